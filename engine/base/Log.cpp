@@ -1,0 +1,115 @@
+#include "engine/base/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::pair<int, std::shared_ptr<Log::Listener>>> listeners;
+  int nextId = 1;
+  std::atomic<int> echoLevel{static_cast<int>(LogLevel::Info)};
+  std::atomic<bool> echo{true};
+};
+
+Registry& registry() {
+  static Registry* r = new Registry();  // never destroyed: logging may run during exit
+  return *r;
+}
+
+const char* Prefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "[info] ";
+    case LogLevel::Warning: return "[warning] ";
+    case LogLevel::Error: return "[error] ";
+  }
+  return "";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message) {
+  Registry& r = registry();
+  if (r.echo.load() && static_cast<int>(level) >= r.echoLevel.load()) {
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+  }
+  std::vector<std::shared_ptr<Listener>> targets;
+  {
+    std::lock_guard lock(r.mutex);
+    targets.reserve(r.listeners.size());
+    for (auto& [id, l] : r.listeners) targets.push_back(l);
+  }
+  for (auto& l : targets) (*l)(level, message);
+}
+
+int Log::AddListener(Listener listener) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  int id = r.nextId++;
+  r.listeners.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+  return id;
+}
+
+void Log::RemoveListener(int id) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::erase_if(r.listeners, [id](const auto& p) { return p.first == id; });
+}
+
+void Log::SetEchoLevel(LogLevel level) { registry().echoLevel = static_cast<int>(level); }
+void Log::SetEcho(bool on) { registry().echo = on; }
+
+struct LogCapture::State {
+  mutable std::mutex mutex;
+  std::vector<LogEntry> entries;
+};
+
+LogCapture::LogCapture() : state_(new State()) {
+  State* s = state_;
+  id_ = Log::AddListener([s](LogLevel level, std::string_view message) {
+    std::lock_guard lock(s->mutex);
+    s->entries.push_back({level, std::string(message)});
+  });
+}
+
+LogCapture::~LogCapture() {
+  Log::RemoveListener(id_);
+  delete state_;
+}
+
+std::vector<LogEntry> LogCapture::entries() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->entries;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+  std::lock_guard lock(state_->mutex);
+  for (auto& e : state_->entries)
+    if (e.message.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+  std::lock_guard lock(state_->mutex);
+  for (auto& e : state_->entries)
+    if (e.level == level && e.message.find(text) != std::string::npos) return true;
+  return false;
+}
+
+size_t LogCapture::Count(LogLevel level) const {
+  std::lock_guard lock(state_->mutex);
+  size_t n = 0;
+  for (auto& e : state_->entries) n += e.level == level;
+  return n;
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(state_->mutex);
+  state_->entries.clear();
+}
+
+}  // namespace engine

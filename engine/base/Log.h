@@ -1,0 +1,57 @@
+#pragma once
+// The engine's log: every subsystem writes here; listeners (console, tests) see
+// each line. Safe to call from any thread.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  LogLevel level;
+  std::string message;
+};
+
+class Log {
+ public:
+  using Listener = std::function<void(LogLevel, std::string_view)>;
+
+  static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+  static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+  static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+  static void Write(LogLevel level, std::string_view message);
+
+  // Returns an id for RemoveListener. Listeners run on the writing thread.
+  static int AddListener(Listener listener);
+  static void RemoveListener(int id);
+
+  // Lines at or above this level are echoed to stderr (default Info).
+  static void SetEchoLevel(LogLevel level);
+  static void SetEcho(bool on);
+};
+
+// Records every line written while it lives; for tests.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogEntry> entries() const;
+  // True when some line at `level` (or any level when omitted) contains `text`.
+  bool Contains(std::string_view text) const;
+  bool Contains(LogLevel level, std::string_view text) const;
+  size_t Count(LogLevel level) const;
+  void Clear();
+
+ private:
+  struct State;
+  State* state_;
+  int id_;
+};
+
+}  // namespace engine
