@@ -1,0 +1,88 @@
+#include "engine/value/Hashtable.h"
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+Hashtable::Hashtable(std::initializer_list<Entry> entries) {
+  entries_.reserve(entries.size());
+  hashes_.reserve(entries.size());
+  for (const Entry& e : entries) Set(e.first, e.second);
+}
+
+size_t Hashtable::IndexOf(const Value& key, size_t keyHash) const {
+  for (size_t i = 0; i < hashes_.size(); ++i) {
+    if (hashes_[i] == keyHash && entries_[i].first == key) return i;
+  }
+  return entries_.size();
+}
+
+void Hashtable::Set(Value key, Value value) {
+  if (key.IsNull()) {
+    Log::Error("Hashtable: a null key was refused (value " + value.ToString() + ")");
+    return;
+  }
+  const size_t h = key.Hash();
+  const size_t i = IndexOf(key, h);
+  if (i < entries_.size()) {
+    entries_[i].second = std::move(value);
+    return;
+  }
+  entries_.emplace_back(std::move(key), std::move(value));
+  hashes_.push_back(h);
+}
+
+const Value* Hashtable::Find(const Value& key) const {
+  const size_t i = IndexOf(key, key.Hash());
+  return i < entries_.size() ? &entries_[i].second : nullptr;
+}
+
+Value* Hashtable::Find(const Value& key) {
+  return const_cast<Value*>(static_cast<const Hashtable*>(this)->Find(key));
+}
+
+const Value& Hashtable::Get(const Value& key) const {
+  static const Value kNull;
+  const Value* v = Find(key);
+  return v != nullptr ? *v : kNull;
+}
+
+bool Hashtable::Remove(const Value& key) {
+  const size_t i = IndexOf(key, key.Hash());
+  if (i == entries_.size()) return false;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(i));
+  return true;
+}
+
+void Hashtable::Merge(const Hashtable& other) {
+  if (&other == this) return;
+  for (const Entry& e : other.entries_) Set(e.first, e.second);
+}
+
+void Hashtable::clear() {
+  entries_.clear();
+  hashes_.clear();
+}
+
+bool operator==(const Hashtable& a, const Hashtable& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.entries_.size(); ++i) {
+    const size_t j = b.IndexOf(a.entries_[i].first, a.hashes_[i]);
+    if (j == b.entries_.size() || !(a.entries_[i].second == b.entries_[j].second)) return false;
+  }
+  return true;
+}
+
+size_t Hashtable::Hash() const {
+  // A sum of per-entry hashes does not depend on the order of entries.
+  size_t sum = entries_.size();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    size_t h = hashes_[i] * 0x9e3779b97f4a7c15ull;
+    h ^= entries_[i].second.Hash() + 0x7f4a7c159e3779b9ull + (h << 6) + (h >> 2);
+    sum += h;
+  }
+  return sum;
+}
+
+}  // namespace engine

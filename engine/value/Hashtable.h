@@ -1,0 +1,56 @@
+#pragma once
+// A table of Values by Value: room and player properties, event payloads.
+// Tables are small (tens of keys) and read often, so entries sit in one vector
+// in insertion order (iteration is deterministic) beside their keys' hashes;
+// a lookup compares hashes first and keys only on a match.
+// Keys are typed: Byte 1 and Int 1 are different keys, as on the wire.
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "engine/value/Value.h"
+
+namespace engine {
+
+class Hashtable {
+ public:
+  using Entry = std::pair<Value, Value>;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  Hashtable() = default;
+  // Later entries replace earlier ones with the same key.
+  Hashtable(std::initializer_list<Entry> entries);
+
+  // Replaces the value of an existing key in place (its position is kept).
+  // A Null key is refused with a logged error.
+  void Set(Value key, Value value);
+  const Value* Find(const Value& key) const;
+  Value* Find(const Value& key);
+  // The value under `key`, or a Null value when there is none.
+  const Value& Get(const Value& key) const;
+  bool Contains(const Value& key) const { return Find(key) != nullptr; }
+  bool Remove(const Value& key);
+  // Sets every entry of `other` here (other's values win).
+  void Merge(const Hashtable& other);
+
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear();
+  // Keys are read-only; change values through Find or Set.
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+  // Same keys with equal values, in any order.
+  friend bool operator==(const Hashtable& a, const Hashtable& b);
+  // Independent of order, consistent with ==.
+  size_t Hash() const;
+
+ private:
+  size_t IndexOf(const Value& key, size_t keyHash) const;  // size() when absent
+
+  std::vector<Entry> entries_;
+  std::vector<size_t> hashes_;  // hashes_[i] is entries_[i].first.Hash()
+};
+
+}  // namespace engine
