@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/core/Template.h"
+#include "engine/core/Testing.h"
+
+namespace {
+
+using engine::Ref;
+using engine::SceneManager;
+using engine::SceneObject;
+using engine::Vector3;
+
+std::vector<std::string> events;
+
+struct Probe : engine::Behaviour {
+  int value = 0;
+  int seenInAwake = -1;
+  void Awake() override {
+    seenInAwake = value;
+    events.push_back("Awake " + name());
+  }
+  void Start() override { events.push_back("Start " + name()); }
+};
+
+TEST(Scenes, SingleLoadReplacesObjectsExceptKeptOnes) {
+  engine::testing::World world;
+  events.clear();
+  SceneManager::RegisterScene("Menu", [](engine::Scene&) { SceneObject::Create("menu").AddComponent<Probe>(); });
+  SceneManager::RegisterScene("Battle", [](engine::Scene&) { SceneObject::Create("battle").AddComponent<Probe>(); });
+  SceneManager::AddSceneLoaded([](engine::Scene& s, engine::LoadSceneMode) { events.push_back("loaded " + s.name()); });
+
+  SceneObject& root = world.Spawn("root");
+  engine::DontDestroyOnLoad(root);
+  Ref<SceneObject> plain(world.Spawn("plain"));
+
+  SceneManager::LoadScene("Menu");
+  EXPECT_TRUE(events.empty()) << "loads happen at the next frame";
+  world.Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"Awake menu", "loaded Menu", "Start menu"}));
+  EXPECT_FALSE(plain);
+  Ref<SceneObject> menu(SceneObject::Find("menu"));
+  ASSERT_TRUE(menu);
+
+  SceneManager::LoadScene("Battle", engine::LoadSceneMode::Additive);
+  world.Step();
+  EXPECT_TRUE(menu) << "additive keeps the loaded scenes";
+  SceneManager::LoadScene("Battle");
+  world.Step();
+  EXPECT_FALSE(menu);
+  EXPECT_NE(SceneObject::Find("root"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Battle");
+}
+
+TEST(Scenes, UnknownSceneIsRefused) {
+  engine::testing::World world;
+  engine::LogCapture logs;
+  SceneManager::LoadScene("Nowhere");
+  world.Step();
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "Nowhere"));
+}
+
+TEST(Templates, BuildWholeTreeBeforeWakingAndPlaceIt) {
+  engine::testing::World world;
+  events.clear();
+  auto t = engine::Templates::Register("Effects/Spark", [](SceneObject& root) {
+    root.AddComponent<Probe>().value = 5;
+    SceneObject::Create("glow", &root.transform()).AddComponent<Probe>().value = 6;
+  });
+  SceneObject& parent = world.Spawn("parent");
+  parent.transform().set_position(Vector3{10, 0, 0});
+  SceneObject* copy = engine::Instantiate(*engine::Templates::Find("Effects/Spark"), Vector3{1, 2, 3},
+                                          engine::Quaternion::identity, &parent.transform());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Spark(Clone)");
+  EXPECT_EQ(copy->GetComponent<Probe>()->seenInAwake, 5) << "fields set by the builder are seen in Awake";
+  EXPECT_EQ(copy->transform().Find("glow")->gameObject().GetComponent<Probe>()->seenInAwake, 6);
+  EXPECT_EQ(copy->transform().position(), (Vector3{1, 2, 3})) << "the pose is in world space";
+  EXPECT_EQ(copy->transform().parent(), &parent.transform());
+
+  SceneObject* again = engine::Instantiate(*copy, Vector3{}, engine::Quaternion::identity);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(engine::TemplateOf(*again), t);
+}
+
+TEST(Templates, ObjectMadeInCodeCannotBeCopied) {
+  engine::testing::World world;
+  engine::LogCapture logs;
+  EXPECT_EQ(engine::Instantiate(world.Spawn("x"), Vector3{}, engine::Quaternion::identity), nullptr);
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "template"));
+}
+
+TEST(Transforms, HierarchyPoseAndLookups) {
+  engine::testing::World world;
+  SceneObject& a = world.Spawn("a");
+  SceneObject& b = world.Spawn("b", &a.transform());
+  SceneObject& c = world.Spawn("c", &b.transform());
+  a.transform().set_position(Vector3{0, 0, 10});
+  a.transform().set_rotation(engine::Quaternion::Euler(0, 90, 0));
+  b.transform().set_localPosition(Vector3{0, 0, 1});
+  EXPECT_EQ(b.transform().position(), (Vector3{1, 0, 10})) << "local +z turned 90 degrees about y is +x";
+  EXPECT_EQ(a.transform().InverseTransformPoint(b.transform().position()), (Vector3{0, 0, 1}));
+  EXPECT_EQ(a.transform().Find("b/c"), &c.transform());
+  EXPECT_EQ(a.transform().Find("b/x"), nullptr);
+  EXPECT_EQ(SceneObject::Find("a/b/c"), &c);
+
+  c.transform().SetParent(nullptr);
+  EXPECT_EQ(c.transform().position(), (Vector3{1, 0, 10})) << "the world pose stays";
+
+  engine::LogCapture logs;
+  a.transform().SetParent(&c.transform());
+  a.transform().SetParent(&a.transform());
+  EXPECT_EQ(a.transform().parent(), &c.transform());
+  c.transform().SetParent(&b.transform());
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "SetParent")) << "cycles are refused";
+
+  SceneObject& eye = world.Spawn("eye");
+  eye.transform().LookAt(Vector3{0, 0, -5});
+  EXPECT_EQ(eye.transform().forward(), (Vector3{0, 0, -1}));
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) {
+      Log::Error("SetParent: \"" + name() + "\" cannot become a child of itself or of its descendant");
+      return;
+    }
+  Vector3 pos = position();
+  Quaternion rot = rotation();
+  Vector3 scale = lossyScale();
+
+  SceneObject& self = gameObject();
+  World& world = *self.world_;
+  if (parent_) {
+    parent_->RemoveChild(this);
+  } else {
+    world.SetRoot(self, nullptr);
+  }
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+    Scene* scene = parent->gameObject().scene_;
+    std::vector<Transform*> todo{this};
+    while (!todo.empty()) {
+      Transform* t = todo.back();
+      todo.pop_back();
+      t->gameObject().scene_ = scene;
+      for (Transform* c : t->children_) todo.push_back(c);
+    }
+  } else {
+    world.SetRoot(self, self.scene_);
+  }
+
+  if (worldPositionStays) {
+    set_position(pos);
+    set_rotation(rot);
+    if (parent) {
+      Vector3 ps = parent->lossyScale();
+      auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+      localScale_ = Vector3{div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    } else {
+      localScale_ = scale;
+    }
+  }
+  self.RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+void Transform::RemoveChild(Transform* child) { std::erase(children_, child); }
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Log::Error("Transform child out of bounds: " + std::to_string(index) + " of " + std::to_string(childCount()));
+    return nullptr;
+  }
+  return children_[index];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part.empty()) continue;
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_)
+      if (c->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    t = next;
+  }
+  return const_cast<Transform*>(t == this ? nullptr : t);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>* list = nullptr;
+  std::vector<Transform*> roots;
+  if (parent_) {
+    list = &parent_->children_;
+  } else {
+    for (SceneObject* o : gameObject().scene()->GetRootGameObjects()) roots.push_back(&o->transform());
+    list = &roots;
+  }
+  auto it = std::find(list->begin(), list->end(), this);
+  return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& list = parent_->children_;
+  std::erase(list, this);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+void Transform::DetachChildren() {
+  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::set_position(const Vector3& v) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(v) : v;
+}
+
+void Transform::set_rotation(const Quaternion& q) {
+  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  set_position(p);
+  set_rotation(q);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return worldToLocalMatrix().MultiplyPoint3x4(p);
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+  return Quaternion::Inverse(rotation()) * d;
+}
+Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+  return worldToLocalMatrix().MultiplyVector(v);
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+  set_position(position() + (space == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+  Quaternion q = Quaternion::Euler(euler);
+  if (space == Space::Self) {
+    localRotation_ = localRotation_ * q;
+  } else {
+    set_rotation(q * rotation());
+  }
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space space) {
+  Quaternion q = Quaternion::AngleAxis(angle, axis);
+  if (space == Space::Self) {
+    localRotation_ = localRotation_ * q;
+  } else {
+    set_rotation(q * rotation());
+  }
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+  Quaternion q = Quaternion::AngleAxis(angle, axis);
+  set_position(point + q * (position() - point));
+  set_rotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+  Vector3 forward = target - position();
+  if (forward.sqrMagnitude() < 1e-12f) return;
+  set_rotation(Quaternion::LookRotation(forward, worldUp));
+}
+
+}  // namespace engine
