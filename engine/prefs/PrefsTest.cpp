@@ -316,7 +316,7 @@ TEST_F(PrefsTest, BadStoreIsReportedKeptAsideAndReplaced) {
 
     LogCapture log;
     EXPECT_TRUE(Prefs::Open(path_));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to")) << (log.entries().empty() ? "" : log.entries()[0].message);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason));
 
     auto aside = AsideFiles();
