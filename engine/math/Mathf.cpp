@@ -4,16 +4,42 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/base/Log.h"
 
 namespace engine {
 
-float& math_detail::BadIndex(const char* type, int index) {
-  Log::Error(std::string(type) + ": component index " + std::to_string(index) + " is out of range");
+float& math_detail::Scratch() {
   static float scratch;
   scratch = 0.0f;
   return scratch;
+}
+
+namespace {
+
+void LogBadIndex(const char* type, int index) {
+  Log::Error(std::string(type) + ": component index " + std::to_string(index) + " is out of range");
+}
+
+}  // namespace
+
+float& math_detail::BadIndex(const char* type, int index) {
+  LogBadIndex(type, index);
+  return Scratch();
+}
+
+int& math_detail::BadIntIndex(const char* type, int index) {
+  LogBadIndex(type, index);
+  static int scratch;
+  scratch = 0;
+  return scratch;
+}
+
+bool math_detail::DivisorOk(const char* type, int d) {
+  if (d != 0) return true;
+  Log::Error(std::string(type) + ": division by zero");
+  return false;
 }
 
 float Mathf::Min(std::initializer_list<float> values) {

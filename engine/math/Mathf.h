@@ -26,7 +26,11 @@ class Mathf {
   static float Atan2(float y, float x) { return std::atan2(y, x); }
   static float Sqrt(float f) { return std::sqrt(f); }
   static float Abs(float f) { return std::fabs(f); }
-  static int Abs(int value) { return value < 0 ? -value : value; }
+  // Saturates for INT_MIN, which has no positive counterpart.
+  static int Abs(int value) {
+    if (value == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
+    return value < 0 ? -value : value;
+  }
   static float Pow(float f, float p) { return std::pow(f, p); }
   static float Exp(float power) { return std::exp(power); }
   static float Log(float f) { return std::log(f); }
@@ -113,6 +117,15 @@ namespace math_detail {
 // Logs an out-of-range component index and returns a scratch value, so a bad
 // index neither crashes nor writes into a real component.
 float& BadIndex(const char* type, int index);
+// The scratch value behind BadIndex, zeroed on each call.
+float& Scratch();
+int& BadIntIndex(const char* type, int index);
+// False (with a logged error) for a zero divisor.
+bool DivisorOk(const char* type, int d);
+// a / d for d != 0, saturating INT_MIN / -1.
+constexpr int Divide(int a, int d) {
+  return (a == std::numeric_limits<int>::min() && d == -1) ? std::numeric_limits<int>::max() : a / d;
+}
 }  // namespace math_detail
 
 }  // namespace engine

@@ -20,6 +20,13 @@ bool CheckIndex(int index, const char* what) {
   return false;
 }
 
+// row + 4 * column, or -1 (logged) when out of range.
+int ElementIndex(int row, int column) {
+  if (row >= 0 && row < 4 && column >= 0 && column < 4) return row + column * 4;
+  Log::Error("Matrix4x4: element (" + std::to_string(row) + ", " + std::to_string(column) + ") is out of range");
+  return -1;
+}
+
 }  // namespace
 
 float Matrix4x4::operator[](int index) const {
@@ -30,6 +37,16 @@ float Matrix4x4::operator[](int index) const {
 float& Matrix4x4::operator[](int index) {
   if (index < 0 || index >= 16) return math_detail::BadIndex("Matrix4x4", index);
   return this->*kElements[index];
+}
+
+float Matrix4x4::operator()(int row, int column) const {
+  int index = ElementIndex(row, column);
+  return index < 0 ? 0.0f : this->*kElements[index];
+}
+
+float& Matrix4x4::operator()(int row, int column) {
+  int index = ElementIndex(row, column);
+  return index < 0 ? math_detail::Scratch() : this->*kElements[index];
 }
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {

@@ -26,8 +26,8 @@ struct Matrix4x4 {
   // Element by column-major index 0..15; out of range logs an error.
   float operator[](int index) const;
   float& operator[](int index);
-  float operator()(int row, int column) const { return (*this)[RowColumnIndex(row, column)]; }
-  float& operator()(int row, int column) { return (*this)[RowColumnIndex(row, column)]; }
+  float operator()(int row, int column) const;
+  float& operator()(int row, int column);
 
   friend Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
   friend Vector4 operator*(const Matrix4x4& m, Vector4 v);
@@ -78,11 +78,6 @@ struct Matrix4x4 {
   Quaternion rotation() const;
   // Column lengths, x negative for a mirroring matrix; no shear is assumed.
   Vector3 lossyScale() const;
-
- private:
-  static int RowColumnIndex(int row, int column) {
-    return (row < 0 || row > 3 || column < 0 || column > 3) ? -1 : row + column * 4;
-  }
 };
 
 inline constexpr Matrix4x4 Matrix4x4::identity{Vector4(1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f),

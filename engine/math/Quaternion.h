@@ -73,7 +73,7 @@ struct Quaternion {
   // Rotation whose +z faces `forward` and +y leans towards `upwards`. A zero
   // forward gives identity; an up parallel to forward falls back to the
   // shortest turn from +z.
-  static Quaternion LookRotation(Vector3 forward, Vector3 upwards = Vector3(0.0f, 1.0f, 0.0f));
+  static Quaternion LookRotation(Vector3 forward, Vector3 upwards = Vector3::up);
   static Quaternion FromToRotation(Vector3 fromDirection, Vector3 toDirection);
   // The conjugate, as the engine does (exact inverse for unit quaternions).
   static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
@@ -95,7 +95,7 @@ struct Quaternion {
   void SetEulerAngles(Vector3 euler) { *this = Euler(euler); }
   // Angle in degrees [0, 360] and unit axis; axis is +x for no rotation.
   void ToAngleAxis(float& angle, Vector3& axis) const;
-  void SetLookRotation(Vector3 view, Vector3 up = Vector3(0.0f, 1.0f, 0.0f)) { *this = LookRotation(view, up); }
+  void SetLookRotation(Vector3 view, Vector3 up = Vector3::up) { *this = LookRotation(view, up); }
   void SetFromToRotation(Vector3 fromDirection, Vector3 toDirection) {
     *this = FromToRotation(fromDirection, toDirection);
   }
