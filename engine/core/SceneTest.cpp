@@ -123,3 +123,19 @@ TEST(Transforms, HierarchyPoseAndLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Templates, PrototypeIsReadableAndNeverWakes) {
+  engine::testing::World world;
+  events.clear();
+  auto t = engine::Templates::Register("Sound", [](SceneObject& root) { root.AddComponent<Probe>().value = 9; });
+  SceneObject& proto = t->Prototype();
+  EXPECT_EQ(&proto, &t->Prototype());
+  EXPECT_EQ(proto.GetComponent<Probe>()->value, 9);
+  world.Step();
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(SceneObject::Find("Sound"), nullptr) << "prototypes are not in the live scene";
+}
+
+}  // namespace

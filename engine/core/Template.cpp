@@ -5,6 +5,24 @@
 
 namespace engine {
 
+SceneObject& Template::Prototype() const {
+  if (!prototype_) {
+    World& w = World::Get();
+    if (!w.templateHolder_) {
+      SceneObject& holder = w.NewObject("[templates]", nullptr);
+      holder.SetActive(false);  // nothing under it wakes
+      DontDestroyOnLoad(holder);
+      w.templateHolder_ = holder;
+    }
+    size_t start = w.BeginBuild();
+    SceneObject& root = w.NewObject(name(), &w.templateHolder_->transform());
+    prototype_ = root;
+    if (builder_) builder_(root);
+    w.EndBuild(start, prototype_.get());
+  }
+  return *prototype_;
+}
+
 std::shared_ptr<Template> Templates::Register(std::string path, Template::Builder builder) {
   size_t slash = path.rfind('/');
   auto t = std::make_shared<Template>(slash == std::string::npos ? path : path.substr(slash + 1), std::move(builder));

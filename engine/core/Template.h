@@ -21,8 +21,13 @@ class Template final : public Object, public std::enable_shared_from_this<Templa
   Template(std::string name, Builder builder) : builder_(std::move(builder)) { set_name(std::move(name)); }
   const Builder& builder() const { return builder_; }
 
+  // A built copy that never wakes, for reading the template's components and
+  // values (as code reads a prefab's fields). Made on first use.
+  SceneObject& Prototype() const;
+
  private:
   Builder builder_;
+  mutable Ref<SceneObject> prototype_;
 };
 
 class Templates {

@@ -116,6 +116,7 @@ class World {
   friend class Time;
   friend class Transform;
   friend class Object;
+  friend class Template;
   friend void DontDestroyOnLoad(SceneObject&);
   friend SceneObject* Instantiate(const Template&, const Vector3&, const Quaternion&, Transform*);
   friend std::shared_ptr<Template> TemplateOf(const SceneObject&);
@@ -200,6 +201,7 @@ class World {
   int nextCallbackId_ = 1;
 
   std::map<std::string, std::shared_ptr<Object>, std::less<>> resources_;
+  Ref<SceneObject> templateHolder_;  // inactive parent of template prototypes
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::map<std::type_index, size_t> systemIndex_;
 
