@@ -11,8 +11,7 @@ Behaviour::~Behaviour() = default;
 void Behaviour::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  SceneObject* o = &gameObject();
-  if (!o->activeInHierarchy() || !awoken_) return;
+  if (!attached() || !gameObject().activeInHierarchy() || !awoken_) return;  // takes effect when it wakes
   World& w = World::Get();
   if (on) {
     w.Enable(*this);

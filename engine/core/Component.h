@@ -24,6 +24,7 @@ class Component : public Object {
   const std::string& name() const override;
 
   SceneObject& gameObject() const { return *object_; }
+  bool attached() const { return object_ != nullptr; }
   Transform& transform() const;
   const std::string& tag() const;
   bool CompareTag(std::string_view tag) const;
