@@ -1,0 +1,90 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+void Mesh::set_subMeshCount(int count) {
+  if (count < 1) count = 1;
+  triangles_.resize(static_cast<size_t>(count));
+}
+
+bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calculateBounds) {
+  if (submesh < 0 || submesh >= subMeshCount()) {
+    Log::Error("Mesh \"" + name() + "\": sub-mesh " + std::to_string(submesh) + " out of range");
+    return false;
+  }
+  if (triangles.size() % 3 != 0) {
+    Log::Error("Mesh \"" + name() + "\": index count is not a multiple of 3");
+    return false;
+  }
+  const int32_t n = vertexCount();
+  for (int32_t i : triangles)
+    if (i < 0 || i >= n) {
+      Log::Error("Mesh \"" + name() + "\": index " + std::to_string(i) + " is out of the vertex range");
+      return false;
+    }
+  triangles_[static_cast<size_t>(submesh)] = std::move(triangles);
+  if (calculateBounds) RecalculateBounds();
+  return true;
+}
+
+const std::vector<int32_t>& Mesh::GetTriangles(int submesh) const {
+  static const std::vector<int32_t> kNone;
+  if (submesh < 0 || submesh >= subMeshCount()) return kNone;
+  return triangles_[static_cast<size_t>(submesh)];
+}
+
+std::vector<int32_t> Mesh::triangles() const {
+  std::vector<int32_t> all;
+  for (auto& t : triangles_) all.insert(all.end(), t.begin(), t.end());
+  return all;
+}
+
+size_t Mesh::triangleCount() const {
+  size_t n = 0;
+  for (auto& t : triangles_) n += t.size() / 3;
+  return n;
+}
+
+void Mesh::Clear(bool) {
+  vertices.clear();
+  normals.clear();
+  tangents.clear();
+  uv.clear();
+  uv2.clear();
+  colors32.clear();
+  for (auto& t : triangles_) t.clear();
+  bounds_ = Bounds();
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices.empty()) {
+    bounds_ = Bounds();
+    return;
+  }
+  Vector3 lo = vertices.front(), hi = vertices.front();
+  for (const Vector3& v : vertices) {
+    lo = Vector3::Min(lo, v);
+    hi = Vector3::Max(hi, v);
+  }
+  bounds_.SetMinMax(lo, hi);
+}
+
+void Mesh::RecalculateNormals() {
+  normals.assign(vertices.size(), Vector3::zero);
+  for (auto& list : triangles_)
+    for (size_t i = 0; i + 2 < list.size(); i += 3) {
+      const Vector3& a = vertices[list[i]];
+      const Vector3& b = vertices[list[i + 1]];
+      const Vector3& c = vertices[list[i + 2]];
+      // Clockwise triangles face the viewer in a left-handed system.
+      Vector3 n = Vector3::Cross(b - a, c - a);
+      for (int k = 0; k < 3; ++k) normals[list[i + k]] += n;
+    }
+  for (Vector3& n : normals) n = n.normalized();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Testing.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Mesh> Quad() {
+  auto m = std::make_shared<Mesh>("quad");
+  m->vertices = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  EXPECT_TRUE(m->SetTriangles({0, 1, 2, 0, 2, 3}));
+  return m;
+}
+
+TEST(Mesh, BoundsNormalsAndIndexChecks) {
+  auto m = Quad();
+  EXPECT_EQ(m->bounds().min(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(m->bounds().max(), (Vector3{1, 1, 0}));
+  m->RecalculateNormals();
+  for (const Vector3& n : m->normals) EXPECT_EQ(n, (Vector3{0, 0, -1})) << "clockwise faces -z";
+
+  LogCapture logs;
+  EXPECT_FALSE(m->SetTriangles({0, 1, 4}));
+  EXPECT_FALSE(m->SetTriangles({0, 1}));
+  EXPECT_FALSE(m->SetTriangles({0, 1, 2}, 3));
+  EXPECT_EQ(logs.Count(LogLevel::Error), 3u);
+  EXPECT_EQ(m->triangleCount(), 2u) << "a refused list leaves the old one";
+
+  m->set_subMeshCount(2);
+  EXPECT_TRUE(m->SetTriangles({3, 2, 1}, 1));
+  EXPECT_EQ(m->triangles().size(), 9u);
+  m->Clear();
+  EXPECT_EQ(m->triangleCount(), 0u);
+  EXPECT_EQ(m->vertexCount(), 0);
+}
+
+TEST(Renderer, InstanceMaterialsLeaveSharedOnesAlone) {
+  testing::World world;
+  auto shared = std::make_shared<Material>("Unlit");
+  auto& a = world.Spawn("a").AddComponent<MeshRenderer>();
+  auto& b = world.Spawn("b").AddComponent<MeshRenderer>();
+  a.set_sharedMaterial(shared);
+  b.set_sharedMaterial(shared);
+  a.material()->color = Color::red;
+  EXPECT_EQ(shared->color, Color::white);
+  EXPECT_EQ(b.sharedMaterial(), shared);
+  EXPECT_NE(a.sharedMaterial(), shared);
+  EXPECT_EQ(a.material(), a.material()) << "one instance per renderer";
+  EXPECT_EQ(a.material()->shader, "Unlit");
+}
+
+TEST(MeshFilter, OwnMeshIsACopy) {
+  testing::World world;
+  auto& f = world.Spawn("f").AddComponent<MeshFilter>();
+  auto shared = Quad();
+  f.sharedMesh = shared;
+  f.mesh()->vertices[0] = Vector3{5, 5, 5};
+  EXPECT_EQ(shared->vertices[0], (Vector3{0, 0, 0}));
+  EXPECT_EQ(f.mesh()->triangleCount(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
