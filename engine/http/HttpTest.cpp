@@ -1,0 +1,182 @@
+#include "engine/http/Http.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/core/Testing.h"
+#include "engine/http/LocalServer.h"
+#include "engine/render/Material.h"
+
+namespace {
+
+using engine::Http;
+using engine::HttpForm;
+using engine::HttpRequest;
+using engine::testing::LocalServer;
+using engine::testing::PumpUntil;
+
+struct HttpFixture : ::testing::Test {
+  engine::testing::World world;
+  Http& http = world.world().GetSystem<Http>();
+  LocalServer local;
+
+  bool Wait(const std::shared_ptr<HttpRequest>& r) {
+    return PumpUntil(http, [&] { return r->isDone(); });
+  }
+};
+
+TEST_F(HttpFixture, PostSendsTheFormInOrderAndReportsBytes) {
+  std::mutex m;
+  std::string body, type;
+  local.server().Post("/s.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(m);
+    body = req.body;
+    type = req.get_header_value("Content-Type");
+    res.set_content("answer", "text/plain");
+  });
+  HttpForm form;
+  form.AddField("b", "x y");
+  form.AddField("a", "1&2=3");
+  form.AddField("name", "Пиксель+");
+  form.AddField("empty", "");
+  auto r = http.Post(local.Url("/s.php"), form, 30);
+  ASSERT_TRUE(Wait(r));
+  EXPECT_EQ(r->error(), "");
+  EXPECT_EQ(r->responseCode(), 200);
+  EXPECT_EQ(r->text(), "answer");
+  EXPECT_EQ(r->downloadedBytes(), 6u);
+  std::lock_guard lock(m);
+  EXPECT_EQ(body, "b=x%20y&a=1%262%3D3&name=%D0%9F%D0%B8%D0%BA%D1%81%D0%B5%D0%BB%D1%8C%2B&empty=");
+  EXPECT_EQ(r->uploadedBytes(), body.size());
+  EXPECT_EQ(type, "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpFixture, TransfersAdvanceInTheFrameLoop) {
+  local.server().Get("/g", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+  auto r = http.Get(local.Url("/g"));
+  EXPECT_FALSE(r->isDone());  // nothing blocks at the call
+  for (int i = 0; i < 2000 && !r->isDone(); ++i) {
+    world.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(r->isDone());
+  EXPECT_EQ(r->text(), "ok");
+  EXPECT_EQ(http.activeCount(), 0u);
+}
+
+TEST_F(HttpFixture, StatusesAndHead) {
+  local.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+  local.server().Get("/busy", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 503;
+    res.set_content("overloaded", "text/plain");
+  });
+  std::atomic<int> heads{0};
+  local.server().Get("/script.php", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "HEAD") ++heads;
+    res.set_content("body", "text/plain");
+  });
+
+  auto missing = http.Get(local.Url("/missing"));
+  auto busy = http.Get(local.Url("/busy"));
+  auto head = http.Head(local.Url("/script.php"), 10);
+  ASSERT_TRUE(Wait(missing) && Wait(busy) && Wait(head));
+
+  EXPECT_EQ(missing->responseCode(), 404);
+  EXPECT_TRUE(missing->isHttpError());
+  EXPECT_FALSE(missing->isNetworkError());
+  EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(busy->error(), "HTTP/1.1 503 Service Unavailable");
+
+  EXPECT_EQ(head->responseCode(), 200);
+  EXPECT_EQ(head->error(), "");
+  EXPECT_EQ(head->downloadedBytes(), 0u);
+  EXPECT_EQ(heads.load(), 1);
+}
+
+TEST_F(HttpFixture, NetworkFailures) {
+  auto refused = http.Get("http://127.0.0.1:" + std::to_string(engine::testing::ClosedPort()) + "/x", 5);
+  auto notWeb = http.Get("file:///etc/passwd");
+  ASSERT_TRUE(Wait(refused));
+  EXPECT_TRUE(refused->isNetworkError());
+  EXPECT_TRUE(refused->connectionFailed());
+  EXPECT_EQ(refused->responseCode(), 0);
+  EXPECT_FALSE(refused->error().empty());
+
+  EXPECT_TRUE(notWeb->isDone());
+  EXPECT_TRUE(notWeb->isNetworkError());
+  EXPECT_TRUE(notWeb->data().empty());
+}
+
+TEST_F(HttpFixture, TimeOutEndsTheTransfer) {
+  local.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    res.set_content("late", "text/plain");
+  });
+  auto r = http.Get(local.Url("/slow"), 1);
+  ASSERT_TRUE(Wait(r));
+  EXPECT_TRUE(r->timedOut());
+  EXPECT_TRUE(r->isNetworkError());
+  EXPECT_FALSE(r->connectionFailed());
+  EXPECT_TRUE(r->data().empty());
+}
+
+TEST_F(HttpFixture, OversizedAnswerAndAbort) {
+  local.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(5000, 'x'), "text/plain");
+  });
+  http.maxAnswerBytes = 1000;
+  auto big = http.Get(local.Url("/big"));
+  ASSERT_TRUE(Wait(big));
+  EXPECT_TRUE(big->isNetworkError());
+  EXPECT_EQ(big->error(), "Answer too large");
+  EXPECT_TRUE(big->data().empty());
+
+  auto aborted = http.Get(local.Url("/big"));
+  aborted->Abort();
+  EXPECT_TRUE(aborted->isDone());
+  EXPECT_TRUE(aborted->isNetworkError());
+  EXPECT_EQ(http.activeCount(), 0u);
+}
+
+TEST_F(HttpFixture, ImageDownloadDecodesPng) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(3 * 2 * 4, 200);
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+  std::string png(size, '\0');
+  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr));
+  local.server().Get("/a.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+  local.server().Get("/not.png", [](const httplib::Request&, httplib::Response& res) { res.set_content("text", "text/plain"); });
+
+  auto good = http.GetTexture(local.Url("/a.png"));
+  auto bad = http.GetTexture(local.Url("/not.png"));
+  ASSERT_TRUE(Wait(good) && Wait(bad));
+  ASSERT_NE(good->texture(), nullptr);
+  EXPECT_EQ(good->texture()->width(), 3);
+  EXPECT_EQ(good->texture()->height(), 2);
+  EXPECT_EQ(good->downloadedBytes(), png.size());
+  EXPECT_EQ(bad->texture(), nullptr);
+  EXPECT_EQ(bad->error(), "");
+}
+
+TEST(HttpEscape, RoundTripsAndDecodesForms) {
+  struct Case {
+    const char* plain;
+    const char* escaped;
+  } cases[] = {{"", ""}, {"aZ09-_.~", "aZ09-_.~"}, {"x y", "x%20y"}, {"a&b=c", "a%26b%3Dc"}, {"é", "%C3%A9"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Http::EscapeURL(c.plain), c.escaped);
+    EXPECT_EQ(Http::UnEscapeURL(c.escaped), c.plain);
+  }
+  EXPECT_EQ(Http::UnEscapeURL("a+b%2"), "a b%2");
+  EXPECT_EQ(Http::UnEscapeURL("%zz%4"), "%zz%4");
+}
+
+}  // namespace
