@@ -1,0 +1,63 @@
+#pragma once
+// Sparse 4-bit cell layers in 16x16x16 areas reached by direct indexing; an
+// area's 2048 bytes exist only once a value that needs storage is written.
+// Cells outside the area array are a caller error: logged, read 0, not written.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vexel {
+
+namespace detail {
+
+class NibbleAreas {
+ public:
+  void EnsureAllocated(int x, int y, int z);
+  int sx() const { return sx_; }
+  int sy() const { return sy_; }
+  int sz() const { return sz_; }
+  bool Contains(int x, int y, int z) const {
+    return x >= 0 && y >= 0 && z >= 0 && (x >> 4) < sx_ && (y >> 4) < sy_ && (z >> 4) < sz_;
+  }
+  int areaCount() const;
+
+ protected:
+  // The cell's nibble, 0 when its area is absent or the cell is outside.
+  int ReadNibble(int x, int y, int z, const char* layer) const;
+  // createArea: whether a missing area is made for this write.
+  void WriteNibble(int x, int y, int z, int nibble, bool createArea, const char* layer);
+
+ private:
+  bool Check(int x, int y, int z, const char* layer) const;
+  std::unique_ptr<uint8_t[]>& Area(int x, int y, int z) const {
+    return data_[(x >> 4) + sx_ * ((y >> 4) + sy_ * (z >> 4))];
+  }
+
+  mutable std::vector<std::unique_ptr<uint8_t[]>> data_;
+  int sx_ = 0, sy_ = 0, sz_ = 0;
+};
+
+}  // namespace detail
+
+// Light levels: a byte keeps its top four bits; reads give level * 16.
+class LightData : public detail::NibbleAreas {
+ public:
+  LightData() = default;
+  LightData(int x, int y, int z) { EnsureAllocated(x, y, z); }
+
+  uint8_t get(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibble(x, y, z, "LightData") << 4); }
+  // A value below 16 makes no area.
+  void set(int x, int y, int z, uint8_t value) { WriteNibble(x, y, z, value >> 4, value >= 16, "LightData"); }
+};
+
+// Values 0 to 15 kept as they are.
+class QuadData : public detail::NibbleAreas {
+ public:
+  QuadData() = default;
+  QuadData(int x, int y, int z) { EnsureAllocated(x, y, z); }
+
+  uint8_t get(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibble(x, y, z, "QuadData")); }
+  void set(int x, int y, int z, uint8_t value) { WriteNibble(x, y, z, value & 15, value != 0, "QuadData"); }
+};
+
+}  // namespace vexel

@@ -1,0 +1,338 @@
+#include "game/world/WorldCubes.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/Template.h"
+#include "engine/math/Mathf.h"
+#include "game/app/Vexel.h"
+#include "game/combat/ItemPropsScript.h"
+#include "game/world/ActionAreaScript.h"
+#include "game/world/ChunkColumn.h"
+#include "game/world/CubeGen.h"
+#include "game/world/CubeGenAssets.h"
+#include "game/world/TriggerScript.h"
+#include "game/world/WorldHolderScript.h"
+
+namespace vexel {
+
+WorldCubes::OldFormatReader WorldCubes::oldFormatReader;
+
+namespace {
+
+// Per-type rows set by Init; every other row stays none / air.
+struct TypeRange {
+  int first, last;
+  CubeDrawTypes draw;
+  CubePhys phys;
+};
+constexpr TypeRange kTypeRanges[] = {
+    {1, 63, CubeDrawTypes::solid, CubePhys::solid},        {64, 74, CubeDrawTypes::transparent, CubePhys::solid},
+    {75, 95, CubeDrawTypes::solid, CubePhys::solid},       {128, 128, CubeDrawTypes::water, CubePhys::water},
+    {129, 129, CubeDrawTypes::lava, CubePhys::lava},       {130, 153, CubeDrawTypes::solid, CubePhys::solid},
+    {256, 256, CubeDrawTypes::solid, CubePhys::lava},
+};
+
+uint8_t LowByteTowardZero(float v) {
+  if (!std::isfinite(v)) return 0;
+  double t = std::trunc(static_cast<double>(v));
+  // Beyond 64 bits the low byte is 0 anyway.
+  if (std::fabs(t) >= 9.2e18) return 0;
+  return static_cast<uint8_t>(static_cast<int64_t>(t) & 0xFF);
+}
+
+}  // namespace
+
+WorldCubes::Vector3Int WorldCubes::Vector3Int::From(const engine::Vector3& p) {
+  return {LowByteTowardZero(p.x), LowByteTowardZero(p.y), LowByteTowardZero(p.z)};
+}
+
+void WorldCubes::ResetItems() {
+  gameItems.clear();
+  gameItemsSet = true;
+  firstItemById_.clear();
+  createdItems_ = 0;
+  itemCapLogged_ = false;
+}
+
+void WorldCubes::BuildItemTables() {
+  ResetItems();
+  const auto& rows = CubeGen::ASS->blockTypes;
+  itemToCube.fill(0);
+  cubeToItem.assign(rows.size(), -1);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    if (rows[k].type != 0) cubeToItem[k] = rows[k].itemId;
+    if (rows[k].type != 1) continue;
+    int item = rows[k].itemId;
+    if (item < 0 || item >= static_cast<int>(itemToCube.size())) {
+      engine::Log::Error(engine::Format("WorldCubes: block type {0} names item {1}, beyond the item table", k, item));
+      continue;
+    }
+    itemToCube[static_cast<size_t>(item)] = static_cast<int32_t>(k);  // a later row wins
+  }
+}
+
+void WorldCubes::Awake() {
+  if (!_cubegrid) {
+    _cubegrid = std::make_unique<map::CubeGrid>(0, 0, 0);
+    cubeTypes = map::CubeTypesGrid(_cubegrid.get());
+    cubeData = map::CubeDataGrid(_cubegrid.get());
+    waterLevel = map::CubeWaterGrid(_cubegrid.get());
+  }
+  if (CubeGen::ASS) BuildItemTables();
+}
+
+void WorldCubes::Start() {
+  if (gameItemsSet) return;
+  // Made without block assets (a container stored with a scene): its items are
+  // the ones under it, numbered by their place in the list.
+  gameItems = ItemsUnderThis();
+  gameItemsSet = true;
+  for (size_t i = 0; i < gameItems.size(); ++i)
+    if (gameItems[i]) gameItems[i]->id = static_cast<int32_t>(i);
+}
+
+std::vector<engine::Ref<ItemPropsScript>> WorldCubes::ItemsUnderThis() const {
+  std::vector<engine::Ref<ItemPropsScript>> out;
+  for (ItemPropsScript* item : gameObject().GetComponentsInChildren<ItemPropsScript>(true)) out.emplace_back(item);
+  return out;
+}
+
+void WorldCubes::Init(int x, int y, int z, bool /*needCreateTex*/) {
+  if (initialized) return;
+  if (!CubeGen::ASS) {
+    engine::Log::Error("WorldCubes: Init without block assets");
+    return;
+  }
+  if (CubeGen::ASS->blockTypes.size() < CubeGenAssets::kMinBlockTypes) {
+    engine::Log::Error(engine::Format("WorldCubes: the block type table has {0} rows, {1} are needed",
+                                      CubeGen::ASS->blockTypes.size(), CubeGenAssets::kMinBlockTypes));
+    return;
+  }
+  if (x <= 0 || y <= 0 || z <= 0 || x > kMaxWorldSize || y > kMaxWorldSize || z > kMaxWorldSize) {
+    engine::Log::Error(engine::Format("WorldCubes: world size {0} {1} {2} is not 1 to {3} on every axis", x, y, z,
+                                      kMaxWorldSize));
+    return;
+  }
+  assets_ = CubeGen::ASS;
+  BuildItemTables();
+  engine::Log::Info(engine::Format("Init: {0} {1} {2}", x, y, z));
+
+  blockSizeX = 16;
+  blockSizeY = y;
+  blockSizeZ = 16;
+  sizeX = x;
+  sizeY = y;
+  sizeZ = z;
+  nBlocksX = x / 16;
+  nBlocksY = y / blockSizeY;
+  nBlocksZ = z / 16;
+
+  cubes.assign(static_cast<size_t>(x) * y * z, CubeStruct{});
+  for (Column& c : blocks_)
+    if (c.component) engine::Object::Destroy(c.component.get());
+  blocks_.assign(static_cast<size_t>(nBlocksX) * nBlocksY * nBlocksZ, Column{});
+  lightSurface.assign(static_cast<size_t>(x) * z, 0);
+  for (LightData* layer : {&sunLight, &lightR, &lightG, &lightB}) layer->EnsureAllocated(x, y, z);
+
+  size_t rows = assets_->blockTypes.size();
+  cubesDrawTypes.assign(rows, CubeDrawTypes::none);
+  cubePhys.assign(rows, CubePhys::air);
+
+  _cubegrid = std::make_unique<map::CubeGrid>(x, y, z);
+  cubeTypes = map::CubeTypesGrid(_cubegrid.get());
+  cubeData = map::CubeDataGrid(_cubegrid.get());
+  waterLevel = map::CubeWaterGrid(_cubegrid.get());
+
+  for (const TypeRange& r : kTypeRanges)
+    for (int t = r.first; t <= r.last; ++t) {
+      cubesDrawTypes[static_cast<size_t>(t)] = r.draw;
+      cubePhys[static_cast<size_t>(t)] = r.phys;
+    }
+
+  for (auto& row : cubesSidesTex) row = {0, 0, 0};
+  cubesSidesTex[1] = {1, 2, 3};
+  cubesSidesTex[2] = {15, 16, 15};
+  cubesSidesTex[3] = {36, 37, 21};
+  cubesSidesTex[4] = {36, 38, 3};
+
+  constexpr float kTile = 1.0f / 8.0f;
+  for (int t = 0; t < 64; ++t) {
+    float left = static_cast<float>(t % 8) / 8.0f;
+    float top = 1.0f - static_cast<float>(t / 8) / 8.0f;
+    cubesTexUV[static_cast<size_t>(t)] = {engine::Vector2(left, top - kTile), engine::Vector2(left, top),
+                                          engine::Vector2(left + kTile, top),
+                                          engine::Vector2(left + kTile, top - kTile)};
+  }
+  initialized = true;
+}
+
+CubeStruct* WorldCubes::cube(int x, int y, int z) {
+  if (!IsInWorld(x, y, z)) return nullptr;
+  return &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ + z];
+}
+
+const CubeStruct* WorldCubes::cube(int x, int y, int z) const {
+  return const_cast<WorldCubes*>(this)->cube(x, y, z);
+}
+
+CubeDrawTypes WorldCubes::DrawType(int type) const {
+  if (type < 0 || static_cast<size_t>(type) >= cubesDrawTypes.size()) return CubeDrawTypes::none;
+  return cubesDrawTypes[static_cast<size_t>(type)];
+}
+
+CubePhys WorldCubes::PhysOf(int type) const {
+  if (type < 0 || static_cast<size_t>(type) >= cubePhys.size()) return CubePhys::air;
+  return cubePhys[static_cast<size_t>(type)];
+}
+
+bool WorldCubes::LetsLightThrough(int x, int y, int z) const {
+  int type;
+  uint8_t data;
+  _cubegrid->get(x, y, z, type, data);
+  return data != 0 || DrawType(type) != CubeDrawTypes::solid;
+}
+
+void WorldCubes::CalcPhys() {
+  // At run time the map scene object's layer stays empty: the cell records
+  // carry the physics of a loaded map.
+  if (WorldHolderScript* holder = Vexel::WHS.get()) holder->physAreas = PhysData();
+  CalcItemPhys();
+}
+
+void WorldCubes::CalcItemPhys() {
+  if (!gameItemsSet) return;
+  for (const auto& ref : gameItems) {
+    ItemPropsScript* item = ref.get();
+    if (!item) continue;
+    engine::Vector3 p = item->transform().position();
+    int x = engine::Mathf::FloorToInt(p.x), y = engine::Mathf::FloorToInt(p.y), z = engine::Mathf::FloorToInt(p.z);
+    CubeStruct* cell = cube(x, y, z);
+    if (!cell) {
+      engine::Log::Error(engine::Format("WorldCubes: item {0} at ({1}, {2}, {3}) is outside the world", item->id, x,
+                                        y, z));
+      continue;
+    }
+    if (cell->phys == CubePhys::air) cell->phys = item->phys;
+  }
+}
+
+bool WorldCubes::ColumnHasBlocks(int i, int j, int k) const {
+  int y0 = j * blockSizeY, y1 = (j + 1) * blockSizeY;  // y1 excluded
+  for (int cy = y0 >> 4; cy <= (y1 - 1) >> 4; ++cy) {
+    const map::Chunk* c = _cubegrid->chunk(i, cy, k);
+    if (!c || !c->type) continue;
+    int lo = std::max(y0, cy * 16), hi = std::min(y1, cy * 16 + 16);
+    for (int y = lo; y < hi; ++y)
+      for (int n = 0; n < 256; ++n) {
+        int idx = 256 * (y & 15) + n;
+        if (c->type[idx] != 0) return true;
+        if (c->xtype && (c->xtype[idx >> 1] >> ((idx & 1) * 4) & 15) != 0) return true;
+      }
+  }
+  return false;
+}
+
+void WorldCubes::RedrawWorld() {
+  auto began = std::chrono::steady_clock::now();
+  for (int i = 0; i < nBlocksX; ++i)
+    for (int j = 0; j < nBlocksY; ++j)
+      for (int k = 0; k < nBlocksZ; ++k) {
+        Column& slot = ColumnAt(i, j, k);
+        if (!slot.component) slot = Column{};
+        if (!ColumnHasBlocks(i, j, k)) {
+          if (slot.column) {
+            slot.column->DestroyBlock();
+            slot = Column{};  // gone at the end of the frame; a redraw before then makes a new one
+          }
+          continue;
+        }
+        if (!slot.column) {
+          if (!assets_ || !assets_->blockPrefab) continue;  // nothing to draw with (tools, tests)
+          engine::Vector3 at(static_cast<float>(16 * i), static_cast<float>(j * blockSizeY),
+                             static_cast<float>(16 * k));
+          engine::SceneObject* made = engine::Instantiate(*assets_->blockPrefab, at, engine::Quaternion::identity,
+                                                          &transform());
+          ChunkColumn* column = made ? made->GetComponent<ChunkColumn>() : nullptr;
+          if (!column) {
+            engine::Log::Error("WorldCubes: the block prefab has no chunk column component");
+            if (made) engine::Object::Destroy(made);
+            continue;
+          }
+          column->SetBlock({16 * i, j * blockSizeY, 16 * k}, {16, blockSizeY, 16});
+          slot.component = dynamic_cast<engine::Component*>(column);
+          slot.column = column;
+        }
+        slot.column->RefreshMeshes();
+        slot.column->RecountLight();
+      }
+  auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  engine::Log::Info("Delta time: " + engine::ToInvariantString(ms));
+}
+
+ChunkColumn* WorldCubes::block(int i, int j, int k) const {
+  if (i < 0 || j < 0 || k < 0 || i >= nBlocksX || j >= nBlocksY || k >= nBlocksZ) return nullptr;
+  const Column& slot = blocks_[static_cast<size_t>((i * nBlocksY + j) * nBlocksZ + k)];
+  return slot.component ? slot.column : nullptr;
+}
+
+engine::SceneObject* WorldCubes::FindObject(int id) const {
+  for (const auto& ref : gameItems)
+    if (ItemPropsScript* item = ref.get(); item && item->id == id) return &item->gameObject();
+  return nullptr;
+}
+
+engine::SceneObject* WorldCubes::FindTrigger(int triggerId) const {
+  for (const auto& ref : gameItems) {
+    ItemPropsScript* item = ref.get();
+    if (!item) continue;
+    if (auto* trigger = item->GetComponent<TriggerScript>(); trigger && trigger->id == triggerId)
+      return &item->gameObject();
+  }
+  return nullptr;
+}
+
+engine::SceneObject* WorldCubes::FindAAGO(int id) const {
+  for (const auto& ref : gameItems) {
+    ItemPropsScript* item = ref.get();
+    if (!item) continue;
+    if (auto* area = item->GetComponent<ActionAreaScript>(); area && area->id == id) return &item->gameObject();
+  }
+  return nullptr;
+}
+
+std::string WorldCubes::mapPath(const engine::Vector3& position, int p) const {
+  float n = position.x + position.y * static_cast<float>(blockSizeX) +
+            position.z * static_cast<float>(blockSizeX) * static_cast<float>(blockSizeY);
+  return engine::Format("{0}{1}/mesh{2}_{3}.asset", MESHPATH, mapname, engine::Mathf::RoundToInt(n), p);
+}
+
+void WorldCubes::RepairLostGIS() {
+  WorldHolderScript* holder = Vexel::WHS.get();
+  if (!holder) return;
+  holder->gameItems = ItemsUnderThis();
+  for (const auto& ref : holder->gameItems)
+    if (ItemPropsScript* item = ref.get())
+      holder->physAreas.set(item->id & 255, (item->id >> 16) & 255, (item->id >> 8) & 255, item->phys);
+}
+
+void WorldCubes::Rephys() {
+  WorldHolderScript* holder = Vexel::WHS.get();
+  if (!holder) return;
+  int written = 0;
+  for (const auto& ref : holder->gameItems) {
+    ItemPropsScript* item = ref.get();
+    if (!item || item->phys <= CubePhys::solid) continue;
+    engine::Vector3 p = item->transform().position();
+    holder->physAreas.set(engine::Mathf::RoundToInt(p.x), engine::Mathf::RoundToInt(p.y),
+                          engine::Mathf::RoundToInt(p.z), item->phys);
+    ++written;
+    auto cut = [](float v) { return static_cast<int>(engine::Mathf::Clamp(std::trunc(v), -2.1e9f, 2.1e9f)); };
+    if (holder->physAreas.get(cut(p.x), cut(p.y), cut(p.z)) != item->phys) engine::Log::Info("bad");
+  }
+  engine::Log::Info(engine::Format("{0}", written));
+}
+
+}  // namespace vexel

@@ -1,0 +1,180 @@
+#pragma once
+// The block world of one map: the grid and its views, the light layers, the
+// per-cell records, the per-type tables, the map items and the chunk columns
+// that draw it. Made by the map scene object, reached through CubeGen::WCS.
+//
+// Map bytes come from servers: every size, count and index read from them is
+// checked. A load that meets bad data logs it, keeps what was sound and
+// reports failure through its status.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "game/world/CubeGrid.h"
+#include "game/world/CubePhys.h"
+#include "game/world/LightData.h"
+
+namespace vexel {
+
+class CubeGenAssets;
+class ChunkColumn;
+class GameMapItem;
+class ItemPropsScript;
+
+enum class CubeDrawTypes : int32_t { solid = 0, transparent = 1, water = 2, lava = 3, none = 4 };
+enum class CubeProps : uint8_t { no = 0, closedDoor = 1 };
+
+// One per-cell record; the loaders set only phys.
+struct CubeStruct {
+  CubePhys phys = CubePhys::air;
+  CubeProps prop = CubeProps::no;
+  uint8_t sunLight = 0, lightR = 0, lightG = 0, lightB = 0;
+  bool isLight = false;
+};
+
+class WorldCubes : public engine::Behaviour {
+ public:
+  // Load status: 0 for a sound map; 1 from the older format for a map with
+  // almost no blocks; kLoadFailed whenever the load met bad or missing data.
+  static constexpr int32_t kLoadOk = 0;
+  static constexpr int32_t kLoadFailed = -1;
+
+  static constexpr int kMapVersionFirst = 0x0A01;
+  static constexpr int kMapVersionLast = 0x0A05;
+  // Worlds of the compressed format are at most 255 cells along each axis.
+  static constexpr int kMaxWorldSize = 255;
+  // More items than this in one map is not a map but an attack on memory.
+  static constexpr int kMaxMapItems = 65536;
+
+  // A cell from a position: each coordinate cut toward zero, its low byte kept.
+  struct Vector3Int {
+    uint8_t x = 0, y = 0, z = 0;
+    static Vector3Int From(const engine::Vector3& p);
+  };
+
+  // The reader of the older image format, which lives elsewhere; without one
+  // such maps are refused.
+  using OldFormatReader = std::function<int32_t(WorldCubes&, std::span<const uint8_t> bytes, bool skipItems)>;
+  static OldFormatReader oldFormatReader;
+
+  // The grid and its views (an empty grid until the world is sized).
+  std::unique_ptr<map::CubeGrid> _cubegrid;
+  map::CubeTypesGrid cubeTypes{nullptr};
+  map::CubeDataGrid cubeData{nullptr};
+  map::CubeWaterGrid waterLevel{nullptr};
+
+  int32_t sizeX = 0, sizeY = 0, sizeZ = 0;
+  std::vector<CubeDrawTypes> cubesDrawTypes;  // by block type
+  std::vector<CubePhys> cubePhys;             // by block type
+  std::array<std::array<int32_t, 3>, 128> cubesSidesTex{};  // top, sides, bottom tiles
+  uint8_t maxWaterLevel = 7;
+  float sunR = 1, sunG = 1, sunB = 1, sunInt = 1;
+  float moonR = 0.05f, moonG = 0.05f, moonB = 0.15f;
+  // Corners of the 64 atlas tiles: bottom left, top left, top right, bottom right.
+  std::array<std::array<engine::Vector2, 4>, 64> cubesTexUV{};
+  std::array<int32_t, 512> itemToCube{};  // item number -> its item block type, 0 when none
+  std::vector<int32_t> cubeToItem;        // block type -> the row's itemId, -1 for plain rows
+  std::vector<CubeStruct> cubes;          // [sizeX, sizeY, sizeZ]; use cube()
+  LightData sunLight, lightR, lightG, lightB;
+  bool initialized = false;
+  int32_t blockSizeX = 16, blockSizeY = 0, blockSizeZ = 16;
+  int32_t nBlocksX = 0, nBlocksY = 0, nBlocksZ = 0;
+  // The map items placed in cells, in creation order; unset until the block
+  // assets are known or the container starts.
+  std::vector<engine::Ref<ItemPropsScript>> gameItems;
+  bool gameItemsSet = false;
+  std::string mapname = "mapname";
+  int32_t wireItemNum = 116;
+  static constexpr std::array<int32_t, 6> AAnumInShop = {110, 111, 112, 113, 114, 115};
+  static constexpr const char* MESHPATH = "Assets/Scenes/";
+  std::vector<int32_t> lightSurface;  // [sizeX, sizeZ]: lowest sunlit y of each column
+  static constexpr std::array<std::array<int32_t, 3>, 6> lightNeibours = {
+      {{0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}}};
+
+  void Awake() override;
+  void Start() override;
+
+  // Sizes the world and builds the tables; once, until initialized is cleared.
+  void Init(int x, int y, int z, bool needCreateTex = false);
+  bool IsInWorld(int x, int y, int z) const {
+    return x >= 0 && x < sizeX && y >= 0 && y < sizeY && z >= 0 && z < sizeZ;
+  }
+  // The record of a cell; null outside the world.
+  CubeStruct* cube(int x, int y, int z);
+  const CubeStruct* cube(int x, int y, int z) const;
+  // Per-type table rows; a type with no row draws as none and is air.
+  CubeDrawTypes DrawType(int type) const;
+  CubePhys PhysOf(int type) const;
+  // Every cell but a full solid cube lets light through.
+  bool LetsLightThrough(int x, int y, int z) const;
+  int& LightSurface(int x, int z) { return lightSurface[static_cast<size_t>(x) * sizeZ + z]; }
+
+  void CalcPhys();
+  void CalcItemPhys();
+  void RedrawWorld();
+  // The chunk column component of column (i, j, k); null when none.
+  ChunkColumn* block(int i, int j, int k) const;
+
+  engine::SceneObject* FindObject(int id) const;
+  engine::SceneObject* FindTrigger(int triggerId) const;
+  engine::SceneObject* FindAAGO(int id) const;
+  std::string mapPath(const engine::Vector3& position, int p) const;
+  void RepairLostGIS();
+  void Rephys();
+
+  // Loading (the compressed map format).
+  int32_t LoadWorld(std::span<const uint8_t> blob);
+  int32_t LoadWorldCubes(std::span<const uint8_t> blob);
+  int32_t LoadWorldPhys(std::span<const uint8_t> blob);
+  int32_t _LoadWorld(std::span<const uint8_t> blob, bool skipItems, bool redraw = false);
+  void CreateGameItem(int numItem, int rotation, int x, int y, int z, int state, int id, bool redraw = false);
+  GameMapItem* _CreateNewMagic(int numItem);
+  void Move();
+  // The item id of a cell: x in bits 0-7, z in 8-15, y from bit 16.
+  static int32_t ItemId(int x, int y, int z) { return x + 65536 * y + 256 * z; }
+  // The orientation of a rotation code 0 to 5; identity for any other.
+  static engine::Quaternion ItemRotation(int code);
+
+  // Light (computed once per loaded map).
+  void CalculateLight(int blockXBegin, int blockXEnd, int blockZBegin, int blockZEnd);
+  void LightWaveSource(int x, int y, int z);
+  void LightItemWaveSources(int x, int y, int z, int Y);
+
+  // The block assets the world was sized with.
+  const std::shared_ptr<CubeGenAssets>& assets() const { return assets_; }
+
+ private:
+  struct Column {
+    engine::Ref<engine::Component> component;
+    ChunkColumn* column = nullptr;
+  };
+
+  void BuildItemTables();
+  void ResetItems();
+  void AddItem(ItemPropsScript& item);
+  bool ItemRoom();  // under the item cap; logs once when not
+  bool ColumnHasBlocks(int i, int j, int k) const;
+  Column& ColumnAt(int i, int j, int k) { return blocks_[static_cast<size_t>((i * nBlocksY + j) * nBlocksZ + k)]; }
+  int32_t ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems);
+  bool CellPass(int version, bool skipItems);
+  bool ReadItemLists(map::ByteReader& reader, int version);
+  ItemPropsScript* FirstItemWithId(int id) const;
+  std::vector<engine::Ref<ItemPropsScript>> ItemsUnderThis() const;
+
+  std::shared_ptr<CubeGenAssets> assets_;
+  std::vector<Column> blocks_;    // [nBlocksX, nBlocksY, nBlocksZ]
+  std::unordered_map<int32_t, size_t> firstItemById_;  // index in gameItems
+  int createdItems_ = 0;
+  bool itemCapLogged_ = false;
+};
+
+}  // namespace vexel

@@ -1,0 +1,394 @@
+// The loader of the compressed map format.
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/Template.h"
+#include "game/app/Vexel.h"
+#include "game/combat/ItemPropsScript.h"
+#include "game/world/ByteStream.h"
+#include "game/world/CubeGenAssets.h"
+#include "game/world/GameMapItem.h"
+#include "game/world/MapFormat.h"
+#include "game/world/VexelStream.h"
+#include "game/world/WorldCubes.h"
+#include "game/world/WorldHolderScript.h"
+
+namespace vexel {
+
+namespace {
+
+// The most inflated bytes a map may have: for the compressed format, what its
+// header's world size allows with full item lists; for anything else, the
+// largest raw map of the older format.
+size_t InflateLimit(std::span<const uint8_t> head) {
+  constexpr size_t kOlderFormatMax = 16777216 + 3;
+  int version = head[0] | (head[1] << 8);
+  if (version < WorldCubes::kMapVersionFirst || version > WorldCubes::kMapVersionLast) return kOlderFormatMax;
+  return map::MapFormat::MaxInflatedSize(head[2], head[3], head[4]);
+}
+
+// Whole-buffer inflation of a zlib stream, stopped at the limit its header allows.
+bool Inflate(std::span<const uint8_t> blob, std::vector<uint8_t>& out) {
+  if (blob.size() > UINT_MAX) {
+    engine::Log::Error("LoadWorld: map blob too large");
+    return false;
+  }
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) {
+    engine::Log::Error("LoadWorld: inflater did not start");
+    return false;
+  }
+  zs.next_in = const_cast<Bytef*>(blob.data());
+  zs.avail_in = static_cast<uInt>(blob.size());
+  size_t limit = map::MapFormat::MaxInflatedSize(255, 255, 255);
+  bool limitKnown = false;
+  out.assign(std::min<size_t>(std::max<size_t>(blob.size() * 4, 4096), limit), 0);
+  int ret = Z_OK;
+  bool ok = true;
+  for (;;) {
+    if (zs.total_out == out.size()) {
+      if (out.size() >= limit) {
+        engine::Log::Error(engine::Format("LoadWorld: map data is larger than the {0} bytes its world allows", limit));
+        ok = false;
+        break;
+      }
+      out.resize(std::min(limit, out.size() * 2));
+    }
+    zs.next_out = out.data() + zs.total_out;
+    zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - zs.total_out, UINT_MAX));
+    ret = inflate(&zs, Z_NO_FLUSH);
+    if (!limitKnown && zs.total_out >= 5) {
+      limit = InflateLimit({out.data(), 5});
+      limitKnown = true;
+      if (out.size() > limit) out.resize(std::max<size_t>(limit, zs.total_out));
+      if (zs.total_out > limit) {
+        engine::Log::Error(engine::Format("LoadWorld: map data is larger than the {0} bytes its world allows", limit));
+        ok = false;
+        break;
+      }
+    }
+    if (ret == Z_STREAM_END) break;
+    if (ret == Z_OK) continue;
+    if (ret == Z_BUF_ERROR && zs.avail_out == 0) continue;
+    engine::Log::Error(std::string("LoadWorld: map data does not inflate: ") +
+                       (ret == Z_BUF_ERROR ? "it ends early" : zs.msg ? zs.msg : "damaged"));
+    ok = false;
+    break;
+  }
+  size_t produced = zs.total_out;
+  inflateEnd(&zs);
+  if (!ok) {
+    out.clear();
+    return false;
+  }
+  out.resize(produced);
+  return true;
+}
+
+}  // namespace
+
+int32_t WorldCubes::LoadWorld(std::span<const uint8_t> blob) {
+  int32_t status = _LoadWorld(blob, false);
+  Move();
+  CalcPhys();
+  CalculateLight(0, nBlocksX - 1, 0, nBlocksZ - 1);
+  RedrawWorld();
+  return status;
+}
+
+int32_t WorldCubes::LoadWorldCubes(std::span<const uint8_t> blob) {
+  initialized = false;
+  int32_t status = _LoadWorld(blob, true);
+  CalcPhys();
+  CalculateLight(0, nBlocksX - 1, 0, nBlocksZ - 1);
+  RedrawWorld();
+  return status;
+}
+
+int32_t WorldCubes::LoadWorldPhys(std::span<const uint8_t> blob) {
+  initialized = false;
+  int32_t status = _LoadWorld(blob, true);
+  gameItems = ItemsUnderThis();
+  gameItemsSet = true;
+  firstItemById_.clear();
+  if (WorldHolderScript* holder = Vexel::WHS.get()) holder->gameItems = gameItems;
+  // Water runs down through the air below it, to the first cell that is neither.
+  for (int x = 0; x < sizeX; ++x)
+    for (int z = 0; z < sizeZ; ++z) {
+      bool water = false;
+      for (int y = sizeY - 1; y >= 0; --y) {
+        CubeStruct* c = cube(x, y, z);
+        if (c->phys == CubePhys::water || (c->phys == CubePhys::air && water)) {
+          water = true;
+          c->phys = CubePhys::water;
+        } else {
+          water = false;
+        }
+      }
+    }
+  CalcPhys();
+  return status;
+}
+
+int32_t WorldCubes::ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems) {
+  if (!oldFormatReader) {
+    engine::Log::Error("LoadWorld: maps in the older image format cannot be read here");
+    return kLoadFailed;
+  }
+  return oldFormatReader(*this, bytes, skipItems);
+}
+
+int32_t WorldCubes::_LoadWorld(std::span<const uint8_t> blob, bool skipItems, bool /*redraw*/) {
+  engine::Log::Info(engine::Format("LoadWorld length: {0}", blob.size()));
+  if (blob.size() < 3) {
+    engine::Log::Error("LoadWorld: no map data");
+    return kLoadFailed;
+  }
+  if (blob[0] == 0x89 && blob[1] == 0x50) return ReadOldFormat(blob, false);
+
+  std::vector<uint8_t> bytes;
+  if (!Inflate(blob, bytes)) return kLoadFailed;
+  map::ByteReader reader(bytes);
+  int version = reader.ReadUInt16();
+  if (reader.exhausted()) {
+    engine::Log::Error("LoadWorld: map data ends inside the version");
+    return kLoadFailed;
+  }
+  if (version < kMapVersionFirst || version > kMapVersionLast) return ReadOldFormat(bytes, false);
+
+  int x = reader.ReadByte(), y = reader.ReadByte(), z = reader.ReadByte();
+  if (reader.exhausted()) {
+    engine::Log::Error("LoadWorld: map data ends inside the world size");
+    return kLoadFailed;
+  }
+  if (x == 0 || y == 0 || z == 0) {
+    engine::Log::Error(engine::Format("LoadWorld: the map's world size {0} {1} {2} is empty", x, y, z));
+    return kLoadFailed;
+  }
+  Init(x, y, z);
+  if (!initialized) return kLoadFailed;
+  if (sizeX != x || sizeY != y || sizeZ != z) {
+    // The chunk stream is laid out for the header's size, not the one the world has.
+    engine::Log::Error(engine::Format("LoadWorld: the world is already sized {0} {1} {2}, the map is {3} {4} {5}",
+                                      sizeX, sizeY, sizeZ, x, y, z));
+    return kLoadFailed;
+  }
+  if (version >= 0x0A04) reader.ReadByte();  // skybox, not used
+
+  bool sound = true;
+  _cubegrid->load(reader);
+  bool chunksComplete = !reader.exhausted();
+  if (!chunksComplete) {
+    engine::Log::Error("LoadWorld: map data ends inside the chunk stream");
+    sound = false;
+  }
+  if (!CellPass(version, skipItems)) sound = false;
+  if (skipItems) return sound ? kLoadOk : kLoadFailed;
+  if (chunksComplete && !ReadItemLists(reader, version)) sound = false;
+  return sound ? kLoadOk : kLoadFailed;
+}
+
+bool WorldCubes::CellPass(int version, bool skipItems) {
+  const auto& rows = assets_->blockTypes;
+  long unknown = 0;
+  int firstUnknown = 0;
+  for (int x = 0; x < sizeX; ++x)
+    for (int y = 0; y < sizeY; ++y)
+      for (int z = 0; z < sizeZ; ++z) {
+        int id = ItemId(x, y, z);
+        int t;
+        uint8_t d;
+        _cubegrid->get(x, y, z, t, d);
+        if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
+          _cubegrid->set(x, y, z, 0, 0);
+          t = 0;
+        }
+        cubeTypes.set(x, y, z, t);
+        cubeData.set(x, y, z, d);
+        if (version <= 0x0A02 && t >= 155) {
+          int n = t - 155;
+          bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
+                        static_cast<size_t>(n) < itemToCube.size();
+          if (mapped)
+            cubeTypes.set(x, y, z, itemToCube[static_cast<size_t>(n)]);
+          else
+            _cubegrid->set(x, y, z, 0, 0);
+          if (!skipItems) CreateGameItem(n, d % 6, x, y, z, 0, id);
+          continue;
+        }
+        if (static_cast<size_t>(t) >= rows.size()) {
+          // No row says how to draw or treat it: the cell becomes air.
+          if (unknown++ == 0) firstUnknown = t;
+          _cubegrid->set(x, y, z, 0, 0);
+          continue;
+        }
+        const BlockType& row = rows[static_cast<size_t>(t)];
+        if (row.type == 1 && row.itemId != -1) {
+          if (!skipItems) CreateGameItem(row.itemId, d % 6, x, y, z, 0, id);
+          continue;
+        }
+        cube(x, y, z)->phys = PhysOf(t);
+        if (t == 128) waterLevel.set(x, y, z, d);
+      }
+  if (unknown) {
+    engine::Log::Error(engine::Format("LoadWorld: {0} cells have block types without a table row (first {1}); "
+                                      "they were cleared",
+                                      unknown, firstUnknown));
+  }
+  return unknown == 0;
+}
+
+bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
+  auto endOfData = [](const char* where) {
+    engine::Log::Error(engine::Format("LoadWorld: map data ends inside the {0}", where));
+    return false;
+  };
+  auto readPayload = [&reader]() {
+    uint8_t length = reader.ReadByte();
+    std::vector<uint8_t> payload(length);
+    size_t got = reader.ReadBytes(payload);
+    payload.resize(got);
+    return payload;
+  };
+  bool sound = true;
+
+  int32_t count = reader.ReadInt32();
+  if (reader.exhausted()) return endOfData("item count");
+  for (int32_t i = 0; i < count; ++i) {
+    if (reader.remaining() == 0) return endOfData("item list");
+    int id;
+    bool placed = true;
+    if (version >= 0x0A03) {
+      int number = reader.ReadUInt16();
+      int x = reader.ReadByte(), y = reader.ReadByte(), z = reader.ReadByte();
+      int rotation = reader.ReadByte();
+      if (reader.exhausted()) return endOfData("item list");
+      id = ItemId(x, y, z);
+      if (!IsInWorld(x, y, z)) {
+        engine::Log::Error(
+            engine::Format("LoadWorld: item {0} at ({1}, {2}, {3}) is outside the world", number, x, y, z));
+        sound = placed = false;
+      } else {
+        CreateGameItem(number, rotation % 6, x, y, z, 0, id);
+      }
+    } else {
+      id = reader.ReadInt32();
+    }
+    std::vector<uint8_t> payload = readPayload();
+    bool truncated = reader.exhausted();
+    if (ItemPropsScript* item = placed ? FirstItemWithId(id) : nullptr) {
+      if (GameMapItem* gmi = item->GetComponent<GameMapItem>()) {
+        VexelStream stream(std::move(payload));
+        gmi->LoadMap(stream);
+        if (stream.overrun()) {
+          engine::Log::Error(engine::Format("LoadWorld: the record of item {0} is shorter than it needs", id));
+          sound = false;
+        }
+      } else {
+        engine::Log::Error("no gmi");
+      }
+    }
+    if (truncated) return endOfData("item list");
+  }
+
+  count = reader.ReadInt32();
+  if (reader.exhausted()) return endOfData("magic item count");
+  for (int32_t i = 0; i < count; ++i) {
+    if (reader.remaining() == 0) return endOfData("magic item list");
+    int number = reader.ReadUInt16();
+    GameMapItem* magic = reader.exhausted() ? nullptr : _CreateNewMagic(number);
+    std::vector<uint8_t> payload = readPayload();
+    if (magic) {
+      VexelStream stream(std::move(payload));
+      magic->LoadMap(stream);
+      if (stream.overrun()) {
+        engine::Log::Error(engine::Format("LoadWorld: the record of magic item {0} is shorter than it needs", number));
+        sound = false;
+      }
+    }
+    if (reader.exhausted()) return endOfData("magic item list");
+  }
+  return sound;
+}
+
+ItemPropsScript* WorldCubes::FirstItemWithId(int id) const {
+  auto it = firstItemById_.find(id);
+  if (it != firstItemById_.end() && it->second < gameItems.size()) return gameItems[it->second].get();
+  return nullptr;
+}
+
+bool WorldCubes::ItemRoom() {
+  if (createdItems_ < kMaxMapItems) return true;
+  if (!itemCapLogged_)
+    engine::Log::Error(engine::Format("LoadWorld: more than {0} map items; the rest are not made", kMaxMapItems));
+  itemCapLogged_ = true;
+  return false;
+}
+
+void WorldCubes::AddItem(ItemPropsScript& item) {
+  if (!gameItemsSet) ResetItems();
+  gameItems.emplace_back(&item);
+  firstItemById_.try_emplace(item.id, gameItems.size() - 1);
+}
+
+engine::Quaternion WorldCubes::ItemRotation(int code) {
+  using engine::Quaternion;
+  using engine::Vector3;
+  switch (code) {
+    case 0: return Quaternion::identity;
+    case 1: return Quaternion::LookRotation(Vector3::right);
+    case 2: return Quaternion::LookRotation(Vector3::left);
+    case 3: return Quaternion::LookRotation(Vector3::back);
+    case 4: return Quaternion::FromToRotation(Vector3::forward, Vector3::up);
+    case 5: return Quaternion::FromToRotation(Vector3::forward, Vector3::down);
+    default: return Quaternion::identity;
+  }
+}
+
+void WorldCubes::CreateGameItem(int numItem, int rotation, int x, int y, int z, int /*state*/, int id,
+                                bool /*redraw*/) {
+  const auto* templates = assets_ ? &assets_->gameItemsGO : nullptr;
+  if (!templates || numItem < 0 || static_cast<size_t>(numItem) >= templates->size() ||
+      !(*templates)[static_cast<size_t>(numItem)]) {
+    engine::Log::Error(engine::Format("No item {0} prefab ", numItem));
+    return;
+  }
+  if (!ItemRoom()) return;
+  ++createdItems_;
+  engine::Vector3 at(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+  engine::SceneObject* made =
+      engine::Instantiate(*(*templates)[static_cast<size_t>(numItem)], at, ItemRotation(rotation), &transform());
+  ItemPropsScript* props = made ? made->GetComponent<ItemPropsScript>() : nullptr;
+  if (!props) {
+    engine::Log::Error(engine::Format("LoadWorld: item {0} has no item properties; it is not placed", numItem));
+    if (made) engine::Object::Destroy(made);
+    return;
+  }
+  props->type = numItem;
+  props->id = id;
+  AddItem(*props);
+}
+
+GameMapItem* WorldCubes::_CreateNewMagic(int numItem) {
+  const auto* templates = assets_ ? &assets_->gameItemsGO : nullptr;
+  if (!templates || numItem < 0 || static_cast<size_t>(numItem) >= templates->size() ||
+      !(*templates)[static_cast<size_t>(numItem)]) {
+    engine::Log::Error(engine::Format("LoadWorld: no template for magic item {0}; skipped", numItem));
+    return nullptr;
+  }
+  if (!ItemRoom()) return nullptr;
+  ++createdItems_;
+  engine::SceneObject* made = engine::Instantiate(*(*templates)[static_cast<size_t>(numItem)]);
+  return made ? made->GetComponent<GameMapItem>() : nullptr;
+}
+
+void WorldCubes::Move() {
+  WorldHolderScript* holder = Vexel::WHS.get();
+  if (holder && gameItemsSet) holder->gameItems = gameItems;
+}
+
+}  // namespace vexel
