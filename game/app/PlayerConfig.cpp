@@ -1,0 +1,23 @@
+#include "game/app/PlayerConfig.h"
+
+namespace vexel {
+namespace {
+
+std::function<PlayerConfig*()>& Source() {
+  static std::function<PlayerConfig*()> source;
+  return source;
+}
+
+}  // namespace
+
+PlayerConfig& PlayerConfig::playerConfig() {
+  if (Source()) {
+    if (PlayerConfig* current = Source()()) return *current;
+  }
+  static PlayerConfig initial;
+  return initial;
+}
+
+void PlayerConfig::SetSource(std::function<PlayerConfig*()> source) { Source() = std::move(source); }
+
+}  // namespace vexel
