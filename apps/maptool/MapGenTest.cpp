@@ -1,0 +1,93 @@
+#include "apps/maptool/MapGen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Testing.h"
+#include "game/world/CubeGen.h"
+#include "game/world/WorldCubes.h"
+#include "game/world/WorldTesting.h"
+
+namespace vexel::maptool {
+namespace {
+
+struct Loaded {
+  engine::testing::World world;
+  WorldCubes* cubes = nullptr;
+  int32_t status = 0;
+
+  explicit Loaded(const std::vector<uint8_t>& blob) {
+    CubeGen::ASS = testing::MakeAssets(257, 120);
+    cubes = &world.Spawn("WorldCubes").AddComponent<WorldCubes>();
+    status = cubes->LoadWorld(blob);
+    CubeGen::ASS = nullptr;
+  }
+};
+
+TEST(MapGen, EveryMapLoadsWhole) {
+  for (const GeneratedMap& map : AllMaps()) {
+    SCOPED_TRACE(map.name);
+    Loaded l(map.Blob());
+    EXPECT_EQ(l.status, WorldCubes::kLoadOk);
+    EXPECT_EQ(l.cubes->sizeX, map.file.sizeX);
+    EXPECT_EQ(l.cubes->sizeY, map.file.sizeY);
+    EXPECT_EQ(l.cubes->gameItems.size(), map.file.items.size());
+    for (int x = 0; x < l.cubes->sizeX; x += 3)
+      for (int y = 0; y < l.cubes->sizeY; y += 2)
+        for (int z = 0; z < l.cubes->sizeZ; z += 3)
+          ASSERT_EQ(l.cubes->cubeTypes.get(x, y, z), map.grid->get(x, y, z));
+  }
+}
+
+TEST(MapGen, TerrainHasHillsWaterAndSunlitGround) {
+  GeneratedMap map = Terrain();
+  Loaded l(map.Blob());
+  int water = 0, highest = 0, lowest = 64, litGround = 0;
+  for (int x = 1; x < 127; ++x)
+    for (int z = 1; z < 127; ++z) {
+      int top = 0;
+      for (int y = 0; y < 64; ++y) {
+        int t = map.grid->get(x, y, z);
+        if (t == kWater) ++water;
+        else if (t != 0) top = y;
+      }
+      highest = std::max(highest, top);
+      lowest = std::min(lowest, top);
+      if (l.cubes->sunLight.get(x, top + 1, z) == 240) ++litGround;
+    }
+  EXPECT_GT(water, 1000);
+  EXPECT_GT(highest - lowest, 12);
+  EXPECT_EQ(litGround, 126 * 126);
+}
+
+TEST(MapGen, RoomsHaveOneDoorPerDoorway) {
+  GeneratedMap map = Rooms();
+  ASSERT_EQ(map.file.items.size(), 24u);
+  for (const auto& door : map.file.items) {
+    EXPECT_EQ(door.number, kDoorItem);
+    ASSERT_EQ(door.payload.size(), 14u);
+    EXPECT_EQ(map.grid->get(door.x, door.y, door.z), 0);  // the doorway is open in the grid
+    EXPECT_EQ(map.grid->get(door.payload[3], door.payload[4], door.payload[5]), 0);
+  }
+  EXPECT_EQ(map.file.items[5].payload[13], 5);
+}
+
+// The checked-in maps are what the tool writes today.
+TEST(MapGen, AssetMapsAreCurrent) {
+  const char* assets = std::getenv("VEXEL_ASSETS");
+  ASSERT_NE(assets, nullptr);
+  for (const GeneratedMap& map : AllMaps()) {
+    std::filesystem::path file = std::filesystem::path(assets) / "maps" / (map.name + ".map");
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file << " is missing: run vexel-maptool";
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, map.Blob()) << file << " is stale: run vexel-maptool";
+  }
+}
+
+}  // namespace
+}  // namespace vexel::maptool

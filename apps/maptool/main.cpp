@@ -1,0 +1,34 @@
+// Writes the generated test maps: vexel-maptool [output folder], by default
+// assets/maps of the source tree.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "apps/maptool/MapGen.h"
+
+int main(int argc, char** argv) {
+  std::filesystem::path out = argc > 1 ? argv[1] : VEXEL_MAPS_DIR;
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (ec) {
+    std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), ec.message().c_str());
+    return 1;
+  }
+  for (const auto& map : vexel::maptool::AllMaps()) {
+    std::vector<uint8_t> blob = map.Blob();
+    if (blob.empty()) {
+      std::fprintf(stderr, "%s: nothing written\n", map.name.c_str());
+      return 1;
+    }
+    std::filesystem::path file = out / (map.name + ".map");
+    std::ofstream f(file, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+    if (!f) {
+      std::fprintf(stderr, "cannot write %s\n", file.c_str());
+      return 1;
+    }
+    std::printf("%s: %d x %d x %d, %zu items, %zu bytes\n", file.c_str(), map.file.sizeX, map.file.sizeY,
+                map.file.sizeZ, map.file.items.size(), blob.size());
+  }
+  return 0;
+}
