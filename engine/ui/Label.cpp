@@ -1,0 +1,190 @@
+#include "engine/ui/Label.h"
+
+#include "engine/math/Mathf.h"
+
+namespace engine::ui {
+
+void Label::Invalidate() {
+  processed_ = false;
+  MarkAsChanged();
+}
+
+void Label::set_text(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Invalidate();
+}
+
+void Label::set_bitmapFont(std::shared_ptr<Font> font) {
+  bitmapFont_ = std::move(font);
+  Invalidate();
+}
+
+void Label::set_trueTypeFont(std::shared_ptr<Font> font) {
+  trueTypeFont_ = std::move(font);
+  Invalidate();
+}
+
+const Font* Label::font() const { return bitmapFont_ ? bitmapFont_.get() : trueTypeFont_.get(); }
+
+void Label::set_fontSize(int size) {
+  size = Mathf::Clamp(size, 1, 256);
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  Invalidate();
+}
+
+void Label::set_fontStyle(FontStyle style) {
+  fontStyle_ = style;
+  Invalidate();
+}
+
+void Label::set_spacingX(int spacing) {
+  spacingX_ = spacing;
+  Invalidate();
+}
+
+void Label::set_spacingY(int spacing) {
+  spacingY_ = spacing;
+  Invalidate();
+}
+
+float Label::effectiveSpacingX() const { return static_cast<float>(spacingX_) * fontScale_; }
+float Label::effectiveSpacingY() const { return static_cast<float>(spacingY_) * fontScale_; }
+
+void Label::set_alignment(Alignment a) {
+  alignment_ = a;
+  Invalidate();
+}
+
+void Label::set_overflowMethod(Overflow o) {
+  overflow_ = o;
+  Invalidate();
+}
+
+void Label::set_maxLineCount(int lines) {
+  maxLineCount_ = Mathf::Max(0, lines);
+  Invalidate();
+}
+
+void Label::set_supportEncoding(bool on) {
+  supportEncoding_ = on;
+  Invalidate();
+}
+
+void Label::OnResize() {
+  if (!processing_) processed_ = false;
+}
+
+text::Settings Label::PrepareTextSettings() const {
+  text::Settings s;
+  s.font = font();
+  s.finalSize = fontSize_;
+  s.fontScale = 1.0f;
+  s.style = fontStyle_;
+  s.spacingX = static_cast<float>(spacingX_);
+  s.spacingY = static_cast<float>(spacingY_);
+  s.regionWidth = overflow_ == Overflow::ResizeFreely ? text::kUnlimited : static_cast<float>(width());
+  s.regionHeight = overflow_ == Overflow::ResizeFreely || overflow_ == Overflow::ResizeHeight
+                       ? text::kUnlimited
+                       : static_cast<float>(height());
+  s.maxLines = maxLineCount_;
+  Alignment a = alignment_;
+  if (a == Alignment::Automatic) {
+    float px = pivotOffset().x;
+    a = px < 0.25f ? Alignment::Left : (px > 0.75f ? Alignment::Right : Alignment::Center);
+  }
+  s.alignment = a;
+  s.encoding = supportEncoding_;
+  s.tint = Color::white;
+  return s;
+}
+
+void Label::ProcessText() {
+  if (processed_) return;
+  processing_ = true;
+  text::Settings s = PrepareTextSettings();
+  fontScale_ = 1.0f;
+  switch (overflow_) {
+    case Overflow::ShrinkContent:
+      for (int size = fontSize_; size >= 1; --size) {
+        s.fontScale = static_cast<float>(size) / static_cast<float>(fontSize_);
+        s.spacingX = static_cast<float>(spacingX_) * s.fontScale;
+        s.spacingY = static_cast<float>(spacingY_) * s.fontScale;
+        if (text::WrapText(text_, s, processedText_)) break;
+      }
+      fontScale_ = s.fontScale;
+      break;
+    case Overflow::ClampContent:
+    case Overflow::ResizeHeight:
+      text::WrapText(text_, s, processedText_);
+      break;
+    case Overflow::ResizeFreely:
+      text::WrapText(text_, s, processedText_);  // only the line limit applies
+      break;
+  }
+  printedSize_ = text::CalculatePrintedSize(processedText_, s);
+  if (font()) {
+    if (overflow_ == Overflow::ResizeFreely)
+      SetDimensions(Mathf::CeilToInt(printedSize_.x), Mathf::CeilToInt(printedSize_.y));
+    else if (overflow_ == Overflow::ResizeHeight)
+      SetDimensions(width(), Mathf::CeilToInt(printedSize_.y));
+  }
+  processed_ = true;
+  processing_ = false;
+}
+
+const std::string& Label::processedText() {
+  ProcessText();
+  return processedText_;
+}
+
+Vector2 Label::printedSize() {
+  ProcessText();
+  return printedSize_;
+}
+
+float Label::fontScale() {
+  ProcessText();
+  return fontScale_;
+}
+
+std::vector<text::GlyphRecord> Label::glyphs() {
+  ProcessText();
+  text::Settings s = PrepareTextSettings();
+  s.fontScale = fontScale_;
+  s.spacingX = effectiveSpacingX();
+  s.spacingY = effectiveSpacingY();
+  s.regionWidth = static_cast<float>(width());
+  auto out = text::Print(processedText_, s);
+  // The text block sits at the top of the rect, moved down by the vertical pivot.
+  Vector4 d = drawingDimensions();
+  float free = static_cast<float>(height()) - printedSize_.y;
+  float top = d.w - free * (1.0f - pivotOffset().y);
+  for (auto& g : out) {
+    g.rect.x += d.x;
+    g.rect.y += top;
+  }
+  return out;
+}
+
+void Label::MakePixelPerfect() {
+  Widget::MakePixelPerfect();
+  Overflow keep = overflow_;
+  overflow_ = Overflow::ResizeFreely;
+  processed_ = false;
+  ProcessText();
+  overflow_ = keep;
+  processed_ = false;
+}
+
+void Label::OnFill(Geometry& g) {
+  Color tint = drawingColor();
+  for (const auto& glyph : glyphs()) {
+    Color c = glyph.color * tint;
+    g.AddQuad(glyph.rect.x, glyph.rect.y, glyph.rect.x + glyph.rect.width, glyph.rect.y + glyph.rect.height, 0, 0, 0,
+              0, c);
+  }
+}
+
+}  // namespace engine::ui

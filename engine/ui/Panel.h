@@ -1,0 +1,91 @@
+#pragma once
+// A panel owns the widgets below it (down to the next panel): it orders them by
+// depth, clips them and batches their geometry into draw calls. Panels order
+// among themselves by `depth`; a higher depth draws on top and is hit first.
+#include <memory>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector4.h"
+#include "engine/ui/Geometry.h"
+#include "engine/ui/Material.h"
+#include "engine/ui/Rect.h"
+
+namespace engine::ui {
+
+class Widget;
+
+enum class Clipping { None, SoftClip, TextureMask };
+
+struct DrawCall {
+  std::shared_ptr<Material> material;  // a copy per draw call, kept across rebuilds
+  std::shared_ptr<Material> baseMaterial;
+  std::shared_ptr<Texture> texture;
+  std::vector<Ref<Widget>> widgets;  // in draw order
+  Geometry geometry;                 // panel space
+  int depthStart = 0;
+  int depthEnd = 0;
+  size_t vertexCount() const { return geometry.vertexCount(); }
+};
+
+class Panel : public Rect {
+ public:
+  int depth() const { return depth_; }
+  void set_depth(int d) { depth_ = d; }
+  float alpha() const override { return alpha_; }
+  void set_alpha(float a) override;
+
+  Clipping clipping = Clipping::None;
+  Vector4 baseClipRegion{0, 0, 300, 200};  // centre x, y and size w, h in panel space
+  Vector2 clipOffset;
+  Vector2 clipSoftness{4, 4};
+  std::shared_ptr<Texture> clipTexture;
+
+  bool hasClipping() const { return clipping != Clipping::None; }
+  // Base region moved by the offset: (cx, cy, w, h).
+  Vector4 finalClipRegion() const;
+  // Clip size when clipping, else the screen in UI units.
+  Vector2 GetViewSize() const;
+  // The clip area, or the screen when not clipping, in panel space.
+  Corners localCorners() const override;
+
+  // The shift that brings the rectangle [min, max] (panel space) inside the
+  // visible area (soft edges count as outside): a rectangle larger than the
+  // area is moved to cover it.
+  Vector2 CalculateConstrainOffset(Vector2 min, Vector2 max) const;
+  // Moves a child transform so its widgets lie inside the visible area: at once,
+  // or with a spring. False when it was inside already.
+  bool ConstrainTargetToBounds(Transform& target, bool immediate);
+
+  // A point (world) or a widget inside the clip area; always true without clipping.
+  bool IsVisible(const Vector3& worldPoint) const;
+  bool IsVisible(const Widget& widget) const;
+
+  // Moves the panel by `delta` (its parent's space) and shifts the clip offset
+  // back, so the clip area stays where it is on screen.
+  void MoveBy(const Vector3& delta);
+
+  // The widgets this panel draws, in draw order (rebuilt when read).
+  std::vector<Widget*> widgets() const;
+  const std::vector<DrawCall>& drawCalls();
+  void Refresh();
+
+  // The panel that draws `t`: the nearest panel on it or an ancestor.
+  static Panel* Find(const Transform& t);
+  // Active panels of the current world, by depth (ties: creation order).
+  static std::vector<Panel*> list();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Panel() override;
+
+ protected:
+  void OnAnchor(float left, float bottom, float right, float top) override;
+
+ private:
+  int depth_ = 0;
+  float alpha_ = 1.0f;
+  std::vector<DrawCall> drawCalls_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,59 @@
+#include "engine/ui/Root.h"
+
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::ui {
+
+// The same single-precision steps as the game's own virtual size, so both agree
+// on every screen: a = manual width ÷ (W ÷ H), rounded half to even, at least the
+// manual height; then both sides scaled by a ÷ H and rounded.
+void Root::UpdateScale() {
+  int w = Screen::width(), h = Screen::height();
+  if (w <= 0 || h <= 0 || manualWidth <= 0 || manualHeight <= 0) return;
+  float ratio = static_cast<float>(w) / static_cast<float>(h);
+  float a = static_cast<float>(manualWidth) / ratio;
+  int height = static_cast<int>(std::rint(static_cast<double>(a)));
+  if (height <= manualHeight) height = manualHeight;
+  float s = static_cast<float>(height) / static_cast<float>(h);
+  activeWidth_ = Mathf::RoundToInt(s * static_cast<float>(w));
+  activeHeight_ = Mathf::Max(1, Mathf::RoundToInt(s * static_cast<float>(h)));
+  float scale = 2.0f / static_cast<float>(activeHeight_);
+  transform().set_localScale(Vector3(scale, scale, scale));
+}
+
+float Root::pixelSizeAdjustment() const {
+  int h = Screen::height();
+  return h > 0 ? static_cast<float>(activeHeight_) / static_cast<float>(h) : 1.0f;
+}
+
+Corners Root::localCorners() const {
+  float hh = static_cast<float>(activeHeight_) * 0.5f;
+  float hw = static_cast<float>(Screen::width()) * pixelSizeAdjustment() * 0.5f;
+  return {Vector3(-hw, -hh), Vector3(-hw, hh), Vector3(hw, hh), Vector3(hw, -hh)};
+}
+
+Root* Root::Find(const SceneObject& object) {
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    if (Root* r = t->gameObject().GetComponent<Root>()) return r;
+  return nullptr;
+}
+
+std::vector<Root*> Root::list() { return UISystem::Get().roots; }
+
+void Root::Awake() { UpdateScale(); }
+
+void Root::OnEnable() { UISystem::Register(UISystem::Get().roots, this); }
+
+void Root::OnDisable() {
+  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->roots, this);
+}
+
+Root::~Root() {
+  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->roots, this);
+}
+
+}  // namespace engine::ui

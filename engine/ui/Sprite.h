@@ -1,0 +1,39 @@
+#pragma once
+// A widget drawing one sprite of an atlas; an unknown sprite name draws nothing.
+#include <memory>
+#include <string>
+
+#include "engine/ui/Atlas.h"
+#include "engine/ui/BasicSprite.h"
+
+namespace engine::ui {
+
+class Sprite : public BasicSprite {
+ public:
+  const std::shared_ptr<Atlas>& atlas() const { return atlas_; }
+  void set_atlas(std::shared_ptr<Atlas> atlas);
+  const std::string& spriteName() const { return spriteName_; }
+  void set_spriteName(std::string name);
+  // The sprite's data, or null when the atlas lacks it.
+  const SpriteData* GetAtlasSprite() const;
+
+  engine::Rect drawingUVs() const override;
+  float pixelSize() const override { return atlas_ ? atlas_->pixelSize : 1.0f; }
+  // The sprite's borders in UI units.
+  Vector4 border() const override;
+  std::shared_ptr<Texture> mainTexture() const override { return atlas_ ? atlas_->texture : nullptr; }
+  std::shared_ptr<Material> material() const override { return atlas_ ? atlas_->material : nullptr; }
+  // Native size: the sprite's pixels × the atlas pixel size.
+  void MakePixelPerfect() override;
+
+ protected:
+  Vector4 uvBorder() const override;
+  Vector2 tileSize() const override;
+  bool hasPicture() const override { return GetAtlasSprite() != nullptr; }
+
+ private:
+  std::shared_ptr<Atlas> atlas_;
+  std::string spriteName_;
+};
+
+}  // namespace engine::ui

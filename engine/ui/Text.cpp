@@ -1,0 +1,461 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/math/Mathf.h"
+
+namespace engine::ui::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr float kFitSlack = 0.001f;  // float sums that land a hair above the limit still fit
+
+// One code point at `pos`; `len` gets its byte length (1 for a malformed byte).
+char32_t DecodeOne(std::string_view s, size_t pos, size_t& len) {
+  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char c = b(pos);
+  len = 1;
+  if (c < 0x80) return c;
+  int extra;
+  char32_t cp;
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = c & 0x07;
+  } else {
+    return kReplacement;
+  }
+  if (pos + static_cast<size_t>(extra) >= s.size()) return kReplacement;
+  for (int i = 1; i <= extra; ++i) {
+    if ((b(pos + i) & 0xC0) != 0x80) return kReplacement;
+    cp = (cp << 6) | (b(pos + i) & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  len = static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+struct Token {
+  enum Kind { Char, Newline, Code } kind = Char;
+  char32_t cp = 0;
+  size_t offset = 0;
+  size_t length = 0;
+  std::optional<Symbol> symbol;
+};
+
+Token NextToken(std::string_view s, size_t pos, bool encoding) {
+  Token t;
+  t.offset = pos;
+  if (encoding && s[pos] == '[') {
+    if (auto sym = ParseSymbol(s, pos)) {
+      t.length = sym->length;
+      if (sym->kind == Symbol::Kind::LiteralBracket) {
+        t.cp = '[';
+      } else {
+        t.kind = Token::Code;
+        t.symbol = std::move(sym);
+      }
+      return t;
+    }
+  }
+  t.cp = DecodeOne(s, pos, t.length);
+  if (t.cp == '\n') t.kind = Token::Newline;
+  return t;
+}
+
+template <class Fn>
+void ForEachToken(std::string_view s, bool encoding, Fn&& fn) {
+  for (size_t pos = 0; pos < s.size();) {
+    Token t = NextToken(s, pos, encoding);
+    pos += t.length;
+    fn(t);
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Symbol MakeSymbol(Symbol::Kind kind, size_t length) {
+  Symbol s;
+  s.kind = kind;
+  s.length = length;
+  return s;
+}
+
+bool StartsWith(std::string_view s, size_t offset, std::string_view prefix) {
+  return s.substr(offset, prefix.size()) == prefix;
+}
+
+float Advance(const Settings& s, char32_t cp) {
+  if (!s.font) return 0.0f;
+  return s.font->Advance(cp, static_cast<float>(s.finalSize) * s.fontScale, s.style);
+}
+
+// How many lines the region and the line limit allow (at least one).
+int LineLimit(const Settings& s) {
+  float lineH = s.lineHeight();
+  int byHeight = std::numeric_limits<int>::max();
+  if (s.regionHeight < kUnlimited && lineH + s.spacingY > 0.0f)
+    byHeight = std::max(1, static_cast<int>(std::floor((s.regionHeight + s.spacingY) / (lineH + s.spacingY) +
+                                                       kFitSlack)));
+  int limit = s.maxLines > 0 ? std::min(s.maxLines, byHeight) : byHeight;
+  return std::max(1, limit);
+}
+
+}  // namespace
+
+std::optional<Color> ParseColor(std::string_view text, size_t offset, int digits) {
+  if ((digits != 6 && digits != 8) || offset > text.size() || text.size() - offset < static_cast<size_t>(digits))
+    return std::nullopt;
+  int v[8];
+  for (int i = 0; i < digits; ++i) {
+    v[i] = HexValue(text[offset + i]);
+    if (v[i] < 0) return std::nullopt;
+  }
+  auto channel = [&](int i) { return static_cast<float>(v[i] * 16 + v[i + 1]) / 255.0f; };
+  return Color(channel(0), channel(2), channel(4), digits == 8 ? channel(6) : 1.0f);
+}
+
+std::string EncodeColor(Color color) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (float c : {color.r, color.g, color.b}) {
+    int v = Mathf::RoundToInt(Mathf::Clamp01(c) * 255.0f);
+    out += kHex[v >> 4];
+    out += kHex[v & 15];
+  }
+  return out;
+}
+
+std::optional<Symbol> ParseSymbol(std::string_view s, size_t offset) {
+  if (offset >= s.size() || s[offset] != '[') return std::nullopt;
+  using K = Symbol::Kind;
+  struct Fixed {
+    std::string_view code;
+    K kind;
+  };
+  static constexpr Fixed kFixed[] = {
+      {"[[]", K::LiteralBracket}, {"[-]", K::Pop},          {"[b]", K::Bold},       {"[/b]", K::EndBold},
+      {"[i]", K::Italic},         {"[/i]", K::EndItalic},   {"[u]", K::Underline},  {"[/u]", K::EndUnderline},
+      {"[s]", K::Strike},         {"[/s]", K::EndStrike},   {"[c]", K::IgnoreColor}, {"[/c]", K::EndIgnoreColor},
+      {"[sub]", K::Sub},          {"[/sub]", K::EndSub},    {"[sup]", K::Sup},      {"[/sup]", K::EndSup},
+      {"[/url]", K::EndUrl},
+  };
+  for (const Fixed& f : kFixed)
+    if (StartsWith(s, offset, f.code)) return MakeSymbol(f.kind, f.code.size());
+  if (StartsWith(s, offset, "[url=")) {
+    size_t start = offset + 5;
+    size_t end = s.find_first_of("[]\n", start);
+    if (end == std::string_view::npos || s[end] != ']') return std::nullopt;
+    Symbol sym = MakeSymbol(K::Url, end + 1 - offset);
+    sym.url = std::string(s.substr(start, end - start));
+    return sym;
+  }
+  for (int digits : {6, 8}) {
+    size_t close = offset + 1 + static_cast<size_t>(digits);
+    if (close < s.size() && s[close] == ']') {
+      if (auto c = ParseColor(s, offset + 1, digits)) {
+        Symbol sym = MakeSymbol(K::Color, static_cast<size_t>(digits) + 2);
+        sym.color = *c;
+        sym.hasAlpha = digits == 8;
+        return sym;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string StripSymbols(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachToken(text, true, [&](const Token& t) {
+    if (t.kind == Token::Code) return;
+    if (t.cp == '[' && t.length == 3) {
+      out += '[';
+      return;
+    }
+    out.append(text.substr(t.offset, t.length));
+  });
+  return out;
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '[')
+      out += "[[]";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Lines break at the last blank that fits (the blank is consumed); a word wider
+// than the region breaks between characters; "\n" always breaks; codes stay in
+// place and colour state is not repeated on continuation lines.
+bool WrapText(std::string_view text, const Settings& s, std::string& out) {
+  out.clear();
+  if (!s.font) {
+    out = std::string(text);
+    return true;
+  }
+  const float maxWidth = s.regionWidth;
+  const int maxLines = LineLimit(s);
+  int lines = 1;
+  float lineWidth = 0.0f;
+  int glyphs = 0;
+  size_t blankAt = std::string::npos;  // byte in `out` of the last blank on this line
+  float widthAfterBlank = 0.0f;
+  int glyphsAfterBlank = 0;
+  bool fits = true;
+
+  auto newLine = [&](float width, int count) {
+    lines += 1;
+    lineWidth = width;
+    glyphs = count;
+    blankAt = std::string::npos;
+    widthAfterBlank = 0.0f;
+    glyphsAfterBlank = 0;
+  };
+
+  size_t pos = 0;
+  while (pos < text.size() && fits) {
+    Token t = NextToken(text, pos, s.encoding);
+    pos += t.length;
+    std::string_view bytes = text.substr(t.offset, t.length);
+    if (t.kind == Token::Code) {
+      out.append(bytes);
+      continue;
+    }
+    if (t.kind == Token::Newline) {
+      if (lines >= maxLines) {
+        fits = false;
+        break;
+      }
+      out += '\n';
+      newLine(0.0f, 0);
+      continue;
+    }
+    float w = Advance(s, t.cp);
+    float add = (glyphs > 0 ? s.spacingX : 0.0f) + w;
+    if (glyphs > 0 && lineWidth + add > maxWidth + kFitSlack) {
+      if (lines >= maxLines) {
+        if (t.cp != ' ' && blankAt != std::string::npos) out.resize(blankAt);
+        fits = false;
+        break;
+      }
+      if (t.cp == ' ') {  // the blank that does not fit ends the line
+        out += '\n';
+        newLine(0.0f, 0);
+        continue;
+      }
+      if (blankAt != std::string::npos) {
+        out[blankAt] = '\n';
+        newLine(widthAfterBlank, glyphsAfterBlank);
+        add = (glyphs > 0 ? s.spacingX : 0.0f) + w;
+      }
+      if (glyphs > 0 && lineWidth + add > maxWidth + kFitSlack) {
+        if (lines >= maxLines) {
+          fits = false;
+          break;
+        }
+        out += '\n';
+        newLine(0.0f, 0);
+        add = w;
+      }
+    }
+    if (t.cp == ' ') {
+      blankAt = out.size();
+      widthAfterBlank = 0.0f;
+      glyphsAfterBlank = 0;
+    } else if (blankAt != std::string::npos) {
+      widthAfterBlank += (glyphsAfterBlank > 0 ? s.spacingX : 0.0f) + w;
+      ++glyphsAfterBlank;
+    }
+    out.append(bytes);
+    lineWidth += add;
+    ++glyphs;
+  }
+  return fits && pos >= text.size();
+}
+
+namespace {
+
+// Width of each line of text already broken into lines.
+std::vector<float> LineWidths(std::string_view text, const Settings& s) {
+  std::vector<float> widths{0.0f};
+  int glyphs = 0;
+  ForEachToken(text, s.encoding, [&](const Token& t) {
+    if (t.kind == Token::Code) return;
+    if (t.kind == Token::Newline) {
+      widths.push_back(0.0f);
+      glyphs = 0;
+      return;
+    }
+    widths.back() += (glyphs > 0 ? s.spacingX : 0.0f) + Advance(s, t.cp);
+    ++glyphs;
+  });
+  return widths;
+}
+
+}  // namespace
+
+Vector2 CalculatePrintedSize(std::string_view text, const Settings& s) {
+  if (text.empty() || !s.font) return Vector2::zero;
+  std::vector<float> widths = LineWidths(text, s);
+  float width = *std::max_element(widths.begin(), widths.end());
+  float n = static_cast<float>(widths.size());
+  return {width, n * s.lineHeight() + (n - 1.0f) * s.spacingY};
+}
+
+std::vector<GlyphRecord> Print(std::string_view text, const Settings& s) {
+  std::vector<GlyphRecord> out;
+  if (!s.font) return out;
+  std::vector<float> widths = LineWidths(text, s);
+  float block = s.regionWidth < kUnlimited ? s.regionWidth : *std::max_element(widths.begin(), widths.end());
+  auto lineStart = [&](size_t line) {
+    float free = block - widths[line];
+    switch (s.alignment) {
+      case Alignment::Center: return free * 0.5f;
+      case Alignment::Right: return free;
+      default: return 0.0f;
+    }
+  };
+  const float size = static_cast<float>(s.finalSize) * s.fontScale;
+  const float scale = s.font->defaultSize > 0 ? size / static_cast<float>(s.font->defaultSize) : 1.0f;
+  std::vector<Color> colors{Color::white};
+  uint8_t flags = 0;
+  bool ignoreColors = false;
+  std::string link;
+  size_t line = 0;
+  float penX = lineStart(0);
+  int glyphs = 0;
+
+  ForEachToken(text, s.encoding, [&](const Token& t) {
+    if (t.kind == Token::Code) {
+      using K = Symbol::Kind;
+      const Symbol& sym = *t.symbol;
+      switch (sym.kind) {
+        case K::Color: {
+          Color c = sym.color;
+          if (!sym.hasAlpha) c.a = colors.back().a;
+          colors.push_back(c);
+          break;
+        }
+        case K::Pop:
+          if (colors.size() > 1) colors.pop_back();
+          break;
+        case K::Bold: flags |= kBold; break;
+        case K::EndBold: flags &= ~kBold; break;
+        case K::Italic: flags |= kItalic; break;
+        case K::EndItalic: flags &= ~kItalic; break;
+        case K::Underline: flags |= kUnderline; break;
+        case K::EndUnderline: flags &= ~kUnderline; break;
+        case K::Strike: flags |= kStrike; break;
+        case K::EndStrike: flags &= ~kStrike; break;
+        case K::Sub: flags |= kSub; break;
+        case K::EndSub: flags &= ~kSub; break;
+        case K::Sup: flags |= kSup; break;
+        case K::EndSup: flags &= ~kSup; break;
+        case K::IgnoreColor: ignoreColors = true; break;
+        case K::EndIgnoreColor: ignoreColors = false; break;
+        case K::Url: link = sym.url; break;
+        case K::EndUrl: link.clear(); break;
+        case K::LiteralBracket: break;
+      }
+      return;
+    }
+    if (t.kind == Token::Newline) {
+      ++line;
+      penX = lineStart(line);
+      glyphs = 0;
+      return;
+    }
+    if (glyphs > 0) penX += s.spacingX;
+    float advance = Advance(s, t.cp);
+    if (t.cp != ' ' && t.cp != '\t') {
+      const Glyph* g = s.font->GetGlyph(t.cp);
+      float w = g ? static_cast<float>(g->width) * scale : advance;
+      float h = g ? static_cast<float>(g->height) * scale : size;
+      float top = -static_cast<float>(line) * (size + s.spacingY) - (g ? static_cast<float>(g->offsetY) * scale : 0.0f);
+      float x = penX + (g ? static_cast<float>(g->offsetX) * scale : 0.0f);
+      GlyphRecord r;
+      r.codePoint = t.cp;
+      r.rect = Rect(x, top - h, w, h);
+      r.color = ignoreColors ? s.tint : colors.back() * s.tint;
+      r.flags = flags;
+      r.link = link;
+      r.line = static_cast<int>(line);
+      out.push_back(std::move(r));
+    }
+    penX += advance;
+    ++glyphs;
+  });
+  return out;
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t len;
+    out += DecodeOne(text, pos, len);
+    pos += len;
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+size_t Utf16Length(std::string_view text) {
+  size_t units = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t len;
+    units += DecodeOne(text, pos, len) >= 0x10000 ? 2 : 1;
+    pos += len;
+  }
+  return units;
+}
+
+std::string CutToUtf16Length(std::string_view text, size_t units) {
+  size_t used = 0, pos = 0;
+  while (pos < text.size()) {
+    size_t len;
+    size_t need = DecodeOne(text, pos, len) >= 0x10000 ? 2 : 1;
+    if (used + need > units) break;
+    used += need;
+    pos += len;
+  }
+  return std::string(text.substr(0, pos));
+}
+
+}  // namespace engine::ui::text
