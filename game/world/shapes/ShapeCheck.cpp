@@ -124,9 +124,16 @@ class RotationChecker {
         }
       }
       if (options_.inside) {
+        // The centre and a point toward each corner, so that a triangle
+        // reaching over a notch of its face is caught too.
         Vector3 centre = (a + b + c) / 3.0f;
-        if (!Inside(centre - facing * kProbe)) Fault(s, tri + " has no solid behind it");
-        if (Inside(centre + facing * kProbe)) Fault(s, tri + " faces into the solid");
+        bool behind = true, before = false;
+        for (Vector3 probe : {centre, (centre + a) / 2.0f, (centre + b) / 2.0f, (centre + c) / 2.0f}) {
+          behind = behind && Inside(probe - facing * kProbe);
+          before = before || Inside(probe + facing * kProbe);
+        }
+        if (!behind) Fault(s, tri + " has no solid behind it");
+        if (before) Fault(s, tri + " faces into the solid");
       }
     }
     for (size_t v = 0; v < n; ++v) {

@@ -27,6 +27,8 @@ struct ClassCase {
   std::set<std::string> departures;
 };
 
+void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<ClassCase>& Cases() {
   static const std::vector<ClassCase> cases = {
       {"g6_wall", &g6_wall::table, [](Vector3 p) { return p.z <= 0; },
@@ -37,7 +39,7 @@ const std::vector<ClassCase>& Cases() {
        {{{1, 1, 2, 0, 0, 0, 0}, {1, 1, 0, 0, 2, 0, 0}, {1, 1, 0, 2, 0, 0, 0}, {1, 1, 0, 0, 0, 2, 0}}}, {}},
       {"g8_c", &g8_c::table, [](Vector3 p) { return p.x + p.z <= 0; },
        {3, 3, 0, 4, 0, 4, 4}, {3, 3, 0, 6, 0, 6, 6},
-       {{{0, 1, 2, 0, 2, 0, 0}, {0, 1, 2, 0, 2, 0, 0}, {0, 1, 0, 2, 0, 2, 0}, {0, 1, 0, 2, 0, 2, 0}}}, {}},
+       {{{0, 1, 2, 0, 2, 0, 0}, {0, 1, 0, 2, 2, 0, 0}, {0, 1, 0, 2, 0, 2, 0}, {0, 1, 2, 0, 0, 2, 0}}}, {}},
       {"g9", &g9::table, [](Vector3 p) { return p.y <= -0.25f - p.z / 2; },
        {0, 4, 0, 4, 3, 3, 4}, {0, 6, 0, 6, 3, 3, 6},
        {{{2, 0, 1, 0, 1, 1, 0}, {2, 0, 1, 1, 1, 0, 0}, {2, 0, 0, 1, 1, 1, 0}, {2, 0, 1, 1, 0, 1, 0}}}, {}},
@@ -168,6 +170,32 @@ TEST(ShapeTables, InnerCornerRightFaceTurnsItsTextureHalfATurnOnceRotated) {
       EXPECT_TRUE(Same(uv[i], {0.125f - uv0[i].x, -0.125f - uv0[i].y})) << angle << " corner " << i;
     }
   }
+}
+
+TEST(ShapeTables, UpperShallowRampRunsOnIntoALowerOneInFrontOfIt) {
+  // Codes 28 and 24: the upper ramp's front face and the lower ramp's back
+  // face (one cell further forward) lie on each other, and the slope has no step.
+  auto corners = [](const ShapeRotation& r, int slot, float dz) {
+    std::set<std::pair<float, float>> out;
+    for (Vector3 p : r.points[static_cast<size_t>(slot)]) {
+      EXPECT_FLOAT_EQ(p.z + dz, h);
+      out.insert({p.x, p.y});
+    }
+    return out;
+  };
+  const ShapeRotation& upper = gA::table().rotation(0);
+  const ShapeRotation& lower = g9::table().rotation(0);
+  EXPECT_EQ(corners(upper, ShapeSlot::forward, 0), corners(lower, ShapeSlot::back, 1));
+  auto slopeHeight = [](const ShapeRotation& r, float z) {
+    float y = -1;
+    for (Vector3 p : r.points[ShapeSlot::inner]) {
+      if (std::fabs(p.z - z) < 1e-6f) y = p.y;
+    }
+    return y;
+  };
+  EXPECT_FLOAT_EQ(slopeHeight(upper, -h), h);
+  EXPECT_FLOAT_EQ(slopeHeight(upper, h), slopeHeight(lower, -h));
+  EXPECT_FLOAT_EQ(slopeHeight(lower, h), -h);
 }
 
 TEST(ShapeTables, SlopesOfTheRampCornersShareNoVertex) {
