@@ -27,11 +27,6 @@ void StoreNibble(uint8_t* bytes, int index, int value) {
     b = static_cast<uint8_t>((b & 0xF0) | (value & 0x0F));
 }
 
-int ReadNibble(const uint8_t* bytes, int index) {
-  uint8_t b = bytes[index >> 1];
-  return (index & 1) ? (b >> 4) : (b & 0x0F);
-}
-
 enum Flags : uint8_t { kHasType = 1, kHasData = 2, kHasXType = 4 };
 
 }  // namespace
@@ -40,8 +35,7 @@ CubeGrid::CubeGrid(int x, int y, int z) : sizeX_(ChunksFor(x)), sizeY_(ChunksFor
   chunks_.resize(static_cast<size_t>(sizeX_) * sizeY_ * sizeZ_);
 }
 
-bool CubeGrid::Check(int x, int y, int z) const {
-  if (Contains(x, y, z)) return true;
+bool CubeGrid::Report(int x, int y, int z) {
   engine::Log::Error(engine::Format("CubeGrid: cell ({0}, {1}, {2}) is out of range", x, y, z));
   return false;
 }
@@ -53,38 +47,6 @@ Chunk& CubeGrid::Make(int x, int y, int z) {
     slot->y = y >> 4;
   }
   return *slot;
-}
-
-int CubeGrid::get(int x, int y, int z) const {
-  if (!Check(x, y, z)) return 0;
-  const Chunk* c = Find(x, y, z);
-  if (!c || !c->type) return 0;
-  int i = Chunk::Index(x, y, z);
-  int t = c->type[i];
-  if (c->xtype) t += 256 * ReadNibble(c->xtype.get(), i);
-  return t;
-}
-
-uint8_t CubeGrid::getdata(int x, int y, int z) const {
-  if (!Check(x, y, z)) return 0;
-  const Chunk* c = Find(x, y, z);
-  if (!c || !c->data) return 0;
-  return c->data[Chunk::Index(x, y, z)];
-}
-
-int CubeGrid::get(int x, int y, int z, int& type, uint8_t& data) const {
-  type = 0;
-  data = 0;
-  if (!Check(x, y, z)) return 0;
-  const Chunk* c = Find(x, y, z);
-  if (!c) return 0;
-  int i = Chunk::Index(x, y, z);
-  if (c->type) {
-    type = c->type[i];
-    if (c->xtype) type += 256 * ReadNibble(c->xtype.get(), i);
-  }
-  if (c->data) data = c->data[i];
-  return type;
 }
 
 void CubeGrid::set(int x, int y, int z, int type) {

@@ -38,10 +38,30 @@ class CubeGrid {
     return x >= 0 && y >= 0 && z >= 0 && (x >> 4) < sizeX_ && (y >> 4) < sizeY_ && (z >> 4) < sizeZ_;
   }
 
-  int get(int x, int y, int z) const;
-  uint8_t getdata(int x, int y, int z) const;
+  int get(int x, int y, int z) const {
+    if (!Check(x, y, z)) return 0;
+    const Chunk* c = Find(x, y, z);
+    if (!c || !c->type) return 0;
+    int i = Chunk::Index(x, y, z);
+    return c->type[i] + (c->xtype ? 256 * Nibble(c->xtype.get(), i) : 0);
+  }
+  uint8_t getdata(int x, int y, int z) const {
+    if (!Check(x, y, z)) return 0;
+    const Chunk* c = Find(x, y, z);
+    return c && c->data ? c->data[Chunk::Index(x, y, z)] : 0;
+  }
   // Both at once; returns the block type.
-  int get(int x, int y, int z, int& type, uint8_t& data) const;
+  int get(int x, int y, int z, int& type, uint8_t& data) const {
+    type = 0;
+    data = 0;
+    if (!Check(x, y, z)) return 0;
+    const Chunk* c = Find(x, y, z);
+    if (!c) return 0;
+    int i = Chunk::Index(x, y, z);
+    if (c->type) type = c->type[i] + (c->xtype ? 256 * Nibble(c->xtype.get(), i) : 0);
+    if (c->data) data = c->data[i];
+    return type;
+  }
   void set(int x, int y, int z, int type);
   void setdata(int x, int y, int z, int data);
   void set(int x, int y, int z, int type, int data);
@@ -59,7 +79,12 @@ class CubeGrid {
   int Slot(int cx, int cy, int cz) const { return cx + sizeX_ * (cy + sizeY_ * cz); }
   Chunk* Find(int x, int y, int z) const { return chunks_[Slot(x >> 4, y >> 4, z >> 4)].get(); }
   Chunk& Make(int x, int y, int z);
-  bool Check(int x, int y, int z) const;  // logs a cell outside the grid
+  bool Check(int x, int y, int z) const { return Contains(x, y, z) || Report(x, y, z); }
+  static bool Report(int x, int y, int z);  // logs a cell outside the grid; false
+  static int Nibble(const uint8_t* bytes, int index) {
+    uint8_t b = bytes[index >> 1];
+    return (index & 1) ? (b >> 4) : (b & 0x0F);
+  }
 
   std::vector<std::unique_ptr<Chunk>> chunks_;
   int sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;

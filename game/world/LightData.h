@@ -23,12 +23,33 @@ class NibbleAreas {
 
  protected:
   // The cell's nibble, 0 when its area is absent or the cell is outside.
-  int ReadNibble(int x, int y, int z, const char* layer) const;
+  int ReadNibble(int x, int y, int z, const char* layer) const {
+    if (!Contains(x, y, z)) return Report(x, y, z, layer);
+    const auto& area = Area(x, y, z);
+    if (!area) return 0;
+    uint8_t b = area[ByteIndex(x, y, z)];
+    return (x & 1) ? (b >> 4) : (b & 15);
+  }
   // createArea: whether a missing area is made for this write.
-  void WriteNibble(int x, int y, int z, int nibble, bool createArea, const char* layer);
+  void WriteNibble(int x, int y, int z, int nibble, bool createArea, const char* layer) {
+    if (!Contains(x, y, z)) {
+      Report(x, y, z, layer);
+      return;
+    }
+    auto& area = Area(x, y, z);
+    if (!area) {
+      if (!createArea) return;
+      area = std::make_unique<uint8_t[]>(2048);
+    }
+    uint8_t& b = area[ByteIndex(x, y, z)];
+    b = (x & 1) ? static_cast<uint8_t>((b & 0x0F) | (nibble << 4)) : static_cast<uint8_t>((b & 0xF0) | nibble);
+  }
 
  private:
-  bool Check(int x, int y, int z, const char* layer) const;
+  // x' / 2 + 8 z' + 128 y'; the cell with even x in the low nibble.
+  static int ByteIndex(int x, int y, int z) { return ((x & 15) >> 1) + 8 * (z & 15) + 128 * (y & 15); }
+  // Logs a cell outside the layer; gives 0.
+  static int Report(int x, int y, int z, const char* layer);
   std::unique_ptr<uint8_t[]>& Area(int x, int y, int z) const {
     return data_[(x >> 4) + sx_ * ((y >> 4) + sy_ * (z >> 4))];
   }

@@ -178,21 +178,9 @@ const CubeStruct* WorldCubes::cube(int x, int y, int z) const {
   return const_cast<WorldCubes*>(this)->cube(x, y, z);
 }
 
-CubeDrawTypes WorldCubes::DrawType(int type) const {
-  if (type < 0 || static_cast<size_t>(type) >= cubesDrawTypes.size()) return CubeDrawTypes::none;
-  return cubesDrawTypes[static_cast<size_t>(type)];
-}
-
 CubePhys WorldCubes::PhysOf(int type) const {
   if (type < 0 || static_cast<size_t>(type) >= cubePhys.size()) return CubePhys::air;
   return cubePhys[static_cast<size_t>(type)];
-}
-
-bool WorldCubes::LetsLightThrough(int x, int y, int z) const {
-  int type;
-  uint8_t data;
-  _cubegrid->get(x, y, z, type, data);
-  return data != 0 || DrawType(type) != CubeDrawTypes::solid;
 }
 
 void WorldCubes::CalcPhys() {

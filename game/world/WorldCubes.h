@@ -112,10 +112,18 @@ class WorldCubes : public engine::Behaviour {
   CubeStruct* cube(int x, int y, int z);
   const CubeStruct* cube(int x, int y, int z) const;
   // Per-type table rows; a type with no row draws as none and is air.
-  CubeDrawTypes DrawType(int type) const;
+  CubeDrawTypes DrawType(int type) const {
+    if (type < 0 || static_cast<size_t>(type) >= cubesDrawTypes.size()) return CubeDrawTypes::none;
+    return cubesDrawTypes[static_cast<size_t>(type)];
+  }
   CubePhys PhysOf(int type) const;
   // Every cell but a full solid cube lets light through.
-  bool LetsLightThrough(int x, int y, int z) const;
+  bool LetsLightThrough(int x, int y, int z) const {
+    int type;
+    uint8_t data;
+    _cubegrid->get(x, y, z, type, data);
+    return data != 0 || DrawType(type) != CubeDrawTypes::solid;
+  }
   int& LightSurface(int x, int z) { return lightSurface[static_cast<size_t>(x) * sizeZ + z]; }
 
   void CalcPhys();

@@ -204,11 +204,13 @@ bool WorldCubes::CellPass(int version, bool skipItems) {
         uint8_t d;
         _cubegrid->get(x, y, z, t, d);
         if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
+          // Cleared, then written back: the cell keeps its data byte. Any other
+          // cell would be written with what it holds, which changes nothing.
           _cubegrid->set(x, y, z, 0, 0);
           t = 0;
+          cubeTypes.set(x, y, z, t);
+          cubeData.set(x, y, z, d);
         }
-        cubeTypes.set(x, y, z, t);
-        cubeData.set(x, y, z, d);
         if (version <= 0x0A02 && t >= 155) {
           int n = t - 155;
           bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
