@@ -28,6 +28,9 @@
 //   static std::shared_ptr<Base> CreateRecord(std::string_view type);  // null: unknown type
 //   virtual void ReadRecord(engine::RecordReader& r) { Fields(r); }     // each subclass overrides
 // and Records::Make / Records::Shared then build the subclass the file names.
+//
+// A type may declare `void OnRecordLoaded()`, called after its fields are read
+// (virtual in a polymorphic base, so the subclass's own runs).
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -334,6 +337,7 @@ bool ReadFields(const nlohmann::json& j, T& out, const Path& path) {
     out.Fields(reader);
   }
   reader.ReportUnknownFields();
+  if constexpr (requires { out.OnRecordLoaded(); }) out.OnRecordLoaded();
   return true;
 }
 

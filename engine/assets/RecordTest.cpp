@@ -26,6 +26,8 @@ struct Other {
   static constexpr std::string_view kRecordType = "Other";
   int value = 3;
   std::shared_ptr<Other> next;
+  int loaded = 0;  // how often OnRecordLoaded ran
+  void OnRecordLoaded() { ++loaded; }
   template <class F>
   void Fields(F& f) {
     f("value", value);
@@ -170,6 +172,7 @@ TEST_F(RecordTest, ReadsEveryFieldKind) {
   EXPECT_EQ(s.main.weight, 0.0f);
   ASSERT_NE(s.other, nullptr);
   EXPECT_EQ(s.other->value, 9);
+  EXPECT_EQ(s.other->loaded, 1);
   // Only the stray key is reported.
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "sample.json: unknown field \"count2\""));
