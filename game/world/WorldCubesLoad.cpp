@@ -91,8 +91,11 @@ bool Inflate(std::span<const uint8_t> blob, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+// A map that failed part way keeps what was sound and is handed over, lit and
+// drawn as far as it goes; one that never sized the world leaves everything as it was.
 int32_t WorldCubes::LoadWorld(std::span<const uint8_t> blob) {
   int32_t status = _LoadWorld(blob, false);
+  if (!initialized) return status;
   Move();
   CalcPhys();
   CalculateLight(0, nBlocksX - 1, 0, nBlocksZ - 1);
@@ -103,6 +106,7 @@ int32_t WorldCubes::LoadWorld(std::span<const uint8_t> blob) {
 int32_t WorldCubes::LoadWorldCubes(std::span<const uint8_t> blob) {
   initialized = false;
   int32_t status = _LoadWorld(blob, true);
+  if (!initialized) return status;
   CalcPhys();
   CalculateLight(0, nBlocksX - 1, 0, nBlocksZ - 1);
   RedrawWorld();
@@ -112,6 +116,7 @@ int32_t WorldCubes::LoadWorldCubes(std::span<const uint8_t> blob) {
 int32_t WorldCubes::LoadWorldPhys(std::span<const uint8_t> blob) {
   initialized = false;
   int32_t status = _LoadWorld(blob, true);
+  if (!initialized) return status;
   gameItems = ItemsUnderThis();
   gameItemsSet = true;
   firstItemById_.clear();
