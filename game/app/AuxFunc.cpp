@@ -29,7 +29,9 @@ constexpr char kUpperHex[] = "0123456789ABCDEF";
 std::array<unsigned char, 16> Md5(const void* data, size_t size) {
   std::array<unsigned char, 16> digest{};
   unsigned int length = 0;
-  if (EVP_Digest(data, size, digest.data(), &length, EVP_md5(), nullptr) != 1) {
+  // Fetched once: an implicit fetch per call costs more than hashing a request.
+  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  if (md5 == nullptr || EVP_Digest(data, size, digest.data(), &length, md5, nullptr) != 1) {
     ERR_clear_error();
     engine::Log::Error("MD5 failed");
   }
