@@ -3,18 +3,13 @@
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/app/Localize.h"
 
 namespace vexel {
 
 namespace {
 
 engine::Ref<BlockingScreens> instance;
-
-std::string ReplaceFirstArgument(std::string pattern, std::string_view value) {
-  auto at = pattern.find("{0}");
-  if (at != std::string::npos) pattern.replace(at, 3, value);
-  return pattern;
-}
 
 }  // namespace
 
@@ -33,15 +28,11 @@ void BlockingScreens::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
-std::string BlockingScreens::Text(std::string_view key) const {
-  return localize ? localize(key) : std::string(key);
-}
-
 void BlockingScreens::LinkError(const std::string& error, const std::string& url) {
   engine::Log::Error("Link Error: " + error + " " + url);
   if (isError) return;
   isError = true;
-  Show(ReplaceFirstArgument(Text("link_error"), error), Template::Server);
+  Show(Localize::Format("link_error", error), Template::Server);
 }
 
 void BlockingScreens::ServerError(const std::string& error, const std::string& url) {
@@ -51,16 +42,16 @@ void BlockingScreens::ServerError(const std::string& error, const std::string& u
   Show(error, Template::Error);
 }
 
-void BlockingScreens::ServerMaintenance() { Show(Text("ui_techwork"), Template::Maintenance); }
+void BlockingScreens::ServerMaintenance() { Show(Localize::T("ui_techwork"), Template::Maintenance); }
 
-void BlockingScreens::UpdateApp() { Show(Text("update_app"), Template::Update); }
+void BlockingScreens::UpdateApp() { Show(Localize::T("update_app"), Template::Update); }
 
-void BlockingScreens::RestartApp() { Show(Text("restart_app"), Template::None); }
+void BlockingScreens::RestartApp() { Show(Localize::T("restart_app"), Template::None); }
 
 void BlockingScreens::Banned(BanReason reason) {
   engine::Log::Error("Ban");
   isBan = true;
-  Show(ReplaceFirstArgument(Text("ban_cheater"), BanReasonName(reason)), Template::None);
+  Show(Localize::Format("ban_cheater", std::string(BanReasonName(reason))), Template::None);
 }
 
 void BlockingScreens::Show(std::string text, Template kind) {

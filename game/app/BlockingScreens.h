@@ -35,8 +35,6 @@ class BlockingScreens : public engine::Behaviour {
   bool isBan = false;    // the ban screen was shown in this run
   // Clears the root's loading flag and hides the loading screen once a screen is up.
   std::function<void()> endLoading;
-  // Texts by key; until the locale tables are wired the key itself is shown.
-  std::function<std::string(std::string_view key)> localize;
 
   // `url` is only logged; the caller leaves secrets out of it.
   void LinkError(const std::string& error, const std::string& url);
@@ -53,7 +51,6 @@ class BlockingScreens : public engine::Behaviour {
   enum class Template { None, Update, Server, Maintenance, Error };
   void Show(std::string text, Template kind);
   engine::Routine _EmptyScreen(std::string text, Template kind);
-  std::string Text(std::string_view key) const;
 
   engine::RoutineHandle screen_;
 };

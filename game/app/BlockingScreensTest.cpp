@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
+#include "game/app/Localize.h"
 
 namespace vexel {
 namespace {
@@ -34,15 +34,13 @@ struct BlockingScreensFixture : ::testing::Test {
     engine::DontDestroyOnLoad(root);
     screens = &root.AddComponent<BlockingScreens>();
     screens->endLoading = [this] { ++loadingHidden; };
-    screens->localize = [](std::string_view key) {
-      static const std::map<std::string_view, std::string> texts = {
-          {"link_error", "No link ({0})"}, {"ui_techwork", "Maintenance"}, {"update_app", "Update"},
-          {"restart_app", "Restart"},     {"ban_cheater", "Banned: {0}"}};
-      auto it = texts.find(key);
-      return it == texts.end() ? std::string(key) : it->second;
-    };
+    LocalizeUtils::load(
+        "key;en\nlink_error;No link ({0})\nui_techwork;Maintenance\nupdate_app;Update\nrestart_app;Restart\n"
+        "ban_cheater;Banned: {0}\n");
     world.Step();
   }
+
+  ~BlockingScreensFixture() override { Localize::Reset(); }
 
   FakeEmpty* Shown() {
     world.StepFrames(2);

@@ -1,6 +1,5 @@
 #include "game/backend/ServerScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -13,6 +12,8 @@
 #include "engine/http/Http.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/BlockingScreens.h"
+#include "game/app/Localize.h"
+#include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/StartupUi.h"
@@ -32,13 +33,17 @@ struct ServerScript::PendingRequest {
   bool finished = false;
   // Tells a CoRequest waiter that no answer will come for it.
   std::function<void(const std::string&)> onDropped;
+  std::shared_ptr<engine::HttpRequest> www;  // the post in flight, or the last one
 
   void Drop(const std::string& why) {
     if (finished) return;
     finished = true;
     if (onDropped) onDropped(why);
   }
-  ~PendingRequest() { Drop("request cancelled"); }
+  ~PendingRequest() {
+    if (www && !www->isDone()) www->Abort();  // a stopped routine leaves no transfer behind
+    Drop("request cancelled");
+  }
 };
 
 namespace {
@@ -86,20 +91,6 @@ bool IsCredentialField(std::string_view key) {
   return key == "token" || key == "secret" || key == "session_key" || key == "sig";
 }
 
-// TryConvert.ToFloat: numbers as they are, texts read with "." as the decimal point, else 0.
-float ToFloat(const nlohmann::json& v) {
-  if (v.is_number()) return v.get<float>();
-  if (!v.is_string()) return 0.0f;
-  const std::string& s = v.get_ref<const std::string&>();
-  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return 0.0f;
-  float out = 0;
-  const char* first = s.data() + b;
-  if (*first == '+') ++first;
-  auto [ptr, ec] = std::from_chars(first, s.data() + e + 1, out);
-  return ec == std::errc() && ptr == s.data() + e + 1 ? out : 0.0f;
-}
-
 template <class F>
 void Guarded(int code, F&& call) {
   try {
@@ -117,7 +108,7 @@ ServerScript::ServerScript() = default;
 ServerScript::~ServerScript() = default;
 
 engine::Wait ServerScript::Wait(std::shared_ptr<CoRequestPrecess> process) {
-  return engine::WaitUntil([process] { return !process || process->done(); });
+  return engine::WaitUntil([p = process.get()] { return !p || p->done(); });
 }
 
 void ServerScript::Awake() { Vexel::Register(Vexel::SS, this); }
@@ -139,10 +130,6 @@ void ServerScript::Init() {
   phpSecret = AuxFunc::GetMD5(signingSeed);
   initialized = true;
   Vexel::Register(Vexel::SS, this);
-}
-
-std::string ServerScript::Text(std::string_view key) const {
-  return localize ? localize(key) : std::string(key);
 }
 
 std::string ServerScript::RequestAddress() const { return phpServer + mainPhpScript; }
@@ -244,33 +231,31 @@ engine::Routine ServerScript::_Request(Pending r) {
   engine::HttpForm form;
   for (auto& [key, value] : signedForm.fields) form.AddField(key, value);
 
+  // GCC 12 destroys a temporary of a co_await operand twice, so wait conditions
+  // capture plain pointers only (the frame keeps the objects alive).
   int resend = 0;
+  std::string domainBad;
   for (;;) {
-    auto www = engine::Http::Get().Post(RequestAddress(), form, r->timeout);
-    currentWWW = www;
-    struct AbortOnExit {  // a stopped routine leaves no transfer behind
-      std::shared_ptr<engine::HttpRequest> www;
-      ~AbortOnExit() {
-        if (www && !www->isDone()) www->Abort();
-      }
-    } guard{www};
-    co_await engine::WaitUntil([www] { return www->isDone(); });
+    r->www = engine::Http::Get().Post(RequestAddress(), form, r->timeout);
+    currentWWW = r->www;
+    co_await engine::WaitUntil([p = r.get()] { return p->www->isDone(); });
 
-    if (www->error().empty()) {
+    if (r->www->error().empty()) {
       _canPingDomains = false;
-      Deliver(*r, *www);
+      Deliver(*r, *r->www);
       co_return;
     }
     if (_canPingDomains) {
-      co_await PingDomains(www->connectionFailed() ? HostOf(www->url()) : std::string());
+      domainBad = r->www->connectionFailed() ? HostOf(r->www->url()) : std::string();
+      co_await PingDomains(domainBad);
       continue;
     }
-    if (!www->isHttpError() && resend < maxRetransmitCount) {
-      engine::Log::Error("Retransmit - isNetworkError " + www->error());
+    if (!r->www->isHttpError() && resend < maxRetransmitCount) {
+      engine::Log::Error("Retransmit - isNetworkError " + r->www->error());
       ++resend;
       continue;
     }
-    GiveUp(r, *www);
+    GiveUp(r, *r->www);
     co_return;
   }
 }
@@ -299,7 +284,7 @@ void ServerScript::Deliver(PendingRequest& r, const engine::HttpRequest& www) {
       else if (code == "maintenance")
         screens->ServerMaintenance();
       else
-        screens->ServerError(Text("server_error"), SafeAddress(www.url()) + ":" + text);
+        screens->ServerError(Localize::T("server_error"), SafeAddress(www.url()) + ":" + text);
       r.Drop(text);
       return;
     }
@@ -358,12 +343,13 @@ void ServerScript::ShowLinkError(const PendingRequest& r, const std::string& err
 }
 
 engine::Routine ServerScript::ExecuteSheduled() {
+  engine::Routine next;
   for (;;) {
     if (_sheduled.empty()) {
       co_await engine::WaitForSeconds(0.1);
       continue;
     }
-    engine::Routine next = std::move(_sheduled.front());
+    next = std::move(_sheduled.front());
     _sheduled.pop_front();
     waitingForAnswer = true;
     co_await std::move(next);
@@ -436,9 +422,10 @@ engine::Routine ServerScript::PingDomains(std::string domainBad) {
 
 engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
   const std::string code = std::to_string(r->code);
+  std::shared_ptr<engine::HttpRequest> www;
   if (!_ddosConfig) {
-    auto www = engine::Http::Get().Get(phpServer + ddosJson, 30);
-    co_await engine::WaitUntil([www] { return www->isDone(); });
+    www = engine::Http::Get().Get(phpServer + ddosJson, 30);
+    co_await engine::WaitUntil([w = www.get()] { return w->isDone(); });
     if (!www->error().empty()) {
       _ddosConfig = nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}};
       engine::Log::Info("No ddos.json on server");
@@ -458,7 +445,7 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
     r->Drop("dropped: bad back-off file");
     co_return;
   }
-  float delay = ToFloat(config["delay"]);
+  float delay = data::TryConvert::ToFloat(config["delay"]);
   // Only the text "true" turns it on; a JSON true reads "True".
   DDOSMode = config["active"].is_string() && config["active"].get_ref<const std::string&>() == "true";
   if (!DDOSMode) {
@@ -573,7 +560,9 @@ engine::Routine ServerScript::ImHereRoutine() {
     ++_imhereBadCnt;
     if (_imhereBadCnt >= 3) restartImHere_ = true;
   };
-  co_await _Request(Make(ToInt(ServerRequestCode::ImHere), {}, AnswerCallback(std::move(answer)), std::move(failed), 30));
+  engine::Routine request =
+      _Request(Make(ToInt(ServerRequestCode::ImHere), {}, AnswerCallback(std::move(answer)), std::move(failed), 30));
+  co_await std::move(request);
   if (restartImHere_) {
     restartImHere_ = false;
     _imhere = {};  // this routine ends here; the new one takes its place
@@ -615,7 +604,7 @@ void ServerScript::LoadStartConfigError(const std::string& error) {
 }
 
 void ServerScript::ReLoadedStartConfig() {
-  if (startupUi) startupUi->BeginLoading(Text("ui_loading_data"));
+  if (startupUi) startupUi->BeginLoading(Localize::T("ui_loading_data"));
   LoadStartConfig(startConfigHandler_);
   if (startupUi) startupUi->HideConnectionError();
 }

@@ -70,7 +70,7 @@ class ServerScript : public engine::Behaviour {
     std::string error;
     bool done() const { return ans.has_value() || failed; }
   };
-  // co_await ServerScript::Wait(process) inside a routine.
+  // co_await ServerScript::Wait(process) inside a routine that keeps `process`.
   static engine::Wait Wait(std::shared_ptr<CoRequestPrecess> process);
 
   // --- Request protocol ---
@@ -112,8 +112,6 @@ class ServerScript : public engine::Behaviour {
   std::function<int()> playerIdSource;
   // The menu shell's side of the start-up failures; may be null.
   StartupUi* startupUi = nullptr;
-  // Texts by key; until the locale tables are wired the key itself is used.
-  std::function<std::string(std::string_view key)> localize;
 
   ServerScript();
   ~ServerScript() override;
@@ -204,7 +202,6 @@ class ServerScript : public engine::Behaviour {
   using Pending = std::shared_ptr<PendingRequest>;
 
   int playerId() const { return playerIdSource ? playerIdSource() : 0; }
-  std::string Text(std::string_view key) const;
   Pending Make(int q, RequestParams params, AnswerCallback cb, ServerCallback cbFailed, int timeout);
   void Place(Pending request, int prio);
   std::string RequestAddress() const;
