@@ -112,8 +112,8 @@ void WorldHolderScript::Start() {
   WorldCubes& cubes = holder.AddComponent<WorldCubes>();
   world_ = &cubes;
   CubeGen::WCS = &cubes;
-  int32_t status = cubes.LoadWorld(*bytes);
-  if (status == WorldCubes::kLoadFailed) engine::Log::Error("WorldHolderScript: the map did not load completely");
+  loadStatus_ = cubes.LoadWorld(*bytes);
+  if (loadStatus_ == WorldCubes::kLoadFailed) engine::Log::Error("WorldHolderScript: the map did not load whole");
   sizeX = cubes.sizeX;
   sizeY = cubes.sizeY;
   sizeZ = cubes.sizeZ;

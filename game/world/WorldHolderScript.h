@@ -62,6 +62,9 @@ class WorldHolderScript : public engine::Behaviour {
 
   // The world container built at start; null when none was built.
   WorldCubes* world() const;
+  // The status of that build (WorldCubes::kLoadOk, or kLoadFailed for a map
+  // that did not load whole); kLoadOk when nothing was built.
+  int32_t loadStatus() const { return loadStatus_; }
 
   bool IsInWorld(int /*x*/, int /*y*/, int /*z*/) const { return true; }
   // Whether a placeable item may be set down here: not within 5 units of a spawn point.
@@ -126,6 +129,7 @@ class WorldHolderScript : public engine::Behaviour {
   std::vector<engine::SceneObject*> SpawnPoints();
 
   engine::Ref<WorldCubes> world_;
+  int32_t loadStatus_ = 0;
   std::vector<engine::Ref<engine::SceneObject>> _respawns;
   bool respawnsFound_ = false;
   std::vector<engine::Ref<engine::SceneObject>> _respawnsRed, _respawnsBlue;

@@ -146,6 +146,7 @@ TEST_F(WorldHolder, StartBuildsTheWorldFromTheDownloadedMap) {
   world.Step();
 
   ASSERT_NE(holder.world(), nullptr);
+  EXPECT_EQ(holder.loadStatus(), WorldCubes::kLoadOk);
   EXPECT_EQ(CubeGen::WCS.get(), holder.world());
   EXPECT_EQ(CubeGen::ASS, holder.ASS);
   EXPECT_EQ(holder.world()->gameObject().name(), "WorldCubes");
@@ -180,6 +181,16 @@ TEST_F(WorldHolder, WithoutAppRootOrMapTheScenesOwnContentStands) {
   WorldHolderScript& other = Holder();
   world.Step();
   EXPECT_EQ(other.world(), nullptr);
+
+  // Bytes that are no map: the failure is reported and the scene's layer stands.
+  ServerMapBytes::current = [&blob] { return &blob; };
+  WorldHolderScript& third = Holder();
+  third.ASS = testing::MakeAssets();
+  third.physAreas.set(1, 1, 1, CubePhys::ice);
+  world.Step();
+  ASSERT_NE(third.world(), nullptr);
+  EXPECT_EQ(third.loadStatus(), WorldCubes::kLoadFailed);
+  EXPECT_EQ(third.GetCubePhysType({1, 1, 1}), CubePhys::ice);
 }
 
 TEST_F(WorldHolder, PhysicsTypeOfAPositionRoundsHalvesToEven) {

@@ -65,6 +65,19 @@ ShapeFace Face(std::vector<Vector3> corners, Vector3 normal, std::vector<Vector2
   return face;
 }
 
+UvMap PlanarMapping(Vector3 s, Vector3 t) {
+  return [s, t](Vector3 p) { return Uv8(Vector3::Dot(p, s) + 0.5, -(Vector3::Dot(p, t) + 0.5)); };
+}
+
+std::vector<Vector3> Facing(Vector3 normal, std::vector<Vector3> corners) {
+  Vector3 area;
+  for (size_t i = 1; i + 1 < corners.size(); ++i) {
+    area += Vector3::Cross(corners[i] - corners[0], corners[i + 1] - corners[0]);
+  }
+  if (Vector3::Dot(area, normal) < 0) std::reverse(corners.begin(), corners.end());
+  return corners;
+}
+
 std::vector<int32_t> Triangulate(const std::vector<Vector3>& corners) {
   std::vector<int32_t> triangles;
   const size_t n = corners.size();

@@ -38,6 +38,14 @@ inline ExactUv PlanMapping(engine::Vector3 p) { return Uv8(p.x + 0.5, -(p.z + 0.
 inline ExactUv FrontMapping(engine::Vector3 p) { return Uv8(p.x + 0.5, -(p.y + 0.5)); }
 inline ExactUv SideMapping(engine::Vector3 p) { return Uv8(p.y + 0.5, -(p.z + 0.5)); }
 
+// Planar mapping on two signed axes: u = (s + 1/2) / 8, v = -(t + 1/2) / 8
+// with s and t the position along `s` and `t`.
+UvMap PlanarMapping(engine::Vector3 s, engine::Vector3 t);
+
+// The corners in the order that winds them toward `normal` (as listed, or
+// reversed), for faces described by their outline only.
+std::vector<engine::Vector3> Facing(engine::Vector3 normal, std::vector<engine::Vector3> corners);
+
 // One flat polygon of rotation 0.
 struct ShapeFace {
   std::vector<engine::Vector3> corners;  // in winding order: (B - A) x (C - A) points out

@@ -20,7 +20,7 @@ struct TableClass {
   const ShapeTable& (*table)();
 };
 
-// In code order; the classes not built yet have no table.
+// In code order.
 constexpr std::array<TableClass, ShapeRegistry::kTableClassCount> kClasses = {{
     {"g6_wall", &g6_wall::table},
     {"g7_c", &g7_c::table},
@@ -33,15 +33,15 @@ constexpr std::array<TableClass, ShapeRegistry::kTableClassCount> kClasses = {{
     {"gE", &gE::table},
     {"gF", &gF::table},
     {"gG", &gG::table},
-    {"gH", nullptr},
-    {"gI", nullptr},
-    {"gJ", nullptr},
-    {"gK", nullptr},
-    {"gL", nullptr},
-    {"gM", nullptr},
-    {"gN", nullptr},
-    {"gO", nullptr},
-    {"gP", nullptr},
+    {"gH", &gH::table},
+    {"gI", &gI::table},
+    {"gJ", &gJ::table},
+    {"gK", &gK::table},
+    {"gL", &gL::table},
+    {"gM", &gM::table},
+    {"gN", &gN::table},
+    {"gO", &gO::table},
+    {"gP", &gP::table},
 }};
 
 }  // namespace
@@ -65,10 +65,9 @@ ShapeRegistry::ShapeRegistry() {
     geomInfo_[4 + k] = GeomInfo(builtIn.g5[k].indexes, builtIn.g5[k].points, builtIn.g5[k].uv);
   }
   for (int k = 0; k < kTableClassCount; ++k) {
-    const ShapeTable* table = Table(k);
-    if (!table) continue;
+    const ShapeTable& table = *Table(k);
     for (int j = 0; j < 4; ++j) {
-      const ShapeRotation& r = table->rotation(kGroupAngles[static_cast<size_t>(j)]);
+      const ShapeRotation& r = table.rotation(kGroupAngles[static_cast<size_t>(j)]);
       const int code = kFirstTableCode + 4 * k + j;
       rows_[static_cast<size_t>(code)] = rowOf(r);
       geomInfo_[static_cast<size_t>(code - kFirstGeomInfoCode)] = GeomInfo(r.indexes, r.points, r.uv);
@@ -113,8 +112,7 @@ std::string_view ShapeRegistry::ClassName(int tableClass) {
 
 const ShapeTable* ShapeRegistry::Table(int tableClass) {
   if (tableClass < 0 || tableClass >= kTableClassCount) return nullptr;
-  const auto& entry = kClasses[static_cast<size_t>(tableClass)];
-  return entry.table ? &entry.table() : nullptr;
+  return &kClasses[static_cast<size_t>(tableClass)].table();
 }
 
 void ShapeRegistry::ReportOnce(int code, std::string_view what) {
@@ -129,12 +127,7 @@ const ShapeRegistry::Row* ShapeRegistry::FindRow(int code) {
     ReportOnce(code, "names no shape");
     return nullptr;
   }
-  const Row& row = rows_[static_cast<size_t>(code)];
-  if (!row.verts) {
-    ReportOnce(code, "has no table yet");
-    return nullptr;
-  }
-  return &row;
+  return &rows_[static_cast<size_t>(code)];
 }
 
 const SlotCounts* ShapeRegistry::geomNumVerts(int code) {

@@ -79,7 +79,7 @@ class ShapeRegistry {
   };
 
   ShapeRegistry();
-  // Null and an error once per value when `code` has no row.
+  // Null and an error once per value when `code` has no shape.
   const Row* FindRow(int code);
   void ReportOnce(int code, std::string_view what);
   int16_t SideCode(int code, int side);

@@ -62,4 +62,50 @@ class gG {
   static const ShapeTable& table();
 };
 
+// Notched cube: the cell without its upper front-left octant (56 to 59).
+class gH {
+ public:
+  static const ShapeTable& table();
+};
+// Quarter post: the full-height back-right quarter, 0 <= x, z <= 0 (60 to 63).
+class gI {
+ public:
+  static const ShapeTable& table();
+};
+// Octagonal column: a full-height prism over a regular octagon of radius 1/2 (64 to 67).
+class gJ {
+ public:
+  static const ShapeTable& table();
+};
+// Upright beam: the cell with its four vertical edges bevelled (68 to 71).
+class gK {
+ public:
+  static const ShapeTable& table();
+};
+// Level beam: the cell with its four edges along z bevelled (72 to 75).
+class gL {
+ public:
+  static const ShapeTable& table();
+};
+// Right beam bend: back face to right face, the half x >= z (76 to 79).
+class gM {
+ public:
+  static const ShapeTable& table();
+};
+// Upward beam bend: back face to top face, the half y >= z (80 to 83).
+class gN {
+ public:
+  static const ShapeTable& table();
+};
+// Downward beam bend: back face to bottom face, the half y <= -z (84 to 87).
+class gO {
+ public:
+  static const ShapeTable& table();
+};
+// Left beam bend: back face to left face, the half x <= -z (88 to 91).
+class gP {
+ public:
+  static const ShapeTable& table();
+};
+
 }  // namespace vexel
