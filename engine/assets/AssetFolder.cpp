@@ -33,19 +33,25 @@ std::filesystem::path Search() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    // The executable sits a few levels below the source tree in a build folder.
-    std::filesystem::path dir = exe.parent_path();
-    for (int level = 0; level < 8 && !dir.empty(); ++level) {
-      if (IsDirectory(dir / "assets")) return dir / "assets";
-      if (dir == dir.parent_path()) break;
-      dir = dir.parent_path();
-    }
+    if (std::filesystem::path found = AssetFolder::FindAbove(exe.parent_path()); !found.empty()) return found;
   }
   Log::Error("no assets folder found (set VEXEL_ASSETS)");
   return {};
 }
 
 }  // namespace
+
+std::filesystem::path AssetFolder::FindAbove(std::filesystem::path dir) {
+  // Build folders hold other folders named "assets" (engine/assets): the content
+  // folder is the one that carries its README.
+  for (int level = 0; level < 8 && !dir.empty(); ++level) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir / "assets" / "README.md", ec)) return dir / "assets";
+    if (dir == dir.parent_path()) break;
+    dir = dir.parent_path();
+  }
+  return {};
+}
 
 const std::filesystem::path& AssetFolder::Root() {
   RootState& s = State();

@@ -1,7 +1,7 @@
 #pragma once
 // The folder of built-in content (assets/ in the source tree). It is taken from
 // the environment variable VEXEL_ASSETS when set, else from the first folder named
-// "assets" beside the executable or in one of its parents. Paths are relative to
+// "assets" holding a README.md beside the executable or in one of its parents. Paths are relative to
 // it, with "/" between parts; absolute paths and ".." are refused so that a name
 // read from a record can never reach outside the folder.
 #include <cstdint>
@@ -25,6 +25,10 @@ class AssetFolder {
   // The file's contents; a missing or unreadable file is logged and gives nullopt.
   static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view relative);
   static std::optional<std::string> ReadText(std::string_view relative);
+
+  // The first "assets" folder holding a README.md in `dir` or one of its parents
+  // (up to eight levels); empty when there is none.
+  static std::filesystem::path FindAbove(std::filesystem::path dir);
 
   // True for a relative name without empty, "." or ".." parts.
   static bool IsSafeName(std::string_view relative);
