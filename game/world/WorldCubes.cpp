@@ -74,13 +74,16 @@ void WorldCubes::BuildItemTables() {
   }
 }
 
+WorldCubes::WorldCubes() { SetGrid(std::make_unique<map::CubeGrid>(0, 0, 0)); }
+
+void WorldCubes::SetGrid(std::unique_ptr<map::CubeGrid> grid) {
+  _cubegrid = std::move(grid);
+  cubeTypes = map::CubeTypesGrid(_cubegrid.get());
+  cubeData = map::CubeDataGrid(_cubegrid.get());
+  waterLevel = map::CubeWaterGrid(_cubegrid.get());
+}
+
 void WorldCubes::Awake() {
-  if (!_cubegrid) {
-    _cubegrid = std::make_unique<map::CubeGrid>(0, 0, 0);
-    cubeTypes = map::CubeTypesGrid(_cubegrid.get());
-    cubeData = map::CubeDataGrid(_cubegrid.get());
-    waterLevel = map::CubeWaterGrid(_cubegrid.get());
-  }
   if (CubeGen::ASS) BuildItemTables();
 }
 
@@ -141,10 +144,7 @@ void WorldCubes::Init(int x, int y, int z, bool /*needCreateTex*/) {
   cubesDrawTypes.assign(rows, CubeDrawTypes::none);
   cubePhys.assign(rows, CubePhys::air);
 
-  _cubegrid = std::make_unique<map::CubeGrid>(x, y, z);
-  cubeTypes = map::CubeTypesGrid(_cubegrid.get());
-  cubeData = map::CubeDataGrid(_cubegrid.get());
-  waterLevel = map::CubeWaterGrid(_cubegrid.get());
+  SetGrid(std::make_unique<map::CubeGrid>(x, y, z));
 
   for (const TypeRange& r : kTypeRanges)
     for (int t = r.first; t <= r.last; ++t) {

@@ -100,6 +100,7 @@ class WorldCubes : public engine::Behaviour {
   static constexpr std::array<std::array<int32_t, 3>, 6> lightNeibours = {
       {{0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}}};
 
+  WorldCubes();
   void Awake() override;
   void Start() override;
 
@@ -124,7 +125,10 @@ class WorldCubes : public engine::Behaviour {
     _cubegrid->get(x, y, z, type, data);
     return data != 0 || DrawType(type) != CubeDrawTypes::solid;
   }
-  int& LightSurface(int x, int z) { return lightSurface[static_cast<size_t>(x) * sizeZ + z]; }
+  // The lowest sunlit y of a column; 0 outside the world.
+  int GetLightSurface(int x, int z) const {
+    return x >= 0 && x < sizeX && z >= 0 && z < sizeZ ? lightSurface[static_cast<size_t>(x) * sizeZ + z] : 0;
+  }
 
   void CalcPhys();
   void CalcItemPhys();
@@ -166,6 +170,9 @@ class WorldCubes : public engine::Behaviour {
     ChunkColumn* column = nullptr;
   };
 
+  void SetGrid(std::unique_ptr<map::CubeGrid> grid);
+  // Unchecked: the light pass keeps to the world.
+  int& LightSurface(int x, int z) { return lightSurface[static_cast<size_t>(x) * sizeZ + z]; }
   void BuildItemTables();
   void ResetItems();
   void AddItem(ItemPropsScript& item);

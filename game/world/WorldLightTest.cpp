@@ -60,7 +60,7 @@ TEST_F(WorldLight, OpenWorldIsFullySunlitExceptTheOuterRing) {
     EXPECT_EQ(Sun(31, y, 5), 0);
     EXPECT_EQ(Sun(5, y, 0), 0);
   }
-  EXPECT_EQ(cubes->LightSurface(5, 5), 0);
+  EXPECT_EQ(cubes->GetLightSurface(5, 5), 0);
 }
 
 TEST_F(WorldLight, FlatFloorLightsAboveAndDarkensBelow) {
@@ -69,7 +69,7 @@ TEST_F(WorldLight, FlatFloorLightsAboveAndDarkensBelow) {
   Light();
   for (int x = 1; x < 31; x += 7)
     for (int z = 1; z < 31; z += 5) {
-      EXPECT_EQ(cubes->LightSurface(x, z), 5);
+      EXPECT_EQ(cubes->GetLightSurface(x, z), 5);
       EXPECT_EQ(Sun(x, 5, z), 240);
       EXPECT_EQ(Sun(x, 15, z), 240);
       for (int y = 0; y <= 4; ++y) EXPECT_EQ(Sun(x, y, z), 0);
@@ -103,7 +103,7 @@ TEST_F(WorldLight, LightPassesWaterShapesAndTransparentBlocks) {
     EXPECT_EQ(Sun(8, y, 8), 240) << y;
     EXPECT_EQ(Sun(9, y, 9), 240) << y;
   }
-  EXPECT_EQ(cubes->LightSurface(10, 10), 6);
+  EXPECT_EQ(cubes->GetLightSurface(10, 10), 6);
   EXPECT_EQ(Sun(10, 4, 10), 224);  // reached sideways
 }
 

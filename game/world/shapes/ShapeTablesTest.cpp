@@ -1,5 +1,5 @@
-// The shape table classes g6_wall to gG: every rotation passes the table
-// check against its solid, the counts and side codes are those of the
+// The twenty shape table classes: every rotation passes the table check
+// against its solid, the counts and side codes are those of the
 // descriptions, and each class departs from the rotation rule exactly where
 // its description says.
 #include <gtest/gtest.h>
@@ -71,6 +71,71 @@ const std::vector<ClassCase>& Cases() {
   return cases;
 }
 
+// gJ: inside the octagon of the stored corners.
+bool InsideColumn(Vector3 p) {
+  const float d = 0.35f;
+  const Vector2 corners[8] = {{-h, 0}, {-d, -d}, {0, -h}, {d, -d}, {h, 0}, {d, d}, {0, h}, {-d, d}};
+  for (int i = 0; i < 8; ++i) {
+    Vector2 a = corners[i], b = corners[(i + 1) % 8];
+    if ((b.x - a.x) * (p.z - a.y) - (b.y - a.y) * (p.x - a.x) < 0) return false;
+  }
+  return true;
+}
+
+// The bends: half the cell behind the diagonal wall, with the bevel strips
+// and corner facets cut off.
+bool InsideRightBend(Vector3 p) {
+  return p.x >= p.z && -p.x + p.y + p.z <= 0.3f && -p.x - p.y + p.z <= 0.3f && p.x + p.y - p.z <= 1.3f &&
+         p.x - p.y - p.z <= 1.3f;
+}
+bool InsideUpwardBend(Vector3 p) {
+  return p.y >= p.z && p.x - p.y + p.z <= 0.3f && -p.x - p.y + p.z <= 0.3f && p.x + p.y - p.z <= 1.3f &&
+         -p.x + p.y - p.z <= 1.3f;
+}
+bool InsideDownwardBend(Vector3 p) { return InsideUpwardBend({p.x, -p.y, p.z}); }
+// The right bend a quarter turn further.
+bool InsideLeftBend(Vector3 p) { return InsideRightBend(RotatePoint(p, 270)); }
+
+const std::vector<ClassCase>& SecondHalfCases() {
+  static const std::vector<ClassCase> cases = {
+      {"gH", &gH::table, [](Vector3 p) { return !(p.x < 0 && p.y > 0 && p.z > 0); },
+       {6, 4, 6, 4, 4, 6, 12}, {12, 6, 12, 6, 6, 12, 18},
+       {{{2, 0, 1, 0, 0, 1, 0}, {2, 0, 1, 0, 1, 0, 0}, {2, 0, 0, 1, 1, 0, 0}, {2, 0, 0, 1, 0, 1, 0}}}, {}},
+      {"gI", &gI::table, [](Vector3 p) { return p.x >= 0 && p.z <= 0; },
+       {4, 4, 0, 4, 4, 0, 8}, {6, 6, 0, 6, 6, 0, 12},
+       {{{0, 0, 1, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0}}},
+       {"90 sides", "270 sides"}},
+      {"gJ", &gJ::table, InsideColumn,
+       {8, 8, 0, 0, 0, 0, 32}, {18, 18, 0, 0, 0, 0, 48},
+       {{{1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}}}, {}},
+      {"gK", &gK::table, [](Vector3 p) { return std::fabs(p.x) + std::fabs(p.z) <= 0.8f; },
+       {8, 8, 4, 4, 4, 4, 16}, {18, 18, 6, 6, 6, 6, 24},
+       {{{1, 1, 0, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 0, 1}}},
+       // Mirrored once turned: forward, right and left at 90 (now right, back,
+       // forward), right and left at 270 (now forward, back).
+       {"90 uv 4", "90 uv 3", "90 uv 2", "270 uv 2", "270 uv 3"}},
+      {"gL", &gL::table, [](Vector3 p) { return std::fabs(p.x) + std::fabs(p.y) <= 0.8f; },
+       {4, 4, 8, 8, 4, 4, 16}, {6, 6, 18, 18, 6, 6, 24},
+       {{{1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1}}},
+       // The right and left strips take the (y, z) mapping once turned.
+       {"90 uv 3", "90 uv 2", "180 uv 5", "180 uv 4", "270 uv 2", "270 uv 3"}},
+      {"gM", &gM::table, InsideRightBend,
+       {4, 4, 0, 8, 8, 0, 18}, {6, 6, 0, 18, 18, 0, 24},
+       {{{1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}}},
+       {"90 uv 3", "180 uv 5", "270 uv 2"}},
+      {"gN", &gN::table, InsideUpwardBend,
+       {8, 0, 0, 8, 4, 4, 18}, {18, 0, 0, 18, 6, 6, 24},
+       {{{0, 0, 0, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 0, 0}, {0, 0, 0, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 0, 0}}}, {}},
+      {"gO", &gO::table, InsideDownwardBend,
+       {0, 8, 0, 8, 4, 4, 18}, {0, 18, 0, 18, 6, 6, 24},
+       {{{0, 1, 0, 0, 1, 1, 0}, {0, 1, 1, 1, 0, 0, 0}, {0, 1, 0, 0, 1, 1, 0}, {0, 1, 1, 1, 0, 0, 0}}}, {}},
+      {"gP", &gP::table, InsideLeftBend,
+       {4, 4, 0, 8, 0, 8, 18}, {6, 6, 0, 18, 0, 18, 24},
+       {{{1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}}}, {}},
+  };
+  return cases;
+}
+
 class ShapeClassTest : public ::testing::TestWithParam<ClassCase> {};
 
 TEST_P(ShapeClassTest, EveryRotationPassesTheTableCheck) {
@@ -101,6 +166,8 @@ TEST_P(ShapeClassTest, BuiltOnceAndKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, ShapeClassTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SecondHalf, ShapeClassTest, ::testing::ValuesIn(SecondHalfCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShapeTables, TurnedCornersAndSlots) {
