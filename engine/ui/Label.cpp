@@ -7,6 +7,8 @@ namespace engine::ui {
 void Label::Invalidate() {
   processed_ = false;
   MarkAsChanged();
+  // Resizing labels take their new size at once, so their size reads right.
+  if (overflow_ == Overflow::ResizeFreely || overflow_ == Overflow::ResizeHeight) ProcessText();
 }
 
 void Label::set_text(std::string text) {
@@ -73,7 +75,9 @@ void Label::set_supportEncoding(bool on) {
 }
 
 void Label::OnResize() {
-  if (!processing_) processed_ = false;
+  if (processing_) return;
+  processed_ = false;
+  if (overflow_ == Overflow::ResizeHeight) ProcessText();
 }
 
 text::Settings Label::PrepareTextSettings() const {

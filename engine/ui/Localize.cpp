@@ -1,0 +1,20 @@
+#include "engine/ui/Localize.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Label.h"
+
+namespace engine::ui {
+
+std::function<std::string(const std::string&)> Localize::provider;
+
+void Localize::OnEnable() { OnLocalize(); }
+
+void Localize::OnLocalize() {
+  if (!enabled()) return;
+  Label* label = gameObject().GetComponent<Label>();
+  if (!label) return;
+  if (key.empty()) key = label->text();
+  label->set_text(provider ? provider(key) : key);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,72 @@
+#include "engine/ui/Toggle.h"
+
+#include "engine/ui/UISystem.h"
+
+namespace engine::ui {
+
+Toggle* Toggle::current = nullptr;
+
+void Toggle::OnEnable() { UISystem::Register(UISystem::Get().toggles, this); }
+
+Toggle::~Toggle() {
+  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->toggles, this);
+}
+
+Toggle* Toggle::GetActiveToggle(int group) {
+  if (group == 0) return nullptr;
+  for (Toggle* t : UISystem::Get().toggles)
+    if (t->group == group && t->value()) return t;
+  return nullptr;
+}
+
+void Toggle::Notify() {
+  Toggle* previous = current;
+  current = this;
+  onChange.Execute();
+  current = previous;
+}
+
+void Toggle::UpdateLook() {
+  if (activeSprite) activeSprite->set_alpha(value() ? 1.0f : 0.0f);
+}
+
+void Toggle::SwitchOthersOff(bool notify) {
+  if (group == 0) return;
+  // A copy: handlers may add or destroy toggles.
+  std::vector<Ref<Toggle>> others;
+  for (Toggle* t : UISystem::Get().toggles)
+    if (t != this && t->group == group) others.emplace_back(t);
+  for (const Ref<Toggle>& t : others)
+    if (t && t->value()) t->Set(false, notify);
+}
+
+void Toggle::Set(bool on, bool notify) {
+  if (!started_) {
+    startsActive = on;
+    UpdateLook();
+    return;
+  }
+  if (isActive_ == on) return;
+  if (on) SwitchOthersOff(notify);
+  isActive_ = on;
+  UpdateLook();
+  if (notify) Notify();
+}
+
+void Toggle::Start() {
+  UISystem::Register(UISystem::Get().toggles, this);
+  started_ = true;
+  isActive_ = false;
+  if (startsActive) SwitchOthersOff(true);
+  isActive_ = startsActive;
+  UpdateLook();
+  Notify();
+}
+
+void Toggle::OnClick() {
+  if (!enabled()) return;
+  if (group != 0 && value() && !optionCanBeNone) return;
+  Set(!value(), true);
+}
+
+}  // namespace engine::ui
