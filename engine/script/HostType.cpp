@@ -1,0 +1,397 @@
+#include "engine/script/HostType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+
+#include "engine/script/LuaInternal.h"
+
+namespace engine::script {
+
+namespace {
+
+HostObject* Box(lua_State* L, int index) { return static_cast<HostObject*>(luaL_testudata(L, index, kHostObjectMeta)); }
+
+[[noreturn]] void Raise(lua_State* L, const std::string& message) { RaiseError(L, message.data(), message.size()); }
+
+void CheckAlive(lua_State* L, const HostObject& self) {
+  if (!self.alive()) Raise(L, "the " + self.type->name() + " object was destroyed");
+}
+
+// Runs a host function; a C++ exception becomes a script error.
+int Invoke(CallContext& ctx, const HostFunction& fn) {
+  std::string error;
+  try {
+    return fn(ctx);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  Raise(ctx.state(), error);
+}
+
+std::string KeyText(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TSTRING) return lua_tostring(L, index);
+  if (lua_type(L, index) == LUA_TNUMBER) return std::string(lua_tostring(L, index));
+  return std::string("(") + luaL_typename(L, index) + ")";
+}
+
+// Array slots are counted from 0; a number is truncated toward zero.
+size_t ArraySlot(lua_State* L, const HostObject& self, const HostArray& array) {
+  double n = lua_tonumber(L, 2);
+  double t = std::trunc(n);
+  if (!(t >= 0) || t >= static_cast<double>(array.items.size()))
+    Raise(L, "index " + KeyText(L, 2) + " is outside the " + self.type->name() + " (length " +
+                 std::to_string(array.items.size()) + ")");
+  return static_cast<size_t>(t);
+}
+
+int MemberCall(lua_State* L) {
+  auto* self = static_cast<HostObject*>(lua_touserdata(L, lua_upvalueindex(1)));
+  auto* member = static_cast<const HostType::Member*>(lua_touserdata(L, lua_upvalueindex(2)));
+  auto* name = static_cast<const std::string*>(lua_touserdata(L, lua_upvalueindex(3)));
+  CurrentThread current(L);
+  CheckAlive(L, *self);
+  // obj:M(a) passes the object first, obj.M(a) does not.
+  int first = lua_gettop(L) >= 1 && lua_rawequal(L, 1, lua_upvalueindex(1)) ? 2 : 1;
+  CallContext ctx(L, first, self, *name);
+  return Invoke(ctx, member->call);
+}
+
+int ObjIndex(lua_State* L) {
+  HostObject& self = *Box(L, 1);
+  const HostType& type = *self.type;
+  CurrentThread current(L);
+  if (!self.isStatic && type.element() != nullptr) {
+    CheckAlive(L, self);
+    auto& array = *static_cast<HostArray*>(self.data.get());
+    if (lua_type(L, 2) == LUA_TNUMBER) {
+      PushValue(L, array.items[ArraySlot(L, self, array)]);
+      return 1;
+    }
+    if (lua_type(L, 2) == LUA_TSTRING && std::string_view(lua_tostring(L, 2)) == "Length") {
+      lua_pushinteger(L, static_cast<lua_Integer>(array.items.size()));
+      return 1;
+    }
+  }
+  if (lua_type(L, 2) == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, 2, &n);
+    if (const auto* entry = type.FindEntry(std::string_view(s, n), self.isStatic)) {
+      const HostType::Member& member = entry->second;
+      if (member.call) {
+        lua_pushvalue(L, 1);
+        lua_pushlightuserdata(L, const_cast<HostType::Member*>(&member));
+        lua_pushlightuserdata(L, const_cast<std::string*>(&entry->first));
+        lua_pushcclosure(L, MemberCall, 3);
+        return 1;
+      }
+      if (member.get) {
+        CheckAlive(L, self);
+        CallContext ctx(L, 2, &self, entry->first);
+        return Invoke(ctx, member.get);
+      }
+    }
+  }
+  if (type.indexHandler()) {
+    CallContext ctx(L, 2, &self, "__index");
+    return Invoke(ctx, type.indexHandler());
+  }
+  Raise(L, type.name() + " has no member '" + KeyText(L, 2) + "'");
+}
+
+int ObjNewIndex(lua_State* L) {
+  HostObject& self = *Box(L, 1);
+  const HostType& type = *self.type;
+  CurrentThread current(L);
+  if (!self.isStatic && type.element() != nullptr && lua_type(L, 2) == LUA_TNUMBER) {
+    CheckAlive(L, self);
+    auto& array = *static_cast<HostArray*>(self.data.get());
+    size_t slot = ArraySlot(L, self, array);
+    ScriptValue value = ReadValue(L, 3);
+    std::optional<ScriptValue> element = type.element()->CoerceElement(value);
+    if (!element) Raise(L, std::string("cannot store a ") + value.TypeName() + " in a " + type.name());
+    array.items[slot] = std::move(*element);
+    return 0;
+  }
+  if (lua_type(L, 2) == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, 2, &n);
+    if (const auto* entry = type.FindEntry(std::string_view(s, n), self.isStatic)) {
+      if (!entry->second.set) Raise(L, "member '" + entry->first + "' of " + type.name() + " cannot be set");
+      CheckAlive(L, self);
+      CallContext ctx(L, 2, &self, entry->first);
+      return Invoke(ctx, entry->second.set);
+    }
+  }
+  if (type.newIndexHandler()) {
+    CallContext ctx(L, 2, &self, "__newindex");
+    return Invoke(ctx, type.newIndexHandler());
+  }
+  Raise(L, type.name() + " has no member '" + KeyText(L, 2) + "'");
+}
+
+int ObjCall(lua_State* L) {
+  HostObject& self = *Box(L, 1);
+  CurrentThread current(L);
+  if (!self.type->callHandler()) Raise(L, self.type->name() + " cannot be called");
+  CallContext ctx(L, 2, &self, "__call");
+  return Invoke(ctx, self.type->callHandler());
+}
+
+int ObjToString(lua_State* L) {
+  HostObject& self = *Box(L, 1);
+  CurrentThread current(L);
+  if (self.type->toStringHandler()) {
+    int top = lua_gettop(L);
+    CallContext ctx(L, 2, &self, "__tostring");
+    int n = Invoke(ctx, self.type->toStringHandler());
+    if (n >= 1 && lua_type(L, top + 1) == LUA_TSTRING) {
+      lua_settop(L, top + 1);
+      return 1;
+    }
+    lua_settop(L, top);
+    lua_pushliteral(L, "");
+    return 1;
+  }
+  lua_pushstring(L, self.type->name().c_str());
+  return 1;
+}
+
+int ObjLength(lua_State* L) {
+  HostObject& self = *Box(L, 1);
+  if (self.isStatic || self.type->element() == nullptr) Raise(L, self.type->name() + " has no length");
+  CheckAlive(L, self);
+  lua_pushinteger(L, static_cast<lua_Integer>(static_cast<HostArray*>(self.data.get())->items.size()));
+  return 1;
+}
+
+int ObjEqual(lua_State* L) {
+  HostObject* a = Box(L, 1);
+  HostObject* b = Box(L, 2);
+  lua_pushboolean(L, a != nullptr && b != nullptr && *a == *b);
+  return 1;
+}
+
+int ObjCollect(lua_State* L) {
+  static_cast<HostObject*>(lua_touserdata(L, 1))->~HostObject();
+  return 0;
+}
+
+}  // namespace
+
+void InstallHostObjectMeta(lua_State* L) {
+  luaL_newmetatable(L, kHostObjectMeta);
+  const luaL_Reg methods[] = {{"__index", ObjIndex},     {"__newindex", ObjNewIndex}, {"__call", ObjCall},
+                              {"__tostring", ObjToString}, {"__len", ObjLength},      {"__eq", ObjEqual},
+                              {"__gc", ObjCollect},      {nullptr, nullptr}};
+  luaL_setfuncs(L, methods, 0);
+  lua_pushliteral(L, "host object");
+  lua_setfield(L, -2, "__metatable");
+  lua_pop(L, 1);
+}
+
+void PushObject(lua_State* L, const HostObject& object) {
+  void* mem = lua_newuserdatauv(L, sizeof(HostObject), 0);
+  new (mem) HostObject(object);
+  luaL_setmetatable(L, kHostObjectMeta);
+}
+
+// --- CallContext ----------------------------------------------------------
+
+CallContext::CallContext(lua_State* L, int first, const HostObject* self, std::string_view name)
+    : L_(L), first_(first), count_(std::max(0, lua_gettop(L) - first + 1)), self_(self), name_(name) {}
+
+ScriptValue CallContext::Arg(int i) const {
+  if (i < 1 || i > count_) return {};
+  return ReadValue(L_, first_ + i - 1);
+}
+
+bool CallContext::IsNil(int i) const { return i < 1 || i > count_ || lua_isnil(L_, first_ + i - 1); }
+
+int64_t CallContext::Integer(int i) const {
+  int index = first_ + i - 1;
+  if (i >= 1 && i <= count_ && lua_type(L_, index) == LUA_TNUMBER) {
+    int ok = 0;
+    lua_Integer v = lua_tointegerx(L_, index, &ok);
+    if (ok) return v;
+  }
+  ArgError(i, "integer");
+}
+
+double CallContext::Number(int i) const {
+  if (i >= 1 && i <= count_ && lua_type(L_, first_ + i - 1) == LUA_TNUMBER) return lua_tonumber(L_, first_ + i - 1);
+  ArgError(i, "number");
+}
+
+bool CallContext::Bool(int i) const {
+  if (i >= 1 && i <= count_ && lua_type(L_, first_ + i - 1) == LUA_TBOOLEAN) return lua_toboolean(L_, first_ + i - 1);
+  ArgError(i, "boolean");
+}
+
+std::string CallContext::String(int i) const {
+  if (i >= 1 && i <= count_ && lua_type(L_, first_ + i - 1) == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L_, first_ + i - 1, &n);
+    return std::string(s, n);
+  }
+  ArgError(i, "string");
+}
+
+const HostObject& CallContext::Object(int i, const HostType& type) const {
+  if (i >= 1 && i <= count_) {
+    HostObject* box = Box(L_, first_ + i - 1);
+    if (box != nullptr && box->type == &type && !box->isStatic) {
+      CheckAlive(L_, *box);
+      return *box;
+    }
+  }
+  ArgError(i, type.name());
+}
+
+void* CallContext::SelfData() const {
+  if (self_ == nullptr) Error("'" + std::string(name_) + "' needs an object");
+  CheckAlive(L_, *self_);
+  return self_->data.get();
+}
+
+int CallContext::Return(const ScriptValue& value) {
+  luaL_checkstack(L_, 1, "too many results");
+  PushValue(L_, value);
+  return 1;
+}
+
+int CallContext::Return(std::span<const ScriptValue> values) {
+  luaL_checkstack(L_, static_cast<int>(values.size()), "too many results");
+  for (const ScriptValue& v : values) PushValue(L_, v);
+  return static_cast<int>(values.size());
+}
+
+void CallContext::Error(std::string_view message) const { RaiseError(L_, message.data(), message.size()); }
+
+void CallContext::ArgError(int i, std::string_view expected) const {
+  std::string got;
+  if (i < 1 || i > count_) {
+    got = "no value";
+  } else if (HostObject* box = Box(L_, first_ + i - 1)) {
+    got = box->type->name();
+  } else {
+    got = luaL_typename(L_, first_ + i - 1);
+  }
+  Error("bad argument #" + std::to_string(i) + " to '" + std::string(name_) + "' (" + std::string(expected) +
+        " expected, got " + got + ")");
+}
+
+Interpreter& CallContext::interpreter() const { return Interpreter::From(L_); }
+
+// --- HostType -------------------------------------------------------------
+
+HostType::HostType(std::string name) : name_(std::move(name)) {}
+HostType::~HostType() = default;
+
+HostType& HostType::StaticFunction(std::string name, HostFunction fn) {
+  statics_[std::move(name)] = Member{std::move(fn), {}, {}};
+  return *this;
+}
+
+HostType& HostType::StaticField(std::string name, HostFunction get, HostFunction set) {
+  statics_[std::move(name)] = Member{{}, std::move(get), std::move(set)};
+  return *this;
+}
+
+HostType& HostType::Constructor(HostFunction fn) { return StaticFunction("__new", std::move(fn)); }
+
+HostType& HostType::Method(std::string name, HostFunction fn) {
+  members_[std::move(name)] = Member{std::move(fn), {}, {}};
+  return *this;
+}
+
+HostType& HostType::Property(std::string name, HostFunction get, HostFunction set) {
+  members_[std::move(name)] = Member{{}, std::move(get), std::move(set)};
+  return *this;
+}
+
+HostType& HostType::OnIndex(HostFunction fn) {
+  onIndex_ = std::move(fn);
+  return *this;
+}
+
+HostType& HostType::OnNewIndex(HostFunction fn) {
+  onNewIndex_ = std::move(fn);
+  return *this;
+}
+
+HostType& HostType::OnCall(HostFunction fn) {
+  onCall_ = std::move(fn);
+  return *this;
+}
+
+HostType& HostType::OnToString(HostFunction fn) {
+  onToString_ = std::move(fn);
+  return *this;
+}
+
+HostType& HostType::Default(ScriptValue value) {
+  default_ = std::move(value);
+  return *this;
+}
+
+HostType& HostType::Coerce(std::function<std::optional<ScriptValue>(const ScriptValue&)> fn) {
+  coerce_ = std::move(fn);
+  return *this;
+}
+
+std::optional<ScriptValue> HostType::CoerceElement(const ScriptValue& value) const {
+  if (!coerce_) return value;
+  return coerce_(value);
+}
+
+const HostType& HostType::ArrayType() const {
+  if (!array_) {
+    array_ = std::make_unique<HostType>(name_ + "[]");
+    array_->element_ = this;
+  }
+  return *array_;
+}
+
+const HostType::Member* HostType::FindMember(std::string_view name, bool isStatic) const {
+  const auto* entry = FindEntry(name, isStatic);
+  return entry != nullptr ? &entry->second : nullptr;
+}
+
+const HostType::NamedMember* HostType::FindEntry(std::string_view name, bool isStatic) const {
+  const auto& table = isStatic ? statics_ : members_;
+  auto it = table.find(name);
+  return it != table.end() ? &*it : nullptr;
+}
+
+// --- HostArray, TypeRegistry ---------------------------------------------
+
+HostObject HostArray::Make(const HostType& element, std::vector<ScriptValue> items) {
+  auto array = std::make_shared<HostArray>();
+  array->items = std::move(items);
+  return HostObject::Owned(element.ArrayType(), std::move(array));
+}
+
+namespace {
+std::map<std::string, const HostType*, std::less<>>& Types() {
+  static std::map<std::string, const HostType*, std::less<>> types;
+  return types;
+}
+}  // namespace
+
+void TypeRegistry::Register(const HostType& type) { Register(type.name(), type); }
+
+void TypeRegistry::Register(std::string name, const HostType& type) { Types()[std::move(name)] = &type; }
+
+void TypeRegistry::Unregister(std::string_view name) {
+  auto it = Types().find(name);
+  if (it != Types().end()) Types().erase(it);
+}
+
+const HostType* TypeRegistry::Find(std::string_view name) {
+  auto it = Types().find(name);
+  return it != Types().end() ? it->second : nullptr;
+}
+
+}  // namespace engine::script

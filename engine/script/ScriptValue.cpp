@@ -1,0 +1,385 @@
+#include "engine/script/ScriptValue.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/core/Object.h"
+#include "engine/script/EngineTypes.h"
+#include "engine/script/HostType.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/LuaInternal.h"
+
+namespace engine::script {
+
+namespace {
+
+// Deep enough for any real data, shallow enough that a cycle ends quickly.
+constexpr int kMaxDepth = 32;
+
+// The interpreter's thread to use for raw access, or null once it is gone.
+lua_State* StateOf(const LuaRef& ref) { return ref.valid() ? ref.state() : nullptr; }
+
+}  // namespace
+
+HostObject HostObject::Static(const HostType& type) { return HostObject{&type, nullptr, nullptr, true}; }
+
+bool HostObject::alive() const {
+  if (type == nullptr) return false;
+  if (isStatic) return true;
+  if (handle) return handle->object != nullptr;
+  return data != nullptr;
+}
+
+// --- LuaRef ---------------------------------------------------------------
+
+struct LuaRef::Cell {
+  std::shared_ptr<StateCore> core;
+  int ref = LUA_NOREF;
+  ~Cell() {
+    if (core->L != nullptr) luaL_unref(ActiveState(*core), LUA_REGISTRYINDEX, ref);
+  }
+};
+
+LuaRef LuaRef::Make(lua_State* L, int index) {
+  LuaRef out;
+  if (lua_isnoneornil(L, index)) return out;
+  StateCore* core = CoreOf(L);
+  lua_pushvalue(L, index);
+  auto cell = std::make_shared<Cell>();
+  cell->core = core->shared_from_this();
+  cell->ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  out.cell_ = std::move(cell);
+  return out;
+}
+
+bool LuaRef::valid() const { return cell_ && cell_->core && cell_->core->L != nullptr; }
+
+lua_State* LuaRef::state() const { return valid() ? ActiveState(*cell_->core) : nullptr; }
+
+void LuaRef::Push(lua_State* L) const {
+  if (!valid() || CoreOf(L) != cell_->core.get()) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref);
+}
+
+// --- ScriptValue ----------------------------------------------------------
+
+ScriptValue::ScriptValue(HostObject v) {
+  if (v.type == nullptr) return;
+  kind_ = Kind::Object;
+  v_ = std::move(v);
+}
+
+ScriptValue ScriptValue::Ref(Kind kind, LuaRef ref) {
+  ScriptValue out;
+  if (!ref.valid()) return out;
+  out.kind_ = kind;
+  out.v_ = std::move(ref);
+  return out;
+}
+
+bool ScriptValue::Truthy() const {
+  if (kind_ == Kind::Nil) return false;
+  if (const bool* b = AsBool()) return *b;
+  return true;
+}
+
+std::optional<double> ScriptValue::AsNumber() const {
+  if (const int64_t* i = AsInteger()) return static_cast<double>(*i);
+  if (const double* d = std::get_if<double>(&v_)) return *d;
+  return std::nullopt;
+}
+
+ScriptValue ScriptValue::Get(const ScriptValue& key) const {
+  if (kind_ != Kind::Table || key.IsNil()) return {};
+  lua_State* L = StateOf(*ref());
+  if (L == nullptr || !lua_checkstack(L, 3)) return {};
+  ref()->Push(L);
+  PushValue(L, key);
+  lua_rawget(L, -2);
+  ScriptValue out = ReadValue(L, -1);
+  lua_pop(L, 2);
+  return out;
+}
+
+bool ScriptValue::Set(const ScriptValue& key, const ScriptValue& value) const {
+  if (kind_ != Kind::Table) return false;
+  if (key.IsNil() || (key.kind_ == Kind::Number && std::isnan(std::get<double>(key.v_)))) {
+    Log::Error("script: a table key can be neither nil nor NaN");
+    return false;
+  }
+  lua_State* L = StateOf(*ref());
+  if (L == nullptr || !lua_checkstack(L, 4)) return false;
+  ref()->Push(L);
+  PushValue(L, key);
+  PushValue(L, value);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+  return true;
+}
+
+int64_t ScriptValue::Length() const {
+  if (kind_ != Kind::Table) return 0;
+  lua_State* L = StateOf(*ref());
+  if (L == nullptr || !lua_checkstack(L, 2)) return 0;
+  ref()->Push(L);
+  auto n = static_cast<int64_t>(lua_rawlen(L, -1));
+  lua_pop(L, 1);
+  return n;
+}
+
+std::vector<std::pair<ScriptValue, ScriptValue>> ScriptValue::Pairs() const {
+  std::vector<std::pair<ScriptValue, ScriptValue>> out;
+  if (kind_ != Kind::Table) return out;
+  lua_State* L = StateOf(*ref());
+  if (L == nullptr || !lua_checkstack(L, 4)) return out;
+  ref()->Push(L);
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    out.emplace_back(ReadValue(L, -2), ReadValue(L, -1));
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return out;
+}
+
+namespace {
+
+Value ToValueAt(const ScriptValue& v, int depth) {
+  switch (v.kind()) {
+    case ScriptValue::Kind::Bool:
+      return Value(*v.AsBool());
+    case ScriptValue::Kind::Integer: {
+      int64_t i = *v.AsInteger();
+      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+        return Value(static_cast<int32_t>(i));
+      return Value(i);
+    }
+    case ScriptValue::Kind::Number:
+      return Value(*v.AsNumber());
+    case ScriptValue::Kind::String:
+      return Value(*v.AsString());
+    case ScriptValue::Kind::Object:
+      if (v.AsObject()->handle) return Value(v.AsObject()->handle);
+      return {};
+    case ScriptValue::Kind::Table: {
+      if (depth >= kMaxDepth) {
+        Log::Warning("script: table nested too deep to convert; the rest is left out");
+        return {};
+      }
+      Hashtable table;
+      for (auto& [key, value] : v.Pairs()) {
+        Value k = ToValueAt(key, depth + 1);
+        if (k.IsNull()) continue;
+        table.Set(std::move(k), ToValueAt(value, depth + 1));
+      }
+      return Value(std::move(table));
+    }
+    default:
+      return {};
+  }
+}
+
+template <class Array>
+ScriptValue ListOf(Interpreter& in, const Array& items) {
+  ScriptValue t = in.NewTable();
+  int64_t i = 1;
+  for (const auto& item : items) {
+    if constexpr (std::is_same_v<typename Array::value_type, Value>) {
+      t.Set(i++, ScriptValue::FromValue(in, item));
+    } else if constexpr (std::is_same_v<typename Array::value_type, std::string>) {
+      t.Set(i++, ScriptValue(item));
+    } else if constexpr (std::is_floating_point_v<typename Array::value_type>) {
+      t.Set(i++, ScriptValue(static_cast<double>(item)));
+    } else {
+      t.Set(i++, ScriptValue(static_cast<int64_t>(item)));
+    }
+  }
+  return t;
+}
+
+ScriptValue FromValueAt(Interpreter& in, const Value& value, int depth) {
+  if (depth >= kMaxDepth) return {};
+  switch (value.type()) {
+    case ValueType::Null:
+      return {};
+    case ValueType::Bool:
+      return ScriptValue(*value.TryGet<bool>());
+    case ValueType::Byte:
+    case ValueType::Short:
+    case ValueType::Int:
+    case ValueType::Long:
+      return ScriptValue(*value.AsInteger());
+    case ValueType::Float:
+    case ValueType::Double:
+      return ScriptValue(*value.AsNumber());
+    case ValueType::String:
+      return ScriptValue(*value.AsString());
+    case ValueType::ByteArray:
+      return ListOf(in, *value.TryGet<ByteArray>());
+    case ValueType::BoolArray: {
+      ScriptValue t = in.NewTable();
+      const BoolArray& a = *value.TryGet<BoolArray>();
+      for (size_t i = 0; i < a.size(); ++i) t.Set(static_cast<int64_t>(i + 1), ScriptValue(static_cast<bool>(a[i])));
+      return t;
+    }
+    case ValueType::ShortArray:
+      return ListOf(in, *value.TryGet<ShortArray>());
+    case ValueType::IntArray:
+      return ListOf(in, *value.TryGet<IntArray>());
+    case ValueType::LongArray:
+      return ListOf(in, *value.TryGet<LongArray>());
+    case ValueType::FloatArray:
+      return ListOf(in, *value.TryGet<FloatArray>());
+    case ValueType::DoubleArray:
+      return ListOf(in, *value.TryGet<DoubleArray>());
+    case ValueType::StringArray:
+      return ListOf(in, *value.TryGet<StringArray>());
+    case ValueType::ValueArray: {
+      ScriptValue t = in.NewTable();
+      int64_t i = 1;
+      for (const Value& item : *value.TryGet<ValueArray>()) t.Set(i++, FromValueAt(in, item, depth + 1));
+      return t;
+    }
+    case ValueType::Hashtable: {
+      ScriptValue t = in.NewTable();
+      for (const auto& [k, v] : *value.TryGet<Hashtable>()) {
+        ScriptValue key = FromValueAt(in, k, depth + 1);
+        if (key.IsNil() || (key.kind() == ScriptValue::Kind::Number && std::isnan(*key.AsNumber()))) continue;
+        t.Set(key, FromValueAt(in, v, depth + 1));
+      }
+      return t;
+    }
+    case ValueType::Vector2: {
+      const Vector2& v = *value.TryGet<Vector2>();
+      ScriptValue t = in.NewTable();
+      t.Set("x", static_cast<double>(v.x));
+      t.Set("y", static_cast<double>(v.y));
+      return t;
+    }
+    case ValueType::Vector3: {
+      const Vector3& v = *value.TryGet<Vector3>();
+      ScriptValue t = in.NewTable();
+      t.Set("x", static_cast<double>(v.x));
+      t.Set("y", static_cast<double>(v.y));
+      t.Set("z", static_cast<double>(v.z));
+      return t;
+    }
+    case ValueType::Quaternion: {
+      const Quaternion& q = *value.TryGet<Quaternion>();
+      ScriptValue t = in.NewTable();
+      t.Set("x", static_cast<double>(q.x));
+      t.Set("y", static_cast<double>(q.y));
+      t.Set("z", static_cast<double>(q.z));
+      t.Set("w", static_cast<double>(q.w));
+      return t;
+    }
+    case ValueType::Object: {
+      ObjectHandle h = value.AsObject();
+      if (!h || h->object == nullptr) return {};
+      return ScriptValue(EngineObject(*h->object));
+    }
+    case ValueType::Custom:
+      return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+Value ScriptValue::ToValue() const { return ToValueAt(*this, 0); }
+
+ScriptValue ScriptValue::FromValue(Interpreter& interpreter, const Value& value) {
+  return FromValueAt(interpreter, value, 0);
+}
+
+const char* ScriptValue::TypeName() const {
+  switch (kind_) {
+    case Kind::Nil: return "nil";
+    case Kind::Bool: return "boolean";
+    case Kind::Integer:
+    case Kind::Number: return "number";
+    case Kind::String: return "string";
+    case Kind::Table: return "table";
+    case Kind::Function: return "function";
+    case Kind::Object: return "userdata";
+    case Kind::Other: return "value";
+  }
+  return "value";
+}
+
+std::string ScriptValue::ToString() const {
+  switch (kind_) {
+    case Kind::Nil: return "nil";
+    case Kind::Bool: return *AsBool() ? "true" : "false";
+    case Kind::Integer: return std::to_string(*AsInteger());
+    case Kind::Number: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.14g", std::get<double>(v_));
+      return buf;
+    }
+    case Kind::String: return *AsString();
+    case Kind::Object: return AsObject()->type->name();
+    default: return TypeName();
+  }
+}
+
+// --- Stack ----------------------------------------------------------------
+
+void PushValue(lua_State* L, const ScriptValue& value) {
+  switch (value.kind()) {
+    case ScriptValue::Kind::Nil:
+      lua_pushnil(L);
+      break;
+    case ScriptValue::Kind::Bool:
+      lua_pushboolean(L, *value.AsBool() ? 1 : 0);
+      break;
+    case ScriptValue::Kind::Integer:
+      lua_pushinteger(L, static_cast<lua_Integer>(*value.AsInteger()));
+      break;
+    case ScriptValue::Kind::Number:
+      lua_pushnumber(L, *value.AsNumber());
+      break;
+    case ScriptValue::Kind::String:
+      lua_pushlstring(L, value.AsString()->data(), value.AsString()->size());
+      break;
+    case ScriptValue::Kind::Object:
+      PushObject(L, *value.AsObject());
+      break;
+    default:
+      value.ref()->Push(L);
+      break;
+  }
+}
+
+ScriptValue ReadValue(lua_State* L, int index) {
+  switch (lua_type(L, index)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      return {};
+    case LUA_TBOOLEAN:
+      return ScriptValue(lua_toboolean(L, index) != 0);
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) return ScriptValue(static_cast<int64_t>(lua_tointeger(L, index)));
+      return ScriptValue(static_cast<double>(lua_tonumber(L, index)));
+    case LUA_TSTRING: {
+      size_t n = 0;
+      const char* s = lua_tolstring(L, index, &n);
+      return ScriptValue(std::string(s, n));
+    }
+    case LUA_TTABLE:
+      return ScriptValue::Ref(ScriptValue::Kind::Table, LuaRef::Make(L, index));
+    case LUA_TFUNCTION:
+      return ScriptValue::Ref(ScriptValue::Kind::Function, LuaRef::Make(L, index));
+    case LUA_TUSERDATA:
+      if (auto* box = static_cast<HostObject*>(luaL_testudata(L, index, kHostObjectMeta))) return ScriptValue(*box);
+      return ScriptValue::Ref(ScriptValue::Kind::Other, LuaRef::Make(L, index));
+    default:
+      return ScriptValue::Ref(ScriptValue::Kind::Other, LuaRef::Make(L, index));
+  }
+}
+
+}  // namespace engine::script
