@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
+#include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
 
 namespace vexel::data {
@@ -74,13 +75,7 @@ std::optional<std::vector<std::pair<int, int>>> DataUtils::StringToKwp(std::opti
     engine::Log::Error("StringToKwp: no text");
     return std::nullopt;
   }
-  std::vector<std::string_view> fields;
-  for (size_t start = 0;;) {
-    size_t end = par1->find(';', start);
-    fields.push_back(par1->substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  const std::vector<std::string_view> fields = StringExtensions::Split(*par1, ';');
   if (fields.size() % 2 != 0) {
     engine::Log::Error("StringToKwp: an odd number of fields in \"" + std::string(*par1) + "\"");
     return std::nullopt;

@@ -81,5 +81,13 @@ TEST(LimitLength, CountsUtf16Units) {
   for (const Case& c : cases) EXPECT_EQ(StringExtensions::LimitLength(c.text, c.max), c.result) << c.text;
 }
 
+TEST(Split, KeepsEmptyParts) {
+  using V = std::vector<std::string_view>;
+  EXPECT_EQ(StringExtensions::Split("3;10;7", ';'), (V{"3", "10", "7"}));
+  EXPECT_EQ(StringExtensions::Split("a;;b;", ';'), (V{"a", "", "b", ""}));
+  EXPECT_EQ(StringExtensions::Split("", ';'), (V{""}));
+  EXPECT_EQ(StringExtensions::Split(";", ';'), (V{"", ""}));
+}
+
 }  // namespace
 }  // namespace vexel

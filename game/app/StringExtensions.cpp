@@ -26,4 +26,17 @@ std::string StringExtensions::LimitLength(std::string_view source, int maxLength
   return std::string(source.substr(0, static_cast<size_t>(length)));
 }
 
+std::vector<std::string_view> StringExtensions::Split(std::string_view text, char sep) {
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    size_t end = text.find(sep, start);
+    if (end == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 }  // namespace vexel

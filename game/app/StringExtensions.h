@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexel {
 
@@ -10,6 +11,10 @@ class StringExtensions {
   // shorter. A character that would be split (one beyond the BMP at the limit) is
   // left out whole; a negative length gives "".
   static std::string LimitLength(std::string_view source, int maxLength);
+
+  // The parts between every `sep`, empty ones kept ("a;;b;" gives a, "", b, "");
+  // the views point into `text`.
+  static std::vector<std::string_view> Split(std::string_view text, char sep);
 };
 
 }  // namespace vexel

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/DataUtils.h"
+#include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
 
 namespace vexel {
@@ -38,17 +39,6 @@ bool SecondIsDigit(std::string_view text) {
 
 void MissingLink(const char* what) { engine::Log::Error(std::string("item references: no ") + what + " installed"); }
 
-std::vector<std::string_view> Split(std::string_view text) {
-  std::vector<std::string_view> parts;
-  for (size_t start = 0;;) {
-    size_t end = text.find(';', start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
 int ToIntSaturated(double d) {
   if (std::isnan(d)) return 0;
   d = std::nearbyint(d);
@@ -69,7 +59,7 @@ int DecodeServerCode(std::string_view code) {
 // Parts walked as reference [count] pairs; Count reads a count text for a reference.
 template <class Cnt, class Count>
 std::optional<std::vector<Cnt>> ParseList(std::string_view giftStr, bool hasCount, Count count) {
-  std::vector<std::string_view> parts = Split(giftStr);
+  std::vector<std::string_view> parts = StringExtensions::Split(giftStr, ';');
   std::vector<Cnt> out;
   out.reserve(hasCount ? (parts.size() + 1) / 2 : parts.size());
   for (size_t i = 0; i < parts.size();) {

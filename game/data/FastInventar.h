@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/app/StringExtensions.h"
 #include "game/data/InventarType.h"
 
 namespace vexel {
@@ -125,12 +126,7 @@ template <class T>
 std::vector<T> FastInventar::ParseMultipleAs(std::string_view giftStr, bool hasCount) {
   static_assert(std::is_same_v<T, FastInventar> || std::is_same_v<T, FastInventarCnt>);
   std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    size_t end = giftStr.find(';', start);
-    parts.emplace_back(giftStr.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  for (std::string_view part : StringExtensions::Split(giftStr, ';')) parts.emplace_back(part);
   std::vector<T> out;
   for (size_t i = 0; i < parts.size(); ++i) {
     auto element = ParseAuto(parts, static_cast<int>(i), hasCount);
