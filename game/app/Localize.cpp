@@ -39,6 +39,21 @@ const Slot* FindSlot(std::string_view key) {
   return it != slots.end() ? &it->second : nullptr;
 }
 
+// Every backslash + "n" becomes a line break.
+std::string UnescapeLineBreaks(const std::string& value) {
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
 void ApplyDefaults() {
 #define VEXEL_LOCALIZE_CLEAR(name) Localize::name.reset();
   VEXEL_LOCALIZE_TEXTS(VEXEL_LOCALIZE_CLEAR)
@@ -168,10 +183,7 @@ void LocalizeUtils::load(std::string_view text) {
     if (line.empty() || semi == std::string_view::npos) continue;
 
     std::string key = extractString(line.substr(0, semi));
-    std::string value = extractString(line.substr(semi + 1));
-    for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at + 1)) {
-      value.replace(at, 2, "\n");
-    }
+    std::string value = UnescapeLineBreaks(extractString(line.substr(semi + 1)));
     bool indexed = false;
     int index = 0;
     if (size_t open = key.find('['); open != std::string::npos) {
@@ -183,7 +195,8 @@ void LocalizeUtils::load(std::string_view text) {
     const Slot* slot = FindSlot(key);
     if (slot == nullptr) {
       if (Localize::_hash.count(key) != 0) engine::Log::Error("Duplicate locale " + key);
-      std::string stored = indexed ? key + "[" + std::to_string(index) + "]" : key;
+      std::string stored = key;
+      if (indexed) stored.append("[").append(std::to_string(index)).append("]");
       Localize::_hash[stored] = std::move(value);
     } else if (Localize::Text* const* single = std::get_if<Localize::Text*>(slot)) {
       **single = std::move(value);

@@ -196,7 +196,8 @@ std::string FastInventar::Serialize(const std::vector<FastInventar>& items) {
     // StatTrak copies have client-local ids; their code is what travels.
     if (fi.Type == InventarType::weaponSkin && l.isStattrackSkin && l.isStattrackSkin(fi.Num)) {
       if (l.customCodeById) {
-        out += "q" + l.customCodeById(fi.Num);
+        out += 'q';
+        out += l.customCodeById(fi.Num);
         continue;
       }
       MissingLink("weapon-skin code lookup");
