@@ -100,7 +100,7 @@ class Http : public WorldSystem {
   Http& operator=(const Http&) = delete;
 
   // The current world's system.
-  static Http& Get() { return World::Get().GetSystem<Http>(); }
+  static Http& Instance() { return World::Get().GetSystem<Http>(); }
 
   // A time-out of 0 or less waits for ever. Only http and https addresses are taken;
   // any other ends at once as a network error.

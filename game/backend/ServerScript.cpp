@@ -236,7 +236,7 @@ engine::Routine ServerScript::_Request(Pending r) {
   int resend = 0;
   std::string domainBad;
   for (;;) {
-    r->www = engine::Http::Get().Post(RequestAddress(), form, r->timeout);
+    r->www = engine::Http::Instance().Post(RequestAddress(), form, r->timeout);
     currentWWW = r->www;
     co_await engine::WaitUntil([p = r.get()] { return p->www->isDone(); });
 
@@ -392,7 +392,7 @@ engine::Routine ServerScript::PingDomains(std::string domainBad) {
   for (const auto& domain : domains) {
     if (std::find(_badDomains.begin(), _badDomains.end(), domain) != _badDomains.end()) continue;
     std::string address = base.scheme + "://" + domain + base.path;
-    probes.push_back({domain, address, engine::Http::Get().Head(address + mainPhpScript, 10)});
+    probes.push_back({domain, address, engine::Http::Instance().Head(address + mainPhpScript, 10)});
   }
 
   std::string answered;
@@ -424,7 +424,7 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
   const std::string code = std::to_string(r->code);
   std::shared_ptr<engine::HttpRequest> www;
   if (!_ddosConfig) {
-    www = engine::Http::Get().Get(phpServer + ddosJson, 30);
+    www = engine::Http::Instance().Get(phpServer + ddosJson, 30);
     co_await engine::WaitUntil([w = www.get()] { return w->isDone(); });
     if (!www->error().empty()) {
       _ddosConfig = nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}};
