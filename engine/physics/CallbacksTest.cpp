@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/TestShapes.h"
+
+namespace engine {
+namespace {
+
+using testing::FloorMesh;
+using testing::SpawnMesh;
+
+// Writes every physics callback it receives as "<kind> <other's name>".
+class Recorder : public Behaviour {
+ public:
+  std::vector<std::string> calls;
+  std::vector<Collision> collisions;
+
+  void OnTriggerEnter(Collider& other) override { calls.push_back("TriggerEnter " + other.name()); }
+  void OnTriggerStay(Collider& other) override { calls.push_back("TriggerStay " + other.name()); }
+  void OnTriggerExit(Collider& other) override { calls.push_back("TriggerExit " + other.name()); }
+  void OnCollisionEnter(const Collision& c) override { Note("CollisionEnter", c); }
+  void OnCollisionStay(const Collision& c) override { Note("CollisionStay", c); }
+  void OnCollisionExit(const Collision& c) override { Note("CollisionExit", c); }
+
+  int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+
+ private:
+  void Note(const char* kind, const Collision& c) {
+    calls.push_back(std::string(kind) + " " + c.collider()->name());
+    collisions.push_back(c);
+  }
+};
+
+// A kinematic body with a small box, placed by its transform.
+Rigidbody& SpawnMover(testing::World& w, const char* name, Vector3 pos) {
+  SceneObject& o = w.Spawn(name);
+  o.transform().set_position(pos);
+  o.AddComponent<BoxCollider>().set_size(Vector3(0.5f, 0.5f, 0.5f));
+  auto& rb = o.AddComponent<Rigidbody>();
+  rb.set_isKinematic(true);
+  return rb;
+}
+
+BoxCollider& SpawnTrigger(testing::World& w, const char* name, Vector3 pos) {
+  SceneObject& o = w.Spawn(name);
+  o.transform().set_position(pos);
+  auto& box = o.AddComponent<BoxCollider>();
+  box.set_size(Vector3(2, 2, 2));
+  box.set_isTrigger(true);
+  return box;
+}
+
+TEST(Triggers, EnterStayExitOnceEachInOrderOnBothSides) {
+  testing::World world;
+  BoxCollider& zone = SpawnTrigger(world, "zone", Vector3::zero);
+  auto& zoneLog = zone.gameObject().AddComponent<Recorder>();
+  Rigidbody& mover = SpawnMover(world, "mover", Vector3(5, 0, 0));
+  auto& moverLog = mover.gameObject().AddComponent<Recorder>();
+
+  world.Step();
+  EXPECT_TRUE(zoneLog.calls.empty());
+  mover.transform().set_position(Vector3(0.5f, 0, 0));
+  world.Step();
+  mover.transform().set_position(Vector3(-0.5f, 0, 0));
+  world.Step();
+  mover.transform().set_position(Vector3(-5, 0, 0));
+  world.Step();
+  world.Step();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(zoneLog.calls, (V{"TriggerEnter mover", "TriggerStay mover", "TriggerExit mover"}));
+  EXPECT_EQ(moverLog.calls, (V{"TriggerEnter zone", "TriggerStay zone", "TriggerExit zone"}));
+}
+
+TEST(Triggers, NeedSomethingThatMoves) {
+  testing::World world;
+  BoxCollider& zone = SpawnTrigger(world, "zone", Vector3::zero);
+  auto& zoneLog = zone.gameObject().AddComponent<Recorder>();
+  // Static colliders never report to each other.
+  SceneObject& wall = world.Spawn("wall");
+  wall.AddComponent<BoxCollider>();
+  // A character controller counts as moving.
+  SceneObject& walker = world.Spawn("walker");
+  walker.transform().set_position(Vector3(0, 0, 0.5f));
+  walker.AddComponent<CharacterController>();
+  world.StepFrames(2);
+  EXPECT_EQ(zoneLog.calls, (std::vector<std::string>{"TriggerEnter walker", "TriggerStay walker"}));
+}
+
+TEST(Triggers, RespectTheLayerMatrixAndGoToTheBodysObject) {
+  testing::World world;
+  SpawnTrigger(world, "zone", Vector3::zero).gameObject().set_layer(4);
+  // The trigger that moves is a child of the body; the body's object hears it too.
+  Rigidbody& mover = SpawnMover(world, "mover", Vector3(0.2f, 0, 0));
+  auto& bodyLog = mover.gameObject().AddComponent<Recorder>();
+  SceneObject& sensor = world.Spawn("sensor", &mover.transform());
+  sensor.AddComponent<SphereCollider>().set_isTrigger(true);
+  auto& sensorLog = sensor.AddComponent<Recorder>();
+  // A disabled behaviour hears nothing.
+  auto& muted = sensor.AddComponent<Recorder>();
+  muted.set_enabled(false);
+
+  Physics::IgnoreLayerCollision(0, 4);
+  world.StepFrames(2);
+  EXPECT_TRUE(bodyLog.calls.empty());
+  Physics::IgnoreLayerCollision(0, 4, false);
+  world.Step();
+  EXPECT_EQ(sensorLog.Count("TriggerEnter zone"), 1);
+  EXPECT_EQ(bodyLog.Count("TriggerEnter zone"), 2);  // its own box and the sensor
+  EXPECT_TRUE(muted.calls.empty());
+}
+
+TEST(Triggers, ARemovedColliderLeavesWithoutExit) {
+  testing::World world;
+  BoxCollider& zone = SpawnTrigger(world, "zone", Vector3::zero);
+  auto& zoneLog = zone.gameObject().AddComponent<Recorder>();
+  Rigidbody& mover = SpawnMover(world, "mover", Vector3::zero);
+  world.Step();
+  ASSERT_EQ(zoneLog.calls, std::vector<std::string>{"TriggerEnter mover"});
+  mover.gameObject().SetActive(false);
+  world.StepFrames(2);
+  EXPECT_EQ(zoneLog.calls.size(), 1u);
+  mover.gameObject().SetActive(true);
+  world.Step();
+  EXPECT_EQ(zoneLog.Count("TriggerEnter mover"), 2);
+  Object::Destroy(&mover.gameObject());
+  world.StepFrames(2);
+  EXPECT_EQ(zoneLog.Count("TriggerExit mover"), 0);
+}
+
+TEST(Collisions, AFallingBoxReportsItsLandingToBothSides) {
+  testing::World world;
+  MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(10, 0));
+  auto& floorLog = floor.gameObject().AddComponent<Recorder>();
+  SceneObject& crate = world.Spawn("crate");
+  crate.transform().set_position(Vector3(0, 2, 0));
+  crate.AddComponent<BoxCollider>();
+  auto& body = crate.AddComponent<Rigidbody>();
+  auto& crateLog = crate.AddComponent<Recorder>();
+
+  world.StepSeconds(1.0);
+  ASSERT_EQ(crateLog.Count("CollisionEnter floor"), 1);
+  EXPECT_EQ(floorLog.Count("CollisionEnter crate"), 1);
+  EXPECT_GT(crateLog.Count("CollisionStay floor"), 5);
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+
+  const Collision& landing = crateLog.collisions.front();
+  EXPECT_EQ(landing.collider(), &floor);
+  EXPECT_EQ(landing.rigidbody(), nullptr);
+  ASSERT_GT(landing.contactCount(), 0);
+  EXPECT_NEAR(landing.GetContact(0).normal.y, 1.0f, 0.01f);  // away from the floor, towards the crate
+  EXPECT_EQ(landing.GetContact(0).thisCollider, crate.GetComponent<BoxCollider>());
+  // Dropped from 1.5 units above the resting height: about sqrt(2 g h) = 5.4 upward relative speed.
+  EXPECT_NEAR(landing.relativeVelocity().y, 5.4f, 0.4f);
+  const Collision& seenByFloor = floorLog.collisions.front();
+  EXPECT_EQ(seenByFloor.rigidbody(), &body);
+  EXPECT_NEAR(seenByFloor.GetContact(0).normal.y, -1.0f, 0.01f);
+  EXPECT_NEAR(seenByFloor.relativeVelocity().y, -5.4f, 0.4f);
+
+  body.set_isKinematic(true);
+  crate.transform().set_position(Vector3(0, 5, 0));
+  world.StepFrames(2);
+  EXPECT_EQ(crateLog.Count("CollisionExit floor"), 1);
+  EXPECT_EQ(floorLog.Count("CollisionExit crate"), 1);
+}
+
+TEST(Collisions, IgnoredLayersAndPairsFallThrough) {
+  testing::World world;
+  MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(10, 0), 8);
+  SceneObject& a = world.Spawn("a");
+  a.set_layer(9);
+  a.transform().set_position(Vector3(-2, 1, 0));
+  a.AddComponent<BoxCollider>();
+  a.AddComponent<Rigidbody>();
+  SceneObject& b = world.Spawn("b");
+  b.transform().set_position(Vector3(2, 1, 0));
+  auto& bBox = b.AddComponent<BoxCollider>();
+  b.AddComponent<Rigidbody>();
+  Physics::IgnoreLayerCollision(8, 9);
+  Physics::IgnoreCollision(bBox, floor);
+  EXPECT_TRUE(Physics::GetIgnoreCollision(floor, bBox));
+  world.StepSeconds(1.0);
+  EXPECT_LT(a.transform().position().y, -2.0f);
+  EXPECT_LT(b.transform().position().y, -2.0f);
+}
+
+}  // namespace
+}  // namespace engine

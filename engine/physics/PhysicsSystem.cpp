@@ -1,0 +1,1343 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace engine {
+
+namespace {
+
+// Contacts closer than this count as touching (and report OnCollision*).
+constexpr float kContactOffset = 0.01f;
+
+const ObjectProxy* ProxyOf(const btCollisionObject* o) {
+  return o ? static_cast<const ObjectProxy*>(o->getUserPointer()) : nullptr;
+}
+
+// The engine averages the two surfaces; Bullet would multiply them.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+bool InSubtree(const Collider& c, const SceneObject* root) {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (&t->gameObject() == root) return true;
+  return false;
+}
+
+bool SamePose(const Vector3& p0, const Quaternion& r0, const Vector3& p1, const Quaternion& r1) {
+  return (p0 - p1).sqrMagnitude() <= 1e-12f && std::fabs(Quaternion::Dot(r0, r1)) >= 1.0f - 1e-7f;
+}
+
+bool SameScale(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() <= 1e-12f; }
+
+btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+template <class T>
+void EraseValue(std::vector<T>& v, const T& value) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+uint64_t nextSerial = 1;
+
+// ---- query callbacks ----------------------------------------------------------
+
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+  RayCollector(const PhysicsSystem& s, const QueryFilter& f, const btVector3& from, const btVector3& to,
+               std::vector<RaycastHit>* all)
+      : sys(s), filter(f), from(from), to(to), length((to - from).length()), hits(all) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return sys.PreFilter(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // A ray that starts inside a solid shape does not hit it.
+    if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
+    btVector3 point = from.lerp(to, r.m_hitFraction);
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = sys.ColliderAt(r.m_collisionObject, part, index, point);
+    if (!c || !sys.Accepts(filter, *c)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() > 0) n.normalize();
+    RaycastHit hit;
+    hit.point = FromBt(point);
+    hit.normal = FromBt(n);
+    hit.distance = r.m_hitFraction * length;
+    hit.collider = c;
+    const ObjectProxy* o = ProxyOf(r.m_collisionObject);
+    hit.triangleIndex = (o && o->kind != ObjectProxy::Kind::Body && part >= 0) ? index : -1;
+    if (!hits) {
+      best = hit;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      return r.m_hitFraction;
+    }
+    for (RaycastHit& h : *hits)
+      if (h.collider == c) {
+        if (hit.distance < h.distance) h = hit;
+        return m_closestHitFraction;
+      }
+    hits->push_back(hit);
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;
+  }
+
+  const PhysicsSystem& sys;
+  const QueryFilter& filter;
+  btVector3 from, to;
+  float length;
+  std::vector<RaycastHit>* hits;
+  RaycastHit best;
+};
+
+struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
+  SweepCollector(const PhysicsSystem& s, const QueryFilter& f, const btVector3& dir, bool skipStart)
+      : sys(s), filter(f), direction(dir), skipStart(skipStart) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return sys.PreFilter(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    if (skipStart && r.m_hitFraction <= 0.0f) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() > 0) n.normalize();
+    // Surfaces the shape moves away from or along do not stop it.
+    if (n.dot(direction) >= -1e-4f) return m_closestHitFraction;
+    int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
+    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = sys.ColliderAt(r.m_hitCollisionObject, part, index, r.m_hitPointLocal);
+    if (!c || !sys.Accepts(filter, *c)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    result.fraction = r.m_hitFraction;
+    result.point = r.m_hitPointLocal;
+    result.normal = n;
+    result.collider = c;
+    found = true;
+    return r.m_hitFraction;
+  }
+
+  const PhysicsSystem& sys;
+  const QueryFilter& filter;
+  btVector3 direction;
+  bool skipStart;
+  bool found = false;
+  SweepResult result;
+};
+
+struct ContactCollector : btCollisionWorld::ContactResultCallback {
+  ContactCollector(const PhysicsSystem& s, const QueryFilter& f, const btCollisionObject* q)
+      : sys(s), filter(f), query(q) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != query && sys.PreFilter(filter, o);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                           const btCollisionObjectWrapper* w1, int part1, int index1) override {
+    if (cp.getDistance() > 0.0f) return 0;
+    bool queryIsA = w0->getCollisionObject() == query;
+    const btCollisionObjectWrapper* other = queryIsA ? w1 : w0;
+    const btCollisionShape* shape = other->getCollisionShape();
+    auto* c = static_cast<Collider*>(shape ? shape->getUserPointer() : nullptr);
+    if (!c) {
+      const btVector3& point = queryIsA ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+      c = sys.ColliderAt(other->getCollisionObject(), queryIsA ? part1 : part0, queryIsA ? index1 : index0, point);
+    }
+    if (!c || !sys.Accepts(filter, *c)) return 0;
+    // Normal from the other shape towards the query shape.
+    btVector3 n = queryIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    OnContact(*c, cp.getDistance(), n);
+    return 0;
+  }
+
+  virtual void OnContact(Collider& c, float distance, const btVector3& normal) = 0;
+
+  const PhysicsSystem& sys;
+  const QueryFilter& filter;
+  const btCollisionObject* query;
+};
+
+struct OverlapCollector final : ContactCollector {
+  OverlapCollector(const PhysicsSystem& s, const QueryFilter& f, const btCollisionObject* q, size_t limit,
+                   std::vector<Collider*>& out)
+      : ContactCollector(s, f, q), limit(limit), out(out) {}
+  void OnContact(Collider& c, float, const btVector3&) override {
+    if (out.size() >= limit) return;
+    if (std::find(out.begin(), out.end(), &c) == out.end()) out.push_back(&c);
+  }
+  size_t limit;
+  std::vector<Collider*>& out;
+};
+
+struct PenetrationCollector final : ContactCollector {
+  using ContactCollector::ContactCollector;
+  void OnContact(Collider&, float distance, const btVector3& normal) override {
+    if (distance < deepest) {
+      deepest = distance;
+      push = normal * -distance;
+    }
+  }
+  float deepest = -1e-4f;
+  btVector3 push{0, 0, 0};
+};
+
+}  // namespace
+
+// Casts the suspension rays of one body's wheels and remembers what each hit.
+class WheelRaycaster final : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(PhysicsSystem& s, BodyProxy& b) : sys_(s), body_(b) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    QueryFilter f;
+    f.hitTriggers = false;
+    f.ignoreBody = &body_;
+    f.layer = body_.rigidbody->gameObject().layer();
+    RaycastHit hit;
+    float length = (to - from).length();
+    if (length <= 0 || !sys_.RayClosest(from, to, f, &hit)) return nullptr;
+    result.m_hitPointInWorld = ToBt(hit.point);
+    result.m_hitNormalInWorld = ToBt(hit.normal);
+    result.m_distFraction = hit.distance / length;
+    hits.emplace_back(from, hit.collider);
+    return hit.collider;
+  }
+
+  std::vector<std::pair<btVector3, Collider*>> hits;
+
+ private:
+  PhysicsSystem& sys_;
+  BodyProxy& body_;
+};
+
+PhysicsSystem& CurrentPhysics() { return World::Get().GetSystem<PhysicsSystem>(); }
+
+// ---- life --------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get());
+  dynamics_->setGravity(ToBt(gravity_));
+  // Static objects are moved rarely; their boxes are refreshed when they move.
+  dynamics_->setForceUpdateAllAabbs(false);
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+  dispatcher_->setNearCallback(&NearCallback);
+  gCompoundChildShapePairCallback = &ChildPairCallback;
+  gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
+  gCalculateCombinedFrictionCallback = &AverageFriction;
+  gCalculateCombinedRestitutionCallback = &AverageRestitution;
+  layerCollides_.fill(~0u);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  // The world destroys its objects before its systems, so this normally finds
+  // nothing registered; whatever is left loses its link here.
+  for (Joint* j : jointList_) {
+    auto& p = joints_[j];
+    if (p && p->constraint) dynamics_->removeConstraint(p->constraint.get());
+    j->proxy_ = nullptr;
+    j->system_ = nullptr;
+  }
+  joints_.clear();
+  jointList_.clear();
+  for (auto& [c, p] : colliders_) {
+    auto* collider = const_cast<Collider*>(c);
+    collider->proxy_ = nullptr;
+    collider->system_ = nullptr;
+    if (p->own) RemoveObject(*p->own);
+  }
+  for (auto& [r, b] : bodies_) {
+    RemoveBodyFromWorld(*b);
+    b->rigidbody->proxy_ = nullptr;
+    b->rigidbody->system_ = nullptr;
+  }
+  bodies_.clear();
+  colliders_.clear();
+}
+
+// ---- settings ----------------------------------------------------------------
+
+void PhysicsSystem::set_gravity(const Vector3& g) {
+  gravity_ = g;
+  dynamics_->setGravity(ToBt(g));
+}
+
+void PhysicsSystem::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Error("IgnoreLayerCollision: layers must be 0..31, not " + std::to_string(a) + " and " + std::to_string(b));
+    return;
+  }
+  if (ignore) {
+    layerCollides_[a] &= ~(1u << b);
+    layerCollides_[b] &= ~(1u << a);
+  } else {
+    layerCollides_[a] |= 1u << b;
+    layerCollides_[b] |= 1u << a;
+  }
+}
+
+bool PhysicsSystem::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Error("GetIgnoreLayerCollision: layers must be 0..31, not " + std::to_string(a) + " and " +
+               std::to_string(b));
+    return false;
+  }
+  return ((layerCollides_[a] >> b) & 1u) == 0;
+}
+
+void PhysicsSystem::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+  if (!a.proxy_ || !b.proxy_ || a.system_ != this || b.system_ != this) {
+    Log::Warning("IgnoreCollision: both colliders must be enabled on active objects");
+    return;
+  }
+  PairKey key{std::min(&a, &b), std::max(&a, &b)};
+  if (ignore) {
+    ignoredPairs_.insert(key);
+  } else {
+    ignoredPairs_.erase(key);
+  }
+}
+
+bool PhysicsSystem::GetIgnoreCollision(const Collider& a, const Collider& b) const {
+  return ignoredPairs_.count(PairKey{std::min(&a, &b), std::max(&a, &b)}) != 0;
+}
+
+bool PhysicsSystem::CollidersInteract(const Collider& a, const Collider& b) const {
+  int la = a.gameObject().layer(), lb = b.gameObject().layer();
+  if (((layerCollides_[la] >> lb) & 1u) == 0) return false;
+  return ignoredPairs_.empty() || ignoredPairs_.count(PairKey{std::min(&a, &b), std::max(&a, &b)}) == 0;
+}
+
+void PhysicsSystem::Forget(const Collider& c) {
+  if (ignoredPairs_.empty()) return;
+  std::erase_if(ignoredPairs_, [&](const PairKey& k) { return k.a == &c || k.b == &c; });
+}
+
+// ---- pair filtering ------------------------------------------------------------
+
+bool PhysicsSystem::Mobile(const ObjectProxy& o) { return o.kind != ObjectProxy::Kind::Static; }
+
+bool PhysicsSystem::Dynamic(const ObjectProxy& o) {
+  return o.kind == ObjectProxy::Kind::Body && !o.body->rigidbody->isKinematic();
+}
+
+bool PhysicsSystem::IsTrigger(const ObjectProxy& o) {
+  return (o.kind == ObjectProxy::Kind::Static || o.kind == ObjectProxy::Kind::Follower) && o.collider->isTrigger();
+}
+
+bool PhysicsSystem::FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  const ObjectProxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+  const ObjectProxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  if (!a || !b) return false;
+  if (a->body && a->body == b->body) return false;
+  return Mobile(*a) || Mobile(*b);
+}
+
+bool PhysicsSystem::ShouldProcess(const ObjectProxy& a, const ObjectProxy& b) const {
+  if (a.body && a.body == b.body) return false;
+  if (!Mobile(a) && !Mobile(b)) return false;
+  // Without a trigger or a dynamic body there is nothing to push and nothing to report.
+  if (!IsTrigger(a) && !IsTrigger(b) && !Dynamic(a) && !Dynamic(b)) return false;
+  // Bodies are compounds: their children are filtered one by one (ChildPairCallback).
+  if (a.kind != ObjectProxy::Kind::Body && b.kind != ObjectProxy::Kind::Body)
+    return CollidersInteract(*a.collider, *b.collider);
+  return true;
+}
+
+void PhysicsSystem::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                 const btDispatcherInfo& info) {
+  const ObjectProxy* a = ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  const ObjectProxy* b = ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  if (!a || !b || !a->system->ShouldProcess(*a, *b)) {
+    // Leave no stale contacts behind (the pair may have been touching before).
+    if (pair.m_algorithm) {
+      btManifoldArray manifolds;
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool PhysicsSystem::ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
+  auto* a = static_cast<const Collider*>(s0 ? s0->getUserPointer() : nullptr);
+  auto* b = static_cast<const Collider*>(s1 ? s1->getUserPointer() : nullptr);
+  if (!a || !b || !a->system_) return true;
+  return a->system_->CollidersInteract(*a, *b);
+}
+
+// ---- registration ------------------------------------------------------------
+
+bool PhysicsSystem::Live(const Collider& c) const {
+  if (!c.enabled_) return false;
+  // An ancestor may already be inactive while this object has not heard yet.
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (!t->gameObject().activeInHierarchy()) return false;
+  return true;
+}
+
+void PhysicsSystem::AddObject(ObjectProxy& o, int flags) {
+  btCollisionObject& obj = *o.object;
+  obj.setCollisionFlags(flags);
+  obj.setUserPointer(&o);
+  if (flags & btCollisionObject::CF_STATIC_OBJECT) {
+    obj.setActivationState(ISLAND_SLEEPING);
+  } else {
+    obj.setActivationState(DISABLE_DEACTIVATION);
+  }
+  o.system = this;
+  o.index = objects_.size();
+  objects_.push_back(&o);
+  dynamics_->addCollisionObject(&obj);
+}
+
+void PhysicsSystem::RemoveObject(ObjectProxy& o) {
+  if (o.index < objects_.size() && objects_[o.index] == &o) {
+    objects_[o.index] = objects_.back();
+    objects_[o.index]->index = o.index;
+    objects_.pop_back();
+  }
+  dynamics_->removeCollisionObject(o.object.get());
+}
+
+void PhysicsSystem::ApplyMaterial(btCollisionObject& object, const Collider& c) const {
+  const PhysicMaterial* m = c.sharedMaterial().get();
+  object.setFriction(m ? m->dynamicFriction() : 0.6f);
+  object.setRestitution(m ? m->bounciness() : 0.0f);
+}
+
+void PhysicsSystem::ColliderWorldPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& scale) const {
+  c.WorldPose(pos, rot, scale);
+}
+
+void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
+  if (!Live(c)) {
+    RemoveCollider(c);
+    return;
+  }
+  auto& slot = colliders_[&c];
+  if (!slot) {
+    slot = std::make_unique<ColliderProxy>();
+    slot->collider = &c;
+    slot->serial = nextSerial++;
+    c.proxy_ = slot.get();
+    c.system_ = this;
+  }
+  ColliderProxy& p = *slot;
+  Detach(p);
+
+  auto* controller = dynamic_cast<CharacterController*>(&c);
+  bool wheel = dynamic_cast<WheelCollider*>(&c) != nullptr;
+  Vector3 pos, scale;
+  Quaternion rot;
+  ColliderWorldPose(c, pos, rot, scale);
+  if (!wheel && (geometryChanged || !p.shape || !SameScale(scale, p.scale))) {
+    p.shape = c.CreateShape(scale);
+    p.scale = scale;
+    if (p.shape) {
+      p.shape->setUserPointer(&c);
+      p.concave = p.shape->isConcave();
+    }
+  }
+  if (!wheel && !p.shape) {
+    RemoveCollider(c);  // no usable geometry yet
+    return;
+  }
+  p.lastPosition = pos;
+  p.lastRotation = rot;
+
+  BodyProxy* body = nullptr;
+  if (!controller)
+    if (Rigidbody* rb = c.gameObject().GetComponentInParent<Rigidbody>(); rb && rb->proxy_ && rb->system_ == this)
+      body = rb->proxy_;
+
+  if (wheel) {
+    if (!body) return;  // inert until a body appears above it
+    p.body = body;
+    body->wheels.push_back(&p);
+    RebuildVehicle(*body);
+    return;
+  }
+  if (body && !c.isTrigger_) {
+    p.body = body;
+    p.solid = true;
+    body->children.push_back(&p);
+    BuildBody(*body);
+    return;
+  }
+
+  p.own = std::make_unique<ObjectProxy>();
+  ObjectProxy& o = *p.own;
+  o.collider = &c;
+  o.object = std::make_unique<btCollisionObject>();
+  o.object->setCollisionShape(p.shape.get());
+  o.object->setWorldTransform(MakeTransform(pos, rot));
+  o.object->setInterpolationWorldTransform(o.object->getWorldTransform());
+  ApplyMaterial(*o.object, c);
+  int flags;
+  if (controller) {
+    o.kind = ObjectProxy::Kind::Controller;
+    flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (!controller->detectCollisions_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  } else if (body) {
+    o.kind = ObjectProxy::Kind::Follower;
+    o.body = body;
+    p.body = body;
+    body->triggers.push_back(&p);
+    flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  } else {
+    o.kind = ObjectProxy::Kind::Static;
+    flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  }
+  AddObject(o, flags);
+}
+
+void PhysicsSystem::Detach(ColliderProxy& p) {
+  if (p.own) {
+    RemoveObject(*p.own);
+    p.own.reset();
+  }
+  if (BodyProxy* b = p.body) {
+    p.body = nullptr;
+    EraseValue(b->triggers, &p);
+    if (p.solid) {
+      p.solid = false;
+      p.child = -1;
+      EraseValue(b->children, &p);
+      BuildBody(*b);
+    }
+    if (std::find(b->wheels.begin(), b->wheels.end(), &p) != b->wheels.end()) {
+      EraseValue(b->wheels, &p);
+      RebuildVehicle(*b);
+    }
+  }
+  if (auto* w = dynamic_cast<WheelCollider*>(p.collider)) {
+    w->grounded_ = false;
+    w->rpm_ = 0;
+    w->hit_ = WheelHit{};
+  }
+}
+
+void PhysicsSystem::RemoveCollider(Collider& c) {
+  auto it = colliders_.find(&c);
+  if (it == colliders_.end()) return;
+  Detach(*it->second);
+  DropPairs(c);
+  Forget(c);
+  c.proxy_ = nullptr;
+  c.system_ = nullptr;
+  colliders_.erase(it);
+}
+
+void PhysicsSystem::DropPairs(const Collider& c) {
+  auto before = pairs_.size();
+  std::erase_if(pairs_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+  if (pairs_.size() == before) return;
+  pairIndex_.clear();
+  for (size_t i = 0; i < pairs_.size(); ++i) pairIndex_[PairKey{pairs_[i].a, pairs_[i].b}] = i;
+}
+
+void PhysicsSystem::ReattachColliders(SceneObject& root) {
+  for (Collider* c : root.GetComponentsInChildren<Collider>(true)) RefreshCollider(*c, false);
+}
+
+// ---- bodies --------------------------------------------------------------------
+
+btTransform PhysicsSystem::BodyWorldFrame(const BodyProxy& b) const {
+  const Transform& t = b.rigidbody->transform();
+  Quaternion rot = t.rotation();
+  return MakeTransform(t.position() + rot * b.com, rot);
+}
+
+void PhysicsSystem::RefreshBody(Rigidbody& rb) {
+  bool live = true;
+  for (const Transform* t = &rb.transform(); t; t = t->parent())
+    if (!t->gameObject().activeInHierarchy()) live = false;
+  if (!live) {
+    RemoveBody(rb);
+    return;
+  }
+  if (bodies_.count(&rb)) return;
+  auto owned = std::make_unique<BodyProxy>();
+  BodyProxy& b = *owned;
+  b.rigidbody = &rb;
+  b.compound = std::make_unique<btCompoundShape>(true, 0);
+  b.motion.target = BodyWorldFrame(b);
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), &b.motion, b.compound.get(), btVector3(1, 1, 1));
+  auto body = std::make_unique<btRigidBody>(info);
+  b.body = body.get();
+  b.object.kind = ObjectProxy::Kind::Body;
+  b.object.system = this;
+  b.object.body = &b;
+  b.object.object = std::move(body);
+  b.body->setUserPointer(&b.object);
+  b.body->setLinearVelocity(ToBt(rb.velocity_));
+  b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  b.body->setSleepingThresholds(0.1f, 0.1f);
+  for (const Transform* t = rb.transform().parent(); t; t = t->parent()) ++b.depth;
+  rb.proxy_ = &b;
+  rb.system_ = this;
+  bodies_[&rb] = std::move(owned);
+  bodyOrder_.push_back(&b);
+  bodyOrderDirty_ = true;
+  BuildBody(b);
+  AddBodyToWorld(b);
+  if (rb.sleeping_) b.body->setActivationState(ISLAND_SLEEPING);
+  ReattachColliders(rb.gameObject());
+  RefreshJoints();
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody& rb) {
+  auto it = bodies_.find(&rb);
+  if (it == bodies_.end()) return;
+  BodyProxy& b = *it->second;
+  for (Joint* j : jointList_)
+    if (JointProxy* jp = joints_[j].get(); jp && (jp->a == &b || jp->b == &b)) DestroyConstraint(*j);
+
+  std::vector<Collider*> moved;
+  for (auto* list : {&b.children, &b.triggers, &b.wheels})
+    for (ColliderProxy* p : *list) {
+      if (p->own) {
+        RemoveObject(*p->own);
+        p->own.reset();
+      }
+      p->body = nullptr;
+      p->solid = false;
+      p->child = -1;
+      moved.push_back(p->collider);
+    }
+  b.children.clear();
+  b.triggers.clear();
+  b.wheels.clear();
+  b.vehicle.reset();
+  RemoveBodyFromWorld(b);
+  // The settings outlive the simulated body.
+  rb.velocity_ = FromBt(b.body->getLinearVelocity());
+  rb.angularVelocity_ = FromBt(b.body->getAngularVelocity());
+  rb.sleeping_ = false;
+  rb.proxy_ = nullptr;
+  rb.system_ = nullptr;
+  EraseValue(bodyOrder_, &b);
+  bodies_.erase(it);
+  for (Collider* c : moved) RefreshCollider(*c, false);
+}
+
+void PhysicsSystem::AddBodyToWorld(BodyProxy& b) {
+  if (b.inWorld) return;
+  dynamics_->addRigidBody(b.body);
+  b.inWorld = true;
+}
+
+void PhysicsSystem::RemoveBodyFromWorld(BodyProxy& b) {
+  if (!b.inWorld) return;
+  dynamics_->removeRigidBody(b.body);
+  b.inWorld = false;
+}
+
+void PhysicsSystem::BuildBody(BodyProxy& b) {
+  bool wasInWorld = b.inWorld;
+  RemoveBodyFromWorld(b);
+  Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  Vector3 objPos = t.position();
+  Quaternion objRot = t.rotation();
+  Quaternion inv = Quaternion::Inverse(objRot);
+
+  // Centre of mass: as set, or the volume-weighted centre of the solid colliders.
+  if (rb.customCenterOfMass_) {
+    b.com = rb.centerOfMass_;
+  } else {
+    Vector3 sum;
+    float total = 0;
+    for (ColliderProxy* p : b.children) {
+      Bounds box = p->collider->ComputeBounds();
+      Vector3 s = box.size();
+      float volume = std::max(s.x * s.y * s.z, 1e-6f);
+      sum += (inv * (box.center - objPos)) * volume;
+      total += volume;
+    }
+    b.com = total > 0 ? sum / total : Vector3::zero;
+  }
+  btTransform frame = MakeTransform(objPos + objRot * b.com, objRot);
+  btTransform frameInv = frame.inverse();
+
+  b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+  for (size_t i = 0; i < b.children.size(); ++i) {
+    ColliderProxy& p = *b.children[i];
+    Vector3 pos, scale;
+    Quaternion rot;
+    ColliderWorldPose(*p.collider, pos, rot, scale);
+    p.local = frameInv * MakeTransform(pos, rot);
+    p.lastPosition = pos;
+    p.lastRotation = rot;
+    p.child = static_cast<int>(i);
+    b.compound->addChildShape(p.local, p.shape.get());
+    if (p.concave && !rb.isKinematic())
+      Log::Warning("A non-convex MeshCollider on \"" + p.collider->name() +
+                   "\" moves with a dynamic Rigidbody: it collides only with convex shapes");
+  }
+  b.body->setCollisionShape(b.compound.get());
+  b.body->setWorldTransform(frame);
+  b.body->setInterpolationWorldTransform(frame);
+  b.motion.target = frame;
+  b.lastPosition = objPos;
+  b.lastRotation = objRot;
+  ApplyBodySettings(b);
+  if (wasInWorld) AddBodyToWorld(b);
+}
+
+void PhysicsSystem::ApplyBodySettings(BodyProxy& b) {
+  Rigidbody& rb = *b.rigidbody;
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                btCollisionObject::CF_STATIC_OBJECT);
+  if (rb.isKinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (!rb.detectCollisions_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body.setCollisionFlags(flags);
+  if (rb.isKinematic_) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    btVector3 inertia(1, 1, 1);
+    if (b.compound->getNumChildShapes() > 0) {
+      b.compound->calculateLocalInertia(rb.mass_, inertia);
+    } else {
+      inertia *= rb.mass_ / 6.0f;  // a unit cube
+    }
+    body.setMassProps(rb.mass_, inertia);
+    if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+  }
+  body.updateInertiaTensor();
+  body.setFlags(rb.useGravity_ ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  body.setGravity(rb.useGravity_ && !rb.isKinematic_ ? ToBt(gravity_) : btVector3(0, 0, 0));
+  // Per-step damping that matches the engine's drag (v /= 1 + drag * dt for small dt).
+  body.setDamping(1.0f - std::exp(-rb.drag_), 1.0f - std::exp(-rb.angularDrag_));
+  using RC = RigidbodyConstraints;
+  RC c = rb.constraints_;
+  body.setLinearFactor(btVector3(HasFlag(c, RC::FreezePositionX) ? 0 : 1, HasFlag(c, RC::FreezePositionY) ? 0 : 1,
+                                 HasFlag(c, RC::FreezePositionZ) ? 0 : 1));
+  body.setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0 : 1, HasFlag(c, RC::FreezeRotationY) ? 0 : 1,
+                                  HasFlag(c, RC::FreezeRotationZ) ? 0 : 1));
+  // Frozen axes hold still from now on.
+  body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+  body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+  if (!b.children.empty()) ApplyMaterial(body, *b.children.front()->collider);
+}
+
+void PhysicsSystem::RebuildBody(Rigidbody& rb) {
+  if (rb.proxy_) BuildBody(*rb.proxy_);
+}
+
+void PhysicsSystem::BodySettingsChanged(Rigidbody& rb) {
+  if (!rb.proxy_) return;
+  BodyProxy& b = *rb.proxy_;
+  bool wasInWorld = b.inWorld;
+  RemoveBodyFromWorld(b);
+  bool wasKinematic = b.body->isKinematicObject();
+  ApplyBodySettings(b);
+  if (wasKinematic != rb.isKinematic_) {
+    // A kinematic body starts from where its transform is.
+    btTransform frame = BodyWorldFrame(b);
+    b.body->setWorldTransform(frame);
+    b.body->setInterpolationWorldTransform(frame);
+    b.motion.target = frame;
+    if (!rb.isKinematic_) b.body->activate(true);
+  }
+  if (wasInWorld) AddBodyToWorld(b);
+  // Kinematic bodies pair with other things than dynamic ones.
+  if (b.body->getBroadphaseHandle())
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher_.get());
+}
+
+// ---- vehicles --------------------------------------------------------------------
+
+void PhysicsSystem::RebuildVehicle(BodyProxy& b) {
+  b.vehicle.reset();
+  if (b.wheels.empty()) return;
+  auto v = std::make_unique<VehicleProxy>();
+  v->raycaster = std::make_unique<WheelRaycaster>(*this, b);
+  btRaycastVehicle::btVehicleTuning tuning;
+  v->vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body, v->raycaster.get());
+  v->vehicle->setCoordinateSystem(0, 1, 2);
+  for (size_t i = 0; i < b.wheels.size(); ++i) {
+    auto& w = static_cast<WheelCollider&>(*b.wheels[i]->collider);
+    // The geometry is refreshed from the wheel's transform before every step.
+    v->vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionDistance_,
+                         w.radius_, tuning, false);
+  }
+  b.vehicle = std::move(v);
+}
+
+void PhysicsSystem::SyncVehicles(float dt) {
+  for (BodyProxy* b : bodyOrder_) {
+    if (!b->vehicle || b->rigidbody->isKinematic_) continue;
+    btRaycastVehicle& v = *b->vehicle->vehicle;
+    btTransform inv = b->body->getWorldTransform().inverse();
+    float mass = std::max(b->rigidbody->mass_, 1e-3f);
+    bool driven = false;
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+      auto& w = static_cast<WheelCollider&>(*b->wheels[i]->collider);
+      btWheelInfo& info = v.getWheelInfo(i);
+      const Transform& t = w.transform();
+      info.m_chassisConnectionPointCS = inv * ToBt(t.TransformPoint(w.center_));
+      info.m_wheelDirectionCS = inv.getBasis() * ToBt(-t.up());
+      // Bullet's forward is up x axle: an axle pointing left makes forward +z.
+      info.m_wheelAxleCS = inv.getBasis() * ToBt(-t.right());
+      info.m_suspensionRestLength1 = w.suspensionDistance_;
+      info.m_maxSuspensionTravelCm = w.suspensionDistance_ * 100.0f;
+      info.m_wheelsRadius = w.radius_;
+      // Bullet's suspension figures are per unit of chassis mass.
+      info.m_suspensionStiffness = w.spring_.spring / mass;
+      info.m_wheelsDampingCompression = w.spring_.damper / mass;
+      info.m_wheelsDampingRelaxation = w.spring_.damper / mass;
+      info.m_frictionSlip = 1.2f;
+      info.m_maxSuspensionForce = 1e9f;
+      v.applyEngineForce(w.motorTorque_ / w.radius_, i);
+      // The brake is a per-step impulse limit in Bullet.
+      v.setBrake(w.brakeTorque_ / w.radius_ * dt, i);
+      float steer = w.steerAngle_ * Mathf::Deg2Rad;
+      if (w.motorTorque_ != 0.0f || steer != info.m_steering) driven = true;
+      v.setSteeringValue(steer, i);
+    }
+    if (driven) b->body->activate();
+    if (!b->body->isActive()) continue;
+    b->vehicle->raycaster->hits.clear();
+    v.updateVehicle(dt);
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+      auto& w = static_cast<WheelCollider&>(*b->wheels[i]->collider);
+      const btWheelInfo& info = v.getWheelInfo(i);
+      w.grounded_ = info.m_raycastInfo.m_isInContact;
+      w.rpm_ = info.m_deltaRotation / dt * 60.0f / (2.0f * Mathf::PI);
+      w.hit_ = WheelHit{};
+      if (w.grounded_) {
+        w.hit_.point = FromBt(info.m_raycastInfo.m_contactPointWS);
+        w.hit_.normal = FromBt(info.m_raycastInfo.m_contactNormalWS);
+        w.hit_.force = info.m_wheelsSuspensionForce;
+        for (auto& [from, collider] : b->vehicle->raycaster->hits)
+          if ((from - info.m_raycastInfo.m_hardPointWS).length2() < 1e-8f) w.hit_.collider = collider;
+      }
+    }
+  }
+}
+
+// ---- joints ---------------------------------------------------------------------
+
+void PhysicsSystem::RefreshJoint(Joint& joint) {
+  bool live = true;
+  for (const Transform* t = &joint.transform(); t; t = t->parent())
+    if (!t->gameObject().activeInHierarchy()) live = false;
+  if (!live) {
+    RemoveJoint(joint);
+    return;
+  }
+  auto& slot = joints_[&joint];
+  if (!slot) {
+    slot = std::make_unique<JointProxy>();
+    jointList_.push_back(&joint);
+    joint.proxy_ = slot.get();
+    joint.system_ = this;
+  }
+  DestroyConstraint(joint);  // made again with the current settings
+  RefreshJoints();
+}
+
+void PhysicsSystem::RemoveJoint(Joint& joint) {
+  auto it = joints_.find(&joint);
+  if (it == joints_.end()) return;
+  DestroyConstraint(joint);
+  joints_.erase(it);
+  EraseValue(jointList_, &joint);
+  joint.proxy_ = nullptr;
+  joint.system_ = nullptr;
+}
+
+void PhysicsSystem::DestroyConstraint(Joint& joint) {
+  JointProxy* p = joints_[&joint].get();
+  if (!p || !p->constraint) return;
+  dynamics_->removeConstraint(p->constraint.get());
+  p->constraint.reset();
+  p->a = p->b = nullptr;
+}
+
+void PhysicsSystem::RefreshJoints() {
+  for (Joint* j : jointList_) {
+    JointProxy& p = *joints_[j];
+    Rigidbody* own = j->GetComponent<Rigidbody>();
+    BodyProxy* a = own && own->system_ == this ? own->proxy_ : nullptr;
+    Rigidbody* other = j->connected_.get();
+    BodyProxy* b = other && other->system_ == this ? other->proxy_ : nullptr;
+    bool ok = a && (!other || b) && a != b;
+    if (p.constraint && (!ok || p.a != a || p.b != b)) DestroyConstraint(*j);
+    if (!ok || p.constraint) continue;
+
+    const Transform& t = j->transform();
+    Vector3 x = t.TransformDirection(j->axis_).normalized();
+    if (x.sqrMagnitude() < 0.5f) x = t.right();
+    Vector3 y = t.TransformDirection(j->SecondaryAxis());
+    y = (y - x * Vector3::Dot(x, y)).normalized();
+    if (y.sqrMagnitude() < 0.5f) {
+      y = Vector3::Cross(x, std::fabs(x.y) < 0.9f ? Vector3::up : Vector3::right).normalized();
+    }
+    Vector3 z = Vector3::Cross(x, y);
+    btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    btTransform frame(basis, ToBt(t.TransformPoint(j->anchor_)));
+    btTransform frameA = a->body->getWorldTransform().inverse() * frame;
+    btTransform frameB = b ? b->body->getWorldTransform().inverse() * frame : frame;
+    p.constraint = j->CreateConstraint(*a->body, b ? b->body : nullptr, frameA, frameB);
+    if (!p.constraint) continue;
+    p.a = a;
+    p.b = b;
+    dynamics_->addConstraint(p.constraint.get(), !j->enableCollision_);
+    a->body->activate(true);
+    if (b) b->body->activate(true);
+  }
+}
+
+// ---- poses -------------------------------------------------------------------------
+
+void PhysicsSystem::SyncCollider(ColliderProxy& p) {
+  if (!p.own) return;
+  Collider& c = *p.collider;
+  Vector3 pos, scale;
+  Quaternion rot;
+  ColliderWorldPose(c, pos, rot, scale);
+  btCollisionObject& obj = *p.own->object;
+  if (!SameScale(scale, p.scale)) {
+    std::unique_ptr<btCollisionShape> shape = c.CreateShape(scale);
+    if (shape) {
+      shape->setUserPointer(&c);
+      obj.setCollisionShape(shape.get());
+      p.shape = std::move(shape);
+      p.concave = p.shape->isConcave();
+      if (obj.getBroadphaseHandle())
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(obj.getBroadphaseHandle(), dispatcher_.get());
+    }
+    p.scale = scale;
+  } else if (SamePose(pos, rot, p.lastPosition, p.lastRotation)) {
+    return;
+  }
+  btTransform pose = MakeTransform(pos, rot);
+  obj.setWorldTransform(pose);
+  obj.setInterpolationWorldTransform(pose);
+  dynamics_->updateSingleAabb(&obj);
+  p.lastPosition = pos;
+  p.lastRotation = rot;
+}
+
+void PhysicsSystem::SyncBody(BodyProxy& b) {
+  Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  Vector3 pos = t.position();
+  Quaternion rot = t.rotation();
+  bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
+
+  // Colliders below the body may move on their own (or change scale).
+  btTransform frameInv = MakeTransform(pos + rot * b.com, rot).inverse();
+  bool rebuild = false, childMoved = false;
+  for (ColliderProxy* p : b.children) {
+    Vector3 cp, cs;
+    Quaternion cr;
+    ColliderWorldPose(*p->collider, cp, cr, cs);
+    if (!SameScale(cs, p->scale)) {
+      rebuild = true;
+      continue;
+    }
+    btTransform local = frameInv * MakeTransform(cp, cr);
+    if (!(local == p->local)) {
+      if ((local.getOrigin() - p->local.getOrigin()).length2() > 1e-12f ||
+          std::fabs(local.getRotation().dot(p->local.getRotation())) < 1.0f - 1e-7f) {
+        p->local = local;
+        b.compound->updateChildTransform(p->child, local, false);
+        childMoved = true;
+      }
+    }
+  }
+  if (rebuild) {
+    for (ColliderProxy* p : b.children) {
+      Vector3 cp, cs;
+      Quaternion cr;
+      ColliderWorldPose(*p->collider, cp, cr, cs);
+      if (SameScale(cs, p->scale)) continue;
+      if (auto shape = p->collider->CreateShape(cs)) {
+        shape->setUserPointer(p->collider);
+        p->shape = std::move(shape);
+        p->concave = p->shape->isConcave();
+      }
+      p->scale = cs;
+    }
+    BuildBody(b);
+    return;
+  }
+  if (childMoved) {
+    b.compound->recalculateLocalAabb();
+    if (b.inWorld) dynamics_->updateSingleAabb(b.body);
+  }
+
+  btTransform frame = MakeTransform(pos + rot * b.com, rot);
+  if (rb.isKinematic_) {
+    if (teleported) {
+      b.body->setWorldTransform(frame);
+      b.body->setInterpolationWorldTransform(frame);
+      b.motion.target = frame;
+    }
+    if (b.hasMoveTarget) {
+      b.motion.target = MakeTransform(b.movePosition + b.moveRotation * b.com, b.moveRotation);
+    } else if (teleported) {
+      b.motion.target = frame;
+    }
+  } else if (teleported) {
+    b.body->setWorldTransform(frame);
+    b.body->setInterpolationWorldTransform(frame);
+    b.body->activate(true);
+    if (b.inWorld) dynamics_->updateSingleAabb(b.body);
+  } else if (b.hasMoveTarget) {
+    b.hasMoveTarget = false;
+  }
+  b.lastPosition = pos;
+  b.lastRotation = rot;
+}
+
+void PhysicsSystem::SyncTransforms() {
+  for (size_t i = 0; i < objects_.size(); ++i) SyncCollider(*objects_[i]->collider->proxy_);
+  for (size_t i = 0; i < bodyOrder_.size(); ++i) SyncBody(*bodyOrder_[i]);
+}
+
+void PhysicsSystem::MoveController(CharacterController& controller, const Vector3& centre) {
+  ColliderProxy* p = controller.proxy_;
+  if (!p || !p->own) return;
+  btTransform pose = MakeTransform(centre, Quaternion::identity);
+  p->own->object->setWorldTransform(pose);
+  p->own->object->setInterpolationWorldTransform(pose);
+  dynamics_->updateSingleAabb(p->own->object.get());
+  p->lastPosition = centre;
+  p->lastRotation = Quaternion::identity;
+}
+
+void PhysicsSystem::WriteBack() {
+  if (bodyOrderDirty_) {
+    for (BodyProxy* b : bodyOrder_) {
+      b->depth = 0;
+      for (const Transform* t = b->rigidbody->transform().parent(); t; t = t->parent()) ++b->depth;
+    }
+    std::stable_sort(bodyOrder_.begin(), bodyOrder_.end(),
+                     [](const BodyProxy* a, const BodyProxy* b) { return a->depth < b->depth; });
+    bodyOrderDirty_ = false;
+  }
+  for (BodyProxy* b : bodyOrder_) {
+    Rigidbody& rb = *b->rigidbody;
+    if (rb.isKinematic_) {
+      if (!b->hasMoveTarget) continue;
+      b->hasMoveTarget = false;
+    } else if (!b->body->isActive()) {
+      continue;
+    }
+    const btTransform& w = b->body->getWorldTransform();
+    Quaternion rot = FromBt(w.getRotation());
+    Vector3 pos = FromBt(w.getOrigin()) - rot * b->com;
+    rb.transform().SetPositionAndRotation(pos, rot);
+    b->lastPosition = pos;
+    b->lastRotation = rot;
+  }
+}
+
+// ---- the step ---------------------------------------------------------------------
+
+void PhysicsSystem::FixedStep(float dt) {
+  if (!(dt > 0)) return;
+  if (objects_.empty() && bodies_.empty()) {
+    pairs_.clear();
+    pairIndex_.clear();
+    return;
+  }
+  SyncTransforms();
+  for (BodyProxy* b : bodyOrder_) {
+    b->preVelocity = b->body->getLinearVelocity();
+    b->preAngular = b->body->getAngularVelocity();
+  }
+  SyncVehicles(dt);
+  dynamics_->stepSimulation(dt, 0, dt);
+  WriteBack();
+  GatherPairs();
+  DispatchEvents();
+}
+
+// ---- contacts -----------------------------------------------------------------------
+
+Collider* PhysicsSystem::ColliderAt(const btCollisionObject* object, int shapePart, int index,
+                                    const btVector3& point) const {
+  const ObjectProxy* o = ProxyOf(object);
+  if (!o) return nullptr;
+  if (o->kind != ObjectProxy::Kind::Body) return o->collider;
+  const auto& children = o->body->children;
+  if (children.empty()) return nullptr;
+  if (shapePart < 0 && index >= 0 && index < static_cast<int>(children.size()) && !children[index]->concave)
+    return children[index]->collider;
+  // A triangle of a non-convex child hides the child's index: take the child
+  // whose box holds the point.
+  for (ColliderProxy* p : children) {
+    if (!p->concave) continue;
+    btVector3 lo, hi;
+    p->shape->getAabb(object->getWorldTransform() * p->local, lo, hi);
+    btVector3 pad(0.01f, 0.01f, 0.01f);
+    lo -= pad;
+    hi += pad;
+    if (point.x() >= lo.x() && point.y() >= lo.y() && point.z() >= lo.z() && point.x() <= hi.x() &&
+        point.y() <= hi.y() && point.z() <= hi.z())
+      return p->collider;
+  }
+  return children.front()->collider;
+}
+
+btVector3 PhysicsSystem::VelocityAt(const Collider& c, const btVector3& point, bool beforeStep) const {
+  const ColliderProxy* p = c.proxy_;
+  if (!p) return btVector3(0, 0, 0);
+  if (p->body) {
+    const BodyProxy& b = *p->body;
+    btVector3 rel = point - b.body->getCenterOfMassPosition();
+    if (beforeStep) return b.preVelocity + b.preAngular.cross(rel);
+    return b.body->getVelocityInLocalPoint(rel);
+  }
+  if (auto* cc = dynamic_cast<const CharacterController*>(&c)) return ToBt(cc->velocity());
+  return btVector3(0, 0, 0);
+}
+
+void PhysicsSystem::GatherPairs() {
+  previous_.swap(pairs_);
+  previousIndex_.swap(pairIndex_);
+  pairs_.clear();
+  pairIndex_.clear();
+  int count = dispatcher_->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    int contacts = m->getNumContacts();
+    if (contacts == 0) continue;
+    const ObjectProxy* oa = ProxyOf(m->getBody0());
+    const ObjectProxy* ob = ProxyOf(m->getBody1());
+    if (!oa || !ob) continue;
+    for (int j = 0; j < contacts; ++j) {
+      const btManifoldPoint& cp = m->getContactPoint(j);
+      Collider* ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
+      Collider* cb = ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
+      if (!ca || !cb || ca == cb) continue;
+      bool trigger = ca->isTrigger() || cb->isTrigger();
+      if (cp.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
+      if (!trigger && !Dynamic(*oa) && !Dynamic(*ob)) continue;
+      if (!CollidersInteract(*ca, *cb)) continue;
+      btVector3 normal = cp.m_normalWorldOnB;  // from b towards a
+      // Pairs are ordered by registration so that delivery order is repeatable.
+      if (ca->proxy_->serial > cb->proxy_->serial) {
+        std::swap(ca, cb);
+        normal = -normal;
+      }
+      PairKey key{ca, cb};
+      auto [it, added] = pairIndex_.try_emplace(key, pairs_.size());
+      if (added) {
+        btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+        pairs_.push_back(Pair{ca, cb, trigger, {}, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+      }
+      Pair& pair = pairs_[it->second];
+      if (!trigger) {
+        btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+        pair.contacts.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse()});
+      }
+    }
+  }
+}
+
+namespace {
+
+enum class EventKind { Enter, Stay, Exit };
+
+void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, const Collision* collision) {
+  SceneObject* targets[2] = {&self.gameObject(), nullptr};
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+  for (SceneObject* target : targets) {
+    if (!target) continue;
+    std::vector<Ref<Behaviour>> receivers;
+    for (const auto& c : target->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+    for (const Ref<Behaviour>& r : receivers) {
+      Behaviour* b = r.get();
+      if (!b || !b->isActiveAndEnabled()) continue;
+      if (trigger) {
+        switch (kind) {
+          case EventKind::Enter: b->OnTriggerEnter(other); break;
+          case EventKind::Stay: b->OnTriggerStay(other); break;
+          case EventKind::Exit: b->OnTriggerExit(other); break;
+        }
+      } else {
+        switch (kind) {
+          case EventKind::Enter: b->OnCollisionEnter(*collision); break;
+          case EventKind::Stay: b->OnCollisionStay(*collision); break;
+          case EventKind::Exit: b->OnCollisionExit(*collision); break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsSystem::DispatchEvents() {
+  struct Event {
+    EventKind kind;
+    Ref<Collider> a, b;
+    bool trigger;
+    Pair pair;
+  };
+  std::vector<Event> events;
+  for (const Pair& p : pairs_) {
+    bool seen = previousIndex_.count(PairKey{p.a, p.b}) != 0;
+    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p});
+  }
+  for (const Pair& p : previous_)
+    if (!pairIndex_.count(PairKey{p.a, p.b})) {
+      Pair gone{p.a, p.b, p.trigger, {}, p.relativeVelocity};
+      events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, std::move(gone)});
+    }
+  previous_.clear();
+  previousIndex_.clear();
+
+  for (Event& e : events) {
+    // An earlier handler may have taken either collider out of the world.
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b || !a->proxy_ || !b->proxy_) continue;
+    if (e.trigger) {
+      Deliver(*a, *b, e.kind, true, nullptr);
+      if (a->proxy_ && b->proxy_) Deliver(*b, *a, e.kind, true, nullptr);
+      continue;
+    }
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? a : b;
+      Collider* other = side == 0 ? b : a;
+      if (!self->proxy_ || !other->proxy_) break;
+      float sign = side == 0 ? 1.0f : -1.0f;
+      std::vector<ContactPoint> points;
+      btVector3 impulse(0, 0, 0);
+      for (const ContactRecord& r : e.pair.contacts) {
+        btVector3 n = r.normalOnB * sign;
+        points.push_back(ContactPoint{FromBt(r.point), FromBt(n), r.distance, self, other});
+        impulse += n * r.impulse;
+      }
+      Collision collision(other, std::move(points), FromBt(e.pair.relativeVelocity * sign), FromBt(impulse));
+      Deliver(*self, *other, e.kind, false, &collision);
+    }
+  }
+}
+
+// ---- queries --------------------------------------------------------------------------
+
+QueryFilter PhysicsSystem::MakeFilter(int mask, QueryTriggerInteraction q) const {
+  QueryFilter f;
+  f.mask = mask;
+  f.hitTriggers = q == QueryTriggerInteraction::Collide ||
+                  (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+  return f;
+}
+
+bool PhysicsSystem::Accepts(const QueryFilter& f, const Collider& c) const {
+  if (&c == f.self) return false;
+  int layer = c.gameObject().layer();
+  if (((static_cast<uint32_t>(f.mask) >> layer) & 1u) == 0) return false;
+  if (!f.hitTriggers && c.isTrigger()) return false;
+  if (f.layer >= 0 && ((layerCollides_[f.layer] >> layer) & 1u) == 0) return false;
+  if (f.self && GetIgnoreCollision(*f.self, c)) return false;
+  if (f.ignoreRoot && InSubtree(c, f.ignoreRoot)) return false;
+  return true;
+}
+
+bool PhysicsSystem::PreFilter(const QueryFilter& f, const btCollisionObject* object) const {
+  const ObjectProxy* o = ProxyOf(object);
+  if (!o || o == f.ignoreObject) return false;
+  if (f.ignoreBody && o->body == f.ignoreBody) return false;
+  if (o->kind != ObjectProxy::Kind::Body) return Accepts(f, *o->collider);
+  return !o->body->children.empty();
+}
+
+bool PhysicsSystem::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, RaycastHit* hit) {
+  if ((to - from).length2() <= 0) return false;
+  RayCollector cb(*this, f, from, to, nullptr);
+  dynamics_->rayTest(from, to, cb);
+  if (!cb.best.collider) return false;
+  if (hit) *hit = cb.best;
+  return true;
+}
+
+void PhysicsSystem::RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f,
+                           std::vector<RaycastHit>& hits) {
+  hits.clear();
+  if ((to - from).length2() <= 0) return;
+  RayCollector cb(*this, f, from, to, &hits);
+  dynamics_->rayTest(from, to, cb);
+}
+
+bool PhysicsSystem::Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                          const QueryFilter& f, bool skipStartOverlaps, SweepResult& out) {
+  btVector3 dir = to.getOrigin() - from.getOrigin();
+  if (dir.length2() < 1e-12f) return false;
+  SweepCollector cb(*this, f, dir.normalized(), skipStartOverlaps);
+  dynamics_->convexSweepTest(&shape, from, to, cb, 0.0f);
+  if (!cb.found) return false;
+  out = cb.result;
+  return true;
+}
+
+void PhysicsSystem::Overlap(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
+                            size_t limit, std::vector<Collider*>& out) {
+  btCollisionObject query;
+  query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+  query.setWorldTransform(pose);
+  OverlapCollector cb(*this, f, &query, limit, out);
+  dynamics_->contactTest(&query, cb);
+}
+
+bool PhysicsSystem::DeepestPenetration(const btCollisionShape& shape, const btTransform& pose,
+                                       const QueryFilter& f, btVector3& push) {
+  btCollisionObject query;
+  query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+  query.setWorldTransform(pose);
+  PenetrationCollector cb(*this, f, &query);
+  dynamics_->contactTest(&query, cb);
+  if (cb.deepest >= -1e-4f) return false;
+  push = cb.push;
+  return true;
+}
+
+}  // namespace engine
