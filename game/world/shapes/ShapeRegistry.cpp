@@ -146,8 +146,10 @@ const SideCodes* ShapeRegistry::neighbor_has_side(int code) {
 }
 
 GeomInfo* ShapeRegistry::geomInfo(int index) {
-  if (index < 0 || index >= kGeomInfoCount || !FindRow(index + kFirstGeomInfoCode)) return nullptr;
-  return &geomInfo_[static_cast<size_t>(index)];
+  if (index >= 0 && index < kGeomInfoCount) return &geomInfo_[static_cast<size_t>(index)];
+  const bool byteCode = index >= -kFirstGeomInfoCode && index <= 255 - kFirstGeomInfoCode;
+  ReportOnce(byteCode ? index + kFirstGeomInfoCode : -1, "has no geometry entry");
+  return nullptr;
 }
 
 int16_t ShapeRegistry::SideCode(int code, int side) {

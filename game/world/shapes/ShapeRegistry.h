@@ -43,8 +43,11 @@ class ShapeRegistry {
   static constexpr int kDrawSolid = 0;
   static constexpr int kDrawNone = 4;
 
-  // Built on first use, on the thread that builds chunk meshes.
+  // The shared registry, built on first use on the thread that builds chunk
+  // meshes. Another instance shares the tables but keeps its own normals and
+  // its own memory of reported codes.
   static ShapeRegistry& Get();
+  ShapeRegistry();
 
   static bool IsShapeCode(int code) { return code >= 0 && code < kCodeCount; }
   // The class and rotation a code names; none (logged) when it names no shape.
@@ -78,7 +81,6 @@ class ShapeRegistry {
     const SideCodes* sides = nullptr;
   };
 
-  ShapeRegistry();
   // Null and an error once per value when `code` has no shape.
   const Row* FindRow(int code);
   void ReportOnce(int code, std::string_view what);

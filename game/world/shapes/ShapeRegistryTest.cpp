@@ -54,7 +54,7 @@ TEST(ShapeRegistry, RowsPointAtTheClassArraysOfTheirRotation) {
   ShapeRegistry& registry = ShapeRegistry::Get();
   for (int k = 0; k < ShapeRegistry::kTableClassCount; ++k) {
     const ShapeTable* table = ShapeRegistry::Table(k);
-    if (!table) continue;
+    ASSERT_NE(table, nullptr) << k;
     EXPECT_EQ(table->name(), ShapeRegistry::ClassName(k));
     for (int angle : kShapeAngles) {
       const int code = ShapeRegistry::CodeOf(k, angle);
@@ -72,6 +72,40 @@ TEST(ShapeRegistry, RowsPointAtTheClassArraysOfTheirRotation) {
       }
     }
   }
+}
+
+TEST(ShapeRegistry, EveryByteCodeResolvesToAShapeOrIsRefused) {
+  ShapeRegistry& registry = ShapeRegistry::Get();
+  for (int code = 0; code <= 255; ++code) {
+    auto info = registry.Resolve(code);
+    if (code >= ShapeRegistry::kCodeCount) {
+      EXPECT_FALSE(info) << code;
+      EXPECT_EQ(registry.geomNumVerts(code), nullptr) << code;
+      EXPECT_EQ(registry.geomInfo(code - 4), nullptr) << code;
+      continue;
+    }
+    ASSERT_TRUE(info) << code;
+    ASSERT_NE(registry.geomNumVerts(code), nullptr) << code;
+    ASSERT_NE(registry.geomNumTris(code), nullptr) << code;
+    ASSERT_NE(registry.neighbor_has_side(code), nullptr) << code;
+    if (info->tableClass >= 0) {
+      EXPECT_EQ(ShapeRegistry::ClassName(info->tableClass), info->shape) << code;
+      EXPECT_EQ(ShapeRegistry::CodeOf(info->tableClass, info->rotation), code);
+    }
+    if (code < ShapeRegistry::kFirstGeomInfoCode) continue;
+    // The mesher sizes its buffers from the counts and fills them from the
+    // arrays: the two must agree slot by slot.
+    const GeomInfo* geometry = registry.geomInfo(code - 4);
+    ASSERT_NE(geometry, nullptr) << code;
+    for (size_t s = 0; s < ShapeSlot::kCount; ++s) {
+      EXPECT_EQ(static_cast<size_t>((*registry.geomNumVerts(code))[s]), geometry->points[s].size()) << code;
+      EXPECT_EQ(static_cast<size_t>((*registry.geomNumVerts(code))[s]), geometry->uv[s].size()) << code;
+      EXPECT_EQ(static_cast<size_t>((*registry.geomNumTris(code))[s]), geometry->indexes[s].size()) << code;
+    }
+  }
+  // The last entry belongs to code 91, the left bend at 180.
+  EXPECT_EQ(registry.geomInfo(87)->points[ShapeSlot::back].data(),
+            ShapeRegistry::Table(19)->rotation(180).points[ShapeSlot::back].data());
 }
 
 TEST(ShapeRegistry, FullCubeRowAndTheBuiltInEntries) {
@@ -99,11 +133,10 @@ TEST(ShapeRegistry, CodesWithoutAShapeAreRefused) {
 }
 
 TEST(ShapeRegistry, ABadCodeIsLoggedOnceHoweverOftenItIsMet) {
-  // Values no other test uses: the registry remembers what it has reported.
-  ShapeRegistry& registry = ShapeRegistry::Get();
+  ShapeRegistry registry;
   engine::LogCapture log;
   for (int round = 0; round < 2; ++round) {
-    for (int code : {93, 201, 254}) {
+    for (int code : {93, 201, 254, 256, -7}) {
       registry.Resolve(code);
       registry.geomNumVerts(code);
       registry.neighbor_has_side(code);
@@ -111,7 +144,8 @@ TEST(ShapeRegistry, ABadCodeIsLoggedOnceHoweverOftenItIsMet) {
     }
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Shape code 201"));
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u);
+  // One line for each byte value, one for all values outside a byte.
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 4u);
 }
 
 TEST(ShapeRegistry, NormalsAreDerivedOnFirstUseAndKept) {

@@ -67,7 +67,7 @@ class gH {
  public:
   static const ShapeTable& table();
 };
-// Quarter post: the full-height back-right quarter, 0 <= x, z <= 0 (60 to 63).
+// Quarter post: the full-height back-right quarter, x >= 0 and z <= 0 (60 to 63).
 class gI {
  public:
   static const ShapeTable& table();

@@ -69,10 +69,11 @@ ShapeTable ThreeStepStair() {
   m.Add(ShapeSlot::left, Face({{-h, -h, -h}, {-h, -h, h}, {-h, -e, h}, {-h, -e, e}, {-h, e, e}, {-h, e, -e},
                                {-h, h, -e}, {-h, h, -h}},
                               {-1, 0, 0}, StepSide));
-  m.Add(ShapeSlot::inner, Face({{-h, -e, e}, {-h, -e, h}, {h, -e, h}, {h, -e, e}}, {0, 1, 0}, StepPlan));    // lower tread
-  m.Add(ShapeSlot::inner, Face({{-h, -e, e}, {h, -e, e}, {h, e, e}, {-h, e, e}}, {0, 0, 1}, StepFront));     // lower riser
-  m.Add(ShapeSlot::inner, Face({{-h, e, -e}, {-h, e, e}, {h, e, e}, {h, e, -e}}, {0, 1, 0}, StepPlan));      // upper tread
-  m.Add(ShapeSlot::inner, Face({{-h, e, -e}, {h, e, -e}, {h, h, -e}, {-h, h, -e}}, {0, 0, 1}, StepFront));   // upper riser
+  // Lower tread, lower riser, upper tread, upper riser.
+  m.Add(ShapeSlot::inner, Face({{-h, -e, e}, {-h, -e, h}, {h, -e, h}, {h, -e, e}}, {0, 1, 0}, StepPlan));
+  m.Add(ShapeSlot::inner, Face({{-h, -e, e}, {h, -e, e}, {h, e, e}, {-h, e, e}}, {0, 0, 1}, StepFront));
+  m.Add(ShapeSlot::inner, Face({{-h, e, -e}, {-h, e, e}, {h, e, e}, {h, e, -e}}, {0, 1, 0}, StepPlan));
+  m.Add(ShapeSlot::inner, Face({{-h, e, -e}, {h, e, -e}, {h, h, -e}, {-h, h, -e}}, {0, 0, 1}, StepFront));
   m.sideCodes = {2, 0, 2, 0, 1, 1, 1};
   return BuildShapeTable("gE", m);
 }
