@@ -18,7 +18,6 @@ void Button::Init() {
   if (const Sprite* s = tweenTarget->GetComponent<Sprite>()) normalSprite_ = s->spriteName();
 }
 
-void Button::Awake() { Init(); }
 
 const std::string& Button::normalSprite() {
   Init();
@@ -81,8 +80,13 @@ void Button::SetState(State s, bool immediate) {
   }
 }
 
-void Button::OnEnable() {
+void Button::Start() {
   Init();
+  OnEnable();
+}
+
+void Button::OnEnable() {
+  if (!initDone_) return;  // Start shows the first state
   if (!isEnabled())
     SetState(State::Disabled, true);
   else

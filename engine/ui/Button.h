@@ -19,7 +19,7 @@ class Button : public Behaviour {
   static Button* current;
 
   CallbackList onClick;
-  Ref<SceneObject> tweenTarget;  // defaults to the button's own object
+  Ref<SceneObject> tweenTarget;  // defaults to the button's own object; read at Start
   Color hover{225 / 255.0f, 200 / 255.0f, 150 / 255.0f, 1.0f};
   Color pressed{183 / 255.0f, 163 / 255.0f, 123 / 255.0f, 1.0f};
   Color disabledColor{0.5f, 0.5f, 0.5f, 1.0f};
@@ -39,8 +39,8 @@ class Button : public Behaviour {
   State state() const { return state_; }
   void SetState(State s, bool immediate);
 
-  void Awake() override;
   void OnEnable() override;
+  void Start() override;
 
   void OnHover(bool over);
   void OnPress(bool down);

@@ -122,12 +122,12 @@ void UISystem::PreUpdate() {
   EventCamera& settings = *SortedCameras().front();
   overUI = false;
   if (settings.useTouch) ProcessTouches(settings);
-  if (settings.useMouse && Input::mousePresent()) ProcessMouse(settings);
+  if (settings.useMouse && engine::Input::mousePresent()) ProcessMouse(settings);
   if (settings.useKeyboard) ProcessKeys();
 }
 
 void UISystem::ProcessMouse(EventCamera& settings) {
-  Vector2 pos = Input::mousePosition();
+  Vector2 pos = engine::Input::mousePosition();
   if (!mouseSeen_) {
     lastMousePos_ = pos;
     mouseSeen_ = true;
@@ -137,8 +137,8 @@ void UISystem::ProcessMouse(EventCamera& settings) {
   bool moved = delta.sqrMagnitude() > 0.0f;
   bool held = false, changed = false;
   for (int b = 0; b < 3; ++b) {
-    held |= mouse_[b].pressed || (Input::GetMouseButton(b) && !Input::GetMouseButtonDown(b));
-    changed |= Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
+    held |= mouse_[b].pressed || (engine::Input::GetMouseButton(b) && !engine::Input::GetMouseButtonDown(b));
+    changed |= engine::Input::GetMouseButtonDown(b) || engine::Input::GetMouseButtonUp(b);
   }
   if (moved || changed) {
     scheme = ControlScheme::Mouse;
@@ -169,12 +169,12 @@ void UISystem::ProcessMouse(EventCamera& settings) {
     m.delta = delta;
     m.current = under;
     m.camera = cam ? cam : &settings;
-    bool down = Input::GetMouseButtonDown(b), up = Input::GetMouseButtonUp(b);
+    bool down = engine::Input::GetMouseButtonDown(b), up = engine::Input::GetMouseButtonUp(b);
     if (down || up || m.pressed) ProcessPointer(m, down, up, true, settings);
     m.last = m.current;
   }
 
-  float scroll = Input::mouseScrollDelta().y;
+  float scroll = engine::Input::mouseScrollDelta().y;
   if (scroll != 0.0f && hovered) {
     CurrentEventScope scope(left.camera.get(), &left);
     Notify(hovered.get(), "OnScroll", scroll);
@@ -197,7 +197,7 @@ void UISystem::ProcessMouse(EventCamera& settings) {
 }
 
 void UISystem::ProcessTouches(EventCamera& settings) {
-  const std::vector<Touch> touches = Input::touches();
+  const std::vector<Touch> touches = engine::Input::touches();
   // Fingers that vanished without an end are dropped.
   std::erase_if(touches_, [&](const auto& entry) {
     return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == entry.first; });
@@ -221,7 +221,7 @@ void UISystem::ProcessTouches(EventCamera& settings) {
     rec.camera = cam ? cam : &settings;
     overUI = overUI || (!ended && rec.current);
     // Without a mouse the finger is what hovers (no hover events are sent).
-    const bool fingerHovers = !Input::mousePresent();
+    const bool fingerHovers = !engine::Input::mousePresent();
     if (began && fingerHovers) hovered = rec.current;
     ProcessPointer(rec, began, ended, false, settings);
     rec.last = rec.current;
@@ -311,7 +311,7 @@ void UISystem::ProcessKeys() {
   static constexpr KeyCode kKeys[] = {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow,
                                       KeyCode::Escape};
   for (KeyCode k : kKeys) {
-    if (!Input::GetKeyDown(k)) continue;
+    if (!engine::Input::GetKeyDown(k)) continue;
     if (k != KeyCode::Escape) scheme = ControlScheme::Controller;
     Notify(selected.get(), "OnKey", static_cast<int>(k));
   }

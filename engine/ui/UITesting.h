@@ -54,7 +54,7 @@ class UIWorld {
     world.Step();
   }
 
-  InputSystem& input() { return Input::System(); }
+  InputSystem& input() { return engine::Input::System(); }
   SceneObject& rootObject() { return root->gameObject(); }
 
   // A widget with a collider, centred at (x, y) in UI units.
