@@ -1,7 +1,7 @@
-// The chamfered beam: a straight piece along z and four quarter bends that
+// The chamfered beam: a straight length along z and four quarter bends that
 // take a beam entering through the back face out through the right, top,
 // bottom or left face. Every face a beam passes through carries the same
-// octagon, so the pieces join into continuous beams.
+// octagon, so they join into continuous beams.
 #include <cmath>
 
 #include "game/world/shapes/ShapeBuilder.h"

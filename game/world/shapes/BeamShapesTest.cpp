@@ -1,4 +1,4 @@
-// The chamfered beam family: how the pieces relate to one another, their
+// The chamfered beam family: how its shapes relate to one another, their
 // stored offsets at every rotation, and the faces the side test hides where
 // beams meet beams and cubes.
 #include <gtest/gtest.h>

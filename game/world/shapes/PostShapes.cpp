@@ -1,4 +1,4 @@
-// Full-height pieces: the notched cube, the quarter post, the octagonal column
+// Full-height shapes: the notched cube, the quarter post, the octagonal column
 // and the upright (chamfered) beam.
 #include <algorithm>
 #include <cmath>

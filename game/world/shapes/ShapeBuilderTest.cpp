@@ -1,4 +1,4 @@
-// The pieces the tables are written with: how offsets are stored, how
+// What the tables are written with: how offsets are stored, how
 // polygons are cut, and the quarter-turn rule for positions and slots.
 #include <gtest/gtest.h>
 

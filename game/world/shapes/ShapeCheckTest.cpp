@@ -17,7 +17,7 @@ bool HalfWallSolid(Vector3 p) { return p.z <= 0; }
 struct Plant {
   const char* name;
   std::function<void(ShapeRotation&)> plant;
-  const char* expected;  // a piece of the fault text
+  const char* expected;  // part of the fault text
 };
 
 void PrintTo(const Plant& p, std::ostream* os) { *os << p.name; }

@@ -1,4 +1,4 @@
-// Full-height wall pieces: half wall, wall corner, diagonal half block.
+// Full-height walls: half wall, wall corner, diagonal half block.
 // All three turn by the plain rule.
 #include "game/world/shapes/ShapeBuilder.h"
 #include "game/world/shapes/ShapeTables.h"
