@@ -107,10 +107,6 @@ void Guarded(int code, F&& call) {
 ServerScript::ServerScript() = default;
 ServerScript::~ServerScript() = default;
 
-engine::Wait ServerScript::Wait(std::shared_ptr<CoRequestPrecess> process) {
-  return engine::WaitUntil([p = process.get()] { return !p || p->done(); });
-}
-
 void ServerScript::Awake() { Vexel::Register(Vexel::SS, this); }
 
 void ServerScript::Start() {
@@ -231,13 +227,13 @@ engine::Routine ServerScript::_Request(Pending r) {
   engine::HttpForm form;
   for (auto& [key, value] : signedForm.fields) form.AddField(key, value);
 
-  // GCC 12 destroys a temporary of a co_await operand twice, so wait conditions
-  // capture plain pointers only (the frame keeps the objects alive).
   int resend = 0;
   std::string domainBad;
   for (;;) {
     r->www = engine::Http::Instance().Post(RequestAddress(), form, r->timeout);
     currentWWW = r->www;
+    // GCC 12 destroys a temporary of a co_await operand twice, so wait conditions
+    // capture plain pointers only (the frame keeps the objects alive).
     co_await engine::WaitUntil([p = r.get()] { return p->www->isDone(); });
 
     if (r->www->error().empty()) {

@@ -69,9 +69,11 @@ class ServerScript : public engine::Behaviour {
     bool failed = false;
     std::string error;
     bool done() const { return ans.has_value() || failed; }
+    // `co_await process->Wait();` in a routine that holds `process` meanwhile.
+    engine::Wait Wait() const {
+      return engine::WaitUntil([this] { return done(); });
+    }
   };
-  // co_await ServerScript::Wait(process) inside a routine that keeps `process`.
-  static engine::Wait Wait(std::shared_ptr<CoRequestPrecess> process);
 
   // --- Request protocol ---
   std::optional<std::string> secret_token;  // absent until the profile answer sets it

@@ -160,6 +160,36 @@ TEST_F(ServerScriptTest, AnswersReachEachKindOfCallback) {
   EXPECT_EQ((*co->jdata)["a"][1], 2);
 }
 
+struct Matchmaker : engine::Behaviour {
+  ServerScript* ss = nullptr;
+  std::optional<std::string> answer;
+  bool failed = false;
+  engine::Routine Ask() {
+    auto process = ss->CoRequest(1401, {{"key", "k1"}}, 40);
+    co_await process->Wait();
+    answer = process->ans;
+    failed = process->failed;
+  }
+};
+
+TEST_F(ServerScriptTest, ARoutineWaitsInPlaceForTheAnswer) {
+  auto& holder = world.Spawn("mm");
+  engine::DontDestroyOnLoad(holder);  // the link-error screen below replaces the scene
+  auto& m = holder.AddComponent<Matchmaker>();
+  m.ss = ss;
+  backend.AnswerWith("k1");
+  m.StartRoutine(m.Ask());
+  ASSERT_TRUE(RunUntil([&] { return m.answer.has_value(); }));
+  EXPECT_EQ(*m.answer, "k1");
+
+  // A failure resumes the routine too.
+  m.answer.reset();
+  backend.AnswerWith("", 404);
+  m.StartRoutine(m.Ask());
+  ASSERT_TRUE(RunUntil([&] { return m.failed; }));
+  EXPECT_FALSE(m.answer.has_value());
+}
+
 TEST_F(ServerScriptTest, AThrowingCallbackIsLoggedAndTheQueueGoesOn) {
   engine::LogCapture log;
   bool second = false;
