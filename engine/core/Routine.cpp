@@ -38,8 +38,13 @@ Routine::Awaiter Routine::promise_type::await_transform(Routine&& nested) {
   return {};
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(std::shared_ptr<Enumerator> nested) {
+Routine::Awaiter Routine::promise_type::await_transform(std::shared_ptr<Enumerator>&& nested) {
   current = Wait{WaitKind::Nested, 0, {}, std::move(nested)};
+  return {};
+}
+
+Routine::Awaiter Routine::promise_type::await_transform(const std::shared_ptr<Enumerator>& nested) {
+  current = Wait{WaitKind::Nested, 0, {}, nested};
   return {};
 }
 

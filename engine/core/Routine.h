@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -38,8 +39,23 @@ inline Wait WaitForSeconds(double seconds) { return {WaitKind::Seconds, seconds,
 inline Wait WaitForSecondsRealtime(double seconds) { return {WaitKind::RealSeconds, seconds, {}, {}}; }
 inline Wait WaitForEndOfFrame() { return {WaitKind::EndOfFrame, 0, {}, {}}; }
 inline Wait WaitForFixedUpdate() { return {WaitKind::FixedUpdate, 0, {}, {}}; }
-inline Wait WaitUntil(std::function<bool()> c) { return {WaitKind::Until, 0, std::move(c), {}}; }
-inline Wait WaitWhile(std::function<bool()> c) { return {WaitKind::While, 0, std::move(c), {}}; }
+// GCC 12 destroys a condition made in place inside a co_await expression twice,
+// so such a condition may capture only what needs no destructor (pointers,
+// references, numbers); a named std::function passed as it is is fine.
+template <class F>
+concept WaitCondition = std::is_invocable_r_v<bool, F&> &&
+                        (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
+template <class F>
+  requires WaitCondition<F>
+Wait WaitUntil(F&& c) {
+  return {WaitKind::Until, 0, std::function<bool()>(std::forward<F>(c)), {}};
+}
+template <class F>
+  requires WaitCondition<F>
+Wait WaitWhile(F&& c) {
+  return {WaitKind::While, 0, std::function<bool()>(std::forward<F>(c)), {}};
+}
 
 // Anything the world can step: a coroutine, or a wrapper around one.
 class Enumerator {
@@ -70,12 +86,17 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    Awaiter await_transform(Wait wait) {
+    Awaiter await_transform(Wait&& wait) {
       current = std::move(wait);
       return {};
     }
+    Awaiter await_transform(const Wait& wait) {
+      current = wait;
+      return {};
+    }
     Awaiter await_transform(Routine&& nested);
-    Awaiter await_transform(std::shared_ptr<Enumerator> nested);
+    Awaiter await_transform(std::shared_ptr<Enumerator>&& nested);
+    Awaiter await_transform(const std::shared_ptr<Enumerator>& nested);
   };
 
   Routine() = default;

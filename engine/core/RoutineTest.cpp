@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +73,17 @@ TEST_F(Routines, WaitsResumeInLaterFramesOnly) {
   world.Step();
   EXPECT_EQ(runner.log.back(), "flag");
   EXPECT_EQ(runner.runningRoutines(), 0u);
+}
+
+TEST(WaitCondition, OnlyConditionsSafeInACoAwaitAreAccepted) {
+  auto pointerOnly = [p = static_cast<int*>(nullptr)] { return p == nullptr; };
+  auto owning = [s = std::make_shared<int>(1)] { return *s > 0; };
+  std::function<bool()> named = owning;
+  static_assert(engine::WaitCondition<decltype(pointerOnly)>);
+  static_assert(!engine::WaitCondition<decltype(owning)>, "would be destroyed twice by GCC 12");
+  static_assert(engine::WaitCondition<std::function<bool()>&>);
+  static_assert(!engine::WaitCondition<std::function<bool()>>);
+  EXPECT_TRUE(engine::WaitUntil(named).condition());
 }
 
 TEST_F(Routines, NestedRoutineRunsToItsEndFirst) {
