@@ -130,6 +130,37 @@ TEST_F(Controls, ButtonLooksFollowTheState) {
   EXPECT_EQ(look.color(), Color::white);
 }
 
+// A message box built in code: the screen finds its parts by name and path.
+SceneObject& BuildMessageBox(UIWorld& ui, const std::string& text) {
+  Panel& box = ui.AddPanel(ui.rootObject(), "dialog_message", 100);
+  Label& label = Tools::AddWidget<Label>(box.gameObject(), "label");
+  label.set_bitmapFont(Font::Fixed(16, 8));
+  label.set_text(text);
+  SceneObject& buttons = Tools::AddChild(box.gameObject(), "buttons");
+  const char* names[] = {"cancel", "ok"};
+  for (int i = 0; i < 2; ++i)
+    ui.Box(buttons, names[i], -60.0f + 120.0f * static_cast<float>(i), -80, 100, 40).gameObject().AddComponent<Button>();
+  return box.gameObject();
+}
+
+TEST_F(Controls, ScreensBuiltInCodeAreDrivenByInput) {
+  SceneObject& box = BuildMessageBox(ui, "Leave the battle?");
+  std::vector<Button*> buttons;
+  for (const char* path : {"buttons/cancel", "buttons/ok"})
+    buttons.push_back(box.transform().Find(path)->gameObject().GetComponent<Button>());
+  int result = -1;
+  for (Button* b : buttons)
+    b->onClick.Add(Callback("result", [&] {
+      result = static_cast<int>(std::find(buttons.begin(), buttons.end(), Button::current) - buttons.begin());
+    }));
+  ui.world.Step();
+  EXPECT_EQ(box.transform().Find("label")->gameObject().GetComponent<Label>()->text(), "Leave the battle?");
+  ui.Click(60, -80);
+  EXPECT_EQ(result, 1);
+  ui.Click(-60, -80);
+  EXPECT_EQ(result, 0);
+}
+
 TEST_F(Controls, ToggleGroupKeepsOneOn) {
   Toggle& a = MakeToggle("a", -100, 7);
   Toggle& b = MakeToggle("b", 0, 7);

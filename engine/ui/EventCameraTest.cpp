@@ -94,6 +94,27 @@ TEST_F(HitTest, HiddenTransparentDisabledAndClippedPassThrough) {
   EXPECT_EQ(EventCamera::Raycast(ui.Pixel(0, 80))->name(), "row");
 }
 
+TEST_F(HitTest, ColliderRaycastAndPanelLookups) {
+  Panel& dialog = ui.AddPanel(ui.rootObject(), "dialog", 10);
+  Widget& w = ui.Box(dialog.gameObject(), "w", 100, 0, 100, 100);
+  BoxCollider& box = *w.gameObject().GetComponent<BoxCollider>();
+  EventCamera* cam = EventCamera::first();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(Tools::FindCameraForLayer(w.gameObject().layer()), cam);
+  auto hit = box.Raycast(cam->ScreenPointToRay(ui.Pixel(120, 10)), 1000);
+  ASSERT_TRUE(hit.has_value());
+  Vector3 local = w.transform().InverseTransformPoint(*hit);
+  EXPECT_NEAR(local.x, 20, 1e-3f);
+  EXPECT_NEAR(local.y, 10, 1e-3f);
+  EXPECT_FALSE(box.Raycast(cam->ScreenPointToRay(ui.Pixel(0, 0)), 1000).has_value());
+  EXPECT_FALSE(box.Raycast(cam->ScreenPointToRay(ui.Pixel(120, 10)), 5).has_value());  // too short
+  EXPECT_EQ(Panel::Find(w.transform()), &dialog);
+  EXPECT_EQ(Panel::FindRoot(w.transform()), ui.rootObject().GetComponent<Panel>());
+  Vector3 screen = cam->WorldToScreenPoint(w.transform().position());
+  EXPECT_NEAR(screen.x, ui.Pixel(100, 0).x, 1e-2f);
+  EXPECT_NEAR(cam->WorldToViewportPoint(w.transform().position()).y, 0.5f, 1e-4f);
+}
+
 TEST_F(HitTest, FadedPanelHidesItsWidgets) {
   Panel& p = ui.AddPanel(ui.rootObject(), "dialog", 10);
   ui.Box(ui.rootObject(), "back", 0, 0, 400, 400, 0);

@@ -177,6 +177,13 @@ Panel* Panel::Find(const Transform& t) {
   return nullptr;
 }
 
+Panel* Panel::FindRoot(const Transform& t) {
+  Panel* top = nullptr;
+  for (const Transform* p = &t; p; p = p->parent())
+    if (Panel* panel = p->gameObject().GetComponent<Panel>()) top = panel;
+  return top;
+}
+
 std::vector<Panel*> Panel::list() {
   std::vector<Panel*> out = UISystem::Get().panels;
   std::stable_sort(out.begin(), out.end(), [](const Panel* a, const Panel* b) { return a->depth() < b->depth(); });

@@ -72,6 +72,8 @@ class Panel : public Rect {
 
   // The panel that draws `t`: the nearest panel on it or an ancestor.
   static Panel* Find(const Transform& t);
+  // The panel of the top-most object above `t` that has one (the hierarchy's root panel).
+  static Panel* FindRoot(const Transform& t);
   // Active panels of the current world, by depth (ties: creation order).
   static std::vector<Panel*> list();
 
