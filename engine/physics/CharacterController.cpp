@@ -70,10 +70,10 @@ struct CharacterController::Pass {
   }
 
   // The surface under a contact point: a capsule resting on an edge sees a slanted
-  // contact normal, but the ground it stands on is the face below.
+  // contact normal, but the ground it stands on is the face beyond the edge.
   Vector3 SurfaceNormal(const Touch& t) const {
-    Vector3 toAxis(pos.x - t.point.x, 0, pos.z - t.point.z);
-    Vector3 probe = t.point + toAxis.normalized() * 0.01f;
+    Vector3 fromAxis(t.point.x - pos.x, 0, t.point.z - pos.z);
+    Vector3 probe = t.point + fromAxis.normalized() * 0.01f;
     RaycastHit hit;
     if (sys.RayClosest(ToBt(probe + Vector3::up * 0.05f), ToBt(probe - Vector3::up * 0.1f), filter, &hit) &&
         hit.collider == t.collider)
