@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
-#include "engine/ui/AssetText.h"
+#include "engine/assets/AssetFolder.h"
 
 namespace engine::ui {
 namespace {
@@ -93,7 +93,7 @@ std::shared_ptr<Atlas> Atlas::Parse(std::string_view json, std::string_view orig
 }
 
 std::shared_ptr<Atlas> Atlas::Load(std::string_view relativePath) {
-  auto text = ReadAssetText(relativePath);
+  auto text = AssetFolder::ReadText(relativePath);
   return text ? Parse(*text, relativePath) : nullptr;
 }
 

@@ -71,7 +71,7 @@ TEST(AssetData, MalformedFilesAreRefusedWithAReason) {
   EXPECT_EQ(Font::Parse(R"({"size":20,"glyphs":[{"code":-4,"advance":3}]})"), nullptr);
   EXPECT_EQ(Font::Parse(R"({"size":20,"glyphs":[{"code":65,"advance":99999}]})"), nullptr);
   EXPECT_EQ(Font::Load("../../etc/passwd"), nullptr);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "refused asset name"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "bad asset name"));
 }
 
 class Fill : public ::testing::Test {
