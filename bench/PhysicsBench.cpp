@@ -1,0 +1,193 @@
+// Ray casts against a block terrain of 128 x 64 x 128 cells split into 16^3
+// triangle-mesh chunk colliders, and the rebuild of one chunk after a block change.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/core/Testing.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using engine::CollisionMesh;
+using engine::Vector3;
+
+constexpr int kSizeX = 128, kSizeY = 64, kSizeZ = 128, kChunk = 16;
+
+// Column heights of a rolling heightmap, 1..63 blocks.
+struct Terrain {
+  std::vector<int> height;
+  Terrain() : height(kSizeX * kSizeZ) {
+    for (int x = 0; x < kSizeX; ++x)
+      for (int z = 0; z < kSizeZ; ++z) {
+        float h = 24 + 12 * std::sin(x * 0.11f) + 9 * std::cos(z * 0.13f) + 6 * std::sin((x + 2 * z) * 0.05f);
+        height[x * kSizeZ + z] = std::clamp(static_cast<int>(h), 1, kSizeY - 1);
+      }
+  }
+  int At(int x, int z) const {
+    if (x < 0 || z < 0 || x >= kSizeX || z >= kSizeZ) return 0;
+    return height[x * kSizeZ + z];
+  }
+};
+
+void Quad(CollisionMesh& m, Vector3 c, Vector3 u, Vector3 v) {
+  int base = static_cast<int>(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), {c - u - v, c + u - v, c + u + v, c - u + v});
+  for (int i : {0, 1, 2, 0, 2, 3}) m.triangles.push_back(base + i);
+}
+
+// Top faces of the columns and the side faces facing lower neighbours, in chunk-local units.
+std::shared_ptr<CollisionMesh> MeshChunk(const Terrain& t, int cx, int cy, int cz) {
+  auto m = std::make_shared<CollisionMesh>();
+  const Vector3 hx(0.5f, 0, 0), hy(0, 0.5f, 0), hz(0, 0, 0.5f);
+  for (int lx = 0; lx < kChunk; ++lx)
+    for (int lz = 0; lz < kChunk; ++lz) {
+      int x = cx * kChunk + lx, z = cz * kChunk + lz, h = t.At(x, z);
+      for (int ly = 0; ly < kChunk; ++ly) {
+        int y = cy * kChunk + ly;
+        if (y >= h) break;
+        Vector3 c(lx + 0.5f, ly + 0.5f, lz + 0.5f);
+        if (y == h - 1) Quad(*m, c + hy, hz, hx);
+        if (t.At(x + 1, z) <= y) Quad(*m, c + hx, hy, hz);
+        if (t.At(x - 1, z) <= y) Quad(*m, c - hx, hz, hy);
+        if (t.At(x, z + 1) <= y) Quad(*m, c + hz, hx, hy);
+        if (t.At(x, z - 1) <= y) Quad(*m, c - hz, hy, hx);
+      }
+    }
+  return m;
+}
+
+struct World {
+  engine::testing::World world;
+  Terrain terrain;
+  std::vector<engine::MeshCollider*> chunks;
+  size_t triangles = 0;
+
+  World() {
+    for (int cx = 0; cx < kSizeX / kChunk; ++cx)
+      for (int cy = 0; cy < kSizeY / kChunk; ++cy)
+        for (int cz = 0; cz < kSizeZ / kChunk; ++cz) {
+          auto mesh = MeshChunk(terrain, cx, cy, cz);
+          if (mesh->triangles.empty()) continue;
+          triangles += mesh->triangles.size() / 3;
+          engine::SceneObject& o = world.Spawn("chunk");
+          o.set_layer(8);
+          o.transform().set_position(Vector3(cx * kChunk, cy * kChunk, cz * kChunk));
+          auto& collider = o.AddComponent<engine::MeshCollider>();
+          collider.set_sharedMesh(std::move(mesh));
+          chunks.push_back(&collider);
+        }
+    world.Step();
+  }
+};
+
+World& Shared() {
+  static World* w = new World();
+  return *w;
+}
+
+// Rays from above the terrain, slanting down in random directions (shots and ground probes).
+std::vector<engine::Ray> DownRays(int n) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> px(0, kSizeX), pz(0, kSizeZ), d(-1, 1), down(-1, -0.2f);
+  std::vector<engine::Ray> rays;
+  for (int i = 0; i < n; ++i)
+    rays.emplace_back(Vector3(px(rng), 66, pz(rng)), Vector3(d(rng), down(rng), d(rng)));
+  return rays;
+}
+
+// Nearly level rays at walking height (line of sight), crossing many chunks.
+std::vector<engine::Ray> LevelRays(int n) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> px(0, kSizeX), pz(0, kSizeZ), d(-1, 1), tilt(-0.05f, 0.05f);
+  std::vector<engine::Ray> rays;
+  for (int i = 0; i < n; ++i) {
+    float x = px(rng), z = pz(rng);
+    rays.emplace_back(Vector3(x, Shared().terrain.At(static_cast<int>(x), static_cast<int>(z)) + 1.6f, z),
+                      Vector3(d(rng), tilt(rng), d(rng)));
+  }
+  return rays;
+}
+
+void RunRays(benchmark::State& state, const std::vector<engine::Ray>& rays) {
+  World& w = Shared();
+  w.world.world().MakeCurrent();
+  int hits = 0;
+  engine::RaycastHit hit;
+  for (auto _ : state) {
+    for (const engine::Ray& r : rays) hits += engine::Physics::Raycast(r, hit, 200, 1 << 8) ? 1 : 0;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+  state.counters["hit%"] = 100.0 * hits / (static_cast<double>(state.iterations()) * rays.size());
+  state.counters["chunks"] = static_cast<double>(w.chunks.size());
+  state.counters["triangles"] = static_cast<double>(w.triangles);
+}
+
+void BM_Raycast10000Down(benchmark::State& state) { RunRays(state, DownRays(10000)); }
+BENCHMARK(BM_Raycast10000Down)->Unit(benchmark::kMillisecond);
+
+void BM_Raycast10000Level(benchmark::State& state) { RunRays(state, LevelRays(10000)); }
+BENCHMARK(BM_Raycast10000Level)->Unit(benchmark::kMillisecond);
+
+void BM_RaycastAll10000Down(benchmark::State& state) {
+  World& w = Shared();
+  w.world.world().MakeCurrent();
+  std::vector<engine::Ray> rays = DownRays(10000);
+  std::array<engine::RaycastHit, 8> buffer;
+  int hits = 0;
+  for (auto _ : state) {
+    for (const engine::Ray& r : rays) hits += engine::Physics::RaycastNonAlloc(r, buffer, 200, 1 << 8);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
+}
+BENCHMARK(BM_RaycastAll10000Down)->Unit(benchmark::kMillisecond);
+
+// One block dug out and put back: the chunk is meshed again and its collider rebuilt.
+void BM_RebuildChunkAfterBlockChange(benchmark::State& state) {
+  World& w = Shared();
+  w.world.world().MakeCurrent();
+  // The chunk holding the surface of the column (40, 40).
+  int x = 40, z = 40;
+  int& h = w.terrain.height[x * kSizeZ + z];
+  int cx = x / kChunk, cy = (h - 1) / kChunk, cz = z / kChunk;
+  engine::MeshCollider* target = nullptr;
+  for (engine::MeshCollider* c : w.chunks)
+    if (c->transform().position() == Vector3(cx * kChunk, cy * kChunk, cz * kChunk)) target = c;
+  if (!target) {
+    state.SkipWithError("no chunk at the column");
+    return;
+  }
+  int original = h;
+  size_t triangles = 0;
+  for (auto _ : state) {
+    h = (h == original) ? original - 1 : original;
+    auto mesh = MeshChunk(w.terrain, cx, cy, cz);
+    triangles = mesh->triangles.size() / 3;
+    target->set_sharedMesh(nullptr);
+    target->set_sharedMesh(std::move(mesh));
+  }
+  h = original;
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_RebuildChunkAfterBlockChange)->Unit(benchmark::kMicrosecond);
+
+// The collider part alone: a ready mesh handed to the chunk's collider.
+void BM_SetChunkMesh(benchmark::State& state) {
+  World& w = Shared();
+  w.world.world().MakeCurrent();
+  engine::MeshCollider* target = w.chunks[w.chunks.size() / 2];
+  std::shared_ptr<const CollisionMesh> mesh = target->sharedMesh();
+  for (auto _ : state) target->set_sharedMesh(mesh);
+  state.counters["triangles"] = static_cast<double>(mesh->triangleCount());
+}
+BENCHMARK(BM_SetChunkMesh)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
