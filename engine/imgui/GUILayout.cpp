@@ -149,7 +149,6 @@ Vector2 GUILayout::BeginScrollView(Vector2 scroll, Options options) {
   GuiSystem::LayoutGroup g;
   g.area = Rect(0, 0, position.width, kOpen);
   g.scrollId = id;
-  g.scrollStart = out;
   s->layout_.push_back(g);
   return out;
 }

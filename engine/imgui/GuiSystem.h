@@ -58,7 +58,6 @@ class GuiSystem final : public WorldSystem {
     float cursor = 0;  // next free position along the group
     float extent = 0;  // the largest size across the group
     int scrollId = 0;  // a layout scroll view's id, or 0
-    Vector2 scrollStart;
   };
 
   void ResetState();
