@@ -141,7 +141,8 @@ void GuiSystem::LateUpdate() {
     b->OnGUI();
     pass_ = false;
     lastDepth_[b] = depth_;
-    if (!clips_.empty() || !layout_.empty()) Log::Error("GUI: a group, area or scroll view was not ended");
+    bool openLayout = !layout_.empty() && !(layout_.size() == 1 && layout_.front().scrollId == kScreenGroup);
+    if (!clips_.empty() || openLayout) Log::Error("GUI: a group, area or scroll view was not ended");
   }
   pass_ = false;
   ResetState();

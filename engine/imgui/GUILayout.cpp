@@ -43,6 +43,7 @@ struct LayoutAccess {
       Vector3 size = inv.MultiplyVector(Vector3(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
       GuiSystem::LayoutGroup root;
       root.area = Rect(0, 0, size.x, size.y);
+      root.scrollId = GuiSystem::kScreenGroup;
       s->layout_.push_back(root);
     }
     return s;

@@ -236,8 +236,10 @@ TEST_F(Gui, LayoutStacksRowsAndMeasuresScrollContent) {
     GUILayout::Label("ver. 1");
     GUILayout::EndArea();
   });
+  LogCapture log;
   world.Step();
   world.Step();  // the content size is known from the frame before
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   const DrawCommand* open = GuiSystem::Get().Find(">>");
   const DrawCommand* toggle = GuiSystem::Get().Find("Collapse");
   const DrawCommand* version = GuiSystem::Get().Find("ver. 1");

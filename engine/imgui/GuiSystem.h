@@ -52,12 +52,13 @@ class GuiSystem final : public WorldSystem {
     Vector2 scroll;
     bool scrollUsed = false;
   };
+  static constexpr int kScreenGroup = -2;  // the implicit group of the whole screen
   struct LayoutGroup {
     Rect area;  // GUI units, in the frame of the clip that was current when it began
     bool horizontal = false;
     float cursor = 0;  // next free position along the group
     float extent = 0;  // the largest size across the group
-    int scrollId = 0;  // a layout scroll view's id, or 0
+    int scrollId = 0;  // a layout scroll view's id; 0 a plain group; -1 an area
   };
 
   void ResetState();
