@@ -6,6 +6,7 @@ namespace engine::ui {
 
 Toggle* Toggle::current = nullptr;
 
+// Kept in the list while hidden, so a toggle on a hidden page still follows its group.
 void Toggle::OnEnable() { UISystem::Register(UISystem::Get().toggles, this); }
 
 Toggle::~Toggle() {
@@ -54,9 +55,7 @@ void Toggle::Set(bool on, bool notify) {
 }
 
 void Toggle::Start() {
-  UISystem::Register(UISystem::Get().toggles, this);
   started_ = true;
-  isActive_ = false;
   if (startsActive) SwitchOthersOff(true);
   isActive_ = startsActive;
   UpdateLook();
