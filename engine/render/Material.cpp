@@ -17,30 +17,30 @@ Material::Material(const Material& other)
   set_name(other.name() + " (Instance)");
 }
 
-float Material::GetFloat(const std::string& name) const {
+float Material::GetFloat(std::string_view name) const {
   auto it = floats_.find(name);
   return it == floats_.end() ? 0.0f : it->second;
 }
 
-Color Material::GetColor(const std::string& name) const {
+Color Material::GetColor(std::string_view name) const {
   if (name == "_Color") return color;
   auto it = colors_.find(name);
   return it == colors_.end() ? Color::clear : it->second;
 }
 
-Vector4 Material::GetVector(const std::string& name) const {
+Vector4 Material::GetVector(std::string_view name) const {
   auto it = vectors_.find(name);
   return it == vectors_.end() ? Vector4{} : it->second;
 }
 
-std::shared_ptr<Texture> Material::GetTexture(const std::string& name) const {
+std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
   if (name == "_MainTex") return mainTexture;
   auto it = textures_.find(name);
   return it == textures_.end() ? nullptr : it->second;
 }
 
-bool Material::HasProperty(const std::string& name) const {
-  return floats_.count(name) || colors_.count(name) || vectors_.count(name) || textures_.count(name) ||
+bool Material::HasProperty(std::string_view name) const {
+  return floats_.contains(name) || colors_.contains(name) || vectors_.contains(name) || textures_.contains(name) ||
          name == "_Color" || name == "_MainTex";
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
@@ -12,14 +13,24 @@
 
 namespace engine {
 
+// A texture handle: a name and a size in pixels (at least 1). Cameras' render
+// targets are textures too.
 class Texture final : public Object {
  public:
-  Texture(std::string name, int width, int height) : width_(width), height_(height) { set_name(std::move(name)); }
+  Texture(std::string name, int width, int height, bool renderTarget = false, int depthBits = 0)
+      : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), renderTarget_(renderTarget),
+        depthBits_(depthBits) {
+    set_name(std::move(name));
+  }
   int width() const { return width_; }
   int height() const { return height_; }
+  bool renderTarget() const { return renderTarget_; }
+  int depthBits() const { return depthBits_; }
 
  private:
   int width_, height_;
+  bool renderTarget_;
+  int depthBits_;
 };
 
 class Material final : public Object {
@@ -35,25 +46,27 @@ class Material final : public Object {
   Vector2 mainTextureScale = Vector2::one;
   int renderQueue = -1;
 
-  void SetFloat(const std::string& name, float v) { floats_[name] = v; }
-  float GetFloat(const std::string& name) const;
-  void SetColor(const std::string& name, const Color& v) {
-    if (name == "_Color") color = v; else colors_[name] = v;
+  // Missing properties read as 0 (clear, none). "_Color" and "_MainTex" are
+  // the colour and main texture.
+  void SetFloat(std::string_view name, float v) { floats_[std::string(name)] = v; }
+  float GetFloat(std::string_view name) const;
+  void SetColor(std::string_view name, const Color& v) {
+    if (name == "_Color") color = v; else colors_[std::string(name)] = v;
   }
-  Color GetColor(const std::string& name) const;
-  void SetVector(const std::string& name, const Vector4& v) { vectors_[name] = v; }
-  Vector4 GetVector(const std::string& name) const;
-  void SetTexture(const std::string& name, std::shared_ptr<Texture> t) {
-    if (name == "_MainTex") mainTexture = std::move(t); else textures_[name] = std::move(t);
+  Color GetColor(std::string_view name) const;
+  void SetVector(std::string_view name, const Vector4& v) { vectors_[std::string(name)] = v; }
+  Vector4 GetVector(std::string_view name) const;
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
+    if (name == "_MainTex") mainTexture = std::move(t); else textures_[std::string(name)] = std::move(t);
   }
-  std::shared_ptr<Texture> GetTexture(const std::string& name) const;
-  bool HasProperty(const std::string& name) const;
+  std::shared_ptr<Texture> GetTexture(std::string_view name) const;
+  bool HasProperty(std::string_view name) const;
 
  private:
-  std::map<std::string, float> floats_;
-  std::map<std::string, Color> colors_;
-  std::map<std::string, Vector4> vectors_;
-  std::map<std::string, std::shared_ptr<Texture>> textures_;
+  std::map<std::string, float, std::less<>> floats_;
+  std::map<std::string, Color, std::less<>> colors_;
+  std::map<std::string, Vector4, std::less<>> vectors_;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
 };
 
 }  // namespace engine

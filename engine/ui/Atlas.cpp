@@ -68,8 +68,8 @@ std::shared_ptr<Atlas> Atlas::Parse(std::string_view json, std::string_view orig
     return fail("texture size");
   std::string texName = tex->contains("name") && (*tex)["name"].is_string() ? (*tex)["name"].get<std::string>() : "";
   atlas->texture = std::make_shared<Texture>(texName, tw, th);
-  atlas->material = std::make_shared<Material>();
-  atlas->material->name = atlas->name;
+  atlas->material = std::make_shared<Material>("Unlit/Transparent Colored");
+  atlas->material->set_name(atlas->name);
   atlas->material->mainTexture = atlas->texture;
 
   auto list = j.find("sprites");

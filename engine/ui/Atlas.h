@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/math/Vector4.h"
-#include "engine/ui/Material.h"
-#include "engine/ui/Texture.h"
+#include "engine/render/Material.h"
+#include "engine/render/Material.h"
 
 namespace engine::ui {
 

@@ -160,7 +160,7 @@ void Panel::Refresh() {
     if (i < old.size() && old[i].material && old[i].baseMaterial == dc.baseMaterial && old[i].texture == dc.texture) {
       dc.material = old[i].material;
     } else {
-      dc.material = std::make_shared<Material>(dc.baseMaterial ? *dc.baseMaterial : Material());
+      dc.material = std::make_shared<Material>(dc.baseMaterial ? *dc.baseMaterial : Material("Unlit/Transparent Colored"));
       dc.material->mainTexture = dc.texture;
     }
   }

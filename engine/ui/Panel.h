@@ -8,7 +8,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/ui/Geometry.h"
-#include "engine/ui/Material.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Rect.h"
 
 namespace engine::ui {

@@ -21,7 +21,7 @@ const SpriteData* Sprite::GetAtlasSprite() const { return atlas_ ? atlas_->GetSp
 engine::Rect Sprite::drawingUVs() const {
   const SpriteData* s = GetAtlasSprite();
   if (!s || !atlas_->texture) return engine::Rect(0, 0, 1, 1);
-  float tw = static_cast<float>(atlas_->texture->width), th = static_cast<float>(atlas_->texture->height);
+  float tw = static_cast<float>(atlas_->texture->width()), th = static_cast<float>(atlas_->texture->height());
   // Sprite rectangles count from the texture's top; texture coordinates from its bottom.
   return engine::Rect(static_cast<float>(s->x) / tw, 1.0f - static_cast<float>(s->y + s->height) / th,
                       static_cast<float>(s->width) / tw, static_cast<float>(s->height) / th);
@@ -35,7 +35,7 @@ Vector4 Sprite::border() const {
 Vector4 Sprite::uvBorder() const {
   const SpriteData* s = GetAtlasSprite();
   if (!s || !atlas_->texture) return Vector4();
-  float tw = static_cast<float>(atlas_->texture->width), th = static_cast<float>(atlas_->texture->height);
+  float tw = static_cast<float>(atlas_->texture->width()), th = static_cast<float>(atlas_->texture->height());
   return {static_cast<float>(s->borderLeft) / tw, static_cast<float>(s->borderBottom) / th,
           static_cast<float>(s->borderRight) / tw, static_cast<float>(s->borderTop) / th};
 }

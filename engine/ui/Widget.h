@@ -9,7 +9,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector4.h"
 #include "engine/ui/Geometry.h"
-#include "engine/ui/Material.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Pivot.h"
 #include "engine/ui/Rect.h"
 
