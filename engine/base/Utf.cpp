@@ -25,9 +25,12 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     cp = (cp << 6) | (b & 0x3F);
   }
   static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  i += len;
   // Overlong forms, surrogates and values past Unicode are not text.
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacementChar;
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kReplacementChar;
+  }
+  i += len;
   return cp;
 }
 

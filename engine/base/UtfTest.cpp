@@ -21,8 +21,8 @@ TEST(Utf, BrokenInputReadsAsReplacement) {
   } cases[] = {
       {"\xFF" "a", {kReplacementChar, U'a'}},
       {"\xC3", {kReplacementChar}},                              // truncated
-      {"\xC0\xAF", {kReplacementChar}},                        // overlong
-      {"\xED\xA0\x80", {kReplacementChar}},                      // encoded surrogate
+      {"\xC0\xAF", {kReplacementChar, kReplacementChar}},        // overlong
+      {"\xED\xA0\x80", {kReplacementChar, kReplacementChar, kReplacementChar}},  // encoded surrogate
       {"\xE2\x28\xA1", {kReplacementChar, U'(', kReplacementChar}},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.expected);

@@ -9,37 +9,14 @@
 namespace engine::ui::text {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = kReplacementChar;
 constexpr float kFitSlack = 0.001f;  // float sums that land a hair above the limit still fit
 
 // One code point at `pos`; `len` gets its byte length (1 for a malformed byte).
 char32_t DecodeOne(std::string_view s, size_t pos, size_t& len) {
-  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = b(pos);
-  len = 1;
-  if (c < 0x80) return c;
-  int extra;
-  char32_t cp;
-  if ((c & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = c & 0x07;
-  } else {
-    return kReplacement;
-  }
-  if (pos + static_cast<size_t>(extra) >= s.size()) return kReplacement;
-  for (int i = 1; i <= extra; ++i) {
-    if ((b(pos + i) & 0xC0) != 0x80) return kReplacement;
-    cp = (cp << 6) | (b(pos + i) & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-  len = static_cast<size_t>(extra) + 1;
+  size_t next = pos;
+  char32_t cp = NextCodePoint(s, next);
+  len = next - pos;
   return cp;
 }
 
@@ -407,55 +384,5 @@ std::vector<GlyphRecord> Print(std::string_view text, const Settings& s) {
   return out;
 }
 
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t len;
-    out += DecodeOne(text, pos, len);
-    pos += len;
-  }
-  return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-size_t Utf16Length(std::string_view text) {
-  size_t units = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t len;
-    units += DecodeOne(text, pos, len) >= 0x10000 ? 2 : 1;
-    pos += len;
-  }
-  return units;
-}
-
-std::string CutToUtf16Length(std::string_view text, size_t units) {
-  size_t used = 0, pos = 0;
-  while (pos < text.size()) {
-    size_t len;
-    size_t need = DecodeOne(text, pos, len) >= 0x10000 ? 2 : 1;
-    if (used + need > units) break;
-    used += need;
-    pos += len;
-  }
-  return std::string(text.substr(0, pos));
-}
 
 }  // namespace engine::ui::text

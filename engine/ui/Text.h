@@ -14,6 +14,7 @@
 //
 // Text typed by other players (names, chat, clan and market texts) goes through
 // Escape before it is put into markup, so it always shows as typed.
+#include "engine/base/Utf.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,12 +95,11 @@ Vector2 CalculatePrintedSize(std::string_view text, const Settings& settings);
 // One record per visible glyph of text already broken into lines.
 std::vector<GlyphRecord> Print(std::string_view text, const Settings& settings);
 
-// UTF-8 helpers; malformed bytes read as U+FFFD, one per byte.
-std::u32string DecodeUtf8(std::string_view text);
-void AppendUtf8(std::string& out, char32_t codePoint);
-size_t Utf16Length(std::string_view text);
-// The longest prefix of at most `units` UTF-16 units; never splits a surrogate pair.
-std::string CutToUtf16Length(std::string_view text, size_t units);
+// UTF-8 helpers (engine/base/Utf.h); malformed bytes read as U+FFFD, one per byte.
+using engine::AppendUtf8;
+using engine::CutToUtf16Length;
+using engine::DecodeUtf8;
+using engine::Utf16Length;
 
 }  // namespace text
 }  // namespace engine::ui
