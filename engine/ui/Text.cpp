@@ -9,7 +9,6 @@
 namespace engine::ui::text {
 namespace {
 
-constexpr char32_t kReplacement = kReplacementChar;
 constexpr float kFitSlack = 0.001f;  // float sums that land a hair above the limit still fit
 
 // One code point at `pos`; `len` gets its byte length (1 for a malformed byte).
