@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Testing.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavTesting.h"
+
+namespace engine {
+namespace {
+
+using testing::BuildAndAdd;
+using testing::CrossesWall;
+using testing::FloorWithWall;
+
+NavMeshAgent& SpawnAgent(testing::World& w, Vector3 at) {
+  SceneObject& o = w.Spawn("agent");
+  o.transform().set_position(at);
+  auto& agent = o.AddComponent<NavMeshAgent>();
+  agent.set_radius(0.3f);
+  agent.set_height(1.8f);
+  return agent;
+}
+
+TEST(NavMeshAgent, WalksRoundTheWallAndStopsAtItsDestination) {
+  testing::World world;
+  ASSERT_TRUE(BuildAndAdd(FloorWithWall()));
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(2.5f, 1, 2.5f));
+  ASSERT_TRUE(agent.isOnNavMesh());
+  Vector3 goal(8.5f, 1, 2.5f);
+  ASSERT_TRUE(agent.SetDestination(goal));
+  EXPECT_TRUE(agent.pathPending());
+  EXPECT_EQ(agent.remainingDistance(), Mathf::Infinity);
+  world.Step();
+  EXPECT_FALSE(agent.pathPending());
+  EXPECT_TRUE(agent.hasPath());
+  EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+  EXPECT_GT(agent.remainingDistance(), 12.0f);
+  EXPECT_NEAR(Vector3::Distance(agent.destination(), goal), 0.0f, 0.1f);
+
+  Vector3 last = agent.transform().position();
+  float fastest = 0;
+  for (int i = 0; i < 400; ++i) {
+    world.Step();
+    Vector3 p = agent.transform().position();
+    EXPECT_FALSE(CrossesWall(last, p, 0.0f)) << "frame " << i;
+    fastest = std::max(fastest, agent.velocity().magnitude());
+    last = p;
+  }
+  EXPECT_LT(Vector3::Distance(agent.transform().position(), goal), 0.1f);
+  EXPECT_EQ(agent.remainingDistance(), 0.0f);
+  EXPECT_LT(agent.velocity().magnitude(), 0.05f);
+  EXPECT_LE(fastest, agent.speed() + 0.01f);
+  EXPECT_GT(fastest, agent.speed() * 0.8f);
+  // It faces where it went last: +x, then down to the goal, -z.
+  EXPECT_GT(Vector3::Dot(agent.transform().forward(), Vector3(0, 0, -1)), 0.5f);
+}
+
+TEST(NavMeshAgent, StopsShortByItsStoppingDistance) {
+  testing::World world;
+  ASSERT_TRUE(BuildAndAdd(FloorWithWall()));
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(1.5f, 1, 10.5f));
+  agent.set_stoppingDistance(2.0f);
+  agent.SetDestination(Vector3(10.5f, 1, 10.5f));
+  world.StepSeconds(6.0);
+  float left = agent.remainingDistance();
+  EXPECT_LE(left, 2.0f);
+  EXPECT_GT(left, 1.0f);
+  EXPECT_LT(agent.velocity().magnitude(), 0.05f);
+}
+
+TEST(NavMeshAgent, LeavesTheTransformAloneWhenAsked) {
+  testing::World world;
+  ASSERT_TRUE(BuildAndAdd(FloorWithWall()));
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(1.5f, 1, 10.5f));
+  agent.set_updatePosition(false);
+  agent.SetDestination(Vector3(10.5f, 1, 10.5f));
+  world.StepSeconds(1.0);
+  EXPECT_EQ(agent.transform().position(), Vector3(1.5f, 1, 10.5f));
+  Vector3 next = agent.nextPosition();
+  EXPECT_GT(next.x, 3.5f);
+  EXPECT_NEAR(next.z, 10.5f, 0.05f);
+  // Turned back on, the object jumps to the agent.
+  agent.set_updatePosition(true);
+  EXPECT_EQ(agent.transform().position(), next);
+}
+
+TEST(NavMeshAgent, StoppedWarpedAndMovedByHand) {
+  testing::World world;
+  ASSERT_TRUE(BuildAndAdd(FloorWithWall()));
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(1.5f, 1, 10.5f));
+  agent.SetDestination(Vector3(10.5f, 1, 10.5f));
+  world.StepSeconds(0.5);
+  agent.set_isStopped(true);
+  world.StepSeconds(1.0);
+  float x = agent.transform().position().x;
+  world.StepSeconds(1.0);
+  EXPECT_NEAR(agent.transform().position().x, x, 1e-3f);
+  EXPECT_TRUE(agent.hasPath());
+  agent.set_isStopped(false);
+  world.StepSeconds(0.5);
+  EXPECT_GT(agent.transform().position().x, x + 0.5f);
+
+  ASSERT_TRUE(agent.Warp(Vector3(2.5f, 1.5f, 2.5f)));
+  EXPECT_FALSE(agent.hasPath());
+  EXPECT_NEAR(agent.transform().position().y, 1.0f, 0.1f);
+  EXPECT_NEAR(agent.transform().position().x, 2.5f, 0.05f);
+  LogCapture log;
+  EXPECT_FALSE(agent.Warp(Vector3(50, 1, 50)));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Warp"));
+
+  // Set by hand, the transform moves the agent with it.
+  agent.SetDestination(Vector3(2.5f, 1, 10.5f));
+  agent.transform().set_position(Vector3(2.5f, 1, 6.5f));
+  world.Step();
+  EXPECT_NEAR(agent.nextPosition().z, 6.5f, 0.2f);
+  EXPECT_TRUE(agent.hasPath() || agent.pathPending());
+}
+
+TEST(NavMeshAgent, WaitsForAMeshAndRefusesDestinationsOffIt) {
+  testing::World world;
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(2.5f, 1, 2.5f));
+  EXPECT_FALSE(agent.isOnNavMesh());
+  LogCapture log;
+  EXPECT_FALSE(agent.SetDestination(Vector3(8, 1, 8)));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "placed on a NavMesh"));
+  ASSERT_TRUE(BuildAndAdd(FloorWithWall()));
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_FALSE(agent.SetDestination(Vector3(40, 1, 40)));
+  EXPECT_FALSE(agent.hasPath());
+
+  NavMeshPath path;
+  EXPECT_TRUE(agent.CalculatePath(Vector3(8.5f, 1, 2.5f), path));
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+  EXPECT_FALSE(agent.hasPath());  // calculating does not follow
+
+  agent.set_enabled(false);
+  EXPECT_FALSE(agent.isOnNavMesh());
+  agent.set_enabled(true);
+  EXPECT_TRUE(agent.isOnNavMesh());
+}
+
+TEST(NavMeshAgent, AgentsGoingOppositeWaysPassEachOther) {
+  testing::World world;
+  ASSERT_TRUE(BuildAndAdd(testing::Blocks(12, 12, [](int, int) { return 1; })));
+  NavMeshAgent& a = SpawnAgent(world, Vector3(1.5f, 1, 6));
+  NavMeshAgent& b = SpawnAgent(world, Vector3(10.5f, 1, 6));
+  a.SetDestination(Vector3(10.5f, 1, 6));
+  b.SetDestination(Vector3(1.5f, 1, 6));
+  float closest = 100;
+  for (int i = 0; i < 300; ++i) {
+    world.Step();
+    closest = std::min(closest, Vector3::Distance(a.transform().position(), b.transform().position()));
+  }
+  EXPECT_GT(closest, 0.45f);  // they kept apart (two radii are 0.6)
+  EXPECT_LT(Vector3::Distance(a.transform().position(), Vector3(10.5f, 1, 6)), 0.3f);
+  EXPECT_LT(Vector3::Distance(b.transform().position(), Vector3(1.5f, 1, 6)), 0.3f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Builds a navigation mesh from level geometry: the walkable surfaces of the
+// triangles, shrunk by the agent's radius, where an agent of the given height
+// fits and steps no higher than the climb.
+#include <memory>
+#include <span>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class NavMeshData;
+
+struct NavMeshBuildSettings {
+  float agentRadius = 0.5f;
+  float agentHeight = 2.0f;
+  float agentClimb = 0.4f;    // highest step walked up or down
+  float agentSlope = 45.0f;   // steepest walkable ground, degrees
+  float voxelSize = 0.0f;     // horizontal cell; 0 means a third of the radius
+  float minRegionArea = 2.0f; // smaller islands are dropped (square units)
+  int tileSize = 64;          // cells per tile side
+};
+
+// Triangles of one piece of geometry (for example a chunk's mesh), turned into
+// world space by `transform`. Front faces are the side Cross(b - a, c - a)
+// points to; only upward front faces can be walked on.
+struct NavMeshBuildSource {
+  std::span<const Vector3> vertices;
+  std::span<const int> triangles;
+  Matrix4x4 transform = Matrix4x4::identity;
+  // 0 walkable, 1 not walkable, 2..15 walkable areas the queries can pick out.
+  int area = 0;
+};
+
+class NavMeshBuilder {
+ public:
+  // Null (logged) when the settings or the geometry are unusable.
+  static std::shared_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildSettings& settings,
+                                                       std::span<const NavMeshBuildSource> sources);
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// The navigation of one engine World: its mesh, the path queries and the crowd
+// that moves the agents once per frame (after Update). Used by NavMesh and
+// NavMeshAgent; game code does not include it.
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+
+namespace engine {
+
+class NavMeshAgent;
+class NavMeshData;
+
+class NavSystem final : public WorldSystem {
+ public:
+  explicit NavSystem(World& world);
+  ~NavSystem() override;
+  NavSystem(const NavSystem&) = delete;
+  NavSystem& operator=(const NavSystem&) = delete;
+
+  void Update() override;
+
+  void SetData(std::shared_ptr<NavMeshData> data);
+  const NavMeshData* data() const { return data_.get(); }
+
+  bool Sample(const Vector3& position, float maxDistance, int areaMask, NavMeshHit& hit) const;
+  // The nearest polygon within the half extents around `position`.
+  bool Nearest(const Vector3& position, const Vector3& halfExtents, int areaMask, dtPolyRef& ref,
+               Vector3& point) const;
+  bool Path(const Vector3& from, const Vector3& to, int areaMask, NavMeshPath& path) const;
+  // The half extents of the box in which points count as on the mesh.
+  Vector3 QueryExtents() const;
+
+  void AddAgent(NavMeshAgent& agent);
+  void RemoveAgent(NavMeshAgent& agent);
+  void AgentSettingsChanged(NavMeshAgent& agent);
+  // Moves a placed agent to the mesh point nearest to `position`; false when none.
+  bool Relocate(NavMeshAgent& agent, const Vector3& position, bool keepTarget);
+  bool RequestTarget(NavMeshAgent& agent, const Vector3& target);
+  void ResetTarget(NavMeshAgent& agent);
+  const dtCrowdAgent* CrowdAgent(const NavMeshAgent& agent) const;
+  dtCrowdAgent* EditableCrowdAgent(NavMeshAgent& agent);
+  float RemainingDistance(const NavMeshAgent& agent) const;
+  bool AgentPath(const NavMeshAgent& agent, NavMeshPath& path) const;
+
+ private:
+  struct CrowdFree {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+  };
+  struct QueryFree {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+  };
+
+  void RebuildCrowd(int capacity);
+  bool Place(NavMeshAgent& agent, const Vector3& position);
+  void Unplace(NavMeshAgent& agent);
+  dtCrowdAgentParams Params(const NavMeshAgent& agent);
+  int FilterSlot(int areaMask);
+  void Straight(const Vector3& from, const Vector3& to, const dtPolyRef* polys, int count,
+                std::vector<Vector3>& corners) const;
+
+  std::shared_ptr<NavMeshData> data_;
+  std::unique_ptr<dtNavMeshQuery, QueryFree> query_;
+  std::unique_ptr<dtCrowd, CrowdFree> crowd_;
+  int capacity_ = 0;
+  float crowdRadius_ = 0;
+  std::vector<NavMeshAgent*> agents_;
+  std::vector<int> filterMasks_;  // the area mask of each crowd filter slot
+};
+
+// The current world's navigation (made on first use).
+NavSystem& CurrentNavigation();
+
+}  // namespace engine
