@@ -207,6 +207,11 @@ ScriptValue CallContext::Arg(int i) const {
   return ReadValue(L_, first_ + i - 1);
 }
 
+ScriptValue CallContext::Pinned(int i) const {
+  if (i < 1 || i > count_ || lua_type(L_, first_ + i - 1) != LUA_TUSERDATA) return Arg(i);
+  return ScriptValue::Ref(ScriptValue::Kind::Other, LuaRef::Make(L_, first_ + i - 1));
+}
+
 bool CallContext::IsNil(int i) const { return i < 1 || i > count_ || lua_isnil(L_, first_ + i - 1); }
 
 int64_t CallContext::Integer(int i) const {

@@ -36,6 +36,10 @@ class CallContext {
   // Arguments, not counting the object a method was called on.
   int count() const { return count_; }
   ScriptValue Arg(int i) const;  // from 1; nil past the end
+  // The argument as a reference to the Lua value itself (for a host object:
+  // its box, not a copy), so that C++ keeping it leaves cycles for Lua to own.
+  // Read it back with ScriptValue::Unpinned.
+  ScriptValue Pinned(int i) const;
   bool IsNil(int i) const;
   int64_t Integer(int i) const;  // integers, or numbers with an integral value
   double Number(int i) const;

@@ -83,6 +83,20 @@ TEST_F(HostTypeTest, ObjectMembersWithColonOrDot) {
   EXPECT_EQ(Run("local a = shared return a == shared, Counter.__new() == Counter.__new()"), ScriptValue(true));
 }
 
+TEST_F(HostTypeTest, APinnedArgumentReadsBackAsTheSameObject) {
+  ScriptValue pinned;
+  in_.SetGlobal("keep", in_.Function("keep", [&pinned](CallContext& ctx) {
+    pinned = ctx.Pinned(1);
+    return 0;
+  }));
+  ASSERT_EQ(Run("local c = Counter.__new(7) keep(c) c.value = 8"), ScriptValue());
+  EXPECT_EQ(pinned.kind(), ScriptValue::Kind::Other);
+  ScriptValue object = pinned.Unpinned();
+  ASSERT_NE(object.AsObject(), nullptr);
+  EXPECT_EQ(object.AsObject()->Get<Counter>()->value, 8);
+  EXPECT_EQ(ScriptValue(3).Unpinned(), ScriptValue(3));
+}
+
 TEST_F(HostTypeTest, MistakesAreCleanScriptErrors) {
   struct Case {
     const char* code;

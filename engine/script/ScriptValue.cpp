@@ -93,6 +93,16 @@ std::optional<double> ScriptValue::AsNumber() const {
   return std::nullopt;
 }
 
+ScriptValue ScriptValue::Unpinned() const {
+  if (kind_ != Kind::Other) return *this;
+  lua_State* L = StateOf(*ref());
+  if (L == nullptr || !lua_checkstack(L, 1)) return *this;
+  ref()->Push(L);
+  ScriptValue out = lua_type(L, -1) == LUA_TUSERDATA && luaL_testudata(L, -1, kHostObjectMeta) ? ReadValue(L, -1) : *this;
+  lua_pop(L, 1);
+  return out;
+}
+
 ScriptValue ScriptValue::Get(const ScriptValue& key) const {
   if (kind_ != Kind::Table || key.IsNil()) return {};
   lua_State* L = StateOf(*ref());

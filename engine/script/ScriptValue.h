@@ -107,6 +107,10 @@ class ScriptValue {
   const HostObject* AsObject() const { return std::get_if<HostObject>(&v_); }
   const LuaRef* ref() const { return std::get_if<LuaRef>(&v_); }
 
+  // A pinned host object (CallContext::Pinned) read back as the object; any
+  // other value as it is.
+  ScriptValue Unpinned() const;
+
   // Raw table access; nil / false when this is not a table (or its interpreter is gone).
   ScriptValue Get(const ScriptValue& key) const;
   // Refuses nil and NaN keys (logged), as Lua would.

@@ -59,6 +59,8 @@ bool Fits(std::string_view actual, std::string_view declared) {
   if (actual == declared) return true;
   if (!IsReference(actual) || !IsReference(declared)) return false;
   if (actual == kObjectSig || declared == kObjectSig) return true;
+  // Arrays of references are covariant, as in Java; arrays of primitives are not.
+  if (actual[0] == '[' && declared[0] == '[') return IsReference(actual.substr(1)) && Fits(actual.substr(1), declared.substr(1));
   if (actual[0] != 'L' || declared[0] != 'L') return false;
   ClassRef cls = JavaVM::FindClass(ClassNameOf(actual));
   return cls && cls->IsSubclassOf(Dotted(ClassNameOf(declared)));

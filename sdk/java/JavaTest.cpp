@@ -50,6 +50,8 @@ TEST_F(JavaTest, MethodLookupsFollowTheBridge) {
         return JavaResult{std::get<int32_t>(a[0]) + std::get<int32_t>(a[1]), {}};
       })
       .Method("best", "()Lcom/example/Dog;", [](const ObjectRef&, std::span<const JValue>) { return JavaResult{}; })
+      .Method("all", "()[Lcom/example/Dog;", [](const ObjectRef&, std::span<const JValue>) { return JavaResult{}; })
+      .Method("counts", "()[I", [](const ObjectRef&, std::span<const JValue>) { return JavaResult{}; })
       .StaticMethod("open", "(Ljava/lang/String;)Lcom/example/Zoo;",
                     [](const ObjectRef&, std::span<const JValue>) { return JavaResult{}; });
   EXPECT_NE(JavaVM::GetMethodID(*zoo, "add", "(Lcom/example/Dog;)I"), nullptr);  // a subclass argument
@@ -59,6 +61,10 @@ TEST_F(JavaTest, MethodLookupsFollowTheBridge) {
   EXPECT_NE(JavaVM::GetMethodID(*zoo, "best", "()Ljava/lang/Object;"), nullptr);  // any reference result
   EXPECT_EQ(JavaVM::GetMethodID(*zoo, "best", "()V"), nullptr);
   EXPECT_EQ(JavaVM::GetMethodID(*zoo, "best", "()I"), nullptr);
+  EXPECT_NE(JavaVM::GetMethodID(*zoo, "all", "()[Ljava/lang/Object;"), nullptr);  // arrays of references are covariant
+  EXPECT_NE(JavaVM::GetMethodID(*zoo, "all", "()[Lcom/example/Animal;"), nullptr);
+  EXPECT_EQ(JavaVM::GetMethodID(*zoo, "counts", "()[J"), nullptr);  // arrays of primitives are not
+  EXPECT_NE(JavaVM::GetMethodID(*zoo, "counts", "()Ljava/lang/Object;"), nullptr);
   EXPECT_EQ(JavaVM::GetMethodID(*zoo, "open", "(Ljava/lang/String;)Lcom/example/Zoo;"), nullptr);  // static
   const JValue args[] = {std::string("x")};
   EXPECT_NE(JavaVM::GetStaticMethodID(*zoo, "open", args), nullptr);
