@@ -1,17 +1,25 @@
 // Ray casts against a block terrain of 128 x 64 x 128 cells split into 16^3
-// triangle-mesh chunk colliders, and the rebuild of one chunk after a block change.
+// triangle-mesh chunk colliders, the rebuild of one chunk after a block change,
+// a physics step with bodies and a walker on it, and a nav mesh over it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "engine/core/Testing.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -189,5 +197,89 @@ void BM_SetChunkMesh(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(mesh->triangleCount());
 }
 BENCHMARK(BM_SetChunkMesh)->Unit(benchmark::kMicrosecond);
+
+// One fixed step of a world with the terrain, 100 boxes dropped on it and a walking controller.
+void BM_FixedStepWithBodies(benchmark::State& state) {
+  engine::testing::World world;
+  Terrain terrain;
+  for (int cx = 0; cx < kSizeX / kChunk; ++cx)
+    for (int cy = 0; cy < kSizeY / kChunk; ++cy)
+      for (int cz = 0; cz < kSizeZ / kChunk; ++cz) {
+        auto mesh = MeshChunk(terrain, cx, cy, cz);
+        if (mesh->triangles.empty()) continue;
+        engine::SceneObject& o = world.Spawn("chunk");
+        o.transform().set_position(Vector3(cx * kChunk, cy * kChunk, cz * kChunk));
+        o.AddComponent<engine::MeshCollider>().set_sharedMesh(std::move(mesh));
+      }
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> pos(20, 108);
+  for (int i = 0; i < 100; ++i) {
+    engine::SceneObject& o = world.Spawn("crate");
+    o.transform().set_position(Vector3(pos(rng), 66, pos(rng)));
+    o.AddComponent<engine::BoxCollider>();
+    o.AddComponent<engine::Rigidbody>();
+  }
+  engine::SceneObject& walker = world.Spawn("walker");
+  walker.transform().set_position(Vector3(64, terrain.At(64, 64) + 1.1f, 64));
+  auto& cc = walker.AddComponent<engine::CharacterController>();
+  world.StepSeconds(2.0);  // the boxes land
+  float angle = 0;
+  for (auto _ : state) {
+    angle += 0.02f;
+    cc.Move(Vector3(std::cos(angle), -0.5f, std::sin(angle)) * 0.1f);
+    world.Step();
+  }
+  state.counters["awake"] = 0;
+  int awake = 0;
+  for (engine::Rigidbody* rb : world.world().FindObjectsOfType<engine::Rigidbody>()) awake += rb->IsSleeping() ? 0 : 1;
+  state.counters["awake"] = awake;
+}
+BENCHMARK(BM_FixedStepWithBodies)->Unit(benchmark::kMicrosecond);
+
+// A nav mesh over the whole terrain from its chunk meshes, for an agent of radius 0.3.
+void BM_BuildNavMesh(benchmark::State& state) {
+  Terrain terrain;
+  std::vector<std::shared_ptr<CollisionMesh>> meshes;
+  std::vector<engine::NavMeshBuildSource> sources;
+  for (int cx = 0; cx < kSizeX / kChunk; ++cx)
+    for (int cy = 0; cy < kSizeY / kChunk; ++cy)
+      for (int cz = 0; cz < kSizeZ / kChunk; ++cz) {
+        auto mesh = MeshChunk(terrain, cx, cy, cz);
+        if (mesh->triangles.empty()) continue;
+        engine::NavMeshBuildSource s;
+        s.vertices = mesh->vertices;
+        s.triangles = mesh->triangles;
+        s.transform = engine::Matrix4x4::Translate(Vector3(cx * kChunk, cy * kChunk, cz * kChunk));
+        sources.push_back(s);
+        meshes.push_back(std::move(mesh));
+      }
+  engine::NavMeshBuildSettings settings;
+  settings.agentRadius = 0.3f;
+  settings.agentHeight = 1.8f;
+  settings.agentClimb = 1.1f;  // one block
+  std::shared_ptr<engine::NavMeshData> data;
+  for (auto _ : state) data = engine::NavMeshBuilder::BuildNavMeshData(settings, sources);
+  state.counters["tiles"] = data ? data->tileCount() : 0;
+  state.counters["polygons"] = data ? data->polygonCount() : 0;
+
+  // Then paths between random points of it.
+  engine::testing::World world;
+  engine::NavMesh::AddNavMeshData(data);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> p(2, 126);
+  engine::NavMeshPath path;
+  int found = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1000; ++i) {
+    float x0 = p(rng), z0 = p(rng), x1 = p(rng), z1 = p(rng);
+    Vector3 a(x0, terrain.At(static_cast<int>(x0), static_cast<int>(z0)), z0);
+    Vector3 b(x1, terrain.At(static_cast<int>(x1), static_cast<int>(z1)), z1);
+    found += engine::NavMesh::CalculatePath(a, b, engine::NavMesh::AllAreas, path) ? 1 : 0;
+  }
+  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  state.counters["us/path"] = us / 1000;
+  state.counters["paths%"] = found / 10.0;
+}
+BENCHMARK(BM_BuildNavMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -28,21 +28,25 @@ void CharacterJoint::set_swingAxis(const Vector3& local) {
 }
 
 void CharacterJoint::set_lowTwistLimit(SoftJointLimit l) {
+  if (!std::isfinite(l.limit)) return;
   lowTwist_.limit = std::clamp(l.limit, -177.0f, 177.0f);
   Changed();
 }
 
 void CharacterJoint::set_highTwistLimit(SoftJointLimit l) {
+  if (!std::isfinite(l.limit)) return;
   highTwist_.limit = std::clamp(l.limit, -177.0f, 177.0f);
   Changed();
 }
 
 void CharacterJoint::set_swing1Limit(SoftJointLimit l) {
+  if (!std::isfinite(l.limit)) return;
   swing1_.limit = std::clamp(l.limit, 0.0f, 177.0f);
   Changed();
 }
 
 void CharacterJoint::set_swing2Limit(SoftJointLimit l) {
+  if (!std::isfinite(l.limit)) return;
   swing2_.limit = std::clamp(l.limit, 0.0f, 177.0f);
   Changed();
 }

@@ -548,6 +548,7 @@ void PhysicsSystem::Detach(ColliderProxy& p) {
     w->grounded_ = false;
     w->rpm_ = 0;
     w->hit_ = WheelHit{};
+    w->ground_ = nullptr;
   }
 }
 
@@ -845,12 +846,13 @@ void PhysicsSystem::SyncVehicles(float dt) {
       w.grounded_ = info.m_raycastInfo.m_isInContact;
       w.rpm_ = info.m_deltaRotation / dt * 60.0f / (2.0f * Mathf::PI);
       w.hit_ = WheelHit{};
+      w.ground_ = nullptr;
       if (w.grounded_) {
         w.hit_.point = FromBt(info.m_raycastInfo.m_contactPointWS);
         w.hit_.normal = FromBt(info.m_raycastInfo.m_contactNormalWS);
         w.hit_.force = info.m_wheelsSuspensionForce;
         for (auto& [from, collider] : b->vehicle->raycaster->hits)
-          if ((from - info.m_raycastInfo.m_hardPointWS).length2() < 1e-8f) w.hit_.collider = collider;
+          if ((from - info.m_raycastInfo.m_hardPointWS).length2() < 1e-8f) w.ground_ = collider;
       }
     }
   }

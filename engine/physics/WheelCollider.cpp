@@ -32,6 +32,7 @@ void WheelCollider::set_suspensionSpring(const JointSpring& s) {
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
   hit = grounded_ ? hit_ : WheelHit{};
+  hit.collider = grounded_ ? ground_.get() : nullptr;
   return grounded_;
 }
 

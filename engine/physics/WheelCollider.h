@@ -3,6 +3,7 @@
 // found on the object or a parent (the car's Rigidbody). Motor torque drives,
 // brake torque brakes, steerAngle turns the wheel about its local up axis
 // (positive to the right). Wheels take part only while the body is active.
+#include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -63,7 +64,8 @@ class WheelCollider : public Collider {
   float steerAngle_ = 0.0f;
   float rpm_ = 0.0f;
   bool grounded_ = false;
-  WheelHit hit_;
+  WheelHit hit_;              // its collider is kept in ground_
+  Ref<Collider> ground_;      // reads as null once the ground is destroyed
 };
 
 }  // namespace engine
