@@ -192,5 +192,21 @@ TEST(Collisions, IgnoredLayersAndPairsFallThrough) {
   EXPECT_LT(b.transform().position().y, -2.0f);
 }
 
+TEST(Collisions, ABodyWithoutCollisionDetectionFallsThroughButStillTriggers) {
+  testing::World world;
+  MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(10, 0));
+  auto& floorLog = floor.gameObject().AddComponent<Recorder>();
+  BoxCollider& zone = SpawnTrigger(world, "zone", Vector3(0, -3, 0));
+  auto& zoneLog = zone.gameObject().AddComponent<Recorder>();
+  SceneObject& ghost = world.Spawn("ghost");
+  ghost.transform().set_position(Vector3(0, 1, 0));
+  ghost.AddComponent<BoxCollider>();
+  ghost.AddComponent<Rigidbody>().set_detectCollisions(false);
+  world.StepSeconds(1.0);
+  EXPECT_LT(ghost.transform().position().y, -3.0f);
+  EXPECT_TRUE(floorLog.calls.empty());
+  EXPECT_EQ(zoneLog.Count("TriggerEnter ghost"), 1);
+}
+
 }  // namespace
 }  // namespace engine

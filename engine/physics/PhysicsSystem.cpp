@@ -367,8 +367,12 @@ bool PhysicsSystem::FilterCallback::needBroadphaseCollision(btBroadphaseProxy* p
 bool PhysicsSystem::ShouldProcess(const ObjectProxy& a, const ObjectProxy& b) const {
   if (a.body && a.body == b.body) return false;
   if (!Mobile(a) && !Mobile(b)) return false;
-  // Without a trigger or a dynamic body there is nothing to push and nothing to report.
-  if (!IsTrigger(a) && !IsTrigger(b) && !Dynamic(a) && !Dynamic(b)) return false;
+  if (!IsTrigger(a) && !IsTrigger(b)) {
+    // Without a dynamic body, or with one side that collides with nothing, there is
+    // nothing to push and nothing to report.
+    if (!Dynamic(a) && !Dynamic(b)) return false;
+    if (!a.object->hasContactResponse() || !b.object->hasContactResponse()) return false;
+  }
   // Bodies are compounds: their children are filtered one by one (ChildPairCallback).
   if (a.kind != ObjectProxy::Kind::Body && b.kind != ObjectProxy::Kind::Body)
     return CollidersInteract(*a.collider, *b.collider);
@@ -438,10 +442,6 @@ void PhysicsSystem::ApplyMaterial(btCollisionObject& object, const Collider& c) 
   object.setRestitution(m ? m->bounciness() : 0.0f);
 }
 
-void PhysicsSystem::ColliderWorldPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& scale) const {
-  c.WorldPose(pos, rot, scale);
-}
-
 void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
   if (!Live(c)) {
     RemoveCollider(c);
@@ -462,7 +462,7 @@ void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
   bool wheel = dynamic_cast<WheelCollider*>(&c) != nullptr;
   Vector3 pos, scale;
   Quaternion rot;
-  ColliderWorldPose(c, pos, rot, scale);
+  c.WorldPose(pos, rot, scale);
   if (!wheel && (geometryChanged || !p.shape || !SameScale(scale, p.scale))) {
     p.shape = c.CreateShape(scale);
     p.scale = scale;
@@ -608,7 +608,6 @@ void PhysicsSystem::RefreshBody(Rigidbody& rb) {
   b.body->setLinearVelocity(ToBt(rb.velocity_));
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
   b.body->setSleepingThresholds(0.1f, 0.1f);
-  for (const Transform* t = rb.transform().parent(); t; t = t->parent()) ++b.depth;
   rb.proxy_ = &b;
   rb.system_ = this;
   bodies_[&rb] = std::move(owned);
@@ -700,7 +699,7 @@ void PhysicsSystem::BuildBody(BodyProxy& b) {
     ColliderProxy& p = *b.children[i];
     Vector3 pos, scale;
     Quaternion rot;
-    ColliderWorldPose(*p.collider, pos, rot, scale);
+    p.collider->WorldPose(pos, rot, scale);
     p.local = frameInv * MakeTransform(pos, rot);
     p.lastPosition = pos;
     p.lastRotation = rot;
@@ -938,7 +937,7 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
   Collider& c = *p.collider;
   Vector3 pos, scale;
   Quaternion rot;
-  ColliderWorldPose(c, pos, rot, scale);
+  c.WorldPose(pos, rot, scale);
   btCollisionObject& obj = *p.own->object;
   if (!SameScale(scale, p.scale)) {
     std::unique_ptr<btCollisionShape> shape = c.CreateShape(scale);
@@ -975,7 +974,7 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   for (ColliderProxy* p : b.children) {
     Vector3 cp, cs;
     Quaternion cr;
-    ColliderWorldPose(*p->collider, cp, cr, cs);
+    p->collider->WorldPose(cp, cr, cs);
     if (!SameScale(cs, p->scale)) {
       rebuild = true;
       continue;
@@ -994,7 +993,7 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
     for (ColliderProxy* p : b.children) {
       Vector3 cp, cs;
       Quaternion cr;
-      ColliderWorldPose(*p->collider, cp, cr, cs);
+      p->collider->WorldPose(cp, cr, cs);
       if (SameScale(cs, p->scale)) continue;
       if (auto shape = p->collider->CreateShape(cs)) {
         shape->setUserPointer(p->collider);

@@ -236,7 +236,6 @@ class PhysicsSystem final : public WorldSystem {
   void Forget(const Collider& c);
 
   // Poses.
-  void ColliderWorldPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& scale) const;
   btTransform BodyWorldFrame(const BodyProxy& b) const;
   void SyncCollider(ColliderProxy& p);
   void SyncBody(BodyProxy& b);
