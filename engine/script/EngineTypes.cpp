@@ -55,7 +55,7 @@ void FillSceneObjectType(HostType& t) {
 }  // namespace
 
 const HostType& SceneObjectType() {
-  static HostType type("GameObject");
+  static HostType type("SceneObject");
   static const bool filled = (FillSceneObjectType(type), true);
   (void)filled;
   return type;

@@ -6,7 +6,7 @@
 
 namespace engine::script {
 
-const HostType& SceneObjectType();  // registered as "GameObject" by its users
+const HostType& SceneObjectType();  // "SceneObject"
 const HostType& EngineObjectType();
 // A host object watching `object`, typed by what it is.
 HostObject EngineObject(Object& object);

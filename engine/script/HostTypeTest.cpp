@@ -185,7 +185,7 @@ TEST(EngineTypes, ScriptsReachSceneObjectsUntilTheyAreDestroyed) {
   world.Step();
   r = in.Run("return door.name", "test");
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("the GameObject object was destroyed"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("the SceneObject object was destroyed"), std::string::npos) << r.error;
   EXPECT_FALSE(in.Run("door:SetActive(true)", "test").ok);
 }
 

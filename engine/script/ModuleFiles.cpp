@@ -30,20 +30,23 @@ std::optional<std::string> ReadFileBelow(const fs::path& root, std::string_view 
     return std::nullopt;
   };
   if (root.empty()) return fail("no folder to read from");
-  if (!IsPlainRelativePath(name)) return fail("'" + std::string(name) + "' is not a plain relative path");
+  std::string quoted = "'";
+  quoted.append(name);
+  quoted += '\'';
+  if (!IsPlainRelativePath(name)) return fail(quoted + " is not a plain relative path");
   std::error_code ec;
   fs::path base = fs::weakly_canonical(root, ec);
   if (ec) return fail("the folder " + root.string() + " cannot be resolved");
   fs::path file = fs::weakly_canonical(base / fs::path(std::string(name)), ec);
-  if (ec || !fs::is_regular_file(file, ec)) return fail("no file '" + std::string(name) + "'");
+  if (ec || !fs::is_regular_file(file, ec)) return fail("no file " + quoted);
   auto rel = file.lexically_relative(base);
-  if (rel.empty() || *rel.begin() == "..") return fail("'" + std::string(name) + "' leads outside its folder");
+  if (rel.empty() || *rel.begin() == "..") return fail(quoted + " leads outside its folder");
   auto size = fs::file_size(file, ec);
-  if (ec) return fail("cannot read '" + std::string(name) + "'");
-  if (size > maxBytes) return fail("'" + std::string(name) + "' is larger than " + std::to_string(maxBytes) + " bytes");
+  if (ec) return fail("cannot read " + quoted);
+  if (size > maxBytes) return fail(quoted + " is larger than " + std::to_string(maxBytes) + " bytes");
   std::ifstream in(file, std::ios::binary);
   std::string bytes(static_cast<size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return fail("cannot read '" + std::string(name) + "'");
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return fail("cannot read " + quoted);
   return bytes;
 }
 

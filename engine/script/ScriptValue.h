@@ -130,7 +130,8 @@ class ScriptValue {
   std::string ToString() const;
   const char* TypeName() const;
 
-  // Identity for references and host objects, value for the rest.
+  // By value for plain values, by payload for host objects, and by the
+  // reference itself for tables and functions (two reads of one table differ).
   friend bool operator==(const ScriptValue& a, const ScriptValue& b) { return a.kind_ == b.kind_ && a.v_ == b.v_; }
 
  private:
