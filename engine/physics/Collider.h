@@ -46,14 +46,13 @@ class Collider : public Component {
   void ShapeChanged();
   // World bounds of the shape, whether or not it is registered.
   virtual Bounds ComputeBounds() const = 0;
-  // The Bullet shape at the given world scale, centred on ShapeOrigin; null when
-  // the geometry is unusable.
+  // The Bullet shape at the given world scale, centred where WorldPose puts it;
+  // null when the geometry is unusable.
   virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const = 0;
   // Where the shape sits, in the object's local coordinates (before scale).
   virtual Vector3 center() const { return Vector3::zero; }
   // World pose of the shape's centre and the object's world scale.
   virtual void WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const;
-  bool registered() const { return proxy_ != nullptr; }
   PhysicsSystem* physicsSystem() const { return system_; }
   ColliderProxy* proxy() const { return proxy_; }
   // The shape in the physics world, while registered.
