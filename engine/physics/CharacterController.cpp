@@ -85,7 +85,7 @@ struct CharacterController::Pass {
     Vector3 lateral(motion.x, 0, motion.z);
     float rise = std::max(motion.y, 0.0f);
     float fall = std::max(-motion.y, 0.0f);
-    Touch touch;
+    Touch touch{};
 
     // Up: the upward part of the motion plus the step height.
     float lifted = 0;
