@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,9 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     // A ray that starts inside a solid shape does not hit it.
     if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
-    btVector3 point = from.lerp(to, r.m_hitFraction);
+    float fraction = r.m_hitFraction * scale;  // along the whole ray
+    if (!hits && best.collider && fraction >= bestFraction) return m_closestHitFraction;
+    btVector3 point = from.lerp(to, fraction);
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = sys.ColliderAt(r.m_collisionObject, part, index, point);
@@ -85,12 +88,13 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     RaycastHit hit;
     hit.point = FromBt(point);
     hit.normal = FromBt(n);
-    hit.distance = r.m_hitFraction * length;
+    hit.distance = fraction * length;
     hit.collider = c;
     const ObjectProxy* o = ProxyOf(r.m_collisionObject);
     hit.triangleIndex = (o && o->kind != ObjectProxy::Kind::Body && part >= 0) ? index : -1;
     if (!hits) {
       best = hit;
+      bestFraction = fraction;
       m_closestHitFraction = r.m_hitFraction;
       m_collisionObject = r.m_collisionObject;
       return r.m_hitFraction;
@@ -111,6 +115,30 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   float length;
   std::vector<RaycastHit>* hits;
   RaycastHit best;
+  float bestFraction = 1.0f;
+  float scale = 1.0f;  // the part of the ray the current test covers
+};
+
+// The objects whose boxes a ray crosses, with the fraction of the ray where it enters each.
+struct RayCandidates final : btBroadphaseRayCallback {
+  RayCandidates(const btVector3& from, const btVector3& to, std::vector<std::pair<float, btCollisionObject*>>& out)
+      : from(from), out(out) {
+    btVector3 d = to - from;
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = 1.0f;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+    float enter = 0;
+    if (btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0.0f, 1.0f))
+      out.emplace_back(std::max(enter, 0.0f), static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  btVector3 from;
+  std::vector<std::pair<float, btCollisionObject*>>& out;
 };
 
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
@@ -1294,8 +1322,25 @@ bool PhysicsSystem::PreFilter(const QueryFilter& f, const btCollisionObject* obj
 
 bool PhysicsSystem::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, RaycastHit* hit) {
   if ((to - from).length2() <= 0) return false;
+  // Nearest boxes first, each tested only up to the best hit so far: a long ray
+  // over the block world stops looking once a chunk has stopped it.
+  std::vector<std::pair<float, btCollisionObject*>>& candidates = rayScratch_;
+  candidates.clear();
+  RayCandidates gather(from, to, candidates);
+  broadphase_->rayTest(from, to, gather);
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   RayCollector cb(*this, f, from, to, nullptr);
-  dynamics_->rayTest(from, to, cb);
+  btVector3 d = to - from;
+  btTransform start(btQuaternion::getIdentity(), from);
+  for (const auto& [enter, object] : candidates) {
+    if (cb.best.collider && enter > cb.bestFraction) break;
+    if (!PreFilter(f, object)) continue;
+    cb.scale = cb.best.collider ? std::min(1.0f, cb.bestFraction + 1e-4f) : 1.0f;
+    cb.m_closestHitFraction = 1.0f;
+    btTransform end(btQuaternion::getIdentity(), from + d * cb.scale);
+    btCollisionWorld::rayTestSingle(start, end, object, object->getCollisionShape(), object->getWorldTransform(), cb);
+  }
   if (!cb.best.collider) return false;
   if (hit) *hit = cb.best;
   return true;

@@ -267,6 +267,7 @@ class PhysicsSystem final : public WorldSystem {
   std::array<uint32_t, 32> layerCollides_;
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs_;
 
+  std::vector<std::pair<float, btCollisionObject*>> rayScratch_;
   std::vector<Pair> pairs_;  // touching after the last step, in discovery order
   std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex_;
   std::vector<Pair> previous_;
