@@ -104,7 +104,7 @@ TEST(Triggers, RespectTheLayerMatrixAndGoToTheBodysObject) {
   SceneObject& sensor = world.Spawn("sensor", &mover.transform());
   sensor.AddComponent<SphereCollider>().set_isTrigger(true);
   auto& sensorLog = sensor.AddComponent<Recorder>();
-  // A disabled behaviour hears nothing.
+  // A switched-off behaviour hears it too (so it can switch itself on).
   auto& muted = sensor.AddComponent<Recorder>();
   muted.set_enabled(false);
 
@@ -115,7 +115,7 @@ TEST(Triggers, RespectTheLayerMatrixAndGoToTheBodysObject) {
   world.Step();
   EXPECT_EQ(sensorLog.Count("TriggerEnter zone"), 1);
   EXPECT_EQ(bodyLog.Count("TriggerEnter zone"), 2);  // its own box and the sensor
-  EXPECT_TRUE(muted.calls.empty());
+  EXPECT_EQ(muted.Count("TriggerEnter zone"), 1);
 }
 
 TEST(Triggers, ARemovedColliderLeavesWithoutExit) {

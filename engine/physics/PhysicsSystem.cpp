@@ -1223,7 +1223,8 @@ void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, cons
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
     for (const Ref<Behaviour>& r : receivers) {
       Behaviour* b = r.get();
-      if (!b || !b->isActiveAndEnabled()) continue;
+      // Switched-off behaviours hear contacts too, as in the engine, so they can switch on.
+      if (!b || !b->gameObject().activeInHierarchy()) continue;
       if (trigger) {
         switch (kind) {
           case EventKind::Enter: b->OnTriggerEnter(other); break;
