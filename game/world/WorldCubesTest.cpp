@@ -134,11 +134,14 @@ TEST_F(WorldCubesTest, RedrawMakesRefreshesAndDropsChunkColumns) {
   cubes->RedrawWorld();
   EXPECT_EQ(column->destroys, 1);
   EXPECT_EQ(cubes->block(1, 0, 0), nullptr);
+  engine::Ref<testing::FakeChunkColumn> dropped(column);
   world.Step();
+  EXPECT_FALSE(dropped);
   cubes->cubeTypes.set(17, 2, 2, 300);  // only extra type bits count too
   cubes->RedrawWorld();
-  ASSERT_NE(cubes->block(1, 0, 0), nullptr);
-  EXPECT_NE(cubes->block(1, 0, 0), column);
+  auto* remade = dynamic_cast<testing::FakeChunkColumn*>(cubes->block(1, 0, 0));
+  ASSERT_NE(remade, nullptr);
+  EXPECT_EQ(remade->refreshes, 1) << "a new column, not the dropped one";
 }
 
 TEST_F(WorldCubesTest, ItemPhysicsGoesIntoAirCellsUnderItems) {
