@@ -1,11 +1,15 @@
 #pragma once
-// The block assets of a map scene: the block type table, the chunk component
-// template and the map item templates. Made with the map scene.
+// The block assets of a map scene: the block materials, the block type table,
+// the chunk component template and the map item templates. Made with the map scene.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Template.h"
+
+namespace engine {
+class Material;
+}
 
 namespace vexel {
 
@@ -24,6 +28,9 @@ class CubeGenAssets {
   // The table is indexed by block type and needs at least 257 rows.
   static constexpr int kMinBlockTypes = 257;
 
+  std::vector<std::shared_ptr<engine::Material>> cubesMat;  // by atlas number
+  std::shared_ptr<engine::Material> waterAnimMat;
+  std::shared_ptr<engine::Material> lavaMat;
   std::vector<BlockType> blockTypes;
   std::shared_ptr<engine::Template> blockPrefab;  // carries a chunk column component
   std::vector<std::shared_ptr<engine::Template>> gameItemsGO;  // by item number

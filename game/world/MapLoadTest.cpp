@@ -94,8 +94,8 @@ TEST_F(MapLoad, ChunkRecordsOfEveryFlagCombinationInSlotOrder) {
   EXPECT_EQ(cubes->cubeData.get(3, 1, 17), 4);
   EXPECT_EQ(cubes->cubeTypes.get(21, 0, 21), 0x12C);
   EXPECT_EQ(cubes->cubeData.get(0, 0, 32), 5);
-  EXPECT_EQ(cubes->nBlocksX, 1);
-  EXPECT_EQ(cubes->nBlocksZ, 2);
+  EXPECT_EQ(cubes->nBlocksX, 2);
+  EXPECT_EQ(cubes->nBlocksZ, 3);
 }
 
 TEST_F(MapLoad, OlderFormatsGoToTheOlderReaderUnchanged) {

@@ -1,5 +1,6 @@
 #include "game/world/WorldCubes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -129,9 +130,10 @@ void WorldCubes::Init(int x, int y, int z, bool /*needCreateTex*/) {
   sizeX = x;
   sizeY = y;
   sizeZ = z;
-  nBlocksX = x / 16;
+  // A size that is not a multiple of 16 ends in a narrower column, drawn too.
+  nBlocksX = (x + 15) / 16;
   nBlocksY = y / blockSizeY;
-  nBlocksZ = z / 16;
+  nBlocksZ = (z + 15) / 16;
 
   cubes.assign(static_cast<size_t>(x) * y * z, CubeStruct{});
   for (Column& c : blocks_)
@@ -215,6 +217,7 @@ bool WorldCubes::ColumnHasBlocks(int i, int j, int k) const {
     int lo = std::max(y0, cy * 16), hi = std::min(y1, cy * 16 + 16);
     for (int y = lo; y < hi; ++y)
       for (int n = 0; n < 256; ++n) {
+        if (16 * i + (n & 15) >= sizeX || 16 * k + (n >> 4) >= sizeZ) continue;  // storage past the world
         int idx = 256 * (y & 15) + n;
         if (c->type[idx] != 0) return true;
         if (c->xtype && (c->xtype[idx >> 1] >> ((idx & 1) * 4) & 15) != 0) return true;
@@ -249,7 +252,8 @@ void WorldCubes::RedrawWorld() {
             if (made) engine::Object::Destroy(made);
             continue;
           }
-          column->SetBlock({16 * i, j * blockSizeY, 16 * k}, {16, blockSizeY, 16});
+          column->SetBlock({16 * i, j * blockSizeY, 16 * k},
+                           {std::min(16, sizeX - 16 * i), blockSizeY, std::min(16, sizeZ - 16 * k)});
           slot.component = dynamic_cast<engine::Component*>(column);
           slot.column = column;
         }

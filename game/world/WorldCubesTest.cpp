@@ -31,9 +31,9 @@ class WorldCubesTest : public ::testing::Test {
 TEST_F(WorldCubesTest, InitSizesTheWorldOnce) {
   cubes->Init(40, 20, 40);
   EXPECT_TRUE(cubes->initialized);
-  EXPECT_EQ(cubes->nBlocksX, 2);
+  EXPECT_EQ(cubes->nBlocksX, 3);  // the last column is 8 cells wide
   EXPECT_EQ(cubes->nBlocksY, 1);
-  EXPECT_EQ(cubes->nBlocksZ, 2);
+  EXPECT_EQ(cubes->nBlocksZ, 3);
   EXPECT_EQ(cubes->blockSizeY, 20);
   EXPECT_EQ(cubes->sunLight.sx(), 3);
   cubes->Init(100, 100, 100);
@@ -42,7 +42,7 @@ TEST_F(WorldCubesTest, InitSizesTheWorldOnce) {
   EXPECT_FALSE(cubes->IsInWorld(-1, 0, 0));
   EXPECT_FALSE(cubes->IsInWorld(40, 0, 0));
   EXPECT_EQ(cubes->cube(40, 0, 0), nullptr);
-  // Cells beyond the last whole chunk column are stored.
+  // Cells of the last, narrower column are stored.
   cubes->cubeTypes.set(39, 0, 39, 4);
   EXPECT_EQ(cubes->cubeTypes.get(39, 0, 39), 4);
 }
@@ -116,10 +116,16 @@ TEST_F(WorldCubesTest, ItemCrossTables) {
 TEST_F(WorldCubesTest, RedrawMakesRefreshesAndDropsChunkColumns) {
   cubes->Init(40, 20, 40);
   cubes->cubeTypes.set(20, 19, 3, 5);
-  cubes->cubeTypes.set(35, 0, 0, 5);  // beyond the last whole column: not drawn
+  cubes->cubeTypes.set(35, 0, 0, 5);   // in the last, narrower column
+  cubes->cubeTypes.set(44, 0, 20, 5);  // grid storage past the world's edge: no column
   cubes->RedrawWorld();
   ASSERT_NE(cubes->block(1, 0, 0), nullptr);
   EXPECT_EQ(cubes->block(0, 0, 0), nullptr);
+  auto* narrow = dynamic_cast<testing::FakeChunkColumn*>(cubes->block(2, 0, 0));
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_EQ(narrow->start, engine::Vector3Int(32, 0, 0));
+  EXPECT_EQ(narrow->size, engine::Vector3Int(8, 20, 16));
+  EXPECT_EQ(cubes->block(2, 0, 1), nullptr);
   auto* column = dynamic_cast<testing::FakeChunkColumn*>(cubes->block(1, 0, 0));
   EXPECT_EQ(column->start, engine::Vector3Int(16, 0, 0));
   EXPECT_EQ(column->size, engine::Vector3Int(16, 20, 16));

@@ -1,0 +1,228 @@
+#include "game/world/BlockScript.h"
+
+#include <chrono>
+
+#include "engine/base/Log.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "game/world/CubeGen.h"
+#include "game/world/CubeGenAssets.h"
+#include "game/world/WorldCubes.h"
+
+namespace vexel {
+
+using engine::Vector3;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point began) {
+  return std::chrono::duration<double>(Clock::now() - began).count();
+}
+
+std::shared_ptr<engine::Material> AtlasMaterial(int atlas) {
+  const auto& assets = CubeGen::ASS;
+  if (!assets || atlas < 0 || static_cast<size_t>(atlas) >= assets->cubesMat.size()) return nullptr;
+  return assets->cubesMat[static_cast<size_t>(atlas)];
+}
+
+}  // namespace
+
+BlockScript::Timings BlockScript::timings;
+
+void BlockScript::SetBlock(engine::Vector3Int start, engine::Vector3Int size) {
+  Vector3 from = start;
+  SetBlock(from, from + Vector3(size));
+}
+
+void BlockScript::SetBlock(const Vector3& _startCube, const Vector3& _endCube) {
+  startCube = Vector3::Min(_startCube, _endCube);
+  endCube = Vector3::Max(_startCube, _endCube);
+  Init();
+}
+
+void BlockScript::Init() {
+  if (isInitialized) return;
+  WCS = CubeGen::WCS;
+  isInitialized = true;
+}
+
+Vector3 BlockScript::Position() const { return transform().position(); }
+
+BlockScript::MeshCounts BlockScript::writtenTotal() const {
+  MeshCounts total;
+  for (const MeshCounts& c : written_) {
+    total.vertices += c.vertices;
+    total.indices += c.indices;
+  }
+  return total;
+}
+
+void BlockScript::RefreshMeshes() {
+  const double collidersBefore = timings.colliderSeconds;
+  auto began = Clock::now();
+  _geometryGenerator.SetBlock(Position(), startCube, endCube);
+  _geometryGenerator.collect();
+  RefreshSolidMesh();
+  RefreshTransparentSolidMesh();
+  auto waterBegan = Clock::now();
+  RefreshWaterMesh();
+  auto waterEnded = Clock::now();
+  RefreshLavaMesh();
+  const double water = std::chrono::duration<double>(waterEnded - waterBegan).count();
+  timings.waterSeconds += water;
+  timings.meshSeconds += SecondsSince(began) - water - (timings.colliderSeconds - collidersBefore);
+}
+
+engine::SceneObject* BlockScript::MakeMeshObj(const std::shared_ptr<engine::Template>& prefab,
+                                              const std::shared_ptr<engine::Material>& material, const char* what) {
+  if (!prefab) {
+    engine::Log::Error(std::string("BlockScript: the chunk template has no ") + what + " mesh template");
+    return nullptr;
+  }
+  engine::SceneObject* made = engine::Instantiate(*prefab, Vector3::zero, engine::Quaternion::identity, &transform());
+  auto* filter = made ? made->GetComponent<engine::MeshFilter>() : nullptr;
+  if (!filter) {
+    engine::Log::Error(std::string("BlockScript: the ") + what + " mesh template has no mesh filter");
+    if (made) engine::Object::Destroy(made);
+    return nullptr;
+  }
+  made->transform().set_localPosition(Vector3::zero);
+  made->transform().set_localRotation(engine::Quaternion::identity);
+  if (material)
+    if (auto* renderer = made->GetComponent<engine::Renderer>()) renderer->set_sharedMaterial(material);
+  filter->sharedMesh = std::make_shared<engine::Mesh>(what);
+  filter->sharedMesh->MarkDynamic();
+  return made;
+}
+
+engine::SceneObject* BlockScript::CreateMeshObjIfNeed(int size, int /*trisize*/) {
+  if (size == 0) return nullptr;
+  return MakeMeshObj(solidMeshObjPrefab, nullptr, "solid");
+}
+
+void BlockScript::PrepareMeshObj(engine::Ref<engine::MeshFilter>& slot, int size,
+                                 const std::shared_ptr<engine::Template>& prefab,
+                                 const std::shared_ptr<engine::Material>& material, const char* what) {
+  if (size == 0) return;
+  if (engine::MeshFilter* filter = slot.get()) {
+    if (filter->sharedMesh && size >= filter->sharedMesh->vertexCount()) filter->sharedMesh->Clear();
+    return;
+  }
+  if (engine::SceneObject* made = MakeMeshObj(prefab, material, what))
+    slot = made->GetComponent<engine::MeshFilter>();
+}
+
+void BlockScript::RecreateSolidMeshObjIfNeed(int size, int /*trisize*/, int atlas) {
+  if (atlas < 0 || atlas >= map::GeometryGenerator::kAtlasCount) return;
+  PrepareMeshObj(meshFiltersSolid[static_cast<size_t>(atlas)], size, solidMeshObjPrefab, AtlasMaterial(atlas),
+                 "solid");
+}
+
+void BlockScript::RecreateTransMeshObjIfNeed(int size, int /*trisize*/) {
+  PrepareMeshObj(meshFilterTrans, size, transSolidMeshObjPrefab, AtlasMaterial(1), "transparent");
+}
+
+void BlockScript::BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts) {
+  if (!filter.sharedMesh) filter.sharedMesh = std::make_shared<engine::Mesh>();
+  _geometryGenerator.RefreshMesh(filter.sharedMesh.get(), atlas == -2, atlas);
+  counts = {_geometryGenerator.numVerts, _geometryGenerator.numTriangles};
+}
+
+void BlockScript::RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts) {
+  auto* collider = filter.GetComponent<engine::MeshCollider>();
+  if (!collider) return;
+  auto began = Clock::now();
+  // Off, then on with the new triangles, so that the shape is rebuilt. Only the
+  // written part goes in: the zeroed tail is nothing but empty triangles.
+  collider->set_sharedMesh(nullptr);
+  const engine::Mesh& mesh = *filter.sharedMesh;
+  const auto& indices = mesh.GetTriangles(0);
+  if (counts.indices > 0 && static_cast<size_t>(counts.vertices) <= mesh.vertices.size() &&
+      static_cast<size_t>(counts.indices) <= indices.size()) {
+    auto shape = std::make_shared<engine::CollisionMesh>();
+    shape->vertices.assign(mesh.vertices.begin(), mesh.vertices.begin() + counts.vertices);
+    shape->triangles.assign(indices.begin(), indices.begin() + counts.indices);
+    collider->set_sharedMesh(std::move(shape));
+  }
+  timings.colliderSeconds += SecondsSince(began);
+}
+
+void BlockScript::RefreshSolidMesh() {
+  auto& gen = _geometryGenerator;
+  for (int atlas : {0, 2}) {
+    if (gen.numAtlasBlocks[static_cast<size_t>(atlas)] <= 0) continue;
+    gen.SetBlock(Position(), startCube, endCube);
+    gen.collect(CubeDrawTypes::solid, atlas);
+    RecreateSolidMeshObjIfNeed(gen.numVerts, 0, atlas);
+    engine::MeshFilter* filter = meshFiltersSolid[static_cast<size_t>(atlas)].get();
+    if (!filter) continue;
+    MeshCounts& counts = written_[static_cast<size_t>(atlas)];
+    BuildInto(*filter, atlas, counts);
+    RefreshCollider(*filter, counts);
+  }
+}
+
+void BlockScript::RefreshTransparentSolidMesh() {
+  auto& gen = _geometryGenerator;
+  if (gen.numAtlasBlocks[1] < 1) return;
+  gen.SetBlock(Position(), startCube, endCube);
+  gen.collect(CubeDrawTypes::transparent, 1);
+  RecreateTransMeshObjIfNeed(gen.numVerts, 0);
+  engine::MeshFilter* filter = meshFilterTrans.get();
+  if (!filter) return;
+  MeshCounts& counts = written_[kTransSlot];
+  BuildInto(*filter, 1, counts);
+  numTransVerts = counts.vertices;
+  RefreshCollider(*filter, counts);
+}
+
+void BlockScript::RefreshLavaMesh() {
+  auto& gen = _geometryGenerator;
+  gen.SetBlock(Position(), startCube, endCube);
+  gen.collect(CubeDrawTypes::lava, -2);
+  if (!lavaMeshFilter) {
+    engine::SceneObject* made = CreateMeshObjIfNeed(gen.numVerts, 0);
+    lavaMeshFilter = made ? made->GetComponent<engine::MeshFilter>() : nullptr;
+  } else if (lavaMeshFilter->sharedMesh) {
+    lavaMeshFilter->sharedMesh->Clear();
+  }
+  engine::MeshFilter* filter = lavaMeshFilter.get();
+  if (!filter) return;
+  filter->gameObject().set_name("lava");
+  BuildInto(*filter, -2, written_[kLavaSlot]);
+  filter->sharedMesh->colors32.clear();
+  if (auto* renderer = filter->GetComponent<engine::Renderer>()) {
+    renderer->set_sharedMaterial(CubeGen::ASS ? CubeGen::ASS->lavaMat : nullptr);
+    // The tint goes on this renderer's own copy; the shared lava material stays as made.
+    if (renderer->sharedMaterial()) renderer->material()->color = engine::Color(1, 0, 0, 1);
+  }
+}
+
+void BlockScript::DestroyMeshes() {
+  auto drop = [](engine::Ref<engine::MeshFilter>& slot) {
+    if (engine::MeshFilter* filter = slot.get()) {
+      filter->sharedMesh.reset();
+      engine::Object::Destroy(&filter->gameObject());
+    }
+    slot = nullptr;
+  };
+  for (auto& slot : meshFiltersSolid) drop(slot);
+  drop(meshFilterTrans);
+  drop(meshFilterWater);
+  drop(lavaMeshFilter);
+  written_ = {};
+  numTransVerts = numWaterVerts = 0;
+}
+
+void BlockScript::DestroyBlock() {
+  DestroyMeshes();
+  engine::Object::Destroy(&gameObject());
+}
+
+void BlockScript::OnDestroy() { DestroyMeshes(); }
+
+}  // namespace vexel

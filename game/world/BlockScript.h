@@ -1,0 +1,117 @@
+#pragma once
+// The chunk component: one per chunk column of the loaded map. It owns the
+// render meshes of its column (one per drawn solid atlas, one transparent, one
+// water, one lava), each on a child object of its own, rebuilds them from the
+// block grid on request and bakes the block light into their vertex colours.
+// Solid and transparent meshes also become the column's mesh colliders.
+#include <array>
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "game/world/ChunkColumn.h"
+#include "game/world/GeometryGenerator.h"
+
+namespace engine {
+class Material;
+class Mesh;
+class MeshFilter;
+}  // namespace engine
+
+namespace vexel {
+
+class WorldCubes;
+
+class BlockScript : public engine::Behaviour, public ChunkColumn {
+ public:
+  // Written geometry of one mesh: the meshes hold whole buffers with a zeroed
+  // tail, these say how much of them is real.
+  struct MeshCounts {
+    int vertices = 0;
+    int indices = 0;
+    int triangles() const { return indices / 3; }
+  };
+  // Where rebuild time goes, summed over every chunk component since the last
+  // reset (the main job prints it).
+  struct Timings {
+    double meshSeconds = 0;      // solid, transparent and lava geometry, handed to the meshes
+    double waterSeconds = 0;     // the water meshes
+    double colliderSeconds = 0;  // collision meshes set and rebuilt
+    double lightSeconds = 0;     // vertex colours
+  };
+  static Timings timings;
+
+  // The one generator of every chunk component.
+  static inline map::GeometryGenerator _geometryGenerator;
+  static constexpr engine::Vector3 sunDef{-0.3481553f, -0.8703883f, -0.3481553f};
+
+  engine::Ref<WorldCubes> WCS;
+  bool isInitialized = false;
+  engine::Vector3 startCube, endCube;
+  // Set in the chunk template.
+  std::shared_ptr<engine::Template> solidMeshObjPrefab;
+  std::shared_ptr<engine::Template> transSolidMeshObjPrefab;
+  std::shared_ptr<engine::Template> waterMeshObjPrefab;
+  engine::Ref<engine::MeshFilter> lavaMeshFilter;
+  int numTransVerts = 0;
+  int numWaterVerts = 0;
+  std::array<engine::Ref<engine::MeshFilter>, map::GeometryGenerator::kAtlasCount> meshFiltersSolid;
+  engine::Ref<engine::MeshFilter> meshFilterTrans;
+  engine::Ref<engine::MeshFilter> meshFilterWater;
+  std::array<engine::Color32, 4> _colors{};
+  int _ql = 0;
+  engine::Color nowSun;
+
+  // ChunkColumn: the box from `start` over `size` cells.
+  void SetBlock(engine::Vector3Int start, engine::Vector3Int size) override;
+  void SetBlock(const engine::Vector3& _startCube, const engine::Vector3& _endCube);
+  void Init();
+  void RefreshMeshes() override;
+  void RefreshSolidMesh();
+  void RefreshTransparentSolidMesh();
+  void RefreshWaterMesh();
+  void RefreshLavaMesh();
+  void RecountLight() override;
+  void DestroyBlock() override;
+  void OnDestroy() override;
+
+  // The light of the cell at `pos` for a face with `normal`.
+  engine::Color32 calcColor(const engine::Vector3& pos, const engine::Vector3& normal) const;
+  // The four corner colours of a face whose front cell is at `pos`, in _colors.
+  const std::array<engine::Color32, 4>& calcColors(const engine::Vector3& pos, const engine::Vector3& normal);
+
+  engine::SceneObject* CreateMeshObjIfNeed(int size, int trisize);
+  void RecreateSolidMeshObjIfNeed(int size, int trisize, int atlas);
+  void RecreateTransMeshObjIfNeed(int size, int trisize);
+  void RecreateWaterMeshObjIfNeed(int size);
+
+  // Written geometry per mesh (solid slots 0 to 7, then transparent, water, lava).
+  static constexpr int kTransSlot = map::GeometryGenerator::kAtlasCount;
+  static constexpr int kWaterSlot = kTransSlot + 1;
+  static constexpr int kLavaSlot = kTransSlot + 2;
+  const std::array<MeshCounts, kLavaSlot + 1>& written() const { return written_; }
+  MeshCounts writtenTotal() const;
+
+ private:
+  engine::SceneObject* MakeMeshObj(const std::shared_ptr<engine::Template>& prefab,
+                                   const std::shared_ptr<engine::Material>& material, const char* what);
+  // Makes the slot's object when `size` vertices are counted and it has none.
+  void PrepareMeshObj(engine::Ref<engine::MeshFilter>& slot, int size,
+                      const std::shared_ptr<engine::Template>& prefab,
+                      const std::shared_ptr<engine::Material>& material, const char* what);
+  // Build pass into the slot's mesh, then its collider from what was written.
+  void BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts);
+  void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts);
+  engine::Vector3 Position() const;
+  void LightSolid(engine::Mesh& mesh, const engine::Vector3& origin);
+  void LightTransparent(engine::Mesh& mesh, const engine::Vector3& origin);
+  void LightWater(engine::Mesh& mesh, const engine::Vector3& origin);
+  void DestroyMeshes();
+
+  std::array<MeshCounts, kLavaSlot + 1> written_{};
+};
+
+}  // namespace vexel

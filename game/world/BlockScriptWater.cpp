@@ -1,0 +1,173 @@
+// The water mesh of a chunk column: every water face that borders something
+// other than water of its own type, top corners lowered by the water levels
+// around them, each face double-sided and six vertices of its own.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "game/world/BlockScript.h"
+#include "game/world/CubeGen.h"
+#include "game/world/CubeGenAssets.h"
+#include "game/world/WorldCubes.h"
+
+namespace vexel {
+
+using engine::Vector2;
+using engine::Vector3;
+using Gen = map::GeometryGenerator;
+
+namespace {
+
+constexpr int kWater = 128;
+constexpr int kSlack = Gen::kSlack;
+constexpr std::array<size_t, 6> kFaceCorners = {0, 1, 2, 2, 3, 0};
+constexpr std::array<Vector2, 6> kFaceUv = {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}, {0, 0}}};
+// Each triangle once in each winding.
+constexpr std::array<int32_t, 12> kFaceIndices = {0, 1, 2, 3, 4, 5, 0, 2, 1, 3, 5, 4};
+
+int Cut(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::trunc(v), -1.0e6f, 1.0e6f)) : 0; }
+
+// Zeroed arrays for `size` vertices and the slack.
+void GiveWaterArrays(engine::Mesh& mesh, int size) {
+  const size_t n = static_cast<size_t>(size) + kSlack;
+  mesh.vertices.assign(n, Vector3());
+  mesh.normals.assign(n, Vector3());
+  mesh.colors32.assign(n, engine::Color32());
+  mesh.uv.assign(n, Vector2());
+  mesh.SetTriangles(std::vector<int32_t>(2 * n, 0), 0, false);
+}
+
+// Water faces towards air, transparent blocks, lava and every shaped block;
+// none towards a plain solid cube, water of its own type or the world's edge.
+bool WaterFaceDrawn(const WorldCubes& w, int x, int y, int z, int type, size_t side) {
+  const int nx = x + Gen::neighborX[side], ny = y + Gen::neighborY[side], nz = z + Gen::neighborZ[side];
+  if (!w.IsInWorld(nx, ny, nz)) return false;
+  int nt;
+  uint8_t nd;
+  w._cubegrid->get(nx, ny, nz, nt, nd);
+  if (nd == 0 && w.DrawType(nt) == CubeDrawTypes::solid) return false;
+  return nt != type;
+}
+
+}  // namespace
+
+void BlockScript::RecreateWaterMeshObjIfNeed(int size) {
+  if (engine::MeshFilter* filter = meshFilterWater.get()) {
+    if (!filter->sharedMesh) filter->sharedMesh = std::make_shared<engine::Mesh>("water");
+    engine::Mesh& mesh = *filter->sharedMesh;
+    if (size < mesh.vertexCount()) return;
+    mesh.Clear();
+    if (size != 0) GiveWaterArrays(mesh, size);
+    return;
+  }
+  if (size == 0) return;
+  engine::SceneObject* made =
+      MakeMeshObj(waterMeshObjPrefab, CubeGen::ASS ? CubeGen::ASS->waterAnimMat : nullptr, "water");
+  if (!made) return;
+  meshFilterWater = made->GetComponent<engine::MeshFilter>();
+  GiveWaterArrays(*meshFilterWater->sharedMesh, size);
+}
+
+void BlockScript::RefreshWaterMesh() {
+  Init();
+  const WorldCubes* w = WCS.get();
+  if (!w || !w->initialized) return;
+  const int sx = std::max(Cut(startCube.x), 0), sy = std::max(Cut(startCube.y), 0), sz = std::max(Cut(startCube.z), 0);
+  const int ex = std::min(Cut(endCube.x), w->sizeX), ey = std::min(Cut(endCube.y), w->sizeY),
+            ez = std::min(Cut(endCube.z), w->sizeZ);
+  auto isWater = [w](int t) { return w->DrawType(t) == CubeDrawTypes::water; };
+
+  int count = 0;
+  for (int x = sx; x < ex; ++x)
+    for (int y = sy; y < ey; ++y)
+      for (int z = sz; z < ez; ++z) {
+        const int t = w->_cubegrid->get(x, y, z);
+        if (!isWater(t)) continue;
+        for (size_t s = 0; s < 6; ++s)
+          if (WaterFaceDrawn(*w, x, y, z, t, s)) count += 6;
+      }
+  RecreateWaterMeshObjIfNeed(count);
+  engine::MeshFilter* filter = meshFilterWater.get();
+  if (!filter || !filter->sharedMesh) return;
+
+  engine::Mesh& mesh = *filter->sharedMesh;
+  std::vector<Vector3>& vertices = mesh.vertices;
+  std::vector<Vector2>& uv = mesh.uv;
+  std::vector<Vector3>& normals = mesh.normals;
+  std::vector<int32_t> indices = mesh.GetTriangles(0);
+  // The arrays were made together; keep them so whatever else touched the mesh.
+  uv.resize(vertices.size());
+  normals.resize(vertices.size());
+  indices.resize(2 * vertices.size());
+
+  const Vector3 origin = Position();
+  const float full = static_cast<float>(std::max<int>(w->maxWaterLevel, 1));
+  auto level = [&](int x, int y, int z) { return std::min(static_cast<float>(w->waterLevel.get(x, y, z)), full); };
+  size_t v = 0, i = 0;
+  for (int x = sx; x < ex; ++x)
+    for (int y = sy; y < ey; ++y)
+      for (int z = sz; z < ez; ++z) {
+        const int t = w->_cubegrid->get(x, y, z);
+        if (!isWater(t)) continue;
+        // Corners 0 (+x +z), 1 (-x +z), 2 (-x -z), 3 (+x -z): the mean level of
+        // the water cells around each top corner, full when any of them is.
+        std::array<float, 4> d;
+        std::array<int, 4> c;
+        d.fill(level(x, y, z));
+        c.fill(1);
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dz = -1; dz <= 1; ++dz) {
+            if (dx == 0 && dz == 0) continue;
+            const int mx = x + dx, mz = z + dz;
+            if (!w->IsInWorld(mx, y, mz) || w->_cubegrid->get(mx, y, mz) != kWater) continue;
+            const float m = level(mx, y, mz);
+            const std::array<bool, 4> feeds = {dx >= 0 && dz >= 0, dx <= 0 && dz >= 0, dx <= 0 && dz <= 0,
+                                               dx >= 0 && dz <= 0};
+            for (size_t k = 0; k < 4; ++k) {
+              if (!feeds[k] || d[k] / static_cast<float>(c[k]) == full) continue;
+              if (m == full) {
+                ++c[k];
+                d[k] = static_cast<float>(c[k]) * full;
+              } else {
+                d[k] += m;
+                ++c[k];
+              }
+            }
+          }
+        for (size_t k = 0; k < 4; ++k) d[k] = 1.0f - d[k] / (static_cast<float>(c[k]) * full);
+        if (w->IsInWorld(x, y - 1, z) && w->IsInWorld(x, y + 1, z) && w->_cubegrid->get(x, y - 1, z) == kWater &&
+            w->_cubegrid->get(x, y + 1, z) == kWater)
+          for (size_t k = 0; k < 4; ++k)
+            if (c[k] == 1) d[k] = 0;
+
+        const Vector3 cell = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
+        for (size_t s = 0; s < 6; ++s) {
+          if (!WaterFaceDrawn(*w, x, y, z, t, s)) continue;
+          if (v + 6 > vertices.size()) break;  // the count above rules this out
+          for (size_t j = 0; j < 6; ++j) {
+            const size_t k = kFaceCorners[j];
+            Vector3 p = Gen::vertCoords[s][k] + cell;
+            const int corner = Gen::vertCoordsWaterAngle[s][k];
+            if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
+            vertices[v + j] = p;
+            uv[v + j] = kFaceUv[j];
+            normals[v + j] = Gen::normalsSide[s];
+          }
+          for (size_t j = 0; j < 12; ++j) indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
+          v += 6;
+          i += 12;
+        }
+      }
+  std::fill(vertices.begin() + static_cast<ptrdiff_t>(v), vertices.end(), Vector3());
+  std::fill(normals.begin() + static_cast<ptrdiff_t>(v), normals.end(), Vector3());
+  std::fill(uv.begin() + static_cast<ptrdiff_t>(v), uv.end(), Vector2());
+  std::fill(indices.begin() + static_cast<ptrdiff_t>(i), indices.end(), 0);
+  numWaterVerts = static_cast<int>(v);
+  written_[kWaterSlot] = {static_cast<int>(v), static_cast<int>(i)};
+  mesh.SetTriangles(std::move(indices), 0, false);
+  mesh.RecalculateBounds();
+  mesh.RecalculateNormals();
+}
+
+}  // namespace vexel

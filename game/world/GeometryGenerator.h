@@ -1,0 +1,173 @@
+#pragma once
+// The chunk geometry generator: turns a box of the block grid into the vertex,
+// normal, texture-coordinate and index buffers of one render mesh. One
+// generator serves every chunk component in turn (main thread only): a
+// rebuild runs the visibility pass collect() once, then per mesh a counting
+// pass collect(drawType, atlas) and a build pass RefreshMesh.
+//
+// Plain cubes come from the cube-face tables below, every other shape code
+// from the shape tables. Quads are written as (a, b, c, c, d, a) starting at
+// the corner the vertex light treats as corner 0, so that its walk over the
+// index list finds every quad; the zeroed tail of the buffers ends that walk.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "game/world/WorldCubes.h"
+
+namespace engine {
+class Mesh;
+}
+
+namespace vexel {
+struct BlockType;
+}
+
+namespace vexel::map {
+
+class GeometryGenerator {
+ public:
+  // Where AddGeometry writes next.
+  struct GeomAddInfo {
+    int verts = 0;
+    int indexes = 0;
+  };
+
+  // Counted vertices after which a mesh takes no further cell; with one more
+  // cell (at most 48) and the slack every mesh stays below 65536 vertices.
+  static constexpr int kVertexBudget = 65015;
+  static constexpr int kSlack = 300;
+  static constexpr int kAtlasCount = 8;
+
+  // Per side in CubeSides order: neighbour offset, outward normal, column of
+  // WorldCubes::cubesSidesTex, and the four corners about the cell centre.
+  static constexpr std::array<int, 6> neighborX = {0, 0, 0, 0, 1, -1};
+  static constexpr std::array<int, 6> neighborY = {1, -1, 0, 0, 0, 0};
+  static constexpr std::array<int, 6> neighborZ = {0, 0, 1, -1, 0, 0};
+  static constexpr std::array<engine::Vector3, 6> normalsSide = {
+      {{0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}}};
+  static constexpr std::array<int, 6> sides3 = {0, 2, 1, 1, 1, 1};
+  static constexpr float h = 0.5f;
+  static constexpr std::array<std::array<engine::Vector3, 4>, 6> vertCoords = {{
+      {{{-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}}},      // up
+      {{{h, -h, -h}, {h, -h, h}, {-h, -h, h}, {-h, -h, -h}}},  // down
+      {{{h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}}},      // forward
+      {{{-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}}},  // back
+      {{{h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}}},      // right
+      {{{-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}}},  // left
+  }};
+  // The water corner of each side corner: 0 (+x +z), 1 (-x +z), 2 (-x -z),
+  // 3 (+x -z) for the upper corners, -1 for the lower ones.
+  static constexpr std::array<std::array<int, 4>, 6> vertCoordsWaterAngle = [] {
+    std::array<std::array<int, 4>, 6> a{};
+    for (size_t s = 0; s < 6; ++s)
+      for (size_t k = 0; k < 4; ++k) {
+        const engine::Vector3 c = vertCoords[s][k];
+        a[s][k] = c.y < 0 ? -1 : c.x > 0 ? (c.z > 0 ? 0 : 3) : (c.z > 0 ? 1 : 2);
+      }
+    return a;
+  }();
+
+  GeometryGenerator();
+
+  // Picks up the current world container and block table (does nothing while
+  // CubeGen::ASS is unset); the shape geometry is prepared on the first call.
+  void Init();
+  // Per axis the smaller corner is the start (inclusive), the larger the end
+  // (exclusive), each cut to a whole number.
+  void SetBlock(const engine::Vector3& pos, const engine::Vector3& _startCube, const engine::Vector3& _endCube);
+  // Visibility pass over the box (clipped to the world): every cell other
+  // than air and water with at least one visible face, with its face mask.
+  void collect();
+  // Counting pass for one draw type and atlas: numVerts and numTriangles
+  // say what the build pass needs. A mesh takes cells only while it has
+  // counted no more than kVertexBudget vertices; the cells it cannot take are
+  // left out of this mesh alone.
+  void collect(CubeDrawTypes cdttype, int atlasid);
+  // Build pass of the cells the last counting pass took, handed to `mesh`
+  // (may be null: the buffers are filled and nothing is handed over).
+  // UVhack: plain-cube faces take the whole texture instead of a tile.
+  void RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas);
+  // Writes one shaped cell (code 1 to 91) at the positions in `ai`; the
+  // buffers must have room (the counting pass sizes them).
+  void AddGeometry(engine::Mesh* mesh, int x, int y, int z, GeomAddInfo& ai);
+  void AllocBuffers();
+
+  // What the last visibility pass found: x in bits 24-31, y 16-23, z 8-15,
+  // the face mask (bit s = side s drawn) in bits 0-7.
+  std::span<const uint32_t> collectedCells() const { return {collected.data(), static_cast<size_t>(nncollected)}; }
+
+  engine::Vector3 transformPosition;
+  WorldCubes* WH = nullptr;
+  bool isInitialized = false;
+  engine::Vector3 startCube, endCube;
+  // Collected cells per atlas number since the generator was made; never falls.
+  std::array<int, kAtlasCount> numAtlasBlocks{};
+  std::vector<engine::Vector3> MeshVertices, MeshNormals;
+  std::vector<engine::Vector2> MeshUv;
+  std::vector<int32_t> MeshTriangles;
+  const std::vector<BlockType>* blockTypes = nullptr;
+  // After a counting pass: needed; after a build pass: written.
+  int numVerts = 0, numUVs = 0, numNormals = 0;
+  int numTriangles = 0;
+  engine::Mesh* _mesh = nullptr;
+  CubeDrawTypes cdttype = CubeDrawTypes::solid;
+  std::vector<uint32_t> collected;
+  int nncollected = 0;
+  int _trisize = 0, _size = 0;
+
+ private:
+  // One face slot of a shape, ready to write.
+  struct SlotGeom {
+    std::span<const engine::Vector3> points;
+    std::span<const engine::Vector2> uv;
+    std::span<const engine::Vector3> normals;  // empty: the side's normal, (0, 1, 0) inside
+    std::vector<int32_t> indexes;              // the table's triangles in vertex-light order
+  };
+  struct ShapeGeom {
+    std::array<SlotGeom, 7> slots;
+    std::array<int32_t, 7> verts{}, tris{};
+  };
+  // Per block type: draw type, atlas and the tiles of its top, sides and bottom.
+  struct TypeInfo {
+    uint8_t draw = static_cast<uint8_t>(CubeDrawTypes::none);
+    int32_t atlas = -1;
+    std::array<uint8_t, 3> tiles{};
+  };
+
+  // The cells of the box and a border of one, packed: type in bits 0-11, data
+  // byte in 12-19, draw type in 20-22; kOutside for cells outside the world.
+  static constexpr uint32_t kOutside = 1u << 23;
+  static int Type(uint32_t c) { return static_cast<int>(c & 0xFFF); }
+  static int Data(uint32_t c) { return static_cast<int>((c >> 12) & 0xFF); }
+  static int Draw(uint32_t c) { return static_cast<int>((c >> 20) & 7); }
+
+  void PrepareShapes();
+  void BuildTypeInfo();
+  void FillCells();
+  uint32_t ReadCell(int x, int y, int z) const;
+  // The cached cell, or the grid's when (x, y, z) is outside the cached box.
+  uint32_t CellAt(int x, int y, int z) const;
+  bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
+  int FaceMask(int x, int y, int z) const;
+  bool PassTakes(uint32_t cell, int atlas) const;
+  const TypeInfo& Info(int type) const;
+  void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
+
+  std::array<ShapeGeom, 92> shapes_{};
+  std::array<std::array<uint8_t, 6>, 256> sideCodes_{};  // 0 for codes with no shape
+  std::array<bool, 256> badCodeSeen_{};
+  std::vector<TypeInfo> typeInfo_;
+  std::vector<uint32_t> cells_;
+  int cx0_ = 0, cy0_ = 0, cz0_ = 0;  // cell of cells_[0] (box start - 1)
+  int cex_ = 0, cey_ = 0, cez_ = 0;  // cached extents, border included
+  int passEnd_ = 0;                  // entries the last counting pass took
+  int passAtlas_ = 0;                // and its atlas
+  bool shapesReady_ = false;
+  bool badTileLogged_ = false;
+};
+
+}  // namespace vexel::map
