@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "game/app/VexelQuality.h"
+#include "game/world/MeshTesting.h"
+
+namespace vexel {
+namespace {
+
+using engine::Color32;
+using engine::Vector3;
+using namespace testing;
+
+class VertexLight : public ::testing::Test {
+ protected:
+  void Make(int x, int y, int z) {
+    w.reset();
+    w = std::make_unique<ChunkWorld>(x, y, z);
+  }
+  void TearDown() override { VexelQuality::cachedLevel = savedQuality; }
+  BlockScript& Redraw(int quality) {
+    VexelQuality::cachedLevel = quality;
+    w->cubes->RedrawWorld();
+    BlockScript* block = w->Column(0, 0);
+    EXPECT_NE(block, nullptr);
+    return *block;
+  }
+
+  int savedQuality = VexelQuality::cachedLevel;
+  std::unique_ptr<ChunkWorld> w;
+};
+
+TEST_F(VertexLight, CubeFacesInFullSun) {
+  // All samples read 240: smooth corners at the higher qualities, flat at the lowest.
+  struct Case {
+    Vector3 normal;
+    uint8_t smooth, flat;
+  } cases[] = {
+      {{0, 1, 0}, 252, 240},  {{0, -1, 0}, 217, 240}, {{1, 0, 0}, 246, 240},
+      {{0, 0, 1}, 246, 240},  {{-1, 0, 0}, 229, 240}, {{0, 0, -1}, 229, 240},
+  };
+  Make(9, 9, 9);
+  w->Set(4, 4, 4, kStone);
+  w->Sun(255);
+  for (int quality : {1, 0}) {
+    SCOPED_TRACE(::testing::Message() << "quality " << quality);
+    BlockScript& block = Redraw(quality);
+    const engine::Mesh& mesh = *block.meshFiltersSolid[0]->sharedMesh;
+    ASSERT_EQ(block.written()[0].vertices, 24);
+    for (const Case& c : cases) {
+      int seen = 0;
+      for (size_t v = 0; v < 24; ++v) {
+        if (mesh.normals[v] != c.normal) continue;
+        ++seen;
+        const uint8_t value = quality ? c.smooth : c.flat;
+        EXPECT_EQ(mesh.colors32[v], Color32(value, value, value, quality ? 252 : 255))
+            << c.normal.x << " " << c.normal.y << " " << c.normal.z;
+      }
+      EXPECT_EQ(seen, 4);
+    }
+    for (size_t v = 24; v < mesh.colors32.size(); ++v) ASSERT_EQ(mesh.colors32[v], Color32()) << "past the faces";
+  }
+}
+
+TEST_F(VertexLight, EachCornerTakesItsOwnNeighbours) {
+  // One sunlit cell diagonal to the front cell of a top face lights only the
+  // corner it touches: a third of 255 (84), alpha from all three samples.
+  struct Case {
+    const char* what;
+    int code;
+    Vector3 litCell, corner;
+  } cases[] = {
+      {"cube top", 0, {3, 5, 3}, {3.5f, 4.5f, 3.5f}},
+      {"cube top, other corner", 0, {5, 5, 3}, {4.5f, 4.5f, 3.5f}},
+      // The lower slab's top is its inner part, at the cell's middle: its front
+      // cell rounds to the slab's own (4.5 to 4).
+      {"lower slab top", 2, {3, 4, 5}, {3.5f, 4.0f, 4.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(9, 9, 9);
+    w->Set(4, 4, 4, kStone, c.code);
+    w->cubes->sunLight.set(static_cast<int>(c.litCell.x), static_cast<int>(c.litCell.y),
+                           static_cast<int>(c.litCell.z), 255);
+    BlockScript& block = Redraw(1);
+    const engine::Mesh& mesh = *block.meshFiltersSolid[0]->sharedMesh;
+    int lit = 0, dark = 0;
+    for (int v = 0; v < block.written()[0].vertices; ++v) {
+      const size_t i = static_cast<size_t>(v);
+      if (mesh.normals[i] != Vector3(0, 1, 0)) continue;
+      if (mesh.vertices[i] == c.corner) {
+        ++lit;
+        EXPECT_EQ(mesh.colors32[i], Color32(84, 84, 84, 252));
+      } else {
+        ++dark;
+        EXPECT_EQ(mesh.colors32[i], Color32(0, 0, 0, 252));
+      }
+    }
+    EXPECT_EQ(lit, 1);
+    EXPECT_EQ(dark, 3);
+  }
+}
+
+TEST_F(VertexLight, OneCellAndFourCorners) {
+  Make(9, 9, 9);
+  w->Set(4, 4, 4, kStone);
+  BlockScript& block = Redraw(1);
+  w->cubes->sunLight.set(2, 2, 2, 16);
+  w->cubes->lightR.set(6, 6, 6, 240);
+  w->cubes->sunLight.set(2, 1, 1, 240);
+  const Vector3 up(0, 1, 0), down(0, -1, 0), slanted(0, 0.70710677f, 0.70710677f);
+  EXPECT_EQ(block.calcColor({2, 2, 2}, up), Color32(17, 17, 17, 255)) << "sun level 1, facing up";
+  EXPECT_EQ(block.calcColor({6, 6, 6}, up), Color32(240, 0, 0, 255)) << "coloured light, no sun";
+  EXPECT_EQ(block.calcColor({2, 1, 1}, down), Color32(219, 219, 219, 255));
+  EXPECT_EQ(block.calcColor({1.5f, 1, 1}, down), Color32(219, 219, 219, 255)) << "halves go to the even cell";
+  EXPECT_EQ(block.calcColor({2.5f, 1, 1}, down), Color32(219, 219, 219, 255));
+  EXPECT_EQ(block.calcColor({3.5f, 1, 1}, down), Color32(0, 0, 0, 255));
+  EXPECT_EQ(block.calcColor({-1, 4, 4}, up), Color32(0, 0, 0, 255)) << "outside the world";
+  for (const Color32& c : block.calcColors({-5, 4, 4}, up)) EXPECT_EQ(c, Color32(0, 0, 0, 252));
+  for (const Color32& c : block.calcColors({2, 1, 1}, slanted)) EXPECT_EQ(c, Color32(252, 252, 252, 252));
+  VexelQuality::cachedLevel = 0;
+  block.RecountLight();
+  EXPECT_EQ(block.calcColor({2, 1, 1}, down), Color32(240, 240, 240, 255)) << "no shading at the lowest quality";
+}
+
+TEST_F(VertexLight, LoneTrianglesTakeTheCellJustInFrontOfTheirMiddle) {
+  Make(9, 9, 9);
+  w->Set(4, 4, 4, kStone, 4);  // a ramp: its right and left sides are single triangles
+  w->cubes->lightR.set(5, 4, 4, 160);
+  w->cubes->lightB.set(3, 4, 4, 96);
+  BlockScript& block = Redraw(1);
+  const engine::Mesh& mesh = *block.meshFiltersSolid[0]->sharedMesh;
+  int right = 0, left = 0;
+  for (int v = 0; v < block.written()[0].vertices; ++v) {
+    const size_t i = static_cast<size_t>(v);
+    if (mesh.normals[i] == Vector3(1, 0, 0)) {
+      ++right;
+      EXPECT_EQ(mesh.colors32[i], Color32(160, 0, 0, 255));
+    } else if (mesh.normals[i] == Vector3(-1, 0, 0)) {
+      ++left;
+      EXPECT_EQ(mesh.colors32[i], Color32(0, 0, 96, 255));
+    }
+  }
+  EXPECT_EQ(right, 3);
+  EXPECT_EQ(left, 3);
+}
+
+TEST_F(VertexLight, TransparentVerticesTakeTheCellPastTheirCorner) {
+  Make(9, 9, 9);
+  w->Set(4, 4, 4, kGlass);
+  w->Set(4, 7, 4, kGlass);  // its top corners look past the world
+  w->cubes->lightR.set(5, 6, 4, 160);
+  w->cubes->lightG.set(4, 6, 4, 96);
+  w->cubes->sunLight.set(4, 6, 4, 32);
+  BlockScript& block = Redraw(1);
+  ASSERT_TRUE(block.meshFilterTrans);
+  const engine::Mesh& mesh = *block.meshFilterTrans->sharedMesh;
+  int checked = 0, outside = 0;
+  for (int v = 0; v < block.numTransVerts; ++v) {
+    const size_t i = static_cast<size_t>(v);
+    const Vector3 p = mesh.vertices[i];
+    if (mesh.normals[i] != Vector3(0, 1, 0)) continue;
+    if (p.y > 7) {
+      ++outside;
+      EXPECT_EQ(mesh.colors32[i], Color32()) << "keeps its colour";
+    } else if (p == Vector3(4.5f, 4.5f, 3.5f)) {
+      ++checked;
+      EXPECT_EQ(mesh.colors32[i], Color32(160, 0, 0, 255));
+    } else if (p == Vector3(3.5f, 4.5f, 3.5f)) {
+      ++checked;
+      EXPECT_EQ(mesh.colors32[i], Color32(32, 128, 32, 255));
+    }
+  }
+  EXPECT_EQ(checked, 2);
+  EXPECT_EQ(outside, 4);
+}
+
+TEST_F(VertexLight, WaterFacesTakeSunFromTheNearestCellAndColourFromTheCutOne) {
+  Make(5, 5, 5);
+  w->Set(2, 2, 2, kWater, 7);
+  w->Set(0, 0, 0, kStone);
+  w->cubes->sunLight.set(2, 2, 2, 160);
+  w->cubes->lightR.set(2, 2, 2, 32);
+  BlockScript& block = Redraw(1);
+  const engine::Mesh& mesh = *block.meshFilterWater->sharedMesh;
+  ASSERT_EQ(block.numWaterVerts, 36);
+  // The recomputed normals of a double-sided face cancel out: each face is
+  // read at its middle. The top's middle (2, 2.5, 2) reads sun and colour of
+  // (2, 2, 2); the -x side's (1.5, 2, 2) the sun of (2, 2, 2), the colour of (1, 2, 2).
+  int top = 0, minusX = 0;
+  for (size_t f = 0; f < 36; f += 6) {
+    const Vector3 middle = (mesh.vertices[f] + mesh.vertices[f + 2]) * 0.5f;
+    for (size_t j = 0; j < 6; ++j) EXPECT_EQ(mesh.colors32[f + j], mesh.colors32[f]) << "one colour per face";
+    if (middle == Vector3(2, 2.5f, 2)) {
+      ++top;
+      EXPECT_EQ(mesh.colors32[f], Color32(192, 160, 160, 255));
+    } else if (middle == Vector3(1.5f, 2, 2)) {
+      ++minusX;
+      EXPECT_EQ(mesh.colors32[f], Color32(160, 160, 160, 255));
+    }
+  }
+  EXPECT_EQ(top, 1);
+  EXPECT_EQ(minusX, 1);
+}
+
+}  // namespace
+}  // namespace vexel
