@@ -1,23 +1,110 @@
-// The client's main job, headless: start the app root, run a few frames and
-// say what started.
+// The client's main job, headless: start the app root and run a few frames,
+// then load a built-in map, light and mesh it, build its colliders, and say
+// what came out and how long each stage took.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "engine/assets/AssetFolder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Renderer.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/world/BlockScript.h"
+#include "game/world/CubeGen.h"
+#include "game/world/DefaultBlockAssets.h"
+#include "game/world/WorldCubes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point began) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+}
+
+// Loads assets/maps/<name> and builds its world; false when the map did not load whole.
+bool BuildMap(const std::string& name) {
+  auto bytes = engine::AssetFolder::ReadBytes("maps/" + name);
+  if (!bytes) {
+    std::printf("vexel: no map \"%s\" in %s/maps\n", name.c_str(), engine::AssetFolder::Root().c_str());
+    return false;
+  }
+  vexel::CubeGen::ASS = vexel::MakeDefaultBlockAssets();
+  auto& cubes = engine::SceneObject::Create("WorldCubes").AddComponent<vexel::WorldCubes>();
+  vexel::CubeGen::WCS = &cubes;
+
+  // The stages of WorldCubes::LoadWorld, one at a time.
+  auto began = Clock::now();
+  const int32_t status = cubes._LoadWorld(*bytes, false);
+  if (!cubes.initialized) {
+    std::printf("vexel: map %s did not load (status %d)\n", name.c_str(), status);
+    return false;
+  }
+  cubes.Move();
+  cubes.CalcPhys();
+  const double loadMs = MillisecondsSince(began);
+  began = Clock::now();
+  cubes.CalculateLight(0, cubes.nBlocksX - 1, 0, cubes.nBlocksZ - 1);
+  const double lightMs = MillisecondsSince(began);
+  vexel::BlockScript::timings = {};
+  began = Clock::now();
+  cubes.RedrawWorld();
+  const double redrawMs = MillisecondsSince(began);
+
+  int columns = 0, colliders = 0;
+  long vertices = 0, triangles = 0, colliderTriangles = 0;
+  long solid = 0, transparent = 0, water = 0, lava = 0;  // triangles
+  for (int i = 0; i < cubes.nBlocksX; ++i)
+    for (int k = 0; k < cubes.nBlocksZ; ++k) {
+      auto* block = dynamic_cast<vexel::BlockScript*>(cubes.block(i, 0, k));
+      if (!block) continue;
+      ++columns;
+      const auto& written = block->written();
+      for (size_t m = 0; m < written.size(); ++m) {
+        vertices += written[m].vertices;
+        triangles += written[m].triangles();
+      }
+      for (size_t atlas = 0; atlas < vexel::BlockScript::kTransSlot; ++atlas) solid += written[atlas].triangles();
+      transparent += written[vexel::BlockScript::kTransSlot].triangles();
+      water += written[vexel::BlockScript::kWaterSlot].triangles();
+      lava += written[vexel::BlockScript::kLavaSlot].triangles();
+      for (auto* collider : block->gameObject().GetComponentsInChildren<engine::MeshCollider>())
+        if (collider->sharedMesh()) {
+          ++colliders;
+          colliderTriangles += collider->sharedMesh()->triangleCount();
+        }
+    }
+  const auto& t = vexel::BlockScript::timings;
+  std::printf("vexel: map %s: %d x %d x %d cells, load status %d\n", name.c_str(), cubes.sizeX, cubes.sizeY,
+              cubes.sizeZ, status);
+  std::printf("vexel: %d chunk columns, %ld vertices, %ld triangles (solid %ld, transparent %ld, water %ld, lava %ld)\n",
+              columns, vertices, triangles, solid, transparent, water, lava);
+  std::printf("vexel: %d mesh colliders, %ld triangles\n", colliders, colliderTriangles);
+  std::printf("vexel: load %.1f ms, block light %.1f ms, meshes %.1f ms, water %.1f ms, vertex light %.1f ms, "
+              "colliders %.1f ms (redraw %.1f ms)\n",
+              loadMs, lightMs, t.meshSeconds * 1e3, t.waterSeconds * 1e3, t.lightSeconds * 1e3,
+              t.colliderSeconds * 1e3, redrawMs);
+  return status == vexel::WorldCubes::kLoadOk;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int frames = 10;
+  std::string map = "terrain.map";
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--map" && i + 1 < argc) {
+      map = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: vexel [--frames N]\n");
+      std::fprintf(stderr, "usage: vexel [--frames N] [--map NAME]   (NAME: a file of assets/maps)\n");
       return 2;
     }
   }
@@ -32,5 +119,6 @@ int main(int argc, char** argv) {
   std::printf("vexel: app root %s\n", vexel::Vexel::OH ? "started and registered" : "missing");
   std::printf("vexel: %d frames, %.3f s of game time, %zu scene objects\n", engine::Time::frameCount(),
               engine::Time::time(), world.objectCount());
-  return vexel::Vexel::OH ? 0 : 1;
+  if (!vexel::Vexel::OH) return 1;
+  return BuildMap(map) ? 0 : 1;
 }

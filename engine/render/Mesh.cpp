@@ -21,11 +21,17 @@ bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calcul
     return false;
   }
   const int32_t n = vertexCount();
-  for (int32_t i : triangles)
-    if (i < 0 || i >= n) {
-      Log::Error("Mesh \"" + name() + "\": index " + std::to_string(i) + " is out of the vertex range");
-      return false;
-    }
+  // One pass that the compiler can vectorise; a negative index reads as a huge one.
+  uint32_t largest = 0;
+  for (int32_t i : triangles) largest = std::max(largest, static_cast<uint32_t>(i));
+  if (!triangles.empty() && largest >= static_cast<uint32_t>(n)) {
+    for (int32_t i : triangles)
+      if (i < 0 || i >= n) {
+        Log::Error("Mesh \"" + name() + "\": index " + std::to_string(i) + " is out of the vertex range");
+        break;
+      }
+    return false;
+  }
   triangles_[static_cast<size_t>(submesh)] = std::move(triangles);
   if (calculateBounds) RecalculateBounds();
   return true;
@@ -65,12 +71,23 @@ void Mesh::RecalculateBounds() {
     bounds_ = Bounds();
     return;
   }
-  Vector3 lo = vertices.front(), hi = vertices.front();
-  for (const Vector3& v : vertices) {
-    lo = Vector3::Min(lo, v);
-    hi = Vector3::Max(hi, v);
+  // Two runs side by side, so that each min and max chain waits on itself only.
+  Vector3 lo0 = vertices.front(), hi0 = lo0, lo1 = lo0, hi1 = lo0;
+  const size_t n = vertices.size();
+  size_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    const Vector3& a = vertices[i];
+    const Vector3& b = vertices[i + 1];
+    lo0 = {Mathf::Min(lo0.x, a.x), Mathf::Min(lo0.y, a.y), Mathf::Min(lo0.z, a.z)};
+    hi0 = {Mathf::Max(hi0.x, a.x), Mathf::Max(hi0.y, a.y), Mathf::Max(hi0.z, a.z)};
+    lo1 = {Mathf::Min(lo1.x, b.x), Mathf::Min(lo1.y, b.y), Mathf::Min(lo1.z, b.z)};
+    hi1 = {Mathf::Max(hi1.x, b.x), Mathf::Max(hi1.y, b.y), Mathf::Max(hi1.z, b.z)};
   }
-  bounds_.SetMinMax(lo, hi);
+  if (i < n) {
+    lo0 = Vector3::Min(lo0, vertices[i]);
+    hi0 = Vector3::Max(hi0, vertices[i]);
+  }
+  bounds_.SetMinMax(Vector3::Min(lo0, lo1), Vector3::Max(hi0, hi1));
 }
 
 void Mesh::RecalculateNormals() {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <type_traits>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -24,6 +26,20 @@ constexpr int kSolid = static_cast<int>(CubeDrawTypes::solid);
 constexpr int kNone = static_cast<int>(CubeDrawTypes::none);
 constexpr int kWaterType = 128;
 constexpr std::array<Vector2, 4> kWholeTexture = {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+// Faces in a six-bit face mask.
+constexpr std::array<int, 64> kFaces = [] {
+  std::array<int, 64> n{};
+  for (int m = 0; m < 64; ++m) n[static_cast<size_t>(m)] = std::popcount(static_cast<unsigned>(m));
+  return n;
+}();
+
+// Zero from `from` to the end; the buffers hold plain values.
+template <class T>
+void ZeroTail(std::vector<T>& buffer, int from) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (static_cast<size_t>(from) < buffer.size())
+    std::memset(static_cast<void*>(buffer.data() + from), 0, (buffer.size() - static_cast<size_t>(from)) * sizeof(T));
+}
 
 int Cut(float v) {
   if (!std::isfinite(v)) return 0;
@@ -235,13 +251,30 @@ const GeometryGenerator::TypeInfo& GeometryGenerator::Info(int type) const {
 }
 
 void GeometryGenerator::BuildTypeInfo() {
-  size_t rows = blockTypes ? blockTypes->size() : 0;
+  // The tables rarely change between passes; compare them rather than trust addresses.
+  auto sameRow = [](const BlockType& a, const BlockType& b) {
+    return a.type == b.type && a.itemId == b.itemId && a.atlas == b.atlas;
+  };
+  const std::vector<BlockType> none;
+  const std::vector<BlockType>& types = blockTypes ? *blockTypes : none;
+  if (typesSeen_ && std::equal(types.begin(), types.end(), seenTypes_.begin(), seenTypes_.end(), sameRow) &&
+      WH->cubesDrawTypes == seenDraw_ && WH->cubesSidesTex == seenSidesTex_)
+    return;
+  typesSeen_ = true;
+  seenTypes_ = types;
+  seenDraw_ = WH->cubesDrawTypes;
+  seenSidesTex_ = WH->cubesSidesTex;
+  size_t rows = types.size();
   typeInfo_.assign(rows, TypeInfo{});
+  typeClass_.assign(rows, 0);
+
   for (size_t t = 0; t < rows; ++t) {
     const BlockType& row = (*blockTypes)[t];
     TypeInfo& info = typeInfo_[t];
     info.draw = static_cast<uint8_t>(WH->DrawType(static_cast<int>(t)));
     info.atlas = row.atlas;
+    typeClass_[t] = static_cast<uint8_t>((info.draw == kSolid ? kClassSolid : 0) |
+                                         (t == 0 || t == kWaterType ? kClassSkip : 0));
     for (size_t column = 0; column < 3; ++column) {
       int tile = row.itemId;
       if (tile < 0) tile = -tile < 128 ? WH->cubesSidesTex[static_cast<size_t>(-tile)][column] : -1;
@@ -256,6 +289,10 @@ void GeometryGenerator::BuildTypeInfo() {
       info.tiles[column] = static_cast<uint8_t>(tile);
     }
   }
+  for (int t = 0; t < 256; ++t) {
+    cellCodes_[static_cast<size_t>(t)] = CellCode(t, 0);
+    cellCodes_[static_cast<size_t>(256 + t)] = CellCode(t, 1);
+  }
 }
 
 uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
@@ -265,48 +302,6 @@ uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
   WH->_cubegrid->get(x, y, z, type, data);
   return static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
          (static_cast<uint32_t>(Info(type).draw) << 20);
-}
-
-void GeometryGenerator::FillCells() {
-  const CubeGrid& grid = *WH->_cubegrid;
-  const uint32_t outside = kOutside | (static_cast<uint32_t>(kNone) << 20);
-  cells_.resize(static_cast<size_t>(cex_) * cey_ * cez_);
-  uint32_t* out = cells_.data();
-  for (int x = cx0_; x < cx0_ + cex_; ++x)
-    for (int y = cy0_; y < cy0_ + cey_; ++y) {
-      const bool rowInside = x >= 0 && x < WH->sizeX && y >= 0 && y < WH->sizeY;
-      const Chunk* chunk = nullptr;
-      int chunkZ = -1;
-      for (int z = cz0_; z < cz0_ + cez_; ++z) {
-        if (!rowInside || z < 0 || z >= WH->sizeZ) {
-          *out++ = outside;
-          continue;
-        }
-        if ((z >> 4) != chunkZ) {
-          chunkZ = z >> 4;
-          chunk = grid.chunk(x >> 4, y >> 4, chunkZ);
-        }
-        int type = 0, data = 0;
-        if (chunk) {
-          int i = Chunk::Index(x, y, z);
-          if (chunk->type) {
-            type = chunk->type[i];
-            if (chunk->xtype) type += 256 * ((i & 1) ? chunk->xtype[i >> 1] >> 4 : chunk->xtype[i >> 1] & 15);
-          }
-          if (chunk->data) data = chunk->data[i];
-        }
-        uint32_t draw = static_cast<size_t>(type) < typeInfo_.size() ? typeInfo_[static_cast<size_t>(type)].draw
-                                                                     : static_cast<uint32_t>(kNone);
-        *out++ = static_cast<uint32_t>(type) | (static_cast<uint32_t>(data) << 12) | (draw << 20);
-      }
-    }
-}
-
-uint32_t GeometryGenerator::CellAt(int x, int y, int z) const {
-  int lx = x - cx0_, ly = y - cy0_, lz = z - cz0_;
-  if (lx >= 0 && lx < cex_ && ly >= 0 && ly < cey_ && lz >= 0 && lz < cez_)
-    return cells_[(static_cast<size_t>(lx) * cey_ + ly) * cez_ + lz];
-  return ReadCell(x, y, z);
 }
 
 bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) const {
@@ -321,13 +316,183 @@ bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) 
 }
 
 int GeometryGenerator::FaceMask(int x, int y, int z) const {
-  const uint32_t cell = CellAt(x, y, z);
+  const uint32_t cell = ReadCell(x, y, z);
   int mask = 0;
   for (int s = 0; s < 6; ++s) {
     size_t i = static_cast<size_t>(s);
-    if (!FaceHidden(cell, CellAt(x + neighborX[i], y + neighborY[i], z + neighborZ[i]), s)) mask |= 1 << s;
+    if (!FaceHidden(cell, ReadCell(x + neighborX[i], y + neighborY[i], z + neighborZ[i]), s)) mask |= 1 << s;
   }
   return mask;
+}
+
+uint8_t GeometryGenerator::ClassOf(int type) const {
+  if (static_cast<size_t>(type) < typeClass_.size()) return typeClass_[static_cast<size_t>(type)];
+  return type == 0 || type == kWaterType ? kClassSkip : 0;
+}
+
+// The 16 cells of one chunk along z at (x, y), as bit masks (bit j for
+// z = 16 * chunk z + j): plain solid cubes, other cells to look at, and the
+// shaped solid cells among those.
+struct GeometryGenerator::Segment {
+  uint32_t cube = 0, other = 0, shaped = 0;
+};
+
+namespace {
+
+// Bits 0, 2, 4 ... of x gathered into bits 0, 1, 2 ...
+uint32_t EvenBits(uint32_t x) {
+  x &= 0x55555555u;
+  x = (x | x >> 1) & 0x33333333u;
+  x = (x | x >> 2) & 0x0F0F0F0Fu;
+  x = (x | x >> 4) & 0x00FF00FFu;
+  return (x | x >> 8) & 0x0000FFFFu;
+}
+
+}  // namespace
+
+uint8_t GeometryGenerator::CellCode(int type, int data) const {
+  const uint8_t c = ClassOf(type);
+  if (c & kClassSkip) return kCodeSkip;
+  if (!(c & kClassSolid)) return kCodeOther;
+  return data == 0 ? kCodeCube : kCodeShaped;
+}
+
+template <bool kData, bool kExtraType>
+GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk,
+                                                                                        int base) const {
+  // Two bits a cell (a kCode* value), sixteen cells in one word.
+  uint32_t codes = 0;
+  const uint8_t* types = chunk.type.get() + base;
+  const uint8_t* data = kData ? chunk.data.get() + base : nullptr;
+#pragma GCC unroll 16
+  for (uint32_t j = 0; j < 16; ++j) {
+    uint32_t code;
+    if constexpr (kExtraType) {
+      const int i = base + 16 * static_cast<int>(j);
+      const uint8_t nibbles = chunk.xtype[static_cast<size_t>(i >> 1)];
+      code = CellCode(types[16 * j] + 256 * ((i & 1) ? nibbles >> 4 : nibbles & 15), kData ? data[16 * j] : 0);
+    } else if constexpr (kData) {
+      code = cellCodes_[(data[16 * j] != 0 ? 256u : 0u) + types[16 * j]];
+    } else {
+      code = cellCodes_[types[16 * j]];
+    }
+    codes |= code << (2 * j);
+  }
+  const uint32_t low = codes & 0x55555555u, high = (codes >> 1) & 0x55555555u;
+  return {EvenBits(low & ~high), EvenBits(high), EvenBits(low & high)};
+}
+
+// One bit row per column (x, y) of a strip: the cells z0 - 1 to z1 (border
+// included) as bits 0 to z1 - z0 + 1.
+void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
+  const CubeGrid& grid = *WH->_cubegrid;
+  const int zb = z0 - 1, ze = z1 + 1;
+  const uint64_t all = ze - zb >= 64 ? ~0ull : (1ull << (ze - zb)) - 1;
+  // Bits of the row that are world cells (the rest is outside).
+  const int wb = std::max(zb, 0), we = std::min(ze, WH->sizeZ);
+  uint64_t world = 0;
+  for (int z = wb; z < we; ++z) world |= 1ull << (z - zb);
+  // The chunks along z that the row's world cells lie in; at most five.
+  const int firstChunkZ = wb >> 4, chunkCount = wb < we ? ((we - 1) >> 4) - firstChunkZ + 1 : 0;
+  std::array<const Chunk*, 5> chunks{};
+  int chunksOf = -1;
+  bool air = true;  // none of those chunks holds a block type
+  // Per chunk along z: its first and last cell in the row, and the row bit of its cell 0.
+  struct Span {
+    int from, to, shift;
+  };
+  std::array<Span, 5> spans{};
+  for (int c = 0; c < chunkCount; ++c) {
+    const int first = 16 * (firstChunkZ + c);
+    spans[static_cast<size_t>(c)] = {std::max(wb, first), std::min(we, first + 16), first - zb};
+  }
+  // Locals, so that the stores into the rows do not make the compiler reload members.
+  const int sizeX = WH->sizeX, sizeY = WH->sizeY, nx = rowsX_, ny = rowsY_;
+  const size_t first = Row(strip, 0, 0);
+  uint64_t* const cubeOut = cubeRows_.data() + first;
+  uint64_t* const otherOut = otherRows_.data() + first;
+  uint64_t* const hideOut = hideRows_.data() + first;
+  for (int lx = 0; lx < nx; ++lx)
+    for (int ly = 0; ly < ny; ++ly) {
+      const int x = x0 + lx, y = y0 + ly;
+      const size_t local = static_cast<size_t>(lx) * static_cast<size_t>(ny) + static_cast<size_t>(ly);
+      const size_t r = first + local;
+      if (x < 0 || x >= sizeX || y < 0 || y >= sizeY || world == 0) {
+        cubeOut[local] = otherOut[local] = 0;
+        hideOut[local] = all;
+        continue;
+      }
+      const int key = (x >> 4) << 8 | (y >> 4);
+      if (key != chunksOf) {
+        chunksOf = key;
+        air = true;
+        for (int c = 0; c < chunkCount; ++c) {
+          const Chunk* chunk = grid.chunk(x >> 4, y >> 4, firstChunkZ + c);
+          chunks[static_cast<size_t>(c)] = chunk;
+          if (chunk && chunk->type) air = false;
+        }
+      }
+      if (air) {
+        cubeOut[local] = otherOut[local] = 0;
+        hideOut[local] = all & ~world;
+        continue;
+      }
+      uint64_t cube = 0, other = 0;
+      const int base = (x & 15) + 256 * (y & 15);
+      for (int c = 0; c < chunkCount; ++c) {
+        const Chunk* chunk = chunks[static_cast<size_t>(c)];
+        if (!chunk || !chunk->type) continue;  // air
+        const auto [from, to, shift] = spans[static_cast<size_t>(c)];
+        uint64_t segCube = 0, segOther = 0, segShaped = 0;
+        if (to - from == 16) {
+          // A whole chunk: sixteen cells at once.
+          Segment seg;
+          if (chunk->xtype)
+            seg = chunk->data ? ReadSegment<true, true>(*chunk, base) : ReadSegment<false, true>(*chunk, base);
+          else
+            seg = chunk->data ? ReadSegment<true, false>(*chunk, base) : ReadSegment<false, false>(*chunk, base);
+          segCube = seg.cube;
+          segOther = seg.other;
+          segShaped = seg.shaped;
+        } else {
+          // The ends of a row that only touch a chunk, cell by cell.
+          for (int z = from; z < to; ++z) {
+            const int i = base + 16 * (z & 15);
+            int t = chunk->type[static_cast<size_t>(i)];
+            if (chunk->xtype) {
+              const uint8_t nibbles = chunk->xtype[static_cast<size_t>(i >> 1)];
+              t += 256 * ((i & 1) ? nibbles >> 4 : nibbles & 15);
+            }
+            const int d = chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
+            const uint8_t code = t < 256 ? cellCodes_[(d != 0 ? 256u : 0u) + static_cast<unsigned>(t)] : CellCode(t, d);
+            const uint64_t bit = 1ull << (z & 15);
+            if (code == kCodeCube) segCube |= bit;
+            if (code & kCodeOther) segOther |= bit;
+            if (code == kCodeShaped) segShaped |= bit;
+          }
+        }
+        auto place = [shift](uint64_t seg) { return shift >= 0 ? seg << shift : seg >> -shift; };
+        cube |= place(segCube);
+        other |= place(segOther);
+        uint64_t shaped = place(segShaped);
+        if (!shaped) continue;
+        // A shaped solid cell hides a cube's face where its side code is 2.
+        int32_t& extra = shapedRow_[r];
+        if (extra < 0) {
+          extra = static_cast<int32_t>(shapedHides_.size());
+          shapedHides_.push_back({});
+        }
+        for (; shaped; shaped &= shaped - 1) {
+          const int b = std::countr_zero(shaped);
+          const int d = chunk->data[static_cast<size_t>(base + 16 * ((zb + b) & 15))];
+          for (size_t s = 0; s < 6; ++s)
+            if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= 1ull << b;
+        }
+      }
+      cubeOut[local] = cube;
+      otherOut[local] = other;
+      hideOut[local] = cube | (all & ~world);
+    }
 }
 
 void GeometryGenerator::collect() {
@@ -335,8 +500,6 @@ void GeometryGenerator::collect() {
   numTriangles = numVerts = 0;
   passEnd_ = 0;
   Init();
-  cex_ = cey_ = cez_ = 0;
-  cells_.clear();
   if (!WH || !WH->initialized || !blockTypes) return;
   BuildTypeInfo();
   // The box, cut to whole cells and to the world: cells past the world's
@@ -345,48 +508,90 @@ void GeometryGenerator::collect() {
   const int ex = std::min(Cut(endCube.x), WH->sizeX), ey = std::min(Cut(endCube.y), WH->sizeY),
             ez = std::min(Cut(endCube.z), WH->sizeZ);
   if (sx >= ex || sy >= ey || sz >= ez) return;
-  size_t boxCells = static_cast<size_t>(ex - sx) * (ey - sy) * (ez - sz);
-  if (collected.size() < boxCells) collected.resize(boxCells);
+  const size_t boxCells = static_cast<size_t>(ex - sx) * (ey - sy) * (ez - sz);
+  if (collected.size() < boxCells) {
+    collected.resize(boxCells);
+    collectedCell_.resize(boxCells);
+  }
 
-  cx0_ = sx - 1;
-  cy0_ = sy - 1;
-  cz0_ = sz - 1;
-  cex_ = ex - sx + 2;
-  cey_ = ey - sy + 2;
-  cez_ = ez - sz + 2;
-  FillCells();
+  // Bit rows along z, in strips of at most kStrip cells with a border cell at
+  // each end; the rows of the box's border columns are the neighbours.
+  rowsX_ = ex - sx + 2;
+  rowsY_ = ey - sy + 2;
+  strips_ = (ez - sz + kStrip - 1) / kStrip;
+  const size_t rows = static_cast<size_t>(strips_) * rowsX_ * rowsY_;
+  cubeRows_.resize(rows);
+  otherRows_.resize(rows);
+  hideRows_.resize(rows);
+  shapedRow_.assign(rows, -1);
+  shapedHides_.clear();
+  for (int k = 0; k < strips_; ++k) FillStrip(k, sx - 1, sy - 1, sz + k * kStrip, std::min(ez, sz + (k + 1) * kStrip));
 
-  const std::array<ptrdiff_t, 6> step = {cez_, -cez_, 1, -1, static_cast<ptrdiff_t>(cey_) * cez_,
-                                         -static_cast<ptrdiff_t>(cey_) * cez_};
-  const uint32_t* cells = cells_.data();
-  for (int x = sx; x < ex; ++x)
-    for (int y = sy; y < ey; ++y) {
-      const uint32_t* row = cells + (static_cast<size_t>(x - cx0_) * cey_ + (y - cy0_)) * cez_ + 1;
-      for (int z = sz; z < ez; ++z, ++row) {
-        const uint32_t cell = *row;
-        const int type = Type(cell);
-        if (type == 0 || type == kWaterType) continue;
-        const int code = Data(cell);
-        if (code >= ShapeRegistry::kCodeCount) {
-          if (!badCodeSeen_[static_cast<size_t>(code)]) {
-            badCodeSeen_[static_cast<size_t>(code)] = true;
-            engine::Log::Error(engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which names "
-                                              "no shape; such cells are not drawn",
-                                              x, y, z, code));
+  // What hides a plain cube's face on side s: plain solid cubes and the
+  // world's outside, and shaped solid cells closed on that side.
+  const uint64_t* const cubeRows = cubeRows_.data();
+  const uint64_t* const otherRows = otherRows_.data();
+  const uint64_t* const hideRows = hideRows_.data();
+  const bool anyShaped = !shapedHides_.empty();
+  auto hides = [&](size_t r, size_t s) {
+    if (!anyShaped) return hideRows[r];
+    const int32_t extra = shapedRow_[r];
+    return hideRows[r] | (extra < 0 ? 0 : shapedHides_[static_cast<size_t>(extra)][s]);
+  };
+  const size_t stepX = static_cast<size_t>(rowsY_);
+  // The box's own cells of each strip's rows: all but the two border bits.
+  std::vector<uint64_t>& inside = stripInside_;
+  inside.resize(static_cast<size_t>(strips_));
+  for (int k = 0; k < strips_; ++k) {
+    const int n = std::min(ez, sz + (k + 1) * kStrip) - (sz + k * kStrip);
+    inside[static_cast<size_t>(k)] = (n >= 63 ? ~0ull >> 1 : (1ull << n) - 1) << 1;
+  }
+  for (int lx = 1; lx + 1 < rowsX_; ++lx)
+    for (int ly = 1; ly + 1 < rowsY_; ++ly)
+      for (int k = 0; k < strips_; ++k) {
+        const size_t r = Row(k, lx, ly);
+        const uint64_t cube = cubeRows[r] & inside[static_cast<size_t>(k)],
+                       other = otherRows[r] & inside[static_cast<size_t>(k)];
+        if (!(cube | other)) continue;
+        const int z0 = sz + k * kStrip;
+        const std::array<uint64_t, 6> shown = {cube & ~hides(r + 1, 0),         cube & ~hides(r - 1, 1),
+                                               cube & ~(hides(r, 2) >> 1),      cube & ~(hides(r, 3) << 1),
+                                               cube & ~hides(r + stepX, 4), cube & ~hides(r - stepX, 5)};
+        uint64_t pending = shown[0] | shown[1] | shown[2] | shown[3] | shown[4] | shown[5] | other;
+        const int x = sx - 1 + lx, y = sy - 1 + ly;
+        while (pending) {
+          const int b = std::countr_zero(pending);
+          const uint64_t bit = 1ull << b;
+          pending &= pending - 1;
+          const int z = z0 - 1 + b;
+          const uint32_t cell = ReadCell(x, y, z);
+          int mask = 0;
+          if (other & bit) {
+            const int code = Data(cell);
+            if (code >= ShapeRegistry::kCodeCount) {
+              if (!badCodeSeen_[static_cast<size_t>(code)]) {
+                badCodeSeen_[static_cast<size_t>(code)] = true;
+                engine::Log::Error(engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
+                                                  "names no shape; such cells are not drawn",
+                                                  x, y, z, code));
+              }
+              continue;
+            }
+            mask = FaceMask(x, y, z);
+          } else {
+            for (size_t s = 0; s < 6; ++s)
+              if (shown[s] & bit) mask |= 1 << s;
           }
-          continue;
+          if (mask == 0) continue;
+          collectedCell_[static_cast<size_t>(nncollected)] = cell;
+          collected[static_cast<size_t>(nncollected++)] = static_cast<uint32_t>(x) << 24 |
+                                                           static_cast<uint32_t>(y) << 16 |
+                                                           static_cast<uint32_t>(z) << 8 |
+                                                           static_cast<uint32_t>(mask);
+          const int atlas = Info(Type(cell)).atlas;
+          if (atlas >= 0 && atlas < kAtlasCount) ++numAtlasBlocks[static_cast<size_t>(atlas)];
         }
-        int mask = 0;
-        for (int s = 0; s < 6; ++s)
-          if (!FaceHidden(cell, row[step[static_cast<size_t>(s)]], s)) mask |= 1 << s;
-        if (mask == 0) continue;
-        collected[static_cast<size_t>(nncollected++)] = static_cast<uint32_t>(x) << 24 |
-                                                         static_cast<uint32_t>(y) << 16 |
-                                                         static_cast<uint32_t>(z) << 8 | static_cast<uint32_t>(mask);
-        const int atlas = Info(type).atlas;
-        if (atlas >= 0 && atlas < kAtlasCount) ++numAtlasBlocks[static_cast<size_t>(atlas)];
       }
-    }
 }
 
 bool GeometryGenerator::PassTakes(uint32_t cell, int atlas) const {
@@ -402,14 +607,13 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   for (; i < nncollected; ++i) {
     if (numVerts > kVertexBudget) break;
     const uint32_t e = collected[static_cast<size_t>(i)];
-    const uint32_t cell = CellAt(static_cast<int>(e >> 24), static_cast<int>((e >> 16) & 255),
-                                 static_cast<int>((e >> 8) & 255));
+    const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
     if (!PassTakes(cell, atlasid)) continue;
     const int mask = static_cast<int>(e & 255), code = Data(cell);
     if (code == 0) {
       // Six counted per face although four are written.
-      numVerts += 6 * std::popcount(static_cast<unsigned>(mask));
-      numTriangles += 6 * std::popcount(static_cast<unsigned>(mask));
+      numVerts += 6 * kFaces[static_cast<size_t>(mask)];
+      numTriangles += 6 * kFaces[static_cast<size_t>(mask)];
       continue;
     }
     const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
@@ -425,13 +629,20 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
 }
 
 void GeometryGenerator::AllocBuffers() {
-  if (numVerts <= _size && _trisize - numTriangles >= 0 && _trisize - numTriangles <= kSlack) return;
-  _size = numVerts + kSlack;
-  _trisize = numTriangles + kSlack;
-  MeshVertices.assign(static_cast<size_t>(_size), Vector3());
-  MeshNormals.assign(static_cast<size_t>(_size), Vector3());
-  MeshUv.assign(static_cast<size_t>(_size), Vector2());
-  MeshTriangles.assign(static_cast<size_t>(_trisize), 0);
+  if (numVerts > _size || _trisize - numTriangles < 0 || _trisize - numTriangles > kSlack) {
+    _size = numVerts + kSlack;
+    _trisize = numTriangles + kSlack;
+    MeshVertices.assign(static_cast<size_t>(_size), Vector3());
+    MeshNormals.assign(static_cast<size_t>(_size), Vector3());
+    MeshUv.assign(static_cast<size_t>(_size), Vector2());
+    MeshTriangles.assign(static_cast<size_t>(_trisize), 0);
+    return;
+  }
+  // Buffers handed over to a mesh were replaced by its old, empty arrays.
+  MeshVertices.resize(static_cast<size_t>(_size));
+  MeshNormals.resize(static_cast<size_t>(_size));
+  MeshUv.resize(static_cast<size_t>(_size));
+  MeshTriangles.resize(static_cast<size_t>(_trisize));
 }
 
 void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info,
@@ -471,7 +682,7 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
 
 void GeometryGenerator::AddGeometry(engine::Mesh* /*mesh*/, int x, int y, int z, GeomAddInfo& ai) {
   if (!WH || !WH->IsInWorld(x, y, z)) return;
-  const uint32_t cell = CellAt(x, y, z);
+  const uint32_t cell = ReadCell(x, y, z);
   WriteShape(x, y, z, Data(cell), FaceMask(x, y, z), Info(Type(cell)), ai);
 }
 
@@ -490,7 +701,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
     for (int i = 0; i < passEnd_; ++i) {
       const uint32_t e = collected[static_cast<size_t>(i)];
       const int x = static_cast<int>(e >> 24), y = static_cast<int>((e >> 16) & 255), z = static_cast<int>((e >> 8) & 255);
-      const uint32_t cell = CellAt(x, y, z);
+      const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
       if (!PassTakes(cell, atlas)) continue;
       const int mask = static_cast<int>(e & 255), code = Data(cell);
       const TypeInfo& info = Info(Type(cell));
@@ -501,21 +712,23 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         numTriangles = ai.indexes;
         continue;
       }
-      const int faces = std::popcount(static_cast<unsigned>(mask));
+      const int faces = kFaces[static_cast<size_t>(mask)];
       if (numVerts + 4 * faces > _size || numTriangles + 6 * faces > _trisize) break;  // cannot happen after a count
       const Vector3 base =
           Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
       for (size_t s = 0; s < 6; ++s) {
         if (!(mask & (1 << s))) continue;
-        const auto& tileUv = WH->cubesTexUV[info.tiles[static_cast<size_t>(sides3[s])]];
+        const auto& tileUv = UVhack ? kWholeTexture : WH->cubesTexUV[info.tiles[static_cast<size_t>(sides3[s])]];
         const int v = numVerts;
+        Vector3* position = MeshVertices.data() + v;
+        Vector3* normal = MeshNormals.data() + v;
+        Vector2* uv = MeshUv.data() + v;
         for (size_t k = 0; k < 4; ++k) {
-          const size_t at = static_cast<size_t>(v) + k;
-          MeshVertices[at] = base + vertCoords[s][k];
-          MeshNormals[at] = normalsSide[s];
-          MeshUv[at] = UVhack ? kWholeTexture[k] : tileUv[k];
+          position[k] = base + vertCoords[s][k];
+          normal[k] = normalsSide[s];
+          uv[k] = tileUv[k];
         }
-        int32_t* t = &MeshTriangles[static_cast<size_t>(numTriangles)];
+        int32_t* t = MeshTriangles.data() + numTriangles;
         t[0] = v;
         t[1] = v + 1;
         t[2] = v + 2;
@@ -528,16 +741,19 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
       numUVs = numNormals = numVerts;
     }
   }
-  std::fill(MeshVertices.begin() + numVerts, MeshVertices.end(), Vector3());
-  std::fill(MeshNormals.begin() + numVerts, MeshNormals.end(), Vector3());
-  std::fill(MeshUv.begin() + numVerts, MeshUv.end(), Vector2());
-  std::fill(MeshTriangles.begin() + numTriangles, MeshTriangles.end(), 0);
+  ZeroTail(MeshVertices, numVerts);
+  ZeroTail(MeshNormals, numVerts);
+  ZeroTail(MeshUv, numVerts);
+  ZeroTail(MeshTriangles, numTriangles);
   if (!mesh) return;
+  // The whole buffers go to the mesh as they are (no copy); the mesh's old
+  // arrays come back empty and are sized again by the next pass.
   mesh->Clear();
-  mesh->vertices.assign(MeshVertices.begin(), MeshVertices.end());
-  mesh->normals.assign(MeshNormals.begin(), MeshNormals.end());
-  mesh->uv.assign(MeshUv.begin(), MeshUv.end());
-  mesh->SetTriangles(std::vector<int32_t>(MeshTriangles.begin(), MeshTriangles.end()), 0, false);
+  mesh->vertices.swap(MeshVertices);
+  mesh->normals.swap(MeshNormals);
+  mesh->uv.swap(MeshUv);
+  mesh->SetTriangles(std::move(MeshTriangles), 0, false);
+  MeshTriangles.clear();
   mesh->RecalculateBounds();
 }
 

@@ -16,14 +16,11 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
 
 namespace engine {
 class Mesh;
-}
-
-namespace vexel {
-struct BlockType;
 }
 
 namespace vexel::map {
@@ -138,19 +135,35 @@ class GeometryGenerator {
     std::array<uint8_t, 3> tiles{};
   };
 
-  // The cells of the box and a border of one, packed: type in bits 0-11, data
-  // byte in 12-19, draw type in 20-22; kOutside for cells outside the world.
+  // A cell packed: type in bits 0-11, data byte in 12-19, draw type in 20-22;
+  // kOutside for cells outside the world.
   static constexpr uint32_t kOutside = 1u << 23;
   static int Type(uint32_t c) { return static_cast<int>(c & 0xFFF); }
   static int Data(uint32_t c) { return static_cast<int>((c >> 12) & 0xFF); }
   static int Draw(uint32_t c) { return static_cast<int>((c >> 20) & 7); }
+  // Per block type for the visibility pass.
+  static constexpr uint8_t kClassSolid = 1;  // draw type solid
+  static constexpr uint8_t kClassSkip = 2;   // air and water: never collected
+  // What the visibility pass makes of a cell, two bits: bit 0 solid, bit 1 looked at one by one.
+  static constexpr uint8_t kCodeSkip = 0;
+  static constexpr uint8_t kCodeCube = 1;    // a plain solid cube
+  static constexpr uint8_t kCodeOther = 2;   // anything else but air and water
+  static constexpr uint8_t kCodeShaped = 3;  // a shaped solid cell (also looked at)
+  uint8_t CellCode(int type, int data) const;
+  // Cells per strip of bit rows: 62 and a border cell at each end fill 64 bits.
+  static constexpr int kStrip = 62;
 
   void PrepareShapes();
   void BuildTypeInfo();
-  void FillCells();
+  uint8_t ClassOf(int type) const;
+  struct Segment;
+  template <bool kData, bool kExtraType>
+  Segment ReadSegment(const Chunk& chunk, int base) const;
+  void FillStrip(int strip, int x0, int y0, int z0, int z1);
+  size_t Row(int strip, int lx, int ly) const {
+    return (static_cast<size_t>(strip) * rowsX_ + static_cast<size_t>(lx)) * rowsY_ + static_cast<size_t>(ly);
+  }
   uint32_t ReadCell(int x, int y, int z) const;
-  // The cached cell, or the grid's when (x, y, z) is outside the cached box.
-  uint32_t CellAt(int x, int y, int z) const;
   bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
   bool PassTakes(uint32_t cell, int atlas) const;
@@ -161,9 +174,23 @@ class GeometryGenerator {
   std::array<std::array<uint8_t, 6>, 256> sideCodes_{};  // 0 for codes with no shape
   std::array<bool, 256> badCodeSeen_{};
   std::vector<TypeInfo> typeInfo_;
-  std::vector<uint32_t> cells_;
-  int cx0_ = 0, cy0_ = 0, cz0_ = 0;  // cell of cells_[0] (box start - 1)
-  int cex_ = 0, cey_ = 0, cez_ = 0;  // cached extents, border included
+  // The tables typeInfo_ was built from.
+  bool typesSeen_ = false;
+  std::vector<BlockType> seenTypes_;
+  std::vector<CubeDrawTypes> seenDraw_;
+  std::array<std::array<int32_t, 3>, 128> seenSidesTex_{};
+  std::vector<uint8_t> typeClass_;
+  // kCode* of types 0 to 255 with a data byte of 0, then with any other.
+  std::array<uint8_t, 512> cellCodes_{};
+  std::vector<uint32_t> collectedCell_;  // the packed cell of each collected entry
+  // Visibility in bit rows, one per column (x, y) of the box and its border and
+  // per strip: plain solid cubes, every other cell to look at one by one, and
+  // what hides a plain cube's face from any side (plain solid cubes, outside).
+  std::vector<uint64_t> cubeRows_, otherRows_, hideRows_;
+  std::vector<int32_t> shapedRow_;                     // index into shapedHides_, -1 for none
+  std::vector<std::array<uint64_t, 6>> shapedHides_;  // shaped solid cells closed towards side s
+  std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
+  int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
   int passEnd_ = 0;                  // entries the last counting pass took
   int passAtlas_ = 0;                // and its atlas
   bool shapesReady_ = false;

@@ -1,0 +1,362 @@
+// Chunk meshing: the geometry generator on a typical terrain column, on a
+// worst-case chunk and over a whole 128 x 64 x 128 map, beside a memcpy of the
+// bytes it hands over; the whole redraw (meshes, water, vertex light,
+// colliders); and one column rebuilt after a block change.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "apps/maptool/MapGen.h"
+#include "engine/base/Log.h"
+#include "engine/core/Testing.h"
+#include "engine/render/Mesh.h"
+#include "game/world/BlockScript.h"
+#include "game/world/CubeGen.h"
+#include "game/world/DefaultBlockAssets.h"
+#include "game/world/GeometryGenerator.h"
+#include "game/world/MapFormat.h"
+#include "game/world/WorldCubes.h"
+
+namespace {
+
+using engine::Vector3;
+using vexel::CubeDrawTypes;
+using vexel::map::GeometryGenerator;
+
+// A loaded, lit world; with `columns` its chunk components are made and drawn.
+struct LoadedWorld {
+  explicit LoadedWorld(const std::vector<uint8_t>& blob, bool columns) {
+    engine::Log::SetEcho(false);
+    world.world().MakeCurrent();
+    assets = vexel::MakeDefaultBlockAssets();
+    if (!columns) assets->blockPrefab = nullptr;
+    vexel::CubeGen::ASS = assets;
+    cubes = &world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
+    vexel::CubeGen::WCS = cubes;
+    cubes->LoadWorld(blob);
+  }
+  void MakeCurrent() {
+    world.world().MakeCurrent();
+    vexel::CubeGen::ASS = assets;
+    vexel::CubeGen::WCS = cubes;
+  }
+  engine::testing::World world;
+  std::shared_ptr<vexel::CubeGenAssets> assets;
+  vexel::WorldCubes* cubes = nullptr;
+};
+
+const std::vector<uint8_t>& TerrainBlob() {
+  static const std::vector<uint8_t> blob = vexel::maptool::Terrain(128, 64, 128).Blob();
+  return blob;
+}
+
+LoadedWorld& Terrain() {
+  static LoadedWorld* w = new LoadedWorld(TerrainBlob(), false);
+  w->MakeCurrent();
+  return *w;
+}
+
+// Every stored shape in turn on a 3D checkerboard: no face hides another.
+LoadedWorld& WorstCase() {
+  static LoadedWorld* w = [] {
+    vexel::map::MapFile file;
+    file.version = 0x0A05;
+    file.sizeX = file.sizeY = file.sizeZ = 16;
+    vexel::map::CubeGrid grid(16, 16, 16);
+    int code = 0;
+    for (int x = 0; x < 16; ++x)
+      for (int y = 0; y < 16; ++y)
+        for (int z = 0; z < 16; ++z)
+          if ((x + y + z) % 2 == 0) {
+            grid.set(x, y, z, 1 + code % 6, code % 92);
+            ++code;
+          }
+    return new LoadedWorld(vexel::map::MapFormat::Save(file, grid), false);
+  }();
+  w->MakeCurrent();
+  return *w;
+}
+
+struct Output {
+  long vertices = 0, indices = 0;  // written
+  long handedBytes = 0;            // the whole buffers the meshes receive
+  long writtenBytes() const { return vertices * (12 + 12 + 8) + indices * 4; }
+};
+
+// What RefreshMeshes asks of the generator for one column: the visibility
+// pass, then counting and build pass per drawn mesh.
+Output MeshColumn(GeometryGenerator& gen, int i, int k, int sizeY, engine::Mesh& mesh) {
+  const Vector3 at(16.0f * i, 0, 16.0f * k), end = at + Vector3(16, static_cast<float>(sizeY), 16);
+  Output out;
+  auto pass = [&](CubeDrawTypes type, int atlas) {
+    gen.SetBlock(at, at, end);
+    gen.collect(type, atlas);
+    if (gen.numVerts == 0) return;
+    gen.RefreshMesh(&mesh, atlas == -2, atlas);
+    out.vertices += gen.numVerts;
+    out.indices += gen.numTriangles;
+    out.handedBytes += static_cast<long>(gen._size) * (12 + 12 + 8) + static_cast<long>(gen._trisize) * 4;
+  };
+  gen.SetBlock(at, at, end);
+  gen.collect();
+  pass(CubeDrawTypes::solid, 0);
+  if (gen.numAtlasBlocks[2] > 0) pass(CubeDrawTypes::solid, 2);
+  if (gen.numAtlasBlocks[1] > 0) pass(CubeDrawTypes::transparent, 1);
+  pass(CubeDrawTypes::lava, -2);
+  return out;
+}
+
+// The terrain column with the median number of vertices.
+std::pair<int, int> TypicalColumn() {
+  static const std::pair<int, int> column = [] {
+    LoadedWorld& w = Terrain();
+    GeometryGenerator gen;
+    engine::Mesh mesh;
+    std::vector<std::pair<long, std::pair<int, int>>> all;
+    for (int i = 0; i < w.cubes->nBlocksX; ++i)
+      for (int k = 0; k < w.cubes->nBlocksZ; ++k)
+        all.push_back({MeshColumn(gen, i, k, w.cubes->sizeY, mesh).vertices, {i, k}});
+    std::sort(all.begin(), all.end());
+    return all[all.size() / 2].second;
+  }();
+  return column;
+}
+
+void Report(benchmark::State& state, const Output& out) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out.writtenBytes());
+  state.counters["vertices"] = static_cast<double>(out.vertices);
+  state.counters["triangles"] = static_cast<double>(out.indices / 3);
+  state.counters["written_bytes"] = static_cast<double>(out.writtenBytes());
+  state.counters["handed_bytes"] = static_cast<double>(out.handedBytes);
+}
+
+Output TypicalOutput() {
+  static const Output out = [] {
+    LoadedWorld& w = Terrain();
+    GeometryGenerator gen;
+    engine::Mesh mesh;
+    auto [i, k] = TypicalColumn();
+    return MeshColumn(gen, i, k, w.cubes->sizeY, mesh);
+  }();
+  return out;
+}
+
+void BM_MeshTypicalTerrainColumn(benchmark::State& state) {
+  LoadedWorld& w = Terrain();
+  auto [i, k] = TypicalColumn();
+  GeometryGenerator gen;
+  engine::Mesh mesh;
+  Output out;
+  for (auto _ : state) {
+    out = MeshColumn(gen, i, k, w.cubes->sizeY, mesh);
+    benchmark::DoNotOptimize(mesh.vertices.data());
+  }
+  Report(state, out);
+}
+BENCHMARK(BM_MeshTypicalTerrainColumn)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: copying as many bytes as the typical column's meshes hold,
+// written part only (arg 0) or the whole buffers handed over (arg 1).
+void BM_MemcpyTypicalColumnBytes(benchmark::State& state) {
+  const Output out = TypicalOutput();
+  const size_t bytes = static_cast<size_t>(state.range(0) ? out.handedBytes : out.writtenBytes());
+  std::vector<char> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_MemcpyTypicalColumnBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshWorstCaseChunk(benchmark::State& state) {
+  LoadedWorld& w = WorstCase();
+  GeometryGenerator gen;
+  engine::Mesh mesh;
+  Output out;
+  for (auto _ : state) {
+    out = MeshColumn(gen, 0, 0, w.cubes->sizeY, mesh);
+    benchmark::DoNotOptimize(mesh.vertices.data());
+  }
+  Report(state, out);
+}
+BENCHMARK(BM_MeshWorstCaseChunk)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshWholeTerrainMap(benchmark::State& state) {
+  LoadedWorld& w = Terrain();
+  GeometryGenerator gen;
+  engine::Mesh mesh;
+  Output total;
+  for (auto _ : state) {
+    total = {};
+    for (int i = 0; i < w.cubes->nBlocksX; ++i)
+      for (int k = 0; k < w.cubes->nBlocksZ; ++k) {
+        Output o = MeshColumn(gen, i, k, w.cubes->sizeY, mesh);
+        total.vertices += o.vertices;
+        total.indices += o.indices;
+        total.handedBytes += o.handedBytes;
+      }
+    benchmark::DoNotOptimize(mesh.vertices.data());
+  }
+  Report(state, total);
+}
+BENCHMARK(BM_MeshWholeTerrainMap)->Unit(benchmark::kMillisecond);
+
+LoadedWorld& DrawnTerrain() {
+  static LoadedWorld* w = new LoadedWorld(TerrainBlob(), true);
+  w->MakeCurrent();
+  return *w;
+}
+
+// What the redraw after a map load does: every column's meshes, water,
+// colliders and vertex colours (the components and mesh objects already made).
+void BM_RedrawWholeTerrainMap(benchmark::State& state) {
+  LoadedWorld& w = DrawnTerrain();
+  vexel::BlockScript::timings = {};
+  for (auto _ : state) w.cubes->RedrawWorld();
+  const auto& t = vexel::BlockScript::timings;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["meshes_ms"] = t.meshSeconds * 1e3 / n;
+  state.counters["water_ms"] = t.waterSeconds * 1e3 / n;
+  state.counters["colliders_ms"] = t.colliderSeconds * 1e3 / n;
+  state.counters["vertex_light_ms"] = t.lightSeconds * 1e3 / n;
+}
+BENCHMARK(BM_RedrawWholeTerrainMap)->Unit(benchmark::kMillisecond);
+
+// One surface block of the typical column dug out or put back, then that
+// column's meshes, collider and colours rebuilt.
+void BM_RebuildColumnAfterBlockChange(benchmark::State& state) {
+  LoadedWorld& w = DrawnTerrain();
+  auto [i, k] = TypicalColumn();
+  auto* block = dynamic_cast<vexel::BlockScript*>(w.cubes->block(i, 0, k));
+  if (!block) {
+    state.SkipWithError("no chunk component");
+    return;
+  }
+  const int x = 16 * i + 8, z = 16 * k + 8;
+  int y = w.cubes->sizeY - 1;
+  while (y > 0 && w.cubes->cubeTypes.get(x, y, z) == 0) --y;
+  const int type = w.cubes->cubeTypes.get(x, y, z);
+  vexel::BlockScript::timings = {};
+  bool dug = false;
+  for (auto _ : state) {
+    dug = !dug;
+    w.cubes->_cubegrid->set(x, y, z, dug ? 0 : type);
+    block->RefreshMeshes();
+    block->RecountLight();
+  }
+  w.cubes->_cubegrid->set(x, y, z, type);
+  const auto& t = vexel::BlockScript::timings;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["meshes_us"] = (t.meshSeconds + t.waterSeconds) * 1e6 / n;
+  state.counters["collider_us"] = t.colliderSeconds * 1e6 / n;
+  state.counters["vertex_light_us"] = t.lightSeconds * 1e6 / n;
+}
+BENCHMARK(BM_RebuildColumnAfterBlockChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+namespace {
+void BM_TmpVisibility(benchmark::State& state) {
+  LoadedWorld& w = Terrain();
+  auto [i, k] = TypicalColumn();
+  GeometryGenerator gen;
+  const Vector3 at(16.0f * i, 0, 16.0f * k), end = at + Vector3(16, 64, 16);
+  for (auto _ : state) {
+    gen.SetBlock(at, at, end);
+    gen.collect();
+    benchmark::DoNotOptimize(gen.nncollected);
+  }
+  state.counters["entries"] = gen.nncollected;
+}
+BENCHMARK(BM_TmpVisibility)->Unit(benchmark::kMicrosecond);
+}
+namespace {
+LoadedWorld& Uniform(int type) {
+  static std::map<int, LoadedWorld*> worlds;
+  auto& w = worlds[type];
+  if (!w) {
+    vexel::map::MapFile file;
+    file.version = 0x0A05;
+    file.sizeX = 48; file.sizeY = 64; file.sizeZ = 48;
+    vexel::map::CubeGrid grid(48, 64, 48);
+    for (int x = 0; x < 48; ++x) for (int y = 0; y < 48; ++y) for (int z = 0; z < 48; ++z) grid.set(x, y, z, type, 0);
+    grid.set(0, 63, 0, 1, 0);
+    w = new LoadedWorld(vexel::map::MapFormat::Save(file, grid), false);
+  }
+  w->MakeCurrent();
+  return *w;
+}
+void BM_TmpUniform(benchmark::State& state) {
+  Uniform(static_cast<int>(state.range(0)));
+  GeometryGenerator gen;
+  const Vector3 at(16, 0, 16), end = at + Vector3(16, 64, 16);
+  for (auto _ : state) {
+    gen.SetBlock(at, at, end);
+    gen.collect();
+    benchmark::DoNotOptimize(gen.nncollected);
+  }
+  state.counters["entries"] = gen.nncollected;
+}
+BENCHMARK(BM_TmpUniform)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+}
+namespace {
+void BM_TmpChunk(benchmark::State& state) {
+  LoadedWorld& w = Terrain();
+  auto [i, k] = TypicalColumn();
+  GeometryGenerator gen;
+  engine::Mesh mesh;
+  const int cy = static_cast<int>(state.range(0));
+  const Vector3 at(16.0f * i, 16.0f * cy, 16.0f * k), end = at + Vector3(16, 16, 16);
+  Output out;
+  for (auto _ : state) {
+    out = {};
+    gen.SetBlock(at, at, end);
+    gen.collect();
+    gen.SetBlock(at, at, end);
+    gen.collect(CubeDrawTypes::solid, 0);
+    if (gen.numVerts) gen.RefreshMesh(&mesh, false, 0);
+    out.vertices = gen.numVerts;
+    out.indices = gen.numTriangles;
+    gen.collect(CubeDrawTypes::lava, -2);
+    benchmark::DoNotOptimize(mesh.vertices.data());
+  }
+  (void)w;
+  Report(state, out);
+}
+BENCHMARK(BM_TmpChunk)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+}
+namespace {
+void BM_TmpBounds(benchmark::State& state) {
+  engine::Mesh m;
+  m.vertices.resize(static_cast<size_t>(state.range(0)));
+  for (size_t i = 0; i < m.vertices.size(); ++i) m.vertices[i] = Vector3(float(i % 17), float(i % 5), float(i % 3));
+  for (auto _ : state) { m.RecalculateBounds(); benchmark::DoNotOptimize(m.bounds()); }
+}
+BENCHMARK(BM_TmpBounds)->Arg(3000)->Unit(benchmark::kMicrosecond);
+}
+namespace {
+void BM_TmpChunkPhases(benchmark::State& state) {
+  Terrain();
+  auto [i, k] = TypicalColumn();
+  GeometryGenerator gen;
+  engine::Mesh mesh;
+  const Vector3 at(16.0f * i, 16.0f, 16.0f * k), end = at + Vector3(16, 16, 16);
+  const int phase = static_cast<int>(state.range(0));
+  gen.SetBlock(at, at, end);
+  gen.collect();
+  for (auto _ : state) {
+    if (phase >= 0) { gen.SetBlock(at, at, end); gen.collect(); }
+    if (phase >= 1) gen.collect(CubeDrawTypes::solid, 0);
+    if (phase >= 2) gen.RefreshMesh(nullptr, false, 0);
+    if (phase >= 3) { gen.collect(CubeDrawTypes::solid, 0); gen.RefreshMesh(&mesh, false, 0); }
+    benchmark::DoNotOptimize(gen.numVerts);
+  }
+}
+BENCHMARK(BM_TmpChunkPhases)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+}
