@@ -1,12 +1,11 @@
-// Chunk meshing: the geometry generator on a typical terrain column, on a
-// worst-case chunk and over a whole 128 x 64 x 128 map, beside a memcpy of the
-// bytes it hands over; the whole redraw (meshes, water, vertex light,
-// colliders); and one column rebuilt after a block change.
+// Chunk meshing: the geometry generator on a typical terrain chunk and column,
+// each beside a memcpy of the bytes it hands over, on a worst-case chunk and
+// over a whole 128 x 64 x 128 map; the whole redraw (meshes, water, vertex
+// light, colliders); and one column rebuilt after a block change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -87,10 +86,10 @@ struct Output {
   long writtenBytes() const { return vertices * (12 + 12 + 8) + indices * 4; }
 };
 
-// What RefreshMeshes asks of the generator for one column: the visibility
+// What RefreshMeshes asks of the generator for one box: the visibility
 // pass, then counting and build pass per drawn mesh.
-Output MeshColumn(GeometryGenerator& gen, int i, int k, int sizeY, engine::Mesh& mesh) {
-  const Vector3 at(16.0f * i, 0, 16.0f * k), end = at + Vector3(16, static_cast<float>(sizeY), 16);
+Output MeshBox(GeometryGenerator& gen, const Vector3& at, const Vector3& size, engine::Mesh& mesh) {
+  const Vector3 end = at + size;
   Output out;
   auto pass = [&](CubeDrawTypes type, int atlas) {
     gen.SetBlock(at, at, end);
@@ -108,6 +107,10 @@ Output MeshColumn(GeometryGenerator& gen, int i, int k, int sizeY, engine::Mesh&
   if (gen.numAtlasBlocks[1] > 0) pass(CubeDrawTypes::transparent, 1);
   pass(CubeDrawTypes::lava, -2);
   return out;
+}
+
+Output MeshColumn(GeometryGenerator& gen, int i, int k, int sizeY, engine::Mesh& mesh) {
+  return MeshBox(gen, Vector3(16.0f * i, 0, 16.0f * k), Vector3(16, static_cast<float>(sizeY), 16), mesh);
 }
 
 // The terrain column with the median number of vertices.
@@ -144,6 +147,68 @@ Output TypicalOutput() {
   }();
   return out;
 }
+
+// Of the map's 16 x 16 x 16 chunks that draw anything, the one with the median
+// number of vertices.
+Vector3 TypicalChunk() {
+  static const Vector3 chunk = [] {
+    LoadedWorld& w = Terrain();
+    GeometryGenerator gen;
+    engine::Mesh mesh;
+    std::vector<std::pair<long, Vector3>> drawn;
+    for (int i = 0; i < w.cubes->sizeX / 16; ++i)
+      for (int j = 0; j < w.cubes->sizeY / 16; ++j)
+        for (int k = 0; k < w.cubes->sizeZ / 16; ++k) {
+          const Vector3 at(16.0f * i, 16.0f * j, 16.0f * k);
+          const long vertices = MeshBox(gen, at, Vector3(16, 16, 16), mesh).vertices;
+          if (vertices > 0) drawn.push_back({vertices, at});
+        }
+    std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return drawn[drawn.size() / 2].second;
+  }();
+  return chunk;
+}
+
+Output TypicalChunkOutput() {
+  static const Output out = [] {
+    Terrain();
+    GeometryGenerator gen;
+    engine::Mesh mesh;
+    return MeshBox(gen, TypicalChunk(), Vector3(16, 16, 16), mesh);
+  }();
+  return out;
+}
+
+void BM_MeshTypicalTerrainChunk(benchmark::State& state) {
+  Terrain();
+  const Vector3 at = TypicalChunk();
+  GeometryGenerator gen;
+  engine::Mesh mesh;
+  Output out;
+  for (auto _ : state) {
+    out = MeshBox(gen, at, Vector3(16, 16, 16), mesh);
+    benchmark::DoNotOptimize(mesh.vertices.data());
+  }
+  Report(state, out);
+  state.counters["chunk_y"] = at.y / 16;
+}
+BENCHMARK(BM_MeshTypicalTerrainChunk)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: copying as many bytes as the typical chunk's meshes hold,
+// written part only (arg 0) or the whole buffers handed over (arg 1).
+void BM_MemcpyTypicalChunkBytes(benchmark::State& state) {
+  const Output out = TypicalChunkOutput();
+  const size_t bytes = static_cast<size_t>(state.range(0) ? out.handedBytes : out.writtenBytes());
+  std::vector<char> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_MemcpyTypicalChunkBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MeshTypicalTerrainColumn(benchmark::State& state) {
   LoadedWorld& w = Terrain();
@@ -261,102 +326,3 @@ void BM_RebuildColumnAfterBlockChange(benchmark::State& state) {
 BENCHMARK(BM_RebuildColumnAfterBlockChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-namespace {
-void BM_TmpVisibility(benchmark::State& state) {
-  LoadedWorld& w = Terrain();
-  auto [i, k] = TypicalColumn();
-  GeometryGenerator gen;
-  const Vector3 at(16.0f * i, 0, 16.0f * k), end = at + Vector3(16, 64, 16);
-  for (auto _ : state) {
-    gen.SetBlock(at, at, end);
-    gen.collect();
-    benchmark::DoNotOptimize(gen.nncollected);
-  }
-  state.counters["entries"] = gen.nncollected;
-}
-BENCHMARK(BM_TmpVisibility)->Unit(benchmark::kMicrosecond);
-}
-namespace {
-LoadedWorld& Uniform(int type) {
-  static std::map<int, LoadedWorld*> worlds;
-  auto& w = worlds[type];
-  if (!w) {
-    vexel::map::MapFile file;
-    file.version = 0x0A05;
-    file.sizeX = 48; file.sizeY = 64; file.sizeZ = 48;
-    vexel::map::CubeGrid grid(48, 64, 48);
-    for (int x = 0; x < 48; ++x) for (int y = 0; y < 48; ++y) for (int z = 0; z < 48; ++z) grid.set(x, y, z, type, 0);
-    grid.set(0, 63, 0, 1, 0);
-    w = new LoadedWorld(vexel::map::MapFormat::Save(file, grid), false);
-  }
-  w->MakeCurrent();
-  return *w;
-}
-void BM_TmpUniform(benchmark::State& state) {
-  Uniform(static_cast<int>(state.range(0)));
-  GeometryGenerator gen;
-  const Vector3 at(16, 0, 16), end = at + Vector3(16, 64, 16);
-  for (auto _ : state) {
-    gen.SetBlock(at, at, end);
-    gen.collect();
-    benchmark::DoNotOptimize(gen.nncollected);
-  }
-  state.counters["entries"] = gen.nncollected;
-}
-BENCHMARK(BM_TmpUniform)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-}
-namespace {
-void BM_TmpChunk(benchmark::State& state) {
-  LoadedWorld& w = Terrain();
-  auto [i, k] = TypicalColumn();
-  GeometryGenerator gen;
-  engine::Mesh mesh;
-  const int cy = static_cast<int>(state.range(0));
-  const Vector3 at(16.0f * i, 16.0f * cy, 16.0f * k), end = at + Vector3(16, 16, 16);
-  Output out;
-  for (auto _ : state) {
-    out = {};
-    gen.SetBlock(at, at, end);
-    gen.collect();
-    gen.SetBlock(at, at, end);
-    gen.collect(CubeDrawTypes::solid, 0);
-    if (gen.numVerts) gen.RefreshMesh(&mesh, false, 0);
-    out.vertices = gen.numVerts;
-    out.indices = gen.numTriangles;
-    gen.collect(CubeDrawTypes::lava, -2);
-    benchmark::DoNotOptimize(mesh.vertices.data());
-  }
-  (void)w;
-  Report(state, out);
-}
-BENCHMARK(BM_TmpChunk)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-}
-namespace {
-void BM_TmpBounds(benchmark::State& state) {
-  engine::Mesh m;
-  m.vertices.resize(static_cast<size_t>(state.range(0)));
-  for (size_t i = 0; i < m.vertices.size(); ++i) m.vertices[i] = Vector3(float(i % 17), float(i % 5), float(i % 3));
-  for (auto _ : state) { m.RecalculateBounds(); benchmark::DoNotOptimize(m.bounds()); }
-}
-BENCHMARK(BM_TmpBounds)->Arg(3000)->Unit(benchmark::kMicrosecond);
-}
-namespace {
-void BM_TmpChunkPhases(benchmark::State& state) {
-  Terrain();
-  auto [i, k] = TypicalColumn();
-  GeometryGenerator gen;
-  engine::Mesh mesh;
-  const Vector3 at(16.0f * i, 16.0f, 16.0f * k), end = at + Vector3(16, 16, 16);
-  const int phase = static_cast<int>(state.range(0));
-  gen.SetBlock(at, at, end);
-  gen.collect();
-  for (auto _ : state) {
-    if (phase >= 0) { gen.SetBlock(at, at, end); gen.collect(); }
-    if (phase >= 1) gen.collect(CubeDrawTypes::solid, 0);
-    if (phase >= 2) gen.RefreshMesh(nullptr, false, 0);
-    if (phase >= 3) { gen.collect(CubeDrawTypes::solid, 0); gen.RefreshMesh(&mesh, false, 0); }
-    benchmark::DoNotOptimize(gen.numVerts);
-  }
-}
-BENCHMARK(BM_TmpChunkPhases)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-}

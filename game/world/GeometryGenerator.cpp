@@ -255,8 +255,8 @@ void GeometryGenerator::BuildTypeInfo() {
   auto sameRow = [](const BlockType& a, const BlockType& b) {
     return a.type == b.type && a.itemId == b.itemId && a.atlas == b.atlas;
   };
-  const std::vector<BlockType> none;
-  const std::vector<BlockType>& types = blockTypes ? *blockTypes : none;
+  static const std::vector<BlockType> kNoRows;
+  const std::vector<BlockType>& types = blockTypes ? *blockTypes : kNoRows;
   if (typesSeen_ && std::equal(types.begin(), types.end(), seenTypes_.begin(), seenTypes_.end(), sameRow) &&
       WH->cubesDrawTypes == seenDraw_ && WH->cubesSidesTex == seenSidesTex_)
     return;
@@ -269,7 +269,7 @@ void GeometryGenerator::BuildTypeInfo() {
   typeClass_.assign(rows, 0);
 
   for (size_t t = 0; t < rows; ++t) {
-    const BlockType& row = (*blockTypes)[t];
+    const BlockType& row = types[t];
     TypeInfo& info = typeInfo_[t];
     info.draw = static_cast<uint8_t>(WH->DrawType(static_cast<int>(t)));
     info.atlas = row.atlas;
@@ -638,7 +638,7 @@ void GeometryGenerator::AllocBuffers() {
     MeshTriangles.assign(static_cast<size_t>(_trisize), 0);
     return;
   }
-  // Buffers handed over to a mesh were replaced by its old, empty arrays.
+  // Buffers handed over to a mesh were replaced by its old arrays, of any size.
   MeshVertices.resize(static_cast<size_t>(_size));
   MeshNormals.resize(static_cast<size_t>(_size));
   MeshUv.resize(static_cast<size_t>(_size));
@@ -666,14 +666,24 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
   auto write = [&](size_t s, const Vector3& fallbackNormal, int column) {
     const SlotGeom& slot = g.slots[s];
     const Vector2 tile = WH->cubesTexUV[info.tiles[static_cast<size_t>(column)]][1];
-    const int b = ai.verts;
-    for (size_t j = 0; j < slot.points.size(); ++j) {
-      const size_t v = static_cast<size_t>(ai.verts++);
-      MeshVertices[v] = base + slot.points[j];
-      MeshNormals[v] = slot.normals.empty() ? fallbackNormal : slot.normals[j];
-      MeshUv[v] = tile + slot.uv[j];
+    const size_t n = slot.points.size();
+    Vector3* position = MeshVertices.data() + ai.verts;
+    Vector3* normal = MeshNormals.data() + ai.verts;
+    Vector2* uv = MeshUv.data() + ai.verts;
+    for (size_t j = 0; j < n; ++j) {
+      position[j] = base + slot.points[j];
+      uv[j] = tile + slot.uv[j];
     }
-    for (int32_t e : slot.indexes) MeshTriangles[static_cast<size_t>(ai.indexes++)] = b + e;
+    if (slot.normals.empty()) {
+      std::fill(normal, normal + n, fallbackNormal);
+    } else {
+      std::copy(slot.normals.begin(), slot.normals.end(), normal);
+    }
+    int32_t* index = MeshTriangles.data() + ai.indexes;
+    const int32_t b = ai.verts;
+    for (size_t j = 0; j < slot.indexes.size(); ++j) index[j] = b + slot.indexes[j];
+    ai.verts += static_cast<int>(n);
+    ai.indexes += static_cast<int>(slot.indexes.size());
   };
   for (size_t s = 0; s < 6; ++s)
     if (mask & (1 << s)) write(s, normalsSide[s], sides3[s]);
@@ -746,12 +756,16 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   ZeroTail(MeshUv, numVerts);
   ZeroTail(MeshTriangles, numTriangles);
   if (!mesh) return;
-  // The whole buffers go to the mesh as they are (no copy); the mesh's old
-  // arrays come back empty and are sized again by the next pass.
-  mesh->Clear();
+  // The whole buffers go to the mesh as they are, swapped rather than copied:
+  // the mesh's old arrays become the next pass's buffers (rewritten and
+  // zeroed there), and everything else the mesh held is cleared.
   mesh->vertices.swap(MeshVertices);
   mesh->normals.swap(MeshNormals);
   mesh->uv.swap(MeshUv);
+  mesh->tangents.clear();
+  mesh->uv2.clear();
+  mesh->colors32.clear();
+  for (int submesh = 1; submesh < mesh->subMeshCount(); ++submesh) mesh->SetTriangles({}, submesh, false);
   mesh->SetTriangles(std::move(MeshTriangles), 0, false);
   MeshTriangles.clear();
   mesh->RecalculateBounds();

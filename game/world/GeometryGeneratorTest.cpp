@@ -169,6 +169,80 @@ TEST_F(Mesher, ShapedNeighboursHideByTheirSideCodes) {
   }
 }
 
+TEST_F(Mesher, VisibilityFollowsTheCullingRuleOnMixedGrids) {
+  // The rule written out plainly, against the pass on random grids of every
+  // kind of cell: boxes inside the world, across its edge, deeper than one
+  // strip of bit rows, and not aligned to chunks.
+  ShapeRegistry& registry = ShapeRegistry::Get();
+  auto sideCode = [&](int code, int s) {
+    const SideCodes* codes = ShapeRegistry::IsShapeCode(code) ? registry.neighbor_has_side(code) : nullptr;
+    return codes ? (*codes)[static_cast<size_t>(s)] : 0;
+  };
+  const int kinds[][2] = {{0, 0},   {0, 3},   {kStone, 0}, {kDirt, 0}, {kStone, 2},  {kDirt, 12}, {kStone, 40},
+                          {kGlass, 0}, {kGlass, 1}, {kOtherGlass, 0}, {kWater, 7}, {kWater, 2}, {kLava, 0},
+                          {100, 0}, {256, 0},  {300, 0},   {kStone, 99}, {75, 0}};
+  struct Box {
+    int x0, y0, z0, x1, y1, z1;
+  } boxes[] = {{0, 0, 0, 20, 9, 70}, {3, 2, 5, 19, 7, 66}, {16, 0, 16, 20, 9, 70}, {-4, -2, -3, 30, 20, 80}};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 2; ++round) {
+    Make(20, 9, 70);
+    for (int x = 0; x < 20; ++x)
+      for (int y = 0; y < 9; ++y)
+        for (int z = 0; z < 70; ++z) {
+          // Mostly stone and air, as maps are, with every other kind sprinkled in.
+          const uint32_t r = next() % 100;
+          const auto& k = r < 40 ? kinds[2] : r < 70 ? kinds[0] : kinds[next() % std::size(kinds)];
+          w->Set(x, y, z, k[0], k[1]);
+        }
+    WorldCubes& c = *w->cubes;
+    engine::LogCapture quiet;
+    for (const Box& b : boxes) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " box " << b.x0 << " " << b.y0 << " " << b.z0);
+      gen.SetBlock(Vector3::zero, Vector3(b.x0, b.y0, b.z0), Vector3(b.x1, b.y1, b.z1));
+      gen.collect();
+      std::map<std::tuple<int, int, int>, int> got;
+      int64_t previous = -1;
+      for (uint32_t e : gen.collectedCells()) {
+        EXPECT_GT(static_cast<int64_t>(e >> 8), previous) << "x, then y, then z";
+        previous = e >> 8;
+        got[{static_cast<int>(e >> 24), static_cast<int>((e >> 16) & 255), static_cast<int>((e >> 8) & 255)}] =
+            static_cast<int>(e & 255);
+      }
+      std::map<std::tuple<int, int, int>, int> want;
+      for (int x = std::max(b.x0, 0); x < std::min(b.x1, c.sizeX); ++x)
+        for (int y = std::max(b.y0, 0); y < std::min(b.y1, c.sizeY); ++y)
+          for (int z = std::max(b.z0, 0); z < std::min(b.z1, c.sizeZ); ++z) {
+            int t, nt;
+            uint8_t d, nd;
+            c._cubegrid->get(x, y, z, t, d);
+            if (t == 0 || t == kWater || d >= ShapeRegistry::kCodeCount) continue;
+            int mask = 0;
+            for (int s = 0; s < 6; ++s) {
+              const size_t i = static_cast<size_t>(s);
+              const int nx = x + GeometryGenerator::neighborX[i], ny = y + GeometryGenerator::neighborY[i],
+                        nz = z + GeometryGenerator::neighborZ[i];
+              bool hidden = true;
+              if (c.IsInWorld(nx, ny, nz)) {
+                c._cubegrid->get(nx, ny, nz, nt, nd);
+                const int a = sideCode(nd, s), own = sideCode(d, s);
+                const bool covers = (c.DrawType(nt) != CubeDrawTypes::none && a == 2 && own == 2) ||
+                                    (nd == d && a == 1) || (a == 2 && own == 1);
+                hidden = covers && (nt == t || c.DrawType(nt) == CubeDrawTypes::solid);
+              }
+              if (!hidden) mask |= 1 << s;
+            }
+            if (mask) want[{x, y, z}] = mask;
+          }
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
 TEST_F(Mesher, ShapedCellsComeFromTheTablesWithTheirTile) {
   Make(8, 8, 8);
   w->Set(2, 3, 4, kDirt, 2);  // lower slab, tile 2
