@@ -82,13 +82,15 @@ bool BuildMap(const std::string& name) {
   const auto& t = vexel::BlockScript::timings;
   std::printf("vexel: map %s: %d x %d x %d cells, load status %d\n", name.c_str(), cubes.sizeX, cubes.sizeY,
               cubes.sizeZ, status);
-  std::printf("vexel: %d chunk columns, %ld vertices, %ld triangles (solid %ld, transparent %ld, water %ld, lava %ld)\n",
-              columns, vertices, triangles, solid, transparent, water, lava);
+  std::printf(
+      "vexel: %d chunk columns, %ld vertices, %ld triangles (solid %ld, transparent %ld, water %ld, lava %ld)\n",
+      columns, vertices, triangles, solid, transparent, water, lava);
   std::printf("vexel: %d mesh colliders, %ld triangles\n", colliders, colliderTriangles);
-  std::printf("vexel: load %.1f ms, block light %.1f ms, meshes %.1f ms, water %.1f ms, vertex light %.1f ms, "
-              "colliders %.1f ms (redraw %.1f ms)\n",
-              loadMs, lightMs, t.meshSeconds * 1e3, t.waterSeconds * 1e3, t.lightSeconds * 1e3,
-              t.colliderSeconds * 1e3, redrawMs);
+  std::printf(
+      "vexel: load %.1f ms, block light %.1f ms, meshes %.1f ms, water %.1f ms, vertex light %.1f ms, "
+      "colliders %.1f ms (redraw %.1f ms)\n",
+      loadMs, lightMs, t.meshSeconds * 1e3, t.waterSeconds * 1e3, t.lightSeconds * 1e3, t.colliderSeconds * 1e3,
+      redrawMs);
   return status == vexel::WorldCubes::kLoadOk;
 }
 

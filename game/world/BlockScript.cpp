@@ -19,9 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point began) {
-  return std::chrono::duration<double>(Clock::now() - began).count();
-}
+double SecondsSince(Clock::time_point began) { return std::chrono::duration<double>(Clock::now() - began).count(); }
 
 std::shared_ptr<engine::Material> AtlasMaterial(int atlas) {
   const auto& assets = CubeGen::ASS;
@@ -112,14 +110,12 @@ void BlockScript::PrepareMeshObj(engine::Ref<engine::MeshFilter>& slot, int size
     if (filter->sharedMesh && size >= filter->sharedMesh->vertexCount()) filter->sharedMesh->Clear();
     return;
   }
-  if (engine::SceneObject* made = MakeMeshObj(prefab, material, what))
-    slot = made->GetComponent<engine::MeshFilter>();
+  if (engine::SceneObject* made = MakeMeshObj(prefab, material, what)) slot = made->GetComponent<engine::MeshFilter>();
 }
 
 void BlockScript::RecreateSolidMeshObjIfNeed(int size, int /*trisize*/, int atlas) {
   if (atlas < 0 || atlas >= map::GeometryGenerator::kAtlasCount) return;
-  PrepareMeshObj(meshFiltersSolid[static_cast<size_t>(atlas)], size, solidMeshObjPrefab, AtlasMaterial(atlas),
-                 "solid");
+  PrepareMeshObj(meshFiltersSolid[static_cast<size_t>(atlas)], size, solidMeshObjPrefab, AtlasMaterial(atlas), "solid");
 }
 
 void BlockScript::RecreateTransMeshObjIfNeed(int size, int /*trisize*/) {

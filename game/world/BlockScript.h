@@ -98,11 +98,11 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
  private:
   engine::SceneObject* MakeMeshObj(const std::shared_ptr<engine::Template>& prefab,
                                    const std::shared_ptr<engine::Material>& material, const char* what);
-  // Makes the slot's object when `size` vertices are counted and it has none.
-  void PrepareMeshObj(engine::Ref<engine::MeshFilter>& slot, int size,
-                      const std::shared_ptr<engine::Template>& prefab,
+  // With `size` vertices counted: makes the slot's object when it has none,
+  // else clears its mesh when `size` is at least the mesh's vertex count.
+  void PrepareMeshObj(engine::Ref<engine::MeshFilter>& slot, int size, const std::shared_ptr<engine::Template>& prefab,
                       const std::shared_ptr<engine::Material>& material, const char* what);
-  // Build pass into the slot's mesh, then its collider from what was written.
+  // Build pass into the filter's mesh; `counts` gets what was written.
   void BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts);
   void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts);
   engine::Vector3 Position() const;

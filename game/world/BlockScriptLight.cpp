@@ -30,8 +30,8 @@ uint8_t Channel(float coloured, float sun, float tint) {
 // One corner from three samples: the mean (by 0.33, as the light always had it) in 0..1, as a byte.
 Color32 Corner(Color32 a, Color32 b, Color32 c) {
   auto mix = [](uint8_t x, uint8_t y, uint8_t z) {
-    float v = (static_cast<float>(x) / 255.0f + static_cast<float>(y) / 255.0f + static_cast<float>(z) / 255.0f) *
-              0.33f;
+    float v =
+        (static_cast<float>(x) / 255.0f + static_cast<float>(y) / 255.0f + static_cast<float>(z) / 255.0f) * 0.33f;
     return static_cast<uint8_t>(engine::Mathf::RoundToInt(engine::Mathf::Clamp01(v) * 255.0f));
   };
   return {mix(a.r, b.r, c.r), mix(a.g, b.g, c.g), mix(a.b, b.b, c.b), mix(a.a, b.a, c.a)};
@@ -124,8 +124,8 @@ void BlockScript::LightSolid(engine::Mesh& mesh, const Vector3& origin) {
 void BlockScript::LightTransparent(engine::Mesh& mesh, const Vector3& origin) {
   const WorldCubes& w = *WCS.get();
   std::vector<Color32>& colours = ColoursOf(mesh);
-  const size_t used = std::min({static_cast<size_t>(std::max(numTransVerts, 0)), mesh.vertices.size(),
-                                mesh.normals.size()});
+  const size_t used =
+      std::min({static_cast<size_t>(std::max(numTransVerts, 0)), mesh.vertices.size(), mesh.normals.size()});
   for (size_t i = 0; i < used; ++i) {
     const Vector3 p = mesh.vertices[i] + origin, n = mesh.normals[i];
     const int x = Cut(p.x + 0.5f + n.x), y = Up(p.y + 0.5f + n.y), z = Cut(p.z + 0.5f + n.z);
@@ -161,9 +161,9 @@ void BlockScript::RecountLight() {
   _ql = VexelQuality::cachedLevel;
   const WorldCubes* w = WCS.get();
   if (!w || !w->initialized) return;
-  nowSun = engine::Color((1 - w->sunInt) * w->moonR + w->sunInt * w->sunR,
-                         (1 - w->sunInt) * w->moonG + w->sunInt * w->sunG,
-                         (1 - w->sunInt) * w->moonB + w->sunInt * w->sunB, 1);
+  nowSun =
+      engine::Color((1 - w->sunInt) * w->moonR + w->sunInt * w->sunR, (1 - w->sunInt) * w->moonG + w->sunInt * w->sunG,
+                    (1 - w->sunInt) * w->moonB + w->sunInt * w->sunB, 1);
   const Vector3 origin = Position();
   for (auto& slot : meshFiltersSolid)
     if (engine::MeshFilter* filter = slot.get(); filter && filter->sharedMesh) LightSolid(*filter->sharedMesh, origin);

@@ -1,10 +1,9 @@
-#include "game/world/BlockScript.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
+#include "game/world/BlockScript.h"
 #include "game/world/MeshTesting.h"
 
 namespace vexel {

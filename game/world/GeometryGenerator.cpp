@@ -50,7 +50,7 @@ int Cut(float v) {
 // four corners (two triangles over shared corners, used by nothing else)
 // becomes a, b, c, c, d, a starting at the corner the light calls corner 0
 // (least along its two face axes); every other triangle is kept, turned where
-// needed so that it never reads as a quad with the triangle after it.
+// needed so that it never reads as a quad with what follows it.
 class LightOrder {
  public:
   LightOrder(std::span<const Vector3> points, std::span<const int32_t> indexes) : p_(points) {
@@ -93,10 +93,13 @@ class LightOrder {
         out.insert(out.end(), {q[0], q[1], q[2], q[2], q[3], q[0]});
         continue;
       }
+      // A lone triangle must not start with the third index of the one before
+      // it, nor end with index 0 (in the first cell of a mesh that is vertex
+      // 0, which the zeroed tail after the last triangle repeats).
       int32_t previousThird = -1;
       for (size_t t : g) {
         auto tri = tris_[t];
-        if (tri[0] == previousThird) tri = {tri[1], tri[2], tri[0]};
+        for (int turn = 0; turn < 2 && (tri[0] == previousThird || tri[2] == 0); ++turn) tri = {tri[1], tri[2], tri[0]};
         out.insert(out.end(), tri.begin(), tri.end());
         previousThird = tri[2];
       }
@@ -211,7 +214,8 @@ void GeometryGenerator::PrepareShapes() {
   ShapeRegistry& registry = ShapeRegistry::Get();
   for (int code = 0; code < ShapeRegistry::kCodeCount; ++code) {
     const SideCodes* sides = registry.neighbor_has_side(code);
-    for (size_t s = 0; s < 6; ++s) sideCodes_[static_cast<size_t>(code)][s] = sides ? static_cast<uint8_t>((*sides)[s]) : 0;
+    for (size_t s = 0; s < 6; ++s)
+      sideCodes_[static_cast<size_t>(code)][s] = sides ? static_cast<uint8_t>((*sides)[s]) : 0;
   }
   const BuiltInShapes& builtIn = BuiltInShapes::Get();
   for (int code = 1; code < ShapeRegistry::kCodeCount; ++code) {
@@ -273,8 +277,8 @@ void GeometryGenerator::BuildTypeInfo() {
     TypeInfo& info = typeInfo_[t];
     info.draw = static_cast<uint8_t>(WH->DrawType(static_cast<int>(t)));
     info.atlas = row.atlas;
-    typeClass_[t] = static_cast<uint8_t>((info.draw == kSolid ? kClassSolid : 0) |
-                                         (t == 0 || t == kWaterType ? kClassSkip : 0));
+    typeClass_[t] =
+        static_cast<uint8_t>((info.draw == kSolid ? kClassSolid : 0) | (t == 0 || t == kWaterType ? kClassSkip : 0));
     for (size_t column = 0; column < 3; ++column) {
       int tile = row.itemId;
       if (tile < 0) tile = -tile < 128 ? WH->cubesSidesTex[static_cast<size_t>(-tile)][column] : -1;
@@ -358,8 +362,7 @@ uint8_t GeometryGenerator::CellCode(int type, int data) const {
 }
 
 template <bool kData, bool kExtraType>
-GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk,
-                                                                                        int base) const {
+GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk, int base) const {
   // Two bits a cell (a kCode* value), sixteen cells in one word.
   uint32_t codes = 0;
   const uint8_t* types = chunk.type.get() + base;
@@ -442,7 +445,8 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
       for (int c = 0; c < chunkCount; ++c) {
         const Chunk* chunk = chunks[static_cast<size_t>(c)];
         if (!chunk || !chunk->type) continue;  // air
-        const auto [from, to, shift] = spans[static_cast<size_t>(c)];
+        const Span& span = spans[static_cast<size_t>(c)];
+        const int from = span.from, to = span.to, shift = span.shift;
         uint64_t segCube = 0, segOther = 0, segShaped = 0;
         if (to - from == 16) {
           // A whole chunk: sixteen cells at once.
@@ -554,8 +558,8 @@ void GeometryGenerator::collect() {
                        other = otherRows[r] & inside[static_cast<size_t>(k)];
         if (!(cube | other)) continue;
         const int z0 = sz + k * kStrip;
-        const std::array<uint64_t, 6> shown = {cube & ~hides(r + 1, 0),         cube & ~hides(r - 1, 1),
-                                               cube & ~(hides(r, 2) >> 1),      cube & ~(hides(r, 3) << 1),
+        const std::array<uint64_t, 6> shown = {cube & ~hides(r + 1, 0),     cube & ~hides(r - 1, 1),
+                                               cube & ~(hides(r, 2) >> 1),  cube & ~(hides(r, 3) << 1),
                                                cube & ~hides(r + stepX, 4), cube & ~hides(r - stepX, 5)};
         uint64_t pending = shown[0] | shown[1] | shown[2] | shown[3] | shown[4] | shown[5] | other;
         const int x = sx - 1 + lx, y = sy - 1 + ly;
@@ -571,9 +575,10 @@ void GeometryGenerator::collect() {
             if (code >= ShapeRegistry::kCodeCount) {
               if (!badCodeSeen_[static_cast<size_t>(code)]) {
                 badCodeSeen_[static_cast<size_t>(code)] = true;
-                engine::Log::Error(engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
-                                                  "names no shape; such cells are not drawn",
-                                                  x, y, z, code));
+                engine::Log::Error(
+                    engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
+                                   "names no shape; such cells are not drawn",
+                                   x, y, z, code));
               }
               continue;
             }
@@ -585,9 +590,8 @@ void GeometryGenerator::collect() {
           if (mask == 0) continue;
           collectedCell_[static_cast<size_t>(nncollected)] = cell;
           collected[static_cast<size_t>(nncollected++)] = static_cast<uint32_t>(x) << 24 |
-                                                           static_cast<uint32_t>(y) << 16 |
-                                                           static_cast<uint32_t>(z) << 8 |
-                                                           static_cast<uint32_t>(mask);
+                                                          static_cast<uint32_t>(y) << 16 |
+                                                          static_cast<uint32_t>(z) << 8 | static_cast<uint32_t>(mask);
           const int atlas = Info(Type(cell)).atlas;
           if (atlas >= 0 && atlas < kAtlasCount) ++numAtlasBlocks[static_cast<size_t>(atlas)];
         }
@@ -645,8 +649,7 @@ void GeometryGenerator::AllocBuffers() {
   MeshTriangles.resize(static_cast<size_t>(_trisize));
 }
 
-void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info,
-                                   GeomAddInfo& ai) {
+void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai) {
   if (mask == 0 || code <= 0 || code >= ShapeRegistry::kCodeCount) return;
   const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
   // Room for the whole cell, or nothing of it.
@@ -657,9 +660,10 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
       needTris += g.tris[s];
     }
   if (ai.verts + needVerts > _size || ai.indexes + needTris > _trisize) {
-    engine::Log::Error(engine::Format("GeometryGenerator: no room for cell ({0}, {1}, {2}); counting and build "
-                                      "passes disagree",
-                                      x, y, z));
+    engine::Log::Error(
+        engine::Format("GeometryGenerator: no room for cell ({0}, {1}, {2}); counting and build "
+                       "passes disagree",
+                       x, y, z));
     return;
   }
   const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
@@ -704,13 +708,14 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   numVerts = 0;
   if (atlas != passAtlas_) {
     // The buffers were sized for another atlas's cells.
-    engine::Log::Error(engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas,
-                                      passAtlas_));
+    engine::Log::Error(
+        engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas, passAtlas_));
   } else if (WH) {
     GeomAddInfo ai;
     for (int i = 0; i < passEnd_; ++i) {
       const uint32_t e = collected[static_cast<size_t>(i)];
-      const int x = static_cast<int>(e >> 24), y = static_cast<int>((e >> 16) & 255), z = static_cast<int>((e >> 8) & 255);
+      const int x = static_cast<int>(e >> 24), y = static_cast<int>((e >> 16) & 255),
+                z = static_cast<int>((e >> 8) & 255);
       const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
       if (!PassTakes(cell, atlas)) continue;
       const int mask = static_cast<int>(e & 255), code = Data(cell);

@@ -187,13 +187,12 @@ class GeometryGenerator {
   // per strip: plain solid cubes, every other cell to look at one by one, and
   // what hides a plain cube's face from any side (plain solid cubes, outside).
   std::vector<uint64_t> cubeRows_, otherRows_, hideRows_;
-  std::vector<int32_t> shapedRow_;                     // index into shapedHides_, -1 for none
+  std::vector<int32_t> shapedRow_;                    // index into shapedHides_, -1 for none
   std::vector<std::array<uint64_t, 6>> shapedHides_;  // shaped solid cells closed towards side s
   std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
   int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
-  int passEnd_ = 0;                  // entries the last counting pass took
-  int passAtlas_ = 0;                // and its atlas
-  bool shapesReady_ = false;
+  int passEnd_ = 0;    // entries the last counting pass took
+  int passAtlas_ = 0;  // and its atlas
   bool badTileLogged_ = false;
 };
 

@@ -1,5 +1,3 @@
-#include "game/world/GeometryGenerator.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <tuple>
 
 #include "engine/base/Log.h"
+#include "game/world/GeometryGenerator.h"
 #include "game/world/MeshTesting.h"
 #include "game/world/shapes/BuiltInShapes.h"
 #include "game/world/shapes/ShapeRegistry.h"
@@ -144,10 +143,10 @@ TEST_F(Mesher, ShapedNeighboursHideByTheirSideCodes) {
   // half wall at rotation 0 (12) {1, 1, 2, 0, 1, 1}; read in the face's own direction.
   struct Case {
     const char* what;
-    int code;           // of the cell at (3, 3, 3)
-    int dx, dy, dz;     // where the neighbour is
-    int type, ncode;    // the neighbour
-    int face;           // the face of (3, 3, 3) towards it
+    int code;         // of the cell at (3, 3, 3)
+    int dx, dy, dz;   // where the neighbour is
+    int type, ncode;  // the neighbour
+    int face;         // the face of (3, 3, 3) towards it
     bool drawn;
   } cases[] = {
       {"cube under a lower slab", 0, 0, 1, 0, kStone, 2, kUp, false},
@@ -178,9 +177,9 @@ TEST_F(Mesher, VisibilityFollowsTheCullingRuleOnMixedGrids) {
     const SideCodes* codes = ShapeRegistry::IsShapeCode(code) ? registry.neighbor_has_side(code) : nullptr;
     return codes ? (*codes)[static_cast<size_t>(s)] : 0;
   };
-  const int kinds[][2] = {{0, 0},   {0, 3},   {kStone, 0}, {kDirt, 0}, {kStone, 2},  {kDirt, 12}, {kStone, 40},
-                          {kGlass, 0}, {kGlass, 1}, {kOtherGlass, 0}, {kWater, 7}, {kWater, 2}, {kLava, 0},
-                          {100, 0}, {256, 0},  {300, 0},   {kStone, 99}, {75, 0}};
+  const int kinds[][2] = {{0, 0},       {0, 3},      {kStone, 0}, {kDirt, 0},       {kStone, 2},  {kDirt, 12},
+                          {kStone, 40}, {kGlass, 0}, {kGlass, 1}, {kOtherGlass, 0}, {kWater, 7},  {kWater, 2},
+                          {kLava, 0},   {100, 0},    {256, 0},    {300, 0},         {kStone, 99}, {75, 0}};
   struct Box {
     int x0, y0, z0, x1, y1, z1;
   } boxes[] = {{0, 0, 0, 20, 9, 70}, {3, 2, 5, 19, 7, 66}, {16, 0, 16, 20, 9, 70}, {-4, -2, -3, 30, 20, 80}};

@@ -35,8 +35,8 @@ TEST_F(VertexLight, CubeFacesInFullSun) {
     Vector3 normal;
     uint8_t smooth, flat;
   } cases[] = {
-      {{0, 1, 0}, 252, 240},  {{0, -1, 0}, 217, 240}, {{1, 0, 0}, 246, 240},
-      {{0, 0, 1}, 246, 240},  {{-1, 0, 0}, 229, 240}, {{0, 0, -1}, 229, 240},
+      {{0, 1, 0}, 252, 240}, {{0, -1, 0}, 217, 240}, {{1, 0, 0}, 246, 240},
+      {{0, 0, 1}, 246, 240}, {{-1, 0, 0}, 229, 240}, {{0, 0, -1}, 229, 240},
   };
   Make(9, 9, 9);
   w->Set(4, 4, 4, kStone);
@@ -79,8 +79,8 @@ TEST_F(VertexLight, EachCornerTakesItsOwnNeighbours) {
     SCOPED_TRACE(c.what);
     Make(9, 9, 9);
     w->Set(4, 4, 4, kStone, c.code);
-    w->cubes->sunLight.set(static_cast<int>(c.litCell.x), static_cast<int>(c.litCell.y),
-                           static_cast<int>(c.litCell.z), 255);
+    w->cubes->sunLight.set(static_cast<int>(c.litCell.x), static_cast<int>(c.litCell.y), static_cast<int>(c.litCell.z),
+                           255);
     BlockScript& block = Redraw(1);
     const engine::Mesh& mesh = *block.meshFiltersSolid[0]->sharedMesh;
     int lit = 0, dark = 0;

@@ -134,8 +134,7 @@ TEST_F(WaterMesh, FacesAreDoubleSidedWithTheWholeTexture) {
   const std::array<int32_t, 12> pattern = {0, 1, 2, 3, 4, 5, 0, 2, 1, 3, 5, 4};
   const std::array<Vector2, 6> uv = {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}, {0, 0}}};
   for (int f = 0; f < 6; ++f) {
-    for (size_t j = 0; j < 12; ++j)
-      EXPECT_EQ(tris[static_cast<size_t>(12 * f) + j], 6 * f + pattern[j]);
+    for (size_t j = 0; j < 12; ++j) EXPECT_EQ(tris[static_cast<size_t>(12 * f) + j], 6 * f + pattern[j]);
     for (size_t j = 0; j < 6; ++j) EXPECT_EQ(mesh->uv[static_cast<size_t>(6 * f) + j], uv[j]);
   }
   EXPECT_EQ(tris[72], 0) << "zeroed after the last face";
