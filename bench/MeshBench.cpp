@@ -194,10 +194,10 @@ void BM_MeshTypicalTerrainChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshTypicalTerrainChunk)->Unit(benchmark::kMicrosecond);
 
-// The yardstick: copying as many bytes as the typical chunk's meshes hold,
-// written part only (arg 0) or the whole buffers handed over (arg 1).
-void BM_MemcpyTypicalChunkBytes(benchmark::State& state) {
-  const Output out = TypicalChunkOutput();
+// The yardsticks: memcpy of the typical chunk's and column's output.
+// Copies as many bytes as `out`'s meshes hold: the written part (arg 0) or
+// the whole buffers handed over (arg 1).
+void MemcpyLike(benchmark::State& state, const Output& out) {
   const size_t bytes = static_cast<size_t>(state.range(0) ? out.handedBytes : out.writtenBytes());
   std::vector<char> from(bytes, 1), to(bytes);
   for (auto _ : state) {
@@ -208,6 +208,8 @@ void BM_MemcpyTypicalChunkBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
   state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void BM_MemcpyTypicalChunkBytes(benchmark::State& state) { MemcpyLike(state, TypicalChunkOutput()); }
 BENCHMARK(BM_MemcpyTypicalChunkBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MeshTypicalTerrainColumn(benchmark::State& state) {
@@ -224,20 +226,7 @@ void BM_MeshTypicalTerrainColumn(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshTypicalTerrainColumn)->Unit(benchmark::kMicrosecond);
 
-// The yardstick: copying as many bytes as the typical column's meshes hold,
-// written part only (arg 0) or the whole buffers handed over (arg 1).
-void BM_MemcpyTypicalColumnBytes(benchmark::State& state) {
-  const Output out = TypicalOutput();
-  const size_t bytes = static_cast<size_t>(state.range(0) ? out.handedBytes : out.writtenBytes());
-  std::vector<char> from(bytes, 1), to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
+void BM_MemcpyTypicalColumnBytes(benchmark::State& state) { MemcpyLike(state, TypicalOutput()); }
 BENCHMARK(BM_MemcpyTypicalColumnBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MeshWorstCaseChunk(benchmark::State& state) {
