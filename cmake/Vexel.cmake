@@ -44,3 +44,27 @@ function(vexel_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# A libFuzzer target, built only when VEXEL_FUZZ is on (scripts/fuzz, clang):
+#
+#   vexel_fuzz(<name> SOURCE <file> DEPS libs... [COVERAGE libs...])
+#
+# COVERAGE names the libraries whose code the fuzzer should see (instrumented
+# with -fsanitize=fuzzer-no-link). Seeds: the checked-in files of
+# fuzz/<name>/ beside the source, plus whatever an executable fuzz/<name>.seeds
+# writes into the folder it is given. scripts/fuzz runs every target.
+function(vexel_fuzz name)
+  if(NOT VEXEL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SOURCE" "DEPS;COVERAGE" ${ARGN})
+  foreach(lib IN LISTS F_COVERAGE)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${F_SOURCE})
+  target_link_libraries(${name} PRIVATE ${F_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  get_filename_component(src_dir ${CMAKE_CURRENT_SOURCE_DIR}/${F_SOURCE} DIRECTORY)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz/${name}.target
+       CONTENT "$<TARGET_FILE:${name}> ${src_dir}\n")
+endfunction()
