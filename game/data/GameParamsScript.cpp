@@ -116,6 +116,13 @@ void GameParamsScript::Awake() {
     return ss != nullptr ? ss->UnixTime()
                          : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   };
+  InstallPlayerId();
+}
+
+// The back-end client may be created before or after the profile.
+void GameParamsScript::Start() { InstallPlayerId(); }
+
+void GameParamsScript::InstallPlayerId() {
   if (ServerScript* ss = Vexel::SS.get()) ss->playerIdSource = [] {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr ? gps->playerId : 0;

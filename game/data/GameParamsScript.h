@@ -217,6 +217,7 @@ class GameParamsScript : public engine::Behaviour {
   ~GameParamsScript() override;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   // Sizes the ownership and price tables once; nothing while initialized.
@@ -285,6 +286,7 @@ class GameParamsScript : public engine::Behaviour {
   static std::array<FastInventarExt, 6> FastInventarFromShort(std::span<const std::int16_t> data);
 
  private:
+  void InstallPlayerId();
   int SelectedSet() const;
   // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).
   int WeaponRows() const;
