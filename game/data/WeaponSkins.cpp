@@ -210,7 +210,7 @@ void WeaponSkins::Parse(const nlohmann::json& wpu) {
     auto found = wpu.find("w" + std::to_string(w));
     if (found == wpu.end()) continue;
     if (!found->is_string()) {
-      engine::Log::Warning("WeaponSkins: the setup of weapon " + std::to_string(w) + " is no text");
+      engine::Log::Warning("WeaponSkins: the setup \"w" + std::to_string(w) + "\" is no text");
       continue;
     }
     const WeaponParamsObj* weapon = is->Weapon(w);
