@@ -1,0 +1,50 @@
+// libFuzzer target for the profile data read from answers and peers (built by
+// scripts/fuzz). The first byte picks the reader: 0 the profile's weapon-skin,
+// kill-counter and unlock objects (JSON), 1 the quick slots' short form of
+// another player, anything else a skin code.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "game/data/DataTesting.h"
+#include "game/data/WeaponUpgrade.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Log::SetEcho(false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static vexel::testing::Profile* profile = new vexel::testing::Profile();
+  if (size == 0) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  switch (data[0]) {
+    case 0: {
+      const nlohmann::json j = nlohmann::json::parse(rest, nullptr, false);
+      vexel::WeaponSkins::Parse(j);
+      vexel::WeaponUpgrade::Parse(j);
+      vexel::ItemUnlock::Parse(j);
+      break;
+    }
+    case 1: {
+      std::vector<std::int16_t> shorts(rest.size() / 2);
+      for (size_t i = 0; i < shorts.size(); ++i)
+        shorts[i] = static_cast<std::int16_t>(static_cast<uint8_t>(rest[2 * i]) | (static_cast<uint8_t>(rest[2 * i + 1]) << 8));
+      (void)vexel::GameParamsScript::FastInventarFromShort(shorts);
+      break;
+    }
+    default: {
+      const int id = vexel::WeaponSkins::Intern(rest);
+      (void)vexel::WeaponSkins::GetBaseSkinid(id);
+      (void)vexel::WeaponSkins::IsStattrackSkin(id);
+      break;
+    }
+  }
+  (void)profile;
+  return 0;
+}
