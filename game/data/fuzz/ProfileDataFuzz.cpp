@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       vexel::WeaponSkins::Parse(j);
       vexel::WeaponUpgrade::Parse(j);
       vexel::ItemUnlock::Parse(j);
+      vexel::WeaponUpgrade::killcnt.clear();  // one answer's counters at a time
       break;
     }
     case 1: {
