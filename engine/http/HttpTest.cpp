@@ -166,6 +166,60 @@ TEST_F(HttpFixture, ImageDownloadDecodesPng) {
   EXPECT_EQ(bad->error(), "");
 }
 
+TEST_F(HttpFixture, RedirectsAreFollowedByRule) {
+  LocalServer other;
+  std::atomic<int> otherPosts{0};
+  other.server().Get("/final", [](const httplib::Request&, httplib::Response& res) { res.set_content("final", "text/plain"); });
+  other.server().Post("/final", [&](const httplib::Request&, httplib::Response&) { ++otherPosts; });
+  const std::string final = "http://localhost:" + std::to_string(other.port()) + "/final";
+  local.server().Get("/hop", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(final, 302); });
+  local.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 307); });
+  local.server().Get("/file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd", 302); });
+  local.server().Post("/hop", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(final, 307); });
+
+  auto hop = http.Get(local.Url("/hop"));
+  auto head = http.Head(local.Url("/hop"));
+  auto loop = http.Get(local.Url("/loop"));
+  auto file = http.Get(local.Url("/file"));
+  auto post = http.Post(local.Url("/hop"), HttpForm(), 10);
+  ASSERT_TRUE(Wait(hop) && Wait(head) && Wait(loop) && Wait(file) && Wait(post));
+
+  EXPECT_EQ(hop->error(), "");
+  EXPECT_EQ(hop->text(), "final");
+  EXPECT_EQ(hop->url(), local.Url("/hop"));  // the address asked for
+  EXPECT_EQ(head->responseCode(), 200);
+
+  struct Refused {
+    const std::shared_ptr<HttpRequest>& request;
+    std::string error;
+  } refused[] = {
+      {loop, "Redirect refused (HTTP/1.1 307): more than 8 redirects"},
+      {file, "Redirect refused (HTTP/1.1 302): not an http or https address"},
+      {post, "Redirect refused (HTTP/1.1 307): a form post follows no redirect"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(r.request->error(), r.error);
+    EXPECT_TRUE(r.request->isHttpError()) << r.error;
+    EXPECT_FALSE(r.request->isNetworkError()) << r.error;
+    EXPECT_TRUE(r.request->data().empty()) << r.error;
+  }
+  EXPECT_EQ(otherPosts.load(), 0);
+}
+
+TEST(HttpRedirect, NeverFromHttpsToHttp) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  } cases[] = {
+      {"http://a/x", "http://b/y", true},   {"http://a/x", "https://a/x", true},
+      {"https://a/x", "https://b/y", true}, {"https://a/x", "http://a/x", false},
+      {"HTTPS://a/x", "Http://a/x", false}, {"http://a/x", "ftp://a/x", false},
+      {"https://a/x", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Http::RedirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
 TEST(HttpEscape, RoundTripsAndDecodesForms) {
   struct Case {
     const char* plain;

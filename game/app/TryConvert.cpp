@@ -100,9 +100,12 @@ std::optional<F> ReadFloating(std::string_view text) {
   return value;
 }
 
-std::string JsonText(const nlohmann::json& j) {
-  // A text's own characters; any other value's JSON form (true, 12, [1]).
-  return j.is_string() ? j.get<std::string>() : j.dump();
+// The text a JSON value is read from. Only a string's text can hold a number:
+// booleans, arrays and objects never read as one, so they are not written out
+// (which would recurse once per level of a value from outside).
+std::string_view JsonText(const nlohmann::json& j) {
+  static const std::string kNone;
+  return j.is_string() ? std::string_view(j.get_ref<const std::string&>()) : std::string_view(kNone);
 }
 
 }  // namespace

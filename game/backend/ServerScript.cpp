@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -73,18 +74,6 @@ std::string HostOf(std::string_view url) {
   std::string authority = SplitUrl(url).authority;
   auto at = authority.rfind('@');
   return at == std::string::npos ? authority : authority.substr(at + 1);
-}
-
-// An address fit for a log or a screen: any user name and password taken out.
-std::string SafeAddress(std::string_view url) {
-  UrlParts parts = SplitUrl(url);
-  if (parts.scheme.empty()) return std::string(url);
-  auto at = parts.authority.rfind('@');
-  if (at == std::string::npos) return std::string(url);
-  std::string out(url);
-  auto start = parts.scheme.size() + 3;
-  out.erase(start, at + 1);
-  return out;
 }
 
 bool IsCredentialField(std::string_view key) {
@@ -179,15 +168,19 @@ void ServerScript::RequestObject(int q, std::string param, ServerCallback cb, bo
 
 std::shared_ptr<ServerScript::CoRequestPrecess> ServerScript::CoRequest(int v, RequestParams p, int timeout) {
   auto process = std::make_shared<CoRequestPrecess>();
-  ServerCallback store = [process](const std::string& text) {
-    process->ans = text;
+  ServerCallback store = [process, v](const std::string& text) {
     if (!text.empty() && (text[0] == '{' || text[0] == '[')) {
-      auto parsed = nlohmann::json::parse(text, nullptr, false);
-      if (parsed.is_discarded())
-        engine::Log::Error("CoRequest: the answer looks like JSON and does not parse");
-      else
-        process->jdata = std::move(parsed);
+      std::string why;
+      process->jdata = engine::ParseJson(text, &why);
+      if (!process->jdata) {
+        // A cut or broken answer fails the waiter instead of reaching it half read.
+        engine::Log::Error("Request " + std::to_string(v) + ": the answer is no JSON (" + why + ")");
+        process->failed = true;
+        process->error = "malformed answer";
+        return;
+      }
     }
+    process->ans = text;
   };
   auto r = Make(v, std::move(p), AnswerCallback(std::move(store)), nullptr, timeout);
   r->onDropped = [process](const std::string& why) {
@@ -280,36 +273,39 @@ void ServerScript::Deliver(PendingRequest& r, const engine::HttpRequest& www) {
       else if (code == "maintenance")
         screens->ServerMaintenance();
       else
-        screens->ServerError(Localize::T("server_error"), SafeAddress(www.url()) + ":" + text);
+        screens->ServerError(Localize::T("server_error"), engine::Http::SafeUrl(www.url()) + ":" + text);
       r.Drop(text);
       return;
     }
   }
 
+  if (const auto* json = std::get_if<JSONServerCallback>(&r.cb); json && *json) {
+    std::string why;
+    std::optional<nlohmann::json> parsed = engine::ParseJson(www.text(), &why);
+    if (!parsed) {
+      FailAnswer(r, "the answer is no JSON (" + why + ")");
+      return;
+    }
+    r.finished = true;
+    Guarded(r.code, [&] { (*json)(*parsed); });
+    return;
+  }
   r.finished = true;
-  std::visit(
-      [&](auto& cb) {
-        using T = std::decay_t<decltype(cb)>;
-        if constexpr (std::is_same_v<T, std::monostate>) {
-          return;
-        } else {
-          if (!cb) return;
-          if constexpr (std::is_same_v<T, ServerCallback>) {
-            Guarded(r.code, [&] { cb(www.text()); });
-          } else if constexpr (std::is_same_v<T, JSONServerCallback>) {
-            auto parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-            if (parsed.is_discarded()) {
-              engine::Log::Error("Request " + std::to_string(r.code) + ": the answer is no JSON: " +
-                                 www.text().substr(0, 200));
-              return;
-            }
-            Guarded(r.code, [&] { cb(parsed); });
-          } else {
-            Guarded(r.code, [&] { cb(body); });
-          }
-        }
-      },
-      r.cb);
+  if (const auto* text = std::get_if<ServerCallback>(&r.cb); text && *text)
+    Guarded(r.code, [&] { (*text)(www.text()); });
+  else if (const auto* bytes = std::get_if<ServerCallbackBytes>(&r.cb); bytes && *bytes)
+    Guarded(r.code, [&] { (*bytes)(body); });
+}
+
+void ServerScript::FailAnswer(PendingRequest& r, const std::string& why) {
+  // The answer itself stays out of the log: it may carry the token.
+  engine::Log::Error("Request " + std::to_string(r.code) + ": " + why);
+  if (r.cbFailed) {
+    r.finished = true;
+    Guarded(r.code, [&] { r.cbFailed("malformed answer"); });
+    return;
+  }
+  r.Drop("malformed answer");
 }
 
 void ServerScript::GiveUp(const Pending& r, const engine::HttpRequest& www) {
@@ -331,7 +327,7 @@ void ServerScript::ShowLinkError(const PendingRequest& r, const std::string& err
   RequestParams shown;
   for (const auto& [key, value] : r.params)
     if (!IsCredentialField(key)) shown[key] = value;
-  std::string detail = SafeAddress(address) + "?" + FormDebugUrl(shown);
+  std::string detail = engine::Http::SafeUrl(address) + "?" + FormDebugUrl(shown);
   if (auto* screens = BlockingScreens::current())
     screens->LinkError(error, detail);
   else
@@ -426,9 +422,11 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
       _ddosConfig = nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}};
       engine::Log::Info("No ddos.json on server");
     } else {
-      auto parsed = nlohmann::json::parse(www->data().begin(), www->data().end(), nullptr, false);
-      if (parsed.is_discarded() || !parsed.is_object()) {
-        engine::Log::Error("Back-off: " + ddosJson + " is no JSON object; request " + code + " dropped");
+      std::string why = "not an object";
+      std::optional<nlohmann::json> parsed = engine::ParseJson(www->text(), &why);
+      if (!parsed || !parsed->is_object()) {
+        engine::Log::Error("Back-off: " + ddosJson + " is no JSON object (" + why + "); request " + code +
+                           " dropped");
         r->Drop("dropped: bad back-off file");
         co_return;
       }
@@ -626,8 +624,9 @@ void ServerScript::LoadPlayersParams(const LoginIdentity& who, const RequestPara
 }
 
 void ServerScript::onLogin(const std::string& response) {
-  auto parsed = nlohmann::json::parse(response, nullptr, false);
-  bool ok = parsed.is_object() && parsed.contains("ok") && parsed["ok"].is_boolean() && parsed["ok"].get<bool>();
+  std::optional<nlohmann::json> parsed = engine::ParseJson(response);
+  bool ok = parsed && parsed->is_object() && parsed->contains("ok") && (*parsed)["ok"].is_boolean() &&
+            (*parsed)["ok"].get<bool>();
   if (!ok) engine::Log::Error("Bad login!");
 }
 

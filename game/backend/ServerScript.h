@@ -213,6 +213,8 @@ class ServerScript : public engine::Behaviour {
   engine::Routine PingDomains(std::string domainBad);
   engine::Routine HandleServerErrorCode(Pending request);
   void Deliver(PendingRequest& request, const engine::HttpRequest& www);
+  // An answer that arrived but cannot be read: the failure callback or the waiter hears of it.
+  void FailAnswer(PendingRequest& request, const std::string& why);
   void GiveUp(const Pending& request, const engine::HttpRequest& www);
   void ShowLinkError(const PendingRequest& request, const std::string& error, const std::string& address);
 
