@@ -130,7 +130,7 @@ std::shared_ptr<HttpRequest> Http::Start(std::string url, HttpMethod method, std
   r->maxBytes_ = maxAnswerBytes;
 
   auto fail = [&](std::string why) {
-    Log::Warning("Http: " + why + ": " + r->url_);
+    Log::Warning("Http: " + why + ": " + SafeUrl(r->url_));
     r->done_ = true;
     r->error_ = std::move(why);
     return r;
@@ -152,7 +152,8 @@ std::shared_ptr<HttpRequest> Http::Start(std::string url, HttpMethod method, std
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+  const int timeout = timeoutSeconds > 0 ? timeoutSeconds : std::max(1, defaultTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* bytes, size_t size, size_t count, void* user) -> size_t {
     auto* req = static_cast<HttpRequest*>(user);

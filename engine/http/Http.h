@@ -96,6 +96,7 @@ class HttpRequest {
 
 class Http : public WorldSystem {
  public:
+
   explicit Http(World& world);
   ~Http() override;
   Http(const Http&) = delete;
@@ -104,8 +105,10 @@ class Http : public WorldSystem {
   // The current world's system.
   static Http& Instance() { return World::Get().GetSystem<Http>(); }
 
-  // A time-out of 0 or less waits for ever. Only http and https addresses are taken;
-  // any other ends at once as a network error.
+  // Every transfer ends within its time-out; 0 or less stands for
+  // defaultTimeoutSeconds, since a server that never answers must not hold a
+  // waiter for ever. Only http and https addresses are taken; any other ends at
+  // once as a network error.
   //
   // Redirects: a form post follows none (its form may carry credentials; the
   // redirect ends as an HTTP error "Redirect refused"); GET and HEAD follow up to
@@ -116,6 +119,8 @@ class Http : public WorldSystem {
   // A GET whose answer, when it is a PNG image, is decoded into texture().
   std::shared_ptr<HttpRequest> GetTexture(std::string url, int timeoutSeconds = 0);
 
+  // The time-out of a transfer asked for with none (0 or less).
+  int defaultTimeoutSeconds = 60;
   // Answers longer than this end as a network error (default 64 MiB).
   uint64_t maxAnswerBytes = 64ull << 20;
 

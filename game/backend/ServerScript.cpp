@@ -5,17 +5,20 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/base/Format.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/http/Http.h"
+#include "engine/input/Input.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/BlockingScreens.h"
 #include "game/app/Localize.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
+#include "game/backend/BackendSettings.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/StartupUi.h"
 
@@ -112,6 +115,11 @@ void ServerScript::OnApplicationFocus(bool focused) {
 
 void ServerScript::Init() {
   if (initialized) return;
+  if (signingSeed.empty()) signingSeed = BackendSettings::Read(kSettingsRecord).signingSeed;
+  if (signingSeed.empty()) signingSeed = kDevelopmentSeed;
+  if (releaseBuild && signingSeed == kDevelopmentSeed)
+    engine::Log::Warning("ServerScript: this release build signs with the development seed; set \"signingSeed\" in " +
+                         std::string(kSettingsRecord));
   phpSecret = AuxFunc::GetMD5(signingSeed);
   initialized = true;
   Vexel::Register(Vexel::SS, this);
@@ -199,6 +207,14 @@ std::string ServerScript::FormDebugUrl(const RequestParams& params) {
     out += key + "=" + engine::Http::EscapeURL(*value) + "&";
   }
   return out;
+}
+
+void ServerScript::OnGUI() {
+  int frame = BusyIndicatorFrame();
+  if (frame < 0) return;
+  engine::imgui::GUI::set_depth(-10);
+  engine::imgui::GUI::DrawTexture(engine::Rect(static_cast<float>(engine::Screen::width()) - 64, 0, 64, 64),
+                                  waitingTex[static_cast<size_t>(frame)].get());
 }
 
 int ServerScript::BusyIndicatorFrame() const {
@@ -439,7 +455,11 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
     r->Drop("dropped: bad back-off file");
     co_return;
   }
-  float delay = data::TryConvert::ToFloat(config["delay"]);
+  const float asked = data::TryConvert::ToFloat(config["delay"]);
+  const float delay = std::clamp(asked, kMinBackoffDelay, kMaxBackoffDelay);
+  if (delay != asked)
+    engine::Log::Warning("Back-off: the delay of " + engine::FormatNumber(asked, "G") + " s is clamped to " +
+                         engine::FormatNumber(delay, "G") + " s");
   // Only the text "true" turns it on; a JSON true reads "True".
   DDOSMode = config["active"].is_string() && config["active"].get_ref<const std::string&>() == "true";
   if (!DDOSMode) {
@@ -506,7 +526,7 @@ std::optional<std::chrono::local_seconds> ServerScript::ParseServerTimezone(std:
 // Keep-alive
 
 void ServerScript::Configure() {
-  engine::Log::Info("PHP: " + phpServer);
+  engine::Log::Info("PHP: " + engine::Http::SafeUrl(phpServer));
   if (imHereScheduled_) return;
   imHereScheduled_ = static_cast<bool>(StartRoutine(ImHereSchedule()));
 }
@@ -521,6 +541,14 @@ engine::Routine ServerScript::ImHereSchedule() {
 }
 
 void ServerScript::ImHere() {
+  if (imHereInFlight()) {
+    engine::Log::Info("ImHere: skipped, one is in flight");
+    return;
+  }
+  if (engine::Time::time() < imHereRetryAt_) {
+    engine::Log::Info("ImHere: skipped, a retry after failures is waiting");
+    return;
+  }
   // Focus gains and restarts right after an answered keep-alive add nothing.
   if (imHereSent_ && _imhereBadCnt == 0 && engine::Time::time() < _lastImhereTime + ImHereTimeout) {
     engine::Log::Info("ImHere: skipped, the last one was answered recently");
@@ -529,16 +557,20 @@ void ServerScript::ImHere() {
   StartImHere();
 }
 
+bool ServerScript::imHereInFlight() const {
+  auto pending = imHerePending_.lock();
+  return pending && !pending->finished;
+}
+
 void ServerScript::StartImHere() {
+  if (imHereInFlight()) return;  // never two at a time
   if (_imhere) StopRoutine(_imhere);
   _imhere = {};
+  imHereRetryAt_ = -1;
   if (playerId() > 0) _imhere = StartRoutine(ImHereRoutine());
 }
 
 engine::Routine ServerScript::ImHereRoutine() {
-  if (playerId() == 0) co_return;
-  _lastImhereTime = engine::Time::time();
-  imHereSent_ = true;
   ServerCallback answer = [this](const std::string& text) {
     if (text == "0") {
       if (auto* screens = BlockingScreens::current())
@@ -552,15 +584,25 @@ engine::Routine ServerScript::ImHereRoutine() {
   ServerCallback failed = [this](const std::string& error) {
     engine::Log::Warning("Im here error " + error + ", invoke cnt " + std::to_string(_imhereBadCnt));
     ++_imhereBadCnt;
-    if (_imhereBadCnt >= 3) restartImHere_ = true;
   };
-  engine::Routine request =
-      _Request(Make(ToInt(ServerRequestCode::ImHere), {}, AnswerCallback(std::move(answer)), std::move(failed), 30));
-  co_await std::move(request);
-  if (restartImHere_) {
-    restartImHere_ = false;
-    _imhere = {};  // this routine ends here; the new one takes its place
-    if (playerId() > 0) _imhere = StartRoutine(ImHereRoutine());
+  while (playerId() != 0) {
+    _lastImhereTime = engine::Time::time();
+    imHereSent_ = true;
+    {
+      Pending pending = Make(ToInt(ServerRequestCode::ImHere), {}, AnswerCallback(answer), failed, 30);
+      imHerePending_ = pending;
+      engine::Routine request = _Request(std::move(pending));
+      co_await std::move(request);
+    }
+    if (_imhereBadCnt < 3) co_return;
+    // A server that keeps failing gets ever fewer keep-alives, not one a frame.
+    const int extra = std::min(_imhereBadCnt - 3, 16);
+    const float delay = std::min(ImHereTimeout, kImHereRetryDelay * static_cast<float>(1 << extra));
+    engine::Log::Warning("ImHere: " + std::to_string(_imhereBadCnt) + " failures in a row, next try in " +
+                         engine::FormatNumber(delay, "0.#") + " s");
+    imHereRetryAt_ = engine::Time::time() + delay;
+    co_await engine::WaitForSeconds(delay);
+    imHereRetryAt_ = -1;
   }
 }
 
