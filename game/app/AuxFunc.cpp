@@ -68,8 +68,8 @@ bool IsBase64Char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-// Strict standard Base64; white space between groups is skipped, as the runtime's
-// own decoder does.
+// Strict standard Base64: the RFC 4648 alphabet with "=" padding only at the end.
+// White space anywhere is skipped, since keys and signatures come wrapped in lines.
 std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());

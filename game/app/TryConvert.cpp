@@ -93,7 +93,9 @@ std::optional<F> ReadFloating(std::string_view text) {
   F value{};
   auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    if (magnitude < 0) return clean.front() == '-' ? -F(0) : F(0);  // too small: zero, as the runtime reads it
+    // Too small to hold: it reads as a zero of its sign, since a value that close
+    // to zero is one. Too large stays unreadable.
+    if (magnitude < 0) return clean.front() == '-' ? -F(0) : F(0);
     return std::nullopt;
   }
   if (ec != std::errc() || end != clean.data() + clean.size()) return std::nullopt;
