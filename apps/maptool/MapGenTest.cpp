@@ -8,7 +8,9 @@
 #include <iterator>
 
 #include "engine/core/Testing.h"
+#include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
+#include "game/world/DefaultBlockAssets.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/WorldTesting.h"
 
@@ -20,8 +22,8 @@ struct Loaded {
   WorldCubes* cubes = nullptr;
   int32_t status = 0;
 
-  explicit Loaded(const std::vector<uint8_t>& blob) {
-    CubeGen::ASS = testing::MakeAssets(257, 120);
+  explicit Loaded(const std::vector<uint8_t>& blob, std::shared_ptr<CubeGenAssets> assets = nullptr) {
+    CubeGen::ASS = assets ? assets : testing::MakeAssets(257, 120);
     cubes = &world.Spawn("WorldCubes").AddComponent<WorldCubes>();
     status = cubes->LoadWorld(blob);
     CubeGen::ASS = nullptr;
@@ -40,6 +42,24 @@ TEST(MapGen, EveryMapLoadsWhole) {
       for (int y = 0; y < l.cubes->sizeY; y += 2)
         for (int z = 0; z < l.cubes->sizeZ; z += 3)
           ASSERT_EQ(l.cubes->cubeTypes.get(x, y, z), map.grid->get(x, y, z));
+  }
+}
+
+// With the client's block table every block of every map is drawn.
+TEST(MapGen, EveryBlockIsDrawn) {
+  for (const GeneratedMap& map : AllMaps()) {
+    SCOPED_TRACE(map.name);
+    auto assets = MakeDefaultBlockAssets();
+    assets->blockPrefab = nullptr;
+    Loaded l(map.Blob(), assets);
+    for (int x = 0; x < l.cubes->sizeX; ++x)
+      for (int y = 0; y < l.cubes->sizeY; ++y)
+        for (int z = 0; z < l.cubes->sizeZ; ++z) {
+          const int t = map.grid->get(x, y, z);
+          const CubeDrawTypes draw = l.cubes->DrawType(t);
+          if (t == 0 || draw == CubeDrawTypes::water) continue;
+          ASSERT_TRUE(BlockScript::Drawn(draw, assets->blockTypes[static_cast<size_t>(t)].atlas)) << t;
+        }
   }
 }
 

@@ -7,7 +7,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "game/world/BlockScript.h"
-#include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
 
@@ -63,7 +62,7 @@ void BlockScript::RecreateWaterMeshObjIfNeed(int size) {
   }
   if (size == 0) return;
   engine::SceneObject* made =
-      MakeMeshObj(waterMeshObjPrefab, CubeGen::ASS ? CubeGen::ASS->waterAnimMat : nullptr, "water");
+      MakeMeshObj(waterMeshObjPrefab, Assets() ? Assets()->waterAnimMat : nullptr, "water");
   if (!made) return;
   meshFilterWater = made->GetComponent<engine::MeshFilter>();
   GiveWaterArrays(*meshFilterWater->sharedMesh, size);

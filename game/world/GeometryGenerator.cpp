@@ -10,7 +10,6 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/render/Mesh.h"
-#include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/shapes/BuiltInShapes.h"
 #include "game/world/shapes/ShapeRegistry.h"
@@ -196,18 +195,16 @@ class LightOrder {
 GeometryGenerator::GeometryGenerator() = default;
 
 void GeometryGenerator::Init() {
-  if (!CubeGen::ASS) {
-    // Nothing to build with; forget the last world rather than keep a dangling one.
-    WH = nullptr;
-    blockTypes = nullptr;
-    return;
-  }
-  WH = CubeGen::WCS.get();
-  blockTypes = &CubeGen::ASS->blockTypes;
   if (!isInitialized) {
     PrepareShapes();
     isInitialized = true;
   }
+}
+
+void GeometryGenerator::SetWorld(const WorldCubes* world) {
+  WH = world;
+  const CubeGenAssets* assets = world ? world->assets().get() : nullptr;
+  blockTypes = assets ? &assets->blockTypes : nullptr;
 }
 
 void GeometryGenerator::PrepareShapes() {
@@ -309,14 +306,10 @@ uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
 }
 
 bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) const {
-  if (neighbour & kOutside) return true;
-  const int nt = Type(neighbour), dtN = Draw(neighbour);
-  // Only a solid neighbour hides faces of another block type.
-  if (nt != Type(cell) && dtN != kSolid) return false;
-  const int nd = Data(neighbour), d = Data(cell);
-  const int a = sideCodes_[static_cast<size_t>(nd)][static_cast<size_t>(side)];
-  const int b = sideCodes_[static_cast<size_t>(d)][static_cast<size_t>(side)];
-  return (dtN != kNone && a == 2 && b == 2) || (nd == d && a == 1) || (a == 2 && b == 1);
+  const int d = Data(cell), nd = Data(neighbour);
+  const SideNeighbour n{(neighbour & kOutside) == 0, Type(neighbour), nd, Draw(neighbour)};
+  return ShapeRegistry::FaceHidden(Type(cell), d, sideCodes_[static_cast<size_t>(d)][static_cast<size_t>(side)], n,
+                                   sideCodes_[static_cast<size_t>(nd)][static_cast<size_t>(side)]);
 }
 
 int GeometryGenerator::FaceMask(int x, int y, int z) const {
@@ -504,7 +497,11 @@ void GeometryGenerator::collect() {
   numTriangles = numVerts = 0;
   passEnd_ = 0;
   Init();
-  if (!WH || !WH->initialized || !blockTypes) return;
+  if (!WH || !WH->initialized || !blockTypes) {
+    if (!noWorldLogged_) engine::Log::Error("GeometryGenerator: no sized world to mesh; SetWorld names it");
+    noWorldLogged_ = true;
+    return;
+  }
   BuildTypeInfo();
   // The box, cut to whole cells and to the world: cells past the world's
   // size are storage, not world.

@@ -136,8 +136,9 @@ void WorldCubes::Init(int x, int y, int z, bool /*needCreateTex*/) {
   nBlocksZ = (z + 15) / 16;
 
   cubes.assign(static_cast<size_t>(x) * y * z, CubeStruct{});
+  // Columns of the old size go with their scene objects and meshes.
   for (Column& c : blocks_)
-    if (c.component) engine::Object::Destroy(c.component.get());
+    if (c.component) engine::Object::Destroy(&c.component->gameObject());
   blocks_.assign(static_cast<size_t>(nBlocksX) * nBlocksY * nBlocksZ, Column{});
   lightSurface.assign(static_cast<size_t>(x) * z, 0);
   for (LightData* layer : {&sunLight, &lightR, &lightG, &lightB}) layer->EnsureAllocated(x, y, z);
@@ -252,7 +253,7 @@ void WorldCubes::RedrawWorld() {
             if (made) engine::Object::Destroy(made);
             continue;
           }
-          column->SetBlock({16 * i, j * blockSizeY, 16 * k},
+          column->SetBlock(*this, {16 * i, j * blockSizeY, 16 * k},
                            {std::min(16, sizeX - 16 * i), blockSizeY, std::min(16, sizeZ - 16 * k)});
           slot.component = dynamic_cast<engine::Component*>(column);
           slot.column = column;
