@@ -219,9 +219,7 @@ bool WorldCubes::ColumnHasBlocks(int i, int j, int k) const {
     for (int y = lo; y < hi; ++y)
       for (int n = 0; n < 256; ++n) {
         if (16 * i + (n & 15) >= sizeX || 16 * k + (n >> 4) >= sizeZ) continue;  // storage past the world
-        int idx = 256 * (y & 15) + n;
-        if (c->type[idx] != 0) return true;
-        if (c->xtype && (c->xtype[idx >> 1] >> ((idx & 1) * 4) & 15) != 0) return true;
+        if (c->typeAt(256 * (y & 15) + n) != 0) return true;
       }
   }
   return false;
