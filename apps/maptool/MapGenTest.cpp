@@ -63,10 +63,10 @@ TEST(MapGen, EveryBlockIsDrawn) {
   }
 }
 
-TEST(MapGen, TerrainHasHillsWaterAndSunlitGround) {
+TEST(MapGen, TerrainHasHillsWaterShapesAndSunlitGround) {
   GeneratedMap map = Terrain();
   Loaded l(map.Blob());
-  int water = 0, highest = 0, lowest = 64, litGround = 0;
+  int water = 0, shaped = 0, highest = 0, lowest = 64, litGround = 0;
   for (int x = 1; x < 127; ++x)
     for (int z = 1; z < 127; ++z) {
       int top = 0;
@@ -74,12 +74,14 @@ TEST(MapGen, TerrainHasHillsWaterAndSunlitGround) {
         int t = map.grid->get(x, y, z);
         if (t == kWater) ++water;
         else if (t != 0) top = y;
+        if (t != 0 && t != kWater && map.grid->getdata(x, y, z) != 0) ++shaped;
       }
       highest = std::max(highest, top);
       lowest = std::min(lowest, top);
       if (l.cubes->sunLight.get(x, top + 1, z) == 240) ++litGround;
     }
   EXPECT_GT(water, 1000);
+  EXPECT_GT(shaped, 500);
   EXPECT_GT(highest - lowest, 12);
   EXPECT_EQ(litGround, 126 * 126);
 }
