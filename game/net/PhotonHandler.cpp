@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/net/DizuvoNetwork.h"
+#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 
@@ -92,5 +93,7 @@ bool PhotonHandler::FallbackSendAckThread() {
     peer->SendAcksOnly();
   return true;
 }
+
+ENGINE_MESSAGES_TABLE(PhotonHandler, OnJoinedRoom, OnCreatedRoom)
 
 }  // namespace vexel

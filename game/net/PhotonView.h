@@ -95,7 +95,6 @@ class PhotonView : public Photon::NetComponent {
  private:
   void SerializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info);
   void DeserializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info);
-  ENGINE_MESSAGES(PhotonView, OnMasterClientSwitched)
-};
+  ENGINE_MESSAGES(PhotonView)};
 
 }  // namespace vexel
