@@ -13,6 +13,7 @@
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/WeaponSkins.h"
+#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 
@@ -514,5 +515,7 @@ void ItemUnlock::Parse(const nlohmann::json& unl) {
     }
   }
 }
+
+ENGINE_MESSAGES_TABLE(InventoryScript, onAssetsLoaded)
 
 }  // namespace vexel

@@ -178,7 +178,7 @@ class InventoryScript : public engine::Behaviour {
   int _inventoryPageType = 0;
   std::optional<std::vector<std::shared_ptr<ExpCardObj>>> _expCards;
   std::optional<std::vector<std::shared_ptr<WeaponParamsObj>>> _availableWeapons;
-  ENGINE_MESSAGES(InventoryScript, onAssetsLoaded);
+  ENGINE_MESSAGES(InventoryScript)
 };
 
 // The profile answer's weapon-experience unlock object.

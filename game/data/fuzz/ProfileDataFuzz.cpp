@@ -1,7 +1,8 @@
 // libFuzzer target for the profile data read from answers and peers (built by
 // scripts/fuzz). The first byte picks the reader: 0 the profile's weapon-skin,
-// kill-counter and unlock objects (JSON), 1 the quick slots' short form of
-// another player, anything else a skin code.
+// kill-counter and unlock objects, 1 the quick slots' short form of another
+// player, 2 a skin code, 3 to 8 the meta-game tables (offers, packs, clans,
+// missions, tasks, characters), each fed the rest as JSON.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +13,12 @@
 
 #include "engine/base/Log.h"
 #include "game/data/DataTesting.h"
+#include "game/data/Clans.h"
+#include "game/data/MissionBox.h"
+#include "game/data/OfferBox.h"
+#include "game/data/PackBox.h"
+#include "game/data/PlayerChars.h"
+#include "game/data/TaskBox.h"
 #include "game/data/WeaponUpgrade.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -39,6 +46,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)vexel::GameParamsScript::FastInventarFromShort(shorts);
       break;
     }
+    case 3: vexel::OfferBox::init(nlohmann::json::parse(rest, nullptr, false), 1'800'000'000); break;
+    case 4:
+      vexel::PackBox::parse(nlohmann::json::parse(rest, nullptr, false));
+      (void)vexel::PackBox::list(nullptr, true);
+      (void)vexel::PackBox::SelectBlackMarketPacks();
+      break;
+    case 5: {
+      const nlohmann::json j = nlohmann::json::parse(rest, nullptr, false);
+      (void)vexel::data::Clans::parse(j);
+      (void)vexel::data::Clans::parseMembers(j);
+      (void)vexel::data::Clans::parseWars(j);
+      (void)vexel::data::Clans::parseXRef(j);
+      vexel::data::Clans::Reset();
+      break;
+    }
+    case 6:
+      vexel::data::MissionBox::parse(nlohmann::json::parse(rest, nullptr, false));
+      vexel::data::MissionBox::updateMissions();
+      for (const auto& m : vexel::data::MissionBox::missions) (void)vexel::data::MissionBox::GetMissionDesc(m);
+      break;
+    case 7:
+      vexel::data::TaskBox::parse(nlohmann::json::parse(rest, nullptr, false));
+      for (const auto& t : vexel::data::TaskBox::tasks) (void)t->isFinished();
+      break;
+    case 8: vexel::PlayerChars::parse(nlohmann::json::parse(rest, nullptr, false)); break;
     default: {
       const int id = vexel::WeaponSkins::Intern(rest);
       (void)vexel::WeaponSkins::GetBaseSkinid(id);
