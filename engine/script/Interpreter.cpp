@@ -1,5 +1,6 @@
 #include "engine/script/Interpreter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -304,6 +305,25 @@ lua_State* Interpreter::state() const { return ActiveState(*core_); }
 int64_t Interpreter::instructionsUsed() const { return core_->spent; }
 
 size_t Interpreter::memoryInUse() const { return core_->used; }
+
+std::shared_ptr<HostMemory> Interpreter::NewHostMemory() { return std::make_shared<HostMemory>(core_); }
+
+HostMemory::~HostMemory() { core_->used -= bytes_; }
+
+bool HostMemory::Grow(size_t bytes) {
+  StateCore& core = *core_;
+  // Host memory counts whether or not a script runs: it is made for one.
+  if (core.limit != 0 && (bytes > core.limit || core.used > core.limit - bytes)) return false;
+  core.used += bytes;
+  bytes_ += bytes;
+  return true;
+}
+
+void HostMemory::Shrink(size_t bytes) {
+  bytes = std::min(bytes, bytes_);
+  core_->used -= bytes;
+  bytes_ -= bytes;
+}
 
 CallResult Interpreter::Load(std::string_view code, std::string_view chunkName) {
   CallResult out;
