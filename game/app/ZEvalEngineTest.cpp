@@ -134,6 +134,7 @@ TEST_F(ZEvalEngineTest, ServerScriptsStayInTheSandbox) {
       {"__req_j('com.example.Hidden')", "Java class 'com.example.Hidden' is not available to scripts"},
       {"while true do end", "budget"},
       {"local t = {} t[1] = t t.x = t return t", "holds itself"},
+      {"return string.rep('a', 150):find('.-.-.-.-b')", "string pattern work ran past its budget"},
   };
   for (const Case& c : cases) {
     LogCapture log;
