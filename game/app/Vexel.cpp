@@ -10,8 +10,7 @@
 #include "game/app/CachedObject.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
-#include "game/backend/ServerScript.h"
-#include "game/combat/AutoDestroyScript.h"
+#include "game/app/TimedRemoval.h"
 
 namespace vexel {
 
@@ -34,6 +33,11 @@ engine::Ref<AssetsScript6> Vexel::ASS6;
 engine::Ref<AssetsScript8> Vexel::ASS8;
 bool Vexel::_banned = false;
 
+VexelLinks& Vexel::links() {
+  static VexelLinks links;
+  return links;
+}
+
 void Vexel::SendMonoMessage(std::string_view method, std::initializer_list<engine::Value> parameters) {
   SendMonoMessage(method, engine::ValueArray(parameters));
 }
@@ -54,8 +58,8 @@ std::shared_ptr<engine::Object> Vexel::Load(std::string_view path, const engine:
     for (const auto& entry : OH->photonObjects)
       if (auto t = entry.lock(); t && t->name() == path) return t;
   }
-  if (SS) {
-    if (auto asset = SS->loadResource(path, *kind.type)) return asset;
+  if (const auto& packs = links().loadFromPacks) {
+    if (auto asset = packs(path, *kind.type)) return asset;
   }
   auto builtIn = engine::World::Get().FindResource(path);
   if (builtIn && kind.accepts(*builtIn)) return builtIn;
@@ -91,7 +95,7 @@ engine::AudioSource* TakeSound(const std::shared_ptr<engine::Template>& prototyp
 
 void SetRemovalTime(engine::SceneObject& copy, const std::shared_ptr<engine::AudioClip>& clip) {
   if (!clip) return;
-  if (auto* removal = copy.GetComponent<AutoDestroyScript>()) removal->timeToDestroy = clip->length();
+  if (auto* removal = copy.GetComponent<TimedRemoval>()) removal->SetTimeToDestroy(clip->length());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // The registry of the game's long-lived singletons, and the services every
 // subsystem uses: broadcasts by method name, asset lookup by name and pooled
 // sound playback. Main thread only.
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 
@@ -35,9 +37,20 @@ class AssetBundle5;
 class AssetsScript6;
 class AssetsScript8;
 
+// What the registry's services need from the libraries above it. The back-end
+// client installs both when it starts; until then packs give nothing and the
+// signing secret is "".
+struct VexelLinks {
+  std::function<std::shared_ptr<engine::Object>(std::string_view path, const std::type_info& kind)>
+      loadFromPacks;                        // ServerScript.loadResource
+  std::function<std::string()> signingSecret;  // ServerScript.phpSecret
+};
+
 class Vexel {
  public:
   Vexel() = delete;
+
+  static VexelLinks& links();
 
   // Fields read as null until their owner registers, and again once it is gone.
   static engine::Ref<ObjectsHolderScript> OH;

@@ -19,7 +19,7 @@ struct Receiver : engine::Behaviour {
   std::vector<std::string> got;
   void ItemsCubesUpdate() { got.push_back("none"); }
   void Take(const Value& v) { got.push_back(v.ToString()); }
-  ENGINE_MESSAGES(Receiver, ItemsCubesUpdate, Take)
+  ENGINE_MESSAGES_INLINE(Receiver, ItemsCubesUpdate, Take)
 };
 
 struct Broadcasts : ::testing::Test {
