@@ -1,5 +1,7 @@
 #include "game/backend/ServerScript.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -179,14 +181,15 @@ std::shared_ptr<ServerScript::CoRequestPrecess> ServerScript::CoRequest(int v, R
   ServerCallback store = [process, v](const std::string& text) {
     if (!text.empty() && (text[0] == '{' || text[0] == '[')) {
       std::string why;
-      process->jdata = engine::ParseJson(text, &why);
-      if (!process->jdata) {
+      std::optional<nlohmann::json> parsed = engine::ParseJson(text, &why);
+      if (!parsed) {
         // A cut or broken answer fails the waiter instead of reaching it half read.
         engine::Log::Error("Request " + std::to_string(v) + ": the answer is no JSON (" + why + ")");
         process->failed = true;
         process->error = "malformed answer";
         return;
       }
+      process->jdata = std::make_shared<const nlohmann::json>(std::move(*parsed));
     }
     process->ans = text;
   };
@@ -435,7 +438,8 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
     www = engine::Http::Instance().Get(phpServer + ddosJson, 30);
     co_await engine::WaitUntil([w = www.get()] { return w->isDone(); });
     if (!www->error().empty()) {
-      _ddosConfig = nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}};
+      _ddosConfig = std::make_shared<const nlohmann::json>(
+          nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}});
       engine::Log::Info("No ddos.json on server");
     } else {
       std::string why = "not an object";
@@ -446,7 +450,7 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
         r->Drop("dropped: bad back-off file");
         co_return;
       }
-      _ddosConfig = std::move(parsed);
+      _ddosConfig = std::make_shared<const nlohmann::json>(std::move(*parsed));
     }
   }
   const nlohmann::json& config = *_ddosConfig;
