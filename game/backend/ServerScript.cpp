@@ -96,12 +96,28 @@ void Guarded(int code, F&& call) {
   }
 }
 
+// The registry's links to this client, read through Vexel::SS at each call.
+void InstallVexelLinks() {
+  VexelLinks& links = Vexel::links();
+  links.loadFromPacks = [](std::string_view path, const std::type_info& kind) -> std::shared_ptr<engine::Object> {
+    ServerScript* ss = Vexel::SS.get();
+    return ss ? ss->loadResource(path, kind) : nullptr;
+  };
+  links.signingSecret = [] {
+    ServerScript* ss = Vexel::SS.get();
+    return ss ? ss->phpSecret : std::string();
+  };
+}
+
 }  // namespace
 
 ServerScript::ServerScript() = default;
 ServerScript::~ServerScript() = default;
 
-void ServerScript::Awake() { Vexel::Register(Vexel::SS, this); }
+void ServerScript::Awake() {
+  Vexel::Register(Vexel::SS, this);
+  InstallVexelLinks();
+}
 
 void ServerScript::Start() {
   Init();
@@ -125,6 +141,7 @@ void ServerScript::Init() {
   phpSecret = AuxFunc::GetMD5(signingSeed);
   initialized = true;
   Vexel::Register(Vexel::SS, this);
+  InstallVexelLinks();
 }
 
 std::string ServerScript::RequestAddress() const { return phpServer + mainPhpScript; }
@@ -513,11 +530,15 @@ std::optional<std::chrono::local_seconds> ServerScript::ParseServerTimezone(std:
   int n = std::sscanf(text.c_str(), "%d-%u-%u %u:%u:%u%c", &y, &mo, &d, &h, &mi, &s, &tail);
   if (n != 6 && n != 3) return std::nullopt;
   if (n == 3) h = mi = s = 0;
+  // Four-digit years, as every date text of the game has; the seconds then stay
+  // far inside every clock's range.
+  if (y < 1 || y > 9999) return std::nullopt;
   std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(mo), std::chrono::day(d)};
   if (!date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
   auto utc = std::chrono::sys_days(date) + std::chrono::hours(h) + std::chrono::minutes(mi) + std::chrono::seconds(s) -
              std::chrono::seconds(offsetServetTime);
-  std::time_t t = std::chrono::system_clock::to_time_t(utc);
+  // Seconds as they are: the system clock's nanoseconds reach only the years 1678-2262.
+  std::time_t t = static_cast<std::time_t>(utc.time_since_epoch().count());
   std::tm local{};
   if (!localtime_r(&t, &local)) return std::nullopt;
   std::chrono::year_month_day ld{std::chrono::year(local.tm_year + 1900), std::chrono::month(local.tm_mon + 1),
