@@ -81,10 +81,12 @@ std::string Preview(const nlohmann::json& got) {
   constexpr size_t kShown = 60;
   if (got.is_array()) return "[" + std::to_string(got.size()) + " elements]";
   if (got.is_object()) return "{" + std::to_string(got.size()) + " fields}";
+  // A cut may split a UTF-8 sequence: written with a replacement character, not thrown.
+  auto write = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
   if (got.is_string() && got.get_ref<const std::string&>().size() > kShown) {
-    return nlohmann::json(got.get_ref<const std::string&>().substr(0, kShown - 3)).dump() + "...";
+    return write(nlohmann::json(got.get_ref<const std::string&>().substr(0, kShown - 3))) + "...";
   }
-  return got.dump();
+  return write(got);
 }
 
 void Fail(const Path& path, std::string_view expected, Node node) {
