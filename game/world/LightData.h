@@ -30,6 +30,13 @@ class NibbleAreas {
     uint8_t b = area[ByteIndex(x, y, z)];
     return (x & 1) ? (b >> 4) : (b & 15);
   }
+  // For a cell known to lie inside the area array: no range check.
+  int ReadNibbleInside(int x, int y, int z) const {
+    const auto& area = Area(x, y, z);
+    if (!area) return 0;
+    const uint8_t b = area[ByteIndex(x, y, z)];
+    return (x & 1) ? (b >> 4) : (b & 15);
+  }
   // createArea: whether a missing area is made for this write.
   void WriteNibble(int x, int y, int z, int nibble, bool createArea, const char* layer) {
     if (!Contains(x, y, z)) {
@@ -67,6 +74,8 @@ class LightData : public detail::NibbleAreas {
   LightData(int x, int y, int z) { EnsureAllocated(x, y, z); }
 
   uint8_t get(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibble(x, y, z, "LightData") << 4); }
+  // get for a cell the caller keeps inside the layer (every world cell is).
+  uint8_t getInside(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibbleInside(x, y, z) << 4); }
   // A value below 16 makes no area.
   void set(int x, int y, int z, uint8_t value) { WriteNibble(x, y, z, value >> 4, value >= 16, "LightData"); }
 };
