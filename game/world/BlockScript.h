@@ -19,7 +19,7 @@ namespace engine {
 class Material;
 class Mesh;
 class MeshFilter;
-} // namespace engine
+}  // namespace engine
 
 namespace vexel {
 
@@ -27,7 +27,7 @@ class CubeGenAssets;
 class WorldCubes;
 
 class BlockScript : public engine::Behaviour, public ChunkColumn {
-public:
+ public:
   // Written geometry of one mesh: the meshes hold whole buffers with a zeroed
   // tail, these say how much of them is real.
   struct MeshCounts {
@@ -38,37 +38,30 @@ public:
   // Where rebuild time goes, summed over every chunk component since the last
   // reset (the main job prints it).
   struct Timings {
-    double meshSeconds =
-        0; // solid, transparent and lava geometry, handed to the meshes
-    double waterSeconds = 0;    // the water meshes
-    double colliderSeconds = 0; // collision meshes set and rebuilt
-    double lightSeconds = 0;    // vertex colours
+    double meshSeconds = 0;      // solid, transparent and lava geometry, handed to the meshes
+    double waterSeconds = 0;     // the water meshes
+    double colliderSeconds = 0;  // collision meshes set and rebuilt
+    double lightSeconds = 0;     // vertex colours
   };
   static Timings timings;
 
   // The atlases the column's passes draw: cells of draw type solid on atlas 0
-  // or 2, transparent on 1, lava on -2. A cell of any other pair is never
-  // drawn.
+  // or 2, transparent on 1, lava on -2. A cell of any other pair is never drawn.
   static constexpr std::array<int, 2> kSolidAtlases = {0, 2};
   static constexpr int kTransparentAtlas = 1;
   static constexpr int kLavaAtlas = -2;
   static bool Drawn(CubeDrawTypes draw, int atlas) {
     switch (draw) {
-    case CubeDrawTypes::solid:
-      return atlas == kSolidAtlases[0] || atlas == kSolidAtlases[1];
-    case CubeDrawTypes::transparent:
-      return atlas == kTransparentAtlas;
-    case CubeDrawTypes::lava:
-      return atlas == kLavaAtlas;
-    default:
-      return false;
+      case CubeDrawTypes::solid: return atlas == kSolidAtlases[0] || atlas == kSolidAtlases[1];
+      case CubeDrawTypes::transparent: return atlas == kTransparentAtlas;
+      case CubeDrawTypes::lava: return atlas == kLavaAtlas;
+      default: return false;
     }
   }
 
   // The one generator of every chunk component.
   static inline map::GeometryGenerator _geometryGenerator;
-  static constexpr engine::Vector3 sunDef{-0.3481553f, -0.8703883f,
-                                          -0.3481553f};
+  static constexpr engine::Vector3 sunDef{-0.3481553f, -0.8703883f, -0.3481553f};
 
   engine::Ref<WorldCubes> WCS;
   bool isInitialized = false;
@@ -80,9 +73,7 @@ public:
   engine::Ref<engine::MeshFilter> lavaMeshFilter;
   int numTransVerts = 0;
   int numWaterVerts = 0;
-  std::array<engine::Ref<engine::MeshFilter>,
-             map::GeometryGenerator::kAtlasCount>
-      meshFiltersSolid;
+  std::array<engine::Ref<engine::MeshFilter>, map::GeometryGenerator::kAtlasCount> meshFiltersSolid;
   engine::Ref<engine::MeshFilter> meshFilterTrans;
   engine::Ref<engine::MeshFilter> meshFilterWater;
   std::array<engine::Color32, 4> _colors{};
@@ -90,10 +81,8 @@ public:
   engine::Color nowSun;
 
   // ChunkColumn: the box from `start` over `size` cells of `world`.
-  void SetBlock(WorldCubes &world, engine::Vector3Int start,
-                engine::Vector3Int size) override;
-  void SetBlock(const engine::Vector3 &_startCube,
-                const engine::Vector3 &_endCube);
+  void SetBlock(WorldCubes& world, engine::Vector3Int start, engine::Vector3Int size) override;
+  void SetBlock(const engine::Vector3& _startCube, const engine::Vector3& _endCube);
   void Init();
   void RefreshMeshes() override;
   void RefreshSolidMesh();
@@ -105,8 +94,7 @@ public:
   void OnDestroy() override;
 
   // The light of the cell at `pos` for a face with `normal`.
-  engine::Color32 calcColor(const engine::Vector3 &pos,
-                            const engine::Vector3 &normal) const;
+  engine::Color32 calcColor(const engine::Vector3& pos, const engine::Vector3& normal) const;
   // The light of cell (x, y, z), turned by `toSun` (minus the sun direction
   // dotted with the face normal) above the lowest quality.
   engine::Color32 CellLight(int x, int y, int z, float toSun) const;
@@ -118,56 +106,47 @@ public:
     engine::Color sun;
     std::array<std::array<std::array<uint8_t, 16>, 16>, 3> channels{};
   };
-  const LightTable &TableFor(float toSun) const;
-  engine::Color32 CellLight(int x, int y, int z, const LightTable &table) const;
+  const LightTable& TableFor(float toSun) const;
+  engine::Color32 CellLight(int x, int y, int z, const LightTable& table) const;
   // The four corner colours of a face whose front cell is at `pos`, in _colors.
-  const std::array<engine::Color32, 4> &
-  calcColors(const engine::Vector3 &pos, const engine::Vector3 &normal);
+  const std::array<engine::Color32, 4>& calcColors(const engine::Vector3& pos, const engine::Vector3& normal);
 
-  engine::SceneObject *CreateMeshObjIfNeed(int size, int trisize);
+  engine::SceneObject* CreateMeshObjIfNeed(int size, int trisize);
   void RecreateSolidMeshObjIfNeed(int size, int trisize, int atlas);
   void RecreateTransMeshObjIfNeed(int size, int trisize);
   void RecreateWaterMeshObjIfNeed(int size);
 
-  // Written geometry per mesh (solid slots 0 to 7, then transparent, water,
-  // lava).
+  // Written geometry per mesh (solid slots 0 to 7, then transparent, water, lava).
   static constexpr int kTransSlot = map::GeometryGenerator::kAtlasCount;
   static constexpr int kWaterSlot = kTransSlot + 1;
   static constexpr int kLavaSlot = kTransSlot + 2;
-  const std::array<MeshCounts, kLavaSlot + 1> &written() const {
-    return written_;
-  }
+  const std::array<MeshCounts, kLavaSlot + 1>& written() const { return written_; }
   MeshCounts writtenTotal() const;
 
-private:
-  engine::SceneObject *
-  MakeMeshObj(const std::shared_ptr<engine::Template> &prefab,
-              const std::shared_ptr<engine::Material> &material,
-              const char *what);
+ private:
+  engine::SceneObject* MakeMeshObj(const std::shared_ptr<engine::Template>& prefab,
+                                   const std::shared_ptr<engine::Material>& material, const char* what);
   // With `size` vertices counted: makes the slot's object when it has none,
   // else clears its mesh when `size` is at least the mesh's vertex count.
-  void PrepareMeshObj(engine::Ref<engine::MeshFilter> &slot, int size,
-                      const std::shared_ptr<engine::Template> &prefab,
-                      const std::shared_ptr<engine::Material> &material,
-                      const char *what);
+  void PrepareMeshObj(engine::Ref<engine::MeshFilter>& slot, int size, const std::shared_ptr<engine::Template>& prefab,
+                      const std::shared_ptr<engine::Material>& material, const char* what);
   // Build pass into the filter's mesh; `counts` gets what was written.
-  void BuildInto(engine::MeshFilter &filter, int atlas, MeshCounts &counts);
-  void RefreshCollider(engine::MeshFilter &filter, const MeshCounts &counts);
+  void BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts);
+  void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts);
   engine::Vector3 Position() const;
   // The shared generator pointed at this column's world and box.
   void PrepareGenerator();
   // The block assets of the world drawn; null without one.
-  const CubeGenAssets *Assets() const;
+  const CubeGenAssets* Assets() const;
   std::shared_ptr<engine::Material> AtlasMaterial(int atlas) const;
-  void LightSolid(engine::Mesh &mesh, const engine::Vector3 &origin);
-  void LightTransparent(engine::Mesh &mesh, const engine::Vector3 &origin);
-  void LightWater(engine::Mesh &mesh, const engine::Vector3 &origin);
+  void LightSolid(engine::Mesh& mesh, const engine::Vector3& origin);
+  void LightTransparent(engine::Mesh& mesh, const engine::Vector3& origin);
+  void LightWater(engine::Mesh& mesh, const engine::Vector3& origin);
   void DestroyMeshes();
 
   std::array<MeshCounts, kLavaSlot + 1> written_{};
-  // Light tables by face axis and sign, as last used (the quality and sun are
-  // checked on use).
+  // Light tables by face axis and sign, as last used (quality and sun checked on use).
   std::array<LightTable, 6> axisTables_{};
 };
 
-} // namespace vexel
+}  // namespace vexel

@@ -20,6 +20,17 @@ class NibbleAreas {
     return x >= 0 && y >= 0 && z >= 0 && (x >> 4) < sx_ && (y >> 4) < sy_ && (z >> 4) < sz_;
   }
   int areaCount() const;
+  // Where a cell inside the area array lies, for reading several layers of
+  // one size at one cell with one lookup.
+  struct Place {
+    size_t area;
+    int byte, shift;
+  };
+  Place PlaceOf(int x, int y, int z) const { return {AreaSlot(x, y, z), ByteIndex(x, y, z), (x & 1) * 4}; }
+  int NibbleAt(const Place& p) const {
+    const auto& area = data_[p.area];
+    return area ? (area[static_cast<size_t>(p.byte)] >> p.shift) & 15 : 0;
+  }
 
  protected:
   // The cell's nibble, 0 when its area is absent or the cell is outside.
@@ -57,9 +68,10 @@ class NibbleAreas {
   static int ByteIndex(int x, int y, int z) { return ((x & 15) >> 1) + 8 * (z & 15) + 128 * (y & 15); }
   // Logs a cell outside the layer; gives 0.
   static int Report(int x, int y, int z, const char* layer);
-  std::unique_ptr<uint8_t[]>& Area(int x, int y, int z) const {
-    return data_[(x >> 4) + sx_ * ((y >> 4) + sy_ * (z >> 4))];
+  size_t AreaSlot(int x, int y, int z) const {
+    return static_cast<size_t>((x >> 4) + sx_ * ((y >> 4) + sy_ * (z >> 4)));
   }
+  std::unique_ptr<uint8_t[]>& Area(int x, int y, int z) const { return data_[AreaSlot(x, y, z)]; }
 
   mutable std::vector<std::unique_ptr<uint8_t[]>> data_;
   int sx_ = 0, sy_ = 0, sz_ = 0;
