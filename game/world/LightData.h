@@ -48,6 +48,16 @@ class NibbleAreas {
     const uint8_t b = area[ByteIndex(x, y, z)];
     return (x & 1) ? (b >> 4) : (b & 15);
   }
+  // WriteNibble for a cell known to lie inside the area array.
+  void WriteNibbleInside(int x, int y, int z, int nibble, bool createArea) {
+    auto& area = Area(x, y, z);
+    if (!area) {
+      if (!createArea) return;
+      area = std::make_unique<uint8_t[]>(2048);
+    }
+    uint8_t& b = area[ByteIndex(x, y, z)];
+    b = (x & 1) ? static_cast<uint8_t>((b & 0x0F) | (nibble << 4)) : static_cast<uint8_t>((b & 0xF0) | nibble);
+  }
   // createArea: whether a missing area is made for this write.
   void WriteNibble(int x, int y, int z, int nibble, bool createArea, const char* layer) {
     if (!Contains(x, y, z)) {
@@ -86,6 +96,8 @@ class LightData : public detail::NibbleAreas {
   LightData(int x, int y, int z) { EnsureAllocated(x, y, z); }
 
   uint8_t get(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibble(x, y, z, "LightData") << 4); }
+  // set for a cell the caller keeps inside the layer.
+  void setInside(int x, int y, int z, uint8_t value) { WriteNibbleInside(x, y, z, value >> 4, value >= 16); }
   // get for a cell the caller keeps inside the layer (every world cell is).
   uint8_t getInside(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibbleInside(x, y, z) << 4); }
   // A value below 16 makes no area.
