@@ -9,11 +9,11 @@
 #include "engine/core/Template.h"
 #include "engine/math/Mathf.h"
 #include "game/app/Vexel.h"
-#include "game/combat/ItemPropsScript.h"
 #include "game/world/ActionAreaScript.h"
 #include "game/world/ChunkColumn.h"
 #include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/TriggerScript.h"
 #include "game/world/WorldHolderScript.h"
 
@@ -98,9 +98,9 @@ void WorldCubes::Start() {
     if (gameItems[i]) gameItems[i]->id = static_cast<int32_t>(i);
 }
 
-std::vector<engine::Ref<ItemPropsScript>> WorldCubes::ItemsUnderThis() const {
-  std::vector<engine::Ref<ItemPropsScript>> out;
-  for (ItemPropsScript* item : gameObject().GetComponentsInChildren<ItemPropsScript>(true)) out.emplace_back(item);
+std::vector<engine::Ref<MapItemProps>> WorldCubes::ItemsUnderThis() const {
+  std::vector<engine::Ref<MapItemProps>> out;
+  for (MapItemProps* item : gameObject().GetComponentsInChildren<MapItemProps>(true)) out.emplace_back(item);
   return out;
 }
 
@@ -197,7 +197,7 @@ void WorldCubes::CalcPhys() {
 void WorldCubes::CalcItemPhys() {
   if (!gameItemsSet) return;
   for (const auto& ref : gameItems) {
-    ItemPropsScript* item = ref.get();
+    MapItemProps* item = ref.get();
     if (!item) continue;
     engine::Vector3 p = item->transform().position();
     int x = engine::Mathf::FloorToInt(p.x), y = engine::Mathf::FloorToInt(p.y), z = engine::Mathf::FloorToInt(p.z);
@@ -297,13 +297,13 @@ ChunkColumn* WorldCubes::block(int i, int j, int k) const {
 
 engine::SceneObject* WorldCubes::FindObject(int id) const {
   for (const auto& ref : gameItems)
-    if (ItemPropsScript* item = ref.get(); item && item->id == id) return &item->gameObject();
+    if (MapItemProps* item = ref.get(); item && item->id == id) return &item->gameObject();
   return nullptr;
 }
 
 engine::SceneObject* WorldCubes::FindTrigger(int triggerId) const {
   for (const auto& ref : gameItems) {
-    ItemPropsScript* item = ref.get();
+    MapItemProps* item = ref.get();
     if (!item) continue;
     if (auto* trigger = item->GetComponent<TriggerScript>(); trigger && trigger->id == triggerId)
       return &item->gameObject();
@@ -313,7 +313,7 @@ engine::SceneObject* WorldCubes::FindTrigger(int triggerId) const {
 
 engine::SceneObject* WorldCubes::FindAAGO(int id) const {
   for (const auto& ref : gameItems) {
-    ItemPropsScript* item = ref.get();
+    MapItemProps* item = ref.get();
     if (!item) continue;
     if (auto* area = item->GetComponent<ActionAreaScript>(); area && area->id == id) return &item->gameObject();
   }
@@ -331,7 +331,7 @@ void WorldCubes::RepairLostGIS() {
   if (!holder) return;
   holder->gameItems = ItemsUnderThis();
   for (const auto& ref : holder->gameItems)
-    if (ItemPropsScript* item = ref.get())
+    if (MapItemProps* item = ref.get())
       holder->physAreas.set(item->id & 255, (item->id >> 16) & 255, (item->id >> 8) & 255, item->phys);
 }
 
@@ -340,7 +340,7 @@ void WorldCubes::Rephys() {
   if (!holder) return;
   int written = 0;
   for (const auto& ref : holder->gameItems) {
-    ItemPropsScript* item = ref.get();
+    MapItemProps* item = ref.get();
     if (!item || item->phys <= CubePhys::solid) continue;
     engine::Vector3 p = item->transform().position();
     holder->physAreas.set(engine::Mathf::RoundToInt(p.x), engine::Mathf::RoundToInt(p.y),

@@ -28,7 +28,7 @@ namespace vexel {
 class CubeGenAssets;
 class ChunkColumn;
 class GameMapItem;
-class ItemPropsScript;
+class MapItemProps;
 
 enum class CubeDrawTypes : int32_t { solid = 0, transparent = 1, water = 2, lava = 3, none = 4 };
 enum class CubeProps : uint8_t { no = 0, closedDoor = 1 };
@@ -90,7 +90,7 @@ class WorldCubes : public engine::Behaviour {
   int32_t nBlocksX = 0, nBlocksY = 0, nBlocksZ = 0;
   // The map items placed in cells, in creation order; unset until the block
   // assets are known or the container starts.
-  std::vector<engine::Ref<ItemPropsScript>> gameItems;
+  std::vector<engine::Ref<MapItemProps>> gameItems;
   bool gameItemsSet = false;
   std::string mapname = "mapname";
   int32_t wireItemNum = 116;
@@ -189,7 +189,7 @@ class WorldCubes : public engine::Behaviour {
   int& LightSurface(int x, int z) { return lightSurface[static_cast<size_t>(x) * sizeZ + z]; }
   void BuildItemTables();
   void ResetItems();
-  void AddItem(ItemPropsScript& item);
+  void AddItem(MapItemProps& item);
   bool ItemRoom();  // under the item cap; logs once when not
   bool ColumnHasBlocks(int i, int j, int k) const;
   void RedrawColumn(int i, int j, int k);
@@ -197,8 +197,8 @@ class WorldCubes : public engine::Behaviour {
   int32_t ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems);
   bool CellPass(int version, bool skipItems);
   bool ReadItemLists(map::ByteReader& reader, int version);
-  ItemPropsScript* FirstItemWithId(int id) const;
-  std::vector<engine::Ref<ItemPropsScript>> ItemsUnderThis() const;
+  MapItemProps* FirstItemWithId(int id) const;
+  std::vector<engine::Ref<MapItemProps>> ItemsUnderThis() const;
 
   std::shared_ptr<CubeGenAssets> assets_;
   std::vector<Column> blocks_;                         // [nBlocksX, nBlocksY, nBlocksZ]

@@ -209,11 +209,11 @@ TEST_F(WorldCubesTest, CalcPhysLeavesTheSceneObjectsLayerEmpty) {
 
 TEST_F(WorldCubesTest, LookupsByIdFindTheFirstMatchingLiveItem) {
   assets->gameItemsGO[1] = std::make_shared<engine::Template>("area", [](engine::SceneObject& root) {
-    root.AddComponent<ItemPropsScript>();
+    root.AddComponent<MapItemProps>();
     root.AddComponent<ActionAreaScript>().id = 4;
   });
   assets->gameItemsGO[2] = std::make_shared<engine::Template>("trigger", [](engine::SceneObject& root) {
-    root.AddComponent<ItemPropsScript>();
+    root.AddComponent<MapItemProps>();
     root.AddComponent<TriggerScript>().id = 6;
   });
   cubes->Init(16, 16, 16);

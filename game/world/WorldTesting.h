@@ -13,10 +13,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
-#include "game/combat/ItemPropsScript.h"
 #include "game/world/ChunkColumn.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/GameMapItem.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/VexelStream.h"
 
 namespace vexel::testing {
@@ -65,7 +65,7 @@ struct ItemTemplateOptions {
 
 inline std::shared_ptr<engine::Template> MakeItemTemplate(std::string name, ItemTemplateOptions o = {}) {
   return std::make_shared<engine::Template>(std::move(name), [o](engine::SceneObject& root) {
-    auto& props = root.AddComponent<ItemPropsScript>();
+    auto& props = root.AddComponent<MapItemProps>();
     props.phys = o.phys;
     props.lightColor = o.lightColor;
     if (o.record) root.AddComponent<RecordItem>().recordLength = o.recordLength;
