@@ -75,7 +75,7 @@ struct Client {
     world.world().MakeCurrent();
     DizuvoNetwork::Use(&network);
   }
-  NetworkingPeerBase& peer() { return *DizuvoNetwork::networkingPeer(); }
+  NetworkingPeerBase& peer() { return *network.Peer(); }
   CallbackRecorder& Recorder() { return world.Spawn("recorder").AddComponent<CallbackRecorder>(); }
   // An object with a view of that id and a HitTarget.
   PhotonView& SpawnView(int32_t viewId, const std::string& name = "viewed") {

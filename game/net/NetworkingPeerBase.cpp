@@ -24,7 +24,10 @@ bool Informational() { return DizuvoNetwork::logLevel() >= PhotonLogLevel::Infor
 NetworkingPeerBase::NetworkingPeerBase() = default;
 NetworkingPeerBase::~NetworkingPeerBase() = default;
 
+void RegisterCorePeerEvents();  // PeerEvents.cpp
+
 void NetworkingPeerBase::Initialize(const std::string& playerName) {
+  RegisterCorePeerEvents();
   lobby = TypedLobby::Default;
   SetPlayerName(playerName);
   LocalPlayer = std::make_shared<PhotonPlayer>(true, -1, _playername);

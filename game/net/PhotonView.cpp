@@ -1,5 +1,7 @@
 #include "game/net/PhotonView.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
@@ -124,12 +126,13 @@ void PhotonView::DeserializeView(PhotonStream& stream, const PhotonMessageInfo& 
     if (engine::Component* c = observed.get()) DeserializeComponent(*c, stream, info);
 }
 
-namespace {
-void NoSerialiser(engine::Component& c) {
+void PhotonView::NoSerialiser(engine::Component& c) {
+  auto& seen = m_OnSerializeMethodInfos;
+  if (std::find(seen.begin(), seen.end(), &c) != seen.end()) return;
+  seen.push_back(&c);
   Log::Error("The observed monobehaviour (" + c.name() +
              ") of this PhotonView does not implement OnPhotonSerializeView()!");
 }
-}  // namespace
 
 void PhotonView::SerializeComponent(engine::Component& component, PhotonStream& stream,
                                     const PhotonMessageInfo& info) {
@@ -181,6 +184,8 @@ void PhotonView::DeserializeComponent(engine::Component& component, PhotonStream
     if (stream.bad()) return;
     rb->set_velocity(vel);
     rb->set_angularVelocity(ang);
+  } else if (dynamic_cast<engine::Behaviour*>(&component) != nullptr) {
+    NoSerialiser(component);
   } else {
     Log::Error("Type of observed is unknown when receiving.");
   }
