@@ -76,11 +76,9 @@ void DizuvoNetwork::SwitchSettings(std::shared_ptr<ServerSettings> settings) {
   std::string name;
   std::shared_ptr<IPunPrefabPool> pool;
   std::shared_ptr<AuthenticationValues> auth;
-  bool hadPool = false;
   if (settings != s.currentServerSettings) {
     if (auto peer = s.Peer()) {
       pool = peer->ObjectPool;
-      hadPool = true;
       auth = peer->AuthValues;
       engine::Hashtable table = peer->LocalPlayer ? peer->LocalPlayer->CustomProperties : engine::Hashtable();
       table.Set(Value(ActorProperties::PlayerName), Value(peer->PlayerName()));
@@ -107,7 +105,7 @@ void DizuvoNetwork::SwitchSettings(std::shared_ptr<ServerSettings> settings) {
   peer->QuickResendAttempts = 2;
   peer->SentCountAllowance = 7;
   if (carried && peer->LocalPlayer) peer->LocalPlayer->InternalCacheProperties(&*carried);
-  if (hadPool && pool) peer->ObjectPool = pool;
+  if (pool) peer->ObjectPool = pool;
   if (auth) peer->AuthValues = auth;
   s.startupStopwatch = std::chrono::steady_clock::now();
   auto start = s.startupStopwatch;

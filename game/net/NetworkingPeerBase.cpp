@@ -24,8 +24,6 @@ bool Informational() { return DizuvoNetwork::logLevel() >= PhotonLogLevel::Infor
 NetworkingPeerBase::NetworkingPeerBase() = default;
 NetworkingPeerBase::~NetworkingPeerBase() = default;
 
-void RegisterCorePeerEvents();  // PeerEvents.cpp
-
 void NetworkingPeerBase::Initialize(const std::string& playerName) {
   RegisterCorePeerEvents();
   lobby = TypedLobby::Default;

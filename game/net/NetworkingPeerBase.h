@@ -36,6 +36,10 @@ namespace vexel {
 class ServerSettings;
 class PhotonView;
 
+// Registers the core's handlers of events 200 to 206 with the dispatcher
+// (once per process; Initialize calls it).
+void RegisterCorePeerEvents();
+
 class NetworkingPeerBase {
  public:
   NetworkingPeerBase();

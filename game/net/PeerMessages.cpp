@@ -346,11 +346,7 @@ bool PeerMessages::Admit(std::string_view what, const SenderRule& sender, const 
     Refuse(ctx, what, "sender is not " + sender.name());
     return false;
   }
-  if (values.size() > args.size()) {
-    Refuse(ctx, what, std::to_string(values.size()) + " arguments, at most " + std::to_string(args.size()));
-    return false;
-  }
-  for (size_t i = 0; i < values.size(); ++i)
+  for (size_t i = 0; i < values.size() && i < args.size(); ++i)
     if (std::string why = args[i].Violation(values[i], ctx); !why.empty()) {
       Refuse(ctx, what, "argument " + std::to_string(i) + ": " + why);
       return false;

@@ -147,6 +147,29 @@ TEST_F(Dispatcher, RpcsFromStrangersOrWithBadArgumentsNeverRun) {
   EXPECT_FALSE(target.hits[0].local);
 }
 
+class EveryCall : public engine::Behaviour, public IRpcReceiver {
+ public:
+  std::vector<size_t> calls;
+  void Hit(const engine::ValueArray& args) { calls.push_back(args.size()); }
+  VEXEL_RPCS(EveryCall, VEXEL_RPC(EveryCall, Hit, SenderRule::Member()))
+};
+
+TEST_F(Dispatcher, EveryMatchingReceiverRunsAndCatchAllTakesAnyArguments) {
+  PhotonView& view = client.SpawnView(2002);
+  auto& every = view.gameObject().AddComponent<EveryCall>();
+  auto& target = *view.gameObject().GetComponent<testing::HitTarget>();
+  Hashtable rpc{{Value(uint8_t{0}), Value(int32_t{2002})},
+                {Value(uint8_t{3}), Value("Hit")},
+                {Value(uint8_t{4}), Value(engine::ValueArray{Value(int32_t{3})})}};
+  LogCapture log;
+  peer->ExecuteRpc(rpc, 2);
+  rpc.Set(Value(uint8_t{4}), Value(engine::ValueArray{Value("x"), Value(true)}));
+  peer->ExecuteRpc(rpc, 3);
+  EXPECT_EQ(target.hits.size(), 1u);
+  EXPECT_EQ(every.calls, (std::vector<size_t>{1, 2}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
 TEST_F(Dispatcher, OneWarningPerSenderAndKindEveryTenSeconds) {
   LogCapture log;
   for (int i = 0; i < 5; ++i) peer->ReceivePlayerProperties(2, 3, Hashtable{{Value("t"), Value(int32_t{1})}});

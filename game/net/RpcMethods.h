@@ -91,7 +91,7 @@ void Call(void (C::*method)(A...), C& self, const engine::ValueArray& args, cons
 }  // namespace rpc_detail
 
 template <class C, class... A>
-RpcMethod MakeRpc(std::string name, void (C::*method)(A...), SenderRule sender, std::vector<ArgRule> bounds) {
+RpcMethod MakeRpc(std::string name, void (C::*method)(A...), SenderRule sender, std::vector<ArgRule> bounds = {}) {
   using Sig = rpc_detail::Signature<C, A...>;
   RpcMethod m{std::move(name), {}, Sig::lastIsInfo, false, std::move(sender), std::move(bounds), nullptr};
   if constexpr (Sig::count == 1 && std::is_same_v<rpc_detail::Plain<std::tuple_element_t<0, std::tuple<A..., void>>>,
