@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/assets/AssetFolder.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -47,9 +48,20 @@ std::string Path::Text() const {
   return head + "." + std::string(name);
 }
 
+// A short sight of a value for a log line. Arrays and objects are not written
+// out: writing recurses once per level, and a file may be deep or huge.
+std::string Preview(const nlohmann::json& got) {
+  constexpr size_t kShown = 60;
+  if (got.is_array()) return "[" + std::to_string(got.size()) + " elements]";
+  if (got.is_object()) return "{" + std::to_string(got.size()) + " fields}";
+  if (got.is_string() && got.get_ref<const std::string&>().size() > kShown) {
+    return nlohmann::json(got.get_ref<const std::string&>().substr(0, kShown - 3)).dump() + "...";
+  }
+  return got.dump();
+}
+
 void Fail(const Path& path, std::string_view expected, const nlohmann::json& got) {
-  std::string shown = got.dump();
-  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+  std::string shown = Preview(got);
   Log::Error(path.Text() + ": expected " + std::string(expected) + ", got " + KindName(got) + " " + shown +
              "; keeping the initial value");
 }
@@ -128,12 +140,13 @@ void RecordReader::ReportUnknownFields() const {
 std::optional<nlohmann::json> Records::ReadJson(std::string_view name) {
   std::optional<std::string> text = AssetFolder::ReadText(name);
   if (!text) return std::nullopt;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (j.is_discarded()) {
-    Log::Error(std::string(name) + ": not valid JSON");
+  std::string why;
+  std::optional<nlohmann::json> j = ParseJson(*text, &why, {.comments = true});
+  if (!j) {
+    Log::Error(std::string(name) + ": not valid JSON (" + why + ")");
     return std::nullopt;
   }
-  if (!j.is_object()) {
+  if (!j->is_object()) {
     Log::Error(std::string(name) + ": a record file must hold one JSON object");
     return std::nullopt;
   }

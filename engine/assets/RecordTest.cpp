@@ -267,6 +267,31 @@ TEST_F(RecordTest, LoadsFilesAndRefusesBrokenOnes) {
   }
 }
 
+TEST_F(RecordTest, DeepNestingIsRefusedWithoutRecursion) {
+  // A field nested 100,000 deep: the file is refused before it is parsed.
+  Write("config/deep.json", "{\"count\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+  LogCapture log;
+  Sample s;
+  EXPECT_FALSE(Records::Load("config/deep.json", s));
+  EXPECT_EQ(s.count, 10);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "config/deep.json: not valid JSON (JSON nested deeper than 64 levels)"));
+
+  // A deep value made in memory is named in the log line without being written out.
+  nlohmann::json deep = 1;
+  for (int i = 0; i < 100000; ++i) {
+    nlohmann::json wrap = nlohmann::json::array();
+    wrap.push_back(std::move(deep));
+    deep = std::move(wrap);
+  }
+  nlohmann::json object = nlohmann::json::object();
+  object["count"] = std::move(deep);
+  object["speed"] = std::string(500, 'x');
+  Records::Read(object, s, "memory");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.count: expected an integer in range, got an array [1 elements]"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.speed: expected a number, got a text \"xxx"));
+  for (const auto& e : log.entries()) EXPECT_LT(e.message.size(), 200u);
+}
+
 TEST_F(RecordTest, SharedRecordsAreOneInstancePerName) {
   Write("other/a.json", R"({"value": 1, "next": "other/b.json"})");
   Write("other/b.json", R"({"value": 2})");

@@ -1,8 +1,11 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(Toggle, OnClick)
 
 Toggle* Toggle::current = nullptr;
 

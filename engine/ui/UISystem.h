@@ -77,6 +77,7 @@ class UISystem final : public WorldSystem {
 };
 
 // Sends a toolkit event to one object (no receiver required).
-void Notify(SceneObject* target, std::string_view event, const Value& arg = Value());
+void Notify(SceneObject* target, std::string_view event);
+void Notify(SceneObject* target, std::string_view event, const Value& arg);
 
 }  // namespace engine::ui

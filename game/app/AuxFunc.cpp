@@ -68,8 +68,8 @@ bool IsBase64Char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-// Strict standard Base64; white space between groups is skipped, as the runtime's
-// own decoder does.
+// Strict standard Base64: the RFC 4648 alphabet with "=" padding only at the end.
+// White space anywhere is skipped, since keys and signatures come wrapped in lines.
 std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
@@ -259,7 +259,7 @@ std::vector<std::uint8_t> AuxFunc::Zip(std::string_view text) {
   return out;
 }
 
-std::string AuxFunc::Unzip(std::span<const std::uint8_t> bytes) {
+std::string AuxFunc::Unzip(std::span<const std::uint8_t> bytes, size_t maxBytes) {
   z_stream zs{};
   if (inflateInit2(&zs, 15 + 16) != Z_OK) {
     engine::Log::Error("gzip: inflate could not start");
@@ -279,7 +279,13 @@ std::string AuxFunc::Unzip(std::span<const std::uint8_t> bytes) {
     zs.next_out = buffer.data();
     zs.avail_out = buffer.size();
     status = inflate(&zs, Z_NO_FLUSH);
-    out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - zs.avail_out);
+    size_t n = buffer.size() - zs.avail_out;
+    if (n > maxBytes - out.size()) {
+      inflateEnd(&zs);
+      engine::Log::Error("gzip: the text unpacks to more than " + std::to_string(maxBytes) + " bytes");
+      return {};
+    }
+    out.append(reinterpret_cast<const char*>(buffer.data()), n);
     if (status != Z_OK) break;  // the end, an error, or input that stops short (Z_BUF_ERROR)
   }
   inflateEnd(&zs);

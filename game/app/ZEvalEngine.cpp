@@ -6,7 +6,6 @@
 #include "game/app/AuxFunc.h"
 #include "game/app/Vexel.h"
 #include "game/app/ZEval.h"
-#include "game/backend/ServerScript.h"
 
 namespace vexel {
 
@@ -19,8 +18,8 @@ using engine::script::ScriptValue;
 
 // The back-end client's signing secret; "" until it has one.
 std::string SigningSecret() {
-  ServerScript* ss = Vexel::SS.get();
-  return ss != nullptr ? ss->phpSecret : std::string();
+  const auto& secret = Vexel::links().signingSecret;
+  return secret ? secret() : std::string();
 }
 
 std::unique_ptr<Interpreter> MakeInterpreter(Libraries libraries, ZEval::Files files) {

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/net/DizuvoNetwork.h"
+#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 
@@ -106,5 +107,7 @@ bool PhotonHandler::FallbackSendAckThread() {
     peer->SendAcksOnly();
   return true;
 }
+
+ENGINE_MESSAGES_TABLE(PhotonHandler, OnJoinedRoom, OnCreatedRoom)
 
 }  // namespace vexel

@@ -47,7 +47,6 @@ class PhotonHandler : public engine::Behaviour {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  ENGINE_MESSAGES(PhotonHandler, OnJoinedRoom, OnCreatedRoom)
-};
+  ENGINE_MESSAGES(PhotonHandler)};
 
 }  // namespace vexel

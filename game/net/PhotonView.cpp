@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonStream.h"
+#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 
@@ -208,5 +209,7 @@ void PhotonView::RpcSecure(const std::string& methodName, const PlayerPtr& targe
                            const engine::ValueArray& parameters) {
   DizuvoNetwork::RPC(*this, methodName, targetPlayer, encrypt, parameters);
 }
+
+ENGINE_MESSAGES_TABLE(PhotonView, OnMasterClientSwitched)
 
 }  // namespace vexel

@@ -11,17 +11,17 @@
 #include "engine/render/Renderer.h"
 #include "game/app/VexelQuality.h"
 #include "game/world/BlockScript.h"
+#include "game/world/CellCoords.h"
 #include "game/world/WorldCubes.h"
 
 namespace vexel {
 
 using engine::Color32;
 using engine::Vector3;
+using map::Cut;
+using map::Up;
 
 namespace {
-
-int Cut(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::trunc(v), -1.0e6f, 1.0e6f)) : 0; }
-int Up(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v), -1.0e6f, 1.0e6f)) : 0; }
 
 uint8_t Channel(float coloured, float sun, float tint) {
   return static_cast<uint8_t>(std::min(coloured + sun * tint, 255.0f));

@@ -7,7 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "game/world/BlockScript.h"
-#include "game/world/CubeGen.h"
+#include "game/world/CellCoords.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
 
@@ -25,8 +25,6 @@ constexpr std::array<size_t, 6> kFaceCorners = {0, 1, 2, 2, 3, 0};
 constexpr std::array<Vector2, 6> kFaceUv = {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}, {0, 0}}};
 // Each triangle once in each winding.
 constexpr std::array<int32_t, 12> kFaceIndices = {0, 1, 2, 3, 4, 5, 0, 2, 1, 3, 5, 4};
-
-int Cut(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::trunc(v), -1.0e6f, 1.0e6f)) : 0; }
 
 // Zeroed arrays for `size` vertices and the slack.
 void GiveWaterArrays(engine::Mesh& mesh, int size) {
@@ -63,7 +61,7 @@ void BlockScript::RecreateWaterMeshObjIfNeed(int size) {
   }
   if (size == 0) return;
   engine::SceneObject* made =
-      MakeMeshObj(waterMeshObjPrefab, CubeGen::ASS ? CubeGen::ASS->waterAnimMat : nullptr, "water");
+      MakeMeshObj(waterMeshObjPrefab, Assets() ? Assets()->waterAnimMat : nullptr, "water");
   if (!made) return;
   meshFilterWater = made->GetComponent<engine::MeshFilter>();
   GiveWaterArrays(*meshFilterWater->sharedMesh, size);
@@ -73,9 +71,8 @@ void BlockScript::RefreshWaterMesh() {
   Init();
   const WorldCubes* w = WCS.get();
   if (!w || !w->initialized) return;
-  const int sx = std::max(Cut(startCube.x), 0), sy = std::max(Cut(startCube.y), 0), sz = std::max(Cut(startCube.z), 0);
-  const int ex = std::min(Cut(endCube.x), w->sizeX), ey = std::min(Cut(endCube.y), w->sizeY),
-            ez = std::min(Cut(endCube.z), w->sizeZ);
+  const map::CellBox box = map::CellBox::In(startCube, endCube, w->sizeX, w->sizeY, w->sizeZ);
+  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
   auto isWater = [w](int t) { return w->DrawType(t) == CubeDrawTypes::water; };
 
   int count = 0;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/combat/ItemPropsScript.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/WorldCubes.h"
 
 namespace vexel {
@@ -61,7 +61,7 @@ void WorldCubes::CalculateLight(int blockXBegin, int blockXEnd, int blockZBegin,
 
   // Item light, over every item of the world.
   for (const auto& ref : gameItems) {
-    ItemPropsScript* item = ref.get();
+    MapItemProps* item = ref.get();
     if (!item) continue;
     const engine::Color& c = item->lightColor;
     if (!(0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.0f)) continue;

@@ -8,11 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/core/Template.h"
 #include "game/app/Vexel.h"
-#include "game/combat/ItemPropsScript.h"
 #include "game/world/ByteStream.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/GameMapItem.h"
 #include "game/world/MapFormat.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/VexelStream.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/WorldHolderScript.h"
@@ -287,7 +287,7 @@ bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
     }
     std::vector<uint8_t> payload = readPayload();
     bool truncated = reader.exhausted();
-    if (ItemPropsScript* item = placed ? FirstItemWithId(id) : nullptr) {
+    if (MapItemProps* item = placed ? FirstItemWithId(id) : nullptr) {
       if (GameMapItem* gmi = item->GetComponent<GameMapItem>()) {
         VexelStream stream(std::move(payload));
         gmi->LoadMap(stream);
@@ -322,7 +322,7 @@ bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
   return sound;
 }
 
-ItemPropsScript* WorldCubes::FirstItemWithId(int id) const {
+MapItemProps* WorldCubes::FirstItemWithId(int id) const {
   auto it = firstItemById_.find(id);
   if (it != firstItemById_.end() && it->second < gameItems.size()) return gameItems[it->second].get();
   return nullptr;
@@ -336,7 +336,7 @@ bool WorldCubes::ItemRoom() {
   return false;
 }
 
-void WorldCubes::AddItem(ItemPropsScript& item) {
+void WorldCubes::AddItem(MapItemProps& item) {
   if (!gameItemsSet) ResetItems();
   gameItems.emplace_back(&item);
   firstItemById_.try_emplace(item.id, gameItems.size() - 1);
@@ -369,7 +369,7 @@ void WorldCubes::CreateGameItem(int numItem, int rotation, int x, int y, int z, 
   engine::Vector3 at(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
   engine::SceneObject* made =
       engine::Instantiate(*(*templates)[static_cast<size_t>(numItem)], at, ItemRotation(rotation), &transform());
-  ItemPropsScript* props = made ? made->GetComponent<ItemPropsScript>() : nullptr;
+  MapItemProps* props = made ? made->GetComponent<MapItemProps>() : nullptr;
   if (!props) {
     engine::Log::Error(engine::Format("LoadWorld: item {0} has no item properties; it is not placed", numItem));
     if (made) engine::Object::Destroy(made);
