@@ -1,9 +1,9 @@
 #include "game/net/PhotonHandler.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/net/DizuvoNetwork.h"
-#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 

@@ -47,6 +47,7 @@ class PhotonHandler : public engine::Behaviour {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  ENGINE_MESSAGES(PhotonHandler)};
+  ENGINE_MESSAGES(PhotonHandler)
+};
 
 }  // namespace vexel

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonStream.h"
-#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 

@@ -98,6 +98,7 @@ class PhotonView : public Photon::NetComponent {
   void NoSerialiser(engine::Component& component);
   void SerializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info);
   void DeserializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info);
-  ENGINE_MESSAGES(PhotonView)};
+  ENGINE_MESSAGES(PhotonView)
+};
 
 }  // namespace vexel
