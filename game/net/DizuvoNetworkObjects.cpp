@@ -39,7 +39,8 @@ int32_t AllocateFor(int32_t owner) {
     return id;
   }
   if (owner != 0) {
-    Log::Error("AllocateViewID() failed. User " + std::to_string(owner) + " is out of subIds, as all viewIDs are used.");
+    Log::Error("AllocateViewID() failed. User " + std::to_string(owner) +
+               " is out of subIds, as all viewIDs are used.");
   } else {
     Log::Error("AllocateViewID() failed. Room (user 0) is out of 'scene' viewIDs. It seems all available are in use.");
   }
@@ -76,7 +77,8 @@ engine::SceneObject* InstantiateAs(const char* what, bool scene, const std::stri
     return nullptr;
   }
   if (scene && !DizuvoNetwork::isMasterClient()) {
-    Log::Error(std::string("Failed to ") + what + " prefab: " + name + ". Client is not the MasterClient in this room.");
+    Log::Error(std::string("Failed to ") + what + " prefab: " + name +
+               ". Client is not the MasterClient in this room.");
     return nullptr;
   }
   auto templ = FindTemplate(name);
@@ -143,8 +145,9 @@ void DizuvoNetwork::UnAllocateViewID(int32_t viewID) {
   if (auto it = std::find(list.begin(), list.end(), viewID); it != list.end()) list.erase(it);
   auto peer = Peer();
   if (peer && peer->photonViewList.count(viewID) != 0 && peer->photonViewList.at(viewID))
-    Log::Warning("UnAllocateViewID() should be called after the PhotonView was destroyed (GameObject.Destroy()). ViewID: " +
-                 std::to_string(viewID) + " still found in: " + peer->photonViewList.at(viewID)->ToString());
+    Log::Warning(
+        "UnAllocateViewID() should be called after the PhotonView was destroyed (GameObject.Destroy()). ViewID: " +
+        std::to_string(viewID) + " still found in: " + peer->photonViewList.at(viewID)->ToString());
 }
 
 engine::SceneObject* DizuvoNetwork::Instantiate(const std::string& prefabName, const engine::Vector3& position,

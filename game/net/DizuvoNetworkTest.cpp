@@ -1,11 +1,9 @@
-#include "game/net/DizuvoNetwork.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "engine/core/Scene.h"
-
+#include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
 #include "game/net/PhotonHandler.h"
 #include "game/net/offline/NullPeer.h"

@@ -144,7 +144,8 @@ TEST_F(Instantiation, MismatchedViewCountsAreALoggedDrop) {
                     {Value(uint8_t{7}), Value(int32_t{2001})}};
   LogCapture log;
   EXPECT_EQ(peer->DoInstantiate(content, nullptr, nullptr), nullptr);
-  EXPECT_TRUE(log.Contains("Error in Instantiation! The resource's PhotonView count is not the same as in incoming data."));
+  EXPECT_TRUE(
+      log.Contains("Error in Instantiation! The resource's PhotonView count is not the same as in incoming data."));
   Hashtable noName{{Value(uint8_t{6}), Value(int32_t{0})}, {Value(uint8_t{7}), Value(int32_t{2001})}};
   EXPECT_EQ(peer->DoInstantiate(noName, nullptr, nullptr), nullptr);
   EXPECT_TRUE(log.Contains("Malformed instantiation"));

@@ -153,6 +153,9 @@ class NetworkingPeerBase {
   // views and views of departed owners); -1 when no such view is registered.
   int32_t ViewController(int32_t viewId);
 
+  // The checks and log line before an RPC is sent.
+  static void LogRpcSend(const PhotonView& view, const std::string& methodName, PhotonTargets target,
+                         const PlayerPtr& player);
   // The RPC content: keys 0 view id, 1 prefix (when above 0), 2 time, 5 the
   // shortcut or 3 the name, 4 the arguments (when there are any).
   engine::Hashtable BuildRpcContent(PhotonView& view, const std::string& methodName,

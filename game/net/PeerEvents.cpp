@@ -53,9 +53,8 @@ bool InstantiationAllowed(const Value& v, const MessageContext& c) {
 }
 
 bool WithinRate(NetworkingPeerBase& peer, int32_t sender) {
-  int64_t second = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                       .count();
+  int64_t second =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   auto& [window, count] = peer.instantiationRate[sender];
   if (window != second) {
     window = second;
@@ -80,19 +79,21 @@ void RegisterCoreEvents() {
   };
   PeerMessages::RegisterEvent(DozEvent::SendSerialize, SenderRule::Member(), ArgRule::Of(ValueType::Hashtable),
                               viewUpdate);
-  PeerMessages::RegisterEvent(DozEvent::SendSerializeReliable, SenderRule::Member(),
-                              ArgRule::Of(ValueType::Hashtable), viewUpdate);
+  PeerMessages::RegisterEvent(DozEvent::SendSerializeReliable, SenderRule::Member(), ArgRule::Of(ValueType::Hashtable),
+                              viewUpdate);
 
-  ArgRule unitRotation = ArgRule::Of(ValueType::Quaternion).And("a unit rotation", [](const Value& v, const MessageContext&) {
-    const auto& q = *v.TryGet<engine::Quaternion>();
-    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    return std::isfinite(n) && std::fabs(n - 1.0f) < 1e-3f;
-  });
+  ArgRule unitRotation =
+      ArgRule::Of(ValueType::Quaternion).And("a unit rotation", [](const Value& v, const MessageContext&) {
+        const auto& q = *v.TryGet<engine::Quaternion>();
+        float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+        return std::isfinite(n) && std::fabs(n - 1.0f) < 1e-3f;
+      });
   ArgRule content = ArgRule::Table({
       ArgRule::Required(Key(0), ArgRule::Text(128)),
-      ArgRule::Optional(Key(1), ArgRule::Of(ValueType::Vector3).And("finite", [](const Value& v, const MessageContext&) {
-        return Finite(*v.TryGet<engine::Vector3>());
-      })),
+      ArgRule::Optional(
+          Key(1), ArgRule::Of(ValueType::Vector3)
+                      .And("finite",
+                           [](const Value& v, const MessageContext&) { return Finite(*v.TryGet<engine::Vector3>()); })),
       ArgRule::Optional(Key(2), unitRotation),
       ArgRule::Optional(Key(3), ArgRule::Byte(0, 0)),
       ArgRule::Optional(Key(4), ArgRule::Array(ValueType::IntArray, 64)),
@@ -101,32 +102,30 @@ void RegisterCoreEvents() {
       ArgRule::Required(Key(7), ArgRule::Int(1)),
       ArgRule::Optional(Key(8), ArgRule::Short()),
   });
-  PeerMessages::RegisterEvent(
-      DozEvent::Instantiation, SenderRule::Member(),
-      content.And("ids in the sender's range of a networked template", InstantiationAllowed),
-      [](const MessageContext& c, const Value& v) {
-        if (!c.local && !WithinRate(c.peer, c.sender)) {
-          PeerMessages::Refuse(c, "event 202", "more than 5 instantiations in a second");
-          return;
-        }
-        c.peer.DoInstantiate(*v.TryGet<Hashtable>(), c.peer.GetPlayerWithId(c.sender), nullptr);
-      });
+  PeerMessages::RegisterEvent(DozEvent::Instantiation, SenderRule::Member(),
+                              content.And("ids in the sender's range of a networked template", InstantiationAllowed),
+                              [](const MessageContext& c, const Value& v) {
+                                if (!c.local && !WithinRate(c.peer, c.sender)) {
+                                  PeerMessages::Refuse(c, "event 202", "more than 5 instantiations in a second");
+                                  return;
+                                }
+                                c.peer.DoInstantiate(*v.TryGet<Hashtable>(), c.peer.GetPlayerWithId(c.sender), nullptr);
+                              });
 
-  PeerMessages::RegisterEvent(
-      DozEvent::Destroy, SenderRule::Member(),
-      ArgRule::Table({ArgRule::Required(Key(0), ArgRule::Int(1))}),
-      [](const MessageContext& c, const Value& v) {
-        int32_t id = *v.TryGet<Hashtable>()->Get(Key(0)).TryGet<int32_t>();
-        PhotonView* view = ViewOfInstantiation(c.peer, id);
-        if (view == nullptr) return;  // already gone here
-        MessageContext owned = c;
-        owned.viewId = view->viewID();
-        if (!SenderRule::ViewOwner().Admits(owned)) {
-          PeerMessages::Refuse(owned, "event 204", "sender is not the object's owner");
-          return;
-        }
-        c.peer.RemoveInstantiatedGO(&view->gameObject(), true);
-      });
+  PeerMessages::RegisterEvent(DozEvent::Destroy, SenderRule::Member(),
+                              ArgRule::Table({ArgRule::Required(Key(0), ArgRule::Int(1))}),
+                              [](const MessageContext& c, const Value& v) {
+                                int32_t id = *v.TryGet<Hashtable>()->Get(Key(0)).TryGet<int32_t>();
+                                PhotonView* view = ViewOfInstantiation(c.peer, id);
+                                if (view == nullptr) return;  // already gone here
+                                MessageContext owned = c;
+                                owned.viewId = view->viewID();
+                                if (!SenderRule::ViewOwner().Admits(owned)) {
+                                  PeerMessages::Refuse(owned, "event 204", "sender is not the object's owner");
+                                  return;
+                                }
+                                c.peer.RemoveInstantiatedGO(&view->gameObject(), true);
+                              });
 }
 
 }  // namespace

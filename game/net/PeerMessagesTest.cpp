@@ -1,8 +1,7 @@
-#include "game/net/PeerMessages.h"
-
 #include <gtest/gtest.h>
 
 #include "game/net/NetTesting.h"
+#include "game/net/PeerMessages.h"
 
 namespace vexel {
 namespace {
@@ -51,11 +50,10 @@ TEST_F(Dispatcher, PlayerPropertiesOnlyFromThePlayerItself) {
 
 TEST_F(Dispatcher, RefusedKeysAreDroppedAndTheRestApplied) {
   LogCapture log;
-  peer->ReceivePlayerProperties(
-      2, 2,
-      Hashtable{{Value(ActorProperties::PlayerName), Value(std::string(40, 'n'))},
-                {Value(ActorProperties::IsInactive), Value(true)},
-                {Value("@k"), Value(int32_t{3})}});
+  peer->ReceivePlayerProperties(2, 2,
+                                Hashtable{{Value(ActorProperties::PlayerName), Value(std::string(40, 'n'))},
+                                          {Value(ActorProperties::IsInactive), Value(true)},
+                                          {Value("@k"), Value(int32_t{3})}});
   EXPECT_EQ(Actor(2).NickName(), "p2") << "a nick longer than 32 is refused";
   EXPECT_FALSE(Actor(2).IsInactive) << "only the service marks a player inactive";
   EXPECT_EQ(Actor(2).CustomProperties.Get(Value("@k")), Value(int32_t{3}));
@@ -100,10 +98,9 @@ TEST_F(Dispatcher, RoomKeysFollowTheirWriterRules) {
 
 TEST_F(Dispatcher, EventsAreCheckedBeforeTheirHandlerRuns) {
   int runs = 0;
-  PeerMessages::RegisterEvent(
-      100, SenderRule::Master(),
-      ArgRule::Table({ArgRule::Required(Value(uint8_t{0}), ArgRule::Int(0, 10))}),
-      [&](const MessageContext&, const Value&) { ++runs; });
+  PeerMessages::RegisterEvent(100, SenderRule::Master(),
+                              ArgRule::Table({ArgRule::Required(Value(uint8_t{0}), ArgRule::Int(0, 10))}),
+                              [&](const MessageContext&, const Value&) { ++runs; });
   Hashtable good{{Value(uint8_t{0}), Value(int32_t{4})}};
   Hashtable bad{{Value(uint8_t{0}), Value(int32_t{40})}};
   LogCapture log;

@@ -73,7 +73,8 @@ std::optional<ValueArray> NetworkingPeerBase::DeltaCompressionRead(const std::op
   if (!last) return std::nullopt;
   const engine::IntArray* nulls = incoming[SyncNullValues].TryGet<engine::IntArray>();
   for (size_t i = SyncFirstValue; i < incoming.size(); ++i) {
-    bool reallyNull = nulls != nullptr && std::find(nulls->begin(), nulls->end(), static_cast<int32_t>(i)) != nulls->end();
+    bool reallyNull =
+        nulls != nullptr && std::find(nulls->begin(), nulls->end(), static_cast<int32_t>(i)) != nulls->end();
     // Positions the last record lacks stay null.
     if (!reallyNull && incoming[i].IsNull() && i < last->size()) incoming[i] = (*last)[i];
   }

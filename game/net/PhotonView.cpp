@@ -31,7 +31,8 @@ void PhotonView::Awake() {
   if (viewIdField != 0) {
     if (NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer()) {
       peer->RegisterPhotonView(*this);
-      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId)) instantiationDataField = *data;
+      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId))
+        instantiationDataField = *data;
     }
   }
   didAwake = true;
@@ -63,7 +64,8 @@ int32_t PhotonView::prefix() {
 const engine::ValueArray* PhotonView::instantiationData() {
   if (!didAwake && !instantiationDataField)
     if (NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer())
-      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId)) instantiationDataField = *data;
+      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId))
+        instantiationDataField = *data;
   return instantiationDataField ? &*instantiationDataField : nullptr;
 }
 
@@ -135,8 +137,7 @@ void PhotonView::NoSerialiser(engine::Component& c) {
              ") of this PhotonView does not implement OnPhotonSerializeView()!");
 }
 
-void PhotonView::SerializeComponent(engine::Component& component, PhotonStream& stream,
-                                    const PhotonMessageInfo& info) {
+void PhotonView::SerializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info) {
   if (auto* observable = dynamic_cast<IPunObservable*>(&component)) {
     observable->OnPhotonSerializeView(stream, info);
   } else if (auto* t = dynamic_cast<engine::Transform*>(&component)) {

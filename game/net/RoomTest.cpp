@@ -154,8 +154,8 @@ TEST_F(Room2, ViewsStreamFromTheOwnerOnly) {
   LogCapture log;
   ValueArray record{Value(id), Value(false), Value(), Value(engine::Vector3(9, 9, 9)),
                     Value(engine::Quaternion::identity)};
-  ForgeFromB(DozEvent::SendSerialize, Value(Hashtable{{Value(uint8_t{0}), Value(int32_t{0})},
-                                                     {Value(uint8_t{10}), Value(record)}}));
+  ForgeFromB(DozEvent::SendSerialize,
+             Value(Hashtable{{Value(uint8_t{0}), Value(int32_t{0})}, {Value(uint8_t{10}), Value(record)}}));
   EXPECT_EQ(a->Object(id)->transform().localPosition(), engine::Vector3(4, 5, 6));
   EXPECT_EQ(a->Object(id)->GetComponent<PhotonView>()->ownerId, 1);
   EXPECT_TRUE(log.Contains("Refused view update from actor 2: sender is not the view's owner"));
@@ -163,9 +163,9 @@ TEST_F(Room2, ViewsStreamFromTheOwnerOnly) {
   // A short record from the owner changes nothing either.
   a->MakeCurrent();
   ValueArray shortRecord{Value(id), Value(false), Value(), Value(engine::Vector3(7, 7, 7))};
-  a->peer().OpRaiseEvent(DozEvent::SendSerialize,
-                         Value(Hashtable{{Value(uint8_t{0}), Value(int32_t{0})}, {Value(uint8_t{10}), Value(shortRecord)}}),
-                         false, {});
+  a->peer().OpRaiseEvent(
+      DozEvent::SendSerialize,
+      Value(Hashtable{{Value(uint8_t{0}), Value(int32_t{0})}, {Value(uint8_t{10}), Value(shortRecord)}}), false, {});
   PumpAll();
   EXPECT_EQ(b->Object(id)->transform().localPosition(), engine::Vector3(4, 5, 6));
 }
@@ -215,14 +215,13 @@ TEST_F(Room2, BufferedRpcsOfAPlayerCanBeWithdrawn) {
 
 TEST_F(Room2, InstantiationIsCheckedOnReceipt) {
   auto content = [](const char* name, int32_t id) {
-    return Value(Hashtable{{Value(uint8_t{0}), Value(name)},
-                           {Value(uint8_t{6}), Value(int32_t{0})},
-                           {Value(uint8_t{7}), Value(id)}});
+    return Value(Hashtable{
+        {Value(uint8_t{0}), Value(name)}, {Value(uint8_t{6}), Value(int32_t{0})}, {Value(uint8_t{7}), Value(id)}});
   };
   LogCapture log;
-  ForgeFromB(DozEvent::Instantiation, content(kCube, 1500));      // in A's range
-  ForgeFromB(DozEvent::Instantiation, content(kCube, 500));       // a scene id, not from the master
-  ForgeFromB(DozEvent::Instantiation, content("Secret", 2001));   // not a networked template
+  ForgeFromB(DozEvent::Instantiation, content(kCube, 1500));     // in A's range
+  ForgeFromB(DozEvent::Instantiation, content(kCube, 500));      // a scene id, not from the master
+  ForgeFromB(DozEvent::Instantiation, content("Secret", 2001));  // not a networked template
   EXPECT_EQ(a->Object(1500), nullptr);
   EXPECT_EQ(a->Object(500), nullptr);
   EXPECT_EQ(a->Object(2001), nullptr);

@@ -33,18 +33,25 @@ struct Reader {
 
 Value ReadValue(Reader& r, int depth) {
   switch (r.Byte() % 12) {
-    case 1: return Value(r.Byte() % 2 == 1);
-    case 2: return Value(r.Byte());
-    case 3: return Value(static_cast<int16_t>(r.Byte()));
-    case 4: return Value(r.Int());
-    case 5: return Value(r.Float());
+    case 1:
+      return Value(r.Byte() % 2 == 1);
+    case 2:
+      return Value(r.Byte());
+    case 3:
+      return Value(static_cast<int16_t>(r.Byte()));
+    case 4:
+      return Value(r.Int());
+    case 5:
+      return Value(r.Float());
     case 6: {
       std::string s(r.Byte() % 16, 'a');
       for (char& c : s) c = static_cast<char>(r.Byte());
       return Value(s);
     }
-    case 7: return Value(engine::Vector3(r.Float(), r.Float(), r.Float()));
-    case 8: return Value(engine::Quaternion(r.Float(), r.Float(), r.Float(), r.Float()));
+    case 7:
+      return Value(engine::Vector3(r.Float(), r.Float(), r.Float()));
+    case 8:
+      return Value(engine::Quaternion(r.Float(), r.Float(), r.Float(), r.Float()));
     case 9: {
       engine::IntArray a(r.Byte() % 8);
       for (auto& v : a) v = r.Int();
@@ -61,12 +68,14 @@ Value ReadValue(Reader& r, int depth) {
       if (depth > 0)
         for (int n = r.Byte() % 8; n > 0; --n) {
           uint8_t k = r.Byte();
-          Value key = k % 3 == 0 ? Value(std::string(1, static_cast<char>('a' + k % 26))) : Value(static_cast<uint8_t>(k % 12));
+          Value key =
+              k % 3 == 0 ? Value(std::string(1, static_cast<char>('a' + k % 26))) : Value(static_cast<uint8_t>(k % 12));
           t.Set(key, ReadValue(r, depth - 1));
         }
       return Value(t);
     }
-    default: return Value();
+    default:
+      return Value();
   }
 }
 

@@ -106,7 +106,9 @@ void InProcessRoomServer::Join(PhotonPeer& from, const ParameterTable& parameter
   Respond(from, {Op::JoinGame,
                  0,
                  {},
-                 {{254, Value(m.actor)}, {252, Value(ActorList())}, {248, Value(roomProperties_)},
+                 {{254, Value(m.actor)},
+                  {252, Value(ActorList())},
+                  {248, Value(roomProperties_)},
                   {249, Value(actorProperties)}}});
   for (auto& [actor, other] : members_)
     Deliver(*other.peer, {255, m.actor, {{249, Value(m.properties)}, {252, Value(ActorList())}}});

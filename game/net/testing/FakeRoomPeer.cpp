@@ -52,7 +52,8 @@ bool FakeRoomPeer::OpJoinRoom(const EnterRoomParams& opParams) {
   Hashtable props = LocalPlayer->CustomProperties;
   props.Set(Value(ActorProperties::PlayerName), Value(PlayerName()));
   p[249] = Value(props);
-  if (opParams.Options && opParams.Options->CustomRoomProperties) p[248] = Value(*opParams.Options->CustomRoomProperties);
+  if (opParams.Options && opParams.Options->CustomRoomProperties)
+    p[248] = Value(*opParams.Options->CustomRoomProperties);
   enterRoomParamsCache = opParams;
   ClientState = ClientStateValue::Joining;
   creating_ = opParams.CreateIfNotExists || opParams.Options != nullptr;
