@@ -1,6 +1,7 @@
 // The facade's view ids, networked objects, buffered-RPC removal, sending
 // groups and level loading.
 #include <algorithm>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
@@ -20,8 +21,9 @@ namespace {
 std::shared_ptr<NetworkingPeerBase> Peer() { return DizuvoNetwork::S().Peer(); }
 
 // One id for owner `owner` (0 = the room), round-robin after the last one
-// handed out; -1 (logged) when every sub id is taken.
-int32_t AllocateFor(int32_t owner) {
+// handed out; none (logged) when every sub id is taken. Outside a room the
+// local actor is -1, so its ids are negative.
+std::optional<int32_t> AllocateFor(int32_t owner) {
   NetworkState& s = DizuvoNetwork::S();
   auto peer = Peer();
   int32_t& counter = owner == 0 ? s.lastUsedViewSubIdStatic : s.lastUsedViewSubId;
@@ -44,7 +46,7 @@ int32_t AllocateFor(int32_t owner) {
   } else {
     Log::Error("AllocateViewID() failed. Room (user 0) is out of 'scene' viewIDs. It seems all available are in use.");
   }
-  return -1;
+  return std::nullopt;
 }
 
 int32_t LocalActor() {
@@ -98,9 +100,9 @@ engine::SceneObject* InstantiateAs(const char* what, bool scene, const std::stri
     ids = DizuvoNetwork::AllocateSceneViewIDs(static_cast<int32_t>(count));
   } else {
     for (size_t i = 0; i < count; ++i) {
-      int32_t id = AllocateFor(LocalActor());
-      if (id < 0) break;
-      ids.push_back(id);
+      auto id = AllocateFor(LocalActor());
+      if (!id) break;
+      ids.push_back(*id);
     }
   }
   if (ids.size() != count) {
@@ -115,9 +117,10 @@ engine::SceneObject* InstantiateAs(const char* what, bool scene, const std::stri
 }  // namespace
 
 int32_t DizuvoNetwork::AllocateViewID() {
-  int32_t id = AllocateFor(LocalActor());
-  if (id >= 0) S().manuallyAllocatedViewIds.push_back(id);
-  return id;
+  auto id = AllocateFor(LocalActor());
+  if (!id) return -1;
+  S().manuallyAllocatedViewIds.push_back(*id);
+  return *id;
 }
 
 int32_t DizuvoNetwork::AllocateSceneViewID(bool overrideMaster) {
@@ -125,17 +128,18 @@ int32_t DizuvoNetwork::AllocateSceneViewID(bool overrideMaster) {
     Log::Error("Only the Master Client can AllocateSceneViewID(). Check PhotonNetwork.isMasterClient!");
     return -1;
   }
-  int32_t id = AllocateFor(0);
-  if (id >= 0) S().manuallyAllocatedViewIds.push_back(id);
-  return id;
+  auto id = AllocateFor(0);
+  if (!id) return -1;
+  S().manuallyAllocatedViewIds.push_back(*id);
+  return *id;
 }
 
 engine::IntArray DizuvoNetwork::AllocateSceneViewIDs(int32_t countOfNewViews) {
   engine::IntArray ids;
   for (int32_t i = 0; i < countOfNewViews; ++i) {
-    int32_t id = AllocateFor(0);
-    if (id < 0) return {};
-    ids.push_back(id);
+    auto id = AllocateFor(0);
+    if (!id) return {};
+    ids.push_back(*id);
   }
   return ids;
 }
