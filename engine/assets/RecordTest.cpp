@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
 #include "engine/assets/AssetFolder.h"
@@ -286,7 +288,11 @@ TEST_F(RecordTest, DeepNestingIsRefusedWithoutRecursion) {
   nlohmann::json object = nlohmann::json::object();
   object["count"] = std::move(deep);
   object["speed"] = std::string(500, 'x');
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";  // é: the cut falls inside one
+  object["precise"] = accents;
   Records::Read(object, s, "memory");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.precise: expected a number, got a text \"\xC3\xA9"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.count: expected an integer in range, got an array [1 elements]"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.speed: expected a number, got a text \"xxx"));
   for (const auto& e : log.entries()) EXPECT_LT(e.message.size(), 200u);

@@ -181,8 +181,11 @@ TEST(ServerClock, ServerLocalDatesBecomeDeviceLocal) {
   auto at = ss.ParseServerTimezone("2025-01-02 03:04:05");
   ASSERT_TRUE(at.has_value());
   EXPECT_EQ(*at, local_days(2025y / 1 / 2) + hours(2) + minutes(4) + seconds(5));
+  // The ends of the four-digit years, far outside the system clock's nanoseconds.
+  EXPECT_EQ(ss.ParseServerTimezone("0001-01-01"), local_days(0y / 12 / 31) + hours(23));
+  EXPECT_EQ(ss.ParseServerTimezone("9999-12-31 23:59:59"), local_days(9999y / 12 / 31) + hours(22) + minutes(59) + seconds(59));
   for (const char* bad : {"", "abc", "2025-13-01 00:00:00", "2025-02-30 10:00:00", "2025-01-02 25:00:00",
-                          "2025-01-02 03:04:05x"})
+                          "2025-01-02 03:04:05x", "10000-01-01", "0-01-01", "2147483647-01-01 00:00:00"})
     EXPECT_FALSE(ss.ParseServerTimezone(bad).has_value()) << bad;
   if (old)
     setenv("TZ", saved.c_str(), 1);

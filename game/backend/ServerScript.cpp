@@ -1,5 +1,7 @@
 #include "game/backend/ServerScript.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -196,14 +198,15 @@ std::shared_ptr<ServerScript::CoRequestPrecess> ServerScript::CoRequest(int v, R
   ServerCallback store = [process, v](const std::string& text) {
     if (!text.empty() && (text[0] == '{' || text[0] == '[')) {
       std::string why;
-      process->jdata = engine::ParseJson(text, &why);
-      if (!process->jdata) {
+      std::optional<nlohmann::json> parsed = engine::ParseJson(text, &why);
+      if (!parsed) {
         // A cut or broken answer fails the waiter instead of reaching it half read.
         engine::Log::Error("Request " + std::to_string(v) + ": the answer is no JSON (" + why + ")");
         process->failed = true;
         process->error = "malformed answer";
         return;
       }
+      process->jdata = std::make_shared<const nlohmann::json>(std::move(*parsed));
     }
     process->ans = text;
   };
@@ -452,7 +455,8 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
     www = engine::Http::Instance().Get(phpServer + ddosJson, 30);
     co_await engine::WaitUntil([w = www.get()] { return w->isDone(); });
     if (!www->error().empty()) {
-      _ddosConfig = nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}};
+      _ddosConfig = std::make_shared<const nlohmann::json>(
+          nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}});
       engine::Log::Info("No ddos.json on server");
     } else {
       std::string why = "not an object";
@@ -463,7 +467,7 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
         r->Drop("dropped: bad back-off file");
         co_return;
       }
-      _ddosConfig = std::move(parsed);
+      _ddosConfig = std::make_shared<const nlohmann::json>(std::move(*parsed));
     }
   }
   const nlohmann::json& config = *_ddosConfig;
@@ -526,11 +530,15 @@ std::optional<std::chrono::local_seconds> ServerScript::ParseServerTimezone(std:
   int n = std::sscanf(text.c_str(), "%d-%u-%u %u:%u:%u%c", &y, &mo, &d, &h, &mi, &s, &tail);
   if (n != 6 && n != 3) return std::nullopt;
   if (n == 3) h = mi = s = 0;
+  // Four-digit years, as every date text of the game has; the seconds then stay
+  // far inside every clock's range.
+  if (y < 1 || y > 9999) return std::nullopt;
   std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(mo), std::chrono::day(d)};
   if (!date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
   auto utc = std::chrono::sys_days(date) + std::chrono::hours(h) + std::chrono::minutes(mi) + std::chrono::seconds(s) -
              std::chrono::seconds(offsetServetTime);
-  std::time_t t = std::chrono::system_clock::to_time_t(utc);
+  // Seconds as they are: the system clock's nanoseconds reach only the years 1678-2262.
+  std::time_t t = static_cast<std::time_t>(utc.time_since_epoch().count());
   std::tm local{};
   if (!localtime_r(&t, &local)) return std::nullopt;
   std::chrono::year_month_day ld{std::chrono::year(local.tm_year + 1900), std::chrono::month(local.tm_mon + 1),

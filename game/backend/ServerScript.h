@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Routine.h"
 #include "engine/imgui/GUI.h"
@@ -73,7 +73,7 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   // request ended without an answer for it (special answer, link error, dropped).
   struct CoRequestPrecess {
     std::optional<std::string> ans;
-    std::optional<nlohmann::json> jdata;
+    std::shared_ptr<const nlohmann::json> jdata;  // null unless parsed
     bool failed = false;
     std::string error;
     bool done() const { return ans.has_value() || failed; }
@@ -244,7 +244,7 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   bool _canPingDomains = true;
   std::vector<std::string> _badDomains;
   bool badDomainsMade_ = false;
-  std::optional<nlohmann::json> _ddosConfig;
+  std::shared_ptr<const nlohmann::json> _ddosConfig;  // null until fetched
   std::deque<engine::Routine> _sheduled;  // first element next
   engine::RoutineHandle _imhere;
   bool imHereScheduled_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <thread>
 
@@ -171,7 +173,7 @@ TEST_F(ServerScriptTest, AnswersReachEachKindOfCallback) {
   EXPECT_EQ(gotJson, nlohmann::json::parse("{\"a\":[1,2]}"));
   EXPECT_FALSE(badJsonCalled);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no JSON"));
-  ASSERT_TRUE(co->jdata.has_value());
+  ASSERT_NE(co->jdata, nullptr);
   EXPECT_EQ((*co->jdata)["a"][1], 2);
 }
 
