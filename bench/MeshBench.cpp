@@ -37,12 +37,10 @@ namespace {
 using engine::Vector3;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Seconds per call of `work`, over at least 50 ms.
-double TimePerCall(const std::function<void()> &work) {
+double TimePerCall(const std::function<void()>& work) {
   work();
   long calls = 0;
   const auto began = Clock::now();
@@ -64,25 +62,20 @@ double MemcpySeconds(size_t bytes) {
 }
 
 // The bytes a mesh holds: every array it was handed.
-size_t MeshBytes(const engine::Mesh &m) {
+size_t MeshBytes(const engine::Mesh& m) {
   size_t indices = 0;
-  for (int s = 0; s < m.subMeshCount(); ++s)
-    indices += m.GetTriangles(s).size();
-  return m.vertices.size() * sizeof(Vector3) +
-         m.normals.size() * sizeof(Vector3) +
-         m.uv.size() * sizeof(engine::Vector2) +
-         m.colors32.size() * sizeof(engine::Color32) +
+  for (int s = 0; s < m.subMeshCount(); ++s) indices += m.GetTriangles(s).size();
+  return m.vertices.size() * sizeof(Vector3) + m.normals.size() * sizeof(Vector3) +
+         m.uv.size() * sizeof(engine::Vector2) + m.colors32.size() * sizeof(engine::Color32) +
          indices * sizeof(int32_t);
 }
 
-size_t ColumnBytes(const vexel::BlockScript &b) {
+size_t ColumnBytes(const vexel::BlockScript& b) {
   size_t bytes = 0;
-  auto add = [&](const engine::Ref<engine::MeshFilter> &f) {
-    if (f && f->sharedMesh)
-      bytes += MeshBytes(*f->sharedMesh);
+  auto add = [&](const engine::Ref<engine::MeshFilter>& f) {
+    if (f && f->sharedMesh) bytes += MeshBytes(*f->sharedMesh);
   };
-  for (const auto &f : b.meshFiltersSolid)
-    add(f);
+  for (const auto& f : b.meshFiltersSolid) add(f);
   add(b.meshFilterTrans);
   add(b.meshFilterWater);
   add(b.lavaMeshFilter);
@@ -90,8 +83,7 @@ size_t ColumnBytes(const vexel::BlockScript &b) {
 }
 
 // Work per iteration beside its yardstick.
-void Report(benchmark::State &state, double workSeconds,
-            double yardstickSeconds, size_t yardstickBytes) {
+void Report(benchmark::State& state, double workSeconds, double yardstickSeconds, size_t yardstickBytes) {
   const double n = static_cast<double>(state.iterations());
   state.counters["work_us"] = workSeconds / n * 1e6;
   state.counters["yardstick_us"] = yardstickSeconds * 1e6;
@@ -103,30 +95,25 @@ void Report(benchmark::State &state, double workSeconds,
 // colliders unless told otherwise.
 std::shared_ptr<vexel::CubeGenAssets> Assets(bool colliders) {
   auto assets = vexel::MakeDefaultBlockAssets();
-  if (colliders)
-    return assets;
-  auto plain = [](const char *name) {
-    return std::make_shared<engine::Template>(
-        name, [](engine::SceneObject &root) {
-          root.AddComponent<engine::MeshFilter>();
-          root.AddComponent<engine::MeshRenderer>();
-        });
+  if (colliders) return assets;
+  auto plain = [](const char* name) {
+    return std::make_shared<engine::Template>(name, [](engine::SceneObject& root) {
+      root.AddComponent<engine::MeshFilter>();
+      root.AddComponent<engine::MeshRenderer>();
+    });
   };
-  auto solid = plain("SolidMesh"), transparent = plain("TransSolidMesh"),
-       water = plain("WaterMesh");
-  assets->blockPrefab = std::make_shared<engine::Template>(
-      "Block", [=](engine::SceneObject &root) {
-        auto &block = root.AddComponent<vexel::BlockScript>();
-        block.solidMeshObjPrefab = solid;
-        block.transSolidMeshObjPrefab = transparent;
-        block.waterMeshObjPrefab = water;
-      });
+  auto solid = plain("SolidMesh"), transparent = plain("TransSolidMesh"), water = plain("WaterMesh");
+  assets->blockPrefab = std::make_shared<engine::Template>("Block", [=](engine::SceneObject& root) {
+    auto& block = root.AddComponent<vexel::BlockScript>();
+    block.solidMeshObjPrefab = solid;
+    block.transSolidMeshObjPrefab = transparent;
+    block.waterMeshObjPrefab = water;
+  });
   return assets;
 }
 
-const std::vector<uint8_t> &TerrainBlob() {
-  static const std::vector<uint8_t> blob =
-      vexel::maptool::Terrain(128, 64, 128).Blob();
+const std::vector<uint8_t>& TerrainBlob() {
+  static const std::vector<uint8_t> blob = vexel::maptool::Terrain(128, 64, 128).Blob();
   return blob;
 }
 
@@ -150,27 +137,23 @@ struct DrawnTerrain {
   }
   engine::testing::World world;
   std::shared_ptr<vexel::CubeGenAssets> assets;
-  vexel::WorldCubes *cubes = nullptr;
+  vexel::WorldCubes* cubes = nullptr;
 };
 
-DrawnTerrain &Terrain(bool colliders) {
-  static DrawnTerrain *with = new DrawnTerrain(true);
-  static DrawnTerrain *without = new DrawnTerrain(false);
-  DrawnTerrain &t = colliders ? *with : *without;
+DrawnTerrain& Terrain(bool colliders) {
+  static DrawnTerrain* with = new DrawnTerrain(true);
+  static DrawnTerrain* without = new DrawnTerrain(false);
+  DrawnTerrain& t = colliders ? *with : *without;
   t.MakeCurrent();
   return t;
 }
 
 // A chunk component over one 16 x 16 x 16 chunk of the terrain.
-vexel::BlockScript &ChunkComponent(DrawnTerrain &t, const Vector3 &at) {
-  engine::SceneObject *made =
-      engine::Instantiate(*t.assets->blockPrefab, at,
-                          engine::Quaternion::identity, &t.cubes->transform());
-  auto &block = *made->GetComponent<vexel::BlockScript>();
-  block.SetBlock(*t.cubes,
-                 engine::Vector3Int(static_cast<int>(at.x),
-                                    static_cast<int>(at.y),
-                                    static_cast<int>(at.z)),
+vexel::BlockScript& ChunkComponent(DrawnTerrain& t, const Vector3& at) {
+  engine::SceneObject* made =
+      engine::Instantiate(*t.assets->blockPrefab, at, engine::Quaternion::identity, &t.cubes->transform());
+  auto& block = *made->GetComponent<vexel::BlockScript>();
+  block.SetBlock(*t.cubes, engine::Vector3Int(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.z)),
                  engine::Vector3Int(16, 16, 16));
   return block;
 }
@@ -179,7 +162,7 @@ vexel::BlockScript &ChunkComponent(DrawnTerrain &t, const Vector3 &at) {
 // with the median number of written vertices.
 Vector3 TypicalChunk() {
   static const Vector3 chunk = [] {
-    DrawnTerrain &t = Terrain(false);
+    DrawnTerrain& t = Terrain(false);
     std::vector<std::pair<int, Vector3>> drawn;
     for (int i = 0; i < t.cubes->sizeX / 16; ++i)
       for (int j = 0; j < t.cubes->sizeY / 16; ++j)
@@ -191,35 +174,31 @@ Vector3 TypicalChunk() {
               for (int z = 0; z < 16 && !shaped; ++z) {
                 int type;
                 uint8_t data;
-                t.cubes->_cubegrid->get(16 * i + x, 16 * j + y, 16 * k + z,
-                                        type, data);
+                t.cubes->_cubegrid->get(16 * i + x, 16 * j + y, 16 * k + z, type, data);
                 shaped = type != 0 && type != 128 && data != 0;
               }
-          if (!shaped)
-            continue;
-          vexel::BlockScript &block = ChunkComponent(t, at);
+          if (!shaped) continue;
+          vexel::BlockScript& block = ChunkComponent(t, at);
           block.RefreshMeshes();
           drawn.push_back({block.writtenTotal().vertices, at});
           engine::Object::Destroy(&block.gameObject());
         }
     t.world.Step();
-    std::sort(drawn.begin(), drawn.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return drawn[drawn.size() / 2].second;
   }();
   return chunk;
 }
 
-void ChunkRebuild(benchmark::State &state, bool light) {
-  DrawnTerrain &t = Terrain(false);
+void ChunkRebuild(benchmark::State& state, bool light) {
+  DrawnTerrain& t = Terrain(false);
   const Vector3 at = TypicalChunk();
-  vexel::BlockScript &block = ChunkComponent(t, at);
+  vexel::BlockScript& block = ChunkComponent(t, at);
   double work = 0;
   for (auto _ : state) {
     const auto began = Clock::now();
     block.RefreshMeshes();
-    if (light)
-      block.RecountLight();
+    if (light) block.RecountLight();
     work += Seconds(Clock::now() - began);
   }
   const size_t bytes = ColumnBytes(block);
@@ -230,20 +209,16 @@ void ChunkRebuild(benchmark::State &state, bool light) {
   t.world.Step();
 }
 
-void BM_ChunkRebuildWithSmoothLight(benchmark::State &state) {
-  ChunkRebuild(state, true);
-}
+void BM_ChunkRebuildWithSmoothLight(benchmark::State& state) { ChunkRebuild(state, true); }
 BENCHMARK(BM_ChunkRebuildWithSmoothLight)->Unit(benchmark::kMicrosecond);
 
-void BM_ChunkRebuildGeometryOnly(benchmark::State &state) {
-  ChunkRebuild(state, false);
-}
+void BM_ChunkRebuildGeometryOnly(benchmark::State& state) { ChunkRebuild(state, false); }
 BENCHMARK(BM_ChunkRebuildGeometryOnly)->Unit(benchmark::kMicrosecond);
 
 // The redraw after a map load: every column's meshes, water and vertex
 // colours (the components already made); colliders are measured on their own.
-void RedrawWholeMap(benchmark::State &state, bool colliders) {
-  DrawnTerrain &t = Terrain(colliders);
+void RedrawWholeMap(benchmark::State& state, bool colliders) {
+  DrawnTerrain& t = Terrain(colliders);
   vexel::BlockScript::timings = {};
   double work = 0;
   for (auto _ : state) {
@@ -254,10 +229,9 @@ void RedrawWholeMap(benchmark::State &state, bool colliders) {
   size_t bytes = 0;
   for (int i = 0; i < t.cubes->nBlocksX; ++i)
     for (int k = 0; k < t.cubes->nBlocksZ; ++k)
-      if (auto *b = dynamic_cast<vexel::BlockScript *>(t.cubes->block(i, 0, k)))
-        bytes += ColumnBytes(*b);
+      if (auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(i, 0, k))) bytes += ColumnBytes(*b);
   Report(state, work, MemcpySeconds(bytes), bytes);
-  const auto &tm = vexel::BlockScript::timings;
+  const auto& tm = vexel::BlockScript::timings;
   const double n = static_cast<double>(state.iterations());
   state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
   state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
@@ -265,24 +239,19 @@ void RedrawWholeMap(benchmark::State &state, bool colliders) {
   state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
 }
 
-void BM_RedrawWholeMapWithSmoothLight(benchmark::State &state) {
-  RedrawWholeMap(state, false);
-}
+void BM_RedrawWholeMapWithSmoothLight(benchmark::State& state) { RedrawWholeMap(state, false); }
 BENCHMARK(BM_RedrawWholeMapWithSmoothLight)->Unit(benchmark::kMillisecond);
 
-void BM_RedrawWholeMapWithColliders(benchmark::State &state) {
-  RedrawWholeMap(state, true);
-}
+void BM_RedrawWholeMapWithColliders(benchmark::State& state) { RedrawWholeMap(state, true); }
 BENCHMARK(BM_RedrawWholeMapWithColliders)->Unit(benchmark::kMillisecond);
 
 // One surface block of a terrain column dug out or put back, then what the
 // edit asks: the touched columns' meshes, colliders and light.
-void BM_OneBlockEdit(benchmark::State &state) {
-  DrawnTerrain &t = Terrain(true);
+void BM_OneBlockEdit(benchmark::State& state) {
+  DrawnTerrain& t = Terrain(true);
   const int x = 16 * 3 + 8, z = 16 * 4 + 8;
   int y = t.cubes->sizeY - 1;
-  while (y > 0 && t.cubes->cubeTypes.get(x, y, z) == 0)
-    --y;
+  while (y > 0 && t.cubes->cubeTypes.get(x, y, z) == 0) --y;
   const int type = t.cubes->cubeTypes.get(x, y, z);
   const uint8_t data = t.cubes->cubeData.get(x, y, z);
   bool dug = false;
@@ -298,25 +267,24 @@ void BM_OneBlockEdit(benchmark::State &state) {
     t.cubes->SetCell(x, y, z, type, data);
     t.cubes->RedrawChanged();
   }
-  auto *b =
-      dynamic_cast<vexel::BlockScript *>(t.cubes->block(x / 16, 0, z / 16));
+  auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(x / 16, 0, z / 16));
   const size_t bytes = b ? ColumnBytes(*b) : 0;
   Report(state, work, MemcpySeconds(bytes), bytes);
 }
 BENCHMARK(BM_OneBlockEdit)->Unit(benchmark::kMicrosecond);
 
 // Inflate, chunk stream, cell pass, physics and block light (no drawing).
-void BM_MapLoad(benchmark::State &state) {
+void BM_MapLoad(benchmark::State& state) {
   engine::Log::SetEcho(false);
   engine::testing::World world;
   auto assets = vexel::MakeDefaultBlockAssets();
   assets->blockPrefab = nullptr;
   vexel::CubeGen::ASS = assets;
-  const auto &blob = TerrainBlob();
+  const auto& blob = TerrainBlob();
   double work = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto &cubes = world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
+    auto& cubes = world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
     state.ResumeTiming();
     const auto began = Clock::now();
     benchmark::DoNotOptimize(cubes.LoadWorld(blob));
@@ -326,8 +294,7 @@ void BM_MapLoad(benchmark::State &state) {
     world.Step();
     state.ResumeTiming();
   }
-  std::vector<uint8_t> out(
-      vexel::map::MapFormat::MaxInflatedSize(128, 64, 128));
+  std::vector<uint8_t> out(vexel::map::MapFormat::MaxInflatedSize(128, 64, 128));
   const double inflate = TimePerCall([&] {
     uLongf size = static_cast<uLongf>(out.size());
     uncompress(out.data(), &size, blob.data(), static_cast<uLong>(blob.size()));
@@ -338,4 +305,4 @@ void BM_MapLoad(benchmark::State &state) {
 }
 BENCHMARK(BM_MapLoad)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

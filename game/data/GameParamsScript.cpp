@@ -10,6 +10,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/SeasonConfigObj.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace vexel {
@@ -105,6 +106,10 @@ void GameParamsScript::Awake() {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr ? &gps->RatingConfig : nullptr;
   });
+  SeasonConfigObj::SetBattlepassCheck([] {
+    GameParamsScript* gps = Vexel::GPS.get();
+    return gps != nullptr && gps->IsBattlepassBought();
+  });
   FastInventarLinks& links = FastInventar::links();
   links.specItemEndTime = [](int specItemId) -> double {
     GameParamsScript* gps = Vexel::GPS.get();
@@ -186,6 +191,18 @@ void GameParamsScript::SendAnalyticsEvent(const std::string& message,
 }
 
 void GameParamsScript::printLog(std::string_view text) { engine::Log::Info(text); }
+
+void GameParamsScript::set_clan(std::shared_ptr<data::ClanInfo> value) {
+  if (value != _clan) data::Clans::ClearCache();
+  _clan = std::move(value);
+}
+
+bool GameParamsScript::IsBattlepassBought() const {
+  const double end = SpecItem(1);
+  const double start = nextBP - static_cast<double>(daysBP) * 86400.0;
+  // 0 is a pass never bought, even before the season's dates are known.
+  return end > 0 && end >= start && end <= nextBP;
+}
 
 bool GameParamsScript::weaponExpX2() const {
   const ServerScript* ss = Vexel::SS.get();

@@ -23,6 +23,7 @@
 #include "engine/value/Value.h"
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
+#include "game/data/Clans.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameType.h"
 #include "game/data/GameTypeConfigObj.h"
@@ -65,6 +66,11 @@ struct GameTypeConfig {
     f("maxPlayrsSquad", maxPlayrsSquad);
     f("disableWarmUp", disableWarmUp);
   }
+};
+
+struct ClanRequestStatus {
+  std::shared_ptr<data::ClanInfo> Info;
+  int Status = 0;  // 0: pending
 };
 
 struct PlayerCharConfig {
@@ -183,6 +189,8 @@ class GameParamsScript : public engine::Behaviour {
   // --- Rating ---
   std::vector<int> _playerRating;
   float vipEnd = 0.0f;
+  double nextBP = 0;  // end of the battle-pass season, unix seconds
+  int daysBP = 0;     // season length in days
   int battlepassExp = 0;
   int currentSeasonIndex = 0;
 
@@ -192,6 +200,7 @@ class GameParamsScript : public engine::Behaviour {
   RatingConfigObj RatingConfig;
   WeaponExp weaponExp;
   int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
+  ClanRequestStatus RequestedClan;
 
   // --- In-battle tuning ---
   int minimumLvlForOnline = 2;
@@ -248,6 +257,12 @@ class GameParamsScript : public engine::Behaviour {
   int getKeyItemId() const { return -1; }
   const std::string& playerName() const { return _playerName; }
   void set_playerName(std::string name) { _playerName = std::move(name); }
+  // The bought pass's end (special item 1) lies within the current season.
+  bool IsBattlepassBought() const;
+  const std::shared_ptr<data::ClanInfo>& clan() const { return _clan; }
+  // Another clan clears the clans' answer cache.
+  void set_clan(std::shared_ptr<data::ClanInfo> value);
+  int clanId() const { return _clan ? _clan->id : 0; }
   // Double weapon experience: special item 4's end is later than the server's local time.
   bool weaponExpX2() const;
 
@@ -286,6 +301,7 @@ class GameParamsScript : public engine::Behaviour {
   static std::array<FastInventarExt, 6> FastInventarFromShort(std::span<const std::int16_t> data);
 
  private:
+  std::shared_ptr<data::ClanInfo> _clan;
   void InstallPlayerId();
   int SelectedSet() const;
   // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).

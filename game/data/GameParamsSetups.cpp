@@ -144,8 +144,20 @@ std::array<FastInventarExt, 6> GameParamsScript::FastInventarFromShort(std::span
         break;
       }
       std::array<int, 7> ext;
-      for (size_t k = 0; k < ext.size(); ++k) ext[k] = data[at + k];
+      for (size_t k = 0; k < ext.size(); ++k) {
+        ext[k] = data[at + k];
+        // An entry this client's registry lacks is no skin.
+        if (ext[k] < -1 || ext[k] >= WeaponSkins::Length()) {
+          engine::Log::Warning("FastInventarFromShort: no weapon skin " + std::to_string(ext[k]));
+          ext[k] = -1;
+        }
+      }
       at += SETUP_SLOTS;
+      const InventoryScript* is = Vexel::IS.get();
+      if (is == nullptr || is->Weapon(fi.Num) == nullptr) {
+        engine::Log::Warning("FastInventarFromShort: no weapon " + std::to_string(fi.Num));
+        continue;  // the slot stays NONE
+      }
       e.ext = ext;
     }
     e.fi = fi;

@@ -116,6 +116,18 @@ TEST(Setups, QuickSlotsInShortForm) {
   EXPECT_EQ(back[0].ext, (std::array<int, 7>{30, 32, -1, 35, -1, 100, -1}));
   EXPECT_FALSE(back[1].ext.has_value());
 
+  // Ids this catalogue lacks are dropped: an unknown weapon, an unknown skin.
+  std::vector<std::int16_t> foreign = shortForm;
+  foreign[1] = 120;   // weapon 120
+  foreign[13] = 999;  // weapon 16's skin slot
+  foreign[14] = 5;    // and a known entry in its sight slot
+  const auto checked = GameParamsScript::FastInventarFromShort(foreign);
+  EXPECT_EQ(checked[0].fi, FastInventar::NONE);
+  EXPECT_EQ(checked[2].fi, set[2]);
+  ASSERT_TRUE(checked[2].ext.has_value());
+  EXPECT_EQ((*checked[2].ext)[0], -1);
+  EXPECT_EQ((*checked[2].ext)[1], 5);
+
   // A peer's array that ends early gives NONE for the rest.
   engine::LogCapture log;
   const std::vector<std::int16_t> cut(shortForm.begin(), shortForm.begin() + 6);

@@ -140,6 +140,7 @@ void InventoryScript::PrepareCatalogue() {
   }
 
   // The registry starts as the catalogue's weapon skins; ids are registry places.
+  if (Vexel::IS.get() != this) return;
   WeaponSkins::Reset();
   for (const auto& s : WeaponSkins::allWeaponSkins()) {
     const auto* gloves = dynamic_cast<const GlovesSkinDescObj*>(s.get());

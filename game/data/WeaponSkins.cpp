@@ -200,7 +200,12 @@ void WeaponSkins::Parse(const nlohmann::json& wpu) {
       continue;
     }
     if (parts.size() > 1) {
-      gps->WeaponsSkinsCount.Set(id, TryConvert::ToInt32(parts[1], -1), count);
+      const int weapon = TryConvert::ToInt32(parts[1], -1);
+      if (is->Weapon(weapon) == nullptr) {
+        engine::Log::Warning("WeaponSkins: \"" + key + "\" names no weapon");
+        continue;
+      }
+      gps->WeaponsSkinsCount.Set(id, weapon, count);
     } else {
       gps->WeaponsSkinsCount.Set(id, count);
     }

@@ -140,6 +140,7 @@ TEST(WeaponSkins, ParseReadsCountsAndSetups) {
       {"s" + std::to_string(charm), 1},
       {"s" + stat, 2},
       {"s9999", 4},
+      {"s" + std::to_string(urban) + ":900", 1},
       {"w2", std::to_string(urban) + ";" + std::to_string(holo) + ";" + std::to_string(silencer) + ";77777;-1;" +
                  std::to_string(charm)},
       {"w3", std::to_string(gold) + ";-1;40"},
@@ -159,6 +160,8 @@ TEST(WeaponSkins, ParseReadsCountsAndSetups) {
   EXPECT_EQ(gps.weaponsCurrentSkin[4][5], charm);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "breloque cheat detected"));
   EXPECT_TRUE(log.Contains("s9999"));
+  EXPECT_EQ(gps.WeaponsSkinsCount(urban, 900), 0);
+  EXPECT_TRUE(log.Contains(":900\" names no weapon"));
   EXPECT_TRUE(log.Contains("w5"));
   WeaponSkins::Parse(nlohmann::json::array());
 }

@@ -24,9 +24,10 @@ const TypedLobby TypedLobby::Default{};
 const RaiseEventOptions RaiseEventOptions::Default{};
 
 std::string TypedLobby::ToString() const {
-  return engine::Format("lobby '{0}'[{1}]", Name, Type == LobbyType::Default      ? "Default"
-                                                  : Type == LobbyType::SqlLobby ? "SqlLobby"
-                                                                                : "AsyncRandomLobby");
+  return engine::Format("lobby '{0}'[{1}]", Name,
+                        Type == LobbyType::Default    ? "Default"
+                        : Type == LobbyType::SqlLobby ? "SqlLobby"
+                                                      : "AsyncRandomLobby");
 }
 
 std::string FriendInfo::ToString() const {

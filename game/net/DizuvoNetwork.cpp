@@ -76,11 +76,9 @@ void DizuvoNetwork::SwitchSettings(std::shared_ptr<ServerSettings> settings) {
   std::string name;
   std::shared_ptr<IPunPrefabPool> pool;
   std::shared_ptr<AuthenticationValues> auth;
-  bool hadPool = false;
   if (settings != s.currentServerSettings) {
     if (auto peer = s.Peer()) {
       pool = peer->ObjectPool;
-      hadPool = true;
       auth = peer->AuthValues;
       engine::Hashtable table = peer->LocalPlayer ? peer->LocalPlayer->CustomProperties : engine::Hashtable();
       table.Set(Value(ActorProperties::PlayerName), Value(peer->PlayerName()));
@@ -107,7 +105,7 @@ void DizuvoNetwork::SwitchSettings(std::shared_ptr<ServerSettings> settings) {
   peer->QuickResendAttempts = 2;
   peer->SentCountAllowance = 7;
   if (carried && peer->LocalPlayer) peer->LocalPlayer->InternalCacheProperties(&*carried);
-  if (hadPool && pool) peer->ObjectPool = pool;
+  if (pool) peer->ObjectPool = pool;
   if (auth) peer->AuthValues = auth;
   s.startupStopwatch = std::chrono::steady_clock::now();
   auto start = s.startupStopwatch;
@@ -216,8 +214,7 @@ bool DizuvoNetwork::ReconnectAndRejoin() {
   }
   if (!s.m_isMessageQueueRunning) {
     set_isMessageQueueRunning(true);
-    Log::Warning(
-        "ReconnectAndRejoin() enabled isMessageQueueRunning. Needs to be able to dispatch incoming messages.");
+    Log::Warning("ReconnectAndRejoin() enabled isMessageQueueRunning. Needs to be able to dispatch incoming messages.");
   }
   peer->IsUsingNameServer = false;
   peer->IsInitialConnect = false;
@@ -277,11 +274,16 @@ ConnectionState DizuvoNetwork::connectionState() {
   auto peer = S().Peer();
   if (!peer) return ConnectionState::Disconnected;
   switch (peer->PeerState()) {
-    case PeerStateValue::Connecting: return ConnectionState::Connecting;
-    case PeerStateValue::Connected: return ConnectionState::Connected;
-    case PeerStateValue::Disconnecting: return ConnectionState::Disconnecting;
-    case PeerStateValue::InitializingApplication: return ConnectionState::InitializingApplication;
-    default: return ConnectionState::Disconnected;
+    case PeerStateValue::Connecting:
+      return ConnectionState::Connecting;
+    case PeerStateValue::Connected:
+      return ConnectionState::Connected;
+    case PeerStateValue::Disconnecting:
+      return ConnectionState::Disconnecting;
+    case PeerStateValue::InitializingApplication:
+      return ConnectionState::InitializingApplication;
+    default:
+      return ConnectionState::Disconnected;
   }
 }
 
@@ -352,8 +354,8 @@ void DizuvoNetwork::set_isMessageQueueRunning(bool value) {
 int32_t DizuvoNetwork::ServerTimestamp() {
   NetworkState& s = S();
   if (s.isOfflineMode) {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                    s.startupStopwatch);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.startupStopwatch);
     return static_cast<int32_t>(static_cast<uint32_t>(ms.count()));
   }
   auto peer = s.Peer();
@@ -467,7 +469,8 @@ void DizuvoNetwork::SendMonoMessage(DizuvoNetworkingMessage callback, const engi
   const Value value = arguments.size() == 1 ? arguments[0] : Value(arguments);
   const std::string_view method = ToString(callback);
   for (const auto& target : targets)
-    if (engine::SceneObject* o = target.get()) o->SendMessage(method, value, engine::SendMessageOptions::DontRequireReceiver);
+    if (engine::SceneObject* o = target.get())
+      o->SendMessage(method, value, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 // ------------------------------------------------------------------ events

@@ -76,6 +76,11 @@ class NetworkState {
   int32_t lastUsedViewSubIdStatic = 0;
   std::vector<int32_t> manuallyAllocatedViewIds;
   std::shared_ptr<ServerSettings> _offlineSettings;
+  // The templates other players may instantiate here; the app root adds its
+  // networked templates. Our own instantiations may use any loadable one.
+  std::set<std::string, std::less<>> networkedTemplates;
+  // The profile's player id as decimal text; installed by the profile.
+  std::function<std::string()> profilePlayerId;
 
   // The active peer. The acknowledgement thread takes its own reference
   // under the lock, so a switch on the main thread never frees it under it.
@@ -178,7 +183,81 @@ class DizuvoNetwork {
   static void RPC(PhotonView& view, const std::string& methodName, const PlayerPtr& targetPlayer, bool encrypt,
                   const engine::ValueArray& parameters);
 
-  // ---- rooms and players (the parts the core needs)
+  // ---- rooms, lobby, players and properties
+  static bool CreateRoom(const std::string& roomName) { return CreateRoom(roomName, nullptr, nullptr, nullptr); }
+  static bool CreateRoom(const std::string& roomName, std::shared_ptr<RoomOptions> options, const TypedLobby* lobby,
+                         const engine::StringArray* expectedUsers = nullptr);
+  static bool JoinRoom(const std::string& roomName, const engine::StringArray* expectedUsers = nullptr);
+  static bool JoinOrCreateRoom(const std::string& roomName, std::shared_ptr<RoomOptions> options,
+                               const TypedLobby* lobby, const engine::StringArray* expectedUsers = nullptr,
+                               const std::string& password = {});
+  static void TryJoinRoomWithPassword(const std::string& roomName, const std::string& password);
+  static bool JoinRandomRoom(const engine::Hashtable* expectedProperties = nullptr, uint8_t expectedMaxPlayers = 0,
+                             MatchmakingMode mode = MatchmakingMode::FillRoom, const TypedLobby* lobby = nullptr,
+                             const std::string& sqlLobbyFilter = {},
+                             const engine::StringArray* expectedUsers = nullptr);
+  static bool ReJoinRoom(const std::string& roomName);
+  static bool LeaveRoom(bool becomeInactive = true);
+  static bool JoinLobby(const TypedLobby* lobby = nullptr);
+  static bool LeaveLobby();
+  static std::vector<std::shared_ptr<RoomInfo>> GetRoomList();
+  static bool GetCustomRoomList(const TypedLobby& lobby, const std::string& sqlLobbyFilter);
+  // Asks for the friends' online state; the local player's own id is left out.
+  static bool FindFriends(const engine::StringArray& friendsToFind, const FindFriendsOptions& options);
+  static const std::vector<FriendInfo>& Friends() { return S().Friends; }
+  static int32_t FriendsListAge();
+  static bool insideLobby();
+  static TypedLobby lobby();
+  static void set_lobby(const TypedLobby& lobby);
+  static bool autoJoinLobby();
+  static void set_autoJoinLobby(bool value);
+  static bool EnableLobbyStatistics();
+  static void set_EnableLobbyStatistics(bool value);
+  static int32_t countOfPlayersOnMaster();
+  static int32_t countOfPlayersInRooms();
+  static int32_t countOfRooms();
+  static int32_t countOfPlayers() { return countOfPlayersInRooms() + countOfPlayersOnMaster(); }
+  static bool SetMasterClient(const PhotonPlayer& masterClientPlayer);
+  // No table: every custom property of the local player is cleared.
+  static void SetPlayerCustomProperties(const engine::Hashtable* customProperties);
+  static void RemovePlayerCustomProperties(const engine::StringArray* customPropertiesToDelete);
+  static void EnterOfflineRoom(const std::string& roomName, std::shared_ptr<RoomOptions> options, bool createdRoom);
+
+  // ---- view ids, networked objects, level loading
+  static int32_t AllocateViewID();
+  static int32_t AllocateSceneViewID(bool overrideMaster = false);
+  // Empty when the room has no free ids left (logged).
+  static engine::IntArray AllocateSceneViewIDs(int32_t countOfNewViews);
+  static void UnAllocateViewID(int32_t viewID);
+  static engine::SceneObject* Instantiate(const std::string& prefabName, const engine::Vector3& position,
+                                          const engine::Quaternion& rotation, uint8_t group,
+                                          const engine::ValueArray* data = nullptr);
+  static engine::SceneObject* InstantiateSceneObject(const std::string& prefabName, const engine::Vector3& position,
+                                                     const engine::Quaternion& rotation, uint8_t group,
+                                                     const engine::ValueArray* data = nullptr);
+  static void Destroy(PhotonView* targetView);
+  static void Destroy(engine::SceneObject* targetGo);
+  static void DestroyPlayerObjects(const PhotonPlayer* targetPlayer);
+  static void DestroyPlayerObjects(int32_t targetPlayerId);
+  static void DestroyAll();
+  static void RemoveRPCs(const PhotonPlayer* targetPlayer);
+  static void RemoveRPCs(PhotonView& targetView);
+  static void RemoveRPCsInGroup(int32_t targetGroup);
+  static std::shared_ptr<IPunPrefabPool> PrefabPool();
+  static void set_PrefabPool(std::shared_ptr<IPunPrefabPool> pool);
+  static bool automaticallySyncScene() { return S()._mAutomaticallySyncScene; }
+  static void set_automaticallySyncScene(bool value);
+  static void set_autoCleanUpPlayerObjects(bool value);
+  // Loads the scene by name with the message queue paused; the peer resumes
+  // it when the scene has loaded.
+  static void LoadLevel(const std::string& levelName);
+  static void SetSendingEnabled(uint8_t group, bool enabled);
+  static void SetSendingEnabled(const engine::IntArray* enableGroups, const engine::IntArray* disableGroups);
+  static void SetSendingEnabled(const std::vector<uint8_t>* disableGroups, const std::vector<uint8_t>* enableGroups);
+  static void SetInterestGroups(const std::vector<uint8_t>* disableGroups, const std::vector<uint8_t>* enableGroups);
+  static void SetLevelPrefix(int16_t prefix);
+  static bool WebRpc(const std::string& name, const engine::Value& parameters);
+
   static Room* room();
   static bool inRoom() { return connectionStateDetailed() == ClientStateValue::Joined; }
   static PlayerPtr player();

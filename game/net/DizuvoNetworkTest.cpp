@@ -1,9 +1,9 @@
-#include "game/net/DizuvoNetwork.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "engine/core/Scene.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
 #include "game/net/PhotonHandler.h"
 #include "game/net/offline/NullPeer.h"
@@ -222,6 +222,24 @@ TEST(PhotonHandler, AcknowledgementRoundIsSafeBesideTheMainThread) {
   client.world.Step();
   EXPECT_EQ(peer->disconnects, 1);
   handler.StopFallbackSendAckThread();
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(DizuvoNetwork, LoadLevelPausesTheQueueUntilTheSceneHasLoaded) {
+  testing::Client client;
+  engine::SceneManager::RegisterScene("Battle", [](engine::Scene&) {});
+  client.world.Step();  // the handler subscribes to scene loads at its first frame
+  DizuvoNetwork::LoadLevel("Battle");
+  EXPECT_FALSE(DizuvoNetwork::isMessageQueueRunning());
+  EXPECT_TRUE(client.peer().IsSendingOnlyAcks);
+  client.world.StepFrames(2);
+  EXPECT_TRUE(DizuvoNetwork::isMessageQueueRunning());
+  EXPECT_FALSE(client.peer().loadingLevelAndPausedNetwork);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Testing.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
 #include "game/net/RpcMethods.h"
 #include "game/net/ServerSettings.h"
-#include "engine/core/MessagesTable.h"
 
 namespace vexel::testing {
 
@@ -41,7 +41,10 @@ class CallbackRecorder : public engine::Behaviour {
     calls.push_back(std::move(name));
     values.push_back(std::move(v));
   }
-  ENGINE_MESSAGES_INLINE(CallbackRecorder, OnCreatedRoom, OnJoinedRoom, OnLeftRoom, OnJoinedLobby, OnMasterClientSwitched, OnPhotonPlayerConnected, OnPhotonPlayerDisconnected, OnPhotonCustomRoomPropertiesChanged, OnPhotonPlayerPropertiesChanged, OnPhotonInstantiate)};
+  ENGINE_MESSAGES_INLINE(CallbackRecorder, OnCreatedRoom, OnJoinedRoom, OnLeftRoom, OnJoinedLobby,
+                         OnMasterClientSwitched, OnPhotonPlayerConnected, OnPhotonPlayerDisconnected,
+                         OnPhotonCustomRoomPropertiesChanged, OnPhotonPlayerPropertiesChanged, OnPhotonInstantiate)
+};
 
 // A script with one RPC: "Hit" from any member, amount 1..100.
 class HitTarget : public Photon::NetComponent, public IRpcReceiver {
@@ -73,7 +76,7 @@ struct Client {
     world.world().MakeCurrent();
     DizuvoNetwork::Use(&network);
   }
-  NetworkingPeerBase& peer() { return *DizuvoNetwork::networkingPeer(); }
+  NetworkingPeerBase& peer() { return *network.Peer(); }
   CallbackRecorder& Recorder() { return world.Spawn("recorder").AddComponent<CallbackRecorder>(); }
   // An object with a view of that id and a HitTarget.
   PhotonView& SpawnView(int32_t viewId, const std::string& name = "viewed") {

@@ -13,7 +13,7 @@ std::string_view Name(const std::array<std::string_view, N>& names, size_t index
   return index < N ? names[index] : std::string_view("Unknown");
 }
 
-constexpr std::array<std::string_view, 15> kRegions = {"eu", "us",  "asia", "jp", "none", "au", "usw", "sa",
+constexpr std::array<std::string_view, 15> kRegions = {"eu",  "us", "asia", "jp", "none", "au", "usw", "sa",
                                                        "cae", "kr", "in",   "ru", "rue",  "za", "tr"};
 
 }  // namespace
@@ -25,36 +25,78 @@ std::string_view ToString(PhotonTargets target) {
 }
 
 std::string_view ToString(ClientStateValue state) {
-  static constexpr std::array<std::string_view, 21> names = {
-      "Uninitialized", "PeerCreated", "Queued", "Authenticated", "JoinedLobby", "DisconnectingFromMasterserver",
-      "ConnectingToGameserver", "ConnectedToGameserver", "Joining", "Joined", "Leaving",
-      "DisconnectingFromGameserver", "ConnectingToMasterserver", "QueuedComingFromGameserver", "Disconnecting",
-      "Disconnected", "ConnectedToMaster", "ConnectingToNameServer", "ConnectedToNameServer",
-      "DisconnectingFromNameServer", "Authenticating"};
+  static constexpr std::array<std::string_view, 21> names = {"Uninitialized",
+                                                             "PeerCreated",
+                                                             "Queued",
+                                                             "Authenticated",
+                                                             "JoinedLobby",
+                                                             "DisconnectingFromMasterserver",
+                                                             "ConnectingToGameserver",
+                                                             "ConnectedToGameserver",
+                                                             "Joining",
+                                                             "Joined",
+                                                             "Leaving",
+                                                             "DisconnectingFromGameserver",
+                                                             "ConnectingToMasterserver",
+                                                             "QueuedComingFromGameserver",
+                                                             "Disconnecting",
+                                                             "Disconnected",
+                                                             "ConnectedToMaster",
+                                                             "ConnectingToNameServer",
+                                                             "ConnectedToNameServer",
+                                                             "DisconnectingFromNameServer",
+                                                             "Authenticating"};
   return Name(names, static_cast<size_t>(state));
 }
 
 std::string_view ToString(PeerStateValue state) {
   switch (state) {
-    case PeerStateValue::Disconnected: return "Disconnected";
-    case PeerStateValue::Connecting: return "Connecting";
-    case PeerStateValue::Connected: return "Connected";
-    case PeerStateValue::Disconnecting: return "Disconnecting";
-    case PeerStateValue::InitializingApplication: return "InitializingApplication";
+    case PeerStateValue::Disconnected:
+      return "Disconnected";
+    case PeerStateValue::Connecting:
+      return "Connecting";
+    case PeerStateValue::Connected:
+      return "Connected";
+    case PeerStateValue::Disconnecting:
+      return "Disconnecting";
+    case PeerStateValue::InitializingApplication:
+      return "InitializingApplication";
   }
   return "Unknown";
 }
 
 std::string_view ToString(DizuvoNetworkingMessage message) {
-  static constexpr std::array<std::string_view, 31> names = {
-      "OnConnectedToPhoton", "OnLeftRoom", "OnMasterClientSwitched", "OnPhotonCreateRoomFailed",
-      "OnPhotonJoinRoomFailed", "OnCreatedRoom", "OnJoinedLobby", "OnLeftLobby", "OnDisconnectedFromPhoton",
-      "OnConnectionFail", "OnFailedToConnectToPhoton", "OnReceivedRoomListUpdate", "OnJoinedRoom",
-      "OnPhotonPlayerConnected", "OnPhotonPlayerDisconnected", "OnPhotonRandomJoinFailed", "OnConnectedToMaster",
-      "OnPhotonSerializeView", "OnPhotonInstantiate", "OnPhotonMaxCccuReached",
-      "OnPhotonCustomRoomPropertiesChanged", "OnPhotonPlayerPropertiesChanged", "OnUpdatedFriendList",
-      "OnCustomAuthenticationFailed", "OnCustomAuthenticationResponse", "OnWebRpcResponse", "OnOwnershipRequest",
-      "OnLobbyStatisticsUpdate", "OnPhotonPlayerActivityChanged", "OnOwnershipTransfered", "OnUpdatedRegionList"};
+  static constexpr std::array<std::string_view, 31> names = {"OnConnectedToPhoton",
+                                                             "OnLeftRoom",
+                                                             "OnMasterClientSwitched",
+                                                             "OnPhotonCreateRoomFailed",
+                                                             "OnPhotonJoinRoomFailed",
+                                                             "OnCreatedRoom",
+                                                             "OnJoinedLobby",
+                                                             "OnLeftLobby",
+                                                             "OnDisconnectedFromPhoton",
+                                                             "OnConnectionFail",
+                                                             "OnFailedToConnectToPhoton",
+                                                             "OnReceivedRoomListUpdate",
+                                                             "OnJoinedRoom",
+                                                             "OnPhotonPlayerConnected",
+                                                             "OnPhotonPlayerDisconnected",
+                                                             "OnPhotonRandomJoinFailed",
+                                                             "OnConnectedToMaster",
+                                                             "OnPhotonSerializeView",
+                                                             "OnPhotonInstantiate",
+                                                             "OnPhotonMaxCccuReached",
+                                                             "OnPhotonCustomRoomPropertiesChanged",
+                                                             "OnPhotonPlayerPropertiesChanged",
+                                                             "OnUpdatedFriendList",
+                                                             "OnCustomAuthenticationFailed",
+                                                             "OnCustomAuthenticationResponse",
+                                                             "OnWebRpcResponse",
+                                                             "OnOwnershipRequest",
+                                                             "OnLobbyStatisticsUpdate",
+                                                             "OnPhotonPlayerActivityChanged",
+                                                             "OnOwnershipTransfered",
+                                                             "OnUpdatedRegionList"};
   return Name(names, static_cast<size_t>(message));
 }
 

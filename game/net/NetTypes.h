@@ -182,8 +182,21 @@ enum class CustomAuthenticationType : uint8_t {
 enum class DozConnectionProtocol : uint8_t { Udp = 0, Tcp = 1, WebSocket = 4, WebSocketSecure = 5 };
 
 enum class CloudRegionCode : int32_t {
-  eu = 0, us = 1, asia = 2, jp = 3, none = 4, au = 5, usw = 6, sa = 7,
-  cae = 8, kr = 9, in = 10, ru = 11, rue = 12, za = 13, tr = 14,
+  eu = 0,
+  us = 1,
+  asia = 2,
+  jp = 3,
+  none = 4,
+  au = 5,
+  usw = 6,
+  sa = 7,
+  cae = 8,
+  kr = 9,
+  in = 10,
+  ru = 11,
+  rue = 12,
+  za = 13,
+  tr = 14,
 };
 std::string_view ToString(CloudRegionCode code);
 // Lower-cased name match; `none` for anything that is no region.

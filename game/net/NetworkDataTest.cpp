@@ -119,7 +119,8 @@ TEST(RoomRecord, PropertiesSettersAndTextForm) {
   EXPECT_EQ(room.CustomProperties().Get(Value("m")), Value(int32_t{3}));
   EXPECT_EQ(room.ToString(), "Room: 'arena' visible,open 0/8 players.");
 
-  Hashtable removed{{Value(GamePropertyKey::Removed), Value(true)}, {Value(GamePropertyKey::MaxPlayers), Value(uint8_t{2})}};
+  Hashtable removed{{Value(GamePropertyKey::Removed), Value(true)},
+                    {Value(GamePropertyKey::MaxPlayers), Value(uint8_t{2})}};
   room.InternalCacheProperties(&removed);
   EXPECT_TRUE(room.removedFromList);
   EXPECT_EQ(room.MaxPlayers(), 8) << "a removed entry ignores every other key";
@@ -137,7 +138,8 @@ TEST(Records, AuthenticationAndFriendTexts) {
   auth.AddAuthParameter("token", "x&y");
   EXPECT_EQ(auth.AuthGetParameters, "id=a%20b&token=x%26y");
   auth.Token = "secret";
-  EXPECT_EQ(auth.ToString(), "AuthenticationValues UserId: u1, GetParameters: id=a%20b&token=x%26y Token available: True");
+  EXPECT_EQ(auth.ToString(),
+            "AuthenticationValues UserId: u1, GetParameters: id=a%20b&token=x%26y Token available: True");
   auth.SetAuthPostData(std::string());
   EXPECT_TRUE(auth.AuthPostData.IsNull());
   EXPECT_EQ((FriendInfo{"f", true, "R"}).ToString(), "f\t is: playing");

@@ -1,11 +1,10 @@
 #include "game/net/NetworkingPeerBase.h"
 
-
-#include "engine/base/Format.h"
-#include "engine/base/Log.h"
 #include <algorithm>
 #include <cctype>
 
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
 #include "game/net/PropertyTables.h"
@@ -25,6 +24,7 @@ NetworkingPeerBase::NetworkingPeerBase() = default;
 NetworkingPeerBase::~NetworkingPeerBase() = default;
 
 void NetworkingPeerBase::Initialize(const std::string& playerName) {
+  RegisterCorePeerEvents();
   lobby = TypedLobby::Default;
   SetPlayerName(playerName);
   LocalPlayer = std::make_shared<PhotonPlayer>(true, -1, _playername);
@@ -92,9 +92,10 @@ void NetworkingPeerBase::RunViewUpdate() {
   if (mActors.size() < 2) return;
   for (auto it = photonViewList.begin(); it != photonViewList.end();) {
     if (!it->second) {
-      Log::Error(engine::Format("PhotonView with ID {0} wasn't properly unregistered! Please report this case to "
-                                "the network team.",
-                                it->first));
+      Log::Error(
+          engine::Format("PhotonView with ID {0} wasn't properly unregistered! Please report this case to "
+                         "the network team.",
+                         it->first));
       it = photonViewList.erase(it);
     } else {
       ++it;
@@ -104,8 +105,8 @@ void NetworkingPeerBase::RunViewUpdate() {
 
 void NetworkingPeerBase::ChangeLocalID(int32_t newID, const std::string& userId) {
   if (!LocalPlayer) {
-    Log::Warning(engine::Format(
-        "LocalPlayer is null or not in mActors! LocalPlayer: {0} mActors==null: {1} newID: {2}", "null", false, newID));
+    Log::Warning(engine::Format("LocalPlayer is null or not in mActors! LocalPlayer: {0} mActors==null: {1} newID: {2}",
+                                "null", false, newID));
     return;
   }
   mActors.erase(LocalPlayer->ID());

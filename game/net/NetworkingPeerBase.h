@@ -36,6 +36,10 @@ namespace vexel {
 class ServerSettings;
 class PhotonView;
 
+// Registers the core's handlers of events 200 to 206 with the dispatcher
+// (once per process; Initialize calls it).
+void RegisterCorePeerEvents();
+
 class NetworkingPeerBase {
  public:
   NetworkingPeerBase();
@@ -110,8 +114,10 @@ class NetworkingPeerBase {
   virtual void SetRoomVisibleStatus(bool /*isVisible*/) {}
   virtual bool OpJoinRoom(const EnterRoomParams& opParams);
   virtual void SetSendingEnabled(const std::vector<uint8_t>* disableGroups, const std::vector<uint8_t>* enableGroups);
-  virtual void OpCleanRpcBuffer(int32_t /*actorId*/) {}
-  virtual void OpCleanRpcBuffer(PhotonView& /*view*/) {}
+  // Withdraws that actor's buffered RPCs from the room cache.
+  virtual void OpCleanRpcBuffer(int32_t actorId);
+  // Withdraws our buffered RPCs of that view.
+  virtual void OpCleanRpcBuffer(PhotonView& view);
   virtual bool OpCreateGame(const EnterRoomParams& opParams);
   virtual void FetchServerTimestamp();
   virtual void DestroyAll(bool /*localOnly*/) {}
@@ -147,6 +153,9 @@ class NetworkingPeerBase {
   // views and views of departed owners); -1 when no such view is registered.
   int32_t ViewController(int32_t viewId);
 
+  // The checks and log line before an RPC is sent.
+  static void LogRpcSend(const PhotonView& view, const std::string& methodName, PhotonTargets target,
+                         const PlayerPtr& player);
   // The RPC content: keys 0 view id, 1 prefix (when above 0), 2 time, 5 the
   // shortcut or 3 the name, 4 the arguments (when there are any).
   engine::Hashtable BuildRpcContent(PhotonView& view, const std::string& methodName,
@@ -154,6 +163,23 @@ class NetworkingPeerBase {
   void StoreInstantiationData(int32_t instantiationId, engine::ValueArray data);
   const engine::ValueArray* FetchInstantiationData(int32_t instantiationId) const;
   void RemoveInstantiationData(int32_t instantiationId) { tempInstantiationData.erase(instantiationId); }
+
+  // ---- view updates
+  // One view's record, or none when it has nothing to send.
+  std::optional<engine::ValueArray> OnSerializeWrite(PhotonView& view);
+  // One update round: every owned, synchronised view, batched by group and
+  // reliability, at most 10 records per event.
+  void RunViewUpdatePass();
+  // A received table of view records (events 201, 206).
+  void OnSerializeTable(const engine::Hashtable& table, int32_t sender);
+  void OnSerializeRead(engine::ValueArray record, int32_t sender, int32_t time, int16_t prefix);
+  static bool AlmostEquals(const engine::Value& one, const engine::Value& two);
+  static bool AlmostEquals(const engine::ValueArray* lastData, const engine::ValueArray* currentContent);
+  static std::optional<engine::ValueArray> DeltaCompressionWrite(const std::optional<engine::ValueArray>& previous,
+                                                                 const engine::ValueArray& current);
+  static std::optional<engine::ValueArray> DeltaCompressionRead(const std::optional<engine::ValueArray>& last,
+                                                                engine::ValueArray incoming);
+  static constexpr int ObjectsInOneUpdate = 10;
 
   // ---- level synchronisation and the offline hacks
   void LoadLevelIfSynced();
@@ -235,6 +261,8 @@ class NetworkingPeerBase {
   bool loadingLevelAndPausedNetwork = false;
   static constexpr int SyncViewId = 0, SyncCompressed = 1, SyncNullValues = 2, SyncFirstValue = 3;
   RefusalLog refusals;
+  // Instantiations accepted per sender in the current second.
+  std::map<int32_t, std::pair<int64_t, int>> instantiationRate;
 };
 
 }  // namespace vexel

@@ -123,7 +123,8 @@ class PeerMessages {
   // default (players: only their own; room: any member).
   static void FilterProperties(PropertyTarget target, engine::Hashtable& changes, const MessageContext& ctx);
   // The check of a handler registered elsewhere (an RPC method): sender rule,
-  // then each argument in order. Logs and answers false on a refusal.
+  // then each argument that has a rule, in order (the caller has matched the
+  // kinds of all of them). Logs and answers false on a refusal.
   static bool Admit(std::string_view what, const SenderRule& sender, const std::vector<ArgRule>& args,
                     const engine::ValueArray& values, const MessageContext& ctx);
   // Logs a refusal, at most once per sender and kind of message every 10 s.

@@ -1,8 +1,7 @@
-#include "game/net/PeerMessages.h"
-
 #include <gtest/gtest.h>
 
 #include "game/net/NetTesting.h"
+#include "game/net/PeerMessages.h"
 
 namespace vexel {
 namespace {
@@ -51,11 +50,10 @@ TEST_F(Dispatcher, PlayerPropertiesOnlyFromThePlayerItself) {
 
 TEST_F(Dispatcher, RefusedKeysAreDroppedAndTheRestApplied) {
   LogCapture log;
-  peer->ReceivePlayerProperties(
-      2, 2,
-      Hashtable{{Value(ActorProperties::PlayerName), Value(std::string(40, 'n'))},
-                {Value(ActorProperties::IsInactive), Value(true)},
-                {Value("@k"), Value(int32_t{3})}});
+  peer->ReceivePlayerProperties(2, 2,
+                                Hashtable{{Value(ActorProperties::PlayerName), Value(std::string(40, 'n'))},
+                                          {Value(ActorProperties::IsInactive), Value(true)},
+                                          {Value("@k"), Value(int32_t{3})}});
   EXPECT_EQ(Actor(2).NickName(), "p2") << "a nick longer than 32 is refused";
   EXPECT_FALSE(Actor(2).IsInactive) << "only the service marks a player inactive";
   EXPECT_EQ(Actor(2).CustomProperties.Get(Value("@k")), Value(int32_t{3}));
@@ -100,10 +98,9 @@ TEST_F(Dispatcher, RoomKeysFollowTheirWriterRules) {
 
 TEST_F(Dispatcher, EventsAreCheckedBeforeTheirHandlerRuns) {
   int runs = 0;
-  PeerMessages::RegisterEvent(
-      100, SenderRule::Master(),
-      ArgRule::Table({ArgRule::Required(Value(uint8_t{0}), ArgRule::Int(0, 10))}),
-      [&](const MessageContext&, const Value&) { ++runs; });
+  PeerMessages::RegisterEvent(100, SenderRule::Master(),
+                              ArgRule::Table({ArgRule::Required(Value(uint8_t{0}), ArgRule::Int(0, 10))}),
+                              [&](const MessageContext&, const Value&) { ++runs; });
   Hashtable good{{Value(uint8_t{0}), Value(int32_t{4})}};
   Hashtable bad{{Value(uint8_t{0}), Value(int32_t{40})}};
   LogCapture log;
@@ -145,6 +142,29 @@ TEST_F(Dispatcher, RpcsFromStrangersOrWithBadArgumentsNeverRun) {
   ASSERT_EQ(target.hits.size(), 1u);
   EXPECT_EQ(target.hits[0].sender, 2);
   EXPECT_FALSE(target.hits[0].local);
+}
+
+class EveryCall : public engine::Behaviour, public IRpcReceiver {
+ public:
+  std::vector<size_t> calls;
+  void Hit(const engine::ValueArray& args) { calls.push_back(args.size()); }
+  VEXEL_RPCS(EveryCall, VEXEL_RPC(EveryCall, Hit, SenderRule::Member()))
+};
+
+TEST_F(Dispatcher, EveryMatchingReceiverRunsAndCatchAllTakesAnyArguments) {
+  PhotonView& view = client.SpawnView(2002);
+  auto& every = view.gameObject().AddComponent<EveryCall>();
+  auto& target = *view.gameObject().GetComponent<testing::HitTarget>();
+  Hashtable rpc{{Value(uint8_t{0}), Value(int32_t{2002})},
+                {Value(uint8_t{3}), Value("Hit")},
+                {Value(uint8_t{4}), Value(engine::ValueArray{Value(int32_t{3})})}};
+  LogCapture log;
+  peer->ExecuteRpc(rpc, 2);
+  rpc.Set(Value(uint8_t{4}), Value(engine::ValueArray{Value("x"), Value(true)}));
+  peer->ExecuteRpc(rpc, 3);
+  EXPECT_EQ(target.hits.size(), 1u);
+  EXPECT_EQ(every.calls, (std::vector<size_t>{1, 2}));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(Dispatcher, OneWarningPerSenderAndKindEveryTenSeconds) {

@@ -44,7 +44,8 @@ Hashtable NetworkingPeerBase::SendInstantiate(const std::string& prefabName, con
   Hashtable content;
   content.Set(Key(0), Value(prefabName));
   if (position.sqrMagnitude() >= 1e-10f) content.Set(Key(1), Value(position));
-  if (engine::Quaternion::Dot(rotation, engine::Quaternion::identity) <= 0.999999f) content.Set(Key(2), Value(rotation));
+  if (engine::Quaternion::Dot(rotation, engine::Quaternion::identity) <= 0.999999f)
+    content.Set(Key(2), Value(rotation));
   if (group != 0) content.Set(Key(3), Value(group));
   if (viewIDs.size() > 1) content.Set(Key(4), Value(viewIDs));
   if (data != nullptr) content.Set(Key(5), Value(*data));
@@ -96,7 +97,10 @@ engine::SceneObject* NetworkingPeerBase::DoInstantiate(const Hashtable& evData, 
       v.instantiationId = *id;
       v.isRuntimeInstantiated = true;
       v.removedFromLocalViewList = false;
-      if (data != nullptr) v.instantiationDataField = *data; else v.instantiationDataField.reset();
+      if (data != nullptr)
+        v.instantiationDataField = *data;
+      else
+        v.instantiationDataField.reset();
       v.didAwake = true;
       v.set_viewID(viewIds[i]);
     }
@@ -158,8 +162,10 @@ void NetworkingPeerBase::RemoveInstantiatedGO(engine::SceneObject* go, bool loca
   const int32_t instantiationId = first.instantiationId;
   if (!localOnly) {
     if (!first.isMine()) {
-      Log::Error("Failed to 'network-remove' GameObject. Client is neither owner nor masterClient taking over for "
-                 "owner who left: " + first.ToString());
+      Log::Error(
+          "Failed to 'network-remove' GameObject. Client is neither owner nor masterClient taking over for "
+          "owner who left: " +
+          first.ToString());
       return;
     }
     if (instantiationId < 1) {

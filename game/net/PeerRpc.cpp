@@ -74,6 +74,16 @@ PhotonView* NetworkingPeerBase::GetPhotonView(int32_t viewID) {
 
 // ------------------------------------------------------------------ sending
 
+void NetworkingPeerBase::LogRpcSend(const PhotonView& view, const std::string& methodName, PhotonTargets target,
+                                    const PlayerPtr& player) {
+  if (view.viewID() < 1)
+    Log::Error("Illegal view ID:" + std::to_string(view.viewID()) + " method: " + methodName +
+               " GO:" + (view.attached() ? view.gameObject().name() : std::string("null")));
+  if (DizuvoNetwork::logLevel() == PhotonLogLevel::Full)
+    Log::Info("Sending RPC \"" + methodName + "\" to target: " + std::string(ToString(target)) +
+              " or player:" + (player ? player->ToString() : std::string()) + ".");
+}
+
 Hashtable NetworkingPeerBase::BuildRpcContent(PhotonView& view, const std::string& methodName,
                                               const ValueArray& parameters) const {
   Hashtable content;
@@ -92,12 +102,7 @@ Hashtable NetworkingPeerBase::BuildRpcContent(PhotonView& view, const std::strin
 void NetworkingPeerBase::RPC(PhotonView& view, const std::string& methodName, PhotonTargets target,
                              const PlayerPtr& player, bool encrypt, const ValueArray& parameters) {
   if (blockSendingGroups.count(view.group) != 0) return;
-  if (view.viewID() < 1)
-    Log::Error("Illegal view ID:" + std::to_string(view.viewID()) + " method: " + methodName +
-               " GO:" + (view.attached() ? view.gameObject().name() : std::string("null")));
-  if (DizuvoNetwork::logLevel() == PhotonLogLevel::Full)
-    Log::Info("Sending RPC \"" + methodName + "\" to target: " + std::string(ToString(target)) +
-              " or player:" + (player ? player->ToString() : std::string()) + ".");
+  LogRpcSend(view, methodName, target, player);
   Hashtable content = BuildRpcContent(view, methodName, parameters);
   const int32_t local = LocalPlayer ? LocalPlayer->ID() : -1;
   RaiseEventOptions options;
@@ -266,18 +271,28 @@ void NetworkingPeerBase::ExecuteRpc(const Hashtable& rpcData, int32_t senderID) 
 
 // ------------------------------------------------------------------ the facade's RPC routing
 
+namespace {
+
+bool CanSendRpc(const std::string& methodName) {
+  if (!DizuvoNetwork::VerifyCanUseNetwork()) return false;
+  if (DizuvoNetwork::room() != nullptr) return true;
+  Log::Warning("RPCs can only be sent in rooms. Call of \"" + methodName + "\" gets executed locally only, if at all.");
+  return false;
+}
+
+std::shared_ptr<NetworkingPeerBase> RpcPeer(const std::string& methodName) {
+  auto peer = DizuvoNetwork::S().Peer();
+  if (!peer) Log::Warning("Could not execute RPC " + methodName + ". Possible scene loading in progress?");
+  return peer;
+}
+
+}  // namespace
+
 void DizuvoNetwork::RPC(PhotonView& view, const std::string& methodName, PhotonTargets target, bool encrypt,
                         const ValueArray& parameters) {
-  if (!VerifyCanUseNetwork()) return;
-  if (room() == nullptr) {
-    Log::Warning("RPCs can only be sent in rooms. Call of \"" + methodName + "\" gets executed locally only, if at all.");
-    return;
-  }
-  auto peer = S().Peer();
-  if (!peer) {
-    Log::Warning("Could not execute RPC " + methodName + ". Possible scene loading in progress?");
-    return;
-  }
+  if (!CanSendRpc(methodName)) return;
+  auto peer = RpcPeer(methodName);
+  if (!peer) return;
   if (room()->serverSideMasterClient) {
     peer->RPC(view, methodName, target, nullptr, encrypt, parameters);
   } else if (target == PhotonTargets::MasterClient && peer->hasSwitchedMC) {
@@ -289,21 +304,13 @@ void DizuvoNetwork::RPC(PhotonView& view, const std::string& methodName, PhotonT
 
 void DizuvoNetwork::RPC(PhotonView& view, const std::string& methodName, const PlayerPtr& targetPlayer, bool encrypt,
                         const ValueArray& parameters) {
-  if (!VerifyCanUseNetwork()) return;
-  if (room() == nullptr) {
-    Log::Warning("RPCs can only be sent in rooms. Call of \"" + methodName + "\" gets executed locally only, if at all.");
-    return;
-  }
+  if (!CanSendRpc(methodName)) return;
   if (!targetPlayer) {
     Log::Error("RPC can't be sent to target PhotonPlayer being null! Did not send \"" + methodName + "\" call.");
     return;
   }
-  auto peer = S().Peer();
-  if (!peer) {
-    Log::Warning("Could not execute RPC " + methodName + ". Possible scene loading in progress?");
-    return;
-  }
-  peer->RPC(view, methodName, PhotonTargets::Others, targetPlayer, encrypt, parameters);
+  if (auto peer = RpcPeer(methodName))
+    peer->RPC(view, methodName, PhotonTargets::Others, targetPlayer, encrypt, parameters);
 }
 
 }  // namespace vexel

@@ -1,8 +1,9 @@
 #include "game/net/PhotonHandler.h"
 
+#include "engine/core/MessagesTable.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/net/DizuvoNetwork.h"
-#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 
@@ -21,6 +22,15 @@ void PhotonHandler::Awake() {
   updateInterval = network_.sendInterval;
   updateIntervalOnSerialize = network_.sendIntervalOnSerialize;
   StartFallbackSendAckThread();
+}
+
+void PhotonHandler::Start() {
+  sceneLoaded_ = engine::SceneManager::AddSceneLoaded([this](engine::Scene& scene, engine::LoadSceneMode) {
+    if (auto peer = network_.Peer()) {
+      peer->NewSceneLoaded();
+      peer->SetLevelInPropsIfSynced(engine::Value(scene.name()), false, false);
+    }
+  });
 }
 
 void PhotonHandler::Update() {
@@ -46,7 +56,11 @@ void PhotonHandler::OnApplicationQuit() {
   DizuvoNetwork::Disconnect();
 }
 
-void PhotonHandler::OnDestroy() { StopFallbackSendAckThread(); }
+void PhotonHandler::OnDestroy() {
+  StopFallbackSendAckThread();
+  if (sceneLoaded_ >= 0) engine::SceneManager::RemoveSceneLoaded(sceneLoaded_);
+  sceneLoaded_ = -1;
+}
 
 void PhotonHandler::StartFallbackSendAckThread() {
   if (sendThreadShouldRun_.exchange(true)) return;

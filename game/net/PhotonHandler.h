@@ -20,6 +20,7 @@ class PhotonHandler : public engine::Behaviour {
   ~PhotonHandler() override;
 
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
@@ -42,9 +43,11 @@ class PhotonHandler : public engine::Behaviour {
   std::atomic<bool> sendThreadShouldRun_{false};
   // Milliseconds of the pause stopwatch's start; -1 while it is not running.
   std::atomic<int64_t> pausedSinceMs_{-1};
+  int sceneLoaded_ = -1;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  ENGINE_MESSAGES(PhotonHandler)};
+  ENGINE_MESSAGES(PhotonHandler)
+};
 
 }  // namespace vexel

@@ -98,7 +98,8 @@ void PhotonPlayer::InternalChangeLocalID(int32_t newID, const std::string& userI
 
 std::string PhotonPlayer::ToString() const {
   if (nameField.empty())
-    return engine::Format("#{0:00}{1}{2}", actorID, IsInactive ? " (inactive)" : " ", IsMasterClient() ? "(master)" : "");
+    return engine::Format("#{0:00}{1}{2}", actorID, IsInactive ? " (inactive)" : " ",
+                          IsMasterClient() ? "(master)" : "");
   return engine::Format("'{0}'{1}{2}", nameField, IsInactive ? " (inactive)" : " ", IsMasterClient() ? "(master)" : "");
 }
 

@@ -1,11 +1,13 @@
 #include "game/net/PhotonView.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonStream.h"
-#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 
@@ -29,7 +31,8 @@ void PhotonView::Awake() {
   if (viewIdField != 0) {
     if (NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer()) {
       peer->RegisterPhotonView(*this);
-      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId)) instantiationDataField = *data;
+      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId))
+        instantiationDataField = *data;
     }
   }
   didAwake = true;
@@ -61,7 +64,8 @@ int32_t PhotonView::prefix() {
 const engine::ValueArray* PhotonView::instantiationData() {
   if (!didAwake && !instantiationDataField)
     if (NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer())
-      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId)) instantiationDataField = *data;
+      if (const engine::ValueArray* data = peer->FetchInstantiationData(instantiationId))
+        instantiationDataField = *data;
   return instantiationDataField ? &*instantiationDataField : nullptr;
 }
 
@@ -125,15 +129,15 @@ void PhotonView::DeserializeView(PhotonStream& stream, const PhotonMessageInfo& 
     if (engine::Component* c = observed.get()) DeserializeComponent(*c, stream, info);
 }
 
-namespace {
-void NoSerialiser(engine::Component& c) {
+void PhotonView::NoSerialiser(engine::Component& c) {
+  auto& seen = m_OnSerializeMethodInfos;
+  if (std::find(seen.begin(), seen.end(), &c) != seen.end()) return;
+  seen.push_back(&c);
   Log::Error("The observed monobehaviour (" + c.name() +
              ") of this PhotonView does not implement OnPhotonSerializeView()!");
 }
-}  // namespace
 
-void PhotonView::SerializeComponent(engine::Component& component, PhotonStream& stream,
-                                    const PhotonMessageInfo& info) {
+void PhotonView::SerializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info) {
   if (auto* observable = dynamic_cast<IPunObservable*>(&component)) {
     observable->OnPhotonSerializeView(stream, info);
   } else if (auto* t = dynamic_cast<engine::Transform*>(&component)) {
@@ -182,6 +186,8 @@ void PhotonView::DeserializeComponent(engine::Component& component, PhotonStream
     if (stream.bad()) return;
     rb->set_velocity(vel);
     rb->set_angularVelocity(ang);
+  } else if (dynamic_cast<engine::Behaviour*>(&component) != nullptr) {
+    NoSerialiser(component);
   } else {
     Log::Error("Type of observed is unknown when receiving.");
   }

@@ -53,6 +53,8 @@ class PhotonView : public Photon::NetComponent {
   bool isRuntimeInstantiated = false;
   bool removedFromLocalViewList = false;
   std::vector<engine::Ref<engine::Component>> RpcComponents;
+  // Observed scripts already reported as having no serialiser.
+  std::vector<const engine::Component*> m_OnSerializeMethodInfos;
 
   int32_t viewID() const { return viewIdField; }
   // Sets the id and owner; a view that woke with id 0 registers with the peer.
@@ -93,8 +95,10 @@ class PhotonView : public Photon::NetComponent {
   void OnMasterClientSwitched(const PlayerHandle& newMasterClient);
 
  private:
+  void NoSerialiser(engine::Component& component);
   void SerializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info);
   void DeserializeComponent(engine::Component& component, PhotonStream& stream, const PhotonMessageInfo& info);
-  ENGINE_MESSAGES(PhotonView)};
+  ENGINE_MESSAGES(PhotonView)
+};
 
 }  // namespace vexel

@@ -42,7 +42,8 @@ void RoomInfo::InternalCacheProperties(const Hashtable* properties) {
     int32_t previous = masterClientIdField;
     masterClientIdField = *v->TryGet<int32_t>();
     if (previous != 0 && previous != masterClientIdField) {
-      if (NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer()) peer->OnMasterClientChanged(previous, masterClientIdField);
+      if (NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer())
+        peer->OnMasterClientChanged(previous, masterClientIdField);
     }
   }
   if (const Value* v = find(K::ExpectedUsers); v && v->Is<engine::StringArray>())

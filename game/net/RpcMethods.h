@@ -26,8 +26,8 @@
 namespace vexel {
 
 struct RpcMethod {
-  using Invoke = std::function<void(engine::Component& self, const engine::ValueArray& args,
-                                    const PhotonMessageInfo& info)>;
+  using Invoke =
+      std::function<void(engine::Component& self, const engine::ValueArray& args, const PhotonMessageInfo& info)>;
   std::string name;
   std::vector<engine::ValueType> parameters;  // Null stands for "any value"
   bool takesInfo = false;
@@ -53,8 +53,10 @@ using Plain = std::remove_cvref_t<T>;
 
 template <class T>
 constexpr engine::ValueType KindOf() {
-  if constexpr (std::is_same_v<Plain<T>, engine::Value>) return engine::ValueType::Null;
-  else return engine::value_detail::KindOf<Plain<T>>();
+  if constexpr (std::is_same_v<Plain<T>, engine::Value>)
+    return engine::ValueType::Null;
+  else
+    return engine::value_detail::KindOf<Plain<T>>();
 }
 
 template <class T>
@@ -91,7 +93,7 @@ void Call(void (C::*method)(A...), C& self, const engine::ValueArray& args, cons
 }  // namespace rpc_detail
 
 template <class C, class... A>
-RpcMethod MakeRpc(std::string name, void (C::*method)(A...), SenderRule sender, std::vector<ArgRule> bounds) {
+RpcMethod MakeRpc(std::string name, void (C::*method)(A...), SenderRule sender, std::vector<ArgRule> bounds = {}) {
   using Sig = rpc_detail::Signature<C, A...>;
   RpcMethod m{std::move(name), {}, Sig::lastIsInfo, false, std::move(sender), std::move(bounds), nullptr};
   if constexpr (Sig::count == 1 && std::is_same_v<rpc_detail::Plain<std::tuple_element_t<0, std::tuple<A..., void>>>,
@@ -115,11 +117,11 @@ RpcMethod MakeRpc(std::string name, void (C::*method)(A...), SenderRule sender, 
 }  // namespace vexel
 
 #define VEXEL_RPC(Class, method, ...) ::vexel::MakeRpc(#method, &Class::method, __VA_ARGS__)
-#define VEXEL_RPCS(Class, ...)                                       \
- public:                                                             \
-  const ::vexel::RpcMethodTable& RpcMethods() const override {       \
-    static const ::vexel::RpcMethodTable table{__VA_ARGS__};         \
-    return table;                                                    \
-  }                                                                  \
-                                                                     \
+#define VEXEL_RPCS(Class, ...)                                 \
+ public:                                                       \
+  const ::vexel::RpcMethodTable& RpcMethods() const override { \
+    static const ::vexel::RpcMethodTable table{__VA_ARGS__};   \
+    return table;                                              \
+  }                                                            \
+                                                               \
  private:

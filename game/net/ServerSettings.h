@@ -33,8 +33,8 @@ class ServerSettings : public engine::Object, public std::enable_shared_from_thi
 // its factory when it is linked in.
 class PUNServerSettings : public ServerSettings {
  public:
-  using PeerFactory = std::function<std::unique_ptr<NetworkingPeerBase>(const std::string& playerName,
-                                                                        DozConnectionProtocol protocol)>;
+  using PeerFactory =
+      std::function<std::unique_ptr<NetworkingPeerBase>(const std::string& playerName, DozConnectionProtocol protocol)>;
   static PeerFactory photonPeerFactory;
   // Set by the app root from the profile ("phapp", "phcapp").
   static std::optional<std::string> AppIdFromProfile;

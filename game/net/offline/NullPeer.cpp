@@ -36,8 +36,7 @@ bool ExpectedHold(const Hashtable& current, const Hashtable* expected) {
 }  // namespace
 
 int32_t NullPeer::ServerTimeInMilliSeconds() const {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   return static_cast<int32_t>(static_cast<uint32_t>(ms.count()));
 }
 
@@ -53,8 +52,7 @@ bool NullPeer::OpSetPropertiesOfRoom(const Hashtable& newProps, const Hashtable*
   return true;
 }
 
-void NullPeer::OpSetPropertiesOfActor(int32_t actorID, const Hashtable& customProps, const Hashtable* expected,
-                                      bool) {
+void NullPeer::OpSetPropertiesOfActor(int32_t actorID, const Hashtable& customProps, const Hashtable* expected, bool) {
   PlayerPtr player = GetPlayerWithId(actorID);
   if (!player) return;
   // Checked writes are compared here too, as the server would.
@@ -89,15 +87,13 @@ bool NullPeer::OpRaiseEvent(uint8_t eventCode, const Value& content, bool, const
   return true;
 }
 
-void NullPeer::RemoveInstantiatedGO(engine::SceneObject* go, bool) { NetworkingPeerBase::RemoveInstantiatedGO(go, true); }
+void NullPeer::RemoveInstantiatedGO(engine::SceneObject* go, bool) {
+  NetworkingPeerBase::RemoveInstantiatedGO(go, true);
+}
 
 void NullPeer::RPC(PhotonView& view, const std::string& methodName, PhotonTargets target, const PlayerPtr&, bool,
                    const engine::ValueArray& parameters) {
-  if (view.viewID() < 1)
-    Log::Error("Illegal view ID:" + std::to_string(view.viewID()) + " method: " + methodName +
-               " GO:" + (view.attached() ? view.gameObject().name() : std::string("null")));
-  if (DizuvoNetwork::logLevel() == PhotonLogLevel::Full)
-    Log::Info("Sending RPC \"" + methodName + "\" to target: " + std::string(ToString(target)) + " or player:.");
+  LogRpcSend(view, methodName, target, nullptr);
   Hashtable content = BuildRpcContent(view, methodName, parameters);
   switch (target) {
     case PhotonTargets::All:

@@ -25,8 +25,8 @@ class NullPeer : public NetworkingPeerBase {
                     const RaiseEventOptions& raiseEventOptions) override;
   void RemoveInstantiatedGO(engine::SceneObject* go, bool localOnly) override;
   void ServerCleanInstantiateAndDestroy(int32_t, int32_t, bool) override {}
-  void RPC(PhotonView& view, const std::string& methodName, PhotonTargets target, const PlayerPtr& player,
-           bool encrypt, const engine::ValueArray& parameters) override;
+  void RPC(PhotonView& view, const std::string& methodName, PhotonTargets target, const PlayerPtr& player, bool encrypt,
+           const engine::ValueArray& parameters) override;
   bool OpFindFriends(const engine::StringArray&, const FindFriendsOptions&) override { return false; }
   bool OpJoinRoom(const EnterRoomParams& opParams) override;
   void FetchServerTimestamp() override {}

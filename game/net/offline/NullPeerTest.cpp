@@ -1,9 +1,8 @@
-#include "game/net/offline/NullPeer.h"
-
 #include <gtest/gtest.h>
 
 #include "game/net/NetTesting.h"
 #include "game/net/ServerSettings.h"
+#include "game/net/offline/NullPeer.h"
 
 namespace vexel {
 namespace {
