@@ -59,8 +59,8 @@ class Worker {
         wake_.wait(lock);
         continue;
       }
-      if (Clock::now() < next->due) {
-        wake_.wait_until(lock, next->due);
+      if (const Clock::time_point due = next->due; Clock::now() < due) {
+        wake_.wait_until(lock, due);  // a copy: Stop may drop the task meanwhile
         continue;
       }
       const int id = next->id;

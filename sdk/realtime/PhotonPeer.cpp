@@ -276,21 +276,25 @@ void PhotonPeer::Handle(const Message& message, bool sealed) {
     serverOffset_ = uint32_t(reply->serverTime) + uint32_t((now - reply->clientMs) / 2) - uint32_t(now);
   } else if (const auto* keys = std::get_if<KeyExchangeReplyMessage>(&message)) {
     std::optional<std::array<uint8_t, 32>> key;
+    bool asked;
     {
       std::lock_guard lock(mutex_);
-      if (!pendingKey_) return Malformed("key reply without a request");
-      if (!keys->publicKey.empty()) key = pendingKey_->Derive(keys->publicKey);
+      asked = pendingKey_.has_value();
+      if (asked && !keys->publicKey.empty()) key = pendingKey_->Derive(keys->publicKey);
       pendingKey_.reset();
       if (key) sealer_.emplace(*key, kClientToServer);
     }
+    if (!asked) return Malformed("key reply without a request");
     listener_.OnStatusChanged(key ? StatusCode::EncryptionEstablished : StatusCode::EncryptionFailedToEstablish);
   } else if (const auto* box = std::get_if<SealedMessage>(&message)) {
     std::optional<std::vector<uint8_t>> plain;
+    bool keyed;
     {
       std::lock_guard lock(mutex_);
-      if (!sealer_) return Malformed("sealed message without a key");
-      plain = sealer_->Open(box->counter, box->box);
+      keyed = sealer_.has_value();
+      if (keyed) plain = sealer_->Open(box->counter, box->box);
     }
+    if (!keyed) return Malformed("sealed message without a key");
     if (!plain) return Malformed("sealed message does not verify");
     std::string why;
     std::optional<Message> inner = DecodeMessage(*plain, TypeRegistry::Global(), &why);

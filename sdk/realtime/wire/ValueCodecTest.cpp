@@ -111,6 +111,64 @@ TEST(ValueCodec, RegisteredVectorUsesItsCode) {
   EXPECT_EQ(Encode(*opaque), expected);
 }
 
+// The game's packed vectors: three low bytes, then three high bytes.
+struct Packed3 {
+  static constexpr uint8_t kCustomCode = 0x69;
+  uint16_t x = 0, y = 0, z = 0;
+  void Serialize(std::vector<uint8_t>& out) const {
+    out.insert(out.end(), {uint8_t(x), uint8_t(y), uint8_t(z), uint8_t(x >> 8), uint8_t(y >> 8), uint8_t(z >> 8)});
+  }
+  static std::optional<Packed3> Deserialize(std::span<const uint8_t>) { return std::nullopt; }
+  bool operator==(const Packed3&) const = default;
+};
+
+TEST(ValueCodec, GameTypeVectorsThroughRegisteredWriters) {
+  TypeRegistry r;
+  r.Register(
+      CustomTypeKey::Kind(engine::ValueType::Quaternion), 81,
+      [](StreamBuffer& out, const Value& v) -> int16_t {
+        const engine::Quaternion& q = *v.TryGet<engine::Quaternion>();
+        for (float f : {q.w, q.x, q.y, q.z}) out.WriteF32(f);
+        return 16;
+      },
+      [](StreamBuffer& in, int16_t) {
+        const float w = in.ReadF32(), x = in.ReadF32(), y = in.ReadF32(), z = in.ReadF32();
+        return Value(engine::Quaternion(x, y, z, w));
+      });
+  r.Register(
+      CustomTypeKey::Of<Packed3>(), 0x69,
+      [](StreamBuffer& out, const Value& v) -> int16_t {
+        std::vector<uint8_t> b;
+        v.TryGetCustom<Packed3>()->Serialize(b);
+        out.Write(b.data(), b.size());
+        return int16_t(b.size());
+      },
+      [](StreamBuffer& in, int16_t) {
+        uint8_t b[6];
+        in.Read(b, 6);
+        return Value::Custom(Packed3{uint16_t(b[3] << 8 | b[0]), uint16_t(b[4] << 8 | b[1]), uint16_t(b[5] << 8 | b[2])});
+      });
+  // Actor 2 as a player reference; the reader finds no such player and gives null.
+  r.Register(
+      CustomTypeKey::Kind(engine::ValueType::Object), 80,
+      [](StreamBuffer& out, const Value&) -> int16_t {
+        out.WriteU32(2);
+        return 4;
+      },
+      [](StreamBuffer& in, int16_t) {
+        in.ReadU32();
+        return Value();
+      });
+  const Bytes identity = Encode(Value(engine::Quaternion(0, 0, 0, 1)), r);
+  EXPECT_EQ(Bytes(identity.begin(), identity.begin() + 8), (Bytes{0x0C, 81, 0, 16, 0x3F, 0x80, 0, 0}));
+  const Bytes packed = {0x0C, 0x69, 0, 6, 0x02, 0x04, 0x06, 0x01, 0x03, 0x05};
+  EXPECT_EQ(Encode(Value::Custom(Packed3{0x0102, 0x0304, 0x0506}), r), packed);
+  EXPECT_EQ(*Decode(packed, r), Value::Custom(Packed3{0x0102, 0x0304, 0x0506}));
+  const Bytes player = {0x0C, 80, 0, 4, 0, 0, 0, 2};
+  EXPECT_EQ(Encode(Value(std::make_shared<engine::ObjectCell>()), r), player);
+  EXPECT_TRUE(Decode(player, r)->IsNull());
+}
+
 TEST(ValueCodec, TypedArrayOfCustomsDecodesToValues) {
   const TypeRegistry r = VectorRegistry();
   const Bytes bytes = {0x09, 0x0C, 0, 0, 0, 2, 0x56, 0, 12, 0x3F, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
