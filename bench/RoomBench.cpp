@@ -71,7 +71,9 @@ struct Room16 {
       Counter& l = *listeners.back();
       p.Connect(game, "");
       Until([&] { return l.last == StatusCode::Connect; });
-      p.SendOperation(230, {{224, Value("bench")}, {225, Value("u" + std::to_string(i))}});
+      std::string user = "u";
+      user += std::to_string(i);
+      p.SendOperation(230, {{224, Value("bench")}, {225, Value(user)}});
       Until([&] { return l.lastCode == 230; });
       l.lastCode = -1;
       p.SendOperation(226, {{255, Value("bench")}, {215, B(1)}, {249, Value(Hashtable{{B(255), Value("n")}})}});
