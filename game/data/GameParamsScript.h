@@ -228,7 +228,7 @@ class GameParamsScript : public engine::Behaviour {
   std::array<float, 32> unboxPrice{};
   std::array<std::array<float, 16>, 42> skinBonus{};
   std::array<std::array<int, 2>, 3> vipPrice{};
-  std::map<int, int> bonusesPrice;
+  std::vector<std::array<int, 2>> bonusesPrice;  // daily bonus rows
 
   // --- Quick slots ---
   std::array<std::array<FastInventar, FI_SLOTS>, FI_SETS> FastInventarABC{};
