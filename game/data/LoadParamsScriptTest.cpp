@@ -20,20 +20,6 @@
 namespace vexel {
 namespace {
 
-struct FakeUi : StartupUi {
-  std::vector<std::string> began;
-  int ended = 0, opened = 0;
-  std::function<void()> button;
-  void BeginLoading(const std::string& state) override { began.push_back(state); }
-  void EndLoading() override { ++ended; }
-  bool OpenConnectionError(std::function<void()> onClick) override {
-    ++opened;
-    button = std::move(onClick);
-    return true;
-  }
-  void HideConnectionError() override {}
-};
-
 struct FakeHost : LoadParamsHost {
   std::vector<std::string> scenes;
   int payments = 0, tutorials = 0;
@@ -62,7 +48,7 @@ std::string Segment(std::string_view text, std::string_view secret) {
 
 class LoadParamsScriptTest : public testing::ClientFixture {
  protected:
-  FakeUi ui;
+  testing::FakeStartupUi ui;
   FakeHost host;
   InventoryScript* is = nullptr;
   GameParamsScript* gps = nullptr;
