@@ -17,7 +17,12 @@
 #include "game/app/Vexel.h"
 #include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerScript.h"
+#include "game/app/RewardBattleConfigObj.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/Clans.h"
+#include "game/data/MissionBox.h"
+#include "game/data/OfferBox.h"
+#include "game/data/PackBox.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/LoadParamsScript.h"
@@ -56,10 +61,63 @@ void IntList(const std::string& text, std::vector<int>& into) {
   for (size_t i = 0; i < f.size() && i < into.size(); ++i) into[i] = data::TryConvert::ToInt32(f[i], 0);
 }
 
+// Per game type: base money, base experience and the money cap of a battle.
+void Rewards(const nlohmann::json& brw, GameParamsScript& gps) {
+  for (const auto& [key, value] : brw.items()) {
+    const auto type = static_cast<GameType>(data::TryConvert::ToInt32(std::string_view(key), 0));
+    std::shared_ptr<GameTypeConfigObj> config = gps.getGameTypeConfig(type).config;
+    if (!config || !value.is_array() || value.size() < 3) {
+      engine::Log::Warning("profile: no rewards of game type " + key);
+      continue;
+    }
+    if (!config->rewardConfig) config->rewardConfig = std::make_shared<RewardBattleConfigObj>();
+    config->rewardConfig->baseBucksReward = data::TryConvert::ToInt32(value[0]);
+    config->rewardConfig->baseExpReward = data::TryConvert::ToInt32(value[1]);
+    config->rewardConfig->maxBucksReward = data::TryConvert::ToInt32(value[2]);
+  }
+}
+
+// The bomb mode's settings; any key other than the named ones is an item
+// reference whose value is its price in the mode's shop, in key order.
+void BombSettings(const nlohmann::json& cfg, GameParamsScript& gps) {
+  auto bomb = std::dynamic_pointer_cast<BombConfigObj>(gps.getGameTypeConfig(GameType::bomb).config);
+  if (!bomb) {
+    engine::Log::Error("profile: no bomb settings for \"cfg_bomb\"");
+    return;
+  }
+  std::vector<int> weapons, items;
+  for (const auto& [key, value] : cfg.items()) {
+    const int i = data::TryConvert::ToInt32(value);
+    const float f = data::TryConvert::ToFloat(value);
+    if (key == "balance") bomb->startBalance = i;
+    else if (key == "maxBalance") bomb->maxBalance = i;
+    else if (key == "killReward") bomb->killReward = i;
+    else if (key == "assistReward") bomb->assistReward = i;
+    else if (key == "winReward") bomb->winReward = i;
+    else if (key == "loseReward") bomb->loseReward = i;
+    else if (key == "detectDist") bomb->bombDetectionDistance = f;
+    else if (key == "detectAngle") bomb->bombDetectionAngle = f;
+    else if (key == "shopTime") bomb->shoppingTime = f;
+    else if (key == "rounds") bomb->roundsCount = i;
+    else {
+      const FastInventar fi = FastInventar::Parse(key);
+      if (fi.Type == InventarType::weapons) weapons.push_back(i);
+      else if (fi.Type == InventarType::items) items.push_back(i);
+    }
+  }
+  bomb->weaponsPrices = std::move(weapons);
+  bomb->itemsPrices = std::move(items);
+  for (auto& row : gps.gameTypeConfig)
+    if (row.gametype == GameType::bomb || row.gametype == GameType::clanwarBomb) row.config = bomb;
+}
+
 void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps) {
   ServerScript* ss = Vexel::SS.get();
   if (const auto* v = params::Find(data, "token"); v && ss) ss->secret_token = params::Text(*v);
+  if (const auto* v = params::Find(data, "offer")) OfferBox::init(*v);
+  if (const auto* v = params::Find(data, "mss")) data::MissionBox::parse(*v);
   if (const auto* v = params::Find(data, "ddos"); v && ss && params::Text(*v) == "true") ss->DDOSMode = true;
+  if (const auto* v = params::Find(data, "brw"); v && v->is_object()) Rewards(*v, gps);
   if (params::Find(data, "bot") != nullptr) {
     engine::Log::Error("bot");
   } else if (params::Find(data, "bot2") != nullptr) {
@@ -231,10 +289,19 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
       LoadLegacyFI(text);
   }
   if (const auto* v = params::Find(data, "clan"); v && !v->is_null()) gps.set_clan(data::Clans::parseClan(*v));
+  if (const auto* v = params::Find(data, "pcs")) PackBox::parse(*v);
   if (const auto* v = params::Find(data, "mincopy")) gps.minCopyright = data::TryConvert::ToInt32(params::Text(*v), 0);
+  if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, gps);
   if (const auto* v = params::Find(data, "f"); v && data::TryConvert::ToInt32(params::Text(*v), 0) == 1) {
     gps.needTraining = true;
     gps.firstVisit = true;
+  }
+  if (const auto* c = params::Find(data, "competConfig")) {
+    if (const auto* minutes = params::Find(*c, "matchmakeBanMinutes")) {
+      gps.RatingConfig.competitiveBanTime = data::TryConvert::ToInt32(*minutes) * 60;
+      if (const auto* fine = params::Find(*c, "ratingPenalty"))
+        gps.RatingConfig.competitiveRatingFine = data::TryConvert::ToInt32(*fine);
+    }
   }
 }
 

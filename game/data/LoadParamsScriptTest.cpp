@@ -11,6 +11,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/BackendTesting.h"
 #include "game/backend/StartupUi.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
@@ -268,6 +269,64 @@ TEST_F(LoadParamsScriptTest, StorePricesAreAwaitedAtMostAMinute) {
   EXPECT_TRUE(host.scenes.empty());
   StepFor(2);
   EXPECT_EQ(host.scenes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
+  auto bomb = std::make_shared<BombConfigObj>();
+  gps->gameTypeConfig.clear();
+  for (GameType t : {GameType::bomb, GameType::clanwarBomb, GameType::teams}) {
+    GameTypeConfig row;
+    row.gametype = t;
+    row.config = t == GameType::teams ? std::make_shared<GameTypeConfigObj>() : nullptr;
+    gps->gameTypeConfig.push_back(row);
+  }
+  gps->gameTypeConfig[0].config = bomb;
+  nlohmann::json r = nlohmann::json::array();
+  for (int i = 0; i < 42; ++i) r.push_back("");
+  r[29] = {{"19", 7}, {"20", 5}, {"x", 1}};
+  auto table = nlohmann::json::parse(R"({
+    "ddos": "True", "bot": 1, "bot3": "a3", "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
+    "brw": {"4": [10, 20, 30], "77": [1, 2, 3]},
+    "cfg_bomb": {"balance": 800, "rounds": 9, "shopTime": 12.5, "w1": 1500, "i2": 300, "k1": 5},
+    "competConfig": {"matchmakeBanMinutes": 3, "ratingPenalty": 40},
+    "id": "5", "t": "1700000000", "f": 0})");
+  table["r"] = r;
+  lps->ParamsLoadedJSON(table);
+
+  EXPECT_FALSE(ss->DDOSMode);                 // only "true" turns it on
+  EXPECT_EQ(gps->minimumLvlForOnline, 2);     // "bot" wins over "bot3"
+  EXPECT_EQ(gps->playerConfig.StopPlayerPing, 300);
+  EXPECT_EQ(gps->playerConfig.fatalNoJumpPing, 350);
+  EXPECT_FLOAT_EQ(gps->playerConfig.ApplyFatalDamageTimeout, 0.5f);
+  EXPECT_FLOAT_EQ(gps->playerConfig.autoaimForce, 3.0f);
+  auto teams = gps->getGameTypeConfig(GameType::teams).config;
+  ASSERT_TRUE(teams && teams->rewardConfig);
+  EXPECT_EQ(teams->rewardConfig->maxBucksReward, 30);
+  EXPECT_EQ(bomb->startBalance, 800);
+  EXPECT_EQ(bomb->roundsCount, 9);
+  EXPECT_FLOAT_EQ(bomb->shoppingTime, 12.5f);
+  EXPECT_EQ(bomb->weaponsPrices, std::vector<int>{1500});
+  EXPECT_EQ(bomb->itemsPrices, std::vector<int>{300});
+  EXPECT_EQ(gps->getGameTypeConfig(GameType::clanwarBomb).config, bomb);
+  EXPECT_EQ(gps->RatingConfig.competitiveBanTime, 180);
+  EXPECT_EQ(gps->RatingConfig.competitiveRatingFine, 40);
+  // A rating key at or beyond the table is ignored.
+  ASSERT_EQ(gps->_playerRating.size(), 20u);
+  EXPECT_EQ(gps->_playerRating[19], 7);
+  EXPECT_FALSE(gps->needTraining);
+
+  // A record of one element: reported, and nothing of it is read.
+  sdk::Analytics::Clear();
+  lps->ParamsLoadedJSON(nlohmann::json::parse(R"({"r": ["x"], "id": "9", "token": "t2"})"));
+  EXPECT_TRUE(Sent("startcheat"));
+  EXPECT_EQ(gps->playerId, 5);
+  EXPECT_EQ(ss->secret_token, "t2");  // the service keys come first
 }
 
 }  // namespace
