@@ -3,7 +3,8 @@
 // (login members, payments, store prices), scene loading and the offline
 // tutorial room. The platform installs one on LoadParamsScript; tests use a
 // recorder. Without one the load logs once per call and uses safe defaults
-// (payments skipped, prices ready, the main menu through VexelApp).
+// (payments skipped, prices ready, the main menu through VexelApp, the
+// graphics quality left alone).
 #include <string_view>
 
 #include "game/backend/LoginIdentity.h"
@@ -21,6 +22,8 @@ class LoadParamsHost {
   virtual bool isPriceReady() = 0;
   // VexelApp.LoadLevelAsync.
   virtual void LoadScene(std::string_view name) = 0;
+  // The device memory in megabytes (ObjectsHolderScript.DeviceRAM).
+  virtual int DeviceRAM() = 0;
   // The offline room "sr_tutorial" of the networking subsystem.
   virtual void OpenTutorialRoom() = 0;
 };

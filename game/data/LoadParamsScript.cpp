@@ -6,18 +6,25 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/value/Hashtable.h"
 #include "game/app/AnrWatchdogBridge.h"
 #include "game/app/Localize.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelAnalytics.h"
+#include "game/app/StringExtensions.h"
 #include "game/app/VexelApp.h"
+#include "game/app/VexelQuality.h"
 #include "game/app/ZEvalEngine.h"
 #include "game/backend/ParamsAnswer.h"
 #include "game/backend/ServerScript.h"
 #include "game/backend/StartupUi.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/LoadParamsText.h"
+#include "game/data/PackBox.h"
 #include "game/data/LoadParamsHost.h"
 
 namespace vexel {
@@ -160,6 +167,7 @@ engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> seg
     host->InitPayments();
   else
     engine::Log::Warning("LoadParamsScript: no platform to set up payments");
+  if (const auto* end = params::Find(*price, "access_end")) ParseItemsExpireTimers(*end);
   engine::Log::Info("MainMenu");
   LoadFirstScene();
 }
@@ -173,6 +181,12 @@ void LoadParamsScript::LoadFirstScene() {
     engine::Log::Info("Price not ready - wait");
     StartRoutine(_WaitPriceReady());
     return;
+  }
+  if (engine::Prefs::GetInt("FPSCheckPassed", 0) == 0) {
+    if (host != nullptr)
+      SetQualityByRAM(host->DeviceRAM());
+    else
+      engine::Log::Warning("LoadParamsScript: no platform to tell the device memory");
   }
   const int tutorial = engine::Prefs::GetInt("tutorial", -2);
   const int exp = Vexel::GPS ? Vexel::GPS->playerExp : 0;
@@ -206,6 +220,50 @@ engine::Routine LoadParamsScript::_WaitPriceReady() {
   }
   waitPrices = false;
   LoadFirstScene();
+}
+
+void LoadParamsScript::SetQualityByRAM(int ramValue) {
+  std::string label = "set_3";
+  if (ramValue <= 4000) {
+    if (engine::QualitySettings::GetQualityLevel() != 0) {
+      engine::QualitySettings::SetQualityLevel(0);
+      VexelQuality::cachedLevel = 0;
+    }
+    label = ramValue > 1024 ? "set_2" : "set_1";
+  }
+  if (Vexel::GPS) Vexel::GPS->SendAnalyticsEvent("fps_test", {{"fps_test", engine::Value(label)}}, false);
+  engine::Prefs::SetInt("FPSCheckPassed", 1);
+}
+
+void LoadParamsScript::ParseItemsExpireTimers(const nlohmann::json& value) {
+  const std::string text = params::Text(value);
+  const auto f = StringExtensions::Split(text, ';');
+  for (size_t i = 0; i + 1 < f.size(); i += 2) {
+    std::string digits;
+    for (char c : f[i])
+      if (c >= '0' && c <= '9') digits += c;
+    const int id = data::TryConvert::ToInt32(std::string_view(digits), -1);
+    std::optional<std::chrono::local_seconds> when;
+    if (Vexel::SS) when = Vexel::SS->ParseServerTimezone(f[i + 1]);
+    if (!when) {
+      engine::Log::Warning("access_end: no date for " + std::string(f[i]));
+      continue;
+    }
+    const auto seconds = when->time_since_epoch().count();
+    if (f[i].starts_with("pack")) {
+      for (const auto& pack : PackBox::list(false))
+        if (pack && pack->id == id) {
+          pack->ExpireTime = seconds;
+          break;
+        }
+    } else if (f[i].starts_with("i") && Vexel::IS) {
+      const auto& items = Vexel::IS->itemDesc;
+      if (id >= 0 && static_cast<size_t>(id) < items.size() && items[static_cast<size_t>(id)])
+        items[static_cast<size_t>(id)]->ExpireTime = static_cast<double>(seconds);
+      else
+        engine::Log::Warning("access_end: no item " + std::string(f[i]));
+    }
+  }
 }
 
 ENGINE_MESSAGES_TABLE(LoadParamsScript, LoadDataFromNetwork)

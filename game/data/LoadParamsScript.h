@@ -41,6 +41,10 @@ class LoadParamsScript : public engine::Behaviour {
   void _parsePrice(const nlohmann::json& priceData);
   void _parseProfile(const nlohmann::json& data);
   void LoadFirstScene();
+  // Graphics quality from the device memory (megabytes), once per installation.
+  void SetQualityByRAM(int ramValue);
+  // "access_end" of "price": pairs of an item ("i7") or pack ("pack12") name and its end date.
+  static void ParseItemsExpireTimers(const nlohmann::json& value);
 
   // The fast-inventory text of the player record, by its first character.
   void LoadFI(std::string_view text);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/Vexel.h"
 #include "game/backend/BackendTesting.h"
@@ -34,6 +35,8 @@ struct FakeHost : LoadParamsHost {
   bool isPriceReady() override { return pricesReady; }
   void LoadScene(std::string_view name) override { scenes.emplace_back(name); }
   void OpenTutorialRoom() override { ++tutorials; }
+  int ram = 8000;
+  int DeviceRAM() override { return ram; }
 };
 
 // Length (int32, little-endian), text, and for "{…" and "eval…" texts the
@@ -327,6 +330,46 @@ TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
   EXPECT_TRUE(Sent("startcheat"));
   EXPECT_EQ(gps->playerId, 5);
   EXPECT_EQ(ss->secret_token, "t2");  // the service keys come first
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, QualityFromTheDeviceMemoryOncePerInstallation) {
+  const struct {
+    int ram;
+    const char* label;
+    int level;
+  } cases[] = {{4000, "set_2", 0}, {4001, "set_3", 2}, {1024, "set_1", 0}};
+  for (const auto& c : cases) {
+    engine::QualitySettings::Reset();
+    engine::QualitySettings::levels() = {{"low"}, {"mid"}, {"high"}};
+    engine::QualitySettings::SetQualityLevel(2);
+    engine::Prefs::DeleteKey("FPSCheckPassed");
+    sdk::Analytics::Clear();
+    lps->SetQualityByRAM(c.ram);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), c.level) << c.ram;
+    ASSERT_EQ(sdk::Analytics::events().size(), 1u);
+    EXPECT_EQ(sdk::Analytics::events()[0].values.at("fps_test"), engine::Value(c.label)) << c.ram;
+  }
+  // The chain asks only while "FPSCheckPassed" is unset.
+  engine::QualitySettings::SetQualityLevel(2);
+  host.ram = 512;
+  engine::Prefs::SetInt("tutorial", 0);
+  lps->LoadFirstScene();
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
+  engine::QualitySettings::Reset();
+}
+
+TEST_F(LoadParamsScriptTest, ExpiryTimersOfItemsAndPacks) {
+  ASSERT_GT(is->itemDesc.size(), 7u);
+  LoadParamsScript::ParseItemsExpireTimers("i7;2030-01-02 03:04:05;x1;2030-01-02 03:04:05;i9999;2030-01-01 00:00:00");
+  const auto expected = ss->ParseServerTimezone("2030-01-02 03:04:05");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(is->itemDesc[7]->ExpireTime, static_cast<double>(expected->time_since_epoch().count()));
 }
 
 }  // namespace
