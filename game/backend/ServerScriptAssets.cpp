@@ -184,6 +184,11 @@ bool ServerScript::requireLoad(std::string_view name, AsyncCallback cb) {
 engine::Routine ServerScript::WaitUsable(std::shared_ptr<DownloadInfo> info, AsyncCallback cb) {
   for (;;) {
     if (info->ready && (info->kind != DownloadInfoKind::bundle || GameObject_Find(info->name))) break;
+    if (info->ready) {
+      // Ready without its main object (the pack lacks it): it will not come.
+      engine::Log::Error("Pack " + info->name + " is ready without its object");
+      co_return;
+    }
     if (!info->error.empty() && std::find(_pending.begin(), _pending.end(), info) == _pending.end()) {
       engine::Log::Error("Pack " + info->name + " is not usable: " + info->error);
       co_return;
