@@ -14,6 +14,9 @@ function(vexel_module name)
     list(REMOVE_ITEM tests ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
 
+  set_property(GLOBAL APPEND PROPERTY VEXEL_MODULES ${name})
+  set_property(GLOBAL PROPERTY _vexel_module_dir_${name} ${CMAKE_CURRENT_SOURCE_DIR})
+
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,9 +1,12 @@
 #include "engine/core/Behaviour.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+ENGINE_MESSAGES_TABLE(Behaviour, Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy)
 
 Behaviour::Behaviour() = default;
 Behaviour::~Behaviour() = default;

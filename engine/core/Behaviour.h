@@ -72,7 +72,7 @@ class Behaviour : public Component {
   bool IsInvoking() const;
   bool IsInvoking(std::string_view method) const;
 
-  ENGINE_MESSAGES(Behaviour, Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy)
+  ENGINE_MESSAGES(Behaviour)
 
  private:
   friend class World;

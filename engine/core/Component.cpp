@@ -1,7 +1,9 @@
 #include "engine/core/Component.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/value/Value.h"
 
 namespace engine {
 
@@ -9,6 +11,10 @@ const std::string& Component::name() const { return object_ ? object_->name() : 
 Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::tag() const { return object_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return object_->CompareTag(tag); }
+
+bool Component::SendMessage(std::string_view method, SendMessageOptions options) const {
+  return object_->SendMessage(method, Value(), options);
+}
 
 bool Component::SendMessage(std::string_view method, const Value& arg, SendMessageOptions options) const {
   return object_->SendMessage(method, arg, options);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "engine/core/Messages.h"
@@ -36,7 +37,9 @@ class Component : public Object {
   // the hierarchy (engine services such as colliders follow it).
   virtual void OnHierarchyActive(bool /*active*/) {}
 
-  bool SendMessage(std::string_view method, const Value& arg = Value(),
+  // Without an argument the handler is given a null value.
+  bool SendMessage(std::string_view method, SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
+  bool SendMessage(std::string_view method, const Value& arg,
                    SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
 
  private:

@@ -1,30 +1,34 @@
 #pragma once
 // Calls by method name (SendMessage, BroadcastMessage, Invoke) go through a
-// table of named handlers that each class declares next to its methods:
+// table of named handlers that each class declares next to its methods and
+// builds in its .cpp, so that this header needs no engine::Value:
 //
+//   // Door.h
 //   class Door : public engine::Behaviour {
 //     void Open(const engine::Value& opener);
 //     void Lock();
-//     ENGINE_MESSAGES(Door, Open, Lock);   // leaves the section private
+//     ENGINE_MESSAGES(Door)   // leaves the section private
 //   };
+//   // Door.cpp
+//   #include "engine/core/MessagesTable.h"
+//   ENGINE_MESSAGES_TABLE(Door, Open, Lock)
+//
+// A class local to a test builds its table in place with
+// ENGINE_MESSAGES_INLINE(Class, handlers...) (MessagesTable.h).
 //
 // A handler takes no parameter, an engine::Value, or one typed parameter that
 // the argument must hold exactly (a short stays a short); a handler whose
 // parameter does not match is not called and the mismatch is logged. A handler
 // returning a Routine has it started on the receiver. Derived classes see the
 // handlers of their bases.
-#include <string>
 #include <string_view>
-#include <type_traits>
+#include <utility>
 #include <vector>
-
-#include "engine/core/Object.h"
-#include "engine/core/Routine.h"
-#include "engine/value/Value.h"
 
 namespace engine {
 
 class Component;
+class Value;
 
 enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
 
@@ -56,140 +60,18 @@ class MessageTable {
   std::vector<MessageEntry> entries_;
 };
 
-namespace detail {
-
-// Starts a routine returned by a handler on the receiving behaviour.
-void StartRoutineFromMessage(Component& self, Routine routine);
-// Logs a handler that could not take the message's argument.
-void LogBadMessageArgument(Component& self, const std::string& what);
-
-template <class T>
-struct IsRef : std::false_type {};
-template <class T>
-struct IsRef<Ref<T>> : std::true_type {
-  using Target = T;
-};
-
-template <class T, class = void>
-struct HasCustomCode : std::false_type {};
-template <class T>
-struct HasCustomCode<T, std::void_t<decltype(T::kCustomCode)>> : std::true_type {};
-
-// Reads the argument for a parameter of type T; nullptr-like failure as false.
-template <class T>
-bool ReadArg(const Value& v, const T*& out, T& storage) {
-  if constexpr (std::is_same_v<T, Value>) {
-    out = &v;
-    return true;
-  } else if constexpr (IsRef<T>::value) {
-    if (v.IsNull()) {
-      storage = T();
-      out = &storage;
-      return true;
-    }
-    ObjectHandle h = v.AsObject();
-    if (!h) return false;
-    storage = T::FromHandle(h);
-    if (h->object && !storage) return false;  // an object of another class
-    out = &storage;
-    return true;
-  } else if constexpr (HasCustomCode<T>::value) {
-    out = v.TryGetCustom<T>();
-    return out != nullptr;
-  } else {
-    out = v.TryGet<T>();
-    return out != nullptr;
-  }
-}
-
-template <class C, class R>
-MessageCall Finish(C& self, R&& result) {
-  if constexpr (std::is_same_v<std::decay_t<R>, Routine>)
-    StartRoutineFromMessage(self, std::move(result));
-  return MessageCall::Called;
-}
-
-template <auto Method>
-struct Invoker;
-
-template <class C, class R, R (C::*Method)()>
-struct Invoker<Method> {
-  static constexpr int arity = 0;
-  static MessageCall Call(Component& self, const Value*) {
-    C& obj = static_cast<C&>(self);
-    if constexpr (std::is_void_v<R>) {
-      (obj.*Method)();
-      return MessageCall::Called;
-    } else {
-      return Finish(obj, (obj.*Method)());
-    }
-  }
-};
-
-template <class C, class R, class A, R (C::*Method)(A)>
-struct Invoker<Method> {
-  using Arg = std::remove_cvref_t<A>;
-  static constexpr int arity = 1;
-  static MessageCall Call(Component& self, const Value* arg) {
-    C& obj = static_cast<C&>(self);
-    static const Value kNull;
-    const Value& v = arg ? *arg : kNull;
-    const Arg* p = nullptr;
-    Arg storage{};
-    if (!arg && !std::is_same_v<Arg, Value>) {
-      LogBadMessageArgument(self, "no argument given for a handler that takes one");
-      return MessageCall::BadArgument;
-    }
-    if (!ReadArg<Arg>(v, p, storage)) {
-      LogBadMessageArgument(self, std::string("argument of kind ") + TypeName(v.type()));
-      return MessageCall::BadArgument;
-    }
-    if constexpr (std::is_void_v<R>) {
-      (obj.*Method)(*p);
-      return MessageCall::Called;
-    } else {
-      return Finish(obj, (obj.*Method)(*p));
-    }
-  }
-};
-
-template <auto Method>
-MessageEntry Entry(std::string_view name) {
-  return {name, &Invoker<Method>::Call, Invoker<Method>::arity};
-}
-
-}  // namespace detail
 }  // namespace engine
 
-// A small preprocessor map over the method names.
-#define ENGINE_PP_EVAL0(...) __VA_ARGS__
-#define ENGINE_PP_EVAL1(...) ENGINE_PP_EVAL0(ENGINE_PP_EVAL0(ENGINE_PP_EVAL0(__VA_ARGS__)))
-#define ENGINE_PP_EVAL2(...) ENGINE_PP_EVAL1(ENGINE_PP_EVAL1(ENGINE_PP_EVAL1(__VA_ARGS__)))
-#define ENGINE_PP_EVAL3(...) ENGINE_PP_EVAL2(ENGINE_PP_EVAL2(ENGINE_PP_EVAL2(__VA_ARGS__)))
-#define ENGINE_PP_EVAL(...) ENGINE_PP_EVAL3(ENGINE_PP_EVAL3(ENGINE_PP_EVAL3(__VA_ARGS__)))
-#define ENGINE_PP_MAP_END(...)
-#define ENGINE_PP_MAP_OUT
-#define ENGINE_PP_MAP_GET_END2() 0, ENGINE_PP_MAP_END
-#define ENGINE_PP_MAP_GET_END1(...) ENGINE_PP_MAP_GET_END2
-#define ENGINE_PP_MAP_GET_END(...) ENGINE_PP_MAP_GET_END1
-#define ENGINE_PP_MAP_NEXT0(test, next, ...) next ENGINE_PP_MAP_OUT
-#define ENGINE_PP_MAP_NEXT1(test, next) ENGINE_PP_MAP_NEXT0(test, next, 0)
-#define ENGINE_PP_MAP_NEXT(test, next) ENGINE_PP_MAP_NEXT1(ENGINE_PP_MAP_GET_END test, next)
-#define ENGINE_PP_MAP0(f, x, peek, ...) f(x) ENGINE_PP_MAP_NEXT(peek, ENGINE_PP_MAP1)(f, peek, __VA_ARGS__)
-#define ENGINE_PP_MAP1(f, x, peek, ...) f(x) ENGINE_PP_MAP_NEXT(peek, ENGINE_PP_MAP0)(f, peek, __VA_ARGS__)
-#define ENGINE_PP_MAP(f, ...) ENGINE_PP_EVAL(ENGINE_PP_MAP1(f, __VA_ARGS__, ()()(), ()()(), ()()(), 0))
-
-#define ENGINE_MESSAGE_ENTRY(method) ::engine::detail::Entry<&MessagesOwner::method>(#method),
-
-#define ENGINE_MESSAGES(Class, ...)                                                          \
- public:                                                                                     \
-  using MessagesParent = Class::MessagesOwner;                                               \
-  using MessagesOwner = Class;                                                               \
-  static const ::engine::MessageTable& StaticMessages() {                                    \
-    static const ::engine::MessageTable table(                                               \
-        &MessagesParent::StaticMessages(), {ENGINE_PP_MAP(ENGINE_MESSAGE_ENTRY, __VA_ARGS__)}); \
-    return table;                                                                            \
-  }                                                                                          \
-  const ::engine::MessageTable& messages() const override { return StaticMessages(); }      \
-                                                                                             \
+// The handlers are listed with ENGINE_MESSAGES_TABLE in the .cpp; a list here
+// is refused with that hint.
+#define ENGINE_MESSAGES(Class, ...)                                                           \
+  __VA_OPT__(static_assert(false, "ENGINE_MESSAGES names the class only: list the handlers " \
+                                  "with ENGINE_MESSAGES_TABLE in the .cpp");)                 \
+                                                                                              \
+ public:                                                                                      \
+  using MessagesParent = Class::MessagesOwner;                                                \
+  using MessagesOwner = Class;                                                                \
+  static const ::engine::MessageTable& StaticMessages();                                      \
+  const ::engine::MessageTable& messages() const override;                                    \
+                                                                                              \
  private:

@@ -23,18 +23,18 @@ struct Door : engine::Behaviour {
     got.push_back("Animated");
   }
   void Target(engine::Ref<Door> other) { got.push_back(other ? "Target door" : "Target none"); }
-  ENGINE_MESSAGES(Door, Open, Damage, Say, Any, Animate, Target)
+  ENGINE_MESSAGES_INLINE(Door, Open, Damage, Say, Any, Animate, Target)
 };
 
 struct BigDoor : Door {
   void Slam() { got.push_back("Slam"); }
-  ENGINE_MESSAGES(BigDoor, Slam)
+  ENGINE_MESSAGES_INLINE(BigDoor, Slam)
 };
 
 struct Other : engine::Behaviour {
   int opened = 0;
   void Open() { ++opened; }
-  ENGINE_MESSAGES(Other, Open)
+  ENGINE_MESSAGES_INLINE(Other, Open)
 };
 
 struct Messages : ::testing::Test {
@@ -127,7 +127,7 @@ TEST_F(Messages, InvokeCallsLaterAndRepeats) {
   struct Ticker : engine::Behaviour {
     int ticks = 0;
     void Tick() { ++ticks; }
-    ENGINE_MESSAGES(Ticker, Tick)
+    ENGINE_MESSAGES_INLINE(Ticker, Tick)
   };
   auto& t = obj.AddComponent<Ticker>();
   t.Invoke("Tick", 0.1f);

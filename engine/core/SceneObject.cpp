@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
+#include "engine/value/Value.h"
 
 namespace engine {
 
@@ -82,6 +83,16 @@ bool SceneObject::Report(int receivers, std::string_view method, SendMessageOpti
   if (receivers == 0 && options == SendMessageOptions::RequireReceiver)
     Log::Error("SendMessage " + std::string(method) + " has no receiver!");
   return receivers > 0;
+}
+
+bool SceneObject::SendMessage(std::string_view method, SendMessageOptions options) {
+  return SendMessage(method, Value(), options);
+}
+bool SceneObject::BroadcastMessage(std::string_view method, SendMessageOptions options) {
+  return BroadcastMessage(method, Value(), options);
+}
+bool SceneObject::SendMessageUpwards(std::string_view method, SendMessageOptions options) {
+  return SendMessageUpwards(method, Value(), options);
 }
 
 bool SceneObject::SendMessage(std::string_view method, const Value& arg, SendMessageOptions options) {

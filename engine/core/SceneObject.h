@@ -68,13 +68,17 @@ class SceneObject final : public Object {
 
   // Calls `method` on every component of this object that has a handler for it.
   // Returns whether one did; logs when a receiver was required and none was found.
-  bool SendMessage(std::string_view method, const Value& arg = Value(),
+  // Without an argument the handlers are given a null value.
+  bool SendMessage(std::string_view method, SendMessageOptions options = SendMessageOptions::RequireReceiver);
+  bool SendMessage(std::string_view method, const Value& arg,
                    SendMessageOptions options = SendMessageOptions::RequireReceiver);
   // This object and every active descendant.
-  bool BroadcastMessage(std::string_view method, const Value& arg = Value(),
+  bool BroadcastMessage(std::string_view method, SendMessageOptions options = SendMessageOptions::RequireReceiver);
+  bool BroadcastMessage(std::string_view method, const Value& arg,
                         SendMessageOptions options = SendMessageOptions::RequireReceiver);
   // This object and every ancestor.
-  bool SendMessageUpwards(std::string_view method, const Value& arg = Value(),
+  bool SendMessageUpwards(std::string_view method, SendMessageOptions options = SendMessageOptions::RequireReceiver);
+  bool SendMessageUpwards(std::string_view method, const Value& arg,
                           SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
   // Searches active objects; "a/b" is a path from a root object.

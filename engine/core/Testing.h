@@ -2,6 +2,7 @@
 // A fresh world for a test, stepped in fixed frames so that every run is the same.
 #include <string>
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 // 3D vector in the engine's space: Y up, left-handed (x right, z forward).
+#include <cmath>
+
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
@@ -115,6 +117,8 @@ struct Vector3 {
   static Vector3 Max(Vector3 a, Vector3 b) {
     return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
   }
+  // No component is NaN or infinite.
+  static bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
   static Vector3 ClampMagnitude(Vector3 v, float maxLength) {
     return v.sqrMagnitude() > maxLength * maxLength ? v.normalized() * maxLength : v;
   }

@@ -5,17 +5,16 @@
 #include <algorithm>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
 
 void BoxCollider::set_center(const Vector3& c) {
-  center_ = c;
-  ShapeChanged();
+  SetAndNotify(center_, c, [this] { ShapeChanged(); });
 }
 
 void BoxCollider::set_size(const Vector3& s) {
-  size_ = AbsScale(s);
-  ShapeChanged();
+  SetAndNotify(size_, AbsScale(s), [this] { ShapeChanged(); });
 }
 
 Vector3 BoxCollider::ClosestPoint(const Vector3& position) const {

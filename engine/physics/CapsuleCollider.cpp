@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
 
@@ -25,18 +26,15 @@ Vector3 Axis(int axis) { return axis == 0 ? Vector3::right : (axis == 2 ? Vector
 }  // namespace
 
 void CapsuleCollider::set_center(const Vector3& c) {
-  center_ = c;
-  ShapeChanged();
+  SetAndNotify(center_, c, [this] { ShapeChanged(); });
 }
 
 void CapsuleCollider::set_radius(float r) {
-  radius_ = std::max(r, 0.0f);
-  ShapeChanged();
+  SetAndNotify(radius_, std::max(r, 0.0f), [this] { ShapeChanged(); });
 }
 
 void CapsuleCollider::set_height(float h) {
-  height_ = std::max(h, 0.0f);
-  ShapeChanged();
+  SetAndNotify(height_, std::max(h, 0.0f), [this] { ShapeChanged(); });
 }
 
 void CapsuleCollider::set_direction(int axis) {
@@ -44,8 +42,7 @@ void CapsuleCollider::set_direction(int axis) {
     Log::Error("CapsuleCollider direction must be 0, 1 or 2, not " + std::to_string(axis));
     return;
   }
-  direction_ = axis;
-  ShapeChanged();
+  SetAndNotify(direction_, axis, [this] { ShapeChanged(); });
 }
 
 void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& radius) const {

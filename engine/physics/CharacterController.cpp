@@ -9,12 +9,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
 
 namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 constexpr int kSlideIterations = 4;
 
@@ -129,7 +128,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     Log::Error("CharacterController.Move called on inactive controller");
     return CollisionFlags::None;
   }
-  if (!Finite(motion)) {
+  if (!Vector3::IsFinite(motion)) {
     Log::Error("CharacterController.Move: the motion must be finite");
     return CollisionFlags::None;
   }
@@ -204,18 +203,15 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
 }
 
 void CharacterController::set_center(const Vector3& c) {
-  center_ = c;
-  ShapeChanged();
+  SetAndNotify(center_, c, [this] { ShapeChanged(); });
 }
 
 void CharacterController::set_radius(float r) {
-  radius_ = std::max(std::isfinite(r) ? r : 0.0f, 1e-3f);
-  ShapeChanged();
+  SetAndNotify(radius_, std::max(std::isfinite(r) ? r : 0.0f, 1e-3f), [this] { ShapeChanged(); });
 }
 
 void CharacterController::set_height(float h) {
-  height_ = std::max(std::isfinite(h) ? h : 0.0f, 0.0f);
-  ShapeChanged();
+  SetAndNotify(height_, std::max(std::isfinite(h) ? h : 0.0f, 0.0f), [this] { ShapeChanged(); });
 }
 
 void CharacterController::set_slopeLimit(float degrees) {
@@ -231,9 +227,7 @@ void CharacterController::set_minMoveDistance(float d) {
 }
 
 void CharacterController::set_detectCollisions(bool on) {
-  if (detectCollisions_ == on) return;
-  detectCollisions_ = on;
-  ShapeChanged();
+  SetIfChanged(detectCollisions_, on, [this] { ShapeChanged(); });
 }
 
 void CharacterController::WorldCapsule(Vector3& centre, float& radius, float& halfSegment) const {

@@ -7,24 +7,22 @@
 
 #include "engine/base/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
 
 namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float Radians(float degrees) { return degrees * Mathf::Deg2Rad; }
 
 }  // namespace
 
 void CharacterJoint::set_swingAxis(const Vector3& local) {
-  if (!Finite(local) || local.sqrMagnitude() < 1e-10f) {
+  if (!Vector3::IsFinite(local) || local.sqrMagnitude() < 1e-10f) {
     Log::Error("CharacterJoint swingAxis must be a finite, non-zero vector");
     return;
   }
-  swingAxis_ = local;
-  Changed();
+  SetAndNotify(swingAxis_, local, [this] { Changed(); });
 }
 
 void CharacterJoint::set_lowTwistLimit(SoftJointLimit l) {

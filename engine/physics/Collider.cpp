@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
 
@@ -46,14 +47,15 @@ void Collider::set_enabled(bool on) {
 }
 
 void Collider::set_isTrigger(bool on) {
-  if (isTrigger_ == on) return;
-  isTrigger_ = on;
-  if (system_) system_->RefreshCollider(*this);
+  SetIfChanged(isTrigger_, on, [this] {
+    if (system_) system_->RefreshCollider(*this);
+  });
 }
 
 void Collider::set_sharedMaterial(std::shared_ptr<PhysicMaterial> material) {
-  material_ = std::move(material);
-  if (system_) system_->RefreshCollider(*this);
+  SetAndNotify(material_, std::move(material), [this] {
+    if (system_) system_->RefreshCollider(*this);
+  });
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/math/Mathf.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
 
@@ -16,16 +17,14 @@ float Radians(float degrees) { return degrees * Mathf::Deg2Rad; }
 }  // namespace
 
 void HingeJoint::set_useLimits(bool on) {
-  useLimits_ = on;
-  Changed();
+  SetAndNotify(useLimits_, on, [this] { Changed(); });
 }
 
 void HingeJoint::set_limits(const JointLimits& limits) {
   float lo = std::clamp(std::isfinite(limits.min) ? limits.min : 0.0f, -180.0f, 180.0f);
   float hi = std::clamp(std::isfinite(limits.max) ? limits.max : 0.0f, -180.0f, 180.0f);
   if (lo > hi) std::swap(lo, hi);
-  limits_ = JointLimits{lo, hi};
-  Changed();
+  SetAndNotify(limits_, JointLimits{lo, hi}, [this] { Changed(); });
 }
 
 std::unique_ptr<btTypedConstraint> HingeJoint::CreateConstraint(btRigidBody& a, btRigidBody* b,

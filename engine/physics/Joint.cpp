@@ -6,14 +6,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
-
-namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
 
 Joint::~Joint() {
   if (system_) system_->RemoveJoint(*this);
@@ -32,31 +27,27 @@ void Joint::Changed() {
 }
 
 void Joint::set_connectedBody(Rigidbody* body) {
-  connected_ = body;
-  Changed();
+  SetAndNotify(connected_, body, [this] { Changed(); });
 }
 
 void Joint::set_anchor(const Vector3& local) {
-  if (!Finite(local)) {
+  if (!Vector3::IsFinite(local)) {
     Log::Error("Joint anchor must be finite");
     return;
   }
-  anchor_ = local;
-  Changed();
+  SetAndNotify(anchor_, local, [this] { Changed(); });
 }
 
 void Joint::set_axis(const Vector3& local) {
-  if (!Finite(local) || local.sqrMagnitude() < 1e-10f) {
+  if (!Vector3::IsFinite(local) || local.sqrMagnitude() < 1e-10f) {
     Log::Error("Joint axis must be a finite, non-zero vector");
     return;
   }
-  axis_ = local;
-  Changed();
+  SetAndNotify(axis_, local, [this] { Changed(); });
 }
 
 void Joint::set_enableCollision(bool on) {
-  enableCollision_ = on;
-  Changed();
+  SetAndNotify(enableCollision_, on, [this] { Changed(); });
 }
 
 }  // namespace engine

@@ -73,7 +73,7 @@ bool CollisionMesh::Validate(std::string_view owner) const {
     if (i < 0 || static_cast<size_t>(i) >= vertices.size())
       return fail("index " + std::to_string(i) + " is outside the " + std::to_string(vertices.size()) + " vertices");
   for (const Vector3& v : vertices)
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return fail("a vertex is not finite");
+    if (!Vector3::IsFinite(v)) return fail("a vertex is not finite");
   return true;
 }
 

@@ -11,8 +11,6 @@ namespace engine {
 
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 PhysicsSystem& System() {
   PhysicsSystem& s = CurrentPhysics();
   if (s.autoSyncTransforms) s.SyncTransforms();
@@ -22,7 +20,7 @@ PhysicsSystem& System() {
 // The cast's unit direction and length; false (logged when the input is bad) for no cast.
 bool CastSegment(const char* query, const Vector3& origin, const Vector3& direction, float maxDistance,
                  Vector3& dir, float& length) {
-  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+  if (!Vector3::IsFinite(origin) || !Vector3::IsFinite(direction) || std::isnan(maxDistance)) {
     Log::Error(std::string("Physics.") + query + ": the origin, direction and distance must be numbers");
     return false;
   }
@@ -49,7 +47,7 @@ void OverlapCapsuleInto(const char* query, const Vector3& p0, const Vector3& p1,
                         QueryTriggerInteraction q, size_t limit, std::vector<Collider*>& out) {
   out.clear();
   if (!RadiusOk(query, radius) || limit == 0) return;
-  if (!Finite(p0) || !Finite(p1)) {
+  if (!Vector3::IsFinite(p0) || !Vector3::IsFinite(p1)) {
     Log::Error(std::string("Physics.") + query + ": the points must be numbers");
     return;
   }
@@ -64,7 +62,7 @@ void OverlapSphereInto(const char* query, const Vector3& position, float radius,
                        size_t limit, std::vector<Collider*>& out) {
   out.clear();
   if (!RadiusOk(query, radius) || limit == 0) return;
-  if (!Finite(position)) {
+  if (!Vector3::IsFinite(position)) {
     Log::Error(std::string("Physics.") + query + ": the position must be numbers");
     return;
   }
@@ -83,7 +81,7 @@ int CopyInto(const std::vector<Collider*>& found, std::span<Collider*> results) 
 
 Vector3 Physics::gravity() { return CurrentPhysics().gravity(); }
 void Physics::set_gravity(const Vector3& g) {
-  if (!Finite(g)) {
+  if (!Vector3::IsFinite(g)) {
     Log::Error("Physics.gravity must be finite");
     return;
   }

@@ -8,14 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
-
-namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
 
 Rigidbody::Rigidbody() = default;
 
@@ -40,41 +35,31 @@ void Rigidbody::set_mass(float mass) {
     Log::Error("Rigidbody mass must be above 0, not " + std::to_string(mass));
     return;
   }
-  mass_ = mass;
-  Apply();
+  SetAndNotify(mass_, mass, [this] { Apply(); });
 }
 
 void Rigidbody::set_drag(float drag) {
-  drag_ = std::isfinite(drag) && drag > 0 ? drag : 0.0f;
-  Apply();
+  SetAndNotify(drag_, std::isfinite(drag) && drag > 0 ? drag : 0.0f, [this] { Apply(); });
 }
 
 void Rigidbody::set_angularDrag(float drag) {
-  angularDrag_ = std::isfinite(drag) && drag > 0 ? drag : 0.0f;
-  Apply();
+  SetAndNotify(angularDrag_, std::isfinite(drag) && drag > 0 ? drag : 0.0f, [this] { Apply(); });
 }
 
 void Rigidbody::set_useGravity(bool on) {
-  if (useGravity_ == on) return;
-  useGravity_ = on;
-  Apply();
+  SetIfChanged(useGravity_, on, [this] { Apply(); });
 }
 
 void Rigidbody::set_isKinematic(bool on) {
-  if (isKinematic_ == on) return;
-  isKinematic_ = on;
-  Apply();
+  SetIfChanged(isKinematic_, on, [this] { Apply(); });
 }
 
 void Rigidbody::set_detectCollisions(bool on) {
-  if (detectCollisions_ == on) return;
-  detectCollisions_ = on;
-  Apply();
+  SetIfChanged(detectCollisions_, on, [this] { Apply(); });
 }
 
 void Rigidbody::set_constraints(RigidbodyConstraints c) {
-  constraints_ = c;
-  Apply();
+  SetAndNotify(constraints_, c, [this] { Apply(); });
 }
 
 Vector3 Rigidbody::centerOfMass() const {
@@ -83,18 +68,20 @@ Vector3 Rigidbody::centerOfMass() const {
 }
 
 void Rigidbody::set_centerOfMass(const Vector3& local) {
-  if (!Finite(local)) {
+  if (!Vector3::IsFinite(local)) {
     Log::Error("Rigidbody centerOfMass must be finite");
     return;
   }
   customCenterOfMass_ = true;
-  centerOfMass_ = local;
-  if (system_) system_->RebuildBody(*this);
+  SetAndNotify(centerOfMass_, local, [this] {
+    if (system_) system_->RebuildBody(*this);
+  });
 }
 
 void Rigidbody::ResetCenterOfMass() {
-  customCenterOfMass_ = false;
-  if (system_) system_->RebuildBody(*this);
+  SetAndNotify(customCenterOfMass_, false, [this] {
+    if (system_) system_->RebuildBody(*this);
+  });
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
@@ -107,7 +94,7 @@ void Rigidbody::ResetInertiaTensor() { Apply(); }
 Vector3 Rigidbody::velocity() const { return proxy_ ? FromBt(proxy_->body->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::set_velocity(const Vector3& v) {
-  if (!Finite(v)) {
+  if (!Vector3::IsFinite(v)) {
     Log::Error("Rigidbody velocity must be finite");
     return;
   }
@@ -123,7 +110,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::set_angularVelocity(const Vector3& w) {
-  if (!Finite(w)) {
+  if (!Vector3::IsFinite(w)) {
     Log::Error("Rigidbody angularVelocity must be finite");
     return;
   }
@@ -154,7 +141,7 @@ Quaternion Rigidbody::rotation() const {
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
-  if (!Finite(p)) {
+  if (!Vector3::IsFinite(p)) {
     Log::Error("Rigidbody.MovePosition: the position must be finite");
     return;
   }
@@ -180,7 +167,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (!proxy_ || isKinematic_) return;
-  if (!Finite(force)) {
+  if (!Vector3::IsFinite(force)) {
     Log::Error("Rigidbody.AddForce: the force must be finite");
     return;
   }
@@ -201,7 +188,7 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
   if (!proxy_ || isKinematic_) return;
-  if (!Finite(force) || !Finite(position)) {
+  if (!Vector3::IsFinite(force) || !Vector3::IsFinite(position)) {
     Log::Error("Rigidbody.AddForceAtPosition: the force and position must be finite");
     return;
   }
@@ -219,7 +206,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (!proxy_ || isKinematic_) return;
-  if (!Finite(torque)) {
+  if (!Vector3::IsFinite(torque)) {
     Log::Error("Rigidbody.AddTorque: the torque must be finite");
     return;
   }
@@ -244,7 +231,8 @@ void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
 void Rigidbody::AddExplosionForce(float force, const Vector3& explosionPosition, float radius, float upwardsModifier,
                                   ForceMode mode) {
   if (!proxy_ || isKinematic_) return;
-  if (!std::isfinite(force) || !std::isfinite(radius) || !std::isfinite(upwardsModifier) || !Finite(explosionPosition)) {
+  if (!std::isfinite(force) || !std::isfinite(radius) || !std::isfinite(upwardsModifier) ||
+      !Vector3::IsFinite(explosionPosition)) {
     Log::Error("Rigidbody.AddExplosionForce: the arguments must be finite");
     return;
   }

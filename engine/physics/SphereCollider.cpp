@@ -5,17 +5,16 @@
 #include <algorithm>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/SetAndNotify.h"
 
 namespace engine {
 
 void SphereCollider::set_center(const Vector3& c) {
-  center_ = c;
-  ShapeChanged();
+  SetAndNotify(center_, c, [this] { ShapeChanged(); });
 }
 
 void SphereCollider::set_radius(float r) {
-  radius_ = std::max(r, 0.0f);
-  ShapeChanged();
+  SetAndNotify(radius_, std::max(r, 0.0f), [this] { ShapeChanged(); });
 }
 
 Vector3 SphereCollider::worldCenter() const { return transform().TransformPoint(center_); }

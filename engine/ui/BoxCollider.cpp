@@ -31,14 +31,10 @@ bool BoxCollider::Contains2D(const Vector3& worldPoint) const {
   return Mathf::Abs(p.x - center.x) <= size.x * 0.5f && Mathf::Abs(p.y - center.y) <= size.y * 0.5f;
 }
 
-void BoxCollider::OnEnable() { UISystem::Register(UISystem::Get().colliders, this); }
+void BoxCollider::OnEnable() { UISystem::Join(&UISystem::colliders, this); }
 
-void BoxCollider::OnDisable() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->colliders, this);
-}
+void BoxCollider::OnDisable() { UISystem::Leave(&UISystem::colliders, this); }
 
-BoxCollider::~BoxCollider() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->colliders, this);
-}
+BoxCollider::~BoxCollider() { UISystem::Leave(&UISystem::colliders, this); }
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
@@ -7,6 +8,8 @@
 #include "engine/ui/TweenColor.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(Button, OnHover, OnPress, OnClick, OnDragOver, OnDragOut)
 
 Button* Button::current = nullptr;
 

@@ -54,7 +54,7 @@ class Button : public Behaviour {
   State state_ = State::Normal;
   Color defaultColor_ = Color::white;
   std::string normalSprite_;
-  ENGINE_MESSAGES(Button, OnHover, OnPress, OnClick, OnDragOver, OnDragOut)
+  ENGINE_MESSAGES(Button)
 };
 
 }  // namespace engine::ui

@@ -1,9 +1,12 @@
 #include "engine/ui/DragObject.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Panel.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(DragObject, OnDrag)
 
 void DragObject::OnDrag(Vector2 delta) {
   if (!enabled()) return;

@@ -15,7 +15,7 @@ class DragObject final : public Behaviour {
   void OnDrag(Vector2 delta);
 
  private:
-  ENGINE_MESSAGES(DragObject, OnDrag)
+  ENGINE_MESSAGES(DragObject)
 };
 
 }  // namespace engine::ui

@@ -1,9 +1,12 @@
 #include "engine/ui/DragScrollView.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(DragScrollView, OnPress, OnDrag, OnScroll)
 
 ScrollView* DragScrollView::Find() {
   if (!scrollView)

@@ -19,7 +19,7 @@ class DragScrollView final : public Behaviour {
 
  private:
   ScrollView* Find();
-  ENGINE_MESSAGES(DragScrollView, OnPress, OnDrag, OnScroll)
+  ENGINE_MESSAGES(DragScrollView)
 };
 
 }  // namespace engine::ui

@@ -87,14 +87,10 @@ Delegate<SceneObject*>& EventCamera::onClick() { return UISystem::Get().onClick;
 Delegate<SceneObject*>& EventCamera::onDragStart() { return UISystem::Get().onDragStart; }
 Delegate<>& EventCamera::onScreenResize() { return UISystem::Get().onScreenResize; }
 
-void EventCamera::OnEnable() { UISystem::Register(UISystem::Get().cameras, this); }
+void EventCamera::OnEnable() { UISystem::Join(&UISystem::cameras, this); }
 
-void EventCamera::OnDisable() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->cameras, this);
-}
+void EventCamera::OnDisable() { UISystem::Leave(&UISystem::cameras, this); }
 
-EventCamera::~EventCamera() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->cameras, this);
-}
+EventCamera::~EventCamera() { UISystem::Leave(&UISystem::cameras, this); }
 
 }  // namespace engine::ui

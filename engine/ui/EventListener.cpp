@@ -1,6 +1,9 @@
 #include "engine/ui/EventListener.h"
+#include "engine/core/MessagesTable.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(EventListener, OnPress, OnClick, OnHover, OnDrag, OnDragStart)
 
 EventListener* EventListener::current = nullptr;
 

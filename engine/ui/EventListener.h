@@ -32,7 +32,7 @@ class EventListener final : public Behaviour {
  private:
   template <class Fn>
   void Run(Fn&& fn);
-  ENGINE_MESSAGES(EventListener, OnPress, OnClick, OnHover, OnDrag, OnDragStart)
+  ENGINE_MESSAGES(EventListener)
 };
 
 }  // namespace engine::ui

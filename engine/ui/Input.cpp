@@ -1,10 +1,13 @@
 #include "engine/ui/Input.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(Input, OnSelect)
 
 Input* Input::current = nullptr;
 Ref<Input> Input::selection_;

@@ -55,7 +55,7 @@ class Input : public Behaviour {
   static Ref<Input> selection_;
   std::string value_;
   std::shared_ptr<TouchScreenKeyboard> keyboard_;
-  ENGINE_MESSAGES(Input, OnSelect)
+  ENGINE_MESSAGES(Input)
 };
 
 }  // namespace engine::ui

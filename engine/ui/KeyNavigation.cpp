@@ -1,11 +1,14 @@
 #include "engine/ui/KeyNavigation.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/World.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/EventCamera.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(KeyNavigation, OnKey)
 
 void KeyNavigation::OnKey(int key) {
   if (!enabled() || EventCamera::selectedObject() != &gameObject()) return;

@@ -10,7 +10,7 @@ class KeyNavigation final : public Behaviour {
   void OnKey(int key);
 
  private:
-  ENGINE_MESSAGES(KeyNavigation, OnKey)
+  ENGINE_MESSAGES(KeyNavigation)
 };
 
 }  // namespace engine::ui

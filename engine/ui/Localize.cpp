@@ -1,9 +1,12 @@
 #include "engine/ui/Localize.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(Localize, OnLocalize)
 
 std::function<std::string(const std::string&)> Localize::provider;
 

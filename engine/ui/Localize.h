@@ -20,7 +20,7 @@ class Localize final : public Behaviour {
   void OnLocalize();
 
  private:
-  ENGINE_MESSAGES(Localize, OnLocalize)
+  ENGINE_MESSAGES(Localize)
 };
 
 }  // namespace engine::ui

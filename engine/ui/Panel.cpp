@@ -192,16 +192,12 @@ std::vector<Panel*> Panel::list() {
 
 void Panel::OnEnable() {
   Rect::OnEnable();
-  UISystem::Register(UISystem::Get().panels, this);
+  UISystem::Join(&UISystem::panels, this);
 }
 
-void Panel::OnDisable() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->panels, this);
-}
+void Panel::OnDisable() { UISystem::Leave(&UISystem::panels, this); }
 
-Panel::~Panel() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->panels, this);
-}
+Panel::~Panel() { UISystem::Leave(&UISystem::panels, this); }
 
 void Panel::OnAnchor(float left, float bottom, float right, float top) {
   if (!hasClipping()) return;

@@ -1,8 +1,11 @@
 #include "engine/ui/PlaySound.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/ui/Tools.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(PlaySound, OnHover, OnPress, OnClick)
 
 void PlaySound::Play() { Tools::PlaySound(clip, volume, pitch); }
 

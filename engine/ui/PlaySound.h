@@ -25,7 +25,7 @@ class PlaySound final : public Behaviour {
   void OnClick();
 
  private:
-  ENGINE_MESSAGES(PlaySound, OnHover, OnPress, OnClick)
+  ENGINE_MESSAGES(PlaySound)
 };
 
 }  // namespace engine::ui

@@ -46,14 +46,10 @@ std::vector<Root*> Root::list() { return UISystem::Get().roots; }
 
 void Root::Awake() { UpdateScale(); }
 
-void Root::OnEnable() { UISystem::Register(UISystem::Get().roots, this); }
+void Root::OnEnable() { UISystem::Join(&UISystem::roots, this); }
 
-void Root::OnDisable() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->roots, this);
-}
+void Root::OnDisable() { UISystem::Leave(&UISystem::roots, this); }
 
-Root::~Root() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->roots, this);
-}
+Root::~Root() { UISystem::Leave(&UISystem::roots, this); }
 
 }  // namespace engine::ui

@@ -1,11 +1,14 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/EventListener.h"
 
 namespace engine::ui {
+
+ENGINE_MESSAGES_TABLE(Slider, OnPress, OnDrag, OnKey)
 
 void Slider::Start() {
   ProgressBar::Start();

@@ -18,7 +18,7 @@ class Slider : public ProgressBar {
   virtual void OnPointer(Vector2 screenPos);
 
  private:
-  ENGINE_MESSAGES(Slider, OnPress, OnDrag, OnKey)
+  ENGINE_MESSAGES(Slider)
 };
 
 }  // namespace engine::ui

@@ -1,17 +1,18 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/MessagesTable.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui {
 
+ENGINE_MESSAGES_TABLE(Toggle, OnClick)
+
 Toggle* Toggle::current = nullptr;
 
 // Kept in the list while hidden, so a toggle on a hidden page still follows its group.
-void Toggle::OnEnable() { UISystem::Register(UISystem::Get().toggles, this); }
+void Toggle::OnEnable() { UISystem::Join(&UISystem::toggles, this); }
 
-Toggle::~Toggle() {
-  if (UISystem* s = UISystem::Find()) UISystem::Unregister(s->toggles, this);
-}
+Toggle::~Toggle() { UISystem::Leave(&UISystem::toggles, this); }
 
 Toggle* Toggle::GetActiveToggle(int group) {
   if (group == 0) return nullptr;

@@ -41,7 +41,7 @@ class Toggle : public Behaviour {
   void UpdateLook();
   bool started_ = false;
   bool isActive_ = false;
-  ENGINE_MESSAGES(Toggle, OnClick)
+  ENGINE_MESSAGES(Toggle)
 };
 
 }  // namespace engine::ui

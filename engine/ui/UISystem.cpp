@@ -6,8 +6,11 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Widget.h"
+#include "engine/value/Value.h"
 
 namespace engine::ui {
+
+void Notify(SceneObject* target, std::string_view event) { Notify(target, event, Value()); }
 
 void Notify(SceneObject* target, std::string_view event, const Value& arg) {
   if (target && target->activeInHierarchy()) target->SendMessage(event, arg, SendMessageOptions::DontRequireReceiver);

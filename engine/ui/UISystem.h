@@ -29,13 +29,17 @@ class UISystem final : public WorldSystem {
   // The current world's system if it has one (for teardown).
   static UISystem* Find() { return World::current() ? World::current()->FindSystem<UISystem>() : nullptr; }
 
+  // The toolkit's components join one of the lists below while they are
+  // enabled (or alive): Join(&UISystem::panels, this) adds the item to the
+  // current world's list once; Leave takes it out, if the world still has a UI.
   template <class T>
-  static void Register(std::vector<T*>& list, T* item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+  static void Join(std::vector<T*> UISystem::*list, T* item) {
+    std::vector<T*>& items = Get().*list;
+    if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
   }
   template <class T>
-  static void Unregister(std::vector<T*>& list, T* item) {
-    std::erase(list, item);
+  static void Leave(std::vector<T*> UISystem::*list, T* item) {
+    if (UISystem* s = Find()) std::erase(s->*list, item);
   }
 
   std::vector<Panel*> panels;
@@ -77,6 +81,7 @@ class UISystem final : public WorldSystem {
 };
 
 // Sends a toolkit event to one object (no receiver required).
-void Notify(SceneObject* target, std::string_view event, const Value& arg = Value());
+void Notify(SceneObject* target, std::string_view event);
+void Notify(SceneObject* target, std::string_view event, const Value& arg);
 
 }  // namespace engine::ui

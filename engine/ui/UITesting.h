@@ -42,7 +42,7 @@ class EventRecorder final : public Behaviour {
   }
 
  private:
-  ENGINE_MESSAGES(EventRecorder, OnPress, OnClick, OnDoubleClick, OnHover, OnSelect, OnDragStart, OnDrag, OnDragEnd,
+  ENGINE_MESSAGES_INLINE(EventRecorder, OnPress, OnClick, OnDoubleClick, OnHover, OnSelect, OnDragStart, OnDrag, OnDragEnd,
                   OnDragOver, OnDragOut, OnScroll, OnKey, OnTooltip)
 };
 

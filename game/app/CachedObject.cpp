@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/value/Value.h"
+
 namespace vexel::game {
 
 std::map<const engine::Template*, std::vector<engine::Ref<engine::SceneObject>>> CachedObject::_hash;

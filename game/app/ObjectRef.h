@@ -29,7 +29,7 @@ class ObjectRefT {
   std::shared_ptr<T> obj() const {
     if (_go) return _go;
     if (path.empty()) return nullptr;
-    _go = std::dynamic_pointer_cast<T>(VexelAssetDatabase::LoadAssetAtPath(path, typeid(T)));
+    _go = std::dynamic_pointer_cast<T>(VexelAssetDatabase::LoadAssetAtPath(path, engine::AssetKind::Of<T>()));
     return _go;
   }
   operator std::shared_ptr<T>() const { return obj(); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/EventCamera.h"
+#include "engine/core/MessagesTable.h"
 
 namespace vexel {
 
@@ -62,5 +63,7 @@ void TouchableControl::BeforeInput() {
     _isUp = _isDown = false;
   }
 }
+
+ENGINE_MESSAGES_TABLE(TouchableControl, OnPress, OnDrag)
 
 }  // namespace vexel

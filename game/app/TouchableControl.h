@@ -44,7 +44,6 @@ class TouchableControl : public engine::Behaviour {
  private:
   engine::Ref<engine::ui::Widget> _widget;
   bool widgetLooked_ = false;
-  ENGINE_MESSAGES(TouchableControl, OnPress, OnDrag)
-};
+  ENGINE_MESSAGES(TouchableControl)};
 
 }  // namespace vexel

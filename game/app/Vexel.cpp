@@ -10,8 +10,7 @@
 #include "game/app/CachedObject.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
-#include "game/backend/ServerScript.h"
-#include "game/combat/AutoDestroyScript.h"
+#include "game/app/TimedRemoval.h"
 
 namespace vexel {
 
@@ -34,6 +33,11 @@ engine::Ref<AssetsScript6> Vexel::ASS6;
 engine::Ref<AssetsScript8> Vexel::ASS8;
 bool Vexel::_banned = false;
 
+VexelLinks& Vexel::links() {
+  static VexelLinks links;
+  return links;
+}
+
 void Vexel::SendMonoMessage(std::string_view method, std::initializer_list<engine::Value> parameters) {
   SendMonoMessage(method, engine::ValueArray(parameters));
 }
@@ -49,20 +53,20 @@ void Vexel::SendMonoMessage(std::string_view method, const engine::ValueArray& p
     if (target) target->SendMessage(method, arg, engine::SendMessageOptions::DontRequireReceiver);
 }
 
-std::shared_ptr<engine::Object> Vexel::Load(std::string_view path, const std::type_info& kind) {
+std::shared_ptr<engine::Object> Vexel::Load(std::string_view path, const engine::AssetKind& kind) {
   if (OH) {
     for (const auto& entry : OH->photonObjects)
       if (auto t = entry.lock(); t && t->name() == path) return t;
   }
-  if (SS) {
-    if (auto asset = SS->loadResource(path, kind)) return asset;
+  if (const auto& packs = links().loadFromPacks) {
+    if (auto asset = packs(path, *kind.type)) return asset;
   }
   auto builtIn = engine::World::Get().FindResource(path);
-  if (builtIn && (kind == typeid(engine::Object) || kind == typeid(*builtIn))) return builtIn;
+  if (builtIn && kind.accepts(*builtIn)) return builtIn;
   return nullptr;
 }
 
-std::shared_ptr<engine::Object> Vexel::LoadAssetAtPath(std::string_view path, const std::type_info& kind) {
+std::shared_ptr<engine::Object> Vexel::LoadAssetAtPath(std::string_view path, const engine::AssetKind& kind) {
   std::string_view file = path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
   size_t dot = file.rfind('.');
   if (dot != std::string_view::npos) file = file.substr(0, dot);
@@ -91,7 +95,7 @@ engine::AudioSource* TakeSound(const std::shared_ptr<engine::Template>& prototyp
 
 void SetRemovalTime(engine::SceneObject& copy, const std::shared_ptr<engine::AudioClip>& clip) {
   if (!clip) return;
-  if (auto* removal = copy.GetComponent<AutoDestroyScript>()) removal->timeToDestroy = clip->length();
+  if (auto* removal = copy.GetComponent<TimedRemoval>()) removal->SetTimeToDestroy(clip->length());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace vexel {
 
-std::shared_ptr<engine::Object> VexelAssetDatabase::LoadAssetAtPath(std::string_view path, const std::type_info& kind) {
+std::shared_ptr<engine::Object> VexelAssetDatabase::LoadAssetAtPath(std::string_view path, const engine::AssetKind& kind) {
   return Vexel::LoadAssetAtPath(path, kind);
 }
 

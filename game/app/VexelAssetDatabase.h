@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
+#include "engine/core/AssetKind.h"
 #include "engine/core/Object.h"
 
 namespace vexel {
@@ -16,7 +16,7 @@ class VexelAssetDatabase {
   VexelAssetDatabase() = delete;
 
   // The last "/" part of the path without its extension, through Vexel::Load.
-  static std::shared_ptr<engine::Object> LoadAssetAtPath(std::string_view path, const std::type_info& kind);
+  static std::shared_ptr<engine::Object> LoadAssetAtPath(std::string_view path, const engine::AssetKind& kind);
   static std::optional<std::string> GUIDToAssetPath(std::string_view) { return std::nullopt; }
   static std::optional<std::string> AssetPathToGUID(std::string_view) { return std::nullopt; }
 };

@@ -6,7 +6,6 @@
 #include "game/app/AuxFunc.h"
 #include "game/app/Vexel.h"
 #include "game/app/ZEval.h"
-#include "game/backend/ServerScript.h"
 
 namespace vexel {
 
@@ -19,8 +18,8 @@ using engine::script::ScriptValue;
 
 // The back-end client's signing secret; "" until it has one.
 std::string SigningSecret() {
-  ServerScript* ss = Vexel::SS.get();
-  return ss != nullptr ? ss->phpSecret : std::string();
+  const auto& secret = Vexel::links().signingSecret;
+  return secret ? secret() : std::string();
 }
 
 std::unique_ptr<Interpreter> MakeInterpreter(Libraries libraries, ZEval::Files files) {
@@ -42,7 +41,10 @@ std::optional<engine::Value> RunSandboxed(std::string_view code, std::string_vie
     engine::Log::Error("script: " + std::string(name) + " failed: " + r.error);
     return std::nullopt;
   }
-  return r.first().ToValue();
+  std::string error;
+  std::optional<engine::Value> result = r.first().TryToValue(&error);
+  if (!result) engine::Log::Error("script: " + std::string(name) + " returned a value that was refused: " + error);
+  return result;
 }
 
 // Owns the interpreter of a console script for as long as the routine runs.

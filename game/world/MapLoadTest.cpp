@@ -158,7 +158,7 @@ TEST_F(MapLoad, Version2ItemCellsBecomeItemsAndTheirRecordsFollowById) {
   b.i32(0);
   EXPECT_EQ(Load(b), WorldCubes::kLoadOk);
   ASSERT_EQ(cubes->gameItems.size(), 2u);
-  ItemPropsScript* item = cubes->gameItems[0].get();
+  MapItemProps* item = cubes->gameItems[0].get();
   EXPECT_EQ(item->type, 5);
   EXPECT_EQ(item->id, id);
   EXPECT_EQ(item->gameObject().transform().parent(), &cubes->transform());

@@ -14,11 +14,11 @@
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerMapBytes.h"
-#include "game/battle/BattleWorldView.h"
-#include "game/combat/ItemPropsScript.h"
 #include "game/world/ActionAreaScript.h"
+#include "game/world/BattleWorldView.h"
 #include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/TriggerScript.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/WorldHitAssets.h"
@@ -201,7 +201,7 @@ void WorldHolderScript::PlayWorldSparks(const engine::Vector3& pos, const engine
 
 engine::SceneObject* WorldHolderScript::FindAA(int id) const {
   for (const auto& ref : gameItems) {
-    ItemPropsScript* item = ref.get();
+    MapItemProps* item = ref.get();
     if (!item) continue;
     if (auto* area = item->GetComponent<ActionAreaScript>(); area && area->id == id) return &item->gameObject();
   }
@@ -210,7 +210,7 @@ engine::SceneObject* WorldHolderScript::FindAA(int id) const {
 
 engine::SceneObject* WorldHolderScript::FindItem(int id) const {
   for (const auto& ref : gameItems)
-    if (ItemPropsScript* item = ref.get(); item && item->id == id) return &item->gameObject();
+    if (MapItemProps* item = ref.get(); item && item->id == id) return &item->gameObject();
   return nullptr;
 }
 

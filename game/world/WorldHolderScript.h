@@ -12,14 +12,14 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "game/combat/SoundHitType.h"
 #include "game/world/CubePhys.h"
 #include "game/world/PhysData.h"
+#include "game/world/SoundHitType.h"
 
 namespace vexel {
 
 class CubeGenAssets;
-class ItemPropsScript;
+class MapItemProps;
 class MonsterRespawnScript;
 class TransportRespawnScript;
 class TriggerScript;
@@ -47,7 +47,7 @@ class WorldHolderScript : public engine::Behaviour {
   engine::Ref<engine::Transform> battleCameraPos;
   std::vector<engine::Ref<engine::Transform>> AdditionalCamPositions;
   std::vector<engine::Ref<engine::Transform>> AdditionalPositions;
-  std::vector<engine::Ref<ItemPropsScript>> gameItems;
+  std::vector<engine::Ref<MapItemProps>> gameItems;
   // Registries; the index is the entry's id. The trigger registry is filled by
   // nobody and absent in a running battle.
   std::optional<std::vector<engine::Ref<TriggerScript>>> triggerS;

@@ -9,8 +9,8 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerMapBytes.h"
-#include "game/battle/BattleWorldView.h"
 #include "game/world/ActionAreaScript.h"
+#include "game/world/BattleWorldView.h"
 #include "game/world/CubeGen.h"
 #include "game/world/MapFormat.h"
 #include "game/world/TriggerScript.h"
@@ -295,9 +295,9 @@ TEST_F(WorldHolder, WorldSparksFollowTheHitMaterial) {
 
 TEST_F(WorldHolder, ItemAndAreaLookups) {
   WorldHolderScript& holder = Holder();
-  auto& a = world.Spawn("a").AddComponent<ItemPropsScript>();
+  auto& a = world.Spawn("a").AddComponent<MapItemProps>();
   a.id = 10;
-  auto& b = world.Spawn("b").AddComponent<ItemPropsScript>();
+  auto& b = world.Spawn("b").AddComponent<MapItemProps>();
   b.id = 10;
   b.gameObject().AddComponent<ActionAreaScript>().id = 3;
   holder.gameItems = {&a, &b, nullptr};

@@ -13,10 +13,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
-#include "game/combat/ItemPropsScript.h"
 #include "game/world/ChunkColumn.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/GameMapItem.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/VexelStream.h"
 
 namespace vexel::testing {
@@ -40,9 +40,11 @@ class RecordItem : public GameMapItem {
 class FakeChunkColumn : public engine::Behaviour, public ChunkColumn {
  public:
   engine::Vector3Int start, size;
+  WorldCubes* world = nullptr;
   int refreshes = 0, relights = 0, destroys = 0;
 
-  void SetBlock(engine::Vector3Int s, engine::Vector3Int n) override {
+  void SetBlock(WorldCubes& w, engine::Vector3Int s, engine::Vector3Int n) override {
+    world = &w;
     start = s;
     size = n;
   }
@@ -63,7 +65,7 @@ struct ItemTemplateOptions {
 
 inline std::shared_ptr<engine::Template> MakeItemTemplate(std::string name, ItemTemplateOptions o = {}) {
   return std::make_shared<engine::Template>(std::move(name), [o](engine::SceneObject& root) {
-    auto& props = root.AddComponent<ItemPropsScript>();
+    auto& props = root.AddComponent<MapItemProps>();
     props.phys = o.phys;
     props.lightColor = o.lightColor;
     if (o.record) root.AddComponent<RecordItem>().recordLength = o.recordLength;

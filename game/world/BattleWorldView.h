@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Transform.h"
-#include "game/battle/GameMode.h"
+#include "game/data/GameMode.h"
 
 namespace vexel {
 

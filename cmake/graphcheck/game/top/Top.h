@@ -1,0 +1,3 @@
+#pragma once
+#include "game/mid/Mid.h"
+#include "engine/low/Low.h"
