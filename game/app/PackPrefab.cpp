@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -30,7 +32,8 @@ void Build(engine::SceneObject& object, const nlohmann::json& node, const engine
       }
       static const nlohmann::json kNoFields = nlohmann::json::object();
       auto fields = c.find("fields");
-      it->second(object, fields != c.end() && fields->is_object() ? *fields : kNoFields, pack);
+      it->second(object, engine::record_detail::Node(fields != c.end() && fields->is_object() ? *fields : kNoFields),
+                 pack);
     }
   }
   auto children = node.find("children");
@@ -101,7 +104,8 @@ void PackPrefab::Register(std::string name, AddComponent add) { Types().insert_o
 void PackPrefab::Install() {
   engine::AssetPack::RegisterLoader(".prefab", typeid(engine::Template), LoadPrefab);
   engine::AssetPack::RegisterLoader(".physicmaterial", typeid(engine::PhysicMaterial), LoadPhysicMaterial);
-  Register("AudioSource", [](engine::SceneObject& o, const nlohmann::json& fields, const engine::AssetPack& pack) {
+  Register("AudioSource", [](engine::SceneObject& o, engine::record_detail::Node fields,
+                             const engine::AssetPack& pack) {
     auto& source = o.AddComponent<engine::AudioSource>();
     PackFieldReader reader(fields, pack, o.name());
     AudioSourceFields::Read(source, reader);

@@ -17,8 +17,6 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/AssetPack.h"
 #include "engine/assets/Record.h"
 #include "engine/base/Log.h"
@@ -29,13 +27,13 @@ namespace vexel {
 // Reads the fields a component declares (`template <class F> void Fields(F&)`).
 class PackFieldReader {
  public:
-  PackFieldReader(const nlohmann::json& object, const engine::AssetPack& pack, std::string where)
+  using Node = engine::record_detail::Node;
+  PackFieldReader(Node object, const engine::AssetPack& pack, std::string where)
       : object_(object), pack_(pack), where_(std::move(where)) {}
 
   template <class T>
   void operator()(std::string_view name, T& field) {
-    auto it = object_.find(std::string(name));
-    if (it != object_.end()) Read(*it, field, where_ + "." + std::string(name));
+    if (Node value = object_.Find(name)) Read(value, field, where_ + "." + std::string(name));
   }
 
  private:
@@ -50,27 +48,27 @@ class PackFieldReader {
   struct IsVector<std::vector<T, A>> : std::true_type {};
 
   template <class T>
-  void Read(const nlohmann::json& j, T& out, const std::string& where) {
+  void Read(Node j, T& out, const std::string& where) {
     if constexpr (IsAsset<T>::value) {
       using Asset = typename T::element_type;
-      if (j.is_null()) {
+      if (j.IsNull()) {
         out.reset();
-      } else if (j.is_string()) {
-        out = pack_.LoadAsset<Asset>(j.get<std::string>());
-        if (!out) engine::Log::Error("Pack " + pack_.name() + ": " + where + " names no asset \"" + j.get<std::string>() + "\"");
+      } else if (j.IsString()) {
+        out = pack_.LoadAsset<Asset>(j.String());
+        if (!out) engine::Log::Error("Pack " + pack_.name() + ": " + where + " names no asset \"" + j.String() + "\"");
       } else {
         engine::Log::Error("Pack " + pack_.name() + ": " + where + " should name an asset");
       }
     } else if constexpr (IsVector<T>::value) {
-      if (!j.is_array()) {
-        if (!j.is_null()) engine::Log::Error("Pack " + pack_.name() + ": " + where + " should be a list");
+      if (!j.IsArray()) {
+        if (!j.IsNull()) engine::Log::Error("Pack " + pack_.name() + ": " + where + " should be a list");
         return;
       }
-      T list(j.size());
-      for (size_t i = 0; i < j.size(); ++i) Read(j[i], list[i], where + "[" + std::to_string(i) + "]");
+      T list(j.Size());
+      for (size_t i = 0; i < j.Size(); ++i) Read(j[i], list[i], where + "[" + std::to_string(i) + "]");
       out = std::move(list);
     } else if constexpr (requires(PackFieldReader& r) { out.Fields(r); }) {
-      if (!j.is_object()) {
+      if (!j.IsObject()) {
         engine::Log::Error("Pack " + pack_.name() + ": " + where + " should be an object");
         return;
       }
@@ -81,20 +79,21 @@ class PackFieldReader {
     }
   }
 
-  const nlohmann::json& object_;
+  Node object_;
   const engine::AssetPack& pack_;
   std::string where_;
 };
 
 class PackPrefab {
  public:
-  using AddComponent =
-      std::function<void(engine::SceneObject& object, const nlohmann::json& fields, const engine::AssetPack& pack)>;
+  using AddComponent = std::function<void(engine::SceneObject& object, engine::record_detail::Node fields,
+                                          const engine::AssetPack& pack)>;
 
   // A component type templates may carry; T declares Fields.
   template <class T>
   static void RegisterType(std::string name) {
-    Register(std::move(name), [](engine::SceneObject& o, const nlohmann::json& fields, const engine::AssetPack& pack) {
+    Register(std::move(name), [](engine::SceneObject& o, engine::record_detail::Node fields,
+                                 const engine::AssetPack& pack) {
       T& c = o.AddComponent<T>();
       PackFieldReader reader(fields, pack, o.name());
       c.Fields(reader);

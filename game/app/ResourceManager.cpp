@@ -8,7 +8,6 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
-#include "game/backend/ServerScript.h"
 
 namespace vexel {
 
@@ -69,10 +68,11 @@ std::shared_ptr<engine::Material> ResourceManager::WeaponSkinMaterial(int index)
 }
 
 std::shared_ptr<engine::Object> ResourceManager::LoadAsset(std::string_view path, const std::type_info& kind) {
-  if (!Vexel::SS) return nullptr;
-  for (const auto& info : Vexel::SS->downloadInfo) {
-    if (!info || !info->ab || !info->ab->Contains(path)) continue;
-    if (auto asset = info->ab->LoadAsset(path, kind)) return asset;
+  const auto& loaded = Vexel::RM->packs.loadedPacks;
+  if (!loaded) return nullptr;
+  for (const auto& pack : loaded()) {
+    if (!pack || !pack->Contains(path)) continue;
+    if (auto asset = pack->LoadAsset(path, kind)) return asset;
   }
   return nullptr;
 }
@@ -111,12 +111,11 @@ std::shared_ptr<engine::Texture> ResourceManager::ligaTexForRating(int rating, i
 
 template <class T>
 engine::Routine ResourceManager::Fill(PrefabLoader<T>& loader, int index, std::string path) {
-  if (loader.Contains(index) || path.empty() || !Vexel::SS) co_return;
+  if (loader.Contains(index) || path.empty() || !packs.loadedPacks) co_return;
   // Every pack holding the path is read in turn; the last one's asset stays.
-  const auto records = Vexel::SS->downloadInfo;
-  for (const auto& info : records) {
-    if (!info || !info->ab || !info->ab->Contains(path)) continue;
-    loader.Preset(index, info->ab->template LoadAsset<T>(path));
+  for (const auto& pack : packs.loadedPacks()) {
+    if (!pack || !pack->Contains(path)) continue;
+    loader.Preset(index, pack->template LoadAsset<T>(path));
     co_await engine::NextFrame();
   }
 }
@@ -137,9 +136,9 @@ engine::Routine ResourceManager::WaitPrecacheAsset(int type, int number) {
 }
 
 engine::Routine ResourceManager::WaitPrecacheUI() {
-  if (Vexel::SS)
-    for (const char* pack : {"Assets2", "Assets5", "Assets6", "Assets8"}) Vexel::SS->require(pack);
-  while (Vexel::SS && (Vexel::SS->isPending() || Vexel::SS->loadingMap)) co_await engine::NextFrame();
+  if (packs.require)
+    for (const char* pack : {"Assets2", "Assets5", "Assets6", "Assets8"}) packs.require(pack);
+  while (packs.busy && packs.busy()) co_await engine::NextFrame();
   if (!catalogue) co_return;
   for (int i = 0, n = catalogue->Count(ResourceCatalogue::Array::itemDesc); i < n; ++i)
     co_await Fill(gameItemsTex, i, PathOf(Ref::ItemIcon, i));
@@ -162,19 +161,19 @@ namespace {
 // Destroys a pack's holder and releases the pack; only logs while the holder
 // or the pack is not there.
 template <class Holder>
-bool UnloadHolder(engine::Ref<Holder>& field, std::string_view fieldName, std::string_view pack) {
+bool UnloadHolder(const ResourcePackLinks& packs, engine::Ref<Holder>& field, std::string_view fieldName,
+                  std::string_view pack) {
   if (!field) {
     engine::Log::Error(std::string(fieldName) + " null");
     return false;
   }
-  const DownloadInfo* info = Vexel::SS ? Vexel::SS->findInfo(pack) : nullptr;
-  if (!info || !info->ready) {
+  if (!packs.ready || !packs.ready(pack)) {
     engine::Log::Error(std::string(fieldName) + " not ready");
     return false;
   }
   engine::Object::Destroy(&field->gameObject());
   field = nullptr;
-  Vexel::SS->Unload(pack);
+  if (packs.unload) packs.unload(pack);
   return true;
 }
 
@@ -186,13 +185,13 @@ void ResourceManager::UnloadASS2() {
     return;
   }
   // The dress icons go with the pack's textures.
-  if (UnloadHolder(Vexel::ASS2, "ASS2", "Assets2")) inventarDressTex.Clear();
+  if (UnloadHolder(packs, Vexel::ASS2, "ASS2", "Assets2")) inventarDressTex.Clear();
 }
 
-void ResourceManager::UnloadASS3() { UnloadHolder(Vexel::ASS3, "ASS3", "Assets3"); }
-void ResourceManager::UnloadASS4() { UnloadHolder(Vexel::ASS4, "ASS4", "Assets4"); }
-void ResourceManager::UnloadASS5() { UnloadHolder(Vexel::ASS5, "ASS5", "Assets5"); }
-void ResourceManager::UnloadASS6() { UnloadHolder(Vexel::ASS6, "ASS6", "Assets6"); }
+void ResourceManager::UnloadASS3() { UnloadHolder(packs, Vexel::ASS3, "ASS3", "Assets3"); }
+void ResourceManager::UnloadASS4() { UnloadHolder(packs, Vexel::ASS4, "ASS4", "Assets4"); }
+void ResourceManager::UnloadASS5() { UnloadHolder(packs, Vexel::ASS5, "ASS5", "Assets5"); }
+void ResourceManager::UnloadASS6() { UnloadHolder(packs, Vexel::ASS6, "ASS6", "Assets6"); }
 
 void ResourceManager::UnloadGameResources(bool force) {
   if (!force && !(lowMemory && lowMemory()) && VexelQuality::cachedLevel >= 2) return;

@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/assets/AssetPack.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
@@ -62,9 +63,23 @@ class ResourceCatalogue {
   virtual std::string ItemText(int type, int number) const = 0;
 };
 
+// What the manager needs of the back-end client's packs; the client installs
+// it when it starts. Until then no pack is loaded and nothing is required.
+struct ResourcePackLinks {
+  // The loaded packs, in the client's look-up order.
+  std::function<std::vector<std::shared_ptr<engine::AssetPack>>()> loadedPacks;
+  std::function<void(std::string_view name)> require;
+  // Packs or a map are being read.
+  std::function<bool()> busy;
+  std::function<bool(std::string_view name)> ready;
+  std::function<void(std::string_view name)> unload;
+};
+
 class ResourceManager {
  public:
   ResourceManager();
+
+  ResourcePackLinks packs;
 
   PrefabLoader<engine::Texture> gameItemsTex;
   PrefabLoader<engine::Template> gameItemsGO;

@@ -17,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/app/BlockingScreens.h"
 #include "game/app/DataUtils.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerMapBytes.h"
@@ -44,6 +45,32 @@ void PackLinkError(const std::string& error, const std::string& address) {
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
+
+void ServerScript::InstallPackLinks() {
+  ResourcePackLinks& links = Vexel::RM->packs;
+  links.loadedPacks = [] {
+    std::vector<std::shared_ptr<engine::AssetPack>> out;
+    if (ServerScript* ss = Vexel::SS.get())
+      for (const auto& info : ss->downloadInfo)
+        if (info && info->ab) out.push_back(info->ab);
+    return out;
+  };
+  links.require = [](std::string_view name) {
+    if (ServerScript* ss = Vexel::SS.get()) ss->require(name);
+  };
+  links.busy = [] {
+    ServerScript* ss = Vexel::SS.get();
+    return ss && (ss->isPending() || ss->loadingMap);
+  };
+  links.ready = [](std::string_view name) {
+    ServerScript* ss = Vexel::SS.get();
+    const DownloadInfo* info = ss ? ss->findInfo(name) : nullptr;
+    return info && info->ready;
+  };
+  links.unload = [](std::string_view name) {
+    if (ServerScript* ss = Vexel::SS.get()) ss->Unload(name);
+  };
+}
 
 std::string ServerScript::assetPath() const {
   std::string base = streamingAssetsPath;
