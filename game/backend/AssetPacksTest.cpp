@@ -348,6 +348,12 @@ TEST_F(AssetPacks, PrecacheReadsEveryPackWithProgressAndKeepsTheRevision) {
   }
   EXPECT_EQ(Downloads("forest.pack"), 0u);  // maps are not precached
   EXPECT_EQ(ss->LoadingProgress().pp, 1.0f);
+  auto one = ss->LoadingProgress("P1");  // read: all of it done
+  EXPECT_EQ(one.pp, 1.0f);
+  EXPECT_EQ(one.mbytesNow, 2);
+  EXPECT_EQ(one.mbytesTotal, 2);
+  EXPECT_EQ(ss->LoadingProgress("forest").pp, 0.0f);  // neither read nor pending
+  EXPECT_EQ(ss->LoadingProgress("nowhere").mbytesTotal, 0);
   EXPECT_TRUE(ss->_isProbe);
   EXPECT_FALSE(ss->_gameDataDownloaded);
   ASSERT_GE(backend.Count("HEAD"), 1u);

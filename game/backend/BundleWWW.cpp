@@ -78,7 +78,7 @@ void BundleWWW::Finish(std::vector<uint8_t> bytes) {
 }
 
 bool BundleWWW::isDone() {
-  if (done_ || !request_) return done_ || !request_;
+  if (!request_) return true;  // read from a file or the cache, or disposed
   if (!request_->isDone()) return false;
   auto request = std::move(request_);
   if (!request->error().empty()) {

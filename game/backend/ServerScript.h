@@ -260,8 +260,9 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   void DownloadGameData(bool precache, std::function<void()> cb);
   void SortAssets();
   static bool GameObject_Find(std::string_view name);
+  void LoadAll(const std::type_info&, std::string_view) {}
   void downloadMap(std::string_view name, ServerCallback cb);
-  // The map file of the last map pack, or of the read in progress; null when none.
+  // The map file of the last map pack read; null before one and during a read.
   const std::vector<uint8_t>* mapBytes() const;
   LoadingProgressInfo LoadingProgress() const;
   LoadingProgressInfo LoadingProgress(std::string_view mapName) const;

@@ -432,10 +432,7 @@ engine::Routine ServerScript::ReadMap(std::string name, ServerCallback cb) {
   if (cb) cb("ok");
 }
 
-const std::vector<uint8_t>* ServerScript::mapBytes() const {
-  if (_mapWWW) return _mapWWW->bytes();
-  return mapFile_.empty() ? nullptr : &mapFile_;
-}
+const std::vector<uint8_t>* ServerScript::mapBytes() const { return mapFile_.empty() ? nullptr : &mapFile_; }
 
 LoadingProgressInfo ServerScript::LoadingProgress() const {
   LoadingProgressInfo out;
