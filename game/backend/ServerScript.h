@@ -316,7 +316,6 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   engine::Routine StallWatchdog(std::shared_ptr<BundleWWW> www);
   engine::Routine ReadMap(std::string name, ServerCallback cb);
   std::vector<uint8_t> mapFile_;
-  engine::RoutineHandle probe_;
 };
 
 }  // namespace vexel
