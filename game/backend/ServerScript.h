@@ -95,7 +95,7 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   bool initialized = false;
   int maxRetransmitCount = 3;
   std::string signingSeed;  // "" until Init: the settings' phrase, else kDevelopmentSeed
-  bool releaseBuild = kReleaseBuild;
+  bool releaseBuild = kReleaseBuild;  // the build's kind (a test may act as a release build)
   // The request most recently sent by a request routine (read by the error scene).
   static std::shared_ptr<engine::HttpRequest> currentWWW;
 
