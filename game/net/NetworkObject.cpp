@@ -167,6 +167,9 @@ void NetworkObject::AllOrLocal(const std::string& name, const ValueArray& args) 
 // ------------------------------------------------------------------ receiving
 
 void NetworkObject::OnEvent(const Value& content, int32_t senderID) {
+  // Offline, every raised event comes straight back; the sends have run
+  // their local part already, so the loop-back would run each call twice.
+  if (DizuvoNetwork::offlineMode()) return;
   if (const Hashtable* table = content.TryGet<Hashtable>()) {
     ExecuteRpc(*table, senderID);
   } else if (const ValueArray* array = content.TryGet<ValueArray>()) {

@@ -314,5 +314,26 @@ TEST_F(Hub, TransportRespawnOnlyOnTheMaster) {
   EXPECT_GT(b->host.transports[1], 999000.0f);  // still alive: the respawn test fails until a death
 }
 
+TEST(HubOffline, EachCallRunsOnceDespiteTheLoopBack) {
+  testing::Client client;
+  FakeHost host(client.world.Spawn("bcs"));
+  NetworkObject hub(host);
+  auto subscription = DizuvoNetwork::SubscribeEvent(
+      [&hub](uint8_t code, const Value& content, int32_t sender) {
+        if (code == NetworkObject::RPCEVENT) hub.OnEvent(content, sender);
+      });
+  DizuvoNetwork::set_offlineMode(true);
+  ASSERT_TRUE(DizuvoNetwork::CreateRoom("solo", std::make_shared<RoomOptions>(), nullptr));
+  hub.RPC("Ping", PhotonTargets::All, {Value(1)});
+  hub.RPC("Ping", PhotonTargets::Others, {Value(2)});
+  hub.ViaServerRPC("Ping", EventCaching::DoNotCache, {Value(3)});
+  hub.ViaServerRPC("Ping", EventCaching::RemoveFromRoomCache, {Value(4)});
+  EXPECT_EQ(host.pings, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {3, 1}}));
+  hub.ChangeTeamScore(1, 0);
+  EXPECT_EQ(host.scores[0], 1);  // offline the local player is the master
+  DizuvoNetwork::set_offlineMode(false);
+  DizuvoNetwork::UnsubscribeEvent(subscription);
+}
+
 }  // namespace
 }  // namespace vexel
