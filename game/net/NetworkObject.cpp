@@ -266,7 +266,7 @@ bool NetworkObject::ExpectedHold(const Hashtable& expected) {
 
 // Any player of the room may ask for a state change; the compare-and-set on
 // "!sqn" decides between requests, whoever sends them.
-void NetworkObject::TryChangeState(Hashtable newValues, const Hashtable* expected) {
+void NetworkObject::TryChangeState(Hashtable& newValues, const Hashtable* expected) {
   if (DizuvoNetwork::room() == nullptr) {
     Log::Warning("TryChangeState needs a room");
     return;
@@ -275,7 +275,7 @@ void NetworkObject::TryChangeState(Hashtable newValues, const Hashtable* expecte
   newValues.Set(Value(kSqn), Value(sqn ? *sqn + 1 : 0));
   if (expected != nullptr && !ExpectedHold(*expected)) return;
   ViaServerRPC("_TryChangeState", EventCaching::DoNotCache,
-               {Value(std::move(newValues)), expected != nullptr ? Value(*expected) : Value()});
+               {Value(newValues), expected != nullptr ? Value(*expected) : Value()});
 }
 
 engine::Routine NetworkObject::TryChangeStateRoutine(Hashtable newValues, Hashtable expected, int32_t sender,

@@ -48,7 +48,8 @@ class NetworkObject {
   static PlayerPtr GetPlayerWithId(int32_t actor);
 
   // Shared room state and battle messages.
-  void TryChangeState(engine::Hashtable newValues, const engine::Hashtable* expected);
+  // Sets "!sqn" in `newValues` (the caller's table) to the next number.
+  void TryChangeState(engine::Hashtable& newValues, const engine::Hashtable* expected);
   void ChangeDominatingPointState(int32_t pointId, int32_t team, const PlayerPtr& target);
   void ChangeFlagState(int32_t team, FlagState state, int32_t playerId);
   void FlagCaptured(int32_t playerId, int32_t team, int32_t losingTeam);

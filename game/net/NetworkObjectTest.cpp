@@ -231,10 +231,12 @@ TEST_F(Hub, ForgedAndMalformedCallsAreRefused) {
 TEST_F(Hub, StateChangeCompareAndSetOnSqn) {
   // Both ask for the first number at once: the first relayed wins everywhere,
   // and only its sender writes.
+  Hashtable fromB{{Value("@rnd"), Value(0)}}, fromA{{Value("@rnd"), Value(9)}};
   b->MakeCurrent();
-  b->hub.TryChangeState(Hashtable{{Value("@rnd"), Value(0)}}, nullptr);
+  b->hub.TryChangeState(fromB, nullptr);
+  EXPECT_EQ(fromB.Get(Value("!sqn")), Value(0));  // a room without "!sqn" starts at 0
   a->MakeCurrent();
-  a->hub.TryChangeState(Hashtable{{Value("@rnd"), Value(9)}}, nullptr);
+  a->hub.TryChangeState(fromA, nullptr);
   PumpAll();
   StepAll(0.3);
   PumpAll();
@@ -247,10 +249,12 @@ TEST_F(Hub, StateChangeCompareAndSetOnSqn) {
   LogCapture log;
   a->MakeCurrent();
   const Hashtable wrong{{Value("@rnd"), Value(5)}};
-  a->hub.TryChangeState(Hashtable{{Value("@rnd"), Value(1)}}, &wrong);
+  Hashtable next{{Value("@rnd"), Value(1)}};
+  a->hub.TryChangeState(next, &wrong);
   EXPECT_TRUE(log.Contains("TryChangeState CAS failed. Key @rnd"));
   Hashtable expected{{Value("@rnd"), Value(0)}};
-  a->hub.TryChangeState(Hashtable{{Value("@rnd"), Value(1)}}, &expected);
+  next = Hashtable{{Value("@rnd"), Value(1)}};
+  a->hub.TryChangeState(next, &expected);
   PumpAll();
   StepAll(0.3);
   PumpAll();
