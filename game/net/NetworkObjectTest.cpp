@@ -275,6 +275,26 @@ TEST_F(Hub, StateChangeCompareAndSetOnSqn) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "_TryChangeState"));
 }
 
+TEST_F(Hub, AnAcceptedTryBlocksItsNumberForOneSecondOfServerTime) {
+  server.clockMs = 50000;
+  for (double age : {0.5, 1.5}) {
+    // A try for number 0 was accepted here `age` seconds ago and never
+    // reached the room (which has no "!sqn" yet).
+    a->hub._seqNoTry = 0;
+    a->hub._seqTrySetTime = server.clockMs / 1000.0 - age;
+    Hashtable change{{Value("@rnd"), Value(0)}};
+    a->MakeCurrent();
+    a->hub.TryChangeState(change, nullptr);  // asks for 0 as well
+    PumpAll();
+    const Value& sqn = RoomProps(*a).Get(Value("!sqn"));
+    if (age < 1.0) {
+      EXPECT_TRUE(sqn.IsNull()) << "a fresh try still holds its number";
+    } else {
+      EXPECT_EQ(sqn, Value(0)) << "an old try is forgotten";
+    }
+  }
+}
+
 TEST_F(Hub, GameParamsAndRoundRestart) {
   LogCapture log;
   a->host.endTime = 0;
