@@ -1,317 +1,308 @@
-// Chunk meshing: the geometry generator on a typical terrain chunk and column,
-// each beside a memcpy of the bytes it hands over, on a worst-case chunk and
-// over a whole 128 x 64 x 128 map; the whole redraw (meshes, water, vertex
-// light, colliders); and one column rebuilt after a block change.
+// Chunk meshing as the game does it, each beside a yardstick run in the same
+// benchmark on the same data, with the ratio reported:
+// - the chunk component's whole rebuild of the typical 16 x 16 x 16 chunk of
+//   the shaped terrain (solid, transparent, water and lava meshes, vertex light
+//   at the quality that smooth-lights; no colliders), and the same without
+//   light, beside a memcpy of the bytes its meshes hold;
+// - the redraw of the whole 128 x 64 x 128 map (meshes and light) beside a
+//   memcpy of the bytes all its meshes hold;
+// - one block edit: the cell changed, then the columns it touches rebuilt
+//   (meshes, colliders, light), beside a memcpy of those columns' mesh bytes;
+// - the map load (inflate, cells, physics, block light) beside zlib's
+//   uncompress of the same blob.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "apps/maptool/MapGen.h"
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "game/app/VexelQuality.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
-#include "game/world/GeometryGenerator.h"
-#include "game/world/MapFormat.h"
 #include "game/world/WorldCubes.h"
 
 namespace {
 
 using engine::Vector3;
-using vexel::CubeDrawTypes;
-using vexel::map::GeometryGenerator;
+using Clock = std::chrono::steady_clock;
 
-// A loaded, lit world; with `columns` its chunk components are made and drawn.
-struct LoadedWorld {
-  explicit LoadedWorld(const std::vector<uint8_t>& blob, bool columns) {
-    engine::Log::SetEcho(false);
-    world.world().MakeCurrent();
-    assets = vexel::MakeDefaultBlockAssets();
-    if (!columns) assets->blockPrefab = nullptr;
-    vexel::CubeGen::ASS = assets;
-    cubes = &world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
-    vexel::CubeGen::WCS = cubes;
-    cubes->LoadWorld(blob);
-  }
-  void MakeCurrent() {
-    world.world().MakeCurrent();
-    vexel::CubeGen::ASS = assets;
-    vexel::CubeGen::WCS = cubes;
-  }
-  engine::testing::World world;
-  std::shared_ptr<vexel::CubeGenAssets> assets;
-  vexel::WorldCubes* cubes = nullptr;
-};
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Seconds per call of `work`, over at least 50 ms.
+double TimePerCall(const std::function<void()>& work) {
+  work();
+  long calls = 0;
+  const auto began = Clock::now();
+  do {
+    work();
+    ++calls;
+  } while (Clock::now() - began < std::chrono::milliseconds(50));
+  return Seconds(Clock::now() - began) / static_cast<double>(calls);
+}
+
+// Seconds per memcpy of `bytes` bytes.
+double MemcpySeconds(size_t bytes) {
+  std::vector<char> from(bytes, 1), to(bytes);
+  return TimePerCall([&] {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  });
+}
+
+// The bytes a mesh holds: every array it was handed.
+size_t MeshBytes(const engine::Mesh& m) {
+  size_t indices = 0;
+  for (int s = 0; s < m.subMeshCount(); ++s) indices += m.GetTriangles(s).size();
+  return m.vertices.size() * sizeof(Vector3) + m.normals.size() * sizeof(Vector3) +
+         m.uv.size() * sizeof(engine::Vector2) + m.colors32.size() * sizeof(engine::Color32) +
+         indices * sizeof(int32_t);
+}
+
+size_t ColumnBytes(const vexel::BlockScript& b) {
+  size_t bytes = 0;
+  auto add = [&](const engine::Ref<engine::MeshFilter>& f) {
+    if (f && f->sharedMesh) bytes += MeshBytes(*f->sharedMesh);
+  };
+  for (const auto& f : b.meshFiltersSolid) add(f);
+  add(b.meshFilterTrans);
+  add(b.meshFilterWater);
+  add(b.lavaMeshFilter);
+  return bytes;
+}
+
+// Work per iteration beside its yardstick.
+void Report(benchmark::State& state, double workSeconds, double yardstickSeconds, size_t yardstickBytes) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["work_us"] = workSeconds / n * 1e6;
+  state.counters["yardstick_us"] = yardstickSeconds * 1e6;
+  state.counters["yardstick_bytes"] = static_cast<double>(yardstickBytes);
+  state.counters["ratio"] = workSeconds / n / yardstickSeconds;
+}
+
+// The client's block assets; the chunk template's mesh objects carry
+// colliders unless told otherwise.
+std::shared_ptr<vexel::CubeGenAssets> Assets(bool colliders) {
+  auto assets = vexel::MakeDefaultBlockAssets();
+  if (colliders) return assets;
+  auto plain = [](const char* name) {
+    return std::make_shared<engine::Template>(name, [](engine::SceneObject& root) {
+      root.AddComponent<engine::MeshFilter>();
+      root.AddComponent<engine::MeshRenderer>();
+    });
+  };
+  auto solid = plain("SolidMesh"), transparent = plain("TransSolidMesh"), water = plain("WaterMesh");
+  assets->blockPrefab = std::make_shared<engine::Template>("Block", [=](engine::SceneObject& root) {
+    auto& block = root.AddComponent<vexel::BlockScript>();
+    block.solidMeshObjPrefab = solid;
+    block.transSolidMeshObjPrefab = transparent;
+    block.waterMeshObjPrefab = water;
+  });
+  return assets;
+}
 
 const std::vector<uint8_t>& TerrainBlob() {
   static const std::vector<uint8_t> blob = vexel::maptool::Terrain(128, 64, 128).Blob();
   return blob;
 }
 
-LoadedWorld& Terrain() {
-  static LoadedWorld* w = new LoadedWorld(TerrainBlob(), false);
-  w->MakeCurrent();
-  return *w;
-}
-
-// Every stored shape in turn on a 3D checkerboard: no face hides another.
-LoadedWorld& WorstCase() {
-  static LoadedWorld* w = [] {
-    vexel::map::MapFile file;
-    file.version = 0x0A05;
-    file.sizeX = file.sizeY = file.sizeZ = 16;
-    vexel::map::CubeGrid grid(16, 16, 16);
-    int code = 0;
-    for (int x = 0; x < 16; ++x)
-      for (int y = 0; y < 16; ++y)
-        for (int z = 0; z < 16; ++z)
-          if ((x + y + z) % 2 == 0) {
-            grid.set(x, y, z, 1 + code % 6, code % 92);
-            ++code;
-          }
-    return new LoadedWorld(vexel::map::MapFormat::Save(file, grid), false);
-  }();
-  w->MakeCurrent();
-  return *w;
-}
-
-struct Output {
-  long vertices = 0, indices = 0;  // written
-  long handedBytes = 0;            // the whole buffers the meshes receive
-  long writtenBytes() const { return vertices * (12 + 12 + 8) + indices * 4; }
+// The terrain map loaded, lit and drawn.
+struct DrawnTerrain {
+  explicit DrawnTerrain(bool colliders) {
+    engine::Log::SetEcho(false);
+    vexel::VexelQuality::cachedLevel = vexel::VexelQuality::MED;
+    world.world().MakeCurrent();
+    assets = Assets(colliders);
+    vexel::CubeGen::ASS = assets;
+    cubes = &world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
+    vexel::CubeGen::WCS = cubes;
+    cubes->LoadWorld(TerrainBlob());
+  }
+  void MakeCurrent() {
+    world.world().MakeCurrent();
+    vexel::CubeGen::ASS = assets;
+    vexel::CubeGen::WCS = cubes;
+    vexel::VexelQuality::cachedLevel = vexel::VexelQuality::MED;
+  }
+  engine::testing::World world;
+  std::shared_ptr<vexel::CubeGenAssets> assets;
+  vexel::WorldCubes* cubes = nullptr;
 };
 
-// What RefreshMeshes asks of the generator for one box: the visibility
-// pass, then counting and build pass per drawn mesh.
-Output MeshBox(GeometryGenerator& gen, const Vector3& at, const Vector3& size, engine::Mesh& mesh) {
-  const Vector3 end = at + size;
-  Output out;
-  auto pass = [&](CubeDrawTypes type, int atlas) {
-    gen.SetBlock(at, at, end);
-    gen.collect(type, atlas);
-    if (gen.numVerts == 0) return;
-    gen.RefreshMesh(&mesh, atlas == -2, atlas);
-    out.vertices += gen.numVerts;
-    out.indices += gen.numTriangles;
-    out.handedBytes += static_cast<long>(gen._size) * (12 + 12 + 8) + static_cast<long>(gen._trisize) * 4;
-  };
-  gen.SetBlock(at, at, end);
-  gen.collect();
-  pass(CubeDrawTypes::solid, 0);
-  if (gen.numAtlasBlocks[2] > 0) pass(CubeDrawTypes::solid, 2);
-  if (gen.numAtlasBlocks[1] > 0) pass(CubeDrawTypes::transparent, 1);
-  pass(CubeDrawTypes::lava, -2);
-  return out;
+DrawnTerrain& Terrain(bool colliders) {
+  static DrawnTerrain* with = new DrawnTerrain(true);
+  static DrawnTerrain* without = new DrawnTerrain(false);
+  DrawnTerrain& t = colliders ? *with : *without;
+  t.MakeCurrent();
+  return t;
 }
 
-Output MeshColumn(GeometryGenerator& gen, int i, int k, int sizeY, engine::Mesh& mesh) {
-  return MeshBox(gen, Vector3(16.0f * i, 0, 16.0f * k), Vector3(16, static_cast<float>(sizeY), 16), mesh);
+// A chunk component over one 16 x 16 x 16 chunk of the terrain.
+vexel::BlockScript& ChunkComponent(DrawnTerrain& t, const Vector3& at) {
+  engine::SceneObject* made =
+      engine::Instantiate(*t.assets->blockPrefab, at, engine::Quaternion::identity, &t.cubes->transform());
+  auto& block = *made->GetComponent<vexel::BlockScript>();
+  block.SetBlock(*t.cubes, engine::Vector3Int(static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.z)),
+                 engine::Vector3Int(16, 16, 16));
+  return block;
 }
 
-// The terrain column with the median number of vertices.
-std::pair<int, int> TypicalColumn() {
-  static const std::pair<int, int> column = [] {
-    LoadedWorld& w = Terrain();
-    GeometryGenerator gen;
-    engine::Mesh mesh;
-    std::vector<std::pair<long, std::pair<int, int>>> all;
-    for (int i = 0; i < w.cubes->nBlocksX; ++i)
-      for (int k = 0; k < w.cubes->nBlocksZ; ++k)
-        all.push_back({MeshColumn(gen, i, k, w.cubes->sizeY, mesh).vertices, {i, k}});
-    std::sort(all.begin(), all.end());
-    return all[all.size() / 2].second;
-  }();
-  return column;
-}
-
-void Report(benchmark::State& state, const Output& out) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out.writtenBytes());
-  state.counters["vertices"] = static_cast<double>(out.vertices);
-  state.counters["triangles"] = static_cast<double>(out.indices / 3);
-  state.counters["written_bytes"] = static_cast<double>(out.writtenBytes());
-  state.counters["handed_bytes"] = static_cast<double>(out.handedBytes);
-}
-
-Output TypicalOutput() {
-  static const Output out = [] {
-    LoadedWorld& w = Terrain();
-    GeometryGenerator gen;
-    engine::Mesh mesh;
-    auto [i, k] = TypicalColumn();
-    return MeshColumn(gen, i, k, w.cubes->sizeY, mesh);
-  }();
-  return out;
-}
-
-// Of the map's 16 x 16 x 16 chunks that draw anything, the one with the median
-// number of vertices.
+// Of the terrain's chunks that draw anything and hold a shaped cell, the one
+// with the median number of written vertices.
 Vector3 TypicalChunk() {
   static const Vector3 chunk = [] {
-    LoadedWorld& w = Terrain();
-    GeometryGenerator gen;
-    engine::Mesh mesh;
-    std::vector<std::pair<long, Vector3>> drawn;
-    for (int i = 0; i < w.cubes->sizeX / 16; ++i)
-      for (int j = 0; j < w.cubes->sizeY / 16; ++j)
-        for (int k = 0; k < w.cubes->sizeZ / 16; ++k) {
+    DrawnTerrain& t = Terrain(false);
+    std::vector<std::pair<int, Vector3>> drawn;
+    for (int i = 0; i < t.cubes->sizeX / 16; ++i)
+      for (int j = 0; j < t.cubes->sizeY / 16; ++j)
+        for (int k = 0; k < t.cubes->sizeZ / 16; ++k) {
           const Vector3 at(16.0f * i, 16.0f * j, 16.0f * k);
-          const long vertices = MeshBox(gen, at, Vector3(16, 16, 16), mesh).vertices;
-          if (vertices > 0) drawn.push_back({vertices, at});
+          bool shaped = false;
+          for (int x = 0; x < 16 && !shaped; ++x)
+            for (int y = 0; y < 16 && !shaped; ++y)
+              for (int z = 0; z < 16 && !shaped; ++z) {
+                int type;
+                uint8_t data;
+                t.cubes->_cubegrid->get(16 * i + x, 16 * j + y, 16 * k + z, type, data);
+                shaped = type != 0 && type != 128 && data != 0;
+              }
+          if (!shaped) continue;
+          vexel::BlockScript& block = ChunkComponent(t, at);
+          block.RefreshMeshes();
+          drawn.push_back({block.writtenTotal().vertices, at});
+          engine::Object::Destroy(&block.gameObject());
         }
+    t.world.Step();
     std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return drawn[drawn.size() / 2].second;
   }();
   return chunk;
 }
 
-Output TypicalChunkOutput() {
-  static const Output out = [] {
-    Terrain();
-    GeometryGenerator gen;
-    engine::Mesh mesh;
-    return MeshBox(gen, TypicalChunk(), Vector3(16, 16, 16), mesh);
-  }();
-  return out;
-}
-
-void BM_MeshTypicalTerrainChunk(benchmark::State& state) {
-  Terrain();
+void ChunkRebuild(benchmark::State& state, bool light) {
+  DrawnTerrain& t = Terrain(false);
   const Vector3 at = TypicalChunk();
-  GeometryGenerator gen;
-  engine::Mesh mesh;
-  Output out;
+  vexel::BlockScript& block = ChunkComponent(t, at);
+  double work = 0;
   for (auto _ : state) {
-    out = MeshBox(gen, at, Vector3(16, 16, 16), mesh);
-    benchmark::DoNotOptimize(mesh.vertices.data());
+    const auto began = Clock::now();
+    block.RefreshMeshes();
+    if (light) block.RecountLight();
+    work += Seconds(Clock::now() - began);
   }
-  Report(state, out);
+  const size_t bytes = ColumnBytes(block);
+  Report(state, work, MemcpySeconds(bytes), bytes);
+  state.counters["vertices"] = block.writtenTotal().vertices;
   state.counters["chunk_y"] = at.y / 16;
-}
-BENCHMARK(BM_MeshTypicalTerrainChunk)->Unit(benchmark::kMicrosecond);
-
-// The yardsticks: memcpy of the typical chunk's and column's output.
-// Copies as many bytes as `out`'s meshes hold: the written part (arg 0) or
-// the whole buffers handed over (arg 1).
-void MemcpyLike(benchmark::State& state, const Output& out) {
-  const size_t bytes = static_cast<size_t>(state.range(0) ? out.handedBytes : out.writtenBytes());
-  std::vector<char> from(bytes, 1), to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-  state.counters["bytes"] = static_cast<double>(bytes);
+  engine::Object::Destroy(&block.gameObject());
+  t.world.Step();
 }
 
-void BM_MemcpyTypicalChunkBytes(benchmark::State& state) { MemcpyLike(state, TypicalChunkOutput()); }
-BENCHMARK(BM_MemcpyTypicalChunkBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+void BM_ChunkRebuildWithSmoothLight(benchmark::State& state) { ChunkRebuild(state, true); }
+BENCHMARK(BM_ChunkRebuildWithSmoothLight)->Unit(benchmark::kMicrosecond);
 
-void BM_MeshTypicalTerrainColumn(benchmark::State& state) {
-  LoadedWorld& w = Terrain();
-  auto [i, k] = TypicalColumn();
-  GeometryGenerator gen;
-  engine::Mesh mesh;
-  Output out;
-  for (auto _ : state) {
-    out = MeshColumn(gen, i, k, w.cubes->sizeY, mesh);
-    benchmark::DoNotOptimize(mesh.vertices.data());
-  }
-  Report(state, out);
-}
-BENCHMARK(BM_MeshTypicalTerrainColumn)->Unit(benchmark::kMicrosecond);
+void BM_ChunkRebuildGeometryOnly(benchmark::State& state) { ChunkRebuild(state, false); }
+BENCHMARK(BM_ChunkRebuildGeometryOnly)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyTypicalColumnBytes(benchmark::State& state) { MemcpyLike(state, TypicalOutput()); }
-BENCHMARK(BM_MemcpyTypicalColumnBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-void BM_MeshWorstCaseChunk(benchmark::State& state) {
-  LoadedWorld& w = WorstCase();
-  GeometryGenerator gen;
-  engine::Mesh mesh;
-  Output out;
-  for (auto _ : state) {
-    out = MeshColumn(gen, 0, 0, w.cubes->sizeY, mesh);
-    benchmark::DoNotOptimize(mesh.vertices.data());
-  }
-  Report(state, out);
-}
-BENCHMARK(BM_MeshWorstCaseChunk)->Unit(benchmark::kMicrosecond);
-
-void BM_MeshWholeTerrainMap(benchmark::State& state) {
-  LoadedWorld& w = Terrain();
-  GeometryGenerator gen;
-  engine::Mesh mesh;
-  Output total;
-  for (auto _ : state) {
-    total = {};
-    for (int i = 0; i < w.cubes->nBlocksX; ++i)
-      for (int k = 0; k < w.cubes->nBlocksZ; ++k) {
-        Output o = MeshColumn(gen, i, k, w.cubes->sizeY, mesh);
-        total.vertices += o.vertices;
-        total.indices += o.indices;
-        total.handedBytes += o.handedBytes;
-      }
-    benchmark::DoNotOptimize(mesh.vertices.data());
-  }
-  Report(state, total);
-}
-BENCHMARK(BM_MeshWholeTerrainMap)->Unit(benchmark::kMillisecond);
-
-LoadedWorld& DrawnTerrain() {
-  static LoadedWorld* w = new LoadedWorld(TerrainBlob(), true);
-  w->MakeCurrent();
-  return *w;
-}
-
-// What the redraw after a map load does: every column's meshes, water,
-// colliders and vertex colours (the components and mesh objects already made).
-void BM_RedrawWholeTerrainMap(benchmark::State& state) {
-  LoadedWorld& w = DrawnTerrain();
+// The redraw after a map load: every column's meshes, water and vertex
+// colours (the components already made); colliders are measured on their own.
+void RedrawWholeMap(benchmark::State& state, bool colliders) {
+  DrawnTerrain& t = Terrain(colliders);
   vexel::BlockScript::timings = {};
-  for (auto _ : state) w.cubes->RedrawWorld();
-  const auto& t = vexel::BlockScript::timings;
+  double work = 0;
+  for (auto _ : state) {
+    const auto began = Clock::now();
+    t.cubes->RedrawWorld();
+    work += Seconds(Clock::now() - began);
+  }
+  size_t bytes = 0;
+  for (int i = 0; i < t.cubes->nBlocksX; ++i)
+    for (int k = 0; k < t.cubes->nBlocksZ; ++k)
+      if (auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(i, 0, k))) bytes += ColumnBytes(*b);
+  Report(state, work, MemcpySeconds(bytes), bytes);
+  const auto& tm = vexel::BlockScript::timings;
   const double n = static_cast<double>(state.iterations());
-  state.counters["meshes_ms"] = t.meshSeconds * 1e3 / n;
-  state.counters["water_ms"] = t.waterSeconds * 1e3 / n;
-  state.counters["colliders_ms"] = t.colliderSeconds * 1e3 / n;
-  state.counters["vertex_light_ms"] = t.lightSeconds * 1e3 / n;
+  state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
+  state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
+  state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
+  state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
 }
-BENCHMARK(BM_RedrawWholeTerrainMap)->Unit(benchmark::kMillisecond);
 
-// One surface block of the typical column dug out or put back, then that
-// column's meshes, collider and colours rebuilt.
-void BM_RebuildColumnAfterBlockChange(benchmark::State& state) {
-  LoadedWorld& w = DrawnTerrain();
-  auto [i, k] = TypicalColumn();
-  auto* block = dynamic_cast<vexel::BlockScript*>(w.cubes->block(i, 0, k));
-  if (!block) {
-    state.SkipWithError("no chunk component");
-    return;
-  }
-  const int x = 16 * i + 8, z = 16 * k + 8;
-  int y = w.cubes->sizeY - 1;
-  while (y > 0 && w.cubes->cubeTypes.get(x, y, z) == 0) --y;
-  const int type = w.cubes->cubeTypes.get(x, y, z);
-  vexel::BlockScript::timings = {};
+void BM_RedrawWholeMapWithSmoothLight(benchmark::State& state) { RedrawWholeMap(state, false); }
+BENCHMARK(BM_RedrawWholeMapWithSmoothLight)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawWholeMapWithColliders(benchmark::State& state) { RedrawWholeMap(state, true); }
+BENCHMARK(BM_RedrawWholeMapWithColliders)->Unit(benchmark::kMillisecond);
+
+// One surface block of a terrain column dug out or put back, then what the
+// edit asks: the touched columns' meshes, colliders and light.
+void BM_OneBlockEdit(benchmark::State& state) {
+  DrawnTerrain& t = Terrain(true);
+  const int x = 16 * 3 + 8, z = 16 * 4 + 8;
+  int y = t.cubes->sizeY - 1;
+  while (y > 0 && t.cubes->cubeTypes.get(x, y, z) == 0) --y;
+  const int type = t.cubes->cubeTypes.get(x, y, z);
+  const uint8_t data = t.cubes->cubeData.get(x, y, z);
   bool dug = false;
+  double work = 0;
   for (auto _ : state) {
     dug = !dug;
-    w.cubes->_cubegrid->set(x, y, z, dug ? 0 : type);
-    block->RefreshMeshes();
-    block->RecountLight();
+    const auto began = Clock::now();
+    t.cubes->SetCell(x, y, z, dug ? 0 : type, dug ? 0 : data);
+    t.cubes->RedrawChanged();
+    work += Seconds(Clock::now() - began);
   }
-  w.cubes->_cubegrid->set(x, y, z, type);
-  const auto& t = vexel::BlockScript::timings;
-  const double n = static_cast<double>(state.iterations());
-  state.counters["meshes_us"] = (t.meshSeconds + t.waterSeconds) * 1e6 / n;
-  state.counters["collider_us"] = t.colliderSeconds * 1e6 / n;
-  state.counters["vertex_light_us"] = t.lightSeconds * 1e6 / n;
+  if (dug) {
+    t.cubes->SetCell(x, y, z, type, data);
+    t.cubes->RedrawChanged();
+  }
+  auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(x / 16, 0, z / 16));
+  const size_t bytes = b ? ColumnBytes(*b) : 0;
+  Report(state, work, MemcpySeconds(bytes), bytes);
 }
-BENCHMARK(BM_RebuildColumnAfterBlockChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneBlockEdit)->Unit(benchmark::kMicrosecond);
+
+// Inflate, chunk stream, cell pass, physics and block light (no drawing).
+void BM_MapLoad(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  engine::testing::World world;
+  auto assets = vexel::MakeDefaultBlockAssets();
+  assets->blockPrefab = nullptr;
+  vexel::CubeGen::ASS = assets;
+  const auto& blob = TerrainBlob();
+  double work = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& cubes = world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
+    state.ResumeTiming();
+    const auto began = Clock::now();
+    benchmark::DoNotOptimize(cubes.LoadWorld(blob));
+    work += Seconds(Clock::now() - began);
+    state.PauseTiming();
+    engine::Object::Destroy(&cubes.gameObject());
+    world.Step();
+    state.ResumeTiming();
+  }
+  std::vector<uint8_t> out(vexel::map::MapFormat::MaxInflatedSize(128, 64, 128));
+  const double inflate = TimePerCall([&] {
+    uLongf size = static_cast<uLongf>(out.size());
+    uncompress(out.data(), &size, blob.data(), static_cast<uLong>(blob.size()));
+    benchmark::DoNotOptimize(out.data());
+  });
+  Report(state, work, inflate, blob.size());
+  vexel::CubeGen::ASS = nullptr;
+}
+BENCHMARK(BM_MapLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

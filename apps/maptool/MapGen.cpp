@@ -94,6 +94,11 @@ GeneratedMap Terrain(int sizeX, int sizeY, int sizeZ) {
         g.set(x, y, z, type);
       }
       for (int y = h + 1; y <= water; ++y) g.set(x, y, z, kWater, 7);  // full water cells
+      // One dry surface cell in eight carries a shaped block: slabs, ramps,
+      // walls, stairs, posts and beams in every rotation.
+      const uint32_t pick = static_cast<uint32_t>(Lattice(x, z, 3) * 65535.0f);
+      if (h > water && h + 1 < sizeY && pick % 8 == 0)
+        g.set(x, h + 1, z, (pick >> 3) % 2 ? kStone : kPlanks, 1 + static_cast<int>((pick >> 4) % 91));
     }
   return m;
 }

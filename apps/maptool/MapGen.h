@@ -1,6 +1,6 @@
 #pragma once
 // Generated test maps in the compressed map format: a flat arena, terrain with
-// hills and water, and rooms with doors. Deterministic: the same bytes on
+// hills, water and shaped blocks, and rooms with doors. Deterministic: the same bytes on
 // every machine, so the maps in assets/maps can be checked against them.
 #include <cstdint>
 #include <memory>
@@ -35,7 +35,7 @@ struct GeneratedMap {
 };
 
 GeneratedMap FlatArena();                                 // 64 x 32 x 64
-GeneratedMap Terrain(int sizeX = 128, int sizeY = 64, int sizeZ = 128);  // hills, lakes
+GeneratedMap Terrain(int sizeX = 128, int sizeY = 64, int sizeZ = 128);  // hills, lakes, shaped blocks
 GeneratedMap Rooms();                                     // 64 x 24 x 64, a grid of rooms
 std::vector<GeneratedMap> AllMaps();
 

@@ -8,7 +8,9 @@
 #include <iterator>
 
 #include "engine/core/Testing.h"
+#include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
+#include "game/world/DefaultBlockAssets.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/WorldTesting.h"
 
@@ -20,8 +22,8 @@ struct Loaded {
   WorldCubes* cubes = nullptr;
   int32_t status = 0;
 
-  explicit Loaded(const std::vector<uint8_t>& blob) {
-    CubeGen::ASS = testing::MakeAssets(257, 120);
+  explicit Loaded(const std::vector<uint8_t>& blob, std::shared_ptr<CubeGenAssets> assets = nullptr) {
+    CubeGen::ASS = assets ? assets : testing::MakeAssets(257, 120);
     cubes = &world.Spawn("WorldCubes").AddComponent<WorldCubes>();
     status = cubes->LoadWorld(blob);
     CubeGen::ASS = nullptr;
@@ -43,10 +45,28 @@ TEST(MapGen, EveryMapLoadsWhole) {
   }
 }
 
-TEST(MapGen, TerrainHasHillsWaterAndSunlitGround) {
+// With the client's block table every block of every map is drawn.
+TEST(MapGen, EveryBlockIsDrawn) {
+  for (const GeneratedMap& map : AllMaps()) {
+    SCOPED_TRACE(map.name);
+    auto assets = MakeDefaultBlockAssets();
+    assets->blockPrefab = nullptr;
+    Loaded l(map.Blob(), assets);
+    for (int x = 0; x < l.cubes->sizeX; ++x)
+      for (int y = 0; y < l.cubes->sizeY; ++y)
+        for (int z = 0; z < l.cubes->sizeZ; ++z) {
+          const int t = map.grid->get(x, y, z);
+          const CubeDrawTypes draw = l.cubes->DrawType(t);
+          if (t == 0 || draw == CubeDrawTypes::water) continue;
+          ASSERT_TRUE(BlockScript::Drawn(draw, assets->blockTypes[static_cast<size_t>(t)].atlas)) << t;
+        }
+  }
+}
+
+TEST(MapGen, TerrainHasHillsWaterShapesAndSunlitGround) {
   GeneratedMap map = Terrain();
   Loaded l(map.Blob());
-  int water = 0, highest = 0, lowest = 64, litGround = 0;
+  int water = 0, shaped = 0, highest = 0, lowest = 64, litGround = 0;
   for (int x = 1; x < 127; ++x)
     for (int z = 1; z < 127; ++z) {
       int top = 0;
@@ -54,12 +74,14 @@ TEST(MapGen, TerrainHasHillsWaterAndSunlitGround) {
         int t = map.grid->get(x, y, z);
         if (t == kWater) ++water;
         else if (t != 0) top = y;
+        if (t != 0 && t != kWater && map.grid->getdata(x, y, z) != 0) ++shaped;
       }
       highest = std::max(highest, top);
       lowest = std::min(lowest, top);
       if (l.cubes->sunLight.get(x, top + 1, z) == 240) ++litGround;
     }
   EXPECT_GT(water, 1000);
+  EXPECT_GT(shaped, 500);
   EXPECT_GT(highest - lowest, 12);
   EXPECT_EQ(litGround, 126 * 126);
 }

@@ -1,11 +1,14 @@
 #include "engine/assets/Record.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
 
 #include "engine/assets/AssetFolder.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -38,7 +41,32 @@ const char* KindName(const nlohmann::json& j) {
   }
 }
 
+const nlohmann::json& Null() {
+  static const nlohmann::json null;
+  return null;
+}
+
 }  // namespace
+
+const nlohmann::json& Node::json() const { return j_ ? *j_ : Null(); }
+bool Node::IsNull() const { return json().is_null(); }
+bool Node::IsBool() const { return json().is_boolean(); }
+bool Node::IsNumber() const { return json().is_number(); }
+bool Node::IsString() const { return json().is_string(); }
+bool Node::IsArray() const { return json().is_array(); }
+bool Node::IsObject() const { return json().is_object(); }
+bool Node::Bool() const { return json().get<bool>(); }
+double Node::Double() const { return json().get<double>(); }
+const std::string& Node::String() const { return json().get_ref<const std::string&>(); }
+size_t Node::Size() const { return json().size(); }
+Node Node::operator[](size_t i) const { return Node(json()[i]); }
+
+Node Node::Find(std::string_view key) const {
+  const nlohmann::json& j = json();
+  if (!j.is_object()) return {};
+  auto it = j.find(key);
+  return it == j.end() ? Node() : Node(*it);
+}
 
 std::string Path::Text() const {
   std::string head = parent != nullptr ? parent->Text() : std::string();
@@ -47,14 +75,29 @@ std::string Path::Text() const {
   return head + "." + std::string(name);
 }
 
-void Fail(const Path& path, std::string_view expected, const nlohmann::json& got) {
-  std::string shown = got.dump();
-  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+// A short sight of a value for a log line. Arrays and objects are not written
+// out: writing recurses once per level, and a file may be deep or huge.
+std::string Preview(const nlohmann::json& got) {
+  constexpr size_t kShown = 60;
+  if (got.is_array()) return "[" + std::to_string(got.size()) + " elements]";
+  if (got.is_object()) return "{" + std::to_string(got.size()) + " fields}";
+  // A cut may split a UTF-8 sequence: written with a replacement character, not thrown.
+  auto write = [](const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+  if (got.is_string() && got.get_ref<const std::string&>().size() > kShown) {
+    return write(nlohmann::json(got.get_ref<const std::string&>().substr(0, kShown - 3))) + "...";
+  }
+  return write(got);
+}
+
+void Fail(const Path& path, std::string_view expected, Node node) {
+  const nlohmann::json& got = node.json();
+  std::string shown = Preview(got);
   Log::Error(path.Text() + ": expected " + std::string(expected) + ", got " + KindName(got) + " " + shown +
              "; keeping the initial value");
 }
 
-bool ReadInt64(const nlohmann::json& j, std::int64_t min, std::int64_t max, std::int64_t& out) {
+bool ReadInt64(Node node, std::int64_t min, std::int64_t max, std::int64_t& out) {
+  const nlohmann::json& j = node.json();
   if (j.is_number_unsigned()) {
     std::uint64_t v = j.get<std::uint64_t>();
     if (v > static_cast<std::uint64_t>(max)) return false;
@@ -82,13 +125,12 @@ void WarnUnknown(const Path& path, std::string_view key) {
   Log::Warning(path.Text() + ": unknown field \"" + std::string(key) + "\"");
 }
 
-std::string_view TypeOf(const nlohmann::json& object) {
-  auto it = object.find("$type");
-  if (it == object.end() || !it->is_string()) return {};
-  return it->get_ref<const std::string&>();
+std::string_view TypeOf(Node object) {
+  Node type = object.Find("$type");
+  return type.IsString() ? std::string_view(type.String()) : std::string_view();
 }
 
-bool TypeAccepted(const nlohmann::json& object, std::string_view expected, const Path& path) {
+bool TypeAccepted(Node object, std::string_view expected, const Path& path) {
   std::string_view type = TypeOf(object);
   if (expected.empty() || type.empty() || type == expected) return true;
   Log::Error(path.Text() + ": holds a " + std::string(type) + ", not a " + std::string(expected));
@@ -116,7 +158,8 @@ void EndLoad(std::type_index type, std::string_view name) { Loading().erase(Key(
 }  // namespace record_detail
 
 void RecordReader::ReportUnknownFields() const {
-  for (auto it = object_.begin(); it != object_.end(); ++it) {
+  const nlohmann::json& object = object_.json();
+  for (auto it = object.begin(); it != object.end(); ++it) {
     const std::string& key = it.key();
     if (key == "$type") continue;
     if (std::find(seen_.begin(), seen_.end(), std::string_view(key)) == seen_.end()) {
@@ -125,19 +168,20 @@ void RecordReader::ReportUnknownFields() const {
   }
 }
 
-std::optional<nlohmann::json> Records::ReadJson(std::string_view name) {
+bool Records::ReadFile(std::string_view name, const std::function<bool(record_detail::Node)>& read) {
   std::optional<std::string> text = AssetFolder::ReadText(name);
-  if (!text) return std::nullopt;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (j.is_discarded()) {
-    Log::Error(std::string(name) + ": not valid JSON");
-    return std::nullopt;
+  if (!text) return false;
+  std::string why;
+  std::optional<nlohmann::json> j = ParseJson(*text, &why, {.comments = true});
+  if (!j) {
+    Log::Error(std::string(name) + ": not valid JSON (" + why + ")");
+    return false;
   }
-  if (!j.is_object()) {
+  if (!j->is_object()) {
     Log::Error(std::string(name) + ": a record file must hold one JSON object");
-    return std::nullopt;
+    return false;
   }
-  return j;
+  return read(record_detail::Node(*j));
 }
 
 void Records::ClearCache() { record_detail::Cache().clear(); }

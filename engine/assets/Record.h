@@ -33,6 +33,7 @@
 // (virtual in a polymorphic base, so the subclass's own runs).
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,7 +44,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
@@ -67,6 +68,34 @@ concept PolymorphicRecord = Record<T> && requires(std::string_view type, T& t, R
 
 namespace record_detail {
 
+// A JSON value as the reader sees it; the JSON library itself stays in
+// Record.cpp. A default (or not found) node reads as null.
+class Node {
+ public:
+  Node() = default;
+  explicit Node(const nlohmann::json& j) : j_(&j) {}
+  explicit operator bool() const { return j_ != nullptr; }
+  const nlohmann::json& json() const;
+
+  bool IsNull() const;
+  bool IsBool() const;
+  bool IsNumber() const;
+  bool IsString() const;
+  bool IsArray() const;
+  bool IsObject() const;
+  bool Bool() const;
+  double Double() const;
+  const std::string& String() const;
+  // Arrays: the element count and the element `i` (below Size()).
+  size_t Size() const;
+  Node operator[](size_t i) const;
+  // Objects: the field named `key`; a false node when there is none.
+  Node Find(std::string_view key) const;
+
+ private:
+  const nlohmann::json* j_ = nullptr;
+};
+
 // Where a value sits, for log lines: file, then ".field" and "[index]" steps.
 struct Path {
   const Path* parent = nullptr;
@@ -75,12 +104,12 @@ struct Path {
   std::string Text() const;
 };
 
-void Fail(const Path& path, std::string_view expected, const nlohmann::json& got);
+void Fail(const Path& path, std::string_view expected, Node got);
 // An integer (or a float with an integral value) within [min, max].
-bool ReadInt64(const nlohmann::json& j, std::int64_t min, std::int64_t max, std::int64_t& out);
+bool ReadInt64(Node j, std::int64_t min, std::int64_t max, std::int64_t& out);
 void WarnUnknown(const Path& path, std::string_view key);
-bool TypeAccepted(const nlohmann::json& object, std::string_view expected, const Path& path);
-std::string_view TypeOf(const nlohmann::json& object);
+bool TypeAccepted(Node object, std::string_view expected, const Path& path);
+std::string_view TypeOf(Node object);
 
 std::shared_ptr<void> CacheFind(std::type_index type, std::string_view name);
 void CacheStore(std::type_index type, std::string_view name, std::shared_ptr<void> record);
@@ -140,33 +169,33 @@ constexpr std::string_view DeclaredType() {
 }
 
 template <class T>
-void ReadValue(const nlohmann::json& j, T& out, const Path& path);
+void ReadValue(Node j, T& out, const Path& path);
 template <Record T>
-bool ReadObject(const nlohmann::json& j, T& out, const Path& path);
+bool ReadObject(Node j, T& out, const Path& path);
 template <Record T>
-std::shared_ptr<T> MakeShared(const nlohmann::json& j, const Path& path);
+std::shared_ptr<T> MakeShared(Node j, const Path& path);
 
 }  // namespace record_detail
 
 // Handed to a record's Fields: reads each named field from one JSON object.
 class RecordReader {
  public:
-  RecordReader(const nlohmann::json& object, const record_detail::Path& path) : object_(object), path_(path) {}
+  RecordReader(record_detail::Node object, const record_detail::Path& path) : object_(object), path_(path) {}
 
   template <class T>
   void operator()(std::string_view name, T& field) {
     seen_.push_back(name);
-    auto it = object_.find(std::string(name));
-    if (it == object_.end()) return;
+    record_detail::Node value = object_.Find(name);
+    if (!value) return;
     record_detail::Path step{&path_, name};
-    record_detail::ReadValue(*it, field, step);
+    record_detail::ReadValue(value, field, step);
   }
 
   // Logs every key of the object that no field read (except "$type").
   void ReportUnknownFields() const;
 
  private:
-  const nlohmann::json& object_;
+  record_detail::Node object_;
   const record_detail::Path& path_;
   std::vector<std::string_view> seen_;
 };
@@ -178,8 +207,9 @@ class Records {
   // is not a JSON object or names another type (logged).
   template <Record T>
   static bool Load(std::string_view name, T& out) {
-    std::optional<nlohmann::json> j = ReadJson(name);
-    return j && Read(*j, out, name);
+    return ReadFile(name, [&](record_detail::Node j) {
+      return record_detail::ReadObject(j, out, record_detail::Path{nullptr, name});
+    });
   }
   // A fresh record with its initial values where the file lacks or spoils them.
   template <Record T>
@@ -197,7 +227,10 @@ class Records {
     if (std::shared_ptr<void> found = record_detail::CacheFind(type, name)) return std::static_pointer_cast<T>(found);
     if (!record_detail::BeginLoad(type, name)) return nullptr;
     std::shared_ptr<T> made;
-    if (std::optional<nlohmann::json> j = ReadJson(name)) made = record_detail::MakeShared<T>(*j, record_detail::Path{nullptr, name});
+    ReadFile(name, [&](record_detail::Node j) {
+      made = record_detail::MakeShared<T>(j, record_detail::Path{nullptr, name});
+      return made != nullptr;
+    });
     record_detail::EndLoad(type, name);
     if (made) record_detail::CacheStore(type, name, made);
     return made;
@@ -207,15 +240,17 @@ class Records {
   // "$type" names. `where` names the source in log lines.
   template <Record T>
   static std::shared_ptr<T> Make(const nlohmann::json& object, std::string_view where) {
-    return record_detail::MakeShared<T>(object, record_detail::Path{nullptr, where});
+    return record_detail::MakeShared<T>(record_detail::Node(object), record_detail::Path{nullptr, where});
   }
   template <Record T>
   static bool Read(const nlohmann::json& object, T& out, std::string_view where) {
-    return record_detail::ReadObject(object, out, record_detail::Path{nullptr, where});
+    return record_detail::ReadObject(record_detail::Node(object), out, record_detail::Path{nullptr, where});
   }
 
-  // The parsed file (JSON with comments allowed); nullopt when missing or malformed.
-  static std::optional<nlohmann::json> ReadJson(std::string_view name);
+  // Parses the file (JSON with comments allowed, depth bounded) and hands its
+  // object to `read`; false, logged, when the file is missing, malformed or no
+  // object, else what `read` returns.
+  static bool ReadFile(std::string_view name, const std::function<bool(record_detail::Node)>& read);
   // Forgets the shared records (tests; the next Shared reads the file again).
   static void ClearCache();
 };
@@ -223,7 +258,7 @@ class Records {
 namespace record_detail {
 
 template <class I>
-bool ReadInteger(const nlohmann::json& j, I& out, const Path& path) {
+bool ReadInteger(Node j, I& out, const Path& path) {
   static_assert(!std::is_same_v<I, std::uint64_t>, "64-bit unsigned fields are not supported");
   std::int64_t value = 0;
   if (!ReadInt64(j, static_cast<std::int64_t>(std::numeric_limits<I>::min()),
@@ -236,9 +271,9 @@ bool ReadInteger(const nlohmann::json& j, I& out, const Path& path) {
 }
 
 template <class F>
-bool ReadFloating(const nlohmann::json& j, F& out, const Path& path) {
-  if (j.is_number()) {
-    double d = j.get<double>();
+bool ReadFloating(Node j, F& out, const Path& path) {
+  if (j.IsNumber()) {
+    double d = j.Double();
     if (d >= -static_cast<double>(std::numeric_limits<F>::max()) &&
         d <= static_cast<double>(std::numeric_limits<F>::max())) {
       out = static_cast<F>(d);
@@ -250,7 +285,7 @@ bool ReadFloating(const nlohmann::json& j, F& out, const Path& path) {
 }
 
 template <class C>
-bool ReadFloatingOrInt(const nlohmann::json& j, C& out, const Path& path) {
+bool ReadFloatingOrInt(Node j, C& out, const Path& path) {
   if constexpr (std::is_integral_v<C>) {
     return ReadInteger(j, out, path);
   } else {
@@ -259,10 +294,10 @@ bool ReadFloatingOrInt(const nlohmann::json& j, C& out, const Path& path) {
 }
 
 template <class T>
-void ReadValue(const nlohmann::json& j, T& out, const Path& path) {
+void ReadValue(Node j, T& out, const Path& path) {
   if constexpr (std::is_same_v<T, bool>) {
-    if (j.is_boolean()) {
-      out = j.get<bool>();
+    if (j.IsBool()) {
+      out = j.Bool();
     } else {
       Fail(path, "true or false", j);
     }
@@ -274,16 +309,16 @@ void ReadValue(const nlohmann::json& j, T& out, const Path& path) {
   } else if constexpr (std::is_floating_point_v<T>) {
     ReadFloating(j, out, path);
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (j.is_string()) {
-      out = j.get<std::string>();
-    } else if (j.is_null()) {
+    if (j.IsString()) {
+      out = j.String();
+    } else if (j.IsNull()) {
       out.clear();
     } else {
       Fail(path, "a text", j);
     }
   } else if constexpr (FixedVector<T>::size > 0) {
     constexpr int n = FixedVector<T>::size;
-    if (!j.is_array() || j.size() != static_cast<size_t>(n)) {
+    if (!j.IsArray() || j.Size() != static_cast<size_t>(n)) {
       Fail(path, n == 2 ? "an array of 2 numbers" : n == 3 ? "an array of 3 numbers" : "an array of 4 numbers", j);
       return;
     }
@@ -294,16 +329,16 @@ void ReadValue(const nlohmann::json& j, T& out, const Path& path) {
     }
     out = v;
   } else if constexpr (IsVector<T>::value) {
-    if (j.is_null()) {
+    if (j.IsNull()) {
       out.clear();
       return;
     }
-    if (!j.is_array()) {
+    if (!j.IsArray()) {
       Fail(path, "an array", j);
       return;
     }
-    T list(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    T list(j.Size());
+    for (size_t i = 0; i < j.Size(); ++i) {
       Path step{&path, {}, static_cast<long>(i)};
       typename T::value_type element{};
       ReadValue(j[i], element, step);
@@ -312,11 +347,11 @@ void ReadValue(const nlohmann::json& j, T& out, const Path& path) {
     out = std::move(list);
   } else if constexpr (IsShared<T>::value) {
     using R = typename T::element_type;
-    if (j.is_null()) {
+    if (j.IsNull()) {
       out.reset();
-    } else if (j.is_string()) {
-      out = Records::Shared<R>(j.get<std::string>());
-    } else if (j.is_object()) {
+    } else if (j.IsString()) {
+      out = Records::Shared<R>(j.String());
+    } else if (j.IsObject()) {
       if (auto made = MakeShared<R>(j, path)) out = std::move(made);
     } else {
       Fail(path, "an object, a record name or null", j);
@@ -329,7 +364,7 @@ void ReadValue(const nlohmann::json& j, T& out, const Path& path) {
 }
 
 template <Record T>
-bool ReadFields(const nlohmann::json& j, T& out, const Path& path) {
+bool ReadFields(Node j, T& out, const Path& path) {
   RecordReader reader(j, path);
   if constexpr (PolymorphicRecord<T>) {
     out.ReadRecord(reader);
@@ -342,8 +377,8 @@ bool ReadFields(const nlohmann::json& j, T& out, const Path& path) {
 }
 
 template <Record T>
-bool ReadObject(const nlohmann::json& j, T& out, const Path& path) {
-  if (!j.is_object()) {
+bool ReadObject(Node j, T& out, const Path& path) {
+  if (!j.IsObject()) {
     Fail(path, "an object", j);
     return false;
   }
@@ -354,8 +389,8 @@ bool ReadObject(const nlohmann::json& j, T& out, const Path& path) {
 }
 
 template <Record T>
-std::shared_ptr<T> MakeShared(const nlohmann::json& j, const Path& path) {
-  if (!j.is_object()) {
+std::shared_ptr<T> MakeShared(Node j, const Path& path) {
+  if (!j.IsObject()) {
     Fail(path, "an object", j);
     return nullptr;
   }
@@ -364,7 +399,7 @@ std::shared_ptr<T> MakeShared(const nlohmann::json& j, const Path& path) {
     if (type.empty()) type = DeclaredType<T>();
     std::shared_ptr<T> made = T::CreateRecord(type);
     if (!made) {
-      Fail(path, "a known \"$type\"", j.contains("$type") ? j["$type"] : nlohmann::json());
+      Fail(path, "a known \"$type\"", j.Find("$type"));
       return nullptr;
     }
     ReadFields(j, *made, path);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
 #include "engine/assets/AssetFolder.h"
@@ -265,6 +267,35 @@ TEST_F(RecordTest, LoadsFilesAndRefusesBrokenOnes) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.message)) << c.name;
     EXPECT_EQ(Records::Load<Sample>(c.name).count, 10) << c.name;
   }
+}
+
+TEST_F(RecordTest, DeepNestingIsRefusedWithoutRecursion) {
+  // A field nested 100,000 deep: the file is refused before it is parsed.
+  Write("config/deep.json", "{\"count\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+  LogCapture log;
+  Sample s;
+  EXPECT_FALSE(Records::Load("config/deep.json", s));
+  EXPECT_EQ(s.count, 10);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "config/deep.json: not valid JSON (JSON nested deeper than 64 levels)"));
+
+  // A deep value made in memory is named in the log line without being written out.
+  nlohmann::json deep = 1;
+  for (int i = 0; i < 100000; ++i) {
+    nlohmann::json wrap = nlohmann::json::array();
+    wrap.push_back(std::move(deep));
+    deep = std::move(wrap);
+  }
+  nlohmann::json object = nlohmann::json::object();
+  object["count"] = std::move(deep);
+  object["speed"] = std::string(500, 'x');
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";  // é: the cut falls inside one
+  object["precise"] = accents;
+  Records::Read(object, s, "memory");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.precise: expected a number, got a text \"\xC3\xA9"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.count: expected an integer in range, got an array [1 elements]"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "memory.speed: expected a number, got a text \"xxx"));
+  for (const auto& e : log.entries()) EXPECT_LT(e.message.size(), 200u);
 }
 
 TEST_F(RecordTest, SharedRecordsAreOneInstancePerName) {

@@ -1,8 +1,9 @@
 #pragma once
-// Text formatting as the game's original code wrote it: composite patterns such as
-// "{0,5:F2} of {1}" and numeric format strings ("D3", "N0", "#,##0.##"), always in the
-// invariant culture ("." decimal point, "," group separator). Every such format in the
-// project goes through here. Bad patterns are logged and never throw.
+// The game's one text formatter: composite patterns such as "{0,5:F2} of {1}" and
+// numeric format strings ("D3", "N0", "#,##0.##"). Numbers always use "." as the
+// decimal point and "," as the group separator, whatever the device's locale, so that
+// texts sent to the back end and shown to players read the same everywhere. Every
+// such format in the project goes through here. Bad patterns are logged and never throw.
 #include <cstdint>
 #include <initializer_list>
 #include <span>

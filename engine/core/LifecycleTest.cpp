@@ -126,10 +126,22 @@ TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
 }
 
 TEST_F(Lifecycle, BehaviourWithoutUpdateLeavesTheFrameLists) {
+  struct UpdateOnly : Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
   SceneObject& o = world.Spawn("o");
-  o.AddComponent<Quiet>();
-  world.StepFrames(3);  // the base hooks run once and drop out; nothing to observe but no crash
-  SUCCEED();
+  auto& quiet = o.AddComponent<Quiet>();
+  auto& busy = o.AddComponent<UpdateOnly>();
+  world.Step();
+  EXPECT_EQ(world.world().frameListEntries(), 1u) << "only the Update of UpdateOnly stays listed";
+  quiet.set_enabled(false);
+  quiet.set_enabled(true);
+  o.SetActive(false);
+  o.SetActive(true);
+  world.StepFrames(2);
+  EXPECT_EQ(world.world().frameListEntries(), 1u) << "a hook once dropped is not listed again";
+  EXPECT_EQ(busy.updates, 3);
 }
 
 TEST(Time, ScaleSlowsGameTimeNotRealTime) {

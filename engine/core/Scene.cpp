@@ -85,13 +85,16 @@ void World::ApplySceneLoads() {
   for (auto& name : std::exchange(sceneUnloads_, {})) {
     Scene* s = SceneManager::GetSceneByName(name);
     if (!s || s == keptScene_) continue;
+    // There is always an active scene: the one objects made without a parent join.
+    if (SceneManager::sceneCount() <= 1) {
+      Log::Error("Unloading the last loaded scene \"" + name + "\" is not supported");
+      continue;
+    }
     bool wasActive = s == activeScene_;
     unloadScene(s);
-    if (wasActive) {
-      activeScene_ = nullptr;
+    if (wasActive)
       for (auto& other : scenes_)
         if (other.get() != keptScene_) activeScene_ = other.get();
-    }
   }
   for (auto& [name, mode] : std::exchange(sceneLoads_, {})) {
     auto builder = sceneBuilders_.find(name);

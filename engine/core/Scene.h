@@ -42,6 +42,7 @@ class SceneManager {
   static bool HasScene(std::string_view name);
   // Takes effect at the start of the next frame, as in the engine.
   static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  // Refused (logged) for the last loaded scene: there is always an active one.
   static void UnloadScene(std::string_view name);
   static Scene& GetActiveScene();
   static bool SetActiveScene(Scene& scene);

@@ -55,6 +55,23 @@ TEST(Scenes, SingleLoadReplacesObjectsExceptKeptOnes) {
   EXPECT_EQ(SceneManager::GetActiveScene().name(), "Battle");
 }
 
+TEST(Scenes, UnloadingEveryLoadedSceneKeepsOneActive) {
+  engine::testing::World world;
+  engine::LogCapture logs;
+  SceneManager::RegisterScene("Menu", [](engine::Scene&) {});
+  SceneManager::LoadScene("Menu", engine::LoadSceneMode::Additive);
+  world.Step();
+  SceneManager::UnloadScene("Main");
+  SceneManager::UnloadScene("Menu");
+  world.Step();
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu");
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "last loaded scene"));
+  SceneObject& made = world.Spawn("after");
+  EXPECT_EQ(made.scene(), &SceneManager::GetActiveScene());
+  EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1u);
+}
+
 TEST(Scenes, UnknownSceneIsRefused) {
   engine::testing::World world;
   engine::LogCapture logs;

@@ -100,6 +100,13 @@ void World::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
   }
 }
 
+size_t World::frameListEntries() const {
+  size_t n = 0;
+  for (ListId id : {kFixedList, kUpdateList, kLateList})
+    n += lists_[id].items.size() - lists_[id].holes;
+  return n;
+}
+
 void World::RegisterResource(std::string path, std::shared_ptr<Object> resource) {
   resources_[std::move(path)] = std::move(resource);
 }

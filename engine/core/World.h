@@ -104,6 +104,8 @@ class World {
     return out;
   }
   void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
+  // Behaviour hooks listed for FixedUpdate, Update and LateUpdate: what a frame calls.
+  size_t frameListEntries() const;
 
   // Named resources ("built-in resources" and registered templates).
   void RegisterResource(std::string path, std::shared_ptr<Object> resource);

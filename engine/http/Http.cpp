@@ -34,15 +34,18 @@ const char* ReasonPhrase(long code) {
   }
 }
 
-bool IsWebAddress(std::string_view url) {
-  auto starts = [&](std::string_view p) {
-    if (url.size() < p.size()) return false;
-    for (size_t i = 0; i < p.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
+// `url` begins with `prefix`, in any case.
+bool StartsWithNoCase(std::string_view url, std::string_view prefix) {
+  if (url.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+  return true;
 }
+
+bool IsHttps(std::string_view url) { return StartsWithNoCase(url, "https://"); }
+bool IsWebAddress(std::string_view url) { return StartsWithNoCase(url, "http://") || IsHttps(url); }
+
+bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 std::shared_ptr<Texture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name) {
   png_image image{};
@@ -120,13 +123,14 @@ std::shared_ptr<HttpRequest> Http::Start(std::string url, HttpMethod method, std
                                          bool image) {
   std::shared_ptr<HttpRequest> r(new HttpRequest());
   r->url_ = std::move(url);
+  r->at_ = r->url_;
   r->method_ = method;
   r->body_ = std::move(body);
   r->image_ = image;
   r->maxBytes_ = maxAnswerBytes;
 
   auto fail = [&](std::string why) {
-    Log::Warning("Http: " + why + ": " + r->url_);
+    Log::Warning("Http: " + why + ": " + SafeUrl(r->url_));
     r->done_ = true;
     r->error_ = std::move(why);
     return r;
@@ -143,13 +147,13 @@ std::shared_ptr<HttpRequest> Http::Start(std::string url, HttpMethod method, std
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+  // Redirects are followed here, by rule, not by curl (see Redirect).
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+  const int timeout = timeoutSeconds > 0 ? timeoutSeconds : std::max(1, defaultTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* bytes, size_t size, size_t count, void* user) -> size_t {
     auto* req = static_cast<HttpRequest*>(user);
@@ -203,9 +207,12 @@ void Http::Finish(HttpRequest& r, int code) {
   r.uploaded_ = static_cast<uint64_t>(std::max<curl_off_t>(0, up));
   r.contentLength_ = length;
   auto result = static_cast<CURLcode>(code);
+  if (result == CURLE_OK && IsRedirect(status) && Redirect(r, status)) return;
   if (result == CURLE_OK) {
     r.responseCode_ = status;
-    if (status >= 400) {
+    if (IsRedirect(status)) {
+      r.data_.clear();
+    } else if (status >= 400) {
       std::string reason = ReasonPhrase(status);
       r.error_ = "HTTP/1.1 " + std::to_string(status) + (reason.empty() ? "" : " " + reason);
     }
@@ -228,6 +235,57 @@ void Http::Finish(HttpRequest& r, int code) {
   for (auto& a : active_)
     if (a.get() == &r) keep = a;
   Remove(r);
+}
+
+bool Http::Redirect(HttpRequest& r, long status) {
+  auto* easy = static_cast<CURL*>(r.easy_);
+  char* location = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+  std::string to = location ? location : "";
+  std::string refused;
+  if (r.method_ == HttpMethod::Post)
+    refused = "a form post follows no redirect";
+  else if (to.empty())
+    refused = "no address to go to";
+  else if (!RedirectAllowed(r.at_, to))
+    refused = IsHttps(r.at_) ? "https never leads to http" : "not an http or https address";
+  else if (r.redirects_ >= kMaxRedirects)
+    refused = "more than " + std::to_string(kMaxRedirects) + " redirects";
+  if (!refused.empty()) {
+    r.error_ = "Redirect refused (HTTP/1.1 " + std::to_string(status) + "): " + refused;
+    Log::Warning("Http: " + r.error_ + ": " + SafeUrl(r.at_));
+    return false;
+  }
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+  ++r.redirects_;
+  r.at_ = std::move(to);
+  r.data_.clear();
+  r.contentLength_ = -1;
+  r.errorBuffer_[0] = '\0';
+  curl_easy_setopt(easy, CURLOPT_URL, r.at_.c_str());
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    r.error_ = "transfer could not start";
+    return false;
+  }
+  return true;
+}
+
+std::string Http::SafeUrl(std::string_view url) {
+  auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  size_t start = scheme + 3;
+  size_t end = url.find_first_of("/?#", start);
+  std::string_view authority = url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  auto at = authority.rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
+  std::string out(url);
+  out.erase(start, at + 1);
+  return out;
+}
+
+bool Http::RedirectAllowed(std::string_view from, std::string_view to) {
+  if (!IsWebAddress(to)) return false;
+  return !IsHttps(from) || IsHttps(to);
 }
 
 void Http::Remove(HttpRequest& r) {

@@ -43,8 +43,8 @@ class HttpRequest {
   const std::string& error() const { return error_; }
   // No HTTP answer at all: no connection, name lookup, TLS, time-out, abort.
   bool isNetworkError() const { return done_ && !error_.empty() && responseCode_ == 0; }
-  // An answer with a status of 400 or above.
-  bool isHttpError() const { return responseCode_ >= 400; }
+  // An answer that ends as an error: a status of 400 or above, or a refused redirect.
+  bool isHttpError() const { return responseCode_ != 0 && !error_.empty(); }
   // The server could not be reached (refused, unknown host): no connection came about.
   bool connectionFailed() const { return connectionFailed_; }
   bool timedOut() const { return timedOut_; }
@@ -75,6 +75,8 @@ class HttpRequest {
   class Http* owner_ = nullptr;
   void* easy_ = nullptr;
   std::string url_;
+  std::string at_;  // where the transfer goes now: url_, or where a redirect led
+  int redirects_ = 0;
   HttpMethod method_ = HttpMethod::Get;
   std::string body_;
   bool image_ = false;
@@ -94,6 +96,7 @@ class HttpRequest {
 
 class Http : public WorldSystem {
  public:
+
   explicit Http(World& world);
   ~Http() override;
   Http(const Http&) = delete;
@@ -102,14 +105,22 @@ class Http : public WorldSystem {
   // The current world's system.
   static Http& Instance() { return World::Get().GetSystem<Http>(); }
 
-  // A time-out of 0 or less waits for ever. Only http and https addresses are taken;
-  // any other ends at once as a network error.
+  // Every transfer ends within its time-out; 0 or less stands for
+  // defaultTimeoutSeconds, since a server that never answers must not hold a
+  // waiter for ever. Only http and https addresses are taken; any other ends at
+  // once as a network error.
+  //
+  // Redirects: a form post follows none (its form may carry credentials; the
+  // redirect ends as an HTTP error "Redirect refused"); GET and HEAD follow up to
+  // kMaxRedirects, but never from https to http.
   std::shared_ptr<HttpRequest> Post(std::string url, const HttpForm& form, int timeoutSeconds);
   std::shared_ptr<HttpRequest> Get(std::string url, int timeoutSeconds = 0);
   std::shared_ptr<HttpRequest> Head(std::string url, int timeoutSeconds = 0);
   // A GET whose answer, when it is a PNG image, is decoded into texture().
   std::shared_ptr<HttpRequest> GetTexture(std::string url, int timeoutSeconds = 0);
 
+  // The time-out of a transfer asked for with none (0 or less).
+  int defaultTimeoutSeconds = 60;
   // Answers longer than this end as a network error (default 64 MiB).
   uint64_t maxAnswerBytes = 64ull << 20;
 
@@ -120,6 +131,14 @@ class Http : public WorldSystem {
 
   void Update() override { Poll(); }
 
+  static constexpr int kMaxRedirects = 8;
+  // Whether a GET or HEAD at `from` may follow a redirect to `to`: an http or
+  // https address, and https again when `from` is https.
+  static bool RedirectAllowed(std::string_view from, std::string_view to);
+
+  // The address fit for a log or a screen: any user name and password taken out.
+  static std::string SafeUrl(std::string_view url);
+
   static std::string EscapeURL(std::string_view text);
   // %XX and "+" decoded; a broken escape is kept as it stands.
   static std::string UnEscapeURL(std::string_view text);
@@ -129,6 +148,8 @@ class Http : public WorldSystem {
   std::shared_ptr<HttpRequest> Start(std::string url, HttpMethod method, std::string body, int timeoutSeconds,
                                      bool image);
   void Finish(HttpRequest& request, int curlCode);
+  // Follows the redirect of a finished transfer when it may; false when it ends here.
+  bool Redirect(HttpRequest& request, long status);
   void Remove(HttpRequest& request);
 
   void* multi_ = nullptr;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "engine/http/LocalServer.h"
 #include "engine/render/Material.h"
@@ -115,12 +116,45 @@ TEST_F(HttpFixture, TimeOutEndsTheTransfer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     res.set_content("late", "text/plain");
   });
-  auto r = http.Get(local.Url("/slow"), 1);
-  ASSERT_TRUE(Wait(r));
-  EXPECT_TRUE(r->timedOut());
-  EXPECT_TRUE(r->isNetworkError());
-  EXPECT_FALSE(r->connectionFailed());
-  EXPECT_TRUE(r->data().empty());
+  local.server().Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    res.set_content("late", "text/plain");
+  });
+  // No time-out, or one of 0 or less, is the finite default, never "for ever".
+  http.defaultTimeoutSeconds = 1;
+  std::shared_ptr<HttpRequest> requests[] = {
+      http.Get(local.Url("/slow"), 1), http.Get(local.Url("/slow")), http.Head(local.Url("/slow"), -5),
+      http.Post(local.Url("/slow"), HttpForm(), 0), http.GetTexture(local.Url("/slow"))};
+  for (const auto& r : requests) {
+    ASSERT_TRUE(Wait(r));
+    EXPECT_TRUE(r->timedOut());
+    EXPECT_TRUE(r->isNetworkError());
+    EXPECT_FALSE(r->connectionFailed());
+    EXPECT_TRUE(r->data().empty());
+  }
+}
+
+TEST_F(HttpFixture, LogLinesHoldNoUserOrPassword) {
+  local.server().Get("/file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd", 302); });
+  engine::LogCapture log;
+  auto notWeb = http.Get("gopher://user:s3cr3t@example.invalid/x");
+  auto refused = http.Get("http://user:s3cr3t@127.0.0.1:" + std::to_string(local.port()) + "/file");
+  ASSERT_TRUE(Wait(refused));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "gopher://example.invalid/x"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, local.Url("/file")));
+  for (const auto& e : log.entries()) EXPECT_EQ(e.message.find("s3cr3t"), std::string::npos) << e.message;
+
+  struct Case {
+    const char* url;
+    const char* safe;
+  } cases[] = {
+      {"https://u:p@host:8443/a/b?x=1", "https://host:8443/a/b?x=1"},
+      {"http://u@host/", "http://host/"},
+      {"http://host/a@b", "http://host/a@b"},  // an @ in the path is no user
+      {"http://a:b@c@host?q", "http://host?q"},
+      {"no address", "no address"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Http::SafeUrl(c.url), c.safe) << c.url;
 }
 
 TEST_F(HttpFixture, OversizedAnswerAndAbort) {
@@ -164,6 +198,60 @@ TEST_F(HttpFixture, ImageDownloadDecodesPng) {
   EXPECT_EQ(good->downloadedBytes(), png.size());
   EXPECT_EQ(bad->texture(), nullptr);
   EXPECT_EQ(bad->error(), "");
+}
+
+TEST_F(HttpFixture, RedirectsAreFollowedByRule) {
+  LocalServer other;
+  std::atomic<int> otherPosts{0};
+  other.server().Get("/final", [](const httplib::Request&, httplib::Response& res) { res.set_content("final", "text/plain"); });
+  other.server().Post("/final", [&](const httplib::Request&, httplib::Response&) { ++otherPosts; });
+  const std::string final = "http://localhost:" + std::to_string(other.port()) + "/final";
+  local.server().Get("/hop", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(final, 302); });
+  local.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 307); });
+  local.server().Get("/file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd", 302); });
+  local.server().Post("/hop", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(final, 307); });
+
+  auto hop = http.Get(local.Url("/hop"));
+  auto head = http.Head(local.Url("/hop"));
+  auto loop = http.Get(local.Url("/loop"));
+  auto file = http.Get(local.Url("/file"));
+  auto post = http.Post(local.Url("/hop"), HttpForm(), 10);
+  ASSERT_TRUE(Wait(hop) && Wait(head) && Wait(loop) && Wait(file) && Wait(post));
+
+  EXPECT_EQ(hop->error(), "");
+  EXPECT_EQ(hop->text(), "final");
+  EXPECT_EQ(hop->url(), local.Url("/hop"));  // the address asked for
+  EXPECT_EQ(head->responseCode(), 200);
+
+  struct Refused {
+    const std::shared_ptr<HttpRequest>& request;
+    std::string error;
+  } refused[] = {
+      {loop, "Redirect refused (HTTP/1.1 307): more than 8 redirects"},
+      {file, "Redirect refused (HTTP/1.1 302): not an http or https address"},
+      {post, "Redirect refused (HTTP/1.1 307): a form post follows no redirect"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_EQ(r.request->error(), r.error);
+    EXPECT_TRUE(r.request->isHttpError()) << r.error;
+    EXPECT_FALSE(r.request->isNetworkError()) << r.error;
+    EXPECT_TRUE(r.request->data().empty()) << r.error;
+  }
+  EXPECT_EQ(otherPosts.load(), 0);
+}
+
+TEST(HttpRedirect, NeverFromHttpsToHttp) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  } cases[] = {
+      {"http://a/x", "http://b/y", true},   {"http://a/x", "https://a/x", true},
+      {"https://a/x", "https://b/y", true}, {"https://a/x", "http://a/x", false},
+      {"HTTPS://a/x", "Http://a/x", false}, {"http://a/x", "ftp://a/x", false},
+      {"https://a/x", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Http::RedirectAllowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }
 
 TEST(HttpEscape, RoundTripsAndDecodesForms) {

@@ -5,10 +5,14 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 
+namespace engine {
+class Texture;
+}  // namespace engine
+
 namespace engine::imgui {
 
 struct DrawCommand {
-  enum class Kind { Label, Box, Button, Toggle, TextField, Slider, ScrollView, Window };
+  enum class Kind { Label, Box, Button, Toggle, TextField, Slider, ScrollView, Window, Texture };
   Kind kind = Kind::Label;
   std::string text;
   std::string style;
@@ -23,6 +27,7 @@ struct DrawCommand {
   bool enabled = true;
   float value = 0;      // sliders
   int controlId = 0;
+  const Texture* texture = nullptr;  // Texture: the image drawn (its name is the text)
 };
 
 }  // namespace engine::imgui

@@ -6,6 +6,7 @@
 #include "engine/imgui/GuiSystem.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Text.h"
 
 namespace engine::imgui {
@@ -218,6 +219,12 @@ void GUI::Box(const Rect& r, std::string_view text, const GUIStyle& style) {
   GuiSystem* s = Pass();
   if (!s || !s->Visible(s->ToAbsolute(r))) return;
   s->Record(DrawCommand::Kind::Box, r, text, style);
+}
+
+void GUI::DrawTexture(const Rect& r, const Texture* texture) {
+  GuiSystem* s = Pass();
+  if (!s || !texture || !s->Visible(s->ToAbsolute(r))) return;
+  s->Record(DrawCommand::Kind::Texture, r, texture->name(), GUIStyle()).texture = texture;
 }
 
 namespace {

@@ -41,6 +41,8 @@ class GUI {
   static void Label(const Rect& r, std::string_view text, const GUIStyle& style);
   static void Box(const Rect& r, std::string_view text = {});
   static void Box(const Rect& r, std::string_view text, const GUIStyle& style);
+  // The whole image stretched over `r`; nothing for a null texture.
+  static void DrawTexture(const Rect& r, const Texture* texture);
   static bool Button(const Rect& r, std::string_view text);
   static bool Button(const Rect& r, std::string_view text, const GUIStyle& style);
   static bool Toggle(const Rect& r, bool value, std::string_view text);

@@ -1,14 +1,20 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -85,47 +91,7 @@ bool IsTransient(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
 }
 
-enum class OpenResult { Ok, Corrupt, Failed };
-
-class Store {
- public:
-  Store() = default;
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-  ~Store() { Close(); }
-
-  bool Open(const std::string& path);
-  void Close();
-  void EnsureOpen() {
-    if (!open_) Open(Prefs::DefaultPath());
-  }
-
-  const Value* Find(std::string_view key) {
-    EnsureOpen();
-    auto it = cache_.find(key);
-    return it == cache_.end() ? nullptr : &it->second;
-  }
-  void Put(std::string_view key, Value value);
-  void Erase(std::string_view key);
-  void EraseAll();
-  bool Save();
-  const std::string& path() const { return path_; }
-
- private:
-  OpenResult Connect(const std::string& path, std::string& why);
-  OpenResult Load(std::string& why);
-  bool Exec(std::string_view sql);
-  void Write(Statement& stmt, std::string_view what);
-  bool Rewrite();
-  void Disconnect();
-
-  sqlite3* db_ = nullptr;
-  Statement put_, erase_, eraseAll_;
-  std::map<std::string, Value, std::less<>> cache_;
-  std::string path_;
-  bool open_ = false;
-  bool resync_ = false;  // a write failed: the file no longer matches the cache
-};
+enum class OpenResult { Ok, Corrupt, Busy, Failed };
 
 // Renames the store and its WAL companions to <path>.corrupt-<unix time> so nothing of
 // the bad file is lost and no stale WAL is replayed into the new store.
@@ -145,7 +111,78 @@ bool MoveAside(const std::string& path, std::string& aside) {
   return true;
 }
 
-bool Store::Open(const std::string& path) {
+}  // namespace
+
+class PrefsStore::Impl {
+ public:
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl() { Close(); }
+
+  bool Open(const std::string& path);
+  void Close();
+  void EnsureOpen() {
+    if (!open_) Open(Prefs::DefaultPath());
+  }
+
+  const Value* Find(std::string_view key) {
+    EnsureOpen();
+    auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second;
+  }
+  void Put(std::string_view key, Value value);
+  void Erase(std::string_view key);
+  void EraseAll();
+  bool Save();
+  std::string path() const { return db_ ? path_ : std::string(); }
+  void SetBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (db_) sqlite3_busy_timeout(db_, ms);
+  }
+
+ private:
+  using Rows = std::map<std::string, Value, std::less<>>;
+
+  bool Attach();
+  OpenResult Connect(Rows& rows, std::string& why);
+  OpenResult Load(Rows& rows, std::string& why);
+  bool Exec(std::string_view sql);
+  void WriteKey(const std::string& key);
+  bool WritePending();
+  bool Bind(const std::string& key, const std::optional<Value>& value, Statement*& stmt);
+  void Disconnect();
+  // Every store of the file holds the lock file shared; only one that holds
+  // it alone may move the file aside.
+  bool LockShared();
+  bool HoldsAlone();
+  void Unlock();
+
+  sqlite3* db_ = nullptr;
+  Statement put_, erase_, eraseAll_;
+  Rows cache_;
+  // Changes the file has not taken yet: a value, or none for a deleted key.
+  std::map<std::string, std::optional<Value>, std::less<>> pending_;
+  bool pendingEraseAll_ = false;  // applied before pending_
+  std::string path_;              // the file asked for; empty for memory only
+  bool open_ = false;
+  int lockFd_ = -1;
+  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+};
+
+bool PrefsStore::Impl::LockShared() {
+  if (lockFd_ < 0) lockFd_ = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  return lockFd_ >= 0 && flock(lockFd_, LOCK_SH) == 0;
+}
+
+bool PrefsStore::Impl::HoldsAlone() { return lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) == 0; }
+
+void PrefsStore::Impl::Unlock() {
+  if (lockFd_ >= 0) ::close(lockFd_);  // also drops the lock
+  lockFd_ = -1;
+}
+
+bool PrefsStore::Impl::Open(const std::string& path) {
   Close();
   open_ = true;
   if (path.empty()) {
@@ -161,43 +198,81 @@ bool Store::Open(const std::string& path) {
                "); preferences are kept in memory only");
     return false;
   }
+  path_ = path;
+  return Attach();
+}
 
+// Connects to path_ and takes in what changed while it was not connected.
+bool PrefsStore::Impl::Attach() {
+  if (!LockShared()) Log::Warning("prefs: cannot lock " + path_ + ".lock; a bad store will not be moved aside");
+  Rows rows;
   std::string why;
-  OpenResult result = Connect(path, why);
+  // SQLite answers busy at once, without waiting, where waiting could deadlock
+  // (two stores switching a new file to WAL), so opening is tried again.
+  OpenResult result;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+  while ((result = Connect(rows, why)) == OpenResult::Busy && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (result == OpenResult::Corrupt) {
     std::string aside;
-    if (!MoveAside(path, aside)) {
-      Log::Error("prefs: store " + path + " is unusable (" + why +
+    if (!HoldsAlone()) {
+      LockShared();  // a refused conversion may have dropped the shared lock
+      Log::Error("prefs: store " + path_ + " is unusable (" + why +
+                 ") and another instance holds it, so it is left in place; changes are kept until it opens");
+      result = OpenResult::Busy;
+    } else if (!MoveAside(path_, aside)) {
+      LockShared();
+      Log::Error("prefs: store " + path_ + " is unusable (" + why +
                  ") and cannot be moved aside; preferences are kept in memory only");
-      return false;
+      result = OpenResult::Failed;
+    } else {
+      LockShared();
+      Log::Error("prefs: store " + path_ + " is unusable (" + why + "); moved it to " + aside +
+                 " and started an empty store");
+      result = Connect(rows, why);
     }
-    Log::Error("prefs: store " + path + " is unusable (" + why + "); moved it to " + aside +
-               " and started an empty store");
-    result = Connect(path, why);
   }
-  if (result != OpenResult::Ok) {
-    Log::Error("prefs: cannot open store " + path + " (" + why + "); preferences are kept in memory only");
+  if (result == OpenResult::Busy) {
+    if (why.empty()) return false;  // told above
+    Log::Error("prefs: store " + path_ + " is busy (" + why + "); changes are kept and written by the next Save");
     return false;
   }
-  path_ = path;
+  if (result != OpenResult::Ok) {
+    Log::Error("prefs: cannot open store " + path_ + " (" + why + "); preferences are kept in memory only");
+    Unlock();
+    path_.clear();
+    return false;
+  }
+  // What was set meanwhile is newer than the file.
+  if (pendingEraseAll_) rows.clear();
+  for (auto& [key, value] : pending_) {
+    if (value) {
+      rows[key] = *value;
+    } else {
+      rows.erase(key);
+    }
+  }
+  cache_ = std::move(rows);
+  if (!pending_.empty() || pendingEraseAll_) WritePending();
   return true;
 }
 
-OpenResult Store::Connect(const std::string& path, std::string& why) {
+OpenResult PrefsStore::Impl::Connect(Rows& rows, std::string& why) {
   auto fail = [&](int rc) {
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (db_ && !sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
     Disconnect();
-    return IsTransient(rc) ? OpenResult::Failed : OpenResult::Corrupt;
+    return IsTransient(rc) ? OpenResult::Busy : OpenResult::Corrupt;
   };
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     std::error_code ec;
-    bool exists = fs::exists(path, ec);
+    bool exists = fs::exists(path_, ec);
     OpenResult result = fail(rc);
-    return exists ? result : OpenResult::Failed;  // nothing to move aside
+    return exists || result == OpenResult::Busy ? result : OpenResult::Failed;  // nothing to move aside
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 250);
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
 
   // Reading the header and every page catches a file that is not a database or is damaged.
   {
@@ -213,11 +288,16 @@ OpenResult Store::Connect(const std::string& path, std::string& why) {
     }
   }
 
-  OpenResult loaded = Load(why);
+  // The schema is checked, made and read under one write lock, so a store that
+  // another instance is making at the same moment is never taken for a foreign one.
+  if (!Exec("BEGIN IMMEDIATE")) return fail(sqlite3_errcode(db_));
+  OpenResult loaded = Load(rows, why);
   if (loaded != OpenResult::Ok) {
+    Exec("ROLLBACK");
     Disconnect();
     return loaded;
   }
+  if (!Exec("COMMIT")) return fail(sqlite3_errcode(db_));
 
   // WAL with synchronous=NORMAL: a commit is a write to the WAL without fsync, so it
   // is cheap and survives the process dying; the checkpoint in Save() syncs. Where
@@ -238,12 +318,12 @@ OpenResult Store::Connect(const std::string& path, std::string& why) {
   return OpenResult::Ok;
 }
 
-// Checks the table against what this code writes and fills the cache from it.
-OpenResult Store::Load(std::string& why) {
+// Checks the table against what this code writes and reads its rows.
+OpenResult PrefsStore::Impl::Load(Rows& rows, std::string& why) {
   auto fail = [&] {
     int rc = sqlite3_errcode(db_);
     why = sqlite3_errmsg(db_);
-    return IsTransient(rc) ? OpenResult::Failed : OpenResult::Corrupt;
+    return IsTransient(rc) ? OpenResult::Busy : OpenResult::Corrupt;
   };
   Statement columns;
   if (!columns.Prepare(db_, "PRAGMA table_info(prefs)")) return fail();
@@ -268,42 +348,41 @@ OpenResult Store::Load(std::string& why) {
     return OpenResult::Corrupt;
   }
 
-  Statement rows;
-  if (!rows.Prepare(db_, "SELECT key, kind, value FROM prefs")) return fail();
-  cache_.clear();
-  sqlite3_stmt* s = rows.get();
+  Statement select;
+  if (!select.Prepare(db_, "SELECT key, kind, value FROM prefs")) return fail();
+  sqlite3_stmt* s = select.get();
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     std::string key = ColumnText(s, 0);
     switch (sqlite3_column_int(s, 1)) {
-      case 0: cache_[key] = sqlite3_column_int(s, 2); break;
+      case 0: rows[key] = sqlite3_column_int(s, 2); break;
       case 1:
         // SQLite stores NaN as NULL.
-        cache_[key] = sqlite3_column_type(s, 2) == SQLITE_NULL ? std::nanf("")
-                                                               : static_cast<float>(sqlite3_column_double(s, 2));
+        rows[key] = sqlite3_column_type(s, 2) == SQLITE_NULL ? std::nanf("")
+                                                              : static_cast<float>(sqlite3_column_double(s, 2));
         break;
-      case 2: cache_[key] = ColumnText(s, 2); break;
+      case 2: rows[key] = ColumnText(s, 2); break;
       default: Log::Warning("prefs: skipping key '" + key + "' of unknown kind " + ColumnText(s, 1)); break;
     }
   }
   if (rc != SQLITE_DONE) {
-    cache_.clear();
+    rows.clear();
     return fail();
   }
   return OpenResult::Ok;
 }
 
-void Store::Close() {
-  if (db_) {
-    Save();
-    Disconnect();
-  }
+void PrefsStore::Impl::Close() {
+  if (db_ || !path_.empty()) Save();
+  Disconnect();
+  Unlock();
   cache_.clear();
+  pending_.clear();
+  pendingEraseAll_ = false;
   path_.clear();
   open_ = false;
-  resync_ = false;
 }
 
-void Store::Disconnect() {
+void PrefsStore::Impl::Disconnect() {
   put_.Reset();
   erase_.Reset();
   eraseAll_.Reset();
@@ -311,18 +390,61 @@ void Store::Disconnect() {
   db_ = nullptr;
 }
 
-bool Store::Exec(std::string_view sql) {
+bool PrefsStore::Impl::Exec(std::string_view sql) {
   return sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void Store::Write(Statement& stmt, std::string_view what) {
-  if (stmt.Run() == SQLITE_DONE) return;
-  // The cache keeps the value; Save() then rewrites the whole table from it.
-  Log::Error("prefs: cannot " + std::string(what) + " (" + sqlite3_errmsg(db_) + "); will retry on Save");
-  resync_ = true;
+bool PrefsStore::Impl::Bind(const std::string& key, const std::optional<Value>& value, Statement*& stmt) {
+  if (value) {
+    BindRow(put_.get(), key, *value);
+    stmt = &put_;
+  } else {
+    BindText(erase_.get(), 1, key);
+    stmt = &erase_;
+  }
+  return true;
 }
 
-void Store::Put(std::string_view key, Value value) {
+// One key's change in a transaction of its own; kept pending when it fails.
+void PrefsStore::Impl::WriteKey(const std::string& key) {
+  if (!db_) return;
+  if (pendingEraseAll_) {  // must reach the file first
+    WritePending();
+    return;
+  }
+  auto it = pending_.find(key);
+  if (it == pending_.end()) return;
+  Statement* stmt = nullptr;
+  Bind(key, it->second, stmt);
+  if (stmt->Run() == SQLITE_DONE) {
+    pending_.erase(it);
+    return;
+  }
+  Log::Error("prefs: cannot write key '" + key + "' (" + sqlite3_errmsg(db_) + "); it is kept for the next Save");
+}
+
+// Every pending change in one transaction: the file takes all or none.
+bool PrefsStore::Impl::WritePending() {
+  bool ok = Exec("BEGIN IMMEDIATE");
+  if (ok && pendingEraseAll_) ok = eraseAll_.Run() == SQLITE_DONE;
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+    Statement* stmt = nullptr;
+    Bind(it->first, it->second, stmt);
+    ok = stmt->Run() == SQLITE_DONE;
+  }
+  ok = ok && Exec("COMMIT");
+  if (!ok) {
+    Log::Error(std::string("prefs: cannot write ") + std::to_string(pending_.size()) + " changed keys (" +
+               sqlite3_errmsg(db_) + "); they are kept for the next Save");
+    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    return false;
+  }
+  pending_.clear();
+  pendingEraseAll_ = false;
+  return true;
+}
+
+void PrefsStore::Impl::Put(std::string_view key, Value value) {
   const auto* text = std::get_if<std::string>(&value);
   if (key.size() > kMaxBytes || (text && text->size() > kMaxBytes)) {
     Log::Error("prefs: key or value of " + std::to_string(std::max(key.size(), text ? text->size() : 0)) +
@@ -333,56 +455,49 @@ void Store::Put(std::string_view key, Value value) {
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     if (it->second == value) return;
-    it->second = std::move(value);
+    it->second = value;
   } else {
-    it = cache_.emplace(std::string(key), std::move(value)).first;
+    it = cache_.emplace(std::string(key), value).first;
   }
-  if (!db_) return;
-  BindRow(put_.get(), key, it->second);
-  Write(put_, "write key '" + std::string(key) + "'");
+  if (path_.empty()) return;  // memory only
+  pending_[it->first] = std::move(value);
+  WriteKey(it->first);
 }
 
-void Store::Erase(std::string_view key) {
+void PrefsStore::Impl::Erase(std::string_view key) {
   EnsureOpen();
   auto it = cache_.find(key);
   if (it == cache_.end()) return;
+  std::string name = it->first;
   cache_.erase(it);
-  if (!db_) return;
-  BindText(erase_.get(), 1, key);
-  Write(erase_, "delete key '" + std::string(key) + "'");
+  if (path_.empty()) return;
+  pending_[name] = std::nullopt;
+  WriteKey(name);
 }
 
-void Store::EraseAll() {
+void PrefsStore::Impl::EraseAll() {
   EnsureOpen();
   cache_.clear();
-  if (db_) Write(eraseAll_, "delete all keys");
+  if (path_.empty()) return;
+  pending_.clear();
+  pendingEraseAll_ = true;
+  if (db_) WritePending();
 }
 
-// One transaction, so the file holds either the old rows or exactly the cache.
-bool Store::Rewrite() {
-  bool ok = Exec("BEGIN IMMEDIATE");
-  ok = ok && eraseAll_.Run() == SQLITE_DONE;
-  for (auto it = cache_.begin(); ok && it != cache_.end(); ++it) {
-    BindRow(put_.get(), it->first, it->second);
-    ok = put_.Run() == SQLITE_DONE;
-  }
-  ok = ok && Exec("COMMIT");
-  if (!ok) {
-    Log::Error(std::string("prefs: cannot rewrite the store (") + sqlite3_errmsg(db_) + ")");
-    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
-  }
-  return ok;
-}
-
-bool Store::Save() {
+bool PrefsStore::Impl::Save() {
   EnsureOpen();
+  if (!db_ && !path_.empty() && !Attach()) return false;
   if (!db_) return false;
-  if (resync_) {
-    if (!Rewrite()) return false;
-    resync_ = false;
-  }
+  if ((!pending_.empty() || pendingEraseAll_) && !WritePending()) return false;
   // A full checkpoint syncs the WAL, copies it into the database and syncs that.
-  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+  // Another store's checkpoint in progress makes it busy at once, without the
+  // busy handler, so it is tried again until the time-out.
+  int rc;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+  while ((rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr)) != SQLITE_OK &&
+         IsTransient(rc) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   if (rc != SQLITE_OK) {
     Log::Error(std::string("prefs: cannot save the store (") + sqlite3_errmsg(db_) + ")");
     return false;
@@ -390,37 +505,56 @@ bool Store::Save() {
   return true;
 }
 
-Store& store() {
-  static Store s;  // destroyed at exit, which saves
+namespace {
+
+PrefsStore& store() {
+  static PrefsStore s;  // destroyed at exit, which saves
   return s;
 }
 
 template <typename T>
-T Get(std::string_view key, T fallback) {
-  const Value* v = store().Find(key);
+T Typed(const Value* v, T fallback) {
   const T* typed = v ? std::get_if<T>(v) : nullptr;
   return typed ? *typed : fallback;
 }
 
 }  // namespace
 
-void Prefs::SetInt(std::string_view key, int value) { store().Put(key, value); }
-int Prefs::GetInt(std::string_view key, int fallback) { return Get(key, fallback); }
-void Prefs::SetFloat(std::string_view key, float value) { store().Put(key, value); }
-float Prefs::GetFloat(std::string_view key, float fallback) { return Get(key, fallback); }
-void Prefs::SetString(std::string_view key, std::string_view value) { store().Put(key, std::string(value)); }
-std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
-  return Get(key, std::string(fallback));
+PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
+PrefsStore::~PrefsStore() = default;
+
+void PrefsStore::SetInt(std::string_view key, int value) { impl_->Put(key, value); }
+int PrefsStore::GetInt(std::string_view key, int fallback) { return Typed(impl_->Find(key), fallback); }
+void PrefsStore::SetFloat(std::string_view key, float value) { impl_->Put(key, value); }
+float PrefsStore::GetFloat(std::string_view key, float fallback) { return Typed(impl_->Find(key), fallback); }
+void PrefsStore::SetString(std::string_view key, std::string_view value) { impl_->Put(key, std::string(value)); }
+std::string PrefsStore::GetString(std::string_view key, std::string_view fallback) {
+  return Typed(impl_->Find(key), std::string(fallback));
 }
+bool PrefsStore::HasKey(std::string_view key) { return impl_->Find(key) != nullptr; }
+void PrefsStore::DeleteKey(std::string_view key) { impl_->Erase(key); }
+void PrefsStore::DeleteAll() { impl_->EraseAll(); }
+bool PrefsStore::Save() { return impl_->Save(); }
+bool PrefsStore::Open(const std::string& path) { return impl_->Open(path); }
+void PrefsStore::Close() { impl_->Close(); }
+std::string PrefsStore::Path() const { return impl_->path(); }
+void PrefsStore::set_busyTimeoutMs(int ms) { impl_->SetBusyTimeout(ms); }
 
-bool Prefs::HasKey(std::string_view key) { return store().Find(key) != nullptr; }
-void Prefs::DeleteKey(std::string_view key) { store().Erase(key); }
-void Prefs::DeleteAll() { store().EraseAll(); }
+void Prefs::SetInt(std::string_view key, int value) { store().SetInt(key, value); }
+int Prefs::GetInt(std::string_view key, int fallback) { return store().GetInt(key, fallback); }
+void Prefs::SetFloat(std::string_view key, float value) { store().SetFloat(key, value); }
+float Prefs::GetFloat(std::string_view key, float fallback) { return store().GetFloat(key, fallback); }
+void Prefs::SetString(std::string_view key, std::string_view value) { store().SetString(key, value); }
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
+  return store().GetString(key, fallback);
+}
+bool Prefs::HasKey(std::string_view key) { return store().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { store().DeleteKey(key); }
+void Prefs::DeleteAll() { store().DeleteAll(); }
 bool Prefs::Save() { return store().Save(); }
-
 bool Prefs::Open(const std::string& path) { return store().Open(path); }
 void Prefs::Close() { store().Close(); }
-std::string Prefs::Path() { return store().path(); }
+std::string Prefs::Path() { return store().Path(); }
 
 std::string Prefs::DefaultPath() {
   auto env = [](const char* name) {

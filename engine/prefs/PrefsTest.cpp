@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/Log.h"
 
@@ -348,6 +350,152 @@ TEST_F(PrefsTest, UnusableLocationKeepsPrefsInMemory) {
   Prefs::DeleteKey("level");
   EXPECT_FALSE(Prefs::HasKey("level"));
   EXPECT_FALSE(Prefs::Save());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Holds a lock on the store through a connection of its own, from another
+// thread, for `ms` milliseconds.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, const char* begin, int ms) {
+    std::promise<void> locked;
+    auto ready = locked.get_future();
+    thread_ = std::thread([path, begin, ms, &locked] {
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      sqlite3_exec(db, begin, nullptr, nullptr, nullptr);
+      locked.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    });
+    ready.wait();
+  }
+  ~LockHolder() { thread_.join(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+class SharedPrefsTest : public PrefsTest {
+ protected:
+  void SetUp() override {
+    PrefsTest::SetUp();
+    Prefs::Close();  // the stores here are instances of their own
+  }
+};
+
+TEST_F(SharedPrefsTest, AStoreBeingMadeElsewhereIsWaitedFor) {
+  // Another instance is making the store and holds it locked for a second.
+  std::optional<LockHolder> maker;
+  maker.emplace(path_, "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                       " kind INTEGER NOT NULL, value) WITHOUT ROWID;", 1000);
+  LogCapture log;
+  PrefsStore second;
+  EXPECT_TRUE(second.Open(path_)) << "waits for the lock instead of running memory only";
+  second.SetInt("level", 3);
+  maker.reset();
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  second.Close();
+  PrefsStore reader;
+  ASSERT_TRUE(reader.Open(path_));
+  EXPECT_EQ(reader.GetInt("level"), 3);
+}
+
+TEST_F(SharedPrefsTest, ABusyWriteIsKeptAndSaveWritesOnlyWhatChanged) {
+  PrefsStore first, second;
+  ASSERT_TRUE(first.Open(path_));
+  ASSERT_TRUE(second.Open(path_));
+  second.set_busyTimeoutMs(50);
+  {
+    LogCapture log;
+    LockHolder writer(path_, "BEGIN IMMEDIATE", 300);
+    second.SetInt("second", 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "kept for the next Save"));
+  }
+  first.SetInt("first", 1);  // written after the second store read the file
+  EXPECT_EQ(second.GetInt("second"), 2) << "the busy write is still read back";
+  EXPECT_TRUE(second.Save());
+  first.Close();
+  second.Close();
+  PrefsStore reader;
+  ASSERT_TRUE(reader.Open(path_));
+  EXPECT_EQ(reader.GetInt("first"), 1) << "Save must not rewrite the table from a stale copy";
+  EXPECT_EQ(reader.GetInt("second"), 2);
+}
+
+TEST_F(SharedPrefsTest, AStoreAnotherInstanceHoldsIsNeverMovedAside) {
+  PrefsStore holder;
+  ASSERT_TRUE(holder.Open(path_));
+  holder.SetInt("kept", 1);
+  {
+    std::fstream f(path_, std::ios::binary | std::ios::in | std::ios::out);
+    f << "not a database!!";  // the header, while the holder has it open
+  }
+  LogCapture log;
+  PrefsStore second;
+  EXPECT_FALSE(second.Open(path_));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "another instance holds it"));
+  EXPECT_TRUE(AsideFiles().empty());
+  second.SetInt("later", 2);  // kept until the store can be opened
+
+  holder.Close();
+  EXPECT_TRUE(second.Save()) << "alone now, it moves the bad file aside and starts afresh";
+  EXPECT_EQ(AsideFiles().size(), 1u);
+  second.Close();
+  PrefsStore reader;
+  ASSERT_TRUE(reader.Open(path_));
+  EXPECT_EQ(reader.GetInt("later"), 2);
+}
+
+// Processes that open one new store at the same moment all keep their keys, and
+// none takes another's half-made store for a foreign one.
+TEST_F(SharedPrefsTest, ProcessesOpeningANewStoreTogetherKeepEveryKey) {
+  constexpr int kProcesses = 4;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove_all(fs::path(path_).parent_path());
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        Log::SetEcho(false);
+        close(gate[1]);
+        char go;
+        bool ok = read(gate[0], &go, 1) == 0;  // all start when the parent closes the gate
+        int errors = 0;
+        int listener = Log::AddListener([&](LogLevel level, std::string_view) { errors += level == LogLevel::Error; });
+        ok = Prefs::Open(path_) && ok;
+        Prefs::SetInt("child" + std::to_string(i), i);
+        ok = Prefs::Save() && ok;
+        Prefs::Close();
+        Log::RemoveListener(listener);
+        _exit(ok && errors == 0 ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    PrefsStore reader;
+    ASSERT_TRUE(reader.Open(path_));
+    for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(reader.GetInt("child" + std::to_string(i), -1), i);
+    EXPECT_TRUE(AsideFiles().empty());
+  }
 }
 
 }  // namespace

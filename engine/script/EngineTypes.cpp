@@ -46,8 +46,10 @@ void FillSceneObjectType(HostType& t) {
       .Method("GetInstanceID", InstanceId<SceneObject>())
       .Method("SendMessage", [](CallContext& ctx) {
         std::string method = ctx.String(1);
-        bool received = ctx.Self<SceneObject>().SendMessage(method, ctx.Arg(2).ToValue(),
-                                                            SendMessageOptions::DontRequireReceiver);
+        std::string error;
+        std::optional<Value> argument = ctx.Arg(2).TryToValue(&error);
+        if (!argument) ctx.Error("SendMessage: the argument was refused: " + error);
+        bool received = ctx.Self<SceneObject>().SendMessage(method, *argument, SendMessageOptions::DontRequireReceiver);
         return ctx.Return(received);
       });
 }

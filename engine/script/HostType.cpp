@@ -36,6 +36,8 @@ std::string KeyText(lua_State* L, int index) {
   return std::string("(") + luaL_typename(L, index) + ")";
 }
 
+size_t TextBytes(const ScriptValue& v) { return v.AsString() != nullptr ? v.AsString()->size() : 0; }
+
 // Array slots are counted from 0; a number is truncated toward zero.
 size_t ArraySlot(lua_State* L, const HostObject& self, const HostArray& array) {
   double n = lua_tonumber(L, 2);
@@ -111,6 +113,13 @@ int ObjNewIndex(lua_State* L) {
     ScriptValue value = ReadValue(L, 3);
     std::optional<ScriptValue> element = type.element()->CoerceElement(value);
     if (!element) Raise(L, std::string("cannot store a ") + value.TypeName() + " in a " + type.name());
+    if (array.memory) {
+      // Each slot holds its own copy of a text, so texts count under the cap.
+      size_t now = TextBytes(*element), before = TextBytes(array.items[slot]);
+      if (now > before && !array.memory->Grow(now - before))
+        Raise(L, "not enough memory to store " + std::to_string(now) + " bytes in a " + type.name());
+      if (now < before) array.memory->Shrink(before - now);
+    }
     array.items[slot] = std::move(*element);
     return 0;
   }
@@ -372,9 +381,11 @@ const HostType::NamedMember* HostType::FindEntry(std::string_view name, bool isS
 
 // --- HostArray, TypeRegistry ---------------------------------------------
 
-HostObject HostArray::Make(const HostType& element, std::vector<ScriptValue> items) {
+HostObject HostArray::Make(const HostType& element, std::vector<ScriptValue> items,
+                           std::shared_ptr<HostMemory> memory) {
   auto array = std::make_shared<HostArray>();
   array->items = std::move(items);
+  array->memory = std::move(memory);
   return HostObject::Owned(element.ArrayType(), std::move(array));
 }
 

@@ -144,8 +144,11 @@ class HostType {
 // The payload of an array object.
 struct HostArray {
   std::vector<ScriptValue> items;
+  // Where a script's array counts its slots and texts; none for the host's own.
+  std::shared_ptr<HostMemory> memory;
   // An array of `count` default elements (count is checked by the caller).
-  static HostObject Make(const HostType& element, std::vector<ScriptValue> items);
+  static HostObject Make(const HostType& element, std::vector<ScriptValue> items,
+                         std::shared_ptr<HostMemory> memory = nullptr);
 };
 
 // Pushes a host object onto L (a new userdata with the type's metatable).

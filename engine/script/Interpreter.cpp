@@ -1,5 +1,6 @@
 #include "engine/script/Interpreter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -38,6 +39,12 @@ int Panic(lua_State* L) {
   return 0;  // Lua aborts
 }
 
+}  // namespace
+
+[[noreturn]] void RaiseOverBudget(lua_State* L, const char* what);
+
+namespace {
+
 void BudgetHook(lua_State* L, lua_Debug* /*ar*/) {
   StateCore& core = *CoreOf(L);
   int step = lua_gethookcount(L);
@@ -46,8 +53,7 @@ void BudgetHook(lua_State* L, lua_Debug* /*ar*/) {
     if (step != kBudgetStep) lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kBudgetStep);
     return;
   }
-  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-  luaL_error(L, "script stopped: it ran past its budget of %I instructions", static_cast<lua_Integer>(core.budget));
+  RaiseOverBudget(L, "it");
 }
 
 std::string ErrorText(lua_State* L, int index) {
@@ -188,6 +194,15 @@ void Wrap(lua_State* L, const char* name, lua_CFunction wrapper) {
 
 }  // namespace
 
+[[noreturn]] void RaiseOverBudget(lua_State* L, const char* what) {
+  // From now on every instruction checks, so a pcall that catches this stops
+  // at its next instruction.
+  lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+  luaL_error(L, "script stopped: %s ran past its budget of %I instructions", what,
+             static_cast<lua_Integer>(CoreOf(L)->budget));
+  std::abort();  // luaL_error does not return
+}
+
 [[noreturn]] void RaiseError(lua_State* L, const char* message, size_t length) {
   luaL_where(L, 1);
   lua_pushlstring(L, message, length);
@@ -274,6 +289,7 @@ void Interpreter::OpenLibraries() {
     lua_setglobal(L, "loadfile");
     Wrap(L, "load", LoadText);
     Wrap(L, "setmetatable", SetMetatableNoGc);
+    InstallBoundedPatterns(L);
     // xpcall's handler runs where the error was raised; for an error raised
     // by the budget hook that is with hooks off, where a looping handler
     // would never be stopped. This one calls the handler after unwinding.
@@ -304,6 +320,25 @@ lua_State* Interpreter::state() const { return ActiveState(*core_); }
 int64_t Interpreter::instructionsUsed() const { return core_->spent; }
 
 size_t Interpreter::memoryInUse() const { return core_->used; }
+
+std::shared_ptr<HostMemory> Interpreter::NewHostMemory() { return std::make_shared<HostMemory>(core_); }
+
+HostMemory::~HostMemory() { core_->used -= bytes_; }
+
+bool HostMemory::Grow(size_t bytes) {
+  StateCore& core = *core_;
+  // Host memory counts whether or not a script runs: it is made for one.
+  if (core.limit != 0 && (bytes > core.limit || core.used > core.limit - bytes)) return false;
+  core.used += bytes;
+  bytes_ += bytes;
+  return true;
+}
+
+void HostMemory::Shrink(size_t bytes) {
+  bytes = std::min(bytes, bytes_);
+  core_->used -= bytes;
+  bytes_ -= bytes;
+}
 
 CallResult Interpreter::Load(std::string_view code, std::string_view chunkName) {
   CallResult out;

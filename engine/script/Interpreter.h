@@ -24,6 +24,8 @@ struct lua_State;
 
 namespace engine::script {
 
+struct StateCore;
+
 class CallContext;
 // A C++ function called from scripts; returns how many results it pushed.
 using HostFunction = std::function<int(CallContext&)>;
@@ -71,6 +73,26 @@ struct ResumeResult {
   std::string error;
 };
 
+// Host memory made for scripts (arrays, their texts), counted under the
+// interpreter's memory cap for as long as it is held; it may outlive the
+// interpreter.
+class HostMemory {
+ public:
+  explicit HostMemory(std::shared_ptr<StateCore> core) : core_(std::move(core)) {}
+  ~HostMemory();
+  HostMemory(const HostMemory&) = delete;
+  HostMemory& operator=(const HostMemory&) = delete;
+
+  // False, counting nothing, when `bytes` more would pass the cap.
+  bool Grow(size_t bytes);
+  void Shrink(size_t bytes);
+  size_t bytes() const { return bytes_; }
+
+ private:
+  std::shared_ptr<StateCore> core_;
+  size_t bytes_ = 0;
+};
+
 class Interpreter {
  public:
   explicit Interpreter(Options options = {});
@@ -104,6 +126,9 @@ class Interpreter {
   ScriptValue Function(std::string name, HostFunction fn);
   // A list of texts as a Lua table from 1.
   ScriptValue List(const std::vector<std::string>& items);
+
+  // A new account of host memory under this interpreter's cap.
+  std::shared_ptr<HostMemory> NewHostMemory();
 
   // Instructions the last (or running) entry from the host has used.
   int64_t instructionsUsed() const;

@@ -35,6 +35,10 @@ class Entry {
   StateCore& core_;
 };
 
+// Replaces string.find, match, gmatch and gsub by versions whose matcher
+// charges its steps to the instruction budget.
+void InstallBoundedPatterns(lua_State* L);
+
 // Host objects' shared metatable, installed in every new interpreter.
 void InstallHostObjectMeta(lua_State* L);
 
@@ -56,6 +60,9 @@ class CurrentThread {
   StateCore* core_;
   lua_State* saved_;
 };
+
+// Stops the running script: its instruction budget is spent (by `what`).
+[[noreturn]] void RaiseOverBudget(lua_State* L, const char* what);
 
 // Raises a script error with the caller's position; never returns.
 [[noreturn]] void RaiseError(lua_State* L, const char* message, size_t length);

@@ -1,5 +1,6 @@
 #include "engine/script/ScriptValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -158,40 +159,106 @@ std::vector<std::pair<ScriptValue, ScriptValue>> ScriptValue::Pairs() const {
 
 namespace {
 
-Value ToValueAt(const ScriptValue& v, int depth) {
-  switch (v.kind()) {
-    case ScriptValue::Kind::Bool:
-      return Value(*v.AsBool());
-    case ScriptValue::Kind::Integer: {
-      int64_t i = *v.AsInteger();
-      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
-        return Value(static_cast<int32_t>(i));
-      return Value(i);
-    }
-    case ScriptValue::Kind::Number:
-      return Value(*v.AsNumber());
-    case ScriptValue::Kind::String:
-      return Value(*v.AsString());
-    case ScriptValue::Kind::Object:
-      if (v.AsObject()->handle) return Value(v.AsObject()->handle);
-      return {};
-    case ScriptValue::Kind::Table: {
-      if (depth >= kMaxDepth) {
-        Log::Warning("script: table nested too deep to convert; the rest is left out");
+// Converts a Lua value straight from the stack, counting what it makes.
+class Converter {
+ public:
+  Converter(lua_State* L, size_t maxBytes) : L_(L), maxBytes_(maxBytes) {}
+
+  std::optional<Value> Convert(int index) {
+    Value out = At(lua_absindex(L_, index), 0);
+    if (!error_.empty()) return std::nullopt;
+    return out;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  // A rough cost of one value in the copy: the value and its table entry.
+  static constexpr size_t kNodeBytes = sizeof(Value) * 2 + sizeof(size_t) * 2;
+
+  bool Charge(size_t bytes) {
+    if (++nodes_ > ScriptValue::kMaxNodes) return Fail("it holds more than " + std::to_string(ScriptValue::kMaxNodes) + " values");
+    bytes_ += kNodeBytes + bytes;
+    if (maxBytes_ != 0 && bytes_ > maxBytes_) return Fail("its copy would not fit in the script's memory cap");
+    return true;
+  }
+  bool Fail(std::string why) {
+    if (error_.empty()) error_ = std::move(why);
+    return false;
+  }
+
+  Value At(int index, int depth) {
+    if (!error_.empty()) return {};
+    switch (lua_type(L_, index)) {
+      case LUA_TBOOLEAN:
+        if (!Charge(0)) return {};
+        return Value(lua_toboolean(L_, index) != 0);
+      case LUA_TNUMBER: {
+        if (!Charge(0)) return {};
+        if (!lua_isinteger(L_, index)) return Value(static_cast<double>(lua_tonumber(L_, index)));
+        auto i = static_cast<int64_t>(lua_tointeger(L_, index));
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+          return Value(static_cast<int32_t>(i));
+        return Value(i);
+      }
+      case LUA_TSTRING: {
+        size_t n = 0;
+        const char* s = lua_tolstring(L_, index, &n);
+        if (!Charge(n)) return {};
+        return Value(std::string(s, n));
+      }
+      case LUA_TUSERDATA: {
+        if (!Charge(0)) return {};
+        auto* box = static_cast<HostObject*>(luaL_testudata(L_, index, kHostObjectMeta));
+        if (box != nullptr && box->handle) return Value(box->handle);
         return {};
       }
-      Hashtable table;
-      for (auto& [key, value] : v.Pairs()) {
-        Value k = ToValueAt(key, depth + 1);
-        if (k.IsNull()) continue;
-        table.Set(std::move(k), ToValueAt(value, depth + 1));
-      }
-      return Value(std::move(table));
+      case LUA_TTABLE:
+        return Table(index, depth);
+      default:
+        return {};
     }
-    default:
-      return {};
   }
-}
+
+  Value Table(int index, int depth) {
+    const void* identity = lua_topointer(L_, index);
+    if (std::find(path_.begin(), path_.end(), identity) != path_.end()) {
+      Fail("a table holds itself");
+      return {};
+    }
+    if (!Charge(sizeof(Hashtable))) return {};
+    if (depth >= kMaxDepth) {
+      Log::Warning("script: table nested too deep to convert; the rest is left out");
+      return {};
+    }
+    if (!lua_checkstack(L_, 3)) {
+      Fail("no stack left to convert it");
+      return {};
+    }
+    path_.push_back(identity);
+    Hashtable table;
+    lua_pushnil(L_);
+    while (lua_next(L_, index) != 0) {
+      int top = lua_gettop(L_);
+      Value key = At(top - 1, depth + 1);
+      Value value = At(top, depth + 1);
+      lua_pop(L_, 1);
+      if (!error_.empty()) {
+        lua_pop(L_, 1);  // the key lua_next left
+        break;
+      }
+      if (!key.IsNull()) table.Set(std::move(key), std::move(value));
+    }
+    path_.pop_back();
+    return Value(std::move(table));
+  }
+
+  lua_State* L_;
+  size_t maxBytes_;
+  size_t nodes_ = 0;
+  size_t bytes_ = 0;
+  std::vector<const void*> path_;  // the tables being converted, outermost first
+  std::string error_;
+};
 
 template <class Array>
 ScriptValue ListOf(Interpreter& in, const Array& items) {
@@ -300,7 +367,47 @@ ScriptValue FromValueAt(Interpreter& in, const Value& value, int depth) {
 
 }  // namespace
 
-Value ScriptValue::ToValue() const { return ToValueAt(*this, 0); }
+std::optional<Value> ScriptValue::TryToValue(std::string* error) const {
+  switch (kind_) {
+    case Kind::Bool: return Value(*AsBool());
+    case Kind::Integer: {
+      int64_t i = *AsInteger();
+      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+        return Value(static_cast<int32_t>(i));
+      return Value(i);
+    }
+    case Kind::Number: return Value(*AsNumber());
+    case Kind::String: return Value(*AsString());
+    case Kind::Object:
+      if (AsObject()->handle) return Value(AsObject()->handle);
+      return Value();
+    case Kind::Table: break;
+    default: return Value();
+  }
+  lua_State* L = StateOf(*ref());
+  if (L == nullptr) return Value();
+  if (!lua_checkstack(L, 1)) {
+    if (error != nullptr) *error = "no stack left to convert it";
+    return std::nullopt;
+  }
+  StateCore& core = *CoreOf(L);
+  size_t room = 0;  // none: no cap
+  if (core.limit != 0) room = core.limit > core.used ? core.limit - core.used : 1;
+  ref()->Push(L);
+  Converter converter(L, room);
+  std::optional<Value> out = converter.Convert(-1);
+  lua_pop(L, 1);
+  if (!out && error != nullptr) *error = converter.error();
+  return out;
+}
+
+Value ScriptValue::ToValue() const {
+  std::string error;
+  std::optional<Value> out = TryToValue(&error);
+  if (out) return std::move(*out);
+  Log::Error("script: a value was not converted: " + error);
+  return {};
+}
 
 ScriptValue ScriptValue::FromValue(Interpreter& interpreter, const Value& value) {
   return FromValueAt(interpreter, value, 0);

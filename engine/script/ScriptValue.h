@@ -6,6 +6,7 @@
 // script's table never runs script code.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -121,6 +122,12 @@ class ScriptValue {
   // Tables become Hashtables (keys and values converted, depth-limited),
   // integers Int when they fit 32 bits else Long, numbers Double, engine
   // objects their handle; functions and other host objects Null.
+  // A script's value is outside input: a table that holds itself, one of more
+  // than kMaxNodes values, or one whose copy would not fit in what its
+  // interpreter's memory cap leaves is refused (nullopt and `error` set).
+  static constexpr size_t kMaxNodes = size_t{1} << 16;
+  std::optional<Value> TryToValue(std::string* error = nullptr) const;
+  // As TryToValue; a refused value is logged and becomes Null.
   Value ToValue() const;
   // Arrays and tables become Lua tables (arrays from 1), vectors tables with
   // x, y, z (and w), engine objects host objects; custom values nil.

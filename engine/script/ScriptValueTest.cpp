@@ -33,16 +33,47 @@ TEST(ScriptValueConversion, ScriptTablesBecomeHashtables) {
   EXPECT_EQ(list->Get(Value(int32_t{2})), Value(int32_t{20}));
 }
 
-TEST(ScriptValueConversion, ACycleEndsAtTheDepthLimit) {
-  Interpreter in;
-  LogCapture log;
-  CallResult r = in.Run("local t = {} t.self = t return t", "test");
-  Value v = r.first().ToValue();
-  int depth = 0;
-  for (const Value* p = &v; p->TryGet<Hashtable>() != nullptr; p = &p->TryGet<Hashtable>()->Get("self")) ++depth;
-  EXPECT_GT(depth, 10);
-  EXPECT_LT(depth, 100);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "nested too deep"));
+TEST(ScriptValueConversion, HostileTablesAreRefusedNotExpanded) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"local t = {} t.self = t return t", "holds itself"},
+      {"local t = {} t[1] = t t.x = t return t", "holds itself"},  // converted twice per level before
+      {"local t = {} for i = 1, 1 << 17 do t[i] = i end return t", "more than"},
+      // Shared, not cyclic: a chain of tables each holding the next twice doubles per level.
+      {"local t = {} for i = 1, 30 do t = {t, t} end return t", "more than"},
+  };
+  for (const Case& c : cases) {
+    Interpreter in;
+    CallResult r = in.Run(c.script, "test");
+    ASSERT_TRUE(r.ok) << r.error;
+    std::string error;
+    EXPECT_FALSE(r.first().TryToValue(&error).has_value()) << c.script;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.script << ": " << error;
+    LogCapture log;
+    EXPECT_TRUE(r.first().ToValue().IsNull());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not converted"));
+  }
+}
+
+TEST(ScriptValueConversion, CopyMustFitInTheMemoryCap) {
+  Options o;
+  o.memoryLimit = size_t{8} << 20;
+  Interpreter in(o);
+  // One 1 MB string held by 20 slots: 1 MB to Lua, 20 MB as a copy.
+  CallResult r = in.Run("local s = string.rep('x', 1 << 20) local t = {} for i = 1, 20 do t[i] = s end return t", "test");
+  ASSERT_TRUE(r.ok) << r.error;
+  std::string error;
+  EXPECT_FALSE(r.first().TryToValue(&error).has_value());
+  EXPECT_NE(error.find("memory cap"), std::string::npos) << error;
+
+  r = in.Run("local shared = {1, 2} return {a = shared, b = shared, deep = {{{{'x'}}}}}", "test");
+  ASSERT_TRUE(r.ok) << r.error;
+  std::optional<Value> v = r.first().TryToValue(&error);
+  ASSERT_TRUE(v.has_value()) << "a table reached twice is no cycle: " << error;
+  EXPECT_EQ(v->TryGet<Hashtable>()->Get("a"), v->TryGet<Hashtable>()->Get("b"));
 }
 
 TEST(ScriptValueConversion, EngineValuesReachScripts) {

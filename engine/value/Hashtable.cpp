@@ -10,11 +10,66 @@ Hashtable::Hashtable(std::initializer_list<Entry> entries) {
   for (const Entry& e : entries) Set(e.first, e.second);
 }
 
+namespace {
+
+// Tables up to this size are searched in the entry vector.
+constexpr size_t kLinearMax = 8;
+
+// Spreads a hash over the slot bits (integer keys hash to near neighbours).
+size_t SlotOf(size_t hash, size_t mask) { return (hash * 0x9e3779b97f4a7c15ull >> 17) & mask; }
+
+}  // namespace
+
 size_t Hashtable::IndexOf(const Value& key, size_t keyHash) const {
-  for (size_t i = 0; i < hashes_.size(); ++i) {
+  if (slots_.empty()) {
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+      if (hashes_[i] == keyHash && entries_[i].first == key) return i;
+    }
+    return entries_.size();
+  }
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = SlotOf(keyHash, mask);; s = (s + 1) & mask) {
+    const uint32_t slot = slots_[s];
+    if (slot == 0) return entries_.size();
+    const size_t i = slot - 1;
     if (hashes_[i] == keyHash && entries_[i].first == key) return i;
   }
-  return entries_.size();
+}
+
+void Hashtable::IndexEntry(size_t i) {
+  const size_t mask = slots_.size() - 1;
+  size_t s = SlotOf(hashes_[i], mask);
+  while (slots_[s] != 0) s = (s + 1) & mask;
+  slots_[s] = static_cast<uint32_t>(i + 1);
+}
+
+// Frees entry i's slot, moving later members of its probe run back so that
+// every key stays reachable, and renumbers the entries after i.
+void Hashtable::Unindex(size_t i) {
+  const size_t mask = slots_.size() - 1;
+  size_t hole = SlotOf(hashes_[i], mask);
+  while (slots_[hole] != i + 1) hole = (hole + 1) & mask;
+  slots_[hole] = 0;
+  for (size_t s = (hole + 1) & mask; slots_[s] != 0; s = (s + 1) & mask) {
+    const size_t home = SlotOf(hashes_[slots_[s] - 1], mask);
+    // The entry stays when its home lies cyclically in (hole, s].
+    const bool stays = hole < s ? (home > hole && home <= s) : (home > hole || home <= s);
+    if (stays) continue;
+    slots_[hole] = slots_[s];
+    slots_[s] = 0;
+    hole = s;
+  }
+  for (uint32_t& slot : slots_)
+    if (slot > i + 1) --slot;
+}
+
+void Hashtable::Reindex() {
+  slots_.clear();
+  if (entries_.size() <= kLinearMax) return;
+  size_t capacity = 16;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, 0);
+  for (size_t i = 0; i < entries_.size(); ++i) IndexEntry(i);
 }
 
 void Hashtable::Set(Value key, Value value) {
@@ -30,6 +85,11 @@ void Hashtable::Set(Value key, Value value) {
   }
   entries_.emplace_back(std::move(key), std::move(value));
   hashes_.push_back(h);
+  if (entries_.size() * 2 > slots_.size()) {
+    Reindex();
+  } else {
+    IndexEntry(entries_.size() - 1);
+  }
 }
 
 const Value* Hashtable::Find(const Value& key) const {
@@ -50,6 +110,7 @@ const Value& Hashtable::Get(const Value& key) const {
 bool Hashtable::Remove(const Value& key) {
   const size_t i = IndexOf(key, key.Hash());
   if (i == entries_.size()) return false;
+  if (!slots_.empty()) Unindex(i);
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
   hashes_.erase(hashes_.begin() + static_cast<std::ptrdiff_t>(i));
   return true;
@@ -63,6 +124,7 @@ void Hashtable::Merge(const Hashtable& other) {
 void Hashtable::clear() {
   entries_.clear();
   hashes_.clear();
+  slots_.clear();
 }
 
 bool operator==(const Hashtable& a, const Hashtable& b) {

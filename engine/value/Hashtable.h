@@ -1,10 +1,12 @@
 #pragma once
 // A table of Values by Value: room and player properties, event payloads.
-// Tables are small (tens of keys) and read often, so entries sit in one vector
-// in insertion order (iteration is deterministic) beside their keys' hashes;
-// a lookup compares hashes first and keys only on a match.
+// Entries sit in one vector in insertion order (iteration is deterministic)
+// beside their keys' hashes. Small tables are searched by hash in that vector;
+// past a few keys an open-addressing index of entry positions finds a key
+// without a scan, however large a table another player or a script sends.
 // Keys are typed: Byte 1 and Int 1 are different keys, as on the wire.
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -48,9 +50,15 @@ class Hashtable {
 
  private:
   size_t IndexOf(const Value& key, size_t keyHash) const;  // size() when absent
+  void IndexEntry(size_t i);
+  void Unindex(size_t i);
+  void Reindex();
 
   std::vector<Entry> entries_;
   std::vector<size_t> hashes_;  // hashes_[i] is entries_[i].first.Hash()
+  // Empty while the table is small; else a power of two of at least twice the
+  // entries, each slot 0 (free) or an entry's position + 1.
+  std::vector<uint32_t> slots_;
 };
 
 }  // namespace engine

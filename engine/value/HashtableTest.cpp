@@ -73,6 +73,37 @@ TEST(Hashtable, CollidingHashesStillFindTheirKeys) {
   EXPECT_EQ(t.Get(Vector2(11, 0)), Value(11));
 }
 
+// A table as large as a hostile peer or script can send: every key is found
+// through the index (a scan per lookup made building this quadratic, minutes
+// here), and removals keep both the order and the index right.
+TEST(Hashtable, LargeTablesKeepOrderAndFindEveryKey) {
+  constexpr int kCount = 1 << 17;
+  Hashtable t;
+  for (int i = 0; i < kCount; ++i) t.Set(i % 2 ? Value(i) : Value(std::to_string(i)), i);
+  for (int i = 0; i < kCount; ++i) t.Set(i % 2 ? Value(i) : Value(std::to_string(i)), -i);  // replaces in place
+  ASSERT_EQ(t.size(), static_cast<size_t>(kCount));
+  EXPECT_FALSE(t.Contains(Value::Long(1))) << "keys stay typed";
+  for (int i = 0; i < 1000; i += 50) EXPECT_TRUE(t.Remove(Value(2 * i + 1)));
+  EXPECT_FALSE(t.Contains(Value(1)));
+  EXPECT_FALSE(t.Contains(Value(1901)));
+  EXPECT_EQ(t.Get(Value("0")), Value(0));
+  EXPECT_EQ(t.Get(Value(2001)), Value(-2001));
+  EXPECT_EQ(t.Get(Value(std::to_string(kCount - 2))), Value(-(kCount - 2)));
+  for (int i = 0; i < kCount; i += 7) EXPECT_EQ(t.Contains(i % 2 ? Value(i) : Value(std::to_string(i))), i % 100 != 1 || i > 2000) << i;
+  std::vector<Value> keys = Keys(t);
+  ASSERT_EQ(keys.size(), static_cast<size_t>(kCount - 20));
+  EXPECT_EQ(keys[0], Value("0"));
+  EXPECT_EQ(keys[1], Value("2"));
+  EXPECT_EQ(keys[2], Value(3));
+  EXPECT_EQ(keys[2000 - 20], Value("2000"));
+  EXPECT_EQ(keys[2001 - 20], Value(2001));
+  Hashtable copy = t;
+  EXPECT_EQ(copy, t);
+  copy.Set("new", 1);
+  EXPECT_EQ(copy.Get("new"), Value(1));
+  EXPECT_FALSE(t.Contains("new"));
+}
+
 TEST(Hashtable, MergeLetsTheOtherWin) {
   Hashtable mine{{"hp", 100}, {"team", 1}};
   const Hashtable update{{"team", 2}, {"kills", Value::Short(3)}};

@@ -68,8 +68,8 @@ bool IsBase64Char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-// Strict standard Base64; white space between groups is skipped, as the runtime's
-// own decoder does.
+// Strict standard Base64: the RFC 4648 alphabet with "=" padding only at the end.
+// White space anywhere is skipped, since keys and signatures come wrapped in lines.
 std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
@@ -157,6 +157,39 @@ bool Verify(std::string_view message, std::string_view signature, std::string_vi
   return ok;
 }
 
+enum class Pumped { Done, Failed, TooLarge };
+
+// The one zlib loop of packing and unpacking: runs `step` (deflate or inflate)
+// over `input` in 4096-byte turns, appending what it writes to `out`, until the
+// stream ends. `finish`: the step is told where the input ends (deflate; inflate
+// finds the end in the stream). It stops once `out` would pass `maxOut`: a few
+// kilobytes may unpack to gigabytes.
+template <class Out>
+Pumped Pump(z_stream& zs, int (*step)(z_streamp, int), bool finish, std::span<const std::uint8_t> input, Out& out,
+            size_t maxOut) {
+  std::array<unsigned char, 4096> buffer{};
+  zs.next_in = const_cast<Bytef*>(input.data());
+  size_t remaining = input.size();
+  for (;;) {
+    if (zs.avail_in == 0 && remaining > 0) {
+      uInt n = static_cast<uInt>(std::min<size_t>(remaining, 1u << 30));
+      zs.avail_in = n;
+      remaining -= n;
+    }
+    const uInt inBefore = zs.avail_in;
+    zs.next_out = buffer.data();
+    zs.avail_out = buffer.size();
+    int status = step(&zs, finish && remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+    size_t n = buffer.size() - zs.avail_out;
+    if (n > maxOut - out.size()) return Pumped::TooLarge;
+    out.insert(out.end(), buffer.data(), buffer.data() + n);
+    if (status == Z_STREAM_END) return Pumped::Done;
+    // No progress with all input given: a stream that stops short.
+    bool stuck = n == 0 && zs.avail_in == inBefore && remaining == 0;
+    if ((status != Z_OK && status != Z_BUF_ERROR) || stuck) return Pumped::Failed;
+  }
+}
+
 }  // namespace
 
 std::string AuxFunc::GetMD5(std::string_view input) { return Hex(Md5(input.data(), input.size()), false); }
@@ -236,54 +269,30 @@ std::vector<std::uint8_t> AuxFunc::Zip(std::string_view text) {
     return {};
   }
   std::vector<std::uint8_t> out;
-  std::array<unsigned char, 4096> buffer{};
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  size_t remaining = text.size();
-  int status = Z_OK;
-  do {
-    if (zs.avail_in == 0 && remaining > 0) {
-      uInt n = static_cast<uInt>(std::min<size_t>(remaining, 1u << 30));
-      zs.avail_in = n;
-      remaining -= n;
-    }
-    zs.next_out = buffer.data();
-    zs.avail_out = buffer.size();
-    status = deflate(&zs, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
-    out.insert(out.end(), buffer.data(), buffer.data() + (buffer.size() - zs.avail_out));
-  } while (status == Z_OK || status == Z_BUF_ERROR);
+  Pumped result = Pump(zs, deflate, true, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, out,
+                       out.max_size());
   deflateEnd(&zs);
-  if (status != Z_STREAM_END) {
+  if (result != Pumped::Done) {
     engine::Log::Error("gzip: deflate failed");
     return {};
   }
   return out;
 }
 
-std::string AuxFunc::Unzip(std::span<const std::uint8_t> bytes) {
+std::string AuxFunc::Unzip(std::span<const std::uint8_t> bytes, size_t maxBytes) {
   z_stream zs{};
   if (inflateInit2(&zs, 15 + 16) != Z_OK) {
     engine::Log::Error("gzip: inflate could not start");
     return {};
   }
   std::string out;
-  std::array<unsigned char, 4096> buffer{};
-  zs.next_in = const_cast<Bytef*>(bytes.data());
-  size_t remaining = bytes.size();
-  int status = Z_OK;
-  for (;;) {
-    if (zs.avail_in == 0 && remaining > 0) {
-      uInt n = static_cast<uInt>(std::min<size_t>(remaining, 1u << 30));
-      zs.avail_in = n;
-      remaining -= n;
-    }
-    zs.next_out = buffer.data();
-    zs.avail_out = buffer.size();
-    status = inflate(&zs, Z_NO_FLUSH);
-    out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - zs.avail_out);
-    if (status != Z_OK) break;  // the end, an error, or input that stops short (Z_BUF_ERROR)
-  }
+  Pumped result = Pump(zs, inflate, false, bytes, out, maxBytes);
   inflateEnd(&zs);
-  if (status != Z_STREAM_END) {
+  if (result == Pumped::TooLarge) {
+    engine::Log::Error("gzip: the text unpacks to more than " + std::to_string(maxBytes) + " bytes");
+    return {};
+  }
+  if (result != Pumped::Done) {
     engine::Log::Error("gzip: the bytes are no complete gzip stream");
     return {};
   }

@@ -45,8 +45,10 @@ class AuxFunc {
 
   // The UTF-8 bytes packed as one gzip member at the default level, and back.
   static std::vector<std::uint8_t> Zip(std::string_view text);
-  // Bytes that are no gzip stream are logged and give "".
-  static std::string Unzip(std::span<const std::uint8_t> bytes);
+  // Bytes that are no gzip stream, or that unpack to more than `maxBytes` (a
+  // small stream can unpack a thousand times larger), are logged and give "".
+  static constexpr size_t kMaxUnzipBytes = 16u << 20;
+  static std::string Unzip(std::span<const std::uint8_t> bytes, size_t maxBytes = kMaxUnzipBytes);
   // Copies `source` to its end into `destination` through a 4096-byte buffer.
   static void CopyTo(std::istream& source, std::ostream& destination);
 

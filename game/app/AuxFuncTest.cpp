@@ -202,6 +202,18 @@ TEST(AuxFuncGzip, ReadsAStreamFromAnotherWriterAndRefusesBrokenOnes) {
   }
 }
 
+TEST(AuxFuncGzip, AnInflateBombIsRefused) {
+  // 16 MiB and one byte of zeros pack into some 16 KiB.
+  const std::vector<std::uint8_t> bomb = AuxFunc::Zip(std::string(AuxFunc::kMaxUnzipBytes + 1, '\0'));
+  ASSERT_LT(bomb.size(), 64u << 10);
+  engine::LogCapture log;
+  EXPECT_EQ(AuxFunc::Unzip(bomb), "");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "gzip: the text unpacks to more than 16777216 bytes"));
+
+  EXPECT_EQ(AuxFunc::Unzip(AuxFunc::Zip("abcd"), 4), "abcd");
+  EXPECT_EQ(AuxFunc::Unzip(AuxFunc::Zip("abcde"), 4), "");
+}
+
 TEST(AuxFuncStreams, CopyToCopiesEverything) {
   std::string data(10000, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);

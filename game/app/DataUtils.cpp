@@ -15,7 +15,9 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The date-time range of the original runtime: 0001-01-01 to 9999-12-31.
+// Dates run from 0001-01-01 to 9999-12-31: four-digit years are what every date
+// text of the game holds, and the bounds keep the millisecond count far from
+// overflow for any timestamp a server may send.
 constexpr double kMinUnixSeconds = -62135596800.0;
 constexpr double kMaxUnixSeconds = 253402300800.0;
 
@@ -106,7 +108,9 @@ int DataUtils::TimeAdd(int value, int p) {
   if (value == 1) return 1;
   std::uint32_t base = value > 0 ? static_cast<std::uint32_t>(value)
                                  : static_cast<std::uint32_t>(static_cast<int>(engine::Time::time()));
-  return static_cast<int>(base + static_cast<std::uint32_t>(p));  // wraps like the original
+  // Expiry times are 32-bit ints: a sum past the range wraps around instead of
+  // being undefined.
+  return static_cast<int>(base + static_cast<std::uint32_t>(p));
 }
 
 std::uint32_t DataUtils::TimeAdd(std::uint32_t value, std::uint32_t p) {
@@ -120,7 +124,8 @@ int DataUtils::Median(std::span<int> median) {
   const size_t n = median.size();
   if (n == 0) return 0;
   if (n % 2 == 1) return median[n / 2];
-  // 32-bit sum as the original computes it, then truncation toward zero.
+  // The two middle values are summed in 32 bits (wrapping around rather than
+  // undefined when both are large), then halved toward zero.
   int sum = static_cast<int>(static_cast<std::uint32_t>(median[n / 2 - 1]) + static_cast<std::uint32_t>(median[n / 2]));
   return sum / 2;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Merging without overwriting: used to join the JSON segments of one answer.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace vexel {
 
@@ -17,12 +17,7 @@ class DictExtensions {
   }
 
   // The same for JSON objects; anything but two objects changes nothing.
-  static void MergeNew(nlohmann::json& target, const nlohmann::json* addHash) {
-    if (addHash == nullptr || addHash == &target || !target.is_object() || !addHash->is_object()) return;
-    for (auto it = addHash->begin(); it != addHash->end(); ++it) {
-      if (!target.contains(it.key())) target[it.key()] = it.value();
-    }
-  }
+  static void MergeNew(nlohmann::json& target, const nlohmann::json* addHash);
 };
 
 }  // namespace vexel

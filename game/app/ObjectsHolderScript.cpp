@@ -11,7 +11,11 @@ void ObjectsHolderScript::Awake() {
   if (!transform().parent()) engine::DontDestroyOnLoad(gameObject());
 }
 
-void ObjectsHolderScript::Start() { StartRoutine(ClearAmbientClips()); }
+// Routines end when the root is deactivated; the list is emptied again from
+// the frame it comes back.
+void ObjectsHolderScript::OnEnable() { StartRoutine(ClearAmbientClips()); }
+
+void ObjectsHolderScript::OnDisable() { ambientClips.clear(); }
 
 void ObjectsHolderScript::OnDestroy() { Vexel::Unregister(Vexel::OH, this); }
 

@@ -18,7 +18,8 @@ class ObjectsHolderScript : public engine::Behaviour {
   std::vector<std::shared_ptr<engine::AudioClip>> ambientClips;
 
   void Awake() override;
-  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

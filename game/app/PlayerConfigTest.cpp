@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Record.h"
 #include "engine/base/Log.h"
 #include "game/app/ClanConfig.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Format.h"
 
 namespace vexel::data {
@@ -93,16 +95,21 @@ std::optional<F> ReadFloating(std::string_view text) {
   F value{};
   auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    if (magnitude < 0) return clean.front() == '-' ? -F(0) : F(0);  // too small: zero, as the runtime reads it
+    // Too small to hold: it reads as a zero of its sign, since a value that close
+    // to zero is one. Too large stays unreadable.
+    if (magnitude < 0) return clean.front() == '-' ? -F(0) : F(0);
     return std::nullopt;
   }
   if (ec != std::errc() || end != clean.data() + clean.size()) return std::nullopt;
   return value;
 }
 
-std::string JsonText(const nlohmann::json& j) {
-  // A text's own characters; any other value's JSON form (true, 12, [1]).
-  return j.is_string() ? j.get<std::string>() : j.dump();
+// The text a JSON value is read from. Only a string's text can hold a number:
+// booleans, arrays and objects never read as one, so they are not written out
+// (which would recurse once per level of a value from outside).
+std::string_view JsonText(const nlohmann::json& j) {
+  static const std::string kNone;
+  return j.is_string() ? std::string_view(j.get_ref<const std::string&>()) : std::string_view(kNone);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -144,6 +146,18 @@ TEST(TryConvertDynamic, JsonValues) {
     EXPECT_EQ(TryConvert::ToInt32(c.value), c.asInt) << c.value.dump();
     EXPECT_EQ(TryConvert::ToFloat(c.value), c.asFloat) << c.value.dump();
   }
+}
+
+TEST(TryConvertDynamic, DeepJsonReadsAsZeroWithoutRecursion) {
+  // A hostile "delay" nested 100,000 deep: no number, and nothing written out.
+  nlohmann::json deep = "5";
+  for (int i = 0; i < 100000; ++i) {
+    nlohmann::json wrap = nlohmann::json::object();
+    wrap["d"] = std::move(deep);
+    deep = std::move(wrap);
+  }
+  EXPECT_EQ(TryConvert::ToFloat(deep), 0.0f);
+  EXPECT_EQ(TryConvert::ToInt32(deep), 0);
 }
 
 TEST(TryConvertDynamic, EngineValues) {

@@ -53,20 +53,20 @@ void Vexel::SendMonoMessage(std::string_view method, const engine::ValueArray& p
     if (target) target->SendMessage(method, arg, engine::SendMessageOptions::DontRequireReceiver);
 }
 
-std::shared_ptr<engine::Object> Vexel::Load(std::string_view path, const std::type_info& kind) {
+std::shared_ptr<engine::Object> Vexel::Load(std::string_view path, const engine::AssetKind& kind) {
   if (OH) {
     for (const auto& entry : OH->photonObjects)
       if (auto t = entry.lock(); t && t->name() == path) return t;
   }
   if (const auto& packs = links().loadFromPacks) {
-    if (auto asset = packs(path, kind)) return asset;
+    if (auto asset = packs(path, *kind.type)) return asset;
   }
   auto builtIn = engine::World::Get().FindResource(path);
-  if (builtIn && (kind == typeid(engine::Object) || kind == typeid(*builtIn))) return builtIn;
+  if (builtIn && kind.accepts(*builtIn)) return builtIn;
   return nullptr;
 }
 
-std::shared_ptr<engine::Object> Vexel::LoadAssetAtPath(std::string_view path, const std::type_info& kind) {
+std::shared_ptr<engine::Object> Vexel::LoadAssetAtPath(std::string_view path, const engine::AssetKind& kind) {
   std::string_view file = path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
   size_t dot = file.rfind('.');
   if (dot != std::string_view::npos) file = file.substr(0, dot);

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/AssetKind.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/value/Value.h"
@@ -90,13 +91,14 @@ class Vexel {
 
   // The networked template of that exact name (whatever `kind` asks for), else
   // the asset from the loaded packs, else the built-in resource; null when none.
-  static std::shared_ptr<engine::Object> Load(std::string_view path, const std::type_info& kind);
+  // A built-in resource of a type derived from `kind` is of that kind.
+  static std::shared_ptr<engine::Object> Load(std::string_view path, const engine::AssetKind& kind);
   template <class T>
   static std::shared_ptr<T> Load(std::string_view path) {
-    return std::dynamic_pointer_cast<T>(Load(path, typeid(T)));
+    return std::dynamic_pointer_cast<T>(Load(path, engine::AssetKind::Of<T>()));
   }
   // Looks up the bare file name of `path`, without folders and extension.
-  static std::shared_ptr<engine::Object> LoadAssetAtPath(std::string_view path, const std::type_info& kind);
+  static std::shared_ptr<engine::Object> LoadAssetAtPath(std::string_view path, const engine::AssetKind& kind);
 
   // Sounds play on pooled copies of the "Assets4" sound templates. `vol` is
   // accepted and not applied: the copy plays at its template's volume.

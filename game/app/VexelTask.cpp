@@ -21,8 +21,37 @@ size_t MethodCallback::Hash() const {
   return h;
 }
 
+// Shared with the engine's routine entry, so a step in progress survives the
+// task being destroyed by the code it runs.
+struct VexelTask::Steps final : engine::Enumerator {
+  float _time = 0;
+  bool _moveNext = false;
+  std::shared_ptr<engine::Enumerator> _iterator;
+
+  bool MoveNext() override {
+    _time = engine::Time::time();
+    std::shared_ptr<engine::Enumerator> it = _iterator;
+    if (!it) {
+      _moveNext = false;
+      return false;
+    }
+    bool more = it->MoveNext();
+    if (it != _iterator) return false;  // stopped or restarted during the step: this run is over
+    _moveNext = more;
+    return more;
+  }
+  const engine::Wait& Current() const override { return _iterator ? _iterator->Current() : kNoWait; }
+  void Reset() override {
+    if (_iterator) _iterator->Reset();
+  }
+};
+
 VexelTask::VexelTask(MethodCallback method, std::string alias)
-    : alias_(alias.empty() ? method.name() : std::move(alias)), _method(std::move(method)) {}
+    : alias_(alias.empty() ? method.name() : std::move(alias)),
+      _method(std::move(method)),
+      steps_(std::make_shared<Steps>()) {}
+
+VexelTask::~VexelTask() { Stop(); }
 
 std::shared_ptr<VexelTask> VexelTask::StartCoroutine(MethodCallback method, std::string alias) {
   return StartCoroutine(nullptr, std::move(method), std::move(alias));
@@ -52,54 +81,41 @@ void VexelTask::Run(engine::Behaviour* mb) {
     return;
   }
   Stop();
-  _iterator = _method().ToEnumerator();
+  steps_->_iterator = _method().ToEnumerator();
   _mb = mb;
-  _moveNext = true;  // until the first step says otherwise
-  mb->StartRoutine(shared_from_this());
-  if (!_mb || !_mb->gameObject().activeInHierarchy()) _moveNext = false;
+  steps_->_moveNext = true;  // until the first step says otherwise
+  mb->StartRoutine(steps_);
+  if (!_mb || !_mb->gameObject().activeInHierarchy()) steps_->_moveNext = false;
 }
 
 void VexelTask::Stop() {
-  _iterator = nullptr;  // a step in progress holds its own reference
-  _moveNext = false;
-  if (_mb) _mb->StopRoutine(this);
+  steps_->_iterator = nullptr;  // a step in progress holds its own reference
+  steps_->_moveNext = false;
+  if (_mb) _mb->StopRoutine(steps_.get());
 }
 
 bool VexelTask::WatchDog(float delta) {
-  if (!_moveNext) return true;
-  if (engine::Time::time() > _time + delta) {
+  if (!steps_->_moveNext) return true;
+  if (engine::Time::time() > steps_->_time + delta) {
     Run();
     return false;
   }
   return true;
 }
 
-bool VexelTask::MoveNext() {
-  _time = engine::Time::time();
-  std::shared_ptr<engine::Enumerator> it = _iterator;
-  if (!it) {
-    _moveNext = false;
-    return false;
-  }
-  bool more = it->MoveNext();
-  if (it != _iterator) return false;  // stopped or restarted during the step: this run is over
-  _moveNext = more;
-  return more;
-}
+bool VexelTask::MoveNext() { return steps_->MoveNext(); }
+const engine::Wait& VexelTask::Current() const { return steps_->Current(); }
+void VexelTask::Reset() { steps_->Reset(); }
+bool VexelTask::Alive() const { return steps_->_moveNext; }
+float VexelTask::LastTime() const { return steps_->_time; }
 
-const engine::Wait& VexelTask::Current() const { return _iterator ? _iterator->Current() : kNoWait; }
-
-void VexelTask::Reset() {
-  if (_iterator) _iterator->Reset();
-}
-
-void VexelTask::Schedule(engine::Behaviour* runner, engine::Wait wait, Action call) {
+void VexelTask::Schedule(engine::Behaviour* runner, engine::Wait wait, std::function<void()> call) {
   if (!runner) {
     engine::Log::Error("VexelTask.Execute: no component to run on");
     return;
   }
   struct Once {
-    static engine::Routine Run(engine::Wait w, Action c) {
+    static engine::Routine Run(engine::Wait w, std::function<void()> c) {
       co_await std::move(w);
       c();
     }
@@ -107,31 +123,48 @@ void VexelTask::Schedule(engine::Behaviour* runner, engine::Wait wait, Action ca
   runner->StartRoutine(Once::Run(std::move(wait), std::move(call)));
 }
 
-void VexelTask::Execute(engine::Behaviour* mb, Action method, float delay) {
+namespace {
+
+engine::Behaviour* TargetOrRoot(engine::Behaviour* target) { return target ? target : AppRoot(); }
+
+}  // namespace
+
+void VexelTask::Execute(engine::Behaviour* mb, std::function<void()> method, float delay) {
   Schedule(mb, engine::WaitForSeconds(delay), std::move(method));
 }
 
 void VexelTask::Execute(Action method, float delay) {
-  Schedule(AppRoot(), engine::WaitForSeconds(delay), std::move(method));
+  engine::Behaviour* runner = TargetOrRoot(method.target());
+  Schedule(runner, engine::WaitForSeconds(delay), std::move(method));
 }
 
-void VexelTask::Execute(engine::Behaviour* target, ArgAction method, engine::ValueArray argv, float delay) {
-  Schedule(target, engine::WaitForSeconds(delay),
-           [m = std::move(method), a = std::move(argv)] { m(a); });
+void VexelTask::Execute(ArgAction method, engine::ValueArray argv, float delay) {
+  engine::Behaviour* runner = method.target();
+  Schedule(runner, engine::WaitForSeconds(delay), [m = std::move(method), a = std::move(argv)] { m(a); });
 }
 
-void VexelTask::ExecuteEndOfFrame(engine::Behaviour* target, ArgAction method, engine::ValueArray argv) {
-  Schedule(target, engine::WaitForEndOfFrame(), [m = std::move(method), a = std::move(argv)] { m(a); });
+void VexelTask::ExecuteEndOfFrame(ArgAction method, engine::ValueArray argv) {
+  engine::Behaviour* runner = method.target();
+  Schedule(runner, engine::WaitForEndOfFrame(), [m = std::move(method), a = std::move(argv)] { m(a); });
 }
 
-void VexelTask::ExecuteNextFrame(Action method) { Schedule(AppRoot(), engine::NextFrame(), std::move(method)); }
+void VexelTask::ExecuteNextFrame(Action method) {
+  engine::Behaviour* runner = TargetOrRoot(method.target());
+  Schedule(runner, engine::NextFrame(), std::move(method));
+}
 
-void VexelTask::ExecuteNextFrame(engine::Behaviour* mb, ArgAction method, engine::ValueArray argv) {
+void VexelTask::ExecuteNextFrame(ArgAction method, engine::ValueArray argv) {
+  engine::Behaviour* runner = TargetOrRoot(method.target());
+  Schedule(runner, engine::NextFrame(), [m = std::move(method), a = std::move(argv)] { m(a); });
+}
+
+void VexelTask::ExecuteNextFrame(engine::Behaviour* mb, std::function<void(const engine::ValueArray&)> method,
+                                 engine::ValueArray argv) {
   Schedule(mb, engine::NextFrame(), [m = std::move(method), a = std::move(argv)] { m(a); });
 }
 
 void VexelTask::ExecuteNextFrameAuto(ArgAction method, engine::ValueArray argv) {
-  Schedule(AppRoot(), engine::NextFrame(), [m = std::move(method), a = std::move(argv)] { m(a); });
+  ExecuteNextFrame(std::move(method), std::move(argv));
 }
 
 }  // namespace vexel::data

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
@@ -50,9 +51,42 @@ class MethodCallback {
   std::string name_;
 };
 
-class VexelTask final : public engine::Enumerator, public std::enable_shared_from_this<VexelTask> {
+// A scheduled call and the component it belongs to. A call on a component
+// runs on that component and is dropped with it, so it never outlives what it
+// touches. A free function (or a lambda that captures nothing) belongs to no
+// object and runs on the app root. A lambda that captures state must name its
+// component: there is no way to schedule one without.
+template <class... Args>
+class BoundCall {
+ public:
+  template <class F>
+    requires std::is_convertible_v<F, void (*)(Args...)>
+  BoundCall(F fn) : call_(static_cast<void (*)(Args...)>(fn)) {}
+  template <class C, class F>
+    requires std::is_base_of_v<engine::Behaviour, C> && std::is_invocable_v<F&, Args...>
+  BoundCall(C* target, F fn) : call_(std::move(fn)), target_(target) {}
+  template <class C>
+    requires std::is_base_of_v<engine::Behaviour, C>
+  BoundCall(C* target, void (C::*method)(Args...))
+      : call_([target, method](Args... args) { (target->*method)(args...); }), target_(target) {}
+
+  // The component the call belongs to; null for a free function.
+  engine::Behaviour* target() const { return target_; }
+  void operator()(Args... args) const { call_(args...); }
+
+ private:
+  std::function<void(Args...)> call_;
+  engine::Behaviour* target_ = nullptr;
+};
+
+// Usable however it is held (shared, owned, on the stack): what the engine
+// steps is a part the task shares, and destroying the task stops its run.
+class VexelTask final : public engine::Enumerator {
  public:
   explicit VexelTask(MethodCallback method, std::string alias = {});
+  ~VexelTask() override;
+  VexelTask(const VexelTask&) = delete;
+  VexelTask& operator=(const VexelTask&) = delete;
 
   static std::shared_ptr<VexelTask> StartCoroutine(MethodCallback method, std::string alias = {});
   static std::shared_ptr<VexelTask> StartCoroutine(engine::Behaviour* mb, MethodCallback method, std::string alias = {});
@@ -71,35 +105,40 @@ class VexelTask final : public engine::Enumerator, public std::enable_shared_fro
   const engine::Wait& Current() const override;
   void Reset() override;
 
-  bool Alive() const { return _moveNext; }
-  float LastTime() const { return _time; }
+  bool Alive() const;
+  float LastTime() const;
   const std::string& alias() const { return alias_; }
   const MethodCallback& method() const { return _method; }
-  explicit operator bool() const { return _moveNext; }
+  explicit operator bool() const { return Alive(); }
 
   bool Equals(const VexelTask* other) const { return other && _method == other->_method; }
   bool Equals(const MethodCallback& callback) const { return _method == callback; }
   size_t GetHashCode() const { return _method.Hash(); }
 
-  // Scheduling: each waits once, then calls. Runner defaults: the app root.
-  using Action = std::function<void()>;
-  using ArgAction = std::function<void(const engine::ValueArray&)>;
-  static void Execute(engine::Behaviour* mb, Action method, float delay = 0);
+  // Scheduling: each waits once, then calls.
+  using Action = BoundCall<>;
+  using ArgAction = BoundCall<const engine::ValueArray&>;
+  // On `mb`, which the call may rely on: it is dropped with `mb`.
+  static void Execute(engine::Behaviour* mb, std::function<void()> method, float delay = 0);
+  // On the call's component, else the app root.
   static void Execute(Action method, float delay = 0);
-  static void Execute(engine::Behaviour* target, ArgAction method, engine::ValueArray argv, float delay = 0);
-  static void ExecuteEndOfFrame(engine::Behaviour* target, ArgAction method, engine::ValueArray argv = {});
+  // On the call's component, which it must have.
+  static void Execute(ArgAction method, engine::ValueArray argv, float delay = 0);
+  static void ExecuteEndOfFrame(ArgAction method, engine::ValueArray argv = {});
+  // Next frame, on the call's component, else the app root.
   static void ExecuteNextFrame(Action method);
-  static void ExecuteNextFrame(engine::Behaviour* mb, ArgAction method, engine::ValueArray argv = {});
+  static void ExecuteNextFrame(ArgAction method, engine::ValueArray argv = {});
+  static void ExecuteNextFrame(engine::Behaviour* mb, std::function<void(const engine::ValueArray&)> method,
+                               engine::ValueArray argv = {});
   static void ExecuteNextFrameAuto(ArgAction method, engine::ValueArray argv);
 
  private:
-  static void Schedule(engine::Behaviour* runner, engine::Wait wait, Action call);
+  struct Steps;  // the part the engine steps: the run's routine and its state
+  static void Schedule(engine::Behaviour* runner, engine::Wait wait, std::function<void()> call);
 
   std::string alias_;
-  float _time = 0;
-  bool _moveNext = false;
   MethodCallback _method;
-  std::shared_ptr<engine::Enumerator> _iterator;
+  std::shared_ptr<Steps> steps_;
   engine::Ref<engine::Behaviour> _mb;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "game/app/ObjectsHolderScript.h"
 
@@ -22,7 +23,11 @@ struct Owner : engine::Behaviour {
     co_return;
   }
   engine::Routine Other() { co_return; }
+  void Ping() { ++pings; }
+  int pings = 0;
 };
+
+int freeCalls = 0;
 
 struct Tasks : ::testing::Test {
   engine::testing::World world;
@@ -82,23 +87,60 @@ TEST_F(Tasks, EqualityByMethodAndTarget) {
 }
 
 TEST_F(Tasks, ScheduledCallsWaitAtLeastOneFrame) {
-  int calls = 0;
-  VexelTask::Execute([&] { ++calls; }, 0);
-  EXPECT_EQ(calls, 0) << "never during the call itself";
+  freeCalls = 0;
+  const size_t rootRoutines = root.runningRoutines();
+  VexelTask::Execute([] { ++freeCalls; }, 0);
+  EXPECT_EQ(freeCalls, 0) << "never during the call itself";
+  EXPECT_EQ(root.runningRoutines(), rootRoutines + 1) << "a free function runs on the app root";
   world.Step();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(freeCalls, 1);
 
-  VexelTask::ExecuteNextFrame([&] { ++calls; });
-  EXPECT_EQ(calls, 1);
+  VexelTask::ExecuteNextFrame({&owner, &Owner::Ping});
+  EXPECT_EQ(owner.runningRoutines(), 1u) << "a method runs on its own component";
+  EXPECT_EQ(owner.pings, 0);
   world.Step();
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(owner.pings, 1);
 
   engine::ValueArray seen;
-  VexelTask::Execute(&owner, [&](const engine::ValueArray& a) { seen = a; }, {engine::Value(7)}, 0.1f);
+  VexelTask::Execute({&owner, [&seen](const engine::ValueArray& a) { seen = a; }}, {engine::Value(7)}, 0.1f);
   world.StepSeconds(0.06);
   EXPECT_TRUE(seen.empty());
   world.StepSeconds(0.06);
   EXPECT_EQ(seen, (engine::ValueArray{engine::Value(7)}));
+}
+
+TEST_F(Tasks, ScheduledCallsAreDroppedWithTheirComponent) {
+  auto* gone = &world.Spawn("gone").AddComponent<Owner>();
+  const size_t rootRoutines = root.runningRoutines();
+  VexelTask::Execute({gone, [gone] { gone->pings += 1; }}, 0.1f);
+  VexelTask::ExecuteNextFrame({gone, &Owner::Ping});
+  VexelTask::ExecuteNextFrameAuto({gone, [gone](const engine::ValueArray&) { gone->pings += 1; }}, {});
+  VexelTask::ExecuteEndOfFrame({gone, [gone](const engine::ValueArray&) { gone->pings += 1; }});
+  EXPECT_EQ(gone->runningRoutines(), 4u);
+  EXPECT_EQ(root.runningRoutines(), rootRoutines);
+  engine::Object::Destroy(&gone->gameObject());
+  world.StepSeconds(0.2);  // under ASan a call on the destroyed component would be a use after free
+  EXPECT_EQ(root.runningRoutines(), rootRoutines);
+
+  engine::LogCapture logs;
+  VexelTask::ExecuteEndOfFrame([](const engine::ValueArray&) {});
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "no component to run on"));
+}
+
+TEST_F(Tasks, TaskWorksHoweverItIsHeld) {
+  {
+    VexelTask onStack(MethodCallback(&owner, &Owner::Loop));
+    onStack.Run();
+    world.Step();
+    EXPECT_TRUE(onStack.Alive());
+    EXPECT_EQ(owner.steps, 2);
+    auto owned = std::make_unique<VexelTask>(MethodCallback(&owner, &Owner::Loop));
+    owned->Run();
+    EXPECT_EQ(owner.runningRoutines(), 2u);
+  }
+  EXPECT_EQ(owner.runningRoutines(), 0u) << "a task's run ends with the task";
+  world.StepFrames(2);
+  EXPECT_EQ(owner.steps, 3);
 }
 
 }  // namespace

@@ -71,14 +71,28 @@ TEST(VexelLoad, NetworkedTemplateFirstThenPacksThenBuiltIn) {
   root.photonObjects.push_back(networked);
   engine::Templates::Register("Builtin", nullptr);
 
-  EXPECT_EQ(Vexel::Load("Rocket", typeid(engine::AudioClip)), networked) << "whatever kind was asked";
+  EXPECT_EQ(Vexel::Load("Rocket", engine::AssetKind::Of<engine::AudioClip>()), networked) << "whatever kind was asked";
   root.photonObjects.clear();
-  EXPECT_EQ(Vexel::Load("Rocket", typeid(engine::AudioClip)), packs.asset);
+  EXPECT_EQ(Vexel::Load("Rocket", engine::AssetKind::Of<engine::AudioClip>()), packs.asset);
   EXPECT_NE(Vexel::Load<engine::Template>("Builtin"), nullptr);
   EXPECT_EQ(Vexel::Load<engine::AudioClip>("Builtin"), nullptr);
-  EXPECT_EQ(Vexel::LoadAssetAtPath("Assets/Sounds/Builtin.prefab", typeid(engine::Template)),
+  EXPECT_EQ(Vexel::LoadAssetAtPath("Assets/Sounds/Builtin.prefab", engine::AssetKind::Of<engine::Template>()),
             Vexel::Load<engine::Template>("Builtin"));
-  EXPECT_EQ(Vexel::Load("Nothing", typeid(engine::Object)), nullptr);
+  EXPECT_EQ(Vexel::Load("Nothing", engine::AssetKind::Of<engine::Object>()), nullptr);
+}
+
+struct Texture : engine::Object {};
+struct RenderTexture : Texture {};
+
+TEST(VexelLoad, BuiltInAssetOfADerivedTypeIsFoundAsItsBase) {
+  engine::testing::World world;
+  world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  auto target = std::make_shared<RenderTexture>();
+  world.world().RegisterResource("Mirror", target);
+  EXPECT_EQ(Vexel::Load<Texture>("Mirror"), target);
+  EXPECT_EQ(Vexel::Load<RenderTexture>("Mirror"), target);
+  EXPECT_EQ(Vexel::Load<engine::Object>("Mirror"), target);
+  EXPECT_EQ(Vexel::Load<engine::AudioClip>("Mirror"), nullptr);
 }
 
 TEST(VexelRegistry, FieldIsClearedOnlyByItsHolder) {
@@ -158,6 +172,16 @@ TEST_F(Sounds, AtPointOnceStartsOneSoundPerFrame) {
   world.Step();
   Vexel::PlayClipAtPointOnce(clip, engine::Vector3{}, 1, 1);
   EXPECT_EQ(Playing().size(), 2u);
+}
+
+TEST_F(Sounds, AtPointOnceStillOncePerFrameAfterTheRootWasDeactivated) {
+  world.Step();
+  root.gameObject().SetActive(false);
+  root.gameObject().SetActive(true);
+  Vexel::PlayClipAtPointOnce(clip, engine::Vector3{}, 1, 1);
+  world.Step();
+  Vexel::PlayClipAtPointOnce(clip, engine::Vector3{}, 1, 1);
+  EXPECT_EQ(Playing().size(), 2u) << "the list is still emptied at the end of each frame";
 }
 
 TEST_F(Sounds, AtObjectFollowsTheObject) {

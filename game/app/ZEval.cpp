@@ -156,8 +156,12 @@ void ZEval::RegisterRuntime(engine::script::Interpreter& in, Files files) {
     int64_t count = ctx.Integer(2);
     if (count < 0 || count > kMaxArrayLength)
       ctx.Error("__new: " + std::to_string(count) + " elements is outside 0 to " + std::to_string(kMaxArrayLength));
+    // The slots are the script's memory: they count under its cap.
+    auto memory = ctx.interpreter().NewHostMemory();
+    if (!memory->Grow(static_cast<size_t>(count) * sizeof(ScriptValue)))
+      ctx.Error("__new: not enough memory for " + std::to_string(count) + " elements under the script's cap");
     std::vector<ScriptValue> items(static_cast<size_t>(count), element->defaultValue());
-    return ctx.Return(HostArray::Make(*element, std::move(items)));
+    return ctx.Return(HostArray::Make(*element, std::move(items), std::move(memory)));
   }));
   if (files == Files::Allowed) {
     in.SetGlobal("__rft", in.Function("__rft", [](CallContext& ctx) {

@@ -41,7 +41,10 @@ std::optional<engine::Value> RunSandboxed(std::string_view code, std::string_vie
     engine::Log::Error("script: " + std::string(name) + " failed: " + r.error);
     return std::nullopt;
   }
-  return r.first().ToValue();
+  std::string error;
+  std::optional<engine::Value> result = r.first().TryToValue(&error);
+  if (!result) engine::Log::Error("script: " + std::string(name) + " returned a value that was refused: " + error);
+  return result;
 }
 
 // Owns the interpreter of a console script for as long as the routine runs.

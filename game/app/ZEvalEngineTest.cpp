@@ -133,6 +133,8 @@ TEST_F(ZEvalEngineTest, ServerScriptsStayInTheSandbox) {
       {"__req('System.IO.File')", "not available to scripts"},
       {"__req_j('com.example.Hidden')", "Java class 'com.example.Hidden' is not available to scripts"},
       {"while true do end", "budget"},
+      {"local t = {} t[1] = t t.x = t return t", "holds itself"},
+      {"return string.rep('a', 150):find('.-.-.-.-b')", "string pattern work ran past its budget"},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -213,6 +215,20 @@ TEST_F(ZEvalEngineTest, NewMakesHostArrays) {
   EXPECT_FALSE(Local("__new(__tt.Int32, -1)").has_value());
   EXPECT_FALSE(Local("__new(__tt.Int32, 1 << 40)").has_value());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "elements is outside 0 to"));
+}
+
+TEST_F(ZEvalEngineTest, HostArraysCountUnderTheScriptsMemoryCap) {
+  LogCapture log;
+  EXPECT_FALSE(Local("local t = {} for i = 1, 6 do t[i] = __new(__tt.Int32, 1 << 20) end").has_value());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not enough memory for 1048576 elements"));
+  // One text in Lua, a copy per slot in the array.
+  EXPECT_FALSE(Local("local a = __new(__req('System.String'), 1000) local s = string.rep('x', 1 << 20)"
+                     " for i = 0, 999 do a[i] = s end")
+                   .has_value());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "not enough memory to store 1048576 bytes"));
+  EXPECT_EQ(Local("local a = __new(__req('System.String'), 4) for i = 0, 3 do a[i] = string.rep('y', 1 << 20) end"
+                  " for i = 0, 3 do a[i] = 'short' end return a[3]"),
+            Value("short"));
 }
 
 TEST_F(ZEvalEngineTest, ConsoleScriptsReadFilesBelowTheDataFolderOnly) {

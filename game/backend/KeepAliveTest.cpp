@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
@@ -50,6 +51,14 @@ TEST_F(KeepAliveTest, FirstAfterTenSecondsThenEveryPeriod) {
   EXPECT_EQ(Posts(), 2u);
 }
 
+TEST_F(KeepAliveTest, TheAddressIsLoggedWithoutUserAndPassword) {
+  engine::LogCapture log;
+  ss->phpServer = "http://user:s3cr3t@127.0.0.1:" + std::to_string(backend.port()) + "/game/";
+  ss->Configure();
+  EXPECT_TRUE(log.Contains("PHP: " + backend.Url("/game/")));
+  for (const auto& e : log.entries()) EXPECT_EQ(e.message.find("s3cr3t"), std::string::npos) << e.message;
+}
+
 TEST_F(KeepAliveTest, NothingGoesOutWithoutAPlayer) {
   playerId = 0;
   ss->Configure();
@@ -68,39 +77,72 @@ TEST_F(KeepAliveTest, AnswerZeroBans) {
   EXPECT_TRUE(screens->isBan);
 }
 
-TEST_F(KeepAliveTest, FromTheThirdFailureInARowItStartsAgainAtOnce) {
+TEST_F(KeepAliveTest, AFailingServerGetsEverFewerKeepAlives) {
   engine::LogCapture log;
-  std::atomic<int> n{0};
+  std::atomic<bool> failing{false};
   backend.Answer([&](const httplib::Request&, httplib::Response& res) {
-    int i = ++n;
-    if (i >= 2 && i <= 4) {
+    if (failing)
       res.status = 404;
-    } else {
+    else
       res.set_content("1", "text/plain");
-    }
   });
   ss->Configure();
   StepFor(10.1);
   ASSERT_EQ(Posts(), 1u);  // answered: the probe is off from now on
+  failing = true;
 
   StepFor(300);
   ASSERT_EQ(Posts(), 2u);
   EXPECT_TRUE(log.Contains("Im here error HTTP/1.1 404 Not Found, invoke cnt 0"));
-  EXPECT_EQ(ss->_imhereBadCnt, 1);
-
   // A failed keep-alive does not hold back the next focus gain.
   world.world().SendApplicationFocus(true);
   StepFor(0.1);
   ASSERT_EQ(Posts(), 3u);
-  EXPECT_EQ(ss->_imhereBadCnt, 2);
 
+  // The third failure in a row waits 10 s before the next try, then twice as long each time.
   world.world().SendApplicationFocus(true);
   StepFor(0.1);
-  // The third failure started another keep-alive by itself, which was answered.
+  ASSERT_EQ(Posts(), 4u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ImHere: 3 failures in a row, next try in 10 s"));
+  world.world().SendApplicationFocus(true);  // the retry holds
+  EXPECT_TRUE(log.Contains("a retry after failures is waiting"));
+  StepFor(9.7);
+  EXPECT_EQ(Posts(), 4u);
+  StepFor(0.4);
   EXPECT_EQ(Posts(), 5u);
-  EXPECT_TRUE(log.Contains("invoke cnt 2"));
-  EXPECT_EQ(ss->_imhereBadCnt, 0);
+  StepFor(19.7);
+  EXPECT_EQ(Posts(), 5u);
+  StepFor(0.4);
+  EXPECT_EQ(Posts(), 6u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ImHere: 5 failures in a row, next try in 40 s"));
+
+  // At most one more per period, whatever the retries.
+  StepFor(1200);
+  EXPECT_LE(Posts(), 6u + 4u + 4u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "next try in 300 s"));
   EXPECT_FALSE(screens->isError);  // a keep-alive never shows the link error
+
+  // An answer ends the back-off.
+  failing = false;
+  StepFor(300);
+  EXPECT_EQ(ss->_imhereBadCnt, 0);
+}
+
+TEST_F(KeepAliveTest, NeverTwoAtATime) {
+  engine::LogCapture log;
+  backend.Answer([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    res.set_content("1", "text/plain");
+  });
+  world.world().SendApplicationFocus(true);
+  auto first = ServerScript::currentWWW;
+  ASSERT_NE(first, nullptr);
+  world.world().SendApplicationFocus(true);
+  EXPECT_EQ(ServerScript::currentWWW, first);
+  EXPECT_TRUE(log.Contains("ImHere: skipped, one is in flight"));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("ImHere answer 1"); }));
+  EXPECT_EQ(first->error(), "");  // not aborted for a second one
+  EXPECT_EQ(Posts(), 1u);
 }
 
 TEST_F(ClientFixture, ServerClockRunsOnFromTheLastAnswer) {
@@ -139,8 +181,11 @@ TEST(ServerClock, ServerLocalDatesBecomeDeviceLocal) {
   auto at = ss.ParseServerTimezone("2025-01-02 03:04:05");
   ASSERT_TRUE(at.has_value());
   EXPECT_EQ(*at, local_days(2025y / 1 / 2) + hours(2) + minutes(4) + seconds(5));
+  // The ends of the four-digit years, far outside the system clock's nanoseconds.
+  EXPECT_EQ(ss.ParseServerTimezone("0001-01-01"), local_days(0y / 12 / 31) + hours(23));
+  EXPECT_EQ(ss.ParseServerTimezone("9999-12-31 23:59:59"), local_days(9999y / 12 / 31) + hours(22) + minutes(59) + seconds(59));
   for (const char* bad : {"", "abc", "2025-13-01 00:00:00", "2025-02-30 10:00:00", "2025-01-02 25:00:00",
-                          "2025-01-02 03:04:05x"})
+                          "2025-01-02 03:04:05x", "10000-01-01", "0-01-01", "2147483647-01-01 00:00:00"})
     EXPECT_FALSE(ss.ParseServerTimezone(bad).has_value()) << bad;
   if (old)
     setenv("TZ", saved.c_str(), 1);

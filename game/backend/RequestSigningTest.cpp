@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
+#include "engine/assets/AssetFolder.h"
+#include "engine/base/Log.h"
+#include "engine/core/Testing.h"
 #include "game/app/AuxFunc.h"
 #include "game/backend/ServerScript.h"
 
@@ -21,6 +26,52 @@ std::vector<std::string> Keys(const SignedForm& form) {
 TEST(RequestSigning, TheSecretIsTheMd5OfTheSeed) {
   EXPECT_EQ(ServerScript::kDevelopmentSeed.size(), 62u);
   EXPECT_EQ(AuxFunc::GetMD5(ServerScript::kDevelopmentSeed), kSecret);
+}
+
+class SigningSeedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / "signing_seed_test";
+    std::filesystem::create_directories(root_ / "config");
+    engine::AssetFolder::SetRoot(root_);
+  }
+  void TearDown() override {
+    engine::AssetFolder::SetRoot({});
+    std::filesystem::remove_all(root_);
+  }
+  void Settings(const std::string& json) { std::ofstream(root_ / "config/BackendSettings.json") << json; }
+  ServerScript& Client() { return world.Spawn("ss").AddComponent<ServerScript>(); }
+
+  std::filesystem::path root_;
+  engine::testing::World world;
+};
+
+TEST_F(SigningSeedTest, TheSeedComesFromTheSettings) {
+  const std::string seed(62, 's');
+  Settings(R"({"$type": "BackendSettings", "signingSeed": ")" + seed + R"("})");
+  engine::LogCapture log;
+  auto& ss = Client();
+  ss.releaseBuild = true;
+  ss.Init();
+  EXPECT_EQ(ss.phpSecret, AuxFunc::GetMD5(seed));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+  for (const auto& e : log.entries()) EXPECT_EQ(e.message.find(seed), std::string::npos) << e.message;
+}
+
+TEST_F(SigningSeedTest, WithoutOneTheDevelopmentSeedSignsAndAReleaseBuildWarnsOnce) {
+  Settings(R"({"$type": "BackendSettings"})");
+  for (bool release : {false, true}) {
+    SCOPED_TRACE(release ? "release" : "development");
+    engine::LogCapture log;
+    auto& ss = Client();
+    ss.releaseBuild = release;
+    ss.Init();
+    ss.Init();
+    EXPECT_EQ(ss.phpSecret, kSecret);
+    const size_t warnings = release ? 1 : 0;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), warnings);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "this release build signs with the development seed"), release);
+  }
 }
 
 TEST(RequestSigning, KeysSortInTheInvariantCultureOrder) {

@@ -1,20 +1,26 @@
 #include "game/backend/ServerScript.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 
+#include "engine/base/Format.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/http/Http.h"
+#include "engine/input/Input.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/BlockingScreens.h"
 #include "game/app/Localize.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
+#include "game/backend/BackendSettings.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/StartupUi.h"
 
@@ -75,18 +81,6 @@ std::string HostOf(std::string_view url) {
   return at == std::string::npos ? authority : authority.substr(at + 1);
 }
 
-// An address fit for a log or a screen: any user name and password taken out.
-std::string SafeAddress(std::string_view url) {
-  UrlParts parts = SplitUrl(url);
-  if (parts.scheme.empty()) return std::string(url);
-  auto at = parts.authority.rfind('@');
-  if (at == std::string::npos) return std::string(url);
-  std::string out(url);
-  auto start = parts.scheme.size() + 3;
-  out.erase(start, at + 1);
-  return out;
-}
-
 bool IsCredentialField(std::string_view key) {
   return key == "token" || key == "secret" || key == "session_key" || key == "sig";
 }
@@ -139,6 +133,11 @@ void ServerScript::OnApplicationFocus(bool focused) {
 
 void ServerScript::Init() {
   if (initialized) return;
+  if (signingSeed.empty()) signingSeed = BackendSettings::Read(kSettingsRecord).signingSeed;
+  if (signingSeed.empty()) signingSeed = kDevelopmentSeed;
+  if (releaseBuild && signingSeed == kDevelopmentSeed)
+    engine::Log::Warning("ServerScript: this release build signs with the development seed; set \"signingSeed\" in " +
+                         std::string(kSettingsRecord));
   phpSecret = AuxFunc::GetMD5(signingSeed);
   initialized = true;
   Vexel::Register(Vexel::SS, this);
@@ -196,15 +195,20 @@ void ServerScript::RequestObject(int q, std::string param, ServerCallback cb, bo
 
 std::shared_ptr<ServerScript::CoRequestPrecess> ServerScript::CoRequest(int v, RequestParams p, int timeout) {
   auto process = std::make_shared<CoRequestPrecess>();
-  ServerCallback store = [process](const std::string& text) {
-    process->ans = text;
+  ServerCallback store = [process, v](const std::string& text) {
     if (!text.empty() && (text[0] == '{' || text[0] == '[')) {
-      auto parsed = nlohmann::json::parse(text, nullptr, false);
-      if (parsed.is_discarded())
-        engine::Log::Error("CoRequest: the answer looks like JSON and does not parse");
-      else
-        process->jdata = std::move(parsed);
+      std::string why;
+      std::optional<nlohmann::json> parsed = engine::ParseJson(text, &why);
+      if (!parsed) {
+        // A cut or broken answer fails the waiter instead of reaching it half read.
+        engine::Log::Error("Request " + std::to_string(v) + ": the answer is no JSON (" + why + ")");
+        process->failed = true;
+        process->error = "malformed answer";
+        return;
+      }
+      process->jdata = std::make_shared<const nlohmann::json>(std::move(*parsed));
     }
+    process->ans = text;
   };
   auto r = Make(v, std::move(p), AnswerCallback(std::move(store)), nullptr, timeout);
   r->onDropped = [process](const std::string& why) {
@@ -223,6 +227,14 @@ std::string ServerScript::FormDebugUrl(const RequestParams& params) {
     out += key + "=" + engine::Http::EscapeURL(*value) + "&";
   }
   return out;
+}
+
+void ServerScript::OnGUI() {
+  int frame = BusyIndicatorFrame();
+  if (frame < 0) return;
+  engine::imgui::GUI::set_depth(-10);
+  engine::imgui::GUI::DrawTexture(engine::Rect(static_cast<float>(engine::Screen::width()) - 64, 0, 64, 64),
+                                  waitingTex[static_cast<size_t>(frame)].get());
 }
 
 int ServerScript::BusyIndicatorFrame() const {
@@ -297,36 +309,39 @@ void ServerScript::Deliver(PendingRequest& r, const engine::HttpRequest& www) {
       else if (code == "maintenance")
         screens->ServerMaintenance();
       else
-        screens->ServerError(Localize::T("server_error"), SafeAddress(www.url()) + ":" + text);
+        screens->ServerError(Localize::T("server_error"), engine::Http::SafeUrl(www.url()) + ":" + text);
       r.Drop(text);
       return;
     }
   }
 
+  if (const auto* json = std::get_if<JSONServerCallback>(&r.cb); json && *json) {
+    std::string why;
+    std::optional<nlohmann::json> parsed = engine::ParseJson(www.text(), &why);
+    if (!parsed) {
+      FailAnswer(r, "the answer is no JSON (" + why + ")");
+      return;
+    }
+    r.finished = true;
+    Guarded(r.code, [&] { (*json)(*parsed); });
+    return;
+  }
   r.finished = true;
-  std::visit(
-      [&](auto& cb) {
-        using T = std::decay_t<decltype(cb)>;
-        if constexpr (std::is_same_v<T, std::monostate>) {
-          return;
-        } else {
-          if (!cb) return;
-          if constexpr (std::is_same_v<T, ServerCallback>) {
-            Guarded(r.code, [&] { cb(www.text()); });
-          } else if constexpr (std::is_same_v<T, JSONServerCallback>) {
-            auto parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-            if (parsed.is_discarded()) {
-              engine::Log::Error("Request " + std::to_string(r.code) + ": the answer is no JSON: " +
-                                 www.text().substr(0, 200));
-              return;
-            }
-            Guarded(r.code, [&] { cb(parsed); });
-          } else {
-            Guarded(r.code, [&] { cb(body); });
-          }
-        }
-      },
-      r.cb);
+  if (const auto* text = std::get_if<ServerCallback>(&r.cb); text && *text)
+    Guarded(r.code, [&] { (*text)(www.text()); });
+  else if (const auto* bytes = std::get_if<ServerCallbackBytes>(&r.cb); bytes && *bytes)
+    Guarded(r.code, [&] { (*bytes)(body); });
+}
+
+void ServerScript::FailAnswer(PendingRequest& r, const std::string& why) {
+  // The answer itself stays out of the log: it may carry the token.
+  engine::Log::Error("Request " + std::to_string(r.code) + ": " + why);
+  if (r.cbFailed) {
+    r.finished = true;
+    Guarded(r.code, [&] { r.cbFailed("malformed answer"); });
+    return;
+  }
+  r.Drop("malformed answer");
 }
 
 void ServerScript::GiveUp(const Pending& r, const engine::HttpRequest& www) {
@@ -348,7 +363,7 @@ void ServerScript::ShowLinkError(const PendingRequest& r, const std::string& err
   RequestParams shown;
   for (const auto& [key, value] : r.params)
     if (!IsCredentialField(key)) shown[key] = value;
-  std::string detail = SafeAddress(address) + "?" + FormDebugUrl(shown);
+  std::string detail = engine::Http::SafeUrl(address) + "?" + FormDebugUrl(shown);
   if (auto* screens = BlockingScreens::current())
     screens->LinkError(error, detail);
   else
@@ -440,16 +455,19 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
     www = engine::Http::Instance().Get(phpServer + ddosJson, 30);
     co_await engine::WaitUntil([w = www.get()] { return w->isDone(); });
     if (!www->error().empty()) {
-      _ddosConfig = nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}};
+      _ddosConfig = std::make_shared<const nlohmann::json>(
+          nlohmann::json{{"active", "true"}, {"delay", "5"}, {"skip", "32"}});
       engine::Log::Info("No ddos.json on server");
     } else {
-      auto parsed = nlohmann::json::parse(www->data().begin(), www->data().end(), nullptr, false);
-      if (parsed.is_discarded() || !parsed.is_object()) {
-        engine::Log::Error("Back-off: " + ddosJson + " is no JSON object; request " + code + " dropped");
+      std::string why = "not an object";
+      std::optional<nlohmann::json> parsed = engine::ParseJson(www->text(), &why);
+      if (!parsed || !parsed->is_object()) {
+        engine::Log::Error("Back-off: " + ddosJson + " is no JSON object (" + why + "); request " + code +
+                           " dropped");
         r->Drop("dropped: bad back-off file");
         co_return;
       }
-      _ddosConfig = std::move(parsed);
+      _ddosConfig = std::make_shared<const nlohmann::json>(std::move(*parsed));
     }
   }
   const nlohmann::json& config = *_ddosConfig;
@@ -458,7 +476,11 @@ engine::Routine ServerScript::HandleServerErrorCode(Pending r) {
     r->Drop("dropped: bad back-off file");
     co_return;
   }
-  float delay = data::TryConvert::ToFloat(config["delay"]);
+  const float asked = data::TryConvert::ToFloat(config["delay"]);
+  const float delay = std::clamp(asked, kMinBackoffDelay, kMaxBackoffDelay);
+  if (delay != asked)
+    engine::Log::Warning("Back-off: the delay of " + engine::FormatNumber(asked, "G") + " s is clamped to " +
+                         engine::FormatNumber(delay, "G") + " s");
   // Only the text "true" turns it on; a JSON true reads "True".
   DDOSMode = config["active"].is_string() && config["active"].get_ref<const std::string&>() == "true";
   if (!DDOSMode) {
@@ -508,11 +530,15 @@ std::optional<std::chrono::local_seconds> ServerScript::ParseServerTimezone(std:
   int n = std::sscanf(text.c_str(), "%d-%u-%u %u:%u:%u%c", &y, &mo, &d, &h, &mi, &s, &tail);
   if (n != 6 && n != 3) return std::nullopt;
   if (n == 3) h = mi = s = 0;
+  // Four-digit years, as every date text of the game has; the seconds then stay
+  // far inside every clock's range.
+  if (y < 1 || y > 9999) return std::nullopt;
   std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(mo), std::chrono::day(d)};
   if (!date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
   auto utc = std::chrono::sys_days(date) + std::chrono::hours(h) + std::chrono::minutes(mi) + std::chrono::seconds(s) -
              std::chrono::seconds(offsetServetTime);
-  std::time_t t = std::chrono::system_clock::to_time_t(utc);
+  // Seconds as they are: the system clock's nanoseconds reach only the years 1678-2262.
+  std::time_t t = static_cast<std::time_t>(utc.time_since_epoch().count());
   std::tm local{};
   if (!localtime_r(&t, &local)) return std::nullopt;
   std::chrono::year_month_day ld{std::chrono::year(local.tm_year + 1900), std::chrono::month(local.tm_mon + 1),
@@ -525,7 +551,7 @@ std::optional<std::chrono::local_seconds> ServerScript::ParseServerTimezone(std:
 // Keep-alive
 
 void ServerScript::Configure() {
-  engine::Log::Info("PHP: " + phpServer);
+  engine::Log::Info("PHP: " + engine::Http::SafeUrl(phpServer));
   if (imHereScheduled_) return;
   imHereScheduled_ = static_cast<bool>(StartRoutine(ImHereSchedule()));
 }
@@ -540,6 +566,14 @@ engine::Routine ServerScript::ImHereSchedule() {
 }
 
 void ServerScript::ImHere() {
+  if (imHereInFlight()) {
+    engine::Log::Info("ImHere: skipped, one is in flight");
+    return;
+  }
+  if (engine::Time::time() < imHereRetryAt_) {
+    engine::Log::Info("ImHere: skipped, a retry after failures is waiting");
+    return;
+  }
   // Focus gains and restarts right after an answered keep-alive add nothing.
   if (imHereSent_ && _imhereBadCnt == 0 && engine::Time::time() < _lastImhereTime + ImHereTimeout) {
     engine::Log::Info("ImHere: skipped, the last one was answered recently");
@@ -548,16 +582,20 @@ void ServerScript::ImHere() {
   StartImHere();
 }
 
+bool ServerScript::imHereInFlight() const {
+  auto pending = imHerePending_.lock();
+  return pending && !pending->finished;
+}
+
 void ServerScript::StartImHere() {
+  if (imHereInFlight()) return;  // never two at a time
   if (_imhere) StopRoutine(_imhere);
   _imhere = {};
+  imHereRetryAt_ = -1;
   if (playerId() > 0) _imhere = StartRoutine(ImHereRoutine());
 }
 
 engine::Routine ServerScript::ImHereRoutine() {
-  if (playerId() == 0) co_return;
-  _lastImhereTime = engine::Time::time();
-  imHereSent_ = true;
   ServerCallback answer = [this](const std::string& text) {
     if (text == "0") {
       if (auto* screens = BlockingScreens::current())
@@ -571,15 +609,25 @@ engine::Routine ServerScript::ImHereRoutine() {
   ServerCallback failed = [this](const std::string& error) {
     engine::Log::Warning("Im here error " + error + ", invoke cnt " + std::to_string(_imhereBadCnt));
     ++_imhereBadCnt;
-    if (_imhereBadCnt >= 3) restartImHere_ = true;
   };
-  engine::Routine request =
-      _Request(Make(ToInt(ServerRequestCode::ImHere), {}, AnswerCallback(std::move(answer)), std::move(failed), 30));
-  co_await std::move(request);
-  if (restartImHere_) {
-    restartImHere_ = false;
-    _imhere = {};  // this routine ends here; the new one takes its place
-    if (playerId() > 0) _imhere = StartRoutine(ImHereRoutine());
+  while (playerId() != 0) {
+    _lastImhereTime = engine::Time::time();
+    imHereSent_ = true;
+    {
+      Pending pending = Make(ToInt(ServerRequestCode::ImHere), {}, AnswerCallback(answer), failed, 30);
+      imHerePending_ = pending;
+      engine::Routine request = _Request(std::move(pending));
+      co_await std::move(request);
+    }
+    if (_imhereBadCnt < 3) co_return;
+    // A server that keeps failing gets ever fewer keep-alives, not one a frame.
+    const int extra = std::min(_imhereBadCnt - 3, 16);
+    const float delay = std::min(ImHereTimeout, kImHereRetryDelay * static_cast<float>(1 << extra));
+    engine::Log::Warning("ImHere: " + std::to_string(_imhereBadCnt) + " failures in a row, next try in " +
+                         engine::FormatNumber(delay, "0.#") + " s");
+    imHereRetryAt_ = engine::Time::time() + delay;
+    co_await engine::WaitForSeconds(delay);
+    imHereRetryAt_ = -1;
   }
 }
 
@@ -643,8 +691,9 @@ void ServerScript::LoadPlayersParams(const LoginIdentity& who, const RequestPara
 }
 
 void ServerScript::onLogin(const std::string& response) {
-  auto parsed = nlohmann::json::parse(response, nullptr, false);
-  bool ok = parsed.is_object() && parsed.contains("ok") && parsed["ok"].is_boolean() && parsed["ok"].get<bool>();
+  std::optional<nlohmann::json> parsed = engine::ParseJson(response);
+  bool ok = parsed && parsed->is_object() && parsed->contains("ok") && (*parsed)["ok"].is_boolean() &&
+            (*parsed)["ok"].get<bool>();
   if (!ok) engine::Log::Error("Bad login!");
 }
 

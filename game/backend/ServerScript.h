@@ -23,10 +23,10 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
+#include "engine/imgui/GUI.h"
 #include "game/backend/LoginIdentity.h"
 #include "game/backend/RequestSigning.h"
 
@@ -51,13 +51,21 @@ using AsyncCallback = std::function<void()>;
 // ServerCallback([](const std::string& answer) { … }).
 using AnswerCallback = std::variant<std::monostate, ServerCallback, JSONServerCallback, ServerCallbackBytes>;
 
-class ServerScript : public engine::Behaviour {
+class ServerScript : public engine::imgui::GuiBehaviour {
  public:
   using JSONServerCallback = vexel::JSONServerCallback;
 
-  // Shared with the back end: phpSecret is the MD5 of this seed phrase. The
-  // default is the local development back end's; releases configure their own.
+  // Shared with the back end: phpSecret is the MD5 of the seed phrase, a setting
+  // (BackendSettings). Without one, the local development back end's phrase
+  // signs; a release build warns when it does.
   static constexpr std::string_view kDevelopmentSeed = "vexel-local-development-signing-seed-not-for-release-012345678";
+#ifdef NDEBUG
+  static constexpr bool kReleaseBuild = true;
+#else
+  static constexpr bool kReleaseBuild = false;
+#endif
+  // Where Init reads the settings from, under the assets folder.
+  static constexpr std::string_view kSettingsRecord = "config/BackendSettings.json";
   static constexpr std::string_view serverCodes = "0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM-_";
 
   // What a routine waiting on CoRequest reads once done(): the answer (`ans`, and
@@ -65,7 +73,7 @@ class ServerScript : public engine::Behaviour {
   // request ended without an answer for it (special answer, link error, dropped).
   struct CoRequestPrecess {
     std::optional<std::string> ans;
-    std::optional<nlohmann::json> jdata;
+    std::shared_ptr<const nlohmann::json> jdata;  // null unless parsed
     bool failed = false;
     std::string error;
     bool done() const { return ans.has_value() || failed; }
@@ -85,7 +93,8 @@ class ServerScript : public engine::Behaviour {
   std::string mainPhpScript = "mainScript.php";
   bool initialized = false;
   int maxRetransmitCount = 3;
-  std::string signingSeed{kDevelopmentSeed};
+  std::string signingSeed;  // "" until Init: the settings' phrase, else kDevelopmentSeed
+  bool releaseBuild = kReleaseBuild;
   // The request most recently sent by a request routine (read by the error scene).
   static std::shared_ptr<engine::HttpRequest> currentWWW;
 
@@ -96,12 +105,18 @@ class ServerScript : public engine::Behaviour {
   std::string ddosJson = "ddos.json";
   // Back-off resends of one request before it ends in the link-error screen.
   int maxBackoffResends = 12;
+  // The server's "delay" is kept within this range (seconds): no resend storm,
+  // and no waiter held for ever.
+  static constexpr float kMinBackoffDelay = 1, kMaxBackoffDelay = 300;
 
   // --- Server clock and keep-alive ---
   double _lastServerUnixTime = 0;
   float _lastServerUpate = 0;
   int offsetServetTime = 0;  // the server's time-zone offset from UTC, seconds
   float ImHereTimeout = 300;
+  // From the third failure in a row the keep-alive tries again after this
+  // pause, doubled with each further failure up to ImHereTimeout.
+  static constexpr float kImHereRetryDelay = 10;
   int _imhereBadCnt = 0;
   float _lastImhereTime = 0;
 
@@ -125,6 +140,8 @@ class ServerScript : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  // The busy indicator.
+  void OnGUI() override;
   void OnDestroy() override;
   void OnApplicationFocus(bool focused) override;
 
@@ -172,7 +189,8 @@ class ServerScript : public engine::Behaviour {
   // --- Keep-alive ---
   // Logs the address and schedules the keep-alive: after 10 s, then every ImHereTimeout.
   void Configure();
-  // A keep-alive now, unless one was answered less than ImHereTimeout ago.
+  // A keep-alive now, unless one is in flight, a retry after failures is
+  // waiting, or one was answered less than ImHereTimeout ago.
   void ImHere();
 
   // --- Server-code text ---
@@ -213,22 +231,26 @@ class ServerScript : public engine::Behaviour {
   engine::Routine PingDomains(std::string domainBad);
   engine::Routine HandleServerErrorCode(Pending request);
   void Deliver(PendingRequest& request, const engine::HttpRequest& www);
+  // An answer that arrived but cannot be read: the failure callback or the waiter hears of it.
+  void FailAnswer(PendingRequest& request, const std::string& why);
   void GiveUp(const Pending& request, const engine::HttpRequest& www);
   void ShowLinkError(const PendingRequest& request, const std::string& error, const std::string& address);
 
   engine::Routine ImHereSchedule();
   engine::Routine ImHereRoutine();
   void StartImHere();
+  bool imHereInFlight() const;
 
   bool _canPingDomains = true;
   std::vector<std::string> _badDomains;
   bool badDomainsMade_ = false;
-  std::optional<nlohmann::json> _ddosConfig;
+  std::shared_ptr<const nlohmann::json> _ddosConfig;  // null until fetched
   std::deque<engine::Routine> _sheduled;  // first element next
   engine::RoutineHandle _imhere;
   bool imHereScheduled_ = false;
   bool imHereSent_ = false;
-  bool restartImHere_ = false;
+  std::weak_ptr<PendingRequest> imHerePending_;  // the keep-alive's request while it lives
+  float imHereRetryAt_ = -1;  // game time of the waiting retry; -1: none
   JSONServerCallback startConfigHandler_;
 };
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/imgui/GuiSystem.h"
+#include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/Localize.h"
@@ -34,6 +38,19 @@ class ServerScriptTest : public ClientFixture {
     ASSERT_TRUE(RunUntil([&] { return done; }));
     ASSERT_FALSE(ss->canPingDomains());
     backend.Clear();
+  }
+  // A client of its own, with one request answered (the back-off file is read
+  // once per client, and probes end with the first answer).
+  ServerScript& AnsweredClient(const std::string& name) {
+    auto& client = world.Spawn(name).AddComponent<ServerScript>();
+    client.phpServer = backend.Url("/game/");
+    world.Step();
+    backend.AnswerWith("ok");
+    bool ok = false;
+    client.Request(8, {}, ServerCallback([&](const std::string&) { ok = true; }), true);
+    EXPECT_TRUE(RunUntil([&] { return ok; }));
+    backend.Clear();
+    return client;
   }
 };
 
@@ -156,7 +173,7 @@ TEST_F(ServerScriptTest, AnswersReachEachKindOfCallback) {
   EXPECT_EQ(gotJson, nlohmann::json::parse("{\"a\":[1,2]}"));
   EXPECT_FALSE(badJsonCalled);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no JSON"));
-  ASSERT_TRUE(co->jdata.has_value());
+  ASSERT_NE(co->jdata, nullptr);
   EXPECT_EQ((*co->jdata)["a"][1], 2);
 }
 
@@ -335,16 +352,8 @@ TEST_F(ServerScriptTest, BackOffOffOrBrokenDropsTheRequest) {
     SCOPED_TRACE(c.name);
     engine::LogCapture log;
     screens->isError = false;
-    // A client of its own: the back-off file is read once per run.
-    auto& client = world.Spawn(c.name).AddComponent<ServerScript>();
-    client.phpServer = backend.Url("/game/");
+    ServerScript& client = AnsweredClient(c.name);
     client.maxBackoffResends = 1;
-    world.Step();
-    backend.AnswerWith("ok");
-    bool ok = false;
-    client.Request(8, {}, ServerCallback([&](const std::string&) { ok = true; }), true);
-    ASSERT_TRUE(RunUntil([&] { return ok; }));
-    backend.Clear();
 
     std::atomic<int> posts{0};
     backend.Answer([&](const httplib::Request& req, httplib::Response& res) {
@@ -380,6 +389,77 @@ TEST_F(ServerScriptTest, BackOffOffOrBrokenDropsTheRequest) {
     EXPECT_TRUE(screens->isError);
     EXPECT_EQ(backend.Count("GET"), 1u);
   }
+}
+
+TEST_F(ServerScriptTest, TheBackOffDelayIsClamped) {
+  struct Case {
+    const char* delay;
+    double waits;
+    const char* logged;
+  } cases[] = {
+      {"1e30", 300, "Back-off: the delay of 1E+30 s is clamped to 300 s"},
+      {"0", 1, "Back-off: the delay of 0 s is clamped to 1 s"},
+      {"-5", 1, "Back-off: the delay of -5 s is clamped to 1 s"},
+      {"abc", 1, "Back-off: the delay of 0 s is clamped to 1 s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.delay);
+    engine::LogCapture log;
+    ServerScript& client = AnsweredClient(c.delay);
+
+    std::atomic<int> posts{0};
+    const std::string ddos = std::string(R"({"active":"true","delay":")") + c.delay + "\"}";
+    backend.Answer([&](const httplib::Request& req, httplib::Response& res) {
+      if (req.method == "GET")
+        res.set_content(ddos, "application/json");
+      else if (++posts == 1)
+        res.status = 503;
+      else
+        res.set_content("done", "text/plain");
+    });
+    auto waiter = client.CoRequest(15, {}, 30);
+    ASSERT_TRUE(RunUntil([&] { return backend.Count("GET") == 1; }));
+    Frame();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.logged));
+    StepFor(c.waits - 0.2);
+    EXPECT_EQ(posts.load(), 1);
+    StepFor(0.4);
+    ASSERT_TRUE(RunUntil([&] { return waiter->done(); }));
+    EXPECT_EQ(waiter->ans, "done");
+  }
+}
+
+TEST_F(ServerScriptTest, TheBusyIndicatorIsDrawnWhileAQueuedRequestWaits) {
+  auto& gui = world.world().GetSystem<engine::imgui::GuiSystem>();
+  std::vector<std::shared_ptr<engine::Texture>> frames;
+  for (const char* name : {"busy0", "busy1", "busy2"}) frames.push_back(std::make_shared<engine::Texture>(name, 64, 64));
+  ss->waitingTex = frames;
+  backend.Answer([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    res.set_content("ok", "text/plain");
+  });
+  auto drawn = [&]() -> const engine::imgui::DrawCommand* {
+    for (const auto& c : gui.commands())
+      if (c.kind == engine::imgui::DrawCommand::Kind::Texture) return &c;
+    return nullptr;
+  };
+  world.Step();
+  EXPECT_EQ(drawn(), nullptr);
+
+  bool answered = false;
+  ss->Request(6, {}, ServerCallback([&](const std::string&) { answered = true; }), false);
+  for (int i = 0; i < 50 && !ss->waitingForAnswer; ++i) world.Step();
+  ASSERT_TRUE(ss->waitingForAnswer);
+  world.Step();
+  const auto* busy = drawn();
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(busy->depth, -10);
+  EXPECT_EQ(busy->rect, engine::Rect(static_cast<float>(engine::Screen::width()) - 64, 0, 64, 64));
+  EXPECT_EQ(busy->texture, frames[static_cast<size_t>(ss->BusyIndicatorFrame())].get());
+
+  ASSERT_TRUE(RunUntil([&] { return answered && !ss->waitingForAnswer; }));
+  world.Step();
+  EXPECT_EQ(drawn(), nullptr);
 }
 
 TEST_F(ServerScriptTest, FallbackDomainAnswersTheHeadProbe) {

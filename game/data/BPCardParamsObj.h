@@ -2,6 +2,7 @@
 // One battle-pass level: the experience at which it opens and its rewards.
 #include <string_view>
 
+#include "game/data/FastInventar.h"
 #include "game/data/InventarType.h"
 
 namespace vexel {
@@ -12,6 +13,9 @@ struct ItemStruct {
   int indexItem = 0;
   int count = 1;
   bool IsStattrack = false;
+  // The reward; a StatTrak weapon skin becomes the StatTrak copy of its skin.
+  FastInventarCnt fi() const;
+  FastInventarCnt fiRaw() const { return FastInventarCnt(typeItem, indexItem, count); }
   template <class F>
   void Fields(F& f) {
     f("typeItem", typeItem);

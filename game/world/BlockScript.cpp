@@ -7,7 +7,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
 
@@ -21,17 +20,12 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point began) { return std::chrono::duration<double>(Clock::now() - began).count(); }
 
-std::shared_ptr<engine::Material> AtlasMaterial(int atlas) {
-  const auto& assets = CubeGen::ASS;
-  if (!assets || atlas < 0 || static_cast<size_t>(atlas) >= assets->cubesMat.size()) return nullptr;
-  return assets->cubesMat[static_cast<size_t>(atlas)];
-}
-
 }  // namespace
 
 BlockScript::Timings BlockScript::timings;
 
-void BlockScript::SetBlock(engine::Vector3Int start, engine::Vector3Int size) {
+void BlockScript::SetBlock(WorldCubes& world, engine::Vector3Int start, engine::Vector3Int size) {
+  WCS = &world;
   Vector3 from = start;
   SetBlock(from, from + Vector3(size));
 }
@@ -42,13 +36,25 @@ void BlockScript::SetBlock(const Vector3& _startCube, const Vector3& _endCube) {
   Init();
 }
 
-void BlockScript::Init() {
-  if (isInitialized) return;
-  WCS = CubeGen::WCS;
-  isInitialized = true;
+void BlockScript::Init() { isInitialized = true; }
+
+const CubeGenAssets* BlockScript::Assets() const {
+  const WorldCubes* w = WCS.get();
+  return w ? w->assets().get() : nullptr;
+}
+
+std::shared_ptr<engine::Material> BlockScript::AtlasMaterial(int atlas) const {
+  const CubeGenAssets* assets = Assets();
+  if (!assets || atlas < 0 || static_cast<size_t>(atlas) >= assets->cubesMat.size()) return nullptr;
+  return assets->cubesMat[static_cast<size_t>(atlas)];
 }
 
 Vector3 BlockScript::Position() const { return transform().position(); }
+
+void BlockScript::PrepareGenerator() {
+  _geometryGenerator.SetWorld(WCS.get());
+  _geometryGenerator.SetBlock(Position(), startCube, endCube);
+}
 
 BlockScript::MeshCounts BlockScript::writtenTotal() const {
   MeshCounts total;
@@ -60,9 +66,15 @@ BlockScript::MeshCounts BlockScript::writtenTotal() const {
 }
 
 void BlockScript::RefreshMeshes() {
+  WorldCubes* world = WCS.get();
+  if (!world || !world->initialized) {
+    // Meshing some other world (or none) would draw the wrong cells.
+    engine::Log::Error("BlockScript: no sized world to mesh; SetBlock names it");
+    return;
+  }
   const double collidersBefore = timings.colliderSeconds;
   auto began = Clock::now();
-  _geometryGenerator.SetBlock(Position(), startCube, endCube);
+  PrepareGenerator();
   _geometryGenerator.collect();
   RefreshSolidMesh();
   RefreshTransparentSolidMesh();
@@ -119,12 +131,12 @@ void BlockScript::RecreateSolidMeshObjIfNeed(int size, int /*trisize*/, int atla
 }
 
 void BlockScript::RecreateTransMeshObjIfNeed(int size, int /*trisize*/) {
-  PrepareMeshObj(meshFilterTrans, size, transSolidMeshObjPrefab, AtlasMaterial(1), "transparent");
+  PrepareMeshObj(meshFilterTrans, size, transSolidMeshObjPrefab, AtlasMaterial(kTransparentAtlas), "transparent");
 }
 
 void BlockScript::BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts) {
   if (!filter.sharedMesh) filter.sharedMesh = std::make_shared<engine::Mesh>();
-  _geometryGenerator.RefreshMesh(filter.sharedMesh.get(), atlas == -2, atlas);
+  _geometryGenerator.RefreshMesh(filter.sharedMesh.get(), atlas == kLavaAtlas, atlas);
   counts = {_geometryGenerator.numVerts, _geometryGenerator.numTriangles};
 }
 
@@ -149,9 +161,9 @@ void BlockScript::RefreshCollider(engine::MeshFilter& filter, const MeshCounts& 
 
 void BlockScript::RefreshSolidMesh() {
   auto& gen = _geometryGenerator;
-  for (int atlas : {0, 2}) {
+  for (int atlas : kSolidAtlases) {
     if (gen.numAtlasBlocks[static_cast<size_t>(atlas)] <= 0) continue;
-    gen.SetBlock(Position(), startCube, endCube);
+    PrepareGenerator();
     gen.collect(CubeDrawTypes::solid, atlas);
     RecreateSolidMeshObjIfNeed(gen.numVerts, 0, atlas);
     engine::MeshFilter* filter = meshFiltersSolid[static_cast<size_t>(atlas)].get();
@@ -164,22 +176,22 @@ void BlockScript::RefreshSolidMesh() {
 
 void BlockScript::RefreshTransparentSolidMesh() {
   auto& gen = _geometryGenerator;
-  if (gen.numAtlasBlocks[1] < 1) return;
-  gen.SetBlock(Position(), startCube, endCube);
-  gen.collect(CubeDrawTypes::transparent, 1);
+  if (gen.numAtlasBlocks[kTransparentAtlas] < 1) return;
+  PrepareGenerator();
+  gen.collect(CubeDrawTypes::transparent, kTransparentAtlas);
   RecreateTransMeshObjIfNeed(gen.numVerts, 0);
   engine::MeshFilter* filter = meshFilterTrans.get();
   if (!filter) return;
   MeshCounts& counts = written_[kTransSlot];
-  BuildInto(*filter, 1, counts);
+  BuildInto(*filter, kTransparentAtlas, counts);
   numTransVerts = counts.vertices;
   RefreshCollider(*filter, counts);
 }
 
 void BlockScript::RefreshLavaMesh() {
   auto& gen = _geometryGenerator;
-  gen.SetBlock(Position(), startCube, endCube);
-  gen.collect(CubeDrawTypes::lava, -2);
+  PrepareGenerator();
+  gen.collect(CubeDrawTypes::lava, kLavaAtlas);
   if (!lavaMeshFilter) {
     engine::SceneObject* made = CreateMeshObjIfNeed(gen.numVerts, 0);
     lavaMeshFilter = made ? made->GetComponent<engine::MeshFilter>() : nullptr;
@@ -189,10 +201,10 @@ void BlockScript::RefreshLavaMesh() {
   engine::MeshFilter* filter = lavaMeshFilter.get();
   if (!filter) return;
   filter->gameObject().set_name("lava");
-  BuildInto(*filter, -2, written_[kLavaSlot]);
+  BuildInto(*filter, kLavaAtlas, written_[kLavaSlot]);
   filter->sharedMesh->colors32.clear();
   if (auto* renderer = filter->GetComponent<engine::Renderer>()) {
-    renderer->set_sharedMaterial(CubeGen::ASS ? CubeGen::ASS->lavaMat : nullptr);
+    renderer->set_sharedMaterial(Assets() ? Assets()->lavaMat : nullptr);
     // The tint goes on this renderer's own copy; the shared lava material stays as made.
     if (renderer->sharedMaterial()) renderer->material()->color = engine::Color(1, 0, 0, 1);
   }

@@ -23,6 +23,7 @@ class MeshFilter;
 
 namespace vexel {
 
+class CubeGenAssets;
 class WorldCubes;
 
 class BlockScript : public engine::Behaviour, public ChunkColumn {
@@ -43,6 +44,20 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     double lightSeconds = 0;     // vertex colours
   };
   static Timings timings;
+
+  // The atlases the column's passes draw: cells of draw type solid on atlas 0
+  // or 2, transparent on 1, lava on -2. A cell of any other pair is never drawn.
+  static constexpr std::array<int, 2> kSolidAtlases = {0, 2};
+  static constexpr int kTransparentAtlas = 1;
+  static constexpr int kLavaAtlas = -2;
+  static bool Drawn(CubeDrawTypes draw, int atlas) {
+    switch (draw) {
+      case CubeDrawTypes::solid: return atlas == kSolidAtlases[0] || atlas == kSolidAtlases[1];
+      case CubeDrawTypes::transparent: return atlas == kTransparentAtlas;
+      case CubeDrawTypes::lava: return atlas == kLavaAtlas;
+      default: return false;
+    }
+  }
 
   // The one generator of every chunk component.
   static inline map::GeometryGenerator _geometryGenerator;
@@ -65,8 +80,8 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   int _ql = 0;
   engine::Color nowSun;
 
-  // ChunkColumn: the box from `start` over `size` cells.
-  void SetBlock(engine::Vector3Int start, engine::Vector3Int size) override;
+  // ChunkColumn: the box from `start` over `size` cells of `world`.
+  void SetBlock(WorldCubes& world, engine::Vector3Int start, engine::Vector3Int size) override;
   void SetBlock(const engine::Vector3& _startCube, const engine::Vector3& _endCube);
   void Init();
   void RefreshMeshes() override;
@@ -80,6 +95,19 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
 
   // The light of the cell at `pos` for a face with `normal`.
   engine::Color32 calcColor(const engine::Vector3& pos, const engine::Vector3& normal) const;
+  // The light of cell (x, y, z), turned by `toSun` (minus the sun direction
+  // dotted with the face normal) above the lowest quality.
+  engine::Color32 CellLight(int x, int y, int z, float toSun) const;
+  // The colour channels of a cell by its sun and coloured levels, for one
+  // face direction at the current quality and sun.
+  struct LightTable {
+    float toSun = 0;
+    int ql = 0;
+    engine::Color sun;
+    std::array<std::array<std::array<uint8_t, 16>, 16>, 3> channels{};
+  };
+  const LightTable& TableFor(float toSun) const;
+  engine::Color32 CellLight(int x, int y, int z, const LightTable& table) const;
   // The four corner colours of a face whose front cell is at `pos`, in _colors.
   const std::array<engine::Color32, 4>& calcColors(const engine::Vector3& pos, const engine::Vector3& normal);
 
@@ -106,12 +134,19 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts);
   void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts);
   engine::Vector3 Position() const;
+  // The shared generator pointed at this column's world and box.
+  void PrepareGenerator();
+  // The block assets of the world drawn; null without one.
+  const CubeGenAssets* Assets() const;
+  std::shared_ptr<engine::Material> AtlasMaterial(int atlas) const;
   void LightSolid(engine::Mesh& mesh, const engine::Vector3& origin);
   void LightTransparent(engine::Mesh& mesh, const engine::Vector3& origin);
   void LightWater(engine::Mesh& mesh, const engine::Vector3& origin);
   void DestroyMeshes();
 
   std::array<MeshCounts, kLavaSlot + 1> written_{};
+  // Light tables by face axis and sign, as last used (quality and sun checked on use).
+  std::array<LightTable, 6> axisTables_{};
 };
 
 }  // namespace vexel

@@ -3,7 +3,9 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
+#include "engine/base/Log.h"
 #include "game/world/BlockScript.h"
+#include "game/world/MapFormat.h"
 #include "game/world/MeshTesting.h"
 
 namespace vexel {
@@ -124,7 +126,8 @@ TEST_F(ChunkComponent, LavaIsTintedRedWithoutColoursOrCollision) {
 TEST_F(ChunkComponent, OtherAtlasPairsAreNeverDrawn) {
   Make(16, 8, 16);
   w->assets->blockTypes[64].atlas = 0;  // transparent on atlas 0
-  w->Set(3, 3, 3, 75);                  // solid on atlas 1
+  w->assets->blockTypes[75].atlas = 1;  // solid on atlas 1
+  w->Set(3, 3, 3, 75);
   w->Set(6, 3, 3, 64);
   w->cubes->RedrawWorld();
   BlockScript* block = w->Column(0, 0);
@@ -132,6 +135,71 @@ TEST_F(ChunkComponent, OtherAtlasPairsAreNeverDrawn) {
   EXPECT_EQ(block->writtenTotal().vertices, 0);
   EXPECT_FALSE(block->meshFiltersSolid[1]);
   EXPECT_LT(GroundBelow(3, 3), 0.0f);
+}
+
+TEST_F(ChunkComponent, EveryBuiltInTypeThatDrawsLandsOnADrawnAtlas) {
+  Make(16, 8, 16);
+  for (int type = 1; type < CubeGenAssets::kMinBlockTypes; ++type) {
+    const CubeDrawTypes draw = w->cubes->DrawType(type);
+    if (draw == CubeDrawTypes::none || draw == CubeDrawTypes::water) continue;
+    EXPECT_TRUE(BlockScript::Drawn(draw, w->assets->blockTypes[static_cast<size_t>(type)].atlas)) << type;
+  }
+  // Solid blocks from the middle of the table and type 256 show and stop shots.
+  w->Set(3, 0, 3, 80);
+  w->Set(9, 0, 9, 256);
+  w->cubes->RedrawWorld();
+  BlockScript* block = w->Column(0, 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->written()[2].vertices, 2 * 20);
+  EXPECT_FLOAT_EQ(GroundBelow(3, 3), 0.5f);
+  EXPECT_FLOAT_EQ(GroundBelow(9, 9), 0.5f);
+}
+
+// A world is drawn by its own columns, whether or not it is the current one.
+TEST_F(ChunkComponent, ColumnsMeshTheirOwnWorld) {
+  Make(16, 8, 16);
+  w->Set(3, 0, 3, kStone);
+  CubeGen::WCS = nullptr;
+  w->cubes->RedrawWorld();
+  BlockScript* block = w->Column(0, 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->WCS.get(), w->cubes);
+  EXPECT_EQ(block->written()[0].vertices, 20);
+
+  // A column that names no world refuses to mesh, and says so.
+  engine::LogCapture log;
+  auto& stray = w->world.Spawn("stray").AddComponent<BlockScript>();
+  stray.SetBlock(Vector3::zero, Vector3(16, 8, 16));
+  stray.RefreshMeshes();
+  EXPECT_EQ(stray.writtenTotal().vertices, 0);
+  EXPECT_TRUE(log.Contains("no sized world to mesh"));
+}
+
+// Loading again re-sizes the world: the old columns go with their objects.
+TEST_F(ChunkComponent, ReloadingLeavesNoEmptyBlockObjects) {
+  map::MapFile file;
+  file.sizeX = 32;
+  file.sizeY = 8;
+  file.sizeZ = 16;
+  map::CubeGrid grid(32, 8, 16);
+  grid.set(3, 0, 3, kStone);
+  grid.set(20, 0, 3, kGlass);
+  const std::vector<uint8_t> blob = map::MapFormat::Save(file, grid);
+  Make(32, 8, 16);
+  auto blocks = [&] {
+    int n = 0;
+    for (int i = 0; i < w->cubes->transform().childCount(); ++i)
+      if (w->cubes->transform().GetChild(i)->gameObject().name() == "Block(Clone)") ++n;
+    return n;
+  };
+  for (int load = 0; load < 3; ++load) {
+    w->cubes->LoadWorldCubes(blob);
+    w->world.Step();
+    EXPECT_EQ(blocks(), 2) << "load " << load;
+  }
+  w->cubes->LoadWorldPhys(blob);
+  w->world.Step();
+  EXPECT_EQ(blocks(), 0) << "a physics-only load draws nothing";
 }
 
 TEST_F(ChunkComponent, EmptyColumnsGetNoComponentAndEmptiedOnesLoseIt) {

@@ -3,11 +3,12 @@
 // around them, each face double-sided and six vertices of its own.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "game/world/BlockScript.h"
-#include "game/world/CubeGen.h"
+#include "game/world/CellCoords.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
 
@@ -25,8 +26,6 @@ constexpr std::array<size_t, 6> kFaceCorners = {0, 1, 2, 2, 3, 0};
 constexpr std::array<Vector2, 6> kFaceUv = {{{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}, {0, 0}}};
 // Each triangle once in each winding.
 constexpr std::array<int32_t, 12> kFaceIndices = {0, 1, 2, 3, 4, 5, 0, 2, 1, 3, 5, 4};
-
-int Cut(float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::trunc(v), -1.0e6f, 1.0e6f)) : 0; }
 
 // Zeroed arrays for `size` vertices and the slack.
 void GiveWaterArrays(engine::Mesh& mesh, int size) {
@@ -62,8 +61,7 @@ void BlockScript::RecreateWaterMeshObjIfNeed(int size) {
     return;
   }
   if (size == 0) return;
-  engine::SceneObject* made =
-      MakeMeshObj(waterMeshObjPrefab, CubeGen::ASS ? CubeGen::ASS->waterAnimMat : nullptr, "water");
+  engine::SceneObject* made = MakeMeshObj(waterMeshObjPrefab, Assets() ? Assets()->waterAnimMat : nullptr, "water");
   if (!made) return;
   meshFilterWater = made->GetComponent<engine::MeshFilter>();
   GiveWaterArrays(*meshFilterWater->sharedMesh, size);
@@ -73,20 +71,58 @@ void BlockScript::RefreshWaterMesh() {
   Init();
   const WorldCubes* w = WCS.get();
   if (!w || !w->initialized) return;
-  const int sx = std::max(Cut(startCube.x), 0), sy = std::max(Cut(startCube.y), 0), sz = std::max(Cut(startCube.z), 0);
-  const int ex = std::min(Cut(endCube.x), w->sizeX), ey = std::min(Cut(endCube.y), w->sizeY),
-            ez = std::min(Cut(endCube.z), w->sizeZ);
+  const map::CellBox box = map::CellBox::In(startCube, endCube, w->sizeX, w->sizeY, w->sizeZ);
+  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
   auto isWater = [w](int t) { return w->DrawType(t) == CubeDrawTypes::water; };
+  // Chunks without a water cell are passed over whole: which type bytes can
+  // be water, then per chunk of the box whether one of its cells has one.
+  std::array<bool, 256> waterByte{};
+  int waterBytes = 0;
+  for (size_t t = 0; t < w->cubesDrawTypes.size(); ++t)
+    if (w->cubesDrawTypes[t] == CubeDrawTypes::water && !waterByte[t & 255]) {
+      waterByte[t & 255] = true;
+      ++waterBytes;
+    }
+  const int cx0 = sx >> 4, cy0 = sy >> 4, cz0 = sz >> 4;
+  const int ncx = box.empty() ? 0 : ((ex - 1) >> 4) - cx0 + 1, ncy = box.empty() ? 0 : ((ey - 1) >> 4) - cy0 + 1,
+            ncz = box.empty() ? 0 : ((ez - 1) >> 4) - cz0 + 1;
+  std::vector<bool> wet(static_cast<size_t>(ncx) * ncy * ncz);
+  for (int i = 0; i < ncx; ++i)
+    for (int j = 0; j < ncy; ++j)
+      for (int k = 0; k < ncz; ++k) {
+        const map::Chunk* c = w->_cubegrid->chunk(cx0 + i, cy0 + j, cz0 + k);
+        bool any = waterByte[0];  // absent arrays read as type 0
+        if (c && c->type) {
+          const uint8_t* types = c->type.get();
+          if (waterBytes == 1 && waterByte[128] && !waterByte[0])
+            any = std::memchr(types, 128, map::Chunk::kCells) != nullptr;
+          else
+            any = std::any_of(types, types + map::Chunk::kCells, [&](uint8_t b) { return waterByte[b]; });
+        }
+        wet[static_cast<size_t>((i * ncy + j) * ncz + k)] = any;
+      }
+  // Every water cell of the box, x outermost, then y, then z.
+  auto forEachWater = [&](auto&& visit) {
+    for (int x = sx; x < ex; ++x)
+      for (int y = sy; y < ey; ++y)
+        for (int z = sz; z < ez;) {
+          const int chunkEnd = std::min(ez, ((z >> 4) + 1) << 4);
+          if (!wet[static_cast<size_t>((((x >> 4) - cx0) * ncy + ((y >> 4) - cy0)) * ncz + ((z >> 4) - cz0))]) {
+            z = chunkEnd;
+            continue;
+          }
+          for (; z < chunkEnd; ++z) {
+            const int t = w->_cubegrid->get(x, y, z);
+            if (isWater(t)) visit(x, y, z, t);
+          }
+        }
+  };
 
   int count = 0;
-  for (int x = sx; x < ex; ++x)
-    for (int y = sy; y < ey; ++y)
-      for (int z = sz; z < ez; ++z) {
-        const int t = w->_cubegrid->get(x, y, z);
-        if (!isWater(t)) continue;
-        for (size_t s = 0; s < 6; ++s)
-          if (WaterFaceDrawn(*w, x, y, z, t, s)) count += 6;
-      }
+  forEachWater([&](int x, int y, int z, int t) {
+    for (size_t s = 0; s < 6; ++s)
+      if (WaterFaceDrawn(*w, x, y, z, t, s)) count += 6;
+  });
   RecreateWaterMeshObjIfNeed(count);
   engine::MeshFilter* filter = meshFilterWater.get();
   if (!filter || !filter->sharedMesh) return;
@@ -105,60 +141,56 @@ void BlockScript::RefreshWaterMesh() {
   const float full = static_cast<float>(std::max<int>(w->maxWaterLevel, 1));
   auto level = [&](int x, int y, int z) { return std::min(static_cast<float>(w->waterLevel.get(x, y, z)), full); };
   size_t v = 0, i = 0;
-  for (int x = sx; x < ex; ++x)
-    for (int y = sy; y < ey; ++y)
-      for (int z = sz; z < ez; ++z) {
-        const int t = w->_cubegrid->get(x, y, z);
-        if (!isWater(t)) continue;
-        // Corners 0 (+x +z), 1 (-x +z), 2 (-x -z), 3 (+x -z): the mean level of
-        // the water cells around each top corner, full when any of them is.
-        std::array<float, 4> d;
-        std::array<int, 4> c;
-        d.fill(level(x, y, z));
-        c.fill(1);
-        for (int dx = -1; dx <= 1; ++dx)
-          for (int dz = -1; dz <= 1; ++dz) {
-            if (dx == 0 && dz == 0) continue;
-            const int mx = x + dx, mz = z + dz;
-            if (!w->IsInWorld(mx, y, mz) || w->_cubegrid->get(mx, y, mz) != kWater) continue;
-            const float m = level(mx, y, mz);
-            const std::array<bool, 4> feeds = {dx >= 0 && dz >= 0, dx <= 0 && dz >= 0, dx <= 0 && dz <= 0,
-                                               dx >= 0 && dz <= 0};
-            for (size_t k = 0; k < 4; ++k) {
-              if (!feeds[k] || d[k] / static_cast<float>(c[k]) == full) continue;
-              if (m == full) {
-                ++c[k];
-                d[k] = static_cast<float>(c[k]) * full;
-              } else {
-                d[k] += m;
-                ++c[k];
-              }
-            }
+  forEachWater([&](int x, int y, int z, int t) {
+    // Corners 0 (+x +z), 1 (-x +z), 2 (-x -z), 3 (+x -z): the mean level of
+    // the water cells around each top corner, full when any of them is.
+    std::array<float, 4> d;
+    std::array<int, 4> c;
+    d.fill(level(x, y, z));
+    c.fill(1);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz) {
+        if (dx == 0 && dz == 0) continue;
+        const int mx = x + dx, mz = z + dz;
+        if (!w->IsInWorld(mx, y, mz) || w->_cubegrid->get(mx, y, mz) != kWater) continue;
+        const float m = level(mx, y, mz);
+        const std::array<bool, 4> feeds = {dx >= 0 && dz >= 0, dx <= 0 && dz >= 0, dx <= 0 && dz <= 0,
+                                           dx >= 0 && dz <= 0};
+        for (size_t k = 0; k < 4; ++k) {
+          if (!feeds[k] || d[k] / static_cast<float>(c[k]) == full) continue;
+          if (m == full) {
+            ++c[k];
+            d[k] = static_cast<float>(c[k]) * full;
+          } else {
+            d[k] += m;
+            ++c[k];
           }
-        for (size_t k = 0; k < 4; ++k) d[k] = 1.0f - d[k] / (static_cast<float>(c[k]) * full);
-        if (w->IsInWorld(x, y - 1, z) && w->IsInWorld(x, y + 1, z) && w->_cubegrid->get(x, y - 1, z) == kWater &&
-            w->_cubegrid->get(x, y + 1, z) == kWater)
-          for (size_t k = 0; k < 4; ++k)
-            if (c[k] == 1) d[k] = 0;
-
-        const Vector3 cell = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
-        for (size_t s = 0; s < 6; ++s) {
-          if (!WaterFaceDrawn(*w, x, y, z, t, s)) continue;
-          if (v + 6 > vertices.size()) break;  // the count above rules this out
-          for (size_t j = 0; j < 6; ++j) {
-            const size_t k = kFaceCorners[j];
-            Vector3 p = Gen::vertCoords[s][k] + cell;
-            const int corner = Gen::vertCoordsWaterAngle[s][k];
-            if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
-            vertices[v + j] = p;
-            uv[v + j] = kFaceUv[j];
-            normals[v + j] = Gen::normalsSide[s];
-          }
-          for (size_t j = 0; j < 12; ++j) indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
-          v += 6;
-          i += 12;
         }
       }
+    for (size_t k = 0; k < 4; ++k) d[k] = 1.0f - d[k] / (static_cast<float>(c[k]) * full);
+    if (w->IsInWorld(x, y - 1, z) && w->IsInWorld(x, y + 1, z) && w->_cubegrid->get(x, y - 1, z) == kWater &&
+        w->_cubegrid->get(x, y + 1, z) == kWater)
+      for (size_t k = 0; k < 4; ++k)
+        if (c[k] == 1) d[k] = 0;
+
+    const Vector3 cell = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
+    for (size_t s = 0; s < 6; ++s) {
+      if (!WaterFaceDrawn(*w, x, y, z, t, s)) continue;
+      if (v + 6 > vertices.size()) break;  // the count above rules this out
+      for (size_t j = 0; j < 6; ++j) {
+        const size_t k = kFaceCorners[j];
+        Vector3 p = Gen::vertCoords[s][k] + cell;
+        const int corner = Gen::vertCoordsWaterAngle[s][k];
+        if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
+        vertices[v + j] = p;
+        uv[v + j] = kFaceUv[j];
+        normals[v + j] = Gen::normalsSide[s];
+      }
+      for (size_t j = 0; j < 12; ++j) indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
+      v += 6;
+      i += 12;
+    }
+  });
   std::fill(vertices.begin() + static_cast<ptrdiff_t>(v), vertices.end(), Vector3());
   std::fill(normals.begin() + static_cast<ptrdiff_t>(v), normals.end(), Vector3());
   std::fill(uv.begin() + static_cast<ptrdiff_t>(v), uv.end(), Vector2());

@@ -5,11 +5,13 @@
 
 namespace vexel {
 
+class WorldCubes;
+
 class ChunkColumn {
  public:
   virtual ~ChunkColumn() = default;
-  // The box it draws: start corner and size in cells.
-  virtual void SetBlock(engine::Vector3Int start, engine::Vector3Int size) = 0;
+  // The world it draws and its box there: start corner and size in cells.
+  virtual void SetBlock(WorldCubes& world, engine::Vector3Int start, engine::Vector3Int size) = 0;
   virtual void RefreshMeshes() = 0;
   virtual void RecountLight() = 0;
   // Called when the column no longer holds any block; the component removes itself.

@@ -23,6 +23,13 @@ struct Chunk {
 
   // x fastest, then z, then y.
   static int Index(int x, int y, int z) { return (x & 15) + 16 * (z & 15) + 256 * (y & 15); }
+  // The nibble of cell index i in an array of two cells a byte.
+  static int Nibble(const uint8_t* bytes, int i) {
+    const uint8_t b = bytes[i >> 1];
+    return (i & 1) ? (b >> 4) : (b & 0x0F);
+  }
+  // The block type of cell index i; the type array must exist.
+  int typeAt(int i) const { return type[static_cast<size_t>(i)] + (xtype ? 256 * Nibble(xtype.get(), i) : 0); }
 };
 
 class CubeGrid {
@@ -42,8 +49,7 @@ class CubeGrid {
     if (!Check(x, y, z)) return 0;
     const Chunk* c = Find(x, y, z);
     if (!c || !c->type) return 0;
-    int i = Chunk::Index(x, y, z);
-    return c->type[i] + (c->xtype ? 256 * Nibble(c->xtype.get(), i) : 0);
+    return c->typeAt(Chunk::Index(x, y, z));
   }
   uint8_t getdata(int x, int y, int z) const {
     if (!Check(x, y, z)) return 0;
@@ -58,7 +64,7 @@ class CubeGrid {
     const Chunk* c = Find(x, y, z);
     if (!c) return 0;
     int i = Chunk::Index(x, y, z);
-    if (c->type) type = c->type[i] + (c->xtype ? 256 * Nibble(c->xtype.get(), i) : 0);
+    if (c->type) type = c->typeAt(i);
     if (c->data) data = c->data[i];
     return type;
   }
@@ -81,10 +87,6 @@ class CubeGrid {
   Chunk& Make(int x, int y, int z);
   bool Check(int x, int y, int z) const { return Contains(x, y, z) || Report(x, y, z); }
   static bool Report(int x, int y, int z);  // logs a cell outside the grid; false
-  static int Nibble(const uint8_t* bytes, int index) {
-    uint8_t b = bytes[index >> 1];
-    return (index & 1) ? (b >> 4) : (b & 0x0F);
-  }
 
   std::vector<std::unique_ptr<Chunk>> chunks_;
   int sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0;

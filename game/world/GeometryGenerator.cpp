@@ -10,7 +10,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/render/Mesh.h"
-#include "game/world/CubeGen.h"
+#include "game/world/CellCoords.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/shapes/BuiltInShapes.h"
 #include "game/world/shapes/ShapeRegistry.h"
@@ -39,11 +39,6 @@ void ZeroTail(std::vector<T>& buffer, int from) {
   static_assert(std::is_trivially_copyable_v<T>);
   if (static_cast<size_t>(from) < buffer.size())
     std::memset(static_cast<void*>(buffer.data() + from), 0, (buffer.size() - static_cast<size_t>(from)) * sizeof(T));
-}
-
-int Cut(float v) {
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(v), -1.0e6f, 1.0e6f));
 }
 
 // Triangles of one face slot regrouped for the vertex light: each polygon of
@@ -196,18 +191,16 @@ class LightOrder {
 GeometryGenerator::GeometryGenerator() = default;
 
 void GeometryGenerator::Init() {
-  if (!CubeGen::ASS) {
-    // Nothing to build with; forget the last world rather than keep a dangling one.
-    WH = nullptr;
-    blockTypes = nullptr;
-    return;
-  }
-  WH = CubeGen::WCS.get();
-  blockTypes = &CubeGen::ASS->blockTypes;
   if (!isInitialized) {
     PrepareShapes();
     isInitialized = true;
   }
+}
+
+void GeometryGenerator::SetWorld(const WorldCubes* world) {
+  WH = world;
+  const CubeGenAssets* assets = world ? world->assets().get() : nullptr;
+  blockTypes = assets ? &assets->blockTypes : nullptr;
 }
 
 void GeometryGenerator::PrepareShapes() {
@@ -309,14 +302,10 @@ uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
 }
 
 bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) const {
-  if (neighbour & kOutside) return true;
-  const int nt = Type(neighbour), dtN = Draw(neighbour);
-  // Only a solid neighbour hides faces of another block type.
-  if (nt != Type(cell) && dtN != kSolid) return false;
-  const int nd = Data(neighbour), d = Data(cell);
-  const int a = sideCodes_[static_cast<size_t>(nd)][static_cast<size_t>(side)];
-  const int b = sideCodes_[static_cast<size_t>(d)][static_cast<size_t>(side)];
-  return (dtN != kNone && a == 2 && b == 2) || (nd == d && a == 1) || (a == 2 && b == 1);
+  const int d = Data(cell), nd = Data(neighbour);
+  const SideNeighbour n{(neighbour & kOutside) == 0, Type(neighbour), nd, Draw(neighbour)};
+  return ShapeRegistry::FaceHidden(Type(cell), d, sideCodes_[static_cast<size_t>(d)][static_cast<size_t>(side)], n,
+                                   sideCodes_[static_cast<size_t>(nd)][static_cast<size_t>(side)]);
 }
 
 int GeometryGenerator::FaceMask(int x, int y, int z) const {
@@ -371,9 +360,7 @@ GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk, in
   for (uint32_t j = 0; j < 16; ++j) {
     uint32_t code;
     if constexpr (kExtraType) {
-      const int i = base + 16 * static_cast<int>(j);
-      const uint8_t nibbles = chunk.xtype[static_cast<size_t>(i >> 1)];
-      code = CellCode(types[16 * j] + 256 * ((i & 1) ? nibbles >> 4 : nibbles & 15), kData ? data[16 * j] : 0);
+      code = CellCode(chunk.typeAt(base + 16 * static_cast<int>(j)), kData ? data[16 * j] : 0);
     } else if constexpr (kData) {
       code = cellCodes_[(data[16 * j] != 0 ? 256u : 0u) + types[16 * j]];
     } else {
@@ -462,11 +449,7 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
           // The ends of a row that only touch a chunk, cell by cell.
           for (int z = from; z < to; ++z) {
             const int i = base + 16 * (z & 15);
-            int t = chunk->type[static_cast<size_t>(i)];
-            if (chunk->xtype) {
-              const uint8_t nibbles = chunk->xtype[static_cast<size_t>(i >> 1)];
-              t += 256 * ((i & 1) ? nibbles >> 4 : nibbles & 15);
-            }
+            const int t = chunk->typeAt(i);
             const int d = chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
             const uint8_t code = t < 256 ? cellCodes_[(d != 0 ? 256u : 0u) + static_cast<unsigned>(t)] : CellCode(t, d);
             const uint64_t bit = 1ull << (z & 15);
@@ -504,14 +487,15 @@ void GeometryGenerator::collect() {
   numTriangles = numVerts = 0;
   passEnd_ = 0;
   Init();
-  if (!WH || !WH->initialized || !blockTypes) return;
+  if (!WH || !WH->initialized || !blockTypes) {
+    if (!noWorldLogged_) engine::Log::Error("GeometryGenerator: no sized world to mesh; SetWorld names it");
+    noWorldLogged_ = true;
+    return;
+  }
   BuildTypeInfo();
-  // The box, cut to whole cells and to the world: cells past the world's
-  // size are storage, not world.
-  const int sx = std::max(Cut(startCube.x), 0), sy = std::max(Cut(startCube.y), 0), sz = std::max(Cut(startCube.z), 0);
-  const int ex = std::min(Cut(endCube.x), WH->sizeX), ey = std::min(Cut(endCube.y), WH->sizeY),
-            ez = std::min(Cut(endCube.z), WH->sizeZ);
-  if (sx >= ex || sy >= ey || sz >= ez) return;
+  const CellBox box = CellBox::In(startCube, endCube, WH->sizeX, WH->sizeY, WH->sizeZ);
+  if (box.empty()) return;
+  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
   const size_t boxCells = static_cast<size_t>(ex - sx) * (ey - sy) * (ez - sz);
   if (collected.size() < boxCells) {
     collected.resize(boxCells);

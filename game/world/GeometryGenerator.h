@@ -70,9 +70,11 @@ class GeometryGenerator {
 
   GeometryGenerator();
 
-  // Picks up the current world container and block table (does nothing while
-  // CubeGen::ASS is unset); the shape geometry is prepared on the first call.
+  // Prepares the shape geometry on the first call.
   void Init();
+  // The world the passes read, with the block table it was sized with. Every
+  // pass meshes nothing (logged once) while there is none.
+  void SetWorld(const WorldCubes* world);
   // Per axis the smaller corner is the start (inclusive), the larger the end
   // (exclusive), each cut to a whole number.
   void SetBlock(const engine::Vector3& pos, const engine::Vector3& _startCube, const engine::Vector3& _endCube);
@@ -98,7 +100,7 @@ class GeometryGenerator {
   std::span<const uint32_t> collectedCells() const { return {collected.data(), static_cast<size_t>(nncollected)}; }
 
   engine::Vector3 transformPosition;
-  WorldCubes* WH = nullptr;
+  const WorldCubes* WH = nullptr;
   bool isInitialized = false;
   engine::Vector3 startCube, endCube;
   // Collected cells per atlas number since the generator was made; never falls.
@@ -194,6 +196,7 @@ class GeometryGenerator {
   int passEnd_ = 0;    // entries the last counting pass took
   int passAtlas_ = 0;  // and its atlas
   bool badTileLogged_ = false;
+  bool noWorldLogged_ = false;
 };
 
 }  // namespace vexel::map

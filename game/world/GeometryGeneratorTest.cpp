@@ -27,7 +27,10 @@ class Mesher : public ::testing::Test {
     w.reset();  // the old world first: it clears what the new one makes current
     w = std::make_unique<ChunkWorld>(x, y, z);
   }
-  void Box() { gen.SetBlock(Vector3::zero, Vector3::zero, Vector3(w->cubes->sizeX, w->cubes->sizeY, w->cubes->sizeZ)); }
+  void Box() {
+    gen.SetWorld(w->cubes);
+    gen.SetBlock(Vector3::zero, Vector3::zero, Vector3(w->cubes->sizeX, w->cubes->sizeY, w->cubes->sizeZ));
+  }
   // Visibility pass over the whole world, then the face masks by cell.
   std::map<std::tuple<int, int, int>, int> Masks() {
     Box();
@@ -92,6 +95,7 @@ TEST_F(Mesher, LoneCubeHasSixFacesInSideOrder) {
 TEST_F(Mesher, VerticesAreRelativeToTheChunk) {
   Make(40, 8, 40);
   w->Set(33, 2, 20, kStone);
+  gen.SetWorld(w->cubes);
   gen.SetBlock(Vector3(32, 0, 16), Vector3(32, 0, 16), Vector3(40, 8, 32));
   gen.collect();
   gen.collect(CubeDrawTypes::solid, 0);
@@ -169,14 +173,10 @@ TEST_F(Mesher, ShapedNeighboursHideByTheirSideCodes) {
 }
 
 TEST_F(Mesher, VisibilityFollowsTheCullingRuleOnMixedGrids) {
-  // The rule written out plainly, against the pass on random grids of every
-  // kind of cell: boxes inside the world, across its edge, deeper than one
+  // The face-hiding rule cell by cell, against the pass (whose plain cubes go
+  // by bit rows) on random grids of every kind of cell: boxes inside the world, across its edge, deeper than one
   // strip of bit rows, and not aligned to chunks.
   ShapeRegistry& registry = ShapeRegistry::Get();
-  auto sideCode = [&](int code, int s) {
-    const SideCodes* codes = ShapeRegistry::IsShapeCode(code) ? registry.neighbor_has_side(code) : nullptr;
-    return codes ? (*codes)[static_cast<size_t>(s)] : 0;
-  };
   const int kinds[][2] = {{0, 0},       {0, 3},      {kStone, 0}, {kDirt, 0},       {kStone, 2},  {kDirt, 12},
                           {kStone, 40}, {kGlass, 0}, {kGlass, 1}, {kOtherGlass, 0}, {kWater, 7},  {kWater, 2},
                           {kLava, 0},   {100, 0},    {256, 0},    {300, 0},         {kStone, 99}, {75, 0}};
@@ -202,6 +202,7 @@ TEST_F(Mesher, VisibilityFollowsTheCullingRuleOnMixedGrids) {
     engine::LogCapture quiet;
     for (const Box& b : boxes) {
       SCOPED_TRACE(::testing::Message() << "round " << round << " box " << b.x0 << " " << b.y0 << " " << b.z0);
+      gen.SetWorld(&c);
       gen.SetBlock(Vector3::zero, Vector3(b.x0, b.y0, b.z0), Vector3(b.x1, b.y1, b.z1));
       gen.collect();
       std::map<std::tuple<int, int, int>, int> got;
@@ -225,14 +226,12 @@ TEST_F(Mesher, VisibilityFollowsTheCullingRuleOnMixedGrids) {
               const size_t i = static_cast<size_t>(s);
               const int nx = x + GeometryGenerator::neighborX[i], ny = y + GeometryGenerator::neighborY[i],
                         nz = z + GeometryGenerator::neighborZ[i];
-              bool hidden = true;
+              SideNeighbour n;
               if (c.IsInWorld(nx, ny, nz)) {
                 c._cubegrid->get(nx, ny, nz, nt, nd);
-                const int a = sideCode(nd, s), own = sideCode(d, s);
-                const bool covers = (c.DrawType(nt) != CubeDrawTypes::none && a == 2 && own == 2) ||
-                                    (nd == d && a == 1) || (a == 2 && own == 1);
-                hidden = covers && (nt == t || c.DrawType(nt) == CubeDrawTypes::solid);
+                n = {true, nt, nd, static_cast<int>(c.DrawType(nt))};
               }
+              const bool hidden = registry.SideHidden(s, t, d, n);
               if (!hidden) mask |= 1 << s;
             }
             if (mask) want[{x, y, z}] = mask;

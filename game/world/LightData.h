@@ -20,6 +20,17 @@ class NibbleAreas {
     return x >= 0 && y >= 0 && z >= 0 && (x >> 4) < sx_ && (y >> 4) < sy_ && (z >> 4) < sz_;
   }
   int areaCount() const;
+  // Where a cell inside the area array lies, for reading several layers of
+  // one size at one cell with one lookup.
+  struct Place {
+    size_t area;
+    int byte, shift;
+  };
+  Place PlaceOf(int x, int y, int z) const { return {AreaSlot(x, y, z), ByteIndex(x, y, z), (x & 1) * 4}; }
+  int NibbleAt(const Place& p) const {
+    const auto& area = data_[p.area];
+    return area ? (area[static_cast<size_t>(p.byte)] >> p.shift) & 15 : 0;
+  }
 
  protected:
   // The cell's nibble, 0 when its area is absent or the cell is outside.
@@ -29,6 +40,23 @@ class NibbleAreas {
     if (!area) return 0;
     uint8_t b = area[ByteIndex(x, y, z)];
     return (x & 1) ? (b >> 4) : (b & 15);
+  }
+  // For a cell known to lie inside the area array: no range check.
+  int ReadNibbleInside(int x, int y, int z) const {
+    const auto& area = Area(x, y, z);
+    if (!area) return 0;
+    const uint8_t b = area[ByteIndex(x, y, z)];
+    return (x & 1) ? (b >> 4) : (b & 15);
+  }
+  // WriteNibble for a cell known to lie inside the area array.
+  void WriteNibbleInside(int x, int y, int z, int nibble, bool createArea) {
+    auto& area = Area(x, y, z);
+    if (!area) {
+      if (!createArea) return;
+      area = std::make_unique<uint8_t[]>(2048);
+    }
+    uint8_t& b = area[ByteIndex(x, y, z)];
+    b = (x & 1) ? static_cast<uint8_t>((b & 0x0F) | (nibble << 4)) : static_cast<uint8_t>((b & 0xF0) | nibble);
   }
   // createArea: whether a missing area is made for this write.
   void WriteNibble(int x, int y, int z, int nibble, bool createArea, const char* layer) {
@@ -50,9 +78,10 @@ class NibbleAreas {
   static int ByteIndex(int x, int y, int z) { return ((x & 15) >> 1) + 8 * (z & 15) + 128 * (y & 15); }
   // Logs a cell outside the layer; gives 0.
   static int Report(int x, int y, int z, const char* layer);
-  std::unique_ptr<uint8_t[]>& Area(int x, int y, int z) const {
-    return data_[(x >> 4) + sx_ * ((y >> 4) + sy_ * (z >> 4))];
+  size_t AreaSlot(int x, int y, int z) const {
+    return static_cast<size_t>((x >> 4) + sx_ * ((y >> 4) + sy_ * (z >> 4)));
   }
+  std::unique_ptr<uint8_t[]>& Area(int x, int y, int z) const { return data_[AreaSlot(x, y, z)]; }
 
   mutable std::vector<std::unique_ptr<uint8_t[]>> data_;
   int sx_ = 0, sy_ = 0, sz_ = 0;
@@ -67,6 +96,10 @@ class LightData : public detail::NibbleAreas {
   LightData(int x, int y, int z) { EnsureAllocated(x, y, z); }
 
   uint8_t get(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibble(x, y, z, "LightData") << 4); }
+  // set for a cell the caller keeps inside the layer.
+  void setInside(int x, int y, int z, uint8_t value) { WriteNibbleInside(x, y, z, value >> 4, value >= 16); }
+  // get for a cell the caller keeps inside the layer (every world cell is).
+  uint8_t getInside(int x, int y, int z) const { return static_cast<uint8_t>(ReadNibbleInside(x, y, z) << 4); }
   // A value below 16 makes no area.
   void set(int x, int y, int z, uint8_t value) { WriteNibble(x, y, z, value >> 4, value >= 16, "LightData"); }
 };

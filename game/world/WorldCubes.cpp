@@ -136,9 +136,11 @@ void WorldCubes::Init(int x, int y, int z, bool /*needCreateTex*/) {
   nBlocksZ = (z + 15) / 16;
 
   cubes.assign(static_cast<size_t>(x) * y * z, CubeStruct{});
+  // Columns of the old size go with their scene objects and meshes.
   for (Column& c : blocks_)
-    if (c.component) engine::Object::Destroy(c.component.get());
+    if (c.component) engine::Object::Destroy(&c.component->gameObject());
   blocks_.assign(static_cast<size_t>(nBlocksX) * nBlocksY * nBlocksZ, Column{});
+  changed_.clear();
   lightSurface.assign(static_cast<size_t>(x) * z, 0);
   for (LightData* layer : {&sunLight, &lightR, &lightG, &lightB}) layer->EnsureAllocated(x, y, z);
 
@@ -218,50 +220,73 @@ bool WorldCubes::ColumnHasBlocks(int i, int j, int k) const {
     for (int y = lo; y < hi; ++y)
       for (int n = 0; n < 256; ++n) {
         if (16 * i + (n & 15) >= sizeX || 16 * k + (n >> 4) >= sizeZ) continue;  // storage past the world
-        int idx = 256 * (y & 15) + n;
-        if (c->type[idx] != 0) return true;
-        if (c->xtype && (c->xtype[idx >> 1] >> ((idx & 1) * 4) & 15) != 0) return true;
+        if (c->typeAt(256 * (y & 15) + n) != 0) return true;
       }
   }
   return false;
 }
 
+void WorldCubes::RedrawColumn(int i, int j, int k) {
+  Column& slot = ColumnAt(i, j, k);
+  if (!slot.component) slot = Column{};
+  if (!ColumnHasBlocks(i, j, k)) {
+    if (slot.column) {
+      slot.column->DestroyBlock();
+      slot = Column{};  // gone at the end of the frame; a redraw before then makes a new one
+    }
+    return;
+  }
+  if (!slot.column) {
+    if (!assets_ || !assets_->blockPrefab) return;  // nothing to draw with (tools, tests)
+    engine::Vector3 at(static_cast<float>(16 * i), static_cast<float>(j * blockSizeY), static_cast<float>(16 * k));
+    engine::SceneObject* made =
+        engine::Instantiate(*assets_->blockPrefab, at, engine::Quaternion::identity, &transform());
+    ChunkColumn* column = made ? made->GetComponent<ChunkColumn>() : nullptr;
+    if (!column) {
+      engine::Log::Error("WorldCubes: the block prefab has no chunk column component");
+      if (made) engine::Object::Destroy(made);
+      return;
+    }
+    column->SetBlock(*this, {16 * i, j * blockSizeY, 16 * k},
+                     {std::min(16, sizeX - 16 * i), blockSizeY, std::min(16, sizeZ - 16 * k)});
+    slot.component = dynamic_cast<engine::Component*>(column);
+    slot.column = column;
+  }
+  slot.column->RefreshMeshes();
+  slot.column->RecountLight();
+}
+
 void WorldCubes::RedrawWorld() {
   auto began = std::chrono::steady_clock::now();
+  changed_.clear();
   for (int i = 0; i < nBlocksX; ++i)
     for (int j = 0; j < nBlocksY; ++j)
-      for (int k = 0; k < nBlocksZ; ++k) {
-        Column& slot = ColumnAt(i, j, k);
-        if (!slot.component) slot = Column{};
-        if (!ColumnHasBlocks(i, j, k)) {
-          if (slot.column) {
-            slot.column->DestroyBlock();
-            slot = Column{};  // gone at the end of the frame; a redraw before then makes a new one
-          }
-          continue;
-        }
-        if (!slot.column) {
-          if (!assets_ || !assets_->blockPrefab) continue;  // nothing to draw with (tools, tests)
-          engine::Vector3 at(static_cast<float>(16 * i), static_cast<float>(j * blockSizeY),
-                             static_cast<float>(16 * k));
-          engine::SceneObject* made = engine::Instantiate(*assets_->blockPrefab, at, engine::Quaternion::identity,
-                                                          &transform());
-          ChunkColumn* column = made ? made->GetComponent<ChunkColumn>() : nullptr;
-          if (!column) {
-            engine::Log::Error("WorldCubes: the block prefab has no chunk column component");
-            if (made) engine::Object::Destroy(made);
-            continue;
-          }
-          column->SetBlock({16 * i, j * blockSizeY, 16 * k},
-                           {std::min(16, sizeX - 16 * i), blockSizeY, std::min(16, sizeZ - 16 * k)});
-          slot.component = dynamic_cast<engine::Component*>(column);
-          slot.column = column;
-        }
-        slot.column->RefreshMeshes();
-        slot.column->RecountLight();
-      }
+      for (int k = 0; k < nBlocksZ; ++k) RedrawColumn(i, j, k);
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   engine::Log::Info("Delta time: " + engine::ToInvariantString(ms));
+}
+
+void WorldCubes::SetCell(int x, int y, int z, int type, int data) {
+  if (!initialized || !IsInWorld(x, y, z)) {
+    engine::Log::Error(engine::Format("WorldCubes: cell ({0}, {1}, {2}) to change is not in the world", x, y, z));
+    return;
+  }
+  _cubegrid->set(x, y, z, type, data);
+  cube(x, y, z)->phys = PhysOf(type);
+  const int j = y / blockSizeY;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dz = -1; dz <= 1; ++dz) {
+      const int i = (x + dx) >> 4, k = (z + dz) >> 4;
+      if (x + dx < 0 || z + dz < 0 || i >= nBlocksX || k >= nBlocksZ) continue;
+      const int index = (i * nBlocksY + j) * nBlocksZ + k;
+      if (std::find(changed_.begin(), changed_.end(), index) == changed_.end()) changed_.push_back(index);
+    }
+}
+
+void WorldCubes::RedrawChanged() {
+  std::vector<int> columns;
+  columns.swap(changed_);
+  for (int index : columns) RedrawColumn(index / (nBlocksY * nBlocksZ), index / nBlocksZ % nBlocksY, index % nBlocksZ);
 }
 
 ChunkColumn* WorldCubes::block(int i, int j, int k) const {

@@ -125,6 +125,13 @@ class WorldCubes : public engine::Behaviour {
     _cubegrid->get(x, y, z, type, data);
     return data != 0 || DrawType(type) != CubeDrawTypes::solid;
   }
+  // Sun, red, green and blue levels (0 to 15) of a cell in the world; the
+  // four layers are sized alike, so one lookup finds the cell in all.
+  std::array<uint8_t, 4> LightLevels(int x, int y, int z) const {
+    const auto p = sunLight.PlaceOf(x, y, z);
+    return {static_cast<uint8_t>(sunLight.NibbleAt(p)), static_cast<uint8_t>(lightR.NibbleAt(p)),
+            static_cast<uint8_t>(lightG.NibbleAt(p)), static_cast<uint8_t>(lightB.NibbleAt(p))};
+  }
   // The lowest sunlit y of a column; 0 outside the world.
   int GetLightSurface(int x, int z) const {
     return x >= 0 && x < sizeX && z >= 0 && z < sizeZ ? lightSurface[static_cast<size_t>(x) * sizeZ + z] : 0;
@@ -133,6 +140,13 @@ class WorldCubes : public engine::Behaviour {
   void CalcPhys();
   void CalcItemPhys();
   void RedrawWorld();
+  // Block edits: writes a cell (type, data byte and physics) and marks the
+  // chunk columns that show it (its own, and those within one cell of it,
+  // whose faces, water corners and light samples reach it). RedrawChanged
+  // rebuilds the marked columns' meshes, colliders and vertex light, nothing
+  // else; block light stays as computed.
+  void SetCell(int x, int y, int z, int type, int data);
+  void RedrawChanged();
   // The chunk column component of column (i, j, k); null when none.
   ChunkColumn* block(int i, int j, int k) const;
 
@@ -178,6 +192,7 @@ class WorldCubes : public engine::Behaviour {
   void AddItem(MapItemProps& item);
   bool ItemRoom();  // under the item cap; logs once when not
   bool ColumnHasBlocks(int i, int j, int k) const;
+  void RedrawColumn(int i, int j, int k);
   Column& ColumnAt(int i, int j, int k) { return blocks_[static_cast<size_t>((i * nBlocksY + j) * nBlocksZ + k)]; }
   int32_t ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems);
   bool CellPass(int version, bool skipItems);
@@ -186,7 +201,8 @@ class WorldCubes : public engine::Behaviour {
   std::vector<engine::Ref<MapItemProps>> ItemsUnderThis() const;
 
   std::shared_ptr<CubeGenAssets> assets_;
-  std::vector<Column> blocks_;    // [nBlocksX, nBlocksY, nBlocksZ]
+  std::vector<Column> blocks_;                         // [nBlocksX, nBlocksY, nBlocksZ]
+  std::vector<int> changed_;                           // column indexes marked by SetCell, in marking order
   std::unordered_map<int32_t, size_t> firstItemById_;  // index in gameItems
   int createdItems_ = 0;
   bool itemCapLogged_ = false;

@@ -33,20 +33,35 @@ void WorldCubes::CalculateLight(int blockXBegin, int blockXEnd, int blockZBegin,
   if (zStart == 0) zStart = 1;
 
   if (xStart < xEnd) {
-    // Sky columns: full sun down to the first opaque cell.
+    // Sky columns: full sun down to the first opaque cell. The cells are in
+    // the world, so the layers are written without range checks, and cells
+    // of chunks without a type array are type 0.
+    const bool airLetsLight = DrawType(0) != CubeDrawTypes::solid;
     for (int x = xStart; x < xEnd; ++x)
       for (int z = zStart; z < zEnd; ++z) {
         bool open = true;
+        const map::Chunk* c = nullptr;
         for (int y = sizeY - 1; y >= 0; --y) {
-          lightR.set(x, y, z, 0);
-          lightG.set(x, y, z, 0);
-          lightB.set(x, y, z, 0);
-          if (open && LetsLightThrough(x, y, z)) {
-            sunLight.set(x, y, z, 255);
+          if (y == sizeY - 1 || (y & 15) == 15) c = _cubegrid->chunk(x >> 4, y >> 4, z >> 4);
+          lightR.setInside(x, y, z, 0);
+          lightG.setInside(x, y, z, 0);
+          lightB.setInside(x, y, z, 0);
+          bool passes = false;
+          if (open) {
+            if (c && c->type) {
+              const int i = map::Chunk::Index(x, y, z);
+              passes = (c->data && c->data[static_cast<size_t>(i)] != 0) ||
+                       DrawType(c->typeAt(i)) != CubeDrawTypes::solid;
+            } else {
+              passes = airLetsLight || (c && c->data && c->data[static_cast<size_t>(map::Chunk::Index(x, y, z))] != 0);
+            }
+          }
+          if (passes) {
+            sunLight.setInside(x, y, z, 255);
           } else {
             if (open) LightSurface(x, z) = y + 1;
             open = false;
-            sunLight.set(x, y, z, 0);
+            sunLight.setInside(x, y, z, 0);
           }
         }
       }

@@ -201,46 +201,64 @@ bool WorldCubes::CellPass(int version, bool skipItems) {
   const auto& rows = assets_->blockTypes;
   long unknown = 0;
   int firstUnknown = 0;
+  // Cells of a chunk without a type array are all of type 0: unless that row
+  // holds an item, their whole run along z only takes type 0's physics.
+  const bool airHoldsItem = !rows.empty() && rows[0].type == 1 && rows[0].itemId != -1;
+  const CubePhys airPhys = PhysOf(0);
   for (int x = 0; x < sizeX; ++x)
-    for (int y = 0; y < sizeY; ++y)
-      for (int z = 0; z < sizeZ; ++z) {
-        int id = ItemId(x, y, z);
-        int t;
-        uint8_t d;
-        _cubegrid->get(x, y, z, t, d);
-        if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
-          // Cleared, then written back: the cell keeps its data byte. Any other
-          // cell would be written with what it holds, which changes nothing.
-          _cubegrid->set(x, y, z, 0, 0);
-          t = 0;
-          cubeTypes.set(x, y, z, t);
-          cubeData.set(x, y, z, d);
+    for (int y = 0; y < sizeY; ++y) {
+      CubeStruct* const records = &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ];
+      for (int z = 0; z < sizeZ;) {
+        const int runEnd = std::min(sizeZ, ((z >> 4) + 1) << 4);
+        const map::Chunk* c = _cubegrid->chunk(x >> 4, y >> 4, z >> 4);
+        if ((!c || !c->type) && !airHoldsItem) {
+          for (; z < runEnd; ++z) records[z].phys = airPhys;
+          continue;
         }
-        if (version <= 0x0A02 && t >= 155) {
-          int n = t - 155;
-          bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
-                        static_cast<size_t>(n) < itemToCube.size();
-          if (mapped)
-            cubeTypes.set(x, y, z, itemToCube[static_cast<size_t>(n)]);
-          else
+        for (; z < runEnd; ++z) {
+          int t = 0;
+          uint8_t d = 0;
+          if (c) {
+            const int i = map::Chunk::Index(x, y, z);
+            if (c->type) t = c->typeAt(i);
+            if (c->data) d = c->data[static_cast<size_t>(i)];
+          }
+          const int id = ItemId(x, y, z);
+          if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
+            // Cleared, then written back: the cell keeps its data byte. Any other
+            // cell would be written with what it holds, which changes nothing.
             _cubegrid->set(x, y, z, 0, 0);
-          if (!skipItems) CreateGameItem(n, d % 6, x, y, z, 0, id);
-          continue;
+            t = 0;
+            cubeTypes.set(x, y, z, t);
+            cubeData.set(x, y, z, d);
+          }
+          if (version <= 0x0A02 && t >= 155) {
+            int n = t - 155;
+            bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
+                          static_cast<size_t>(n) < itemToCube.size();
+            if (mapped)
+              cubeTypes.set(x, y, z, itemToCube[static_cast<size_t>(n)]);
+            else
+              _cubegrid->set(x, y, z, 0, 0);
+            if (!skipItems) CreateGameItem(n, d % 6, x, y, z, 0, id);
+            continue;
+          }
+          if (static_cast<size_t>(t) >= rows.size()) {
+            // No row says how to draw or treat it: the cell becomes air.
+            if (unknown++ == 0) firstUnknown = t;
+            _cubegrid->set(x, y, z, 0, 0);
+            continue;
+          }
+          const BlockType& row = rows[static_cast<size_t>(t)];
+          if (row.type == 1 && row.itemId != -1) {
+            if (!skipItems) CreateGameItem(row.itemId, d % 6, x, y, z, 0, id);
+            continue;
+          }
+          records[z].phys = PhysOf(t);
+          if (t == 128) waterLevel.set(x, y, z, d);
         }
-        if (static_cast<size_t>(t) >= rows.size()) {
-          // No row says how to draw or treat it: the cell becomes air.
-          if (unknown++ == 0) firstUnknown = t;
-          _cubegrid->set(x, y, z, 0, 0);
-          continue;
-        }
-        const BlockType& row = rows[static_cast<size_t>(t)];
-        if (row.type == 1 && row.itemId != -1) {
-          if (!skipItems) CreateGameItem(row.itemId, d % 6, x, y, z, 0, id);
-          continue;
-        }
-        cube(x, y, z)->phys = PhysOf(t);
-        if (t == 128) waterLevel.set(x, y, z, d);
       }
+    }
   if (unknown) {
     engine::Log::Error(engine::Format("LoadWorld: {0} cells have block types without a table row (first {1}); "
                                       "they were cleared",

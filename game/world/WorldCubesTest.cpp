@@ -150,6 +150,38 @@ TEST_F(WorldCubesTest, RedrawMakesRefreshesAndDropsChunkColumns) {
   EXPECT_EQ(remade->refreshes, 1) << "a new column, not the dropped one";
 }
 
+TEST_F(WorldCubesTest, BlockEditsRedrawOnlyTheColumnsThatShowTheCell) {
+  cubes->Init(48, 8, 48);
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) cubes->cubeTypes.set(16 * i + 8, 0, 16 * k + 8, 5);
+  cubes->RedrawWorld();
+  auto refreshes = [&] {
+    std::vector<int> n;
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) n.push_back(dynamic_cast<testing::FakeChunkColumn*>(cubes->block(i, 0, k))->refreshes);
+    return n;
+  };
+  cubes->SetCell(20, 3, 21, 128, 7);  // inside column (1, 1)
+  EXPECT_EQ(cubes->cube(20, 3, 21)->phys, CubePhys::water);
+  cubes->RedrawChanged();
+  EXPECT_EQ(refreshes(), (std::vector<int>{1, 1, 1, 1, 2, 1, 1, 1, 1}));
+  // On the border of four columns: all four, once each however often it changes.
+  cubes->SetCell(16, 3, 31, 5, 0);
+  cubes->SetCell(16, 3, 31, 6, 0);
+  cubes->RedrawChanged();
+  EXPECT_EQ(refreshes(), (std::vector<int>{1, 2, 2, 1, 3, 2, 1, 1, 1}));
+  EXPECT_EQ(cubes->cubeTypes.get(16, 3, 31), 6);
+  cubes->RedrawChanged();
+  EXPECT_EQ(refreshes()[4], 3) << "nothing marked, nothing redrawn";
+  // A column emptied by an edit loses its component.
+  cubes->SetCell(40, 0, 40, 0, 0);
+  cubes->RedrawChanged();
+  EXPECT_EQ(cubes->block(2, 0, 2), nullptr);
+  engine::LogCapture log;
+  cubes->SetCell(48, 0, 0, 5, 0);
+  EXPECT_TRUE(log.Contains("is not in the world"));
+}
+
 TEST_F(WorldCubesTest, ItemPhysicsGoesIntoAirCellsUnderItems) {
   assets->gameItemsGO[3] = testing::MakeItemTemplate("ladder", {.phys = CubePhys::ledder});
   cubes->Init(16, 16, 16);

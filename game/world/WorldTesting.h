@@ -40,9 +40,11 @@ class RecordItem : public GameMapItem {
 class FakeChunkColumn : public engine::Behaviour, public ChunkColumn {
  public:
   engine::Vector3Int start, size;
+  WorldCubes* world = nullptr;
   int refreshes = 0, relights = 0, destroys = 0;
 
-  void SetBlock(engine::Vector3Int s, engine::Vector3Int n) override {
+  void SetBlock(WorldCubes& w, engine::Vector3Int s, engine::Vector3Int n) override {
+    world = &w;
     start = s;
     size = n;
   }

@@ -162,14 +162,7 @@ bool ShapeRegistry::SideHidden(int side, int type, int code, const SideNeighbour
     engine::Log::Error("ShapeRegistry::SideHidden: no side " + std::to_string(side));
     return false;
   }
-  if (!neighbour.inWorld) return true;
-  if (type == 0) return false;
-  if (neighbour.type != type && neighbour.drawType != kDrawSolid) return false;
-  const int16_t own = SideCode(code, side);
-  const int16_t other = SideCode(neighbour.code, side);
-  if (neighbour.drawType != kDrawNone && other == 2 && own == 2) return true;
-  if (neighbour.code == code && own == 1) return true;
-  return other == 2 && own == 1;
+  return FaceHidden(type, code, SideCode(code, side), neighbour, SideCode(neighbour.code, side));
 }
 
 }  // namespace vexel

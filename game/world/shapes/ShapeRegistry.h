@@ -66,12 +66,22 @@ class ShapeRegistry {
   // The normals are derived on the entry's first draw (GeomInfo::CalcNormals).
   GeomInfo* geomInfo(int index);
 
-  // Whether the mesher leaves out face `side` (0 to 5) of a shaped cell of
-  // block type `type` and shape code `code`. Outside the world always; else
-  // the neighbour must be of the same type or solid, and then: both codes in
-  // that direction 2 and the neighbour drawn; or the same shape code and the
-  // own code 1; or the neighbour's code 2 and the own code 1. Both codes are
-  // read in the same direction `side`. A code with no shape counts as open.
+  // The face-hiding rule of the chunk mesher: whether it leaves out a face of
+  // a cell of block type `type` and shape code `code`, `own` and `other` being
+  // the side codes of the cell and of its neighbour in that face's direction
+  // (0 for a code with no shape). Outside the world always; else the
+  // neighbour must be of the same type or solid, and then: both side codes 2
+  // and the neighbour drawn; or the same shape code and the own side code 1;
+  // or the neighbour's 2 and the own 1.
+  static bool FaceHidden(int type, int code, int own, const SideNeighbour& neighbour, int other) {
+    if (!neighbour.inWorld) return true;
+    if (type == 0) return false;
+    if (neighbour.type != type && neighbour.drawType != kDrawSolid) return false;
+    if (neighbour.drawType != kDrawNone && other == 2 && own == 2) return true;
+    if (neighbour.code == code && own == 1) return true;
+    return other == 2 && own == 1;
+  }
+  // FaceHidden for face `side` (0 to 5), with both side codes read from the registry.
   bool SideHidden(int side, int type, int code, const SideNeighbour& neighbour);
 
  private:

@@ -4,6 +4,7 @@
 // its description says.
 #include <gtest/gtest.h>
 
+#include "game/world/shapes/ShapeRegistry.h"
 #include "game/world/shapes/ShapeTables.h"
 #include "game/world/shapes/ShapeTesting.h"
 
@@ -162,7 +163,19 @@ TEST_P(ShapeClassTest, DepartsFromTheRotationRuleOnlyWhereDescribed) {
 }
 
 TEST_P(ShapeClassTest, BuiltOnceAndKept) {
-  EXPECT_EQ(&GetParam().table(), &GetParam().table());
+  const ShapeTable& first = GetParam().table();
+  std::vector<const void*> arrays;
+  for (const ShapeRotation& r : first.rotations())
+    for (const auto& points : r.points) arrays.push_back(points.data());
+  const ShapeTable& again = GetParam().table();
+  std::vector<const void*> arraysAgain;
+  for (const ShapeRotation& r : again.rotations())
+    for (const auto& points : r.points) arraysAgain.push_back(points.data());
+  EXPECT_EQ(arraysAgain, arrays) << "a second call must not rebuild the table";
+  int tableClass = -1;
+  for (int c = 0; c < ShapeRegistry::kTableClassCount; ++c)
+    if (ShapeRegistry::ClassName(c) == GetParam().name) tableClass = c;
+  EXPECT_EQ(ShapeRegistry::Table(tableClass), &first) << "the mesher's registry reads this very table";
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstHalf, ShapeClassTest, ::testing::ValuesIn(Cases()),

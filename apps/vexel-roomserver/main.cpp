@@ -1,0 +1,40 @@
+// The development room server: name, master and game server over ENet.
+// Stops cleanly on SIGINT and SIGTERM (clients are told the server shuts down).
+#include <csignal>
+#include <cstdio>
+
+#include "apps/vexel-roomserver/CommandLine.h"
+#include "engine/base/Log.h"
+
+namespace {
+servers::room::EnetRunner* running = nullptr;
+extern "C" void OnSignal(int) {
+  if (running != nullptr) running->Stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<servers::room::CommandLine> line =
+      servers::room::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!line) {
+    std::fprintf(stderr, "vexel-roomserver: %s\n%s", error.c_str(), servers::room::Usage().c_str());
+    return 2;
+  }
+  servers::room::EnetRunner runner(line->config, line->runner);
+  if (!runner.Start()) return 1;
+  running = &runner;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  const auto& c = runner.config();
+  std::printf("vexel-roomserver: name-port %u master-port %u game-port %u\n", unsigned(c.namePort),
+              unsigned(c.masterPort), unsigned(c.gamePort));
+  std::fflush(stdout);
+  runner.Run();
+  running = nullptr;
+  std::printf("vexel-roomserver: stopped\n");
+  return 0;
+}

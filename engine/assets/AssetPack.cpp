@@ -1,0 +1,170 @@
+#include "engine/assets/AssetPack.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/TextAsset.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+namespace {
+
+std::string_view Extension(std::string_view path) {
+  std::string_view file = AssetPack::BareName(path);
+  size_t slash = path.find_last_of('/');
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return last.substr(file.size());
+}
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+// The clip's length from a RIFF/WAVE file: the data chunk's size over the
+// byte rate of its format chunk.
+std::shared_ptr<Object> LoadWav(const AssetPack&, const std::string& path, std::vector<uint8_t> b) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    Log::Error("Sound \"" + path + "\" is no WAVE file");
+    return nullptr;
+  }
+  uint32_t byteRate = 0;
+  uint64_t dataBytes = 0;
+  bool haveData = false;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const uint32_t size = Le32(b.data() + at + 4);
+    const size_t body = at + 8;
+    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && body + 16 <= b.size()) {
+      byteRate = Le32(b.data() + body + 8);
+    } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+      dataBytes = std::min<uint64_t>(size, b.size() - body);  // a cut file plays what it has
+      haveData = true;
+    }
+    const uint64_t next = static_cast<uint64_t>(body) + size + (size & 1u);
+    if (next > b.size()) break;
+    at = static_cast<size_t>(next);
+  }
+  if (!haveData || byteRate == 0) {
+    Log::Error("Sound \"" + path + "\" has no format or no data");
+    return nullptr;
+  }
+  return std::make_shared<AudioClip>(std::string(AssetPack::BareName(path)),
+                                     static_cast<float>(static_cast<double>(dataBytes) / byteRate));
+}
+
+std::shared_ptr<Object> LoadPng(const AssetPack&, const std::string& path, std::vector<uint8_t> bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    Log::Error("Texture \"" + path + "\" is no PNG image");
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>(std::string(AssetPack::BareName(path)), static_cast<int>(image.width),
+                                           static_cast<int>(image.height));
+  png_image_free(&image);
+  return texture;
+}
+
+// {"shader": "Standard", "color": [r, g, b, a], "mainTexture": "path in the pack"}
+std::shared_ptr<Object> LoadMaterial(const AssetPack& pack, const std::string& path, std::vector<uint8_t> bytes) {
+  nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (!j.is_object()) {
+    Log::Error("Material \"" + path + "\" is no JSON object");
+    return nullptr;
+  }
+  auto material = std::make_shared<Material>(j.value("shader", std::string("Standard")));
+  material->set_name(std::string(AssetPack::BareName(path)));
+  if (auto c = j.find("color"); c != j.end() && c->is_array() && c->size() == 4) {
+    float v[4];
+    for (size_t i = 0; i < 4; ++i) v[i] = (*c)[i].is_number() ? (*c)[i].get<float>() : 1.0f;
+    material->color = Color(v[0], v[1], v[2], v[3]);
+  }
+  if (auto t = j.find("mainTexture"); t != j.end() && t->is_string()) {
+    material->mainTexture = pack.LoadAsset<Texture>(t->get<std::string>());
+    if (!material->mainTexture) Log::Error("Material \"" + path + "\": no texture \"" + t->get<std::string>() + "\"");
+  }
+  return material;
+}
+
+std::shared_ptr<Object> LoadText(const AssetPack&, const std::string& path, std::vector<uint8_t> bytes) {
+  return std::make_shared<TextAsset>(std::string(AssetPack::BareName(path)), std::move(bytes));
+}
+
+}  // namespace
+
+std::map<std::string, AssetPack::LoaderEntry, std::less<>>& AssetPack::Loaders() {
+  static std::map<std::string, LoaderEntry, std::less<>> loaders = {
+      {".png", {typeid(Texture), LoadPng}},     {".wav", {typeid(AudioClip), LoadWav}},
+      {".mat", {typeid(Material), LoadMaterial}}, {".txt", {typeid(TextAsset), LoadText}},
+      {".json", {typeid(TextAsset), LoadText}}, {".bytes", {typeid(TextAsset), LoadText}},
+  };
+  return loaders;
+}
+
+void AssetPack::RegisterLoader(std::string extension, std::type_index kind, AssetLoader loader) {
+  Loaders().insert_or_assign(std::move(extension), LoaderEntry{kind, std::move(loader)});
+}
+
+const AssetPack::LoaderEntry* AssetPack::LoaderFor(std::string_view path) {
+  auto& loaders = Loaders();
+  auto it = loaders.find(Extension(path));
+  return it == loaders.end() ? nullptr : &it->second;
+}
+
+std::string_view AssetPack::BareName(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t dot = file.find('.');
+  return dot == std::string_view::npos ? file : file.substr(0, dot);
+}
+
+AssetPack::AssetPack(std::string name, PackArchive archive) : name_(std::move(name)), archive_(std::move(archive)) {}
+
+std::vector<std::string> AssetPack::GetAllAssetNames() const {
+  std::vector<std::string> out;
+  for (const auto& n : archive_.names())
+    if (LoaderFor(n)) out.push_back(n);
+  return out;
+}
+
+bool AssetPack::Contains(std::string_view nameOrPath) const {
+  if (archive_.Contains(nameOrPath)) return true;
+  for (const auto& n : archive_.names())
+    if (BareName(n) == nameOrPath) return true;
+  return false;
+}
+
+std::shared_ptr<Object> AssetPack::LoadAsset(std::string_view nameOrPath, const std::type_info& kind) const {
+  const std::type_index wanted(kind);
+  const bool any = wanted == std::type_index(typeid(Object));
+  auto fits = [&](const std::string& path) {
+    const LoaderEntry* loader = LoaderFor(path);
+    return loader && (any || loader->kind == wanted) ? loader : nullptr;
+  };
+  const std::string* path = nullptr;
+  const LoaderEntry* loader = nullptr;
+  for (const auto& n : archive_.names()) {
+    if (n != nameOrPath && (path || BareName(n) != nameOrPath)) continue;
+    if (const LoaderEntry* l = fits(n)) {
+      path = &n;
+      loader = l;
+      if (n == nameOrPath) break;  // a full path wins over an earlier bare name
+    }
+  }
+  if (!loader) return nullptr;
+  if (auto it = loaded_.find(*path); it != loaded_.end()) return it->second;
+  std::string error;
+  std::optional<std::vector<uint8_t>> bytes = archive_.Read(*path, &error);
+  if (!bytes) {
+    Log::Error("Pack " + name_ + ": " + error);
+    return nullptr;
+  }
+  std::shared_ptr<Object> asset = loader->load(*this, *path, std::move(*bytes));
+  if (asset) loaded_.emplace(*path, asset);
+  return asset;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// The kind an asset is asked for: a type and the test that takes an object of
+// that type or of any type derived from it.
+#include <typeinfo>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+struct AssetKind {
+  const std::type_info* type;
+  bool (*accepts)(const Object&);
+
+  template <class T>
+  static AssetKind Of() {
+    return {&typeid(T), [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; }};
+  }
+};
+
+}  // namespace engine

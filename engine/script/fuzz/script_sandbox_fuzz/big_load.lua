@@ -1,0 +1,1 @@
+return load(string.rep('x=1;', 1e6))

@@ -1,0 +1,1 @@
+for w in string.rep('(', 100):gmatch('%b()') do end return ('x'):rep(1e9)

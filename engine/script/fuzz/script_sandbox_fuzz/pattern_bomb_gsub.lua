@@ -1,0 +1,1 @@
+return string.rep('a', 200):gsub(string.rep('a*', 10) .. 'b', '%0')

@@ -1,0 +1,1 @@
+return ('key = value'):match('(%w+)%s*=%s*(%w+)'), {a = 1, b = {2, 3}, [4] = 'x'}

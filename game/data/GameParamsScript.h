@@ -1,0 +1,311 @@
+#pragma once
+// The logged-in player's profile and the game parameters the rest of the program
+// reads: identity and progress, money, owned items with their prices and expiry,
+// weapon setups, worn clothes, the quick-slot sets and the configuration records.
+// One component for the whole run, reached through Vexel::GPS. The tables are
+// sized by Init; every index from an answer or a peer goes through the checked
+// accessors (a bad index is logged and ignored). Main thread only.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Color.h"
+#include "engine/value/Value.h"
+#include "game/app/PlayerConfig.h"
+#include "game/backend/RequestSigning.h"
+#include "game/data/Clans.h"
+#include "game/data/FastInventar.h"
+#include "game/data/GameType.h"
+#include "game/data/GameTypeConfigObj.h"
+#include "game/data/IntHash.h"
+#include "game/data/PriceDict.h"
+#include "game/data/PriceValue.h"
+#include "game/data/RatingConfigObj.h"
+#include "game/data/WeaponExp.h"
+
+namespace vexel {
+
+// One row of the game-type table.
+struct GameTypeConfig {
+  GameType gametype = GameType::dynamic;
+  float damegeDelay = 0.0f;
+  int gameMaxTime = 0;
+  int GameMaxScore = 0;
+  std::shared_ptr<GameTypeConfigObj> config;
+  int needLevel = 0;
+  int needRang = 0;
+  int playersMax = 0;
+  bool playlistEnabled = false;
+  int userAvailFlags = 0;  // bits of GameTypeUserAvail: custom 0, inviteMM 1
+  std::string prefix;
+  int maxPlayrsSquad = 0;
+  bool disableWarmUp = false;
+  template <class F>
+  void Fields(F& f) {
+    f("gametype", gametype);
+    f("damegeDelay", damegeDelay);
+    f("gameMaxTime", gameMaxTime);
+    f("GameMaxScore", GameMaxScore);
+    f("config", config);
+    f("needLevel", needLevel);
+    f("needRang", needRang);
+    f("playersMax", playersMax);
+    f("playlistEnabled", playlistEnabled);
+    f("userAvailFlags", userAvailFlags);
+    f("prefix", prefix);
+    f("maxPlayrsSquad", maxPlayrsSquad);
+    f("disableWarmUp", disableWarmUp);
+  }
+};
+
+struct ClanRequestStatus {
+  std::shared_ptr<data::ClanInfo> Info;
+  int Status = 0;  // 0: pending
+};
+
+struct PlayerCharConfig {
+  std::vector<int> clothes;  // worn dress id per clothes slot, -1 none
+};
+
+// A weapon slot with its setup, as the quick slots travel to the other players.
+struct FastInventarExt {
+  FastInventar fi;
+  std::optional<std::array<int, 7>> ext;
+};
+
+class GameParamsScript : public engine::Behaviour {
+ public:
+  static constexpr int SKINCOUNT = 800;
+  static constexpr int WEAPON_ROWS = 128;
+  static constexpr int SETUP_SLOTS = 7;
+  static constexpr int CHAR_CONFIGS = 32;
+  static constexpr int CLOTHES_SLOTS = 8;
+  static constexpr int FI_SETS = 3;
+  static constexpr int FI_SLOTS = 11;
+  static constexpr int WEAPON_EXP_X2 = 4;
+  // Weapon ownership granted "for good" by the run-time clock.
+  static constexpr std::int64_t kPermanentSeconds = 10'000'000;
+
+  // Boolean view of inventarWeaponsExpireTime against the run-time clock.
+  class WeaponIsArray {
+   public:
+    explicit WeaponIsArray(GameParamsScript& owner) : owner_(owner) {}
+    int operator[](int i) const;
+    // 1 makes the weapon owned for kPermanentSeconds; other values do nothing.
+    void Set(int i, int value);
+    int Length() const { return static_cast<int>(owner_.inventarWeaponsExpireTime.size()); }
+
+   private:
+    GameParamsScript& owner_;
+  };
+
+  // Owned counts of registry entries, plus per entry the weapons that own it.
+  class SkinArray {
+   public:
+    int operator[](int entry) const;
+    void Set(int entry, int count);
+    // The count when above 0, else 1 when the weapon is recorded as an owner, else 0.
+    int operator()(int entry, int weaponId) const;
+    void Set(int entry, int weaponId, int value);
+    void Reset();
+    int Length() const { return SKINCOUNT; }
+
+   private:
+    static bool Valid(int entry);
+    std::array<int, SKINCOUNT> _arr{};
+    std::array<std::optional<data::IntHash>, SKINCOUNT> _xref{};
+  };
+
+  struct MessagesStruct {
+    std::string message;
+    engine::Color color;
+    float time = 0.0f;
+  };
+
+  // --- Identity and progress ---
+  int playerId = 0;
+  std::string _playerName;
+  int playerExp = 0, playerFrags = 0, playerDead = 0;
+  int playerLevelIndex = 0;
+  int levelMaxAvail = 100;
+  int playTime = 0;
+  double registerTime = 0;  // unix seconds
+  int dayNum = 0;
+  int playerVoices = 0;
+  int battleCount = 1;
+  int moderType = 0;
+  bool firstVisit = false, needTraining = false;
+
+  // --- Money ---
+  int playerMoney = 0;
+  float playerMoney3 = 0.0f;
+  float pointsToMoney = 0.4f;
+  int vipBonus = 0;
+  float newLevelBonus = 0.0f;
+
+  // --- Ownership, by catalogue id ---
+  int inventarItemsLength = 160;
+  std::vector<int> inventarItems;
+  std::vector<int> inventarSpecItems;
+  std::vector<std::int64_t> inventarWeaponsExpireTime;
+  WeaponIsArray inventarWeapons{*this};
+  SkinArray WeaponsSkinsCount;
+  std::array<std::array<int, SETUP_SLOTS>, WEAPON_ROWS> weaponsCurrentSkin{};
+  std::vector<int> playerHasSkins = std::vector<int>(64);
+  std::vector<int> playerHasClothes;
+  int playerSkin = 0;
+  int curAvatar = 0, curTitul = 0;
+  std::vector<PlayerCharConfig> playerCharConfig = std::vector<PlayerCharConfig>(CHAR_CONFIGS);
+  data::IntHash itemUnlock, specUnlock, missionUnlock;
+
+  // --- Prices ---
+  std::vector<PriceValue> inventarItemPrice1;
+  std::vector<PriceValue> weaponsPrice1;
+  std::vector<std::array<PriceValue, 5>> specItemsPrice1;
+  std::vector<PriceValue> skinPrice;
+  std::vector<int> clothesPrice;
+  std::vector<data::PriceDict> upgradePrice;
+  std::array<std::array<float, 4>, 6> exchangeSpec{};
+  std::array<float, 32> unboxPrice{};
+  std::array<std::array<float, 16>, 42> skinBonus{};
+  std::array<std::array<int, 2>, 3> vipPrice{};
+  std::map<int, int> bonusesPrice;
+
+  // --- Quick slots ---
+  std::array<std::array<FastInventar, FI_SLOTS>, FI_SETS> FastInventarABC{};
+  std::array<std::array<FastInventar, FI_SLOTS>, FI_SETS> CachedFastInventarABC{};
+  int SelectedInventorySetIndex = 0;
+
+  // --- Rating ---
+  std::vector<int> _playerRating;
+  float vipEnd = 0.0f;
+  double nextBP = 0;  // end of the battle-pass season, unix seconds
+  int daysBP = 0;     // season length in days
+  int battlepassExp = 0;
+  int currentSeasonIndex = 0;
+
+  // --- Configuration records ---
+  std::vector<GameTypeConfig> gameTypeConfig;
+  PlayerConfig playerConfig;
+  RatingConfigObj RatingConfig;
+  WeaponExp weaponExp;
+  int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
+  ClanRequestStatus RequestedClan;
+
+  // --- In-battle tuning ---
+  int minimumLvlForOnline = 2;
+  int SecondsToStartNewRound = 5;
+  int DefaultResolutionLevel = 3;
+  int deltaVideoTime = 300;
+  bool enableRForce = true;
+  float maximumRigidForceTime = 0.3f, applyRigidForceTime = 0.3f;
+  float maximumRigidForceDist = 3.0f;
+  float RigidForceDamageMul = 75.0f, RigidForceMovementMul = 125.0f, RigidForceMax = 400.0f;
+  std::array<engine::Color, 2> teamColor{engine::Color{1, 0, 0, 1}, engine::Color{0, 0, 1, 1}};
+
+  // --- Locale, messages, state ---
+  std::string _locale = "Unknown";
+  int minCopyright = 7;
+  std::vector<MessagesStruct> MessagesStrs, SystemMessagesStrs;
+  float messageTime = 7.0f;
+  std::string extraExpStr, extraCardsStr;
+  bool showCMP = false;
+  bool initialized = false;
+
+  GameParamsScript();
+  ~GameParamsScript() override;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // Sizes the ownership and price tables once; nothing while initialized.
+  void Init();
+  void ResetInit() { initialized = false; }
+  // Loads the scene "Relogin".
+  void Restart();
+
+  GameTypeConfig getGameTypeConfig(GameType type) const;
+  // Through the back-end client's automatic request: no failure callback, 30 s.
+  void Request(int code, RequestParams fields, std::function<void(const std::string&)> callback, bool isAsync);
+  void RequestJSON(int code, RequestParams fields, std::function<void(const nlohmann::json&)> callback,
+                   bool isAsync);
+  void SendAnalyticsEvent(const std::string& message, const std::map<std::string, engine::Value>& parameters,
+                          bool sendBuffer);
+  void SendAnalyticsEvent(const std::string& message, bool sendBuffer) { SendAnalyticsEvent(message, {}, sendBuffer); }
+  void printLog(std::string_view text);
+
+  // --- Read-only values ---
+  int playerLevel() const { return playerLevelIndex + 1; }
+  std::vector<int> playerRating() const { return _playerRating; }
+  std::array<FastInventar, FI_SLOTS>& fastInventar() { return FastInventarABC[SelectedSet()]; }
+  const std::vector<int>& playerClothes() const { return playerCharConfig[0].clothes; }
+  std::string curChar() const { return std::to_string(curAvatar) + ";" + std::to_string(curTitul); }
+  bool AllGunsUnlocked() const { return SpecItem(0) > 0; }
+  int ABPlayer() const { return playerId & 1; }
+  bool isModeX2() const { return false; }
+  int getKeyItemId() const { return -1; }
+  const std::string& playerName() const { return _playerName; }
+  void set_playerName(std::string name) { _playerName = std::move(name); }
+  // The bought pass's end (special item 1) lies within the current season.
+  bool IsBattlepassBought() const;
+  const std::shared_ptr<data::ClanInfo>& clan() const { return _clan; }
+  // Another clan clears the clans' answer cache.
+  void set_clan(std::shared_ptr<data::ClanInfo> value);
+  int clanId() const { return _clan ? _clan->id : 0; }
+  // Double weapon experience: special item 4's end is later than the server's local time.
+  bool weaponExpX2() const;
+
+  // --- Quick slots: one index is a slot of the selected set, two any set's ---
+  FastInventar RealInventory(int slot) const;
+  FastInventar RealInventory(int set, int slot) const;
+  void SetRealInventory(int slot, FastInventar fi);
+  void SetRealInventory(int set, int slot, FastInventar fi);
+  // Slots 0..9 of the selected set.
+  std::array<FastInventar, 10> CloneRealInventory() const;
+
+  // --- Checked reads and writes for ids from answers and peers ---
+  bool IsWeaponOwned(int weaponId) const { return ValidWeapon(weaponId) && inventarWeapons[weaponId] == 1; }
+  int SpecItem(int id) const;
+  int Setup(int weaponId, int slot) const;
+  bool SetSetup(int weaponId, int slot, int value);
+  bool ValidWeapon(int weaponId) const {
+    return weaponId >= 0 && weaponId < static_cast<int>(inventarWeaponsExpireTime.size());
+  }
+  // A back-end end time `end` (unix seconds) received with the server's time
+  // `serverNow`, in the run-time clock: 1 is permanent, 0 or less not owned.
+  static std::int64_t WeaponExpiryFromServer(std::int64_t end, double serverNow);
+
+  // --- Setups, clothes and charms ---
+  static std::array<int, 7> parseClothesString(std::string_view text);
+  int GetDefaultSkinDressByClothesType(int slot, int skinId) const;
+  int GetDefaultSkinDressByClothesType(int slot) const { return GetDefaultSkinDressByClothesType(slot, playerSkin); }
+  std::string playerClothesStrWithDefaults() const;
+  int CheckClothesForPlayer(int dressId) const;
+  void CheckWeaponItemSetupValidity(int index);
+  int GetBreloquesUsageCount(int charmIndex) const;
+  void CheckBreloqueValid(int weaponId);
+  std::vector<std::int16_t> FastInventarToShort() const;
+  // Six slots from the front of `data`; a short or malformed array gives NONE
+  // slots for what is missing (logged).
+  static std::array<FastInventarExt, 6> FastInventarFromShort(std::span<const std::int16_t> data);
+
+ private:
+  std::shared_ptr<data::ClanInfo> _clan;
+  void InstallPlayerId();
+  int SelectedSet() const;
+  // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).
+  int WeaponRows() const;
+};
+
+}  // namespace vexel

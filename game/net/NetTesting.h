@@ -1,0 +1,91 @@
+#pragma once
+// Test helpers: a fresh world with its own network state, and a component
+// that records the network callbacks it is sent.
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/Testing.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonView.h"
+#include "game/net/RpcMethods.h"
+#include "game/net/ServerSettings.h"
+
+namespace vexel::testing {
+
+class CallbackRecorder : public engine::Behaviour {
+ public:
+  std::vector<std::string> calls;
+  std::vector<engine::Value> values;
+
+  void OnCreatedRoom() { Record("OnCreatedRoom", {}); }
+  void OnJoinedRoom() { Record("OnJoinedRoom", {}); }
+  void OnLeftRoom() { Record("OnLeftRoom", {}); }
+  void OnJoinedLobby() { Record("OnJoinedLobby", {}); }
+  void OnMasterClientSwitched(const engine::Value& v) { Record("OnMasterClientSwitched", v); }
+  void OnPhotonPlayerConnected(const engine::Value& v) { Record("OnPhotonPlayerConnected", v); }
+  void OnPhotonPlayerDisconnected(const engine::Value& v) { Record("OnPhotonPlayerDisconnected", v); }
+  void OnPhotonCustomRoomPropertiesChanged(const engine::Value& v) { Record("OnPhotonCustomRoomPropertiesChanged", v); }
+  void OnPhotonPlayerPropertiesChanged(const engine::Value& v) { Record("OnPhotonPlayerPropertiesChanged", v); }
+  void OnPhotonInstantiate(const engine::Value& v) { Record("OnPhotonInstantiate", v); }
+
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& c : calls) n += c == name ? 1 : 0;
+    return n;
+  }
+
+ private:
+  void Record(std::string name, engine::Value v) {
+    calls.push_back(std::move(name));
+    values.push_back(std::move(v));
+  }
+  ENGINE_MESSAGES_INLINE(CallbackRecorder, OnCreatedRoom, OnJoinedRoom, OnLeftRoom, OnJoinedLobby,
+                         OnMasterClientSwitched, OnPhotonPlayerConnected, OnPhotonPlayerDisconnected,
+                         OnPhotonCustomRoomPropertiesChanged, OnPhotonPlayerPropertiesChanged, OnPhotonInstantiate)
+};
+
+// A script with one RPC: "Hit" from any member, amount 1..100.
+class HitTarget : public Photon::NetComponent, public IRpcReceiver {
+ public:
+  struct Call {
+    int32_t amount;
+    int32_t sender;
+    bool local;
+  };
+  std::vector<Call> hits;
+  void Hit(int32_t amount, const PhotonMessageInfo& info) { hits.push_back({amount, info.senderActor, info.local}); }
+  VEXEL_RPCS(HitTarget, VEXEL_RPC(HitTarget, Hit, SenderRule::Member(), {ArgRule::Int(1, 100)}))
+};
+
+// One client: its own world and network state, current while it lives.
+struct Client {
+  engine::testing::World world;
+  // The two settings assets the facade loads from the built-in resources.
+  struct Assets {
+    explicit Assets(engine::World& w) {
+      w.RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
+      w.RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
+    }
+  } assets{world.world()};
+  NetworkState network;
+  Client() { DizuvoNetwork::Use(&network); }
+  ~Client() { DizuvoNetwork::Use(nullptr); }
+  void MakeCurrent() {
+    world.world().MakeCurrent();
+    DizuvoNetwork::Use(&network);
+  }
+  NetworkingPeerBase& peer() { return *network.Peer(); }
+  CallbackRecorder& Recorder() { return world.Spawn("recorder").AddComponent<CallbackRecorder>(); }
+  // An object with a view of that id and a HitTarget.
+  PhotonView& SpawnView(int32_t viewId, const std::string& name = "viewed") {
+    auto& o = world.Spawn(name);
+    auto& view = o.AddComponent<PhotonView>();
+    o.AddComponent<HitTarget>();
+    view.set_viewID(viewId);
+    return view;
+  }
+};
+
+}  // namespace vexel::testing

@@ -1,0 +1,169 @@
+// Everything a loaded world builds (cell physics, the four light layers, every
+// column's meshes with their vertex colours, at both light qualities) as one
+// digest per world, on every shipped map and on random grids of every block
+// kind and shape code. The digests were taken from the plain implementation:
+// faster code must give the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/Log.h"
+#include "game/app/VexelQuality.h"
+#include "game/world/MeshTesting.h"
+#include "game/world/WorldTesting.h"
+
+namespace vexel {
+namespace {
+
+using namespace testing;
+
+class Digest {
+ public:
+  void Bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Array(const std::vector<T>& v) {
+    const uint64_t n = v.size();
+    Bytes(&n, sizeof n);
+    if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 14695981039346656037ull;
+};
+
+void AddMesh(Digest& d, const engine::Ref<engine::MeshFilter>& filter) {
+  const engine::Mesh* m = ChunkWorld::MeshOf(filter);
+  const uint8_t present = m != nullptr;
+  d.Bytes(&present, 1);
+  if (!m) return;
+  d.Array(m->vertices);
+  d.Array(m->normals);
+  d.Array(m->uv);
+  d.Array(m->colors32);
+  d.Array(m->GetTriangles(0));
+}
+
+// Light and physics of every cell, then each column's meshes.
+uint64_t WorldDigest(const WorldCubes& w) {
+  Digest d;
+  for (int x = 0; x < w.sizeX; ++x)
+    for (int y = 0; y < w.sizeY; ++y)
+      for (int z = 0; z < w.sizeZ; ++z) {
+        const uint8_t cell[5] = {w.sunLight.get(x, y, z), w.lightR.get(x, y, z), w.lightG.get(x, y, z),
+                                 w.lightB.get(x, y, z), static_cast<uint8_t>(w.cube(x, y, z)->phys)};
+        d.Bytes(cell, sizeof cell);
+      }
+  for (int i = 0; i < w.nBlocksX; ++i)
+    for (int k = 0; k < w.nBlocksZ; ++k) {
+      const auto* b = dynamic_cast<const BlockScript*>(w.block(i, 0, k));
+      const uint8_t present = b != nullptr;
+      d.Bytes(&present, 1);
+      if (!b) continue;
+      for (const auto& f : b->meshFiltersSolid) AddMesh(d, f);
+      AddMesh(d, b->meshFilterTrans);
+      AddMesh(d, b->meshFilterWater);
+      AddMesh(d, b->lavaMeshFilter);
+    }
+  return d.value();
+}
+
+// Loaded (or lit and drawn) at quality `quality`.
+uint64_t Drawn(ChunkWorld& w, int quality) {
+  VexelQuality::cachedLevel = quality;
+  w.cubes->RedrawWorld();
+  VexelQuality::cachedLevel = VexelQuality::LOW;
+  return WorldDigest(*w.cubes);
+}
+
+struct Expected {
+  const char* name;
+  uint64_t low, med;
+};
+
+// Set to true to print the digests of the code as it stands.
+constexpr bool kPrint = false;
+
+void Check(const Expected& e, uint64_t low, uint64_t med) {
+  if (kPrint)
+    std::printf("{\"%s\", 0x%016llxull, 0x%016llxull},\n", e.name, static_cast<unsigned long long>(low),
+                static_cast<unsigned long long>(med));
+  EXPECT_EQ(low, e.low) << e.name << " at the lowest quality";
+  EXPECT_EQ(med, e.med) << e.name << " smooth-lit";
+}
+
+TEST(MeshEquivalence, ShippedMapsBuildTheSameBytes) {
+  const char* root = std::getenv("VEXEL_ASSETS");
+  ASSERT_NE(root, nullptr);
+  const Expected expected[] = {
+      {"arena", 0x5bd52953fec705a9ull, 0x4f8f2effd78fc0c1ull},
+      {"rooms", 0x81763aa58bd4d76full, 0xfd2347bb3c10d884ull},
+      {"terrain", 0x0fdc5e1217782d15ull, 0xcd115411ca2d095dull},
+  };
+  engine::LogCapture quiet;
+  for (const Expected& e : expected) {
+    std::ifstream in(std::filesystem::path(root) / "maps" / (std::string(e.name) + ".map"), std::ios::binary);
+    ASSERT_TRUE(in) << e.name;
+    const std::vector<uint8_t> blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ChunkWorld w(1, 1, 1);
+    w.cubes->LoadWorldCubes(blob);
+    const uint64_t low = Drawn(w, VexelQuality::LOW);
+    Check(e, low, Drawn(w, VexelQuality::MED));
+  }
+}
+
+TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
+  // Solid, transparent, water of every level, lava, none-drawn, side-textured
+  // and extended types; every shape code and some that name none.
+  const int types[] = {kStone, kDirt, 3, kGlass, kOtherGlass, kWater, kLava, 80, 100, 140, 256, 300};
+  const Expected expected[] = {
+      {"dense", 0x1c150ef5df0fb340ull, 0xdff5b2441b1d69caull},
+      {"sparse", 0x152bdc8bade3d849ull, 0xb13958004b79af13ull},
+      {"narrow", 0xe2f6324183342443ull, 0x0746fea3eedbbda3ull},
+  };
+  struct Grid {
+    int x, y, z, percent;
+  } grids[] = {{40, 20, 36, 60}, {48, 24, 48, 12}, {20, 70, 20, 35}};
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  engine::LogCapture quiet;
+  for (size_t g = 0; g < std::size(grids); ++g) {
+    const Grid& s = grids[g];
+    ChunkWorld w(s.x, s.y, s.z);
+    w.assets->blockTypes[3].itemId = -2;  // side-textured
+    w.assets->gameItemsGO.push_back(MakeItemTemplate("lamp", {.lightColor = {1, 0.5f, 0.2f, 1}, .record = false}));
+    w.assets->gameItemsGO.push_back(MakeItemTemplate("blue", {.lightColor = {0, 0.3f, 1, 1}, .record = false}));
+    for (int x = 0; x < s.x; ++x)
+      for (int y = 0; y < s.y; ++y)
+        for (int z = 0; z < s.z; ++z) {
+          if (static_cast<int>(next() % 100) >= s.percent) continue;
+          const int type = types[next() % std::size(types)];
+          const uint32_t r = next() % 100;
+          const int data = type == kWater ? static_cast<int>(next() % 8)
+                           : r < 40       ? 0
+                           : r < 97       ? next() % 92
+                                          : 92 + next() % 164;
+          w.Set(x, y, z, type, data);
+        }
+    for (int i = 0; i < 4; ++i) {
+      const int x = static_cast<int>(next() % s.x), y = static_cast<int>(next() % s.y),
+                z = static_cast<int>(next() % s.z);
+      w.cubes->CreateGameItem(i % 2, 0, x, y, z, 0, WorldCubes::ItemId(x, y, z));
+    }
+    w.cubes->CalculateLight(0, w.cubes->nBlocksX - 1, 0, w.cubes->nBlocksZ - 1);
+    const uint64_t low = Drawn(w, VexelQuality::LOW);
+    Check(expected[g], low, Drawn(w, VexelQuality::MED));
+  }
+}
+
+}  // namespace
+}  // namespace vexel

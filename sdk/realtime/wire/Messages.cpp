@@ -1,0 +1,228 @@
+#include "sdk/realtime/wire/Messages.h"
+
+#include "sdk/realtime/wire/Limits.h"
+#include "sdk/realtime/wire/ValueCodec.h"
+
+namespace sdk::realtime {
+
+std::string OperationResponse::ToString(bool withParameters) const {
+  std::string out = "OperationResponse " + std::to_string(OperationCode) + ": ReturnCode: " +
+                    std::to_string(ReturnCode);
+  if (!DebugMessage.empty()) out += " (" + DebugMessage + ")";
+  if (withParameters) out += ". Parameters: " + Parameters.ToString();
+  return out;
+}
+
+namespace {
+
+bool WriteParams(StreamBuffer& out, const ParameterTable& params, ValueWriter& writer) {
+  out.WriteU16(uint16_t(params.size()));
+  for (const auto& [key, value] : params) {
+    out.WriteByte(key);
+    if (!writer.Write(out, value)) return false;
+  }
+  return true;
+}
+
+std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, std::string& error) {
+  const uint16_t n = in.ReadU16();
+  if (in.Failed() || n > in.Remaining() / 2) {
+    error = "parameter count larger than the rest";
+    return std::nullopt;
+  }
+  ParameterTable params;
+  for (uint16_t i = 0; i < n; ++i) {
+    const int key = in.ReadByte();
+    std::optional<engine::Value> value = reader.Read(in);
+    if (!value) {
+      error = reader.error();
+      return std::nullopt;
+    }
+    if (params.Contains(uint8_t(key))) {
+      error = "duplicate parameter " + std::to_string(key);
+      return std::nullopt;
+    }
+    params.Set(uint8_t(key), std::move(*value));
+  }
+  return params;
+}
+
+}  // namespace
+
+bool EncodeMessage(const Message& m, StreamBuffer& out, const TypeRegistry& registry, std::string* error) {
+  ValueWriter writer(registry);
+  const bool ok = std::visit(
+      [&](const auto& msg) -> bool {
+        using T = std::decay_t<decltype(msg)>;
+        if constexpr (std::is_same_v<T, InitMessage>) {
+          out.WriteByte(uint8_t(MessageType::Init));
+          out.WriteU16(msg.version);
+          out.WriteStr(msg.applicationName);
+          return writer.Write(out, msg.initData);
+        } else if constexpr (std::is_same_v<T, InitAckMessage>) {
+          out.WriteByte(uint8_t(MessageType::InitAck));
+          out.WriteByte(msg.role);
+          out.WriteU32(uint32_t(msg.serverTime));
+          return true;
+        } else if constexpr (std::is_same_v<T, OperationRequest>) {
+          out.WriteByte(uint8_t(MessageType::OperationRequest));
+          out.WriteByte(msg.code);
+          return WriteParams(out, msg.parameters, writer);
+        } else if constexpr (std::is_same_v<T, OperationResponse>) {
+          out.WriteByte(uint8_t(MessageType::OperationResponse));
+          out.WriteByte(msg.OperationCode);
+          out.WriteU16(uint16_t(msg.ReturnCode));
+          out.WriteStr(msg.DebugMessage);
+          return WriteParams(out, msg.Parameters, writer);
+        } else if constexpr (std::is_same_v<T, EventMessage>) {
+          out.WriteByte(uint8_t(MessageType::Event));
+          out.WriteByte(msg.Code);
+          out.WriteU32(uint32_t(msg.Sender));
+          return WriteParams(out, msg.Parameters, writer);
+        } else if constexpr (std::is_same_v<T, TimeRequestMessage>) {
+          out.WriteByte(uint8_t(MessageType::TimeRequest));
+          out.WriteU32(uint32_t(msg.clientMs));
+          return true;
+        } else if constexpr (std::is_same_v<T, TimeReplyMessage>) {
+          out.WriteByte(uint8_t(MessageType::TimeReply));
+          out.WriteU32(uint32_t(msg.clientMs));
+          out.WriteU32(uint32_t(msg.serverTime));
+          return true;
+        } else if constexpr (std::is_same_v<T, KeyExchangeMessage>) {
+          out.WriteByte(uint8_t(MessageType::KeyExchange));
+          out.Write(msg.publicKey.data(), msg.publicKey.size());
+          return true;
+        } else if constexpr (std::is_same_v<T, KeyExchangeReplyMessage>) {
+          out.WriteByte(uint8_t(MessageType::KeyExchangeReply));
+          out.Write(msg.publicKey.data(), msg.publicKey.size());
+          return true;
+        } else {
+          out.WriteByte(uint8_t(MessageType::Sealed));
+          out.WriteU64(msg.counter);
+          out.Write(msg.box.data(), msg.box.size());
+          return true;
+        }
+      },
+      m);
+  if (!ok && error != nullptr) *error = writer.error();
+  if (ok && out.Length() > kMaxMessageBytes) {
+    if (error != nullptr) *error = "message longer than 1 MiB";
+    return false;
+  }
+  return ok;
+}
+
+std::vector<uint8_t> EncodeMessage(const Message& m, const TypeRegistry& registry) {
+  StreamBuffer out;
+  if (!EncodeMessage(m, out, registry)) return {};
+  return std::move(out.bytes());
+}
+
+std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry,
+                                     std::string* error) {
+  std::string why;
+  auto fail = [&](std::string reason) -> std::optional<Message> {
+    if (error != nullptr) *error = why.empty() ? std::move(reason) : why;
+    return std::nullopt;
+  };
+  if (bytes.empty()) return fail("empty message");
+  if (bytes.size() > kMaxMessageBytes) return fail("message longer than 1 MiB");
+  StreamBuffer in(bytes);
+  ValueReader reader(registry);
+  const int type = in.ReadByte();
+  std::optional<Message> result;
+  switch (MessageType(type)) {
+    case MessageType::Init: {
+      InitMessage m;
+      m.version = in.ReadU16();
+      std::optional<std::string> name = ReadStr(in);
+      if (!name) return fail("bad application name");
+      m.applicationName = std::move(*name);
+      std::optional<engine::Value> data = reader.Read(in);
+      if (!data) return fail(reader.error());
+      m.initData = std::move(*data);
+      result = std::move(m);
+      break;
+    }
+    case MessageType::InitAck: {
+      InitAckMessage m;
+      m.role = uint8_t(in.ReadByte());
+      m.serverTime = int32_t(in.ReadU32());
+      result = m;
+      break;
+    }
+    case MessageType::OperationRequest: {
+      OperationRequest m;
+      m.code = uint8_t(in.ReadByte());
+      std::optional<ParameterTable> params = ReadParams(in, reader, why);
+      if (!params) return fail(why);
+      m.parameters = std::move(*params);
+      result = std::move(m);
+      break;
+    }
+    case MessageType::OperationResponse: {
+      OperationResponse m;
+      m.OperationCode = uint8_t(in.ReadByte());
+      m.ReturnCode = int16_t(in.ReadU16());
+      std::optional<std::string> debug = ReadStr(in);
+      if (!debug) return fail("bad debug message");
+      m.DebugMessage = std::move(*debug);
+      std::optional<ParameterTable> params = ReadParams(in, reader, why);
+      if (!params) return fail(why);
+      m.Parameters = std::move(*params);
+      result = std::move(m);
+      break;
+    }
+    case MessageType::Event: {
+      EventMessage m;
+      m.Code = uint8_t(in.ReadByte());
+      m.Sender = int32_t(in.ReadU32());
+      std::optional<ParameterTable> params = ReadParams(in, reader, why);
+      if (!params) return fail(why);
+      m.Parameters = std::move(*params);
+      result = std::move(m);
+      break;
+    }
+    case MessageType::TimeRequest:
+      result = TimeRequestMessage{int32_t(in.ReadU32())};
+      break;
+    case MessageType::TimeReply: {
+      TimeReplyMessage m;
+      m.clientMs = int32_t(in.ReadU32());
+      m.serverTime = int32_t(in.ReadU32());
+      result = m;
+      break;
+    }
+    case MessageType::KeyExchange:
+    case MessageType::KeyExchangeReply: {
+      const size_t n = in.Remaining();
+      if (n != 32 && !(n == 0 && MessageType(type) == MessageType::KeyExchangeReply)) {
+        return fail("public key of " + std::to_string(n) + " bytes");
+      }
+      std::vector<uint8_t> key(bytes.begin() + 1, bytes.end());
+      in.SetPosition(bytes.size());
+      if (MessageType(type) == MessageType::KeyExchange) {
+        result = KeyExchangeMessage{std::move(key)};
+      } else {
+        result = KeyExchangeReplyMessage{std::move(key)};
+      }
+      break;
+    }
+    case MessageType::Sealed: {
+      SealedMessage m;
+      m.counter = in.ReadU64();
+      if (in.Failed() || in.Remaining() < 16) return fail("sealed message shorter than its tag");
+      m.box.assign(bytes.begin() + std::ptrdiff_t(in.Position()), bytes.end());
+      in.SetPosition(bytes.size());
+      result = std::move(m);
+      break;
+    }
+    default:
+      return fail("unknown message type " + std::to_string(type));
+  }
+  if (in.Failed()) return fail("truncated message");
+  if (in.Remaining() != 0) return fail(std::to_string(in.Remaining()) + " bytes after the message");
+  return result;
+}
+
+}  // namespace sdk::realtime

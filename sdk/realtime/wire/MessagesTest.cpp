@@ -1,0 +1,101 @@
+#include "sdk/realtime/wire/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include "sdk/realtime/wire/Limits.h"
+#include "sdk/realtime/wire/Sealing.h"
+
+namespace sdk::realtime {
+namespace {
+
+using engine::Value;
+using Bytes = std::vector<uint8_t>;
+
+TEST(Messages, FramingMatchesHandWrittenBytes) {
+  const TypeRegistry r;
+  const struct {
+    const char* name;
+    Message message;
+    Bytes bytes;
+  } cases[] = {
+      {"Init", InitMessage{1, "ns", Value()}, {0x01, 0, 1, 0, 0, 0, 2, 'n', 's', 0x00}},
+      {"InitAck", InitAckMessage{2, -1}, {0x02, 2, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"OperationRequest", OperationRequest{230, ParameterTable{{221, Value("t")}}},
+       {0x10, 230, 0, 1, 221, 0x08, 0, 0, 0, 1, 't'}},
+      {"OperationResponse", OperationResponse{229, -3, "no", {}}, {0x11, 229, 0xFF, 0xFD, 0, 0, 0, 2, 'n', 'o', 0, 0}},
+      {"Event", EventMessage{255, 3, ParameterTable{{254, Value(int32_t(3))}}},
+       {0x12, 255, 0, 0, 0, 3, 0, 1, 254, 0x04, 0, 0, 0, 3}},
+      {"TimeRequest", TimeRequestMessage{258}, {0x20, 0, 0, 1, 2}},
+      {"TimeReply", TimeReplyMessage{1, 2}, {0x21, 0, 0, 0, 1, 0, 0, 0, 2}},
+      {"refused KeyExchangeReply", KeyExchangeReplyMessage{}, {0x31}},
+      {"Sealed", SealedMessage{1, Bytes(16, 0xAA)}, [] {
+         Bytes b = {0x40, 0, 0, 0, 0, 0, 0, 0, 1};
+         b.insert(b.end(), 16, 0xAA);
+         return b;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EncodeMessage(c.message, r), c.bytes);
+    std::optional<Message> back = DecodeMessage(c.bytes, r);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->index(), c.message.index());
+    EXPECT_EQ(EncodeMessage(*back, r), c.bytes);
+  }
+}
+
+TEST(Messages, MalformedFramesAreRefused) {
+  const TypeRegistry r;
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"unknown type", {0x13}},
+      {"trailing byte", {0x20, 0, 0, 0, 1, 9}},
+      {"parameter count larger than the rest", {0x10, 1, 0xFF, 0xFF}},
+      {"duplicate parameter", {0x10, 1, 0, 2, 5, 0x00, 5, 0x00}},
+      {"short key", {0x30, 1, 2, 3}},
+      {"sealed without a tag", {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(DecodeMessage(c.bytes, r, &error));
+    EXPECT_FALSE(error.empty());
+  }
+  Bytes huge(kMaxMessageBytes + 1, 0);
+  huge[0] = 0x10;
+  EXPECT_FALSE(DecodeMessage(huge, r));
+}
+
+TEST(Sealing, BothSidesAgreeAndATamperedBoxFails) {
+  KeyAgreement client, server;
+  ASSERT_TRUE(client.valid() && server.valid());
+  const auto clientPublic = client.PublicKey(), serverPublic = server.PublicKey();
+  std::optional<std::array<uint8_t, 32>> k1 = client.Derive(serverPublic);
+  std::optional<std::array<uint8_t, 32>> k2 = server.Derive(clientPublic);
+  ASSERT_TRUE(k1 && k2);
+  EXPECT_EQ(*k1, *k2);
+
+  Sealer toServer(*k1, kClientToServer), atServer(*k2, kServerToClient);
+  const Bytes plain = {0x10, 230, 0, 0};
+  uint64_t c0 = 9, c1 = 9;
+  const Bytes box0 = toServer.Seal(plain, &c0);
+  const Bytes box1 = toServer.Seal(plain, &c1);
+  EXPECT_EQ(c0, 0u);
+  EXPECT_EQ(c1, 1u);
+  EXPECT_NE(box0, box1);  // a fresh nonce per message
+  EXPECT_EQ(atServer.Open(c1, box1), plain);
+  EXPECT_EQ(atServer.Open(c0, box0), plain);  // no order check
+  EXPECT_FALSE(atServer.Open(c1, box0));
+  Bytes tampered = box0;
+  tampered[0] ^= 1;
+  EXPECT_FALSE(atServer.Open(c0, tampered));
+  // A message reflected back to its sender does not open.
+  EXPECT_FALSE(Sealer(*k1, kClientToServer).Open(c0, box0));
+  EXPECT_FALSE(client.Derive(Bytes(31, 1)));
+}
+
+}  // namespace
+}  // namespace sdk::realtime

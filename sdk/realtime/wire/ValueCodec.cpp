@@ -1,0 +1,363 @@
+#include "sdk/realtime/wire/ValueCodec.h"
+
+#include <utility>
+
+#include "engine/value/Hashtable.h"
+#include "sdk/realtime/wire/Limits.h"
+
+namespace sdk::realtime {
+
+using engine::Value;
+using engine::ValueType;
+
+namespace {
+
+bool IsAllowedKey(const Value& k) {
+  switch (k.type()) {
+    case ValueType::Bool:
+    case ValueType::Byte:
+    case ValueType::Short:
+    case ValueType::Int:
+    case ValueType::Long:
+    case ValueType::String:
+    case ValueType::Custom:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class T, class Put>
+void WriteArray(StreamBuffer& out, uint8_t elementTag, const T& items, Put put) {
+  out.WriteByte(tag::TypedArray);
+  out.WriteByte(elementTag);
+  out.WriteU32(uint32_t(items.size()));
+  for (const auto& item : items) put(item);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadStr(StreamBuffer& in) {
+  const uint32_t n = in.ReadU32();
+  if (in.Failed() || n > in.Remaining() || n > kMaxStringBytes) return std::nullopt;
+  std::string s(n, '\0');
+  in.Read(reinterpret_cast<uint8_t*>(s.data()), n);
+  return s;
+}
+
+bool ValueWriter::Write(StreamBuffer& out, const Value& v) {
+  error_.clear();
+  return Write(out, v, 0);
+}
+
+bool ValueWriter::Write(StreamBuffer& out, const Value& v, int depth) {
+  switch (v.type()) {
+    case ValueType::Null:
+      out.WriteByte(tag::Null);
+      return true;
+    case ValueType::Bool:
+      out.WriteByte(tag::Bool);
+      out.WriteByte(*v.TryGet<bool>() ? 1 : 0);
+      return true;
+    case ValueType::Byte:
+      out.WriteByte(tag::Byte);
+      out.WriteByte(*v.TryGet<uint8_t>());
+      return true;
+    case ValueType::Short:
+      out.WriteByte(tag::Short);
+      out.WriteU16(uint16_t(*v.TryGet<int16_t>()));
+      return true;
+    case ValueType::Int:
+      out.WriteByte(tag::Int);
+      out.WriteU32(uint32_t(*v.TryGet<int32_t>()));
+      return true;
+    case ValueType::Long:
+      out.WriteByte(tag::Long);
+      out.WriteU64(uint64_t(*v.TryGet<int64_t>()));
+      return true;
+    case ValueType::Float:
+      out.WriteByte(tag::Float);
+      out.WriteF32(*v.TryGet<float>());
+      return true;
+    case ValueType::Double:
+      out.WriteByte(tag::Double);
+      out.WriteF64(*v.TryGet<double>());
+      return true;
+    case ValueType::String:
+      out.WriteByte(tag::String);
+      out.WriteStr(*v.AsString());
+      return true;
+    case ValueType::BoolArray:
+      WriteArray(out, tag::Bool, *v.TryGet<engine::BoolArray>(), [&](uint8_t b) { out.WriteByte(b); });
+      return true;
+    case ValueType::ByteArray: {
+      const auto& a = *v.TryGet<engine::ByteArray>();
+      out.WriteByte(tag::TypedArray);
+      out.WriteByte(tag::Byte);
+      out.WriteU32(uint32_t(a.size()));
+      out.Write(a.data(), a.size());
+      return true;
+    }
+    case ValueType::ShortArray:
+      WriteArray(out, tag::Short, *v.TryGet<engine::ShortArray>(), [&](int16_t x) { out.WriteU16(uint16_t(x)); });
+      return true;
+    case ValueType::IntArray:
+      WriteArray(out, tag::Int, *v.TryGet<engine::IntArray>(), [&](int32_t x) { out.WriteU32(uint32_t(x)); });
+      return true;
+    case ValueType::LongArray:
+      WriteArray(out, tag::Long, *v.TryGet<engine::LongArray>(), [&](int64_t x) { out.WriteU64(uint64_t(x)); });
+      return true;
+    case ValueType::FloatArray:
+      WriteArray(out, tag::Float, *v.TryGet<engine::FloatArray>(), [&](float x) { out.WriteF32(x); });
+      return true;
+    case ValueType::DoubleArray:
+      WriteArray(out, tag::Double, *v.TryGet<engine::DoubleArray>(), [&](double x) { out.WriteF64(x); });
+      return true;
+    case ValueType::StringArray:
+      WriteArray(out, tag::String, *v.TryGet<engine::StringArray>(), [&](const std::string& s) { out.WriteStr(s); });
+      return true;
+    case ValueType::ValueArray: {
+      if (depth >= kMaxNesting) break;
+      const auto& a = *v.TryGet<engine::ValueArray>();
+      out.WriteByte(tag::ValueArray);
+      out.WriteU32(uint32_t(a.size()));
+      for (const Value& item : a) {
+        if (!Write(out, item, depth + 1)) return false;
+      }
+      return true;
+    }
+    case ValueType::Hashtable: {
+      if (depth >= kMaxNesting) break;
+      const auto& t = *v.TryGet<engine::Hashtable>();
+      out.WriteByte(tag::Hashtable);
+      out.WriteU32(uint32_t(t.size()));
+      for (const auto& [key, value] : t) {
+        if (!IsAllowedKey(key)) {
+          error_ = std::string("type not serializable: ") + engine::TypeName(key.type()) + " as a key";
+          return false;
+        }
+        if (!Write(out, key, depth + 1) || !Write(out, value, depth + 1)) return false;
+      }
+      return true;
+    }
+    default:
+      return WriteCustom(out, v);
+  }
+  error_ = "nesting deeper than " + std::to_string(kMaxNesting);
+  return false;
+}
+
+bool ValueWriter::WriteCustom(StreamBuffer& out, const Value& v) {
+  const TypeRegistry::Entry* entry = registry_.ForValue(v);
+  const engine::CustomData* custom = v.AsCustom();
+  const auto* opaque = dynamic_cast<const engine::OpaqueCustom*>(custom);
+  if (entry == nullptr && opaque == nullptr) {
+    error_ = std::string("type not serializable: ") + engine::TypeName(v.type());
+    return false;
+  }
+  out.WriteByte(tag::Custom);
+  if (entry == nullptr) {  // relayed unchanged
+    if (opaque->bytes().size() > 0xFFFF) {
+      error_ = "custom payload longer than 65535 bytes";
+      return false;
+    }
+    out.WriteByte(opaque->code());
+    out.WriteU16(uint16_t(opaque->bytes().size()));
+    out.Write(opaque->bytes().data(), opaque->bytes().size());
+    return true;
+  }
+  out.WriteByte(entry->code);
+  const size_t lengthAt = out.Length();
+  out.WriteU16(0);
+  const int16_t said = entry->writer(out, v);
+  const size_t wrote = out.Length() - lengthAt - 2;
+  if (said < 0 || size_t(said) != wrote) {
+    error_ = "custom writer of code " + std::to_string(entry->code) + " said " + std::to_string(said) +
+             " bytes but wrote " + std::to_string(wrote);
+    return false;
+  }
+  out.bytes()[lengthAt] = uint8_t(wrote >> 8);
+  out.bytes()[lengthAt + 1] = uint8_t(wrote);
+  return true;
+}
+
+std::nullopt_t ValueReader::Fail(std::string why) {
+  if (error_.empty()) error_ = std::move(why);
+  return std::nullopt;
+}
+
+std::optional<Value> ValueReader::Read(StreamBuffer& in) {
+  error_.clear();
+  return Read(in, 0);
+}
+
+std::optional<Value> ValueReader::Read(StreamBuffer& in, int depth) {
+  const int t = in.ReadByte();
+  if (t < 0) return Fail("truncated value");
+  std::optional<Value> result;
+  switch (t) {
+    case tag::Null:
+      return Value();
+    case tag::Bool: {
+      const int b = in.ReadByte();
+      if (b != 0 && b != 1) return Fail("bool other than 0 or 1");
+      return Value(b == 1);
+    }
+    case tag::Byte:
+      result = Value(uint8_t(in.ReadByte()));
+      break;
+    case tag::Short:
+      result = Value(int16_t(in.ReadU16()));
+      break;
+    case tag::Int:
+      result = Value(int32_t(in.ReadU32()));
+      break;
+    case tag::Long:
+      result = Value(int64_t(in.ReadU64()));
+      break;
+    case tag::Float:
+      result = Value(in.ReadF32());
+      break;
+    case tag::Double:
+      result = Value(in.ReadF64());
+      break;
+    case tag::String: {
+      std::optional<std::string> s = ReadStr(in);
+      if (!s) return Fail("bad string length");
+      return Value(std::move(*s));
+    }
+    case tag::TypedArray:
+      return ReadTypedArray(in);
+    case tag::ValueArray: {
+      if (depth >= kMaxNesting) return Fail("nesting deeper than 16");
+      const uint32_t n = in.ReadU32();
+      if (in.Failed() || n > in.Remaining()) return Fail("array count larger than the rest");
+      engine::ValueArray items;
+      items.reserve(n);
+      for (uint32_t i = 0; i < n; ++i) {
+        std::optional<Value> item = Read(in, depth + 1);
+        if (!item) return std::nullopt;
+        items.push_back(std::move(*item));
+      }
+      return Value(std::move(items));
+    }
+    case tag::Hashtable: {
+      if (depth >= kMaxNesting) return Fail("nesting deeper than 16");
+      const uint32_t n = in.ReadU32();
+      if (in.Failed() || n > in.Remaining() / 2) return Fail("table count larger than the rest");
+      tableEntries_ += n;
+      if (tableEntries_ > kMaxTableEntries) return Fail("too many table entries");
+      engine::Hashtable table;
+      for (uint32_t i = 0; i < n; ++i) {
+        std::optional<Value> key = Read(in, depth + 1);
+        if (!key) return std::nullopt;
+        if (!IsAllowedKey(*key)) return Fail(std::string("key of kind ") + engine::TypeName(key->type()));
+        std::optional<Value> value = Read(in, depth + 1);
+        if (!value) return std::nullopt;
+        if (table.Contains(*key)) return Fail("duplicate key " + key->ToString());
+        table.Set(std::move(*key), std::move(*value));
+      }
+      return Value(std::move(table));
+    }
+    case tag::Custom: {
+      const int code = in.ReadByte();
+      const uint16_t length = in.ReadU16();
+      if (in.Failed() || length > in.Remaining()) return Fail("custom length larger than the rest");
+      return ReadCustom(in, uint8_t(code), length);
+    }
+    default:
+      return Fail("unknown tag " + std::to_string(t));
+  }
+  if (in.Failed()) return Fail("truncated value");
+  return result;
+}
+
+std::optional<Value> ValueReader::ReadTypedArray(StreamBuffer& in) {
+  const int element = in.ReadByte();
+  const uint32_t n = in.ReadU32();
+  if (in.Failed()) return Fail("truncated array");
+  // The smallest element of each kind, to check the count before allocating.
+  static constexpr size_t kMinSize[] = {0, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 0, 2};
+  if (element < tag::Bool || element > tag::Custom || (element > tag::String && element < tag::Custom)) {
+    return Fail("unknown array element tag " + std::to_string(element));
+  }
+  if (element == tag::Custom) {
+    const int code = in.ReadByte();
+    if (code < 0 || n > in.Remaining() / 2) return Fail("array count larger than the rest");
+    engine::ValueArray items;
+    items.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint16_t length = in.ReadU16();
+      if (in.Failed() || length > in.Remaining()) return Fail("custom length larger than the rest");
+      std::optional<Value> item = ReadCustom(in, uint8_t(code), length);
+      if (!item) return std::nullopt;
+      items.push_back(std::move(*item));
+    }
+    return Value(std::move(items));
+  }
+  if (n > in.Remaining() / kMinSize[element]) return Fail("array count larger than the rest");
+  auto fill = [&](auto items, auto get) -> std::optional<Value> {
+    items.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) items.push_back(get());
+    if (in.Failed()) return Fail("truncated array");
+    return Value(std::move(items));
+  };
+  switch (element) {
+    case tag::Bool: {
+      engine::BoolArray flags;
+      for (uint32_t i = 0; i < n; ++i) {
+        const int b = in.ReadByte();
+        if (b != 0 && b != 1) return Fail("bool other than 0 or 1");
+        flags.push_back(b == 1);
+      }
+      return Value(std::move(flags));
+    }
+    case tag::Byte: {
+      engine::ByteArray bytes(n);
+      in.Read(bytes.data(), n);
+      return Value(std::move(bytes));
+    }
+    case tag::Short:
+      return fill(engine::ShortArray{}, [&] { return int16_t(in.ReadU16()); });
+    case tag::Int:
+      return fill(engine::IntArray{}, [&] { return int32_t(in.ReadU32()); });
+    case tag::Long:
+      return fill(engine::LongArray{}, [&] { return int64_t(in.ReadU64()); });
+    case tag::Float:
+      return fill(engine::FloatArray{}, [&] { return in.ReadF32(); });
+    case tag::Double:
+      return fill(engine::DoubleArray{}, [&] { return in.ReadF64(); });
+    default: {
+      engine::StringArray strings;
+      strings.reserve(n);
+      for (uint32_t i = 0; i < n; ++i) {
+        std::optional<std::string> s = ReadStr(in);
+        if (!s) return Fail("bad string length");
+        strings.push_back(std::move(*s));
+      }
+      return Value(std::move(strings));
+    }
+  }
+}
+
+std::optional<Value> ValueReader::ReadCustom(StreamBuffer& in, uint8_t code, size_t length) {
+  const uint8_t* at = in.bytes().data() + in.Position();
+  in.SetPosition(in.Position() + length);
+  const TypeRegistry::Entry* entry = registry_.ForCode(code);
+  if (entry == nullptr) {
+    return Value(std::shared_ptr<const engine::CustomData>(
+        std::make_shared<engine::OpaqueCustom>(code, std::vector<uint8_t>(at, at + length))));
+  }
+  if (length > 0x7FFF) return Fail("custom payload of code " + std::to_string(code) + " too long");
+  StreamBuffer payload(std::span<const uint8_t>(at, length));
+  Value v;
+  try {
+    v = entry->reader(payload, int16_t(length));
+  } catch (...) {
+    return Fail("custom reader of code " + std::to_string(code) + " threw");
+  }
+  if (payload.Failed()) return Fail("custom reader of code " + std::to_string(code) + " ran past its length");
+  return v;
+}
+
+}  // namespace sdk::realtime

@@ -1,0 +1,190 @@
+#include "servers/room/EnetRunner.h"
+
+#include <enet/enet.h>
+
+#include <cstring>
+#include <map>
+
+#include "engine/base/Log.h"
+#include "sdk/realtime/StatusCode.h"
+#include "sdk/realtime/Transport.h"
+#include "sdk/realtime/wire/Limits.h"
+
+namespace servers::room {
+
+struct EnetRunner::Host {
+  ENetHost* host = nullptr;
+  Role role = Role::Master;
+  std::map<int, ENetPeer*> peers;
+  ~Host() {
+    if (host != nullptr) enet_host_destroy(host);
+  }
+};
+
+namespace {
+
+// Echoes "VXPG" + u32 before ENet reads the datagram.
+int ENET_CALLBACK AnswerPing(ENetHost* host, ENetEvent*) {
+  if (host->receivedDataLength != 8 || std::memcmp(host->receivedData, "VXPG", 4) != 0) return 0;
+  ENetBuffer buffer;
+  buffer.data = host->receivedData;
+  buffer.dataLength = 8;
+  enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+  return 1;
+}
+
+}  // namespace
+
+EnetRunner::EnetRunner(RoomServerConfig config, Options options)
+    : config_(std::move(config)), options_(std::move(options)) {}
+
+EnetRunner::~EnetRunner() {
+  Stop();
+  if (thread_.joinable()) thread_.join();
+  hosts_.clear();
+}
+
+bool EnetRunner::Start() {
+  if (!sdk::realtime::InitializeEnet()) {
+    engine::Log::Error("room server: ENet did not start");
+    return false;
+  }
+  struct Want {
+    uint16_t* port;
+    uint16_t fixed;
+    Role role;
+  };
+  std::vector<Want> wants = {{&config_.namePort, 0, Role::Name},
+                             {&config_.masterPort, 0, Role::Master},
+                             {&config_.gamePort, 0, Role::Game}};
+  if (options_.altPorts) {
+    wants.push_back({nullptr, 27000, Role::Name});
+    wants.push_back({nullptr, 27001, Role::Master});
+    wants.push_back({nullptr, 27002, Role::Game});
+  }
+  for (const Want& w : wants) {
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, options_.bind.c_str()) != 0) {
+      engine::Log::Error("room server: bad bind address " + options_.bind);
+      return false;
+    }
+    address.port = w.port != nullptr ? *w.port : w.fixed;
+    auto h = std::make_unique<Host>();
+    h->role = w.role;
+    h->host = enet_host_create(&address, size_t(config_.maxConnections) + 1, sdk::realtime::kChannelCount, 0, 0);
+    if (h->host == nullptr) {
+      engine::Log::Error("room server: cannot listen on " + options_.bind + ":" + std::to_string(address.port));
+      return false;
+    }
+    h->host->checksum = enet_crc32;
+    h->host->intercept = AnswerPing;
+    ENetAddress bound{};
+    enet_socket_get_address(h->host->socket, &bound);
+    if (w.port != nullptr) *w.port = bound.port;
+    hosts_.push_back(std::move(h));
+  }
+  server_ = std::make_unique<RoomServer>(config_, clock_);
+  RoomServer::Outputs outputs;
+  outputs.send = [this](int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel) {
+    for (auto& h : hosts_) {
+      auto it = h->peers.find(conn);
+      if (it == h->peers.end()) continue;
+      ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+      if (packet != nullptr && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
+      return;
+    }
+  };
+  outputs.kick = [this](int conn, uint32_t reason) {
+    for (auto& h : hosts_) {
+      auto it = h->peers.find(conn);
+      if (it != h->peers.end()) enet_peer_disconnect_later(it->second, reason);
+    }
+  };
+  server_->SetOutputs(std::move(outputs));
+  return true;
+}
+
+bool EnetRunner::StartThread() {
+  if (!Start()) return false;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void EnetRunner::Serve(int waitMs) {
+  ENetSocketSet set;
+  ENET_SOCKETSET_EMPTY(set);
+  ENetSocket highest = 0;
+  for (auto& h : hosts_) {
+    ENET_SOCKETSET_ADD(set, h->host->socket);
+    if (h->host->socket > highest) highest = h->host->socket;
+  }
+  enet_socketset_select(highest, &set, nullptr, enet_uint32(waitMs));
+  for (auto& h : hosts_) {
+    ENetEvent event;
+    while (enet_host_service(h->host, &event, 0) > 0) {
+      switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+          const int conn = nextConn_++;
+          event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
+          enet_peer_timeout(event.peer, 0, 10000, 10000);
+          h->peers[conn] = event.peer;
+          server_->OnConnect(conn, h->role);
+          break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+          const int conn = int(intptr_t(event.peer->data));
+          server_->OnMessage(conn, {event.packet->data, event.packet->dataLength},
+                             (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, event.channelID);
+          enet_packet_destroy(event.packet);
+          break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+          const int conn = int(intptr_t(event.peer->data));
+          h->peers.erase(conn);
+          server_->OnDisconnect(conn, event.data);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+}
+
+void EnetRunner::Run() {
+  int64_t nextTick = clock_.NowMs();
+  while (!stop_.load()) {
+    Serve(2);
+    if (clock_.NowMs() >= nextTick) {
+      nextTick = clock_.NowMs() + 10;
+      server_->Tick();
+    }
+    for (auto& h : hosts_) enet_host_flush(h->host);
+  }
+  Shutdown();
+}
+
+void EnetRunner::Shutdown() {
+  for (auto& h : hosts_) {
+    for (auto& [conn, peer] : h->peers) enet_peer_disconnect(peer, sdk::realtime::DisconnectReason::ShuttingDown);
+    enet_host_flush(h->host);
+  }
+  // Give the disconnects a moment to reach the clients.
+  const int64_t until = clock_.NowMs() + 200;
+  while (clock_.NowMs() < until) {
+    bool any = false;
+    for (auto& h : hosts_) {
+      ENetEvent event;
+      while (enet_host_service(h->host, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      }
+      for (size_t i = 0; i < h->host->peerCount; ++i) {
+        if (h->host->peers[i].state != ENET_PEER_STATE_DISCONNECTED) any = true;
+      }
+    }
+    if (!any) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace servers::room

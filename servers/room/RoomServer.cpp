@@ -1,0 +1,1085 @@
+#include "servers/room/RoomServer.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/base/Log.h"
+#include "sdk/realtime/StatusCode.h"
+#include "sdk/realtime/wire/Limits.h"
+#include "sdk/realtime/testing/InProcessNetwork.h"
+
+namespace servers::room {
+
+using engine::Hashtable;
+using engine::Value;
+using sdk::realtime::EventMessage;
+using sdk::realtime::OperationRequest;
+using sdk::realtime::OperationResponse;
+
+namespace {
+
+namespace rc {
+constexpr int16_t Ok = 0, InvalidOperation = -2, NotAllowed = -3;
+constexpr int16_t InvalidAuthentication = 32767, MaxCcu = 32757, InvalidRegion = 32756, CustomAuthFailed = 32755,
+                  TicketExpired = 32753, NoRoom = 32758, Plugins = 32752, NameTaken = 32700, Closed = 32701,
+                  Full = 32702, AlreadyActive = 32703, RejoinRefused = 32704, NotProvided = 32705,
+                  NotPermitted = 32706, Reserved = 32707, CasFailed = 32708, Limit = 32709;
+}  // namespace rc
+
+constexpr int kMalformedLimit = 10;
+constexpr int64_t kAuthWindowMs = 30000;
+constexpr size_t kMaxFriendIds = 1000;
+
+const Value* Param(const sdk::realtime::ParameterTable& p, uint8_t key) {
+  const Value* v = p.Find(key);
+  return v != nullptr && !v->IsNull() ? v : nullptr;
+}
+std::string Str(const sdk::realtime::ParameterTable& p, uint8_t key) {
+  const Value* v = Param(p, key);
+  return v != nullptr && v->AsString() != nullptr ? *v->AsString() : std::string();
+}
+std::optional<int64_t> Int(const sdk::realtime::ParameterTable& p, uint8_t key) {
+  const Value* v = Param(p, key);
+  return v != nullptr ? v->AsInteger() : std::nullopt;
+}
+bool Flag(const sdk::realtime::ParameterTable& p, uint8_t key) {
+  const Value* v = Param(p, key);
+  return v != nullptr && v->GetOr<bool>(false);
+}
+template <class T>
+const T* Get(const sdk::realtime::ParameterTable& p, uint8_t key) {
+  const Value* v = Param(p, key);
+  return v != nullptr ? v->TryGet<T>() : nullptr;
+}
+Value B(int k) { return Value(uint8_t(k)); }
+
+std::string Hex(const uint8_t* bytes, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 15];
+  }
+  return out;
+}
+
+std::string RandomHex(size_t bytes) {
+  uint8_t buffer[16] = {};
+  RAND_bytes(buffer, int(bytes));
+  return Hex(buffer, bytes);
+}
+
+std::string NewGuid() {
+  const std::string h = RandomHex(16);
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+}
+
+std::string RegionText(const RegionConfig& r) { return r.cluster.empty() ? r.code : r.code + "/" + r.cluster; }
+
+}  // namespace
+
+std::vector<RegionConfig> RoomServerConfig::DefaultRegions() {
+  std::vector<RegionConfig> out;
+  for (const char* code : {"eu", "us", "asia", "jp", "au", "usw", "sa", "cae", "kr", "in", "ru", "rue", "za", "tr"}) {
+    out.push_back({code, ""});
+  }
+  return out;
+}
+
+RoomServer::RoomServer(RoomServerConfig config, const sdk::realtime::Clock& clock)
+    : config_(std::move(config)), clock_(clock), startedAt_(clock.NowMs()) {
+  if (!config_.auth) config_.auth = MakeAcceptProvider();
+  for (const RegionConfig& r : config_.regions) regions_.push_back(Region{r, {}, {}});
+  nextList_ = startedAt_ + config_.roomListMs;
+  nextStats_ = startedAt_ + config_.statsMs;
+  nextRefresh_ = startedAt_ + config_.tokenRefreshMs;
+}
+
+RoomServer::~RoomServer() = default;
+
+int32_t RoomServer::ServerTime() const {
+  return int32_t(uint32_t(uint64_t(Now() - startedAt_)) + uint32_t(config_.timeOffsetMs));
+}
+
+size_t RoomServer::RoomCount() const {
+  size_t n = 0;
+  for (const Region& r : regions_) n += r.rooms.size();
+  return n;
+}
+
+void RoomServer::AttachInProcess(sdk::realtime::testing::InProcessNetwork& net) {
+  using Net = sdk::realtime::testing::InProcessNetwork;
+  const std::pair<std::string, Role> roles[] = {
+      {config_.NameAddress(), Role::Name}, {config_.MasterAddress(), Role::Master}, {config_.GameAddress(), Role::Game}};
+  for (const auto& [address, role] : roles) {
+    Net::Host host;
+    host.onConnect = [this, role = role](int conn) { OnConnect(conn, role); };
+    host.onMessage = [this](int conn, std::span<const uint8_t> b, bool r, uint8_t ch) { OnMessage(conn, b, r, ch); };
+    host.onDisconnect = [this](int conn, uint32_t reason) { OnDisconnect(conn, reason); };
+    net.Listen(address, std::move(host));
+  }
+  net.AddTicker([this] { Tick(); });
+  SetOutputs({[&net](int conn, std::span<const uint8_t> b, bool r, uint8_t ch) { net.HostSend(conn, b, r, ch); },
+              [&net](int conn, uint32_t reason) { net.HostKick(conn, reason); }});
+}
+
+RoomServer::Connection* RoomServer::Find(int conn) {
+  auto it = conns_.find(conn);
+  return it != conns_.end() ? &it->second : nullptr;
+}
+
+RoomServer::Region* RoomServer::FindRegion(const std::string& code) {
+  for (Region& r : regions_) {
+    if (r.config.code == code) return &r;
+  }
+  return nullptr;
+}
+
+Room* RoomServer::RoomOf(const Connection& c) {
+  if (c.roomName.empty()) return nullptr;
+  Region* region = FindRegion(c.region);
+  if (region == nullptr) return nullptr;
+  auto it = region->rooms.find(c.roomName);
+  return it != region->rooms.end() ? it->second.get() : nullptr;
+}
+
+// ---- connections and messages ----
+
+void RoomServer::OnConnect(int conn, Role role) {
+  const auto sameRole = std::count_if(conns_.begin(), conns_.end(), [&](const auto& e) { return e.second.role == role; });
+  Connection& c = conns_[conn];
+  c.id = conn;
+  c.role = role;
+  c.connectedAt = Now();
+  if (sameRole >= config_.maxConnections) {
+    engine::Log::Warning("room server: connection limit of a role reached; connection " + std::to_string(conn) +
+                         " refused");
+    Kick(c, sdk::realtime::DisconnectReason::RoleFull);
+  }
+}
+
+void RoomServer::OnDisconnect(int conn, uint32_t) {
+  Connection* c = Find(conn);
+  if (c == nullptr) return;
+  if (!c->roomName.empty()) Leave(*c, true, false);
+  pendingAuth_.erase(conn);
+  conns_.erase(conn);
+}
+
+void RoomServer::Kick(Connection& c, uint32_t reason) {
+  if (c.kicked) return;
+  c.kicked = true;
+  if (out_.kick) out_.kick(c.id, reason);
+}
+
+void RoomServer::Malformed(Connection& c, const std::string& why) {
+  engine::Log::Warning("room server: malformed message from connection " + std::to_string(c.id) + " dropped: " + why);
+  if (++c.malformed >= kMalformedLimit) Kick(c, sdk::realtime::DisconnectReason::Kicked);
+}
+
+void RoomServer::Send(Connection& c, const sdk::realtime::Message& m, bool reliable, uint8_t channel, bool sealed) {
+  if (c.kicked || !out_.send) return;
+  std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(m, registry_);
+  if (bytes.empty()) {
+    engine::Log::Error("room server: a message to connection " + std::to_string(c.id) + " could not be encoded");
+    return;
+  }
+  if (sealed && c.sealer) {
+    sdk::realtime::SealedMessage box;
+    box.box = c.sealer->Seal(bytes, &box.counter);
+    bytes = sdk::realtime::EncodeMessage(box, registry_);
+  }
+  out_.send(c.id, bytes, reliable, channel);
+}
+
+void RoomServer::Respond(Connection& c, uint8_t code, int16_t returnCode, std::string debug, Params params,
+                         bool sealed) {
+  Send(c, OperationResponse{code, returnCode, std::move(debug), std::move(params)}, true, 0, sealed);
+}
+
+void RoomServer::SendEvent(Connection& c, uint8_t code, int sender, Params params, bool sealed, bool reliable,
+                           uint8_t channel) {
+  Send(c, EventMessage{code, sender, std::move(params)}, reliable, channel, sealed);
+}
+
+void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel) {
+  Connection* found = Find(conn);
+  if (found == nullptr || found->kicked) return;
+  Connection& c = *found;
+  std::string why;
+  std::optional<sdk::realtime::Message> m = sdk::realtime::DecodeMessage(bytes, registry_, &why);
+  if (!m) return Malformed(c, why);
+  if (!c.initDone) {
+    const auto* init = std::get_if<sdk::realtime::InitMessage>(&*m);
+    if (init == nullptr) return Malformed(c, "message before Init");
+    if (init->version != sdk::realtime::kProtocolVersion) {
+      engine::Log::Warning("room server: connection " + std::to_string(conn) + " speaks protocol version " +
+                           std::to_string(init->version));
+      return Kick(c, sdk::realtime::DisconnectReason::ProtocolMismatch);
+    }
+    c.initDone = true;
+    engine::Log::Info("room server: connection " + std::to_string(conn) + " opened, application \"" +
+                      init->applicationName + "\"");
+    return Send(c, sdk::realtime::InitAckMessage{uint8_t(c.role), ServerTime()}, true, 0, false);
+  }
+  if (const auto* request = std::get_if<OperationRequest>(&*m)) {
+    return HandleOperation(c, *request, false, reliable, channel);
+  }
+  if (const auto* box = std::get_if<sdk::realtime::SealedMessage>(&*m)) {
+    if (!c.sealer) return Malformed(c, "sealed message without a key");
+    std::optional<std::vector<uint8_t>> plain = c.sealer->Open(box->counter, box->box);
+    if (!plain) return Malformed(c, "sealed message does not verify");
+    std::optional<sdk::realtime::Message> inner = sdk::realtime::DecodeMessage(*plain, registry_, &why);
+    if (!inner) return Malformed(c, why);
+    const auto* request = std::get_if<OperationRequest>(&*inner);
+    if (request == nullptr) return Malformed(c, "sealed message is not an operation");
+    return HandleOperation(c, *request, true, reliable, channel);
+  }
+  if (const auto* key = std::get_if<sdk::realtime::KeyExchangeMessage>(&*m)) {
+    sdk::realtime::KeyAgreement mine;
+    std::optional<std::array<uint8_t, 32>> shared = mine.Derive(key->publicKey);
+    sdk::realtime::KeyExchangeReplyMessage reply;
+    if (shared) {
+      const auto pub = mine.PublicKey();
+      reply.publicKey.assign(pub.begin(), pub.end());
+      c.sealer.emplace(*shared, sdk::realtime::kServerToClient);
+    } else {
+      c.sealer.reset();
+    }
+    return Send(c, reply, true, 0, false);
+  }
+  if (const auto* time = std::get_if<sdk::realtime::TimeRequestMessage>(&*m)) {
+    return Send(c, sdk::realtime::TimeReplyMessage{time->clientMs, ServerTime()}, true, 0, false);
+  }
+  Malformed(c, "message of a client-bound type");
+}
+
+void RoomServer::HandleOperation(Connection& c, const OperationRequest& op, bool sealed, bool reliable,
+                                 uint8_t channel) {
+  const Params& p = op.parameters;
+  if (op.code == 230) return Authenticate(c, op, sealed);
+  if (!c.authenticated) {
+    if (c.role == Role::Name && op.code == 220) return GetRegions(c, p);
+    return Respond(c, op.code, rc::NotAllowed, "not authenticated", {}, sealed);
+  }
+  switch (c.role) {
+    case Role::Name:
+      if (op.code == 220) return GetRegions(c, p);
+      break;
+    case Role::Master:
+      switch (op.code) {
+        case 229:
+          return JoinLobby(c, p);
+        case 228:
+          return LeaveLobby(c);
+        case 227:
+          return MasterCreate(c, p);
+        case 226:
+          return MasterJoin(c, p);
+        case 222:
+          return FindFriends(c, p);
+        default:
+          break;
+      }
+      break;
+    case Role::Game: {
+      const bool known = op.code == 227 || op.code == 226 || op.code == 252 || op.code == 253 || op.code == 254 ||
+                         op.code == 251;
+      if (!known) break;
+      if (c.leftRoom) return Respond(c, op.code, rc::NotAllowed, "the room was left", {}, sealed);
+      if (op.code == 227 || op.code == 226) return GameEnter(c, p, op.code == 227, sealed);
+      if (RoomOf(c) == nullptr) return Respond(c, op.code, rc::NotAllowed, "not in a room", {}, sealed);
+      if (op.code == 252) return SetProperties(c, p, sealed);
+      if (op.code == 253) return RaiseEvent(c, p, sealed, reliable, channel);
+      if (op.code == 251) return GetProperties(c, sealed);
+      return Leave(c, Flag(p, 233), true);
+    }
+  }
+  Respond(c, op.code, rc::InvalidOperation, "operation not provided", {}, sealed);
+}
+
+// ---- authentication ----
+
+std::string RoomServer::NewToken() { return RandomHex(16); }
+
+int RoomServer::CcuCount() const {
+  return int(std::count_if(conns_.begin(), conns_.end(), [](const auto& e) {
+    return e.second.authenticated && e.second.role != Role::Name && !e.second.kicked;
+  }));
+}
+
+void RoomServer::Authenticate(Connection& c, const OperationRequest& op, bool sealed) {
+  if (c.authPending || (c.authenticated && c.role != Role::Name)) {
+    return Respond(c, 230, rc::NotAllowed, "already authenticated", {}, sealed);
+  }
+  const Params& p = op.parameters;
+  const PendingAuth pending{nextAuth_++, sealed, op};
+  const bool tokenForm = Param(p, 221) != nullptr && Param(p, 224) == nullptr;
+  if (tokenForm) {
+    auto ticket = tickets_.find(Str(p, 221));
+    if (ticket == tickets_.end()) return Respond(c, 230, rc::InvalidAuthentication, "unknown token", {}, sealed);
+    if (ticket->second.expiresAt <= Now()) return Respond(c, 230, rc::TicketExpired, "token expired", {}, sealed);
+    if (config_.requireEncryption && !sealed) {
+      return Respond(c, 230, rc::CustomAuthFailed, "encryption required", {}, sealed);
+    }
+    return FinishAuthenticate(c, pending, nullptr);
+  }
+  const std::string appId = Str(p, 224);
+  const bool appKnown = config_.appIds.empty()
+                            ? !appId.empty()
+                            : std::find(config_.appIds.begin(), config_.appIds.end(), appId) != config_.appIds.end();
+  if (!appKnown) return Respond(c, 230, rc::InvalidAuthentication, "unknown application id", {}, sealed);
+  const std::string regionText = Str(p, 210);
+  const std::string code = regionText.substr(0, regionText.find('/'));
+  if (regions_.empty() || (!regionText.empty() && FindRegion(code) == nullptr)) {
+    return Respond(c, 230, rc::InvalidRegion, "unknown region", {}, sealed);
+  }
+  const std::optional<int64_t> type = Int(p, 217);
+  const bool anonymous = !type || *type == 255;
+  if (config_.requireEncryption && !sealed && !anonymous) {
+    return Respond(c, 230, rc::CustomAuthFailed, "encryption required", {}, sealed);
+  }
+  if (anonymous) {
+    if (!config_.allowAnonymous) {
+      return Respond(c, 230, rc::CustomAuthFailed, "anonymous authentication not allowed", {}, sealed);
+    }
+    return FinishAuthenticate(c, pending, nullptr);
+  }
+  if (*type != 0) return Respond(c, 230, rc::CustomAuthFailed, "type not provided", {}, sealed);
+  AuthRequest request;
+  request.userId = Str(p, 225);
+  request.type = 0;
+  request.getParameters = Str(p, 216);
+  if (const Value* post = Param(p, 214)) request.postData = *post;
+  request.appId = appId;
+  request.appVersion = Str(p, 220);
+  request.region = regionText.empty() ? regions_.front().config.code : code;
+  c.authPending = true;
+  pendingAuth_[c.id] = pending;
+  std::weak_ptr<CompletionQueue> queue = completions_;
+  config_.auth->Authenticate(request, [queue, conn = c.id, seq = pending.sequence](AuthResult result) {
+    if (std::shared_ptr<CompletionQueue> q = queue.lock()) {
+      std::lock_guard lock(q->mutex);
+      q->items.push_back({conn, seq, std::move(result)});
+    }
+  });
+  DrainCompletions();
+}
+
+void RoomServer::DrainCompletions() {
+  std::deque<Completion> done;
+  {
+    std::lock_guard lock(completions_->mutex);
+    done.swap(completions_->items);
+  }
+  for (Completion& item : done) {
+    auto pending = pendingAuth_.find(item.conn);
+    Connection* c = Find(item.conn);
+    if (pending == pendingAuth_.end() || c == nullptr || pending->second.sequence != item.sequence) continue;
+    const PendingAuth auth = std::move(pending->second);
+    pendingAuth_.erase(pending);
+    c->authPending = false;
+    FinishAuthenticate(*c, auth, &item.result);
+  }
+}
+
+void RoomServer::FinishAuthenticate(Connection& c, const PendingAuth& pending, const AuthResult* provider) {
+  const Params& p = pending.request.parameters;
+  const bool sealed = pending.sealed;
+  if (provider != nullptr && !provider->ok) {
+    return Respond(c, 230, rc::CustomAuthFailed,
+                   provider->message.empty() ? "custom authentication failed" : provider->message, {}, sealed);
+  }
+  if (c.role != Role::Name && CcuCount() >= config_.maxCcu) {
+    return Respond(c, 230, rc::MaxCcu, "user limit reached", {}, sealed);
+  }
+  Ticket ticket;
+  const auto old = tickets_.find(Str(p, 221));
+  if (Param(p, 224) == nullptr && old != tickets_.end()) {
+    ticket = old->second;
+  } else {
+    const std::string regionText = Str(p, 210);
+    ticket.appId = Str(p, 224);
+    ticket.appVersion = Str(p, 220);
+    ticket.region = regionText.empty() ? regions_.front().config.code : regionText.substr(0, regionText.find('/'));
+    ticket.userId = provider != nullptr && !provider->userId.empty() ? provider->userId : Str(p, 225);
+    if (ticket.userId.empty()) ticket.userId = NewGuid();
+    if (provider != nullptr) ticket.nick = provider->nick;
+  }
+  ticket.expiresAt = Now() + config_.tokenTtlMs;
+  const std::string token = NewToken();
+  tickets_[token] = ticket;
+  c.authenticated = true;
+  c.token = token;
+  c.userId = ticket.userId;
+  c.nick = ticket.nick;
+  c.appId = ticket.appId;
+  c.appVersion = ticket.appVersion;
+  c.region = ticket.region;
+  c.lobbyStats = Flag(p, 211);
+
+  Params answer;
+  if (c.role == Role::Name) {
+    answer.Set(230, Value(config_.MasterAddress()));
+    if (const Region* r = FindRegion(c.region); r != nullptr && !r->config.cluster.empty()) {
+      answer.Set(196, Value(r->config.cluster));
+    }
+  }
+  answer.Set(221, Value(token));
+  answer.Set(225, Value(ticket.userId));
+  if (provider != nullptr && !provider->nick.empty()) answer.Set(202, Value(provider->nick));
+  if (provider != nullptr && !provider->data.empty()) answer.Set(245, Value(provider->data));
+  Respond(c, 230, rc::Ok, "", std::move(answer), sealed);
+  if (c.role == Role::Master) SendStats(c);
+}
+
+// ---- name server ----
+
+void RoomServer::GetRegions(Connection& c, const Params& p) {
+  const std::string appId = Str(p, 224);
+  const bool appKnown = config_.appIds.empty()
+                            ? !appId.empty()
+                            : std::find(config_.appIds.begin(), config_.appIds.end(), appId) != config_.appIds.end();
+  if (!appKnown) return Respond(c, 220, rc::InvalidAuthentication, "unknown application id", {}, false);
+  engine::StringArray codes, addresses;
+  for (const Region& r : regions_) {
+    codes.push_back(RegionText(r.config));
+    addresses.push_back(config_.MasterAddress());
+  }
+  Respond(c, 220, rc::Ok, "", Params{{210, Value(std::move(codes))}, {230, Value(std::move(addresses))}}, false);
+}
+
+// ---- master server ----
+
+namespace {
+std::map<std::string, Hashtable> ListOf(const std::map<std::string, std::unique_ptr<Room>>& rooms,
+                                        const std::string& lobby, uint8_t type) {
+  std::map<std::string, Hashtable> list;
+  for (const auto& [name, room] : rooms) {
+    if (room->lobbyName == lobby && room->lobbyType == type && room->IsVisible()) list[name] = room->ListEntry();
+  }
+  return list;
+}
+}  // namespace
+
+void RoomServer::JoinLobby(Connection& c, const Params& p) {
+  if (c.inLobby) return Respond(c, 229, rc::NotAllowed, "already in a lobby", {}, false);
+  Region* region = FindRegion(c.region);
+  if (region == nullptr) return Respond(c, 229, rc::NotAllowed, "no region", {}, false);
+  c.inLobby = true;
+  c.lobbyName = Str(p, 213);
+  c.lobbyType = uint8_t(Int(p, 212).value_or(0));
+  Respond(c, 229, rc::Ok, "", {}, false);
+  c.listSent = ListOf(region->rooms, c.lobbyName, c.lobbyType);
+  Hashtable all;
+  for (const auto& [name, entry] : c.listSent) all.Set(Value(name), Value(entry));
+  SendEvent(c, 230, 0, Params{{222, Value(std::move(all))}});
+}
+
+void RoomServer::LeaveLobby(Connection& c) {
+  if (!c.inLobby) return Respond(c, 228, rc::NotAllowed, "not in a lobby", {}, false);
+  c.inLobby = false;
+  c.listSent.clear();
+  Respond(c, 228, rc::Ok, "", {}, false);
+}
+
+void RoomServer::SendStats(Connection& c) {
+  int actors = 0, masters = 0, rooms = 0;
+  for (const Region& r : regions_) {
+    for (const auto& [name, room] : r.rooms) {
+      actors += room->ActiveCount();
+      ++rooms;
+    }
+  }
+  for (const auto& [id, other] : conns_) {
+    if (other.role == Role::Master && other.authenticated) ++masters;
+  }
+  SendEvent(c, 226, 0, Params{{229, Value(int32_t(actors))}, {227, Value(int32_t(masters))}, {228, Value(int32_t(rooms))}});
+  if (!c.lobbyStats) return;
+  std::map<std::pair<std::string, uint8_t>, std::pair<int, int>> lobbies{{{"", 0}, {0, 0}}};
+  if (const Region* region = FindRegion(c.region)) {
+    for (const auto& [name, room] : region->rooms) {
+      auto& counts = lobbies[{room->lobbyName, room->lobbyType}];
+      counts.first += room->ActiveCount();
+      ++counts.second;
+    }
+  }
+  engine::StringArray names;
+  engine::ByteArray types;
+  engine::IntArray players, roomCounts;
+  for (const auto& [lobby, counts] : lobbies) {
+    names.push_back(lobby.first);
+    types.push_back(lobby.second);
+    players.push_back(counts.first);
+    roomCounts.push_back(counts.second);
+  }
+  SendEvent(c, 224, 0,
+            Params{{213, Value(std::move(names))}, {212, Value(std::move(types))}, {229, Value(std::move(players))},
+                   {228, Value(std::move(roomCounts))}});
+}
+
+void RoomServer::FindFriends(Connection& c, const Params& p) {
+  const Value* ids = Param(p, 1);
+  if (ids != nullptr && !ids->Is<engine::StringArray>()) return Respond(c, 222, rc::InvalidOperation, "ids", {}, false);
+  const engine::StringArray wanted = ids != nullptr ? *ids->TryGet<engine::StringArray>() : engine::StringArray{};
+  if (wanted.size() > kMaxFriendIds) return Respond(c, 222, rc::Limit, "too many ids", {}, false);
+  const int64_t options = Int(p, 2).value_or(0);
+  engine::BoolArray online;
+  engine::StringArray rooms;
+  const Region* region = FindRegion(c.region);
+  for (const std::string& id : wanted) {
+    bool on = false;
+    for (const auto& [cid, other] : conns_) {
+      if (other.authenticated && other.role != Role::Name && other.region == c.region && other.userId == id) on = true;
+    }
+    std::string where;
+    if (region != nullptr) {
+      for (const auto& [name, room] : region->rooms) {
+        if ((options & 2) && !room->IsVisible()) continue;
+        if ((options & 4) && !room->IsOpen()) continue;
+        const Actor* a = room->FindUser(id);
+        if (a != nullptr && a->active) where = name;
+      }
+    }
+    online.push_back(on);
+    rooms.push_back(where);
+  }
+  Respond(c, 222, rc::Ok, "", Params{{1, Value(std::move(online))}, {2, Value(std::move(rooms))}}, false);
+}
+
+void RoomServer::MasterCreate(Connection& c, const Params& p) {
+  Region* region = FindRegion(c.region);
+  if (region == nullptr) return Respond(c, 227, rc::NotAllowed, "no region", {}, false);
+  std::string name = Str(p, 255);
+  if (name.empty()) name = RandomHex(8);
+  if (region->rooms.count(name) != 0 || region->reservations.count(name) != 0) {
+    return Respond(c, 227, rc::NameTaken, "room name taken", {}, false);
+  }
+  region->reservations[name] = {c.userId, true, Now() + config_.reservationMs};
+  Respond(c, 227, rc::Ok, "", Params{{255, Value(name)}, {230, Value(config_.GameAddress())}}, false);
+}
+
+void RoomServer::MasterJoin(Connection& c, const Params& p) {
+  Region* region = FindRegion(c.region);
+  const std::string name = Str(p, 255);
+  if (region == nullptr || name.empty()) return Respond(c, 226, rc::InvalidOperation, "room name missing", {}, false);
+  const int64_t mode = Int(p, 215).value_or(0);
+  auto it = region->rooms.find(name);
+  Room* room = it != region->rooms.end() ? it->second.get() : nullptr;
+  const Params answer{{230, Value(config_.GameAddress())}};
+  if (mode == 3) {
+    if (room == nullptr) return Respond(c, 226, rc::NoRoom, "room does not exist", {}, false);
+    const Actor* a = room->FindUser(c.userId);
+    if (a == nullptr || a->active) return Respond(c, 226, rc::RejoinRefused, "not an inactive actor", {}, false);
+    return Respond(c, 226, rc::Ok, "", answer, false);
+  }
+  if (mode == 1) {
+    if (room == nullptr && region->reservations.count(name) == 0) {
+      region->reservations[name] = {c.userId, false, Now() + config_.reservationMs};
+    }
+    return Respond(c, 226, rc::Ok, "", answer, false);
+  }
+  if (room == nullptr) {
+    if (region->reservations.count(name) == 0) return Respond(c, 226, rc::NoRoom, "room does not exist", {}, false);
+    return Respond(c, 226, rc::Ok, "", answer, false);
+  }
+  const Actor* mine = room->FindUser(c.userId);
+  if (mine == nullptr || mine->active) {
+    if (!room->IsOpen()) return Respond(c, 226, rc::Closed, "room closed", {}, false);
+    if (!room->HasSlotFor(c.userId)) return Respond(c, 226, rc::Full, "room full", {}, false);
+  }
+  Respond(c, 226, rc::Ok, "", answer, false);
+}
+
+// ---- game server: entering and leaving ----
+
+void RoomServer::ApplyRoomOptions(Room& room, const Params& p) {
+  if (const Hashtable* props = Get<Hashtable>(p, 248)) {
+    for (const auto& [k, v] : *props) {
+      if (v.IsNull()) continue;
+      if (const uint8_t* key = k.TryGet<uint8_t>()) {
+        const std::optional<int64_t> n = v.AsInteger();
+        if (*key == 255 && n && *n >= 0 && *n <= 255) room.properties.Set(k, Value(uint8_t(*n)));
+        if ((*key == 253 || *key == 254) && v.Is<bool>()) room.properties.Set(k, v);
+        if (*key == 250 && v.Is<engine::StringArray>()) room.properties.Set(k, v);
+        if (*key == 249 && v.Is<bool>()) room.cleanupCache = *v.TryGet<bool>();
+        continue;  // other byte keys are the server's
+      }
+      if (room.properties.size() < kMaxProperties) room.properties.Set(k, v);
+    }
+  }
+  if (const Value* v = Param(p, 241); v != nullptr && v->Is<bool>()) room.cleanupCache = *v->TryGet<bool>();
+  if (const Value* v = Param(p, 237); v != nullptr && v->Is<bool>()) room.suppressRoomEvents = *v->TryGet<bool>();
+  if (const Value* v = Param(p, 239); v != nullptr && v->Is<bool>()) room.publishUserId = *v->TryGet<bool>();
+  if (const std::optional<int64_t> flags = Int(p, 191)) {
+    room.cleanupCache = (*flags & 2) != 0;
+    room.suppressRoomEvents = (*flags & 4) != 0;
+    room.publishUserId = (*flags & 8) != 0;
+  }
+  if (const std::optional<int64_t> ttl = Int(p, 235)) {
+    room.playerTtl = *ttl < 0 ? int(config_.maxPlayerTtlMs) : int(std::min<int64_t>(*ttl, INT32_MAX));
+  }
+  if (const std::optional<int64_t> ttl = Int(p, 236)) room.emptyRoomTtl = int(std::clamp<int64_t>(*ttl, 0, INT32_MAX));
+  if (const auto* expected = Get<engine::StringArray>(p, 238); expected != nullptr && !expected->empty()) {
+    room.properties.Set(B(247), Value(*expected));
+  }
+}
+
+namespace {
+// The player properties a client sends, without the server's keys.
+Hashtable PlayerProperties(const sdk::realtime::ParameterTable& p) {
+  Hashtable out;
+  if (const Value* v = p.Find(249)) {
+    if (const Hashtable* t = v->TryGet<Hashtable>()) {
+      for (const auto& [k, item] : *t) {
+        const uint8_t* key = k.TryGet<uint8_t>();
+        if (key != nullptr && (*key == 253 || *key == 254)) continue;
+        if (key != nullptr && *key == 255 && !item.Is<std::string>()) continue;
+        if (!item.IsNull() && out.size() < kMaxProperties) out.Set(k, item);
+      }
+    }
+  }
+  return out;
+}
+}  // namespace
+
+void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sealed) {
+  const uint8_t code = create ? 227 : 226;
+  if (!c.roomName.empty()) return Respond(c, code, rc::NotAllowed, "already in a room", {}, sealed);
+  Region* region = FindRegion(c.region);
+  if (region == nullptr) return Respond(c, code, rc::NotAllowed, "no region", {}, sealed);
+  std::string name = Str(p, 255);
+  const int64_t mode = Int(p, 215).value_or(0);
+  auto it = name.empty() ? region->rooms.end() : region->rooms.find(name);
+  Room* room = it != region->rooms.end() ? it->second.get() : nullptr;
+
+  if (create || (mode == 1 && room == nullptr)) {
+    if (name.empty()) name = RandomHex(8);
+    if (region->rooms.count(name) != 0) return Respond(c, code, rc::NameTaken, "room name taken", {}, sealed);
+    auto reserved = region->reservations.find(name);
+    if (reserved != region->reservations.end() && reserved->second.byCreate && reserved->second.userId != c.userId) {
+      return Respond(c, code, rc::NameTaken, "room name reserved", {}, sealed);
+    }
+    if (const auto* plugins = Get<engine::StringArray>(p, 204); plugins != nullptr && !plugins->empty()) {
+      return Respond(c, code, rc::Plugins, "no plugins on this server", {}, sealed);
+    }
+    if (RoomCount() >= 100000) return Respond(c, code, rc::Limit, "too many rooms", {}, sealed);
+    auto made = std::make_unique<Room>();
+    made->name = name;
+    made->lobbyName = Str(p, 213);
+    made->lobbyType = uint8_t(Int(p, 212).value_or(0));
+    ApplyRoomOptions(*made, p);
+    if (reserved != region->reservations.end()) region->reservations.erase(reserved);
+    Room& r = *region->rooms.emplace(name, std::move(made)).first->second;
+    Actor& a = r.actors[r.nextActor];
+    a.number = r.nextActor++;
+    a.userId = c.userId;
+    a.conn = c.id;
+    a.properties = PlayerProperties(p);
+    return EnterRoom(c, *region, r, a, code, sealed);
+  }
+
+  if (room == nullptr) return Respond(c, code, rc::NoRoom, "room does not exist", {}, sealed);
+  Actor* existing = room->FindUser(c.userId);
+  if (mode == 3 && (existing == nullptr || existing->active)) {
+    return Respond(c, code, rc::RejoinRefused, "not an inactive actor of the room", {}, sealed);
+  }
+  if (existing != nullptr && existing->active) {
+    return Respond(c, code, rc::AlreadyActive, "user already active in the room", {}, sealed);
+  }
+  if (existing != nullptr) {
+    existing->active = true;
+    existing->conn = c.id;
+    existing->properties.Merge(PlayerProperties(p));
+    return EnterRoom(c, *region, *room, *existing, code, sealed);
+  }
+  if (!room->IsOpen()) return Respond(c, code, rc::Closed, "room closed", {}, sealed);
+  if (!room->HasSlotFor(c.userId)) return Respond(c, code, rc::Full, "room full", {}, sealed);
+  if (const auto* more = Get<engine::StringArray>(p, 238)) {
+    engine::StringArray expected = room->ExpectedUsers();
+    for (const std::string& id : *more) {
+      if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
+    }
+    Room trial;
+    trial.properties = room->properties;
+    trial.actors = room->actors;
+    trial.properties.Set(B(247), Value(expected));
+    const int limit = room->MaxPlayers() == 0 ? 255 : room->MaxPlayers();
+    if (trial.SlotsUsed() + 1 <= limit) room->properties.Set(B(247), Value(std::move(expected)));
+  }
+  Actor& a = room->actors[room->nextActor];
+  a.number = room->nextActor++;
+  a.userId = c.userId;
+  a.conn = c.id;
+  a.properties = PlayerProperties(p);
+  EnterRoom(c, *region, *room, a, code, sealed);
+}
+
+void RoomServer::EnterRoom(Connection& c, Region&, Room& room, Actor& actor, uint8_t code, bool sealed) {
+  c.roomName = room.name;
+  c.actor = actor.number;
+  if (room.master == 0) room.master = actor.number;
+  room.emptySince = -1;
+  const engine::IntArray numbers = room.ActorNumbers();
+  Respond(c, code, rc::Ok, "",
+          Params{{254, Value(int32_t(actor.number))},
+                 {252, Value(numbers)},
+                 {248, Value(room.JoinProperties())},
+                 {249, Value(room.AllActorProperties(actor.number))}},
+          sealed);
+  for (auto& [n, other] : room.actors) {
+    if (!other.active || (room.suppressRoomEvents && n != actor.number)) continue;
+    Connection* to = Find(other.conn);
+    if (to == nullptr) continue;
+    SendEvent(*to, 255, actor.number, Params{{249, Value(room.ActorProperties(actor, n))}, {252, Value(numbers)}});
+  }
+  for (const CachedEvent& e : room.cache) {
+    Params params;
+    if (e.hasContent) params.Set(245, e.content);
+    SendEvent(c, e.code, e.sender, std::move(params), e.sealed, e.reliable, e.channel);
+  }
+}
+
+std::optional<int> RoomServer::SwitchMasterIfNeeded(Room& room, int leaving) {
+  if (room.master != leaving) return std::nullopt;
+  room.master = room.LowestActive();
+  return room.master;
+}
+
+void RoomServer::RemoveActor(Region&, Room& room, int number, bool becameInactive, std::optional<int> newMaster) {
+  Params params;
+  if (becameInactive) params.Set(233, Value(true));
+  params.Set(203, Value(int32_t(newMaster.value_or(0))));
+  for (auto& [n, other] : room.actors) {
+    if (!other.active || n == number) continue;
+    if (Connection* to = Find(other.conn)) SendEvent(*to, 254, number, params);
+  }
+}
+
+void RoomServer::Leave(Connection& c, bool becomeInactive, bool answer) {
+  Room* room = RoomOf(c);
+  Region* region = FindRegion(c.region);
+  const int number = c.actor;
+  c.roomName.clear();
+  c.actor = 0;
+  if (answer) {
+    c.leftRoom = true;
+    Respond(c, 254, rc::Ok, "", {}, false);
+  }
+  if (room == nullptr || region == nullptr) return;
+  Actor* actor = room->FindActor(number);
+  if (actor == nullptr) return;
+  const bool inactive = becomeInactive && room->playerTtl != 0;
+  if (inactive) {
+    actor->active = false;
+    actor->conn = 0;
+    actor->inactiveSince = Now();
+  } else {
+    room->actors.erase(number);
+    if (room->cleanupCache) room->DropCacheOf(number);
+  }
+  const std::optional<int> master = SwitchMasterIfNeeded(*room, number);
+  RemoveActor(*region, *room, number, inactive, master);
+}
+
+// ---- game server: properties and events ----
+
+void RoomServer::GetProperties(Connection& c, bool sealed) {
+  Room& room = *RoomOf(c);
+  Respond(c, 251, rc::Ok, "",
+          Params{{248, Value(room.JoinProperties())}, {249, Value(room.AllActorProperties(c.actor))}}, sealed);
+}
+
+void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
+  Room& room = *RoomOf(c);
+  const Hashtable* changes = Get<Hashtable>(p, 251);
+  if (changes == nullptr || changes->empty()) return Respond(c, 252, rc::InvalidOperation, "no changes", {}, sealed);
+  const std::optional<int64_t> target = Int(p, 254);
+  const bool forRoom = !target.has_value();
+  if (!forRoom && *target != c.actor) return Respond(c, 252, rc::NotPermitted, "not your properties", {}, sealed);
+  Actor* actor = forRoom ? nullptr : room.FindActor(c.actor);
+  if (!forRoom && actor == nullptr) return Respond(c, 252, rc::NotPermitted, "no such actor", {}, sealed);
+  Hashtable& props = forRoom ? room.properties : actor->properties;
+
+  std::optional<int> newMaster;
+  for (const auto& [k, v] : *changes) {
+    const uint8_t* key = k.TryGet<uint8_t>();
+    if (key == nullptr) continue;
+    bool ok;
+    if (forRoom) {
+      switch (*key) {
+        case 253:
+        case 254:
+          ok = v.Is<bool>();
+          break;
+        case 255:
+          ok = v.Is<uint8_t>();
+          break;
+        case 250:
+        case 247:
+          ok = v.Is<engine::StringArray>();
+          break;
+        case 248:
+          ok = v.Is<int32_t>();
+          break;
+        default:
+          ok = false;
+      }
+    } else {
+      ok = *key == 255 ? v.Is<std::string>() : (*key != 253 && *key != 254);
+    }
+    if (!ok) return Respond(c, 252, rc::Reserved, "reserved key " + k.ToString(), {}, sealed);
+    if (forRoom && *key == 248) {
+      const int n = *v.TryGet<int32_t>();
+      const Actor* next = room.FindActor(n);
+      if (next == nullptr || !next->active) return Respond(c, 252, rc::NotPermitted, "no such active actor", {}, sealed);
+      if (config_.strict && c.actor != room.master) {
+        return Respond(c, 252, rc::NotPermitted, "only the master client may hand over", {}, sealed);
+      }
+      newMaster = n;
+    }
+  }
+  const Hashtable* expected = Get<Hashtable>(p, 231);
+  if (expected != nullptr) {
+    for (const auto& [k, v] : *expected) {
+      const Value* have = props.Find(k);
+      Value master;
+      if (forRoom && k == B(248)) {
+        master = Value(int32_t(room.master));
+        have = &master;
+      }
+      const bool matches = v.IsNull() ? have == nullptr : have != nullptr && SameValue(*have, v);
+      if (!matches) return Respond(c, 252, rc::CasFailed, "CAS failed: key " + k.ToString(), {}, sealed);
+    }
+  }
+  size_t added = 0;
+  for (const auto& [k, v] : *changes) {
+    if (!v.IsNull() && !props.Contains(k)) ++added;
+  }
+  if (props.size() + added > kMaxProperties) return Respond(c, 252, rc::Limit, "too many properties", {}, sealed);
+  for (const auto& [k, v] : *changes) {
+    if (forRoom && k == B(248)) continue;
+    if (v.IsNull()) {
+      props.Remove(k);
+    } else {
+      props.Set(k, v);
+    }
+  }
+  if (newMaster) room.master = *newMaster;
+  Respond(c, 252, rc::Ok, "", {}, sealed);
+  if (!Flag(p, 250)) return;
+  const Params event{{253, Value(int32_t(forRoom ? 0 : c.actor))}, {251, Value(*changes)}};
+  for (auto& [n, other] : room.actors) {
+    if (!other.active || (n == c.actor && expected == nullptr)) continue;
+    if (Connection* to = Find(other.conn)) SendEvent(*to, 253, c.actor, event, sealed);
+  }
+}
+
+bool RoomServer::StrictCheck(const Room& room, int sender, uint8_t code, uint8_t caching, const Value* content,
+                             const engine::IntArray* targets) const {
+  const Hashtable* t = content != nullptr ? content->TryGet<Hashtable>() : nullptr;
+  auto key = [&](int k) -> std::optional<int64_t> {
+    if (t == nullptr) return std::nullopt;
+    const Value* v = t->Find(B(k));
+    return v != nullptr ? v->AsInteger() : std::nullopt;
+  };
+  const bool isMaster = sender == room.master;
+  switch (code) {
+    case 202: {
+      if (caching == 6) {
+        if (isMaster) return true;
+        return targets != nullptr && std::all_of(targets->begin(), targets->end(), [&](int a) { return a == sender; });
+      }
+      const std::optional<int64_t> id = key(7);
+      if (!id) return false;
+      if (caching == 5) return *id < 1000 && isMaster;
+      if (*id / 1000 != sender) return false;
+      if (const Value* views = t->Find(B(4))) {
+        const auto* ids = views->TryGet<engine::IntArray>();
+        if (ids == nullptr) return false;
+        return std::all_of(ids->begin(), ids->end(), [&](int v) { return v / 1000 == sender; });
+      }
+      return true;
+    }
+    case 204: {
+      const std::optional<int64_t> view = key(0);
+      if (!view) return false;
+      const int64_t creator = *view / 1000;
+      if (creator == sender) return true;
+      const bool creatorGone = creator == 0 || room.actors.count(int(creator)) == 0;
+      return isMaster && creatorGone;
+    }
+    case 212:
+      return isMaster;
+    default:
+      return true;
+  }
+}
+
+void RoomServer::RaiseEvent(Connection& c, const Params& p, bool sealed, bool reliable, uint8_t channel) {
+  Room& room = *RoomOf(c);
+  const std::optional<int64_t> code = Int(p, 244);
+  if (!code || *code < 0 || *code > 255) return Respond(c, 253, rc::InvalidOperation, "event code missing", {}, sealed);
+  const uint8_t ev = uint8_t(*code);
+  if (ev >= 213 || ev == 203 || ev == 205 || ev == 207 || ev == 211) {
+    return Respond(c, 253, rc::Reserved, "reserved event code", {}, sealed);
+  }
+  if (ev == 208) return Respond(c, 253, rc::NotPermitted, "the server chooses the master client", {}, sealed);
+  const int64_t caching = Int(p, 247).value_or(0);
+  const int64_t receivers = Int(p, 246).value_or(0);
+  const int64_t group = Int(p, 240).value_or(0);
+  const Value* targetValue = Param(p, 252);
+  const engine::IntArray* targets = targetValue != nullptr ? targetValue->TryGet<engine::IntArray>() : nullptr;
+  if (targetValue != nullptr && targets == nullptr) return Respond(c, 253, rc::InvalidOperation, "targets", {}, sealed);
+  if (group != 0 || receivers < 0 || receivers > 2) return Respond(c, 253, rc::NotProvided, "receivers", {}, sealed);
+  if (caching != 0 && caching != 4 && caching != 5 && caching != 6) {
+    return Respond(c, 253, rc::NotProvided, "caching option", {}, sealed);
+  }
+  if ((caching == 4 || caching == 5) && targets != nullptr) {
+    return Respond(c, 253, rc::NotProvided, "targets with caching", {}, sealed);
+  }
+  const Value* content = Param(p, 245);
+  if (config_.strict && !StrictCheck(room, c.actor, ev, uint8_t(caching), content, targets)) {
+    return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
+  }
+  if (caching == 6) return room.RemoveCached(ev, targets, content);
+  if (caching == 4 || caching == 5) {
+    if (room.cache.size() >= kMaxCachedEvents) return Respond(c, 253, rc::Limit, "room cache full", {}, sealed);
+    room.cache.push_back({ev, c.actor, caching == 4 ? c.actor : 0, content != nullptr,
+                          content != nullptr ? *content : Value(), reliable, channel, sealed});
+  }
+  Params params;
+  if (content != nullptr) params.Set(245, *content);
+  const std::vector<uint8_t> plain = sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, std::move(params)}, registry_);
+  if (plain.empty()) return Respond(c, 253, 32710, "internal server error", {}, sealed);
+  if (targets != nullptr) {
+    std::set<int> seen;
+    for (int n : *targets) {
+      if (seen.insert(n).second) DeliverToActor(room, n, plain, reliable, channel, sealed);
+    }
+    return;
+  }
+  if (receivers == 2) return DeliverToActor(room, room.master, plain, reliable, channel, sealed);
+  for (const auto& [n, a] : room.actors) {
+    if (receivers == 0 && n == c.actor) continue;
+    DeliverToActor(room, n, plain, reliable, channel, sealed);
+  }
+}
+
+void RoomServer::DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable,
+                                uint8_t channel, bool sealed) {
+  const Actor* a = room.FindActor(number);
+  if (a == nullptr || !a->active || !out_.send) return;
+  Connection* to = Find(a->conn);
+  if (to == nullptr || to->kicked) return;
+  if (sealed && to->sealer) {
+    sdk::realtime::SealedMessage box;
+    box.box = to->sealer->Seal(plain, &box.counter);
+    const std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(box, registry_);
+    out_.send(to->id, bytes, reliable, channel);
+  } else {
+    out_.send(to->id, plain, reliable, channel);
+  }
+}
+
+// ---- time ----
+
+void RoomServer::Tick() {
+  DrainCompletions();
+  const int64_t now = Now();
+  // Expired tickets stay known for one more lifetime, so that a late
+  // client hears "expired" rather than "unknown".
+  for (auto it = tickets_.begin(); it != tickets_.end();) {
+    it = it->second.expiresAt + config_.tokenTtlMs <= now ? tickets_.erase(it) : std::next(it);
+  }
+  for (auto& [id, c] : conns_) {
+    if (!c.authenticated && !c.authPending && !c.kicked && now - c.connectedAt > kAuthWindowMs) {
+      Kick(c, sdk::realtime::DisconnectReason::Kicked);
+    }
+  }
+  TickRooms();
+  if (now >= nextList_) {
+    nextList_ = now + config_.roomListMs;
+    TickLists();
+  }
+  if (now >= nextStats_) {
+    nextStats_ = now + config_.statsMs;
+    for (auto& [id, c] : conns_) {
+      if (c.role == Role::Master && c.authenticated && !c.kicked) SendStats(c);
+    }
+  }
+  if (now >= nextRefresh_) {
+    nextRefresh_ = now + config_.tokenRefreshMs;
+    for (auto& [id, c] : conns_) {
+      if (c.role == Role::Name || !c.authenticated || c.kicked) continue;
+      auto old = tickets_.find(c.token);
+      if (old == tickets_.end()) continue;
+      Ticket fresh = old->second;
+      fresh.expiresAt = now + config_.tokenTtlMs;
+      c.token = NewToken();
+      tickets_[c.token] = fresh;
+      SendEvent(c, 223, 0, Params{{221, Value(c.token)}});
+    }
+  }
+}
+
+void RoomServer::TickRooms() {
+  const int64_t now = Now();
+  for (Region& region : regions_) {
+    for (auto it = region.reservations.begin(); it != region.reservations.end();) {
+      it = it->second.expiresAt <= now ? region.reservations.erase(it) : std::next(it);
+    }
+    for (auto it = region.rooms.begin(); it != region.rooms.end();) {
+      Room& room = *it->second;
+      const int64_t ttl = room.playerTtl < 0 ? config_.maxPlayerTtlMs : room.playerTtl;
+      std::vector<int> expired;
+      for (const auto& [n, a] : room.actors) {
+        if (!a.active && now - a.inactiveSince >= ttl) expired.push_back(n);
+      }
+      for (int n : expired) {
+        room.actors.erase(n);
+        if (room.cleanupCache) room.DropCacheOf(n);
+        RemoveActor(region, room, n, false, std::nullopt);
+      }
+      if (!room.actors.empty()) {
+        room.emptySince = -1;
+        ++it;
+        continue;
+      }
+      if (room.emptySince < 0) room.emptySince = now;
+      if (now - room.emptySince >= room.emptyRoomTtl) {
+        engine::Log::Info("room server: room \"" + room.name + "\" of region " + region.config.code + " closed");
+        it = region.rooms.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void RoomServer::TickLists() {
+  std::map<std::tuple<std::string, std::string, uint8_t>, std::map<std::string, Hashtable>> lists;
+  for (auto& [id, c] : conns_) {
+    if (!c.inLobby || c.kicked) continue;
+    const Region* region = FindRegion(c.region);
+    if (region == nullptr) continue;
+    const auto key = std::make_tuple(c.region, c.lobbyName, c.lobbyType);
+    auto found = lists.find(key);
+    if (found == lists.end()) found = lists.emplace(key, ListOf(region->rooms, c.lobbyName, c.lobbyType)).first;
+    const std::map<std::string, Hashtable>& now = found->second;
+    Hashtable changed;
+    for (const auto& [name, entry] : now) {
+      auto before = c.listSent.find(name);
+      if (before == c.listSent.end() || !SameValue(Value(before->second), Value(entry))) changed.Set(Value(name), Value(entry));
+    }
+    for (const auto& [name, entry] : c.listSent) {
+      if (now.count(name) == 0) changed.Set(Value(name), Value(Hashtable{{B(251), Value(true)}}));
+    }
+    c.listSent = now;
+    if (!changed.empty()) SendEvent(c, 229, 0, Params{{222, Value(std::move(changed))}});
+  }
+}
+
+}  // namespace servers::room

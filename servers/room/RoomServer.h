@@ -1,0 +1,200 @@
+#pragma once
+// The room server's core: name server, master server and game server roles
+// over one shared state (tickets, regions, rooms, presence). It knows no
+// sockets: a runner feeds it connections and bytes and carries out what it
+// sends (EnetRunner over UDP, AttachInProcess in tests). Single-threaded.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/value/Hashtable.h"
+#include "sdk/realtime/wire/Clock.h"
+#include "sdk/realtime/wire/Messages.h"
+#include "sdk/realtime/wire/Sealing.h"
+#include "sdk/realtime/wire/TypeRegistry.h"
+#include "servers/room/AuthProvider.h"
+#include "servers/room/Room.h"
+
+namespace sdk::realtime::testing {
+class InProcessNetwork;
+}
+
+namespace servers::room {
+
+enum class Role : uint8_t { Master = 0, Game = 1, Name = 2 };
+
+struct RegionConfig {
+  std::string code;
+  std::string cluster;  // empty when none
+};
+
+struct RoomServerConfig {
+  std::string publicHost = "127.0.0.1";
+  uint16_t namePort = 5058, masterPort = 5055, gamePort = 5056;
+  std::vector<RegionConfig> regions = DefaultRegions();
+  std::vector<std::string> appIds;  // empty: any non-empty id
+  std::shared_ptr<AuthProvider> auth;  // null: accept
+  bool allowAnonymous = true;
+  bool requireEncryption = true;
+  bool strict = true;
+  int maxCcu = 2000;
+  int maxConnections = 4000;  // per role
+  int64_t tokenTtlMs = 3600000;
+  int64_t reservationMs = 10000;
+  int64_t roomListMs = 1000;
+  int64_t statsMs = 5000;
+  int64_t tokenRefreshMs = 1800000;
+  int64_t maxPlayerTtlMs = 300000;
+  int32_t timeOffsetMs = 0;
+
+  static std::vector<RegionConfig> DefaultRegions();
+  std::string MasterAddress() const { return publicHost + ":" + std::to_string(masterPort); }
+  std::string GameAddress() const { return publicHost + ":" + std::to_string(gamePort); }
+  std::string NameAddress() const { return publicHost + ":" + std::to_string(namePort); }
+};
+
+class RoomServer {
+ public:
+  struct Outputs {
+    std::function<void(int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel)> send;
+    std::function<void(int conn, uint32_t reason)> kick;
+  };
+
+  RoomServer(RoomServerConfig config, const sdk::realtime::Clock& clock);
+  ~RoomServer();
+  RoomServer(const RoomServer&) = delete;
+  RoomServer& operator=(const RoomServer&) = delete;
+
+  void SetOutputs(Outputs outputs) { out_ = std::move(outputs); }
+  // Listens at the configured addresses of the network and runs on its Pump.
+  void AttachInProcess(sdk::realtime::testing::InProcessNetwork& net);
+
+  void OnConnect(int conn, Role role);
+  void OnMessage(int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel);
+  void OnDisconnect(int conn, uint32_t reason);
+  void Tick();
+
+  int32_t ServerTime() const;
+  const RoomServerConfig& config() const { return config_; }
+  RoomServerConfig& mutableConfig() { return config_; }
+  size_t ConnectionCount() const { return conns_.size(); }
+  size_t RoomCount() const;
+
+ private:
+  struct Ticket {
+    std::string userId, nick, appId, appVersion, region;
+    int64_t expiresAt = 0;
+  };
+  struct Reservation {
+    std::string userId;
+    bool byCreate = false;  // a 227 holds the name for its creator only
+    int64_t expiresAt = 0;
+  };
+  struct Region {
+    RegionConfig config;
+    std::map<std::string, std::unique_ptr<Room>> rooms;
+    std::map<std::string, Reservation> reservations;
+  };
+  struct Connection {
+    int id = 0;
+    Role role = Role::Master;
+    int64_t connectedAt = 0;
+    bool initDone = false;
+    bool kicked = false;
+    int malformed = 0;
+    std::optional<sdk::realtime::Sealer> sealer;
+    bool authenticated = false;
+    bool authPending = false;
+    std::string token, userId, nick, appId, appVersion, region;
+    bool lobbyStats = false;
+    bool inLobby = false;
+    std::string lobbyName;
+    uint8_t lobbyType = 0;
+    std::map<std::string, engine::Hashtable> listSent;
+    std::string roomName;  // in this connection's region
+    int actor = 0;
+    bool leftRoom = false;
+  };
+  struct Completion {
+    int conn;
+    uint64_t sequence;
+    AuthResult result;
+  };
+  struct PendingAuth {
+    uint64_t sequence;
+    bool sealed;
+    sdk::realtime::OperationRequest request;
+  };
+  // Shared with provider callbacks, which may outlive the server.
+  struct CompletionQueue {
+    std::mutex mutex;
+    std::deque<Completion> items;
+  };
+
+  using Params = sdk::realtime::ParameterTable;
+
+  int64_t Now() const { return clock_.NowMs(); }
+  Connection* Find(int conn);
+  Region* FindRegion(const std::string& code);
+  Room* RoomOf(const Connection& c);
+
+  void Send(Connection& c, const sdk::realtime::Message& m, bool reliable, uint8_t channel, bool sealed);
+  void Respond(Connection& c, uint8_t code, int16_t rc, std::string debug, Params params, bool sealed);
+  void SendEvent(Connection& c, uint8_t code, int sender, Params params, bool sealed = false, bool reliable = true,
+                 uint8_t channel = 0);
+  void Kick(Connection& c, uint32_t reason);
+  void Malformed(Connection& c, const std::string& why);
+
+  void HandleOperation(Connection& c, const sdk::realtime::OperationRequest& op, bool sealed, bool reliable,
+                       uint8_t channel);
+  void Authenticate(Connection& c, const sdk::realtime::OperationRequest& op, bool sealed);
+  void FinishAuthenticate(Connection& c, const PendingAuth& pending, const AuthResult* provider);
+  void DrainCompletions();
+  void GetRegions(Connection& c, const Params& p);
+  void JoinLobby(Connection& c, const Params& p);
+  void LeaveLobby(Connection& c);
+  void FindFriends(Connection& c, const Params& p);
+  void MasterCreate(Connection& c, const Params& p);
+  void MasterJoin(Connection& c, const Params& p);
+  void GameEnter(Connection& c, const Params& p, bool create, bool sealed);
+  void Leave(Connection& c, bool becomeInactive, bool answer);
+  void SetProperties(Connection& c, const Params& p, bool sealed);
+  void GetProperties(Connection& c, bool sealed);
+  void RaiseEvent(Connection& c, const Params& p, bool sealed, bool reliable, uint8_t channel);
+
+  std::string NewToken();
+  void SendStats(Connection& c);
+  void ApplyRoomOptions(Room& room, const Params& p);
+  void EnterRoom(Connection& c, Region& region, Room& room, Actor& actor, uint8_t code, bool sealed);
+  void RemoveActor(Region& region, Room& room, int number, bool becameInactive, std::optional<int> newMaster);
+  std::optional<int> SwitchMasterIfNeeded(Room& room, int leaving);
+  void DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
+                      bool sealed);
+  bool StrictCheck(const Room& room, int sender, uint8_t code, uint8_t caching, const engine::Value* content,
+                   const engine::IntArray* targets) const;
+  void TickRooms();
+  void TickLists();
+  int CcuCount() const;
+
+  RoomServerConfig config_;
+  const sdk::realtime::Clock& clock_;
+  const sdk::realtime::TypeRegistry registry_;  // always empty: customs pass opaque
+  int64_t startedAt_;
+  Outputs out_;
+  std::map<int, Connection> conns_;
+  std::map<std::string, Ticket> tickets_;
+  std::vector<Region> regions_;
+  std::map<int, PendingAuth> pendingAuth_;
+  std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
+  uint64_t nextAuth_ = 1;
+  int64_t nextList_ = 0, nextStats_ = 0, nextRefresh_ = 0;
+};
+
+}  // namespace servers::room
