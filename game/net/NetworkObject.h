@@ -28,6 +28,9 @@ class NetworkObject {
 
   // Appends the hub's handlers, then the host's.
   explicit NetworkObject(BattleHubHost& host);
+  // The table's handlers hold this hub.
+  NetworkObject(const NetworkObject&) = delete;
+  NetworkObject& operator=(const NetworkObject&) = delete;
   // Appends the mode controller's handlers; once per battle.
   void Bind(BattleModeController& controller);
 
