@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/value/Value.h"
 #include "sdk/realtime/PhotonPeer.h"
 
@@ -58,8 +59,9 @@ sdk::realtime::CustomReader Reader() {
 
 template <class T>
 void RegisterOne() {
-  sdk::realtime::PhotonPeer::RegisterType(sdk::realtime::CustomTypeKey::Of<T>(), T::kCustomCode, Writer<T>(),
-                                          Reader<T>());
+  if (!sdk::realtime::PhotonPeer::RegisterType(sdk::realtime::CustomTypeKey::Of<T>(), T::kCustomCode, Writer<T>(),
+                                               Reader<T>()))
+    engine::Log::Error(std::string("Vector3i.Register: custom type code '") + char(T::kCustomCode) + "' is taken");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/net/photon/CustomTypes.h"
 
+#include "engine/base/Log.h"
 #include "engine/value/Value.h"
 #include "sdk/realtime/PhotonPeer.h"
 
@@ -78,29 +79,32 @@ PlayerPtr CustomTypes::DeserializePhotonPlayer(StreamBuffer& in) {
 }
 
 void CustomTypes::Register() {
-  using sdk::realtime::PhotonPeer;
-  PhotonPeer::RegisterType(
+  auto registerType = [](CustomTypeKey key, uint8_t code, sdk::realtime::CustomWriter w, sdk::realtime::CustomReader r) {
+    if (!sdk::realtime::PhotonPeer::RegisterType(key, code, std::move(w), std::move(r)))
+      engine::Log::Error(std::string("CustomTypes.Register: custom type code '") + char(code) + "' is taken");
+  };
+  registerType(
       CustomTypeKey::Kind(ValueType::Vector2), 'W',
       [](StreamBuffer& out, const Value& v) -> int16_t {
         const auto* t = v.TryGet<engine::Vector2>();
         return t != nullptr ? SerializeVector2(out, *t) : -1;
       },
       [](StreamBuffer& in, int16_t) { return Value(DeserializeVector2(in)); });
-  PhotonPeer::RegisterType(
+  registerType(
       CustomTypeKey::Kind(ValueType::Vector3), 'V',
       [](StreamBuffer& out, const Value& v) -> int16_t {
         const auto* t = v.TryGet<engine::Vector3>();
         return t != nullptr ? SerializeVector3(out, *t) : -1;
       },
       [](StreamBuffer& in, int16_t) { return Value(DeserializeVector3(in)); });
-  PhotonPeer::RegisterType(
+  registerType(
       CustomTypeKey::Kind(ValueType::Quaternion), 'Q',
       [](StreamBuffer& out, const Value& v) -> int16_t {
         const auto* t = v.TryGet<engine::Quaternion>();
         return t != nullptr ? SerializeQuaternion(out, *t) : -1;
       },
       [](StreamBuffer& in, int16_t) { return Value(DeserializeQuaternion(in)); });
-  PhotonPeer::RegisterType(
+  registerType(
       CustomTypeKey::Of<PlayerHandle>(), 'P',
       [](StreamBuffer& out, const Value& v) -> int16_t {
         const PlayerHandle* h = v.TryGetCustom<PlayerHandle>();
