@@ -21,6 +21,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/value/Value.h"
+#include "game/app/ClanConfig.h"
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
 #include "game/data/Clans.h"
@@ -36,6 +37,7 @@
 namespace vexel {
 
 class PlayerSettings;
+class SeasonConfigObj;
 
 // One row of the game-type table.
 struct GameTypeConfig {
@@ -244,12 +246,16 @@ class GameParamsScript : public engine::Behaviour {
   int daysBP = 0;     // season length in days
   int battlepassExp = 0;
   int currentSeasonIndex = 0;
+  std::vector<std::shared_ptr<SeasonConfigObj>> seasonItems;  // the battle-pass seasons
+  int splitNum = 0;
+  double NextRatingSeasonTime = 0;  // unix seconds
 
   // --- Configuration records ---
   std::vector<GameTypeConfig> gameTypeConfig;
   std::vector<BonusParams> bonusParams;
   PlayerConfig playerConfig;
   RatingConfigObj RatingConfig;
+  ClanConfig clanConfig;
   WeaponExp weaponExp;
   int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
   ClanRequestStatus RequestedClan;

@@ -242,6 +242,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   Ratings(Element(r, 29), gps);
   gps.playerMoney3 = data::TryConvert::ToFloat(ElementText(r, 39), 0);
   gps.battlepassExp = ElementInt(r, 40);
+  if (!gps.seasonItems.empty()) {
+    const int n = static_cast<int>(gps.seasonItems.size());
+    gps.currentSeasonIndex = (((ElementInt(r, 41) - 8) % n) + n) % n;
+  }
 
   if (const auto* v = params::Find(data, "chars")) PlayerChars::parse(*v);
   PlayerChars::PostProcess();

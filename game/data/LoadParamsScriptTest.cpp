@@ -17,6 +17,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/LoadParamsHost.h"
+#include "game/data/SeasonConfigObj.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace vexel {
@@ -112,6 +113,9 @@ class LoadParamsScriptTest : public testing::ClientFixture {
         {"skin0", "x;0;15;x;health=1.5;qwe=2"},
         {"wpu0", "17:300\r\n18:1:25\r5"},
         {"craft", "1;2;3"},
+        {"clanUpgradePrice", "1;100;2;250;3"},
+        {"xpLimBP", "70"},
+        {"split", 3},
     };
     nlohmann::json r = nlohmann::json::array();
     for (int i = 0; i < 42; ++i) r.push_back("");
@@ -130,6 +134,7 @@ class LoadParamsScriptTest : public testing::ClientFixture {
     r[29] = {{"2", 1500}, {"8", 900}, {"20", 5}, {"-1", 3}};
     r[39] = "12.5";
     r[40] = "44";
+    r[41] = "11";  // 8 + 3: the first of three seasons
     nlohmann::json profile = {{"r", r}, {"id", "77"}, {"t", "1700000000"}, {"f", "1"}, {"token", "tok"}, {"tz", 0}};
     const std::string& secret = ss->phpSecret;
     return Segment("tz 10800", secret) + Segment(nlohmann::json{{"price", price}}.dump(), secret) +
@@ -144,6 +149,8 @@ class LoadParamsScriptTest : public testing::ClientFixture {
 TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   const int box = CaseItem();
   ASSERT_GE(box, 0);
+  for (int i = 0; i < 3; ++i) gps->seasonItems.push_back(std::make_shared<SeasonConfigObj>());
+  gps->currentSeasonIndex = 2;
   Deliver(WholeAnswer());
   ASSERT_TRUE(lps->finished());
 
@@ -168,6 +175,10 @@ TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   EXPECT_EQ(gps->upgradePrice[0][17], PriceValue(300, false));
   EXPECT_EQ(gps->upgradePrice[0][18], PriceValue(25, true));
   EXPECT_EQ(is->craftPrice, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(gps->clanConfig.clanUpgrades, (std::vector<int>{100, 250}));
+  EXPECT_EQ(gps->seasonItems[1]->XPToBPLimit, 70);
+  EXPECT_EQ(gps->splitNum, 3);
+  EXPECT_EQ(gps->currentSeasonIndex, 0);
   // Profile.
   EXPECT_EQ(gps->playerId, 77);
   EXPECT_EQ(ss->secret_token, "tok");
