@@ -24,6 +24,7 @@
 #include "game/app/ClanConfig.h"
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
+#include "game/data/ClanWarConfig.h"
 #include "game/data/Clans.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameType.h"
@@ -256,6 +257,7 @@ class GameParamsScript : public engine::Behaviour {
   PlayerConfig playerConfig;
   RatingConfigObj RatingConfig;
   ClanConfig clanConfig;
+  ClanWarConfig clanWarConfig;
   WeaponExp weaponExp;
   int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
   ClanRequestStatus RequestedClan;

@@ -25,6 +25,7 @@
 #include "game/data/PackBox.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/LoadParamsHost.h"
 #include "game/data/LoadParamsScript.h"
 #include "game/data/LoadParamsText.h"
 #include "game/data/PlayerChars.h"
@@ -111,11 +112,23 @@ void BombSettings(const nlohmann::json& cfg, GameParamsScript& gps) {
     if (row.gametype == GameType::bomb || row.gametype == GameType::clanwarBomb) row.config = bomb;
 }
 
-void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps) {
+void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHost* host) {
   ServerScript* ss = Vexel::SS.get();
   if (const auto* v = params::Find(data, "token"); v && ss) ss->secret_token = params::Text(*v);
   if (const auto* v = params::Find(data, "offer")) OfferBox::init(*v);
+  if (const auto* v = params::Find(data, "sq"); v && host) host->missionsFromServer(*v);
   if (const auto* v = params::Find(data, "mss")) data::MissionBox::parse(*v);
+  if (const auto* v = params::Find(data, "payment"); v && host) {
+    const std::string text = params::Text(*v);
+    if (text.starts_with("web")) {
+      std::optional<std::string> address;
+      if (text.size() > 3) {
+        const size_t colon = text.find(':');
+        address = colon == std::string::npos ? text : text.substr(colon + 1);
+      }
+      host->EnableWebPayment(address);
+    }
+  }
   if (const auto* v = params::Find(data, "ddos"); v && ss && params::Text(*v) == "true") ss->DDOSMode = true;
   if (const auto* v = params::Find(data, "brw"); v && v->is_object()) Rewards(*v, gps);
   if (params::Find(data, "bot") != nullptr) {
@@ -125,6 +138,10 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps) {
   } else if (const auto* v = params::Find(data, "bot3")) {
     const std::string text = params::Text(*v);
     gps.minimumLvlForOnline = ServerScript::DecodeServerCode(std::string_view(text).substr(0, 2));
+  }
+  if (const auto* v = params::Find(data, "cw"); v && v->is_array() && v->size() >= 2) {
+    gps.clanWarConfig.LoopMinutes = data::TryConvert::ToInt32(params::Text((*v)[0]), 0);
+    gps.clanWarConfig.BattleMinutes = data::TryConvert::ToInt32(params::Text((*v)[1]), 0);
   }
   if (const auto* v = params::Find(data, "cl"); v && v->is_array() && v->size() >= 8) {
     PlayerConfig& pc = gps.playerConfig;
@@ -137,6 +154,18 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps) {
   if (const auto* v = params::Find(data, "aim"); v && v->is_array() && v->size() >= 2) {
     gps.playerConfig.delayAutoShootable = data::TryConvert::ToFloat((*v)[0]);
     gps.playerConfig.autoaimForce = data::TryConvert::ToFloat((*v)[1]);
+  }
+  if (const auto* v = params::Find(data, "bundles"); v && v->is_object() && ss) {
+    for (const auto& [name, revision] : v->items()) {
+      const int rev = data::TryConvert::ToInt32(params::Text(revision), 0);
+      if (name == "*") {
+        ss->assetRevision = rev;
+      } else if (DownloadInfo* info = ss->findInfo(name)) {
+        info->assetRevision = rev;
+      } else {
+        engine::Log::Warning("profile: no asset pack \"" + name + "\" for its revision");
+      }
+    }
   }
   if (const auto* v = params::Find(data, "cdn"); v && ss) {
     if (ss->assetPaths.empty()) ss->assetPaths.resize(1);
@@ -179,7 +208,7 @@ void LoadParamsScript::_parseProfile(const nlohmann::json& data) {
     engine::Log::Error("profile: no profile object");
     return;
   }
-  ServiceKeys(data, *gps);
+  ServiceKeys(data, *gps, host);
   const nlohmann::json* r = params::Find(data, "r");
   if (r == nullptr || !r->is_array() || r->size() <= 1) {
     VexelAnalytics::SendStat("startcheat");

@@ -36,6 +36,10 @@ struct FakeHost : LoadParamsHost {
   bool isPriceReady() override { return pricesReady; }
   void LoadScene(std::string_view name) override { scenes.emplace_back(name); }
   void OpenTutorialRoom() override { ++tutorials; }
+  std::vector<nlohmann::json> missions;
+  std::vector<std::optional<std::string>> webPayments;
+  void missionsFromServer(const nlohmann::json& m) override { missions.push_back(m); }
+  void EnableWebPayment(const std::optional<std::string>& address) override { webPayments.push_back(address); }
   int ram = 8000;
   int DeviceRAM() override { return ram; }
 };
@@ -309,11 +313,17 @@ TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
     "brw": {"4": [10, 20, 30], "77": [1, 2, 3]},
     "cfg_bomb": {"balance": 800, "rounds": 9, "shopTime": 12.5, "w1": 1500, "i2": 300, "k1": 5},
     "competConfig": {"matchmakeBanMinutes": 3, "ratingPenalty": 40},
+    "cw": ["120", 15], "sq": {"m": 1}, "payment": "web:https://pay.example/x", "bundles": {"*": "42", "nopack": 3},
     "id": "5", "t": "1700000000", "f": 0})");
   table["r"] = r;
   lps->ParamsLoadedJSON(table);
 
   EXPECT_FALSE(ss->DDOSMode);                 // only "true" turns it on
+  EXPECT_EQ(gps->clanWarConfig.LoopMinutes, 120);
+  EXPECT_EQ(gps->clanWarConfig.BattleMinutes, 15);
+  EXPECT_EQ(host.missions.size(), 1u);
+  EXPECT_EQ(host.webPayments, (std::vector<std::optional<std::string>>{"https://pay.example/x"}));
+  EXPECT_EQ(ss->assetRevision, 42);
   EXPECT_EQ(gps->minimumLvlForOnline, 2);     // "bot" wins over "bot3"
   EXPECT_EQ(gps->playerConfig.StopPlayerPing, 300);
   EXPECT_EQ(gps->playerConfig.fatalNoJumpPing, 350);
