@@ -35,6 +35,8 @@
 
 namespace vexel {
 
+class PlayerSettings;
+
 // One row of the game-type table.
 struct GameTypeConfig {
   GameType gametype = GameType::dynamic;
@@ -228,7 +230,7 @@ class GameParamsScript : public engine::Behaviour {
   std::array<float, 32> unboxPrice{};
   std::array<std::array<float, 16>, 42> skinBonus{};
   std::array<std::array<int, 2>, 3> vipPrice{};
-  std::map<int, int> bonusesPrice;
+  std::vector<std::array<int, 2>> bonusesPrice;  // daily bonus rows
 
   // --- Quick slots ---
   std::array<std::array<FastInventar, FI_SLOTS>, FI_SETS> FastInventarABC{};
@@ -267,6 +269,8 @@ class GameParamsScript : public engine::Behaviour {
   MouseSensParams SensitivityMob{8.0f, 5.0f, 12.0f};
   MouseSensParams mouseSensPC{8.5f, 0.5f, 10.0f};
   float mouseSens = 10.0f, mouseSensMin = 0.5f, mouseSensMax = 25.0f;
+  // The rest of the stored player settings (PlayerSettings.h).
+  PlayerSettings& settings() { return *settings_; }
 
   // --- Locale, messages, state ---
   std::string _locale = "Unknown";
@@ -357,6 +361,7 @@ class GameParamsScript : public engine::Behaviour {
 
  private:
   std::shared_ptr<data::ClanInfo> _clan;
+  std::unique_ptr<PlayerSettings> settings_;
   void InstallPlayerId();
   int SelectedSet() const;
   // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).
