@@ -78,7 +78,6 @@ class ActionAreaScript : public GameMapItem {
   engine::SceneObject* MakeSlice(const engine::Vector3& cell);
   void SliceMesh(engine::SceneObject& slice, const engine::Vector3& low, const engine::Vector3& high);
   void ClearSamples();
-  void PlaceLiftParticles();
 
   ENGINE_MESSAGES(ActionAreaScript)
 

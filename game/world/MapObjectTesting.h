@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Testing.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
@@ -131,6 +133,19 @@ inline engine::SceneObject& SpawnArea(MapObjectWorld& w, int item = 110) {
   });
   w.cubes->CreateGameItem(item, 0, 0, 0, 0, 0, static_cast<int>(w.cubes->gameItems.size()));
   return w.cubes->gameItems.back()->gameObject();
+}
+
+// A character on a kinematic body with a small box, placed at `pos`, on the
+// layer given (this client's own player by default).
+inline FakeCharacter& SpawnCharacter(MapObjectWorld& w, engine::Vector3 pos, int layer = MapCharacter::kOwnPlayerLayer,
+                                     const char* tag = "Player") {
+  engine::SceneObject& o = w.world.Spawn("character");
+  o.transform().set_position(pos);
+  o.set_layer(layer);
+  o.set_tag(tag);
+  o.AddComponent<engine::BoxCollider>().set_size(engine::Vector3(0.5f, 0.5f, 0.5f));
+  o.AddComponent<engine::Rigidbody>().set_isKinematic(true);
+  return o.AddComponent<FakeCharacter>();
 }
 
 }  // namespace vexel::testing
