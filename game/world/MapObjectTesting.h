@@ -149,3 +149,32 @@ inline FakeCharacter& SpawnCharacter(MapObjectWorld& w, engine::Vector3 pos, int
 }
 
 }  // namespace vexel::testing
+
+#include "game/world/TriggerScript.h"
+
+namespace vexel::testing {
+
+// A trigger item at a cell, with a 2-unit trigger box round it.
+inline TriggerScript& SpawnTrigger(MapObjectWorld& w, int x, int y, int z, int item = 117) {
+  auto& assets = *CubeGen::ASS;
+  if (assets.gameItemsGO.size() <= static_cast<size_t>(item)) assets.gameItemsGO.resize(static_cast<size_t>(item) + 1);
+  assets.gameItemsGO[static_cast<size_t>(item)] =
+      std::make_shared<engine::Template>("trigger", [](engine::SceneObject& r) {
+        r.AddComponent<MapItemProps>();
+        r.AddComponent<TriggerScript>();
+        auto& box = r.AddComponent<engine::BoxCollider>();
+        box.set_size(engine::Vector3(2, 2, 2));
+        box.set_isTrigger(true);
+      });
+  w.cubes->CreateGameItem(item, 0, x, y, z, 0, WorldCubes::ItemId(x, y, z));
+  return *w.cubes->gameItems.back()->GetComponent<TriggerScript>();
+}
+
+inline WireScript& SpawnWire(MapObjectWorld& w, int trigger, int delay, TriggerTargetType kind, int xt, int yt = 0,
+                             int zt = 0) {
+  auto& wire = w.world.Spawn("wire").AddComponent<WireScript>();
+  wire.SetParameters(trigger & 0xFF, trigger >> 8, delay, static_cast<int>(kind), xt, yt, zt, 0);
+  return wire;
+}
+
+}  // namespace vexel::testing
