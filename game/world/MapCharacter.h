@@ -30,6 +30,8 @@ class MapCharacter : public engine::Behaviour {
   virtual bool isMine() const = 0;
   virtual int32_t onlineId() const = 0;
   virtual int32_t currentWeapon() const = 0;
+  // The follow camera's transform, which takes "SetPosition"; null when none.
+  virtual engine::Transform* CameraTransform() { return nullptr; }
   // The character's move speed; the lift adds to its vertical part.
   virtual engine::Vector3& moveDir() = 0;
 
