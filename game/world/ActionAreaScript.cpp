@@ -98,7 +98,7 @@ void ActionAreaScript::SetParameters(int32_t _x1, int32_t _y1, int32_t _z1, int3
                                      int32_t _soundType, int32_t _prop1, int32_t _prop2, int32_t _prop3,
                                      int32_t _id) {
   // A cell outside the world in x or z moves to 0; y is used as given.
-  if (WorldCubes* world = CubeGen::WCS.get()) {
+  if (WorldCubes* world = WorldCubes::Of(*this)) {
     auto inside = [](int32_t v, int32_t size) { return v >= 0 && v < size ? v : 0; };
     _x1 = inside(_x1, world->sizeX);
     _x2 = inside(_x2, world->sizeX);
@@ -365,7 +365,7 @@ void ActionAreaScript::GenerateAAMesh(engine::Mesh* mesh, const Vector3& pos1, c
 
   // The tile of the area's block type; a type with side textures shows its top tile.
   int tile = 0;
-  WorldCubes* world = CubeGen::WCS.get();
+  WorldCubes* world = WorldCubes::Of(*this);
   if (CubeGen::ASS && materialType >= 0 && static_cast<size_t>(materialType) < CubeGen::ASS->blockTypes.size()) {
     tile = CubeGen::ASS->blockTypes[static_cast<size_t>(materialType)].itemId;
     if (tile < 0) {

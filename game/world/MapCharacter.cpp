@@ -1,6 +1,7 @@
 #include "game/world/MapCharacter.h"
 
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Transform.h"
 
 ENGINE_MESSAGES_TABLE(vexel::MapCharacter, Teleport)
 

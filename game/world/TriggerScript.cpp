@@ -11,7 +11,6 @@
 #include "engine/value/Value.h"
 #include "game/app/Localize.h"
 #include "game/world/BattleWorldView.h"
-#include "game/world/CubeGen.h"
 #include "game/world/MapCharacter.h"
 #include "game/world/VexelStream.h"
 #include "game/world/WorldCubes.h"
@@ -155,7 +154,7 @@ void TriggerScript::Activate(MapCharacter& ps) {
 
 void WireScript::SetParameters(int32_t triggerId_1, int32_t triggerId_2, int32_t _delay, int32_t _targetType,
                                int32_t _xt, int32_t _yt, int32_t _zt, int32_t _id) {
-  WorldCubes* world = CubeGen::WCS.get();
+  WorldCubes* world = WorldCubes::Of(*this);
   if (engine::SceneObject* source = world ? world->FindTrigger(triggerId_1 + 256 * triggerId_2) : nullptr)
     source->GetComponent<TriggerScript>()->wires.emplace_back(this);
   targetType = static_cast<TriggerTargetType>(_targetType);
