@@ -250,6 +250,8 @@ void ActionAreaScript::SliceMesh(engine::SceneObject& slice, const Vector3& low,
   std::shared_ptr<engine::Mesh> mesh = GenerateMesh();
   GenerateAAMesh(filter ? mesh.get() : nullptr, low, high, 0.5f, slice.transform().position());
   if (!filter) return;
+  sliceVertices_ += mesh->vertexCount();
+  ownVertices_ += mesh->vertexCount();
   filter->sharedMesh = mesh;
   if (auto* collider = slice.GetComponent<engine::MeshCollider>()) {
     collider->set_sharedMesh(nullptr);
@@ -389,8 +391,6 @@ void ActionAreaScript::GenerateAAMesh(engine::Mesh* mesh, const Vector3& pos1, c
         for (int slot = 0; slot < 6; ++slot)
           if (outside[slot]) EmitFace(*mesh, tris, slot, p + at, q + at, uv);
       }
-  sliceVertices_ += mesh->vertexCount();
-  ownVertices_ += mesh->vertexCount();
   Finish(*mesh, std::move(tris));
 }
 

@@ -137,15 +137,19 @@ inline engine::SceneObject& SpawnArea(MapObjectWorld& w, int item = 110) {
 
 // A character on a kinematic body with a small box, placed at `pos`, on the
 // layer given (this client's own player by default).
-inline FakeCharacter& SpawnCharacter(MapObjectWorld& w, engine::Vector3 pos, int layer = MapCharacter::kOwnPlayerLayer,
-                                     const char* tag = "Player") {
-  engine::SceneObject& o = w.world.Spawn("character");
+inline FakeCharacter& SpawnCharacter(engine::testing::World& world, engine::Vector3 pos,
+                                     int layer = MapCharacter::kOwnPlayerLayer, const char* tag = "Player") {
+  engine::SceneObject& o = world.Spawn("character");
   o.transform().set_position(pos);
   o.set_layer(layer);
   o.set_tag(tag);
   o.AddComponent<engine::BoxCollider>().set_size(engine::Vector3(0.5f, 0.5f, 0.5f));
   o.AddComponent<engine::Rigidbody>().set_isKinematic(true);
   return o.AddComponent<FakeCharacter>();
+}
+inline FakeCharacter& SpawnCharacter(MapObjectWorld& w, engine::Vector3 pos, int layer = MapCharacter::kOwnPlayerLayer,
+                                     const char* tag = "Player") {
+  return SpawnCharacter(w.world, pos, layer, tag);
 }
 
 }  // namespace vexel::testing
