@@ -150,7 +150,8 @@ class PrefsStore::Impl {
   bool Exec(std::string_view sql);
   void WriteKey(const std::string& key);
   bool WritePending();
-  bool Bind(const std::string& key, const std::optional<Value>& value, Statement*& stmt);
+  // The statement that writes one pending change, bound.
+  Statement& Bind(const std::string& key, const std::optional<Value>& value);
   void Disconnect();
   // Every store of the file holds the lock file shared; only one that holds
   // it alone may move the file aside.
@@ -394,15 +395,13 @@ bool PrefsStore::Impl::Exec(std::string_view sql) {
   return sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool PrefsStore::Impl::Bind(const std::string& key, const std::optional<Value>& value, Statement*& stmt) {
+Statement& PrefsStore::Impl::Bind(const std::string& key, const std::optional<Value>& value) {
   if (value) {
     BindRow(put_.get(), key, *value);
-    stmt = &put_;
-  } else {
-    BindText(erase_.get(), 1, key);
-    stmt = &erase_;
+    return put_;
   }
-  return true;
+  BindText(erase_.get(), 1, key);
+  return erase_;
 }
 
 // One key's change in a transaction of its own; kept pending when it fails.
@@ -414,9 +413,7 @@ void PrefsStore::Impl::WriteKey(const std::string& key) {
   }
   auto it = pending_.find(key);
   if (it == pending_.end()) return;
-  Statement* stmt = nullptr;
-  Bind(key, it->second, stmt);
-  if (stmt->Run() == SQLITE_DONE) {
+  if (Bind(key, it->second).Run() == SQLITE_DONE) {
     pending_.erase(it);
     return;
   }
@@ -428,9 +425,7 @@ bool PrefsStore::Impl::WritePending() {
   bool ok = Exec("BEGIN IMMEDIATE");
   if (ok && pendingEraseAll_) ok = eraseAll_.Run() == SQLITE_DONE;
   for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
-    Statement* stmt = nullptr;
-    Bind(it->first, it->second, stmt);
-    ok = stmt->Run() == SQLITE_DONE;
+    ok = Bind(it->first, it->second).Run() == SQLITE_DONE;
   }
   ok = ok && Exec("COMMIT");
   if (!ok) {

@@ -50,18 +50,78 @@ size_t ArraySlot(lua_State* L, const HostObject& self, const HostArray& array) {
 
 int MemberCall(lua_State* L) {
   auto* self = static_cast<HostObject*>(lua_touserdata(L, lua_upvalueindex(1)));
-  auto* member = static_cast<const HostType::Member*>(lua_touserdata(L, lua_upvalueindex(2)));
-  auto* name = static_cast<const std::string*>(lua_touserdata(L, lua_upvalueindex(3)));
+  auto* entry = static_cast<const HostType::NamedMember*>(lua_touserdata(L, lua_upvalueindex(2)));
   CurrentThread current(L);
   CheckAlive(L, *self);
   // obj:M(a) passes the object first, obj.M(a) does not.
-  int first = lua_gettop(L) >= 1 && lua_rawequal(L, 1, lua_upvalueindex(1)) ? 2 : 1;
-  CallContext ctx(L, first, self, *name);
-  return Invoke(ctx, member->call);
+  int first = lua_rawequal(L, 1, lua_upvalueindex(1)) ? 2 : 1;
+  CallContext ctx(L, first, self, entry->first);
+  return Invoke(ctx, entry->second.call);
 }
 
+// The member named by the string at `key`, through a table per type in the
+// interpreter's registry that remembers each name's entry once looked up.
+const HostType::NamedMember* FindCached(lua_State* L, const HostType& type, bool isStatic, int key) {
+  // Two keys per type: its objects' members and its static object's.
+  const void* id = isStatic ? static_cast<const void*>(reinterpret_cast<const char*>(&type) + 1) : &type;
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, id) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, id);
+  }
+  lua_pushvalue(L, key);
+  if (lua_rawget(L, -2) == LUA_TLIGHTUSERDATA) {
+    auto* entry = static_cast<const HostType::NamedMember*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return entry;
+  }
+  lua_pop(L, 1);
+  size_t n = 0;
+  const char* s = lua_tolstring(L, key, &n);
+  const auto* entry = type.FindEntry(std::string_view(s, n), isStatic);
+  if (entry != nullptr) {  // misses are not kept: a script could make endless names
+    lua_pushvalue(L, key);
+    lua_pushlightuserdata(L, const_cast<HostType::NamedMember*>(entry));
+    lua_rawset(L, -3);
+  }
+  lua_pop(L, 1);
+  return entry;
+}
+
+// Pushes the object's own closure of a method: made on its first use and kept
+// in the object's user value, so later calls find it without allocating.
+void PushMethod(lua_State* L, const HostType::NamedMember& entry) {
+  bool hasCache = lua_getiuservalue(L, 1, 1) == LUA_TTABLE;
+  if (!hasCache) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 4);
+    lua_pushvalue(L, -1);
+    lua_setiuservalue(L, 1, 1);
+  }
+  lua_pushvalue(L, 1);
+  lua_pushlightuserdata(L, const_cast<HostType::NamedMember*>(&entry));
+  lua_pushcclosure(L, MemberCall, 2);
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, -4);
+  lua_remove(L, -2);
+}
+
+// The metamethods below are only in the host objects' metatable, so their
+// first argument is always a host object.
+HostObject& Self(lua_State* L) { return *static_cast<HostObject*>(lua_touserdata(L, 1)); }
+
 int ObjIndex(lua_State* L) {
-  HostObject& self = *Box(L, 1);
+  if (lua_type(L, 2) == LUA_TSTRING) {  // a method this object has used before
+    if (lua_getiuservalue(L, 1, 1) == LUA_TTABLE) {
+      lua_pushvalue(L, 2);
+      if (lua_rawget(L, -2) != LUA_TNIL) return 1;
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  HostObject& self = Self(L);
   const HostType& type = *self.type;
   CurrentThread current(L);
   if (!self.isStatic && type.element() != nullptr) {
@@ -77,15 +137,10 @@ int ObjIndex(lua_State* L) {
     }
   }
   if (lua_type(L, 2) == LUA_TSTRING) {
-    size_t n = 0;
-    const char* s = lua_tolstring(L, 2, &n);
-    if (const auto* entry = type.FindEntry(std::string_view(s, n), self.isStatic)) {
+    if (const auto* entry = FindCached(L, type, self.isStatic, 2)) {
       const HostType::Member& member = entry->second;
       if (member.call) {
-        lua_pushvalue(L, 1);
-        lua_pushlightuserdata(L, const_cast<HostType::Member*>(&member));
-        lua_pushlightuserdata(L, const_cast<std::string*>(&entry->first));
-        lua_pushcclosure(L, MemberCall, 3);
+        PushMethod(L, *entry);
         return 1;
       }
       if (member.get) {
@@ -103,7 +158,7 @@ int ObjIndex(lua_State* L) {
 }
 
 int ObjNewIndex(lua_State* L) {
-  HostObject& self = *Box(L, 1);
+  HostObject& self = Self(L);
   const HostType& type = *self.type;
   CurrentThread current(L);
   if (!self.isStatic && type.element() != nullptr && lua_type(L, 2) == LUA_TNUMBER) {
@@ -124,9 +179,7 @@ int ObjNewIndex(lua_State* L) {
     return 0;
   }
   if (lua_type(L, 2) == LUA_TSTRING) {
-    size_t n = 0;
-    const char* s = lua_tolstring(L, 2, &n);
-    if (const auto* entry = type.FindEntry(std::string_view(s, n), self.isStatic)) {
+    if (const auto* entry = FindCached(L, type, self.isStatic, 2)) {
       if (!entry->second.set) Raise(L, "member '" + entry->first + "' of " + type.name() + " cannot be set");
       CheckAlive(L, self);
       CallContext ctx(L, 2, &self, entry->first);
@@ -141,7 +194,7 @@ int ObjNewIndex(lua_State* L) {
 }
 
 int ObjCall(lua_State* L) {
-  HostObject& self = *Box(L, 1);
+  HostObject& self = Self(L);
   CurrentThread current(L);
   if (!self.type->callHandler()) Raise(L, self.type->name() + " cannot be called");
   CallContext ctx(L, 2, &self, "__call");
@@ -149,7 +202,7 @@ int ObjCall(lua_State* L) {
 }
 
 int ObjToString(lua_State* L) {
-  HostObject& self = *Box(L, 1);
+  HostObject& self = Self(L);
   CurrentThread current(L);
   if (self.type->toStringHandler()) {
     int top = lua_gettop(L);
@@ -168,7 +221,7 @@ int ObjToString(lua_State* L) {
 }
 
 int ObjLength(lua_State* L) {
-  HostObject& self = *Box(L, 1);
+  HostObject& self = Self(L);
   if (self.isStatic || self.type->element() == nullptr) Raise(L, self.type->name() + " has no length");
   CheckAlive(L, self);
   lua_pushinteger(L, static_cast<lua_Integer>(static_cast<HostArray*>(self.data.get())->items.size()));
@@ -201,7 +254,7 @@ void InstallHostObjectMeta(lua_State* L) {
 }
 
 void PushObject(lua_State* L, const HostObject& object) {
-  void* mem = lua_newuserdatauv(L, sizeof(HostObject), 0);
+  void* mem = lua_newuserdatauv(L, sizeof(HostObject), 1);  // 1: its methods' closures
   new (mem) HostObject(object);
   luaL_setmetatable(L, kHostObjectMeta);
 }

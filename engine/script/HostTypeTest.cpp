@@ -78,6 +78,11 @@ TEST_F(HostTypeTest, ObjectMembersWithColonOrDot) {
   EXPECT_EQ(Run("local c = Counter.__new(1) c:Add(2) c.Add(3) return c.value"), ScriptValue(6));
   EXPECT_EQ(Run("local c = Counter.__new(1) c.value = 10 return c.double"), ScriptValue(20));
   EXPECT_EQ(Run("local c = Counter.__new(1) local add = c.Add add(4) return c.value"), ScriptValue(5));
+  // A method's closure is made once per object, so calls allocate nothing;
+  // each object's stays bound to it.
+  EXPECT_EQ(Run("local c, d = Counter.__new(1), Counter.__new(7)"
+                " return c.Add == c.Add and c.Add ~= d.Add and d.Add(1) == 8 and c.value == 1"),
+            ScriptValue(true));
   // Two boxes of one object are equal; two objects are not.
   in_.SetGlobal("shared", HostObject::Owned(type_, std::make_shared<Counter>()));
   EXPECT_EQ(Run("local a = shared return a == shared, Counter.__new() == Counter.__new()"), ScriptValue(true));

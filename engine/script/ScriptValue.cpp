@@ -159,6 +159,13 @@ std::vector<std::pair<ScriptValue, ScriptValue>> ScriptValue::Pairs() const {
 
 namespace {
 
+// Int when it fits 32 bits, else Long.
+Value IntegerValue(int64_t i) {
+  if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+    return Value(static_cast<int32_t>(i));
+  return Value(i);
+}
+
 // Converts a Lua value straight from the stack, counting what it makes.
 class Converter {
  public:
@@ -195,10 +202,7 @@ class Converter {
       case LUA_TNUMBER: {
         if (!Charge(0)) return {};
         if (!lua_isinteger(L_, index)) return Value(static_cast<double>(lua_tonumber(L_, index)));
-        auto i = static_cast<int64_t>(lua_tointeger(L_, index));
-        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
-          return Value(static_cast<int32_t>(i));
-        return Value(i);
+        return IntegerValue(static_cast<int64_t>(lua_tointeger(L_, index)));
       }
       case LUA_TSTRING: {
         size_t n = 0;
@@ -370,12 +374,7 @@ ScriptValue FromValueAt(Interpreter& in, const Value& value, int depth) {
 std::optional<Value> ScriptValue::TryToValue(std::string* error) const {
   switch (kind_) {
     case Kind::Bool: return Value(*AsBool());
-    case Kind::Integer: {
-      int64_t i = *AsInteger();
-      if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
-        return Value(static_cast<int32_t>(i));
-      return Value(i);
-    }
+    case Kind::Integer: return IntegerValue(*AsInteger());
     case Kind::Number: return Value(*AsNumber());
     case Kind::String: return Value(*AsString());
     case Kind::Object:

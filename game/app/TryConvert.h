@@ -31,8 +31,9 @@ class TryConvert {
   // Unreadable or absent: `def`.
   static int ToInt32(Text val, int def);
   static int ToInt32(char value, int def);
-  // JSON: integers as they are (0 beyond 32 bits), floating numbers truncated,
-  // anything else through its text. 0 when unreadable.
+  // JSON: integers as they are (0 beyond 32 bits), floating numbers truncated, a
+  // string through its text; 0 for anything else (booleans, arrays, objects never
+  // hold a number) and when unreadable.
   static int ToInt32(const nlohmann::json& val);
   // Value: Float truncated, Int as is, Bool 1/0, String read as text, the other
   // number kinds rounded half to even (0 out of range). 0 for anything else.
@@ -48,7 +49,8 @@ class TryConvert {
 
   // A floating text. Unreadable: `def`; absent: 0.
   static float ToFloat(Text val, float def);
-  // JSON: numbers as they are, anything else through its text; 0 when unreadable.
+  // JSON: numbers as they are, a string through its text; 0 for anything else
+  // and when unreadable.
   static float ToFloat(const nlohmann::json& val);
   // Value: Float as is, Int as a float, String read as text; 0 for anything else
   // (the other number kinds included).

@@ -68,6 +68,37 @@ struct GameTypeConfig {
   }
 };
 
+// An in-battle bonus kind; the battle subsystems count them.
+enum class BonusVariableType : std::int32_t {
+  none = -1, kills = 0, headshots, saves, nearFights, selfKill, explosions, grenades, winnerTeam, firstPlace,
+  secondPlace, thirdPlace, capturedTheFlag, missionComplited, placedItem, transportKilled, survivalWave, zombieKill,
+  zombieExplosion, demonKilled, cubesPlaced, mecanismPlaced, killhelp, dominating, bombRoundWin
+};
+
+struct BonusParams {
+  std::string name;
+  int experience = 0;
+  BonusVariableType bonusVariable = BonusVariableType::none;
+  int needForGetBonus = 0;
+  bool trigger = false;
+  template <class F>
+  void Fields(F& f) {
+    f("name", name);
+    f("experience", experience);
+    f("bonusVariable", bonusVariable);
+    f("needForGetBonus", needForGetBonus);
+    f("trigger", trigger);
+  }
+};
+
+struct MouseSensParams {
+  float Value = 0.0f, Min = 0.0f, Max = 0.0f;
+};
+
+struct LocaleTypes {
+  static constexpr std::string_view Unknown = "Unknown", EN = "en_US", RU = "ru_RU";
+};
+
 struct ClanRequestStatus {
   std::shared_ptr<data::ClanInfo> Info;
   int Status = 0;  // 0: pending
@@ -85,6 +116,24 @@ struct FastInventarExt {
 
 class GameParamsScript : public engine::Behaviour {
  public:
+  // A player's public statistics (filled by the statistics request).
+  struct UserStatistic {
+    int playerId = 0;
+    std::vector<int> playerRating;
+    int playerFrags = 0, playerDead = 0, battles = 0, wins = 0;
+    std::string playerName;
+    int playerLevel = 0, playTime = 0, playerLevelIndex = 0, playerExp = 0;
+    std::string fiChar;
+    int curskin = 0;
+    std::array<int, 7> curclothes{};
+    std::vector<std::string> weaponsSetup;
+    std::string weaponsSets;
+    std::shared_ptr<data::ClanInfo> clan;
+    int imhere = 0;
+    std::string profileCustoms;
+    std::string clanfullName() const { return clan ? clan->fullName() : std::string(); }
+  };
+
   static constexpr int SKINCOUNT = 800;
   static constexpr int WEAPON_ROWS = 128;
   static constexpr int SETUP_SLOTS = 7;
@@ -196,6 +245,7 @@ class GameParamsScript : public engine::Behaviour {
 
   // --- Configuration records ---
   std::vector<GameTypeConfig> gameTypeConfig;
+  std::vector<BonusParams> bonusParams;
   PlayerConfig playerConfig;
   RatingConfigObj RatingConfig;
   WeaponExp weaponExp;
@@ -212,6 +262,11 @@ class GameParamsScript : public engine::Behaviour {
   float maximumRigidForceDist = 3.0f;
   float RigidForceDamageMul = 75.0f, RigidForceMovementMul = 125.0f, RigidForceMax = 400.0f;
   std::array<engine::Color, 2> teamColor{engine::Color{1, 0, 0, 1}, engine::Color{0, 0, 1, 1}};
+
+  // --- Settings (loaded and saved with the stored player settings) ---
+  MouseSensParams SensitivityMob{8.0f, 5.0f, 12.0f};
+  MouseSensParams mouseSensPC{8.5f, 0.5f, 10.0f};
+  float mouseSens = 10.0f, mouseSensMin = 0.5f, mouseSensMax = 25.0f;
 
   // --- Locale, messages, state ---
   std::string _locale = "Unknown";

@@ -261,8 +261,8 @@ class NetworkingPeerBase {
   bool loadingLevelAndPausedNetwork = false;
   static constexpr int SyncViewId = 0, SyncCompressed = 1, SyncNullValues = 2, SyncFirstValue = 3;
   RefusalLog refusals;
-  // Instantiations accepted per sender in the current second.
-  std::map<int32_t, std::pair<int64_t, int>> instantiationRate;
+  // Messages accepted per (sender, kind) in the current second.
+  std::map<std::pair<int32_t, int>, std::pair<int64_t, int>> rates;
 };
 
 }  // namespace vexel

@@ -2,7 +2,6 @@
 // (RPCs, view updates, instantiation, destruction), registered once with the
 // dispatcher with their sender rules and bounds. Every backend hands these
 // events to PeerMessages::DispatchEvent with the sender the server stamped.
-#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -52,17 +51,6 @@ bool InstantiationAllowed(const Value& v, const MessageContext& c) {
   return true;
 }
 
-bool WithinRate(NetworkingPeerBase& peer, int32_t sender) {
-  int64_t second =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  auto& [window, count] = peer.instantiationRate[sender];
-  if (window != second) {
-    window = second;
-    count = 0;
-  }
-  return ++count <= kInstantiationsPerSecond;
-}
-
 PhotonView* ViewOfInstantiation(NetworkingPeerBase& peer, int32_t instantiationId) {
   for (auto& [id, ref] : peer.photonViewList)
     if (PhotonView* v = ref.get(); v != nullptr && v->instantiationId == instantiationId) return v;
@@ -105,10 +93,9 @@ void RegisterCoreEvents() {
   PeerMessages::RegisterEvent(DozEvent::Instantiation, SenderRule::Member(),
                               content.And("ids in the sender's range of a networked template", InstantiationAllowed),
                               [](const MessageContext& c, const Value& v) {
-                                if (!c.local && !WithinRate(c.peer, c.sender)) {
-                                  PeerMessages::Refuse(c, "event 202", "more than 5 instantiations in a second");
+                                if (!PeerMessages::WithinRate(c, PeerMessages::Rate::Instantiation,
+                                                              kInstantiationsPerSecond, "event 202"))
                                   return;
-                                }
                                 c.peer.DoInstantiate(*v.TryGet<Hashtable>(), c.peer.GetPlayerWithId(c.sender), nullptr);
                               });
 

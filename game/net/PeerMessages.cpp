@@ -363,6 +363,20 @@ bool PeerMessages::Admit(std::string_view what, const SenderRule& sender, const 
   return true;
 }
 
+bool PeerMessages::WithinRate(const MessageContext& ctx, Rate kind, int perSecond, std::string_view what) {
+  if (ctx.local) return true;
+  int64_t second =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  auto& [window, count] = ctx.peer.rates[{ctx.sender, static_cast<int>(kind)}];
+  if (window != second) {
+    window = second;
+    count = 0;
+  }
+  if (++count <= perSecond) return true;
+  Refuse(ctx, what, "more than " + std::to_string(perSecond) + " a second");
+  return false;
+}
+
 void PeerMessages::Refuse(const MessageContext& ctx, std::string_view what, std::string_view reason) {
   if (!ctx.peer.refusals.ShouldLog(ctx.sender, what)) return;
   engine::Log::Warning("Refused " + std::string(what) + " from " + SenderText(ctx) + ": " + std::string(reason));

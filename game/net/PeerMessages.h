@@ -127,6 +127,10 @@ class PeerMessages {
   // kinds of all of them). Logs and answers false on a refusal.
   static bool Admit(std::string_view what, const SenderRule& sender, const std::vector<ArgRule>& args,
                     const engine::ValueArray& values, const MessageContext& ctx);
+  // Kinds of message limited per sender and second.
+  enum class Rate { Instantiation, RoutineRpc, GameParamsRequest };
+  // Counts one message; false (refused and logged) beyond `perSecond`.
+  static bool WithinRate(const MessageContext& ctx, Rate kind, int perSecond, std::string_view what);
   // Logs a refusal, at most once per sender and kind of message every 10 s.
   static void Refuse(const MessageContext& ctx, std::string_view what, std::string_view reason);
 };

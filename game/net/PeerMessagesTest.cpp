@@ -167,6 +167,29 @@ TEST_F(Dispatcher, EveryMatchingReceiverRunsAndCatchAllTakesAnyArguments) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
+class Spinner : public engine::Behaviour, public IRpcReceiver {
+ public:
+  int started = 0;
+  engine::Routine Spin() {
+    ++started;
+    co_await engine::WaitForSeconds(1.0f);
+  }
+  VEXEL_RPCS(Spinner, VEXEL_RPC(Spinner, Spin, SenderRule::Member()))
+};
+
+TEST_F(Dispatcher, RoutineRpcsStartOnTheReceiverAtTheGamesSendRateAtMost) {
+  PhotonView& view = client.SpawnView(2003);
+  auto& spinner = view.gameObject().AddComponent<Spinner>();
+  Hashtable rpc{{Value(uint8_t{0}), Value(int32_t{2003})}, {Value(uint8_t{3}), Value("Spin")}};
+  LogCapture log;
+  // However the calls fall across a second boundary, 25 of them open at most two windows of 10.
+  for (int i = 0; i < 25; ++i) peer->ExecuteRpc(rpc, 2);
+  EXPECT_GE(spinner.started, 10);
+  EXPECT_LE(spinner.started, 20);
+  EXPECT_TRUE(log.Contains("Refused RPC Spin from actor 2: more than 10 a second"));
+  EXPECT_EQ(spinner.runningRoutines(), static_cast<size_t>(spinner.started));
+}
+
 TEST_F(Dispatcher, OneWarningPerSenderAndKindEveryTenSeconds) {
   LogCapture log;
   for (int i = 0; i < 5; ++i) peer->ReceivePlayerProperties(2, 3, Hashtable{{Value("t"), Value(int32_t{1})}});

@@ -21,6 +21,7 @@ namespace {
 
 constexpr size_t kMaxRpcArguments = 16;
 constexpr size_t kMaxRpcNameLength = 64;
+constexpr int kRoutineRpcsPerSecond = 10;  // the game's send rate
 
 bool IsReferenceKind(ValueType t) {
   return t == ValueType::Null || (t >= ValueType::String && t <= ValueType::Hashtable) || t == ValueType::Object ||
@@ -37,6 +38,11 @@ std::string TypeList(const ValueArray& args) {
 }
 
 }  // namespace
+
+void rpc_detail::StartRoutine(engine::Component& self, engine::Routine routine) {
+  auto* behaviour = dynamic_cast<engine::Behaviour*>(&self);
+  if (behaviour != nullptr && DizuvoNetwork::S().StartRpcsAsRoutine) behaviour->StartRoutine(std::move(routine));
+}
 
 // ------------------------------------------------------------------ view registry
 
@@ -255,8 +261,11 @@ void NetworkingPeerBase::ExecuteRpc(const Hashtable& rpcData, int32_t senderID) 
         ++receivers;  // refused and logged: not a missing method
         continue;
       }
-      m.invoke(*component, *args, info);
       ++receivers;
+      if (m.startsRoutine && !PeerMessages::WithinRate(ctx, PeerMessages::Rate::RoutineRpc, kRoutineRpcsPerSecond,
+                                                       "RPC " + name))
+        continue;
+      m.invoke(*component, *args, info);
     }
   }
   if (receivers > 0) return;

@@ -10,7 +10,8 @@
 // The parameter kinds come from the method's own signature; a last parameter
 // of PhotonMessageInfo receives the context, and a method taking one
 // `const engine::ValueArray&` receives every call of its name (it must check
-// the contents itself).
+// the contents itself). A receiver may return an engine::Routine, which is
+// started on the receiving behaviour.
 #include <functional>
 #include <string>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/value/Value.h"
 #include "game/net/PeerMessages.h"
 #include "game/net/PhotonMessageInfo.h"
@@ -35,6 +37,9 @@ struct RpcMethod {
   SenderRule sender = SenderRule::Member();
   std::vector<ArgRule> bounds;
   Invoke invoke;
+  // It returns a routine: calls from one sender are limited to the game's
+  // send rate (10 a second).
+  bool startsRoutine = false;
 };
 
 using RpcMethodTable = std::vector<RpcMethod>;
@@ -79,28 +84,44 @@ struct Signature {
                                   PhotonMessageInfo>;
 };
 
-template <class C, class... A, size_t... I>
-void Call(void (C::*method)(A...), C& self, const engine::ValueArray& args, const PhotonMessageInfo& info,
+void StartRoutine(engine::Component& self, engine::Routine routine);
+
+// Runs the method; a routine it returns is started on the receiving
+// behaviour (the facade's StartRpcsAsRoutine).
+template <class C, class R, class... A, size_t... I>
+void Call(R (C::*method)(A...), C& self, const engine::ValueArray& args, const PhotonMessageInfo& info,
           std::index_sequence<I...>) {
-  using Sig = Signature<C, A...>;
-  if constexpr (Sig::lastIsInfo) {
-    (self.*method)(Read<std::tuple_element_t<I, std::tuple<A...>>>(args[I])..., info);
+  auto run = [&]() -> R {
+    if constexpr (Signature<C, A...>::lastIsInfo) {
+      return (self.*method)(Read<std::tuple_element_t<I, std::tuple<A...>>>(args[I])..., info);
+    } else {
+      return (self.*method)(Read<std::tuple_element_t<I, std::tuple<A...>>>(args[I])...);
+    }
+  };
+  if constexpr (std::is_same_v<R, engine::Routine>) {
+    StartRoutine(self, run());
   } else {
-    (self.*method)(Read<std::tuple_element_t<I, std::tuple<A...>>>(args[I])...);
+    run();
   }
 }
 
 }  // namespace rpc_detail
 
-template <class C, class... A>
-RpcMethod MakeRpc(std::string name, void (C::*method)(A...), SenderRule sender, std::vector<ArgRule> bounds = {}) {
+template <class C, class R, class... A>
+  requires(std::is_void_v<R> || std::is_same_v<R, engine::Routine>)
+RpcMethod MakeRpc(std::string name, R (C::*method)(A...), SenderRule sender, std::vector<ArgRule> bounds = {}) {
   using Sig = rpc_detail::Signature<C, A...>;
   RpcMethod m{std::move(name), {}, Sig::lastIsInfo, false, std::move(sender), std::move(bounds), nullptr};
+  m.startsRoutine = std::is_same_v<R, engine::Routine>;
   if constexpr (Sig::count == 1 && std::is_same_v<rpc_detail::Plain<std::tuple_element_t<0, std::tuple<A..., void>>>,
                                                   engine::ValueArray>) {
     m.catchAll = true;
     m.invoke = [method](engine::Component& self, const engine::ValueArray& args, const PhotonMessageInfo&) {
-      (static_cast<C&>(self).*method)(args);
+      if constexpr (std::is_same_v<R, engine::Routine>) {
+        rpc_detail::StartRoutine(self, (static_cast<C&>(self).*method)(args));
+      } else {
+        (static_cast<C&>(self).*method)(args);
+      }
     };
   } else {
     constexpr size_t n = Sig::lastIsInfo ? Sig::count - 1 : Sig::count;

@@ -1,6 +1,6 @@
 // libFuzzer target for gzip unpacking. The first byte picks the road: odd, the
 // rest is the stream as received; even, the rest is packed first and must come
-// back unchanged. The bound is 1 MiB here so that bombs end fast.
+// back unchanged. The bound is 64 KiB here so that bombs end fast.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  constexpr size_t kBound = 1u << 20;
+  constexpr size_t kBound = 64u << 10;
   if (size == 0) return 0;
   std::span<const uint8_t> rest(data + 1, size - 1);
   if (data[0] & 1) {

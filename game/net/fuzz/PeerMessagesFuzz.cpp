@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Value content = ReadValue(r, 4);
   vexel::NetworkingPeerBase& peer = *room->peer;
   peer.refusals = {};
-  peer.instantiationRate.clear();
+  peer.rates.clear();
   static constexpr uint8_t kCodes[] = {200, 201, 202, 204, 206};
   switch (road % 7) {
     case 5:
