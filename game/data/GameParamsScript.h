@@ -355,6 +355,40 @@ class GameParamsScript : public engine::Behaviour {
   // slots for what is missing (logged).
   static std::array<FastInventarExt, 6> FastInventarFromShort(std::span<const std::int16_t> data);
 
+  // --- Profile-changing requests (ProfileRequests.cpp) ---
+  // Where an answer goes back to its caller: `message` on `target`, with the
+  // answer text as its one argument; a missing receiver is no error.
+  struct Reply {
+    engine::Ref<engine::SceneObject> target;
+    std::string message;
+    void Send(const std::string& answer) const;
+    void Send() const;
+  };
+  enum class GiveGoldEnum : std::int32_t { endBattleX2 = 0, shopVideo = 1, freeCase = 3 };
+  void BuyItem(int itemId, int count, Reply reply);
+  // The answer is the gold the back end granted; only that is added.
+  void giveGold(GiveGoldEnum reason, int gold);
+  void giveFree(GiveGoldEnum reason, FastInventarCnt item, std::function<void()> done);
+  void GetPlayerMoney(Reply reply);
+  void BuySkin(int skinId);
+  void SaveNewName(int id, std::string newName, std::function<void(const std::string&)> callback);
+  void UseItem(int itemId);
+  void BuyVIP(int offer, Reply reply);
+  void SetSkin(int skinId);
+  void BuyWeapon(int weaponId, int tariff, Reply reply);
+  void BuySpecItem(int specItemId, int tariff, Reply reply);
+  void SetProfileCustoms(int avatarId, int titleId);
+  void SetClothes(std::string clothes);
+  void ChangeSet(int set);
+  void UseWeaponSkin(int weaponId, int skinIndex, Reply reply);
+  void giveItem(GiveGoldEnum reason, FastInventar item, int count, std::function<void()> callback);
+  void BuyOfferPack(int packId, int offerId);
+  void SetClanRole(data::ClanMember& member, data::ClanRole role);
+  // Queued at the end with a 30 s time-out; `failed` gets the transport error
+  // (the link-error screen is then not shown).
+  void RequestOrUndo(int code, RequestParams fields, std::function<void(const std::string&)> callback,
+                     std::function<void(const std::string&)> failed);
+
  private:
   std::shared_ptr<data::ClanInfo> _clan;
   void InstallPlayerId();

@@ -1,0 +1,35 @@
+#pragma once
+// What the profile and the catalogue ask of the menus and the battle (owned by
+// the UI frame, the shop and the battle subsystems), installed by those owners
+// when they start. A hook left empty is logged once and does nothing.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "game/data/FastInventar.h"
+
+namespace vexel {
+
+struct ProfileUi {
+  std::function<void(const std::string& text)> messageBox;
+  // The "new" attention mark of an item.
+  std::function<void(InventarType type, int num, bool on)> toggleItemMark;
+  std::function<void(std::string_view mark, bool on)> toggleMark;
+  // The case screen opens on that case; the opening answer goes to `caseOpened`.
+  std::function<void(int caseNum)> openCaseMenu;
+  std::function<void(const std::string& answer)> caseOpened;
+  // The current mode lets consumables be spent (false in a private room).
+  std::function<bool()> canSpendItems;
+  std::function<void()> updateProfileCustoms;
+  std::function<void()> beginLightLoading;
+
+  static ProfileUi& hooks();
+  static void Reset() { hooks() = ProfileUi{}; }
+
+  static void MessageBox(const std::string& text);
+  static void ToggleItemMark(InventarType type, int num, bool on);
+  static void ToggleMark(std::string_view mark, bool on);
+  static void Call(const std::function<void()>& hook, std::string_view name);
+};
+
+}  // namespace vexel
