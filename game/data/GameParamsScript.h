@@ -24,6 +24,7 @@
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
 #include "game/data/Clans.h"
+#include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameType.h"
 #include "game/data/GameTypeConfigObj.h"
@@ -388,6 +389,24 @@ class GameParamsScript : public engine::Behaviour {
   // (the link-error screen is then not shown).
   void RequestOrUndo(int code, RequestParams fields, std::function<void(const std::string&)> callback,
                      std::function<void(const std::string&)> failed);
+
+  // --- Battle reports (BattleReports.cpp) ---
+  enum class CompetitiveBanType : std::int32_t {
+    NoBan = -1, CancelSearching = 0, CancelInCompetitiveRoom = 1, NotReady = 2, Leave = 3
+  };
+  // Added to the end report's check sum; shared with the back end.
+  int reportCheckAddend = 0;
+  void SendBeginLevel(const std::string& roomName, GameType gameType);
+  // `callback` gets the answer's gift list once the back end accepts the report.
+  void SendEndLevel(const std::string& roomName, GameType gameType, const EndGameStats& stats,
+                    std::function<void(const std::string&)> callback, const std::string& playersTable,
+                    const std::string& teamTable);
+  // The end report's "crc" for deltaFrags + deltaKills.
+  static std::string EndReportCheck(int deltaFrags, int deltaKills, int addend);
+  void SendMultiplyWeaponExp(std::function<void()> callback);
+  void SendExtraCards(std::function<void()> callback);
+  void SendStatTrak();
+  void SendMatchmakeDrop(CompetitiveBanType type);
 
  private:
   std::shared_ptr<data::ClanInfo> _clan;

@@ -3,10 +3,12 @@
 // the UI frame, the shop and the battle subsystems), installed by those owners
 // when they start. A hook left empty is logged once and does nothing.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "game/data/FastInventar.h"
+#include "game/data/GameType.h"
 
 namespace vexel {
 
@@ -22,6 +24,15 @@ struct ProfileUi {
   std::function<bool()> canSpendItems;
   std::function<void()> updateProfileCustoms;
   std::function<void()> beginLightLoading;
+  // The battle controller's game type; nullopt when no battle runs.
+  std::function<std::optional<GameType>()> battleGameType;
+  // Entry `index` of the battle controller's end-of-game gift list.
+  std::function<void(size_t index, FastInventarCnt gift)> setEndGameGift;
+  // The mission id of the current map (0 for none).
+  std::function<int()> currentMissionId;
+  // The online manager's room key (else the realtime room's name) and preferred region.
+  std::function<std::string()> matchmakeRoomKey;
+  std::function<int()> preferredRegion;
 
   static ProfileUi& hooks();
   static void Reset() { hooks() = ProfileUi{}; }
