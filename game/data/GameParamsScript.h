@@ -6,6 +6,7 @@
 // sized by Init; every index from an answer or a peer goes through the checked
 // accessors (a bad index is logged and ignored). Main thread only.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "game/data/PriceDict.h"
 #include "game/data/PriceValue.h"
 #include "game/data/RatingConfigObj.h"
+#include "game/data/SeasonConfigObj.h"
 #include "game/data/WeaponExp.h"
 
 namespace vexel {
@@ -407,6 +409,56 @@ class GameParamsScript : public engine::Behaviour {
   void SendExtraCards(std::function<void()> callback);
   void SendStatTrak();
   void SendMatchmakeDrop(CompetitiveBanType type);
+
+  // --- Rating, win rate and competitive lock (RatingAndPass.cpp) ---
+  static constexpr std::string_view LOSE_POINTS_KEY = "playerlosepoints";
+  int _playerWinrateStack = 0;  // the last 16 results, newest in bit 0
+  int _playerWinrate = -1;      // cached win count, -1 not computed
+  float EndGameLosePointAccrue = 1.0f, KdLosePointsAccrue = 1.0f, MaxLosePoints = 10.0f,
+        BotMatchLosePointsThreshold = 5.0f;
+  std::chrono::sys_seconds _competitiveIsLockedTime = std::chrono::sys_seconds::min();
+  int rankIntForRating(int rating, GameType gameType) const;
+  int rankIntForRating(int rating, int gameType) const { return rankIntForRating(rating, static_cast<GameType>(gameType)); }
+  std::string rankTextForRating(int rating, GameType gameType) const;
+  std::string rankTextForRating(int rating, int gameType) const {
+    return rankTextForRating(rating, static_cast<GameType>(gameType));
+  }
+  int ratingRankLimits(int i, GameType gameType) const;
+  int ratingRankLimits(int i, int gameType) const { return ratingRankLimits(i, static_cast<GameType>(gameType)); }
+  int playerRank(GameType gameType) const;
+  int MyMaxRank() const;
+  void ParseRatingConfig(const nlohmann::json& limits);
+  void GainRating(int ratingBonus);
+  void PushWinrate(bool win);
+  float playerWinrate();
+  float CurrentLosePoints() const;
+  void SetCurrentLosePoints(float value);
+  void RecalcLosePoints(EndGameType endGameType, int killDeath);
+  std::chrono::sys_seconds competitiveIsLockedTime() const { return _competitiveIsLockedTime; }
+  // Never later than the server's UTC now plus the competitive ban time.
+  void set_competitiveIsLockedTime(std::chrono::sys_seconds value);
+  bool competitiveIsLocked() const;
+  void SetCompetitiveIsLockedTime(int seconds);
+  std::chrono::seconds GetBanTimeSpan() const;
+
+  // --- Battle pass and VIP (RatingAndPass.cpp) ---
+  std::vector<SeasonConfigObj> seasonItems;
+  int bonusCollected = 0, bonusCollectedVip = 0;
+  int _nextBattlepassCard = 0, _nextCollectableFreeCard = 0, _nextCollectableVipCard = 0;
+  double BattlepassStartTime() const { return nextBP - static_cast<double>(daysBP) * 86400.0; }
+  // `localNow`: the device's local time in unix seconds.
+  bool IsBattlepassActive(double localNow) const;
+  // Null when there is no season.
+  const SeasonConfigObj* CurrentSeason() const;
+  int BPCardExp(int cardIndex) const;
+  int GetBattlepassLevelFromExp(int exp) const;
+  int GetNextBattlepassCard(bool refresh);
+  int GetCollectableBattlepassCard(bool isVip, bool refresh);
+  int GetNextCollectableBattlepassCard();
+  void RefreshBattlepassCards();
+  void ToggleBattlepassMarker();
+  void CollectBPCard(std::function<void()> done, int cardExperience, bool isVip);
+  bool isVIP() const;
 
  private:
   std::shared_ptr<data::ClanInfo> _clan;
