@@ -41,9 +41,9 @@ Actor* Room::FindUser(const std::string& userId) {
   return nullptr;
 }
 
-int Room::SlotsUsed() const {
+int Room::SlotsUsed(const engine::StringArray& expected) const {
   int used = int(actors.size());
-  for (const std::string& id : ExpectedUsers()) {
+  for (const std::string& id : expected) {
     if (std::none_of(actors.begin(), actors.end(), [&](const auto& a) { return a.second.userId == id; })) ++used;
   }
   return used;

@@ -63,7 +63,8 @@ class Room {
   Actor* FindActor(int number);
   Actor* FindUser(const std::string& userId);
   // Active + inactive actors + expected users not in the room.
-  int SlotsUsed() const;
+  int SlotsUsed() const { return SlotsUsed(ExpectedUsers()); }
+  int SlotsUsed(const engine::StringArray& expected) const;
   // Whether `userId` may take a new slot.
   bool HasSlotFor(const std::string& userId) const;
   int LowestActive() const;

@@ -678,7 +678,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     a.userId = c.userId;
     a.conn = c.id;
     a.properties = PlayerProperties(p);
-    return EnterRoom(c, *region, r, a, code, sealed);
+    return EnterRoom(c, r, a, code, sealed);
   }
 
   if (room == nullptr) return Respond(c, code, rc::NoRoom, "room does not exist", {}, sealed);
@@ -693,7 +693,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     existing->active = true;
     existing->conn = c.id;
     existing->properties.Merge(PlayerProperties(p));
-    return EnterRoom(c, *region, *room, *existing, code, sealed);
+    return EnterRoom(c, *room, *existing, code, sealed);
   }
   if (!room->IsOpen()) return Respond(c, code, rc::Closed, "room closed", {}, sealed);
   if (!room->HasSlotFor(c.userId)) return Respond(c, code, rc::Full, "room full", {}, sealed);
@@ -702,22 +702,18 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     for (const std::string& id : *more) {
       if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
     }
-    Room trial;
-    trial.properties = room->properties;
-    trial.actors = room->actors;
-    trial.properties.Set(B(247), Value(expected));
     const int limit = room->MaxPlayers() == 0 ? 255 : room->MaxPlayers();
-    if (trial.SlotsUsed() + 1 <= limit) room->properties.Set(B(247), Value(std::move(expected)));
+    if (room->SlotsUsed(expected) + 1 <= limit) room->properties.Set(B(247), Value(std::move(expected)));
   }
   Actor& a = room->actors[room->nextActor];
   a.number = room->nextActor++;
   a.userId = c.userId;
   a.conn = c.id;
   a.properties = PlayerProperties(p);
-  EnterRoom(c, *region, *room, a, code, sealed);
+  EnterRoom(c, *room, a, code, sealed);
 }
 
-void RoomServer::EnterRoom(Connection& c, Region&, Room& room, Actor& actor, uint8_t code, bool sealed) {
+void RoomServer::EnterRoom(Connection& c, Room& room, Actor& actor, uint8_t code, bool sealed) {
   c.roomName = room.name;
   c.actor = actor.number;
   if (room.master == 0) room.master = actor.number;
@@ -748,7 +744,7 @@ std::optional<int> RoomServer::SwitchMasterIfNeeded(Room& room, int leaving) {
   return room.master;
 }
 
-void RoomServer::RemoveActor(Region&, Room& room, int number, bool becameInactive, std::optional<int> newMaster) {
+void RoomServer::AnnounceLeave(Room& room, int number, bool becameInactive, std::optional<int> newMaster) {
   Params params;
   if (becameInactive) params.Set(233, Value(true));
   params.Set(203, Value(int32_t(newMaster.value_or(0))));
@@ -760,7 +756,6 @@ void RoomServer::RemoveActor(Region&, Room& room, int number, bool becameInactiv
 
 void RoomServer::Leave(Connection& c, bool becomeInactive, bool answer) {
   Room* room = RoomOf(c);
-  Region* region = FindRegion(c.region);
   const int number = c.actor;
   c.roomName.clear();
   c.actor = 0;
@@ -768,7 +763,7 @@ void RoomServer::Leave(Connection& c, bool becomeInactive, bool answer) {
     c.leftRoom = true;
     Respond(c, 254, rc::Ok, "", {}, false);
   }
-  if (room == nullptr || region == nullptr) return;
+  if (room == nullptr) return;
   Actor* actor = room->FindActor(number);
   if (actor == nullptr) return;
   const bool inactive = becomeInactive && room->playerTtl != 0;
@@ -781,7 +776,7 @@ void RoomServer::Leave(Connection& c, bool becomeInactive, bool answer) {
     if (room->cleanupCache) room->DropCacheOf(number);
   }
   const std::optional<int> master = SwitchMasterIfNeeded(*room, number);
-  RemoveActor(*region, *room, number, inactive, master);
+  AnnounceLeave(*room, number, inactive, master);
 }
 
 // ---- game server: properties and events ----
@@ -873,7 +868,7 @@ void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
   const Params event{{253, Value(int32_t(forRoom ? 0 : c.actor))}, {251, Value(*changes)}};
   for (auto& [n, other] : room.actors) {
     if (!other.active || (n == c.actor && expected == nullptr)) continue;
-    if (Connection* to = Find(other.conn)) SendEvent(*to, 253, c.actor, event, sealed);
+    if (Connection* to = Find(other.conn)) SendEvent(*to, 253, c.actor, event);
   }
 }
 
@@ -1041,7 +1036,7 @@ void RoomServer::TickRooms() {
       for (int n : expired) {
         room.actors.erase(n);
         if (room.cleanupCache) room.DropCacheOf(n);
-        RemoveActor(region, room, n, false, std::nullopt);
+        AnnounceLeave(room, n, false, std::nullopt);
       }
       if (!room.actors.empty()) {
         room.emptySince = -1;

@@ -172,8 +172,9 @@ class RoomServer {
   std::string NewToken();
   void SendStats(Connection& c);
   void ApplyRoomOptions(Room& room, const Params& p);
-  void EnterRoom(Connection& c, Region& region, Room& room, Actor& actor, uint8_t code, bool sealed);
-  void RemoveActor(Region& region, Room& room, int number, bool becameInactive, std::optional<int> newMaster);
+  void EnterRoom(Connection& c, Room& room, Actor& actor, uint8_t code, bool sealed);
+  // Event 254 to the other active actors.
+  void AnnounceLeave(Room& room, int number, bool becameInactive, std::optional<int> newMaster);
   std::optional<int> SwitchMasterIfNeeded(Room& room, int leaving);
   void DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
                       bool sealed);

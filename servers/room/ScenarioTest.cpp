@@ -197,6 +197,30 @@ TEST(RoomScenario, RegionsInConfigurationOrder) {
   EXPECT_EQ(regions->Parameters.Get(230), Value(engine::StringArray(3, w.master())));
 }
 
+TEST(RoomScenario, EachRegionHasItsOwnRooms) {
+  LocalWorld w;
+  auto a = w.Client(), b = w.Client(), c = w.Client();
+  ParameterTable create = Options(4);
+  create.Set(255, Value("R"));
+  create.Set(250, Value(true));
+  ASSERT_EQ(Authenticate(*a, w.game(), "alice", "eu/*")->ReturnCode, 0);
+  ASSERT_EQ(Authenticate(*b, w.game(), "bob", "us/*")->ReturnCode, 0);
+  ASSERT_EQ(Authenticate(*c, w.game(), "carol", "us/*")->ReturnCode, 0);
+  auto ra = a->Call(227, create, kSealed), rb = b->Call(227, create, kSealed);
+  ASSERT_TRUE(ra && rb);
+  EXPECT_EQ(ra->ReturnCode, 0);
+  EXPECT_EQ(rb->ReturnCode, 0);  // the same name in another region
+  EXPECT_EQ(rb->Parameters.Get(254), I(1));
+  auto rc = c->Call(226, {{255, Value("R")}, {250, Value(true)}}, kSealed);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(rc->Parameters.Get(254), I(2));
+  a->Settle();
+  // Carol joined Bob's room: Alice saw only her own entry.
+  EXPECT_EQ(std::count_if(a->events.begin(), a->events.end(), [](const auto& e) { return e.Code == 255; }), 1);
+  EXPECT_TRUE(b->TakeEvent(255) && b->TakeEvent(255));
+  EXPECT_EQ(w.server.RoomCount(), 2u);
+}
+
 TEST(RoomScenario, RoomListFollowsTheRooms) {
   EnetWorld w;
   ASSERT_TRUE(w.started());

@@ -22,7 +22,6 @@ class InProcessNetwork::ClientTransport final : public Transport {
     c.client = this;
     c.timeoutMs = timeoutMs;
     conn_ = c.id;
-    connectedAt_ = net_.clock_.NowMs();
     net_.conns_[c.id] = std::move(c);
     return 0;
   }
@@ -107,7 +106,6 @@ class InProcessNetwork::ClientTransport final : public Transport {
   InProcessNetwork& net_;
   int conn_ = 0;
   bool connected_ = false;
-  int64_t connectedAt_ = 0;
   std::deque<Pending> inbox_;
 };
 

@@ -254,8 +254,9 @@ std::optional<Value> ValueReader::Read(StreamBuffer& in, int depth) {
         if (!IsAllowedKey(*key)) return Fail(std::string("key of kind ") + engine::TypeName(key->type()));
         std::optional<Value> value = Read(in, depth + 1);
         if (!value) return std::nullopt;
-        if (table.Contains(*key)) return Fail("duplicate key " + key->ToString());
+        const size_t before = table.size();
         table.Set(std::move(*key), std::move(*value));
+        if (table.size() == before) return Fail("duplicate key in a table");  // Set replaced an entry
       }
       return Value(std::move(table));
     }

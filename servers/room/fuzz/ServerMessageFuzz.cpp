@@ -1,6 +1,7 @@
 // The server's decoder and operation handlers: the input is split into
 // messages (u16 length each) sent on one game connection after a valid Init,
 // so that room operations are reached; nothing may crash.
+#include "engine/base/Log.h"
 #include "sdk/realtime/wire/Messages.h"
 #include "servers/room/RoomServer.h"
 
@@ -13,6 +14,8 @@ class FixedClock final : public sdk::realtime::Clock {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = (engine::Log::SetEcho(false), true);
+  (void)quiet;
   FixedClock clock;
   servers::room::RoomServerConfig config;
   config.requireEncryption = false;

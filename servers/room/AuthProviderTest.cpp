@@ -1,0 +1,93 @@
+#include "servers/room/AuthProvider.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "sdk/realtime/BackgroundCalls.h"
+#include "servers/room/TestWorld.h"
+
+namespace servers::room::testing {
+namespace {
+
+TEST(AuthProvider, QueryParametersAreDecoded) {
+  EXPECT_EQ(QueryParameter("id=a%20b&uid=2", "id"), "a b");
+  EXPECT_EQ(QueryParameter("id=a&uid=2", "uid"), "2");
+  EXPECT_EQ(QueryParameter("id=a&uid=2", "token"), "");
+  EXPECT_EQ(QueryParameter("x=%zz+", "x"), "%zz ");
+}
+
+// A provider at a URL: the answer's user id, nick and data reach the client;
+// a refusal and an answer that is not JSON give 32755.
+TEST(AuthProvider, UrlProviderAgainstALocalService) {
+  httplib::Server service;
+  service.Get("/auth", [](const httplib::Request& req, httplib::Response& res) {
+    const std::string id = req.get_param_value("id");
+    if (id == "broken") return res.set_content("not json", "text/plain");
+    if (id == "refused") return res.set_content(R"({"ok": false, "message": "no such user"})", "application/json");
+    res.set_content(R"({"ok": true, "userId": "u-)" + id + R"(", "nick": "Nick", "data": {"lua": "x", "n": 2}})",
+                    "application/json");
+  });
+  const int port = service.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { service.listen_after_bind(); });
+
+  RoomServerConfig config = LocalWorld::LocalConfig();
+  config.auth = MakeUrlProvider("http://127.0.0.1:" + std::to_string(port) + "/auth");
+  LocalWorld w(config);
+  auto call = [&](const std::string& user) {
+    auto c = w.Client();
+    EXPECT_TRUE(c->ConnectTo(w.name()));
+    EXPECT_TRUE(c->peer().SendOperation(230, Credentials(user), kSealed));
+    for (int i = 0; i < 1000 && c->responses.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      c->Settle();
+    }
+    return c->TakeResponse(230);
+  };
+  auto ok = call("alice");
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(ok->ReturnCode, 0) << ok->DebugMessage;
+  EXPECT_EQ(ok->Parameters.Get(225), Value("u-alice"));
+  EXPECT_EQ(ok->Parameters.Get(202), Value("Nick"));
+  EXPECT_EQ(ok->Parameters.Get(245), Value(Hashtable{{Value("lua"), Value("x")}, {Value("n"), I(2)}}));
+  auto refused = call("refused");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->ReturnCode, 32755);
+  EXPECT_EQ(refused->DebugMessage, "no such user");
+  auto broken = call("broken");
+  ASSERT_TRUE(broken);
+  EXPECT_EQ(broken->ReturnCode, 32755);
+  EXPECT_EQ(broken->DebugMessage, "custom authentication service unavailable");
+  service.stop();
+  serving.join();
+}
+
+// Acknowledgements serviced on the library's thread while the main thread
+// sends and dispatches: nothing is lost or doubled.
+TEST(AuthProvider, AcknowledgementsFromTheBackgroundThread) {
+  EnetWorld w;
+  ASSERT_TRUE(w.started());
+  auto a = w.Client(), b = w.Client();
+  ASSERT_EQ(Enter(w, *a, "alice", 227, "R", Options(4))->ReturnCode, 0);
+  ASSERT_EQ(Enter(w, *b, "bob", 226, "R")->ReturnCode, 0);
+  const int acks = sdk::realtime::BackgroundCalls::Start(2, [&] {
+    a->peer().SendAcksOnly();
+    return true;
+  });
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(b->peer().SendOperation(253, Raise(7, I(i))));
+  int got = 0;
+  EXPECT_TRUE(b->WaitUntil([&] {
+    while (auto e = a->TakeEvent(7, 0)) {
+      EXPECT_EQ(e->Parameters.Get(245), I(got));
+      ++got;
+    }
+    return got == 200;
+  }, 5000));
+  sdk::realtime::BackgroundCalls::Stop(acks);
+}
+
+}  // namespace
+}  // namespace servers::room::testing
