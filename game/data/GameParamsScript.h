@@ -460,6 +460,21 @@ class GameParamsScript : public engine::Behaviour {
   void CollectBPCard(std::function<void()> done, int cardExperience, bool isVip);
   bool isVIP() const;
 
+  // --- Statistics, market and support (ProfileStatistics.cpp) ---
+  UserStatistic GetLocalStatistic() const;
+  void GetStatistics(int backendId, std::function<void(const UserStatistic&)> callback);
+  void GetStatistics(RequestParams fields, std::function<void(const UserStatistic&)> callback);
+  // A statistics answer over the local defaults.
+  UserStatistic ReadStatistics(const nlohmann::json& answer, const UserStatistic& local) const;
+  void BuyItemOnMarket(std::int64_t listingId, int skinIndex, float price,
+                       std::function<void(const std::string&)> callback);
+  void CancelItemOnMarket(std::int64_t listingId, int skinIndex, std::function<void()> done);
+  void SellItemOnMarket(int skinIndex, float price);
+  void SendSupportCode(std::string code);
+  // The message-box text for redeemed items.
+  static std::string RedeemedText(std::span<const FastInventarCnt> items);
+  void ReadTasks(std::span<const std::uint8_t> bytes);
+
  private:
   std::shared_ptr<data::ClanInfo> _clan;
   void InstallPlayerId();
