@@ -1,6 +1,8 @@
 #include "game/net/photon/NetworkingPeer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <random>
 
 #include "engine/base/Format.h"
@@ -18,6 +20,11 @@ namespace St = sdk::realtime::StatusCode;
 using P = ParameterCode;
 
 namespace {
+
+int64_t TickMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool Informational() { return DizuvoNetwork::logLevel() >= PhotonLogLevel::Informational; }
 
@@ -53,8 +60,16 @@ void InstallPhotonPeer() {
 NetworkingPeer::NetworkingPeer(DozConnectionProtocol protocol)
     : loadBalancingPeer(std::make_unique<LoadBalancingPeer>(*this, static_cast<sdk::realtime::Protocol>(protocol))) {
   TransportProtocol = protocol;
-  // The custom value types (vectors, rotations, players) are registered by
-  // the compact-types module when it installs itself; nothing to do here.
+  static std::once_flag once;
+  std::call_once(once, RegisterPhotonPeerMessages);
+  if (RegisterCustomTypes) {
+    RegisterCustomTypes();
+  } else {
+    static std::once_flag warned;
+    std::call_once(warned, [] {
+      Log::Warning("No custom types are registered for the Photon peer: vectors, rotations and players cannot travel.");
+    });
+  }
 }
 
 NetworkingPeer::~NetworkingPeer() = default;
@@ -408,6 +423,8 @@ void NetworkingPeer::UpdatePeer() {
   while (DizuvoNetwork::isMessageQueueRunning() && DispatchIncomingCommands()) {
   }
   RoundTripTime = loadBalancingPeer->RoundTripTime();
+  if (!isFetchingFriendList && friendListTimestamp > 0)
+    FriendListAge = static_cast<int32_t>(std::max<int64_t>(1, TickMs() - friendListTimestamp));
   RoundTripTimeVariance = loadBalancingPeer->RoundTripTimeVariance();
   auto realMs = [] {
     static const auto start = std::chrono::steady_clock::now();

@@ -419,7 +419,7 @@ void NetworkingPeer::HandleFriendList(const OperationResponse& response) {
   friendListRequested.clear();
   isFetchingFriendList = false;
   friendListTimestamp = TickMs();
-  FriendListAge = 1;
+  FriendListAge = 1;  // from now on the per-frame update counts it
   SendMonoMessage(DizuvoNetworkingMessage::OnUpdatedFriendList);
 }
 

@@ -23,9 +23,13 @@ namespace {
 bool Informational() { return DizuvoNetwork::logLevel() >= PhotonLogLevel::Informational; }
 Value Key(uint8_t k) { return Value(k); }
 
+}  // namespace
+
 // The peer core's events that nothing in this game sends on purpose. Their
 // rules keep a modified client from using them.
-void RegisterPhotonEvents() {
+void RegisterPhotonPeerMessages() {
+  // Only whether a password is set, and only from the room server.
+  PeerMessages::RegisterProperty(PropertyTarget::Room, Value("pw"), SenderRule::Service(), ArgRule::Bool());
   // 207: destroys a player's objects; only the master, for an actor that has
   // left (or the named actor itself). The negative "destroy all" form is never taken.
   PeerMessages::RegisterEvent(
@@ -97,12 +101,8 @@ void RegisterPhotonEvents() {
   PeerMessages::RegisterEvent(DozEvent::levelReload, SenderRule::Never(), ArgRule::Any(), nullptr);
 }
 
-}  // namespace
-
 void NetworkingPeer::OnEvent(const EventMessage& event) {
   if (Informational()) Log::Info(engine::Format("OnEvent: {0}", static_cast<int>(event.Code)));
-  static std::once_flag once;
-  std::call_once(once, RegisterPhotonEvents);
   const int32_t sender = event.Sender;
   const Value& content = event.Parameters.Get(P::Data);
   const MessageContext ctx{*this, sender, false};
@@ -284,15 +284,15 @@ void NetworkingPeer::HandleEventLeave(int32_t actorNr, const EventMessage& event
 void NetworkingPeer::CheckMasterClient(int32_t leavingPlayerId) {
   const int32_t current = mMasterClientId();
   if (leavingPlayerId > 0 && leavingPlayerId != current) return;
-  int32_t next = -1;
-  int others = 0;
-  for (const auto& [id, player] : mActors) {
-    if (id == leavingPlayerId || id <= 0) continue;
-    ++others;
-    if (next < 0 || id < next) next = id;
+  // The lowest actor number besides the leaver; alone, the local player.
+  int32_t next = LocalPlayer ? LocalPlayer->ID() : -1;
+  if (mActors.size() >= 2) {
+    for (const auto& [id, player] : mActors)
+      if (id > 0 && id != leavingPlayerId) {
+        next = id;
+        break;
+      }
   }
-  if (others < 2 && leavingPlayerId <= 0) next = LocalPlayer ? LocalPlayer->ID() : next;
-  if (next <= 0) next = LocalPlayer ? LocalPlayer->ID() : next;
   SetMasterClientId(next);
   if (leavingPlayerId > 0 && next != current) {
     hasSwitchedMC = true;

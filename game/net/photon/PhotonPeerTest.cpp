@@ -15,6 +15,7 @@
 #include "game/net/NetTesting.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/photon/PhotonRegions.h"
+#include "game/net/photon/PhotonTesting.h"
 #include "sdk/realtime/PingMono.h"
 #include "servers/room/TestWorld.h"
 
@@ -27,6 +28,7 @@ using engine::Value;
 using engine::ValueArray;
 using servers::room::testing::EnetWorld;
 using servers::room::testing::TestConfig;
+using photon::testing::Callbacks;
 
 constexpr const char* kCube = "PhotonCube";
 
@@ -72,54 +74,6 @@ void RegisterTestTypes() {
       });
 }
 
-// Every network callback this test looks at, in order, with its argument.
-class Callbacks : public engine::Behaviour {
- public:
-  std::vector<std::string> calls;
-  std::vector<Value> values;
-  int Count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
-  const Value* Last(const std::string& name) const {
-    for (size_t i = calls.size(); i-- > 0;)
-      if (calls[i] == name) return &values[i];
-    return nullptr;
-  }
-
-#define REC(name) \
-  void name(const Value& v) { Record(#name, v); }
-  REC(OnConnectedToPhoton)
-  REC(OnConnectedToMaster)
-  REC(OnJoinedLobby)
-  REC(OnReceivedRoomListUpdate)
-  REC(OnCreatedRoom)
-  REC(OnJoinedRoom)
-  REC(OnLeftRoom)
-  REC(OnPhotonPlayerConnected)
-  REC(OnPhotonPlayerDisconnected)
-  REC(OnPhotonPlayerActivityChanged)
-  REC(OnMasterClientSwitched)
-  REC(OnPhotonCustomRoomPropertiesChanged)
-  REC(OnPhotonPlayerPropertiesChanged)
-  REC(OnDisconnectedFromPhoton)
-  REC(OnConnectionFail)
-  REC(OnFailedToConnectToPhoton)
-  REC(OnPhotonJoinRoomFailed)
-  REC(OnPhotonCreateRoomFailed)
-  REC(OnUpdatedRegionList)
-#undef REC
-
- private:
-  void Record(std::string name, Value v) {
-    calls.push_back(std::move(name));
-    values.push_back(std::move(v));
-  }
-  ENGINE_MESSAGES_INLINE(Callbacks, OnConnectedToPhoton, OnConnectedToMaster, OnJoinedLobby, OnReceivedRoomListUpdate,
-                         OnCreatedRoom, OnJoinedRoom, OnLeftRoom, OnPhotonPlayerConnected, OnPhotonPlayerDisconnected,
-                         OnPhotonPlayerActivityChanged, OnMasterClientSwitched, OnPhotonCustomRoomPropertiesChanged,
-                         OnPhotonPlayerPropertiesChanged, OnDisconnectedFromPhoton, OnConnectionFail,
-                         OnFailedToConnectToPhoton, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed,
-                         OnUpdatedRegionList)
-};
-
 std::shared_ptr<PUNServerSettings> CloudSettings(CloudRegionCode region = CloudRegionCode::eu) {
   auto settings = std::make_shared<PUNServerSettings>();
   settings->AppID = "app";
@@ -128,13 +82,13 @@ std::shared_ptr<PUNServerSettings> CloudSettings(CloudRegionCode region = CloudR
 }
 
 // One player: its own world and facade, with the game's networked template.
-struct PhotonClient : testing::Client {
+struct PhotonClient : vexel::testing::Client {
   explicit PhotonClient(const std::string& name) {
     engine::Templates::Register(kCube, [](engine::SceneObject& root) {
       auto& view = root.AddComponent<PhotonView>();
       view.synchronization = ViewSynchronization::Unreliable;
       view.ObservedComponents.emplace_back(&root.transform());
-      root.AddComponent<testing::HitTarget>();
+      root.AddComponent<vexel::testing::HitTarget>();
     });
     DizuvoNetwork::S().networkedTemplates.insert(kCube);
     DizuvoNetwork::set_sendRate(500);
@@ -152,9 +106,9 @@ struct PhotonClient : testing::Client {
     PhotonView* v = PhotonView::Find(viewId);
     return v != nullptr ? &v->gameObject() : nullptr;
   }
-  testing::HitTarget* Target(int32_t viewId) {
+  vexel::testing::HitTarget* Target(int32_t viewId) {
     engine::SceneObject* o = Object(viewId);
-    return o != nullptr ? o->GetComponent<testing::HitTarget>() : nullptr;
+    return o != nullptr ? o->GetComponent<vexel::testing::HitTarget>() : nullptr;
   }
   ClientStateValue state() {
     MakeCurrent();
@@ -167,7 +121,7 @@ class PhotonRoom : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InstallPhotonPeer();
-    RegisterTestTypes();
+    NetworkingPeer::RegisterCustomTypes = RegisterTestTypes;
   }
   void SetUp() override {
     ASSERT_TRUE(server.started());
