@@ -98,6 +98,21 @@ struct Call {
   }
 };
 
+// Takes `price` from the named stored balance; false (nothing taken) when it is short.
+bool Pay(Call& call, const char* wallet, int64_t price) {
+  if (price <= 0 || call.Get(wallet) < price) return false;
+  call.Set(wallet, call.Get(wallet) - price);
+  return true;
+}
+
+// Adds `delta` to entry `index` of the stored list `key`, growing it with zeros.
+void AddTo(Call& call, const char* key, int64_t index, int64_t delta) {
+  json list = call.profile.value(key, json::array());
+  while (list.size() <= static_cast<size_t>(index)) list.push_back(0);
+  list[index] = list[index].get<int64_t>() + delta;
+  call.Set(key, std::move(list));
+}
+
 }  // namespace
 
 struct BackendServer::Impl {
@@ -121,7 +136,11 @@ struct BackendServer::Impl {
   std::string Dispatch(int64_t code, Call& call);
   std::string ParametersAnswer(int64_t id, const std::string& token, const json& profile, bool firstVisit);
   json Record(int64_t id, const json& p) const;
+  std::vector<int64_t> Deal(const std::string& key, size_t minFields) const;
+  std::string Purchase(Call& call, bool paid, const char* list);
   std::string BuyItem(Call& call);
+  std::string BuySkin(Call& call);
+  std::string BuyWeapon(Call& call);
   std::string EndLevel(Call& call);
   std::string Statistics(Call& call);
 };
@@ -342,6 +361,17 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
         call.Set("money", call.Get("money") + gold);
         return "1";
       }
+    case 10:
+      return BuySkin(call);
+    case 27:
+      return BuyWeapon(call);
+    case 17: {  // UseItem: one copy of an item the player holds
+      const int64_t item = call.Int("numitem", 0, 199);
+      const json items = call.profile.value("items", json::array());
+      if (static_cast<size_t>(item) >= items.size() || items[item].get<int64_t>() <= 0) return "cannotUseItem";
+      AddTo(call, "items", item, -1);
+      return "1";
+    }
     case 12: {  // UpdateName
       const std::string& name = call.Text("newname");
       if (!PlainName(name)) return "0";
@@ -402,31 +432,64 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   }
 }
 
+// A deal text of the price table ("w5;500;0;…") as numbers; a field that is
+// no number reads 0. Refused when the key is absent or has under `minFields`.
+std::vector<int64_t> BackendServer::Impl::Deal(const std::string& key, size_t minFields) const {
+  const json& deal = fixture["price"].value(key, json());
+  if (!deal.is_string()) throw Refusal{"field"};
+  std::vector<int64_t> fields;
+  std::stringstream parts(deal.get<std::string>());
+  std::string part;
+  while (std::getline(parts, part, ';')) fields.push_back(ToInt(part).value_or(0));
+  if (fields.size() < minFields) throw Refusal{"field"};
+  return fields;
+}
+
+std::string BackendServer::Impl::Purchase(Call& call, bool paid, const char* list) {
+  return SignedPurchaseAnswer(call.playerId,
+                              {paid ? "0" : "1", "0", std::to_string(call.Get("money")),
+                               std::to_string(call.Get("gold")), Join(call.profile.value(list, json::array()))},
+                              Now(), secret);
+}
+
 std::string BackendServer::Impl::BuyItem(Call& call) {
   const int64_t item = call.Int("itemnum", 0, 199);
   const int64_t count = call.Int("itemscount", 1, 1000);
   // "i<n>;plain;gold;gold2": the plain price when set, else the first gold price set.
-  const json& deal = fixture["price"]["item" + std::to_string(item)];
-  if (!deal.is_string()) throw Refusal{"field"};
-  std::vector<int64_t> price;
-  std::stringstream parts(deal.get<std::string>());
-  std::string part;
-  while (std::getline(parts, part, ';')) price.push_back(ToInt(part).value_or(0));
-  if (price.size() < 4) throw Refusal{"field"};
+  const auto price = Deal("item" + std::to_string(item), 4);
   const char* wallet = price[1] > 0 ? "money" : "gold";
   const int64_t each = price[1] > 0 ? price[1] : price[2] > 0 ? price[2] : price[3];
-  json items = call.profile.value("items", json::array());
-  const bool affordable = each > 0 && call.Get(wallet) >= each * count;
-  if (affordable) {
-    while (items.size() <= static_cast<size_t>(item)) items.push_back(0);
-    items[item] = items[item].get<int64_t>() + count;
-    call.Set("items", items);
-    call.Set(wallet, call.Get(wallet) - each * count);
+  const bool paid = Pay(call, wallet, each * count);
+  if (paid) AddTo(call, "items", item, count);
+  return Purchase(call, paid, "items");
+}
+
+std::string BackendServer::Impl::BuySkin(Call& call) {
+  const int64_t skin = call.Int("skinnum", 0, 63);
+  const auto price = Deal("skin" + std::to_string(skin), 3);  // "k<n>;plain;gold;…"
+  const json skins = call.profile.value("skins", json::array());
+  const bool owned = static_cast<size_t>(skin) < skins.size() && skins[skin].get<int64_t>() > 0;
+  const bool paid = !owned && (price[2] > 0 ? Pay(call, "gold", price[2]) : Pay(call, "money", price[1]));
+  if (paid) AddTo(call, "skins", skin, 1);
+  return Purchase(call, paid, "skins");
+}
+
+std::string BackendServer::Impl::BuyWeapon(Call& call) {
+  const int64_t weapon = call.Int("weaponnum", 0, 99);
+  const int64_t tariff = call.Int("tarif", 0, 2);
+  // "w<k>;plain;gold;…" (7 fields): gold when field 2 is set. Every term costs
+  // the one price; a day and a week run from now, 1 marks a permanent weapon.
+  const auto price = Deal("weapon" + std::to_string(weapon), 7);
+  json weapons = call.profile.value("weapons", json::array());
+  while (weapons.size() <= static_cast<size_t>(weapon)) weapons.push_back(0);
+  const bool permanent = weapons[weapon].get<int64_t>() == 1;
+  const bool paid = !permanent && (price[2] != 0 ? Pay(call, "gold", price[2]) : Pay(call, "money", price[1]));
+  if (paid) {
+    const int64_t term = tariff == 0 ? 86400 : 7 * 86400;
+    weapons[weapon] = tariff == 2 ? int64_t{1} : std::max(Now(), weapons[weapon].get<int64_t>()) + term;
+    call.Set("weapons", std::move(weapons));
   }
-  return SignedPurchaseAnswer(call.playerId,
-                              {affordable ? "0" : "1", "0", std::to_string(call.Get("money")),
-                               std::to_string(call.Get("gold")), Join(items)},
-                              Now(), secret);
+  return Purchase(call, paid, "weapons");
 }
 
 std::string BackendServer::Impl::EndLevel(Call& call) {

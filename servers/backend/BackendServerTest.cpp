@@ -105,6 +105,27 @@ TEST(BackendServer, PurchasesUseTheStoredBalance) {
   EXPECT_EQ(Login(backend).params["r"][5], "900");
 }
 
+TEST(BackendServer, SkinsWeaponsAndItemUse) {
+  TestBackend backend;
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  EXPECT_TRUE(backend.Post(Of(s, "10", {{"c", "0"}, {"skinnum", "1"}})).starts_with("0^0^500^10^1;1^"));
+  EXPECT_TRUE(backend.Post(Of(s, "10", {{"c", "0"}, {"skinnum", "1"}})).starts_with("1^0^500^10^1;1^"));  // owned
+  EXPECT_EQ(backend.Post(Of(s, "10", {{"c", "0"}, {"skinnum", "9"}})), "error:field");  // no price
+  EXPECT_EQ(backend.Post(Of(s, "26", {{"c", "0"}, {"skinnum", "1"}})), "1");
+  EXPECT_TRUE(backend.Post(Of(s, "27", {{"tarif", "2"}, {"weaponnum", "5"}}))
+                  .starts_with("0^0^200^10^1;0;0;0;0;1;0;0;0;0;0;0;0;0;0;0;1^"));
+  EXPECT_TRUE(backend.Post(Of(s, "27", {{"tarif", "0"}, {"weaponnum", "7"}}))
+                  .starts_with("0^0^200^5^1;0;0;0;0;1;0;1735862400;0;0;0;0;0;0;0;0;1^"));
+  EXPECT_TRUE(backend.Post(Of(s, "27", {{"tarif", "2"}, {"weaponnum", "5"}})).starts_with("1^0^200^5^"));
+  EXPECT_EQ(backend.Post(Of(s, "17", {{"numitem", "3"}})), "1");
+  EXPECT_EQ(backend.Post(Of(s, "17", {{"numitem", "0"}})), "cannotUseItem");
+  const json r = Login(backend).params["r"];
+  EXPECT_EQ(r[4], "0;0;0;1");
+  EXPECT_EQ(r[13], "1;1");
+  EXPECT_EQ(r[18], "1");
+}
+
 TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   TestBackend backend;
   ASSERT_TRUE(backend.started());
