@@ -41,7 +41,6 @@
 namespace vexel {
 
 class PlayerSettings;
-class SeasonConfigObj;
 
 // One row of the game-type table.
 struct GameTypeConfig {
@@ -250,7 +249,6 @@ class GameParamsScript : public engine::Behaviour {
   int daysBP = 0;     // season length in days
   int battlepassExp = 0;
   int currentSeasonIndex = 0;
-  std::vector<std::shared_ptr<SeasonConfigObj>> seasonItems;  // the battle-pass seasons
   int splitNum = 0;
   double NextRatingSeasonTime = 0;  // unix seconds
 

@@ -218,12 +218,11 @@ void LoadParamsScript::_parsePrice(const nlohmann::json& price) {
   gps->Init();
   ReadDate(price, "nextBP", gps->nextBP);
   if (const auto* v = params::Find(price, "daysBP")) gps->daysBP = data::TryConvert::ToInt32(*v);
-  for (const auto& season : gps->seasonItems) {
-    if (!season) continue;
+  for (SeasonConfigObj& season : gps->seasonItems) {
     if (const auto* v = params::Find(price, "expPriceMultiplier"))
-      season->SetExpPriceMultiplier(data::TryConvert::ToFloat(*v));
-    if (const auto* v = params::Find(price, "matchExpDivider")) season->SetMatchExpDivider(data::TryConvert::ToFloat(*v));
-    if (const auto* v = params::Find(price, "xpLimBP")) season->XPToBPLimit = data::TryConvert::ToInt32(*v);
+      season.SetExpPriceMultiplier(data::TryConvert::ToFloat(*v));
+    if (const auto* v = params::Find(price, "matchExpDivider")) season.SetMatchExpDivider(data::TryConvert::ToFloat(*v));
+    if (const auto* v = params::Find(price, "xpLimBP")) season.XPToBPLimit = data::TryConvert::ToInt32(*v);
   }
   if (const auto* v = params::Find(price, "split")) gps->splitNum = data::TryConvert::ToInt32(*v);
   ReadDate(price, "nextSplit", gps->NextRatingSeasonTime);

@@ -118,6 +118,12 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHo
   if (const auto* v = params::Find(data, "offer")) OfferBox::init(*v);
   if (const auto* v = params::Find(data, "sq"); v && host) host->missionsFromServer(*v);
   if (const auto* v = params::Find(data, "mss")) data::MissionBox::parse(*v);
+  if (const auto* v = params::Find(data, "lp"); v && v->is_array() && v->size() >= 4) {
+    gps.EndGameLosePointAccrue = data::TryConvert::ToFloat((*v)[0]);
+    gps.KdLosePointsAccrue = data::TryConvert::ToFloat((*v)[1]);
+    gps.BotMatchLosePointsThreshold = data::TryConvert::ToFloat((*v)[2]);
+    gps.MaxLosePoints = data::TryConvert::ToFloat((*v)[3]);
+  }
   if (const auto* v = params::Find(data, "payment"); v && host) {
     const std::string text = params::Text(*v);
     if (text.starts_with("web")) {
@@ -252,6 +258,12 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   gps.playerFrags = ElementInt(r, 11);
   gps.playerLevelIndex = ElementInt(r, 12);
   IntList(ElementText(r, 13), gps.playerHasSkins);
+  {
+    const std::string text = ElementText(r, 15);
+    const Fields f = StringExtensions::Split(text, ';');
+    gps.bonusCollected = params::IntField(f, 0);
+    gps.bonusCollectedVip = params::IntField(f, 1);
+  }
   gps.playerVoices = ElementInt(r, 16);
   if (gps.playerVoices > 0 && Vexel::SS) Vexel::SS->payer = true;
   {

@@ -156,6 +156,7 @@ engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> seg
 
   if (table.contains("anr")) AnrWatchdogBridge::SetResponce(data::TryConvert::ToInt32(table["anr"]));
   if (table.contains("anrt")) AnrWatchdogBridge::SetTimeOut(data::TryConvert::ToInt32(table["anrt"]));
+  if (table.contains("ratingConfig2") && Vexel::GPS) Vexel::GPS->ParseRatingConfig(table["ratingConfig2"]);
   co_await engine::NextFrame();
   if (host != nullptr)
     host->InitPayments();

@@ -137,6 +137,7 @@ class LoadParamsScriptTest : public testing::ClientFixture {
     r[27] = "3600";
     r[29] = {{"2", 1500}, {"8", 900}, {"20", 5}, {"-1", 3}};
     r[39] = "12.5";
+    r[15] = "3;4";
     r[40] = "44";
     r[41] = "11";  // 8 + 3: the first of three seasons
     nlohmann::json profile = {{"r", r}, {"id", "77"}, {"t", "1700000000"}, {"f", "1"}, {"token", "tok"}, {"tz", 0}};
@@ -153,7 +154,7 @@ class LoadParamsScriptTest : public testing::ClientFixture {
 TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   const int box = CaseItem();
   ASSERT_GE(box, 0);
-  for (int i = 0; i < 3; ++i) gps->seasonItems.push_back(std::make_shared<SeasonConfigObj>());
+  gps->seasonItems.assign(3, SeasonConfigObj());
   gps->currentSeasonIndex = 2;
   Deliver(WholeAnswer());
   ASSERT_TRUE(lps->finished());
@@ -180,7 +181,7 @@ TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   EXPECT_EQ(gps->upgradePrice[0][18], PriceValue(25, true));
   EXPECT_EQ(is->craftPrice, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(gps->clanConfig.clanUpgrades, (std::vector<int>{100, 250}));
-  EXPECT_EQ(gps->seasonItems[1]->XPToBPLimit, 70);
+  EXPECT_EQ(gps->seasonItems[1].XPToBPLimit, 70);
   EXPECT_EQ(gps->splitNum, 3);
   EXPECT_EQ(gps->currentSeasonIndex, 0);
   // Profile.
@@ -203,6 +204,7 @@ TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   EXPECT_EQ(gps->_playerRating[8], 900);
   EXPECT_FLOAT_EQ(gps->playerMoney3, 12.5f);
   EXPECT_EQ(gps->battlepassExp, 44);
+  EXPECT_EQ(gps->bonusCollectedVip, 4);
   EXPECT_TRUE(gps->needTraining);
   EXPECT_EQ(gps->SelectedInventorySetIndex, 1);
   EXPECT_EQ(gps->CachedFastInventarABC[0][0], FastInventar(InventarType::weapons, 5));
@@ -309,7 +311,7 @@ TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
   for (int i = 0; i < 42; ++i) r.push_back("");
   r[29] = {{"19", 7}, {"20", 5}, {"x", 1}};
   auto table = nlohmann::json::parse(R"({
-    "ddos": "True", "bot": 1, "bot3": "a3", "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
+    "ddos": "True", "bot": 1, "bot3": "a3", "lp": [1.5, 2, 3, 12], "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
     "brw": {"4": [10, 20, 30], "77": [1, 2, 3]},
     "cfg_bomb": {"balance": 800, "rounds": 9, "shopTime": 12.5, "w1": 1500, "i2": 300, "k1": 5},
     "competConfig": {"matchmakeBanMinutes": 3, "ratingPenalty": 40},
@@ -319,6 +321,7 @@ TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
   lps->ParamsLoadedJSON(table);
 
   EXPECT_FALSE(ss->DDOSMode);                 // only "true" turns it on
+  EXPECT_FLOAT_EQ(gps->MaxLosePoints, 12.0f);
   EXPECT_EQ(gps->clanWarConfig.LoopMinutes, 120);
   EXPECT_EQ(gps->clanWarConfig.BattleMinutes, 15);
   EXPECT_EQ(host.missions.size(), 1u);
