@@ -26,6 +26,7 @@
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
 #include "game/data/ClanWarConfig.h"
+#include "game/data/MatchmakeConfig.h"
 #include "game/data/Clans.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
@@ -259,6 +260,7 @@ class GameParamsScript : public engine::Behaviour {
   RatingConfigObj RatingConfig;
   ClanConfig clanConfig;
   ClanWarConfig clanWarConfig;
+  MatchmakeConfig matchmakeConfig;
   WeaponExp weaponExp;
   int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
   ClanRequestStatus RequestedClan;

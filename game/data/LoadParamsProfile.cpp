@@ -337,6 +337,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   if (const auto* v = params::Find(data, "pcs")) PackBox::parse(*v);
   if (const auto* v = params::Find(data, "mincopy")) gps.minCopyright = data::TryConvert::ToInt32(params::Text(*v), 0);
   if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, gps);
+  if (const auto* v = params::Find(data, "mmcfg"); v && v->is_array() && v->size() >= 3) {
+    gps.matchmakeConfig.waitLobbyTime = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[1]), 0));
+    gps.matchmakeConfig.waitLobbyTimeClanwar = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[2]), 0));
+  }
   if (const auto* v = params::Find(data, "f"); v && data::TryConvert::ToInt32(params::Text(*v), 0) == 1) {
     gps.needTraining = true;
     gps.firstVisit = true;

@@ -311,7 +311,7 @@ TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
   for (int i = 0; i < 42; ++i) r.push_back("");
   r[29] = {{"19", 7}, {"20", 5}, {"x", 1}};
   auto table = nlohmann::json::parse(R"({
-    "ddos": "True", "bot": 1, "bot3": "a3", "lp": [1.5, 2, 3, 12], "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
+    "ddos": "True", "bot": 1, "bot3": "a3", "lp": [1.5, 2, 3, 12], "mmcfg": [0, "45", 90], "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
     "brw": {"4": [10, 20, 30], "77": [1, 2, 3]},
     "cfg_bomb": {"balance": 800, "rounds": 9, "shopTime": 12.5, "w1": 1500, "i2": 300, "k1": 5},
     "competConfig": {"matchmakeBanMinutes": 3, "ratingPenalty": 40},
@@ -322,6 +322,8 @@ TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
 
   EXPECT_FALSE(ss->DDOSMode);                 // only "true" turns it on
   EXPECT_FLOAT_EQ(gps->MaxLosePoints, 12.0f);
+  EXPECT_FLOAT_EQ(gps->matchmakeConfig.waitLobbyTime, 45.0f);
+  EXPECT_FLOAT_EQ(gps->matchmakeConfig.waitLobbyTimeClanwar, 90.0f);
   EXPECT_EQ(gps->clanWarConfig.LoopMinutes, 120);
   EXPECT_EQ(gps->clanWarConfig.BattleMinutes, 15);
   EXPECT_EQ(host.missions.size(), 1u);
