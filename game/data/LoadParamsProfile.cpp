@@ -226,7 +226,7 @@ void LoadParamsScript::_parseProfile(const nlohmann::json& data) {
 void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   GameParamsScript& gps = *Vexel::GPS;
   InventoryScript* is = Vexel::IS.get();
-  const nlohmann::json& r = data["r"];
+  const nlohmann::json& r = *params::Find(data, "r");  // checked by the caller
   gps.Init();
   if (const auto* v = params::Find(data, "id")) {
     gps.playerId = data::TryConvert::ToInt32(params::Text(*v), 0);
@@ -247,8 +247,14 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
     data::TaskBox::parse(*v);
   }
   if (Element(r, 1) != nullptr) gps.set_playerName(ElementText(r, 1));
-  if (auto reg = Strict<int64_t>(ElementText(r, 25))) gps.registerTime = static_cast<double>(*reg);
-  if (auto play = Strict<int>(ElementText(r, 27))) gps.playTime = *play;
+  if (auto reg = Strict<int64_t>(ElementText(r, 25)))
+    gps.registerTime = static_cast<double>(*reg);
+  else
+    engine::Log::Error("profile: the registration time is no number");
+  if (auto play = Strict<int>(ElementText(r, 27)))
+    gps.playTime = *play;
+  else
+    engine::Log::Error("profile: the play time is no number");
   if (gps.playTime == 0) VexelAnalytics::SendStat("ABplayer", gps.ABPlayer());
 
   IntList(ElementText(r, 4), gps.inventarItems);
@@ -284,8 +290,8 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   gps.playerMoney3 = data::TryConvert::ToFloat(ElementText(r, 39), 0);
   gps.battlepassExp = ElementInt(r, 40);
   if (!gps.seasonItems.empty()) {
-    const int n = static_cast<int>(gps.seasonItems.size());
-    gps.currentSeasonIndex = (((ElementInt(r, 41) - 8) % n) + n) % n;
+    const auto n = static_cast<int64_t>(gps.seasonItems.size());
+    gps.currentSeasonIndex = static_cast<int>((((int64_t{ElementInt(r, 41)} - 8) % n) + n) % n);
   }
 
   if (const auto* v = params::Find(data, "chars")) PlayerChars::parse(*v);
