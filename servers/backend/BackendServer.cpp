@@ -359,8 +359,18 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
         const int64_t gold = call.Int("gold", 1, 10000);
         call.Int("cs", 0, 100);
         call.Set("money", call.Get("money") + gold);
-        return "1";
+        return std::to_string(gold);  // the client adds what the answer grants
       }
+    case 7: {  // GiveFree: one kind of item, a few copies; the answer echoes cs + fi
+      const std::string cs = std::to_string(call.Int("cs", 0, 100));
+      const std::string& fi = call.Text("fi");
+      const auto semi = fi.find(';');
+      const auto item = fi.starts_with("i") ? ToInt(fi.substr(1, semi - 1)) : std::nullopt;
+      const auto count = semi != std::string::npos ? ToInt(fi.substr(semi + 1)) : std::nullopt;
+      if (!item || !count || *item < 0 || *item > 199 || *count < 1 || *count > 10) throw Refusal{"field"};
+      AddTo(call, "items", *item, *count);
+      return cs + fi;
+    }
     case 10:
       return BuySkin(call);
     case 27:

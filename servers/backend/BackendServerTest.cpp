@@ -136,7 +136,9 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "x"}})), "1");
   EXPECT_EQ(backend.Post(Of(s, "26", {{"c", "0"}, {"skinnum", "4"}})), "0");  // not owned
   EXPECT_EQ(backend.Post(Of(s, "31", {{"c", "0"}, {"clothes", "1;-1;-1;-1;-1;-1;-1;2"}})), "1");
-  EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "0"}, {"gold", "50"}})), "1");
+  EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "0"}, {"gold", "50"}})), "50");
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "i3;5"}})), "3i3;5");
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "i3;500"}})), "error:field");
   EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$1u0uue3N0"}, {"type", "1"}})), "{}");
   EXPECT_EQ(backend.Post(Of(s, "32", {})), "1");
   const json r = Login(backend).params["r"];
@@ -144,6 +146,7 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(r[14], "3;2");
   EXPECT_EQ(r[24], "1;-1;-1;-1;-1;-1;-1;2");
   EXPECT_EQ(r[5], "1050");
+  EXPECT_EQ(r[4], "0;0;0;7");
   EXPECT_EQ(r[2], "$1u0uue3N0");
 }
 
