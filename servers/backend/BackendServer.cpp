@@ -191,7 +191,8 @@ bool BackendServer::Start() {
     return false;
   }
   s.thread = std::thread([this] { impl_->http.listen_after_bind(); });
-  while (!s.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The socket listens from bind on; wait for the loop so that Stop finds it running.
+  for (int i = 0; i < 5000 && !s.http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine::Log::Info("backend: listening on " + Url());
   return true;
 }
