@@ -438,9 +438,30 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
     case 669:  // ChangeSet
       call.Set("set", call.Int("set", 0, 2));
       return "1";
+    case 8:  // PlayerMoney: the client writes fields 2 and 3 into its money in turn
+      return "0^0^" + std::to_string(call.Get("gold")) + "^" + std::to_string(call.Get("money")) + "^0^0";
+    case 702: {  // UseWeaponSkin: the weapon's setup as the client sent it
+      const int64_t weapon = call.Int("weaponId", 0, 99);
+      const std::string& index = call.Text("index");
+      if (index.size() > 64) throw Refusal{"field"};
+      json setups = call.profile.value("weaponSetups", json::object());
+      setups[std::to_string(weapon)] = index;
+      call.Set("weaponSetups", std::move(setups));
+      return "{}";
+    }
+    case 1401:  // Matchmake: every key is a match; drops and advertisements need no answer
+      if (call.Has("drop") || call.Has("accept")) return "";
+      return call.Text("key").substr(0, 64);
     default:
-      throw Refusal{"request"};
+      break;
   }
+  // What this back end does not hold (battle-pass cards, offer packs, a
+  // market, promotion codes, clans) gets the answer for "nothing".
+  static const std::map<int64_t, std::string> kNothing = {
+      {3, "0^0^0^"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"}, {3100, "0"}, {8351, "0"}, {8383, "[]"}};
+  const auto nothing = kNothing.find(code);
+  if (nothing == kNothing.end()) throw Refusal{"request"};
+  return nothing->second;
 }
 
 // A deal text of the price table ("w5;500;0;…") as numbers; a field that is

@@ -141,6 +141,11 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "i3;500"}})), "error:field");
   EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$1u0uue3N0"}, {"type", "1"}})), "{}");
   EXPECT_EQ(backend.Post(Of(s, "32", {})), "1");
+  EXPECT_EQ(backend.Post(Of(s, "8", {})), "0^0^10^1050^0^0");
+  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "3;-1;-1;-1;-1;-1;-1"}, {"weaponId", "12"}})), "{}");
+  EXPECT_EQ(backend.Post(Of(s, "1401", {{"gt", "2"}, {"key", "b-room-7"}, {"srv", "eu"}})), "b-room-7");
+  EXPECT_EQ(backend.Post(Of(s, "1401", {{"drop", "0"}, {"key", "b-room-7"}, {"srv", "eu"}})), "");
+  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "FREEGOLD"}})), "0");  // no promotion codes here
   const json r = Login(backend).params["r"];
   EXPECT_EQ(r[1], "Ana Lee");
   EXPECT_EQ(r[14], "3;2");
