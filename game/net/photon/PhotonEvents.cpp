@@ -5,6 +5,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"

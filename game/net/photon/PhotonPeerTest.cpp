@@ -250,6 +250,24 @@ TEST_F(PhotonRoom, ConnectsThroughTheNameServerListsAndJoinsRooms) {
   EXPECT_EQ(a.recorder->Count("OnPhotonPlayerDisconnected"), 1);
 }
 
+TEST_F(PhotonRoom, FriendsAndStatistics) {
+  PhotonClient& a = Add("alice");
+  PhotonClient& b = Add("bob");
+  ASSERT_TRUE(Connect(a));
+  ASSERT_TRUE(Connect(b));
+  EnterArena({});
+  b.MakeCurrent();
+  EXPECT_GE(DizuvoNetwork::countOfPlayersOnMaster(), 1);
+  ASSERT_TRUE(DizuvoNetwork::FindFriends({"alice", "nobody"}, {}));
+  EXPECT_FALSE(DizuvoNetwork::FindFriends({"alice"}, {}));  // one lookup at a time
+  EXPECT_EQ(DizuvoNetwork::FriendsListAge(), 0);
+  ASSERT_TRUE(PumpUntil([] { return DizuvoNetwork::Friends().size() == 2; }));
+  EXPECT_TRUE(DizuvoNetwork::Friends()[0].IsInRoom());
+  EXPECT_EQ(DizuvoNetwork::Friends()[0].Room, "arena");
+  EXPECT_FALSE(DizuvoNetwork::Friends()[1].IsOnline);
+  EXPECT_GT(DizuvoNetwork::FriendsListAge(), 0);
+}
+
 TEST_F(PhotonRoom, PropertiesAndCompareAndSet) {
   PhotonClient& a = Add("alice");
   PhotonClient& b = Add("bob");
