@@ -27,7 +27,7 @@ class AssetPack;
 using AssetLoader =
     std::function<std::shared_ptr<Object>(const AssetPack& pack, const std::string& path, std::vector<uint8_t> bytes)>;
 
-class AssetPack {
+class AssetPack : public std::enable_shared_from_this<AssetPack> {
  public:
   AssetPack(std::string name, PackArchive archive);
 

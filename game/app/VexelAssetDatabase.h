@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/AssetKind.h"
+#include "engine/core/AssetKind.h"
 #include "engine/core/Object.h"
 
 namespace vexel {

@@ -117,6 +117,7 @@ ServerScript::~ServerScript() = default;
 void ServerScript::Awake() {
   Vexel::Register(Vexel::SS, this);
   InstallVexelLinks();
+  InstallPackLinks();
 }
 
 void ServerScript::Start() {

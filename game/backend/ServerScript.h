@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,11 +28,13 @@
 
 #include "engine/core/Routine.h"
 #include "engine/imgui/GUI.h"
+#include "game/backend/DownloadInfo.h"
 #include "game/backend/LoginIdentity.h"
 #include "game/backend/RequestSigning.h"
 
 namespace engine {
 class HttpRequest;
+class Template;
 class Texture;
 }  // namespace engine
 
@@ -45,8 +48,6 @@ using ServerCallback = std::function<void(const std::string&)>;
 using JSONServerCallback = std::function<void(const nlohmann::json&)>;
 // The raw bytes of the answer body.
 using ServerCallbackBytes = std::function<void(const std::vector<uint8_t>&)>;
-// Completion of an asset-pack load.
-using AsyncCallback = std::function<void()>;
 // One answer callback of any kind, or none. Name the kind when passing a lambda:
 // ServerCallback([](const std::string& answer) { … }).
 using AnswerCallback = std::variant<std::monostate, ServerCallback, JSONServerCallback, ServerCallbackBytes>;
@@ -133,10 +134,9 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   ServerScript();
   ~ServerScript() override;
 
-  // The asset of that path and kind from the loaded packs; null when none.
-  virtual std::shared_ptr<engine::Object> loadResource(std::string_view /*path*/, const std::type_info& /*kind*/) {
-    return nullptr;
-  }
+  // The asset of that path ("<pack>/<asset name>") and kind from the loaded
+  // packs, kept by path; null when none (ServerScriptAssets.cpp).
+  virtual std::shared_ptr<engine::Object> loadResource(std::string_view path, const std::type_info& kind);
 
   void Awake() override;
   void Start() override;
@@ -217,6 +217,56 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   void onLogin(const std::string& response);
   std::string AuthPhoton() const;
 
+  // --- Asset packs (ServerScriptAssets.cpp) ---
+  using DownloadInfo = vexel::DownloadInfo;
+  using LoadingProgressInfo = vexel::LoadingProgressInfo;
+  static constexpr int MegaBytes = 1048576;
+  static constexpr std::string_view K_CACHEREVISION = "ServerCacheRevision";
+  bool debugDownloadWWW = false;  // read packs as on a device inside the editor too
+  int assetRevision = 0;
+  std::vector<std::shared_ptr<DownloadInfo>> downloadInfo;  // in look-up order
+  std::vector<std::shared_ptr<DownloadInfo>> _pending;
+  std::map<std::string, std::shared_ptr<engine::Object>, std::less<>> _cache;
+  bool isDownloadReady = false;
+  bool _gameDataDownloaded = false;
+  // The packaged asset folder, or an http(s) base address; "" = assets/packs/.
+  std::string streamingAssetsPath;
+  int packTimeout = 300;  // seconds a pack read may take
+  int _assetPath = 0;
+  bool loadingMap = false;
+  float fatalWathdogTime = 300;
+  bool stallWarning = false;  // the loading screen shows its warning while set
+  bool _isProbe = false;
+  std::shared_ptr<engine::AssetPack> _loadedMap;
+  std::shared_ptr<BundleWWW> _mapWWW;
+
+  // The asset base: the packaged folder followed by "/", as an address.
+  std::string assetPath() const;
+  DownloadInfo* findInfo(std::string_view name) const;
+  DownloadInfo* findMapInfo(std::string_view name) const;
+  // Loads the first pack whose name is or begins with `name`; `cb` once it is
+  // ready (at once when it is), `cbFailed` with the error when its read fails.
+  void require(std::string_view name, AsyncCallback cb = {}, ServerCallback cbFailed = {});
+  // False ("Bad bundle") for an unknown name; `cb` once the pack is usable.
+  bool requireLoad(std::string_view name, AsyncCallback cb);
+  void requireByTag(std::string_view tag);
+  void Unload(std::string_view name);
+  std::shared_ptr<engine::Template> FindAsset(std::string_view prefix, int index) const;
+  std::shared_ptr<engine::Template> FindItemAsset(int index) const { return FindAsset("ItemGO", index); }
+  void ClearCache() { _cache.clear(); }
+  bool isPending() const;
+  bool downloadReady() const { return !isPending(); }
+  bool isDownloading() const { return isPending() || loadingMap; }
+  void DownloadGameData(bool precache, std::function<void()> cb);
+  void SortAssets();
+  static bool GameObject_Find(std::string_view name);
+  void LoadAll(const std::type_info&, std::string_view) {}
+  void downloadMap(std::string_view name, ServerCallback cb);
+  // The map file of the last map pack read; null before one and during a read.
+  const std::vector<uint8_t>* mapBytes() const;
+  LoadingProgressInfo LoadingProgress() const;
+  LoadingProgressInfo LoadingProgress(std::string_view mapName) const;
+
  private:
   struct PendingRequest;
   using Pending = std::shared_ptr<PendingRequest>;
@@ -252,6 +302,20 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   std::weak_ptr<PendingRequest> imHerePending_;  // the keep-alive's request while it lives
   float imHereRetryAt_ = -1;  // game time of the waiting retry; -1: none
   JSONServerCallback startConfigHandler_;
+
+  bool readsPacks() const;
+  // The resource manager's links to the packs, read through Vexel::SS at each call.
+  static void InstallPackLinks();
+  engine::Routine ReadPack(std::shared_ptr<DownloadInfo> info);
+  void PackReady(DownloadInfo& info);
+  void PackFailed(DownloadInfo& info, const std::string& error, const std::string& address);
+  engine::Routine WaitUsable(std::shared_ptr<DownloadInfo> info, AsyncCallback cb);
+  engine::Routine WholeGameRead(std::function<void()> cb);
+  engine::Routine Precache(std::function<void()> cb);
+  engine::Routine ProbeAssets();
+  engine::Routine StallWatchdog(std::shared_ptr<BundleWWW> www);
+  engine::Routine ReadMap(std::string name, ServerCallback cb);
+  std::vector<uint8_t> mapFile_;
 };
 
 }  // namespace vexel

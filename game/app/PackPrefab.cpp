@@ -1,0 +1,123 @@
+#include "game/app/PackPrefab.h"
+
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Template.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "game/app/AssetBundle4.h"
+#include "game/app/AssetHolders.h"
+
+namespace vexel {
+
+namespace {
+
+std::map<std::string, PackPrefab::AddComponent, std::less<>>& Types() {
+  static std::map<std::string, PackPrefab::AddComponent, std::less<>> types;
+  return types;
+}
+
+constexpr int kMaxDepth = 32;  // a pack is outside input: its object tree is bounded
+
+void Build(engine::SceneObject& object, const nlohmann::json& node, const engine::AssetPack& pack, int depth) {
+  if (auto components = node.find("components"); components != node.end() && components->is_array()) {
+    for (const auto& c : *components) {
+      const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+      auto it = Types().find(type);
+      if (it == Types().end()) {
+        engine::Log::Error("Pack " + pack.name() + ": unknown component \"" + type + "\" on " + object.name());
+        continue;
+      }
+      static const nlohmann::json kNoFields = nlohmann::json::object();
+      auto fields = c.find("fields");
+      it->second(object, engine::record_detail::Node(fields != c.end() && fields->is_object() ? *fields : kNoFields),
+                 pack);
+    }
+  }
+  auto children = node.find("children");
+  if (children == node.end() || !children->is_array()) return;
+  if (depth >= kMaxDepth) {
+    engine::Log::Error("Pack " + pack.name() + ": object tree deeper than " + std::to_string(kMaxDepth));
+    return;
+  }
+  for (const auto& child : *children) {
+    if (!child.is_object()) continue;
+    auto& made = engine::SceneObject::Create(child.value("name", std::string("GameObject")), &object.transform());
+    Build(made, child, pack, depth + 1);
+  }
+}
+
+std::shared_ptr<engine::Object> LoadPrefab(const engine::AssetPack& pack, const std::string& path,
+                                           std::vector<uint8_t> bytes) {
+  auto tree = std::make_shared<nlohmann::json>(nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false));
+  if (!tree->is_object()) {
+    engine::Log::Error("Pack " + pack.name() + ": template " + path + " is no JSON object");
+    return nullptr;
+  }
+  // The template builds from its pack; a pack dropped since builds a bare object.
+  std::weak_ptr<const engine::AssetPack> from = pack.weak_from_this();
+  return std::make_shared<engine::Template>(std::string(engine::AssetPack::BareName(path)),
+                                            [tree, from](engine::SceneObject& root) {
+                                              if (auto p = from.lock()) Build(root, *tree, *p, 0);
+                                            });
+}
+
+std::shared_ptr<engine::Object> LoadPhysicMaterial(const engine::AssetPack& pack, const std::string& path,
+                                                   std::vector<uint8_t> bytes) {
+  nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (!j.is_object()) {
+    engine::Log::Error("Pack " + pack.name() + ": physic material " + path + " is no JSON object");
+    return nullptr;
+  }
+  auto m = std::make_shared<engine::PhysicMaterial>(std::string(engine::AssetPack::BareName(path)));
+  auto number = [&](const char* key, float fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+  };
+  m->set_dynamicFriction(number("dynamicFriction", m->dynamicFriction()));
+  m->set_staticFriction(number("staticFriction", m->staticFriction()));
+  m->set_bounciness(number("bounciness", m->bounciness()));
+  return m;
+}
+
+// The sound source of a sound template.
+struct AudioSourceFields {
+  template <class F>
+  static void Read(engine::AudioSource& s, F& f) {
+    f("clip", s.clip);
+    f("volume", s.volume);
+    f("pitch", s.pitch);
+    f("spatialBlend", s.spatialBlend);
+    f("minDistance", s.minDistance);
+    f("maxDistance", s.maxDistance);
+    f("loop", s.loop);
+    f("playOnAwake", s.playOnAwake);
+  }
+};
+
+}  // namespace
+
+void PackPrefab::Register(std::string name, AddComponent add) { Types().insert_or_assign(std::move(name), std::move(add)); }
+
+void PackPrefab::Install() {
+  engine::AssetPack::RegisterLoader(".prefab", typeid(engine::Template), LoadPrefab);
+  engine::AssetPack::RegisterLoader(".physicmaterial", typeid(engine::PhysicMaterial), LoadPhysicMaterial);
+  Register("AudioSource", [](engine::SceneObject& o, engine::record_detail::Node fields,
+                             const engine::AssetPack& pack) {
+    auto& source = o.AddComponent<engine::AudioSource>();
+    PackFieldReader reader(fields, pack, o.name());
+    AudioSourceFields::Read(source, reader);
+  });
+  RegisterType<AssetsScript2>("AssetsScript2");
+  RegisterType<AssetsScript3>("AssetsScript3");
+  RegisterType<AssetBundle4>("AssetBundle4");
+  RegisterType<AssetBundle5>("AssetBundle5");
+  RegisterType<AssetsScript6>("AssetsScript6");
+  RegisterType<AssetsScript7>("AssetsScript7");
+  RegisterType<AssetsScript8>("AssetsScript8");
+  RegisterType<AssetPack>("AssetPack");
+}
+
+}  // namespace vexel
