@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -31,48 +30,6 @@ using servers::room::testing::TestConfig;
 using photon::testing::Callbacks;
 
 constexpr const char* kCube = "PhotonCube";
-
-// The vectors and rotations that views and instantiation carry. The game's
-// own registration of its custom types replaces these when it is linked in.
-void RegisterTestTypes() {
-  using sdk::realtime::CustomTypeKey;
-  using sdk::realtime::StreamBuffer;
-  auto floats = [](StreamBuffer& out, std::initializer_list<float> fs) {
-    for (float f : fs) {
-      uint32_t bits;
-      std::memcpy(&bits, &f, 4);
-      for (int s = 24; s >= 0; s -= 8) out.WriteByte(static_cast<uint8_t>(bits >> s));
-    }
-    return static_cast<int16_t>(fs.size() * 4);
-  };
-  auto read = [](StreamBuffer& in) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = (bits << 8) | static_cast<uint8_t>(in.ReadByte());
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-  };
-  sdk::realtime::PhotonPeer::RegisterType(
-      CustomTypeKey::Kind(engine::ValueType::Vector3), 'V',
-      [floats](StreamBuffer& out, const Value& v) {
-        const auto& p = *v.TryGet<engine::Vector3>();
-        return floats(out, {p.x, p.y, p.z});
-      },
-      [read](StreamBuffer& in, int16_t) {
-        float x = read(in), y = read(in), z = read(in);
-        return Value(engine::Vector3(x, y, z));
-      });
-  sdk::realtime::PhotonPeer::RegisterType(
-      CustomTypeKey::Kind(engine::ValueType::Quaternion), 'Q',
-      [floats](StreamBuffer& out, const Value& v) {
-        const auto& q = *v.TryGet<engine::Quaternion>();
-        return floats(out, {q.w, q.x, q.y, q.z});
-      },
-      [read](StreamBuffer& in, int16_t) {
-        float w = read(in), x = read(in), y = read(in), z = read(in);
-        return Value(engine::Quaternion(x, y, z, w));
-      });
-}
 
 std::shared_ptr<PUNServerSettings> CloudSettings(CloudRegionCode region = CloudRegionCode::eu) {
   auto settings = std::make_shared<PUNServerSettings>();
@@ -121,7 +78,6 @@ class PhotonRoom : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InstallPhotonPeer();
-    NetworkingPeer::RegisterCustomTypes = RegisterTestTypes;
   }
   void SetUp() override {
     ASSERT_TRUE(server.started());
