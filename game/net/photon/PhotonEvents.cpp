@@ -182,6 +182,7 @@ void NetworkingPeer::OnEvent(const EventMessage& event) {
       return;
     }
     case 254:
+      AsynchLevelLoadCall = false;  // a level load the leaver asked for is forgotten
       HandleEventLeave(sender, event);
       return;
     case 255:
