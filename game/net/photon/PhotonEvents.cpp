@@ -34,7 +34,7 @@ void RegisterPhotonPeerMessages() {
   // 207: destroys a player's objects; only the master, for an actor that has
   // left (or the named actor itself). The negative "destroy all" form is never taken.
   PeerMessages::RegisterEvent(
-      DozEvent::DestroyPlayer, SenderRule::Master() || SenderRule::Member(),
+      DozEvent::DestroyPlayer, SenderRule::Member(),
       ArgRule::Table({ArgRule::Required(Key(0), ArgRule::Int(1))}).And(
           "the master naming a departed actor, or the actor itself",
           [](const Value& v, const MessageContext& c) {

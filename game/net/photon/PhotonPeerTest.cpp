@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "engine/core/Template.h"
+#include "engine/prefs/Prefs.h"
 #include "game/net/NetTesting.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/photon/PhotonRegions.h"
@@ -433,7 +435,18 @@ class PhotonRegions : public PhotonRoom {
     NetworkingPeer::NameServerHost = regionServer.name();
     PhotonRegionsFetcher::NAME_SERVER_ADDRESS = regionServer.name();
     sdk::realtime::PingMono::Port = regionServer.config().masterPort;
+    // The best region is kept in the preferences: a file of the test's own.
+    prefsPath = ::testing::TempDir() + "photon_prefs_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+    std::remove(prefsPath.c_str());
+    ASSERT_TRUE(engine::Prefs::Open(prefsPath));
   }
+  void TearDown() override {
+    PhotonRoom::TearDown();
+    engine::Prefs::Close();
+    std::remove(prefsPath.c_str());
+  }
+  std::string prefsPath;
   EnetWorld regionServer{Config()};
 };
 
