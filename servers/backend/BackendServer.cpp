@@ -59,8 +59,18 @@ std::string RandomToken() {
   return out;
 }
 
+// Valid UTF-8, so that the stored profile stays writable as JSON.
+bool ValidText(const std::string& text) {
+  try {
+    (void)json(text).dump();
+    return true;
+  } catch (const json::exception&) {
+    return false;
+  }
+}
+
 bool PlainName(const std::string& name) {
-  if (name.empty() || name.size() > 32) return false;
+  if (name.empty() || name.size() > 32 || !ValidText(name)) return false;
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7f || c == '^' || c == ';') return false;
   return true;
@@ -430,7 +440,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       return Statistics(call);
     case 668: {  // SaveFastInventory
       const std::string& data = call.Text("data");
-      if (data.size() > 256) throw Refusal{"field"};
+      if (data.size() > 256 || !ValidText(data)) throw Refusal{"field"};
       call.Set("set", call.Int("type", 0, 2));
       call.Set("fastInventory", data);
       return "{}";
@@ -443,7 +453,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
     case 702: {  // UseWeaponSkin: the weapon's setup as the client sent it
       const int64_t weapon = call.Int("weaponId", 0, 99);
       const std::string& index = call.Text("index");
-      if (index.size() > 64) throw Refusal{"field"};
+      if (index.size() > 64 || !ValidText(index)) throw Refusal{"field"};
       json setups = call.profile.value("weaponSetups", json::object());
       setups[std::to_string(weapon)] = index;
       call.Set("weaponSetups", std::move(setups));

@@ -132,6 +132,8 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   Session s = Login(backend);
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "Ana Lee"}})), "1;Ana Lee");
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad^name"}})), "0");
+  EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad\xC3"}})), "0");  // no UTF-8
+  EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$\xFF"}, {"type", "1"}})), "error:field");
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "3;2"}})), "0");
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "x"}})), "1");
   EXPECT_EQ(backend.Post(Of(s, "26", {{"c", "0"}, {"skinnum", "4"}})), "0");  // not owned
