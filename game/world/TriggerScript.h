@@ -10,7 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
-#include "game/app/Markers.h"
+#include "game/app/Int3.h"
 #include "game/world/GameMapItem.h"
 
 namespace vexel {
