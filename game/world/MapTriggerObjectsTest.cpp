@@ -188,3 +188,58 @@ TEST(MapTriggerObjects, RespawnTableIsCumulative) {
 
 }  // namespace
 }  // namespace vexel
+
+namespace vexel {
+namespace {
+
+struct Rescue : ::testing::Test {
+  MapObjectWorld w;
+  testing::FakeCharacter* dead = nullptr;
+  testing::FakeCharacter* local = nullptr;
+  SurvivalRespawnScript* zone = nullptr;
+
+  void SetUp() override {
+    dead = &testing::SpawnCharacter(w, {30, 0, 30}, MapCharacter::kOtherPlayerLayer);
+    dead->isDead = true;
+    dead->id = 2;
+    local = &testing::SpawnCharacter(w, {20, 0, 20});
+    w.battle.player = local;
+    zone = &Zone<SurvivalRespawnScript>(w, {});
+    zone->gameObject().SendMessage("SetPlayer", engine::Value(dead->handle()));
+    w.world.Step();
+  }
+};
+
+TEST_F(Rescue, IgnoresTouchesInItsFirstThreeSecondsThenCountsOneSave) {
+  Visit(w, *local);
+  EXPECT_TRUE(dead->respawns.empty());
+  w.world.StepSeconds(3);
+  local->transform().set_position({0, 0, 0});
+  w.world.StepFrames(2);
+  ASSERT_EQ(dead->respawns.size(), 1u);
+  EXPECT_EQ(w.battle.saves, 1);
+  w.world.Step();
+  EXPECT_EQ(dead->respawns.size(), 1u);  // the zone is gone
+}
+
+TEST_F(Rescue, OnlyALivingCharacterOfThisClientRescues) {
+  w.world.StepSeconds(3);
+  local->mine = false;
+  Visit(w, *local);
+  local->mine = true;
+  local->isDead = true;
+  Visit(w, *local);
+  EXPECT_TRUE(dead->respawns.empty());
+}
+
+TEST_F(Rescue, GoesWhenThePlayerLivesAgain) {
+  engine::Ref<engine::SceneObject> ref(&zone->gameObject());
+  w.world.StepFrames(2);
+  EXPECT_NE(ref.get(), nullptr);
+  dead->isDead = false;
+  w.world.StepFrames(2);
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexel
