@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/audio/AudioReverbZone.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
@@ -74,6 +75,14 @@ void WeaponStand::OnTriggerEnter(engine::Collider& other) {
     return;
   }
   ps->GetNewWeapon(WeaponId, bullets, -1, true, true, true);
+}
+
+void ReverbScript::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().layer() == MapCharacter::kOtherPlayerLayer && reverb) reverb->set_enabled(true);
+}
+
+void ReverbScript::OnTriggerExit(engine::Collider& other) {
+  if (other.gameObject().layer() == MapCharacter::kOtherPlayerLayer && reverb) reverb->set_enabled(false);
 }
 
 void TriggerShake::OnTriggerEnter(engine::Collider& other) {

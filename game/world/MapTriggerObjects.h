@@ -13,6 +13,7 @@
 #include "game/world/GameMapItem.h"
 
 namespace engine {
+class AudioReverbZone;
 class BoxCollider;
 class Value;
 }
@@ -71,6 +72,14 @@ class WeaponStand : public engine::Behaviour {
  public:
   int32_t WeaponId = 0;  // catalogue weapon handed out
   void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// Switches its reverb zone on while another player's character is inside.
+class ReverbScript : public engine::Behaviour {
+ public:
+  engine::Ref<engine::AudioReverbZone> reverb;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
 };
 
 // Shakes the local player's camera once in the trigger's life.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioReverbZone.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -110,6 +111,25 @@ TEST(MapTriggerObjects, WeaponStandArmsOnlyTheCharacterThisClientDrives) {
   ps.mine = false;  // another client's character
   Visit(w, ps);
   EXPECT_EQ(ps.newWeapons.size(), 1u);
+}
+
+TEST(MapTriggerObjects, ReverbZoneFollowsOtherPlayersOnly) {
+  MapObjectWorld w;
+  auto& script = Zone<ReverbScript>(w, {});
+  auto& zone = script.gameObject().AddComponent<engine::AudioReverbZone>();
+  zone.set_enabled(false);
+  script.reverb = &zone;
+  auto& own = testing::SpawnCharacter(w, {20, 0, 20});
+  own.transform().set_position({0, 0, 0});
+  w.world.StepFrames(2);
+  EXPECT_FALSE(zone.enabled());
+  auto& other = testing::SpawnCharacter(w, {20, 0, 20}, MapCharacter::kOtherPlayerLayer);
+  other.transform().set_position({0, 0, 0});
+  w.world.StepFrames(2);
+  EXPECT_TRUE(zone.enabled());
+  other.transform().set_position({20, 0, 20});
+  w.world.StepFrames(2);
+  EXPECT_FALSE(zone.enabled());
 }
 
 class CameraProbe : public engine::Behaviour {
