@@ -313,7 +313,7 @@ void ActionAreaScript::RecreateSamples() {
       for (auto* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>(true)) {
         ps->transform().set_position(centre);
         ps->transform().set_localScale({f(ex + 1), f(ey + 1), f(ez + 1)});
-        ps->emissionRate = ps->gameObject().name() == "on" ? 3 * cells : cells;
+        ps->rateOverTime = ps->gameObject().name() == "on" ? 3 * cells : cells;
       }
       auto* volume = gameObject().GetComponent<engine::MeshCollider>();
       if (!volume) volume = &gameObject().AddComponent<engine::MeshCollider>();

@@ -214,8 +214,8 @@ TEST_F(AreaTest, LiftPlacesItsParticlesAndVolume) {
   lift.SetParameters({2, 1, 5, 3, 3, 5, 2, 0, 1, 0, 0, 0, 0, 0, 1});
   for (auto* ps : lift.gameObject().GetComponentsInChildren<engine::ParticleSystem>()) {
     const bool on = ps->gameObject().name() == "on";
-    EXPECT_FLOAT_EQ(ps->emissionRate, on ? 18 : 6);
-    EXPECT_EQ(ps->emitting, on);
+    EXPECT_FLOAT_EQ(ps->rateOverTime, on ? 18 : 6);
+    EXPECT_EQ(ps->isEmitting(), on);
     EXPECT_EQ(ps->transform().position(), Vector3(2.5f, 2, 5));
     EXPECT_EQ(ps->transform().localScale(), Vector3(2, 3, 1));
   }
