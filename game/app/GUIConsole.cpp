@@ -113,11 +113,11 @@ std::vector<ConsoleMessage> GUIConsole::entries() const {
 
 std::string GUIConsole::Scrub(std::string_view text) {
   static const std::regex kSecret(
-      R"(((?:token|password|passwd|pwd|secret|auth|session|sign|sig|hash|credential|key)[A-Za-z_]*)(["']?\s*[:=]\s*["']?)([^\s"'&,;]+))",
+      R"(((?:token|pass|pwd|secret|auth|session|sign|sig|hash|credential|key)[A-Za-z_]*)(["']?\s*[:=]\s*["']?)([^\s"'&,;]+))",
       std::regex::icase);
   static const std::regex kBearer(R"((Bearer\s+)\S+)", std::regex::icase);
-  std::string out = std::regex_replace(std::string(text), kSecret, "$1$2***");
-  return std::regex_replace(out, kBearer, "$1***");
+  std::string out = std::regex_replace(std::string(text), kBearer, "$1***");
+  return std::regex_replace(out, kSecret, "$1$2***");
 }
 
 std::string GUIConsole::DumpBacklog() const {
