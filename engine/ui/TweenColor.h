@@ -11,7 +11,9 @@ class TweenColor final : public Tweener {
   Color to = Color::white;
   Color value() const;
   void set_value(const Color& c);
-  static TweenColor& Begin(SceneObject& object, float duration, const Color& color);
+  static TweenColor& Begin(SceneObject& object, float duration, const Color& color) {
+    return BeginFromCurrent<TweenColor>(object, duration, color);
+  }
 
  protected:
   void OnUpdate(float v, bool) override { set_value(Color::LerpUnclamped(from, to, v)); }

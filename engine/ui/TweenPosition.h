@@ -11,7 +11,9 @@ class TweenPosition final : public Tweener {
   Vector3 to;
   Vector3 value() const { return transform().localPosition(); }
   void set_value(const Vector3& v) { transform().set_localPosition(v); }
-  static TweenPosition& Begin(SceneObject& object, float duration, const Vector3& position);
+  static TweenPosition& Begin(SceneObject& object, float duration, const Vector3& position) {
+    return BeginFromCurrent<TweenPosition>(object, duration, position);
+  }
 
  protected:
   void OnUpdate(float v, bool) override { set_value(Vector3::LerpUnclamped(from, to, v)); }

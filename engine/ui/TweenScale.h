@@ -11,7 +11,9 @@ class TweenScale final : public Tweener {
   Vector3 to{1, 1, 1};
   Vector3 value() const { return transform().localScale(); }
   void set_value(const Vector3& v) { transform().set_localScale(v); }
-  static TweenScale& Begin(SceneObject& object, float duration, const Vector3& scale);
+  static TweenScale& Begin(SceneObject& object, float duration, const Vector3& scale) {
+    return BeginFromCurrent<TweenScale>(object, duration, scale);
+  }
 
  protected:
   void OnUpdate(float v, bool) override { set_value(Vector3::LerpUnclamped(from, to, v)); }

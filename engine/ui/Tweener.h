@@ -44,9 +44,10 @@ class Tweener : public Behaviour {
 
  protected:
   virtual void OnUpdate(float value, bool finished) = 0;
-  // Adds or reuses the object's tween of type T, set to run forward once from the start.
-  template <class T>
-  static T& Prepare(SceneObject& object, float duration) {
+  // Adds or reuses the object's tween of type T and runs it forward once, from
+  // the tweened value as it stands to `to`.
+  template <class T, class V>
+  static T& BeginFromCurrent(SceneObject& object, float duration, const V& to) {
     T* t = object.GetComponent<T>();
     if (!t) t = &object.AddComponent<T>();
     t->duration = duration;
@@ -55,6 +56,9 @@ class Tweener : public Behaviour {
     t->direction_ = 1;
     t->started_ = false;
     t->set_enabled(true);
+    t->from = t->value();
+    t->to = to;
+    t->FinishIfInstant();
     return *t;
   }
   // A zero duration ends at once.

@@ -6,13 +6,11 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/HostType.h"
 #include "engine/script/ScriptRoutine.h"
-#include "game/app/ZEval.h"
+#include "game/app/SanboxLuaLoader.h"
 
 namespace vexel {
 
 using engine::script::ScriptValue;
-
-SanboxLuaLoader::SanboxLuaLoader() : FolderModules(ZEval::DataFolder()) {}
 
 void LuaBehaviour::Awake() {
   if (!script) {

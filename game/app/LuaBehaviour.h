@@ -12,32 +12,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Object.h"
 #include "engine/script/Interpreter.h"
-#include "engine/script/ModuleFiles.h"
+#include "game/app/LuaKeyValueAny.h"
+#include "game/app/LuaScript.h"
 
 namespace vexel {
-
-// A settings asset holding a script's source.
-class LuaScript : public engine::Object {
- public:
-  std::vector<uint8_t> bytes;
-  std::string ToString() const { return "bytes"; }
-};
-
-// An editor-made value put into the module under `key` (`ovalue` is not passed).
-struct LuaKeyValueAny {
-  std::string key;
-  std::string value;
-  std::shared_ptr<engine::Object> ovalue;
-};
-
-// `require` for these scripts: a module name is a file path below the app's
-// data folder (never outside it).
-class SanboxLuaLoader : public engine::script::FolderModules {
- public:
-  SanboxLuaLoader();
-};
 
 class LuaBehaviour : public engine::Behaviour {
  public:

@@ -128,7 +128,7 @@ class PeerMessages {
   static bool Admit(std::string_view what, const SenderRule& sender, const std::vector<ArgRule>& args,
                     const engine::ValueArray& values, const MessageContext& ctx);
   // Kinds of message limited per sender and second.
-  enum class Rate { Instantiation, RoutineRpc };
+  enum class Rate { Instantiation, RoutineRpc, GameParamsRequest };
   // Counts one message; false (refused and logged) beyond `perSecond`.
   static bool WithinRate(const MessageContext& ctx, Rate kind, int perSecond, std::string_view what);
   // Logs a refusal, at most once per sender and kind of message every 10 s.
