@@ -155,6 +155,19 @@ engine::Routine ObjectsHolderScript::ClearAmbientClips() {
   }
 }
 
+void ObjectsHolderScript::AddPhotonObject(const std::shared_ptr<engine::Template>& networked) {
+  if (!networked) return;
+  photonObjects.push_back(networked);
+  if (links().allowNetworkedTemplate) links().allowNetworkedTemplate(networked->name());
+}
+
+std::vector<std::string> ObjectsHolderScript::networkedTemplateNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : photonObjects)
+    if (auto t = entry.lock()) names.push_back(t->name());
+  return names;
+}
+
 std::string ObjectsHolderScript::versionString() {
   return applicationVersion + "." + std::to_string(kBuildNumber);
 }

@@ -28,6 +28,9 @@ class TaskDesc;
 struct ObjectsHolderLinks {
   std::function<int()> ping;                 // the realtime layer's round-trip time in ms
   std::function<void()> configureNetwork;    // RPC cache, networked pool, send and serialisation rates
+  // Lets other players instantiate the template of that name here (the
+  // network layer's allow-list); called for each networked template added.
+  std::function<void(const std::string& name)> allowNetworkedTemplate;
   std::function<void()> takeScreenshot;      // the platform's screenshot
   std::function<void(std::string_view mark, bool on)> toggleMark;  // menu markers
   std::function<void(std::string_view state)> beginLoading;        // the loading screen
@@ -105,8 +108,13 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   static constexpr int kBuildNumber = 1079;
   static std::string engineVersion;
 
-  // Appended to by the asset-pack holders; entries are never removed.
+  // Appended to by the asset-pack holders (AddPhotonObject); entries are never removed.
   std::vector<std::weak_ptr<engine::Template>> photonObjects;
+  // Appends to photonObjects and to the network layer's allow-list.
+  void AddPhotonObject(const std::shared_ptr<engine::Template>& networked);
+  // The names of the live networked templates, for a network layer that
+  // installs its allow-list hook late.
+  std::vector<std::string> networkedTemplateNames() const;
   int lang = 0;
   std::shared_ptr<TaskDesc> task;
   std::vector<std::shared_ptr<TaskDesc>> tasks;

@@ -189,6 +189,17 @@ TEST_F(RootTest, FriendRequestMarkEveryFiveSeconds) {
   EXPECT_TRUE(marks.back().second);
 }
 
+TEST_F(RootTest, NetworkedTemplatesJoinTheAllowList) {
+  std::vector<std::string> allowed;
+  ObjectsHolderScript::links().allowNetworkedTemplate = [&](const std::string& name) { allowed.push_back(name); };
+  auto& root = MakeRoot();
+  auto rocket = engine::Templates::Register("Net/Rocket", nullptr);
+  root.AddPhotonObject(rocket);
+  root.AddPhotonObject(nullptr);
+  EXPECT_EQ(allowed, (std::vector<std::string>{"Rocket"}));
+  EXPECT_EQ(root.networkedTemplateNames(), allowed);
+}
+
 TEST_F(RootTest, DeepLinksStackNewestOnTop) {
   auto& receiver = world.Spawn("r").AddComponent<Receiver>();
   auto& root = MakeRoot();
