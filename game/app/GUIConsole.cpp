@@ -88,7 +88,7 @@ void GUIConsole::HandleLog(std::string_view message, std::string_view stackTrace
       break;
   }
   entries_.push_back({std::string(message), std::string(stackTrace), type});
-  scrollPos = engine::Vector2(0, std::numeric_limits<float>::max());
+  scrollToEnd_ = true;
 }
 
 void GUIConsole::Append(ConsoleMessage m) {
@@ -149,7 +149,7 @@ void GUIConsole::Execute(const std::string& args) {
     (this->*it->second)(words);
   else
     Vexel::SendMonoMessage("CMD_" + words[0], {engine::Value(words)});
-  scrollPos = engine::Vector2(0, std::numeric_limits<float>::max());
+  scrollToEnd_ = true;
 }
 
 void GUIConsole::CMD_clr(const engine::StringArray&) { Clear(); }
@@ -235,6 +235,7 @@ void GUIConsole::OnGUI() {
   GUI::set_depth(-6);
   float w = static_cast<float>(ui::VUI::width()), h = static_cast<float>(ui::VUI::height());
   std::vector<ConsoleMessage> list = entries();
+  if (scrollToEnd_.exchange(false)) scrollPos = engine::Vector2(0, std::numeric_limits<float>::max());
   float y = 0;
   const float line = 20;
   scrollPos = GUI::BeginScrollView(engine::Rect(0, 0, w, h - 60), scrollPos,
@@ -253,7 +254,7 @@ void GUIConsole::OnGUI() {
   GUI::EndScrollView();
   GUI::set_contentColor(engine::Color(1, 1, 1, 1));
   if (GUI::Button(engine::Rect(0, h - 60, 60, 30), ">>")) StartRoutine(TypeCommand());
-  collapse = GUI::Toggle(engine::Rect(70, h - 60, 100, 30), collapse, "Collapse");
+  collapse = GUI::Toggle(engine::Rect(70, h - 60, 100, 30), collapse.load(), "Collapse");
   GUI::Label(engine::Rect(0, h - 30, w, 30), "ver. " + ObjectsHolderScript::versionString());
 }
 

@@ -5,6 +5,7 @@
 // as "CMD_" + word to every scene object. It opens and runs commands only in
 // development builds. The log capture may run on any thread (the watchdog
 // logs from its own); everything else is main thread only.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,7 +43,7 @@ class GUIConsole : public engine::imgui::GuiBehaviour {
   float _alpha = 0.9f;
   engine::Vector2 scrollPos;
   bool show = false;
-  bool collapse = true;
+  std::atomic<bool> collapse{true};  // read by the capture on any thread
   engine::Ref<engine::SceneObject> BlockerGO;
 
   void Awake() override;
@@ -87,6 +88,7 @@ class GUIConsole : public engine::imgui::GuiBehaviour {
   std::map<std::string, int> _excpt;
   std::string _filter;
   int listener_ = -1;
+  std::atomic<bool> scrollToEnd_{false};  // set by the capture, applied when drawing
 };
 
 }  // namespace vexel
