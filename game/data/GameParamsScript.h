@@ -6,6 +6,7 @@
 // sized by Init; every index from an answer or a peer goes through the checked
 // accessors (a bad index is logged and ignored). Main thread only.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
 #include "game/data/Clans.h"
+#include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameType.h"
 #include "game/data/GameTypeConfigObj.h"
@@ -31,9 +33,12 @@
 #include "game/data/PriceDict.h"
 #include "game/data/PriceValue.h"
 #include "game/data/RatingConfigObj.h"
+#include "game/data/SeasonConfigObj.h"
 #include "game/data/WeaponExp.h"
 
 namespace vexel {
+
+class PlayerSettings;
 
 // One row of the game-type table.
 struct GameTypeConfig {
@@ -228,7 +233,7 @@ class GameParamsScript : public engine::Behaviour {
   std::array<float, 32> unboxPrice{};
   std::array<std::array<float, 16>, 42> skinBonus{};
   std::array<std::array<int, 2>, 3> vipPrice{};
-  std::map<int, int> bonusesPrice;
+  std::vector<std::array<int, 2>> bonusesPrice;  // daily bonus rows
 
   // --- Quick slots ---
   std::array<std::array<FastInventar, FI_SLOTS>, FI_SETS> FastInventarABC{};
@@ -267,6 +272,8 @@ class GameParamsScript : public engine::Behaviour {
   MouseSensParams SensitivityMob{8.0f, 5.0f, 12.0f};
   MouseSensParams mouseSensPC{8.5f, 0.5f, 10.0f};
   float mouseSens = 10.0f, mouseSensMin = 0.5f, mouseSensMax = 25.0f;
+  // The rest of the stored player settings (PlayerSettings.h).
+  PlayerSettings& settings() { return *settings_; }
 
   // --- Locale, messages, state ---
   std::string _locale = "Unknown";
@@ -355,8 +362,126 @@ class GameParamsScript : public engine::Behaviour {
   // slots for what is missing (logged).
   static std::array<FastInventarExt, 6> FastInventarFromShort(std::span<const std::int16_t> data);
 
+  // --- Profile-changing requests (ProfileRequests.cpp) ---
+  // Where an answer goes back to its caller: `message` on `target`, with the
+  // answer text as its one argument; a missing receiver is no error.
+  struct Reply {
+    engine::Ref<engine::SceneObject> target;
+    std::string message;
+    void Send(const std::string& answer) const;
+    void Send() const;
+  };
+  enum class GiveGoldEnum : std::int32_t { endBattleX2 = 0, shopVideo = 1, freeCase = 3 };
+  void BuyItem(int itemId, int count, Reply reply);
+  // The answer is the gold the back end granted; only that is added.
+  void giveGold(GiveGoldEnum reason, int gold);
+  void giveFree(GiveGoldEnum reason, FastInventarCnt item, std::function<void()> done);
+  void GetPlayerMoney(Reply reply);
+  void BuySkin(int skinId);
+  void SaveNewName(int id, std::string newName, std::function<void(const std::string&)> callback);
+  void UseItem(int itemId);
+  void BuyVIP(int offer, Reply reply);
+  void SetSkin(int skinId);
+  void BuyWeapon(int weaponId, int tariff, Reply reply);
+  void BuySpecItem(int specItemId, int tariff, Reply reply);
+  void SetProfileCustoms(int avatarId, int titleId);
+  void SetClothes(std::string clothes);
+  void ChangeSet(int set);
+  void UseWeaponSkin(int weaponId, int skinIndex, Reply reply);
+  void giveItem(GiveGoldEnum reason, FastInventar item, int count, std::function<void()> callback);
+  void BuyOfferPack(int packId, int offerId);
+  void SetClanRole(data::ClanMember& member, data::ClanRole role);
+  // Queued at the end with a 30 s time-out; `failed` gets the transport error
+  // (the link-error screen is then not shown).
+  void RequestOrUndo(int code, RequestParams fields, std::function<void(const std::string&)> callback,
+                     std::function<void(const std::string&)> failed);
+
+  // --- Battle reports (BattleReports.cpp) ---
+  enum class CompetitiveBanType : std::int32_t {
+    NoBan = -1, CancelSearching = 0, CancelInCompetitiveRoom = 1, NotReady = 2, Leave = 3
+  };
+  // Added to the end report's check sum; shared with the back end.
+  int reportCheckAddend = 0;
+  void SendBeginLevel(const std::string& roomName, GameType gameType);
+  // `callback` gets the answer's gift list once the back end accepts the report.
+  void SendEndLevel(const std::string& roomName, GameType gameType, const EndGameStats& stats,
+                    std::function<void(const std::string&)> callback, const std::string& playersTable,
+                    const std::string& teamTable);
+  // The end report's "crc" for deltaFrags + deltaKills.
+  static std::string EndReportCheck(int deltaFrags, int deltaKills, int addend);
+  void SendMultiplyWeaponExp(std::function<void()> callback);
+  void SendExtraCards(std::function<void()> callback);
+  void SendStatTrak();
+  void SendMatchmakeDrop(CompetitiveBanType type);
+
+  // --- Rating, win rate and competitive lock (RatingAndPass.cpp) ---
+  static constexpr std::string_view LOSE_POINTS_KEY = "playerlosepoints";
+  int _playerWinrateStack = 0;  // the last 16 results, newest in bit 0
+  int _playerWinrate = -1;      // cached win count, -1 not computed
+  float EndGameLosePointAccrue = 1.0f, KdLosePointsAccrue = 1.0f, MaxLosePoints = 10.0f,
+        BotMatchLosePointsThreshold = 5.0f;
+  std::chrono::sys_seconds _competitiveIsLockedTime = std::chrono::sys_seconds::min();
+  int rankIntForRating(int rating, GameType gameType) const;
+  int rankIntForRating(int rating, int gameType) const { return rankIntForRating(rating, static_cast<GameType>(gameType)); }
+  std::string rankTextForRating(int rating, GameType gameType) const;
+  std::string rankTextForRating(int rating, int gameType) const {
+    return rankTextForRating(rating, static_cast<GameType>(gameType));
+  }
+  int ratingRankLimits(int i, GameType gameType) const;
+  int ratingRankLimits(int i, int gameType) const { return ratingRankLimits(i, static_cast<GameType>(gameType)); }
+  int playerRank(GameType gameType) const;
+  int MyMaxRank() const;
+  void ParseRatingConfig(const nlohmann::json& limits);
+  void GainRating(int ratingBonus);
+  void PushWinrate(bool win);
+  float playerWinrate();
+  float CurrentLosePoints() const;
+  void SetCurrentLosePoints(float value);
+  void RecalcLosePoints(EndGameType endGameType, int killDeath);
+  std::chrono::sys_seconds competitiveIsLockedTime() const { return _competitiveIsLockedTime; }
+  // Never later than the server's UTC now plus the competitive ban time.
+  void set_competitiveIsLockedTime(std::chrono::sys_seconds value);
+  bool competitiveIsLocked() const;
+  void SetCompetitiveIsLockedTime(int seconds);
+  std::chrono::seconds GetBanTimeSpan() const;
+
+  // --- Battle pass and VIP (RatingAndPass.cpp) ---
+  std::vector<SeasonConfigObj> seasonItems;
+  int bonusCollected = 0, bonusCollectedVip = 0;
+  int _nextBattlepassCard = 0, _nextCollectableFreeCard = 0, _nextCollectableVipCard = 0;
+  double BattlepassStartTime() const { return nextBP - static_cast<double>(daysBP) * 86400.0; }
+  // `localNow`: the device's local time in unix seconds.
+  bool IsBattlepassActive(double localNow) const;
+  // Null when there is no season.
+  const SeasonConfigObj* CurrentSeason() const;
+  int BPCardExp(int cardIndex) const;
+  int GetBattlepassLevelFromExp(int exp) const;
+  int GetNextBattlepassCard(bool refresh);
+  int GetCollectableBattlepassCard(bool isVip, bool refresh);
+  int GetNextCollectableBattlepassCard();
+  void RefreshBattlepassCards();
+  void ToggleBattlepassMarker();
+  void CollectBPCard(std::function<void()> done, int cardExperience, bool isVip);
+  bool isVIP() const;
+
+  // --- Statistics, market and support (ProfileStatistics.cpp) ---
+  UserStatistic GetLocalStatistic() const;
+  void GetStatistics(int backendId, std::function<void(const UserStatistic&)> callback);
+  void GetStatistics(RequestParams fields, std::function<void(const UserStatistic&)> callback);
+  // A statistics answer over the local defaults.
+  UserStatistic ReadStatistics(const nlohmann::json& answer, const UserStatistic& local) const;
+  void BuyItemOnMarket(std::int64_t listingId, int skinIndex, float price,
+                       std::function<void(const std::string&)> callback);
+  void CancelItemOnMarket(std::int64_t listingId, int skinIndex, std::function<void()> done);
+  void SellItemOnMarket(int skinIndex, float price);
+  void SendSupportCode(std::string code);
+  // The message-box text for redeemed items.
+  static std::string RedeemedText(std::span<const FastInventarCnt> items);
+  void ReadTasks(std::span<const std::uint8_t> bytes);
+
  private:
   std::shared_ptr<data::ClanInfo> _clan;
+  std::unique_ptr<PlayerSettings> settings_;
   void InstallPlayerId();
   int SelectedSet() const;
   // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).

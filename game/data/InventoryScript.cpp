@@ -517,6 +517,8 @@ void ItemUnlock::Parse(const nlohmann::json& unl) {
   }
 }
 
-ENGINE_MESSAGES_TABLE(InventoryScript, onAssetsLoaded)
+ENGINE_MESSAGES_TABLE(InventoryScript, onAssetsLoaded, BuyItemDone, BuySkinDone, BuyClothesDone, BuyWeaponDone,
+                      BuySpecItemDone, GoldToMoneyDone, AddItemDone, BuyVIPDone, onBuyVIP, BuyWeaponSkinDone,
+                      UseWeaponSkinDone)
 
 }  // namespace vexel

@@ -152,6 +152,52 @@ class InventoryScript : public engine::Behaviour {
   // The analytics form of an asset name.
   static std::string UnlockName(std::string_view name);
 
+  // --- Grants and purchase answers ---
+  // The pending first-unlock report of a purchase.
+  struct ItemUnlockStruct {
+    FastInventar fi = FastInventar::NONE;
+    std::string unlockType;
+    int cnt = 0;
+    int weaponIdForSkin = -1;
+    void Reeset() {
+      fi = FastInventar::NONE;
+      cnt = 0;
+      unlockType.clear();
+    }
+  };
+  ItemUnlockStruct _itemUnlockStruct;
+
+  // A grant list or a "cx" state is applied only when every entry names an item
+  // of its table; otherwise nothing of it is applied (logged) and false returned.
+  bool giveMultiple(std::span<const FastInventarCnt> fis, bool instantUseItem);
+  void GiveItem(FastInventar fi, int cnt);
+  bool ParseCXAnswer(std::string_view cx);
+  // Opens a held case through the back end; the count drops by one at once and
+  // comes back when the request fails.
+  void CheckAndOpenCase(int num, int cnt);
+  void CheckAndOpenCase(int num);
+  // Spends one consumable in battle; true when one was spent.
+  bool UseItem(int itemNum);
+  void BuyItemDone(const std::string& answer);
+  void BuySkinDone(const std::string& answer);
+  void BuyClothesDone(const std::string& answer);
+  void BuyWeaponDone(const std::string& answer);
+  void BuySpecItemDone(const std::string& answer);
+  void GoldToMoneyDone(const std::string& answer);
+  void AddItemDone(const std::string& answer);
+  void BuyVIPDone();
+  void onBuyVIP(const std::string& answer);
+  void BuyWeaponSkinDone();
+  void UseWeaponSkinDone();
+  void SetUpItemUnlockStruct(FastInventar fi, std::string unlockType, int cnt, int weaponIdForSkin);
+  void CheckItemUnlockStruct();
+  void CheckAndSendUnlockAll();
+  // The fields of a signed purchase answer (f0^f1^...^check^time) when its check
+  // value matches; nullopt (and an analytics event) when it does not.
+  static std::optional<std::vector<std::string>> CheckedAnswer(std::string_view answer);
+  // The same for the second form: a body followed by 32 check digits.
+  static std::optional<std::vector<std::string>> CheckedBodyAnswer(std::string_view answer);
+
   template <class F>
   void Fields(F& f) {
     f("itemDesc", itemDesc);

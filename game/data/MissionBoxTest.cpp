@@ -142,7 +142,9 @@ TEST_F(MissionEnd, ReportsAndAppliesTheAnswer) {
       "gold": 0, "score": 0}])"));
   backend.AnswerWith(R"({"avail": [1, 4700], "mission": 6, "score": 80})");
   bool answered = false;
-  MissionBox::End(6, EndGameStats{80}, [&](const json&) { answered = true; });
+  EndGameStats stats;
+  stats.playerExp = 80;
+  MissionBox::End(6, stats, [&](const json&) { answered = true; });
   ASSERT_TRUE(RunUntil([&] { return answered; }));
   EXPECT_EQ(p.gps->playerMoney, 4700);
   EXPECT_EQ(MissionBox::missions[0].score, 80);

@@ -1,0 +1,207 @@
+// The match's begin and end reports, the claims of the extra weapon experience
+// and gift cards the end report offers, the per-skin kill counters and the drop
+// from matchmaking.
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "game/app/StringExtensions.h"
+#include "game/app/TryConvert.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerRequestCode.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ProfileUi.h"
+#include "game/data/WeaponUpgrade.h"
+
+namespace vexel {
+using data::TryConvert;
+namespace {
+
+int Code(ServerRequestCode code) { return static_cast<int>(code); }
+std::string Num(int v) { return std::to_string(v); }
+
+std::string Join(const std::vector<int>& values, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? std::string(sep) : std::string()) + Num(values[i]);
+  return out;
+}
+
+std::string_view BanName(GameParamsScript::CompetitiveBanType type) {
+  switch (type) {
+    case GameParamsScript::CompetitiveBanType::NoBan: return "NoBan";
+    case GameParamsScript::CompetitiveBanType::CancelSearching: return "CancelSearching";
+    case GameParamsScript::CompetitiveBanType::CancelInCompetitiveRoom: return "CancelInCompetitiveRoom";
+    case GameParamsScript::CompetitiveBanType::NotReady: return "NotReady";
+    case GameParamsScript::CompetitiveBanType::Leave: return "Leave";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string GameParamsScript::EndReportCheck(int deltaFrags, int deltaKills, int addend) {
+  // Wraps like the back end's 32-bit sum; a negative sum is its two's complement.
+  const auto sum = static_cast<std::uint32_t>(deltaFrags) + static_cast<std::uint32_t>(deltaKills) +
+                   static_cast<std::uint32_t>(addend);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", sum);
+  unsigned total = 0;
+  for (const char* c = hex; *c != '\0'; ++c) total += static_cast<unsigned char>(*c);
+  std::snprintf(hex, sizeof hex, "%X", total);
+  return hex;
+}
+
+void GameParamsScript::SendBeginLevel(const std::string& roomName, GameType gameType) {
+  if (gameType == GameType::shootingRange && !roomName.ends_with("sr_tutorial")) return;
+  Request(Code(ServerRequestCode::SendBeginLevel), {{"room", roomName}, {"gt", Num(static_cast<int>(gameType))}},
+          [](const std::string&) {}, false);
+}
+
+void GameParamsScript::SendEndLevel(const std::string& roomName, GameType gameType, const EndGameStats& s,
+                                    std::function<void(const std::string&)> callback,
+                                    const std::string& playersTable, const std::string& teamTable) {
+  ServerScript* ss = Vexel::SS.get();
+  if (ss == nullptr) {
+    engine::Log::Warning("GameParamsScript: no back-end client for the end report");
+    return;
+  }
+  const auto& missionId = ProfileUi::hooks().currentMissionId;
+  RequestParams fields{{"egt", Num(static_cast<int>(s.endGameType))},
+                       {"oldexp", Num(s.playerExp)},
+                       {"deltaexp", Num(s.deltaExp)},
+                       {"oldfrags", Num(s.playerFrags)},
+                       {"deltafrags", Num(s.deltaFrags)},
+                       {"deltakills", Num(s.deltaKills)},
+                       {"game", Num(static_cast<int>(gameType))},
+                       {"room", roomName},
+                       {"mission", Num(missionId ? missionId() : 0)},
+                       {"crc", EndReportCheck(s.deltaFrags, s.deltaKills, reportCheckAddend)},
+                       {"oldmoney", Num(s.playerMoney1)},
+                       {"deltamoney", Num(s.deltaMoney)},
+                       {"oldlevel", Num(s.playerLevel)},
+                       {"newlevel", Num(s.newLevel)},
+                       {"dead", Num(s.deadTimes)},
+                       {"win", Num(s.win)},
+                       {"place", Num(s.place)},
+                       {"rating", Num(s.deltaRating)},
+                       {"bonuses", Join(s.bonuses, ";")},
+                       {"timestamp", Num(ss->UnixTime())}};
+  if (s.wexp) {
+    std::vector<int> pairs;
+    for (const auto& [weapon, exp] : *s.wexp) pairs.insert(pairs.end(), {weapon, exp});
+    fields["wexp"] = Join(pairs, ";");
+  }
+  if (!playersTable.empty()) fields["fullresult"] = playersTable;
+  if (!teamTable.empty()) fields["fullteamstat"] = teamTable;
+  ss->RequestAuto(
+      Code(ServerRequestCode::SendEndLevel), std::move(fields),
+      ServerCallback([this, callback = std::move(callback)](const std::string& answer) {
+        engine::Log::Info("SendEndLevel Ans: " + answer);
+        const auto parts = StringExtensions::Split(answer, '^');
+        const size_t n = parts.size();
+        const auto field = [&](size_t i) { return TryConvert::ReadInt32(parts[i]); };
+        if (n == 0 || field(0).value_or(1) != 0) {
+          engine::Log::Info("Incorrect gift");
+          return;
+        }
+        // Progress is applied whole or not at all.
+        const auto exp = n >= 6 ? field(2) : std::nullopt, frags = n >= 6 ? field(3) : std::nullopt,
+                   money = n >= 6 ? field(4) : std::nullopt, level = n >= 6 ? field(5) : std::nullopt;
+        if (!exp || !frags || !money || !level) {
+          engine::Log::Error("GameParamsScript: malformed end report answer, nothing applied: " + answer);
+          return;
+        }
+        playerExp = *exp;
+        playerFrags = *frags;
+        playerMoney = *money;
+        if (*level > playerLevelIndex) SendAnalyticsEvent("level_up", {{"level", engine::Value(*level)}}, false);
+        playerLevelIndex = *level;
+        if (n > 6) {
+          const auto& battle = ProfileUi::hooks().battleGameType;
+          const std::optional<GameType> gt = battle ? battle() : std::nullopt;
+          const auto rating = field(6);
+          const auto index = gt ? static_cast<size_t>(*gt) : 0;
+          if (!gt) engine::Log::Info("Send level callback error. BCS is null!!!");
+          else if (rating && index < _playerRating.size()) _playerRating[index] = *rating;
+        }
+        extraExpStr = std::string(parts[n - 1]);
+        extraCardsStr = std::string(parts[n - 2]);
+        if (callback) callback(std::string(parts[n - 3]));
+      }),
+      1, nullptr, 30);
+}
+
+void GameParamsScript::SendMultiplyWeaponExp(std::function<void()> callback) {
+  Request(Code(ServerRequestCode::AdditionalWExpAndCards), {{"wexp", extraExpStr}},
+          [this, callback = std::move(callback)](const std::string& answer) {
+            extraExpStr.clear();
+            const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+            if (answer.empty() || answer == "null" || !j.is_object()) {
+              engine::Log::Info("Incorrect weapon exp answer");
+              return;
+            }
+            // Read every weapon first: a bad entry leaves all experience as it was.
+            std::vector<std::pair<size_t, int>> updates;
+            for (const auto& [key, value] : j.items()) {
+              if (!key.starts_with("Lw")) continue;
+              const auto id = TryConvert::ReadInt32(StringExtensions::Split(std::string_view(key).substr(2), '_')[0]);
+              const std::optional<int> exp = value.is_number_integer() ? std::optional<int>(value.get<int>())
+                                                                       : TryConvert::ReadInt32(value.is_string() ? value.get<std::string>() : "");
+              if (!id || !exp || *id < 0 || static_cast<size_t>(*id) >= weaponExp.weaponExp.size()) {
+                engine::Log::Error("GameParamsScript: malformed weapon exp answer, nothing applied: " + answer);
+                return;
+              }
+              updates.emplace_back(static_cast<size_t>(*id), *exp);
+            }
+            for (const auto& [id, exp] : updates) weaponExp.weaponExp[id] = exp;
+            if (callback) callback();
+          },
+          false);
+}
+
+void GameParamsScript::SendExtraCards(std::function<void()> callback) {
+  Request(Code(ServerRequestCode::AdditionalWExpAndCards), {{"gift", extraCardsStr}},
+          [callback = std::move(callback)](const std::string& answer) {
+            if (GameParamsScript* gps = Vexel::GPS.get()) gps->extraCardsStr.clear();
+            if (answer.empty()) return;
+            const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+            const auto list = j.is_object() && j.contains("gift") && j["gift"].is_string()
+                                  ? FastInventar::TryParseMultiple(j["gift"].get<std::string>(), true)
+                                  : std::nullopt;
+            if (!list) {
+              engine::Log::Error("GameParamsScript: malformed gift answer: " + answer);
+              return;
+            }
+            engine::Log::Info("Gift:" + j["gift"].get<std::string>());
+            const auto& setGift = ProfileUi::hooks().setEndGameGift;
+            for (size_t i = 0; i < list->size(); ++i)
+              if ((*list)[i].fi.Type != InventarType::none && setGift) setGift(i, (*list)[i]);
+            if (callback) callback();
+            if (InventoryScript* is = Vexel::IS.get(); is != nullptr && is->giveMultiple(*list, true))
+              Vexel::SendMonoMessage("ItemsCubesUpdate");
+          },
+          false);
+}
+
+void GameParamsScript::SendStatTrak() {
+  if (WeaponUpgrade::killcnt.empty()) return;
+  nlohmann::json trk = nlohmann::json::object();
+  for (const auto& [key, count] : WeaponUpgrade::killcnt)
+    if (count != 0) trk[Num(key)] = count;
+  RequestJSON(Code(ServerRequestCode::SendStattrack), {{"trk", trk.dump()}}, [](const nlohmann::json&) {}, false);
+}
+
+void GameParamsScript::SendMatchmakeDrop(CompetitiveBanType type) {
+  engine::Log::Info("Drop matchmake with type " + std::string(BanName(type)));
+  const auto& key = ProfileUi::hooks().matchmakeRoomKey;
+  const auto& region = ProfileUi::hooks().preferredRegion;
+  Request(Code(ServerRequestCode::Matchmake),
+          {{"drop", Num(static_cast<int>(type))}, {"key", key ? key() : std::string()},
+           {"srv", Num(region ? region() : 0)}},
+          [](const std::string&) {}, true);
+}
+
+}  // namespace vexel

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Time.h"
+#include "game/app/AuxFunc.h"
+#include "game/app/Localize.h"
+#include "game/data/ProfileTesting.h"
+
+namespace vexel::testing {
+namespace {
+
+constexpr std::string_view kSecret = "a2ae9ef7b3b0fd9bd084c87e93d5df8b";
+
+// A form-A answer: the fields, then the check value and the server time.
+std::string SignA(const std::vector<std::string>& f, const std::string& time = "1735776000") {
+  std::string text = "1001";
+  for (size_t i = 2; i < f.size(); ++i) text += f[i];
+  std::string out;
+  for (const auto& v : f) out += v + "^";
+  return out + AuxFunc::GetMD5(text + time + std::string(kSecret)) + "^" + time;
+}
+
+int CaseId(const InventoryScript& is) {
+  for (const auto& item : is.itemDesc)
+    if (dynamic_cast<const CaseDescObj*>(item.get()) != nullptr) return item->id;
+  return -1;
+}
+
+using PurchaseAnswers = ProfileFixture;
+
+TEST_F(PurchaseAnswers, ItemPurchaseAppliesOnlyASignedAnswer) {
+  const std::string good = "0^0^900^10^0;0;0;3^cfb9110ec6e957bcf82445bb51cbd174^1735776000";  // by hand
+  EXPECT_EQ(good, SignA({"0", "0", "900", "10", "0;0;0;3"}));
+  gps->playerMoney = 50;
+  gps->inventarItems[3] = 1;
+  // Tampered balance, tampered time, refusal, short and unreadable answers: nothing changes.
+  for (const std::string& bad : std::vector<std::string>{"0^0^901^10^0;0;0;3^cfb9110ec6e957bcf82445bb51cbd174^1735776000",
+                                "0^0^900^10^0;0;0;3^cfb9110ec6e957bcf82445bb51cbd174^1735776001",
+                                SignA({"1", "0", "900", "10", "0;0;0;3"}), "0^cfb9", SignA({"0", "0", "9x", "10", "1"}),
+                                SignA({"0", "0", "900", "10", "0;x;0;3"})}) {
+    sdk::Analytics::Clear();
+    is->BuyItemDone(bad);
+    EXPECT_EQ(gps->playerMoney, 50) << bad;
+    EXPECT_EQ(gps->inventarItems[3], 1) << bad;
+  }
+  sdk::Analytics::Clear();
+  is->BuyItemDone("0^0^901^10^0;0;0;3^cfb9110ec6e957bcf82445bb51cbd174^1735776000");
+  EXPECT_TRUE(Sent("purchase_check_failed"));
+
+  // Through request 6 with the answer delivered by name to the catalogue.
+  backend.AnswerWith(good);
+  gps->BuyItem(3, 2, {&is->gameObject(), "BuyItemDone"});
+  Settle();
+  const auto form = LastForm();
+  EXPECT_EQ(form.at("requestCode"), "6");
+  EXPECT_EQ(form.at("itemnum"), "3");
+  EXPECT_EQ(form.at("itemscount"), "2");
+  EXPECT_EQ(gps->playerMoney, 900);       // silver to silver
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 10);  // gold to gold
+  EXPECT_EQ(gps->inventarItems[3], 3);
+  EXPECT_TRUE(Sent("buy_item"));
+  EXPECT_EQ(ss->UnixTime(), 1735776000);
+}
+
+TEST_F(PurchaseAnswers, SpecialItemAndVipAnswers) {
+  // Second form: body then 32 check digits (hand-made fixture).
+  is->BuySpecItemDone("0^0^900^10^0;0;0;0;1735862400" "ca0002ef0cd955af9971f7ec49a34ecd");
+  EXPECT_EQ(gps->playerMoney, 900);
+  EXPECT_EQ(gps->inventarSpecItems[4], 1735862400);
+  is->BuySpecItemDone("0^0^999^10^0;0;0;0;1735862400" "ca0002ef0cd955af9971f7ec49a34ecd");
+  EXPECT_EQ(gps->playerMoney, 900);
+  is->BuySpecItemDone("0^0^900^10^0;0;0;0;qw" + AuxFunc::GetMD5("10010^0^900^10^0;0;0;0;qw" + std::string(kSecret)));
+  EXPECT_EQ(gps->inventarSpecItems[4], ServerScript::DecodeServerCode("qw"));
+
+  const float before = static_cast<float>(engine::Time::realtimeSinceStartupAsDouble());
+  is->onBuyVIP("0^0^1000^1738368000^2d32983789771da2ed9d57fcc85d7323^1735776001");  // tampered time
+  EXPECT_FLOAT_EQ(gps->vipEnd, 0);
+  is->onBuyVIP("0^0^1000^1738368000^2d32983789771da2ed9d57fcc85d7323^1735776000");
+  EXPECT_NEAR(gps->vipEnd, before + (1738368000 - 1735776000), 1.0f);
+}
+
+TEST_F(PurchaseAnswers, GrantsAndInventoryStateApplyWholeOrNotAtAll) {
+  gps->playerMoney = 10;
+  ASSERT_TRUE(is->giveMultiple(FastInventar::ParseMultiple("$;5;*;2;i3;4", true), false));
+  EXPECT_EQ(gps->playerMoney, 15);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 2);
+  EXPECT_EQ(gps->inventarItems[3], 4);
+  // An item past its table stops the whole grant, money included.
+  engine::LogCapture log;
+  EXPECT_FALSE(is->giveMultiple(FastInventar::ParseMultiple("$;5;i9999;1", true), false));
+  EXPECT_EQ(gps->playerMoney, 15);
+  EXPECT_FALSE(is->ParseCXAnswer("$;100;i9999;1"));
+  EXPECT_EQ(gps->playerMoney, 15);
+
+  // "cx" is absolute: the balances are set, each to its own field.
+  ASSERT_TRUE(is->ParseCXAnswer("$;100;*;7.5;i3;1"));
+  EXPECT_EQ(gps->playerMoney, 100);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 7.5f);
+  EXPECT_EQ(gps->inventarItems[3], 1);
+  // All guns: only an unlock shows the message.
+  ASSERT_TRUE(is->ParseCXAnswer("s0;0"));
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_TRUE(is->ParseCXAnswer("s0;1"));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], Localize::T("ui_gunsunlocked"));
+}
+
+TEST_F(PurchaseAnswers, OpeningACaseTakesItAtOnceAndGivesItBackWhenTheRequestFails) {
+  const int box = CaseId(*is);
+  ASSERT_GE(box, 0);
+  std::string opened;
+  ProfileUi::hooks().caseOpened = [&](const std::string& a) { opened = a; };
+  gps->inventarItems[static_cast<size_t>(box)] = 1;
+  backend.AnswerWith("won");
+  is->CheckAndOpenCase(box);
+  EXPECT_EQ(gps->inventarItems[static_cast<size_t>(box)], 0);  // before the answer
+  Settle();
+  EXPECT_EQ(LastForm().at("box_id"), std::to_string(box));
+  EXPECT_EQ(opened, "won");
+  EXPECT_EQ(gps->inventarItems[static_cast<size_t>(box)], 0);
+
+  gps->inventarItems[static_cast<size_t>(box)] = 1;
+  backend.AnswerWith("missing", 404);
+  is->CheckAndOpenCase(box);
+  EXPECT_EQ(gps->inventarItems[static_cast<size_t>(box)], 0);
+  Settle();
+  EXPECT_EQ(gps->inventarItems[static_cast<size_t>(box)], 1);
+
+  backend.Clear();
+  gps->inventarItems[static_cast<size_t>(box)] = 0;
+  is->CheckAndOpenCase(box);
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 0u);
+}
+
+TEST_F(PurchaseAnswers, UsingAConsumableReportsSuccessAndClearsItsSlotsWhenSpent) {
+  gps->inventarItems[5] = 2;
+  gps->SetRealInventory(0, FastInventar(InventarType::items, 5));
+  gps->SetRealInventory(1, FastInventar(InventarType::weapons, 5));
+  EXPECT_TRUE(is->UseItem(5));
+  EXPECT_EQ(gps->inventarItems[5], 1);
+  EXPECT_EQ(gps->RealInventory(0).Num, 5);
+  EXPECT_TRUE(is->UseItem(5));  // the last unit
+  EXPECT_EQ(gps->inventarItems[5], 0);
+  EXPECT_EQ(gps->RealInventory(0), FastInventar::NONE);
+  EXPECT_EQ(gps->RealInventory(1), FastInventar(InventarType::weapons, 5));
+  EXPECT_FALSE(is->UseItem(5));
+  Settle();
+  EXPECT_EQ(LastForm().at("numitem"), "5");
+  ProfileUi::hooks().canSpendItems = [] { return false; };
+  gps->inventarItems[5] = 3;
+  EXPECT_FALSE(is->UseItem(5));
+  EXPECT_EQ(gps->inventarItems[5], 3);
+}
+
+using ProfileRequests = ProfileFixture;
+
+TEST_F(ProfileRequests, GoldGrantAddsOnlyWhatTheAnswerGranted) {
+  struct Case {
+    const char* answer;
+    int added;
+  } cases[] = {{"50", 50}, {"20", 20}, {"ok", 0}, {"500", 0}, {"-5", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    gps->playerMoney = 100;
+    backend.AnswerWith(c.answer);
+    gps->giveGold(GameParamsScript::GiveGoldEnum::endBattleX2, 50);
+    Settle();
+    EXPECT_EQ(gps->playerMoney, 100 + c.added) << c.answer;
+  }
+  const auto form = LastForm();
+  EXPECT_EQ(form.at("gold"), "50");
+  EXPECT_EQ(form.at("cs"), "0");
+}
+
+TEST_F(ProfileRequests, FreeGiftNeedsTheExactEcho) {
+  int done = 0;
+  for (const char* answer : {"3i3;2x", "i3;2", "3i3;2"}) {
+    backend.AnswerWith(answer);
+    gps->giveFree(GameParamsScript::GiveGoldEnum::freeCase, FastInventarCnt(InventarType::items, 3, 2), [&] { ++done; });
+    Settle();
+  }
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(gps->inventarItems[3], 2);
+  EXPECT_EQ(LastForm().at("fi"), "i3;2");
+}
+
+TEST_F(ProfileRequests, LocalChangesAreUndoneWhenTheRequestFailsOrIsRefused) {
+  gps->curAvatar = 1;
+  gps->curTitul = 2;
+  backend.AnswerWith("1;refused");
+  gps->SetProfileCustoms(4, 5);
+  EXPECT_EQ(gps->curAvatar, 4);
+  Settle();
+  EXPECT_EQ(LastForm().at("c"), "4;5");
+  EXPECT_EQ(gps->curAvatar, 1);
+  EXPECT_EQ(gps->curTitul, 2);
+  backend.AnswerWith("missing", 404);
+  gps->SetProfileCustoms(6, 7);
+  Settle();
+  EXPECT_EQ(gps->curAvatar, 1);
+  backend.AnswerWith("0");
+  gps->SetProfileCustoms(6, 7);
+  Settle();
+  EXPECT_EQ(gps->curTitul, 7);
+
+  backend.AnswerWith("missing", 404);
+  gps->ChangeSet(2);
+  EXPECT_EQ(gps->SelectedInventorySetIndex, 2);
+  Settle();
+  EXPECT_EQ(gps->SelectedInventorySetIndex, 0);
+  backend.Clear();
+  gps->ChangeSet(0);  // already selected: nothing sent
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 0u);
+
+  gps->weaponsCurrentSkin[3][0] = 2;
+  gps->UseWeaponSkin(3, -4, {});
+  EXPECT_EQ(gps->Setup(3, 0), -1);
+  Settle();
+  EXPECT_EQ(LastForm().at("index"), "-4");
+  EXPECT_EQ(gps->Setup(3, 0), 2);
+}
+
+TEST_F(ProfileRequests, SkinPurchaseAndNameChange) {
+  const std::string good = "0^0^500^10^1;1^5ab961f415623b4ced0925221555a6c3^1735776000";  // by hand
+  EXPECT_EQ(good, SignA({"0", "0", "500", "10", "1;1"}));
+  for (const std::string& answer : {std::string("0^0^500^11^1;1^5ab961f415623b4ced0925221555a6c3^1735776000"), good}) {
+    backend.AnswerWith(answer);
+    gps->BuySkin(1);
+    Settle();
+  }
+  EXPECT_EQ(LastForm().at("skinnum"), "1");
+  EXPECT_EQ(gps->playerMoney, 500);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 10);
+  EXPECT_EQ(gps->playerHasSkins[1], 1);
+
+  std::string got;
+  backend.AnswerWith("1;Zed");
+  gps->SaveNewName(0, "Zed", [&](const std::string& a) { got = a; });
+  Settle();
+  EXPECT_EQ(LastForm().at("newname"), "Zed");
+  EXPECT_EQ(got, "1;Zed");
+  EXPECT_EQ(gps->playerName(), "Zed");
+  backend.AnswerWith("0;Bad");
+  gps->SaveNewName(0, "Bad", nullptr);
+  Settle();
+  EXPECT_EQ(gps->playerName(), "Zed");
+}
+
+}  // namespace
+}  // namespace vexel::testing
