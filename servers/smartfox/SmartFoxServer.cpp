@@ -38,7 +38,7 @@ constexpr int kMaxRoomUsers = 256;
 
 // Error codes of join and creation failures.
 constexpr int kErrRoomMissing = 19, kErrRoomFull = 20, kErrWrongPassword = 21, kErrNameTaken = 12,
-              kErrBadSettings = 13, kErrLogin = 2, kErrAlreadyLoggedIn = 6;
+              kErrBadSettings = 13, kErrRoomClosed = 23, kErrLogin = 2, kErrAlreadyLoggedIn = 6;
 
 int64_t ServerTimeMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -76,7 +76,9 @@ struct ServerRoom {
   std::vector<int> users;        // in join order
   std::map<int, int> playerIds;  // user id to player id
   std::vector<StoredEvent> stored;
+  bool closed = false;  // joins refused ("opn")
 
+  bool Locked() const { return closed || !settings.password.empty(); }
   bool HasExtension() const { return settings.extension.id == "sfspun"; }
   int MasterUser() const {
     int best = -1, bestPlayer = 0;
@@ -330,7 +332,7 @@ Room SmartFoxServer::Impl::RoomForm(const ServerRoom& r) const {
   room.name = r.settings.name;
   room.groupId = r.settings.groupId;
   room.isGame = r.settings.isGame;
-  room.isPasswordProtected = !r.settings.password.empty();
+  room.isPasswordProtected = r.Locked();
   room.maxUsers = r.settings.maxUsers;
   room.maxSpectators = r.settings.maxSpectators;
   room.userCount = int(r.users.size());
@@ -434,10 +436,10 @@ void SmartFoxServer::Impl::Handle(Session& s, const Frame& frame) {
       if (inRoom && room->settings.allowPasswordStateChange) {
         const std::string pw = GetText(body, "pw").value_or("");
         if (pw.size() > kMaxNameLength) return;
-        const bool was = !room->settings.password.empty();
+        const bool was = room->Locked();
         room->settings.password = pw;
-        if (was != !pw.empty()) {
-          SendToZone(room->zone, Msg::PasswordStateChange, Hashtable{{"r", room->id}, {"pp", !pw.empty()}});
+        if (was != room->Locked()) {
+          SendToZone(room->zone, Msg::PasswordStateChange, Hashtable{{"r", room->id}, {"pp", room->Locked()}});
         }
       }
       return;
@@ -486,6 +488,7 @@ void SmartFoxServer::Impl::Join(ServerUser& u, const std::string& name, const st
   if (!r->settings.password.empty() && r->settings.password != password) {
     return Fail(*u.session, Msg::RoomJoinError, kErrWrongPassword, "Wrong password");
   }
+  if (r->closed) return Fail(*u.session, Msg::RoomJoinError, kErrRoomClosed, "Room closed");
   if (int(r->users.size()) >= r->settings.maxUsers) return Fail(*u.session, Msg::RoomJoinError, kErrRoomFull, "Room full");
   const int id = r->id;
   if (ServerRoom* old = RoomById(leave); old != nullptr && u.rooms.contains(leave)) Leave(u, *old);
@@ -595,6 +598,14 @@ void SmartFoxServer::Impl::Extension(ServerUser& u, const Hashtable& body) {
     ExtensionResponse(u.id, "tck", Hashtable{{"lag", params->Get(Value("lag"))}}, r->id);
     return;
   }
+  if (cmd == "opn") {
+    const bool* open = params->Get(Value("o")).TryGet<bool>();
+    if (open == nullptr) return;
+    const bool was = r->Locked();
+    r->closed = !*open;
+    if (was != r->Locked()) SendToZone(r->zone, Msg::PasswordStateChange, Hashtable{{"r", r->id}, {"pp", r->Locked()}});
+    return;
+  }
   if (cmd == "cas") {
     auto fresh = VariablesFromArray(params->Get(Value("p")));
     auto expected = VariablesFromArray(params->Get(Value("e")));
@@ -618,7 +629,10 @@ void SmartFoxServer::Impl::Rpc(ServerUser& u, ServerRoom& r, const Hashtable& pa
   const uint8_t cache = params.Get(Value("c")).GetOr(uint8_t(0));
   const auto index = GetInt(params, "i");
   if (cache == 6) {
+    // A request to the store only: relayed, it would reach clients as an
+    // event without its content.
     std::erase_if(r.stored, [&](const StoredEvent& e) { return index && e.index == index; });
+    return;
   } else if (cache == 7) {
     std::erase_if(r.stored, [&](const StoredEvent& e) { return !r.playerIds.contains(e.sender); });
   } else if ((cache == 4 || cache == 5) && r.stored.size() < 4096) {
@@ -638,7 +652,7 @@ void SmartFoxServer::Impl::JoinOrCreate(ServerUser& u, const Hashtable& params) 
   const auto* groups = params.Get(Value("gl")).TryGet<engine::StringArray>();
   if (where == nullptr || groups == nullptr) return Fail(*u.session, Msg::RoomJoinError, kErrBadSettings, "Bad request");
   auto matches = [&](const ServerRoom& r) {
-    if (r.zone != u.zone || !r.settings.password.empty() || int(r.users.size()) >= r.settings.maxUsers ||
+    if (r.zone != u.zone || r.Locked() || int(r.users.size()) >= r.settings.maxUsers ||
         u.rooms.contains(r.id) ||
         std::find(groups->begin(), groups->end(), r.settings.groupId) == groups->end())
       return false;

@@ -3,7 +3,8 @@
 // every TCP session on 127.0.0.1. Zones are made on first login; rooms live in
 // groups; the extension "sfspun" relays events ("rpc", stored events sent as
 // "rpcs"), compares and sets room variables ("cas"), tells the clock ("tck"),
-// joins or creates rooms ("joc") and sets up buddy lists ("buds").
+// joins or creates rooms ("joc"), closes and opens rooms ("opn") and sets up
+// buddy lists ("buds").
 #include <cstdint>
 #include <functional>
 #include <memory>
