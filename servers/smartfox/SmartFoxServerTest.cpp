@@ -213,7 +213,16 @@ TEST_F(SmartFoxServerTest, ExtensionRelaysEventsStoresThemAndTellsTheClock) {
 }
 
 TEST_F(SmartFoxServerTest, BuddiesPingAndMalformedFrames) {
-  LogIn(a, "alice");
+  {
+    // The trace stays off unless debug is asked for.
+    engine::LogCapture log;
+    LogIn(a, "alice");
+    EXPECT_FALSE(log.Contains("[SFS]"));
+    a.sfs.SetDebug(true);
+    a.sfs.InitBuddyList();
+    EXPECT_TRUE(log.Contains("[SFS] send"));
+    a.sfs.SetDebug(false);
+  }
   LogIn(b, "bob");
   b.sfs.SendExtension("buds", Hashtable{{"buds", engine::StringArray{"alice", "carol"}}});
   ASSERT_TRUE(Until([&] { return b.sfs.BuddyListInited(); }));

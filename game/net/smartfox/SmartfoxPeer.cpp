@@ -501,7 +501,8 @@ void SmartfoxPeer::DispatchExtensionResponse(const Event& e) {
     for (const Value& form : *list) {
       if (auto r = sfs_ns::Room::FromArray(form)) rooms.push_back(r);
     }
-    (void)rooms;  // the pump rebuilds from the library's own list when the lengths differ
+    // The library's own list stays: the pump rebuilds from it when the lengths differ.
+    BuildRoomList(rooms);
     SendMonoMessage(DizuvoNetworkingMessage::OnReceivedRoomListUpdate);
   }
 }
@@ -582,10 +583,14 @@ void SmartfoxPeer::ServerCleanInstantiateAndDestroy(int32_t instantiateId, int32
 // ------------------------------------------------------------------ rooms
 
 std::vector<std::shared_ptr<RoomInfo>> SmartfoxPeer::buildActualRoomList() {
+  static const std::vector<sfs_ns::RoomPtr> none;
+  return BuildRoomList(sfs != nullptr ? sfs->RoomList() : none);
+}
+
+std::vector<std::shared_ptr<RoomInfo>> SmartfoxPeer::BuildRoomList(const std::vector<sfs_ns::RoomPtr>& rooms) {
   _mGameList.clear();
   mGameListCopy.clear();
-  if (sfs == nullptr) return mGameListCopy;
-  for (const auto& room : sfs->RoomList()) {
+  for (const auto& room : rooms) {
     Hashtable props;
     ConvertVarsToProps(props, room->variables, nullptr);
     const Value pw = props.Get(Value("pw"));  // a copy: the sets below may move the entries

@@ -92,6 +92,7 @@ class SmartfoxPeer : public NetworkingPeerBase {
   void OnRoomEnter(const sdk::smartfox::Event& e);
   void OnRoomExit(const sdk::smartfox::Event& e);
   void RoomListChanged(const sdk::smartfox::Event& e);
+  std::vector<std::shared_ptr<RoomInfo>> BuildRoomList(const std::vector<sdk::smartfox::RoomPtr>& rooms);
   void CheckMasterClient(int32_t leavingPlayerId);
   void LeftRoomCleanup();
   void BackToLobby();
