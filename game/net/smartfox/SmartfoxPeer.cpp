@@ -6,6 +6,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "game/app/Localize.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PeerMessages.h"
 #include "game/net/PhotonHandler.h"
@@ -735,6 +736,14 @@ void SmartfoxPeer::OnRoomJoin(const Event& e) {
 void SmartfoxPeer::OnRoomJoinError(const Event& e) {
   const auto code = e.params.Get(Value("errorCode")).AsInteger().value_or(0);
   const std::string message = e.params.Get(Value("errorMessage")).GetOr(std::string_view(""));
+  if (code == 21) {
+    const std::string text = Localize::T("ui_wrongpassword");
+    if (showMessageBox) {
+      showMessageBox(text);
+    } else {
+      Log::Warning("Wrong room password: " + text);
+    }
+  }
   Log::Info("Room join error: " + message);
   SendMonoMessage(DizuvoNetworkingMessage::OnPhotonJoinRoomFailed, ValueArray{Value(int32_t(code)), Value(message)});
 }

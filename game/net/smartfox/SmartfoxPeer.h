@@ -4,6 +4,7 @@
 // variables its properties, and the core's events travel as the extension
 // "sfspun"'s "rpc" commands.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ class SmartfoxPeer : public NetworkingPeerBase {
  public:
   static inline const std::string GAME_ROOMS_GROUP_NAME = "games";
   static inline const std::string HIDDEN_ROOMS_GROUP_NAME = "hidden";
+  // Shows the wrong-password box; installed by the menus.
+  static inline std::function<void(const std::string&)> showMessageBox;
 
   SmartfoxPeer();
   ~SmartfoxPeer() override;

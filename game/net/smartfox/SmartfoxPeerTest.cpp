@@ -177,6 +177,15 @@ TEST_F(SmartfoxFacade, LobbyRoomsAndProperties) {
   ASSERT_TRUE(DizuvoNetwork::JoinRoom("arena"));
   ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count("OnPhotonJoinRoomFailed") == 1; }));
   EXPECT_NE(c.state(), ClientStateValue::Joined);
+  // Nor with any password: closing is not a password of four digits.
+  std::vector<std::string> boxes;
+  SmartfoxPeer::showMessageBox = [&](const std::string& text) { boxes.push_back(text); };
+  c.MakeCurrent();
+  c.peer().TryJoinRoomWithPassword("arena", "1234");
+  ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count("OnPhotonJoinRoomFailed") == 2; }));
+  EXPECT_NE(c.state(), ClientStateValue::Joined);
+  EXPECT_TRUE(boxes.empty());  // closed, not a wrong password
+  SmartfoxPeer::showMessageBox = nullptr;
 
   // A creation error reaches the caller's callback.
   c.MakeCurrent();
