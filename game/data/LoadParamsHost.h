@@ -36,6 +36,8 @@ class LoadParamsHost {
   virtual int DeviceRAM() = 0;
   // The offline room "sr_tutorial" of the networking subsystem.
   virtual void OpenTutorialRoom() = 0;
+  // The realtime network's game version text, for the start-up log line.
+  virtual std::string OnlineVersion() { return {}; }
 };
 
 }  // namespace vexel

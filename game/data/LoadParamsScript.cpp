@@ -10,6 +10,8 @@
 #include "engine/value/Hashtable.h"
 #include "game/app/AnrWatchdogBridge.h"
 #include "game/app/Localize.h"
+#include "game/app/MusicManagerScript.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelAnalytics.h"
@@ -49,7 +51,13 @@ constexpr float kPriceWaitSeconds = 60;
 
 void LoadParamsScript::Awake() { BeginLoading(""); }
 
-void LoadParamsScript::Start() {}
+void LoadParamsScript::Start() {
+  if (Vexel::MM) Vexel::MM->musicVolume = engine::Prefs::GetFloat("musicVol", Vexel::MM->musicVolume);
+  if (Vexel::OH) Vexel::OH->hideChat = engine::Prefs::GetInt("hideChat", 0) == 1;
+  engine::Log::Info("ver. " + ObjectsHolderScript::applicationVersion + " O" +
+                    (host != nullptr ? host->OnlineVersion() : std::string()) + " R" +
+                    std::to_string(Vexel::SS ? Vexel::SS->assetRevision : 0));
+}
 
 void LoadParamsScript::LoadDataFromNetwork() {
   BeginLoading(Localize::ui_loading_data.value_or(""));
@@ -155,6 +163,7 @@ engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> seg
   _parseProfile(table);
 
   if (table.contains("anr")) AnrWatchdogBridge::SetResponce(data::TryConvert::ToInt32(table["anr"]));
+  if (table.contains("admemreq")) ParseMemoryLimits(table["admemreq"]);
   if (table.contains("anrt")) AnrWatchdogBridge::SetTimeOut(data::TryConvert::ToInt32(table["anrt"]));
   if (table.contains("ratingConfig2") && Vexel::GPS) Vexel::GPS->ParseRatingConfig(table["ratingConfig2"]);
   co_await engine::NextFrame();
@@ -163,6 +172,7 @@ engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> seg
   else
     engine::Log::Warning("LoadParamsScript: no platform to set up payments");
   if (const auto* end = params::Find(*price, "access_end")) ParseItemsExpireTimers(*end);
+  if (table.contains("bmc") && Vexel::OH) Vexel::OH->BlackMarketCaseMode = true;
   engine::Log::Info("MainMenu");
   LoadFirstScene();
 }
@@ -215,6 +225,45 @@ engine::Routine LoadParamsScript::_WaitPriceReady() {
   }
   waitPrices = false;
   LoadFirstScene();
+}
+
+void LoadParamsScript::ParseMemoryLimits(const nlohmann::json& list) {
+  if (!list.is_array()) {
+    engine::Log::Error("admemreq: not a list");
+    return;
+  }
+  if (!Vexel::OH) {
+    engine::Log::Warning("admemreq: no app root");
+    return;
+  }
+  auto& rows = Vexel::OH->RAMParams;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i >= rows.size()) {
+      engine::Log::Warning("admemreq: " + std::to_string(list.size()) + " entries for " +
+                           std::to_string(rows.size()) + " rows; the rest is ignored");
+      break;
+    }
+    const std::string text = list[i].is_string() ? list[i].get<std::string>() : list[i].dump();
+    const auto f = StringExtensions::Split(text, ';');
+    if (f.size() != 4) {
+      engine::Log::Info("config " + std::to_string(i) + ". Invalid memory threshold params count! " +
+                        std::to_string(f.size()));
+      continue;
+    }
+    AdsRAMRequirement& row = rows[i];
+    auto read = [&](std::string_view field, int& into) {
+      // Two defaults tell an unreadable field from a read one.
+      if (data::TryConvert::ToInt32(field, 0) != data::TryConvert::ToInt32(field, 1))
+        engine::Log::Warning("admemreq: entry " + std::to_string(i) + " field \"" + std::string(field) +
+                             "\" is not a number; kept " + std::to_string(into));
+      else
+        into = data::TryConvert::ToInt32(field, into);
+    };
+    read(f[0], row.TotalRAM);
+    read(f[1], row.MinRAM);
+    read(f[2], row.RAMState);
+    read(f[3], row.MinSSD);
+  }
 }
 
 void LoadParamsScript::SetQualityByRAM(int ramValue) {

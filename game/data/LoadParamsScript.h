@@ -46,6 +46,9 @@ class LoadParamsScript : public engine::Behaviour {
   void SetQualityByRAM(int ramValue);
   // "access_end" of "price": pairs of an item ("i7") or pack ("pack12") name and its end date.
   static void ParseItemsExpireTimers(const nlohmann::json& value);
+  // "admemreq": entry i ("total;min;state;ssd") overwrites the app root's
+  // memory row i; an unreadable field keeps the row's value.
+  static void ParseMemoryLimits(const nlohmann::json& list);
 
   // The fast-inventory text of the player record, by its first character.
   void LoadFI(std::string_view text);

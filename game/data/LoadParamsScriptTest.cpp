@@ -5,10 +5,13 @@
 
 #include <filesystem>
 
+#include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "game/app/AuxFunc.h"
+#include "game/app/MusicManagerScript.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/BackendTesting.h"
 #include "game/backend/StartupUi.h"
@@ -396,6 +399,78 @@ TEST_F(LoadParamsScriptTest, ExpiryTimersOfItemsAndPacks) {
   const auto expected = ss->ParseServerTimezone("2030-01-02 03:04:05");
   ASSERT_TRUE(expected);
   EXPECT_EQ(is->itemDesc[7]->ExpireTime, static_cast<double>(expected->time_since_epoch().count()));
+}
+
+TEST_F(LoadParamsScriptTest, StartReadsMusicAndChatAndLogsTheVersions) {
+  auto& root = world.Spawn("root");
+  auto& oh = root.AddComponent<ObjectsHolderScript>();
+  auto& mm = root.AddComponent<MusicManagerScript>();
+  world.Step();
+  struct Case {
+    const char* music;  // stored "musicVol", or null for none
+    int hideChat;       // stored "hideChat", or -9 for none
+    float volume;
+    bool hidden;
+  };
+  for (const Case& c : {Case{"0.8", 1, 0.8f, true}, Case{nullptr, -9, 0.5f, false}, Case{"0.3", 2, 0.3f, false}}) {
+    SCOPED_TRACE(c.hideChat);
+    engine::Prefs::DeleteKey("musicVol");
+    engine::Prefs::DeleteKey("hideChat");
+    if (c.music) engine::Prefs::SetFloat("musicVol", std::stof(c.music));
+    if (c.hideChat != -9) engine::Prefs::SetInt("hideChat", c.hideChat);
+    mm.musicVolume = 0.5f;
+    oh.hideChat = !c.hidden;
+    ss->assetRevision = 42;
+    engine::LogCapture log;
+    world.Spawn("loading2").AddComponent<LoadParamsScript>().host = &host;
+    world.Step();
+    EXPECT_FLOAT_EQ(mm.musicVolume, c.volume);
+    EXPECT_EQ(oh.hideChat, c.hidden);
+    EXPECT_TRUE(log.Contains("ver. " + ObjectsHolderScript::applicationVersion + " O R42"));
+  }
+}
+
+TEST_F(LoadParamsScriptTest, MemoryLimitsOverwriteTheAppRootsRowsByPosition) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  const AdsRAMRequirement before = oh.RAMParams[1];
+  engine::LogCapture log;
+  // Fields are total; min; state; ssd. Entry 1 has 3 fields; entry 2 has an unreadable state.
+  LoadParamsScript::ParseMemoryLimits(nlohmann::json::parse(R"(["3000;50;2;400", "1;2;3", "5000;60;x;700", "9;9;9;9"])"));
+  EXPECT_EQ(oh.RAMParams[0].TotalRAM, 3000);
+  EXPECT_EQ(oh.RAMParams[0].MinRAM, 50);
+  EXPECT_EQ(oh.RAMParams[0].RAMState, 2);
+  EXPECT_EQ(oh.RAMParams[0].MinSSD, 400);
+  EXPECT_EQ(oh.RAMParams[1].TotalRAM, before.TotalRAM);
+  EXPECT_EQ(oh.RAMParams[1].MinSSD, before.MinSSD);
+  EXPECT_TRUE(log.Contains("config 1. Invalid memory threshold params count! 3"));
+  EXPECT_EQ(oh.RAMParams[2].TotalRAM, 5000);
+  EXPECT_EQ(oh.RAMParams[2].RAMState, 3);  // kept
+  EXPECT_EQ(oh.RAMParams[2].MinSSD, 700);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "field \"x\""));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "4 entries for 3 rows"));
+  // Not a list: nothing changes.
+  LoadParamsScript::ParseMemoryLimits(nlohmann::json("3000;1;1;1"));
+  EXPECT_EQ(oh.RAMParams[0].TotalRAM, 3000);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "admemreq: not a list"));
+}
+
+TEST_F(LoadParamsScriptTest, TheAnswersBmcAndAdmemreqReachTheAppRoot) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  engine::Prefs::SetInt("tutorial", 0);
+  for (bool withKeys : {false, true}) {
+    oh.BlackMarketCaseMode = false;
+    oh.RAMParams[0].TotalRAM = 4000;
+    nlohmann::json keys = {{"price", nlohmann::json::object()}, {"r", nlohmann::json::array({"x"})}, {"id", "9"}};
+    if (withKeys) {
+      keys["bmc"] = 1;
+      keys["admemreq"] = {"2500;1;1;1"};
+    }
+    Deliver(Segment(keys.dump(), ss->phpSecret));
+    EXPECT_EQ(oh.BlackMarketCaseMode, withKeys);
+    EXPECT_EQ(oh.RAMParams[0].TotalRAM, withKeys ? 2500 : 4000);
+  }
 }
 
 }  // namespace
