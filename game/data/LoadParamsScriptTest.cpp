@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "game/app/AnrWatchdogBridge.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/MusicManagerScript.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -22,6 +27,8 @@
 #include "game/data/LoadParamsHost.h"
 #include "game/data/SeasonConfigObj.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/java/AnrWatchdog.h"
+#include "sdk/java/Java.h"
 
 namespace vexel {
 namespace {
@@ -471,6 +478,35 @@ TEST_F(LoadParamsScriptTest, TheAnswersBmcAndAdmemreqReachTheAppRoot) {
     EXPECT_EQ(oh.BlackMarketCaseMode, withKeys);
     EXPECT_EQ(oh.RAMParams[0].TotalRAM, withKeys ? 2500 : 4000);
   }
+}
+
+TEST_F(LoadParamsScriptTest, AnrAndAnrtReachTheWatchdog) {
+  sdk::java::JavaVM::Reset();
+  AnrWatchdogBridge::ForgetHandle();
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::string> reports;
+  ASSERT_TRUE(AnrWatchdogBridge::Listen(
+      [&](const std::string& report) {
+        std::lock_guard lock(mutex);
+        reports.push_back(report);
+        cv.notify_all();
+      },
+      4500, AnrResponse::none));
+  engine::Prefs::SetInt("tutorial", 0);
+  nlohmann::json keys = {{"price", nlohmann::json::object()}, {"r", nlohmann::json::array({"x"})}, {"id", "9"},
+                         {"anr", 3}, {"anrt", "40"}};
+  Deliver(Segment(keys.dump(), ss->phpSecret));
+  // No frame runs from here on: the main loop stalls past the answer's time-out.
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return !reports.empty(); }));
+    EXPECT_EQ(reports[0], "Application Not Responding: the main thread did not answer for 40 ms");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(sdk::java::AnrWatchdog::responsesTaken(), std::vector<int>{3});
+  sdk::java::JavaVM::Reset();
+  AnrWatchdogBridge::ForgetHandle();
 }
 
 }  // namespace
