@@ -475,8 +475,36 @@ class GameParamsScript : public engine::Behaviour {
   static std::string RedeemedText(std::span<const FastInventarCnt> items);
   void ReadTasks(std::span<const std::uint8_t> bytes);
 
+  // --- Locale, titles and system messages (ProfileLocale.cpp) ---
+  enum class LocaleEnum : std::int32_t { BAD = -1, en_US = 0, ru_RU, pt_PT, fr_FR, es_ES, zh_TW, zh_CN };
+  static constexpr std::array<LocaleEnum, 5> includedLocales{LocaleEnum::en_US, LocaleEnum::ru_RU, LocaleEnum::pt_PT,
+                                                             LocaleEnum::fr_FR, LocaleEnum::es_ES};
+  static constexpr size_t kMaxMessages = 16;
+  std::optional<std::vector<GameType>> playlistXref;
+  bool _isHaveCode = false;
+  unsigned _code = 0;
+  const std::string& localeName() const { return _locale; }
+  // BAD while no language has been set.
+  LocaleEnum locale() const;
+  static std::string_view LocaleName(LocaleEnum value);
+  const std::vector<std::string>& localeNames();
+  void SetLocale(LocaleEnum value) { SetLocale(std::string(LocaleName(value))); }
+  void SetLocale(const std::string& name);
+  void DetectCopy();
+  std::string GetTitul(int titleId, int level) const;
+  void printMessage(const std::string& text, engine::Color color);
+  void printSystemMessage(const std::string& text, engine::Color color);
+  void ClearMessages() { MessagesStrs.clear(); }
+  const std::vector<GameType>& getPlayList();
+  std::vector<std::string> getGameTypeLocales(int userAvailBit) const;
+  int getGameTypeByLocale(std::string_view text) const;
+  float GetPseudoRandValue();
+  float GetPseudoRandRange(float min, float max) { return min + (max - min) * GetPseudoRandValue(); }
+
  private:
   std::shared_ptr<data::ClanInfo> _clan;
+  std::optional<std::vector<std::string>> _localeNames;
+  engine::Routine LoadLocaleFile(std::string name);
   void InstallPlayerId();
   int SelectedSet() const;
   // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).
