@@ -92,6 +92,12 @@ TEST_F(PurchaseAnswers, GrantsAndInventoryStateApplyWholeOrNotAtAll) {
   EXPECT_FALSE(is->ParseCXAnswer("$;100;i9999;1"));
   EXPECT_EQ(gps->playerMoney, 15);
 
+  // Counts beyond 32 bits are refused in a state, saturated in a grant.
+  EXPECT_FALSE(is->ParseCXAnswer("$;100;*;1e30"));
+  EXPECT_EQ(gps->playerMoney, 15);
+  ASSERT_TRUE(is->giveMultiple(FastInventar::ParseMultiple("$;2147483647", true), false));
+  EXPECT_EQ(gps->playerMoney, 2147483647);
+
   // "cx" is absolute: the balances are set, each to its own field.
   ASSERT_TRUE(is->ParseCXAnswer("$;100;*;7.5;i3;1"));
   EXPECT_EQ(gps->playerMoney, 100);

@@ -4,6 +4,7 @@
 // changes balances or ownership is applied only once all of it has been read.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
@@ -57,7 +58,7 @@ bool InTable(const GameParamsScript& gps, const InventoryScript& is, FastInventa
   const auto n = fi.Num;
   auto within = [n](size_t size) { return n >= 0 && static_cast<size_t>(n) < size; };
   switch (fi.Type) {
-    case InventarType::avatar: return within(is.avatars.size());
+    case InventarType::avatar: return within(is.avatars.size()) && is.avatars[static_cast<size_t>(n)] != nullptr;
     case InventarType::items:
       return within(gps.inventarItems.size()) && n < gps.inventarItemsLength;
     case InventarType::weapons: return gps.ValidWeapon(n);
@@ -78,6 +79,17 @@ bool AllInTables(const GameParamsScript& gps, const InventoryScript& is, const L
       return false;
     }
   return true;
+}
+
+// Counts and balances from answers saturate instead of overflowing.
+void Add(int& to, std::int64_t by) {
+  to = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} + by, std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
+}
+
+// A "cx" count that is no number or lies beyond the 32-bit range.
+bool BadCount(float x) {
+  return !std::isfinite(x) || x >= 2147483648.0f || x < -2147483648.0f;
 }
 
 std::int64_t RunClock() { return static_cast<std::int64_t>(std::trunc(engine::Time::realtimeSinceStartupAsDouble())); }
@@ -177,20 +189,21 @@ bool InventoryScript::giveMultiple(std::span<const FastInventarCnt> fis, bool in
     switch (e.fi.Type) {
       case InventarType::avatar: avatars[i]->_hasItem = true; break;
       case InventarType::items:
-        gps->inventarItems[i] += c;
+        Add(gps->inventarItems[i], c);
         if (instantUseItem) CheckAndOpenCase(n, c);
         break;
       case InventarType::weapons: gps->inventarWeaponsExpireTime[i] = RunClock() + GameParamsScript::kPermanentSeconds; break;
       case InventarType::weaponSkin:
         if (gps->WeaponsSkinsCount[n] == 0) ProfileUi::ToggleItemMark(e.fi.Type, n, true);
-        gps->WeaponsSkinsCount.Set(n, gps->WeaponsSkinsCount[n] + c);
+        gps->WeaponsSkinsCount.Set(n, static_cast<int>(std::clamp<std::int64_t>(
+                                          std::int64_t{gps->WeaponsSkinsCount[n]} + c, 0, std::numeric_limits<int>::max())));
         break;
       case InventarType::spec: gps->inventarSpecItems[i] = c; break;
-      case InventarType::skin: gps->playerHasSkins[i] += c; break;
-      case InventarType::dress: gps->playerHasClothes[i] += c; break;
-      case InventarType::money: gps->playerMoney += c; break;
+      case InventarType::skin: Add(gps->playerHasSkins[i], c); break;
+      case InventarType::dress: Add(gps->playerHasClothes[i], c); break;
+      case InventarType::money: Add(gps->playerMoney, c); break;
       case InventarType::coin: gps->playerMoney3 += static_cast<float>(c); break;
-      case InventarType::experience: gps->battlepassExp += c; break;
+      case InventarType::experience: Add(gps->battlepassExp, c); break;
       default: break;
     }
   }
@@ -209,7 +222,7 @@ void InventoryScript::GiveItem(FastInventar fi, int cnt) {
   switch (fi.Type) {
     case InventarType::avatar: avatars[i]->_hasItem = true; break;
     case InventarType::items:
-      gps->inventarItems[i] += c1;
+      Add(gps->inventarItems[i], c1);
       CheckAndOpenCase(fi.Num, cnt);
       break;
     case InventarType::weapons: {
@@ -223,13 +236,15 @@ void InventoryScript::GiveItem(FastInventar fi, int cnt) {
       break;
     }
     case InventarType::weaponSkin:
-      gps->WeaponsSkinsCount.Set(fi.Num, gps->WeaponsSkinsCount[fi.Num] + cnt);
+      gps->WeaponsSkinsCount.Set(fi.Num, static_cast<int>(std::clamp<std::int64_t>(
+                                             std::int64_t{gps->WeaponsSkinsCount[fi.Num]} + cnt, 0,
+                                             std::numeric_limits<int>::max())));
       ProfileUi::ToggleItemMark(fi.Type, fi.Num, true);
       break;
-    case InventarType::spec: gps->inventarSpecItems[i] += c1; break;
+    case InventarType::spec: Add(gps->inventarSpecItems[i], c1); break;
     case InventarType::skin: gps->playerHasSkins[i] = 1; break;
     case InventarType::dress: gps->playerHasClothes[i] = 1; break;
-    case InventarType::money: gps->playerMoney += cnt; break;
+    case InventarType::money: Add(gps->playerMoney, cnt); break;
     case InventarType::coin: gps->playerMoney3 += static_cast<float>(cnt); break;
     default: break;
   }
@@ -244,6 +259,11 @@ bool InventoryScript::ParseCXAnswer(std::string_view cx) {
     return false;
   }
   if (!AllInTables(*gps, *this, list, "\"cx\"")) return false;
+  for (const FastInventarCntFloat& e : list)
+    if (BadCount(e.cnt)) {
+      Malformed("\"cx\" count of", cx);
+      return false;
+    }
   for (const FastInventarCntFloat& e : list) {
     const int n = e.fi.Num;
     const auto i = static_cast<size_t>(n);
