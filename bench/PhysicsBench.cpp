@@ -1,6 +1,7 @@
 // Ray casts against a block terrain of 128 x 64 x 128 cells split into 16^3
 // triangle-mesh chunk colliders, the rebuild of one chunk after a block change,
-// a physics step with bodies and a walker on it, and a nav mesh over it.
+// a physics step with bodies and a walker on it, a nav mesh over it and the
+// rebuild of its tiles around one block change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -236,27 +237,52 @@ void BM_FixedStepWithBodies(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepWithBodies)->Unit(benchmark::kMicrosecond);
 
-// A nav mesh over the whole terrain from its chunk meshes, for an agent of radius 0.3.
-void BM_BuildNavMesh(benchmark::State& state) {
-  Terrain terrain;
+// The terrain's chunk meshes as nav mesh sources; `meshes` keeps them alive.
+struct NavSources {
   std::vector<std::shared_ptr<CollisionMesh>> meshes;
   std::vector<engine::NavMeshBuildSource> sources;
-  for (int cx = 0; cx < kSizeX / kChunk; ++cx)
-    for (int cy = 0; cy < kSizeY / kChunk; ++cy)
-      for (int cz = 0; cz < kSizeZ / kChunk; ++cz) {
-        auto mesh = MeshChunk(terrain, cx, cy, cz);
-        if (mesh->triangles.empty()) continue;
-        engine::NavMeshBuildSource s;
-        s.vertices = mesh->vertices;
-        s.triangles = mesh->triangles;
-        s.transform = engine::Matrix4x4::Translate(Vector3(cx * kChunk, cy * kChunk, cz * kChunk));
-        sources.push_back(s);
-        meshes.push_back(std::move(mesh));
-      }
+  std::vector<std::array<int, 3>> chunks;  // the chunk of each source
+
+  explicit NavSources(const Terrain& terrain) {
+    for (int cx = 0; cx < kSizeX / kChunk; ++cx)
+      for (int cy = 0; cy < kSizeY / kChunk; ++cy)
+        for (int cz = 0; cz < kSizeZ / kChunk; ++cz) {
+          auto mesh = MeshChunk(terrain, cx, cy, cz);
+          if (mesh->triangles.empty()) continue;
+          engine::NavMeshBuildSource s;
+          s.vertices = mesh->vertices;
+          s.triangles = mesh->triangles;
+          s.transform = engine::Matrix4x4::Translate(Vector3(cx * kChunk, cy * kChunk, cz * kChunk));
+          sources.push_back(s);
+          meshes.push_back(std::move(mesh));
+          chunks.push_back({cx, cy, cz});
+        }
+  }
+  // Meshes the chunks of one column again after its blocks changed.
+  void Remesh(const Terrain& terrain, int x, int z) {
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      if (chunks[i][0] != x / kChunk || chunks[i][2] != z / kChunk) continue;
+      meshes[i] = MeshChunk(terrain, chunks[i][0], chunks[i][1], chunks[i][2]);
+      sources[i].vertices = meshes[i]->vertices;
+      sources[i].triangles = meshes[i]->triangles;
+    }
+  }
+};
+
+engine::NavMeshBuildSettings NavSettings() {
   engine::NavMeshBuildSettings settings;
   settings.agentRadius = 0.3f;
   settings.agentHeight = 1.8f;
   settings.agentClimb = 1.1f;  // one block
+  return settings;
+}
+
+// A nav mesh over the whole terrain from its chunk meshes, for an agent of radius 0.3.
+void BM_BuildNavMesh(benchmark::State& state) {
+  Terrain terrain;
+  NavSources nav(terrain);
+  const auto& sources = nav.sources;
+  engine::NavMeshBuildSettings settings = NavSettings();
   std::shared_ptr<engine::NavMeshData> data;
   for (auto _ : state) data = engine::NavMeshBuilder::BuildNavMeshData(settings, sources);
   state.counters["tiles"] = data ? data->tileCount() : 0;
@@ -281,5 +307,36 @@ void BM_BuildNavMesh(benchmark::State& state) {
   state.counters["paths%"] = found / 10.0;
 }
 BENCHMARK(BM_BuildNavMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One block raised or lowered, its chunks remeshed and the nav tiles around it
+// rebuilt; the whole rebuild of the same terrain is timed beside it as the yardstick.
+void BM_RebuildNavTileAfterBlockChange(benchmark::State& state) {
+  Terrain terrain;
+  NavSources nav(terrain);
+  engine::NavMeshBuildSettings settings = NavSettings();
+  auto start = std::chrono::steady_clock::now();
+  auto data = engine::NavMeshBuilder::BuildNavMeshData(settings, nav.sources);
+  double wholeUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> cell(1, kSizeX - 2);
+  int tiles = 0, edits = 0;
+  double tileUs = 0;
+  for (auto _ : state) {
+    int x = cell(rng), z = cell(rng);
+    int& h = terrain.height[x * kSizeZ + z];
+    h = h >= kSizeY - 2 ? h - 1 : h + 1;
+    auto t0 = std::chrono::steady_clock::now();
+    nav.Remesh(terrain, x, z);
+    engine::Bounds changed;
+    changed.SetMinMax(Vector3(x, h - 1, z), Vector3(x + 1, h + 1, z + 1));
+    tiles += engine::NavMeshBuilder::UpdateNavMeshData(*data, nav.sources, changed);
+    tileUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    ++edits;
+  }
+  state.counters["tiles/edit"] = edits ? double(tiles) / edits : 0;
+  state.counters["whole ms"] = wholeUs / 1000;
+  state.counters["whole/edit"] = tileUs > 0 ? wholeUs / (tileUs / edits) : 0;
+}
+BENCHMARK(BM_RebuildNavTileAfterBlockChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

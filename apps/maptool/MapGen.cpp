@@ -1,5 +1,7 @@
 #include "apps/maptool/MapGen.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,19 +44,28 @@ float Noise(float x, float z, uint32_t seed) {
   return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fz;
 }
 
-// A vertical door filling a doorway: its 14-byte record.
-vexel::map::MapItemRecord Door(int x1, int y1, int z1, int x2, int y2, int z2, int id) {
+vexel::map::MapItemRecord Item(uint16_t number, int x, int y, int z, std::vector<uint8_t> payload = {}) {
   vexel::map::MapItemRecord r;
-  r.number = kDoorItem;
-  r.x = static_cast<uint8_t>(x1);
-  r.y = static_cast<uint8_t>(y1);
-  r.z = static_cast<uint8_t>(z1);
+  r.number = number;
+  r.x = static_cast<uint8_t>(x);
+  r.y = static_cast<uint8_t>(y);
+  r.z = static_cast<uint8_t>(z);
   r.rotation = 0;
-  // x1 y1 z1 x2 y2 z2, kind 0, material, status 0 (closed), sound, prop1 (slowness), prop2, prop3, id
-  r.payload = {static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(z1),
-               static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), static_cast<uint8_t>(z2),
-               0, kPlanks, 0, 0, 4, 0, 0, static_cast<uint8_t>(id)};
+  r.payload = std::move(payload);
   return r;
+}
+
+// An action area's 14 bytes: x1 y1 z1 x2 y2 z2, kind, material, status, sound,
+// prop1 (slowness), prop2, prop3, id.
+std::vector<uint8_t> AreaRecord(int x1, int y1, int z1, int x2, int y2, int z2, int kind, int status, int id) {
+  return {static_cast<uint8_t>(x1), static_cast<uint8_t>(y1), static_cast<uint8_t>(z1),
+          static_cast<uint8_t>(x2), static_cast<uint8_t>(y2), static_cast<uint8_t>(z2),
+          static_cast<uint8_t>(kind), kPlanks, static_cast<uint8_t>(status), 0, 4, 0, 0, static_cast<uint8_t>(id)};
+}
+
+// A closed vertical door filling a doorway.
+vexel::map::MapItemRecord Door(int x1, int y1, int z1, int x2, int y2, int z2, int id) {
+  return Item(kDoorItem, x1, y1, z1, AreaRecord(x1, y1, z1, x2, y2, z2, 0, 0, id));
 }
 
 }  // namespace
@@ -125,9 +136,58 @@ GeneratedMap Rooms() {
       Box(g, mid, 2, w, mid + 1, 4, w, 0);
       m.file.items.push_back(Door(mid, 2, w, mid + 1, 4, w, id++));
     }
+  // In the first room a lift (on) up to the roof; in the second a teleport pad
+  // and a jump pad on the floor.
+  m.file.items.push_back(Item(kLiftItem, 3, 2, 3, AreaRecord(3, 2, 3, 4, 5, 4, 2, 1, id++)));
+  m.file.items.push_back(Item(kTeleportItem, 20, 2, 4));
+  m.file.items.push_back(Item(kJumpPadItem, 26, 2, 4));
   // Skylights, so the rooms are not black.
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) Box(g, i * 16 + 7, kTop + 1, k * 16 + 7, i * 16 + 8, kTop + 1, k * 16 + 8, kGlass);
+  return m;
+}
+
+std::vector<uint8_t> GeneratedMap::Blob() const {
+  if (oldImage.empty()) return vexel::map::MapFormat::Save(file, *grid);
+  uLongf size = compressBound(static_cast<uLong>(oldImage.size()));
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, oldImage.data(), static_cast<uLong>(oldImage.size()), Z_BEST_COMPRESSION);
+  out.resize(size);
+  return out;
+}
+
+// The small size of the older format: 1024 x 1024 pixels of four bytes; cell
+// types from 0, their data bytes from 2N, the area, trigger and wire tables from 1.5N.
+GeneratedMap Wired() {
+  constexpr size_t kPixels = 1048576, kTables = kPixels * 12 / 8;
+  constexpr int kX = 128, kY = 96, kZ = 128;
+  GeneratedMap m = Begin("wired", kX, kY, kZ);
+  auto& g = *m.grid;
+  // A room of 12 x 12 cells with a doorway in its +x wall.
+  Box(g, 0, 0, 0, 15, 0, 15, kStone);
+  Box(g, 2, 1, 2, 13, 4, 2, kBrick);
+  Box(g, 2, 1, 13, 13, 4, 13, kBrick);
+  Box(g, 2, 1, 2, 2, 4, 13, kBrick);
+  Box(g, 13, 1, 2, 13, 4, 13, kBrick);
+  Box(g, 2, 5, 2, 13, 5, 13, kStone);
+  Box(g, 13, 1, 7, 13, 3, 8, 0);
+  m.oldImage.assign(4 * kPixels, 0);
+  auto& b = m.oldImage;
+  for (int x = 0; x < kX; ++x)
+    for (int y = 0; y < kY; ++y)
+      for (int z = 0; z < kZ; ++z) b[(static_cast<size_t>(y) * kZ + z) * kX + x] = static_cast<uint8_t>(g.get(x, y, z));
+  // The trigger item on the floor inside, before the doorway.
+  b[(static_cast<size_t>(1) * kZ + 7) * kX + 10] = 155 + kTriggerItem;
+  // Area 0: the closed door in the doorway.
+  const std::vector<uint8_t> area = {13, 1, 7, 13, 3, 8, 0, kPlanks, 0, 0, 0, 4, 0, 0};
+  std::copy(area.begin(), area.end(), b.begin() + kTables);
+  // Trigger 0 at its item's cell: on_off, fired by standing in it.
+  const std::vector<uint8_t> trigger = {10, 1, 7, 0, 0, 0, 1, 0};
+  std::copy(trigger.begin(), trigger.end(), b.begin() + kTables + 30720);
+  // Wire 0: trigger 0 to area 0, at once.
+  const std::vector<uint8_t> wire = {0, 0, 0, 1 + 1, 0, 0, 0};
+  std::copy(wire.begin(), wire.end(), b.begin() + kTables + 46080);
+  m.oldItems = 2;
   return m;
 }
 
@@ -136,6 +196,7 @@ std::vector<GeneratedMap> AllMaps() {
   maps.push_back(FlatArena());
   maps.push_back(Terrain());
   maps.push_back(Rooms());
+  maps.push_back(Wired());
   return maps;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Generated test maps in the compressed map format: a flat arena, terrain with
-// hills, water and shaped blocks, and rooms with doors. Deterministic: the same bytes on
-// every machine, so the maps in assets/maps can be checked against them.
+// Generated test maps: in the compressed map format a flat arena, terrain with
+// hills, water and shaped blocks, and rooms with doors, a lift, a teleport and
+// a jump pad; in the older image format (which alone has wires) a room whose
+// trigger is wired to its door. Deterministic: the same bytes on every
+// machine, so the maps in assets/maps can be checked against them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,20 +25,30 @@ enum Block : int {
   kGlass = 70,
   kWater = 128,
 };
-// The item template of a vertical door (action area kind 0).
-constexpr uint16_t kDoorItem = 110;
+// Item templates the maps use (the client's defaults).
+constexpr uint16_t kDoorItem = 110;  // action area kind 0
+constexpr uint16_t kLiftItem = 112;  // action area kind 2
+constexpr uint16_t kTeleportItem = 91;
+constexpr uint16_t kJumpPadItem = 92;
+constexpr uint16_t kTriggerItem = 90;
 
 struct GeneratedMap {
   std::string name;
   vexel::map::MapFile file;
   std::unique_ptr<vexel::map::CubeGrid> grid;
+  // A map of the older format: its byte image, sent zlib-compressed; the grid
+  // then holds the cells as they load.
+  std::vector<uint8_t> oldImage;
+  size_t oldItems = 0;  // items its image makes
 
-  std::vector<uint8_t> Blob() const { return vexel::map::MapFormat::Save(file, *grid); }
+  std::vector<uint8_t> Blob() const;
+  size_t ItemCount() const { return oldImage.empty() ? file.items.size() : oldItems; }
 };
 
 GeneratedMap FlatArena();                                 // 64 x 32 x 64
 GeneratedMap Terrain(int sizeX = 128, int sizeY = 64, int sizeZ = 128);  // hills, lakes, shaped blocks
 GeneratedMap Rooms();                                     // 64 x 24 x 64, a grid of rooms
+GeneratedMap Wired();                                     // older format, 128 x 96 x 128
 std::vector<GeneratedMap> AllMaps();
 
 }  // namespace vexel::maptool

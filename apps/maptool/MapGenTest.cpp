@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
+#include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
 #include "game/world/WorldCubes.h"
+#include "game/world/MapObjectTesting.h"
 #include "game/world/WorldTesting.h"
 
 namespace vexel::maptool {
@@ -30,14 +33,25 @@ struct Loaded {
   }
 };
 
+std::shared_ptr<CubeGenAssets> ClientAssets() {
+  auto assets = MakeDefaultBlockAssets();
+  assets->blockPrefab = nullptr;  // no meshing
+  return assets;
+}
+
+// With the client's own block table and item templates, every map loads whole
+// and logs no warning or error.
 TEST(MapGen, EveryMapLoadsWhole) {
   for (const GeneratedMap& map : AllMaps()) {
     SCOPED_TRACE(map.name);
-    Loaded l(map.Blob());
+    engine::LogCapture log;
+    Loaded l(map.Blob(), ClientAssets());
     EXPECT_EQ(l.status, WorldCubes::kLoadOk);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
     EXPECT_EQ(l.cubes->sizeX, map.file.sizeX);
     EXPECT_EQ(l.cubes->sizeY, map.file.sizeY);
-    EXPECT_EQ(l.cubes->gameItems.size(), map.file.items.size());
+    EXPECT_EQ(l.cubes->gameItems.size(), map.ItemCount());
     for (int x = 0; x < l.cubes->sizeX; x += 3)
       for (int y = 0; y < l.cubes->sizeY; y += 2)
         for (int z = 0; z < l.cubes->sizeZ; z += 3)
@@ -88,14 +102,67 @@ TEST(MapGen, TerrainHasHillsWaterShapesAndSunlitGround) {
 
 TEST(MapGen, RoomsHaveOneDoorPerDoorway) {
   GeneratedMap map = Rooms();
-  ASSERT_EQ(map.file.items.size(), 24u);
-  for (const auto& door : map.file.items) {
+  ASSERT_EQ(map.file.items.size(), 27u);
+  for (const auto& door : std::span(map.file.items).first(24)) {
     EXPECT_EQ(door.number, kDoorItem);
     ASSERT_EQ(door.payload.size(), 14u);
     EXPECT_EQ(map.grid->get(door.x, door.y, door.z), 0);  // the doorway is open in the grid
     EXPECT_EQ(map.grid->get(door.payload[3], door.payload[4], door.payload[5]), 0);
   }
   EXPECT_EQ(map.file.items[5].payload[13], 5);
+}
+
+// The maps' objects act through their physics triggers, as a battle would see them.
+struct Battle {
+  testing::FakeBattleController battle;
+  Loaded l;
+  testing::FakeCharacter* ps = nullptr;
+
+  explicit Battle(const GeneratedMap& map) : l(map.Blob(), ClientAssets()) {
+    CubeGen::WCS = l.cubes;
+    battle.hubImpl.world = l.cubes;
+    BattleWorldView::current = &battle;
+    l.world.Spawn("profile").AddComponent<GameParamsScript>();
+    ps = &testing::SpawnCharacter(l.world, {40, 12, 40});
+    battle.player = ps;
+    l.world.StepSeconds(1);
+  }
+  ~Battle() {
+    BattleWorldView::current = nullptr;
+    CubeGen::WCS = nullptr;
+  }
+  void StandAt(engine::Vector3 p, double seconds = 0.1) {
+    ps->transform().set_position(p);
+    l.world.StepSeconds(seconds);
+  }
+};
+
+TEST(MapGen, RoomsLiftTeleportAndJumpPadAct) {
+  Battle b(Rooms());
+  b.StandAt({3.5f, 3, 3.5f});  // in the lift, which is on
+  EXPECT_GT(b.ps->move.y, 0);
+  b.StandAt({20, 2, 4});
+  ASSERT_EQ(b.ps->teleports.size(), 1u);
+  EXPECT_EQ(b.ps->teleports[0].first, engine::Vector3(20, 3, 10));
+  b.StandAt({26, 2, 4});
+  ASSERT_EQ(b.ps->pushes.size(), 1u);
+  EXPECT_EQ(b.ps->pushes[0].first, engine::Vector3(0, 0, 1));
+  EXPECT_EQ(b.ps->pushes[0].second, kJumpPadForce);
+  // Every door starts closed.
+  auto* door = b.l.cubes->FindAAGO(0)->GetComponent<ActionAreaScript>();
+  EXPECT_EQ(door->coordState, 0);
+  EXPECT_EQ(door->AAsamples.size(), 3u);
+}
+
+TEST(MapGen, WiredTriggerOpensItsDoor) {
+  Battle b(Wired());
+  auto* door = b.l.cubes->FindAAGO(0)->GetComponent<ActionAreaScript>();
+  EXPECT_EQ(door->status, 0);
+  b.StandAt({10, 1, 7});
+  EXPECT_EQ(door->status, 1);
+  b.StandAt({10, 1, 3}, 1);
+  EXPECT_FLOAT_EQ(door->coordState, 1);  // open: every slice in the top row
+  for (const auto& slice : door->AAsamples) EXPECT_EQ(slice->transform().position().y, 3);
 }
 
 // The checked-in maps are what the tool writes today.

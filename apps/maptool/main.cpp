@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%s: %d x %d x %d, %zu items, %zu bytes\n", file.c_str(), map.file.sizeX, map.file.sizeY,
-                map.file.sizeZ, map.file.items.size(), blob.size());
+                map.file.sizeZ, map.ItemCount(), blob.size());
   }
   return 0;
 }

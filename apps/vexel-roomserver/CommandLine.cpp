@@ -67,7 +67,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
          c.regions.clear();
          for (const std::string& r : Split(v, ',')) {
            const size_t slash = r.find('/');
-           c.regions.push_back({r.substr(0, slash), slash == std::string::npos ? "" : r.substr(slash + 1)});
+           c.regions.push_back({r.substr(0, slash), slash == std::string::npos ? "" : r.substr(slash + 1), ""});
            if (c.regions.back().code.empty()) return false;
          }
          return !c.regions.empty();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float) {
 }
 
 void AudioSource::Update() {
-  if (!playing_ || paused_ || !clip) return;
+  if (!playing_ || paused_ || !clip || AudioListener::pause) return;
   elapsed_ += Time::deltaTime() * std::fabs(pitch);
   if (elapsed_ >= clip->length()) {
     if (loop && clip->length() > 0) {

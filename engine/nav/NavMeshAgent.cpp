@@ -77,6 +77,11 @@ bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) const
   return system_->Path(from, target, areaMask_, path);
 }
 
+bool NavMeshAgent::isOnOffMeshLink() const {
+  const dtCrowdAgent* ag = CurrentNavigation().CrowdAgent(*this);
+  return ag && ag->state == DT_CROWDAGENT_STATE_OFFMESH;
+}
+
 bool NavMeshAgent::isOnNavMesh() const {
   const dtCrowdAgent* ag = system_ ? system_->CrowdAgent(*this) : nullptr;
   return ag && ag->state != DT_CROWDAGENT_STATE_INVALID;

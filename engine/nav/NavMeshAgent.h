@@ -36,6 +36,8 @@ class NavMeshAgent : public Behaviour {
   bool CalculatePath(const Vector3& target, NavMeshPath& path) const;
 
   bool isOnNavMesh() const;
+  // Crossing an off-mesh link (jumping or dropping); the crowd moves it across.
+  bool isOnOffMeshLink() const;
   bool pathPending() const;
   bool hasPath() const;
   NavMeshPathStatus pathStatus() const;

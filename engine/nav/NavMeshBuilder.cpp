@@ -95,16 +95,18 @@ struct TileBuild {
   const Geometry& g;
   rcConfig cfg;
   float agentHeight, agentRadius, agentClimb;
+  float origin[3];  // corner of tile (0, 0)
+  const std::vector<NavMeshLinkData>& links;
 };
 
 // One tile's polygons as Detour data; null when the tile has nothing walkable.
 unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<int>& triangles, int& size) {
   rcConfig cfg = tb.cfg;
   const float tileWidth = cfg.tileSize * cfg.cs;
-  cfg.bmin[0] = tb.g.bmin[0] + tx * tileWidth - cfg.borderSize * cfg.cs;
-  cfg.bmin[2] = tb.g.bmin[2] + ty * tileWidth - cfg.borderSize * cfg.cs;
-  cfg.bmax[0] = tb.g.bmin[0] + (tx + 1) * tileWidth + cfg.borderSize * cfg.cs;
-  cfg.bmax[2] = tb.g.bmin[2] + (ty + 1) * tileWidth + cfg.borderSize * cfg.cs;
+  cfg.bmin[0] = tb.origin[0] + tx * tileWidth - cfg.borderSize * cfg.cs;
+  cfg.bmin[2] = tb.origin[2] + ty * tileWidth - cfg.borderSize * cfg.cs;
+  cfg.bmax[0] = tb.origin[0] + (tx + 1) * tileWidth + cfg.borderSize * cfg.cs;
+  cfg.bmax[2] = tb.origin[2] + (ty + 1) * tileWidth + cfg.borderSize * cfg.cs;
 
   rcContext ctx(false);
   Heightfield solid(rcAllocHeightfield());
@@ -147,7 +149,33 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
     pmesh->flags[i] = static_cast<unsigned short>(1u << area);
   }
 
+  // The links that start in this tile.
+  std::vector<float> linkVerts, linkRadius;
+  std::vector<unsigned short> linkFlags;
+  std::vector<unsigned char> linkAreas, linkDirs;
+  std::vector<unsigned int> linkIds;
+  for (size_t i = 0; i < tb.links.size(); ++i) {
+    const NavMeshLinkData& l = tb.links[i];
+    int lx = static_cast<int>(std::floor((l.startPosition.x - tb.origin[0]) / tileWidth));
+    int ly = static_cast<int>(std::floor((l.startPosition.z - tb.origin[2]) / tileWidth));
+    if (lx != tx || ly != ty) continue;
+    linkVerts.insert(linkVerts.end(), {l.startPosition.x, l.startPosition.y, l.startPosition.z, l.endPosition.x,
+                                       l.endPosition.y, l.endPosition.z});
+    linkRadius.push_back(l.radius);
+    linkFlags.push_back(static_cast<unsigned short>(1u << l.area));
+    linkAreas.push_back(static_cast<unsigned char>(l.area));
+    linkDirs.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
+    linkIds.push_back(static_cast<unsigned int>(i));
+  }
+
   dtNavMeshCreateParams params{};
+  params.offMeshConVerts = linkVerts.data();
+  params.offMeshConRad = linkRadius.data();
+  params.offMeshConFlags = linkFlags.data();
+  params.offMeshConAreas = linkAreas.data();
+  params.offMeshConDir = linkDirs.data();
+  params.offMeshConUserID = linkIds.data();
+  params.offMeshConCount = static_cast<int>(linkIds.size());
   params.verts = pmesh->verts;
   params.vertCount = pmesh->nverts;
   params.polys = pmesh->polys;
@@ -182,18 +210,7 @@ int Log2Ceil(unsigned v) {
   return bits;
 }
 
-}  // namespace
-
-NavMeshData::~NavMeshData() {
-  if (mesh_) dtFreeNavMesh(mesh_);
-}
-
-std::shared_ptr<NavMeshData> NavMeshBuilder::BuildNavMeshData(const NavMeshBuildSettings& settings,
-                                                              std::span<const NavMeshBuildSource> sources) {
-  if (!CheckSettings(settings)) return nullptr;
-  Geometry g;
-  if (!Gather(sources, settings.agentSlope, g)) return nullptr;
-
+rcConfig MakeConfig(const NavMeshBuildSettings& settings) {
   float cs = settings.voxelSize > 0 ? settings.voxelSize : std::max(settings.agentRadius / 3.0f, 0.05f);
   float ch = cs * 0.5f;
   rcConfig cfg{};
@@ -214,14 +231,101 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::BuildNavMeshData(const NavMeshBuild
   cfg.borderSize = cfg.walkableRadius + 3;
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
-  cfg.bmin[1] = g.bmin[1];
-  cfg.bmax[1] = g.bmax[1] + settings.agentHeight;
+  return cfg;
+}
+
+bool CheckLinks(std::span<const NavMeshLinkData> links) {
+  for (size_t i = 0; i < links.size(); ++i) {
+    const NavMeshLinkData& l = links[i];
+    if (!Vector3::IsFinite(l.startPosition) || !Vector3::IsFinite(l.endPosition) || !std::isfinite(l.radius) ||
+        l.radius <= 0)
+      return Fail("link " + std::to_string(i) + ": its ends and radius must be finite, the radius above 0");
+    if (l.area < 0 || l.area > kMaxArea) return Fail("link " + std::to_string(i) + ": area must be 0 to 15");
+  }
+  return true;
+}
+
+// Builds (or rebuilds) the listed tiles of `data` from the geometry: each
+// triangle goes to the tiles its box, widened by the tile border, touches.
+int BuildTiles(NavMeshData& data, const Geometry& g, const rcConfig& base,
+               const std::vector<std::pair<int, int>>& tiles, std::vector<NavMeshLinkData> const& links,
+               const NavMeshBuildSettings& settings, const Vector3& origin, float minY, float maxY,
+               int& tileCount, int& polygonCount) {
+  rcConfig cfg = base;
+  cfg.bmin[1] = minY;
+  cfg.bmax[1] = maxY + settings.agentHeight;
+  float tileWidth = cfg.tileSize * cfg.cs, border = cfg.borderSize * cfg.cs;
+  int tilesX = data.tilesX(), tilesY = data.tilesY();
+  std::vector<int> wanted(static_cast<size_t>(tilesX) * tilesY, -1);
+  for (size_t i = 0; i < tiles.size(); ++i) wanted[static_cast<size_t>(tiles[i].second) * tilesX + tiles[i].first] = int(i);
+  std::vector<std::vector<int>> perTile(tiles.size());
+  for (size_t t = 0; t < g.areas.size(); ++t) {
+    float lo[2] = {Mathf::Infinity, Mathf::Infinity}, hi[2] = {-Mathf::Infinity, -Mathf::Infinity};
+    for (int k = 0; k < 3; ++k) {
+      const float* v = &g.verts[g.tris[t * 3 + k] * 3];
+      lo[0] = std::min(lo[0], v[0]);
+      hi[0] = std::max(hi[0], v[0]);
+      lo[1] = std::min(lo[1], v[2]);
+      hi[1] = std::max(hi[1], v[2]);
+    }
+    if (hi[0] + border < origin.x || hi[1] + border < origin.z) continue;
+    int x0 = std::clamp(static_cast<int>(std::floor((lo[0] - border - origin.x) / tileWidth)), 0, tilesX - 1);
+    int x1 = std::clamp(static_cast<int>(std::floor((hi[0] + border - origin.x) / tileWidth)), 0, tilesX - 1);
+    int y0 = std::clamp(static_cast<int>(std::floor((lo[1] - border - origin.z) / tileWidth)), 0, tilesY - 1);
+    int y1 = std::clamp(static_cast<int>(std::floor((hi[1] + border - origin.z) / tileWidth)), 0, tilesY - 1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (int slot = wanted[static_cast<size_t>(y) * tilesX + x]; slot >= 0)
+          perTile[size_t(slot)].push_back(static_cast<int>(t));
+  }
+
+  dtNavMesh& mesh = *data.detour();
+  TileBuild tb{g, cfg, settings.agentHeight, settings.agentRadius, settings.agentClimb, {origin.x, origin.y, origin.z},
+               links};
+  int built = 0;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    auto [x, y] = tiles[i];
+    if (dtTileRef old = mesh.getTileRefAt(x, y, 0)) {
+      if (const dtMeshTile* tile = mesh.getTileAt(x, y, 0); tile && tile->header) {
+        polygonCount -= tile->header->polyCount;
+        --tileCount;
+      }
+      mesh.removeTile(old, nullptr, nullptr);
+    }
+    ++built;
+    if (perTile[i].empty()) continue;
+    int size = 0;
+    unsigned char* tile = BuildTile(tb, x, y, perTile[i], size);
+    if (!tile) continue;
+    if (dtStatusFailed(mesh.addTile(tile, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(tile);
+      continue;
+    }
+    ++tileCount;
+    const dtMeshTile* added = mesh.getTileAt(x, y, 0);
+    if (added && added->header) polygonCount += added->header->polyCount;
+  }
+  return built;
+}
+
+}  // namespace
+
+NavMeshData::~NavMeshData() {
+  if (mesh_) dtFreeNavMesh(mesh_);
+}
+
+std::shared_ptr<NavMeshData> NavMeshBuilder::BuildNavMeshData(const NavMeshBuildSettings& settings,
+                                                              std::span<const NavMeshBuildSource> sources,
+                                                              std::span<const NavMeshLinkData> links) {
+  if (!CheckSettings(settings) || !CheckLinks(links)) return nullptr;
+  Geometry g;
+  if (!Gather(sources, settings.agentSlope, g)) return nullptr;
+  rcConfig cfg = MakeConfig(settings);
 
   int gridW = 0, gridH = 0;
-  rcCalcGridSize(g.bmin, g.bmax, cs, &gridW, &gridH);
-  int tilesX = (gridW + cfg.tileSize - 1) / cfg.tileSize, tilesY = (gridH + cfg.tileSize - 1) / cfg.tileSize;
-  tilesX = std::max(tilesX, 1);
-  tilesY = std::max(tilesY, 1);
+  rcCalcGridSize(g.bmin, g.bmax, cfg.cs, &gridW, &gridH);
+  int tilesX = std::max((gridW + cfg.tileSize - 1) / cfg.tileSize, 1);
+  int tilesY = std::max((gridH + cfg.tileSize - 1) / cfg.tileSize, 1);
   int tileBits = Log2Ceil(static_cast<unsigned>(tilesX * tilesY));
   if (tileBits > 14) {
     Log::Error("NavMeshBuilder: " + std::to_string(tilesX * tilesY) +
@@ -232,11 +336,15 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::BuildNavMeshData(const NavMeshBuild
   auto data = std::shared_ptr<NavMeshData>(new NavMeshData());
   data->settings_ = settings;
   data->bounds_.SetMinMax(Vector3(g.bmin[0], g.bmin[1], g.bmin[2]), Vector3(g.bmax[0], g.bmax[1], g.bmax[2]));
+  data->links_.assign(links.begin(), links.end());
+  data->origin_ = Vector3(g.bmin[0], g.bmin[1], g.bmin[2]);
+  data->tilesX_ = tilesX;
+  data->tilesY_ = tilesY;
   data->mesh_ = dtAllocNavMesh();
   dtNavMeshParams params{};
   rcVcopy(params.orig, g.bmin);
-  params.tileWidth = cfg.tileSize * cs;
-  params.tileHeight = cfg.tileSize * cs;
+  params.tileWidth = cfg.tileSize * cfg.cs;
+  params.tileHeight = cfg.tileSize * cfg.cs;
   params.maxTiles = 1 << tileBits;
   params.maxPolys = 1 << (22 - tileBits);
   if (!data->mesh_ || dtStatusFailed(data->mesh_->init(&params))) {
@@ -244,46 +352,41 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::BuildNavMeshData(const NavMeshBuild
     return nullptr;
   }
 
-  // Each triangle goes to the tiles its box (widened by the tile border) touches.
-  std::vector<std::vector<int>> perTile(static_cast<size_t>(tilesX) * tilesY);
-  float tileWidth = cfg.tileSize * cs, border = cfg.borderSize * cs;
-  for (size_t t = 0; t < g.areas.size(); ++t) {
-    float lo[2] = {Mathf::Infinity, Mathf::Infinity}, hi[2] = {-Mathf::Infinity, -Mathf::Infinity};
-    for (int k = 0; k < 3; ++k) {
-      const float* v = &g.verts[g.tris[t * 3 + k] * 3];
-      lo[0] = std::min(lo[0], v[0]);
-      hi[0] = std::max(hi[0], v[0]);
-      lo[1] = std::min(lo[1], v[2]);
-      hi[1] = std::max(hi[1], v[2]);
-    }
-    int x0 = std::clamp(static_cast<int>(std::floor((lo[0] - border - g.bmin[0]) / tileWidth)), 0, tilesX - 1);
-    int x1 = std::clamp(static_cast<int>(std::floor((hi[0] + border - g.bmin[0]) / tileWidth)), 0, tilesX - 1);
-    int y0 = std::clamp(static_cast<int>(std::floor((lo[1] - border - g.bmin[2]) / tileWidth)), 0, tilesY - 1);
-    int y1 = std::clamp(static_cast<int>(std::floor((hi[1] + border - g.bmin[2]) / tileWidth)), 0, tilesY - 1);
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) perTile[static_cast<size_t>(y) * tilesX + x].push_back(static_cast<int>(t));
-  }
-
-  TileBuild tb{g, cfg, settings.agentHeight, settings.agentRadius, settings.agentClimb};
+  std::vector<std::pair<int, int>> all;
   for (int y = 0; y < tilesY; ++y)
-    for (int x = 0; x < tilesX; ++x) {
-      const std::vector<int>& tris = perTile[static_cast<size_t>(y) * tilesX + x];
-      if (tris.empty()) continue;
-      int size = 0;
-      unsigned char* tile = BuildTile(tb, x, y, tris, size);
-      if (!tile) continue;
-      if (dtStatusFailed(data->mesh_->addTile(tile, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(tile);
-        continue;
-      }
-      ++data->tiles_;
-      const dtMeshTile* added = data->mesh_->getTileAt(x, y, 0);
-      if (added && added->header) data->polygons_ += added->header->polyCount;
-    }
+    for (int x = 0; x < tilesX; ++x) all.emplace_back(x, y);
+  BuildTiles(*data, g, cfg, all, data->links_, settings, data->origin_, g.bmin[1], g.bmax[1], data->tiles_,
+             data->polygons_);
   if (data->tiles_ == 0) {
     Log::Warning("NavMeshBuilder: the geometry has no walkable surface for this agent");
   }
   return data;
+}
+
+int NavMeshBuilder::UpdateNavMeshData(NavMeshData& data, std::span<const NavMeshBuildSource> sources,
+                                      const Bounds& changed) {
+  if (!data.mesh_) return Fail("the mesh to update was never built"), -1;
+  if (!Vector3::IsFinite(changed.min()) || !Vector3::IsFinite(changed.max()))
+    return Fail("the changed area must be finite"), -1;
+  Geometry g;
+  if (!Gather(sources, data.settings_.agentSlope, g)) return -1;
+  rcConfig cfg = MakeConfig(data.settings_);
+  float tileWidth = cfg.tileSize * cfg.cs;
+  // An edit reaches as far as an agent's radius into the next tile's border.
+  float reach = (cfg.borderSize + 1) * cfg.cs;
+  auto cell = [&](float v, float o, int n) {
+    return std::clamp(static_cast<int>(std::floor((v - o) / tileWidth)), 0, n - 1);
+  };
+  int x0 = cell(changed.min().x - reach, data.origin_.x, data.tilesX_);
+  int x1 = cell(changed.max().x + reach, data.origin_.x, data.tilesX_);
+  int y0 = cell(changed.min().z - reach, data.origin_.z, data.tilesY_);
+  int y1 = cell(changed.max().z + reach, data.origin_.z, data.tilesY_);
+  std::vector<std::pair<int, int>> tiles;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) tiles.emplace_back(x, y);
+  float minY = std::min(data.bounds_.min().y, g.bmin[1]), maxY = std::max(data.bounds_.max().y, g.bmax[1]);
+  return BuildTiles(data, g, cfg, tiles, data.links_, data.settings_, data.origin_, minY, maxY, data.tiles_,
+                    data.polygons_);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
 
@@ -33,11 +34,29 @@ struct NavMeshBuildSource {
   int area = 0;
 };
 
+// A link agents may take between two places the mesh itself does not join
+// (a jump down, a leap across a gap). Its ends snap to the polygons within
+// `radius`; it belongs to the tile its start lies in.
+struct NavMeshLinkData {
+  Vector3 startPosition;
+  Vector3 endPosition;
+  float radius = 0.5f;
+  bool bidirectional = true;
+  int area = 2;  // 0..15; 2 is the jump area by convention
+};
+
 class NavMeshBuilder {
  public:
-  // Null (logged) when the settings or the geometry are unusable.
+  // Null (logged) when the settings, the geometry or a link are unusable.
   static std::shared_ptr<NavMeshData> BuildNavMeshData(const NavMeshBuildSettings& settings,
-                                                       std::span<const NavMeshBuildSource> sources);
+                                                       std::span<const NavMeshBuildSource> sources,
+                                                       std::span<const NavMeshLinkData> links = {});
+  // Rebuilds only the tiles whose area `changed` touches, from the level's
+  // geometry as it is now (the same sources as the build, edited); the tile
+  // grid stays the build's. The number of tiles rebuilt, or -1 (logged) on
+  // bad input, which leaves the mesh as it was.
+  static int UpdateNavMeshData(NavMeshData& data, std::span<const NavMeshBuildSource> sources,
+                               const Bounds& changed);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // A built navigation mesh. The world's NavMesh uses it once added
 // (NavMesh::AddNavMeshData); one mesh can serve several worlds.
 #include <memory>
+#include <vector>
 
 #include "engine/math/Bounds.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -22,6 +23,9 @@ class NavMeshData {
   int tileCount() const { return tiles_; }
   int polygonCount() const { return polygons_; }
   dtNavMesh* detour() const { return mesh_; }
+  const std::vector<NavMeshLinkData>& links() const { return links_; }
+  int tilesX() const { return tilesX_; }
+  int tilesY() const { return tilesY_; }
 
  private:
   friend class NavMeshBuilder;
@@ -31,6 +35,9 @@ class NavMeshData {
   dtNavMesh* mesh_ = nullptr;
   int tiles_ = 0;
   int polygons_ = 0;
+  std::vector<NavMeshLinkData> links_;
+  Vector3 origin_;  // corner of tile (0, 0)
+  int tilesX_ = 0, tilesY_ = 0;
 };
 
 }  // namespace engine

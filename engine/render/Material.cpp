@@ -13,7 +13,8 @@ Material::Material(const Material& other)
       floats_(other.floats_),
       colors_(other.colors_),
       vectors_(other.vectors_),
-      textures_(other.textures_) {
+      textures_(other.textures_),
+      keywords_(other.keywords_) {
   set_name(other.name() + " (Instance)");
 }
 

@@ -3,6 +3,7 @@
 // offset and scale, and named properties.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -62,11 +63,19 @@ class Material final : public Object {
   std::shared_ptr<Texture> GetTexture(std::string_view name) const;
   bool HasProperty(std::string_view name) const;
 
+  // Shader variant switches.
+  void EnableKeyword(std::string_view k) { keywords_.emplace(k); }
+  void DisableKeyword(std::string_view k) {
+    if (auto it = keywords_.find(k); it != keywords_.end()) keywords_.erase(it);
+  }
+  bool IsKeywordEnabled(std::string_view k) const { return keywords_.find(k) != keywords_.end(); }
+
  private:
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, Vector4, std::less<>> vectors_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+  std::set<std::string, std::less<>> keywords_;
 };
 
 }  // namespace engine

@@ -25,6 +25,8 @@ class Renderer : public Component {
  public:
   bool enabled = true;
   int sortingOrder = 0;
+  // Off: drawn through what stands in front (outlined characters).
+  bool allowOcclusionWhenDynamic = true;
 
   std::shared_ptr<Material> sharedMaterial() const {
     return sharedMaterials_.empty() ? nullptr : sharedMaterials_.front();

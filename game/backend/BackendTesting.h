@@ -16,6 +16,7 @@
 #include "engine/http/LocalServer.h"
 #include "game/app/BlockingScreens.h"
 #include "game/backend/ServerScript.h"
+#include "game/backend/StartupUi.h"
 
 namespace vexel::testing {
 
@@ -87,6 +88,21 @@ struct FakeEmpty : EmptyScreenView {
 
 // A root object with the blocking screens and the client, talking to `backend`
 // under "/game/".
+// The menu shell's side of the start-up failures, recorded.
+struct FakeStartupUi : StartupUi {
+  std::vector<std::string> began;
+  int ended = 0, hidden = 0, opened = 0;
+  std::function<void()> button;
+  void BeginLoading(const std::string& state) override { began.push_back(state); }
+  void EndLoading() override { ++ended; }
+  bool OpenConnectionError(std::function<void()> onClick) override {
+    ++opened;
+    button = std::move(onClick);
+    return true;
+  }
+  void HideConnectionError() override { ++hidden; }
+};
+
 class ClientFixture : public ::testing::Test {
  protected:
   engine::testing::World world;

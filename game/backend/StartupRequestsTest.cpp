@@ -14,20 +14,7 @@ namespace vexel {
 namespace {
 
 using testing::ClientFixture;
-
-struct FakeStartupUi : StartupUi {
-  std::vector<std::string> began;
-  int ended = 0, hidden = 0, opened = 0;
-  std::function<void()> button;
-  void BeginLoading(const std::string& state) override { began.push_back(state); }
-  void EndLoading() override { ++ended; }
-  bool OpenConnectionError(std::function<void()> onClick) override {
-    ++opened;
-    button = std::move(onClick);
-    return true;
-  }
-  void HideConnectionError() override { ++hidden; }
-};
+using testing::FakeStartupUi;
 
 LoginIdentity PhoneDevice() {
   LoginIdentity who;

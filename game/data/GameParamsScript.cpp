@@ -10,6 +10,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/PlayerSettings.h"
 #include "game/data/SeasonConfigObj.h"
 #include "sdk/analytics/Analytics.h"
 
@@ -83,7 +84,7 @@ void GameParamsScript::SkinArray::Reset() {
 
 // --- Life cycle ---
 
-GameParamsScript::GameParamsScript() {
+GameParamsScript::GameParamsScript() : settings_(std::make_unique<PlayerSettings>()) {
   for (auto& row : weaponsCurrentSkin) row.fill(-1);
   for (auto& c : playerCharConfig) c.clothes.assign(CLOTHES_SLOTS, -1);
 }
@@ -125,7 +126,10 @@ void GameParamsScript::Awake() {
 }
 
 // The back-end client may be created before or after the profile.
-void GameParamsScript::Start() { InstallPlayerId(); }
+void GameParamsScript::Start() {
+  InstallPlayerId();
+  settings_->Start(*this);
+}
 
 void GameParamsScript::InstallPlayerId() {
   if (ServerScript* ss = Vexel::SS.get()) ss->playerIdSource = [] {

@@ -38,6 +38,8 @@
 
 namespace vexel {
 
+class PlayerSettings;
+
 // One row of the game-type table.
 struct GameTypeConfig {
   GameType gametype = GameType::dynamic;
@@ -231,7 +233,7 @@ class GameParamsScript : public engine::Behaviour {
   std::array<float, 32> unboxPrice{};
   std::array<std::array<float, 16>, 42> skinBonus{};
   std::array<std::array<int, 2>, 3> vipPrice{};
-  std::map<int, int> bonusesPrice;
+  std::vector<std::array<int, 2>> bonusesPrice;  // daily bonus rows
 
   // --- Quick slots ---
   std::array<std::array<FastInventar, FI_SLOTS>, FI_SETS> FastInventarABC{};
@@ -270,6 +272,8 @@ class GameParamsScript : public engine::Behaviour {
   MouseSensParams SensitivityMob{8.0f, 5.0f, 12.0f};
   MouseSensParams mouseSensPC{8.5f, 0.5f, 10.0f};
   float mouseSens = 10.0f, mouseSensMin = 0.5f, mouseSensMax = 25.0f;
+  // The rest of the stored player settings (PlayerSettings.h).
+  PlayerSettings& settings() { return *settings_; }
 
   // --- Locale, messages, state ---
   std::string _locale = "Unknown";
@@ -412,8 +416,8 @@ class GameParamsScript : public engine::Behaviour {
 
   // --- Rating, win rate and competitive lock (RatingAndPass.cpp) ---
   static constexpr std::string_view LOSE_POINTS_KEY = "playerlosepoints";
-  int _playerWinrateStack = 0;  // the last 16 results, newest in bit 0
-  int _playerWinrate = -1;      // cached win count, -1 not computed
+  // The last 16 results, newest in bit 0, live in settings()._playerWinrateStack.
+  int _playerWinrate = -1;  // cached win count, -1 not computed
   float EndGameLosePointAccrue = 1.0f, KdLosePointsAccrue = 1.0f, MaxLosePoints = 10.0f,
         BotMatchLosePointsThreshold = 5.0f;
   std::chrono::sys_seconds _competitiveIsLockedTime = std::chrono::sys_seconds::min();
@@ -505,6 +509,7 @@ class GameParamsScript : public engine::Behaviour {
   std::shared_ptr<data::ClanInfo> _clan;
   std::optional<std::vector<std::string>> _localeNames;
   engine::Routine LoadLocaleFile(std::string name);
+  std::unique_ptr<PlayerSettings> settings_;
   void InstallPlayerId();
   int SelectedSet() const;
   // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).

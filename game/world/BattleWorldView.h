@@ -4,10 +4,16 @@
 // tests set a fake.
 #include <cstdint>
 
+#include <string>
+
 #include "engine/core/Transform.h"
+#include "engine/math/Color.h"
 #include "game/data/GameMode.h"
 
 namespace vexel {
+
+class MapBattleHub;
+class MapCharacter;
 
 class BattleWorldView {
  public:
@@ -17,6 +23,16 @@ class BattleWorldView {
   virtual GameMode gameMode() const = 0;
   // The team of this client's own player character; false before it exists.
   virtual bool localPlayerTeam(int32_t& team) const = 0;
+
+  // What the map's objects use; a controller without them gives these defaults.
+  // This client's own player character; null before it exists.
+  virtual MapCharacter* localPlayer() const { return nullptr; }
+  // The battle message hub; null when none.
+  virtual MapBattleHub* hub() const { return nullptr; }
+  // The controller's own object, which takes "TriggerExitReached".
+  virtual engine::SceneObject* controllerObject() const { return nullptr; }
+  // A line of the on-screen messages.
+  virtual void printMessage(const std::string& /*text*/, const engine::Color& /*color*/) {}
 
   static inline BattleWorldView* current = nullptr;
 };

@@ -116,9 +116,6 @@ TEST_F(MapLoad, OlderFormatsGoToTheOlderReaderUnchanged) {
     EXPECT_EQ(seen, b.data);
   }
   WorldCubes::oldFormatReader = nullptr;
-  engine::LogCapture log;
-  EXPECT_EQ(cubes->LoadWorld(png), WorldCubes::kLoadFailed);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "older image format"));
 }
 
 TEST_F(MapLoad, Version1DropsExtendedTypesButKeepsTheirData) {

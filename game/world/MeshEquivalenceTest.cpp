@@ -140,8 +140,8 @@ TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
     const Grid& s = grids[g];
     ChunkWorld w(s.x, s.y, s.z);
     w.assets->blockTypes[3].itemId = -2;  // side-textured
-    w.assets->gameItemsGO.push_back(MakeItemTemplate("lamp", {.lightColor = {1, 0.5f, 0.2f, 1}, .record = false}));
-    w.assets->gameItemsGO.push_back(MakeItemTemplate("blue", {.lightColor = {0, 0.3f, 1, 1}, .record = false}));
+    w.assets->gameItemsGO[0] = MakeItemTemplate("lamp", {.lightColor = {1, 0.5f, 0.2f, 1}, .record = false});
+    w.assets->gameItemsGO[1] = MakeItemTemplate("blue", {.lightColor = {0, 0.3f, 1, 1}, .record = false});
     for (int x = 0; x < s.x; ++x)
       for (int y = 0; y < s.y; ++y)
         for (int z = 0; z < s.z; ++z) {

@@ -17,6 +17,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "game/world/CubeGrid.h"
@@ -61,8 +62,8 @@ class WorldCubes : public engine::Behaviour {
     static Vector3Int From(const engine::Vector3& p);
   };
 
-  // The reader of the older image format, which lives elsewhere; without one
-  // such maps are refused.
+  // A stand-in for the reader of the older image format (tests); when unset,
+  // LoadWorldOld reads them.
   using OldFormatReader = std::function<int32_t(WorldCubes&, std::span<const uint8_t> bytes, bool skipItems)>;
   static OldFormatReader oldFormatReader;
 
@@ -99,6 +100,9 @@ class WorldCubes : public engine::Behaviour {
   std::vector<int32_t> lightSurface;  // [sizeX, sizeZ]: lowest sunlit y of each column
   static constexpr std::array<std::array<int32_t, 3>, 6> lightNeibours = {
       {{0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}}};
+
+  // The world a map object belongs to: the container it was made under, else the current one.
+  static WorldCubes* Of(const engine::Component& part);
 
   WorldCubes();
   void Awake() override;
@@ -164,6 +168,14 @@ class WorldCubes : public engine::Behaviour {
   int32_t _LoadWorld(std::span<const uint8_t> blob, bool skipItems, bool redraw = false);
   void CreateGameItem(int numItem, int rotation, int x, int y, int z, int state, int id, bool redraw = false);
   GameMapItem* _CreateNewMagic(int numItem);
+
+  // The older image format: a PNG picture or raw bytes of a fixed size.
+  int32_t LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems);
+  void CreateNewAA(int x1, int y1, int z1, int x2, int y2, int z2, int type, int materialType, int status,
+                   int coordState, int soundType, int prop1, int prop2, int prop3, int id);
+  void CreateNewWire(int triggerId_1, int triggerId_2, int delay, int targetType, int xt, int yt, int zt, int id);
+  engine::SceneObject* _Instantiate(const engine::Template& original, const engine::Vector3& position,
+                                    const engine::Quaternion& rotation);
   void Move();
   // The item id of a cell: x in bits 0-7, z in 8-15, y from bit 16.
   static int32_t ItemId(int x, int y, int z) { return x + 65536 * y + 256 * z; }

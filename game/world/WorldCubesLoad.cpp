@@ -140,10 +140,7 @@ int32_t WorldCubes::LoadWorldPhys(std::span<const uint8_t> blob) {
 }
 
 int32_t WorldCubes::ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems) {
-  if (!oldFormatReader) {
-    engine::Log::Error("LoadWorld: maps in the older image format cannot be read here");
-    return kLoadFailed;
-  }
+  if (!oldFormatReader) return LoadWorldOld(bytes, skipItems);
   return oldFormatReader(*this, bytes, skipItems);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -113,6 +114,7 @@ void WorldHolderScript::Start() {
   world_ = &cubes;
   CubeGen::WCS = &cubes;
   loadStatus_ = cubes.LoadWorld(*bytes);
+  loadedAt = engine::Time::time();
   if (loadStatus_ == WorldCubes::kLoadFailed) engine::Log::Error("WorldHolderScript: the map did not load whole");
   sizeX = cubes.sizeX;
   sizeY = cubes.sizeY;

@@ -48,6 +48,7 @@ class WorldHolderScript : public engine::Behaviour {
   std::vector<engine::Ref<engine::Transform>> AdditionalCamPositions;
   std::vector<engine::Ref<engine::Transform>> AdditionalPositions;
   std::vector<engine::Ref<MapItemProps>> gameItems;
+  float loadedAt = 0;  // game time at which the map was built
   // Registries; the index is the entry's id. The trigger registry is filled by
   // nobody and absent in a running battle.
   std::optional<std::vector<engine::Ref<TriggerScript>>> triggerS;

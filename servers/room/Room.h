@@ -49,6 +49,9 @@ class Room {
   bool cleanupCache = true;
   bool suppressRoomEvents = false;
   bool publishUserId = false;
+  // A password set at creation, kept only as a salted SHA-256 digest. The
+  // properties show just "pw" = true; every join must offer the password.
+  std::vector<uint8_t> passwordSalt, passwordDigest;
   std::map<int, Actor> actors;
   std::vector<CachedEvent> cache;
   int64_t emptySince = -1;  // when the room last had no actor keeping it alive

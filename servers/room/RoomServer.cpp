@@ -1,5 +1,7 @@
 #include "servers/room/RoomServer.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -25,10 +27,43 @@ constexpr int16_t Ok = 0, InvalidOperation = -2, NotAllowed = -3;
 constexpr int16_t InvalidAuthentication = 32767, MaxCcu = 32757, InvalidRegion = 32756, CustomAuthFailed = 32755,
                   TicketExpired = 32753, NoRoom = 32758, Plugins = 32752, NameTaken = 32700, Closed = 32701,
                   Full = 32702, AlreadyActive = 32703, RejoinRefused = 32704, NotProvided = 32705,
-                  NotPermitted = 32706, Reserved = 32707, CasFailed = 32708, Limit = 32709;
+                  NotPermitted = 32706, Reserved = 32707, CasFailed = 32708, Limit = 32709,
+                  WrongPassword = 32711;
 }  // namespace rc
 
 constexpr int kMalformedLimit = 10;
+// The parameter of a room password (a create sets it, a join offers it).
+constexpr uint8_t kPasswordParam = 190;
+const Value kPasswordKey("pw");
+
+std::vector<uint8_t> PasswordDigest(const std::vector<uint8_t>& salt, const std::string& password) {
+  std::vector<uint8_t> input(salt);
+  input.insert(input.end(), password.begin(), password.end());
+  std::vector<uint8_t> digest(EVP_MAX_MD_SIZE);
+  unsigned int length = 0;
+  if (EVP_Digest(input.data(), input.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) return {};
+  digest.resize(length);
+  return digest;
+}
+
+void SetPassword(Room& room, const std::string& password) {
+  room.passwordSalt.assign(16, 0);
+  if (RAND_bytes(room.passwordSalt.data(), int(room.passwordSalt.size())) != 1) room.passwordSalt.clear();
+  room.passwordDigest = PasswordDigest(room.passwordSalt, password);
+  room.properties.Set(kPasswordKey, Value(true));
+}
+
+// Whether the join offers the room's password (always true without one).
+bool PasswordMatches(const Room& room, const sdk::realtime::ParameterTable& p) {
+  if (room.passwordDigest.empty()) return true;
+  const Value* v = p.Find(kPasswordParam);
+  const std::string* offered = v != nullptr ? v->AsString() : nullptr;
+  if (offered == nullptr) return false;
+  const std::vector<uint8_t> digest = PasswordDigest(room.passwordSalt, *offered);
+  return digest.size() == room.passwordDigest.size() &&
+         CRYPTO_memcmp(digest.data(), room.passwordDigest.data(), digest.size()) == 0;
+}
+
 constexpr int64_t kAuthWindowMs = 30000;
 constexpr size_t kMaxFriendIds = 1000;
 
@@ -83,7 +118,7 @@ std::string RegionText(const RegionConfig& r) { return r.cluster.empty() ? r.cod
 std::vector<RegionConfig> RoomServerConfig::DefaultRegions() {
   std::vector<RegionConfig> out;
   for (const char* code : {"eu", "us", "asia", "jp", "au", "usw", "sa", "cae", "kr", "in", "ru", "rue", "za", "tr"}) {
-    out.push_back({code, ""});
+    out.push_back({code, "", ""});
   }
   return out;
 }
@@ -422,10 +457,9 @@ void RoomServer::FinishAuthenticate(Connection& c, const PendingAuth& pending, c
 
   Params answer;
   if (c.role == Role::Name) {
-    answer.Set(230, Value(config_.MasterAddress()));
-    if (const Region* r = FindRegion(c.region); r != nullptr && !r->config.cluster.empty()) {
-      answer.Set(196, Value(r->config.cluster));
-    }
+    const Region* r = FindRegion(c.region);
+    answer.Set(230, Value(r != nullptr ? config_.MasterAddress(r->config) : config_.MasterAddress()));
+    if (r != nullptr && !r->config.cluster.empty()) answer.Set(196, Value(r->config.cluster));
   }
   answer.Set(221, Value(token));
   answer.Set(225, Value(ticket.userId));
@@ -446,7 +480,7 @@ void RoomServer::GetRegions(Connection& c, const Params& p) {
   engine::StringArray codes, addresses;
   for (const Region& r : regions_) {
     codes.push_back(RegionText(r.config));
-    addresses.push_back(config_.MasterAddress());
+    addresses.push_back(config_.MasterAddress(r.config));
   }
   Respond(c, 220, rc::Ok, "", Params{{210, Value(std::move(codes))}, {230, Value(std::move(addresses))}}, false);
 }
@@ -575,6 +609,10 @@ void RoomServer::MasterJoin(Connection& c, const Params& p) {
     if (a == nullptr || a->active) return Respond(c, 226, rc::RejoinRefused, "not an inactive actor", {}, false);
     return Respond(c, 226, rc::Ok, "", answer, false);
   }
+  const Actor* returning = room != nullptr ? room->FindUser(c.userId) : nullptr;
+  if (room != nullptr && (returning == nullptr || returning->active) && !PasswordMatches(*room, p)) {
+    return Respond(c, 226, rc::WrongPassword, "wrong room password", {}, false);
+  }
   if (mode == 1) {
     if (room == nullptr && region->reservations.count(name) == 0) {
       region->reservations[name] = {c.userId, false, Now() + config_.reservationMs};
@@ -607,9 +645,12 @@ void RoomServer::ApplyRoomOptions(Room& room, const Params& p) {
         if (*key == 249 && v.Is<bool>()) room.cleanupCache = *v.TryGet<bool>();
         continue;  // other byte keys are the server's
       }
+      if (k == kPasswordKey) continue;  // the server's: only whether a password is set
       if (room.properties.size() < kMaxProperties) room.properties.Set(k, v);
     }
   }
+  if (const Value* pw = Param(p, kPasswordParam); pw != nullptr && pw->AsString() != nullptr && !pw->AsString()->empty())
+    SetPassword(room, *pw->AsString());
   if (const Value* v = Param(p, 241); v != nullptr && v->Is<bool>()) room.cleanupCache = *v->TryGet<bool>();
   if (const Value* v = Param(p, 237); v != nullptr && v->Is<bool>()) room.suppressRoomEvents = *v->TryGet<bool>();
   if (const Value* v = Param(p, 239); v != nullptr && v->Is<bool>()) room.publishUserId = *v->TryGet<bool>();
@@ -695,6 +736,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     existing->properties.Merge(PlayerProperties(p));
     return EnterRoom(c, *room, *existing, code, sealed);
   }
+  if (!PasswordMatches(*room, p)) return Respond(c, code, rc::WrongPassword, "wrong room password", {}, sealed);
   if (!room->IsOpen()) return Respond(c, code, rc::Closed, "room closed", {}, sealed);
   if (!room->HasSlotFor(c.userId)) return Respond(c, code, rc::Full, "room full", {}, sealed);
   if (const auto* more = Get<engine::StringArray>(p, 238)) {
@@ -800,6 +842,7 @@ void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
 
   std::optional<int> newMaster;
   for (const auto& [k, v] : *changes) {
+    if (forRoom && k == kPasswordKey) return Respond(c, 252, rc::Reserved, "reserved key pw", {}, sealed);
     const uint8_t* key = k.TryGet<uint8_t>();
     if (key == nullptr) continue;
     bool ok;

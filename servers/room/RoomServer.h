@@ -33,6 +33,10 @@ enum class Role : uint8_t { Master = 0, Game = 1, Name = 2 };
 struct RegionConfig {
   std::string code;
   std::string cluster;  // empty when none
+  // The host this region's master address names; empty: the public host. The
+  // master listens on one port for every region, so another host is only
+  // reachable when it reaches this process.
+  std::string host;
 };
 
 struct RoomServerConfig {
@@ -56,6 +60,9 @@ struct RoomServerConfig {
 
   static std::vector<RegionConfig> DefaultRegions();
   std::string MasterAddress() const { return publicHost + ":" + std::to_string(masterPort); }
+  std::string MasterAddress(const RegionConfig& region) const {
+    return (region.host.empty() ? publicHost : region.host) + ":" + std::to_string(masterPort);
+  }
   std::string GameAddress() const { return publicHost + ":" + std::to_string(gamePort); }
   std::string NameAddress() const { return publicHost + ":" + std::to_string(namePort); }
 };

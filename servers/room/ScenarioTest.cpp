@@ -182,7 +182,7 @@ TEST(RoomScenario, AuthenticationRefusals) {
 
 TEST(RoomScenario, RegionsInConfigurationOrder) {
   RoomServerConfig config = TestConfig();
-  config.regions = {{"eu", ""}, {"us", "c1"}, {"asia", ""}};
+  config.regions = {{"eu", "", ""}, {"us", "c1", ""}, {"asia", "", ""}};
   EnetWorld w(config);
   ASSERT_TRUE(w.started());
   auto a = w.Client();
@@ -228,7 +228,9 @@ TEST(RoomScenario, RoomListFollowsTheRooms) {
   ASSERT_EQ(Authenticate(*b, w.master(), "bob")->ReturnCode, 0);
   ASSERT_EQ(b->Call(229, {})->ReturnCode, 0);
   ASSERT_TRUE(b->TakeEvent(230));
-  ASSERT_EQ(Enter(w, *a, "alice", 227, "R", Options(4))->ReturnCode, 0);
+  ParameterTable secret = Options(4);
+  secret.Set(190, Value("hunter2"));
+  ASSERT_EQ(Enter(w, *a, "alice", 227, "R", secret)->ReturnCode, 0);
   auto listed = b->TakeEvent(229);
   ASSERT_TRUE(listed);
   const Hashtable* rooms = listed->Parameters.Get(222).TryGet<Hashtable>();
@@ -240,7 +242,9 @@ TEST(RoomScenario, RoomListFollowsTheRooms) {
   EXPECT_EQ(entry->Get(B(254)), Value(true));
   EXPECT_EQ(entry->Get(B(252)), B(1));
   EXPECT_EQ(entry->Get(Value("m")), Value("dm"));
-  EXPECT_TRUE(entry->Contains(Value("pw")) && entry->Contains(Value("r")));
+  // Only whether the room has a password is listed, never the password.
+  EXPECT_EQ(entry->Get(Value("pw")), Value(true));
+  EXPECT_TRUE(entry->Contains(Value("r")));
   EXPECT_FALSE(entry->Contains(Value("mcfg")));
 
   // An invisible room is never listed.
@@ -261,7 +265,7 @@ TEST(RoomScenario, RoomListFollowsTheRooms) {
   ASSERT_TRUE(b->TakeEvent(229));
   // A player count change is listed again.
   auto d = w.Client();
-  ASSERT_EQ(Enter(w, *d, "dave", 226, "R")->ReturnCode, 0);
+  ASSERT_EQ(Enter(w, *d, "dave", 226, "R", {{190, Value("hunter2")}})->ReturnCode, 0);
   auto count = b->TakeEvent(229);
   ASSERT_TRUE(count);
   EXPECT_EQ(count->Parameters.Get(222).TryGet<Hashtable>()->Get(Value("R")).TryGet<Hashtable>()->Get(B(252)), B(2));
@@ -301,6 +305,34 @@ TEST(RoomScenario, CreateAndJoinRefusals) {
   plugins.Set(204, Value(engine::StringArray{"p"}));
   Disconnect(*c);
   EXPECT_EQ(Enter(w, *c, "carol", 227, "Plugged", plugins)->ReturnCode, 32752);
+}
+
+// A room password is checked here on every join, on the master and on the
+// game server; the room shows only that it has one.
+TEST(RoomScenario, RoomPasswordIsCheckedOnJoin) {
+  EnetWorld w;
+  ASSERT_TRUE(w.started());
+  auto a = w.Client(), b = w.Client();
+  ParameterTable secret = Options(4);
+  secret.Set(190, Value("hunter2"));
+  auto created = Enter(w, *a, "alice", 227, "Locked", secret);
+  ASSERT_TRUE(created && created->ReturnCode == 0);
+  const Hashtable* props = created->Parameters.Get(248).TryGet<Hashtable>();
+  ASSERT_TRUE(props != nullptr);
+  EXPECT_EQ(props->Get(Value("pw")), Value(true));
+
+  ASSERT_EQ(Authenticate(*b, w.master(), "bob")->ReturnCode, 0);
+  EXPECT_EQ(b->Call(226, {{255, Value("Locked")}})->ReturnCode, 32711);
+  EXPECT_EQ(b->Call(226, {{255, Value("Locked")}, {190, Value("wrong")}})->ReturnCode, 32711);
+  EXPECT_EQ(b->Call(226, {{255, Value("Locked")}, {190, Value("hunter2")}})->ReturnCode, 0);
+  Disconnect(*b);
+  // Straight to the game server, skipping the master's check.
+  EXPECT_EQ(Enter(w, *b, "bob", 226, "Locked", {{190, Value("wrong")}})->ReturnCode, 32711);
+  Disconnect(*b);
+  EXPECT_EQ(Enter(w, *b, "bob", 226, "Locked", {{190, Value("hunter2")}})->ReturnCode, 0);
+  // Nobody can change or unset the flag afterwards.
+  EXPECT_EQ(b->Call(252, {{251, Value(Hashtable{{Value("pw"), Value(false)}})}, {250, Value(true)}}, kSealed)->ReturnCode,
+            32707);
 }
 
 TEST(RoomScenario, JoinAnswerAndJoinEvents) {

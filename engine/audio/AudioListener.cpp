@@ -1,0 +1,57 @@
+#include "engine/audio/AudioListener.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+namespace {
+std::vector<AudioListener*>& Listeners() {
+  static std::vector<AudioListener*> all;
+  return all;
+}
+}  // namespace
+
+AudioListener::AudioListener() { Listeners().push_back(this); }
+AudioListener::~AudioListener() { std::erase(Listeners(), this); }
+
+AudioListener* AudioListener::current() {
+  auto& all = Listeners();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->attached() && (*it)->isActiveAndEnabled()) return *it;
+  return nullptr;
+}
+
+float Attenuation(const AudioSource& s, float distance) {
+  float minD = std::max(s.minDistance, 1e-4f), maxD = std::max(s.maxDistance, minD);
+  float d = std::max(distance, 0.0f);
+  float rolled = 1;
+  switch (s.rolloffMode) {
+    case AudioRolloffMode::Logarithmic:
+      // Falls as min/d and stops falling at the max distance.
+      rolled = d <= minD ? 1 : minD / std::min(d, maxD);
+      break;
+    case AudioRolloffMode::Linear:
+      rolled = maxD <= minD ? (d <= minD ? 1.f : 0.f) : Mathf::Clamp01(1 - (d - minD) / (maxD - minD));
+      break;
+    case AudioRolloffMode::Custom:
+      // The curve's time runs over the distance as a share of the max distance.
+      rolled = s.customRolloff.length() == 0 ? 1 : Mathf::Clamp01(s.customRolloff.Evaluate(d / maxD));
+      break;
+  }
+  float blend = Mathf::Clamp01(s.spatialBlend);
+  return 1 + (rolled - 1) * blend;
+}
+
+float HeardVolume(const AudioSource& s) {
+  if (!s.isPlaying() || s.mute || AudioListener::pause || !s.isActiveAndEnabled()) return 0;
+  AudioListener* ear = AudioListener::current();
+  float distance = ear ? Vector3::Distance(ear->transform().position(), s.transform().position()) : 0;
+  float gain = ear || s.spatialBlend <= 0 ? Attenuation(s, distance) : 0;
+  return Mathf::Clamp01(s.volume) * gain * Mathf::Clamp01(AudioListener::volume);
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/physics/KinematicCharacterMotor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/TestShapes.h"
+
+namespace engine {
+namespace {
+
+using testing::FloorMesh;
+using testing::SpawnMesh;
+
+constexpr float kDt = 0.02f;
+
+// Walks at a set speed on stable ground, falls under gravity otherwise.
+struct Walker : ICharacterController {
+  Vector3 input;
+  std::vector<std::string> calls;
+  int groundHits = 0, movementHits = 0;
+  KinematicCharacterMotor* motor = nullptr;
+  void BeforeCharacterUpdate(float) override { calls.push_back("before"); }
+  void PostGroundingUpdate(float) override { calls.push_back("grounding"); }
+  void UpdateRotation(Quaternion&, float) override { calls.push_back("rotation"); }
+  void UpdateVelocity(Vector3& v, float dt) override {
+    calls.push_back("velocity");
+    if (motor->GroundingStatus().IsStableOnGround) v = input;
+    else v += Vector3(0, -15, 0) * dt;
+  }
+  void AfterCharacterUpdate(float) override { calls.push_back("after"); }
+  void OnGroundHit(Collider&, const Vector3&, const Vector3&, HitStabilityReport&) override {
+    calls.push_back("groundHit");
+    ++groundHits;
+  }
+  void OnMovementHit(Collider&, const Vector3&, const Vector3&, HitStabilityReport&) override {
+    calls.push_back("movementHit");
+    ++movementHits;
+  }
+};
+
+struct MotorScene : ::testing::Test {
+  testing::World world;
+  Walker walker;
+  KinematicCharacterMotor* motor = nullptr;
+
+  MotorScene() { SpawnMesh(world, "floor", FloorMesh(50, 0)); }
+
+  KinematicCharacterMotor& Spawn(Vector3 feet) {
+    auto& o = world.Spawn("player");
+    o.transform().set_position(feet);
+    motor = &o.AddComponent<KinematicCharacterMotor>();
+    motor->SetCapsuleDimensions(0.5f, 2, 1);
+    motor->MaxStepHeight = 0.35f;
+    motor->CharacterController = &walker;
+    walker.motor = motor;
+    return *motor;
+  }
+  void Block(const char* name, Vector3 lo, Vector3 hi) {
+    auto mesh = std::make_shared<CollisionMesh>();
+    testing::AddBox(*mesh, lo, hi);
+    SpawnMesh(world, name, mesh);
+  }
+  // A ramp rising along +x from x0 at `degrees`.
+  void Ramp(float x0, float degrees) {
+    float len = 10, rise = len * std::tan(degrees * Mathf::Deg2Rad);
+    auto mesh = std::make_shared<CollisionMesh>();
+    Vector3 u(len * 0.5f, rise * 0.5f, 0), v(0, 0, 5);
+    testing::AddQuad(*mesh, Vector3(x0, 0, 0) + u, v, u);
+    SpawnMesh(world, "ramp", mesh);
+  }
+  void Run(float seconds) { world.StepSeconds(seconds, kDt); }
+  Vector3 Feet() const { return motor->TransientPosition(); }
+};
+
+TEST_F(MotorScene, FallsLandsAndCallsBackInOrder) {
+  Spawn({0, 3, 0});
+  Run(0.1);
+  EXPECT_FALSE(motor->GroundingStatus().FoundAnyGround);
+  Run(1.5);
+  EXPECT_TRUE(motor->GroundingStatus().IsStableOnGround);
+  EXPECT_NEAR(Feet().y, 0, 0.02f);
+  EXPECT_NEAR(motor->GroundingStatus().GroundNormal.y, 1, 1e-3f);
+  EXPECT_NEAR(motor->transform().position().y, Feet().y, 1e-5f);
+  walker.calls.clear();
+  world.Step(kDt);
+  EXPECT_EQ(walker.calls, (std::vector<std::string>{"before", "groundHit", "grounding", "rotation", "velocity", "after"}));
+
+  // Forced off the ground, it does not see the ground for that time.
+  motor->ForceUnground(0.1f);
+  world.Step(kDt);
+  EXPECT_FALSE(motor->GroundingStatus().FoundAnyGround);
+}
+
+TEST_F(MotorScene, ClimbsAStepButNotAWall) {
+  Block("step", {2, 0, -2}, {6, 0.3f, 2});
+  Block("wall", {8, 0, -2}, {9, 1.0f, 2});
+  Spawn({0, 0, 0});
+  walker.input = {3, 0, 0};
+  Run(1.5);
+  EXPECT_GT(Feet().x, 3.0f);
+  EXPECT_NEAR(Feet().y, 0.3f, 0.03f) << "on top of the step";
+  EXPECT_TRUE(motor->GroundingStatus().IsStableOnGround);
+  Run(3);
+  EXPECT_LT(Feet().x, 8 - 0.5f + 0.02f) << "the 1 m wall stops it";
+  EXPECT_GT(Feet().x, 7.0f);
+  EXPECT_GT(walker.movementHits, 0);
+
+  motor->StepHandling = StepHandlingMethod::None;
+  motor->SetPosition({0, 0, 0});
+  Run(1.5);
+  EXPECT_LT(Feet().x, 1.6f) << "without step handling the step is a wall";
+}
+
+TEST_F(MotorScene, WalksUpGentleSlopesAndStopsAtSteepOnes) {
+  Ramp(2, 30);
+  Spawn({0, 0, 0});
+  walker.input = {3, 0, 0};
+  Run(2);
+  EXPECT_GT(Feet().y, 1.0f) << "up the 30 degree ramp";
+  EXPECT_TRUE(motor->GroundingStatus().IsStableOnGround);
+}
+
+TEST_F(MotorScene, StopsAtASlopeSteeperThanTheLimit) {
+  Ramp(2, 70);
+  Spawn({0, 0, 0});
+  walker.input = {3, 0, 0};
+  Run(2);
+  EXPECT_LT(Feet().y, 0.4f);
+  EXPECT_LT(Feet().x, 2.2f);
+}
+
+TEST_F(MotorScene, RidesAMovingPlatform) {
+  auto& platform = world.Spawn("platform");
+  platform.transform().set_position({0, 0.5f, 0});
+  platform.AddComponent<BoxCollider>().set_size({4, 1, 4});
+  Spawn({0, 1.0f, 0});
+  Run(0.5);
+  ASSERT_TRUE(motor->GroundingStatus().IsStableOnGround);
+  ASSERT_EQ(motor->GroundingStatus().GroundCollider, platform.GetComponent<BoxCollider>());
+  float startX = Feet().x;
+  for (int i = 0; i < 50; ++i) {
+    platform.transform().set_position(platform.transform().position() + Vector3(1.0f * kDt, 0, 0));
+    world.Step(kDt);
+  }
+  EXPECT_NEAR(Feet().x - startX, 1.0f, 0.05f) << "carried one metre";
+  EXPECT_NEAR(Feet().y, 1.0f, 0.03f);
+}
+
+TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {
+  Block("ceiling", {-1, 1.5f, -1}, {1, 3, 1});
+  auto& trigger = world.Spawn("zone");
+  auto& box = trigger.AddComponent<BoxCollider>();
+  box.set_size({3, 3, 3});
+  box.set_isTrigger(true);
+  Spawn({0, 0, 0});
+  world.Step(kDt);
+  Collider* found[8];
+  EXPECT_EQ(motor->CharacterOverlap({0, -0.1f, 0}, Quaternion::identity, found, -1), 2) << "floor and ceiling";
+  EXPECT_EQ(motor->CharacterOverlap({5, -0.1f, 0}, Quaternion::identity, found, -1), 1);
+  EXPECT_EQ(motor->CharacterOverlap({5, 3, 0}, Quaternion::identity, found, -1), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// What the start-up load needs of the subsystems above the data: the platform
+// (login members, payments, store prices), scene loading and the offline
+// tutorial room. The platform installs one on LoadParamsScript; tests use a
+// recorder. Without one the load logs once per call and uses safe defaults
+// (payments skipped, prices ready, the main menu through VexelApp, the
+// graphics quality left alone).
+#include <string_view>
+
+#include "game/backend/LoginIdentity.h"
+
+namespace vexel {
+
+class LoadParamsHost {
+ public:
+  virtual ~LoadParamsHost() = default;
+  // IPlatform's login members.
+  virtual LoginIdentity Identity() = 0;
+  // IPlatform.InitPayments.
+  virtual void InitPayments() = 0;
+  // IPlatform.isPriceReady.
+  virtual bool isPriceReady() = 0;
+  // VexelApp.LoadLevelAsync.
+  virtual void LoadScene(std::string_view name) = 0;
+  // The device memory in megabytes (ObjectsHolderScript.DeviceRAM).
+  virtual int DeviceRAM() = 0;
+  // The offline room "sr_tutorial" of the networking subsystem.
+  virtual void OpenTutorialRoom() = 0;
+};
+
+}  // namespace vexel

@@ -1,0 +1,271 @@
+#include "game/data/LoadParamsScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/value/Hashtable.h"
+#include "game/app/AnrWatchdogBridge.h"
+#include "game/app/Localize.h"
+#include "game/app/TryConvert.h"
+#include "game/app/Vexel.h"
+#include "game/app/VexelAnalytics.h"
+#include "game/app/StringExtensions.h"
+#include "game/app/VexelApp.h"
+#include "game/app/VexelQuality.h"
+#include "game/app/ZEvalEngine.h"
+#include "game/backend/ParamsAnswer.h"
+#include "game/backend/ServerScript.h"
+#include "game/backend/StartupUi.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/LoadParamsText.h"
+#include "game/data/PackBox.h"
+#include "game/data/LoadParamsHost.h"
+
+namespace vexel {
+namespace {
+
+StartupUi* Ui() { return Vexel::SS ? Vexel::SS->startupUi : nullptr; }
+
+void BeginLoading(const std::string& state) {
+  if (StartupUi* ui = Ui()) ui->BeginLoading(state);
+}
+
+std::string ValueText(const engine::Value& v) {
+  if (const std::string* s = v.AsString()) return *s;
+  if (auto i = v.AsInteger()) return std::to_string(*i);
+  if (auto d = v.AsNumber()) return engine::ToInvariantString(*d);
+  return {};
+}
+
+constexpr float kPriceWaitSeconds = 60;
+
+}  // namespace
+
+void LoadParamsScript::Awake() { BeginLoading(""); }
+
+void LoadParamsScript::Start() {}
+
+void LoadParamsScript::LoadDataFromNetwork() {
+  BeginLoading(Localize::ui_loading_data.value_or(""));
+  if (!Vexel::SS) {
+    engine::Log::Error("LoadParamsScript: no back-end client");
+    return;
+  }
+  LoginIdentity who;
+  if (host != nullptr)
+    who = host->Identity();
+  else
+    engine::Log::Warning("LoadParamsScript: no platform; logging in as an anonymous device");
+  engine::Ref<LoadParamsScript> self(this);
+  Vexel::SS->LoadPlayersParams(
+      who,
+      [self](const std::vector<uint8_t>& bytes) {
+        if (self) self->ParamsLoaded(bytes);
+      },
+      [self](const std::string& error) {
+        if (self) self->ParamsFailed(error);
+      });
+}
+
+void LoadParamsScript::ParamsFailed(const std::string&) {
+  if (StartupUi* ui = Ui()) ui->EndLoading();
+  OpenConnectionError();
+}
+
+void LoadParamsScript::OpenConnectionError() {
+  engine::Ref<LoadParamsScript> self(this);
+  StartupUi* ui = Ui();
+  if (ui == nullptr || !ui->OpenConnectionError([self] {
+        if (self) self->LoadDataFromNetwork();
+      }))
+    engine::Log::Error("LoadParamsScript: no \"ConnectionError\" menu");
+}
+
+void LoadParamsScript::StartCheat() {
+  VexelAnalytics::SendStat("startcheat");
+  // An answer that fails its check is dropped whole; the player gets the
+  // error screen with its retry rather than a loading screen that never ends.
+  ParamsFailed("startcheat");
+}
+
+void LoadParamsScript::ParamsLoaded(const std::vector<uint8_t>& bytes) {
+  const std::string secret = Vexel::SS ? Vexel::SS->phpSecret : std::string();
+  ParamsAnswer answer = CutParamsAnswer(bytes, secret);
+  switch (answer.status) {
+    case ParamsAnswer::Status::tooShort:
+    case ParamsAnswer::Status::malformed:
+      ParamsFailed("malformed");
+      return;
+    case ParamsAnswer::Status::badCheck:
+      StartCheat();
+      return;
+    case ParamsAnswer::Status::ok:
+      break;
+  }
+  if (answer.isScript()) {
+    RunServerScript(answer.script());
+    return;
+  }
+  StartRoutine(_ParamsLoadedJSON(std::move(answer.segments)));
+}
+
+void LoadParamsScript::RunServerScript(std::string_view script) {
+  // The segment's check value has verified; the script still runs sandboxed.
+  auto bytes = std::span(reinterpret_cast<const uint8_t*>(script.data()), script.size());
+  std::optional<engine::Value> result = ZEvalEngine::Exec(bytes);
+  if (!result) return;  // logged by the bridge; the answer ends here
+  RequestParams extra;
+  if (const auto* table = result->TryGet<engine::Hashtable>()) {
+    for (const auto& [key, value] : *table) {
+      std::string k = ValueText(key);
+      if (!k.empty()) extra[k] = ValueText(value);
+    }
+  }
+  if (!Vexel::SS) return;
+  LoginIdentity who = host != nullptr ? host->Identity() : LoginIdentity{};
+  engine::Ref<LoadParamsScript> self(this);
+  Vexel::SS->LoadPlayersParams(
+      who, &extra,
+      [self](const std::vector<uint8_t>& bytes) {
+        if (self) self->ParamsLoaded(bytes);
+      },
+      [self](const std::string& error) {
+        if (self) self->ParamsFailed(error);
+      });
+}
+
+void LoadParamsScript::ParamsLoadedJSON(const nlohmann::json& table) { _parseProfile(table); }
+
+engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> segments) {
+  nlohmann::json table = nlohmann::json::object();
+  for (const auto& segment : segments) {
+    const bool json = segment.starts_with('{');
+    MergeParamsSegment(table, segment);
+    if (json) co_await engine::NextFrame();
+  }
+  if (table.contains("tz") && Vexel::SS) Vexel::SS->offsetServetTime = data::TryConvert::ToInt32(table["tz"]);
+
+  static const nlohmann::json kNoPrice = nlohmann::json::object();
+  const nlohmann::json* price = &kNoPrice;
+  if (auto it = table.find("price"); it != table.end() && it->is_object())
+    price = &*it;
+  else
+    engine::Log::Error("Parameters answer: no \"price\" object");
+  _parsePrice(*price);
+  _parseProfile(table);
+
+  if (table.contains("anr")) AnrWatchdogBridge::SetResponce(data::TryConvert::ToInt32(table["anr"]));
+  if (table.contains("anrt")) AnrWatchdogBridge::SetTimeOut(data::TryConvert::ToInt32(table["anrt"]));
+  co_await engine::NextFrame();
+  if (host != nullptr)
+    host->InitPayments();
+  else
+    engine::Log::Warning("LoadParamsScript: no platform to set up payments");
+  if (const auto* end = params::Find(*price, "access_end")) ParseItemsExpireTimers(*end);
+  engine::Log::Info("MainMenu");
+  LoadFirstScene();
+}
+
+void LoadParamsScript::LoadFirstScene() {
+  if (!engine::Prefs::HasKey("profile_Loaded")) {
+    engine::Prefs::SetInt("profile_Loaded", 0);
+    if (Vexel::GPS) Vexel::GPS->SendAnalyticsEvent("custom", {{"profile", engine::Value("profile_loaded")}}, true);
+  }
+  if (waitPrices && host != nullptr && !host->isPriceReady()) {
+    engine::Log::Info("Price not ready - wait");
+    StartRoutine(_WaitPriceReady());
+    return;
+  }
+  if (engine::Prefs::GetInt("FPSCheckPassed", 0) == 0) {
+    if (host != nullptr)
+      SetQualityByRAM(host->DeviceRAM());
+    else
+      engine::Log::Warning("LoadParamsScript: no platform to tell the device memory");
+  }
+  const int tutorial = engine::Prefs::GetInt("tutorial", -2);
+  const int exp = Vexel::GPS ? Vexel::GPS->playerExp : 0;
+  finished_ = true;
+  if ((tutorial != -2 && tutorial >= 0) || (tutorial == -2 && exp >= 1)) {
+    if (host != nullptr)
+      host->LoadScene("MainMenu");
+    else
+      VexelApp::LoadLevelAsync("MainMenu");
+    return;
+  }
+  BeginLoading("");
+  if (host != nullptr)
+    host->OpenTutorialRoom();
+  else
+    engine::Log::Error("LoadParamsScript: no platform to open the tutorial room");
+}
+
+engine::Routine LoadParamsScript::_WaitPriceReady() {
+  const double deadline = engine::Time::time() + kPriceWaitSeconds;
+  for (;;) {
+    if (host == nullptr || host->isPriceReady()) {
+      engine::Log::Info("Price done!");
+      break;
+    }
+    if (engine::Time::time() > deadline) {
+      engine::Log::Error("Price timeout!");
+      break;
+    }
+    co_await engine::NextFrame();
+  }
+  waitPrices = false;
+  LoadFirstScene();
+}
+
+void LoadParamsScript::SetQualityByRAM(int ramValue) {
+  std::string label = "set_3";
+  if (ramValue <= 4000) {
+    if (engine::QualitySettings::GetQualityLevel() != 0) {
+      engine::QualitySettings::SetQualityLevel(0);
+      VexelQuality::cachedLevel = 0;
+    }
+    label = ramValue > 1024 ? "set_2" : "set_1";
+  }
+  if (Vexel::GPS) Vexel::GPS->SendAnalyticsEvent("fps_test", {{"fps_test", engine::Value(label)}}, false);
+  engine::Prefs::SetInt("FPSCheckPassed", 1);
+}
+
+void LoadParamsScript::ParseItemsExpireTimers(const nlohmann::json& value) {
+  const std::string text = params::Text(value);
+  const auto f = StringExtensions::Split(text, ';');
+  for (size_t i = 0; i + 1 < f.size(); i += 2) {
+    std::string digits;
+    for (char c : f[i])
+      if (c >= '0' && c <= '9') digits += c;
+    const int id = data::TryConvert::ToInt32(std::string_view(digits), -1);
+    std::optional<std::chrono::local_seconds> when;
+    if (Vexel::SS) when = Vexel::SS->ParseServerTimezone(f[i + 1]);
+    if (!when) {
+      engine::Log::Warning("access_end: no date for " + std::string(f[i]));
+      continue;
+    }
+    const auto seconds = when->time_since_epoch().count();
+    if (f[i].starts_with("pack")) {
+      for (const auto& pack : PackBox::list(false))
+        if (pack && pack->id == id) {
+          pack->ExpireTime = seconds;
+          break;
+        }
+    } else if (f[i].starts_with("i") && Vexel::IS) {
+      const auto& items = Vexel::IS->itemDesc;
+      if (id >= 0 && static_cast<size_t>(id) < items.size() && items[static_cast<size_t>(id)])
+        items[static_cast<size_t>(id)]->ExpireTime = static_cast<double>(seconds);
+      else
+        engine::Log::Warning("access_end: no item " + std::string(f[i]));
+    }
+  }
+}
+
+ENGINE_MESSAGES_TABLE(LoadParamsScript, LoadDataFromNetwork)
+
+}  // namespace vexel

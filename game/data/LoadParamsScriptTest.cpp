@@ -1,0 +1,376 @@
+#include "game/data/LoadParamsScript.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
+#include "game/app/AuxFunc.h"
+#include "game/app/Vexel.h"
+#include "game/backend/BackendTesting.h"
+#include "game/backend/StartupUi.h"
+#include "game/data/BombConfigObj.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/LoadParamsHost.h"
+#include "sdk/analytics/Analytics.h"
+
+namespace vexel {
+namespace {
+
+struct FakeHost : LoadParamsHost {
+  std::vector<std::string> scenes;
+  int payments = 0, tutorials = 0;
+  bool pricesReady = true;
+  LoginIdentity Identity() override {
+    LoginIdentity who;
+    who.playerUID = "mob@1";
+    return who;
+  }
+  void InitPayments() override { ++payments; }
+  bool isPriceReady() override { return pricesReady; }
+  void LoadScene(std::string_view name) override { scenes.emplace_back(name); }
+  void OpenTutorialRoom() override { ++tutorials; }
+  int ram = 8000;
+  int DeviceRAM() override { return ram; }
+};
+
+// Length (int32, little-endian), text, and for "{…" and "eval…" texts the
+// check value MD5(text + secret) as 32 lower-case hex digits.
+std::string Segment(std::string_view text, std::string_view secret) {
+  const auto n = static_cast<uint32_t>(text.size());
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
+  out += text;
+  if (text.starts_with('{') || text.starts_with("eval")) out += AuxFunc::GetMD5(std::string(text) + std::string(secret));
+  return out;
+}
+
+class LoadParamsScriptTest : public testing::ClientFixture {
+ protected:
+  testing::FakeStartupUi ui;
+  FakeHost host;
+  InventoryScript* is = nullptr;
+  GameParamsScript* gps = nullptr;
+  LoadParamsScript* lps = nullptr;
+  std::filesystem::path prefs = std::filesystem::temp_directory_path() /
+                                ("vexel-loadparams-" + std::string(::testing::UnitTest::GetInstance()
+                                                                        ->current_test_info()
+                                                                        ->name()) +
+                                 ".sqlite");
+
+  LoadParamsScriptTest() {
+    std::filesystem::remove(prefs);
+    engine::Prefs::Open(prefs.string());
+    sdk::Analytics::Clear();
+    ss->startupUi = &ui;
+    auto& data = world.Spawn("data");
+    is = &data.AddComponent<InventoryScript>();
+    gps = &data.AddComponent<GameParamsScript>();
+    lps = &world.Spawn("loading").AddComponent<LoadParamsScript>();
+    lps->host = &host;
+    world.Step();
+  }
+  ~LoadParamsScriptTest() override {
+    engine::Prefs::Close();
+    std::filesystem::remove(prefs);
+  }
+  bool Sent(const std::string& event) const {
+    for (const auto& e : sdk::Analytics::events())
+      if (e.name == event) return true;
+    return false;
+  }
+  int FirstItemOf(bool (*is_kind)(const ItemDescObj*)) const {
+    for (size_t j = 0; j < is->itemDesc.size(); ++j)
+      if (is_kind(is->itemDesc[j].get())) return static_cast<int>(j);
+    return -1;
+  }
+  int CaseItem() const {
+    return FirstItemOf([](const ItemDescObj* d) { return dynamic_cast<const CaseDescObj*>(d) != nullptr; });
+  }
+
+  // A whole answer: a name-value text, a JSON segment with the prices, a
+  // script text among others (merged as a name and ignored), a JSON segment
+  // with the player record, and three stray bytes.
+  std::string WholeAnswer() {
+    const int box = CaseItem();
+    nlohmann::json price = {
+        {"daysBP", 30},
+        {"unboxPrice", "1.5;2"},
+        {"newlevel", "0.5"},
+        {"exchangeSpec0", "0.99;100;20"},
+        {"dailyBonuses", "1:2;3:4"},
+        {"vip", "10:20"},
+        {"vipbonus", 7},
+        {"item" + std::to_string(box), "0;0;12;0"},
+        {"weapon0", "x;150;0;a;b;c;d"},
+        {"weapon1", "x;150;20;a;b;c"},
+        {"skin0", "x;0;15;x;health=1.5;qwe=2"},
+        {"wpu0", "17:300\r\n18:1:25\r5"},
+        {"craft", "1;2;3"},
+    };
+    nlohmann::json r = nlohmann::json::array();
+    for (int i = 0; i < 42; ++i) r.push_back("");
+    r[1] = "Bob";
+    r[2] = "%1" + std::string("u5") + std::string(34, '0');  // set 1 selected; slot 0 of set 0 is weapon 5
+    r[4] = "0;3;5";
+    r[5] = "250";
+    r[7] = "1;0";
+    r[10] = "1200";
+    r[12] = "4";
+    r[14] = "3";
+    r[16] = "2";
+    r[17] = "1";
+    r[25] = "1600000000";
+    r[27] = "3600";
+    r[29] = {{"2", 1500}, {"8", 900}, {"20", 5}, {"-1", 3}};
+    r[39] = "12.5";
+    r[40] = "44";
+    nlohmann::json profile = {{"r", r}, {"id", "77"}, {"t", "1700000000"}, {"f", "1"}, {"token", "tok"}, {"tz", 0}};
+    const std::string& secret = ss->phpSecret;
+    return Segment("tz 10800", secret) + Segment(nlohmann::json{{"price", price}}.dump(), secret) +
+           Segment("eval return 1", secret) + Segment(profile.dump(), secret) + "\x01\x02\x03";
+  }
+  void Deliver(const std::string& bytes) {
+    lps->ParamsLoaded(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    for (int i = 0; i < 10; ++i) world.Step();
+  }
+};
+
+TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
+  const int box = CaseItem();
+  ASSERT_GE(box, 0);
+  Deliver(WholeAnswer());
+  ASSERT_TRUE(lps->finished());
+
+  EXPECT_EQ(ss->offsetServetTime, 10800);  // the text segment came first
+  // Prices.
+  EXPECT_EQ(gps->daysBP, 30);
+  EXPECT_FLOAT_EQ(gps->unboxPrice[0], 1.5f);
+  EXPECT_FLOAT_EQ(gps->newLevelBonus, 0.5f);
+  EXPECT_EQ(gps->exchangeSpec[0], (std::array<float, 4>{0.99f, 100, 20, 120}));
+  EXPECT_EQ(gps->bonusesPrice, (std::vector<std::array<int, 2>>{{1, 2}, {3, 4}}));
+  EXPECT_EQ(gps->vipPrice[0], (std::array<int, 2>{10, 20}));
+  EXPECT_EQ(gps->vipBonus, 7);
+  EXPECT_EQ(gps->inventarItemPrice1[static_cast<size_t>(box)], PriceValue(12, true));
+  EXPECT_EQ(dynamic_cast<CaseDescObj&>(*is->itemDesc[static_cast<size_t>(box)]).needKeyCount, 12);
+  EXPECT_EQ(gps->weaponsPrice1.size(), is->weaponParams.size());
+  EXPECT_EQ(gps->weaponsPrice1[0], PriceValue(150, false));
+  EXPECT_EQ(gps->weaponsPrice1[1], PriceValue(0, false));  // six fields: no price, no fallback
+  EXPECT_EQ(gps->skinPrice[0], PriceValue(15, true));
+  EXPECT_FLOAT_EQ(gps->skinBonus[0][0], 1.5f);
+  EXPECT_FLOAT_EQ(gps->skinBonus[0][4], 2.0f);
+  EXPECT_FLOAT_EQ(gps->skinBonus[0][5], 2.0f);
+  EXPECT_EQ(gps->upgradePrice[0][17], PriceValue(300, false));
+  EXPECT_EQ(gps->upgradePrice[0][18], PriceValue(25, true));
+  EXPECT_EQ(is->craftPrice, (std::vector<int>{1, 2, 3}));
+  // Profile.
+  EXPECT_EQ(gps->playerId, 77);
+  EXPECT_EQ(ss->secret_token, "tok");
+  EXPECT_EQ(gps->playerName(), "Bob");
+  EXPECT_EQ(gps->playerMoney, 250);
+  EXPECT_EQ(gps->inventarItems[1], 3);
+  EXPECT_EQ(gps->playerExp, 1200);
+  EXPECT_EQ(gps->playerLevelIndex, 4);
+  EXPECT_EQ(gps->curTitul, is->DefaultTitulId);
+  EXPECT_TRUE(ss->payer);
+  EXPECT_EQ(gps->registerTime, 1600000000.0);
+  EXPECT_EQ(gps->playTime, 3600);
+  const auto now = static_cast<int64_t>(engine::Time::time());
+  EXPECT_NEAR(static_cast<double>(gps->inventarWeaponsExpireTime[0]), 10'000'000.0 + static_cast<double>(now), 1.0);
+  EXPECT_LE(gps->inventarWeaponsExpireTime[1], 0);
+  ASSERT_EQ(gps->_playerRating.size(), 20u);
+  EXPECT_EQ(gps->_playerRating[2], 1500);
+  EXPECT_EQ(gps->_playerRating[8], 900);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 12.5f);
+  EXPECT_EQ(gps->battlepassExp, 44);
+  EXPECT_TRUE(gps->needTraining);
+  EXPECT_EQ(gps->SelectedInventorySetIndex, 1);
+  EXPECT_EQ(gps->CachedFastInventarABC[0][0], FastInventar(InventarType::weapons, 5));
+  // The rest of the chain.
+  EXPECT_EQ(host.payments, 1);
+  EXPECT_EQ(host.scenes, std::vector<std::string>{"MainMenu"});
+  EXPECT_FALSE(Sent("startcheat"));
+}
+
+TEST_F(LoadParamsScriptTest, OneFlippedCheckByteAppliesNothing) {
+  std::string bytes = WholeAnswer();
+  // The last check value ends three stray bytes before the end.
+  bytes[bytes.size() - 4] ^= 1;
+  Deliver(bytes);
+  EXPECT_FALSE(lps->finished());
+  EXPECT_TRUE(Sent("startcheat"));
+  EXPECT_EQ(ss->offsetServetTime, 0);
+  EXPECT_EQ(gps->playerMoney, 0);
+  EXPECT_EQ(gps->daysBP, 0);
+  EXPECT_FALSE(ss->secret_token.has_value());
+  EXPECT_TRUE(host.scenes.empty());
+  // The player sees the error screen, whose button asks again.
+  EXPECT_EQ(ui.opened, 1);
+  ASSERT_TRUE(ui.button);
+  ui.button();
+  EXPECT_TRUE(RunUntil([&] { return backend.Count("POST") == 1; }));
+}
+
+TEST_F(LoadParamsScriptTest, ALoneVerifiedScriptAsksAgainWithItsFields) {
+  const std::string script = Segment("eval return {vk='v1', n=5}", ss->phpSecret);
+  int answers = 0;
+  backend.Answer([&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(answers++ == 0 ? script : std::string("\x01\x02"), "application/octet-stream");
+  });
+  lps->LoadDataFromNetwork();
+  ASSERT_TRUE(RunUntil([&] { return backend.Count("POST") == 2; }));
+  const auto hits = backend.Hits("POST");
+  EXPECT_EQ(hits[0].body.find("vk="), std::string::npos);
+  EXPECT_NE(hits[1].body.find("vk=v1"), std::string::npos);
+  EXPECT_NE(hits[1].body.find("n=5"), std::string::npos);
+  // The second answer is too short: error screen.
+  EXPECT_TRUE(RunUntil([&] { return ui.opened == 1; }));
+}
+
+TEST_F(LoadParamsScriptTest, TheFirstScene) {
+  const struct {
+    int tutorial;  // -3: absent
+    int exp;
+    bool menu;
+  } cases[] = {{-3, 0, false}, {-3, 1, true}, {-1, 500, false}, {0, 0, true}, {-2, 1, true}, {-2, 0, false}};
+  for (const auto& c : cases) {
+    if (c.tutorial == -3)
+      engine::Prefs::DeleteKey("tutorial");
+    else
+      engine::Prefs::SetInt("tutorial", c.tutorial);
+    gps->playerExp = c.exp;
+    host.scenes.clear();
+    host.tutorials = 0;
+    lps->LoadFirstScene();
+    EXPECT_EQ(host.scenes.size(), c.menu ? 1u : 0u) << c.tutorial << " " << c.exp;
+    EXPECT_EQ(host.tutorials, c.menu ? 0 : 1) << c.tutorial << " " << c.exp;
+  }
+  EXPECT_TRUE(engine::Prefs::HasKey("profile_Loaded"));
+}
+
+TEST_F(LoadParamsScriptTest, StorePricesAreAwaitedAtMostAMinute) {
+  engine::Prefs::SetInt("tutorial", 0);
+  host.pricesReady = false;
+  lps->LoadFirstScene();
+  StepFor(10);
+  EXPECT_TRUE(host.scenes.empty());
+  host.pricesReady = true;
+  world.Step();
+  EXPECT_EQ(host.scenes.size(), 1u);
+  EXPECT_FALSE(lps->waitPrices);
+
+  host.scenes.clear();
+  host.pricesReady = false;
+  lps->waitPrices = true;
+  lps->LoadFirstScene();
+  StepFor(59);
+  EXPECT_TRUE(host.scenes.empty());
+  StepFor(2);
+  EXPECT_EQ(host.scenes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
+  auto bomb = std::make_shared<BombConfigObj>();
+  gps->gameTypeConfig.clear();
+  for (GameType t : {GameType::bomb, GameType::clanwarBomb, GameType::teams}) {
+    GameTypeConfig row;
+    row.gametype = t;
+    row.config = t == GameType::teams ? std::make_shared<GameTypeConfigObj>() : nullptr;
+    gps->gameTypeConfig.push_back(row);
+  }
+  gps->gameTypeConfig[0].config = bomb;
+  nlohmann::json r = nlohmann::json::array();
+  for (int i = 0; i < 42; ++i) r.push_back("");
+  r[29] = {{"19", 7}, {"20", 5}, {"x", 1}};
+  auto table = nlohmann::json::parse(R"({
+    "ddos": "True", "bot": 1, "bot3": "a3", "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
+    "brw": {"4": [10, 20, 30], "77": [1, 2, 3]},
+    "cfg_bomb": {"balance": 800, "rounds": 9, "shopTime": 12.5, "w1": 1500, "i2": 300, "k1": 5},
+    "competConfig": {"matchmakeBanMinutes": 3, "ratingPenalty": 40},
+    "id": "5", "t": "1700000000", "f": 0})");
+  table["r"] = r;
+  lps->ParamsLoadedJSON(table);
+
+  EXPECT_FALSE(ss->DDOSMode);                 // only "true" turns it on
+  EXPECT_EQ(gps->minimumLvlForOnline, 2);     // "bot" wins over "bot3"
+  EXPECT_EQ(gps->playerConfig.StopPlayerPing, 300);
+  EXPECT_EQ(gps->playerConfig.fatalNoJumpPing, 350);
+  EXPECT_FLOAT_EQ(gps->playerConfig.ApplyFatalDamageTimeout, 0.5f);
+  EXPECT_FLOAT_EQ(gps->playerConfig.autoaimForce, 3.0f);
+  auto teams = gps->getGameTypeConfig(GameType::teams).config;
+  ASSERT_TRUE(teams && teams->rewardConfig);
+  EXPECT_EQ(teams->rewardConfig->maxBucksReward, 30);
+  EXPECT_EQ(bomb->startBalance, 800);
+  EXPECT_EQ(bomb->roundsCount, 9);
+  EXPECT_FLOAT_EQ(bomb->shoppingTime, 12.5f);
+  EXPECT_EQ(bomb->weaponsPrices, std::vector<int>{1500});
+  EXPECT_EQ(bomb->itemsPrices, std::vector<int>{300});
+  EXPECT_EQ(gps->getGameTypeConfig(GameType::clanwarBomb).config, bomb);
+  EXPECT_EQ(gps->RatingConfig.competitiveBanTime, 180);
+  EXPECT_EQ(gps->RatingConfig.competitiveRatingFine, 40);
+  // A rating key at or beyond the table is ignored.
+  ASSERT_EQ(gps->_playerRating.size(), 20u);
+  EXPECT_EQ(gps->_playerRating[19], 7);
+  EXPECT_FALSE(gps->needTraining);
+
+  // A record of one element: reported, and nothing of it is read.
+  sdk::Analytics::Clear();
+  lps->ParamsLoadedJSON(nlohmann::json::parse(R"({"r": ["x"], "id": "9", "token": "t2"})"));
+  EXPECT_TRUE(Sent("startcheat"));
+  EXPECT_EQ(gps->playerId, 5);
+  EXPECT_EQ(ss->secret_token, "t2");  // the service keys come first
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, QualityFromTheDeviceMemoryOncePerInstallation) {
+  const struct {
+    int ram;
+    const char* label;
+    int level;
+  } cases[] = {{4000, "set_2", 0}, {4001, "set_3", 2}, {1024, "set_1", 0}};
+  for (const auto& c : cases) {
+    engine::QualitySettings::Reset();
+    engine::QualitySettings::levels() = {{"low"}, {"mid"}, {"high"}};
+    engine::QualitySettings::SetQualityLevel(2);
+    engine::Prefs::DeleteKey("FPSCheckPassed");
+    sdk::Analytics::Clear();
+    lps->SetQualityByRAM(c.ram);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), c.level) << c.ram;
+    ASSERT_EQ(sdk::Analytics::events().size(), 1u);
+    EXPECT_EQ(sdk::Analytics::events()[0].values.at("fps_test"), engine::Value(c.label)) << c.ram;
+  }
+  // The chain asks only while "FPSCheckPassed" is unset.
+  engine::QualitySettings::SetQualityLevel(2);
+  host.ram = 512;
+  engine::Prefs::SetInt("tutorial", 0);
+  lps->LoadFirstScene();
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
+  engine::QualitySettings::Reset();
+}
+
+TEST_F(LoadParamsScriptTest, ExpiryTimersOfItemsAndPacks) {
+  ASSERT_GT(is->itemDesc.size(), 7u);
+  LoadParamsScript::ParseItemsExpireTimers("i7;2030-01-02 03:04:05;x1;2030-01-02 03:04:05;i9999;2030-01-01 00:00:00");
+  const auto expected = ss->ParseServerTimezone("2030-01-02 03:04:05");
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(is->itemDesc[7]->ExpireTime, static_cast<double>(expected->time_since_epoch().count()));
+}
+
+}  // namespace
+}  // namespace vexel

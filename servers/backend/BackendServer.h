@@ -1,0 +1,49 @@
+#pragma once
+// The local back end for development and tests: one form-post script on
+// 127.0.0.1, every request signed with the shared secret and checked, the
+// players kept in SQLite. Runs its HTTP loop on a thread of its own; requests
+// are handled one at a time.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace servers::backend {
+
+struct BackendConfig {
+  std::string host = "127.0.0.1";
+  int port = 0;                     // 0 picks a free port
+  std::string dbPath = ":memory:";  // the player store
+  std::string signingSeed;          // the 62-character seed phrase shared with the client
+  std::string fixturePath = VEXEL_BACKEND_FIXTURE;  // start configuration, prices, new profile
+  std::string script = "/mainScript.php";
+  size_t maxBodyBytes = 64 * 1024;
+  int64_t reportAddend = 0;            // the shared addend of the battle report check
+  std::function<int64_t()> clock;      // unix seconds; the system clock when empty
+};
+
+class BackendServer {
+ public:
+  explicit BackendServer(BackendConfig config);
+  ~BackendServer();
+  BackendServer(const BackendServer&) = delete;
+  BackendServer& operator=(const BackendServer&) = delete;
+
+  // Opens the store, reads the fixture, binds and starts serving; false (logged)
+  // when any of these fails.
+  bool Start();
+  void Stop();
+  int port() const;
+  // "http://host:port/", the client's server address.
+  std::string Url() const;
+
+  // One request body to its answer, as the HTTP handler does; for tests of the
+  // dispatch without a socket.
+  std::string Handle(const std::string& body);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace servers::backend

@@ -1,0 +1,100 @@
+#pragma once
+// Test support: a back end on a free port of 127.0.0.1 with the test seed, and
+// requests signed the way the client signs them.
+#include <httplib.h>
+
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "servers/backend/BackendServer.h"
+#include "servers/backend/FormBody.h"
+
+namespace servers::backend::testing {
+
+inline constexpr const char* kSeed = "vexel-local-development-signing-seed-not-for-release-012345678";
+inline constexpr const char* kSecret = "a2ae9ef7b3b0fd9bd084c87e93d5df8b";
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+inline std::string Escape(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    else if (c == ' ') out += '+';
+    else out += {'%', kHex[c >> 4], kHex[c & 15]};
+  }
+  return out;
+}
+
+// The form body of `fields` (already in signing order) with "sig" appended.
+inline std::string SignedBody(const Fields& fields, const std::string& secret = kSecret) {
+  std::string text, body;
+  for (const auto& [k, v] : fields) {
+    text += k + "=" + v;
+    if (!body.empty()) body += '&';
+    body += Escape(k) + "=" + Escape(v);
+  }
+  return body + "&sig=" + Md5Hex(text + secret);
+}
+
+struct Segment {
+  std::string text;
+  std::string check;  // empty for an unsigned segment
+};
+
+// The segments of a parameters answer; nullopt when the stream is cut short.
+inline std::optional<std::vector<Segment>> ReadSegments(const std::string& answer) {
+  std::vector<Segment> out;
+  size_t at = 0;
+  while (answer.size() - at > 4) {
+    int32_t n = 0;
+    std::memcpy(&n, answer.data() + at, 4);  // the test machines are little-endian
+    at += 4;
+    if (n < 0 || answer.size() - at < static_cast<size_t>(n)) return std::nullopt;
+    Segment s{answer.substr(at, static_cast<size_t>(n)), {}};
+    at += static_cast<size_t>(n);
+    if (s.text.starts_with("{") || s.text.starts_with("eval")) {
+      if (answer.size() - at < 32) return std::nullopt;
+      s.check = answer.substr(at, 32);
+      at += 32;
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+class TestBackend {
+ public:
+  explicit TestBackend(BackendConfig config = {}) : server_(Configure(std::move(config))) {
+    started_ = server_.Start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_.port());
+  }
+  bool started() const { return started_; }
+  BackendServer& server() { return server_; }
+
+  // The answer body to `fields` signed with `secret`; "" when the post failed.
+  std::string Post(const Fields& fields, const std::string& secret = kSecret) { return PostRaw(SignedBody(fields, secret)); }
+  std::string PostRaw(const std::string& body) {
+    auto res = client_->Post("/mainScript.php", body, "application/x-www-form-urlencoded");
+    return res && res->status == 200 ? res->body : std::string("<http failure>");
+  }
+
+ private:
+  static BackendConfig Configure(BackendConfig c) {
+    c.signingSeed = kSeed;
+    if (!c.clock) c.clock = [] { return int64_t{1735776000}; };
+    return c;
+  }
+  BackendServer server_;
+  bool started_ = false;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+}  // namespace servers::backend::testing
