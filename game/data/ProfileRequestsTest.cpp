@@ -111,6 +111,25 @@ TEST_F(PurchaseAnswers, GrantsAndInventoryStateApplyWholeOrNotAtAll) {
   EXPECT_EQ(boxes[0], Localize::T("ui_gunsunlocked"));
 }
 
+TEST_F(PurchaseAnswers, PackAnswerAppliesWholeOrNotAtAll) {
+  gps->playerMoney = 1;
+  for (const char* bad : {R"({"m1": 50, "i": [1, "x"], "w": [0]})", R"({"m1": 50, "cx": "i99999;1"})",
+                          R"({"m1": 50, "t": "soon"})", "[1]"}) {
+    is->CbBuyPackDone(bad);
+    EXPECT_EQ(gps->playerMoney, 1) << bad;
+  }
+  is->CbBuyPackDone(R"({"t": 1735776000, "m1": 50, "m3": "2.5", "i": [0, 0, 0, 4], "w": [0, 1], "s": [0, 2],
+      "cx": "i5;3"})");
+  EXPECT_EQ(gps->playerMoney, 50);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 2.5f);
+  EXPECT_EQ(gps->inventarItems[3], 4);
+  EXPECT_EQ(gps->inventarItems[5], 3);
+  EXPECT_TRUE(gps->IsWeaponOwned(1));
+  EXPECT_FALSE(gps->IsWeaponOwned(0));
+  EXPECT_EQ(gps->playerHasSkins[1], 2);
+  EXPECT_EQ(ss->UnixTime(), 1735776000);
+}
+
 TEST_F(PurchaseAnswers, OpeningACaseTakesItAtOnceAndGivesItBackWhenTheRequestFails) {
   const int box = CaseId(*is);
   ASSERT_GE(box, 0);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "game/app/AuxFunc.h"
@@ -14,11 +16,13 @@
 #include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/PackBox.h"
 #include "game/data/PlayerChars.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/WeaponSkins.h"
@@ -250,20 +254,37 @@ void InventoryScript::GiveItem(FastInventar fi, int cnt) {
   }
 }
 
-bool InventoryScript::ParseCXAnswer(std::string_view cx) {
-  GameParamsScript* gps = Vexel::GPS.get();
-  if (gps == nullptr) return false;
-  const std::vector<FastInventarCntFloat> list = FastInventar::ParseMultipleFloat(cx, true);
+namespace {
+
+// A "cx" state that names only items of their tables with readable counts.
+std::optional<std::vector<FastInventarCntFloat>> ReadCX(const GameParamsScript& gps, const InventoryScript& is,
+                                                        std::string_view cx) {
+  std::vector<FastInventarCntFloat> list = FastInventar::ParseMultipleFloat(cx, true);
   if (list.empty() && !cx.empty()) {
     Malformed("\"cx\"", cx);
-    return false;
+    return std::nullopt;
   }
-  if (!AllInTables(*gps, *this, list, "\"cx\"")) return false;
+  if (!AllInTables(gps, is, list, "\"cx\"")) return std::nullopt;
   for (const FastInventarCntFloat& e : list)
     if (BadCount(e.cnt)) {
       Malformed("\"cx\" count of", cx);
-      return false;
+      return std::nullopt;
     }
+  return list;
+}
+
+}  // namespace
+
+bool InventoryScript::ParseCXAnswer(std::string_view cx) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  const auto read = gps != nullptr ? ReadCX(*gps, *this, cx) : std::nullopt;
+  if (!read) return false;
+  ApplyCX(*read);
+  return true;
+}
+
+void InventoryScript::ApplyCX(const std::vector<FastInventarCntFloat>& list) {
+  GameParamsScript* gps = Vexel::GPS.get();
   for (const FastInventarCntFloat& e : list) {
     const int n = e.fi.Num;
     const auto i = static_cast<size_t>(n);
@@ -300,7 +321,6 @@ bool InventoryScript::ParseCXAnswer(std::string_view cx) {
       default: break;
     }
   }
-  return true;
 }
 
 // --- Cases and consumables ---
@@ -556,6 +576,88 @@ void InventoryScript::CheckAndSendUnlockAll() {
         (melee && w->id != 16 && !IsWeaponHasSkin(w->id, true)))
       SendUnlockSkin(*w, "unlock_all_guns");
   }
+}
+
+}  // namespace vexel
+
+// --- Store payments and packs ---
+
+namespace vexel {
+namespace {
+
+// Every element of a JSON array as an integer (numbers or number texts).
+std::optional<std::vector<std::int64_t>> IntArray(const nlohmann::json& j, std::string_view key) {
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return std::nullopt;
+  std::vector<std::int64_t> out;
+  for (const auto& v : *it) {
+    if (v.is_number_integer()) out.push_back(v.get<std::int64_t>());
+    else if (auto t = v.is_string() ? TryConvert::ReadInt64(v.get<std::string>()) : std::nullopt) out.push_back(*t);
+    else return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace
+
+void InventoryScript::PaymentAnswer() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  gps->playerVoices += 1;
+  engine::Log::Info("InventoryScript PaymentAnswer");
+  engine::SceneObject* root = Vexel::OH ? &Vexel::OH->gameObject() : nullptr;
+  gps->GetPlayerMoney({root, "GetPlayerMoneyDone"});
+}
+
+void InventoryScript::PackAnswer(const PackInfo& pack) {
+  engine::Log::Info("InventoryScript PackAnswer");
+  if (ServerScript* ss = Vexel::SS.get())
+    ss->Request(static_cast<int>(ServerRequestCode::PackAnswer), {{"items", FastInventar::Serialize(pack.items)}},
+                ServerCallback([](const std::string& answer) {
+                  if (InventoryScript* is = Vexel::IS.get()) is->CbBuyPackDone(answer);
+                }),
+                false);
+}
+
+void InventoryScript::CbBuyPackDone(const std::string& response) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  ServerScript* ss = Vexel::SS.get();
+  if (response.empty() || gps == nullptr || ss == nullptr) return;
+  const nlohmann::json j = nlohmann::json::parse(response, nullptr, false);
+  if (!j.is_object()) return Malformed("pack", response);
+  // Everything is read before anything is applied.
+  const std::optional<std::int64_t> t =
+      j.contains("t") ? (j["t"].is_number_integer() ? std::optional(j["t"].get<std::int64_t>())
+                                                    : TryConvert::ReadInt64(j["t"].is_string() ? j["t"].get<std::string>() : ""))
+                      : std::optional<std::int64_t>(-1);
+  const auto items = IntArray(j, "i"), weapons = IntArray(j, "w");
+  const bool owned = items && weapons;
+  const auto skins = owned ? IntArray(j, "s") : std::nullopt, clothes = owned ? IntArray(j, "c") : std::nullopt;
+  std::optional<std::vector<FastInventarCntFloat>> cx;
+  if (j.contains("cx")) cx = j["cx"].is_string() ? ReadCX(*gps, *this, j["cx"].get<std::string>()) : std::nullopt;
+  if (!t || (j.contains("i") != !!items) || (j.contains("w") != !!weapons) || (owned && j.contains("s") && !skins) ||
+      (owned && j.contains("c") && !clothes) || (j.contains("cx") && !cx))
+    return Malformed("pack", response);
+
+  if (*t >= 0) ss->SetServerTime(static_cast<double>(*t), engine::Time::realtimeSinceStartup());
+  if (j.contains("m3")) gps->playerMoney3 = TryConvert::ToFloat(j["m3"]);
+  if (j.contains("m1")) gps->playerMoney = TryConvert::ToInt32(j["m1"]);
+  if (owned) {
+    CopyCounts(gps->inventarItems, *items, static_cast<size_t>(std::max(0, gps->inventarItemsLength)));
+    const auto now = static_cast<double>(ss->UnixTime());
+    for (size_t i = 0; i < std::min(weapons->size(), gps->inventarWeaponsExpireTime.size()); ++i)
+      gps->inventarWeaponsExpireTime[i] = GameParamsScript::WeaponExpiryFromServer((*weapons)[i], now);
+    if (skins)
+      for (size_t i = 0; i < std::min(skins->size(), gps->playerHasSkins.size()); ++i) {
+        const int v = static_cast<int>(std::clamp<std::int64_t>((*skins)[i], INT32_MIN, INT32_MAX));
+        if (v > gps->playerHasSkins[i]) ProfileUi::ToggleItemMark(InventarType::skin, static_cast<int>(i), true);
+        gps->playerHasSkins[i] = v;
+      }
+    if (clothes) CopyCounts(gps->playerHasClothes, *clothes, gps->playerHasClothes.size());
+  }
+  if (cx) ApplyCX(*cx);
+  for (const char* b : {"ItemsCubesUpdate", "WeaponsUpdate", "NotifyUpdate"}) Vexel::SendMonoMessage(b);
+  CheckItemUnlockStruct();
 }
 
 }  // namespace vexel

@@ -3,7 +3,7 @@
 // so that the reading behind the check is reached: 0 item, 1 weapon, 2 clothes
 // and 3 VIP purchase answers ("^" fields, check and time added), 4 the special
 // item answer (check appended), 5 an inventory state "cx", 6 a grant list, 7 a
-// statistics answer (JSON), 8 a task table.
+// statistics answer (JSON), 8 a task table, 9 a pack answer (JSON).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   vexel::InventoryScript& is = *f->profile.is;
   vexel::GameParamsScript& gps = *f->profile.gps;
-  switch (data[0] % 9) {
+  switch (data[0] % 10) {
     case 0: is.BuyItemDone(SignA(rest)); break;
     case 1: is.BuyWeaponDone(SignA(rest)); break;
     case 2: is.BuyClothesDone(SignA(rest)); break;
@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 6: is.giveMultiple(vexel::FastInventar::ParseMultiple(rest, true), false); break;
     case 7: (void)gps.ReadStatistics(nlohmann::json::parse(rest, nullptr, false), gps.GetLocalStatistic()); break;
     case 8: gps.ReadTasks(std::span<const std::uint8_t>(data + 1, size - 1)); break;
+    case 9: is.CbBuyPackDone(rest); break;
   }
   return 0;
 }
