@@ -388,6 +388,13 @@ class GameParamsScript : public engine::Behaviour {
   void SetClothes(std::string clothes);
   void ChangeSet(int set);
   void UseWeaponSkin(int weaponId, int skinIndex, Reply reply);
+  // Cleans the setup (in place), stores it for the weapon and sends it.
+  void UseWeaponUpgrade(int weaponId, std::array<int, SETUP_SLOTS>& setup, Reply reply);
+  void BuyWeaponSkin(int weaponId, int group, int skinIndex, Reply reply);
+  void BuyWeaponUpgrade(int weaponId, int group, int skinIndex, Reply reply) { BuyWeaponSkin(weaponId, group, skinIndex, reply); }
+  // Sent only when a quick slot of slots 0 to 6 differs from the cached copy.
+  void SaveFastInventory();
+  void giveItem1002(int itemId, int count);
   void giveItem(GiveGoldEnum reason, FastInventar item, int count, std::function<void()> callback);
   void BuyOfferPack(int packId, int offerId);
   void SetClanRole(data::ClanMember& member, data::ClanRole role);

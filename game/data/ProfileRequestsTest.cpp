@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
+#include "game/data/WeaponSkins.h"
 
 namespace vexel::testing {
 namespace {
@@ -270,6 +272,55 @@ TEST_F(ProfileRequests, SkinPurchaseAndNameChange) {
   gps->SaveNewName(0, "Bad", nullptr);
   Settle();
   EXPECT_EQ(gps->playerName(), "Zed");
+}
+
+TEST_F(ProfileRequests, QuickSlotsAndWeaponSetups) {
+  gps->SaveFastInventory();  // nothing changed: nothing sent
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 0u);
+  gps->SetRealInventory(0, 0, FastInventar(InventarType::items, 5));
+  gps->SaveFastInventory();
+  Settle();
+  std::string none;
+  for (int i = 0; i < 20; ++i) none += "N0";  // (15 << 8) for an empty slot
+  auto form = LastForm();
+  EXPECT_EQ(form.at("data"), "$0e5" + none);  // items 5: 3 << 8 | 5 = 773
+  EXPECT_EQ(form.at("type"), "0");
+  EXPECT_EQ(form.at("id"), "1001");
+  backend.Clear();
+  gps->SaveFastInventory();
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 0u);
+
+  WSkinDescObj* high = WeaponSkins::Get(2);
+  ASSERT_NE(high, nullptr);
+  const int keep = high->needLevel;
+  high->needLevel = 99;
+  std::array<int, 7> setup{-5, 2, 1, -1, -1, -1, -1};
+  gps->UseWeaponUpgrade(3, setup, {});
+  high->needLevel = keep;
+  Settle();
+  EXPECT_EQ(setup[0], -1);
+  EXPECT_EQ(setup[1], -1);  // above the player's level
+  EXPECT_EQ(gps->Setup(3, 2), 1);
+  EXPECT_EQ(LastForm().at("index").substr(0, 6), "-1;-1;");
+
+  struct Counter : engine::Behaviour {
+    int n = 0;
+    void Bought() { ++n; }
+    ENGINE_MESSAGES_INLINE(Counter, Bought)
+  };
+  auto& counter = world.Spawn("c").AddComponent<Counter>();
+  backend.AnswerWith(R"({"error": "no"})");
+  gps->BuyWeaponSkin(3, 0, 1, {&counter.gameObject(), "Bought"});
+  Settle();
+  EXPECT_EQ(counter.n, 1);  // right after queueing only
+  EXPECT_EQ(gps->WeaponsSkinsCount(1, 3), 0);
+  backend.AnswerWith("{}");
+  gps->BuyWeaponSkin(3, 0, 1, {&counter.gameObject(), "Bought"});
+  Settle();
+  EXPECT_EQ(counter.n, 3);
+  EXPECT_EQ(gps->WeaponsSkinsCount(1, 3), 1);
 }
 
 }  // namespace

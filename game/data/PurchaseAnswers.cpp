@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/DataUtils.h"
