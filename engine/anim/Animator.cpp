@@ -143,6 +143,7 @@ void Animator::Begin(int layer, int state, float blendSeconds, float normalizedO
     run.blendDuration = run.blendElapsed = 0;
     return;
   }
+  // Interrupting a blend starts from whichever state weighed more.
   if (run.next.state >= 0 && run.blendElapsed * 2 >= run.blendDuration) run.current = run.next;
   run.next = to;
   run.blendElapsed = 0;

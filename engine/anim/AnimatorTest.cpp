@@ -116,6 +116,39 @@ TEST_F(AnimatorScene, BadNamesWarnOnceAndChangeNothing) {
   EXPECT_EQ(logs.Count(LogLevel::Warning), 3u);
 }
 
+TEST(Animator, LayersAndTransitionsBlendTheCurves) {
+  testing::World world;
+  auto& root = world.Spawn("body");
+  auto& arm = world.Spawn("arm", &root.transform());
+  auto pose = [](const char* name, float x) {
+    auto clip = std::make_shared<AnimationClip>(name, 1.0f, WrapMode::Loop);
+    clip->SetCurve("arm", AnimatedProperty::LocalPositionX, AnimationCurve::Constant(0, 1, x));
+    return clip;
+  };
+  auto c = std::make_shared<AnimatorController>();
+  AnimatorControllerLayer base, upper;
+  base.states = {{"Low", "", pose("low", 0), 1, {}}, {"High", "", pose("high", 4), 1, {}}};
+  upper.name = "Upper";
+  upper.defaultWeight = 0;
+  upper.states = {{"Aim", "", pose("aim", 10), 1, {}}};
+  c->layers = {base, upper};
+  auto& anim = root.AddComponent<Animator>();
+  anim.set_runtimeAnimatorController(c);
+
+  anim.Advance(0.1f);
+  EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 0);
+  anim.CrossFadeInFixedTime("High", 0.2f);
+  anim.Advance(0.1f);
+  EXPECT_NEAR(arm.transform().localPosition().x, 2, 1e-4f) << "halfway through the blend";
+  anim.Advance(0.1f);
+  EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 4);
+  anim.SetLayerWeight(anim.GetLayerIndex("Upper"), 0.25f);
+  anim.Advance(0.1f);
+  EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 4 + (10 - 4) * 0.25f);
+  anim.SetLayerWeight(0, 0);
+  EXPECT_EQ(anim.GetLayerWeight(0), 1) << "the base layer always weighs 1";
+}
+
 TEST(Animator, HumanoidBonesAreFoundByName) {
   testing::World world;
   auto& root = world.Spawn("model");

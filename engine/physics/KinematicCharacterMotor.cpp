@@ -91,6 +91,7 @@ bool KinematicCharacterMotor::SweepCapsule(const Vector3& from, const Vector3& d
   if (!sys.Sweep(*shape_, btTransform(r, ToBt(Centre(from))), btTransform(r, ToBt(Centre(from + delta))), filter,
                  true, out))
     return false;
+  // A collider the controller refuses is not met at all on this sweep.
   if (out.collider && CharacterController && !CharacterController->IsColliderValidForCollisions(*out.collider))
     return false;
   hit = {out.fraction * length, FromBt(out.point), FromBt(out.normal).normalized(), out.collider};

@@ -149,6 +149,12 @@ TEST_F(MotorScene, RidesAMovingPlatform) {
   }
   EXPECT_NEAR(Feet().x - startX, 1.0f, 0.05f) << "carried one metre";
   EXPECT_NEAR(Feet().y, 1.0f, 0.03f);
+
+  // Leaving it (a jump) keeps the platform's speed.
+  motor->ForceUnground(0.1f);
+  platform.transform().set_position(platform.transform().position() + Vector3(1.0f * kDt, 0, 0));
+  world.Step(kDt);
+  EXPECT_NEAR(motor->BaseVelocity.x, 1.0f, 0.01f);
 }
 
 TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {

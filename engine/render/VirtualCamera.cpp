@@ -115,9 +115,11 @@ float CameraBrain::blendProgress() const {
 
 CameraPose CameraBrain::Current() const {
   CameraPose pose{transform().position(), transform().rotation()};
-  if (auto* camera = GetComponent<Camera>())
-    pose.fieldOfView = camera->fieldOfView, pose.nearClipPlane = camera->nearClipPlane,
+  if (auto* camera = GetComponent<Camera>()) {
+    pose.fieldOfView = camera->fieldOfView;
+    pose.nearClipPlane = camera->nearClipPlane;
     pose.farClipPlane = camera->farClipPlane;
+  }
   return pose;
 }
 
