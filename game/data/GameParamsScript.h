@@ -373,7 +373,7 @@ class GameParamsScript : public engine::Behaviour {
   };
   enum class GiveGoldEnum : std::int32_t { endBattleX2 = 0, shopVideo = 1, freeCase = 3 };
   void BuyItem(int itemId, int count, Reply reply);
-  // The gold is added only when the back end answers "1" (granted).
+  // The answer is the gold the back end granted; only that is added.
   void giveGold(GiveGoldEnum reason, int gold);
   void giveFree(GiveGoldEnum reason, FastInventarCnt item, std::function<void()> done);
   void GetPlayerMoney(Reply reply);

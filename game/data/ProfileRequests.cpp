@@ -61,12 +61,13 @@ void GameParamsScript::BuyItem(int itemId, int count, Reply reply) {
 void GameParamsScript::giveGold(GiveGoldEnum reason, int gold) {
   Request(Code(ServerRequestCode::BuyItem), {{"gold", Num(gold)}, {"cs", Num(static_cast<int>(reason))}},
           [this, gold](const std::string& answer) {
-            // "1" is the back end's grant; anything else granted nothing.
-            if (answer != "1") {
-              engine::Log::Error("GameParamsScript: gold grant of " + std::to_string(gold) + " refused: " + answer);
+            // The answer is the amount granted: never more than was asked for, never a deduction.
+            const auto granted = TryConvert::ReadInt32(answer);
+            if (!granted || *granted < 0 || *granted > gold) {
+              engine::Log::Error("GameParamsScript: gold grant answer is no granted amount: " + answer);
               return;
             }
-            playerMoney += gold;
+            playerMoney += *granted;
             Vexel::SendMonoMessage("ItemsCubesUpdate");
           },
           false);

@@ -182,11 +182,11 @@ TEST_F(PurchaseAnswers, UsingAConsumableReportsSuccessAndClearsItsSlotsWhenSpent
 
 using ProfileRequests = ProfileFixture;
 
-TEST_F(ProfileRequests, GoldGrantAddsOnlyWhenTheAnswerGrantsIt) {
+TEST_F(ProfileRequests, GoldGrantAddsOnlyWhatTheAnswerGranted) {
   struct Case {
     const char* answer;
     int added;
-  } cases[] = {{"1", 50}, {"0", 0}, {"ok", 0}, {"50", 0}, {"", 0}};
+  } cases[] = {{"50", 50}, {"20", 20}, {"0", 0}, {"ok", 0}, {"500", 0}, {"-5", 0}, {"", 0}};
   for (const Case& c : cases) {
     gps->playerMoney = 100;
     backend.AnswerWith(c.answer);
