@@ -431,7 +431,7 @@ class GameParamsScript : public engine::Behaviour {
 
   // --- Rating, win rate and competitive lock (RatingAndPass.cpp) ---
   static constexpr std::string_view LOSE_POINTS_KEY = "playerlosepoints";
-  // The last 16 results, newest in bit 0, live in settings()._playerWinrateStack.
+  int _playerWinrateStack = 0;  // the last 16 results, newest in bit 0
   int _playerWinrate = -1;  // cached win count, -1 not computed
   float EndGameLosePointAccrue = 1.0f, KdLosePointsAccrue = 1.0f, MaxLosePoints = 10.0f,
         BotMatchLosePointsThreshold = 5.0f;

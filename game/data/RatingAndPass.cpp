@@ -17,7 +17,6 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
-#include "game/data/PlayerSettings.h"
 #include "game/data/ProfileUi.h"
 
 namespace vexel {
@@ -93,14 +92,14 @@ void GameParamsScript::GainRating(int ratingBonus) {
 // --- Win rate and lose points ---
 
 void GameParamsScript::PushWinrate(bool win) {
-  int& stack = settings()._playerWinrateStack;
+  int& stack = _playerWinrateStack;
   stack = ((stack << 1) & 0xfffe) | (win ? 1 : 0);
   engine::Prefs::SetInt("winrate", stack);
   _playerWinrate = -1;
 }
 
 float GameParamsScript::playerWinrate() {
-  if (_playerWinrate == -1) _playerWinrate = std::popcount(static_cast<unsigned>(settings()._playerWinrateStack) & 0xffffu);
+  if (_playerWinrate == -1) _playerWinrate = std::popcount(static_cast<unsigned>(_playerWinrateStack) & 0xffffu);
   return static_cast<float>(_playerWinrate);
 }
 

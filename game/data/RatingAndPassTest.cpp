@@ -7,7 +7,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
-#include "game/data/PlayerSettings.h"
 #include "game/data/ProfileTesting.h"
 
 namespace vexel::testing {
@@ -62,7 +61,7 @@ TEST_F(RatingAndPass, WinRateAndLosePointsLiveInTheStoredPreferences) {
   EXPECT_FLOAT_EQ(gps->playerWinrate(), 16);  // only 16 results are kept
   gps->PushWinrate(false);
   EXPECT_FLOAT_EQ(gps->playerWinrate(), 15);
-  EXPECT_EQ(engine::Prefs::GetInt("winrate"), gps->settings()._playerWinrateStack);
+  EXPECT_EQ(engine::Prefs::GetInt("winrate"), gps->_playerWinrateStack);
 
   gps->EndGameLosePointAccrue = 2;
   gps->KdLosePointsAccrue = 1;
