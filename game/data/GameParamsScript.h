@@ -406,6 +406,8 @@ class GameParamsScript : public engine::Behaviour {
   void giveItem(GiveGoldEnum reason, FastInventar item, int count, std::function<void()> callback);
   void BuyOfferPack(int packId, int offerId);
   void SetClanRole(data::ClanMember& member, data::ClanRole role);
+  // The clan's next level for the price of its current one, in gold.
+  void UpgradeClan();
   // Queued at the end with a 30 s time-out; `failed` gets the transport error
   // (the link-error screen is then not shown).
   void RequestOrUndo(int code, RequestParams fields, std::function<void(const std::string&)> callback,

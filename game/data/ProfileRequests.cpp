@@ -339,3 +339,27 @@ void GameParamsScript::giveItem1002(int itemId, int count) {
 }
 
 }  // namespace vexel
+
+namespace vexel {
+
+void GameParamsScript::UpgradeClan() {
+  if (!_clan) return;
+  const auto& prices = clanConfig.clanUpgrades;
+  const int level = _clan->level;
+  if (level < 0 || static_cast<size_t>(level) >= prices.size()) {
+    engine::Log::Error("GameParamsScript: no upgrade price for clan level " + std::to_string(level));
+    return;
+  }
+  const int price = prices[static_cast<size_t>(level)];
+  Request(Code(ServerRequestCode::UpgradeClan), {{"cid", Num(clanId())}},
+          [this, clan = std::weak_ptr<data::ClanInfo>(_clan), price](const std::string& answer) {
+            auto c = clan.lock();
+            if (answer != "1" || !c) return;
+            c->level += 1;
+            playerMoney3 -= static_cast<float>(price);
+            Vexel::SendMonoMessage("BuyNewMapDone");
+          },
+          false);
+}
+
+}  // namespace vexel

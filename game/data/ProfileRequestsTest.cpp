@@ -274,6 +274,25 @@ TEST_F(ProfileRequests, SkinPurchaseAndNameChange) {
   EXPECT_EQ(gps->playerName(), "Zed");
 }
 
+TEST_F(ProfileRequests, ClanUpgradeOnlyOnTheBackEndsYes) {
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = 9;
+  clan->level = 1;
+  gps->set_clan(clan);
+  gps->clanConfig.clanUpgrades = {10, 20, 30};
+  gps->playerMoney3 = 50;
+  for (const char* answer : {"0", "1"}) {
+    backend.AnswerWith(answer);
+    gps->UpgradeClan();
+    Settle();
+  }
+  EXPECT_EQ(LastForm().at("cid"), "9");
+  EXPECT_EQ(clan->level, 2);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 30);
+  gps->set_clan(nullptr);
+  data::Clans::Reset();
+}
+
 TEST_F(ProfileRequests, QuickSlotsAndWeaponSetups) {
   gps->SaveFastInventory();  // nothing changed: nothing sent
   Settle();
