@@ -4,60 +4,32 @@
 
 #include <gtest/gtest.h>
 
-#include "game/net/NetTesting.h"
-#include "game/net/testing/FakeRoomPeer.h"
+#include "game/world/RoomTesting.h"
 
 namespace vexel {
 namespace {
 
-struct RangeClient : testing::Client {
-  explicit RangeClient(testing::realtime::InProcessRoomServer& server) {
-    EXPECT_TRUE(DizuvoNetwork::ConnectUsingSettings(std::make_shared<testing::FakeRoomSettings>(server), "1"));
-    Pump();
-  }
-  void Pump() {
-    MakeCurrent();
-    peer().UpdatePeer();
-  }
-  Target& SpawnTarget(float health) {
-    MakeCurrent();
-    auto& o = world.Spawn("target");
-    o.AddComponent<PhotonView>().set_viewID(7);  // a scene view
-    auto& target = o.AddComponent<Target>();
-    target.health = health;
-    world.Step();
-    return target;
-  }
-};
+Target& SpawnTarget(testing::RoomClient& client, float health) {
+  client.MakeCurrent();
+  auto& o = client.world.Spawn("target");
+  o.AddComponent<PhotonView>().set_viewID(7);  // a scene view
+  auto& target = o.AddComponent<Target>();
+  target.health = health;
+  client.world.Step();
+  return target;
+}
 
-class RangeTarget : public ::testing::Test {
+class RangeTarget : public testing::TwoClients {
  protected:
   void SetUp() override {
     Target::links().DamageOther = [this](int32_t id, Target&) { feedback.push_back(id); };
-    a = std::make_unique<RangeClient>(server);
-    b = std::make_unique<RangeClient>(server);
-    a->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::CreateRoom("range", std::make_shared<RoomOptions>(), nullptr));
-    PumpAll();
-    b->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::JoinRoom("range"));
-    PumpAll();
-    ta = &a->SpawnTarget(60);
-    tb = &b->SpawnTarget(60);
+    TwoClients::SetUp();
+    ta = &SpawnTarget(*a, 60);
+    tb = &SpawnTarget(*b, 60);
   }
   void TearDown() override {
     Target::links().DamageOther = nullptr;
-    DizuvoNetwork::Use(nullptr);
-  }
-  void PumpAll() {
-    for (int round = 0; round < 4; ++round)
-      for (RangeClient* c : {a.get(), b.get()}) c->Pump();
-  }
-  void StepAll(double seconds) {
-    for (RangeClient* c : {a.get(), b.get()}) {
-      c->MakeCurrent();
-      c->world.StepSeconds(seconds);
-    }
+    TwoClients::TearDown();
   }
   static MapDamage Hit(int16_t damage, float height, int32_t killer = 1001) {
     MapDamage dm;
@@ -67,8 +39,6 @@ class RangeTarget : public ::testing::Test {
     return dm;
   }
 
-  testing::realtime::InProcessRoomServer server;
-  std::unique_ptr<RangeClient> a, b;
   Target* ta = nullptr;
   Target* tb = nullptr;
   std::vector<int32_t> feedback;
