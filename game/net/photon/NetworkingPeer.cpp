@@ -10,6 +10,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonHandler.h"
 #include "game/net/ServerSettings.h"
+#include "game/net/photon/CustomTypes.h"
 
 namespace vexel::photon {
 
@@ -62,14 +63,7 @@ NetworkingPeer::NetworkingPeer(DozConnectionProtocol protocol)
   TransportProtocol = protocol;
   static std::once_flag once;
   std::call_once(once, RegisterPhotonPeerMessages);
-  if (RegisterCustomTypes) {
-    RegisterCustomTypes();
-  } else {
-    static std::once_flag warned;
-    std::call_once(warned, [] {
-      Log::Warning("No custom types are registered for the Photon peer: vectors, rotations and players cannot travel.");
-    });
-  }
+  CustomTypes::Register();
 }
 
 NetworkingPeer::~NetworkingPeer() = default;

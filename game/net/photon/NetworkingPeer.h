@@ -107,10 +107,6 @@ class NetworkingPeer : public NetworkingPeerBase, public sdk::realtime::PeerList
   // The online manager's join of a room by name; installed by the online
   // manager. Without it the facade's JoinRoom is called.
   static inline std::function<void(const std::string&)> joinRoomByName;
-  // Registers the custom value types (vectors, rotations, players) with the
-  // realtime library; installed by the custom types' module and called at
-  // every peer creation (registering again replaces).
-  static inline std::function<void()> RegisterCustomTypes;
   // The UI frame's message box; installed by the UI. Without it the text is logged.
   static inline std::function<void(const std::string&)> showMessageBox;
 

@@ -3,6 +3,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "game/app/Localize.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"

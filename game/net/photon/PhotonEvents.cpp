@@ -5,6 +5,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
@@ -33,7 +34,7 @@ void RegisterPhotonPeerMessages() {
   // 207: destroys a player's objects; only the master, for an actor that has
   // left (or the named actor itself). The negative "destroy all" form is never taken.
   PeerMessages::RegisterEvent(
-      DozEvent::DestroyPlayer, SenderRule::Master() || SenderRule::Member(),
+      DozEvent::DestroyPlayer, SenderRule::Member(),
       ArgRule::Table({ArgRule::Required(Key(0), ArgRule::Int(1))}).And(
           "the master naming a departed actor, or the actor itself",
           [](const Value& v, const MessageContext& c) {
@@ -181,6 +182,7 @@ void NetworkingPeer::OnEvent(const EventMessage& event) {
       return;
     }
     case 254:
+      AsynchLevelLoadCall = false;  // a level load the leaver asked for is forgotten
       HandleEventLeave(sender, event);
       return;
     case 255:

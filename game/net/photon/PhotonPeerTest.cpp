@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "engine/core/Template.h"
+#include "engine/prefs/Prefs.h"
 #include "game/net/NetTesting.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/photon/PhotonRegions.h"
@@ -31,48 +32,6 @@ using servers::room::testing::TestConfig;
 using photon::testing::Callbacks;
 
 constexpr const char* kCube = "PhotonCube";
-
-// The vectors and rotations that views and instantiation carry. The game's
-// own registration of its custom types replaces these when it is linked in.
-void RegisterTestTypes() {
-  using sdk::realtime::CustomTypeKey;
-  using sdk::realtime::StreamBuffer;
-  auto floats = [](StreamBuffer& out, std::initializer_list<float> fs) {
-    for (float f : fs) {
-      uint32_t bits;
-      std::memcpy(&bits, &f, 4);
-      for (int s = 24; s >= 0; s -= 8) out.WriteByte(static_cast<uint8_t>(bits >> s));
-    }
-    return static_cast<int16_t>(fs.size() * 4);
-  };
-  auto read = [](StreamBuffer& in) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits = (bits << 8) | static_cast<uint8_t>(in.ReadByte());
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-  };
-  sdk::realtime::PhotonPeer::RegisterType(
-      CustomTypeKey::Kind(engine::ValueType::Vector3), 'V',
-      [floats](StreamBuffer& out, const Value& v) {
-        const auto& p = *v.TryGet<engine::Vector3>();
-        return floats(out, {p.x, p.y, p.z});
-      },
-      [read](StreamBuffer& in, int16_t) {
-        float x = read(in), y = read(in), z = read(in);
-        return Value(engine::Vector3(x, y, z));
-      });
-  sdk::realtime::PhotonPeer::RegisterType(
-      CustomTypeKey::Kind(engine::ValueType::Quaternion), 'Q',
-      [floats](StreamBuffer& out, const Value& v) {
-        const auto& q = *v.TryGet<engine::Quaternion>();
-        return floats(out, {q.w, q.x, q.y, q.z});
-      },
-      [read](StreamBuffer& in, int16_t) {
-        float w = read(in), x = read(in), y = read(in), z = read(in);
-        return Value(engine::Quaternion(x, y, z, w));
-      });
-}
 
 std::shared_ptr<PUNServerSettings> CloudSettings(CloudRegionCode region = CloudRegionCode::eu) {
   auto settings = std::make_shared<PUNServerSettings>();
@@ -121,7 +80,6 @@ class PhotonRoom : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InstallPhotonPeer();
-    NetworkingPeer::RegisterCustomTypes = RegisterTestTypes;
   }
   void SetUp() override {
     ASSERT_TRUE(server.started());
@@ -248,6 +206,24 @@ TEST_F(PhotonRoom, ConnectsThroughTheNameServerListsAndJoinsRooms) {
     return DizuvoNetwork::playerList().size() == 1;
   }));
   EXPECT_EQ(a.recorder->Count("OnPhotonPlayerDisconnected"), 1);
+}
+
+TEST_F(PhotonRoom, FriendsAndStatistics) {
+  PhotonClient& a = Add("alice");
+  PhotonClient& b = Add("bob");
+  ASSERT_TRUE(Connect(a));
+  ASSERT_TRUE(Connect(b));
+  EnterArena({});
+  b.MakeCurrent();
+  EXPECT_GE(DizuvoNetwork::countOfPlayersOnMaster(), 1);
+  ASSERT_TRUE(DizuvoNetwork::FindFriends({"alice", "nobody"}, {}));
+  EXPECT_FALSE(DizuvoNetwork::FindFriends({"alice"}, {}));  // one lookup at a time
+  EXPECT_EQ(DizuvoNetwork::FriendsListAge(), 0);
+  ASSERT_TRUE(PumpUntil([] { return DizuvoNetwork::Friends().size() == 2; }));
+  EXPECT_TRUE(DizuvoNetwork::Friends()[0].IsInRoom());
+  EXPECT_EQ(DizuvoNetwork::Friends()[0].Room, "arena");
+  EXPECT_FALSE(DizuvoNetwork::Friends()[1].IsOnline);
+  EXPECT_GT(DizuvoNetwork::FriendsListAge(), 0);
 }
 
 TEST_F(PhotonRoom, PropertiesAndCompareAndSet) {
@@ -459,7 +435,18 @@ class PhotonRegions : public PhotonRoom {
     NetworkingPeer::NameServerHost = regionServer.name();
     PhotonRegionsFetcher::NAME_SERVER_ADDRESS = regionServer.name();
     sdk::realtime::PingMono::Port = regionServer.config().masterPort;
+    // The best region is kept in the preferences: a file of the test's own.
+    prefsPath = ::testing::TempDir() + "photon_prefs_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+    std::remove(prefsPath.c_str());
+    ASSERT_TRUE(engine::Prefs::Open(prefsPath));
   }
+  void TearDown() override {
+    PhotonRoom::TearDown();
+    engine::Prefs::Close();
+    std::remove(prefsPath.c_str());
+  }
+  std::string prefsPath;
   EnetWorld regionServer{Config()};
 };
 

@@ -1,4 +1,4 @@
-#include "game/world/BuiltInMap.h"
+#include "game/app/BuiltInMap.h"
 
 #include <algorithm>
 
