@@ -1,7 +1,5 @@
 #include "game/world/Target.h"
 
-#include <utility>
-
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -12,9 +10,15 @@ ENGINE_MESSAGES_TABLE(vexel::Target, Respawn)
 
 namespace vexel {
 
-TargetLinks& Target::links() {
-  static TargetLinks links;
-  return links;
+const RpcMethodTable& Target::RpcMethods() const {
+  static const RpcMethodTable table = [this] {
+    RpcMethodTable t = Pawn::RpcMethods();
+    // Any member may report the fall: each client counts its own hits, and a
+    // second report finds the target down already.
+    t.push_back(MakeRpc("_Die", &Target::_Die, SenderRule::Member(), {}));
+    return t;
+  }();
+  return table;
 }
 
 void Target::Awake() {
@@ -29,12 +33,9 @@ void Target::ApplyDamage(const MapDamage& dm) {
   const float h = dm.damagePos.y - transform().position().y;
   const int32_t damage = dm.damage;
   health -= static_cast<float>(h > GetHeadHeight() ? damage * 2 : damage);
-  if (links().DamageOther) {
-    links().DamageOther(dm.id_killer, *this);
-  } else {
-    static bool warned = false;
-    if (!std::exchange(warned, true)) engine::Log::Warning("Target: no battle installed for hit feedback");
-  }
+  // Hit feedback only for this client's own player character, not for bots.
+  Pawn* shooter = Pawn::links().findPlayer ? Pawn::links().findPlayer(dm.id_killer) : nullptr;
+  if (shooter && shooter->type == 0) shooter->DamageOther(*this);
   if (health <= 0) {
     if (PhotonView* view = photonView())
       view->RPC("_Die", PhotonTargets::All);

@@ -9,6 +9,12 @@
 namespace vexel {
 namespace {
 
+class Shooter : public Pawn {
+ public:
+  std::vector<Pawn*> hits;
+  void DamageOther(Pawn& other) override { hits.push_back(&other); }
+};
+
 Target& SpawnTarget(testing::RoomClient& client, float health) {
   client.MakeCurrent();
   auto& o = client.world.Spawn("target");
@@ -22,13 +28,20 @@ Target& SpawnTarget(testing::RoomClient& client, float health) {
 class RangeTarget : public testing::TwoClients {
  protected:
   void SetUp() override {
-    Target::links().DamageOther = [this](int32_t id, Target&) { feedback.push_back(id); };
     TwoClients::SetUp();
+    a->MakeCurrent();
+    auto& own = a->world.Spawn("player").AddComponent<Shooter>();
+    own.type = 0;
+    auto& bot = a->world.Spawn("bot").AddComponent<Shooter>();
+    bot.type = 1;
+    Pawn::links().findPlayer = [&own, &bot](int id) -> Pawn* { return id == 1001 ? &own : id == 2001 ? &bot : nullptr; };
+    player = &own;
+    this->bot = &bot;
     ta = &SpawnTarget(*a, 60);
     tb = &SpawnTarget(*b, 60);
   }
   void TearDown() override {
-    Target::links().DamageOther = nullptr;
+    Pawn::links().findPlayer = nullptr;
     TwoClients::TearDown();
   }
   static MapDamage Hit(int16_t damage, float height, int32_t killer = 1001) {
@@ -41,7 +54,8 @@ class RangeTarget : public testing::TwoClients {
 
   Target* ta = nullptr;
   Target* tb = nullptr;
-  std::vector<int32_t> feedback;
+  Shooter* player = nullptr;
+  Shooter* bot = nullptr;
 };
 
 TEST_F(RangeTarget, HeadHitsCountDoubleAndTheFallReachesEveryClient) {
@@ -50,7 +64,8 @@ TEST_F(RangeTarget, HeadHitsCountDoubleAndTheFallReachesEveryClient) {
   EXPECT_EQ(ta->health, 40.0f);
   ta->ApplyDamage(Hit(10, 0.81f, 2001));
   EXPECT_EQ(ta->health, 20.0f);
-  EXPECT_EQ(feedback, (std::vector<int32_t>{1001, 2001}));
+  EXPECT_EQ(player->hits, std::vector<Pawn*>{ta});
+  EXPECT_TRUE(bot->hits.empty()) << "a bot's hits get no feedback";
   EXPECT_FALSE(ta->dead);
   ta->ApplyDamage(Hit(20, 0));
   EXPECT_TRUE(ta->dead) << "the shooter's client falls at once";
@@ -61,7 +76,7 @@ TEST_F(RangeTarget, HeadHitsCountDoubleAndTheFallReachesEveryClient) {
 
   ta->ApplyDamage(Hit(20, 0));  // down: ignored
   EXPECT_EQ(ta->health, 0.0f);
-  EXPECT_EQ(feedback.size(), 3u);
+  EXPECT_EQ(player->hits.size(), 2u);
 
   StepAll(3.1);
   for (Target* t : {ta, tb}) {
