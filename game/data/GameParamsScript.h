@@ -22,6 +22,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/value/Value.h"
+#include "game/app/BuiltInMap.h"
 #include "game/app/ClanConfig.h"
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
@@ -193,6 +194,8 @@ class GameParamsScript : public engine::Behaviour {
   int playerId = 0;
   std::string _playerName;
   int playerExp = 0, playerFrags = 0, playerDead = 0;
+  // The maps made with the content, plus the answer's; the answer's chance texts edit them in place.
+  std::vector<BuiltInMap> builtInMaps;
   int playerLevelIndex = 0;
   int levelMaxAvail = 100;
   int playTime = 0;

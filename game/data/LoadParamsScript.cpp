@@ -173,6 +173,18 @@ engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> seg
     engine::Log::Warning("LoadParamsScript: no platform to set up payments");
   if (const auto* end = params::Find(*price, "access_end")) ParseItemsExpireTimers(*end);
   if (table.contains("bmc") && Vexel::OH) Vexel::OH->BlackMarketCaseMode = true;
+  for (const char* key : {"timeMap", "customMap"}) {
+    const auto* text = params::Find(*price, key);
+    if (text == nullptr || !Vexel::GPS) continue;
+    if (!text->is_string()) {
+      engine::Log::Error(std::string(key) + ": not a text");
+      continue;
+    }
+    if (key[0] == 't')
+      BuiltInMap::ApplyTimeMap(Vexel::GPS->builtInMaps, text->get_ref<const std::string&>());
+    else
+      BuiltInMap::ApplyCustomMap(Vexel::GPS->builtInMaps, text->get_ref<const std::string&>());
+  }
   engine::Log::Info("MainMenu");
   LoadFirstScene();
 }

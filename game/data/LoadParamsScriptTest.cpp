@@ -509,5 +509,29 @@ TEST_F(LoadParamsScriptTest, AnrAndAnrtReachTheWatchdog) {
   AnrWatchdogBridge::ForgetHandle();
 }
 
+TEST_F(LoadParamsScriptTest, MapChanceTextsReachTheBuiltInMaps) {
+  engine::Prefs::SetInt("tutorial", 0);
+  auto chanceOnly = [](const char* scene) {
+    BuiltInMap m;
+    m.sceneName = scene;
+    m.DropOnlyByChance = true;
+    return m;
+  };
+  gps->builtInMaps = {chanceOnly("a"), chanceOnly("a"), chanceOnly("b")};
+  gps->builtInMaps[2].DropChance = 0.5f;
+  engine::LogCapture log;
+  nlohmann::json keys = {{"price", {{"timeMap", "a;25;b;x"}, {"customMap", 7}}}, {"r", nlohmann::json::array({"x"})},
+                         {"id", "9"}};
+  Deliver(Segment(keys.dump(), ss->phpSecret));
+  EXPECT_FLOAT_EQ(gps->builtInMaps[0].DropChance, 0.25f);
+  EXPECT_FLOAT_EQ(gps->builtInMaps[1].DropChance, 0.0f);  // only the first of a name
+  EXPECT_FLOAT_EQ(gps->builtInMaps[2].DropChance, 0.5f);  // unreadable percent
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "customMap: not a text"));
+  keys["price"]["customMap"] = "b";
+  Deliver(Segment(keys.dump(), ss->phpSecret));
+  EXPECT_FALSE(gps->builtInMaps[0].AvailableInPrivateIfHasDropChance);
+  EXPECT_TRUE(gps->builtInMaps[2].AvailableInPrivateIfHasDropChance);
+}
+
 }  // namespace
 }  // namespace vexel
