@@ -102,6 +102,13 @@ engine::Routine OnlineManager::RunProcess() {
   } else if (name == "_RegionChange") {
     ShowPopup(true);
     co_await _ConnectRegion(static_cast<CloudRegionCode>(processArgs_[0].AsInteger().value_or(0)));
+  } else if (name == "_JoinRoom") {
+    co_await _JoinRoom(processArgs_[0].GetOr(""), processRco_.roomPassword);
+  } else if (name == "_JoinAnyRoom") {
+    co_await _JoinAnyRoom(static_cast<CloudRegionCode>(processArgs_[0].AsInteger().value_or(0)),
+                          processArgs_[1].GetOr(""));
+  } else if (name == "_CreateRoomLong" || name == "_EnsureJoinOrCreate") {
+    co_await _EnsureJoinOrCreate(processRco_);
   }
   // The room and matchmaking processes come with their own routines.
 }
@@ -198,7 +205,8 @@ bool OnlineManager::ConnectUsingSettings() {
   DizuvoNetwork::set_playerName(name);
   SetPlayerCustomProps();
 
-  const std::string id = std::to_string(ss ? ss->serverId() : 0);
+  // Without a back end (tools, tests) the room server names the player.
+  const std::string id = ss ? std::to_string(ss->serverId()) : std::string();
   auto auth = std::make_shared<AuthenticationValues>(id);
   auth->authType = CustomAuthenticationType::Custom;
   auth->AddAuthParameter("id", id);
@@ -370,6 +378,11 @@ void OnlineManager::Update() {
     if (!_process->Alive()) ShowPopup(false);
     if (DizuvoNetwork::connectionState() == ConnectionState::Disconnected && _reconnectTimeout < engine::Time::time())
       EndAllActivity(true);
+  }
+  if (nextInviteTime < engine::Time::time()) {
+    for (const auto& [key, invite] : _inviteHash)
+      if (!invite.answered) ShowInvite(key, key.substr(NAME_OFFSET), invite.region);
+    nextInviteTime = engine::Time::time() + 5.0f;
   }
 }
 

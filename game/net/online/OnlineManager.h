@@ -5,7 +5,9 @@
 // connecting popup.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/value/Value.h"
 #include "game/app/VexelTask.h"
 #include "game/net/NetTypes.h"
+#include "game/net/RoomOptions.h"
 #include "game/net/photon/Region.h"
 
 namespace vexel {
@@ -22,6 +25,32 @@ class ServerSettings;
 }
 
 namespace vexel::online {
+
+enum class SubGameType : int32_t { auto_ = 0, closed = 2, botpve = 3, botbalance = 4, botbalance_closed = 6, deepLink = 10 };
+
+// What a room this client creates is made of.
+struct RoomCreateOptions {
+  static constexpr int64_t kNoMap = INT64_MAX;
+  RoomCreateOptions() = default;
+  RoomCreateOptions(std::optional<std::string> roomName, int32_t newGameType, int64_t newGameMap, bool offline,
+                    std::string roomPassword, SubGameType subGameType, int32_t numSpectator,
+                    std::optional<std::vector<std::string>> ids, bool isVisible)
+      : roomName(std::move(roomName)), newGameType(newGameType), newGameMap(newGameMap), offline(offline),
+        roomPassword(std::move(roomPassword)), subGameType(subGameType), numSpectator(numSpectator),
+        ids(std::move(ids)), isVisible(isVisible) {}
+  std::optional<std::string> roomName;
+  int32_t newGameType = 0;
+  int64_t newGameMap = kNoMap;
+  bool offline = false;
+  std::string roomPassword;
+  SubGameType subGameType = SubGameType::auto_;
+  int32_t numSpectator = 0;
+  std::optional<std::vector<std::string>> ids;
+  bool isVisible = true;
+  int64_t defaultMapId = kNoMap;
+  bool warmup = false;
+  int32_t ExpectedPlayersCount = -1;
+};
 
 class OnlineManager : public engine::Behaviour {
  public:
@@ -31,6 +60,8 @@ class OnlineManager : public engine::Behaviour {
     std::function<std::shared_ptr<ServerSettings>(CloudRegionCode)> settingsByRegion;
     std::function<std::string()> playerUID;
     bool mobile = false;
+    // Shows a yes/no box with `text`; `answer` gets 1 for OK.
+    std::function<void(const std::string& text, std::function<void(int)> answer)> pushBox;
   };
   static Links& links();
 
@@ -43,6 +74,8 @@ class OnlineManager : public engine::Behaviour {
   static CloudRegionCode _PreferredRegion;
   static CloudRegionCode BestRegionCodeByPing;
   static CloudRegionCode CurrentRegion;
+  static constexpr int32_t NAME_OFFSET = 6;
+  static constexpr float kRoomWaitSeconds = 30.0f;  // a join or creation that takes longer is given up
   static constexpr const char* PREFFERED_REGION_KEY = "prefferedRegion";
   static int32_t EnabledRegions;
   static std::vector<photon::Region> _availableRegions;
@@ -65,6 +98,22 @@ class OnlineManager : public engine::Behaviour {
   void CancelPopup();
   bool popupShown() const;
   void ShowPopup(bool show);
+
+  // Rooms.
+  static std::string encodeRoomName(const std::optional<std::string>& name, int32_t gt, int32_t subGameType);
+  void createRoom(const std::string& name, int32_t gameType, int64_t mapNumber, SubGameType roomType,
+                  bool offline = false, std::optional<std::string> password = std::nullopt);
+  std::string createPrivate(const std::string& playerName, int32_t gameType, int64_t mapId, const std::string& password,
+                            bool isSpectator, std::optional<std::vector<std::string>> uids = std::nullopt,
+                            bool isBots = false);
+  void EnsureJoinOrCreate(RoomCreateOptions rco);
+  void joinRoom(const std::string& room, const std::string& password = {});
+  void joinAnyRoom(int32_t iregion, const std::string& room);
+  void ExternalInvite(const std::string& fullkey);
+  // The room properties and options that joining or creating `rco` sends.
+  std::shared_ptr<RoomOptions> RoomOptionsFor(RoomCreateOptions& rco) const;
+  void OnPhotonJoinRoomFailed(const engine::Value&);
+  void OnPhotonCreateRoomFailed(const engine::Value&);
 
   void OnConnectedToPhoton(const engine::Value&);
   void OnCustomAuthenticationFailed(const engine::Value& debugMessage);
@@ -92,12 +141,19 @@ class OnlineManager : public engine::Behaviour {
   engine::Routine _Connect();
   engine::Routine _ConnectRegion(CloudRegionCode iregion);
   engine::Routine PingAvailableRegionsRoutine();
+  engine::Routine _JoinRoom(std::string room, std::string password);
+  engine::Routine _JoinAnyRoom(CloudRegionCode iregion, std::string room);
+  engine::Routine _CreateAnyRoom(CloudRegionCode iregion, RoomCreateOptions rco);
+  engine::Routine _EnsureJoinOrCreate(RoomCreateOptions rco);
+  engine::Routine _WaitTillInRoom();
+  bool JoinOrCreateRoom(RoomCreateOptions& rco);
+  void ShowInvite(const std::string& key, const std::string& shown, CloudRegionCode region);
   bool ConnectUsingSettings();
   void SetPlayerCustomProps();
   void FetchAndPingRegions();
   bool ProcessNamed(const char* name) const { return _process && _process->alias() == name; }
 
-  ENGINE_MESSAGES_INLINE(OnlineManager, OnConnectedToPhoton, OnCustomAuthenticationFailed,
+  ENGINE_MESSAGES_INLINE(OnlineManager, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnConnectedToPhoton, OnCustomAuthenticationFailed,
                          OnCustomAuthenticationResponse)
 
   int32_t _clanid = 0;
@@ -107,7 +163,14 @@ class OnlineManager : public engine::Behaviour {
   std::string _serializedPing;
   float _reconnectTimeout = 0;
   std::string _roomKey;
-  bool endedAll_ = false;  // set by EndAllActivity, read by a connect loop
+  bool endedAll_ = false;
+  RoomCreateOptions processRco_;  // the options of a room process
+  // Room invites by key: the region each names and whether it was answered.
+  struct Invite {
+    CloudRegionCode region = CloudRegionCode::none;
+    bool answered = false;
+  };
+  std::map<std::string, Invite> _inviteHash;  // set by EndAllActivity, read by a connect loop
 };
 
 }  // namespace vexel::online
