@@ -102,6 +102,11 @@ engine::Routine OnlineManager::RunProcess() {
   } else if (name == "_RegionChange") {
     ShowPopup(true);
     co_await _ConnectRegion(static_cast<CloudRegionCode>(processArgs_[0].AsInteger().value_or(0)));
+  } else if (name == "_NewMatchMake") {
+    co_await _NewMatchMake(static_cast<int32_t>(processArgs_[2].AsInteger().value_or(1)),
+                           static_cast<int32_t>(processArgs_[3].AsInteger().value_or(-1)));
+  } else if (name == "_FakeLoop") {
+    co_await _FakeLoop();
   } else if (name == "_JoinRoom") {
     co_await _JoinRoom(processArgs_[0].GetOr(""), processRco_.roomPassword);
   } else if (name == "_JoinAnyRoom") {
@@ -110,7 +115,6 @@ engine::Routine OnlineManager::RunProcess() {
   } else if (name == "_CreateRoomLong" || name == "_EnsureJoinOrCreate") {
     co_await _EnsureJoinOrCreate(processRco_);
   }
-  // The room and matchmaking processes come with their own routines.
 }
 
 void OnlineManager::EndAllActivity(bool leaveRoom) {

@@ -99,6 +99,23 @@ class OnlineManager : public engine::Behaviour {
   bool popupShown() const;
   void ShowPopup(bool show);
 
+  // Matchmaking.
+  using TextCallback = std::function<void(const std::string&)>;
+  static constexpr int kMaxMatchmakeAsks = 20;  // "timeout" and "retry" answers before giving up
+  static constexpr int kMaxMatchRestarts = 3;   // failed joins of matched rooms before giving up
+  void QuickPlay(int32_t gameType = -1, TextCallback cb = {});
+  void QuickPlaySquad(int32_t gameType = -1, TextCallback mmEnded = {}, TextCallback mmStarted = {},
+                      int32_t playersCount = 1, int32_t maxRating = -1);
+  void QuickPlayFake(int32_t gameType);
+  // What one answer of the matchmaking service means.
+  struct MatchAnswer {
+    enum class Kind { Stop, Timeout, Regions, Fallback, Retry, Match, Unknown } kind = Kind::Unknown;
+    std::string key;                            // Match: the room key
+    CloudRegionCode region = CloudRegionCode::none;  // Match: none keeps the preferred region
+    int64_t number = 0;                          // Stop: ban seconds (0 none); Regions: the mask
+  };
+  static MatchAnswer ParseMatchAnswer(const std::string& answer, const std::string& sentKey);
+
   // Rooms.
   static std::string encodeRoomName(const std::optional<std::string>& name, int32_t gt, int32_t subGameType);
   void createRoom(const std::string& name, int32_t gameType, int64_t mapNumber, SubGameType roomType,
@@ -141,6 +158,8 @@ class OnlineManager : public engine::Behaviour {
   engine::Routine _Connect();
   engine::Routine _ConnectRegion(CloudRegionCode iregion);
   engine::Routine PingAvailableRegionsRoutine();
+  engine::Routine _NewMatchMake(int32_t playersCount, int32_t rating);
+  engine::Routine _FakeLoop();
   engine::Routine _JoinRoom(std::string room, std::string password);
   engine::Routine _JoinAnyRoom(CloudRegionCode iregion, std::string room);
   engine::Routine _CreateAnyRoom(CloudRegionCode iregion, RoomCreateOptions rco);
@@ -164,7 +183,10 @@ class OnlineManager : public engine::Behaviour {
   float _reconnectTimeout = 0;
   std::string _roomKey;
   bool endedAll_ = false;
-  RoomCreateOptions processRco_;  // the options of a room process
+  RoomCreateOptions processRco_;
+  TextCallback mmEnded_, mmStarted_;  // the callbacks of the matchmaking process
+  bool _isCompetitiveMatch = false;
+  int matchRestarts_ = 0;  // matchmaking restarted by failed joins since the player asked  // the options of a room process
   // Room invites by key: the region each names and whether it was answered.
   struct Invite {
     CloudRegionCode region = CloudRegionCode::none;

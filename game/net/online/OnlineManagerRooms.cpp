@@ -180,7 +180,8 @@ engine::Routine OnlineManager::_CreateAnyRoom(CloudRegionCode iregion, RoomCreat
 
 void OnlineManager::OnPhotonJoinRoomFailed(const Value&) {
   StopAllRoutines();
-  if (_process && _process->Alive() && _process->alias().find("MatchMake") != std::string::npos) {
+  if (_process && _process->Alive() && _process->alias().find("MatchMake") != std::string::npos &&
+      ++matchRestarts_ <= kMaxMatchRestarts) {
     StartProcess("_NewMatchMake", {Value(), Value(), Value(int32_t(0))});
     return;
   }

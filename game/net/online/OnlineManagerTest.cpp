@@ -15,6 +15,7 @@
 #include "game/net/NetTesting.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/net/online/OnlineTesting.h"
 #include "servers/room/TestWorld.h"
 
 namespace vexel::online {
@@ -162,14 +163,7 @@ TEST_F(OnlineManagerTest, ConnectsThroughTheRoomServer) {
   ASSERT_TRUE(server.started());
   photon::NetworkingPeer::NameServerHost = server.name();
   DizuvoNetwork::set_autoJoinLobby(true);
-  OnlineManager::links().settingsByRegion = [](CloudRegionCode region) {
-    auto s = std::make_shared<PUNServerSettings>();
-    s->AppID = "app";
-    s->UseCloud("app", region);
-    return std::static_pointer_cast<ServerSettings>(s);
-  };
-  OnlineManager::EnabledRegions = CloudRegionFlag::eu | CloudRegionFlag::us;
-  OnlineManager::BestRegionCodeByPing = CloudRegionCode::eu;
+  testing::ResetRegions();
   manager->Connect();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (manager->currentProcess() && std::chrono::steady_clock::now() < deadline) {

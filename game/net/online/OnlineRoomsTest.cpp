@@ -2,25 +2,12 @@
 // room server on 127.0.0.1: names, limits, passwords, invites.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <functional>
-#include <thread>
-
-#include "engine/prefs/Prefs.h"
-#include "game/backend/ServerScript.h"
-#include "game/net/DizuvoNetwork.h"
-#include "game/net/NetTesting.h"
-#include "game/net/ServerSettings.h"
-#include "game/net/online/OnlineManager.h"
-#include "game/net/photon/NetworkingPeer.h"
-#include "servers/room/TestWorld.h"
+#include "game/net/online/OnlineTesting.h"
 
 namespace vexel::online {
 namespace {
 
 using engine::Value;
-using photon::CloudRegionFlag;
 
 TEST(OnlineRoomNames, HeadCarriesGameAndSubType) {
   std::string name = OnlineManager::encodeRoomName(std::nullopt, 4, static_cast<int32_t>(SubGameType::botbalance));
@@ -58,67 +45,10 @@ TEST(OnlineRoomOptions, LimitsPropertiesAndTimeToLive) {
   }
 }
 
-struct OnlineClient : vexel::testing::Client {
-  OnlineClient() {
-    DizuvoNetwork::set_autoJoinLobby(true);
-    auto& o = world.Spawn("online");
-    manager = &o.AddComponent<OnlineManager>();
-    manager->popup = engine::Ref<engine::SceneObject>(&world.Spawn("popup"));
-    manager->popup->SetActive(false);
-  }
-  void Frame() {
-    MakeCurrent();
-    world.Step(0.02f);
-  }
-  bool inRoom() {
-    MakeCurrent();
-    return DizuvoNetwork::inRoom();
-  }
-  OnlineManager* manager = nullptr;
-};
-
-class OnlineRooms : public ::testing::Test {
+class OnlineRooms : public testing::TwoClients {
  protected:
-  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
-  void SetUp() override {
-    ASSERT_TRUE(server.started());
-    photon::NetworkingPeer::NameServerHost = server.name();
-    prefsPath = ::testing::TempDir() + "online_rooms_prefs.sqlite";
-    std::remove(prefsPath.c_str());
-    engine::Prefs::Open(prefsPath);
-    OnlineManager::links().settingsByRegion = [](CloudRegionCode region) {
-      auto s = std::make_shared<PUNServerSettings>();
-      s->AppID = "app";
-      s->UseCloud("app", region);
-      return std::static_pointer_cast<ServerSettings>(s);
-    };
-    OnlineManager::EnabledRegions = CloudRegionFlag::eu | CloudRegionFlag::us;
-    OnlineManager::BestRegionCodeByPing = CloudRegionCode::eu;
-    OnlineManager::_PreferredRegion = CloudRegionCode::none;
-    OnlineManager::CurrentRegion = CloudRegionCode::eu;
-    a = std::make_unique<OnlineClient>();
-    b = std::make_unique<OnlineClient>();
-  }
-  void TearDown() override {
-    a.reset();
-    b.reset();
-    OnlineManager::links() = {};
-    DizuvoNetwork::Use(nullptr);
-    engine::Prefs::Close();
-    std::remove(prefsPath.c_str());
-  }
-  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      a->Frame();
-      b->Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
   void ConnectBoth() {
-    for (OnlineClient* c : {a.get(), b.get()}) {
+    for (testing::OnlineClient* c : {a.get(), b.get()}) {
       c->MakeCurrent();
       c->manager->Connect();
     }
@@ -126,10 +56,6 @@ class OnlineRooms : public ::testing::Test {
       return a->manager->currentProcess() == nullptr && b->manager->currentProcess() == nullptr;
     }));
   }
-
-  servers::room::testing::EnetWorld server;
-  std::string prefsPath;
-  std::unique_ptr<OnlineClient> a, b;
 };
 
 TEST_F(OnlineRooms, PrivateRoomRefusesAWrongPassword) {
