@@ -1,11 +1,12 @@
 // The client's main job, headless: start the app root and run a few frames,
-// then load a built-in map, light and mesh it, build its colliders, and say
+// run the start-up chain against the back end, then load a built-in map, light and mesh it, build its colliders, and say
 // what came out and how long each stage took.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "apps/vexel/StartupChain.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -99,14 +100,21 @@ bool BuildMap(const std::string& name) {
 int main(int argc, char** argv) {
   int frames = 10;
   std::string map = "terrain.map";
+  vexel::app::StartupOptions startup;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--map" && i + 1 < argc) {
       map = argv[++i];
+    } else if (arg == "--backend" && i + 1 < argc) {
+      startup.backendUrl = argv[++i];
+    } else if (arg == "--backend-db" && i + 1 < argc) {
+      startup.backendDb = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: vexel [--frames N] [--map NAME]   (NAME: a file of assets/maps)\n");
+      std::fprintf(stderr,
+                   "usage: vexel [--frames N] [--map NAME] [--backend URL | --backend-db PATH]\n"
+                   "  NAME: a file of assets/maps; without --backend the local back end runs in-process\n");
       return 2;
     }
   }
@@ -122,5 +130,6 @@ int main(int argc, char** argv) {
   std::printf("vexel: %d frames, %.3f s of game time, %zu scene objects\n", engine::Time::frameCount(),
               engine::Time::time(), world.objectCount());
   if (!vexel::Vexel::OH) return 1;
+  if (!vexel::app::RunStartupChain(world, startup)) return 1;
   return BuildMap(map) ? 0 : 1;
 }

@@ -22,8 +22,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/value/Value.h"
+#include "game/app/ClanConfig.h"
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
+#include "game/data/ClanWarConfig.h"
+#include "game/data/MatchmakeConfig.h"
 #include "game/data/Clans.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
@@ -247,12 +250,17 @@ class GameParamsScript : public engine::Behaviour {
   int daysBP = 0;     // season length in days
   int battlepassExp = 0;
   int currentSeasonIndex = 0;
+  int splitNum = 0;
+  double NextRatingSeasonTime = 0;  // unix seconds
 
   // --- Configuration records ---
   std::vector<GameTypeConfig> gameTypeConfig;
   std::vector<BonusParams> bonusParams;
   PlayerConfig playerConfig;
   RatingConfigObj RatingConfig;
+  ClanConfig clanConfig;
+  ClanWarConfig clanWarConfig;
+  MatchmakeConfig matchmakeConfig;
   WeaponExp weaponExp;
   int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
   ClanRequestStatus RequestedClan;

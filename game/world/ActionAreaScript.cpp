@@ -180,7 +180,7 @@ void ActionAreaScript::SendCommand(int32_t newStatus) {
 
 void ActionAreaScript::Update() {
   if (type != AAType::doorVertical && type != AAType::doorHorizontal) return;
-  const float step = engine::Time::deltaTime() * 10.0f / static_cast<float>(prop1 + 1);
+  const float step = engine::Time::deltaTime() * 10.0f / static_cast<float>(std::max(prop1, 0) + 1);
   float target = -1;
   if (status == 0) target = std::max(0.0f, coordState - step);
   else if (status == 1) target = std::min(1.0f, coordState + step);
@@ -269,6 +269,7 @@ void ActionAreaScript::RecreateSamples() {
   const auto& mats = CubeGen::ASS ? CubeGen::ASS->cubesMat : std::vector<std::shared_ptr<engine::Material>>{};
 
   auto doorSlice = [&](const Vector3& cell, const Vector3& low, const Vector3& high) {
+    if (sliceVertices_ >= kSliceVertexBudget) return;  // the map's doors have used up what they may hold
     engine::SceneObject* slice = MakeSlice(cell);
     if (!slice) return;
     if (auto* renderer = slice->GetComponent<engine::Renderer>()) {

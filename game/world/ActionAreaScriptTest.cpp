@@ -83,6 +83,11 @@ TEST_F(AreaTest, SliceTileComesFromTheBlockTypeOrItsTopSideTexture) {
   engine::LogCapture log;
   area.GenerateAAMesh(nullptr, {}, {1, 1, 1}, 0.5f, {});
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no mesh"));
+  // A slice past what one mesh may hold is refused, not built.
+  engine::Mesh big;
+  area.GenerateAAMesh(&big, {-0.5f, -0.5f, -0.5f}, {255.5f, 0.5f, 255.5f}, 0.5f, {});
+  EXPECT_EQ(big.vertexCount(), 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "too large"));
 }
 
 TEST_F(AreaTest, BoxMeshCountsCellsInItsTextureCoordinates) {

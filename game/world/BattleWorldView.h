@@ -31,6 +31,8 @@ class BattleWorldView {
   virtual MapBattleHub* hub() const { return nullptr; }
   // The controller's own object, which takes "TriggerExitReached".
   virtual engine::SceneObject* controllerObject() const { return nullptr; }
+  // Adds one to this client's count of players saved in the survival mode.
+  virtual void addSave() {}
   // A line of the on-screen messages.
   virtual void printMessage(const std::string& /*text*/, const engine::Color& /*color*/) {}
 

@@ -41,6 +41,8 @@ class MapCharacter : public engine::Behaviour {
   virtual void ApplyDamage(const MapDamage& damage) = 0;
   virtual void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon,
                             bool isWeaponLocal, bool switchToNewWeapon) = 0;
+  // Asks this dead character's owner to bring it back at `place`.
+  virtual void SurvivalRespawn(engine::Transform& place) = 0;
 
   // The message a teleport trigger's wire sends: the target cell alone, so
   // the character keeps its facing.

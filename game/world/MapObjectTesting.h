@@ -54,6 +54,8 @@ class FakeCharacter : public MapCharacter {
   void GetNewWeapon(int32_t w, int32_t b, int32_t c, bool drop, bool local, bool sw) override {
     newWeapons.push_back({w, b, c, drop, local, sw});
   }
+  std::vector<engine::Vector3> respawns;
+  void SurvivalRespawn(engine::Transform& place) override { respawns.push_back(place.position()); }
 };
 
 class FakeHub : public MapBattleHub {
@@ -80,6 +82,7 @@ class FakeBattleController : public BattleWorldView {
   MapCharacter* player = nullptr;
   engine::SceneObject* object = nullptr;
   std::vector<std::string> messages;
+  int saves = 0;
 
   engine::Transform* battleCamera() const override { return nullptr; }
   GameMode gameMode() const override { return GameMode::shooter; }
@@ -88,6 +91,7 @@ class FakeBattleController : public BattleWorldView {
   MapBattleHub* hub() const override { return const_cast<FakeHub*>(&hubImpl); }
   engine::SceneObject* controllerObject() const override { return object; }
   void printMessage(const std::string& text, const engine::Color&) override { messages.push_back(text); }
+  void addSave() override { ++saves; }
 };
 
 inline std::shared_ptr<engine::Template> SliceTemplate() {

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/audio/AudioReverbZone.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +21,8 @@
 #include "game/world/BattleWorldView.h"
 #include "game/world/MapCharacter.h"
 #include "game/world/VexelStream.h"
+
+ENGINE_MESSAGES_TABLE(vexel::SurvivalRespawnScript, SetPlayer)
 
 namespace vexel {
 
@@ -71,6 +77,14 @@ void WeaponStand::OnTriggerEnter(engine::Collider& other) {
   ps->GetNewWeapon(WeaponId, bullets, -1, true, true, true);
 }
 
+void ReverbScript::OnTriggerEnter(engine::Collider& other) {
+  if (other.gameObject().layer() == MapCharacter::kOtherPlayerLayer && reverb) reverb->set_enabled(true);
+}
+
+void ReverbScript::OnTriggerExit(engine::Collider& other) {
+  if (other.gameObject().layer() == MapCharacter::kOtherPlayerLayer && reverb) reverb->set_enabled(false);
+}
+
 void TriggerShake::OnTriggerEnter(engine::Collider& other) {
   if (!other.gameObject().CompareTag("Player") || _once) return;
   _once = true;
@@ -86,6 +100,39 @@ engine::Routine TriggerShake::Shake() {
       camera->gameObject().SendMessage("SetPosition", engine::Value(engine::Random::onUnitSphere() * Amplitude));
     co_await engine::WaitForSeconds(step);
   }
+}
+
+void SurvivalRespawnScript::SetPlayer(const engine::Value& player) {
+  _playerScript = engine::Ref<MapCharacter>::FromHandle(player.AsObject());
+  if (!_playerScript)
+    if (auto* object = engine::Ref<engine::SceneObject>::FromHandle(player.AsObject()).get())
+      _playerScript = object->GetComponent<MapCharacter>();
+  initialized = true;
+}
+
+void SurvivalRespawnScript::Start() {
+  engine::NavMeshHit hit;
+  if (engine::NavMesh::SamplePosition(transform().position(), hit, kNavSearch, engine::NavMesh::AllAreas))
+    transform().set_position(hit.position);
+  _startTime = engine::Time::time();
+}
+
+void SurvivalRespawnScript::Update() {
+  if (!initialized) return;
+  MapCharacter* dead = _playerScript.get();
+  if (!dead || !dead->dead()) engine::Object::Destroy(&gameObject());
+}
+
+void SurvivalRespawnScript::OnTriggerEnter(engine::Collider& other) {
+  if (engine::Time::time() - _startTime < kUntouchable || !RootOf(other).CompareTag("Player")) return;
+  auto* rescuer = other.gameObject().GetComponentInParent<MapCharacter>();
+  MapCharacter* dead = _playerScript.get();
+  if (!rescuer || !rescuer->isMine() || rescuer->dead() || !dead) return;
+  dead->SurvivalRespawn(transform());
+  BattleWorldView* battle = BattleWorldView::current;
+  MapCharacter* local = battle ? battle->localPlayer() : nullptr;
+  if (local && dead->onlineId() != local->onlineId() && rescuer->onlineId() == local->onlineId()) battle->addSave();
+  engine::Object::Destroy(&gameObject());
 }
 
 void Boom::Start() {

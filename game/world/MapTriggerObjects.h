@@ -13,15 +13,46 @@
 #include "game/world/GameMapItem.h"
 
 namespace engine {
+class AudioReverbZone;
 class BoxCollider;
+class Value;
 }
 
 namespace vexel {
+
+class MapCharacter;
 
 class TeleportScript : public engine::Behaviour {
  public:
   engine::Ref<engine::Transform> CheckPoint;  // where the character lands and how it faces
   void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// The rescue zone of a dead player in the survival mode: a living character
+// driven by this client who touches it after its first 3 seconds brings that
+// player back. Each client keeps its own copy.
+class SurvivalRespawnScript : public engine::Behaviour {
+ public:
+  static constexpr float kNavSearch = 10;
+  static constexpr float kUntouchable = 3;  // seconds
+
+  engine::Ref<MapCharacter> _playerScript;
+  bool initialized = false;
+  float _startTime = 0;
+
+  void SetPlayer(const engine::Value& player);
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  ENGINE_MESSAGES(SurvivalRespawnScript)
+};
+
+// Carries a camera for tests of the character; it does nothing.
+class TestCharacterScript : public engine::Behaviour {
+ public:
+  engine::Ref<engine::SceneObject> testCamera;
 };
 
 // A map item without a record: pushes this client's own character along the
@@ -41,6 +72,14 @@ class WeaponStand : public engine::Behaviour {
  public:
   int32_t WeaponId = 0;  // catalogue weapon handed out
   void OnTriggerEnter(engine::Collider& other) override;
+};
+
+// Switches its reverb zone on while another player's character is inside.
+class ReverbScript : public engine::Behaviour {
+ public:
+  engine::Ref<engine::AudioReverbZone> reverb;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
 };
 
 // Shakes the local player's camera once in the trigger's life.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioReverbZone.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -112,6 +113,25 @@ TEST(MapTriggerObjects, WeaponStandArmsOnlyTheCharacterThisClientDrives) {
   EXPECT_EQ(ps.newWeapons.size(), 1u);
 }
 
+TEST(MapTriggerObjects, ReverbZoneFollowsOtherPlayersOnly) {
+  MapObjectWorld w;
+  auto& script = Zone<ReverbScript>(w, {});
+  auto& zone = script.gameObject().AddComponent<engine::AudioReverbZone>();
+  zone.set_enabled(false);
+  script.reverb = &zone;
+  auto& own = testing::SpawnCharacter(w, {20, 0, 20});
+  own.transform().set_position({0, 0, 0});
+  w.world.StepFrames(2);
+  EXPECT_FALSE(zone.enabled());
+  auto& other = testing::SpawnCharacter(w, {20, 0, 20}, MapCharacter::kOtherPlayerLayer);
+  other.transform().set_position({0, 0, 0});
+  w.world.StepFrames(2);
+  EXPECT_TRUE(zone.enabled());
+  other.transform().set_position({20, 0, 20});
+  w.world.StepFrames(2);
+  EXPECT_FALSE(zone.enabled());
+}
+
 class CameraProbe : public engine::Behaviour {
  public:
   std::vector<std::pair<float, Vector3>> offsets;
@@ -184,6 +204,61 @@ TEST(MapTriggerObjects, RespawnTableIsCumulative) {
   w.world.Step();
   EXPECT_EQ(table.respawnRandomRange, (std::vector<float>{0, 2, 3, 4}));
   EXPECT_EQ(table.respawnSumWeight, 4);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+struct Rescue : ::testing::Test {
+  MapObjectWorld w;
+  testing::FakeCharacter* dead = nullptr;
+  testing::FakeCharacter* local = nullptr;
+  SurvivalRespawnScript* zone = nullptr;
+
+  void SetUp() override {
+    dead = &testing::SpawnCharacter(w, {30, 0, 30}, MapCharacter::kOtherPlayerLayer);
+    dead->isDead = true;
+    dead->id = 2;
+    local = &testing::SpawnCharacter(w, {20, 0, 20});
+    w.battle.player = local;
+    zone = &Zone<SurvivalRespawnScript>(w, {});
+    zone->gameObject().SendMessage("SetPlayer", engine::Value(dead->handle()));
+    w.world.Step();
+  }
+};
+
+TEST_F(Rescue, IgnoresTouchesInItsFirstThreeSecondsThenCountsOneSave) {
+  Visit(w, *local);
+  EXPECT_TRUE(dead->respawns.empty());
+  w.world.StepSeconds(3);
+  local->transform().set_position({0, 0, 0});
+  w.world.StepFrames(2);
+  ASSERT_EQ(dead->respawns.size(), 1u);
+  EXPECT_EQ(w.battle.saves, 1);
+  w.world.Step();
+  EXPECT_EQ(dead->respawns.size(), 1u);  // the zone is gone
+}
+
+TEST_F(Rescue, OnlyALivingCharacterOfThisClientRescues) {
+  w.world.StepSeconds(3);
+  local->mine = false;
+  Visit(w, *local);
+  local->mine = true;
+  local->isDead = true;
+  Visit(w, *local);
+  EXPECT_TRUE(dead->respawns.empty());
+}
+
+TEST_F(Rescue, GoesWhenThePlayerLivesAgain) {
+  engine::Ref<engine::SceneObject> ref(&zone->gameObject());
+  w.world.StepFrames(2);
+  EXPECT_NE(ref.get(), nullptr);
+  dead->isDead = false;
+  w.world.StepFrames(2);
+  EXPECT_EQ(ref.get(), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 ENGINE_MESSAGES_TABLE(vexel::TriggerScript, Command_On, Command_Off, Command_Toggle)
 ENGINE_MESSAGES_TABLE(vexel::TriggerChangeMaterial, SetState)
+ENGINE_MESSAGES_TABLE(vexel::TriggerAnimation, SetState)
 
 namespace vexel {
 
@@ -167,6 +168,26 @@ void WireScript::SetParameters(int32_t triggerId_1, int32_t triggerId_2, int32_t
     case TriggerTargetType::coords: targetCube = {_xt, _yt, _zt}; break;
     default: break;
   }
+}
+
+void TriggerAnimation::SetState(int32_t s) {
+  if (s != 0) {
+    if (animationON.empty() || (onceExit && playedEnter)) return;
+    Play(animationON);
+    playedEnter = true;
+  } else {
+    if (animationOFF.empty() || (onceEnter && playedExit)) return;
+    Play(animationOFF);
+    playedExit = true;
+  }
+}
+
+void TriggerAnimation::Play(const std::string& clip) {
+  if (!looked_) {
+    animation_ = GetComponent<engine::Animation>();
+    looked_ = true;
+  }
+  if (engine::Animation* a = animation_.get()) a->Play(clip);
 }
 
 void TriggerChangeMaterial::SetState(int32_t s) {

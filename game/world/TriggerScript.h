@@ -5,8 +5,10 @@
 // effect and, after each wire's delay, plays its wires. Acts on this client only.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
@@ -72,6 +74,26 @@ class WireScript : public engine::Behaviour {
 
   void SetParameters(int32_t triggerId_1, int32_t triggerId_2, int32_t _delay, int32_t _targetType, int32_t _xt,
                      int32_t _yt, int32_t _zt, int32_t _id);
+};
+
+// Plays an on-clip and an off-clip for a trigger's visual state, or when any
+// collider enters or leaves a volume of its own object. onceExit limits the
+// on-clip to one play and onceEnter the off-clip.
+class TriggerAnimation : public engine::Behaviour {
+ public:
+  std::string animationON, animationOFF;
+  bool onceEnter = false, onceExit = false;
+  bool playedEnter = false, playedExit = false;
+
+  void SetState(int32_t state);
+  void OnTriggerEnter(engine::Collider&) override { SetState(1); }
+  void OnTriggerExit(engine::Collider&) override { SetState(0); }
+
+ private:
+  void Play(const std::string& clip);
+  engine::Ref<engine::Animation> animation_;
+  bool looked_ = false;
+  ENGINE_MESSAGES(TriggerAnimation)
 };
 
 // Shows a trigger's visual state with one of two materials.

@@ -187,6 +187,33 @@ TEST_F(TriggerTest, TeleportTriggerSendsTheCharacterToItsWiredCell) {
   EXPECT_EQ(door.status, 0);
 }
 
+TEST_F(TriggerTest, AnimationPlaysItsClipsWithTheOnceFlagsCrossed) {
+  auto& t = Trigger(10, TriggerType::on_off, 1, 0);
+  auto& anim = t.gameObject().AddComponent<engine::Animation>();
+  anim.AddClip(std::make_shared<engine::AnimationClip>("open", 5.0f), "open");
+  anim.AddClip(std::make_shared<engine::AnimationClip>("close", 5.0f), "close");
+  auto& look = t.gameObject().AddComponent<TriggerAnimation>();
+  look.animationON = "open";
+  look.animationOFF = "close";
+  look.onceEnter = true;  // limits the off-clip
+  auto plays = [&](int32_t state) {
+    anim.Stop();
+    look.SetState(state);
+    return anim.IsPlaying(state ? "open" : "close");
+  };
+  EXPECT_TRUE(plays(1));
+  EXPECT_TRUE(plays(1));  // the on-clip at every entry
+  EXPECT_TRUE(plays(0));
+  EXPECT_FALSE(plays(0));  // the off-clip once
+  look.onceExit = true;
+  EXPECT_FALSE(plays(1));
+  // Firing sends the visual state to it.
+  look.onceExit = false;
+  anim.Stop();
+  t.Command_Toggle();
+  EXPECT_TRUE(anim.IsPlaying("open"));
+}
+
 TEST_F(TriggerTest, ChangeMaterialFollowsTheVisualState) {
   auto& t = Trigger(10, TriggerType::off, 1, 0);
   t.gameObject().AddComponent<engine::MeshRenderer>();

@@ -59,8 +59,18 @@ std::string RandomToken() {
   return out;
 }
 
+// Valid UTF-8, so that the stored profile stays writable as JSON.
+bool ValidText(const std::string& text) {
+  try {
+    (void)json(text).dump();
+    return true;
+  } catch (const json::exception&) {
+    return false;
+  }
+}
+
 bool PlainName(const std::string& name) {
-  if (name.empty() || name.size() > 32) return false;
+  if (name.empty() || name.size() > 32 || !ValidText(name)) return false;
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7f || c == '^' || c == ';') return false;
   return true;
@@ -191,7 +201,8 @@ bool BackendServer::Start() {
     return false;
   }
   s.thread = std::thread([this] { impl_->http.listen_after_bind(); });
-  while (!s.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The socket listens from bind on; wait for the loop so that Stop finds it running.
+  for (int i = 0; i < 5000 && !s.http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine::Log::Info("backend: listening on " + Url());
   return true;
 }
@@ -359,8 +370,18 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
         const int64_t gold = call.Int("gold", 1, 10000);
         call.Int("cs", 0, 100);
         call.Set("money", call.Get("money") + gold);
-        return "1";
+        return std::to_string(gold);  // the client adds what the answer grants
       }
+    case 7: {  // GiveFree: one kind of item, a few copies; the answer echoes cs + fi
+      const std::string cs = std::to_string(call.Int("cs", 0, 100));
+      const std::string& fi = call.Text("fi");
+      const auto semi = fi.find(';');
+      const auto item = fi.starts_with("i") ? ToInt(fi.substr(1, semi - 1)) : std::nullopt;
+      const auto count = semi != std::string::npos ? ToInt(fi.substr(semi + 1)) : std::nullopt;
+      if (!item || !count || *item < 0 || *item > 199 || *count < 1 || *count > 10) throw Refusal{"field"};
+      AddTo(call, "items", *item, *count);
+      return cs + fi;
+    }
     case 10:
       return BuySkin(call);
     case 27:
@@ -419,7 +440,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       return Statistics(call);
     case 668: {  // SaveFastInventory
       const std::string& data = call.Text("data");
-      if (data.size() > 256) throw Refusal{"field"};
+      if (data.size() > 256 || !ValidText(data)) throw Refusal{"field"};
       call.Set("set", call.Int("type", 0, 2));
       call.Set("fastInventory", data);
       return "{}";
@@ -427,9 +448,30 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
     case 669:  // ChangeSet
       call.Set("set", call.Int("set", 0, 2));
       return "1";
+    case 8:  // PlayerMoney: the client writes fields 2 and 3 into its money in turn
+      return "0^0^" + std::to_string(call.Get("gold")) + "^" + std::to_string(call.Get("money")) + "^0^0";
+    case 702: {  // UseWeaponSkin: the weapon's setup as the client sent it
+      const int64_t weapon = call.Int("weaponId", 0, 99);
+      const std::string& index = call.Text("index");
+      if (index.size() > 64 || !ValidText(index)) throw Refusal{"field"};
+      json setups = call.profile.value("weaponSetups", json::object());
+      setups[std::to_string(weapon)] = index;
+      call.Set("weaponSetups", std::move(setups));
+      return "{}";
+    }
+    case 1401:  // Matchmake: every key is a match; drops and advertisements need no answer
+      if (call.Has("drop") || call.Has("accept")) return "";
+      return call.Text("key").substr(0, 64);
     default:
-      throw Refusal{"request"};
+      break;
   }
+  // What this back end does not hold (battle-pass cards, offer packs, a
+  // market, promotion codes, clans) gets the answer for "nothing".
+  static const std::map<int64_t, std::string> kNothing = {
+      {3, "0^0^0^"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"}, {3100, "0"}, {8351, "0"}, {8383, "[]"}};
+  const auto nothing = kNothing.find(code);
+  if (nothing == kNothing.end()) throw Refusal{"request"};
+  return nothing->second;
 }
 
 // A deal text of the price table ("w5;500;0;…") as numbers; a field that is

@@ -37,11 +37,10 @@ class BackendServer {
   // "http://host:port/", the client's server address.
   std::string Url() const;
 
-  // One request body to its answer, as the HTTP handler does; for tests of the
-  // dispatch without a socket.
+ private:
+  // One request body to its answer, and its log line.
   std::string Handle(const std::string& body);
 
- private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

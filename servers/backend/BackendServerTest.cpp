@@ -132,18 +132,28 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   Session s = Login(backend);
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "Ana Lee"}})), "1;Ana Lee");
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad^name"}})), "0");
+  EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad\xC3"}})), "0");  // no UTF-8
+  EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$\xFF"}, {"type", "1"}})), "error:field");
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "3;2"}})), "0");
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "x"}})), "1");
   EXPECT_EQ(backend.Post(Of(s, "26", {{"c", "0"}, {"skinnum", "4"}})), "0");  // not owned
   EXPECT_EQ(backend.Post(Of(s, "31", {{"c", "0"}, {"clothes", "1;-1;-1;-1;-1;-1;-1;2"}})), "1");
-  EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "0"}, {"gold", "50"}})), "1");
+  EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "0"}, {"gold", "50"}})), "50");
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "i3;5"}})), "3i3;5");
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "i3;500"}})), "error:field");
   EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$1u0uue3N0"}, {"type", "1"}})), "{}");
   EXPECT_EQ(backend.Post(Of(s, "32", {})), "1");
+  EXPECT_EQ(backend.Post(Of(s, "8", {})), "0^0^10^1050^0^0");
+  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "3;-1;-1;-1;-1;-1;-1"}, {"weaponId", "12"}})), "{}");
+  EXPECT_EQ(backend.Post(Of(s, "1401", {{"gt", "2"}, {"key", "b-room-7"}, {"srv", "eu"}})), "b-room-7");
+  EXPECT_EQ(backend.Post(Of(s, "1401", {{"drop", "0"}, {"key", "b-room-7"}, {"srv", "eu"}})), "");
+  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "FREEGOLD"}})), "0");  // no promotion codes here
   const json r = Login(backend).params["r"];
   EXPECT_EQ(r[1], "Ana Lee");
   EXPECT_EQ(r[14], "3;2");
   EXPECT_EQ(r[24], "1;-1;-1;-1;-1;-1;-1;2");
   EXPECT_EQ(r[5], "1050");
+  EXPECT_EQ(r[4], "0;0;0;7");
   EXPECT_EQ(r[2], "$1u0uue3N0");
 }
 

@@ -1,0 +1,128 @@
+#include "apps/vexel/StartupChain.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <numeric>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "game/app/BlockingScreens.h"
+#include "game/backend/ServerScript.h"
+#include "game/backend/StartupUi.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/LoadParamsHost.h"
+#include "game/data/LoadParamsScript.h"
+#include "servers/backend/BackendServer.h"
+
+namespace vexel::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The headless shell: a failed start-up ends the chain instead of waiting on a retry button.
+struct ConsoleStartup : StartupUi, LoadParamsHost {
+  bool failed = false;
+  std::string scene;
+  void BeginLoading(const std::string&) override {}
+  void EndLoading() override {}
+  bool OpenConnectionError(std::function<void()>) override {
+    failed = true;
+    return true;
+  }
+  void HideConnectionError() override {}
+
+  LoginIdentity Identity() override {
+    LoginIdentity who;  // this machine's development device
+    who.playerUID = "mob@local-development-device";
+    who.secret = "bG9jYWwtZGV2ZWxvcG1lbnQtZGV2aWNl";
+    who.platformName = "mobile";
+    return who;
+  }
+  void InitPayments() override {}
+  bool isPriceReady() override { return true; }
+  void LoadScene(std::string_view name) override { scene = name; }
+  int DeviceRAM() override { return 4096; }
+  void OpenTutorialRoom() override { scene = "the tutorial room"; }
+};
+
+// Frames until `done` holds, at most `seconds` of real time.
+bool RunUntil(engine::World& world, const std::function<bool()>& done, double seconds) {
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  world.RunRealtime([&] { return !done() && Clock::now() < deadline; });
+  return done();
+}
+
+double MillisecondsSince(Clock::time_point began) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+}
+
+}  // namespace
+
+bool RunStartupChain(engine::World& world, const StartupOptions& options) {
+  ConsoleStartup shell;
+  auto& root = engine::SceneObject::Create("Backend");
+  engine::DontDestroyOnLoad(root);
+  root.AddComponent<BlockingScreens>();
+  auto& ss = root.AddComponent<ServerScript>();
+  ss.startupUi = &shell;
+  auto& data = engine::SceneObject::Create("Data");
+  engine::DontDestroyOnLoad(data);
+  data.AddComponent<InventoryScript>();
+  auto& gps = data.AddComponent<GameParamsScript>();
+  int frames = 0;
+  world.RunRealtime([&] { return frames++ < 1; });  // Start: the client settles its signing seed
+
+  // The local back end signs with the seed the client was configured with.
+  std::unique_ptr<servers::backend::BackendServer> local;
+  auto began = Clock::now();
+  if (options.backendUrl.empty()) {
+    servers::backend::BackendConfig config;
+    config.signingSeed = ss.signingSeed;
+    config.dbPath = options.backendDb;
+    local = std::make_unique<servers::backend::BackendServer>(std::move(config));
+    if (!local->Start()) {
+      std::printf("vexel: the local back end did not start\n");
+      return false;
+    }
+    ss.phpServer = local->Url();
+    std::printf("vexel: back end %s in-process, players in %s (%.1f ms)\n", ss.phpServer.c_str(),
+                options.backendDb.c_str(), MillisecondsSince(began));
+  } else {
+    ss.phpServer = options.backendUrl;
+    if (!ss.phpServer.ends_with("/")) ss.phpServer += '/';
+    std::printf("vexel: back end %s\n", ss.phpServer.c_str());
+  }
+
+  began = Clock::now();
+  bool configured = false;
+  ss.LoadStartConfig([&](const nlohmann::json&) { configured = true; });
+  if (!RunUntil(world, [&] { return configured || shell.failed; }, 40) || !configured) {
+    std::printf("vexel: no start configuration from %s\n", ss.phpServer.c_str());
+    return false;
+  }
+  std::printf("vexel: start configuration %.1f ms\n", MillisecondsSince(began));
+
+  began = Clock::now();
+  auto& lps = engine::SceneObject::Create("Loading").AddComponent<LoadParamsScript>();
+  lps.host = &shell;
+  lps.LoadDataFromNetwork();
+  if (!RunUntil(world, [&] { return lps.finished() || shell.failed; }, 40) || !lps.finished()) {
+    std::printf("vexel: the login did not reach the first scene\n");
+    return false;
+  }
+  const int items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
+  int weapons = 0;
+  for (auto end : gps.inventarWeaponsExpireTime) weapons += end > 0 ? 1 : 0;
+  std::printf("vexel: login and profile %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
+              "%d items, %d weapons; first scene %s\n",
+              MillisecondsSince(began), gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(),
+              gps.playerLevelIndex, gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons,
+              shell.scene.c_str());
+  return true;
+}
+
+}  // namespace vexel::app
