@@ -6,6 +6,7 @@
 
 #include "game/backend/BackendTesting.h"
 #include "game/net/online/OnlineTesting.h"
+#include "servers/room/TestWorld.h"
 
 namespace vexel::online {
 namespace {
@@ -51,7 +52,7 @@ TEST(MatchAnswers, EachFormAndWhatIsNoMatch) {
   }
 }
 
-class QuickPlay : public testing::TwoClients {
+class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> {
  protected:
   void SetUp() override {
     // The matchmaking service: the first key asked for is the room of everyone
@@ -71,7 +72,7 @@ class QuickPlay : public testing::TwoClients {
       if (matched.empty()) matched = key;
       res.set_content("[\"" + matched + "\"]", "text/plain");
     });
-    TwoClients::SetUp();
+    TwoClients<servers::room::testing::EnetWorld>::SetUp();
   }
   std::unique_ptr<testing::OnlineClient> MakeClient(int playerId) override {
     return std::make_unique<testing::OnlineClient>(backend.Url("/game/"), playerId);

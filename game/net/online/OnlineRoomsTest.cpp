@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/net/online/OnlineTesting.h"
+#include "servers/room/TestWorld.h"
 
 namespace vexel::online {
 namespace {
@@ -45,7 +46,7 @@ TEST(OnlineRoomOptions, LimitsPropertiesAndTimeToLive) {
   }
 }
 
-class OnlineRooms : public testing::TwoClients {
+class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld> {
  protected:
   void ConnectBoth() {
     for (testing::OnlineClient* c : {a.get(), b.get()}) {

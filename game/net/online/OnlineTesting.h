@@ -1,7 +1,8 @@
 #pragma once
 // Test support for the online manager: a client world with a manager and its
-// popup, and a fixture of two such clients against the room server on
-// 127.0.0.1, every region served by it, preferences in a file of the test's own.
+// popup, and a fixture of two such clients against a room server on 127.0.0.1
+// (the test names the server's test world), every region served by it,
+// preferences in a file of the test's own.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +19,6 @@
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
-#include "servers/room/TestWorld.h"
 
 namespace vexel::online::testing {
 
@@ -67,6 +67,7 @@ inline void ResetRegions() {
   OnlineManager::CurrentRegion = CloudRegionCode::eu;
 }
 
+template <class RoomServer>
 class TwoClients : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
@@ -102,7 +103,7 @@ class TwoClients : public ::testing::Test {
     return false;
   }
 
-  servers::room::testing::EnetWorld server;
+  RoomServer server;
   std::string prefsPath;
   std::unique_ptr<OnlineClient> a, b;
 };
