@@ -116,3 +116,33 @@ TEST_F(OnlineRooms, InviteJoinsTheRoomOnceAnswered) {
 
 }  // namespace
 }  // namespace vexel::online
+
+namespace vexel::online {
+namespace {
+
+TEST_F(OnlineRooms, LostConnectionEndsTheProcessAndAConnectRecovers) {
+  ConnectBoth();
+  a->MakeCurrent();
+  a->manager->createRoom("", 4, 2, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+
+  // The link drops while a process owns the popup: everything ends, nothing hangs.
+  a->MakeCurrent();
+  a->manager->changeRegion(static_cast<int32_t>(CloudRegionCode::eu));  // same region: no grace period
+  EXPECT_TRUE(a->manager->popupShown());
+  engine::LogCapture log;
+  dynamic_cast<photon::NetworkingPeer&>(a->peer()).loadBalancingPeer->Disconnect();
+  ASSERT_TRUE(PumpUntil([this] { return !a->manager->popupShown(); }));
+  EXPECT_TRUE(log.Contains("End all activity"));
+  EXPECT_FALSE(a->manager->currentProcess()->Alive());
+
+  a->MakeCurrent();
+  a->manager->ConnectSilent();
+  ASSERT_TRUE(PumpUntil([this] {
+    a->MakeCurrent();
+    return DizuvoNetwork::connectedAndReady() && a->manager->currentProcess() == nullptr;
+  }));
+}
+
+}  // namespace
+}  // namespace vexel::online
