@@ -63,6 +63,7 @@ OnlineManager::Links& OnlineManager::links() {
 
 void OnlineManager::Awake() {
   Instance = engine::Ref<OnlineManager>(this);
+  if (DizuvoNetwork::connectedAndReady()) CreateRoomList();
   FetchAndPingRegions();
 }
 
@@ -167,6 +168,7 @@ engine::Routine OnlineManager::_Connect() {
     if (DizuvoNetwork::connectedAndReady()) {
       SetPlayerCustomProps();
       co_await engine::WaitForSeconds(1.0);
+      if (!rooms) rooms.emplace();
       if (ProcessNamed("_Connect")) {
         ShowPopup(false);
         _process.reset();
@@ -383,6 +385,9 @@ void OnlineManager::Update() {
     if (DizuvoNetwork::connectionState() == ConnectionState::Disconnected && _reconnectTimeout < engine::Time::time())
       EndAllActivity(true);
   }
+  if (DizuvoNetwork::connected() && DizuvoNetwork::insideLobby() &&
+      (DizuvoNetwork::Friends().empty() || DizuvoNetwork::FriendsListAge() > 5000))
+    FindFriends();
   if (nextInviteTime < engine::Time::time()) {
     for (const auto& [key, invite] : _inviteHash)
       if (!invite.answered) ShowInvite(key, key.substr(NAME_OFFSET), invite.region);

@@ -28,6 +28,24 @@ namespace vexel::online {
 
 enum class SubGameType : int32_t { auto_ = 0, closed = 2, botpve = 3, botbalance = 4, botbalance_closed = 6, deepLink = 10 };
 
+// One row of the lobby's room list as the menus show it.
+struct RoomsInfo {
+  std::string name;
+  uint16_t roomType = 0;
+  uint16_t gameType = 0;
+  int32_t roomLevel = 0;
+  int32_t roomRating = 0;
+  int64_t roomMapNumber = 0;
+  bool IsPasswordProtected = false;
+  int32_t players = 0;
+  int32_t maxPlayers = 0;
+  bool gameWithFriends = false;
+  std::vector<int32_t> friendsIds;
+  bool isOpen = true;
+  bool invited = false;
+  int32_t timestamp = 0;
+};
+
 // What a room this client creates is made of.
 struct RoomCreateOptions {
   static constexpr int64_t kNoMap = INT64_MAX;
@@ -62,6 +80,9 @@ class OnlineManager : public engine::Behaviour {
     bool mobile = false;
     // Shows a yes/no box with `text`; `answer` gets 1 for OK.
     std::function<void(const std::string& text, std::function<void(int)> answer)> pushBox;
+    // Whether a map number names a built-in map valid for the game type; every
+    // map is taken as valid while nothing is installed.
+    std::function<bool(int32_t map, int32_t gameType)> mapValidFor;
   };
   static Links& links();
 
@@ -132,6 +153,14 @@ class OnlineManager : public engine::Behaviour {
   void OnPhotonJoinRoomFailed(const engine::Value&);
   void OnPhotonCreateRoomFailed(const engine::Value&);
 
+  // The lobby's room list and friends.
+  int32_t wholeNumRooms = 0;
+  std::optional<std::vector<RoomsInfo>> rooms;  // none until first built
+  void CreateRoomList();
+  static void FindFriends();
+  void OnReceivedRoomListUpdate(const engine::Value&) { CreateRoomList(); }
+  void OnReceivedRoomList(const engine::Value&) { CreateRoomList(); }
+
   void OnConnectedToPhoton(const engine::Value&);
   void OnCustomAuthenticationFailed(const engine::Value& debugMessage);
   void OnCustomAuthenticationResponse(const engine::Value& data);
@@ -172,7 +201,7 @@ class OnlineManager : public engine::Behaviour {
   void FetchAndPingRegions();
   bool ProcessNamed(const char* name) const { return _process && _process->alias() == name; }
 
-  ENGINE_MESSAGES_INLINE(OnlineManager, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnConnectedToPhoton, OnCustomAuthenticationFailed,
+  ENGINE_MESSAGES_INLINE(OnlineManager, OnReceivedRoomListUpdate, OnReceivedRoomList, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnConnectedToPhoton, OnCustomAuthenticationFailed,
                          OnCustomAuthenticationResponse)
 
   int32_t _clanid = 0;

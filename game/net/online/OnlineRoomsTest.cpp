@@ -146,3 +146,47 @@ TEST_F(OnlineRooms, LostConnectionEndsTheProcessAndAConnectRecovers) {
 
 }  // namespace
 }  // namespace vexel::online
+
+namespace vexel::online {
+namespace {
+
+TEST_F(OnlineRooms, RoomListShowsJoinableRoomsAndFriends) {
+  ConnectBoth();
+  // Without a profile a game type's limit is 0: a room of that limit is
+  // listed, a room of another limit and a private room (no map) are not.
+  a->MakeCurrent();
+  OnlineManager::Instance->newGamePlayersMax = 0;  // rooms start from the live instance's limit
+  a->manager->createRoom("", 4, 2, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  b->MakeCurrent();
+  b->manager->createPrivate("bob", 4, 3, "", false);
+  ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
+  a->MakeCurrent();
+  const std::string listed = DizuvoNetwork::room()->Name();
+
+  auto third = std::make_unique<testing::OnlineClient>();
+  third->MakeCurrent();
+  third->manager->Connect();
+  ASSERT_TRUE(PumpUntil([&] {
+    third->Frame();
+    third->MakeCurrent();
+    return DizuvoNetwork::GetRoomList().size() == 2 && third->manager->rooms.has_value();
+  }));
+  third->MakeCurrent();
+  DizuvoNetwork::S().Friends = {FriendInfo{"1001", true, listed}};
+  third->manager->CreateRoomList();
+  EXPECT_EQ(third->manager->wholeNumRooms, 2);
+  ASSERT_EQ(third->manager->rooms->size(), 1u);
+  const RoomsInfo& row = third->manager->rooms->front();
+  EXPECT_EQ(row.name, listed);
+  EXPECT_EQ(row.gameType, 4);
+  EXPECT_EQ(row.roomMapNumber, 2);
+  EXPECT_EQ(row.roomRating, 0);
+  EXPECT_EQ(row.players, 1);
+  EXPECT_TRUE(row.gameWithFriends);
+  EXPECT_TRUE(row.friendsIds.empty());  // no friend record of that id
+  third.reset();
+}
+
+}  // namespace
+}  // namespace vexel::online
