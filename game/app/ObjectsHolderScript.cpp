@@ -210,7 +210,7 @@ void ObjectsHolderScript::Init() {
   if (!builtInMaps) return;
   std::vector<BuiltInMap> maps = builtInMaps();
   for (size_t i = 0; i < maps.size(); ++i) {
-    maps[i].Id = static_cast<int64_t>(i);
+    maps[i].Id = static_cast<int32_t>(i);
     if (!maps[i].editor) availMaps.push_back(maps[i]);
   }
 }

@@ -18,6 +18,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
+#include "game/app/BuiltInMap.h"
 
 namespace vexel {
 
@@ -65,12 +66,6 @@ struct TempMap {
   int SubGameType = 0;
   std::string roomName;
   bool privateRoom() const { return (SubGameType & 3) == 2; }
-};
-
-struct BuiltInMap {
-  int64_t Id = 0;
-  std::string name;
-  bool editor = false;
 };
 
 struct FriendRecord {
