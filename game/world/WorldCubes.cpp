@@ -277,6 +277,7 @@ void WorldCubes::RedrawColumnsOn(std::span<ChunkColumn* const> columns, int thre
     BlockScript::ColumnGeometry out;
     bool done = false;
   };
+  if (columns.empty()) return;
   std::vector<Job> jobs(columns.size());
   for (size_t n = 0; n < columns.size(); ++n) {
     auto* script = dynamic_cast<BlockScript*>(columns[n]);
