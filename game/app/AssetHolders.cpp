@@ -21,7 +21,7 @@ void AddPhotonObjects(const std::vector<std::shared_ptr<engine::Template>>& temp
     return;
   }
   for (const auto& t : templates)
-    if (t) Vexel::OH->photonObjects.push_back(t);
+    Vexel::OH->AddPhotonObject(t);
 }
 
 }  // namespace

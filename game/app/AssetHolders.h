@@ -71,6 +71,7 @@ class AssetsScript3 : public AssetBase {
   std::vector<std::shared_ptr<engine::Template>> specItemsGO;
   std::vector<TransportDesc> transportPrefabs;
   std::shared_ptr<engine::Template> sparksGroundBullet, sparksMetal, laserDot, LaserLine, bloodSplash, bloodGibs;
+  std::vector<std::shared_ptr<engine::Template>> bloodSplashFromBullets;
   std::vector<std::shared_ptr<engine::Template>> photonObjects;
   std::shared_ptr<engine::Template> flagCapturedEffect, BombExplosion, explosion, fire;
   std::shared_ptr<engine::Material> RespMat, lowMaterial;
@@ -89,6 +90,7 @@ class AssetsScript3 : public AssetBase {
     f("LaserLine", LaserLine);
     f("bloodSplash", bloodSplash);
     f("bloodGibs", bloodGibs);
+    f("bloodSplashFromBullets", bloodSplashFromBullets);
     f("photonObjects", photonObjects);
     f("flagCapturedEffect", flagCapturedEffect);
     f("BombExplosion", BombExplosion);

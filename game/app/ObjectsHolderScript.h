@@ -1,29 +1,272 @@
 #pragma once
-// The persistent app root. For now it holds what the registry's services
-// read: the networked templates and the clips started once this frame.
+// The persistent app root: start-up and per-frame duties, the settings and
+// lists many subsystems read, the friend list, the level curve and the device
+// checks for adverts. Main thread only, except AnrHandler (the watchdog's
+// thread).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
+#include <optional>
+#include <stack>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/Template.h"
+#include "engine/imgui/GUI.h"
+#include "game/app/BuiltInMap.h"
 
 namespace vexel {
 
-class ObjectsHolderScript : public engine::Behaviour {
+class TaskDesc;
+
+// What the root needs of the subsystems above this library. Each owner installs
+// its entries when it starts; a missing entry logs once and gives a default.
+struct ObjectsHolderLinks {
+  std::function<int()> ping;                 // the realtime layer's round-trip time in ms
+  std::function<void()> configureNetwork;    // RPC cache, networked pool, send and serialisation rates
+  // Lets other players instantiate the template of that name here (the
+  // network layer's allow-list); called for each networked template added.
+  std::function<void(const std::string& name)> allowNetworkedTemplate;
+  std::function<void()> takeScreenshot;      // the platform's screenshot
+  std::function<void(std::string_view mark, bool on)> toggleMark;  // menu markers
+  std::function<void(std::string_view state)> beginLoading;        // the loading screen
+  std::function<void()> endLoading;
+  std::function<bool()> isDownloading;       // the back-end client downloads asset packs
+  // A back-end request; the answer text goes to `done`.
+  std::function<void(int code, std::map<std::string, std::string> params,
+                     std::function<void(const std::string&)> done)> request;
+  std::function<void(double)> setMoney;      // the profile's money balance
+  std::function<void(int id, int score)> updateMission;
+  std::function<void(int id, int score)> updateTask;
+  std::function<int()> playerLevelIndex;     // the profile's level index and top level
+  std::function<int()> levelMaxAvail;
+  std::function<void()> fillFriendsRating;   // the platform's social friends
+  std::function<float()> renderScale;
+  // The analytics SDK's error report; unset while it has no instance. Called
+  // on the watchdog's thread.
+  std::function<void(const std::string& name, const std::string& text)> reportError;
+  // Free memory and storage in MB; the defaults ask the operating system.
+  std::function<int64_t()> availRam;
+  std::function<int64_t()> availDisk;
+};
+
+struct TempMap {
+  int64_t Id = std::numeric_limits<int64_t>::max();  // not set
+  int GameType = 0;
+  int missionId = 0;
+  int missionType = 0;
+  std::string mapName;
+  std::vector<int> missionConfig;
+  std::string endGameStats;
+  int SubGameType = 0;
+  std::string roomName;
+  bool privateRoom() const { return (SubGameType & 3) == 2; }
+};
+
+struct FriendRecord {
+  int id = 0;
+  std::string uid;
+  std::string name;
+  std::string curchar;
+  int level = 0;
+  int friendType = 0;  // 0 a pending request, 1 a friend, 2 removed
+};
+
+struct SFSChatConnectionParams {
+  std::string Address;
+  int Port = 9933;
+  std::string Zone = "ShardChat";
+};
+
+enum class AdsRAMRequirementsType { LoadAds = 0, ShowAds = 1, InitAds = 2 };
+
+struct AdsRAMRequirement {
+  int TotalRAM = 4000;
+  int MinRAM = 100;
+  int MinSSD = 500;
+  int RAMState = 3;
+};
+
+class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
  public:
-  // Appended to by the asset-pack holders; entries are never removed.
+  static ObjectsHolderLinks& links();
+
+  static std::optional<std::string> AppId;
+  static std::string ChatAppId;
+  // Application version and build, as "2.7" and 1079.
+  static std::string applicationVersion;
+  static constexpr int kBuildNumber = 1079;
+  static std::string engineVersion;
+
+  // Appended to by the asset-pack holders (AddPhotonObject); entries are never removed.
   std::vector<std::weak_ptr<engine::Template>> photonObjects;
+  // Appends to photonObjects and to the network layer's allow-list.
+  void AddPhotonObject(const std::shared_ptr<engine::Template>& networked);
+  // The names of the live networked templates, for a network layer that
+  // installs its allow-list hook late.
+  std::vector<std::string> networkedTemplateNames() const;
+  int lang = 0;
+  std::shared_ptr<TaskDesc> task;
+  std::vector<std::shared_ptr<TaskDesc>> tasks;
+  std::string adUnitIdRewardedAndroid, adUnitIdInterstitialsAndroid, adUnitIdRewardedIOS, adUnitIdInterstitialsIOS;
+  SFSChatConnectionParams SFSChatConnectionInfo;
+  std::optional<TempMap> tempMap, lastTempMap;
+  std::optional<std::vector<FriendRecord>> friends;  // made at start
+  bool isError = false;
+  bool BlackMarketCaseMode = true;
+  bool isBan = false;
+  std::vector<BuiltInMap> availMaps;
+  bool initialized = false;
+  bool lowMemory = false;
+  float fps = 0;
+  float updateFPSInterval = 0.5f;
+  float accum = 0;
+  int frames = 0;
+  float timeleft = 0;
   // Clips started through PlayClipAtPointOnce this frame; emptied at its end.
   std::vector<std::shared_ptr<engine::AudioClip>> ambientClips;
+  bool emptyScreen = false;
+  bool hideChat = false;
+  bool autofire = false, autoAim = false, showPing = false, showFPS = false, ShowHUDFPS = false,
+       ShowHUDPing = false, lefthanded = false, lsticksStaticMode = false, fireOnUpShotgun = false,
+       fireOnUpSniper = false, DynamicCrosshair = true, EnableWeaponAutopickup = true, fastWeaponChange = false,
+       onlyFriendsInvite = false;
+  float shootZoneDefaul = 0, shootZone = 0;
+  int shootButtonMode = 0, GyroscopeMode = 0;
+  bool visibleShootButton = false, holdAimButton = false, HoldToCrouch = false;
+  float accelerationThreshold = 1.5f, accelerationAmplitude = 3;
+  int DeviceRAM = 0;
+  float AdLoadRetryDelay = 5;
+  std::array<AdsRAMRequirement, 3> RAMParams{AdsRAMRequirement{4000, 100, 500, 3},
+                                             AdsRAMRequirement{4000, 100, 500, 3},
+                                             AdsRAMRequirement{4000, 500, 1000, 3}};
+  // The profile's built-in maps, read by Init; installed by the profile.
+  std::function<std::vector<BuiltInMap>()> builtInMaps;
 
   void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnGUI() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
+  static std::string versionString();
+  static std::string versionStringFull();
+  bool isLoading() const { return _isLoading; }
+  void BeginLoading(std::string_view state = {});
+  void EndLoading();
+  engine::Routine WaitDownloadingAssets();
+  engine::Routine EndLoadingAfterWait();
+  int GetFPS() const;
+  void ResetFPS();
+  int CurrentPing() const { return _currentPing; }
+  int CurrentFPS() const { return _currentFPS; }
+  bool isMenu() const { return _isMenu || _isNewMenu; }
+  void set_isMenu(bool on) { _isNewMenu = on; }
+  const std::stack<std::string>& deepLinks() const { return _deepLinks; }
+  std::string_view Lang(std::string_view str1, std::string_view str2) const { return lang != 0 ? str2 : str1; }
+  const std::string& getAdUnitIdRewarded() const { return adUnitIdRewardedAndroid; }
+  const std::string& getAdUnitIdInterstitials() const { return adUnitIdInterstitialsAndroid; }
+  float voiceChatVol() const { return _voiceChatVol; }
+  void set_voiceChatVol(float v) { _voiceChatVol = v; }
+  float microVol() const { return _microVol; }
+  void set_microVol(float v) { _microVol = v; }
+  void PlayMaterialSound(int, int, const engine::Vector3&, float) {}
+  void Init();
+
+  // The link the application was opened by, handled at the root's creation.
+  static void SetLaunchUrl(std::string url);
+  void OnLowMemory();
+  void onDeepLinkActivated(const std::string& url);
+  // The watchdog's report; safe on the watchdog's thread.
+  static void AnrHandler(const std::string& text);
+  // Scene loaded.
+  void OnLevelLoaded();
+
+  // ---- friends
+  bool isFriend(int playerId) const;
+  void AddFriendRecord(int playerId, std::string name, std::string curchar, int type);
+  FriendRecord* GetFriend(int playerId);
+  FriendRecord* FriendID(int id);
+  std::optional<std::string> FriendUID(std::string_view uid) const;
+  std::vector<FriendRecord> filteredFriends() const;
+  void FillFriendsRating();
+  void GotFriends(const std::vector<FriendRecord>& fis);
+  void UpdateFriendList();
+  static std::string IntArrayToString(const std::vector<int>& ids);
+  void onFriendsIds905(const std::string& str);
+  void cbLoadProfiles906(const std::string& json);
+
+  // ---- level curve
+  static int GetExp(int level);
+  static int GetLevel(int exp);
+  static int GetLevel(int exp, int levelIndex, int levelMaxAvail);
+  static int GetExpToLevelUp(int currentLevel, int exp);
+  static int GetExpFromLevelUp(int currentLevel, int exp);
+  static float GetExpToLevelUpAlpha(int level, int exp);
+
+  // ---- device checks
+  bool IsWeakDeviceForAds(AdsRAMRequirementsType type);
+  int64_t GetAvailRAM();
+  int64_t GetAvailDiskMem();
+
+  // ---- answers sent by name
+  void GetPlayerMoneyDone(const std::string& str);
+  void MissionEnd(const std::string& str);
+  void TaskEnd(const std::string& str);
+
+  // ---- console commands
+  void CMD_getres(const std::vector<std::string>& args);
+  void CMD_eval(const std::vector<std::string>& args);
+  void CMD_adtotalmem(const std::vector<std::string>& args);
+  void CMD_adminmem(const std::vector<std::string>& args);
+  void CMD_adstatemem(const std::vector<std::string>& args);
+  void CMD_adloaddelay(const std::vector<std::string>& args);
+  void CMD_isweak(const std::vector<std::string>& args);
+  void CMD_getminmem(const std::vector<std::string>& args);
+  void CMD_getdiskavmem(const std::vector<std::string>& args);
+  void CMD_fps(const std::vector<std::string>& args);
+  void CMD_ping(const std::vector<std::string>& args);
+  void CMD_quit(const std::vector<std::string>& args);
+  void CMD_anr(const std::vector<std::string>& args);
+  void CMD_memtxs(const std::vector<std::string>& args);
+  void CMD_freemat(const std::vector<std::string>& args);
+  void CMD_showdebugger(const std::vector<std::string>& args);
+
+  // Play-time analytics, each called once by a delayed call.
+  void ImHereSEC30();
+  void ImHereMIN1();
+  void ImHereMIN2();
+  void ImHereMIN5();
+  void ImHereMIN10();
+  void ImHereMIN20();
+  void ImHereMIN60();
+  void ImHereMIN120();
+
  private:
   engine::Routine ClearAmbientClips();
+  engine::Routine _loadProfiles();
+  bool LogWhyWeak(const AdsRAMRequirement& row);
+  void SetRamField(const std::vector<std::string>& args, int AdsRAMRequirement::*field);
+
+  std::stack<std::string> _deepLinks;
+  bool _isLoading = false;
+  int _currentPing = 0;
+  int _currentFPS = 0;
+  float _lastTelemetryUpdate = 0;
+  float _nextCheckNewFriends = 0;
+  bool _isMenu = false, _isNewMenu = false;
+  float _nextUpdateFriendList = 0;
+  float _voiceChatVol = 0.5f, _microVol = 0.5f;
+  int sceneLoaded_ = -1;
+
+  ENGINE_MESSAGES(ObjectsHolderScript)
 };
 
 }  // namespace vexel

@@ -68,7 +68,8 @@ std::shared_ptr<engine::Enumerator> ZEvalEngine::CoEvalPatch(std::string_view ba
     engine::Log::Error("script: eval: the text is not base64");
     return nullptr;
   }
-  auto in = MakeInterpreter(Libraries::Full, ZEval::Files::Allowed);
+  // Typed by a person, but still kept to what server scripts may do.
+  auto in = MakeInterpreter(Libraries::Sandbox, ZEval::Files::Refused);
   engine::script::CallResult chunk = in->Load(*code, "eval");
   if (!chunk.ok) {
     engine::Log::Error("script: eval: " + chunk.error);

@@ -22,7 +22,7 @@ namespace vexel {
 class ZEvalEngine {
  public:
   // The console's script, typed by the local user: base64 of its text, run
-  // unchecked with every library as a routine resumed once per frame. Null
+  // unchecked but in the sandbox, as a routine resumed once per frame. Null
   // (logged) when the text is no base64 or does not compile.
   static std::shared_ptr<engine::Enumerator> CoEvalPatch(std::string_view base64);
 

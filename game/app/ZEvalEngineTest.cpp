@@ -231,22 +231,16 @@ TEST_F(ZEvalEngineTest, HostArraysCountUnderTheScriptsMemoryCap) {
             Value("short"));
 }
 
-TEST_F(ZEvalEngineTest, ConsoleScriptsReadFilesBelowTheDataFolderOnly) {
+TEST_F(ZEvalEngineTest, ConsoleScriptsRunInTheServerSandbox) {
   std::string script =
-      "local l = __rft('cfg/lines.txt') print(#l .. ':' .. l[1] .. ',' .. l[2] .. ',' .. l[3] .. ',' .. l[4])\n"
-      "print(pcall(__rft, '../vexel-zeval-outside.txt'))\n"
-      "print(pcall(__rft, '/etc/passwd'))\n"
-      "print(pcall(__rft, 'cfg/missing.txt'))\n"
-      "print(type(io))";
+      "print(pcall(__rft, 'cfg/lines.txt'))\n"
+      "print(type(io), type(os.execute))";
   auto routine = ZEvalEngine::CoEvalPatch(AuxFunc::GetBase64(script));
   ASSERT_NE(routine, nullptr);
   LogCapture log;
   EXPECT_FALSE(routine->MoveNext());
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "4:one,two,,four"));
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "false\t__rft: '../vexel-zeval-outside.txt' is not a plain relative path"));
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "false\t__rft: '/etc/passwd' is not a plain relative path"));
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "false\t__rft: no file 'cfg/missing.txt'"));
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "table"));  // the console's own script has every library
+  EXPECT_FALSE(log.Contains(LogLevel::Info, "true"));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "nil\tnil"));
 }
 
 class Root : public engine::Behaviour {};

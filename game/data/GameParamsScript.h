@@ -22,8 +22,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/value/Value.h"
+#include "game/app/ClanConfig.h"
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
+#include "game/data/ClanWarConfig.h"
+#include "game/data/MatchmakeConfig.h"
 #include "game/data/Clans.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
@@ -247,12 +250,17 @@ class GameParamsScript : public engine::Behaviour {
   int daysBP = 0;     // season length in days
   int battlepassExp = 0;
   int currentSeasonIndex = 0;
+  int splitNum = 0;
+  double NextRatingSeasonTime = 0;  // unix seconds
 
   // --- Configuration records ---
   std::vector<GameTypeConfig> gameTypeConfig;
   std::vector<BonusParams> bonusParams;
   PlayerConfig playerConfig;
   RatingConfigObj RatingConfig;
+  ClanConfig clanConfig;
+  ClanWarConfig clanWarConfig;
+  MatchmakeConfig matchmakeConfig;
   WeaponExp weaponExp;
   int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
   ClanRequestStatus RequestedClan;
@@ -388,9 +396,18 @@ class GameParamsScript : public engine::Behaviour {
   void SetClothes(std::string clothes);
   void ChangeSet(int set);
   void UseWeaponSkin(int weaponId, int skinIndex, Reply reply);
+  // Cleans the setup (in place), stores it for the weapon and sends it.
+  void UseWeaponUpgrade(int weaponId, std::array<int, SETUP_SLOTS>& setup, Reply reply);
+  void BuyWeaponSkin(int weaponId, int group, int skinIndex, Reply reply);
+  void BuyWeaponUpgrade(int weaponId, int group, int skinIndex, Reply reply) { BuyWeaponSkin(weaponId, group, skinIndex, reply); }
+  // Sent only when a quick slot of slots 0 to 6 differs from the cached copy.
+  void SaveFastInventory();
+  void giveItem1002(int itemId, int count);
   void giveItem(GiveGoldEnum reason, FastInventar item, int count, std::function<void()> callback);
   void BuyOfferPack(int packId, int offerId);
   void SetClanRole(data::ClanMember& member, data::ClanRole role);
+  // The clan's next level for the price of its current one, in gold.
+  void UpgradeClan();
   // Queued at the end with a 30 s time-out; `failed` gets the transport error
   // (the link-error screen is then not shown).
   void RequestOrUndo(int code, RequestParams fields, std::function<void(const std::string&)> callback,
@@ -417,7 +434,7 @@ class GameParamsScript : public engine::Behaviour {
   // --- Rating, win rate and competitive lock (RatingAndPass.cpp) ---
   static constexpr std::string_view LOSE_POINTS_KEY = "playerlosepoints";
   int _playerWinrateStack = 0;  // the last 16 results, newest in bit 0
-  int _playerWinrate = -1;      // cached win count, -1 not computed
+  int _playerWinrate = -1;  // cached win count, -1 not computed
   float EndGameLosePointAccrue = 1.0f, KdLosePointsAccrue = 1.0f, MaxLosePoints = 10.0f,
         BotMatchLosePointsThreshold = 5.0f;
   std::chrono::sys_seconds _competitiveIsLockedTime = std::chrono::sys_seconds::min();
@@ -479,8 +496,36 @@ class GameParamsScript : public engine::Behaviour {
   static std::string RedeemedText(std::span<const FastInventarCnt> items);
   void ReadTasks(std::span<const std::uint8_t> bytes);
 
+  // --- Locale, titles and system messages (ProfileLocale.cpp) ---
+  enum class LocaleEnum : std::int32_t { BAD = -1, en_US = 0, ru_RU, pt_PT, fr_FR, es_ES, zh_TW, zh_CN };
+  static constexpr std::array<LocaleEnum, 5> includedLocales{LocaleEnum::en_US, LocaleEnum::ru_RU, LocaleEnum::pt_PT,
+                                                             LocaleEnum::fr_FR, LocaleEnum::es_ES};
+  static constexpr size_t kMaxMessages = 16;
+  std::optional<std::vector<GameType>> playlistXref;
+  bool _isHaveCode = false;
+  unsigned _code = 0;
+  const std::string& localeName() const { return _locale; }
+  // BAD while no language has been set.
+  LocaleEnum locale() const;
+  static std::string_view LocaleName(LocaleEnum value);
+  const std::vector<std::string>& localeNames();
+  void SetLocale(LocaleEnum value) { SetLocale(std::string(LocaleName(value))); }
+  void SetLocale(const std::string& name);
+  void DetectCopy();
+  std::string GetTitul(int titleId, int level) const;
+  void printMessage(const std::string& text, engine::Color color);
+  void printSystemMessage(const std::string& text, engine::Color color);
+  void ClearMessages() { MessagesStrs.clear(); }
+  const std::vector<GameType>& getPlayList();
+  std::vector<std::string> getGameTypeLocales(int userAvailBit) const;
+  int getGameTypeByLocale(std::string_view text) const;
+  float GetPseudoRandValue();
+  float GetPseudoRandRange(float min, float max) { return min + (max - min) * GetPseudoRandValue(); }
+
  private:
   std::shared_ptr<data::ClanInfo> _clan;
+  std::optional<std::vector<std::string>> _localeNames;
+  engine::Routine LoadLocaleFile(std::string name);
   std::unique_ptr<PlayerSettings> settings_;
   void InstallPlayerId();
   int SelectedSet() const;

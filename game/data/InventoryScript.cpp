@@ -519,6 +519,6 @@ void ItemUnlock::Parse(const nlohmann::json& unl) {
 
 ENGINE_MESSAGES_TABLE(InventoryScript, onAssetsLoaded, BuyItemDone, BuySkinDone, BuyClothesDone, BuyWeaponDone,
                       BuySpecItemDone, GoldToMoneyDone, AddItemDone, BuyVIPDone, onBuyVIP, BuyWeaponSkinDone,
-                      UseWeaponSkinDone)
+                      UseWeaponSkinDone, PaymentAnswer, CbBuyPackDone)
 
 }  // namespace vexel

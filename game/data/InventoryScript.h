@@ -35,6 +35,7 @@ class RecordReader;
 namespace vexel {
 
 class GameParamsScript;
+struct PackInfo;
 
 struct rareColors {
   RareType rareType = RareType::standart;
@@ -189,6 +190,12 @@ class InventoryScript : public engine::Behaviour {
   void onBuyVIP(const std::string& answer);
   void BuyWeaponSkinDone();
   void UseWeaponSkinDone();
+  // A store payment is done: the balance is asked for again.
+  void PaymentAnswer();
+  // A store pack purchase is done: the back end is told of its items.
+  void PackAnswer(const PackInfo& pack);
+  // The back end's pack answer (JSON); applied only when it reads whole.
+  void CbBuyPackDone(const std::string& response);
   void SetUpItemUnlockStruct(FastInventar fi, std::string unlockType, int cnt, int weaponIdForSkin);
   void CheckItemUnlockStruct();
   void CheckAndSendUnlockAll();
@@ -219,6 +226,7 @@ class InventoryScript : public engine::Behaviour {
   bool isReady = false;
 
  private:
+  void ApplyCX(const std::vector<FastInventarCntFloat>& list);
   void ReportUnlock(std::string_view type, std::string name, RareType rarity, std::string_view unlockType) const;
   const rareColors* FindRare(RareType type) const;
 

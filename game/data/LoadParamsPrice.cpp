@@ -18,6 +18,7 @@
 #include "game/data/ItemDescObj.h"
 #include "game/data/LoadParamsScript.h"
 #include "game/data/LoadParamsText.h"
+#include "game/data/SeasonConfigObj.h"
 #include "game/data/SkinDescObj.h"
 #include "game/data/DressDescObj.h"
 #include "game/data/WSkinDescObj.h"
@@ -217,6 +218,25 @@ void LoadParamsScript::_parsePrice(const nlohmann::json& price) {
   gps->Init();
   ReadDate(price, "nextBP", gps->nextBP);
   if (const auto* v = params::Find(price, "daysBP")) gps->daysBP = data::TryConvert::ToInt32(*v);
+  for (SeasonConfigObj& season : gps->seasonItems) {
+    if (const auto* v = params::Find(price, "expPriceMultiplier"))
+      season.SetExpPriceMultiplier(data::TryConvert::ToFloat(*v));
+    if (const auto* v = params::Find(price, "matchExpDivider")) season.SetMatchExpDivider(data::TryConvert::ToFloat(*v));
+    if (const auto* v = params::Find(price, "xpLimBP")) season.XPToBPLimit = data::TryConvert::ToInt32(*v);
+  }
+  if (const auto* v = params::Find(price, "split")) gps->splitNum = data::TryConvert::ToInt32(*v);
+  ReadDate(price, "nextSplit", gps->NextRatingSeasonTime);
+  for (GameType type : {GameType::bomb, GameType::teamsBlitz})
+    if (const auto* v = params::Find(price, "ratingConfig" + std::to_string(static_cast<int>(type))))
+      gps->RatingConfig.RatingLimitsByType.FillTop100Threshold(type, data::TryConvert::ToInt32(*v));
+  if (const auto* v = params::Find(price, "clanCreatePrice"))
+    gps->clanConfig.CreateClanPrice = IntField(SplitList(params::Text(*v)), 1);
+  if (const auto* v = params::Find(price, "clanUpgradePrice")) {
+    const std::string text = params::Text(*v);
+    const Fields f = SplitList(text);
+    gps->clanConfig.clanUpgrades.resize(f.size() / 2);
+    for (size_t i = 0; 2 * i + 1 < f.size(); ++i) gps->clanConfig.clanUpgrades[i] = IntField(f, 2 * i + 1);
+  }
 
   if (const auto* v = params::Find(price, "unboxPrice")) {
     const std::string text = params::Text(*v);

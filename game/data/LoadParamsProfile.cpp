@@ -25,6 +25,7 @@
 #include "game/data/PackBox.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/LoadParamsHost.h"
 #include "game/data/LoadParamsScript.h"
 #include "game/data/LoadParamsText.h"
 #include "game/data/PlayerChars.h"
@@ -111,11 +112,29 @@ void BombSettings(const nlohmann::json& cfg, GameParamsScript& gps) {
     if (row.gametype == GameType::bomb || row.gametype == GameType::clanwarBomb) row.config = bomb;
 }
 
-void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps) {
+void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHost* host) {
   ServerScript* ss = Vexel::SS.get();
   if (const auto* v = params::Find(data, "token"); v && ss) ss->secret_token = params::Text(*v);
   if (const auto* v = params::Find(data, "offer")) OfferBox::init(*v);
+  if (const auto* v = params::Find(data, "sq"); v && host) host->missionsFromServer(*v);
   if (const auto* v = params::Find(data, "mss")) data::MissionBox::parse(*v);
+  if (const auto* v = params::Find(data, "lp"); v && v->is_array() && v->size() >= 4) {
+    gps.EndGameLosePointAccrue = data::TryConvert::ToFloat((*v)[0]);
+    gps.KdLosePointsAccrue = data::TryConvert::ToFloat((*v)[1]);
+    gps.BotMatchLosePointsThreshold = data::TryConvert::ToFloat((*v)[2]);
+    gps.MaxLosePoints = data::TryConvert::ToFloat((*v)[3]);
+  }
+  if (const auto* v = params::Find(data, "payment"); v && host) {
+    const std::string text = params::Text(*v);
+    if (text.starts_with("web")) {
+      std::optional<std::string> address;
+      if (text.size() > 3) {
+        const size_t colon = text.find(':');
+        address = colon == std::string::npos ? text : text.substr(colon + 1);
+      }
+      host->EnableWebPayment(address);
+    }
+  }
   if (const auto* v = params::Find(data, "ddos"); v && ss && params::Text(*v) == "true") ss->DDOSMode = true;
   if (const auto* v = params::Find(data, "brw"); v && v->is_object()) Rewards(*v, gps);
   if (params::Find(data, "bot") != nullptr) {
@@ -125,6 +144,10 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps) {
   } else if (const auto* v = params::Find(data, "bot3")) {
     const std::string text = params::Text(*v);
     gps.minimumLvlForOnline = ServerScript::DecodeServerCode(std::string_view(text).substr(0, 2));
+  }
+  if (const auto* v = params::Find(data, "cw"); v && v->is_array() && v->size() >= 2) {
+    gps.clanWarConfig.LoopMinutes = data::TryConvert::ToInt32(params::Text((*v)[0]), 0);
+    gps.clanWarConfig.BattleMinutes = data::TryConvert::ToInt32(params::Text((*v)[1]), 0);
   }
   if (const auto* v = params::Find(data, "cl"); v && v->is_array() && v->size() >= 8) {
     PlayerConfig& pc = gps.playerConfig;
@@ -137,6 +160,18 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps) {
   if (const auto* v = params::Find(data, "aim"); v && v->is_array() && v->size() >= 2) {
     gps.playerConfig.delayAutoShootable = data::TryConvert::ToFloat((*v)[0]);
     gps.playerConfig.autoaimForce = data::TryConvert::ToFloat((*v)[1]);
+  }
+  if (const auto* v = params::Find(data, "bundles"); v && v->is_object() && ss) {
+    for (const auto& [name, revision] : v->items()) {
+      const int rev = data::TryConvert::ToInt32(params::Text(revision), 0);
+      if (name == "*") {
+        ss->assetRevision = rev;
+      } else if (DownloadInfo* info = ss->findInfo(name)) {
+        info->assetRevision = rev;
+      } else {
+        engine::Log::Warning("profile: no asset pack \"" + name + "\" for its revision");
+      }
+    }
   }
   if (const auto* v = params::Find(data, "cdn"); v && ss) {
     if (ss->assetPaths.empty()) ss->assetPaths.resize(1);
@@ -179,7 +214,7 @@ void LoadParamsScript::_parseProfile(const nlohmann::json& data) {
     engine::Log::Error("profile: no profile object");
     return;
   }
-  ServiceKeys(data, *gps);
+  ServiceKeys(data, *gps, host);
   const nlohmann::json* r = params::Find(data, "r");
   if (r == nullptr || !r->is_array() || r->size() <= 1) {
     VexelAnalytics::SendStat("startcheat");
@@ -191,7 +226,7 @@ void LoadParamsScript::_parseProfile(const nlohmann::json& data) {
 void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   GameParamsScript& gps = *Vexel::GPS;
   InventoryScript* is = Vexel::IS.get();
-  const nlohmann::json& r = data["r"];
+  const nlohmann::json& r = *params::Find(data, "r");  // checked by the caller
   gps.Init();
   if (const auto* v = params::Find(data, "id")) {
     gps.playerId = data::TryConvert::ToInt32(params::Text(*v), 0);
@@ -212,8 +247,14 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
     data::TaskBox::parse(*v);
   }
   if (Element(r, 1) != nullptr) gps.set_playerName(ElementText(r, 1));
-  if (auto reg = Strict<int64_t>(ElementText(r, 25))) gps.registerTime = static_cast<double>(*reg);
-  if (auto play = Strict<int>(ElementText(r, 27))) gps.playTime = *play;
+  if (auto reg = Strict<int64_t>(ElementText(r, 25)))
+    gps.registerTime = static_cast<double>(*reg);
+  else
+    engine::Log::Error("profile: the registration time is no number");
+  if (auto play = Strict<int>(ElementText(r, 27)))
+    gps.playTime = *play;
+  else
+    engine::Log::Error("profile: the play time is no number");
   if (gps.playTime == 0) VexelAnalytics::SendStat("ABplayer", gps.ABPlayer());
 
   IntList(ElementText(r, 4), gps.inventarItems);
@@ -223,6 +264,12 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   gps.playerFrags = ElementInt(r, 11);
   gps.playerLevelIndex = ElementInt(r, 12);
   IntList(ElementText(r, 13), gps.playerHasSkins);
+  {
+    const std::string text = ElementText(r, 15);
+    const Fields f = StringExtensions::Split(text, ';');
+    gps.bonusCollected = params::IntField(f, 0);
+    gps.bonusCollectedVip = params::IntField(f, 1);
+  }
   gps.playerVoices = ElementInt(r, 16);
   if (gps.playerVoices > 0 && Vexel::SS) Vexel::SS->payer = true;
   {
@@ -242,6 +289,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   Ratings(Element(r, 29), gps);
   gps.playerMoney3 = data::TryConvert::ToFloat(ElementText(r, 39), 0);
   gps.battlepassExp = ElementInt(r, 40);
+  if (!gps.seasonItems.empty()) {
+    const auto n = static_cast<int64_t>(gps.seasonItems.size());
+    gps.currentSeasonIndex = static_cast<int>((((int64_t{ElementInt(r, 41)} - 8) % n) + n) % n);
+  }
 
   if (const auto* v = params::Find(data, "chars")) PlayerChars::parse(*v);
   PlayerChars::PostProcess();
@@ -292,6 +343,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   if (const auto* v = params::Find(data, "pcs")) PackBox::parse(*v);
   if (const auto* v = params::Find(data, "mincopy")) gps.minCopyright = data::TryConvert::ToInt32(params::Text(*v), 0);
   if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, gps);
+  if (const auto* v = params::Find(data, "mmcfg"); v && v->is_array() && v->size() >= 3) {
+    gps.matchmakeConfig.waitLobbyTime = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[1]), 0));
+    gps.matchmakeConfig.waitLobbyTimeClanwar = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[2]), 0));
+  }
   if (const auto* v = params::Find(data, "f"); v && data::TryConvert::ToInt32(params::Text(*v), 0) == 1) {
     gps.needTraining = true;
     gps.firstVisit = true;

@@ -53,6 +53,10 @@ void LoadParamsScript::Start() {}
 
 void LoadParamsScript::LoadDataFromNetwork() {
   BeginLoading(Localize::ui_loading_data.value_or(""));
+  SendLogin(nullptr);
+}
+
+void LoadParamsScript::SendLogin(const RequestParams* extra) {
   if (!Vexel::SS) {
     engine::Log::Error("LoadParamsScript: no back-end client");
     return;
@@ -64,7 +68,7 @@ void LoadParamsScript::LoadDataFromNetwork() {
     engine::Log::Warning("LoadParamsScript: no platform; logging in as an anonymous device");
   engine::Ref<LoadParamsScript> self(this);
   Vexel::SS->LoadPlayersParams(
-      who,
+      who, extra,
       [self](const std::vector<uint8_t>& bytes) {
         if (self) self->ParamsLoaded(bytes);
       },
@@ -127,17 +131,7 @@ void LoadParamsScript::RunServerScript(std::string_view script) {
       if (!k.empty()) extra[k] = ValueText(value);
     }
   }
-  if (!Vexel::SS) return;
-  LoginIdentity who = host != nullptr ? host->Identity() : LoginIdentity{};
-  engine::Ref<LoadParamsScript> self(this);
-  Vexel::SS->LoadPlayersParams(
-      who, &extra,
-      [self](const std::vector<uint8_t>& bytes) {
-        if (self) self->ParamsLoaded(bytes);
-      },
-      [self](const std::string& error) {
-        if (self) self->ParamsFailed(error);
-      });
+  SendLogin(&extra);
 }
 
 void LoadParamsScript::ParamsLoadedJSON(const nlohmann::json& table) { _parseProfile(table); }
@@ -162,6 +156,7 @@ engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> seg
 
   if (table.contains("anr")) AnrWatchdogBridge::SetResponce(data::TryConvert::ToInt32(table["anr"]));
   if (table.contains("anrt")) AnrWatchdogBridge::SetTimeOut(data::TryConvert::ToInt32(table["anrt"]));
+  if (table.contains("ratingConfig2") && Vexel::GPS) Vexel::GPS->ParseRatingConfig(table["ratingConfig2"]);
   co_await engine::NextFrame();
   if (host != nullptr)
     host->InitPayments();

@@ -15,6 +15,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
+#include "game/backend/RequestSigning.h"
 
 namespace vexel {
 
@@ -58,6 +59,8 @@ class LoadParamsScript : public engine::Behaviour {
   engine::Routine _ParamsLoadedJSON(std::vector<std::string> segments);
   engine::Routine _WaitPriceReady();
   void RunServerScript(std::string_view script);
+  // The login request, with a server script's extra fields when given.
+  void SendLogin(const RequestParams* extra);
   // A bad check value: reported, and the player gets the error screen.
   void StartCheat();
   void OpenConnectionError();

@@ -17,6 +17,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/LoadParamsHost.h"
+#include "game/data/SeasonConfigObj.h"
 #include "sdk/analytics/Analytics.h"
 
 namespace vexel {
@@ -35,6 +36,10 @@ struct FakeHost : LoadParamsHost {
   bool isPriceReady() override { return pricesReady; }
   void LoadScene(std::string_view name) override { scenes.emplace_back(name); }
   void OpenTutorialRoom() override { ++tutorials; }
+  std::vector<nlohmann::json> missions;
+  std::vector<std::optional<std::string>> webPayments;
+  void missionsFromServer(const nlohmann::json& m) override { missions.push_back(m); }
+  void EnableWebPayment(const std::optional<std::string>& address) override { webPayments.push_back(address); }
   int ram = 8000;
   int DeviceRAM() override { return ram; }
 };
@@ -112,6 +117,9 @@ class LoadParamsScriptTest : public testing::ClientFixture {
         {"skin0", "x;0;15;x;health=1.5;qwe=2"},
         {"wpu0", "17:300\r\n18:1:25\r5"},
         {"craft", "1;2;3"},
+        {"clanUpgradePrice", "1;100;2;250;3"},
+        {"xpLimBP", "70"},
+        {"split", 3},
     };
     nlohmann::json r = nlohmann::json::array();
     for (int i = 0; i < 42; ++i) r.push_back("");
@@ -129,7 +137,9 @@ class LoadParamsScriptTest : public testing::ClientFixture {
     r[27] = "3600";
     r[29] = {{"2", 1500}, {"8", 900}, {"20", 5}, {"-1", 3}};
     r[39] = "12.5";
+    r[15] = "3;4";
     r[40] = "44";
+    r[41] = "11";  // 8 + 3: the first of three seasons
     nlohmann::json profile = {{"r", r}, {"id", "77"}, {"t", "1700000000"}, {"f", "1"}, {"token", "tok"}, {"tz", 0}};
     const std::string& secret = ss->phpSecret;
     return Segment("tz 10800", secret) + Segment(nlohmann::json{{"price", price}}.dump(), secret) +
@@ -144,6 +154,8 @@ class LoadParamsScriptTest : public testing::ClientFixture {
 TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   const int box = CaseItem();
   ASSERT_GE(box, 0);
+  gps->seasonItems.assign(3, SeasonConfigObj());
+  gps->currentSeasonIndex = 2;
   Deliver(WholeAnswer());
   ASSERT_TRUE(lps->finished());
 
@@ -168,6 +180,10 @@ TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   EXPECT_EQ(gps->upgradePrice[0][17], PriceValue(300, false));
   EXPECT_EQ(gps->upgradePrice[0][18], PriceValue(25, true));
   EXPECT_EQ(is->craftPrice, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(gps->clanConfig.clanUpgrades, (std::vector<int>{100, 250}));
+  EXPECT_EQ(gps->seasonItems[1].XPToBPLimit, 70);
+  EXPECT_EQ(gps->splitNum, 3);
+  EXPECT_EQ(gps->currentSeasonIndex, 0);
   // Profile.
   EXPECT_EQ(gps->playerId, 77);
   EXPECT_EQ(ss->secret_token, "tok");
@@ -188,6 +204,7 @@ TEST_F(LoadParamsScriptTest, AWholeAnswerFillsPricesProfileAndCatalogue) {
   EXPECT_EQ(gps->_playerRating[8], 900);
   EXPECT_FLOAT_EQ(gps->playerMoney3, 12.5f);
   EXPECT_EQ(gps->battlepassExp, 44);
+  EXPECT_EQ(gps->bonusCollectedVip, 4);
   EXPECT_TRUE(gps->needTraining);
   EXPECT_EQ(gps->SelectedInventorySetIndex, 1);
   EXPECT_EQ(gps->CachedFastInventarABC[0][0], FastInventar(InventarType::weapons, 5));
@@ -294,15 +311,24 @@ TEST_F(LoadParamsScriptTest, ServiceKeysAndTheRecordsNeighbours) {
   for (int i = 0; i < 42; ++i) r.push_back("");
   r[29] = {{"19", 7}, {"20", 5}, {"x", 1}};
   auto table = nlohmann::json::parse(R"({
-    "ddos": "True", "bot": 1, "bot3": "a3", "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
+    "ddos": "True", "bot": 1, "bot3": "a3", "lp": [1.5, 2, 3, 12], "mmcfg": [0, "45", 90], "cl": [0, 300, 600, 250, 350, 0.5, 0, 9, 0], "aim": [0.1, 3],
     "brw": {"4": [10, 20, 30], "77": [1, 2, 3]},
     "cfg_bomb": {"balance": 800, "rounds": 9, "shopTime": 12.5, "w1": 1500, "i2": 300, "k1": 5},
     "competConfig": {"matchmakeBanMinutes": 3, "ratingPenalty": 40},
+    "cw": ["120", 15], "sq": {"m": 1}, "payment": "web:https://pay.example/x", "bundles": {"*": "42", "nopack": 3},
     "id": "5", "t": "1700000000", "f": 0})");
   table["r"] = r;
   lps->ParamsLoadedJSON(table);
 
   EXPECT_FALSE(ss->DDOSMode);                 // only "true" turns it on
+  EXPECT_FLOAT_EQ(gps->MaxLosePoints, 12.0f);
+  EXPECT_FLOAT_EQ(gps->matchmakeConfig.waitLobbyTime, 45.0f);
+  EXPECT_FLOAT_EQ(gps->matchmakeConfig.waitLobbyTimeClanwar, 90.0f);
+  EXPECT_EQ(gps->clanWarConfig.LoopMinutes, 120);
+  EXPECT_EQ(gps->clanWarConfig.BattleMinutes, 15);
+  EXPECT_EQ(host.missions.size(), 1u);
+  EXPECT_EQ(host.webPayments, (std::vector<std::optional<std::string>>{"https://pay.example/x"}));
+  EXPECT_EQ(ss->assetRevision, 42);
   EXPECT_EQ(gps->minimumLvlForOnline, 2);     // "bot" wins over "bot3"
   EXPECT_EQ(gps->playerConfig.StopPlayerPing, 300);
   EXPECT_EQ(gps->playerConfig.fatalNoJumpPing, 350);

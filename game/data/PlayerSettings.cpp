@@ -56,7 +56,7 @@ void PlayerSettings::Start(GameParamsScript& gps) {
   GyroSensMin = GyroscopeConfig.GyroscopeSensitivityParams.Min;
   GyroSensMax = GyroscopeConfig.GyroscopeSensitivityParams.Max;
 
-  _playerWinrateStack = Prefs::GetInt("winrate", 0);
+  gps._playerWinrateStack = Prefs::GetInt("winrate", 0);
   root.shootZone = Prefs::GetFloat("shootZone", root.shootZoneDefaul);
   if (Prefs::HasKey("autoaim")) {
     root.autofire = Prefs::GetInt("autoaim", 1) == 1;

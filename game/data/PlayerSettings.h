@@ -66,7 +66,6 @@ class PlayerSettings {
   RootSettings root;
 
   // Touch aiming.
-  int _playerWinrateStack = 0;
   float aimVerticalMul = 0, aimAccelerationValueCached = 0;
   bool AdvancedSettingsEnabled = false;
   float SimpleAimSightSensitivity = 0, SimpleSniperSightSensitivity = 0;

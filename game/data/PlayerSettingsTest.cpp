@@ -40,7 +40,7 @@ TEST_F(PlayerSettingsTest, AnEmptyStoreGivesTheRecordsDefaults) {
   EXPECT_TRUE(s.root.EnableWeaponAutopickup);
   EXPECT_FALSE(s.root.ShowHUDFPS);
   EXPECT_FALSE(s.root.ShowHUDPing);
-  EXPECT_EQ(s._playerWinrateStack, 0);
+  EXPECT_EQ(p.gps->_playerWinrateStack, 0);
   EXPECT_FLOAT_EQ(s.aim.Holo, 0.7f);
   EXPECT_FLOAT_EQ(s.aimVerticalMul, 0.5f);
   EXPECT_FLOAT_EQ(p.gps->mouseSens, p.gps->SensitivityMob.Value);

@@ -15,6 +15,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/WeaponSkins.h"
+#include "game/data/WeaponUpgrade.h"
 
 namespace vexel {
 using data::TryConvert;
@@ -60,7 +61,7 @@ void GameParamsScript::BuyItem(int itemId, int count, Reply reply) {
 void GameParamsScript::giveGold(GiveGoldEnum reason, int gold) {
   Request(Code(ServerRequestCode::BuyItem), {{"gold", Num(gold)}, {"cs", Num(static_cast<int>(reason))}},
           [this, gold](const std::string& answer) {
-            // Never more than was asked for, never a deduction.
+            // The answer is the amount granted: never more than was asked for, never a deduction.
             const auto granted = TryConvert::ReadInt32(answer);
             if (!granted || *granted < 0 || *granted > gold) {
               engine::Log::Error("GameParamsScript: gold grant answer is no granted amount: " + answer);
@@ -271,6 +272,94 @@ void GameParamsScript::SetClanRole(data::ClanMember& member, data::ClanRole role
           [weak, old, role](const std::string&) {
             if (auto m = weak.lock(); m && m->role == role) m->role = old;
           });
+}
+
+}  // namespace vexel
+
+namespace vexel {
+
+void GameParamsScript::UseWeaponUpgrade(int weaponId, std::array<int, SETUP_SLOTS>& setup, Reply reply) {
+  if (weaponId < 0 || weaponId >= WEAPON_ROWS) {
+    engine::Log::Error("GameParamsScript: weapon setup for weapon " + std::to_string(weaponId) + " is outside the table");
+    return;
+  }
+  std::string index;
+  for (size_t i = 0; i < setup.size(); ++i) {
+    int& v = setup[i];
+    if (v < 0) v = -1;
+    const WSkinDescObj* entry = v >= 0 && v < WeaponsSkinsCount.Length() ? WeaponSkins::Get(v) : nullptr;
+    if (entry != nullptr && entry->needLevel > playerLevel()) v = -1;
+    SetSetup(weaponId, static_cast<int>(i), v);
+    const WSkinDescObj* sent = v >= 0 ? WeaponSkins::Get(v) : nullptr;
+    index += (i ? ";" : "") + (sent != nullptr && !sent->customCode.empty() ? sent->customCode : Num(v));
+  }
+  Request(Code(ServerRequestCode::UseWeaponSkin), {{"weaponId", Num(weaponId)}, {"index", index}},
+          [reply](const std::string&) { reply.Send(); }, false);
+}
+
+void GameParamsScript::BuyWeaponSkin(int weaponId, int /*group*/, int skinIndex, Reply reply) {
+  const PriceValue price = WeaponUpgrade::getPrice2(weaponId, skinIndex);
+  Request(Code(ServerRequestCode::BuyWeaponSkin), {{"weaponId", Num(weaponId)}, {"index", Num(skinIndex)}},
+          [this, weaponId, skinIndex, price, reply](const std::string& answer) {
+            const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+            if (j.is_object() && j.contains("error")) return;
+            if (const WSkinDescObj* entry = WeaponSkins::Get(skinIndex))
+              if (InventoryScript* is = Vexel::IS.get())
+                is->SendUnlockSkin(*entry, weaponId, price.isGold() ? "buy_for_gold" : "buy_for_silve");
+            WeaponsSkinsCount.Set(skinIndex, weaponId, 1);
+            if (price.isGold()) playerMoney3 -= static_cast<float>(price.price());
+            else playerMoney -= price.price();
+            Vexel::SendMonoMessage("ItemsCubesUpdate");
+            reply.Send();
+          },
+          false);
+  reply.Send();
+}
+
+void GameParamsScript::SaveFastInventory() {
+  if (FastInventarABC == CachedFastInventarABC) return;
+  const int set = SelectedSet();
+  std::string data = "$" + ServerScript::GetServerCode(set, 0);
+  for (size_t s = 0; s < FI_SETS; ++s)
+    for (size_t slot = 0; slot < 7; ++slot) {
+      const FastInventar fi = FastInventarABC[s][slot];
+      CachedFastInventarABC[s][slot] = fi;
+      data += ServerScript::GetServerCode(fi.Num | ((static_cast<int>(fi.Type) & 15) << 8), 2);
+    }
+  RequestJSON(Code(ServerRequestCode::SaveFastInventory),
+              {{"type", Num(set)}, {"data", data}, {"id", Num(playerId)}}, [](const nlohmann::json&) {}, false);
+}
+
+void GameParamsScript::giveItem1002(int itemId, int count) {
+  Request(Code(ServerRequestCode::giveItem1002), {{"item", Num(itemId)}, {"cnt", Num(count)}},
+          [](const std::string& answer) {
+            if (InventoryScript* is = Vexel::IS.get()) is->CbBuyPackDone(answer);
+          },
+          false);
+}
+
+}  // namespace vexel
+
+namespace vexel {
+
+void GameParamsScript::UpgradeClan() {
+  if (!_clan) return;
+  const auto& prices = clanConfig.clanUpgrades;
+  const int level = _clan->level;
+  if (level < 0 || static_cast<size_t>(level) >= prices.size()) {
+    engine::Log::Error("GameParamsScript: no upgrade price for clan level " + std::to_string(level));
+    return;
+  }
+  const int price = prices[static_cast<size_t>(level)];
+  Request(Code(ServerRequestCode::UpgradeClan), {{"cid", Num(clanId())}},
+          [this, clan = std::weak_ptr<data::ClanInfo>(_clan), price](const std::string& answer) {
+            auto c = clan.lock();
+            if (answer != "1" || !c) return;
+            c->level += 1;
+            playerMoney3 -= static_cast<float>(price);
+            Vexel::SendMonoMessage("BuyNewMapDone");
+          },
+          false);
 }
 
 }  // namespace vexel

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
+#include "game/data/WeaponSkins.h"
 
 namespace vexel::testing {
 namespace {
@@ -92,6 +94,12 @@ TEST_F(PurchaseAnswers, GrantsAndInventoryStateApplyWholeOrNotAtAll) {
   EXPECT_FALSE(is->ParseCXAnswer("$;100;i9999;1"));
   EXPECT_EQ(gps->playerMoney, 15);
 
+  // Counts beyond 32 bits are refused in a state, saturated in a grant.
+  EXPECT_FALSE(is->ParseCXAnswer("$;100;*;1e30"));
+  EXPECT_EQ(gps->playerMoney, 15);
+  ASSERT_TRUE(is->giveMultiple(FastInventar::ParseMultiple("$;2147483647", true), false));
+  EXPECT_EQ(gps->playerMoney, 2147483647);
+
   // "cx" is absolute: the balances are set, each to its own field.
   ASSERT_TRUE(is->ParseCXAnswer("$;100;*;7.5;i3;1"));
   EXPECT_EQ(gps->playerMoney, 100);
@@ -103,6 +111,25 @@ TEST_F(PurchaseAnswers, GrantsAndInventoryStateApplyWholeOrNotAtAll) {
   ASSERT_TRUE(is->ParseCXAnswer("s0;1"));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], Localize::T("ui_gunsunlocked"));
+}
+
+TEST_F(PurchaseAnswers, PackAnswerAppliesWholeOrNotAtAll) {
+  gps->playerMoney = 1;
+  for (const char* bad : {R"({"m1": 50, "i": [1, "x"], "w": [0]})", R"({"m1": 50, "cx": "i99999;1"})",
+                          R"({"m1": 50, "t": "soon"})", "[1]"}) {
+    is->CbBuyPackDone(bad);
+    EXPECT_EQ(gps->playerMoney, 1) << bad;
+  }
+  is->CbBuyPackDone(R"({"t": 1735776000, "m1": 50, "m3": "2.5", "i": [0, 0, 0, 4], "w": [0, 1], "s": [0, 2],
+      "cx": "i5;3"})");
+  EXPECT_EQ(gps->playerMoney, 50);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 2.5f);
+  EXPECT_EQ(gps->inventarItems[3], 4);
+  EXPECT_EQ(gps->inventarItems[5], 3);
+  EXPECT_TRUE(gps->IsWeaponOwned(1));
+  EXPECT_FALSE(gps->IsWeaponOwned(0));
+  EXPECT_EQ(gps->playerHasSkins[1], 2);
+  EXPECT_EQ(ss->UnixTime(), 1735776000);
 }
 
 TEST_F(PurchaseAnswers, OpeningACaseTakesItAtOnceAndGivesItBackWhenTheRequestFails) {
@@ -159,7 +186,7 @@ TEST_F(ProfileRequests, GoldGrantAddsOnlyWhatTheAnswerGranted) {
   struct Case {
     const char* answer;
     int added;
-  } cases[] = {{"50", 50}, {"20", 20}, {"ok", 0}, {"500", 0}, {"-5", 0}, {"", 0}};
+  } cases[] = {{"50", 50}, {"20", 20}, {"0", 0}, {"ok", 0}, {"500", 0}, {"-5", 0}, {"", 0}};
   for (const Case& c : cases) {
     gps->playerMoney = 100;
     backend.AnswerWith(c.answer);
@@ -245,6 +272,74 @@ TEST_F(ProfileRequests, SkinPurchaseAndNameChange) {
   gps->SaveNewName(0, "Bad", nullptr);
   Settle();
   EXPECT_EQ(gps->playerName(), "Zed");
+}
+
+TEST_F(ProfileRequests, ClanUpgradeOnlyOnTheBackEndsYes) {
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = 9;
+  clan->level = 1;
+  gps->set_clan(clan);
+  gps->clanConfig.clanUpgrades = {10, 20, 30};
+  gps->playerMoney3 = 50;
+  for (const char* answer : {"0", "1"}) {
+    backend.AnswerWith(answer);
+    gps->UpgradeClan();
+    Settle();
+  }
+  EXPECT_EQ(LastForm().at("cid"), "9");
+  EXPECT_EQ(clan->level, 2);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 30);
+  gps->set_clan(nullptr);
+  data::Clans::Reset();
+}
+
+TEST_F(ProfileRequests, QuickSlotsAndWeaponSetups) {
+  gps->SaveFastInventory();  // nothing changed: nothing sent
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 0u);
+  gps->SetRealInventory(0, 0, FastInventar(InventarType::items, 5));
+  gps->SaveFastInventory();
+  Settle();
+  std::string none;
+  for (int i = 0; i < 20; ++i) none += "N0";  // (15 << 8) for an empty slot
+  auto form = LastForm();
+  EXPECT_EQ(form.at("data"), "$0e5" + none);  // items 5: 3 << 8 | 5 = 773
+  EXPECT_EQ(form.at("type"), "0");
+  EXPECT_EQ(form.at("id"), "1001");
+  backend.Clear();
+  gps->SaveFastInventory();
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 0u);
+
+  WSkinDescObj* high = WeaponSkins::Get(2);
+  ASSERT_NE(high, nullptr);
+  const int keep = high->needLevel;
+  high->needLevel = 99;
+  std::array<int, 7> setup{-5, 2, 1, -1, -1, -1, -1};
+  gps->UseWeaponUpgrade(3, setup, {});
+  high->needLevel = keep;
+  Settle();
+  EXPECT_EQ(setup[0], -1);
+  EXPECT_EQ(setup[1], -1);  // above the player's level
+  EXPECT_EQ(gps->Setup(3, 2), 1);
+  EXPECT_EQ(LastForm().at("index").substr(0, 6), "-1;-1;");
+
+  struct Counter : engine::Behaviour {
+    int n = 0;
+    void Bought() { ++n; }
+    ENGINE_MESSAGES_INLINE(Counter, Bought)
+  };
+  auto& counter = world.Spawn("c").AddComponent<Counter>();
+  backend.AnswerWith(R"({"error": "no"})");
+  gps->BuyWeaponSkin(3, 0, 1, {&counter.gameObject(), "Bought"});
+  Settle();
+  EXPECT_EQ(counter.n, 1);  // right after queueing only
+  EXPECT_EQ(gps->WeaponsSkinsCount(1, 3), 0);
+  backend.AnswerWith("{}");
+  gps->BuyWeaponSkin(3, 0, 1, {&counter.gameObject(), "Bought"});
+  Settle();
+  EXPECT_EQ(counter.n, 3);
+  EXPECT_EQ(gps->WeaponsSkinsCount(1, 3), 1);
 }
 
 }  // namespace

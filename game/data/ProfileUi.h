@@ -33,6 +33,10 @@ struct ProfileUi {
   // The online manager's room key (else the realtime room's name) and preferred region.
   std::function<std::string()> matchmakeRoomKey;
   std::function<int()> preferredRegion;
+  // The platform's current language name (IPlatform.locale).
+  std::function<std::string()> platformLocale;
+  // The current map's room name (for the room pseudo-random seed); "" without one.
+  std::function<std::string()> roomName;
 
   static ProfileUi& hooks();
   static void Reset() { hooks() = ProfileUi{}; }

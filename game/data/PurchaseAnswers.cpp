@@ -4,8 +4,12 @@
 // changes balances or ownership is applied only once all of it has been read.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/AuxFunc.h"
 #include "game/app/DataUtils.h"
@@ -13,11 +17,13 @@
 #include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/PackBox.h"
 #include "game/data/PlayerChars.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/WeaponSkins.h"
@@ -57,7 +63,7 @@ bool InTable(const GameParamsScript& gps, const InventoryScript& is, FastInventa
   const auto n = fi.Num;
   auto within = [n](size_t size) { return n >= 0 && static_cast<size_t>(n) < size; };
   switch (fi.Type) {
-    case InventarType::avatar: return within(is.avatars.size());
+    case InventarType::avatar: return within(is.avatars.size()) && is.avatars[static_cast<size_t>(n)] != nullptr;
     case InventarType::items:
       return within(gps.inventarItems.size()) && n < gps.inventarItemsLength;
     case InventarType::weapons: return gps.ValidWeapon(n);
@@ -80,6 +86,17 @@ bool AllInTables(const GameParamsScript& gps, const InventoryScript& is, const L
   return true;
 }
 
+// Counts and balances from answers saturate instead of overflowing.
+void Add(int& to, std::int64_t by) {
+  to = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} + by, std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
+}
+
+// A "cx" count that is no number or lies beyond the 32-bit range.
+bool BadCount(float x) {
+  return !std::isfinite(x) || x >= 2147483648.0f || x < -2147483648.0f;
+}
+
 std::int64_t RunClock() { return static_cast<std::int64_t>(std::trunc(engine::Time::realtimeSinceStartupAsDouble())); }
 
 // Copies as many values as both sides hold.
@@ -96,42 +113,6 @@ void SetServerTime(std::string_view unixTime) {
 }
 
 }  // namespace
-
-// --- Hooks ---
-
-ProfileUi& ProfileUi::hooks() {
-  static ProfileUi instance;
-  return instance;
-}
-
-namespace {
-void MissingHook(std::string_view name) {
-  static std::vector<std::string> logged;
-  if (std::find(logged.begin(), logged.end(), name) != logged.end()) return;
-  logged.emplace_back(name);
-  engine::Log::Warning("ProfileUi: no " + std::string(name) + " hook installed");
-}
-}  // namespace
-
-void ProfileUi::MessageBox(const std::string& text) {
-  if (hooks().messageBox) hooks().messageBox(text);
-  else MissingHook("messageBox");
-}
-
-void ProfileUi::ToggleItemMark(InventarType type, int num, bool on) {
-  if (hooks().toggleItemMark) hooks().toggleItemMark(type, num, on);
-  else MissingHook("toggleItemMark");
-}
-
-void ProfileUi::ToggleMark(std::string_view mark, bool on) {
-  if (hooks().toggleMark) hooks().toggleMark(mark, on);
-  else MissingHook("toggleMark");
-}
-
-void ProfileUi::Call(const std::function<void()>& hook, std::string_view name) {
-  if (hook) hook();
-  else MissingHook(name);
-}
 
 // --- Signed answers ---
 
@@ -177,20 +158,21 @@ bool InventoryScript::giveMultiple(std::span<const FastInventarCnt> fis, bool in
     switch (e.fi.Type) {
       case InventarType::avatar: avatars[i]->_hasItem = true; break;
       case InventarType::items:
-        gps->inventarItems[i] += c;
+        Add(gps->inventarItems[i], c);
         if (instantUseItem) CheckAndOpenCase(n, c);
         break;
       case InventarType::weapons: gps->inventarWeaponsExpireTime[i] = RunClock() + GameParamsScript::kPermanentSeconds; break;
       case InventarType::weaponSkin:
         if (gps->WeaponsSkinsCount[n] == 0) ProfileUi::ToggleItemMark(e.fi.Type, n, true);
-        gps->WeaponsSkinsCount.Set(n, gps->WeaponsSkinsCount[n] + c);
+        gps->WeaponsSkinsCount.Set(n, static_cast<int>(std::clamp<std::int64_t>(
+                                          std::int64_t{gps->WeaponsSkinsCount[n]} + c, 0, std::numeric_limits<int>::max())));
         break;
       case InventarType::spec: gps->inventarSpecItems[i] = c; break;
-      case InventarType::skin: gps->playerHasSkins[i] += c; break;
-      case InventarType::dress: gps->playerHasClothes[i] += c; break;
-      case InventarType::money: gps->playerMoney += c; break;
+      case InventarType::skin: Add(gps->playerHasSkins[i], c); break;
+      case InventarType::dress: Add(gps->playerHasClothes[i], c); break;
+      case InventarType::money: Add(gps->playerMoney, c); break;
       case InventarType::coin: gps->playerMoney3 += static_cast<float>(c); break;
-      case InventarType::experience: gps->battlepassExp += c; break;
+      case InventarType::experience: Add(gps->battlepassExp, c); break;
       default: break;
     }
   }
@@ -209,7 +191,7 @@ void InventoryScript::GiveItem(FastInventar fi, int cnt) {
   switch (fi.Type) {
     case InventarType::avatar: avatars[i]->_hasItem = true; break;
     case InventarType::items:
-      gps->inventarItems[i] += c1;
+      Add(gps->inventarItems[i], c1);
       CheckAndOpenCase(fi.Num, cnt);
       break;
     case InventarType::weapons: {
@@ -223,27 +205,51 @@ void InventoryScript::GiveItem(FastInventar fi, int cnt) {
       break;
     }
     case InventarType::weaponSkin:
-      gps->WeaponsSkinsCount.Set(fi.Num, gps->WeaponsSkinsCount[fi.Num] + cnt);
+      gps->WeaponsSkinsCount.Set(fi.Num, static_cast<int>(std::clamp<std::int64_t>(
+                                             std::int64_t{gps->WeaponsSkinsCount[fi.Num]} + cnt, 0,
+                                             std::numeric_limits<int>::max())));
       ProfileUi::ToggleItemMark(fi.Type, fi.Num, true);
       break;
-    case InventarType::spec: gps->inventarSpecItems[i] += c1; break;
+    case InventarType::spec: Add(gps->inventarSpecItems[i], c1); break;
     case InventarType::skin: gps->playerHasSkins[i] = 1; break;
     case InventarType::dress: gps->playerHasClothes[i] = 1; break;
-    case InventarType::money: gps->playerMoney += cnt; break;
+    case InventarType::money: Add(gps->playerMoney, cnt); break;
     case InventarType::coin: gps->playerMoney3 += static_cast<float>(cnt); break;
     default: break;
   }
 }
 
-bool InventoryScript::ParseCXAnswer(std::string_view cx) {
-  GameParamsScript* gps = Vexel::GPS.get();
-  if (gps == nullptr) return false;
-  const std::vector<FastInventarCntFloat> list = FastInventar::ParseMultipleFloat(cx, true);
+namespace {
+
+// A "cx" state that names only items of their tables with readable counts.
+std::optional<std::vector<FastInventarCntFloat>> ReadCX(const GameParamsScript& gps, const InventoryScript& is,
+                                                        std::string_view cx) {
+  std::vector<FastInventarCntFloat> list = FastInventar::ParseMultipleFloat(cx, true);
   if (list.empty() && !cx.empty()) {
     Malformed("\"cx\"", cx);
-    return false;
+    return std::nullopt;
   }
-  if (!AllInTables(*gps, *this, list, "\"cx\"")) return false;
+  if (!AllInTables(gps, is, list, "\"cx\"")) return std::nullopt;
+  for (const FastInventarCntFloat& e : list)
+    if (BadCount(e.cnt)) {
+      Malformed("\"cx\" count of", cx);
+      return std::nullopt;
+    }
+  return list;
+}
+
+}  // namespace
+
+bool InventoryScript::ParseCXAnswer(std::string_view cx) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  const auto read = gps != nullptr ? ReadCX(*gps, *this, cx) : std::nullopt;
+  if (!read) return false;
+  ApplyCX(*read);
+  return true;
+}
+
+void InventoryScript::ApplyCX(const std::vector<FastInventarCntFloat>& list) {
+  GameParamsScript* gps = Vexel::GPS.get();
   for (const FastInventarCntFloat& e : list) {
     const int n = e.fi.Num;
     const auto i = static_cast<size_t>(n);
@@ -280,7 +286,6 @@ bool InventoryScript::ParseCXAnswer(std::string_view cx) {
       default: break;
     }
   }
-  return true;
 }
 
 // --- Cases and consumables ---
@@ -536,6 +541,88 @@ void InventoryScript::CheckAndSendUnlockAll() {
         (melee && w->id != 16 && !IsWeaponHasSkin(w->id, true)))
       SendUnlockSkin(*w, "unlock_all_guns");
   }
+}
+
+}  // namespace vexel
+
+// --- Store payments and packs ---
+
+namespace vexel {
+namespace {
+
+// Every element of a JSON array as an integer (numbers or number texts).
+std::optional<std::vector<std::int64_t>> IntArray(const nlohmann::json& j, std::string_view key) {
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return std::nullopt;
+  std::vector<std::int64_t> out;
+  for (const auto& v : *it) {
+    if (v.is_number_integer()) out.push_back(v.get<std::int64_t>());
+    else if (auto t = v.is_string() ? TryConvert::ReadInt64(v.get<std::string>()) : std::nullopt) out.push_back(*t);
+    else return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace
+
+void InventoryScript::PaymentAnswer() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  gps->playerVoices += 1;
+  engine::Log::Info("InventoryScript PaymentAnswer");
+  engine::SceneObject* root = Vexel::OH ? &Vexel::OH->gameObject() : nullptr;
+  gps->GetPlayerMoney({root, "GetPlayerMoneyDone"});
+}
+
+void InventoryScript::PackAnswer(const PackInfo& pack) {
+  engine::Log::Info("InventoryScript PackAnswer");
+  if (ServerScript* ss = Vexel::SS.get())
+    ss->Request(static_cast<int>(ServerRequestCode::PackAnswer), {{"items", FastInventar::Serialize(pack.items)}},
+                ServerCallback([](const std::string& answer) {
+                  if (InventoryScript* is = Vexel::IS.get()) is->CbBuyPackDone(answer);
+                }),
+                false);
+}
+
+void InventoryScript::CbBuyPackDone(const std::string& response) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  ServerScript* ss = Vexel::SS.get();
+  if (response.empty() || gps == nullptr || ss == nullptr) return;
+  const nlohmann::json j = nlohmann::json::parse(response, nullptr, false);
+  if (!j.is_object()) return Malformed("pack", response);
+  // Everything is read before anything is applied.
+  const std::optional<std::int64_t> t =
+      j.contains("t") ? (j["t"].is_number_integer() ? std::optional(j["t"].get<std::int64_t>())
+                                                    : TryConvert::ReadInt64(j["t"].is_string() ? j["t"].get<std::string>() : ""))
+                      : std::optional<std::int64_t>(-1);
+  const auto items = IntArray(j, "i"), weapons = IntArray(j, "w");
+  const bool owned = items && weapons;
+  const auto skins = owned ? IntArray(j, "s") : std::nullopt, clothes = owned ? IntArray(j, "c") : std::nullopt;
+  std::optional<std::vector<FastInventarCntFloat>> cx;
+  if (j.contains("cx")) cx = j["cx"].is_string() ? ReadCX(*gps, *this, j["cx"].get<std::string>()) : std::nullopt;
+  if (!t || (j.contains("i") != !!items) || (j.contains("w") != !!weapons) || (owned && j.contains("s") && !skins) ||
+      (owned && j.contains("c") && !clothes) || (j.contains("cx") && !cx))
+    return Malformed("pack", response);
+
+  if (*t >= 0) ss->SetServerTime(static_cast<double>(*t), engine::Time::realtimeSinceStartup());
+  if (j.contains("m3")) gps->playerMoney3 = TryConvert::ToFloat(j["m3"]);
+  if (j.contains("m1")) gps->playerMoney = TryConvert::ToInt32(j["m1"]);
+  if (owned) {
+    CopyCounts(gps->inventarItems, *items, static_cast<size_t>(std::max(0, gps->inventarItemsLength)));
+    const auto now = static_cast<double>(ss->UnixTime());
+    for (size_t i = 0; i < std::min(weapons->size(), gps->inventarWeaponsExpireTime.size()); ++i)
+      gps->inventarWeaponsExpireTime[i] = GameParamsScript::WeaponExpiryFromServer((*weapons)[i], now);
+    if (skins)
+      for (size_t i = 0; i < std::min(skins->size(), gps->playerHasSkins.size()); ++i) {
+        const int v = static_cast<int>(std::clamp<std::int64_t>((*skins)[i], INT32_MIN, INT32_MAX));
+        if (v > gps->playerHasSkins[i]) ProfileUi::ToggleItemMark(InventarType::skin, static_cast<int>(i), true);
+        gps->playerHasSkins[i] = v;
+      }
+    if (clothes) CopyCounts(gps->playerHasClothes, *clothes, gps->playerHasClothes.size());
+  }
+  if (cx) ApplyCX(*cx);
+  for (const char* b : {"ItemsCubesUpdate", "WeaponsUpdate", "NotifyUpdate"}) Vexel::SendMonoMessage(b);
+  CheckItemUnlockStruct();
 }
 
 }  // namespace vexel

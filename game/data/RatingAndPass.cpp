@@ -92,8 +92,9 @@ void GameParamsScript::GainRating(int ratingBonus) {
 // --- Win rate and lose points ---
 
 void GameParamsScript::PushWinrate(bool win) {
-  _playerWinrateStack = ((_playerWinrateStack << 1) & 0xfffe) | (win ? 1 : 0);
-  engine::Prefs::SetInt("winrate", _playerWinrateStack);
+  int& stack = _playerWinrateStack;
+  stack = ((stack << 1) & 0xfffe) | (win ? 1 : 0);
+  engine::Prefs::SetInt("winrate", stack);
   _playerWinrate = -1;
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
-#include "game/app/AuxFunc.h"
 #include "game/data/ProfileTesting.h"
 
 namespace vexel::testing {

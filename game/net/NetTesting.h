@@ -29,6 +29,8 @@ class CallbackRecorder : public engine::Behaviour {
   void OnPhotonCustomRoomPropertiesChanged(const engine::Value& v) { Record("OnPhotonCustomRoomPropertiesChanged", v); }
   void OnPhotonPlayerPropertiesChanged(const engine::Value& v) { Record("OnPhotonPlayerPropertiesChanged", v); }
   void OnPhotonInstantiate(const engine::Value& v) { Record("OnPhotonInstantiate", v); }
+  void OnPhotonJoinRoomFailed(const engine::Value& v) { Record("OnPhotonJoinRoomFailed", v); }
+  void OnPhotonCreateRoomFailed(const engine::Value& v) { Record("OnPhotonCreateRoomFailed", v); }
 
   int Count(const std::string& name) const {
     int n = 0;
@@ -43,7 +45,8 @@ class CallbackRecorder : public engine::Behaviour {
   }
   ENGINE_MESSAGES_INLINE(CallbackRecorder, OnCreatedRoom, OnJoinedRoom, OnLeftRoom, OnJoinedLobby,
                          OnMasterClientSwitched, OnPhotonPlayerConnected, OnPhotonPlayerDisconnected,
-                         OnPhotonCustomRoomPropertiesChanged, OnPhotonPlayerPropertiesChanged, OnPhotonInstantiate)
+                         OnPhotonCustomRoomPropertiesChanged, OnPhotonPlayerPropertiesChanged, OnPhotonInstantiate,
+                         OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed)
 };
 
 // A script with one RPC: "Hit" from any member, amount 1..100.

@@ -43,6 +43,16 @@ std::unique_ptr<NetworkingPeerBase> PUNServerSettings::CreatePeer(const std::str
   return photonPeerFactory(playerName, Protocol);
 }
 
+SmartfoxSettings::PeerFactory SmartfoxSettings::smartfoxPeerFactory;
+
+std::unique_ptr<NetworkingPeerBase> SmartfoxSettings::CreatePeer(const std::string& playerName) {
+  if (!smartfoxPeerFactory) {
+    engine::Log::Error("No SmartFox backend is linked in; playing offline instead.");
+    return ServerSettings::CreatePeer(playerName);
+  }
+  return smartfoxPeerFactory(playerName);
+}
+
 std::shared_ptr<ServerSettings> PUNServerSettings::GetRegionSettings(CloudRegionCode code) {
   auto copy = std::make_shared<PUNServerSettings>();
   copy->set_name(name());

@@ -70,6 +70,22 @@ class PUNServerSettings : public ServerSettings {
   static void ResetBestRegionCodeInPreferences() { SetBestRegionCodeInPreferences(CloudRegionCode::none); }
 };
 
+// The SmartFox settings; its peer comes from game/net/smartfox, which installs
+// its factory when it is linked in.
+class SmartfoxSettings : public ServerSettings {
+ public:
+  using PeerFactory = std::function<std::unique_ptr<NetworkingPeerBase>(const std::string& playerName)>;
+  static PeerFactory smartfoxPeerFactory;
+
+  std::string Address = "127.0.0.1";
+  int32_t Port = 9933;
+  std::string zone = "BasicExamples";  // the game version is appended when connecting
+  bool debug = false;
+
+  std::string ToString() const override { return "ServerSettings: smartFox"; }
+  std::unique_ptr<NetworkingPeerBase> CreatePeer(const std::string& playerName) override;
+};
+
 class RPCSettings : public engine::Object {
  public:
   std::string OnlineVersion = "28";

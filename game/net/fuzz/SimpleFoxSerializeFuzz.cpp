@@ -15,16 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   using vexel::SimpleFoxSerialize;
-  vexel::smartfox::ByteArray in(std::span<const uint8_t>(data, size));
+  sdk::smartfox::ByteArray in(std::span<const uint8_t>(data, size));
   while (in.BytesAvailable() > 0) {
     std::optional<engine::Value> v = SimpleFoxSerialize::Deserialize(in);
     if (!v) break;
-    vexel::smartfox::ByteArray out;
+    sdk::smartfox::ByteArray out;
     SimpleFoxSerialize::Serialize(out, *v);
-    vexel::smartfox::ByteArray again(out.Bytes());
+    sdk::smartfox::ByteArray again(out.Bytes());
     std::optional<engine::Value> back = SimpleFoxSerialize::Deserialize(again);
     // NaN floats compare unequal, so only the bytes are compared.
-    vexel::smartfox::ByteArray twice;
+    sdk::smartfox::ByteArray twice;
     if (!back) std::abort();
     SimpleFoxSerialize::Serialize(twice, *back);
     if (twice.Bytes() != out.Bytes()) std::abort();

@@ -11,7 +11,7 @@ namespace {
 
 using engine::Value;
 using engine::ValueType;
-using smartfox::ByteArray;
+using sdk::smartfox::ByteArray;
 
 // The code an array declares for its elements.
 uint8_t ElementCode(ValueType type) {

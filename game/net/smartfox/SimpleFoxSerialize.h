@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "engine/value/Value.h"
-#include "game/net/smartfox/ByteArray.h"
+#include "sdk/smartfox/ByteArray.h"
 
 namespace vexel {
 
@@ -26,16 +26,16 @@ class SimpleFoxSerialize {
   // only when the value's kind has exactly that code (else nothing at all).
   // Null always writes the single byte 0. A table or array beyond kMaxCount
   // entries cannot be framed: it is written as null, with a logged error.
-  static void Serialize(smartfox::ByteArray& buffer, const engine::Value& obj, int tta = -1);
+  static void Serialize(sdk::smartfox::ByteArray& buffer, const engine::Value& obj, int tta = -1);
   // `tti` -1 reads the code byte first; another code reads that kind's
   // payload directly. Codes 0 and above 15 give null.
-  static std::optional<engine::Value> Deserialize(smartfox::ByteArray& buffer, int tti = -1);
+  static std::optional<engine::Value> Deserialize(sdk::smartfox::ByteArray& buffer, int tti = -1);
   // The code of a kind; 0 for kinds without one.
   static uint8_t WhatType(const engine::Value& value);
 
  private:
-  static bool Write(smartfox::ByteArray& buffer, const engine::Value& obj, int tta, int depth);
-  static std::optional<engine::Value> Read(smartfox::ByteArray& buffer, int tti, int depth);
+  static bool Write(sdk::smartfox::ByteArray& buffer, const engine::Value& obj, int tta, int depth);
+  static std::optional<engine::Value> Read(sdk::smartfox::ByteArray& buffer, int tti, int depth);
 };
 
 }  // namespace vexel

@@ -12,7 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using engine::Hashtable;
 using engine::Value;
-using smartfox::ByteArray;
+using sdk::smartfox::ByteArray;
 
 Bytes Encode(const Value& v, int tta = -1) {
   ByteArray out;

@@ -1,9 +1,9 @@
-#include "game/net/smartfox/ByteArray.h"
+#include "sdk/smartfox/ByteArray.h"
 
 #include <bit>
 #include <limits>
 
-namespace vexel::smartfox {
+namespace sdk::smartfox {
 
 void ByteArray::WriteBig(uint64_t v, int n) {
   for (int shift = (n - 1) * 8; shift >= 0; shift -= 8) bytes_.push_back(uint8_t(v >> shift));
@@ -43,4 +43,4 @@ bool ByteArray::ReadText(std::string& out) {
   return true;
 }
 
-}  // namespace vexel::smartfox
+}  // namespace sdk::smartfox

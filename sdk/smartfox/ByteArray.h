@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexel::smartfox {
+namespace sdk::smartfox {
 
 class ByteArray {
  public:
@@ -56,4 +56,4 @@ class ByteArray {
   bool failed_ = false;
 };
 
-}  // namespace vexel::smartfox
+}  // namespace sdk::smartfox

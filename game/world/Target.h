@@ -1,0 +1,45 @@
+#pragma once
+// A shooting-range target: folds down when its health runs out and stands up
+// again after a delay. Only the shooter's client counts the damage; the fall
+// travels to every client as "_Die".
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "game/app/pawn/Pawn.h"
+#include "game/net/PhotonView.h"
+#include "game/world/MapCharacter.h"
+
+namespace engine {
+class Animation;
+class AudioSource;
+}
+
+namespace vexel {
+
+class Target : public Pawn, public IPunObservable {
+ public:
+  float health = 100;
+  float respawnTime = 3;
+  std::shared_ptr<engine::AudioClip> applyDmg, GoDown, GoUp;
+
+  float GetHeadHeight() override { return 0.8f; }
+  void Awake() override;
+  void Start() override;
+  virtual void ApplyDamage(const MapDamage& dm);
+  virtual void _Die(const PhotonMessageInfo& info);
+  void Respawn();
+  void OnPhotonSerializeView(PhotonStream&, const PhotonMessageInfo&) override {}
+  // The actor's calls plus "_Die".
+  const RpcMethodTable& RpcMethods() const override;
+
+ protected:
+  engine::Ref<engine::Animation> _animation;
+  engine::Ref<engine::AudioSource> _audiosource;
+  float _startHealh = 100;
+
+  ENGINE_MESSAGES(Target)
+};
+
+}  // namespace vexel

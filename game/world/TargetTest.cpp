@@ -1,0 +1,102 @@
+// A range target on two clients joined through the in-process room: the
+// shooter's hits, the fall on both, the rise with the scene's health.
+#include "game/world/Target.h"
+
+#include <gtest/gtest.h>
+
+#include "game/world/RoomTesting.h"
+
+namespace vexel {
+namespace {
+
+class Shooter : public Pawn {
+ public:
+  std::vector<Pawn*> hits;
+  void DamageOther(Pawn& other) override { hits.push_back(&other); }
+};
+
+Target& SpawnTarget(testing::RoomClient& client, float health) {
+  client.MakeCurrent();
+  auto& o = client.world.Spawn("target");
+  o.AddComponent<PhotonView>().set_viewID(7);  // a scene view
+  auto& target = o.AddComponent<Target>();
+  target.health = health;
+  client.world.Step();
+  return target;
+}
+
+class RangeTarget : public testing::TwoClients {
+ protected:
+  void SetUp() override {
+    TwoClients::SetUp();
+    a->MakeCurrent();
+    auto& own = a->world.Spawn("player").AddComponent<Shooter>();
+    own.type = 0;
+    auto& bot = a->world.Spawn("bot").AddComponent<Shooter>();
+    bot.type = 1;
+    Pawn::links().findPlayer = [&own, &bot](int id) -> Pawn* { return id == 1001 ? &own : id == 2001 ? &bot : nullptr; };
+    player = &own;
+    this->bot = &bot;
+    ta = &SpawnTarget(*a, 60);
+    tb = &SpawnTarget(*b, 60);
+  }
+  void TearDown() override {
+    Pawn::links().findPlayer = nullptr;
+    TwoClients::TearDown();
+  }
+  static MapDamage Hit(int16_t damage, float height, int32_t killer = 1001) {
+    MapDamage dm;
+    dm.damage = damage;
+    dm.damagePos = {0, height, 0};
+    dm.id_killer = killer;
+    return dm;
+  }
+
+  Target* ta = nullptr;
+  Target* tb = nullptr;
+  Shooter* player = nullptr;
+  Shooter* bot = nullptr;
+};
+
+TEST_F(RangeTarget, HeadHitsCountDoubleAndTheFallReachesEveryClient) {
+  a->MakeCurrent();
+  ta->ApplyDamage(Hit(20, 0.8f));  // exactly head height: single
+  EXPECT_EQ(ta->health, 40.0f);
+  ta->ApplyDamage(Hit(10, 0.81f, 2001));
+  EXPECT_EQ(ta->health, 20.0f);
+  EXPECT_EQ(player->hits, std::vector<Pawn*>{ta});
+  EXPECT_TRUE(bot->hits.empty()) << "a bot's hits get no feedback";
+  EXPECT_FALSE(ta->dead);
+  ta->ApplyDamage(Hit(20, 0));
+  EXPECT_TRUE(ta->dead) << "the shooter's client falls at once";
+  EXPECT_FALSE(tb->dead);
+  PumpAll();
+  EXPECT_TRUE(tb->dead);
+  EXPECT_EQ(tb->health, 60.0f) << "each client keeps its own count";
+
+  ta->ApplyDamage(Hit(20, 0));  // down: ignored
+  EXPECT_EQ(ta->health, 0.0f);
+  EXPECT_EQ(player->hits.size(), 2u);
+
+  StepAll(3.1);
+  for (Target* t : {ta, tb}) {
+    EXPECT_FALSE(t->dead);
+    EXPECT_EQ(t->health, 60.0f) << "the scene's health, not 100";
+  }
+}
+
+TEST_F(RangeTarget, TwoShootersFoldItOnce) {
+  a->MakeCurrent();
+  ta->ApplyDamage(Hit(100, 0));
+  b->MakeCurrent();
+  tb->ApplyDamage(Hit(100, 0));
+  PumpAll();
+  EXPECT_TRUE(ta->dead);
+  EXPECT_TRUE(tb->dead);
+  StepAll(3.1);
+  EXPECT_FALSE(ta->dead);
+  EXPECT_FALSE(tb->dead) << "the second report was ignored, not queued for later";
+}
+
+}  // namespace
+}  // namespace vexel
