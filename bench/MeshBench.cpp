@@ -5,7 +5,8 @@
 //   at the quality that smooth-lights; no colliders), and the same without
 //   light, beside a memcpy of the bytes its meshes hold;
 // - the redraw of the whole 128 x 64 x 128 map (meshes and light) beside a
-//   memcpy of the bytes all its meshes hold;
+//   memcpy of the bytes all its meshes hold, wall time on one thread and on
+//   one mesh thread per core;
 // - one block edit: the cell changed, then the columns it touches rebuilt
 //   (meshes, colliders, light), beside a memcpy of those columns' mesh bytes;
 // - the map load (inflate, cells, physics, block light) beside zlib's
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "apps/maptool/MapGen.h"
@@ -217,8 +219,10 @@ BENCHMARK(BM_ChunkRebuildGeometryOnly)->Unit(benchmark::kMicrosecond);
 
 // The redraw after a map load: every column's meshes, water and vertex
 // colours (the components already made); colliders are measured on their own.
+// Argument: mesh threads (0: one per core).
 void RedrawWholeMap(benchmark::State& state, bool colliders) {
   DrawnTerrain& t = Terrain(colliders);
+  t.cubes->meshThreads = static_cast<int>(state.range(0));
   vexel::BlockScript::timings = {};
   double work = 0;
   for (auto _ : state) {
@@ -237,13 +241,16 @@ void RedrawWholeMap(benchmark::State& state, bool colliders) {
   state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
   state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
   state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
+  state.counters["threads"] =
+      state.range(0) > 0 ? static_cast<double>(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
+  t.cubes->meshThreads = 0;
 }
 
 void BM_RedrawWholeMapWithSmoothLight(benchmark::State& state) { RedrawWholeMap(state, false); }
-BENCHMARK(BM_RedrawWholeMapWithSmoothLight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWholeMapWithSmoothLight)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RedrawWholeMapWithColliders(benchmark::State& state) { RedrawWholeMap(state, true); }
-BENCHMARK(BM_RedrawWholeMapWithColliders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWholeMapWithColliders)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One surface block of a terrain column dug out or put back, then what the
 // edit asks: the touched columns' meshes, colliders and light.

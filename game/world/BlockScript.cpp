@@ -65,7 +65,30 @@ BlockScript::MeshCounts BlockScript::writtenTotal() const {
   return total;
 }
 
-void BlockScript::RefreshMeshes() {
+void BlockScript::RefreshMeshes() { Refresh(nullptr); }
+
+void BlockScript::RefreshMeshes(ColumnGeometry& built) { Refresh(&built); }
+
+BlockScript::GeometryJob BlockScript::Job() const { return {Position(), startCube, endCube}; }
+
+void BlockScript::BuildGeometry(map::GeometryGenerator& gen, const map::GeometryGenerator::Source& source,
+                                const GeometryJob& job, ColumnGeometry& out) {
+  gen.SetSource(source);
+  gen.SetBlock(job.position, job.startCube, job.endCube);
+  const auto before = gen.numAtlasBlocks;
+  gen.collect();
+  for (size_t a = 0; a < out.atlasBlocks.size(); ++a) out.atlasBlocks[a] = gen.numAtlasBlocks[a] - before[a];
+  for (size_t i = 0; i < kSolidAtlases.size(); ++i) {
+    gen.collect(CubeDrawTypes::solid, kSolidAtlases[i]);
+    gen.BuildOut(false, kSolidAtlases[i], out.solid[i]);
+  }
+  gen.collect(CubeDrawTypes::transparent, kTransparentAtlas);
+  gen.BuildOut(false, kTransparentAtlas, out.trans);
+  gen.collect(CubeDrawTypes::lava, kLavaAtlas);
+  gen.BuildOut(true, kLavaAtlas, out.lava);
+}
+
+void BlockScript::Refresh(ColumnGeometry* built) {
   WorldCubes* world = WCS.get();
   if (!world || !world->initialized) {
     // Meshing some other world (or none) would draw the wrong cells.
@@ -75,13 +98,17 @@ void BlockScript::RefreshMeshes() {
   const double collidersBefore = timings.colliderSeconds;
   auto began = Clock::now();
   PrepareGenerator();
-  _geometryGenerator.collect();
-  RefreshSolidMesh();
-  RefreshTransparentSolidMesh();
+  if (built) {
+    for (size_t a = 0; a < built->atlasBlocks.size(); ++a) _geometryGenerator.numAtlasBlocks[a] += built->atlasBlocks[a];
+  } else {
+    _geometryGenerator.collect();
+  }
+  RefreshSolidMesh(built);
+  RefreshTransparentSolidMesh(built);
   auto waterBegan = Clock::now();
   RefreshWaterMesh();
   auto waterEnded = Clock::now();
-  RefreshLavaMesh();
+  RefreshLavaMesh(built);
   const double water = std::chrono::duration<double>(waterEnded - waterBegan).count();
   timings.waterSeconds += water;
   timings.meshSeconds += SecondsSince(began) - water - (timings.colliderSeconds - collidersBefore);
@@ -134,9 +161,13 @@ void BlockScript::RecreateTransMeshObjIfNeed(int size, int /*trisize*/) {
   PrepareMeshObj(meshFilterTrans, size, transSolidMeshObjPrefab, AtlasMaterial(kTransparentAtlas), "transparent");
 }
 
-void BlockScript::BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts) {
+void BlockScript::BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts,
+                            map::GeometryGenerator::Built* built) {
   if (!filter.sharedMesh) filter.sharedMesh = std::make_shared<engine::Mesh>();
-  _geometryGenerator.RefreshMesh(filter.sharedMesh.get(), atlas == kLavaAtlas, atlas);
+  if (built)
+    _geometryGenerator.HandOver(*filter.sharedMesh, std::move(*built));
+  else
+    _geometryGenerator.RefreshMesh(filter.sharedMesh.get(), atlas == kLavaAtlas, atlas);
   counts = {_geometryGenerator.numVerts, _geometryGenerator.numTriangles};
 }
 
@@ -159,41 +190,51 @@ void BlockScript::RefreshCollider(engine::MeshFilter& filter, const MeshCounts& 
   timings.colliderSeconds += SecondsSince(began);
 }
 
-void BlockScript::RefreshSolidMesh() {
+// The counting pass of a mesh here, or the one `built` had.
+static int Counted(map::GeometryGenerator& gen, const map::GeometryGenerator::Built* built, CubeDrawTypes draw,
+                   int atlas) {
+  if (built) return built->countedVerts;
+  gen.collect(draw, atlas);
+  return gen.numVerts;
+}
+
+void BlockScript::RefreshSolidMesh(ColumnGeometry* built) {
   auto& gen = _geometryGenerator;
-  for (int atlas : kSolidAtlases) {
+  for (size_t i = 0; i < kSolidAtlases.size(); ++i) {
+    const int atlas = kSolidAtlases[i];
     if (gen.numAtlasBlocks[static_cast<size_t>(atlas)] <= 0) continue;
     PrepareGenerator();
-    gen.collect(CubeDrawTypes::solid, atlas);
-    RecreateSolidMeshObjIfNeed(gen.numVerts, 0, atlas);
+    map::GeometryGenerator::Built* pass = built ? &built->solid[i] : nullptr;
+    RecreateSolidMeshObjIfNeed(Counted(gen, pass, CubeDrawTypes::solid, atlas), 0, atlas);
     engine::MeshFilter* filter = meshFiltersSolid[static_cast<size_t>(atlas)].get();
     if (!filter) continue;
     MeshCounts& counts = written_[static_cast<size_t>(atlas)];
-    BuildInto(*filter, atlas, counts);
+    BuildInto(*filter, atlas, counts, pass);
     RefreshCollider(*filter, counts);
   }
 }
 
-void BlockScript::RefreshTransparentSolidMesh() {
+void BlockScript::RefreshTransparentSolidMesh(ColumnGeometry* built) {
   auto& gen = _geometryGenerator;
   if (gen.numAtlasBlocks[kTransparentAtlas] < 1) return;
   PrepareGenerator();
-  gen.collect(CubeDrawTypes::transparent, kTransparentAtlas);
-  RecreateTransMeshObjIfNeed(gen.numVerts, 0);
+  map::GeometryGenerator::Built* pass = built ? &built->trans : nullptr;
+  RecreateTransMeshObjIfNeed(Counted(gen, pass, CubeDrawTypes::transparent, kTransparentAtlas), 0);
   engine::MeshFilter* filter = meshFilterTrans.get();
   if (!filter) return;
   MeshCounts& counts = written_[kTransSlot];
-  BuildInto(*filter, kTransparentAtlas, counts);
+  BuildInto(*filter, kTransparentAtlas, counts, pass);
   numTransVerts = counts.vertices;
   RefreshCollider(*filter, counts);
 }
 
-void BlockScript::RefreshLavaMesh() {
+void BlockScript::RefreshLavaMesh(ColumnGeometry* built) {
   auto& gen = _geometryGenerator;
   PrepareGenerator();
-  gen.collect(CubeDrawTypes::lava, kLavaAtlas);
+  map::GeometryGenerator::Built* pass = built ? &built->lava : nullptr;
+  const int counted = Counted(gen, pass, CubeDrawTypes::lava, kLavaAtlas);
   if (!lavaMeshFilter) {
-    engine::SceneObject* made = CreateMeshObjIfNeed(gen.numVerts, 0);
+    engine::SceneObject* made = CreateMeshObjIfNeed(counted, 0);
     lavaMeshFilter = made ? made->GetComponent<engine::MeshFilter>() : nullptr;
   } else if (lavaMeshFilter->sharedMesh) {
     lavaMeshFilter->sharedMesh->Clear();
@@ -201,7 +242,7 @@ void BlockScript::RefreshLavaMesh() {
   engine::MeshFilter* filter = lavaMeshFilter.get();
   if (!filter) return;
   filter->gameObject().set_name("lava");
-  BuildInto(*filter, kLavaAtlas, written_[kLavaSlot]);
+  BuildInto(*filter, kLavaAtlas, written_[kLavaSlot], pass);
   filter->sharedMesh->colors32.clear();
   if (auto* renderer = filter->GetComponent<engine::Renderer>()) {
     renderer->set_sharedMaterial(Assets() ? Assets()->lavaMat : nullptr);

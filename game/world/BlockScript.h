@@ -85,10 +85,27 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void SetBlock(const engine::Vector3& _startCube, const engine::Vector3& _endCube);
   void Init();
   void RefreshMeshes() override;
-  void RefreshSolidMesh();
-  void RefreshTransparentSolidMesh();
+  // The solid, transparent and lava passes of a column, built off the main
+  // thread from a snapshot (solid in kSolidAtlases order).
+  struct ColumnGeometry {
+    std::array<int, map::GeometryGenerator::kAtlasCount> atlasBlocks{};  // collected cells per atlas
+    std::array<map::GeometryGenerator::Built, kSolidAtlases.size()> solid;
+    map::GeometryGenerator::Built trans, lava;
+  };
+  // What those passes need of the column, read on the main thread.
+  struct GeometryJob {
+    engine::Vector3 position, startCube, endCube;
+  };
+  GeometryJob Job() const;
+  // Any thread, with a generator of its own (Init() on the main thread first).
+  static void BuildGeometry(map::GeometryGenerator& gen, const map::GeometryGenerator::Source& source,
+                            const GeometryJob& job, ColumnGeometry& out);
+  // RefreshMeshes with those passes already built: the same meshes.
+  void RefreshMeshes(ColumnGeometry& built);
+  void RefreshSolidMesh(ColumnGeometry* built = nullptr);
+  void RefreshTransparentSolidMesh(ColumnGeometry* built = nullptr);
   void RefreshWaterMesh();
-  void RefreshLavaMesh();
+  void RefreshLavaMesh(ColumnGeometry* built = nullptr);
   void RecountLight() override;
   void DestroyBlock() override;
   void OnDestroy() override;
@@ -131,7 +148,9 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void PrepareMeshObj(engine::Ref<engine::MeshFilter>& slot, int size, const std::shared_ptr<engine::Template>& prefab,
                       const std::shared_ptr<engine::Material>& material, const char* what);
   // Build pass into the filter's mesh; `counts` gets what was written.
-  void BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts);
+  // Build pass into the filter's mesh, or `built` handed over; `counts` gets what was written.
+  void BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts, map::GeometryGenerator::Built* built);
+  void Refresh(ColumnGeometry* built);
   void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts);
   engine::Vector3 Position() const;
   // The shared generator pointed at this column's world and box.

@@ -35,6 +35,30 @@ CubeGrid::CubeGrid(int x, int y, int z) : sizeX_(ChunksFor(x)), sizeY_(ChunksFor
   chunks_.resize(static_cast<size_t>(sizeX_) * sizeY_ * sizeZ_);
 }
 
+std::unique_ptr<CubeGrid> CubeGrid::Clone() const {
+  auto copy = std::make_unique<CubeGrid>(0, 0, 0);
+  copy->sizeX_ = sizeX_;
+  copy->sizeY_ = sizeY_;
+  copy->sizeZ_ = sizeZ_;
+  copy->chunks_.resize(chunks_.size());
+  auto bytes = [](const std::unique_ptr<uint8_t[]>& from, size_t n) {
+    if (!from) return std::unique_ptr<uint8_t[]>();
+    auto to = std::make_unique_for_overwrite<uint8_t[]>(n);
+    std::memcpy(to.get(), from.get(), n);
+    return to;
+  };
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    const Chunk* c = chunks_[i].get();
+    if (!c) continue;
+    auto& to = copy->chunks_[i] = std::make_unique<Chunk>();
+    to->type = bytes(c->type, Chunk::kCells);
+    to->xtype = bytes(c->xtype, Chunk::kNibbleBytes);
+    to->data = bytes(c->data, Chunk::kCells);
+    to->y = c->y;
+  }
+  return copy;
+}
+
 bool CubeGrid::Report(int x, int y, int z) {
   engine::Log::Error(engine::Format("CubeGrid: cell ({0}, {1}, {2}) is out of range", x, y, z));
   return false;

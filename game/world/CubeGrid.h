@@ -36,6 +36,8 @@ class CubeGrid {
  public:
   // World size in cells; each chunk count is the size / 16 taken up.
   CubeGrid(int x, int y, int z);
+  // A copy of every chunk.
+  std::unique_ptr<CubeGrid> Clone() const;
 
   int sizeX() const { return sizeX_; }
   int sizeY() const { return sizeY_; }

@@ -201,6 +201,34 @@ void GeometryGenerator::SetWorld(const WorldCubes* world) {
   WH = world;
   const CubeGenAssets* assets = world ? world->assets().get() : nullptr;
   blockTypes = assets ? &assets->blockTypes : nullptr;
+  src_ = {};
+  if (world && world->initialized && world->_cubegrid)
+    src_ = {world->_cubegrid.get(), world->sizeX,         world->sizeY, world->sizeZ, &world->cubesDrawTypes,
+            &world->cubesSidesTex,  &world->cubesTexUV, blockTypes};
+}
+
+void GeometryGenerator::SetSource(const Source& source) {
+  WH = nullptr;
+  src_ = source;
+  blockTypes = source.blockTypes;
+}
+
+GeometryGenerator::Snapshot::Snapshot(const WorldCubes& world)
+    : sizeX(world.sizeX),
+      sizeY(world.sizeY),
+      sizeZ(world.sizeZ),
+      drawTypes(world.cubesDrawTypes),
+      sidesTex(world.cubesSidesTex),
+      texUV(world.cubesTexUV) {
+  if (world.initialized && world._cubegrid) grid = world._cubegrid->Clone();
+  if (const CubeGenAssets* assets = world.assets().get()) {
+    blockTypes = assets->blockTypes;
+    hasTypes = true;
+  }
+}
+
+GeometryGenerator::Source GeometryGenerator::Snapshot::source() const {
+  return {grid.get(), sizeX, sizeY, sizeZ, &drawTypes, &sidesTex, &texUV, hasTypes ? &blockTypes : nullptr};
 }
 
 void GeometryGenerator::PrepareShapes() {
@@ -255,12 +283,12 @@ void GeometryGenerator::BuildTypeInfo() {
   static const std::vector<BlockType> kNoRows;
   const std::vector<BlockType>& types = blockTypes ? *blockTypes : kNoRows;
   if (typesSeen_ && std::equal(types.begin(), types.end(), seenTypes_.begin(), seenTypes_.end(), sameRow) &&
-      WH->cubesDrawTypes == seenDraw_ && WH->cubesSidesTex == seenSidesTex_)
+      *src_.drawTypes == seenDraw_ && *src_.sidesTex == seenSidesTex_)
     return;
   typesSeen_ = true;
   seenTypes_ = types;
-  seenDraw_ = WH->cubesDrawTypes;
-  seenSidesTex_ = WH->cubesSidesTex;
+  seenDraw_ = *src_.drawTypes;
+  seenSidesTex_ = *src_.sidesTex;
   size_t rows = types.size();
   typeInfo_.assign(rows, TypeInfo{});
   typeClass_.assign(rows, 0);
@@ -268,13 +296,13 @@ void GeometryGenerator::BuildTypeInfo() {
   for (size_t t = 0; t < rows; ++t) {
     const BlockType& row = types[t];
     TypeInfo& info = typeInfo_[t];
-    info.draw = static_cast<uint8_t>(WH->DrawType(static_cast<int>(t)));
+    info.draw = static_cast<uint8_t>(src_.DrawType(static_cast<int>(t)));
     info.atlas = row.atlas;
     typeClass_[t] =
         static_cast<uint8_t>((info.draw == kSolid ? kClassSolid : 0) | (t == 0 || t == kWaterType ? kClassSkip : 0));
     for (size_t column = 0; column < 3; ++column) {
       int tile = row.itemId;
-      if (tile < 0) tile = -tile < 128 ? WH->cubesSidesTex[static_cast<size_t>(-tile)][column] : -1;
+      if (tile < 0) tile = -tile < 128 ? (*src_.sidesTex)[static_cast<size_t>(-tile)][column] : -1;
       if (tile < 0 || tile >= 64) {
         if (info.draw != kNone && !badTileLogged_) {
           engine::Log::Error(engine::Format("GeometryGenerator: block type {0} names no atlas tile ({1}); tile 0 drawn",
@@ -293,10 +321,10 @@ void GeometryGenerator::BuildTypeInfo() {
 }
 
 uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
-  if (!WH->IsInWorld(x, y, z)) return kOutside | (static_cast<uint32_t>(kNone) << 20);
+  if (!src_.IsInWorld(x, y, z)) return kOutside | (static_cast<uint32_t>(kNone) << 20);
   int type;
   uint8_t data;
-  WH->_cubegrid->get(x, y, z, type, data);
+  src_.grid->get(x, y, z, type, data);
   return static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
          (static_cast<uint32_t>(Info(type).draw) << 20);
 }
@@ -375,11 +403,11 @@ GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk, in
 // One bit row per column (x, y) of a strip: the cells z0 - 1 to z1 (border
 // included) as bits 0 to z1 - z0 + 1.
 void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
-  const CubeGrid& grid = *WH->_cubegrid;
+  const CubeGrid& grid = *src_.grid;
   const int zb = z0 - 1, ze = z1 + 1;
   const uint64_t all = ze - zb >= 64 ? ~0ull : (1ull << (ze - zb)) - 1;
   // Bits of the row that are world cells (the rest is outside).
-  const int wb = std::max(zb, 0), we = std::min(ze, WH->sizeZ);
+  const int wb = std::max(zb, 0), we = std::min(ze, src_.sizeZ);
   uint64_t world = 0;
   for (int z = wb; z < we; ++z) world |= 1ull << (z - zb);
   // The chunks along z that the row's world cells lie in; at most five.
@@ -397,7 +425,7 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
     spans[static_cast<size_t>(c)] = {std::max(wb, first), std::min(we, first + 16), first - zb};
   }
   // Locals, so that the stores into the rows do not make the compiler reload members.
-  const int sizeX = WH->sizeX, sizeY = WH->sizeY, nx = rowsX_, ny = rowsY_;
+  const int sizeX = src_.sizeX, sizeY = src_.sizeY, nx = rowsX_, ny = rowsY_;
   const size_t first = Row(strip, 0, 0);
   uint64_t* const cubeOut = cubeRows_.data() + first;
   uint64_t* const otherOut = otherRows_.data() + first;
@@ -487,13 +515,13 @@ void GeometryGenerator::collect() {
   numTriangles = numVerts = 0;
   passEnd_ = 0;
   Init();
-  if (!WH || !WH->initialized || !blockTypes) {
+  if (!src_.grid || !blockTypes) {
     if (!noWorldLogged_) engine::Log::Error("GeometryGenerator: no sized world to mesh; SetWorld names it");
     noWorldLogged_ = true;
     return;
   }
   BuildTypeInfo();
-  const CellBox box = CellBox::In(startCube, endCube, WH->sizeX, WH->sizeY, WH->sizeZ);
+  const CellBox box = CellBox::In(startCube, endCube, src_.sizeX, src_.sizeY, src_.sizeZ);
   if (box.empty()) return;
   const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
   const size_t boxCells = static_cast<size_t>(ex - sx) * (ey - sy) * (ez - sz);
@@ -616,10 +644,17 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   passEnd_ = i;
 }
 
-void GeometryGenerator::AllocBuffers() {
+bool GeometryGenerator::SizeBuffers() {
   if (numVerts > _size || _trisize - numTriangles < 0 || _trisize - numTriangles > kSlack) {
     _size = numVerts + kSlack;
     _trisize = numTriangles + kSlack;
+    return true;
+  }
+  return false;
+}
+
+void GeometryGenerator::AllocBuffers() {
+  if (SizeBuffers()) {
     MeshVertices.assign(static_cast<size_t>(_size), Vector3());
     MeshNormals.assign(static_cast<size_t>(_size), Vector3());
     MeshUv.assign(static_cast<size_t>(_size), Vector2());
@@ -653,7 +688,7 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
   const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
   auto write = [&](size_t s, const Vector3& fallbackNormal, int column) {
     const SlotGeom& slot = g.slots[s];
-    const Vector2 tile = WH->cubesTexUV[info.tiles[static_cast<size_t>(column)]][1];
+    const Vector2 tile = (*src_.texUV)[info.tiles[static_cast<size_t>(column)]][1];
     const size_t n = slot.points.size();
     Vector3* position = MeshVertices.data() + ai.verts;
     Vector3* normal = MeshNormals.data() + ai.verts;
@@ -679,7 +714,7 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
 }
 
 void GeometryGenerator::AddGeometry(engine::Mesh* /*mesh*/, int x, int y, int z, GeomAddInfo& ai) {
-  if (!WH || !WH->IsInWorld(x, y, z)) return;
+  if (!src_.grid || !src_.IsInWorld(x, y, z)) return;
   const uint32_t cell = ReadCell(x, y, z);
   WriteShape(x, y, z, Data(cell), FaceMask(x, y, z), Info(Type(cell)), ai);
 }
@@ -694,7 +729,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
     // The buffers were sized for another atlas's cells.
     engine::Log::Error(
         engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas, passAtlas_));
-  } else if (WH) {
+  } else if (src_.grid) {
     GeomAddInfo ai;
     for (int i = 0; i < passEnd_; ++i) {
       const uint32_t e = collected[static_cast<size_t>(i)];
@@ -717,7 +752,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
           Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
       for (size_t s = 0; s < 6; ++s) {
         if (!(mask & (1 << s))) continue;
-        const auto& tileUv = UVhack ? kWholeTexture : WH->cubesTexUV[info.tiles[static_cast<size_t>(sides3[s])]];
+        const auto& tileUv = UVhack ? kWholeTexture : (*src_.texUV)[info.tiles[static_cast<size_t>(sides3[s])]];
         const int v = numVerts;
         Vector3* position = MeshVertices.data() + v;
         Vector3* normal = MeshNormals.data() + v;
@@ -744,20 +779,59 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   ZeroTail(MeshNormals, numVerts);
   ZeroTail(MeshUv, numVerts);
   ZeroTail(MeshTriangles, numTriangles);
-  if (!mesh) return;
-  // The whole buffers go to the mesh as they are, swapped rather than copied:
-  // the mesh's old arrays become the next pass's buffers (rewritten and
-  // zeroed there), and everything else the mesh held is cleared.
-  mesh->vertices.swap(MeshVertices);
-  mesh->normals.swap(MeshNormals);
-  mesh->uv.swap(MeshUv);
-  mesh->tangents.clear();
-  mesh->uv2.clear();
-  mesh->colors32.clear();
-  for (int submesh = 1; submesh < mesh->subMeshCount(); ++submesh) mesh->SetTriangles({}, submesh, false);
-  mesh->SetTriangles(std::move(MeshTriangles), 0, false);
+  if (mesh) GiveTo(*mesh);
+}
+
+void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
+  // The whole buffers go to the mesh as they are: the mesh's old arrays
+  // become the next pass's buffers (rewritten and zeroed there), and
+  // everything else the mesh held is cleared.
+  mesh.vertices.swap(MeshVertices);
+  mesh.normals.swap(MeshNormals);
+  mesh.uv.swap(MeshUv);
+  mesh.tangents.clear();
+  mesh.uv2.clear();
+  mesh.colors32.clear();
+  for (int submesh = 1; submesh < mesh.subMeshCount(); ++submesh) mesh.SetTriangles({}, submesh, false);
+  mesh.SetTriangles(std::move(MeshTriangles), 0, false);
   MeshTriangles.clear();
-  mesh->RecalculateBounds();
+  mesh.RecalculateBounds();
+}
+
+void GeometryGenerator::BuildOut(bool UVhack, int atlas, Built& out) {
+  out.countedVerts = numVerts;
+  out.countedIndexes = numTriangles;
+  RefreshMesh(nullptr, UVhack, atlas);
+  out.verts = numVerts;
+  out.indexes = numTriangles;
+  out.vertices.swap(MeshVertices);
+  out.normals.swap(MeshNormals);
+  out.uv.swap(MeshUv);
+  out.triangles.swap(MeshTriangles);
+  if (out.verts == 0) {  // nothing built: the buffers were left as they were
+    out.vertices.clear();
+    out.normals.clear();
+    out.uv.clear();
+    out.triangles.clear();
+  }
+}
+
+void GeometryGenerator::HandOver(engine::Mesh& mesh, Built&& built) {
+  numVerts = built.countedVerts;
+  numTriangles = built.countedIndexes;
+  SizeBuffers();
+  numVerts = numUVs = numNormals = built.verts;
+  numTriangles = built.indexes;
+  // Past the written part the buffers hold zeros, whatever their length.
+  MeshVertices = std::move(built.vertices);
+  MeshNormals = std::move(built.normals);
+  MeshUv = std::move(built.uv);
+  MeshTriangles = std::move(built.triangles);
+  MeshVertices.resize(static_cast<size_t>(_size));
+  MeshNormals.resize(static_cast<size_t>(_size));
+  MeshUv.resize(static_cast<size_t>(_size));
+  MeshTriangles.resize(static_cast<size_t>(_trisize));
+  GiveTo(mesh);
 }
 
 }  // namespace vexel::map

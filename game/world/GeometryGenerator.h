@@ -11,6 +11,7 @@
 // index list finds every quad; the zeroed tail of the buffers ends that walk.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -68,6 +69,46 @@ class GeometryGenerator {
     return a;
   }();
 
+  // What the passes read of a world: its cells, size and block tables.
+  struct Source {
+    const CubeGrid* grid = nullptr;  // null: no sized world
+    int sizeX = 0, sizeY = 0, sizeZ = 0;
+    const std::vector<CubeDrawTypes>* drawTypes = nullptr;
+    const std::array<std::array<int32_t, 3>, 128>* sidesTex = nullptr;
+    const std::array<std::array<engine::Vector2, 4>, 64>* texUV = nullptr;
+    const std::vector<BlockType>* blockTypes = nullptr;
+
+    bool IsInWorld(int x, int y, int z) const {
+      return x >= 0 && x < sizeX && y >= 0 && y < sizeY && z >= 0 && z < sizeZ;
+    }
+    CubeDrawTypes DrawType(int type) const {
+      if (type < 0 || static_cast<size_t>(type) >= drawTypes->size()) return CubeDrawTypes::none;
+      return (*drawTypes)[static_cast<size_t>(type)];
+    }
+  };
+  // A copy of all a Source reads, for passes on other threads while the
+  // world may change.
+  struct Snapshot {
+    std::unique_ptr<CubeGrid> grid;
+    int sizeX = 0, sizeY = 0, sizeZ = 0;
+    std::vector<CubeDrawTypes> drawTypes;
+    std::array<std::array<int32_t, 3>, 128> sidesTex{};
+    std::array<std::array<engine::Vector2, 4>, 64> texUV{};
+    std::vector<BlockType> blockTypes;
+    bool hasTypes = false;
+
+    explicit Snapshot(const WorldCubes& world);
+    Source source() const;
+  };
+  // The written part of one build pass with a zeroed tail, taken out of the generator.
+  struct Built {
+    std::vector<engine::Vector3> vertices, normals;
+    std::vector<engine::Vector2> uv;
+    std::vector<int32_t> triangles;
+    int verts = 0, indexes = 0;                // written
+    int countedVerts = 0, countedIndexes = 0;  // what the counting pass asked for
+  };
+
   GeometryGenerator();
 
   // Prepares the shape geometry on the first call.
@@ -75,6 +116,7 @@ class GeometryGenerator {
   // The world the passes read, with the block table it was sized with. Every
   // pass meshes nothing (logged once) while there is none.
   void SetWorld(const WorldCubes* world);
+  void SetSource(const Source& source);
   // Per axis the smaller corner is the start (inclusive), the larger the end
   // (exclusive), each cut to a whole number.
   void SetBlock(const engine::Vector3& pos, const engine::Vector3& _startCube, const engine::Vector3& _endCube);
@@ -94,6 +136,11 @@ class GeometryGenerator {
   // buffers must have room (the counting pass sizes them).
   void AddGeometry(engine::Mesh* mesh, int x, int y, int z, GeomAddInfo& ai);
   void AllocBuffers();
+  // Build pass of the last counting pass into `out`, leaving no mesh touched.
+  void BuildOut(bool UVhack, int atlas, Built& out);
+  // Hands a pass built by another generator to `mesh` in the buffers this one
+  // would have built it in: the same bytes as RefreshMesh here.
+  void HandOver(engine::Mesh& mesh, Built&& built);
 
   // What the last visibility pass found: x in bits 24-31, y 16-23, z 8-15,
   // the face mask (bit s = side s drawn) in bits 0-7.
@@ -155,6 +202,10 @@ class GeometryGenerator {
   // Cells per strip of bit rows: 62 and a border cell at each end fill 64 bits.
   static constexpr int kStrip = 62;
 
+  // AllocBuffers' sizing; true when the buffers are made anew.
+  bool SizeBuffers();
+  // The buffers go to the mesh, swapped rather than copied.
+  void GiveTo(engine::Mesh& mesh);
   void PrepareShapes();
   void BuildTypeInfo();
   uint8_t ClassOf(int type) const;
@@ -172,6 +223,7 @@ class GeometryGenerator {
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
 
+  Source src_;
   std::array<ShapeGeom, 92> shapes_{};
   std::array<std::array<uint8_t, 6>, 256> sideCodes_{};  // 0 for codes with no shape
   std::array<bool, 256> badCodeSeen_{};

@@ -74,9 +74,10 @@ uint64_t WorldDigest(const WorldCubes& w) {
   return d.value();
 }
 
-// Loaded (or lit and drawn) at quality `quality`.
-uint64_t Drawn(ChunkWorld& w, int quality) {
+// Loaded (or lit and drawn) at quality `quality`, meshed on `threads` threads.
+uint64_t Drawn(ChunkWorld& w, int quality, int threads) {
   VexelQuality::cachedLevel = quality;
+  w.cubes->meshThreads = threads;
   w.cubes->RedrawWorld();
   VexelQuality::cachedLevel = VexelQuality::LOW;
   return WorldDigest(*w.cubes);
@@ -90,12 +91,19 @@ struct Expected {
 // Set to true to print the digests of the code as it stands.
 constexpr bool kPrint = false;
 
-void Check(const Expected& e, uint64_t low, uint64_t med) {
-  if (kPrint)
-    std::printf("{\"%s\", 0x%016llxull, 0x%016llxull},\n", e.name, static_cast<unsigned long long>(low),
-                static_cast<unsigned long long>(med));
-  EXPECT_EQ(low, e.low) << e.name << " at the lowest quality";
-  EXPECT_EQ(med, e.med) << e.name << " smooth-lit";
+// One thread, and workers that share the columns out between them; a redraw
+// over meshes already there (the second quality) reuses their buffers.
+constexpr int kThreads[] = {1, 3, 8};
+
+void Check(const Expected& e, ChunkWorld& w) {
+  for (int threads : kThreads) {
+    const uint64_t low = Drawn(w, VexelQuality::LOW, threads), med = Drawn(w, VexelQuality::MED, threads);
+    if (kPrint)
+      std::printf("{\"%s\", 0x%016llxull, 0x%016llxull},\n", e.name, static_cast<unsigned long long>(low),
+                  static_cast<unsigned long long>(med));
+    EXPECT_EQ(low, e.low) << e.name << " at the lowest quality on " << threads << " threads";
+    EXPECT_EQ(med, e.med) << e.name << " smooth-lit on " << threads << " threads";
+  }
 }
 
 TEST(MeshEquivalence, ShippedMapsBuildTheSameBytes) {
@@ -113,8 +121,7 @@ TEST(MeshEquivalence, ShippedMapsBuildTheSameBytes) {
     const std::vector<uint8_t> blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ChunkWorld w(1, 1, 1);
     w.cubes->LoadWorldCubes(blob);
-    const uint64_t low = Drawn(w, VexelQuality::LOW);
-    Check(e, low, Drawn(w, VexelQuality::MED));
+    Check(e, w);
   }
 }
 
@@ -160,8 +167,7 @@ TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
       w.cubes->CreateGameItem(i % 2, 0, x, y, z, 0, WorldCubes::ItemId(x, y, z));
     }
     w.cubes->CalculateLight(0, w.cubes->nBlocksX - 1, 0, w.cubes->nBlocksZ - 1);
-    const uint64_t low = Drawn(w, VexelQuality::LOW);
-    Check(expected[g], low, Drawn(w, VexelQuality::MED));
+    Check(expected[g], w);
   }
 }
 

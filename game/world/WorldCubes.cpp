@@ -1,8 +1,12 @@
 #include "game/world/WorldCubes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -10,6 +14,7 @@
 #include "engine/math/Mathf.h"
 #include "game/app/Vexel.h"
 #include "game/world/ActionAreaScript.h"
+#include "game/world/BlockScript.h"
 #include "game/world/ChunkColumn.h"
 #include "game/world/CubeGen.h"
 #include "game/world/CubeGenAssets.h"
@@ -227,6 +232,13 @@ bool WorldCubes::ColumnHasBlocks(int i, int j, int k) const {
 }
 
 void WorldCubes::RedrawColumn(int i, int j, int k) {
+  if (ChunkColumn* column = PrepareColumn(i, j, k)) {
+    column->RefreshMeshes();
+    column->RecountLight();
+  }
+}
+
+ChunkColumn* WorldCubes::PrepareColumn(int i, int j, int k) {
   Column& slot = ColumnAt(i, j, k);
   if (!slot.component) slot = Column{};
   if (!ColumnHasBlocks(i, j, k)) {
@@ -234,10 +246,10 @@ void WorldCubes::RedrawColumn(int i, int j, int k) {
       slot.column->DestroyBlock();
       slot = Column{};  // gone at the end of the frame; a redraw before then makes a new one
     }
-    return;
+    return nullptr;
   }
   if (!slot.column) {
-    if (!assets_ || !assets_->blockPrefab) return;  // nothing to draw with (tools, tests)
+    if (!assets_ || !assets_->blockPrefab) return nullptr;  // nothing to draw with (tools, tests)
     engine::Vector3 at(static_cast<float>(16 * i), static_cast<float>(j * blockSizeY), static_cast<float>(16 * k));
     engine::SceneObject* made =
         engine::Instantiate(*assets_->blockPrefab, at, engine::Quaternion::identity, &transform());
@@ -245,23 +257,89 @@ void WorldCubes::RedrawColumn(int i, int j, int k) {
     if (!column) {
       engine::Log::Error("WorldCubes: the block prefab has no chunk column component");
       if (made) engine::Object::Destroy(made);
-      return;
+      return nullptr;
     }
     column->SetBlock(*this, {16 * i, j * blockSizeY, 16 * k},
                      {std::min(16, sizeX - 16 * i), blockSizeY, std::min(16, sizeZ - 16 * k)});
     slot.component = dynamic_cast<engine::Component*>(column);
     slot.column = column;
   }
-  slot.column->RefreshMeshes();
-  slot.column->RecountLight();
+  return slot.column;
+}
+
+void WorldCubes::RedrawColumnsOn(std::span<ChunkColumn* const> columns, int threads) {
+  // Workers build the geometry of each chunk component from a snapshot of the
+  // cells; this thread hands it to the meshes and lights them in column order,
+  // as soon as each column is done, and redraws any other column itself.
+  struct Job {
+    BlockScript* script = nullptr;
+    BlockScript::GeometryJob in;
+    BlockScript::ColumnGeometry out;
+    bool done = false;
+  };
+  if (columns.empty()) return;
+  std::vector<Job> jobs(columns.size());
+  for (size_t n = 0; n < columns.size(); ++n) {
+    auto* script = dynamic_cast<BlockScript*>(columns[n]);
+    if (!script || script->WCS.get() != this) continue;
+    jobs[n].script = script;
+    jobs[n].in = script->Job();
+  }
+  const map::GeometryGenerator::Snapshot snapshot(*this);
+  const map::GeometryGenerator::Source source = snapshot.source();
+  // Shapes are prepared here: preparing them reads and fills shared tables.
+  static std::vector<std::unique_ptr<map::GeometryGenerator>> generators;
+  while (generators.size() < static_cast<size_t>(threads)) {
+    generators.push_back(std::make_unique<map::GeometryGenerator>());
+    generators.back()->Init();
+  }
+  std::mutex mutex;
+  std::condition_variable doneChanged;
+  std::atomic<size_t> next{0};
+  {
+    std::vector<std::jthread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&, gen = generators[static_cast<size_t>(t)].get()] {
+        for (size_t n; (n = next.fetch_add(1)) < jobs.size();) {
+          if (jobs[n].script) BlockScript::BuildGeometry(*gen, source, jobs[n].in, jobs[n].out);
+          std::lock_guard lock(mutex);
+          jobs[n].done = true;
+          doneChanged.notify_all();
+        }
+      });
+    for (size_t n = 0; n < jobs.size(); ++n) {
+      {
+        std::unique_lock lock(mutex);
+        doneChanged.wait(lock, [&] { return jobs[n].done; });
+      }
+      if (jobs[n].script) {
+        jobs[n].script->RefreshMeshes(jobs[n].out);
+        jobs[n].out = {};
+      } else {
+        columns[n]->RefreshMeshes();
+      }
+      columns[n]->RecountLight();
+    }
+  }
 }
 
 void WorldCubes::RedrawWorld() {
   auto began = std::chrono::steady_clock::now();
   changed_.clear();
-  for (int i = 0; i < nBlocksX; ++i)
-    for (int j = 0; j < nBlocksY; ++j)
-      for (int k = 0; k < nBlocksZ; ++k) RedrawColumn(i, j, k);
+  const int threads =
+      meshThreads > 0 ? meshThreads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (threads <= 1) {
+    for (int i = 0; i < nBlocksX; ++i)
+      for (int j = 0; j < nBlocksY; ++j)
+        for (int k = 0; k < nBlocksZ; ++k) RedrawColumn(i, j, k);
+  } else {
+    std::vector<ChunkColumn*> columns;
+    for (int i = 0; i < nBlocksX; ++i)
+      for (int j = 0; j < nBlocksY; ++j)
+        for (int k = 0; k < nBlocksZ; ++k)
+          if (ChunkColumn* column = PrepareColumn(i, j, k)) columns.push_back(column);
+    RedrawColumnsOn(columns, threads);
+  }
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   engine::Log::Info("Delta time: " + engine::ToInvariantString(ms));
 }

@@ -143,7 +143,10 @@ class WorldCubes : public engine::Behaviour {
 
   void CalcPhys();
   void CalcItemPhys();
+  // Meshes every column; the columns' geometry is built on meshThreads
+  // worker threads (0: one per core, 1: all on this thread), the same bytes.
   void RedrawWorld();
+  int meshThreads = 0;
   // Block edits: writes a cell (type, data byte and physics) and marks the
   // chunk columns that show it (its own, and those within one cell of it,
   // whose faces, water corners and light samples reach it). RedrawChanged
@@ -205,6 +208,10 @@ class WorldCubes : public engine::Behaviour {
   bool ItemRoom();  // under the item cap; logs once when not
   bool ColumnHasBlocks(int i, int j, int k) const;
   void RedrawColumn(int i, int j, int k);
+  // RedrawColumn's making and removing of the column object: the column to
+  // redraw, or null.
+  ChunkColumn* PrepareColumn(int i, int j, int k);
+  void RedrawColumnsOn(std::span<ChunkColumn* const> columns, int threads);
   Column& ColumnAt(int i, int j, int k) { return blocks_[static_cast<size_t>((i * nBlocksY + j) * nBlocksZ + k)]; }
   int32_t ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems);
   bool CellPass(int version, bool skipItems);

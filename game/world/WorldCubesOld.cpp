@@ -1,7 +1,10 @@
 // The reader of the older image map format: one flat byte image of a fixed
 // size, as a PNG picture whose pixels hold the bytes or as the raw bytes.
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "engine/assets/PngImage.h"
 #include "engine/base/Format.h"
@@ -75,8 +78,27 @@ int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems)
   const size_t n = static_cast<size_t>(size->pixels);
   const size_t dataAt = 2 * n, tablesAt = n * 12 / 8;
   int blocks = 0;
+  // Per byte below the items: its physics, looked up once rather than per cell.
+  std::array<CubePhys, 155> physOf;
+  for (size_t t = 0; t < physOf.size(); ++t) physOf[t] = PhysOf(static_cast<int>(t));
+  // A layer (one y) whose type and data bytes are all zero is air: only its
+  // physics and the chunks that already hold cells there need writing.
+  const size_t layer = static_cast<size_t>(sizeX) * static_cast<size_t>(sizeZ);
+  const std::vector<uint8_t> zeros(layer, 0);
+  std::vector<bool> airLayer(static_cast<size_t>(sizeY));
+  for (size_t y = 0; y < airLayer.size(); ++y)
+    airLayer[y] = std::memcmp(&b[y * layer], zeros.data(), layer) == 0 &&
+                  std::memcmp(&b[dataAt + y * layer], zeros.data(), layer) == 0;
   for (int x = 0; x < sizeX; ++x)
-    for (int y = 0; y < sizeY; ++y)
+    for (int y = 0; y < sizeY; ++y) {
+      CubeStruct* row = cube(x, y, 0);  // z runs along this row of records
+      if (airLayer[static_cast<size_t>(y)]) {
+        for (int z = 0; z < sizeZ; ++z) row[z].phys = physOf[0];
+        for (int cz = 0; 16 * cz < sizeZ; ++cz)
+          if (_cubegrid->chunk(x >> 4, y >> 4, cz))
+            for (int z = 16 * cz; z < std::min(sizeZ, 16 * cz + 16); ++z) _cubegrid->set(x, y, z, 0, 0);
+        continue;
+      }
       for (int z = 0; z < sizeZ; ++z) {
         const size_t at = (static_cast<size_t>(y) * sizeZ + z) * sizeX + x;
         const int t = b[at];
@@ -84,7 +106,7 @@ int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems)
         const int d = t >= 155 || t == 128 ? r : 0;
         _cubegrid->set(x, y, z, t, static_cast<uint8_t>(d));
         if (t < 155) {
-          cube(x, y, z)->phys = PhysOf(t);
+          row[z].phys = physOf[static_cast<size_t>(t)];
           if (t == 128) waterLevel.set(x, y, z, static_cast<uint8_t>(d));
           if (t != 0) ++blocks;
           continue;
@@ -94,6 +116,7 @@ int32_t WorldCubes::LoadWorldOld(std::span<const uint8_t> bytes, bool skipItems)
         if (item == 0) _cubegrid->set(x, y, z, 0, 0);
         else _cubegrid->set(x, y, z, item & 0xFF, static_cast<uint8_t>(d));
       }
+    }
   RedrawWorld();
   if (skipItems) return kLoadOk;
 

@@ -1,5 +1,7 @@
 // The older image map format, from bytes laid out by hand.
 #include <gtest/gtest.h>
+
+#include <array>
 #include <png.h>
 
 #include "engine/base/Log.h"
@@ -123,6 +125,24 @@ TEST_F(OldFormat, CellsKeepDataOnlyForWaterAndItems) {
   EXPECT_EQ(cubes->gameItems[0]->id, WorldCubes::ItemId(3, 1, 1));
   EXPECT_EQ(cubes->gameItems[0]->transform().rotation(), WorldCubes::ItemRotation(1));
   EXPECT_EQ(cubes->cube(1, 1, 1)->phys, cubes->PhysOf(5));
+}
+
+TEST_F(OldFormat, ALoadOverAnotherLeavesNothingOfItInAirLayers) {
+  OldMap first;
+  first.Floor();
+  first.Set(1, 5, 1, 5, 0);   // layer 5 is air in the second map
+  first.Set(2, 1, 1, 128, 4);  // layer 1 keeps a cell, this one becomes air
+  ASSERT_EQ(cubes->LoadWorldOld(first.b, false), WorldCubes::kLoadOk);
+  ASSERT_EQ(cubes->cube(1, 5, 1)->phys, cubes->PhysOf(5));
+  OldMap second;
+  second.Floor();
+  second.Set(7, 1, 7, 1);
+  EXPECT_EQ(cubes->LoadWorldOld(second.b, false), WorldCubes::kLoadOk);
+  for (auto [x, y, z] : {std::array{1, 5, 1}, std::array{2, 1, 1}}) {
+    EXPECT_EQ(cubes->cubeTypes.get(x, y, z), 0) << x << " " << y << " " << z;
+    EXPECT_EQ(cubes->cube(x, y, z)->phys, CubePhys::air);
+  }
+  EXPECT_EQ(cubes->cubeTypes.get(7, 1, 7), 1);
 }
 
 TEST_F(OldFormat, AreasTriggersAndWiresFromTheirTables) {

@@ -1,0 +1,67 @@
+#pragma once
+// The pool of networked objects (characters, bots, grenades, world weapons):
+// templates by name, copies made in advance that outlive scenes, copies
+// returned in a battle that die with it, and objects that opt out of pooling.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+#include "game/app/IPunPrefabPool.h"
+
+namespace vexel {
+
+// On every copy the pool made: its template's name, and whether it was pooled
+// once (networked objects re-run their start on a reused copy).
+class PhotonCachedObjectBehaviour : public engine::Behaviour {
+ public:
+  std::string PrefabPrototypeId;
+  bool Reused = false;
+};
+
+// Parent of the copies returned during a scene; its end empties the local stacks.
+class PhotonCachedMasterBehaviour : public engine::Behaviour {
+ public:
+  void OnDestroy() override;
+};
+
+using GameObjectAction = std::function<void(engine::SceneObject&)>;
+
+class PhotonPrefabPool final : public IPunPrefabPool {
+ public:
+  static constexpr size_t MAX_CACHED = 256;
+
+  static std::shared_ptr<PhotonPrefabPool> CreateInstance();
+
+  engine::SceneObject* Instantiate(std::string_view prefabId, const engine::Vector3& position,
+                                   const engine::Quaternion& rotation) override;
+  void Destroy(engine::SceneObject& gameObject) override;
+  void Precahce(const std::string& prefabId);
+  int GetCacheCount(const std::string& prefabId) const;
+  void Dont(engine::SceneObject& gameObject, GameObjectAction action);
+  void ClearDont(engine::SceneObject& gameObject);
+  static void ClearCache();
+  static void ClearLocalCache();
+
+ private:
+  using Stack = std::vector<engine::Ref<engine::SceneObject>>;
+  PhotonPrefabPool();
+  static engine::SceneObject* RealInstantiate(std::string_view prefabId, const engine::Vector3& position,
+                                              const engine::Quaternion& rotation);
+  static engine::SceneObject* Pop(Stack& stack);
+  PhotonCachedMasterBehaviour& Master();
+  engine::SceneObject& GlobalPoolGO();
+  static engine::Routine ReturnNextFrame(engine::Ref<engine::SceneObject> object);
+
+  static std::shared_ptr<PhotonPrefabPool> instance;
+  engine::Ref<engine::SceneObject> _globalPoolGO;
+  std::map<std::string, Stack, std::less<>> _globalCache;
+  std::map<std::string, Stack, std::less<>> _localCache;
+  engine::Ref<PhotonCachedMasterBehaviour> _photonCachedMaster;
+  std::map<const engine::SceneObject*, GameObjectAction> _dont;
+};
+
+}  // namespace vexel

@@ -1,0 +1,82 @@
+// The networked object pool: which copy a spawn takes, returns, opting out,
+// and the scene each copy lives in.
+#include "game/app/PhotonPrefabPool.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Testing.h"
+
+namespace vexel {
+namespace {
+
+class PhotonPrefabPoolTest : public ::testing::Test {
+ protected:
+  PhotonPrefabPoolTest() {
+    world.world().RegisterResource(
+        "Grenade", engine::Templates::Register("Grenade", [](engine::SceneObject&) {}));
+    pool = PhotonPrefabPool::CreateInstance();
+  }
+  engine::SceneObject* Spawn() { return pool->Instantiate("Grenade", engine::Vector3{1, 2, 3}, engine::Quaternion::identity); }
+  static bool Reused(engine::SceneObject* o) { return o->GetComponent<PhotonCachedObjectBehaviour>()->Reused; }
+
+  engine::testing::World world;
+  std::shared_ptr<PhotonPrefabPool> pool;
+};
+
+TEST_F(PhotonPrefabPoolTest, ReturnedCopiesFirstThenAdvanceCopiesThenNew) {
+  pool->Precahce("Grenade");
+  pool->Precahce("Grenade");
+  EXPECT_EQ(pool->GetCacheCount("Grenade"), 2);
+  engine::SceneObject* returned = Spawn();  // a new copy: neither stack has one yet
+  EXPECT_FALSE(Reused(returned));
+  EXPECT_EQ(pool->GetCacheCount("Grenade"), 1);  // ...so the advance stack gave one
+  pool->Destroy(*returned);
+  world.Step();
+  EXPECT_FALSE(returned->activeSelf());
+  EXPECT_EQ(pool->GetCacheCount("Grenade"), 1);  // returned copies are not counted
+
+  EXPECT_EQ(Spawn(), returned);
+  EXPECT_TRUE(Reused(returned));
+  EXPECT_TRUE(returned->activeSelf());
+  EXPECT_EQ(returned->transform().position(), (engine::Vector3{1, 2, 3}));
+  engine::SceneObject* advance = Spawn();
+  EXPECT_EQ(pool->GetCacheCount("Grenade"), 0);
+  EXPECT_EQ(advance->scene(), &engine::SceneManager::GetActiveScene());  // out of the persistent part
+  EXPECT_EQ(advance->transform().parent(), nullptr);
+  engine::SceneObject* fresh = Spawn();
+  EXPECT_NE(fresh, advance);
+  EXPECT_NE(fresh, returned);
+}
+
+TEST_F(PhotonPrefabPoolTest, OptOutRunsOnceAndReturnsTwiceAreIgnored) {
+  engine::SceneObject* o = Spawn();
+  int runs = 0;
+  pool->Dont(*o, [&runs](engine::SceneObject&) { ++runs; });
+  pool->Destroy(*o);
+  world.Step();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(o->activeSelf());  // not pooled
+
+  pool->Destroy(*o);  // the registration is gone: pooled now
+  pool->Destroy(*o);
+  world.Step();
+  world.Step();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(o->activeSelf());
+  EXPECT_EQ(Spawn(), o);
+  EXPECT_NE(Spawn(), o);  // it was on the stack once
+}
+
+TEST_F(PhotonPrefabPoolTest, MissingTemplateGivesNoneAndAddsNothing) {
+  engine::LogCapture log;
+  EXPECT_EQ(pool->Instantiate("Nothing", engine::Vector3::zero, engine::Quaternion::identity), nullptr);
+  pool->Precahce("Nothing");
+  EXPECT_EQ(pool->GetCacheCount("Nothing"), 0);
+  EXPECT_TRUE(log.Contains("Nothing prefab is non loaded"));
+}
+
+}  // namespace
+}  // namespace vexel

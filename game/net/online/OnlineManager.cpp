@@ -1,0 +1,398 @@
+#include "game/net/online/OnlineManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/app/ZEvalEngine.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/Clans.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/AuthenticationValues.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/NetworkingPeerBase.h"
+#include "game/net/ServerSettings.h"
+
+namespace vexel::online {
+
+using engine::Value;
+using engine::ValueArray;
+using photon::Region;
+
+engine::Ref<OnlineManager> OnlineManager::Instance;
+CloudRegionCode OnlineManager::_PreferredRegion = CloudRegionCode::none;
+CloudRegionCode OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;
+CloudRegionCode OnlineManager::CurrentRegion = CloudRegionCode::eu;
+int32_t OnlineManager::EnabledRegions = 0;
+std::vector<Region> OnlineManager::_availableRegions;
+
+namespace {
+
+// The processes and their parameters' defaults; a null default is "none".
+const std::map<std::string, ValueArray, std::less<>>& ProcessTable() {
+  static const std::map<std::string, ValueArray, std::less<>> table = {
+      {"_Connect", {}},
+      {"_RegionChange", {Value(int32_t(0))}},
+      {"_JoinRoom", {Value()}},
+      {"_JoinAnyRoom", {Value(int32_t(0)), Value(std::string())}},
+      {"_CreateRoomLong",
+       {Value(std::string()), Value(int32_t(0)), Value(int64_t(0)), Value(false), Value(), Value(int32_t(0)),
+        Value(int32_t(0)), Value(), Value(true)}},
+      {"_EnsureJoinOrCreate", {Value()}},
+      {"_NewMatchMake", {Value(), Value(), Value(int32_t(1)), Value(int32_t(-1))}},
+      {"_FakeLoop", {}},
+  };
+  return table;
+}
+
+GameParamsScript* Params() { return Vexel::GPS.get(); }
+ServerScript* Backend() { return Vexel::SS.get(); }
+
+}  // namespace
+
+OnlineManager::Links& OnlineManager::links() {
+  static Links l;
+  return l;
+}
+
+void OnlineManager::Awake() {
+  Instance = engine::Ref<OnlineManager>(this);
+  if (DizuvoNetwork::connectedAndReady()) CreateRoomList();
+  FetchAndPingRegions();
+}
+
+void OnlineManager::Start() {
+  Instance = engine::Ref<OnlineManager>(this);
+  std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>(&gameObject())};
+  if (Vexel::OH) targets.emplace_back(&Vexel::OH->gameObject());
+  DizuvoNetwork::S().SendMonoMessageTargets = std::move(targets);
+}
+
+bool OnlineManager::popupShown() const { return popup && popup->activeSelf(); }
+void OnlineManager::ShowPopup(bool show) {
+  if (popup) popup->SetActive(show);
+}
+
+// --- Processes ---
+
+void OnlineManager::StartProcess(const std::string& name, ValueArray arguments) {
+  auto entry = ProcessTable().find(name);
+  if (entry == ProcessTable().end()) {
+    engine::Log::Error("Unknown online process " + name);
+    return;
+  }
+  if (_process && _process->Alive()) _process->Stop();
+  const ValueArray& defaults = entry->second;
+  arguments.resize(std::min(arguments.size(), defaults.size()));
+  for (size_t i = arguments.size(); i < defaults.size(); ++i) arguments.push_back(defaults[i]);
+  processArgs_ = std::move(arguments);
+  _process = std::make_shared<data::VexelTask>(data::MethodCallback(this, &OnlineManager::RunProcess, name), name);
+  _process->Run(this);
+}
+
+engine::Routine OnlineManager::RunProcess() {
+  const std::string name = _process ? _process->alias() : std::string();
+  if (name == "_Connect") {
+    co_await _Connect();
+  } else if (name == "_RegionChange") {
+    ShowPopup(true);
+    co_await _ConnectRegion(static_cast<CloudRegionCode>(processArgs_[0].AsInteger().value_or(0)));
+  } else if (name == "_NewMatchMake") {
+    co_await _NewMatchMake(static_cast<int32_t>(processArgs_[2].AsInteger().value_or(1)),
+                           static_cast<int32_t>(processArgs_[3].AsInteger().value_or(-1)));
+  } else if (name == "_FakeLoop") {
+    co_await _FakeLoop();
+  } else if (name == "_JoinRoom") {
+    co_await _JoinRoom(processArgs_[0].GetOr(""), processRco_.roomPassword);
+  } else if (name == "_JoinAnyRoom") {
+    co_await _JoinAnyRoom(static_cast<CloudRegionCode>(processArgs_[0].AsInteger().value_or(0)),
+                          processArgs_[1].GetOr(""));
+  } else if (name == "_CreateRoomLong" || name == "_EnsureJoinOrCreate") {
+    co_await _EnsureJoinOrCreate(processRco_);
+  }
+}
+
+void OnlineManager::EndAllActivity(bool leaveRoom) {
+  OnCancel.clear();
+  endedAll_ = true;
+  if (leaveRoom && DizuvoNetwork::inRoom()) DizuvoNetwork::LeaveRoom(false);
+  if (_process) _process->Stop();
+  StopAllRoutines();
+  ShowPopup(false);
+  engine::Log::Info("End all activity");
+}
+
+void OnlineManager::CancelPopup() {
+  auto handlers = std::move(OnCancel);
+  OnCancel.clear();
+  for (auto& h : handlers)
+    if (h) h();
+  EndAllActivity(true);
+}
+
+// --- Connecting ---
+
+void OnlineManager::Connect() {
+  if (!DizuvoNetwork::connected() && ProcessNamed("_Connect")) ShowPopup(true);
+  if (!(_process && _process->Alive())) StartProcess("_Connect", {});
+}
+
+void OnlineManager::ConnectSilent() {
+  if (DizuvoNetwork::connected()) return;
+  if (!(_process && _process->Alive())) StartProcess("_Connect", {});
+}
+
+engine::Routine OnlineManager::_Connect() {
+  if (DizuvoNetwork::offlineMode()) {
+    DizuvoNetwork::Disconnect();
+    co_await engine::NextFrame();
+  }
+  if (BestRegionCodeByPing == CloudRegionCode::none) {
+    const float deadline = engine::Time::time() + 15.0f;
+    while (BestRegionCodeByPing == CloudRegionCode::none && engine::Time::time() < deadline)
+      co_await engine::WaitForSeconds(0.1);
+    if (BestRegionCodeByPing == CloudRegionCode::none) {
+      engine::Log::Error("Couldn't connect to the server. Can't define best server by ping");
+      BestRegionCodeByPing = CloudRegionCode::eu;
+    }
+  }
+  endedAll_ = false;
+  if (!DizuvoNetwork::connected() && !ConnectUsingSettings()) co_return;
+  for (;;) {
+    if (DizuvoNetwork::connectedAndReady()) {
+      SetPlayerCustomProps();
+      co_await engine::WaitForSeconds(1.0);
+      if (!rooms) rooms.emplace();
+      if (ProcessNamed("_Connect")) {
+        ShowPopup(false);
+        _process.reset();
+      }
+      co_return;
+    }
+    const ConnectionState state = DizuvoNetwork::connectionState();
+    engine::Log::Info("Dizuvo connection state: " + std::to_string(static_cast<int32_t>(state)));
+    NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer();
+    const ClientStateValue client = peer ? peer->ClientState : ClientStateValue::PeerCreated;
+    if (state == ConnectionState::Disconnected &&
+        (client == ClientStateValue::Disconnected || client == ClientStateValue::PeerCreated)) {
+      engine::Log::Error("Connection failed (Disconnected). Go to reconnect");
+      if (!DizuvoNetwork::connected() && !ConnectUsingSettings()) co_return;
+      co_await engine::NextFrame();
+    } else {
+      co_await engine::WaitForSeconds(1.0);
+    }
+  }
+}
+
+CloudRegionCode OnlineManager::ConnectRegion(CloudRegionCode preferred, int32_t enabled) {
+  if ((Region::ParseFlag(preferred) & enabled) != 0) return preferred;
+  if (enabled == 0) return CloudRegionCode::none;
+  return Region::GetFirstCodeAtFlag(enabled & -enabled);
+}
+
+bool OnlineManager::ConnectUsingSettings() {
+  DizuvoNetwork::set_offlineMode(false);
+  GameParamsScript* gp = Params();
+  ServerScript* ss = Backend();
+  _clanid = gp ? gp->clanId() : 0;
+  std::string name = gp ? gp->playerName() : std::string();
+  if (gp && gp->clan() && gp->clanId() != 0) {
+    std::string shortName = gp->clan()->shortName;
+    std::transform(shortName.begin(), shortName.end(), shortName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    name = "[" + shortName + "] " + name;
+  }
+  DizuvoNetwork::set_playerName(name);
+  SetPlayerCustomProps();
+
+  // Without a back end (tools, tests) the room server names the player.
+  const std::string id = ss ? std::to_string(ss->serverId()) : std::string();
+  auto auth = std::make_shared<AuthenticationValues>(id);
+  auth->authType = CustomAuthenticationType::Custom;
+  auth->AddAuthParameter("id", id);
+  auth->AddAuthParameter("uid", links().playerUID ? links().playerUID() : std::string());
+  auth->AddAuthParameter("token", ss ? ss->secret_token.value_or("") : std::string());
+  auth->AddAuthParameter("v", gameVersion());
+  auth->AddAuthParameter("from", ss ? ss->phpServer : std::string());
+  DizuvoNetwork::set_AuthValues(std::move(auth));
+
+  CurrentRegion = PreferredRegion();
+  CloudRegionCode region = CurrentRegion;
+  std::shared_ptr<ServerSettings> settings;
+  std::string failure;
+  if ((Region::ParseFlag(region) & EnabledRegions) == 0) {
+    engine::Log::Info("Region \"" + std::string(ToString(region)) + "\" does not enabled, enabledFlags " +
+                      std::to_string(EnabledRegions));
+    region = ConnectRegion(region, EnabledRegions);
+    if (region == CloudRegionCode::none) failure = "Enabled regions == 0";
+  }
+  if (failure.empty()) {
+    settings = links().settingsByRegion ? links().settingsByRegion(region) : nullptr;
+    if (!settings) failure = "No server settings for region " + std::string(ToString(region));
+    else if (!DizuvoNetwork::ConnectUsingSettings(settings, gameVersion())) failure = "Connection not started";
+  }
+  if (!failure.empty()) {
+    engine::Log::Error(failure);
+    EndAllActivity(true);
+    return false;
+  }
+  return true;
+}
+
+// --- Regions ---
+
+std::string OnlineManager::gameVersion() {
+  const auto& client = DizuvoNetwork::S().clientSettings;
+  std::string v = client ? client->OnlineVersion : RPCSettings().OnlineVersion;
+  if (links().mobile) v += "m";
+  return v;
+}
+
+CloudRegionCode OnlineManager::PreferredRegion() {
+  if (_PreferredRegion != CloudRegionCode::none) return _PreferredRegion;
+  if (engine::Prefs::HasKey(PREFFERED_REGION_KEY)) {
+    _PreferredRegion = Region::Parse(engine::Prefs::GetString(PREFFERED_REGION_KEY));
+    if (_PreferredRegion != CloudRegionCode::none) return _PreferredRegion;
+  }
+  return BestRegionCodeByPing;
+}
+
+void OnlineManager::OverridePrefferedRegionInPrefs(CloudRegionCode code) {
+  if (code == CloudRegionCode::none) engine::Prefs::DeleteKey(PREFFERED_REGION_KEY);
+  else engine::Prefs::SetString(PREFFERED_REGION_KEY, ToString(code));
+}
+
+void OnlineManager::changeRegion(int32_t region) { StartProcess("_RegionChange", {Value(region)}); }
+
+engine::Routine OnlineManager::_ConnectRegion(CloudRegionCode iregion) {
+  if (iregion != CurrentRegion) {
+    engine::Log::Info("Changing region to " + std::to_string(static_cast<int32_t>(iregion)));
+    _PreferredRegion = iregion;
+    _reconnectTimeout = engine::Time::time() + 120.0f;
+    DizuvoNetwork::Disconnect();
+    co_await engine::NextFrame();
+    while (DizuvoNetwork::connectionState() != ConnectionState::Disconnected &&
+           DizuvoNetwork::networkingPeer() != nullptr && DizuvoNetwork::networkingPeer()->CloudRegion != iregion)
+      co_await engine::NextFrame();
+  }
+  co_await _Connect();
+}
+
+void OnlineManager::FetchAndPingRegions() {
+  _availableRegions.clear();
+  // Regions come from the room server's settings given per region; with none
+  // the best region is left to `_Connect`'s time-out.
+  StartRoutine(PingAvailableRegionsRoutine());
+}
+
+std::string OnlineManager::SerializePings(std::vector<Region>& regions) {
+  std::stable_sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) { return a.Ping < b.Ping; });
+  std::string out;
+  for (const Region& r : regions) {
+    if (!out.empty()) out += ';';
+    out += std::to_string(static_cast<int32_t>(r.Code)) + ";" + std::to_string(r.Ping);
+  }
+  return out;
+}
+
+engine::Routine OnlineManager::PingAvailableRegionsRoutine() {
+  if (_availableRegions.empty()) {
+    engine::Log::Info("No available regions for pinging");
+    co_return;
+  }
+  std::vector<Region> sorted = _availableRegions;
+  _serializedPing = SerializePings(sorted);
+  BestRegionCodeByPing = sorted.front().Code;
+  PUNServerSettings::SetBestRegionCodeInPreferences(BestRegionCodeByPing);
+  engine::Log::Info("sp: " + _serializedPing);
+}
+
+// --- The player's properties and the authentication answer ---
+
+engine::Hashtable OnlineManager::PlayerCustomProps() const {
+  engine::Hashtable props;
+  GameParamsScript* gp = Params();
+  props.Set(Value("sn"), Value(int32_t(links().mobile ? 6 : 0)));
+  props.Set(Value("l"), Value(int16_t(gp ? gp->playerLevelIndex : 0)));
+  int rating = 0;
+  if (gp) {
+    auto ratings = gp->playerRating();
+    if (_gameType >= 0 && static_cast<size_t>(_gameType) < ratings.size()) rating = ratings[_gameType];
+  }
+  props.Set(Value("r0"), Value(int16_t(rating)));
+  float wr = gp ? gp->playerWinrate() : 0.0f;
+  props.Set(Value("wr"), Value(int16_t(std::isfinite(wr) ? static_cast<int>(wr) : 0)));
+  if (gp) {
+    auto fi = gp->FastInventarToShort();
+    props.Set(Value("fi"), Value(engine::ShortArray(fi.begin(), fi.end())));
+  }
+  props.Set(Value("@w"), Value(std::string("-")));
+  props.Set(Value("sq"), Value());
+  if (gp && gp->clanId() != 0) props.Set(Value("clan"), Value(int32_t(gp->clanId())));
+  return props;
+}
+
+void OnlineManager::SetPlayerCustomProps() {
+  engine::Hashtable props = PlayerCustomProps();
+  DizuvoNetwork::SetPlayerCustomProperties(&props);
+}
+
+void OnlineManager::OnCustomAuthenticationResponse(const Value& data) {
+  engine::Log::Info("OnCustomAuthenticationResponse");
+  const engine::Hashtable* map = data.TryGet<engine::Hashtable>();
+  if (map == nullptr) return;
+  if (const Value* lua = map->Find(Value("lua")); lua != nullptr && lua->AsString() != nullptr) {
+    const Value* check = map->Find(Value("check"));
+    // A server script runs only when its check value proves it came from our back end.
+    if (check == nullptr || check->AsString() == nullptr || !ZEvalEngine::Exec(*lua->AsString(), *check->AsString()))
+      engine::Log::Warning("Authentication answer script refused");
+  }
+  if (const Value* token = map->Find(Value("token")); token != nullptr) {
+    // This is the realtime service's session token: it goes with the
+    // connection's credentials and never replaces the back end's secret token;
+    // a value that is no text changes nothing.
+    auto auth = DizuvoNetwork::AuthValues();
+    if (token->AsString() == nullptr) engine::Log::Warning("Authentication answer token is no text; ignored");
+    else if (auth) auth->Token = *token->AsString();
+  }
+}
+
+void OnlineManager::OnCustomAuthenticationFailed(const Value& debugMessage) {
+  engine::Log::Info("OnCustomAuthenticationFailed: " + debugMessage.ToString());
+}
+
+void OnlineManager::OnConnectedToPhoton(const Value&) {
+  auto player = DizuvoNetwork::player();
+  engine::Log::Info("Connected as : " + (player ? player->UserId : std::string()) + " ");
+}
+
+// --- Per frame ---
+
+void OnlineManager::Update() {
+  GameParamsScript* gp = Params();
+  if (gp && gp->clanId() != _clanid && DizuvoNetwork::connectedAndReady()) {
+    SetPlayerCustomProps();
+    _clanid = gp->clanId();
+  }
+  if (popupShown() && _process) {
+    if (!_process->Alive()) ShowPopup(false);
+    if (DizuvoNetwork::connectionState() == ConnectionState::Disconnected && _reconnectTimeout < engine::Time::time())
+      EndAllActivity(true);
+  }
+  if (DizuvoNetwork::connected() && DizuvoNetwork::insideLobby() &&
+      (DizuvoNetwork::Friends().empty() || DizuvoNetwork::FriendsListAge() > 5000))
+    FindFriends();
+  if (nextInviteTime < engine::Time::time()) {
+    for (const auto& [key, invite] : _inviteHash)
+      if (!invite.answered) ShowInvite(key, key.substr(NAME_OFFSET), invite.region);
+    nextInviteTime = engine::Time::time() + 5.0f;
+  }
+}
+
+}  // namespace vexel::online

@@ -1,0 +1,181 @@
+// The online manager: its processes, the region rules, the authentication
+// answer, and a connect through the room server on 127.0.0.1.
+#include "game/net/online/OnlineManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/prefs/Prefs.h"
+#include "game/app/ZEvalEngine.h"
+#include "game/net/AuthenticationValues.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/NetTesting.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "game/net/online/OnlineTesting.h"
+#include "servers/room/TestWorld.h"
+
+namespace vexel::online {
+namespace {
+
+using engine::Hashtable;
+using engine::Value;
+using photon::CloudRegionFlag;
+using photon::Region;
+
+class OnlineManagerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
+  void SetUp() override {
+    prefsPath = ::testing::TempDir() + "online_manager_prefs.sqlite";
+    std::remove(prefsPath.c_str());
+    engine::Prefs::Open(prefsPath);
+    OnlineManager::_PreferredRegion = CloudRegionCode::none;
+    OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;
+    OnlineManager::CurrentRegion = CloudRegionCode::eu;
+    OnlineManager::EnabledRegions = 0;
+    client.MakeCurrent();
+    auto& o = client.world.Spawn("online");
+    manager = &o.AddComponent<OnlineManager>();
+    manager->popup = engine::Ref<engine::SceneObject>(&client.world.Spawn("popup"));
+    manager->popup->SetActive(false);
+  }
+  void TearDown() override {
+    OnlineManager::links() = {};
+    engine::Prefs::Close();
+    std::remove(prefsPath.c_str());
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) client.world.Step(0.02f);
+  }
+
+  std::string prefsPath;
+  vexel::testing::Client client;
+  OnlineManager* manager = nullptr;
+};
+
+TEST_F(OnlineManagerTest, ProcessArgumentsTakeDefaultsAndDropSurplus) {
+  manager->StartProcess("_NewMatchMake", {Value("ended")});
+  const auto& a = manager->processArguments();
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[0], Value("ended"));
+  EXPECT_TRUE(a[1].IsNull());
+  EXPECT_EQ(a[2], Value(int32_t(1)));
+  EXPECT_EQ(a[3], Value(int32_t(-1)));
+  ASSERT_EQ(manager->currentProcess()->alias(), "_NewMatchMake");
+
+  manager->StartProcess("_JoinAnyRoom", {Value(int32_t(1)), Value("r"), Value("surplus")});
+  EXPECT_EQ(manager->processArguments().size(), 2u);
+
+  auto before = manager->currentProcess();
+  manager->StartProcess("no such process", {});
+  EXPECT_EQ(manager->currentProcess(), before);
+}
+
+TEST_F(OnlineManagerTest, StartingAProcessStopsTheRunningOne) {
+  OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;  // _Connect waits for a best region
+  manager->Connect();
+  Frames(2);
+  auto first = manager->currentProcess();
+  ASSERT_TRUE(first && first->Alive());
+  EXPECT_FALSE(manager->popupShown());
+  manager->Connect();  // a second call while connecting shows the popup and starts nothing
+  EXPECT_TRUE(manager->popupShown());
+  EXPECT_EQ(manager->currentProcess(), first);
+  manager->StartProcess("_FakeLoop", {});
+  EXPECT_FALSE(first->Alive());
+}
+
+TEST_F(OnlineManagerTest, CancelPopupRunsHandlersOnceAndEndsActivity) {
+  int runs = 0;
+  manager->OnCancel.push_back([&runs] { ++runs; });
+  manager->Connect();
+  manager->ShowPopup(true);
+  manager->CancelPopup();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(manager->OnCancel.empty());
+  EXPECT_FALSE(manager->popupShown());
+  EXPECT_FALSE(manager->currentProcess()->Alive());
+
+  manager->OnCancel.push_back([&runs] { ++runs; });
+  manager->EndAllActivity(false);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(OnlineManagerTest, RegionRules) {
+  EXPECT_EQ(OnlineManager::PreferredRegion(), CloudRegionCode::none);
+  OnlineManager::OverridePrefferedRegionInPrefs(CloudRegionCode::us);
+  OnlineManager::BestRegionCodeByPing = CloudRegionCode::eu;
+  EXPECT_EQ(OnlineManager::PreferredRegion(), CloudRegionCode::us);
+  OnlineManager::OverridePrefferedRegionInPrefs(CloudRegionCode::none);
+  EXPECT_FALSE(engine::Prefs::HasKey(OnlineManager::PREFFERED_REGION_KEY));
+  EXPECT_EQ(OnlineManager::PreferredRegion(), CloudRegionCode::us);  // kept after the first read
+
+  struct Case {
+    CloudRegionCode preferred;
+    int32_t enabled;
+    CloudRegionCode expected;
+  } cases[] = {
+      {CloudRegionCode::eu, CloudRegionFlag::eu, CloudRegionCode::eu},
+      {CloudRegionCode::eu, CloudRegionFlag::us | CloudRegionFlag::jp, CloudRegionCode::us},
+      {CloudRegionCode::eu, CloudRegionFlag::au, CloudRegionCode::au},
+      {CloudRegionCode::eu, 0, CloudRegionCode::none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OnlineManager::ConnectRegion(c.preferred, c.enabled), c.expected);
+
+  std::vector<Region> regions{Region(CloudRegionCode::eu), Region(CloudRegionCode::us), Region(CloudRegionCode::asia)};
+  regions[0].Ping = 45;
+  regions[1].Ping = 120;
+  regions[2].Ping = 80;
+  EXPECT_EQ(OnlineManager::SerializePings(regions), "0;45;2;80;1;120");
+  EXPECT_EQ(regions.front().Code, CloudRegionCode::eu);
+}
+
+TEST_F(OnlineManagerTest, EmptyRegionMaskEndsActivityWithoutConnecting) {
+  OnlineManager::BestRegionCodeByPing = CloudRegionCode::eu;
+  engine::LogCapture log;
+  manager->Connect();
+  Frames(3);
+  EXPECT_TRUE(log.Contains("Enabled regions == 0"));
+  EXPECT_FALSE(DizuvoNetwork::connected());
+  EXPECT_FALSE(manager->currentProcess()->Alive());
+}
+
+TEST_F(OnlineManagerTest, AuthenticationAnswerIsChecked) {
+  auto auth = std::make_shared<AuthenticationValues>("7");
+  DizuvoNetwork::set_AuthValues(auth);
+  engine::LogCapture log;
+  // An unsigned script is refused; a numeric token changes nothing.
+  manager->OnCustomAuthenticationResponse(
+      Value(Hashtable{{Value("lua"), Value("error('ran')")}, {Value("token"), Value(int32_t(5))}}));
+  EXPECT_TRUE(log.Contains("Authentication answer script refused"));
+  EXPECT_EQ(DizuvoNetwork::AuthValues()->Token, "");
+  // A text token is the realtime session's and stays with the connection.
+  manager->OnCustomAuthenticationResponse(Value(Hashtable{{Value("token"), Value("rt-1")}}));
+  EXPECT_EQ(DizuvoNetwork::AuthValues()->Token, "rt-1");
+}
+
+TEST_F(OnlineManagerTest, ConnectsThroughTheRoomServer) {
+  servers::room::testing::EnetWorld server;
+  ASSERT_TRUE(server.started());
+  photon::NetworkingPeer::NameServerHost = server.name();
+  DizuvoNetwork::set_autoJoinLobby(true);
+  testing::ResetRegions();
+  manager->Connect();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (manager->currentProcess() && std::chrono::steady_clock::now() < deadline) {
+    client.world.Step(0.02f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(DizuvoNetwork::connectedAndReady());
+  EXPECT_EQ(manager->currentProcess(), nullptr);  // a finished connect clears the process
+  EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
+  DizuvoNetwork::Disconnect();
+  Frames(2);
+}
+
+}  // namespace
+}  // namespace vexel::online

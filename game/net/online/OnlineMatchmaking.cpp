@@ -1,0 +1,257 @@
+// Quick play: the matchmaking service (back-end request 1401) names a room and
+// a region; the client switches there and joins or creates that room.
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "engine/base/Log.h"
+#include "engine/core/Time.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/online/OnlineManager.h"
+
+namespace vexel::online {
+
+using engine::Value;
+
+namespace {
+
+constexpr int kRequestMatchmake = 1401;
+constexpr int kMatchmakeTimeout = 40;
+constexpr int32_t kBomb = 8, kClanwarBomb = 9, kTeamsBlitz = 18, kClanwarBlitz = 19;
+
+bool MatchedWithAuto(int32_t gt) { return gt == 1 || gt == kBomb || gt == kClanwarBomb || gt == kTeamsBlitz || gt == kClanwarBlitz; }
+bool Competitive(int32_t gt) { return gt == kBomb || gt == kTeamsBlitz; }
+
+// A room key: a room name head of server-code letters, and nothing that is no
+// server-code letter.
+bool IsRoomKey(const std::string& key) {
+  if (key.size() < static_cast<size_t>(OnlineManager::NAME_OFFSET) || key.size() > 64) return false;
+  return key.find_first_not_of(ServerScript::serverCodes) == std::string::npos;
+}
+
+bool StartsWith(const std::string& s, std::string_view head) { return s.compare(0, head.size(), head) == 0; }
+
+}  // namespace
+
+OnlineManager::MatchAnswer OnlineManager::ParseMatchAnswer(const std::string& answer, const std::string& sentKey) {
+  MatchAnswer out;
+  using Kind = MatchAnswer::Kind;
+  auto Only = [](Kind kind) {
+    MatchAnswer a;
+    a.kind = kind;
+    return a;
+  };
+  if (StartsWith(answer, "stop")) {
+    out.kind = Kind::Stop;
+    const size_t blank = answer.find(' ');
+    if (blank != std::string::npos) {
+      try {
+        out.number = std::max<int64_t>(0, std::stoll(answer.substr(blank + 1)));
+      } catch (const std::exception&) {
+      }
+    }
+    return out;
+  }
+  if (StartsWith(answer, "timeout")) return Only(Kind::Timeout);
+  if (StartsWith(answer, "phr")) {
+    try {
+      size_t used = 0;
+      out.number = std::stoll(answer.substr(3), &used);
+      if (used == answer.size() - 3 && out.number >= 0 && out.number <= INT32_MAX) out.kind = Kind::Regions;
+    } catch (const std::exception&) {
+    }
+    return out;
+  }
+  if (answer == "fallback") return Only(Kind::Fallback);
+  if (answer == "retry") return Only(Kind::Retry);
+  if (!answer.empty() && (answer[0] == '[' || answer[0] == '{')) {
+    const auto j = nlohmann::json::parse(answer, nullptr, false);
+    if (j.is_array() && !j.empty() && j[0].is_string()) {
+      out.key = j[0].get<std::string>();
+    } else if (j.is_object() && j.contains("key") && j["key"].is_string()) {
+      out.key = j["key"].get<std::string>();
+      if (j.contains("srv")) {
+        const auto& srv = j["srv"];
+        int64_t code = srv.is_number_integer() ? srv.get<int64_t>() : -1;
+        if (srv.is_string()) {
+          try {
+            code = std::stoll(srv.get<std::string>());
+          } catch (const std::exception&) {
+          }
+        }
+        if (code < 0 || code > static_cast<int64_t>(CloudRegionCode::tr) || code == static_cast<int64_t>(CloudRegionCode::none))
+          return out;  // a region we do not know is no match
+        out.region = static_cast<CloudRegionCode>(code);
+      }
+    }
+    if (IsRoomKey(out.key)) out.kind = Kind::Match;
+    return out;
+  }
+  // The service echoes the key it matched; any other text is not understood.
+  if (answer == sentKey && IsRoomKey(answer)) {
+    out.kind = Kind::Match;
+    out.key = answer;
+  }
+  return out;
+}
+
+void OnlineManager::QuickPlay(int32_t gameType, TextCallback cb) {
+  _gameType = gameType;
+  mmEnded_ = std::move(cb);
+  mmStarted_ = nullptr;
+  matchRestarts_ = 0;
+  StartProcess("_NewMatchMake", {Value(true), Value(), Value(int32_t(0))});
+}
+
+void OnlineManager::QuickPlaySquad(int32_t gameType, TextCallback mmEnded, TextCallback mmStarted,
+                                   int32_t playersCount, int32_t maxRating) {
+  _gameType = gameType;
+  engine::Log::Info("START SQUAD MATCHMAKE. PLAYERS COUNT: " + std::to_string(playersCount));
+  mmEnded_ = std::move(mmEnded);
+  mmStarted_ = std::move(mmStarted);
+  matchRestarts_ = 0;
+  StartProcess("_NewMatchMake", {Value(true), Value(true), Value(playersCount), Value(maxRating)});
+}
+
+void OnlineManager::QuickPlayFake(int32_t gameType) {
+  _gameType = gameType;
+  StartProcess("_FakeLoop", {});
+}
+
+engine::Routine OnlineManager::_FakeLoop() {
+  ShowPopup(true);
+  co_await engine::WaitForSeconds(3600);
+}
+
+engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t rating) {
+  // A process restarted after a failed join has no callbacks.
+  TextCallback ended = processArgs_[0].IsNull() ? TextCallback{} : mmEnded_;
+  TextCallback started = processArgs_[1].IsNull() ? TextCallback{} : mmStarted_;
+  co_await engine::NextFrame();
+  const int32_t gameType = _gameType;
+  co_await _Connect();
+  ShowPopup(true);
+  GameParamsScript* gp = Vexel::GPS.get();
+  const SubGameType sub = MatchedWithAuto(gameType) ? SubGameType::auto_ : SubGameType::botbalance;
+  _isCompetitiveMatch = Competitive(gameType);
+  static std::mt19937 rng{std::random_device{}()};
+
+  std::string key;
+  bool newKey = true;
+  MatchAnswer match;
+  std::string answerText;
+  for (int asks = 0;; ++asks) {
+    if (asks >= kMaxMatchmakeAsks) {
+      engine::Log::Error("Matchmaking gave up after " + std::to_string(asks) + " answers without a match");
+      ShowPopup(false);
+      co_return;
+    }
+    if (newKey) {
+      const std::string suffix =
+          gameType == kClanwarBlitz || gameType == kClanwarBomb
+              ? ServerScript::GetServerCode(static_cast<int>(std::time(nullptr)), 6)
+              : ServerScript::GetServerCode(std::uniform_int_distribution<int>(0, 4095)(rng), 2);
+      key = encodeRoomName(suffix, gameType, static_cast<int32_t>(sub));
+      newKey = false;
+    }
+    int rank = rating;
+    if (rank < 0 && gp) {
+      auto ratings = gp->playerRating();
+      rank = gameType >= 0 && static_cast<size_t>(gameType) < ratings.size() ? ratings[gameType] : 0;
+    }
+    RequestParams params{{"key", key},
+                         {"srv", std::to_string(static_cast<int32_t>(PreferredRegion()))},
+                         {"rank", std::to_string(std::max(rank, 0))},
+                         {"l", std::to_string(gp ? gp->playerLevelIndex : 0)},
+                         {"gt", std::to_string(_gameType)},
+                         {"ov", gameVersion()},
+                         {"ping", _serializedPing}};
+    if (playersCount > 1) params["cnt"] = std::to_string(playersCount);
+    _roomKey = key;
+    if (started) started(key);
+    ServerScript* ss = Vexel::SS.get();
+    if (ss == nullptr) {
+      engine::Log::Error("Matchmaking needs the back-end client");
+      ShowPopup(false);
+      co_return;
+    }
+    auto request = ss->CoRequest(kRequestMatchmake, std::move(params), kMatchmakeTimeout);
+    co_await request->Wait();
+    if (!request->ans) {
+      engine::Log::Error("Matchmaking request failed: " + request->error);
+      ShowPopup(false);
+      co_return;
+    }
+    answerText = *request->ans;
+    match = ParseMatchAnswer(answerText, key);
+    using Kind = MatchAnswer::Kind;
+    if (match.kind == Kind::Stop) {
+      if (match.number > 0 && gp) gp->SetCompetitiveIsLockedTime(static_cast<int>(match.number));
+      engine::Log::Info("_nmm " + answerText);
+      if (Competitive(gameType)) OnCancel.clear();
+      co_return;
+    }
+    if (match.kind == Kind::Timeout) {
+      engine::Log::Info("_nmm " + answerText);
+      co_await engine::WaitForSeconds(3);
+      newKey = true;
+      continue;
+    }
+    if (match.kind == Kind::Retry) {
+      co_await engine::WaitForSeconds(3);
+      continue;
+    }
+    if (match.kind == Kind::Regions) {
+      EnabledRegions = static_cast<int32_t>(match.number);
+      OverridePrefferedRegionInPrefs(CloudRegionCode::none);
+      CurrentRegion = CloudRegionCode::none;
+      DizuvoNetwork::Disconnect();
+      co_await engine::NextFrame();
+      co_await _Connect();
+      continue;
+    }
+    if (match.kind == Kind::Fallback) {
+      if (Competitive(gameType)) {
+        engine::Log::Error("competitive match only server match make");
+        co_return;
+      }
+      const std::string name = encodeRoomName(DizuvoNetwork::playerName(), gameType,
+                                              static_cast<int32_t>(gameType == 1 || gameType == kClanwarBomb ||
+                                                                           gameType == kClanwarBlitz
+                                                                       ? SubGameType::auto_
+                                                                       : SubGameType::botbalance));
+      RoomCreateOptions rco(name, gameType, RoomCreateOptions::kNoMap, false, "", sub, 0, std::nullopt, true);
+      rco.warmup = true;
+      co_await _EnsureJoinOrCreate(rco);
+      if (ended) ended(ServerScript::GetServerCode(static_cast<int32_t>(CurrentRegion), 1) + name);
+      co_return;
+    }
+    if (match.kind == Kind::Unknown) {
+      engine::Log::Error("Matchmaking answer not understood: " + answerText.substr(0, 200));
+      ShowPopup(false);
+      co_return;
+    }
+    break;
+  }
+
+  CloudRegionCode region = match.region == CloudRegionCode::none ? PreferredRegion() : match.region;
+  _gameType = ServerScript::DecodeServerCode(match.key[0]);
+  co_await _ConnectRegion(region);
+  if (_isCompetitiveMatch) {
+    // The competitive lobby takes over from here.
+    if (ended) ended(answerText);
+    co_return;
+  }
+  engine::Hashtable props{{Value("t"), Value()}, {Value("t0"), Value()}, {Value("sq"), Value()}};
+  DizuvoNetwork::SetPlayerCustomProperties(&props);
+  RoomCreateOptions rco(match.key, _gameType, RoomCreateOptions::kNoMap, false, "", sub, 0, std::nullopt, false);
+  const GameTypeConfig config = gp ? gp->getGameTypeConfig(static_cast<GameType>(_gameType)) : GameTypeConfig{};
+  if (!config.disableWarmUp) rco.warmup = true;
+  co_await _CreateAnyRoom(region, rco);
+  if (ended && DizuvoNetwork::inRoom())
+    ended(ServerScript::GetServerCode(static_cast<int32_t>(region), 1) + match.key);
+}
+
+}  // namespace vexel::online

@@ -1,0 +1,76 @@
+// The lobby's room list as rows for the menus, and the friends' online state.
+#include <set>
+
+#include "engine/base/Log.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/RoomInfo.h"
+#include "game/net/online/OnlineManager.h"
+
+namespace vexel::online {
+
+using engine::Value;
+
+void OnlineManager::CreateRoomList() {
+  const auto list = DizuvoNetwork::GetRoomList();
+  wholeNumRooms = static_cast<int32_t>(list.size());
+  GameParamsScript* gp = Vexel::GPS.get();
+  std::vector<RoomsInfo> rows;
+  for (const auto& room : list) {
+    if (!room || !room->IsOpen() || room->Name().size() < static_cast<size_t>(NAME_OFFSET)) continue;
+    const std::string& name = room->Name();
+    const int gameType = ServerScript::DecodeServerCode(name[0]);
+    if (gameType < 0) continue;
+    const GameTypeConfig config = gp ? gp->getGameTypeConfig(static_cast<GameType>(gameType)) : GameTypeConfig{};
+    if (config.playersMax != room->MaxPlayers()) continue;
+    const engine::Hashtable& props = room->CustomProperties();
+    int32_t rating = 0;
+    if (const Value* r = props.Find(Value("r"))) {
+      const int32_t* v = r->TryGet<int32_t>();
+      if (v == nullptr) continue;
+      rating = *v;
+    }
+    const Value* m = props.Find(Value("m"));
+    const int64_t* map = m ? m->TryGet<int64_t>() : nullptr;
+    if (map == nullptr) continue;  // private rooms carry no map
+    if (links().mapValidFor && !links().mapValidFor(static_cast<int32_t>(*map), gameType)) continue;
+
+    RoomsInfo row;
+    row.name = name;
+    row.gameType = static_cast<uint16_t>(gameType);
+    row.roomType = static_cast<uint16_t>(std::max(0, ServerScript::DecodeServerCode(name[1])));
+    row.roomRating = rating;
+    row.roomMapNumber = *map;
+    row.IsPasswordProtected = room->IsPasswordProtected();
+    row.players = room->PlayerCountField;
+    row.maxPlayers = room->MaxPlayers();
+    for (const FriendInfo& f : DizuvoNetwork::Friends()) {
+      if (f.Room != name) continue;
+      row.gameWithFriends = true;
+      if (Vexel::OH && Vexel::OH->friends) {
+        for (const FriendRecord& record : *Vexel::OH->friends)
+          if (std::to_string(record.id) == f.UserId) {
+            row.friendsIds.push_back(record.id);
+            break;
+          }
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  rooms = std::move(rows);
+}
+
+void OnlineManager::FindFriends() {
+  if (!Vexel::OH || !Vexel::OH->friends) return;
+  const int own = Vexel::SS ? Vexel::SS->serverId() : 0;
+  std::set<std::string> ids;
+  for (const FriendRecord& record : *Vexel::OH->friends)
+    if (record.friendType == 1 && record.id != own) ids.insert(std::to_string(record.id));
+  if (ids.empty() || !DizuvoNetwork::insideLobby()) return;
+  DizuvoNetwork::FindFriends(engine::StringArray(ids.begin(), ids.end()), FindFriendsOptions{});
+}
+
+}  // namespace vexel::online

@@ -1,0 +1,192 @@
+// Rooms made and joined through the online manager, two clients against the
+// room server on 127.0.0.1: names, limits, passwords, invites.
+#include <gtest/gtest.h>
+
+#include "game/net/online/OnlineTesting.h"
+#include "servers/room/TestWorld.h"
+
+namespace vexel::online {
+namespace {
+
+using engine::Value;
+
+TEST(OnlineRoomNames, HeadCarriesGameAndSubType) {
+  std::string name = OnlineManager::encodeRoomName(std::nullopt, 4, static_cast<int32_t>(SubGameType::botbalance));
+  ASSERT_EQ(name.size(), 6u);
+  EXPECT_EQ(ServerScript::DecodeServerCode(name[0]), 4);
+  EXPECT_EQ(ServerScript::DecodeServerCode(name[1]), 4);
+  EXPECT_EQ(OnlineManager::encodeRoomName("bob", 1, 0).substr(6), "bob");
+}
+
+TEST(OnlineRoomOptions, LimitsPropertiesAndTimeToLive) {
+  OnlineManager::Instance = {};
+  struct Case {
+    int32_t gameType;
+    SubGameType sub;
+    int32_t spectators;
+    int maxPlayers;
+    int ttl;
+    bool warmup;
+  } cases[] = {
+      {4, SubGameType::auto_, 1, 11, 60000, true},
+      {4, SubGameType::botpve, 1, 5, 60000, true},
+      {1, SubGameType::auto_, 0, 10, 10000, false},
+      {5, SubGameType::auto_, 0, 10, 60000, false},
+  };
+  for (const Case& c : cases) {
+    RoomCreateOptions rco("r", c.gameType, RoomCreateOptions::kNoMap, false, "", c.sub, c.spectators, std::nullopt, true);
+    rco.defaultMapId = 7;
+    auto o = OnlineManager().RoomOptionsFor(rco);
+    EXPECT_EQ(o->MaxPlayers, c.maxPlayers) << c.gameType;
+    EXPECT_EQ(o->PlayerTtl, c.ttl);
+    EXPECT_EQ(o->CustomRoomProperties->Contains(Value("wrmu")), c.warmup);
+    EXPECT_FALSE(o->CustomRoomProperties->Contains(Value("m")));  // no map: never listed
+    EXPECT_EQ(o->CustomRoomProperties->Get(Value("_m")), Value(int64_t(7)));
+    EXPECT_EQ(o->CustomRoomPropertiesForLobby, (engine::StringArray{"m", "pw", "r"}));
+  }
+}
+
+class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld> {
+ protected:
+  void ConnectBoth() {
+    for (testing::OnlineClient* c : {a.get(), b.get()}) {
+      c->MakeCurrent();
+      c->manager->Connect();
+    }
+    ASSERT_TRUE(PumpUntil([this] {
+      return a->manager->currentProcess() == nullptr && b->manager->currentProcess() == nullptr;
+    }));
+  }
+};
+
+TEST_F(OnlineRooms, PrivateRoomRefusesAWrongPassword) {
+  ConnectBoth();
+  a->MakeCurrent();
+  std::string key = a->manager->createPrivate("alice", 4, 3, "secret", false);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  EXPECT_EQ(ServerScript::DecodeServerCode(std::string_view(key).substr(0, 2)), 0);  // eu
+  EXPECT_FALSE(a->manager->popupShown());
+  const std::string room = key.substr(2);
+
+  ASSERT_TRUE(PumpUntil([this] {
+    b->MakeCurrent();
+    return DizuvoNetwork::GetRoomList().size() == 1;
+  }));
+  b->MakeCurrent();
+  b->manager->joinRoom(room, "wrong");
+  EXPECT_TRUE(b->manager->popupShown());
+  engine::LogCapture log;
+  ASSERT_TRUE(PumpUntil([this] { return !b->manager->popupShown(); }));
+  EXPECT_FALSE(log.Contains("Room not entered in time"));  // refused by the server, not timed out
+  EXPECT_FALSE(b->inRoom());
+  EXPECT_FALSE(b->manager->currentProcess()->Alive());
+
+  b->MakeCurrent();
+  b->manager->joinRoom(room, "secret");
+  ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
+}
+
+TEST_F(OnlineRooms, InviteJoinsTheRoomOnceAnswered) {
+  ConnectBoth();
+  a->MakeCurrent();
+  a->manager->createRoom("", 4, 2, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  a->MakeCurrent();
+  const std::string name = DizuvoNetwork::room()->Name();
+
+  std::vector<std::string> shown;
+  std::function<void(int)> answer;
+  OnlineManager::links().pushBox = [&](const std::string& text, std::function<void(int)> cb) {
+    shown.push_back(text);
+    answer = std::move(cb);
+  };
+  b->MakeCurrent();
+  const std::string fullkey = ServerScript::GetServerCode(0, 2) + name;
+  b->manager->ExternalInvite(fullkey);
+  b->manager->ExternalInvite(fullkey);  // the same key is offered once
+  EXPECT_EQ(shown.size(), 1u);
+  PumpUntil([] { return false; }, 300);  // unanswered: shown again by the per-frame repeat
+  EXPECT_GE(shown.size(), 2u);
+  b->MakeCurrent();
+  answer(1);
+  ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
+  b->MakeCurrent();
+  EXPECT_EQ(DizuvoNetwork::room()->Name(), name);
+}
+
+}  // namespace
+}  // namespace vexel::online
+
+namespace vexel::online {
+namespace {
+
+TEST_F(OnlineRooms, LostConnectionEndsTheProcessAndAConnectRecovers) {
+  ConnectBoth();
+  a->MakeCurrent();
+  a->manager->createRoom("", 4, 2, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+
+  // The link drops while a process owns the popup: everything ends, nothing hangs.
+  a->MakeCurrent();
+  a->manager->changeRegion(static_cast<int32_t>(CloudRegionCode::eu));  // same region: no grace period
+  EXPECT_TRUE(a->manager->popupShown());
+  engine::LogCapture log;
+  dynamic_cast<photon::NetworkingPeer&>(a->peer()).loadBalancingPeer->Disconnect();
+  ASSERT_TRUE(PumpUntil([this] { return !a->manager->popupShown(); }));
+  EXPECT_TRUE(log.Contains("End all activity"));
+  EXPECT_FALSE(a->manager->currentProcess()->Alive());
+
+  a->MakeCurrent();
+  a->manager->ConnectSilent();
+  ASSERT_TRUE(PumpUntil([this] {
+    a->MakeCurrent();
+    return DizuvoNetwork::connectedAndReady() && a->manager->currentProcess() == nullptr;
+  }));
+}
+
+}  // namespace
+}  // namespace vexel::online
+
+namespace vexel::online {
+namespace {
+
+TEST_F(OnlineRooms, RoomListShowsJoinableRoomsAndFriends) {
+  ConnectBoth();
+  // Without a profile a game type's limit is 0: a room of that limit is
+  // listed, a room of another limit and a private room (no map) are not.
+  a->MakeCurrent();
+  OnlineManager::Instance->newGamePlayersMax = 0;  // rooms start from the live instance's limit
+  a->manager->createRoom("", 4, 2, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  b->MakeCurrent();
+  b->manager->createPrivate("bob", 4, 3, "", false);
+  ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
+  a->MakeCurrent();
+  const std::string listed = DizuvoNetwork::room()->Name();
+
+  auto third = std::make_unique<testing::OnlineClient>();
+  third->MakeCurrent();
+  third->manager->Connect();
+  ASSERT_TRUE(PumpUntil([&] {
+    third->Frame();
+    third->MakeCurrent();
+    return DizuvoNetwork::GetRoomList().size() == 2 && third->manager->rooms.has_value();
+  }));
+  third->MakeCurrent();
+  DizuvoNetwork::S().Friends = {FriendInfo{"1001", true, listed}};
+  third->manager->CreateRoomList();
+  EXPECT_EQ(third->manager->wholeNumRooms, 2);
+  ASSERT_EQ(third->manager->rooms->size(), 1u);
+  const RoomsInfo& row = third->manager->rooms->front();
+  EXPECT_EQ(row.name, listed);
+  EXPECT_EQ(row.gameType, 4);
+  EXPECT_EQ(row.roomMapNumber, 2);
+  EXPECT_EQ(row.roomRating, 0);
+  EXPECT_EQ(row.players, 1);
+  EXPECT_TRUE(row.gameWithFriends);
+  EXPECT_TRUE(row.friendsIds.empty());  // no friend record of that id
+  third.reset();
+}
+
+}  // namespace
+}  // namespace vexel::online
