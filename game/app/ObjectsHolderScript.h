@@ -22,7 +22,9 @@
 
 namespace vexel {
 
+namespace data {
 class TaskDesc;
+}
 
 // What the root needs of the subsystems above this library. Each owner installs
 // its entries when it starts; a missing entry logs once and gives a default.
@@ -111,8 +113,8 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   // installs its allow-list hook late.
   std::vector<std::string> networkedTemplateNames() const;
   int lang = 0;
-  std::shared_ptr<TaskDesc> task;
-  std::vector<std::shared_ptr<TaskDesc>> tasks;
+  std::shared_ptr<data::TaskDesc> task;
+  std::vector<std::shared_ptr<data::TaskDesc>> tasks;  // the ones the menus show
   std::string adUnitIdRewardedAndroid, adUnitIdInterstitialsAndroid, adUnitIdRewardedIOS, adUnitIdInterstitialsIOS;
   SFSChatConnectionParams SFSChatConnectionInfo;
   std::optional<TempMap> tempMap, lastTempMap;

@@ -388,6 +388,8 @@ class GameParamsScript : public engine::Behaviour {
   void giveGold(GiveGoldEnum reason, int gold);
   void giveFree(GiveGoldEnum reason, FastInventarCnt item, std::function<void()> done);
   void GetPlayerMoney(Reply reply);
+  // Deletes the account; whatever the answer, the platform then logs the player out.
+  void DeleteProfile();
   void BuySkin(int skinId);
   void SaveNewName(int id, std::string newName, std::function<void(const std::string&)> callback);
   void UseItem(int itemId);

@@ -94,6 +94,11 @@ void GameParamsScript::GetPlayerMoney(Reply reply) {
           false);
 }
 
+void GameParamsScript::DeleteProfile() {
+  Request(Code(ServerRequestCode::DeleteAccount), {},
+          [](const std::string&) { ProfileUi::Call(ProfileUi::hooks().logout, "logout"); }, false);
+}
+
 void GameParamsScript::BuySkin(int skinId) {
   if (InventoryScript* is = Vexel::IS.get())
     if (const SkinDescObj* skin = is->Skin(skinId)) {

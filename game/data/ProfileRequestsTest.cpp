@@ -293,6 +293,20 @@ TEST_F(ProfileRequests, ClanUpgradeOnlyOnTheBackEndsYes) {
   data::Clans::Reset();
 }
 
+TEST_F(ProfileRequests, DeletingTheProfileLogsOutOnAnyAnswer) {
+  int logouts = 0;
+  gps->DeleteProfile();  // no logout hook yet: logged, nothing happens
+  Settle();
+  ProfileUi::hooks().logout = [&] { ++logouts; };
+  for (const char* answer : {"1", "0"}) {
+    backend.AnswerWith(answer);
+    gps->DeleteProfile();
+    Settle();
+  }
+  EXPECT_EQ(LastForm().at("requestCode"), "2");
+  EXPECT_EQ(logouts, 2);
+}
+
 TEST_F(ProfileRequests, QuickSlotsAndWeaponSetups) {
   gps->SaveFastInventory();  // nothing changed: nothing sent
   Settle();

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
@@ -250,6 +251,8 @@ void GameParamsScript::ReadTasks(std::span<const std::uint8_t> bytes) {
     tasks.push_back(std::move(task));
   }
   data::TaskBox::parse(tasks);
+  if (Vexel::OH) Vexel::OH->tasks = data::TaskBox::selectTasks();
+  else engine::Log::Warning("GameParamsScript: no app root for the task list");
 }
 
 }  // namespace vexel

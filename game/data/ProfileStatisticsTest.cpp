@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/data/TaskBox.h"
 #include "game/data/ProfileTesting.h"
 #include "game/data/WeaponSkins.h"
 
@@ -58,6 +60,23 @@ TEST_F(ProfileStatistics, StatisticsAnswerOverLocalDefaults) {
   auto empty = Ask(R"({"nodata": 1})", 5);
   EXPECT_EQ(empty.playerId, 0);
   EXPECT_TRUE(empty.playerName.empty());
+}
+
+TEST_F(ProfileStatistics, TaskTableFillsTheAppRootsTaskList) {
+  auto& root = world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  const std::string table =
+      "'id':'7','grp_id':'4','ico':'a','order':'1'\r\n"
+      "no cells here,'broken'\n"
+      "'id':'8','grp_id':'101','ico':'b','order':'2','x'y'\n";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(table.data());
+  gps->ReadTasks(std::span<const std::uint8_t>(bytes, table.size()));
+  ASSERT_EQ(data::TaskBox::tasks.size(), 2u);
+  EXPECT_EQ(data::TaskBox::tasks[0]->score, 0);
+  ASSERT_EQ(root.tasks.size(), 2u);
+  EXPECT_EQ(root.tasks[0]->id, 7);
+  EXPECT_EQ(root.tasks[1]->id, 8);
+  data::TaskBox::tasks.clear();
 }
 
 TEST_F(ProfileStatistics, MarketBuySellAndWithdraw) {

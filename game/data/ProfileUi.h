@@ -37,6 +37,8 @@ struct ProfileUi {
   std::function<std::string()> platformLocale;
   // The current map's room name (for the room pseudo-random seed); "" without one.
   std::function<std::string()> roomName;
+  // The platform's logout (IPlatform.Logout on Vexel.SN).
+  std::function<void()> logout;
 
   static ProfileUi& hooks();
   static void Reset() { hooks() = ProfileUi{}; }
