@@ -103,6 +103,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::shared_ptr<vexel::CubeGenAssets> assets = Assets();
+  // The older image format fills a 1.5M-cell world per input; old_map_fuzz covers it.
+  static const bool oldFormatSkipped = [] {
+    vexel::WorldCubes::oldFormatReader = [](vexel::WorldCubes&, std::span<const uint8_t>, bool) {
+      return vexel::WorldCubes::kLoadFailed;
+    };
+    return true;
+  }();
+  (void)oldFormatSkipped;
   if (size == 0) return 0;
   std::span<const uint8_t> rest(data + 1, size - 1);
   const bool asSent = data[0] & 1;
