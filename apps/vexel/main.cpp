@@ -15,6 +15,8 @@
 #include "engine/render/Renderer.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
@@ -121,6 +123,9 @@ int main(int argc, char** argv) {
 
   engine::World world;
   world.MakeCurrent();
+  // The settings assets pick the peer; both realtime peers are there to be picked.
+  vexel::photon::InstallPhotonPeer();
+  vexel::InstallSmartfoxPeer();
   engine::SceneObject::Create("ObjectsHolder").AddComponent<vexel::ObjectsHolderScript>();
   int frame = 0;
   world.targetFrameRate = 60;
