@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/assets/AssetFolder.h"
 #include "engine/base/Log.h"
@@ -31,7 +34,8 @@ TEST(RequestSigning, TheSecretIsTheMd5OfTheSeed) {
 class SigningSeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / "signing_seed_test";
+    // One folder per process: ctest runs these tests side by side.
+    root_ = std::filesystem::temp_directory_path() / ("signing_seed_test-" + std::to_string(getpid()));
     std::filesystem::create_directories(root_ / "config");
     engine::AssetFolder::SetRoot(root_);
   }

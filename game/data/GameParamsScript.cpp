@@ -5,11 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/core/Time.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/LoadParamsScript.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/SeasonConfigObj.h"
 #include "sdk/analytics/Analytics.h"
@@ -277,5 +280,16 @@ int GameParamsScript::WeaponRows() const {
   const int weapons = is != nullptr ? is->WeaponCount() : 0;
   return std::min(weapons, WEAPON_ROWS);
 }
+
+void GameParamsScript::LoginDone() {
+  const auto loaders = engine::World::Get().FindObjectsOfType<LoadParamsScript>();
+  if (loaders.empty()) {
+    engine::Log::Info("lps is null");
+    return;
+  }
+  loaders.front()->gameObject().SendMessage("LoadDataFromNetwork", engine::SendMessageOptions::DontRequireReceiver);
+}
+
+ENGINE_MESSAGES_TABLE(GameParamsScript, LoginDone)
 
 }  // namespace vexel

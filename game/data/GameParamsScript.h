@@ -301,6 +301,8 @@ class GameParamsScript : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  // Sent by the platform by name once login is done: the scene's LoadParamsScript loads the profile.
+  void LoginDone();
 
   // Sizes the ownership and price tables once; nothing while initialized.
   void Init();
@@ -527,6 +529,7 @@ class GameParamsScript : public engine::Behaviour {
   float GetPseudoRandValue();
   float GetPseudoRandRange(float min, float max) { return min + (max - min) * GetPseudoRandValue(); }
 
+  ENGINE_MESSAGES(GameParamsScript)
  private:
   std::shared_ptr<data::ClanInfo> _clan;
   std::optional<std::vector<std::string>> _localeNames;

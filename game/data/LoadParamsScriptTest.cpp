@@ -533,5 +533,19 @@ TEST_F(LoadParamsScriptTest, MapChanceTextsReachTheBuiltInMaps) {
   EXPECT_TRUE(gps->builtInMaps[2].AvailableInPrivateIfHasDropChance);
 }
 
+TEST_F(LoadParamsScriptTest, LoginDoneStartsTheLoadOfTheScenesLoader) {
+  backend.Answer([](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string("\x01\x02"), "application/octet-stream");
+  });
+  gps->gameObject().SendMessage("LoginDone");
+  EXPECT_TRUE(RunUntil([&] { return backend.Count("POST") == 1; }));
+
+  engine::Object::Destroy(&lps->gameObject());
+  world.Step();
+  engine::LogCapture log;
+  gps->gameObject().SendMessage("LoginDone");
+  EXPECT_TRUE(log.Contains("lps is null"));
+}
+
 }  // namespace
 }  // namespace vexel
