@@ -1,4 +1,4 @@
-# Precompiled headers, built once per set and shared by every target of a
+# Precompiled headers (targets pch_<set>, outside every layer), built once per set and shared by every target of a
 # layer (REUSE_FROM), so that a set costs one compile, not one per library:
 #   std        the standard library            libraries that do not link engine_core
 #   core       std + the scene core headers    libraries that link engine_core
@@ -16,10 +16,10 @@ set(VEXEL_PCH_TEST <gmock/gmock.h> <gtest/gtest.h>)
 set(VEXEL_PCH_TESTING ${PROJECT_SOURCE_DIR}/engine/core/Testing.h)
 
 function(_vexel_pch_set name)
-  add_library(vexel_pch_${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+  add_library(pch_${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
   cmake_parse_arguments(P "" "" "HEADERS;LINK" ${ARGN})
-  target_link_libraries(vexel_pch_${name} PRIVATE ${P_LINK})
-  target_precompile_headers(vexel_pch_${name} PRIVATE ${P_HEADERS})
+  target_link_libraries(pch_${name} PRIVATE ${P_LINK})
+  target_precompile_headers(pch_${name} PRIVATE ${P_HEADERS})
 endfunction()
 
 # Called once every library is declared: the layer of each follows from what
@@ -44,16 +44,16 @@ function(vexel_apply_pch)
     get_target_property(type ${module} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       if(core)
-        target_precompile_headers(${module} REUSE_FROM vexel_pch_core)
+        target_precompile_headers(${module} REUSE_FROM pch_core)
       else()
-        target_precompile_headers(${module} REUSE_FROM vexel_pch_std)
+        target_precompile_headers(${module} REUSE_FROM pch_std)
       endif()
     endif()
     if(TARGET ${module}_tests)
       if(core OR module STREQUAL "engine_core")
-        target_precompile_headers(${module}_tests REUSE_FROM vexel_pch_test_core)
+        target_precompile_headers(${module}_tests REUSE_FROM pch_test_core)
       else()
-        target_precompile_headers(${module}_tests REUSE_FROM vexel_pch_test)
+        target_precompile_headers(${module}_tests REUSE_FROM pch_test)
       endif()
     endif()
   endforeach()
