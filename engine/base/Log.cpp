@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace engine {
 namespace {
@@ -14,6 +16,7 @@ struct Registry {
   int nextId = 1;
   std::atomic<int> echoLevel{static_cast<int>(LogLevel::Info)};
   std::atomic<bool> echo{true};
+  std::set<std::string, std::less<>> warnedOnce;
 };
 
 Registry& registry() {
@@ -44,6 +47,15 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& [id, l] : r.listeners) targets.push_back(l);
   }
   for (auto& l : targets) (*l)(level, message);
+}
+
+void Log::WarningOnce(std::string_view message) {
+  Registry& r = registry();
+  {
+    std::lock_guard lock(r.mutex);
+    if (!r.warnedOnce.emplace(message).second) return;
+  }
+  Write(LogLevel::Warning, message);
 }
 
 int Log::AddListener(Listener listener) {

@@ -23,6 +23,8 @@ class Log {
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
   static void Write(LogLevel level, std::string_view message);
+  // A warning written once per run, however often it comes (a missing hook).
+  static void WarningOnce(std::string_view message);
 
   // Returns an id for RemoveListener. Listeners run on the writing thread.
   static int AddListener(Listener listener);

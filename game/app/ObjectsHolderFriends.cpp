@@ -20,11 +20,8 @@ namespace vexel {
 
 namespace {
 
-void MissingLink(const char* what) {
-  static std::vector<std::string> logged;
-  if (std::find(logged.begin(), logged.end(), what) != logged.end()) return;
-  logged.emplace_back(what);
-  engine::Log::Warning(std::string("app root: nothing installed for ") + what);
+void MissingLink(std::string_view what) {
+  engine::Log::WarningOnce(std::string("app root: nothing installed for ").append(what));
 }
 
 void Request(int code, std::map<std::string, std::string> params, std::function<void(const std::string&)> done) {

@@ -13,12 +13,7 @@ ProfileUi& ProfileUi::hooks() {
 }
 
 namespace {
-void MissingHook(std::string_view name) {
-  static std::vector<std::string> logged;
-  if (std::find(logged.begin(), logged.end(), name) != logged.end()) return;
-  logged.emplace_back(name);
-  engine::Log::Warning("ProfileUi: no " + std::string(name) + " hook installed");
-}
+void MissingHook(std::string_view name) { engine::Log::WarningOnce("ProfileUi: no " + std::string(name) + " hook installed"); }
 }  // namespace
 
 void ProfileUi::MessageBox(const std::string& text) {

@@ -28,12 +28,7 @@ const int* IntOf(const std::vector<TaskParam>& v, size_t i) {
   return i < v.size() ? std::get_if<int>(&v[i]) : nullptr;
 }
 
-void MissingHook(std::string_view what) {
-  static std::vector<std::string> told;
-  if (std::find(told.begin(), told.end(), what) != told.end()) return;
-  told.emplace_back(what);
-  engine::Log::Warning("TaskBox: no " + std::string(what) + " is installed");
-}
+void MissingHook(std::string_view what) { engine::Log::WarningOnce("TaskBox: no " + std::string(what) + " is installed"); }
 
 void Mark(std::string_view mark) {
   if (TaskBox::hooks().toggleMark) {

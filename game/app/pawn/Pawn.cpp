@@ -24,11 +24,8 @@ namespace vexel {
 
 namespace {
 
-void MissingLink(const char* what) {
-  static std::vector<std::string> logged;
-  if (std::find(logged.begin(), logged.end(), what) != logged.end()) return;
-  logged.emplace_back(what);
-  engine::Log::Warning(std::string("pawn: nothing installed for ") + what);
+void MissingLink(std::string_view what) {
+  engine::Log::WarningOnce(std::string("pawn: nothing installed for ").append(what));
 }
 
 const MolotovItemDesc* FirstMolotov() {
