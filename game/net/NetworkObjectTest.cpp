@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/net/NetTesting.h"
 #include "game/net/testing/FakeRoomPeer.h"
+#include "game/net/testing/TwoClientRoom.h"
 
 namespace vexel {
 namespace {
@@ -108,23 +109,12 @@ struct HubClient : testing::Client {
   std::vector<Value> received;
 };
 
-class Hub : public ::testing::Test {
+class Hub : public testing::TwoClientRoom<HubClient> {
  protected:
   void SetUp() override {
-    a = std::make_unique<HubClient>(server);
-    b = std::make_unique<HubClient>(server);
-    a->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::CreateRoom("arena", std::make_shared<RoomOptions>(), nullptr));
-    PumpAll();
-    b->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::JoinRoom("arena"));
-    PumpAll();
+    TwoClientRoom::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(a->peer().mMasterClientId() == a->actor());
-  }
-  void TearDown() override { DizuvoNetwork::Use(nullptr); }
-  void PumpAll() {
-    for (int round = 0; round < 4; ++round)
-      for (HubClient* c : {a.get(), b.get()}) c->Pump();
   }
   void StepAll(double seconds) {
     for (HubClient* c : {a.get(), b.get()}) {
@@ -145,9 +135,6 @@ class Hub : public ::testing::Test {
     c.MakeCurrent();
     return DizuvoNetwork::room()->CustomProperties();
   }
-
-  testing::realtime::InProcessRoomServer server;
-  std::unique_ptr<HubClient> a, b;
 };
 
 TEST_F(Hub, TableHoldsTheHubsHandlersThenTheControllersThenTheModes) {

@@ -6,6 +6,7 @@
 #include "engine/core/Template.h"
 #include "game/net/NetTesting.h"
 #include "game/net/testing/FakeRoomPeer.h"
+#include "game/net/testing/TwoClientRoom.h"
 
 namespace vexel {
 namespace {
@@ -47,17 +48,11 @@ struct ItemClient : testing::Client {
   Photon::NetComponent* character = nullptr;
 };
 
-class Pickup : public ::testing::Test {
+class Pickup : public testing::TwoClientRoom<ItemClient> {
  protected:
   void SetUp() override {
-    a = std::make_unique<ItemClient>(server);
-    b = std::make_unique<ItemClient>(server);
-    a->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::CreateRoom("arena", std::make_shared<RoomOptions>(), nullptr));
-    PumpAll();
-    b->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::JoinRoom("arena"));
-    PumpAll();
+    TwoClientRoom::SetUp();
+    if (HasFatalFailure()) return;
     a->Character();
     b->Character();
     // Each client's local player is the character it owns.
@@ -73,9 +68,9 @@ class Pickup : public ::testing::Test {
   }
   void TearDown() override {
     PhotonItem::localCharacter = nullptr;
-    DizuvoNetwork::Use(nullptr);
+    TwoClientRoom::TearDown();
   }
-  void PumpAll() {
+  void PumpAll() override {
     for (int round = 0; round < 4; ++round)
       for (ItemClient* c : {a.get(), b.get()}) {
         c->Pump();
@@ -86,8 +81,6 @@ class Pickup : public ::testing::Test {
     return item != nullptr ? item->GetComponent<Medkit>()->users.size() : 0;
   }
 
-  testing::realtime::InProcessRoomServer server;
-  std::unique_ptr<ItemClient> a, b;
   int32_t itemId = 0;
 };
 

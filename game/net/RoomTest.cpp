@@ -6,6 +6,7 @@
 #include "engine/core/Template.h"
 #include "game/net/NetTesting.h"
 #include "game/net/testing/FakeRoomPeer.h"
+#include "game/net/testing/TwoClientRoom.h"
 
 namespace vexel {
 namespace {
@@ -50,20 +51,9 @@ struct RoomClient : Client {
   testing::CallbackRecorder* recorder = nullptr;
 };
 
-class Room2 : public ::testing::Test {
+class Room2 : public testing::TwoClientRoom<RoomClient> {
  protected:
-  void SetUp() override {
-    a = std::make_unique<RoomClient>(server);
-    b = std::make_unique<RoomClient>(server);
-    a->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::CreateRoom("arena", std::make_shared<RoomOptions>(), nullptr));
-    PumpAll();
-    b->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::JoinRoom("arena"));
-    PumpAll();
-  }
-  void TearDown() override { DizuvoNetwork::Use(nullptr); }
-  void PumpAll() {
+  void PumpAll() override {
     for (int round = 0; round < 4; ++round)
       for (RoomClient* c : {a.get(), b.get(), c_.get()})
         if (c != nullptr) c->Pump();
@@ -90,8 +80,7 @@ class Room2 : public ::testing::Test {
     PumpAll();
   }
 
-  testing::realtime::InProcessRoomServer server;
-  std::unique_ptr<RoomClient> a, b, c_;
+  std::unique_ptr<RoomClient> c_;
 };
 
 TEST_F(Room2, JoinCallbacksActorsAndMaster) {
