@@ -318,6 +318,14 @@ TEST_F(MapLoad, BadInputIsLoggedAndLoadsAsFarAsItIsSound) {
     cases.push_back({"item outside", b, "outside the world", 0});
   }
   {
+    // Logged once with the first item, then counted.
+    Bytes b = base(16);
+    b.i32(3);
+    for (int i = 0; i < 3; ++i) b.u16(7).u8(1).u8(1).u8(static_cast<uint8_t>(i)).u8(0).u8(0);
+    b.i32(0);
+    cases.push_back({"short payloads", b, "2 more item records shorter than they need", 3});
+  }
+  {
     Bytes b = base();
     b.i32(1000000).u16(7).u8(1).u8(1).u8(1).u8(0).u8(0);
     cases.push_back({"count past the end", b, "ends inside the item list", 1});
@@ -355,6 +363,23 @@ TEST_F(MapLoad, BadInputIsLoggedAndLoadsAsFarAsItIsSound) {
     }
     EXPECT_EQ(cubes->sunLight.get(5, 15, 5), 240);
   }
+}
+
+TEST_F(MapLoad, ItemsPastTheCapAreNotMadeAndTheCapIsLoggedOnce) {
+  cubes->maxItems = 2;
+  Bytes b = Header(0x0A05, 16, 16, 16);
+  Chunk(b, {{1, 1, 1, 140, 0}});
+  b.i32(2).u16(7).u8(2).u8(2).u8(2).u8(0).u8(3).u8(1).u8(2).u8(3).u16(8).u8(3).u8(3).u8(3).u8(0).u8(0);
+  b.i32(2).u16(4).u8(0).u16(5).u8(0);
+  assets->blockTypes[140] = {1, 12, 0};
+  engine::LogCapture log;
+  EXPECT_EQ(Load(b), WorldCubes::kLoadOk);
+  ASSERT_EQ(cubes->gameItems.size(), 2u);
+  EXPECT_EQ(cubes->gameItems[0]->type, 12);  // the item block's, read first
+  EXPECT_EQ(cubes->gameItems[1]->type, 7);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "more than 2 map items; the rest are not made"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  EXPECT_EQ(world.world().FindObjectsOfType<RecordItem>().size(), 2u);
 }
 
 TEST_F(MapLoad, UnknownTypesAndTemplatesAreSkippedWithALogLine) {

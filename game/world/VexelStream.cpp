@@ -9,7 +9,7 @@ namespace vexel {
 
 bool VexelStream::Room(const char* what) {
   if (pos >= 0 && static_cast<size_t>(pos) < data.size()) return true;
-  if (!overrun_)
+  if (!overrun_ && logOverrun_)
     engine::Log::Error(engine::Format("VexelStream: {0} at {1} is past the end of {2} bytes", what, pos, data.size()));
   overrun_ = true;
   return false;

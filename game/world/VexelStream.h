@@ -2,7 +2,7 @@
 // The record stream of map items: a fixed buffer with a position, little-endian
 // 16-bit numbers and text as a 16-bit count of UTF-16 units. The buffer never
 // grows: a read or write past its end does nothing (reads give 0), is logged
-// once and marks the stream as overrun.
+// once (unless the maker reports it itself) and marks the stream as overrun.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +13,8 @@ namespace vexel {
 class VexelStream {
  public:
   VexelStream() : data(32, 0) {}
-  explicit VexelStream(std::vector<uint8_t> bytes) : data(std::move(bytes)) {}
+  explicit VexelStream(std::vector<uint8_t> bytes, bool logOverrun = true)
+      : data(std::move(bytes)), logOverrun_(logOverrun) {}
 
   void WriteByte(uint8_t b);
   uint8_t ReadByte();
@@ -35,6 +36,7 @@ class VexelStream {
   std::vector<uint8_t> data;
   int32_t pos = 0;
   bool overrun_ = false;
+  bool logOverrun_ = true;
 };
 
 }  // namespace vexel

@@ -55,6 +55,8 @@ class WorldCubes : public engine::Behaviour {
   static constexpr int kMaxWorldSize = 255;
   // More items than this in one map is not a map but an attack on memory.
   static constexpr int kMaxMapItems = 65536;
+  // The items a load makes at most (tools may lower it).
+  int maxItems = kMaxMapItems;
 
   // A cell from a position: each coordinate cut toward zero, its low byte kept.
   struct Vector3Int {

@@ -66,8 +66,9 @@ void ForEachArea(const int lo[3], const int hi[3], F&& f) {
 // Whether each block type stops light as a full solid cube (a cell of it
 // with a shape code still lets light through); every 12-bit type has a row.
 std::vector<uint8_t> WorldCubes::LightStoppers() const {
-  std::vector<uint8_t> stops(4096);
-  for (int t = 0; t < 4096; ++t) stops[static_cast<size_t>(t)] = DrawType(t) == CubeDrawTypes::solid;
+  std::vector<uint8_t> stops(4096, 0);
+  for (size_t t = 0; t < std::min<size_t>(cubesDrawTypes.size(), 4096); ++t)
+    stops[t] = cubesDrawTypes[t] == CubeDrawTypes::solid;
   return stops;
 }
 
@@ -154,10 +155,10 @@ void WorldCubes::SkyPass(const int lo[3], const int hi[3], const std::vector<uin
 // column lights it one level less, and so on, one level less per cell.
 void WorldCubes::SpreadSun(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops) {
   std::vector<uint32_t> queue;  // cells as x | y << 8 | z << 16 (world sizes are below 256)
-  auto raise = [&](int x, int y, int z, int level) {
-    uint8_t* area = sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
-    if (area && Areas::NibbleIn(area, x, y, z) >= level) return;
-    if (!LetsLight(_cubegrid->chunk(x >> 4, y >> 4, z >> 4), map::Chunk::Index(x, y, z), stops)) return;
+  // Raises cell (x, y, z) of sun area `area` (made when absent) and chunk c to
+  // level, unless it is as bright already or stops light.
+  auto raise = [&](uint8_t*& area, const map::Chunk* c, int x, int y, int z, int level) {
+    if ((area && Areas::NibbleIn(area, x, y, z) >= level) || !LetsLight(c, map::Chunk::Index(x, y, z), stops)) return;
     if (!area) area = sunLight.MakeArea(x >> 4, y >> 4, z >> 4);
     Areas::SetNibbleIn(area, x, y, z, level);
     queue.push_back(static_cast<uint32_t>(x | y << 8 | z << 16));
@@ -176,7 +177,12 @@ void WorldCubes::SpreadSun(const int lo[3], const int hi[3], const std::vector<u
         if (!IsInWorld(nx, 0, nz)) continue;
         // A swept neighbour is in full sun from its own surface up.
         const int top = swept(nx, nz) ? std::min(m, LightSurface(nx, nz)) : m;
-        for (int y = surface; y < top; ++y) raise(nx, y, nz, 14);
+        for (int y = surface; y < top;) {
+          const int blockEnd = std::min(top, (y | 15) + 1);
+          const map::Chunk* c = _cubegrid->chunk(nx >> 4, y >> 4, nz >> 4);
+          uint8_t* area = sunLight.AreaBytes(nx >> 4, y >> 4, nz >> 4);
+          for (; y < blockEnd; ++y) raise(area, c, nx, y, nz, 14);
+        }
       }
     }
   for (size_t next = 0; next < queue.size(); ++next) {
@@ -185,7 +191,9 @@ void WorldCubes::SpreadSun(const int lo[3], const int hi[3], const std::vector<u
     if (level <= 0) continue;
     for (const auto& o : lightNeibours) {
       const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
-      if (IsInWorld(nx, ny, nz)) raise(nx, ny, nz, level);
+      if (!IsInWorld(nx, ny, nz)) continue;
+      uint8_t* area = sunLight.AreaBytes(nx >> 4, ny >> 4, nz >> 4);
+      raise(area, _cubegrid->chunk(nx >> 4, ny >> 4, nz >> 4), nx, ny, nz, level);
     }
   }
 }
@@ -197,16 +205,24 @@ namespace {
 constexpr uint32_t kLetsLight = 1u << 24;
 constexpr uint32_t kChannelHighBits = 0x808080u;
 
+// One item's spread over the box: the steps to the six neighbours, in the
+// order of lightNeibours, and the first and last cell it raised.
+struct ItemSpread {
+  std::ptrdiff_t neighbours[6];
+  uint32_t* first;
+  uint32_t* last;
+};
+
 // Spreads a cell's item light to its six neighbours, one level less, and on
 // from each neighbour it raised; depthLeft counts 16 per call from 256, and
 // the call that reaches 0 spreads nothing.
-void SpreadItemLight(uint32_t* cell, const std::ptrdiff_t (&neighbours)[6], int depthLeft) {
+void SpreadItemLight(uint32_t* cell, ItemSpread& spread, int depthLeft) {
   // Each channel less one, not below 0.
   const uint32_t v = *cell & 0xFFFFFFu;
   const uint32_t positive = ((v | kChannelHighBits) - 0x010101u) & kChannelHighBits;  // channels above 0
   const uint32_t lit = v - (positive >> 7);
   if (depthLeft < 1) return;
-  for (std::ptrdiff_t o : neighbours) {
+  for (std::ptrdiff_t o : spread.neighbours) {
     uint32_t& n = cell[o];
     if (!(n & kLetsLight)) continue;
     // Channels where the neighbour is darker than lit: (n + 128 - lit) has its high bit clear.
@@ -214,7 +230,9 @@ void SpreadItemLight(uint32_t* cell, const std::ptrdiff_t (&neighbours)[6], int 
     if (!darker) continue;
     const uint32_t take = (darker >> 7) * 0xFFu;
     n = (n & ~take) | (lit & take);
-    SpreadItemLight(&n, neighbours, depthLeft - 16);
+    spread.first = std::min(spread.first, &n);
+    spread.last = std::max(spread.last, &n);
+    SpreadItemLight(&n, spread, depthLeft - 16);
   }
 }
 
@@ -257,6 +275,12 @@ void WorldCubes::LightItems(const std::vector<uint8_t>& stops) {
     const uint8_t* areas[3] = {layers[0]->AreaBytes(ax, ay, az), layers[1]->AreaBytes(ax, ay, az),
                                layers[2]->AreaBytes(ax, ay, az)};
     const map::Chunk* c = _cubegrid->chunk(ax, ay, az);
+    if ((!c || (!c->type && !c->data)) && !areas[0] && !areas[1] && !areas[2]) {
+      // Dark air, or dark cells of type 0 that stop light.
+      for (int y = y0; y < y1; ++y)
+        for (int z = z0; z < z1; ++z) std::fill_n(&box[at(x0, y, z)], x1 - x0, stops[0] ? 0 : kLetsLight);
+      return;
+    }
     for (int y = y0; y < y1; ++y)
       for (int z = z0; z < z1; ++z)
         for (int x = x0; x < x1; ++x) {
@@ -268,16 +292,22 @@ void WorldCubes::LightItems(const std::vector<uint8_t>& stops) {
   });
 
   const std::ptrdiff_t row = bx, layer = static_cast<std::ptrdiff_t>(bx) * bz;
-  const std::ptrdiff_t neighbours[6] = {-layer, layer, 1, -1, row, -row};  // in the order of lightNeibours
+  ItemSpread spread{{-layer, layer, 1, -1, row, -row}, box.data() + box.size(), box.data()};
   for (const Lamp& lamp : lamps) {
     uint32_t& cell = box[at(lamp.x, lamp.y, lamp.z)];
     cell &= kLetsLight;
     for (int k = 0; k < 3; ++k) cell |= static_cast<uint32_t>(lamp.rgb[k] >> 4) << (8 * k);
-    SpreadItemLight(&cell, neighbours, 256);
+    spread.first = std::min(spread.first, &cell);
+    spread.last = std::max(spread.last, &cell);
+    SpreadItemLight(&cell, spread, 256);
   }
+  // Back only the layers of cells from the first cell changed to the last.
+  auto layerOf = [&](const uint32_t* cell) { return lo[1] - 1 + static_cast<int>((cell - box.data()) / layer); };
+  const int changedLo[3] = {lo[0], layerOf(spread.first), lo[2]};
+  const int changedHi[3] = {hi[0], layerOf(spread.last) + 1, hi[2]};
 
-  // Back into the layers; an area is made where a cell is lit.
-  ForEachArea(lo, hi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
+  // An area is made where a cell is lit.
+  ForEachArea(changedLo, changedHi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
     for (int k = 0; k < 3; ++k) {
       uint8_t* area = layers[k]->AreaBytes(ax, ay, az);
       if (!area) {

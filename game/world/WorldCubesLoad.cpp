@@ -323,6 +323,18 @@ bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
     payload.resize(got);
     return payload;
   };
+  // A fault that repeats is logged the first time and counted after, so that
+  // a map of many bad items costs a line per kind of fault.
+  struct Repeats {
+    const char* what;
+    long seen = 0;
+    bool First() { return seen++ == 0; }
+    ~Repeats() {
+      if (seen > 1) engine::Log::Error(engine::Format("LoadWorld: {0} more {1}", seen - 1, what));
+    }
+  };
+  Repeats outside{"items outside the world"}, shortItems{"item records shorter than they need"},
+      shortMagic{"magic item records shorter than they need"};
   bool sound = true;
 
   int32_t count = reader.ReadInt32();
@@ -338,8 +350,9 @@ bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
       if (reader.exhausted()) return endOfData("item list");
       id = ItemId(x, y, z);
       if (!IsInWorld(x, y, z)) {
-        engine::Log::Error(
-            engine::Format("LoadWorld: item {0} at ({1}, {2}, {3}) is outside the world", number, x, y, z));
+        if (outside.First())
+          engine::Log::Error(
+              engine::Format("LoadWorld: item {0} at ({1}, {2}, {3}) is outside the world", number, x, y, z));
         sound = placed = false;
       } else {
         CreateGameItem(number, rotation % 6, x, y, z, 0, id);
@@ -351,10 +364,11 @@ bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
     bool truncated = reader.exhausted();
     if (MapItemProps* item = placed ? FirstItemWithId(id) : nullptr) {
       if (GameMapItem* gmi = item->GetComponent<GameMapItem>()) {
-        VexelStream stream(std::move(payload));
+        VexelStream stream(std::move(payload), false);
         gmi->LoadMap(stream);
         if (stream.overrun()) {
-          engine::Log::Error(engine::Format("LoadWorld: the record of item {0} is shorter than it needs", id));
+          if (shortItems.First())
+            engine::Log::Error(engine::Format("LoadWorld: the record of item {0} is shorter than it needs", id));
           sound = false;
         }
       } else {
@@ -372,10 +386,12 @@ bool WorldCubes::ReadItemLists(map::ByteReader& reader, int version) {
     GameMapItem* magic = reader.exhausted() ? nullptr : _CreateNewMagic(number);
     std::vector<uint8_t> payload = readPayload();
     if (magic) {
-      VexelStream stream(std::move(payload));
+      VexelStream stream(std::move(payload), false);
       magic->LoadMap(stream);
       if (stream.overrun()) {
-        engine::Log::Error(engine::Format("LoadWorld: the record of magic item {0} is shorter than it needs", number));
+        if (shortMagic.First())
+          engine::Log::Error(
+              engine::Format("LoadWorld: the record of magic item {0} is shorter than it needs", number));
         sound = false;
       }
     }
@@ -391,9 +407,9 @@ MapItemProps* WorldCubes::FirstItemWithId(int id) const {
 }
 
 bool WorldCubes::ItemRoom() {
-  if (createdItems_ < kMaxMapItems) return true;
+  if (createdItems_ < maxItems) return true;
   if (!itemCapLogged_)
-    engine::Log::Error(engine::Format("LoadWorld: more than {0} map items; the rest are not made", kMaxMapItems));
+    engine::Log::Error(engine::Format("LoadWorld: more than {0} map items; the rest are not made", maxItems));
   itemCapLogged_ = true;
   return false;
 }

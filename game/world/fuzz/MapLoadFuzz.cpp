@@ -6,8 +6,9 @@
 // without meshing.
 //
 // Speed: inputs are at most kMaxLen bytes unless -max_len says otherwise,
-// and maps whose header asks for more than kMaxCells cells are skipped: every
-// size takes the same paths, and a big world costs milliseconds to light.
+// maps whose header asks for more than kMaxCells cells are skipped, and a load
+// makes at most kMaxItems items: every size and count takes the same paths
+// (the item cap's too), and each item costs a scene object.
 #include <zlib.h>
 
 #include <algorithm>
@@ -27,7 +28,8 @@
 namespace {
 
 constexpr int kMaxLen = 12000;  // one chunk record with type and data arrays, and item lists
-constexpr long kMaxCells = 16 * 16 * 64;
+constexpr long kMaxCells = 16 * 16 * 32;
+constexpr int kMaxItems = 16;
 
 std::shared_ptr<vexel::CubeGenAssets> Assets() {
   // Rows past 256, item blocks, items with records of several lengths; no chunk template.
@@ -119,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::testing::World world;
   vexel::CubeGen::ASS = assets;
   auto& cubes = world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
+  cubes.maxItems = kMaxItems;
   cubes.LoadWorld(blob);
   world.Step();
   vexel::CubeGen::ASS = nullptr;
