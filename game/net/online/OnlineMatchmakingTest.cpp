@@ -438,8 +438,7 @@ TEST_F(QuickPlayOnTheLocalBackend, TwoClientsLandInOneRoom) {
   EXPECT_EQ(a->room()->Name(), b->room()->Name());
   EXPECT_EQ(endedA, "0" + a->room()->Name());
   EXPECT_EQ(endedB, endedA);
-  a->MakeCurrent();
-  EXPECT_EQ(DizuvoNetwork::room()->PlayerCount(), 2);
+  EXPECT_TRUE(PumpUntil([this] { return a->room()->PlayerCount() == 2; }));  // a sees b come in
 }
 
 }  // namespace
