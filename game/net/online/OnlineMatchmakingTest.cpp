@@ -41,6 +41,7 @@ TEST(MatchAnswers, EachFormAndWhatIsNoMatch) {
       {"timeout", Kind::Timeout, "", CloudRegionCode::none, 0},
       {"phr3", Kind::Regions, "", CloudRegionCode::none, 3},
       {"phrx", Kind::Unknown, "", CloudRegionCode::none, 0},
+      {"phr-3p", Kind::Unknown, "", CloudRegionCode::none, 0},
       {"fallback", Kind::Fallback, "", CloudRegionCode::none, 0},
       {"retry", Kind::Retry, "", CloudRegionCode::none, 0},
       {"[\"4zzzzzQQ\"]", Kind::Match, "4zzzzzQQ", CloudRegionCode::none, 0},
