@@ -26,6 +26,7 @@
 #include "game/data/ItemDescObj.h"
 #include "game/data/LoadParamsHost.h"
 #include "game/data/SeasonConfigObj.h"
+#include "game/data/TaskBox.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/java/AnrWatchdog.h"
 #include "sdk/java/Java.h"
@@ -52,6 +53,21 @@ struct FakeHost : LoadParamsHost {
   void EnableWebPayment(const std::optional<std::string>& address) override { webPayments.push_back(address); }
   int ram = 8000;
   int DeviceRAM() override { return ram; }
+  // The network layer, chat and shop.
+  std::vector<std::pair<int32_t, std::string>> smartfox;
+  std::vector<int32_t> enabledRegions;
+  std::vector<std::optional<int32_t>> chatModes;
+  std::vector<std::string> versions;
+  std::vector<float> caseDelays;
+  int forgets = 0;
+  void ServeRegionsBySmartfox(int32_t regions, const std::string& address) override {
+    smartfox.emplace_back(regions, address);
+  }
+  void SetEnabledRegions(int32_t mask) override { enabledRegions.push_back(mask); }
+  void InitChat(std::optional<int32_t> mode) override { chatModes.push_back(mode); }
+  void SetOnlineVersion(const std::string& v) override { versions.push_back(v); }
+  void SetFreeCaseOpenDelay(float seconds) override { caseDelays.push_back(seconds); }
+  void ForgetStoredRegions() override { ++forgets; }
 };
 
 // Length (int32, little-endian), text, and for "{…" and "eval…" texts the
@@ -545,6 +561,98 @@ TEST_F(LoadParamsScriptTest, LoginDoneStartsTheLoadOfTheScenesLoader) {
   engine::LogCapture log;
   gps->gameObject().SendMessage("LoginDone");
   EXPECT_TRUE(log.Contains("lps is null"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, RegionChatVersionAndAppKeysReachTheirOwners) {
+  BuiltInMap editorOnly;
+  editorOnly.sceneName = "lab";
+  editorOnly.editor = true;
+  gps->builtInMaps.assign(3, BuiltInMap());
+  gps->builtInMaps[1] = editorOnly;
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  // The root numbers the profile's maps once, at its start.
+  EXPECT_EQ(gps->builtInMaps[2].Id, 2);
+  EXPECT_EQ(oh.availMaps.size(), 2u);
+
+  const auto appId = ObjectsHolderScript::AppId;
+  const auto chatAppId = ObjectsHolderScript::ChatAppId;
+  engine::Prefs::SetString("phrv", "2.8.0");
+  engine::LogCapture log;
+  lps->ParamsLoadedJSON(nlohmann::json::parse(R"({
+    "sfr": [{"rg": "3", "host": "a.example"}, {"rg": "x", "host": "b.example"}, {"rg": 4}, {"rg": 8, "host": "c.example"}],
+    "phr": "5", "mchat": "3", "pha": "31", "phcapp": "chat-id", "phapp": "app-id",
+    "sfc": {"host": "chat.example", "zone": "Z"}, "cl": [0, 300, 600, 250, 350, 0.5, 0, 9.5, 0],
+    "maps": ["m1;6", "m2;1"], "r": ["x"], "id": "1"})"));
+  EXPECT_EQ(host.smartfox, (std::vector<std::pair<int32_t, std::string>>{{3, "a.example"}, {8, "c.example"}}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"sfr\" element needs"));
+  EXPECT_EQ(host.enabledRegions, std::vector<int32_t>{5});
+  EXPECT_EQ(host.chatModes, std::vector<std::optional<int32_t>>{3});
+  EXPECT_EQ(host.versions, std::vector<std::string>{"31"});
+  EXPECT_EQ(ObjectsHolderScript::ChatAppId, "chat-id");
+  EXPECT_EQ(ObjectsHolderScript::AppId, "app-id");
+  EXPECT_EQ(oh.SFSChatConnectionInfo.Address, "chat.example");
+  EXPECT_EQ(oh.SFSChatConnectionInfo.Zone, "Z");
+  EXPECT_EQ(host.caseDelays, std::vector<float>{9.5f});
+  // The answer's maps follow the numbered ones and keep the id they came with.
+  ASSERT_EQ(gps->builtInMaps.size(), 5u);
+  EXPECT_EQ(gps->builtInMaps[3].sceneName, "m1");
+  EXPECT_EQ(gps->builtInMaps[3].gameTypesFlags, 6);
+  EXPECT_EQ(gps->builtInMaps[4].Id, 0);
+  EXPECT_EQ(host.forgets, 1);
+
+  // Without the keys the chat still starts; an unreadable "phr" keeps the regions.
+  engine::Prefs::DeleteKey("phrv");
+  lps->ParamsLoadedJSON(nlohmann::json::parse(R"({"phr": "5x", "sfc": {"zone": "Y"}, "r": ["x"], "id": "1"})"));
+  EXPECT_EQ(host.chatModes.back(), std::nullopt);
+  EXPECT_EQ(host.enabledRegions.size(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"phr\" is no integer"));
+  EXPECT_EQ(oh.SFSChatConnectionInfo.Zone, "Z");  // no host: the chat server is kept
+  EXPECT_EQ(host.forgets, 1);
+  ObjectsHolderScript::AppId = appId;
+  ObjectsHolderScript::ChatAppId = chatAppId;
+}
+
+TEST_F(LoadParamsScriptTest, TasksFreeGiftsAndRewardsOfTheRecord) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  gps->rewardBattleConfig.maxBucksReward = 900;
+  gps->rewardBattleConfig.baseExpReward = 4;
+  gps->gameTypeConfig.clear();
+  GameTypeConfig teams;
+  teams.gametype = GameType::teams;
+  teams.config = std::make_shared<GameTypeConfigObj>();
+  gps->gameTypeConfig.push_back(teams);
+  nlohmann::json r = nlohmann::json::array();
+  for (int i = 0; i < 42; ++i) r.push_back("");
+  nlohmann::json table = {
+      {"r", r}, {"id", "5"}, {"t", "1700000000"}, {"f", 0}, {"rwcfgf", "w3;1;$0;500"}, {"rrm", 1},
+      {"brw", {{"4", {10, 20, 30}}}},
+      {"tss", {{{"id", 1}, {"order", 1}, {"ico", "t"}, {"grp_id", 1}, {"type", 3}, {"money", 10}, {"gold", 1}}}}};
+  lps->ParamsLoadedJSON(table);
+  EXPECT_EQ(oh.tasks, data::TaskBox::selectTasks());
+  ASSERT_FALSE(oh.tasks.empty());
+  EXPECT_EQ(oh.tasks[0]->id, 1);
+  ASSERT_EQ(gps->rewardConfig.free.size(), 2u);
+  EXPECT_EQ(gps->rewardConfig.free[0].fi, FastInventar(InventarType::weapons, 3));
+  EXPECT_EQ(gps->rewardConfig.free[1].cnt, 500);
+  // A game type without its own rewards gets a copy of the profile's.
+  auto rewards = gps->getGameTypeConfig(GameType::teams).config->rewardConfig;
+  ASSERT_TRUE(rewards);
+  EXPECT_EQ(rewards->baseBucksReward, 10);
+  EXPECT_EQ(rewards->maxBucksReward, 30);
+  EXPECT_EQ(gps->rewardBattleConfig.maxBucksReward, 900);
+
+  // A bad gift list keeps the gifts.
+  table["rwcfgf"] = "w";
+  lps->ParamsLoadedJSON(table);
+  EXPECT_EQ(gps->rewardConfig.free.size(), 2u);
 }
 
 }  // namespace
