@@ -1,7 +1,7 @@
 #pragma once
 // What the running application knows of its platform: the runtime platform's
-// number, whether it runs inside the editor, and the network reachability the
-// device reports. The platform layer (or a test) sets them.
+// number, whether it runs inside the editor, the network reachability the
+// device reports, and whether it runs in the background. The platform layer (or a test) sets them.
 namespace engine {
 
 enum class RuntimePlatform : int {
@@ -23,6 +23,7 @@ class Application {
   static inline RuntimePlatform platform = RuntimePlatform::Android;
   static inline bool isEditor = false;
   static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  static inline bool runInBackground = false;  // the loop keeps running while the app is not in front
 };
 
 }  // namespace engine

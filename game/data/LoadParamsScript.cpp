@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/value/Hashtable.h"
 #include "game/app/AnrWatchdogBridge.h"
@@ -52,11 +55,17 @@ constexpr float kPriceWaitSeconds = 60;
 void LoadParamsScript::Awake() { BeginLoading(""); }
 
 void LoadParamsScript::Start() {
+  // Numbers and dates are read culture-independent everywhere (from_chars and
+  // the invariant formatter), so there is no culture to set here.
+  engine::Application::runInBackground = true;
+  engine::AudioListener::volume = 1;
   if (Vexel::MM) Vexel::MM->musicVolume = engine::Prefs::GetFloat("musicVol", Vexel::MM->musicVolume);
   if (Vexel::OH) Vexel::OH->hideChat = engine::Prefs::GetInt("hideChat", 0) == 1;
   engine::Log::Info("ver. " + ObjectsHolderScript::applicationVersion + " O" +
                     (host != nullptr ? host->OnlineVersion() : std::string()) + " R" +
                     std::to_string(Vexel::SS ? Vexel::SS->assetRevision : 0));
+  engine::Log::Info("Device Tier: " + std::string(engine::ToString(engine::Graphics::activeTier)));
+  engine::Log::Info("Graphics API: " + std::string(engine::ToString(engine::Graphics::deviceType)));
 }
 
 void LoadParamsScript::LoadDataFromNetwork() {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
@@ -450,6 +451,9 @@ TEST_F(LoadParamsScriptTest, StartReadsMusicAndChatAndLogsTheVersions) {
     EXPECT_FLOAT_EQ(mm.musicVolume, c.volume);
     EXPECT_EQ(oh.hideChat, c.hidden);
     EXPECT_TRUE(log.Contains("ver. " + ObjectsHolderScript::applicationVersion + " O R42"));
+    EXPECT_TRUE(log.Contains("Device Tier: Tier1"));
+    EXPECT_TRUE(log.Contains("Graphics API: Null"));
+    EXPECT_TRUE(engine::Application::runInBackground);
   }
 }
 
