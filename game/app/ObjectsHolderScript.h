@@ -136,6 +136,7 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::optional<std::vector<FriendRecord>> friends;  // made at start
   bool isError = false;
   bool BlackMarketCaseMode = true;
+  bool SendStat = false;  // switched by the older price list
   bool isBan = false;
   std::vector<BuiltInMap> availMaps;
   bool initialized = false;

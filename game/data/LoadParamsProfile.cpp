@@ -80,15 +80,16 @@ void Rewards(const nlohmann::json& brw, GameParamsScript& gps) {
 }
 
 // The bomb mode's settings; any key other than the named ones is an item
-// reference whose value is its price in the mode's shop, in key order.
-void BombSettings(const nlohmann::json& cfg, GameParamsScript& gps) {
+// reference whose value is its price in the mode's shop, in the order of the
+// answer's text (`order`: the keys as written; empty, the table's own order).
+void BombSettings(const nlohmann::json& cfg, const std::vector<std::string>& order, GameParamsScript& gps) {
   auto bomb = std::dynamic_pointer_cast<BombConfigObj>(gps.getGameTypeConfig(GameType::bomb).config);
   if (!bomb) {
     engine::Log::Error("profile: no bomb settings for \"cfg_bomb\"");
     return;
   }
   std::vector<int> weapons, items;
-  for (const auto& [key, value] : cfg.items()) {
+  auto apply = [&](const std::string& key, const nlohmann::json& value) {
     const int i = data::TryConvert::ToInt32(value);
     const float f = data::TryConvert::ToFloat(value);
     if (key == "balance") bomb->startBalance = i;
@@ -106,6 +107,12 @@ void BombSettings(const nlohmann::json& cfg, GameParamsScript& gps) {
       if (fi.Type == InventarType::weapons) weapons.push_back(i);
       else if (fi.Type == InventarType::items) items.push_back(i);
     }
+  };
+  if (!order.empty() && order.size() == cfg.size()) {
+    for (const std::string& key : order)
+      if (auto it = cfg.find(key); it != cfg.end()) apply(key, *it);
+  } else {
+    for (const auto& [key, value] : cfg.items()) apply(key, value);
   }
   bomb->weaponsPrices = std::move(weapons);
   bomb->itemsPrices = std::move(items);
@@ -405,7 +412,7 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   // "rrm" asks for a private copy of the rating settings: the profile already
   // holds its own by value, so there is nothing to do.
   if (const auto* v = params::Find(data, "mincopy")) gps.minCopyright = data::TryConvert::ToInt32(params::Text(*v), 0);
-  if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, gps);
+  if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, bombKeyOrder_, gps);
   if (const auto* v = params::Find(data, "mmcfg"); v && v->is_array() && v->size() >= 3) {
     gps.matchmakeConfig.waitLobbyTime = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[1]), 0));
     gps.matchmakeConfig.waitLobbyTimeClanwar = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[2]), 0));

@@ -661,3 +661,88 @@ TEST_F(LoadParamsScriptTest, TasksFreeGiftsAndRewardsOfTheRecord) {
 
 }  // namespace
 }  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, TheOlderPositionalPriceList) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  gps->inventarItemPrice1[1] = PriceValue(77, false);
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < 18; ++i) list.push_back("");
+  list[2] = "1.5;2";
+  list[3] = "0.5";
+  list[4] = "0.99;100;20";
+  list[13] = 1;
+  list[14] = "1:2;3:4";
+  list[15] = "10:20";
+  list[16] = 7;
+  for (const char* e : {"x;0;12;0", "",                    // two items, the second empty
+                        "x;150;0;a;b;c;d",                 // one weapon
+                        "x;5;6;7",                         // one special item
+                        "x;40", "not read",                // one clothes item, then a skipped element
+                        "x;0;15;x;health=1.5*x;30;0;x",    // two skins
+                        "17:300\n18:1:25;5:9",             // upgrades of weapons 0 and 1
+                        "h;2;1;1;1"})                      // the header: counts of items, weapons, special items, clothes
+    list.push_back(e);
+  LoadParamsScript::parseLegacyPrice(list);
+  EXPECT_FLOAT_EQ(gps->unboxPrice[1], 2.0f);
+  EXPECT_FLOAT_EQ(gps->newLevelBonus, 0.5f);
+  EXPECT_EQ(gps->exchangeSpec[0], (std::array<float, 4>{0.99f, 100, 20, 120}));
+  EXPECT_TRUE(oh.SendStat);
+  EXPECT_EQ(gps->bonusesPrice.size(), 2u);
+  EXPECT_EQ(gps->vipBonus, 7);
+  EXPECT_EQ(gps->inventarItemPrice1[0], PriceValue(12, true));
+  EXPECT_EQ(gps->inventarItemPrice1[1], PriceValue(77, false));  // empty: skipped
+  EXPECT_EQ(gps->weaponsPrice1.size(), 100u);
+  EXPECT_EQ(gps->weaponsPrice1[0], PriceValue(150, false));
+  EXPECT_EQ(gps->specItemsPrice1[0][2], PriceValue(7, false));
+  EXPECT_EQ(gps->clothesPrice[0], 40);
+  EXPECT_EQ(gps->skinPrice[0], PriceValue(15, true));
+  EXPECT_FLOAT_EQ(gps->skinBonus[0][0], 1.5f);
+  EXPECT_EQ(gps->skinPrice[1], PriceValue(30, false));
+  EXPECT_EQ(gps->upgradePrice[0][18], PriceValue(25, true));
+  EXPECT_EQ(gps->upgradePrice[1][5], PriceValue(9, false));
+
+  // Counts beyond the list: what is there is read, then the reader stops.
+  engine::LogCapture log;
+  LoadParamsScript::parseLegacyPrice(nlohmann::json::array({"", "", "", "", "", "", "", "", "", "", "", "", "", "0", "",
+                                                            "", "", "", "x;3;0;0", "h;900;900"}));
+  EXPECT_EQ(gps->inventarItemPrice1[0], PriceValue(3, false));
+  EXPECT_FALSE(oh.SendStat);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ends before its header's counts"));
+  LoadParamsScript::parseLegacyPrice(nlohmann::json::object());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "older price list is no list"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, TheBombShopsPricesFollowTheAnswersText) {
+  auto bomb = std::make_shared<BombConfigObj>();
+  gps->gameTypeConfig.clear();
+  GameTypeConfig row;
+  row.gametype = GameType::bomb;
+  row.config = bomb;
+  gps->gameTypeConfig.push_back(row);
+  engine::Prefs::SetInt("tutorial", 0);
+  std::string r = "[";
+  for (int i = 0; i < 42; ++i) r += i == 0 ? "\"\"" : ",\"\"";
+  r += "]";
+  // Weapon 3 before weapon 1, and an earlier segment's "cfg_bomb" wins.
+  const std::string first = R"({"price": {}, "id": "1", "t": "1700000000", "f": 0, "r": )" + r +
+                            R"(, "cfg_bomb": {"w3": 300, "rounds": 4, "w1": 100, "i9": 7, "i2": 5}})";
+  const std::string second = R"({"cfg_bomb": {"w1": 1, "w3": 2}})";
+  Deliver(Segment(first, ss->phpSecret) + Segment(second, ss->phpSecret));
+  ASSERT_TRUE(lps->finished());
+  EXPECT_EQ(bomb->weaponsPrices, (std::vector<int>{300, 100}));
+  EXPECT_EQ(bomb->itemsPrices, (std::vector<int>{7, 5}));
+  EXPECT_EQ(bomb->roundsCount, 4);
+}
+
+}  // namespace
+}  // namespace vexel
