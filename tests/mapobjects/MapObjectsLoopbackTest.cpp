@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-#include <vector>
 
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
@@ -155,16 +154,12 @@ TEST_F(MapObjectsOnTheRoomServer, BothGrabTheLootAtOnceAndOneGetsIt) {
     b->point->Pickup(*b->picker);
     const int before = a->picker->gifts + b->picker->gifts;
     ASSERT_TRUE(PumpUntil([&] { return !a->point->lootGO() && !b->point->lootGO(); }));
-    // Both requests are answered; only the first the server relayed counted.
-    ASSERT_TRUE(PumpUntil([&] {
-      return a->point->canPickup(*a->picker) == false && b->point->canPickup(*b->picker) == false &&
-             a->picker->gifts + b->picker->gifts == before + 1;
-    }));
-    for (int i = 0; i < 20; ++i) {
-      a->Frame();
-      b->Frame();
-    }
+    // The first request the server relayed counts; the other, arriving later, finds the point empty.
+    ASSERT_TRUE(PumpUntil([&] { return a->picker->gifts + b->picker->gifts == before + 1; }));
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    PumpUntil([&] { return std::chrono::steady_clock::now() >= settle; });
     EXPECT_EQ(a->picker->gifts + b->picker->gifts, before + 1);
+    EXPECT_FALSE(a->point->canPickup(*a->picker) || b->point->canPickup(*b->picker));
     // The master's next update carries the empty point: 255 on the others.
     a->MakeCurrent();
     a->peer().RunViewUpdatePass();
