@@ -14,12 +14,14 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Renderer.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
+#include "game/world/WeaponModelParts.h"
 #include "game/world/WorldCubes.h"
 
 namespace {
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
   // The settings assets pick the peer; both realtime peers are there to be picked.
   vexel::photon::InstallPhotonPeer();
   vexel::InstallSmartfoxPeer();
+  // Templates of the asset packs, with the components weapon models carry.
+  vexel::PackPrefab::Install();
+  vexel::InstallWeaponModelParts();
   engine::SceneObject::Create("ObjectsHolder").AddComponent<vexel::ObjectsHolderScript>();
   int frame = 0;
   world.targetFrameRate = 60;
