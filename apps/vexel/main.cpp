@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/net/AppRootNetwork.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/world/BlockScript.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   // The settings assets pick the peer; both realtime peers are there to be picked.
   vexel::photon::InstallPhotonPeer();
   vexel::InstallSmartfoxPeer();
+  vexel::InstallAppRootNetwork();  // the root's start sets up the facade and its object pool
   engine::SceneObject::Create("ObjectsHolder").AddComponent<vexel::ObjectsHolderScript>();
   int frame = 0;
   world.targetFrameRate = 60;
