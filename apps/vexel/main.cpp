@@ -16,6 +16,8 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/net/AppRootNetwork.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/world/BlockScript.h"
@@ -128,6 +130,9 @@ int main(int argc, char** argv) {
   vexel::photon::InstallPhotonPeer();
   vexel::InstallSmartfoxPeer();
   vexel::InstallAppRootNetwork();  // the root's start sets up the facade and its object pool
+  // The network layer's built-in settings assets, as a new build ships them.
+  world.RegisterResource(vexel::DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<vexel::RPCSettings>());
+  world.RegisterResource(vexel::DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<vexel::ServerSettings>());
   engine::SceneObject::Create("ObjectsHolder").AddComponent<vexel::ObjectsHolderScript>();
   int frame = 0;
   world.targetFrameRate = 60;
