@@ -18,15 +18,6 @@ using photon::Region;
 
 namespace {
 
-// The regions being pinged, owned by the ping routines: the static list may
-// be rebuilt meanwhile (another manager's start).
-struct RegionPings {
-  std::vector<Region> regions;
-  photon::PhotonPingManager pings;
-};
-
-engine::Routine PingOne(std::shared_ptr<RegionPings> job, size_t i) { co_await job->pings.PingSocket(job->regions[i]); }
-
 constexpr int kRegionFlagBits = 14;  // eu … tr
 
 }  // namespace
@@ -147,15 +138,13 @@ engine::Routine OnlineManager::PingAvailableRegionsRoutine() {
     engine::Log::Info("No available regions for pinging");
     co_return;
   }
-  auto job = std::make_shared<RegionPings>();
-  job->regions = _availableRegions;
-  for (size_t i = 0; i < job->regions.size(); ++i)
-    if (job->regions[i].Ping == 0) StartRoutine(PingOne(job, i));
-  while (!job->pings.Done()) co_await engine::WaitForSeconds(0.1);
-  for (const Region& measured : job->regions)
+  // Pinged in a copy: another manager's start may rebuild the static list meanwhile.
+  auto measured = std::make_shared<std::vector<Region>>(_availableRegions);
+  co_await photon::PingRegions(*this, measured);
+  for (const Region& m : *measured)
     for (Region& r : _availableRegions)
-      if (r.Code == measured.Code && r.HostAndPort == measured.HostAndPort) r.Ping = measured.Ping;
-  std::vector<Region> sorted = std::move(job->regions);
+      if (r.Code == m.Code && r.HostAndPort == m.HostAndPort) r.Ping = m.Ping;
+  std::vector<Region> sorted = std::move(*measured);
   _serializedPing = SerializePings(sorted);
   BestRegionCodeByPing = sorted.front().Code;
   PUNServerSettings::SetBestRegionCodeInPreferences(BestRegionCodeByPing);
