@@ -81,6 +81,8 @@ struct FriendRecord {
   std::string curchar;
   int level = 0;
   int friendType = 0;  // 0 a pending request, 1 a friend, 2 removed
+  bool online = false;  // as the realtime service last said
+  bool play = false;    // in a room
 };
 
 struct SFSChatConnectionParams {
