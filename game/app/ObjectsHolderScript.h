@@ -207,6 +207,14 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   // Scene loaded.
   void OnLevelLoaded();
 
+  // ---- map choice (ObjectsHolderMaps.cpp); each map is numbered by its place in builtInMaps
+  // The maps offered for a game type in list order; a chance-only map that wins
+  // its draw comes alone, unless `ignoreTimeLimitedMaps` leaves those out.
+  std::vector<BuiltInMap> findMaps(int gameType, bool ignoreTimeLimitedMaps = false) const;
+  // The number of a map drawn among findMaps (clan-war types use their base
+  // type); -1 when none fits.
+  int64_t randomMap(int gameType, bool ignoreTimeLimitedMaps = false) const;
+
   // ---- friends
   bool isFriend(int playerId) const;
   void AddFriendRecord(int playerId, std::string name, std::string curchar, int type);
