@@ -13,6 +13,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "game/world/ChunkColumn.h"
+#include "game/world/ChunkLighter.h"
 #include "game/world/GeometryGenerator.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
 
   // The one generator of every chunk component.
   static inline map::GeometryGenerator _geometryGenerator;
-  static constexpr engine::Vector3 sunDef{-0.3481553f, -0.8703883f, -0.3481553f};
+  static constexpr engine::Vector3 sunDef = ChunkLighter::sunDef;
 
   engine::Ref<WorldCubes> WCS;
   bool isInitialized = false;
@@ -110,21 +111,8 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void DestroyBlock() override;
   void OnDestroy() override;
 
-  // The light of the cell at `pos` for a face with `normal`.
-  engine::Color32 calcColor(const engine::Vector3& pos, const engine::Vector3& normal) const;
-  // The light of cell (x, y, z), turned by `toSun` (minus the sun direction
-  // dotted with the face normal) above the lowest quality.
-  engine::Color32 CellLight(int x, int y, int z, float toSun) const;
-  // The colour channels of a cell by its sun and coloured levels, for one
-  // face direction at the current quality and sun.
-  struct LightTable {
-    float toSun = 0;
-    int ql = 0;
-    engine::Color sun;
-    std::array<std::array<std::array<uint8_t, 16>, 16>, 3> channels{};
-  };
-  const LightTable& TableFor(float toSun) const;
-  engine::Color32 CellLight(int x, int y, int z, const LightTable& table) const;
+  // The light of the cell at `pos` for a face with `normal`, read from the world.
+  engine::Color32 calcColor(const engine::Vector3& pos, const engine::Vector3& normal);
   // The four corner colours of a face whose front cell is at `pos`, in _colors.
   const std::array<engine::Color32, 4>& calcColors(const engine::Vector3& pos, const engine::Vector3& normal);
 
@@ -164,8 +152,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void DestroyMeshes();
 
   std::array<MeshCounts, kLavaSlot + 1> written_{};
-  // Light tables by face axis and sign, as last used (quality and sun checked on use).
-  std::array<LightTable, 6> axisTables_{};
+  ChunkLighter lighter_;
 };
 
 }  // namespace vexel
