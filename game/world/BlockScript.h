@@ -86,21 +86,36 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void SetBlock(const engine::Vector3& _startCube, const engine::Vector3& _endCube);
   void Init();
   void RefreshMeshes() override;
-  // The solid, transparent and lava passes of a column, built off the main
-  // thread from a snapshot (solid in kSolidAtlases order).
+  // The vertex colours of one built mesh, lit on the same thread.
+  struct BuiltLight {
+    std::vector<engine::Color32> colours;  // for the built buffers; empty when not lit
+    size_t reach = 0, walked = 0;          // solid: where the walk relied on the index list, and its length
+    bool handed = false;                   // its pass went to the column's mesh
+  };
+  // The solid, transparent and lava passes of a column and the light of the
+  // first two, built off the main thread from a snapshot (solid in
+  // kSolidAtlases order).
   struct ColumnGeometry {
     std::array<int, map::GeometryGenerator::kAtlasCount> atlasBlocks{};  // collected cells per atlas
     std::array<map::GeometryGenerator::Built, kSolidAtlases.size()> solid;
     map::GeometryGenerator::Built trans, lava;
+    std::array<BuiltLight, kSolidAtlases.size()> solidLight;
+    BuiltLight transLight;
+    int lightQuality = -1;  // what the light was baked with
+    engine::Color lightSun;
   };
-  // What those passes need of the column, read on the main thread.
+  // What those passes need of the column, read on the main thread. The light
+  // layers of `world` are read while the passes run (nothing writes them then).
   struct GeometryJob {
     engine::Vector3 position, startCube, endCube;
+    const WorldCubes* world = nullptr;
+    int quality = 0;
+    engine::Color sun;
   };
   GeometryJob Job() const;
-  // Any thread, with a generator of its own (Init() on the main thread first).
-  static void BuildGeometry(map::GeometryGenerator& gen, const map::GeometryGenerator::Source& source,
-                            const GeometryJob& job, ColumnGeometry& out);
+  // Any thread, with a generator and a lighter of its own (Init() on the main thread first).
+  static void BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& lighter,
+                            const map::GeometryGenerator::Source& source, const GeometryJob& job, ColumnGeometry& out);
   // RefreshMeshes with those passes already built: the same meshes.
   void RefreshMeshes(ColumnGeometry& built);
   void RefreshSolidMesh(ColumnGeometry* built = nullptr);
@@ -108,6 +123,9 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void RefreshWaterMesh();
   void RefreshLavaMesh(ColumnGeometry* built = nullptr);
   void RecountLight() override;
+  // RecountLight after RefreshMeshes(built): the colours lit with the passes
+  // are taken where they fit the meshes as handed over, the rest lit here.
+  void RecountLight(ColumnGeometry& built);
   void DestroyBlock() override;
   void OnDestroy() override;
 
@@ -150,6 +168,12 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void LightTransparent(engine::Mesh& mesh, const engine::Vector3& origin);
   void LightWater(engine::Mesh& mesh, const engine::Vector3& origin);
   void DestroyMeshes();
+  // The quality and sun colour light is baked with now.
+  static int Quality();
+  static engine::Color SunOf(const WorldCubes& world);
+  void Relight(ColumnGeometry* built);
+  // Gives `mesh` the colours lit with its pass when they are the ones lighting it here makes.
+  bool TakeLight(BuiltLight& light, engine::Mesh& mesh, bool solid) const;
 
   std::array<MeshCounts, kLavaSlot + 1> written_{};
   ChunkLighter lighter_;

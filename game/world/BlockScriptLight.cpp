@@ -51,26 +51,68 @@ void BlockScript::LightWater(engine::Mesh& mesh, const Vector3& origin) {
                       ColoursOf(mesh));
 }
 
-void BlockScript::RecountLight() {
+int BlockScript::Quality() { return VexelQuality::cachedLevel; }
+
+engine::Color BlockScript::SunOf(const WorldCubes& w) {
+  return engine::Color((1 - w.sunInt) * w.moonR + w.sunInt * w.sunR, (1 - w.sunInt) * w.moonG + w.sunInt * w.sunG,
+                       (1 - w.sunInt) * w.moonB + w.sunInt * w.sunB, 1);
+}
+
+void BlockScript::RecountLight() { Relight(nullptr); }
+
+void BlockScript::RecountLight(ColumnGeometry& built) { Relight(&built); }
+
+bool BlockScript::TakeLight(BuiltLight& light, engine::Mesh& mesh, bool solid) const {
+  if (!light.handed || light.colours.empty()) return false;
+  // The solid walk reads the index list up to its zeroed tail: the same
+  // colours whenever both lists reach past what it relied on.
+  if (solid && (light.reach >= light.walked || light.reach >= mesh.GetTriangles(0).size())) return false;
+  // Past the lit vertices the colours are zeros, as a mesh's new colours start.
+  mesh.colors32 = std::move(light.colours);
+  mesh.colors32.resize(mesh.vertices.size());
+  return true;
+}
+
+void BlockScript::Relight(ColumnGeometry* built) {
   auto began = std::chrono::steady_clock::now();
-  _ql = VexelQuality::cachedLevel;
+  _ql = Quality();
   const WorldCubes* w = WCS.get();
   if (!w || !w->initialized) return;
-  nowSun =
-      engine::Color((1 - w->sunInt) * w->moonR + w->sunInt * w->sunR, (1 - w->sunInt) * w->moonG + w->sunInt * w->sunG,
-                    (1 - w->sunInt) * w->moonB + w->sunInt * w->sunB, 1);
+  nowSun = SunOf(*w);
+  if (built && (built->lightQuality != _ql || built->lightSun.r != nowSun.r || built->lightSun.g != nowSun.g ||
+                built->lightSun.b != nowSun.b))
+    built = nullptr;  // lit for another quality or sun
   const Vector3 origin = Position();
-  // One copy of the levels the column's faces read.
-  lighter_.Set(w, _ql, nowSun);
-  lighter_.Snapshot(map::CellBox::In(startCube, endCube, w->sizeX, w->sizeY, w->sizeZ));
-  for (auto& slot : meshFiltersSolid)
-    if (engine::MeshFilter* filter = slot.get(); filter && filter->sharedMesh) LightSolid(*filter->sharedMesh, origin);
+  // One copy of the levels the column's faces read, taken when a mesh is lit here.
+  bool snapshot = false;
+  auto prepare = [&] {
+    if (snapshot) return;
+    snapshot = true;
+    lighter_.Set(w, _ql, nowSun);
+    lighter_.Snapshot(map::CellBox::In(startCube, endCube, w->sizeX, w->sizeY, w->sizeZ));
+  };
+  for (size_t slot = 0; slot < meshFiltersSolid.size(); ++slot) {
+    engine::MeshFilter* filter = meshFiltersSolid[slot].get();
+    if (!filter || !filter->sharedMesh) continue;
+    BuiltLight* light = nullptr;
+    if (built)
+      for (size_t i = 0; i < kSolidAtlases.size(); ++i)
+        if (static_cast<size_t>(kSolidAtlases[i]) == slot) light = &built->solidLight[i];
+    if (light && TakeLight(*light, *filter->sharedMesh, true)) continue;
+    prepare();
+    LightSolid(*filter->sharedMesh, origin);
+  }
   if (numTransVerts != 0)
     if (engine::MeshFilter* filter = meshFilterTrans.get(); filter && filter->sharedMesh)
-      LightTransparent(*filter->sharedMesh, origin);
+      if (!built || !TakeLight(built->transLight, *filter->sharedMesh, false)) {
+        prepare();
+        LightTransparent(*filter->sharedMesh, origin);
+      }
   if (numWaterVerts != 0)
-    if (engine::MeshFilter* filter = meshFilterWater.get(); filter && filter->sharedMesh)
+    if (engine::MeshFilter* filter = meshFilterWater.get(); filter && filter->sharedMesh) {
+      prepare();
       LightWater(*filter->sharedMesh, origin);
+    }
   lighter_.Release();
   timings.lightSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }

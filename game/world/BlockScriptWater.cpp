@@ -130,11 +130,9 @@ void BlockScript::RefreshWaterMesh() {
   engine::Mesh& mesh = *filter->sharedMesh;
   std::vector<Vector3>& vertices = mesh.vertices;
   std::vector<Vector2>& uv = mesh.uv;
-  std::vector<Vector3>& normals = mesh.normals;
   std::vector<int32_t> indices = mesh.GetTriangles(0);
   // The arrays were made together; keep them so whatever else touched the mesh.
   uv.resize(vertices.size());
-  normals.resize(vertices.size());
   indices.resize(2 * vertices.size());
 
   const Vector3 origin = Position();
@@ -184,7 +182,6 @@ void BlockScript::RefreshWaterMesh() {
         if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
         vertices[v + j] = p;
         uv[v + j] = kFaceUv[j];
-        normals[v + j] = Gen::normalsSide[s];
       }
       for (size_t j = 0; j < 12; ++j) indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
       v += 6;
@@ -192,14 +189,15 @@ void BlockScript::RefreshWaterMesh() {
     }
   });
   std::fill(vertices.begin() + static_cast<ptrdiff_t>(v), vertices.end(), Vector3());
-  std::fill(normals.begin() + static_cast<ptrdiff_t>(v), normals.end(), Vector3());
   std::fill(uv.begin() + static_cast<ptrdiff_t>(v), uv.end(), Vector2());
   std::fill(indices.begin() + static_cast<ptrdiff_t>(i), indices.end(), 0);
   numWaterVerts = static_cast<int>(v);
   written_[kWaterSlot] = {static_cast<int>(v), static_cast<int>(i)};
   mesh.SetTriangles(std::move(indices), 0, false);
   mesh.RecalculateBounds();
-  mesh.RecalculateNormals();
+  // Every face is drawn from both sides: each corner's two triangles cancel,
+  // so the normals recalculated from them would all be zero.
+  mesh.normals.assign(vertices.size(), Vector3());
 }
 
 }  // namespace vexel
