@@ -73,7 +73,7 @@ void BlockScript::RefreshMeshes(ColumnGeometry& built) { Refresh(&built); }
 BlockScript::GeometryJob BlockScript::Job() const {
   const WorldCubes* world = WCS.get();
   if (!world || !world->initialized) return {Position(), startCube, endCube, nullptr, 0, {}};
-  return {Position(), startCube, endCube, world, Quality(), SunOf(*world)};
+  return {Position(), startCube, endCube, world, Quality(), SunOf(*world), world->maxWaterLevel};
 }
 
 void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& lighter,
@@ -93,6 +93,7 @@ void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& light
   gen.collect(CubeDrawTypes::lava, kLavaAtlas);
   gen.BuildOut(true, kLavaAtlas, out.lava);
   if (!job.world) return;
+  BuildWater(source, job.maxWaterLevel, job.startCube, job.endCube, job.position, out.water);
   out.lightQuality = job.quality;
   out.lightSun = job.sun;
   lighter.Set(job.world, job.quality, job.sun);
@@ -110,6 +111,13 @@ void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& light
     out.transLight.colours.assign(b.vertices.size(), engine::Color32());
     lighter.LightTransparent(b.vertices, b.normals, static_cast<size_t>(b.verts), job.position,
                              out.transLight.colours);
+  }
+  if (out.water.count != 0) {
+    // The water mesh's normals are all zero.
+    const size_t n = static_cast<size_t>(out.water.count);
+    const std::vector<Vector3> normals(n);
+    out.waterLight.colours.assign(n, engine::Color32());
+    lighter.LightWater(out.water.vertices, normals, n, job.position, out.waterLight.colours);
   }
   lighter.Release();
 }
@@ -132,7 +140,12 @@ void BlockScript::Refresh(ColumnGeometry* built) {
   RefreshSolidMesh(built);
   RefreshTransparentSolidMesh(built);
   auto waterBegan = Clock::now();
-  RefreshWaterMesh();
+  if (built && built->lightQuality >= 0) {
+    RefreshWaterMesh(&built->water);
+    built->waterLight.handed = numWaterVerts == static_cast<int>(built->waterLight.colours.size());
+  } else {
+    RefreshWaterMesh();
+  }
   auto waterEnded = Clock::now();
   RefreshLavaMesh(built);
   const double water = std::chrono::duration<double>(waterEnded - waterBegan).count();

@@ -92,15 +92,26 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     size_t reach = 0, walked = 0;          // solid: where the walk relied on the index list, and its length
     bool handed = false;                   // its pass went to the column's mesh
   };
-  // The solid, transparent and lava passes of a column and the light of the
-  // first two, built off the main thread from a snapshot (solid in
-  // kSolidAtlases order).
+  // The water faces of a column: the written part of the water mesh's arrays.
+  struct WaterGeometry {
+    std::vector<engine::Vector3> vertices;
+    std::vector<engine::Vector2> uv;
+    std::vector<int32_t> indices;
+    int count = 0;  // vertices, six a face
+  };
+  // Any thread: the water faces of the box read from `source`.
+  static void BuildWater(const map::GeometryGenerator::Source& source, uint8_t maxWaterLevel,
+                         const engine::Vector3& startCube, const engine::Vector3& endCube,
+                         const engine::Vector3& origin, WaterGeometry& out);
+  // The solid, transparent, lava and water passes of a column and their
+  // light, built off the main thread from a snapshot (solid in kSolidAtlases order).
   struct ColumnGeometry {
     std::array<int, map::GeometryGenerator::kAtlasCount> atlasBlocks{};  // collected cells per atlas
     std::array<map::GeometryGenerator::Built, kSolidAtlases.size()> solid;
     map::GeometryGenerator::Built trans, lava;
+    WaterGeometry water;
     std::array<BuiltLight, kSolidAtlases.size()> solidLight;
-    BuiltLight transLight;
+    BuiltLight transLight, waterLight;
     int lightQuality = -1;  // what the light was baked with
     engine::Color lightSun;
   };
@@ -111,6 +122,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     const WorldCubes* world = nullptr;
     int quality = 0;
     engine::Color sun;
+    uint8_t maxWaterLevel = 0;
   };
   GeometryJob Job() const;
   // Any thread, with a generator and a lighter of its own (Init() on the main thread first).
@@ -120,7 +132,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void RefreshMeshes(ColumnGeometry& built);
   void RefreshSolidMesh(ColumnGeometry* built = nullptr);
   void RefreshTransparentSolidMesh(ColumnGeometry* built = nullptr);
-  void RefreshWaterMesh();
+  void RefreshWaterMesh(WaterGeometry* built = nullptr);
   void RefreshLavaMesh(ColumnGeometry* built = nullptr);
   void RecountLight() override;
   // RecountLight after RefreshMeshes(built): the colours lit with the passes

@@ -110,8 +110,16 @@ void BlockScript::Relight(ColumnGeometry* built) {
       }
   if (numWaterVerts != 0)
     if (engine::MeshFilter* filter = meshFilterWater.get(); filter && filter->sharedMesh) {
-      prepare();
-      LightWater(*filter->sharedMesh, origin);
+      if (built && built->waterLight.handed) {
+        // Lit faces first; the rest of a kept colour array stays as it was.
+        std::vector<Color32>& colours = ColoursOf(*filter->sharedMesh);
+        const auto& lit = built->waterLight.colours;
+        std::copy(lit.begin(), lit.begin() + static_cast<ptrdiff_t>(std::min(lit.size(), colours.size())),
+                  colours.begin());
+      } else {
+        prepare();
+        LightWater(*filter->sharedMesh, origin);
+      }
     }
   lighter_.Release();
   timings.lightSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
