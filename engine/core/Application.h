@@ -1,8 +1,9 @@
 #pragma once
 // What the running application knows of its platform: the runtime platform's
-// number, whether it runs inside the editor, and the network reachability the
-// device reports. The platform layer (or a test) sets them. Handlers of the
-// quit request are asked before the application quits.
+// number, whether it runs inside the editor, the network reachability the
+// device reports, and whether it runs in the background. The platform layer (or
+// a test) sets them. Handlers of the quit request are asked before the
+// application quits.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ class Application {
   static inline RuntimePlatform platform = RuntimePlatform::Android;
   static inline bool isEditor = false;
   static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  static inline bool runInBackground = false;  // the loop keeps running while the app is not in front
 
   // A handler answers whether the application may quit now. Returns an id for
   // RemoveWantsToQuit (never 0).

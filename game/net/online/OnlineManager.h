@@ -19,10 +19,12 @@
 #include "game/backend/ServerScript.h"
 #include "game/net/NetTypes.h"
 #include "game/net/RoomOptions.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/HandlerList.h"
 #include "game/net/photon/Region.h"
 
-namespace vexel {
-class ServerSettings;
+namespace vexel::photon {
+class PhotonRegionsFetcher;
 }
 
 namespace vexel::online {
@@ -84,6 +86,11 @@ class OnlineManager : public engine::Behaviour {
     // Whether a map number names a built-in map valid for the game type; every
     // map is taken as valid while nothing is installed.
     std::function<bool(int32_t map, int32_t gameType)> mapValidFor;
+    // The app root's list of which settings serve which regions, in order;
+    // connecting uses it when `settingsByRegion` is not installed.
+    std::function<std::vector<ServerSettingsByRegion>()> settingsByRegions;
+    // The chat service's lookup of these players' online state.
+    std::function<void(const std::vector<std::string>& ids)> chatFindFriends;
     // The menus, the squad and the competitive lobby; one not installed logs
     // once and reads as false, empty or nothing done.
     std::function<bool()> isSquad;
@@ -122,6 +129,7 @@ class OnlineManager : public engine::Behaviour {
   void ConnectSilent();
   void EndAllActivity(bool leaveRoom);
   void changeRegion(int32_t region);
+  void ChangeRegionHiden(int32_t region);
   const std::shared_ptr<data::VexelTask>& currentProcess() const { return _process; }
   const std::string& GetRoomKey() const { return _roomKey; }
   void SetRoomKey(std::string newKey) { _roomKey = std::move(newKey); }
@@ -181,6 +189,10 @@ class OnlineManager : public engine::Behaviour {
   std::optional<std::vector<RoomsInfo>> rooms;  // none until first built
   void CreateRoomList();
   static void FindFriends();
+  static void OnlineFriendRebuild();
+  static HandlerList OnFriendRebuildEvent;  // run after the friends' online state is rebuilt
+  void OnUpdatedFriendList(const engine::Value&);
+  void CMD_plobby(const engine::StringArray&);
   void OnReceivedRoomListUpdate(const engine::Value&) { CreateRoomList(); }
   void OnReceivedRoomList(const engine::Value&) { CreateRoomList(); }
 
@@ -210,6 +222,8 @@ class OnlineManager : public engine::Behaviour {
   engine::Routine _Connect();
   engine::Routine _ConnectRegion(CloudRegionCode iregion);
   engine::Routine PingAvailableRegionsRoutine();
+  engine::Routine ChangeRegionHidenRoutine(CloudRegionCode region);
+  static std::shared_ptr<ServerSettings> GetSettingsByRegion(CloudRegionCode region);
   engine::Routine _NewMatchMake(int32_t playersCount, int32_t rating);
   engine::Routine _FakeLoop();
   engine::Routine _MatchMakeWarmup(TextCallback cb);
@@ -231,13 +245,15 @@ class OnlineManager : public engine::Behaviour {
   bool ProcessNamed(const char* name) const { return _process && _process->alias() == name; }
 
   ENGINE_MESSAGES_INLINE(OnlineManager, OnReceivedRoomListUpdate, OnReceivedRoomList, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnConnectedToPhoton, OnCustomAuthenticationFailed,
-                         OnCustomAuthenticationResponse)
+                         OnCustomAuthenticationResponse,
+                         OnUpdatedFriendList, CMD_plobby)
 
   int32_t _clanid = 0;
   int32_t _gameType = 0;
   std::shared_ptr<data::VexelTask> _process;
   engine::ValueArray processArgs_;
   std::string _serializedPing;
+  std::shared_ptr<photon::PhotonRegionsFetcher> regionsFetcher_;
   float _reconnectTimeout = 0;
   std::string _roomKey;
   bool endedAll_ = false;
