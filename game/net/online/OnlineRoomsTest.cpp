@@ -53,19 +53,18 @@ class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld
   void TearDown() override {
     TwoClients<servers::room::testing::EnetWorld>::TearDown();
     data::MissionBox::init({});
+    ObjectsHolderScript::links() = {};
   }
   // An app root for client a with two built-in maps.
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
-    auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    root.builtInMaps = [] {
-      std::vector<BuiltInMap> maps(2);
-      maps[0].sceneName = "dm_castle";
-      maps[1].sceneName = "tm_port";
-      return maps;
-    };
-    return root;
+    maps.assign(2, BuiltInMap{});
+    maps[0].sceneName = "dm_castle";
+    maps[1].sceneName = "tm_port";
+    ObjectsHolderScript::links().builtInMaps = [this] { return &maps; };
+    return a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
   }
+  std::vector<BuiltInMap> maps;
   void ConnectBoth() {
     for (testing::OnlineClient* c : {a.get(), b.get()}) {
       c->MakeCurrent();
