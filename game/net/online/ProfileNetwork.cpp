@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "engine/value/Hashtable.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/RoomOptions.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/Region.h"
@@ -75,6 +78,24 @@ void SetOnlineVersion(const std::string& version) {
   auto& settings = DizuvoNetwork::S().clientSettings;
   if (!settings) settings = std::make_shared<RPCSettings>();
   settings->OnlineVersion = version;
+}
+
+bool OpenTutorialRoom(engine::SceneObject* root) {
+  DizuvoNetwork::set_offlineMode(true);
+  std::vector<engine::Ref<engine::SceneObject>> targets;
+  if (root != nullptr) targets.emplace_back(root);
+  DizuvoNetwork::S().SendMonoMessageTargets = std::move(targets);
+  auto options = std::make_shared<RoomOptions>();
+  options->MaxPlayers = 1;
+  options->publishUserIdField = true;
+  engine::Hashtable props;
+  props.Set(engine::Value("m"), engine::Value(int64_t{-1}));
+  options->CustomRoomProperties = std::move(props);
+  options->CustomRoomPropertiesForLobby = {"m", "pw"};
+  constexpr int kShootingRange = 17, kSubType = 0;
+  const std::string name =
+      ServerScript::GetServerCode(kShootingRange, 1) + ServerScript::GetServerCode(kSubType, 1) + "sr_tutorial";
+  return DizuvoNetwork::CreateRoom(name, std::move(options), nullptr);
 }
 
 }  // namespace vexel::online

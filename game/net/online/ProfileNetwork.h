@@ -1,7 +1,8 @@
 #pragma once
-// What the profile answer sets in the network layer: the SmartFox servers of
+// What the start-up load asks of the network layer: the SmartFox servers of
 // regions ("sfr"), the enabled regions ("phr"), the stored regions when the
-// answer's region version moved ("phrv") and the network game version ("pha").
+// answer's region version moved ("phrv"), the network game version ("pha"),
+// and the offline tutorial room.
 // The start-up load below this library reaches them through its
 // LoadParamsHost, which the main job implements.
 #include <cstdint>
@@ -29,5 +30,10 @@ void ForgetStoredRegions();
 
 // "pha".
 void SetOnlineVersion(const std::string& version);
+
+// The tutorial battle of a new player: an offline room for one, "sr_tutorial"
+// after the letters of its game type (shooting range) and sub-type, whose
+// network events go to `root` alone. False when the room was not asked for.
+bool OpenTutorialRoom(engine::SceneObject* root);
 
 }  // namespace vexel::online

@@ -7,7 +7,10 @@
 #include <cstdio>
 
 #include "engine/prefs/Prefs.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/NetTesting.h"
+#include "game/net/RoomInfo.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/Region.h"
@@ -130,6 +133,29 @@ TEST(ProfileNetwork, TheGameVersion) {
   ASSERT_TRUE(DizuvoNetwork::S().clientSettings);
   EXPECT_EQ(DizuvoNetwork::S().clientSettings->OnlineVersion, "31");
   EXPECT_EQ(OnlineManager::gameVersion(), "31");
+}
+
+}  // namespace
+}  // namespace vexel::online
+
+namespace vexel::online {
+namespace {
+
+TEST(ProfileNetwork, TheTutorialRoomIsAnOfflineRoomForOne) {
+  vexel::testing::Client client;
+  client.MakeCurrent();
+  auto& root = client.world.Spawn("root");
+  ASSERT_TRUE(OpenTutorialRoom(&root));
+  EXPECT_TRUE(DizuvoNetwork::offlineMode());
+  Room* room = DizuvoNetwork::room();
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->Name(), ServerScript::GetServerCode(17, 1) + ServerScript::GetServerCode(0, 1) + "sr_tutorial");
+  EXPECT_EQ(room->MaxPlayers(), 1);
+  EXPECT_EQ(room->CustomProperties().Get(engine::Value("m")), engine::Value(int64_t{-1}));
+  ASSERT_TRUE(DizuvoNetwork::S().SendMonoMessageTargets);
+  ASSERT_EQ(DizuvoNetwork::S().SendMonoMessageTargets->size(), 1u);
+  EXPECT_EQ((*DizuvoNetwork::S().SendMonoMessageTargets)[0].get(), &root);
+  DizuvoNetwork::Disconnect();
 }
 
 }  // namespace
