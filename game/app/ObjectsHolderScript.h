@@ -81,6 +81,8 @@ struct FriendRecord {
   std::string curchar;
   int level = 0;
   int friendType = 0;  // 0 a pending request, 1 a friend, 2 removed
+  bool online = false;  // as the realtime service last said
+  bool play = false;    // in a room
 };
 
 struct SFSChatConnectionParams {
@@ -204,6 +206,14 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   static void AnrHandler(const std::string& text);
   // Scene loaded.
   void OnLevelLoaded();
+
+  // ---- map choice (ObjectsHolderMaps.cpp); each map is numbered by its place in builtInMaps
+  // The maps offered for a game type in list order; a chance-only map that wins
+  // its draw comes alone, unless `ignoreTimeLimitedMaps` leaves those out.
+  std::vector<BuiltInMap> findMaps(int gameType, bool ignoreTimeLimitedMaps = false) const;
+  // The number of a map drawn among findMaps (clan-war types use their base
+  // type); -1 when none fits.
+  int64_t randomMap(int gameType, bool ignoreTimeLimitedMaps = false) const;
 
   // ---- friends
   bool isFriend(int playerId) const;

@@ -343,6 +343,7 @@ class GameParamsScript : public engine::Behaviour {
   // Another clan clears the clans' answer cache.
   void set_clan(std::shared_ptr<data::ClanInfo> value);
   int clanId() const { return _clan ? _clan->id : 0; }
+  std::string InventorySignature;  // the profile's; other players read the weapon skins from it
   // Double weapon experience: special item 4's end is later than the server's local time.
   bool weaponExpX2() const;
 
