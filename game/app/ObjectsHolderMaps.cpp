@@ -22,10 +22,10 @@ std::vector<BuiltInMap> ObjectsHolderScript::findMaps(int gameType, bool ignoreT
   const auto& l = links();
   const std::vector<BuiltInMap>* list = l.builtInMaps ? l.builtInMaps() : nullptr;
   if (list == nullptr) {
-    engine::Log::WarningOnce("app root: no profile's built-in map list to choose from");
+    engine::Log::WarningOnce("ObjectsHolderScript: no built-in map list installed");
     return {};
   }
-  if (!l.playerLevelIndex) engine::Log::WarningOnce("app root: no player level to choose maps by");
+  if (!l.playerLevelIndex) engine::Log::WarningOnce("ObjectsHolderScript: no player level installed");
   const int level = (l.playerLevelIndex ? l.playerLevelIndex() : 0) + 1;
   std::vector<BuiltInMap> maps = *list;
   std::vector<BuiltInMap> out;

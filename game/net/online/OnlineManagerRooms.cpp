@@ -142,13 +142,14 @@ bool OnlineManager::JoinOrCreateRoom(RoomCreateOptions& rco) {
     missionConfig = mission.config;
     rco.subGameType = static_cast<SubGameType>(mission.type);
   } else if (rco.newGameMap != RoomCreateOptions::kNoMap) {
-    const auto& list = ObjectsHolderScript::links().builtInMaps;
-    if (const std::vector<BuiltInMap>* maps = list ? list() : nullptr) {
-      if (rco.newGameMap < 0 || rco.newGameMap >= static_cast<int64_t>(maps->size())) {
+    const auto& mapList = ObjectsHolderScript::links().builtInMaps;
+    if (const std::vector<BuiltInMap>* listed = mapList ? mapList() : nullptr) {
+      const std::vector<BuiltInMap>& maps = *listed;
+      if (rco.newGameMap < 0 || rco.newGameMap >= static_cast<int64_t>(maps.size())) {
         engine::Log::Error("Map " + std::to_string(rco.newGameMap) + " is not a built-in map");
         return false;
       }
-      record.mapName = (*maps)[static_cast<size_t>(rco.newGameMap)].sceneName;
+      record.mapName = maps[static_cast<size_t>(rco.newGameMap)].sceneName;
     } else {
       engine::Log::WarningOnce("OnlineManager: no built-in map list to check room maps against");
     }

@@ -110,18 +110,22 @@ class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> 
   // and one that only comes up by chance and always wins its draw.
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
-    maps.assign(3, BuiltInMap{});
-    maps[0].sceneName = "other";
-    maps[0].gameTypesFlags = 1 << 2;
-    maps[1].sceneName = "regular";
-    maps[1].gameTypesFlags = 1 << 4;
-    maps[1].AvailableLevelFlags = -1;
-    maps[2].sceneName = "chance";
-    maps[2].gameTypesFlags = 1 << 4;
-    maps[2].DropOnlyByChance = true;
-    maps[2].DropChance = 1.0f;
-    ObjectsHolderScript::links().builtInMaps = [this] { return &maps; };  // after the profile's own
-    return a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+    auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(3, BuiltInMap());
+      maps[0].sceneName = "other";
+      maps[0].gameTypesFlags = 1 << 2;
+      maps[1].sceneName = "regular";
+      maps[1].gameTypesFlags = 1 << 4;
+      maps[1].AvailableLevelFlags = -1;
+      maps[2].sceneName = "chance";
+      maps[2].gameTypesFlags = 1 << 4;
+      maps[2].DropOnlyByChance = true;
+      maps[2].DropChance = 1.0f;
+      return &maps;
+    };
+    return root;
   }
   // The form fields of every matchmaking request sent.
   std::vector<std::map<std::string, std::string>> Requests1401() {
@@ -137,7 +141,6 @@ class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> 
   bool Ended() { return !a->manager->currentProcess()->Alive(); }
 
   vexel::testing::Backend backend;
-  std::vector<BuiltInMap> maps;
   std::mutex mutex;
   std::string matched;
   int asks = 0;

@@ -58,13 +58,16 @@ class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld
   // An app root for client a with two built-in maps.
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
-    maps.assign(2, BuiltInMap{});
-    maps[0].sceneName = "dm_castle";
-    maps[1].sceneName = "tm_port";
-    ObjectsHolderScript::links().builtInMaps = [this] { return &maps; };
-    return a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+    auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(2, BuiltInMap());
+      maps[0].sceneName = "dm_castle";
+      maps[1].sceneName = "tm_port";
+      return &maps;
+    };
+    return root;
   }
-  std::vector<BuiltInMap> maps;
   void ConnectBoth() {
     for (testing::OnlineClient* c : {a.get(), b.get()}) {
       c->MakeCurrent();
