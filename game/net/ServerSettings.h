@@ -36,9 +36,6 @@ class PUNServerSettings : public ServerSettings {
   using PeerFactory =
       std::function<std::unique_ptr<NetworkingPeerBase>(const std::string& playerName, DozConnectionProtocol protocol)>;
   static PeerFactory photonPeerFactory;
-  // Set by the app root from the profile ("phapp", "phcapp").
-  static std::optional<std::string> AppIdFromProfile;
-  static std::optional<std::string> ChatAppIdFromProfile;
 
   static std::shared_ptr<PUNServerSettings> PhotonServerSettings;
 
@@ -84,6 +81,12 @@ class SmartfoxSettings : public ServerSettings {
 
   std::string ToString() const override { return "ServerSettings: smartFox"; }
   std::unique_ptr<NetworkingPeerBase> CreatePeer(const std::string& playerName) override;
+};
+
+// One entry of the app root's list of which settings serve which regions.
+struct ServerSettingsByRegion {
+  int32_t Regions = 0;  // a CloudRegionFlag mask
+  std::shared_ptr<ServerSettings> Settings;
 };
 
 class RPCSettings : public engine::Object {
