@@ -58,11 +58,12 @@ class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
     auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    root.builtInMaps = [] {
-      std::vector<BuiltInMap> maps(2);
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(2, BuiltInMap());
       maps[0].sceneName = "dm_castle";
       maps[1].sceneName = "tm_port";
-      return maps;
+      return &maps;
     };
     return root;
   }
