@@ -124,8 +124,8 @@ TEST_F(OnlineRooms, InviteJoinsTheRoomOnceAnswered) {
   b->manager->ExternalInvite(fullkey);
   b->manager->ExternalInvite(fullkey);  // the same key is offered once
   EXPECT_EQ(shown.size(), 1u);
-  PumpUntil([] { return false; }, 300);  // unanswered: shown again by the per-frame repeat
-  EXPECT_GE(shown.size(), 2u);
+  // Unanswered: shown again by the per-frame repeat.
+  EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 2; }));
   b->MakeCurrent();
   answer(1);
   ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
