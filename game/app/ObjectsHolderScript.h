@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
 #include "game/app/BuiltInMap.h"
@@ -55,6 +56,9 @@ struct ObjectsHolderLinks {
   // Free memory and storage in MB; the defaults ask the operating system.
   std::function<int64_t()> availRam;
   std::function<int64_t()> availDisk;
+  // The profile's built-in map list, which Init numbers in place; null while
+  // there is no profile.
+  std::function<std::vector<BuiltInMap>*()> builtInMaps;
 };
 
 struct TempMap {
@@ -85,6 +89,14 @@ struct SFSChatConnectionParams {
   std::string Address;
   int Port = 9933;
   std::string Zone = "ShardChat";
+};
+
+// Which regions (a bit set of region flags) one realtime-server settings object
+// serves. The settings are the network layer's ServerSettings, held by their
+// base here since the root sits below that layer.
+struct ServerSettingsByRegion {
+  int32_t Regions = 0;
+  std::shared_ptr<engine::Object> Settings;
 };
 
 enum class AdsRAMRequirementsType { LoadAds = 0, ShowAds = 1, InitAds = 2 };
@@ -119,10 +131,14 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::vector<std::shared_ptr<data::TaskDesc>> tasks;  // the ones the menus show
   std::string adUnitIdRewardedAndroid, adUnitIdInterstitialsAndroid, adUnitIdRewardedIOS, adUnitIdInterstitialsIOS;
   SFSChatConnectionParams SFSChatConnectionInfo;
+  // Read in order, the first entry whose regions hold a region serves it; the
+  // profile answer's "sfr" edits the list.
+  std::vector<ServerSettingsByRegion> SettingsByRegions;
   std::optional<TempMap> tempMap, lastTempMap;
   std::optional<std::vector<FriendRecord>> friends;  // made at start
   bool isError = false;
   bool BlackMarketCaseMode = true;
+  bool SendStat = false;  // switched by the older price list
   bool isBan = false;
   std::vector<BuiltInMap> availMaps;
   bool initialized = false;
@@ -149,8 +165,6 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::array<AdsRAMRequirement, 3> RAMParams{AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 500, 1000, 3}};
-  // The profile's built-in maps, read by Init; installed by the profile.
-  std::function<std::vector<BuiltInMap>()> builtInMaps;
 
   void Awake() override;
   void Start() override;
@@ -192,6 +206,14 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   static void AnrHandler(const std::string& text);
   // Scene loaded.
   void OnLevelLoaded();
+
+  // ---- map choice (ObjectsHolderMaps.cpp); each map is numbered by its place in builtInMaps
+  // The maps offered for a game type in list order; a chance-only map that wins
+  // its draw comes alone, unless `ignoreTimeLimitedMaps` leaves those out.
+  std::vector<BuiltInMap> findMaps(int gameType, bool ignoreTimeLimitedMaps = false) const;
+  // The number of a map drawn among findMaps (clan-war types use their base
+  // type); -1 when none fits.
+  int64_t randomMap(int gameType, bool ignoreTimeLimitedMaps = false) const;
 
   // ---- friends
   bool isFriend(int playerId) const;

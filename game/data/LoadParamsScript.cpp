@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/value/Hashtable.h"
 #include "game/app/AnrWatchdogBridge.h"
@@ -47,16 +51,33 @@ std::string ValueText(const engine::Value& v) {
 
 constexpr float kPriceWaitSeconds = 60;
 
+// The keys of the object under `key` of a JSON segment, as the text has them.
+std::vector<std::string> KeysInTextOrder(const std::string& segment, const char* key) {
+  std::vector<std::string> keys;
+  const auto ordered = engine::ParseOrderedJson(segment);  // it parsed once already
+  if (!ordered || !ordered->is_object()) return keys;
+  const auto it = ordered->find(key);
+  if (it == ordered->end() || !it->is_object()) return keys;
+  for (const auto& item : it->items()) keys.push_back(item.key());
+  return keys;
+}
+
 }  // namespace
 
 void LoadParamsScript::Awake() { BeginLoading(""); }
 
 void LoadParamsScript::Start() {
+  // Numbers and dates are read culture-independent everywhere (from_chars and
+  // the invariant formatter), so there is no culture to set here.
+  engine::Application::runInBackground = true;
+  engine::AudioListener::volume = 1;
   if (Vexel::MM) Vexel::MM->musicVolume = engine::Prefs::GetFloat("musicVol", Vexel::MM->musicVolume);
   if (Vexel::OH) Vexel::OH->hideChat = engine::Prefs::GetInt("hideChat", 0) == 1;
   engine::Log::Info("ver. " + ObjectsHolderScript::applicationVersion + " O" +
                     (host != nullptr ? host->OnlineVersion() : std::string()) + " R" +
                     std::to_string(Vexel::SS ? Vexel::SS->assetRevision : 0));
+  engine::Log::Info("Device Tier: " + std::string(engine::ToString(engine::Graphics::activeTier)));
+  engine::Log::Info("Graphics API: " + std::string(engine::ToString(engine::Graphics::deviceType)));
 }
 
 void LoadParamsScript::LoadDataFromNetwork() {
@@ -146,9 +167,12 @@ void LoadParamsScript::ParamsLoadedJSON(const nlohmann::json& table) { _parsePro
 
 engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> segments) {
   nlohmann::json table = nlohmann::json::object();
+  bombKeyOrder_.clear();
   for (const auto& segment : segments) {
     const bool json = segment.starts_with('{');
+    const bool hadBomb = table.contains("cfg_bomb");
     MergeParamsSegment(table, segment);
+    if (json && !hadBomb && table.contains("cfg_bomb")) bombKeyOrder_ = KeysInTextOrder(segment, "cfg_bomb");
     if (json) co_await engine::NextFrame();
   }
   if (table.contains("tz") && Vexel::SS) Vexel::SS->offsetServetTime = data::TryConvert::ToInt32(table["tz"]);

@@ -82,6 +82,7 @@ OnlineManager::Links& OnlineManager::links() {
 
 void OnlineManager::Awake() {
   Instance = engine::Ref<OnlineManager>(this);
+  InstallProfileHooks();
   if (DizuvoNetwork::connectedAndReady()) CreateRoomList();
   FetchAndPingRegions();
 }
@@ -140,6 +141,7 @@ engine::Routine OnlineManager::RunProcess() {
 void OnlineManager::EndAllActivity(bool leaveRoom) {
   OnCancel.clear();
   endedAll_ = true;
+  UnsubscribeFromMatchmakeDropSendingEvent();
   if (leaveRoom && DizuvoNetwork::inRoom()) DizuvoNetwork::LeaveRoom(false);
   if (_process) _process->Stop();
   StopAllRoutines();
@@ -288,10 +290,8 @@ engine::Hashtable OnlineManager::PlayerCustomProps() const {
   }
   props.Set(Value("sig"), Value(gp ? gp->InventorySignature : std::string()));
   props.Set(Value("@w"), Value(std::string("-")));
-  std::optional<std::string> squad;
-  if (links().squadCode) squad = links().squadCode();
-  else engine::Log::WarningOnce("online manager: no main menu to give the squad code");
-  props.Set(Value("sq"), squad ? Value(*squad) : Value());
+  const std::string squadCode = links().isSquad && links().isSquad() && links().squadCode ? links().squadCode() : "";
+  props.Set(Value("sq"), squadCode.empty() ? Value() : Value(squadCode));
   if (gp && gp->clanId() != 0) props.Set(Value("clan"), Value(int32_t(gp->clanId())));
   return props;
 }

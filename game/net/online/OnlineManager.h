@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/value/Value.h"
 #include "game/app/VexelTask.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/NetTypes.h"
 #include "game/net/RoomOptions.h"
 #include "game/net/ServerSettings.h"
@@ -88,9 +89,20 @@ class OnlineManager : public engine::Behaviour {
     // The app root's list of which settings serve which regions, in order;
     // connecting uses it when `settingsByRegion` is not installed.
     std::function<std::vector<ServerSettingsByRegion>()> settingsByRegions;
-    std::function<std::optional<std::string>()> squadCode;  // the main menu's; none outside a squad
     // The chat service's lookup of these players' online state.
     std::function<void(const std::vector<std::string>& ids)> chatFindFriends;
+    // The menus, the squad and the competitive lobby; one not installed logs
+    // once and reads as false, empty or nothing done.
+    std::function<bool()> isSquad;
+    std::function<std::string()> squadCode;
+    std::function<std::vector<int32_t>()> squadLevelIndexes;  // every squad member's level index
+    std::function<void(const std::string& key)> joinSquad;    // as a member, not the master
+    // A squad chat text: channel, message, stanza namespace and body.
+    std::function<void(int32_t, const std::string&, const std::string&, const std::string&)> sendChatText;
+    std::function<void()> showMatchmakePopup;  // the popup's matchmaking view
+    std::function<void(const std::string& answer)> startCompetitiveLobby;
+    std::function<bool()> competitiveLobbyFull;  // the lobby's full-lobby flag
+    std::function<void(const RoomsInfo& room)> showPasswordDialog;
   };
   static Links& links();
 
@@ -137,6 +149,13 @@ class OnlineManager : public engine::Behaviour {
   void QuickPlaySquad(int32_t gameType = -1, TextCallback mmEnded = {}, TextCallback mmStarted = {},
                       int32_t playersCount = 1, int32_t maxRating = -1);
   void QuickPlayFake(int32_t gameType);
+  // The warm-up room's advertisement to the matchmaking service; null without
+  // a room or a back end.
+  static std::shared_ptr<ServerScript::CoRequestPrecess> PublishRoomRequest(int32_t gameType);
+  // The quit handler that reports leaving competitive matchmaking.
+  static void SubscribeOnMatchmakeDropSendingEvent();
+  static void UnsubscribeFromMatchmakeDropSendingEvent();
+  static bool SendDropOnQuitFunction();
   // What one answer of the matchmaking service means.
   struct MatchAnswer {
     enum class Kind { Stop, Timeout, Regions, Fallback, Retry, Match, Unknown } kind = Kind::Unknown;
@@ -157,8 +176,11 @@ class OnlineManager : public engine::Behaviour {
   void joinRoom(const std::string& room, const std::string& password = {});
   void joinAnyRoom(int32_t iregion, const std::string& room);
   void ExternalInvite(const std::string& fullkey);
+  void ExternalSquadInvite(const std::string& nick, const std::string& key, const std::string& sender);
+  static void ShowPasswordRequest(const RoomsInfo& room);
   // The room properties and options that joining or creating `rco` sends.
-  std::shared_ptr<RoomOptions> RoomOptionsFor(RoomCreateOptions& rco) const;
+  std::shared_ptr<RoomOptions> RoomOptionsFor(RoomCreateOptions& rco,
+                                             const std::optional<std::vector<int32_t>>& missionConfig = std::nullopt) const;
   void OnPhotonJoinRoomFailed(const engine::Value&);
   void OnPhotonCreateRoomFailed(const engine::Value&);
 
@@ -204,6 +226,12 @@ class OnlineManager : public engine::Behaviour {
   static std::shared_ptr<ServerSettings> GetSettingsByRegion(CloudRegionCode region);
   engine::Routine _NewMatchMake(int32_t playersCount, int32_t rating);
   engine::Routine _FakeLoop();
+  engine::Routine _MatchMakeWarmup(TextCallback cb);
+  void _BotMath0(int32_t gameType);
+  // A random built-in map for the game type; none (logged) when no map fits.
+  static int64_t RoomMap(int32_t gameType, bool ignoreTimeLimitedMaps);
+  // The profile's view of the room key and the preferred region.
+  static void InstallProfileHooks();
   engine::Routine _JoinRoom(std::string room, std::string password);
   engine::Routine _JoinAnyRoom(CloudRegionCode iregion, std::string room);
   engine::Routine _CreateAnyRoom(CloudRegionCode iregion, RoomCreateOptions rco);

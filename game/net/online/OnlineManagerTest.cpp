@@ -201,12 +201,14 @@ TEST_F(OnlineManagerTest, PlayerPropertiesCarryTheSignatureAndTheSquad) {
 
   auto& gps = client.world.Spawn("profile").AddComponent<GameParamsScript>();
   gps.InventorySignature = "w1:s3";
-  OnlineManager::links().squadCode = [] { return std::optional<std::string>("QX7"); };
+  bool inSquad = true;
+  OnlineManager::links().isSquad = [&inSquad] { return inSquad; };
+  OnlineManager::links().squadCode = [] { return std::string("QX7"); };
   props = manager->PlayerCustomProps();
   EXPECT_EQ(props.Get(Value("sig")), Value("w1:s3"));
   EXPECT_EQ(props.Get(Value("sq")), Value("QX7"));
   EXPECT_FALSE(props.Contains(Value("clan")));
-  OnlineManager::links().squadCode = [] { return std::optional<std::string>(); };
+  inSquad = false;
   EXPECT_TRUE(manager->PlayerCustomProps().Get(Value("sq")).IsNull());
 }
 

@@ -1,0 +1,80 @@
+#include "game/net/online/ProfileNetwork.h"
+
+#include <memory>
+
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/net/photon/Region.h"
+
+namespace vexel::online {
+namespace {
+
+std::shared_ptr<SmartfoxSettings> CopyOf(const SmartfoxSettings& s) {
+  auto copy = std::make_shared<SmartfoxSettings>();
+  copy->set_name(s.name());
+  copy->Protocol = s.Protocol;
+  copy->Address = s.Address;
+  copy->Port = s.Port;
+  copy->zone = s.zone;
+  copy->debug = s.debug;
+  return copy;
+}
+
+}  // namespace
+
+void ServeRegionsBySmartfox(std::vector<ServerSettingsByRegion>& list, int32_t regions, const std::string& host) {
+  // Backwards, so that a removal never skips an entry.
+  for (size_t i = list.size(); i-- > 0;) {
+    ServerSettingsByRegion& entry = list[i];
+    const int32_t rest = entry.Regions & ~regions;
+    const auto* smartfox = dynamic_cast<const SmartfoxSettings*>(entry.Settings.get());
+    if (smartfox == nullptr) {
+      entry.Regions = rest;  // kept even with no region left
+      continue;
+    }
+    if ((entry.Regions & regions) == 0) continue;
+    if (smartfox->Address == host) {
+      entry = {entry.Regions | regions, CopyOf(*smartfox)};
+      return;
+    }
+    if (entry.Regions == regions) {
+      auto copy = CopyOf(*smartfox);
+      copy->Address = host;
+      entry = {regions, std::move(copy)};
+      return;
+    }
+    if (rest != 0)
+      entry.Regions = rest;
+    else
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  auto settings = std::make_shared<SmartfoxSettings>();
+  settings->Address = host;
+  settings->Port = 9933;
+  settings->Protocol = DozConnectionProtocol::Udp;
+  settings->zone = "DOZ";
+  list.push_back({regions, std::move(settings)});
+}
+
+void SetEnabledRegions(int32_t mask) {
+  OnlineManager::EnabledRegions = mask;
+  if ((photon::Region::ParseFlag(OnlineManager::PreferredRegion()) & mask) != 0) return;
+  ForgetStoredRegions();
+  OnlineManager::_PreferredRegion = CloudRegionCode::none;
+  OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;
+  OnlineManager::CurrentRegion = CloudRegionCode::none;
+}
+
+void ForgetStoredRegions() {
+  OnlineManager::OverridePrefferedRegionInPrefs(CloudRegionCode::none);
+  PUNServerSettings::ResetBestRegionCodeInPreferences();
+}
+
+void SetOnlineVersion(const std::string& version) {
+  auto& settings = DizuvoNetwork::S().clientSettings;
+  if (!settings) settings = std::make_shared<RPCSettings>();
+  settings->OnlineVersion = version;
+}
+
+}  // namespace vexel::online

@@ -1,0 +1,33 @@
+#pragma once
+// What the profile answer sets in the network layer: the SmartFox servers of
+// regions ("sfr"), the enabled regions ("phr"), the stored regions when the
+// answer's region version moved ("phrv") and the network game version ("pha").
+// The start-up load below this library reaches them through its
+// LoadParamsHost, which the main job implements.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/app/ObjectsHolderScript.h"
+
+namespace vexel::online {
+
+// One "sfr" element: the regions `regions` are served by the SmartFox server
+// at `host` (port 9933, zone "DOZ"). An entry of that address, or of exactly
+// those regions, is reused as a copy; other entries give up those regions,
+// SmartFox ones vanishing when none remain. Settings are copied, never
+// changed, so the editor-made assets keep their values.
+void ServeRegionsBySmartfox(std::vector<ServerSettingsByRegion>& list, int32_t regions, const std::string& host);
+
+// "phr": the enabled regions. A mask without the preferred region forgets the
+// stored preferred and best regions and sets the region fields to none.
+void SetEnabledRegions(int32_t mask);
+
+// The stored best region cleared and the stored preferred region removed; the
+// region fields are left alone.
+void ForgetStoredRegions();
+
+// "pha".
+void SetOnlineVersion(const std::string& version);
+
+}  // namespace vexel::online

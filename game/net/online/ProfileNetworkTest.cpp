@@ -1,0 +1,136 @@
+// The profile answer's network keys: SmartFox servers by region, the enabled
+// regions, the stored regions and the game version.
+#include "game/net/online/ProfileNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/prefs/Prefs.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/net/photon/Region.h"
+
+namespace vexel::online {
+namespace {
+
+using photon::CloudRegionFlag;
+constexpr int32_t eu = CloudRegionFlag::eu, us = CloudRegionFlag::us, asia = CloudRegionFlag::asia;
+
+std::shared_ptr<SmartfoxSettings> Fox(const std::string& address) {
+  auto s = std::make_shared<SmartfoxSettings>();
+  s->Address = address;
+  s->Port = 9000;
+  s->zone = "Z";
+  s->Protocol = DozConnectionProtocol::Tcp;
+  return s;
+}
+
+const SmartfoxSettings* FoxOf(const ServerSettingsByRegion& entry) {
+  return dynamic_cast<const SmartfoxSettings*>(entry.Settings.get());
+}
+
+TEST(ProfileNetwork, SmartfoxServersByRegion) {
+  auto photon = std::make_shared<PUNServerSettings>();
+  auto a = Fox("a.example");
+  auto b = Fox("b.example");
+
+  // New regions: a new SmartFox entry is appended; the Photon entry gives the
+  // regions up and stays, even with none left.
+  std::vector<ServerSettingsByRegion> list{{eu, photon}};
+  ServeRegionsBySmartfox(list, eu | us, "n.example");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].Regions, 0);
+  EXPECT_EQ(list[0].Settings, photon);
+  EXPECT_EQ(list[1].Regions, eu | us);
+  ASSERT_TRUE(FoxOf(list[1]));
+  EXPECT_EQ(FoxOf(list[1])->Address, "n.example");
+  EXPECT_EQ(FoxOf(list[1])->Port, 9933);
+  EXPECT_EQ(FoxOf(list[1])->zone, "DOZ");
+  EXPECT_EQ(FoxOf(list[1])->Protocol, DozConnectionProtocol::Udp);
+
+  // The same address sharing a region takes the new ones too, as a copy.
+  list = {{asia | eu, a}};
+  ServeRegionsBySmartfox(list, eu | us, "a.example");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Regions, asia | eu | us);
+  EXPECT_NE(list[0].Settings, a);
+  EXPECT_EQ(FoxOf(list[0])->Port, 9000);
+  EXPECT_EQ(FoxOf(list[0])->zone, "Z");
+
+  // Exactly the same regions on another address: a copy with the new address.
+  list = {{eu | us, a}};
+  ServeRegionsBySmartfox(list, eu | us, "n.example");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(FoxOf(list[0])->Address, "n.example");
+  EXPECT_EQ(a->Address, "a.example");  // the asset keeps its values
+
+  // Regions eu and us where another server has us and asia: it keeps asia and
+  // a new entry serves eu and us; a server left without regions goes.
+  list = {{us | asia, a}, {us, b}};
+  ServeRegionsBySmartfox(list, eu | us, "n.example");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].Regions, asia);
+  EXPECT_EQ(list[0].Settings, a);
+  EXPECT_EQ(list[1].Regions, eu | us);
+  EXPECT_EQ(FoxOf(list[1])->Address, "n.example");
+}
+
+class ProfileRegions : public ::testing::Test {
+ protected:
+  std::string path = ::testing::TempDir() + "profile_network_prefs.sqlite";
+  void SetUp() override {
+    std::remove(path.c_str());
+    engine::Prefs::Open(path);
+    OnlineManager::OverridePrefferedRegionInPrefs(CloudRegionCode::eu);
+    PUNServerSettings::SetBestRegionCodeInPreferences(CloudRegionCode::eu);
+    OnlineManager::_PreferredRegion = CloudRegionCode::none;
+    OnlineManager::BestRegionCodeByPing = CloudRegionCode::eu;
+    OnlineManager::CurrentRegion = CloudRegionCode::eu;
+  }
+  void TearDown() override {
+    engine::Prefs::Close();
+    std::remove(path.c_str());
+  }
+  bool StoredRegions() const {
+    return engine::Prefs::HasKey(OnlineManager::PREFFERED_REGION_KEY) &&
+           PUNServerSettings::BestRegionCodeInPreferences() == CloudRegionCode::eu;
+  }
+};
+
+TEST_F(ProfileRegions, EnabledRegionsWithThePreferredOneChangeNothingElse) {
+  SetEnabledRegions(eu | asia);
+  EXPECT_EQ(OnlineManager::EnabledRegions, eu | asia);
+  EXPECT_TRUE(StoredRegions());
+  EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
+  EXPECT_EQ(OnlineManager::BestRegionCodeByPing, CloudRegionCode::eu);
+}
+
+TEST_F(ProfileRegions, EnabledRegionsWithoutThePreferredOneForgetIt) {
+  SetEnabledRegions(us);
+  EXPECT_EQ(OnlineManager::EnabledRegions, us);
+  EXPECT_FALSE(engine::Prefs::HasKey(OnlineManager::PREFFERED_REGION_KEY));
+  EXPECT_EQ(PUNServerSettings::BestRegionCodeInPreferences(), CloudRegionCode::none);
+  EXPECT_EQ(OnlineManager::_PreferredRegion, CloudRegionCode::none);
+  EXPECT_EQ(OnlineManager::BestRegionCodeByPing, CloudRegionCode::none);
+  EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::none);
+}
+
+TEST_F(ProfileRegions, ForgettingTheStoredRegionsKeepsTheFields) {
+  ForgetStoredRegions();
+  EXPECT_FALSE(engine::Prefs::HasKey(OnlineManager::PREFFERED_REGION_KEY));
+  EXPECT_EQ(PUNServerSettings::BestRegionCodeInPreferences(), CloudRegionCode::none);
+  EXPECT_EQ(OnlineManager::BestRegionCodeByPing, CloudRegionCode::eu);
+  EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
+}
+
+TEST(ProfileNetwork, TheGameVersion) {
+  SetOnlineVersion("31");
+  ASSERT_TRUE(DizuvoNetwork::S().clientSettings);
+  EXPECT_EQ(DizuvoNetwork::S().clientSettings->OnlineVersion, "31");
+  EXPECT_EQ(OnlineManager::gameVersion(), "31");
+}
+
+}  // namespace
+}  // namespace vexel::online
