@@ -51,7 +51,11 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   bool isPriceReady() override { return true; }
   void LoadScene(std::string_view name) override { scene = name; }
   int DeviceRAM() override { return 4096; }
-  void OpenTutorialRoom() override { scene = "the tutorial room"; }
+  void OpenTutorialRoom() override {
+    const bool asked = online::OpenTutorialRoom(Vexel::OH ? &Vexel::OH->gameObject() : nullptr);
+    Room* room = DizuvoNetwork::room();
+    scene = asked && room ? "the tutorial room " + room->Name() : "no tutorial room";
+  }
 
   // The network layer's share of the profile answer.
   std::string OnlineVersion() override {

@@ -20,6 +20,7 @@
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
 #include "game/app/BuiltInMap.h"
+#include "game/app/ServerSettingsByRegion.h"
 
 namespace vexel {
 
@@ -89,14 +90,6 @@ struct SFSChatConnectionParams {
   std::string Address;
   int Port = 9933;
   std::string Zone = "ShardChat";
-};
-
-// Which regions (a bit set of region flags) one realtime-server settings object
-// serves. The settings are the network layer's ServerSettings, held by their
-// base here since the root sits below that layer.
-struct ServerSettingsByRegion {
-  int32_t Regions = 0;
-  std::shared_ptr<engine::Object> Settings;
 };
 
 enum class AdsRAMRequirementsType { LoadAds = 0, ShowAds = 1, InitAds = 2 };

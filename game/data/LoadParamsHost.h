@@ -37,7 +37,8 @@ class LoadParamsHost {
   virtual void EnableWebPayment(const std::optional<std::string>& /*address*/) {}
   // The device memory in megabytes (ObjectsHolderScript.DeviceRAM).
   virtual int DeviceRAM() = 0;
-  // The offline room "sr_tutorial" of the networking subsystem.
+  // The offline room "sr_tutorial" of the networking subsystem; the app
+  // root's map record is set already.
   virtual void OpenTutorialRoom() = 0;
   // The realtime network's game version text, for the start-up log line.
   virtual std::string OnlineVersion() { return {}; }

@@ -50,6 +50,15 @@ std::string ValueText(const engine::Value& v) {
 }
 
 constexpr float kPriceWaitSeconds = 60;
+constexpr const char* kTutorialMap = "sr_tutorial";
+
+// The game type whose scene prefix and "_" begin the map's name; mission when none does.
+GameType GameTypeFromScene(std::string_view mapName) {
+  if (Vexel::GPS)
+    for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+      if (mapName.starts_with(row.prefix + "_")) return row.gametype;
+  return GameType::mission;
+}
 
 // The keys of the object under `key` of a JSON segment, as the text has them.
 std::vector<std::string> KeysInTextOrder(const std::string& segment, const char* key) {
@@ -240,6 +249,18 @@ void LoadParamsScript::LoadFirstScene() {
     return;
   }
   BeginLoading("");
+  if (Vexel::SS) Vexel::SS->require("Assets2");
+  // Joining the room loads its level as for any room, from this record.
+  if (Vexel::OH) {
+    TempMap tutorial;
+    tutorial.mapName = kTutorialMap;
+    tutorial.GameType = static_cast<int>(GameTypeFromScene(kTutorialMap));
+    tutorial.missionType = 1;
+    tutorial.missionConfig.assign(32, 0);
+    Vexel::OH->tempMap = std::move(tutorial);
+  } else {
+    engine::Log::Error("LoadParamsScript: no app root to enter the tutorial map");
+  }
   if (host != nullptr)
     host->OpenTutorialRoom();
   else

@@ -47,7 +47,11 @@ struct FakeHost : LoadParamsHost {
   void InitPayments() override { ++payments; }
   bool isPriceReady() override { return pricesReady; }
   void LoadScene(std::string_view name) override { scenes.emplace_back(name); }
-  void OpenTutorialRoom() override { ++tutorials; }
+  std::optional<TempMap> mapAtTutorial;
+  void OpenTutorialRoom() override {
+    ++tutorials;
+    if (Vexel::OH) mapAtTutorial = Vexel::OH->tempMap;
+  }
   std::vector<nlohmann::json> missions;
   std::vector<std::optional<std::string>> webPayments;
   void missionsFromServer(const nlohmann::json& m) override { missions.push_back(m); }
@@ -742,6 +746,36 @@ TEST_F(LoadParamsScriptTest, TheBombShopsPricesFollowTheAnswersText) {
   EXPECT_EQ(bomb->weaponsPrices, (std::vector<int>{300, 100}));
   EXPECT_EQ(bomb->itemsPrices, (std::vector<int>{7, 5}));
   EXPECT_EQ(bomb->roundsCount, 4);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, TheTutorialRoomFindsItsMapRecordSet) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  gps->gameTypeConfig.clear();
+  GameTypeConfig range;
+  range.gametype = GameType::shootingRange;
+  range.prefix = "sr";
+  gps->gameTypeConfig.push_back(range);
+  engine::Prefs::DeleteKey("tutorial");
+  gps->playerExp = 0;
+  lps->LoadFirstScene();
+  ASSERT_EQ(host.tutorials, 1);
+  ASSERT_TRUE(host.mapAtTutorial);
+  EXPECT_EQ(host.mapAtTutorial->mapName, "sr_tutorial");
+  EXPECT_EQ(host.mapAtTutorial->GameType, static_cast<int>(GameType::shootingRange));
+  EXPECT_EQ(host.mapAtTutorial->missionType, 1);
+  EXPECT_EQ(host.mapAtTutorial->missionConfig, std::vector<int>(32, 0));
+  EXPECT_EQ(oh.tempMap->mapName, "sr_tutorial");
+  // No game type of that prefix: a mission.
+  gps->gameTypeConfig.clear();
+  lps->LoadFirstScene();
+  EXPECT_EQ(host.mapAtTutorial->GameType, static_cast<int>(GameType::mission));
 }
 
 }  // namespace

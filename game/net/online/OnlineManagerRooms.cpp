@@ -142,8 +142,9 @@ bool OnlineManager::JoinOrCreateRoom(RoomCreateOptions& rco) {
     missionConfig = mission.config;
     rco.subGameType = static_cast<SubGameType>(mission.type);
   } else if (rco.newGameMap != RoomCreateOptions::kNoMap) {
-    if (Vexel::OH && Vexel::OH->builtInMaps) {
-      const std::vector<BuiltInMap> maps = Vexel::OH->builtInMaps();
+    const auto& mapList = ObjectsHolderScript::links().builtInMaps;
+    if (const std::vector<BuiltInMap>* listed = mapList ? mapList() : nullptr) {
+      const std::vector<BuiltInMap>& maps = *listed;
       if (rco.newGameMap < 0 || rco.newGameMap >= static_cast<int64_t>(maps.size())) {
         engine::Log::Error("Map " + std::to_string(rco.newGameMap) + " is not a built-in map");
         return false;

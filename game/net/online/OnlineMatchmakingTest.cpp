@@ -110,8 +110,9 @@ class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> 
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
     auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    root.builtInMaps = [] {
-      std::vector<BuiltInMap> maps(3);
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(3, BuiltInMap());
       maps[0].sceneName = "other";
       maps[0].gameTypesFlags = 1 << 2;
       maps[1].sceneName = "regular";
@@ -121,7 +122,7 @@ class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> 
       maps[2].gameTypesFlags = 1 << 4;
       maps[2].DropOnlyByChance = true;
       maps[2].DropChance = 1.0f;
-      return maps;
+      return &maps;
     };
     return root;
   }

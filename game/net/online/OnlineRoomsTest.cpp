@@ -58,11 +58,12 @@ class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
     auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    root.builtInMaps = [] {
-      std::vector<BuiltInMap> maps(2);
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(2, BuiltInMap());
       maps[0].sceneName = "dm_castle";
       maps[1].sceneName = "tm_port";
-      return maps;
+      return &maps;
     };
     return root;
   }
@@ -123,8 +124,8 @@ TEST_F(OnlineRooms, InviteJoinsTheRoomOnceAnswered) {
   b->manager->ExternalInvite(fullkey);
   b->manager->ExternalInvite(fullkey);  // the same key is offered once
   EXPECT_EQ(shown.size(), 1u);
-  PumpUntil([] { return false; }, 300);  // unanswered: shown again by the per-frame repeat
-  EXPECT_GE(shown.size(), 2u);
+  // Unanswered: shown again by the per-frame repeat.
+  EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 2; }));
   b->MakeCurrent();
   answer(1);
   ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));

@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "engine/base/Log.h"
+#include "engine/value/Hashtable.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/RoomOptions.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/Region.h"
@@ -57,6 +61,28 @@ void ServeRegionsBySmartfox(std::vector<ServerSettingsByRegion>& list, int32_t r
   list.push_back({regions, std::move(settings)});
 }
 
+std::shared_ptr<ServerSettings> GetSettingsByRegion(const std::vector<ServerSettingsByRegion>& list,
+                                                    CloudRegionCode code) {
+  const int32_t enabled = OnlineManager::EnabledRegions;
+  if ((photon::Region::ParseFlag(code) & enabled) == 0) {
+    engine::Log::Warning("Region \"" + std::string(ToString(code)) + "\" does not enabled, enabledFlags " +
+                         std::to_string(enabled));
+    if (enabled == 0) {
+      engine::Log::Error("Enabled regions == 0");
+      return nullptr;
+    }
+    code = photon::Region::GetFirstCodeAtFlag(enabled);
+  }
+  // The region in use, so that a replaced region is served by its own entry.
+  const int32_t flag = photon::Region::ParseFlag(code);
+  for (const ServerSettingsByRegion& entry : list) {
+    if ((entry.Regions & flag) == 0) continue;
+    auto* settings = dynamic_cast<ServerSettings*>(entry.Settings.get());
+    return settings != nullptr ? settings->GetRegionSettings(code) : nullptr;
+  }
+  return nullptr;
+}
+
 void SetEnabledRegions(int32_t mask) {
   OnlineManager::EnabledRegions = mask;
   if ((photon::Region::ParseFlag(OnlineManager::PreferredRegion()) & mask) != 0) return;
@@ -75,6 +101,24 @@ void SetOnlineVersion(const std::string& version) {
   auto& settings = DizuvoNetwork::S().clientSettings;
   if (!settings) settings = std::make_shared<RPCSettings>();
   settings->OnlineVersion = version;
+}
+
+bool OpenTutorialRoom(engine::SceneObject* root) {
+  DizuvoNetwork::set_offlineMode(true);
+  std::vector<engine::Ref<engine::SceneObject>> targets;
+  if (root != nullptr) targets.emplace_back(root);
+  DizuvoNetwork::S().SendMonoMessageTargets = std::move(targets);
+  auto options = std::make_shared<RoomOptions>();
+  options->MaxPlayers = 1;
+  options->publishUserIdField = true;
+  engine::Hashtable props;
+  props.Set(engine::Value("m"), engine::Value(int64_t{-1}));
+  options->CustomRoomProperties = std::move(props);
+  options->CustomRoomPropertiesForLobby = {"m", "pw"};
+  constexpr int kShootingRange = 17, kSubType = 0;
+  const std::string name =
+      ServerScript::GetServerCode(kShootingRange, 1) + ServerScript::GetServerCode(kSubType, 1) + "sr_tutorial";
+  return DizuvoNetwork::CreateRoom(name, std::move(options), nullptr);
 }
 
 }  // namespace vexel::online

@@ -6,8 +6,12 @@
 
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/NetTesting.h"
+#include "game/net/RoomInfo.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/Region.h"
@@ -125,11 +129,74 @@ TEST_F(ProfileRegions, ForgettingTheStoredRegionsKeepsTheFields) {
   EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
 }
 
+TEST_F(ProfileRegions, TheSettingsOfARegion) {
+  auto photon = std::make_shared<PUNServerSettings>();
+  auto fox = Fox("a.example");
+  const std::vector<ServerSettingsByRegion> list{{us, fox}, {eu | us, photon}};
+  OnlineManager::EnabledRegions = eu | us;
+  auto settings = GetSettingsByRegion(list, CloudRegionCode::us);
+  EXPECT_EQ(settings, fox);  // the first entry serving the region
+  settings = GetSettingsByRegion(list, CloudRegionCode::eu);
+  ASSERT_TRUE(std::dynamic_pointer_cast<PUNServerSettings>(settings));
+  EXPECT_NE(settings, photon);  // a copy for the region
+
+  // A region that is not enabled gives way to the lowest enabled one.
+  engine::LogCapture log;
+  OnlineManager::EnabledRegions = us;
+  EXPECT_EQ(GetSettingsByRegion(list, CloudRegionCode::asia), fox);
+  EXPECT_TRUE(log.Contains("Region \"asia\" does not enabled, enabledFlags 2"));
+  OnlineManager::EnabledRegions = 0;
+  EXPECT_EQ(GetSettingsByRegion(list, CloudRegionCode::us), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Enabled regions == 0"));
+  OnlineManager::EnabledRegions = asia;
+  EXPECT_EQ(GetSettingsByRegion(list, CloudRegionCode::asia), nullptr);  // no entry serves it
+}
+
+TEST(ProfileNetwork, ThePhotonPeerTakesTheProfilesAppIds) {
+  const auto appId = ObjectsHolderScript::AppId;
+  const auto chatAppId = ObjectsHolderScript::ChatAppId;
+  auto settings = std::make_shared<PUNServerSettings>();
+  settings->AppID = "asset-app";
+  ObjectsHolderScript::AppId.reset();
+  ObjectsHolderScript::ChatAppId = "chat-from-profile";
+  settings->CreatePeer("p");
+  EXPECT_EQ(settings->AppID, "asset-app");  // none from the profile: the asset's own
+  EXPECT_EQ(settings->ChatAppID, "chat-from-profile");
+  ObjectsHolderScript::AppId = "app-from-profile";
+  settings->CreatePeer("p");
+  EXPECT_EQ(settings->AppID, "app-from-profile");
+  ObjectsHolderScript::AppId = appId;
+  ObjectsHolderScript::ChatAppId = chatAppId;
+}
+
 TEST(ProfileNetwork, TheGameVersion) {
   SetOnlineVersion("31");
   ASSERT_TRUE(DizuvoNetwork::S().clientSettings);
   EXPECT_EQ(DizuvoNetwork::S().clientSettings->OnlineVersion, "31");
   EXPECT_EQ(OnlineManager::gameVersion(), "31");
+}
+
+}  // namespace
+}  // namespace vexel::online
+
+namespace vexel::online {
+namespace {
+
+TEST(ProfileNetwork, TheTutorialRoomIsAnOfflineRoomForOne) {
+  vexel::testing::Client client;
+  client.MakeCurrent();
+  auto& root = client.world.Spawn("root");
+  ASSERT_TRUE(OpenTutorialRoom(&root));
+  EXPECT_TRUE(DizuvoNetwork::offlineMode());
+  Room* room = DizuvoNetwork::room();
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->Name(), ServerScript::GetServerCode(17, 1) + ServerScript::GetServerCode(0, 1) + "sr_tutorial");
+  EXPECT_EQ(room->MaxPlayers(), 1);
+  EXPECT_EQ(room->CustomProperties().Get(engine::Value("m")), engine::Value(int64_t{-1}));
+  ASSERT_TRUE(DizuvoNetwork::S().SendMonoMessageTargets);
+  ASSERT_EQ(DizuvoNetwork::S().SendMonoMessageTargets->size(), 1u);
+  EXPECT_EQ((*DizuvoNetwork::S().SendMonoMessageTargets)[0].get(), &root);
+  DizuvoNetwork::Disconnect();
 }
 
 }  // namespace
