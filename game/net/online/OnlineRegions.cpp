@@ -11,6 +11,7 @@
 #include "game/net/NetworkingPeerBase.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/net/online/ProfileNetwork.h"
 #include "game/net/photon/PhotonRegions.h"
 
 namespace vexel::online {
@@ -42,13 +43,7 @@ std::vector<ServerSettingsByRegion> RegionSettingsList() {
 
 std::shared_ptr<ServerSettings> OnlineManager::GetSettingsByRegion(CloudRegionCode region) {
   if (links().settingsByRegion) return links().settingsByRegion(region);
-  const int32_t flag = Region::ParseFlag(region);
-  for (const ServerSettingsByRegion& entry : RegionSettingsList()) {
-    if ((entry.Regions & flag) == 0) continue;
-    if (auto settings = std::dynamic_pointer_cast<ServerSettings>(entry.Settings))
-      return settings->GetRegionSettings(region);
-  }
-  return nullptr;
+  return online::GetSettingsByRegion(RegionSettingsList(), region);
 }
 
 CloudRegionCode OnlineManager::PreferredRegion() {
