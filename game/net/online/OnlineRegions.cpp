@@ -23,15 +23,6 @@ namespace {
 
 constexpr int kRegionFlagBits = 14;  // eu … tr
 
-}  // namespace
-
-CloudRegionCode OnlineManager::ConnectRegion(CloudRegionCode preferred, int32_t enabled) {
-  if ((Region::ParseFlag(preferred) & enabled) != 0) return preferred;
-  if (enabled == 0) return CloudRegionCode::none;
-  return Region::GetFirstCodeAtFlag(enabled & -enabled);
-}
-
-namespace {
 // The list installed for the manager, else the app root's.
 std::vector<ServerSettingsByRegion> RegionSettingsList() {
   if (OnlineManager::links().settingsByRegions) return OnlineManager::links().settingsByRegions();
@@ -39,7 +30,14 @@ std::vector<ServerSettingsByRegion> RegionSettingsList() {
   engine::Log::WarningOnce("online manager: no region settings installed");
   return {};
 }
+
 }  // namespace
+
+CloudRegionCode OnlineManager::ConnectRegion(CloudRegionCode preferred, int32_t enabled) {
+  if ((Region::ParseFlag(preferred) & enabled) != 0) return preferred;
+  if (enabled == 0) return CloudRegionCode::none;
+  return Region::GetFirstCodeAtFlag(enabled & -enabled);
+}
 
 std::shared_ptr<ServerSettings> OnlineManager::GetSettingsByRegion(CloudRegionCode region) {
   if (links().settingsByRegion) return links().settingsByRegion(region);
