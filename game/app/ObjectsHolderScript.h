@@ -200,7 +200,7 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   // Scene loaded.
   void OnLevelLoaded();
 
-  // ---- map choice (ObjectsHolderMaps.cpp); each map is numbered by its place in builtInMaps
+  // ---- map choice (ObjectsHolderMaps.cpp) over the profile's list, each map numbered by its place
   // The maps offered for a game type in list order; a chance-only map that wins
   // its draw comes alone, unless `ignoreTimeLimitedMaps` leaves those out.
   std::vector<BuiltInMap> findMaps(int gameType, bool ignoreTimeLimitedMaps = false) const;

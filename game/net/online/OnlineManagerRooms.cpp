@@ -133,7 +133,8 @@ bool OnlineManager::JoinOrCreateRoom(RoomCreateOptions& rco) {
   record.GameType = rco.newGameType;
   std::optional<std::vector<int32_t>> missionConfig;
   if (rco.newGameType == kMission) {
-    const int id = -static_cast<int32_t>(rco.newGameMap);
+    // Negated in 64 bits: a map number from another player's room may be the lowest 32-bit value.
+    const int id = static_cast<int32_t>(-static_cast<int64_t>(static_cast<int32_t>(rco.newGameMap)));
     const data::MissionDesc mission = data::MissionBox::FindMissionById(id);
     record.missionId = id;
     record.missionType = static_cast<int>(mission.type);

@@ -41,6 +41,7 @@ TEST(MatchAnswers, EachFormAndWhatIsNoMatch) {
       {"timeout", Kind::Timeout, "", CloudRegionCode::none, 0},
       {"phr3", Kind::Regions, "", CloudRegionCode::none, 3},
       {"phrx", Kind::Unknown, "", CloudRegionCode::none, 0},
+      {"phr-3p", Kind::Unknown, "", CloudRegionCode::none, 0},
       {"fallback", Kind::Fallback, "", CloudRegionCode::none, 0},
       {"retry", Kind::Retry, "", CloudRegionCode::none, 0},
       {"[\"4zzzzzQQ\"]", Kind::Match, "4zzzzzQQ", CloudRegionCode::none, 0},
@@ -439,8 +440,7 @@ TEST_F(QuickPlayOnTheLocalBackend, TwoClientsLandInOneRoom) {
   EXPECT_EQ(a->room()->Name(), b->room()->Name());
   EXPECT_EQ(endedA, "0" + a->room()->Name());
   EXPECT_EQ(endedB, endedA);
-  a->MakeCurrent();
-  EXPECT_EQ(DizuvoNetwork::room()->PlayerCount(), 2);
+  EXPECT_TRUE(PumpUntil([this] { return a->room()->PlayerCount() == 2; }));  // a sees b come in
 }
 
 }  // namespace

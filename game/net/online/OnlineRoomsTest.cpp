@@ -53,6 +53,7 @@ class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld
   void TearDown() override {
     TwoClients<servers::room::testing::EnetWorld>::TearDown();
     data::MissionBox::init({});
+    ObjectsHolderScript::links() = {};
   }
   // An app root for client a with two built-in maps.
   ObjectsHolderScript& Root() {
@@ -251,6 +252,17 @@ TEST_F(OnlineRooms, MapNumbersAreBuiltInMapsOrMissions) {
   EXPECT_EQ(root.tempMap->missionType, int(data::MissionType::killNMonsters));
   EXPECT_EQ(root.tempMap->mapName, "mission_12");
   EXPECT_EQ(root.tempMap->missionConfig, (std::vector<int>{3, 20}));
+
+  // The lowest 32-bit map number (a room row can carry anything) names no
+  // mission and overflows nothing.
+  a->MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  ASSERT_TRUE(PumpUntil([this] { return !a->inRoom() && DizuvoNetwork::connectedAndReady(); }));
+  a->MakeCurrent();
+  a->manager->createRoom("", 5, INT32_MIN, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  EXPECT_EQ(root.tempMap->missionId, INT32_MIN);
+  EXPECT_EQ(root.tempMap->mapName, "");  // the list's first mission, which has no map
 }
 
 TEST_F(OnlineRooms, AnInviteJoinsTheRegionItNames) {
