@@ -59,6 +59,7 @@ void ObjectsHolderScript::SetLaunchUrl(std::string url) { LaunchUrl() = std::mov
 
 void ObjectsHolderScript::Awake() {
   Vexel::Register(Vexel::OH, this);
+  if (!builtInMaps && links().builtInMaps) builtInMaps = ProfileBuiltInMaps;
   if (!LaunchUrl().empty()) onDeepLinkActivated(LaunchUrl());
   DeviceRAM = static_cast<int>(PhysicalRamMb());
   engine::Log::Info(engine::Format("deviceRAM : {0} MB", DeviceRAM));
@@ -207,15 +208,21 @@ void ObjectsHolderScript::ResetFPS() {
 void ObjectsHolderScript::Init() {
   if (initialized) return;
   initialized = true;
-  std::vector<BuiltInMap>* maps = links().builtInMaps ? links().builtInMaps() : nullptr;
+  if (!builtInMaps) return;
+  std::vector<BuiltInMap> maps = builtInMaps();
+  for (size_t i = 0; i < maps.size(); ++i) {
+    maps[i].Id = static_cast<int32_t>(i);
+    if (!maps[i].editor) availMaps.push_back(maps[i]);
+  }
+}
+
+std::vector<BuiltInMap> ObjectsHolderScript::ProfileBuiltInMaps() {
+  const std::vector<BuiltInMap>* maps = links().builtInMaps ? links().builtInMaps() : nullptr;
   if (maps == nullptr) {
-    engine::Log::WarningOnce("app root: no profile's built-in map list to number");
-    return;
+    engine::Log::WarningOnce("app root: no profile's built-in map list");
+    return {};
   }
-  for (size_t i = 0; i < maps->size(); ++i) {
-    (*maps)[i].Id = static_cast<int32_t>(i);
-    if (!(*maps)[i].editor) availMaps.push_back((*maps)[i]);
-  }
+  return *maps;
 }
 
 void ObjectsHolderScript::OnLowMemory() {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
 #include "game/app/BuiltInMap.h"
@@ -56,8 +55,7 @@ struct ObjectsHolderLinks {
   // Free memory and storage in MB; the defaults ask the operating system.
   std::function<int64_t()> availRam;
   std::function<int64_t()> availDisk;
-  // The profile's built-in map list, which Init numbers in place; null while
-  // there is no profile.
+  // The profile's built-in map list; null while there is no profile.
   std::function<std::vector<BuiltInMap>*()> builtInMaps;
 };
 
@@ -89,14 +87,6 @@ struct SFSChatConnectionParams {
   std::string Address;
   int Port = 9933;
   std::string Zone = "ShardChat";
-};
-
-// Which regions (a bit set of region flags) one realtime-server settings object
-// serves. The settings are the network layer's ServerSettings, held by their
-// base here since the root sits below that layer.
-struct ServerSettingsByRegion {
-  int32_t Regions = 0;
-  std::shared_ptr<engine::Object> Settings;
 };
 
 enum class AdsRAMRequirementsType { LoadAds = 0, ShowAds = 1, InitAds = 2 };
@@ -131,9 +121,6 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::vector<std::shared_ptr<data::TaskDesc>> tasks;  // the ones the menus show
   std::string adUnitIdRewardedAndroid, adUnitIdInterstitialsAndroid, adUnitIdRewardedIOS, adUnitIdInterstitialsIOS;
   SFSChatConnectionParams SFSChatConnectionInfo;
-  // Read in order, the first entry whose regions hold a region serves it; the
-  // profile answer's "sfr" edits the list.
-  std::vector<ServerSettingsByRegion> SettingsByRegions;
   std::optional<TempMap> tempMap, lastTempMap;
   std::optional<std::vector<FriendRecord>> friends;  // made at start
   bool isError = false;
@@ -165,6 +152,11 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::array<AdsRAMRequirement, 3> RAMParams{AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 500, 1000, 3}};
+  // The built-in maps, indexed by a room's map number; unset, every map number
+  // is taken as valid. A profile installs ProfileBuiltInMaps, a copy of its
+  // list (links().builtInMaps), whichever of the two wakes first.
+  std::function<std::vector<BuiltInMap>()> builtInMaps;
+  static std::vector<BuiltInMap> ProfileBuiltInMaps();
 
   void Awake() override;
   void Start() override;

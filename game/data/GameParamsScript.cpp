@@ -115,6 +115,7 @@ void GameParamsScript::Awake() {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr ? &gps->builtInMaps : nullptr;
   };
+  if (Vexel::OH && !Vexel::OH->builtInMaps) Vexel::OH->builtInMaps = ObjectsHolderScript::ProfileBuiltInMaps;
   SeasonConfigObj::SetBattlepassCheck([] {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr && gps->IsBattlepassBought();
