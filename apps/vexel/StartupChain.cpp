@@ -19,7 +19,6 @@
 #include "game/data/LoadParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/ServerSettings.h"
-#include "game/net/online/OnlineManager.h"
 #include "game/net/online/ProfileNetwork.h"
 #include "servers/backend/BackendServer.h"
 
@@ -28,13 +27,6 @@ namespace vexel::app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Which server settings serve which regions: the list the online manager
-// connects by; the profile answer's "sfr" edits it.
-std::vector<ServerSettingsByRegion>& RegionSettings() {
-  static std::vector<ServerSettingsByRegion> list;
-  return list;
-}
 
 // The headless shell: a failed start-up ends the chain instead of waiting on a retry button.
 struct ConsoleStartup : StartupUi, LoadParamsHost {
@@ -72,7 +64,10 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   }
   void SetOnlineVersion(const std::string& version) override { online::SetOnlineVersion(version); }
   void ServeRegionsBySmartfox(int32_t regions, const std::string& host) override {
-    online::ServeRegionsBySmartfox(RegionSettings(), regions, host);
+    if (Vexel::OH)
+      online::ServeRegionsBySmartfox(Vexel::OH->SettingsByRegions, regions, host);
+    else
+      std::printf("vexel: no app root for the SmartFox regions\n");
   }
   void SetEnabledRegions(int32_t mask) override { online::SetEnabledRegions(mask); }
   void ForgetStoredRegions() override { online::ForgetStoredRegions(); }
@@ -92,7 +87,6 @@ double MillisecondsSince(Clock::time_point began) {
 }  // namespace
 
 bool RunStartupChain(engine::World& world, const StartupOptions& options) {
-  online::OnlineManager::links().settingsByRegions = [] { return RegionSettings(); };
   ConsoleStartup shell;
   auto& root = engine::SceneObject::Create("Backend");
   engine::DontDestroyOnLoad(root);

@@ -109,6 +109,10 @@ TEST_F(HostTypeTest, AnObjectWithBoundMethodsKeepsItsOtherMembersAndGuards) {
   for (const char* code : {"return c.__index", "return c.__gc", "return c.__metatable", "return c[1]"})
     EXPECT_NE(Error(code).find("Counter has no member"), std::string::npos) << code;
   EXPECT_NE(Error("c.Add = 1").find("member 'Add' of Counter cannot be set"), std::string::npos);
+  // A bound method keeps its box alive after every other reference is gone.
+  EXPECT_EQ(Run("local add = Counter.__new(1).Add collectgarbage() collectgarbage()"
+                " for i = 1, 100 do Counter.__new(i):Add(i) end collectgarbage() return add(2)"),
+            ScriptValue(3));
 }
 
 TEST_F(HostTypeTest, APinnedArgumentReadsBackAsTheSameObject) {

@@ -8,6 +8,7 @@
 namespace engine::script {
 
 class Interpreter;
+struct HostObject;
 
 // What outlives an interpreter for the references into it.
 struct StateCore : std::enable_shared_from_this<StateCore> {
@@ -42,7 +43,6 @@ void InstallBoundedPatterns(lua_State* L);
 // Host objects' shared metatable, installed in every new interpreter.
 void InstallHostObjectMeta(lua_State* L);
 // The host object at `index`, or null for any other value.
-struct HostObject;
 HostObject* ToHostObject(lua_State* L, int index);
 
 inline StateCore* CoreOf(lua_State* L) { return *static_cast<StateCore**>(lua_getextraspace(L)); }

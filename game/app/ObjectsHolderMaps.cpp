@@ -19,14 +19,15 @@ bool OfferedAtLevel(int flags, int level) {
 }  // namespace
 
 std::vector<BuiltInMap> ObjectsHolderScript::findMaps(int gameType, bool ignoreTimeLimitedMaps) const {
-  if (!builtInMaps) {
+  const auto& l = links();
+  const std::vector<BuiltInMap>* list = l.builtInMaps ? l.builtInMaps() : nullptr;
+  if (list == nullptr) {
     engine::Log::WarningOnce("ObjectsHolderScript: no built-in map list installed");
     return {};
   }
-  const auto& l = links();
   if (!l.playerLevelIndex) engine::Log::WarningOnce("ObjectsHolderScript: no player level installed");
   const int level = (l.playerLevelIndex ? l.playerLevelIndex() : 0) + 1;
-  std::vector<BuiltInMap> maps = builtInMaps();
+  std::vector<BuiltInMap> maps = *list;
   std::vector<BuiltInMap> out;
   for (size_t i = 0; i < maps.size(); ++i) {
     BuiltInMap& map = maps[i];

@@ -23,7 +23,7 @@ class MapChoice : public ::testing::Test {
  protected:
   void SetUp() override {
     root = &world.Spawn("root").AddComponent<ObjectsHolderScript>();
-    root->builtInMaps = [this] { return maps; };
+    ObjectsHolderScript::links().builtInMaps = [this] { return &maps; };
     ObjectsHolderScript::links().playerLevelIndex = [this] { return level - 1; };
     engine::Random::InitState(7);
   }

@@ -59,7 +59,6 @@ void ObjectsHolderScript::SetLaunchUrl(std::string url) { LaunchUrl() = std::mov
 
 void ObjectsHolderScript::Awake() {
   Vexel::Register(Vexel::OH, this);
-  if (!builtInMaps && links().builtInMaps) builtInMaps = ProfileBuiltInMaps;
   if (!LaunchUrl().empty()) onDeepLinkActivated(LaunchUrl());
   DeviceRAM = static_cast<int>(PhysicalRamMb());
   engine::Log::Info(engine::Format("deviceRAM : {0} MB", DeviceRAM));
@@ -208,21 +207,15 @@ void ObjectsHolderScript::ResetFPS() {
 void ObjectsHolderScript::Init() {
   if (initialized) return;
   initialized = true;
-  if (!builtInMaps) return;
-  std::vector<BuiltInMap> maps = builtInMaps();
-  for (size_t i = 0; i < maps.size(); ++i) {
-    maps[i].Id = static_cast<int32_t>(i);
-    if (!maps[i].editor) availMaps.push_back(maps[i]);
-  }
-}
-
-std::vector<BuiltInMap> ObjectsHolderScript::ProfileBuiltInMaps() {
-  const std::vector<BuiltInMap>* maps = links().builtInMaps ? links().builtInMaps() : nullptr;
+  std::vector<BuiltInMap>* maps = links().builtInMaps ? links().builtInMaps() : nullptr;
   if (maps == nullptr) {
-    engine::Log::WarningOnce("app root: no profile's built-in map list");
-    return {};
+    engine::Log::WarningOnce("app root: no profile's built-in map list to number");
+    return;
   }
-  return *maps;
+  for (size_t i = 0; i < maps->size(); ++i) {
+    (*maps)[i].Id = static_cast<int32_t>(i);
+    if (!(*maps)[i].editor) availMaps.push_back((*maps)[i]);
+  }
 }
 
 void ObjectsHolderScript::OnLowMemory() {

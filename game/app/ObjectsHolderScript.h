@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
 #include "game/app/BuiltInMap.h"
+#include "game/app/ServerSettingsByRegion.h"
 
 namespace vexel {
 
@@ -55,7 +57,8 @@ struct ObjectsHolderLinks {
   // Free memory and storage in MB; the defaults ask the operating system.
   std::function<int64_t()> availRam;
   std::function<int64_t()> availDisk;
-  // The profile's built-in map list; null while there is no profile.
+  // The profile's built-in map list, which Init numbers in place; null while
+  // there is no profile.
   std::function<std::vector<BuiltInMap>*()> builtInMaps;
 };
 
@@ -121,6 +124,9 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::vector<std::shared_ptr<data::TaskDesc>> tasks;  // the ones the menus show
   std::string adUnitIdRewardedAndroid, adUnitIdInterstitialsAndroid, adUnitIdRewardedIOS, adUnitIdInterstitialsIOS;
   SFSChatConnectionParams SFSChatConnectionInfo;
+  // Read in order, the first entry whose regions hold a region serves it; the
+  // profile answer's "sfr" edits the list.
+  std::vector<ServerSettingsByRegion> SettingsByRegions;
   std::optional<TempMap> tempMap, lastTempMap;
   std::optional<std::vector<FriendRecord>> friends;  // made at start
   bool isError = false;
@@ -152,11 +158,6 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::array<AdsRAMRequirement, 3> RAMParams{AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 500, 1000, 3}};
-  // The built-in maps, indexed by a room's map number; unset, every map number
-  // is taken as valid. A profile installs ProfileBuiltInMaps, a copy of its
-  // list (links().builtInMaps), whichever of the two wakes first.
-  std::function<std::vector<BuiltInMap>()> builtInMaps;
-  static std::vector<BuiltInMap> ProfileBuiltInMaps();
 
   void Awake() override;
   void Start() override;
@@ -199,7 +200,7 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   // Scene loaded.
   void OnLevelLoaded();
 
-  // ---- map choice (ObjectsHolderMaps.cpp); each map is numbered by its place in builtInMaps
+  // ---- map choice (ObjectsHolderMaps.cpp) over the profile's list, each map numbered by its place
   // The maps offered for a game type in list order; a chance-only map that wins
   // its draw comes alone, unless `ignoreTimeLimitedMaps` leaves those out.
   std::vector<BuiltInMap> findMaps(int gameType, bool ignoreTimeLimitedMaps = false) const;

@@ -115,7 +115,10 @@ void GameParamsScript::Awake() {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr ? &gps->builtInMaps : nullptr;
   };
-  if (Vexel::OH && !Vexel::OH->builtInMaps) Vexel::OH->builtInMaps = ObjectsHolderScript::ProfileBuiltInMaps;
+  ObjectsHolderScript::links().playerLevelIndex = [] {
+    GameParamsScript* gps = Vexel::GPS.get();
+    return gps != nullptr ? gps->playerLevelIndex : 0;
+  };
   SeasonConfigObj::SetBattlepassCheck([] {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr && gps->IsBattlepassBought();

@@ -585,9 +585,9 @@ TEST_F(LoadParamsScriptTest, RegionChatVersionAndAppKeysReachTheirOwners) {
   gps->builtInMaps[1] = editorOnly;
   auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
   world.Step();
-  // The root reads the profile's maps, numbered by their place.
-  ASSERT_EQ(oh.availMaps.size(), 2u);
-  EXPECT_EQ(oh.availMaps[1].Id, 2);
+  // The root numbers the profile's maps once, at its start.
+  EXPECT_EQ(gps->builtInMaps[2].Id, 2);
+  EXPECT_EQ(oh.availMaps.size(), 2u);
 
   const auto appId = ObjectsHolderScript::AppId;
   const auto chatAppId = ObjectsHolderScript::ChatAppId;
@@ -608,11 +608,11 @@ TEST_F(LoadParamsScriptTest, RegionChatVersionAndAppKeysReachTheirOwners) {
   EXPECT_EQ(oh.SFSChatConnectionInfo.Address, "chat.example");
   EXPECT_EQ(oh.SFSChatConnectionInfo.Zone, "Z");
   EXPECT_EQ(host.caseDelays, std::vector<float>{9.5f});
-  // The answer's maps follow the others, and the root sees them.
+  // The answer's maps follow the numbered ones and keep the id they came with.
   ASSERT_EQ(gps->builtInMaps.size(), 5u);
   EXPECT_EQ(gps->builtInMaps[3].sceneName, "m1");
   EXPECT_EQ(gps->builtInMaps[3].gameTypesFlags, 6);
-  EXPECT_EQ(oh.builtInMaps().size(), 5u);
+  EXPECT_EQ(gps->builtInMaps[4].Id, 0);
   EXPECT_EQ(host.forgets, 1);
 
   // Without the keys the chat still starts; an unreadable "phr" keeps the regions.

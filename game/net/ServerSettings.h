@@ -83,12 +83,6 @@ class SmartfoxSettings : public ServerSettings {
   std::unique_ptr<NetworkingPeerBase> CreatePeer(const std::string& playerName) override;
 };
 
-// One entry of the app root's list of which settings serve which regions.
-struct ServerSettingsByRegion {
-  int32_t Regions = 0;  // a CloudRegionFlag mask
-  std::shared_ptr<ServerSettings> Settings;
-};
-
 class RPCSettings : public engine::Object {
  public:
   std::string OnlineVersion = "28";

@@ -490,6 +490,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
 // of players or has been open a minute. Drop reports need no answer.
 std::string BackendServer::Impl::Matchmake(Call& call) {
   static constexpr int64_t kRoomPlayers = 10, kOpenSeconds = 60;
+  static constexpr size_t kMaxPools = 1024;
   static constexpr int64_t kBomb = 8, kTeamsBlitz = 18;
   if (call.Has("drop")) {
     call.Int("drop", -1, 3);
@@ -502,8 +503,13 @@ std::string BackendServer::Impl::Matchmake(Call& call) {
   const int64_t gt = call.Int("gt", 0, 63);
   const std::string& version = call.Text("ov");
   if (version.size() > 32 || !ValidText(version)) throw Refusal{"field"};
-  OpenRoom& open = openRooms[std::to_string(gt) + "/" + version];
+  const std::string pool = std::to_string(gt) + "/" + version;
   const int64_t now = Now();
+  if (!openRooms.contains(pool) && openRooms.size() >= kMaxPools) {
+    std::erase_if(openRooms, [now](const auto& entry) { return now - entry.second.since > kOpenSeconds; });
+    if (openRooms.size() >= kMaxPools) throw Refusal{"busy"};  // versions made up to fill memory
+  }
+  OpenRoom& open = openRooms[pool];
   const bool usable = !open.key.empty() && open.players < kRoomPlayers && now - open.since <= kOpenSeconds;
   if (call.Has("accept")) {  // a warm-up room looking for players
     if (!usable || open.key == key) open = {key, srv, now, usable ? open.players : 1};

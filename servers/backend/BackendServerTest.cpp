@@ -183,6 +183,15 @@ TEST(BackendServer, MatchmakingPairsAskersIntoOneRoom) {
   for (const char* key : {"", "a b", "4q<script>"}) EXPECT_EQ(ask(key, "4", "0"), "error:field") << key;
   EXPECT_EQ(ask("4qaaaaAB", "4", "x"), "error:field");
   EXPECT_EQ(backend.Post(Of(s, "1401", {{"drop", "9"}, {"key", "k"}, {"srv", "0"}})), "error:field");
+  // Made-up versions cannot grow the pools without end; stale ones make room.
+  auto version = [&](int v) {
+    return backend.Post(Of(s, "1401", {{"gt", "4"}, {"key", "4qaaaaAB"}, {"ov", std::to_string(v)}, {"srv", "0"}}));
+  };
+  std::string last;
+  for (int v = 0; v < 1100 && last != "error:busy"; ++v) last = version(v);
+  EXPECT_EQ(last, "error:busy");
+  now += 61;
+  EXPECT_EQ(version(5000), R"({"key":"4qaaaaAB","srv":0})");
 }
 
 TEST(BackendServer, BattleReportsAndStatistics) {

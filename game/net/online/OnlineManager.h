@@ -15,6 +15,7 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Routine.h"
 #include "engine/value/Value.h"
+#include "game/app/ServerSettingsByRegion.h"
 #include "game/app/VexelTask.h"
 #include "game/backend/ServerScript.h"
 #include "game/net/NetTypes.h"
@@ -86,8 +87,8 @@ class OnlineManager : public engine::Behaviour {
     // Whether a map number names a built-in map valid for the game type; every
     // map is taken as valid while nothing is installed.
     std::function<bool(int32_t map, int32_t gameType)> mapValidFor;
-    // The app root's list of which settings serve which regions, in order;
-    // connecting uses it when `settingsByRegion` is not installed.
+    // Which settings serve which regions, in order (the app root's list when not
+    // installed); connecting uses it when `settingsByRegion` is not installed.
     std::function<std::vector<ServerSettingsByRegion>()> settingsByRegions;
     // The chat service's lookup of these players' online state.
     std::function<void(const std::vector<std::string>& ids)> chatFindFriends;

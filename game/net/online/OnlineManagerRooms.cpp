@@ -133,7 +133,8 @@ bool OnlineManager::JoinOrCreateRoom(RoomCreateOptions& rco) {
   record.GameType = rco.newGameType;
   std::optional<std::vector<int32_t>> missionConfig;
   if (rco.newGameType == kMission) {
-    const int id = -static_cast<int32_t>(rco.newGameMap);
+    // Negated in 64 bits: a map number from another player's room may be the lowest 32-bit value.
+    const int id = static_cast<int32_t>(-static_cast<int64_t>(static_cast<int32_t>(rco.newGameMap)));
     const data::MissionDesc mission = data::MissionBox::FindMissionById(id);
     record.missionId = id;
     record.missionType = static_cast<int>(mission.type);
@@ -142,8 +143,9 @@ bool OnlineManager::JoinOrCreateRoom(RoomCreateOptions& rco) {
     missionConfig = mission.config;
     rco.subGameType = static_cast<SubGameType>(mission.type);
   } else if (rco.newGameMap != RoomCreateOptions::kNoMap) {
-    if (Vexel::OH && Vexel::OH->builtInMaps) {
-      const std::vector<BuiltInMap> maps = Vexel::OH->builtInMaps();
+    const auto& mapList = ObjectsHolderScript::links().builtInMaps;
+    if (const std::vector<BuiltInMap>* listed = mapList ? mapList() : nullptr) {
+      const std::vector<BuiltInMap>& maps = *listed;
       if (rco.newGameMap < 0 || rco.newGameMap >= static_cast<int64_t>(maps.size())) {
         engine::Log::Error("Map " + std::to_string(rco.newGameMap) + " is not a built-in map");
         return false;

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "engine/base/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -73,8 +73,11 @@ OnlineManager::MatchAnswer OnlineManager::ParseMatchAnswer(const std::string& an
   if (StartsWith(answer, "phr")) {
     try {
       size_t used = 0;
-      out.number = std::stoll(answer.substr(3), &used);
-      if (used == answer.size() - 3 && out.number >= 0 && out.number <= INT32_MAX) out.kind = Kind::Regions;
+      const int64_t mask = std::stoll(answer.substr(3), &used);
+      if (used == answer.size() - 3 && mask >= 0 && mask <= INT32_MAX) {
+        out.kind = Kind::Regions;
+        out.number = mask;
+      }
     } catch (const std::exception&) {
     }
     return out;

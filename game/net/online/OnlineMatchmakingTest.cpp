@@ -41,6 +41,7 @@ TEST(MatchAnswers, EachFormAndWhatIsNoMatch) {
       {"timeout", Kind::Timeout, "", CloudRegionCode::none, 0},
       {"phr3", Kind::Regions, "", CloudRegionCode::none, 3},
       {"phrx", Kind::Unknown, "", CloudRegionCode::none, 0},
+      {"phr-3p", Kind::Unknown, "", CloudRegionCode::none, 0},
       {"fallback", Kind::Fallback, "", CloudRegionCode::none, 0},
       {"retry", Kind::Retry, "", CloudRegionCode::none, 0},
       {"[\"4zzzzzQQ\"]", Kind::Match, "4zzzzzQQ", CloudRegionCode::none, 0},
@@ -110,8 +111,9 @@ class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> 
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
     auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    root.builtInMaps = [] {
-      std::vector<BuiltInMap> maps(3);
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(3, BuiltInMap());
       maps[0].sceneName = "other";
       maps[0].gameTypesFlags = 1 << 2;
       maps[1].sceneName = "regular";
@@ -121,7 +123,7 @@ class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> 
       maps[2].gameTypesFlags = 1 << 4;
       maps[2].DropOnlyByChance = true;
       maps[2].DropChance = 1.0f;
-      return maps;
+      return &maps;
     };
     return root;
   }
@@ -438,8 +440,7 @@ TEST_F(QuickPlayOnTheLocalBackend, TwoClientsLandInOneRoom) {
   EXPECT_EQ(a->room()->Name(), b->room()->Name());
   EXPECT_EQ(endedA, "0" + a->room()->Name());
   EXPECT_EQ(endedB, endedA);
-  a->MakeCurrent();
-  EXPECT_EQ(DizuvoNetwork::room()->PlayerCount(), 2);
+  EXPECT_TRUE(PumpUntil([this] { return a->room()->PlayerCount() == 2; }));  // a sees b come in
 }
 
 }  // namespace

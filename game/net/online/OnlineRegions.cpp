@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkingPeerBase.h"
 #include "game/net/ServerSettings.h"
@@ -28,15 +30,24 @@ CloudRegionCode OnlineManager::ConnectRegion(CloudRegionCode preferred, int32_t 
   return Region::GetFirstCodeAtFlag(enabled & -enabled);
 }
 
+namespace {
+// The list installed for the manager, else the app root's.
+std::vector<ServerSettingsByRegion> RegionSettingsList() {
+  if (OnlineManager::links().settingsByRegions) return OnlineManager::links().settingsByRegions();
+  if (Vexel::OH) return Vexel::OH->SettingsByRegions;
+  engine::Log::WarningOnce("online manager: no region settings installed");
+  return {};
+}
+}  // namespace
+
 std::shared_ptr<ServerSettings> OnlineManager::GetSettingsByRegion(CloudRegionCode region) {
   if (links().settingsByRegion) return links().settingsByRegion(region);
-  if (!links().settingsByRegions) {
-    engine::Log::WarningOnce("online manager: no region settings installed");
-    return nullptr;
-  }
   const int32_t flag = Region::ParseFlag(region);
-  for (const ServerSettingsByRegion& entry : links().settingsByRegions())
-    if ((entry.Regions & flag) != 0 && entry.Settings) return entry.Settings->GetRegionSettings(region);
+  for (const ServerSettingsByRegion& entry : RegionSettingsList()) {
+    if ((entry.Regions & flag) == 0) continue;
+    if (auto settings = std::dynamic_pointer_cast<ServerSettings>(entry.Settings))
+      return settings->GetRegionSettings(region);
+  }
   return nullptr;
 }
 
@@ -87,8 +98,7 @@ engine::Routine OnlineManager::_ConnectRegion(CloudRegionCode iregion) {
 void OnlineManager::FetchAndPingRegions() {
   _availableRegions.clear();
   std::shared_ptr<PUNServerSettings> photonSettings;
-  const std::vector<ServerSettingsByRegion> entries =
-      links().settingsByRegions ? links().settingsByRegions() : std::vector<ServerSettingsByRegion>{};
+  const std::vector<ServerSettingsByRegion> entries = RegionSettingsList();
   for (const ServerSettingsByRegion& entry : entries) {
     if ((entry.Regions & EnabledRegions) == 0 || !entry.Settings) continue;
     if (auto* sfs = dynamic_cast<SmartfoxSettings*>(entry.Settings.get())) {

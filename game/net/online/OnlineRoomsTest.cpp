@@ -53,16 +53,18 @@ class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld
   void TearDown() override {
     TwoClients<servers::room::testing::EnetWorld>::TearDown();
     data::MissionBox::init({});
+    ObjectsHolderScript::links() = {};
   }
   // An app root for client a with two built-in maps.
   ObjectsHolderScript& Root() {
     a->MakeCurrent();
     auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    root.builtInMaps = [] {
-      std::vector<BuiltInMap> maps(2);
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(2, BuiltInMap());
       maps[0].sceneName = "dm_castle";
       maps[1].sceneName = "tm_port";
-      return maps;
+      return &maps;
     };
     return root;
   }
@@ -123,8 +125,8 @@ TEST_F(OnlineRooms, InviteJoinsTheRoomOnceAnswered) {
   b->manager->ExternalInvite(fullkey);
   b->manager->ExternalInvite(fullkey);  // the same key is offered once
   EXPECT_EQ(shown.size(), 1u);
-  PumpUntil([] { return false; }, 300);  // unanswered: shown again by the per-frame repeat
-  EXPECT_GE(shown.size(), 2u);
+  // Unanswered: shown again by the per-frame repeat.
+  EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 2; }));
   b->MakeCurrent();
   answer(1);
   ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
@@ -250,6 +252,17 @@ TEST_F(OnlineRooms, MapNumbersAreBuiltInMapsOrMissions) {
   EXPECT_EQ(root.tempMap->missionType, int(data::MissionType::killNMonsters));
   EXPECT_EQ(root.tempMap->mapName, "mission_12");
   EXPECT_EQ(root.tempMap->missionConfig, (std::vector<int>{3, 20}));
+
+  // The lowest 32-bit map number (a room row can carry anything) names no
+  // mission and overflows nothing.
+  a->MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  ASSERT_TRUE(PumpUntil([this] { return !a->inRoom() && DizuvoNetwork::connectedAndReady(); }));
+  a->MakeCurrent();
+  a->manager->createRoom("", 5, INT32_MIN, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  EXPECT_EQ(root.tempMap->missionId, INT32_MIN);
+  EXPECT_EQ(root.tempMap->mapName, "");  // the list's first mission, which has no map
 }
 
 TEST_F(OnlineRooms, AnInviteJoinsTheRegionItNames) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/base/Log.h"
 #include "engine/value/Hashtable.h"
 #include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -58,6 +59,28 @@ void ServeRegionsBySmartfox(std::vector<ServerSettingsByRegion>& list, int32_t r
   settings->Protocol = DozConnectionProtocol::Udp;
   settings->zone = "DOZ";
   list.push_back({regions, std::move(settings)});
+}
+
+std::shared_ptr<ServerSettings> GetSettingsByRegion(const std::vector<ServerSettingsByRegion>& list,
+                                                    CloudRegionCode code) {
+  const int32_t enabled = OnlineManager::EnabledRegions;
+  if ((photon::Region::ParseFlag(code) & enabled) == 0) {
+    engine::Log::Warning("Region \"" + std::string(ToString(code)) + "\" does not enabled, enabledFlags " +
+                         std::to_string(enabled));
+    if (enabled == 0) {
+      engine::Log::Error("Enabled regions == 0");
+      return nullptr;
+    }
+    code = photon::Region::GetFirstCodeAtFlag(enabled);
+  }
+  // The region in use, so that a replaced region is served by its own entry.
+  const int32_t flag = photon::Region::ParseFlag(code);
+  for (const ServerSettingsByRegion& entry : list) {
+    if ((entry.Regions & flag) == 0) continue;
+    auto* settings = dynamic_cast<ServerSettings*>(entry.Settings.get());
+    return settings != nullptr ? settings->GetRegionSettings(code) : nullptr;
+  }
+  return nullptr;
 }
 
 void SetEnabledRegions(int32_t mask) {

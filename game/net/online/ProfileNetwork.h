@@ -1,19 +1,21 @@
 #pragma once
 // What the start-up load asks of the network layer: the SmartFox servers of
-// regions ("sfr") in the region list that the online manager connects by, the
-// enabled regions ("phr"), the stored regions when the answer's region version
-// moved ("phrv"), the network game version ("pha"), and the offline tutorial
-// room.
+// regions ("sfr") in the app root's region list, and the lookup of that list;
+// the enabled regions ("phr"), the stored regions when the answer's region
+// version moved ("phrv"), the network game version ("pha"), and the offline
+// tutorial room.
 // The start-up load below this library reaches them through its
 // LoadParamsHost, which the main job implements.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "game/net/ServerSettings.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/net/NetTypes.h"
 
-namespace engine {
-class SceneObject;
+namespace vexel {
+class ServerSettings;
 }
 
 namespace vexel::online {
@@ -24,6 +26,13 @@ namespace vexel::online {
 // SmartFox ones vanishing when none remain. Settings are copied, never
 // changed, so the editor-made assets keep their values.
 void ServeRegionsBySmartfox(std::vector<ServerSettingsByRegion>& list, int32_t regions, const std::string& host);
+
+// The settings to connect to `code` with (the online manager's
+// settingsByRegion): a region that is not enabled is logged and replaced by
+// the lowest enabled one, then the first entry serving the region in use gives
+// its settings for it. Null with no region enabled (logged) or no entry.
+std::shared_ptr<ServerSettings> GetSettingsByRegion(const std::vector<ServerSettingsByRegion>& list,
+                                                    CloudRegionCode code);
 
 // "phr": the enabled regions. A mask without the preferred region forgets the
 // stored preferred and best regions and sets the region fields to none.

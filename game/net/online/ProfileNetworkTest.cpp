@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "game/app/ObjectsHolderScript.h"
 #include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
@@ -127,6 +127,29 @@ TEST_F(ProfileRegions, ForgettingTheStoredRegionsKeepsTheFields) {
   EXPECT_EQ(PUNServerSettings::BestRegionCodeInPreferences(), CloudRegionCode::none);
   EXPECT_EQ(OnlineManager::BestRegionCodeByPing, CloudRegionCode::eu);
   EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
+}
+
+TEST_F(ProfileRegions, TheSettingsOfARegion) {
+  auto photon = std::make_shared<PUNServerSettings>();
+  auto fox = Fox("a.example");
+  const std::vector<ServerSettingsByRegion> list{{us, fox}, {eu | us, photon}};
+  OnlineManager::EnabledRegions = eu | us;
+  auto settings = GetSettingsByRegion(list, CloudRegionCode::us);
+  EXPECT_EQ(settings, fox);  // the first entry serving the region
+  settings = GetSettingsByRegion(list, CloudRegionCode::eu);
+  ASSERT_TRUE(std::dynamic_pointer_cast<PUNServerSettings>(settings));
+  EXPECT_NE(settings, photon);  // a copy for the region
+
+  // A region that is not enabled gives way to the lowest enabled one.
+  engine::LogCapture log;
+  OnlineManager::EnabledRegions = us;
+  EXPECT_EQ(GetSettingsByRegion(list, CloudRegionCode::asia), fox);
+  EXPECT_TRUE(log.Contains("Region \"asia\" does not enabled, enabledFlags 2"));
+  OnlineManager::EnabledRegions = 0;
+  EXPECT_EQ(GetSettingsByRegion(list, CloudRegionCode::us), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Enabled regions == 0"));
+  OnlineManager::EnabledRegions = asia;
+  EXPECT_EQ(GetSettingsByRegion(list, CloudRegionCode::asia), nullptr);  // no entry serves it
 }
 
 TEST(ProfileNetwork, ThePhotonPeerTakesTheProfilesAppIds) {
