@@ -16,6 +16,9 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
+#include "game/net/AppRootNetwork.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/world/BlockScript.h"
@@ -131,6 +134,10 @@ int main(int argc, char** argv) {
   // Templates of the asset packs, with the components weapon models carry.
   vexel::PackPrefab::Install();
   vexel::InstallWeaponModelParts();
+  vexel::InstallAppRootNetwork();  // the root's start sets up the facade and its object pool
+  // The network layer's built-in settings assets, as a new build ships them.
+  world.RegisterResource(vexel::DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<vexel::RPCSettings>());
+  world.RegisterResource(vexel::DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<vexel::ServerSettings>());
   engine::SceneObject::Create("ObjectsHolder").AddComponent<vexel::ObjectsHolderScript>();
   int frame = 0;
   world.targetFrameRate = 60;

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "game/world/CellCoords.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
 
@@ -69,10 +70,15 @@ void BlockScript::RefreshMeshes() { Refresh(nullptr); }
 
 void BlockScript::RefreshMeshes(ColumnGeometry& built) { Refresh(&built); }
 
-BlockScript::GeometryJob BlockScript::Job() const { return {Position(), startCube, endCube}; }
+BlockScript::GeometryJob BlockScript::Job() const {
+  const WorldCubes* world = WCS.get();
+  if (!world || !world->initialized) return {Position(), startCube, endCube, nullptr, 0, {}};
+  return {Position(), startCube, endCube, world, Quality(), SunOf(*world), world->maxWaterLevel};
+}
 
-void BlockScript::BuildGeometry(map::GeometryGenerator& gen, const map::GeometryGenerator::Source& source,
-                                const GeometryJob& job, ColumnGeometry& out) {
+void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& lighter,
+                                const map::GeometryGenerator::Source& source, const GeometryJob& job,
+                                ColumnGeometry& out) {
   gen.SetSource(source);
   gen.SetBlock(job.position, job.startCube, job.endCube);
   const auto before = gen.numAtlasBlocks;
@@ -86,6 +92,34 @@ void BlockScript::BuildGeometry(map::GeometryGenerator& gen, const map::Geometry
   gen.BuildOut(false, kTransparentAtlas, out.trans);
   gen.collect(CubeDrawTypes::lava, kLavaAtlas);
   gen.BuildOut(true, kLavaAtlas, out.lava);
+  if (!job.world) return;
+  BuildWater(source, job.maxWaterLevel, job.startCube, job.endCube, job.position, out.water);
+  out.lightQuality = job.quality;
+  out.lightSun = job.sun;
+  lighter.Set(job.world, job.quality, job.sun);
+  lighter.Snapshot(map::CellBox::In(job.startCube, job.endCube, job.world->sizeX, job.world->sizeY, job.world->sizeZ));
+  for (size_t i = 0; i < kSolidAtlases.size(); ++i) {
+    const map::GeometryGenerator::Built& b = out.solid[i];
+    if (b.verts == 0) continue;
+    BuiltLight& light = out.solidLight[i];
+    light.colours.assign(b.vertices.size(), engine::Color32());
+    light.reach = lighter.LightSolid(b.vertices, b.normals, b.triangles, job.position, light.colours);
+    light.walked = b.triangles.size();
+  }
+  if (out.trans.verts != 0) {
+    const map::GeometryGenerator::Built& b = out.trans;
+    out.transLight.colours.assign(b.vertices.size(), engine::Color32());
+    lighter.LightTransparent(b.vertices, b.normals, static_cast<size_t>(b.verts), job.position,
+                             out.transLight.colours);
+  }
+  if (out.water.count != 0) {
+    // The water mesh's normals are all zero.
+    const size_t n = static_cast<size_t>(out.water.count);
+    const std::vector<Vector3> normals(n);
+    out.waterLight.colours.assign(n, engine::Color32());
+    lighter.LightWater(out.water.vertices, normals, n, job.position, out.waterLight.colours);
+  }
+  lighter.Release();
 }
 
 void BlockScript::Refresh(ColumnGeometry* built) {
@@ -106,7 +140,12 @@ void BlockScript::Refresh(ColumnGeometry* built) {
   RefreshSolidMesh(built);
   RefreshTransparentSolidMesh(built);
   auto waterBegan = Clock::now();
-  RefreshWaterMesh();
+  if (built && built->lightQuality >= 0) {
+    RefreshWaterMesh(&built->water);
+    built->waterLight.handed = numWaterVerts == static_cast<int>(built->waterLight.colours.size());
+  } else {
+    RefreshWaterMesh();
+  }
   auto waterEnded = Clock::now();
   RefreshLavaMesh(built);
   const double water = std::chrono::duration<double>(waterEnded - waterBegan).count();
@@ -210,6 +249,7 @@ void BlockScript::RefreshSolidMesh(ColumnGeometry* built) {
     if (!filter) continue;
     MeshCounts& counts = written_[static_cast<size_t>(atlas)];
     BuildInto(*filter, atlas, counts, pass);
+    if (built) built->solidLight[i].handed = true;
     RefreshCollider(*filter, counts);
   }
 }
@@ -224,6 +264,7 @@ void BlockScript::RefreshTransparentSolidMesh(ColumnGeometry* built) {
   if (!filter) return;
   MeshCounts& counts = written_[kTransSlot];
   BuildInto(*filter, kTransparentAtlas, counts, pass);
+  if (built) built->transLight.handed = true;
   numTransVerts = counts.vertices;
   RefreshCollider(*filter, counts);
 }

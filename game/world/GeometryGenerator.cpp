@@ -201,10 +201,14 @@ void GeometryGenerator::SetWorld(const WorldCubes* world) {
   WH = world;
   const CubeGenAssets* assets = world ? world->assets().get() : nullptr;
   blockTypes = assets ? &assets->blockTypes : nullptr;
-  src_ = {};
-  if (world && world->initialized && world->_cubegrid)
-    src_ = {world->_cubegrid.get(), world->sizeX,         world->sizeY, world->sizeZ, &world->cubesDrawTypes,
-            &world->cubesSidesTex,  &world->cubesTexUV, blockTypes};
+  src_ = world ? SourceOf(*world) : Source{};
+}
+
+GeometryGenerator::Source GeometryGenerator::SourceOf(const WorldCubes& world) {
+  if (!world.initialized || !world._cubegrid) return {};
+  const CubeGenAssets* assets = world.assets().get();
+  return {world._cubegrid.get(),  world.sizeX,        world.sizeY, world.sizeZ, &world.cubesDrawTypes,
+          &world.cubesSidesTex, &world.cubesTexUV, assets ? &assets->blockTypes : nullptr};
 }
 
 void GeometryGenerator::SetSource(const Source& source) {

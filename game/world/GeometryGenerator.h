@@ -86,6 +86,8 @@ class GeometryGenerator {
       return (*drawTypes)[static_cast<size_t>(type)];
     }
   };
+  // The world's own cells and tables; no grid while it is not sized.
+  static Source SourceOf(const WorldCubes& world);
   // A copy of all a Source reads, for passes on other threads while the
   // world may change.
   struct Snapshot {
