@@ -33,6 +33,23 @@ constexpr std::array<int, 64> kFaces = [] {
   return n;
 }();
 
+// Per side the least and greatest corner offsets of a cube face.
+constexpr auto kFaceBounds = [] {
+  std::array<std::array<Vector3, 2>, 6> b{};
+  for (size_t s = 0; s < 6; ++s) {
+    b[s] = {GeometryGenerator::vertCoords[s][0], GeometryGenerator::vertCoords[s][0]};
+    for (const Vector3& c : GeometryGenerator::vertCoords[s]) {
+      b[s][0] = {std::min(b[s][0].x, c.x), std::min(b[s][0].y, c.y), std::min(b[s][0].z, c.z)};
+      b[s][1] = {std::max(b[s][1].x, c.x), std::max(b[s][1].y, c.y), std::max(b[s][1].z, c.z)};
+    }
+  }
+  return b;
+}();
+constexpr std::array<Vector3, 6> kFaceLo = {kFaceBounds[0][0], kFaceBounds[1][0], kFaceBounds[2][0],
+                                            kFaceBounds[3][0], kFaceBounds[4][0], kFaceBounds[5][0]};
+constexpr std::array<Vector3, 6> kFaceHi = {kFaceBounds[0][1], kFaceBounds[1][1], kFaceBounds[2][1],
+                                            kFaceBounds[3][1], kFaceBounds[4][1], kFaceBounds[5][1]};
+
 // Zero from `from` to the end; the buffers hold plain values.
 template <class T>
 void ZeroTail(std::vector<T>& buffer, int from) {
@@ -262,6 +279,12 @@ void GeometryGenerator::PrepareShapes() {
       slot.uv = uv.first(n);
       slot.normals = normals.size() >= n ? normals.first(n) : std::span<const Vector3>();
       slot.indexes = LightOrder(slot.points, indexes).Build();
+      for (size_t j = 0; j < n; ++j) {
+        const Vector3& q = slot.points[j];
+        slot.finite &= std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+        slot.lo = j == 0 ? q : Vector3::Min(slot.lo, q);
+        slot.hi = j == 0 ? q : Vector3::Max(slot.hi, q);
+      }
       g.verts[s] = static_cast<int32_t>(n);
       g.tris[s] = static_cast<int32_t>(slot.indexes.size());
     }
@@ -706,6 +729,10 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
     } else {
       std::copy(slot.normals.begin(), slot.normals.end(), normal);
     }
+    if (n != 0) {
+      boundsExact_ &= slot.finite;
+      Bound(base + slot.lo, base + slot.hi);
+    }
     int32_t* index = MeshTriangles.data() + ai.indexes;
     const int32_t b = ai.verts;
     for (size_t j = 0; j < slot.indexes.size(); ++j) index[j] = b + slot.indexes[j];
@@ -727,6 +754,9 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   _mesh = mesh;
   AllocBuffers();
   numUVs = numNormals = numTriangles = 0;
+  bounded_ = false;
+  boundsExact_ = std::isfinite(transformPosition.x) && std::isfinite(transformPosition.y) &&
+                 std::isfinite(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
   numVerts = 0;
   if (atlas != passAtlas_) {
@@ -766,6 +796,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
           normal[k] = normalsSide[s];
           uv[k] = tileUv[k];
         }
+        Bound(base + kFaceLo[s], base + kFaceHi[s]);
         int32_t* t = MeshTriangles.data() + numTriangles;
         t[0] = v;
         t[1] = v + 1;
@@ -799,7 +830,19 @@ void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
   for (int submesh = 1; submesh < mesh.subMeshCount(); ++submesh) mesh.SetTriangles({}, submesh, false);
   mesh.SetTriangles(std::move(MeshTriangles), 0, false);
   MeshTriangles.clear();
-  mesh.RecalculateBounds();
+  if (!boundsExact_ || mesh.vertices.empty()) {
+    mesh.RecalculateBounds();
+    return;
+  }
+  // The zeroed tail is one more vertex at the origin.
+  Vector3 lo = lo_, hi = hi_;
+  if (!bounded_ || static_cast<size_t>(numVerts) < mesh.vertices.size()) {
+    lo = bounded_ ? Vector3::Min(lo, Vector3()) : Vector3();
+    hi = bounded_ ? Vector3::Max(hi, Vector3()) : Vector3();
+  }
+  engine::Bounds bounds;
+  bounds.SetMinMax(lo, hi);
+  mesh.set_bounds(bounds);
 }
 
 void GeometryGenerator::BuildOut(bool UVhack, int atlas, Built& out) {
@@ -808,6 +851,9 @@ void GeometryGenerator::BuildOut(bool UVhack, int atlas, Built& out) {
   RefreshMesh(nullptr, UVhack, atlas);
   out.verts = numVerts;
   out.indexes = numTriangles;
+  out.lo = lo_;
+  out.hi = hi_;
+  out.boundsExact = boundsExact_ && bounded_;
   out.vertices.swap(MeshVertices);
   out.normals.swap(MeshNormals);
   out.uv.swap(MeshUv);
@@ -826,6 +872,10 @@ void GeometryGenerator::HandOver(engine::Mesh& mesh, Built&& built) {
   SizeBuffers();
   numVerts = numUVs = numNormals = built.verts;
   numTriangles = built.indexes;
+  lo_ = built.lo;
+  hi_ = built.hi;
+  bounded_ = built.boundsExact && built.verts > 0;
+  boundsExact_ = bounded_ || built.verts == 0;
   // Past the written part the buffers hold zeros, whatever their length.
   MeshVertices = std::move(built.vertices);
   MeshNormals = std::move(built.normals);

@@ -109,6 +109,8 @@ class GeometryGenerator {
     std::vector<int32_t> triangles;
     int verts = 0, indexes = 0;                // written
     int countedVerts = 0, countedIndexes = 0;  // what the counting pass asked for
+    engine::Vector3 lo, hi;                    // bounds of the written vertices, when exact
+    bool boundsExact = false;
   };
 
   GeometryGenerator();
@@ -174,6 +176,8 @@ class GeometryGenerator {
     std::span<const engine::Vector2> uv;
     std::span<const engine::Vector3> normals;  // empty: the side's normal, (0, 1, 0) inside
     std::vector<int32_t> indexes;              // the table's triangles in vertex-light order
+    engine::Vector3 lo, hi;                    // of the points
+    bool finite = true;                        // every point is
   };
   struct ShapeGeom {
     std::array<SlotGeom, 7> slots;
@@ -208,6 +212,21 @@ class GeometryGenerator {
   bool SizeBuffers();
   // The buffers go to the mesh, swapped rather than copied.
   void GiveTo(engine::Mesh& mesh);
+  // Bounds of the written vertices, gathered cell by cell while writing: a
+  // vertex is a cell's base plus an offset, so the least offset gives the
+  // least vertex (exact while every value is finite; else the mesh's own pass).
+  void Bound(const engine::Vector3& lo, const engine::Vector3& hi) {
+    if (!bounded_) {
+      lo_ = lo;
+      hi_ = hi;
+      bounded_ = true;
+      return;
+    }
+    lo_ = engine::Vector3::Min(lo_, lo);
+    hi_ = engine::Vector3::Max(hi_, hi);
+  }
+  engine::Vector3 lo_, hi_;
+  bool bounded_ = false, boundsExact_ = false;
   void PrepareShapes();
   void BuildTypeInfo();
   uint8_t ClassOf(int type) const;
