@@ -190,6 +190,8 @@ void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, c
         if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
         vertices[v + j] = p;
         uv[v + j] = kFaceUv[j];
+        out.lowest = v + j == 0 ? p.y : std::min(out.lowest, p.y);
+        out.highest = v + j == 0 ? p.y : std::max(out.highest, p.y);
       }
       for (size_t j = 0; j < 12; ++j) indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
       v += 6;
@@ -209,6 +211,7 @@ void BlockScript::RefreshWaterMesh(WaterGeometry* built) {
     built = &here;
   }
   const int count = built->count;
+  if (count != 0) litRows_.Add(built->lowest + Position().y, built->highest + Position().y);
   RecreateWaterMeshObjIfNeed(count);
   engine::MeshFilter* filter = meshFilterWater.get();
   if (!filter || !filter->sharedMesh) return;

@@ -146,6 +146,15 @@ class GeometryGenerator {
   // would have built it in: the same bytes as RefreshMesh here.
   void HandOver(engine::Mesh& mesh, Built&& built);
 
+  // Least and greatest written vertex of the last build pass (or hand-over);
+  // false when it wrote none or they are not known.
+  bool WrittenBounds(engine::Vector3& lo, engine::Vector3& hi) const {
+    if (!bounded_ || !boundsExact_) return false;
+    lo = lo_;
+    hi = hi_;
+    return true;
+  }
+
   // What the last visibility pass found: x in bits 24-31, y 16-23, z 8-15,
   // the face mask (bit s = side s drawn) in bits 0-7.
   std::span<const uint32_t> collectedCells() const { return {collected.data(), static_cast<size_t>(nncollected)}; }
