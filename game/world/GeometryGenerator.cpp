@@ -671,28 +671,26 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   passEnd_ = i;
 }
 
-bool GeometryGenerator::SizeBuffers() {
+void GeometryGenerator::SizeBuffers() {
   if (numVerts > _size || _trisize - numTriangles < 0 || _trisize - numTriangles > kSlack) {
     _size = numVerts + kSlack;
     _trisize = numTriangles + kSlack;
-    return true;
   }
-  return false;
 }
 
 void GeometryGenerator::AllocBuffers() {
-  if (SizeBuffers()) {
-    MeshVertices.assign(static_cast<size_t>(_size), Vector3());
-    MeshNormals.assign(static_cast<size_t>(_size), Vector3());
-    MeshUv.assign(static_cast<size_t>(_size), Vector2());
-    MeshTriangles.assign(static_cast<size_t>(_trisize), 0);
-    return;
-  }
-  // Buffers handed over to a mesh were replaced by its old arrays, of any size.
-  MeshVertices.resize(static_cast<size_t>(_size));
-  MeshNormals.resize(static_cast<size_t>(_size));
-  MeshUv.resize(static_cast<size_t>(_size));
-  MeshTriangles.resize(static_cast<size_t>(_trisize));
+  SizeBuffers();
+  // Buffers handed over to a mesh were replaced by its old arrays, of any size
+  // and content: the build pass writes its part and zeroes the rest, so what
+  // they held is never copied nor cleared first.
+  auto size = [](auto& buffer, int n) {
+    if (buffer.capacity() < static_cast<size_t>(n)) buffer.clear();
+    buffer.resize(static_cast<size_t>(n));
+  };
+  size(MeshVertices, _size);
+  size(MeshNormals, _size);
+  size(MeshUv, _size);
+  size(MeshTriangles, _trisize);
 }
 
 void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai) {

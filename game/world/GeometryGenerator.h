@@ -217,8 +217,9 @@ class GeometryGenerator {
   // Cells per strip of bit rows: 62 and a border cell at each end fill 64 bits.
   static constexpr int kStrip = 62;
 
-  // AllocBuffers' sizing; true when the buffers are made anew.
-  bool SizeBuffers();
+  // AllocBuffers' sizing: new sizes (with the slack) when the counted pass
+  // does not fit or leaves more than the slack of triangles unused.
+  void SizeBuffers();
   // The buffers go to the mesh, swapped rather than copied.
   void GiveTo(engine::Mesh& mesh);
   // Bounds of the written vertices, gathered cell by cell while writing: a
