@@ -555,6 +555,8 @@ void GeometryGenerator::collect() {
   if (collected.size() < boxCells) {
     collected.resize(boxCells);
     collectedCell_.resize(boxCells);
+    collectedAtlas_.resize(boxCells);
+    passList_.resize(boxCells);
   }
 
   // Bit rows along z, in strips of at most kStrip cells with a border cell at
@@ -632,13 +634,14 @@ void GeometryGenerator::collect() {
                                                           static_cast<uint32_t>(y) << 16 |
                                                           static_cast<uint32_t>(z) << 8 | static_cast<uint32_t>(mask);
           const int atlas = Info(Type(cell)).atlas;
+          collectedAtlas_[static_cast<size_t>(nncollected - 1)] = atlas;
           if (atlas >= 0 && atlas < kAtlasCount) ++numAtlasBlocks[static_cast<size_t>(atlas)];
         }
       }
 }
 
-bool GeometryGenerator::PassTakes(uint32_t cell, int atlas) const {
-  return Draw(cell) == static_cast<int>(cdttype) && Info(Type(cell)).atlas == atlas;
+bool GeometryGenerator::PassTakes(size_t entry, int atlas) const {
+  return Draw(collectedCell_[entry]) == static_cast<int>(cdttype) && collectedAtlas_[entry] == atlas;
 }
 
 void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
@@ -647,11 +650,13 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   passAtlas_ = atlasid;
   Init();
   int i = 0;
+  passEnd_ = 0;
   for (; i < nncollected; ++i) {
     if (numVerts > kVertexBudget) break;
+    if (!PassTakes(static_cast<size_t>(i), atlasid)) continue;
+    passList_[static_cast<size_t>(passEnd_++)] = static_cast<uint32_t>(i);
     const uint32_t e = collected[static_cast<size_t>(i)];
     const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
-    if (!PassTakes(cell, atlasid)) continue;
     const int mask = static_cast<int>(e & 255), code = Data(cell);
     if (code == 0) {
       // Six counted per face although four are written.
@@ -668,7 +673,6 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
     numVerts += g.verts[6];
     numTriangles += g.tris[6];
   }
-  passEnd_ = i;
 }
 
 void GeometryGenerator::SizeBuffers() {
@@ -763,12 +767,12 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas, passAtlas_));
   } else if (src_.grid) {
     GeomAddInfo ai;
-    for (int i = 0; i < passEnd_; ++i) {
-      const uint32_t e = collected[static_cast<size_t>(i)];
+    for (int k = 0; k < passEnd_; ++k) {
+      const size_t i = passList_[static_cast<size_t>(k)];
+      const uint32_t e = collected[i];
       const int x = static_cast<int>(e >> 24), y = static_cast<int>((e >> 16) & 255),
                 z = static_cast<int>((e >> 8) & 255);
-      const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
-      if (!PassTakes(cell, atlas)) continue;
+      const uint32_t cell = collectedCell_[i];
       const int mask = static_cast<int>(e & 255), code = Data(cell);
       const TypeInfo& info = Info(Type(cell));
       if (code != 0) {

@@ -250,7 +250,7 @@ class GeometryGenerator {
   uint32_t ReadCell(int x, int y, int z) const;
   bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
-  bool PassTakes(uint32_t cell, int atlas) const;
+  bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
 
@@ -268,6 +268,8 @@ class GeometryGenerator {
   // kCode* of types 0 to 255 with a data byte of 0, then with any other.
   std::array<uint8_t, 512> cellCodes_{};
   std::vector<uint32_t> collectedCell_;  // the packed cell of each collected entry
+  std::vector<int32_t> collectedAtlas_;  // and its type's atlas
+  std::vector<uint32_t> passList_;       // the entries the last counting pass took, in order
   // Visibility in bit rows, one per column (x, y) of the box and its border and
   // per strip: plain solid cubes, every other cell to look at one by one, and
   // what hides a plain cube's face from any side (plain solid cubes, outside).
@@ -276,7 +278,7 @@ class GeometryGenerator {
   std::vector<std::array<uint64_t, 6>> shapedHides_;  // shaped solid cells closed towards side s
   std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
   int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
-  int passEnd_ = 0;    // entries the last counting pass took
+  int passEnd_ = 0;    // entries the last counting pass took (in passList_)
   int passAtlas_ = 0;  // and its atlas
   bool badTileLogged_ = false;
   bool noWorldLogged_ = false;
