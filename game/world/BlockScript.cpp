@@ -1,6 +1,8 @@
 #include "game/world/BlockScript.h"
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
@@ -70,6 +72,37 @@ void BlockScript::RefreshMeshes() { Refresh(nullptr); }
 
 void BlockScript::RefreshMeshes(ColumnGeometry& built) { Refresh(&built); }
 
+void BlockScript::Rows::Add(float from, float to) {
+  if (!std::isfinite(from) || !std::isfinite(to)) {
+    lo = std::numeric_limits<int>::min() / 2;  // unknown: every row
+    hi = std::numeric_limits<int>::max() / 2;
+    return;
+  }
+  const int a = map::Cut(std::floor(from)), b = map::Cut(std::ceil(to));
+  if (lo > hi) {
+    lo = a;
+    hi = b;
+    return;
+  }
+  lo = std::min(lo, a);
+  hi = std::max(hi, b);
+}
+
+void BlockScript::Rows::Add(const map::GeometryGenerator& gen, float originY) {
+  Vector3 lo, hi;
+  if (gen.WrittenBounds(lo, hi)) Add(lo.y + originY, hi.y + originY);
+}
+
+map::CellBox BlockScript::LitBox(const WorldCubes& world, const Vector3& start, const Vector3& end,
+                                 const Rows& rows) {
+  map::CellBox box = map::CellBox::In(start, end, world.sizeX, world.sizeY, world.sizeZ);
+  if (rows.lo > rows.hi) return box;
+  // A face's samples lie within two and a half cells of its vertices.
+  box.y0 = std::max(box.y0, rows.lo - 3);
+  box.y1 = std::min(box.y1, rows.hi + 4);
+  return box;
+}
+
 BlockScript::GeometryJob BlockScript::Job() const {
   const WorldCubes* world = WCS.get();
   if (!world || !world->initialized) return {Position(), startCube, endCube, nullptr, 0, {}};
@@ -96,8 +129,15 @@ void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& light
   BuildWater(source, job.maxWaterLevel, job.startCube, job.endCube, job.position, out.water);
   out.lightQuality = job.quality;
   out.lightSun = job.sun;
+  Rows& rows = out.litRows;
+  auto addRows = [&](const map::GeometryGenerator::Built& b) {
+    if (b.boundsExact && b.verts > 0) rows.Add(b.lo.y + job.position.y, b.hi.y + job.position.y);
+  };
+  for (const auto& b : out.solid) addRows(b);
+  addRows(out.trans);
+  if (out.water.count != 0) rows.Add(out.water.lowest + job.position.y, out.water.highest + job.position.y);
   lighter.Set(job.world, job.quality, job.sun);
-  lighter.Snapshot(map::CellBox::In(job.startCube, job.endCube, job.world->sizeX, job.world->sizeY, job.world->sizeZ));
+  lighter.Snapshot(LitBox(*job.world, job.startCube, job.endCube, rows));
   for (size_t i = 0; i < kSolidAtlases.size(); ++i) {
     const map::GeometryGenerator::Built& b = out.solid[i];
     if (b.verts == 0) continue;
@@ -132,6 +172,7 @@ void BlockScript::Refresh(ColumnGeometry* built) {
   const double collidersBefore = timings.colliderSeconds;
   auto began = Clock::now();
   PrepareGenerator();
+  litRows_ = {};
   if (built) {
     for (size_t a = 0; a < built->atlasBlocks.size(); ++a) _geometryGenerator.numAtlasBlocks[a] += built->atlasBlocks[a];
   } else {
@@ -249,6 +290,7 @@ void BlockScript::RefreshSolidMesh(ColumnGeometry* built) {
     if (!filter) continue;
     MeshCounts& counts = written_[static_cast<size_t>(atlas)];
     BuildInto(*filter, atlas, counts, pass);
+    litRows_.Add(gen, Position().y);
     if (built) built->solidLight[i].handed = true;
     RefreshCollider(*filter, counts);
   }
@@ -264,6 +306,7 @@ void BlockScript::RefreshTransparentSolidMesh(ColumnGeometry* built) {
   if (!filter) return;
   MeshCounts& counts = written_[kTransSlot];
   BuildInto(*filter, kTransparentAtlas, counts, pass);
+  litRows_.Add(gen, Position().y);
   if (built) built->transLight.handed = true;
   numTransVerts = counts.vertices;
   RefreshCollider(*filter, counts);

@@ -92,12 +92,20 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     size_t reach = 0, walked = 0;          // solid: where the walk relied on the index list, and its length
     bool handed = false;                   // its pass went to the column's mesh
   };
+  // The rows of cells the lit meshes' vertices span, from their last rebuild,
+  // for the part of the box whose light levels are copied.
+  struct Rows {
+    int lo = 1, hi = 0;  // empty
+    void Add(float from, float to);
+    void Add(const map::GeometryGenerator& gen, float originY);
+  };
   // The water faces of a column: the written part of the water mesh's arrays.
   struct WaterGeometry {
     std::vector<engine::Vector3> vertices;
     std::vector<engine::Vector2> uv;
     std::vector<int32_t> indices;
     int count = 0;  // vertices, six a face
+    float lowest = 0, highest = 0;  // of the vertices' y, when count is not 0
   };
   // Any thread: the water faces of the box read from `source`.
   static void BuildWater(const map::GeometryGenerator::Source& source, uint8_t maxWaterLevel,
@@ -114,6 +122,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     BuiltLight transLight, waterLight;
     int lightQuality = -1;  // what the light was baked with
     engine::Color lightSun;
+    Rows litRows;  // of the solid, transparent and water passes
   };
   // What those passes need of the column, read on the main thread. The light
   // layers of `world` are read while the passes run (nothing writes them then).
@@ -187,7 +196,13 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   // Gives `mesh` the colours lit with its pass when they are the ones lighting it here makes.
   bool TakeLight(BuiltLight& light, engine::Mesh& mesh, bool solid) const;
 
+  // The column's box cut to `rows` and a margin that every light sample of
+  // their faces stays within; the whole box while they are not known.
+  static map::CellBox LitBox(const WorldCubes& world, const engine::Vector3& startCube,
+                             const engine::Vector3& endCube, const Rows& rows);
+
   std::array<MeshCounts, kLavaSlot + 1> written_{};
+  Rows litRows_;
   ChunkLighter lighter_;
 };
 

@@ -89,7 +89,7 @@ void BlockScript::Relight(ColumnGeometry* built) {
     if (snapshot) return;
     snapshot = true;
     lighter_.Set(w, _ql, nowSun);
-    lighter_.Snapshot(map::CellBox::In(startCube, endCube, w->sizeX, w->sizeY, w->sizeZ));
+    lighter_.Snapshot(LitBox(*w, startCube, endCube, litRows_));
   };
   for (size_t slot = 0; slot < meshFiltersSolid.size(); ++slot) {
     engine::MeshFilter* filter = meshFiltersSolid[slot].get();

@@ -174,12 +174,19 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
         const int end = std::min(x1, (x | 15) + 1);
         auto p = w.sunLight.PlaceOf(x, y, z);
         const int rowByte = p.byte - ((x & 15) >> 1);
-        for (; x < end; ++x) {
-          p.byte = rowByte + ((x & 15) >> 1);
-          p.shift = (x & 1) * 4;
-          row[x - ox_] = static_cast<uint16_t>(w.sunLight.NibbleAt(p) | w.lightR.NibbleAt(p) << 4 |
-                                         w.lightG.NibbleAt(p) << 8 | w.lightB.NibbleAt(p) << 12);
+        auto cell = [&](int at, int shift) {
+          p.byte = rowByte + ((at & 15) >> 1);
+          p.shift = shift;
+          row[at - ox_] = static_cast<uint16_t>(w.sunLight.NibbleAt(p) | w.lightR.NibbleAt(p) << 4 |
+                                                w.lightG.NibbleAt(p) << 8 | w.lightB.NibbleAt(p) << 12);
+        };
+        if (x & 1) cell(x++, 4);
+        // Both cells of a byte at once.
+        for (; x + 1 < end; x += 2) {
+          cell(x, 0);
+          cell(x + 1, 4);
         }
+        if (x < end) cell(x++, 0);
       }
     }
   nx_ = nx;
