@@ -9,12 +9,17 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/app/BlockingScreens.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/backend/StartupUi.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/LoadParamsHost.h"
 #include "game/data/LoadParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/ProfileNetwork.h"
 #include "servers/backend/BackendServer.h"
 
 namespace vexel::app {
@@ -46,7 +51,26 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   bool isPriceReady() override { return true; }
   void LoadScene(std::string_view name) override { scene = name; }
   int DeviceRAM() override { return 4096; }
-  void OpenTutorialRoom() override { scene = "the tutorial room"; }
+  void OpenTutorialRoom() override {
+    const bool asked = online::OpenTutorialRoom(Vexel::OH ? &Vexel::OH->gameObject() : nullptr);
+    Room* room = DizuvoNetwork::room();
+    scene = asked && room ? "the tutorial room " + room->Name() : "no tutorial room";
+  }
+
+  // The network layer's share of the profile answer.
+  std::string OnlineVersion() override {
+    const auto& settings = DizuvoNetwork::S().clientSettings;
+    return settings ? settings->OnlineVersion : std::string();
+  }
+  void SetOnlineVersion(const std::string& version) override { online::SetOnlineVersion(version); }
+  void ServeRegionsBySmartfox(int32_t regions, const std::string& host) override {
+    if (Vexel::OH)
+      online::ServeRegionsBySmartfox(Vexel::OH->SettingsByRegions, regions, host);
+    else
+      std::printf("vexel: no app root for the SmartFox regions\n");
+  }
+  void SetEnabledRegions(int32_t mask) override { online::SetEnabledRegions(mask); }
+  void ForgetStoredRegions() override { online::ForgetStoredRegions(); }
 };
 
 // Frames until `done` holds, at most `seconds` of real time.

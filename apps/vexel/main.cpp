@@ -14,12 +14,17 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Renderer.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
+#include "game/net/AppRootNetwork.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
+#include "game/world/WeaponModelParts.h"
 #include "game/world/WorldCubes.h"
 
 namespace {
@@ -126,6 +131,13 @@ int main(int argc, char** argv) {
   // The settings assets pick the peer; both realtime peers are there to be picked.
   vexel::photon::InstallPhotonPeer();
   vexel::InstallSmartfoxPeer();
+  // Templates of the asset packs, with the components weapon models carry.
+  vexel::PackPrefab::Install();
+  vexel::InstallWeaponModelParts();
+  vexel::InstallAppRootNetwork();  // the root's start sets up the facade and its object pool
+  // The network layer's built-in settings assets, as a new build ships them.
+  world.RegisterResource(vexel::DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<vexel::RPCSettings>());
+  world.RegisterResource(vexel::DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<vexel::ServerSettings>());
   engine::SceneObject::Create("ObjectsHolder").AddComponent<vexel::ObjectsHolderScript>();
   int frame = 0;
   world.targetFrameRate = 60;

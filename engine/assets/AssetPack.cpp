@@ -8,6 +8,7 @@
 
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
 
@@ -70,12 +71,17 @@ std::shared_ptr<Object> LoadPng(const AssetPack&, const std::string& path, std::
 
 // {"shader": "Standard", "color": [r, g, b, a], "mainTexture": "path in the pack"}
 std::shared_ptr<Object> LoadMaterial(const AssetPack& pack, const std::string& path, std::vector<uint8_t> bytes) {
-  nlohmann::json j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (!j.is_object()) {
-    Log::Error("Material \"" + path + "\" is no JSON object");
+  std::string why;
+  std::optional<nlohmann::json> parsed =
+      ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why);
+  if (!parsed || !parsed->is_object()) {
+    Log::Error("Material \"" + path + "\" is no JSON object" + (why.empty() ? "" : ": " + why));
     return nullptr;
   }
-  auto material = std::make_shared<Material>(j.value("shader", std::string("Standard")));
+  const nlohmann::json& j = *parsed;
+  auto shader = j.find("shader");
+  auto material = std::make_shared<Material>(shader != j.end() && shader->is_string() ? shader->get<std::string>()
+                                                                                      : std::string("Standard"));
   material->set_name(std::string(AssetPack::BareName(path)));
   if (auto c = j.find("color"); c != j.end() && c->is_array() && c->size() == 4) {
     float v[4];

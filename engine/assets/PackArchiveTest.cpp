@@ -9,6 +9,7 @@
 #include "engine/assets/PackTesting.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "engine/render/Material.h"
 
@@ -113,6 +114,27 @@ TEST(AssetPack, FindsAssetsByPathOrBareNameAndKind) {
   EXPECT_EQ(pack.LoadAsset<Material>("step"), nullptr);
   EXPECT_EQ(pack.LoadAsset("missing", typeid(Object)), nullptr);
   EXPECT_EQ(pack.GetAllAssetNames().size(), 4u);
+}
+
+// A material file from a downloaded pack is outside input: too deep, of the
+// wrong shape or with a field of another kind, it gives no material or the
+// field's default, never a crash.
+TEST(AssetPack, BadMaterialFilesAreRefusedOrDefaulted) {
+  testing::World world;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::string error;
+  AssetPack pack("p", *PackArchive::Open(BuildPack({{"deep.mat", Bytes(R"({"color": )" + deep)},
+                                                    {"list.mat", Bytes("[1, 2]")},
+                                                    {"odd.mat", Bytes(R"({"shader": 7, "color": [1, 0]})")}}),
+                                         error));
+  LogCapture log;
+  EXPECT_EQ(pack.LoadAsset<Material>("deep"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Material \"deep.mat\" is no JSON object: JSON nested deeper than 64"));
+  EXPECT_EQ(pack.LoadAsset<Material>("list"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Material \"list.mat\" is no JSON object"));
+  auto odd = pack.LoadAsset<Material>("odd");
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->shader, "Standard");
 }
 
 TEST(AssetPack, SoundLengthFromAHandWrittenWaveHeader) {

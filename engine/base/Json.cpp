@@ -29,21 +29,35 @@ int JsonDepth(std::string_view text, bool comments, int limit) {
   return deepest;
 }
 
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error, const JsonOptions& options) {
-  auto fail = [&](std::string why) -> std::optional<nlohmann::json> {
+namespace {
+
+template <class Json>
+std::optional<Json> Parse(std::string_view text, std::string* error, const JsonOptions& options) {
+  auto fail = [&](std::string why) -> std::optional<Json> {
     if (error) *error = std::move(why);
     return std::nullopt;
   };
   if (JsonDepth(text, options.comments, options.maxDepth) > options.maxDepth)
     return fail("JSON nested deeper than " + std::to_string(options.maxDepth) + " levels");
   try {
-    return nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, options.comments);
+    return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, options.comments);
   } catch (const nlohmann::json::parse_error& e) {
     // The library's message quotes the bytes it read last; the position is enough.
     return fail("malformed JSON at byte " + std::to_string(e.byte));
   } catch (const std::exception&) {
     return fail("malformed JSON");
   }
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error, const JsonOptions& options) {
+  return Parse<nlohmann::json>(text, error, options);
+}
+
+std::optional<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, std::string* error,
+                                                       const JsonOptions& options) {
+  return Parse<nlohmann::ordered_json>(text, error, options);
 }
 
 }  // namespace engine

@@ -27,6 +27,11 @@ struct JsonOptions {
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error = nullptr,
                                         const JsonOptions& options = {});
 
+// The same, keeping every object's keys in the order of the text (the plain
+// form sorts them); for the few readers whose meaning follows that order.
+std::optional<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, std::string* error = nullptr,
+                                                       const JsonOptions& options = {});
+
 // The deepest nesting of arrays and objects in `text`, counted without parsing
 // (brackets inside strings and, with `comments`, inside comments do not count);
 // stops counting once `limit` is passed.

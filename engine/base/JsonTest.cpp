@@ -50,5 +50,16 @@ TEST(Json, MalformedTextIsReportedWithoutQuotingIt) {
   EXPECT_EQ((*parsed)["a"][1], 2);
 }
 
+TEST(Json, TheOrderedFormKeepsTheTextsKeyOrderUnderTheSameBound) {
+  auto parsed = ParseOrderedJson(R"({"w3": 1, "a": 2, "w1": 3})");
+  ASSERT_TRUE(parsed.has_value());
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : parsed->items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"w3", "a", "w1"}));
+  std::string why;
+  EXPECT_FALSE(ParseOrderedJson(Nested(kJsonMaxDepth + 1), &why).has_value());
+  EXPECT_EQ(why, "JSON nested deeper than 64 levels");
+}
+
 }  // namespace
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Testing.h"
 #include "engine/core/Time.h"
 
@@ -172,6 +173,24 @@ TEST(MainThread, PostedWorkRunsAtTheNextFrame) {
   EXPECT_EQ(ran, 0);
   world.Step();
   EXPECT_EQ(ran, 1);
+}
+
+TEST(Application, QuitHandlersAreAskedAndMayRefuse) {
+  engine::testing::World world;
+  std::vector<std::string> asked;
+  int self = 0;
+  const int refuse = engine::Application::AddWantsToQuit([&] { asked.push_back("refuse"); return false; });
+  self = engine::Application::AddWantsToQuit([&] {
+    asked.push_back("once");
+    engine::Application::RemoveWantsToQuit(self);  // asked once, then gone
+    return true;
+  });
+  world.world().Quit();
+  EXPECT_FALSE(world.world().quitRequested());
+  engine::Application::RemoveWantsToQuit(refuse);
+  world.world().Quit();
+  EXPECT_TRUE(world.world().quitRequested());
+  EXPECT_EQ(asked, (std::vector<std::string>{"refuse", "once"}));
 }
 
 }  // namespace

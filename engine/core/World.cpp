@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Template.h"
 
 namespace engine {
@@ -407,6 +408,10 @@ void World::SendApplicationPause(bool paused) {
 
 void World::SendApplicationFocus(bool focused) {
   for (Behaviour* b : FindObjectsOfType<Behaviour>()) b->OnApplicationFocus(focused);
+}
+
+void World::Quit() {
+  if (Application::WantsToQuit()) quitRequested_ = true;
 }
 
 void World::SendApplicationQuit() {

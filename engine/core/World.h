@@ -68,7 +68,9 @@ class World {
   // Runs frames in real time until Quit (or keepRunning returns false),
   // limited to targetFrameRate when it is above 0.
   void RunRealtime(const std::function<bool()>& keepRunning = {});
-  void Quit() { quitRequested_ = true; }
+  // Quits at the end of the frame unless a quit handler refuses
+  // (Application::AddWantsToQuit).
+  void Quit();
   bool quitRequested() const { return quitRequested_; }
   int targetFrameRate = -1;
 

@@ -1,6 +1,7 @@
 #include "engine/script/HostType.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -11,23 +12,27 @@ namespace engine::script {
 
 namespace {
 
-HostObject* Box(lua_State* L, int index) { return static_cast<HostObject*>(luaL_testudata(L, index, kHostObjectMeta)); }
-
 [[noreturn]] void Raise(lua_State* L, const std::string& message) { RaiseError(L, message.data(), message.size()); }
 
-void CheckAlive(lua_State* L, const HostObject& self) {
-  if (!self.alive()) Raise(L, "the " + self.type->name() + " object was destroyed");
+[[noreturn, gnu::noinline, gnu::cold]] void RaiseDestroyed(lua_State* L, const HostObject& self) {
+  Raise(L, "the " + self.type->name() + " object was destroyed");
+}
+
+inline void CheckAlive(lua_State* L, const HostObject& self) {
+  if (!self.alive()) [[unlikely]] RaiseDestroyed(L, self);
 }
 
 // Runs a host function; a C++ exception becomes a script error.
-int Invoke(CallContext& ctx, const HostFunction& fn) {
-  std::string error;
+inline int Invoke(CallContext& ctx, const HostFunction& fn) {
+  lua_State* L = ctx.state();
   try {
     return fn(ctx);
   } catch (const std::exception& e) {
-    error = e.what();
+    lua_pushstring(L, e.what());  // raised outside the handler
   }
-  Raise(ctx.state(), error);
+  size_t n = 0;
+  const char* message = lua_tolstring(L, -1, &n);
+  RaiseError(L, message, n);
 }
 
 std::string KeyText(lua_State* L, int index) {
@@ -48,15 +53,21 @@ size_t ArraySlot(lua_State* L, const HostObject& self, const HostArray& array) {
   return static_cast<size_t>(t);
 }
 
+// What a bound method's closure reads on each call, in one upvalue (the
+// closure's second upvalue keeps the object's box alive).
+struct BoundMethod {
+  HostObject* self;
+  const HostType::NamedMember* entry;
+};
+
 int MemberCall(lua_State* L) {
-  auto* self = static_cast<HostObject*>(lua_touserdata(L, lua_upvalueindex(1)));
-  auto* entry = static_cast<const HostType::NamedMember*>(lua_touserdata(L, lua_upvalueindex(2)));
+  const auto& bound = *static_cast<const BoundMethod*>(lua_touserdata(L, lua_upvalueindex(1)));
   CurrentThread current(L);
-  CheckAlive(L, *self);
-  // obj:M(a) passes the object first, obj.M(a) does not.
-  int first = lua_rawequal(L, 1, lua_upvalueindex(1)) ? 2 : 1;
-  CallContext ctx(L, first, self, entry->first);
-  return Invoke(ctx, entry->second.call);
+  CheckAlive(L, *bound.self);
+  // obj:M(a) passes the object's box first, obj.M(a) does not.
+  int first = lua_touserdata(L, 1) == bound.self ? 2 : 1;
+  CallContext ctx(L, first, bound.self, bound.entry->first);
+  return Invoke(ctx, bound.entry->second.call);
 }
 
 // The member named by the string at `key`, through a table per type in the
@@ -89,18 +100,48 @@ const HostType::NamedMember* FindCached(lua_State* L, const HostType& type, bool
   return entry;
 }
 
-// Pushes the object's own closure of a method: made on its first use and kept
-// in the object's user value, so later calls find it without allocating.
+// Keys in the registry and in host tables that scripts cannot make.
+const char kHostMark = 0;   // present in every host object's metatable
+const char kBoundSelf = 0;  // a bound-methods table's object
+const char kBoundMeta = 0;  // the metatable of bound-methods tables
+
+int ObjIndex(lua_State* L);
+
+// The metamethods below are only in the host objects' metatables, so their
+// first argument is always a host object.
+HostObject& Self(lua_State* L) { return *static_cast<HostObject*>(lua_touserdata(L, 1)); }
+
+// Pushes the object's own closure of a method, made on its first use. The
+// first one gives the object a metatable of its own whose __index is a table
+// of its bound methods (also its user value), so later lookups are a plain
+// table read in the interpreter: no C call and no allocation. Names not in
+// that table fall through to ObjIndex.
 void PushMethod(lua_State* L, const HostType::NamedMember& entry) {
-  bool hasCache = lua_getiuservalue(L, 1, 1) == LUA_TTABLE;
-  if (!hasCache) {
+  if (lua_getiuservalue(L, 1, 1) != LUA_TTABLE) {
     lua_pop(L, 1);
     lua_createtable(L, 0, 4);
+    lua_pushvalue(L, 1);
+    lua_rawsetp(L, -2, &kBoundSelf);
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kBoundMeta);
+    lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
     lua_setiuservalue(L, 1, 1);
+    // The shared metatable's members, with __index the bound table.
+    lua_createtable(L, 0, 12);
+    luaL_getmetatable(L, kHostObjectMeta);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, -5);
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, 1);
   }
+  new (lua_newuserdatauv(L, sizeof(BoundMethod), 0)) BoundMethod{&Self(L), &entry};
   lua_pushvalue(L, 1);
-  lua_pushlightuserdata(L, const_cast<HostType::NamedMember*>(&entry));
   lua_pushcclosure(L, MemberCall, 2);
   lua_pushvalue(L, 2);
   lua_pushvalue(L, -2);
@@ -108,19 +149,14 @@ void PushMethod(lua_State* L, const HostType::NamedMember& entry) {
   lua_remove(L, -2);
 }
 
-// The metamethods below are only in the host objects' metatable, so their
-// first argument is always a host object.
-HostObject& Self(lua_State* L) { return *static_cast<HostObject*>(lua_touserdata(L, 1)); }
+// __index of bound-methods tables: the object's other members.
+int BoundIndex(lua_State* L) {
+  lua_rawgetp(L, 1, &kBoundSelf);
+  lua_replace(L, 1);
+  return ObjIndex(L);
+}
 
 int ObjIndex(lua_State* L) {
-  if (lua_type(L, 2) == LUA_TSTRING) {  // a method this object has used before
-    if (lua_getiuservalue(L, 1, 1) == LUA_TTABLE) {
-      lua_pushvalue(L, 2);
-      if (lua_rawget(L, -2) != LUA_TNIL) return 1;
-      lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-  }
   HostObject& self = Self(L);
   const HostType& type = *self.type;
   CurrentThread current(L);
@@ -229,8 +265,8 @@ int ObjLength(lua_State* L) {
 }
 
 int ObjEqual(lua_State* L) {
-  HostObject* a = Box(L, 1);
-  HostObject* b = Box(L, 2);
+  HostObject* a = ToHostObject(L, 1);
+  HostObject* b = ToHostObject(L, 2);
   lua_pushboolean(L, a != nullptr && b != nullptr && *a == *b);
   return 1;
 }
@@ -242,6 +278,13 @@ int ObjCollect(lua_State* L) {
 
 }  // namespace
 
+HostObject* ToHostObject(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+  bool host = lua_rawgetp(L, -1, &kHostMark) != LUA_TNIL;
+  lua_pop(L, 2);
+  return host ? static_cast<HostObject*>(lua_touserdata(L, index)) : nullptr;
+}
+
 void InstallHostObjectMeta(lua_State* L) {
   luaL_newmetatable(L, kHostObjectMeta);
   const luaL_Reg methods[] = {{"__index", ObjIndex},     {"__newindex", ObjNewIndex}, {"__call", ObjCall},
@@ -250,11 +293,17 @@ void InstallHostObjectMeta(lua_State* L) {
   luaL_setfuncs(L, methods, 0);
   lua_pushliteral(L, "host object");
   lua_setfield(L, -2, "__metatable");
+  lua_pushboolean(L, 1);
+  lua_rawsetp(L, -2, &kHostMark);
   lua_pop(L, 1);
+  lua_createtable(L, 0, 1);
+  lua_pushcfunction(L, BoundIndex);
+  lua_setfield(L, -2, "__index");
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &kBoundMeta);
 }
 
 void PushObject(lua_State* L, const HostObject& object) {
-  void* mem = lua_newuserdatauv(L, sizeof(HostObject), 1);  // 1: its methods' closures
+  void* mem = lua_newuserdatauv(L, sizeof(HostObject), 1);  // 1: its bound methods
   new (mem) HostObject(object);
   luaL_setmetatable(L, kHostObjectMeta);
 }
@@ -307,7 +356,7 @@ std::string CallContext::String(int i) const {
 
 const HostObject& CallContext::Object(int i, const HostType& type) const {
   if (i >= 1 && i <= count_) {
-    HostObject* box = Box(L_, first_ + i - 1);
+    HostObject* box = ToHostObject(L_, first_ + i - 1);
     if (box != nullptr && box->type == &type && !box->isStatic) {
       CheckAlive(L_, *box);
       return *box;
@@ -322,14 +371,37 @@ void* CallContext::SelfData() const {
   return self_->data.get();
 }
 
+inline void CallContext::Reserve(size_t n) const {
+  if (n > INT_MAX || !lua_checkstack(L_, static_cast<int>(n))) [[unlikely]]
+    Error("too many results");
+}
+
 int CallContext::Return(const ScriptValue& value) {
-  luaL_checkstack(L_, 1, "too many results");
+  Reserve(1);
   PushValue(L_, value);
   return 1;
 }
 
+int CallContext::ReturnBool(bool value) {
+  Reserve(1);
+  lua_pushboolean(L_, value ? 1 : 0);
+  return 1;
+}
+
+int CallContext::ReturnInteger(int64_t value) {
+  Reserve(1);
+  lua_pushinteger(L_, static_cast<lua_Integer>(value));
+  return 1;
+}
+
+int CallContext::ReturnNumber(double value) {
+  Reserve(1);
+  lua_pushnumber(L_, static_cast<lua_Number>(value));
+  return 1;
+}
+
 int CallContext::Return(std::span<const ScriptValue> values) {
-  luaL_checkstack(L_, static_cast<int>(values.size()), "too many results");
+  Reserve(values.size());
   for (const ScriptValue& v : values) PushValue(L_, v);
   return static_cast<int>(values.size());
 }
@@ -340,7 +412,7 @@ void CallContext::ArgError(int i, std::string_view expected) const {
   std::string got;
   if (i < 1 || i > count_) {
     got = "no value";
-  } else if (HostObject* box = Box(L_, first_ + i - 1)) {
+  } else if (HostObject* box = ToHostObject(L_, first_ + i - 1)) {
     got = box->type->name();
   } else {
     got = luaL_typename(L_, first_ + i - 1);

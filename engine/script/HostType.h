@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/script/Interpreter.h"
@@ -58,6 +59,16 @@ class CallContext {
 
   int Return() { return 0; }
   int Return(const ScriptValue& value);
+  // Plain results go straight onto the stack (exact types only, so that a
+  // text never turns into a boolean).
+  template <class T>
+    requires(std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> ||
+             std::is_same_v<T, double>)
+  int Return(T value) {
+    if constexpr (std::is_same_v<T, bool>) return ReturnBool(value);
+    else if constexpr (std::is_same_v<T, double>) return ReturnNumber(value);
+    else return ReturnInteger(value);
+  }
   int Return(std::span<const ScriptValue> values);
 
   // Raises `message` (with the script's position) in the calling script.
@@ -69,6 +80,10 @@ class CallContext {
 
  private:
   void* SelfData() const;
+  void Reserve(size_t n) const;  // room for n results
+  int ReturnBool(bool value);
+  int ReturnInteger(int64_t value);
+  int ReturnNumber(double value);
   [[noreturn]] void ArgError(int i, std::string_view expected) const;
 
   lua_State* L_;

@@ -88,6 +88,33 @@ TEST_F(HostTypeTest, ObjectMembersWithColonOrDot) {
   EXPECT_EQ(Run("local a = shared return a == shared, Counter.__new() == Counter.__new()"), ScriptValue(true));
 }
 
+// Binding a method gives the object's box a metatable of its own; everything
+// else about the object stays as it was.
+TEST_F(HostTypeTest, AnObjectWithBoundMethodsKeepsItsOtherMembersAndGuards) {
+  const HostObject* seen = nullptr;
+  in_.SetGlobal("see", in_.Function("see", [this, &seen](CallContext& ctx) {
+    seen = &ctx.Object(1, type_);
+    return 0;
+  }));
+  in_.SetGlobal("shared", HostObject::Owned(type_, std::make_shared<Counter>()));
+  ASSERT_EQ(Run("c = Counter.__new(1) c:Add(1) shared:Add(5) Counter:Twice(1)"), ScriptValue());
+  EXPECT_EQ(Run("c.value = 10 return c.double + c:Add(1)"), ScriptValue(20 + 11));
+  EXPECT_EQ(Run("local a = shared return a == shared and shared ~= c"), ScriptValue(true));
+  EXPECT_EQ(Run("return getmetatable(c), tostring(c)"), ScriptValue("host object"));
+  EXPECT_EQ(Run("return Counter.Twice(3) + Counter.created"), ScriptValue(6 + 1));
+  ASSERT_EQ(Run("see(c)"), ScriptValue());
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->Get<Counter>()->value, 11);
+  // The tables behind the box stay out of reach.
+  for (const char* code : {"return c.__index", "return c.__gc", "return c.__metatable", "return c[1]"})
+    EXPECT_NE(Error(code).find("Counter has no member"), std::string::npos) << code;
+  EXPECT_NE(Error("c.Add = 1").find("member 'Add' of Counter cannot be set"), std::string::npos);
+  // A bound method keeps its box alive after every other reference is gone.
+  EXPECT_EQ(Run("local add = Counter.__new(1).Add collectgarbage() collectgarbage()"
+                " for i = 1, 100 do Counter.__new(i):Add(i) end collectgarbage() return add(2)"),
+            ScriptValue(3));
+}
+
 TEST_F(HostTypeTest, APinnedArgumentReadsBackAsTheSameObject) {
   ScriptValue pinned;
   in_.SetGlobal("keep", in_.Function("keep", [&pinned](CallContext& ctx) {

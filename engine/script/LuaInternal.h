@@ -8,6 +8,7 @@
 namespace engine::script {
 
 class Interpreter;
+struct HostObject;
 
 // What outlives an interpreter for the references into it.
 struct StateCore : std::enable_shared_from_this<StateCore> {
@@ -41,6 +42,8 @@ void InstallBoundedPatterns(lua_State* L);
 
 // Host objects' shared metatable, installed in every new interpreter.
 void InstallHostObjectMeta(lua_State* L);
+// The host object at `index`, or null for any other value.
+HostObject* ToHostObject(lua_State* L, int index);
 
 inline StateCore* CoreOf(lua_State* L) { return *static_cast<StateCore**>(lua_getextraspace(L)); }
 
@@ -67,7 +70,8 @@ class CurrentThread {
 // Raises a script error with the caller's position; never returns.
 [[noreturn]] void RaiseError(lua_State* L, const char* message, size_t length);
 
-// The registry key of the metatable shared by all host objects.
+// The registry key of the metatable host objects start with (an object
+// whose methods were used has one of its own).
 inline constexpr const char* kHostObjectMeta = "engine.script.HostObject";
 inline constexpr const char* kHostFunctionMeta = "engine.script.HostFunction";
 

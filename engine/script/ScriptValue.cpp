@@ -25,13 +25,6 @@ lua_State* StateOf(const LuaRef& ref) { return ref.valid() ? ref.state() : nullp
 
 HostObject HostObject::Static(const HostType& type) { return HostObject{&type, nullptr, nullptr, true}; }
 
-bool HostObject::alive() const {
-  if (type == nullptr) return false;
-  if (isStatic) return true;
-  if (handle) return handle->object != nullptr;
-  return data != nullptr;
-}
-
 // --- LuaRef ---------------------------------------------------------------
 
 struct LuaRef::Cell {
@@ -99,7 +92,7 @@ ScriptValue ScriptValue::Unpinned() const {
   lua_State* L = StateOf(*ref());
   if (L == nullptr || !lua_checkstack(L, 1)) return *this;
   ref()->Push(L);
-  ScriptValue out = lua_type(L, -1) == LUA_TUSERDATA && luaL_testudata(L, -1, kHostObjectMeta) ? ReadValue(L, -1) : *this;
+  ScriptValue out = ToHostObject(L, -1) != nullptr ? ReadValue(L, -1) : *this;
   lua_pop(L, 1);
   return out;
 }
@@ -212,7 +205,7 @@ class Converter {
       }
       case LUA_TUSERDATA: {
         if (!Charge(0)) return {};
-        auto* box = static_cast<HostObject*>(luaL_testudata(L_, index, kHostObjectMeta));
+        auto* box = ToHostObject(L_, index);
         if (box != nullptr && box->handle) return Value(box->handle);
         return {};
       }
@@ -491,7 +484,7 @@ ScriptValue ReadValue(lua_State* L, int index) {
     case LUA_TFUNCTION:
       return ScriptValue::Ref(ScriptValue::Kind::Function, LuaRef::Make(L, index));
     case LUA_TUSERDATA:
-      if (auto* box = static_cast<HostObject*>(luaL_testudata(L, index, kHostObjectMeta))) return ScriptValue(*box);
+      if (auto* box = ToHostObject(L, index)) return ScriptValue(*box);
       return ScriptValue::Ref(ScriptValue::Kind::Other, LuaRef::Make(L, index));
     default:
       return ScriptValue::Ref(ScriptValue::Kind::Other, LuaRef::Make(L, index));

@@ -43,7 +43,12 @@ struct HostObject {
     return HostObject{&type, std::shared_ptr<void>(std::shared_ptr<void>(), &object), object.handle(), false};
   }
 
-  bool alive() const;
+  bool alive() const {  // inline: every host call checks it
+    if (type == nullptr) return false;
+    if (isStatic) return true;
+    if (handle) return handle->object != nullptr;
+    return data != nullptr;
+  }
   template <class T>
   T* Get() const {
     return alive() ? static_cast<T*>(data.get()) : nullptr;

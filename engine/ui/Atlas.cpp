@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/assets/AssetFolder.h"
 
@@ -53,8 +54,11 @@ std::shared_ptr<Atlas> Atlas::Parse(std::string_view json, std::string_view orig
     Log::Error("UI: bad atlas " + std::string(origin) + ": " + why);
     return nullptr;
   };
-  nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  std::string why;
+  std::optional<nlohmann::json> parsed = ParseJson(json, &why);
+  if (!parsed) return fail(why);
+  const nlohmann::json& j = *parsed;
+  if (!j.is_object()) return fail("not a JSON object");
   auto atlas = std::make_shared<Atlas>();
   if (auto it = j.find("name"); it != j.end() && it->is_string()) atlas->name = it->get<std::string>();
   if (auto it = j.find("pixelSize"); it != j.end()) {

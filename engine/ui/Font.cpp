@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/assets/AssetFolder.h"
 
@@ -45,8 +46,11 @@ std::shared_ptr<Font> Font::Parse(std::string_view json, std::string_view origin
     Log::Error("UI: bad font " + std::string(origin) + ": " + why);
     return nullptr;
   };
-  nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  std::string why;
+  std::optional<nlohmann::json> parsed = ParseJson(json, &why);
+  if (!parsed) return fail(why);
+  const nlohmann::json& j = *parsed;
+  if (!j.is_object()) return fail("not a JSON object");
   auto font = std::make_shared<Font>();
   if (auto it = j.find("name"); it != j.end() && it->is_string()) font->name = it->get<std::string>();
   if (!ReadInt(j, "size", font->defaultSize, 1, kMaxMetric)) return fail("size");

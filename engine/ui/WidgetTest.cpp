@@ -50,9 +50,12 @@ TEST(AssetData, FontsAndAtlasesLoad) {
   EXPECT_EQ(common->GetSprite("no such sprite"), nullptr);
 }
 
+// Arrays nested `depth` deep.
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 TEST(AssetData, MalformedFilesAreRefusedWithAReason) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* why;
   } atlases[] = {
       {"[1,2]", "not a JSON object"},
@@ -61,6 +64,8 @@ TEST(AssetData, MalformedFilesAreRefusedWithAReason) {
       {R"({"texture":{"width":10,"height":10},"sprites":[{"name":"a","x":0,"y":0,"width":4,"height":4,"border":[3,0,3,0]}]})",
        "border of sprite a"},
       {R"({"texture":{"width":-1,"height":10},"sprites":[]})", "texture size"},
+      {"{\"sprites\":[{\"name\":\"a\",\"border\":" + Nested(100000) + "}]}", "nested deeper than 64"},
+      {"{\"texture\":", "malformed JSON"},
   };
   for (const Case& c : atlases) {
     LogCapture log;
@@ -72,6 +77,8 @@ TEST(AssetData, MalformedFilesAreRefusedWithAReason) {
   EXPECT_EQ(Font::Parse(R"({"size":20,"glyphs":[{"code":65,"advance":99999}]})"), nullptr);
   EXPECT_EQ(Font::Load("../../etc/passwd"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "bad asset name"));
+  EXPECT_EQ(Font::Parse(R"({"size":20,"glyphs":[{"code":65,"kerning":)" + Nested(100000) + "}]}"), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "UI: bad font font: JSON nested deeper than 64 levels"));
 }
 
 class Fill : public ::testing::Test {

@@ -207,11 +207,14 @@ void ObjectsHolderScript::ResetFPS() {
 void ObjectsHolderScript::Init() {
   if (initialized) return;
   initialized = true;
-  if (!builtInMaps) return;
-  std::vector<BuiltInMap> maps = builtInMaps();
-  for (size_t i = 0; i < maps.size(); ++i) {
-    maps[i].Id = static_cast<int32_t>(i);
-    if (!maps[i].editor) availMaps.push_back(maps[i]);
+  std::vector<BuiltInMap>* maps = links().builtInMaps ? links().builtInMaps() : nullptr;
+  if (maps == nullptr) {
+    engine::Log::WarningOnce("app root: no profile's built-in map list to number");
+    return;
+  }
+  for (size_t i = 0; i < maps->size(); ++i) {
+    (*maps)[i].Id = static_cast<int32_t>(i);
+    if (!(*maps)[i].editor) availMaps.push_back((*maps)[i]);
   }
 }
 

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
 #include "game/app/BuiltInMap.h"
+#include "game/app/ServerSettingsByRegion.h"
 
 namespace vexel {
 
@@ -55,6 +57,9 @@ struct ObjectsHolderLinks {
   // Free memory and storage in MB; the defaults ask the operating system.
   std::function<int64_t()> availRam;
   std::function<int64_t()> availDisk;
+  // The profile's built-in map list, which Init numbers in place; null while
+  // there is no profile.
+  std::function<std::vector<BuiltInMap>*()> builtInMaps;
 };
 
 struct TempMap {
@@ -77,6 +82,8 @@ struct FriendRecord {
   std::string curchar;
   int level = 0;
   int friendType = 0;  // 0 a pending request, 1 a friend, 2 removed
+  bool online = false;  // as the realtime service last said
+  bool play = false;    // in a room
 };
 
 struct SFSChatConnectionParams {
@@ -117,10 +124,14 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::vector<std::shared_ptr<data::TaskDesc>> tasks;  // the ones the menus show
   std::string adUnitIdRewardedAndroid, adUnitIdInterstitialsAndroid, adUnitIdRewardedIOS, adUnitIdInterstitialsIOS;
   SFSChatConnectionParams SFSChatConnectionInfo;
+  // Read in order, the first entry whose regions hold a region serves it; the
+  // profile answer's "sfr" edits the list.
+  std::vector<ServerSettingsByRegion> SettingsByRegions;
   std::optional<TempMap> tempMap, lastTempMap;
   std::optional<std::vector<FriendRecord>> friends;  // made at start
   bool isError = false;
   bool BlackMarketCaseMode = true;
+  bool SendStat = false;  // switched by the older price list
   bool isBan = false;
   std::vector<BuiltInMap> availMaps;
   bool initialized = false;
@@ -147,8 +158,6 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::array<AdsRAMRequirement, 3> RAMParams{AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 100, 500, 3},
                                              AdsRAMRequirement{4000, 500, 1000, 3}};
-  // The profile's built-in maps, read by Init; installed by the profile.
-  std::function<std::vector<BuiltInMap>()> builtInMaps;
 
   void Awake() override;
   void Start() override;
@@ -190,6 +199,14 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   static void AnrHandler(const std::string& text);
   // Scene loaded.
   void OnLevelLoaded();
+
+  // ---- map choice (ObjectsHolderMaps.cpp) over the profile's list, each map numbered by its place
+  // The maps offered for a game type in list order; a chance-only map that wins
+  // its draw comes alone, unless `ignoreTimeLimitedMaps` leaves those out.
+  std::vector<BuiltInMap> findMaps(int gameType, bool ignoreTimeLimitedMaps = false) const;
+  // The number of a map drawn among findMaps (clan-war types use their base
+  // type); -1 when none fits.
+  int64_t randomMap(int gameType, bool ignoreTimeLimitedMaps = false) const;
 
   // ---- friends
   bool isFriend(int playerId) const;

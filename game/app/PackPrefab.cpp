@@ -21,10 +21,17 @@ std::map<std::string, PackPrefab::AddComponent, std::less<>>& Types() {
 
 constexpr int kMaxDepth = 32;  // a pack is outside input: its object tree is bounded
 
-void Build(engine::SceneObject& object, const nlohmann::json& node, const engine::AssetPack& pack, int depth) {
+// The text at `key`, or `fallback` when there is none or it is no text.
+std::string TextOr(const nlohmann::json& node, const char* key, std::string fallback) {
+  auto it = node.find(key);
+  return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+void Build(engine::SceneObject& object, const nlohmann::json& node, PackBuild& build, int depth) {
+  const engine::AssetPack& pack = build.pack;
   if (auto components = node.find("components"); components != node.end() && components->is_array()) {
     for (const auto& c : *components) {
-      const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+      const std::string type = c.is_object() ? TextOr(c, "type", {}) : std::string();
       auto it = Types().find(type);
       if (it == Types().end()) {
         engine::Log::Error("Pack " + pack.name() + ": unknown component \"" + type + "\" on " + object.name());
@@ -33,7 +40,7 @@ void Build(engine::SceneObject& object, const nlohmann::json& node, const engine
       static const nlohmann::json kNoFields = nlohmann::json::object();
       auto fields = c.find("fields");
       it->second(object, engine::record_detail::Node(fields != c.end() && fields->is_object() ? *fields : kNoFields),
-                 pack);
+                 build);
     }
   }
   auto children = node.find("children");
@@ -44,8 +51,8 @@ void Build(engine::SceneObject& object, const nlohmann::json& node, const engine
   }
   for (const auto& child : *children) {
     if (!child.is_object()) continue;
-    auto& made = engine::SceneObject::Create(child.value("name", std::string("GameObject")), &object.transform());
-    Build(made, child, pack, depth + 1);
+    auto& made = engine::SceneObject::Create(TextOr(child, "name", "GameObject"), &object.transform());
+    Build(made, child, build, depth + 1);
   }
 }
 
@@ -60,7 +67,11 @@ std::shared_ptr<engine::Object> LoadPrefab(const engine::AssetPack& pack, const 
   std::weak_ptr<const engine::AssetPack> from = pack.weak_from_this();
   return std::make_shared<engine::Template>(std::string(engine::AssetPack::BareName(path)),
                                             [tree, from](engine::SceneObject& root) {
-                                              if (auto p = from.lock()) Build(root, *tree, *p, 0);
+                                              auto p = from.lock();
+                                              if (!p) return;
+                                              PackBuild build(*p, root);
+                                              Build(root, *tree, build, 0);
+                                              build.Finish();
                                             });
 }
 
@@ -99,15 +110,25 @@ struct AudioSourceFields {
 
 }  // namespace
 
+engine::SceneObject* PackBuild::Find(std::string_view path) const {
+  if (path.empty()) return &root;
+  engine::Transform* t = root.transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+void PackBuild::Finish() {
+  for (auto& fixup : fixups_) fixup();
+  fixups_.clear();
+}
+
 void PackPrefab::Register(std::string name, AddComponent add) { Types().insert_or_assign(std::move(name), std::move(add)); }
 
 void PackPrefab::Install() {
   engine::AssetPack::RegisterLoader(".prefab", typeid(engine::Template), LoadPrefab);
   engine::AssetPack::RegisterLoader(".physicmaterial", typeid(engine::PhysicMaterial), LoadPhysicMaterial);
-  Register("AudioSource", [](engine::SceneObject& o, engine::record_detail::Node fields,
-                             const engine::AssetPack& pack) {
+  Register("AudioSource", [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
     auto& source = o.AddComponent<engine::AudioSource>();
-    PackFieldReader reader(fields, pack, o.name());
+    PackFieldReader reader(fields, build, o.name());
     AudioSourceFields::Read(source, reader);
   });
   RegisterType<AssetsScript2>("AssetsScript2");

@@ -6,10 +6,13 @@
 //
 // whose components are the types registered here (the pack holders and the
 // engine components their templates carry). A field naming an asset holds its
-// path or bare name inside the same pack; lists and nested records follow
-// their JSON form; everything else reads as records do. A ".physicmaterial"
-// entry ({"dynamicFriction": …}) is a physic material. Unknown types and
-// unresolved assets are logged and left out.
+// path or bare name inside the same pack; a field referring to an object of
+// the template (a scene object, its transform or one of its components) holds
+// the object's path of child names under the template's root ("Body/Lens",
+// "" for the root); lists and nested records follow their JSON form;
+// everything else reads as records do. A ".physicmaterial" entry
+// ({"dynamicFriction": …}) is a physic material. Unknown types and unresolved
+// assets or objects are logged and left out.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,12 +27,32 @@
 
 namespace vexel {
 
+// One template being built from its pack. References between its objects are
+// set once the whole tree exists, since a field may name an object built later.
+class PackBuild {
+ public:
+  PackBuild(const engine::AssetPack& pack, engine::SceneObject& root) : pack(pack), root(root) {}
+  PackBuild(const PackBuild&) = delete;
+  PackBuild& operator=(const PackBuild&) = delete;
+
+  const engine::AssetPack& pack;
+  engine::SceneObject& root;
+
+  void Defer(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
+  // The object at that path of child names under the root; "" is the root.
+  engine::SceneObject* Find(std::string_view path) const;
+  void Finish();
+
+ private:
+  std::vector<std::function<void()>> fixups_;
+};
+
 // Reads the fields a component declares (`template <class F> void Fields(F&)`).
 class PackFieldReader {
  public:
   using Node = engine::record_detail::Node;
-  PackFieldReader(Node object, const engine::AssetPack& pack, std::string where)
-      : object_(object), pack_(pack), where_(std::move(where)) {}
+  PackFieldReader(Node object, PackBuild& build, std::string where)
+      : object_(object), build_(build), pack_(build.pack), where_(std::move(where)) {}
 
   template <class T>
   void operator()(std::string_view name, T& field) {
@@ -46,10 +69,42 @@ class PackFieldReader {
   struct IsVector : std::false_type {};
   template <class T, class A>
   struct IsVector<std::vector<T, A>> : std::true_type {};
+  template <class T>
+  struct IsRef : std::false_type {};
+  template <class T>
+  struct IsRef<engine::Ref<T>> : std::true_type {
+    using Target = T;
+  };
+
+  template <class T>
+  static T* Pick(engine::SceneObject& o) {
+    if constexpr (std::is_same_v<T, engine::SceneObject>)
+      return &o;
+    else if constexpr (std::is_same_v<T, engine::Transform>)
+      return &o.transform();
+    else
+      return o.GetComponent<T>();
+  }
 
   template <class T>
   void Read(Node j, T& out, const std::string& where) {
-    if constexpr (IsAsset<T>::value) {
+    if constexpr (IsRef<T>::value) {
+      out = nullptr;
+      if (j.IsNull()) return;
+      if (!j.IsString()) {
+        engine::Log::Error("Pack " + pack_.name() + ": " + where + " should name an object of the template");
+        return;
+      }
+      // `out` is a field of a component of the tree, which outlives the build.
+      build_.Defer([&out, path = j.String(), where, &build = build_] {
+        engine::SceneObject* o = build.Find(path);
+        using Target = typename IsRef<T>::Target;
+        Target* found = o ? Pick<Target>(*o) : nullptr;
+        if (!found)
+          engine::Log::Error("Pack " + build.pack.name() + ": " + where + " names no object \"" + path + "\"");
+        out = found;
+      });
+    } else if constexpr (IsAsset<T>::value) {
       using Asset = typename T::element_type;
       if (j.IsNull()) {
         out.reset();
@@ -64,15 +119,15 @@ class PackFieldReader {
         if (!j.IsNull()) engine::Log::Error("Pack " + pack_.name() + ": " + where + " should be a list");
         return;
       }
-      T list(j.Size());
-      for (size_t i = 0; i < j.Size(); ++i) Read(j[i], list[i], where + "[" + std::to_string(i) + "]");
-      out = std::move(list);
+      // Read in place: a reference element is set after the build, at its address.
+      out.assign(j.Size(), typename T::value_type{});
+      for (size_t i = 0; i < j.Size(); ++i) Read(j[i], out[i], where + "[" + std::to_string(i) + "]");
     } else if constexpr (requires(PackFieldReader& r) { out.Fields(r); }) {
       if (!j.IsObject()) {
         engine::Log::Error("Pack " + pack_.name() + ": " + where + " should be an object");
         return;
       }
-      PackFieldReader nested(j, pack_, where);
+      PackFieldReader nested(j, build_, where);
       out.Fields(nested);
     } else {
       engine::record_detail::ReadValue(j, out, engine::record_detail::Path{nullptr, where});
@@ -80,23 +135,24 @@ class PackFieldReader {
   }
 
   Node object_;
+  PackBuild& build_;
   const engine::AssetPack& pack_;
   std::string where_;
 };
 
 class PackPrefab {
  public:
-  using AddComponent = std::function<void(engine::SceneObject& object, engine::record_detail::Node fields,
-                                          const engine::AssetPack& pack)>;
+  using AddComponent =
+      std::function<void(engine::SceneObject& object, engine::record_detail::Node fields, PackBuild& build)>;
 
-  // A component type templates may carry; T declares Fields.
+  // A component type templates may carry, with the fields T declares (none
+  // when it declares no Fields).
   template <class T>
   static void RegisterType(std::string name) {
-    Register(std::move(name), [](engine::SceneObject& o, engine::record_detail::Node fields,
-                                 const engine::AssetPack& pack) {
+    Register(std::move(name), [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
       T& c = o.AddComponent<T>();
-      PackFieldReader reader(fields, pack, o.name());
-      c.Fields(reader);
+      PackFieldReader reader(fields, build, o.name());
+      if constexpr (requires { c.Fields(reader); }) c.Fields(reader);
     });
   }
   static void Register(std::string name, AddComponent add);

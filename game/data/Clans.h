@@ -32,6 +32,8 @@ class ClanMember {
   std::string EntryDate;
   int BattlesCount = 0;
   int index = 0;
+  bool online = false;  // as the realtime service last said
+  bool play = false;    // in a room
 };
 
 class ClanWar {

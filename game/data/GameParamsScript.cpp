@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/core/Time.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/InventoryScript.h"
@@ -110,6 +111,14 @@ void GameParamsScript::Awake() {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr ? &gps->RatingConfig : nullptr;
   });
+  ObjectsHolderScript::links().builtInMaps = []() -> std::vector<BuiltInMap>* {
+    GameParamsScript* gps = Vexel::GPS.get();
+    return gps != nullptr ? &gps->builtInMaps : nullptr;
+  };
+  ObjectsHolderScript::links().playerLevelIndex = [] {
+    GameParamsScript* gps = Vexel::GPS.get();
+    return gps != nullptr ? gps->playerLevelIndex : 0;
+  };
   SeasonConfigObj::SetBattlepassCheck([] {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr && gps->IsBattlepassBought();

@@ -36,7 +36,9 @@
 #include "game/data/IntHash.h"
 #include "game/data/PriceDict.h"
 #include "game/data/PriceValue.h"
+#include "game/app/RewardBattleConfigObj.h"
 #include "game/data/RatingConfigObj.h"
+#include "game/data/RevarderVideoConfig.h"
 #include "game/data/SeasonConfigObj.h"
 #include "game/data/WeaponExp.h"
 
@@ -264,6 +266,9 @@ class GameParamsScript : public engine::Behaviour {
   ClanConfig clanConfig;
   ClanWarConfig clanWarConfig;
   MatchmakeConfig matchmakeConfig;
+  // The battle rewards of a game type whose settings name none.
+  RewardBattleConfigObj rewardBattleConfig;
+  RevarderVideoConfig rewardConfig;
   WeaponExp weaponExp;
   int playerLevelToCreateClan = 15, playerLevelToJoinClan = 5;
   ClanRequestStatus RequestedClan;
@@ -338,6 +343,7 @@ class GameParamsScript : public engine::Behaviour {
   // Another clan clears the clans' answer cache.
   void set_clan(std::shared_ptr<data::ClanInfo> value);
   int clanId() const { return _clan ? _clan->id : 0; }
+  std::string InventorySignature;  // the profile's; other players read the weapon skins from it
   // Double weapon experience: special item 4's end is later than the server's local time.
   bool weaponExpX2() const;
 

@@ -11,6 +11,7 @@
 #include "game/app/Localize.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
+#include "game/data/CatalogueResources.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/WeaponSkins.h"
 #include "engine/core/MessagesTable.h"
@@ -75,6 +76,7 @@ void InventoryScript::Awake() {
   links.internSkin = [](std::string_view code) { return WeaponSkins::Intern(code); };
   links.isStattrackSkin = [](int skinId) { return WeaponSkins::IsStattrackSkin(skinId); };
   links.customCodeById = [](int skinId) { return WeaponSkins::GetCustomCodeById(skinId); };
+  Vexel::RM->catalogue = &CatalogueResources::Instance();
   if (!catalogueName.empty()) LoadCatalogue(catalogueName);
 }
 

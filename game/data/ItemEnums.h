@@ -168,7 +168,20 @@ enum class WeaponUpgradeItemDec : std::int32_t { breloque = 0 };
 
 enum class CopyrightType : std::int32_t { none = 0, looklike = 1, special = 7 };
 
-// Damage sources; negative ids are special sources. Only the grenade's is used here.
-enum class WeaponType : std::int32_t { Grenade = -3 };
+// Sources of a hit that are no catalogue weapon (a hit's weapon type of 0 or
+// more is a weapon id); -7 is not used.
+enum class WeaponType : std::int32_t {
+  GENERIC = -1,
+  Melee = -2,
+  Grenade = -3,
+  Bot = -4,
+  LandMine = -5,
+  Molotov = -6,
+  Fire = -8,
+  Ignition = -9,
+  Gravity = -10,
+  AutoCanon = -11,
+  Bomb = -12,
+};
 
 }  // namespace vexel

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/ZEval.h"
 #include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
@@ -71,7 +72,7 @@ void Rewards(const nlohmann::json& brw, GameParamsScript& gps) {
       engine::Log::Warning("profile: no rewards of game type " + key);
       continue;
     }
-    if (!config->rewardConfig) config->rewardConfig = std::make_shared<RewardBattleConfigObj>();
+    if (!config->rewardConfig) config->rewardConfig = std::make_shared<RewardBattleConfigObj>(gps.rewardBattleConfig);
     config->rewardConfig->baseBucksReward = data::TryConvert::ToInt32(value[0]);
     config->rewardConfig->baseExpReward = data::TryConvert::ToInt32(value[1]);
     config->rewardConfig->maxBucksReward = data::TryConvert::ToInt32(value[2]);
@@ -79,15 +80,16 @@ void Rewards(const nlohmann::json& brw, GameParamsScript& gps) {
 }
 
 // The bomb mode's settings; any key other than the named ones is an item
-// reference whose value is its price in the mode's shop, in key order.
-void BombSettings(const nlohmann::json& cfg, GameParamsScript& gps) {
+// reference whose value is its price in the mode's shop, in the order of the
+// answer's text (`order`: the keys as written; empty, the table's own order).
+void BombSettings(const nlohmann::json& cfg, const std::vector<std::string>& order, GameParamsScript& gps) {
   auto bomb = std::dynamic_pointer_cast<BombConfigObj>(gps.getGameTypeConfig(GameType::bomb).config);
   if (!bomb) {
     engine::Log::Error("profile: no bomb settings for \"cfg_bomb\"");
     return;
   }
   std::vector<int> weapons, items;
-  for (const auto& [key, value] : cfg.items()) {
+  auto apply = [&](const std::string& key, const nlohmann::json& value) {
     const int i = data::TryConvert::ToInt32(value);
     const float f = data::TryConvert::ToFloat(value);
     if (key == "balance") bomb->startBalance = i;
@@ -105,11 +107,65 @@ void BombSettings(const nlohmann::json& cfg, GameParamsScript& gps) {
       if (fi.Type == InventarType::weapons) weapons.push_back(i);
       else if (fi.Type == InventarType::items) items.push_back(i);
     }
+  };
+  if (!order.empty() && order.size() == cfg.size()) {
+    for (const std::string& key : order)
+      if (auto it = cfg.find(key); it != cfg.end()) apply(key, *it);
+  } else {
+    for (const auto& [key, value] : cfg.items()) apply(key, value);
   }
   bomb->weaponsPrices = std::move(weapons);
   bomb->itemsPrices = std::move(items);
   for (auto& row : gps.gameTypeConfig)
     if (row.gametype == GameType::bomb || row.gametype == GameType::clanwarBomb) row.config = bomb;
+}
+
+// "sfr": [{"rg": regions, "host": address}, …]; an element without an integer
+// "rg" or a text "host" is logged and skipped.
+void SmartfoxRegions(const nlohmann::json& list, LoadParamsHost& host) {
+  if (!list.is_array()) {
+    engine::Log::Error("profile: \"sfr\" is not a list");
+    return;
+  }
+  for (const auto& element : list) {
+    const nlohmann::json* rg = params::Find(element, "rg");
+    const nlohmann::json* address = params::Find(element, "host");
+    const auto regions = rg != nullptr ? Strict<int32_t>(params::Text(*rg)) : std::nullopt;
+    if (!regions || address == nullptr || !address->is_string()) {
+      engine::Log::Error("profile: an \"sfr\" element needs an integer \"rg\" and a \"host\" text; skipped");
+      continue;
+    }
+    host.ServeRegionsBySmartfox(*regions, address->get<std::string>());
+  }
+}
+
+// "phr" to "sfc": the realtime regions and version, the chat and the app ids.
+void NetworkKeys(const nlohmann::json& data, LoadParamsHost& host) {
+  if (const auto* v = params::Find(data, "sfr")) SmartfoxRegions(*v, host);
+  if (const auto* v = params::Find(data, "phr")) {
+    if (auto mask = Strict<int32_t>(params::Text(*v)))
+      host.SetEnabledRegions(*mask);
+    else
+      engine::Log::Error("profile: \"phr\" is no integer; the enabled regions are kept");
+  }
+  std::optional<int32_t> chatMode;
+  if (const auto* v = params::Find(data, "mchat")) chatMode = data::TryConvert::ToInt32(*v);
+  host.InitChat(chatMode);
+  if (const auto* v = params::Find(data, "pha")) host.SetOnlineVersion(params::Text(*v));
+  if (const auto* v = params::Find(data, "phcapp")) ObjectsHolderScript::ChatAppId = params::Text(*v);
+  if (const auto* v = params::Find(data, "phapp")) ObjectsHolderScript::AppId = params::Text(*v);
+  if (const auto* v = params::Find(data, "sfc")) {
+    const nlohmann::json* address = params::Find(*v, "host");
+    if (address == nullptr || !address->is_string()) {
+      engine::Log::Error("profile: \"sfc\" has no \"host\" text; the chat server is kept");
+    } else if (!Vexel::OH) {
+      engine::Log::Warning("profile: no app root for \"sfc\"");
+    } else {
+      SFSChatConnectionParams& chat = Vexel::OH->SFSChatConnectionInfo;
+      chat.Address = address->get<std::string>();
+      if (const auto* zone = params::Find(*v, "zone")) chat.Zone = params::Text(*zone);
+    }
+  }
 }
 
 void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHost* host) {
@@ -136,6 +192,10 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHo
     }
   }
   if (const auto* v = params::Find(data, "ddos"); v && ss && params::Text(*v) == "true") ss->DDOSMode = true;
+  if (host != nullptr)
+    NetworkKeys(data, *host);
+  else
+    engine::Log::Warning("profile: no platform; the region, chat and version keys are ignored");
   if (const auto* v = params::Find(data, "brw"); v && v->is_object()) Rewards(*v, gps);
   if (params::Find(data, "bot") != nullptr) {
     engine::Log::Error("bot");
@@ -156,6 +216,7 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHo
     pc.damagePing = data::TryConvert::ToInt32((*v)[3]);
     pc.fatalNoJumpPing = data::TryConvert::ToInt32((*v)[4]);
     pc.ApplyFatalDamageTimeout = data::TryConvert::ToFloat((*v)[5]);
+    if (host != nullptr) host->SetFreeCaseOpenDelay(data::TryConvert::ToFloat((*v)[7]));
   }
   if (const auto* v = params::Find(data, "aim"); v && v->is_array() && v->size() >= 2) {
     gps.playerConfig.delayAutoShootable = data::TryConvert::ToFloat((*v)[0]);
@@ -173,10 +234,13 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHo
       }
     }
   }
+  // Appended after the maps the root has numbered; nothing renumbers them.
+  if (const auto* v = params::Find(data, "maps")) BuiltInMap::AppendFromAnswer(gps.builtInMaps, *v);
   if (const auto* v = params::Find(data, "cdn"); v && ss) {
     if (ss->assetPaths.empty()) ss->assetPaths.resize(1);
     ss->assetPaths[0] = params::Text(*v);
   }
+  if (host != nullptr && engine::Prefs::GetString("phrv", "2.7.0") != "2.7.0") host->ForgetStoredRegions();
 }
 
 // Weapon end times on the game clock: 1 is owned without end, 0 not owned.
@@ -245,6 +309,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   }
   if (const auto* v = params::Find(data, "tss")) {
     data::TaskBox::parse(*v);
+    if (Vexel::OH)
+      Vexel::OH->tasks = data::TaskBox::selectTasks();
+    else
+      engine::Log::Warning("profile: no app root for the selected tasks");
   }
   if (Element(r, 1) != nullptr) gps.set_playerName(ElementText(r, 1));
   if (auto reg = Strict<int64_t>(ElementText(r, 25)))
@@ -341,11 +409,20 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   }
   if (const auto* v = params::Find(data, "clan"); v && !v->is_null()) gps.set_clan(data::Clans::parseClan(*v));
   if (const auto* v = params::Find(data, "pcs")) PackBox::parse(*v);
+  // "rrm" asks for a private copy of the rating settings: the profile already
+  // holds its own by value, so there is nothing to do.
   if (const auto* v = params::Find(data, "mincopy")) gps.minCopyright = data::TryConvert::ToInt32(params::Text(*v), 0);
-  if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, gps);
+  if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, bombKeyOrder_, gps);
   if (const auto* v = params::Find(data, "mmcfg"); v && v->is_array() && v->size() >= 3) {
     gps.matchmakeConfig.waitLobbyTime = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[1]), 0));
     gps.matchmakeConfig.waitLobbyTimeClanwar = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[2]), 0));
+  }
+  if (const auto* v = params::Find(data, "rwcfgf")) {
+    auto gifts = v->is_string() ? FastInventar::TryParseMultiple(v->get_ref<const std::string&>(), true) : std::nullopt;
+    if (gifts)
+      gps.rewardConfig.free = std::move(*gifts);
+    else
+      engine::Log::Error("profile: \"rwcfgf\" is no gift list; the free gifts are kept");
   }
   if (const auto* v = params::Find(data, "f"); v && data::TryConvert::ToInt32(params::Text(*v), 0) == 1) {
     gps.needTraining = true;

@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/value/Hashtable.h"
 #include "game/app/AnrWatchdogBridge.h"
@@ -46,17 +50,43 @@ std::string ValueText(const engine::Value& v) {
 }
 
 constexpr float kPriceWaitSeconds = 60;
+constexpr const char* kTutorialMap = "sr_tutorial";
+
+// The game type whose scene prefix and "_" begin the map's name; mission when none does.
+GameType GameTypeFromScene(std::string_view mapName) {
+  if (Vexel::GPS)
+    for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+      if (mapName.starts_with(row.prefix + "_")) return row.gametype;
+  return GameType::mission;
+}
+
+// The keys of the object under `key` of a JSON segment, as the text has them.
+std::vector<std::string> KeysInTextOrder(const std::string& segment, const char* key) {
+  std::vector<std::string> keys;
+  const auto ordered = engine::ParseOrderedJson(segment);  // it parsed once already
+  if (!ordered || !ordered->is_object()) return keys;
+  const auto it = ordered->find(key);
+  if (it == ordered->end() || !it->is_object()) return keys;
+  for (const auto& item : it->items()) keys.push_back(item.key());
+  return keys;
+}
 
 }  // namespace
 
 void LoadParamsScript::Awake() { BeginLoading(""); }
 
 void LoadParamsScript::Start() {
+  // Numbers and dates are read culture-independent everywhere (from_chars and
+  // the invariant formatter), so there is no culture to set here.
+  engine::Application::runInBackground = true;
+  engine::AudioListener::volume = 1;
   if (Vexel::MM) Vexel::MM->musicVolume = engine::Prefs::GetFloat("musicVol", Vexel::MM->musicVolume);
   if (Vexel::OH) Vexel::OH->hideChat = engine::Prefs::GetInt("hideChat", 0) == 1;
   engine::Log::Info("ver. " + ObjectsHolderScript::applicationVersion + " O" +
                     (host != nullptr ? host->OnlineVersion() : std::string()) + " R" +
                     std::to_string(Vexel::SS ? Vexel::SS->assetRevision : 0));
+  engine::Log::Info("Device Tier: " + std::string(engine::ToString(engine::Graphics::activeTier)));
+  engine::Log::Info("Graphics API: " + std::string(engine::ToString(engine::Graphics::deviceType)));
 }
 
 void LoadParamsScript::LoadDataFromNetwork() {
@@ -146,9 +176,12 @@ void LoadParamsScript::ParamsLoadedJSON(const nlohmann::json& table) { _parsePro
 
 engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> segments) {
   nlohmann::json table = nlohmann::json::object();
+  bombKeyOrder_.clear();
   for (const auto& segment : segments) {
     const bool json = segment.starts_with('{');
+    const bool hadBomb = table.contains("cfg_bomb");
     MergeParamsSegment(table, segment);
+    if (json && !hadBomb && table.contains("cfg_bomb")) bombKeyOrder_ = KeysInTextOrder(segment, "cfg_bomb");
     if (json) co_await engine::NextFrame();
   }
   if (table.contains("tz") && Vexel::SS) Vexel::SS->offsetServetTime = data::TryConvert::ToInt32(table["tz"]);
@@ -216,6 +249,18 @@ void LoadParamsScript::LoadFirstScene() {
     return;
   }
   BeginLoading("");
+  if (Vexel::SS) Vexel::SS->require("Assets2");
+  // Joining the room loads its level as for any room, from this record.
+  if (Vexel::OH) {
+    TempMap tutorial;
+    tutorial.mapName = kTutorialMap;
+    tutorial.GameType = static_cast<int>(GameTypeFromScene(kTutorialMap));
+    tutorial.missionType = 1;
+    tutorial.missionConfig.assign(32, 0);
+    Vexel::OH->tempMap = std::move(tutorial);
+  } else {
+    engine::Log::Error("LoadParamsScript: no app root to enter the tutorial map");
+  }
   if (host != nullptr)
     host->OpenTutorialRoom();
   else

@@ -40,6 +40,9 @@ class LoadParamsScript : public engine::Behaviour {
 
   // The readers of the merged table; they do not pause.
   void _parsePrice(const nlohmann::json& priceData);
+  // The older positional price list (a JSON array whose last element is the
+  // header of counts); the start-up chain does not use it.
+  static void parseLegacyPrice(const nlohmann::json& priceData);
   void _parseProfile(const nlohmann::json& data);
   void LoadFirstScene();
   // Graphics quality from the device memory (megabytes), once per installation.
@@ -71,6 +74,9 @@ class LoadParamsScript : public engine::Behaviour {
   void ReadPlayerRecord(const nlohmann::json& data);
 
   bool finished_ = false;
+  // The keys of "cfg_bomb" in the order of the answer's text, whose shop
+  // lists follow it; the merged table keeps its keys sorted.
+  std::vector<std::string> bombKeyOrder_;
 
   ENGINE_MESSAGES(LoadParamsScript)
 };

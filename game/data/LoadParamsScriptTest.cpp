@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
@@ -26,6 +27,7 @@
 #include "game/data/ItemDescObj.h"
 #include "game/data/LoadParamsHost.h"
 #include "game/data/SeasonConfigObj.h"
+#include "game/data/TaskBox.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/java/AnrWatchdog.h"
 #include "sdk/java/Java.h"
@@ -45,13 +47,32 @@ struct FakeHost : LoadParamsHost {
   void InitPayments() override { ++payments; }
   bool isPriceReady() override { return pricesReady; }
   void LoadScene(std::string_view name) override { scenes.emplace_back(name); }
-  void OpenTutorialRoom() override { ++tutorials; }
+  std::optional<TempMap> mapAtTutorial;
+  void OpenTutorialRoom() override {
+    ++tutorials;
+    if (Vexel::OH) mapAtTutorial = Vexel::OH->tempMap;
+  }
   std::vector<nlohmann::json> missions;
   std::vector<std::optional<std::string>> webPayments;
   void missionsFromServer(const nlohmann::json& m) override { missions.push_back(m); }
   void EnableWebPayment(const std::optional<std::string>& address) override { webPayments.push_back(address); }
   int ram = 8000;
   int DeviceRAM() override { return ram; }
+  // The network layer, chat and shop.
+  std::vector<std::pair<int32_t, std::string>> smartfox;
+  std::vector<int32_t> enabledRegions;
+  std::vector<std::optional<int32_t>> chatModes;
+  std::vector<std::string> versions;
+  std::vector<float> caseDelays;
+  int forgets = 0;
+  void ServeRegionsBySmartfox(int32_t regions, const std::string& address) override {
+    smartfox.emplace_back(regions, address);
+  }
+  void SetEnabledRegions(int32_t mask) override { enabledRegions.push_back(mask); }
+  void InitChat(std::optional<int32_t> mode) override { chatModes.push_back(mode); }
+  void SetOnlineVersion(const std::string& v) override { versions.push_back(v); }
+  void SetFreeCaseOpenDelay(float seconds) override { caseDelays.push_back(seconds); }
+  void ForgetStoredRegions() override { ++forgets; }
 };
 
 // Length (int32, little-endian), text, and for "{…" and "eval…" texts the
@@ -434,6 +455,9 @@ TEST_F(LoadParamsScriptTest, StartReadsMusicAndChatAndLogsTheVersions) {
     EXPECT_FLOAT_EQ(mm.musicVolume, c.volume);
     EXPECT_EQ(oh.hideChat, c.hidden);
     EXPECT_TRUE(log.Contains("ver. " + ObjectsHolderScript::applicationVersion + " O R42"));
+    EXPECT_TRUE(log.Contains("Device Tier: Tier1"));
+    EXPECT_TRUE(log.Contains("Graphics API: Null"));
+    EXPECT_TRUE(engine::Application::runInBackground);
   }
 }
 
@@ -545,6 +569,213 @@ TEST_F(LoadParamsScriptTest, LoginDoneStartsTheLoadOfTheScenesLoader) {
   engine::LogCapture log;
   gps->gameObject().SendMessage("LoginDone");
   EXPECT_TRUE(log.Contains("lps is null"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, RegionChatVersionAndAppKeysReachTheirOwners) {
+  BuiltInMap editorOnly;
+  editorOnly.sceneName = "lab";
+  editorOnly.editor = true;
+  gps->builtInMaps.assign(3, BuiltInMap());
+  gps->builtInMaps[1] = editorOnly;
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  // The root numbers the profile's maps once, at its start.
+  EXPECT_EQ(gps->builtInMaps[2].Id, 2);
+  EXPECT_EQ(oh.availMaps.size(), 2u);
+
+  const auto appId = ObjectsHolderScript::AppId;
+  const auto chatAppId = ObjectsHolderScript::ChatAppId;
+  engine::Prefs::SetString("phrv", "2.8.0");
+  engine::LogCapture log;
+  lps->ParamsLoadedJSON(nlohmann::json::parse(R"({
+    "sfr": [{"rg": "3", "host": "a.example"}, {"rg": "x", "host": "b.example"}, {"rg": 4}, {"rg": 8, "host": "c.example"}],
+    "phr": "5", "mchat": "3", "pha": "31", "phcapp": "chat-id", "phapp": "app-id",
+    "sfc": {"host": "chat.example", "zone": "Z"}, "cl": [0, 300, 600, 250, 350, 0.5, 0, 9.5, 0],
+    "maps": ["m1;6", "m2;1"], "r": ["x"], "id": "1"})"));
+  EXPECT_EQ(host.smartfox, (std::vector<std::pair<int32_t, std::string>>{{3, "a.example"}, {8, "c.example"}}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"sfr\" element needs"));
+  EXPECT_EQ(host.enabledRegions, std::vector<int32_t>{5});
+  EXPECT_EQ(host.chatModes, std::vector<std::optional<int32_t>>{3});
+  EXPECT_EQ(host.versions, std::vector<std::string>{"31"});
+  EXPECT_EQ(ObjectsHolderScript::ChatAppId, "chat-id");
+  EXPECT_EQ(ObjectsHolderScript::AppId, "app-id");
+  EXPECT_EQ(oh.SFSChatConnectionInfo.Address, "chat.example");
+  EXPECT_EQ(oh.SFSChatConnectionInfo.Zone, "Z");
+  EXPECT_EQ(host.caseDelays, std::vector<float>{9.5f});
+  // The answer's maps follow the numbered ones and keep the id they came with.
+  ASSERT_EQ(gps->builtInMaps.size(), 5u);
+  EXPECT_EQ(gps->builtInMaps[3].sceneName, "m1");
+  EXPECT_EQ(gps->builtInMaps[3].gameTypesFlags, 6);
+  EXPECT_EQ(gps->builtInMaps[4].Id, 0);
+  EXPECT_EQ(host.forgets, 1);
+
+  // Without the keys the chat still starts; an unreadable "phr" keeps the regions.
+  engine::Prefs::DeleteKey("phrv");
+  lps->ParamsLoadedJSON(nlohmann::json::parse(R"({"phr": "5x", "sfc": {"zone": "Y"}, "r": ["x"], "id": "1"})"));
+  EXPECT_EQ(host.chatModes.back(), std::nullopt);
+  EXPECT_EQ(host.enabledRegions.size(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"phr\" is no integer"));
+  EXPECT_EQ(oh.SFSChatConnectionInfo.Zone, "Z");  // no host: the chat server is kept
+  EXPECT_EQ(host.forgets, 1);
+  ObjectsHolderScript::AppId = appId;
+  ObjectsHolderScript::ChatAppId = chatAppId;
+}
+
+TEST_F(LoadParamsScriptTest, TasksFreeGiftsAndRewardsOfTheRecord) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  gps->rewardBattleConfig.maxBucksReward = 900;
+  gps->rewardBattleConfig.baseExpReward = 4;
+  gps->gameTypeConfig.clear();
+  GameTypeConfig teams;
+  teams.gametype = GameType::teams;
+  teams.config = std::make_shared<GameTypeConfigObj>();
+  gps->gameTypeConfig.push_back(teams);
+  nlohmann::json r = nlohmann::json::array();
+  for (int i = 0; i < 42; ++i) r.push_back("");
+  nlohmann::json table = {
+      {"r", r}, {"id", "5"}, {"t", "1700000000"}, {"f", 0}, {"rwcfgf", "w3;1;$0;500"}, {"rrm", 1},
+      {"brw", {{"4", {10, 20, 30}}}},
+      {"tss", {{{"id", 1}, {"order", 1}, {"ico", "t"}, {"grp_id", 1}, {"type", 3}, {"money", 10}, {"gold", 1}}}}};
+  lps->ParamsLoadedJSON(table);
+  EXPECT_EQ(oh.tasks, data::TaskBox::selectTasks());
+  ASSERT_FALSE(oh.tasks.empty());
+  EXPECT_EQ(oh.tasks[0]->id, 1);
+  ASSERT_EQ(gps->rewardConfig.free.size(), 2u);
+  EXPECT_EQ(gps->rewardConfig.free[0].fi, FastInventar(InventarType::weapons, 3));
+  EXPECT_EQ(gps->rewardConfig.free[1].cnt, 500);
+  // A game type without its own rewards gets a copy of the profile's.
+  auto rewards = gps->getGameTypeConfig(GameType::teams).config->rewardConfig;
+  ASSERT_TRUE(rewards);
+  EXPECT_EQ(rewards->baseBucksReward, 10);
+  EXPECT_EQ(rewards->maxBucksReward, 30);
+  EXPECT_EQ(gps->rewardBattleConfig.maxBucksReward, 900);
+
+  // A bad gift list keeps the gifts.
+  table["rwcfgf"] = "w";
+  lps->ParamsLoadedJSON(table);
+  EXPECT_EQ(gps->rewardConfig.free.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, TheOlderPositionalPriceList) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  gps->inventarItemPrice1[1] = PriceValue(77, false);
+  nlohmann::json list = nlohmann::json::array();
+  for (int i = 0; i < 18; ++i) list.push_back("");
+  list[2] = "1.5;2";
+  list[3] = "0.5";
+  list[4] = "0.99;100;20";
+  list[13] = 1;
+  list[14] = "1:2;3:4";
+  list[15] = "10:20";
+  list[16] = 7;
+  for (const char* e : {"x;0;12;0", "",                    // two items, the second empty
+                        "x;150;0;a;b;c;d",                 // one weapon
+                        "x;5;6;7",                         // one special item
+                        "x;40", "not read",                // one clothes item, then a skipped element
+                        "x;0;15;x;health=1.5*x;30;0;x",    // two skins
+                        "17:300\n18:1:25;5:9",             // upgrades of weapons 0 and 1
+                        "h;2;1;1;1"})                      // the header: counts of items, weapons, special items, clothes
+    list.push_back(e);
+  LoadParamsScript::parseLegacyPrice(list);
+  EXPECT_FLOAT_EQ(gps->unboxPrice[1], 2.0f);
+  EXPECT_FLOAT_EQ(gps->newLevelBonus, 0.5f);
+  EXPECT_EQ(gps->exchangeSpec[0], (std::array<float, 4>{0.99f, 100, 20, 120}));
+  EXPECT_TRUE(oh.SendStat);
+  EXPECT_EQ(gps->bonusesPrice.size(), 2u);
+  EXPECT_EQ(gps->vipBonus, 7);
+  EXPECT_EQ(gps->inventarItemPrice1[0], PriceValue(12, true));
+  EXPECT_EQ(gps->inventarItemPrice1[1], PriceValue(77, false));  // empty: skipped
+  EXPECT_EQ(gps->weaponsPrice1.size(), 100u);
+  EXPECT_EQ(gps->weaponsPrice1[0], PriceValue(150, false));
+  EXPECT_EQ(gps->specItemsPrice1[0][2], PriceValue(7, false));
+  EXPECT_EQ(gps->clothesPrice[0], 40);
+  EXPECT_EQ(gps->skinPrice[0], PriceValue(15, true));
+  EXPECT_FLOAT_EQ(gps->skinBonus[0][0], 1.5f);
+  EXPECT_EQ(gps->skinPrice[1], PriceValue(30, false));
+  EXPECT_EQ(gps->upgradePrice[0][18], PriceValue(25, true));
+  EXPECT_EQ(gps->upgradePrice[1][5], PriceValue(9, false));
+
+  // Counts beyond the list: what is there is read, then the reader stops.
+  engine::LogCapture log;
+  LoadParamsScript::parseLegacyPrice(nlohmann::json::array({"", "", "", "", "", "", "", "", "", "", "", "", "", "0", "",
+                                                            "", "", "", "x;3;0;0", "h;900;900"}));
+  EXPECT_EQ(gps->inventarItemPrice1[0], PriceValue(3, false));
+  EXPECT_FALSE(oh.SendStat);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ends before its header's counts"));
+  LoadParamsScript::parseLegacyPrice(nlohmann::json::object());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "older price list is no list"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, TheBombShopsPricesFollowTheAnswersText) {
+  auto bomb = std::make_shared<BombConfigObj>();
+  gps->gameTypeConfig.clear();
+  GameTypeConfig row;
+  row.gametype = GameType::bomb;
+  row.config = bomb;
+  gps->gameTypeConfig.push_back(row);
+  engine::Prefs::SetInt("tutorial", 0);
+  std::string r = "[";
+  for (int i = 0; i < 42; ++i) r += i == 0 ? "\"\"" : ",\"\"";
+  r += "]";
+  // Weapon 3 before weapon 1, and an earlier segment's "cfg_bomb" wins.
+  const std::string first = R"({"price": {}, "id": "1", "t": "1700000000", "f": 0, "r": )" + r +
+                            R"(, "cfg_bomb": {"w3": 300, "rounds": 4, "w1": 100, "i9": 7, "i2": 5}})";
+  const std::string second = R"({"cfg_bomb": {"w1": 1, "w3": 2}})";
+  Deliver(Segment(first, ss->phpSecret) + Segment(second, ss->phpSecret));
+  ASSERT_TRUE(lps->finished());
+  EXPECT_EQ(bomb->weaponsPrices, (std::vector<int>{300, 100}));
+  EXPECT_EQ(bomb->itemsPrices, (std::vector<int>{7, 5}));
+  EXPECT_EQ(bomb->roundsCount, 4);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(LoadParamsScriptTest, TheTutorialRoomFindsItsMapRecordSet) {
+  auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  gps->gameTypeConfig.clear();
+  GameTypeConfig range;
+  range.gametype = GameType::shootingRange;
+  range.prefix = "sr";
+  gps->gameTypeConfig.push_back(range);
+  engine::Prefs::DeleteKey("tutorial");
+  gps->playerExp = 0;
+  lps->LoadFirstScene();
+  ASSERT_EQ(host.tutorials, 1);
+  ASSERT_TRUE(host.mapAtTutorial);
+  EXPECT_EQ(host.mapAtTutorial->mapName, "sr_tutorial");
+  EXPECT_EQ(host.mapAtTutorial->GameType, static_cast<int>(GameType::shootingRange));
+  EXPECT_EQ(host.mapAtTutorial->missionType, 1);
+  EXPECT_EQ(host.mapAtTutorial->missionConfig, std::vector<int>(32, 0));
+  EXPECT_EQ(oh.tempMap->mapName, "sr_tutorial");
+  // No game type of that prefix: a mission.
+  gps->gameTypeConfig.clear();
+  lps->LoadFirstScene();
+  EXPECT_EQ(host.mapAtTutorial->GameType, static_cast<int>(GameType::mission));
 }
 
 }  // namespace

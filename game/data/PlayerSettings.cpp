@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 #include "game/app/VexelScreen.h"
 
 namespace vexel {
@@ -41,11 +44,20 @@ void SaveSights(std::string_view prefix, const SightFactors& from) {
   }
 }
 
+// The app root holds the settings that the HUD, the player and the screens
+// read; without one they are neither read nor saved.
+ObjectsHolderScript* Root() {
+  ObjectsHolderScript* oh = Vexel::OH.get();
+  if (oh == nullptr) engine::Log::WarningOnce("settings: no app root; its controls and volumes are left alone");
+  return oh;
+}
+
 }  // namespace
 
 void PlayerSettings::set_aimAccelerationMul(float value) {
   aimAccelerationMul_ = value;
-  aimAccelerationValueCached = root.accelerationAmplitude * value;
+  const ObjectsHolderScript* oh = Vexel::OH.get();
+  aimAccelerationValueCached = (oh != nullptr ? oh->accelerationAmplitude : kAccelerationAmplitude) * value;
 }
 
 void PlayerSettings::Start(GameParamsScript& gps) {
@@ -57,19 +69,24 @@ void PlayerSettings::Start(GameParamsScript& gps) {
   GyroSensMax = GyroscopeConfig.GyroscopeSensitivityParams.Max;
 
   gps._playerWinrateStack = Prefs::GetInt("winrate", 0);
-  root.shootZone = Prefs::GetFloat("shootZone", root.shootZoneDefaul);
-  if (Prefs::HasKey("autoaim")) {
-    root.autofire = Prefs::GetInt("autoaim", 1) == 1;
-    Prefs::DeleteKey("autoaim");
+  ObjectsHolderScript* oh = Root();
+  if (oh != nullptr) {
+    oh->shootZone = Prefs::GetFloat("shootZone", oh->shootZoneDefaul);
+    if (Prefs::HasKey("autoaim")) {
+      oh->autofire = Prefs::GetInt("autoaim", 1) == 1;
+      Prefs::DeleteKey("autoaim");
+    }
+    oh->autofire = FlagIs1("autofire", oh->autofire);
+    oh->autoAim = FlagIs1("autoaim2", oh->autoAim);
+    oh->onlyFriendsInvite = FlagIs1("onlyFriendsInvite", oh->onlyFriendsInvite);
+    oh->DynamicCrosshair = FlagIs1("Sight.dynamicCrosshair", oh->DynamicCrosshair);
   }
-  root.autofire = FlagIs1("autofire", root.autofire);
-  root.autoAim = FlagIs1("autoaim2", root.autoAim);
-  root.onlyFriendsInvite = FlagIs1("onlyFriendsInvite", root.onlyFriendsInvite);
-  root.DynamicCrosshair = FlagIs1("Sight.dynamicCrosshair", root.DynamicCrosshair);
   if (Prefs::HasKey("screen")) Prefs::DeleteKey("screen");
   VexelScreen::set_resolution_index(Prefs::GetInt("screen3", gps.DefaultResolutionLevel));
-  root.ShowHUDFPS = FlagIs1("ShowHUDFPS", false);
-  root.ShowHUDPing = FlagIs1("ShowHUDPing", false);
+  if (oh != nullptr) {
+    oh->ShowHUDFPS = FlagIs1("ShowHUDFPS", false);
+    oh->ShowHUDPing = FlagIs1("ShowHUDPing", false);
+  }
   LoadConfig(gps);
 }
 
@@ -86,7 +103,7 @@ void PlayerSettings::LoadSensitivitySettings(GameParamsScript& gps) {
 
 void PlayerSettings::LoadGyroscopeSettings() {
   const GyroScopeSettingsConfig& c = GyroscopeConfig;
-  root.GyroscopeMode = Prefs::GetInt("GyroscopeMode", static_cast<int>(c.gyroscopeMode));
+  if (ObjectsHolderScript* oh = Root()) oh->GyroscopeMode = Prefs::GetInt("GyroscopeMode", static_cast<int>(c.gyroscopeMode));
   GyroscopeSensitivity = Prefs::GetFloat("_gyroSensitivity", c.GyroscopeSensitivityParams.Value);
   GyroAimVerticalMul = Prefs::GetFloat("GyroAimVerticalMul", c.VerticalSensitivityMul);
   GyroAdvancedSettingsEnabled = FlagAbove0("GyroAdvancedSettingsEnabled", c.AdvancedSettingsEnabled);
@@ -101,18 +118,20 @@ void PlayerSettings::LoadConfig(GameParamsScript& gps) {
   LoadSensitivitySettings(gps);
   LoadGyroscopeSettings();
   const ControlsSettingsConfig& c = controlsConfig;
-  root.lefthanded = FlagIs1("lefthanded", c.LeftHandedMode);
-  root.fastWeaponChange = FlagIs1("fastWeaponChange", c.FastWeaponChangeMode);
-  root.lsticksStaticMode = FlagIs1("lsticksStaticMode", c.LeftStickStatickMode);
-  root.HoldToCrouch = FlagAbove0("HoldToCrouch", c.HoldToCrouchMode);
-  root.shootButtonMode = Prefs::GetInt("shootButtonMode", c.ShootButtonMode);
-  root.holdAimButton = FlagAbove0("holdAimButton", c.HoldAimButtonMode);
-  root.fireOnUpShotgun = FlagIs1("fireOnUpShotgun", c.FireOnUpShotgunMode);
-  root.fireOnUpSniper = FlagIs1("fireOnUpSniper", c.FireOnUpSniperMode);
-  root.EnableWeaponAutopickup = FlagIs1("EnableWeaponAutopickup", c.EnableWeaponAutopickup);
-  root.visibleShootButton = FlagAbove0("visibleShootButton", root.visibleShootButton);
-  root.microVol = Prefs::GetFloat("microVol", root.microVol);
-  root.voiceChatVol = Prefs::GetFloat("voiceChatVol", root.voiceChatVol);
+  if (ObjectsHolderScript* oh = Root()) {
+    oh->lefthanded = FlagIs1("lefthanded", c.LeftHandedMode);
+    oh->fastWeaponChange = FlagIs1("fastWeaponChange", c.FastWeaponChangeMode);
+    oh->lsticksStaticMode = FlagIs1("lsticksStaticMode", c.LeftStickStatickMode);
+    oh->HoldToCrouch = FlagAbove0("HoldToCrouch", c.HoldToCrouchMode);
+    oh->shootButtonMode = Prefs::GetInt("shootButtonMode", c.ShootButtonMode);
+    oh->holdAimButton = FlagAbove0("holdAimButton", c.HoldAimButtonMode);
+    oh->fireOnUpShotgun = FlagIs1("fireOnUpShotgun", c.FireOnUpShotgunMode);
+    oh->fireOnUpSniper = FlagIs1("fireOnUpSniper", c.FireOnUpSniperMode);
+    oh->EnableWeaponAutopickup = FlagIs1("EnableWeaponAutopickup", c.EnableWeaponAutopickup);
+    oh->visibleShootButton = FlagAbove0("visibleShootButton", oh->visibleShootButton);
+    oh->set_microVol(Prefs::GetFloat("microVol", oh->microVol()));
+    oh->set_voiceChatVol(Prefs::GetFloat("voiceChatVol", oh->voiceChatVol()));
+  }
   FieldOfView = Prefs::GetInt("FieldOfView", gps.playerConfig.StandartFieldOfView);
 }
 
@@ -128,7 +147,7 @@ void PlayerSettings::SaveSensitivitySettings(const GameParamsScript& gps) {
 }
 
 void PlayerSettings::SaveGyroscopeSettings() {
-  Prefs::SetInt("GyroscopeMode", root.GyroscopeMode);
+  if (const ObjectsHolderScript* oh = Root()) Prefs::SetInt("GyroscopeMode", oh->GyroscopeMode);
   Prefs::SetFloat("_gyroSensitivity", GyroscopeSensitivity);
   Prefs::SetFloat("GyroAimVerticalMul", GyroAimVerticalMul);
   SetFlag("GyroAdvancedSettingsEnabled", GyroAdvancedSettingsEnabled);
@@ -141,18 +160,20 @@ void PlayerSettings::SaveConfig(const GameParamsScript& gps) {
   SaveSensitivitySettings(gps);
   SaveGyroscopeSettings();
   Prefs::SetFloat("mouseSens", gps.mouseSens);
-  SetFlag("lefthanded", root.lefthanded);
-  SetFlag("fastWeaponChange", root.fastWeaponChange);
-  SetFlag("lsticksStaticMode", root.lsticksStaticMode);
-  SetFlag("HoldToCrouch", root.HoldToCrouch);
-  Prefs::SetInt("shootButtonMode", root.shootButtonMode);
-  SetFlag("holdAimButton", root.holdAimButton);
-  SetFlag("fireOnUpSniper", root.fireOnUpSniper);
-  SetFlag("fireOnUpShotgun", root.fireOnUpShotgun);
-  SetFlag("EnableWeaponAutopickup", root.EnableWeaponAutopickup);
-  SetFlag("visibleShootButton", root.visibleShootButton);
-  Prefs::SetFloat("microVol", root.microVol);
-  Prefs::SetFloat("voiceChatVol", root.voiceChatVol);
+  if (const ObjectsHolderScript* oh = Root()) {
+    SetFlag("lefthanded", oh->lefthanded);
+    SetFlag("fastWeaponChange", oh->fastWeaponChange);
+    SetFlag("lsticksStaticMode", oh->lsticksStaticMode);
+    SetFlag("HoldToCrouch", oh->HoldToCrouch);
+    Prefs::SetInt("shootButtonMode", oh->shootButtonMode);
+    SetFlag("holdAimButton", oh->holdAimButton);
+    SetFlag("fireOnUpSniper", oh->fireOnUpSniper);
+    SetFlag("fireOnUpShotgun", oh->fireOnUpShotgun);
+    SetFlag("EnableWeaponAutopickup", oh->EnableWeaponAutopickup);
+    SetFlag("visibleShootButton", oh->visibleShootButton);
+    Prefs::SetFloat("microVol", oh->microVol());
+    Prefs::SetFloat("voiceChatVol", oh->voiceChatVol());
+  }
   Prefs::SetInt("FieldOfView", FieldOfView);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The player's device-local settings: controls, shooting aids, aiming
 // sensitivity per sight, gyroscope aiming, HUD counters, voice volumes and
-// field of view. Read from the stored preferences once, when the profile
-// starts; written back by SaveConfig when the options screen applies changes.
+// field of view (the controls, aids, counters and volumes on the app root).
+// Read from the stored preferences once, when the profile starts; written
+// back by SaveConfig when the options screen applies changes.
 // Every default comes from the editor-made settings records below, so a fresh
 // install starts from their values. Main thread only.
 #include "game/data/GameParamsScript.h"
@@ -41,29 +42,12 @@ struct GyroScopeSettingsConfig {
   SightFactors sights;
 };
 
-// The app root's share of the settings (read by the HUD, the player and the
-// screens); its defaults are the root's own.
-struct RootSettings {
-  float shootZoneDefaul = 0, shootZone = 0;
-  bool autofire = false, autoAim = false, onlyFriendsInvite = false, DynamicCrosshair = true;
-  bool ShowHUDFPS = false, ShowHUDPing = false;
-  bool lefthanded = false, fastWeaponChange = false, lsticksStaticMode = false, HoldToCrouch = false;
-  int shootButtonMode = 0;
-  bool holdAimButton = false, fireOnUpShotgun = false, fireOnUpSniper = false, EnableWeaponAutopickup = true;
-  bool visibleShootButton = false;
-  float microVol = 0.5f, voiceChatVol = 0.5f;
-  int GyroscopeMode = 0;
-  float accelerationAmplitude = 3.0f;
-};
-
 class PlayerSettings {
  public:
   // The editor-made records.
   ControlsSettingsConfig controlsConfig;
   SensitivitySettingsConfig sensitivityConfig;
   GyroScopeSettingsConfig GyroscopeConfig;
-
-  RootSettings root;
 
   // Touch aiming.
   float aimVerticalMul = 0, aimAccelerationValueCached = 0;
@@ -78,7 +62,8 @@ class PlayerSettings {
   int FieldOfView = 45;
 
   float aimAccelerationMul() const { return aimAccelerationMul_; }
-  // Also refreshes the cached acceleration from the root's amplitude.
+  // Also refreshes the cached acceleration from the root's amplitude (its
+  // default without a root).
   void set_aimAccelerationMul(float value);
 
   // The profile's start step: sensitivity ranges, the win history, the
@@ -93,6 +78,7 @@ class PlayerSettings {
   void SaveGyroscopeSettings();
 
  private:
+  static constexpr float kAccelerationAmplitude = 3.0f;
   float aimAccelerationMul_ = 0;
 };
 

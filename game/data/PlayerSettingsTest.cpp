@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/data/DataTesting.h"
 
 namespace vexel {
@@ -22,6 +23,10 @@ class PlayerSettingsTest : public ::testing::Test {
     std::filesystem::remove(path);
     Prefs::Open(path.string());
   }
+  // The app root, which holds the controls, aids, counters and volumes.
+  static ObjectsHolderScript& Root(testing::Profile& p) {
+    return p.world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  }
   ~PlayerSettingsTest() override {
     Prefs::Close();
     std::filesystem::remove(path);
@@ -30,16 +35,17 @@ class PlayerSettingsTest : public ::testing::Test {
 
 TEST_F(PlayerSettingsTest, AnEmptyStoreGivesTheRecordsDefaults) {
   testing::Profile p;
+  ObjectsHolderScript& root = Root(p);
   PlayerSettings s;
   s.controlsConfig.ShootButtonMode = 2;
   s.sensitivityConfig.sights.Holo = 0.7f;
-  s.root.shootZoneDefaul = 0.3f;
+  root.shootZoneDefaul = 0.3f;
   s.Start(*p.gps);
-  EXPECT_FLOAT_EQ(s.root.shootZone, 0.3f);
-  EXPECT_EQ(s.root.shootButtonMode, 2);
-  EXPECT_TRUE(s.root.EnableWeaponAutopickup);
-  EXPECT_FALSE(s.root.ShowHUDFPS);
-  EXPECT_FALSE(s.root.ShowHUDPing);
+  EXPECT_FLOAT_EQ(root.shootZone, 0.3f);
+  EXPECT_EQ(root.shootButtonMode, 2);
+  EXPECT_TRUE(root.EnableWeaponAutopickup);
+  EXPECT_FALSE(root.ShowHUDFPS);
+  EXPECT_FALSE(root.ShowHUDPing);
   EXPECT_EQ(p.gps->_playerWinrateStack, 0);
   EXPECT_FLOAT_EQ(s.aim.Holo, 0.7f);
   EXPECT_FLOAT_EQ(s.aimVerticalMul, 0.5f);
@@ -58,12 +64,13 @@ TEST_F(PlayerSettingsTest, StoredValuesFlagsAndOldKeys) {
   Prefs::SetFloat("mouseSens", 99.0f);  // beyond the slider: used as stored
   Prefs::SetFloat("aimAccelerationMul", 0.5f);
   testing::Profile p;
+  ObjectsHolderScript& root = Root(p);
   PlayerSettings s;
-  s.root.autofire = true;
+  root.autofire = true;
   s.Start(*p.gps);
-  EXPECT_FALSE(s.root.lefthanded);
-  EXPECT_TRUE(s.root.HoldToCrouch);
-  EXPECT_FALSE(s.root.autofire);
+  EXPECT_FALSE(root.lefthanded);
+  EXPECT_TRUE(root.HoldToCrouch);
+  EXPECT_FALSE(root.autofire);
   EXPECT_FALSE(Prefs::HasKey("autoaim"));
   EXPECT_FALSE(Prefs::HasKey("screen"));
   EXPECT_FLOAT_EQ(p.gps->mouseSens, 99.0f);
@@ -74,22 +81,23 @@ TEST_F(PlayerSettingsTest, StoredValuesFlagsAndOldKeys) {
   Prefs::SetInt("autofire", 1);
   PlayerSettings t;
   t.Start(*p.gps);
-  EXPECT_TRUE(t.root.autofire);
+  EXPECT_TRUE(root.autofire);
 }
 
 TEST_F(PlayerSettingsTest, SavedSettingsSurviveARestart) {
   {
     testing::Profile p;
+    ObjectsHolderScript& root = Root(p);
     PlayerSettings s;
     s.Start(*p.gps);
-    s.root.lefthanded = true;
-    s.root.shootButtonMode = 3;
-    s.root.microVol = 0.25f;
+    root.lefthanded = true;
+    root.shootButtonMode = 3;
+    root.set_microVol(0.25f);
     s.aim.X5 = 0.9f;
     s.aim.SniperMul = 0.1f;
     s.gyroAim.Srs = 0.8f;
     s.GyroInversionModeEnabled = true;
-    s.root.GyroscopeMode = 2;
+    root.GyroscopeMode = 2;
     s.FieldOfView = 70;
     p.gps->mouseSens = 11.0f;
     s.SaveConfig(*p.gps);
@@ -98,16 +106,17 @@ TEST_F(PlayerSettingsTest, SavedSettingsSurviveARestart) {
   Prefs::Close();  // the process ends
   ASSERT_TRUE(Prefs::Open(path.string()));
   testing::Profile p;
+  ObjectsHolderScript& root = Root(p);
   PlayerSettings s;
   s.Start(*p.gps);
-  EXPECT_TRUE(s.root.lefthanded);
-  EXPECT_EQ(s.root.shootButtonMode, 3);
-  EXPECT_FLOAT_EQ(s.root.microVol, 0.25f);
+  EXPECT_TRUE(root.lefthanded);
+  EXPECT_EQ(root.shootButtonMode, 3);
+  EXPECT_FLOAT_EQ(root.microVol(), 0.25f);
   EXPECT_FLOAT_EQ(s.aim.X5, 0.9f);
   EXPECT_FLOAT_EQ(s.aim.SniperMul, 0.1f);
   EXPECT_FLOAT_EQ(s.gyroAim.Srs, 0.8f);
   EXPECT_TRUE(s.GyroInversionModeEnabled);
-  EXPECT_EQ(s.root.GyroscopeMode, 2);
+  EXPECT_EQ(root.GyroscopeMode, 2);
   EXPECT_EQ(s.FieldOfView, 70);
   EXPECT_FLOAT_EQ(p.gps->mouseSens, 11.0f);
   EXPECT_TRUE(Prefs::HasKey("GyroInversionModeEnabled"));

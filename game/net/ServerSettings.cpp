@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/net/offline/NullPeer.h"
 
 namespace vexel {
@@ -24,8 +25,6 @@ std::shared_ptr<ServerSettings> ServerSettings::LoadResource(std::string_view na
 }
 
 PUNServerSettings::PeerFactory PUNServerSettings::photonPeerFactory;
-std::optional<std::string> PUNServerSettings::AppIdFromProfile;
-std::optional<std::string> PUNServerSettings::ChatAppIdFromProfile;
 std::shared_ptr<PUNServerSettings> PUNServerSettings::PhotonServerSettings;
 
 std::string PUNServerSettings::ToString() const {
@@ -33,8 +32,9 @@ std::string PUNServerSettings::ToString() const {
 }
 
 std::unique_ptr<NetworkingPeerBase> PUNServerSettings::CreatePeer(const std::string& playerName) {
-  if (AppIdFromProfile) AppID = *AppIdFromProfile;
-  if (ChatAppIdFromProfile) ChatAppID = *ChatAppIdFromProfile;
+  // The profile's ids ("phapp", "phcapp") win over the asset's.
+  if (ObjectsHolderScript::AppId) AppID = *ObjectsHolderScript::AppId;
+  ChatAppID = ObjectsHolderScript::ChatAppId;
   PhotonServerSettings = std::static_pointer_cast<PUNServerSettings>(weak_from_this().lock());
   if (!photonPeerFactory) {
     engine::Log::Error("No Photon backend is linked in; playing offline instead.");

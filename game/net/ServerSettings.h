@@ -36,9 +36,6 @@ class PUNServerSettings : public ServerSettings {
   using PeerFactory =
       std::function<std::unique_ptr<NetworkingPeerBase>(const std::string& playerName, DozConnectionProtocol protocol)>;
   static PeerFactory photonPeerFactory;
-  // Set by the app root from the profile ("phapp", "phcapp").
-  static std::optional<std::string> AppIdFromProfile;
-  static std::optional<std::string> ChatAppIdFromProfile;
 
   static std::shared_ptr<PUNServerSettings> PhotonServerSettings;
 

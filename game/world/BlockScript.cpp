@@ -1,12 +1,15 @@
 #include "game/world/BlockScript.h"
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "game/world/CellCoords.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
 
@@ -69,10 +72,46 @@ void BlockScript::RefreshMeshes() { Refresh(nullptr); }
 
 void BlockScript::RefreshMeshes(ColumnGeometry& built) { Refresh(&built); }
 
-BlockScript::GeometryJob BlockScript::Job() const { return {Position(), startCube, endCube}; }
+void BlockScript::Rows::Add(float from, float to) {
+  if (!std::isfinite(from) || !std::isfinite(to)) {
+    lo = std::numeric_limits<int>::min() / 2;  // unknown: every row
+    hi = std::numeric_limits<int>::max() / 2;
+    return;
+  }
+  const int a = map::Cut(std::floor(from)), b = map::Cut(std::ceil(to));
+  if (lo > hi) {
+    lo = a;
+    hi = b;
+    return;
+  }
+  lo = std::min(lo, a);
+  hi = std::max(hi, b);
+}
 
-void BlockScript::BuildGeometry(map::GeometryGenerator& gen, const map::GeometryGenerator::Source& source,
-                                const GeometryJob& job, ColumnGeometry& out) {
+void BlockScript::Rows::Add(const map::GeometryGenerator& gen, float originY) {
+  Vector3 lo, hi;
+  if (gen.WrittenBounds(lo, hi)) Add(lo.y + originY, hi.y + originY);
+}
+
+map::CellBox BlockScript::LitBox(const WorldCubes& world, const Vector3& start, const Vector3& end,
+                                 const Rows& rows) {
+  map::CellBox box = map::CellBox::In(start, end, world.sizeX, world.sizeY, world.sizeZ);
+  if (rows.lo > rows.hi) return box;
+  // A face's samples lie within two and a half cells of its vertices.
+  box.y0 = std::max(box.y0, rows.lo - 3);
+  box.y1 = std::min(box.y1, rows.hi + 4);
+  return box;
+}
+
+BlockScript::GeometryJob BlockScript::Job() const {
+  const WorldCubes* world = WCS.get();
+  if (!world || !world->initialized) return {Position(), startCube, endCube, nullptr, 0, {}};
+  return {Position(), startCube, endCube, world, Quality(), SunOf(*world), world->maxWaterLevel};
+}
+
+void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& lighter,
+                                const map::GeometryGenerator::Source& source, const GeometryJob& job,
+                                ColumnGeometry& out) {
   gen.SetSource(source);
   gen.SetBlock(job.position, job.startCube, job.endCube);
   const auto before = gen.numAtlasBlocks;
@@ -86,6 +125,41 @@ void BlockScript::BuildGeometry(map::GeometryGenerator& gen, const map::Geometry
   gen.BuildOut(false, kTransparentAtlas, out.trans);
   gen.collect(CubeDrawTypes::lava, kLavaAtlas);
   gen.BuildOut(true, kLavaAtlas, out.lava);
+  if (!job.world) return;
+  BuildWater(source, job.maxWaterLevel, job.startCube, job.endCube, job.position, out.water);
+  out.lightQuality = job.quality;
+  out.lightSun = job.sun;
+  Rows& rows = out.litRows;
+  auto addRows = [&](const map::GeometryGenerator::Built& b) {
+    if (b.boundsExact && b.verts > 0) rows.Add(b.lo.y + job.position.y, b.hi.y + job.position.y);
+  };
+  for (const auto& b : out.solid) addRows(b);
+  addRows(out.trans);
+  if (out.water.count != 0) rows.Add(out.water.lowest + job.position.y, out.water.highest + job.position.y);
+  lighter.Set(job.world, job.quality, job.sun);
+  lighter.Snapshot(LitBox(*job.world, job.startCube, job.endCube, rows));
+  for (size_t i = 0; i < kSolidAtlases.size(); ++i) {
+    const map::GeometryGenerator::Built& b = out.solid[i];
+    if (b.verts == 0) continue;
+    BuiltLight& light = out.solidLight[i];
+    light.colours.assign(b.vertices.size(), engine::Color32());
+    light.reach = lighter.LightSolid(b.vertices, b.normals, b.triangles, job.position, light.colours);
+    light.walked = b.triangles.size();
+  }
+  if (out.trans.verts != 0) {
+    const map::GeometryGenerator::Built& b = out.trans;
+    out.transLight.colours.assign(b.vertices.size(), engine::Color32());
+    lighter.LightTransparent(b.vertices, b.normals, static_cast<size_t>(b.verts), job.position,
+                             out.transLight.colours);
+  }
+  if (out.water.count != 0) {
+    // The water mesh's normals are all zero.
+    const size_t n = static_cast<size_t>(out.water.count);
+    const std::vector<Vector3> normals(n);
+    out.waterLight.colours.assign(n, engine::Color32());
+    lighter.LightWater(out.water.vertices, normals, n, job.position, out.waterLight.colours);
+  }
+  lighter.Release();
 }
 
 void BlockScript::Refresh(ColumnGeometry* built) {
@@ -98,6 +172,7 @@ void BlockScript::Refresh(ColumnGeometry* built) {
   const double collidersBefore = timings.colliderSeconds;
   auto began = Clock::now();
   PrepareGenerator();
+  litRows_ = {};
   if (built) {
     for (size_t a = 0; a < built->atlasBlocks.size(); ++a) _geometryGenerator.numAtlasBlocks[a] += built->atlasBlocks[a];
   } else {
@@ -106,7 +181,12 @@ void BlockScript::Refresh(ColumnGeometry* built) {
   RefreshSolidMesh(built);
   RefreshTransparentSolidMesh(built);
   auto waterBegan = Clock::now();
-  RefreshWaterMesh();
+  if (built && built->lightQuality >= 0) {
+    RefreshWaterMesh(&built->water);
+    built->waterLight.handed = numWaterVerts == static_cast<int>(built->waterLight.colours.size());
+  } else {
+    RefreshWaterMesh();
+  }
   auto waterEnded = Clock::now();
   RefreshLavaMesh(built);
   const double water = std::chrono::duration<double>(waterEnded - waterBegan).count();
@@ -210,6 +290,8 @@ void BlockScript::RefreshSolidMesh(ColumnGeometry* built) {
     if (!filter) continue;
     MeshCounts& counts = written_[static_cast<size_t>(atlas)];
     BuildInto(*filter, atlas, counts, pass);
+    litRows_.Add(gen, Position().y);
+    if (built) built->solidLight[i].handed = true;
     RefreshCollider(*filter, counts);
   }
 }
@@ -224,6 +306,8 @@ void BlockScript::RefreshTransparentSolidMesh(ColumnGeometry* built) {
   if (!filter) return;
   MeshCounts& counts = written_[kTransSlot];
   BuildInto(*filter, kTransparentAtlas, counts, pass);
+  litRows_.Add(gen, Position().y);
+  if (built) built->transLight.handed = true;
   numTransVerts = counts.vertices;
   RefreshCollider(*filter, counts);
 }

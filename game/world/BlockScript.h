@@ -13,6 +13,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "game/world/ChunkColumn.h"
+#include "game/world/ChunkLighter.h"
 #include "game/world/GeometryGenerator.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
 
   // The one generator of every chunk component.
   static inline map::GeometryGenerator _geometryGenerator;
-  static constexpr engine::Vector3 sunDef{-0.3481553f, -0.8703883f, -0.3481553f};
+  static constexpr engine::Vector3 sunDef = ChunkLighter::sunDef;
 
   engine::Ref<WorldCubes> WCS;
   bool isInitialized = false;
@@ -85,46 +86,72 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void SetBlock(const engine::Vector3& _startCube, const engine::Vector3& _endCube);
   void Init();
   void RefreshMeshes() override;
-  // The solid, transparent and lava passes of a column, built off the main
-  // thread from a snapshot (solid in kSolidAtlases order).
+  // The vertex colours of one built mesh, lit on the same thread.
+  struct BuiltLight {
+    std::vector<engine::Color32> colours;  // for the built buffers; empty when not lit
+    size_t reach = 0, walked = 0;          // solid: where the walk relied on the index list, and its length
+    bool handed = false;                   // its pass went to the column's mesh
+  };
+  // The rows of cells the lit meshes' vertices span, from their last rebuild,
+  // for the part of the box whose light levels are copied.
+  struct Rows {
+    int lo = 1, hi = 0;  // empty
+    void Add(float from, float to);
+    void Add(const map::GeometryGenerator& gen, float originY);
+  };
+  // The water faces of a column: the written part of the water mesh's arrays.
+  struct WaterGeometry {
+    std::vector<engine::Vector3> vertices;
+    std::vector<engine::Vector2> uv;
+    std::vector<int32_t> indices;
+    int count = 0;  // vertices, six a face
+    float lowest = 0, highest = 0;  // of the vertices' y, when count is not 0
+  };
+  // Any thread: the water faces of the box read from `source`.
+  static void BuildWater(const map::GeometryGenerator::Source& source, uint8_t maxWaterLevel,
+                         const engine::Vector3& startCube, const engine::Vector3& endCube,
+                         const engine::Vector3& origin, WaterGeometry& out);
+  // The solid, transparent, lava and water passes of a column and their
+  // light, built off the main thread from a snapshot (solid in kSolidAtlases order).
   struct ColumnGeometry {
     std::array<int, map::GeometryGenerator::kAtlasCount> atlasBlocks{};  // collected cells per atlas
     std::array<map::GeometryGenerator::Built, kSolidAtlases.size()> solid;
     map::GeometryGenerator::Built trans, lava;
+    WaterGeometry water;
+    std::array<BuiltLight, kSolidAtlases.size()> solidLight;
+    BuiltLight transLight, waterLight;
+    int lightQuality = -1;  // what the light was baked with
+    engine::Color lightSun;
+    Rows litRows;  // of the solid, transparent and water passes
   };
-  // What those passes need of the column, read on the main thread.
+  // What those passes need of the column, read on the main thread. The light
+  // layers of `world` are read while the passes run (nothing writes them then).
   struct GeometryJob {
     engine::Vector3 position, startCube, endCube;
+    const WorldCubes* world = nullptr;
+    int quality = 0;
+    engine::Color sun;
+    uint8_t maxWaterLevel = 0;
   };
   GeometryJob Job() const;
-  // Any thread, with a generator of its own (Init() on the main thread first).
-  static void BuildGeometry(map::GeometryGenerator& gen, const map::GeometryGenerator::Source& source,
-                            const GeometryJob& job, ColumnGeometry& out);
+  // Any thread, with a generator and a lighter of its own (Init() on the main thread first).
+  static void BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& lighter,
+                            const map::GeometryGenerator::Source& source, const GeometryJob& job, ColumnGeometry& out);
   // RefreshMeshes with those passes already built: the same meshes.
   void RefreshMeshes(ColumnGeometry& built);
   void RefreshSolidMesh(ColumnGeometry* built = nullptr);
   void RefreshTransparentSolidMesh(ColumnGeometry* built = nullptr);
-  void RefreshWaterMesh();
+  void RefreshWaterMesh(WaterGeometry* built = nullptr);
   void RefreshLavaMesh(ColumnGeometry* built = nullptr);
   void RecountLight() override;
+  // RecountLight after RefreshMeshes(built): the colours lit with the passes
+  // are taken where they fit the meshes as handed over, the rest lit here.
+  void RecountLight(ColumnGeometry& built);
   void DestroyBlock() override;
   void OnDestroy() override;
 
-  // The light of the cell at `pos` for a face with `normal`.
-  engine::Color32 calcColor(const engine::Vector3& pos, const engine::Vector3& normal) const;
-  // The light of cell (x, y, z), turned by `toSun` (minus the sun direction
-  // dotted with the face normal) above the lowest quality.
-  engine::Color32 CellLight(int x, int y, int z, float toSun) const;
-  // The colour channels of a cell by its sun and coloured levels, for one
-  // face direction at the current quality and sun.
-  struct LightTable {
-    float toSun = 0;
-    int ql = 0;
-    engine::Color sun;
-    std::array<std::array<std::array<uint8_t, 16>, 16>, 3> channels{};
-  };
-  const LightTable& TableFor(float toSun) const;
-  engine::Color32 CellLight(int x, int y, int z, const LightTable& table) const;
+  // The light of the cell at `pos` for a face with `normal`, read from the world.
+  engine::Color32 calcColor(const engine::Vector3& pos, const engine::Vector3& normal);
   // The four corner colours of a face whose front cell is at `pos`, in _colors.
   const std::array<engine::Color32, 4>& calcColors(const engine::Vector3& pos, const engine::Vector3& normal);
 
@@ -162,10 +189,21 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void LightTransparent(engine::Mesh& mesh, const engine::Vector3& origin);
   void LightWater(engine::Mesh& mesh, const engine::Vector3& origin);
   void DestroyMeshes();
+  // The quality and sun colour light is baked with now.
+  static int Quality();
+  static engine::Color SunOf(const WorldCubes& world);
+  void Relight(ColumnGeometry* built);
+  // Gives `mesh` the colours lit with its pass when they are the ones lighting it here makes.
+  bool TakeLight(BuiltLight& light, engine::Mesh& mesh, bool solid) const;
+
+  // The column's box cut to `rows` and a margin that every light sample of
+  // their faces stays within; the whole box while they are not known.
+  static map::CellBox LitBox(const WorldCubes& world, const engine::Vector3& startCube,
+                             const engine::Vector3& endCube, const Rows& rows);
 
   std::array<MeshCounts, kLavaSlot + 1> written_{};
-  // Light tables by face axis and sign, as last used (quality and sun checked on use).
-  std::array<LightTable, 6> axisTables_{};
+  Rows litRows_;
+  ChunkLighter lighter_;
 };
 
 }  // namespace vexel

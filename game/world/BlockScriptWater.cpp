@@ -2,6 +2,7 @@
 // other than water of its own type, top corners lowered by the water levels
 // around them, each face double-sided and six vertices of its own.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -37,15 +38,54 @@ void GiveWaterArrays(engine::Mesh& mesh, int size) {
   mesh.SetTriangles(std::vector<int32_t>(2 * n, 0), 0, false);
 }
 
+// The cells the water faces of a box read: the wet part of the box and a
+// border, copied from the chunk arrays once; kOutside beyond the world.
+class WaterCells {
+ public:
+  static constexpr uint16_t kOutside = 0xFFFF;
+
+  // Cells x0 to x1, y0 to y1, z0 to z1, ends excluded.
+  WaterCells(const map::CubeGrid& grid, const Gen::Source& world, int x0, int y0, int z0, int x1, int y1, int z1)
+      : ox_(x0), oy_(y0), oz_(z0), nx_(x1 - x0), nz_(z1 - z0) {
+    const size_t n = static_cast<size_t>(nx_) * static_cast<size_t>(y1 - y0) * static_cast<size_t>(nz_);
+    type_.assign(n, kOutside);
+    data_.assign(n, 0);
+    const int wx0 = std::max(x0, 0), wx1 = std::min(x1, world.sizeX);
+    for (int y = std::max(y0, 0); y < std::min(y1, world.sizeY); ++y)
+      for (int z = std::max(z0, 0); z < std::min(z1, world.sizeZ); ++z)
+        for (int x = wx0; x < wx1;) {
+          // One chunk lookup per run of cells in one chunk.
+          const int end = std::min(wx1, (x | 15) + 1);
+          const map::Chunk* c = grid.chunk(x >> 4, y >> 4, z >> 4);
+          for (; x < end; ++x) {
+            const size_t at = Index(x, y, z);
+            const int i = map::Chunk::Index(x, y, z);
+            type_[at] = static_cast<uint16_t>(c && c->type ? c->typeAt(i) : 0);
+            data_[at] = c && c->data ? c->data[static_cast<size_t>(i)] : 0;
+          }
+        }
+  }
+  uint16_t Type(int x, int y, int z) const { return type_[Index(x, y, z)]; }
+  uint8_t Data(int x, int y, int z) const { return data_[Index(x, y, z)]; }
+
+ private:
+  size_t Index(int x, int y, int z) const {
+    return (static_cast<size_t>(y - oy_) * static_cast<size_t>(nz_) + static_cast<size_t>(z - oz_)) *
+               static_cast<size_t>(nx_) +
+           static_cast<size_t>(x - ox_);
+  }
+  int ox_, oy_, oz_, nx_, nz_;
+  std::vector<uint16_t> type_;
+  std::vector<uint8_t> data_;
+};
+
 // Water faces towards air, transparent blocks, lava and every shaped block;
 // none towards a plain solid cube, water of its own type or the world's edge.
-bool WaterFaceDrawn(const WorldCubes& w, int x, int y, int z, int type, size_t side) {
+bool WaterFaceDrawn(const WaterCells& cells, const Gen::Source& w, int x, int y, int z, int type, size_t side) {
   const int nx = x + Gen::neighborX[side], ny = y + Gen::neighborY[side], nz = z + Gen::neighborZ[side];
-  if (!w.IsInWorld(nx, ny, nz)) return false;
-  int nt;
-  uint8_t nd;
-  w._cubegrid->get(nx, ny, nz, nt, nd);
-  if (nd == 0 && w.DrawType(nt) == CubeDrawTypes::solid) return false;
+  const int nt = cells.Type(nx, ny, nz);
+  if (nt == WaterCells::kOutside) return false;
+  if (cells.Data(nx, ny, nz) == 0 && w.DrawType(nt) == CubeDrawTypes::solid) return false;
   return nt != type;
 }
 
@@ -67,19 +107,26 @@ void BlockScript::RecreateWaterMeshObjIfNeed(int size) {
   GiveWaterArrays(*meshFilterWater->sharedMesh, size);
 }
 
-void BlockScript::RefreshWaterMesh() {
-  Init();
-  const WorldCubes* w = WCS.get();
-  if (!w || !w->initialized) return;
+void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, const Vector3& startCube,
+                             const Vector3& endCube, const Vector3& origin, WaterGeometry& out) {
+  out = {};
+  if (!source.grid) return;
+  const Gen::Source* w = &source;
+  const map::CubeGrid& grid = *source.grid;
   const map::CellBox box = map::CellBox::In(startCube, endCube, w->sizeX, w->sizeY, w->sizeZ);
   const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
-  auto isWater = [w](int t) { return w->DrawType(t) == CubeDrawTypes::water; };
+  std::array<bool, 256> lowWater{};  // by type, below 256
+  for (size_t t = 0; t < std::min<size_t>(256, w->drawTypes->size()); ++t)
+    lowWater[t] = (*w->drawTypes)[t] == CubeDrawTypes::water;
+  auto isWater = [w, &lowWater](int t) {
+    return t < 256 ? lowWater[static_cast<size_t>(t)] : w->DrawType(t) == CubeDrawTypes::water;
+  };
   // Chunks without a water cell are passed over whole: which type bytes can
   // be water, then per chunk of the box whether one of its cells has one.
   std::array<bool, 256> waterByte{};
   int waterBytes = 0;
-  for (size_t t = 0; t < w->cubesDrawTypes.size(); ++t)
-    if (w->cubesDrawTypes[t] == CubeDrawTypes::water && !waterByte[t & 255]) {
+  for (size_t t = 0; t < w->drawTypes->size(); ++t)
+    if ((*w->drawTypes)[t] == CubeDrawTypes::water && !waterByte[t & 255]) {
       waterByte[t & 255] = true;
       ++waterBytes;
     }
@@ -87,10 +134,11 @@ void BlockScript::RefreshWaterMesh() {
   const int ncx = box.empty() ? 0 : ((ex - 1) >> 4) - cx0 + 1, ncy = box.empty() ? 0 : ((ey - 1) >> 4) - cy0 + 1,
             ncz = box.empty() ? 0 : ((ez - 1) >> 4) - cz0 + 1;
   std::vector<bool> wet(static_cast<size_t>(ncx) * ncy * ncz);
+  int wetY0 = ey, wetY1 = sy;  // rows of the wet chunks within the box
   for (int i = 0; i < ncx; ++i)
     for (int j = 0; j < ncy; ++j)
       for (int k = 0; k < ncz; ++k) {
-        const map::Chunk* c = w->_cubegrid->chunk(cx0 + i, cy0 + j, cz0 + k);
+        const map::Chunk* c = grid.chunk(cx0 + i, cy0 + j, cz0 + k);
         bool any = waterByte[0];  // absent arrays read as type 0
         if (c && c->type) {
           const uint8_t* types = c->type.get();
@@ -100,8 +148,14 @@ void BlockScript::RefreshWaterMesh() {
             any = std::any_of(types, types + map::Chunk::kCells, [&](uint8_t b) { return waterByte[b]; });
         }
         wet[static_cast<size_t>((i * ncy + j) * ncz + k)] = any;
+        if (any) {
+          wetY0 = std::min(wetY0, std::max(sy, 16 * (cy0 + j)));
+          wetY1 = std::max(wetY1, std::min(ey, 16 * (cy0 + j + 1)));
+        }
       }
-  // Every water cell of the box, x outermost, then y, then z.
+  if (wetY0 >= wetY1) return;
+  const WaterCells cells(grid, source, sx - 1, wetY0 - 1, sz - 1, ex + 1, wetY1 + 1, ez + 1);
+  // Every water cell of the box, x outermost, then y, then z, read from its chunk.
   auto forEachWater = [&](auto&& visit) {
     for (int x = sx; x < ex; ++x)
       for (int y = sy; y < ey; ++y)
@@ -111,37 +165,55 @@ void BlockScript::RefreshWaterMesh() {
             z = chunkEnd;
             continue;
           }
+          const map::Chunk* c = grid.chunk(x >> 4, y >> 4, z >> 4);
+          if (!c || !c->type) {
+            // Type 0 throughout.
+            if (isWater(0))
+              for (; z < chunkEnd; ++z) visit(x, y, z, 0);
+            z = chunkEnd;
+            continue;
+          }
           for (; z < chunkEnd; ++z) {
-            const int t = w->_cubegrid->get(x, y, z);
+            const int t = c->typeAt(map::Chunk::Index(x, y, z));
             if (isWater(t)) visit(x, y, z, t);
           }
         }
   };
 
+  // The water cells with a face drawn, in that order, with their face masks.
+  struct Wet {
+    uint8_t x, y, z, faces;
+    int16_t type;
+  };
+  thread_local std::vector<Wet> cellsWithFaces;
+  cellsWithFaces.clear();
   int count = 0;
   forEachWater([&](int x, int y, int z, int t) {
+    int faces = 0;
     for (size_t s = 0; s < 6; ++s)
-      if (WaterFaceDrawn(*w, x, y, z, t, s)) count += 6;
+      if (WaterFaceDrawn(cells, *w, x, y, z, t, s)) faces |= 1 << s;
+    if (faces == 0) return;
+    count += 6 * std::popcount(static_cast<unsigned>(faces));
+    cellsWithFaces.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z),
+                              static_cast<uint8_t>(faces), static_cast<int16_t>(t)});
   });
-  RecreateWaterMeshObjIfNeed(count);
-  engine::MeshFilter* filter = meshFilterWater.get();
-  if (!filter || !filter->sharedMesh) return;
+  if (count == 0) return;
+  out.vertices.resize(static_cast<size_t>(count));
+  out.uv.resize(static_cast<size_t>(count));
+  out.indices.resize(2 * static_cast<size_t>(count));
+  std::vector<Vector3>& vertices = out.vertices;
+  std::vector<Vector2>& uv = out.uv;
+  std::vector<int32_t>& indices = out.indices;
 
-  engine::Mesh& mesh = *filter->sharedMesh;
-  std::vector<Vector3>& vertices = mesh.vertices;
-  std::vector<Vector2>& uv = mesh.uv;
-  std::vector<Vector3>& normals = mesh.normals;
-  std::vector<int32_t> indices = mesh.GetTriangles(0);
-  // The arrays were made together; keep them so whatever else touched the mesh.
-  uv.resize(vertices.size());
-  normals.resize(vertices.size());
-  indices.resize(2 * vertices.size());
-
-  const Vector3 origin = Position();
-  const float full = static_cast<float>(std::max<int>(w->maxWaterLevel, 1));
-  auto level = [&](int x, int y, int z) { return std::min(static_cast<float>(w->waterLevel.get(x, y, z)), full); };
+  const float full = static_cast<float>(std::max<int>(maxWaterLevel, 1));
+  // The data byte of air and water cells is their water level.
+  auto level = [&](int x, int y, int z) {
+    const int t = cells.Type(x, y, z);
+    return std::min(static_cast<float>(t == 0 || t == kWater ? cells.Data(x, y, z) : 0), full);
+  };
   size_t v = 0, i = 0;
-  forEachWater([&](int x, int y, int z, int t) {
+  for (const Wet& drawn : cellsWithFaces) {
+    const int x = drawn.x, y = drawn.y, z = drawn.z;
     // Corners 0 (+x +z), 1 (-x +z), 2 (-x -z), 3 (+x -z): the mean level of
     // the water cells around each top corner, full when any of them is.
     std::array<float, 4> d;
@@ -152,7 +224,7 @@ void BlockScript::RefreshWaterMesh() {
       for (int dz = -1; dz <= 1; ++dz) {
         if (dx == 0 && dz == 0) continue;
         const int mx = x + dx, mz = z + dz;
-        if (!w->IsInWorld(mx, y, mz) || w->_cubegrid->get(mx, y, mz) != kWater) continue;
+        if (cells.Type(mx, y, mz) != kWater) continue;  // outside reads as no water
         const float m = level(mx, y, mz);
         const std::array<bool, 4> feeds = {dx >= 0 && dz >= 0, dx <= 0 && dz >= 0, dx <= 0 && dz <= 0,
                                            dx >= 0 && dz <= 0};
@@ -168,15 +240,13 @@ void BlockScript::RefreshWaterMesh() {
         }
       }
     for (size_t k = 0; k < 4; ++k) d[k] = 1.0f - d[k] / (static_cast<float>(c[k]) * full);
-    if (w->IsInWorld(x, y - 1, z) && w->IsInWorld(x, y + 1, z) && w->_cubegrid->get(x, y - 1, z) == kWater &&
-        w->_cubegrid->get(x, y + 1, z) == kWater)
+    if (cells.Type(x, y - 1, z) == kWater && cells.Type(x, y + 1, z) == kWater)
       for (size_t k = 0; k < 4; ++k)
         if (c[k] == 1) d[k] = 0;
 
     const Vector3 cell = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
     for (size_t s = 0; s < 6; ++s) {
-      if (!WaterFaceDrawn(*w, x, y, z, t, s)) continue;
-      if (v + 6 > vertices.size()) break;  // the count above rules this out
+      if (!(drawn.faces & (1 << s))) continue;
       for (size_t j = 0; j < 6; ++j) {
         const size_t k = kFaceCorners[j];
         Vector3 p = Gen::vertCoords[s][k] + cell;
@@ -184,22 +254,55 @@ void BlockScript::RefreshWaterMesh() {
         if (corner != -1) p.y -= d[static_cast<size_t>(corner)];
         vertices[v + j] = p;
         uv[v + j] = kFaceUv[j];
-        normals[v + j] = Gen::normalsSide[s];
+        out.lowest = v + j == 0 ? p.y : std::min(out.lowest, p.y);
+        out.highest = v + j == 0 ? p.y : std::max(out.highest, p.y);
       }
       for (size_t j = 0; j < 12; ++j) indices[i + j] = static_cast<int32_t>(v) + kFaceIndices[j];
       v += 6;
       i += 12;
     }
-  });
-  std::fill(vertices.begin() + static_cast<ptrdiff_t>(v), vertices.end(), Vector3());
-  std::fill(normals.begin() + static_cast<ptrdiff_t>(v), normals.end(), Vector3());
-  std::fill(uv.begin() + static_cast<ptrdiff_t>(v), uv.end(), Vector2());
-  std::fill(indices.begin() + static_cast<ptrdiff_t>(i), indices.end(), 0);
+  }
+  out.count = count;
+}
+
+void BlockScript::RefreshWaterMesh(WaterGeometry* built) {
+  Init();
+  const WorldCubes* w = WCS.get();
+  if (!w || !w->initialized) return;
+  WaterGeometry here;
+  if (!built) {
+    BuildWater(Gen::SourceOf(*w), w->maxWaterLevel, startCube, endCube, Position(), here);
+    built = &here;
+  }
+  const int count = built->count;
+  if (count != 0) litRows_.Add(built->lowest + Position().y, built->highest + Position().y);
+  RecreateWaterMeshObjIfNeed(count);
+  engine::MeshFilter* filter = meshFilterWater.get();
+  if (!filter || !filter->sharedMesh) return;
+
+  // The mesh keeps its arrays' length (made together, whatever else touched
+  // them since): the built faces, then zeros.
+  engine::Mesh& mesh = *filter->sharedMesh;
+  const size_t length = mesh.vertices.size();
+  const size_t v = std::min(static_cast<size_t>(count), length / 6 * 6);  // the count rules out any cut
+  std::vector<Vector3> vertices = std::move(built->vertices);
+  std::vector<Vector2> uv = std::move(built->uv);
+  std::vector<int32_t> indices = std::move(built->indices);
+  vertices.resize(v);
+  uv.resize(v);
+  indices.resize(2 * v);
+  vertices.resize(length);
+  uv.resize(length);
+  indices.resize(2 * length);
+  mesh.vertices = std::move(vertices);
+  mesh.uv = std::move(uv);
   numWaterVerts = static_cast<int>(v);
-  written_[kWaterSlot] = {static_cast<int>(v), static_cast<int>(i)};
+  written_[kWaterSlot] = {static_cast<int>(v), static_cast<int>(2 * v)};
   mesh.SetTriangles(std::move(indices), 0, false);
   mesh.RecalculateBounds();
-  mesh.RecalculateNormals();
+  // Every face is drawn from both sides: each corner's two triangles cancel,
+  // so the normals recalculated from them would all be zero.
+  mesh.normals.assign(length, Vector3());
 }
 
 }  // namespace vexel

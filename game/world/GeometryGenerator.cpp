@@ -33,6 +33,23 @@ constexpr std::array<int, 64> kFaces = [] {
   return n;
 }();
 
+// Per side the least and greatest corner offsets of a cube face.
+constexpr auto kFaceBounds = [] {
+  std::array<std::array<Vector3, 2>, 6> b{};
+  for (size_t s = 0; s < 6; ++s) {
+    b[s] = {GeometryGenerator::vertCoords[s][0], GeometryGenerator::vertCoords[s][0]};
+    for (const Vector3& c : GeometryGenerator::vertCoords[s]) {
+      b[s][0] = {std::min(b[s][0].x, c.x), std::min(b[s][0].y, c.y), std::min(b[s][0].z, c.z)};
+      b[s][1] = {std::max(b[s][1].x, c.x), std::max(b[s][1].y, c.y), std::max(b[s][1].z, c.z)};
+    }
+  }
+  return b;
+}();
+constexpr std::array<Vector3, 6> kFaceLo = {kFaceBounds[0][0], kFaceBounds[1][0], kFaceBounds[2][0],
+                                            kFaceBounds[3][0], kFaceBounds[4][0], kFaceBounds[5][0]};
+constexpr std::array<Vector3, 6> kFaceHi = {kFaceBounds[0][1], kFaceBounds[1][1], kFaceBounds[2][1],
+                                            kFaceBounds[3][1], kFaceBounds[4][1], kFaceBounds[5][1]};
+
 // Zero from `from` to the end; the buffers hold plain values.
 template <class T>
 void ZeroTail(std::vector<T>& buffer, int from) {
@@ -201,10 +218,14 @@ void GeometryGenerator::SetWorld(const WorldCubes* world) {
   WH = world;
   const CubeGenAssets* assets = world ? world->assets().get() : nullptr;
   blockTypes = assets ? &assets->blockTypes : nullptr;
-  src_ = {};
-  if (world && world->initialized && world->_cubegrid)
-    src_ = {world->_cubegrid.get(), world->sizeX,         world->sizeY, world->sizeZ, &world->cubesDrawTypes,
-            &world->cubesSidesTex,  &world->cubesTexUV, blockTypes};
+  src_ = world ? SourceOf(*world) : Source{};
+}
+
+GeometryGenerator::Source GeometryGenerator::SourceOf(const WorldCubes& world) {
+  if (!world.initialized || !world._cubegrid) return {};
+  const CubeGenAssets* assets = world.assets().get();
+  return {world._cubegrid.get(),  world.sizeX,        world.sizeY, world.sizeZ, &world.cubesDrawTypes,
+          &world.cubesSidesTex, &world.cubesTexUV, assets ? &assets->blockTypes : nullptr};
 }
 
 void GeometryGenerator::SetSource(const Source& source) {
@@ -258,6 +279,12 @@ void GeometryGenerator::PrepareShapes() {
       slot.uv = uv.first(n);
       slot.normals = normals.size() >= n ? normals.first(n) : std::span<const Vector3>();
       slot.indexes = LightOrder(slot.points, indexes).Build();
+      for (size_t j = 0; j < n; ++j) {
+        const Vector3& q = slot.points[j];
+        slot.finite &= std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+        slot.lo = j == 0 ? q : Vector3::Min(slot.lo, q);
+        slot.hi = j == 0 ? q : Vector3::Max(slot.hi, q);
+      }
       g.verts[s] = static_cast<int32_t>(n);
       g.tris[s] = static_cast<int32_t>(slot.indexes.size());
     }
@@ -528,6 +555,8 @@ void GeometryGenerator::collect() {
   if (collected.size() < boxCells) {
     collected.resize(boxCells);
     collectedCell_.resize(boxCells);
+    collectedAtlas_.resize(boxCells);
+    passList_.resize(boxCells);
   }
 
   // Bit rows along z, in strips of at most kStrip cells with a border cell at
@@ -605,13 +634,14 @@ void GeometryGenerator::collect() {
                                                           static_cast<uint32_t>(y) << 16 |
                                                           static_cast<uint32_t>(z) << 8 | static_cast<uint32_t>(mask);
           const int atlas = Info(Type(cell)).atlas;
+          collectedAtlas_[static_cast<size_t>(nncollected - 1)] = atlas;
           if (atlas >= 0 && atlas < kAtlasCount) ++numAtlasBlocks[static_cast<size_t>(atlas)];
         }
       }
 }
 
-bool GeometryGenerator::PassTakes(uint32_t cell, int atlas) const {
-  return Draw(cell) == static_cast<int>(cdttype) && Info(Type(cell)).atlas == atlas;
+bool GeometryGenerator::PassTakes(size_t entry, int atlas) const {
+  return Draw(collectedCell_[entry]) == static_cast<int>(cdttype) && collectedAtlas_[entry] == atlas;
 }
 
 void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
@@ -620,11 +650,13 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   passAtlas_ = atlasid;
   Init();
   int i = 0;
+  passEnd_ = 0;
   for (; i < nncollected; ++i) {
     if (numVerts > kVertexBudget) break;
+    if (!PassTakes(static_cast<size_t>(i), atlasid)) continue;
+    passList_[static_cast<size_t>(passEnd_++)] = static_cast<uint32_t>(i);
     const uint32_t e = collected[static_cast<size_t>(i)];
     const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
-    if (!PassTakes(cell, atlasid)) continue;
     const int mask = static_cast<int>(e & 255), code = Data(cell);
     if (code == 0) {
       // Six counted per face although four are written.
@@ -641,31 +673,28 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
     numVerts += g.verts[6];
     numTriangles += g.tris[6];
   }
-  passEnd_ = i;
 }
 
-bool GeometryGenerator::SizeBuffers() {
+void GeometryGenerator::SizeBuffers() {
   if (numVerts > _size || _trisize - numTriangles < 0 || _trisize - numTriangles > kSlack) {
     _size = numVerts + kSlack;
     _trisize = numTriangles + kSlack;
-    return true;
   }
-  return false;
 }
 
 void GeometryGenerator::AllocBuffers() {
-  if (SizeBuffers()) {
-    MeshVertices.assign(static_cast<size_t>(_size), Vector3());
-    MeshNormals.assign(static_cast<size_t>(_size), Vector3());
-    MeshUv.assign(static_cast<size_t>(_size), Vector2());
-    MeshTriangles.assign(static_cast<size_t>(_trisize), 0);
-    return;
-  }
-  // Buffers handed over to a mesh were replaced by its old arrays, of any size.
-  MeshVertices.resize(static_cast<size_t>(_size));
-  MeshNormals.resize(static_cast<size_t>(_size));
-  MeshUv.resize(static_cast<size_t>(_size));
-  MeshTriangles.resize(static_cast<size_t>(_trisize));
+  SizeBuffers();
+  // Buffers handed over to a mesh were replaced by its old arrays, of any size
+  // and content: the build pass writes its part and zeroes the rest, so what
+  // they held is never copied nor cleared first.
+  auto size = [](auto& buffer, int n) {
+    if (buffer.capacity() < static_cast<size_t>(n)) buffer.clear();
+    buffer.resize(static_cast<size_t>(n));
+  };
+  size(MeshVertices, _size);
+  size(MeshNormals, _size);
+  size(MeshUv, _size);
+  size(MeshTriangles, _trisize);
 }
 
 void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai) {
@@ -702,6 +731,10 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
     } else {
       std::copy(slot.normals.begin(), slot.normals.end(), normal);
     }
+    if (n != 0) {
+      boundsExact_ &= slot.finite;
+      Bound(base + slot.lo, base + slot.hi);
+    }
     int32_t* index = MeshTriangles.data() + ai.indexes;
     const int32_t b = ai.verts;
     for (size_t j = 0; j < slot.indexes.size(); ++j) index[j] = b + slot.indexes[j];
@@ -723,6 +756,9 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   _mesh = mesh;
   AllocBuffers();
   numUVs = numNormals = numTriangles = 0;
+  bounded_ = false;
+  boundsExact_ = std::isfinite(transformPosition.x) && std::isfinite(transformPosition.y) &&
+                 std::isfinite(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
   numVerts = 0;
   if (atlas != passAtlas_) {
@@ -731,12 +767,12 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas, passAtlas_));
   } else if (src_.grid) {
     GeomAddInfo ai;
-    for (int i = 0; i < passEnd_; ++i) {
-      const uint32_t e = collected[static_cast<size_t>(i)];
+    for (int k = 0; k < passEnd_; ++k) {
+      const size_t i = passList_[static_cast<size_t>(k)];
+      const uint32_t e = collected[i];
       const int x = static_cast<int>(e >> 24), y = static_cast<int>((e >> 16) & 255),
                 z = static_cast<int>((e >> 8) & 255);
-      const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
-      if (!PassTakes(cell, atlas)) continue;
+      const uint32_t cell = collectedCell_[i];
       const int mask = static_cast<int>(e & 255), code = Data(cell);
       const TypeInfo& info = Info(Type(cell));
       if (code != 0) {
@@ -762,6 +798,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
           normal[k] = normalsSide[s];
           uv[k] = tileUv[k];
         }
+        Bound(base + kFaceLo[s], base + kFaceHi[s]);
         int32_t* t = MeshTriangles.data() + numTriangles;
         t[0] = v;
         t[1] = v + 1;
@@ -795,7 +832,19 @@ void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
   for (int submesh = 1; submesh < mesh.subMeshCount(); ++submesh) mesh.SetTriangles({}, submesh, false);
   mesh.SetTriangles(std::move(MeshTriangles), 0, false);
   MeshTriangles.clear();
-  mesh.RecalculateBounds();
+  if (!boundsExact_ || mesh.vertices.empty()) {
+    mesh.RecalculateBounds();
+    return;
+  }
+  // The zeroed tail is one more vertex at the origin.
+  Vector3 lo = lo_, hi = hi_;
+  if (!bounded_ || static_cast<size_t>(numVerts) < mesh.vertices.size()) {
+    lo = bounded_ ? Vector3::Min(lo, Vector3()) : Vector3();
+    hi = bounded_ ? Vector3::Max(hi, Vector3()) : Vector3();
+  }
+  engine::Bounds bounds;
+  bounds.SetMinMax(lo, hi);
+  mesh.set_bounds(bounds);
 }
 
 void GeometryGenerator::BuildOut(bool UVhack, int atlas, Built& out) {
@@ -804,6 +853,9 @@ void GeometryGenerator::BuildOut(bool UVhack, int atlas, Built& out) {
   RefreshMesh(nullptr, UVhack, atlas);
   out.verts = numVerts;
   out.indexes = numTriangles;
+  out.lo = lo_;
+  out.hi = hi_;
+  out.boundsExact = boundsExact_ && bounded_;
   out.vertices.swap(MeshVertices);
   out.normals.swap(MeshNormals);
   out.uv.swap(MeshUv);
@@ -822,6 +874,10 @@ void GeometryGenerator::HandOver(engine::Mesh& mesh, Built&& built) {
   SizeBuffers();
   numVerts = numUVs = numNormals = built.verts;
   numTriangles = built.indexes;
+  lo_ = built.lo;
+  hi_ = built.hi;
+  bounded_ = built.boundsExact && built.verts > 0;
+  boundsExact_ = bounded_ || built.verts == 0;
   // Past the written part the buffers hold zeros, whatever their length.
   MeshVertices = std::move(built.vertices);
   MeshNormals = std::move(built.normals);

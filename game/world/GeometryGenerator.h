@@ -86,6 +86,8 @@ class GeometryGenerator {
       return (*drawTypes)[static_cast<size_t>(type)];
     }
   };
+  // The world's own cells and tables; no grid while it is not sized.
+  static Source SourceOf(const WorldCubes& world);
   // A copy of all a Source reads, for passes on other threads while the
   // world may change.
   struct Snapshot {
@@ -107,6 +109,8 @@ class GeometryGenerator {
     std::vector<int32_t> triangles;
     int verts = 0, indexes = 0;                // written
     int countedVerts = 0, countedIndexes = 0;  // what the counting pass asked for
+    engine::Vector3 lo, hi;                    // bounds of the written vertices, when exact
+    bool boundsExact = false;
   };
 
   GeometryGenerator();
@@ -142,6 +146,15 @@ class GeometryGenerator {
   // would have built it in: the same bytes as RefreshMesh here.
   void HandOver(engine::Mesh& mesh, Built&& built);
 
+  // Least and greatest written vertex of the last build pass (or hand-over);
+  // false when it wrote none or they are not known.
+  bool WrittenBounds(engine::Vector3& lo, engine::Vector3& hi) const {
+    if (!bounded_ || !boundsExact_) return false;
+    lo = lo_;
+    hi = hi_;
+    return true;
+  }
+
   // What the last visibility pass found: x in bits 24-31, y 16-23, z 8-15,
   // the face mask (bit s = side s drawn) in bits 0-7.
   std::span<const uint32_t> collectedCells() const { return {collected.data(), static_cast<size_t>(nncollected)}; }
@@ -172,6 +185,8 @@ class GeometryGenerator {
     std::span<const engine::Vector2> uv;
     std::span<const engine::Vector3> normals;  // empty: the side's normal, (0, 1, 0) inside
     std::vector<int32_t> indexes;              // the table's triangles in vertex-light order
+    engine::Vector3 lo, hi;                    // of the points
+    bool finite = true;                        // every point is
   };
   struct ShapeGeom {
     std::array<SlotGeom, 7> slots;
@@ -202,10 +217,26 @@ class GeometryGenerator {
   // Cells per strip of bit rows: 62 and a border cell at each end fill 64 bits.
   static constexpr int kStrip = 62;
 
-  // AllocBuffers' sizing; true when the buffers are made anew.
-  bool SizeBuffers();
+  // AllocBuffers' sizing: new sizes (with the slack) when the counted pass
+  // does not fit or leaves more than the slack of triangles unused.
+  void SizeBuffers();
   // The buffers go to the mesh, swapped rather than copied.
   void GiveTo(engine::Mesh& mesh);
+  // Bounds of the written vertices, gathered cell by cell while writing: a
+  // vertex is a cell's base plus an offset, so the least offset gives the
+  // least vertex (exact while every value is finite; else the mesh's own pass).
+  void Bound(const engine::Vector3& lo, const engine::Vector3& hi) {
+    if (!bounded_) {
+      lo_ = lo;
+      hi_ = hi;
+      bounded_ = true;
+      return;
+    }
+    lo_ = engine::Vector3::Min(lo_, lo);
+    hi_ = engine::Vector3::Max(hi_, hi);
+  }
+  engine::Vector3 lo_, hi_;
+  bool bounded_ = false, boundsExact_ = false;
   void PrepareShapes();
   void BuildTypeInfo();
   uint8_t ClassOf(int type) const;
@@ -219,7 +250,7 @@ class GeometryGenerator {
   uint32_t ReadCell(int x, int y, int z) const;
   bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
-  bool PassTakes(uint32_t cell, int atlas) const;
+  bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
 
@@ -237,6 +268,8 @@ class GeometryGenerator {
   // kCode* of types 0 to 255 with a data byte of 0, then with any other.
   std::array<uint8_t, 512> cellCodes_{};
   std::vector<uint32_t> collectedCell_;  // the packed cell of each collected entry
+  std::vector<int32_t> collectedAtlas_;  // and its type's atlas
+  std::vector<uint32_t> passList_;       // the entries the last counting pass took, in order
   // Visibility in bit rows, one per column (x, y) of the box and its border and
   // per strip: plain solid cubes, every other cell to look at one by one, and
   // what hides a plain cube's face from any side (plain solid cubes, outside).
@@ -245,7 +278,7 @@ class GeometryGenerator {
   std::vector<std::array<uint64_t, 6>> shapedHides_;  // shaped solid cells closed towards side s
   std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
   int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
-  int passEnd_ = 0;    // entries the last counting pass took
+  int passEnd_ = 0;    // entries the last counting pass took (in passList_)
   int passAtlas_ = 0;  // and its atlas
   bool badTileLogged_ = false;
   bool noWorldLogged_ = false;

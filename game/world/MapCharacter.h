@@ -5,17 +5,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector3.h"
+#include "game/app/pawn/DamageMessage.h"
 
 namespace vexel {
-
-// A hit as the map deals it; the combat message is built from it.
-struct MapDamage {
-  int32_t weaponType = -1;
-  int16_t damage = 0;  // the message's damage field is 16 bits wide
-  int32_t id_killer = -1;
-  engine::Vector3 damagePos;
-  int32_t team = -1;
-};
 
 class MapCharacter : public engine::Behaviour {
  public:
@@ -38,7 +30,7 @@ class MapCharacter : public engine::Behaviour {
   virtual void TeleportTo(const engine::Vector3& position, const engine::Vector3& euler) = 0;
   virtual void JumperPush(const engine::Vector3& direction, float force) = 0;
   virtual bool HaveKeys(bool red, bool green, bool blue, bool gold) = 0;
-  virtual void ApplyDamage(const MapDamage& damage) = 0;
+  virtual void ApplyDamage(const DamageMessage& damage) = 0;
   virtual void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon,
                             bool isWeaponLocal, bool switchToNewWeapon) = 0;
   // Asks this dead character's owner to bring it back at `place`.

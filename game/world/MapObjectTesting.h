@@ -34,7 +34,7 @@ class FakeCharacter : public MapCharacter {
   engine::Vector3 move;
   std::vector<std::pair<engine::Vector3, engine::Vector3>> teleports;
   std::vector<std::pair<engine::Vector3, float>> pushes;
-  std::vector<MapDamage> damages;
+  std::vector<DamageMessage> damages;
   struct NewWeapon {
     int32_t weaponId, bullets, clips;
     bool drop, local, switchTo;
@@ -50,7 +50,7 @@ class FakeCharacter : public MapCharacter {
   void TeleportTo(const engine::Vector3& p, const engine::Vector3& e) override { teleports.emplace_back(p, e); }
   void JumperPush(const engine::Vector3& d, float f) override { pushes.emplace_back(d, f); }
   bool HaveKeys(bool, bool, bool, bool) override { return keys; }
-  void ApplyDamage(const MapDamage& d) override { damages.push_back(d); }
+  void ApplyDamage(const DamageMessage& d) override { damages.push_back(d); }
   void GetNewWeapon(int32_t w, int32_t b, int32_t c, bool drop, bool local, bool sw) override {
     newWeapons.push_back({w, b, c, drop, local, sw});
   }

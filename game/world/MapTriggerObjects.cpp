@@ -51,7 +51,8 @@ void JumperScript::OnTriggerEnter(engine::Collider& other) {
 void KillingZone::OnTriggerEnter(engine::Collider& other) {
   auto* ps = other.gameObject().GetComponent<MapCharacter>();
   if (!ps || ps->viewType() != 0) return;
-  MapDamage damage;
+  DamageMessage damage;
+  damage.weaponType = static_cast<int16_t>(WeaponType::GENERIC);
   // Ten times the full health, kept inside the message's 16-bit field.
   const int64_t amount = 10LL * PlayerConfig::playerConfig().maxHealth;
   damage.damage = static_cast<int16_t>(std::clamp<int64_t>(amount, 0, std::numeric_limits<int16_t>::max()));

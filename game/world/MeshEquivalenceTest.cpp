@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -125,26 +126,24 @@ TEST(MeshEquivalence, ShippedMapsBuildTheSameBytes) {
   }
 }
 
-TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
-  // Solid, transparent, water of every level, lava, none-drawn, side-textured
-  // and extended types; every shape code and some that name none.
+// Random grids: solid, transparent, water of every level, lava, none-drawn,
+// side-textured and extended types; every shape code and some that name none;
+// lamps of two colours. Each is handed to `check` lit.
+struct Grid {
+  int x, y, z, percent;
+};
+constexpr Grid kGrids[] = {{40, 20, 36, 60}, {48, 24, 48, 12}, {20, 70, 20, 35}};
+
+template <class Check>
+void ForEachRandomWorld(Check&& check) {
   const int types[] = {kStone, kDirt, 3, kGlass, kOtherGlass, kWater, kLava, 80, 100, 140, 256, 300};
-  const Expected expected[] = {
-      {"dense", 0x1c150ef5df0fb340ull, 0xdff5b2441b1d69caull},
-      {"sparse", 0x152bdc8bade3d849ull, 0xb13958004b79af13ull},
-      {"narrow", 0xe2f6324183342443ull, 0x0746fea3eedbbda3ull},
-  };
-  struct Grid {
-    int x, y, z, percent;
-  } grids[] = {{40, 20, 36, 60}, {48, 24, 48, 12}, {20, 70, 20, 35}};
   uint32_t seed = 2024;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  engine::LogCapture quiet;
-  for (size_t g = 0; g < std::size(grids); ++g) {
-    const Grid& s = grids[g];
+  for (size_t g = 0; g < std::size(kGrids); ++g) {
+    const Grid& s = kGrids[g];
     ChunkWorld w(s.x, s.y, s.z);
     w.assets->blockTypes[3].itemId = -2;  // side-textured
     w.assets->gameItemsGO[0] = MakeItemTemplate("lamp", {.lightColor = {1, 0.5f, 0.2f, 1}, .record = false});
@@ -167,8 +166,52 @@ TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
       w.cubes->CreateGameItem(i % 2, 0, x, y, z, 0, WorldCubes::ItemId(x, y, z));
     }
     w.cubes->CalculateLight(0, w.cubes->nBlocksX - 1, 0, w.cubes->nBlocksZ - 1);
-    Check(expected[g], w);
+    check(g, w);
   }
+}
+
+TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
+  const Expected expected[] = {
+      {"dense", 0x1c150ef5df0fb340ull, 0xdff5b2441b1d69caull},
+      {"sparse", 0x152bdc8bade3d849ull, 0xb13958004b79af13ull},
+      {"narrow", 0xe2f6324183342443ull, 0x0746fea3eedbbda3ull},
+  };
+  engine::LogCapture quiet;
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) { Check(expected[g], w); });
+}
+
+TEST(MeshEquivalence, MeshBoundsAreThoseOfTheirWholeArrays) {
+  // Bounds gathered while writing must be the ones a pass over every vertex
+  // (the zeroed tail included) gives, on one thread and on workers.
+  engine::LogCapture quiet;
+  auto same = [](const engine::Bounds& a, const engine::Bounds& b) {
+    return std::memcmp(&a, &b, sizeof(engine::Bounds)) == 0;
+  };
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
+    for (int threads : kThreads) {
+      Drawn(w, VexelQuality::MED, threads);
+      int meshes = 0;
+      for (int i = 0; i < w.cubes->nBlocksX; ++i)
+        for (int k = 0; k < w.cubes->nBlocksZ; ++k) {
+          const auto* b = dynamic_cast<const BlockScript*>(w.cubes->block(i, 0, k));
+          if (!b) continue;
+          auto check = [&](const engine::Ref<engine::MeshFilter>& f) {
+            const engine::Mesh* m = ChunkWorld::MeshOf(f);
+            if (!m) return;
+            engine::Mesh copy(*m);
+            copy.RecalculateBounds();
+            EXPECT_TRUE(same(m->bounds(), copy.bounds())) << "grid " << g << ", column " << i << " " << k << ", "
+                                                          << threads << " threads";
+            ++meshes;
+          };
+          for (const auto& f : b->meshFiltersSolid) check(f);
+          check(b->meshFilterTrans);
+          check(b->meshFilterWater);
+          check(b->lavaMeshFilter);
+        }
+      EXPECT_GT(meshes, 0);
+    }
+  });
 }
 
 }  // namespace

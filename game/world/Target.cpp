@@ -6,7 +6,7 @@
 #include "engine/core/MessagesTable.h"
 #include "game/app/Vexel.h"
 
-ENGINE_MESSAGES_TABLE(vexel::Target, Respawn)
+ENGINE_MESSAGES_TABLE(vexel::Target, Respawn, ApplyDamage)
 
 namespace vexel {
 
@@ -28,7 +28,7 @@ void Target::Awake() {
 
 void Target::Start() { _startHealh = health; }
 
-void Target::ApplyDamage(const MapDamage& dm) {
+void Target::ApplyDamage(const DamageMessage& dm) {
   if (dead) return;
   const float h = dm.damagePos.y - transform().position().y;
   const int32_t damage = dm.damage;

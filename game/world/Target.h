@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "game/app/pawn/DamageMessage.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/net/PhotonView.h"
-#include "game/world/MapCharacter.h"
 
 namespace engine {
 class Animation;
@@ -27,7 +27,8 @@ class Target : public Pawn, public IPunObservable {
   float GetHeadHeight() override { return 0.8f; }
   void Awake() override;
   void Start() override;
-  virtual void ApplyDamage(const MapDamage& dm);
+  // Also reached by the call by name "ApplyDamage".
+  virtual void ApplyDamage(const DamageMessage& dm);
   virtual void _Die(const PhotonMessageInfo& info);
   void Respawn();
   void OnPhotonSerializeView(PhotonStream&, const PhotonMessageInfo&) override {}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "game/world/RoomTesting.h"
 
 namespace vexel {
@@ -44,12 +45,13 @@ class RangeTarget : public testing::TwoClients {
     Pawn::links().findPlayer = nullptr;
     TwoClients::TearDown();
   }
-  static MapDamage Hit(int16_t damage, float height, int32_t killer = 1001) {
-    MapDamage dm;
+  // A weapon's hit, delivered as the weapons deliver it: by name.
+  static void Shoot(Target& target, int16_t damage, float height, int32_t killer = 1001) {
+    DamageMessage dm;
     dm.damage = damage;
     dm.damagePos = {0, height, 0};
     dm.id_killer = killer;
-    return dm;
+    target.gameObject().SendMessage("ApplyDamage", engine::Value::Custom(dm));
   }
 
   Target* ta = nullptr;
@@ -60,21 +62,21 @@ class RangeTarget : public testing::TwoClients {
 
 TEST_F(RangeTarget, HeadHitsCountDoubleAndTheFallReachesEveryClient) {
   a->MakeCurrent();
-  ta->ApplyDamage(Hit(20, 0.8f));  // exactly head height: single
+  Shoot(*ta, 20, 0.8f);  // exactly head height: single
   EXPECT_EQ(ta->health, 40.0f);
-  ta->ApplyDamage(Hit(10, 0.81f, 2001));
+  Shoot(*ta, 10, 0.81f, 2001);
   EXPECT_EQ(ta->health, 20.0f);
   EXPECT_EQ(player->hits, std::vector<Pawn*>{ta});
   EXPECT_TRUE(bot->hits.empty()) << "a bot's hits get no feedback";
   EXPECT_FALSE(ta->dead);
-  ta->ApplyDamage(Hit(20, 0));
+  Shoot(*ta, 20, 0);
   EXPECT_TRUE(ta->dead) << "the shooter's client falls at once";
   EXPECT_FALSE(tb->dead);
   PumpAll();
   EXPECT_TRUE(tb->dead);
   EXPECT_EQ(tb->health, 60.0f) << "each client keeps its own count";
 
-  ta->ApplyDamage(Hit(20, 0));  // down: ignored
+  Shoot(*ta, 20, 0);  // down: ignored
   EXPECT_EQ(ta->health, 0.0f);
   EXPECT_EQ(player->hits.size(), 2u);
 
@@ -87,15 +89,28 @@ TEST_F(RangeTarget, HeadHitsCountDoubleAndTheFallReachesEveryClient) {
 
 TEST_F(RangeTarget, TwoShootersFoldItOnce) {
   a->MakeCurrent();
-  ta->ApplyDamage(Hit(100, 0));
+  Shoot(*ta, 100, 0);
   b->MakeCurrent();
-  tb->ApplyDamage(Hit(100, 0));
+  Shoot(*tb, 100, 0);
   PumpAll();
   EXPECT_TRUE(ta->dead);
   EXPECT_TRUE(tb->dead);
   StepAll(3.1);
   EXPECT_FALSE(ta->dead);
   EXPECT_FALSE(tb->dead) << "the second report was ignored, not queued for later";
+}
+
+TEST_F(RangeTarget, AHitOfAnotherKindIsLoggedAndCountsNothing) {
+  a->MakeCurrent();
+  engine::LogCapture log;
+  ta->gameObject().SendMessage("ApplyDamage", engine::Value(int16_t{100}));
+  EXPECT_EQ(ta->health, 60.0f);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not called"));
+  DamageMessage dm;
+  dm.damage = 30;
+  ta->ApplyDamageAndForce(dm, 2, {1, 0, 0});  // the area blasts' way in
+  EXPECT_EQ(ta->health, 30.0f);
+  EXPECT_EQ(ta->damageForce().force, engine::Vector3(2, 0, 0));
 }
 
 }  // namespace

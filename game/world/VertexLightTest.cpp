@@ -202,5 +202,21 @@ TEST_F(VertexLight, WaterFacesTakeSunFromTheNearestCellAndColourFromTheCutOne) {
   EXPECT_EQ(minusX, 1);
 }
 
+TEST(ChunkLighterCorners, ChannelsFromSumsAreTheFloatMeanForEveryThreeBytes) {
+  // The table of sums stands in for the float mean only where no two byte
+  // triples of one sum round apart.
+  long differ = 0;
+  for (int x = 0; x < 256; ++x)
+    for (int y = 0; y < 256; ++y)
+      for (int z = 0; z < 256; ++z) {
+        const auto a = static_cast<uint8_t>(x), b = static_cast<uint8_t>(y), c = static_cast<uint8_t>(z);
+        differ += ChunkLighter::CornerChannel(a, b, c) != ChunkLighter::CornerChannelInFloats(a, b, c);
+      }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(ChunkLighter::CornerChannelInFloats(255, 255, 255), 252);
+  EXPECT_NE(ChunkLighter::CornerChannelInFloats(0, 16, 34), ChunkLighter::CornerChannelInFloats(0, 0, 50))
+      << "a sum the table cannot tell";
+}
+
 }  // namespace
 }  // namespace vexel

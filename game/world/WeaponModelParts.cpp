@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "game/app/PackPrefab.h"
 
 ENGINE_MESSAGES_TABLE(vexel::BreloqueFix, BreloqueVelocityMul)
 
@@ -111,6 +113,18 @@ void AnimatorStartBlending::LateUpdate() {
     if (t == hips) t->set_localPosition(engine::Vector3::Lerp(t->localPosition(), part.storedPosition, weight));
     t->set_localRotation(engine::Quaternion::Slerp(t->localRotation(), part.storedRotation, weight));
   }
+}
+
+void InstallWeaponModelParts() {
+  PackPrefab::RegisterType<engine::Rigidbody>("Rigidbody");
+  PackPrefab::RegisterType<engine::MeshRenderer>("MeshRenderer");
+  PackPrefab::RegisterType<engine::Animator>("Animator");
+  PackPrefab::RegisterType<TextMesh>("TextMesh");
+  PackPrefab::RegisterType<AimIndexItem>("AimIndexItem");
+  PackPrefab::RegisterType<BreloqueFix>("BreloqueFix");
+  PackPrefab::RegisterType<WeaponTextBoxUpg>("WeaponTextBoxUpg");
+  PackPrefab::RegisterType<AnimatorStartBlending>("AnimatorStartBlending");
+  PackPrefab::RegisterType<FirstPersonWeapon>("FirstPersonWeapon");
 }
 
 }  // namespace vexel

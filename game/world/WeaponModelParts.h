@@ -24,18 +24,32 @@ namespace vexel {
 class IndexItem : public engine::Behaviour {
  public:
   int index = 0;
+  template <class F>
+  void Fields(F& f) {
+    f("index", index);
+  }
 };
 
 class AimIndexItem : public IndexItem {
  public:
   engine::Vector3 offset;  // model shift while aiming; zero: none
   engine::Ref<engine::SceneObject> SniperLens;
+  template <class F>
+  void Fields(F& f) {
+    IndexItem::Fields(f);
+    f("offset", offset);
+    f("SniperLens", SniperLens);
+  }
 };
 
 // A 3D text as data.
 class TextMesh : public engine::Behaviour {
  public:
   std::string text;
+  template <class F>
+  void Fields(F& f) {
+    f("text", text);
+  }
 };
 
 // What a model attachment reads of the character that holds the weapon (the
@@ -70,6 +84,10 @@ class BreloqueFix : public engine::Behaviour {
   engine::Quaternion localRotationOnDisable;
   engine::Vector3 localPositionOnDisable;
   float mul = 0.3f;
+  template <class F>
+  void Fields(F& f) {
+    f("mul", mul);
+  }
 
   void BreloqueVelocityMul(float value);
 
@@ -90,6 +108,10 @@ class BreloqueFix : public engine::Behaviour {
 class WeaponTextBoxUpg : public engine::Behaviour, public IWeaponAdditionalAnimUpg {
  public:
   engine::Ref<TextMesh> _text;
+  template <class F>
+  void Fields(F& f) {
+    f("_text", _text);
+  }
 
   ~WeaponTextBoxUpg() override;
   void BindWeapon(ModelWeapon& weapon) override;
@@ -118,6 +140,11 @@ class AnimatorStartBlending : public engine::Behaviour {
 
   engine::Ref<engine::Animator> animator;
   float speedBlending = 0;
+  template <class F>
+  void Fields(F& f) {
+    f("animator", animator);
+    f("speedBlending", speedBlending);
+  }
 
   void Start() override;
   void LateUpdate() override;
@@ -133,6 +160,14 @@ class AnimatorStartBlending : public engine::Behaviour {
 class FirstPersonWeapon : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::MeshRenderer>> mesh;
+  template <class F>
+  void Fields(F& f) {
+    f("mesh", mesh);
+  }
 };
+
+// Lets asset packs' templates carry these components, and the engine
+// components they refer to (rigid bodies, mesh renderers, animators).
+void InstallWeaponModelParts();
 
 }  // namespace vexel

@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
+#include "engine/assets/PackTesting.h"
+#include "engine/base/Log.h"
+#include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "game/app/PackPrefab.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/data/InventoryScript.h"
 
 namespace vexel {
 namespace {
@@ -143,6 +153,126 @@ TEST_F(WeaponModelPartsTest, StartBlendFadesOutAtItsSpeed) {
   auto& still = world.Spawn("still").AddComponent<AnimatorStartBlending>();
   world.StepFrames(10, 0.1f);
   EXPECT_EQ(still.blending(), 1.0f) << "speed 0 keeps the stored pose";
+}
+
+// A weapon of the catalogue whose record names its models in an asset pack,
+// as the resource manager finds them.
+class CatalogueWeaponModel : public WeaponModelPartsTest {
+ protected:
+  CatalogueWeaponModel() {
+    PackPrefab::Install();
+    InstallWeaponModelParts();
+    auto bytes = engine::testing::BuildPack({
+        {"Assets/Weapons/Scout.prefab", engine::testing::Bytes(R"({"children": [
+           {"name": "Sight", "components": [{"type": "AimIndexItem",
+              "fields": {"index": 42, "offset": [0, -0.02, 0.1], "SniperLens": "Sight/Lens"}}],
+            "children": [{"name": "Lens"}]},
+           {"name": "Charm", "components": [{"type": "BreloqueFix", "fields": {"mul": 0.5}}],
+            "children": [{"name": "Bead", "components": [{"type": "Rigidbody"}]}]},
+           {"name": "Counter", "components": [{"type": "TextMesh"},
+              {"type": "WeaponTextBoxUpg", "fields": {"_text": "Counter"}}]}]})")},
+        {"Assets/Weapons/Scout_fp.prefab", engine::testing::Bytes(R"({
+           "components": [{"type": "Animator"}, {"type": "FirstPersonWeapon", "fields": {"mesh": ["Body", "Mag"]}},
+                          {"type": "AnimatorStartBlending", "fields": {"animator": "", "speedBlending": 2}}],
+           "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]},
+                        {"name": "Mag", "components": [{"type": "MeshRenderer"}]}]})")},
+    });
+    std::string error;
+    auto archive = engine::PackArchive::Open(std::move(bytes), error);
+    EXPECT_TRUE(archive) << error;
+    pack = std::make_shared<engine::AssetPack>("Weapons", std::move(*archive));
+    Vexel::RM->packs.loadedPacks = [this] { return std::vector<std::shared_ptr<engine::AssetPack>>{pack}; };
+
+    catalogue = &world.Spawn("catalogue").AddComponent<InventoryScript>();
+    weapon = static_cast<int>(catalogue->weaponParams.size());
+    catalogue->weaponParams.push_back(engine::Records::Make<WeaponParamsObj>(nlohmann::json::parse(R"({
+        "$type": "WeaponParamsObj", "name": "Scout", "DeltaShot": 0.5,
+        "ThirdPersonGO": "Assets/Weapons/Scout.prefab", "FirstPersonGO": "Assets/Weapons/Scout_fp.prefab"})"),
+                                                                        "Scout"));
+    catalogue->PrepareCatalogue();
+  }
+  ~CatalogueWeaponModel() override {
+    Vexel::RM->packs.loadedPacks = nullptr;
+    Vexel::RM->catalogue = nullptr;
+    Vexel::RM->UnloadGameResources(true);
+  }
+
+  std::shared_ptr<engine::AssetPack> pack;
+  InventoryScript* catalogue = nullptr;
+  int weapon = 0;
+};
+
+TEST_F(CatalogueWeaponModel, ThirdPersonModelCarriesTheSightTheCharmAndTheText) {
+  auto model = Vexel::RM->charWeaponsGO[weapon];
+  ASSERT_NE(model, nullptr) << "the record's third-person path, found in the pack";
+  engine::SceneObject& gun = *engine::Instantiate(*model);
+  world.Step();
+
+  auto* sight = gun.GetComponentInChildren<AimIndexItem>();
+  ASSERT_NE(sight, nullptr);
+  EXPECT_EQ(sight->index, 42);
+  EXPECT_EQ(sight->offset, engine::Vector3(0, -0.02f, 0.1f));
+  ASSERT_TRUE(sight->SniperLens);
+  EXPECT_EQ(&sight->SniperLens->transform(), gun.transform().Find("Sight/Lens"));
+
+  auto* charm = gun.GetComponentInChildren<BreloqueFix>();
+  ASSERT_NE(charm, nullptr);
+  EXPECT_EQ(charm->mul, 0.5f);
+  auto* bead = gun.transform().Find("Charm/Bead")->gameObject().GetComponent<engine::Rigidbody>();
+  bead->set_useGravity(false);
+  gun.transform().set_position({2, 0, 0});
+  world.Step();
+  EXPECT_NEAR(bead->velocity().x, -1.0f, 1e-4f) << "the charm swings its own bead";
+
+  auto* box = gun.GetComponentInChildren<WeaponTextBoxUpg>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->_text);
+  EXPECT_EQ(&box->_text->gameObject(), &gun.transform().Find("Counter")->gameObject());
+  auto& holder = world.Spawn("holder").AddComponent<FakeWeapon>();
+  holder.owner = &world.Spawn("owner").AddComponent<FakeOwner>();
+  box->BindWeapon(holder);
+  holder.Shoot();
+  world.Step(0.1f);
+  EXPECT_EQ(box->_text->text, "FIRE");
+}
+
+TEST_F(CatalogueWeaponModel, FirstPersonModelListsItsRenderersAndBlendsIn) {
+  auto model = Vexel::RM->FPSWeaponsGO[weapon];
+  ASSERT_NE(model, nullptr);
+  engine::SceneObject& arms = *engine::Instantiate(*model);
+  auto* fp = arms.GetComponent<FirstPersonWeapon>();
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(fp->mesh.size(), 2u);
+  EXPECT_EQ(fp->mesh[0].get(), arms.transform().Find("Body")->gameObject().GetComponent<engine::MeshRenderer>());
+  EXPECT_EQ(fp->mesh[1].get(), arms.transform().Find("Mag")->gameObject().GetComponent<engine::MeshRenderer>());
+
+  auto* blend = arms.GetComponent<AnimatorStartBlending>();
+  ASSERT_NE(blend, nullptr);
+  EXPECT_EQ(blend->animator.get(), arms.GetComponent<engine::Animator>()) << "\"\" names the model's root";
+  world.Step(0.1f);
+  EXPECT_FLOAT_EQ(blend->blending(), 0.8f);
+}
+
+TEST_F(CatalogueWeaponModel, BadReferencesAndNamesAreLoggedAndLeftOut) {
+  engine::LogCapture log;
+  auto bytes = engine::testing::BuildPack({{"Stray.prefab", engine::testing::Bytes(
+      R"({"components": [{"type": "AimIndexItem", "fields": {"SniperLens": "NoSuchLens"}},
+                         {"type": "FirstPersonWeapon", "fields": {"mesh": ["Nowhere", 3]}},
+                         {"type": {"AimIndexItem": 1}}],
+          "children": [{"name": 5}]})")}});
+  std::string error;
+  auto stray = std::make_shared<engine::AssetPack>("Stray", std::move(*engine::PackArchive::Open(bytes, error)));
+  engine::SceneObject& o = *engine::Instantiate(*stray->LoadAsset<engine::Template>("Stray"));
+  EXPECT_FALSE(o.GetComponent<AimIndexItem>()->SniperLens);
+  const auto& mesh = o.GetComponent<FirstPersonWeapon>()->mesh;
+  ASSERT_EQ(mesh.size(), 2u);
+  EXPECT_FALSE(mesh[0] || mesh[1]);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "names no object \"NoSuchLens\""));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "should name an object"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unknown component \"\""));
+  EXPECT_EQ(o.GetComponents<AimIndexItem>().size(), 1u);
+  EXPECT_EQ(o.transform().GetChild(0)->name(), "GameObject");
+  EXPECT_EQ(Vexel::RM->charWeaponsGO[weapon + 1], nullptr) << "no record, no model";
 }
 
 }  // namespace

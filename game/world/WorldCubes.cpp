@@ -269,8 +269,9 @@ ChunkColumn* WorldCubes::PrepareColumn(int i, int j, int k) {
 
 void WorldCubes::RedrawColumnsOn(std::span<ChunkColumn* const> columns, int threads) {
   // Workers build the geometry of each chunk component from a snapshot of the
-  // cells; this thread hands it to the meshes and lights them in column order,
-  // as soon as each column is done, and redraws any other column itself.
+  // cells and light it from the light layers (which nothing writes meanwhile);
+  // this thread hands both to the meshes in column order, as soon as each
+  // column is done, and redraws any other column itself.
   struct Job {
     BlockScript* script = nullptr;
     BlockScript::GeometryJob in;
@@ -289,9 +290,11 @@ void WorldCubes::RedrawColumnsOn(std::span<ChunkColumn* const> columns, int thre
   const map::GeometryGenerator::Source source = snapshot.source();
   // Shapes are prepared here: preparing them reads and fills shared tables.
   static std::vector<std::unique_ptr<map::GeometryGenerator>> generators;
+  static std::vector<std::unique_ptr<ChunkLighter>> lighters;
   while (generators.size() < static_cast<size_t>(threads)) {
     generators.push_back(std::make_unique<map::GeometryGenerator>());
     generators.back()->Init();
+    lighters.push_back(std::make_unique<ChunkLighter>());
   }
   std::mutex mutex;
   std::condition_variable doneChanged;
@@ -299,9 +302,10 @@ void WorldCubes::RedrawColumnsOn(std::span<ChunkColumn* const> columns, int thre
   {
     std::vector<std::jthread> workers;
     for (int t = 0; t < threads; ++t)
-      workers.emplace_back([&, gen = generators[static_cast<size_t>(t)].get()] {
+      workers.emplace_back([&, gen = generators[static_cast<size_t>(t)].get(),
+                            lighter = lighters[static_cast<size_t>(t)].get()] {
         for (size_t n; (n = next.fetch_add(1)) < jobs.size();) {
-          if (jobs[n].script) BlockScript::BuildGeometry(*gen, source, jobs[n].in, jobs[n].out);
+          if (jobs[n].script) BlockScript::BuildGeometry(*gen, *lighter, source, jobs[n].in, jobs[n].out);
           std::lock_guard lock(mutex);
           jobs[n].done = true;
           doneChanged.notify_all();
@@ -314,11 +318,12 @@ void WorldCubes::RedrawColumnsOn(std::span<ChunkColumn* const> columns, int thre
       }
       if (jobs[n].script) {
         jobs[n].script->RefreshMeshes(jobs[n].out);
+        jobs[n].script->RecountLight(jobs[n].out);
         jobs[n].out = {};
       } else {
         columns[n]->RefreshMeshes();
+        columns[n]->RecountLight();
       }
-      columns[n]->RecountLight();
     }
   }
 }

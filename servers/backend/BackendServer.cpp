@@ -153,6 +153,17 @@ struct BackendServer::Impl {
   std::string BuyWeapon(Call& call);
   std::string EndLevel(Call& call);
   std::string Statistics(Call& call);
+  std::string Matchmake(Call& call);
+
+  // Matchmaking: per game type and network version, the room that askers are
+  // sent to until it is full or stale.
+  struct OpenRoom {
+    std::string key;
+    int64_t srv = 0;
+    int64_t since = 0;
+    int64_t players = 0;
+  };
+  std::map<std::string, OpenRoom> openRooms;
 };
 
 BackendServer::BackendServer(BackendConfig config) : impl_(std::make_unique<Impl>()) {
@@ -459,9 +470,8 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       call.Set("weaponSetups", std::move(setups));
       return "{}";
     }
-    case 1401:  // Matchmake: every key is a match; drops and advertisements need no answer
-      if (call.Has("drop") || call.Has("accept")) return "";
-      return call.Text("key").substr(0, 64);
+    case 1401:
+      return Matchmake(call);
     default:
       break;
   }
@@ -472,6 +482,46 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   const auto nothing = kNothing.find(code);
   if (nothing == kNothing.end()) throw Refusal{"request"};
   return nothing->second;
+}
+
+// Request 1401. Asking players are paired into one open room per game type
+// and version: the first key asked (or a warm-up room advertised) becomes that
+// room, and later askers get its key and region, until it holds a room's worth
+// of players or has been open a minute. Drop reports need no answer.
+std::string BackendServer::Impl::Matchmake(Call& call) {
+  static constexpr int64_t kRoomPlayers = 10, kOpenSeconds = 60;
+  static constexpr size_t kMaxPools = 1024;
+  static constexpr int64_t kBomb = 8, kTeamsBlitz = 18;
+  if (call.Has("drop")) {
+    call.Int("drop", -1, 3);
+    return "";
+  }
+  const std::string& key = call.Text("key");
+  static constexpr std::string_view kLetters = "0123456789qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM-_";
+  if (key.empty() || key.size() > 64 || key.find_first_not_of(kLetters) != std::string::npos) throw Refusal{"field"};
+  const int64_t srv = call.Int("srv", 0, 63);
+  const int64_t gt = call.Int("gt", 0, 63);
+  const std::string& version = call.Text("ov");
+  if (version.size() > 32 || !ValidText(version)) throw Refusal{"field"};
+  const std::string pool = std::to_string(gt) + "/" + version;
+  const int64_t now = Now();
+  if (!openRooms.contains(pool) && openRooms.size() >= kMaxPools) {
+    std::erase_if(openRooms, [now](const auto& entry) { return now - entry.second.since > kOpenSeconds; });
+    if (openRooms.size() >= kMaxPools) throw Refusal{"busy"};  // versions made up to fill memory
+  }
+  OpenRoom& open = openRooms[pool];
+  const bool usable = !open.key.empty() && open.players < kRoomPlayers && now - open.since <= kOpenSeconds;
+  if (call.Has("accept")) {  // a warm-up room looking for players
+    if (!usable || open.key == key) open = {key, srv, now, usable ? open.players : 1};
+    return "";
+  }
+  const int64_t count = call.Has("cnt") ? call.Int("cnt", 1, kRoomPlayers) : 1;
+  if (!usable) open = {key, srv, now, 0};
+  const int64_t team = open.players % 2;
+  open.players += count;
+  json answer = {{"key", open.key}, {"srv", open.srv}};
+  if (gt == kBomb || gt == kTeamsBlitz) answer["t"] = team;
+  return answer.dump();
 }
 
 // A deal text of the price table ("w5;500;0;…") as numbers; a field that is

@@ -145,8 +145,6 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(backend.Post(Of(s, "32", {})), "1");
   EXPECT_EQ(backend.Post(Of(s, "8", {})), "0^0^10^1050^0^0");
   EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "3;-1;-1;-1;-1;-1;-1"}, {"weaponId", "12"}})), "{}");
-  EXPECT_EQ(backend.Post(Of(s, "1401", {{"gt", "2"}, {"key", "b-room-7"}, {"srv", "eu"}})), "b-room-7");
-  EXPECT_EQ(backend.Post(Of(s, "1401", {{"drop", "0"}, {"key", "b-room-7"}, {"srv", "eu"}})), "");
   EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "FREEGOLD"}})), "0");  // no promotion codes here
   const json r = Login(backend).params["r"];
   EXPECT_EQ(r[1], "Ana Lee");
@@ -155,6 +153,45 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(r[5], "1050");
   EXPECT_EQ(r[4], "0;0;0;7");
   EXPECT_EQ(r[2], "$1u0uue3N0");
+}
+
+TEST(BackendServer, MatchmakingPairsAskersIntoOneRoom) {
+  int64_t now = 1735776000;
+  BackendConfig config;
+  config.clock = [&now] { return now; };
+  TestBackend backend(config);
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  auto ask = [&](const std::string& key, const std::string& gt, const std::string& srv, Fields more = {}) {
+    more.insert(more.end(), {{"gt", gt}, {"key", key}, {"ov", "1.0"}, {"srv", srv}});
+    return backend.Post(Of(s, "1401", more));
+  };
+  // The first key is the room; later askers get it with its region.
+  EXPECT_EQ(ask("4qaaaaAB", "4", "0"), R"({"key":"4qaaaaAB","srv":0})");
+  EXPECT_EQ(ask("4qbbbbCD", "4", "1", {{"cnt", "8"}}), R"({"key":"4qaaaaAB","srv":0})");
+  EXPECT_EQ(ask("4qccccEF", "4", "1"), R"({"key":"4qaaaaAB","srv":0})");
+  // Full (ten players): the next asker opens a room of its own.
+  EXPECT_EQ(ask("4qddddGH", "4", "1"), R"({"key":"4qddddGH","srv":1})");
+  // Other game types and versions are matched apart; competitive ones get a team.
+  EXPECT_EQ(ask("8qaaaaAB", "8", "0"), R"({"key":"8qaaaaAB","srv":0,"t":0})");
+  EXPECT_EQ(ask("8qbbbbAB", "8", "0"), R"({"key":"8qaaaaAB","srv":0,"t":1})");
+  // A stale room is replaced by a warm-up room advertised for players.
+  now += 61;
+  EXPECT_EQ(ask("4wwwwwXY", "4", "0", {{"accept", "0"}, {"l", "3"}, {"rank", "0"}}), "");
+  EXPECT_EQ(ask("4qeeeeIJ", "4", "1"), R"({"key":"4wwwwwXY","srv":0})");
+  EXPECT_EQ(backend.Post(Of(s, "1401", {{"drop", "0"}, {"key", "4wwwwwXY"}, {"srv", "0"}})), "");
+  for (const char* key : {"", "a b", "4q<script>"}) EXPECT_EQ(ask(key, "4", "0"), "error:field") << key;
+  EXPECT_EQ(ask("4qaaaaAB", "4", "x"), "error:field");
+  EXPECT_EQ(backend.Post(Of(s, "1401", {{"drop", "9"}, {"key", "k"}, {"srv", "0"}})), "error:field");
+  // Made-up versions cannot grow the pools without end; stale ones make room.
+  auto version = [&](int v) {
+    return backend.Post(Of(s, "1401", {{"gt", "4"}, {"key", "4qaaaaAB"}, {"ov", std::to_string(v)}, {"srv", "0"}}));
+  };
+  std::string last;
+  for (int v = 0; v < 1100 && last != "error:busy"; ++v) last = version(v);
+  EXPECT_EQ(last, "error:busy");
+  now += 61;
+  EXPECT_EQ(version(5000), R"({"key":"4qaaaaAB","srv":0})");
 }
 
 TEST(BackendServer, BattleReportsAndStatistics) {

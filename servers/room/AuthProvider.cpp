@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace servers::room {
@@ -103,10 +104,14 @@ class UrlProvider final : public AuthProvider {
     }();
     if (!answer) return Unavailable("no answer from " + url);
     if (answer->status != 200) return Unavailable("status " + std::to_string(answer->status));
-    const nlohmann::json j = nlohmann::json::parse(answer->body, nullptr, false);
+    std::string why;
+    const std::optional<nlohmann::json> parsed = engine::ParseJson(answer->body, &why);
+    if (!parsed) return Unavailable("answer is no JSON: " + why);
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) return Unavailable("answer is not a JSON object");
     AuthResult result;
-    result.ok = j.value("ok", false);
+    // An "ok" of another kind is a refusal (value() would throw on this thread).
+    result.ok = j.contains("ok") && j["ok"].is_boolean() && j["ok"].get<bool>();
     if (j.contains("userId") && j["userId"].is_string()) result.userId = j["userId"].get<std::string>();
     if (j.contains("nick") && j["nick"].is_string()) result.nick = j["nick"].get<std::string>();
     if (j.contains("message") && j["message"].is_string()) result.message = j["message"].get<std::string>();

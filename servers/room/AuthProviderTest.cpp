@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/base/Log.h"
 #include "sdk/realtime/BackgroundCalls.h"
 #include "servers/room/TestWorld.h"
 
@@ -20,12 +21,16 @@ TEST(AuthProvider, QueryParametersAreDecoded) {
 }
 
 // A provider at a URL: the answer's user id, nick and data reach the client;
-// a refusal and an answer that is not JSON give 32755.
+// a refusal, an answer that is not JSON or is nested too deep, and an "ok"
+// that is no boolean give 32755.
 TEST(AuthProvider, UrlProviderAgainstALocalService) {
   httplib::Server service;
   service.Get("/auth", [](const httplib::Request& req, httplib::Response& res) {
     const std::string id = req.get_param_value("id");
     if (id == "broken") return res.set_content("not json", "text/plain");
+    if (id == "deep") return res.set_content(R"({"ok": true, "data": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                                               "application/json");
+    if (id == "odd") return res.set_content(R"({"ok": "yes", "userId": "u-odd"})", "application/json");
     if (id == "refused") return res.set_content(R"({"ok": false, "message": "no such user"})", "application/json");
     res.set_content(R"({"ok": true, "userId": "u-)" + id + R"(", "nick": "Nick", "data": {"lua": "x", "n": 2}})",
                     "application/json");
@@ -61,6 +66,14 @@ TEST(AuthProvider, UrlProviderAgainstALocalService) {
   ASSERT_TRUE(broken);
   EXPECT_EQ(broken->ReturnCode, 32755);
   EXPECT_EQ(broken->DebugMessage, "custom authentication service unavailable");
+  engine::LogCapture log;
+  auto deep = call("deep");
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->ReturnCode, 32755);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "answer is no JSON: JSON nested deeper than 64 levels"));
+  auto odd = call("odd");
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->ReturnCode, 32755);
   service.stop();
   serving.join();
 }

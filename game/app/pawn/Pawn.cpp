@@ -98,10 +98,9 @@ void Pawn::_SetFire(int32_t id, const PhotonMessageInfo&) {
     MissingLink("the fire's gas damage");
 }
 
-void Pawn::ApplyDamageAndForce(const engine::Value& dm, const engine::Vector3& damagePosition, float force,
-                               const engine::Vector3& direction) {
-  gameObject().SendMessage("ApplyDamage", dm, engine::SendMessageOptions::DontRequireReceiver);
-  ApplyForce(direction * force, damagePosition);
+void Pawn::ApplyDamageAndForce(const DamageMessage& dm, float force, const engine::Vector3& direction) {
+  gameObject().SendMessage("ApplyDamage", engine::Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
+  ApplyForce(direction * force, dm.damagePos);
 }
 
 void Pawn::ApplyForce(const engine::Vector3& force, const engine::Vector3& position) {

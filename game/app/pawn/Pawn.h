@@ -8,6 +8,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "game/app/pawn/DamageMessage.h"
 #include "game/net/NetComponent.h"
 #include "game/net/PhotonMessageInfo.h"
 #include "game/net/RpcMethods.h"
@@ -70,9 +71,8 @@ class Pawn : public Photon::NetComponent, public IRpcReceiver {
   void SetFire(int idKiller);
   void _SetFire(int32_t id, const PhotonMessageInfo& info);
   // Sends `dm` to every "ApplyDamage" handler of the object, then records the
-  // hit force along `direction`.
-  void ApplyDamageAndForce(const engine::Value& dm, const engine::Vector3& damagePosition, float force,
-                           const engine::Vector3& direction);
+  // hit force along `direction` at the hit's position.
+  void ApplyDamageAndForce(const DamageMessage& dm, float force, const engine::Vector3& direction);
   void ApplyForce(const engine::Vector3& force, const engine::Vector3& position);
   void PlayerBlood(const engine::Vector3& position, const engine::Vector3& normal, int weaponType);
   void PopRigidDamageForce(engine::SceneObject& ragdoll, const engine::Vector3& velocity,

@@ -52,6 +52,25 @@ const std::map<std::string, ValueArray, std::less<>>& ProcessTable() {
 }
 
 GameParamsScript* Params() { return Vexel::GPS.get(); }
+
+const char* StateName(ConnectionState state) {
+  static constexpr const char* kNames[] = {"Disconnected", "Connecting", "Connected", "Disconnecting",
+                                           "InitializingApplication"};
+  const auto i = static_cast<size_t>(state);
+  return i < std::size(kNames) ? kNames[i] : "Unknown";
+}
+
+// "us, jp" for a mask of those two; "0" for none.
+std::string RegionMaskName(int32_t mask) {
+  std::string out;
+  for (int32_t rest = mask; rest != 0; rest &= rest - 1) {
+    const CloudRegionCode code = Region::GetFirstCodeAtFlag(rest & -rest);
+    if (code == CloudRegionCode::none) continue;
+    if (!out.empty()) out += ", ";
+    out += ToString(code);
+  }
+  return out.empty() ? std::to_string(mask) : out;
+}
 ServerScript* Backend() { return Vexel::SS.get(); }
 
 }  // namespace
@@ -63,6 +82,7 @@ OnlineManager::Links& OnlineManager::links() {
 
 void OnlineManager::Awake() {
   Instance = engine::Ref<OnlineManager>(this);
+  InstallProfileHooks();
   if (DizuvoNetwork::connectedAndReady()) CreateRoomList();
   FetchAndPingRegions();
 }
@@ -121,6 +141,7 @@ engine::Routine OnlineManager::RunProcess() {
 void OnlineManager::EndAllActivity(bool leaveRoom) {
   OnCancel.clear();
   endedAll_ = true;
+  UnsubscribeFromMatchmakeDropSendingEvent();
   if (leaveRoom && DizuvoNetwork::inRoom()) DizuvoNetwork::LeaveRoom(false);
   if (_process) _process->Stop();
   StopAllRoutines();
@@ -176,7 +197,7 @@ engine::Routine OnlineManager::_Connect() {
       co_return;
     }
     const ConnectionState state = DizuvoNetwork::connectionState();
-    engine::Log::Info("Dizuvo connection state: " + std::to_string(static_cast<int32_t>(state)));
+    engine::Log::Info(std::string("Dizuvo connection state: ") + StateName(state));
     NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer();
     const ClientStateValue client = peer ? peer->ClientState : ClientStateValue::PeerCreated;
     if (state == ConnectionState::Disconnected &&
@@ -188,12 +209,6 @@ engine::Routine OnlineManager::_Connect() {
       co_await engine::WaitForSeconds(1.0);
     }
   }
-}
-
-CloudRegionCode OnlineManager::ConnectRegion(CloudRegionCode preferred, int32_t enabled) {
-  if ((Region::ParseFlag(preferred) & enabled) != 0) return preferred;
-  if (enabled == 0) return CloudRegionCode::none;
-  return Region::GetFirstCodeAtFlag(enabled & -enabled);
 }
 
 bool OnlineManager::ConnectUsingSettings() {
@@ -228,12 +243,12 @@ bool OnlineManager::ConnectUsingSettings() {
   std::string failure;
   if ((Region::ParseFlag(region) & EnabledRegions) == 0) {
     engine::Log::Info("Region \"" + std::string(ToString(region)) + "\" does not enabled, enabledFlags " +
-                      std::to_string(EnabledRegions));
+                      RegionMaskName(EnabledRegions));
     region = ConnectRegion(region, EnabledRegions);
     if (region == CloudRegionCode::none) failure = "Enabled regions == 0";
   }
   if (failure.empty()) {
-    settings = links().settingsByRegion ? links().settingsByRegion(region) : nullptr;
+    settings = GetSettingsByRegion(region);
     if (!settings) failure = "No server settings for region " + std::string(ToString(region));
     else if (!DizuvoNetwork::ConnectUsingSettings(settings, gameVersion())) failure = "Connection not started";
   }
@@ -245,72 +260,13 @@ bool OnlineManager::ConnectUsingSettings() {
   return true;
 }
 
-// --- Regions ---
+// --- Regions (the rules and the pings are in OnlineRegions.cpp) ---
 
 std::string OnlineManager::gameVersion() {
   const auto& client = DizuvoNetwork::S().clientSettings;
   std::string v = client ? client->OnlineVersion : RPCSettings().OnlineVersion;
   if (links().mobile) v += "m";
   return v;
-}
-
-CloudRegionCode OnlineManager::PreferredRegion() {
-  if (_PreferredRegion != CloudRegionCode::none) return _PreferredRegion;
-  if (engine::Prefs::HasKey(PREFFERED_REGION_KEY)) {
-    _PreferredRegion = Region::Parse(engine::Prefs::GetString(PREFFERED_REGION_KEY));
-    if (_PreferredRegion != CloudRegionCode::none) return _PreferredRegion;
-  }
-  return BestRegionCodeByPing;
-}
-
-void OnlineManager::OverridePrefferedRegionInPrefs(CloudRegionCode code) {
-  if (code == CloudRegionCode::none) engine::Prefs::DeleteKey(PREFFERED_REGION_KEY);
-  else engine::Prefs::SetString(PREFFERED_REGION_KEY, ToString(code));
-}
-
-void OnlineManager::changeRegion(int32_t region) { StartProcess("_RegionChange", {Value(region)}); }
-
-engine::Routine OnlineManager::_ConnectRegion(CloudRegionCode iregion) {
-  if (iregion != CurrentRegion) {
-    engine::Log::Info("Changing region to " + std::to_string(static_cast<int32_t>(iregion)));
-    _PreferredRegion = iregion;
-    _reconnectTimeout = engine::Time::time() + 120.0f;
-    DizuvoNetwork::Disconnect();
-    co_await engine::NextFrame();
-    while (DizuvoNetwork::connectionState() != ConnectionState::Disconnected &&
-           DizuvoNetwork::networkingPeer() != nullptr && DizuvoNetwork::networkingPeer()->CloudRegion != iregion)
-      co_await engine::NextFrame();
-  }
-  co_await _Connect();
-}
-
-void OnlineManager::FetchAndPingRegions() {
-  _availableRegions.clear();
-  // Regions come from the room server's settings given per region; with none
-  // the best region is left to `_Connect`'s time-out.
-  StartRoutine(PingAvailableRegionsRoutine());
-}
-
-std::string OnlineManager::SerializePings(std::vector<Region>& regions) {
-  std::stable_sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) { return a.Ping < b.Ping; });
-  std::string out;
-  for (const Region& r : regions) {
-    if (!out.empty()) out += ';';
-    out += std::to_string(static_cast<int32_t>(r.Code)) + ";" + std::to_string(r.Ping);
-  }
-  return out;
-}
-
-engine::Routine OnlineManager::PingAvailableRegionsRoutine() {
-  if (_availableRegions.empty()) {
-    engine::Log::Info("No available regions for pinging");
-    co_return;
-  }
-  std::vector<Region> sorted = _availableRegions;
-  _serializedPing = SerializePings(sorted);
-  BestRegionCodeByPing = sorted.front().Code;
-  PUNServerSettings::SetBestRegionCodeInPreferences(BestRegionCodeByPing);
-  engine::Log::Info("sp: " + _serializedPing);
 }
 
 // --- The player's properties and the authentication answer ---
@@ -332,8 +288,10 @@ engine::Hashtable OnlineManager::PlayerCustomProps() const {
     auto fi = gp->FastInventarToShort();
     props.Set(Value("fi"), Value(engine::ShortArray(fi.begin(), fi.end())));
   }
+  props.Set(Value("sig"), Value(gp ? gp->InventorySignature : std::string()));
   props.Set(Value("@w"), Value(std::string("-")));
-  props.Set(Value("sq"), Value());
+  const std::string squadCode = links().isSquad && links().isSquad() && links().squadCode ? links().squadCode() : "";
+  props.Set(Value("sq"), squadCode.empty() ? Value() : Value(squadCode));
   if (gp && gp->clanId() != 0) props.Set(Value("clan"), Value(int32_t(gp->clanId())));
   return props;
 }
@@ -385,8 +343,10 @@ void OnlineManager::Update() {
     if (DizuvoNetwork::connectionState() == ConnectionState::Disconnected && _reconnectTimeout < engine::Time::time())
       EndAllActivity(true);
   }
-  if (DizuvoNetwork::connected() && DizuvoNetwork::insideLobby() &&
-      (DizuvoNetwork::Friends().empty() || DizuvoNetwork::FriendsListAge() > 5000))
+  // Age 0: this peer has no answer yet. An answer that listed nobody (a
+  // refused request) waits like any other, or it would be asked every frame.
+  const int32_t friendsAge = DizuvoNetwork::FriendsListAge();
+  if (DizuvoNetwork::connected() && DizuvoNetwork::insideLobby() && (friendsAge == 0 || friendsAge > 5000))
     FindFriends();
   if (nextInviteTime < engine::Time::time()) {
     for (const auto& [key, invite] : _inviteHash)

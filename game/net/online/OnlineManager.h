@@ -15,13 +15,17 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Routine.h"
 #include "engine/value/Value.h"
+#include "game/app/ServerSettingsByRegion.h"
 #include "game/app/VexelTask.h"
+#include "game/backend/ServerScript.h"
 #include "game/net/NetTypes.h"
 #include "game/net/RoomOptions.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/HandlerList.h"
 #include "game/net/photon/Region.h"
 
-namespace vexel {
-class ServerSettings;
+namespace vexel::photon {
+class PhotonRegionsFetcher;
 }
 
 namespace vexel::online {
@@ -83,6 +87,23 @@ class OnlineManager : public engine::Behaviour {
     // Whether a map number names a built-in map valid for the game type; every
     // map is taken as valid while nothing is installed.
     std::function<bool(int32_t map, int32_t gameType)> mapValidFor;
+    // Which settings serve which regions, in order (the app root's list when not
+    // installed); connecting uses it when `settingsByRegion` is not installed.
+    std::function<std::vector<ServerSettingsByRegion>()> settingsByRegions;
+    // The chat service's lookup of these players' online state.
+    std::function<void(const std::vector<std::string>& ids)> chatFindFriends;
+    // The menus, the squad and the competitive lobby; one not installed logs
+    // once and reads as false, empty or nothing done.
+    std::function<bool()> isSquad;
+    std::function<std::string()> squadCode;
+    std::function<std::vector<int32_t>()> squadLevelIndexes;  // every squad member's level index
+    std::function<void(const std::string& key)> joinSquad;    // as a member, not the master
+    // A squad chat text: channel, message, stanza namespace and body.
+    std::function<void(int32_t, const std::string&, const std::string&, const std::string&)> sendChatText;
+    std::function<void()> showMatchmakePopup;  // the popup's matchmaking view
+    std::function<void(const std::string& answer)> startCompetitiveLobby;
+    std::function<bool()> competitiveLobbyFull;  // the lobby's full-lobby flag
+    std::function<void(const RoomsInfo& room)> showPasswordDialog;
   };
   static Links& links();
 
@@ -109,6 +130,7 @@ class OnlineManager : public engine::Behaviour {
   void ConnectSilent();
   void EndAllActivity(bool leaveRoom);
   void changeRegion(int32_t region);
+  void ChangeRegionHiden(int32_t region);
   const std::shared_ptr<data::VexelTask>& currentProcess() const { return _process; }
   const std::string& GetRoomKey() const { return _roomKey; }
   void SetRoomKey(std::string newKey) { _roomKey = std::move(newKey); }
@@ -128,6 +150,13 @@ class OnlineManager : public engine::Behaviour {
   void QuickPlaySquad(int32_t gameType = -1, TextCallback mmEnded = {}, TextCallback mmStarted = {},
                       int32_t playersCount = 1, int32_t maxRating = -1);
   void QuickPlayFake(int32_t gameType);
+  // The warm-up room's advertisement to the matchmaking service; null without
+  // a room or a back end.
+  static std::shared_ptr<ServerScript::CoRequestPrecess> PublishRoomRequest(int32_t gameType);
+  // The quit handler that reports leaving competitive matchmaking.
+  static void SubscribeOnMatchmakeDropSendingEvent();
+  static void UnsubscribeFromMatchmakeDropSendingEvent();
+  static bool SendDropOnQuitFunction();
   // What one answer of the matchmaking service means.
   struct MatchAnswer {
     enum class Kind { Stop, Timeout, Regions, Fallback, Retry, Match, Unknown } kind = Kind::Unknown;
@@ -148,8 +177,11 @@ class OnlineManager : public engine::Behaviour {
   void joinRoom(const std::string& room, const std::string& password = {});
   void joinAnyRoom(int32_t iregion, const std::string& room);
   void ExternalInvite(const std::string& fullkey);
+  void ExternalSquadInvite(const std::string& nick, const std::string& key, const std::string& sender);
+  static void ShowPasswordRequest(const RoomsInfo& room);
   // The room properties and options that joining or creating `rco` sends.
-  std::shared_ptr<RoomOptions> RoomOptionsFor(RoomCreateOptions& rco) const;
+  std::shared_ptr<RoomOptions> RoomOptionsFor(RoomCreateOptions& rco,
+                                             const std::optional<std::vector<int32_t>>& missionConfig = std::nullopt) const;
   void OnPhotonJoinRoomFailed(const engine::Value&);
   void OnPhotonCreateRoomFailed(const engine::Value&);
 
@@ -158,6 +190,10 @@ class OnlineManager : public engine::Behaviour {
   std::optional<std::vector<RoomsInfo>> rooms;  // none until first built
   void CreateRoomList();
   static void FindFriends();
+  static void OnlineFriendRebuild();
+  static HandlerList OnFriendRebuildEvent;  // run after the friends' online state is rebuilt
+  void OnUpdatedFriendList(const engine::Value&);
+  void CMD_plobby(const engine::StringArray&);
   void OnReceivedRoomListUpdate(const engine::Value&) { CreateRoomList(); }
   void OnReceivedRoomList(const engine::Value&) { CreateRoomList(); }
 
@@ -187,8 +223,16 @@ class OnlineManager : public engine::Behaviour {
   engine::Routine _Connect();
   engine::Routine _ConnectRegion(CloudRegionCode iregion);
   engine::Routine PingAvailableRegionsRoutine();
+  engine::Routine ChangeRegionHidenRoutine(CloudRegionCode region);
+  static std::shared_ptr<ServerSettings> GetSettingsByRegion(CloudRegionCode region);
   engine::Routine _NewMatchMake(int32_t playersCount, int32_t rating);
   engine::Routine _FakeLoop();
+  engine::Routine _MatchMakeWarmup(TextCallback cb);
+  void _BotMath0(int32_t gameType);
+  // A random built-in map for the game type; none (logged) when no map fits.
+  static int64_t RoomMap(int32_t gameType, bool ignoreTimeLimitedMaps);
+  // The profile's view of the room key and the preferred region.
+  static void InstallProfileHooks();
   engine::Routine _JoinRoom(std::string room, std::string password);
   engine::Routine _JoinAnyRoom(CloudRegionCode iregion, std::string room);
   engine::Routine _CreateAnyRoom(CloudRegionCode iregion, RoomCreateOptions rco);
@@ -202,13 +246,15 @@ class OnlineManager : public engine::Behaviour {
   bool ProcessNamed(const char* name) const { return _process && _process->alias() == name; }
 
   ENGINE_MESSAGES_INLINE(OnlineManager, OnReceivedRoomListUpdate, OnReceivedRoomList, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnConnectedToPhoton, OnCustomAuthenticationFailed,
-                         OnCustomAuthenticationResponse)
+                         OnCustomAuthenticationResponse,
+                         OnUpdatedFriendList, CMD_plobby)
 
   int32_t _clanid = 0;
   int32_t _gameType = 0;
   std::shared_ptr<data::VexelTask> _process;
   engine::ValueArray processArgs_;
   std::string _serializedPing;
+  std::shared_ptr<photon::PhotonRegionsFetcher> regionsFetcher_;
   float _reconnectTimeout = 0;
   std::string _roomKey;
   bool endedAll_ = false;

@@ -1,15 +1,20 @@
 // Rooms: names, creation and joins, passwords, failures and invites.
 #include <algorithm>
+#include <charconv>
 #include <random>
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/online/OnlineHooks.h"
 #include "game/net/online/OnlineManager.h"
 
 namespace vexel::online {
@@ -85,12 +90,13 @@ engine::Routine OnlineManager::_EnsureJoinOrCreate(RoomCreateOptions rco) {
   co_await _WaitTillInRoom();
 }
 
-std::shared_ptr<RoomOptions> OnlineManager::RoomOptionsFor(RoomCreateOptions& rco) const {
+std::shared_ptr<RoomOptions> OnlineManager::RoomOptionsFor(RoomCreateOptions& rco,
+                                                           const std::optional<std::vector<int32_t>>& missionConfig) const {
   GameParamsScript* gp = Vexel::GPS.get();
   engine::Hashtable props;
   if (rco.newGameMap != RoomCreateOptions::kNoMap) props.Set(Value("m"), Value(rco.newGameMap));
   if (rco.defaultMapId != RoomCreateOptions::kNoMap) props.Set(Value("_m"), Value(rco.defaultMapId));
-  props.Set(Value("mcfg"), Value());
+  props.Set(Value("mcfg"), missionConfig ? Value(engine::IntArray(*missionConfig)) : Value());
   int rating = 0;
   if (gp) {
     auto ratings = gp->playerRating();
@@ -122,8 +128,37 @@ std::shared_ptr<RoomOptions> OnlineManager::RoomOptionsFor(RoomCreateOptions& rc
 }
 
 bool OnlineManager::JoinOrCreateRoom(RoomCreateOptions& rco) {
+  // The record of the map about to be played, read when the room is entered.
+  TempMap record;
+  record.GameType = rco.newGameType;
+  std::optional<std::vector<int32_t>> missionConfig;
+  if (rco.newGameType == kMission) {
+    // Negated in 64 bits: a map number from another player's room may be the lowest 32-bit value.
+    const int id = static_cast<int32_t>(-static_cast<int64_t>(static_cast<int32_t>(rco.newGameMap)));
+    const data::MissionDesc mission = data::MissionBox::FindMissionById(id);
+    record.missionId = id;
+    record.missionType = static_cast<int>(mission.type);
+    record.missionConfig = mission.config;
+    record.mapName = mission.mapId;
+    missionConfig = mission.config;
+    rco.subGameType = static_cast<SubGameType>(mission.type);
+  } else if (rco.newGameMap != RoomCreateOptions::kNoMap) {
+    const auto& mapList = ObjectsHolderScript::links().builtInMaps;
+    if (const std::vector<BuiltInMap>* listed = mapList ? mapList() : nullptr) {
+      const std::vector<BuiltInMap>& maps = *listed;
+      if (rco.newGameMap < 0 || rco.newGameMap >= static_cast<int64_t>(maps.size())) {
+        engine::Log::Error("Map " + std::to_string(rco.newGameMap) + " is not a built-in map");
+        return false;
+      }
+      record.mapName = maps[static_cast<size_t>(rco.newGameMap)].sceneName;
+    } else {
+      engine::Log::WarningOnce("OnlineManager: no built-in map list to check room maps against");
+    }
+  }
+  if (Vexel::OH) Vexel::OH->tempMap = std::move(record);
+
   if (!rco.roomName) rco.roomName = encodeRoomName(std::nullopt, rco.newGameType, static_cast<int32_t>(rco.subGameType));
-  auto options = RoomOptionsFor(rco);
+  auto options = RoomOptionsFor(rco, missionConfig);
   if (rco.offline) {
     if (DizuvoNetwork::connected()) DizuvoNetwork::Disconnect();
     DizuvoNetwork::set_offlineMode(true);
@@ -216,8 +251,31 @@ void OnlineManager::ExternalInvite(const std::string& fullkey) {
   ShowInvite(key, key.substr(NAME_OFFSET), region);
 }
 
+void OnlineManager::ExternalSquadInvite(const std::string& nick, const std::string& key, const std::string& sender) {
+  if (Vexel::OH && Vexel::OH->onlyFriendsInvite) {
+    int id = 0;
+    const auto [end, ec] = std::from_chars(sender.data(), sender.data() + sender.size(), id);
+    if (ec != std::errc() || end != sender.data() + sender.size()) id = 0;
+    if (!Vexel::OH->isFriend(id)) {
+      OnlyDebug::ColoredMessage("Not friend invite you in squad", {}, "#A569BD");
+      return;
+    }
+  }
+  if (!Installed(links().pushBox, "pushBox")) return;
+  engine::Ref<OnlineManager> self(this);
+  links().pushBox(engine::Format(Localize::T("ui_getinvite", "{0}"), nick), [self, key](int result) {
+    if (!self) return;
+    self->_inviteHash[key].answered = true;
+    if (result == 1 && Installed(links().joinSquad, "joinSquad")) links().joinSquad(key);
+  });
+}
+
+void OnlineManager::ShowPasswordRequest(const RoomsInfo& room) {
+  if (Installed(links().showPasswordDialog, "showPasswordDialog")) links().showPasswordDialog(room);
+}
+
 void OnlineManager::ShowInvite(const std::string& key, const std::string& shown, CloudRegionCode region) {
-  if (!links().pushBox) return;
+  if (!Installed(links().pushBox, "pushBox")) return;
   engine::Ref<OnlineManager> self(this);
   links().pushBox(engine::Format(Localize::T("ui_getinvite", "{0}"), shown), [self, key, region](int result) {
     if (!self) return;

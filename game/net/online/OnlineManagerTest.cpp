@@ -10,6 +10,7 @@
 
 #include "engine/prefs/Prefs.h"
 #include "game/app/ZEvalEngine.h"
+#include "game/data/GameParamsScript.h"
 #include "game/net/AuthenticationValues.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
@@ -50,6 +51,20 @@ class OnlineManagerTest : public ::testing::Test {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) client.world.Step(0.02f);
+  }
+  // Connections go to `server`, every region of it.
+  void UseRoomServer(servers::room::testing::EnetWorld& server) {
+    ASSERT_TRUE(server.started());
+    photon::NetworkingPeer::NameServerHost = server.name();
+    DizuvoNetwork::set_autoJoinLobby(true);
+    testing::ResetRegions();
+  }
+  void FramesWhileAProcessRuns() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (manager->currentProcess() && std::chrono::steady_clock::now() < deadline) {
+      client.world.Step(0.02f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   std::string prefsPath;
@@ -126,6 +141,14 @@ TEST_F(OnlineManagerTest, RegionRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(OnlineManager::ConnectRegion(c.preferred, c.enabled), c.expected);
 
+  engine::LogCapture log;
+  OnlineManager::EnabledRegions = CloudRegionFlag::us | CloudRegionFlag::jp;
+  OnlineManager::_PreferredRegion = CloudRegionCode::eu;
+  manager->Connect();  // no settings installed: the attempt ends after choosing
+  Frames(2);
+  EXPECT_TRUE(log.Contains("Region \"eu\" does not enabled, enabledFlags us, jp"));
+  EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
+
   std::vector<Region> regions{Region(CloudRegionCode::eu), Region(CloudRegionCode::us), Region(CloudRegionCode::asia)};
   regions[0].Ping = 45;
   regions[1].Ping = 120;
@@ -139,6 +162,7 @@ TEST_F(OnlineManagerTest, EmptyRegionMaskEndsActivityWithoutConnecting) {
   engine::LogCapture log;
   manager->Connect();
   Frames(3);
+  EXPECT_TRUE(log.Contains("Region \"eu\" does not enabled, enabledFlags 0"));
   EXPECT_TRUE(log.Contains("Enabled regions == 0"));
   EXPECT_FALSE(DizuvoNetwork::connected());
   EXPECT_FALSE(manager->currentProcess()->Alive());
@@ -160,19 +184,46 @@ TEST_F(OnlineManagerTest, AuthenticationAnswerIsChecked) {
 
 TEST_F(OnlineManagerTest, ConnectsThroughTheRoomServer) {
   servers::room::testing::EnetWorld server;
-  ASSERT_TRUE(server.started());
-  photon::NetworkingPeer::NameServerHost = server.name();
-  DizuvoNetwork::set_autoJoinLobby(true);
-  testing::ResetRegions();
+  UseRoomServer(server);
   manager->Connect();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (manager->currentProcess() && std::chrono::steady_clock::now() < deadline) {
-    client.world.Step(0.02f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  FramesWhileAProcessRuns();
   EXPECT_TRUE(DizuvoNetwork::connectedAndReady());
   EXPECT_EQ(manager->currentProcess(), nullptr);  // a finished connect clears the process
   EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
+  DizuvoNetwork::Disconnect();
+  Frames(2);
+}
+
+TEST_F(OnlineManagerTest, PlayerPropertiesCarryTheSignatureAndTheSquad) {
+  Hashtable props = manager->PlayerCustomProps();
+  EXPECT_TRUE(props.Get(Value("sq")).IsNull());  // no main menu: no squad
+  EXPECT_EQ(props.Get(Value("sig")), Value(std::string()));
+
+  auto& gps = client.world.Spawn("profile").AddComponent<GameParamsScript>();
+  gps.InventorySignature = "w1:s3";
+  bool inSquad = true;
+  OnlineManager::links().isSquad = [&inSquad] { return inSquad; };
+  OnlineManager::links().squadCode = [] { return std::string("QX7"); };
+  props = manager->PlayerCustomProps();
+  EXPECT_EQ(props.Get(Value("sig")), Value("w1:s3"));
+  EXPECT_EQ(props.Get(Value("sq")), Value("QX7"));
+  EXPECT_FALSE(props.Contains(Value("clan")));
+  inSquad = false;
+  EXPECT_TRUE(manager->PlayerCustomProps().Get(Value("sq")).IsNull());
+}
+
+TEST_F(OnlineManagerTest, ALinkLostWhileConnectingIsConnectedAgain) {
+  servers::room::testing::EnetWorld server;
+  UseRoomServer(server);
+  manager->Connect();
+  Frames(1);
+  ASSERT_FALSE(DizuvoNetwork::connectedAndReady());
+  engine::LogCapture log;
+  dynamic_cast<photon::NetworkingPeer&>(client.peer()).loadBalancingPeer->Disconnect();
+  FramesWhileAProcessRuns();
+  EXPECT_TRUE(log.Contains("Connection failed (Disconnected). Go to reconnect"));
+  EXPECT_TRUE(DizuvoNetwork::connectedAndReady());
+  EXPECT_EQ(manager->currentProcess(), nullptr);  // the same connect process finished
   DizuvoNetwork::Disconnect();
   Frames(2);
 }

@@ -4,11 +4,18 @@
 #include <random>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/ProfileUi.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/OnlineHooks.h"
 #include "game/net/online/OnlineManager.h"
 
 namespace vexel::online {
@@ -18,11 +25,19 @@ using engine::Value;
 namespace {
 
 constexpr int kRequestMatchmake = 1401;
-constexpr int kMatchmakeTimeout = 40;
-constexpr int32_t kBomb = 8, kClanwarBomb = 9, kTeamsBlitz = 18, kClanwarBlitz = 19;
+constexpr int kMatchmakeTimeout = 40, kAdvertTimeout = 30;
+constexpr int32_t kSurvival = 1, kTeams = 4, kBomb = 8, kClanwarBomb = 9, kGungame = 10, kRandom = 14,
+                  kTeamsBlitz = 18, kClanwarBlitz = 19;
+constexpr std::string_view kDebugColor = "#A569BD";
 
-bool MatchedWithAuto(int32_t gt) { return gt == 1 || gt == kBomb || gt == kClanwarBomb || gt == kTeamsBlitz || gt == kClanwarBlitz; }
+bool MatchedWithAuto(int32_t gt) { return gt == kSurvival || gt == kBomb || gt == kClanwarBomb || gt == kTeamsBlitz || gt == kClanwarBlitz; }
+bool WarmupWithAuto(int32_t gt) { return gt == kSurvival || gt == kClanwarBomb || gt == kClanwarBlitz; }
 bool Competitive(int32_t gt) { return gt == kBomb || gt == kTeamsBlitz; }
+bool ExemptFromLevelRule(int32_t gt) { return MatchedWithAuto(gt) || gt == kRandom; }
+
+std::string RegionLetters(CloudRegionCode region) { return ServerScript::GetServerCode(static_cast<int32_t>(region), 1); }
+
+int dropQuitHandler = 0;  // the quit handler's id while it is registered
 
 // A room key: a room name head of server-code letters, and nothing that is no
 // server-code letter.
@@ -58,8 +73,11 @@ OnlineManager::MatchAnswer OnlineManager::ParseMatchAnswer(const std::string& an
   if (StartsWith(answer, "phr")) {
     try {
       size_t used = 0;
-      out.number = std::stoll(answer.substr(3), &used);
-      if (used == answer.size() - 3 && out.number >= 0 && out.number <= INT32_MAX) out.kind = Kind::Regions;
+      const int64_t mask = std::stoll(answer.substr(3), &used);
+      if (used == answer.size() - 3 && mask >= 0 && mask <= INT32_MAX) {
+        out.kind = Kind::Regions;
+        out.number = mask;
+      }
     } catch (const std::exception&) {
     }
     return out;
@@ -108,7 +126,7 @@ void OnlineManager::QuickPlay(int32_t gameType, TextCallback cb) {
 void OnlineManager::QuickPlaySquad(int32_t gameType, TextCallback mmEnded, TextCallback mmStarted,
                                    int32_t playersCount, int32_t maxRating) {
   _gameType = gameType;
-  engine::Log::Info("START SQUAD MATCHMAKE. PLAYERS COUNT: " + std::to_string(playersCount));
+  OnlyDebug::ColoredMessage("START SQUAD MATCHMAKE. PLAYERS COUNT: " + std::to_string(playersCount), {}, kDebugColor);
   mmEnded_ = std::move(mmEnded);
   mmStarted_ = std::move(mmStarted);
   matchRestarts_ = 0;
@@ -121,8 +139,23 @@ void OnlineManager::QuickPlayFake(int32_t gameType) {
 }
 
 engine::Routine OnlineManager::_FakeLoop() {
+  if (Installed(links().showMatchmakePopup, "showMatchmakePopup")) links().showMatchmakePopup();
   ShowPopup(true);
   co_await engine::WaitForSeconds(3600);
+}
+
+int64_t OnlineManager::RoomMap(int32_t gameType, bool ignoreTimeLimitedMaps) {
+  const int64_t map = Vexel::OH ? Vexel::OH->randomMap(gameType, ignoreTimeLimitedMaps) : -1;
+  if (map >= 0) return map;
+  // The room is made without one; whoever loads it picks the map then.
+  engine::Log::Error("No built-in map for game type " + std::to_string(gameType));
+  return RoomCreateOptions::kNoMap;
+}
+
+void OnlineManager::_BotMath0(int32_t gameType) {
+  const int64_t map = RoomMap(gameType, true);
+  SetPlayerCustomProps();
+  createRoom("", gameType, map, SubGameType::botpve, true);
 }
 
 engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t rating) {
@@ -131,11 +164,23 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
   TextCallback started = processArgs_[1].IsNull() ? TextCallback{} : mmStarted_;
   co_await engine::NextFrame();
   const int32_t gameType = _gameType;
-  co_await _Connect();
-  ShowPopup(true);
   GameParamsScript* gp = Vexel::GPS.get();
+  const Links& l = links();
+  const bool squad = Installed(l.isSquad, "isSquad") && l.isSquad();
+  if (!squad && gp &&
+      ((!ExemptFromLevelRule(gameType) && playersCount < 2 && gp->playerLevel() < gp->minimumLvlForOnline) ||
+       (gp->CurrentLosePoints() >= gp->BotMatchLosePointsThreshold && (gameType == kTeams || gameType == kGungame)))) {
+    _BotMath0(gameType);  // replaces this process
+    co_return;
+  }
+  co_await _Connect();
+  if (Installed(l.showMatchmakePopup, "showMatchmakePopup")) l.showMatchmakePopup();
+  ShowPopup(true);
   const SubGameType sub = MatchedWithAuto(gameType) ? SubGameType::auto_ : SubGameType::botbalance;
   _isCompetitiveMatch = Competitive(gameType);
+  int32_t levelIndex = gp ? gp->playerLevelIndex : 0;
+  if (squad && Installed(l.squadLevelIndexes, "squadLevelIndexes"))
+    for (int32_t member : l.squadLevelIndexes()) levelIndex = std::max(levelIndex, member);
   static std::mt19937 rng{std::random_device{}()};
 
   std::string key;
@@ -164,7 +209,7 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
     RequestParams params{{"key", key},
                          {"srv", std::to_string(static_cast<int32_t>(PreferredRegion()))},
                          {"rank", std::to_string(std::max(rank, 0))},
-                         {"l", std::to_string(gp ? gp->playerLevelIndex : 0)},
+                         {"l", std::to_string(levelIndex)},
                          {"gt", std::to_string(_gameType)},
                          {"ov", gameVersion()},
                          {"ping", _serializedPing}};
@@ -188,8 +233,10 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
     match = ParseMatchAnswer(answerText, key);
     using Kind = MatchAnswer::Kind;
     if (match.kind == Kind::Stop) {
-      if (match.number > 0 && gp) gp->SetCompetitiveIsLockedTime(static_cast<int>(match.number));
+      if (match.number > 0 && gp) gp->SetCompetitiveIsLockedTime(static_cast<int>(std::min<int64_t>(match.number, INT32_MAX)));
       engine::Log::Info("_nmm " + answerText);
+      ProfileUi::MessageBox(Localize::T("ui_competitivemodesban"));
+      if (squad && Installed(l.sendChatText, "sendChatText")) l.sendChatText(2, "reset", "reset", "0");
       if (Competitive(gameType)) OnCancel.clear();
       co_return;
     }
@@ -206,6 +253,7 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
     if (match.kind == Kind::Regions) {
       EnabledRegions = static_cast<int32_t>(match.number);
       OverridePrefferedRegionInPrefs(CloudRegionCode::none);
+      PUNServerSettings::ResetBestRegionCodeInPreferences();
       CurrentRegion = CloudRegionCode::none;
       DizuvoNetwork::Disconnect();
       co_await engine::NextFrame();
@@ -213,19 +261,7 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
       continue;
     }
     if (match.kind == Kind::Fallback) {
-      if (Competitive(gameType)) {
-        engine::Log::Error("competitive match only server match make");
-        co_return;
-      }
-      const std::string name = encodeRoomName(DizuvoNetwork::playerName(), gameType,
-                                              static_cast<int32_t>(gameType == 1 || gameType == kClanwarBomb ||
-                                                                           gameType == kClanwarBlitz
-                                                                       ? SubGameType::auto_
-                                                                       : SubGameType::botbalance));
-      RoomCreateOptions rco(name, gameType, RoomCreateOptions::kNoMap, false, "", sub, 0, std::nullopt, true);
-      rco.warmup = true;
-      co_await _EnsureJoinOrCreate(rco);
-      if (ended) ended(ServerScript::GetServerCode(static_cast<int32_t>(CurrentRegion), 1) + name);
+      co_await _MatchMakeWarmup(ended);
       co_return;
     }
     if (match.kind == Kind::Unknown) {
@@ -242,16 +278,105 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
   if (_isCompetitiveMatch) {
     // The competitive lobby takes over from here.
     if (ended) ended(answerText);
+    if (Installed(l.startCompetitiveLobby, "startCompetitiveLobby")) l.startCompetitiveLobby(answerText);
     co_return;
   }
-  engine::Hashtable props{{Value("t"), Value()}, {Value("t0"), Value()}, {Value("sq"), Value()}};
+  const std::string squadCode = squad && Installed(l.squadCode, "squadCode") ? l.squadCode() : std::string();
+  engine::Hashtable props{{Value("t"), Value()},
+                          {Value("t0"), Value()},
+                          {Value("sq"), squadCode.empty() ? Value() : Value(squadCode)}};
   DizuvoNetwork::SetPlayerCustomProperties(&props);
   RoomCreateOptions rco(match.key, _gameType, RoomCreateOptions::kNoMap, false, "", sub, 0, std::nullopt, false);
   const GameTypeConfig config = gp ? gp->getGameTypeConfig(static_cast<GameType>(_gameType)) : GameTypeConfig{};
-  if (!config.disableWarmUp) rco.warmup = true;
+  if (!config.disableWarmUp) {
+    rco.warmup = true;
+    rco.newGameMap = RoomMap(_gameType, false);
+  }
   co_await _CreateAnyRoom(region, rco);
-  if (ended && DizuvoNetwork::inRoom())
-    ended(ServerScript::GetServerCode(static_cast<int32_t>(region), 1) + match.key);
+  if (ended && DizuvoNetwork::inRoom()) ended(RegionLetters(region) + match.key);
+}
+
+engine::Routine OnlineManager::_MatchMakeWarmup(TextCallback cb) {
+  ShowPopup(true);
+  VexelAnalytics::SendStat("matchMake");
+  co_await _Connect();
+  const float deadline = engine::Time::time() + kRoomWaitSeconds;
+  while (!DizuvoNetwork::connected()) {
+    if (engine::Time::time() >= deadline) {
+      engine::Log::Error("No connection for the warm-up room");
+      ShowPopup(false);
+      co_return;
+    }
+    co_await engine::WaitForSeconds(1);
+  }
+  if (DizuvoNetwork::inRoom()) co_return;
+  engine::Log::Info("_MatchMake");
+  const int32_t gameType = _gameType;
+  const SubGameType sub = WarmupWithAuto(gameType) ? SubGameType::auto_ : SubGameType::botbalance;
+  if (Competitive(gameType)) {
+    engine::Log::Error("competitive match only server match make");
+    co_return;
+  }
+  const std::string name = encodeRoomName(DizuvoNetwork::playerName(), gameType, static_cast<int32_t>(sub));
+  RoomCreateOptions rco(name, gameType, RoomMap(gameType, false), false, "", sub, 0, std::nullopt, true);
+  rco.warmup = true;
+  co_await _EnsureJoinOrCreate(rco);
+  if (cb && DizuvoNetwork::inRoom()) cb(RegionLetters(CurrentRegion) + name);
+}
+
+std::shared_ptr<ServerScript::CoRequestPrecess> OnlineManager::PublishRoomRequest(int32_t gameType) {
+  ServerScript* ss = Vexel::SS.get();
+  Room* room = DizuvoNetwork::room();
+  if (ss == nullptr || room == nullptr) {
+    engine::Log::Warning("Room advertisement needs a room and the back-end client");
+    return nullptr;
+  }
+  GameParamsScript* gp = Vexel::GPS.get();
+  RequestParams params{{"key", room->Name()},
+                       {"srv", std::to_string(static_cast<int32_t>(CurrentRegion))},
+                       {"rank", "0"},
+                       {"l", std::to_string(gp ? gp->playerLevelIndex : 0)},
+                       {"gt", std::to_string(gameType)},
+                       {"accept", "0"},
+                       {"ov", gameVersion()}};
+  return ss->CoRequest(kRequestMatchmake, std::move(params), kAdvertTimeout);
+}
+
+// --- Leaving competitive matchmaking by quitting ---
+
+void OnlineManager::SubscribeOnMatchmakeDropSendingEvent() {
+  if (dropQuitHandler == 0) dropQuitHandler = engine::Application::AddWantsToQuit(&SendDropOnQuitFunction);
+}
+
+void OnlineManager::UnsubscribeFromMatchmakeDropSendingEvent() {
+  if (dropQuitHandler == 0) return;
+  engine::Application::RemoveWantsToQuit(dropQuitHandler);
+  dropQuitHandler = 0;
+}
+
+bool OnlineManager::SendDropOnQuitFunction() {
+  engine::Log::Info("Wants to quit");
+  UnsubscribeFromMatchmakeDropSendingEvent();
+  GameParamsScript* gp = Vexel::GPS.get();
+  if (!Instance || !Instance->_isCompetitiveMatch || gp == nullptr) return true;
+  const Links& l = links();
+  const bool full = Installed(l.competitiveLobbyFull, "competitiveLobbyFull") && l.competitiveLobbyFull();
+  const int seconds = full ? gp->RatingConfig.competitiveBanTime : gp->RatingConfig.competitiveBanTimeFromClose;
+  using Ban = GameParamsScript::CompetitiveBanType;
+  gp->SetCompetitiveIsLockedTime(seconds);
+  gp->SendMatchmakeDrop(full ? Ban::NotReady : Ban::CancelSearching);
+  engine::Log::Info("Ban for " + std::to_string(seconds) + " sec, banType " + (full ? "NotReady" : "CancelSearching"));
+  return true;
+}
+
+void OnlineManager::InstallProfileHooks() {
+  ProfileUi& hooks = ProfileUi::hooks();
+  hooks.matchmakeRoomKey = [] {
+    if (Instance && !Instance->_roomKey.empty()) return Instance->_roomKey;
+    Room* room = DizuvoNetwork::room();
+    return room ? room->Name() : std::string();
+  };
+  hooks.preferredRegion = [] { return static_cast<int>(PreferredRegion()); };
 }
 
 }  // namespace vexel::online

@@ -1,6 +1,4 @@
-// The lobby's room list as rows for the menus, and the friends' online state.
-#include <set>
-
+// The lobby's room list as rows for the menus.
 #include "engine/base/Log.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -61,16 +59,6 @@ void OnlineManager::CreateRoomList() {
     rows.push_back(std::move(row));
   }
   rooms = std::move(rows);
-}
-
-void OnlineManager::FindFriends() {
-  if (!Vexel::OH || !Vexel::OH->friends) return;
-  const int own = Vexel::SS ? Vexel::SS->serverId() : 0;
-  std::set<std::string> ids;
-  for (const FriendRecord& record : *Vexel::OH->friends)
-    if (record.friendType == 1 && record.id != own) ids.insert(std::to_string(record.id));
-  if (ids.empty() || !DizuvoNetwork::insideLobby()) return;
-  DizuvoNetwork::FindFriends(engine::StringArray(ids.begin(), ids.end()), FindFriendsOptions{});
 }
 
 }  // namespace vexel::online

@@ -2,6 +2,8 @@
 // room server on 127.0.0.1: names, limits, passwords, invites.
 #include <gtest/gtest.h>
 
+#include "game/app/ObjectsHolderScript.h"
+#include "game/data/MissionBox.h"
 #include "game/net/online/OnlineTesting.h"
 #include "servers/room/TestWorld.h"
 
@@ -48,6 +50,24 @@ TEST(OnlineRoomOptions, LimitsPropertiesAndTimeToLive) {
 
 class OnlineRooms : public testing::TwoClients<servers::room::testing::EnetWorld> {
  protected:
+  void TearDown() override {
+    TwoClients<servers::room::testing::EnetWorld>::TearDown();
+    data::MissionBox::init({});
+    ObjectsHolderScript::links() = {};
+  }
+  // An app root for client a with two built-in maps.
+  ObjectsHolderScript& Root() {
+    a->MakeCurrent();
+    auto& root = a->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps;
+      maps.assign(2, BuiltInMap());
+      maps[0].sceneName = "dm_castle";
+      maps[1].sceneName = "tm_port";
+      return &maps;
+    };
+    return root;
+  }
   void ConnectBoth() {
     for (testing::OnlineClient* c : {a.get(), b.get()}) {
       c->MakeCurrent();
@@ -105,8 +125,8 @@ TEST_F(OnlineRooms, InviteJoinsTheRoomOnceAnswered) {
   b->manager->ExternalInvite(fullkey);
   b->manager->ExternalInvite(fullkey);  // the same key is offered once
   EXPECT_EQ(shown.size(), 1u);
-  PumpUntil([] { return false; }, 300);  // unanswered: shown again by the per-frame repeat
-  EXPECT_GE(shown.size(), 2u);
+  // Unanswered: shown again by the per-frame repeat.
+  EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 2; }));
   b->MakeCurrent();
   answer(1);
   ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
@@ -186,6 +206,159 @@ TEST_F(OnlineRooms, RoomListShowsJoinableRoomsAndFriends) {
   EXPECT_TRUE(row.gameWithFriends);
   EXPECT_TRUE(row.friendsIds.empty());  // no friend record of that id
   third.reset();
+}
+
+}  // namespace
+}  // namespace vexel::online
+
+namespace vexel::online {
+namespace {
+
+TEST_F(OnlineRooms, MapNumbersAreBuiltInMapsOrMissions) {
+  ConnectBoth();
+  ObjectsHolderScript& root = Root();
+  engine::LogCapture log;
+  a->MakeCurrent();
+  a->manager->createRoom("", 4, 2, SubGameType::auto_);  // past the end of the list
+  EXPECT_TRUE(log.Contains("Map 2 is not a built-in map"));
+  ASSERT_TRUE(PumpUntil([this] { return !a->manager->currentProcess()->Alive(); }));
+  EXPECT_FALSE(a->manager->popupShown());
+  EXPECT_FALSE(a->inRoom());
+
+  a->MakeCurrent();
+  a->manager->createRoom("", 4, 1, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  ASSERT_TRUE(root.tempMap.has_value());
+  EXPECT_EQ(root.tempMap->mapName, "tm_port");
+  EXPECT_EQ(root.tempMap->GameType, 4);
+  a->MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  ASSERT_TRUE(PumpUntil([this] { return !a->inRoom() && DizuvoNetwork::connectedAndReady(); }));
+
+  data::MissionDesc mission;
+  mission.id = 12;
+  mission.mapId = "mission_12";
+  mission.type = data::MissionType::killNMonsters;
+  mission.config = {3, 20};
+  data::MissionBox::init({data::MissionDesc{}, mission});
+  a->MakeCurrent();
+  a->manager->createRoom("", 5, -12, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  Room* room = a->room();
+  EXPECT_EQ(room->CustomProperties().Get(Value("mcfg")), Value(engine::IntArray{3, 20}));
+  EXPECT_EQ(room->CustomProperties().Get(Value("m")), Value(int64_t(-12)));
+  EXPECT_EQ(ServerScript::DecodeServerCode(room->Name()[1]), int(data::MissionType::killNMonsters));  // its type
+  EXPECT_EQ(root.tempMap->missionId, 12);
+  EXPECT_EQ(root.tempMap->missionType, int(data::MissionType::killNMonsters));
+  EXPECT_EQ(root.tempMap->mapName, "mission_12");
+  EXPECT_EQ(root.tempMap->missionConfig, (std::vector<int>{3, 20}));
+
+  // The lowest 32-bit map number (a room row can carry anything) names no
+  // mission and overflows nothing.
+  a->MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  ASSERT_TRUE(PumpUntil([this] { return !a->inRoom() && DizuvoNetwork::connectedAndReady(); }));
+  a->MakeCurrent();
+  a->manager->createRoom("", 5, INT32_MIN, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  EXPECT_EQ(root.tempMap->missionId, INT32_MIN);
+  EXPECT_EQ(root.tempMap->mapName, "");  // the list's first mission, which has no map
+}
+
+TEST_F(OnlineRooms, AnInviteJoinsTheRegionItNames) {
+  ConnectBoth();
+  // Client a makes a room in us. The region state belongs to the process, and
+  // each client here stands for a process of its own.
+  a->MakeCurrent();
+  a->manager->changeRegion(static_cast<int32_t>(CloudRegionCode::us));
+  ASSERT_TRUE(PumpUntil([this] {
+    a->MakeCurrent();
+    return DizuvoNetwork::connectedAndReady() && a->peer().CloudRegion == CloudRegionCode::us &&
+           !a->manager->currentProcess()->Alive();
+  }));
+  a->MakeCurrent();
+  a->manager->createRoom("", 4, RoomCreateOptions::kNoMap, SubGameType::auto_);
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  const std::string name = a->room()->Name();
+  OnlineManager::CurrentRegion = CloudRegionCode::eu;  // b's process: still in eu
+  OnlineManager::_PreferredRegion = CloudRegionCode::none;
+
+  std::vector<std::function<void(int)>> answers;
+  OnlineManager::links().pushBox = [&](const std::string&, std::function<void(int)> cb) {
+    answers.push_back(std::move(cb));
+  };
+  b->MakeCurrent();
+  b->manager->ExternalInvite(ServerScript::GetServerCode(static_cast<int32_t>(CloudRegionCode::us), 2) + name);
+  ASSERT_TRUE(PumpUntil([&] { return answers.size() >= 2; }));  // shown again by the repeat
+  b->MakeCurrent();
+  answers.back()(1);  // the repeated box joins the invite's region too
+  ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
+  EXPECT_EQ(b->room()->Name(), name);
+  EXPECT_EQ(b->peer().CloudRegion, CloudRegionCode::us);
+  EXPECT_EQ(b->room()->PlayerCount(), 2);
+}
+
+TEST_F(OnlineRooms, TheRoomWaitEndsAfterThirtySecondsOfGameTime) {
+  ConnectBoth();
+  a->MakeCurrent();
+  DizuvoNetwork::set_isMessageQueueRunning(false);  // the server's answers are never read
+  a->manager->createRoom("", 4, RoomCreateOptions::kNoMap, SubGameType::auto_);
+  engine::LogCapture log;
+  a->world.StepSeconds(29.5, 0.25f);  // game time: no real waiting
+  EXPECT_TRUE(a->manager->popupShown());
+  EXPECT_TRUE(a->manager->currentProcess()->Alive());
+  a->world.StepSeconds(1.0, 0.25f);
+  EXPECT_TRUE(log.Contains("Room not entered in time"));
+  EXPECT_FALSE(a->manager->popupShown());
+  EXPECT_FALSE(a->manager->currentProcess()->Alive());
+  EXPECT_FALSE(a->inRoom());
+  DizuvoNetwork::set_isMessageQueueRunning(true);
+}
+
+TEST(OnlineSquadInvites, OnlyFriendsMayInviteWhenSoSet) {
+  testing::OnlineClient client;
+  client.MakeCurrent();
+  auto& root = client.world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+  client.world.Step();
+  root.friends = std::vector<FriendRecord>{FriendRecord{77, "", "", "", 1, 1}, FriendRecord{55, "", "", "", 1, 0}};
+  std::vector<std::string> shown;
+  std::function<void(int)> answer;
+  std::vector<std::string> joined;
+  OnlineManager::links().pushBox = [&](const std::string& text, std::function<void(int)> cb) {
+    shown.push_back(text);
+    answer = std::move(cb);
+  };
+  OnlineManager::links().joinSquad = [&joined](const std::string& key) { joined.push_back(key); };
+  struct Case {
+    bool onlyFriends;
+    std::string sender;
+    bool shown;
+  } cases[] = {{true, "77", true}, {true, "55", false}, {true, "abc", false}, {true, "77x", false},
+               {true, "", false},  {false, "abc", true}};
+  for (const Case& c : cases) {
+    root.onlyFriendsInvite = c.onlyFriends;
+    shown.clear();
+    engine::LogCapture log;
+    client.manager->ExternalSquadInvite("Nick", "squad-" + c.sender, c.sender);
+    EXPECT_EQ(shown.size(), c.shown ? 1u : 0u) << c.sender;
+    EXPECT_EQ(log.Contains("Not friend invite you in squad"), !c.shown) << c.sender;
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Nick"), std::string::npos);
+  answer(0);
+  EXPECT_TRUE(joined.empty());
+  client.manager->ExternalSquadInvite("Nick", "squad-2", "77");
+  answer(1);
+  EXPECT_EQ(joined, std::vector<std::string>{"squad-2"});
+
+  RoomsInfo asked;
+  OnlineManager::links().showPasswordDialog = [&asked](const RoomsInfo& room) { asked = room; };
+  RoomsInfo room;
+  room.name = "4qabcd";
+  room.IsPasswordProtected = true;
+  OnlineManager::ShowPasswordRequest(room);
+  EXPECT_EQ(asked.name, "4qabcd");
+  OnlineManager::links() = {};
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -87,6 +88,7 @@ class TwoClients : public ::testing::Test {
     b.reset();
     Vexel::SS = {};
     OnlineManager::links() = {};
+    ObjectsHolderScript::links() = {};
     DizuvoNetwork::Use(nullptr);
     engine::Prefs::Close();
     std::remove(prefsPath.c_str());

@@ -16,19 +16,12 @@ using P = ParameterCode;
 
 namespace {
 
-// Pings the regions from a routine of the handler object; the peer may be
-// replaced meanwhile, so the routine holds what it needs itself.
-struct BestRegionPing {
-  std::vector<Region> regions;
-  PhotonPingManager pings;
-};
-
-engine::Routine PingAndConnect(std::shared_ptr<BestRegionPing> job, std::weak_ptr<NetworkingPeerBase> owner,
+// The peer may be replaced while the pings run: the routine holds what it needs itself.
+engine::Routine PingAndConnect(std::shared_ptr<std::vector<Region>> regions, std::weak_ptr<NetworkingPeerBase> owner,
                                engine::Behaviour* host) {
-  for (Region& region : job->regions) host->StartRoutine(job->pings.PingSocket(region));
-  while (!job->pings.Done()) co_await engine::WaitForSecondsRealtime(0.1);
+  co_await PingRegions(*host, regions);
   const Region* best = nullptr;
-  for (const Region& r : job->regions)
+  for (const Region& r : *regions)
     if (r.Ping > 0 && (best == nullptr || r.Ping < best->Ping)) best = &r;
   auto peer = std::dynamic_pointer_cast<NetworkingPeer>(owner.lock());
   if (best == nullptr || !peer || DizuvoNetwork::S().Peer() != peer) co_return;
@@ -96,11 +89,11 @@ void NetworkingPeer::StartBestRegionPings() {
   }
   PhotonHandler* handler = DizuvoNetwork::S().photonMono.get();
   if (handler == nullptr) return;
-  auto job = std::make_shared<BestRegionPing>();
-  job->regions = *AvailableRegions;
+  auto regions = std::make_shared<std::vector<Region>>(*AvailableRegions);
+  for (Region& r : *regions) r.Ping = 0;  // measured afresh
   std::weak_ptr<NetworkingPeerBase> self;
   if (auto current = DizuvoNetwork::S().Peer(); current.get() == this) self = current;
-  handler->StartRoutine(PingAndConnect(std::move(job), self, handler));
+  handler->StartRoutine(PingAndConnect(std::move(regions), self, handler));
 }
 
 }  // namespace vexel::photon

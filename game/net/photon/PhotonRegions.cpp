@@ -167,4 +167,25 @@ engine::Routine PhotonPingManager::PingSocket(Region& region) {
   co_await engine::NextFrame();
 }
 
+namespace {
+
+struct RegionPings {
+  std::shared_ptr<std::vector<Region>> regions;
+  PhotonPingManager pings;
+};
+
+engine::Routine PingOne(std::shared_ptr<RegionPings> job, size_t i) {
+  co_await job->pings.PingSocket((*job->regions)[i]);
+}
+
+}  // namespace
+
+engine::Routine PingRegions(engine::Behaviour& host, std::shared_ptr<std::vector<Region>> regions) {
+  auto job = std::make_shared<RegionPings>();
+  job->regions = std::move(regions);
+  for (size_t i = 0; i < job->regions->size(); ++i)
+    if ((*job->regions)[i].Ping == 0) host.StartRoutine(PingOne(job, i));
+  while (!job->pings.Done()) co_await engine::WaitForSecondsRealtime(0.1);
+}
+
 }  // namespace vexel::photon

@@ -73,4 +73,9 @@ class PhotonPingManager {
   static std::string HostOf(const std::string& hostAndPort);
 };
 
+// Pings each of `regions` whose Ping is still 0, each in a routine of its own
+// on `host`, and ends when all are done. The routines share `regions`, so the
+// caller's list may change meanwhile.
+engine::Routine PingRegions(engine::Behaviour& host, std::shared_ptr<std::vector<Region>> regions);
+
 }  // namespace vexel::photon

@@ -1,0 +1,13 @@
+#pragma once
+// What the app root needs of the network layer: installed into its hooks by
+// the main job before the root starts.
+
+namespace vexel {
+
+// The root's start then sets up the facade: cached RPC receivers, no template
+// cache, the game's networked object pool, 10 sends and 4 serialisations a
+// second; and it reads the ping and fills the allow-list of networked
+// templates through the facade.
+void InstallAppRootNetwork();
+
+}  // namespace vexel

@@ -1,0 +1,18 @@
+#pragma once
+// Inside the online manager: whether a hook of OnlineManager::Links is
+// installed, logging once when it is not.
+#include <string>
+#include <string_view>
+
+#include "engine/base/Log.h"
+
+namespace vexel::online {
+
+template <class Hook>
+bool Installed(const Hook& hook, std::string_view name) {
+  if (hook) return true;
+  engine::Log::WarningOnce("OnlineManager: no " + std::string(name) + " hook installed");
+  return false;
+}
+
+}  // namespace vexel::online

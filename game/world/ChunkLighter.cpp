@@ -1,0 +1,363 @@
+#include "game/world/ChunkLighter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+#include "game/world/WorldCubes.h"
+
+namespace vexel {
+
+using engine::Color32;
+using engine::Vector3;
+using map::Cut;
+using map::Up;
+
+namespace {
+
+uint8_t Channel(float coloured, float sun, float tint) {
+  return static_cast<uint8_t>(std::min(coloured + sun * tint, 255.0f));
+}
+
+// Nearest whole number, halves to the even one: Mathf::RoundToInt, inline
+// for the values light meets (|f| below 2^23; anything else goes there).
+inline int Round(float f) {
+  if (!(std::fabs(f) < 8388608.0f)) return engine::Mathf::RoundToInt(f);
+  const float below = std::floor(f);
+  const double fraction = static_cast<double>(f) - below;  // exact in double
+  const int i = static_cast<int>(below);
+  return fraction < 0.5 ? i : fraction > 0.5 ? i + 1 : i + (i & 1);
+}
+
+// A whole number small enough that it and its neighbours round to themselves.
+inline bool Whole(float f) { return std::fabs(f) < 4194304.0f && std::trunc(f) == f; }
+
+// x / 255 for every byte.
+constexpr std::array<float, 256> kUnit = [] {
+  std::array<float, 256> u{};
+  for (int i = 0; i < 256; ++i) u[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+  return u;
+}();
+
+// Round for 0 <= f < 2^23, where f minus its whole part is exact.
+constexpr int RoundPositive(float f) {
+  const int i = static_cast<int>(f);
+  const float fraction = f - static_cast<float>(i);
+  return fraction < 0.5f ? i : fraction > 0.5f ? i + 1 : i + (i & 1);
+}
+
+// One channel of a corner from three samples: the mean (by 0.33, as the light
+// always had it) in 0..1, as a byte.
+constexpr uint8_t Mix(uint8_t x, uint8_t y, uint8_t z) {
+  const float v = (kUnit[x] + kUnit[y] + kUnit[z]) * 0.33f;
+  return static_cast<uint8_t>(RoundPositive(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+Color32 Corner(Color32 a, Color32 b, Color32 c) {
+  return {Mix(a.r, b.r, c.r), Mix(a.g, b.g, c.g), Mix(a.b, b.b, c.b), Mix(a.a, b.a, c.a)};
+}
+
+// Samples always have alpha 255.
+const uint8_t kCornerAlpha = Mix(255, 255, 255);
+
+// Mix of three bytes by their sum: the same for every three bytes of one sum
+// but 50 and 250, where rounding tells them apart (mixing is checked for all
+// of them by a test). Mix never gives 255, which marks those two.
+constexpr uint8_t kSumNotEnough = 255;
+constexpr std::array<uint8_t, 766> kMixOfSum = [] {
+  std::array<uint8_t, 766> m{};
+  for (int s = 0; s < 766; ++s) {
+    const int x = std::min(s, 255), y = std::min(s - x, 255), z = s - x - y;
+    m[static_cast<size_t>(s)] = s == 50 || s == 250 ? kSumNotEnough
+                                                     : Mix(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                                                           static_cast<uint8_t>(z));
+  }
+  return m;
+}();
+
+inline uint8_t MixBySum(uint8_t x, uint8_t y, uint8_t z) {
+  const uint8_t m = kMixOfSum[static_cast<size_t>(x + y + z)];
+  return m != kSumNotEnough ? m : Mix(x, y, z);
+}
+
+inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
+  return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
+}
+
+}  // namespace
+
+uint8_t ChunkLighter::CornerChannel(uint8_t x, uint8_t y, uint8_t z) { return MixBySum(x, y, z); }
+
+uint8_t ChunkLighter::CornerChannelInFloats(uint8_t x, uint8_t y, uint8_t z) { return Mix(x, y, z); }
+
+void ChunkLighter::Set(const WorldCubes* world, int quality, const engine::Color& sun) {
+  world_ = world;
+  if (quality == quality_ && sun.r == sun_.r && sun.g == sun_.g && sun.b == sun_.b) return;
+  quality_ = quality;
+  sun_ = sun;
+  tables_.clear();
+  tables_.reserve(kTables);
+  axis_.fill(nullptr);
+  plain_ = nullptr;
+}
+
+ChunkLighter::Table& ChunkLighter::Make(float toSun, bool turned) {
+  if (tables_.size() == kTables) {
+    // Kept tables are pointed at; all go at once.
+    tables_.clear();
+    axis_.fill(nullptr);
+    plain_ = nullptr;
+  }
+  Table& t = tables_.emplace_back();
+  t.toSun = toSun;
+  t.turned = turned;
+  for (int sun = 0; sun < 16; ++sun) {
+    float s = static_cast<float>(sun << 4);
+    if (turned) s = std::clamp(s + toSun * s * 0.1f, 0.0f, 255.0f);
+    for (int coloured = 0; coloured < 16; ++coloured) {
+      const float c = static_cast<float>(coloured << 4);
+      t.channels[0][static_cast<size_t>(sun)][static_cast<size_t>(coloured)] = Channel(c, s, sun_.r);
+      t.channels[1][static_cast<size_t>(sun)][static_cast<size_t>(coloured)] = Channel(c, s, sun_.g);
+      t.channels[2][static_cast<size_t>(sun)][static_cast<size_t>(coloured)] = Channel(c, s, sun_.b);
+    }
+  }
+  return t;
+}
+
+ChunkLighter::Table& ChunkLighter::TableFor(float toSun) {
+  // The lowest quality does not turn the sun: one table serves every face.
+  const bool turned = quality_ > 0;
+  if (!turned) toSun = 0;
+  auto fits = [&](const Table& t) { return t.turned == turned && t.toSun == toSun; };
+  if (last_ < tables_.size() && fits(tables_[last_])) return tables_[last_];
+  for (last_ = 0; last_ < tables_.size(); ++last_)
+    if (fits(tables_[last_])) return tables_[last_];
+  Table& t = Make(toSun, turned);
+  last_ = tables_.size() - 1;
+  return t;
+}
+
+const ChunkLighter::Table& ChunkLighter::Plain() {
+  if (!plain_) plain_ = &Make(0, false);
+  return *plain_;
+}
+
+uint16_t ChunkLighter::WorldLevels(int x, int y, int z) const {
+  if (!world_ || !world_->IsInWorld(x, y, z)) return 0;
+  const auto l = world_->LightLevels(x, y, z);
+  return static_cast<uint16_t>(l[0] | l[1] << 4 | l[2] << 8 | l[3] << 12);
+}
+
+uint16_t ChunkLighter::Levels(int x, int y, int z) const {
+  return InSnapshot(x, y, z) ? levels_[Index(x, y, z)] : WorldLevels(x, y, z);
+}
+
+void ChunkLighter::Snapshot(const map::CellBox& box) {
+  Release();
+  if (!world_ || box.empty()) return;
+  const WorldCubes& w = *world_;
+  const map::CellBox cut = {std::max(box.x0, 0),     std::max(box.y0, 0),     std::max(box.z0, 0),
+                            std::min(box.x1, w.sizeX), std::min(box.y1, w.sizeY), std::min(box.z1, w.sizeZ)};
+  if (cut.empty()) return;
+  ox_ = cut.x0 - 1;
+  oy_ = cut.y0 - 1;
+  oz_ = cut.z0 - 1;
+  const int nx = cut.x1 - cut.x0 + 2, ny = cut.y1 - cut.y0 + 2, nz = cut.z1 - cut.z0 + 2;
+  levels_.assign(static_cast<size_t>(nx) * ny * nz, 0);
+  // Rows along x: the border cells outside the world stay 0.
+  const int x0 = std::max(ox_, 0), x1 = std::min(ox_ + nx, w.sizeX);
+  for (int y = std::max(oy_, 0); y < std::min(oy_ + ny, w.sizeY); ++y)
+    for (int z = std::max(oz_, 0); z < std::min(oz_ + nz, w.sizeZ); ++z) {
+      uint16_t* row = levels_.data() + (static_cast<size_t>(y - oy_) * nz + static_cast<size_t>(z - oz_)) * nx;
+      // One area lookup per run of cells that share an area.
+      for (int x = x0; x < x1;) {
+        const int end = std::min(x1, (x | 15) + 1);
+        auto p = w.sunLight.PlaceOf(x, y, z);
+        const int rowByte = p.byte - ((x & 15) >> 1);
+        auto cell = [&](int at, int shift) {
+          p.byte = rowByte + ((at & 15) >> 1);
+          p.shift = shift;
+          row[at - ox_] = static_cast<uint16_t>(w.sunLight.NibbleAt(p) | w.lightR.NibbleAt(p) << 4 |
+                                                w.lightG.NibbleAt(p) << 8 | w.lightB.NibbleAt(p) << 12);
+        };
+        if (x & 1) cell(x++, 4);
+        // Both cells of a byte at once.
+        for (; x + 1 < end; x += 2) {
+          cell(x, 0);
+          cell(x + 1, 4);
+        }
+        if (x < end) cell(x++, 0);
+      }
+    }
+  nx_ = nx;
+  ny_ = ny;
+  nz_ = nz;
+}
+
+Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
+  return Light(Levels(Round(pos.x), Round(pos.y), Round(pos.z)), TableFor(-Vector3::Dot(sunDef, normal)));
+}
+
+const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
+  // The face axes: A along axis a (positive), B along axis b with sign bs.
+  int a, b, axis;
+  float bs;
+  if (std::fabs(normal.x) == 1.0f) {
+    a = 1, b = 2, bs = normal.x, axis = 0;
+  } else if (std::fabs(normal.y) == 1.0f) {
+    a = 2, b = 0, bs = normal.y, axis = 1;
+  } else if (std::fabs(normal.z) == 1.0f) {
+    a = 1, b = 0, bs = -normal.z, axis = 2;
+  } else {
+    // A slanted face of a shaped block: one sample for every corner.
+    const Color32 c = Flat(pos, normal);
+    corners_.fill(Corner(c, c, c));
+    return corners_;
+  }
+  const float toSun = -Vector3::Dot(sunDef, normal);
+  const size_t slot = static_cast<size_t>(2 * axis + (bs > 0 ? 1 : 0));
+  Table* table = axis_[slot];
+  if (!table || table->toSun != toSun) table = axis_[slot] = &TableFor(toSun);
+
+  // The eight cells around the front cell in the face's plane:
+  // level[da][db] is pos + da A + db (B / bs), never pos itself.
+  std::array<int, 3> at, ra, rb;
+  const std::array<float, 3> p = {pos.x, pos.y, pos.z};
+  if (Whole(p[0]) && Whole(p[1]) && Whole(p[2])) {
+    // A cube face: its front cell is a whole cell, its neighbours one off.
+    at = {static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])};
+    ra = {at[static_cast<size_t>(a)] - 1, at[static_cast<size_t>(a)], at[static_cast<size_t>(a)] + 1};
+    rb = {at[static_cast<size_t>(b)] - 1, at[static_cast<size_t>(b)], at[static_cast<size_t>(b)] + 1};
+  } else {
+    at = {Round(p[0]), Round(p[1]), Round(p[2])};
+    const float pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
+    ra = {Round(pa - 1.0f), at[static_cast<size_t>(a)], Round(pa + 1.0f)};
+    rb = {Round(pb - 1.0f), at[static_cast<size_t>(b)], Round(pb + 1.0f)};
+  }
+  std::array<std::array<uint16_t, 3>, 3> level;
+  std::array<int, 3> lo = at, hi = at;
+  lo[static_cast<size_t>(a)] = ra[0];
+  lo[static_cast<size_t>(b)] = rb[0];
+  hi[static_cast<size_t>(a)] = ra[2];
+  hi[static_cast<size_t>(b)] = rb[2];
+  if (InSnapshot(lo[0], lo[1], lo[2]) && InSnapshot(hi[0], hi[1], hi[2])) {
+    // All in the snapshot: steps along the two face axes.
+    const std::array<ptrdiff_t, 3> stride = {1, static_cast<ptrdiff_t>(nx_) * nz_, nx_};
+    const uint16_t* centre = levels_.data() + Index(at[0], at[1], at[2]);
+    const ptrdiff_t sa = stride[static_cast<size_t>(a)], sb = stride[static_cast<size_t>(b)];
+    for (size_t da = 0; da < 3; ++da)
+      for (size_t db = 0; db < 3; ++db)
+        level[da][db] = centre[(ra[da] - ra[1]) * sa + (rb[db] - rb[1]) * sb];
+  } else {
+    for (size_t da = 0; da < 3; ++da)
+      for (size_t db = 0; db < 3; ++db) {
+        std::array<int, 3> c = at;
+        c[static_cast<size_t>(a)] = ra[da];
+        c[static_cast<size_t>(b)] = rb[db];
+        level[da][db] = da == 1 && db == 1 ? 0 : Levels(c[0], c[1], c[2]);
+      }
+  }
+  level[1][1] = level[0][0];  // the front cell itself takes no part
+  const uint16_t first = level[0][0];
+  bool alike = true;
+  for (const auto& row : level)
+    for (uint16_t l : row) alike &= l == first;
+  if (alike) {
+    // Most faces of a lit terrain: every corner the same.
+    if (table->lastLevels != first) {
+      const Color32 c = Light(first, *table);
+      table->lastLevels = first;
+      table->lastCorner = CornerOfSamples(c, c, c);
+    }
+    corners_.fill(table->lastCorner);
+    return corners_;
+  }
+  // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: the two edge
+  // neighbours and the diagonal one.
+  static constexpr std::array<std::array<int, 2>, 4> kSigns = {{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+  // Three channels of a sample in one word, 16 bits each, so that one add
+  // sums a corner's three samples channel by channel.
+  std::array<std::array<uint64_t, 3>, 3> wide;
+  for (size_t da = 0; da < 3; ++da)
+    for (size_t db = 0; db < 3; ++db) {
+      const Color32 c = Light(level[da][db], *table);
+      wide[da][db] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
+    }
+  for (size_t k = 0; k < 4; ++k) {
+    const size_t da = static_cast<size_t>(1 + kSigns[k][0]);
+    const size_t db = static_cast<size_t>(1 + kSigns[k][1] * static_cast<int>(bs));
+    const uint64_t sum = wide[da][1] + wide[1][db] + wide[da][db];
+    auto channel = [&](int ch) {
+      const uint8_t m = kMixOfSum[(sum >> (16 * ch)) & 0xFFFF];
+      if (m != kSumNotEnough) return m;
+      auto byte = [&](uint64_t w) { return static_cast<uint8_t>(w >> (16 * ch)); };
+      return Mix(byte(wide[da][1]), byte(wide[1][db]), byte(wide[da][db]));
+    };
+    corners_[k] = {channel(0), channel(1), channel(2), kCornerAlpha};
+  }
+  return corners_;
+}
+
+size_t ChunkLighter::LightSolid(std::span<const Vector3> v, std::span<const Vector3> n,
+                                std::span<const int32_t> tri, const Vector3& origin, std::span<Color32> colours) {
+  auto normalOf = [&](int32_t i) { return static_cast<size_t>(i) < n.size() ? n[static_cast<size_t>(i)] : Vector3(); };
+  const size_t count = tri.size();
+  size_t j = 0, reach = 0;
+  while (j + 2 < count) {
+    const int32_t e = tri[j], g = tri[j + 1], hh = tri[j + 2];
+    if (e == g) break;  // the zeroed tail: no faces after it
+    reach = j + 5;
+    const size_t E = static_cast<size_t>(e), G = static_cast<size_t>(g), H = static_cast<size_t>(hh);
+    const Vector3 nE = normalOf(e);
+    if (j + 5 < count && tri[j + 3] == hh) {
+      // A quad: its front cell is half a unit in front of its middle.
+      const Vector3 pos = (v[E] + v[H] + nE) * 0.5f + origin;
+      if (quality_ == 0) {
+        const Color32 c = Flat(pos, nE);
+        for (size_t k = 0; k < 6; ++k) colours[static_cast<size_t>(tri[j + k])] = c;
+      } else {
+        const auto& c = Smooth(pos, nE);
+        colours[E] = c[0];
+        colours[G] = c[1];
+        colours[H] = c[2];
+        colours[static_cast<size_t>(tri[j + 3])] = c[2];
+        colours[static_cast<size_t>(tri[j + 4])] = c[3];
+        colours[static_cast<size_t>(tri[j + 5])] = c[0];
+      }
+      j += 6;
+    } else {
+      const Vector3 pos = (v[E] + v[G] + v[H]) / 3.0f + nE * 0.05f + origin;
+      colours[E] = colours[G] = colours[H] = Flat(pos, nE);
+      j += 3;
+    }
+  }
+  return reach;
+}
+
+void ChunkLighter::LightTransparent(std::span<const Vector3> vertices, std::span<const Vector3> normals, size_t used,
+                                    const Vector3& origin, std::span<Color32> colours) {
+  const Table& t = Plain();
+  used = std::min({used, vertices.size(), normals.size(), colours.size()});
+  for (size_t i = 0; i < used; ++i) {
+    const Vector3 p = vertices[i] + origin, n = normals[i];
+    const int x = Cut(p.x + 0.5f + n.x), y = Up(p.y + 0.5f + n.y), z = Cut(p.z + 0.5f + n.z);
+    if (!world_->IsInWorld(x, y, z)) continue;  // keeps its colour
+    colours[i] = Light(Levels(x, y, z), t);
+  }
+}
+
+void ChunkLighter::LightWater(std::span<const Vector3> v, std::span<const Vector3> n, size_t used,
+                              const Vector3& origin, std::span<Color32> colours) {
+  const Table& t = Plain();
+  used = std::min({used, v.size(), n.size(), colours.size()});
+  for (size_t e = 0; e + 5 < used; e += 6) {
+    // Sun from the cell nearest the face's middle, colour from the one it lies in.
+    const Vector3 pos = (n[e] + v[e] + v[e + 2]) * 0.5f + origin;
+    const uint16_t sun = Levels(Round(pos.x), Round(pos.y), Round(pos.z)) & 15u;
+    const uint16_t colour = Levels(Cut(pos.x), Cut(pos.y), Cut(pos.z)) & 0xFFF0u;
+    const Color32 c = Light(static_cast<uint16_t>(sun | colour), t);
+    std::fill(colours.begin() + static_cast<ptrdiff_t>(e), colours.begin() + static_cast<ptrdiff_t>(e + 6), c);
+  }
+}
+
+}  // namespace vexel

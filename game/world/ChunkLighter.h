@@ -1,0 +1,105 @@
+#pragma once
+// Chunk vertex light: the block light levels baked into the vertex colours of
+// a column's meshes. Solid faces are smoothly shaded (each corner mixes three
+// cells) and turned towards or away from a fixed sun; the lowest graphics
+// quality shades them flat.
+//
+// A rebuild first copies the four light levels of its box and a one-cell
+// border into one dense array (Snapshot), so that each face reads its eight
+// neighbours there with one index each; a cell beyond it is read from the
+// world's layers. A lighter belongs to one thread; the layers are only read.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "game/world/CellCoords.h"
+
+namespace vexel {
+
+class WorldCubes;
+
+class ChunkLighter {
+ public:
+  static constexpr engine::Vector3 sunDef{-0.3481553f, -0.8703883f, -0.3481553f};
+
+  // The world read, the quality (0: flat, no sun turn) and the sun's colour.
+  void Set(const WorldCubes* world, int quality, const engine::Color& sun);
+  // Copies the levels of `box` (cut to the world) and its border; Release()
+  // goes back to reading the world itself.
+  void Snapshot(const map::CellBox& box);
+  void Release() { nx_ = ny_ = nz_ = 0; }
+
+  // The light of the cell at `pos` for a face with `normal`.
+  engine::Color32 Flat(const engine::Vector3& pos, const engine::Vector3& normal);
+  // The four corner colours of a face whose front cell is at `pos`.
+  const std::array<engine::Color32, 4>& Smooth(const engine::Vector3& pos, const engine::Vector3& normal);
+
+  // One channel of a corner from its three samples: their mean in floats (by
+  // 0.33, as the light always had it) as a byte, and the same from a table of
+  // sums; the two agree for every input.
+  static uint8_t CornerChannelInFloats(uint8_t x, uint8_t y, uint8_t z);
+  static uint8_t CornerChannel(uint8_t x, uint8_t y, uint8_t z);
+
+  // Solid meshes: every quad and lone triangle of the index list up to its
+  // zeroed tail, read as if the list went on with zeros. Returns the index
+  // position the walk relied on: a list longer than it is lit the same.
+  size_t LightSolid(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
+                    std::span<const int32_t> triangles, const engine::Vector3& origin,
+                    std::span<engine::Color32> colours);
+  // Transparent meshes: each of the first `used` vertices by the cell it faces.
+  void LightTransparent(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
+                        size_t used, const engine::Vector3& origin, std::span<engine::Color32> colours);
+  // Water meshes: six vertices a face, one colour each.
+  void LightWater(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals, size_t used,
+                  const engine::Vector3& origin, std::span<engine::Color32> colours);
+
+ private:
+  // Colour channels by sun and coloured level, for one face direction.
+  struct Table {
+    float toSun = 0;
+    bool turned = false;  // by toSun
+    std::array<std::array<std::array<uint8_t, 16>, 16>, 3> channels{};
+    uint16_t lastLevels = 0xFFFF;  // all eight samples of a face alike: its corner
+    engine::Color32 lastCorner;
+  };
+  static constexpr size_t kTables = 48;
+
+  // Levels packed: sun in bits 0-3, red 4-7, green 8-11, blue 12-15; 0 outside the world.
+  uint16_t Levels(int x, int y, int z) const;
+  uint16_t WorldLevels(int x, int y, int z) const;
+  bool InSnapshot(int x, int y, int z) const {
+    return static_cast<unsigned>(x - ox_) < static_cast<unsigned>(nx_) &&
+           static_cast<unsigned>(y - oy_) < static_cast<unsigned>(ny_) &&
+           static_cast<unsigned>(z - oz_) < static_cast<unsigned>(nz_);
+  }
+  size_t Index(int x, int y, int z) const {
+    return (static_cast<size_t>(y - oy_) * static_cast<size_t>(nz_) + static_cast<size_t>(z - oz_)) *
+               static_cast<size_t>(nx_) +
+           static_cast<size_t>(x - ox_);
+  }
+  static engine::Color32 Light(uint16_t levels, const Table& t) {
+    const size_t sun = levels & 15u;
+    return {t.channels[0][sun][(levels >> 4) & 15u], t.channels[1][sun][(levels >> 8) & 15u],
+            t.channels[2][sun][levels >> 12], 255};
+  }
+  Table& Make(float toSun, bool turned);
+  Table& TableFor(float toSun);
+  // Channels of the sun not turned: transparent and water faces.
+  const Table& Plain();
+
+  const WorldCubes* world_ = nullptr;
+  int quality_ = -1;
+  engine::Color sun_{-1, -1, -1, -1};
+  std::vector<Table> tables_;
+  size_t last_ = 0;
+  std::array<Table*, 6> axis_{};  // by face axis and sign
+  const Table* plain_ = nullptr;
+  std::vector<uint16_t> levels_;
+  int ox_ = 0, oy_ = 0, oz_ = 0, nx_ = 0, ny_ = 0, nz_ = 0;
+  std::array<engine::Color32, 4> corners_{};
+};
+
+}  // namespace vexel
