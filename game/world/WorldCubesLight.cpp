@@ -2,7 +2,7 @@
 // light of glowing map items.
 //
 // The sky pass walks whole 16-cube areas: an area of air under open sky is
-// filled at once, one under closed columns is left as it is. The sideways
+// filled at once, one under closed columns makes no area. The sideways
 // spread loses one level per cell from every sunlit cell beside a darker
 // column; where each cell ends up does not depend on the order the cells are
 // spread from, so it runs breadth first. Item light is spread depth first,
