@@ -58,7 +58,7 @@ Color32 Corner(Color32 a, Color32 b, Color32 c) {
 }
 
 // Samples always have alpha 255.
-const uint8_t kCornerAlpha = Mix(255, 255, 255);
+constexpr uint8_t kCornerAlpha = Mix(255, 255, 255);
 
 // Mix of three bytes by their sum: the same for every three bytes of one sum
 // but 50 and 250, where rounding tells them apart (mixing is checked for all
