@@ -198,6 +198,25 @@ Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
   return Light(Levels(Round(pos.x), Round(pos.y), Round(pos.z)), TableFor(-Vector3::Dot(sunDef, normal)));
 }
 
+bool ChunkLighter::CubeFaceLevels(const Vector3& pos, int axis, std::array<std::array<uint16_t, 3>, 3>& level) const {
+  if (nx_ == 0 || !Whole(pos.x) || !Whole(pos.y) || !Whole(pos.z)) return false;
+  const int x = static_cast<int>(pos.x) - ox_, y = static_cast<int>(pos.y) - oy_, z = static_cast<int>(pos.z) - oz_;
+  const ptrdiff_t sy = static_cast<ptrdiff_t>(nx_) * nz_, sz = nx_;
+  // The face axes' coordinates and steps, and the normal's coordinate.
+  int ca, cb, cn, na, nb, nn;
+  ptrdiff_t sa, sb;
+  switch (axis) {
+    case 0: ca = y, na = ny_, sa = sy, cb = z, nb = nz_, sb = sz, cn = x, nn = nx_; break;
+    case 1: ca = z, na = nz_, sa = sz, cb = x, nb = nx_, sb = 1, cn = y, nn = ny_; break;
+    default: ca = y, na = ny_, sa = sy, cb = x, nb = nx_, sb = 1, cn = z, nn = nz_; break;
+  }
+  // The front cell one in from the copy's faces along both face axes.
+  if (ca < 1 || ca > na - 2 || cb < 1 || cb > nb - 2 || cn < 0 || cn >= nn) return false;
+  const uint16_t* c = levels_.data() + Index(x + ox_, y + oy_, z + oz_);
+  level = {{{c[-sa - sb], c[-sa], c[-sa + sb]}, {c[-sb], 0, c[sb]}, {c[sa - sb], c[sa], c[sa + sb]}}};
+  return true;
+}
+
 const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
   // The face axes: A along axis a (positive), B along axis b with sign bs.
   int a, b, axis;
@@ -221,34 +240,14 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
 
   // The eight cells around the front cell in the face's plane:
   // level[da][db] is pos + da A + db (B / bs), never pos itself.
-  std::array<int, 3> at, ra, rb;
-  const std::array<float, 3> p = {pos.x, pos.y, pos.z};
-  if (Whole(p[0]) && Whole(p[1]) && Whole(p[2])) {
-    // A cube face: its front cell is a whole cell, its neighbours one off.
-    at = {static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])};
-    ra = {at[static_cast<size_t>(a)] - 1, at[static_cast<size_t>(a)], at[static_cast<size_t>(a)] + 1};
-    rb = {at[static_cast<size_t>(b)] - 1, at[static_cast<size_t>(b)], at[static_cast<size_t>(b)] + 1};
-  } else {
+  std::array<std::array<uint16_t, 3>, 3> level;
+  if (!CubeFaceLevels(pos, axis, level)) {
+    std::array<int, 3> at, ra, rb;
+    const std::array<float, 3> p = {pos.x, pos.y, pos.z};
     at = {Round(p[0]), Round(p[1]), Round(p[2])};
     const float pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
     ra = {Round(pa - 1.0f), at[static_cast<size_t>(a)], Round(pa + 1.0f)};
     rb = {Round(pb - 1.0f), at[static_cast<size_t>(b)], Round(pb + 1.0f)};
-  }
-  std::array<std::array<uint16_t, 3>, 3> level;
-  std::array<int, 3> lo = at, hi = at;
-  lo[static_cast<size_t>(a)] = ra[0];
-  lo[static_cast<size_t>(b)] = rb[0];
-  hi[static_cast<size_t>(a)] = ra[2];
-  hi[static_cast<size_t>(b)] = rb[2];
-  if (InSnapshot(lo[0], lo[1], lo[2]) && InSnapshot(hi[0], hi[1], hi[2])) {
-    // All in the snapshot: steps along the two face axes.
-    const std::array<ptrdiff_t, 3> stride = {1, static_cast<ptrdiff_t>(nx_) * nz_, nx_};
-    const uint16_t* centre = levels_.data() + Index(at[0], at[1], at[2]);
-    const ptrdiff_t sa = stride[static_cast<size_t>(a)], sb = stride[static_cast<size_t>(b)];
-    for (size_t da = 0; da < 3; ++da)
-      for (size_t db = 0; db < 3; ++db)
-        level[da][db] = centre[(ra[da] - ra[1]) * sa + (rb[db] - rb[1]) * sb];
-  } else {
     for (size_t da = 0; da < 3; ++da)
       for (size_t db = 0; db < 3; ++db) {
         std::array<int, 3> c = at;

@@ -85,6 +85,9 @@ class ChunkLighter {
     return {t.channels[0][sun][(levels >> 4) & 15u], t.channels[1][sun][(levels >> 8) & 15u],
             t.channels[2][sun][levels >> 12], 255};
   }
+  // The eight in-plane neighbours of a cube face's front cell (whole
+  // coordinates) when all lie in the copy: level[da][db] at da A + db B.
+  bool CubeFaceLevels(const engine::Vector3& pos, int axis, std::array<std::array<uint16_t, 3>, 3>& level) const;
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
   // Channels of the sun not turned: transparent and water faces.
