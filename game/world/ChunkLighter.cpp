@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/math/Mathf.h"
 #include "game/world/WorldCubes.h"
@@ -271,29 +272,33 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
     corners_.fill(table->lastCorner);
     return corners_;
   }
-  // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: the two edge
-  // neighbours and the diagonal one.
-  static constexpr std::array<std::array<int, 2>, 4> kSigns = {{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
   // Three channels of a sample in one word, 16 bits each, so that one add
-  // sums a corner's three samples channel by channel.
-  std::array<std::array<uint64_t, 3>, 3> wide;
+  // sums a corner's three samples channel by channel; w[da][db] as level.
+  std::array<std::array<uint64_t, 3>, 3> w;
   for (size_t da = 0; da < 3; ++da)
     for (size_t db = 0; db < 3; ++db) {
       const Color32 c = Light(level[da][db], *table);
-      wide[da][db] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
+      w[da][db] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
     }
-  for (size_t k = 0; k < 4; ++k) {
-    const size_t da = static_cast<size_t>(1 + kSigns[k][0]);
-    const size_t db = static_cast<size_t>(1 + kSigns[k][1] * static_cast<int>(bs));
-    const uint64_t sum = wide[da][1] + wide[1][db] + wide[da][db];
+  // Along B / bs: the corners' B sides swap when bs is negative.
+  if (bs < 0)
+    for (auto& row : w) std::swap(row[0], row[2]);
+  // A corner from its edge neighbours along A and B and the diagonal one.
+  auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
+    const uint64_t sum = alongA + alongB + diagonal;
     auto channel = [&](int ch) {
       const uint8_t m = kMixOfSum[(sum >> (16 * ch)) & 0xFFFF];
       if (m != kSumNotEnough) return m;
-      auto byte = [&](uint64_t w) { return static_cast<uint8_t>(w >> (16 * ch)); };
-      return Mix(byte(wide[da][1]), byte(wide[1][db]), byte(wide[da][db]));
+      auto byte = [ch](uint64_t v) { return static_cast<uint8_t>(v >> (16 * ch)); };
+      return Mix(byte(alongA), byte(alongB), byte(diagonal));
     };
-    corners_[k] = {channel(0), channel(1), channel(2), kCornerAlpha};
-  }
+    return Color32{channel(0), channel(1), channel(2), kCornerAlpha};
+  };
+  // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B.
+  corners_[0] = corner(w[0][1], w[1][0], w[0][0]);
+  corners_[1] = corner(w[2][1], w[1][0], w[2][0]);
+  corners_[2] = corner(w[2][1], w[1][2], w[2][2]);
+  corners_[3] = corner(w[0][1], w[1][2], w[0][2]);
   return corners_;
 }
 
