@@ -1,6 +1,7 @@
 #include "game/world/ChunkLighter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -99,6 +100,7 @@ void ChunkLighter::Set(const WorldCubes* world, int quality, const engine::Color
   tables_.clear();
   tables_.reserve(kTables);
   axis_.fill(nullptr);
+  recent_.fill(nullptr);
   plain_ = nullptr;
 }
 
@@ -107,6 +109,7 @@ ChunkLighter::Table& ChunkLighter::Make(float toSun, bool turned) {
     // Kept tables are pointed at; all go at once.
     tables_.clear();
     axis_.fill(nullptr);
+    recent_.fill(nullptr);
     plain_ = nullptr;
   }
   Table& t = tables_.emplace_back();
@@ -129,12 +132,14 @@ ChunkLighter::Table& ChunkLighter::TableFor(float toSun) {
   // The lowest quality does not turn the sun: one table serves every face.
   const bool turned = quality_ > 0;
   if (!turned) toSun = 0;
-  auto fits = [&](const Table& t) { return t.turned == turned && t.toSun == toSun; };
-  if (last_ < tables_.size() && fits(tables_[last_])) return tables_[last_];
-  for (last_ = 0; last_ < tables_.size(); ++last_)
-    if (fits(tables_[last_])) return tables_[last_];
+  auto fits = [&](const Table* t) { return t && t->turned == turned && t->toSun == toSun; };
+  // Faces of many directions take turns: a slot per direction's bits.
+  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28];
+  if (fits(slot)) return *slot;
+  for (Table& t : tables_)
+    if (fits(&t)) return *(slot = &t);
   Table& t = Make(toSun, turned);
-  last_ = tables_.size() - 1;
+  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28] = &t;  // Make may have cleared the slots
   return t;
 }
 
