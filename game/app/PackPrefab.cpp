@@ -21,11 +21,17 @@ std::map<std::string, PackPrefab::AddComponent, std::less<>>& Types() {
 
 constexpr int kMaxDepth = 32;  // a pack is outside input: its object tree is bounded
 
+// The text at `key`, or `fallback` when there is none or it is no text.
+std::string TextOr(const nlohmann::json& node, const char* key, std::string fallback) {
+  auto it = node.find(key);
+  return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 void Build(engine::SceneObject& object, const nlohmann::json& node, PackBuild& build, int depth) {
   const engine::AssetPack& pack = build.pack;
   if (auto components = node.find("components"); components != node.end() && components->is_array()) {
     for (const auto& c : *components) {
-      const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+      const std::string type = c.is_object() ? TextOr(c, "type", {}) : std::string();
       auto it = Types().find(type);
       if (it == Types().end()) {
         engine::Log::Error("Pack " + pack.name() + ": unknown component \"" + type + "\" on " + object.name());
@@ -45,7 +51,7 @@ void Build(engine::SceneObject& object, const nlohmann::json& node, PackBuild& b
   }
   for (const auto& child : *children) {
     if (!child.is_object()) continue;
-    auto& made = engine::SceneObject::Create(child.value("name", std::string("GameObject")), &object.transform());
+    auto& made = engine::SceneObject::Create(TextOr(child, "name", "GameObject"), &object.transform());
     Build(made, child, build, depth + 1);
   }
 }

@@ -116,11 +116,6 @@ void CubeGrid::set(int x, int y, int z, int type, int data) {
   if (c->data) c->data[i] = static_cast<uint8_t>(data & 0xFF);
 }
 
-const Chunk* CubeGrid::chunk(int cx, int cy, int cz) const {
-  if (cx < 0 || cy < 0 || cz < 0 || cx >= sizeX_ || cy >= sizeY_ || cz >= sizeZ_) return nullptr;
-  return chunks_[Slot(cx, cy, cz)].get();
-}
-
 int CubeGrid::chunkCount() const {
   return static_cast<int>(std::count_if(chunks_.begin(), chunks_.end(), [](const auto& c) { return c != nullptr; }));
 }

@@ -80,7 +80,10 @@ class CubeGrid {
   void save(ByteWriter& stream) const;
 
   // Chunk by chunk coordinates; null when empty or outside.
-  const Chunk* chunk(int cx, int cy, int cz) const;
+  const Chunk* chunk(int cx, int cy, int cz) const {
+    if (cx < 0 || cy < 0 || cz < 0 || cx >= sizeX_ || cy >= sizeY_ || cz >= sizeZ_) return nullptr;
+    return chunks_[Slot(cx, cy, cz)].get();
+  }
   int chunkCount() const;
 
  private:

@@ -31,6 +31,25 @@ class NibbleAreas {
     const auto& area = data_[p.area];
     return area ? (area[static_cast<size_t>(p.byte)] >> p.shift) & 15 : 0;
   }
+  // Whole areas, for passes that walk them: by area coordinates inside the
+  // array, the 2048 bytes or null when absent; MakeArea gives a zeroed one then.
+  uint8_t* AreaBytes(int ax, int ay, int az) const { return data_[AreaSlotOf(ax, ay, az)].get(); }
+  uint8_t* MakeArea(int ax, int ay, int az) {
+    auto& area = data_[AreaSlotOf(ax, ay, az)];
+    if (!area) area = std::make_unique<uint8_t[]>(2048);
+    return area.get();
+  }
+  // x' / 2 + 8 z' + 128 y' of the cell's coordinates in its area; the cell
+  // with even x in the low nibble.
+  static int ByteIndex(int x, int y, int z) { return ((x & 15) >> 1) + 8 * (z & 15) + 128 * (y & 15); }
+  static int NibbleIn(const uint8_t* area, int x, int y, int z) {
+    const uint8_t b = area[ByteIndex(x, y, z)];
+    return (x & 1) ? (b >> 4) : (b & 15);
+  }
+  static void SetNibbleIn(uint8_t* area, int x, int y, int z, int nibble) {
+    uint8_t& b = area[ByteIndex(x, y, z)];
+    b = (x & 1) ? static_cast<uint8_t>((b & 0x0F) | (nibble << 4)) : static_cast<uint8_t>((b & 0xF0) | nibble);
+  }
 
  protected:
   // The cell's nibble, 0 when its area is absent or the cell is outside.
@@ -38,15 +57,12 @@ class NibbleAreas {
     if (!Contains(x, y, z)) return Report(x, y, z, layer);
     const auto& area = Area(x, y, z);
     if (!area) return 0;
-    uint8_t b = area[ByteIndex(x, y, z)];
-    return (x & 1) ? (b >> 4) : (b & 15);
+    return NibbleIn(area.get(), x, y, z);
   }
   // For a cell known to lie inside the area array: no range check.
   int ReadNibbleInside(int x, int y, int z) const {
     const auto& area = Area(x, y, z);
-    if (!area) return 0;
-    const uint8_t b = area[ByteIndex(x, y, z)];
-    return (x & 1) ? (b >> 4) : (b & 15);
+    return area ? NibbleIn(area.get(), x, y, z) : 0;
   }
   // WriteNibble for a cell known to lie inside the area array.
   void WriteNibbleInside(int x, int y, int z, int nibble, bool createArea) {
@@ -55,8 +71,7 @@ class NibbleAreas {
       if (!createArea) return;
       area = std::make_unique<uint8_t[]>(2048);
     }
-    uint8_t& b = area[ByteIndex(x, y, z)];
-    b = (x & 1) ? static_cast<uint8_t>((b & 0x0F) | (nibble << 4)) : static_cast<uint8_t>((b & 0xF0) | nibble);
+    SetNibbleIn(area.get(), x, y, z, nibble);
   }
   // createArea: whether a missing area is made for this write.
   void WriteNibble(int x, int y, int z, int nibble, bool createArea, const char* layer) {
@@ -69,18 +84,14 @@ class NibbleAreas {
       if (!createArea) return;
       area = std::make_unique<uint8_t[]>(2048);
     }
-    uint8_t& b = area[ByteIndex(x, y, z)];
-    b = (x & 1) ? static_cast<uint8_t>((b & 0x0F) | (nibble << 4)) : static_cast<uint8_t>((b & 0xF0) | nibble);
+    SetNibbleIn(area.get(), x, y, z, nibble);
   }
 
  private:
-  // x' / 2 + 8 z' + 128 y'; the cell with even x in the low nibble.
-  static int ByteIndex(int x, int y, int z) { return ((x & 15) >> 1) + 8 * (z & 15) + 128 * (y & 15); }
   // Logs a cell outside the layer; gives 0.
   static int Report(int x, int y, int z, const char* layer);
-  size_t AreaSlot(int x, int y, int z) const {
-    return static_cast<size_t>((x >> 4) + sx_ * ((y >> 4) + sy_ * (z >> 4)));
-  }
+  size_t AreaSlot(int x, int y, int z) const { return AreaSlotOf(x >> 4, y >> 4, z >> 4); }
+  size_t AreaSlotOf(int ax, int ay, int az) const { return static_cast<size_t>(ax + sx_ * (ay + sy_ * az)); }
   std::unique_ptr<uint8_t[]>& Area(int x, int y, int z) const { return data_[AreaSlot(x, y, z)]; }
 
   mutable std::vector<std::unique_ptr<uint8_t[]>> data_;

@@ -219,6 +219,43 @@ TEST_F(MapLoad, ItemBlocksHoldTheirItemAndKeepTheirType) {
   EXPECT_EQ(cubes->cube(6, 6, 6)->phys, CubePhys::air);
 }
 
+// Item cells are read in x, y, z order over the whole world, the order their
+// items are made in; a map loaded over another of its size gives every cell
+// the new map's physics, in chunks without a type array too.
+TEST_F(MapLoad, ItemCellsComeInCellOrderAndALoadOverAnotherMapSetsEveryCell) {
+  assets->blockTypes[140] = {1, 12, 0};
+  auto blob = [](std::initializer_list<Cell> cells) {
+    map::CubeGrid grid(32, 32, 32);
+    for (const Cell& c : cells) grid.set(c.x, c.y, c.z, c.type, c.data);
+    map::MapFile file;
+    file.sizeX = file.sizeY = file.sizeZ = 32;
+    return map::MapFormat::Save(file, grid);
+  };
+  ASSERT_EQ(cubes->LoadWorld(blob({{3, 3, 3, 1, 0}, {20, 3, 3, 1, 0}, {5, 20, 5, 128, 3}, {20, 20, 20, 1, 0}})),
+            WorldCubes::kLoadOk);
+  EXPECT_EQ(cubes->cube(3, 3, 3)->phys, CubePhys::solid);
+  EXPECT_EQ(cubes->cube(5, 20, 5)->phys, CubePhys::water);
+
+  const std::vector<uint8_t> second = blob({{17, 0, 0, 140, 0},
+                                            {0, 17, 0, 140, 0},
+                                            {0, 0, 17, 140, 0},
+                                            {1, 1, 1, 140, 0},
+                                            {21, 21, 21, 0, 5},  // data only: no type array
+                                            {20, 3, 4, 2, 0},
+                                            {5, 21, 5, 1, 0}});
+  ASSERT_EQ(cubes->LoadWorld(second), WorldCubes::kLoadOk);
+  const int made[][3] = {{0, 0, 17}, {0, 17, 0}, {1, 1, 1}, {17, 0, 0}};
+  ASSERT_EQ(cubes->gameItems.size(), std::size(made));
+  for (size_t i = 0; i < std::size(made); ++i)
+    EXPECT_EQ(cubes->gameItems[i]->id, WorldCubes::ItemId(made[i][0], made[i][1], made[i][2])) << i;
+  EXPECT_EQ(cubes->cube(3, 3, 3)->phys, CubePhys::air);
+  EXPECT_EQ(cubes->cube(20, 3, 3)->phys, CubePhys::air);
+  EXPECT_EQ(cubes->cube(20, 3, 4)->phys, CubePhys::solid);
+  EXPECT_EQ(cubes->cube(5, 20, 5)->phys, CubePhys::air);
+  EXPECT_EQ(cubes->cube(5, 21, 5)->phys, CubePhys::solid);
+  EXPECT_EQ(cubes->cube(20, 20, 20)->phys, CubePhys::air);
+}
+
 TEST_F(MapLoad, SaveThenLoadGivesTheSameWorld) {
   map::CubeGrid grid(40, 20, 33);
   for (int x = 0; x < 40; ++x)

@@ -253,11 +253,13 @@ TEST_F(CatalogueWeaponModel, FirstPersonModelListsItsRenderersAndBlendsIn) {
   EXPECT_FLOAT_EQ(blend->blending(), 0.8f);
 }
 
-TEST_F(CatalogueWeaponModel, AReferenceToNoObjectIsLoggedAndLeftEmpty) {
+TEST_F(CatalogueWeaponModel, BadReferencesAndNamesAreLoggedAndLeftOut) {
   engine::LogCapture log;
   auto bytes = engine::testing::BuildPack({{"Stray.prefab", engine::testing::Bytes(
       R"({"components": [{"type": "AimIndexItem", "fields": {"SniperLens": "NoSuchLens"}},
-                         {"type": "FirstPersonWeapon", "fields": {"mesh": ["Nowhere", 3]}}]})")}});
+                         {"type": "FirstPersonWeapon", "fields": {"mesh": ["Nowhere", 3]}},
+                         {"type": {"AimIndexItem": 1}}],
+          "children": [{"name": 5}]})")}});
   std::string error;
   auto stray = std::make_shared<engine::AssetPack>("Stray", std::move(*engine::PackArchive::Open(bytes, error)));
   engine::SceneObject& o = *engine::Instantiate(*stray->LoadAsset<engine::Template>("Stray"));
@@ -267,6 +269,9 @@ TEST_F(CatalogueWeaponModel, AReferenceToNoObjectIsLoggedAndLeftEmpty) {
   EXPECT_FALSE(mesh[0] || mesh[1]);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "names no object \"NoSuchLens\""));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "should name an object"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unknown component \"\""));
+  EXPECT_EQ(o.GetComponents<AimIndexItem>().size(), 1u);
+  EXPECT_EQ(o.transform().GetChild(0)->name(), "GameObject");
   EXPECT_EQ(Vexel::RM->charWeaponsGO[weapon + 1], nullptr) << "no record, no model";
 }
 

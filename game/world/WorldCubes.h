@@ -187,8 +187,6 @@ class WorldCubes : public engine::Behaviour {
 
   // Light (computed once per loaded map).
   void CalculateLight(int blockXBegin, int blockXEnd, int blockZBegin, int blockZEnd);
-  void LightWaveSource(int x, int y, int z);
-  void LightItemWaveSources(int x, int y, int z, int Y);
 
   // The block assets the world was sized with.
   const std::shared_ptr<CubeGenAssets>& assets() const { return assets_; }
@@ -202,6 +200,11 @@ class WorldCubes : public engine::Behaviour {
   void SetGrid(std::unique_ptr<map::CubeGrid> grid);
   // Unchecked: the light pass keeps to the world.
   int& LightSurface(int x, int z) { return lightSurface[static_cast<size_t>(x) * sizeZ + z]; }
+  // CalculateLight's passes over the columns [lo, hi); stops: LightStoppers().
+  std::vector<uint8_t> LightStoppers() const;
+  void SkyPass(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops);
+  void SpreadSun(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops);
+  void LightItems(const std::vector<uint8_t>& stops);
   void BuildItemTables();
   void ResetItems();
   void AddItem(MapItemProps& item);
@@ -214,7 +217,8 @@ class WorldCubes : public engine::Behaviour {
   void RedrawColumnsOn(std::span<ChunkColumn* const> columns, int threads);
   Column& ColumnAt(int i, int j, int k) { return blocks_[static_cast<size_t>((i * nBlocksY + j) * nBlocksZ + k)]; }
   int32_t ReadOldFormat(std::span<const uint8_t> bytes, bool skipItems);
-  bool CellPass(int version, bool skipItems);
+  // freshRecords: the cell records were just made, all air.
+  bool CellPass(int version, bool skipItems, bool freshRecords);
   bool ReadItemLists(map::ByteReader& reader, int version);
   MapItemProps* FirstItemWithId(int id) const;
   std::vector<engine::Ref<MapItemProps>> ItemsUnderThis() const;

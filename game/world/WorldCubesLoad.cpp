@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 #include "engine/base/Format.h"
@@ -171,6 +172,7 @@ int32_t WorldCubes::_LoadWorld(std::span<const uint8_t> blob, bool skipItems, bo
     engine::Log::Error(engine::Format("LoadWorld: the map's world size {0} {1} {2} is empty", x, y, z));
     return kLoadFailed;
   }
+  const bool freshRecords = !initialized;  // Init makes the cell records anew
   Init(x, y, z);
   if (!initialized) return kLoadFailed;
   if (sizeX != x || sizeY != y || sizeZ != z) {
@@ -188,72 +190,117 @@ int32_t WorldCubes::_LoadWorld(std::span<const uint8_t> blob, bool skipItems, bo
     engine::Log::Error("LoadWorld: map data ends inside the chunk stream");
     sound = false;
   }
-  if (!CellPass(version, skipItems)) sound = false;
+  if (!CellPass(version, skipItems, freshRecords)) sound = false;
   if (skipItems) return sound ? kLoadOk : kLoadFailed;
   if (chunksComplete && !ReadItemLists(reader, version)) sound = false;
   return sound ? kLoadOk : kLoadFailed;
 }
 
-bool WorldCubes::CellPass(int version, bool skipItems) {
+bool WorldCubes::CellPass(int version, bool skipItems, bool freshRecords) {
   const auto& rows = assets_->blockTypes;
   long unknown = 0;
   int firstUnknown = 0;
+  // What a cell of each 12-bit type takes: its physics, or kOneByOne for the
+  // types whose cells are read one by one (items, rows missing, old versions).
+  constexpr uint8_t kOneByOne = 0xFF;
+  std::array<uint8_t, 4096> takes;
+  for (int t = 0; t < 4096; ++t) {
+    const auto row = static_cast<size_t>(t);
+    const bool oneByOne = (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) ||
+                          (version <= 0x0A02 && t >= 155) || row >= rows.size() ||
+                          (rows[row].type == 1 && rows[row].itemId != -1);
+    takes[row] = oneByOne ? kOneByOne : static_cast<uint8_t>(PhysOf(t));
+  }
   // Cells of a chunk without a type array are all of type 0: unless that row
-  // holds an item, their whole run along z only takes type 0's physics.
-  const bool airHoldsItem = !rows.empty() && rows[0].type == 1 && rows[0].itemId != -1;
+  // holds an item, they only take type 0's physics, which records just made
+  // already hold when it is air.
+  const bool airOneByOne = takes[0] == kOneByOne;
   const CubePhys airPhys = PhysOf(0);
+  const bool airSet = freshRecords && airPhys == CubeStruct{}.phys;
+
+  // The plain cells chunk by chunk; the chunks with cells to read one by one
+  // are marked, and those cells read after, in x, y, z order (their items are
+  // made in that order).
+  const int chunksX = (sizeX + 15) >> 4, chunksY = (sizeY + 15) >> 4, chunksZ = (sizeZ + 15) >> 4;
+  std::vector<uint8_t> marked(static_cast<size_t>(chunksX) * chunksY * chunksZ, 0);
+  auto slot = [&](int cx, int cy, int cz) { return static_cast<size_t>(cx + chunksX * (cy + chunksY * cz)); };
+  bool anyMarked = false;
+  for (int cz = 0; cz < chunksZ; ++cz)
+    for (int cy = 0; cy < chunksY; ++cy)
+      for (int cx = 0; cx < chunksX; ++cx) {
+        const map::Chunk* c = _cubegrid->chunk(cx, cy, cz);
+        const int x1 = std::min(sizeX, cx * 16 + 16), y1 = std::min(sizeY, cy * 16 + 16);
+        const int z0 = cz * 16, z1 = std::min(sizeZ, z0 + 16);
+        if ((!c || !c->type) && (airOneByOne || airSet)) {
+          marked[slot(cx, cy, cz)] = airOneByOne;
+          anyMarked |= airOneByOne;
+          continue;
+        }
+        for (int x = cx * 16; x < x1; ++x)
+          for (int y = cy * 16; y < y1; ++y) {
+            CubeStruct* const records = &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ];
+            if (!c || !c->type) {
+              for (int z = z0; z < z1; ++z) records[z].phys = airPhys;
+              continue;
+            }
+            for (int z = z0; z < z1; ++z) {
+              const uint8_t takesHere = takes[static_cast<size_t>(c->typeAt(map::Chunk::Index(x, y, z)))];
+              if (takesHere != kOneByOne) {
+                records[z].phys = static_cast<CubePhys>(takesHere);
+              } else {
+                marked[slot(cx, cy, cz)] = 1;
+                anyMarked = true;
+              }
+            }
+          }
+      }
+  if (!anyMarked) return true;
+
   for (int x = 0; x < sizeX; ++x)
     for (int y = 0; y < sizeY; ++y) {
       CubeStruct* const records = &cubes[(static_cast<size_t>(x) * sizeY + y) * sizeZ];
-      for (int z = 0; z < sizeZ;) {
-        const int runEnd = std::min(sizeZ, ((z >> 4) + 1) << 4);
-        const map::Chunk* c = _cubegrid->chunk(x >> 4, y >> 4, z >> 4);
-        if ((!c || !c->type) && !airHoldsItem) {
-          for (; z < runEnd; ++z) records[z].phys = airPhys;
+      for (int z = 0; z < sizeZ; ++z) {
+        if (!marked[slot(x >> 4, y >> 4, z >> 4)]) {
+          z |= 15;  // on to the next chunk
           continue;
         }
-        for (; z < runEnd; ++z) {
-          int t = 0;
-          uint8_t d = 0;
-          if (c) {
-            const int i = map::Chunk::Index(x, y, z);
-            if (c->type) t = c->typeAt(i);
-            if (c->data) d = c->data[static_cast<size_t>(i)];
-          }
-          const int id = ItemId(x, y, z);
-          if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
-            // Cleared, then written back: the cell keeps its data byte. Any other
-            // cell would be written with what it holds, which changes nothing.
-            _cubegrid->set(x, y, z, 0, 0);
-            t = 0;
-            cubeTypes.set(x, y, z, t);
-            cubeData.set(x, y, z, d);
-          }
-          if (version <= 0x0A02 && t >= 155) {
-            int n = t - 155;
-            bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
-                          static_cast<size_t>(n) < itemToCube.size();
-            if (mapped)
-              cubeTypes.set(x, y, z, itemToCube[static_cast<size_t>(n)]);
-            else
-              _cubegrid->set(x, y, z, 0, 0);
-            if (!skipItems) CreateGameItem(n, d % 6, x, y, z, 0, id);
-            continue;
-          }
-          if (static_cast<size_t>(t) >= rows.size()) {
-            // No row says how to draw or treat it: the cell becomes air.
-            if (unknown++ == 0) firstUnknown = t;
-            _cubegrid->set(x, y, z, 0, 0);
-            continue;
-          }
-          const BlockType& row = rows[static_cast<size_t>(t)];
-          if (row.type == 1 && row.itemId != -1) {
-            if (!skipItems) CreateGameItem(row.itemId, d % 6, x, y, z, 0, id);
-            continue;
-          }
-          records[z].phys = PhysOf(t);
-          if (t == 128) waterLevel.set(x, y, z, d);
+        const map::Chunk* c = _cubegrid->chunk(x >> 4, y >> 4, z >> 4);
+        const int i = map::Chunk::Index(x, y, z);
+        int t = c && c->type ? c->typeAt(i) : 0;
+        if (takes[static_cast<size_t>(t)] != kOneByOne) continue;
+        const uint8_t d = c && c->data ? c->data[static_cast<size_t>(i)] : 0;
+        const int id = ItemId(x, y, z);
+        if (version == 0x0A01 && t >= 256 && !(t >= 275 && t <= 281)) {
+          // Cleared, then written back: the cell keeps its data byte. Any other
+          // cell would be written with what it holds, which changes nothing.
+          _cubegrid->set(x, y, z, 0, 0);
+          t = 0;
+          cubeTypes.set(x, y, z, t);
+          cubeData.set(x, y, z, d);
         }
+        if (version <= 0x0A02 && t >= 155) {
+          int n = t - 155;
+          bool mapped = static_cast<size_t>(t) < cubeToItem.size() && cubeToItem[static_cast<size_t>(t)] != -1 &&
+                        static_cast<size_t>(n) < itemToCube.size();
+          if (mapped)
+            cubeTypes.set(x, y, z, itemToCube[static_cast<size_t>(n)]);
+          else
+            _cubegrid->set(x, y, z, 0, 0);
+          if (!skipItems) CreateGameItem(n, d % 6, x, y, z, 0, id);
+          continue;
+        }
+        if (static_cast<size_t>(t) >= rows.size()) {
+          // No row says how to draw or treat it: the cell becomes air.
+          if (unknown++ == 0) firstUnknown = t;
+          _cubegrid->set(x, y, z, 0, 0);
+          continue;
+        }
+        const BlockType& row = rows[static_cast<size_t>(t)];
+        if (row.type == 1 && row.itemId != -1) {
+          if (!skipItems) CreateGameItem(row.itemId, d % 6, x, y, z, 0, id);
+          continue;
+        }
+        records[z].phys = PhysOf(t);
       }
     }
   if (unknown) {

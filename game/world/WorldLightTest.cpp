@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Testing.h"
 #include "game/world/CubeGen.h"
 #include "game/world/WorldCubes.h"
@@ -160,6 +163,167 @@ TEST_F(WorldLight, ItemsOutsideTheWorldLightNothing) {
   cubes->gameItems[0]->transform().set_position({40, 11, 11});
   Light();
   EXPECT_EQ(cubes->lightR.areaCount(), 0);
+}
+
+// The light passes written plainly, cell by cell through the checked layer
+// accessors, spreads by recursion: the passes must give their bytes.
+class PlainLight {
+ public:
+  explicit PlainLight(WorldCubes& w) : w_(w) {}
+
+  void Calculate(int blockXBegin, int blockXEnd, int blockZBegin, int blockZEnd) {
+    int xEnd = std::min((blockXEnd + 1) * w_.blockSizeX, w_.sizeX - 1);
+    int zEnd = std::min((blockZEnd + 1) * w_.blockSizeZ, w_.sizeZ - 1);
+    int xStart = std::max(w_.blockSizeX * std::clamp(blockXBegin, 0, std::max(w_.nBlocksX - 1, 0)), 1);
+    int zStart = std::max(w_.blockSizeZ * std::clamp(blockZBegin, 0, std::max(w_.nBlocksZ - 1, 0)), 1);
+    if (xStart < xEnd) {
+      for (int x = xStart; x < xEnd; ++x)
+        for (int z = zStart; z < zEnd; ++z) {
+          bool open = true;
+          for (int y = w_.sizeY - 1; y >= 0; --y) {
+            w_.lightR.set(x, y, z, 0);
+            w_.lightG.set(x, y, z, 0);
+            w_.lightB.set(x, y, z, 0);
+            if (open && w_.LetsLightThrough(x, y, z)) {
+              w_.sunLight.set(x, y, z, 255);
+            } else {
+              if (open) Surface(x, z) = y + 1;
+              open = false;
+              w_.sunLight.set(x, y, z, 0);
+            }
+          }
+        }
+      for (int x = xStart; x < xEnd; ++x)
+        for (int z = zStart; z < zEnd; ++z) {
+          int m = std::max({Surface(x - 1, z), Surface(x, z - 1), Surface(x + 1, z), Surface(x, z + 1)});
+          for (int y = Surface(x, z); y < m; ++y) Sun(x, y, z);
+        }
+    }
+    for (const auto& ref : w_.gameItems) {
+      MapItemProps* item = ref.get();
+      if (!item) continue;
+      const engine::Color& c = item->lightColor;
+      if (!(0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.0f)) continue;
+      auto cell = WorldCubes::Vector3Int::From(item->transform().position());
+      if (!w_.IsInWorld(cell.x, cell.y, cell.z)) continue;
+      w_.lightR.set(cell.x, cell.y, cell.z, Byte(c.r));
+      w_.lightG.set(cell.x, cell.y, cell.z, Byte(c.g));
+      w_.lightB.set(cell.x, cell.y, cell.z, Byte(c.b));
+      Item(cell.x, cell.y, cell.z, 256);
+    }
+  }
+
+ private:
+  static uint8_t Less(uint8_t v) { return v > 16 ? static_cast<uint8_t>(v - 16) : 0; }
+  static uint8_t Byte(float c) { return static_cast<uint8_t>(std::clamp(std::trunc(c * 255.0f), 0.0f, 255.0f)); }
+  int& Surface(int x, int z) { return w_.lightSurface[static_cast<size_t>(x) * w_.sizeZ + z]; }
+
+  void Sun(int x, int y, int z) {
+    uint8_t level = Less(w_.sunLight.get(x, y, z));
+    if (level == 0) return;
+    for (const auto& o : WorldCubes::lightNeibours) {
+      int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+      if (w_.IsInWorld(nx, ny, nz) && w_.sunLight.get(nx, ny, nz) < level && w_.LetsLightThrough(nx, ny, nz)) {
+        w_.sunLight.set(nx, ny, nz, level);
+        Sun(nx, ny, nz);
+      }
+    }
+  }
+
+  void Item(int x, int y, int z, int depth) {
+    uint8_t r = Less(w_.lightR.get(x, y, z)), g = Less(w_.lightG.get(x, y, z)), b = Less(w_.lightB.get(x, y, z));
+    if (depth < 1) return;
+    for (const auto& o : WorldCubes::lightNeibours) {
+      int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+      if (!w_.IsInWorld(nx, ny, nz)) continue;
+      uint8_t nr = w_.lightR.get(nx, ny, nz), ng = w_.lightG.get(nx, ny, nz), nb = w_.lightB.get(nx, ny, nz);
+      if ((nr < r || ng < g || nb < b) && w_.LetsLightThrough(nx, ny, nz)) {
+        w_.lightR.set(nx, ny, nz, std::max(nr, r));
+        w_.lightG.set(nx, ny, nz, std::max(ng, g));
+        w_.lightB.set(nx, ny, nz, std::max(nb, b));
+        Item(nx, ny, nz, depth - 16);
+      }
+    }
+  }
+
+  WorldCubes& w_;
+};
+
+// Random worlds lit by the passes and by PlainLight: every cell of the four
+// layers, which areas exist, and the light surfaces agree. The worlds have
+// hills with overhangs and caves, every kind of block, shaped solid cells,
+// types without a table row, and lamps in clusters, in one cell, inside solid
+// blocks and with channels too faint to store; each is lit twice over (the
+// second pass starts from the first one's layers) and once over a part.
+TEST_F(WorldLight, PassesGiveThePlainPassesBytes) {
+  assets = testing::MakeAssets(300, 0);
+  const engine::Color colours[] = {{1, 0.5f, 0.2f, 1}, {0, 0.3f, 1, 1},     {1, 1, 1, 1},
+                                   {0.01f, 1, 0, 1},   {0.3f, 0, 0.06f, 1}, {0.05f, 0.05f, 0.05f, 1}};
+  for (const auto& c : colours) assets->gameItemsGO.push_back(testing::MakeItemTemplate("lamp", {.lightColor = c}));
+  CubeGen::ASS = assets;
+  assets->blockTypes[299].itemId = -2;  // a row that is not a plain block
+  struct Size {
+    int x, y, z, lamps;
+  } sizes[] = {{1, 1, 1, 1}, {3, 5, 2, 3}, {17, 20, 33, 12}, {34, 40, 32, 30}, {31, 64, 18, 25}};
+  const int types[] = {1, 2, 70, 128, 129, 256, 257, 290, 5};
+  uint32_t seed = 77;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % n);
+  };
+  for (const Size& s : sizes) {
+    WorldCubes* pair[2];
+    const uint32_t start = seed;
+    for (WorldCubes*& w : pair) {
+      seed = start;
+      w = &world.Spawn("WorldCubes").AddComponent<WorldCubes>();
+      w->Init(s.x, s.y, s.z);
+      for (int x = 0; x < s.x; ++x)
+        for (int z = 0; z < s.z; ++z) {
+          const int ground = next(static_cast<uint32_t>(s.y) + 1);
+          for (int y = 0; y < s.y; ++y) {
+            const bool solid = y < ground ? next(10) != 0 : next(12) == 0;  // caves below, overhangs above
+            if (!solid) continue;
+            const int type = next(4) ? 1 : types[next(std::size(types))];
+            w->_cubegrid->set(x, y, z, type, next(5) == 0 ? 1 + next(90) : 0);
+          }
+        }
+      std::vector<std::array<int, 3>> placed;
+      for (int n = 0; n < s.lamps; ++n) {
+        std::array<int, 3> at = {next(s.x), next(s.y), next(s.z)};
+        if (!placed.empty() && next(3) == 0) {  // near or on an earlier lamp
+          const auto& near = placed[static_cast<size_t>(next(static_cast<uint32_t>(placed.size())))];
+          at = {std::clamp(near[0] + next(5) - 2, 0, s.x - 1), near[1], std::clamp(near[2] + next(3) - 1, 0, s.z - 1)};
+        }
+        placed.push_back(at);
+        w->CreateGameItem(next(std::size(colours)), 0, at[0], at[1], at[2], 0, WorldCubes::ItemId(at[0], at[1], at[2]));
+      }
+    }
+    WorldCubes& fast = *pair[0];
+    WorldCubes& plain = *pair[1];
+    auto same = [&](const char* when) {
+      int differ = 0;
+      for (int x = 0; x < s.x; ++x)
+        for (int y = 0; y < s.y; ++y)
+          for (int z = 0; z < s.z; ++z) differ += fast.LightLevels(x, y, z) != plain.LightLevels(x, y, z);
+      EXPECT_EQ(differ, 0) << s.x << "x" << s.y << "x" << s.z << " " << when;
+      EXPECT_EQ(fast.lightSurface, plain.lightSurface) << when;
+      EXPECT_EQ(fast.sunLight.areaCount(), plain.sunLight.areaCount()) << when;
+      // An item's cell darkened by a later item keeps the area its first light made only in the plain passes.
+      for (auto layer : {&WorldCubes::lightR, &WorldCubes::lightG, &WorldCubes::lightB})
+        EXPECT_LE((fast.*layer).areaCount(), (plain.*layer).areaCount()) << when;
+    };
+    const int bx = fast.nBlocksX - 1, bz = fast.nBlocksZ - 1;
+    fast.CalculateLight(0, bx, 0, bz);
+    PlainLight(plain).Calculate(0, bx, 0, bz);
+    same("lit");
+    fast.CalculateLight(0, bx, 0, bz);
+    PlainLight(plain).Calculate(0, bx, 0, bz);
+    same("lit again");
+    fast.CalculateLight(1, bx, 0, 0);
+    PlainLight(plain).Calculate(1, bx, 0, 0);
+    same("lit in part");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/data/Clans.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/online/OnlineHooks.h"
 #include "game/net/online/OnlineManager.h"
 
 namespace vexel::online {
@@ -49,8 +50,8 @@ void OnlineManager::FindFriends() {
   if (ids.empty()) return;
   if (DizuvoNetwork::insideLobby())
     DizuvoNetwork::FindFriends(engine::StringArray(ids.begin(), ids.end()), FindFriendsOptions{});
-  if (links().chatFindFriends) links().chatFindFriends(std::vector<std::string>(ids.begin(), ids.end()));
-  else engine::Log::WarningOnce("online manager: no chat service to ask for friends");
+  if (Installed(links().chatFindFriends, "chat friend lookup"))
+    links().chatFindFriends(std::vector<std::string>(ids.begin(), ids.end()));
 }
 
 void OnlineManager::OnlineFriendRebuild() {

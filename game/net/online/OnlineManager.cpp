@@ -52,6 +52,25 @@ const std::map<std::string, ValueArray, std::less<>>& ProcessTable() {
 }
 
 GameParamsScript* Params() { return Vexel::GPS.get(); }
+
+const char* StateName(ConnectionState state) {
+  static constexpr const char* kNames[] = {"Disconnected", "Connecting", "Connected", "Disconnecting",
+                                           "InitializingApplication"};
+  const auto i = static_cast<size_t>(state);
+  return i < std::size(kNames) ? kNames[i] : "Unknown";
+}
+
+// "us, jp" for a mask of those two; "0" for none.
+std::string RegionMaskName(int32_t mask) {
+  std::string out;
+  for (int32_t rest = mask; rest != 0; rest &= rest - 1) {
+    const CloudRegionCode code = Region::GetFirstCodeAtFlag(rest & -rest);
+    if (code == CloudRegionCode::none) continue;
+    if (!out.empty()) out += ", ";
+    out += ToString(code);
+  }
+  return out.empty() ? std::to_string(mask) : out;
+}
 ServerScript* Backend() { return Vexel::SS.get(); }
 
 }  // namespace
@@ -178,7 +197,7 @@ engine::Routine OnlineManager::_Connect() {
       co_return;
     }
     const ConnectionState state = DizuvoNetwork::connectionState();
-    engine::Log::Info("Dizuvo connection state: " + std::to_string(static_cast<int32_t>(state)));
+    engine::Log::Info(std::string("Dizuvo connection state: ") + StateName(state));
     NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer();
     const ClientStateValue client = peer ? peer->ClientState : ClientStateValue::PeerCreated;
     if (state == ConnectionState::Disconnected &&
@@ -224,7 +243,7 @@ bool OnlineManager::ConnectUsingSettings() {
   std::string failure;
   if ((Region::ParseFlag(region) & EnabledRegions) == 0) {
     engine::Log::Info("Region \"" + std::string(ToString(region)) + "\" does not enabled, enabledFlags " +
-                      std::to_string(EnabledRegions));
+                      RegionMaskName(EnabledRegions));
     region = ConnectRegion(region, EnabledRegions);
     if (region == CloudRegionCode::none) failure = "Enabled regions == 0";
   }

@@ -141,6 +141,14 @@ TEST_F(OnlineManagerTest, RegionRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(OnlineManager::ConnectRegion(c.preferred, c.enabled), c.expected);
 
+  engine::LogCapture log;
+  OnlineManager::EnabledRegions = CloudRegionFlag::us | CloudRegionFlag::jp;
+  OnlineManager::_PreferredRegion = CloudRegionCode::eu;
+  manager->Connect();  // no settings installed: the attempt ends after choosing
+  Frames(2);
+  EXPECT_TRUE(log.Contains("Region \"eu\" does not enabled, enabledFlags us, jp"));
+  EXPECT_EQ(OnlineManager::CurrentRegion, CloudRegionCode::eu);
+
   std::vector<Region> regions{Region(CloudRegionCode::eu), Region(CloudRegionCode::us), Region(CloudRegionCode::asia)};
   regions[0].Ping = 45;
   regions[1].Ping = 120;
@@ -154,6 +162,7 @@ TEST_F(OnlineManagerTest, EmptyRegionMaskEndsActivityWithoutConnecting) {
   engine::LogCapture log;
   manager->Connect();
   Frames(3);
+  EXPECT_TRUE(log.Contains("Region \"eu\" does not enabled, enabledFlags 0"));
   EXPECT_TRUE(log.Contains("Enabled regions == 0"));
   EXPECT_FALSE(DizuvoNetwork::connected());
   EXPECT_FALSE(manager->currentProcess()->Alive());

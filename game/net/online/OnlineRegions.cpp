@@ -11,6 +11,7 @@
 #include "game/net/NetworkingPeerBase.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/net/online/ProfileNetwork.h"
 #include "game/net/photon/PhotonRegions.h"
 
 namespace vexel::online {
@@ -22,6 +23,14 @@ namespace {
 
 constexpr int kRegionFlagBits = 14;  // eu … tr
 
+// The list installed for the manager, else the app root's.
+std::vector<ServerSettingsByRegion> RegionSettingsList() {
+  if (OnlineManager::links().settingsByRegions) return OnlineManager::links().settingsByRegions();
+  if (Vexel::OH) return Vexel::OH->SettingsByRegions;
+  engine::Log::WarningOnce("online manager: no region settings installed");
+  return {};
+}
+
 }  // namespace
 
 CloudRegionCode OnlineManager::ConnectRegion(CloudRegionCode preferred, int32_t enabled) {
@@ -30,25 +39,9 @@ CloudRegionCode OnlineManager::ConnectRegion(CloudRegionCode preferred, int32_t 
   return Region::GetFirstCodeAtFlag(enabled & -enabled);
 }
 
-namespace {
-// The list installed for the manager, else the app root's.
-std::vector<ServerSettingsByRegion> RegionSettingsList() {
-  if (OnlineManager::links().settingsByRegions) return OnlineManager::links().settingsByRegions();
-  if (Vexel::OH) return Vexel::OH->SettingsByRegions;
-  engine::Log::WarningOnce("online manager: no region settings installed");
-  return {};
-}
-}  // namespace
-
 std::shared_ptr<ServerSettings> OnlineManager::GetSettingsByRegion(CloudRegionCode region) {
   if (links().settingsByRegion) return links().settingsByRegion(region);
-  const int32_t flag = Region::ParseFlag(region);
-  for (const ServerSettingsByRegion& entry : RegionSettingsList()) {
-    if ((entry.Regions & flag) == 0) continue;
-    if (auto settings = std::dynamic_pointer_cast<ServerSettings>(entry.Settings))
-      return settings->GetRegionSettings(region);
-  }
-  return nullptr;
+  return online::GetSettingsByRegion(RegionSettingsList(), region);
 }
 
 CloudRegionCode OnlineManager::PreferredRegion() {

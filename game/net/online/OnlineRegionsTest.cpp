@@ -94,10 +94,10 @@ TEST_F(OnlineRegions, ListsSmartfoxAndFetchedRegionsAndPicksTheBestByPing) {
   EXPECT_EQ(regions[1].HostAndPort, "127.0.0.1:9933");
   EXPECT_EQ(regions[2].HostAndPort, server.master());
 
-  // Every region answered; the best is the lowest ping, the first listed of equals.
+  // Every region answered (on this machine maybe within a millisecond); the
+  // best is the lowest ping, the first listed of equals.
   const Region* best = &regions[0];
   for (const Region& r : regions) {
-    EXPECT_GT(r.Ping, 0);
     EXPECT_LT(r.Ping, photon::PhotonPingManager::MaxMilliseconsPerPing) << r.ToString();
     if (r.Ping < best->Ping) best = &r;
   }
