@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/math/Mathf.h"
 #include "game/world/WorldCubes.h"
@@ -84,6 +87,39 @@ inline uint8_t MixBySum(uint8_t x, uint8_t y, uint8_t z) {
 
 inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
   return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
+}
+
+// The sixteen cells of one area row (its eight bytes in each layer, absent
+// layers all 0) as packed levels.
+void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_t* out) {
+#if defined(__SSE2__)
+  __m128i bytes[4];
+  for (size_t layer = 0; layer < 4; ++layer)
+    bytes[layer] = area[layer] ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(area[layer] + rowByte))
+                               : _mm_setzero_si128();
+  const __m128i low = _mm_set1_epi8(0x0F), high = _mm_set1_epi8(static_cast<char>(0xF0));
+  // Even cells in the low nibbles, odd ones in the high: sun and red in one
+  // byte, green and blue in the next, for each cell.
+  const __m128i sunRedEven = _mm_or_si128(_mm_and_si128(bytes[0], low), _mm_slli_epi16(_mm_and_si128(bytes[1], low), 4));
+  const __m128i greenBlueEven =
+      _mm_or_si128(_mm_and_si128(bytes[2], low), _mm_slli_epi16(_mm_and_si128(bytes[3], low), 4));
+  const __m128i sunRedOdd = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(bytes[0], 4), low), _mm_and_si128(bytes[1], high));
+  const __m128i greenBlueOdd =
+      _mm_or_si128(_mm_and_si128(_mm_srli_epi16(bytes[2], 4), low), _mm_and_si128(bytes[3], high));
+  const __m128i even = _mm_unpacklo_epi8(sunRedEven, greenBlueEven), odd = _mm_unpacklo_epi8(sunRedOdd, greenBlueOdd);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(even, odd));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi16(even, odd));
+#else
+  for (int x = 0; x < 16; ++x) {
+    uint16_t v = 0;
+    for (size_t layer = 0; layer < 4; ++layer)
+      if (area[layer]) {
+        const uint8_t b = area[layer][rowByte + (x >> 1)];
+        v |= static_cast<uint16_t>(((x & 1) ? b >> 4 : b & 15) << (4 * layer));
+      }
+    out[x] = v;
+  }
+#endif
 }
 
 }  // namespace
@@ -175,24 +211,29 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   for (int y = std::max(oy_, 0); y < std::min(oy_ + ny, w.sizeY); ++y)
     for (int z = std::max(oz_, 0); z < std::min(oz_ + nz, w.sizeZ); ++z) {
       uint16_t* row = levels_.data() + (static_cast<size_t>(y - oy_) * nz + static_cast<size_t>(z - oz_)) * nx;
-      // One area lookup per run of cells that share an area.
+      // Per run of cells in one area: the four layers' bytes of the row, or none.
       for (int x = x0; x < x1;) {
         const int end = std::min(x1, (x | 15) + 1);
-        auto p = w.sunLight.PlaceOf(x, y, z);
-        const int rowByte = p.byte - ((x & 15) >> 1);
-        auto cell = [&](int at, int shift) {
-          p.byte = rowByte + ((at & 15) >> 1);
-          p.shift = shift;
-          row[at - ox_] = static_cast<uint16_t>(w.sunLight.NibbleAt(p) | w.lightR.NibbleAt(p) << 4 |
-                                                w.lightG.NibbleAt(p) << 8 | w.lightB.NibbleAt(p) << 12);
-        };
-        if (x & 1) cell(x++, 4);
-        // Both cells of a byte at once.
-        for (; x + 1 < end; x += 2) {
-          cell(x, 0);
-          cell(x + 1, 4);
+        const int ax = x >> 4, ay = y >> 4, az = z >> 4;
+        const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
+                                                    w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
+        if (!area[0] && !area[1] && !area[2] && !area[3]) {
+          x = end;  // all levels 0
+          continue;
         }
-        if (x < end) cell(x++, 0);
+        const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
+        uint16_t* out = row + (x - ox_);
+        if ((x & 15) == 0 && end - x == 16) {
+          CopyAreaRow(area, rowByte, out);
+          x = end;
+          continue;
+        }
+        for (; x < end; ++x, ++out) {
+          uint16_t v = 0;
+          for (size_t layer = 0; layer < 4; ++layer)
+            if (area[layer]) v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(area[layer], x, y, z) << (4 * layer));
+          *out = v;
+        }
       }
     }
   nx_ = nx;
