@@ -219,7 +219,9 @@ BENCHMARK(BM_ChunkRebuildGeometryOnly)->Unit(benchmark::kMicrosecond);
 
 // The redraw after a map load: every column's meshes, water and vertex
 // colours (the components already made); colliders are measured on their own.
-// Argument: mesh threads (0: one per core).
+// Argument: mesh threads (0: one per core). With workers, the meshes, water
+// and vertex light counters are the part left on the main thread (handing
+// the built buffers to the meshes).
 void RedrawWholeMap(benchmark::State& state, bool colliders) {
   DrawnTerrain& t = Terrain(colliders);
   t.cubes->meshThreads = static_cast<int>(state.range(0));

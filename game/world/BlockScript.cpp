@@ -181,7 +181,7 @@ void BlockScript::Refresh(ColumnGeometry* built) {
   RefreshSolidMesh(built);
   RefreshTransparentSolidMesh(built);
   auto waterBegan = Clock::now();
-  if (built && built->lightQuality >= 0) {
+  if (built && built->water.built) {
     RefreshWaterMesh(&built->water);
     built->waterLight.handed = numWaterVerts == static_cast<int>(built->waterLight.colours.size());
   } else {

@@ -60,8 +60,9 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     }
   }
 
-  // The one generator of every chunk component.
+  // The one generator and the one lighter of every chunk component (main thread).
   static inline map::GeometryGenerator _geometryGenerator;
+  static inline ChunkLighter _lighter;
   static constexpr engine::Vector3 sunDef = ChunkLighter::sunDef;
 
   engine::Ref<WorldCubes> WCS;
@@ -104,8 +105,9 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     std::vector<engine::Vector3> vertices;
     std::vector<engine::Vector2> uv;
     std::vector<int32_t> indices;
-    int count = 0;  // vertices, six a face
+    int count = 0;                  // vertices, six a face
     float lowest = 0, highest = 0;  // of the vertices' y, when count is not 0
+    bool built = false;             // by BuildWater
   };
   // Any thread: the water faces of the box read from `source`.
   static void BuildWater(const map::GeometryGenerator::Source& source, uint8_t maxWaterLevel,
@@ -141,6 +143,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   void RefreshMeshes(ColumnGeometry& built);
   void RefreshSolidMesh(ColumnGeometry* built = nullptr);
   void RefreshTransparentSolidMesh(ColumnGeometry* built = nullptr);
+  // The water mesh from its faces built elsewhere, or built here.
   void RefreshWaterMesh(WaterGeometry* built = nullptr);
   void RefreshLavaMesh(ColumnGeometry* built = nullptr);
   void RecountLight() override;
@@ -203,7 +206,6 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
 
   std::array<MeshCounts, kLavaSlot + 1> written_{};
   Rows litRows_;
-  ChunkLighter lighter_;
 };
 
 }  // namespace vexel

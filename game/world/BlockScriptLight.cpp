@@ -27,27 +27,27 @@ std::vector<Color32>& ColoursOf(engine::Mesh& mesh) {
 }  // namespace
 
 Color32 BlockScript::calcColor(const Vector3& pos, const Vector3& normal) {
-  lighter_.Set(WCS.get(), _ql, nowSun);
-  return lighter_.Flat(pos, normal);
+  _lighter.Set(WCS.get(), _ql, nowSun);
+  return _lighter.Flat(pos, normal);
 }
 
 const std::array<Color32, 4>& BlockScript::calcColors(const Vector3& pos, const Vector3& normal) {
-  lighter_.Set(WCS.get(), _ql, nowSun);
-  _colors = lighter_.Smooth(pos, normal);
+  _lighter.Set(WCS.get(), _ql, nowSun);
+  _colors = _lighter.Smooth(pos, normal);
   return _colors;
 }
 
 void BlockScript::LightSolid(engine::Mesh& mesh, const Vector3& origin) {
-  lighter_.LightSolid(mesh.vertices, mesh.normals, mesh.GetTriangles(0), origin, ColoursOf(mesh));
+  _lighter.LightSolid(mesh.vertices, mesh.normals, mesh.GetTriangles(0), origin, ColoursOf(mesh));
 }
 
 void BlockScript::LightTransparent(engine::Mesh& mesh, const Vector3& origin) {
-  lighter_.LightTransparent(mesh.vertices, mesh.normals, static_cast<size_t>(std::max(numTransVerts, 0)), origin,
+  _lighter.LightTransparent(mesh.vertices, mesh.normals, static_cast<size_t>(std::max(numTransVerts, 0)), origin,
                             ColoursOf(mesh));
 }
 
 void BlockScript::LightWater(engine::Mesh& mesh, const Vector3& origin) {
-  lighter_.LightWater(mesh.vertices, mesh.normals, static_cast<size_t>(std::max(numWaterVerts, 0)), origin,
+  _lighter.LightWater(mesh.vertices, mesh.normals, static_cast<size_t>(std::max(numWaterVerts, 0)), origin,
                       ColoursOf(mesh));
 }
 
@@ -88,8 +88,8 @@ void BlockScript::Relight(ColumnGeometry* built) {
   auto prepare = [&] {
     if (snapshot) return;
     snapshot = true;
-    lighter_.Set(w, _ql, nowSun);
-    lighter_.Snapshot(LitBox(*w, startCube, endCube, litRows_));
+    _lighter.Set(w, _ql, nowSun);
+    _lighter.Snapshot(LitBox(*w, startCube, endCube, litRows_));
   };
   for (size_t slot = 0; slot < meshFiltersSolid.size(); ++slot) {
     engine::MeshFilter* filter = meshFiltersSolid[slot].get();
@@ -121,7 +121,7 @@ void BlockScript::Relight(ColumnGeometry* built) {
         LightWater(*filter->sharedMesh, origin);
       }
     }
-  lighter_.Release();
+  _lighter.Release();
   timings.lightSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 

@@ -110,6 +110,7 @@ void BlockScript::RecreateWaterMeshObjIfNeed(int size) {
 void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, const Vector3& startCube,
                              const Vector3& endCube, const Vector3& origin, WaterGeometry& out) {
   out = {};
+  out.built = true;
   if (!source.grid) return;
   const Gen::Source* w = &source;
   const map::CubeGrid& grid = *source.grid;
@@ -270,7 +271,7 @@ void BlockScript::RefreshWaterMesh(WaterGeometry* built) {
   const WorldCubes* w = WCS.get();
   if (!w || !w->initialized) return;
   WaterGeometry here;
-  if (!built) {
+  if (!built || !built->built) {
     BuildWater(Gen::SourceOf(*w), w->maxWaterLevel, startCube, endCube, Position(), here);
     built = &here;
   }

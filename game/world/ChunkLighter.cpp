@@ -1,7 +1,12 @@
 #include "game/world/ChunkLighter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/math/Mathf.h"
 #include "game/world/WorldCubes.h"
@@ -58,7 +63,7 @@ Color32 Corner(Color32 a, Color32 b, Color32 c) {
 }
 
 // Samples always have alpha 255.
-const uint8_t kCornerAlpha = Mix(255, 255, 255);
+constexpr uint8_t kCornerAlpha = Mix(255, 255, 255);
 
 // Mix of three bytes by their sum: the same for every three bytes of one sum
 // but 50 and 250, where rounding tells them apart (mixing is checked for all
@@ -84,6 +89,39 @@ inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
   return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
 }
 
+// The sixteen cells of one area row (its eight bytes in each layer, absent
+// layers all 0) as packed levels.
+void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_t* out) {
+#if defined(__SSE2__)
+  __m128i bytes[4];
+  for (size_t layer = 0; layer < 4; ++layer)
+    bytes[layer] = area[layer] ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(area[layer] + rowByte))
+                               : _mm_setzero_si128();
+  const __m128i low = _mm_set1_epi8(0x0F), high = _mm_set1_epi8(static_cast<char>(0xF0));
+  // Even cells in the low nibbles, odd ones in the high: sun and red in one
+  // byte, green and blue in the next, for each cell.
+  const __m128i sunRedEven = _mm_or_si128(_mm_and_si128(bytes[0], low), _mm_slli_epi16(_mm_and_si128(bytes[1], low), 4));
+  const __m128i greenBlueEven =
+      _mm_or_si128(_mm_and_si128(bytes[2], low), _mm_slli_epi16(_mm_and_si128(bytes[3], low), 4));
+  const __m128i sunRedOdd = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(bytes[0], 4), low), _mm_and_si128(bytes[1], high));
+  const __m128i greenBlueOdd =
+      _mm_or_si128(_mm_and_si128(_mm_srli_epi16(bytes[2], 4), low), _mm_and_si128(bytes[3], high));
+  const __m128i even = _mm_unpacklo_epi8(sunRedEven, greenBlueEven), odd = _mm_unpacklo_epi8(sunRedOdd, greenBlueOdd);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(even, odd));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi16(even, odd));
+#else
+  for (int x = 0; x < 16; ++x) {
+    uint16_t v = 0;
+    for (size_t layer = 0; layer < 4; ++layer)
+      if (area[layer]) {
+        const uint8_t b = area[layer][rowByte + (x >> 1)];
+        v |= static_cast<uint16_t>(((x & 1) ? b >> 4 : b & 15) << (4 * layer));
+      }
+    out[x] = v;
+  }
+#endif
+}
+
 }  // namespace
 
 uint8_t ChunkLighter::CornerChannel(uint8_t x, uint8_t y, uint8_t z) { return MixBySum(x, y, z); }
@@ -98,6 +136,7 @@ void ChunkLighter::Set(const WorldCubes* world, int quality, const engine::Color
   tables_.clear();
   tables_.reserve(kTables);
   axis_.fill(nullptr);
+  recent_.fill(nullptr);
   plain_ = nullptr;
 }
 
@@ -106,6 +145,7 @@ ChunkLighter::Table& ChunkLighter::Make(float toSun, bool turned) {
     // Kept tables are pointed at; all go at once.
     tables_.clear();
     axis_.fill(nullptr);
+    recent_.fill(nullptr);
     plain_ = nullptr;
   }
   Table& t = tables_.emplace_back();
@@ -128,12 +168,14 @@ ChunkLighter::Table& ChunkLighter::TableFor(float toSun) {
   // The lowest quality does not turn the sun: one table serves every face.
   const bool turned = quality_ > 0;
   if (!turned) toSun = 0;
-  auto fits = [&](const Table& t) { return t.turned == turned && t.toSun == toSun; };
-  if (last_ < tables_.size() && fits(tables_[last_])) return tables_[last_];
-  for (last_ = 0; last_ < tables_.size(); ++last_)
-    if (fits(tables_[last_])) return tables_[last_];
+  auto fits = [&](const Table* t) { return t && t->turned == turned && t->toSun == toSun; };
+  // Faces of many directions take turns: a slot per direction's bits.
+  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28];
+  if (fits(slot)) return *slot;
+  for (Table& t : tables_)
+    if (fits(&t)) return *(slot = &t);
   Table& t = Make(toSun, turned);
-  last_ = tables_.size() - 1;
+  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28] = &t;  // Make may have cleared the slots
   return t;
 }
 
@@ -169,24 +211,29 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   for (int y = std::max(oy_, 0); y < std::min(oy_ + ny, w.sizeY); ++y)
     for (int z = std::max(oz_, 0); z < std::min(oz_ + nz, w.sizeZ); ++z) {
       uint16_t* row = levels_.data() + (static_cast<size_t>(y - oy_) * nz + static_cast<size_t>(z - oz_)) * nx;
-      // One area lookup per run of cells that share an area.
+      // Per run of cells in one area: the four layers' bytes of the row, or none.
       for (int x = x0; x < x1;) {
         const int end = std::min(x1, (x | 15) + 1);
-        auto p = w.sunLight.PlaceOf(x, y, z);
-        const int rowByte = p.byte - ((x & 15) >> 1);
-        auto cell = [&](int at, int shift) {
-          p.byte = rowByte + ((at & 15) >> 1);
-          p.shift = shift;
-          row[at - ox_] = static_cast<uint16_t>(w.sunLight.NibbleAt(p) | w.lightR.NibbleAt(p) << 4 |
-                                                w.lightG.NibbleAt(p) << 8 | w.lightB.NibbleAt(p) << 12);
-        };
-        if (x & 1) cell(x++, 4);
-        // Both cells of a byte at once.
-        for (; x + 1 < end; x += 2) {
-          cell(x, 0);
-          cell(x + 1, 4);
+        const int ax = x >> 4, ay = y >> 4, az = z >> 4;
+        const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
+                                                    w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
+        if (!area[0] && !area[1] && !area[2] && !area[3]) {
+          x = end;  // all levels 0
+          continue;
         }
-        if (x < end) cell(x++, 0);
+        const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
+        uint16_t* out = row + (x - ox_);
+        if ((x & 15) == 0 && end - x == 16) {
+          CopyAreaRow(area, rowByte, out);
+          x = end;
+          continue;
+        }
+        for (; x < end; ++x, ++out) {
+          uint16_t v = 0;
+          for (size_t layer = 0; layer < 4; ++layer)
+            if (area[layer]) v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(area[layer], x, y, z) << (4 * layer));
+          *out = v;
+        }
       }
     }
   nx_ = nx;
@@ -196,6 +243,25 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
 
 Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
   return Light(Levels(Round(pos.x), Round(pos.y), Round(pos.z)), TableFor(-Vector3::Dot(sunDef, normal)));
+}
+
+bool ChunkLighter::CubeFaceLevels(const Vector3& pos, int axis, std::array<std::array<uint16_t, 3>, 3>& level) const {
+  if (nx_ == 0 || !Whole(pos.x) || !Whole(pos.y) || !Whole(pos.z)) return false;
+  const int x = static_cast<int>(pos.x) - ox_, y = static_cast<int>(pos.y) - oy_, z = static_cast<int>(pos.z) - oz_;
+  const ptrdiff_t sy = static_cast<ptrdiff_t>(nx_) * nz_, sz = nx_;
+  // The face axes' coordinates and steps, and the normal's coordinate.
+  int ca, cb, cn, na, nb, nn;
+  ptrdiff_t sa, sb;
+  switch (axis) {
+    case 0: ca = y, na = ny_, sa = sy, cb = z, nb = nz_, sb = sz, cn = x, nn = nx_; break;
+    case 1: ca = z, na = nz_, sa = sz, cb = x, nb = nx_, sb = 1, cn = y, nn = ny_; break;
+    default: ca = y, na = ny_, sa = sy, cb = x, nb = nx_, sb = 1, cn = z, nn = nz_; break;
+  }
+  // The front cell one in from the copy's faces along both face axes.
+  if (ca < 1 || ca > na - 2 || cb < 1 || cb > nb - 2 || cn < 0 || cn >= nn) return false;
+  const uint16_t* c = levels_.data() + Index(x + ox_, y + oy_, z + oz_);
+  level = {{{c[-sa - sb], c[-sa], c[-sa + sb]}, {c[-sb], 0, c[sb]}, {c[sa - sb], c[sa], c[sa + sb]}}};
+  return true;
 }
 
 const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
@@ -221,34 +287,14 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
 
   // The eight cells around the front cell in the face's plane:
   // level[da][db] is pos + da A + db (B / bs), never pos itself.
-  std::array<int, 3> at, ra, rb;
-  const std::array<float, 3> p = {pos.x, pos.y, pos.z};
-  if (Whole(p[0]) && Whole(p[1]) && Whole(p[2])) {
-    // A cube face: its front cell is a whole cell, its neighbours one off.
-    at = {static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])};
-    ra = {at[static_cast<size_t>(a)] - 1, at[static_cast<size_t>(a)], at[static_cast<size_t>(a)] + 1};
-    rb = {at[static_cast<size_t>(b)] - 1, at[static_cast<size_t>(b)], at[static_cast<size_t>(b)] + 1};
-  } else {
+  std::array<std::array<uint16_t, 3>, 3> level;
+  if (!CubeFaceLevels(pos, axis, level)) {
+    std::array<int, 3> at, ra, rb;
+    const std::array<float, 3> p = {pos.x, pos.y, pos.z};
     at = {Round(p[0]), Round(p[1]), Round(p[2])};
     const float pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
     ra = {Round(pa - 1.0f), at[static_cast<size_t>(a)], Round(pa + 1.0f)};
     rb = {Round(pb - 1.0f), at[static_cast<size_t>(b)], Round(pb + 1.0f)};
-  }
-  std::array<std::array<uint16_t, 3>, 3> level;
-  std::array<int, 3> lo = at, hi = at;
-  lo[static_cast<size_t>(a)] = ra[0];
-  lo[static_cast<size_t>(b)] = rb[0];
-  hi[static_cast<size_t>(a)] = ra[2];
-  hi[static_cast<size_t>(b)] = rb[2];
-  if (InSnapshot(lo[0], lo[1], lo[2]) && InSnapshot(hi[0], hi[1], hi[2])) {
-    // All in the snapshot: steps along the two face axes.
-    const std::array<ptrdiff_t, 3> stride = {1, static_cast<ptrdiff_t>(nx_) * nz_, nx_};
-    const uint16_t* centre = levels_.data() + Index(at[0], at[1], at[2]);
-    const ptrdiff_t sa = stride[static_cast<size_t>(a)], sb = stride[static_cast<size_t>(b)];
-    for (size_t da = 0; da < 3; ++da)
-      for (size_t db = 0; db < 3; ++db)
-        level[da][db] = centre[(ra[da] - ra[1]) * sa + (rb[db] - rb[1]) * sb];
-  } else {
     for (size_t da = 0; da < 3; ++da)
       for (size_t db = 0; db < 3; ++db) {
         std::array<int, 3> c = at;
@@ -272,29 +318,33 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
     corners_.fill(table->lastCorner);
     return corners_;
   }
-  // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: the two edge
-  // neighbours and the diagonal one.
-  static constexpr std::array<std::array<int, 2>, 4> kSigns = {{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
   // Three channels of a sample in one word, 16 bits each, so that one add
-  // sums a corner's three samples channel by channel.
-  std::array<std::array<uint64_t, 3>, 3> wide;
+  // sums a corner's three samples channel by channel; w[da][db] as level.
+  std::array<std::array<uint64_t, 3>, 3> w;
   for (size_t da = 0; da < 3; ++da)
     for (size_t db = 0; db < 3; ++db) {
       const Color32 c = Light(level[da][db], *table);
-      wide[da][db] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
+      w[da][db] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
     }
-  for (size_t k = 0; k < 4; ++k) {
-    const size_t da = static_cast<size_t>(1 + kSigns[k][0]);
-    const size_t db = static_cast<size_t>(1 + kSigns[k][1] * static_cast<int>(bs));
-    const uint64_t sum = wide[da][1] + wide[1][db] + wide[da][db];
+  // Along B / bs: the corners' B sides swap when bs is negative.
+  if (bs < 0)
+    for (auto& row : w) std::swap(row[0], row[2]);
+  // A corner from its edge neighbours along A and B and the diagonal one.
+  auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
+    const uint64_t sum = alongA + alongB + diagonal;
     auto channel = [&](int ch) {
       const uint8_t m = kMixOfSum[(sum >> (16 * ch)) & 0xFFFF];
       if (m != kSumNotEnough) return m;
-      auto byte = [&](uint64_t w) { return static_cast<uint8_t>(w >> (16 * ch)); };
-      return Mix(byte(wide[da][1]), byte(wide[1][db]), byte(wide[da][db]));
+      auto byte = [ch](uint64_t v) { return static_cast<uint8_t>(v >> (16 * ch)); };
+      return Mix(byte(alongA), byte(alongB), byte(diagonal));
     };
-    corners_[k] = {channel(0), channel(1), channel(2), kCornerAlpha};
-  }
+    return Color32{channel(0), channel(1), channel(2), kCornerAlpha};
+  };
+  // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B.
+  corners_[0] = corner(w[0][1], w[1][0], w[0][0]);
+  corners_[1] = corner(w[2][1], w[1][0], w[2][0]);
+  corners_[2] = corner(w[2][1], w[1][2], w[2][2]);
+  corners_[3] = corner(w[0][1], w[1][2], w[0][2]);
   return corners_;
 }
 

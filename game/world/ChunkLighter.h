@@ -85,6 +85,9 @@ class ChunkLighter {
     return {t.channels[0][sun][(levels >> 4) & 15u], t.channels[1][sun][(levels >> 8) & 15u],
             t.channels[2][sun][levels >> 12], 255};
   }
+  // The eight in-plane neighbours of a cube face's front cell (whole
+  // coordinates) when all lie in the copy: level[da][db] at da A + db B.
+  bool CubeFaceLevels(const engine::Vector3& pos, int axis, std::array<std::array<uint16_t, 3>, 3>& level) const;
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
   // Channels of the sun not turned: transparent and water faces.
@@ -94,7 +97,7 @@ class ChunkLighter {
   int quality_ = -1;
   engine::Color sun_{-1, -1, -1, -1};
   std::vector<Table> tables_;
-  size_t last_ = 0;
+  std::array<Table*, 16> recent_{};  // by the bits of toSun
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
   std::vector<uint16_t> levels_;
