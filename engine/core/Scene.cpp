@@ -7,7 +7,40 @@
 
 namespace engine {
 
-std::vector<SceneObject*> Scene::GetRootGameObjects() const { return roots_; }
+std::vector<SceneObject*> Scene::GetRootGameObjects() const {
+  std::vector<SceneObject*> out;
+  out.reserve(rootCount());
+  for (SceneObject* r : roots_)
+    if (r) out.push_back(r);
+  return out;
+}
+
+void Scene::AddRoot(SceneObject& object) {
+  object.rootSlot_ = roots_.size();
+  roots_.push_back(&object);
+}
+
+void Scene::RemoveRoot(SceneObject& object) {
+  const size_t slot = object.rootSlot_;
+  if (slot >= roots_.size() || roots_[slot] != &object) return;
+  roots_[slot] = nullptr;
+  ++rootHoles_;
+  while (!roots_.empty() && !roots_.back()) {
+    roots_.pop_back();
+    --rootHoles_;
+  }
+  if (rootHoles_ * 2 <= roots_.size()) return;
+  size_t w = 0;
+  for (SceneObject* r : roots_)
+    if (r) {
+      r->rootSlot_ = w;
+      roots_[w++] = r;
+    }
+  roots_.resize(w);
+  rootHoles_ = 0;
+}
+
+SceneObject* Scene::lastRoot() const { return roots_.empty() ? nullptr : roots_.back(); }
 
 void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
   World::Get().sceneBuilders_[std::move(name)] = std::move(builder);
@@ -78,7 +111,7 @@ void DontDestroyOnLoad(SceneObject& object) {
 
 void World::ApplySceneLoads() {
   auto unloadScene = [this](Scene* s) {
-    while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
+    while (SceneObject* root = s->lastRoot()) DestroyNow(*root);
     s->loaded_ = false;
     std::erase_if(scenes_, [s](const std::unique_ptr<Scene>& p) { return p.get() == s; });
   };
@@ -117,7 +150,7 @@ void World::ApplySceneLoads() {
     size_t start = BeginBuild();
     SceneBuilder build = builder->second;  // the builder may register scenes
     build(s);
-    std::vector<SceneObject*> roots = s.roots_;
+    std::vector<SceneObject*> roots = s.GetRootGameObjects();
     EndBuild(start, nullptr);
     for (SceneObject* r : roots) r->RefreshActive(true);
     activeScene_ = mode == LoadSceneMode::Single ? &s : previousActive;

@@ -19,8 +19,9 @@ class Scene {
   const std::string& name() const { return name_; }
   int handle() const { return handle_; }
   bool isLoaded() const { return loaded_; }
+  // In the order they became roots.
   std::vector<SceneObject*> GetRootGameObjects() const;
-  size_t rootCount() const { return roots_.size(); }
+  size_t rootCount() const { return roots_.size() - rootHoles_; }
 
  private:
   friend class World;
@@ -31,7 +32,13 @@ class Scene {
   std::string name_;
   int handle_ = 0;
   bool loaded_ = false;
+  // Roots in order; a root that leaves leaves a hole (null), closed up once
+  // holes are half the list, so removing many roots stays linear.
+  void AddRoot(SceneObject& object);
+  void RemoveRoot(SceneObject& object);
+  SceneObject* lastRoot() const;
   std::vector<SceneObject*> roots_;
+  size_t rootHoles_ = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

@@ -113,6 +113,7 @@ class SceneObject final : public Object {
   bool destroying_ = false;
   bool building_ = false;  // made by a template or scene builder that has not finished
   size_t worldIndex_ = 0;
+  size_t rootSlot_ = 0;  // place in its scene's roots_ while a root
   std::shared_ptr<Template> source_;  // the template it was built from
 };
 

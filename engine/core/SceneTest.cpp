@@ -72,6 +72,42 @@ TEST(Scenes, UnloadingEveryLoadedSceneKeepsOneActive) {
   EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1u);
 }
 
+TEST(Scenes, RootsKeepTheirOrderThroughRemovals) {
+  engine::testing::World world;
+  engine::Scene& scene = SceneManager::GetActiveScene();
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (SceneObject* r : scene.GetRootGameObjects()) out.push_back(r->name());
+    return out;
+  };
+  std::vector<SceneObject*> made;
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) made.push_back(&world.Spawn(n));
+  engine::Object::Destroy(made[1]);
+  engine::Object::Destroy(made[4]);
+  made[2]->transform().SetParent(&made[0]->transform());
+  world.Step();
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "d", "f"}));
+  made[2]->transform().SetParent(nullptr);  // a root again: the newest one
+  world.Spawn("g");
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "d", "f", "c", "g"}));
+  EXPECT_EQ(scene.rootCount(), 5u);
+
+  // Many roots gone in one frame, in an order that leaves holes everywhere.
+  std::vector<SceneObject*> many;
+  for (int i = 0; i < 20000; ++i) many.push_back(&world.Spawn("m" + std::to_string(i)));
+  for (int i = 0; i < 20000; ++i)
+    if (i % 3 != 1) engine::Object::Destroy(many[static_cast<size_t>((i * 7919) % 20000)]);
+  world.Step();
+  std::vector<std::string> want = {"a", "d", "f", "c", "g"};
+  std::vector<bool> kept(20000, false);
+  for (int i = 0; i < 20000; ++i)
+    if (i % 3 == 1) kept[static_cast<size_t>((i * 7919) % 20000)] = true;
+  for (int i = 0; i < 20000; ++i)
+    if (kept[static_cast<size_t>(i)]) want.push_back("m" + std::to_string(i));
+  EXPECT_EQ(names(), want);
+  EXPECT_EQ(scene.rootCount(), want.size());
+}
+
 TEST(Scenes, UnknownSceneIsRefused) {
   engine::testing::World world;
   engine::LogCapture logs;

@@ -90,7 +90,9 @@ World& World::Get() {
 
 void World::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
   for (auto& scene : scenes_) {
-    std::vector<SceneObject*> todo(scene->roots_.rbegin(), scene->roots_.rend());
+    std::vector<SceneObject*> todo;
+    for (auto it = scene->roots_.rbegin(); it != scene->roots_.rend(); ++it)
+      if (*it) todo.push_back(*it);
     while (!todo.empty()) {
       SceneObject* o = todo.back();
       todo.pop_back();
@@ -142,10 +144,10 @@ SceneObject& World::NewObject(std::string name, Transform* parent) {
 
 void World::SetRoot(SceneObject& object, Scene* scene) {
   if (!scene) {
-    if (object.scene_) std::erase(object.scene_->roots_, &object);
+    if (object.scene_) object.scene_->RemoveRoot(object);
     return;
   }
-  if (object.scene_ && object.transform().parent() == nullptr) std::erase(object.scene_->roots_, &object);
+  if (object.scene_ && object.transform().parent() == nullptr) object.scene_->RemoveRoot(object);
   std::vector<SceneObject*> todo{&object};
   while (!todo.empty()) {
     SceneObject* o = todo.back();
@@ -153,7 +155,7 @@ void World::SetRoot(SceneObject& object, Scene* scene) {
     o->scene_ = scene;
     for (Transform* c : o->transform().children()) todo.push_back(&c->gameObject());
   }
-  scene->roots_.push_back(&object);
+  scene->AddRoot(object);
 }
 
 size_t World::BeginBuild() {
