@@ -96,6 +96,14 @@ Decimal ShortestDigits(T value) {
   return d;
 }
 
+// "-" before the text when negative. Built by inserting one char: adding the
+// text to a literal of length 0 or 1 makes GCC 12 at -O3 warn of a memcpy
+// with an impossible bound (a false stringop-overflow).
+std::string Signed(bool negative, std::string text) {
+  if (negative) text.insert(text.begin(), '-');
+  return text;
+}
+
 // Keeps `count` leading digits (may be zero or negative), rounding half away from zero.
 void Round(Decimal& d, int count) {
   if (count < 0) {
@@ -107,7 +115,7 @@ void Round(Decimal& d, int count) {
       size_t i = d.digits.size();
       while (i > 0 && d.digits[i - 1] == '9') --i;
       if (i == 0) {
-        d.digits = "1";
+        d.digits.assign(1, '1');
         d.scale += 1;
       } else {
         d.digits[i - 1] += 1;
@@ -142,7 +150,7 @@ std::string Fixed(const Decimal& d, int decimals, bool groups) {
       if (groups && left > 1 && (left - 1) % 3 == 0) out += ',';
     }
   } else {
-    out = "0";
+    out += '0';
   }
   if (decimals > 0) {
     out += '.';
@@ -175,7 +183,7 @@ std::string General(const Decimal& d, int maxDigits, char letter) {
   if (point > 0) {
     for (int i = 0; i < point; ++i) out += next < d.digits.size() ? d.digits[next++] : '0';
   } else {
-    out = "0";
+    out += '0';
   }
   if (next < d.digits.size()) {
     out += '.';
@@ -219,23 +227,23 @@ std::optional<std::string> FormatStandard(Decimal d, StandardFormat f) {
     case 'E': {
       int count = places(6) + 1;
       Round(d, count);
-      return (d.negative ? "-" : "") + Scientific(d, count, f.letter == 'e' ? 'e' : 'E');
+      return Signed(d.negative, Scientific(d, count, f.letter == 'e' ? 'e' : 'E'));
     }
     case 'F':
     case 'N': {
       int decimals = places(2);
       Round(d, d.scale + decimals);
-      return (d.negative ? "-" : "") + Fixed(d, decimals, Upper(f.letter) == 'N');
+      return Signed(d.negative, Fixed(d, decimals, Upper(f.letter) == 'N'));
     }
     case 'G': {
       Round(d, f.precision);
-      return (d.negative ? "-" : "") + General(d, f.precision, f.letter == 'g' ? 'e' : 'E');
+      return Signed(d.negative, General(d, f.precision, f.letter == 'g' ? 'e' : 'E'));
     }
     case 'P': {
       int decimals = places(2);
       d.scale += 2;
       Round(d, d.scale + decimals);
-      return (d.negative ? "-" : "") + Fixed(d, decimals, true) + " %";
+      return Signed(d.negative, Fixed(d, decimals, true) + " %");
     }
     default: return std::nullopt;
   }
@@ -467,7 +475,7 @@ std::string FormatError(std::string_view format, std::string_view kind, std::str
 
 std::string FormatIntegerValue(bool negative, std::uint64_t magnitude, std::uint64_t bitPattern, int bits,
                                std::string_view format) {
-  std::string plain = (negative ? "-" : "") + std::to_string(magnitude);
+  std::string plain = Signed(negative, std::to_string(magnitude));
   if (format.empty()) return plain;
   std::optional<StandardFormat> f = ParseStandard(format);
   if (!f) return FormatCustom(FromInteger(negative, magnitude), format);
@@ -477,7 +485,7 @@ std::string FormatIntegerValue(bool negative, std::uint64_t magnitude, std::uint
       std::string digits = std::to_string(magnitude);
       if (static_cast<int>(digits.size()) < f->precision)
         digits.insert(0, static_cast<size_t>(f->precision) - digits.size(), '0');
-      return (negative ? "-" : "") + digits;
+      return Signed(negative, digits);
     }
     case 'X': {
       std::uint64_t mask = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
@@ -507,7 +515,7 @@ std::string FormatFloating(T value, std::string_view format) {
     Decimal d = ShortestDigits(value);
     // Below this many integer digits the text stays plain, as "-60" rather than "-6E+01".
     int maxDigits = std::max(static_cast<int>(d.digits.size()), single ? 7 : 15);
-    return (d.negative ? "-" : "") + General(d, maxDigits, 'E');
+    return Signed(d.negative, General(d, maxDigits, 'E'));
   };
   if (format.empty()) return shortest();
   std::optional<StandardFormat> f = ParseStandard(format);
