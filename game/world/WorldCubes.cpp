@@ -140,7 +140,9 @@ void WorldCubes::Init(int x, int y, int z, bool /*needCreateTex*/) {
   nBlocksY = y / blockSizeY;
   nBlocksZ = (z + 15) / 16;
 
-  cubes.assign(static_cast<size_t>(x) * y * z, CubeStruct{});
+  // Fresh records by value-initialising, not by copying one record per cell.
+  cubes.clear();
+  cubes.resize(static_cast<size_t>(x) * y * z);
   // Columns of the old size go with their scene objects and meshes.
   for (Column& c : blocks_)
     if (c.component) engine::Object::Destroy(&c.component->gameObject());

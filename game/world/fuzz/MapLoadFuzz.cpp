@@ -28,7 +28,9 @@
 namespace {
 
 constexpr int kMaxLen = 12000;  // one chunk record with type and data arrays, and item lists
-constexpr long kMaxCells = 16 * 16 * 32;
+// Enough for a world that crosses an area edge on every axis at once; light
+// and the cell records cost by the cell.
+constexpr long kMaxCells = 17 * 17 * 17;
 constexpr int kMaxItems = 16;
 
 std::shared_ptr<vexel::CubeGenAssets> Assets() {
