@@ -405,6 +405,40 @@ uint8_t GeometryGenerator::CellCode(int type, int data) const {
   return data == 0 ? kCodeCube : kCodeShaped;
 }
 
+namespace {
+
+// The columns x (bit x) of plane y of a chunk whose sixteen cells along z hold
+// one type byte and one data byte, eight cells compared per word.
+uint32_t UniformColumns(const Chunk& chunk, int y) {
+  auto differ = [](const uint8_t* plane) {
+    uint64_t lo0, hi0, lo = 0, hi = 0;
+    std::memcpy(&lo0, plane, 8);
+    std::memcpy(&hi0, plane + 8, 8);
+    for (int z = 1; z < 16; ++z) {
+      uint64_t a, b;
+      std::memcpy(&a, plane + 16 * z, 8);
+      std::memcpy(&b, plane + 16 * z + 8, 8);
+      lo |= a ^ lo0;
+      hi |= b ^ hi0;
+    }
+    return std::array<uint64_t, 2>{lo, hi};
+  };
+  const size_t at = 256 * static_cast<size_t>(y);
+  std::array<uint64_t, 2> d = differ(chunk.type.get() + at);
+  if (chunk.data) {
+    const std::array<uint64_t, 2> e = differ(chunk.data.get() + at);
+    d[0] |= e[0];
+    d[1] |= e[1];
+  }
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(d.data());
+  uint32_t same = 0;
+  for (uint32_t x = 0; x < 16; ++x)
+    if (bytes[x] == 0) same |= 1u << x;
+  return same;
+}
+
+}  // namespace
+
 template <bool kData, bool kExtraType>
 GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk, int base) const {
   // Two bits a cell (a kCode* value), sixteen cells in one word.
@@ -457,8 +491,11 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   uint64_t* const cubeOut = cubeRows_.data() + first;
   uint64_t* const otherOut = otherRows_.data() + first;
   uint64_t* const hideOut = hideRows_.data() + first;
-  for (int lx = 0; lx < nx; ++lx)
-    for (int ly = 0; ly < ny; ++ly) {
+  // Per chunk along z: the columns of the current plane that are one cell repeated.
+  std::array<uint32_t, 5> uniform{};
+  // Plane by plane, so that the columns of a chunk's plane are compared together.
+  for (int ly = 0; ly < ny; ++ly)
+    for (int lx = 0; lx < nx; ++lx) {
       const int x = x0 + lx, y = y0 + ly;
       const size_t local = static_cast<size_t>(lx) * static_cast<size_t>(ny) + static_cast<size_t>(ly);
       const size_t r = first + local;
@@ -467,7 +504,7 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
         hideOut[local] = all;
         continue;
       }
-      const int key = (x >> 4) << 8 | (y >> 4);
+      const int key = (x >> 4) << 16 | y;  // the uniform columns are per plane
       if (key != chunksOf) {
         chunksOf = key;
         air = true;
@@ -475,6 +512,11 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
           const Chunk* chunk = grid.chunk(x >> 4, y >> 4, firstChunkZ + c);
           chunks[static_cast<size_t>(c)] = chunk;
           if (chunk && chunk->type) air = false;
+          // Worth it where the plane reads several whole columns of the chunk.
+          const Span& span = spans[static_cast<size_t>(c)];
+          const bool whole = span.to - span.from == 16 && std::min(x0 + nx, (x | 15) + 1) - x >= 4;
+          uniform[static_cast<size_t>(c)] =
+              whole && chunk && chunk->type && !chunk->xtype ? UniformColumns(*chunk, y & 15) : 0;
         }
       }
       if (air) {
@@ -493,7 +535,13 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
         if (to - from == 16) {
           // A whole chunk: sixteen cells at once.
           Segment seg;
-          if (chunk->xtype)
+          if (uniform[static_cast<size_t>(c)] >> (x & 15) & 1) {
+            const uint32_t code =
+                cellCodes_[(chunk->data && chunk->data[static_cast<size_t>(base)] != 0 ? 256u : 0u) +
+                           chunk->type[static_cast<size_t>(base)]];
+            seg = {code == kCodeCube ? 0xFFFFu : 0u, code & kCodeOther ? 0xFFFFu : 0u,
+                   code == kCodeShaped ? 0xFFFFu : 0u};
+          } else if (chunk->xtype)
             seg = chunk->data ? ReadSegment<true, true>(*chunk, base) : ReadSegment<false, true>(*chunk, base);
           else
             seg = chunk->data ? ReadSegment<true, false>(*chunk, base) : ReadSegment<false, false>(*chunk, base);
