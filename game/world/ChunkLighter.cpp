@@ -209,32 +209,38 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   oz_ = cut.z0 - 1;
   const int nx = cut.x1 - cut.x0 + 2, ny = cut.y1 - cut.y0 + 2, nz = cut.z1 - cut.z0 + 2;
   levels_.assign(static_cast<size_t>(nx) * ny * nz, 0);
-  // Rows along x: the border cells outside the world stay 0.
+  // Rows along x: the border cells outside the world stay 0. A row crosses
+  // a few areas; their layers' bytes are looked up once per area row.
   const int x0 = std::max(ox_, 0), x1 = std::min(ox_ + nx, w.sizeX);
+  std::vector<AreaRun>& runs = areaRuns_;
+  int areasOf = -1;
   for (int y = std::max(oy_, 0); y < std::min(oy_ + ny, w.sizeY); ++y)
     for (int z = std::max(oz_, 0); z < std::min(oz_ + nz, w.sizeZ); ++z) {
+      const int ay = y >> 4, az = z >> 4;
+      if ((ay << 16 | az) != areasOf) {
+        areasOf = ay << 16 | az;
+        runs.clear();
+        for (int x = x0; x < x1; x = (x | 15) + 1) {
+          const int ax = x >> 4;
+          const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
+                                                      w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
+          runs.push_back({x, std::min(x1, (x | 15) + 1), area, area[0] || area[1] || area[2] || area[3]});
+        }
+      }
       uint16_t* row = levels_.data() + (static_cast<size_t>(y - oy_) * nz + static_cast<size_t>(z - oz_)) * nx;
-      // Per run of cells in one area: the four layers' bytes of the row, or none.
-      for (int x = x0; x < x1;) {
-        const int end = std::min(x1, (x | 15) + 1);
-        const int ax = x >> 4, ay = y >> 4, az = z >> 4;
-        const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
-                                                    w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
-        if (!area[0] && !area[1] && !area[2] && !area[3]) {
-          x = end;  // all levels 0
+      const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
+      for (const AreaRun& at : runs) {
+        if (!at.any) continue;  // all levels 0
+        uint16_t* out = row + (at.from - ox_);
+        if ((at.from & 15) == 0 && at.to - at.from == 16) {
+          CopyAreaRow(at.area, rowByte, out);
           continue;
         }
-        const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
-        uint16_t* out = row + (x - ox_);
-        if ((x & 15) == 0 && end - x == 16) {
-          CopyAreaRow(area, rowByte, out);
-          x = end;
-          continue;
-        }
-        for (; x < end; ++x, ++out) {
+        for (int x = at.from; x < at.to; ++x, ++out) {
           uint16_t v = 0;
           for (size_t layer = 0; layer < 4; ++layer)
-            if (area[layer]) v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(area[layer], x, y, z) << (4 * layer));
+            if (at.area[layer])
+              v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(at.area[layer], x, y, z) << (4 * layer));
           *out = v;
         }
       }
