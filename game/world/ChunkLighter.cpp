@@ -255,7 +255,7 @@ Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
   return Light(Levels(Round(pos.x), Round(pos.y), Round(pos.z)), TableFor(-Vector3::Dot(sunDef, normal)));
 }
 
-bool ChunkLighter::CubeFaceLevels(const Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const {
+inline bool ChunkLighter::CubeFaceLevels(const Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const {
   if (nx_ == 0 || !Whole(pos.x) || !Whole(pos.y) || !Whole(pos.z)) return false;
   const int x = static_cast<int>(pos.x) - ox_, y = static_cast<int>(pos.y) - oy_, z = static_cast<int>(pos.z) - oz_;
   const FaceSlot& f = faceSlots_[slot];
@@ -345,7 +345,8 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   // Three channels of a sample in one word, 16 bits each, so that one add
   // sums a corner's three samples channel by channel; w as level.
   std::array<uint64_t, 9> w;
-  for (size_t k = 0; k < 9; ++k) {
+  w[4] = 0;  // the front cell: not read
+  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) {
     const Color32 c = Light(level[k], *table);
     w[k] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
   }
