@@ -24,6 +24,7 @@ class VexelScreenTest : public ::testing::Test {
             ("vexel-screen-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
     std::filesystem::remove(path_);
+    std::filesystem::remove(std::filesystem::path(path_).concat(".lock"));
     engine::Prefs::Open(path_.string());
     Display(60);
     VexelScreen::InitStates();
@@ -32,6 +33,7 @@ class VexelScreenTest : public ::testing::Test {
   void TearDown() override {
     engine::Prefs::Close();
     std::filesystem::remove(path_);
+    std::filesystem::remove(std::filesystem::path(path_).concat(".lock"));
     engine::QualitySettings::Reset();
   }
   void Display(int hz) { engine::Input::System().SetDisplay(1920, 1080, hz); }

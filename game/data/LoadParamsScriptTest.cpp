@@ -101,6 +101,7 @@ class LoadParamsScriptTest : public testing::ClientFixture {
 
   LoadParamsScriptTest() {
     std::filesystem::remove(prefs);
+    std::filesystem::remove(std::filesystem::path(prefs).concat(".lock"));
     engine::Prefs::Open(prefs.string());
     sdk::Analytics::Clear();
     ss->startupUi = &ui;
@@ -114,6 +115,7 @@ class LoadParamsScriptTest : public testing::ClientFixture {
   ~LoadParamsScriptTest() override {
     engine::Prefs::Close();
     std::filesystem::remove(prefs);
+    std::filesystem::remove(std::filesystem::path(prefs).concat(".lock"));
   }
   bool Sent(const std::string& event) const {
     for (const auto& e : sdk::Analytics::events())

@@ -21,6 +21,7 @@ class PlayerSettingsTest : public ::testing::Test {
                                 ".sqlite");
   PlayerSettingsTest() {
     std::filesystem::remove(path);
+    std::filesystem::remove(std::filesystem::path(path).concat(".lock"));
     Prefs::Open(path.string());
   }
   // The app root, which holds the controls, aids, counters and volumes.
@@ -30,6 +31,7 @@ class PlayerSettingsTest : public ::testing::Test {
   ~PlayerSettingsTest() override {
     Prefs::Close();
     std::filesystem::remove(path);
+    std::filesystem::remove(std::filesystem::path(path).concat(".lock"));
   }
 };
 

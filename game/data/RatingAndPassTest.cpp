@@ -19,6 +19,7 @@ class RatingAndPass : public ProfileFixture {
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite");
   RatingAndPass() {
     std::filesystem::remove(path_);
+    std::filesystem::remove(std::filesystem::path(path_).concat(".lock"));
     engine::Prefs::Open(path_.string());
     RatingConfigObj::GametypeRatingLimits bomb;
     bomb.GameType = GameType::bomb;
@@ -39,6 +40,7 @@ class RatingAndPass : public ProfileFixture {
   ~RatingAndPass() override {
     engine::Prefs::Close();
     std::filesystem::remove(path_);
+    std::filesystem::remove(std::filesystem::path(path_).concat(".lock"));
   }
   void SetServerNow(double unix) { ss->SetServerTime(unix, engine::Time::realtimeSinceStartup()); }
 };

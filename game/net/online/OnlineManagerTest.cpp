@@ -33,6 +33,7 @@ class OnlineManagerTest : public ::testing::Test {
   void SetUp() override {
     prefsPath = ::testing::TempDir() + "online_manager_prefs.sqlite";
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
     engine::Prefs::Open(prefsPath);
     OnlineManager::_PreferredRegion = CloudRegionCode::none;
     OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;
@@ -48,6 +49,7 @@ class OnlineManagerTest : public ::testing::Test {
     OnlineManager::links() = {};
     engine::Prefs::Close();
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) client.world.Step(0.02f);

@@ -38,6 +38,7 @@ class OnlineRegions : public ::testing::Test {
     sdk::realtime::PingMono::Port = server.config().masterPort;  // the master echoes pings
     prefsPath = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
     engine::Prefs::Open(prefsPath);
     testing::ResetRegions();
     OnlineManager::BestRegionCodeByPing = CloudRegionCode::none;
@@ -50,6 +51,7 @@ class OnlineRegions : public ::testing::Test {
     DizuvoNetwork::Use(nullptr);
     engine::Prefs::Close();
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
   }
   // The manager starts the region list at its creation.
   void Start(std::vector<ServerSettingsByRegion> list) {

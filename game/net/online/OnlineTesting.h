@@ -77,6 +77,7 @@ class TwoClients : public ::testing::Test {
     photon::NetworkingPeer::NameServerHost = server.name();
     prefsPath = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
     engine::Prefs::Open(prefsPath);
     ResetRegions();
     a = MakeClient(1001);
@@ -92,6 +93,7 @@ class TwoClients : public ::testing::Test {
     DizuvoNetwork::Use(nullptr);
     engine::Prefs::Close();
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
   }
   // Frames both clients until `done` holds (`ms` of real time at most).
   bool PumpUntil(const std::function<bool()>& done, int ms = 8000) {

@@ -96,6 +96,7 @@ class ProfileRegions : public ::testing::Test {
   void TearDown() override {
     engine::Prefs::Close();
     std::remove(path.c_str());
+    std::remove((path + ".lock").c_str());
   }
   bool StoredRegions() const {
     return engine::Prefs::HasKey(OnlineManager::PREFFERED_REGION_KEY) &&

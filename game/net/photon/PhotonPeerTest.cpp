@@ -439,12 +439,14 @@ class PhotonRegions : public PhotonRoom {
     prefsPath = ::testing::TempDir() + "photon_prefs_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
     ASSERT_TRUE(engine::Prefs::Open(prefsPath));
   }
   void TearDown() override {
     PhotonRoom::TearDown();
     engine::Prefs::Close();
     std::remove(prefsPath.c_str());
+    std::remove((prefsPath + ".lock").c_str());
   }
   std::string prefsPath;
   EnetWorld regionServer{Config()};
