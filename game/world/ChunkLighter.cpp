@@ -27,7 +27,14 @@ uint8_t Channel(float coloured, float sun, float tint) {
 // Nearest whole number, halves to the even one: Mathf::RoundToInt, inline
 // for the values light meets (|f| below 2^23; anything else goes there).
 inline int Round(float f) {
-  if (!(std::fabs(f) < 8388608.0f)) return engine::Mathf::RoundToInt(f);
+  const float size = std::fabs(f);
+  if (size < 4194304.0f) {
+    // Added to 1.5 * 2^23 (even), f lands where floats are whole numbers and
+    // rounds to the nearest, halves to the even one; taking it off is exact.
+    constexpr float kShift = 12582912.0f;
+    return static_cast<int>((f + kShift) - kShift);
+  }
+  if (!(size < 8388608.0f)) return engine::Mathf::RoundToInt(f);
   const float below = std::floor(f);
   const double fraction = static_cast<double>(f) - below;  // exact in double
   const int i = static_cast<int>(below);
@@ -35,7 +42,7 @@ inline int Round(float f) {
 }
 
 // A whole number small enough that it and its neighbours round to themselves.
-inline bool Whole(float f) { return std::fabs(f) < 4194304.0f && std::trunc(f) == f; }
+inline bool Whole(float f) { return std::fabs(f) < 4194304.0f && static_cast<float>(static_cast<int>(f)) == f; }
 
 // x / 255 for every byte.
 constexpr std::array<float, 256> kUnit = [] {
@@ -56,10 +63,6 @@ constexpr int RoundPositive(float f) {
 constexpr uint8_t Mix(uint8_t x, uint8_t y, uint8_t z) {
   const float v = (kUnit[x] + kUnit[y] + kUnit[z]) * 0.33f;
   return static_cast<uint8_t>(RoundPositive(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-Color32 Corner(Color32 a, Color32 b, Color32 c) {
-  return {Mix(a.r, b.r, c.r), Mix(a.g, b.g, c.g), Mix(a.b, b.b, c.b), Mix(a.a, b.a, c.a)};
 }
 
 // Samples always have alpha 255.
@@ -190,7 +193,7 @@ uint16_t ChunkLighter::WorldLevels(int x, int y, int z) const {
   return static_cast<uint16_t>(l[0] | l[1] << 4 | l[2] << 8 | l[3] << 12);
 }
 
-uint16_t ChunkLighter::Levels(int x, int y, int z) const {
+inline uint16_t ChunkLighter::Levels(int x, int y, int z) const {
   return InSnapshot(x, y, z) ? levels_[Index(x, y, z)] : WorldLevels(x, y, z);
 }
 
@@ -206,32 +209,38 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   oz_ = cut.z0 - 1;
   const int nx = cut.x1 - cut.x0 + 2, ny = cut.y1 - cut.y0 + 2, nz = cut.z1 - cut.z0 + 2;
   levels_.assign(static_cast<size_t>(nx) * ny * nz, 0);
-  // Rows along x: the border cells outside the world stay 0.
+  // Rows along x: the border cells outside the world stay 0. A row crosses
+  // a few areas; their layers' bytes are looked up once per area row.
   const int x0 = std::max(ox_, 0), x1 = std::min(ox_ + nx, w.sizeX);
+  std::vector<AreaRun>& runs = areaRuns_;
+  int areasOf = -1;
   for (int y = std::max(oy_, 0); y < std::min(oy_ + ny, w.sizeY); ++y)
     for (int z = std::max(oz_, 0); z < std::min(oz_ + nz, w.sizeZ); ++z) {
+      const int ay = y >> 4, az = z >> 4;
+      if ((ay << 16 | az) != areasOf) {
+        areasOf = ay << 16 | az;
+        runs.clear();
+        for (int x = x0; x < x1; x = (x | 15) + 1) {
+          const int ax = x >> 4;
+          const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
+                                                      w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
+          runs.push_back({x, std::min(x1, (x | 15) + 1), area, area[0] || area[1] || area[2] || area[3]});
+        }
+      }
       uint16_t* row = levels_.data() + (static_cast<size_t>(y - oy_) * nz + static_cast<size_t>(z - oz_)) * nx;
-      // Per run of cells in one area: the four layers' bytes of the row, or none.
-      for (int x = x0; x < x1;) {
-        const int end = std::min(x1, (x | 15) + 1);
-        const int ax = x >> 4, ay = y >> 4, az = z >> 4;
-        const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
-                                                    w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
-        if (!area[0] && !area[1] && !area[2] && !area[3]) {
-          x = end;  // all levels 0
+      const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
+      for (const AreaRun& at : runs) {
+        if (!at.any) continue;  // all levels 0
+        uint16_t* out = row + (at.from - ox_);
+        if ((at.from & 15) == 0 && at.to - at.from == 16) {
+          CopyAreaRow(at.area, rowByte, out);
           continue;
         }
-        const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
-        uint16_t* out = row + (x - ox_);
-        if ((x & 15) == 0 && end - x == 16) {
-          CopyAreaRow(area, rowByte, out);
-          x = end;
-          continue;
-        }
-        for (; x < end; ++x, ++out) {
+        for (int x = at.from; x < at.to; ++x, ++out) {
           uint16_t v = 0;
           for (size_t layer = 0; layer < 4; ++layer)
-            if (area[layer]) v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(area[layer], x, y, z) << (4 * layer));
+            if (at.area[layer])
+              v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(at.area[layer], x, y, z) << (4 * layer));
           *out = v;
         }
       }
@@ -239,29 +248,43 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   nx_ = nx;
   ny_ = ny;
   nz_ = nz;
+  PrepareFaceSlots();
 }
 
 Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
   return Light(Levels(Round(pos.x), Round(pos.y), Round(pos.z)), TableFor(-Vector3::Dot(sunDef, normal)));
 }
 
-bool ChunkLighter::CubeFaceLevels(const Vector3& pos, int axis, std::array<std::array<uint16_t, 3>, 3>& level) const {
+inline bool ChunkLighter::CubeFaceLevels(const Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const {
   if (nx_ == 0 || !Whole(pos.x) || !Whole(pos.y) || !Whole(pos.z)) return false;
   const int x = static_cast<int>(pos.x) - ox_, y = static_cast<int>(pos.y) - oy_, z = static_cast<int>(pos.z) - oz_;
-  const ptrdiff_t sy = static_cast<ptrdiff_t>(nx_) * nz_, sz = nx_;
-  // The face axes' coordinates and steps, and the normal's coordinate.
-  int ca, cb, cn, na, nb, nn;
-  ptrdiff_t sa, sb;
-  switch (axis) {
-    case 0: ca = y, na = ny_, sa = sy, cb = z, nb = nz_, sb = sz, cn = x, nn = nx_; break;
-    case 1: ca = z, na = nz_, sa = sz, cb = x, nb = nx_, sb = 1, cn = y, nn = ny_; break;
-    default: ca = y, na = ny_, sa = sy, cb = x, nb = nx_, sb = 1, cn = z, nn = nz_; break;
-  }
-  // The front cell one in from the copy's faces along both face axes.
-  if (ca < 1 || ca > na - 2 || cb < 1 || cb > nb - 2 || cn < 0 || cn >= nn) return false;
+  const FaceSlot& f = faceSlots_[slot];
+  if (static_cast<unsigned>(x - f.lo[0]) >= f.span[0] || static_cast<unsigned>(y - f.lo[1]) >= f.span[1] ||
+      static_cast<unsigned>(z - f.lo[2]) >= f.span[2])
+    return false;
   const uint16_t* c = levels_.data() + Index(x + ox_, y + oy_, z + oz_);
-  level = {{{c[-sa - sb], c[-sa], c[-sa + sb]}, {c[-sb], 0, c[sb]}, {c[sa - sb], c[sa], c[sa + sb]}}};
+  for (size_t k = 0; k < 9; ++k) level[k] = c[f.offsets[k]];
   return true;
+}
+
+void ChunkLighter::PrepareFaceSlots() {
+  const std::array<int, 3> n = {nx_, ny_, nz_};
+  const std::array<ptrdiff_t, 3> step = {1, static_cast<ptrdiff_t>(nx_) * nz_, nx_};
+  // Per axis of the normal: the face axes A and B.
+  constexpr std::array<std::array<size_t, 2>, 3> kFaceAxes = {{{1, 2}, {2, 0}, {1, 0}}};
+  for (size_t slot = 0; slot < faceSlots_.size(); ++slot) {
+    const size_t axis = slot / 2;
+    const ptrdiff_t sa = step[kFaceAxes[axis][0]], sb = (slot & 1 ? 1 : -1) * step[kFaceAxes[axis][1]];
+    FaceSlot& f = faceSlots_[slot];
+    for (size_t d = 0; d < 3; ++d) {
+      // The front cell one in from the copy's faces along both face axes.
+      const bool along = d == axis;
+      f.lo[d] = along ? 0 : 1;
+      f.span[d] = static_cast<unsigned>(std::max(along ? n[d] : n[d] - 2, 0));
+    }
+    for (ptrdiff_t da = 0; da < 3; ++da)
+      for (ptrdiff_t db = 0; db < 3; ++db) f.offsets[static_cast<size_t>(3 * da + db)] = (da - 1) * sa + (db - 1) * sb;
+  }
 }
 
 const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
@@ -277,7 +300,7 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   } else {
     // A slanted face of a shaped block: one sample for every corner.
     const Color32 c = Flat(pos, normal);
-    corners_.fill(Corner(c, c, c));
+    corners_.fill(CornerOfSamples(c, c, c));
     return corners_;
   }
   const float toSun = -Vector3::Dot(sunDef, normal);
@@ -286,28 +309,29 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   if (!table || table->toSun != toSun) table = axis_[slot] = &TableFor(toSun);
 
   // The eight cells around the front cell in the face's plane:
-  // level[da][db] is pos + da A + db (B / bs), never pos itself.
-  std::array<std::array<uint16_t, 3>, 3> level;
-  if (!CubeFaceLevels(pos, axis, level)) {
+  // level[3 da + db] is pos + (da - 1) A + (db - 1) B, never pos itself.
+  std::array<uint16_t, 9> level;
+  if (!CubeFaceLevels(pos, slot, level)) {
     std::array<int, 3> at, ra, rb;
     const std::array<float, 3> p = {pos.x, pos.y, pos.z};
     at = {Round(p[0]), Round(p[1]), Round(p[2])};
     const float pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
     ra = {Round(pa - 1.0f), at[static_cast<size_t>(a)], Round(pa + 1.0f)};
     rb = {Round(pb - 1.0f), at[static_cast<size_t>(b)], Round(pb + 1.0f)};
+    // Along B / bs: the corners' B sides swap when bs is negative.
+    if (bs < 0) std::swap(rb[0], rb[2]);
     for (size_t da = 0; da < 3; ++da)
       for (size_t db = 0; db < 3; ++db) {
         std::array<int, 3> c = at;
         c[static_cast<size_t>(a)] = ra[da];
         c[static_cast<size_t>(b)] = rb[db];
-        level[da][db] = da == 1 && db == 1 ? 0 : Levels(c[0], c[1], c[2]);
+        level[3 * da + db] = da == 1 && db == 1 ? 0 : Levels(c[0], c[1], c[2]);
       }
   }
-  level[1][1] = level[0][0];  // the front cell itself takes no part
-  const uint16_t first = level[0][0];
+  level[4] = level[0];  // the front cell itself takes no part
+  const uint16_t first = level[0];
   bool alike = true;
-  for (const auto& row : level)
-    for (uint16_t l : row) alike &= l == first;
+  for (uint16_t l : level) alike &= l == first;
   if (alike) {
     // Most faces of a lit terrain: every corner the same.
     if (table->lastLevels != first) {
@@ -319,16 +343,13 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
     return corners_;
   }
   // Three channels of a sample in one word, 16 bits each, so that one add
-  // sums a corner's three samples channel by channel; w[da][db] as level.
-  std::array<std::array<uint64_t, 3>, 3> w;
-  for (size_t da = 0; da < 3; ++da)
-    for (size_t db = 0; db < 3; ++db) {
-      const Color32 c = Light(level[da][db], *table);
-      w[da][db] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
-    }
-  // Along B / bs: the corners' B sides swap when bs is negative.
-  if (bs < 0)
-    for (auto& row : w) std::swap(row[0], row[2]);
+  // sums a corner's three samples channel by channel; w as level.
+  std::array<uint64_t, 9> w;
+  w[4] = 0;  // the front cell: not read
+  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) {
+    const Color32 c = Light(level[k], *table);
+    w[k] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
+  }
   // A corner from its edge neighbours along A and B and the diagonal one.
   auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
     const uint64_t sum = alongA + alongB + diagonal;
@@ -341,10 +362,10 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
     return Color32{channel(0), channel(1), channel(2), kCornerAlpha};
   };
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B.
-  corners_[0] = corner(w[0][1], w[1][0], w[0][0]);
-  corners_[1] = corner(w[2][1], w[1][0], w[2][0]);
-  corners_[2] = corner(w[2][1], w[1][2], w[2][2]);
-  corners_[3] = corner(w[0][1], w[1][2], w[0][2]);
+  corners_[0] = corner(w[1], w[3], w[0]);
+  corners_[1] = corner(w[7], w[3], w[6]);
+  corners_[2] = corner(w[7], w[5], w[8]);
+  corners_[3] = corner(w[1], w[5], w[2]);
   return corners_;
 }
 

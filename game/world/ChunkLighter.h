@@ -9,6 +9,7 @@
 // neighbours there with one index each; a cell beyond it is read from the
 // world's layers. A lighter belongs to one thread; the layers are only read.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -86,8 +87,17 @@ class ChunkLighter {
             t.channels[2][sun][levels >> 12], 255};
   }
   // The eight in-plane neighbours of a cube face's front cell (whole
-  // coordinates) when all lie in the copy: level[da][db] at da A + db B.
-  bool CubeFaceLevels(const engine::Vector3& pos, int axis, std::array<std::array<uint16_t, 3>, 3>& level) const;
+  // coordinates) when all lie in the copy, in Smooth's order for the face slot.
+  bool CubeFaceLevels(const engine::Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const;
+  // Per face slot (normal axis and B's sign, as axis_): the copy offsets of
+  // level[0..8], and per axis the front cells (lo + 0 .. span - 1, copy
+  // coordinates) whose neighbours all lie in the copy.
+  struct FaceSlot {
+    std::array<ptrdiff_t, 9> offsets{};
+    std::array<int, 3> lo{};
+    std::array<unsigned, 3> span{};
+  };
+  void PrepareFaceSlots();
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
   // Channels of the sun not turned: transparent and water faces.
@@ -101,7 +111,16 @@ class ChunkLighter {
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
   std::vector<uint16_t> levels_;
+  // Snapshot's cells of a row from x = from to to - 1, in one area: its
+  // layers' bytes (null: absent) and whether any is there.
+  struct AreaRun {
+    int from, to;
+    std::array<const uint8_t*, 4> area;
+    bool any;
+  };
+  std::vector<AreaRun> areaRuns_;
   int ox_ = 0, oy_ = 0, oz_ = 0, nx_ = 0, ny_ = 0, nz_ = 0;
+  std::array<FaceSlot, 6> faceSlots_{};
   std::array<engine::Color32, 4> corners_{};
 };
 

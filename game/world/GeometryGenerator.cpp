@@ -45,10 +45,23 @@ constexpr auto kFaceBounds = [] {
   }
   return b;
 }();
-constexpr std::array<Vector3, 6> kFaceLo = {kFaceBounds[0][0], kFaceBounds[1][0], kFaceBounds[2][0],
-                                            kFaceBounds[3][0], kFaceBounds[4][0], kFaceBounds[5][0]};
-constexpr std::array<Vector3, 6> kFaceHi = {kFaceBounds[0][1], kFaceBounds[1][1], kFaceBounds[2][1],
-                                            kFaceBounds[3][1], kFaceBounds[4][1], kFaceBounds[5][1]};
+// Per face mask the least and greatest corner offsets of its faces (zero for no face).
+constexpr auto kMaskBounds = [] {
+  std::array<std::array<Vector3, 64>, 2> b{};
+  for (size_t m = 1; m < 64; ++m) {
+    bool first = true;
+    for (size_t s = 0; s < 6; ++s) {
+      if (!(m & (1u << s))) continue;
+      const Vector3 lo = kFaceBounds[s][0], hi = kFaceBounds[s][1];
+      b[0][m] = first ? lo : Vector3{std::min(b[0][m].x, lo.x), std::min(b[0][m].y, lo.y), std::min(b[0][m].z, lo.z)};
+      b[1][m] = first ? hi : Vector3{std::max(b[1][m].x, hi.x), std::max(b[1][m].y, hi.y), std::max(b[1][m].z, hi.z)};
+      first = false;
+    }
+  }
+  return b;
+}();
+constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
+constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
 // Zero from `from` to the end; the buffers hold plain values.
 template <class T>
@@ -352,6 +365,10 @@ uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
   int type;
   uint8_t data;
   src_.grid->get(x, y, z, type, data);
+  return Pack(type, data);
+}
+
+uint32_t GeometryGenerator::Pack(int type, uint8_t data) const {
   return static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
          (static_cast<uint32_t>(Info(type).draw) << 20);
 }
@@ -363,8 +380,9 @@ bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) 
                                    sideCodes_[static_cast<size_t>(nd)][static_cast<size_t>(side)]);
 }
 
-int GeometryGenerator::FaceMask(int x, int y, int z) const {
-  const uint32_t cell = ReadCell(x, y, z);
+int GeometryGenerator::FaceMask(int x, int y, int z) const { return FaceMask(x, y, z, ReadCell(x, y, z)); }
+
+int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell) const {
   int mask = 0;
   for (int s = 0; s < 6; ++s) {
     size_t i = static_cast<size_t>(s);
@@ -652,12 +670,22 @@ void GeometryGenerator::collect() {
                                                cube & ~hides(r + stepX, 4), cube & ~hides(r - stepX, 5)};
         uint64_t pending = shown[0] | shown[1] | shown[2] | shown[3] | shown[4] | shown[5] | other;
         const int x = sx - 1 + lx, y = sy - 1 + ly;
+        // The box's cells are world cells: read from their chunk, found once per chunk along z.
+        const Chunk* chunk = nullptr;
+        int chunkZ = -1;
+        const int base = (x & 15) + 256 * (y & 15);
         while (pending) {
           const int b = std::countr_zero(pending);
           const uint64_t bit = 1ull << b;
           pending &= pending - 1;
           const int z = z0 - 1 + b;
-          const uint32_t cell = ReadCell(x, y, z);
+          if (z >> 4 != chunkZ) {
+            chunkZ = z >> 4;
+            chunk = src_.grid->chunk(x >> 4, y >> 4, chunkZ);
+          }
+          const int i = base + 16 * (z & 15);
+          const uint32_t cell = Pack(chunk && chunk->type ? chunk->typeAt(i) : 0,
+                                     chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0);
           int mask = 0;
           if (other & bit) {
             const int code = Data(cell);
@@ -671,7 +699,7 @@ void GeometryGenerator::collect() {
               }
               continue;
             }
-            mask = FaceMask(x, y, z);
+            mask = FaceMask(x, y, z, cell);
           } else {
             for (size_t s = 0; s < 6; ++s)
               if (shown[s] & bit) mask |= 1 << s;
@@ -834,6 +862,8 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
       if (numVerts + 4 * faces > _size || numTriangles + 6 * faces > _trisize) break;  // cannot happen after a count
       const Vector3 base =
           Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
+      // Adding base keeps the order of floats: the least of its faces' vertices is base plus their least offset.
+      if (mask != 0) Bound(base + kMaskLo[static_cast<size_t>(mask)], base + kMaskHi[static_cast<size_t>(mask)]);
       for (size_t s = 0; s < 6; ++s) {
         if (!(mask & (1 << s))) continue;
         const auto& tileUv = UVhack ? kWholeTexture : (*src_.texUV)[info.tiles[static_cast<size_t>(sides3[s])]];
@@ -846,7 +876,6 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
           normal[k] = normalsSide[s];
           uv[k] = tileUv[k];
         }
-        Bound(base + kFaceLo[s], base + kFaceHi[s]);
         int32_t* t = MeshTriangles.data() + numTriangles;
         t[0] = v;
         t[1] = v + 1;

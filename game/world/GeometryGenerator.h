@@ -248,8 +248,10 @@ class GeometryGenerator {
     return (static_cast<size_t>(strip) * rowsX_ + static_cast<size_t>(lx)) * rowsY_ + static_cast<size_t>(ly);
   }
   uint32_t ReadCell(int x, int y, int z) const;
+  uint32_t Pack(int type, uint8_t data) const;
   bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
+  int FaceMask(int x, int y, int z, uint32_t cell) const;  // `cell` read at (x, y, z)
   bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
