@@ -1,7 +1,10 @@
 #pragma once
 // Test helpers: a fresh world with its own network state, and a component
 // that records the network callbacks it is sent.
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -13,6 +16,17 @@
 #include "game/net/ServerSettings.h"
 
 namespace vexel::testing {
+
+// Runs `frame` until `done` holds, at most `ms` of real time; true when done.
+inline bool FrameUntil(const std::function<void()>& frame, const std::function<bool()>& done, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    frame();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 class CallbackRecorder : public engine::Behaviour {
  public:

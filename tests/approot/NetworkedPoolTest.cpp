@@ -72,14 +72,7 @@ class NetworkedPool : public ::testing::Test {
     DizuvoNetwork::Use(nullptr);
   }
   bool PumpUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      app->Frame();
-      other->Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return vexel::testing::FrameUntil([&] { app->Frame(); other->Frame(); }, done, ms);
   }
   void EnterRoom(Player& p) {
     p.MakeCurrent();

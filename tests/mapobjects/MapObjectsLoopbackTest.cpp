@@ -122,14 +122,7 @@ class MapObjectsOnTheRoomServer : public ::testing::Test {
   }
   // Frames both players until `done` holds (5 s at most).
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      a->Frame();
-      b->Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return vexel::testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, 5000);
   }
   void Fill(int32_t type, int32_t number) {
     a->MakeCurrent();

@@ -60,13 +60,7 @@ class OnlineRegions : public ::testing::Test {
     client = std::make_unique<testing::OnlineClient>();
   }
   bool PumpUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      client->Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return vexel::testing::FrameUntil([&] { client->Frame(); }, done, ms);
   }
   static std::vector<CloudRegionCode> Codes() {
     std::vector<CloudRegionCode> out;

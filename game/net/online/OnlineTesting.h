@@ -97,14 +97,7 @@ class TwoClients : public ::testing::Test {
   }
   // Frames both clients until `done` holds (`ms` of real time at most).
   bool PumpUntil(const std::function<bool()>& done, int ms = 8000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      a->Frame();
-      b->Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return vexel::testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, ms);
   }
 
   RoomServer server;

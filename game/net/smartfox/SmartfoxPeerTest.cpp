@@ -69,13 +69,7 @@ class SmartfoxFacade : public ::testing::Test {
     return *clients.back();
   }
   bool PumpUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      for (auto& c : clients) c->Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return vexel::testing::FrameUntil([&] { for (auto& c : clients) c->Frame(); }, done, 5000);
   }
   void PumpFor(int ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
