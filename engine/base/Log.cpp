@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@ struct Registry {
   std::atomic<int> echoLevel{static_cast<int>(LogLevel::Info)};
   std::atomic<bool> echo{true};
   std::set<std::string, std::less<>> warnedOnce;
+  std::vector<std::string> missingHooks;
 };
 
 Registry& registry() {
@@ -56,6 +58,33 @@ void Log::WarningOnce(std::string_view message) {
     if (!r.warnedOnce.emplace(message).second) return;
   }
   Write(LogLevel::Warning, message);
+}
+
+void Log::MissingHook(std::string_view holder, std::string_view name) {
+  std::string key;
+  key.reserve(holder.size() + 1 + name.size());
+  key.append(holder).append(".").append(name);
+  Registry& r = registry();
+  {
+    std::lock_guard lock(r.mutex);
+    if (std::find(r.missingHooks.begin(), r.missingHooks.end(), key) != r.missingHooks.end()) return;
+    r.missingHooks.push_back(key);
+  }
+  std::string message;
+  message.append(holder).append(": no ").append(name).append(" hook installed");
+  Write(LogLevel::Warning, message);
+}
+
+std::vector<std::string> Log::MissingHooks() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.missingHooks;
+}
+
+void Log::ClearMissingHooks() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.missingHooks.clear();
 }
 
 int Log::AddListener(Listener listener) {

@@ -25,6 +25,12 @@ class Log {
   static void Write(LogLevel level, std::string_view message);
   // A warning written once per run, however often it comes (a missing hook).
   static void WarningOnce(std::string_view message);
+  // A hook that its owner did not install: "HOLDER: no NAME hook installed",
+  // once per holder and name. The names are kept ("HOLDER.NAME", in the order
+  // first reported) so that the assembled client's test can list them.
+  static void MissingHook(std::string_view holder, std::string_view name);
+  static std::vector<std::string> MissingHooks();
+  static void ClearMissingHooks();
 
   // Returns an id for RemoveListener. Listeners run on the writing thread.
   static int AddListener(Listener listener);
