@@ -167,9 +167,8 @@ std::optional<Limits> ReadLimits(const json& fixture) {
     for (size_t i = 0; i < ladder.size(); i += 2) {
       // Only what the gift handler can grant: items, money and gold.
       const std::string& what = ladder[i];
-      const bool known = (what.starts_with("i") && ToInt(what.substr(1)).value_or(-1) >= 0 &&
-                          ToInt(what.substr(1)).value_or(-1) < 200) ||
-                         what == "$0" || what == "*0";
+      const int64_t item = what.starts_with("i") ? ToInt(what.substr(1)).value_or(-1) : -1;
+      const bool known = (item >= 0 && item < 200) || what == "$0" || what == "*0";
       if (!known || ToInt(ladder[i + 1]).value_or(0) <= 0) return std::nullopt;
       out.giftLadder.push_back(what + ";" + ladder[i + 1]);
     }
