@@ -82,7 +82,6 @@ OnlineManager::Links& OnlineManager::links() {
 
 void OnlineManager::Awake() {
   Instance = engine::Ref<OnlineManager>(this);
-  InstallProfileHooks();
   if (DizuvoNetwork::connectedAndReady()) CreateRoomList();
   FetchAndPingRegions();
 }
