@@ -70,6 +70,8 @@ engine::Routine FireUpScript::Spread() {
   for (size_t i = 0; i < area.size(); ++i) {
     if (maxWeight < 1 || weight <= 0) break;
     for (const engine::Vector3& s : sides) {
+      // The attempts are counted in all, not per piece: at most maxWeight of them.
+      if (maxWeight < 1) break;
       co_await engine::WaitForSeconds(engine::Random::Range(min, max));
       ++attempts_;
       const engine::Vector3 from = area[i];
