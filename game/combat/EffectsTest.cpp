@@ -12,6 +12,7 @@
 #include "game/combat/BulletHoleDecal.h"
 #include "game/combat/BulletTrace.h"
 #include "game/combat/DeadPawn.h"
+#include "game/combat/DeathEffects.h"
 #include "game/net/NetTesting.h"
 
 namespace vexel {
@@ -99,6 +100,24 @@ TEST(Corpse, BleedsUnder101BurstsAtItAndThenIgnoresHits) {
   world.Step();
   EXPECT_FALSE(body);
   EXPECT_EQ(world.world().objectCount(), bled + 1) << "blood and gibs in, the corpse out";
+}
+
+TEST(Dissolve, StartsAfterItsDelayAndFadesOverItsLength) {
+  engine::testing::World world;
+  auto& body = world.Spawn("ragdoll");
+  auto& renderer = world.Spawn("skin", &body.transform()).AddComponent<engine::MeshRenderer>();
+  renderer.set_sharedMaterial(std::make_shared<engine::Material>("Body"));
+  auto& dissolve = body.AddComponent<DieEffectScipt>();
+  dissolve.startEffect = 1;
+  dissolve.effectLength = 2;
+  dissolve.dieEffectMaterial = std::make_shared<engine::Material>("Dissolve");
+  world.StepSeconds(0.9);
+  EXPECT_FALSE(dissolve.effectStarted);
+  EXPECT_EQ(renderer.sharedMaterial()->shader, "Body");
+  world.StepSeconds(1.1);  // one second into the effect
+  EXPECT_TRUE(dissolve.effectStarted);
+  EXPECT_EQ(renderer.material()->shader, "Dissolve");
+  EXPECT_NEAR(renderer.material()->color.a, 0.5f, 0.03f);
 }
 
 TEST(TimedRemoval, TheModes) {
