@@ -87,8 +87,10 @@ void Close(float& base, float& value, float& weight, float layerWeight) {
 }
 }  // namespace
 
-void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Transform& root) {
+void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Transform& root,
+                  std::vector<Ref<Transform>>* bound) {
   if (weight <= 0) return;
+  if (bound && bound->size() != clip.curves.size()) bound->assign(clip.curves.size(), nullptr);
   // A clip's Euler curves of one object make one rotation: gathered per target first.
   struct Euler {
     Transform* target;
@@ -98,9 +100,14 @@ void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Tran
   Euler eulers[4];
   int eulerCount = 0;
   std::vector<Euler> moreEulers;
-  for (const auto& b : clip.curves) {
-    Transform* target = b.path.empty() ? &root : root.Find(b.path);
-    if (!target) continue;  // a missing bone animates nothing
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    const CurveBinding& b = clip.curves[i];
+    Transform* target = bound ? (*bound)[i].get() : nullptr;
+    if (!target) {
+      target = b.path.empty() ? &root : root.Find(b.path);
+      if (!target) continue;  // a missing bone animates nothing
+      if (bound) (*bound)[i] = target;
+    }
     Target& t = targets_[target];
     float v = b.curve.Evaluate(localTime);
     int p = static_cast<int>(b.property);

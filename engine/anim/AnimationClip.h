@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -94,7 +95,10 @@ void FireEvents(const AnimationClip& clip, float from, float to, SceneObject& re
 // built from a clip's three Euler curves at once and blended as rotations.
 class Pose {
  public:
-  void Sample(const AnimationClip& clip, float localTime, float weight, Transform& root);
+  // `bound` keeps the objects each curve of the clip animates between frames
+  // (one entry per curve); without it they are found by path on every call.
+  void Sample(const AnimationClip& clip, float localTime, float weight, Transform& root,
+              std::vector<Ref<Transform>>* bound = nullptr);
   // Closes a layer: its blend replaces what lies under it by `weight`.
   void EndLayer(float weight);
   void Apply();

@@ -49,6 +49,7 @@ void Animator::set_runtimeAnimatorController(std::shared_ptr<const AnimatorContr
   controller_ = std::move(controller);
   params_.clear();
   layers_.clear();
+  bindings_.clear();
   if (!controller_) return;
   for (const auto& p : controller_->parameters) {
     float v = p.type == AnimatorControllerParameterType::Float ? p.defaultFloat
@@ -420,7 +421,7 @@ void Animator::Advance(float dt) {
       Motions(l, p.state, scratch_);
       for (const auto& c : scratch_)
         pose.Sample(*c.clip, WrapTime(p.time * c.clip->length, c.clip->length, c.clip->wrapMode), w * c.weight,
-                    transform());
+                    transform(), &bindings_[c.clip.get()]);
     };
     sample(run.current, 1 - t);
     if (run.next.state >= 0) sample(run.next, t);

@@ -248,6 +248,8 @@ class Animator final : public Behaviour {
     Quaternion before, after;  // local rotations
   };
   std::vector<LookTurn> lookTurns_;
+  // The objects each clip's curves animate, found once (the controller holds the clips).
+  std::map<const AnimationClip*, std::vector<Ref<Transform>>> bindings_;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -36,6 +37,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/Rect.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/PackPrefabEngine.h"
 
@@ -670,6 +672,18 @@ void RegisterAnimation() {
     }
     a.SetHumanBoneNames(std::move(bones));
   });
+  // Clips by name: "clip" plays on start (playAutomatically), "clips" can be played by name.
+  Add<engine::Animation>("Animation", [](PackFieldReader& f, engine::Animation& a, PackBuild&) {
+    f("playAutomatically", a.playAutomatically);
+    f("wrapMode", a.wrapMode);
+    std::vector<std::shared_ptr<ClipAsset>> clips;
+    f("clips", clips);
+    for (const auto& c : clips)
+      if (c) a.AddClip(c->clip, c->clip->name);
+    std::shared_ptr<ClipAsset> clip;
+    f("clip", clip);
+    if (clip) a.clip = clip->clip;
+  });
   Add<engine::AudioSource>("AudioSource", [](PackFieldReader& f, engine::AudioSource& s, PackBuild&) {
     f("clip", s.clip);
     f("volume", s.volume);
@@ -693,6 +707,9 @@ void InstallPackPrefabEngine() {
   RegisterPhysics();
   RegisterRendering();
   RegisterAnimation();
+  // Clips fade widgets and panels (a hit marker's alpha).
+  engine::RegisterAnimatedFloat<engine::ui::Rect>("UIRect", "alpha", &engine::ui::Rect::alpha,
+                                                  &engine::ui::Rect::set_alpha);
 }
 
 }  // namespace vexel

@@ -23,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/Sprite.h"
 #include "game/app/PackPrefab.h"
 
 namespace vexel {
@@ -254,6 +255,20 @@ TEST_F(Templates, ACameraRigFollowsItsVirtualCameraAndShakesOnImpulses) {
   EXPECT_NEAR(camera->transform().position().y, 1.5f, 1e-3f) << "shaken down by the impulse";
   world.StepSeconds(1.0);
   EXPECT_NEAR(camera->transform().position().y, 2, 1e-4f) << "and settled";
+}
+
+// A hit marker's cross fades out by a clip of the pack animating its alpha.
+TEST_F(Templates, AClipFadesAWidget) {
+  Pack({{"HitMarker.prefab", Bytes(R"({"components": [{"type": "Animation", "fields": {"clip": "Fade"}}],
+                                        "children": [{"name": "Cross"}]})")},
+        {"Fade.anim", Bytes(R"({"length": 0.5, "curves": [
+            {"path": "Cross", "type": "UIRect", "property": "alpha", "keys": [[0, 1, -2, -2], [0.5, 0, -2, -2]]}]})")}});
+  auto& marker = Make("HitMarker");
+  auto& cross = marker.transform().Find("Cross")->gameObject().AddComponent<engine::ui::Sprite>();
+  world.StepSeconds(0.26);
+  EXPECT_NEAR(cross.alpha(), 0.5f, 0.05f);
+  world.StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(cross.alpha(), 0);
 }
 
 TEST_F(Templates, BadRecordsAreLoggedAndLeftOut) {
