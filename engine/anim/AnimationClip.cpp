@@ -87,6 +87,12 @@ void Close(float& base, float& value, float& weight, float layerWeight) {
 }
 }  // namespace
 
+const RestPose::Entry& RestPose::Of(Transform& t) {
+  Entry& e = entries_[&t];
+  if (e.ref.get() != &t) e = {Ref<Transform>(t), t.localPosition(), t.localScale(), t.localRotation()};
+  return e;
+}
+
 void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Transform& root,
                   std::vector<Ref<Transform>>* bound) {
   if (weight <= 0) return;
@@ -113,11 +119,11 @@ void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Tran
     int p = static_cast<int>(b.property);
     if (p < 3) {
       Scalar& s = t.position[p];
-      Touch(s.base, s.touched, target->localPosition()[p]);
+      if (!s.touched) Touch(s.base, s.touched, (rest_ ? rest_->Of(*target).position : target->localPosition())[p]);
       Add(s.value, s.weight, v, weight);
     } else if (p >= 6 && p < 9) {
       Scalar& s = t.scale[p - 6];
-      Touch(s.base, s.touched, target->localScale()[p - 6]);
+      if (!s.touched) Touch(s.base, s.touched, (rest_ ? rest_->Of(*target).scale : target->localScale())[p - 6]);
       Add(s.value, s.weight, v, weight);
     } else if (b.property == AnimatedProperty::Float) {
       const AnimatedFloat* access = FindAnimatedFloat(b.type, b.propertyName);
@@ -142,7 +148,7 @@ void Pose::Sample(const AnimationClip& clip, float localTime, float weight, Tran
   }
   auto addRotation = [&](const Euler& e) {
     Rotation& r = targets_[e.target].rotation;
-    if (!r.touched) r.base = e.target->localRotation(), r.touched = true;
+    if (!r.touched) r.base = rest_ ? rest_->Of(*e.target).rotation : e.target->localRotation(), r.touched = true;
     Vector3 angles;
     if (!(e.has[0] && e.has[1] && e.has[2])) angles = r.base.eulerAngles();  // axes without a curve stay
     for (int k = 0; k < 3; ++k)

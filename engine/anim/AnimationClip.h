@@ -91,10 +91,27 @@ float WrapTime(float time, float length, WrapMode mode);
 void FireEvents(const AnimationClip& clip, float from, float to, SceneObject& receiver);
 void FireEvents(const AnimationClip& clip, float from, float to, SceneObject& receiver, WrapMode mode);
 
+// The local pose animated objects had when first animated: what a layer
+// below weight 1 mixes with where no layer under it animates the property.
+class RestPose {
+ public:
+  struct Entry {
+    Ref<Transform> ref;
+    Vector3 position, scale;
+    Quaternion rotation;
+  };
+  const Entry& Of(Transform& t);  // captured on first use
+
+ private:
+  std::map<const Transform*, Entry> entries_;
+};
+
 // Blends weighted clip samples per property, then writes them. Rotations are
 // built from a clip's three Euler curves at once and blended as rotations.
+// Without a rest pose, what lies under the first layer is the object's pose now.
 class Pose {
  public:
+  explicit Pose(RestPose* rest = nullptr) : rest_(rest) {}
   // `bound` keeps the objects each curve of the clip animates between frames
   // (one entry per curve); without it they are found by path on every call.
   void Sample(const AnimationClip& clip, float localTime, float weight, Transform& root,
@@ -126,6 +143,7 @@ class Pose {
     std::vector<FloatSlot> floats;
   };
   std::map<Transform*, Target> targets_;
+  RestPose* rest_;
 };
 
 template <class T>

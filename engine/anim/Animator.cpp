@@ -357,7 +357,7 @@ void Animator::Advance(float dt) {
     float from, to;
   };
   std::vector<Due> events;
-  Pose pose;
+  Pose pose(&rest_);
   bool ik = false;
   for (int l = 0; l < layerCount(); ++l) {
     LayerRun& run = layers_[size_t(l)];

@@ -250,6 +250,7 @@ class Animator final : public Behaviour {
   std::vector<LookTurn> lookTurns_;
   // The objects each clip's curves animate, found once (the controller holds the clips).
   std::map<const AnimationClip*, std::vector<Ref<Transform>>> bindings_;
+  RestPose rest_;
 };
 
 }  // namespace engine

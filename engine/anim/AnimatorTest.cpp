@@ -340,6 +340,29 @@ struct Character : ::testing::Test {
   float X() const { return body.transform().localPosition().x; }
 };
 
+// A bone only a half-weight layer animates sits half way from its rest pose,
+// frame after frame (not half way from last frame's, creeping to the clip).
+TEST_F(Character, AHalfLayerMixesWithTheRestPoseEveryFrame) {
+  auto& arm = world.Spawn("arm", &body.transform());
+  arm.transform().set_localRotation(Quaternion::Euler(0, -10, 0));
+  auto aim = Clip("aim", 1, 0);
+  aim->SetCurve("arm", AnimatedProperty::LocalPositionX, AnimationCurve::Constant(0, 1, 4));
+  for (auto p : {AnimatedProperty::LocalEulerX, AnimatedProperty::LocalEulerY, AnimatedProperty::LocalEulerZ})
+    aim->SetCurve("arm", p, AnimationCurve::Constant(0, 1, p == AnimatedProperty::LocalEulerY ? 10.f : 0.f));
+  AnimatorControllerLayer base, upper;
+  base.states = {{"Idle", "", Clip("idle", 1, 0), 1, {}}};
+  upper.name = "Upper";
+  upper.defaultWeight = 0.5f;
+  upper.states = {{"Aim", "", aim, 1, {}}};
+  c->layers = {base, upper};
+  Use();
+  for (int frame = 0; frame < 10; ++frame) {
+    anim.Advance(0.02f);
+    EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 2) << frame;
+    EXPECT_LT(Quaternion::Angle(arm.transform().localRotation(), Quaternion::identity), 0.05f) << frame;
+  }
+}
+
 TEST_F(Character, ABlendTreePosesItsChildrenByWeightAndTheirEventsFireWithIt) {
   auto tree = WalkTree();
   tree->children[1].motion->AddEvent({0.5f, "Step", {}});

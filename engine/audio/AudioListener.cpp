@@ -31,6 +31,8 @@ AudioListener::~AudioListener() {
   if (auto* h = world_->FindSystem<Hearing>()) std::erase(h->listeners, this);
 }
 
+void AudioListener::OnApplicationPause(bool paused) { world_->GetSystem<Hearing>().pause = paused; }
+
 AudioListener* AudioListener::current() {
   auto* h = World::Get().FindSystem<Hearing>();
   if (!h) return nullptr;

@@ -27,7 +27,7 @@ class AudioListener final : public Behaviour {
   // several are), or null.
   static AudioListener* current();
 
-  void OnApplicationPause(bool paused) override { set_pause(paused); }
+  void OnApplicationPause(bool paused) override;  // pauses this listener's world
 
  private:
   World* world_;
