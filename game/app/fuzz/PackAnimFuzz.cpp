@@ -30,7 +30,9 @@ void Put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 // A zip of stored entries, made without a compressor so that runs stay fast.
 std::vector<uint8_t> StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
   std::vector<uint8_t> z, directory;
-  for (const auto& [name, body] : entries) {
+  for (const auto& entry : entries) {
+    const std::string& name = entry.first;
+    const std::string& body = entry.second;
     const auto* data = reinterpret_cast<const uint8_t*>(body.data());
     const uint32_t crc = static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), data, static_cast<uInt>(body.size())));
     const auto offset = static_cast<uint32_t>(z.size());
