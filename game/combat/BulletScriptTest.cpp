@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/BulletExplosiveScript.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/CombatTesting.h"
 #include "game/combat/ShotgunBulletScript.h"
@@ -162,6 +164,32 @@ TEST_F(Bullets, AFreezeBulletOnABlockSendsNeitherHitNorFreeze) {
   ASSERT_EQ(front.freezes.size(), 1u);
   EXPECT_EQ(front.freezes[0].team, 0);
   EXPECT_EQ(front.freezes[0].freezeTime, 2);
+}
+
+TEST_F(Bullets, AnExplosiveBulletBlastsAroundItsHitAndPushesEvenWithoutDamage) {
+  w.Box("wall", {10.5f, 1.5f, 16}, {1, 4, 4});
+  HitPawn& near = w.Pawn("near", {9.5f, 0, 17}, 2001);  // its box 0.73 from the hit point
+  auto& crate = w.Box("crate", {9.5f, 1.5f, 15}, {0.4f, 0.4f, 0.4f});
+  auto& body = crate.AddComponent<engine::Rigidbody>();
+  body.set_useGravity(false);
+  w.Build();
+  for (int damage : {40, 0}) {
+    near.hits.clear();
+    auto& o = w.client.world.Spawn("explosive");
+    o.transform().set_position(eye);
+    o.transform().LookAt({20, 1.5f, 16});
+    o.AddComponent<BulletExplosiveScript>();
+    o.SendMessage("SetDamageParam", engine::Value::Custom(DamageMessage::FromCharacter(*shooter, damage, 4)));
+    body.set_velocity(Vector3::zero);
+    w.client.world.StepFrames(2);
+    if (damage != 0) {
+      ASSERT_EQ(near.hits.size(), 1u);
+      EXPECT_EQ(near.hits[0].damage, 25);  // 40 x (1 - 0.73 / 2), truncated
+    } else {
+      EXPECT_TRUE(near.hits.empty());
+      EXPECT_NEAR(body.velocity().magnitude(), 0.5f, 0.05f) << "a push of 0.5";
+    }
+  }
 }
 
 TEST(FreezeBulletFalloff, NeverAboveTheUndiminishedDamage) {
