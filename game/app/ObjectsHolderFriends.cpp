@@ -20,12 +20,10 @@ namespace vexel {
 
 namespace {
 
-void MissingLink(std::string_view what) {
-  engine::Log::WarningOnce(std::string("app root: nothing installed for ").append(what));
-}
+using Links = ObjectsHolderLinks;
 
 void Request(int code, std::map<std::string, std::string> params, std::function<void(const std::string&)> done) {
-  if (!ObjectsHolderScript::links().request) return MissingLink("back-end requests");
+  if (!Links::Has(ObjectsHolderScript::links().request, "request")) return;
   ObjectsHolderScript::links().request(code, std::move(params), std::move(done));
 }
 
@@ -39,7 +37,7 @@ std::vector<std::string> SplitCaret(const std::string& s) {
 // as the second one.
 void SetMoney(double first, double second) {
   const auto& set = ObjectsHolderScript::links().setMoney;
-  if (!set) return MissingLink("the money balance");
+  if (!Links::Has(set, "setMoney")) return;
   set(first);
   set(second);
 }
@@ -133,7 +131,7 @@ std::vector<FriendRecord> ObjectsHolderScript::filteredFriends() const {
 }
 
 void ObjectsHolderScript::FillFriendsRating() {
-  if (links().fillFriendsRating) links().fillFriendsRating();
+  if (Links::Has(links().fillFriendsRating, "fillFriendsRating")) links().fillFriendsRating();
 }
 
 void ObjectsHolderScript::GotFriends(const std::vector<FriendRecord>& fis) {
@@ -243,8 +241,9 @@ int ObjectsHolderScript::GetExp(int level) {
 
 int ObjectsHolderScript::GetLevel(int exp) {
   const auto& l = links();
-  if (!l.playerLevelIndex || !l.levelMaxAvail) MissingLink("the profile's levels");
-  return GetLevel(exp, l.playerLevelIndex ? l.playerLevelIndex() : 0, l.levelMaxAvail ? l.levelMaxAvail() : 0);
+  const int index = Links::Has(l.playerLevelIndex, "playerLevelIndex") ? l.playerLevelIndex() : 0;
+  const int top = Links::Has(l.levelMaxAvail, "levelMaxAvail") ? l.levelMaxAvail() : 0;
+  return GetLevel(exp, index, top);
 }
 
 int ObjectsHolderScript::GetLevel(int exp, int levelIndex, int levelMaxAvail) {
@@ -379,14 +378,14 @@ std::optional<std::pair<int, int>> ReadEnd(const std::string& str, const char* w
 void ObjectsHolderScript::MissionEnd(const std::string& str) {
   std::optional<std::pair<int, int>> end = ReadEnd(str, "the mission's end", "mission");
   if (!end) return;
-  if (links().updateMission) links().updateMission(end->first, end->second);
-  if (links().updateTask) links().updateTask(end->first, end->second);
+  if (Links::Has(links().updateMission, "updateMission")) links().updateMission(end->first, end->second);
+  if (Links::Has(links().updateTask, "updateTask")) links().updateTask(end->first, end->second);
 }
 
 void ObjectsHolderScript::TaskEnd(const std::string& str) {
   std::optional<std::pair<int, int>> end = ReadEnd(str, "the task's end", "task");
   if (!end) return;
-  if (links().updateTask) links().updateTask(end->first, end->second);
+  if (Links::Has(links().updateTask, "updateTask")) links().updateTask(end->first, end->second);
   Vexel::SendMonoMessage("UpgradeTasks");
 }
 

@@ -20,13 +20,9 @@ bool OfferedAtLevel(int flags, int level) {
 
 std::vector<BuiltInMap> ObjectsHolderScript::findMaps(int gameType, bool ignoreTimeLimitedMaps) const {
   const auto& l = links();
-  const std::vector<BuiltInMap>* list = l.builtInMaps ? l.builtInMaps() : nullptr;
-  if (list == nullptr) {
-    engine::Log::WarningOnce("ObjectsHolderScript: no built-in map list installed");
-    return {};
-  }
-  if (!l.playerLevelIndex) engine::Log::WarningOnce("ObjectsHolderScript: no player level installed");
-  const int level = (l.playerLevelIndex ? l.playerLevelIndex() : 0) + 1;
+  const std::vector<BuiltInMap>* list = ObjectsHolderLinks::Has(l.builtInMaps, "builtInMaps") ? l.builtInMaps() : nullptr;
+  if (list == nullptr) return {};
+  const int level = (ObjectsHolderLinks::Has(l.playerLevelIndex, "playerLevelIndex") ? l.playerLevelIndex() : 0) + 1;
   std::vector<BuiltInMap> maps = *list;
   std::vector<BuiltInMap> out;
   for (size_t i = 0; i < maps.size(); ++i) {
