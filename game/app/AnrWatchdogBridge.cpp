@@ -1,5 +1,6 @@
 #include "game/app/AnrWatchdogBridge.h"
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "sdk/java/AnrWatchdog.h"
 #include "sdk/java/Java.h"
@@ -38,8 +39,8 @@ bool AnrWatchdogBridge::Listen(Handler handler, int32_t timeoutMs, AnrResponse r
   if (!Handle()) {
     sdk::java::ClassRef cls = JavaVM::FindClass(sdk::java::AnrWatchdog::kClassName);
     if (!cls) {
-      engine::Log::Error(std::string("ANR watchdog: java.lang.ClassNotFoundException: ") +
-                         sdk::java::AnrWatchdog::kClassName);
+      engine::Log::Error(
+          engine::Format("ANR watchdog: java.lang.ClassNotFoundException: {0}", sdk::java::AnrWatchdog::kClassName));
       return false;
     }
     JavaResult r = JavaVM::CallStatic(cls, "instance");
