@@ -1,6 +1,5 @@
 #include "game/app/AnrWatchdogBridge.h"
 
-#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "sdk/java/AnrWatchdog.h"
 #include "sdk/java/Java.h"
@@ -40,7 +39,7 @@ bool AnrWatchdogBridge::Listen(Handler handler, int32_t timeoutMs, AnrResponse r
     sdk::java::ClassRef cls = JavaVM::FindClass(sdk::java::AnrWatchdog::kClassName);
     if (!cls) {
       engine::Log::Error(
-          engine::Format("ANR watchdog: java.lang.ClassNotFoundException: {0}", sdk::java::AnrWatchdog::kClassName));
+          std::string("ANR watchdog: java.lang.ClassNotFoundException: ").append(sdk::java::AnrWatchdog::kClassName));
       return false;
     }
     JavaResult r = JavaVM::CallStatic(cls, "instance");

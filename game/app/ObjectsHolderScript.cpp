@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Material.h"
+#include "engine/render/QualitySettings.h"
 #include "game/app/AnrWatchdogBridge.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/ResourceManager.h"
@@ -265,7 +266,8 @@ void ObjectsHolderScript::AnrHandler(const std::string& text) {
 // ---- console commands
 
 void ObjectsHolderScript::CMD_getres(const engine::StringArray&) {
-  float scale = ObjectsHolderLinks::Has(links().renderScale, "renderScale") ? links().renderScale() : 1.0f;
+  const auto pipeline = engine::QualitySettings::renderPipeline();
+  const float scale = pipeline ? pipeline->renderScale : 1.0f;
   engine::Log::Info("RENDER SCALE " + engine::Format("{0}", scale));
 }
 

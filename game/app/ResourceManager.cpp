@@ -62,7 +62,8 @@ ResourceManager::ResourceManager()
       breloquesGO([this](int i) { return FromCatalogue<engine::Template>(Ref::WeaponSkinCharm, i); }),
       playerDress([this](int i) { return FromCatalogue<engine::Template>(Ref::DressModel, i); }),
       playerMaterial([this](int i) { return CopyOf(FromCatalogue<engine::Material>(Ref::SkinMaterial, i)); }),
-      playerMaterialBlue([this](int i) { return CopyOf(FromCatalogue<engine::Material>(Ref::SkinMaterialBlue, i)); }) {}
+      playerMaterialBlue([this](int i) { return CopyOf(FromCatalogue<engine::Material>(Ref::SkinMaterialBlue, i)); }),
+      lowMemory([] { return Vexel::OH && Vexel::OH->lowMemory; }) {}
 
 std::string ResourceManager::PathOf(Ref ref, int index) const {
   return HasCatalogue(catalogue) ? catalogue->AssetPath(ref, index) : std::string();
@@ -213,8 +214,7 @@ void ResourceManager::UnloadASS5() { UnloadHolder(packs, Vexel::ASS5, "ASS5", "A
 void ResourceManager::UnloadASS6() { UnloadHolder(packs, Vexel::ASS6, "ASS6", "Assets6"); }
 
 void ResourceManager::UnloadGameResources(bool force) {
-  const bool lowMemory = Vexel::OH && Vexel::OH->lowMemory;
-  if (!force && !lowMemory && VexelQuality::cachedLevel >= 2) return;
+  if (!force && !(lowMemory && lowMemory()) && VexelQuality::cachedLevel >= 2) return;
   engine::Log::Info("Clear low memory assets!");
   gameItemsGO.Clear();
   playerMaterial.Clear();
