@@ -481,14 +481,25 @@ void RoomServer::FinishAuthenticate(Connection& c, const PendingAuth& pending, c
     }
   }
   ticket.expiresAt = Now() + config_.tokenTtlMs;
-  std::string token;
-  if (!IssueTicket(c, ticket, token)) return Respond(c, 230, rc::Limit, "too many unused tickets", {}, sealed);
-  if (tokenForm && !old->second.used) {
+  // A ticket presented is used: it no longer counts against the caps.
+  const bool firstUse = tokenForm && !old->second.used;
+  auto countUnused = [&](const Ticket& t, int by) {
+    if ((unusedByAddress_[t.address] += by) <= 0) unusedByAddress_.erase(t.address);
+    unusedTickets_ += by;
+  };
+  if (firstUse) {
     old->second.used = true;
-    old->second.holder = 0;
-    if (--unusedByAddress_[old->second.address] <= 0) unusedByAddress_.erase(old->second.address);
-    --unusedTickets_;
+    countUnused(old->second, -1);
   }
+  std::string token;
+  if (!IssueTicket(c, ticket, token)) {
+    if (firstUse) {
+      old->second.used = false;
+      countUnused(old->second, +1);
+    }
+    return Respond(c, 230, rc::Limit, "too many unused tickets", {}, sealed);
+  }
+  if (firstUse) old->second.holder = 0;
   c.authenticated = true;
   c.confirmed = ticket.confirmed;
   if (c.role != Role::Name) ++online_[{ticket.region, ticket.userId}];
