@@ -86,22 +86,26 @@ double MillisecondsSince(Clock::time_point began) {
 
 }  // namespace
 
-bool RunStartupChain(engine::World& world, const StartupOptions& options) {
-  ConsoleStartup shell;
-  auto& root = engine::SceneObject::Create("Backend");
-  engine::DontDestroyOnLoad(root);
-  root.AddComponent<BlockingScreens>();
-  auto& ss = root.AddComponent<ServerScript>();
+StartupResult RunStartupChain(engine::World& world, const StartupOptions& options) {
+  StartupResult result;
+  ServerScript* client = Vexel::SS.get();
+  GameParamsScript* profile = Vexel::GPS.get();
+  if (!client || !profile) {
+    std::printf("vexel: the first scene has no back-end client or profile\n");
+    return result;
+  }
+  ServerScript& ss = *client;
+  GameParamsScript& gps = *profile;
+  // The back-end client and the loader keep the shell past this call.
+  static ConsoleStartup shell;
+  shell.failed = false;
+  shell.scene.clear();
   ss.startupUi = &shell;
-  auto& data = engine::SceneObject::Create("Data");
-  engine::DontDestroyOnLoad(data);
-  data.AddComponent<InventoryScript>();
-  auto& gps = data.AddComponent<GameParamsScript>();
   int frames = 0;
   world.RunRealtime([&] { return frames++ < 1; });  // Start: the client settles its signing seed
 
   // The local back end signs with the seed the client was configured with.
-  std::unique_ptr<servers::backend::BackendServer> local;
+  auto& local = result.localBackend;
   auto began = Clock::now();
   if (options.backendUrl.empty()) {
     servers::backend::BackendConfig config;
@@ -110,7 +114,7 @@ bool RunStartupChain(engine::World& world, const StartupOptions& options) {
     local = std::make_unique<servers::backend::BackendServer>(std::move(config));
     if (!local->Start()) {
       std::printf("vexel: the local back end did not start\n");
-      return false;
+      return result;
     }
     ss.phpServer = local->Url();
     std::printf("vexel: back end %s in-process, players in %s (%.1f ms)\n", ss.phpServer.c_str(),
@@ -126,7 +130,7 @@ bool RunStartupChain(engine::World& world, const StartupOptions& options) {
   ss.LoadStartConfig([&](const nlohmann::json&) { configured = true; });
   if (!RunUntil(world, [&] { return configured || shell.failed; }, 40) || !configured) {
     std::printf("vexel: no start configuration from %s\n", ss.phpServer.c_str());
-    return false;
+    return result;
   }
   std::printf("vexel: start configuration %.1f ms\n", MillisecondsSince(began));
 
@@ -136,7 +140,7 @@ bool RunStartupChain(engine::World& world, const StartupOptions& options) {
   lps.LoadDataFromNetwork();
   if (!RunUntil(world, [&] { return lps.finished() || shell.failed; }, 40) || !lps.finished()) {
     std::printf("vexel: the login did not reach the first scene\n");
-    return false;
+    return result;
   }
   const int items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
   int weapons = 0;
@@ -146,7 +150,8 @@ bool RunStartupChain(engine::World& world, const StartupOptions& options) {
               MillisecondsSince(began), gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(),
               gps.playerLevelIndex, gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons,
               shell.scene.c_str());
-  return true;
+  result.ok = true;
+  return result;
 }
 
 }  // namespace vexel::app

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/StartupChain.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/core/SceneObject.h"
@@ -14,17 +15,10 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Renderer.h"
 #include "game/app/ObjectsHolderScript.h"
-#include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
-#include "game/net/AppRootNetwork.h"
-#include "game/net/DizuvoNetwork.h"
-#include "game/net/ServerSettings.h"
-#include "game/net/photon/NetworkingPeer.h"
-#include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
-#include "game/world/WeaponModelParts.h"
 #include "game/world/WorldCubes.h"
 
 namespace {
@@ -128,17 +122,9 @@ int main(int argc, char** argv) {
 
   engine::World world;
   world.MakeCurrent();
-  // The settings assets pick the peer; both realtime peers are there to be picked.
-  vexel::photon::InstallPhotonPeer();
-  vexel::InstallSmartfoxPeer();
-  // Templates of the asset packs, with the components weapon models carry.
-  vexel::PackPrefab::Install();
-  vexel::InstallWeaponModelParts();
-  vexel::InstallAppRootNetwork();  // the root's start sets up the facade and its object pool
-  // The network layer's built-in settings assets, as a new build ships them.
-  world.RegisterResource(vexel::DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<vexel::RPCSettings>());
-  world.RegisterResource(vexel::DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<vexel::ServerSettings>());
-  engine::SceneObject::Create("ObjectsHolder").AddComponent<vexel::ObjectsHolderScript>();
+  vexel::app::AssembleClient();
+  vexel::app::RegisterBuiltInResources(world);
+  vexel::app::BuildFirstScene();
   int frame = 0;
   world.targetFrameRate = 60;
   world.RunRealtime([&] { return frame++ < frames; });
@@ -147,6 +133,7 @@ int main(int argc, char** argv) {
   std::printf("vexel: %d frames, %.3f s of game time, %zu scene objects\n", engine::Time::frameCount(),
               engine::Time::time(), world.objectCount());
   if (!vexel::Vexel::OH) return 1;
-  if (!vexel::app::RunStartupChain(world, startup)) return 1;
+  const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
+  if (!started.ok) return 1;
   return BuildMap(map) ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/backend/BackendLinks.h"
 #include "engine/assets/PackTesting.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -35,6 +36,7 @@ class Holders : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     auto& root = world.Spawn("root");
     oh = &root.AddComponent<ObjectsHolderScript>();
+    InstallBackendLinks();
     ss = &root.AddComponent<ServerScript>();
     ss->streamingAssetsPath = folder_.string();
     world.Step();

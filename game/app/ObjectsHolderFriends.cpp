@@ -20,13 +20,17 @@ namespace vexel {
 
 namespace {
 
-void MissingLink(std::string_view what) {
-  engine::Log::WarningOnce(std::string("app root: nothing installed for ").append(what));
+// Calls an entry of the root's links, or reports it missing.
+template <class Hook, class... Args>
+void CallLink(const Hook& hook, std::string_view name, Args&&... args) {
+  if (hook)
+    hook(std::forward<Args>(args)...);
+  else
+    engine::Log::MissingHook("ObjectsHolderScript", name);
 }
 
 void Request(int code, std::map<std::string, std::string> params, std::function<void(const std::string&)> done) {
-  if (!ObjectsHolderScript::links().request) return MissingLink("back-end requests");
-  ObjectsHolderScript::links().request(code, std::move(params), std::move(done));
+  CallLink(ObjectsHolderScript::links().request, "request", code, std::move(params), std::move(done));
 }
 
 std::vector<std::string> SplitCaret(const std::string& s) {
@@ -39,9 +43,8 @@ std::vector<std::string> SplitCaret(const std::string& s) {
 // as the second one.
 void SetMoney(double first, double second) {
   const auto& set = ObjectsHolderScript::links().setMoney;
-  if (!set) return MissingLink("the money balance");
-  set(first);
-  set(second);
+  CallLink(set, "setMoney", first);
+  if (set) set(second);
 }
 
 // "avail": two numbers, JSON numbers or numeric texts. False when it is not that.
@@ -133,7 +136,7 @@ std::vector<FriendRecord> ObjectsHolderScript::filteredFriends() const {
 }
 
 void ObjectsHolderScript::FillFriendsRating() {
-  if (links().fillFriendsRating) links().fillFriendsRating();
+  CallLink(links().fillFriendsRating, "fillFriendsRating");
 }
 
 void ObjectsHolderScript::GotFriends(const std::vector<FriendRecord>& fis) {
@@ -243,7 +246,8 @@ int ObjectsHolderScript::GetExp(int level) {
 
 int ObjectsHolderScript::GetLevel(int exp) {
   const auto& l = links();
-  if (!l.playerLevelIndex || !l.levelMaxAvail) MissingLink("the profile's levels");
+  if (!l.playerLevelIndex) engine::Log::MissingHook("ObjectsHolderScript", "playerLevelIndex");
+  if (!l.levelMaxAvail) engine::Log::MissingHook("ObjectsHolderScript", "levelMaxAvail");
   return GetLevel(exp, l.playerLevelIndex ? l.playerLevelIndex() : 0, l.levelMaxAvail ? l.levelMaxAvail() : 0);
 }
 
@@ -379,14 +383,14 @@ std::optional<std::pair<int, int>> ReadEnd(const std::string& str, const char* w
 void ObjectsHolderScript::MissionEnd(const std::string& str) {
   std::optional<std::pair<int, int>> end = ReadEnd(str, "the mission's end", "mission");
   if (!end) return;
-  if (links().updateMission) links().updateMission(end->first, end->second);
-  if (links().updateTask) links().updateTask(end->first, end->second);
+  CallLink(links().updateMission, "updateMission", end->first, end->second);
+  CallLink(links().updateTask, "updateTask", end->first, end->second);
 }
 
 void ObjectsHolderScript::TaskEnd(const std::string& str) {
   std::optional<std::pair<int, int>> end = ReadEnd(str, "the task's end", "task");
   if (!end) return;
-  if (links().updateTask) links().updateTask(end->first, end->second);
+  CallLink(links().updateTask, "updateTask", end->first, end->second);
   Vexel::SendMonoMessage("UpgradeTasks");
 }
 

@@ -16,16 +16,33 @@ bool OfferedAtLevel(int flags, int level) {
   if (flags & 2) return level <= 5;
   return true;
 }
+
+const std::vector<BuiltInMap>* BuiltInMaps() {
+  const auto& l = ObjectsHolderScript::links();
+  if (!l.builtInMaps) engine::Log::MissingHook("ObjectsHolderScript", "builtInMaps");
+  return l.builtInMaps ? l.builtInMaps() : nullptr;
+}
 }  // namespace
+
+std::optional<BuiltInMap> ObjectsHolderScript::findMapInfo(int64_t id) const {
+  if (const std::vector<BuiltInMap>* list = BuiltInMaps())
+    for (const BuiltInMap& map : *list)
+      if (map.Id == id) return map;
+  return std::nullopt;
+}
+
+std::optional<BuiltInMap> ObjectsHolderScript::findMapInfo(std::string_view sceneName) const {
+  if (const std::vector<BuiltInMap>* list = BuiltInMaps())
+    for (const BuiltInMap& map : *list)
+      if (map.sceneName == sceneName) return map;
+  return std::nullopt;
+}
 
 std::vector<BuiltInMap> ObjectsHolderScript::findMaps(int gameType, bool ignoreTimeLimitedMaps) const {
   const auto& l = links();
-  const std::vector<BuiltInMap>* list = l.builtInMaps ? l.builtInMaps() : nullptr;
-  if (list == nullptr) {
-    engine::Log::WarningOnce("ObjectsHolderScript: no built-in map list installed");
-    return {};
-  }
-  if (!l.playerLevelIndex) engine::Log::WarningOnce("ObjectsHolderScript: no player level installed");
+  const std::vector<BuiltInMap>* list = BuiltInMaps();
+  if (list == nullptr) return {};
+  if (!l.playerLevelIndex) engine::Log::MissingHook("ObjectsHolderScript", "playerLevelIndex");
   const int level = (l.playerLevelIndex ? l.playerLevelIndex() : 0) + 1;
   std::vector<BuiltInMap> maps = *list;
   std::vector<BuiltInMap> out;

@@ -6,6 +6,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -252,7 +253,8 @@ void ObjectsHolderScript::AnrHandler(const std::string& text) {
 // ---- console commands
 
 void ObjectsHolderScript::CMD_getres(const engine::StringArray&) {
-  float scale = links().renderScale ? links().renderScale() : 1.0f;
+  const auto pipeline = engine::QualitySettings::renderPipeline();
+  const float scale = pipeline ? pipeline->renderScale : 1.0f;
   engine::Log::Info("RENDER SCALE " + engine::Format("{0}", scale));
 }
 

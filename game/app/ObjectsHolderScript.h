@@ -50,7 +50,6 @@ struct ObjectsHolderLinks {
   std::function<int()> playerLevelIndex;     // the profile's level index and top level
   std::function<int()> levelMaxAvail;
   std::function<void()> fillFriendsRating;   // the platform's social friends
-  std::function<float()> renderScale;
   // The analytics SDK's error report; unset while it has no instance. Called
   // on the watchdog's thread.
   std::function<void(const std::string& name, const std::string& text)> reportError;
@@ -207,6 +206,10 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   // The number of a map drawn among findMaps (clan-war types use their base
   // type); -1 when none fits.
   int64_t randomMap(int gameType, bool ignoreTimeLimitedMaps = false) const;
+  // The built-in map numbered `id`, or the first one with that scene name; none
+  // without a profile's list or a match.
+  std::optional<BuiltInMap> findMapInfo(int64_t id) const;
+  std::optional<BuiltInMap> findMapInfo(std::string_view sceneName) const;
 
   // ---- friends
   bool isFriend(int playerId) const;

@@ -99,16 +99,23 @@ int PhotonPrefabPool::GetCacheCount(const std::string& prefabId) const {
   return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), [](const auto& r) { return bool(r); }));
 }
 
+void PhotonPrefabPool::DropDeadDont() {
+  std::erase_if(_dont, [](const auto& entry) { return !entry.second.object; });
+}
+
 void PhotonPrefabPool::Dont(engine::SceneObject& gameObject, GameObjectAction action) {
-  if (!_dont.emplace(&gameObject, std::move(action)).second)
+  DropDeadDont();
+  if (!_dont.emplace(gameObject.GetInstanceID(), DontEntry{engine::Ref<engine::SceneObject>(&gameObject), std::move(action)})
+           .second)
     engine::Log::Error("PhotonPrefabPool: " + gameObject.name() + " is already kept out of the pool");
 }
 
-void PhotonPrefabPool::ClearDont(engine::SceneObject& gameObject) { _dont.erase(&gameObject); }
+void PhotonPrefabPool::ClearDont(engine::SceneObject& gameObject) { _dont.erase(gameObject.GetInstanceID()); }
 
 void PhotonPrefabPool::Destroy(engine::SceneObject& gameObject) {
-  if (auto it = _dont.find(&gameObject); it != _dont.end()) {
-    GameObjectAction action = std::move(it->second);
+  DropDeadDont();
+  if (auto it = _dont.find(gameObject.GetInstanceID()); it != _dont.end()) {
+    GameObjectAction action = std::move(it->second.action);
     _dont.erase(it);
     if (action) action(gameObject);
     return;

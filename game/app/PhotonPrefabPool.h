@@ -43,6 +43,9 @@ class PhotonPrefabPool final : public IPunPrefabPool {
   int GetCacheCount(const std::string& prefabId) const;
   void Dont(engine::SceneObject& gameObject, GameObjectAction action);
   void ClearDont(engine::SceneObject& gameObject);
+  // Registrations held; those of objects destroyed elsewhere are dropped by
+  // the next Dont or Destroy.
+  size_t DontCount() const { return _dont.size(); }
   static void ClearCache();
   static void ClearLocalCache();
 
@@ -55,13 +58,20 @@ class PhotonPrefabPool final : public IPunPrefabPool {
   PhotonCachedMasterBehaviour& Master();
   engine::SceneObject& GlobalPoolGO();
   static engine::Routine ReturnNextFrame(engine::Ref<engine::SceneObject> object);
+  void DropDeadDont();
 
   static std::shared_ptr<PhotonPrefabPool> instance;
   engine::Ref<engine::SceneObject> _globalPoolGO;
   std::map<std::string, Stack, std::less<>> _globalCache;
   std::map<std::string, Stack, std::less<>> _localCache;
   engine::Ref<PhotonCachedMasterBehaviour> _photonCachedMaster;
-  std::map<const engine::SceneObject*, GameObjectAction> _dont;
+  // By the engine's object id, never by address: a new object may take the
+  // address of a destroyed one. Entries of destroyed objects are dropped.
+  struct DontEntry {
+    engine::Ref<engine::SceneObject> object;
+    GameObjectAction action;
+  };
+  std::map<int64_t, DontEntry> _dont;
 };
 
 }  // namespace vexel

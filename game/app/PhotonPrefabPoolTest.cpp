@@ -70,6 +70,29 @@ TEST_F(PhotonPrefabPoolTest, OptOutRunsOnceAndReturnsTwiceAreIgnored) {
   EXPECT_NE(Spawn(), o);  // it was on the stack once
 }
 
+TEST_F(PhotonPrefabPoolTest, AnOptOutDiesWithItsObject) {
+  // A character that opted out is destroyed with its scene, not through the pool.
+  engine::SceneObject* dead = Spawn();
+  int deadRuns = 0;
+  pool->Dont(*dead, [&deadRuns](engine::SceneObject&) { ++deadRuns; });
+  engine::Object::Destroy(dead);
+  world.Step();
+
+  // Later objects, wherever they are allocated, are pooled as usual.
+  engine::SceneObject* next = Spawn();
+  pool->Destroy(*next);
+  world.Step();
+  EXPECT_EQ(pool->DontCount(), 0u) << "the dead object's entry is gone";
+  EXPECT_FALSE(next->activeSelf()) << "pooled";
+
+  engine::SceneObject* other = Spawn();
+  int otherRuns = 0;
+  pool->Dont(*other, [&otherRuns](engine::SceneObject&) { ++otherRuns; });
+  pool->Destroy(*other);
+  EXPECT_EQ(otherRuns, 1);
+  EXPECT_EQ(deadRuns, 0);
+}
+
 TEST_F(PhotonPrefabPoolTest, MissingTemplateGivesNoneAndAddsNothing) {
   engine::LogCapture log;
   EXPECT_EQ(pool->Instantiate("Nothing", engine::Vector3::zero, engine::Quaternion::identity), nullptr);

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 
@@ -46,7 +47,8 @@ ResourceManager::ResourceManager()
       breloquesGO([this](int i) { return FromCatalogue<engine::Template>(Ref::WeaponSkinCharm, i); }),
       playerDress([this](int i) { return FromCatalogue<engine::Template>(Ref::DressModel, i); }),
       playerMaterial([this](int i) { return CopyOf(FromCatalogue<engine::Material>(Ref::SkinMaterial, i)); }),
-      playerMaterialBlue([this](int i) { return CopyOf(FromCatalogue<engine::Material>(Ref::SkinMaterialBlue, i)); }) {}
+      playerMaterialBlue([this](int i) { return CopyOf(FromCatalogue<engine::Material>(Ref::SkinMaterialBlue, i)); }),
+      lowMemory([] { return Vexel::OH && Vexel::OH->lowMemory; }) {}
 
 std::string ResourceManager::PathOf(Ref ref, int index) const {
   if (!catalogue) {

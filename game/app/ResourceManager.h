@@ -106,7 +106,7 @@ class ResourceManager {
 
   // The catalogue's side; null until it starts.
   ResourceCatalogue* catalogue = nullptr;
-  // The app root's low-memory signal; none counts as false.
+  // The low-memory signal: the app root's unless set otherwise.
   std::function<bool()> lowMemory;
   // The app's persistent-data folder, for user textures of weapon skins.
   std::string persistentDataPath;

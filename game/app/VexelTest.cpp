@@ -1,3 +1,4 @@
+#include "game/backend/BackendLinks.h"
 #include "game/app/Vexel.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ struct Packs : ServerScript {
 
 TEST(VexelLoad, NetworkedTemplateFirstThenPacksThenBuiltIn) {
   engine::testing::World world;
+  InstallBackendLinks();
   auto& root = world.Spawn("root").AddComponent<ObjectsHolderScript>();
   auto& packs = world.Spawn("server").AddComponent<Packs>();
   Vexel::Register(Vexel::SS, static_cast<ServerScript*>(&packs));

@@ -1,3 +1,4 @@
+#include "game/backend/BackendLinks.h"
 #include "game/app/ZEvalEngine.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ class ZEvalEngineTest : public ::testing::Test {
  protected:
   ZEvalEngineTest() {
     sdk::java::JavaVM::Reset();
+    InstallBackendLinks();
     server_ = &world_.Spawn("server").AddComponent<ServerScript>();
     server_->Init();
     data_ = fs::temp_directory_path() /

@@ -15,6 +15,7 @@
 #include "engine/core/Testing.h"
 #include "engine/http/LocalServer.h"
 #include "game/app/BlockingScreens.h"
+#include "game/backend/BackendLinks.h"
 #include "game/backend/ServerScript.h"
 #include "game/backend/StartupUi.h"
 
@@ -113,6 +114,7 @@ class ClientFixture : public ::testing::Test {
   int playerId = 0;
 
   ClientFixture() {
+    InstallBackendLinks();
     engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {
       engine::SceneObject::Create("Empty").AddComponent<FakeEmpty>();
     });

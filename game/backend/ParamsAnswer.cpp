@@ -20,14 +20,6 @@ int32_t ReadLength(std::span<const uint8_t> bytes, size_t pos) {
   return static_cast<int32_t>(v);
 }
 
-// The whole answer, control bytes shown as spaces, for the error log.
-std::string Printable(std::span<const uint8_t> bytes) {
-  std::string out(bytes.begin(), bytes.end());
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return out;
-}
-
 }  // namespace
 
 bool IsSignedSegment(std::string_view text) { return text.starts_with('{') || text.starts_with("eval"); }
@@ -69,7 +61,8 @@ ParamsAnswer CutParamsAnswer(std::span<const uint8_t> bytes, std::string_view se
       engine::Log::Error(engine::Format("bytes.Length (0x{0:X}) < signature pos:{1} size:{2} hdr:0x{3:X} ", n,
                                         static_cast<int64_t>(textPos), static_cast<int64_t>(bytes.size()),
                                         textPos < bytes.size() ? static_cast<int>(bytes[textPos]) : 0));
-      engine::Log::Error("text: " + Printable(bytes));
+      // The answer carries the session token: the log gets its size, never its text.
+      engine::Log::Error("text: " + std::to_string(bytes.size()) + " bytes, not shown");
       out.status = ParamsAnswer::Status::malformed;
       return out;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "game/app/AuxFunc.h"
 
 namespace vexel {
@@ -68,6 +69,25 @@ TEST(ParamsAnswer, BadStreamsApplyNothing) {
   }
   EXPECT_EQ(CutParamsAnswer(std::span(reinterpret_cast<const uint8_t*>(good.data()), good.size()), "").status,
             S::badCheck);
+}
+
+// The answer holds the session token: no error line about a bad one may quote it.
+TEST(ParamsAnswer, ErrorLinesLeaveTheAnswerOut) {
+  const std::string token = "t-1001-5f3c0d2a9b8e7f60";
+  const std::string tokenSegment = Seg("{\"token\":\"" + token + "\"}");
+  const std::string cases[] = {
+      tokenSegment + std::string("\x40\x00\x00\x00", 4) + "token " + token,  // the last segment cut short
+      tokenSegment.substr(0, tokenSegment.size() - 5),                          // its check value cut short
+      Seg("name " + token) + std::string("\xFF\xFF\xFF\xFF", 4) + token,       // a negative length
+      Seg("{\"token\":\"" + token + "\",") + Seg("{\"tz\":0}"),               // a JSON text that does not parse
+  };
+  for (const std::string& bytes : cases) {
+    engine::LogCapture log;
+    const ParamsAnswer a = Cut(bytes);
+    if (a.ok()) MergeParamsSegments(a.segments);
+    EXPECT_GT(log.Count(engine::LogLevel::Error), 0u) << bytes.size();
+    for (const auto& e : log.entries()) EXPECT_EQ(e.message.find(token.substr(0, 12)), std::string::npos) << e.message;
+  }
 }
 
 TEST(ParamsAnswer, ALoneScriptSegment) {

@@ -96,19 +96,6 @@ void Guarded(int code, F&& call) {
   }
 }
 
-// The registry's links to this client, read through Vexel::SS at each call.
-void InstallVexelLinks() {
-  VexelLinks& links = Vexel::links();
-  links.loadFromPacks = [](std::string_view path, const std::type_info& kind) -> std::shared_ptr<engine::Object> {
-    ServerScript* ss = Vexel::SS.get();
-    return ss ? ss->loadResource(path, kind) : nullptr;
-  };
-  links.signingSecret = [] {
-    ServerScript* ss = Vexel::SS.get();
-    return ss ? ss->phpSecret : std::string();
-  };
-}
-
 }  // namespace
 
 ServerScript::ServerScript() = default;
@@ -116,8 +103,6 @@ ServerScript::~ServerScript() = default;
 
 void ServerScript::Awake() {
   Vexel::Register(Vexel::SS, this);
-  InstallVexelLinks();
-  InstallPackLinks();
 }
 
 void ServerScript::Start() {
@@ -142,7 +127,6 @@ void ServerScript::Init() {
   phpSecret = AuxFunc::GetMD5(signingSeed);
   initialized = true;
   Vexel::Register(Vexel::SS, this);
-  InstallVexelLinks();
 }
 
 std::string ServerScript::RequestAddress() const { return phpServer + mainPhpScript; }

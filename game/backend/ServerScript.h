@@ -304,8 +304,6 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   JSONServerCallback startConfigHandler_;
 
   bool readsPacks() const;
-  // The resource manager's links to the packs, read through Vexel::SS at each call.
-  static void InstallPackLinks();
   engine::Routine ReadPack(std::shared_ptr<DownloadInfo> info);
   void PackReady(DownloadInfo& info);
   void PackFailed(DownloadInfo& info, const std::string& error, const std::string& address);

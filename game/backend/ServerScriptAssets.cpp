@@ -46,32 +46,6 @@ int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
-void ServerScript::InstallPackLinks() {
-  ResourcePackLinks& links = Vexel::RM->packs;
-  links.loadedPacks = [] {
-    std::vector<std::shared_ptr<engine::AssetPack>> out;
-    if (ServerScript* ss = Vexel::SS.get())
-      for (const auto& info : ss->downloadInfo)
-        if (info && info->ab) out.push_back(info->ab);
-    return out;
-  };
-  links.require = [](std::string_view name) {
-    if (ServerScript* ss = Vexel::SS.get()) ss->require(name);
-  };
-  links.busy = [] {
-    ServerScript* ss = Vexel::SS.get();
-    return ss && (ss->isPending() || ss->loadingMap);
-  };
-  links.ready = [](std::string_view name) {
-    ServerScript* ss = Vexel::SS.get();
-    const DownloadInfo* info = ss ? ss->findInfo(name) : nullptr;
-    return info && info->ready;
-  };
-  links.unload = [](std::string_view name) {
-    if (ServerScript* ss = Vexel::SS.get()) ss->Unload(name);
-  };
-}
-
 std::string ServerScript::assetPath() const {
   std::string base = streamingAssetsPath;
   if (base.empty()) base = (engine::AssetFolder::Root() / "packs").string();

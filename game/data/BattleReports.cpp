@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
@@ -68,7 +69,7 @@ void GameParamsScript::SendEndLevel(const std::string& roomName, GameType gameTy
     engine::Log::Warning("GameParamsScript: no back-end client for the end report");
     return;
   }
-  const auto& missionId = ProfileUi::hooks().currentMissionId;
+  const int missionId = Vexel::OH && Vexel::OH->tempMap ? Vexel::OH->tempMap->missionId : 0;  // the current map's
   RequestParams fields{{"egt", Num(static_cast<int>(s.endGameType))},
                        {"oldexp", Num(s.playerExp)},
                        {"deltaexp", Num(s.deltaExp)},
@@ -77,7 +78,7 @@ void GameParamsScript::SendEndLevel(const std::string& roomName, GameType gameTy
                        {"deltakills", Num(s.deltaKills)},
                        {"game", Num(static_cast<int>(gameType))},
                        {"room", roomName},
-                       {"mission", Num(missionId ? missionId() : 0)},
+                       {"mission", Num(missionId)},
                        {"crc", EndReportCheck(s.deltaFrags, s.deltaKills, reportCheckAddend)},
                        {"oldmoney", Num(s.playerMoney1)},
                        {"deltamoney", Num(s.deltaMoney)},

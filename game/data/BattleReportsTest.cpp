@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/data/ProfileTesting.h"
 #include "game/data/WeaponUpgrade.h"
 
@@ -31,7 +32,9 @@ class BattleReports : public ProfileFixture {
     gps->_playerRating.assign(20, 0);
     gps->reportCheckAddend = 1000;
     ProfileUi::hooks().battleGameType = [] { return std::optional<GameType>(GameType::teams); };
-    ProfileUi::hooks().currentMissionId = [] { return 7; };
+    TempMap map;
+    map.missionId = 7;
+    world.Spawn("app root").AddComponent<ObjectsHolderScript>().tempMap = map;
   }
   EndGameStats Stats() {
     EndGameStats s(1000, 500, 10, 3, 200, 50, 4, 5, {1, 0, 2}, 3, 12);

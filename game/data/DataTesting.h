@@ -3,6 +3,7 @@
 // object, the profile's tables sized.
 #include "engine/core/Testing.h"
 #include "game/app/Vexel.h"
+#include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponSkins.h"
@@ -16,6 +17,7 @@ struct Profile {
 
   Profile() {
     engine::SceneObject& root = world.Spawn("root");
+    InstallDataLinks();
     is = &root.AddComponent<InventoryScript>();
     gps = &root.AddComponent<GameParamsScript>();
     gps->Init();

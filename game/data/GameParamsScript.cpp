@@ -101,39 +101,6 @@ void GameParamsScript::Awake() {
   for (auto* sets : {&FastInventarABC, &CachedFastInventarABC})
     for (auto& set : *sets) set.fill(FastInventar(InventarType::none, 0));
 
-  // The hooks lower libraries left for the profile; each reads the profile in
-  // Vexel::GPS at call time, so a later profile takes over.
-  PlayerConfig::SetSource([]() -> PlayerConfig* {
-    GameParamsScript* gps = Vexel::GPS.get();
-    return gps != nullptr ? &gps->playerConfig : nullptr;
-  });
-  RatingConfigObj::SetSource([]() -> RatingConfigObj* {
-    GameParamsScript* gps = Vexel::GPS.get();
-    return gps != nullptr ? &gps->RatingConfig : nullptr;
-  });
-  ObjectsHolderScript::links().builtInMaps = []() -> std::vector<BuiltInMap>* {
-    GameParamsScript* gps = Vexel::GPS.get();
-    return gps != nullptr ? &gps->builtInMaps : nullptr;
-  };
-  ObjectsHolderScript::links().playerLevelIndex = [] {
-    GameParamsScript* gps = Vexel::GPS.get();
-    return gps != nullptr ? gps->playerLevelIndex : 0;
-  };
-  SeasonConfigObj::SetBattlepassCheck([] {
-    GameParamsScript* gps = Vexel::GPS.get();
-    return gps != nullptr && gps->IsBattlepassBought();
-  });
-  FastInventarLinks& links = FastInventar::links();
-  links.specItemEndTime = [](int specItemId) -> double {
-    GameParamsScript* gps = Vexel::GPS.get();
-    return gps != nullptr ? gps->SpecItem(specItemId) : 0;
-  };
-  links.decodeServerCode = [](std::string_view code) { return ServerScript::DecodeServerCode(code); };
-  links.serverUnixTime = []() -> double {
-    ServerScript* ss = Vexel::SS.get();
-    return ss != nullptr ? ss->UnixTime()
-                         : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  };
   InstallPlayerId();
 }
 

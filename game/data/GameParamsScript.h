@@ -19,6 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/render/Material.h"
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
 #include "engine/value/Value.h"
@@ -262,6 +263,8 @@ class GameParamsScript : public engine::Behaviour {
   std::vector<GameTypeConfig> gameTypeConfig;
   std::vector<BonusParams> bonusParams;
   PlayerConfig playerConfig;
+  // The outline material of characters and loot models (shared, never changed).
+  std::shared_ptr<engine::Material> RimOutLineMat = std::make_shared<engine::Material>("RimOutLine");
   RatingConfigObj RatingConfig;
   ClanConfig clanConfig;
   ClanWarConfig clanWarConfig;

@@ -72,11 +72,6 @@ InventoryScript::~InventoryScript() = default;
 
 void InventoryScript::Awake() {
   Vexel::Register(Vexel::IS, this);
-  FastInventarLinks& links = FastInventar::links();
-  links.internSkin = [](std::string_view code) { return WeaponSkins::Intern(code); };
-  links.isStattrackSkin = [](int skinId) { return WeaponSkins::IsStattrackSkin(skinId); };
-  links.customCodeById = [](int skinId) { return WeaponSkins::GetCustomCodeById(skinId); };
-  Vexel::RM->catalogue = &CatalogueResources::Instance();
   if (!catalogueName.empty()) LoadCatalogue(catalogueName);
 }
 

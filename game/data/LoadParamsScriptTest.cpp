@@ -1,3 +1,4 @@
+#include "game/data/DataLinks.h"
 #include "game/data/LoadParamsScript.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,7 @@ class LoadParamsScriptTest : public testing::ClientFixture {
     sdk::Analytics::Clear();
     ss->startupUi = &ui;
     auto& data = world.Spawn("data");
+    InstallDataLinks();
     is = &data.AddComponent<InventoryScript>();
     gps = &data.AddComponent<GameParamsScript>();
     lps = &world.Spawn("loading").AddComponent<LoadParamsScript>();

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/http/Http.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Localize.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
@@ -169,9 +170,8 @@ float GameParamsScript::GetPseudoRandValue() {
   if (!_isHaveCode) {
     _isHaveCode = true;
     _code = 33231;
-    const auto& room = ProfileUi::hooks().roomName;
-    if (room) {
-      const std::string name = room();
+    if (Vexel::OH && Vexel::OH->tempMap) {
+      const std::string& name = Vexel::OH->tempMap->roomName;  // the current map's room
       if (name.size() >= 6)
         _code = static_cast<unsigned>(
                     TryConvert::ToInt32(std::to_string(ServerScript::DecodeServerCode(name.substr(4, 2))), 0)) &

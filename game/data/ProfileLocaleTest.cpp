@@ -7,6 +7,7 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/data/ProfileTesting.h"
 
 namespace vexel::testing {
@@ -87,6 +88,17 @@ TEST_F(ProfileLocale, TitlesMessagesAndTheRoomSequence) {
 
   EXPECT_FLOAT_EQ(gps->GetPseudoRandValue(), 0.31f);  // seed 33231
   EXPECT_FLOAT_EQ(gps->GetPseudoRandValue(), static_cast<float>((33231u * 45 + 24) % 65536 % 100) / 100.0f);
+}
+
+// Letters 4 and 5 of the current map's room name seed the sequence, once.
+TEST_F(ProfileLocale, TheRoomNameSeedsTheSequence) {
+  auto& root = world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+  root.tempMap.emplace().roomName = "ab12Bcxyz";
+  const unsigned seed = static_cast<unsigned>(ServerScript::DecodeServerCode("Bc")) & 0xffffu;
+  ASSERT_NE(seed % 100, 31u);  // differs from the seed without a room
+  EXPECT_FLOAT_EQ(gps->GetPseudoRandValue(), static_cast<float>(seed % 100) / 100.0f);
+  root.tempMap->roomName = "zzzzzzzz";
+  EXPECT_FLOAT_EQ(gps->GetPseudoRandValue(), static_cast<float>((seed * 45 + 24) % 65536 % 100) / 100.0f);
 }
 
 }  // namespace

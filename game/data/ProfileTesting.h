@@ -7,6 +7,7 @@
 
 #include "game/app/Vexel.h"
 #include "game/backend/BackendTesting.h"
+#include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
@@ -21,6 +22,7 @@ class ProfileFixture : public ClientFixture {
   std::vector<std::string> boxes;  // message boxes shown
 
   ProfileFixture() {
+    InstallDataLinks();
     engine::SceneObject& root = ss->gameObject();
     is = &root.AddComponent<InventoryScript>();
     gps = &root.AddComponent<GameParamsScript>();

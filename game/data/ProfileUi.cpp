@@ -13,7 +13,7 @@ ProfileUi& ProfileUi::hooks() {
 }
 
 namespace {
-void MissingHook(std::string_view name) { engine::Log::WarningOnce("ProfileUi: no " + std::string(name) + " hook installed"); }
+void MissingHook(std::string_view name) { engine::Log::MissingHook("ProfileUi", name); }
 }  // namespace
 
 void ProfileUi::MessageBox(const std::string& text) {

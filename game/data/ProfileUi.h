@@ -28,15 +28,11 @@ struct ProfileUi {
   std::function<std::optional<GameType>()> battleGameType;
   // Entry `index` of the battle controller's end-of-game gift list.
   std::function<void(size_t index, FastInventarCnt gift)> setEndGameGift;
-  // The mission id of the current map (0 for none).
-  std::function<int()> currentMissionId;
   // The online manager's room key (else the realtime room's name) and preferred region.
   std::function<std::string()> matchmakeRoomKey;
   std::function<int()> preferredRegion;
   // The platform's current language name (IPlatform.locale).
   std::function<std::string()> platformLocale;
-  // The current map's room name (for the room pseudo-random seed); "" without one.
-  std::function<std::string()> roomName;
   // The platform's logout (IPlatform.Logout on Vexel.SN).
   std::function<void()> logout;
 

@@ -28,13 +28,13 @@ const int* IntOf(const std::vector<TaskParam>& v, size_t i) {
   return i < v.size() ? std::get_if<int>(&v[i]) : nullptr;
 }
 
-void MissingHook(std::string_view what) { engine::Log::WarningOnce("TaskBox: no " + std::string(what) + " is installed"); }
+void MissingHook(std::string_view name) { engine::Log::MissingHook("TaskBox", name); }
 
 void Mark(std::string_view mark) {
   if (TaskBox::hooks().toggleMark) {
     TaskBox::hooks().toggleMark(mark);
   } else {
-    MissingHook("hot-mark service");
+    MissingHook("toggleMark");
   }
 }
 
@@ -236,7 +236,7 @@ std::vector<std::shared_ptr<TaskDesc>> TaskBox::selectTasks() {
       out.push_back(t);
       if (t->id > marker) {
         if (!hooks().checkShowContract) {
-          MissingHook("contract check");
+          MissingHook("checkShowContract");
         } else if (hooks().checkShowContract(*t)) {
           Mark("contract");
           Mark("tasks_menu");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -35,6 +36,8 @@ NetworkState::NetworkState() {
   g_current = this;  // the initialisation below already uses the facade
   clientSettings = LoadSettings<RPCSettings>(DizuvoNetwork::rpcSettingsAssetFile);
   _offlineSettings = LoadSettings<ServerSettings>(DizuvoNetwork::OFFLINE_SETTINGS_FILE);
+  // The connection must keep being served while the app is not in front.
+  engine::Application::runInBackground = clientSettings->RunInBackground;
   DizuvoNetwork::SwitchSettings(_offlineSettings);
   auto& mono = engine::SceneObject::Create("PhotonMono");
   engine::DontDestroyOnLoad(mono);

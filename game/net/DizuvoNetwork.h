@@ -34,6 +34,7 @@ class PhotonHandler;
 class RPCSettings;
 class ServerSettings;
 class IPunPrefabPool;
+class LevelLoadOperation;
 
 using EventCallback = std::function<void(uint8_t code, const engine::Value& content, int32_t senderId)>;
 
@@ -248,9 +249,19 @@ class DizuvoNetwork {
   static bool automaticallySyncScene() { return S()._mAutomaticallySyncScene; }
   static void set_automaticallySyncScene(bool value);
   static void set_autoCleanUpPlayerObjects(bool value);
-  // Loads the scene by name with the message queue paused; the peer resumes
-  // it when the scene has loaded.
+  // Load the scene by name or build index, replacing the loaded ones, with the
+  // message queue paused; the peer resumes it when the scene has loaded. A
+  // scene that cannot be loaded is refused (logged) and pauses nothing.
   static void LoadLevel(const std::string& levelName);
+  static void LoadLevel(int32_t levelNumber);
+  // The same, handing out the load for the caller to watch; null when refused.
+  static std::shared_ptr<LevelLoadOperation> LoadLevelAsync(const std::string& levelName);
+  static std::shared_ptr<LevelLoadOperation> LoadLevelAsync(int32_t levelNumber);
+  // The scenes of the build in build order, which a build index names; the
+  // client's assembly installs them (the game itself loads scenes by name).
+  static std::vector<std::string>& sceneBuildList();
+  // The active scene's build index; -1 when it is not in the build list.
+  static int32_t ActiveSceneBuildIndex();
   static void SetSendingEnabled(uint8_t group, bool enabled);
   static void SetSendingEnabled(const engine::IntArray* enableGroups, const engine::IntArray* disableGroups);
   static void SetSendingEnabled(const std::vector<uint8_t>* disableGroups, const std::vector<uint8_t>* enableGroups);

@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "game/app/Vexel.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/LevelLoadOperation.h"
 #include "game/net/PhotonView.h"
 
 namespace vexel {
@@ -239,13 +240,66 @@ void DizuvoNetwork::set_automaticallySyncScene(bool value) {
   if (value && room() != nullptr) Peer()->LoadLevelIfSynced();
 }
 
-void DizuvoNetwork::LoadLevel(const std::string& levelName) {
+namespace {
+
+// The scene name of a build index, or none (logged).
+std::optional<std::string> SceneOfBuildIndex(int32_t levelNumber) {
+  const auto& list = DizuvoNetwork::sceneBuildList();
+  if (list.empty()) {
+    Log::MissingHook("DizuvoNetwork", "sceneBuildList");
+    return std::nullopt;
+  }
+  if (levelNumber < 0 || static_cast<size_t>(levelNumber) >= list.size()) {
+    Log::Error("LoadLevel(" + std::to_string(levelNumber) + ") failed: no scene has that build index.");
+    return std::nullopt;
+  }
+  return list[static_cast<size_t>(levelNumber)];
+}
+
+// Loads `sceneName` (`level` as the caller named it) with the queue paused;
+// the asynchronous form hands out the load. Refused (logged) when the scene
+// cannot load, since a paused queue would then never be resumed.
+std::shared_ptr<LevelLoadOperation> Load(const std::string& sceneName, const Value& level, bool async) {
+  if (!engine::SceneManager::HasScene(sceneName)) {
+    Log::Error("LoadLevel(\"" + sceneName + "\") failed: no such scene.");
+    return nullptr;
+  }
   auto peer = Peer();
-  if (peer) peer->AsynchLevelLoadCall = false;
-  if (automaticallySyncScene() && peer) peer->SetLevelInPropsIfSynced(Value(levelName), true, false);
-  set_isMessageQueueRunning(false);
+  if (peer) peer->AsynchLevelLoadCall = async;
+  if (DizuvoNetwork::automaticallySyncScene() && peer) peer->SetLevelInPropsIfSynced(level, true, false);
+  DizuvoNetwork::set_isMessageQueueRunning(false);
   if (peer) peer->loadingLevelAndPausedNetwork = true;
-  engine::SceneManager::LoadScene(levelName);
+  auto op = async ? LevelLoadOperation::Watch(sceneName) : nullptr;
+  engine::SceneManager::LoadScene(sceneName);
+  return op;
+}
+
+}  // namespace
+
+std::vector<std::string>& DizuvoNetwork::sceneBuildList() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+int32_t DizuvoNetwork::ActiveSceneBuildIndex() {
+  const auto& list = sceneBuildList();
+  auto it = std::find(list.begin(), list.end(), engine::SceneManager::GetActiveScene().name());
+  return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
+}
+
+void DizuvoNetwork::LoadLevel(const std::string& levelName) { Load(levelName, Value(levelName), false); }
+
+void DizuvoNetwork::LoadLevel(int32_t levelNumber) {
+  if (auto name = SceneOfBuildIndex(levelNumber)) Load(*name, Value(levelNumber), false);
+}
+
+std::shared_ptr<LevelLoadOperation> DizuvoNetwork::LoadLevelAsync(const std::string& levelName) {
+  return Load(levelName, Value(levelName), true);
+}
+
+std::shared_ptr<LevelLoadOperation> DizuvoNetwork::LoadLevelAsync(int32_t levelNumber) {
+  auto name = SceneOfBuildIndex(levelNumber);
+  return name ? Load(*name, Value(levelNumber), true) : nullptr;
 }
 
 void DizuvoNetwork::set_autoCleanUpPlayerObjects(bool value) {

@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "game/net/LevelLoadOperation.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
 #include "game/net/PhotonHandler.h"
@@ -230,7 +232,37 @@ TEST(PhotonHandler, AcknowledgementRoundIsSafeBesideTheMainThread) {
 namespace vexel {
 namespace {
 
+TEST(DizuvoNetwork, TheClientSettingsDecideRunningInTheBackground) {
+  for (bool wanted : {false, true}) {
+    engine::Application::runInBackground = !wanted;
+    engine::testing::World world;
+    auto rpc = std::make_shared<RPCSettings>();
+    rpc->RunInBackground = wanted;
+    world.world().RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, rpc);
+    world.world().RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
+    NetworkState network;
+    EXPECT_EQ(engine::Application::runInBackground, wanted);
+    DizuvoNetwork::Use(nullptr);
+  }
+}
+
+// Scenes "Menu" and "Battle", in that build order, with "Menu" loaded.
+struct TwoScenes {
+  explicit TwoScenes(testing::Client& client) : client(client) {
+    engine::SceneManager::RegisterScene("Menu", [](engine::Scene&) {});
+    engine::SceneManager::RegisterScene("Battle", [](engine::Scene&) {});
+    DizuvoNetwork::sceneBuildList() = {"Menu", "Battle"};
+    client.world.Step();  // the handler subscribes to scene loads at its first frame
+    engine::SceneManager::LoadScene("Menu");
+    client.world.Step();
+  }
+  ~TwoScenes() { DizuvoNetwork::sceneBuildList().clear(); }
+  std::string Active() const { return engine::SceneManager::GetActiveScene().name(); }
+  testing::Client& client;
+};
+
 TEST(DizuvoNetwork, LoadLevelPausesTheQueueUntilTheSceneHasLoaded) {
+
   testing::Client client;
   engine::SceneManager::RegisterScene("Battle", [](engine::Scene&) {});
   client.world.Step();  // the handler subscribes to scene loads at its first frame
@@ -240,6 +272,130 @@ TEST(DizuvoNetwork, LoadLevelPausesTheQueueUntilTheSceneHasLoaded) {
   client.world.StepFrames(2);
   EXPECT_TRUE(DizuvoNetwork::isMessageQueueRunning());
   EXPECT_FALSE(client.peer().loadingLevelAndPausedNetwork);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(DizuvoNetwork, LevelsLoadByBuildIndexAndAsynchronously) {
+  testing::Client client;
+  TwoScenes scenes(client);
+  DizuvoNetwork::LoadLevel(1);
+  EXPECT_FALSE(DizuvoNetwork::isMessageQueueRunning());
+  EXPECT_FALSE(client.peer().AsynchLevelLoadCall);
+  client.world.StepFrames(2);
+  EXPECT_EQ(scenes.Active(), "Battle");
+  EXPECT_EQ(DizuvoNetwork::ActiveSceneBuildIndex(), 1);
+  EXPECT_TRUE(DizuvoNetwork::isMessageQueueRunning());
+
+  auto byIndex = DizuvoNetwork::LoadLevelAsync(0);
+  ASSERT_NE(byIndex, nullptr);
+  EXPECT_FALSE(byIndex->isDone());
+  EXPECT_TRUE(client.peer().AsynchLevelLoadCall);
+  EXPECT_FALSE(DizuvoNetwork::isMessageQueueRunning());
+  client.world.StepFrames(2);
+  EXPECT_TRUE(byIndex->isDone());
+  EXPECT_EQ(byIndex->progress(), 1.0f);
+  EXPECT_EQ(scenes.Active(), "Menu");
+  EXPECT_TRUE(DizuvoNetwork::isMessageQueueRunning());
+
+  auto byName = DizuvoNetwork::LoadLevelAsync("Battle");
+  ASSERT_NE(byName, nullptr);
+  client.world.StepFrames(2);
+  EXPECT_TRUE(byName->isDone());
+  EXPECT_EQ(scenes.Active(), "Battle");
+}
+
+TEST(DizuvoNetwork, ALevelThatCannotLoadPausesNothing) {
+  testing::Client client;
+  TwoScenes scenes(client);
+  struct Case {
+    std::function<void()> load;
+    const char* logged;
+  } cases[] = {
+      {[] { DizuvoNetwork::LoadLevel("Nowhere"); }, "LoadLevel(\"Nowhere\") failed: no such scene."},
+      {[] { EXPECT_EQ(DizuvoNetwork::LoadLevelAsync("Nowhere"), nullptr); }, "no such scene"},
+      {[] { DizuvoNetwork::LoadLevel(2); }, "LoadLevel(2) failed: no scene has that build index."},
+      {[] { EXPECT_EQ(DizuvoNetwork::LoadLevelAsync(-1), nullptr); }, "no scene has that build index"},
+      {[] {
+         DizuvoNetwork::sceneBuildList().clear();
+         engine::Log::ClearMissingHooks();  // reported once per process
+         DizuvoNetwork::LoadLevel(0);
+       },
+       "DizuvoNetwork: no sceneBuildList hook installed"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    c.load();
+    EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    EXPECT_TRUE(DizuvoNetwork::isMessageQueueRunning()) << c.logged;
+    client.world.StepFrames(2);
+    EXPECT_EQ(scenes.Active(), "Menu");
+  }
+}
+
+TEST(NetworkingPeerBase, ASyncedClientLoadsTheRoomsScene) {
+  testing::Client client;
+  TwoScenes scenes(client);
+  DizuvoNetwork::S().SetPeer(NetworkingPeerBase::Make<NetworkingPeerBase>("me"));
+  NetworkingPeerBase& peer = client.peer();
+  peer.ClientState = ClientStateValue::Joined;
+  peer.ChangeLocalID(2, "-1");
+  auto room = std::make_shared<Room>("r", nullptr);
+  room->IsLocalClientInside = true;
+  room->SetMasterClientId(1);
+  peer.SetCurrentRoom(room);
+
+  // Off: the room's scene is not followed.
+  room->customPropertiesField.Set(Value("s"), Value(int32_t{1}));
+  peer.LoadLevelIfSynced();
+  client.world.StepFrames(2);
+  EXPECT_EQ(scenes.Active(), "Menu");
+
+  DizuvoNetwork::set_automaticallySyncScene(true);  // checks the room's scene at once
+  client.world.StepFrames(2);
+  EXPECT_EQ(scenes.Active(), "Battle");
+
+  struct Case {
+    Value scene;
+    int32_t master;
+    const char* expected;
+  } cases[] = {
+      {Value("Menu"), 1, "Menu"},           // by name
+      {Value(int32_t{0}), 1, "Menu"},       // the scene already loaded
+      {Value(1.0f), 1, "Menu"},             // neither an index nor a name
+      {Value(int32_t{1}), 2, "Menu"},       // the master sets the scene, it does not follow it
+      {Value(int32_t{1}), 1, "Battle"},     // by build index
+  };
+  for (const Case& c : cases) {
+    room->customPropertiesField.Set(Value("s"), c.scene);
+    room->SetMasterClientId(c.master);
+    peer.LoadLevelIfSynced();
+    client.world.StepFrames(2);
+    EXPECT_EQ(scenes.Active(), c.expected) << c.scene.ToString();
+    EXPECT_TRUE(DizuvoNetwork::isMessageQueueRunning());
+  }
+
+  // With the asynchronous key, the load is kept until it is done and no second
+  // load starts meanwhile.
+  NetworkingPeerBase::CurrentScenePropertyLoadAsync = "curScnLa";
+  room->customPropertiesField.Set(Value("curScnLa"), Value(true));
+  room->customPropertiesField.Set(Value("s"), Value("Menu"));
+  peer.LoadLevelIfSynced();
+  ASSERT_NE(peer._AsyncLevelLoadingOperation, nullptr);
+  room->customPropertiesField.Set(Value("s"), Value("Battle"));
+  peer.LoadLevelIfSynced();
+  EXPECT_EQ(peer._AsyncLevelLoadingOperation->sceneName(), "Menu");
+  client.world.StepFrames(2);
+  EXPECT_EQ(scenes.Active(), "Menu");
+  peer.CheckLevelInRoom();  // forgets the finished load, then follows the room again
+  client.world.StepFrames(2);
+  EXPECT_EQ(scenes.Active(), "Battle");
+  NetworkingPeerBase::CurrentScenePropertyLoadAsync.reset();
+  DizuvoNetwork::set_automaticallySyncScene(false);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/Scene.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/LevelLoadOperation.h"
 #include "game/net/PhotonView.h"
 #include "game/net/PropertyTables.h"
 #include "game/net/ServerSettings.h"
@@ -88,7 +90,7 @@ void NetworkingPeerBase::SetLevelInPropsIfSynced(const Value&, bool, bool) {}
 
 void NetworkingPeerBase::RunViewUpdate() {
   if (!DizuvoNetwork::connected() || DizuvoNetwork::offlineMode()) return;
-  if (DizuvoNetwork::inRoom()) LoadLevelIfSynced();
+  CheckLevelInRoom();
   if (mActors.size() < 2) return;
   for (auto it = photonViewList.begin(); it != photonViewList.end();) {
     if (!it->second) {
@@ -257,9 +259,31 @@ int32_t NetworkingPeerBase::ViewController(int32_t viewId) {
 // ------------------------------------------------------------------ level sync and hacks
 
 void NetworkingPeerBase::LoadLevelIfSynced() {
-  if (!DizuvoNetwork::S()._mAutomaticallySyncScene || DizuvoNetwork::isMasterClient() || CurrentRoom() == nullptr)
-    return;
-  // Scene synchronisation stays off in this game; the room key "s" is ignored.
+  Room* room = CurrentRoom();
+  if (!DizuvoNetwork::automaticallySyncScene() || DizuvoNetwork::isMasterClient() || room == nullptr) return;
+  if (_AsyncLevelLoadingOperation) {
+    if (!_AsyncLevelLoadingOperation->isDone()) return;
+    _AsyncLevelLoadingOperation.reset();
+  }
+  const Hashtable& props = room->CustomProperties();
+  const Value* level = props.Find(Value(CurrentSceneProperty));
+  if (level == nullptr) return;
+  const bool async = CurrentScenePropertyLoadAsync && props.Contains(Value(*CurrentScenePropertyLoadAsync));
+  if (const int32_t* index = level->TryGet<int32_t>()) {
+    if (*index == DizuvoNetwork::ActiveSceneBuildIndex()) return;
+    if (async) _AsyncLevelLoadingOperation = DizuvoNetwork::LoadLevelAsync(*index);
+    else DizuvoNetwork::LoadLevel(*index);
+  } else if (const std::string* name = level->AsString()) {
+    if (*name == engine::SceneManager::GetActiveScene().name()) return;
+    if (async) _AsyncLevelLoadingOperation = DizuvoNetwork::LoadLevelAsync(*name);
+    else DizuvoNetwork::LoadLevel(*name);
+  }
+}
+
+void NetworkingPeerBase::CheckLevelInRoom() {
+  if (!DizuvoNetwork::inRoom()) return;
+  if (_AsyncLevelLoadingOperation && _AsyncLevelLoadingOperation->isDone()) _AsyncLevelLoadingOperation.reset();
+  LoadLevelIfSynced();
 }
 
 void NetworkingPeerBase::OnStatusChanged(int statusCode) {

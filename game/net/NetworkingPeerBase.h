@@ -35,6 +35,7 @@ namespace vexel {
 
 class ServerSettings;
 class PhotonView;
+class LevelLoadOperation;
 
 // Registers the core's handlers of events 200 to 206 with the dispatcher
 // (once per process; Initialize calls it).
@@ -170,6 +171,9 @@ class NetworkingPeerBase {
   // One update round: every owned, synchronised view, batched by group and
   // reliability, at most 10 records per event.
   void RunViewUpdatePass();
+  // Sends one batch of view records as event 206 (reliable) or 201 with the
+  // server time and the level prefix, then empties it.
+  void SendGroupSerialze(engine::Hashtable& groupHashtable, bool sendReliable, uint8_t group);
   // A received table of view records (events 201, 206).
   void OnSerializeTable(const engine::Hashtable& table, int32_t sender);
   void OnSerializeRead(engine::ValueArray record, int32_t sender, int32_t time, int16_t prefix);
@@ -182,7 +186,12 @@ class NetworkingPeerBase {
   static constexpr int ObjectsInOneUpdate = 10;
 
   // ---- level synchronisation and the offline hacks
+  // A client that is not the master loads the room's scene (key "s": a build
+  // index or a scene name) when scene synchronisation is on.
   void LoadLevelIfSynced();
+  // In a room: forgets a finished asynchronous load and checks the scene
+  // (every view-update round does this first).
+  void CheckLevelInRoom();
   void OnStatusChanged(int statusCode);
   bool ConnectToNameServer();
   void SetSendingEnabled(uint8_t group, bool enabled);
@@ -252,6 +261,9 @@ class NetworkingPeerBase {
   bool IsSendingOnlyAcks = false;
   DozConnectionProtocol TransportProtocol = DozConnectionProtocol::Udp;
   static inline const std::string CurrentSceneProperty = "s";
+  // The room key that asks for an asynchronous load; none is configured.
+  static inline std::optional<std::string> CurrentScenePropertyLoadAsync;
+  std::shared_ptr<LevelLoadOperation> _AsyncLevelLoadingOperation;
   std::map<int32_t, engine::Ref<PhotonView>> photonViewList;
   bool hasSwitchedMC = false;
   int32_t currentLevelPrefix = 0;

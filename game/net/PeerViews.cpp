@@ -115,18 +115,10 @@ std::optional<ValueArray> NetworkingPeerBase::OnSerializeWrite(PhotonView& view)
 
 void NetworkingPeerBase::RunViewUpdatePass() {
   if (!DizuvoNetwork::connected() || DizuvoNetwork::offlineMode()) return;
-  if (DizuvoNetwork::inRoom()) LoadLevelIfSynced();
+  CheckLevelInRoom();
   if (mActors.size() < 2) return;
   // Per group: the reliable and the unreliable table.
   std::map<uint8_t, std::pair<Hashtable, Hashtable>> tables;
-  auto send = [this](Hashtable& table, uint8_t group, bool reliable) {
-    table.Set(Value(uint8_t{0}), Value(ServerTimeInMilliSeconds()));
-    if (currentLevelPrefix > 0) table.Set(Value(uint8_t{1}), Value(static_cast<int16_t>(currentLevelPrefix)));
-    RaiseEventOptions options;
-    options.InterestGroup = group;
-    OpRaiseEvent(reliable ? DozEvent::SendSerializeReliable : DozEvent::SendSerialize, Value(table), reliable, options);
-    table.clear();
-  };
   std::vector<int32_t> gone;
   for (auto& [id, ref] : photonViewList) {
     PhotonView* view = ref.get();
@@ -147,13 +139,25 @@ void NetworkingPeerBase::RunViewUpdatePass() {
     int records = 0;
     for (const auto& [k, v] : table) records += k.GetOr<uint8_t>(0) >= 10 ? 1 : 0;
     table.Set(Value(static_cast<uint8_t>(10 + records)), Value(std::move(*record)));
-    if (records + 1 >= ObjectsInOneUpdate) send(table, view->group, reliable);
+    if (records + 1 >= ObjectsInOneUpdate) SendGroupSerialze(table, reliable, view->group);
   }
   for (int32_t id : gone) photonViewList.erase(id);
   for (auto& [group, pair] : tables) {
-    if (!pair.first.empty()) send(pair.first, group, true);
-    if (!pair.second.empty()) send(pair.second, group, false);
+    if (!pair.first.empty()) SendGroupSerialze(pair.first, true, group);
+    if (!pair.second.empty()) SendGroupSerialze(pair.second, false, group);
   }
+}
+
+void NetworkingPeerBase::SendGroupSerialze(Hashtable& groupHashtable, bool sendReliable, uint8_t group) {
+  groupHashtable.Set(Value(uint8_t{0}), Value(ServerTimeInMilliSeconds()));
+  // Sent whenever set (0 or more); receivers compare it only when above 0.
+  if (currentLevelPrefix >= 0)
+    groupHashtable.Set(Value(uint8_t{1}), Value(static_cast<int16_t>(currentLevelPrefix)));
+  RaiseEventOptions options;
+  options.InterestGroup = group;
+  OpRaiseEvent(sendReliable ? DozEvent::SendSerializeReliable : DozEvent::SendSerialize, Value(groupHashtable),
+               sendReliable, options);
+  groupHashtable.clear();
 }
 
 void NetworkingPeerBase::OnSerializeTable(const Hashtable& table, int32_t sender) {

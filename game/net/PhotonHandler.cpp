@@ -42,7 +42,8 @@ void PhotonHandler::OnJoinedRoom() {
 }
 
 void PhotonHandler::OnCreatedRoom() {
-  if (auto peer = network_.Peer()) peer->SetLevelInPropsIfSynced(engine::Value(), false, false);
+  if (auto peer = network_.Peer())
+    peer->SetLevelInPropsIfSynced(engine::Value(engine::SceneManager::GetActiveScene().name()), false, false);
 }
 
 void PhotonHandler::OnApplicationPause(bool paused) {

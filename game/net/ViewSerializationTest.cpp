@@ -63,13 +63,13 @@ class Counted : public engine::Behaviour, public IPunObservable {
 class RecordingPeer : public NetworkingPeerBase {
  public:
   bool OpRaiseEvent(uint8_t code, const Value& content, bool reliable, const RaiseEventOptions&) override {
-    sent.push_back({code, reliable, content.TryGet<engine::Hashtable>()->size()});
+    sent.push_back({code, reliable, *content.TryGet<engine::Hashtable>()});
     return true;
   }
   struct Sent {
     uint8_t code;
     bool reliable;
-    size_t entries;
+    engine::Hashtable table;
   };
   std::vector<Sent> sent;
 };
@@ -94,8 +94,12 @@ TEST(ViewUpdatePass, BatchesTenRecordsPerEvent) {
   peer->RunViewUpdatePass();
   ASSERT_EQ(peer->sent.size(), 2u);
   EXPECT_EQ(peer->sent[0].code, DozEvent::SendSerializeReliable);
-  EXPECT_EQ(peer->sent[0].entries, 11u) << "the time and 10 records";
-  EXPECT_EQ(peer->sent[1].entries, 3u);
+  EXPECT_EQ(peer->sent[0].table.size(), 12u) << "the time, the prefix and 10 records";
+  // The second batch, by its keys: time, prefix 0 (sent although it is 0), two records.
+  const engine::Hashtable& last = peer->sent[1].table;
+  EXPECT_EQ(last.size(), 4u);
+  for (uint8_t key : {0, 1, 10, 11}) EXPECT_TRUE(last.Contains(Value(key))) << int(key);
+  EXPECT_EQ(last.Get(Value(uint8_t{1})), Value(int16_t{0}));
   peer->sent.clear();
   peer->RunViewUpdatePass();
   EXPECT_TRUE(peer->sent.empty()) << "nothing changed: nothing sent";

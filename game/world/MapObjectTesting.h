@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "game/app/Vexel.h"
+#include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/world/ActionAreaScript.h"
 #include "game/world/BattleWorldView.h"
@@ -114,6 +115,7 @@ struct MapObjectWorld {
     CubeGen::WCS = cubes;
     battle.hubImpl.world = cubes;
     BattleWorldView::current = &battle;
+    InstallDataLinks();
     world.Spawn("profile").AddComponent<GameParamsScript>();
   }
   ~MapObjectWorld() {

@@ -1,3 +1,4 @@
+#include "game/data/DataLinks.h"
 #include "game/world/WeaponModelParts.h"
 
 #include <map>
@@ -183,6 +184,7 @@ class CatalogueWeaponModel : public WeaponModelPartsTest {
     pack = std::make_shared<engine::AssetPack>("Weapons", std::move(*archive));
     Vexel::RM->packs.loadedPacks = [this] { return std::vector<std::shared_ptr<engine::AssetPack>>{pack}; };
 
+    InstallDataLinks();
     catalogue = &world.Spawn("catalogue").AddComponent<InventoryScript>();
     weapon = static_cast<int>(catalogue->weaponParams.size());
     catalogue->weaponParams.push_back(engine::Records::Make<WeaponParamsObj>(nlohmann::json::parse(R"({

@@ -3,12 +3,13 @@
 #include <httplib.h>
 #include <openssl/rand.h>
 
-#include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "servers/backend/Answers.h"
 #include "servers/backend/FormBody.h"
+#include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
 
 namespace servers::backend {
@@ -37,14 +39,6 @@ std::string Join(const json& list) {
     out += list[i].is_string() ? list[i].get<std::string>() : list[i].dump();
   }
   return out;
-}
-
-std::optional<int64_t> ToInt(std::string_view text) {
-  int64_t v = 0;
-  const auto* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
-  return v;
 }
 
 std::string RandomToken() {
@@ -89,6 +83,14 @@ struct Call {
   int64_t playerId = 0;
   json profile;
   bool changed = false;
+  std::string refusal{};               // why the request changed nothing, for the log
+  std::vector<std::string> dropped{};  // what a stored choice left out, for the log
+
+  // Refuses with an answer the client takes as "no" rather than as a server error.
+  std::string Refuse(std::string why, std::string answer) {
+    refusal = std::move(why);
+    return answer;
+  }
 
   const std::string& Text(std::string_view key) const {
     const std::string* v = form.Find(key);
@@ -123,6 +125,85 @@ void AddTo(Call& call, const char* key, int64_t index, int64_t delta) {
   call.Set(key, std::move(list));
 }
 
+// Entry `index` of the stored list `key`, 0 when absent.
+int64_t EntryOf(const Call& call, const char* key, int64_t index) {
+  const json list = call.profile.value(key, json::array());
+  return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index].get<int64_t>() : 0;
+}
+
+// A count of the stored weapon-skin table, written as a number or as text.
+int64_t CountOf(const json& v) {
+  if (v.is_number_integer()) return v.get<int64_t>();
+  return v.is_string() ? ToInt(v.get<std::string>()).value_or(0) : 0;
+}
+
+// What one request may add or store: the fixture's "limits" (see there), its
+// VIP bonus and the free-gift ladder it sends. Each entry of the ladder is the
+// claim text of its step ("i3;1").
+struct Limits {
+  int64_t maxBucksReward = 0, maxMatchExp = 0, maxRatingChange = 0, videoGold = 0, vipBonus = 0;
+  int levelMaxAvail = 0;
+  std::set<int64_t> freeAvatars, freeWeapons, defaultItems;
+  std::vector<std::string> giftLadder;
+};
+
+std::optional<Limits> ReadLimits(const json& fixture) {
+  const json limits = fixture.value("limits", json());
+  const json service = fixture.value("service", json::object());
+  if (!limits.is_object()) return std::nullopt;
+  Limits out;
+  try {
+    out.maxBucksReward = limits.at("maxBucksReward").get<int64_t>();
+    out.maxMatchExp = limits.at("maxMatchExp").get<int64_t>();
+    out.maxRatingChange = limits.at("maxRatingChange").get<int64_t>();
+    out.videoGold = limits.at("videoGold").get<int64_t>();
+    out.levelMaxAvail = limits.at("levelMaxAvail").get<int>();
+    out.vipBonus = fixture.at("price").at("vipbonus").get<int64_t>();
+    for (const json& v : limits.at("freeAvatars")) out.freeAvatars.insert(v.get<int64_t>());
+    for (const json& v : limits.at("freeWeapons")) out.freeWeapons.insert(v.get<int64_t>());
+    for (const json& v : limits.at("defaultItems")) out.defaultItems.insert(v.get<int64_t>());
+    const auto ladder = SplitList(service.value("rwcfgf", std::string()));
+    if (ladder.size() % 2 != 0) return std::nullopt;
+    for (size_t i = 0; i < ladder.size(); i += 2) {
+      // Only what the gift handler can grant: items, money and gold.
+      const std::string& what = ladder[i];
+      const int64_t item = what.starts_with("i") ? ToInt(what.substr(1)).value_or(-1) : -1;
+      const bool known = (item >= 0 && item < 200) || what == "$0" || what == "*0";
+      if (!known || ToInt(ladder[i + 1]).value_or(0) <= 0) return std::nullopt;
+      out.giftLadder.push_back(what + ";" + ladder[i + 1]);
+    }
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
+  if (out.maxBucksReward < 0 || out.maxMatchExp < 0 || out.maxRatingChange < 0 || out.levelMaxAvail < 1)
+    return std::nullopt;
+  return out;
+}
+
+// Requests whose replay (the same body posted again after a network error)
+// must not be applied twice, by the name their last answer is kept under.
+std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
+  if (code == 6 && form.Find("itemnum") == nullptr) {
+    const std::string* reason = form.Find("cs");
+    return reason != nullptr && *reason == "0" ? "x2" : "gold";  // the end screen's claim, or a video's
+  }
+  if (code == 7) return "gift";
+  if (code == 15) return "report";
+  return std::nullopt;
+}
+
+// Whether a request that repeats the body of the last one under `key` is its
+// replay. A report carries its time, so a repeated one always is. Two gift
+// claims of one body are a day apart. Two gold grants may share a body, but
+// rewarded videos are at least 300 s apart, while the client's five posts of
+// one request take some 30 s each (an end screen's claim belongs to the report
+// before it, which clears the claim's entry).
+bool IsReplay(const std::string& key, int64_t then, int64_t now) {
+  if (key == "report") return true;
+  if (key == "gift") return then / 86400 == now / 86400;
+  return now - then <= 240;
+}
+
 }  // namespace
 
 struct BackendServer::Impl {
@@ -134,6 +215,7 @@ struct BackendServer::Impl {
   std::thread thread;
   int port = 0;
   std::mutex mutex;
+  Limits limits;
 
   int64_t Now() const {
     if (config.clock) return config.clock();
@@ -141,7 +223,7 @@ struct BackendServer::Impl {
         .count();
   }
 
-  std::string Handle(const std::string& body, std::string& logLine);
+  std::string Handle(const std::string& body, std::string& logLine, bool& warn);
   std::string Login(const FormBody& form, std::string& logLine);
   std::string Dispatch(int64_t code, Call& call);
   std::string ParametersAnswer(int64_t id, const std::string& token, const json& profile, bool firstVisit);
@@ -151,8 +233,20 @@ struct BackendServer::Impl {
   std::string BuyItem(Call& call);
   std::string BuySkin(Call& call);
   std::string BuyWeapon(Call& call);
+  std::string GoldGrant(Call& call);
+  std::string FreeGift(Call& call);
   std::string EndLevel(Call& call);
+  int64_t MatchMoneyCap(const Call& call) const;
   std::string Statistics(Call& call);
+  std::string SetAvatar(Call& call);
+  std::string SetClothes(Call& call);
+  std::string SaveQuickSlots(Call& call);
+  std::string UseWeaponSkin(Call& call);
+
+  // What the player owns, as the stored profile says.
+  bool WeaponUsable(const Call& call, int64_t weapon) const;
+  bool SpecialOwned(const Call& call, int64_t special) const;
+  bool SkinOwned(const Call& call, const std::string& skin, int64_t weapon) const;
   std::string Matchmake(Call& call);
 
   // Matchmaking: per game type and network version, the room that askers are
@@ -182,13 +276,19 @@ bool BackendServer::Start() {
   std::ifstream in(s.config.fixturePath, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  auto fixture = engine::ParseJson(text.str());
+  auto fixture = engine::ParseJson(text.str(), nullptr, {.comments = true});
   if (!in || !fixture || !fixture->is_object() || !(*fixture)["profile"].is_object() ||
       !(*fixture)["price"].is_object()) {
     engine::Log::Error("backend: cannot read the fixture " + s.config.fixturePath);
     return false;
   }
+  auto limits = ReadLimits(*fixture);
+  if (!limits) {
+    engine::Log::Error("backend: the fixture's limits or gift ladder are incomplete: " + s.config.fixturePath);
+    return false;
+  }
   s.fixture = std::move(*fixture);
+  s.limits = std::move(*limits);
   if (!s.store.Open(s.config.dbPath)) return false;
 
   s.http.set_keep_alive_max_count(1);
@@ -234,19 +334,20 @@ std::string BackendServer::Handle(const std::string& body) {
   const auto start = std::chrono::steady_clock::now();
   std::string logLine;
   std::string answer;
+  bool warn = false;
   {
     std::lock_guard lock(impl_->mutex);
-    answer = impl_->Handle(body, logLine);
+    answer = impl_->Handle(body, logLine, warn);
   }
   const auto us =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   logLine += " (" + std::to_string(us) + " us)";
-  if (answer.starts_with("error")) engine::Log::Warning(logLine);
+  if (warn || answer.starts_with("error")) engine::Log::Warning(logLine);
   else engine::Log::Info(logLine);
   return answer;
 }
 
-std::string BackendServer::Impl::Handle(const std::string& body, std::string& logLine) {
+std::string BackendServer::Impl::Handle(const std::string& body, std::string& logLine, bool& warn) {
   logLine = "backend: request";
   auto refuse = [&](const std::string& code) {
     logLine += " refused: " + code;
@@ -255,13 +356,14 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
   if (body.size() > config.maxBodyBytes) return refuse("size");
   const auto form = ParseFormBody(body);
   if (!form) return refuse("form");
+  // Request codes are positive; -1 marks a missing or unreadable one.
   const std::string* codeText = form->Find("requestCode");
-  const auto code = codeText ? ToInt(*codeText) : std::nullopt;
-  if (code) logLine += " " + std::to_string(*code);
+  const int64_t code = codeText ? ToInt(*codeText).value_or(-1) : -1;
+  if (code >= 0) logLine += " " + std::to_string(code);
   if (!SignatureValid(*form, secret)) return refuse("sig");
-  if (!code) return refuse("field");
+  if (code < 0) return refuse("field");
   try {
-    if (*code == 1) {
+    if (code == 1) {
       if (form->Find("conf0") != nullptr) {
         logLine += " start configuration: ok";
         return fixture.value("startConfig", json::object()).dump();
@@ -279,10 +381,40 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
     logLine += " from " + std::to_string(*id);
     auto profile = engine::ParseJson(player->profile);
     if (!profile || !profile->is_object()) return refuse("store");
+    // A replayed request gets the answer it got the first time, and nothing else happens.
+    const auto replayKey = ReplayKey(code, *form);
+    const std::string bodyHash = replayKey ? Sha256Hex(body) : std::string();
+    if (replayKey) {
+      const json last = profile->value("replay", json::object()).value(*replayKey, json::object());
+      if (last.value("body", std::string()) == bodyHash && IsReplay(*replayKey, last.value("time", int64_t{0}), Now())) {
+        logLine += ": replayed, the first answer again";
+        return last.value("answer", std::string());
+      }
+    }
+    const json stored = *profile;
     Call call{*form, *id, std::move(*profile)};
-    std::string answer = Dispatch(*code, call);
+    std::string answer = Dispatch(code, call);
+    if (!call.refusal.empty()) {
+      call.profile = stored;
+      call.changed = false;
+    }
+    if (replayKey) {
+      json replay = call.profile.value("replay", json::object());
+      replay[*replayKey] = {{"body", bodyHash}, {"answer", answer}, {"time", Now()}};
+      call.Set("replay", std::move(replay));
+    }
     if (call.changed && !store.SaveProfile(*id, call.profile.dump())) return refuse("store");
-    logLine += ": ok";
+    if (!call.refusal.empty()) {
+      logLine += " refused: " + call.refusal;
+      warn = true;
+    } else {
+      logLine += ": ok";
+    }
+    if (!call.dropped.empty()) {
+      logLine += ", not owned, left out:";
+      for (const std::string& d : call.dropped) logLine += " " + d;
+      warn = true;
+    }
     return answer;
   } catch (const Refusal& r) {
     return refuse(r.code);
@@ -332,7 +464,7 @@ json BackendServer::Impl::Record(int64_t id, const json& p) const {
   r[7] = Join(p.value("weapons", json::array()));
   r[10] = number("exp");
   r[11] = number("frags");
-  r[12] = number("level");
+  r[12] = std::to_string(LevelForExp(p.value("exp", int64_t{0}), limits.levelMaxAvail));
   r[13] = Join(p.value("skins", json::array()));
   r[14] = p.value("avatar", std::string("0"));
   r[15] = "0;0";
@@ -375,24 +507,9 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       if (!store.Delete(call.playerId)) throw Refusal{"store"};
       return "1";
     case 6:
-      if (call.Has("itemnum")) return BuyItem(call);
-      {
-        // A reward the client earned (an advert watched); bounded, added to the stored money.
-        const int64_t gold = call.Int("gold", 1, 10000);
-        call.Int("cs", 0, 100);
-        call.Set("money", call.Get("money") + gold);
-        return std::to_string(gold);  // the client adds what the answer grants
-      }
-    case 7: {  // GiveFree: one kind of item, a few copies; the answer echoes cs + fi
-      const std::string cs = std::to_string(call.Int("cs", 0, 100));
-      const std::string& fi = call.Text("fi");
-      const auto semi = fi.find(';');
-      const auto item = fi.starts_with("i") ? ToInt(fi.substr(1, semi - 1)) : std::nullopt;
-      const auto count = semi != std::string::npos ? ToInt(fi.substr(semi + 1)) : std::nullopt;
-      if (!item || !count || *item < 0 || *item > 199 || *count < 1 || *count > 10) throw Refusal{"field"};
-      AddTo(call, "items", *item, *count);
-      return cs + fi;
-    }
+      return call.Has("itemnum") ? BuyItem(call) : GoldGrant(call);
+    case 7:
+      return FreeGift(call);
     case 10:
       return BuySkin(call);
     case 27:
@@ -424,61 +541,33 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       call.Set("skin", skin);
       return "1";
     }
-    case 29: {  // SetAvatar: "avatar;title"; "0" accepts
-      const std::string& c = call.Text("c");
-      const auto semi = c.find(';');
-      if (!ToInt(c.substr(0, semi)) || (semi != std::string::npos && !ToInt(c.substr(semi + 1)))) return "1";
-      call.Set("avatar", c);
-      return "0";
-    }
-    case 31: {  // SetClothes: 8 ids, -1 for an empty slot
-      const std::string& clothes = call.Text("clothes");
-      std::stringstream parts(clothes);
-      std::string part;
-      int n = 0;
-      while (std::getline(parts, part, ';')) {
-        const auto v = ToInt(part);
-        if (!v || *v < -1 || *v > 100000) throw Refusal{"field"};
-        ++n;
-      }
-      if (n != 8) throw Refusal{"field"};
-      call.Set("clothes", clothes);
-      return "1";
-    }
+    case 29:
+      return SetAvatar(call);
+    case 31:
+      return SetClothes(call);
     case 32:  // ImHere
       return "1";
     case 200:
       return Statistics(call);
-    case 668: {  // SaveFastInventory
-      const std::string& data = call.Text("data");
-      if (data.size() > 256 || !ValidText(data)) throw Refusal{"field"};
-      call.Set("set", call.Int("type", 0, 2));
-      call.Set("fastInventory", data);
-      return "{}";
-    }
+    case 668:
+      return SaveQuickSlots(call);
     case 669:  // ChangeSet
       call.Set("set", call.Int("set", 0, 2));
       return "1";
     case 8:  // PlayerMoney: the client writes fields 2 and 3 into its money in turn
       return "0^0^" + std::to_string(call.Get("gold")) + "^" + std::to_string(call.Get("money")) + "^0^0";
-    case 702: {  // UseWeaponSkin: the weapon's setup as the client sent it
-      const int64_t weapon = call.Int("weaponId", 0, 99);
-      const std::string& index = call.Text("index");
-      if (index.size() > 64 || !ValidText(index)) throw Refusal{"field"};
-      json setups = call.profile.value("weaponSetups", json::object());
-      setups[std::to_string(weapon)] = index;
-      call.Set("weaponSetups", std::move(setups));
-      return "{}";
-    }
+    case 702:
+      return UseWeaponSkin(call);
     case 1401:
       return Matchmake(call);
     default:
       break;
   }
   // What this back end does not hold (battle-pass cards, offer packs, a
-  // market, promotion codes, clans) gets the answer for "nothing".
+  // market, promotion codes, clans, friends) gets the answer for "nothing".
   static const std::map<int64_t, std::string> kNothing = {
-      {3, "0^0^0^"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"}, {3100, "0"}, {8351, "0"}, {8383, "[]"}};
+      {3, "0^0^0^"}, {905, ""}, {906, R"({"p":[]})"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
+      {3100, "0"}, {8351, "0"}, {8383, "[]"}};
   const auto nothing = kNothing.find(code);
   if (nothing == kNothing.end()) throw Refusal{"request"};
   return nothing->second;
@@ -584,29 +673,102 @@ std::string BackendServer::Impl::BuyWeapon(Call& call) {
   return Purchase(call, paid, "weapons");
 }
 
+// Request 6 without "itemnum": money the client earned by watching an advert.
+// The client adds it whatever the answer says; the stored money grows only by
+// what the reason allows.
+std::string BackendServer::Impl::GoldGrant(Call& call) {
+  static constexpr int64_t kEndBattleX2 = 0, kRewardedVideo = 1;
+  const int64_t gold = call.Int("gold", 1, INT32_MAX);
+  const int64_t reason = call.Int("cs", 0, 100);
+  if (reason == kEndBattleX2) {
+    // The last match's money a second time, once.
+    if (gold > call.Get("x2Money")) return call.Refuse("gold over the last match's money", "0");
+    call.Set("x2Money", 0);
+  } else if (reason == kRewardedVideo) {
+    if (gold != limits.videoGold) return call.Refuse("gold other than a money video's", "0");
+  } else {
+    return call.Refuse("no gold grant for reason " + std::to_string(reason), "0");
+  }
+  call.Set("money", call.Get("money") + gold);
+  return std::to_string(gold);
+}
+
+// Request 7: the daily free gift. "cs" is the step of the ladder the back end
+// sent ("rwcfgf") and "fi" must be that step's gift; each step once a day.
+// The answer echoes cs + fi, which the client takes as the grant.
+std::string BackendServer::Impl::FreeGift(Call& call) {
+  const int64_t step = call.Int("cs", 0, 100);
+  const std::string& gift = call.Text("fi");
+  if (static_cast<size_t>(step) >= limits.giftLadder.size() || gift != limits.giftLadder[step])
+    return call.Refuse("not the gift of step " + std::to_string(step), "0");
+  const int64_t day = Now() / 86400;
+  json claims = call.profile.value("giftClaims", json::object());
+  if (claims.value("day", int64_t{-1}) != day) claims = {{"day", day}, {"steps", json::array()}};
+  for (const json& s : claims["steps"])
+    if (s.get<int64_t>() == step) return call.Refuse("step " + std::to_string(step) + " was claimed today", "0");
+  claims["steps"].push_back(step);
+  call.Set("giftClaims", std::move(claims));
+  const auto fields = SplitList(gift);  // "i3;1", "$0;100" or "*0;5", checked when the ladder was read
+  const int64_t count = ToInt(fields[1]).value_or(0);
+  if (gift.starts_with("$")) call.Set("money", call.Get("money") + count);
+  else if (gift.starts_with("*")) call.Set("gold", call.Get("gold") + count);
+  else AddTo(call, "items", ToInt(fields[0].substr(1)).value_or(0), count);
+  return std::to_string(step) + gift;
+}
+
+// The money one match can give by the client's rules: the reward cap, the VIP
+// bonus on top, and a doubling offer or mode on top of that.
+int64_t BackendServer::Impl::MatchMoneyCap(const Call& call) const {
+  int64_t cap = limits.maxBucksReward;
+  const int64_t vipEnd = call.Get("vipEnd");
+  if (vipEnd == 1 || vipEnd > Now()) cap += (cap * limits.vipBonus + 99) / 100;
+  return cap * 2;
+}
+
 std::string BackendServer::Impl::EndLevel(Call& call) {
-  const int64_t deltaExp = call.Int("deltaexp", 0, 100000);
+  static constexpr int64_t kExit = 0, kDraw = 4;
+  const int64_t endType = call.Int("egt", 0, 4);
+  const int64_t gameType = call.Int("game", 0, 63);
+  const int64_t deltaExp = call.Int("deltaexp", 0, INT32_MAX);
   const int64_t deltaFrags = call.Int("deltafrags", 0, 10000);
   const int64_t deltaKills = call.Int("deltakills", 0, 10000);
-  const int64_t deltaMoney = call.Int("deltamoney", 0, 100000);
+  const int64_t deltaMoney = call.Int("deltamoney", 0, INT32_MAX);
   const int64_t dead = call.Int("dead", 0, 10000);
-  const int64_t gameType = call.Int("egt", 0, 100);
+  const int64_t win = call.Int("win", 0, 1);
+  const int64_t rating = call.Int("rating", -100000, 100000);
   // The report's check: the hex of frags + kills + the shared addend, its
   // character codes summed, in hex again.
   const std::string s = Hex(static_cast<uint32_t>(deltaFrags + deltaKills + config.reportAddend));
   uint64_t sum = 0;
   for (char c : s) sum += static_cast<unsigned char>(c);
   if (call.Text("crc") != Hex(sum)) throw Refusal{"crc"};
+  // What one match can give: leaving earns no money, a draw moves no rating.
+  const int64_t maxMoney = endType == kExit ? 0 : MatchMoneyCap(call);
+  const int64_t maxRating = endType == kDraw ? 0 : limits.maxRatingChange;
+  if (deltaExp > limits.maxMatchExp) return call.Refuse("more experience than a match gives", "1");
+  if (deltaMoney > maxMoney) return call.Refuse("more money than a match gives", "1");
+  if (std::abs(rating) > maxRating) return call.Refuse("a larger rating change than a match gives", "1");
+
   call.Set("exp", call.Get("exp") + deltaExp);
   call.Set("frags", call.Get("frags") + deltaFrags);
   call.Set("kills", call.Get("kills") + deltaKills);
   call.Set("deaths", call.Get("deaths") + dead);
   call.Set("money", call.Get("money") + deltaMoney);
-  const json ratings = call.profile.value("ratings", json::object());
-  const int64_t rating = ratings.value(std::to_string(gameType), int64_t{0});
+  call.Set("battles", call.Get("battles") + 1);
+  call.Set("wins", call.Get("wins") + win);
+  json ratings = call.profile.value("ratings", json::object());
+  const std::string key = std::to_string(gameType);
+  const int64_t newRating = ratings.value(key, int64_t{0}) + rating;
+  ratings[key] = newRating;
+  call.Set("ratings", std::move(ratings));
+  // The money the end screen's advert may grant once more belongs to this report alone.
+  call.Set("x2Money", deltaMoney);
+  json replay = call.profile.value("replay", json::object());
+  replay.erase("x2");
+  call.Set("replay", std::move(replay));
+  const int level = LevelForExp(call.Get("exp"), limits.levelMaxAvail);
   return "0^0^" + std::to_string(call.Get("exp")) + "^" + std::to_string(call.Get("frags")) + "^" +
-         std::to_string(call.Get("money")) + "^" + std::to_string(call.Get("level")) + "^" + std::to_string(rating) +
-         "^^^";
+         std::to_string(call.Get("money")) + "^" + std::to_string(level) + "^" + std::to_string(newRating) + "^^^";
 }
 
 std::string BackendServer::Impl::Statistics(Call& call) {
@@ -621,17 +783,143 @@ std::string BackendServer::Impl::Statistics(Call& call) {
   }
   std::string name = p.value("name", std::string());
   if (name.empty()) name = "Player" + std::to_string(other);
+  const int64_t exp = p.value("exp", int64_t{0});
   json data = {{"id", std::to_string(other)},
                {"name", name},
-               {"nn", name},
+               {"nn", p.value("battles", int64_t{0})},
+               {"wins", p.value("wins", int64_t{0})},
                {"kills", p.value("kills", int64_t{0})},
                {"dead", p.value("deaths", int64_t{0})},
-               {"level", p.value("level", int64_t{0})},
-               {"playerExp", p.value("exp", int64_t{0})},
+               {"level", LevelForExp(exp, limits.levelMaxAvail)},
+               {"playerExp", exp},
                {"curskin", p.value("skin", int64_t{0})},
                {"playerRating", p.value("ratings", json::object())},
                {"playTime", p.value("playTime", int64_t{0})}};
   return json{{"data", data}}.dump();
+}
+
+bool BackendServer::Impl::WeaponUsable(const Call& call, int64_t weapon) const {
+  if (limits.freeWeapons.contains(weapon)) return true;
+  const int64_t end = EntryOf(call, "weapons", weapon);  // 1 for good, else the end of the rent
+  return end == 1 || end > Now();
+}
+
+bool BackendServer::Impl::SpecialOwned(const Call& call, int64_t special) const {
+  const json list = call.profile.value("specItems", json::array());
+  if (special < 0 || static_cast<size_t>(special) >= list.size() || !list[special].is_string()) return false;
+  // A text longer than 6 characters is an end time, a shorter one a count in server code.
+  const std::string& v = list[special].get_ref<const std::string&>();
+  return v.size() > 6 ? ToInt(v).value_or(0) > Now() : DecodeServerCode(v).value_or(0) > 0;
+}
+
+bool BackendServer::Impl::SkinOwned(const Call& call, const std::string& skin, int64_t weapon) const {
+  // Counts as the weapon-skin table keeps them: "s<skin>:<weapon>", or "s<skin>" for any weapon.
+  const json wpu = call.profile.value("wpu", json::object());
+  if (!wpu.is_object()) return false;
+  const auto count = [&](const std::string& key) { return wpu.contains(key) ? CountOf(wpu[key]) : 0; };
+  return count("s" + skin + ":" + std::to_string(weapon)) > 0 || count("s" + skin) > 0;
+}
+
+// Request 29: "avatar;title", both owned ("0" accepts, "1" refuses and the
+// client puts its old pair back).
+std::string BackendServer::Impl::SetAvatar(Call& call) {
+  const std::string& c = call.Text("c");
+  const auto fields = SplitList(c);
+  if (fields.empty() || fields.size() > 2) return call.Refuse("no avatar;title", "1");
+  const std::string owned = call.profile.value("avatars", std::string());
+  for (const std::string& f : fields) {
+    const auto id = ToInt(f);
+    if (!id || *id < 0) return call.Refuse("no avatar;title", "1");
+    if (!limits.freeAvatars.contains(*id) && ListInt(owned, static_cast<size_t>(*id)) <= 0)
+      return call.Refuse("avatar or title " + f + " is not owned", "1");
+  }
+  call.Set("avatar", c);
+  return "0";
+}
+
+// Request 31: 8 clothes ids, -1 for an empty slot. The client wears what it
+// sent whatever the answer, so clothes the player lacks are stored as -1.
+std::string BackendServer::Impl::SetClothes(Call& call) {
+  const auto parts = SplitList(call.Text("clothes"));
+  if (parts.size() != 8) throw Refusal{"field"};
+  const std::string owned = call.profile.value("clothesCounts", std::string());
+  std::string stored;
+  for (const std::string& part : parts) {
+    const auto id = ToInt(part);
+    if (!id || *id < -1 || *id > 100000) throw Refusal{"field"};
+    const bool keep = *id == -1 || ListInt(owned, static_cast<size_t>(*id)) > 0;
+    if (!keep) call.dropped.push_back("clothes " + part);
+    if (!stored.empty()) stored += ';';
+    stored += keep ? part : "-1";
+  }
+  call.Set("clothes", stored);
+  return "1";
+}
+
+// Request 668: the three quick-slot sets. A slot holding something the player
+// may not carry is stored empty.
+std::string BackendServer::Impl::SaveQuickSlots(Call& call) {
+  auto slots = ParseQuickSlots(call.Text("data"));
+  if (!slots) throw Refusal{"field"};
+  const int64_t selected = call.Int("type", 0, 2);
+  for (QuickSlot& slot : slots->slots) {
+    bool keep = false;
+    std::string what;
+    switch (slot.kind) {
+      case kSlotEmpty:
+        keep = true;
+        break;
+      case kSlotWeapon:
+        keep = WeaponUsable(call, slot.number);
+        what = "weapon ";
+        break;
+      case kSlotItem:
+        keep = EntryOf(call, "items", slot.number) >= 1 || limits.defaultItems.contains(slot.number);
+        what = "item ";
+        break;
+      case kSlotSpecial:
+        keep = SpecialOwned(call, slot.number);
+        what = "special item ";
+        break;
+      default:
+        what = "kind " + std::to_string(slot.kind) + " number ";
+        break;
+    }
+    if (keep) continue;
+    call.dropped.push_back(what + std::to_string(slot.number));
+    slot = QuickSlot{};
+  }
+  call.Set("set", selected);
+  call.Set("fastInventory", WriteQuickSlots(*slots));
+  return "{}";
+}
+
+// Request 702: a weapon's setup of 7 slots, or its skin slot alone. Skins and
+// modifications the player lacks are stored as -1; a weapon the player may not
+// carry keeps no setup.
+std::string BackendServer::Impl::UseWeaponSkin(Call& call) {
+  const int64_t weapon = call.Int("weaponId", 0, 99);
+  auto values = ParseSetup(call.Text("index"));
+  if (!values) throw Refusal{"field"};
+  if (!WeaponUsable(call, weapon)) return call.Refuse("weapon " + std::to_string(weapon) + " is not owned", "{}");
+  json setups = call.profile.value("weaponSetups", json::object());
+  const std::string key = std::to_string(weapon);
+  auto setup = SplitList(setups.value(key, std::string("-1;-1;-1;-1;-1;-1;-1")));
+  setup.resize(7, "-1");
+  for (size_t i = 0; i < values->size(); ++i) {
+    std::string& v = (*values)[i];
+    if (ToInt(v).value_or(0) < 0) v = "-1";
+    if (v != "-1" && !SkinOwned(call, v, weapon)) {
+      call.dropped.push_back("skin " + v);
+      v = "-1";
+    }
+    setup[i] = v;
+  }
+  std::string stored;
+  for (const std::string& v : setup) stored += (stored.empty() ? "" : ";") + v;
+  setups[key] = stored;
+  call.Set("weaponSetups", std::move(setups));
+  return "{}";
 }
 
 }  // namespace servers::backend

@@ -4,10 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "servers/backend/BackendTesting.h"
+#include "servers/backend/ProfileStore.h"
 
 namespace servers::backend {
 namespace {
@@ -39,6 +43,14 @@ Session Login(TestBackend& backend) {
   json params = json::parse((*segments)[1].text);
   return {params["id"].get<std::string>(), params["token"].get<std::string>(), params};
 }
+
+// Quick slots as the client saves them: set 1 selected, weapons 0 and 16 and
+// item 3 in set 0, every other slot empty ("N0").
+const std::string kSlots = "$1u0uue3" + [] {
+  std::string empty;
+  for (int i = 0; i < 18; ++i) empty += "N0";
+  return empty;
+}();
 
 // A request of the logged-in player, with its fields in signing order.
 Fields Of(const Session& s, const std::string& code, Fields fields) {
@@ -134,25 +146,29 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad^name"}})), "0");
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad\xC3"}})), "0");  // no UTF-8
   EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$\xFF"}, {"type", "1"}})), "error:field");
-  EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "3;2"}})), "0");
+  EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "1;6"}})), "0");  // a free avatar and the default title
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "x"}})), "1");
   EXPECT_EQ(backend.Post(Of(s, "26", {{"c", "0"}, {"skinnum", "4"}})), "0");  // not owned
-  EXPECT_EQ(backend.Post(Of(s, "31", {{"c", "0"}, {"clothes", "1;-1;-1;-1;-1;-1;-1;2"}})), "1");
-  EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "0"}, {"gold", "50"}})), "50");
-  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "i3;5"}})), "3i3;5");
-  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "i3;500"}})), "error:field");
-  EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$1u0uue3N0"}, {"type", "1"}})), "{}");
+  EXPECT_EQ(backend.Post(Of(s, "31", {{"c", "0"}, {"clothes", "-1;-1;-1;-1;-1;-1;-1;-1"}})), "1");
+  EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "1"}, {"gold", "5"}})), "5");  // a money video
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "0"}, {"fi", "i3;1"}})), "0i3;1");  // the ladder's first gift
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "3"}, {"fi", "x"}})), "0");
+  EXPECT_EQ(backend.Post(Of(s, "668", {{"data", kSlots}, {"type", "1"}})), "{}");
+  EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$1u0uue3N0"}, {"type", "1"}})), "error:field");  // cut short
   EXPECT_EQ(backend.Post(Of(s, "32", {})), "1");
-  EXPECT_EQ(backend.Post(Of(s, "8", {})), "0^0^10^1050^0^0");
-  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "3;-1;-1;-1;-1;-1;-1"}, {"weaponId", "12"}})), "{}");
+  EXPECT_EQ(backend.Post(Of(s, "8", {})), "0^0^10^1005^0^0");
+  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "-1;-1;-1;-1;-1;-1;-1"}, {"weaponId", "0"}})), "{}");
   EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "FREEGOLD"}})), "0");  // no promotion codes here
+  // Friends come later: the lists are empty, not a server error.
+  EXPECT_EQ(backend.Post(Of(s, "905", {})), "");
+  EXPECT_EQ(backend.Post(Of(s, "906", {{"ids", "1002,1003"}})), R"({"p":[]})");
   const json r = Login(backend).params["r"];
   EXPECT_EQ(r[1], "Ana Lee");
-  EXPECT_EQ(r[14], "3;2");
-  EXPECT_EQ(r[24], "1;-1;-1;-1;-1;-1;-1;2");
-  EXPECT_EQ(r[5], "1050");
-  EXPECT_EQ(r[4], "0;0;0;7");
-  EXPECT_EQ(r[2], "$1u0uue3N0");
+  EXPECT_EQ(r[14], "1;6");
+  EXPECT_EQ(r[24], "-1;-1;-1;-1;-1;-1;-1;-1");
+  EXPECT_EQ(r[5], "1005");
+  EXPECT_EQ(r[4], "0;0;0;3");
+  EXPECT_EQ(r[2], kSlots);
 }
 
 TEST(BackendServer, MatchmakingPairsAskersIntoOneRoom) {
@@ -194,26 +210,194 @@ TEST(BackendServer, MatchmakingPairsAskersIntoOneRoom) {
   EXPECT_EQ(version(5000), R"({"key":"4qaaaaAB","srv":0})");
 }
 
+// A battle report with 3 frags and 3 kills (its check is "BD" with the addend 1000).
+Fields Report(const std::string& stamp, int64_t exp, int64_t money, int game, int end, int rating, int win = 0) {
+  return {{"bonuses", ""},       {"crc", "BD"},
+          {"dead", "2"},         {"deltaexp", std::to_string(exp)},
+          {"deltafrags", "3"},   {"deltakills", "3"},
+          {"deltamoney", std::to_string(money)}, {"egt", std::to_string(end)},
+          {"game", std::to_string(game)},        {"mission", "0"},
+          {"newlevel", "0"},     {"oldexp", "0"},
+          {"rating", std::to_string(rating)},    {"room", "r1"},
+          {"timestamp", stamp},  {"win", std::to_string(win)}};
+}
+
+constexpr int kWin = 2, kLose = 3, kDraw = 4, kExit = 0;
+
 TEST(BackendServer, BattleReportsAndStatistics) {
   BackendConfig config;
   config.reportAddend = 1000;
   TestBackend backend(config);
   ASSERT_TRUE(backend.started());
   Session s = Login(backend);
-  Fields report = {{"bonuses", ""},   {"crc", "BD"},      {"dead", "2"},        {"deltaexp", "120"},
-                   {"deltafrags", "3"}, {"deltakills", "3"}, {"deltamoney", "40"}, {"egt", "2"},
-                   {"game", "1"},     {"mission", "0"},   {"newlevel", "9"},    {"oldexp", "0"},
-                   {"room", "r1"},    {"win", "1"}};
-  EXPECT_EQ(backend.Post(Of(s, "15", report)), "0^0^120^3^1040^0^0^^^");
-  report[1].second = "36";  // the check without the addend
-  EXPECT_EQ(backend.Post(Of(s, "15", report)), "error:crc");
+  // The level follows the experience on the client's curve; the rating is the game type's.
+  EXPECT_EQ(backend.Post(Of(s, "15", Report("1", 50000, 40, 4, kWin, 20, 1))), "0^0^50000^3^1040^13^20^^^");
+  EXPECT_EQ(backend.Post(Of(s, "15", Report("2", 50000, 40, 4, kWin, 15, 1))), "0^0^100000^6^1080^19^35^^^");
+  EXPECT_EQ(backend.Post(Of(s, "15", Report("3", 50000, 40, 8, kLose, -10))), "0^0^150000^9^1120^22^-10^^^");
+  EXPECT_EQ(backend.Post(Of(s, "15", Report("4", 50000, 40, 8, kDraw, 0))), "0^0^200000^12^1160^24^-10^^^");
+  Fields badCheck = Report("5", 10, 0, 4, kWin, 0);
+  badCheck[1].second = "36";  // the check without the addend
+  EXPECT_EQ(backend.Post(Of(s, "15", badCheck)), "error:crc");
   EXPECT_EQ(backend.Post(Of(s, "14", {{"gt", "2"}, {"room", "r1"}})), "");
 
   const json stats = json::parse(backend.Post(Of(s, "200", {{"oid", s.id}})));
-  EXPECT_EQ(stats["data"]["kills"], 3);
-  EXPECT_EQ(stats["data"]["dead"], 2);
-  EXPECT_EQ(stats["data"]["playerExp"], 120);
+  EXPECT_EQ(stats["data"]["nn"], 4);  // battles
+  EXPECT_EQ(stats["data"]["wins"], 2);
+  EXPECT_EQ(stats["data"]["name"], "Player1001");
+  EXPECT_EQ(stats["data"]["kills"], 12);
+  EXPECT_EQ(stats["data"]["dead"], 8);
+  EXPECT_EQ(stats["data"]["level"], 24);
+  EXPECT_EQ(stats["data"]["playerRating"], json::parse(R"({"4":35,"8":-10})"));
   EXPECT_EQ(backend.Post(Of(s, "200", {{"oid", "4242"}})), "{}");
+  const json r = Login(backend).params["r"];
+  EXPECT_EQ(r[12], "24");
+  EXPECT_EQ(r[29], json::parse(R"({"4":35,"8":-10})"));
+}
+
+// A back end with the reports' addend whose clock the test moves.
+struct ClockedBackend {
+  int64_t now = 1735776000;
+  TestBackend backend{Config(this)};
+  static BackendConfig Config(ClockedBackend* self) {
+    BackendConfig c;
+    c.reportAddend = 1000;
+    c.clock = [self] { return self->now; };
+    return c;
+  }
+};
+
+// A report, a gold grant or a free gift adds at most what the client's own
+// rules let one of them add; anything beyond is refused with a "no" the client
+// takes quietly, logged, and nothing of it stored.
+TEST(BackendServer, OneRequestAddsOnlyWhatTheRulesAllow) {
+  ClockedBackend clocked;
+  TestBackend& backend = clocked.backend;
+  int64_t& now = clocked.now;
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  engine::LogCapture log;
+  // Without VIP a match gives at most 300 money, doubled by an offer: 600.
+  struct Case {
+    const char* what;
+    std::string code;
+    Fields fields;
+    std::string answer;
+  } cases[] = {
+      {"money over a match's", "15", Report("1", 100, 601, 4, kWin, 0), "1"},
+      {"money after leaving", "15", Report("2", 100, 10, 4, kExit, 0), "1"},
+      {"experience over a match's", "15", Report("3", 50001, 0, 4, kWin, 0), "1"},
+      {"rating over a match's", "15", Report("4", 100, 0, 4, kWin, 36), "1"},
+      {"rating after a draw", "15", Report("5", 100, 0, 4, kDraw, 1), "1"},
+      {"x2 before any match", "6", {{"cs", "0"}, {"gold", "10"}}, "0"},
+      {"a match at the limit", "15", Report("6", 100, 600, 4, kWin, -35), "0^0^100^3^1600^0^-35^^^"},
+      {"x2 over the match's money", "6", {{"cs", "0"}, {"gold", "601"}}, "0"},
+      {"x2 of the match's money", "6", {{"cs", "0"}, {"gold", "600"}}, "600"},
+      {"a second x2", "6", {{"cs", "0"}, {"gold", "599"}}, "0"},
+      {"a money video of more", "6", {{"cs", "1"}, {"gold", "6"}}, "0"},
+      {"gold for no reason", "6", {{"cs", "4"}, {"gold", "5"}}, "0"},
+      {"a gift off the ladder", "7", {{"cs", "0"}, {"fi", "i3;2"}}, "0"},
+      {"a step past the ladder", "7", {{"cs", "2"}, {"fi", "i3;1"}}, "0"},
+      {"the ladder's second gift", "7", {{"cs", "1"}, {"fi", "$0;100"}}, "1$0;100"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(backend.Post(Of(s, c.code, c.fields)), c.answer) << c.what;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "request 15 from 1001 refused: more money than a match gives"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: gold over the last match's money"));
+  // Each step once a day: the same claim later that day gets nothing, the next day it counts.
+  now += 3600;
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "0"}, {"fi", "i3;1"}})), "0i3;1");
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "0"}, {"fi", "i3;1"}, {"x", "1"}})), "0");
+  now += 86400;
+  EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "0"}, {"fi", "i3;1"}})), "0i3;1");
+  const json r = Login(backend).params["r"];
+  EXPECT_EQ(r[5], "2300");  // 1000 + 600 (match) + 600 (x2) + 100 (gift)
+  EXPECT_EQ(r[4], "0;0;0;4");
+  EXPECT_EQ(r[10], "100");
+  EXPECT_EQ(r[29], json::parse(R"({"4":-35})"));
+}
+
+// The client posts the same body again after a network error: it gets the
+// first answer again and nothing is applied twice.
+TEST(BackendServer, ReplayedRequestsGetTheFirstAnswer) {
+  ClockedBackend clocked;
+  TestBackend& backend = clocked.backend;
+  int64_t& now = clocked.now;
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  engine::LogCapture log;
+  const std::string report = testing::SignedBody(Of(s, "15", Report("1", 700, 100, 4, kWin, 10, 1)));
+  const std::string x2 = testing::SignedBody(Of(s, "6", {{"cs", "0"}, {"gold", "100"}}));
+  const std::string video = testing::SignedBody(Of(s, "6", {{"cs", "1"}, {"gold", "5"}}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(backend.PostRaw(report), "0^0^700^3^1100^1^10^^^");
+    EXPECT_EQ(backend.PostRaw(x2), "100");
+    EXPECT_EQ(backend.PostRaw(video), "5");
+    now += 30;
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "request 15 from 1001: replayed"));
+  // A report hours later with the same body is still the same report; a money
+  // video with the same body after the videos' pause is a second video.
+  now += 4 * 3600;
+  EXPECT_EQ(backend.PostRaw(report), "0^0^700^3^1100^1^10^^^");
+  EXPECT_EQ(backend.PostRaw(video), "5");
+  // The next match brings its own x2 claim, though its body is the same.
+  EXPECT_EQ(backend.Post(Of(s, "15", Report("2", 0, 100, 4, kWin, 0))), "0^0^700^6^1310^1^10^^^");
+  EXPECT_EQ(backend.PostRaw(x2), "100");
+  const json r = Login(backend).params["r"];
+  EXPECT_EQ(r[5], "1410");  // 1000 + 100 + 100 + 5 + 5 + 100 + 100
+  EXPECT_EQ(r[10], "700");
+}
+
+// Avatars, clothes, weapon setups and quick slots keep only what the player owns.
+TEST(BackendServer, StoresOnlyWhatThePlayerOwns) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-owns-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ifstream in(VEXEL_BACKEND_FIXTURE);
+  json fixture = *engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+  json& p = fixture["profile"];
+  p["avatars"] = "1;0;0;1";  // avatar 3 bought
+  p["clothesCounts"] = "0;1";  // clothes 1
+  p["weapons"][7] = 1735776000 + 86400;  // weapon 7 rented for a day
+  p["specItems"] = {"0", "0", "0", "1", "0"};  // one of special item 3
+  p["wpu"] = {{"s40:0", "1"}, {"s7", 1}};  // skin 40 for weapon 0, and skin 7
+  std::ofstream((dir / "start.json").string()) << fixture.dump();
+  BackendConfig config;
+  config.fixturePath = (dir / "start.json").string();
+  config.dbPath = (dir / "players.db").string();
+  TestBackend backend(config);
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  engine::LogCapture log;
+
+  EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "2;6"}})), "1");
+  EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "3;7"}})), "1");  // title 7 is not owned
+  EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "3;6"}})), "0");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: avatar or title 2 is not owned"));
+  EXPECT_EQ(backend.Post(Of(s, "31", {{"c", "0"}, {"clothes", "1;2;-1;-1;-1;-1;-1;-1"}})), "1");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "left out: clothes 2"));
+  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "40;-1;-1;-1;-1;7;99"}, {"weaponId", "0"}})), "{}");
+  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "7"}, {"weaponId", "16"}})), "{}");
+  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "7"}, {"weaponId", "3"}})), "{}");  // weapon 3 is not owned
+  EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "1;2;3"}, {"weaponId", "0"}})), "error:field");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "left out: skin 99"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: weapon 3 is not owned"));
+  // Set 0: weapons 0, 7 (rented), 9 (not owned); items 3 (held), 5 (not held), 1 (a default);
+  // special item 3. Set 1: special item 2 (not owned), a weapon skin (no quick-slot kind).
+  std::string slots = "$2u0u7u9e3e5e1l3l2g0";
+  for (int i = 0; i < 12; ++i) slots += "N0";
+  EXPECT_EQ(backend.Post(Of(s, "668", {{"data", slots}, {"type", "2"}})), "{}");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "left out: weapon 9 item 5 special item 2 kind 6 number 0"));
+
+  const json r = Login(backend).params["r"];
+  EXPECT_EQ(r[14], "3;6");
+  EXPECT_EQ(r[24], "1;-1;-1;-1;-1;-1;-1;-1");
+  std::string kept = "$2u0u7N0e3N0e1l3";
+  for (int i = 0; i < 14; ++i) kept += "N0";
+  EXPECT_EQ(r[2], kept);
+  ProfileStore store;
+  ASSERT_TRUE(store.Open(config.dbPath));
+  const json stored = json::parse(store.FindById(1001)->profile);
+  EXPECT_EQ(stored["weaponSetups"], json::parse(R"({"0":"40;-1;-1;-1;-1;7;-1","16":"7;-1;-1;-1;-1;-1;-1"})"));
+  std::filesystem::remove_all(dir);
 }
 
 // Every bad request gets the error answer and changes nothing.

@@ -24,9 +24,7 @@ namespace vexel {
 
 namespace {
 
-void MissingLink(std::string_view what) {
-  engine::Log::WarningOnce(std::string("pawn: nothing installed for ").append(what));
-}
+void MissingLink(std::string_view name) { engine::Log::MissingHook("Pawn", name); }
 
 const MolotovItemDesc* FirstMolotov() {
   InventoryScript* inventory = Vexel::IS.get();
@@ -67,7 +65,7 @@ void Pawn::SetFire(int idKiller) {
 }
 
 void Pawn::_SetFire(int32_t id, const PhotonMessageInfo&) {
-  if (!links().findPlayer) return MissingLink("the battle's players");
+  if (!links().findPlayer) return MissingLink("findPlayer");
   Pawn* killer = links().findPlayer(id);
   if (killer == nullptr) return;
   AssetsScript3* effects = Vexel::ASS3.get();
@@ -95,7 +93,7 @@ void Pawn::_SetFire(int32_t id, const PhotonMessageInfo&) {
   if (links().armFire)
     links().armFire(*fire, damage);
   else
-    MissingLink("the fire's gas damage");
+    MissingLink("armFire");
 }
 
 void Pawn::ApplyDamageAndForce(const DamageMessage& dm, float force, const engine::Vector3& direction) {
@@ -135,7 +133,7 @@ void Pawn::PopRigidDamageForce(engine::SceneObject& ragdoll, const engine::Vecto
   if (gps == nullptr || !gps->enableRForce || _damageForce.time == 0) return;
   float age = engine::Time::time() - _damageForce.time;
   if (age > gps->maximumRigidForceTime) return;
-  if (!links().forceBackRigidbodies) return MissingLink("the ragdoll push");
+  if (!links().forceBackRigidbodies) return MissingLink("forceBackRigidbodies");
   std::vector<engine::Rigidbody*> bodies = ragdoll.GetComponentsInChildren<engine::Rigidbody>(true);
   engine::Vector3 push, at;
   if (age < gps->applyRigidForceTime) {

@@ -3,6 +3,8 @@
 // seen online, then in a listed room.
 #include <gtest/gtest.h>
 
+#include "game/backend/BackendLinks.h"
+#include "game/data/DataLinks.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/data/Clans.h"
 #include "game/data/GameParamsScript.h"
@@ -35,6 +37,8 @@ class OnlineFriends : public ::testing::Test {
   void SetUp() override {
     client.MakeCurrent();
     auto& profile = client.world.Spawn("profile");
+    InstallDataLinks();
+    InstallBackendLinks();
     ss = &profile.AddComponent<ServerScript>();
     gps = &profile.AddComponent<GameParamsScript>();
     client.world.Step(0.02f);
@@ -138,6 +142,10 @@ class OnlineFriendsLive : public testing::TwoClients<servers::room::testing::Ene
 TEST_F(OnlineFriendsLive, AFriendOnlineThenPlayingInAListedRoom) {
   a->MakeCurrent();
   ObjectsHolderScript& oh = FriendList(a->world, {Friend(1002)});
+  static std::vector<BuiltInMap> maps(3);  // b's room is on map 2, a teams map
+  maps[2].Id = 2;
+  maps[2].gameTypesFlags = 1 << 4;
+  ObjectsHolderScript::links().builtInMaps = [] { return &maps; };
   int rebuilt = 0;
   auto handle = OnlineManager::OnFriendRebuildEvent.Add([&] { ++rebuilt; });
   std::vector<std::string> chatAsked;

@@ -1,7 +1,6 @@
 #pragma once
 // Inside the online manager: whether a hook of OnlineManager::Links is
-// installed, logging once when it is not.
-#include <string>
+// installed, reporting it when it is not.
 #include <string_view>
 
 #include "engine/base/Log.h"
@@ -11,7 +10,7 @@ namespace vexel::online {
 template <class Hook>
 bool Installed(const Hook& hook, std::string_view name) {
   if (hook) return true;
-  engine::Log::WarningOnce("OnlineManager: no " + std::string(name) + " hook installed");
+  engine::Log::MissingHook("OnlineManager", name);
   return false;
 }
 

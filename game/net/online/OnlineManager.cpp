@@ -82,7 +82,6 @@ OnlineManager::Links& OnlineManager::links() {
 
 void OnlineManager::Awake() {
   Instance = engine::Ref<OnlineManager>(this);
-  InstallProfileHooks();
   if (DizuvoNetwork::connectedAndReady()) CreateRoomList();
   FetchAndPingRegions();
 }
@@ -312,12 +311,14 @@ void OnlineManager::OnCustomAuthenticationResponse(const Value& data) {
       engine::Log::Warning("Authentication answer script refused");
   }
   if (const Value* token = map->Find(Value("token")); token != nullptr) {
-    // This is the realtime service's session token: it goes with the
-    // connection's credentials and never replaces the back end's secret token;
-    // a value that is no text changes nothing.
-    auto auth = DizuvoNetwork::AuthValues();
-    if (token->AsString() == nullptr) engine::Log::Warning("Authentication answer token is no text; ignored");
-    else if (auth) auth->Token = *token->AsString();
+    // The back end's token, renewed by the authentication service. The
+    // realtime ticket (AuthValues) is the peer's and stays as the answer set it.
+    if (ServerScript* ss = Backend()) {
+      const std::string* text = token->AsString();
+      ss->secret_token = text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+    } else {
+      engine::Log::Warning("Authentication answer token: no back-end client to take it");
+    }
   }
 }
 

@@ -84,9 +84,6 @@ class OnlineManager : public engine::Behaviour {
     bool mobile = false;
     // Shows a yes/no box with `text`; `answer` gets 1 for OK.
     std::function<void(const std::string& text, std::function<void(int)> answer)> pushBox;
-    // Whether a map number names a built-in map valid for the game type; every
-    // map is taken as valid while nothing is installed.
-    std::function<bool(int32_t map, int32_t gameType)> mapValidFor;
     // Which settings serve which regions, in order (the app root's list when not
     // installed); connecting uses it when `settingsByRegion` is not installed.
     std::function<std::vector<ServerSettingsByRegion>()> settingsByRegions;
@@ -232,7 +229,7 @@ class OnlineManager : public engine::Behaviour {
   // A random built-in map for the game type; none (logged) when no map fits.
   static int64_t RoomMap(int32_t gameType, bool ignoreTimeLimitedMaps);
   // The profile's view of the room key and the preferred region.
-  static void InstallProfileHooks();
+  friend void InstallOnlineLinks();
   engine::Routine _JoinRoom(std::string room, std::string password);
   engine::Routine _JoinAnyRoom(CloudRegionCode iregion, std::string room);
   engine::Routine _CreateAnyRoom(CloudRegionCode iregion, RoomCreateOptions rco);

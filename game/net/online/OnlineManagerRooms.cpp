@@ -152,7 +152,7 @@ bool OnlineManager::JoinOrCreateRoom(RoomCreateOptions& rco) {
       }
       record.mapName = maps[static_cast<size_t>(rco.newGameMap)].sceneName;
     } else {
-      engine::Log::WarningOnce("OnlineManager: no built-in map list to check room maps against");
+      engine::Log::MissingHook("ObjectsHolderScript", "builtInMaps");
     }
   }
   if (Vexel::OH) Vexel::OH->tempMap = std::move(record);

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "engine/prefs/Prefs.h"
 #include "game/app/ZEvalEngine.h"
+#include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/AuthenticationValues.h"
 #include "game/net/DizuvoNetwork.h"
@@ -17,6 +19,7 @@
 #include "game/net/ServerSettings.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/online/OnlineTesting.h"
+#include "servers/room/AuthProvider.h"
 #include "servers/room/TestWorld.h"
 
 namespace vexel::online {
@@ -171,17 +174,65 @@ TEST_F(OnlineManagerTest, EmptyRegionMaskEndsActivityWithoutConnecting) {
 }
 
 TEST_F(OnlineManagerTest, AuthenticationAnswerIsChecked) {
+  auto& ss = client.world.Spawn("root").AddComponent<ServerScript>();
+  ss.secret_token = "backend-1";
   auto auth = std::make_shared<AuthenticationValues>("7");
+  auth->Token = "ticket-1";
   DizuvoNetwork::set_AuthValues(auth);
   engine::LogCapture log;
-  // An unsigned script is refused; a numeric token changes nothing.
+  // An unsigned script is refused; a numeric token clears the back end's token.
   manager->OnCustomAuthenticationResponse(
       Value(Hashtable{{Value("lua"), Value("error('ran')")}, {Value("token"), Value(int32_t(5))}}));
   EXPECT_TRUE(log.Contains("Authentication answer script refused"));
-  EXPECT_EQ(DizuvoNetwork::AuthValues()->Token, "");
-  // A text token is the realtime session's and stays with the connection.
-  manager->OnCustomAuthenticationResponse(Value(Hashtable{{Value("token"), Value("rt-1")}}));
-  EXPECT_EQ(DizuvoNetwork::AuthValues()->Token, "rt-1");
+  EXPECT_FALSE(ss.secret_token.has_value());
+  // A text token renews the back end's token; the realtime ticket stays the peer's.
+  manager->OnCustomAuthenticationResponse(Value(Hashtable{{Value("token"), Value("backend-2")}}));
+  EXPECT_EQ(ss.secret_token, std::optional<std::string>("backend-2"));
+  EXPECT_EQ(DizuvoNetwork::AuthValues()->Token, "ticket-1");
+}
+
+TEST_F(OnlineManagerTest, TheAnswersTokenServesTheNextLogins) {
+  // The provider hands out a renewed back-end token with every answer and
+  // keeps the token each full login carried.
+  std::mutex mutex;
+  std::vector<std::string> tokens;
+  auto config = servers::room::testing::TestConfig();
+  config.auth = servers::room::MakeFunctionProvider([&](const servers::room::AuthRequest& r) {
+    std::lock_guard lock(mutex);
+    tokens.push_back(servers::room::QueryParameter(r.getParameters, "token"));
+    servers::room::AuthResult result;
+    result.ok = true;
+    result.userId = "7";
+    result.data.Set(Value("token"), Value("renewed-" + std::to_string(tokens.size())));
+    return result;
+  });
+  servers::room::testing::EnetWorld server(config);
+  UseRoomServer(server);
+  auto& ss = client.world.Spawn("root").AddComponent<ServerScript>();
+  ss.secret_token = "first";
+  engine::LogCapture log;
+
+  manager->Connect();
+  FramesWhileAProcessRuns();
+  // The master takes the name server's ticket: the answer's token did not replace it.
+  ASSERT_TRUE(DizuvoNetwork::connectedAndReady());
+  EXPECT_FALSE(log.Contains("Connection failed"));
+  EXPECT_EQ(ss.secret_token, std::optional<std::string>("renewed-1"));
+
+  DizuvoNetwork::Disconnect();
+  ASSERT_TRUE(vexel::testing::FrameUntil([&] { Frames(1); },
+                                         [] { return DizuvoNetwork::connectionState() == ConnectionState::Disconnected; },
+                                         3000));
+  manager->Connect();
+  FramesWhileAProcessRuns();
+  ASSERT_TRUE(DizuvoNetwork::connectedAndReady());
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"first", "renewed-1"}));
+  }
+  EXPECT_EQ(ss.secret_token, std::optional<std::string>("renewed-2"));
+  DizuvoNetwork::Disconnect();
+  Frames(2);
 }
 
 TEST_F(OnlineManagerTest, ConnectsThroughTheRoomServer) {

@@ -16,6 +16,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineHooks.h"
+#include "game/net/online/OnlineLinks.h"
 #include "game/net/online/OnlineManager.h"
 
 namespace vexel::online {
@@ -369,14 +370,16 @@ bool OnlineManager::SendDropOnQuitFunction() {
   return true;
 }
 
-void OnlineManager::InstallProfileHooks() {
+void InstallOnlineLinks() {
   ProfileUi& hooks = ProfileUi::hooks();
   hooks.matchmakeRoomKey = [] {
-    if (Instance && !Instance->_roomKey.empty()) return Instance->_roomKey;
+    const auto& instance = OnlineManager::Instance;
+    if (instance && !instance->_roomKey.empty()) return instance->_roomKey;
     Room* room = DizuvoNetwork::room();
     return room ? room->Name() : std::string();
   };
-  hooks.preferredRegion = [] { return static_cast<int>(PreferredRegion()); };
+  hooks.preferredRegion = [] { return static_cast<int>(OnlineManager::PreferredRegion()); };
+
 }
 
 }  // namespace vexel::online

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "game/data/DataLinks.h"
 #include "engine/core/Application.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -101,6 +102,7 @@ class QuickPlay : public testing::TwoClients<servers::room::testing::EnetWorld> 
   // level and lose-point rules apply.
   GameParamsScript& Profile() {
     a->MakeCurrent();
+    InstallDataLinks();
     auto& gp = a->world.Spawn("profile").AddComponent<GameParamsScript>();
     gp.Init();
     gp.playerLevelIndex = 5;

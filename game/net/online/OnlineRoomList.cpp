@@ -34,7 +34,9 @@ void OnlineManager::CreateRoomList() {
     const Value* m = props.Find(Value("m"));
     const int64_t* map = m ? m->TryGet<int64_t>() : nullptr;
     if (map == nullptr) continue;  // private rooms carry no map
-    if (links().mapValidFor && !links().mapValidFor(static_cast<int32_t>(*map), gameType)) continue;
+    const std::optional<BuiltInMap> info =
+        Vexel::OH ? Vexel::OH->findMapInfo(static_cast<int32_t>(*map)) : std::nullopt;
+    if (!info || !info->ValidFor(gameType)) continue;
 
     RoomsInfo row;
     row.name = name;

@@ -186,6 +186,13 @@ TEST_F(OnlineRooms, RoomListShowsJoinableRoomsAndFriends) {
 
   auto third = std::make_unique<testing::OnlineClient>();
   third->MakeCurrent();
+  // The lister's app root knows the map of a's room (number 2) for teams only.
+  third->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+  static std::vector<BuiltInMap> maps;
+  maps.assign(3, BuiltInMap());
+  for (int i = 0; i < 3; ++i) maps[static_cast<size_t>(i)].Id = i;
+  maps[2].gameTypesFlags = 1 << 4;
+  ObjectsHolderScript::links().builtInMaps = [] { return &maps; };
   third->manager->Connect();
   ASSERT_TRUE(PumpUntil([&] {
     third->Frame();
@@ -205,6 +212,13 @@ TEST_F(OnlineRooms, RoomListShowsJoinableRoomsAndFriends) {
   EXPECT_EQ(row.players, 1);
   EXPECT_TRUE(row.gameWithFriends);
   EXPECT_TRUE(row.friendsIds.empty());  // no friend record of that id
+  // A map not valid for the room's type, or one the root does not know, hides it.
+  maps[2].gameTypesFlags = 1 << 2;
+  third->manager->CreateRoomList();
+  EXPECT_TRUE(third->manager->rooms->empty());
+  maps.resize(2);
+  third->manager->CreateRoomList();
+  EXPECT_TRUE(third->manager->rooms->empty());
   third.reset();
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <thread>
 
+#include "game/data/DataLinks.h"
+#include "game/backend/BackendLinks.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -18,6 +20,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
 #include "game/net/ServerSettings.h"
+#include "game/net/online/OnlineLinks.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 
@@ -28,6 +31,8 @@ struct OnlineClient : vexel::testing::Client {
   explicit OnlineClient(const std::string& backendUrl = {}, int playerId = 0) {
     DizuvoNetwork::set_autoJoinLobby(true);
     if (!backendUrl.empty()) {
+      InstallBackendLinks();
+      InstallDataLinks();
       ss = &world.Spawn("root").AddComponent<ServerScript>();
       ss->phpServer = backendUrl;
       ss->playerIdSource = [playerId] { return playerId; };
@@ -80,6 +85,7 @@ class TwoClients : public ::testing::Test {
     std::remove((prefsPath + ".lock").c_str());
     engine::Prefs::Open(prefsPath);
     ResetRegions();
+    InstallOnlineLinks();
     a = MakeClient(1001);
     b = MakeClient(1002);
   }

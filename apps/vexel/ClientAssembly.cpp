@@ -1,0 +1,69 @@
+#include "apps/vexel/ClientAssembly.h"
+
+#include <memory>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/PackPrefab.h"
+#include "game/backend/BackendLinks.h"
+#include "game/app/BlockingScreens.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/DataLinks.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/AppRootNetwork.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
+#include "game/net/online/OnlineLinks.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/world/WorldLinks.h"
+
+namespace vexel::app {
+
+const std::vector<std::string_view>& LinkedLibraries() {
+  // Set by the build from the assembly's own link list.
+  static const std::vector<std::string_view> libraries = [] {
+    std::vector<std::string_view> out;
+    std::string_view all = VEXEL_CLIENT_LIBRARIES;
+    while (!all.empty()) {
+      const size_t cut = all.find(',');
+      out.push_back(all.substr(0, cut));
+      all = cut == std::string_view::npos ? std::string_view() : all.substr(cut + 1);
+    }
+    return out;
+  }();
+  return libraries;
+}
+
+void AssembleClient() {
+  // Bottom to top, as the libraries sit.
+  PackPrefab::Install();  // templates of the asset packs
+  InstallBackendLinks();
+  InstallDataLinks();
+  InstallAppRootNetwork();  // the root's start sets up the facade and its object pool
+  photon::InstallPhotonPeer();  // the settings assets pick the peer
+  InstallSmartfoxPeer();
+  online::InstallOnlineLinks();
+  InstallWorldLinks();
+}
+
+void RegisterBuiltInResources(engine::World& world) {
+  world.RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
+  world.RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
+}
+
+void BuildFirstScene() {
+  engine::SceneObject::Create("ObjectsHolder").AddComponent<ObjectsHolderScript>();
+  auto& backend = engine::SceneObject::Create("Backend");
+  engine::DontDestroyOnLoad(backend);
+  backend.AddComponent<BlockingScreens>();
+  backend.AddComponent<ServerScript>();
+  auto& data = engine::SceneObject::Create("Data");
+  engine::DontDestroyOnLoad(data);
+  data.AddComponent<InventoryScript>();
+  data.AddComponent<GameParamsScript>();
+}
+
+}  // namespace vexel::app

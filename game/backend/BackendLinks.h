@@ -1,0 +1,10 @@
+#pragma once
+// What the back-end client fills for the libraries below it: the registry's
+// pack loads and signing secret, the resource manager's packs, and the app
+// root's requests and download state. Each entry reads Vexel::SS at call time.
+
+namespace vexel {
+
+void InstallBackendLinks();
+
+}  // namespace vexel

@@ -1,0 +1,242 @@
+// The client as the main job assembles it: the first scene, the start-up chain
+// against the local back end on 127.0.0.1, the tutorial's room entry and the
+// app root's requests. Every hook whose owner library the assembly links must
+// be installed; a hook that the running client reports missing fails, named.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/vexel/ClientAssembly.h"
+#include "apps/vexel/StartupChain.h"
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/app/pawn/Pawn.h"
+#include "game/data/FastInventar.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/ProfileUi.h"
+#include "game/data/TaskBox.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonItem.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "game/world/RespLootPoint.h"
+#include "game/world/SceneMarkers.h"
+
+namespace vexel {
+namespace {
+
+// One entry of a hooks struct and the library that must install it. `pending`
+// names the work that builds the installing code in a library already linked.
+struct Hook {
+  std::string name;  // "Holder.entry", as engine::Log::MissingHook names it
+  std::string owner;
+  bool installed;
+  std::string pending;
+};
+
+std::vector<Hook> EveryHook() {
+  const VexelLinks& registry = Vexel::links();
+  const ObjectsHolderLinks& root = ObjectsHolderScript::links();
+  const ResourcePackLinks& packs = Vexel::RM->packs;
+  const FastInventarLinks& items = FastInventar::links();
+  const PawnLinks& pawn = Pawn::links();
+  const RespLootLinks& loot = RespLootPoint::links();
+  const data::TaskBox::Hooks& tasks = data::TaskBox::hooks();
+  const ProfileUi& profile = ProfileUi::hooks();
+  const online::OnlineManager::Links& manager = online::OnlineManager::links();
+  const char* kBackend = "vexel_backend";
+  const char* kData = "vexel_data";
+  const char* kNet = "vexel_net";
+  const char* kOnline = "vexel_net_online";
+  const char* kWorld = "vexel_world";
+  const char* kCombat = "vexel_combat";
+  const char* kPlayer = "vexel_player";
+  const char* kBattle = "vexel_battle";
+  const char* kPlatform = "vexel_platform";
+  const char* kFrame = "vexel_ui_frame";
+  const char* kPlay = "vexel_ui_play";
+  const char* kShop = "vexel_ui_shop";
+  const char* kSocial = "vexel_social";
+  const char* kProgression = "vexel_progression";
+  return {
+      {"Vexel.loadFromPacks", kBackend, bool(registry.loadFromPacks), ""},
+      {"Vexel.signingSecret", kBackend, bool(registry.signingSecret), ""},
+      {"ObjectsHolderScript.ping", kNet, bool(root.ping), ""},
+      {"ObjectsHolderScript.configureNetwork", kNet, bool(root.configureNetwork), ""},
+      {"ObjectsHolderScript.allowNetworkedTemplate", kNet, bool(root.allowNetworkedTemplate), ""},
+      {"ObjectsHolderScript.takeScreenshot", kPlatform, bool(root.takeScreenshot), ""},
+      {"ObjectsHolderScript.toggleMark", kFrame, bool(root.toggleMark), ""},
+      {"ObjectsHolderScript.beginLoading", kFrame, bool(root.beginLoading), ""},
+      {"ObjectsHolderScript.endLoading", kFrame, bool(root.endLoading), ""},
+      {"ObjectsHolderScript.isDownloading", kBackend, bool(root.isDownloading), ""},
+      {"ObjectsHolderScript.request", kBackend, bool(root.request), ""},
+      {"ObjectsHolderScript.setMoney", kData, bool(root.setMoney), ""},
+      {"ObjectsHolderScript.updateMission", kData, bool(root.updateMission), ""},
+      {"ObjectsHolderScript.updateTask", kData, bool(root.updateTask), ""},
+      {"ObjectsHolderScript.playerLevelIndex", kData, bool(root.playerLevelIndex), ""},
+      {"ObjectsHolderScript.levelMaxAvail", kData, bool(root.levelMaxAvail), ""},
+      {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
+      {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError), ""},
+      {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
+      {"ResourceManager.loadedPacks", kBackend, bool(packs.loadedPacks), ""},
+      {"ResourceManager.require", kBackend, bool(packs.require), ""},
+      {"ResourceManager.busy", kBackend, bool(packs.busy), ""},
+      {"ResourceManager.ready", kBackend, bool(packs.ready), ""},
+      {"ResourceManager.unload", kBackend, bool(packs.unload), ""},
+      {"ResourceManager.lowMemory", "vexel_app", bool(Vexel::RM->lowMemory), ""},
+      {"ResourceManager.catalogue", kData, Vexel::RM->catalogue != nullptr, ""},
+      {"FastInventar.internSkin", kData, bool(items.internSkin), ""},
+      {"FastInventar.isStattrackSkin", kData, bool(items.isStattrackSkin), ""},
+      {"FastInventar.customCodeById", kData, bool(items.customCodeById), ""},
+      {"FastInventar.decodeServerCode", kData, bool(items.decodeServerCode), ""},
+      {"FastInventar.serverUnixTime", kData, bool(items.serverUnixTime), ""},
+      {"FastInventar.specItemEndTime", kData, bool(items.specItemEndTime), ""},
+      {"Pawn.findPlayer", kBattle, bool(pawn.findPlayer), ""},
+      {"Pawn.armFire", kCombat, bool(pawn.armFire), "the fire effect (hits issue)"},
+      {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), "the body push (weapon issue)"},
+      {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
+      {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
+      {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
+      {"RespLootPoint.outlineMaterial", kWorld, bool(loot.outlineMaterial), ""},
+      {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
+      {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
+      {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
+      {"TaskBox.checkShowContract", kProgression, bool(tasks.checkShowContract), ""},
+      {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
+      {"TaskBox.achievementOf", kProgression, bool(tasks.achievementOf), ""},
+      {"TaskBox.progressAchievement", kPlatform, bool(tasks.progressAchievement), ""},
+      {"ProfileUi.messageBox", kFrame, bool(profile.messageBox), ""},
+      {"ProfileUi.toggleItemMark", kFrame, bool(profile.toggleItemMark), ""},
+      {"ProfileUi.toggleMark", kFrame, bool(profile.toggleMark), ""},
+      {"ProfileUi.openCaseMenu", kShop, bool(profile.openCaseMenu), ""},
+      {"ProfileUi.caseOpened", kShop, bool(profile.caseOpened), ""},
+      {"ProfileUi.canSpendItems", kBattle, bool(profile.canSpendItems), ""},
+      {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), ""},
+      {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
+      {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
+      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), ""},
+      {"ProfileUi.matchmakeRoomKey", kOnline, bool(profile.matchmakeRoomKey), ""},
+      {"ProfileUi.preferredRegion", kOnline, bool(profile.preferredRegion), ""},
+      {"ProfileUi.platformLocale", kPlatform, bool(profile.platformLocale), ""},
+      {"ProfileUi.logout", kPlatform, bool(profile.logout), ""},
+      {"OnlineManager.playerUID", kPlatform, bool(manager.playerUID), ""},
+      {"OnlineManager.pushBox", kFrame, bool(manager.pushBox), ""},
+      {"OnlineManager.chatFindFriends", kSocial, bool(manager.chatFindFriends), ""},
+      {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), ""},
+      {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), ""},
+      {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), ""},
+      {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), ""},
+      {"OnlineManager.sendChatText", kSocial, bool(manager.sendChatText), ""},
+      {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
+      {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
+      {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), ""},
+      {"OnlineManager.showPasswordDialog", kPlay, bool(manager.showPasswordDialog), ""},
+      // The manager's own password join passes through the peer's check, so it
+      // cannot hand the join back to the manager without restarting itself.
+      {"NetworkingPeer.joinRoomByName", kOnline, bool(photon::NetworkingPeer::joinRoomByName),
+       "the room-password dialog (play flow issue)"},
+      {"NetworkingPeer.showMessageBox", kFrame, bool(photon::NetworkingPeer::showMessageBox), ""},
+      {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
+      {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), ""},
+  };
+}
+
+bool Linked(std::string_view library) {
+  const auto& linked = app::LinkedLibraries();
+  return std::find(linked.begin(), linked.end(), library) != linked.end();
+}
+
+class AssembledClient : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("vexel-assembled-client-" + std::to_string(::getpid()));
+  engine::World world;
+  engine::LogCapture log;
+
+  AssembledClient() {
+    std::filesystem::create_directories(dir);
+    engine::Prefs::Open((dir / "prefs.sqlite").string());
+    engine::Log::ClearMissingHooks();
+    world.MakeCurrent();
+    app::AssembleClient();
+    app::RegisterBuiltInResources(world);
+    app::BuildFirstScene();
+    Frames(10);
+  }
+  ~AssembledClient() override {
+    engine::Prefs::Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+
+  void Frames(int n) {
+    int frame = 0;
+    world.RunRealtime([&] { return frame++ < n; });
+  }
+  bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    world.RunRealtime([&] { return !done() && std::chrono::steady_clock::now() < deadline; });
+    return done();
+  }
+  bool Answered(int code) const {
+    const std::string line = "backend: request " + std::to_string(code) + " from";
+    return log.Contains(engine::LogLevel::Info, line) && !log.Contains(engine::LogLevel::Warning, line);
+  }
+};
+
+TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInstalled) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);
+  ASSERT_TRUE(started.ok);
+  ASSERT_TRUE(Vexel::OH && Vexel::GPS);
+
+  // The root numbered the profile's maps at its start, before the answer.
+  EXPECT_TRUE(Vexel::OH->initialized);
+  EXPECT_FALSE(log.Contains("no profile's built-in map list"));
+  // A new player's first scene is the tutorial's offline room.
+  Room* room = DizuvoNetwork::room();
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->Name(), "i0sr_tutorial");
+
+  // The level curve reads the profile's levels.
+  EXPECT_EQ(ObjectsHolderScript::GetLevel(2400), 3);
+
+  // The root's friend requests reach the back end and are answered quietly.
+  Vexel::OH->UpdateFriendList();
+  EXPECT_TRUE(RunUntil([&] { return Answered(905); }));
+  Vexel::OH->onFriendsIds905("1mob@friend^42");
+  EXPECT_TRUE(RunUntil([&] { return Answered(906); }));
+  Frames(5);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Server Error"));
+
+  const std::vector<Hook> table = EveryHook();
+  for (const Hook& hook : table) {
+    if (Linked(hook.owner) && hook.pending.empty()) {
+      EXPECT_TRUE(hook.installed) << hook.name << " is not installed by " << hook.owner;
+    }
+  }
+
+  // What the running client asked for and found missing.
+  for (const std::string& missing : engine::Log::MissingHooks()) {
+    auto row = std::find_if(table.begin(), table.end(), [&](const Hook& h) { return h.name == missing; });
+    if (row == table.end()) {
+      ADD_FAILURE() << missing << " was missing and is not in this test's table of hooks";
+    } else if (Linked(row->owner) && row->pending.empty()) {
+      ADD_FAILURE() << missing << " was missing though " << row->owner << " is linked";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexel
