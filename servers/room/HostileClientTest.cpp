@@ -271,5 +271,21 @@ TEST(HostileClient, OneAddressCannotFillTheServer) {
   EXPECT_EQ(std::count(clients[0]->statuses.begin(), clients[0]->statuses.end(), Status::Disconnect), 0);
 }
 
+// An empty room lives at most --max-empty-room-ttl-ms, whatever its creator asked.
+TEST(HostileClient, AnEmptyRoomLivesAtMostTheCappedTime) {
+  RoomServerConfig config = LocalWorld::LocalConfig();
+  config.maxEmptyRoomTtlMs = 1000;
+  LocalWorld w(config);
+  auto a = w.Client();
+  ParameterTable options = Options(4);
+  options.Set(236, I(3600000));
+  ASSERT_EQ(Enter(w, *a, "alice", 227, "R", options)->ReturnCode, 0);
+  ASSERT_EQ(a->Call(254, {}, kSealed)->ReturnCode, 0);
+  w.Advance(900);
+  EXPECT_EQ(w.server.RoomCount(), 1u);
+  w.Advance(200);
+  EXPECT_EQ(w.server.RoomCount(), 0u);
+}
+
 }  // namespace
 }  // namespace servers::room::testing
