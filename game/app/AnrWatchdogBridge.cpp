@@ -38,8 +38,8 @@ bool AnrWatchdogBridge::Listen(Handler handler, int32_t timeoutMs, AnrResponse r
   if (!Handle()) {
     sdk::java::ClassRef cls = JavaVM::FindClass(sdk::java::AnrWatchdog::kClassName);
     if (!cls) {
-      engine::Log::Error(std::string("ANR watchdog: java.lang.ClassNotFoundException: ") +
-                         sdk::java::AnrWatchdog::kClassName);
+      engine::Log::Error(
+          std::string("ANR watchdog: java.lang.ClassNotFoundException: ").append(sdk::java::AnrWatchdog::kClassName));
       return false;
     }
     JavaResult r = JavaVM::CallStatic(cls, "instance");

@@ -25,7 +25,7 @@ std::shared_ptr<T> LoadSettings(const char* name) {
   auto found = std::dynamic_pointer_cast<T>(engine::World::Get().FindResource(name));
   if (found) return found;
   // Without the asset the facade would be unusable; run on defaults instead.
-  Log::Error(std::string("Network settings asset \"") + name + "\" is missing; using defaults.");
+  Log::Error(std::string("Network settings asset \"").append(name).append("\" is missing; using defaults."));
   return std::make_shared<T>();
 }
 

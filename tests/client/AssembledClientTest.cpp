@@ -146,6 +146,8 @@ std::vector<Hook> EveryHook() {
       {"NetworkingPeer.joinRoomByName", kOnline, bool(photon::NetworkingPeer::joinRoomByName),
        "the room-password dialog (play flow issue)"},
       {"NetworkingPeer.showMessageBox", kFrame, bool(photon::NetworkingPeer::showMessageBox), ""},
+      // Scenes in build order, from whoever registers the game's scenes.
+      {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
       {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), ""},
   };
