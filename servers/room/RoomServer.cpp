@@ -483,19 +483,15 @@ void RoomServer::FinishAuthenticate(Connection& c, const PendingAuth& pending, c
   ticket.expiresAt = Now() + config_.tokenTtlMs;
   // A ticket presented is used: it no longer counts against the caps.
   const bool firstUse = tokenForm && !old->second.used;
-  auto countUnused = [&](const Ticket& t, int by) {
-    if ((unusedByAddress_[t.address] += by) <= 0) unusedByAddress_.erase(t.address);
-    unusedTickets_ += by;
-  };
   if (firstUse) {
     old->second.used = true;
-    countUnused(old->second, -1);
+    CountUnused(old->second, -1);
   }
   std::string token;
   if (!IssueTicket(c, ticket, token)) {
     if (firstUse) {
       old->second.used = false;
-      countUnused(old->second, +1);
+      CountUnused(old->second, +1);
     }
     return Respond(c, 230, rc::Limit, "too many unused tickets", {}, sealed);
   }
@@ -552,11 +548,13 @@ void RoomServer::ReleaseTicket(const std::string& token) {
   it->second.unusedUntil = Now() + config_.unusedTicketMs;
 }
 
+void RoomServer::CountUnused(const Ticket& t, int by) {
+  if ((unusedByAddress_[t.address] += by) <= 0) unusedByAddress_.erase(t.address);
+  unusedTickets_ += by;
+}
+
 void RoomServer::EraseTicket(std::map<std::string, Ticket>::iterator it) {
-  if (!it->second.used) {
-    if (--unusedByAddress_[it->second.address] <= 0) unusedByAddress_.erase(it->second.address);
-    --unusedTickets_;
-  }
+  if (!it->second.used) CountUnused(it->second, -1);
   tickets_.erase(it);
 }
 

@@ -217,6 +217,7 @@ class RoomServer {
   bool IssueTicket(Connection& c, Ticket ticket, std::string& token);
   void ReleaseTicket(const std::string& token);  // its connection closed or got a newer one
   void EraseTicket(std::map<std::string, Ticket>::iterator it);
+  void CountUnused(const Ticket& t, int by);
   // Rooms with something due (an inactive actor's TTL, an empty room's TTL).
   void ScheduleRoom(Room& room);
   void CloseRoom(Room& room);
