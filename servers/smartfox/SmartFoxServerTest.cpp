@@ -290,8 +290,8 @@ TEST_F(SmartFoxServerTest, RoomWritesFollowTheWriterRules) {
     SCOPED_TRACE(row.name);
     a.events.clear();
     b.sfs.SetRoomVariables({row.variable}, rb);
-    // A marker from the creator orders the check after bob's write.
-    a.sfs.SetRoomVariables({{"marker", row.name, true}}, ra);
+    // A marker bob writes next: his session's requests are handled in order.
+    b.sfs.SetRoomVariables({{"marker", row.name, true}}, rb);
     ASSERT_TRUE(Until([&] {
       const Event* e = a.Last(SFSEvent::ROOM_VARIABLES_UPDATE);
       return e != nullptr && e->changedVars == std::vector<std::string>{"marker"};
