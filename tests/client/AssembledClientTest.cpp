@@ -23,6 +23,7 @@
 #include "game/app/pawn/Pawn.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
 #include "game/net/DizuvoNetwork.h"
@@ -50,6 +51,7 @@ std::vector<Hook> EveryHook() {
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
+  const InventoryLinks& inventory = InventoryScript::links();
   const RespLootLinks& loot = RespLootPoint::links();
   const data::TaskBox::Hooks& tasks = data::TaskBox::hooks();
   const ProfileUi& profile = ProfileUi::hooks();
@@ -88,6 +90,10 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
       {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError), ""},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
+      {"InventoryLinks.prepareGrenade", kCombat, bool(inventory.prepareGrenade), "MagicGrenade (thrown objects issue)"},
+      {"InventoryLinks.removeCharacterParts", kPlayer, bool(inventory.removeCharacterParts), ""},
+      {"InventoryLinks.removeNetworkView", kOnline, bool(inventory.removeNetworkView), ""},
+      {"InventoryLinks.addMenuPlayerFolow", "vexel_ui_arsenal", bool(inventory.addMenuPlayerFolow), ""},
       {"ResourceManager.loadedPacks", kBackend, bool(packs.loadedPacks), ""},
       {"ResourceManager.require", kBackend, bool(packs.require), ""},
       {"ResourceManager.busy", kBackend, bool(packs.busy), ""},
