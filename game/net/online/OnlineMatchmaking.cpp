@@ -49,66 +49,81 @@ bool IsRoomKey(const std::string& key) {
 
 bool StartsWith(const std::string& s, std::string_view head) { return s.compare(0, head.size(), head) == 0; }
 
+using MatchAnswer = OnlineManager::MatchAnswer;
+
+// "stop", optionally followed by a blank and the ban in seconds.
+MatchAnswer ReadStop(const std::string& answer) {
+  MatchAnswer out;
+  out.kind = MatchAnswer::Kind::Stop;
+  const size_t blank = answer.find(' ');
+  if (blank != std::string::npos) {
+    try {
+      out.number = std::max<int64_t>(0, std::stoll(answer.substr(blank + 1)));
+    } catch (const std::exception&) {
+    }
+  }
+  return out;
+}
+
+// "phr" followed by the region mask in decimal; not understood otherwise.
+MatchAnswer ReadRegions(const std::string& answer) {
+  MatchAnswer out;
+  try {
+    size_t used = 0;
+    const int64_t mask = std::stoll(answer.substr(3), &used);
+    if (used == answer.size() - 3 && mask >= 0 && mask <= INT32_MAX) {
+      out.kind = MatchAnswer::Kind::Regions;
+      out.number = mask;
+    }
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+// A JSON match: an array whose element 0 is the key, or an object with "key"
+// and the region code "srv".
+MatchAnswer ReadJsonMatch(const std::string& answer) {
+  MatchAnswer out;
+  const auto j = nlohmann::json::parse(answer, nullptr, false);
+  if (j.is_array() && !j.empty() && j[0].is_string()) {
+    out.key = j[0].get<std::string>();
+  } else if (j.is_object() && j.contains("key") && j["key"].is_string()) {
+    out.key = j["key"].get<std::string>();
+    if (j.contains("srv")) {
+      const auto& srv = j["srv"];
+      int64_t code = srv.is_number_integer() ? srv.get<int64_t>() : -1;
+      if (srv.is_string()) {
+        try {
+          code = std::stoll(srv.get<std::string>());
+        } catch (const std::exception&) {
+        }
+      }
+      if (code < 0 || code > static_cast<int64_t>(CloudRegionCode::tr) || code == static_cast<int64_t>(CloudRegionCode::none))
+        return out;  // a region we do not know is no match
+      out.region = static_cast<CloudRegionCode>(code);
+    }
+  }
+  if (IsRoomKey(out.key)) out.kind = MatchAnswer::Kind::Match;
+  return out;
+}
+
 }  // namespace
 
 OnlineManager::MatchAnswer OnlineManager::ParseMatchAnswer(const std::string& answer, const std::string& sentKey) {
-  MatchAnswer out;
   using Kind = MatchAnswer::Kind;
   auto Only = [](Kind kind) {
     MatchAnswer a;
     a.kind = kind;
     return a;
   };
-  if (StartsWith(answer, "stop")) {
-    out.kind = Kind::Stop;
-    const size_t blank = answer.find(' ');
-    if (blank != std::string::npos) {
-      try {
-        out.number = std::max<int64_t>(0, std::stoll(answer.substr(blank + 1)));
-      } catch (const std::exception&) {
-      }
-    }
-    return out;
-  }
+  if (StartsWith(answer, "stop")) return ReadStop(answer);
   if (StartsWith(answer, "timeout")) return Only(Kind::Timeout);
-  if (StartsWith(answer, "phr")) {
-    try {
-      size_t used = 0;
-      const int64_t mask = std::stoll(answer.substr(3), &used);
-      if (used == answer.size() - 3 && mask >= 0 && mask <= INT32_MAX) {
-        out.kind = Kind::Regions;
-        out.number = mask;
-      }
-    } catch (const std::exception&) {
-    }
-    return out;
-  }
+  if (StartsWith(answer, "phr")) return ReadRegions(answer);
   if (answer == "fallback") return Only(Kind::Fallback);
   if (answer == "retry") return Only(Kind::Retry);
-  if (!answer.empty() && (answer[0] == '[' || answer[0] == '{')) {
-    const auto j = nlohmann::json::parse(answer, nullptr, false);
-    if (j.is_array() && !j.empty() && j[0].is_string()) {
-      out.key = j[0].get<std::string>();
-    } else if (j.is_object() && j.contains("key") && j["key"].is_string()) {
-      out.key = j["key"].get<std::string>();
-      if (j.contains("srv")) {
-        const auto& srv = j["srv"];
-        int64_t code = srv.is_number_integer() ? srv.get<int64_t>() : -1;
-        if (srv.is_string()) {
-          try {
-            code = std::stoll(srv.get<std::string>());
-          } catch (const std::exception&) {
-          }
-        }
-        if (code < 0 || code > static_cast<int64_t>(CloudRegionCode::tr) || code == static_cast<int64_t>(CloudRegionCode::none))
-          return out;  // a region we do not know is no match
-        out.region = static_cast<CloudRegionCode>(code);
-      }
-    }
-    if (IsRoomKey(out.key)) out.kind = Kind::Match;
-    return out;
-  }
+  if (!answer.empty() && (answer[0] == '[' || answer[0] == '{')) return ReadJsonMatch(answer);
   // The service echoes the key it matched; any other text is not understood.
+  MatchAnswer out;
   if (answer == sentKey && IsRoomKey(answer)) {
     out.kind = Kind::Match;
     out.key = answer;
