@@ -21,9 +21,6 @@
 namespace vexel {
 namespace {
 
-// The run-time clock ownership end times are kept in.
-double Clock() { return engine::Time::realtimeSinceStartupAsDouble(); }
-
 void BadIndex(std::string_view what, int index) {
   engine::Log::Error("GameParamsScript: " + std::string(what) + " " + std::to_string(index) + " is outside the table");
 }
@@ -34,7 +31,7 @@ void BadIndex(std::string_view what, int index) {
 
 int GameParamsScript::WeaponIsArray::operator[](int i) const {
   if (!owner_.ValidWeapon(i)) return 0;
-  return static_cast<float>(Clock()) < static_cast<float>(owner_.inventarWeaponsExpireTime[static_cast<size_t>(i)])
+  return static_cast<float>(OwnershipClock()) < static_cast<float>(owner_.inventarWeaponsExpireTime[static_cast<size_t>(i)])
              ? 1
              : 0;
 }
@@ -45,8 +42,7 @@ void GameParamsScript::WeaponIsArray::Set(int i, int value) {
     BadIndex("weapon", i);
     return;
   }
-  owner_.inventarWeaponsExpireTime[static_cast<size_t>(i)] =
-      static_cast<std::int64_t>(std::trunc(Clock())) + kPermanentSeconds;
+  owner_.inventarWeaponsExpireTime[static_cast<size_t>(i)] = OwnershipSeconds() + kPermanentSeconds;
 }
 
 // --- SkinArray ---
@@ -106,6 +102,8 @@ void GameParamsScript::Awake() {
 
 // The back-end client may be created before or after the profile.
 void GameParamsScript::Start() {
+  // The profile lives for the whole run, across the menu and battle scenes.
+  if (!transform().parent()) engine::DontDestroyOnLoad(gameObject());
   InstallPlayerId();
   settings_->Start(*this);
 }
@@ -244,8 +242,12 @@ bool GameParamsScript::SetSetup(int weaponId, int slot, int value) {
   return true;
 }
 
+double GameParamsScript::OwnershipClock() { return engine::Time::realtimeSinceStartupAsDouble(); }
+
+std::int64_t GameParamsScript::OwnershipSeconds() { return static_cast<std::int64_t>(std::floor(OwnershipClock())); }
+
 std::int64_t GameParamsScript::WeaponExpiryFromServer(std::int64_t end, double serverNow) {
-  const auto now = static_cast<std::int64_t>(std::trunc(Clock()));
+  const std::int64_t now = OwnershipSeconds();
   if (end == 1) return now + kPermanentSeconds;
   if (end <= 0) return 0;
   return now + (end - static_cast<std::int64_t>(std::trunc(serverNow)));

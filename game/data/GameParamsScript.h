@@ -156,6 +156,11 @@ class GameParamsScript : public engine::Behaviour {
   static constexpr int WEAPON_EXP_X2 = 4;
   // Weapon ownership granted "for good" by the run-time clock.
   static constexpr std::int64_t kPermanentSeconds = 10'000'000;
+  // The clock weapon and VIP end times are kept in and read against: real
+  // seconds since start-up, which neither a scaled nor a paused game slows.
+  static double OwnershipClock();
+  // Its whole seconds, as weapon end times are stored.
+  static std::int64_t OwnershipSeconds();
 
   // Boolean view of inventarWeaponsExpireTime against the run-time clock.
   class WeaponIsArray {
@@ -542,7 +547,7 @@ class GameParamsScript : public engine::Behaviour {
  private:
   std::shared_ptr<data::ClanInfo> _clan;
   std::optional<std::vector<std::string>> _localeNames;
-  engine::Routine LoadLocaleFile(std::string name);
+  engine::Routine LoadLocaleFile(std::string requested, std::string name);
   std::unique_ptr<PlayerSettings> settings_;
   void InstallPlayerId();
   int SelectedSet() const;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/DataTesting.h"
@@ -65,6 +66,20 @@ TEST(GameParamsScript, ReadOnlyValues) {
   EXPECT_EQ(gps.getGameTypeConfig(GameType::bomb).needLevel, 5);
   EXPECT_EQ(gps.getGameTypeConfig(GameType::duel).config, nullptr);
   EXPECT_EQ(gps.getGameTypeConfig(GameType::duel).needLevel, 0);
+}
+
+// The profile outlives the scene it started in, as the menu and battle scenes come and go.
+TEST(GameParamsScript, SurvivesSceneLoadsOnceStarted) {
+  engine::testing::World world;
+  engine::SceneManager::RegisterScene("NextScene", [](engine::Scene&) { engine::SceneObject::Create("next"); });
+  auto& gps = world.Spawn("profile").AddComponent<GameParamsScript>();
+  world.Spawn("scenery");
+  world.Step();
+  engine::SceneManager::LoadScene("NextScene");
+  world.StepFrames(2);
+  EXPECT_EQ(Vexel::GPS.get(), &gps);
+  EXPECT_EQ(engine::SceneObject::Find("scenery"), nullptr);
+  EXPECT_NE(engine::SceneObject::Find("next"), nullptr);
 }
 
 // Weapon ownership runs on the run-time clock; special items on server time.

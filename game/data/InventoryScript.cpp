@@ -7,10 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Record.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/GameUtils.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Localize.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
 #include "game/data/CatalogueResources.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/WeaponSkins.h"
@@ -67,6 +74,25 @@ void NumberRecords(const std::vector<std::shared_ptr<T>>& list, std::string_view
 }
 
 }  // namespace
+
+InventoryLinks& InventoryScript::links() {
+  static InventoryLinks instance;
+  return instance;
+}
+
+std::shared_ptr<engine::Template> InventoryScript::GameItemGOLoader::operator[](int index) {
+  if (index < 0 || index >= Length) {
+    engine::Log::Error("InventoryScript: no item model " + std::to_string(index));
+    return nullptr;
+  }
+  if (Vexel::ASS3 && Vexel::RM)
+    if (auto model = Vexel::RM->gameItemsGO[index]) return model;
+  if (auto it = hash.find(index); it != hash.end()) return it->second;
+  const ServerScript* ss = Vexel::SS.get();
+  auto model = ss != nullptr ? ss->FindItemAsset(index) : nullptr;
+  hash.emplace(index, model);
+  return model;
+}
 
 InventoryScript::~InventoryScript() = default;
 
@@ -163,9 +189,54 @@ void InventoryScript::Initialize() {
 }
 
 void InventoryScript::onAssetsLoaded(int /*id*/) {
-  // The packs are read from the installation's asset folder, so the items'
-  // models are present as soon as the catalogue is.
-  isReady = true;
+  if (isReady || !Vexel::RM) return;
+  // The pack's holder sets minASS2 when it wakes; a pack read without a holder
+  // (the editor reads none) counts once the back-end client has it ready.
+  const ResourceManager& rm = *Vexel::RM;
+  isReady = rm.minASS2 || (rm.packs.ready && rm.packs.ready("Assets2"));
+}
+
+void InventoryScript::PrepareItems() {
+  const auto& prepare = links().prepareGrenade;
+  for (size_t i = 0; i < itemDesc.size(); ++i) {
+    if (dynamic_cast<const GrenadeItemDesc*>(itemDesc[i].get()) == nullptr) continue;
+    const auto model = gameItemsGO[static_cast<int>(i)];
+    if (!model) {
+      engine::Log::Error("InventoryScript: grenade item " + std::to_string(i) + " has no model");
+      continue;
+    }
+    if (!prepare) {
+      engine::Log::MissingHook("InventoryLinks", "prepareGrenade");
+      return;
+    }
+    prepare(*model, static_cast<int>(i));
+  }
+}
+
+engine::SceneObject* InventoryScript::GetPlayerModel() {
+  const AssetBundle5* holder = Vexel::ASS5.get();
+  if (holder == nullptr || !holder->playerModel) {
+    engine::Log::Error("InventoryScript: no player model to copy (Assets5)");
+    return nullptr;
+  }
+  engine::SceneObject* model = engine::Instantiate(*holder->playerModel);
+  if (model == nullptr) return nullptr;
+  for (engine::Rigidbody* body : model->GetComponentsInChildren<engine::Rigidbody>()) body->set_isKinematic(true);
+  for (const char* child : {"CameraObj", "TextName"})
+    if (engine::Transform* t = model->transform().Find(child)) t->gameObject().SetActive(false);
+  const InventoryLinks& hooks = links();
+  auto call = [model](const std::function<void(engine::SceneObject&)>& hook, std::string_view name) {
+    if (hook)
+      hook(*model);
+    else
+      engine::Log::MissingHook("InventoryLinks", name);
+  };
+  call(hooks.removeCharacterParts, "removeCharacterParts");
+  call(hooks.removeNetworkView, "removeNetworkView");
+  if (auto* listener = model->GetComponent<engine::AudioListener>()) engine::Object::Destroy(listener);
+  call(hooks.addMenuPlayerFolow, "addMenuPlayerFolow");
+  game::GameUtils::SetChildLayersRecursively(model->transform(), "MenuRoom");
+  return model;
 }
 
 // --- Properties ---

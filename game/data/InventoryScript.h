@@ -7,11 +7,13 @@
 // (Vexel::GPS). Ids from answers and peers are range-checked: an unknown id is
 // logged and reads as absent, false or 0. Main thread only.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -30,6 +32,8 @@
 
 namespace engine {
 class RecordReader;
+class SceneObject;
+class Template;
 }
 
 namespace vexel {
@@ -49,8 +53,33 @@ struct rareColors {
   }
 };
 
+// What the catalogue asks of the libraries above it, installed by their
+// owners. A missing entry is reported once and its step skipped.
+struct InventoryLinks {
+  // MagicGrenade.Prepare(itemId) on a grenade item's model (combat).
+  std::function<void(engine::Template& model, int itemId)> prepareGrenade;
+  // The menu copy of the player model drops its PlayerScript, character motor
+  // and MyCharacterController (player) and its PhotonView (net), and gets a
+  // MenuPlayerFolow (ui/arsenal).
+  std::function<void(engine::SceneObject& model)> removeCharacterParts;
+  std::function<void(engine::SceneObject& model)> removeNetworkView;
+  std::function<void(engine::SceneObject& model)> addMenuPlayerFolow;
+};
+
 class InventoryScript : public engine::Behaviour {
  public:
+  static InventoryLinks& links();
+
+  // Battle models of items by item id: the resource manager's model while the
+  // "Assets3" holder exists, else one found in the packs and kept (also when
+  // none was found).
+  class GameItemGOLoader {
+   public:
+    static constexpr int Length = 200;
+    std::shared_ptr<engine::Template> operator[](int index);
+    std::unordered_map<int, std::shared_ptr<engine::Template>> hash;
+  };
+
   static constexpr std::string_view kRecordType = "InventoryScript";
   static constexpr std::string_view DEFAULT_RARE_COLOR = "rare_color_001";
   static constexpr std::string_view kDefaultCatalogue = "catalogue/Catalogue.json";
@@ -83,6 +112,7 @@ class InventoryScript : public engine::Behaviour {
   int chosenSkin = 0;
   int chosenClothesIndex = -1;
   float goldToMoneySlider = 0.0f;
+  GameItemGOLoader gameItemsGO;
   std::vector<int> tempClothes = std::vector<int>(32);
   bool _initialized = false;
   bool showInventar = false;
@@ -99,6 +129,12 @@ class InventoryScript : public engine::Behaviour {
   void PrepareCatalogue();
   // Once per run: every weapon's current indexes 0 and its current stats from element 0.
   void Initialize();
+  // Every grenade item's model takes its record's damage (called as a match begins).
+  void PrepareItems();
+  // A new menu copy of the "Assets5" player model: bodies kinematic, camera and
+  // name tag hidden, battle parts removed, on the menu room's layer. Null
+  // without the holder or its model.
+  engine::SceneObject* GetPlayerModel();
 
   // --- Properties ---
   std::string DefaultProfileCustoms() const {

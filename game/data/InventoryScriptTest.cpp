@@ -2,7 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
+#include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
+#include "engine/core/Template.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Localize.h"
 #include "game/data/DataTesting.h"
 #include "sdk/analytics/Analytics.h"
@@ -184,6 +192,132 @@ TEST(InventoryScript, SkinUnlockReports) {
     EXPECT_EQ(Text(events[i].values.at("unlock_type")), want[i].unlock) << i;
   }
   EXPECT_EQ(sdk::Analytics::flushes(), flushes);  // the buffer is not sent at once
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+// A profile whose packs are read by the resource manager; the manager's pack
+// state goes back as it was.
+struct PackState : ::testing::Test {
+  testing::Profile p;
+  ResourceManager& rm = *Vexel::RM;
+  ~PackState() override {
+    rm.packs.ready = nullptr;
+    rm.gameItemsGO.Clear();
+    InventoryScript::links() = InventoryLinks{};
+  }
+};
+
+using CatalogueModels = PackState;
+
+TEST_F(CatalogueModels, ReadyOnceTheSecondPackIsThere) {
+  p.world.Step();
+  EXPECT_FALSE(p.is->isReady);
+  rm.packs.ready = [](std::string_view name) { return name == "Assets3"; };
+  Vexel::SendMonoMessage("onAssetsLoaded", {engine::Value(1)});
+  EXPECT_FALSE(p.is->isReady);
+  rm.packs.ready = [](std::string_view name) { return name == "Assets2"; };
+  Vexel::SendMonoMessage("onAssetsLoaded", {engine::Value(0)});
+  EXPECT_TRUE(p.is->isReady);
+  rm.packs.ready = nullptr;
+  Vexel::SendMonoMessage("onAssetsLoaded", {engine::Value(0)});
+  EXPECT_TRUE(p.is->isReady);  // it stays
+}
+
+TEST_F(CatalogueModels, ReadyWhenTheSecondPacksHolderWakes) {
+  p.world.Step();
+  EXPECT_FALSE(p.is->isReady);
+  p.world.Spawn("Assets2").AddComponent<AssetsScript2>();
+  Vexel::SendMonoMessage("onAssetsLoaded", {engine::Value(0)});
+  EXPECT_TRUE(p.is->isReady);
+}
+
+TEST_F(CatalogueModels, ItemModelsAndGrenades) {
+  std::vector<int> grenades;
+  for (const auto& item : p.is->itemDesc)
+    if (dynamic_cast<const GrenadeItemDesc*>(item.get()) != nullptr) grenades.push_back(item->id);
+  ASSERT_GE(grenades.size(), 2u);
+  const int g = grenades[0];
+  auto model = std::make_shared<engine::Template>("ItemGO" + std::to_string(g), [](engine::SceneObject&) {});
+  auto& items = p.is->gameItemsGO;
+
+  // Without the effects holder a model comes from the packs; none found stays none.
+  EXPECT_EQ(items[g], nullptr);
+  EXPECT_TRUE(items.hash.contains(g));
+  rm.gameItemsGO.Preset(g, model);
+  EXPECT_EQ(items[g], nullptr);
+  // With it, the resource manager's model comes first.
+  p.world.Spawn("Assets3").AddComponent<AssetsScript3>();
+  EXPECT_EQ(items[g], model);
+  {
+    engine::LogCapture log;
+    EXPECT_EQ(items[-1], nullptr);
+    EXPECT_EQ(items[InventoryScript::GameItemGOLoader::Length], nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no item model 200"));
+  }
+
+  // Every grenade with a model is prepared with its id; one without is logged.
+  for (int id : grenades) rm.gameItemsGO.Preset(id, model);
+  rm.gameItemsGO.Preset(grenades[1], nullptr);
+  std::vector<int> prepared;
+  InventoryScript::links().prepareGrenade = [&](engine::Template& m, int id) {
+    EXPECT_EQ(&m, model.get());
+    prepared.push_back(id);
+  };
+  {
+    engine::LogCapture log;
+    p.is->PrepareItems();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "grenade item " + std::to_string(grenades[1])));
+  }
+  std::vector<int> expected = grenades;
+  std::erase(expected, grenades[1]);
+  EXPECT_EQ(prepared, expected);
+}
+
+TEST_F(PackState, GetPlayerModelMakesAMenuCopy) {
+  constexpr int kMenuRoom = 31;
+  engine::LayerMask::SetLayerName(kMenuRoom, "MenuRoom");
+  engine::LogCapture log;  // the holder's templates find no app root
+  auto& holder = p.world.Spawn("Assets5").AddComponent<AssetBundle5>();
+  EXPECT_EQ(p.is->GetPlayerModel(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no player model"));
+  holder.playerModel = std::make_shared<engine::Template>("Player", [](engine::SceneObject& root) {
+    root.AddComponent<engine::Rigidbody>();
+    root.AddComponent<engine::AudioListener>();
+    for (const char* name : {"CameraObj", "TextName", "Spine"})
+      engine::SceneObject::Create(name, &root.transform());
+    root.transform().Find("Spine")->gameObject().AddComponent<engine::Rigidbody>();
+  });
+
+  // Without the higher libraries' hooks the copy is still made, and each missing one named.
+  engine::Log::ClearMissingHooks();
+  ASSERT_NE(p.is->GetPlayerModel(), nullptr);
+  for (const char* hook : {"removeCharacterParts", "removeNetworkView", "addMenuPlayerFolow"})
+    EXPECT_TRUE(std::ranges::count(engine::Log::MissingHooks(), std::string("InventoryLinks.") + hook)) << hook;
+
+  std::vector<std::string> calls;
+  InventoryLinks& links = InventoryScript::links();
+  links.removeCharacterParts = [&](engine::SceneObject& m) { calls.push_back("player " + m.name()); };
+  links.removeNetworkView = [&](engine::SceneObject& m) { calls.push_back("net " + m.name()); };
+  links.addMenuPlayerFolow = [&](engine::SceneObject& m) { calls.push_back("arsenal " + m.name()); };
+  engine::SceneObject* model = p.is->GetPlayerModel();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"player Player(Clone)", "net Player(Clone)", "arsenal Player(Clone)"}));
+  for (auto* body : model->GetComponentsInChildren<engine::Rigidbody>(true)) EXPECT_TRUE(body->isKinematic());
+  EXPECT_FALSE(model->transform().Find("CameraObj")->gameObject().activeSelf());
+  EXPECT_FALSE(model->transform().Find("TextName")->gameObject().activeSelf());
+  engine::SceneObject& spine = model->transform().Find("Spine")->gameObject();
+  EXPECT_TRUE(spine.activeSelf());
+  EXPECT_EQ(spine.layer(), kMenuRoom);
+  EXPECT_EQ(model->transform().Find("CameraObj")->gameObject().layer(), kMenuRoom);
+  EXPECT_EQ(model->layer(), 0);  // the children move, the model keeps its own
+  p.world.Step();
+  EXPECT_EQ(model->GetComponent<engine::AudioListener>(), nullptr);
+  engine::LayerMask::SetLayerName(kMenuRoom, "");
 }
 
 }  // namespace

@@ -243,10 +243,10 @@ void ServiceKeys(const nlohmann::json& data, GameParamsScript& gps, LoadParamsHo
   if (host != nullptr && engine::Prefs::GetString("phrv", "2.7.0") != "2.7.0") host->ForgetStoredRegions();
 }
 
-// Weapon end times on the game clock: 1 is owned without end, 0 not owned.
+// Weapon end times on the ownership clock: 1 is owned without end, 0 not owned.
 void WeaponExpiry(const std::string& text, double serverNow, GameParamsScript& gps) {
   const Fields f = StringExtensions::Split(text, ';');
-  const auto now = static_cast<int64_t>(std::floor(engine::Time::time()));
+  const int64_t now = GameParamsScript::OwnershipSeconds();
   const auto t = static_cast<int64_t>(serverNow);
   for (size_t i = 0; i < f.size() && i < gps.inventarWeaponsExpireTime.size(); ++i) {
     int64_t v = data::TryConvert::ToLong(f[i], 0);
@@ -342,7 +342,7 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   if (gps.playerVoices > 0 && Vexel::SS) Vexel::SS->payer = true;
   {
     const int64_t u = data::TryConvert::ToLong(ElementText(r, 17), 0);
-    const double now = engine::Time::time();
+    const double now = GameParamsScript::OwnershipClock();
     gps.vipEnd = static_cast<float>(u == 1 ? now + 1e12 : now + static_cast<double>(u - static_cast<int64_t>(serverNow)));
   }
   gps.playerSkin = PlayerChars::ValidateCharSkin(0, ElementInt(r, 18));

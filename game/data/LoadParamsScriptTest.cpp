@@ -631,6 +631,34 @@ TEST_F(LoadParamsScriptTest, RegionChatVersionAndAppKeysReachTheirOwners) {
   ObjectsHolderScript::ChatAppId = chatAppId;
 }
 
+// Weapon and VIP end times are read against real time, so the record puts
+// them there: a slowed or paused game clock neither lengthens nor cuts them.
+TEST_F(LoadParamsScriptTest, EndTimesOfTheRecordRunOnRealTime) {
+  engine::Time::set_timeScale(0.25f);
+  world.StepSeconds(40, 0.2f);  // the game clock falls 30 s behind
+  engine::Time::set_timeScale(0);
+  nlohmann::json r = nlohmann::json::array();
+  for (int i = 0; i < 42; ++i) r.push_back("");
+  r[7] = "1700000060;1;0";  // a minute left, for good, not owned
+  r[17] = "1700000060";     // a minute of VIP
+  r[25] = "1600000000";
+  r[27] = "1";
+  lps->ParamsLoadedJSON({{"r", r}, {"id", "5"}, {"t", "1700000000"}, {"f", 0}});
+  EXPECT_TRUE(gps->IsWeaponOwned(0));
+  EXPECT_TRUE(gps->IsWeaponOwned(1));
+  EXPECT_FALSE(gps->IsWeaponOwned(2));
+  EXPECT_TRUE(gps->isVIP());
+
+  world.StepSeconds(59, 0.5f);  // the game stands still; real time goes on
+  EXPECT_TRUE(gps->IsWeaponOwned(0));
+  EXPECT_TRUE(gps->isVIP());
+  world.StepSeconds(2, 0.5f);
+  EXPECT_FALSE(gps->IsWeaponOwned(0));
+  EXPECT_FALSE(gps->isVIP());
+  EXPECT_TRUE(gps->IsWeaponOwned(1));
+  engine::Time::set_timeScale(1);
+}
+
 TEST_F(LoadParamsScriptTest, TasksFreeGiftsAndRewardsOfTheRecord) {
   auto& oh = world.Spawn("root").AddComponent<ObjectsHolderScript>();
   world.Step();

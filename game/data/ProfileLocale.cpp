@@ -89,10 +89,13 @@ void GameParamsScript::SetLocale(const std::string& name) {
       return;
     }
   const auto& platform = ProfileUi::hooks().platformLocale;
-  StartRoutine(LoadLocaleFile(platform ? platform() : std::string()));
+  if (!platform) engine::Log::MissingHook("ProfileUi", "platformLocale");
+  StartRoutine(LoadLocaleFile(name, platform ? platform() : std::string()));
 }
 
-engine::Routine GameParamsScript::LoadLocaleFile(std::string name) {
+// The packaged file is named by the platform's language; the profile records
+// the language that was asked for.
+engine::Routine GameParamsScript::LoadLocaleFile(std::string requested, std::string name) {
   const ServerScript* ss = Vexel::SS.get();
   std::optional<std::vector<std::uint8_t>> bytes;
   std::string error = "no language name";
@@ -110,8 +113,7 @@ engine::Routine GameParamsScript::LoadLocaleFile(std::string name) {
   }
   if (bytes) {
     LocalizeUtils::load(std::span<const std::uint8_t>(*bytes));
-    // The tables now hold the language that was read, whatever was asked for.
-    _locale = name;
+    _locale = requested;
     DetectCopy();
   } else {
     engine::Log::Error("GameParamsScript: no language table \"" + name + "\": " + error);

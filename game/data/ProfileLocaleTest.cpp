@@ -34,7 +34,7 @@ class ProfileLocale : public ProfileFixture {
   }
 };
 
-TEST_F(ProfileLocale, BuiltInTablesAndTheFallbackRecordTheLoadedLanguage) {
+TEST_F(ProfileLocale, BuiltInTablesAndTheFallbackRecordTheRequestedLanguage) {
   gps->SetLocale(GameParamsScript::LocaleEnum::ru_RU);
   EXPECT_EQ(gps->localeName(), "ru_RU");
   EXPECT_EQ(gps->minCopyright, 7);
@@ -42,14 +42,18 @@ TEST_F(ProfileLocale, BuiltInTablesAndTheFallbackRecordTheLoadedLanguage) {
   gps->SetLocale("ru_RU");  // the same again: nothing
   EXPECT_EQ(counter->count, 1);
 
-  // Not built in: the platform's language is read from the packaged folder.
+  // Not built in: the platform's language is read from the packaged folder,
+  // and the profile records the language that was asked for.
   ProfileUi::hooks().platformLocale = [] { return std::string("fr_FR"); };
-  gps->SetLocale("es_ES");
+  gps->SetLocale("pt_PT");
   ASSERT_TRUE(RunUntil([&] { return counter->count == 2; }, 200));
-  EXPECT_EQ(gps->localeName(), "fr_FR");
-  EXPECT_EQ(gps->locale(), GameParamsScript::LocaleEnum::fr_FR);
-  EXPECT_EQ(gps->minCopyright, 0);
+  EXPECT_EQ(gps->localeName(), "pt_PT");
+  EXPECT_EQ(gps->locale(), GameParamsScript::LocaleEnum::pt_PT);
+  EXPECT_EQ(gps->minCopyright, 7);  // from the requested language
   EXPECT_EQ(Localize::T("ui_probe"), "Bonjour");
+  gps->SetLocale("pt_PT");  // recorded: asking again does nothing
+  StepFor(0.1);
+  EXPECT_EQ(counter->count, 2);
 
   // Unreadable, or a name that is no file name: old tables, still broadcast.
   for (const char* platform : {"de_DE", "../fr_FR"}) {
@@ -57,7 +61,7 @@ TEST_F(ProfileLocale, BuiltInTablesAndTheFallbackRecordTheLoadedLanguage) {
     const int before = counter->count;
     gps->SetLocale("zh_CN");
     ASSERT_TRUE(RunUntil([&] { return counter->count == before + 1; }, 200)) << platform;
-    EXPECT_EQ(gps->localeName(), "fr_FR") << platform;
+    EXPECT_EQ(gps->localeName(), "pt_PT") << platform;
   }
 }
 

@@ -113,6 +113,33 @@ TEST_F(PurchaseAnswers, GrantsAndInventoryStateApplyWholeOrNotAtAll) {
   EXPECT_EQ(boxes[0], Localize::T("ui_gunsunlocked"));
 }
 
+// Granted weapons and bought VIP run on the real-time clock the owned checks
+// read, whatever the game clock does.
+TEST_F(PurchaseAnswers, GrantedWeaponsAndVipRunOnRealTime) {
+  engine::Time::set_timeScale(0);
+  world.StepSeconds(100, 0.5f);  // real time goes on, the game clock stands
+  gps->inventarWeaponsExpireTime[1] = -1'699'999'000;  // a profile's "not owned"
+  gps->inventarWeaponsExpireTime[2] = 0;
+  is->GiveItem(FastInventar(InventarType::weapons, 1), 1);  // a day
+  is->GiveItem(FastInventar(InventarType::weapons, 2), -1);  // for good
+  EXPECT_TRUE(gps->IsWeaponOwned(1));
+  EXPECT_TRUE(gps->IsWeaponOwned(2));
+  is->GiveItem(FastInventar(InventarType::weapons, 1), 1);  // a second day runs on from the first
+  is->onBuyVIP(SignA({"0", "0", "1000", "1735776060"}));  // a minute of VIP
+  EXPECT_TRUE(gps->isVIP());
+
+  world.StepSeconds(59, 0.5f);
+  EXPECT_TRUE(gps->isVIP());
+  world.StepSeconds(2, 0.5f);
+  EXPECT_FALSE(gps->isVIP());
+  world.StepSeconds(172'200, 600.0f);  // nine minutes before the two days end
+  EXPECT_TRUE(gps->IsWeaponOwned(1));
+  world.StepSeconds(600, 1.0f);
+  EXPECT_FALSE(gps->IsWeaponOwned(1));
+  EXPECT_TRUE(gps->IsWeaponOwned(2));  // for good
+  engine::Time::set_timeScale(1);
+}
+
 TEST_F(PurchaseAnswers, PackAnswerAppliesWholeOrNotAtAll) {
   gps->playerMoney = 1;
   for (const char* bad : {R"({"m1": 50, "i": [1, "x"], "w": [0]})", R"({"m1": 50, "cx": "i99999;1"})",

@@ -12,7 +12,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/AuxFunc.h"
-#include "game/app/DataUtils.h"
 #include "game/app/Localize.h"
 #include "game/app/StringExtensions.h"
 #include "game/app/TryConvert.h"
@@ -29,7 +28,6 @@
 #include "game/data/WeaponSkins.h"
 
 namespace vexel {
-using data::DataUtils;
 using data::TryConvert;
 namespace {
 
@@ -97,8 +95,6 @@ bool BadCount(float x) {
   return !std::isfinite(x) || x >= 2147483648.0f || x < -2147483648.0f;
 }
 
-std::int64_t RunClock() { return static_cast<std::int64_t>(std::trunc(engine::Time::realtimeSinceStartupAsDouble())); }
-
 // Copies as many values as both sides hold.
 template <class T, class U>
 void CopyCounts(std::vector<T>& to, const std::vector<U>& from, size_t limit) {
@@ -161,7 +157,7 @@ bool InventoryScript::giveMultiple(std::span<const FastInventarCnt> fis, bool in
         Add(gps->inventarItems[i], c);
         if (instantUseItem) CheckAndOpenCase(n, c);
         break;
-      case InventarType::weapons: gps->inventarWeaponsExpireTime[i] = RunClock() + GameParamsScript::kPermanentSeconds; break;
+      case InventarType::weapons: gps->inventarWeaponsExpireTime[i] = GameParamsScript::OwnershipSeconds() + GameParamsScript::kPermanentSeconds; break;
       case InventarType::weaponSkin:
         if (gps->WeaponsSkinsCount[n] == 0) ProfileUi::ToggleItemMark(e.fi.Type, n, true);
         gps->WeaponsSkinsCount.Set(n, static_cast<int>(std::clamp<std::int64_t>(
@@ -195,13 +191,15 @@ void InventoryScript::GiveItem(FastInventar fi, int cnt) {
       CheckAndOpenCase(fi.Num, cnt);
       break;
     case InventarType::weapons: {
+      // On the clock the owned checks read: "for good" is the profile's
+      // permanent span, and a rental runs on from its end, or from now for a
+      // weapon not owned (a stored end at or below 0).
       std::int64_t& end = gps->inventarWeaponsExpireTime[i];
-      if (cnt == -1) {
-        end = 1;
-      } else {
-        const auto low = static_cast<std::uint32_t>(end & 0xffffffff);
-        end = static_cast<std::int32_t>(DataUtils::TimeAdd(low, static_cast<std::uint32_t>(cnt) * 86400u));
-      }
+      const std::int64_t now = GameParamsScript::OwnershipSeconds();
+      if (cnt == -1)
+        end = now + GameParamsScript::kPermanentSeconds;
+      else
+        end = (end > 0 ? end : now) + std::int64_t{cnt} * 86400;
       break;
     }
     case InventarType::weaponSkin:
@@ -482,7 +480,7 @@ void InventoryScript::onBuyVIP(const std::string& answer) {
   const auto now = TryConvert::ReadInt64(f->back());
   if (f->size() < 5 || !end || !now) return Malformed("VIP", answer);
   SetServerTime(f->back());
-  const float vipEnd = static_cast<float>(engine::Time::realtimeSinceStartupAsDouble() + static_cast<double>(*end - *now));
+  const float vipEnd = static_cast<float>(GameParamsScript::OwnershipClock() + static_cast<double>(*end - *now));
   if (gps->vipEnd < vipEnd) VexelAnalytics::SendStat("vip");
   gps->vipEnd = vipEnd;
   Vexel::SendMonoMessage("EventBuyVIPDone");

@@ -238,7 +238,7 @@ void GameParamsScript::CollectBPCard(std::function<void()> done, int cardExperie
 }
 
 bool GameParamsScript::isVIP() const {
-  return static_cast<double>(vipEnd) > engine::Time::realtimeSinceStartupAsDouble();
+  return static_cast<double>(vipEnd) > OwnershipClock();
 }
 
 }  // namespace vexel

@@ -97,9 +97,10 @@ void ActionAreaScript::SetParameters(int32_t _x1, int32_t _y1, int32_t _z1, int3
                                      int32_t _type, int32_t _materialType, int32_t _status, int32_t _coordState,
                                      int32_t _soundType, int32_t _prop1, int32_t _prop2, int32_t _prop3,
                                      int32_t _id) {
-  // A cell outside the world in x or z moves to 0; y is used as given.
+  // A corner past the world's size in x or z moves to 0; one equal to the size
+  // stays (a box may end on the world's edge), and y is used as given.
   if (WorldCubes* world = WorldCubes::Of(*this)) {
-    auto inside = [](int32_t v, int32_t size) { return v >= 0 && v < size ? v : 0; };
+    auto inside = [](int32_t v, int32_t size) { return v > size ? 0 : v; };
     _x1 = inside(_x1, world->sizeX);
     _x2 = inside(_x2, world->sizeX);
     _z1 = inside(_z1, world->sizeZ);

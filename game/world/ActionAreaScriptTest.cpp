@@ -174,14 +174,23 @@ TEST_F(AreaTest, StatusOutsideOnAndOffStopsTheDoorClosed) {
   EXPECT_EQ(door.coordState, -1);
 }
 
-// x and z beyond the last cell of the world move to 0; the last cell itself stays.
-TEST_F(AreaTest, CornersOutsideTheWorldMoveToZero) {
-  auto& area = Area({31, 40, 31, 32, 40, 32, 3, 0, 1, 0, 0, 0, 0, 0, 1});
-  EXPECT_EQ(area.x1, 31);
-  EXPECT_EQ(area.z1, 31);
+// x and z past the world's size (32) move to 0; a corner equal to the size stays.
+TEST_F(AreaTest, CornersPastTheWorldSizeMoveToZero) {
+  auto& area = Area({32, 40, 32, 33, 40, 33, 3, 0, 1, 0, 0, 0, 0, 0, 1});
+  EXPECT_EQ(area.x1, 32);
+  EXPECT_EQ(area.z1, 32);
   EXPECT_EQ(area.x2, 0);
   EXPECT_EQ(area.z2, 0);
   EXPECT_EQ(area.y2, 40);
+  ASSERT_EQ(area.AAsamples.size(), 1u);
+  EXPECT_EQ(area.AAsamples[0]->transform().position(), Vector3(0, 40, 0));
+
+  // The same from a map record: a box ending on the edge keeps its far corner.
+  auto& loaded = *testing::SpawnArea(w).GetComponent<ActionAreaScript>();
+  VexelStream record(std::vector<uint8_t>{30, 1, 30, 32, 1, 32, 3, 0, 1, 0, 0, 0, 0, 2});
+  loaded.LoadMap(record);
+  EXPECT_EQ(loaded.x2, 32);
+  EXPECT_EQ(loaded.z2, 32);
 }
 
 TEST_F(AreaTest, CommandsGoThroughTheHubAndCarryTheStateInSteps) {

@@ -161,6 +161,8 @@ void BombRespawnScript::Update() {
 
 void BulletsRespawnScript::Init() {
   if (initialized) return;
+  IPS = transform().root()->gameObject().GetComponent<MapItemProps>();
+  if (!NO && BattleWorldView::current) NO = BattleWorldView::current->hub();
   respawnSumWeight = 0;
   respawnRandomRange.assign(respawnRandomWeight.size() + 1, 0.0f);
   nextRespawnTime = 0;

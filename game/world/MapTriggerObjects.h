@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "game/world/GameMapItem.h"
+#include "game/world/MapItemProps.h"
 
 namespace engine {
 class AudioReverbZone;
@@ -20,6 +21,7 @@ class Value;
 
 namespace vexel {
 
+class MapBattleHub;
 class MapCharacter;
 
 class TeleportScript : public engine::Behaviour {
@@ -130,6 +132,10 @@ class BulletsRespawnScript : public engine::Behaviour {
   std::vector<int32_t> respawnNumBullets;
   std::vector<int32_t> respawnAmountOfBullets;
   engine::Ref<engine::SceneObject> currentRespawnGO;
+  // The battle's message hub; it lives with the battle controller, which dies
+  // with the battle scene, as this table does.
+  MapBattleHub* NO = nullptr;
+  engine::Ref<MapItemProps> IPS;  // the item properties of the root object
   int32_t numRespawn = 0;
   bool initialized = false;
 

@@ -197,13 +197,29 @@ TEST(MapTriggerObjects, BombSpawnPointRecordAndCollider) {
   EXPECT_FALSE(box.enabled());
 }
 
-TEST(MapTriggerObjects, RespawnTableIsCumulative) {
+TEST(MapTriggerObjects, RespawnTableIsCumulativeAndFindsItsItemAndHub) {
   MapObjectWorld w;
-  auto& table = w.world.Spawn("respawn").AddComponent<BulletsRespawnScript>();
+  auto& item = w.world.Spawn("item");
+  auto& props = item.AddComponent<MapItemProps>();
+  auto& table = w.world.Spawn("respawn", &item.transform()).AddComponent<BulletsRespawnScript>();
   table.respawnRandomWeight = {2, 1, 1};
   w.world.Step();
   EXPECT_EQ(table.respawnRandomRange, (std::vector<float>{0, 2, 3, 4}));
   EXPECT_EQ(table.respawnSumWeight, 4);
+  EXPECT_EQ(table.IPS.get(), &props);
+  EXPECT_EQ(table.NO, w.battle.hub());
+
+  // A hub set on the table stays; without a battle controller there is none.
+  testing::FakeHub own;
+  auto& preset = w.world.Spawn("preset").AddComponent<BulletsRespawnScript>();
+  preset.NO = &own;
+  BattleWorldView::current = nullptr;
+  auto& alone = w.world.Spawn("alone").AddComponent<BulletsRespawnScript>();
+  w.world.Step();
+  EXPECT_EQ(preset.NO, &own);
+  EXPECT_EQ(alone.NO, nullptr);
+  EXPECT_EQ(alone.IPS.get(), nullptr);
+  EXPECT_TRUE(alone.initialized);
 }
 
 }  // namespace
