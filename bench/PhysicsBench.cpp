@@ -308,6 +308,32 @@ void BM_BuildNavMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildNavMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Path queries between random points of the terrain for the block world's
+// agent (a climb of one block), each timed on its own.
+void BM_PathQuery(benchmark::State& state) {
+  Terrain terrain;
+  NavSources nav(terrain);
+  auto data = engine::NavMeshBuilder::BuildNavMeshData(engine::NavMeshBuildSettings::BlockWorld(), nav.sources);
+  engine::testing::World world;
+  engine::NavMesh::AddNavMeshData(data);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> p(2, 126);
+  engine::NavMeshPath path;
+  int64_t found = 0, corners = 0;
+  for (auto _ : state) {
+    float x0 = p(rng), z0 = p(rng), x1 = p(rng), z1 = p(rng);
+    Vector3 a(x0, terrain.At(static_cast<int>(x0), static_cast<int>(z0)), z0);
+    Vector3 b(x1, terrain.At(static_cast<int>(x1), static_cast<int>(z1)), z1);
+    bool ok = engine::NavMesh::CalculatePath(a, b, engine::NavMesh::AllAreas, path) &&
+              path.status() == engine::NavMeshPathStatus::PathComplete;
+    found += ok;
+    corners += static_cast<int64_t>(path.corners().size());
+  }
+  state.counters["complete%"] = state.iterations() ? 100.0 * double(found) / double(state.iterations()) : 0;
+  state.counters["corners"] = state.iterations() ? double(corners) / double(state.iterations()) : 0;
+}
+BENCHMARK(BM_PathQuery)->Unit(benchmark::kMicrosecond);
+
 // One block raised or lowered, its chunks remeshed and the nav tiles around it
 // rebuilt; the whole rebuild of the same terrain is timed beside it as the yardstick.
 void BM_RebuildNavTileAfterBlockChange(benchmark::State& state) {

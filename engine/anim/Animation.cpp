@@ -136,7 +136,7 @@ void Animation::Advance(float dt) {
     float from = s.time;
     s.time += dt * s.speed;
     WrapMode mode = ModeOf(s);
-    FireEvents(*s.clip, from, s.time, gameObject());
+    FireEvents(*s.clip, from, s.time, gameObject(), mode);
     if (s.fadeSpeed > 0) {
       float step = s.fadeSpeed * dt;
       s.weight = s.weight < s.targetWeight ? std::min(s.targetWeight, s.weight + step)

@@ -49,6 +49,7 @@ void Animator::set_runtimeAnimatorController(std::shared_ptr<const AnimatorContr
   controller_ = std::move(controller);
   params_.clear();
   layers_.clear();
+  bindings_.clear();
   if (!controller_) return;
   for (const auto& p : controller_->parameters) {
     float v = p.type == AnimatorControllerParameterType::Float ? p.defaultFloat
@@ -125,22 +126,64 @@ bool Animator::Locate(int hash, int& layer, int& state) const {
   return false;
 }
 
+const AnimatorState& Animator::StateOf(int layer, int state) const {
+  return controller_->layers[size_t(layer)].states[size_t(state)];
+}
+
+void Animator::Motions(int layer, int state, std::vector<AnimatorClipInfo>& out) const {
+  out.clear();
+  const AnimatorState& s = StateOf(layer, state);
+  if (const auto& tree = s.blendTree) {
+    auto param = [&](const std::string& name) {
+      if (name.empty()) return 0.f;
+      auto it = params_.find(StringToHash(name));
+      return it == params_.end() ? 0.f : it->second.value;
+    };
+    std::vector<float> w = tree->Weights(param(tree->blendParameter), param(tree->blendParameterY));
+    for (size_t i = 0; i < w.size(); ++i)
+      if (w[i] > 0 && tree->children[i].motion) out.push_back({tree->children[i].motion, w[i]});
+  } else if (s.motion) {
+    out.push_back({s.motion, 1});
+  }
+}
+
 float Animator::StateLength(int layer, int state) const {
-  const auto& s = controller_->layers[size_t(layer)].states[size_t(state)];
-  return s.motion && s.motion->length > 0 ? s.motion->length : kEmptyStateLength;
+  const AnimatorState& s = StateOf(layer, state);
+  if (!s.blendTree) return s.motion && s.motion->length > 0 ? s.motion->length : kEmptyStateLength;
+  // A tree's cycle is its children's, weighted, each at its own time scale.
+  std::vector<AnimatorClipInfo> clips;
+  Motions(layer, state, clips);
+  float length = 0, weight = 0;
+  for (const auto& c : clips) {
+    float scale = 1;
+    for (const auto& child : s.blendTree->children)
+      if (child.motion == c.clip && child.timeScale > 0) scale = child.timeScale;
+    length += c.weight * c.clip->length / scale;
+    weight += c.weight;
+  }
+  return weight > 0 && length > 0 ? length / weight : kEmptyStateLength;
+}
+
+float Animator::SpeedMultiplier(const AnimatorState& s) const {
+  if (s.speedParameter.empty()) return 1;
+  auto it = params_.find(StringToHash(s.speedParameter));
+  return it != params_.end() && it->second.type == AnimatorControllerParameterType::Float ? it->second.value : 1;
 }
 
 float Animator::StateSpeed(int layer, int state) const {
-  return controller_->layers[size_t(layer)].states[size_t(state)].speed;
+  const AnimatorState& s = StateOf(layer, state);
+  return s.speed * SpeedMultiplier(s);
 }
 
-void Animator::Begin(int layer, int state, float blendSeconds, float normalizedOffset) {
+void Animator::Begin(int layer, int state, float blendSeconds, float normalizedOffset,
+                     const AnimatorStateTransition* transition, bool fromAny) {
   LayerRun& run = layers_[size_t(layer)];
-  Playing to{state, normalizedOffset * StateLength(layer, state)};
+  Playing to{state, normalizedOffset};
   if (blendSeconds <= 0 || run.current.state < 0) {
     run.current = to;
     run.next = {};
     run.blendDuration = run.blendElapsed = 0;
+    run.transition = nullptr;
     return;
   }
   // Interrupting a blend starts from whichever state weighed more.
@@ -148,6 +191,9 @@ void Animator::Begin(int layer, int state, float blendSeconds, float normalizedO
   run.next = to;
   run.blendElapsed = 0;
   run.blendDuration = blendSeconds;
+  run.transition = transition;
+  run.fromAny = fromAny;
+  run.fromState = run.current.state;
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) { Play(StringToHash(state), layer, normalizedTime); }
@@ -163,9 +209,10 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     if (run.current.state == state) return void(run.next = {});
     normalizedTime = 0;
   }
-  run.current = {state, normalizedTime * StateLength(layer, state)};
+  run.current = {state, normalizedTime};
   run.next = {};
   run.blendDuration = run.blendElapsed = 0;
+  run.transition = nullptr;
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
@@ -197,9 +244,12 @@ AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
   info.fullPathHash = StringToHash(l.name + "." + s.name);
   info.tagHash = StringToHash(s.tag);
   info.length = StateLength(layer, p.state);
-  info.normalizedTime = p.time / info.length;
+  info.normalizedTime = p.time;
   info.speed = s.speed;
-  info.loop = s.motion && s.motion->isLooping();
+  info.speedMultiplier = SpeedMultiplier(s);
+  info.loop = s.blendTree ? std::any_of(s.blendTree->children.begin(), s.blendTree->children.end(),
+                                        [](const ChildMotion& c) { return c.motion && c.motion->isLooping(); })
+                          : s.motion && s.motion->isLooping();
   return info;
 }
 
@@ -217,11 +267,53 @@ bool Animator::IsInTransition(int layer) const {
   return layer >= 0 && layer < layerCount() && layers_[size_t(layer)].next.state >= 0;
 }
 
+bool AnimatorTransitionInfo::IsName(std::string_view name) const {
+  int h = Animator::StringToHash(name);
+  return nameHash != 0 && (h == nameHash || h == fullPathHash);
+}
+
+bool AnimatorTransitionInfo::IsUserName(std::string_view name) const {
+  return userNameHash != 0 && Animator::StringToHash(name) == userNameHash;
+}
+
+AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layer) const {
+  AnimatorTransitionInfo info;
+  if (!IsInTransition(layer)) return info;
+  const LayerRun& run = layers_[size_t(layer)];
+  info.duration = run.blendDuration;
+  info.normalizedTime = run.blendDuration > 0 ? std::clamp(run.blendElapsed / run.blendDuration, 0.f, 1.f) : 1;
+  info.anyState = run.fromAny;
+  if (!run.transition || run.fromState < 0) return info;
+  const auto& l = controller_->layers[size_t(layer)];
+  const std::string& to = StateOf(layer, run.next.state).name;
+  std::string from = run.fromAny ? "AnyState" : StateOf(layer, run.fromState).name;
+  info.nameHash = StringToHash(from + " -> " + to);
+  info.fullPathHash = StringToHash((run.fromAny ? from : l.name + "." + from) + " -> " + l.name + "." + to);
+  if (!run.transition->name.empty()) info.userNameHash = StringToHash(run.transition->name);
+  return info;
+}
+
+std::vector<AnimatorClipInfo> Animator::ClipInfo(int layer, bool next) const {
+  std::vector<AnimatorClipInfo> out;
+  if (layer < 0 || layer >= layerCount()) return out;
+  const LayerRun& run = layers_[size_t(layer)];
+  const Playing& p = next ? run.next : run.current;
+  if (p.state < 0) return out;
+  Motions(layer, p.state, out);
+  if (run.next.state >= 0) {
+    float t = run.blendDuration > 0 ? std::clamp(run.blendElapsed / run.blendDuration, 0.f, 1.f) : 1;
+    for (auto& c : out) c.weight *= next ? t : 1 - t;
+  }
+  return out;
+}
+
+std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const { return ClipInfo(layer, false); }
+std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const { return ClipInfo(layer, true); }
+
 bool Animator::Passes(const AnimatorStateTransition& t, int layer, float fromNorm, float toNorm) const {
   if (!t.hasExitTime && t.conditions.empty()) return false;  // would fire every frame
   if (t.hasExitTime) {
-    const auto& s = controller_->layers[size_t(layer)].states[size_t(layers_[size_t(layer)].current.state)];
-    bool loop = s.motion && s.motion->isLooping();
+    bool loop = Info(layer, layers_[size_t(layer)].current).loop;
     if (loop && t.exitTime < 1) {
       // Taken at the exit time of each cycle, while the conditions hold then.
       if (!(std::floor(toNorm - t.exitTime) > std::floor(fromNorm - t.exitTime))) return false;
@@ -256,33 +348,55 @@ void Animator::Consume(const AnimatorStateTransition& t) {
 
 void Animator::Advance(float dt) {
   if (!controller_ || dt <= 0) return;
-  Pose pose;
+  // Look-at turns last frame's pose: take them back where nothing else moved the bone since.
+  for (auto it = lookTurns_.rbegin(); it != lookTurns_.rend(); ++it)
+    if (it->bone && it->bone->localRotation() == it->after) it->bone->set_localRotation(it->before);
+  lookTurns_.clear();
+  struct Due {
+    std::shared_ptr<AnimationClip> clip;
+    float from, to;
+  };
+  std::vector<Due> events;
+  Pose pose(&rest_);
+  bool ik = false;
   for (int l = 0; l < layerCount(); ++l) {
     LayerRun& run = layers_[size_t(l)];
     if (run.current.state < 0) continue;
     const auto& layer = controller_->layers[size_t(l)];
+    ik = ik || layer.iKPass;
+    // Moves a state's time on; each of its clips with weight has its events
+    // fired once the blend has moved on too, so handlers see this frame's weights.
+    events.clear();
     auto step = [&](Playing& p) {
-      float from = p.time;
-      p.time += dt * speed * StateSpeed(l, p.state);
-      if (const auto& clip = layer.states[size_t(p.state)].motion) FireEvents(*clip, from, p.time, gameObject());
+      float from = p.time, length = StateLength(l, p.state);
+      p.time += dt * speed * StateSpeed(l, p.state) / length;
+      Motions(l, p.state, scratch_);
+      for (const auto& c : scratch_)
+        if (!c.clip->events.empty()) events.push_back({c.clip, from * c.clip->length, p.time * c.clip->length});
       return from;
     };
-    float fromTime = step(run.current);
+    float fromNorm = step(run.current);
     if (run.next.state >= 0) {
       step(run.next);
       run.blendElapsed += dt;
+    }
+    for (const auto& e : events) FireEvents(*e.clip, e.from, e.to, gameObject());
+    if (!controller_ || size_t(l) >= layers_.size()) return;  // a handler changed the controller
+    if (run.next.state >= 0) {
       if (run.blendElapsed >= run.blendDuration) {
         run.current = run.next;
         run.next = {};
         run.blendDuration = run.blendElapsed = 0;
+        run.transition = nullptr;
       }
     } else {
-      float length = StateLength(l, run.current.state);
-      float fromNorm = fromTime / length, toNorm = run.current.time / length;
+      float toNorm = run.current.time;
       const AnimatorStateTransition* taken = nullptr;
+      bool fromAny = false;
       for (const auto& t : layer.anyStateTransitions)
         if (FindState(l, StringToHash(t.destinationState)) != run.current.state && Passes(t, l, fromNorm, toNorm)) {
           taken = &t;
+          fromAny = true;
           break;
         }
       if (!taken)
@@ -297,21 +411,107 @@ void Animator::Advance(float dt) {
           Log::Warning("Animator: transition to a missing state '" + taken->destinationState + "'");
         } else {
           Consume(*taken);
-          Begin(l, to, taken->duration, taken->offset);
+          Begin(l, to, taken->duration, taken->offset, taken, fromAny);
         }
       }
     }
     // Blend this layer's clips onto the transforms under the animator.
     float t = run.next.state >= 0 && run.blendDuration > 0 ? std::clamp(run.blendElapsed / run.blendDuration, 0.f, 1.f) : 0;
     auto sample = [&](const Playing& p, float w) {
-      if (const auto& clip = layer.states[size_t(p.state)].motion)
-        pose.Sample(*clip, WrapTime(p.time, clip->length, clip->wrapMode), w, transform());
+      Motions(l, p.state, scratch_);
+      for (const auto& c : scratch_)
+        pose.Sample(*c.clip, WrapTime(p.time * c.clip->length, c.clip->length, c.clip->wrapMode), w * c.weight,
+                    transform(), &bindings_[c.clip.get()]);
     };
     sample(run.current, 1 - t);
     if (run.next.state >= 0) sample(run.next, t);
     pose.EndLayer(run.weight);
   }
   pose.Apply();
+  if (!ik) return;
+  for (int l = 0; l < layerCount(); ++l)
+    if (controller_->layers[size_t(l)].iKPass)
+      gameObject().SendMessage("OnAnimatorIK", Value(int32_t(l)), SendMessageOptions::DontRequireReceiver);
+  LookAt();
+}
+
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float, float clampWeight) {
+  lookWeight_ = std::clamp(weight, 0.f, 1.f);
+  lookBody_ = std::clamp(bodyWeight, 0.f, 1.f);
+  lookHead_ = std::clamp(headWeight, 0.f, 1.f);
+  lookClamp_ = std::clamp(clampWeight, 0.f, 1.f);
+}
+
+void Animator::LookAt() {
+  if (lookWeight_ <= 0 || !isHuman()) return;
+  // Each bone turns its forward towards the point by its share, within the clamp.
+  float maxAngle = 180 * (1 - lookClamp_);
+  auto turn = [&](HumanBodyBones bone, float share) {
+    Transform* t = GetBoneTransform(bone);
+    if (!t || share <= 0) return;
+    Vector3 to = lookAt_ - t->position();
+    if (to.sqrMagnitude() < 1e-10f) return;
+    Quaternion full = Quaternion::FromToRotation(t->forward(), to);
+    Quaternion limited = Quaternion::RotateTowards(Quaternion::identity, full, maxAngle);
+    Quaternion before = t->localRotation();
+    t->set_rotation(Quaternion::Slerp(Quaternion::identity, limited, share) * t->rotation());
+    lookTurns_.push_back({Ref<Transform>(*t), before, t->localRotation()});
+  };
+  turn(HumanBodyBones::Spine, lookWeight_ * lookBody_ * 0.3f);
+  turn(HumanBodyBones::Chest, lookWeight_ * lookBody_ * 0.4f);
+  turn(HumanBodyBones::Head, lookWeight_ * lookHead_);
+}
+
+std::vector<float> BlendTree::Weights(float x, float y) const {
+  std::vector<float> w(children.size(), 0.f);
+  if (children.empty()) return w;
+  if (blendType == BlendTreeType::Simple1D) {
+    // Between the two thresholds around x, linearly; clamped at the ends.
+    int lo = -1, hi = -1;
+    for (size_t i = 0; i < children.size(); ++i) {
+      float th = children[i].threshold;
+      if (th <= x && (lo < 0 || th > children[size_t(lo)].threshold)) lo = int(i);
+      if (th >= x && (hi < 0 || th < children[size_t(hi)].threshold)) hi = int(i);
+    }
+    if (lo < 0) lo = hi;
+    if (hi < 0) hi = lo;
+    float a = children[size_t(lo)].threshold, b = children[size_t(hi)].threshold;
+    if (lo == hi || b <= a) {
+      w[size_t(lo)] = 1;
+    } else {
+      float t = (x - a) / (b - a);
+      w[size_t(lo)] = 1 - t;
+      w[size_t(hi)] = t;
+    }
+    return w;
+  }
+  // Gradient bands: each child weighs by how far the point lies towards it
+  // from every other child, the smallest of those shares; then normalized.
+  Vector2 p(x, y);
+  float total = 0;
+  for (size_t i = 0; i < children.size(); ++i) {
+    float h = 1;
+    Vector2 pi = children[i].position;
+    for (size_t j = 0; j < children.size() && h > 0; ++j) {
+      if (j == i) continue;
+      Vector2 d = children[j].position - pi;
+      float len = Vector2::Dot(d, d);
+      if (len <= 1e-12f) continue;
+      h = std::min(h, 1 - Vector2::Dot(p - pi, d) / len);
+    }
+    w[i] = std::max(h, 0.f);
+    total += w[i];
+  }
+  if (total <= 0) {
+    // Outside every band: the nearest child.
+    size_t best = 0;
+    for (size_t i = 1; i < children.size(); ++i)
+      if ((children[i].position - p).sqrMagnitude() < (children[best].position - p).sqrMagnitude()) best = i;
+    w[best] = 1;
+    return w;
+  }
+  for (auto& v : w) v /= total;
+  return w;
 }
 
 void Animator::Update() { Advance(Time::deltaTime()); }

@@ -14,6 +14,8 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 
@@ -44,6 +46,27 @@ struct AnimatorStateTransition {
   float exitTime = 1;   // normalized time of the source state
   float duration = 0.25f;  // seconds of blend
   float offset = 0;     // normalized start time in the destination
+  std::string name = {};  // the user's name of the transition, if any
+};
+
+// A child of a blend tree: a clip placed on the tree's parameter line (1D) or plane (2D).
+struct ChildMotion {
+  std::shared_ptr<AnimationClip> motion;
+  float threshold = 0;  // 1D
+  Vector2 position = {};  // 2D
+  float timeScale = 1;
+};
+
+enum class BlendTreeType { Simple1D = 0, FreeformCartesian2D = 3 };
+
+// Mixes its children by one or two float parameters; the children play in
+// step, each at the tree's normalized time.
+struct BlendTree {
+  BlendTreeType blendType = BlendTreeType::Simple1D;
+  std::string blendParameter, blendParameterY;
+  std::vector<ChildMotion> children;
+  // The children's weights (summing to 1) at the parameter values.
+  std::vector<float> Weights(float x, float y) const;
 };
 
 struct AnimatorState {
@@ -52,6 +75,8 @@ struct AnimatorState {
   std::shared_ptr<AnimationClip> motion;
   float speed = 1;
   std::vector<AnimatorStateTransition> transitions;
+  std::shared_ptr<const BlendTree> blendTree = nullptr;  // played instead of `motion` when set
+  std::string speedParameter = {};  // a float parameter the speed is multiplied by, when named
 };
 
 struct AnimatorControllerLayer {
@@ -60,6 +85,7 @@ struct AnimatorControllerLayer {
   std::vector<AnimatorState> states;
   std::string defaultState;  // empty: the first state
   std::vector<AnimatorStateTransition> anyStateTransitions;
+  bool iKPass = false;  // the animator sends "OnAnimatorIK"(layer) after posing this layer
 };
 
 struct AnimatorController {
@@ -75,9 +101,29 @@ struct AnimatorStateInfo {
   float normalizedTime = 0;  // whole cycles plus the fraction of the current one
   float length = 0;
   float speed = 1;
+  float speedMultiplier = 1;  // the speed parameter's value
   bool loop = false;
   bool IsName(std::string_view name) const;
   bool IsTag(std::string_view tag) const;
+};
+
+// The blend a layer is in. Names are "Source -> Destination" ("AnyState ->
+// Destination" from any state), in full with the layer's name before each state.
+struct AnimatorTransitionInfo {
+  int nameHash = 0;
+  int fullPathHash = 0;
+  int userNameHash = 0;
+  float normalizedTime = 0;  // share of the blend done
+  float duration = 0;        // seconds
+  bool anyState = false;
+  bool IsName(std::string_view name) const;
+  bool IsUserName(std::string_view name) const;
+};
+
+// A clip playing on a layer and its share of the layer's pose.
+struct AnimatorClipInfo {
+  std::shared_ptr<AnimationClip> clip;
+  float weight = 0;
 };
 
 // Bones of a humanoid skeleton.
@@ -128,6 +174,20 @@ class Animator final : public Behaviour {
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
   AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
   bool IsInTransition(int layer) const;
+  // Zero hashes outside a blend; a blend started by CrossFade has no names.
+  AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
+  // The clips of the current (or next) state with their weights in the
+  // layer's pose: a blend tree's children by the parameters, a cross-fade's
+  // two states by its progress.
+  std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
+  std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer) const;
+
+  // Look-at for the inverse-kinematics pass: set from "OnAnimatorIK", it turns
+  // the head (and by `bodyWeight` the spine and chest) of a humanoid towards
+  // the position, no further than `clampWeight` allows (0 free, 1 still).
+  void SetLookAtPosition(const Vector3& position) { lookAt_ = position; }
+  void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
+                       float clampWeight = 0.5f);
 
   // Humanoid bones, found by name under this object.
   void SetHumanBoneNames(std::map<HumanBodyBones, std::string> names);
@@ -145,12 +205,15 @@ class Animator final : public Behaviour {
   };
   struct Playing {
     int state = -1;
-    float time = 0;  // seconds of play
+    float time = 0;  // normalized: cycles played
   };
   struct LayerRun {
     float weight = 1;
     Playing current, next;
     float blendElapsed = 0, blendDuration = 0;
+    const AnimatorStateTransition* transition = nullptr;  // the blend's, when one started it
+    bool fromAny = false;
+    int fromState = -1;
   };
 
   void Set(int id, std::string_view name, AnimatorControllerParameterType type, float v);
@@ -160,16 +223,34 @@ class Animator final : public Behaviour {
   bool Locate(int hash, int& layer, int& state) const;
   bool Passes(const AnimatorStateTransition& t, int layer, float fromNorm, float toNorm) const;
   void Consume(const AnimatorStateTransition& t);
-  void Begin(int layer, int state, float blendSeconds, float normalizedOffset);
+  void Begin(int layer, int state, float blendSeconds, float normalizedOffset,
+             const AnimatorStateTransition* transition = nullptr, bool fromAny = false);
+  const AnimatorState& StateOf(int layer, int state) const;
+  // The state's clips and their weights (summing to 1); none without a motion.
+  void Motions(int layer, int state, std::vector<AnimatorClipInfo>& out) const;
   float StateLength(int layer, int state) const;
   float StateSpeed(int layer, int state) const;
+  float SpeedMultiplier(const AnimatorState& s) const;
   AnimatorStateInfo Info(int layer, const Playing& p) const;
+  std::vector<AnimatorClipInfo> ClipInfo(int layer, bool next) const;
+  void LookAt();
 
   std::shared_ptr<const AnimatorController> controller_;
   std::map<int, Param> params_;
   std::vector<LayerRun> layers_;
   std::map<HumanBodyBones, std::string> boneNames_;
   mutable std::vector<int> warned_;
+  Vector3 lookAt_;
+  float lookWeight_ = 0, lookBody_ = 0, lookHead_ = 1, lookClamp_ = 0.5f;
+  std::vector<AnimatorClipInfo> scratch_;
+  struct LookTurn {
+    Ref<Transform> bone;
+    Quaternion before, after;  // local rotations
+  };
+  std::vector<LookTurn> lookTurns_;
+  // The objects each clip's curves animate, found once (the controller holds the clips).
+  std::map<const AnimationClip*, std::vector<Ref<Transform>>> bindings_;
+  RestPose rest_;
 };
 
 }  // namespace engine

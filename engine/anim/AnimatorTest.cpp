@@ -199,3 +199,294 @@ TEST(Animation, SamplesCurvesBlendsAndWraps) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+struct Counter : Behaviour {
+  int steps = 0;
+  std::vector<float> stepWeights;  // the walk clip's weight on layer 0 at each step
+  void Step() {
+    ++steps;
+    if (auto* a = GetComponent<Animator>())
+      for (const auto& c : a->GetCurrentAnimatorClipInfo(0))
+        if (c.clip->name == "Walk") stepWeights.push_back(c.weight);
+  }
+  ENGINE_MESSAGES_INLINE(Counter, Step)
+};
+
+// Wrap modes set on the component or on its state loop the events with the pose.
+TEST(Animation, ALoopSetOnTheComponentOrStateFiresEventsEveryCycle) {
+  for (bool onState : {false, true}) {
+    testing::World world;
+    auto& root = world.Spawn("legs");
+    auto& counter = root.AddComponent<Counter>();
+    auto clip = std::make_shared<AnimationClip>("walk", 1.0f, WrapMode::Once);
+    clip->AddEvent({0.5f, "Step", {}});
+    auto& a = root.AddComponent<Animation>();
+    a.AddClip(clip, "walk");
+    if (onState) a["walk"]->wrapMode = WrapMode::Loop;
+    else a.wrapMode = WrapMode::Loop;
+    ASSERT_TRUE(a.Play("walk"));
+    for (int i = 0; i < 175; ++i) a.Advance(0.02f);
+    EXPECT_EQ(counter.steps, 3) << (onState ? "state" : "component");
+    EXPECT_TRUE(a.isPlaying());
+  }
+}
+
+Quaternion Sampled(const std::vector<std::pair<AnimatedProperty, float>>& curves, Quaternion rest, float weight) {
+  testing::World world;
+  auto& root = world.Spawn("rig");
+  root.transform().set_localRotation(rest);
+  auto clip = std::make_shared<AnimationClip>("pose", 1.0f, WrapMode::Loop);
+  for (auto [p, v] : curves) clip->SetCurve("", p, AnimationCurve::Constant(0, 1, v));
+  auto& a = root.AddComponent<Animation>();
+  a.AddClip(clip, "pose");
+  a.Blend("pose", weight, 0);
+  a.Sample();
+  return root.transform().localRotation();
+}
+
+// Euler curves make one rotation: a pitch past 90 read back as another triple
+// must not be mixed with the next axis; a layer below weight 1 mixes rotations.
+TEST(Animation, EulerCurvesBuildOneRotationAndBlendAsRotations) {
+  using P = AnimatedProperty;
+  struct Case {
+    float x, y, z;
+  } poses[] = {{120, 30, 0}, {100, -40, 15}, {-95, 170, -30}, {10, 20, 30}};
+  for (const Case& c : poses) {
+    Quaternion got = Sampled({{P::LocalEulerX, c.x}, {P::LocalEulerY, c.y}, {P::LocalEulerZ, c.z}},
+                             Quaternion::identity, 1);
+    EXPECT_LT(Quaternion::Angle(got, Quaternion::Euler(c.x, c.y, c.z)), 0.05f) << c.x << " " << c.y << " " << c.z;
+  }
+  // A rest yaw of -10 (read back as 350) half way to a yaw of 10 is 0, not 180.
+  Quaternion half = Sampled({{P::LocalEulerX, 0}, {P::LocalEulerY, 10}, {P::LocalEulerZ, 0}},
+                            Quaternion::Euler(0, -10, 0), 0.5f);
+  EXPECT_LT(Quaternion::Angle(half, Quaternion::identity), 0.05f);
+  // A curve on one axis keeps the others of the rest pose.
+  Quaternion yawOnly = Sampled({{P::LocalEulerY, 90}}, Quaternion::Euler(0, 0, 20), 1);
+  EXPECT_LT(Quaternion::Angle(yawOnly, Quaternion::Euler(0, 90, 20)), 0.05f);
+}
+
+struct Marker : Behaviour {
+  float alpha = 1;
+};
+
+TEST(Animation, ClipsAnimateAFloatOfAComponent) {
+  RegisterAnimatedFloat<Marker>("Marker", "alpha", &Marker::alpha);
+  testing::World world;
+  auto& root = world.Spawn("hit");
+  auto& marker = world.Spawn("cross", &root.transform()).AddComponent<Marker>();
+  auto fade = std::make_shared<AnimationClip>("fade", 1.0f, WrapMode::Once);
+  fade->SetCurve("cross", "Marker", "alpha", AnimationCurve::Linear(0, 1, 1, 0));
+  fade->SetCurve("cross", "Marker", "unknown", AnimationCurve::Linear(0, 1, 1, 0));
+  fade->SetCurve("", "Marker", "alpha", AnimationCurve::Linear(0, 1, 1, 0));  // no marker on the root
+  auto& a = root.AddComponent<Animation>();
+  a.AddClip(fade, "fade");
+  a.Play("fade");
+  a.Advance(0.25f);
+  EXPECT_FLOAT_EQ(marker.alpha, 0.75f);
+  a.Advance(1);
+  EXPECT_FLOAT_EQ(marker.alpha, 0);
+}
+
+std::shared_ptr<AnimationClip> Clip(const char* name, float length, float x, WrapMode mode = WrapMode::Loop) {
+  auto clip = std::make_shared<AnimationClip>(name, length, mode);
+  clip->SetCurve("", AnimatedProperty::LocalPositionX, AnimationCurve::Constant(0, length, x));
+  return clip;
+}
+
+// Walk X/Y: idle in the middle, four gaits around it.
+std::shared_ptr<BlendTree> WalkTree() {
+  auto tree = std::make_shared<BlendTree>();
+  tree->blendType = BlendTreeType::FreeformCartesian2D;
+  tree->blendParameter = "X";
+  tree->blendParameterY = "Y";
+  tree->children = {{Clip("Idle", 1, 0), 0, {0, 0}},   {Clip("Walk", 1, 1), 0, {0, 1}},
+                    {Clip("Back", 1, -1), 0, {0, -1}}, {Clip("Right", 1, 2), 0, {1, 0}},
+                    {Clip("Left", 1, -2), 0, {-1, 0}}};
+  return tree;
+}
+
+TEST(BlendTree, WeightsFollowTheParameters) {
+  auto tree = WalkTree();
+  struct Case {
+    float x, y;
+    std::vector<float> weights;
+  } cases[] = {
+      {0, 0, {1, 0, 0, 0, 0}},     {0, 1, {0, 1, 0, 0, 0}},         {0, 0.5f, {0.5f, 0.5f, 0, 0, 0}},
+      {-1, 0, {0, 0, 0, 0, 1}},    {0, 3, {0, 1, 0, 0, 0}},         {0.5f, 0.5f, {1 / 3.f, 1 / 3.f, 0, 1 / 3.f, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> w = tree->Weights(c.x, c.y);
+    ASSERT_EQ(w.size(), c.weights.size());
+    for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.weights[i], 1e-4f) << c.x << "," << c.y << " #" << i;
+  }
+  BlendTree line;
+  line.children = {{Clip("a", 1, 0), 0}, {Clip("b", 1, 0), 1}, {Clip("c", 1, 0), 3}};
+  EXPECT_EQ(line.Weights(2, 0), (std::vector<float>{0, 0.5f, 0.5f}));
+  EXPECT_EQ(line.Weights(-1, 0), (std::vector<float>{1, 0, 0}));
+  EXPECT_EQ(line.Weights(9, 0), (std::vector<float>{0, 0, 1}));
+}
+
+struct Character : ::testing::Test {
+  testing::World world;
+  SceneObject& body = world.Spawn("body");
+  Animator& anim = body.AddComponent<Animator>();
+  Counter& counter = body.AddComponent<Counter>();
+  std::shared_ptr<AnimatorController> c = std::make_shared<AnimatorController>();
+
+  void Use() { anim.set_runtimeAnimatorController(c); }
+  float X() const { return body.transform().localPosition().x; }
+};
+
+// A bone only a half-weight layer animates sits half way from its rest pose,
+// frame after frame (not half way from last frame's, creeping to the clip).
+TEST_F(Character, AHalfLayerMixesWithTheRestPoseEveryFrame) {
+  auto& arm = world.Spawn("arm", &body.transform());
+  arm.transform().set_localRotation(Quaternion::Euler(0, -10, 0));
+  auto aim = Clip("aim", 1, 0);
+  aim->SetCurve("arm", AnimatedProperty::LocalPositionX, AnimationCurve::Constant(0, 1, 4));
+  for (auto p : {AnimatedProperty::LocalEulerX, AnimatedProperty::LocalEulerY, AnimatedProperty::LocalEulerZ})
+    aim->SetCurve("arm", p, AnimationCurve::Constant(0, 1, p == AnimatedProperty::LocalEulerY ? 10.f : 0.f));
+  AnimatorControllerLayer base, upper;
+  base.states = {{"Idle", "", Clip("idle", 1, 0), 1, {}}};
+  upper.name = "Upper";
+  upper.defaultWeight = 0.5f;
+  upper.states = {{"Aim", "", aim, 1, {}}};
+  c->layers = {base, upper};
+  Use();
+  for (int frame = 0; frame < 10; ++frame) {
+    anim.Advance(0.02f);
+    EXPECT_FLOAT_EQ(arm.transform().localPosition().x, 2) << frame;
+    EXPECT_LT(Quaternion::Angle(arm.transform().localRotation(), Quaternion::identity), 0.05f) << frame;
+  }
+}
+
+TEST_F(Character, ABlendTreePosesItsChildrenByWeightAndTheirEventsFireWithIt) {
+  auto tree = WalkTree();
+  tree->children[1].motion->AddEvent({0.5f, "Step", {}});
+  c->parameters = {{"X", AnimatorControllerParameterType::Float}, {"Y", AnimatorControllerParameterType::Float}};
+  AnimatorControllerLayer base;
+  base.states = {{"Move", "", nullptr, 1, {}, tree}};
+  c->layers = {base};
+  Use();
+  anim.SetFloat("Y", 0.5f);
+  anim.Advance(0.2f);
+  EXPECT_FLOAT_EQ(X(), 0.5f) << "half idle, half walk";
+  auto clips = anim.GetCurrentAnimatorClipInfo(0);
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[1].clip->name, "Walk");
+  EXPECT_FLOAT_EQ(clips[1].weight, 0.5f);
+  anim.Advance(0.4f);
+  EXPECT_EQ(counter.steps, 1);
+  anim.SetFloat("Y", 0);
+  anim.Advance(1);
+  EXPECT_EQ(counter.steps, 1) << "a clip of no weight fires nothing";
+  EXPECT_FLOAT_EQ(X(), 0);
+}
+
+// The footstep catcher walks the clips of the layer and keeps the step of a
+// clip that weighs enough: during a cross-fade each clip has its share.
+TEST_F(Character, ACrossFadeGivesEachClipItsWeight) {
+  auto walk = Clip("Walk", 1, 4);
+  walk->AddEvent({0.5f, "Step", {}});
+  AnimatorControllerLayer base;
+  base.states = {{"Walk", "", walk, 1, {}}, {"Sprint", "", Clip("Sprint", 1, 8), 1, {}}};
+  c->layers = {base};
+  Use();
+  anim.Advance(0.1f);
+  anim.CrossFadeInFixedTime("Sprint", 1);
+  anim.Advance(0.45f);  // the walk's step at 0.5 s of play, 0.45 s into the fade
+  ASSERT_EQ(counter.stepWeights.size(), 1u);
+  EXPECT_NEAR(counter.stepWeights[0], 0.55f, 1e-4f);
+  auto next = anim.GetNextAnimatorClipInfo(0);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_NEAR(next[0].weight, 0.45f, 1e-4f);
+  EXPECT_NEAR(X(), 4 * 0.55f + 8 * 0.45f, 1e-4f);
+}
+
+TEST_F(Character, TransitionInfoNamesTheBlendAndSpeedParametersScaleStates) {
+  c->parameters = {{"Equip", AnimatorControllerParameterType::Trigger},
+                   {"Inspect", AnimatorControllerParameterType::Trigger},
+                   {"ReloadSpeedMul", AnimatorControllerParameterType::Float, 1}};
+  AnimatorControllerLayer base;
+  AnimatorState equip{"Equip", "", Clip("equip", 0.5f, 1, WrapMode::Once), 1, {{"Base", {}, true, 1, 0.2f}}};
+  AnimatorState reload{"Reload", "", Clip("reload", 2, 2, WrapMode::Once), 1, {}};
+  reload.speedParameter = "ReloadSpeedMul";
+  base.states = {{"Base", "", Clip("base", 1, 0), 1, {{"Equip", {{AnimatorConditionMode::If, "Equip"}}, false, 1, 0}}},
+                 equip, reload, {"Inspect", "", Clip("inspect", 1, 3), 1, {}}};
+  base.anyStateTransitions = {{"Inspect", {{AnimatorConditionMode::If, "Inspect"}}, false, 1, 0.1f, 0, "look"}};
+  c->layers = {base};
+  Use();
+  EXPECT_EQ(anim.GetAnimatorTransitionInfo(0).nameHash, 0);
+  anim.SetTrigger("Equip");
+  anim.Advance(0.02f);
+  EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(0).IsName("Equip"));
+  anim.Advance(0.5f);
+  ASSERT_TRUE(anim.IsInTransition(0));
+  auto info = anim.GetAnimatorTransitionInfo(0);
+  EXPECT_TRUE(info.IsName("Equip -> Base"));
+  EXPECT_TRUE(info.IsName("Base Layer.Equip -> Base Layer.Base"));
+  EXPECT_EQ(info.nameHash, Animator::StringToHash("Equip -> Base"));
+  EXPECT_FALSE(info.IsName("Base -> Equip"));
+  EXPECT_FLOAT_EQ(info.duration, 0.2f);
+  anim.Advance(0.1f);
+  EXPECT_NEAR(anim.GetAnimatorTransitionInfo(0).normalizedTime, 0.5f, 1e-4f);
+  anim.Advance(0.2f);
+  EXPECT_FALSE(anim.IsInTransition(0));
+
+  anim.SetTrigger("Inspect");
+  anim.Advance(0.02f);
+  info = anim.GetAnimatorTransitionInfo(0);
+  EXPECT_TRUE(info.anyState);
+  EXPECT_TRUE(info.IsName("AnyState -> Inspect"));
+  EXPECT_TRUE(info.IsUserName("look"));
+  anim.CrossFadeInFixedTime("Base", 0.3f);
+  anim.Advance(0.02f);
+  EXPECT_TRUE(anim.IsInTransition(0));
+  EXPECT_EQ(anim.GetAnimatorTransitionInfo(0).nameHash, 0) << "a blend from code has no name";
+
+  // Twice the speed parameter, twice as fast through the reload.
+  anim.SetFloat("ReloadSpeedMul", 2);
+  anim.Play("Reload", 0, 0);
+  anim.Advance(0.5f);
+  EXPECT_NEAR(anim.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).speedMultiplier, 2);
+}
+
+struct LookAtStand : Behaviour {
+  Vector3 target;
+  int passes = 0;
+  void OnAnimatorIK(int layer) {
+    ++passes;
+    auto* a = GetComponent<Animator>();
+    a->SetLookAtPosition(target);
+    a->SetLookAtWeight(layer == 0 ? 0.9f : 0);
+  }
+  ENGINE_MESSAGES_INLINE(LookAtStand, OnAnimatorIK)
+};
+
+TEST_F(Character, TheIKPassTurnsTheHeadTowardsTheLookAtPoint) {
+  auto& head = world.Spawn("Head", &body.transform());
+  head.transform().set_localPosition({0, 1.7f, 0});
+  anim.SetHumanBoneNames({{HumanBodyBones::Head, "Head"}});
+  AnimatorControllerLayer base;
+  base.iKPass = true;
+  base.states = {{"Idle", "", Clip("idle", 1, 0), 1, {}}};
+  c->layers = {base};
+  Use();
+  auto& stand = body.AddComponent<LookAtStand>();
+  stand.target = {10, 1.7f, 10};  // 45 degrees to the right
+  anim.Advance(0.02f);
+  EXPECT_EQ(stand.passes, 1);
+  Vector3 f = head.transform().forward();
+  float yaw = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+  EXPECT_NEAR(yaw, 45 * 0.9f, 0.5f);
+  stand.target = {0, 1.7f, -10};  // straight behind: held by the clamp to 90 degrees
+  anim.Advance(0.02f);
+  EXPECT_NEAR(Vector3::Angle(head.transform().forward(), Vector3::forward), 90 * 0.9f, 0.5f);
+}
+
+}  // namespace
+}  // namespace engine

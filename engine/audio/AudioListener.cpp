@@ -4,22 +4,39 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
 
 namespace {
-std::vector<AudioListener*>& Listeners() {
-  static std::vector<AudioListener*> all;
-  return all;
-}
+struct Hearing final : WorldSystem {
+  explicit Hearing(World&) {}
+  std::vector<AudioListener*> listeners;
+  float volume = 1;
+  bool pause = false;
+};
 }  // namespace
 
-AudioListener::AudioListener() { Listeners().push_back(this); }
-AudioListener::~AudioListener() { std::erase(Listeners(), this); }
+float AudioListener::volume() { return World::Get().GetSystem<Hearing>().volume; }
+void AudioListener::set_volume(float v) { World::Get().GetSystem<Hearing>().volume = v; }
+bool AudioListener::pause() {
+  auto* h = World::Get().FindSystem<Hearing>();
+  return h && h->pause;
+}
+void AudioListener::set_pause(bool paused) { World::Get().GetSystem<Hearing>().pause = paused; }
+
+AudioListener::AudioListener() : world_(&World::Get()) { world_->GetSystem<Hearing>().listeners.push_back(this); }
+AudioListener::~AudioListener() {
+  if (auto* h = world_->FindSystem<Hearing>()) std::erase(h->listeners, this);
+}
+
+void AudioListener::OnApplicationPause(bool paused) { world_->GetSystem<Hearing>().pause = paused; }
 
 AudioListener* AudioListener::current() {
-  auto& all = Listeners();
+  auto* h = World::Get().FindSystem<Hearing>();
+  if (!h) return nullptr;
+  auto& all = h->listeners;
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     if ((*it)->attached() && (*it)->isActiveAndEnabled()) return *it;
   return nullptr;
@@ -47,11 +64,11 @@ float Attenuation(const AudioSource& s, float distance) {
 }
 
 float HeardVolume(const AudioSource& s) {
-  if (!s.isPlaying() || s.mute || AudioListener::pause || !s.isActiveAndEnabled()) return 0;
+  if (!s.isPlaying() || s.mute || AudioListener::pause() || !s.isActiveAndEnabled()) return 0;
   AudioListener* ear = AudioListener::current();
   float distance = ear ? Vector3::Distance(ear->transform().position(), s.transform().position()) : 0;
   float gain = ear || s.spatialBlend <= 0 ? Attenuation(s, distance) : 0;
-  return Mathf::Clamp01(s.volume) * gain * Mathf::Clamp01(AudioListener::volume);
+  return Mathf::Clamp01(s.volume) * gain * Mathf::Clamp01(AudioListener::volume());
 }
 
 }  // namespace engine

@@ -21,7 +21,6 @@ struct AudioScene : ::testing::Test {
     s.Play();
     return s;
   }
-  ~AudioScene() override { AudioListener::pause = false; }
   float At(float distance) {
     source.transform().set_position({distance, 0, 0});
     return HeardVolume(source);
@@ -50,9 +49,9 @@ TEST_F(AudioScene, RollOffCurvesByDistance) {
   source.rolloffMode = AudioRolloffMode::Linear;
   EXPECT_FLOAT_EQ(At(25), 0.5f);
   source.volume = 0.5f;
-  AudioListener::volume = 0.5f;
+  AudioListener::set_volume(0.5f);
   EXPECT_FLOAT_EQ(At(0), 0.25f);
-  AudioListener::volume = 1;
+  AudioListener::set_volume(1);
   source.mute = true;
   EXPECT_EQ(At(0), 0);
 }
@@ -72,6 +71,50 @@ TEST_F(AudioScene, ApplicationPauseHoldsEverySource) {
   ear.set_enabled(false);
   EXPECT_EQ(AudioListener::current(), nullptr);
   EXPECT_EQ(HeardVolume(source), 0) << "no ear hears no 3D sound";
+}
+
+// Two clients in one process each have their own world: the ear, the volume
+// and the pause of one are not the other's.
+TEST(AudioListener, EachWorldHearsWithItsOwnEarVolumeAndPause) {
+  testing::World first;
+  auto& firstEar = first.Spawn("ear").AddComponent<AudioListener>();
+  AudioListener::set_volume(0.5f);
+  first.world().SendApplicationPause(true);
+  {
+    testing::World second;
+    EXPECT_EQ(AudioListener::current(), nullptr) << "the other world's ear";
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+    EXPECT_FALSE(AudioListener::pause());
+    auto& secondEar = second.Spawn("ear").AddComponent<AudioListener>();
+    EXPECT_EQ(AudioListener::current(), &secondEar);
+    first.world().MakeCurrent();
+    EXPECT_EQ(AudioListener::current(), &firstEar);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
+    EXPECT_TRUE(AudioListener::pause());
+    second.world().MakeCurrent();
+  }
+  first.world().MakeCurrent();
+  EXPECT_EQ(AudioListener::current(), &firstEar);
+}
+
+// A pooled sound is switched off and on again: each activation plays it anew.
+TEST(AudioSource, PlayOnAwakePlaysOnEveryActivation) {
+  testing::World world;
+  auto& object = world.Spawn("hit");
+  object.SetActive(false);
+  auto& source = object.AddComponent<AudioSource>();
+  source.clip = std::make_shared<AudioClip>("hit", 0.1f);
+  for (int activation = 1; activation <= 3; ++activation) {
+    object.SetActive(true);
+    EXPECT_TRUE(source.isPlaying()) << activation;
+    EXPECT_EQ(source.playCount(), activation);
+    world.StepSeconds(0.2);
+    EXPECT_FALSE(source.isPlaying());
+    object.SetActive(false);
+  }
+  source.playOnAwake = false;
+  object.SetActive(true);
+  EXPECT_EQ(source.playCount(), 3);
 }
 
 }  // namespace

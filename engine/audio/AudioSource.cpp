@@ -7,8 +7,8 @@
 
 namespace engine {
 
-void AudioSource::Awake() {
-  if (playOnAwake && clip) Play();
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) Play();  // on every activation, so pooled sounds replay
 }
 
 void AudioSource::Play() {
@@ -28,7 +28,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float) {
 }
 
 void AudioSource::Update() {
-  if (!playing_ || paused_ || !clip || AudioListener::pause) return;
+  if (!playing_ || paused_ || !clip || AudioListener::pause()) return;
   elapsed_ += Time::deltaTime() * std::fabs(pitch);
   if (elapsed_ >= clip->length()) {
     if (loop && clip->length() > 0) {

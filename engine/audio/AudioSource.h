@@ -33,7 +33,7 @@ class AudioSource final : public Behaviour {
   int playCount() const { return playCount_; }  // starts since creation
   float time() const { return elapsed_; }
 
-  void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void OnDisable() override { playing_ = false; }
 

@@ -99,6 +99,13 @@ struct TileBuild {
   const std::vector<NavMeshLinkData>& links;
 };
 
+// Detour joins a link's end only within its start's tile or the eight around it.
+bool EndsNextToStart(const NavMeshLinkData& l, const float origin[3], float tileWidth) {
+  auto cell = [&](float v, float o) { return static_cast<int>(std::floor((v - o) / tileWidth)); };
+  return std::abs(cell(l.endPosition.x, origin[0]) - cell(l.startPosition.x, origin[0])) <= 1 &&
+         std::abs(cell(l.endPosition.z, origin[2]) - cell(l.startPosition.z, origin[2])) <= 1;
+}
+
 // One tile's polygons as Detour data; null when the tile has nothing walkable.
 unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<int>& triangles, int& size) {
   rcConfig cfg = tb.cfg;
@@ -158,7 +165,7 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
     const NavMeshLinkData& l = tb.links[i];
     int lx = static_cast<int>(std::floor((l.startPosition.x - tb.origin[0]) / tileWidth));
     int ly = static_cast<int>(std::floor((l.startPosition.z - tb.origin[2]) / tileWidth));
-    if (lx != tx || ly != ty) continue;
+    if (lx != tx || ly != ty || !EndsNextToStart(l, tb.origin, tileWidth)) continue;
     linkVerts.insert(linkVerts.end(), {l.startPosition.x, l.startPosition.y, l.startPosition.z, l.endPosition.x,
                                        l.endPosition.y, l.endPosition.z});
     linkRadius.push_back(l.radius);
@@ -351,6 +358,12 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::BuildNavMeshData(const NavMeshBuild
     Log::Error("NavMeshBuilder: the navigation mesh could not be set up");
     return nullptr;
   }
+
+  for (size_t i = 0; i < links.size(); ++i)
+    if (!EndsNextToStart(links[i], g.bmin, params.tileWidth))
+      Log::Error("NavMeshBuilder: link " + std::to_string(i) +
+                 " ends beyond the tiles next to its start and cannot be connected; use a larger tileSize or "
+                 "split the link");
 
   std::vector<std::pair<int, int>> all;
   for (int y = 0; y < tilesY; ++y)

@@ -21,6 +21,20 @@ struct NavMeshBuildSettings {
   float voxelSize = 0.0f;     // horizontal cell; 0 means a third of the radius
   float minRegionArea = 2.0f; // smaller islands are dropped (square units)
   int tileSize = 64;          // cells per tile side
+
+  // The agent of the block world: a character of the player's size that
+  // walks up and down a step of one block (one unit), so a one-block step
+  // joins the mesh rather than splitting it; two blocks do not.
+  static NavMeshBuildSettings BlockWorld() {
+    NavMeshBuildSettings s;
+    s.agentRadius = 0.4f;
+    s.agentHeight = 1.8f;
+    s.agentClimb = 1.05f;  // a block and the voxel rounding of its top
+    s.agentSlope = 45;
+    s.voxelSize = 0.1f;
+    s.tileSize = 64;
+    return s;
+  }
 };
 
 // Triangles of one piece of geometry (for example a chunk's mesh), turned into

@@ -62,6 +62,26 @@ TEST(NavMeshLink, BadLinksAreRefused) {
   EXPECT_EQ(logs.Count(LogLevel::Error), 2u);
 }
 
+// Tiles here are 3.2 wide: a link from x 1.5 to 10.5 spans four of them.
+TEST(NavMeshLink, ALinkEndingBeyondTheNextTileIsLoggedNotSilentlyDropped) {
+  testing::World world;
+  LogCapture logs;
+  NavMeshLinkData links[] = {{{1.5f, 3, 6}, {10.5f, 1, 6}, 0.5f, false, 2}, {{4.5f, 3, 6}, {8.5f, 1, 6}, 0.5f, false, 2}};
+  ASSERT_TRUE(Build(LedgeAndFloor(), std::span(&links[0], 1)));
+  EXPECT_EQ(logs.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "link 0 ends beyond the tiles next to its start"));
+  NavMeshPath path;
+  NavMesh::CalculatePath({1.5f, 3, 6}, {10.5f, 1, 6}, NavMesh::AllAreas, path);
+  EXPECT_NE(path.status(), NavMeshPathStatus::PathComplete);
+
+  // The same drop from next to the gap is joined, and nothing is logged.
+  NavMesh::RemoveAllNavMeshData();
+  ASSERT_TRUE(Build(LedgeAndFloor(), std::span(links)));
+  EXPECT_EQ(logs.Count(LogLevel::Error), 2u) << "the far one again, only";
+  ASSERT_TRUE(NavMesh::CalculatePath({1.5f, 3, 6}, {10.5f, 1, 6}, NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+}
+
 TEST(NavMeshTiles, ABlockEditRebuildsOnlyTheTilesAroundIt) {
   testing::World world;
   auto height = [](bool open) {

@@ -58,6 +58,29 @@ TEST(NavMesh, PathGoesRoundTheWall) {
   EXPECT_NEAR(first[0].x, 2.5f, 0.05f);
 }
 
+// Terraces rising one block at x = 6 and two more at x = 10: the block
+// world's agent walks up the first and not the second.
+TEST(NavMesh, TheBlockWorldAgentStepsUpOneBlockNotTwo) {
+  testing::World world;
+  testing::BlockMesh terraces = testing::Blocks(14, 6, [](int x, int) { return x < 6 ? 1 : x < 10 ? 2 : 4; });
+  NavMeshPath path;
+  struct Case {
+    NavMeshBuildSettings settings;
+    bool upOne;
+  } cases[] = {{NavMeshBuildSettings::BlockWorld(), true}, {testing::SmallAgent(), false}};
+  for (const Case& c : cases) {
+    NavMesh::RemoveAllNavMeshData();
+    ASSERT_TRUE(BuildAndAdd(terraces, c.settings));
+    NavMesh::CalculatePath({2.5f, 1, 3}, {8.5f, 2, 3}, NavMesh::AllAreas, path);
+    EXPECT_EQ(path.status() == NavMeshPathStatus::PathComplete, c.upOne) << c.settings.agentClimb;
+    if (c.upOne) {
+      EXPECT_NEAR(Length(path), 6, 0.2f) << "straight up the step";
+    }
+    NavMesh::CalculatePath({8.5f, 2, 3}, {12.5f, 4, 3}, NavMesh::AllAreas, path);
+    EXPECT_NE(path.status(), NavMeshPathStatus::PathComplete) << "two blocks are a wall";
+  }
+}
+
 TEST(NavMesh, SamplePositionSnapsToTheFloor) {
   testing::World world;
   ASSERT_TRUE(BuildAndAdd(FloorWithWall()));

@@ -127,7 +127,8 @@ void KinematicCharacterMotor::CarryByGround() {
   Quaternion nowRot = ground->rotation();
   Quaternion turn = nowRot * Quaternion::Inverse(platformRotation_);
   Vector3 carried = nowPos + turn * (position_ - platformPosition_);
-  if (carried != position_) {
+  // A character on the axis is not moved, but it turns all the same.
+  if (carried != position_ || turn != Quaternion::identity) {
     position_ = carried;
     rotation_ = turn * rotation_;
   }

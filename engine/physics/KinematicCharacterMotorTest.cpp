@@ -157,6 +157,28 @@ TEST_F(MotorScene, RidesAMovingPlatform) {
   EXPECT_NEAR(motor->BaseVelocity.x, 1.0f, 0.01f);
 }
 
+// A turntable spun a quarter turn about its centre: a rider off the axis is
+// carried a quarter round and turned with it; one on the axis turns in place.
+TEST_F(MotorScene, TurnsWithARotatingPlatform) {
+  for (float offset : {2.0f, 0.0f}) {
+    auto& platform = world.Spawn("turntable");
+    platform.transform().set_position({20, 0.5f, 0});
+    platform.AddComponent<BoxCollider>().set_size({8, 1, 8});
+    Spawn({20 + offset, 1.0f, 0});
+    Run(0.5);
+    ASSERT_EQ(motor->GroundingStatus().GroundCollider, platform.GetComponent<BoxCollider>()) << offset;
+    for (int i = 0; i < 50; ++i) {
+      platform.transform().set_rotation(Quaternion::Euler(0, 90.0f * (i + 1) / 50, 0));
+      world.Step(kDt);
+    }
+    EXPECT_NEAR(Feet().x, 20, 0.05f) << offset;
+    EXPECT_NEAR(Feet().z, -offset, 0.05f) << "a quarter turn about y takes +x to -z";
+    EXPECT_NEAR(Quaternion::Angle(motor->TransientRotation(), Quaternion::Euler(0, 90, 0)), 0, 1.0f) << offset;
+    motor->gameObject().SetActive(false);
+    platform.SetActive(false);
+  }
+}
+
 TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {
   Block("ceiling", {-1, 1.5f, -1}, {1, 3, 1});
   auto& trigger = world.Spawn("zone");

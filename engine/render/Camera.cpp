@@ -5,21 +5,25 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+// Each world lists its own cameras, so two clients in one process never see each other's.
+struct CameraList final : WorldSystem {
+  explicit CameraList(World&) {}
+  std::vector<Camera*> cameras;
+};
 }  // namespace
 
-Camera::Camera() { Registry().push_back(this); }
+Camera::Camera() : world_(&World::Get()) { world_->GetSystem<CameraList>().cameras.push_back(this); }
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() {
+  if (auto* list = world_->FindSystem<CameraList>()) std::erase(list->cameras, this);
+}
 
 Rect Camera::pixelRect() const {
   float w = targetTexture ? float(targetTexture->width()) : float(std::max(1, Screen::width()));
@@ -95,7 +99,9 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPoint
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
-  for (Camera* c : Registry())
+  auto* list = World::Get().FindSystem<CameraList>();
+  if (!list) return out;
+  for (Camera* c : list->cameras)
     if (c->attached() && c->isActiveAndEnabled()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;

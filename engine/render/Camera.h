@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class World;
+
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 class Camera final : public Behaviour {
@@ -61,13 +63,14 @@ class Camera final : public Behaviour {
   Ray ViewportPointToRay(const Vector3& viewport) const;
   Ray ScreenPointToRay(const Vector3& screen) const;
 
-  // The first enabled camera tagged "MainCamera", or null.
+  // The first enabled camera tagged "MainCamera" of the current world, or null.
   static Camera* main();
-  // Enabled cameras on active objects, by depth.
+  // The current world's enabled cameras on active objects, by depth.
   static std::vector<Camera*> allCameras();
 
  private:
   float aspectOverride_ = 0;
+  World* world_;  // the one whose list holds it
 };
 
 }  // namespace engine

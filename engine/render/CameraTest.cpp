@@ -83,5 +83,28 @@ TEST_F(CameraScene, MainCameraMaskAndOrder) {
   EXPECT_EQ(camera.pixelWidth(), Screen::width() / 2);
 }
 
+// Two clients in one process: each world's main camera is its own.
+TEST(Camera, EachWorldHasItsOwnCameras) {
+  testing::World first;
+  auto& a = first.Spawn("a");
+  a.set_tag("MainCamera");
+  auto& firstCamera = a.AddComponent<Camera>();
+  {
+    testing::World second;
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_TRUE(Camera::allCameras().empty());
+    auto& b = second.Spawn("b");
+    b.set_tag("MainCamera");
+    auto& secondCamera = b.AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &secondCamera);
+    first.world().MakeCurrent();
+    EXPECT_EQ(Camera::main(), &firstCamera);
+    EXPECT_EQ(Camera::allCameras().size(), 1u);
+    second.world().MakeCurrent();
+  }
+  first.world().MakeCurrent();
+  EXPECT_EQ(Camera::main(), &firstCamera);
+}
+
 }  // namespace
 }  // namespace engine

@@ -57,6 +57,27 @@ TEST(ParticleSystem, EmitsAgesStopsAndReportsAlive) {
   EXPECT_EQ(ps.particleCount(), 0);
 }
 
+// A pooled effect is switched off and on again: each activation replays it.
+TEST(ParticleSystem, PlayOnAwakeReplaysOnEveryActivation) {
+  testing::World world;
+  auto& puff = world.Spawn("puff");
+  auto& ps = puff.AddComponent<ParticleSystem>();
+  ps.loop = false;
+  ps.duration = 0.2f;
+  ps.startLifetime = 0.1f;
+  ps.rateOverTime = 0;
+  ps.bursts = {{0, 4}};
+  for (int activation = 1; activation <= 3; ++activation) {
+    world.Step();
+    EXPECT_TRUE(ps.isPlaying()) << activation;
+    world.StepSeconds(0.5);
+    EXPECT_FALSE(ps.IsAlive()) << activation;
+    EXPECT_EQ(ps.emittedCount(), 4 * activation);
+    puff.SetActive(false);
+    puff.SetActive(true);
+  }
+}
+
 TEST(ParticleSystem, LoopingBurstsFireOncePerCycle) {
   testing::World world;
   auto& ps = world.Spawn("smoke").AddComponent<ParticleSystem>();

@@ -29,8 +29,16 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
 }
 
 void ParticleSystem::Start() {
+  started_ = true;
   if (playOnAwake && !playing_ && emitted_ == 0) Play(false);
 }
+
+void ParticleSystem::OnEnable() {
+  // Each later activation plays again, so pooled effects replay.
+  if (started_ && playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() { Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear); }
 
 void ParticleSystem::Play(bool withChildren) {
   ForEach(withChildren, [](ParticleSystem& ps) {

@@ -52,6 +52,8 @@ class ParticleSystem final : public Behaviour {
   int emittedCount() const { return emitted_; }
 
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   // Advances by `dt` seconds of simulation.
   void Simulate(float dt);
@@ -63,6 +65,7 @@ class ParticleSystem final : public Behaviour {
   bool playing_ = false, paused_ = false, emitting_ = false;
   float time_ = 0, carry_ = 0;
   int emitted_ = 0;
+  bool started_ = false;
 };
 
 }  // namespace engine

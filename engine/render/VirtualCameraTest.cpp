@@ -41,7 +41,10 @@ TEST_F(Rig, HighestPriorityDrivesAndSwitchesBlendOverTheSetTime) {
   world.Step(0.1f);
   EXPECT_EQ(brain.activeVirtualCamera(), &low);
   EXPECT_TRUE(brain.isBlending());
-  world.StepFrames(5, 0.1f);  // halfway: the eased blend is at the middle
+  world.StepFrames(2, 0.1f);  // a fifth of the time: eased, 3t² - 2t³ of the way, not t
+  EXPECT_NEAR(output.transform().position().x, 10 - 10 * 0.104f, 1e-3f);
+  EXPECT_NEAR(camera.fieldOfView, 80 - 40 * 0.104f, 1e-3f);
+  world.StepFrames(3, 0.1f);  // halfway: the eased blend is at the middle
   EXPECT_NEAR(output.transform().position().x, 5, 1e-3f);
   EXPECT_NEAR(camera.fieldOfView, 60, 1e-3f);
   world.StepFrames(6, 0.1f);

@@ -4,11 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/PackPrefabEngine.h"
 
 namespace vexel {
 
@@ -29,6 +30,13 @@ std::string TextOr(const nlohmann::json& node, const char* key, std::string fall
 
 void Build(engine::SceneObject& object, const nlohmann::json& node, PackBuild& build, int depth) {
   const engine::AssetPack& pack = build.pack;
+  if (auto layer = node.find("layer"); layer != node.end()) {
+    if (layer->is_number_integer() && layer->get<int64_t>() >= 0 && layer->get<int64_t>() < 32)
+      object.set_layer(layer->get<int>());
+    else
+      engine::Log::Error("Pack " + pack.name() + ": the layer of " + object.name() + " should be 0 to 31");
+  }
+  if (auto tag = node.find("tag"); tag != node.end() && tag->is_string()) object.set_tag(tag->get<std::string>());
   if (auto components = node.find("components"); components != node.end() && components->is_array()) {
     for (const auto& c : *components) {
       const std::string type = c.is_object() ? TextOr(c, "type", {}) : std::string();
@@ -43,6 +51,8 @@ void Build(engine::SceneObject& object, const nlohmann::json& node, PackBuild& b
                  build);
     }
   }
+  if (auto active = node.find("active"); active != node.end() && active->is_boolean() && !active->get<bool>())
+    object.SetActive(false);
   auto children = node.find("children");
   if (children == node.end() || !children->is_array()) return;
   if (depth >= kMaxDepth) {
@@ -93,21 +103,6 @@ std::shared_ptr<engine::Object> LoadPhysicMaterial(const engine::AssetPack& pack
   return m;
 }
 
-// The sound source of a sound template.
-struct AudioSourceFields {
-  template <class F>
-  static void Read(engine::AudioSource& s, F& f) {
-    f("clip", s.clip);
-    f("volume", s.volume);
-    f("pitch", s.pitch);
-    f("spatialBlend", s.spatialBlend);
-    f("minDistance", s.minDistance);
-    f("maxDistance", s.maxDistance);
-    f("loop", s.loop);
-    f("playOnAwake", s.playOnAwake);
-  }
-};
-
 }  // namespace
 
 engine::SceneObject* PackBuild::Find(std::string_view path) const {
@@ -126,10 +121,17 @@ void PackPrefab::Register(std::string name, AddComponent add) { Types().insert_o
 void PackPrefab::Install() {
   engine::AssetPack::RegisterLoader(".prefab", typeid(engine::Template), LoadPrefab);
   engine::AssetPack::RegisterLoader(".physicmaterial", typeid(engine::PhysicMaterial), LoadPhysicMaterial);
-  Register("AudioSource", [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
-    auto& source = o.AddComponent<engine::AudioSource>();
-    PackFieldReader reader(fields, build, o.name());
-    AudioSourceFields::Read(source, reader);
+  InstallPackPrefabEngine();
+  Register("Transform", [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
+    engine::Transform& t = o.transform();
+    engine::Vector3 position = t.localPosition(), euler = t.localEulerAngles(), scale = t.localScale();
+    PackFieldReader reader(fields, build, o.name() + ".Transform");
+    reader("localPosition", position);
+    reader("localEulerAngles", euler);
+    reader("localScale", scale);
+    t.set_localPosition(position);
+    if (reader.Has("localEulerAngles")) t.set_localEulerAngles(euler);
+    t.set_localScale(scale);
   });
   RegisterType<AssetsScript2>("AssetsScript2");
   RegisterType<AssetsScript3>("AssetsScript3");

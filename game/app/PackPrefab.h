@@ -11,8 +11,11 @@
 // the object's path of child names under the template's root ("Body/Lens",
 // "" for the root); lists and nested records follow their JSON form;
 // everything else reads as records do. A ".physicmaterial" entry
-// ({"dynamicFriction": …}) is a physic material. Unknown types and unresolved
-// assets or objects are logged and left out.
+// ({"dynamicFriction": …}) is a physic material. An object may also give its
+// "layer", "tag" and "active"; a "Transform" component sets its local pose
+// ("localPosition", "localEulerAngles", "localScale"). The engine's components
+// (PackPrefabEngine.h) read the fields of the same names. Unknown types and
+// unresolved assets or objects are logged and left out.
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +61,9 @@ class PackFieldReader {
   void operator()(std::string_view name, T& field) {
     if (Node value = object_.Find(name)) Read(value, field, where_ + "." + std::string(name));
   }
+  bool Has(std::string_view name) const { return bool(object_.Find(name)); }
+  // The field's JSON as it stands, for a reader of its own.
+  Node Find(std::string_view name) const { return object_.Find(name); }
 
  private:
   // A shared asset: an engine object a pack can hold.

@@ -106,7 +106,7 @@ void LoadParamsScript::Start() {
   // Numbers and dates are read culture-independent everywhere (from_chars and
   // the invariant formatter), so there is no culture to set here.
   engine::Application::runInBackground = true;
-  engine::AudioListener::volume = 1;
+  engine::AudioListener::set_volume(1);
   if (Vexel::MM) Vexel::MM->musicVolume = engine::Prefs::GetFloat("musicVol", Vexel::MM->musicVolume);
   if (Vexel::OH) Vexel::OH->hideChat = engine::Prefs::GetInt("hideChat", 0) == 1;
   engine::Log::Info("ver. " + ObjectsHolderScript::applicationVersion + " O" +

@@ -116,9 +116,7 @@ void AnimatorStartBlending::LateUpdate() {
 }
 
 void InstallWeaponModelParts() {
-  PackPrefab::RegisterType<engine::Rigidbody>("Rigidbody");
-  PackPrefab::RegisterType<engine::MeshRenderer>("MeshRenderer");
-  PackPrefab::RegisterType<engine::Animator>("Animator");
+  PackPrefab::Install();  // the engine's components, with their fields
   PackPrefab::RegisterType<TextMesh>("TextMesh");
   PackPrefab::RegisterType<AimIndexItem>("AimIndexItem");
   PackPrefab::RegisterType<BreloqueFix>("BreloqueFix");

@@ -23,6 +23,7 @@
 #include "game/app/pawn/Pawn.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
 #include "game/net/DizuvoNetwork.h"
@@ -50,6 +51,7 @@ std::vector<Hook> EveryHook() {
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
+  const InventoryLinks& inventory = InventoryScript::links();
   const RespLootLinks& loot = RespLootPoint::links();
   const data::TaskBox::Hooks& tasks = data::TaskBox::hooks();
   const ProfileUi& profile = ProfileUi::hooks();
@@ -88,6 +90,10 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
       {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError), ""},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
+      {"InventoryLinks.prepareGrenade", kCombat, bool(inventory.prepareGrenade), "MagicGrenade (thrown objects issue)"},
+      {"InventoryLinks.removeCharacterParts", kPlayer, bool(inventory.removeCharacterParts), ""},
+      {"InventoryLinks.removeNetworkView", kOnline, bool(inventory.removeNetworkView), ""},
+      {"InventoryLinks.addMenuPlayerFolow", "vexel_ui_arsenal", bool(inventory.addMenuPlayerFolow), ""},
       {"ResourceManager.loadedPacks", kBackend, bool(packs.loadedPacks), ""},
       {"ResourceManager.require", kBackend, bool(packs.require), ""},
       {"ResourceManager.busy", kBackend, bool(packs.busy), ""},
@@ -102,8 +108,8 @@ std::vector<Hook> EveryHook() {
       {"FastInventar.serverUnixTime", kData, bool(items.serverUnixTime), ""},
       {"FastInventar.specItemEndTime", kData, bool(items.specItemEndTime), ""},
       {"Pawn.findPlayer", kBattle, bool(pawn.findPlayer), ""},
-      {"Pawn.armFire", kCombat, bool(pawn.armFire), "the fire effect (hits issue)"},
-      {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), "the body push (weapon issue)"},
+      {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
+      {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},

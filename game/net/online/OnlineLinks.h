@@ -1,6 +1,7 @@
 #pragma once
 // What the online manager fills for the libraries below it: the profile's room
-// key and preferred region of the matchmaking drop report.
+// key and preferred region of the matchmaking drop report, and the catalogue's
+// removal of networked views from the menu's copy of the player model.
 
 namespace vexel::online {
 

@@ -12,8 +12,10 @@
 #include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonView.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineHooks.h"
 #include "game/net/online/OnlineLinks.h"
@@ -457,6 +459,10 @@ void InstallOnlineLinks() {
     return room ? room->Name() : std::string();
   };
   hooks.preferredRegion = [] { return static_cast<int>(OnlineManager::PreferredRegion()); };
+  // The menu's copy of the player model is no networked object.
+  InventoryScript::links().removeNetworkView = [](engine::SceneObject& model) {
+    for (PhotonView* view : model.GetComponentsInChildren<PhotonView>(true)) engine::Object::Destroy(view);
+  };
 
 }
 
