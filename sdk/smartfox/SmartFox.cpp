@@ -441,7 +441,13 @@ void SmartFox::ProcessFrame(Msg code, const Hashtable& body) {
       RoomPtr room = roomId ? GetRoomById(*roomId) : nullptr;
       auto vars = VariablesFromArray(body.Get(Value("v")));
       if (room == nullptr || !vars) return bad();
-      Event e = MakeEvent(SFSEvent::ROOM_VARIABLES_UPDATE, {}, {}, room);
+      // The writer, when the server names one it shares the room with.
+      UserPtr writer;
+      if (const auto id = GetInt(body, "u")) {
+        auto it = users_.find(*id);
+        if (it != users_.end()) writer = it->second;
+      }
+      Event e = MakeEvent(SFSEvent::ROOM_VARIABLES_UPDATE, {}, {}, room, writer);
       e.changedVars = MergeVariables(room->variables, *vars);
       e.params.Set("changedVars", engine::StringArray(e.changedVars));
       Queue(std::move(e));

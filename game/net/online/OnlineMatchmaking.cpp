@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
