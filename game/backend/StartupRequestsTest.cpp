@@ -73,7 +73,7 @@ TEST_F(StartupRequestsTest, AFailedStartConfigurationOffersARetry) {
 }
 
 TEST_F(StartupRequestsTest, LoginFormOfAFirstPhoneLogin) {
-  const std::string segment = std::string("\x08\0\0\0", 4) + "{\"tz\":0}" + "ae4188cec3497267eee3ade8c35a6d17";
+  const std::string segment = std::string("\x08\0\0\0", 4).append("{\"tz\":0}").append("ae4188cec3497267eee3ade8c35a6d17");
   backend.AnswerWith(segment);
   std::vector<uint8_t> bytes;
   ss->LoadPlayersParams(PhoneDevice(), [&](const std::vector<uint8_t>& b) { bytes = b; }, nullptr);
