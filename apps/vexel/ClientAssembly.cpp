@@ -9,6 +9,7 @@
 #include "game/backend/BackendLinks.h"
 #include "game/app/BlockingScreens.h"
 #include "game/backend/ServerScript.h"
+#include "game/battle/BattleLinks.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -47,6 +48,7 @@ void AssembleClient() {
   InstallSmartfoxPeer();
   online::InstallOnlineLinks();
   InstallWorldLinks();
+  InstallBattleLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {
