@@ -10,6 +10,7 @@
 #include "game/app/BlockingScreens.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
+#include "game/combat/CombatLinks.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -48,6 +49,7 @@ void AssembleClient() {
   InstallSmartfoxPeer();
   online::InstallOnlineLinks();
   InstallWorldLinks();
+  InstallCombatLinks();
   InstallBattleLinks();
 }
 

@@ -102,7 +102,7 @@ void GameUtils::ChangeSkinnedMesh(engine::SkinnedMeshRenderer& o, engine::Skinne
 float GameUtils::ExplosionRaycast(const engine::Vector3& explosion, const engine::Vector3& target, float normalDamage) {
   const engine::Vector3 dir = target - explosion;
   const float distance = dir.magnitude();
-  constexpr int kOccluderMask = 8;  // collision layer 3 alone
+  constexpr int kOccluderMask = 1 << 8;  // the block world alone
   float damage = normalDamage;
   for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(explosion, dir, distance, kOccluderMask)) {
     const float angle = engine::Vector3::Angle(hit.normal, -dir);

@@ -49,8 +49,8 @@ class GameUtils {
   static void ChangeSkinnedMesh(engine::SkinnedMeshRenderer& oldRenderer, engine::SkinnedMeshRenderer& newRenderer,
                                 std::shared_ptr<engine::Material> material);
 
-  // `normalDamage` reduced by what lies between the explosion and the target on
-  // collision layer 3: a surface met at 50 degrees or less blocks it, one
+  // `normalDamage` reduced by the block world (layer 8) between the explosion
+  // and the target: a surface met at 50 degrees or less blocks it, one
   // between 50 and 80 degrees halves it (blocks it within 1 unit), a grazing one
   // is ignored.
   static float ExplosionRaycast(const engine::Vector3& explosion, const engine::Vector3& target, float normalDamage);

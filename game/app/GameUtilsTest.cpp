@@ -97,9 +97,9 @@ TEST(GameUtils, SkinnedMeshSwapBindsTheOwnersBones) {
   EXPECT_EQ(n.localBounds.extents, Vector3(1, 1, 1));
 }
 
-// A thin wall on collision layer 3 crossing the x axis at `x`, its face turned
-// `angle` degrees away from facing the explosion at the origin.
-void Wall(engine::testing::World& world, float x, float angle, int layer = 3) {
+// A thin wall of the block world (layer 8) crossing the x axis at `x`, its face
+// turned `angle` degrees away from facing the explosion at the origin.
+void Wall(engine::testing::World& world, float x, float angle, int layer = 8) {
   auto& o = world.Spawn("wall");
   o.set_layer(layer);
   o.transform().set_position(Vector3(x, 0, 0));
@@ -129,7 +129,7 @@ TEST(GameUtils, ExplosionLineOfSight) {
         << c.walls.size() << " walls";
   }
   engine::testing::World world;
-  Wall(world, 3, 0, 8);  // the block world's layer does not occlude
+  Wall(world, 3, 0, 3);  // only the block world occludes
   world.Step();
   EXPECT_FLOAT_EQ(GameUtils::ExplosionRaycast(Vector3::zero, Vector3(10, 0, 0), 100), 100);
 }

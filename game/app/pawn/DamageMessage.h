@@ -33,6 +33,19 @@ struct DamageMessage {
   engine::Ref<engine::Transform> tr;  // the collider's transform that was hit
   float dist = 0;                     // from the hit point back to the source
 
+  DamageMessage() = default;
+  // A monster's hit: its id is its online id negated; no team.
+  static DamageMessage FromMonster(Pawn& monster, int16_t explosionDamage, int16_t weaponType);
+  // A player character's hit: its online id and team.
+  static DamageMessage FromCharacter(Pawn& character, int16_t explosionDamage, int16_t weaponType);
+
+  // Attacker, damage, killer, weapon and team; no hit point, direction,
+  // transform or distance (one record per target of a fan-out).
+  DamageMessage Clone() const;
+
+  // The record's 16-bit code of a special source.
+  static constexpr int16_t Code(WeaponType type) { return static_cast<int16_t>(type); }
+
   void Serialize(std::vector<uint8_t>&) const {}
   static std::optional<DamageMessage> Deserialize(std::span<const uint8_t>) { return std::nullopt; }
   friend bool operator==(const DamageMessage&, const DamageMessage&) = default;

@@ -36,6 +36,42 @@ const MolotovItemDesc* FirstMolotov() {
 
 }  // namespace
 
+DamageMessage DamageMessage::FromMonster(Pawn& monster, int16_t explosionDamage, int16_t weaponType) {
+  DamageMessage dm;
+  dm.attacker = engine::Ref<Pawn>(&monster);
+  dm.id_killer = -monster.onlineId;
+  dm.weaponType = weaponType;
+  dm.damage = explosionDamage;
+  return dm;
+}
+
+DamageMessage DamageMessage::FromCharacter(Pawn& character, int16_t explosionDamage, int16_t weaponType) {
+  DamageMessage dm;
+  dm.attacker = engine::Ref<Pawn>(&character);
+  dm.id_killer = character.onlineId;
+  dm.team = character.getTeam();
+  dm.weaponType = weaponType;
+  dm.damage = explosionDamage;
+  return dm;
+}
+
+DamageMessage DamageMessage::Clone() const {
+  DamageMessage copy;
+  copy.attacker = attacker;
+  copy.damage = damage;
+  copy.id_killer = id_killer;
+  copy.weaponType = weaponType;
+  copy.team = team;
+  return copy;
+}
+
+ArgRule Pawn::KillerOfTheBattle() {
+  return ArgRule::Int().And("a player of the battle", [](const engine::Value& v, const MessageContext&) {
+    const auto* id = v.TryGet<int32_t>();
+    return id != nullptr && links().findPlayer && links().findPlayer(*id) != nullptr;
+  });
+}
+
 PawnLinks& Pawn::links() {
   static PawnLinks links;
   return links;
@@ -85,7 +121,7 @@ void Pawn::_SetFire(int32_t id, const PhotonMessageInfo&) {
   fire->transform().SetParent(&transform());
   fire->transform().set_localPosition(engine::Vector3::zero);
   FireDamage damage;
-  damage.killer_ID = static_cast<int16_t>(id);
+  damage.killer_ID = id;
   damage.damage = molotov->fireDamage;
   damage.delay = molotov->fireDelay;
   damage.timeAction = molotov->fireDuration;

@@ -24,7 +24,7 @@ class Pawn;
 
 // What a burning actor's fire effect is armed with (the gas damage component).
 struct FireDamage {
-  int16_t killer_ID = 0;
+  int32_t killer_ID = 0;  // view ids of actor 33 and up do not fit 16 bits
   int damage = 0;
   float delay = 0;
   float timeAction = 0;
@@ -88,8 +88,9 @@ class Pawn : public Photon::NetComponent, public IRpcReceiver {
   DamageForce _damageForce;
 
   // Only the actor's owner sets it on fire; the killer is who its owner says
-  // hit it, and must be a player of the battle.
-  VEXEL_RPCS(Pawn, VEXEL_RPC(Pawn, _SetFire, SenderRule::ViewOwner(), {ArgRule::Int(INT16_MIN, INT16_MAX)}))
+  // hit it, and must be a player of the battle (a 32-bit view id).
+  static ArgRule KillerOfTheBattle();
+  VEXEL_RPCS(Pawn, VEXEL_RPC(Pawn, _SetFire, SenderRule::ViewOwner(), {KillerOfTheBattle()}))
 };
 
 }  // namespace vexel

@@ -100,7 +100,8 @@ TEST_F(PawnTest, NoFireWithoutAKnownKillerOrOnSomeoneElsesActor) {
   EXPECT_TRUE(armed.empty());
 }
 
-TEST_F(PawnTest, TheFireCallIsTakenOnlyFromTheActorsOwnerWithAShortKiller) {
+// The killer is any player of the battle: view ids of actor 33 and up need 32 bits.
+TEST_F(PawnTest, TheFireCallIsTakenOnlyFromTheActorsOwnerNamingAPlayerOfTheBattle) {
   const RpcMethod* method = nullptr;
   for (const RpcMethod& m : victim->RpcMethods())
     if (m.name == "_SetFire") method = &m;
@@ -108,12 +109,47 @@ TEST_F(PawnTest, TheFireCallIsTakenOnlyFromTheActorsOwnerWithAShortKiller) {
   client.peer().mActors[3] = std::make_shared<PhotonPlayer>(false, 3, "owner");
   client.peer().mActors[4] = std::make_shared<PhotonPlayer>(false, 4, "other");
   view->ownerId = 3;
+  killer->onlineId = 40001;
   MessageContext fromOwner{client.peer(), 3, false, 1001, 0};
   MessageContext fromOther{client.peer(), 4, false, 1001, 0};
-  EXPECT_TRUE(PeerMessages::Admit("_SetFire", method->sender, method->bounds, {engine::Value(int32_t{12})}, fromOwner));
-  EXPECT_FALSE(PeerMessages::Admit("_SetFire", method->sender, method->bounds, {engine::Value(int32_t{12})}, fromOther));
-  EXPECT_FALSE(
-      PeerMessages::Admit("_SetFire", method->sender, method->bounds, {engine::Value(int32_t{70000})}, fromOwner));
+  auto admit = [&](int32_t id, MessageContext& ctx) {
+    return PeerMessages::Admit("_SetFire", method->sender, method->bounds, {engine::Value(id)}, ctx);
+  };
+  EXPECT_TRUE(admit(40001, fromOwner));
+  EXPECT_FALSE(admit(40001, fromOther));
+  EXPECT_FALSE(admit(12, fromOwner));  // nobody of the battle
+  victim->_SetFire(40001, PhotonMessageInfo{});
+  ASSERT_EQ(armed.size(), 1u);
+  EXPECT_EQ(armed[0].killer_ID, 40001);
+}
+
+TEST(DamageMessage, DefaultsCloneAndSources) {
+  DamageMessage dm;
+  EXPECT_EQ(dm.team, -1);
+  EXPECT_EQ(dm.weaponType, 0);  // a real weapon id, not GENERIC
+  engine::testing::World world;
+  auto& monster = world.Spawn("monster").AddComponent<Team2>();
+  monster.onlineId = 5002;
+  DamageMessage m = DamageMessage::FromMonster(monster, 40, DamageMessage::Code(WeaponType::Grenade));
+  EXPECT_EQ(m.id_killer, -5002);
+  EXPECT_EQ(m.team, -1);
+  EXPECT_EQ(m.attacker.get(), &monster);
+  DamageMessage c = DamageMessage::FromCharacter(monster, 7, 3);
+  EXPECT_EQ(c.id_killer, 5002);
+  EXPECT_EQ(c.team, 2);
+  c.damagePos = {1, 2, 3};
+  c.damageDir = {0, 1, 0};
+  c.dist = 4;
+  c.tr = engine::Ref<engine::Transform>(&monster.transform());
+  DamageMessage k = c.Clone();
+  EXPECT_EQ(k.damage, 7);
+  EXPECT_EQ(k.weaponType, 3);
+  EXPECT_EQ(k.team, 2);
+  EXPECT_EQ(k.attacker.get(), &monster);
+  EXPECT_EQ(k.damagePos, engine::Vector3::zero);
+  EXPECT_EQ(k.damageDir, engine::Vector3::zero);
+  EXPECT_FALSE(k.tr);
+  EXPECT_EQ(k.dist, 0);
 }
 
 TEST_F(PawnTest, HitEffects) {

@@ -1,0 +1,37 @@
+#pragma once
+// What hits read of the battle controller. The battle controller implements
+// it and sets `current` while it lives (as it does Vexel.BCS); tests set a fake.
+#include <cstdint>
+
+#include "game/data/GameMode.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace vexel {
+
+class CombatCharacter;
+class Pawn;
+
+class CombatBattleView {
+ public:
+  virtual ~CombatBattleView() = default;
+  // The player character of that online id (the players table, else the
+  // character of the view with that id); null when none.
+  virtual CombatCharacter* FindPlayerById(int32_t id) const = 0;
+  // The first pawn observed by the view of that id (monsters included); null when none.
+  virtual Pawn* FindPawnById(int32_t viewId) const = 0;
+  // This client's own player character; null before it exists.
+  virtual CombatCharacter* localPlayer() const = 0;
+  virtual GameMode gameMode() const = 0;
+  // The camera that renders the battle; null when none.
+  virtual engine::Camera* GetCamera() const { return nullptr; }
+
+  // The local character's online id, -1 without one.
+  int32_t playerOnlineId() const;
+
+  static inline CombatBattleView* current = nullptr;
+};
+
+}  // namespace vexel

@@ -1,0 +1,31 @@
+#include "game/combat/CombatLinks.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "game/app/pawn/Pawn.h"
+#include "game/combat/AreaDamage.h"
+#include "game/combat/AutoDestroyScript.h"
+#include "game/combat/BulletScript.h"
+
+namespace vexel {
+
+void InstallCombatLinks() {
+  PawnLinks& pawn = Pawn::links();
+  pawn.armFire = [](engine::SceneObject& fire, const FireDamage& damage) {
+    auto* gas = fire.GetComponentInChildren<GasDamageScript>(true);
+    if (gas == nullptr) {
+      engine::Log::Error("combat: the fire effect " + fire.name() + " has no gas damage to arm");
+      return;
+    }
+    gas->killer_ID = damage.killer_ID;
+    gas->damage = damage.damage;
+    gas->delay = damage.delay;
+    gas->timeAction = damage.timeAction;
+    gas->team = damage.team;
+    if (damage.timeAction != -1 && gas->autoDestroyScript) gas->autoDestroyScript->timeToDestroy = damage.timeAction;
+  };
+  pawn.forceBackRigidbodies = [](const std::vector<engine::Rigidbody*>& bodies, const engine::Vector3& force,
+                                 const engine::Vector3& pos) { BulletScript::ForceBackRigidbodies(bodies, force, pos); };
+}
+
+}  // namespace vexel

@@ -1,0 +1,19 @@
+#pragma once
+// The corpse left after a death: it still bleeds or sparks when hit, and a
+// hit of 101 or more bursts it into gibs.
+#include "game/app/pawn/Pawn.h"
+
+namespace vexel {
+
+class DeadPawn : public Pawn {
+ public:
+  bool _gibs = false;
+
+  void Start() override;
+  bool isOnGround() override { return true; }
+  void ApplyDamage(const DamageMessage& dm);
+
+  ENGINE_MESSAGES(DeadPawn)
+};
+
+}  // namespace vexel
