@@ -1,16 +1,18 @@
 #pragma once
-// What the match controller reads of a player character. The player
-// character implements it once it lands; until then the battle's tests use
-// testing/TestCharacter.
+// What the match controller reads of a player character, beside what hits
+// need of it. The player character implements it once it lands; until then
+// the battle's tests use testing/TestCharacter.
 #include <cstdint>
 #include <string>
 
 #include "game/app/pawn/Pawn.h"
+#include "game/combat/CombatCharacter.h"
 
 namespace vexel {
 
-class BattleCharacter : public Pawn {
+class BattleCharacter : public Pawn, public CombatCharacter {
  public:
+  Pawn& pawn() override { return *this; }
   // The actor number of the player this character belongs to.
   virtual int32_t ownerActor() const = 0;
   // This client's own player character (character type 0).

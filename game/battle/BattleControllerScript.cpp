@@ -29,8 +29,10 @@ BattleLinks& BattleControllerScript::links() {
 }
 
 std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs);
+std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs);
 
-BattleControllerScript::BattleControllerScript() : hubHost_(MakeBattleHubHost(*this)) {}
+BattleControllerScript::BattleControllerScript()
+    : hubHost_(MakeBattleHubHost(*this)), combatView_(MakeCombatView(*this)) {}
 BattleControllerScript::~BattleControllerScript() = default;
 
 void BattleControllerScript::LoadMainMenu() {
@@ -53,6 +55,7 @@ void BattleControllerScript::Start() {
   if (gameObject().name() == "GameController") return;
   Vexel::Register(Vexel::BCS, this);
   BattleWorldView::current = this;
+  CombatBattleView::current = combatView_.get();
   registered_ = true;
   _gameProcess = GameProcess::start;
   NO = std::make_unique<NetworkObject>(*hubHost_);
@@ -230,6 +233,7 @@ void BattleControllerScript::OnDestroy() {
   if (!registered_) return;
   Vexel::Unregister(Vexel::BCS, this);
   if (BattleWorldView::current == this) BattleWorldView::current = nullptr;
+  if (CombatBattleView::current == combatView_.get()) CombatBattleView::current = nullptr;
 }
 
 bool BattleControllerScript::localPlayerTeam(int32_t& team) const {

@@ -20,6 +20,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleTypes.h"
 #include "game/battle/GameTypeControllerBase.h"
+#include "game/combat/CombatBattleView.h"
 #include "game/net/BattleHubHost.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkObject.h"
@@ -68,6 +69,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::array<int32_t, 4> _teamScore{};
   GameTypeControllerBase* gameTypeController_ = nullptr;
   std::unique_ptr<BattleHubHost> hubHost_;
+  std::unique_ptr<CombatBattleView> combatView_;
   std::unique_ptr<NetworkObject> NO;
   BattleHud* hud = nullptr;
   bool isLoadingWorldChanges = false;
@@ -99,7 +101,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void RefreshPlayersTable();
   void PlayerSpawned(BattleCharacter& character);
   BattleCharacter* FindPlayerByPP(const PhotonPlayer* player);
-  BattleCharacter* FindPlayerById(int32_t viewId);
+  BattleCharacter* FindPlayerById(int32_t viewId) const;
+  Pawn* FindPawnById(int32_t viewId) const;
   BattleCharacter* FindPlayerByDozId(int32_t actor);
   static std::string GetPlayerFriendId(const PhotonPlayer& player);
   std::string GetUsernameByUserId(int32_t onlineId) const;

@@ -46,6 +46,23 @@ class BattleHubAdapter : public BattleHubHost {
   std::vector<float> monsterLastDieTime_, transportLastDieTime_;
 };
 
+// The match controller as hits see it.
+class CombatViewAdapter : public CombatBattleView {
+ public:
+  explicit CombatViewAdapter(BattleControllerScript& bcs) : bcs_(bcs) {}
+  CombatCharacter* FindPlayerById(int32_t id) const override { return bcs_.FindPlayerById(id); }
+  Pawn* FindPawnById(int32_t viewId) const override { return bcs_.FindPawnById(viewId); }
+  CombatCharacter* localPlayer() const override { return bcs_.ps.get(); }
+  GameMode gameMode() const override { return bcs_.gameMode_; }
+
+ private:
+  BattleControllerScript& bcs_;
+};
+
+std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs) {
+  return std::make_unique<CombatViewAdapter>(bcs);
+}
+
 std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs) {
   return std::make_unique<BattleHubAdapter>(bcs);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The in-battle HUD as the match controller and the mode controllers see it.
-// The HUD implements it; a battle without one logs each missing call once.
+// The in-battle HUD as the match controller and the mode controllers see it,
+// beside what hits show. The HUD implements it; a battle without one logs
+// each missing call once.
 #include <string>
 
 #include "engine/math/Color.h"
+#include "game/combat/CombatHud.h"
 
 namespace vexel {
 
@@ -15,9 +17,8 @@ struct KillLine {
   bool mine = false;
 };
 
-class BattleHud {
+class BattleHud : public CombatHud {
  public:
-  virtual ~BattleHud() = default;
   virtual void AddKill(const KillLine& line) = 0;
   virtual void ShowKillBanner(const std::string& victimName) = 0;
   virtual void Init() {}

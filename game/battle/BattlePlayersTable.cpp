@@ -176,11 +176,19 @@ BattleCharacter* BattleControllerScript::FindPlayerByPP(const PhotonPlayer* play
   return nullptr;
 }
 
-BattleCharacter* BattleControllerScript::FindPlayerById(int32_t viewId) {
+BattleCharacter* BattleControllerScript::FindPlayerById(int32_t viewId) const {
   for (PlayerInfo* row : playersInfo)
     if (row->onlineId == viewId && row->ps) return row->ps.get();
   for (const auto& c : characters_)
     if (c && c->onlineId == viewId) return c.get();
+  return nullptr;
+}
+
+Pawn* BattleControllerScript::FindPawnById(int32_t viewId) const {
+  PhotonView* view = PhotonView::Find(viewId);
+  if (view == nullptr) return nullptr;
+  for (const auto& observed : view->ObservedComponents)
+    if (auto* pawn = dynamic_cast<Pawn*>(observed.get())) return pawn;
   return nullptr;
 }
 

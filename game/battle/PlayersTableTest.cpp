@@ -6,6 +6,7 @@
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestCharacter.h"
 #include "game/net/NetTesting.h"
 
@@ -19,6 +20,7 @@ struct Hud : BattleHud {
   std::vector<std::string> banners;
   void AddKill(const KillLine& line) override { lines.push_back(line); }
   void ShowKillBanner(const std::string& victim) override { banners.push_back(victim); }
+  void ShowPoint(const engine::Vector3&, bool) override {}
 };
 
 class Table : public ::testing::Test {
@@ -96,8 +98,15 @@ TEST_F(Table, LookupsByViewActorAndPlayer) {
   EXPECT_EQ(bcs->FindPlayerById(2001), &other);
   EXPECT_EQ(bcs->FindPlayerById(3001), nullptr);
   EXPECT_EQ(bcs->playerOnlineId(), 1001);
-  // The installed hook reaches the same lookup.
   EXPECT_EQ(bcs->GetUsernameByUserId(77).rfind("user 77 does not exist. ", 0), 0u);
+  // Hits and the pawn hook reach the same lookup.
+  InstallBattleLinks();
+  EXPECT_EQ(Pawn::links().findPlayer(2001), &other);
+  world.Step();  // Start registers the controller
+  ASSERT_NE(CombatBattleView::current, nullptr);
+  EXPECT_EQ(CombatBattleView::current->FindPlayerById(2001), &other);
+  EXPECT_EQ(CombatBattleView::current->localPlayer(), &me);
+  EXPECT_EQ(BattleWorldView::current, bcs);
 }
 
 TEST_F(Table, ModeBaseDefaults) {
