@@ -36,6 +36,8 @@ BattleControllerScript::BattleControllerScript()
 BattleControllerScript::~BattleControllerScript() = default;
 
 void BattleControllerScript::LoadMainMenu() {
+  if (menuRequested_) return;  // a failed load and its time-out both ask
+  menuRequested_ = true;
   if (links().loadMainMenu) {
     links().loadMainMenu();
   } else {
@@ -88,6 +90,14 @@ void BattleControllerScript::Start() {
   RebuildPlayersTable(true);
   isLoadingWorldChanges = true;
   StartRoutine(LoadingLevel());
+  StartRoutine(CancelPending());
+}
+
+engine::Routine BattleControllerScript::CancelPending() {
+  co_await engine::WaitForSeconds(cancelPendingTimeout);
+  if (began_) co_return;  // BeginGame cancels it
+  engine::Log::Info("Timeout: CancelPending");
+  if (isLoadingWorldChanges && !DizuvoNetwork::offlineMode()) LoadMainMenu();
 }
 
 void BattleControllerScript::CreateController() {

@@ -19,6 +19,7 @@
 #include "game/battle/BattleCharacter.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleTypes.h"
+#include "game/battle/BattleViewer.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/net/BattleHubHost.h"
@@ -73,6 +74,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::unique_ptr<NetworkObject> NO;
   BattleHud* hud = nullptr;
   bool isLoadingWorldChanges = false;
+  float cancelPendingTimeout = 90;
   bool IsBadPing = false;
   float _badPingTimeout = 0;
 
@@ -128,6 +130,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 
   // Local player, spectator and viewer.
   engine::Ref<BattleCharacter> ps;
+  // Places the local player at a random "Respawn" point and starts the game.
+  void EnterGame();
   BattleCharacter* CreatePlayer(const engine::Vector3& position, const engine::Quaternion& rotation);
   bool isSpectator() const { return static_cast<bool>(_spectator); }
   int32_t playerOnlineId() const { return ps ? ps->onlineId : -1; }
@@ -136,6 +140,13 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void SaveMessage(const std::string& message) { chatLog += message + " \n"; }
   std::string chatLog;
   engine::Ref<engine::SceneObject> _spectator;
+  // What the battle camera follows; null for the overview camera.
+  IBattleViewer* viewer() const { return _viewer; }
+  void set_viewer(IBattleViewer* value);
+  // Raised after each viewer change.
+  std::vector<std::function<void(IBattleViewer*)>> OnViewerChanged;
+  // The overview camera used while there is no viewer.
+  engine::Ref<BattleVirtualCamera> battleVirtualCamera;
 
   // Begins the match once the level is loaded.
   void BeginGame();
@@ -168,10 +179,13 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void CreateController();
   engine::Routine WriteClockProperties();
   engine::Routine LoadingLevel();
+  engine::Routine CancelPending();
 
   GameProcess _gameProcess = GameProcess::start;
   bool registered_ = false;
   bool began_ = false;
+  bool menuRequested_ = false;
+  IBattleViewer* _viewer = nullptr;
   std::vector<std::unique_ptr<PlayerInfo>> _playersPool;
   std::vector<engine::Ref<BattleCharacter>> characters_;
   std::shared_ptr<EventCallback> eventSubscription_;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleLinks.h"
+#include "game/battle/testing/TestCharacter.h"
 #include "game/net/NetTesting.h"
 #include "game/net/RoomInfo.h"
 #include "game/net/testing/FakeRoomPeer.h"
@@ -55,14 +57,15 @@ struct BattleClient : testing::Client {
 // Two clients of a room whose game type comes from "!g".
 class Battle : public ::testing::Test {
  protected:
-  void SetUpRoom(int32_t gameType, const std::string& name = "arena") {
+  void SetUpRoom(int32_t gameType, const std::string& name = "arena", Hashtable extra = {}) {
     menus = 0;
     BattleControllerScript::links().loadMainMenu = [this] { ++menus; };
     a = std::make_unique<BattleClient>(server);
     b = std::make_unique<BattleClient>(server);
     a->MakeCurrent();
     auto options = std::make_shared<RoomOptions>();
-    options->CustomRoomProperties = Hashtable{{Value("!g"), Value(gameType)}};
+    extra.Set(Value("!g"), Value(gameType));
+    options->CustomRoomProperties = extra;
     ASSERT_TRUE(DizuvoNetwork::CreateRoom(name, options, nullptr));
     PumpAll();
     b->MakeCurrent();
@@ -229,6 +232,88 @@ TEST_F(Battle, PausingInAMatchWritesTheClosedRecord) {
   bcs.set_gameProcess(GameProcess::game);
   bcs.OnApplicationPause(true);
   EXPECT_NE(engine::Prefs::GetString("game_closed").find(";game_closed;"), std::string::npos);
+}
+
+void RegisterTestPlayer(engine::World& world) {
+  world.RegisterResource("TestPlayer", std::make_shared<engine::Template>("TestPlayer", [](engine::SceneObject& root) {
+                           root.AddComponent<PhotonView>();
+                           root.AddComponent<testing::TestCharacter>().local = true;
+                         }));
+  BattleControllerScript::links().playerModel = [] { return std::string("TestPlayer"); };
+}
+
+TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
+  SetUpRoom(2);
+  RegisterTestPlayer(a->world.world());
+  PingedController& bcs = a->Enter();
+  auto& camera = a->world.Spawn("camera");
+  camera.transform().set_position({1, 2, 3});
+  bcs.battleCamera_ = &camera.transform();
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  EXPECT_EQ(bcs.ps->transform().position(), engine::Vector3(1, 2, 3));
+  EXPECT_EQ(bcs.process(), GameProcess::game);
+  EXPECT_TRUE(log.Contains("No \"Respawn\" point"));
+  // A second character is refused.
+  BattleCharacter* first = bcs.ps.get();
+  EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), first);
+  EXPECT_TRUE(log.Contains("Duplicate player"));
+}
+
+TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
+  SetUpRoom(2, "watched", Hashtable{{Value("spectator"), Value("uid-7")}});
+  RegisterTestPlayer(a->world.world());
+  BattleControllerScript::links().playerUID = [] { return std::string("uid-7"); };
+  PingedController& bcs = a->Enter();
+  EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), nullptr);
+  EXPECT_TRUE(bcs.isSpectator());
+  engine::SceneObject* spectator = bcs._spectator.get();
+  EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), nullptr);
+  EXPECT_EQ(bcs._spectator.get(), spectator);
+  EXPECT_FALSE(bcs.ps);
+}
+
+TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
+  menus = 0;
+  a = std::make_unique<BattleClient>(server);
+  a->MakeCurrent();
+  ASSERT_TRUE(DizuvoNetwork::CreateRoom("late", std::make_shared<RoomOptions>(), nullptr));
+  a->Pump();
+  PingedController& first = a->Enter();
+  const int32_t actorA = DizuvoNetwork::player()->ID();
+  server.clockMs = 50000;
+  first.SaveSkinsSignature("skins");
+  // A forged stamp for another actor is refused.
+  first.NO->ViaServerRPC("SavePlayerInventorySignature", EventCaching::AddToRoomCacheGlobal,
+                         {Value(actorA + 1), Value("x")});
+  a->Pump();
+  server.clockMs = 140000;
+
+  b = std::make_unique<BattleClient>(server);
+  b->MakeCurrent();
+  DizuvoNetwork::set_isMessageQueueRunning(false);  // as while the level loads
+  ASSERT_TRUE(DizuvoNetwork::JoinRoom("late"));
+  PumpAll();
+  PingedController& late = b->Enter();
+  auto& character = b->world.Spawn("remote").AddComponent<testing::TestCharacter>();
+  character.owner = actorA;
+  character.onlineId = actorA * 1000 + 1;
+  DizuvoNetwork::set_isMessageQueueRunning(true);
+  PumpAll();
+  b->Step(0.1);
+  EXPECT_EQ(character.InstantiationTimestamp, -1);  // waits for the character's row
+  late.PlayerSpawned(character);
+  b->Step(0.1);
+  // The hub stamps a relayed call with the server time it is handled at.
+  EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
+  EXPECT_DOUBLE_EQ(character.respawnTimeStamp, 140.0);
+  // A stamped character keeps its time.
+  server.clockMs = 200000;
+  a->MakeCurrent();
+  first.SaveSkinsSignature("skins2");
+  PumpAll();
+  b->Step(0.1);
+  EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
 }
 
 }  // namespace

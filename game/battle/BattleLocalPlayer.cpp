@@ -2,6 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Random.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/PhotonView.h"
 #include "game/net/RoomInfo.h"
@@ -10,6 +11,24 @@ namespace vexel {
 
 using engine::Log;
 using engine::Value;
+
+void BattleControllerScript::EnterGame() {
+  if (battleVirtualCamera) battleVirtualCamera->priority = 0;
+  const std::vector<engine::SceneObject*> points = engine::SceneObject::FindGameObjectsWithTag("Respawn");
+  if (!points.empty()) {
+    const engine::Transform& at = points[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points.size())))]
+                                      ->transform();
+    CreatePlayer(at.position(), at.rotation());
+  } else if (battleCamera_) {
+    // A map without general spawn points still lets the player in.
+    Log::Error("No \"Respawn\" point: the player starts at the battle camera");
+    CreatePlayer(battleCamera_->position(), battleCamera_->rotation());
+  } else {
+    Log::Error("No \"Respawn\" point and no battle camera: the player starts at the origin");
+    CreatePlayer(engine::Vector3(), engine::Quaternion::identity);
+  }
+  _gameProcess = GameProcess::game;
+}
 
 BattleCharacter* BattleControllerScript::CreatePlayer(const engine::Vector3& position,
                                                       const engine::Quaternion& rotation) {
@@ -47,6 +66,20 @@ BattleCharacter* BattleControllerScript::CreatePlayer(const engine::Vector3& pos
   object->transform().set_localRotation(rotation);
   ps = character;
   return character;
+}
+
+void BattleControllerScript::set_viewer(IBattleViewer* value) {
+  if (value == _viewer) return;
+  if (_viewer != nullptr) {
+    _viewer->SetView(true);
+    if (BattleVirtualCamera* old = _viewer->GetCamera()) old->priority = 0;
+  }
+  _viewer = value;
+  if (_viewer != nullptr)
+    if (BattleVirtualCamera* camera = _viewer->GetCamera()) camera->priority = 10;
+  if (battleVirtualCamera) battleVirtualCamera->priority = _viewer != nullptr ? 0 : 30;
+  const auto listeners = OnViewerChanged;  // a listener may unsubscribe
+  for (const auto& listener : listeners) listener(_viewer);
 }
 
 void BattleControllerScript::SaveSkinsSignature(const std::string& text) {

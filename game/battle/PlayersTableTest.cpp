@@ -109,6 +109,36 @@ TEST_F(Table, LookupsByViewActorAndPlayer) {
   EXPECT_EQ(BattleWorldView::current, bcs);
 }
 
+struct Viewer : IBattleViewer {
+  BattleVirtualCamera* camera = nullptr;
+  std::vector<bool> views;
+  void SetView(bool thirdPerson) override { views.push_back(thirdPerson); }
+  BattleVirtualCamera* GetCamera() override { return camera; }
+};
+
+TEST_F(Table, ViewerPriorities) {
+  auto& overview = world.Spawn("overview").AddComponent<BattleVirtualCamera>();
+  bcs->battleVirtualCamera = &overview;
+  Viewer first, second;
+  first.camera = &world.Spawn("first").AddComponent<BattleVirtualCamera>();
+  second.camera = &world.Spawn("second").AddComponent<BattleVirtualCamera>();
+  int changes = 0;
+  bcs->OnViewerChanged.push_back([&](IBattleViewer*) { ++changes; });
+  bcs->set_viewer(&first);
+  EXPECT_EQ(first.camera->priority, 10);
+  EXPECT_EQ(overview.priority, 0);
+  bcs->set_viewer(&first);  // the same viewer: nothing happens
+  EXPECT_EQ(changes, 1);
+  bcs->set_viewer(&second);
+  EXPECT_EQ(first.views, std::vector<bool>{true});
+  EXPECT_EQ(first.camera->priority, 0);
+  EXPECT_EQ(second.camera->priority, 10);
+  bcs->set_viewer(nullptr);
+  EXPECT_EQ(second.camera->priority, 0);
+  EXPECT_EQ(overview.priority, 30);
+  EXPECT_EQ(changes, 3);
+}
+
 TEST_F(Table, ModeBaseDefaults) {
   auto& mode = world.Spawn("mode").AddComponent<GameTypeControllerBase>();
   bcs->gameTypeController_ = &mode;
