@@ -86,7 +86,7 @@ void BattleControllerScript::SyncWithServerTime(const PhotonMessageInfo& info) {
 
 void BattleControllerScript::OnApplicationPause(bool) {
   if (!registered_ || _gameProcess != GameProcess::game) return;
-  const std::string mapName = Vexel::OH && Vexel::OH->tempMap ? Vexel::OH->tempMap->mapName : std::string();
+  const std::string& mapName = roomChoice.mapName;
   engine::Prefs::SetString("game_closed",
                            engine::Format("{0};{1};{2};game_closed;{3}", _gameTypeStr, mapName,
                                           engine::Prefs::GetInt("battleCount", 1) - 1,

@@ -64,8 +64,9 @@ void BattleControllerScript::Start() {
   eventSubscription_ = DizuvoNetwork::SubscribeEvent(
       [this](uint8_t code, const Value& content, int32_t sender) { OnEvent(code, content, sender); });
 
-  const TempMap* tempMap = Vexel::OH && Vexel::OH->tempMap ? &*Vexel::OH->tempMap : nullptr;
-  gameType = static_cast<GameType>(tempMap ? tempMap->GameType : 0);
+  if (Vexel::OH && Vexel::OH->tempMap) roomChoice = *Vexel::OH->tempMap;
+  const TempMap* tempMap = &roomChoice;
+  gameType = static_cast<GameType>(tempMap->GameType);
   if (gameType == GameType::dynamic) {
     const Room* room = DizuvoNetwork::room();
     const Value* g = room ? room->CustomProperties().Find(Value("!g")) : nullptr;
@@ -81,7 +82,7 @@ void BattleControllerScript::Start() {
     }
   }
   gameMode_ = GameModeFromGameType(gameType);
-  if (gameType == GameType::mission && tempMap != nullptr) {
+  if (gameType == GameType::mission) {
     _missionId = tempMap->missionId;
     missionType = tempMap->missionType;
   }
@@ -109,16 +110,14 @@ void BattleControllerScript::CreateController() {
   }
   // Modes not built yet play with the base rules.
   gameTypeController_ = &gameObject().AddComponent<GameTypeControllerBase>();
-  if (gameType == GameType::mission && Vexel::OH && Vexel::OH->tempMap)
-    gameTypeController_->configure(Vexel::OH->tempMap->missionConfig);
+  if (gameType == GameType::mission) gameTypeController_->configure(roomChoice.missionConfig);
   gameTypeController_->Precache();
   NO->Bind(*gameTypeController_);
 }
 
 engine::Routine BattleControllerScript::LoadingLevel() {
-  const TempMap* tempMap = Vexel::OH && Vexel::OH->tempMap ? &*Vexel::OH->tempMap : nullptr;
-  const std::string mapName = tempMap ? tempMap->mapName : std::string();
-  Log::Info("Loading Map: " + std::to_string(tempMap ? tempMap->Id : -1));
+  const std::string mapName = roomChoice.mapName;
+  Log::Info("Loading Map: " + std::to_string(roomChoice.Id));
   auto failed = std::make_shared<std::string>();
   if (Vexel::SS) {
     Vexel::SS->downloadMap(mapName, [failed](const std::string& answer) {

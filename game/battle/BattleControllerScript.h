@@ -16,6 +16,7 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/battle/BattleCharacter.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleTypes.h"
@@ -59,6 +60,11 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   static BattleLinks& links();
   BattleControllerScript();
   ~BattleControllerScript() override;
+
+  // The room choice the match is played from: the app root's when it has
+  // one, else what was set before the first frame.
+  TempMap roomChoice;
+  bool hasBegun() const { return began_; }
 
   // Match.
   GameType gameType = GameType::dynamic;
