@@ -12,6 +12,7 @@
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestCharacter.h"
 #include "game/net/NetTesting.h"
+#include "game/net/PeerMessages.h"
 #include "game/net/RoomInfo.h"
 #include "game/net/testing/FakeRoomPeer.h"
 #include "game/net/testing/TwoClientRoom.h"
@@ -232,6 +233,40 @@ TEST_F(Battle, PausingInAMatchWritesTheClosedRecord) {
   bcs.set_gameProcess(GameProcess::game);
   bcs.OnApplicationPause(true);
   EXPECT_NE(engine::Prefs::GetString("game_closed").find(";game_closed;"), std::string::npos);
+}
+
+TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
+  SetUpRoom(2);
+  InstallBattleLinks();
+  a->MakeCurrent();
+  const int32_t master = DizuvoNetwork::player()->ID(), other = master + 1;
+  const int32_t now = DizuvoNetwork::ServerTimestamp();
+  struct Case {
+    PropertyTarget target;
+    int32_t sender, targetActor;
+    const char* key;
+    Value value;
+    bool kept;
+  };
+  const Case cases[] = {
+      {PropertyTarget::Player, other, other, "t", Value(int32_t{1}), true},
+      {PropertyTarget::Player, master, other, "t", Value(int32_t{1}), false},  // another player's team
+      {PropertyTarget::Player, other, other, "t", Value(int32_t{7}), false},
+      {PropertyTarget::Player, other, other, "@c", Value("1;2;3"), true},
+      {PropertyTarget::Player, other, other, "@c", Value("1;2;3;4;5;6;7;8;9;10"), false},
+      {PropertyTarget::Player, other, other, "fi", Value(engine::ShortArray(11, 1)), false},
+      {PropertyTarget::Player, other, other, "sig", Value(std::string(5000, 'x')), false},
+      {PropertyTarget::Room, master, 0, "!t", Value(now), true},
+      {PropertyTarget::Room, other, 0, "!t", Value(now), false},  // only the master stamps
+      {PropertyTarget::Room, master, 0, "!t", Value(now - 60000), false},
+      {PropertyTarget::Room, other, 0, "m", Value(int64_t{3}), false},
+      {PropertyTarget::Room, master, 0, "m", Value(int64_t{3}), true},
+  };
+  for (const Case& c : cases) {
+    engine::Hashtable changes{{Value(c.key), c.value}};
+    PeerMessages::FilterProperties(c.target, changes, {a->peer(), c.sender, false, 0, c.targetActor});
+    EXPECT_EQ(changes.Contains(Value(c.key)), c.kept) << c.key << " from " << c.sender;
+  }
 }
 
 void RegisterTestPlayer(engine::World& world) {

@@ -38,7 +38,16 @@ void RegisterBattleKeys() {
           .Nullable());
   PeerMessages::RegisterProperty(player, Value("sig"), own, ArgRule::Text(4096).Nullable());
   // The clock and the map are the master's; "m" comes with the join answer.
-  PeerMessages::RegisterProperty(room, Value("!t"), SenderRule::Master(), ArgRule::Int());
+  // A start stamp far from the server clock would move everybody's match.
+  PeerMessages::RegisterProperty(
+      room, Value("!t"), SenderRule::Master(),
+      ArgRule::Int().And("within 15 s of the server clock", [](const Value& v, const MessageContext&) {
+        const int32_t* stamp = v.TryGet<int32_t>();
+        const int32_t now = DizuvoNetwork::ServerTimestamp();
+        if (stamp == nullptr || now == 0) return true;
+        const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(*stamp));
+        return diff >= -15000 && diff <= 15000;
+      }));
   PeerMessages::RegisterProperty(room, Value("!et"), SenderRule::Master(), ArgRule::Int(0, 24 * 3600 * 1000));
   PeerMessages::RegisterProperty(room, Value("m"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Of(ValueType::Long));

@@ -116,7 +116,7 @@ std::vector<BattleRpc> BattleControllerScript::BattleRpcs() {
   sig.admit = [](const engine::ValueArray& args, const MessageContext& ctx) {
     return ctx.local || args.at(0).GetOr<int32_t>(0) == ctx.sender;
   };
-  sig.admitWhat = "the named actor is the sender";
+  sig.admitWhat = "the named actor";
   sig.routine = [this](const engine::ValueArray& args, const PhotonMessageInfo& info) {
     return StampInstantiation(args.at(0).GetOr<int32_t>(0), info.timestamp());
   };
