@@ -127,7 +127,28 @@ std::string_view AssetPack::BareName(std::string_view path) {
   return dot == std::string_view::npos ? file : file.substr(0, dot);
 }
 
-AssetPack::AssetPack(std::string name, PackArchive archive) : name_(std::move(name)), archive_(std::move(archive)) {}
+namespace {
+std::vector<AssetPack*>& LivePacks() {
+  static std::vector<AssetPack*> packs;
+  return packs;
+}
+}  // namespace
+
+AssetPack::AssetPack(std::string name, PackArchive archive) : name_(std::move(name)), archive_(std::move(archive)) {
+  LivePacks().push_back(this);
+}
+
+AssetPack::~AssetPack() { std::erase(LivePacks(), this); }
+
+size_t AssetPack::UnloadUnusedAssets() {
+  size_t total = 0;
+  for (size_t dropped = 1; dropped > 0; total += dropped) {
+    dropped = 0;
+    for (AssetPack* pack : LivePacks())
+      dropped += std::erase_if(pack->loaded_, [](const auto& entry) { return entry.second.use_count() == 1; });
+  }
+  return total;
+}
 
 std::vector<std::string> AssetPack::GetAllAssetNames() const {
   std::vector<std::string> out;

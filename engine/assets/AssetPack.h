@@ -30,6 +30,9 @@ using AssetLoader =
 class AssetPack : public std::enable_shared_from_this<AssetPack> {
  public:
   AssetPack(std::string name, PackArchive archive);
+  ~AssetPack();
+  AssetPack(const AssetPack&) = delete;
+  AssetPack& operator=(const AssetPack&) = delete;
 
   // `extension` with its dot (".clip"); `kind` is the type of what the loader makes.
   static void RegisterLoader(std::string extension, std::type_index kind, AssetLoader loader);
@@ -50,6 +53,10 @@ class AssetPack : public std::enable_shared_from_this<AssetPack> {
   }
   // Forgets the assets made so far (they live on while someone holds them).
   void UnloadAssets() { loaded_.clear(); }
+  // Forgets, in every live pack, the assets nobody else holds (and then those
+  // only they held, such as a dropped material's texture); they are made again
+  // when asked for. Returns how many went.
+  static size_t UnloadUnusedAssets();
 
   // The file name without folders and extension.
   static std::string_view BareName(std::string_view path);

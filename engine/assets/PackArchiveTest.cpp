@@ -116,6 +116,27 @@ TEST(AssetPack, FindsAssetsByPathOrBareNameAndKind) {
   EXPECT_EQ(pack.GetAllAssetNames().size(), 4u);
 }
 
+TEST(AssetPack, UnloadingUnusedAssetsKeepsWhatSomeoneHolds) {
+  testing::World world;
+  std::string error;
+  auto bytes = BuildPack({{"a.png", testing::Png(2, 2)},
+                          {"b.png", testing::Png(2, 2)},
+                          {"skin.mat", Bytes(R"({"mainTexture": "b.png"})")},
+                          {"held.txt", Bytes("held")}});
+  AssetPack pack("p", *PackArchive::Open(bytes, error));
+  std::weak_ptr<Texture> a = pack.LoadAsset<Texture>("a");
+  std::weak_ptr<Material> skin = pack.LoadAsset<Material>("skin");
+  std::weak_ptr<Texture> b = pack.LoadAsset<Texture>("b");  // held by the material too
+  auto held = pack.LoadAsset<TextAsset>("held");
+  ASSERT_FALSE(a.expired());
+  EXPECT_EQ(AssetPack::UnloadUnusedAssets(), 3u);
+  EXPECT_TRUE(a.expired());
+  EXPECT_TRUE(skin.expired());
+  EXPECT_TRUE(b.expired()) << "freed with the material that held it";
+  EXPECT_EQ(pack.LoadAsset<TextAsset>("held"), held) << "still the same asset";
+  EXPECT_TRUE(pack.LoadAsset<Texture>("a")) << "made again when asked for";
+}
+
 // A material file from a downloaded pack is outside input: too deep, of the
 // wrong shape or with a field of another kind, it gives no material or the
 // field's default, never a crash.

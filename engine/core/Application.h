@@ -3,7 +3,8 @@
 // number, whether it runs inside the editor, the network reachability the
 // device reports, and whether it runs in the background. The platform layer (or
 // a test) sets them. Handlers of the quit request are asked before the
-// application quits.
+// application quits; handlers of the system's low-memory report hear of it
+// when the platform layer (or a test) raises it.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -24,6 +25,31 @@ enum class RuntimePlatform : int {
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
+// Handlers by id (never 0), called in the order added; a handler may remove
+// itself while they are called.
+template <class Signature>
+class HandlerList {
+ public:
+  using Handler = std::function<Signature>;
+  int Add(Handler handler) {
+    handlers_.emplace_back(++last_, std::move(handler));
+    return last_;
+  }
+  void Remove(int id) {
+    std::erase_if(handlers_, [id](const auto& h) { return h.first == id; });
+  }
+  std::vector<Handler> Snapshot() const {
+    std::vector<Handler> out;
+    for (const auto& [id, handler] : handlers_)
+      if (handler) out.push_back(handler);
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<int, Handler>> handlers_;
+  int last_ = 0;
+};
+
 class Application {
  public:
   static inline RuntimePlatform platform = RuntimePlatform::Android;
@@ -32,28 +58,28 @@ class Application {
   static inline bool runInBackground = false;  // the loop keeps running while the app is not in front
 
   // A handler answers whether the application may quit now. Returns an id for
-  // RemoveWantsToQuit (never 0).
+  // RemoveWantsToQuit.
   using QuitHandler = std::function<bool()>;
-  static int AddWantsToQuit(QuitHandler handler) {
-    quitHandlers_.emplace_back(++lastQuitHandler_, std::move(handler));
-    return lastQuitHandler_;
-  }
-  static void RemoveWantsToQuit(int id) {
-    std::erase_if(quitHandlers_, [id](const auto& h) { return h.first == id; });
-  }
-  // Asks every handler in the order added (a handler may remove itself); true
-  // when none refuses.
+  static int AddWantsToQuit(QuitHandler handler) { return quitHandlers_.Add(std::move(handler)); }
+  static void RemoveWantsToQuit(int id) { quitHandlers_.Remove(id); }
+  // Asks every handler; true when none refuses.
   static bool WantsToQuit() {
-    const auto handlers = quitHandlers_;
     bool allow = true;
-    for (const auto& [id, handler] : handlers)
-      if (handler && !handler()) allow = false;
+    for (const auto& handler : quitHandlers_.Snapshot())
+      if (!handler()) allow = false;
     return allow;
   }
 
+  // Returns an id for RemoveLowMemory.
+  static int AddLowMemory(std::function<void()> handler) { return lowMemoryHandlers_.Add(std::move(handler)); }
+  static void RemoveLowMemory(int id) { lowMemoryHandlers_.Remove(id); }
+  static void RaiseLowMemory() {
+    for (const auto& handler : lowMemoryHandlers_.Snapshot()) handler();
+  }
+
  private:
-  static inline std::vector<std::pair<int, QuitHandler>> quitHandlers_;
-  static inline int lastQuitHandler_ = 0;
+  static inline HandlerList<bool()> quitHandlers_;
+  static inline HandlerList<void()> lowMemoryHandlers_;
 };
 
 }  // namespace engine

@@ -193,4 +193,19 @@ TEST(Application, QuitHandlersAreAskedAndMayRefuse) {
   EXPECT_EQ(asked, (std::vector<std::string>{"refuse", "once"}));
 }
 
+TEST(Application, LowMemoryReachesEachHandlerUntilRemoved) {
+  std::vector<int> heard;
+  int second = 0;
+  const int first = engine::Application::AddLowMemory([&] { heard.push_back(1); });
+  second = engine::Application::AddLowMemory([&] {
+    heard.push_back(2);
+    engine::Application::RemoveLowMemory(second);
+  });
+  engine::Application::RaiseLowMemory();
+  engine::Application::RaiseLowMemory();
+  engine::Application::RemoveLowMemory(first);
+  engine::Application::RaiseLowMemory();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2, 1}));
+}
+
 }  // namespace

@@ -112,6 +112,7 @@ class World {
   // Named resources ("built-in resources" and registered templates).
   void RegisterResource(std::string path, std::shared_ptr<Object> resource);
   std::shared_ptr<Object> FindResource(std::string_view path) const;
+  const std::map<std::string, std::shared_ptr<Object>, std::less<>>& resources() const { return resources_; }
 
  private:
   friend class Behaviour;

@@ -16,6 +16,7 @@ Material::Material(const Material& other)
       textures_(other.textures_),
       keywords_(other.keywords_) {
   set_name(other.name() + " (Instance)");
+  ++loaded_;
 }
 
 float Material::GetFloat(std::string_view name) const {

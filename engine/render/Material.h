@@ -1,6 +1,8 @@
 #pragma once
 // Materials and textures as data: a shader name, a colour, a main texture with
 // offset and scale, and named properties.
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,30 +17,41 @@
 namespace engine {
 
 // A texture handle: a name and a size in pixels (at least 1). Cameras' render
-// targets are textures too.
+// targets are textures too. The memory of every live texture is kept.
 class Texture final : public Object {
  public:
   Texture(std::string name, int width, int height, bool renderTarget = false, int depthBits = 0)
       : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1), renderTarget_(renderTarget),
         depthBits_(depthBits) {
     set_name(std::move(name));
+    liveBytes_ += memoryBytes();
   }
+  ~Texture() override { liveBytes_ -= memoryBytes(); }
   int width() const { return width_; }
   int height() const { return height_; }
   bool renderTarget() const { return renderTarget_; }
   int depthBits() const { return depthBits_; }
+  // Four bytes a pixel, and a render target's depth buffer.
+  int64_t memoryBytes() const { return int64_t{width_} * height_ * (4 + (depthBits_ > 0 ? depthBits_ / 8 : 0)); }
+  // Of every live texture. Nothing streams mip levels here, so this is also
+  // the desired, target and non-streaming figure.
+  static int64_t totalMemory() { return liveBytes_; }
 
  private:
   int width_, height_;
   bool renderTarget_;
   int depthBits_;
+  static inline std::atomic<int64_t> liveBytes_{0};
 };
 
 class Material final : public Object {
  public:
-  explicit Material(std::string shader = "Standard") : shader(std::move(shader)) {}
+  explicit Material(std::string shader = "Standard") : shader(std::move(shader)) { ++loaded_; }
   // A copy, as a renderer makes for its own material.
   Material(const Material& other);
+  ~Material() override { --loaded_; }
+  // Materials alive now: loaded, made or copied.
+  static int loadedCount() { return loaded_; }
 
   std::string shader;
   Color color = Color::white;
@@ -76,6 +89,7 @@ class Material final : public Object {
   std::map<std::string, Vector4, std::less<>> vectors_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::set<std::string, std::less<>> keywords_;
+  static inline std::atomic<int> loaded_{0};
 };
 
 }  // namespace engine

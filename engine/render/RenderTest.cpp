@@ -36,6 +36,23 @@ TEST(Mesh, BoundsNormalsAndIndexChecks) {
   EXPECT_EQ(m->vertexCount(), 0);
 }
 
+// Relative to what lives before, so other tests' textures and materials do not matter.
+TEST(Material, LiveMaterialsAndTextureMemoryAreCounted) {
+  const int materials = Material::loadedCount();
+  const int64_t bytes = Texture::totalMemory();
+  {
+    auto icon = std::make_shared<Texture>("icon", 16, 8);
+    auto target = std::make_shared<Texture>("target", 4, 4, true, 24);
+    auto bad = std::make_shared<Texture>("bad", -3, 0, true, -8);  // one pixel, no depth
+    EXPECT_EQ(Texture::totalMemory() - bytes, 16 * 8 * 4 + 4 * 4 * (4 + 3) + 4);
+    auto skin = std::make_shared<Material>();
+    Material copy(*skin);
+    EXPECT_EQ(Material::loadedCount() - materials, 2);
+  }
+  EXPECT_EQ(Material::loadedCount(), materials);
+  EXPECT_EQ(Texture::totalMemory(), bytes);
+}
+
 TEST(Renderer, InstanceMaterialsLeaveSharedOnesAlone) {
   testing::World world;
   auto shared = std::make_shared<Material>("Unlit");

@@ -8,6 +8,7 @@
 #include "engine/assets/PackTesting.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Testing.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
@@ -148,11 +149,22 @@ TEST_F(Holders, InterfacePackHandsItsTexturesToTheResourceManagerAndUnloads) {
   EXPECT_EQ(rm.getTextureByFI(11, 0, -1), nullptr);
   EXPECT_EQ(rm.getTextureByFI(10, -1, 0), nullptr);
 
+  // Another pack stays loaded: what nothing holds of it goes with the unload.
+  Pack("Assets3", {{"Assets3.prefab", Json(R"({"components": [{"type": "AssetsScript3"}]})")},
+                   {"Icons/free.png", engine::testing::Png(1, 1)}, {"Icons/held.png", engine::testing::Png(1, 1)}});
+  ss->downloadInfo.back()->kind = DownloadInfoKind::package;
+  ASSERT_TRUE(Load("Assets3"));
+  std::weak_ptr<engine::Texture> loose = ResourceManager::LoadAsset<engine::Texture>("Icons/free.png");
+  auto held = ResourceManager::LoadAsset<engine::Texture>("Icons/held.png");
+  ASSERT_FALSE(loose.expired());
+
   rm.UnloadASS2();
   world.Step();
   EXPECT_FALSE(Vexel::ASS2);
   EXPECT_FALSE(rm.minASS2);
   EXPECT_FALSE(ss->findInfo("Assets2")->ready);
+  EXPECT_TRUE(loose.expired());
+  EXPECT_EQ(ResourceManager::LoadAsset<engine::Texture>("Icons/held.png"), held);
   // Loaded again, the new holder registers.
   ASSERT_TRUE(Load("Assets2"));
   EXPECT_TRUE(Vexel::ASS2);
@@ -252,6 +264,10 @@ TEST_F(Resources, IconsByItemAndNumber) {
   catalogue.equipped = 7;
   EXPECT_EQ(rm.getTextureByFI(4, 2, 0)->width(), 37);  // the worn skin's icon
   EXPECT_EQ(rm.getTextureByFI(4, 2, -1)->width(), 12);
+  EXPECT_EQ(oh->GetInventarWeaponsTex(2)->width(), 37);
+  catalogue.equipped = -1;
+  EXPECT_EQ(oh->GetInventarWeaponsTex(2)->width(), 12);
+  catalogue.equipped = 7;
   EXPECT_EQ(rm.getTextureByFI(8, 260, 0)->width(), 24);  // low 8 bits: skin 4
   EXPECT_EQ(rm.getTextureByFI(1, 4, 0), rm.getTextureByFI(8, 260, 0));
   EXPECT_EQ(rm.getTextureByFI(6, 4096 + 7, 0)->width(), 37);  // low 12 bits
@@ -297,13 +313,11 @@ TEST_F(Resources, PreloadsFillTheLoadersAndLowMemoryDropsModels) {
   VexelQuality::cachedLevel = VexelQuality::HI;
   rm.UnloadGameResources(false);
   EXPECT_TRUE(rm.charWeaponsGO.Contains(2));
-  bool low = true;
-  rm.lowMemory = [&] { return low; };
+  engine::Application::RaiseLowMemory();  // the root marks it
   rm.UnloadGameResources(false);
   EXPECT_FALSE(rm.charWeaponsGO.Contains(2));
   EXPECT_FALSE(rm.weaponSkins.Contains(4));
   EXPECT_TRUE(rm.inventarWeaponsTex.Contains(1));  // icons stay
-  rm.lowMemory = nullptr;
   VexelQuality::cachedLevel = VexelQuality::LOW;
 }
 

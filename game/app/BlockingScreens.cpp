@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 
 namespace vexel {
 
@@ -83,7 +85,8 @@ engine::Routine BlockingScreens::_EmptyScreen(std::string text, Template kind) {
       case Template::None: break;
     }
   }
-  if (endLoading) endLoading();
+  // Once a screen is up, the root's loading flag and screen go.
+  if (ObjectsHolderScript* root = Vexel::OH.get()) root->EndLoading();
   screen_ = {};
 }
 

@@ -33,8 +33,6 @@ class BlockingScreens : public engine::Behaviour {
 
   bool isError = false;  // a link or server error screen was shown in this run
   bool isBan = false;    // the ban screen was shown in this run
-  // Clears the root's loading flag and hides the loading screen once a screen is up.
-  std::function<void()> endLoading;
 
   // `url` is only logged; the caller leaves secrets out of it.
   void LinkError(const std::string& error, const std::string& url);

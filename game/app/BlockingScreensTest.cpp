@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 
 namespace vexel {
 namespace {
@@ -24,6 +25,7 @@ struct FakeEmpty : EmptyScreenView {
 struct BlockingScreensFixture : ::testing::Test {
   engine::testing::World world;
   BlockingScreens* screens = nullptr;
+  ObjectsHolderScript* oh = nullptr;
   int loadingHidden = 0;
 
   BlockingScreensFixture() {
@@ -33,14 +35,18 @@ struct BlockingScreensFixture : ::testing::Test {
     auto& root = world.Spawn("ObjectsHolder");
     engine::DontDestroyOnLoad(root);
     screens = &root.AddComponent<BlockingScreens>();
-    screens->endLoading = [this] { ++loadingHidden; };
+    ObjectsHolderScript::links().endLoading = [this] { ++loadingHidden; };
+    oh = &root.AddComponent<ObjectsHolderScript>();
     LocalizeUtils::load(
         "key;en\nlink_error;No link ({0})\nui_techwork;Maintenance\nupdate_app;Update\nrestart_app;Restart\n"
         "ban_cheater;Banned: {0}\n");
     world.Step();
   }
 
-  ~BlockingScreensFixture() override { Localize::Reset(); }
+  ~BlockingScreensFixture() override {
+    Localize::Reset();
+    ObjectsHolderScript::links() = {};
+  }
 
   FakeEmpty* Shown() {
     world.StepFrames(2);
@@ -63,9 +69,11 @@ TEST_F(BlockingScreensFixture, EachScreenShowsItsTextAndControl) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    oh->BeginLoading();
     c.open(*screens);
     FakeEmpty* view = Shown();
     ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(oh->isLoading()) << "the root's loading screen goes";
     EXPECT_EQ(view->info, c.text);
     EXPECT_EQ(view->update, c.update);
     EXPECT_EQ(view->restart, c.restart);

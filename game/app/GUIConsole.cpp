@@ -21,7 +21,10 @@
 
 namespace vexel {
 
-
+GUIConsoleLinks& GUIConsole::links() {
+  static GUIConsoleLinks links;
+  return links;
+}
 
 namespace {
 
@@ -47,7 +50,25 @@ std::vector<std::string> SplitBlanks(const std::string& s) {
   return out;
 }
 
+// The hook's value, or the default when its owner has not installed it.
+template <class T>
+T Read(const std::function<T()>& hook, std::string_view name, T fallback) {
+  if (hook) return hook();
+  engine::Log::MissingHook("GUIConsole", name);
+  return fallback;
+}
+
 }  // namespace
+
+std::string GUIConsole::StatusLine() {
+  const GUIConsoleLinks& l = links();
+  const std::string online = Read(l.onlineVersion, "onlineVersion", std::string());
+  const int revision = Read(l.assetRevision, "assetRevision", 0);
+  const int id = Read(l.playerId, "playerId", 0);
+  const std::string name = Read(l.playerName, "playerName", std::string());
+  return engine::Format("ver. {0} O{1} R{2}, pid: {3}, name:{4}", ObjectsHolderScript::versionString(), online,
+                        revision, id, name);
+}
 
 void GUIConsole::Awake() {
   Vexel::Register(Vexel::console, this);
@@ -255,7 +276,7 @@ void GUIConsole::OnGUI() {
   GUI::set_contentColor(engine::Color(1, 1, 1, 1));
   if (GUI::Button(engine::Rect(0, h - 60, 60, 30), ">>")) StartRoutine(TypeCommand());
   collapse = GUI::Toggle(engine::Rect(70, h - 60, 100, 30), collapse.load(), "Collapse");
-  GUI::Label(engine::Rect(0, h - 30, w, 30), "ver. " + ObjectsHolderScript::versionString());
+  GUI::Label(engine::Rect(0, h - 30, w, 30), StatusLine());
 }
 
 engine::Routine GUIConsole::TypeCommand() {

@@ -6,6 +6,7 @@
 // development builds. The log capture may run on any thread (the watchdog
 // logs from its own); everything else is main thread only.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,19 @@ struct ConsoleMessage {
   LogType type = LogType::Log;
 };
 
+// What the status line reads of the libraries above this one; each owner
+// installs its entry when it starts.
+struct GUIConsoleLinks {
+  std::function<std::string()> onlineVersion;  // the realtime layer's online version
+  std::function<int()> assetRevision;          // the back-end client's asset revision
+  std::function<int()> playerId;               // the profile's player id and name
+  std::function<std::string()> playerName;
+};
+
 class GUIConsole : public engine::imgui::GuiBehaviour {
  public:
+  static GUIConsoleLinks& links();
+
   // Release builds of the game set this off.
 #ifdef NDEBUG
   static inline bool developmentBuild = false;
@@ -62,6 +74,8 @@ class GUIConsole : public engine::imgui::GuiBehaviour {
   std::string DumpBacklog() const;
   std::vector<ConsoleMessage> entries() const;
   bool stopped() const { return _stop; }
+  // The line under the log: versions, asset revision, player id and name.
+  static std::string StatusLine();
   const std::string& filter() const { return _filter; }
 
   // Masks what looks like a token, password, secret or key in a log line.

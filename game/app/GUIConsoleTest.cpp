@@ -5,8 +5,13 @@
 
 #include <filesystem>
 
+#include "engine/assets/AssetPack.h"
+#include "engine/assets/PackTesting.h"
 #include "engine/base/Log.h"
+#include "engine/base/Format.h"
+#include "engine/render/Material.h"
 #include "engine/core/Testing.h"
+#include "engine/imgui/GuiSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
@@ -34,6 +39,9 @@ struct CommandReceiver : engine::Behaviour {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Commands and the swipe work only in development builds; the tests run in every build type.
+    wasDevelopment_ = GUIConsole::developmentBuild;
+    GUIConsole::developmentBuild = true;
     std::string pattern = (fs::temp_directory_path() / "vexel-console-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -43,7 +51,7 @@ class ConsoleTest : public ::testing::Test {
     console->Clear();
   }
   void TearDown() override {
-    GUIConsole::developmentBuild = true;
+    GUIConsole::developmentBuild = wasDevelopment_;
     Prefs::Close();
     fs::remove_all(dir_);
   }
@@ -53,6 +61,7 @@ class ConsoleTest : public ::testing::Test {
     return out;
   }
 
+  bool wasDevelopment_ = false;
   fs::path dir_;
   engine::testing::World world;
   GUIConsole* console = nullptr;
@@ -160,6 +169,24 @@ TEST_F(ConsoleTest, ASwipeDownFromTheTopOpensIt) {
   EXPECT_FALSE(console->show);
 }
 
+TEST_F(ConsoleTest, TheStatusLineShowsVersionsRevisionAndPlayer) {
+  GUIConsole::links() = {};
+  engine::Log::ClearMissingHooks();
+  EXPECT_EQ(GUIConsole::StatusLine(), "ver. 2.7.1079 O R0, pid: 0, name:");
+  EXPECT_EQ(engine::Log::MissingHooks(),
+            (std::vector<std::string>{"GUIConsole.onlineVersion", "GUIConsole.assetRevision", "GUIConsole.playerId",
+                                      "GUIConsole.playerName"}));
+  GUIConsole::links() = {[] { return std::string("28m"); }, [] { return 151; }, [] { return 4242; },
+                         [] { return std::string("Gus"); }};
+  engine::Input::System().SetScreenSize(800, 600);
+  console->show = true;
+  world.Step();
+  const auto* line = engine::imgui::GuiSystem::Get().Find("ver. 2.7.1079 O28m R151, pid: 4242, name:Gus");
+  EXPECT_NE(line, nullptr) << "drawn under the log";
+  GUIConsole::links() = {};
+  engine::Log::ClearMissingHooks();
+}
+
 TEST_F(ConsoleTest, ReleaseBuildsRunNoCommand) {
   GUIConsole::developmentBuild = false;
   LogCapture log;
@@ -216,6 +243,31 @@ TEST_F(RootCommands, MemoryRowsAndLabels) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"> isweak 0", "> getminmem", "Mem remaining: 321", "> getdiskavmem",
                                                   "Free size 654", "> isweak",
                                                   "Device is weak: totRam 2000 <= 4000"}));
+}
+
+TEST_F(RootCommands, TextureMemoryAndMaterialsAreReportedAndUnusedAssetsFreed) {
+  auto big = std::make_shared<engine::Texture>("big", 1024, 768);  // 3 MB
+  const int64_t mb = engine::Texture::totalMemory() / 1048576;
+  ASSERT_GE(mb, 3);
+  console->Execute("memtxs");
+  const std::string n = std::to_string(mb);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"> memtxs", "currentTextureMemory: " + n,
+                                                  "desiredTextureMemory: " + n, "totalTextureMemory: " + n,
+                                                  "targetTextureMemory: " + n, "nonStreamingTextureMemory: " + n}));
+  std::string error;
+  engine::AssetPack pack("p", *engine::PackArchive::Open(
+                                  engine::testing::BuildPack({{"skin.mat", engine::testing::Bytes("{}")},
+                                                              {"kept.mat", engine::testing::Bytes("{}")}}),
+                                  error));
+  std::weak_ptr<engine::Material> unused = pack.LoadAsset<engine::Material>("skin");
+  auto kept = pack.LoadAsset<engine::Material>("kept");
+  const int materials = engine::Material::loadedCount();
+  console->Clear();
+  console->Execute("freemat");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"> freemat", engine::Format("Materials {0}", materials)}));
+  EXPECT_TRUE(unused.expired());
+  EXPECT_EQ(engine::Material::loadedCount(), materials - 1);
+  EXPECT_EQ(pack.LoadAsset<engine::Material>("kept"), kept);
 }
 
 TEST_F(RootCommands, EvalRunsTheScriptInTheSandbox) {

@@ -4,9 +4,10 @@
 
 #include <cmath>
 
+#include "engine/assets/AssetPack.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
-#include "engine/render/QualitySettings.h"
+#include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -14,8 +15,11 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Material.h"
+#include "engine/render/QualitySettings.h"
 #include "game/app/AnrWatchdogBridge.h"
 #include "game/app/GUIConsole.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/VUI.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelAnalytics.h"
@@ -60,6 +64,7 @@ void ObjectsHolderScript::SetLaunchUrl(std::string url) { LaunchUrl() = std::mov
 
 void ObjectsHolderScript::Awake() {
   Vexel::Register(Vexel::OH, this);
+  lowMemoryHandler_ = engine::Application::AddLowMemory([this] { OnLowMemory(); });
   if (!LaunchUrl().empty()) onDeepLinkActivated(LaunchUrl());
   DeviceRAM = static_cast<int>(PhysicalRamMb());
   engine::Log::Info(engine::Format("deviceRAM : {0} MB", DeviceRAM));
@@ -80,10 +85,7 @@ void ObjectsHolderScript::Start() {
       {"ImHereSEC30", 30},   {"ImHereMIN1", 60},    {"ImHereMIN2", 120},   {"ImHereMIN5", 300},
       {"ImHereMIN10", 600},  {"ImHereMIN20", 1200}, {"ImHereMIN60", 3600}, {"ImHereMIN120", 7200}};
   for (const auto& [method, delay] : kPlayTime) Invoke(method, delay);
-  if (links().configureNetwork)
-    links().configureNetwork();
-  else
-    engine::Log::Warning("app root: no network layer to configure");
+  if (ObjectsHolderLinks::Has(links().configureNetwork, "configureNetwork")) links().configureNetwork();
 }
 
 void ObjectsHolderScript::ImHereSEC30() { VexelAnalytics::SendStat("play30sec"); }
@@ -96,10 +98,11 @@ void ObjectsHolderScript::ImHereMIN60() { VexelAnalytics::SendStat("play60min");
 void ObjectsHolderScript::ImHereMIN120() { VexelAnalytics::SendStat("play120min"); }
 
 void ObjectsHolderScript::Update() {
+  if (!initialized) Init();
   float now = engine::Time::time();
   float dt = engine::Time::unscaledDeltaTime();
   if (_lastTelemetryUpdate < now) {
-    _currentPing = links().ping ? links().ping() : 0;
+    _currentPing = ObjectsHolderLinks::Has(links().ping, "ping") ? links().ping() : 0;
     _currentFPS = dt > 0 ? engine::Mathf::RoundToInt(1.0f / dt) : 0;
     _lastTelemetryUpdate = now + 1;
   }
@@ -113,12 +116,13 @@ void ObjectsHolderScript::Update() {
     timeleft = updateFPSInterval;
   }
   if (engine::Input::GetKeyUp(engine::KeyCode::F12)) VexelScreen::set_fullScreen(!VexelScreen::fullScreen());
-  if (engine::Input::GetKeyUp(engine::KeyCode::F11) && links().takeScreenshot) links().takeScreenshot();
+  if (engine::Input::GetKeyUp(engine::KeyCode::F11) && ObjectsHolderLinks::Has(links().takeScreenshot, "takeScreenshot"))
+    links().takeScreenshot();
   if (_nextCheckNewFriends <= now && friends) {
     _nextCheckNewFriends = now + 5;
     int requests = 0;
     for (const FriendRecord& f : *friends) requests += f.friendType == 0 ? 1 : 0;
-    if (links().toggleMark) links().toggleMark("friends_menu", requests > 0);
+    if (ObjectsHolderLinks::Has(links().toggleMark, "toggleMark")) links().toggleMark("friends_menu", requests > 0);
   }
 }
 
@@ -145,6 +149,7 @@ void ObjectsHolderScript::OnDisable() {
 }
 
 void ObjectsHolderScript::OnDestroy() {
+  engine::Application::RemoveLowMemory(lowMemoryHandler_);
   engine::SceneManager::RemoveSceneLoaded(sceneLoaded_);
   Vexel::Unregister(Vexel::OH, this);
 }
@@ -159,7 +164,8 @@ engine::Routine ObjectsHolderScript::ClearAmbientClips() {
 void ObjectsHolderScript::AddPhotonObject(const std::shared_ptr<engine::Template>& networked) {
   if (!networked) return;
   photonObjects.push_back(networked);
-  if (links().allowNetworkedTemplate) links().allowNetworkedTemplate(networked->name());
+  if (ObjectsHolderLinks::Has(links().allowNetworkedTemplate, "allowNetworkedTemplate"))
+    links().allowNetworkedTemplate(networked->name());
 }
 
 std::vector<std::string> ObjectsHolderScript::networkedTemplateNames() const {
@@ -177,15 +183,16 @@ std::string ObjectsHolderScript::versionStringFull() { return engineVersion + "/
 
 void ObjectsHolderScript::BeginLoading(std::string_view state) {
   _isLoading = true;
-  if (links().beginLoading) links().beginLoading(state);
+  if (ObjectsHolderLinks::Has(links().beginLoading, "beginLoading")) links().beginLoading(state);
 }
 
 void ObjectsHolderScript::EndLoading() {
   _isLoading = false;
-  if (links().endLoading) links().endLoading();
+  if (ObjectsHolderLinks::Has(links().endLoading, "endLoading")) links().endLoading();
 }
 
 engine::Routine ObjectsHolderScript::WaitDownloadingAssets() {
+  if (!ObjectsHolderLinks::Has(links().isDownloading, "isDownloading")) co_return;
   while (links().isDownloading && links().isDownloading()) co_await engine::NextFrame();
 }
 
@@ -205,23 +212,29 @@ void ObjectsHolderScript::ResetFPS() {
   timeleft = updateFPSInterval;
 }
 
+// The profile normally wakes before the root starts; should it come later, the
+// root's next frame numbers its list, still before the parameters answer adds to it.
 void ObjectsHolderScript::Init() {
-  if (initialized) return;
+  if (initialized || !ObjectsHolderLinks::Has(links().builtInMaps, "builtInMaps")) return;
+  std::vector<BuiltInMap>* maps = links().builtInMaps();
+  if (maps == nullptr) return;  // no profile yet
   initialized = true;
-  std::vector<BuiltInMap>* maps = links().builtInMaps ? links().builtInMaps() : nullptr;
-  if (maps == nullptr) {
-    engine::Log::WarningOnce("app root: no profile's built-in map list to number");
-    return;
-  }
   for (size_t i = 0; i < maps->size(); ++i) {
     (*maps)[i].Id = static_cast<int32_t>(i);
     if (!(*maps)[i].editor) availMaps.push_back((*maps)[i]);
   }
 }
 
+std::shared_ptr<engine::Texture> ObjectsHolderScript::GetInventarWeaponsTex(int itemId) {
+  ResourceManager& rm = *Vexel::RM;
+  const int skin = rm.EquippedSkin(itemId);
+  return skin < 0 ? rm.inventarWeaponsTex[itemId] : rm.inventarWeaponsSkinTex[skin];
+}
+
 void ObjectsHolderScript::OnLowMemory() {
   engine::Log::Error("Low memory event");
   lowMemory = true;
+  engine::AssetPack::UnloadUnusedAssets();
 }
 
 void ObjectsHolderScript::onDeepLinkActivated(const std::string& url) {
@@ -276,14 +289,18 @@ void ObjectsHolderScript::CMD_anr(const engine::StringArray&) {
   engine::Log::Error("anr end!");
 }
 
+// Nothing streams mip levels, so every figure is the memory of the live textures.
 void ObjectsHolderScript::CMD_memtxs(const engine::StringArray&) {
-  // The stand-in renderer keeps no texture memory figures.
+  const int64_t mb = engine::Texture::totalMemory() / 1048576;
   for (const char* line : {"currentTextureMemory: {0}", "desiredTextureMemory: {0}", "totalTextureMemory: {0}",
                            "targetTextureMemory: {0}", "nonStreamingTextureMemory: {0}"})
-    engine::Log::Info(engine::Format(line, 0));
+    engine::Log::Info(engine::Format(line, mb));
 }
 
-void ObjectsHolderScript::CMD_freemat(const engine::StringArray&) { engine::Log::Info("Materials 0"); }
+void ObjectsHolderScript::CMD_freemat(const engine::StringArray&) {
+  engine::Log::Info(engine::Format("Materials {0}", engine::Material::loadedCount()));
+  engine::AssetPack::UnloadUnusedAssets();
+}
 
 void ObjectsHolderScript::CMD_showdebugger(const engine::StringArray&) {}
 

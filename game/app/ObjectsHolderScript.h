@@ -16,11 +16,16 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/base/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
 #include "game/app/BuiltInMap.h"
 #include "game/app/ServerSettingsByRegion.h"
+
+namespace engine {
+class Texture;
+}
 
 namespace vexel {
 
@@ -59,6 +64,14 @@ struct ObjectsHolderLinks {
   // The profile's built-in map list, which Init numbers in place; null while
   // there is no profile.
   std::function<std::vector<BuiltInMap>*()> builtInMaps;
+
+  // True when `hook` is installed; otherwise says once that it is missing.
+  template <class F>
+  static bool Has(const std::function<F>& hook, std::string_view name) {
+    if (hook) return true;
+    engine::Log::MissingHook("ObjectsHolderScript", name);
+    return false;
+  }
 };
 
 struct TempMap {
@@ -187,7 +200,11 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   void set_voiceChatVol(float v) { _voiceChatVol = v; }
   float microVol() const { return _microVol; }
   void set_microVol(float v) { _microVol = v; }
+  // The weapon's inventory icon: the icon of the skin it wears, else its own.
+  std::shared_ptr<engine::Texture> GetInventarWeaponsTex(int itemId);
   void PlayMaterialSound(int, int, const engine::Vector3&, float) {}
+  // Numbers the profile's built-in maps once per run; while there is no
+  // profile it does nothing and is tried again each frame.
   void Init();
 
   // The link the application was opened by, handled at the root's creation.
@@ -287,6 +304,7 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   float _nextUpdateFriendList = 0;
   float _voiceChatVol = 0.5f, _microVol = 0.5f;
   int sceneLoaded_ = -1;
+  int lowMemoryHandler_ = 0;
 
   ENGINE_MESSAGES(ObjectsHolderScript)
 };

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
+#include "engine/assets/AssetPack.h"
+#include "engine/assets/PackTesting.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Testing.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Material.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/Vexel.h"
 #include "sdk/analytics/Analytics.h"
@@ -118,6 +123,7 @@ TEST(LevelCurve, SpanAndProgress) {
 TEST_F(RootTest, CreationRegistersListensAndStartSetsUp) {
   sdk::java::AnrWatchdog::Define();
   ObjectsHolderScript::SetLaunchUrl("vexel://open?x=1");
+  engine::Log::ClearMissingHooks();
   LogCapture log;
   auto& receiver = world.Spawn("r").AddComponent<Receiver>();
   auto& root = world.Spawn("root").AddComponent<ObjectsHolderScript>();
@@ -132,8 +138,62 @@ TEST_F(RootTest, CreationRegistersListensAndStartSetsUp) {
   EXPECT_TRUE(root.friends.has_value());
   EXPECT_EQ(networkConfigured, 1);
   EXPECT_TRUE(log.Contains("RefreshRate: "));
-  EXPECT_TRUE(root.initialized);
+  EXPECT_FALSE(root.initialized) << "no profile's map list to number";
+  const auto missing = engine::Log::MissingHooks();
+  EXPECT_NE(std::find(missing.begin(), missing.end(), "ObjectsHolderScript.builtInMaps"), missing.end());
   sdk::java::AnrWatchdog::Shutdown();
+}
+
+// The profile normally exists at the root's start; one that comes later is
+// numbered the next frame, once, and the maps the parameters answer adds
+// afterwards keep their own ids.
+TEST_F(RootTest, BuiltInMapsAreNumberedOnceAProfileExists) {
+  std::vector<BuiltInMap>* profile = nullptr;
+  ObjectsHolderScript::links().builtInMaps = [&] { return profile; };
+  auto& root = MakeRoot();
+  world.Step();
+  EXPECT_FALSE(root.initialized);
+  EXPECT_TRUE(root.availMaps.empty());
+  std::vector<BuiltInMap> maps(3);
+  for (auto& m : maps) m.Id = 99;
+  maps[1].editor = true;
+  maps[2].sceneName = "city";
+  profile = &maps;
+  world.Step();
+  EXPECT_TRUE(root.initialized);
+  EXPECT_EQ(maps[0].Id, 0);
+  EXPECT_EQ(maps[1].Id, 1);
+  EXPECT_EQ(maps[2].Id, 2);
+  ASSERT_EQ(root.availMaps.size(), 2u) << "the editor-only map is left out";
+  EXPECT_EQ(root.availMaps[1].sceneName, "city");
+  maps.push_back(BuiltInMap());
+  maps.back().Id = 40;  // from the parameters answer
+  world.Step();
+  root.Init();
+  EXPECT_EQ(maps.back().Id, 40);
+  EXPECT_EQ(root.availMaps.size(), 2u);
+}
+
+TEST_F(RootTest, LowMemoryIsMarkedAndUnreferencedAssetsAreUnloaded) {
+  std::string error;
+  engine::AssetPack pack("p", *engine::PackArchive::Open(
+                                  engine::testing::BuildPack({{"a.png", engine::testing::Png(2, 2)},
+                                                              {"b.png", engine::testing::Png(2, 2)}}),
+                                  error));
+  std::weak_ptr<engine::Texture> unused = pack.LoadAsset<engine::Texture>("a");
+  auto held = pack.LoadAsset<engine::Texture>("b");
+  auto& root = MakeRoot();
+  LogCapture log;
+  engine::Application::RaiseLowMemory();
+  EXPECT_TRUE(root.lowMemory);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Low memory event"));
+  EXPECT_TRUE(unused.expired());
+  EXPECT_EQ(pack.LoadAsset<engine::Texture>("b"), held);
+  engine::Object::Destroy(&root.gameObject());
+  world.Step();
+  log.Clear();
+  engine::Application::RaiseLowMemory();  // a root that is gone no longer listens
+  EXPECT_FALSE(log.Contains("Low memory event"));
 }
 
 TEST_F(RootTest, PlayTimeEventsFireOnceEach) {

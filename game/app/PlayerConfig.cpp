@@ -1,5 +1,7 @@
 #include "game/app/PlayerConfig.h"
 
+#include "engine/base/Log.h"
+
 namespace vexel {
 namespace {
 
@@ -13,6 +15,8 @@ std::function<PlayerConfig*()>& Source() {
 PlayerConfig& PlayerConfig::playerConfig() {
   if (Source()) {
     if (PlayerConfig* current = Source()()) return *current;
+  } else {
+    engine::Log::MissingHook("PlayerConfig", "source");
   }
   static PlayerConfig initial;
   return initial;

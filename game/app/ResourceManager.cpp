@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/AssetPack.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/AssetBundle4.h"
@@ -29,6 +30,20 @@ std::shared_ptr<engine::Material> CopyOf(std::shared_ptr<engine::Material> m) {
   return m ? std::make_shared<engine::Material>(*m) : nullptr;
 }
 
+// True when `hook` is installed; otherwise says once that it is missing.
+template <class F>
+bool Has(const std::function<F>& hook, std::string_view name) {
+  if (hook) return true;
+  engine::Log::MissingHook("ResourceManager", name);
+  return false;
+}
+
+bool HasCatalogue(const ResourceCatalogue* catalogue) {
+  if (catalogue) return true;
+  engine::Log::MissingHook("ResourceManager", "catalogue");
+  return false;
+}
+
 }  // namespace
 
 ResourceManager::ResourceManager()
@@ -51,12 +66,7 @@ ResourceManager::ResourceManager()
       lowMemory([] { return Vexel::OH && Vexel::OH->lowMemory; }) {}
 
 std::string ResourceManager::PathOf(Ref ref, int index) const {
-  if (!catalogue) {
-    if (!reportedNoCatalogue_) engine::Log::Error("ResourceManager: no catalogue installed");
-    reportedNoCatalogue_ = true;
-    return {};
-  }
-  return catalogue->AssetPath(ref, index);
+  return HasCatalogue(catalogue) ? catalogue->AssetPath(ref, index) : std::string();
 }
 
 std::shared_ptr<engine::Material> ResourceManager::WeaponSkinMaterial(int index) const {
@@ -71,7 +81,7 @@ std::shared_ptr<engine::Material> ResourceManager::WeaponSkinMaterial(int index)
 
 std::shared_ptr<engine::Object> ResourceManager::LoadAsset(std::string_view path, const std::type_info& kind) {
   const auto& loaded = Vexel::RM->packs.loadedPacks;
-  if (!loaded) return nullptr;
+  if (!Has(loaded, "loadedPacks")) return nullptr;
   for (const auto& pack : loaded()) {
     if (!pack || !pack->Contains(path)) continue;
     if (auto asset = pack->LoadAsset(path, kind)) return asset;
@@ -88,7 +98,7 @@ std::shared_ptr<engine::Texture> ResourceManager::getTextureByFI(int type, int n
     case 3:
       return gameItemsTex[number];
     case 4: {
-      const int skin = offset != -1 && catalogue ? catalogue->EquippedSkin(number) : -1;
+      const int skin = offset != -1 ? EquippedSkin(number) : -1;
       return skin >= 0 ? inventarWeaponsSkinTex[skin] : inventarWeaponsTex[number];
     }
     case 6:
@@ -108,12 +118,16 @@ std::shared_ptr<engine::Texture> ResourceManager::getTextureByFI(int type, int n
 
 std::shared_ptr<engine::Texture> ResourceManager::ligaTexForRating(int rating, int gameType) {
   if (ligaTex.empty()) return nullptr;
-  return AtOrLast(ligaTex, catalogue ? catalogue->RankIntForRating(rating, gameType) : 0);
+  return AtOrLast(ligaTex, HasCatalogue(catalogue) ? catalogue->RankIntForRating(rating, gameType) : 0);
+}
+
+int ResourceManager::EquippedSkin(int weapon) const {
+  return HasCatalogue(catalogue) ? catalogue->EquippedSkin(weapon) : -1;
 }
 
 template <class T>
 engine::Routine ResourceManager::Fill(PrefabLoader<T>& loader, int index, std::string path) {
-  if (loader.Contains(index) || path.empty() || !packs.loadedPacks) co_return;
+  if (loader.Contains(index) || path.empty() || !Has(packs.loadedPacks, "loadedPacks")) co_return;
   // Every pack holding the path is read in turn; the last one's asset stays.
   for (const auto& pack : packs.loadedPacks()) {
     if (!pack || !pack->Contains(path)) continue;
@@ -138,10 +152,11 @@ engine::Routine ResourceManager::WaitPrecacheAsset(int type, int number) {
 }
 
 engine::Routine ResourceManager::WaitPrecacheUI() {
-  if (packs.require)
+  if (Has(packs.require, "require"))
     for (const char* pack : {"Assets2", "Assets5", "Assets6", "Assets8"}) packs.require(pack);
-  while (packs.busy && packs.busy()) co_await engine::NextFrame();
-  if (!catalogue) co_return;
+  if (Has(packs.busy, "busy"))
+    while (packs.busy && packs.busy()) co_await engine::NextFrame();
+  if (!HasCatalogue(catalogue)) co_return;
   for (int i = 0, n = catalogue->Count(ResourceCatalogue::Array::itemDesc); i < n; ++i)
     co_await Fill(gameItemsTex, i, PathOf(Ref::ItemIcon, i));
   for (int i = 0, n = catalogue->Count(ResourceCatalogue::Array::weaponParams); i < n; ++i)
@@ -155,7 +170,8 @@ void ResourceManager::Precache(int type, int number) {
     charWeaponsGO.Precache(number);
     return;
   }
-  engine::Log::Error("Cant precache " + (catalogue ? catalogue->ItemText(type, number) : std::to_string(number)));
+  engine::Log::Error("Cant precache " +
+                     (HasCatalogue(catalogue) ? catalogue->ItemText(type, number) : std::to_string(number)));
 }
 
 namespace {
@@ -169,13 +185,13 @@ bool UnloadHolder(const ResourcePackLinks& packs, engine::Ref<Holder>& field, st
     engine::Log::Error(std::string(fieldName) + " null");
     return false;
   }
-  if (!packs.ready || !packs.ready(pack)) {
+  if (!Has(packs.ready, "ready") || !packs.ready(pack)) {
     engine::Log::Error(std::string(fieldName) + " not ready");
     return false;
   }
   engine::Object::Destroy(&field->gameObject());
   field = nullptr;
-  if (packs.unload) packs.unload(pack);
+  if (Has(packs.unload, "unload")) packs.unload(pack);
   return true;
 }
 
@@ -187,7 +203,9 @@ void ResourceManager::UnloadASS2() {
     return;
   }
   // The dress icons go with the pack's textures.
-  if (UnloadHolder(packs, Vexel::ASS2, "ASS2", "Assets2")) inventarDressTex.Clear();
+  if (!UnloadHolder(packs, Vexel::ASS2, "ASS2", "Assets2")) return;
+  inventarDressTex.Clear();
+  engine::AssetPack::UnloadUnusedAssets();
 }
 
 void ResourceManager::UnloadASS3() { UnloadHolder(packs, Vexel::ASS3, "ASS3", "Assets3"); }

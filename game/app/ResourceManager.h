@@ -115,6 +115,8 @@ class ResourceManager {
   // for a weapon's own icon whatever skin it wears.
   std::shared_ptr<engine::Texture> getTextureByFI(int type, int number, int offset);
   std::shared_ptr<engine::Texture> ligaTexForRating(int rating, int gameType);
+  // The skin the player's setup puts on the weapon (slot 0); -1 for none.
+  int EquippedSkin(int weapon) const;
 
   // Routines for a behaviour to run: every item, weapon and skin icon; the
   // assets one item needs.
@@ -127,7 +129,8 @@ class ResourceManager {
   void UnloadASS4();
   void UnloadASS5();
   void UnloadASS6();
-  // Drops cached models and materials when forced, on low memory or at low quality.
+  // Drops cached models and materials when forced, on the app root's low-memory
+  // report or at low quality.
   void UnloadGameResources(bool force);
 
   // The asset at that project path in the first loaded pack that holds it.
@@ -148,7 +151,6 @@ class ResourceManager {
   template <class T>
   engine::Routine Fill(PrefabLoader<T>& loader, int index, std::string path);
   std::shared_ptr<engine::Material> WeaponSkinMaterial(int index) const;
-  mutable bool reportedNoCatalogue_ = false;
 };
 
 }  // namespace vexel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
@@ -29,7 +30,7 @@ void TouchController::OnDestroy() {
 template <class T>
 static T* At(const std::vector<engine::Ref<T>>& list, int i, const char* what) {
   if (i < 0 || static_cast<size_t>(i) >= list.size()) {
-    engine::Log::Error(std::string("TouchController: no ") + what + " " + std::to_string(i));
+    engine::Log::Error(engine::Format("TouchController: no {0} {1}", what, i));
     return nullptr;
   }
   return list[static_cast<size_t>(i)].get();

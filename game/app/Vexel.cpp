@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/CachedObject.h"
@@ -60,10 +61,10 @@ std::shared_ptr<engine::Object> Vexel::Load(std::string_view path, const engine:
   }
   if (const auto& packs = links().loadFromPacks) {
     if (auto asset = packs(path, *kind.type)) return asset;
+  } else {
+    engine::Log::MissingHook("Vexel", "loadFromPacks");
   }
-  auto builtIn = engine::World::Get().FindResource(path);
-  if (builtIn && kind.accepts(*builtIn)) return builtIn;
-  return nullptr;
+  return engine::ResourcesAPI::Active().Load(path, kind);
 }
 
 std::shared_ptr<engine::Object> Vexel::LoadAssetAtPath(std::string_view path, const engine::AssetKind& kind) {

@@ -19,7 +19,9 @@ using engine::script::ScriptValue;
 // The back-end client's signing secret; "" until it has one.
 std::string SigningSecret() {
   const auto& secret = Vexel::links().signingSecret;
-  return secret ? secret() : std::string();
+  if (secret) return secret();
+  engine::Log::MissingHook("Vexel", "signingSecret");
+  return {};
 }
 
 std::unique_ptr<Interpreter> MakeInterpreter(Libraries libraries, ZEval::Files files) {

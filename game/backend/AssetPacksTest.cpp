@@ -7,6 +7,7 @@
 #include "engine/assets/PackCache.h"
 #include "engine/assets/PackTesting.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/base/Log.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Template.h"
 #include "engine/prefs/Prefs.h"
@@ -133,6 +134,20 @@ TEST_F(AssetPacks, RequireReadsThePackOnceAndCallsEveryWaiterInOrder) {
   ss->require("Assets3");
   ASSERT_TRUE(RunUntil([&] { return ss->downloadInfo[0]->ready; }));
   EXPECT_EQ(Downloads("Assets3.pack"), 1u);
+}
+
+// The console sends its words to every scene object; the client owns these two.
+TEST_F(AssetPacks, ConsoleClearsThePackCacheAndTheStoredPreferences) {
+  ASSERT_TRUE(engine::PackCache::Store("Assets3", 4, SoundPack(0.5f)));
+  engine::Prefs::SetInt("musicVol", 3);
+  engine::LogCapture log;
+  Vexel::SendMonoMessage("CMD_clearcache", {engine::Value(engine::StringArray{"clearcache"})});
+  EXPECT_FALSE(engine::PackCache::Has("Assets3", 4));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Cache reset"));
+  EXPECT_TRUE(engine::Prefs::HasKey("musicVol"));
+  Vexel::SendMonoMessage("CMD_clearuser", {engine::Value(engine::StringArray{"clearuser"})});
+  EXPECT_FALSE(engine::Prefs::HasKey("musicVol"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "User preferences reset"));
 }
 
 TEST_F(AssetPacks, NamesMatchAsPrefixesFirstRecordFirst) {

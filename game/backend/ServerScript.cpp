@@ -10,6 +10,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -97,6 +98,8 @@ void Guarded(int code, F&& call) {
 }
 
 }  // namespace
+
+ENGINE_MESSAGES_TABLE(ServerScript, CMD_clearcache, CMD_clearuser)
 
 ServerScript::ServerScript() = default;
 ServerScript::~ServerScript() = default;

@@ -254,6 +254,9 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   std::shared_ptr<engine::Template> FindAsset(std::string_view prefix, int index) const;
   std::shared_ptr<engine::Template> FindItemAsset(int index) const { return FindAsset("ItemGO", index); }
   void ClearCache() { _cache.clear(); }
+  // Console commands: empty the engine's pack cache; delete every stored preference.
+  void CMD_clearcache(const std::vector<std::string>& args);
+  void CMD_clearuser(const std::vector<std::string>& args);
   bool isPending() const;
   bool downloadReady() const { return !isPending(); }
   bool isDownloading() const { return isPending() || loadingMap; }
@@ -314,6 +317,8 @@ class ServerScript : public engine::imgui::GuiBehaviour {
   engine::Routine StallWatchdog(std::shared_ptr<BundleWWW> www);
   engine::Routine ReadMap(std::string name, ServerCallback cb);
   std::vector<uint8_t> mapFile_;
+
+  ENGINE_MESSAGES(ServerScript)
 };
 
 }  // namespace vexel

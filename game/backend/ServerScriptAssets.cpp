@@ -311,6 +311,19 @@ engine::Routine ServerScript::StallWatchdog(std::shared_ptr<BundleWWW> www) {
   stallWarning = false;
 }
 
+void ServerScript::CMD_clearcache(const std::vector<std::string>&) {
+  if (engine::PackCache::ClearCache())
+    engine::Log::Info("Cache reset");
+  else
+    engine::Log::Error("Cache reset failed: some cached packs could not be removed");
+}
+
+void ServerScript::CMD_clearuser(const std::vector<std::string>&) {
+  engine::Prefs::DeleteAll();
+  engine::Prefs::Save();
+  engine::Log::Info("User preferences reset");
+}
+
 engine::Routine ServerScript::Precache(std::function<void()> cb) {
   const std::string base = assetPath();
   VexelAnalytics::SendStat("PrecacheStart", {{"url", engine::Value(base)}});

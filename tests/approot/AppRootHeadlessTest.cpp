@@ -39,8 +39,12 @@ class AppRootHeadless : public ::testing::Test {
     ss->phpServer = server->Url();
     oh = &root.AddComponent<ObjectsHolderScript>();
     console = &root.AddComponent<GUIConsole>();
+    GUIConsole::developmentBuild = true;  // its commands run only there, and the test types one in any build
   }
-  ~AppRootHeadless() override { ObjectsHolderScript::links() = {}; }
+  ~AppRootHeadless() override {
+    ObjectsHolderScript::links() = {};
+    GUIConsole::developmentBuild = wasDevelopment_;
+  }
 
   // One frame of 20 ms after the transfers in flight have finished.
   void Frame() {
@@ -59,6 +63,7 @@ class AppRootHeadless : public ::testing::Test {
   ServerScript* ss = nullptr;
   ObjectsHolderScript* oh = nullptr;
   GUIConsole* console = nullptr;
+  bool wasDevelopment_ = GUIConsole::developmentBuild;
 };
 
 TEST_F(AppRootHeadless, StartsAndRunsItsFrameDutiesWhileTheBackEndAnswers) {
