@@ -1,10 +1,17 @@
 // The room server on loopback: events relayed per second through one room of
 // 16 clients (each raises to the others), beside a raw ENet relay of the
-// same packet sizes and fan-out in the same run; and the codec's cost on a
-// typical player property table, beside a memcpy of its bytes.
+// same packet sizes and fan-out in the same run; a round trip to a server
+// holding 10,000 idle rooms beside one to an empty server (target: within
+// 2x); the server thread's CPU time per second idle beside under 200
+// clients in 20 rooms at 20 Hz (target: at most a tenth); and the codec's
+// cost on a typical player property table, beside a memcpy of its bytes.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -268,8 +275,175 @@ void BM_CopyPropertyTableBytes(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(encoded.Length()));
 }
 
+// Many peers driven from this thread, step by step.
+struct Crowd {
+  std::vector<std::unique_ptr<Counter>> listeners;
+  std::vector<std::unique_ptr<PhotonPeer>> peers;
+  explicit Crowd(size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      listeners.push_back(std::make_unique<Counter>());
+      peers.push_back(std::make_unique<PhotonPeer>(*listeners.back(), Protocol::Udp));
+    }
+  }
+  void Service() {
+    for (auto& p : peers) {
+      while (p->DispatchIncomingCommands()) {
+      }
+      p->SendOutgoingCommands();
+    }
+  }
+  template <class F>
+  bool UntilAll(F done, int timeoutMs = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      Service();
+      bool all = true;
+      for (auto& l : listeners) all = all && done(*l);
+      if (all) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+    }
+  }
+  // Connects each peer to `address` and sends an anonymous login.
+  bool LogIn(const std::string& address, const std::string& prefix) {
+    for (size_t i = 0; i < peers.size(); ++i) {
+      listeners[i]->last = 0;
+      peers[i]->Connect(address, "");
+    }
+    if (!UntilAll([](Counter& l) { return l.last == StatusCode::Connect; })) return false;
+    return Call(230, [&](size_t i) {
+      return ParameterTable{{224, Value("bench")}, {225, Value(prefix + std::to_string(i))}};
+    });
+  }
+  template <class F>
+  bool Call(uint8_t code, F params) {
+    for (size_t i = 0; i < peers.size(); ++i) {
+      listeners[i]->lastCode = -1;
+      peers[i]->SendOperation(code, params(i));
+    }
+    return UntilAll([&](Counter& l) { return l.lastCode == code; });
+  }
+  void Disconnect() {
+    for (auto& p : peers) p->Disconnect();
+    UntilAll([](Counter& l) { return l.last == StatusCode::Disconnect; });
+  }
+};
+
+servers::room::RoomServerConfig BenchConfig() {
+  servers::room::RoomServerConfig config;
+  config.namePort = config.masterPort = config.gamePort = 0;
+  config.requireEncryption = false;
+  config.maxCcu = 400;
+  config.maxConnectionsPerAddress = 1000;
+  config.maxUnusedTicketsPerAddress = config.maxUnusedTickets = 1 << 20;
+  return config;
+}
+
+// A runner on a thread of this benchmark, so that its CPU time can be read.
+struct ServerThread {
+  explicit ServerThread(servers::room::RoomServerConfig config)
+      : runner(std::move(config), servers::room::EnetRunner::Options{"127.0.0.1", false}) {
+    engine::Log::SetEcho(false);
+    if (runner.Start()) thread = std::thread([this] { runner.Run(); });
+  }
+  ~ServerThread() {
+    runner.Stop();
+    if (thread.joinable()) thread.join();
+  }
+  double CpuSeconds() {
+    clockid_t id;
+    timespec t{};
+    if (pthread_getcpuclockid(thread.native_handle(), &id) != 0 || clock_gettime(id, &t) != 0) return 0;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+  }
+  servers::room::EnetRunner runner;
+  std::thread thread;
+};
+
+// Median microseconds of `n` round trips (op 222 with no ids) on one master connection.
+double MedianRoundTripUs(Crowd& one, int n) {
+  std::vector<double> us;
+  for (int i = 0; i < n; ++i) {
+    const auto began = std::chrono::steady_clock::now();
+    one.Call(222, [](size_t) { return ParameterTable{}; });
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
+  }
+  std::sort(us.begin(), us.end());
+  return us[us.size() / 2];
+}
+
+void BM_RoundTripWithIdleRooms(benchmark::State& state) {
+  ServerThread server(BenchConfig());
+  Crowd probe(1);
+  if (!probe.LogIn(server.runner.config().MasterAddress(), "probe")) return state.SkipWithError("no login");
+  double empty = 0, idle = 0;
+  for (auto _ : state) {
+    empty = MedianRoundTripUs(probe, 200);
+    // 10,000 rooms whose only actor has gone: each waits out its empty-room TTL.
+    constexpr int kRooms = 10000, kBatch = 100;
+    for (int made = 0; made < kRooms; made += kBatch) {
+      Crowd batch(kBatch);
+      if (!batch.LogIn(server.runner.config().GameAddress(), "maker")) return state.SkipWithError("no login");
+      const bool created = batch.Call(227, [&](size_t i) {
+        return ParameterTable{{255, Value("idle" + std::to_string(made + int(i)))},
+                              {236, Value(int32_t(300000))},
+                              {249, Value(Hashtable{{B(255), Value("n")}})}};
+      });
+      if (!created) return state.SkipWithError("no room");
+      batch.Disconnect();
+    }
+    idle = MedianRoundTripUs(probe, 200);
+  }
+  state.counters["empty_us"] = empty;
+  state.counters["idle10k_us"] = idle;
+  state.counters["ratio"] = idle / empty;
+  if (idle > 2 * empty) state.SkipWithError("a round trip with 10,000 idle rooms took more than twice as long");
+}
+
+void BM_IdleCpuBesideLoad(benchmark::State& state) {
+  ServerThread server(BenchConfig());
+  double idlePerSecond = 0, loadPerSecond = 0;
+  auto cpuPerSecond = [&](const std::function<void()>& during, double seconds) {
+    const double cpu = server.CpuSeconds();
+    const auto began = std::chrono::steady_clock::now();
+    while (Seconds(began) < seconds) during();
+    return (server.CpuSeconds() - cpu) / Seconds(began);
+  };
+  for (auto _ : state) {
+    idlePerSecond = cpuPerSecond([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, 3.0);
+    // 200 clients in 20 rooms, each raising a view update to the others 20 times a second.
+    constexpr int kLoadClients = 200, kPerRoom = 10;
+    Crowd load(kLoadClients);
+    if (!load.LogIn(server.runner.config().GameAddress(), "player")) return state.SkipWithError("no login");
+    if (!load.Call(226, [](size_t i) {
+          return ParameterTable{{255, Value("load" + std::to_string(i / kPerRoom))},
+                                {215, B(1)},
+                                {249, Value(Hashtable{{B(255), Value("n")}})}};
+        })) {
+      return state.SkipWithError("no room");
+    }
+    const ParameterTable raise{{244, B(7)}, {245, Content()}};
+    auto next = std::chrono::steady_clock::now();
+    loadPerSecond = cpuPerSecond(
+        [&] {
+          if (std::chrono::steady_clock::now() >= next) {
+            next += std::chrono::milliseconds(50);
+            for (auto& p : load.peers) p->SendOperation(253, raise, SendFlags{false, 0, false});
+          }
+          load.Service();
+        },
+        5.0);
+    load.Disconnect();
+  }
+  state.counters["idle_cpu_ms/s"] = idlePerSecond * 1000;
+  state.counters["load_cpu_ms/s"] = loadPerSecond * 1000;
+  state.counters["ratio"] = loadPerSecond > 0 ? idlePerSecond / loadPerSecond : 0;
+  if (idlePerSecond > loadPerSecond / 10) state.SkipWithError("an idle server used more than a tenth of its CPU under load");
+}
+
 BENCHMARK(BM_RawEnetRelay16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RoomRelay16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RoundTripWithIdleRooms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_IdleCpuBesideLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EncodePropertyTable);
 BENCHMARK(BM_DecodePropertyTable);
 BENCHMARK(BM_CopyPropertyTableBytes);

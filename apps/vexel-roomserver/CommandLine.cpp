@@ -44,7 +44,12 @@ std::string Usage() {
          "  [--allow-anonymous on|off] [--require-encryption on|off] [--max-ccu N] [--max-connections N]\n"
          "  [--token-ttl-ms N] [--reservation-ms N] [--room-list-ms N] [--stats-ms N] [--token-refresh-ms N]\n"
          "  [--max-player-ttl-ms N] [--strict on|off] [--time-offset-ms N]\n"
-         "Ports of 0 are picked by the system; the ports bound are printed on start.\n";
+         "  [--max-per-address N] [--auth-timeout-ms N] [--unused-ticket-ms N]\n"
+         "  [--max-unused-tickets-per-address N] [--max-unused-tickets N] [--max-empty-room-ttl-ms N]\n"
+         "Ports of 0 are picked by the system; the ports bound are printed on start.\n"
+         "--auth accept (the default) is for development: every client keeps the user id it sends, so any\n"
+         "client can claim any id. --auth url=ADDRESS takes the user id the service confirms and refuses\n"
+         "anonymous logins.\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -87,6 +92,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       {"stats-ms", ms(c.statsMs)},
       {"token-refresh-ms", ms(c.tokenRefreshMs)},
       {"max-player-ttl-ms", ms(c.maxPlayerTtlMs)},
+      {"max-per-address", count(c.maxConnectionsPerAddress)},
+      {"auth-timeout-ms", ms(c.authTimeoutMs)},
+      {"unused-ticket-ms", ms(c.unusedTicketMs)},
+      {"max-unused-tickets-per-address", count(c.maxUnusedTicketsPerAddress)},
+      {"max-unused-tickets", count(c.maxUnusedTickets)},
+      {"max-empty-room-ttl-ms", ms(c.maxEmptyRoomTtlMs)},
       {"time-offset-ms", [&](const std::string& v) { return Number<int32_t>(v, c.timeOffsetMs, INT32_MIN, INT32_MAX); }},
   };
   const std::map<std::string, bool*> switches = {{"alt-ports", &out.runner.altPorts},

@@ -17,7 +17,10 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
                                "--master-port=0", "--game-port", "7000", "--alt-ports", "--regions", "eu,us/c1",
                                "--app-ids", "a,b", "--allow-anonymous", "off", "--no-require-encryption",
                                "--max-ccu", "3", "--max-connections=4", "--token-ttl-ms", "5", "--strict=off",
-                               "--time-offset-ms", "-7", "--auth", "url=http://127.0.0.1:1/auth"},
+                               "--time-offset-ms", "-7", "--auth", "url=http://127.0.0.1:1/auth",
+                               "--max-per-address", "9", "--auth-timeout-ms=2000", "--unused-ticket-ms", "300",
+                               "--max-unused-tickets-per-address", "11", "--max-unused-tickets", "12",
+                               "--max-empty-room-ttl-ms", "13"},
                               error);
   ASSERT_TRUE(set) << error;
   EXPECT_EQ(set->runner.bind, "127.0.0.1");
@@ -34,7 +37,15 @@ TEST(CommandLine, DefaultsAndEveryFlag) {
   EXPECT_EQ(set->config.maxConnections, 4);
   EXPECT_EQ(set->config.tokenTtlMs, 5);
   EXPECT_EQ(set->config.timeOffsetMs, -7);
-  EXPECT_TRUE(set->config.auth != nullptr);
+  ASSERT_TRUE(set->config.auth != nullptr);
+  EXPECT_TRUE(set->config.auth->ConfirmsIdentity());
+  EXPECT_EQ(set->config.maxConnectionsPerAddress, 9);
+  EXPECT_EQ(set->config.authTimeoutMs, 2000);
+  EXPECT_EQ(set->config.unusedTicketMs, 300);
+  EXPECT_EQ(set->config.maxUnusedTicketsPerAddress, 11);
+  EXPECT_EQ(set->config.maxUnusedTickets, 12);
+  EXPECT_EQ(set->config.maxEmptyRoomTtlMs, 13);
+  EXPECT_NE(Usage().find("any\nclient can claim any id"), std::string::npos);
 }
 
 TEST(CommandLine, BadInputIsRefused) {

@@ -105,6 +105,7 @@ class AssetsScript3 : public AssetBase {
 class AssetBundle5 : public engine::Behaviour {
  public:
   std::shared_ptr<engine::Template> playerModel;  // its name is the players' network name
+  std::shared_ptr<engine::Object> rta;            // the menu copy's animator controller
   std::shared_ptr<engine::Object> sittingController;
   std::vector<std::shared_ptr<engine::Template>> photonObjects;
 
@@ -115,6 +116,7 @@ class AssetBundle5 : public engine::Behaviour {
   template <class F>
   void Fields(F& f) {
     f("playerModel", playerModel);
+    f("rta", rta);
     f("sittingController", sittingController);
     f("photonObjects", photonObjects);
   }

@@ -349,12 +349,7 @@ void RegisterRendering() {
   });
 }
 
-// An animator controller or clip as a pack asset, shared by every template that names it.
-class ControllerAsset final : public engine::Object {
- public:
-  std::shared_ptr<const engine::AnimatorController> controller;
-};
-
+// A clip as a pack asset, shared by every template that names it.
 class ClipAsset final : public engine::Object {
  public:
   std::shared_ptr<engine::AnimationClip> clip;

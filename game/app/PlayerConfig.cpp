@@ -23,5 +23,6 @@ PlayerConfig& PlayerConfig::playerConfig() {
 }
 
 void PlayerConfig::SetSource(std::function<PlayerConfig*()> source) { Source() = std::move(source); }
+bool PlayerConfig::HasSource() { return static_cast<bool>(Source()); }
 
 }  // namespace vexel

@@ -251,6 +251,7 @@ class PlayerConfig {
   // source, and whenever that source has none, a record with the initial values.
   static PlayerConfig& playerConfig();
   static void SetSource(std::function<PlayerConfig*()> source);
+  static bool HasSource();
 };
 
 }  // namespace vexel

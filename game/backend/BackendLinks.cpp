@@ -1,6 +1,7 @@
 #include "game/backend/BackendLinks.h"
 
 #include "engine/base/Log.h"
+#include "game/app/GUIConsole.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -57,6 +58,10 @@ void InstallBackendLinks() {
   root.isDownloading = [] {
     ServerScript* ss = Vexel::SS.get();
     return ss && ss->isDownloading();
+  };
+  GUIConsole::links().assetRevision = [] {
+    ServerScript* ss = Vexel::SS.get();
+    return ss ? ss->assetRevision : 0;
   };
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/app/GUIConsole.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
@@ -78,6 +79,16 @@ void InstallDataLinks() {
     ServerScript* ss = Vexel::SS.get();
     return ss != nullptr ? ss->UnixTime()
                          : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+
+  GUIConsoleLinks& console = GUIConsole::links();
+  console.playerId = [] {
+    GameParamsScript* gps = Vexel::GPS.get();
+    return gps != nullptr ? gps->playerId : 0;
+  };
+  console.playerName = [] {
+    GameParamsScript* gps = Vexel::GPS.get();
+    return gps != nullptr ? gps->playerName() : std::string();
   };
 
   Vexel::RM->catalogue = &CatalogueResources::Instance();

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/app/PackPrefabEngine.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/Record.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
@@ -234,6 +236,12 @@ engine::SceneObject* InventoryScript::GetPlayerModel() {
   call(hooks.removeCharacterParts, "removeCharacterParts");
   call(hooks.removeNetworkView, "removeNetworkView");
   if (auto* listener = model->GetComponent<engine::AudioListener>()) engine::Object::Destroy(listener);
+  if (auto* animator = model->GetComponent<engine::Animator>()) {
+    if (auto menu = std::dynamic_pointer_cast<const ControllerAsset>(holder->rta))
+      animator->set_runtimeAnimatorController(menu->controller);
+    else
+      engine::Log::Error("InventoryScript: the player model's holder has no menu controller (rta)");
+  }
   call(hooks.addMenuPlayerFolow, "addMenuPlayerFolow");
   game::GameUtils::SetChildLayersRecursively(model->transform(), "MenuRoom");
   return model;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "game/app/PackPrefabEngine.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
 #include "engine/core/Template.h"
@@ -285,8 +287,12 @@ TEST_F(PackState, GetPlayerModelMakesAMenuCopy) {
   auto& holder = p.world.Spawn("Assets5").AddComponent<AssetBundle5>();
   EXPECT_EQ(p.is->GetPlayerModel(), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no player model"));
+  auto menu = std::make_shared<ControllerAsset>();
+  menu->controller = std::make_shared<engine::AnimatorController>();
+  holder.rta = menu;
   holder.playerModel = std::make_shared<engine::Template>("Player", [](engine::SceneObject& root) {
     root.AddComponent<engine::Rigidbody>();
+    root.AddComponent<engine::Animator>();
     root.AddComponent<engine::AudioListener>();
     for (const char* name : {"CameraObj", "TextName", "Spine"})
       engine::SceneObject::Create(name, &root.transform());
@@ -315,6 +321,7 @@ TEST_F(PackState, GetPlayerModelMakesAMenuCopy) {
   EXPECT_EQ(spine.layer(), kMenuRoom);
   EXPECT_EQ(model->transform().Find("CameraObj")->gameObject().layer(), kMenuRoom);
   EXPECT_EQ(model->layer(), 0);  // the children move, the model keeps its own
+  EXPECT_EQ(model->GetComponent<engine::Animator>()->runtimeAnimatorController(), menu->controller);
   p.world.Step();
   EXPECT_EQ(model->GetComponent<engine::AudioListener>(), nullptr);
   engine::LayerMask::SetLayerName(kMenuRoom, "");

@@ -270,33 +270,13 @@ void Ratings(const nlohmann::json* ratings, GameParamsScript& gps) {
   }
 }
 
-}  // namespace
-
-void LoadParamsScript::_parseProfile(const nlohmann::json& data) {
-  GameParamsScript* gps = Vexel::GPS.get();
-  if (gps == nullptr) {
-    engine::Log::Error("profile: no profile object");
-    return;
-  }
-  ServiceKeys(data, *gps, host);
-  const nlohmann::json* r = params::Find(data, "r");
-  if (r == nullptr || !r->is_array() || r->size() <= 1) {
-    VexelAnalytics::SendStat("startcheat");
-    return;
-  }
-  ReadPlayerRecord(data);
-}
-
-void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
-  GameParamsScript& gps = *Vexel::GPS;
-  InventoryScript* is = Vexel::IS.get();
-  const nlohmann::json& r = *params::Find(data, "r");  // checked by the caller
-  gps.Init();
+// "id" and the server time "t"; the time in unix seconds, 0 when absent.
+double IdAndServerTime(const nlohmann::json& data, GameParamsScript& gps) {
+  double serverNow = 0;
   if (const auto* v = params::Find(data, "id")) {
     gps.playerId = data::TryConvert::ToInt32(params::Text(*v), 0);
     engine::Log::Info("id = " + std::to_string(gps.playerId));
   }
-  double serverNow = 0;
   if (const auto* v = params::Find(data, "t")) {
     if (auto t = Strict<uint32_t>(params::Text(*v))) {
       serverNow = *t;
@@ -307,13 +287,11 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
       engine::Log::Error("profile: \"t\" is no time");
     }
   }
-  if (const auto* v = params::Find(data, "tss")) {
-    data::TaskBox::parse(*v);
-    if (Vexel::OH)
-      Vexel::OH->tasks = data::TaskBox::selectTasks();
-    else
-      engine::Log::Warning("profile: no app root for the selected tasks");
-  }
+  return serverNow;
+}
+
+// The name, the registration and the play time.
+void RecordIdentity(const nlohmann::json& r, GameParamsScript& gps) {
   if (Element(r, 1) != nullptr) gps.set_playerName(ElementText(r, 1));
   if (auto reg = Strict<int64_t>(ElementText(r, 25)))
     gps.registerTime = static_cast<double>(*reg);
@@ -324,7 +302,11 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   else
     engine::Log::Error("profile: the play time is no number");
   if (gps.playTime == 0) VexelAnalytics::SendStat("ABplayer", gps.ABPlayer());
+}
 
+// Items, money, weapons, experience, skins, bonuses, VIP, the skin worn,
+// special items, moderation and deaths.
+void RecordProgress(const nlohmann::json& r, double serverNow, GameParamsScript& gps) {
   IntList(ElementText(r, 4), gps.inventarItems);
   gps.playerMoney = ElementInt(r, 5);
   WeaponExpiry(ElementText(r, 7), serverNow, gps);
@@ -354,6 +336,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   }
   gps.moderType = ElementInt(r, 21);
   gps.playerDead = ElementInt(r, 28);
+}
+
+// Ratings, the third money, the battle pass and the season.
+void RecordSeason(const nlohmann::json& r, GameParamsScript& gps) {
   Ratings(Element(r, 29), gps);
   gps.playerMoney3 = data::TryConvert::ToFloat(ElementText(r, 39), 0);
   gps.battlepassExp = ElementInt(r, 40);
@@ -361,9 +347,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
     const auto n = static_cast<int64_t>(gps.seasonItems.size());
     gps.currentSeasonIndex = static_cast<int>((((int64_t{ElementInt(r, 41)} - 8) % n) + n) % n);
   }
+}
 
-  if (const auto* v = params::Find(data, "chars")) PlayerChars::parse(*v);
-  PlayerChars::PostProcess();
+// The avatar and title worn, and the avatars owned.
+void RecordLooks(const nlohmann::json& r, InventoryScript* is, GameParamsScript& gps) {
   {
     const std::string text = ElementText(r, 14);
     const Fields f = StringExtensions::Split(text, ';');
@@ -381,11 +368,10 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
       if (is->avatars[i]) is->avatars[i]->set_hasItem(data::TryConvert::ToInt32(f[i], 0) > 0);
     }
   }
-  if (const auto* v = params::Find(data, "unlock")) ItemUnlock::Parse(*v);
-  if (const auto* v = params::Find(data, "wpu")) {
-    WeaponSkins::Parse(*v);
-    WeaponUpgrade::Parse(*v);
-  }
+}
+
+// The clothes owned and those character 0 wears.
+void RecordClothes(const nlohmann::json& r, GameParamsScript& gps) {
   IntList(ElementText(r, 23), gps.playerHasClothes);
   {
     const std::string text = ElementText(r, 24);
@@ -398,21 +384,17 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
       worn[slot++] = gps.CheckClothesForPlayer(data::TryConvert::ToInt32(field, -1));
     }
   }
-  if (const auto* e = Element(r, 2); e != nullptr && e->is_string()) {
-    const std::string text = e->get<std::string>();
-    if (text.starts_with('$'))
-      LoadFI(text);
-    else if (text.starts_with('%'))
-      LoadFISix(text);
-    else
-      LoadLegacyFI(text);
-  }
+}
+
+// The keys read once the record is: clan, packs, bomb mode, matchmaking and
+// reward tuning, the first visit, the competitive ban.
+void DependentKeys(const nlohmann::json& data, const std::vector<std::string>& bombKeyOrder, GameParamsScript& gps) {
   if (const auto* v = params::Find(data, "clan"); v && !v->is_null()) gps.set_clan(data::Clans::parseClan(*v));
   if (const auto* v = params::Find(data, "pcs")) PackBox::parse(*v);
   // "rrm" asks for a private copy of the rating settings: the profile already
   // holds its own by value, so there is nothing to do.
   if (const auto* v = params::Find(data, "mincopy")) gps.minCopyright = data::TryConvert::ToInt32(params::Text(*v), 0);
-  if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, bombKeyOrder_, gps);
+  if (const auto* v = params::Find(data, "cfg_bomb"); v && v->is_object()) BombSettings(*v, bombKeyOrder, gps);
   if (const auto* v = params::Find(data, "mmcfg"); v && v->is_array() && v->size() >= 3) {
     gps.matchmakeConfig.waitLobbyTime = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[1]), 0));
     gps.matchmakeConfig.waitLobbyTimeClanwar = static_cast<float>(data::TryConvert::ToInt32(params::Text((*v)[2]), 0));
@@ -435,6 +417,61 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
         gps.RatingConfig.competitiveRatingFine = data::TryConvert::ToInt32(*fine);
     }
   }
+}
+
+}  // namespace
+
+void LoadParamsScript::_parseProfile(const nlohmann::json& data) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) {
+    engine::Log::Error("profile: no profile object");
+    return;
+  }
+  ServiceKeys(data, *gps, host);
+  const nlohmann::json* r = params::Find(data, "r");
+  if (r == nullptr || !r->is_array() || r->size() <= 1) {
+    VexelAnalytics::SendStat("startcheat");
+    return;
+  }
+  ReadPlayerRecord(data);
+}
+
+void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
+  GameParamsScript& gps = *Vexel::GPS;
+  InventoryScript* is = Vexel::IS.get();
+  const nlohmann::json& r = *params::Find(data, "r");  // checked by the caller
+  gps.Init();
+  const double serverNow = IdAndServerTime(data, gps);
+  if (const auto* v = params::Find(data, "tss")) {
+    data::TaskBox::parse(*v);
+    if (Vexel::OH)
+      Vexel::OH->tasks = data::TaskBox::selectTasks();
+    else
+      engine::Log::Warning("profile: no app root for the selected tasks");
+  }
+  RecordIdentity(r, gps);
+  RecordProgress(r, serverNow, gps);
+  RecordSeason(r, gps);
+
+  if (const auto* v = params::Find(data, "chars")) PlayerChars::parse(*v);
+  PlayerChars::PostProcess();
+  RecordLooks(r, is, gps);
+  if (const auto* v = params::Find(data, "unlock")) ItemUnlock::Parse(*v);
+  if (const auto* v = params::Find(data, "wpu")) {
+    WeaponSkins::Parse(*v);
+    WeaponUpgrade::Parse(*v);
+  }
+  RecordClothes(r, gps);
+  if (const auto* e = Element(r, 2); e != nullptr && e->is_string()) {
+    const std::string text = e->get<std::string>();
+    if (text.starts_with('$'))
+      LoadFI(text);
+    else if (text.starts_with('%'))
+      LoadFISix(text);
+    else
+      LoadLegacyFI(text);
+  }
+  DependentKeys(data, bombKeyOrder_, gps);
 }
 
 void LoadParamsScript::LoadFI(std::string_view text) { LoadFIGrid(text, 7); }

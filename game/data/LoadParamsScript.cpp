@@ -71,6 +71,33 @@ std::vector<std::string> KeysInTextOrder(const std::string& segment, const char*
   return keys;
 }
 
+// "anr", "admemreq", "anrt" and "ratingConfig2", read after the profile.
+void WatchdogMemoryAndRatingKeys(nlohmann::json& table) {
+  if (table.contains("anr")) AnrWatchdogBridge::SetResponce(data::TryConvert::ToInt32(table["anr"]));
+  if (table.contains("admemreq")) LoadParamsScript::ParseMemoryLimits(table["admemreq"]);
+  if (table.contains("anrt")) AnrWatchdogBridge::SetTimeOut(data::TryConvert::ToInt32(table["anrt"]));
+  if (table.contains("ratingConfig2") && Vexel::GPS) Vexel::GPS->ParseRatingConfig(table["ratingConfig2"]);
+}
+
+// The expiry timers, the black market and the built-in maps' texts, read
+// once payments are set up.
+void PriceExtras(const nlohmann::json& price, const nlohmann::json& table) {
+  if (const auto* end = params::Find(price, "access_end")) LoadParamsScript::ParseItemsExpireTimers(*end);
+  if (table.contains("bmc") && Vexel::OH) Vexel::OH->BlackMarketCaseMode = true;
+  for (const char* key : {"timeMap", "customMap"}) {
+    const auto* text = params::Find(price, key);
+    if (text == nullptr || !Vexel::GPS) continue;
+    if (!text->is_string()) {
+      engine::Log::Error(std::string(key) + ": not a text");
+      continue;
+    }
+    if (key[0] == 't')
+      BuiltInMap::ApplyTimeMap(Vexel::GPS->builtInMaps, text->get_ref<const std::string&>());
+    else
+      BuiltInMap::ApplyCustomMap(Vexel::GPS->builtInMaps, text->get_ref<const std::string&>());
+  }
+}
+
 }  // namespace
 
 void LoadParamsScript::Awake() { BeginLoading(""); }
@@ -195,29 +222,13 @@ engine::Routine LoadParamsScript::_ParamsLoadedJSON(std::vector<std::string> seg
   _parsePrice(*price);
   _parseProfile(table);
 
-  if (table.contains("anr")) AnrWatchdogBridge::SetResponce(data::TryConvert::ToInt32(table["anr"]));
-  if (table.contains("admemreq")) ParseMemoryLimits(table["admemreq"]);
-  if (table.contains("anrt")) AnrWatchdogBridge::SetTimeOut(data::TryConvert::ToInt32(table["anrt"]));
-  if (table.contains("ratingConfig2") && Vexel::GPS) Vexel::GPS->ParseRatingConfig(table["ratingConfig2"]);
+  WatchdogMemoryAndRatingKeys(table);
   co_await engine::NextFrame();
   if (host != nullptr)
     host->InitPayments();
   else
     engine::Log::Warning("LoadParamsScript: no platform to set up payments");
-  if (const auto* end = params::Find(*price, "access_end")) ParseItemsExpireTimers(*end);
-  if (table.contains("bmc") && Vexel::OH) Vexel::OH->BlackMarketCaseMode = true;
-  for (const char* key : {"timeMap", "customMap"}) {
-    const auto* text = params::Find(*price, key);
-    if (text == nullptr || !Vexel::GPS) continue;
-    if (!text->is_string()) {
-      engine::Log::Error(std::string(key) + ": not a text");
-      continue;
-    }
-    if (key[0] == 't')
-      BuiltInMap::ApplyTimeMap(Vexel::GPS->builtInMaps, text->get_ref<const std::string&>());
-    else
-      BuiltInMap::ApplyCustomMap(Vexel::GPS->builtInMaps, text->get_ref<const std::string&>());
-  }
+  PriceExtras(*price, table);
   engine::Log::Info("MainMenu");
   LoadFirstScene();
 }

@@ -1,9 +1,11 @@
 #include "game/net/AppRootNetwork.h"
 
+#include "game/app/GUIConsole.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PhotonPrefabPool.h"
 #include "game/app/Vexel.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/ServerSettings.h"
 
 namespace vexel {
 
@@ -30,6 +32,10 @@ void InstallAppRootNetwork() {
   l.configureNetwork = ConfigureNetwork;
   l.ping = [] { return static_cast<int>(DizuvoNetwork::GetPing()); };
   l.allowNetworkedTemplate = AllowNetworkedTemplate;
+  GUIConsole::links().onlineVersion = [] {
+    const auto& settings = DizuvoNetwork::S().clientSettings;
+    return settings ? settings->OnlineVersion : std::string();
+  };
 }
 
 }  // namespace vexel

@@ -1,6 +1,6 @@
 #pragma once
-// What the app root needs of the network layer, installed by the client's
-// assembly before the root starts.
+// What the app root and the console need of the network layer, installed by
+// the client's assembly before the root starts.
 
 namespace vexel {
 

@@ -58,6 +58,24 @@ ArgRule IndexInto(std::function<size_t()> size) {
   });
 }
 
+ArgRule TeamIndex() { return ArgRule::Int(0, 3); }  // a score index
+
+// A round-based mode's end of round: the winner's message, then the restart.
+void RestartRound(BattleHubHost& h, int32_t endFlag) {
+  BattleModeController* mode = h.gameTypeController();
+  if (mode == nullptr || !mode->IsRoundGameType()) {
+    Log::Error("Controller is not RoundGameType");
+    return;
+  }
+  switch (endFlag) {
+    case 1: h.ShowSystemMessage("BCS_red_win", engine::Color(1, 0, 0, 1), 10); break;
+    case 2: h.ShowSystemMessage("BCS_blue_win", engine::Color(0, 0, 1, 1), 10); break;
+    case 4: break;
+    default: h.ShowSystemMessage("BCS_endGame_noSuvivours", engine::Color(1, 1, 1, 1), 10); break;
+  }
+  mode->EndRoundAndRestart();
+}
+
 }  // namespace
 
 NetworkObject::NetworkObject(BattleHubHost& host) : host_(host) {
@@ -414,16 +432,17 @@ void NetworkObject::SendMeGameParamsTo(int32_t requester) {
   }
 }
 
+// The hub's handlers in their wire order: the shared state (index 0), points
+// and flags (1 to 3), monsters and vehicles (4 to 7), the game clock, scores
+// and rounds (8 to 13).
 std::vector<BattleRpc> NetworkObject::HubRpcs() {
-  BattleHubHost& h = host_;
-  const ArgRule team = ArgRule::Int(0, 3);  // a score index
-  const ArgRule time =
-      ArgRule::Float(0, 1e9).And("within the match time", [&h](const Value& v, const MessageContext&) {
-        return *v.TryGet<float>() <= h.gameMaxTime();
-      });
-  const ArgRule score = ArgRule::Int(0).And("within the score limit", [&h](const Value& v, const MessageContext&) {
-    return *v.TryGet<int32_t>() <= h.gameMaxScore();
-  });
+  std::vector<BattleRpc> rpcs = StateRpcs();
+  for (const auto& group : {PointAndFlagRpcs(), MonsterAndVehicleRpcs(), GameParamsRpcs()})
+    rpcs.insert(rpcs.end(), group.begin(), group.end());
+  return rpcs;
+}
+
+std::vector<BattleRpc> NetworkObject::StateRpcs() {
   // The keys a state change may carry; their values belong to the modes.
   std::vector<ArgRule::Key> stateKeys = {ArgRule::Optional(Value(kSqn), ArgRule::Int(0))};
   for (const char* k : {"@rnd", "@rndw", "@endt", "!t", "!et", "endRoundTime"})
@@ -432,7 +451,6 @@ std::vector<BattleRpc> NetworkObject::HubRpcs() {
 
   std::vector<BattleRpc> rpcs;
   auto add = [&rpcs](BattleRpc rpc) { rpcs.push_back(std::move(rpc)); };
-
   add({.name = "_TryChangeState",
        .params = {state, state.Nullable()},
        .wantsInfo = true,
@@ -441,6 +459,13 @@ std::vector<BattleRpc> NetworkObject::HubRpcs() {
          return TryChangeStateRoutine(*a[0].TryGet<Hashtable>(), expected ? *expected : Hashtable{},
                                       info.senderActor, expected != nullptr);
        }});
+  return rpcs;
+}
+
+std::vector<BattleRpc> NetworkObject::PointAndFlagRpcs() {
+  BattleHubHost& h = host_;
+  std::vector<BattleRpc> rpcs;
+  auto add = [&rpcs](BattleRpc rpc) { rpcs.push_back(std::move(rpc)); };
   add({.name = "_ChangeDominatingPointState",
        .params = {ArgRule::Int().And("a domination point",
                                      [&h](const Value& v, const MessageContext&) {
@@ -473,7 +498,7 @@ std::vector<BattleRpc> NetworkObject::HubRpcs() {
          h.ChangeFlagState(IntAt(a, 0), IntAt(a, 1), IntAt(a, 2));
        }});
   add({.name = "_FlagCaptured",
-       .params = {ArgRule::Int(), team, team},
+       .params = {ArgRule::Int(), TeamIndex(), TeamIndex()},
        .admit = [&h](const ValueArray& a,
                      const MessageContext& c) { return h.Drives(c.sender, IntAt(a, 0)) && h.PlayerTeam(IntAt(a, 0)) == IntAt(a, 1); },
        .admitWhat = "the capturer's client",
@@ -481,6 +506,13 @@ std::vector<BattleRpc> NetworkObject::HubRpcs() {
          BattleModeController* mode = h.gameTypeController();
          if (mode != nullptr && mode->IsCaptureTheFlag()) mode->FlagCaptured(IntAt(a, 0), IntAt(a, 1), IntAt(a, 2));
        }});
+  return rpcs;
+}
+
+std::vector<BattleRpc> NetworkObject::MonsterAndVehicleRpcs() {
+  BattleHubHost& h = host_;
+  std::vector<BattleRpc> rpcs;
+  auto add = [&rpcs](BattleRpc rpc) { rpcs.push_back(std::move(rpc)); };
   add({.name = "_MonsterDead",
        .params = {IndexInto([&h] { return h.monsterLastDieTime().size(); })},
        .admit = [&h](const ValueArray& a,
@@ -519,6 +551,20 @@ std::vector<BattleRpc> NetworkObject::HubRpcs() {
          Log::Info("_TransportDead id=" + std::to_string(IntAt(a, 0)));
          h.transportLastDieTime()[size_t(IntAt(a, 0))] = engine::Time::time();
        }});
+  return rpcs;
+}
+
+std::vector<BattleRpc> NetworkObject::GameParamsRpcs() {
+  BattleHubHost& h = host_;
+  const ArgRule time =
+      ArgRule::Float(0, 1e9).And("within the match time", [&h](const Value& v, const MessageContext&) {
+        return *v.TryGet<float>() <= h.gameMaxTime();
+      });
+  const ArgRule score = ArgRule::Int(0).And("within the score limit", [&h](const Value& v, const MessageContext&) {
+    return *v.TryGet<int32_t>() <= h.gameMaxScore();
+  });
+  std::vector<BattleRpc> rpcs;
+  auto add = [&rpcs](BattleRpc rpc) { rpcs.push_back(std::move(rpc)); };
   add({.name = "_SendMeGameParams",
        .wantsInfo = true,
        .admit = [](const ValueArray&, const MessageContext& c) {
@@ -541,7 +587,7 @@ std::vector<BattleRpc> NetworkObject::HubRpcs() {
          h.gameEndTime() = static_cast<int32_t>(engine::Time::realtimeSinceStartup() + FloatAt(a, 0));
        }});
   add({.name = "_ChangeTeamScore",
-       .params = {ArgRule::Int(), team},
+       .params = {ArgRule::Int(), TeamIndex()},
        .sender = SenderRule::Master(),
        .call = [&h](const ValueArray& a, const PhotonMessageInfo&) {
          h.teamScore()[size_t(IntAt(a, 1))] += std::clamp(IntAt(a, 0), 0, 2);
@@ -553,20 +599,7 @@ std::vector<BattleRpc> NetworkObject::HubRpcs() {
   add({.name = "_RoundRestart",
        .params = {ArgRule::Int(0, 4)},
        .sender = SenderRule::Master(),
-       .call = [&h](const ValueArray& a, const PhotonMessageInfo&) {
-         BattleModeController* mode = h.gameTypeController();
-         if (mode == nullptr || !mode->IsRoundGameType()) {
-           Log::Error("Controller is not RoundGameType");
-           return;
-         }
-         switch (IntAt(a, 0)) {
-           case 1: h.ShowSystemMessage("BCS_red_win", engine::Color(1, 0, 0, 1), 10); break;
-           case 2: h.ShowSystemMessage("BCS_blue_win", engine::Color(0, 0, 1, 1), 10); break;
-           case 4: break;
-           default: h.ShowSystemMessage("BCS_endGame_noSuvivours", engine::Color(1, 1, 1, 1), 10); break;
-         }
-         mode->EndRoundAndRestart();
-       }});
+       .call = [&h](const ValueArray& a, const PhotonMessageInfo&) { RestartRound(h, IntAt(a, 0)); }});
   return rpcs;
 }
 

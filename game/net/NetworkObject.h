@@ -84,7 +84,12 @@ class NetworkObject {
 
  private:
   void Append(std::vector<BattleRpc> handlers);
+  // The hub's handlers, by group.
   std::vector<BattleRpc> HubRpcs();
+  std::vector<BattleRpc> StateRpcs();
+  std::vector<BattleRpc> PointAndFlagRpcs();
+  std::vector<BattleRpc> MonsterAndVehicleRpcs();
+  std::vector<BattleRpc> GameParamsRpcs();
   // Checks and runs one call; `info` carries the sender.
   void Dispatch(int32_t index, const engine::ValueArray& args, const MessageContext& ctx, const PhotonMessageInfo& info);
   void RunLocally(int32_t index, const engine::ValueArray& args);

@@ -1,4 +1,6 @@
 // The peer core's view registry and its RPC packing and running.
+#include <optional>
+
 #include "engine/base/Log.h"
 #include "engine/base/Utf.h"
 #include "engine/core/SceneObject.h"
@@ -161,121 +163,175 @@ void NetworkingPeerBase::RPC(PhotonView& view, const std::string& methodName, Ph
 
 // ------------------------------------------------------------------ running
 
-void NetworkingPeerBase::ExecuteRpc(const Hashtable& rpcData, int32_t senderID) {
-  const Value* idValue = rpcData.Find(Value(uint8_t{0}));
-  if (idValue == nullptr || !idValue->Is<int32_t>()) {
-    Log::Error("Malformed RPC; this should never occur. Content: " + Value(rpcData).ToString());
-    return;
-  }
-  const int32_t viewId = *idValue->TryGet<int32_t>();
-  const int32_t local = LocalPlayer ? LocalPlayer->ID() : -1;
-  MessageContext ctx{*this, senderID, senderID == local, viewId, 0};
-  // The envelope: only a present member sends RPCs.
-  if (!SenderRule::Member().Admits(ctx)) {
-    PeerMessages::Refuse(ctx, "RPC", "sender is not a member");
-    return;
-  }
-  int32_t prefix = 0;
-  if (const Value* p = rpcData.Find(Value(uint8_t{1}))) prefix = static_cast<int32_t>(p->AsInteger().value_or(0));
+namespace {
 
+// The fields of an RPC content, read and checked before any view is asked.
+struct RpcCall {
+  int32_t viewId = 0;
+  int32_t prefix = 0;  // the sender's level prefix
   std::string name;
+  const ValueArray* args = nullptr;
+};
+
+void LogMalformedRpc(const Hashtable& rpcData) {
+  Log::Error("Malformed RPC; this should never occur. Content: " + Value(rpcData).ToString());
+}
+
+// The method name: a shortcut into the settings' list, else the name itself.
+// None when the shortcut points outside the list.
+std::optional<std::string> RpcName(const Hashtable& rpcData) {
   if (const Value* shortcut = rpcData.Find(Value(uint8_t{5}))) {
     const auto& list = DizuvoNetwork::S().clientSettings->RpcList;
     const uint8_t* index = shortcut->TryGet<uint8_t>();
     if (index == nullptr || *index >= list.size()) {
       Log::Error("Could not find RPC with index: " + shortcut->ToString() +
                  ". Going to ignore! Check PhotonServerSettings.RpcList");
-      return;
+      return std::nullopt;
     }
-    name = list[*index];
-  } else if (const Value* n = rpcData.Find(Value(uint8_t{3})); n != nullptr && n->AsString() != nullptr) {
-    name = *n->AsString();
+    return list[*index];
   }
-  static const ValueArray kNoArguments;
-  const ValueArray* args = &kNoArguments;
-  if (const Value* a = rpcData.Find(Value(uint8_t{4}))) {
-    args = a->TryGet<ValueArray>();
-    if (args == nullptr) {
-      PeerMessages::Refuse(ctx, "RPC " + name, "arguments are not an object array");
-      return;
-    }
-  }
-  if (name.empty() || engine::Utf16Length(name) > kMaxRpcNameLength || args->size() > kMaxRpcArguments) {
-    Log::Error("Malformed RPC; this should never occur. Content: " + Value(rpcData).ToString());
-    return;
-  }
+  if (const Value* n = rpcData.Find(Value(uint8_t{3})); n != nullptr && n->AsString() != nullptr) return *n->AsString();
+  return std::string();
+}
 
-  PhotonView* view = GetPhotonView(viewId);
-  if (view == nullptr) {
-    int32_t owner = viewId / MAX_VIEW_IDS;
-    if (owner == local) {
-      Log::Warning("Received RPC \"" + name + "\" for viewID " + std::to_string(viewId) +
-                   " but this PhotonView does not exist! View was/is ours." +
-                   (owner == senderID ? " Owner called." : " Remote called.") + " By: " + std::to_string(senderID));
-    } else {
-      Log::Warning("Received RPC \"" + name + "\" for viewID " + std::to_string(viewId) +
-                   " but this PhotonView does not exist! Was remote PV. By: " + std::to_string(senderID) +
-                   " Maybe GO was destroyed but RPC not cleaned up.");
+// Reads the prefix, the name and the arguments of a content whose view id
+// was read already; none (logged) when they are malformed.
+std::optional<RpcCall> ReadRpcCall(const Hashtable& rpcData, const MessageContext& ctx) {
+  RpcCall call;
+  call.viewId = ctx.viewId;
+  if (const Value* p = rpcData.Find(Value(uint8_t{1}))) call.prefix = static_cast<int32_t>(p->AsInteger().value_or(0));
+  std::optional<std::string> name = RpcName(rpcData);
+  if (!name) return std::nullopt;
+  call.name = std::move(*name);
+  static const ValueArray kNoArguments;
+  call.args = &kNoArguments;
+  if (const Value* a = rpcData.Find(Value(uint8_t{4}))) {
+    call.args = a->TryGet<ValueArray>();
+    if (call.args == nullptr) {
+      PeerMessages::Refuse(ctx, "RPC " + call.name, "arguments are not an object array");
+      return std::nullopt;
     }
-    return;
   }
-  if (prefix != view->prefix()) {
-    Log::Error("Received RPC \"" + name + "\" on viewID " + std::to_string(viewId) + " with a prefix of " +
-               std::to_string(prefix) + ", our prefix is " + std::to_string(view->prefix()) +
+  if (call.name.empty() || engine::Utf16Length(call.name) > kMaxRpcNameLength || call.args->size() > kMaxRpcArguments) {
+    LogMalformedRpc(rpcData);
+    return std::nullopt;
+  }
+  return call;
+}
+
+void LogMissingRpcView(const RpcCall& call, int32_t senderID, int32_t local) {
+  const int32_t owner = call.viewId / MAX_VIEW_IDS;
+  if (owner == local) {
+    Log::Warning("Received RPC \"" + call.name + "\" for viewID " + std::to_string(call.viewId) +
+                 " but this PhotonView does not exist! View was/is ours." +
+                 (owner == senderID ? " Owner called." : " Remote called.") + " By: " + std::to_string(senderID));
+  } else {
+    Log::Warning("Received RPC \"" + call.name + "\" for viewID " + std::to_string(call.viewId) +
+                 " but this PhotonView does not exist! Was remote PV. By: " + std::to_string(senderID) +
+                 " Maybe GO was destroyed but RPC not cleaned up.");
+  }
+}
+
+// The view that runs the call: it exists, has the sender's prefix and
+// receives its interest group. Null when the call is dropped.
+PhotonView* ReceivingView(NetworkingPeerBase& peer, const RpcCall& call, const MessageContext& ctx, int32_t local) {
+  PhotonView* view = peer.GetPhotonView(call.viewId);
+  if (view == nullptr) {
+    LogMissingRpcView(call, ctx.sender, local);
+    return nullptr;
+  }
+  if (call.prefix != view->prefix()) {
+    Log::Error("Received RPC \"" + call.name + "\" on viewID " + std::to_string(call.viewId) + " with a prefix of " +
+               std::to_string(call.prefix) + ", our prefix is " + std::to_string(view->prefix()) +
                ". The RPC has been ignored.");
+    return nullptr;
+  }
+  if (DizuvoNetwork::logLevel() == PhotonLogLevel::Full) Log::Info("Received RPC: " + call.name);
+  if (view->group != 0 && peer.allowedReceivingGroups.count(view->group) == 0) return nullptr;
+  return view;
+}
+
+// Kinds match exactly; null only stands for a reference kind.
+bool ArgumentsMatch(const RpcMethod& m, const ValueArray& args) {
+  if (m.catchAll) return true;
+  if (args.size() != m.parameters.size()) return false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const ValueType want = m.parameters[i], have = args[i].type();
+    if (!(want == ValueType::Null || want == have || (have == ValueType::Null && IsReferenceKind(want)))) return false;
+  }
+  return true;
+}
+
+struct RpcReceipt {
+  int found = 0;      // methods of that name
+  int receivers = 0;  // of them, those whose parameters fit
+};
+
+// Every matching method of every script of the view receives the call.
+RpcReceipt InvokeReceivers(PhotonView& view, const RpcCall& call, const PhotonMessageInfo& info,
+                           const MessageContext& ctx) {
+  RpcReceipt receipt;
+  const auto components = view.RpcComponents;  // a receiver may add or remove components
+  for (const auto& ref : components) {
+    engine::Component* component = ref.get();
+    if (component == nullptr) {
+      Log::Error("RPC \"" + call.name + "\": a script component of " + view.gameObject().name() + " is missing.");
+      continue;
+    }
+    auto* receiver = dynamic_cast<IRpcReceiver*>(component);
+    if (receiver == nullptr) continue;
+    for (const RpcMethod& m : receiver->RpcMethods()) {
+      if (m.name != call.name) continue;
+      ++receipt.found;
+      if (!ArgumentsMatch(m, *call.args)) continue;
+      ++receipt.receivers;  // also when refused below: refused and logged is not a missing method
+      if (!PeerMessages::Admit("RPC " + call.name, m.sender, m.bounds, *call.args, ctx)) continue;
+      if (m.startsRoutine && !PeerMessages::WithinRate(ctx, PeerMessages::Rate::RoutineRpc, kRoutineRpcsPerSecond,
+                                                       "RPC " + call.name))
+        continue;
+      m.invoke(*component, *call.args, info);
+    }
+  }
+  return receipt;
+}
+
+void LogNoReceiver(const RpcCall& call, const RpcReceipt& receipt) {
+  if (receipt.found > 0) {
+    Log::Error("PhotonView with ID " + std::to_string(call.viewId) + " has no method \"" + call.name +
+               "\" that takes " + std::to_string(call.args->size()) + " argument(s): " + TypeList(*call.args));
+  } else {
+    Log::Error("PhotonView with ID " + std::to_string(call.viewId) + " has no method \"" + call.name +
+               "\" marked with the [PunRPC](C#) or @PunRPC(JS) property! Args: " + TypeList(*call.args));
+  }
+}
+
+}  // namespace
+
+void NetworkingPeerBase::ExecuteRpc(const Hashtable& rpcData, int32_t senderID) {
+  const Value* idValue = rpcData.Find(Value(uint8_t{0}));
+  if (idValue == nullptr || !idValue->Is<int32_t>()) {
+    LogMalformedRpc(rpcData);
     return;
   }
-  if (DizuvoNetwork::logLevel() == PhotonLogLevel::Full) Log::Info("Received RPC: " + name);
-  if (view->group != 0 && allowedReceivingGroups.count(view->group) == 0) return;
+  const int32_t local = LocalPlayer ? LocalPlayer->ID() : -1;
+  MessageContext ctx{*this, senderID, senderID == local, *idValue->TryGet<int32_t>(), 0};
+  // The envelope: only a present member sends RPCs.
+  if (!SenderRule::Member().Admits(ctx)) {
+    PeerMessages::Refuse(ctx, "RPC", "sender is not a member");
+    return;
+  }
+  const std::optional<RpcCall> call = ReadRpcCall(rpcData, ctx);
+  if (!call) return;
+  PhotonView* view = ReceivingView(*this, *call, ctx, local);
+  if (view == nullptr) return;
 
   if (!DizuvoNetwork::S().UseRpcComponentCache || view->RpcComponents.empty()) view->RefreshRpcComponentCache();
   PhotonMessageInfo info(GetPlayerWithId(senderID), 0, view);
   if (const Value* t = rpcData.Find(Value(uint8_t{2}))) info.timeInt = t->GetOr<int32_t>(0);
   info.senderActor = senderID;
   info.local = ctx.local;
-
-  int found = 0, receivers = 0;
-  const auto components = view->RpcComponents;  // a receiver may add or remove components
-  for (const auto& ref : components) {
-    engine::Component* component = ref.get();
-    if (component == nullptr) {
-      Log::Error("RPC \"" + name + "\": a script component of " + view->gameObject().name() + " is missing.");
-      continue;
-    }
-    auto* receiver = dynamic_cast<IRpcReceiver*>(component);
-    if (receiver == nullptr) continue;
-    for (const RpcMethod& m : receiver->RpcMethods()) {
-      if (m.name != name) continue;
-      ++found;
-      bool matches = m.catchAll;
-      if (!matches && args->size() == m.parameters.size()) {
-        matches = true;
-        for (size_t i = 0; i < args->size() && matches; ++i) {
-          ValueType want = m.parameters[i], have = (*args)[i].type();
-          // Kinds match exactly; null only stands for a reference kind.
-          matches = want == ValueType::Null || want == have || (have == ValueType::Null && IsReferenceKind(want));
-        }
-      }
-      if (!matches) continue;
-      if (!PeerMessages::Admit("RPC " + name, m.sender, m.bounds, *args, ctx)) {
-        ++receivers;  // refused and logged: not a missing method
-        continue;
-      }
-      ++receivers;
-      if (m.startsRoutine && !PeerMessages::WithinRate(ctx, PeerMessages::Rate::RoutineRpc, kRoutineRpcsPerSecond,
-                                                       "RPC " + name))
-        continue;
-      m.invoke(*component, *args, info);
-    }
-  }
-  if (receivers > 0) return;
-  if (found > 0) {
-    Log::Error("PhotonView with ID " + std::to_string(viewId) + " has no method \"" + name + "\" that takes " +
-               std::to_string(args->size()) + " argument(s): " + TypeList(*args));
-  } else {
-    Log::Error("PhotonView with ID " + std::to_string(viewId) + " has no method \"" + name +
-               "\" marked with the [PunRPC](C#) or @PunRPC(JS) property! Args: " + TypeList(*args));
-  }
+  const RpcReceipt receipt = InvokeReceivers(*view, *call, info, ctx);
+  if (receipt.receivers == 0) LogNoReceiver(*call, receipt);
 }
 
 // ------------------------------------------------------------------ the facade's RPC routing

@@ -21,6 +21,9 @@ class EnetTransport final : public Transport {
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (host_ == nullptr) return 1022;
     host_->checksum = enet_crc32;
+    // No message is longer: ENet's own limit is 32 MiB.
+    host_->maximumPacketSize = kMaxMessageBytes;
+    host_->maximumWaitingData = 4 * kMaxMessageBytes;
     peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
     if (peer_ == nullptr) {
       Reset();

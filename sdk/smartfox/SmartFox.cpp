@@ -34,6 +34,13 @@ Event MakeEvent(std::string type, Hashtable params = {}, Hashtable object = {}, 
   return e;
 }
 
+// A buddy's array form: name, online.
+std::optional<Buddy> ReadBuddy(const Value& v) {
+  const auto* a = v.TryGet<engine::ValueArray>();
+  if (a == nullptr || a->size() != 2 || !(*a)[0].AsString() || !(*a)[1].Is<bool>()) return std::nullopt;
+  return Buddy{*(*a)[0].AsString(), *(*a)[1].TryGet<bool>()};
+}
+
 }  // namespace
 
 Hashtable RoomSettings::ToObject() const {
@@ -344,189 +351,232 @@ void SmartFox::Handle(const Frame& frame) {
   ProcessFrame(Msg(frame.code), frame.body);
 }
 
+// Each server message's handler; false when the message is malformed.
 void SmartFox::ProcessFrame(Msg code, const Hashtable& body) {
-  auto bad = [&] { engine::Log::Error("SmartFox: malformed message " + std::to_string(int(code)) + " dropped"); };
-  const auto roomId = GetInt(body, "r");
-  switch (code) {
-    case Msg::LoginOk: {
-      auto zone = GetText(body, "zn");
-      const auto* list = GetArray(body, "rl");
-      UserPtr me = User::FromArray(body.Get(Value("u")), -1);
-      if (!zone || list == nullptr || me == nullptr) return bad();
-      me->isItMe = true;
-      me_ = me;
-      users_[me->id] = me;
-      zone_ = *zone;
-      rooms_.clear();
-      for (const Value& form : *list) {
-        if (RoomPtr r = Room::FromArray(form)) rooms_.push_back(r);
-      }
-      Queue(MakeEvent(SFSEvent::LOGIN, Hashtable{{"zone", zone_}}, {}, nullptr, me));
-      return;
-    }
-    case Msg::LoginError:
-    case Msg::RoomJoinError:
-    case Msg::RoomCreationError: {
-      const char* type = code == Msg::LoginError       ? SFSEvent::LOGIN_ERROR
-                         : code == Msg::RoomJoinError ? SFSEvent::ROOM_JOIN_ERROR
-                                                      : SFSEvent::ROOM_CREATION_ERROR;
-      Queue(MakeEvent(type, Hashtable{{"errorCode", Value::Short(int16_t(GetInt(body, "ec").value_or(0)))},
-                                  {"errorMessage", GetText(body, "em").value_or("")}}));
-      return;
-    }
-    case Msg::RoomJoin: {
-      RoomPtr room = Room::FromArray(body.Get(Value("r")));
-      const auto* list = GetArray(body, "ul");
-      if (room == nullptr || list == nullptr) return bad();
-      for (const Value& form : *list) room->AddUser(KnownUser(form, room->id));
-      room->isJoined = true;
-      bool listed = false;
-      for (RoomPtr& r : rooms_) {
-        if (r->id == room->id) r = room, listed = true;
-      }
-      if (!listed) rooms_.push_back(room);
-      if (lastJoined_ != nullptr && lastJoined_ != room) lastJoined_->isJoined = false;
-      lastJoined_ = room;
-      Queue(MakeEvent(SFSEvent::ROOM_JOIN, {}, {}, room));
-      return;
-    }
-    case Msg::RoomAdd: {
-      RoomPtr room = Room::FromArray(body.Get(Value("r")));
-      if (room == nullptr) return bad();
-      std::erase_if(rooms_, [&](const RoomPtr& r) { return r->id == room->id; });
-      rooms_.push_back(room);
-      Queue(MakeEvent(SFSEvent::ROOM_ADD, {}, {}, room));
-      return;
-    }
-    case Msg::RoomRemove: {
-      RoomPtr room = roomId ? GetRoomById(*roomId) : nullptr;
-      if (room == nullptr) return;
-      std::erase(rooms_, room);
-      if (lastJoined_ == room) lastJoined_ = nullptr;
-      Queue(MakeEvent(SFSEvent::ROOM_REMOVE, {}, {}, room));
-      return;
-    }
-    case Msg::UserCountChange: {
-      RoomPtr room = roomId ? GetRoomById(*roomId) : nullptr;
-      const auto count = GetInt(body, "uc");
-      if (room == nullptr || !count) return;
-      room->userCount = *count;
-      Queue(MakeEvent(SFSEvent::USER_COUNT_CHANGE, Hashtable{{"uCount", *count}}, {}, room));
-      return;
-    }
-    case Msg::UserEnterRoom: {
-      RoomPtr room = roomId ? GetRoomById(*roomId) : nullptr;
-      UserPtr user = room ? KnownUser(body.Get(Value("u")), room->id) : nullptr;
-      if (user == nullptr) return bad();
-      room->AddUser(user);
-      Queue(MakeEvent(SFSEvent::USER_ENTER_ROOM, {}, {}, room, user));
-      return;
-    }
-    case Msg::UserExitRoom: {
-      RoomPtr room = roomId ? GetRoomById(*roomId) : nullptr;
-      const auto userId = GetInt(body, "u");
-      if (room == nullptr || !userId) return bad();
-      auto it = users_.find(*userId);
-      if (it == users_.end()) return;
-      UserPtr user = it->second;
-      Queue(MakeEvent(SFSEvent::USER_EXIT_ROOM, {}, {}, room, user));
-      room->RemoveUser(user->id);
-      if (user->isItMe) {
-        room->isJoined = false;
-        if (lastJoined_ == room) lastJoined_ = nullptr;
-      }
-      return;
-    }
-    case Msg::RoomVariablesUpdate: {
-      RoomPtr room = roomId ? GetRoomById(*roomId) : nullptr;
-      auto vars = VariablesFromArray(body.Get(Value("v")));
-      if (room == nullptr || !vars) return bad();
-      Event e = MakeEvent(SFSEvent::ROOM_VARIABLES_UPDATE, {}, {}, room);
-      e.changedVars = MergeVariables(room->variables, *vars);
-      e.params.Set("changedVars", engine::StringArray(e.changedVars));
-      Queue(std::move(e));
-      return;
-    }
-    case Msg::UserVariablesUpdate: {
-      const auto userId = GetInt(body, "u");
-      auto vars = VariablesFromArray(body.Get(Value("v")));
-      auto it = userId ? users_.find(*userId) : users_.end();
-      if (it == users_.end() || !vars) return;
-      Event e = MakeEvent(SFSEvent::USER_VARIABLES_UPDATE, {}, {}, nullptr, it->second);
-      e.changedVars = MergeVariables(it->second->variables, *vars);
-      e.params.Set("changedVars", engine::StringArray(e.changedVars));
-      Queue(std::move(e));
-      return;
-    }
-    case Msg::PasswordStateChange: {
-      RoomPtr room = roomId ? GetRoomById(*roomId) : nullptr;
-      if (room == nullptr) return;
-      room->isPasswordProtected = GetBool(body, "pp");
-      Queue(MakeEvent(SFSEvent::ROOM_PASSWORD_STATE_CHANGE, {}, {}, room));
-      return;
-    }
-    case Msg::ExtensionResponse: {
-      auto cmd = GetText(body, "c");
-      const Hashtable* params = GetObject(body, "p");
-      if (!cmd || params == nullptr) return bad();
-      Queue(MakeEvent(SFSEvent::EXTENSION_RESPONSE, Hashtable{{"cmd", *cmd}}, *params,
-                  roomId && *roomId >= 0 ? GetRoomById(*roomId) : nullptr));
-      return;
-    }
-    case Msg::PublicMessageEvent:
-    case Msg::PrivateMessageEvent: {
-      auto message = GetText(body, "m");
-      const Hashtable* params = GetObject(body, "p");
-      UserPtr sender = code == Msg::PrivateMessageEvent ? KnownUser(body.Get(Value("u")), -1) : nullptr;
-      if (code == Msg::PublicMessageEvent) {
-        auto id = GetInt(body, "u");
-        auto it = id ? users_.find(*id) : users_.end();
-        if (it != users_.end()) sender = it->second;
-      }
-      if (!message || params == nullptr || sender == nullptr) return bad();
-      Queue(MakeEvent(code == Msg::PublicMessageEvent ? SFSEvent::PUBLIC_MESSAGE : SFSEvent::PRIVATE_MESSAGE,
-                  Hashtable{{"message", *message}}, *params, roomId ? GetRoomById(*roomId) : nullptr, sender));
-      return;
-    }
-    case Msg::BuddyListInit:
-    case Msg::BuddyAdd: {
-      auto readBuddy = [](const Value& v) -> std::optional<Buddy> {
-        const auto* a = v.TryGet<engine::ValueArray>();
-        if (a == nullptr || a->size() != 2 || !(*a)[0].AsString() || !(*a)[1].Is<bool>()) return std::nullopt;
-        return Buddy{*(*a)[0].AsString(), *(*a)[1].TryGet<bool>()};
-      };
-      if (code == Msg::BuddyListInit) {
-        const auto* list = GetArray(body, "bl");
-        if (list == nullptr) return bad();
-        std::vector<Buddy> buddies;
-        for (const Value& v : *list) {
-          if (auto b = readBuddy(v)) buddies.push_back(*b);
-        }
-        buddies_ = std::move(buddies);
-        buddyListInited_ = true;
-        Queue(MakeEvent(SFSBuddyEvent::BUDDY_LIST_INIT));
-      } else {
-        auto b = readBuddy(body.Get(Value("b")));
-        if (!b) return bad();
-        if (!ContainsBuddy(b->name)) buddies_.push_back(*b);
-        Event e = MakeEvent(SFSBuddyEvent::BUDDY_ADD);
-        e.buddy = std::make_shared<Buddy>(*b);
-        Queue(std::move(e));
-      }
-      return;
-    }
-    case Msg::Pong: {
-      const int64_t* sent = body.Get(Value("t")).TryGet<int64_t>();
-      if (sent == nullptr) return bad();
-      const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
-      Queue(MakeEvent(SFSEvent::PING_PONG, Hashtable{{"lagValue", int32_t(std::max<int64_t>(0, now - *sent) / 1000)}}));
-      return;
-    }
-    default:
-      engine::Log::Error("SmartFox: unknown message " + std::to_string(int(code)) + " dropped");
+  static const std::map<Msg, bool (SmartFox::*)(Msg, const Hashtable&)> kHandlers = {
+      {Msg::LoginOk, &SmartFox::OnLoginOk},
+      {Msg::LoginError, &SmartFox::OnRefusal},
+      {Msg::RoomJoinError, &SmartFox::OnRefusal},
+      {Msg::RoomCreationError, &SmartFox::OnRefusal},
+      {Msg::RoomJoin, &SmartFox::OnRoomJoin},
+      {Msg::RoomAdd, &SmartFox::OnRoomAdd},
+      {Msg::RoomRemove, &SmartFox::OnRoomRemove},
+      {Msg::UserCountChange, &SmartFox::OnUserCountChange},
+      {Msg::UserEnterRoom, &SmartFox::OnUserEnterRoom},
+      {Msg::UserExitRoom, &SmartFox::OnUserExitRoom},
+      {Msg::RoomVariablesUpdate, &SmartFox::OnRoomVariablesUpdate},
+      {Msg::UserVariablesUpdate, &SmartFox::OnUserVariablesUpdate},
+      {Msg::PasswordStateChange, &SmartFox::OnPasswordStateChange},
+      {Msg::ExtensionResponse, &SmartFox::OnExtensionResponse},
+      {Msg::PublicMessageEvent, &SmartFox::OnMessage},
+      {Msg::PrivateMessageEvent, &SmartFox::OnMessage},
+      {Msg::BuddyListInit, &SmartFox::OnBuddyListInit},
+      {Msg::BuddyAdd, &SmartFox::OnBuddyAdd},
+      {Msg::Pong, &SmartFox::OnPong}};
+  const auto handler = kHandlers.find(code);
+  if (handler == kHandlers.end()) {
+    engine::Log::Error("SmartFox: unknown message " + std::to_string(int(code)) + " dropped");
+    return;
   }
+  if (!(this->*handler->second)(code, body))
+    engine::Log::Error("SmartFox: malformed message " + std::to_string(int(code)) + " dropped");
+}
+
+RoomPtr SmartFox::FrameRoom(const Hashtable& body) {
+  const auto roomId = GetInt(body, "r");
+  return roomId ? GetRoomById(*roomId) : nullptr;
+}
+
+bool SmartFox::OnLoginOk(Msg, const Hashtable& body) {
+  auto zone = GetText(body, "zn");
+  const auto* list = GetArray(body, "rl");
+  UserPtr me = User::FromArray(body.Get(Value("u")), -1);
+  if (!zone || list == nullptr || me == nullptr) return false;
+  me->isItMe = true;
+  me_ = me;
+  users_[me->id] = me;
+  zone_ = *zone;
+  rooms_.clear();
+  for (const Value& form : *list) {
+    if (RoomPtr r = Room::FromArray(form)) rooms_.push_back(r);
+  }
+  Queue(MakeEvent(SFSEvent::LOGIN, Hashtable{{"zone", zone_}}, {}, nullptr, me));
+  return true;
+}
+
+// A refused login, join or room creation.
+bool SmartFox::OnRefusal(Msg code, const Hashtable& body) {
+  const char* type = code == Msg::LoginError       ? SFSEvent::LOGIN_ERROR
+                     : code == Msg::RoomJoinError ? SFSEvent::ROOM_JOIN_ERROR
+                                                  : SFSEvent::ROOM_CREATION_ERROR;
+  Queue(MakeEvent(type, Hashtable{{"errorCode", Value::Short(int16_t(GetInt(body, "ec").value_or(0)))},
+                              {"errorMessage", GetText(body, "em").value_or("")}}));
+  return true;
+}
+
+bool SmartFox::OnRoomJoin(Msg, const Hashtable& body) {
+  RoomPtr room = Room::FromArray(body.Get(Value("r")));
+  const auto* list = GetArray(body, "ul");
+  if (room == nullptr || list == nullptr) return false;
+  for (const Value& form : *list) room->AddUser(KnownUser(form, room->id));
+  room->isJoined = true;
+  bool listed = false;
+  for (RoomPtr& r : rooms_) {
+    if (r->id == room->id) r = room, listed = true;
+  }
+  if (!listed) rooms_.push_back(room);
+  if (lastJoined_ != nullptr && lastJoined_ != room) lastJoined_->isJoined = false;
+  lastJoined_ = room;
+  Queue(MakeEvent(SFSEvent::ROOM_JOIN, {}, {}, room));
+  return true;
+}
+
+bool SmartFox::OnRoomAdd(Msg, const Hashtable& body) {
+  RoomPtr room = Room::FromArray(body.Get(Value("r")));
+  if (room == nullptr) return false;
+  std::erase_if(rooms_, [&](const RoomPtr& r) { return r->id == room->id; });
+  rooms_.push_back(room);
+  Queue(MakeEvent(SFSEvent::ROOM_ADD, {}, {}, room));
+  return true;
+}
+
+bool SmartFox::OnRoomRemove(Msg, const Hashtable& body) {
+  RoomPtr room = FrameRoom(body);
+  if (room == nullptr) return true;
+  std::erase(rooms_, room);
+  if (lastJoined_ == room) lastJoined_ = nullptr;
+  Queue(MakeEvent(SFSEvent::ROOM_REMOVE, {}, {}, room));
+  return true;
+}
+
+bool SmartFox::OnUserCountChange(Msg, const Hashtable& body) {
+  RoomPtr room = FrameRoom(body);
+  const auto count = GetInt(body, "uc");
+  if (room == nullptr || !count) return true;
+  room->userCount = *count;
+  Queue(MakeEvent(SFSEvent::USER_COUNT_CHANGE, Hashtable{{"uCount", *count}}, {}, room));
+  return true;
+}
+
+bool SmartFox::OnUserEnterRoom(Msg, const Hashtable& body) {
+  RoomPtr room = FrameRoom(body);
+  UserPtr user = room ? KnownUser(body.Get(Value("u")), room->id) : nullptr;
+  if (user == nullptr) return false;
+  room->AddUser(user);
+  Queue(MakeEvent(SFSEvent::USER_ENTER_ROOM, {}, {}, room, user));
+  return true;
+}
+
+bool SmartFox::OnUserExitRoom(Msg, const Hashtable& body) {
+  RoomPtr room = FrameRoom(body);
+  const auto userId = GetInt(body, "u");
+  if (room == nullptr || !userId) return false;
+  auto it = users_.find(*userId);
+  if (it == users_.end()) return true;
+  UserPtr user = it->second;
+  Queue(MakeEvent(SFSEvent::USER_EXIT_ROOM, {}, {}, room, user));
+  room->RemoveUser(user->id);
+  if (user->isItMe) {
+    room->isJoined = false;
+    if (lastJoined_ == room) lastJoined_ = nullptr;
+  }
+  return true;
+}
+
+bool SmartFox::OnRoomVariablesUpdate(Msg, const Hashtable& body) {
+  RoomPtr room = FrameRoom(body);
+  auto vars = VariablesFromArray(body.Get(Value("v")));
+  if (room == nullptr || !vars) return false;
+  // The writer, when the server names one it shares the room with.
+  UserPtr writer;
+  if (const auto id = GetInt(body, "u")) {
+    auto it = users_.find(*id);
+    if (it != users_.end()) writer = it->second;
+  }
+  Event e = MakeEvent(SFSEvent::ROOM_VARIABLES_UPDATE, {}, {}, room, writer);
+  e.changedVars = MergeVariables(room->variables, *vars);
+  e.params.Set("changedVars", engine::StringArray(e.changedVars));
+  Queue(std::move(e));
+  return true;
+}
+
+bool SmartFox::OnUserVariablesUpdate(Msg, const Hashtable& body) {
+  const auto userId = GetInt(body, "u");
+  auto vars = VariablesFromArray(body.Get(Value("v")));
+  auto it = userId ? users_.find(*userId) : users_.end();
+  if (it == users_.end() || !vars) return true;
+  Event e = MakeEvent(SFSEvent::USER_VARIABLES_UPDATE, {}, {}, nullptr, it->second);
+  e.changedVars = MergeVariables(it->second->variables, *vars);
+  e.params.Set("changedVars", engine::StringArray(e.changedVars));
+  Queue(std::move(e));
+  return true;
+}
+
+bool SmartFox::OnPasswordStateChange(Msg, const Hashtable& body) {
+  RoomPtr room = FrameRoom(body);
+  if (room == nullptr) return true;
+  room->isPasswordProtected = GetBool(body, "pp");
+  Queue(MakeEvent(SFSEvent::ROOM_PASSWORD_STATE_CHANGE, {}, {}, room));
+  return true;
+}
+
+bool SmartFox::OnExtensionResponse(Msg, const Hashtable& body) {
+  auto cmd = GetText(body, "c");
+  const Hashtable* params = GetObject(body, "p");
+  if (!cmd || params == nullptr) return false;
+  const auto roomId = GetInt(body, "r");
+  Queue(MakeEvent(SFSEvent::EXTENSION_RESPONSE, Hashtable{{"cmd", *cmd}}, *params,
+                  roomId && *roomId >= 0 ? GetRoomById(*roomId) : nullptr));
+  return true;
+}
+
+// A public message names a sender the client knows; a private one carries its sender.
+bool SmartFox::OnMessage(Msg code, const Hashtable& body) {
+  auto message = GetText(body, "m");
+  const Hashtable* params = GetObject(body, "p");
+  UserPtr sender = code == Msg::PrivateMessageEvent ? KnownUser(body.Get(Value("u")), -1) : nullptr;
+  if (code == Msg::PublicMessageEvent) {
+    auto id = GetInt(body, "u");
+    auto it = id ? users_.find(*id) : users_.end();
+    if (it != users_.end()) sender = it->second;
+  }
+  if (!message || params == nullptr || sender == nullptr) return false;
+  Queue(MakeEvent(code == Msg::PublicMessageEvent ? SFSEvent::PUBLIC_MESSAGE : SFSEvent::PRIVATE_MESSAGE,
+                  Hashtable{{"message", *message}}, *params, FrameRoom(body), sender));
+  return true;
+}
+
+bool SmartFox::OnBuddyListInit(Msg, const Hashtable& body) {
+  const auto* list = GetArray(body, "bl");
+  if (list == nullptr) return false;
+  std::vector<Buddy> buddies;
+  for (const Value& v : *list) {
+    if (auto b = ReadBuddy(v)) buddies.push_back(*b);
+  }
+  buddies_ = std::move(buddies);
+  buddyListInited_ = true;
+  Queue(MakeEvent(SFSBuddyEvent::BUDDY_LIST_INIT));
+  return true;
+}
+
+bool SmartFox::OnBuddyAdd(Msg, const Hashtable& body) {
+  auto b = ReadBuddy(body.Get(Value("b")));
+  if (!b) return false;
+  if (!ContainsBuddy(b->name)) buddies_.push_back(*b);
+  Event e = MakeEvent(SFSBuddyEvent::BUDDY_ADD);
+  e.buddy = std::make_shared<Buddy>(*b);
+  Queue(std::move(e));
+  return true;
+}
+
+bool SmartFox::OnPong(Msg, const Hashtable& body) {
+  const int64_t* sent = body.Get(Value("t")).TryGet<int64_t>();
+  if (sent == nullptr) return false;
+  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count();
+  Queue(MakeEvent(SFSEvent::PING_PONG, Hashtable{{"lagValue", int32_t(std::max<int64_t>(0, now - *sent) / 1000)}}));
+  return true;
 }
 
 }  // namespace sdk::smartfox

@@ -170,6 +170,25 @@ class SmartFox {
   void Queue(Event e) { queue_.push_back(std::move(e)); }
   void Handle(const Frame& frame);
   void ProcessFrame(Msg code, const engine::Hashtable& body);
+  // The room a server message names under "r", when the client knows it.
+  RoomPtr FrameRoom(const engine::Hashtable& body);
+  // The handlers of server messages; false for a malformed one.
+  bool OnLoginOk(Msg code, const engine::Hashtable& body);
+  bool OnRefusal(Msg code, const engine::Hashtable& body);
+  bool OnRoomJoin(Msg code, const engine::Hashtable& body);
+  bool OnRoomAdd(Msg code, const engine::Hashtable& body);
+  bool OnRoomRemove(Msg code, const engine::Hashtable& body);
+  bool OnUserCountChange(Msg code, const engine::Hashtable& body);
+  bool OnUserEnterRoom(Msg code, const engine::Hashtable& body);
+  bool OnUserExitRoom(Msg code, const engine::Hashtable& body);
+  bool OnRoomVariablesUpdate(Msg code, const engine::Hashtable& body);
+  bool OnUserVariablesUpdate(Msg code, const engine::Hashtable& body);
+  bool OnPasswordStateChange(Msg code, const engine::Hashtable& body);
+  bool OnExtensionResponse(Msg code, const engine::Hashtable& body);
+  bool OnMessage(Msg code, const engine::Hashtable& body);
+  bool OnBuddyListInit(Msg code, const engine::Hashtable& body);
+  bool OnBuddyAdd(Msg code, const engine::Hashtable& body);
+  bool OnPong(Msg code, const engine::Hashtable& body);
   UserPtr KnownUser(const engine::Value& form, int roomId);
 
   bool debug_;

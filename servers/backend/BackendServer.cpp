@@ -226,6 +226,14 @@ struct BackendServer::Impl {
   std::string Handle(const std::string& body, std::string& logLine, bool& warn);
   std::string Login(const FormBody& form, std::string& logLine);
   std::string Dispatch(int64_t code, Call& call);
+  // Request handlers, by name.
+  std::string DeleteAccount(Call& call);
+  std::string GoldOrItem(Call& call);
+  std::string PlayerMoney(Call& call);
+  std::string UpdateName(Call& call);
+  std::string UseItem(Call& call);
+  std::string SetSkin(Call& call);
+  std::string ChangeSet(Call& call);
   std::string ParametersAnswer(int64_t id, const std::string& token, const json& profile, bool firstVisit);
   json Record(int64_t id, const json& p) const;
   std::vector<int64_t> Deal(const std::string& key, size_t minFields) const;
@@ -502,75 +510,79 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
 }
 
 std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
-  switch (code) {
-    case 2:  // DeleteAccount
-      if (!store.Delete(call.playerId)) throw Refusal{"store"};
-      return "1";
-    case 6:
-      return call.Has("itemnum") ? BuyItem(call) : GoldGrant(call);
-    case 7:
-      return FreeGift(call);
-    case 10:
-      return BuySkin(call);
-    case 27:
-      return BuyWeapon(call);
-    case 17: {  // UseItem: one copy of an item the player holds
-      const int64_t item = call.Int("numitem", 0, 199);
-      const json items = call.profile.value("items", json::array());
-      if (static_cast<size_t>(item) >= items.size() || items[item].get<int64_t>() <= 0) return "cannotUseItem";
-      AddTo(call, "items", item, -1);
-      return "1";
-    }
-    case 12: {  // UpdateName
-      const std::string& name = call.Text("newname");
-      if (!PlainName(name)) return "0";
-      call.Set("name", name);
-      return "1;" + name;
-    }
-    case 14:   // SendBeginLevel
-    case 325:  // FPSStats
-    case 703:  // SendStattrack
-    case 2404:
-      return "";
-    case 15:
-      return EndLevel(call);
-    case 26: {  // SetSkin: only a skin the player owns
-      const int64_t skin = call.Int("skinnum", 0, 10000);
-      const json skins = call.profile.value("skins", json::array());
-      if (skin >= static_cast<int64_t>(skins.size()) || skins[skin].get<int64_t>() <= 0) return "0";
-      call.Set("skin", skin);
-      return "1";
-    }
-    case 29:
-      return SetAvatar(call);
-    case 31:
-      return SetClothes(call);
-    case 32:  // ImHere
-      return "1";
-    case 200:
-      return Statistics(call);
-    case 668:
-      return SaveQuickSlots(call);
-    case 669:  // ChangeSet
-      call.Set("set", call.Int("set", 0, 2));
-      return "1";
-    case 8:  // PlayerMoney: the client writes fields 2 and 3 into its money in turn
-      return "0^0^" + std::to_string(call.Get("gold")) + "^" + std::to_string(call.Get("money")) + "^0^0";
-    case 702:
-      return UseWeaponSkin(call);
-    case 1401:
-      return Matchmake(call);
-    default:
-      break;
-  }
-  // What this back end does not hold (battle-pass cards, offer packs, a
-  // market, promotion codes, clans, friends) gets the answer for "nothing".
-  static const std::map<int64_t, std::string> kNothing = {
+  static const std::map<int64_t, std::string (Impl::*)(Call&)> kHandlers = {
+      {2, &Impl::DeleteAccount},
+      {6, &Impl::GoldOrItem},
+      {7, &Impl::FreeGift},
+      {8, &Impl::PlayerMoney},
+      {10, &Impl::BuySkin},
+      {12, &Impl::UpdateName},
+      {15, &Impl::EndLevel},
+      {17, &Impl::UseItem},
+      {26, &Impl::SetSkin},
+      {27, &Impl::BuyWeapon},
+      {29, &Impl::SetAvatar},
+      {31, &Impl::SetClothes},
+      {200, &Impl::Statistics},
+      {668, &Impl::SaveQuickSlots},
+      {669, &Impl::ChangeSet},
+      {702, &Impl::UseWeaponSkin},
+      {1401, &Impl::Matchmake}};
+  if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
+  // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
+  // ImHere, and what this back end does not hold (battle-pass cards, offer
+  // packs, a market, promotion codes, clans, friends), which gets the answer
+  // for "nothing".
+  static const std::map<int64_t, std::string> kFixed = {
+      {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
       {3, "0^0^0^"}, {905, ""}, {906, R"({"p":[]})"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
       {3100, "0"}, {8351, "0"}, {8383, "[]"}};
-  const auto nothing = kNothing.find(code);
-  if (nothing == kNothing.end()) throw Refusal{"request"};
-  return nothing->second;
+  const auto fixed = kFixed.find(code);
+  if (fixed == kFixed.end()) throw Refusal{"request"};
+  return fixed->second;
+}
+
+std::string BackendServer::Impl::DeleteAccount(Call& call) {
+  if (!store.Delete(call.playerId)) throw Refusal{"store"};
+  return "1";
+}
+
+// Request 6 buys an item when it names one, else grants gold.
+std::string BackendServer::Impl::GoldOrItem(Call& call) { return call.Has("itemnum") ? BuyItem(call) : GoldGrant(call); }
+
+// The client writes fields 2 and 3 into its money in turn.
+std::string BackendServer::Impl::PlayerMoney(Call& call) {
+  return "0^0^" + std::to_string(call.Get("gold")) + "^" + std::to_string(call.Get("money")) + "^0^0";
+}
+
+std::string BackendServer::Impl::UpdateName(Call& call) {
+  const std::string& name = call.Text("newname");
+  if (!PlainName(name)) return "0";
+  call.Set("name", name);
+  return "1;" + name;
+}
+
+// One copy of an item the player holds.
+std::string BackendServer::Impl::UseItem(Call& call) {
+  const int64_t item = call.Int("numitem", 0, 199);
+  const json items = call.profile.value("items", json::array());
+  if (static_cast<size_t>(item) >= items.size() || items[item].get<int64_t>() <= 0) return "cannotUseItem";
+  AddTo(call, "items", item, -1);
+  return "1";
+}
+
+// Only a skin the player owns.
+std::string BackendServer::Impl::SetSkin(Call& call) {
+  const int64_t skin = call.Int("skinnum", 0, 10000);
+  const json skins = call.profile.value("skins", json::array());
+  if (skin >= static_cast<int64_t>(skins.size()) || skins[skin].get<int64_t>() <= 0) return "0";
+  call.Set("skin", skin);
+  return "1";
+}
+
+std::string BackendServer::Impl::ChangeSet(Call& call) {
+  call.Set("set", call.Int("set", 0, 2));
+  return "1";
 }
 
 // Request 1401. Asking players are paired into one open room per game type

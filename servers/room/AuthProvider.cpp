@@ -159,15 +159,21 @@ std::string QueryParameter(const std::string& query, const std::string& name) {
   return "";
 }
 
-std::shared_ptr<AuthProvider> MakeAcceptProvider() {
-  return MakeFunctionProvider([](const AuthRequest& r) {
+namespace {
+class AcceptProvider final : public AuthProvider {
+ public:
+  void Authenticate(const AuthRequest& r, std::function<void(AuthResult)> done) override {
     AuthResult result;
     result.ok = true;
     result.userId = QueryParameter(r.getParameters, "id");
     if (result.userId.empty()) result.userId = r.userId;
-    return result;
-  });
-}
+    done(std::move(result));
+  }
+  bool ConfirmsIdentity() const override { return false; }
+};
+}  // namespace
+
+std::shared_ptr<AuthProvider> MakeAcceptProvider() { return std::make_shared<AcceptProvider>(); }
 
 std::shared_ptr<AuthProvider> MakeUrlProvider(const std::string& url) { return std::make_shared<UrlProvider>(url); }
 

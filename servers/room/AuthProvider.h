@@ -33,9 +33,14 @@ class AuthProvider {
   virtual ~AuthProvider() = default;
   // Calls `done` once, on any thread, now or later.
   virtual void Authenticate(const AuthRequest& request, std::function<void(AuthResult)> done) = 0;
+  // Whether the user id of an ok answer is one the provider vouches for. Then
+  // that id is taken, an answer without one is refused, and anonymous logins
+  // are not allowed. The accept provider only echoes the client's id.
+  virtual bool ConfirmsIdentity() const { return true; }
 };
 
-// ok; the user id is the "id" GET parameter, else the one asked for.
+// ok; the user id is the "id" GET parameter, else the one asked for: any
+// client may take any id (development only).
 std::shared_ptr<AuthProvider> MakeAcceptProvider();
 // GET <url>?<parameters> (POST with the post data when there is some), 5 s
 // time-out, answered with {"ok", "userId", "nick", "data", "message"} JSON.

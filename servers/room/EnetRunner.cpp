@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -71,13 +72,18 @@ bool EnetRunner::Start() {
     address.port = w.port != nullptr ? *w.port : w.fixed;
     auto h = std::make_unique<Host>();
     h->role = w.role;
-    h->host = enet_host_create(&address, size_t(config_.maxConnections) + 1, sdk::realtime::kChannelCount, 0, 0);
+    // ENet walks every peer slot on each service, so no more than can be used.
+    const size_t slots = size_t(std::min(config_.maxConnections, config_.maxCcu + 16)) + 1;
+    h->host = enet_host_create(&address, slots, sdk::realtime::kChannelCount, 0, 0);
     if (h->host == nullptr) {
       engine::Log::Error("room server: cannot listen on " + options_.bind + ":" + std::to_string(address.port));
       return false;
     }
     h->host->checksum = enet_crc32;
     h->host->intercept = AnswerPing;
+    // ENet would take packets of 32 MiB and buffer as much per peer.
+    h->host->maximumPacketSize = sdk::realtime::kMaxMessageBytes;
+    h->host->maximumWaitingData = 4 * sdk::realtime::kMaxMessageBytes;
     ENetAddress bound{};
     enet_socket_get_address(h->host->socket, &bound);
     if (w.port != nullptr) *w.port = bound.port;
@@ -128,7 +134,9 @@ void EnetRunner::Serve(int waitMs) {
           event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
           enet_peer_timeout(event.peer, 0, 10000, 10000);
           h->peers[conn] = event.peer;
-          server_->OnConnect(conn, h->role);
+          char host[64] = {};
+          enet_address_get_host_ip(&event.peer->address, host, sizeof host);
+          server_->OnConnect(conn, h->role, host);
           break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
@@ -154,7 +162,8 @@ void EnetRunner::Serve(int waitMs) {
 void EnetRunner::Run() {
   int64_t nextTick = clock_.NowMs();
   while (!stop_.load()) {
-    Serve(2);
+    // Sleeps until traffic or the next tick.
+    Serve(int(std::clamp<int64_t>(nextTick - clock_.NowMs(), 0, 10)));
     if (clock_.NowMs() >= nextTick) {
       nextTick = clock_.NowMs() + 10;
       server_->Tick();

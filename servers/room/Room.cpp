@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "sdk/realtime/wire/Messages.h"
+#include "sdk/realtime/wire/ValueCodec.h"
+
 namespace servers::room {
 
 using engine::Hashtable;
@@ -113,15 +116,74 @@ Hashtable Room::AllActorProperties(int viewer) const {
   return out;
 }
 
+size_t EncodedSize(const Value& v) {
+  static const sdk::realtime::TypeRegistry kNoTypes;
+  sdk::realtime::StreamBuffer out;
+  sdk::realtime::ValueWriter writer(kNoTypes);
+  return writer.Write(out, v) ? out.Length() : 0;
+}
+
+size_t EntryBytes(const Value& key, const Value& value) { return EncodedSize(key) + EncodedSize(value); }
+
+size_t TableBytes(const Hashtable& t) {
+  size_t n = 5;  // tag and count
+  for (const auto& [k, v] : t) n += EntryBytes(k, v);
+  return n;
+}
+
+size_t Room::TotalPropertyBytes() const {
+  size_t n = propertyBytes;
+  for (const auto& [number, a] : actors) n += a.propertyBytes;
+  return n;
+}
+
+size_t Room::ListedBytes() const {
+  size_t n = 0;
+  for (const std::string& key : ListedKeys()) {
+    if (const Value* v = properties.Find(Value(key))) n += EntryBytes(Value(key), *v);
+  }
+  return n;
+}
+
+std::string Room::CheckBounds() const {
+  auto tooLarge = [](const Hashtable& t, size_t limit) {
+    for (const auto& [k, v] : t) {
+      if (EntryBytes(k, v) > kMaxPropertyBytes) return "property " + k.ToString() + " too large";
+    }
+    return TableBytes(t) > limit ? std::string("properties too large") : std::string();
+  };
+  if (std::string why = tooLarge(properties, kMaxRoomPropertyBytes); !why.empty()) return "room " + why;
+  if (ListedBytes() > kMaxListedBytes) return "listed room properties too large";
+  for (const auto& [n, a] : actors) {
+    if (std::string why = tooLarge(a.properties, kMaxActorPropertyBytes); !why.empty()) return "actor " + why;
+  }
+  if (TotalPropertyBytes() > kMaxRoomTotalBytes) return "room and actor properties too large together";
+  return "";
+}
+
+void Room::AddCached(CachedEvent e) {
+  cacheBytes += e.event.size();
+  cache.push_back(std::move(e));
+}
+
 void Room::DropCacheOf(int owner) {
-  std::erase_if(cache, [&](const CachedEvent& e) { return e.owner == owner; });
+  std::erase_if(cache, [&](const CachedEvent& e) {
+    if (e.owner != owner) return false;
+    cacheBytes -= e.event.size();
+    return true;
+  });
 }
 
 namespace {
 bool Matches(const CachedEvent& e, const Value* filter) {
   if (filter == nullptr) return true;
+  static const sdk::realtime::TypeRegistry kNoTypes;
+  // The entry was encoded by this server, so it decodes.
+  std::optional<sdk::realtime::Message> m = sdk::realtime::DecodeMessage(e.event, kNoTypes);
+  const auto* event = m ? std::get_if<sdk::realtime::EventMessage>(&*m) : nullptr;
+  const Value* content = event != nullptr ? event->Parameters.Find(245) : nullptr;
   const Hashtable* f = filter->TryGet<Hashtable>();
-  const Hashtable* c = e.content.TryGet<Hashtable>();
+  const Hashtable* c = content != nullptr ? content->TryGet<Hashtable>() : nullptr;
   if (f != nullptr) {
     if (c == nullptr) return false;
     for (const auto& [k, v] : *f) {
@@ -130,16 +192,26 @@ bool Matches(const CachedEvent& e, const Value* filter) {
     }
     return true;
   }
-  return e.hasContent && SameValue(e.content, *filter);
+  return content != nullptr && SameValue(*content, *filter);
 }
 }  // namespace
 
-void Room::RemoveCached(uint8_t code, const engine::IntArray* owners, const Value* filter) {
+Room::Removal Room::RemoveCached(uint8_t code, const engine::IntArray* owners, const Value* filter,
+                                 const std::function<bool(const CachedEvent&)>& mayRemove) {
+  Removal result;
   std::erase_if(cache, [&](const CachedEvent& e) {
     if (e.code != code) return false;
     if (owners != nullptr && std::find(owners->begin(), owners->end(), e.owner) == owners->end()) return false;
-    return Matches(e, filter);
+    if (!Matches(e, filter)) return false;
+    if (!mayRemove(e)) {
+      ++result.refused;
+      return false;
+    }
+    ++result.removed;
+    cacheBytes -= e.event.size();
+    return true;
   });
+  return result;
 }
 
 bool SameValue(const Value& a, const Value& b) {

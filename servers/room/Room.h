@@ -2,6 +2,7 @@
 // One room of the game server: its properties, actors, master client and
 // event cache. Pure state and rules; RoomServer does the messaging.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,22 +18,39 @@ struct Actor {
   int conn = 0;  // 0 while inactive
   bool active = true;
   int64_t inactiveSince = 0;
+  bool confirmed = false;  // the user id came from the provider
   engine::Hashtable properties;  // 255 nick and the custom properties
+  size_t propertyBytes = 0;      // encoded size of `properties`
 };
 
+// Kept as the encoded event: decoded values can take many times the bytes.
 struct CachedEvent {
   uint8_t code = 0;
   int sender = 0;
   int owner = 0;  // 0: the room's own entry
-  bool hasContent = false;
-  engine::Value content;
+  std::vector<uint8_t> event;  // the plain Event message
   bool reliable = true;
   uint8_t channel = 0;
   bool sealed = false;
 };
 
 constexpr size_t kMaxCachedEvents = 10000;
+constexpr size_t kMaxCacheBytes = 4u << 20;  // encoded events per room
 constexpr size_t kMaxProperties = 1000;
+// Encoded sizes, so that every answer that carries properties fits one
+// message (1 MiB): the join answer holds the room's and every actor's, the
+// lobby list each room's listed keys.
+constexpr size_t kMaxPropertyBytes = 16u << 10;       // one key and value
+constexpr size_t kMaxActorPropertyBytes = 32u << 10;  // one actor's table
+constexpr size_t kMaxRoomPropertyBytes = 128u << 10;  // the room's table
+constexpr size_t kMaxRoomTotalBytes = 640u << 10;     // the room's and its actors' tables
+constexpr size_t kMaxListedBytes = 1024;              // the listed keys of one room
+constexpr size_t kMaxNameBytes = 128;                 // room names, user ids, nicks
+
+// The encoded size of a value (0 for one that cannot be encoded).
+size_t EncodedSize(const engine::Value& v);
+size_t EntryBytes(const engine::Value& key, const engine::Value& value);
+size_t TableBytes(const engine::Hashtable& t);
 
 class Room {
  public:
@@ -54,7 +72,11 @@ class Room {
   std::vector<uint8_t> passwordSalt, passwordDigest;
   std::map<int, Actor> actors;
   std::vector<CachedEvent> cache;
+  size_t cacheBytes = 0;
+  size_t propertyBytes = 0;  // encoded size of `properties`
   int64_t emptySince = -1;  // when the room last had no actor keeping it alive
+  size_t region = 0;        // index of its region in the server
+  int64_t dueAt = -1;       // its entry in the server's timer queue
 
   int MaxPlayers() const;  // 0 = 255
   bool IsOpen() const;
@@ -81,11 +103,25 @@ class Room {
   engine::Hashtable ActorProperties(const Actor& actor, int viewer) const;
   engine::Hashtable AllActorProperties(int viewer) const;
 
+  // The room's and every actor's tables together.
+  size_t TotalPropertyBytes() const;
+  // The listed custom keys' entries.
+  size_t ListedBytes() const;
+  // Why the room's tables break a bound, empty when they do not.
+  std::string CheckBounds() const;
+
+  void AddCached(CachedEvent e);
   // Drops the cache entries `owner` made (a removed actor, clean-up on).
   void DropCacheOf(int owner);
+  struct Removal {
+    int removed = 0;
+    int refused = 0;  // matched, but `mayRemove` said no
+  };
   // RemoveFromRoomCache: entries of `code` by an owner in `owners` (all when
-  // null) whose content matches `filter` (all when absent).
-  void RemoveCached(uint8_t code, const engine::IntArray* owners, const engine::Value* filter);
+  // null) whose content matches `filter` (all when absent), as far as
+  // `mayRemove` allows.
+  Removal RemoveCached(uint8_t code, const engine::IntArray* owners, const engine::Value* filter,
+                       const std::function<bool(const CachedEvent&)>& mayRemove);
 };
 
 // Compare-and-set equality: the same kind and value; arrays by element,

@@ -64,8 +64,8 @@ bool PasswordMatches(const Room& room, const sdk::realtime::ParameterTable& p) {
          CRYPTO_memcmp(digest.data(), room.passwordDigest.data(), digest.size()) == 0;
 }
 
-constexpr int64_t kAuthWindowMs = 30000;
 constexpr size_t kMaxFriendIds = 1000;
+constexpr size_t kListChunkBytes = 512u << 10;  // a lobby list event, well below the message limit
 
 const Value* Param(const sdk::realtime::ParameterTable& p, uint8_t key) {
   const Value* v = p.Find(key);
@@ -126,6 +126,10 @@ std::vector<RegionConfig> RoomServerConfig::DefaultRegions() {
 RoomServer::RoomServer(RoomServerConfig config, const sdk::realtime::Clock& clock)
     : config_(std::move(config)), clock_(clock), startedAt_(clock.NowMs()) {
   if (!config_.auth) config_.auth = MakeAcceptProvider();
+  if (config_.auth->ConfirmsIdentity() && config_.allowAnonymous) {
+    engine::Log::Info("room server: the authentication provider confirms user ids; anonymous logins are refused");
+    config_.allowAnonymous = false;
+  }
   for (const RegionConfig& r : config_.regions) regions_.push_back(Region{r, {}, {}});
   nextList_ = startedAt_ + config_.roomListMs;
   nextStats_ = startedAt_ + config_.statsMs;
@@ -182,15 +186,21 @@ Room* RoomServer::RoomOf(const Connection& c) {
 
 // ---- connections and messages ----
 
-void RoomServer::OnConnect(int conn, Role role) {
+void RoomServer::OnConnect(int conn, Role role, const std::string& address) {
   const auto sameRole = std::count_if(conns_.begin(), conns_.end(), [&](const auto& e) { return e.second.role == role; });
   Connection& c = conns_[conn];
   c.id = conn;
   c.role = role;
   c.connectedAt = Now();
+  c.address = address;
+  const int fromAddress = ++connsByAddress_[address];
   if (sameRole >= config_.maxConnections) {
     engine::Log::Warning("room server: connection limit of a role reached; connection " + std::to_string(conn) +
                          " refused");
+    Kick(c, sdk::realtime::DisconnectReason::RoleFull);
+  } else if (fromAddress > config_.maxConnectionsPerAddress) {
+    engine::Log::Warning("room server: connection limit of address " + address + " reached; connection " +
+                         std::to_string(conn) + " refused");
     Kick(c, sdk::realtime::DisconnectReason::RoleFull);
   }
 }
@@ -199,6 +209,14 @@ void RoomServer::OnDisconnect(int conn, uint32_t) {
   Connection* c = Find(conn);
   if (c == nullptr) return;
   if (!c->roomName.empty()) Leave(*c, true, false);
+  if (c->authenticated && c->role != Role::Name) {
+    auto it = online_.find({c->region, c->userId});
+    if (it != online_.end() && --it->second <= 0) online_.erase(it);
+  }
+  if (!c->token.empty()) ReleaseTicket(c->token);
+  if (auto it = connsByAddress_.find(c->address); it != connsByAddress_.end() && --it->second <= 0) {
+    connsByAddress_.erase(it);
+  }
   pendingAuth_.erase(conn);
   conns_.erase(conn);
 }
@@ -354,6 +372,11 @@ void RoomServer::Authenticate(Connection& c, const OperationRequest& op, bool se
   const bool tokenForm = Param(p, 221) != nullptr && Param(p, 224) == nullptr;
   if (tokenForm) {
     auto ticket = tickets_.find(Str(p, 221));
+    if (ticket != tickets_.end() && !ticket->second.used && ticket->second.holder == 0 &&
+        ticket->second.unusedUntil <= Now()) {
+      EraseTicket(ticket);
+      ticket = tickets_.end();
+    }
     if (ticket == tickets_.end()) return Respond(c, 230, rc::InvalidAuthentication, "unknown token", {}, sealed);
     if (ticket->second.expiresAt <= Now()) return Respond(c, 230, rc::TicketExpired, "token expired", {}, sealed);
     if (config_.requireEncryption && !sealed) {
@@ -432,22 +455,50 @@ void RoomServer::FinishAuthenticate(Connection& c, const PendingAuth& pending, c
   }
   Ticket ticket;
   const auto old = tickets_.find(Str(p, 221));
-  if (Param(p, 224) == nullptr && old != tickets_.end()) {
+  const bool tokenForm = Param(p, 224) == nullptr && old != tickets_.end();
+  if (tokenForm) {
     ticket = old->second;
   } else {
     const std::string regionText = Str(p, 210);
     ticket.appId = Str(p, 224);
     ticket.appVersion = Str(p, 220);
     ticket.region = regionText.empty() ? regions_.front().config.code : regionText.substr(0, regionText.find('/'));
-    ticket.userId = provider != nullptr && !provider->userId.empty() ? provider->userId : Str(p, 225);
-    if (ticket.userId.empty()) ticket.userId = NewGuid();
+    if (provider != nullptr && config_.auth->ConfirmsIdentity()) {
+      // The id the provider vouches for, never the one the client sent.
+      if (provider->userId.empty()) {
+        engine::Log::Warning("room server: the authentication provider confirmed no user id; login refused");
+        return Respond(c, 230, rc::CustomAuthFailed, "custom authentication confirmed no user id", {}, sealed);
+      }
+      ticket.userId = provider->userId;
+      ticket.confirmed = true;
+    } else {
+      ticket.userId = provider != nullptr && !provider->userId.empty() ? provider->userId : Str(p, 225);
+      if (ticket.userId.empty()) ticket.userId = NewGuid();
+    }
     if (provider != nullptr) ticket.nick = provider->nick;
+    if (ticket.userId.size() > kMaxNameBytes || ticket.nick.size() > kMaxNameBytes) {
+      return Respond(c, 230, rc::CustomAuthFailed, "user id or nick longer than 128 bytes", {}, sealed);
+    }
   }
   ticket.expiresAt = Now() + config_.tokenTtlMs;
-  const std::string token = NewToken();
-  tickets_[token] = ticket;
+  // A ticket presented is used: it no longer counts against the caps.
+  const bool firstUse = tokenForm && !old->second.used;
+  if (firstUse) {
+    old->second.used = true;
+    CountUnused(old->second, -1);
+  }
+  std::string token;
+  if (!IssueTicket(c, ticket, token)) {
+    if (firstUse) {
+      old->second.used = false;
+      CountUnused(old->second, +1);
+    }
+    return Respond(c, 230, rc::Limit, "too many unused tickets", {}, sealed);
+  }
+  if (firstUse) old->second.holder = 0;
   c.authenticated = true;
-  c.token = token;
+  c.confirmed = ticket.confirmed;
+  if (c.role != Role::Name) ++online_[{ticket.region, ticket.userId}];
   c.userId = ticket.userId;
   c.nick = ticket.nick;
   c.appId = ticket.appId;
@@ -467,6 +518,44 @@ void RoomServer::FinishAuthenticate(Connection& c, const PendingAuth& pending, c
   if (provider != nullptr && !provider->data.empty()) answer.Set(245, Value(provider->data));
   Respond(c, 230, rc::Ok, "", std::move(answer), sealed);
   if (c.role == Role::Master) SendStats(c);
+}
+
+bool RoomServer::IssueTicket(Connection& c, Ticket ticket, std::string& token) {
+  int& fromAddress = unusedByAddress_[c.address];
+  if (fromAddress >= config_.maxUnusedTicketsPerAddress || unusedTickets_ >= config_.maxUnusedTickets) {
+    if (fromAddress == 0) unusedByAddress_.erase(c.address);
+    engine::Log::Warning("room server: too many unused tickets" +
+                         std::string(unusedTickets_ >= config_.maxUnusedTickets ? "" : " for address " + c.address) +
+                         "; login of connection " + std::to_string(c.id) + " refused");
+    return false;
+  }
+  ++fromAddress;
+  ++unusedTickets_;
+  if (!c.token.empty()) ReleaseTicket(c.token);
+  ticket.address = c.address;
+  ticket.used = false;
+  ticket.holder = c.id;
+  token = NewToken();
+  tickets_[token] = std::move(ticket);
+  c.token = token;
+  return true;
+}
+
+void RoomServer::ReleaseTicket(const std::string& token) {
+  auto it = tickets_.find(token);
+  if (it == tickets_.end() || it->second.used || it->second.holder == 0) return;
+  it->second.holder = 0;
+  it->second.unusedUntil = Now() + config_.unusedTicketMs;
+}
+
+void RoomServer::CountUnused(const Ticket& t, int by) {
+  if ((unusedByAddress_[t.address] += by) <= 0) unusedByAddress_.erase(t.address);
+  unusedTickets_ += by;
+}
+
+void RoomServer::EraseTicket(std::map<std::string, Ticket>::iterator it) {
+  if (!it->second.used) CountUnused(it->second, -1);
+  tickets_.erase(it);
 }
 
 // ---- name server ----
@@ -507,9 +596,27 @@ void RoomServer::JoinLobby(Connection& c, const Params& p) {
   c.lobbyType = uint8_t(Int(p, 212).value_or(0));
   Respond(c, 229, rc::Ok, "", {}, false);
   c.listSent = ListOf(region->rooms, c.lobbyName, c.lobbyType);
-  Hashtable all;
-  for (const auto& [name, entry] : c.listSent) all.Set(Value(name), Value(entry));
-  SendEvent(c, 230, 0, Params{{222, Value(std::move(all))}});
+  SendList(c, 230, {c.listSent.begin(), c.listSent.end()});
+}
+
+void RoomServer::SendList(Connection& c, uint8_t first, const std::vector<std::pair<std::string, Hashtable>>& entries) {
+  Hashtable chunk;
+  size_t bytes = 0;
+  uint8_t code = first;
+  auto flush = [&] {
+    SendEvent(c, code, 0, Params{{222, Value(std::move(chunk))}});
+    chunk = Hashtable();
+    bytes = 0;
+    code = 229;
+  };
+  for (const auto& [name, entry] : entries) {
+    const Value key(name), value(entry);
+    const size_t size = EntryBytes(key, value);
+    if (bytes + size > kListChunkBytes && !chunk.empty()) flush();
+    chunk.Set(key, value);
+    bytes += size;
+  }
+  if (!chunk.empty() || code == 230) flush();
 }
 
 void RoomServer::LeaveLobby(Connection& c) {
@@ -564,34 +671,47 @@ void RoomServer::FindFriends(Connection& c, const Params& p) {
   engine::StringArray rooms;
   const Region* region = FindRegion(c.region);
   for (const std::string& id : wanted) {
-    bool on = false;
-    for (const auto& [cid, other] : conns_) {
-      if (other.authenticated && other.role != Role::Name && other.region == c.region && other.userId == id) on = true;
-    }
     std::string where;
-    if (region != nullptr) {
-      for (const auto& [name, room] : region->rooms) {
-        if ((options & 2) && !room->IsVisible()) continue;
-        if ((options & 4) && !room->IsOpen()) continue;
-        const Actor* a = room->FindUser(id);
-        if (a != nullptr && a->active) where = name;
+    auto in = activeIn_.find({c.region, id});
+    if (region != nullptr && in != activeIn_.end()) {
+      for (const std::string& name : in->second) {
+        auto room = region->rooms.find(name);
+        if (room == region->rooms.end()) continue;
+        if ((options & 2) && !room->second->IsVisible()) continue;
+        if ((options & 4) && !room->second->IsOpen()) continue;
+        where = name;
       }
     }
-    online.push_back(on);
+    online.push_back(online_.count({c.region, id}) != 0);
     rooms.push_back(where);
   }
   Respond(c, 222, rc::Ok, "", Params{{1, Value(std::move(online))}, {2, Value(std::move(rooms))}}, false);
+}
+
+void RoomServer::SetActive(const std::string& region, const std::string& userId, const std::string& room,
+                           bool active) {
+  const auto key = std::make_pair(region, userId);
+  if (active) {
+    activeIn_[key].insert(room);
+    return;
+  }
+  auto it = activeIn_.find(key);
+  if (it == activeIn_.end()) return;
+  it->second.erase(room);
+  if (it->second.empty()) activeIn_.erase(it);
 }
 
 void RoomServer::MasterCreate(Connection& c, const Params& p) {
   Region* region = FindRegion(c.region);
   if (region == nullptr) return Respond(c, 227, rc::NotAllowed, "no region", {}, false);
   std::string name = Str(p, 255);
+  if (name.size() > kMaxNameBytes) return Respond(c, 227, rc::Limit, "room name longer than 128 bytes", {}, false);
   if (name.empty()) name = RandomHex(8);
   if (region->rooms.count(name) != 0 || region->reservations.count(name) != 0) {
     return Respond(c, 227, rc::NameTaken, "room name taken", {}, false);
   }
   region->reservations[name] = {c.userId, true, Now() + config_.reservationMs};
+  reservationTimers_.insert({Now() + config_.reservationMs, size_t(region - regions_.data()), name});
   Respond(c, 227, rc::Ok, "", Params{{255, Value(name)}, {230, Value(config_.GameAddress())}}, false);
 }
 
@@ -599,6 +719,7 @@ void RoomServer::MasterJoin(Connection& c, const Params& p) {
   Region* region = FindRegion(c.region);
   const std::string name = Str(p, 255);
   if (region == nullptr || name.empty()) return Respond(c, 226, rc::InvalidOperation, "room name missing", {}, false);
+  if (name.size() > kMaxNameBytes) return Respond(c, 226, rc::Limit, "room name longer than 128 bytes", {}, false);
   const int64_t mode = Int(p, 215).value_or(0);
   auto it = region->rooms.find(name);
   Room* room = it != region->rooms.end() ? it->second.get() : nullptr;
@@ -606,7 +727,9 @@ void RoomServer::MasterJoin(Connection& c, const Params& p) {
   if (mode == 3) {
     if (room == nullptr) return Respond(c, 226, rc::NoRoom, "room does not exist", {}, false);
     const Actor* a = room->FindUser(c.userId);
-    if (a == nullptr || a->active) return Respond(c, 226, rc::RejoinRefused, "not an inactive actor", {}, false);
+    if (a == nullptr || a->active || a->confirmed != c.confirmed) {
+      return Respond(c, 226, rc::RejoinRefused, "not an inactive actor", {}, false);
+    }
     return Respond(c, 226, rc::Ok, "", answer, false);
   }
   const Actor* returning = room != nullptr ? room->FindUser(c.userId) : nullptr;
@@ -616,6 +739,7 @@ void RoomServer::MasterJoin(Connection& c, const Params& p) {
   if (mode == 1) {
     if (room == nullptr && region->reservations.count(name) == 0) {
       region->reservations[name] = {c.userId, false, Now() + config_.reservationMs};
+      reservationTimers_.insert({Now() + config_.reservationMs, size_t(region - regions_.data()), name});
     }
     return Respond(c, 226, rc::Ok, "", answer, false);
   }
@@ -662,7 +786,9 @@ void RoomServer::ApplyRoomOptions(Room& room, const Params& p) {
   if (const std::optional<int64_t> ttl = Int(p, 235)) {
     room.playerTtl = *ttl < 0 ? int(config_.maxPlayerTtlMs) : int(std::min<int64_t>(*ttl, INT32_MAX));
   }
-  if (const std::optional<int64_t> ttl = Int(p, 236)) room.emptyRoomTtl = int(std::clamp<int64_t>(*ttl, 0, INT32_MAX));
+  if (const std::optional<int64_t> ttl = Int(p, 236)) {
+    room.emptyRoomTtl = int(std::clamp<int64_t>(*ttl, 0, std::min<int64_t>(config_.maxEmptyRoomTtlMs, INT32_MAX)));
+  }
   if (const auto* expected = Get<engine::StringArray>(p, 238); expected != nullptr && !expected->empty()) {
     room.properties.Set(B(247), Value(*expected));
   }
@@ -692,9 +818,21 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
   Region* region = FindRegion(c.region);
   if (region == nullptr) return Respond(c, code, rc::NotAllowed, "no region", {}, sealed);
   std::string name = Str(p, 255);
+  if (name.size() > kMaxNameBytes) return Respond(c, code, rc::Limit, "room name longer than 128 bytes", {}, sealed);
   const int64_t mode = Int(p, 215).value_or(0);
   auto it = name.empty() ? region->rooms.end() : region->rooms.find(name);
   Room* room = it != region->rooms.end() ? it->second.get() : nullptr;
+  auto refuseLarge = [&](const std::string& why) {
+    engine::Log::Warning("room server: " + std::string(create ? "create" : "join") + " of room \"" + name +
+                         "\" by connection " + std::to_string(c.id) + " refused: " + why);
+    Respond(c, code, rc::Limit, why, {}, sealed);
+  };
+  const auto* more = Get<engine::StringArray>(p, 238);
+  if (more != nullptr && (more->size() > 255 || std::any_of(more->begin(), more->end(), [](const std::string& id) {
+                            return id.size() > kMaxNameBytes;
+                          }))) {
+    return refuseLarge("expected users too many or too long");
+  }
 
   if (create || (mode == 1 && room == nullptr)) {
     if (name.empty()) name = RandomHex(8);
@@ -709,21 +847,33 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     if (RoomCount() >= 100000) return Respond(c, code, rc::Limit, "too many rooms", {}, sealed);
     auto made = std::make_unique<Room>();
     made->name = name;
+    made->region = size_t(region - regions_.data());
     made->lobbyName = Str(p, 213);
     made->lobbyType = uint8_t(Int(p, 212).value_or(0));
     ApplyRoomOptions(*made, p);
-    if (reserved != region->reservations.end()) region->reservations.erase(reserved);
-    Room& r = *region->rooms.emplace(name, std::move(made)).first->second;
-    Actor& a = r.actors[r.nextActor];
-    a.number = r.nextActor++;
+    made->propertyBytes = TableBytes(made->properties);
+    Actor& a = made->actors[made->nextActor];
+    a.number = made->nextActor++;
     a.userId = c.userId;
     a.conn = c.id;
+    a.confirmed = c.confirmed;
     a.properties = PlayerProperties(p);
-    return EnterRoom(c, r, a, code, sealed);
+    a.propertyBytes = TableBytes(a.properties);
+    if (made->lobbyName.size() > kMaxNameBytes) return refuseLarge("lobby name longer than 128 bytes");
+    if (const std::string why = made->CheckBounds(); !why.empty()) return refuseLarge(why);
+    if (reserved != region->reservations.end()) region->reservations.erase(reserved);
+    Room& r = *region->rooms.emplace(name, std::move(made)).first->second;
+    return EnterRoom(c, r, r.actors.begin()->second, code, sealed);
   }
 
   if (room == nullptr) return Respond(c, code, rc::NoRoom, "room does not exist", {}, sealed);
   Actor* existing = room->FindUser(c.userId);
+  // An actor is taken back only by a login whose id was vouched for as the first one's was.
+  if (existing != nullptr && !existing->active && existing->confirmed != c.confirmed) {
+    engine::Log::Warning("room server: rejoin of user \"" + c.userId + "\" to room \"" + name +
+                         "\" refused: the login is not confirmed as the first one was");
+    return Respond(c, code, rc::RejoinRefused, "not an inactive actor of the room", {}, sealed);
+  }
   if (mode == 3 && (existing == nullptr || existing->active)) {
     return Respond(c, code, rc::RejoinRefused, "not an inactive actor of the room", {}, sealed);
   }
@@ -731,27 +881,53 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     return Respond(c, code, rc::AlreadyActive, "user already active in the room", {}, sealed);
   }
   if (existing != nullptr) {
+    Hashtable merged = existing->properties;
+    merged.Merge(PlayerProperties(p));
+    const size_t bytes = TableBytes(merged);
+    if (bytes > kMaxActorPropertyBytes ||
+        room->TotalPropertyBytes() - existing->propertyBytes + bytes > kMaxRoomTotalBytes) {
+      return refuseLarge("actor properties too large");
+    }
+    for (const auto& [k, v] : merged) {
+      if (EntryBytes(k, v) > kMaxPropertyBytes) return refuseLarge("actor property " + k.ToString() + " too large");
+    }
     existing->active = true;
     existing->conn = c.id;
-    existing->properties.Merge(PlayerProperties(p));
+    existing->properties = std::move(merged);
+    existing->propertyBytes = bytes;
     return EnterRoom(c, *room, *existing, code, sealed);
   }
   if (!PasswordMatches(*room, p)) return Respond(c, code, rc::WrongPassword, "wrong room password", {}, sealed);
   if (!room->IsOpen()) return Respond(c, code, rc::Closed, "room closed", {}, sealed);
   if (!room->HasSlotFor(c.userId)) return Respond(c, code, rc::Full, "room full", {}, sealed);
-  if (const auto* more = Get<engine::StringArray>(p, 238)) {
+  Actor joiner;
+  joiner.userId = c.userId;
+  joiner.conn = c.id;
+  joiner.confirmed = c.confirmed;
+  joiner.properties = PlayerProperties(p);
+  joiner.propertyBytes = TableBytes(joiner.properties);
+  if (joiner.propertyBytes > kMaxActorPropertyBytes ||
+      room->TotalPropertyBytes() + joiner.propertyBytes > kMaxRoomTotalBytes) {
+    return refuseLarge("actor properties too large");
+  }
+  for (const auto& [k, v] : joiner.properties) {
+    if (EntryBytes(k, v) > kMaxPropertyBytes) return refuseLarge("actor property " + k.ToString() + " too large");
+  }
+  if (more != nullptr) {
     engine::StringArray expected = room->ExpectedUsers();
     for (const std::string& id : *more) {
       if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
     }
     const int limit = room->MaxPlayers() == 0 ? 255 : room->MaxPlayers();
-    if (room->SlotsUsed(expected) + 1 <= limit) room->properties.Set(B(247), Value(std::move(expected)));
+    if (room->SlotsUsed(expected) + 1 <= limit) {
+      const Value key = B(247);
+      const size_t before = room->properties.Contains(key) ? EntryBytes(key, room->properties.Get(key)) : 0;
+      room->properties.Set(key, Value(std::move(expected)));
+      room->propertyBytes = room->propertyBytes - before + EntryBytes(key, room->properties.Get(key));
+    }
   }
-  Actor& a = room->actors[room->nextActor];
-  a.number = room->nextActor++;
-  a.userId = c.userId;
-  a.conn = c.id;
-  a.properties = PlayerProperties(p);
+  joiner.number = room->nextActor++;
+  Actor& a = room->actors[joiner.number] = std::move(joiner);
   EnterRoom(c, *room, a, code, sealed);
 }
 
@@ -760,6 +936,8 @@ void RoomServer::EnterRoom(Connection& c, Room& room, Actor& actor, uint8_t code
   c.actor = actor.number;
   if (room.master == 0) room.master = actor.number;
   room.emptySince = -1;
+  SetActive(c.region, actor.userId, room.name, true);
+  ScheduleRoom(room);
   const engine::IntArray numbers = room.ActorNumbers();
   Respond(c, code, rc::Ok, "",
           Params{{254, Value(int32_t(actor.number))},
@@ -773,11 +951,7 @@ void RoomServer::EnterRoom(Connection& c, Room& room, Actor& actor, uint8_t code
     if (to == nullptr) continue;
     SendEvent(*to, 255, actor.number, Params{{249, Value(room.ActorProperties(actor, n))}, {252, Value(numbers)}});
   }
-  for (const CachedEvent& e : room.cache) {
-    Params params;
-    if (e.hasContent) params.Set(245, e.content);
-    SendEvent(c, e.code, e.sender, std::move(params), e.sealed, e.reliable, e.channel);
-  }
+  for (const CachedEvent& e : room.cache) DeliverToActor(room, actor.number, e.event, e.reliable, e.channel, e.sealed);
 }
 
 std::optional<int> RoomServer::SwitchMasterIfNeeded(Room& room, int leaving) {
@@ -808,6 +982,7 @@ void RoomServer::Leave(Connection& c, bool becomeInactive, bool answer) {
   if (room == nullptr) return;
   Actor* actor = room->FindActor(number);
   if (actor == nullptr) return;
+  SetActive(c.region, actor->userId, room->name, false);
   const bool inactive = becomeInactive && room->playerTtl != 0;
   if (inactive) {
     actor->active = false;
@@ -819,6 +994,7 @@ void RoomServer::Leave(Connection& c, bool becomeInactive, bool answer) {
   }
   const std::optional<int> master = SwitchMasterIfNeeded(*room, number);
   AnnounceLeave(*room, number, inactive, master);
+  ScheduleRoom(*room);
 }
 
 // ---- game server: properties and events ----
@@ -897,6 +1073,36 @@ void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
     if (!v.IsNull() && !props.Contains(k)) ++added;
   }
   if (props.size() + added > kMaxProperties) return Respond(c, 252, rc::Limit, "too many properties", {}, sealed);
+  // The sizes after the write, so that every later answer still fits.
+  size_t& bytes = forRoom ? room.propertyBytes : actor->propertyBytes;
+  size_t after = bytes;
+  bool listedChange = false;
+  const engine::StringArray listed = room.ListedKeys();
+  for (const auto& [k, v] : *changes) {
+    if (forRoom && k == B(248)) continue;
+    if (const Value* old = props.Find(k)) after -= EntryBytes(k, *old);
+    if (v.IsNull()) continue;
+    const size_t entry = EntryBytes(k, v);
+    if (entry > kMaxPropertyBytes) {
+      engine::Log::Warning("room server: property " + k.ToString() + " of " + std::to_string(entry) +
+                           " bytes from actor " + std::to_string(c.actor) + " refused");
+      return Respond(c, 252, rc::Limit, "property " + k.ToString() + " too large", {}, sealed);
+    }
+    after += entry;
+    if (forRoom && (k == B(250) || (k.AsString() != nullptr &&
+                                    std::find(listed.begin(), listed.end(), *k.AsString()) != listed.end()))) {
+      listedChange = true;
+    }
+  }
+  const size_t total = room.TotalPropertyBytes() - bytes + after;
+  if (after > (forRoom ? kMaxRoomPropertyBytes : kMaxActorPropertyBytes) || total > kMaxRoomTotalBytes) {
+    engine::Log::Warning("room server: properties of " + std::string(forRoom ? "room" : "actor") + " \"" +
+                         room.name + "\" would grow to " + std::to_string(after) + " bytes; write of actor " +
+                         std::to_string(c.actor) + " refused");
+    return Respond(c, 252, rc::Limit, "properties too large", {}, sealed);
+  }
+  Hashtable before;
+  if (listedChange) before = props;
   for (const auto& [k, v] : *changes) {
     if (forRoom && k == B(248)) continue;
     if (v.IsNull()) {
@@ -905,6 +1111,14 @@ void RoomServer::SetProperties(Connection& c, const Params& p, bool sealed) {
       props.Set(k, v);
     }
   }
+  if (listedChange && room.ListedBytes() > kMaxListedBytes) {
+    props = std::move(before);
+    engine::Log::Warning("room server: listed properties of room \"" + room.name + "\" would pass " +
+                         std::to_string(kMaxListedBytes) + " bytes; write of actor " + std::to_string(c.actor) +
+                         " refused");
+    return Respond(c, 252, rc::Limit, "listed properties too large", {}, sealed);
+  }
+  bytes = after;
   if (newMaster) room.master = *newMaster;
   Respond(c, 252, rc::Ok, "", {}, sealed);
   if (!Flag(p, 250)) return;
@@ -982,16 +1196,33 @@ void RoomServer::RaiseEvent(Connection& c, const Params& p, bool sealed, bool re
   if (config_.strict && !StrictCheck(room, c.actor, ev, uint8_t(caching), content, targets)) {
     return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
   }
-  if (caching == 6) return room.RemoveCached(ev, targets, content);
-  if (caching == 4 || caching == 5) {
-    if (room.cache.size() >= kMaxCachedEvents) return Respond(c, 253, rc::Limit, "room cache full", {}, sealed);
-    room.cache.push_back({ev, c.actor, caching == 4 ? c.actor : 0, content != nullptr,
-                          content != nullptr ? *content : Value(), reliable, channel, sealed});
+  if (caching == 6) {
+    // Only the sender's own entries; the master's also those of actors who have left.
+    const bool isMaster = c.actor == room.master;
+    const Room::Removal removal = room.RemoveCached(ev, targets, content, [&](const CachedEvent& e) {
+      return e.sender == c.actor || (isMaster && room.actors.count(e.sender) == 0);
+    });
+    if (removal.refused > 0) {
+      engine::Log::Warning("room server: actor " + std::to_string(c.actor) + " of room \"" + room.name +
+                           "\" may not remove " + std::to_string(removal.refused) + " cached events of code " +
+                           std::to_string(ev));
+      return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
+    }
+    return;
   }
   Params params;
   if (content != nullptr) params.Set(245, *content);
-  const std::vector<uint8_t> plain = sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, std::move(params)}, registry_);
+  std::vector<uint8_t> plain = sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, std::move(params)}, registry_);
   if (plain.empty()) return Respond(c, 253, 32710, "internal server error", {}, sealed);
+  if (caching == 4 || caching == 5) {
+    if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes) {
+      engine::Log::Warning("room server: cache of room \"" + room.name + "\" full; event " + std::to_string(ev) +
+                           " of " + std::to_string(plain.size()) + " bytes from actor " + std::to_string(c.actor) +
+                           " refused");
+      return Respond(c, 253, rc::Limit, "room cache full", {}, sealed);
+    }
+    room.AddCached({ev, c.actor, caching == 4 ? c.actor : 0, plain, reliable, channel, sealed});
+  }
   if (targets != nullptr) {
     std::set<int> seen;
     for (int n : *targets) {
@@ -1029,12 +1260,21 @@ void RoomServer::Tick() {
   const int64_t now = Now();
   // Expired tickets stay known for one more lifetime, so that a late
   // client hears "expired" rather than "unknown".
-  for (auto it = tickets_.begin(); it != tickets_.end();) {
-    it = it->second.expiresAt + config_.tokenTtlMs <= now ? tickets_.erase(it) : std::next(it);
-  }
-  for (auto& [id, c] : conns_) {
-    if (!c.authenticated && !c.authPending && !c.kicked && now - c.connectedAt > kAuthWindowMs) {
-      Kick(c, sdk::realtime::DisconnectReason::Kicked);
+  // Unused tickets without a connection go after their short life.
+  if (now >= nextPurge_) {
+    nextPurge_ = now + 1000;
+    for (auto it = tickets_.begin(); it != tickets_.end();) {
+      const Ticket& t = it->second;
+      const bool gone = t.expiresAt + config_.tokenTtlMs <= now || (!t.used && t.holder == 0 && t.unusedUntil <= now);
+      const auto next = std::next(it);
+      if (gone) EraseTicket(it);
+      it = next;
+    }
+    for (auto& [id, c] : conns_) {
+      if (!c.authenticated && !c.authPending && !c.kicked && now - c.connectedAt > config_.authTimeoutMs) {
+        engine::Log::Warning("room server: connection " + std::to_string(id) + " did not authenticate in time");
+        Kick(c, sdk::realtime::DisconnectReason::Kicked);
+      }
     }
   }
   TickRooms();
@@ -1056,44 +1296,66 @@ void RoomServer::Tick() {
       if (old == tickets_.end()) continue;
       Ticket fresh = old->second;
       fresh.expiresAt = now + config_.tokenTtlMs;
-      c.token = NewToken();
-      tickets_[c.token] = fresh;
-      SendEvent(c, 223, 0, Params{{221, Value(c.token)}});
+      std::string token;
+      if (IssueTicket(c, std::move(fresh), token)) SendEvent(c, 223, 0, Params{{221, Value(token)}});
     }
   }
 }
 
+void RoomServer::ScheduleRoom(Room& room) {
+  if (room.dueAt >= 0) roomTimers_.erase({room.dueAt, room.region, room.name});
+  room.dueAt = -1;
+  const int64_t ttl = room.playerTtl < 0 ? config_.maxPlayerTtlMs : room.playerTtl;
+  for (const auto& [n, a] : room.actors) {
+    if (!a.active && (room.dueAt < 0 || a.inactiveSince + ttl < room.dueAt)) room.dueAt = a.inactiveSince + ttl;
+  }
+  if (room.actors.empty()) {
+    if (room.emptySince < 0) room.emptySince = Now();
+    room.dueAt = room.emptySince + room.emptyRoomTtl;
+  }
+  if (room.dueAt >= 0) roomTimers_.insert({room.dueAt, room.region, room.name});
+}
+
+void RoomServer::CloseRoom(Room& room) {
+  Region& region = regions_[room.region];
+  engine::Log::Info("room server: room \"" + room.name + "\" of region " + region.config.code + " closed");
+  if (room.dueAt >= 0) roomTimers_.erase({room.dueAt, room.region, room.name});
+  region.rooms.erase(room.name);
+}
+
+// Only rooms with something due are looked at, so idle rooms cost nothing.
 void RoomServer::TickRooms() {
   const int64_t now = Now();
-  for (Region& region : regions_) {
-    for (auto it = region.reservations.begin(); it != region.reservations.end();) {
-      it = it->second.expiresAt <= now ? region.reservations.erase(it) : std::next(it);
+  while (!reservationTimers_.empty() && std::get<0>(*reservationTimers_.begin()) <= now) {
+    const auto [due, index, name] = *reservationTimers_.begin();
+    reservationTimers_.erase(reservationTimers_.begin());
+    auto& reservations = regions_[index].reservations;
+    auto it = reservations.find(name);
+    if (it != reservations.end() && it->second.expiresAt <= now) reservations.erase(it);
+  }
+  while (!roomTimers_.empty() && std::get<0>(*roomTimers_.begin()) <= now) {
+    const auto [due, index, name] = *roomTimers_.begin();
+    roomTimers_.erase(roomTimers_.begin());
+    auto it = regions_[index].rooms.find(name);
+    if (it == regions_[index].rooms.end()) continue;
+    Room& room = *it->second;
+    room.dueAt = -1;
+    const int64_t ttl = room.playerTtl < 0 ? config_.maxPlayerTtlMs : room.playerTtl;
+    std::vector<int> expired;
+    for (const auto& [n, a] : room.actors) {
+      if (!a.active && now - a.inactiveSince >= ttl) expired.push_back(n);
     }
-    for (auto it = region.rooms.begin(); it != region.rooms.end();) {
-      Room& room = *it->second;
-      const int64_t ttl = room.playerTtl < 0 ? config_.maxPlayerTtlMs : room.playerTtl;
-      std::vector<int> expired;
-      for (const auto& [n, a] : room.actors) {
-        if (!a.active && now - a.inactiveSince >= ttl) expired.push_back(n);
-      }
-      for (int n : expired) {
-        room.actors.erase(n);
-        if (room.cleanupCache) room.DropCacheOf(n);
-        AnnounceLeave(room, n, false, std::nullopt);
-      }
-      if (!room.actors.empty()) {
-        room.emptySince = -1;
-        ++it;
-        continue;
-      }
-      if (room.emptySince < 0) room.emptySince = now;
-      if (now - room.emptySince >= room.emptyRoomTtl) {
-        engine::Log::Info("room server: room \"" + room.name + "\" of region " + region.config.code + " closed");
-        it = region.rooms.erase(it);
-      } else {
-        ++it;
-      }
+    for (int n : expired) {
+      room.actors.erase(n);
+      if (room.cleanupCache) room.DropCacheOf(n);
+      AnnounceLeave(room, n, false, std::nullopt);
     }
+    if (room.actors.empty() && room.emptySince >= 0 && now - room.emptySince >= room.emptyRoomTtl) {
+      CloseRoom(room);
+      continue;
+    }
+    if (!room.actors.empty()) room.emptySince = -1;
+    ScheduleRoom(room);
   }
 }
 
@@ -1107,16 +1369,16 @@ void RoomServer::TickLists() {
     auto found = lists.find(key);
     if (found == lists.end()) found = lists.emplace(key, ListOf(region->rooms, c.lobbyName, c.lobbyType)).first;
     const std::map<std::string, Hashtable>& now = found->second;
-    Hashtable changed;
+    std::vector<std::pair<std::string, Hashtable>> changed;
     for (const auto& [name, entry] : now) {
       auto before = c.listSent.find(name);
-      if (before == c.listSent.end() || !SameValue(Value(before->second), Value(entry))) changed.Set(Value(name), Value(entry));
+      if (before == c.listSent.end() || !SameValue(Value(before->second), Value(entry))) changed.emplace_back(name, entry);
     }
     for (const auto& [name, entry] : c.listSent) {
-      if (now.count(name) == 0) changed.Set(Value(name), Value(Hashtable{{B(251), Value(true)}}));
+      if (now.count(name) == 0) changed.emplace_back(name, Hashtable{{B(251), Value(true)}});
     }
     c.listSent = now;
-    if (!changed.empty()) SendEvent(c, 229, 0, Params{{222, Value(std::move(changed))}});
+    if (!changed.empty()) SendList(c, 229, changed);
   }
 }
 

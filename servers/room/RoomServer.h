@@ -10,8 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/value/Hashtable.h"
@@ -50,6 +52,14 @@ struct RoomServerConfig {
   bool strict = true;
   int maxCcu = 2000;
   int maxConnections = 4000;  // per role
+  int maxConnectionsPerAddress = 256;  // every role together
+  int64_t authTimeoutMs = 5000;  // a connection that has not authenticated by then is dropped
+  // Tickets not presented yet: a life of their own once their connection has
+  // closed, and caps per address and in total.
+  int64_t unusedTicketMs = 60000;
+  int maxUnusedTicketsPerAddress = 512;
+  int maxUnusedTickets = 50000;
+  int64_t maxEmptyRoomTtlMs = 300000;
   int64_t tokenTtlMs = 3600000;
   int64_t reservationMs = 10000;
   int64_t roomListMs = 1000;
@@ -83,7 +93,8 @@ class RoomServer {
   // Listens at the configured addresses of the network and runs on its Pump.
   void AttachInProcess(sdk::realtime::testing::InProcessNetwork& net);
 
-  void OnConnect(int conn, Role role);
+  // `address`: the peer's host, for the limits per address.
+  void OnConnect(int conn, Role role, const std::string& address = "");
   void OnMessage(int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel);
   void OnDisconnect(int conn, uint32_t reason);
   void Tick();
@@ -93,11 +104,17 @@ class RoomServer {
   RoomServerConfig& mutableConfig() { return config_; }
   size_t ConnectionCount() const { return conns_.size(); }
   size_t RoomCount() const;
+  size_t TicketCount() const { return tickets_.size(); }
 
  private:
   struct Ticket {
     std::string userId, nick, appId, appVersion, region;
+    bool confirmed = false;  // the user id was vouched for by the provider
     int64_t expiresAt = 0;
+    std::string address;  // of the connection it was issued to
+    bool used = false;    // presented in a token login
+    int holder = 0;       // the connection it was issued to, while open and unused
+    int64_t unusedUntil = 0;  // for an unused ticket without a holder
   };
   struct Reservation {
     std::string userId;
@@ -113,6 +130,7 @@ class RoomServer {
     int id = 0;
     Role role = Role::Master;
     int64_t connectedAt = 0;
+    std::string address;
     bool initDone = false;
     bool kicked = false;
     int malformed = 0;
@@ -120,6 +138,7 @@ class RoomServer {
     bool authenticated = false;
     bool authPending = false;
     std::string token, userId, nick, appId, appVersion, region;
+    bool confirmed = false;
     bool lobbyStats = false;
     bool inLobby = false;
     std::string lobbyName;
@@ -146,6 +165,7 @@ class RoomServer {
   };
 
   using Params = sdk::realtime::ParameterTable;
+  using Hashtable = engine::Hashtable;
 
   int64_t Now() const { return clock_.NowMs(); }
   Connection* Find(int conn);
@@ -190,6 +210,19 @@ class RoomServer {
   void TickRooms();
   void TickLists();
   int CcuCount() const;
+  // Sends a lobby list as `first` (230 or 229) and, when it would not fit one
+  // message, further 229 events with the rest.
+  void SendList(Connection& c, uint8_t first, const std::vector<std::pair<std::string, Hashtable>>& entries);
+  // Tickets: an issue refused at the caps answers false.
+  bool IssueTicket(Connection& c, Ticket ticket, std::string& token);
+  void ReleaseTicket(const std::string& token);  // its connection closed or got a newer one
+  void EraseTicket(std::map<std::string, Ticket>::iterator it);
+  void CountUnused(const Ticket& t, int by);
+  // Rooms with something due (an inactive actor's TTL, an empty room's TTL).
+  void ScheduleRoom(Room& room);
+  void CloseRoom(Room& room);
+  // Presence for FindFriends.
+  void SetActive(const std::string& region, const std::string& userId, const std::string& room, bool active);
 
   RoomServerConfig config_;
   const sdk::realtime::Clock& clock_;
@@ -197,12 +230,19 @@ class RoomServer {
   int64_t startedAt_;
   Outputs out_;
   std::map<int, Connection> conns_;
+  std::map<std::string, int> connsByAddress_;
   std::map<std::string, Ticket> tickets_;
+  std::map<std::string, int> unusedByAddress_;
+  int unusedTickets_ = 0;
+  std::set<std::tuple<int64_t, size_t, std::string>> roomTimers_;  // due, region, room
+  std::set<std::tuple<int64_t, size_t, std::string>> reservationTimers_;
+  std::map<std::pair<std::string, std::string>, int> online_;  // region, user: master and game connections
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> activeIn_;  // region, user: rooms
   std::vector<Region> regions_;
   std::map<int, PendingAuth> pendingAuth_;
   std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
   uint64_t nextAuth_ = 1;
-  int64_t nextList_ = 0, nextStats_ = 0, nextRefresh_ = 0;
+  int64_t nextList_ = 0, nextStats_ = 0, nextRefresh_ = 0, nextPurge_ = 0;
 };
 
 }  // namespace servers::room

@@ -582,32 +582,33 @@ TEST(RoomScenario, CacheReachesLateJoiners) {
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{255, 3}, {202, 1}, {202, 1}, {2, 2}}));
 }
 
+// A removal takes only the sender's own entries: the master's too, while their
+// sender is still in the room, stay; a refused one changes nothing and goes to
+// nobody.
 TEST(RoomScenario, CacheRemoval) {
   const Hashtable item{{B(0), I(5)}, {B(2), I(1797)}};
   const Hashtable other{{B(0), I(5)}, {B(2), I(5)}};
+  const std::vector<std::pair<int, int>> all = {{202, 1}, {202, 1}, {2, 2}, {2, 2}};
   struct Row {
     const char* name;
+    int remover;  // 0 alice (the master), 1 bob
     std::function<ParameterTable()> removal;
+    int16_t refused;                        // 0: removed silently
     std::vector<std::pair<int, int>> left;  // (code, sender) C gets after its 255
   };
+  auto targeted = [](int code, int id, int target) {
+    ParameterTable p = Raise(code, Value(Hashtable{{B(7), I(id)}}), 0, 6);
+    p.Set(252, Value(engine::IntArray{target}));
+    return p;
+  };
   const std::vector<Row> rows = {
-      {"instantiation of actor 1",
-       [] {
-         ParameterTable p = Raise(202, Value(Hashtable{{B(7), I(1001)}}), 0, 6);
-         p.Set(252, Value(engine::IntArray{1}));
-         return p;
-       },
-       {{202, 1}, {2, 2}, {2, 2}}},
-      {"room entries",
-       [] {
-         ParameterTable p = Raise(202, Value(Hashtable{{B(7), I(5)}}), 0, 6);
-         p.Set(252, Value(engine::IntArray{0}));
-         return p;
-       },
-       {{202, 1}, {2, 2}, {2, 2}}},
-      {"filtered event 2", [&] { return Raise(2, Value(Hashtable{{B(0), I(5)}, {B(2), I(1797)}}), 0, 6); },
-       {{202, 1}, {202, 1}, {2, 2}}},
-      {"every event 2", [] { return Raise(2, Value(), 0, 6); }, {{202, 1}, {202, 1}}},
+      {"instantiation of actor 1", 0, [&] { return targeted(202, 1001, 1); }, 0, {{202, 1}, {2, 2}, {2, 2}}},
+      {"room entries", 0, [&] { return targeted(202, 5, 0); }, 0, {{202, 1}, {2, 2}, {2, 2}}},
+      {"filtered event 2", 1, [&] { return Raise(2, Value(item), 0, 6); }, 0, {{202, 1}, {202, 1}, {2, 2}}},
+      {"every event 2", 1, [] { return Raise(2, Value(), 0, 6); }, 0, {{202, 1}, {202, 1}}},
+      {"the master takes another's event 2", 0, [&] { return Raise(2, Value(item), 0, 6); }, 32706, all},
+      {"the master takes every event 2", 0, [] { return Raise(2, Value(), 0, 6); }, 32706, all},
+      {"another takes actor 1's instantiation", 1, [&] { return targeted(202, 1001, 1); }, 32706, all},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -622,10 +623,20 @@ TEST(RoomScenario, CacheRemoval) {
     b->peer().SendOperation(253, Raise(2, Value(item), 0, 4), kSealed);
     b->peer().SendOperation(253, Raise(2, Value(other), 0, 4), kSealed);
     a->Settle(80);
+    a->events.clear();
     b->events.clear();
-    ASSERT_TRUE(a->peer().SendOperation(253, row.removal(), kSealed));
-    a->Settle(80);
-    EXPECT_FALSE(b->HasEvent(202) || b->HasEvent(2));  // a removal goes to nobody
+    TestClient& remover = row.remover == 0 ? *a : *b;
+    TestClient& bystander = row.remover == 0 ? *b : *a;
+    if (row.refused != 0) {
+      auto answer = remover.Call(253, row.removal(), kSealed);
+      ASSERT_TRUE(answer);
+      EXPECT_EQ(answer->ReturnCode, row.refused);
+    } else {
+      ASSERT_TRUE(remover.peer().SendOperation(253, row.removal(), kSealed));
+      remover.Settle(80);
+    }
+    bystander.Settle(40);
+    EXPECT_FALSE(bystander.HasEvent(202) || bystander.HasEvent(2));  // a removal goes to nobody
     ASSERT_EQ(Enter(w, *c, "carol", 226, "R")->ReturnCode, 0);
     c->Settle(80);
     std::vector<std::pair<int, int>> got;

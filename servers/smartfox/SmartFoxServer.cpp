@@ -51,7 +51,21 @@ struct Session {
   std::vector<uint8_t> out;
   int userId = -1;
   bool closing = false;
+  uint32_t address = 0;
+  std::chrono::steady_clock::time_point waitingSince;  // for a login, while there is none
 };
+
+// Room variable names of the peer's byte keys ("\n" + hex of 255 - key).
+bool IsCreationOnly(const std::string& name) {
+  static const std::set<std::string> kNames = {"\n0", "\n5", "\n6", "\n8", "\n9", "\nA", "m", "_m",
+                                               "mcfg", "r", "spectator", "epc", "!g"};
+  return kNames.contains(name);
+}
+bool IsServiceOnly(const std::string& name) { return name == "\n3" || name == "\n4"; }
+bool IsMasterOnly(const std::string& name) {
+  static const std::set<std::string> kNames = {"\n7", "state", "wave", "nextwave", "time", "!t", "!et"};
+  return kNames.contains(name);
+}
 
 struct ServerUser {
   int id = 0;
@@ -77,6 +91,7 @@ struct ServerRoom {
   std::map<int, int> playerIds;  // user id to player id
   std::vector<StoredEvent> stored;
   bool closed = false;  // joins refused ("opn")
+  int creator = 0;      // the user who created it
 
   bool Locked() const { return closed || !settings.password.empty(); }
   bool HasExtension() const { return settings.extension.id == "sfspun"; }
@@ -143,7 +158,8 @@ struct SmartFoxServer::Impl {
   void JoinRoom(ServerUser& u, ServerRoom& r);
   void Leave(ServerUser& u, ServerRoom& r);
   std::optional<int> Create(ServerUser& u, const Hashtable* settings, Msg errorMsg);
-  void SetRoomVariables(ServerRoom& r, const VariableList& vars);
+  void SetRoomVariables(ServerRoom& r, const VariableList& vars, int writer);
+  bool MayWrite(const ServerUser& u, const ServerRoom& r, const VariableList& vars) const;
   void Extension(ServerUser& u, const Hashtable& body);
   void ExtensionResponse(int userId, const std::string& cmd, Hashtable params, int roomId);
   void Rpc(ServerUser& u, ServerRoom& r, const Hashtable& params);
@@ -234,6 +250,13 @@ void SmartFoxServer::Impl::Run() {
       }
     }
     if (fds[0].revents & POLLIN) Accept();
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& s : sessions) {
+      if (s->userId < 0 && now - s->waitingSince > std::chrono::milliseconds(owner->loginTimeoutMs_)) {
+        engine::Log::Warning("SmartFox server: a session did not log in in time and is closed");
+        s->closing = true;
+      }
+    }
     const size_t count = sessions.size();
     for (size_t i = 0; i < count && i + 2 < fds.size(); ++i) {
       Session& s = *sessions[i];
@@ -262,10 +285,21 @@ void SmartFoxServer::Impl::Run() {
 
 void SmartFoxServer::Impl::Accept() {
   for (;;) {
-    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     if (sessions.size() >= kMaxSessions) {
       engine::Log::Warning("SmartFox server: session limit reached, connection refused");
+      ::close(fd);
+      continue;
+    }
+    const uint32_t address = peer.sin_addr.s_addr;
+    const auto fromAddress = std::count_if(sessions.begin(), sessions.end(), [&](const std::unique_ptr<Session>& s) {
+      return s->fd >= 0 && s->address == address;
+    });
+    if (fromAddress >= owner->maxPerAddress_) {
+      engine::Log::Warning("SmartFox server: session limit of one address reached, connection refused");
       ::close(fd);
       continue;
     }
@@ -273,6 +307,8 @@ void SmartFoxServer::Impl::Accept() {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto s = std::make_unique<Session>();
     s->fd = fd;
+    s->address = address;
+    s->waitingSince = std::chrono::steady_clock::now();
     sessions.push_back(std::move(s));
   }
 }
@@ -368,7 +404,11 @@ void SmartFoxServer::Impl::Handle(Session& s, const Frame& frame) {
   if (auto id = GetInt(body, "r")) room = RoomById(*id);
   const bool inRoom = room != nullptr && u->rooms.contains(room->id);
   switch (code) {
-    case Msg::Logout: Logout(*u); s.userId = -1; return;
+    case Msg::Logout:
+      Logout(*u);
+      s.userId = -1;
+      s.waitingSince = std::chrono::steady_clock::now();
+      return;
     case Msg::JoinRoom:
       return Join(*u, GetText(body, "n").value_or(""), GetText(body, "pw").value_or(""), GetInt(body, "lv").value_or(-1));
     case Msg::CreateRoom: {
@@ -381,7 +421,7 @@ void SmartFoxServer::Impl::Handle(Session& s, const Frame& frame) {
       return;
     case Msg::SetRoomVariables: {
       auto vars = VariablesFromArray(body.Get(Value("v")));
-      if (inRoom && vars) SetRoomVariables(*room, *vars);
+      if (inRoom && vars && MayWrite(*u, *room, *vars)) SetRoomVariables(*room, *vars, u->id);
       return;
     }
     case Msg::SetUserVariables: {
@@ -550,13 +590,38 @@ std::optional<int> SmartFoxServer::Impl::Create(ServerUser& u, const Hashtable* 
   }
   ServerRoom& r = rooms[nextRoomId];
   r.id = nextRoomId++;
+  r.creator = u.id;
   r.zone = u.zone;
   r.settings = std::move(*settings);
   SendToZone(r.zone, Msg::RoomAdd, Hashtable{{"r", RoomForm(r).ToArray()}});
   return r.id;
 }
 
-void SmartFoxServer::Impl::SetRoomVariables(ServerRoom& r, const VariableList& vars) {
+// The writer rules of the game's room keys: creation-only keys from the
+// room's creator, the master's keys from the master (the round clock "!t",
+// "!et" also from whoever wins "!sqn" in the same write), the service's from
+// nobody, the rest from any member.
+bool SmartFoxServer::Impl::MayWrite(const ServerUser& u, const ServerRoom& r, const VariableList& vars) const {
+  const bool withSequence = FindVariable(vars, "!sqn") != nullptr;
+  for (const Variable& v : vars) {
+    bool ok = true;
+    if (IsServiceOnly(v.name)) {
+      ok = false;
+    } else if (IsCreationOnly(v.name)) {
+      ok = u.id == r.creator;
+    } else if (IsMasterOnly(v.name)) {
+      ok = u.id == r.MasterUser() || (withSequence && (v.name == "!t" || v.name == "!et"));
+    }
+    if (!ok) {
+      engine::Log::Warning("SmartFox server: user " + u.name + " may not write room variable \"" + v.name +
+                           "\" of room " + r.settings.name + "; write refused");
+      return false;
+    }
+  }
+  return true;
+}
+
+void SmartFoxServer::Impl::SetRoomVariables(ServerRoom& r, const VariableList& vars, int writer) {
   VariableList merged = r.settings.variables;
   MergeVariables(merged, vars);
   if (int(merged.size()) > std::max(r.settings.maxVariables, 1)) {
@@ -564,7 +629,7 @@ void SmartFoxServer::Impl::SetRoomVariables(ServerRoom& r, const VariableList& v
     return;
   }
   r.settings.variables = std::move(merged);
-  SendToZone(r.zone, Msg::RoomVariablesUpdate, Hashtable{{"r", r.id}, {"v", VariablesToArray(vars)}});
+  SendToZone(r.zone, Msg::RoomVariablesUpdate, Hashtable{{"r", r.id}, {"v", VariablesToArray(vars)}, {"u", writer}});
 }
 
 void SmartFoxServer::Impl::ExtensionResponse(int userId, const std::string& cmd, Hashtable params, int roomId) {
@@ -614,7 +679,7 @@ void SmartFoxServer::Impl::Extension(ServerUser& u, const Hashtable& body) {
       const Variable* now = FindVariable(r->settings.variables, e.name);
       if (now == nullptr ? !e.value.IsNull() : !(now->value == e.value)) return;  // no match: no answer
     }
-    SetRoomVariables(*r, *fresh);
+    if (MayWrite(u, *r, *fresh)) SetRoomVariables(*r, *fresh, u.id);
     return;
   }
   engine::Log::Warning("SmartFox server: unknown extension command \"" + cmd + "\" ignored");
@@ -628,12 +693,24 @@ void SmartFoxServer::Impl::Rpc(ServerUser& u, ServerRoom& r, const Hashtable& pa
   Hashtable rpc{{"e", *code}, {"u", u.id}, {"o", *content}, {"p", receivers}};
   const uint8_t cache = params.Get(Value("c")).GetOr(uint8_t(0));
   const auto index = GetInt(params, "i");
+  const bool isMaster = u.id == r.MasterUser();
   if (cache == 6) {
     // A request to the store only: relayed, it would reach clients as an
-    // event without its content.
-    std::erase_if(r.stored, [&](const StoredEvent& e) { return index && e.index == index; });
+    // event without its content. Only the sender's own entries go (the
+    // master's also those of users who left).
+    int refused = 0;
+    std::erase_if(r.stored, [&](const StoredEvent& e) {
+      if (!index || e.index != index) return false;
+      if (e.sender == u.id || (isMaster && !r.playerIds.contains(e.sender))) return true;
+      ++refused;
+      return false;
+    });
+    if (refused > 0) {
+      engine::Log::Warning("SmartFox server: user " + u.name + " may not remove " + std::to_string(refused) +
+                           " stored events of room " + r.settings.name);
+    }
     return;
-  } else if (cache == 7) {
+  } else if (cache == 7 && isMaster) {
     std::erase_if(r.stored, [&](const StoredEvent& e) { return !r.playerIds.contains(e.sender); });
   } else if ((cache == 4 || cache == 5) && r.stored.size() < 4096) {
     r.stored.push_back(StoredEvent{u.id, cache, index, rpc});

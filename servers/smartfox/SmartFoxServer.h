@@ -32,6 +32,12 @@ class SmartFoxServer {
   void Stop();
   // Set before Start.
   void SetLoginCheck(LoginCheck check) { loginCheck_ = std::move(check); }
+  // Sessions from one address at a time, and how long a session may stay
+  // without a login before it is closed. Set before Start.
+  void SetLimits(int maxSessionsPerAddress, int loginTimeoutMs) {
+    maxPerAddress_ = maxSessionsPerAddress;
+    loginTimeoutMs_ = loginTimeoutMs;
+  }
   // Sends raw bytes to every logged-in session (tests of bad input).
   void SendRawToAll(std::span<const uint8_t> bytes);
 
@@ -41,6 +47,8 @@ class SmartFoxServer {
   std::unique_ptr<Impl> impl_;
   uint16_t port_ = 0;
   LoginCheck loginCheck_;
+  int maxPerAddress_ = 64;
+  int loginTimeoutMs_ = 5000;
 };
 
 }  // namespace servers::smartfox

@@ -63,10 +63,17 @@ class SmartFoxServerTest : public ::testing::Test {
     config.port = server.Port();
     config.zone = "DOZ1";
     c.sfs.Connect(config);
-    ASSERT_TRUE(Until([&] { return c.Last(SFSEvent::CONNECTION) != nullptr; }));
+    // `c` may be a third client: pumped here too.
+    ASSERT_TRUE(Until([&] {
+      c.sfs.ProcessEvents();
+      return c.Last(SFSEvent::CONNECTION) != nullptr;
+    }));
     ASSERT_TRUE(c.Last(SFSEvent::CONNECTION)->params.Get(Value("success")).GetOr(false));
     c.sfs.Login(name, "", "DOZ1", Hashtable{{"t", Value::Byte(1)}, {"get", "token=abc"}});
-    ASSERT_TRUE(Until([&] { return c.Last(SFSEvent::LOGIN) != nullptr; }));
+    ASSERT_TRUE(Until([&] {
+      c.sfs.ProcessEvents();
+      return c.Last(SFSEvent::LOGIN) != nullptr;
+    }));
   }
 
   RoomSettings GameRoom(const std::string& name) {
@@ -254,6 +261,101 @@ TEST_F(SmartFoxServerTest, BuddiesPingAndMalformedFrames) {
   // An impossible length cannot be resynchronised: the connection is lost.
   server.SendRawToAll(std::vector<uint8_t>{0xff, 0xff, 0xff, 0xff});
   EXPECT_TRUE(Until([&] { return a.Last(SFSEvent::CONNECTION_LOST) != nullptr; }));
+}
+
+// The writer column of the game's room keys, and stored events that only
+// their sender removes: the refused writes reach nobody.
+TEST_F(SmartFoxServerTest, RoomWritesFollowTheWriterRules) {
+  LogIn(a, "alice");
+  a.sfs.CreateRoom(GameRoom("r3"), true);
+  ASSERT_TRUE(Until([&] { return a.Last(SFSEvent::ROOM_JOIN) != nullptr; }));
+  LogIn(b, "bob");
+  b.sfs.JoinRoom("r3");
+  ASSERT_TRUE(Until([&] { return b.Last(SFSEvent::ROOM_JOIN) && a.Last(SFSEvent::USER_ENTER_ROOM); }));
+  RoomPtr ra = a.sfs.LastJoinedRoom(), rb = b.sfs.LastJoinedRoom();
+  const int bob = b.sfs.MySelf()->id;
+
+  const struct {
+    const char* name;
+    Variable variable;
+    bool applied;
+  } rows[] = {
+      {"creation-only map", {"m", "dm", true}, false},
+      {"creation-only max players", {"\n0", 9, true}, false},
+      {"the service's player count", {"\n3", 9, true}, false},
+      {"the master's state", {"state", 2, true}, false},
+      {"any member's open flag", {"\n2", false, true}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    a.events.clear();
+    b.sfs.SetRoomVariables({row.variable}, rb);
+    // A marker bob writes next: his session's requests are handled in order.
+    b.sfs.SetRoomVariables({{"marker", row.name, true}}, rb);
+    ASSERT_TRUE(Until([&] {
+      const Event* e = a.Last(SFSEvent::ROOM_VARIABLES_UPDATE);
+      return e != nullptr && e->changedVars == std::vector<std::string>{"marker"};
+    }));
+    EXPECT_EQ(a.Count(SFSEvent::ROOM_VARIABLES_UPDATE), row.applied ? 2 : 1);
+    EXPECT_EQ(ra->GetVariable(row.variable.name) != nullptr, row.applied);
+    if (row.applied) {
+      ASSERT_NE(a.events.front().user, nullptr);
+      EXPECT_EQ(a.events.front().user->id, bob);  // the writer comes with the update
+    }
+  }
+  // The creator may write its creation-only keys.
+  a.events.clear();
+  a.sfs.SetRoomVariables({{"m", "ctf", true}}, ra);
+  ASSERT_TRUE(Until([&] { return b.sfs.LastJoinedRoom()->GetVariable("m") != nullptr; }));
+
+  // Bob's removal of alice's stored event takes nothing; alice's own does.
+  a.sfs.SendExtension("rpc", Hashtable{{"e", Value::Byte(2)}, {"o", engine::ByteArray{1}}, {"p", Value::Byte(0)},
+                                       {"i", 7}, {"c", Value::Byte(4)}}, ra);
+  ASSERT_TRUE(Until([&] { return b.Last(SFSEvent::EXTENSION_RESPONSE) != nullptr; }));
+  b.events.clear();
+  b.sfs.SendExtension("rpc", Hashtable{{"e", Value::Byte(2)}, {"o", engine::ByteArray{}}, {"p", Value::Byte(0)},
+                                       {"i", 7}, {"c", Value::Byte(6)}}, rb);
+  Client c;
+  LogIn(c, "carol");
+  c.sfs.JoinRoom("r3");
+  ASSERT_TRUE(Until([&] {
+    c.sfs.ProcessEvents();
+    return c.Last(SFSEvent::EXTENSION_RESPONSE) != nullptr;
+  }));
+  EXPECT_EQ(GetArray(c.Last(SFSEvent::EXTENSION_RESPONSE)->object, "a")->size(), 1u);
+  EXPECT_EQ(a.Count(SFSEvent::EXTENSION_RESPONSE), 0);
+}
+
+TEST_F(SmartFoxServerTest, SessionsWithoutALoginAndFromOneAddressAreBounded) {
+  server.Stop();
+  server.SetLimits(2, 300);
+  ASSERT_TRUE(server.Start(0));
+  ConfigData config;
+  config.port = server.Port();
+  auto connect = [&](Client& c) {
+    c.sfs.Connect(config);
+    EXPECT_TRUE(Until([&] {
+      c.sfs.ProcessEvents();
+      return c.Last(SFSEvent::CONNECTION) != nullptr;
+    }));
+  };
+  LogIn(a, "alice");
+  Client idle, third;
+  connect(idle);
+  connect(third);  // accepted by TCP, closed by the server at once
+  EXPECT_TRUE(Until([&] {
+    third.sfs.ProcessEvents();
+    idle.sfs.ProcessEvents();
+    return third.Last(SFSEvent::CONNECTION_LOST) != nullptr;
+  }));
+  // The idle one is closed after the login time-out; alice stays.
+  EXPECT_TRUE(Until([&] {
+    idle.sfs.ProcessEvents();
+    return idle.Last(SFSEvent::CONNECTION_LOST) != nullptr;
+  }));
+  EXPECT_EQ(a.Last(SFSEvent::CONNECTION_LOST), nullptr);
+  LogIn(b, "bob");
+  EXPECT_NE(b.Last(SFSEvent::LOGIN), nullptr);
 }
 
 }  // namespace

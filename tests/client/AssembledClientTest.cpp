@@ -17,7 +17,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/app/GUIConsole.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
@@ -52,6 +54,7 @@ std::vector<Hook> EveryHook() {
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
   const InventoryLinks& inventory = InventoryScript::links();
+  const GUIConsoleLinks& console = GUIConsole::links();
   const RespLootLinks& loot = RespLootPoint::links();
   const data::TaskBox::Hooks& tasks = data::TaskBox::hooks();
   const ProfileUi& profile = ProfileUi::hooks();
@@ -94,6 +97,11 @@ std::vector<Hook> EveryHook() {
       {"InventoryLinks.removeCharacterParts", kPlayer, bool(inventory.removeCharacterParts), ""},
       {"InventoryLinks.removeNetworkView", kOnline, bool(inventory.removeNetworkView), ""},
       {"InventoryLinks.addMenuPlayerFolow", "vexel_ui_arsenal", bool(inventory.addMenuPlayerFolow), ""},
+      {"GUIConsole.onlineVersion", kNet, bool(console.onlineVersion), ""},
+      {"GUIConsole.assetRevision", kBackend, bool(console.assetRevision), ""},
+      {"GUIConsole.playerId", kData, bool(console.playerId), ""},
+      {"GUIConsole.playerName", kData, bool(console.playerName), ""},
+      {"PlayerConfig.source", kData, PlayerConfig::HasSource(), ""},
       {"ResourceManager.loadedPacks", kBackend, bool(packs.loadedPacks), ""},
       {"ResourceManager.require", kBackend, bool(packs.require), ""},
       {"ResourceManager.busy", kBackend, bool(packs.busy), ""},

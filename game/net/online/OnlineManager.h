@@ -24,6 +24,10 @@
 #include "game/net/online/HandlerList.h"
 #include "game/net/photon/Region.h"
 
+namespace vexel {
+class GameParamsScript;
+}
+
 namespace vexel::photon {
 class PhotonRegionsFetcher;
 }
@@ -223,6 +227,13 @@ class OnlineManager : public engine::Behaviour {
   engine::Routine ChangeRegionHidenRoutine(CloudRegionCode region);
   static std::shared_ptr<ServerSettings> GetSettingsByRegion(CloudRegionCode region);
   engine::Routine _NewMatchMake(int32_t playersCount, int32_t rating);
+  // The steps of a matchmaking run.
+  RequestParams MatchRequest(const std::string& key, int rank, int32_t levelIndex, int32_t playersCount) const;
+  enum class AnswerStep { AskAgain, AskWithNewKey, Reconnect, Warmup, Match, End };
+  AnswerStep ReactToMatchAnswer(const MatchAnswer& match, const std::string& answer, GameParamsScript* gp, bool squad,
+                                int32_t gameType);
+  void UseRegionMask(int32_t mask);
+  RoomCreateOptions MatchRoomOptions(const std::string& key, SubGameType sub, GameParamsScript* gp) const;
   engine::Routine _FakeLoop();
   engine::Routine _MatchMakeWarmup(TextCallback cb);
   void _BotMath0(int32_t gameType);

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -51,66 +52,127 @@ bool IsRoomKey(const std::string& key) {
 
 bool StartsWith(const std::string& s, std::string_view head) { return s.compare(0, head.size(), head) == 0; }
 
+using MatchAnswer = OnlineManager::MatchAnswer;
+
+// Players below the online level, and losing players in teams and gungame,
+// get a bot match instead.
+bool WantsBotMatch(GameParamsScript* gp, int32_t gameType, int32_t playersCount) {
+  if (gp == nullptr) return false;
+  return (!ExemptFromLevelRule(gameType) && playersCount < 2 && gp->playerLevel() < gp->minimumLvlForOnline) ||
+         (gp->CurrentLosePoints() >= gp->BotMatchLosePointsThreshold && (gameType == kTeams || gameType == kGungame));
+}
+
+// The player's level index, or in a squad the highest of its members'.
+int32_t HighestLevelIndex(GameParamsScript* gp, bool squad) {
+  int32_t levelIndex = gp ? gp->playerLevelIndex : 0;
+  const OnlineManager::Links& l = OnlineManager::links();
+  if (squad && Installed(l.squadLevelIndexes, "squadLevelIndexes"))
+    for (int32_t member : l.squadLevelIndexes()) levelIndex = std::max(levelIndex, member);
+  return levelIndex;
+}
+
+// Clan wars' keys end in the time, other keys in a random number.
+std::string NewMatchKey(int32_t gameType, SubGameType sub) {
+  static std::mt19937 rng{std::random_device{}()};
+  const std::string suffix = gameType == kClanwarBlitz || gameType == kClanwarBomb
+                                 ? ServerScript::GetServerCode(static_cast<int>(std::time(nullptr)), 6)
+                                 : ServerScript::GetServerCode(std::uniform_int_distribution<int>(0, 4095)(rng), 2);
+  return OnlineManager::encodeRoomName(suffix, gameType, static_cast<int32_t>(sub));
+}
+
+// The caller's rating, or the player's own for the game type when it is below 0.
+int MatchRank(GameParamsScript* gp, int32_t gameType, int rating) {
+  int rank = rating;
+  if (rank < 0 && gp) {
+    auto ratings = gp->playerRating();
+    rank = gameType >= 0 && static_cast<size_t>(gameType) < ratings.size() ? ratings[gameType] : 0;
+  }
+  return rank;
+}
+
+// Takes the team choice away and names the squad.
+void ClearTeamChoice(bool squad) {
+  const OnlineManager::Links& l = OnlineManager::links();
+  const std::string squadCode = squad && Installed(l.squadCode, "squadCode") ? l.squadCode() : std::string();
+  engine::Hashtable props{{Value("t"), Value()},
+                          {Value("t0"), Value()},
+                          {Value("sq"), squadCode.empty() ? Value() : Value(squadCode)}};
+  DizuvoNetwork::SetPlayerCustomProperties(&props);
+}
+
+// "stop", optionally followed by a blank and the ban in seconds.
+MatchAnswer ReadStop(const std::string& answer) {
+  MatchAnswer out;
+  out.kind = MatchAnswer::Kind::Stop;
+  const size_t blank = answer.find(' ');
+  if (blank != std::string::npos) {
+    try {
+      out.number = std::max<int64_t>(0, std::stoll(answer.substr(blank + 1)));
+    } catch (const std::exception&) {
+    }
+  }
+  return out;
+}
+
+// "phr" followed by the region mask in decimal; not understood otherwise.
+MatchAnswer ReadRegions(const std::string& answer) {
+  MatchAnswer out;
+  try {
+    size_t used = 0;
+    const int64_t mask = std::stoll(answer.substr(3), &used);
+    if (used == answer.size() - 3 && mask >= 0 && mask <= INT32_MAX) {
+      out.kind = MatchAnswer::Kind::Regions;
+      out.number = mask;
+    }
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+// A JSON match: an array whose element 0 is the key, or an object with "key"
+// and the region code "srv".
+MatchAnswer ReadJsonMatch(const std::string& answer) {
+  MatchAnswer out;
+  const auto j = nlohmann::json::parse(answer, nullptr, false);
+  if (j.is_array() && !j.empty() && j[0].is_string()) {
+    out.key = j[0].get<std::string>();
+  } else if (j.is_object() && j.contains("key") && j["key"].is_string()) {
+    out.key = j["key"].get<std::string>();
+    if (j.contains("srv")) {
+      const auto& srv = j["srv"];
+      int64_t code = srv.is_number_integer() ? srv.get<int64_t>() : -1;
+      if (srv.is_string()) {
+        try {
+          code = std::stoll(srv.get<std::string>());
+        } catch (const std::exception&) {
+        }
+      }
+      if (code < 0 || code > static_cast<int64_t>(CloudRegionCode::tr) || code == static_cast<int64_t>(CloudRegionCode::none))
+        return out;  // a region we do not know is no match
+      out.region = static_cast<CloudRegionCode>(code);
+    }
+  }
+  if (IsRoomKey(out.key)) out.kind = MatchAnswer::Kind::Match;
+  return out;
+}
+
 }  // namespace
 
 OnlineManager::MatchAnswer OnlineManager::ParseMatchAnswer(const std::string& answer, const std::string& sentKey) {
-  MatchAnswer out;
   using Kind = MatchAnswer::Kind;
   auto Only = [](Kind kind) {
     MatchAnswer a;
     a.kind = kind;
     return a;
   };
-  if (StartsWith(answer, "stop")) {
-    out.kind = Kind::Stop;
-    const size_t blank = answer.find(' ');
-    if (blank != std::string::npos) {
-      try {
-        out.number = std::max<int64_t>(0, std::stoll(answer.substr(blank + 1)));
-      } catch (const std::exception&) {
-      }
-    }
-    return out;
-  }
+  if (StartsWith(answer, "stop")) return ReadStop(answer);
   if (StartsWith(answer, "timeout")) return Only(Kind::Timeout);
-  if (StartsWith(answer, "phr")) {
-    try {
-      size_t used = 0;
-      const int64_t mask = std::stoll(answer.substr(3), &used);
-      if (used == answer.size() - 3 && mask >= 0 && mask <= INT32_MAX) {
-        out.kind = Kind::Regions;
-        out.number = mask;
-      }
-    } catch (const std::exception&) {
-    }
-    return out;
-  }
+  if (StartsWith(answer, "phr")) return ReadRegions(answer);
   if (answer == "fallback") return Only(Kind::Fallback);
   if (answer == "retry") return Only(Kind::Retry);
-  if (!answer.empty() && (answer[0] == '[' || answer[0] == '{')) {
-    const auto j = nlohmann::json::parse(answer, nullptr, false);
-    if (j.is_array() && !j.empty() && j[0].is_string()) {
-      out.key = j[0].get<std::string>();
-    } else if (j.is_object() && j.contains("key") && j["key"].is_string()) {
-      out.key = j["key"].get<std::string>();
-      if (j.contains("srv")) {
-        const auto& srv = j["srv"];
-        int64_t code = srv.is_number_integer() ? srv.get<int64_t>() : -1;
-        if (srv.is_string()) {
-          try {
-            code = std::stoll(srv.get<std::string>());
-          } catch (const std::exception&) {
-          }
-        }
-        if (code < 0 || code > static_cast<int64_t>(CloudRegionCode::tr) || code == static_cast<int64_t>(CloudRegionCode::none))
-          return out;  // a region we do not know is no match
-        out.region = static_cast<CloudRegionCode>(code);
-      }
-    }
-    if (IsRoomKey(out.key)) out.kind = Kind::Match;
-    return out;
-  }
+  if (!answer.empty() && (answer[0] == '[' || answer[0] == '{')) return ReadJsonMatch(answer);
   // The service echoes the key it matched; any other text is not understood.
+  MatchAnswer out;
   if (answer == sentKey && IsRoomKey(answer)) {
     out.kind = Kind::Match;
     out.key = answer;
@@ -170,9 +232,7 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
   GameParamsScript* gp = Vexel::GPS.get();
   const Links& l = links();
   const bool squad = Installed(l.isSquad, "isSquad") && l.isSquad();
-  if (!squad && gp &&
-      ((!ExemptFromLevelRule(gameType) && playersCount < 2 && gp->playerLevel() < gp->minimumLvlForOnline) ||
-       (gp->CurrentLosePoints() >= gp->BotMatchLosePointsThreshold && (gameType == kTeams || gameType == kGungame)))) {
+  if (!squad && WantsBotMatch(gp, gameType, playersCount)) {
     _BotMath0(gameType);  // replaces this process
     co_return;
   }
@@ -181,11 +241,9 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
   ShowPopup(true);
   const SubGameType sub = MatchedWithAuto(gameType) ? SubGameType::auto_ : SubGameType::botbalance;
   _isCompetitiveMatch = Competitive(gameType);
-  int32_t levelIndex = gp ? gp->playerLevelIndex : 0;
-  if (squad && Installed(l.squadLevelIndexes, "squadLevelIndexes"))
-    for (int32_t member : l.squadLevelIndexes()) levelIndex = std::max(levelIndex, member);
-  static std::mt19937 rng{std::random_device{}()};
+  const int32_t levelIndex = HighestLevelIndex(gp, squad);
 
+  // Ask until the service names a room or ends the run.
   std::string key;
   bool newKey = true;
   MatchAnswer match;
@@ -197,26 +255,10 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
       co_return;
     }
     if (newKey) {
-      const std::string suffix =
-          gameType == kClanwarBlitz || gameType == kClanwarBomb
-              ? ServerScript::GetServerCode(static_cast<int>(std::time(nullptr)), 6)
-              : ServerScript::GetServerCode(std::uniform_int_distribution<int>(0, 4095)(rng), 2);
-      key = encodeRoomName(suffix, gameType, static_cast<int32_t>(sub));
+      key = NewMatchKey(gameType, sub);
       newKey = false;
     }
-    int rank = rating;
-    if (rank < 0 && gp) {
-      auto ratings = gp->playerRating();
-      rank = gameType >= 0 && static_cast<size_t>(gameType) < ratings.size() ? ratings[gameType] : 0;
-    }
-    RequestParams params{{"key", key},
-                         {"srv", std::to_string(static_cast<int32_t>(PreferredRegion()))},
-                         {"rank", std::to_string(std::max(rank, 0))},
-                         {"l", std::to_string(levelIndex)},
-                         {"gt", std::to_string(_gameType)},
-                         {"ov", gameVersion()},
-                         {"ping", _serializedPing}};
-    if (playersCount > 1) params["cnt"] = std::to_string(playersCount);
+    RequestParams params = MatchRequest(key, MatchRank(gp, gameType, rating), levelIndex, playersCount);
     _roomKey = key;
     if (started) started(key);
     ServerScript* ss = Vexel::SS.get();
@@ -234,47 +276,23 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
     }
     answerText = *request->ans;
     match = ParseMatchAnswer(answerText, key);
-    using Kind = MatchAnswer::Kind;
-    if (match.kind == Kind::Stop) {
-      if (match.number > 0 && gp) gp->SetCompetitiveIsLockedTime(static_cast<int>(std::min<int64_t>(match.number, INT32_MAX)));
-      engine::Log::Info("_nmm " + answerText);
-      ProfileUi::MessageBox(Localize::T("ui_competitivemodesban"));
-      if (squad && Installed(l.sendChatText, "sendChatText")) l.sendChatText(2, "reset", "reset", "0");
-      if (Competitive(gameType)) OnCancel.clear();
+    const AnswerStep step = ReactToMatchAnswer(match, answerText, gp, squad, gameType);
+    if (step == AnswerStep::Match) break;
+    if (step == AnswerStep::End) co_return;
+    if (step == AnswerStep::Warmup) {
+      co_await _MatchMakeWarmup(ended);
       co_return;
     }
-    if (match.kind == Kind::Timeout) {
-      engine::Log::Info("_nmm " + answerText);
-      co_await engine::WaitForSeconds(3);
-      newKey = true;
-      continue;
-    }
-    if (match.kind == Kind::Retry) {
-      co_await engine::WaitForSeconds(3);
-      continue;
-    }
-    if (match.kind == Kind::Regions) {
-      EnabledRegions = static_cast<int32_t>(match.number);
-      OverridePrefferedRegionInPrefs(CloudRegionCode::none);
-      PUNServerSettings::ResetBestRegionCodeInPreferences();
-      CurrentRegion = CloudRegionCode::none;
-      DizuvoNetwork::Disconnect();
+    if (step == AnswerStep::Reconnect) {
       co_await engine::NextFrame();
       co_await _Connect();
       continue;
     }
-    if (match.kind == Kind::Fallback) {
-      co_await _MatchMakeWarmup(ended);
-      co_return;
-    }
-    if (match.kind == Kind::Unknown) {
-      engine::Log::Error("Matchmaking answer not understood: " + answerText.substr(0, 200));
-      ShowPopup(false);
-      co_return;
-    }
-    break;
+    newKey = step == AnswerStep::AskWithNewKey;
+    co_await engine::WaitForSeconds(3);
   }
 
+  // A match: the key's first letter decides the game type.
   CloudRegionCode region = match.region == CloudRegionCode::none ? PreferredRegion() : match.region;
   _gameType = ServerScript::DecodeServerCode(match.key[0]);
   co_await _ConnectRegion(region);
@@ -284,19 +302,80 @@ engine::Routine OnlineManager::_NewMatchMake(int32_t playersCount, int32_t ratin
     if (Installed(l.startCompetitiveLobby, "startCompetitiveLobby")) l.startCompetitiveLobby(answerText);
     co_return;
   }
-  const std::string squadCode = squad && Installed(l.squadCode, "squadCode") ? l.squadCode() : std::string();
-  engine::Hashtable props{{Value("t"), Value()},
-                          {Value("t0"), Value()},
-                          {Value("sq"), squadCode.empty() ? Value() : Value(squadCode)}};
-  DizuvoNetwork::SetPlayerCustomProperties(&props);
-  RoomCreateOptions rco(match.key, _gameType, RoomCreateOptions::kNoMap, false, "", sub, 0, std::nullopt, false);
+  ClearTeamChoice(squad);
+  RoomCreateOptions rco = MatchRoomOptions(match.key, sub, gp);
+  co_await _CreateAnyRoom(region, rco);
+  if (ended && DizuvoNetwork::inRoom()) ended(RegionLetters(region) + match.key);
+}
+
+RequestParams OnlineManager::MatchRequest(const std::string& key, int rank, int32_t levelIndex,
+                                          int32_t playersCount) const {
+  RequestParams params{{"key", key},
+                       {"srv", std::to_string(static_cast<int32_t>(PreferredRegion()))},
+                       {"rank", std::to_string(std::max(rank, 0))},
+                       {"l", std::to_string(levelIndex)},
+                       {"gt", std::to_string(_gameType)},
+                       {"ov", gameVersion()},
+                       {"ping", _serializedPing}};
+  if (playersCount > 1) params["cnt"] = std::to_string(playersCount);
+  return params;
+}
+
+// What an answer leads to; what needs no wait is done here.
+OnlineManager::AnswerStep OnlineManager::ReactToMatchAnswer(const MatchAnswer& match, const std::string& answer,
+                                                            GameParamsScript* gp, bool squad, int32_t gameType) {
+  using Kind = MatchAnswer::Kind;
+  switch (match.kind) {
+    case Kind::Stop: {  // a competitive ban: stored when it has a length, shown, passed to the squad
+      if (match.number > 0 && gp)
+        gp->SetCompetitiveIsLockedTime(static_cast<int>(std::min<int64_t>(match.number, INT32_MAX)));
+      engine::Log::Info("_nmm " + answer);
+      ProfileUi::MessageBox(Localize::T("ui_competitivemodesban"));
+      const Links& l = links();
+      if (squad && Installed(l.sendChatText, "sendChatText")) l.sendChatText(2, "reset", "reset", "0");
+      if (Competitive(gameType)) OnCancel.clear();
+      return AnswerStep::End;
+    }
+    case Kind::Timeout:
+      engine::Log::Info("_nmm " + answer);
+      return AnswerStep::AskWithNewKey;
+    case Kind::Retry:
+      return AnswerStep::AskAgain;
+    case Kind::Regions:
+      UseRegionMask(static_cast<int32_t>(match.number));
+      return AnswerStep::Reconnect;
+    case Kind::Fallback:
+      return AnswerStep::Warmup;
+    case Kind::Unknown:
+      engine::Log::Error("Matchmaking answer not understood: " + answer.substr(0, 200));
+      ShowPopup(false);
+      return AnswerStep::End;
+    case Kind::Match:
+      break;
+  }
+  return AnswerStep::Match;
+}
+
+// The allowed regions changed: forget every stored region and disconnect, so
+// that the next connect chooses under the new mask.
+void OnlineManager::UseRegionMask(int32_t mask) {
+  EnabledRegions = mask;
+  OverridePrefferedRegionInPrefs(CloudRegionCode::none);
+  PUNServerSettings::ResetBestRegionCodeInPreferences();
+  CurrentRegion = CloudRegionCode::none;
+  DizuvoNetwork::Disconnect();
+}
+
+// The matched room: online, hidden from the lobby list, a warm-up room on a
+// random map unless the game type disables warm-ups.
+RoomCreateOptions OnlineManager::MatchRoomOptions(const std::string& key, SubGameType sub, GameParamsScript* gp) const {
+  RoomCreateOptions rco(key, _gameType, RoomCreateOptions::kNoMap, false, "", sub, 0, std::nullopt, false);
   const GameTypeConfig config = gp ? gp->getGameTypeConfig(static_cast<GameType>(_gameType)) : GameTypeConfig{};
   if (!config.disableWarmUp) {
     rco.warmup = true;
     rco.newGameMap = RoomMap(_gameType, false);
   }
-  co_await _CreateAnyRoom(region, rco);
-  if (ended && DizuvoNetwork::inRoom()) ended(RegionLetters(region) + match.key);
+  return rco;
 }
 
 engine::Routine OnlineManager::_MatchMakeWarmup(TextCallback cb) {

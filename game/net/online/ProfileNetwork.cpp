@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"  // ObjectsHolderScript.h builds Ref<SceneObject>s
 #include "engine/value/Hashtable.h"
 #include "game/backend/ServerScript.h"
 #include "game/net/DizuvoNetwork.h"

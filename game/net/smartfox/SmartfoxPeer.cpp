@@ -434,7 +434,10 @@ void SmartfoxPeer::OnRoomVariables(const Event& e) {
   if (GameLastJoinedRoom == nullptr || e.room->id != GameLastJoinedRoom->id) return;
   Hashtable changes;
   ConvertVarsToProps(changes, e.room->variables, &e.changedVars);
-  ReceiveRoomProperties(0, std::move(changes));
+  // The server names the writer; 0 (the service) only when it names none.
+  const int32_t writer = e.user != nullptr ? GetPlayerIdByUID(e.user->id) : 0;
+  if (e.user != nullptr && writer < 0) return;  // a writer not in the room
+  ReceiveRoomProperties(writer, std::move(changes));
 }
 
 // ------------------------------------------------------------------ events

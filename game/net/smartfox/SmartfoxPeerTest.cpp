@@ -143,21 +143,25 @@ TEST_F(SmartfoxFacade, LobbyRoomsAndProperties) {
   EXPECT_EQ(DizuvoNetwork::room()->CustomProperties().Get(Value("sc")), Value::Short(5));
   EXPECT_EQ(a.recorder->Count("OnPhotonPlayerConnected"), 1);
 
-  // Room and player properties reach the other client.
+  // Room and player properties reach the other client. The update names its
+  // writer, so a later write of a creation-only key ("m"), which only the
+  // join answer may carry, is not taken.
   a.MakeCurrent();
-  Hashtable roomProps{{Value("r"), Value(engine::Vector3(1, 2, 3))}};
+  Hashtable roomProps{{Value("v3"), Value(engine::Vector3(1, 2, 3))}, {Value("m"), Value("later")}};
   DizuvoNetwork::room()->SetCustomProperties(&roomProps);
   b.MakeCurrent();
   Hashtable mine{{Value("lvl"), Value(int32_t{9})}};
   DizuvoNetwork::player()->SetCustomProperties(&mine);
   ASSERT_TRUE(PumpUntil([&] {
     b.MakeCurrent();
-    const bool room = DizuvoNetwork::room()->CustomProperties().Get(Value("r")) == Value(engine::Vector3(1, 2, 3));
+    const bool room = DizuvoNetwork::room()->CustomProperties().Get(Value("v3")) == Value(engine::Vector3(1, 2, 3));
     a.MakeCurrent();
     PlayerPtr bob = a.peer().GetPlayerWithId(2);
     return room && bob && bob->CustomProperties.Get(Value("lvl")) == Value(int32_t{9});
   }));
   EXPECT_EQ(a.peer().GetPlayerWithId(2)->NickName(), "bob");
+  b.MakeCurrent();
+  EXPECT_EQ(DizuvoNetwork::room()->CustomProperties().Get(Value("m")), Value("dm"));
 
   // Closing the room closes it on the server: a third player cannot join.
   a.MakeCurrent();

@@ -186,6 +186,11 @@ std::nullopt_t ValueReader::Fail(std::string why) {
   return std::nullopt;
 }
 
+bool ValueReader::TakeElements(uint32_t n) {
+  arrayElements_ += n;
+  return arrayElements_ <= kMaxArrayElements;
+}
+
 std::optional<Value> ValueReader::Read(StreamBuffer& in) {
   error_.clear();
   return Read(in, 0);
@@ -232,6 +237,7 @@ std::optional<Value> ValueReader::Read(StreamBuffer& in, int depth) {
       if (depth >= kMaxNesting) return Fail("nesting deeper than 16");
       const uint32_t n = in.ReadU32();
       if (in.Failed() || n > in.Remaining()) return Fail("array count larger than the rest");
+      if (!TakeElements(n)) return Fail("too many array elements");
       engine::ValueArray items;
       items.reserve(n);
       for (uint32_t i = 0; i < n; ++i) {
@@ -285,6 +291,7 @@ std::optional<Value> ValueReader::ReadTypedArray(StreamBuffer& in) {
   if (element == tag::Custom) {
     const int code = in.ReadByte();
     if (code < 0 || n > in.Remaining() / 2) return Fail("array count larger than the rest");
+    if (!TakeElements(n)) return Fail("too many array elements");
     engine::ValueArray items;
     items.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
@@ -329,6 +336,7 @@ std::optional<Value> ValueReader::ReadTypedArray(StreamBuffer& in) {
     case tag::Double:
       return fill(engine::DoubleArray{}, [&] { return in.ReadF64(); });
     default: {
+      if (!TakeElements(n)) return Fail("too many array elements");
       engine::StringArray strings;
       strings.reserve(n);
       for (uint32_t i = 0; i < n; ++i) {

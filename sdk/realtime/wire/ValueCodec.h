@@ -22,6 +22,9 @@ constexpr uint8_t Null = 0x00, Bool = 0x01, Byte = 0x02, Short = 0x03, Int = 0x0
 // Hash-table entries one message may hold in all: lookups in a table are
 // linear, so this keeps a hostile message from costing seconds.
 constexpr size_t kMaxTableEntries = 16384;
+// Elements of value, text and custom arrays one message may hold in all: each
+// becomes a value or a text of its own, many times its size on the wire.
+constexpr size_t kMaxArrayElements = 65536;
 
 class ValueWriter {
  public:
@@ -43,18 +46,21 @@ class ValueReader {
   explicit ValueReader(const TypeRegistry& registry) : registry_(registry) {}
   std::optional<engine::Value> Read(StreamBuffer& in);
   const std::string& error() const { return error_; }
-  // Counts toward kMaxTableEntries across every Read of this reader.
-  void ResetBudget() { tableEntries_ = 0; }
+  // Counts toward kMaxTableEntries and kMaxArrayElements across every Read of
+  // this reader.
+  void ResetBudget() { tableEntries_ = arrayElements_ = 0; }
 
  private:
   std::optional<engine::Value> Read(StreamBuffer& in, int depth);
   std::optional<engine::Value> ReadTypedArray(StreamBuffer& in);
   std::optional<engine::Value> ReadCustom(StreamBuffer& in, uint8_t code, size_t length);
   std::nullopt_t Fail(std::string why);
+  bool TakeElements(uint32_t n);
 
   const TypeRegistry& registry_;
   std::string error_;
   size_t tableEntries_ = 0;
+  size_t arrayElements_ = 0;
 };
 
 // Reads a u32-length string, checked against the bytes left and kMaxStringBytes.

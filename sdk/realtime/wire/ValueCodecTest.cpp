@@ -251,6 +251,23 @@ TEST(ValueCodec, TableEntriesPerMessageAreBounded) {
   EXPECT_FALSE(Decode(b, TypeRegistry()));
 }
 
+// Value, text and custom arrays share one element budget per message: a
+// value array of nulls and a text array of empty texts beside it.
+TEST(ValueCodec, ArrayElementsPerMessageAreBounded) {
+  auto message = [](uint32_t nulls, uint32_t texts) {
+    Bytes b = {0x0A, 0, 0, 0, 2, 0x0A};
+    b.insert(b.end(), {uint8_t(nulls >> 24), uint8_t(nulls >> 16), uint8_t(nulls >> 8), uint8_t(nulls)});
+    b.insert(b.end(), nulls, 0x00);
+    b.insert(b.end(), {0x09, 0x08, uint8_t(texts >> 24), uint8_t(texts >> 16), uint8_t(texts >> 8), uint8_t(texts)});
+    for (uint32_t i = 0; i < texts; ++i) b.insert(b.end(), {0, 0, 0, 0});
+    return b;
+  };
+  const uint32_t half = kMaxArrayElements / 2;
+  EXPECT_TRUE(Decode(message(half - 2, half), TypeRegistry()));  // the outer array counts its 2 too
+  EXPECT_FALSE(Decode(message(half - 1, half), TypeRegistry()));
+  EXPECT_FALSE(Decode(message(uint32_t(kMaxArrayElements), 0), TypeRegistry()));
+}
+
 TEST(ValueCodec, NanAndInvalidUtf8SurviveARoundTrip) {
   const Value nan(std::nanf(""));
   EXPECT_EQ(*Decode(Encode(nan), TypeRegistry()), nan);
