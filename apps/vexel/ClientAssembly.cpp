@@ -9,6 +9,7 @@
 #include "game/backend/BackendLinks.h"
 #include "game/app/BlockingScreens.h"
 #include "game/backend/ServerScript.h"
+#include "game/battle/BattleLinks.h"
 #include "game/combat/CombatLinks.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
@@ -49,6 +50,7 @@ void AssembleClient() {
   online::InstallOnlineLinks();
   InstallWorldLinks();
   InstallCombatLinks();
+  InstallBattleLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {

@@ -138,7 +138,7 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), ""},
       {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
       {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
-      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), ""},
+      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), "the end-of-match gifts (end-of-match issue)"},
       {"ProfileUi.matchmakeRoomKey", kOnline, bool(profile.matchmakeRoomKey), ""},
       {"ProfileUi.preferredRegion", kOnline, bool(profile.preferredRegion), ""},
       {"ProfileUi.platformLocale", kPlatform, bool(profile.platformLocale), ""},

@@ -1,0 +1,270 @@
+#include "game/battle/BattleControllerScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/app/VexelApp.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/RoomInfo.h"
+
+namespace vexel {
+
+using engine::Log;
+using engine::Value;
+
+ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged)
+
+BattleLinks& BattleControllerScript::links() {
+  static BattleLinks l;
+  return l;
+}
+
+std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs);
+std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs);
+
+BattleControllerScript::BattleControllerScript()
+    : hubHost_(MakeBattleHubHost(*this)), combatView_(MakeCombatView(*this)) {}
+BattleControllerScript::~BattleControllerScript() = default;
+
+void BattleControllerScript::LoadMainMenu() {
+  if (menuRequested_) return;  // a failed load and its time-out both ask
+  menuRequested_ = true;
+  if (links().loadMainMenu) {
+    links().loadMainMenu();
+  } else {
+    Log::MissingHook("BattleLinks", "loadMainMenu");
+  }
+}
+
+void BattleControllerScript::EndGame(EndGameType type) {
+  if (_gameProcess == GameProcess::end) return;
+  Log::Info("EndGame " + std::string(stringByGameType(type)));
+  endedAs = type;
+  _gameProcess = GameProcess::end;
+}
+
+void BattleControllerScript::Start() {
+  // A template's stand-in object carries the component without being a battle.
+  if (gameObject().name() == "GameController") return;
+  Vexel::Register(Vexel::BCS, this);
+  BattleWorldView::current = this;
+  CombatBattleView::current = combatView_.get();
+  registered_ = true;
+  _gameProcess = GameProcess::start;
+  NO = std::make_unique<NetworkObject>(*hubHost_);
+  eventSubscription_ = DizuvoNetwork::SubscribeEvent(
+      [this](uint8_t code, const Value& content, int32_t sender) { OnEvent(code, content, sender); });
+
+  if (Vexel::OH && Vexel::OH->tempMap) roomChoice = *Vexel::OH->tempMap;
+  const TempMap* tempMap = &roomChoice;
+  gameType = static_cast<GameType>(tempMap->GameType);
+  if (gameType == GameType::dynamic) {
+    const Room* room = DizuvoNetwork::room();
+    const Value* g = room ? room->CustomProperties().Find(Value("!g")) : nullptr;
+    if (g != nullptr && g->AsInteger()) gameType = static_cast<GameType>(*g->AsInteger());
+  }
+  if (Vexel::GPS) {
+    for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig) {
+      if (row.gametype != gameType) continue;
+      damegeDelay = row.damegeDelay;
+      _gameMaxTime = static_cast<float>(row.gameMaxTime);
+      if (row.GameMaxScore > 0) _gameMaxScore = row.GameMaxScore;
+      break;
+    }
+  }
+  gameMode_ = GameModeFromGameType(gameType);
+  if (gameType == GameType::mission) {
+    _missionId = tempMap->missionId;
+    missionType = tempMap->missionType;
+  }
+  CreateController();
+  if (gameTypeController_ == nullptr) return;
+  RebuildPlayersTable(true);
+  isLoadingWorldChanges = true;
+  StartRoutine(LoadingLevel());
+  StartRoutine(CancelPending());
+}
+
+engine::Routine BattleControllerScript::CancelPending() {
+  co_await engine::WaitForSeconds(cancelPendingTimeout);
+  if (began_) co_return;  // BeginGame cancels it
+  engine::Log::Info("Timeout: CancelPending");
+  if (isLoadingWorldChanges && !DizuvoNetwork::offlineMode()) LoadMainMenu();
+}
+
+void BattleControllerScript::CreateController() {
+  if (!HasModeController(gameType)) {
+    // No mode plays this type: nothing can run, so the player goes back.
+    Log::Error(engine::Format("No mode controller for game type {0}", static_cast<int>(gameType)));
+    LoadMainMenu();
+    return;
+  }
+  // Modes not built yet play with the base rules.
+  gameTypeController_ = &gameObject().AddComponent<GameTypeControllerBase>();
+  if (gameType == GameType::mission) gameTypeController_->configure(roomChoice.missionConfig);
+  gameTypeController_->Precache();
+  NO->Bind(*gameTypeController_);
+}
+
+engine::Routine BattleControllerScript::LoadingLevel() {
+  const std::string mapName = roomChoice.mapName;
+  Log::Info("Loading Map: " + std::to_string(roomChoice.Id));
+  auto failed = std::make_shared<std::string>();
+  if (Vexel::SS) {
+    Vexel::SS->downloadMap(mapName, [failed](const std::string& answer) {
+      if (answer != "ok") *failed = answer;
+    });
+    while (Vexel::SS && Vexel::SS->loadingMap) co_await engine::WaitForSeconds(0.2);
+  }
+  // A map that cannot arrive or has no scene cannot be played, online or not.
+  if (!failed->empty() || !engine::SceneManager::HasScene(mapName)) {
+    Log::Error("Map \"" + mapName.substr(0, 64) + "\" not loaded: " + (failed->empty() ? "no scene" : *failed));
+    LoadMainMenu();
+    co_return;
+  }
+  auto load = VexelApp::LoadLevelAdditiveAsync(mapName);
+  while (load && !load->isDone) co_await engine::NextFrame();
+  if (engine::Scene* scene = engine::SceneManager::GetSceneByName(mapName))
+    engine::SceneManager::SetActiveScene(*scene);
+  isLoadingWorldChanges = false;
+  co_await engine::WaitForSeconds(1);
+  // One player's look per frame, so a full room does not stall one frame.
+  for (const PlayerPtr& player : DizuvoNetwork::playerList()) {
+    const engine::Hashtable& props = player->CustomProperties;
+    int32_t team = props.Get(Value("t")).GetOr<int32_t>(-1);
+    if (team == -1 && gameMode_ != GameMode::teams) team = player->IsLocal ? 0 : 1;
+    const int32_t skin = props.Get(Value("@s")).GetOr<int32_t>(-1);
+    Log::Info(engine::Format("Precache {0} team {1} skin {2}", player->name().substr(0, 32), team, skin));
+    co_await engine::NextFrame();
+  }
+  if (links().endLoading) {
+    links().endLoading();
+  } else {
+    Log::MissingHook("BattleLinks", "endLoading");
+  }
+  BeginGame();
+  DizuvoNetwork::set_isMessageQueueRunning(true);
+}
+
+void BattleControllerScript::BeginGame() {
+  if (began_) return;
+  began_ = true;
+  const int battleCount = engine::Prefs::GetInt("battleCount", 1);
+  engine::Prefs::SetInt("battleCount", battleCount + 1);
+  _gameTypeStr = std::to_string(static_cast<int>(gameType));
+  _timeInGame = engine::Time::time();
+  RebuildPlayersTable(true);
+  if (hud != nullptr) hud->Init();
+  gameStartTime = engine::Time::realtimeSinceStartup();
+  gameEndTime_ = static_cast<int32_t>(gameStartTime) + static_cast<int32_t>(_gameMaxTime);
+  if (DizuvoNetwork::isMasterClient()) {
+    StartRoutine(WriteClockProperties());
+    NO->SendNewGameParams();
+  } else {
+    NO->SendMeGameParams();
+    NO->GetMissionState();
+  }
+  gameTypeController_->BeginGame();
+  const Room* room = DizuvoNetwork::room();
+  if (room == nullptr || !room->CustomProperties().Contains(Value("wrmu"))) gameTypeController_->PostWarmUp();
+}
+
+void BattleControllerScript::OnEvent(uint8_t code, const Value& content, int32_t senderId) {
+  if (code == NetworkObject::RPCEVENT) {
+    if (NO) NO->OnEvent(content, senderId);
+    return;
+  }
+  if (code == NetworkObject::TEAMEVENT) {
+    const PlayerPtr master = DizuvoNetwork::masterClient();
+    const int32_t* team = content.TryGet<int32_t>();
+    if (master == nullptr || master->ID() != senderId || team == nullptr || *team < 0 || *team > 3) {
+      Log::Warning(engine::Format("Team event from {0} ignored", senderId));
+      return;
+    }
+    engine::Hashtable t{{Value("t"), Value(*team)}};
+    if (const PlayerPtr me = DizuvoNetwork::player()) me->SetCustomProperties(&t);
+    return;
+  }
+  // Nothing in the game raises codes 4 to 199.
+  if (code >= 4) return;
+  if (gameTypeController_ != nullptr) gameTypeController_->OnEvent(code, content, senderId);
+}
+
+int32_t BattleControllerScript::CurrentPing() const {
+  return Vexel::OH ? Vexel::OH->CurrentPing() : DizuvoNetwork::GetPing();
+}
+
+void BattleControllerScript::Update() {
+  if (!registered_) return;
+  const float now = engine::Time::time();
+  if (OutOfSync && DizuvoNetwork::connectedAndReady() && now - _lastSyncSendTime > 3) {
+    _lastSyncSendTime = now;
+    if (NO) NO->ViaServerRPC("SyncWithServerTime", EventCaching::DoNotCache, {});
+  }
+  int stopPing = 400, disconnectPing = 500;
+  if (Vexel::GPS) {
+    stopPing = Vexel::GPS->playerConfig.StopPlayerPing;
+    disconnectPing = Vexel::GPS->playerConfig.DisconnectPlayerPing;
+  }
+  const int ping = CurrentPing();
+  if (ping < stopPing) {
+    _badPingTimeout = 0;
+    IsBadPing = false;
+  } else {
+    IsBadPing = true;
+    if (ping < disconnectPing) {
+      _badPingTimeout = 0;
+    } else {
+      _badPingTimeout += engine::Time::deltaTime();
+      if (_badPingTimeout >= 10 && _gameProcess == GameProcess::game) EndGame(EndGameType::netError);
+    }
+  }
+  if (isLoadingWorldChanges) return;
+  if (now - _lastRefreshPlayersTable > refreshPlayersTableDeltaTime &&
+      (_gameProcess == GameProcess::start || _gameProcess == GameProcess::game))
+    RebuildPlayersTable(false);
+  if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected() && !_spectator) EndGame(EndGameType::netError);
+  if (gameTypeController_ != nullptr) gameTypeController_->BattleUpdate();
+}
+
+void BattleControllerScript::OnDestroy() {
+  if (eventSubscription_) DizuvoNetwork::UnsubscribeEvent(eventSubscription_);
+  eventSubscription_ = nullptr;
+  if (!registered_) return;
+  Vexel::Unregister(Vexel::BCS, this);
+  if (BattleWorldView::current == this) BattleWorldView::current = nullptr;
+  if (CombatBattleView::current == combatView_.get()) CombatBattleView::current = nullptr;
+}
+
+bool BattleControllerScript::localPlayerTeam(int32_t& team) const {
+  if (!ps) return false;
+  team = ps->team;
+  return true;
+}
+
+engine::SceneObject* BattleControllerScript::controllerObject() const {
+  return &const_cast<BattleControllerScript*>(this)->gameObject();
+}
+
+bool BattleControllerScript::Drives(int32_t actor, int32_t playerId) const {
+  for (const auto& c : characters_)
+    if (c && c->onlineId == playerId) return c->ownerActor() == actor;
+  return false;
+}
+
+int32_t BattleControllerScript::PlayerTeam(int32_t playerId) const {
+  for (const auto& c : characters_)
+    if (c && c->onlineId == playerId) return c->team;
+  return -1;
+}
+
+}  // namespace vexel

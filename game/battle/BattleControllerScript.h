@@ -1,0 +1,203 @@
+#pragma once
+// The one match controller of a battle, on the controller object of the
+// battle scene "HUDMob" and registered as Vexel.BCS while it lives. It picks
+// the room's game type and mode controller, owns the battle message hub,
+// loads the map, keeps the players table and the match clock, creates the
+// local player or spectator and drives the mode controller every frame.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/battle/BattleCharacter.h"
+#include "game/battle/BattleHud.h"
+#include "game/battle/BattleTypes.h"
+#include "game/battle/BattleViewer.h"
+#include "game/battle/GameTypeControllerBase.h"
+#include "game/combat/CombatBattleView.h"
+#include "game/net/BattleHubHost.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/NetworkObject.h"
+#include "game/world/BattleWorldView.h"
+
+namespace vexel {
+
+// One row of the players table.
+struct PlayerInfo {
+  std::string Name;
+  int32_t onlineId = -1;
+  int32_t Frags = 0, PveKills = 0, Deaths = 0, Score = 0, Help = 0, Level = 0;
+  std::string profCustom;
+  int32_t rating = 0;
+  int32_t Team = -1;
+  int32_t serverId = 0;
+  PlayerPtr pp;
+  float lastRefreshTime = 0;
+  engine::Ref<BattleCharacter> ps;
+};
+
+// What the battle reaches that is built above or beside it; each missing
+// entry is logged once and does nothing.
+struct BattleLinks {
+  std::function<void()> loadMainMenu;
+  std::function<void()> endLoading;
+  // The object template of the local player's character ("Assets5" playerModel).
+  std::function<std::string()> playerModel;
+  // The platform user id of this client's user.
+  std::function<std::string()> playerUID;
+};
+
+class BattleControllerScript : public engine::Behaviour, public BattleWorldView {
+ public:
+  static BattleLinks& links();
+  BattleControllerScript();
+  ~BattleControllerScript() override;
+
+  // The room choice the match is played from: the app root's when it has
+  // one, else what was set before the first frame.
+  TempMap roomChoice;
+  bool hasBegun() const { return began_; }
+
+  // Match.
+  GameType gameType = GameType::dynamic;
+  GameMode gameMode_ = GameMode::shooter;
+  int32_t _missionId = 0, missionType = 0;
+  float damegeDelay = 3;
+  float _gameMaxTime = 600;
+  int32_t _gameMaxScore = 50;
+  std::array<int32_t, 4> _teamScore{};
+  GameTypeControllerBase* gameTypeController_ = nullptr;
+  std::unique_ptr<BattleHubHost> hubHost_;
+  std::unique_ptr<CombatBattleView> combatView_;
+  std::unique_ptr<NetworkObject> NO;
+  BattleHud* hud = nullptr;
+  bool isLoadingWorldChanges = false;
+  float cancelPendingTimeout = 90;
+  bool IsBadPing = false;
+  float _badPingTimeout = 0;
+
+  GameProcess process() const { return _gameProcess; }
+  void set_gameProcess(GameProcess p) { _gameProcess = p; }
+  // Ends the match once; the full end of match builds on this.
+  virtual void EndGame(EndGameType type);
+  std::optional<EndGameType> endedAs;
+  void LoadMainMenu();
+
+  // Players table.
+  std::vector<PlayerInfo*> playersInfo;
+  std::vector<PlayerPtr> bots;
+  std::vector<PlayerInfo*> _disconnected;
+  int32_t currentNumPlayers = 0, maxNumPlayers = 0, currentNumBots = 0, currentNumDeadPlayers = 0;
+  std::array<int32_t, 8> playersInTeam{}, teamDeadPlayers{};
+  int32_t currentPlaceIndex = 0;
+  float _lastRefreshPlayersTable = 0;
+  float refreshPlayersTableDeltaTime = 2, updatePlayerTimeout = 4;
+  std::array<engine::Color, 4> teamColor{engine::Color(1, 0, 0, 1), engine::Color(0, 0, 1, 1),
+                                         engine::Color(0, 1, 0, 1), engine::Color(1, 1, 0, 1)};
+  engine::Color logColor = engine::Color(1, 1, 1, 1);
+
+  PlayerInfo& InternPlayerInfo(const PlayerPtr& player);
+  void RebuildPlayersTable(bool forced);
+  void RefreshPlayersTable();
+  void PlayerSpawned(BattleCharacter& character);
+  BattleCharacter* FindPlayerByPP(const PhotonPlayer* player);
+  BattleCharacter* FindPlayerById(int32_t viewId) const;
+  Pawn* FindPawnById(int32_t viewId) const;
+  BattleCharacter* FindPlayerByDozId(int32_t actor);
+  static std::string GetPlayerFriendId(const PhotonPlayer& player);
+  std::string GetUsernameByUserId(int32_t onlineId) const;
+  // The kill feed line for a death; it goes to the HUD.
+  KillLine ShowFrag(BattleCharacter* killer, BattleCharacter* victim, int32_t weaponType, bool headshot);
+
+  // Clock (seconds of real time since start-up).
+  float gameStartTime = 0;
+  int32_t gameEndTime_ = 0;
+  float _timeInGame = 0;
+  bool OutOfSync = false;
+  double ApplicationFocusServerTime = 0;
+  float _unfocusRealtime = 0;
+  double _unfocusServerTime = 0;
+  float _lastSyncSendTime = 0;
+  float gameTime() const;
+  static double SafeServerTimeDiff(double a, double b) { return vexel::SafeServerTimeDiff(a, b); }
+  void OnPhotonCustomRoomPropertiesChanged(const engine::Value& changed);
+  void HandleTimeProperties(const engine::Hashtable& changed);
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationPause(bool paused) override;
+  void SyncWithServerTime(const PhotonMessageInfo& info);
+
+  // Local player, spectator and viewer.
+  engine::Ref<BattleCharacter> ps;
+  // Places the local player at a random "Respawn" point and starts the game.
+  void EnterGame();
+  BattleCharacter* CreatePlayer(const engine::Vector3& position, const engine::Quaternion& rotation);
+  bool isSpectator() const { return static_cast<bool>(_spectator); }
+  int32_t playerOnlineId() const { return ps ? ps->onlineId : -1; }
+  void SaveSkinsSignature(const std::string& text);
+  engine::Routine StampInstantiation(int32_t actor, double timestamp);
+  void SaveMessage(const std::string& message) { chatLog += message + " \n"; }
+  std::string chatLog;
+  engine::Ref<engine::SceneObject> _spectator;
+  // What the battle camera follows; null for the overview camera.
+  IBattleViewer* viewer() const { return _viewer; }
+  void set_viewer(IBattleViewer* value);
+  // Raised after each viewer change.
+  std::vector<std::function<void(IBattleViewer*)>> OnViewerChanged;
+  // The overview camera used while there is no viewer.
+  engine::Ref<BattleVirtualCamera> battleVirtualCamera;
+
+  // Begins the match once the level is loaded.
+  void BeginGame();
+  void OnEvent(uint8_t code, const engine::Value& content, int32_t senderId);
+
+  // BattleWorldView.
+  engine::Transform* battleCamera() const override { return battleCamera_.get(); }
+  GameMode gameMode() const override { return gameMode_; }
+  bool localPlayerTeam(int32_t& team) const override;
+  engine::SceneObject* controllerObject() const override;
+  // What the battle message hub reaches of the match.
+  BattleHubHost& hubHost() { return *hubHost_; }
+  int32_t& gameEndTime() { return gameEndTime_; }
+  float gameMaxTime() const { return _gameMaxTime; }
+  int32_t gameMaxScore() const { return _gameMaxScore; }
+  std::vector<BattleRpc> BattleRpcs();
+  bool Drives(int32_t actor, int32_t playerId) const;
+  int32_t PlayerTeam(int32_t playerId) const;
+
+  engine::Ref<engine::Transform> battleCamera_;
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  // The app root's ping measure.
+  virtual int32_t CurrentPing() const;
+
+ private:
+  void CreateController();
+  engine::Routine WriteClockProperties();
+  engine::Routine LoadingLevel();
+  engine::Routine CancelPending();
+
+  GameProcess _gameProcess = GameProcess::start;
+  bool registered_ = false;
+  bool began_ = false;
+  bool menuRequested_ = false;
+  IBattleViewer* _viewer = nullptr;
+  std::vector<std::unique_ptr<PlayerInfo>> _playersPool;
+  std::vector<engine::Ref<BattleCharacter>> characters_;
+  std::shared_ptr<EventCallback> eventSubscription_;
+  std::string _gameTypeStr;
+
+  ENGINE_MESSAGES(BattleControllerScript)
+};
+
+}  // namespace vexel

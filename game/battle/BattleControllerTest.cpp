@@ -1,0 +1,355 @@
+// The match controller on clients joined through the in-process room: the
+// game type and its mode controller, the room's team event, the ping rule,
+// the master's clock stamp and the resync after focus loss.
+#include "game/battle/BattleControllerScript.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleLinks.h"
+#include "game/battle/testing/TestCharacter.h"
+#include "game/net/NetTesting.h"
+#include "game/net/PeerMessages.h"
+#include "game/net/RoomInfo.h"
+#include "game/net/testing/FakeRoomPeer.h"
+#include "game/net/testing/TwoClientRoom.h"
+
+namespace vexel {
+namespace {
+
+using engine::Hashtable;
+using engine::LogCapture;
+using engine::Value;
+
+// A controller whose ping a test sets.
+class PingedController : public BattleControllerScript {
+ public:
+  int32_t ping = 50;
+
+ protected:
+  int32_t CurrentPing() const override { return ping; }
+};
+
+struct BattleClient : testing::Client {
+  explicit BattleClient(testing::realtime::InProcessRoomServer& server) {
+    EXPECT_TRUE(DizuvoNetwork::ConnectUsingSettings(std::make_shared<testing::FakeRoomSettings>(server), "1"));
+    Pump();
+  }
+  void Pump() {
+    MakeCurrent();
+    peer().UpdatePeer();
+  }
+  PingedController& Enter() {
+    MakeCurrent();
+    bcs = &world.Spawn("BattleController").AddComponent<PingedController>();
+    world.Step();
+    return *bcs;
+  }
+  void Step(double seconds) {
+    MakeCurrent();
+    world.StepSeconds(seconds);
+  }
+  PingedController* bcs = nullptr;
+};
+
+// Two clients of a room whose game type comes from "!g".
+class Battle : public ::testing::Test {
+ protected:
+  void SetUpRoom(int32_t gameType, const std::string& name = "arena", Hashtable extra = {}) {
+    menus = 0;
+    BattleControllerScript::links().loadMainMenu = [this] { ++menus; };
+    a = std::make_unique<BattleClient>(server);
+    b = std::make_unique<BattleClient>(server);
+    a->MakeCurrent();
+    auto options = std::make_shared<RoomOptions>();
+    extra.Set(Value("!g"), Value(gameType));
+    options->CustomRoomProperties = extra;
+    ASSERT_TRUE(DizuvoNetwork::CreateRoom(name, options, nullptr));
+    PumpAll();
+    b->MakeCurrent();
+    ASSERT_TRUE(DizuvoNetwork::JoinRoom(name));
+    PumpAll();
+  }
+  void TearDown() override {
+    BattleControllerScript::links() = {};
+    DizuvoNetwork::Use(nullptr);
+  }
+  void PumpAll() {
+    for (int round = 0; round < 4; ++round)
+      for (BattleClient* c : {a.get(), b.get()}) c->Pump();
+  }
+  void StepAll(double seconds) {
+    for (double t = 0; t < seconds; t += 0.1) {
+      for (BattleClient* c : {a.get(), b.get()}) c->Step(0.1);
+      PumpAll();
+    }
+  }
+
+  testing::realtime::InProcessRoomServer server;
+  std::unique_ptr<BattleClient> a, b;
+  int menus = 0;
+  LogCapture log;
+};
+
+TEST_F(Battle, TypeZeroTakesTheRoomsGameTypeAndAModeController) {
+  SetUpRoom(4);
+  PingedController& bcs = a->Enter();
+  EXPECT_EQ(Vexel::BCS.get(), &bcs);
+  EXPECT_EQ(BattleWorldView::current, &bcs);
+  EXPECT_EQ(bcs.gameType, GameType::teams);
+  EXPECT_EQ(bcs.gameMode(), GameMode::teams);
+  ASSERT_NE(bcs.gameTypeController_, nullptr);
+  EXPECT_EQ(bcs.gameObject().GetComponent<GameTypeControllerBase>(), bcs.gameTypeController_);
+  // Both players are in the table from the start.
+  EXPECT_EQ(bcs.currentNumPlayers, 2);
+  EXPECT_EQ(bcs.playersInfo.size(), 2u);
+}
+
+class NoMode : public Battle, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(NoMode, GameTypesWithoutAModeGoBackToTheMenu) {
+  const int32_t type = GetParam();
+  engine::Log::ClearMissingHooks();
+  SetUpRoom(type);
+  PingedController& bcs = a->Enter();
+  EXPECT_EQ(bcs.gameType, static_cast<GameType>(type));
+  EXPECT_EQ(bcs.gameTypeController_, nullptr);
+  EXPECT_EQ(menus, 1);
+  EXPECT_TRUE(log.Contains("No mode controller for game type " + std::to_string(type)));
+  EXPECT_TRUE(engine::Log::MissingHooks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Battle, NoMode, ::testing::Values(3, 20));
+
+TEST_F(Battle, AMapWithoutItsSceneEndsTheLoad) {
+  SetUpRoom(2);
+  a->Enter();
+  a->Step(1);
+  EXPECT_EQ(menus, 1);
+  EXPECT_TRUE(log.Contains("not loaded: no scene"));
+  EXPECT_TRUE(a->bcs->isLoadingWorldChanges);
+}
+
+TEST_F(Battle, TeamEventCountsOnlyFromTheMaster) {
+  SetUpRoom(4);
+  a->Enter();
+  b->Enter();
+  auto raise = [&](BattleClient& from, int32_t team) {
+    from.MakeCurrent();
+    RaiseEventOptions options;
+    DizuvoNetwork::RaiseEvent(NetworkObject::TEAMEVENT, Value(team), true, options);
+    PumpAll();
+  };
+  raise(*b, 1);  // b is not the master
+  a->MakeCurrent();
+  EXPECT_FALSE(DizuvoNetwork::player()->CustomProperties.Contains(Value("t")));
+  raise(*a, 1);
+  b->MakeCurrent();
+  EXPECT_EQ(DizuvoNetwork::player()->CustomProperties.Get(Value("t")), Value(1));
+}
+
+TEST_F(Battle, BadPingEndsTheMatchOnlyAfterTenSecondsAtTheDisconnectLevel) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  bcs.isLoadingWorldChanges = false;
+  bcs.set_gameProcess(GameProcess::game);
+  struct Case {
+    int32_t ping;
+    double seconds;
+    bool bad, ended;
+  };
+  for (const Case& c : {Case{399, 11, false, false}, Case{400, 11, true, false}, Case{499, 11, true, false},
+                        Case{500, 9.5, true, false}}) {
+    bcs.ping = c.ping;
+    a->Step(c.seconds);
+    EXPECT_EQ(bcs.IsBadPing, c.bad) << c.ping;
+    EXPECT_EQ(bcs.endedAs.has_value(), c.ended) << c.ping;
+  }
+  // One frame below the disconnect level starts the count again.
+  bcs.ping = 450;
+  a->Step(0.02);
+  bcs.ping = 500;
+  a->Step(9.5);
+  EXPECT_FALSE(bcs.endedAs.has_value());
+  a->Step(0.6);
+  ASSERT_TRUE(bcs.endedAs.has_value());
+  EXPECT_EQ(*bcs.endedAs, EndGameType::netError);
+}
+
+TEST_F(Battle, AStampReadLaterGivesTheSameStartAndEnd) {
+  SetUpRoom(2);
+  PingedController& bcs = b->Enter();
+  b->MakeCurrent();
+  const int32_t now = DizuvoNetwork::ServerTimestamp();
+  Hashtable stamp{{Value("!t"), Value(now - 95500)}, {Value("!et"), Value(600000)}};
+  const float real = engine::Time::realtimeSinceStartup();
+  bcs.HandleTimeProperties(stamp);
+  b->Step(0.02);
+  EXPECT_FLOAT_EQ(bcs.gameStartTime, real - 95);
+  EXPECT_EQ(bcs.gameEndTime(), static_cast<int32_t>(real - 95) + 600);
+  // A start without a length keeps the end.
+  bcs.HandleTimeProperties(Hashtable{{Value("!t"), Value(now)}});
+  b->Step(0.02);
+  EXPECT_EQ(bcs.gameEndTime(), static_cast<int32_t>(real - 95) + 600);
+  EXPECT_NEAR(bcs.gameStartTime, real, 0.1);
+  // Not an int: nothing changes.
+  bcs.HandleTimeProperties(Hashtable{{Value("!t"), Value("soon")}});
+  b->Step(0.02);
+  EXPECT_NEAR(bcs.gameStartTime, real, 0.1);
+}
+
+TEST_F(Battle, FocusLossStaysOutOfSyncUntilItsOwnEcho) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  bcs.isLoadingWorldChanges = false;
+  a->MakeCurrent();
+  bcs.OnApplicationFocus(false);
+  EXPECT_TRUE(bcs.OutOfSync);
+  a->Step(0.5);
+  // Back with an expected server time far ahead: the echo cannot pass.
+  bcs.OnApplicationFocus(true);
+  bcs.ApplicationFocusServerTime = DizuvoNetwork::time() + 1000;
+  PumpAll();
+  a->Step(0.1);
+  EXPECT_TRUE(bcs.OutOfSync);
+  EXPECT_TRUE(log.Contains("Cant sync."));
+  // Resent every 3 s; once the expected time is behind, the next echo clears it.
+  bcs.ApplicationFocusServerTime = DizuvoNetwork::time() - 1;
+  StepAll(2.5);
+  EXPECT_TRUE(bcs.OutOfSync);
+  StepAll(1.0);
+  EXPECT_FALSE(bcs.OutOfSync);
+}
+
+TEST_F(Battle, PausingInAMatchWritesTheClosedRecord) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  engine::Prefs::DeleteKey("game_closed");
+  bcs.OnApplicationPause(true);
+  EXPECT_FALSE(engine::Prefs::HasKey("game_closed"));  // phase start
+  bcs.set_gameProcess(GameProcess::game);
+  bcs.OnApplicationPause(true);
+  EXPECT_NE(engine::Prefs::GetString("game_closed").find(";game_closed;"), std::string::npos);
+}
+
+TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
+  SetUpRoom(2);
+  InstallBattleLinks();
+  a->MakeCurrent();
+  const int32_t master = DizuvoNetwork::player()->ID(), other = master + 1;
+  const int32_t now = DizuvoNetwork::ServerTimestamp();
+  struct Case {
+    PropertyTarget target;
+    int32_t sender, targetActor;
+    const char* key;
+    Value value;
+    bool kept;
+  };
+  const Case cases[] = {
+      {PropertyTarget::Player, other, other, "t", Value(int32_t{1}), true},
+      {PropertyTarget::Player, master, other, "t", Value(int32_t{1}), false},  // another player's team
+      {PropertyTarget::Player, other, other, "t", Value(int32_t{7}), false},
+      {PropertyTarget::Player, other, other, "@c", Value("1;2;3"), true},
+      {PropertyTarget::Player, other, other, "@c", Value("1;2;3;4;5;6;7;8;9;10"), false},
+      {PropertyTarget::Player, other, other, "fi", Value(engine::ShortArray(11, 1)), false},
+      {PropertyTarget::Player, other, other, "sig", Value(std::string(5000, 'x')), false},
+      {PropertyTarget::Room, master, 0, "!t", Value(now), true},
+      {PropertyTarget::Room, other, 0, "!t", Value(now), false},  // only the master stamps
+      {PropertyTarget::Room, master, 0, "!t", Value(now - 60000), false},
+      {PropertyTarget::Room, other, 0, "m", Value(int64_t{3}), false},
+      {PropertyTarget::Room, master, 0, "m", Value(int64_t{3}), true},
+  };
+  for (const Case& c : cases) {
+    engine::Hashtable changes{{Value(c.key), c.value}};
+    PeerMessages::FilterProperties(c.target, changes, {a->peer(), c.sender, false, 0, c.targetActor});
+    EXPECT_EQ(changes.Contains(Value(c.key)), c.kept) << c.key << " from " << c.sender;
+  }
+}
+
+void RegisterTestPlayer(engine::World& world) {
+  world.RegisterResource("TestPlayer", std::make_shared<engine::Template>("TestPlayer", [](engine::SceneObject& root) {
+                           root.AddComponent<PhotonView>();
+                           root.AddComponent<testing::TestCharacter>().local = true;
+                         }));
+  BattleControllerScript::links().playerModel = [] { return std::string("TestPlayer"); };
+}
+
+TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
+  SetUpRoom(2);
+  RegisterTestPlayer(a->world.world());
+  PingedController& bcs = a->Enter();
+  auto& camera = a->world.Spawn("camera");
+  camera.transform().set_position({1, 2, 3});
+  bcs.battleCamera_ = &camera.transform();
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  EXPECT_EQ(bcs.ps->transform().position(), engine::Vector3(1, 2, 3));
+  EXPECT_EQ(bcs.process(), GameProcess::game);
+  EXPECT_TRUE(log.Contains("No \"Respawn\" point"));
+  // A second character is refused.
+  BattleCharacter* first = bcs.ps.get();
+  EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), first);
+  EXPECT_TRUE(log.Contains("Duplicate player"));
+}
+
+TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
+  SetUpRoom(2, "watched", Hashtable{{Value("spectator"), Value("uid-7")}});
+  RegisterTestPlayer(a->world.world());
+  BattleControllerScript::links().playerUID = [] { return std::string("uid-7"); };
+  PingedController& bcs = a->Enter();
+  EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), nullptr);
+  EXPECT_TRUE(bcs.isSpectator());
+  engine::SceneObject* spectator = bcs._spectator.get();
+  EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), nullptr);
+  EXPECT_EQ(bcs._spectator.get(), spectator);
+  EXPECT_FALSE(bcs.ps);
+}
+
+TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
+  menus = 0;
+  a = std::make_unique<BattleClient>(server);
+  a->MakeCurrent();
+  ASSERT_TRUE(DizuvoNetwork::CreateRoom("late", std::make_shared<RoomOptions>(), nullptr));
+  a->Pump();
+  PingedController& first = a->Enter();
+  const int32_t actorA = DizuvoNetwork::player()->ID();
+  server.clockMs = 50000;
+  first.SaveSkinsSignature("skins");
+  // A forged stamp for another actor is refused.
+  first.NO->ViaServerRPC("SavePlayerInventorySignature", EventCaching::AddToRoomCacheGlobal,
+                         {Value(actorA + 1), Value("x")});
+  a->Pump();
+  server.clockMs = 140000;
+
+  b = std::make_unique<BattleClient>(server);
+  b->MakeCurrent();
+  DizuvoNetwork::set_isMessageQueueRunning(false);  // as while the level loads
+  ASSERT_TRUE(DizuvoNetwork::JoinRoom("late"));
+  PumpAll();
+  PingedController& late = b->Enter();
+  auto& character = b->world.Spawn("remote").AddComponent<testing::TestCharacter>();
+  character.owner = actorA;
+  character.onlineId = actorA * 1000 + 1;
+  DizuvoNetwork::set_isMessageQueueRunning(true);
+  PumpAll();
+  b->Step(0.1);
+  EXPECT_EQ(character.InstantiationTimestamp, -1);  // waits for the character's row
+  late.PlayerSpawned(character);
+  b->Step(0.1);
+  // The hub stamps a relayed call with the server time it is handled at.
+  EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
+  EXPECT_DOUBLE_EQ(character.respawnTimeStamp, 140.0);
+  // A stamped character keeps its time.
+  server.clockMs = 200000;
+  a->MakeCurrent();
+  first.SaveSkinsSignature("skins2");
+  PumpAll();
+  b->Step(0.1);
+  EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
+}
+
+}  // namespace
+}  // namespace vexel

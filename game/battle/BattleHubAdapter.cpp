@@ -1,0 +1,70 @@
+// The match controller as the battle message hub sees it.
+#include "engine/base/Log.h"
+#include "engine/core/Time.h"
+#include "game/battle/BattleControllerScript.h"
+
+namespace vexel {
+
+class BattleHubAdapter : public BattleHubHost {
+ public:
+  explicit BattleHubAdapter(BattleControllerScript& bcs) : bcs_(bcs) {}
+  std::vector<BattleRpc> BattleRpcs() override { return bcs_.BattleRpcs(); }
+  void StartRoutine(engine::Routine routine) override { bcs_.StartRoutine(std::move(routine)); }
+  PhotonView* LocalPlayerView() override { return bcs_.ps ? bcs_.ps->photonView() : nullptr; }
+  int32_t& gameEndTime() override { return bcs_.gameEndTime(); }
+  int32_t gameMode() const override { return static_cast<int32_t>(bcs_.gameMode_); }
+  Process gameProcess() const override { return static_cast<Process>(bcs_.process()); }
+  std::array<int32_t, 4>& teamScore() override { return bcs_._teamScore; }
+  BattleModeController* gameTypeController() override { return bcs_.gameTypeController_; }
+  float gameMaxTime() const override { return bcs_.gameMaxTime(); }
+  int32_t gameMaxScore() const override { return bcs_.gameMaxScore(); }
+  void MissionSetParams(float elapsed) override {
+    bcs_.gameStartTime = engine::Time::realtimeSinceStartup() - elapsed;
+  }
+  void ShowSystemMessage(const std::string&, const engine::Color&, float) override {
+    engine::Log::MissingHook("BattleHud", "ShowSystemMessage");
+  }
+  bool Drives(int32_t actor, int32_t playerId) const override { return bcs_.Drives(actor, playerId); }
+  int32_t PlayerTeam(int32_t playerId) const override { return bcs_.PlayerTeam(playerId); }
+  // Mode objects and world tables come with their modes.
+  bool HasDominatingPoint(int32_t) const override { return false; }
+  bool InsideDominatingPoint(int32_t, int32_t) const override { return false; }
+  void ChangeDominatingPointState(int32_t, int32_t, int32_t) override {}
+  bool HasFlag(int32_t) const override { return false; }
+  void ChangeFlagState(int32_t, int32_t, int32_t) override {}
+  std::vector<float>& monsterLastDieTime() override { return monsterLastDieTime_; }
+  std::vector<float>& transportLastDieTime() override { return transportLastDieTime_; }
+  bool OwnsMonsterOfSpawner(int32_t, int32_t) const override { return false; }
+  bool OwnsTransport(int32_t, int32_t) const override { return false; }
+  std::optional<float> TransportRespawnSeconds(int32_t) const override { return std::nullopt; }
+  void OrderToCreateTransport(int32_t) override {}
+  void ChangeItemState(int32_t, int32_t) override {}
+  void SetAAParameters(const std::array<int32_t, 15>&) override {}
+
+ private:
+  BattleControllerScript& bcs_;
+  std::vector<float> monsterLastDieTime_, transportLastDieTime_;
+};
+
+// The match controller as hits see it.
+class CombatViewAdapter : public CombatBattleView {
+ public:
+  explicit CombatViewAdapter(BattleControllerScript& bcs) : bcs_(bcs) {}
+  CombatCharacter* FindPlayerById(int32_t id) const override { return bcs_.FindPlayerById(id); }
+  Pawn* FindPawnById(int32_t viewId) const override { return bcs_.FindPawnById(viewId); }
+  CombatCharacter* localPlayer() const override { return bcs_.ps.get(); }
+  GameMode gameMode() const override { return bcs_.gameMode_; }
+
+ private:
+  BattleControllerScript& bcs_;
+};
+
+std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs) {
+  return std::make_unique<CombatViewAdapter>(bcs);
+}
+
+std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs) {
+  return std::make_unique<BattleHubAdapter>(bcs);
+}
+
+}  // namespace vexel

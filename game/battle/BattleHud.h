@@ -1,0 +1,28 @@
+#pragma once
+// The in-battle HUD as the match controller and the mode controllers see it,
+// beside what hits show. The HUD implements it; a battle without one logs
+// each missing call once.
+#include <string>
+
+#include "engine/math/Color.h"
+#include "game/combat/CombatHud.h"
+
+namespace vexel {
+
+struct KillLine {
+  std::string left, right;
+  int32_t weaponType = 0;
+  engine::Color leftColor, rightColor;
+  bool headshot = false;
+  bool mine = false;
+};
+
+class BattleHud : public CombatHud {
+ public:
+  virtual void AddKill(const KillLine& line) = 0;
+  virtual void ShowKillBanner(const std::string& victimName) = 0;
+  virtual void Init() {}
+  virtual void SetTimerVisible(bool /*visible*/) {}
+};
+
+}  // namespace vexel

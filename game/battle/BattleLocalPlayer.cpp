@@ -1,0 +1,127 @@
+// The local player, the spectator and the instantiation stamps.
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Random.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/net/PhotonView.h"
+#include "game/net/RoomInfo.h"
+
+namespace vexel {
+
+using engine::Log;
+using engine::Value;
+
+void BattleControllerScript::EnterGame() {
+  if (battleVirtualCamera) battleVirtualCamera->priority = 0;
+  const std::vector<engine::SceneObject*> points = engine::SceneObject::FindGameObjectsWithTag("Respawn");
+  if (!points.empty()) {
+    const engine::Transform& at = points[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(points.size())))]
+                                      ->transform();
+    CreatePlayer(at.position(), at.rotation());
+  } else if (battleCamera_) {
+    // A map without general spawn points still lets the player in.
+    Log::Error("No \"Respawn\" point: the player starts at the battle camera");
+    CreatePlayer(battleCamera_->position(), battleCamera_->rotation());
+  } else {
+    Log::Error("No \"Respawn\" point and no battle camera: the player starts at the origin");
+    CreatePlayer(engine::Vector3(), engine::Quaternion::identity);
+  }
+  _gameProcess = GameProcess::game;
+}
+
+BattleCharacter* BattleControllerScript::CreatePlayer(const engine::Vector3& position,
+                                                      const engine::Quaternion& rotation) {
+  if (ps) {
+    Log::Error("Duplicate player");
+    return ps.get();
+  }
+  const Room* room = DizuvoNetwork::room();
+  if (const Value* spectator = room ? room->CustomProperties().Find(Value("spectator")) : nullptr) {
+    if (_spectator) return nullptr;
+    const std::string uid = links().playerUID ? links().playerUID() : std::string();
+    if (!links().playerUID) Log::MissingHook("BattleLinks", "playerUID");
+    if (const std::string* s = spectator->AsString(); s != nullptr && !uid.empty() && *s == uid) {
+      auto& object = engine::SceneObject::Create("Spectator");
+      object.transform().set_position(position);
+      object.transform().set_rotation(rotation);
+      _spectator = &object;
+      return nullptr;
+    }
+  }
+  if (_spectator) {
+    engine::SceneObject::Destroy(_spectator.get());
+    _spectator = nullptr;
+  }
+  if (!links().playerModel) {
+    Log::MissingHook("BattleLinks", "playerModel");
+    return nullptr;
+  }
+  engine::SceneObject* object = DizuvoNetwork::Instantiate(links().playerModel(), position, rotation, 0);
+  BattleCharacter* character = object ? object->GetComponent<BattleCharacter>() : nullptr;
+  if (character == nullptr) {
+    Log::Error("The player model has no character");
+    return nullptr;
+  }
+  object->transform().set_localRotation(rotation);
+  ps = character;
+  return character;
+}
+
+void BattleControllerScript::set_viewer(IBattleViewer* value) {
+  if (value == _viewer) return;
+  if (_viewer != nullptr) {
+    _viewer->SetView(true);
+    if (BattleVirtualCamera* old = _viewer->GetCamera()) old->priority = 0;
+  }
+  _viewer = value;
+  if (_viewer != nullptr)
+    if (BattleVirtualCamera* camera = _viewer->GetCamera()) camera->priority = 10;
+  if (battleVirtualCamera) battleVirtualCamera->priority = _viewer != nullptr ? 0 : 30;
+  const auto listeners = OnViewerChanged;  // a listener may unsubscribe
+  for (const auto& listener : listeners) listener(_viewer);
+}
+
+void BattleControllerScript::SaveSkinsSignature(const std::string& text) {
+  const PlayerPtr me = DizuvoNetwork::player();
+  if (NO && me)
+    NO->ViaServerRPC("SavePlayerInventorySignature", EventCaching::AddToRoomCacheGlobal,
+                     {Value(me->ID()), Value(text)});
+}
+
+engine::Routine BattleControllerScript::StampInstantiation(int32_t actor, double timestamp) {
+  if (PhotonPlayer::Find(actor) == nullptr) co_return;  // the sender has left
+  BattleCharacter* character = nullptr;
+  while ((character = FindPlayerByDozId(actor)) == nullptr) {
+    co_await engine::NextFrame();
+    if (PhotonPlayer::Find(actor) == nullptr) co_return;
+  }
+  if (character->InstantiationTimestamp != -1) co_return;
+  character->InstantiationTimestamp = timestamp;
+  character->respawnTimeStamp = timestamp;
+}
+
+std::vector<BattleRpc> BattleControllerScript::BattleRpcs() {
+  std::vector<BattleRpc> rpcs;
+  BattleRpc sync;
+  sync.name = "SyncWithServerTime";
+  sync.wantsInfo = true;
+  sync.call = [this](const engine::ValueArray&, const PhotonMessageInfo& info) { SyncWithServerTime(info); };
+  rpcs.push_back(std::move(sync));
+  BattleRpc sig;
+  sig.name = "SavePlayerInventorySignature";
+  sig.params = {ArgRule::Int(1, INT32_MAX), ArgRule::Text(4096)};
+  sig.wantsInfo = true;
+  // A player stamps only its own character.
+  sig.admit = [](const engine::ValueArray& args, const MessageContext& ctx) {
+    return ctx.local || args.at(0).GetOr<int32_t>(0) == ctx.sender;
+  };
+  sig.admitWhat = "the named actor";
+  sig.routine = [this](const engine::ValueArray& args, const PhotonMessageInfo& info) {
+    return StampInstantiation(args.at(0).GetOr<int32_t>(0), info.timestamp());
+  };
+  rpcs.push_back(std::move(sig));
+  return rpcs;
+}
+
+}  // namespace vexel

@@ -1,0 +1,114 @@
+#pragma once
+// The base of every mode controller: the mode's rule switches with their
+// defaults and the hooks the match controller, characters, bots, the hub and
+// the HUD call. A mode overrides only the hooks it needs; a game type whose
+// mode is not built yet plays with this base.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/value/Value.h"
+#include "game/battle/BattleTypes.h"
+#include "game/net/BattleHubHost.h"
+#include "game/net/PhotonPlayer.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace vexel {
+
+class BattleCharacter;
+class Pawn;
+class BattleControllerScript;
+class BattleHud;
+struct PlayerInfo;
+
+enum class RestoreInventoryPolicy : uint32_t { none = 0, skipItems = 1, skipRenew = 2, skipAll = 0xFFFFFFFFu };
+enum class BotPolicy : uint8_t { Client = 0, Server = 1 };
+
+class GameTypeControllerBase : public engine::Behaviour, public BattleModeController {
+ public:
+  GameTypeControllerBase();
+
+  // Switches (read-only to everyone but the mode).
+  bool syncStart = false;
+  BattleHud* hud = nullptr;
+  bool canUseSpecItems() const { return _canUseSpecItems; }
+  bool showNames() const { return _showNames; }
+  bool canRespawn() const { return _canRespawn; }
+  bool autoRespawn() const { return _autoRespawn; }
+  bool shouldClearInventorySlot() const { return _shouldClearInventorySlot; }
+  bool canOpenShop() const { return _canOpenShop; }
+  bool canUseKillstreak() const { return _canUseKillstreak; }
+  bool CanCustomizeSetsAndLoadouts() const { return _canCustomizeSetsAndLoadouts; }
+  bool IsWeaponsAutodestroyEnabled() const { return _isWeaponsAutodestroyEnabled; }
+  bool IsRagdollAutodestroyEnabled() const { return _isRagdollAutodestroyEnabled; }
+  int32_t WeaponDropLimit() const { return _weaponDropLimit; }
+  bool canSpendInventarItems() const { return _canSpendInventarItems; }
+  bool isWarmup() const { return _warmup; }
+  RestoreInventoryPolicy restorePolicy = RestoreInventoryPolicy::none;
+  BotPolicy botPolicy = BotPolicy::Client;
+  bool keepDisconnected = false;
+  double warmupTimeLeft = 30;
+  double _warmupTimeEnd = 0;
+  float waitWarmupTimeout = 0;
+  std::function<void()> OnWarmupEnd;
+  int32_t _hpRegenAmount = 0;
+  float _regenDelay = 0, _regenFreq = 0;
+  float lastCheckTransportTime = 0, lastCheckTransportDeltaTime = 2;
+
+  // True when a mode controller exists and shows every name.
+  static bool alwaysShowNames();
+
+  // Hooks, with the plain rule or nothing as their default.
+  virtual std::optional<std::string> GetTeamStats() { return std::nullopt; }
+  virtual void EndGame(bool isKnown, EndGameType inegt);
+  void BattleUpdate();
+  virtual float ShoppingTime();
+  virtual bool CanMove() { return true; }
+  virtual bool CanSenderRestoreInventory(const PhotonPlayer* sender, const PhotonPlayer* owner);
+  virtual void configure(const std::vector<int>& /*config*/) {}
+  virtual void OnPlayerTeamChanged(int32_t /*newTeam*/) {}
+  virtual void LocalPlayerRespawn() {}
+  virtual void OnSpectatorModeStart() {}
+  virtual void PlayerSpawned(BattleCharacter& /*character*/) {}
+  virtual void BeginGame() {}
+  virtual void FinalizeGame(bool /*gameComplete*/) {}
+  virtual void TeamKillOther(int32_t /*team*/, int32_t /*score*/, double /*time*/) {}
+  virtual int32_t RatingPlace();
+  virtual void OnEvent(uint8_t /*eventCode*/, const engine::Value& /*content*/, int32_t /*senderId*/) {}
+  virtual void PlayerBecomeDead(BattleCharacter& /*character*/) {}
+  virtual void PlayerConnected(const PlayerPtr& /*otherPlayer*/) {}
+  virtual void OnPhotonDisconnected();
+  virtual void PlayerDisconnected(const PlayerPtr& /*otherPlayer*/) {}
+  virtual void MasterClientSwitched(const PlayerPtr& /*newMasterClient*/) {}
+  virtual bool IsFriend(Pawn& aimat, Pawn& playerScript);
+  virtual void PostWarmUp();
+  virtual void YouDied() {}
+  virtual bool ValidateDeath(double /*time*/) { return true; }
+  virtual bool CheckActionCurrentRound(double /*actionTime*/) { return true; }
+  // Orders the players table; the base keeps the rebuild's order until the
+  // default ranking lands with the mode rules.
+  virtual void SortPlayers(std::vector<PlayerInfo*>& /*playersInfo*/) {}
+  virtual void Precache() {}
+  // Where the battle camera goes with nothing to follow; null for nowhere.
+  virtual engine::Transform* GetNoViewerCameraTransform();
+
+ protected:
+  virtual void InternalAwake() {}
+  virtual void InternalUpdate() {}
+  virtual void LegacyUpdate() {}
+  void Awake() override;
+
+  bool _canUseSpecItems = true, _showNames = false, _canRespawn = true, _autoRespawn = false,
+       _shouldClearInventorySlot = false, _canOpenShop = true, _canUseKillstreak = true,
+       _canCustomizeSetsAndLoadouts = true, _isWeaponsAutodestroyEnabled = true, _isRagdollAutodestroyEnabled = true,
+       _canSpendInventarItems = true, _warmup = false;
+  int32_t _weaponDropLimit = -1;
+  float _shoppingTime = 0;
+};
+
+}  // namespace vexel
