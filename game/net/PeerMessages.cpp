@@ -377,9 +377,24 @@ bool PeerMessages::WithinRate(const MessageContext& ctx, Rate kind, int perSecon
   return false;
 }
 
+namespace {
+
+// A text naming a peer's key or value, cut (at a character boundary) so that a
+// hostile one cannot flood the log.
+std::string Bounded(std::string_view text) {
+  constexpr size_t kMax = 120;
+  if (text.size() <= kMax) return std::string(text);
+  size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
+
+}  // namespace
+
 void PeerMessages::Refuse(const MessageContext& ctx, std::string_view what, std::string_view reason) {
-  if (!ctx.peer.refusals.ShouldLog(ctx.sender, what)) return;
-  engine::Log::Warning("Refused " + std::string(what) + " from " + SenderText(ctx) + ": " + std::string(reason));
+  const std::string named = Bounded(what);
+  if (!ctx.peer.refusals.ShouldLog(ctx.sender, named)) return;
+  engine::Log::Warning("Refused " + named + " from " + SenderText(ctx) + ": " + Bounded(reason));
 }
 
 bool RefusalLog::ShouldLog(int32_t sender, std::string_view what) {

@@ -61,6 +61,18 @@ TEST_F(Dispatcher, RefusedKeysAreDroppedAndTheRestApplied) {
   EXPECT_TRUE(log.Contains("sender is not the service"));
 }
 
+TEST_F(Dispatcher, RefusalLinesStayShortWhateverThePeerSent) {
+  LogCapture log;
+  const std::string huge(5000, 'k');
+  peer->ReceivePlayerProperties(2, 2, Hashtable{{Value(ActorProperties::PlayerName), Value(huge)}});
+  peer->ReceivePlayerProperties(2, 3, Hashtable{{Value(huge), Value(huge)}});
+  ASSERT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+  for (const auto& e : log.entries()) {
+    EXPECT_LT(e.message.size(), 400u) << e.message.substr(0, 80);
+    EXPECT_NE(e.message.find("(5"), std::string::npos) << "the cut says how long the text was";
+  }
+}
+
 TEST_F(Dispatcher, RoomKeysFollowTheirWriterRules) {
   struct Case {
     const char* what;
