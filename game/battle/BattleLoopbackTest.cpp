@@ -55,34 +55,18 @@ class BattleOnTheRoomServer : public ::testing::Test {
     a = std::make_unique<Player>("alice");
     b = std::make_unique<Player>("bob");
     InstallBattleLinks();
-    ASSERT_TRUE(Connect(*a));
-    ASSERT_TRUE(Connect(*b));
-    a->MakeCurrent();
+    auto pump = [this](const std::function<bool()>& done) { return PumpUntil(done); };
+    ASSERT_TRUE(testing::ConnectToLobby(*a, pump));
+    ASSERT_TRUE(testing::ConnectToLobby(*b, pump));
     auto options = std::make_shared<RoomOptions>();
     options->MaxPlayers = 4;
     options->CustomRoomProperties = engine::Hashtable{{Value("!g"), Value(int32_t{2})}};
-    ASSERT_TRUE(DizuvoNetwork::JoinOrCreateRoom("battle-room", options, nullptr, nullptr, {}));
-    ASSERT_TRUE(PumpUntil([&] { return a->state() == ClientStateValue::Joined; }));
-    b->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::JoinRoom("battle-room"));
-    ASSERT_TRUE(PumpUntil([&] {
-      if (b->state() != ClientStateValue::Joined) return false;
-      a->MakeCurrent();
-      return DizuvoNetwork::playerList().size() == 2;
-    }));
+    ASSERT_TRUE(testing::BothInRoom(*a, *b, "battle-room", options, pump));
   }
   void TearDown() override {
     a.reset();
     b.reset();
     DizuvoNetwork::Use(nullptr);
-  }
-  bool Connect(Player& p) {
-    auto settings = std::make_shared<PUNServerSettings>();
-    settings->AppID = "app";
-    settings->UseCloud("app", CloudRegionCode::eu);
-    p.MakeCurrent();
-    if (!DizuvoNetwork::ConnectUsingSettings(std::move(settings), "1.0")) return false;
-    return PumpUntil([&p] { return p.state() == ClientStateValue::JoinedLobby; });
   }
   bool PumpUntil(const std::function<bool()>& done) {
     return testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, 5000);

@@ -12,6 +12,7 @@
 #include "engine/core/Testing.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
+#include "game/net/RoomOptions.h"
 #include "game/net/RpcMethods.h"
 #include "game/net/ServerSettings.h"
 
@@ -26,6 +27,33 @@ inline bool FrameUntil(const std::function<void()>& frame, const std::function<b
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
+}
+
+// Connects `client` to the test room server's eu region and waits, framing
+// with `pump`, until it is in the lobby.
+template <class Client, class Pump>
+bool ConnectToLobby(Client& client, Pump&& pump) {
+  auto settings = std::make_shared<PUNServerSettings>();
+  settings->AppID = "app";
+  settings->UseCloud("app", CloudRegionCode::eu);
+  client.MakeCurrent();
+  if (!DizuvoNetwork::ConnectUsingSettings(std::move(settings), "1.0")) return false;
+  return pump([&client] { return client.state() == ClientStateValue::JoinedLobby; });
+}
+
+// `a` creates `room` with `options`, `b` joins it, and both see the two players.
+template <class Client, class Pump>
+bool BothInRoom(Client& a, Client& b, const std::string& room, std::shared_ptr<RoomOptions> options, Pump&& pump) {
+  a.MakeCurrent();
+  if (!DizuvoNetwork::JoinOrCreateRoom(room, std::move(options), nullptr, nullptr, {})) return false;
+  if (!pump([&a] { return a.state() == ClientStateValue::Joined; })) return false;
+  b.MakeCurrent();
+  if (!DizuvoNetwork::JoinRoom(room)) return false;
+  return pump([&] {
+    if (b.state() != ClientStateValue::Joined) return false;
+    a.MakeCurrent();
+    return DizuvoNetwork::playerList().size() == 2;
+  });
 }
 
 class CallbackRecorder : public engine::Behaviour {

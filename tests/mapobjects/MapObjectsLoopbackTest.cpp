@@ -86,20 +86,12 @@ class MapObjectsOnTheRoomServer : public ::testing::Test {
     l.pickupAmount = [](int) { return 30; };
     a = std::make_unique<Player>("alice");
     b = std::make_unique<Player>("bob");
-    ASSERT_TRUE(Connect(*a));
-    ASSERT_TRUE(Connect(*b));
-    a->MakeCurrent();
+    auto pump = [this](const std::function<bool()>& done) { return PumpUntil(done); };
+    ASSERT_TRUE(vexel::testing::ConnectToLobby(*a, pump));
+    ASSERT_TRUE(vexel::testing::ConnectToLobby(*b, pump));
     auto options = std::make_shared<RoomOptions>();
     options->MaxPlayers = 4;
-    ASSERT_TRUE(DizuvoNetwork::JoinOrCreateRoom("range", options, nullptr, nullptr, {}));
-    ASSERT_TRUE(PumpUntil([&] { return a->state() == ClientStateValue::Joined; }));
-    b->MakeCurrent();
-    ASSERT_TRUE(DizuvoNetwork::JoinRoom("range"));
-    ASSERT_TRUE(PumpUntil([&] {
-      if (b->state() != ClientStateValue::Joined) return false;
-      a->MakeCurrent();
-      return DizuvoNetwork::playerList().size() == 2;
-    }));
+    ASSERT_TRUE(vexel::testing::BothInRoom(*a, *b, "range", options, pump));
     a->LoadMap();
     b->LoadMap();
     a->Frame();
@@ -111,14 +103,6 @@ class MapObjectsOnTheRoomServer : public ::testing::Test {
     RespLootPoint::links() = {};
     engine::LayerMask::SetLayerName(kSpectator, "");
     DizuvoNetwork::Use(nullptr);
-  }
-  bool Connect(Player& p) {
-    auto settings = std::make_shared<PUNServerSettings>();
-    settings->AppID = "app";
-    settings->UseCloud("app", CloudRegionCode::eu);
-    p.MakeCurrent();
-    if (!DizuvoNetwork::ConnectUsingSettings(std::move(settings), "1.0")) return false;
-    return PumpUntil([&p] { return p.state() == ClientStateValue::JoinedLobby; });
   }
   // Frames both players until `done` holds (5 s at most).
   bool PumpUntil(const std::function<bool()>& done) {
