@@ -44,6 +44,8 @@ void BuiltInMap::AppendFromAnswer(std::vector<BuiltInMap>& list, const nlohmann:
       continue;
     }
     list.push_back(parse(parts));
+    // A map is known by its place in the list, appended ones too.
+    list.back().Id = static_cast<std::int32_t>(list.size() - 1);
   }
 }
 

@@ -40,8 +40,10 @@ TEST(BuiltInMap, AnswerEntriesAreAppendedInOrder) {
   EXPECT_EQ(list[0].gameTypesFlags, 1);  // the existing entry stays in front
   EXPECT_EQ(list[1].sceneName, "sr_polygon");
   EXPECT_EQ(list[1].gameTypesFlags, 4);
-  EXPECT_EQ(list[1].Id, 0);
+  // Appended maps are numbered by their place, as rooms name them in "m".
+  EXPECT_EQ(list[1].Id, 1);
   EXPECT_EQ(list[2].sceneName, "town");
+  EXPECT_EQ(list[2].Id, 2);
   BuiltInMap::AppendFromAnswer(list, nlohmann::json::object());
   EXPECT_EQ(list.size(), 3u);
 }

@@ -25,10 +25,12 @@ const std::vector<BuiltInMap>* BuiltInMaps() {
 }  // namespace
 
 std::optional<BuiltInMap> ObjectsHolderScript::findMapInfo(int64_t id) const {
-  if (const std::vector<BuiltInMap>* list = BuiltInMaps())
-    for (const BuiltInMap& map : *list)
-      if (map.Id == id) return map;
-  return std::nullopt;
+  // Every map's id is its place in the list.
+  const std::vector<BuiltInMap>* list = BuiltInMaps();
+  if (list == nullptr || id < 0 || id >= static_cast<int64_t>(list->size())) return std::nullopt;
+  BuiltInMap map = (*list)[static_cast<size_t>(id)];
+  map.Id = static_cast<int32_t>(id);
+  return map;
 }
 
 std::optional<BuiltInMap> ObjectsHolderScript::findMapInfo(std::string_view sceneName) const {

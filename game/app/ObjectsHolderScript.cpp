@@ -32,7 +32,10 @@ ENGINE_MESSAGES_TABLE(ObjectsHolderScript, ImHereSEC30, ImHereMIN1, ImHereMIN2, 
                       ImHereMIN20, ImHereMIN60, ImHereMIN120, OnLowMemory, onDeepLinkActivated,
                       GetPlayerMoneyDone, MissionEnd, TaskEnd, CMD_getres, CMD_eval, CMD_adtotalmem, CMD_adminmem,
                       CMD_adstatemem, CMD_adloaddelay, CMD_isweak, CMD_getminmem, CMD_getdiskavmem, CMD_fps,
-                      CMD_ping, CMD_quit, CMD_anr, CMD_memtxs, CMD_freemat, CMD_showdebugger)
+                      CMD_ping, CMD_quit, CMD_anr, CMD_memtxs, CMD_freemat, CMD_showdebugger, OnJoinedRoom, OnLeftRoom,
+                      OnCreatedRoom, OnPhotonJoinRoomFailed, OnPhotonCreateRoomFailed, OnJoinedLobby,
+                      OnConnectedToPhoton, OnDisconnectedFromPhoton, OnConnectionFail,
+                      OnPhotonCustomRoomPropertiesChanged)
 
 std::optional<std::string> ObjectsHolderScript::AppId;
 std::string ObjectsHolderScript::ChatAppId = "00000000-0000-0000-0000-000000000000";

@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 #include "engine/imgui/GUI.h"
+#include "game/app/BattleEntryLinks.h"
 #include "game/app/BuiltInMap.h"
 #include "game/app/ServerSettingsByRegion.h"
 
@@ -31,6 +32,7 @@ namespace vexel {
 
 namespace data {
 class TaskDesc;
+class VexelTask;
 }
 
 // What the root needs of the subsystems above this library. Each owner installs
@@ -116,6 +118,7 @@ struct AdsRAMRequirement {
 class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
  public:
   static ObjectsHolderLinks& links();
+  static BattleEntryLinks& battleLinks();
 
   static std::optional<std::string> AppId;
   static std::string ChatAppId;
@@ -228,6 +231,31 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   std::optional<BuiltInMap> findMapInfo(int64_t id) const;
   std::optional<BuiltInMap> findMapInfo(std::string_view sceneName) const;
 
+  // ---- entering a battle (ObjectsHolderBattle.cpp), on the network layer's events by name
+  void OnJoinedRoom();
+  void OnRealJoinedRoom();
+  void OnLeftRoom();
+  void OnCreatedRoom();
+  void OnPhotonJoinRoomFailed(const engine::Value& cause);
+  void OnPhotonCreateRoomFailed(const engine::Value& cause);
+  void OnJoinedLobby();
+  void OnConnectedToPhoton();
+  void OnDisconnectedFromPhoton();
+  void OnConnectionFail(const engine::Value& cause);
+  void OnPhotonCustomRoomPropertiesChanged(const engine::Value& customProperties);
+  // At most one start runs at a time.
+  std::shared_ptr<data::VexelTask> StartGameLevel();
+  bool TempMapValid() const;
+  // The master moves the room on to another map.
+  void AutoNextMap();
+  int gameTypeFromScane(std::string_view mapName) const;
+  // The start task, the room treated as joined, the map being loaded.
+  std::shared_ptr<data::VexelTask> _state;
+  std::optional<std::string> _realRoom;
+  std::optional<std::pair<std::string, int64_t>> _pendingMap;
+  // The room and map id the start routine last loaded.
+  std::optional<std::pair<std::string, int64_t>> startedMap;
+
   // ---- friends
   bool isFriend(int playerId) const;
   void AddFriendRecord(int playerId, std::string name, std::string curchar, int type);
@@ -290,6 +318,13 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
 
  private:
   engine::Routine ClearAmbientClips();
+  engine::Routine _StartGameLevel();
+  engine::Routine _LoadGameLevel();
+  engine::Routine NextMap();
+  void PrecachePlayers();
+  void BackToMainMenu(const std::string& why);
+  engine::RoutineHandle loadHandle_;
+  bool loadRunning_ = false;
   engine::Routine _loadProfiles();
   bool LogWhyWeak(const AdsRAMRequirement& row);
   void SetRamField(const std::vector<std::string>& args, int AdsRAMRequirement::*field);

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelApp.h"
 #include "game/backend/ServerScript.h"
@@ -30,19 +31,20 @@ BattleLinks& BattleControllerScript::links() {
 
 std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs);
 std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs);
+std::unique_ptr<RootBattleView> MakeRootView(BattleControllerScript& bcs);
 
 BattleControllerScript::BattleControllerScript()
-    : hubHost_(MakeBattleHubHost(*this)), combatView_(MakeCombatView(*this)) {}
+    : hubHost_(MakeBattleHubHost(*this)), combatView_(MakeCombatView(*this)), rootView_(MakeRootView(*this)) {}
 BattleControllerScript::~BattleControllerScript() = default;
 
 void BattleControllerScript::LoadMainMenu() {
   if (menuRequested_) return;  // a failed load and its time-out both ask
   menuRequested_ = true;
-  if (links().loadMainMenu) {
-    links().loadMainMenu();
-  } else {
-    Log::MissingHook("BattleLinks", "loadMainMenu");
-  }
+  Log::Info("LoadMainMenu");
+  if (DizuvoNetwork::room() != nullptr) DizuvoNetwork::LeaveRoom();
+  Vexel::RM->UnloadGameResources(false);
+  if (Vexel::OH) Vexel::OH->BeginLoading();
+  VexelApp::LoadLevelAsync("MainMenu");
 }
 
 void BattleControllerScript::EndGame(EndGameType type) {
@@ -146,11 +148,7 @@ engine::Routine BattleControllerScript::LoadingLevel() {
     Log::Info(engine::Format("Precache {0} team {1} skin {2}", player->name().substr(0, 32), team, skin));
     co_await engine::NextFrame();
   }
-  if (links().endLoading) {
-    links().endLoading();
-  } else {
-    Log::MissingHook("BattleLinks", "endLoading");
-  }
+  if (Vexel::OH) Vexel::OH->EndLoading();
   BeginGame();
   DizuvoNetwork::set_isMessageQueueRunning(true);
 }

@@ -47,10 +47,6 @@ struct PlayerInfo {
 // What the battle reaches that is built above or beside it; each missing
 // entry is logged once and does nothing.
 struct BattleLinks {
-  std::function<void()> loadMainMenu;
-  std::function<void()> endLoading;
-  // The object template of the local player's character ("Assets5" playerModel).
-  std::function<std::string()> playerModel;
   // The platform user id of this client's user.
   std::function<std::string()> playerUID;
 };
@@ -77,6 +73,9 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   GameTypeControllerBase* gameTypeController_ = nullptr;
   std::unique_ptr<BattleHubHost> hubHost_;
   std::unique_ptr<CombatBattleView> combatView_;
+  // The match as the app root's next-map flow sees it.
+  std::unique_ptr<RootBattleView> rootView_;
+  RootBattleView& rootView() { return *rootView_; }
   std::unique_ptr<NetworkObject> NO;
   BattleHud* hud = nullptr;
   bool isLoadingWorldChanges = false;

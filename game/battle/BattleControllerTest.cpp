@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestCharacter.h"
@@ -42,9 +44,12 @@ struct BattleClient : testing::Client {
     MakeCurrent();
     peer().UpdatePeer();
   }
-  PingedController& Enter() {
+  // Enters a battle on the map scene `map` ("Arena", made here), or on none.
+  PingedController& Enter(const std::string& map = "Arena") {
     MakeCurrent();
+    engine::SceneManager::RegisterScene("Arena", [](engine::Scene&) {});
     bcs = &world.Spawn("BattleController").AddComponent<PingedController>();
+    bcs->roomChoice.mapName = map;
     world.Step();
     return *bcs;
   }
@@ -59,8 +64,6 @@ struct BattleClient : testing::Client {
 class Battle : public ::testing::Test {
  protected:
   void SetUpRoom(int32_t gameType, const std::string& name = "arena", Hashtable extra = {}) {
-    menus = 0;
-    BattleControllerScript::links().loadMainMenu = [this] { ++menus; };
     a = std::make_unique<BattleClient>(server);
     b = std::make_unique<BattleClient>(server);
     a->MakeCurrent();
@@ -90,7 +93,12 @@ class Battle : public ::testing::Test {
 
   testing::realtime::InProcessRoomServer server;
   std::unique_ptr<BattleClient> a, b;
-  int menus = 0;
+  // The main menu's loads asked for.
+  int menus() const {
+    int n = 0;
+    for (const auto& e : log.entries()) n += e.message == "LoadMainMenu" ? 1 : 0;
+    return n;
+  }
   LogCapture log;
 };
 
@@ -117,7 +125,7 @@ TEST_P(NoMode, GameTypesWithoutAModeGoBackToTheMenu) {
   PingedController& bcs = a->Enter();
   EXPECT_EQ(bcs.gameType, static_cast<GameType>(type));
   EXPECT_EQ(bcs.gameTypeController_, nullptr);
-  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(menus(), 1);
   EXPECT_TRUE(log.Contains("No mode controller for game type " + std::to_string(type)));
   EXPECT_TRUE(engine::Log::MissingHooks().empty());
 }
@@ -126,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Battle, NoMode, ::testing::Values(3, 20));
 
 TEST_F(Battle, AMapWithoutItsSceneEndsTheLoad) {
   SetUpRoom(2);
-  a->Enter();
+  a->Enter("Nowhere");
   a->Step(1);
-  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(menus(), 1);
   EXPECT_TRUE(log.Contains("not loaded: no scene"));
   EXPECT_TRUE(a->bcs->isLoadingWorldChanges);
 }
@@ -269,17 +277,20 @@ TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
   }
 }
 
-void RegisterTestPlayer(engine::World& world) {
+void RegisterTestPlayer(BattleClient& client) {
+  client.MakeCurrent();
+  engine::World& world = client.world.world();
   world.RegisterResource("TestPlayer", std::make_shared<engine::Template>("TestPlayer", [](engine::SceneObject& root) {
                            root.AddComponent<PhotonView>();
                            root.AddComponent<testing::TestCharacter>().local = true;
                          }));
-  BattleControllerScript::links().playerModel = [] { return std::string("TestPlayer"); };
+  auto& holder = client.world.Spawn("Assets5").AddComponent<AssetBundle5>();
+  holder.playerModel = std::make_shared<engine::Template>("TestPlayer", [](engine::SceneObject&) {});
 }
 
 TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   SetUpRoom(2);
-  RegisterTestPlayer(a->world.world());
+  RegisterTestPlayer(*a);
   PingedController& bcs = a->Enter();
   auto& camera = a->world.Spawn("camera");
   camera.transform().set_position({1, 2, 3});
@@ -297,7 +308,7 @@ TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
 
 TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
   SetUpRoom(2, "watched", Hashtable{{Value("spectator"), Value("uid-7")}});
-  RegisterTestPlayer(a->world.world());
+  RegisterTestPlayer(*a);
   BattleControllerScript::links().playerUID = [] { return std::string("uid-7"); };
   PingedController& bcs = a->Enter();
   EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), nullptr);
@@ -309,10 +320,11 @@ TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
 }
 
 TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
-  menus = 0;
   a = std::make_unique<BattleClient>(server);
   a->MakeCurrent();
-  ASSERT_TRUE(DizuvoNetwork::CreateRoom("late", std::make_shared<RoomOptions>(), nullptr));
+  auto options = std::make_shared<RoomOptions>();
+  options->CustomRoomProperties = Hashtable{{Value("!g"), Value(int32_t{2})}};
+  ASSERT_TRUE(DizuvoNetwork::CreateRoom("late", options, nullptr));
   a->Pump();
   PingedController& first = a->Enter();
   const int32_t actorA = DizuvoNetwork::player()->ID();

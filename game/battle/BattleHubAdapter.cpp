@@ -59,6 +59,26 @@ class CombatViewAdapter : public CombatBattleView {
   BattleControllerScript& bcs_;
 };
 
+// The match controller as the app root's next-map flow sees it.
+class RootViewAdapter : public RootBattleView {
+ public:
+  explicit RootViewAdapter(BattleControllerScript& bcs) : bcs_(bcs) {}
+  int gameEndTime() const override { return bcs_.gameEndTime_; }
+  bool ended() const override { return bcs_.process() == GameProcess::end; }
+  void EndGameLost() override { bcs_.EndGame(EndGameType::lose); }
+  // The result report comes with the end of the match.
+  bool statsSent() const override { return bcs_.endedAs.has_value(); }
+  void SetProcessEnd() override { bcs_.set_gameProcess(GameProcess::end); }
+  bool hasLocalPlayer() const override { return static_cast<bool>(bcs_.ps); }
+
+ private:
+  BattleControllerScript& bcs_;
+};
+
+std::unique_ptr<RootBattleView> MakeRootView(BattleControllerScript& bcs) {
+  return std::make_unique<RootViewAdapter>(bcs);
+}
+
 std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs) {
   return std::make_unique<CombatViewAdapter>(bcs);
 }

@@ -4,9 +4,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/value/Value.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/PhotonPrefabPool.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/MissionBox.h"
 #include "game/data/ProfileUi.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PeerMessages.h"
@@ -53,10 +57,91 @@ void RegisterBattleKeys() {
                                  ArgRule::Of(ValueType::Long));
 }
 
+// The app root's way into a battle: the room, the packs, the profile's rows
+// and the running match.
+void InstallRootBattleEntry() {
+  BattleEntryLinks& l = ObjectsHolderScript::battleLinks();
+  l.roomName = []() -> std::optional<std::string> {
+    const Room* room = DizuvoNetwork::room();
+    return room ? std::optional<std::string>(room->Name()) : std::nullopt;
+  };
+  l.roomProperties = []() -> engine::Hashtable* {
+    Room* room = DizuvoNetwork::room();
+    return room ? &room->customPropertiesField : nullptr;
+  };
+  l.setRoomProperties = [](const engine::Hashtable& props) {
+    if (Room* room = DizuvoNetwork::room()) room->SetCustomProperties(&props);
+  };
+  l.offlineMode = [] { return DizuvoNetwork::offlineMode(); };
+  l.insideLobby = [] { return DizuvoNetwork::insideLobby(); };
+  l.isMasterClient = [] { return DizuvoNetwork::isMasterClient(); };
+  l.sendOutgoingCommands = [] { DizuvoNetwork::SendOutgoingCommands(); };
+  l.setMessageQueueRunning = [](bool running) { DizuvoNetwork::set_isMessageQueueRunning(running); };
+  l.clearLobbyTeam = [] {
+    engine::Hashtable none{{Value("t"), Value()}, {Value("t0"), Value()}};
+    DizuvoNetwork::SetPlayerCustomProperties(&none);
+  };
+  l.roomMaxPlayers = [] {
+    const Room* room = DizuvoNetwork::room();
+    return room ? static_cast<int>(room->MaxPlayers()) : 0;
+  };
+  l.reopenRoom = [](int maxPlayers) {
+    if (Room* room = DizuvoNetwork::room()) {
+      room->SetMaxPlayers(maxPlayers);
+      room->SetIsVisible(true);
+    }
+  };
+  l.clearPlayersObjects = [] {
+    for (const PlayerPtr& player : DizuvoNetwork::playerList()) {
+      DizuvoNetwork::RemoveRPCs(player.get());
+      DizuvoNetwork::DestroyPlayerObjects(player.get());
+    }
+  };
+  l.clearLocalPlayerObjects = [] {
+    if (const PlayerPtr me = DizuvoNetwork::player()) {
+      DizuvoNetwork::RemoveRPCs(me.get());
+      DizuvoNetwork::DestroyPlayerObjects(me.get());
+    }
+  };
+  l.leaveRoom = [] {
+    if (DizuvoNetwork::room() != nullptr) DizuvoNetwork::LeaveRoom(false);
+  };
+  l.networkedPool = [] { return std::dynamic_pointer_cast<PhotonPrefabPool>(DizuvoNetwork::PrefabPool()); };
+  l.mission = [](int missionId) -> std::optional<std::pair<std::string, int>> {
+    const data::MissionDesc mission = data::MissionBox::FindMissionById(missionId);
+    if (mission.id != missionId || mission.mapId.empty()) return std::nullopt;
+    return std::pair{mission.mapId, static_cast<int>(mission.type)};
+  };
+  l.printMessage = [](const std::string& text, const engine::Color& color) {
+    if (Vexel::GPS) Vexel::GPS->printMessage(text, color);
+  };
+  l.downloadGameData = [] {
+    if (Vexel::SS) Vexel::SS->DownloadGameData(false, {});
+  };
+  l.packsPending = [] { return Vexel::SS && Vexel::SS->isPending(); };
+  l.gameTypePrefixes = [] {
+    std::vector<std::pair<std::string, int>> rows;
+    if (Vexel::GPS)
+      for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+        rows.emplace_back(row.prefix, static_cast<int>(row.gametype));
+    return rows;
+  };
+  l.playersMax = [](int gameType) {
+    if (Vexel::GPS)
+      for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+        if (static_cast<int>(row.gametype) == gameType) return row.playersMax;
+    return 0;
+  };
+  l.secondsToStartNewRound = [] { return Vexel::GPS ? static_cast<float>(Vexel::GPS->SecondsToStartNewRound) : 5.0f; };
+  l.decodeServerCode = [](char letter) { return ServerScript::DecodeServerCode(letter); };
+  l.battle = []() -> RootBattleView* { return Vexel::BCS ? &Vexel::BCS->rootView() : nullptr; };
+}
+
 }  // namespace
 
 void InstallBattleLinks() {
   RegisterBattleKeys();
+  InstallRootBattleEntry();
   Pawn::links().findPlayer = [](int onlineId) -> Pawn* {
     return Vexel::BCS ? Vexel::BCS->FindPlayerById(onlineId) : nullptr;
   };

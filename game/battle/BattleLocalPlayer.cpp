@@ -3,6 +3,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/PhotonView.h"
 #include "game/net/RoomInfo.h"
@@ -53,11 +55,11 @@ BattleCharacter* BattleControllerScript::CreatePlayer(const engine::Vector3& pos
     engine::SceneObject::Destroy(_spectator.get());
     _spectator = nullptr;
   }
-  if (!links().playerModel) {
-    Log::MissingHook("BattleLinks", "playerModel");
+  if (!Vexel::ASS5 || !Vexel::ASS5->playerModel) {
+    Log::Error("No player model: \"Assets5\" is not loaded");
     return nullptr;
   }
-  engine::SceneObject* object = DizuvoNetwork::Instantiate(links().playerModel(), position, rotation, 0);
+  engine::SceneObject* object = DizuvoNetwork::Instantiate(Vexel::ASS5->playerModel->name(), position, rotation, 0);
   BattleCharacter* character = object ? object->GetComponent<BattleCharacter>() : nullptr;
   if (character == nullptr) {
     Log::Error("The player model has no character");

@@ -23,6 +23,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -50,6 +51,7 @@ struct Hook {
 std::vector<Hook> EveryHook() {
   const VexelLinks& registry = Vexel::links();
   const ObjectsHolderLinks& root = ObjectsHolderScript::links();
+  const BattleEntryLinks& entry = ObjectsHolderScript::battleLinks();
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
@@ -93,6 +95,33 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
       {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError), ""},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
+      {"BattleEntryLinks.roomName", kBattle, bool(entry.roomName), ""},
+      {"BattleEntryLinks.roomProperties", kBattle, bool(entry.roomProperties), ""},
+      {"BattleEntryLinks.setRoomProperties", kBattle, bool(entry.setRoomProperties), ""},
+      {"BattleEntryLinks.offlineMode", kBattle, bool(entry.offlineMode), ""},
+      {"BattleEntryLinks.insideLobby", kBattle, bool(entry.insideLobby), ""},
+      {"BattleEntryLinks.isMasterClient", kBattle, bool(entry.isMasterClient), ""},
+      {"BattleEntryLinks.sendOutgoingCommands", kBattle, bool(entry.sendOutgoingCommands), ""},
+      {"BattleEntryLinks.setMessageQueueRunning", kBattle, bool(entry.setMessageQueueRunning), ""},
+      {"BattleEntryLinks.clearLobbyTeam", kBattle, bool(entry.clearLobbyTeam), ""},
+      {"BattleEntryLinks.roomMaxPlayers", kBattle, bool(entry.roomMaxPlayers), ""},
+      {"BattleEntryLinks.reopenRoom", kBattle, bool(entry.reopenRoom), ""},
+      {"BattleEntryLinks.clearPlayersObjects", kBattle, bool(entry.clearPlayersObjects), ""},
+      {"BattleEntryLinks.clearLocalPlayerObjects", kBattle, bool(entry.clearLocalPlayerObjects), ""},
+      {"BattleEntryLinks.leaveRoom", kBattle, bool(entry.leaveRoom), ""},
+      {"BattleEntryLinks.networkedPool", kBattle, bool(entry.networkedPool), ""},
+      {"BattleEntryLinks.mission", kBattle, bool(entry.mission), ""},
+      {"BattleEntryLinks.printMessage", kBattle, bool(entry.printMessage), ""},
+      {"BattleEntryLinks.downloadGameData", kBattle, bool(entry.downloadGameData), ""},
+      {"BattleEntryLinks.packsPending", kBattle, bool(entry.packsPending), ""},
+      {"BattleEntryLinks.gameTypePrefixes", kBattle, bool(entry.gameTypePrefixes), ""},
+      {"BattleEntryLinks.playersMax", kBattle, bool(entry.playersMax), ""},
+      {"BattleEntryLinks.secondsToStartNewRound", kBattle, bool(entry.secondsToStartNewRound), ""},
+      {"BattleEntryLinks.decodeServerCode", kBattle, bool(entry.decodeServerCode), ""},
+      {"BattleEntryLinks.battle", kBattle, bool(entry.battle), ""},
+      {"BattleLinks.playerUID", kPlatform, bool(BattleControllerScript::links().playerUID), ""},
+      {"BattleEntryLinks.joinedRoom", kOnline, bool(entry.joinedRoom), ""},
+      {"BattleEntryLinks.leftRoom", kOnline, bool(entry.leftRoom), ""},
       {"InventoryLinks.prepareGrenade", kCombat, bool(inventory.prepareGrenade), "MagicGrenade (thrown objects issue)"},
       {"InventoryLinks.removeCharacterParts", kPlayer, bool(inventory.removeCharacterParts), ""},
       {"InventoryLinks.removeNetworkView", kOnline, bool(inventory.removeNetworkView), ""},

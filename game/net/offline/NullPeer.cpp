@@ -1,8 +1,7 @@
 #include "game/net/offline/NullPeer.h"
 
-#include <chrono>
-
 #include "engine/base/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/SceneObject.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
@@ -36,8 +35,9 @@ bool ExpectedHold(const Hashtable& current, const Hashtable* expected) {
 }  // namespace
 
 int32_t NullPeer::ServerTimeInMilliSeconds() const {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-  return static_cast<int32_t>(static_cast<uint32_t>(ms.count()));
+  // The engine's real-time clock, so stepped frames play the match at full speed.
+  const double ms = engine::Time::realtimeSinceStartupAsDouble() * 1000.0;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
 }
 
 bool NullPeer::OpSetPropertiesOfRoom(const Hashtable& newProps, const Hashtable* expected, bool) {

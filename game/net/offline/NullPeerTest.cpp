@@ -126,6 +126,15 @@ TEST_F(OfflineRoom, CreateJoinPropertiesEventsRpcsLeaveInOrder) {
   EXPECT_EQ(DizuvoNetwork::player()->ID(), 1);
 }
 
+TEST_F(OfflineRoom, ServerTimeFollowsTheEnginesRealTimeClock) {
+  // Stepped frames play at full speed: 95.5 s of frames are 95.5 s of server time.
+  const int32_t start = DizuvoNetwork::ServerTimestamp();
+  client.world.StepSeconds(95.5);
+  const int32_t now = DizuvoNetwork::ServerTimestamp();
+  EXPECT_NEAR(static_cast<double>(static_cast<uint32_t>(now) - static_cast<uint32_t>(start)), 95500.0, 25.0);
+  EXPECT_NEAR(DizuvoNetwork::time(), static_cast<uint32_t>(now) / 1000.0, 1e-9);
+}
+
 TEST_F(OfflineRoom, RpcWithBadArgumentIsRefusedAndLogged) {
   PhotonView& view = client.SpawnView(1002);
   auto& target = *view.gameObject().GetComponent<testing::HitTarget>();

@@ -464,7 +464,8 @@ void InstallOnlineLinks() {
   InventoryScript::links().removeNetworkView = [](engine::SceneObject& model) {
     for (PhotonView* view : model.GetComponentsInChildren<PhotonView>(true)) engine::Object::Destroy(view);
   };
-
+  ObjectsHolderScript::battleLinks().joinedRoom = OnlineManager::JoinedRoom;
+  ObjectsHolderScript::battleLinks().leftRoom = OnlineManager::LeftRoom;
 }
 
 }  // namespace vexel::online
