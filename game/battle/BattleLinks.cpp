@@ -41,10 +41,10 @@ void RegisterBattleKeys() {
                })
           .Nullable());
   PeerMessages::RegisterProperty(player, Value("sig"), own, ArgRule::Text(4096).Nullable());
-  // The clock and the map are the master's; "m" comes with the join answer.
+  // The clock and the map are the master's; a joiner gets them with the join answer.
   // A start stamp far from the server clock would move everybody's match.
   PeerMessages::RegisterProperty(
-      room, Value("!t"), SenderRule::Master(),
+      room, Value("!t"), SenderRule::Master() || SenderRule::Service(),
       ArgRule::Int().And("within 15 s of the server clock", [](const Value& v, const MessageContext&) {
         const int32_t* stamp = v.TryGet<int32_t>();
         const int32_t now = DizuvoNetwork::ServerTimestamp();
@@ -52,7 +52,8 @@ void RegisterBattleKeys() {
         const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(*stamp));
         return diff >= -15000 && diff <= 15000;
       }));
-  PeerMessages::RegisterProperty(room, Value("!et"), SenderRule::Master(), ArgRule::Int(0, 24 * 3600 * 1000));
+  PeerMessages::RegisterProperty(room, Value("!et"), SenderRule::Master() || SenderRule::Service(),
+                                 ArgRule::Int(0, 24 * 3600 * 1000));
   PeerMessages::RegisterProperty(room, Value("m"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Of(ValueType::Long));
 }
