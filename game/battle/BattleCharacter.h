@@ -26,6 +26,8 @@ class BattleCharacter : public Pawn, public CombatCharacter {
 
   int32_t frags = 0, kills = 0, deadTimes = 0, score = 0, fragsHelp = 0, levelIndex = 0, rating = 0;
   int32_t team = -1;
+  // The local player's input is held while a menu is open.
+  bool paused = false;
   std::string profileCustom;
   // Server time of the character's instantiation; -1 until stamped.
   double InstantiationTimestamp = -1, respawnTimeStamp = -1;

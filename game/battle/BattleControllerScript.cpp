@@ -8,7 +8,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
+#include "game/app/MusicManagerScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/world/WorldHolderScript.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -22,7 +27,18 @@ namespace vexel {
 using engine::Log;
 using engine::Value;
 
-ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged)
+ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime)
+
+namespace {
+
+template <class F>
+bool Has(const std::function<F>& hook, std::string_view name) {
+  if (hook) return true;
+  Log::MissingHook("BattleLinks", name);
+  return false;
+}
+
+}  // namespace
 
 BattleLinks& BattleControllerScript::links() {
   static BattleLinks l;
@@ -91,6 +107,9 @@ void BattleControllerScript::Start() {
   CreateController();
   if (gameTypeController_ == nullptr) return;
   RebuildPlayersTable(true);
+  cachedGravity = gravity;
+  FPStimeleft = FPSupdateInterval;
+  FPSarray.fill(60);
   isLoadingWorldChanges = true;
   StartRoutine(LoadingLevel());
   StartRoutine(CancelPending());
@@ -157,11 +176,28 @@ void BattleControllerScript::BeginGame() {
   if (began_) return;
   began_ = true;
   const int battleCount = engine::Prefs::GetInt("battleCount", 1);
-  engine::Prefs::SetInt("battleCount", battleCount + 1);
-  _gameTypeStr = std::to_string(static_cast<int>(gameType));
+  if (Vexel::GPS) Vexel::GPS->battleCount = battleCount;
+  _gameTypeStr = std::string(GameTypeName(gameType));
   _timeInGame = engine::Time::time();
+  if (Vexel::GPS) {
+    Vexel::GPS->SendAnalyticsEvent("level_start",
+                                   {{"game_mode ", Value(_gameTypeStr)},
+                                    {"level_name", Value(roomChoice.mapName)},
+                                    {"level_count", Value(int32_t{battleCount})},
+                                    {"matchmake_type", GetMatchmakeType()}},
+                                   true);
+  }
+  if (Has(links().setUpGameInfo, "setUpGameInfo")) links().setUpGameInfo(roomChoice.mapName, _gameTypeStr);
+  if (links().tutorialAnalytics) links().tutorialAnalytics("01_start");
+  engine::Prefs::SetInt("battleCount", battleCount + 1);
+  if (gameMode_ != GameMode::teams) JoinChannel();
+  if (Vexel::IS) Vexel::IS->PrepareItems();
+  if (Has(links().botsBeginGame, "botsBeginGame")) links().botsBeginGame();
   RebuildPlayersTable(true);
+  if (Has(links().setBattleMenuActive, "setBattleMenuActive")) links().setBattleMenuActive(false);
   if (hud != nullptr) hud->Init();
+  if (Vexel::MM) Vexel::MM->gameObject().SendMessage("ChangeMusic", Value(engine::Random::Range(1, 4)),
+                                                    engine::SendMessageOptions::DontRequireReceiver);
   gameStartTime = engine::Time::realtimeSinceStartup();
   gameEndTime_ = static_cast<int32_t>(gameStartTime) + static_cast<int32_t>(_gameMaxTime);
   if (DizuvoNetwork::isMasterClient()) {
@@ -171,9 +207,23 @@ void BattleControllerScript::BeginGame() {
     NO->SendMeGameParams();
     NO->GetMissionState();
   }
+  if (Vexel::WHS && Vexel::WHS->gravityMul > 0) {
+    gravity *= Vexel::WHS->gravityMul;
+    cachedGravity = gravity;
+  }
   gameTypeController_->BeginGame();
   const Room* room = DizuvoNetwork::room();
   if (room == nullptr || !room->CustomProperties().Contains(Value("wrmu"))) gameTypeController_->PostWarmUp();
+  if (Has(links().resetBotNames, "resetBotNames")) links().resetBotNames();
+  if (gameType == GameType::mission && _missionId == 1) StartTutorial();
+  if (engine::QualitySettings::GetQualityLevel() != engine::Prefs::GetInt("FPSStats", -1)) {
+    if (Vexel::OH) Vexel::OH->ResetFPS();
+    StartRoutine([](BattleControllerScript* self) -> engine::Routine {
+      co_await engine::WaitForSeconds(120);
+      self->FPSStats();
+    }(this));
+  }
+  if (Vexel::GPS) oldLevel = Vexel::GPS->playerLevelIndex;
 }
 
 void BattleControllerScript::OnEvent(uint8_t code, const Value& content, int32_t senderId) {
@@ -231,13 +281,19 @@ void BattleControllerScript::Update() {
       (_gameProcess == GameProcess::start || _gameProcess == GameProcess::game))
     RebuildPlayersTable(false);
   if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected() && !_spectator) EndGame(EndGameType::netError);
+  MenuAndCursor();
+  if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
+    if (battleVirtualCamera) battleVirtualCamera->priority = 0;
+  }
   if (gameTypeController_ != nullptr) gameTypeController_->BattleUpdate();
+  FrameRateSample();
 }
 
 void BattleControllerScript::OnDestroy() {
   if (eventSubscription_) DizuvoNetwork::UnsubscribeEvent(eventSubscription_);
   eventSubscription_ = nullptr;
   if (!registered_) return;
+  DisconnectChannel();
   Vexel::Unregister(Vexel::BCS, this);
   if (BattleWorldView::current == this) BattleWorldView::current = nullptr;
   if (CombatBattleView::current == combatView_.get()) CombatBattleView::current = nullptr;

@@ -17,12 +17,15 @@
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 #include "game/battle/BattleCharacter.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleTypes.h"
 #include "game/battle/BattleViewer.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/GameTypeConfigObj.h"
 #include "game/net/BattleHubHost.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkObject.h"
@@ -49,6 +52,25 @@ struct PlayerInfo {
 struct BattleLinks {
   // The platform user id of this client's user.
   std::function<std::string()> playerUID;
+  // The adverts' record of the battle (map name, game type name).
+  std::function<void(const std::string& map, const std::string& gameType)> setUpGameInfo;
+  // The tutorial: its analytics step, its start in a mission or the creating
+  // tutorial, a step to show, and whether its overlay is shown (none without one).
+  std::function<void(const std::string& step)> tutorialAnalytics;
+  std::function<void(bool mission)> startTutorial;
+  std::function<void(int step)> tutorialShowAll;
+  std::function<std::optional<bool>()> tutorialUiActive;
+  std::function<void(bool active)> setTutorialUiActive;
+  // The bots' roster at the game's begin.
+  std::function<void()> botsBeginGame;
+  std::function<void()> resetBotNames;
+  // The battle menu object of the UI root.
+  std::function<void(bool active)> setBattleMenuActive;
+  // The chat service's channels, by slot (the battle's is slot 1).
+  std::function<void(int slot, const std::string& name)> joinChannel;
+  std::function<void(int slot)> disconnectChannel;
+  // The device's model name for the frame-rate report.
+  std::function<std::string()> deviceModel;
 };
 
 class BattleControllerScript : public engine::Behaviour, public BattleWorldView {
@@ -155,6 +177,41 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 
   // Begins the match once the level is loaded.
   void BeginGame();
+  // "private_battles", "online", or the offline bot match's reason.
+  engine::Value GetMatchmakeType() const;
+  // Reports the frame rate of this quality level once per device.
+  void FPSStats();
+  float FPSupdateInterval = 1;
+  std::array<float, 20> FPSarray{};
+  float FPSworst = 60, FPSaccum = 0, FPStimeleft = 0;
+  int32_t FPSframes = 0, FPSnumInArray = 0;
+  float gravity = -15, cachedGravity = -15;
+  int32_t oldLevel = 0;
+  // The game type's settings record of type T, else a default one kept.
+  template <class T>
+  std::shared_ptr<T> getGameConfig();
+  std::shared_ptr<GameTypeConfigObj> cachedConfig;
+  // Tells everybody how long the match has run (master, shooter or mission).
+  void ImIn(int32_t unused);
+  // Every damageable pawn (cached 5 s) and the placed items' pawns (cached 3 s).
+  const std::vector<Pawn*>& ListPawns();
+  const std::vector<Pawn*>& getTargets();
+  std::string CMD_plist();
+  void CMD_gametime();
+  // Creates nothing: scene objects of the network are not made here.
+  engine::SceneObject* InstantiateSceneObject(const std::string& name, const engine::Vector3& position,
+                                              const engine::Quaternion& rotation, int32_t group,
+                                              const engine::ValueArray& data);
+  // The battle's chat channel.
+  void JoinChannel();
+  void __RealJoinChannel();
+  void ChannelApplyMutes(bool audio, bool microphone);
+  void DisconnectChannel();
+  std::optional<std::string> channelName;
+  bool pendingJoin = false;
+  void StartTutorial();
+  void TutorialShowAll(int32_t step);
+  static std::string SafeEncodeRoomName(std::string_view name);
   void OnEvent(uint8_t code, const engine::Value& content, int32_t senderId);
 
   // BattleWorldView.
@@ -186,6 +243,10 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   engine::Routine LoadingLevel();
   engine::Routine CancelPending();
 
+  void FrameRateSample();
+  void MenuAndCursor();
+  std::vector<Pawn*> targetsGO_, targets_;
+  float nextSearchTargetListTime_ = -1, refindTargets_ = -1;
   GameProcess _gameProcess = GameProcess::start;
   bool registered_ = false;
   bool began_ = false;
@@ -198,5 +259,23 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 
   ENGINE_MESSAGES(BattleControllerScript)
 };
+
+template <class T>
+std::shared_ptr<T> BattleControllerScript::getGameConfig() {
+  if (auto cached = std::dynamic_pointer_cast<T>(cachedConfig)) return cached;
+  if (Vexel::GPS) {
+    for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig) {
+      if (row.gametype != gameType) continue;
+      if (auto config = std::dynamic_pointer_cast<T>(row.config)) {
+        cachedConfig = config;
+        return config;
+      }
+      break;
+    }
+  }
+  auto fresh = std::make_shared<T>();
+  cachedConfig = fresh;
+  return fresh;
+}
 
 }  // namespace vexel

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -13,6 +15,8 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestCharacter.h"
+#include "game/data/GameParamsScript.h"
+#include "sdk/analytics/Analytics.h"
 #include "game/net/NetTesting.h"
 #include "game/net/PeerMessages.h"
 #include "game/net/RoomInfo.h"
@@ -361,6 +365,148 @@ TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
   PumpAll();
   b->Step(0.1);
   EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
+}
+
+TEST_F(Battle, BeginReportsTheLevelStartAndCountsTheBattle) {
+  SetUpRoom(17);
+  a->MakeCurrent();
+  auto& gp = a->world.Spawn("profile").AddComponent<GameParamsScript>();
+  engine::Prefs::SetInt("battleCount", 4);
+  sdk::Analytics::Clear();
+  PingedController& bcs = a->Enter();
+  bcs.roomChoice.mapName = "Arena";
+  a->Step(2);
+  ASSERT_TRUE(bcs.hasBegun());
+  EXPECT_EQ(gp.battleCount, 4);
+  EXPECT_EQ(engine::Prefs::GetInt("battleCount", 0), 5);
+  const auto& events = sdk::Analytics::events();
+  auto start = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.name == "level_start"; });
+  ASSERT_NE(start, events.end());
+  EXPECT_EQ(start->values.at("game_mode "), Value("shooting_range"));
+  EXPECT_EQ(start->values.at("level_name"), Value("Arena"));
+  EXPECT_EQ(start->values.at("level_count"), Value(int32_t{4}));
+  EXPECT_EQ(start->values.at("matchmake_type"), Value("online"));
+  EXPECT_GE(sdk::Analytics::flushes(), 1);
+}
+
+TEST_F(Battle, MatchmakeTypeByRoomAndPlayer) {
+  SetUpRoom(2);
+  a->MakeCurrent();
+  auto& gp = a->world.Spawn("profile").AddComponent<GameParamsScript>();
+  PingedController& bcs = a->Enter();
+  EXPECT_EQ(bcs.GetMatchmakeType(), Value("online"));
+  bcs.roomChoice.SubGameType = 2;  // private
+  EXPECT_EQ(bcs.GetMatchmakeType(), Value("private_battles"));
+  bcs.roomChoice.SubGameType = 0;
+  DizuvoNetwork::S().isOfflineMode = true;  // as in an offline bot match
+  struct Case {
+    int levelIndex;
+    float losePoints;
+    const char* reason;
+  } cases[] = {{0, 0, "newbie"}, {5, 10, "losepoints"}, {5, 0, nullptr}};
+  for (const Case& c : cases) {
+    gp.playerLevelIndex = c.levelIndex;
+    gp.SetCurrentLosePoints(c.losePoints);
+    const Value type = bcs.GetMatchmakeType();
+    const Hashtable* table = type.TryGet<Hashtable>();
+    ASSERT_NE(table, nullptr);
+    if (c.reason) {
+      EXPECT_EQ(table->Get(Value("offline_botmatch")), Value(c.reason)) << c.levelIndex;
+    } else {
+      EXPECT_TRUE(table->empty());
+    }
+  }
+}
+
+struct WantedConfig : GameTypeConfigObj {
+  int marker = 7;
+};
+struct OtherConfig : GameTypeConfigObj {};
+
+TEST_F(Battle, GameConfigOfAnotherTypeGivesOneFreshDefault) {
+  SetUpRoom(4);
+  a->MakeCurrent();
+  auto& gp = a->world.Spawn("profile").AddComponent<GameParamsScript>();
+  GameTypeConfig row;
+  row.gametype = GameType::teams;
+  row.config = std::make_shared<OtherConfig>();
+  gp.gameTypeConfig = {row};
+  PingedController& bcs = a->Enter();
+  auto fresh = bcs.getGameConfig<WantedConfig>();
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->marker, 7);
+  EXPECT_EQ(bcs.getGameConfig<WantedConfig>(), fresh);
+  auto own = std::make_shared<WantedConfig>();
+  own->marker = 9;
+  gp.gameTypeConfig[0].config = own;
+  bcs.cachedConfig = nullptr;
+  EXPECT_EQ(bcs.getGameConfig<WantedConfig>(), own);
+}
+
+TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
+  SetUpRoom(4, "R m");
+  std::vector<std::string> calls;
+  BattleControllerScript::links().joinChannel = [&](int slot, const std::string& name) {
+    calls.push_back("join " + std::to_string(slot) + " " + name);
+  };
+  BattleControllerScript::links().disconnectChannel = [&](int slot) { calls.push_back("leave " + std::to_string(slot)); };
+  RegisterTestPlayer(*a);
+  PingedController& bcs = a->Enter();
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  bcs.ps->team = 1;
+  bcs.JoinChannel();  // no channel known yet: only marked
+  EXPECT_TRUE(calls.empty());
+  bcs.ChannelApplyMutes(true, true);  // both muted: nothing
+  EXPECT_TRUE(calls.empty());
+  bcs.ChannelApplyMutes(false, true);
+  bcs.ps->team = 0;
+  bcs.JoinChannel();
+  bcs.JoinChannel();  // the same name again
+  EXPECT_EQ(calls, (std::vector<std::string>{"join 1 R_20m_2d1", "leave 1", "join 1 R_20m_2d0"}));
+  DizuvoNetwork::S().isOfflineMode = true;
+  bcs.ps->team = 1;
+  bcs.JoinChannel();
+  EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(Battle, PawnListsAndThePlayerList) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  for (const char* tag : {"Player", "AmmoCar", "AmmoCar", "PlayerItem"}) {
+    auto& o = a->world.Spawn(tag);
+    o.set_tag(tag);
+    o.AddComponent<testing::TestCharacter>();
+  }
+  const std::vector<Pawn*> pawns = bcs.ListPawns();
+  ASSERT_EQ(pawns.size(), 4u);
+  EXPECT_NE(pawns[1], nullptr);  // the first supply car
+  EXPECT_EQ(pawns[2], nullptr);  // further cars keep an empty slot
+  EXPECT_EQ(bcs.getTargets().size(), 1u);
+  // Cached: a new object is not seen before 5 s.
+  a->world.Spawn("late").set_tag("Player");
+  EXPECT_EQ(bcs.ListPawns().size(), 4u);
+  const std::string list = bcs.CMD_plist();
+  EXPECT_EQ(list.rfind("=======================\r\n", 0), 0u);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3);
+}
+
+TEST_F(Battle, TheWorstFrameRateIsTheLowestAverageOfTwentySamples) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  bcs.FPSupdateInterval = 0.1f;
+  EXPECT_FLOAT_EQ(bcs.FPSworst, 60);
+  a->Step(3);  // 10 frames a second, well below 60
+  EXPECT_LT(bcs.FPSworst, 60);
+  EXPECT_GT(bcs.FPSworst, 10);
+  EXPECT_GE(bcs.FPSnumInArray, 20);
+}
+
+TEST(BattleNames, SafeChannelNamesAndGameTypeNames) {
+  EXPECT_EQ(BattleControllerScript::SafeEncodeRoomName("ab-C 9"), "ab_2dC_209");
+  EXPECT_EQ(GameTypeName(GameType::shootingRange), "shooting_range");
+  EXPECT_EQ(GameTypeName(GameType::captureTheFlag), "captureTheFlag");
+  EXPECT_EQ(GameTypeName(static_cast<GameType>(40)), "unknown");
 }
 
 }  // namespace

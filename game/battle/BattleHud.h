@@ -23,6 +23,9 @@ class BattleHud : public CombatHud {
   virtual void ShowKillBanner(const std::string& victimName) = 0;
   virtual void Init() {}
   virtual void SetTimerVisible(bool /*visible*/) {}
+  // The score board shown while Tab is held, and the whole HUD.
+  virtual void SetScoreVisible(bool /*visible*/) {}
+  virtual void SetVisible(bool /*visible*/) {}
 };
 
 }  // namespace vexel

@@ -41,6 +41,15 @@ bool HasModeController(GameType type) {
   return t >= 1 && t <= 19 && t != 3;
 }
 
+std::string_view GameTypeName(GameType type) {
+  static constexpr std::string_view kNames[] = {
+      "dynamic", "survival", "shooter", "3", "teams", "mission", "captureTheFlag", "dominating", "bomb",
+      "clanwarBomb", "gungame", "knives", "snipers", "bunnyhop", "random", "duel", "battleroyale",
+      "shooting_range", "teamsBlitz", "clanwarBlitz"};
+  const auto index = static_cast<size_t>(static_cast<int32_t>(type));
+  return index < std::size(kNames) ? kNames[index] : std::string_view("unknown");
+}
+
 int32_t RoomSeed(std::string_view roomName) {
   if (roomName.size() < 6) return 0;
   return ServerScript::DecodeServerCode(roomName.substr(4, 2));

@@ -23,6 +23,8 @@ enum class SubGameType : int32_t {
 GameMode GameModeFromGameType(GameType type);
 // The result report's word for an end.
 std::string_view stringByGameType(EndGameType type);
+// The analytics name of a game type ("shooting_range" for the shooting range).
+std::string_view GameTypeName(GameType type);
 // Whether a mode controller exists for the type (0, 3 and above 19 have none).
 bool HasModeController(GameType type);
 

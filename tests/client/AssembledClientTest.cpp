@@ -52,6 +52,7 @@ std::vector<Hook> EveryHook() {
   const VexelLinks& registry = Vexel::links();
   const ObjectsHolderLinks& root = ObjectsHolderScript::links();
   const BattleEntryLinks& entry = ObjectsHolderScript::battleLinks();
+  const BattleLinks& battle = BattleControllerScript::links();
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
@@ -119,7 +120,19 @@ std::vector<Hook> EveryHook() {
       {"BattleEntryLinks.secondsToStartNewRound", kBattle, bool(entry.secondsToStartNewRound), ""},
       {"BattleEntryLinks.decodeServerCode", kBattle, bool(entry.decodeServerCode), ""},
       {"BattleEntryLinks.battle", kBattle, bool(entry.battle), ""},
-      {"BattleLinks.playerUID", kPlatform, bool(BattleControllerScript::links().playerUID), ""},
+      {"BattleLinks.playerUID", kPlatform, bool(battle.playerUID), ""},
+      {"BattleLinks.setUpGameInfo", kPlatform, bool(battle.setUpGameInfo), ""},
+      {"BattleLinks.deviceModel", kPlatform, bool(battle.deviceModel), ""},
+      {"BattleLinks.tutorialAnalytics", kProgression, bool(battle.tutorialAnalytics), ""},
+      {"BattleLinks.startTutorial", kProgression, bool(battle.startTutorial), ""},
+      {"BattleLinks.tutorialShowAll", kProgression, bool(battle.tutorialShowAll), ""},
+      {"BattleLinks.tutorialUiActive", kProgression, bool(battle.tutorialUiActive), ""},
+      {"BattleLinks.setTutorialUiActive", kProgression, bool(battle.setTutorialUiActive), ""},
+      {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
+      {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
+      {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
+      {"BattleLinks.joinChannel", kSocial, bool(battle.joinChannel), ""},
+      {"BattleLinks.disconnectChannel", kSocial, bool(battle.disconnectChannel), ""},
       {"BattleEntryLinks.joinedRoom", kOnline, bool(entry.joinedRoom), ""},
       {"BattleEntryLinks.leftRoom", kOnline, bool(entry.leftRoom), ""},
       {"InventoryLinks.prepareGrenade", kCombat, bool(inventory.prepareGrenade), "MagicGrenade (thrown objects issue)"},

@@ -1,0 +1,200 @@
+// The match's own duties beside the table, the clock and the local player: the
+// matchmaking type, the frame-rate figures, menus and cursor, the pawn lists,
+// the battle's chat channel, the tutorial and the console commands.
+#include <cstdio>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/KeyCode.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/QualitySettings.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/VexelInput.h"
+#include "game/app/VexelScreen.h"
+#include "game/backend/ServerScript.h"
+#include "game/battle/BattleControllerScript.h"
+
+namespace vexel {
+
+using engine::Log;
+using engine::Value;
+
+namespace {
+
+template <class F>
+bool Has(const std::function<F>& hook, std::string_view name) {
+  if (hook) return true;
+  Log::MissingHook("BattleLinks", name);
+  return false;
+}
+
+}  // namespace
+
+Value BattleControllerScript::GetMatchmakeType() const {
+  if (roomChoice.privateRoom()) return Value("private_battles");
+  if (!DizuvoNetwork::offlineMode()) return Value("online");
+  engine::Hashtable reason;
+  if (const GameParamsScript* gp = Vexel::GPS.get()) {
+    if (gp->playerLevel() < gp->minimumLvlForOnline)
+      reason.Set(Value("offline_botmatch"), Value("newbie"));
+    else if (gp->CurrentLosePoints() >= gp->BotMatchLosePointsThreshold)
+      reason.Set(Value("offline_botmatch"), Value("losepoints"));
+  }
+  return Value(std::move(reason));
+}
+
+void BattleControllerScript::FPSStats() {
+  const int fps = Vexel::OH ? Vexel::OH->GetFPS() : 0;
+  const int level = engine::QualitySettings::GetQualityLevel();
+  const std::string model = Has(links().deviceModel, "deviceModel") ? links().deviceModel() : std::string();
+  if (Vexel::SS)
+    Vexel::SS->Request(325, {{"fps", std::to_string(fps)}, {"l", std::to_string(level)}, {"m", model}},
+                       ServerCallback{}, true);
+  Log::Info(engine::Format("FPSStats '{0}/{1}' {2}", model, level, fps));
+  engine::Prefs::SetInt("FPSStats", level);
+}
+
+void BattleControllerScript::FrameRateSample() {
+  const float dt = engine::Time::deltaTime();
+  FPStimeleft -= dt;
+  if (dt > 0) FPSaccum += engine::Time::timeScale() / dt;
+  ++FPSframes;
+  if (FPStimeleft > 0) return;
+  FPSarray[static_cast<size_t>(FPSnumInArray % 20)] = FPSframes > 0 ? FPSaccum / static_cast<float>(FPSframes) : 0;
+  ++FPSnumInArray;
+  FPSaccum = 0;
+  FPSframes = 0;
+  FPStimeleft = FPSupdateInterval;
+  float sum = 0;
+  for (float sample : FPSarray) sum += sample;
+  FPSworst = std::min(FPSworst, sum / 20.0f);
+}
+
+void BattleControllerScript::MenuAndCursor() {
+  const bool menu = Vexel::OH && Vexel::OH->isMenu();
+  if (_gameProcess != GameProcess::end && ps && hud != nullptr)
+    hud->SetScoreVisible(VexelInput::GetKey(static_cast<int>(engine::KeyCode::Tab)));
+  VexelScreen::set_lockCursor(!(menu || (ps && (ps->paused || ps->dead))));
+  if (_gameProcess == GameProcess::game && ps) ps->paused = menu;
+  if (hud != nullptr) hud->SetVisible(!(Vexel::OH && Vexel::OH->emptyScreen) && !menu);
+  if (links().tutorialUiActive) {
+    if (const std::optional<bool> shown = links().tutorialUiActive(); shown && *shown == menu && links().setTutorialUiActive)
+      links().setTutorialUiActive(!menu);
+  }
+  const bool key = VexelInput::GetKeyDown(static_cast<int>(engine::KeyCode::Escape)) ||
+                   VexelInput::GetKeyDown(static_cast<int>(engine::KeyCode::BackQuote));
+  if (!key || (_gameProcess != GameProcess::game && _gameProcess != GameProcess::restart)) return;
+  if (!Has(links().setBattleMenuActive, "setBattleMenuActive")) return;
+  if (menu) {
+    links().setBattleMenuActive(false);
+    if (ps) ps->paused = false;
+  } else {
+    links().setBattleMenuActive(true);
+    if (ps) ps->paused = true;
+  }
+}
+
+void BattleControllerScript::ImIn(int32_t) {
+  if (!DizuvoNetwork::isMasterClient() || !NO) return;
+  if (gameMode_ == GameMode::shooter || gameType == GameType::mission) NO->SendMissionParams(gameTime());
+}
+
+const std::vector<Pawn*>& BattleControllerScript::ListPawns() {
+  const float now = engine::Time::time();
+  if (now < nextSearchTargetListTime_) return targetsGO_;
+  nextSearchTargetListTime_ = now + 5;
+  targetsGO_.clear();
+  auto add = [this](const char* tag) {
+    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag(tag)) targetsGO_.push_back(o->GetComponent<Pawn>());
+  };
+  add("Player");
+  for (const auto& monster : engine::SceneObject::FindGameObjectsWithTag("Monster"))
+    targetsGO_.push_back(monster->GetComponent<Pawn>());
+  // Only the first supply car is listed; the slots of others stay empty.
+  const auto cars = engine::SceneObject::FindGameObjectsWithTag("AmmoCar");
+  for (size_t i = 0; i < cars.size(); ++i) targetsGO_.push_back(i == 0 ? cars[0]->GetComponent<Pawn>() : nullptr);
+  add("ThisPlayerItem");
+  add("PlayerItem");
+  return targetsGO_;
+}
+
+const std::vector<Pawn*>& BattleControllerScript::getTargets() {
+  const float now = engine::Time::time();
+  if (now < refindTargets_) return targets_;
+  refindTargets_ = now + 3;
+  targets_.clear();
+  for (const char* tag : {"PlayerItem", "ThisPlayerItem"})
+    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag(tag))
+      if (Pawn* pawn = o->GetComponent<Pawn>()) targets_.push_back(pawn);
+  return targets_;
+}
+
+std::string BattleControllerScript::CMD_plist() {
+  std::string text = "=======================\r\n";
+  for (const PlayerInfo* row : playersInfo) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(row->serverId));
+    text += std::string(hex) + " " + row->Name + "\r\n";
+  }
+  Log::Info(text);
+  return text;
+}
+
+void BattleControllerScript::CMD_gametime() { Log::Info(engine::Format("{0} {1}", gameStartTime, gameEndTime_)); }
+
+engine::SceneObject* BattleControllerScript::InstantiateSceneObject(const std::string&, const engine::Vector3&,
+                                                                   const engine::Quaternion&, int32_t,
+                                                                   const engine::ValueArray&) {
+  return nullptr;
+}
+
+std::string BattleControllerScript::SafeEncodeRoomName(std::string_view name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "_%x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+void BattleControllerScript::JoinChannel() {
+  if (channelName) __RealJoinChannel();
+  pendingJoin = true;
+}
+
+void BattleControllerScript::__RealJoinChannel() {
+  if (DizuvoNetwork::offlineMode()) return;
+  const Room* room = DizuvoNetwork::room();
+  std::string name = room ? room->Name() : roomChoice.roomName;
+  if (gameMode_ == GameMode::teams && ps) name += "-" + std::to_string(ps->team);
+  name = SafeEncodeRoomName(name);
+  if (name == channelName) return;
+  if (channelName && Has(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);
+  channelName = name;
+  if (Has(links().joinChannel, "joinChannel")) links().joinChannel(1, name);
+}
+
+void BattleControllerScript::ChannelApplyMutes(bool audio, bool microphone) {
+  if (!(audio && microphone) && pendingJoin) __RealJoinChannel();
+}
+
+void BattleControllerScript::DisconnectChannel() {
+  if (channelName && Has(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);
+}
+
+void BattleControllerScript::StartTutorial() {
+  if (Has(links().startTutorial, "startTutorial")) links().startTutorial(gameType == GameType::mission);
+}
+
+void BattleControllerScript::TutorialShowAll(int32_t step) {
+  if (links().tutorialShowAll) links().tutorialShowAll(step);
+}
+
+}  // namespace vexel
