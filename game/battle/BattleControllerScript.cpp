@@ -29,17 +29,6 @@ using engine::Value;
 
 ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime)
 
-namespace {
-
-template <class F>
-bool Has(const std::function<F>& hook, std::string_view name) {
-  if (hook) return true;
-  Log::MissingHook("BattleLinks", name);
-  return false;
-}
-
-}  // namespace
-
 BattleLinks& BattleControllerScript::links() {
   static BattleLinks l;
   return l;
@@ -158,13 +147,10 @@ engine::Routine BattleControllerScript::LoadingLevel() {
     engine::SceneManager::SetActiveScene(*scene);
   isLoadingWorldChanges = false;
   co_await engine::WaitForSeconds(1);
+  PrecacheWeaponBulletsAndShells();
   // One player's look per frame, so a full room does not stall one frame.
   for (const PlayerPtr& player : DizuvoNetwork::playerList()) {
-    const engine::Hashtable& props = player->CustomProperties;
-    int32_t team = props.Get(Value("t")).GetOr<int32_t>(-1);
-    if (team == -1 && gameMode_ != GameMode::teams) team = player->IsLocal ? 0 : 1;
-    const int32_t skin = props.Get(Value("@s")).GetOr<int32_t>(-1);
-    Log::Info(engine::Format("Precache {0} team {1} skin {2}", player->name().substr(0, 32), team, skin));
+    PrecachePlayer(*player, false);
     co_await engine::NextFrame();
   }
   if (Vexel::OH) Vexel::OH->EndLoading();
@@ -187,14 +173,14 @@ void BattleControllerScript::BeginGame() {
                                     {"matchmake_type", GetMatchmakeType()}},
                                    true);
   }
-  if (Has(links().setUpGameInfo, "setUpGameInfo")) links().setUpGameInfo(roomChoice.mapName, _gameTypeStr);
+  if (HasLink(links().setUpGameInfo, "setUpGameInfo")) links().setUpGameInfo(roomChoice.mapName, _gameTypeStr);
   if (links().tutorialAnalytics) links().tutorialAnalytics("01_start");
   engine::Prefs::SetInt("battleCount", battleCount + 1);
   if (gameMode_ != GameMode::teams) JoinChannel();
   if (Vexel::IS) Vexel::IS->PrepareItems();
-  if (Has(links().botsBeginGame, "botsBeginGame")) links().botsBeginGame();
+  if (HasLink(links().botsBeginGame, "botsBeginGame")) links().botsBeginGame();
   RebuildPlayersTable(true);
-  if (Has(links().setBattleMenuActive, "setBattleMenuActive")) links().setBattleMenuActive(false);
+  if (HasLink(links().setBattleMenuActive, "setBattleMenuActive")) links().setBattleMenuActive(false);
   if (hud != nullptr) hud->Init();
   if (Vexel::MM) Vexel::MM->gameObject().SendMessage("ChangeMusic", Value(engine::Random::Range(1, 4)),
                                                     engine::SendMessageOptions::DontRequireReceiver);
@@ -214,7 +200,7 @@ void BattleControllerScript::BeginGame() {
   gameTypeController_->BeginGame();
   const Room* room = DizuvoNetwork::room();
   if (room == nullptr || !room->CustomProperties().Contains(Value("wrmu"))) gameTypeController_->PostWarmUp();
-  if (Has(links().resetBotNames, "resetBotNames")) links().resetBotNames();
+  if (HasLink(links().resetBotNames, "resetBotNames")) links().resetBotNames();
   if (gameType == GameType::mission && _missionId == 1) StartTutorial();
   if (engine::QualitySettings::GetQualityLevel() != engine::Prefs::GetInt("FPSStats", -1)) {
     if (Vexel::OH) Vexel::OH->ResetFPS();
@@ -276,7 +262,15 @@ void BattleControllerScript::Update() {
       if (_badPingTimeout >= 10 && _gameProcess == GameProcess::game) EndGame(EndGameType::netError);
     }
   }
-  if (isLoadingWorldChanges) return;
+  if (isLoadingWorldChanges) {
+    // The hub's world changes are in: every player's look in one frame.
+    if (began_ && NO && NO->worldChangesLoaded) {
+      for (const PlayerPtr& player : DizuvoNetwork::playerList()) PrecachePlayer(*player, true);
+      isLoadingWorldChanges = false;
+      if (Vexel::OH) Vexel::OH->EndLoading();
+    }
+    return;
+  }
   if (now - _lastRefreshPlayersTable > refreshPlayersTableDeltaTime &&
       (_gameProcess == GameProcess::start || _gameProcess == GameProcess::game))
     RebuildPlayersTable(false);

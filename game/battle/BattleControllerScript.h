@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Object.h"
@@ -69,6 +70,9 @@ struct BattleLinks {
   // The chat service's channels, by slot (the battle's is slot 1).
   std::function<void(int slot, const std::string& name)> joinChannel;
   std::function<void(int slot)> disconnectChannel;
+  // Preloads of a player's weapons (catalogue ids) and look (skin, team, clothes).
+  std::function<void(const std::vector<int16_t>& weapons)> precacheWeapons;
+  std::function<void(int32_t skin, int32_t team, const std::string& clothes)> precacheDress;
   // The device's model name for the frame-rate report.
   std::function<std::string()> deviceModel;
 };
@@ -76,6 +80,13 @@ struct BattleLinks {
 class BattleControllerScript : public engine::Behaviour, public BattleWorldView {
  public:
   static BattleLinks& links();
+  // True when `hook` of the links is installed; otherwise says once that it is missing.
+  template <class F>
+  static bool HasLink(const std::function<F>& hook, std::string_view name) {
+    if (hook) return true;
+    engine::Log::MissingHook("BattleLinks", name);
+    return false;
+  }
   BattleControllerScript();
   ~BattleControllerScript() override;
 
@@ -175,6 +186,12 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // The overview camera used while there is no viewer.
   engine::Ref<BattleVirtualCamera> battleVirtualCamera;
 
+  // Pre-creates pooled shot effects and rockets, and one player's weapons and look.
+  void PrecacheWeaponBulletsAndShells();
+  static void PrecacheObject(const engine::Template& prefab, int32_t count);
+  bool PrecachePlayer(const PhotonPlayer& player, bool skipWithoutSkin);
+  // Reloads the players' looks after the hub's world changes.
+  void LoadMap();
   // Begins the match once the level is loaded.
   void BeginGame();
   // "private_battles", "online", or the offline bot match's reason.

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestCharacter.h"
@@ -263,10 +264,12 @@ TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
   const Case cases[] = {
       {PropertyTarget::Player, other, other, "t", Value(int32_t{1}), true},
       {PropertyTarget::Player, master, other, "t", Value(int32_t{1}), false},  // another player's team
+      {PropertyTarget::Player, 0, other, "t", Value(int32_t{1}), true},        // the join answer's copy
       {PropertyTarget::Player, other, other, "t", Value(int32_t{7}), false},
       {PropertyTarget::Player, other, other, "@c", Value("1;2;3"), true},
       {PropertyTarget::Player, other, other, "@c", Value("1;2;3;4;5;6;7;8;9;10"), false},
-      {PropertyTarget::Player, other, other, "fi", Value(engine::ShortArray(11, 1)), false},
+      {PropertyTarget::Player, other, other, "fi", Value(engine::ShortArray(55, 1)), false},
+      {PropertyTarget::Player, other, other, "fi", Value(engine::ShortArray(54, 1)), true},
       {PropertyTarget::Player, other, other, "sig", Value(std::string(5000, 'x')), false},
       {PropertyTarget::Room, master, 0, "!t", Value(now), true},
       {PropertyTarget::Room, other, 0, "!t", Value(now), false},  // only the master stamps
@@ -500,6 +503,57 @@ TEST_F(Battle, TheWorstFrameRateIsTheLowestAverageOfTwentySamples) {
   EXPECT_LT(bcs.FPSworst, 60);
   EXPECT_GT(bcs.FPSworst, 10);
   EXPECT_GE(bcs.FPSnumInArray, 20);
+}
+
+TEST_F(Battle, EachPlayersWeaponsAndLookArePreloadedAndBadSetupsSkipped) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  std::vector<std::string> calls;
+  BattleControllerScript::links().precacheWeapons = [&](const std::vector<int16_t>& ids) {
+    std::string text = "weapons";
+    for (int16_t id : ids) text += " " + std::to_string(id);
+    calls.push_back(text);
+  };
+  BattleControllerScript::links().precacheDress = [&](int32_t skin, int32_t team, const std::string& clothes) {
+    calls.push_back("dress " + std::to_string(skin) + " " + std::to_string(team) + " " + clothes);
+  };
+  // Quick slots as the profile writes them: a weapon (kind 4) with its setup, an item.
+  engine::ShortArray fi{4, 12, 0, 0, 0, 0, 0, 0, 0, 3, 2};
+  struct Case {
+    bool local;
+    Hashtable props;
+    bool skipWithoutSkin;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {true, {}, false, {"weapons", "dress -1 0 "}},  // no team outside team modes: 0 for oneself
+      {false, {{Value("fi"), Value(fi)}, {Value("@s"), Value(3)}, {Value("@c"), Value("5;6")}}, false,
+       {"weapons", "dress 3 1 5;6"}},  // ...1 for everybody else; a weapon the catalogue lacks is left out
+      {false, {{Value("t"), Value(0)}, {Value("@s"), Value("x")}}, false, {}},
+      {false, {{Value("fi"), Value(engine::ShortArray(60, 1))}}, false, {}},
+      {false, {}, true, {}},  // the reload skips players without a skin
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    PhotonPlayer player(c.local, 7, c.props);
+    EXPECT_EQ(bcs.PrecachePlayer(player, c.skipWithoutSkin), !c.expected.empty());
+    EXPECT_EQ(calls, c.expected);
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Bad character setup"));
+}
+
+TEST_F(Battle, ShotEffectsAndRocketsArePooledUpToTheirCounts) {
+  SetUpRoom(2);
+  a->MakeCurrent();
+  auto bullet = std::make_shared<engine::Template>("Bullet", [](engine::SceneObject&) {});
+  auto& holder = a->world.Spawn("Assets6").AddComponent<AssetsScript6>();
+  holder.Bullets = {{bullet, 3}};
+  PingedController& bcs = a->Enter();
+  bcs.PrecacheWeaponBulletsAndShells();
+  a->Step(0.1);  // the copies go back to the pool
+  EXPECT_EQ(game::CachedObject::PooledCount(*bullet), 3u);
+  bcs.PrecacheWeaponBulletsAndShells();  // taken and given back: still 3
+  a->Step(0.1);
+  EXPECT_EQ(game::CachedObject::PooledCount(*bullet), 3u);
 }
 
 TEST(BattleNames, SafeChannelNamesAndGameTypeNames) {

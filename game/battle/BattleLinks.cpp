@@ -22,14 +22,20 @@ using engine::ValueType;
 
 namespace {
 
+constexpr size_t kFastInventarShorts = 6 * (2 + GameParamsScript::SETUP_SLOTS);
+
 void RegisterBattleKeys() {
   const auto player = PropertyTarget::Player;
   const auto room = PropertyTarget::Room;
-  const SenderRule own = SenderRule::TargetIsSender();
+  // A player writes its own; the join answer (the service) carries everybody's.
+  const SenderRule own = SenderRule::TargetIsSender() || SenderRule::Service();
   const ArgRule team = ArgRule::Int(-1, 3);
   PeerMessages::RegisterProperty(player, Value("t"), own, team.Nullable());
   PeerMessages::RegisterProperty(player, Value("t0"), own, team.Nullable());
-  PeerMessages::RegisterProperty(player, Value("fi"), own, ArgRule::Array(ValueType::ShortArray, 10).Nullable());
+  // The quick slots as the profile writes them: per slot its kind, number and
+  // a weapon's setup values.
+  PeerMessages::RegisterProperty(player, Value("fi"), own,
+                                 ArgRule::Array(ValueType::ShortArray, kFastInventarShorts).Nullable());
   PeerMessages::RegisterProperty(player, Value("@s"), own, ArgRule::Int(-1, 100000).Nullable());
   PeerMessages::RegisterProperty(
       player, Value("@c"), own,

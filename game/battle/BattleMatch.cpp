@@ -10,7 +10,10 @@
 #include "engine/input/KeyCode.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/CachedObject.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/PhotonPrefabPool.h"
 #include "game/app/VexelInput.h"
 #include "game/app/VexelScreen.h"
 #include "game/backend/ServerScript.h"
@@ -21,16 +24,72 @@ namespace vexel {
 using engine::Log;
 using engine::Value;
 
-namespace {
-
-template <class F>
-bool Has(const std::function<F>& hook, std::string_view name) {
-  if (hook) return true;
-  Log::MissingHook("BattleLinks", name);
-  return false;
+void BattleControllerScript::PrecacheObject(const engine::Template& prefab, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (engine::SceneObject* o = game::CachedObject::Instantiate(prefab, engine::Vector3::zero, engine::Quaternion::identity))
+      game::CachedObject::Destroy(o, 0);
 }
 
-}  // namespace
+void BattleControllerScript::PrecacheWeaponBulletsAndShells() {
+  const AssetsScript6* holder = Vexel::ASS6.get();
+  if (holder == nullptr) {
+    Log::Error("Precache: \"Assets6\" is not loaded");
+    return;
+  }
+  for (const auto* list : {&holder->Bullets, &holder->Shells})
+    for (const auto& entry : *list)
+      if (entry.Prefab) PrecacheObject(*entry.Prefab, std::min(entry.Count, 256));
+  auto pool = std::dynamic_pointer_cast<PhotonPrefabPool>(DizuvoNetwork::PrefabPool());
+  if (!pool) return;
+  for (const auto& entry : holder->Rockets) {
+    if (!entry.Prefab) continue;
+    const std::string& name = entry.Prefab->name();
+    while (pool->GetCacheCount(name) < std::min(entry.Count, 256)) {
+      const int before = pool->GetCacheCount(name);
+      pool->Precahce(name);
+      if (pool->GetCacheCount(name) <= before) break;  // nothing can be made of it
+    }
+  }
+}
+
+bool BattleControllerScript::PrecachePlayer(const PhotonPlayer& player, bool skipWithoutSkin) {
+  const engine::Hashtable& props = player.CustomProperties;
+  const std::string name = player.name().substr(0, 32);
+  const Value* skinValue = props.Find(Value("@s"));
+  const Value* weaponsValue = props.Find(Value("fi"));
+  const Value* clothesValue = props.Find(Value("@c"));
+  const int32_t* skinId = skinValue ? skinValue->TryGet<int32_t>() : nullptr;
+  const auto* weapons = weaponsValue ? weaponsValue->TryGet<engine::ShortArray>() : nullptr;
+  const std::string* clothesText = clothesValue ? clothesValue->AsString() : nullptr;
+  // Another player's values: the registered bounds hold on receipt, and a
+  // value of the wrong kind or size is a bad setup here too.
+  const bool bad = (skinValue && !skinId) || (weaponsValue && !weaponsValue->IsNull() && (!weapons || weapons->size() > 54)) ||
+                   (clothesValue && !clothesValue->IsNull() && (!clothesText || clothesText->size() > 128)) ||
+                   (skipWithoutSkin && !skinId);
+  if (bad) {
+    Log::Warning("Bad character setup " + name);
+    return false;
+  }
+  // The quick slots' weapons, by catalogue id.
+  std::vector<int16_t> ids;
+  if (weapons)
+    for (const FastInventarExt& slot : GameParamsScript::FastInventarFromShort(*weapons))
+      if (slot.fi.Type == InventarType::weapons && slot.fi.Num >= 0 && slot.fi.Num <= INT16_MAX)
+        ids.push_back(static_cast<int16_t>(slot.fi.Num));
+  if (HasLink(links().precacheWeapons, "precacheWeapons")) links().precacheWeapons(ids);
+  int32_t team = props.Get(Value("t")).GetOr<int32_t>(-1);
+  if (team == -1 && gameMode_ != GameMode::teams) team = player.IsLocal ? 0 : 1;
+  const int32_t skin = skinId ? *skinId : -1;
+  const std::string clothes = clothesText ? *clothesText : std::string();
+  Log::Info(engine::Format("Precache {0} team {1} skin {2}", name, team, skin));
+  if (HasLink(links().precacheDress, "precacheDress")) links().precacheDress(skin, team, clothes);
+  return true;
+}
+
+void BattleControllerScript::LoadMap() {
+  isLoadingWorldChanges = true;
+  if (NO) NO->LoadMap();
+}
 
 Value BattleControllerScript::GetMatchmakeType() const {
   if (roomChoice.privateRoom()) return Value("private_battles");
@@ -48,7 +107,7 @@ Value BattleControllerScript::GetMatchmakeType() const {
 void BattleControllerScript::FPSStats() {
   const int fps = Vexel::OH ? Vexel::OH->GetFPS() : 0;
   const int level = engine::QualitySettings::GetQualityLevel();
-  const std::string model = Has(links().deviceModel, "deviceModel") ? links().deviceModel() : std::string();
+  const std::string model = HasLink(links().deviceModel, "deviceModel") ? links().deviceModel() : std::string();
   if (Vexel::SS)
     Vexel::SS->Request(325, {{"fps", std::to_string(fps)}, {"l", std::to_string(level)}, {"m", model}},
                        ServerCallback{}, true);
@@ -86,7 +145,7 @@ void BattleControllerScript::MenuAndCursor() {
   const bool key = VexelInput::GetKeyDown(static_cast<int>(engine::KeyCode::Escape)) ||
                    VexelInput::GetKeyDown(static_cast<int>(engine::KeyCode::BackQuote));
   if (!key || (_gameProcess != GameProcess::game && _gameProcess != GameProcess::restart)) return;
-  if (!Has(links().setBattleMenuActive, "setBattleMenuActive")) return;
+  if (!HasLink(links().setBattleMenuActive, "setBattleMenuActive")) return;
   if (menu) {
     links().setBattleMenuActive(false);
     if (ps) ps->paused = false;
@@ -176,9 +235,9 @@ void BattleControllerScript::__RealJoinChannel() {
   if (gameMode_ == GameMode::teams && ps) name += "-" + std::to_string(ps->team);
   name = SafeEncodeRoomName(name);
   if (name == channelName) return;
-  if (channelName && Has(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);
+  if (channelName && HasLink(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);
   channelName = name;
-  if (Has(links().joinChannel, "joinChannel")) links().joinChannel(1, name);
+  if (HasLink(links().joinChannel, "joinChannel")) links().joinChannel(1, name);
 }
 
 void BattleControllerScript::ChannelApplyMutes(bool audio, bool microphone) {
@@ -186,11 +245,11 @@ void BattleControllerScript::ChannelApplyMutes(bool audio, bool microphone) {
 }
 
 void BattleControllerScript::DisconnectChannel() {
-  if (channelName && Has(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);
+  if (channelName && HasLink(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);
 }
 
 void BattleControllerScript::StartTutorial() {
-  if (Has(links().startTutorial, "startTutorial")) links().startTutorial(gameType == GameType::mission);
+  if (HasLink(links().startTutorial, "startTutorial")) links().startTutorial(gameType == GameType::mission);
 }
 
 void BattleControllerScript::TutorialShowAll(int32_t step) {

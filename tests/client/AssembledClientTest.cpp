@@ -131,6 +131,8 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
+      {"BattleLinks.precacheWeapons", kCombat, bool(battle.precacheWeapons), "WeaponScript (weapon issue)"},
+      {"BattleLinks.precacheDress", "vexel_ui_arsenal", bool(battle.precacheDress), ""},
       {"BattleLinks.joinChannel", kSocial, bool(battle.joinChannel), ""},
       {"BattleLinks.disconnectChannel", kSocial, bool(battle.disconnectChannel), ""},
       {"BattleEntryLinks.joinedRoom", kOnline, bool(entry.joinedRoom), ""},
