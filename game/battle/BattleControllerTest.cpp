@@ -556,6 +556,28 @@ TEST_F(Battle, ShotEffectsAndRocketsArePooledUpToTheirCounts) {
   EXPECT_EQ(game::CachedObject::PooledCount(*bullet), 3u);
 }
 
+TEST_F(Battle, TheModeBaseSpawnsAtRespawnPointsAndAdmitsDamage) {
+  SetUpRoom(2);
+  PingedController& bcs = a->Enter();
+  GameTypeControllerBase& mode = *bcs.gameTypeController_;
+  EXPECT_EQ(mode.respawnPlace(), nullptr);  // looked for once: none yet
+  testing::TestCharacter& victim = a->world.Spawn("victim").AddComponent<testing::TestCharacter>();
+  EXPECT_TRUE(mode.ValidateDamage(&victim, 3, 20, {}, {}, 1.0));
+  EXPECT_FALSE(mode.DropStuff(victim, {{1, "setup"}}));
+}
+
+TEST_F(Battle, RespawnPlacesAreTheMapsRespawnPointsForEveryTeamAndBot) {
+  SetUpRoom(2);
+  a->MakeCurrent();
+  auto& point = a->world.Spawn("spawn");
+  point.set_tag("Respawn");
+  PingedController& bcs = a->Enter();
+  GameTypeControllerBase& mode = *bcs.gameTypeController_;
+  EXPECT_EQ(mode.respawnPlace(), &point.transform());
+  EXPECT_EQ(mode.respawnPlaceForTeam(1), &point.transform());
+  EXPECT_EQ(mode.respawnPlaceForTeamBot(0), &point.transform());
+}
+
 TEST(BattleNames, SafeChannelNamesAndGameTypeNames) {
   EXPECT_EQ(BattleControllerScript::SafeEncodeRoomName("ab-C 9"), "ab_2dC_209");
   EXPECT_EQ(GameTypeName(GameType::shootingRange), "shooting_range");

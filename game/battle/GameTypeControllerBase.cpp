@@ -1,5 +1,7 @@
 #include "game/battle/GameTypeControllerBase.h"
 
+#include "engine/core/SceneObject.h"
+#include "engine/math/Random.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
@@ -62,5 +64,19 @@ void GameTypeControllerBase::PostWarmUp() {
 }
 
 engine::Transform* GameTypeControllerBase::GetNoViewerCameraTransform() { return nullptr; }
+
+engine::Transform* GameTypeControllerBase::respawnPlace() {
+  // Found once, on first use. The safest point comes with the default rules;
+  // until then any one.
+  if (!respawnsFound_) {
+    respawnsFound_ = true;
+    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Respawn")) _respawns.emplace_back(o);
+  }
+  std::vector<engine::SceneObject*> alive;
+  for (const auto& r : _respawns)
+    if (r) alive.push_back(r.get());
+  if (alive.empty()) return nullptr;
+  return &alive[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(alive.size())))]->transform();
+}
 
 }  // namespace vexel

@@ -5,10 +5,12 @@
 // mode is not built yet plays with this base.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/math/Vector3.h"
 #include "engine/value/Value.h"
 #include "game/battle/BattleTypes.h"
 #include "game/net/BattleHubHost.h"
@@ -89,6 +91,21 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void PostWarmUp();
   virtual void YouDied() {}
   virtual bool ValidateDeath(double /*time*/) { return true; }
+  // A damage message the mode refuses is dropped.
+  virtual bool ValidateDamage(Pawn* /*killer*/, int16_t /*weaponType*/, int16_t /*damage*/,
+                              const engine::Vector3& /*fromPos*/, const engine::Vector3& /*damagePos*/,
+                              double /*time*/) {
+    return true;
+  }
+  // What a dying character drops of the weapons it picked up; nothing here.
+  virtual bool DropStuff(BattleCharacter& /*playerScript*/, const std::map<int32_t, std::string>& /*_weaponPickup*/) {
+    return false;
+  }
+  // Where characters spawn: a "Respawn" point (null without one), the same
+  // for every team and for bots unless the mode says otherwise.
+  virtual engine::Transform* respawnPlace();
+  virtual engine::Transform* respawnPlaceForTeam(int32_t /*team*/) { return respawnPlace(); }
+  virtual engine::Transform* respawnPlaceForTeamBot(int32_t team) { return respawnPlaceForTeam(team); }
   virtual bool CheckActionCurrentRound(double /*actionTime*/) { return true; }
   // Orders the players table; the base keeps the rebuild's order until the
   // default ranking lands with the mode rules.
@@ -108,6 +125,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
        _canCustomizeSetsAndLoadouts = true, _isWeaponsAutodestroyEnabled = true, _isRagdollAutodestroyEnabled = true,
        _canSpendInventarItems = true, _warmup = false;
   int32_t _weaponDropLimit = -1;
+  std::vector<engine::Ref<engine::SceneObject>> _respawns;
+  bool respawnsFound_ = false;
   float _shoppingTime = 0;
 };
 
