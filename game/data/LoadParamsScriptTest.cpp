@@ -612,11 +612,12 @@ TEST_F(LoadParamsScriptTest, RegionChatVersionAndAppKeysReachTheirOwners) {
   EXPECT_EQ(oh.SFSChatConnectionInfo.Address, "chat.example");
   EXPECT_EQ(oh.SFSChatConnectionInfo.Zone, "Z");
   EXPECT_EQ(host.caseDelays, std::vector<float>{9.5f});
-  // The answer's maps follow the numbered ones and keep the id they came with.
+  // The answer's maps follow the numbered ones, each numbered by its place too.
   ASSERT_EQ(gps->builtInMaps.size(), 5u);
   EXPECT_EQ(gps->builtInMaps[3].sceneName, "m1");
   EXPECT_EQ(gps->builtInMaps[3].gameTypesFlags, 6);
-  EXPECT_EQ(gps->builtInMaps[4].Id, 0);
+  EXPECT_EQ(gps->builtInMaps[3].Id, 3);
+  EXPECT_EQ(gps->builtInMaps[4].Id, 4);
   EXPECT_EQ(host.forgets, 1);
 
   // Without the keys the chat still starts; an unreadable "phr" keeps the regions.
