@@ -1,6 +1,7 @@
 #pragma once
 // What hits show on the in-battle interface. The HUD implements it and sets
 // `current` while it lives; without one nothing is shown.
+#include "engine/base/Log.h"
 #include "engine/math/Vector3.h"
 
 namespace vexel {
@@ -10,6 +11,12 @@ class CombatHud {
   virtual ~CombatHud() = default;
   // The hit drawer's mark of a hit by this client's player (BulletHitDrawer.ShowPoint).
   virtual void ShowPoint(const engine::Vector3& point, bool headHit) = 0;
+  // The crosshair's sight overlay while aiming (HUDCrosshair.SwitchSightVisibility).
+  virtual void SwitchSightVisibility(bool /*aiming*/) { engine::Log::MissingHook("CombatHud", "SwitchSightVisibility"); }
+  // The reload indicator (the first object of UIHUD.recharge).
+  virtual void SetReloadIndicatorVisible(bool /*visible*/) {
+    engine::Log::MissingHook("CombatHud", "SetReloadIndicatorVisible");
+  }
 
   static inline CombatHud* current = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -53,6 +54,7 @@ std::vector<Hook> EveryHook() {
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
+  const BulletHitDrawerLinks& hitDrawer = BulletHitDrawer::links();
   const InventoryLinks& inventory = InventoryScript::links();
   const GUIConsoleLinks& console = GUIConsole::links();
   const RespLootLinks& loot = RespLootPoint::links();
@@ -118,6 +120,7 @@ std::vector<Hook> EveryHook() {
       {"Pawn.findPlayer", kBattle, bool(pawn.findPlayer), ""},
       {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
       {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
+      {"BulletHitDrawer.screenPoint", kCombat, bool(hitDrawer.screenPoint), ""},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
