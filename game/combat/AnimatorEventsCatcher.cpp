@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 ENGINE_MESSAGES_TABLE(vexel::AnimatorEventsCatcher, Step, ShellDropEvent, InsertBulletEvent)
 

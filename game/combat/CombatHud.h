@@ -6,6 +6,8 @@
 
 namespace vexel {
 
+class BulletHitDrawer;
+
 class CombatHud {
  public:
   virtual ~CombatHud() = default;
@@ -17,6 +19,9 @@ class CombatHud {
   virtual void SetReloadIndicatorVisible(bool /*visible*/) {
     engine::Log::MissingHook("CombatHud", "SetReloadIndicatorVisible");
   }
+
+  // The hit-marker drawer the HUD holds (UIHUD.HitDrawer); null without one.
+  virtual BulletHitDrawer* HitDrawer() { return nullptr; }
 
   static inline CombatHud* current = nullptr;
 };

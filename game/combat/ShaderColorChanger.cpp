@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "engine/math/Vector4.h"
 #include "engine/render/Material.h"

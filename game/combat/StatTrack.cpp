@@ -7,6 +7,7 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"

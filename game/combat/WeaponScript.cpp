@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/AssetBundle4.h"

@@ -70,6 +70,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlayer = "vexel_player";
   const char* kBattle = "vexel_battle";
   const char* kPlatform = "vexel_platform";
+  const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
   const char* kShop = "vexel_ui_shop";
@@ -121,6 +122,9 @@ std::vector<Hook> EveryHook() {
       {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
       {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
       {"BulletHitDrawer.screenPoint", kCombat, bool(hitDrawer.screenPoint), ""},
+      // What a weapon shows on the HUD, until the in-battle HUD implements it.
+      {"CombatHud.SwitchSightVisibility", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
