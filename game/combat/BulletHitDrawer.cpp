@@ -34,6 +34,11 @@ void BulletHitDrawer::Awake() {
 }
 
 void BulletHitDrawer::ShowPoint(const engine::Vector3& worldPos, bool isHeadshot) {
+  engine::Camera* camera = FPSCamera.get();
+  if (camera == nullptr) {
+    engine::Log::WarningOnce("BulletHitDrawer: no first-person camera to place a hit marker with");
+    return;
+  }
   engine::ui::Sprite* sprite = nullptr;
   while (sprite == nullptr && !_freePointsPool.empty()) {
     sprite = _freePointsPool.top().get();
@@ -49,7 +54,7 @@ void BulletHitDrawer::ShowPoint(const engine::Vector3& worldPos, bool isHeadshot
     sprite = copy->GetComponent<engine::ui::Sprite>();
     if (sprite == nullptr) return;
   }
-  const engine::Vector3 screen = FPSCamera ? FPSCamera->WorldToScreenPoint(worldPos) : worldPos;
+  const engine::Vector3 screen = camera->WorldToScreenPoint(worldPos);
   const auto& convert = links().screenPoint;
   if (!convert) engine::Log::MissingHook("BulletHitDrawer", "screenPoint");
   sprite->transform().set_localPosition(convert ? convert(screen) : ScreenCentred(screen));

@@ -37,7 +37,8 @@ void StatTrack::SetText(const std::string& text) {
 
 void StatTrack::Start() {
   if (TextMesh* t = track.infoText.get())
-    if (auto* r = t->gameObject().GetComponent<engine::Renderer>()) r->material()->color = track.colorText;
+    if (auto* r = t->gameObject().GetComponent<engine::Renderer>())
+      if (auto m = r->material()) m->color = track.colorText;
   Format = "{0:D" + std::to_string(CountCell) + "}";
   Initialize();
   ChangeText();

@@ -1,5 +1,6 @@
 // The weapon's shot, shells, empty click, reload and inspection.
 #include <algorithm>
+#include <optional>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -178,11 +179,11 @@ engine::Routine WeaponScript::PhasedReload() {
   SetAnimatorsTrigger("Reload");
   if (reloadOpen) Vexel::PlayClip(reloadOpen, 1, 1);
   WeaponScript* self = this;
+  // Read from the animator itself: a copy shown in third person runs no late step.
   co_await engine::WaitUntil([self] {
-    self->Layer3AnimatorStateHash = self->_animator && self->_animator->layerCount() > 3
-                                        ? self->_animator->GetCurrentAnimatorStateInfo(3).shortNameHash
-                                        : self->Layer3AnimatorStateHash;
-    return self->Layer3AnimatorStateHash == _reloadStartAnimHash;
+    engine::Animator* a = self->_animator.get();
+    return a == nullptr || a->layerCount() <= 3 ||
+           a->GetCurrentAnimatorStateInfo(3).shortNameHash == _reloadStartAnimHash;
   });
   if (!_isRecharging && currentWeapon().clips > 0) co_return;
   SetAnimatorsTrigger("Reload_insert");
@@ -207,15 +208,17 @@ void WeaponScript::InsertBullet() {
 
 engine::Routine WeaponScript::ClosePhasedReload() {
   WeaponScript* self = this;
-  auto layer3 = [self] {
+  // Without the hands' layers there is no animation to wait for.
+  auto layer3 = [self]() -> std::optional<int> {
     engine::Animator* a = self->_animator.get();
-    return a != nullptr && a->layerCount() > 3 ? a->GetCurrentAnimatorStateInfo(3).shortNameHash : 0;
+    if (a == nullptr || a->layerCount() <= 3) return std::nullopt;
+    return a->GetCurrentAnimatorStateInfo(3).shortNameHash;
   };
   while (layer3() == _reloadInsertAnimHash) co_await engine::NextFrame();
-  if (layer3() != _reloadEndAnimHash) SetAnimatorsTrigger("Reload_end");
-  while (layer3() != _reloadEndAnimHash) co_await engine::NextFrame();
+  if (layer3() && layer3() != _reloadEndAnimHash) SetAnimatorsTrigger("Reload_end");
+  while (layer3() && layer3() != _reloadEndAnimHash) co_await engine::NextFrame();
   if (reloadClose) Vexel::PlayClip(reloadClose, 1, 1);
-  while (layer3() != _baseAnimHash) co_await engine::NextFrame();
+  while (layer3() && layer3() != _baseAnimHash) co_await engine::NextFrame();
   if (CombatCharacter* c = ps()) c->set_rechargingWeapon(false);
   if (CombatHud* hud = CombatHud::current) hud->SetReloadIndicatorVisible(false);
 }

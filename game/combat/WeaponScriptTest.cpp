@@ -322,6 +322,15 @@ TEST_F(ShellByShell, ABreakWithAnEmptyMagazineIsRefused) {
   EXPECT_FALSE(player->recharging);
 }
 
+TEST_F(ShellByShell, WithoutTheHandsAnimatorTheReloadStillCloses) {
+  WeaponScript& s = Shotgun(6, 1);
+  s._animator = nullptr;  // a rig without one
+  s.InsertBullet();
+  w.client.world.Step();
+  EXPECT_EQ(s.clips, 7);
+  EXPECT_FALSE(player->recharging);
+}
+
 TEST_F(Weapon, ThirdPersonViewTakesTheModelsPoints) {
   w.weapon().sniper = true;
   WeaponScript& weapon = w.Weapon(*player, true);
