@@ -195,7 +195,9 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
     std::set<uint16_t> lootViews;
     for (const MapSceneObject& o : map.scene.objects) {
       ++count[o.kind];
-      if (o.kind == MapSceneKind::loot) EXPECT_TRUE(lootViews.insert(o.id).second) << o.id;
+      if (o.kind == MapSceneKind::loot) {
+        EXPECT_TRUE(lootViews.insert(o.id).second) << o.id;
+      }
       if (o.kind == MapSceneKind::battleCamera) continue;
       const int x = engine::Mathf::RoundToInt(o.position.x), y = engine::Mathf::RoundToInt(o.position.y),
                 z = engine::Mathf::RoundToInt(o.position.z);
