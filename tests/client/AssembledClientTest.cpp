@@ -34,6 +34,7 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/world/RespLootPoint.h"
+#include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
 
 namespace vexel {
@@ -129,6 +130,7 @@ std::vector<Hook> EveryHook() {
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
       {"RespLootPoint.outlineMaterial", kWorld, bool(loot.outlineMaterial), ""},
+      {"ServerMapBytes.packRead", kWorld, bool(ServerMapBytes::packRead), ""},
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
