@@ -9,6 +9,7 @@
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/backend/ServerScript.h"
+#include "game/battle/BattleScenes.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
 #include "game/data/ProfileUi.h"
@@ -164,9 +165,7 @@ void InstallBattleLinks() {
     return Vexel::BCS->gameType;
   };
   if (DizuvoNetwork::sceneBuildList().empty()) DizuvoNetwork::sceneBuildList() = {"Menu", "HUDMob"};
-  engine::SceneManager::RegisterScene("HUDMob", [](engine::Scene&) {
-    engine::SceneObject::Create("BattleController").AddComponent<BattleControllerScript>();
-  });
+  RegisterBattleScene();
 }
 
 }  // namespace vexel
