@@ -20,6 +20,8 @@
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/ui/frame/FrameLinks.h"
+#include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/WorldLinks.h"
 
 namespace vexel::app {
@@ -51,6 +53,7 @@ void AssembleClient() {
   InstallWorldLinks();
   InstallCombatLinks();
   InstallBattleLinks();
+  InstallUiFrameLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {
@@ -63,11 +66,12 @@ void BuildFirstScene() {
   auto& backend = engine::SceneObject::Create("Backend");
   engine::DontDestroyOnLoad(backend);
   backend.AddComponent<BlockingScreens>();
-  backend.AddComponent<ServerScript>();
+  backend.AddComponent<ServerScript>().startupUi = &StartupScreens();
   auto& data = engine::SceneObject::Create("Data");
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();
   data.AddComponent<GameParamsScript>();
+  UIRootBuilder::Build();  // the menu scene's UI root
 }
 
 }  // namespace vexel::app
