@@ -1,8 +1,13 @@
 #include "game/ui/frame/Plex2UI.h"
 
 #include "engine/base/Format.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/http/Http.h"
 #include "engine/input/Input.h"
+#include "engine/render/Material.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/EventCamera.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -94,6 +99,15 @@ void Plex2UI::Awake() {
   if (_currentMenu && Vexel::OH) Vexel::OH->set_isMenu(false);
   _currentMenu = nullptr;
   if (!loading) loading = &UIRootBuilder::BuildLoading(gameObject());
+  sceneLoaded_ = engine::SceneManager::AddSceneLoaded([this](engine::Scene&, engine::LoadSceneMode) { OnSceneLoaded(); });
+}
+
+void Plex2UI::OnSceneLoaded() {
+  if (loading && Vexel::OH) loading->gameObject().SetActive(Vexel::OH->isLoading());
+}
+
+Plex2UI::~Plex2UI() {
+  if (sceneLoaded_ && engine::World::current()) engine::SceneManager::RemoveSceneLoaded(sceneLoaded_);
 }
 
 void Plex2UI::Start() { Refresh(); }
@@ -102,6 +116,8 @@ void Plex2UI::Update() { Refresh(); }
 
 void Plex2UI::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
+  engine::SceneManager::RemoveSceneLoaded(sceneLoaded_);
+  sceneLoaded_ = 0;
 }
 
 void Plex2UI::Refresh() {
@@ -221,6 +237,31 @@ engine::Vector3 Plex2UI::WorldToScreenPoint(const engine::Vector3& world) {
   const engine::Vector3 v = camera->WorldToViewportPoint(world);
   const auto display = engine::Screen::currentResolution();
   return {v.x * static_cast<float>(display.width), v.y * static_cast<float>(display.height), v.z};
+}
+
+void Plex2UI::LoadTexture(engine::ui::TextureWidget& widget, const std::string& address) {
+  Plex2UI* root = instance.get();
+  if (!root) {
+    engine::Log::Warning("No UI root to load the picture " + engine::Http::SafeUrl(address));
+    return;
+  }
+  root->StartRoutine(root->Download(engine::Ref<engine::ui::TextureWidget>(&widget), address));
+}
+
+engine::Routine Plex2UI::Download(engine::Ref<engine::ui::TextureWidget> widget, std::string address) {
+  auto texture = std::make_shared<engine::Texture>("web picture", 1, 1);
+  std::shared_ptr<engine::HttpRequest> request = engine::Http::Instance().GetTexture(address);
+  engine::HttpRequest* pending = request.get();
+  co_await engine::WaitUntil([pending] { return pending->isDone(); });
+  // Addresses are logged without any user name or password in them.
+  if (request->texture()) {
+    texture = request->texture();
+  } else if (request->error().empty()) {
+    engine::Log::Error("Bad texture domain " + engine::Http::SafeUrl(address));
+  } else {
+    engine::Log::Warning("Picture " + engine::Http::SafeUrl(address) + " not loaded: " + request->error());
+  }
+  if (widget) widget->set_mainTexture(texture);
 }
 
 std::optional<std::string> Plex2UI::BuildURI(InventarType type, int num) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -23,6 +24,14 @@ namespace vexel {
 
 class LoadingMenu;
 class TouchController;
+
+}  // namespace vexel
+
+namespace engine::ui {
+class TextureWidget;
+}
+
+namespace vexel {
 
 class Plex2UI : public engine::Behaviour {
  public:
@@ -99,6 +108,11 @@ class Plex2UI : public engine::Behaviour {
   static engine::Vector2 FromScreenSize(const engine::Vector2& s);
   static engine::Vector3 WorldToScreenPoint(const engine::Vector3& world);
 
+  // Downloads a picture into the widget on a routine of the root, so it
+  // outlives the widget's own object; a 1 × 1 texture until then, and after
+  // an answer that is no picture.
+  static void LoadTexture(engine::ui::TextureWidget& widget, const std::string& address);
+
   // The hot-marker path of a catalogue item, or none.
   static std::optional<std::string> BuildURI(InventarType type, int num);
   static void ToggleFIMark(InventarType type, int num, bool on);
@@ -108,10 +122,15 @@ class Plex2UI : public engine::Behaviour {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  ~Plex2UI() override;
 
  private:
   static void OpenBox(std::string_view name, const std::string& text, std::function<void()> cb);
+  engine::Routine Download(engine::Ref<engine::ui::TextureWidget> widget, std::string address);
   void Refresh();
+  // The loading screen is up after a scene load exactly while the app root loads.
+  void OnSceneLoaded();
+  int sceneLoaded_ = 0;
 };
 
 }  // namespace vexel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Root.h"
@@ -112,6 +113,21 @@ TEST(UIRoot, LoadingScreenTexts) {
   // Without a root nothing happens.
   Plex2UI::BeginLoading("x");
   EXPECT_FALSE(Plex2UI::_state.has_value());
+}
+
+TEST(UIRoot, AfterASceneLoadTheLoadingScreenFollowsTheAppRoot) {
+  testing::FrameWorld f;
+  engine::DontDestroyOnLoad(f.oh->gameObject());
+  engine::SceneManager::RegisterScene("menu", [](engine::Scene&) { UIRootBuilder::Build(); });
+  f.oh->BeginLoading("Entering");
+  engine::SceneManager::LoadScene("menu");
+  f.world.Step();
+  ASSERT_NE(Plex2UI::instance.get(), f.ui);
+  EXPECT_TRUE(Plex2UI::instance->loading->gameObject().activeSelf());
+  f.oh->EndLoading();
+  engine::SceneManager::LoadScene("menu");
+  f.world.Step();
+  EXPECT_FALSE(Plex2UI::instance->loading->gameObject().activeSelf());
 }
 
 TEST(UIRoot, WaitingIndicatorHidesOnceTheBackEndHasAnswered) {
