@@ -23,6 +23,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -56,6 +57,7 @@ std::vector<Hook> EveryHook() {
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
+  const BulletHitDrawerLinks& hitDrawer = BulletHitDrawer::links();
   const InventoryLinks& inventory = InventoryScript::links();
   const GUIConsoleLinks& console = GUIConsole::links();
   const RespLootLinks& loot = RespLootPoint::links();
@@ -71,6 +73,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlayer = "vexel_player";
   const char* kBattle = "vexel_battle";
   const char* kPlatform = "vexel_platform";
+  const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
   const char* kShop = "vexel_ui_shop";
@@ -121,6 +124,10 @@ std::vector<Hook> EveryHook() {
       {"Pawn.findPlayer", kBattle, bool(pawn.findPlayer), ""},
       {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
       {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
+      {"BulletHitDrawer.screenPoint", kCombat, bool(hitDrawer.screenPoint), ""},
+      // What a weapon shows on the HUD, until the in-battle HUD implements it.
+      {"CombatHud.SwitchSightVisibility", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
