@@ -21,6 +21,8 @@
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/ui/frame/FrameLinks.h"
+#include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
 #include "game/world/WorldLinks.h"
 
@@ -54,6 +56,7 @@ void AssembleClient() {
   InstallMapScenes();  // map packs bring their scenes
   InstallCombatLinks();
   InstallBattleLinks();
+  InstallUiFrameLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {
@@ -66,11 +69,14 @@ void BuildFirstScene() {
   auto& backend = engine::SceneObject::Create("Backend");
   engine::DontDestroyOnLoad(backend);
   backend.AddComponent<BlockingScreens>();
-  backend.AddComponent<ServerScript>().downloadInfo = AssetPackList::Read();
+  auto& server = backend.AddComponent<ServerScript>();
+  server.downloadInfo = AssetPackList::Read();
+  server.startupUi = &StartupScreens();
   auto& data = engine::SceneObject::Create("Data");
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();
   data.AddComponent<GameParamsScript>();
+  UIRootBuilder::Build();  // the menu scene's UI root
 }
 
 }  // namespace vexel::app
