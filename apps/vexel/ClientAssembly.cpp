@@ -20,6 +20,8 @@
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/social/chat/ChatInstall.h"
+#include "game/social/chat/NullChatManager.h"
 #include "game/world/WorldLinks.h"
 
 namespace vexel::app {
@@ -51,6 +53,7 @@ void AssembleClient() {
   InstallWorldLinks();
   InstallCombatLinks();
   InstallBattleLinks();
+  chat::InstallChatLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {
@@ -68,6 +71,8 @@ void BuildFirstScene() {
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();
   data.AddComponent<GameParamsScript>();
+  // The chat object; the profile's chat mode picks its backend.
+  engine::SceneObject::Create("Chat").AddComponent<chat::NullChatManager>();
 }
 
 }  // namespace vexel::app

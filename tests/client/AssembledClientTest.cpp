@@ -32,6 +32,7 @@
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/SceneMarkers.h"
 
@@ -59,6 +60,7 @@ std::vector<Hook> EveryHook() {
   const data::TaskBox::Hooks& tasks = data::TaskBox::hooks();
   const ProfileUi& profile = ProfileUi::hooks();
   const online::OnlineManager::Links& manager = online::OnlineManager::links();
+  const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -72,6 +74,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlay = "vexel_ui_play";
   const char* kShop = "vexel_ui_shop";
   const char* kSocial = "vexel_social";
+  const char* kChat = "vexel_social_chat";
   const char* kProgression = "vexel_progression";
   return {
       {"Vexel.loadFromPacks", kBackend, bool(registry.loadFromPacks), ""},
@@ -145,12 +148,12 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.logout", kPlatform, bool(profile.logout), ""},
       {"OnlineManager.playerUID", kPlatform, bool(manager.playerUID), ""},
       {"OnlineManager.pushBox", kFrame, bool(manager.pushBox), ""},
-      {"OnlineManager.chatFindFriends", kSocial, bool(manager.chatFindFriends), ""},
+      {"OnlineManager.chatFindFriends", kChat, bool(manager.chatFindFriends), ""},
       {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), ""},
       {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), ""},
       {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), ""},
       {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), ""},
-      {"OnlineManager.sendChatText", kSocial, bool(manager.sendChatText), ""},
+      {"OnlineManager.sendChatText", kChat, bool(manager.sendChatText), ""},
       {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
       {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
       {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), ""},
@@ -164,6 +167,11 @@ std::vector<Hook> EveryHook() {
       {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
       {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), ""},
+      {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), ""},
+      {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
+      {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
+      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
+       "SFSChatManager (SmartFox chat backend issue)"},
   };
 }
 
