@@ -1,6 +1,8 @@
 // Two players' chat backends against servers/chat on 127.0.0.1 (logins checked
 // by the back end's token check), two players logged in at the back end.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -247,6 +249,15 @@ TEST_F(ChatLoopback, AWrongTokenIsRefused) {
   EXPECT_EQ(a->chat->client()->DisconnectedCause(), sdk::chat::ChatDisconnectCause::InvalidAuthentication);
   EXPECT_TRUE(log.Contains("login of user " + std::to_string(idA) + " refused"));
   EXPECT_FALSE(log.Contains("not-the-token"));
+  // The slot owners keep asking to join; no login goes out before the delay is over.
+  log.Clear();
+  for (int i = 0; i < 100; ++i) {
+    a->chat->JoinChannel(0, std::string("@clan7"));
+    a->Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(log.Contains("token check"));
+  EXPECT_GT(a->chat->nextLoginAt(), engine::Time::time());
   // Another player's token does not log in as A either.
   a->token = tokenB;
   a->chat->LoginToService();

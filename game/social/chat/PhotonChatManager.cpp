@@ -70,7 +70,8 @@ void PhotonChatManager::JoinChannel(int slot, const std::optional<std::string>& 
   if (_channels[s] && *_channels[s] != *channelName) DisconnectChannel(slot);
   _channels[s] = *channelName;
   if (!_chatClient || _chatClient->State() != ChatState::ConnectedToFrontEnd) {
-    LoginToService();
+    // Owners repeat their joins: while a later login is due, they wait for it.
+    if (nextLoginAt_ < 0 || Now() >= nextLoginAt_) LoginToService();
     return;
   }
   if (_chatClient->TryGetChannel(*channelName) != nullptr) return;
