@@ -26,6 +26,18 @@ struct Quiet final : sdk::chat::IChatClientListener {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Quiet listener;
   static sdk::chat::ChatClient client(listener);
+  // A joined channel, so that its messages and members are applied too.
+  static const bool joined = [] {
+    sdk::chat::Subscribed s;
+    s.channel = "sq";
+    s.result = true;
+    s.publishSubscribers = true;
+    s.maxSubscribers = 5;
+    s.subscribers = {"1001"};
+    client.HandleEventForTest(sdk::chat::EncodeChatEvent(s));
+    return true;
+  }();
+  (void)joined;
   auto message = sdk::realtime::DecodeMessage({data, size}, sdk::realtime::TypeRegistry::Global());
   if (!message) return 0;
   if (const auto* event = std::get_if<sdk::realtime::EventMessage>(&*message)) {
@@ -33,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (client.PrivateChannels.size() > sdk::chat::kMaxFriends + 1) std::abort();
     for (const auto& [name, channel] : client.PrivateChannels)
       if (channel.Messages.size() > size_t(channel.MessageLimit)) std::abort();
+    for (const auto& [name, channel] : client.PublicChannels)
+      if (channel.Messages.size() > size_t(channel.MessageLimit) || channel.Subscribers.size() > sdk::chat::kMaxSubscribers)
+        std::abort();
   }
   return 0;
 }
