@@ -4,7 +4,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
+#include "engine/assets/Record.h"
 #include "game/social/chat/ChatInstall.h"
+#include "game/social/chat/ChatSettings.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/NullChatManager.h"
 #include "game/social/chat/PhotonChatManager.h"
@@ -99,6 +101,16 @@ TEST_F(ChatObject, TheInstallFunctionRoutesTheOnlineManagersChatCalls) {
   EXPECT_EQ(ChatManager::chatMode, 5);
   EXPECT_NE(dynamic_cast<NullChatManager*>(ChatManager::ChatInstance()), nullptr);
   links = {};
+}
+
+TEST(ChatSettingsRecord, CarriesTheBuiltInApplicationIdAndAddress) {
+  engine::LogCapture log;
+  ChatSettings read;
+  read.appId.clear();
+  ASSERT_TRUE(engine::Records::Load(ChatSettings::kRecord, read));
+  EXPECT_EQ(read.appId, ChatSettings().appId);
+  EXPECT_EQ(read.address, ChatSettings().address);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 TEST(SafeEncodeRoomName, EscapesAllButAsciiLettersAndDigits) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/social/chat/ChatTesting.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/TokenCheck.h"
@@ -55,9 +56,10 @@ class ChatLoopback : public ::testing::Test {
     ChatManager::Reset();
   }
   // servers/chat on `port` (0: one the system picks), logins checked by the back end.
-  void StartChat(uint16_t port) {
+  void StartChat(uint16_t port, std::vector<std::string> appIds = {}) {
     servers::chat::ChatServerConfig config;
     config.port = port;
+    config.appIds = std::move(appIds);
     config.auth = servers::room::MakeUrlProvider(backend.server().Url().substr(0, backend.server().Url().size() - 1) +
                                                  servers::backend::kTokenCheckPath);
     server = std::make_unique<servers::chat::ChatEnetRunner>(config);
@@ -238,6 +240,19 @@ TEST_F(ChatLoopback, AStoppedServerTellsTheListenersBacksOffAndRejoinsSlotZero) 
   ASSERT_TRUE(Pump([&] { return a->connected() && a->heard.joins.size() > joinsBefore; }, 60000));
   EXPECT_EQ(a->heard.joins.back(), std::make_pair(0, std::to_string(idA)));  // slot 0 joined again by itself
   EXPECT_EQ(a->chat->retryDelay(), PhotonChatManager::kFirstRetrySeconds);   // a good connect resets the wait
+}
+
+TEST_F(ChatLoopback, TheApplicationIdIsTheSettingsUnlessTheProfileNamesOne) {
+  server.reset();
+  StartChat(0, {ChatSettings().appId});
+  a->chat->LoginToService();
+  ASSERT_TRUE(Pump([&] { return a->connected(); }));
+  const std::string saved = ObjectsHolderScript::ChatAppId;
+  ObjectsHolderScript::ChatAppId = "from-the-profile";  // "phcapp"
+  b->chat->LoginToService();
+  ASSERT_TRUE(Pump([&] { return b->heard.disconnects > 0; }));
+  ObjectsHolderScript::ChatAppId = saved;
+  EXPECT_FALSE(b->connected());
 }
 
 TEST_F(ChatLoopback, AWrongTokenIsRefused) {
