@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
+#include "game/backend/AssetPackList.h"
 #include "game/backend/BackendLinks.h"
 #include "game/app/BlockingScreens.h"
 #include "game/backend/ServerScript.h"
@@ -22,6 +23,7 @@
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
+#include "game/world/MapScenes.h"
 #include "game/world/WorldLinks.h"
 
 namespace vexel::app {
@@ -51,6 +53,7 @@ void AssembleClient() {
   InstallSmartfoxPeer();
   online::InstallOnlineLinks();
   InstallWorldLinks();
+  InstallMapScenes();  // map packs bring their scenes
   InstallCombatLinks();
   InstallBattleLinks();
   chat::InstallChatLinks();
@@ -66,7 +69,7 @@ void BuildFirstScene() {
   auto& backend = engine::SceneObject::Create("Backend");
   engine::DontDestroyOnLoad(backend);
   backend.AddComponent<BlockingScreens>();
-  backend.AddComponent<ServerScript>();
+  backend.AddComponent<ServerScript>().downloadInfo = AssetPackList::Read();
   auto& data = engine::SceneObject::Create("Data");
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();

@@ -126,6 +126,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     if (!ss.phpServer.ends_with("/")) ss.phpServer += '/';
     std::printf("vexel: back end %s\n", ss.phpServer.c_str());
   }
+  ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
 
   began = Clock::now();
   bool configured = false;

@@ -23,6 +23,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -34,6 +35,7 @@
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/world/RespLootPoint.h"
+#include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
 
 namespace vexel {
@@ -54,6 +56,7 @@ std::vector<Hook> EveryHook() {
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
+  const BulletHitDrawerLinks& hitDrawer = BulletHitDrawer::links();
   const InventoryLinks& inventory = InventoryScript::links();
   const GUIConsoleLinks& console = GUIConsole::links();
   const RespLootLinks& loot = RespLootPoint::links();
@@ -70,6 +73,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlayer = "vexel_player";
   const char* kBattle = "vexel_battle";
   const char* kPlatform = "vexel_platform";
+  const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
   const char* kShop = "vexel_ui_shop";
@@ -121,10 +125,15 @@ std::vector<Hook> EveryHook() {
       {"Pawn.findPlayer", kBattle, bool(pawn.findPlayer), ""},
       {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
       {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
+      {"BulletHitDrawer.screenPoint", kCombat, bool(hitDrawer.screenPoint), ""},
+      // What a weapon shows on the HUD, until the in-battle HUD implements it.
+      {"CombatHud.SwitchSightVisibility", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
       {"RespLootPoint.outlineMaterial", kWorld, bool(loot.outlineMaterial), ""},
+      {"ServerMapBytes.packRead", kWorld, bool(ServerMapBytes::packRead), ""},
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
