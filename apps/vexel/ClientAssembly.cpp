@@ -21,6 +21,8 @@
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/social/chat/ChatInstall.h"
+#include "game/social/chat/NullChatManager.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -57,6 +59,7 @@ void AssembleClient() {
   InstallCombatLinks();
   InstallBattleLinks();
   InstallUiFrameLinks();
+  chat::InstallChatLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {
@@ -76,6 +79,8 @@ void BuildFirstScene() {
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();
   data.AddComponent<GameParamsScript>();
+  // The chat object; the profile's chat mode picks its backend.
+  engine::SceneObject::Create("Chat").AddComponent<chat::NullChatManager>();
   UIRootBuilder::Build();  // the menu scene's UI root
 }
 

@@ -16,6 +16,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/LoadParamsHost.h"
+#include "game/social/chat/ChatInstall.h"
 #include "game/data/LoadParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/ServerSettings.h"
@@ -74,6 +75,7 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   }
   void SetEnabledRegions(int32_t mask) override { online::SetEnabledRegions(mask); }
   void ForgetStoredRegions() override { online::ForgetStoredRegions(); }
+  void InitChat(std::optional<int32_t> chatMode) override { chat::InitChat(chatMode); }
 };
 
 // Frames until `done` holds, at most `seconds` of real time.

@@ -38,7 +38,8 @@ ENGINE_MESSAGES_TABLE(ObjectsHolderScript, ImHereSEC30, ImHereMIN1, ImHereMIN2, 
                       OnPhotonCustomRoomPropertiesChanged)
 
 std::optional<std::string> ObjectsHolderScript::AppId;
-std::string ObjectsHolderScript::ChatAppId = "00000000-0000-0000-0000-000000000000";
+// Empty until the profile's "phcapp" sets it; the built-in id is a chat setting.
+std::string ObjectsHolderScript::ChatAppId;
 std::string ObjectsHolderScript::applicationVersion = "2.7";
 std::string ObjectsHolderScript::engineVersion = "1.0";
 

@@ -22,6 +22,7 @@
 #include "engine/imgui/GUI.h"
 #include "game/app/BattleEntryLinks.h"
 #include "game/app/BuiltInMap.h"
+#include "game/app/FriendRecord.h"
 #include "game/app/ServerSettingsByRegion.h"
 
 namespace engine {
@@ -87,17 +88,6 @@ struct TempMap {
   int SubGameType = 0;
   std::string roomName;
   bool privateRoom() const { return (SubGameType & 3) == 2; }
-};
-
-struct FriendRecord {
-  int id = 0;
-  std::string uid;
-  std::string name;
-  std::string curchar;
-  int level = 0;
-  int friendType = 0;  // 0 a pending request, 1 a friend, 2 removed
-  bool online = false;  // as the realtime service last said
-  bool play = false;    // in a room
 };
 
 struct SFSChatConnectionParams {

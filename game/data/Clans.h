@@ -14,16 +14,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "game/app/FriendRecord.h"
+
 namespace vexel::data {
 
 enum class ClanRole : std::int32_t { def = 0, old = 1, officer = 2, admin = 3, owner = 4 };
 
-class ClanMember {
+// A clan member is a friend record with its clan data (id, name, curchar,
+// level and both online states come from the record).
+class ClanMember : public FriendRecord {
  public:
-  int id = 0;
-  std::string name;
-  std::string curchar;
-  int level = 0;
   float prc = 0.0f;
   int memberType = 1;
   std::array<int, 20> rating{};  // by game type
@@ -32,8 +32,6 @@ class ClanMember {
   std::string EntryDate;
   int BattlesCount = 0;
   int index = 0;
-  bool online = false;  // as the realtime service last said
-  bool play = false;    // in a room
 };
 
 class ClanWar {

@@ -34,7 +34,7 @@ std::string PUNServerSettings::ToString() const {
 std::unique_ptr<NetworkingPeerBase> PUNServerSettings::CreatePeer(const std::string& playerName) {
   // The profile's ids ("phapp", "phcapp") win over the asset's.
   if (ObjectsHolderScript::AppId) AppID = *ObjectsHolderScript::AppId;
-  ChatAppID = ObjectsHolderScript::ChatAppId;
+  if (!ObjectsHolderScript::ChatAppId.empty()) ChatAppID = ObjectsHolderScript::ChatAppId;
   PhotonServerSettings = std::static_pointer_cast<PUNServerSettings>(weak_from_this().lock());
   if (!photonPeerFactory) {
     engine::Log::Error("No Photon backend is linked in; playing offline instead.");

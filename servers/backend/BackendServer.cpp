@@ -20,6 +20,7 @@
 #include "servers/backend/PackShelf.h"
 #include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
+#include "servers/backend/TokenCheck.h"
 
 namespace servers::backend {
 
@@ -313,6 +314,11 @@ bool BackendServer::Start() {
   s.http.Post(s.config.script, [this](const httplib::Request& req, httplib::Response& res) {
     res.set_content(Handle(req.body), "text/plain");
   });
+  s.http.Get(kTokenCheckPath, [this](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(impl_->mutex);
+    res.set_content(TokenCheckAnswer(impl_->store, req.get_param_value("id"), req.get_param_value("token")),
+                    "application/json");
+  });
   // A body over the limit never reaches the handler; it still gets the error answer.
   s.http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
                                                                    httplib::Response& res) {
@@ -545,7 +551,8 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
       {3, "0^0^0^"}, {905, ""}, {906, R"({"p":[]})"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
-      {3100, "0"}, {8351, "0"}, {8383, "[]"}};
+      {3100, "0"}, {8351, "0"}, {8383, "[]"},
+      {8331, "1"}};  // no clan join request is held here
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;

@@ -37,6 +37,7 @@
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/social/chat/ChatManager.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -68,6 +69,7 @@ std::vector<Hook> EveryHook() {
   const data::TaskBox::Hooks& tasks = data::TaskBox::hooks();
   const ProfileUi& profile = ProfileUi::hooks();
   const online::OnlineManager::Links& manager = online::OnlineManager::links();
+  const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -82,6 +84,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlay = "vexel_ui_play";
   const char* kShop = "vexel_ui_shop";
   const char* kSocial = "vexel_social";
+  const char* kChat = "vexel_social_chat";
   const char* kProgression = "vexel_progression";
   return {
       {"Vexel.loadFromPacks", kBackend, bool(registry.loadFromPacks), ""},
@@ -201,12 +204,12 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.logout", kPlatform, bool(profile.logout), ""},
       {"OnlineManager.playerUID", kPlatform, bool(manager.playerUID), ""},
       {"OnlineManager.pushBox", kFrame, bool(manager.pushBox), ""},
-      {"OnlineManager.chatFindFriends", kSocial, bool(manager.chatFindFriends), ""},
+      {"OnlineManager.chatFindFriends", kChat, bool(manager.chatFindFriends), ""},
       {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), "the main menu's squad (main menu issue)"},
       {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), "the main menu's squad (main menu issue)"},
       {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), "the main menu's squad (main menu issue)"},
       {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), "the main menu's squad (main menu issue)"},
-      {"OnlineManager.sendChatText", kSocial, bool(manager.sendChatText), ""},
+      {"OnlineManager.sendChatText", kChat, bool(manager.sendChatText), ""},
       {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
       {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
       {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), ""},
@@ -221,6 +224,11 @@ std::vector<Hook> EveryHook() {
       {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
       {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), "the menu room (main menu issue)"},
+            {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
+      {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
+      {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
+      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
+       "SFSChatManager (SmartFox chat backend issue)"},
   };
 }
 

@@ -27,11 +27,11 @@ const data::ClanInfo* PlayersClan() {
 // The state of the last entry of the realtime service's list for that id.
 template <class Record>
 void ApplyFriendState(Record& record) {
-  record.online = false;
+  record._online = false;
   const std::string id = std::to_string(record.id);
   for (const FriendInfo& f : DizuvoNetwork::Friends()) {
     if (f.UserId != id) continue;
-    record.online = f.IsOnline;
+    record._online = f.IsOnline;
     record.play = f.IsInRoom();
   }
 }

@@ -80,7 +80,7 @@ TEST_F(OnlineFriends, AsksAboutFriendsAndClanMembersButNeverThePlayer) {
 }
 
 TEST_F(OnlineFriends, RebuildWritesTheLastMatchingEntryAndTellsTheScreens) {
-  (*oh->friends)[1].online = true;  // 8: no entry any more, so offline
+  (*oh->friends)[1]._online = true;  // 8: no entry any more, so offline
   DizuvoNetwork::S().Friends = {{"11", true, "room"}, {"11", true, ""}, {"10", true, "room"}, {"5", true, ""}};
   int told = 0, removed = 0;
   auto handle = OnlineManager::OnFriendRebuildEvent.Add([&] { ++told; });
@@ -89,13 +89,13 @@ TEST_F(OnlineFriends, RebuildWritesTheLastMatchingEntryAndTellsTheScreens) {
   OnlineManager::OnlineFriendRebuild();
   OnlineManager::OnFriendRebuildEvent.Remove(handle);
 
-  EXPECT_FALSE((*oh->friends)[1].online);
-  EXPECT_TRUE((*oh->friends)[3].online);  // 11: the last entry, online and in no room
+  EXPECT_FALSE((*oh->friends)[1].online());
+  EXPECT_TRUE((*oh->friends)[3].online());  // 11: the last entry, online and in no room
   EXPECT_FALSE((*oh->friends)[3].play);
-  EXPECT_FALSE(Member(0).online);
-  EXPECT_TRUE(Member(1).online);  // 10
+  EXPECT_FALSE(Member(0).online());
+  EXPECT_TRUE(Member(1).online());  // 10
   EXPECT_TRUE(Member(1).play);
-  EXPECT_TRUE(Member(2).online);
+  EXPECT_TRUE(Member(2).online());
   EXPECT_EQ(told, 1);
   EXPECT_EQ(removed, 0);
   EXPECT_TRUE(OnlineManager::OnFriendRebuildEvent.empty());
@@ -156,7 +156,7 @@ TEST_F(OnlineFriendsLive, AFriendOnlineThenPlayingInAListedRoom) {
     c->manager->Connect();
   }
   // The per-frame work asks as soon as the player is in the lobby.
-  ASSERT_TRUE(PumpUntil([&] { return (*oh.friends)[0].online; }));
+  ASSERT_TRUE(PumpUntil([&] { return (*oh.friends)[0].online(); }));
   EXPECT_FALSE((*oh.friends)[0].play);
   EXPECT_GE(rebuilt, 1);
   EXPECT_EQ(chatAsked, (std::vector<std::string>{"1002"}));

@@ -135,6 +135,8 @@ class OnlineManager : public engine::Behaviour {
   const std::shared_ptr<data::VexelTask>& currentProcess() const { return _process; }
   const std::string& GetRoomKey() const { return _roomKey; }
   void SetRoomKey(std::string newKey) { _roomKey = std::move(newKey); }
+  int32_t clanid() const { return _clanid; }
+  void set_clanid(int32_t id) { _clanid = id; }
   void StartProcess(const std::string& name, engine::ValueArray arguments);
   // The arguments the running (or last) process was started with, filled to
   // its parameter list.

@@ -1,0 +1,37 @@
+// The development chat server over ENet. Stops cleanly on SIGINT and SIGTERM.
+#include <csignal>
+#include <cstdio>
+
+#include "apps/vexel-chatserver/CommandLine.h"
+#include "servers/chat/ChatEnetRunner.h"
+
+namespace {
+servers::chat::ChatEnetRunner* running = nullptr;
+extern "C" void OnSignal(int) {
+  if (running != nullptr) running->Stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto config = servers::chat::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!config) {
+    std::fprintf(stderr, "vexel-chatserver: %s\n%s", error.c_str(), servers::chat::Usage().c_str());
+    return 2;
+  }
+  if (!config->auth) std::fprintf(stderr, "vexel-chatserver: no --auth-url: any login is taken (development only)\n");
+  servers::chat::ChatEnetRunner runner(*config);
+  if (!runner.Start()) return 1;
+  running = &runner;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::printf("vexel-chatserver: port %u\n", unsigned(runner.port()));
+  std::fflush(stdout);
+  runner.Run();
+  running = nullptr;
+  std::printf("vexel-chatserver: stopped\n");
+  return 0;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The chat object's backend component and the service's static state: which
+// backend is active (chatMode: 2 the realtime service's chat, 3 SmartFox, any
+// other none), the registration of the first chat object of the run, and the
+// channel-safe room names.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "game/social/chat/ChatShell.h"
+#include "game/social/chat/IChatManager.h"
+
+namespace vexel::chat {
+
+class ChatManager : public engine::Behaviour, public IChatManager {
+ public:
+  enum class ChatMode : int { photon = 2, smartfox = 3 };
+
+  // What the chat commands reach in screens built above or beside the chat.
+  struct Links {
+    // The live main menu shell, home squad panel and friends tab; null while none exists.
+    std::function<ChatMenuShell*()> menuShell;
+    std::function<ChatSquadPanel*()> homeSquadPanel;
+    std::function<ChatFriendsTab*()> friendsTab;
+    // Puts the SmartFox backend on the chat object (chatMode 3).
+    std::function<void(engine::SceneObject& chatObject)> addSmartfoxBackend;
+  };
+  static Links& links();
+
+  static int chatMode;  // default 3
+  static IChatManager* ChatInstance();
+  static IChatManager* VoiceInstance() { return ChatInstance(); }
+  static ChatManager* instance() { return m_ChatInstance.get(); }
+  static engine::SceneObject* chatObject() { return _chatGO.get(); }
+  // Puts the backend chosen by chatMode on the chat object; a backend of that
+  // kind already there stays with its connection.
+  static void Init();
+  static std::string SafeEncodeRoomName(std::string_view text);
+  // Forgets the chat object and the active backend (tests).
+  static void Reset();
+
+  void Awake() override;
+
+ protected:
+  template <class T>
+  static void AddChatComponent();
+  static void Activate(ChatManager* backend);
+
+  static engine::Ref<ChatManager> m_ChatInstance;
+  static engine::Ref<engine::SceneObject> _chatGO;
+};
+
+template <class T>
+void ChatManager::AddChatComponent() {
+  engine::SceneObject* go = _chatGO.get();
+  if (go == nullptr) {
+    go = &engine::SceneObject::Create("ChatManager");
+    engine::DontDestroyOnLoad(*go);
+    _chatGO = engine::Ref<engine::SceneObject>(go);
+  }
+  if (T* same = go->GetComponent<T>()) {
+    if (!m_ChatInstance) Activate(same);
+    return;
+  }
+  if (ChatManager* old = go->GetComponent<ChatManager>()) engine::Object::Destroy(old);
+  Activate(&go->AddComponent<T>());
+}
+
+}  // namespace vexel::chat

@@ -1,0 +1,137 @@
+#pragma once
+// The chat server's core: logins through an AuthProvider (the id it confirms
+// is the id of the connection, stamped on everything it sends), channels made
+// on first subscribe with their options and a bounded history, publishing,
+// private messages, status and friends' presence. It knows no sockets (see
+// ChatEnetRunner). Single-threaded; a malformed message is dropped and logged.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sdk/chat/ChatProtocol.h"
+#include "sdk/realtime/wire/Clock.h"
+#include "sdk/realtime/wire/Messages.h"
+#include "sdk/realtime/wire/Sealing.h"
+#include "sdk/realtime/wire/TypeRegistry.h"
+#include "servers/room/AuthProvider.h"
+
+namespace servers::chat {
+
+struct ChatServerConfig {
+  std::string bind = "127.0.0.1";
+  uint16_t port = 0;                  // 0: picked by the system
+  std::vector<std::string> appIds;    // empty: any non-empty id
+  std::shared_ptr<room::AuthProvider> auth;  // null: accept (development only)
+  bool requireEncryption = true;      // the login must come sealed
+  int maxConnections = 4000;
+  int maxChannels = 10000;
+  int maxChannelsPerUser = 32;
+  int historyLimit = 100;             // messages kept per channel
+  int64_t authTimeoutMs = 5000;
+  int maxOperationsPerSecond = 50;    // per connection; more are dropped
+};
+
+class ChatServer {
+ public:
+  struct Outputs {
+    std::function<void(int conn, std::span<const uint8_t> bytes)> send;
+    std::function<void(int conn)> kick;
+  };
+
+  ChatServer(ChatServerConfig config, const sdk::realtime::Clock& clock);
+  ~ChatServer();
+  ChatServer(const ChatServer&) = delete;
+  ChatServer& operator=(const ChatServer&) = delete;
+
+  void SetOutputs(Outputs outputs) { out_ = std::move(outputs); }
+  void OnConnect(int conn, const std::string& address = "");
+  void OnMessage(int conn, std::span<const uint8_t> bytes);
+  void OnDisconnect(int conn);
+  void Tick();
+
+  const ChatServerConfig& config() const { return config_; }
+  size_t ConnectionCount() const { return conns_.size(); }
+  size_t ChannelCount() const { return channels_.size(); }
+
+ private:
+  struct Connection {
+    int id = 0;
+    int64_t connectedAt = 0;
+    bool initDone = false, kicked = false, authenticated = false, authPending = false;
+    int malformed = 0;
+    std::optional<sdk::realtime::Sealer> sealer;
+    std::string userId;
+    int status = 2;
+    bool gotStatusMessage = false;
+    engine::Value statusMessage;
+    std::set<std::string> channels, friends;
+    int64_t windowStart = 0;
+    int windowOps = 0;
+    bool floodWarned = false;
+  };
+  struct Channel {
+    std::string name;
+    int maxSubscribers = 0;
+    bool publishSubscribers = false;
+    std::set<int> subscribers;
+    std::deque<std::pair<std::string, engine::Value>> history;
+  };
+  struct Completion {
+    int conn;
+    uint64_t sequence;
+    bool sealed;
+    std::string asked;  // the user id the client gave
+    room::AuthResult result;
+  };
+  struct CompletionQueue {
+    std::mutex mutex;
+    std::deque<Completion> items;
+  };
+  using Params = sdk::realtime::ParameterTable;
+
+  int64_t Now() const { return clock_.NowMs(); }
+  Connection* Find(int conn);
+  void Send(Connection& c, const sdk::realtime::Message& m, bool sealed = false);
+  void Respond(Connection& c, uint8_t code, int16_t rc, std::string debug, Params params = {}, bool sealed = false);
+  void Event(Connection& c, const sdk::realtime::EventMessage& e) { Send(c, e); }
+  void Malformed(Connection& c, const std::string& why);
+  void Kick(Connection& c);
+  void HandleOperation(Connection& c, const sdk::realtime::OperationRequest& op, bool sealed);
+  void Authenticate(Connection& c, const sdk::realtime::OperationRequest& op, bool sealed);
+  void FinishAuthenticate(Connection& c, bool sealed, const std::string& asked, const room::AuthResult& result);
+  void DrainCompletions();
+  void Subscribe(Connection& c, const Params& p);
+  void Unsubscribe(Connection& c, const std::string& name, bool tell);
+  void Publish(Connection& c, const Params& p);
+  void SendPrivate(Connection& c, const Params& p);
+  void UpdateStatus(Connection& c, const Params& p);
+  void AddFriends(Connection& c, const Params& p);
+  void RemoveFriends(Connection& c, const Params& p);
+  void TellWatchers(const std::string& userId);
+  const Connection* Online(const std::string& userId) const;
+  // A user's status as its watchers see it: offline when not logged in.
+  sdk::chat::StatusUpdate StatusOf(const std::string& userId) const;
+  bool Flooding(Connection& c);
+  Channel* MakeChannel(const std::string& name, int maxSubscribers, bool publish);
+
+  ChatServerConfig config_;
+  const sdk::realtime::Clock& clock_;
+  sdk::realtime::TypeRegistry registry_;
+  Outputs out_;
+  std::map<int, Connection> conns_;
+  std::map<std::string, Channel> channels_;
+  std::map<std::string, std::set<int>> byUser_;  // authenticated connections per user id
+  std::map<int, uint64_t> pendingAuth_;
+  uint64_t nextAuth_ = 1;
+  std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();
+};
+
+}  // namespace servers::chat
