@@ -10,8 +10,12 @@
 // - one block edit: the cell changed, then the columns it touches rebuilt
 //   (meshes, colliders, light), beside a memcpy of those columns' mesh bytes;
 // - the map load (inflate, cells, physics, block light) beside zlib's
-//   uncompress of the same blob.
+//   uncompress of the same blob;
+// - one column's colliders rebuilt from its meshes beside a memcpy of their
+//   triangles and beside Bullet's own build of the same triangles (default
+//   options: quantized tree, bounds found by the shape).
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -81,6 +85,34 @@ size_t ColumnBytes(const vexel::BlockScript& b) {
   add(b.meshFilterTrans);
   add(b.meshFilterWater);
   add(b.lavaMeshFilter);
+  return bytes;
+}
+
+// The written triangles of a column's collider meshes (solid and transparent).
+struct Triangles {
+  std::vector<Vector3> vertices;
+  std::vector<int> indices;
+  size_t bytes() const { return vertices.size() * sizeof(Vector3) + indices.size() * sizeof(int); }
+};
+
+std::vector<Triangles> ColliderTriangles(const vexel::BlockScript& b) {
+  std::vector<Triangles> out;
+  auto add = [&](const engine::Ref<engine::MeshFilter>& f, int slot) {
+    if (!f || !f->sharedMesh || !f->GetComponent<engine::MeshCollider>()) return;
+    const vexel::BlockScript::MeshCounts& c = b.written()[static_cast<size_t>(slot)];
+    if (c.indices <= 0) return;
+    const engine::Mesh& m = *f->sharedMesh;
+    out.push_back({{m.vertices.begin(), m.vertices.begin() + c.vertices},
+                   {m.GetTriangles(0).begin(), m.GetTriangles(0).begin() + c.indices}});
+  };
+  for (size_t a = 0; a < b.meshFiltersSolid.size(); ++a) add(b.meshFiltersSolid[a], static_cast<int>(a));
+  add(b.meshFilterTrans, vexel::BlockScript::kTransSlot);
+  return out;
+}
+
+size_t TriangleBytes(const std::vector<Triangles>& all) {
+  size_t bytes = 0;
+  for (const auto& t : all) bytes += t.bytes();
   return bytes;
 }
 
@@ -232,11 +264,16 @@ void RedrawWholeMap(benchmark::State& state, bool colliders) {
     t.cubes->RedrawWorld();
     work += Seconds(Clock::now() - began);
   }
-  size_t bytes = 0;
+  // The mesh bytes, and with colliders the triangles they are built from.
+  size_t bytes = 0, colliderBytes = 0;
   for (int i = 0; i < t.cubes->nBlocksX; ++i)
     for (int k = 0; k < t.cubes->nBlocksZ; ++k)
-      if (auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(i, 0, k))) bytes += ColumnBytes(*b);
-  Report(state, work, MemcpySeconds(bytes), bytes);
+      if (auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(i, 0, k))) {
+        bytes += ColumnBytes(*b);
+        if (colliders) colliderBytes += TriangleBytes(ColliderTriangles(*b));
+      }
+  Report(state, work, MemcpySeconds(bytes + colliderBytes), bytes + colliderBytes);
+  state.counters["collider_bytes"] = static_cast<double>(colliderBytes);
   const auto& tm = vexel::BlockScript::timings;
   const double n = static_cast<double>(state.iterations());
   state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
@@ -313,5 +350,42 @@ void BM_MapLoad(benchmark::State& state) {
   vexel::CubeGen::ASS = nullptr;
 }
 BENCHMARK(BM_MapLoad)->Unit(benchmark::kMillisecond);
+
+// One terrain column's colliders rebuilt from its fresh meshes (the part of
+// a rebuild the collider timing counts), beside a memcpy of the triangles
+// and beside Bullet's default build of the same triangles, made and dropped.
+void BM_ColumnColliders(benchmark::State& state) {
+  DrawnTerrain& t = Terrain(true);
+  auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(3, 0, 4));
+  if (!b) {
+    state.SkipWithError("no column");
+    return;
+  }
+  double work = 0;
+  for (auto _ : state) {
+    const double before = vexel::BlockScript::timings.colliderSeconds;
+    b->RefreshMeshes();
+    work += vexel::BlockScript::timings.colliderSeconds - before;
+  }
+  std::vector<Triangles> tris = ColliderTriangles(*b);
+  const size_t bytes = TriangleBytes(tris);
+  Report(state, work, MemcpySeconds(bytes), bytes);
+  const double bullet = TimePerCall([&] {
+    for (Triangles& tr : tris) {
+      btTriangleIndexVertexArray array(static_cast<int>(tr.indices.size() / 3), tr.indices.data(),
+                                       3 * static_cast<int>(sizeof(int)), static_cast<int>(tr.vertices.size()),
+                                       &tr.vertices[0].x, static_cast<int>(sizeof(Vector3)));
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
+      benchmark::DoNotOptimize(shape.get());
+    }
+  });
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bullet_us"] = bullet * 1e6;
+  state.counters["ratio_to_bullet"] = work / n / bullet;
+  size_t triangles = 0;
+  for (const auto& tr : tris) triangles += tr.indices.size() / 3;
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_ColumnColliders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
