@@ -226,6 +226,43 @@ TEST(MeshEquivalence, MeshBoundsAreThoseOfTheirWholeArrays) {
   });
 }
 
+TEST(MeshEquivalence, EditsRedrawAsAWholeRedrawAfterAWholeLightPass) {
+  // Edits redrawn where they reach (block light, then the columns that show
+  // the cells and the vertex light of those that sample a changed level)
+  // leave the bytes a whole light pass and redraw give.
+  engine::LogCapture quiet;
+  const int types[] = {0, 0, kStone, kDirt, kGlass, kWater, kLava, 140};
+  uint32_t seed = 5;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
+    WorldCubes& c = *w.cubes;
+    c.CalculateLight(0, c.nBlocksX - 1, 0, c.nBlocksZ - 1);  // settled: another whole pass keeps every level
+    Drawn(w, VexelQuality::MED, 1);
+    VexelQuality::cachedLevel = VexelQuality::MED;
+    for (int round = 0; round < 6; ++round) {
+      for (int e = 0, edits = 1 + next(3); e < edits; ++e) {
+        // Mostly near a column border, whose neighbours sample the light it changes.
+        auto near = [&](int size) {
+          return next(3) ? std::clamp(16 * next((size + 15) / 16) + next(7) - 3, 0, size - 1) : next(size);
+        };
+        const int x = near(c.sizeX), z = near(c.sizeZ);
+        const int y = next(2) ? std::clamp(c.GetLightSurface(x, z) - next(2), 0, c.sizeY - 1) : next(c.sizeY);
+        const int type = types[next(static_cast<int>(std::size(types)))];
+        c.SetCell(x, y, z, type, type == kWater ? next(8) : next(3) == 0 ? next(92) : 0);
+      }
+      c.RedrawChanged();
+      const uint64_t edited = WorldDigest(c);
+      c.CalculateLight(0, c.nBlocksX - 1, 0, c.nBlocksZ - 1);
+      c.RedrawWorld();
+      EXPECT_EQ(edited, WorldDigest(c)) << "grid " << g << " after round " << round;
+    }
+    VexelQuality::cachedLevel = VexelQuality::LOW;
+  });
+}
+
 // Ray, sphere-sweep and overlap answers over the columns' colliders from
 // seeded random points and directions in and above the world. Colliders are
 // told apart by their bounds; answers in no set order are sorted first.
