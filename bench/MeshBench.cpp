@@ -7,8 +7,9 @@
 // - the redraw of the whole 128 x 64 x 128 map (meshes and light) beside a
 //   memcpy of the bytes all its meshes hold, wall time on one thread and on
 //   one mesh thread per core;
-// - one block edit: the cell changed, then the columns it touches rebuilt
-//   (meshes, colliders, light), beside a memcpy of those columns' mesh bytes;
+// - one block edit: the cell changed, then its block light recomputed and
+//   the columns it touches rebuilt (meshes, colliders, light), beside a
+//   memcpy of those columns' mesh bytes and beside those columns' rebuild;
 // - the map load (inflate, cells, physics, block light) beside zlib's
 //   uncompress of the same blob;
 // - one column's colliders rebuilt from its meshes beside a memcpy of their
@@ -153,7 +154,7 @@ const std::vector<uint8_t>& TerrainBlob() {
 
 // The terrain map loaded, lit and drawn.
 struct DrawnTerrain {
-  explicit DrawnTerrain(bool colliders) {
+  explicit DrawnTerrain(bool colliders, const std::vector<uint8_t>& blob = TerrainBlob()) {
     engine::Log::SetEcho(false);
     vexel::VexelQuality::cachedLevel = vexel::VexelQuality::MED;
     world.world().MakeCurrent();
@@ -161,7 +162,7 @@ struct DrawnTerrain {
     vexel::CubeGen::ASS = assets;
     cubes = &world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
     vexel::CubeGen::WCS = cubes;
-    cubes->LoadWorld(TerrainBlob());
+    cubes->LoadWorld(blob);
   }
   void MakeCurrent() {
     world.world().MakeCurrent();
@@ -291,6 +292,23 @@ BENCHMARK(BM_RedrawWholeMapWithSmoothLight)->Arg(1)->Arg(0)->UseRealTime()->Unit
 void BM_RedrawWholeMapWithColliders(benchmark::State& state) { RedrawWholeMap(state, true); }
 BENCHMARK(BM_RedrawWholeMapWithColliders)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The main job's redraw of the largest map (255 x 255 x 255 terrain) with
+// colliders on one mesh thread per core: where the time goes by stage.
+void BM_RedrawLargestMapWithColliders(benchmark::State& state) {
+  static DrawnTerrain* t = new DrawnTerrain(true, vexel::maptool::Terrain(255, 255, 255).Blob());
+  t->MakeCurrent();
+  t->cubes->meshThreads = 0;
+  vexel::BlockScript::timings = {};
+  for (auto _ : state) t->cubes->RedrawWorld();
+  const auto& tm = vexel::BlockScript::timings;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
+  state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
+  state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
+  state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
+}
+BENCHMARK(BM_RedrawLargestMapWithColliders)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // One surface block of a terrain column dug out or put back, then what the
 // edit asks: the touched columns' meshes, colliders and light.
 void BM_OneBlockEdit(benchmark::State& state) {
@@ -316,6 +334,15 @@ void BM_OneBlockEdit(benchmark::State& state) {
   auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(x / 16, 0, z / 16));
   const size_t bytes = b ? ColumnBytes(*b) : 0;
   Report(state, work, MemcpySeconds(bytes), bytes);
+  // The cell is inside its column: the one column an edit reaches, rebuilt
+  // whole (meshes, colliders, vertex light).
+  if (!b) return;
+  const double rebuild = TimePerCall([&] {
+    b->RefreshMeshes();
+    b->RecountLight();
+  });
+  state.counters["columns_rebuild_us"] = rebuild * 1e6;
+  state.counters["ratio_to_rebuild"] = work / static_cast<double>(state.iterations()) / rebuild;
 }
 BENCHMARK(BM_OneBlockEdit)->Unit(benchmark::kMicrosecond);
 

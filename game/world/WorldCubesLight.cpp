@@ -11,6 +11,8 @@
 // dense copy of the cells the items can reach.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "game/world/MapItemProps.h"
@@ -127,6 +129,7 @@ class LayerSnapshot {
           for (int ax = ax0_; ax < ax1_; ++ax) {
             const std::vector<uint8_t>& before = copies_[n++];
             const uint8_t* now = layer->AreaBytes(ax, ay, az);
+            if (before.empty() ? !now : now && std::memcmp(before.data(), now, 2048) == 0) continue;
             for (int b = 0; b < 2048; ++b) {
               const uint8_t was = before.empty() ? 0 : before[static_cast<size_t>(b)];
               const uint8_t is = now ? now[b] : 0;
