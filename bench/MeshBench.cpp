@@ -250,6 +250,17 @@ BENCHMARK(BM_ChunkRebuildWithSmoothLight)->Unit(benchmark::kMicrosecond);
 void BM_ChunkRebuildGeometryOnly(benchmark::State& state) { ChunkRebuild(state, false); }
 BENCHMARK(BM_ChunkRebuildGeometryOnly)->Unit(benchmark::kMicrosecond);
 
+// The rebuild timings per iteration by stage (those left on the main thread
+// when meshed on workers).
+void StageCounters(benchmark::State& state) {
+  const auto& tm = vexel::BlockScript::timings;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
+  state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
+  state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
+  state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
+}
+
 // The redraw after a map load: every column's meshes, water and vertex
 // colours (the components already made); colliders are measured on their own.
 // Argument: mesh threads (0: one per core). With workers, the meshes, water
@@ -275,12 +286,7 @@ void RedrawWholeMap(benchmark::State& state, bool colliders) {
       }
   Report(state, work, MemcpySeconds(bytes + colliderBytes), bytes + colliderBytes);
   state.counters["collider_bytes"] = static_cast<double>(colliderBytes);
-  const auto& tm = vexel::BlockScript::timings;
-  const double n = static_cast<double>(state.iterations());
-  state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
-  state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
-  state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
-  state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
+  StageCounters(state);
   state.counters["threads"] =
       state.range(0) > 0 ? static_cast<double>(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
   t.cubes->meshThreads = 0;
@@ -300,12 +306,7 @@ void BM_RedrawLargestMapWithColliders(benchmark::State& state) {
   t->cubes->meshThreads = 0;
   vexel::BlockScript::timings = {};
   for (auto _ : state) t->cubes->RedrawWorld();
-  const auto& tm = vexel::BlockScript::timings;
-  const double n = static_cast<double>(state.iterations());
-  state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
-  state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
-  state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
-  state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
+  StageCounters(state);
 }
 BENCHMARK(BM_RedrawLargestMapWithColliders)->UseRealTime()->Unit(benchmark::kMillisecond);
 
