@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/data/GameMode.h"
+#include "game/data/GameType.h"
 
 namespace engine {
 class Camera;
@@ -25,6 +26,8 @@ class CombatBattleView {
   // This client's own player character; null before it exists.
   virtual CombatCharacter* localPlayer() const = 0;
   virtual GameMode gameMode() const = 0;
+  // The room's game type; the shooting range keeps the reserve while reloading.
+  virtual GameType gameType() const { return GameType::dynamic; }
   // The camera that renders the battle; null when none.
   virtual engine::Camera* GetCamera() const { return nullptr; }
 

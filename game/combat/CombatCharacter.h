@@ -2,9 +2,16 @@
 // What hits need of a player character; the player character implements it.
 #include <cstdint>
 
+#include "engine/math/Vector3.h"
 #include "game/app/pawn/Pawn.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace vexel {
+
+class WeaponScript;
 
 class CombatCharacter {
  public:
@@ -13,6 +20,28 @@ class CombatCharacter {
   virtual Pawn& pawn() = 0;
   // This client controls the character's view (its own player or its own bot).
   virtual bool drivenHere();
+
+  // What a weapon reads and sets of the character holding it.
+  virtual bool aimMode() { return false; }
+  virtual bool IsCrouch() { return false; }
+  virtual bool paused() { return false; }
+  virtual int shotsInRow() { return 0; }
+  // Game time of the last shot; far in the past before one.
+  virtual float lastShotTime() { return -1000.0f; }
+  virtual bool FireOnButtonUp() { return false; }
+  virtual bool controlFire1Down() { return false; }
+  // The eye camera's node; null without one.
+  virtual engine::Transform* CameraTransform() { return nullptr; }
+  virtual engine::Vector3 getVelocity() { return engine::Vector3::zero; }
+  virtual void PlayStepSound() {}
+  // The reload flag (rechargingWeapon) the weapon clears when a shell-by-shell reload closes.
+  virtual void set_rechargingWeapon(bool) {}
+  // The spread penalty added to a weapon's base spread.
+  virtual float CurrentAccuracy() { return 0.0f; }
+  // Shown in third person (_view3face).
+  virtual bool view3face() { return false; }
+  // The weapon in hand; null: the one asking.
+  virtual WeaponScript* currentWeapon() { return nullptr; }
 };
 
 // This client controls the pawn's networked view; false without one.

@@ -1,15 +1,27 @@
 #pragma once
 // What hits show on the in-battle interface. The HUD implements it and sets
 // `current` while it lives; without one nothing is shown.
+#include "engine/base/Log.h"
 #include "engine/math/Vector3.h"
 
 namespace vexel {
+
+class BulletHitDrawer;
 
 class CombatHud {
  public:
   virtual ~CombatHud() = default;
   // The hit drawer's mark of a hit by this client's player (BulletHitDrawer.ShowPoint).
   virtual void ShowPoint(const engine::Vector3& point, bool headHit) = 0;
+  // The crosshair's sight overlay while aiming (HUDCrosshair.SwitchSightVisibility).
+  virtual void SwitchSightVisibility(bool /*aiming*/) { engine::Log::MissingHook("CombatHud", "SwitchSightVisibility"); }
+  // The reload indicator (the first object of UIHUD.recharge).
+  virtual void SetReloadIndicatorVisible(bool /*visible*/) {
+    engine::Log::MissingHook("CombatHud", "SetReloadIndicatorVisible");
+  }
+
+  // The hit-marker drawer the HUD holds (UIHUD.HitDrawer); null without one.
+  virtual BulletHitDrawer* HitDrawer() { return nullptr; }
 
   static inline CombatHud* current = nullptr;
 };

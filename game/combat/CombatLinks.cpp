@@ -5,7 +5,9 @@
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/AreaDamage.h"
 #include "game/combat/AutoDestroyScript.h"
+#include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/WeaponParts.h"
 
 namespace vexel {
 
@@ -26,6 +28,9 @@ void InstallCombatLinks() {
   };
   pawn.forceBackRigidbodies = [](const std::vector<engine::Rigidbody*>& bodies, const engine::Vector3& force,
                                  const engine::Vector3& pos) { BulletScript::ForceBackRigidbodies(bodies, force, pos); };
+  InstallWeaponParts();
+  // Until the UI frame installs its own conversion.
+  BulletHitDrawer::links().screenPoint = BulletHitDrawer::ScreenCentred;
 }
 
 }  // namespace vexel

@@ -21,6 +21,10 @@
 #include "game/world/WorldHitAssets.h"
 #include "game/world/WorldHolderScript.h"
 
+namespace vexel {
+class WeaponScript;
+}
+
 namespace vexel::testing {
 
 // A pawn that records each hit and freeze; a character of the battle.
@@ -61,6 +65,7 @@ class FakeBattle : public CombatBattleView {
   std::vector<Pawn*> monsters;
   HitPawn* local = nullptr;
   GameMode mode = GameMode::shooter;
+  GameType type = GameType::dynamic;
 
   CombatCharacter* FindPlayerById(int32_t id) const override {
     for (HitPawn* p : players)
@@ -76,6 +81,7 @@ class FakeBattle : public CombatBattleView {
   }
   CombatCharacter* localPlayer() const override { return local; }
   GameMode gameMode() const override { return mode; }
+  GameType gameType() const override { return type; }
 };
 
 class HudRecorder : public CombatHud {
@@ -85,7 +91,39 @@ class HudRecorder : public CombatHud {
     bool head;
   };
   std::vector<Point> points;
+  std::vector<bool> sight, reloadIndicator;
   void ShowPoint(const engine::Vector3& at, bool head) override { points.push_back({at, head}); }
+  void SwitchSightVisibility(bool aiming) override { sight.push_back(aiming); }
+  void SetReloadIndicatorVisible(bool visible) override { reloadIndicator.push_back(visible); }
+};
+
+// A character that holds weapons: what a weapon reads of it, set by the test.
+class FakeCharacter : public HitPawn {
+ public:
+  bool aim = false, crouch = false, pause = false, fireOnUp = false, fireDown = false, thirdPerson = false;
+  bool recharging = true;
+  int inRow = 0;
+  float lastShot = -1000.0f;
+  float spread = 0;
+  engine::Ref<engine::Transform> camera;
+  engine::Vector3 velocity;
+  int steps = 0;
+  WeaponScript* held = nullptr;
+
+  bool aimMode() override { return aim; }
+  bool IsCrouch() override { return crouch; }
+  bool paused() override { return pause; }
+  int shotsInRow() override { return inRow; }
+  float lastShotTime() override { return lastShot; }
+  bool FireOnButtonUp() override { return fireOnUp; }
+  bool controlFire1Down() override { return fireDown; }
+  engine::Transform* CameraTransform() override { return camera.get(); }
+  engine::Vector3 getVelocity() override { return velocity; }
+  void PlayStepSound() override { ++steps; }
+  void set_rechargingWeapon(bool on) override { recharging = on; }
+  float CurrentAccuracy() override { return spread; }
+  bool view3face() override { return thirdPerson; }
+  WeaponScript* currentWeapon() override { return held; }
 };
 
 class FakeHitAssets : public WorldHitAssets {
@@ -148,7 +186,8 @@ class CombatWorld {
     client.world.Step();
   }
   // A pawn with a box body of `size` at `at`, its view owned here when `mine`.
-  HitPawn& Pawn(const std::string& name, engine::Vector3 at, int32_t viewId, bool mine = true,
+  template <class T = HitPawn>
+  T& Pawn(const std::string& name, engine::Vector3 at, int32_t viewId, bool mine = true,
                 engine::Vector3 size = {0.6f, 1.8f, 0.6f}) {
     auto& o = client.world.Spawn(name);
     o.transform().set_position(at);
@@ -161,7 +200,7 @@ class CombatWorld {
     auto& box = o.AddComponent<engine::BoxCollider>();
     box.set_size(size);
     box.set_center({0, size.y / 2, 0});
-    auto& pawn = o.AddComponent<HitPawn>();
+    auto& pawn = o.AddComponent<T>();
     pawn.onlineId = viewId;
     pawn.type = 1;
     battle.players.push_back(&pawn);

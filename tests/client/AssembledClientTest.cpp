@@ -23,6 +23,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -32,7 +33,11 @@
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/world/RespLootPoint.h"
+#include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
 
 namespace vexel {
@@ -53,6 +58,7 @@ std::vector<Hook> EveryHook() {
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
+  const BulletHitDrawerLinks& hitDrawer = BulletHitDrawer::links();
   const InventoryLinks& inventory = InventoryScript::links();
   const GUIConsoleLinks& console = GUIConsole::links();
   const RespLootLinks& loot = RespLootPoint::links();
@@ -68,6 +74,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlayer = "vexel_player";
   const char* kBattle = "vexel_battle";
   const char* kPlatform = "vexel_platform";
+  const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
   const char* kShop = "vexel_ui_shop";
@@ -118,10 +125,15 @@ std::vector<Hook> EveryHook() {
       {"Pawn.findPlayer", kBattle, bool(pawn.findPlayer), ""},
       {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
       {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
+      {"BulletHitDrawer.screenPoint", kCombat, bool(hitDrawer.screenPoint), ""},
+      // What a weapon shows on the HUD, until the in-battle HUD implements it.
+      {"CombatHud.SwitchSightVisibility", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
       {"RespLootPoint.outlineMaterial", kWorld, bool(loot.outlineMaterial), ""},
+      {"ServerMapBytes.packRead", kWorld, bool(ServerMapBytes::packRead), ""},
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
@@ -135,7 +147,7 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.openCaseMenu", kShop, bool(profile.openCaseMenu), ""},
       {"ProfileUi.caseOpened", kShop, bool(profile.caseOpened), ""},
       {"ProfileUi.canSpendItems", kBattle, bool(profile.canSpendItems), ""},
-      {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), ""},
+      {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), "the home screen (home screen issue)"},
       {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
       {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
       {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), "the end-of-match gifts (end-of-match issue)"},
@@ -146,10 +158,10 @@ std::vector<Hook> EveryHook() {
       {"OnlineManager.playerUID", kPlatform, bool(manager.playerUID), ""},
       {"OnlineManager.pushBox", kFrame, bool(manager.pushBox), ""},
       {"OnlineManager.chatFindFriends", kSocial, bool(manager.chatFindFriends), ""},
-      {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), ""},
-      {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), ""},
-      {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), ""},
-      {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), ""},
+      {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), "the main menu's squad (main menu issue)"},
       {"OnlineManager.sendChatText", kSocial, bool(manager.sendChatText), ""},
       {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
       {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
@@ -160,10 +172,11 @@ std::vector<Hook> EveryHook() {
       {"NetworkingPeer.joinRoomByName", kOnline, bool(photon::NetworkingPeer::joinRoomByName),
        "the room-password dialog (play flow issue)"},
       {"NetworkingPeer.showMessageBox", kFrame, bool(photon::NetworkingPeer::showMessageBox), ""},
+      {"SmartfoxPeer.showMessageBox", kFrame, bool(SmartfoxPeer::showMessageBox), ""},
       // Scenes in build order, from whoever registers the game's scenes.
       {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
-      {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), ""},
+      {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), "the menu room (main menu issue)"},
   };
 }
 
@@ -235,6 +248,11 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   EXPECT_TRUE(RunUntil([&] { return Answered(906); }));
   Frames(5);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Server Error"));
+
+  // The first scene's UI root, built through the assembly, shows the profile's boxes.
+  ASSERT_TRUE(Plex2UI::instance);
+  ProfileUi::MessageBox("hello");
+  EXPECT_TRUE(Plex2UI::FindDialog<MessageBox>("dialog_message")->gameObject().activeSelf());
 
   const std::vector<Hook> table = EveryHook();
   for (const Hook& hook : table) {

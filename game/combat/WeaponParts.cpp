@@ -1,0 +1,39 @@
+#include "game/combat/WeaponParts.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Sprite.h"
+#include "game/app/PackPrefab.h"
+#include "game/combat/AnimatorEventsCatcher.h"
+#include "game/combat/BulletHitDrawer.h"
+#include "game/combat/BulletScript.h"
+#include "game/combat/BulletShellRotator.h"
+#include "game/combat/ShaderColorChanger.h"
+#include "game/combat/StatTrack.h"
+#include "game/combat/WeaponScript.h"
+#include "game/world/WeaponModelParts.h"
+
+namespace vexel {
+
+void InstallWeaponParts() {
+  InstallWeaponModelParts();  // the model parts the weapon's templates carry too
+  PackPrefab::RegisterType<WeaponScript>("WeaponScript");
+  PackPrefab::RegisterType<BulletScript>("BulletScript");
+  PackPrefab::RegisterType<WeaponCameraFollow>("WeaponCameraFollow");
+  PackPrefab::RegisterType<ThirdPersonWeaponObjectsHolder>("ThirdPersonWeaponObjectsHolder");
+  PackPrefab::RegisterType<StatTrack>("StatTrack");
+  PackPrefab::RegisterType<BulletShellRotator>("BulletShellRotator");
+  PackPrefab::RegisterType<BulletHitDrawer>("BulletHitDrawer");
+  PackPrefab::RegisterType<TransfusionColor>("TransfusionColor");
+  PackPrefab::RegisterType<ShaderLayersColorSwitcher>("ShaderLayersColorSwitcher");
+  PackPrefab::RegisterType<ShaderTextureMover>("ShaderTextureMover");
+  PackPrefab::RegisterType<ShaderLayerAlphaAccumulator>("ShaderLayerAlphaAccumulator");
+  PackPrefab::RegisterType<ShaderAccumulatorShowcase>("ShaderAccumulatorShowcase");
+}
+
+}  // namespace vexel
