@@ -7,11 +7,16 @@
 // - the redraw of the whole 128 x 64 x 128 map (meshes and light) beside a
 //   memcpy of the bytes all its meshes hold, wall time on one thread and on
 //   one mesh thread per core;
-// - one block edit: the cell changed, then the columns it touches rebuilt
-//   (meshes, colliders, light), beside a memcpy of those columns' mesh bytes;
+// - one block edit: the cell changed, then its block light recomputed and
+//   the columns it touches rebuilt (meshes, colliders, light), beside a
+//   memcpy of those columns' mesh bytes and beside those columns' rebuild;
 // - the map load (inflate, cells, physics, block light) beside zlib's
-//   uncompress of the same blob.
+//   uncompress of the same blob;
+// - one column's colliders rebuilt from its meshes beside a memcpy of their
+//   triangles and beside Bullet's own build of the same triangles (default
+//   options: quantized tree, bounds found by the shape).
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -84,6 +89,34 @@ size_t ColumnBytes(const vexel::BlockScript& b) {
   return bytes;
 }
 
+// The written triangles of a column's collider meshes (solid and transparent).
+struct Triangles {
+  std::vector<Vector3> vertices;
+  std::vector<int> indices;
+  size_t bytes() const { return vertices.size() * sizeof(Vector3) + indices.size() * sizeof(int); }
+};
+
+std::vector<Triangles> ColliderTriangles(const vexel::BlockScript& b) {
+  std::vector<Triangles> out;
+  auto add = [&](const engine::Ref<engine::MeshFilter>& f, int slot) {
+    if (!f || !f->sharedMesh || !f->GetComponent<engine::MeshCollider>()) return;
+    const vexel::BlockScript::MeshCounts& c = b.written()[static_cast<size_t>(slot)];
+    if (c.indices <= 0) return;
+    const engine::Mesh& m = *f->sharedMesh;
+    out.push_back({{m.vertices.begin(), m.vertices.begin() + c.vertices},
+                   {m.GetTriangles(0).begin(), m.GetTriangles(0).begin() + c.indices}});
+  };
+  for (size_t a = 0; a < b.meshFiltersSolid.size(); ++a) add(b.meshFiltersSolid[a], static_cast<int>(a));
+  add(b.meshFilterTrans, vexel::BlockScript::kTransSlot);
+  return out;
+}
+
+size_t TriangleBytes(const std::vector<Triangles>& all) {
+  size_t bytes = 0;
+  for (const auto& t : all) bytes += t.bytes();
+  return bytes;
+}
+
 // Work per iteration beside its yardstick.
 void Report(benchmark::State& state, double workSeconds, double yardstickSeconds, size_t yardstickBytes) {
   const double n = static_cast<double>(state.iterations());
@@ -121,7 +154,7 @@ const std::vector<uint8_t>& TerrainBlob() {
 
 // The terrain map loaded, lit and drawn.
 struct DrawnTerrain {
-  explicit DrawnTerrain(bool colliders) {
+  explicit DrawnTerrain(bool colliders, const std::vector<uint8_t>& blob = TerrainBlob()) {
     engine::Log::SetEcho(false);
     vexel::VexelQuality::cachedLevel = vexel::VexelQuality::MED;
     world.world().MakeCurrent();
@@ -129,7 +162,7 @@ struct DrawnTerrain {
     vexel::CubeGen::ASS = assets;
     cubes = &world.Spawn("WorldCubes").AddComponent<vexel::WorldCubes>();
     vexel::CubeGen::WCS = cubes;
-    cubes->LoadWorld(TerrainBlob());
+    cubes->LoadWorld(blob);
   }
   void MakeCurrent() {
     world.world().MakeCurrent();
@@ -217,6 +250,17 @@ BENCHMARK(BM_ChunkRebuildWithSmoothLight)->Unit(benchmark::kMicrosecond);
 void BM_ChunkRebuildGeometryOnly(benchmark::State& state) { ChunkRebuild(state, false); }
 BENCHMARK(BM_ChunkRebuildGeometryOnly)->Unit(benchmark::kMicrosecond);
 
+// The rebuild timings per iteration by stage (those left on the main thread
+// when meshed on workers).
+void StageCounters(benchmark::State& state) {
+  const auto& tm = vexel::BlockScript::timings;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
+  state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
+  state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
+  state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
+}
+
 // The redraw after a map load: every column's meshes, water and vertex
 // colours (the components already made); colliders are measured on their own.
 // Argument: mesh threads (0: one per core). With workers, the meshes, water
@@ -232,17 +276,17 @@ void RedrawWholeMap(benchmark::State& state, bool colliders) {
     t.cubes->RedrawWorld();
     work += Seconds(Clock::now() - began);
   }
-  size_t bytes = 0;
+  // The mesh bytes, and with colliders the triangles they are built from.
+  size_t bytes = 0, colliderBytes = 0;
   for (int i = 0; i < t.cubes->nBlocksX; ++i)
     for (int k = 0; k < t.cubes->nBlocksZ; ++k)
-      if (auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(i, 0, k))) bytes += ColumnBytes(*b);
-  Report(state, work, MemcpySeconds(bytes), bytes);
-  const auto& tm = vexel::BlockScript::timings;
-  const double n = static_cast<double>(state.iterations());
-  state.counters["meshes_ms"] = tm.meshSeconds * 1e3 / n;
-  state.counters["water_ms"] = tm.waterSeconds * 1e3 / n;
-  state.counters["colliders_ms"] = tm.colliderSeconds * 1e3 / n;
-  state.counters["vertex_light_ms"] = tm.lightSeconds * 1e3 / n;
+      if (auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(i, 0, k))) {
+        bytes += ColumnBytes(*b);
+        if (colliders) colliderBytes += TriangleBytes(ColliderTriangles(*b));
+      }
+  Report(state, work, MemcpySeconds(bytes + colliderBytes), bytes + colliderBytes);
+  state.counters["collider_bytes"] = static_cast<double>(colliderBytes);
+  StageCounters(state);
   state.counters["threads"] =
       state.range(0) > 0 ? static_cast<double>(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
   t.cubes->meshThreads = 0;
@@ -253,6 +297,18 @@ BENCHMARK(BM_RedrawWholeMapWithSmoothLight)->Arg(1)->Arg(0)->UseRealTime()->Unit
 
 void BM_RedrawWholeMapWithColliders(benchmark::State& state) { RedrawWholeMap(state, true); }
 BENCHMARK(BM_RedrawWholeMapWithColliders)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The main job's redraw of the largest map (255 x 255 x 255 terrain) with
+// colliders on one mesh thread per core: where the time goes by stage.
+void BM_RedrawLargestMapWithColliders(benchmark::State& state) {
+  static DrawnTerrain* t = new DrawnTerrain(true, vexel::maptool::Terrain(255, 255, 255).Blob());
+  t->MakeCurrent();
+  t->cubes->meshThreads = 0;
+  vexel::BlockScript::timings = {};
+  for (auto _ : state) t->cubes->RedrawWorld();
+  StageCounters(state);
+}
+BENCHMARK(BM_RedrawLargestMapWithColliders)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One surface block of a terrain column dug out or put back, then what the
 // edit asks: the touched columns' meshes, colliders and light.
@@ -279,6 +335,15 @@ void BM_OneBlockEdit(benchmark::State& state) {
   auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(x / 16, 0, z / 16));
   const size_t bytes = b ? ColumnBytes(*b) : 0;
   Report(state, work, MemcpySeconds(bytes), bytes);
+  // The cell is inside its column: the one column an edit reaches, rebuilt
+  // whole (meshes, colliders, vertex light).
+  if (!b) return;
+  const double rebuild = TimePerCall([&] {
+    b->RefreshMeshes();
+    b->RecountLight();
+  });
+  state.counters["columns_rebuild_us"] = rebuild * 1e6;
+  state.counters["ratio_to_rebuild"] = work / static_cast<double>(state.iterations()) / rebuild;
 }
 BENCHMARK(BM_OneBlockEdit)->Unit(benchmark::kMicrosecond);
 
@@ -313,5 +378,42 @@ void BM_MapLoad(benchmark::State& state) {
   vexel::CubeGen::ASS = nullptr;
 }
 BENCHMARK(BM_MapLoad)->Unit(benchmark::kMillisecond);
+
+// One terrain column's colliders rebuilt from its fresh meshes (the part of
+// a rebuild the collider timing counts), beside a memcpy of the triangles
+// and beside Bullet's default build of the same triangles, made and dropped.
+void BM_ColumnColliders(benchmark::State& state) {
+  DrawnTerrain& t = Terrain(true);
+  auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(3, 0, 4));
+  if (!b) {
+    state.SkipWithError("no column");
+    return;
+  }
+  double work = 0;
+  for (auto _ : state) {
+    const double before = vexel::BlockScript::timings.colliderSeconds;
+    b->RefreshMeshes();
+    work += vexel::BlockScript::timings.colliderSeconds - before;
+  }
+  std::vector<Triangles> tris = ColliderTriangles(*b);
+  const size_t bytes = TriangleBytes(tris);
+  Report(state, work, MemcpySeconds(bytes), bytes);
+  const double bullet = TimePerCall([&] {
+    for (Triangles& tr : tris) {
+      btTriangleIndexVertexArray array(static_cast<int>(tr.indices.size() / 3), tr.indices.data(),
+                                       3 * static_cast<int>(sizeof(int)), static_cast<int>(tr.vertices.size()),
+                                       &tr.vertices[0].x, static_cast<int>(sizeof(Vector3)));
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
+      benchmark::DoNotOptimize(shape.get());
+    }
+  });
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bullet_us"] = bullet * 1e6;
+  state.counters["ratio_to_bullet"] = work / n / bullet;
+  size_t triangles = 0;
+  for (const auto& tr : tris) triangles += tr.indices.size() / 3;
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_ColumnColliders)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,22 +19,56 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float), "Bullet reads mesh vertices 
 
 namespace {
 
+// The shape's own choice: quantized nodes unless there are too many triangles for them.
+bool Quantized(int triangles) { return triangles < (1 << 20); }
+
+}  // namespace
+
+// The bounds the shape would find with six passes over the triangles, and the
+// tree it would build over them.
+struct CollisionMesh::Prepared {
+  Vector3 lo, hi;
+  std::unique_ptr<btOptimizedBvh> tree;
+};
+
+namespace {
+
 // Keeps the triangle data alive for as long as Bullet's mesh shape points into it.
 struct MeshArrays {
-  explicit MeshArrays(std::shared_ptr<const CollisionMesh> m)
+  explicit MeshArrays(std::shared_ptr<const CollisionMesh> m, const CollisionMesh::Prepared* bounds = nullptr)
       : mesh(std::move(m)),
         // Bullet takes non-const pointers but only reads through them.
-        array(mesh->triangleCount(), const_cast<int*>(mesh->triangles.data()), 3 * static_cast<int>(sizeof(int)),
-              static_cast<int>(mesh->vertices.size()), const_cast<float*>(&mesh->vertices[0].x),
-              static_cast<int>(sizeof(Vector3))) {}
+        array(mesh->triangleCount(), const_cast<int*>(mesh->Triangles().data()), 3 * static_cast<int>(sizeof(int)),
+              static_cast<int>(mesh->Vertices().size()), const_cast<float*>(&mesh->Vertices()[0].x),
+              static_cast<int>(sizeof(Vector3))) {
+    // Premade bounds spare the shape its passes over the triangles.
+    if (bounds) array.setPremadeAabb(ToBt(bounds->lo), ToBt(bounds->hi));
+  }
   std::shared_ptr<const CollisionMesh> mesh;
   btTriangleIndexVertexArray array;
 };
 
+// Bounds of the vertices the triangles use (Validate first).
+void TriangleBounds(const CollisionMesh& mesh, Vector3& lo, Vector3& hi) {
+  const auto v = mesh.Vertices();
+  const auto tri = mesh.Triangles();
+  lo = hi = v[static_cast<size_t>(tri[0])];
+  for (int i : tri) {
+    lo = Vector3::Min(lo, v[static_cast<size_t>(i)]);
+    hi = Vector3::Max(hi, v[static_cast<size_t>(i)]);
+  }
+}
+
 class OwnedMeshShape final : private MeshArrays, public btBvhTriangleMeshShape {
  public:
   explicit OwnedMeshShape(std::shared_ptr<const CollisionMesh> m)
-      : MeshArrays(std::move(m)), btBvhTriangleMeshShape(&array, mesh->triangleCount() < (1 << 20), true) {}
+      : MeshArrays(std::move(m)), btBvhTriangleMeshShape(&array, Quantized(mesh->triangleCount()), true) {}
+  // With the bounds and tree prepared: neither is worked out again.
+  OwnedMeshShape(std::shared_ptr<const CollisionMesh> m, const CollisionMesh::Prepared& p)
+      : MeshArrays(std::move(m), &p),
+        btBvhTriangleMeshShape(&array, Quantized(mesh->triangleCount()), ToBt(p.lo), ToBt(p.hi), false) {
+    setOptimizedBvh(p.tree.get());  // shared and only read; the mesh held here keeps it alive
+  }
 };
 
 // Nearest point of triangle abc to p.
@@ -60,15 +94,50 @@ Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, 
 
 }  // namespace
 
+std::shared_ptr<CollisionMesh> CollisionMesh::View(std::shared_ptr<const void> owner, std::span<const Vector3> vertices,
+                                                   std::span<const int> triangles) {
+  auto mesh = std::make_shared<CollisionMesh>();
+  mesh->view_ = true;
+  mesh->owner_ = std::move(owner);
+  mesh->viewVertices_ = vertices;
+  mesh->viewTriangles_ = triangles;
+  return mesh;
+}
+
+std::span<const Vector3> CollisionMesh::Vertices() const {
+  return view_ ? viewVertices_ : std::span<const Vector3>(vertices);
+}
+
+std::span<const int> CollisionMesh::Triangles() const {
+  return view_ ? viewTriangles_ : std::span<const int>(triangles);
+}
+
+bool CollisionMesh::Prepare(std::string_view owner) {
+  prepared.reset();
+  if (!Validate(owner)) return false;
+  auto p = std::make_shared<Prepared>();
+  TriangleBounds(*this, p->lo, p->hi);
+  // The build the shape itself would do, over the same arrays and bounds.
+  MeshArrays arrays(std::shared_ptr<const CollisionMesh>(std::shared_ptr<const void>(), this), p.get());
+  p->tree = std::make_unique<btOptimizedBvh>();
+  p->tree->build(&arrays.array, Quantized(triangleCount()), ToBt(p->lo), ToBt(p->hi));
+  prepared = std::move(p);
+  return true;
+}
+
 bool CollisionMesh::Validate(std::string_view owner) const {
   auto fail = [&](const std::string& why) {
     Log::Error("MeshCollider \"" + std::string(owner) + "\": " + why);
     return false;
   };
+  const auto vertices = Vertices();
+  const auto triangles = Triangles();
   if (triangles.empty()) return fail("the mesh has no triangles");
   if (triangles.size() % 3 != 0)
     return fail("the index count " + std::to_string(triangles.size()) + " is not a multiple of 3");
-  if (vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("too many vertices");
+  if (vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+      triangles.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return fail("too many vertices");
   for (int i : triangles)
     if (i < 0 || static_cast<size_t>(i) >= vertices.size())
       return fail("index " + std::to_string(i) + " is outside the " + std::to_string(vertices.size()) + " vertices");
@@ -79,7 +148,8 @@ bool CollisionMesh::Validate(std::string_view owner) const {
 
 void MeshCollider::set_sharedMesh(std::shared_ptr<const CollisionMesh> mesh) {
   mesh_ = std::move(mesh);
-  valid_ = mesh_ && mesh_->Validate(name());
+  // A prepared mesh was validated and bounded when it was prepared.
+  valid_ = mesh_ && (mesh_->prepared || mesh_->Validate(name()));
   RefreshLocalBounds();
   ShapeChanged();
 }
@@ -100,11 +170,12 @@ void MeshCollider::set_convex(bool on) {
 void MeshCollider::RefreshLocalBounds() {
   localMin_ = localMax_ = Vector3::zero;
   if (!valid_) return;
-  localMin_ = localMax_ = mesh_->vertices[mesh_->triangles[0]];
-  for (int i : mesh_->triangles) {
-    localMin_ = Vector3::Min(localMin_, mesh_->vertices[i]);
-    localMax_ = Vector3::Max(localMax_, mesh_->vertices[i]);
+  if (mesh_->prepared) {
+    localMin_ = mesh_->prepared->lo;
+    localMax_ = mesh_->prepared->hi;
+    return;
   }
+  TriangleBounds(*mesh_, localMin_, localMax_);
 }
 
 Bounds MeshCollider::ComputeBounds() const {
@@ -118,15 +189,17 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale
   if (!valid_) return nullptr;
   btVector3 s(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
   if (convex_) {
-    auto hull = std::make_unique<btConvexHullShape>(&mesh_->vertices[0].x, static_cast<int>(mesh_->vertices.size()),
+    auto hull = std::make_unique<btConvexHullShape>(&mesh_->Vertices()[0].x, static_cast<int>(mesh_->Vertices().size()),
                                                     static_cast<int>(sizeof(Vector3)));
     hull->optimizeConvexHull();
     hull->setMargin(0.01f);
     hull->setLocalScaling(s);
     return hull;
   }
+  const bool scaled = (s - btVector3(1, 1, 1)).length2() > 1e-12f;
+  if (mesh_->prepared && !scaled) return std::make_unique<OwnedMeshShape>(mesh_, *mesh_->prepared);
   auto shape = std::make_unique<OwnedMeshShape>(mesh_);
-  if ((s - btVector3(1, 1, 1)).length2() > 1e-12f) shape->setLocalScaling(s);
+  if (scaled) shape->setLocalScaling(s);
   return shape;
 }
 
@@ -154,8 +227,8 @@ Vector3 MeshCollider::ClosestPoint(const Vector3& position) const {
   }
   Vector3 best = position;
   float bestDist = std::numeric_limits<float>::infinity();
-  const auto& v = mesh_->vertices;
-  const auto& tri = mesh_->triangles;
+  const auto v = mesh_->Vertices();
+  const auto tri = mesh_->Triangles();
   Matrix4x4 m = t.localToWorldMatrix();
   for (size_t i = 0; i + 2 < tri.size(); i += 3) {
     Vector3 q = ClosestOnTriangle(position, m.MultiplyPoint3x4(v[tri[i]]), m.MultiplyPoint3x4(v[tri[i + 1]]),

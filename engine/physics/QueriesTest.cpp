@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -170,6 +172,69 @@ TEST(RaycastAll, ReportsEachColliderOnceIntoTheCallersBuffer) {
   EXPECT_NE(buffer[0].collider, buffer[1].collider);
   EXPECT_EQ(Physics::RaycastNonAlloc(Ray(Vector3::zero, Vector3::forward), std::span<RaycastHit>(), 100), 0);
   EXPECT_EQ(Physics::RaycastNonAlloc(Ray(Vector3::zero, Vector3::forward), buffer, 4), 1);
+}
+
+TEST(Raycast, ViewedAndPreparedMeshesAnswerAsCopiedOnes) {
+  // A box of triangles copied, read in place from arrays its owner keeps
+  // (only their first part), and prepared on another thread: every ray gets
+  // the same answer, also once the collider is scaled (the prepared tree
+  // does not serve there) and after the owner's last handle is gone.
+  auto copied = std::make_shared<CollisionMesh>();
+  testing::AddBox(*copied, Vector3(-1, -1, -1), Vector3(1, 2, 1));
+  auto owner = std::make_shared<CollisionMesh>(*copied);
+  owner->vertices.resize(owner->vertices.size() + 5);  // a zeroed tail the view leaves out
+  owner->triangles.resize(owner->triangles.size() + 6);
+  const std::span<const Vector3> vertices(owner->vertices.data(), copied->vertices.size());
+  const std::span<const int> triangles(owner->triangles.data(), copied->triangles.size());
+  auto viewed = CollisionMesh::View(owner, vertices, triangles);
+  auto prepared = CollisionMesh::View(owner, vertices, triangles);
+  std::thread([&] { EXPECT_TRUE(prepared->Prepare("prepared")); }).join();
+  owner.reset();
+  testing::World world;
+  MeshCollider* colliders[] = {&SpawnMesh(world, "copied", copied), &SpawnMesh(world, "viewed", viewed),
+                               &SpawnMesh(world, "prepared", prepared)};
+  for (float scale : {1.0f, 1.5f}) {
+    for (int c = 0; c < 3; ++c) {
+      colliders[c]->transform().set_position(Vector3(10.0f * static_cast<float>(c), 0, 0));
+      colliders[c]->transform().set_localScale(Vector3::one * scale);
+    }
+    Physics::SyncTransforms();
+    ExpectNear(colliders[2]->bounds().min(), colliders[0]->bounds().min() + Vector3(20, 0, 0));
+    ExpectNear(colliders[2]->bounds().max(), colliders[0]->bounds().max() + Vector3(20, 0, 0));
+    const Vector3 from[] = {{0, 5, 0.3f}, {3, 0.5f, -0.2f}, {-0.4f, 1, 4}, {0.9f, -3, 0.9f}};
+    for (const Vector3& f : from)
+      for (const Vector3& dir : {Vector3(0, -1, 0), Vector3(-1, 0, 0), Vector3(0, 0, -1), Vector3(0, 1, 0)}) {
+        RaycastHit expected;
+        const bool hit = Physics::Raycast(f, dir, expected, 20);
+        for (int c = 1; c < 3; ++c) {
+          SCOPED_TRACE(colliders[c]->name());
+          RaycastHit got;
+          const Vector3 at = f + Vector3(10.0f * static_cast<float>(c), 0, 0);
+          ASSERT_EQ(Physics::Raycast(at, dir, got, 20), hit);
+          if (!hit) continue;
+          EXPECT_EQ(got.collider, colliders[c]);
+          ExpectNear(got.point, expected.point + Vector3(10.0f * static_cast<float>(c), 0, 0));
+          ExpectNear(got.normal, expected.normal);
+          EXPECT_EQ(got.triangleIndex, expected.triangleIndex);
+        }
+      }
+  }
+}
+
+TEST(MeshCollider, BadViewsArePreparedToNothing) {
+  LogCapture log;
+  const std::vector<Vector3> vertices(3);
+  const std::vector<int> outside = {0, 1, 3}, partial = {0, 1};
+  auto a = CollisionMesh::View(nullptr, vertices, outside), b = CollisionMesh::View(nullptr, vertices, partial);
+  EXPECT_FALSE(a->Prepare("a"));
+  EXPECT_FALSE(b->Prepare("b"));
+  EXPECT_FALSE(a->prepared);
+  EXPECT_TRUE(log.Contains("MeshCollider \"a\": index 3 is outside the 3 vertices"));
+  EXPECT_TRUE(log.Contains("MeshCollider \"b\": the index count 2 is not a multiple of 3"));
+  testing::World world;
+  auto& c = SpawnMesh(world, "bad", a);
+  EXPECT_FALSE(Physics::Raycast(Vector3(0, 1, 0), Vector3::down, 5));
+  EXPECT_EQ(c.bounds().size(), Vector3::zero);
 }
 
 TEST(Linecast, StopsAtTheEndPoint) {

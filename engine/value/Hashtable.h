@@ -38,6 +38,11 @@ class Hashtable {
 
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
+  // Room for n entries without growing (a decoder that knows the count).
+  void reserve(size_t n) {
+    entries_.reserve(n);
+    hashes_.reserve(n);
+  }
   void clear();
   // Keys are read-only; change values through Find or Set.
   const_iterator begin() const { return entries_.begin(); }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "engine/base/Log.h"
 #include "engine/physics/MeshCollider.h"
@@ -106,7 +107,28 @@ map::CellBox BlockScript::LitBox(const WorldCubes& world, const Vector3& start, 
 BlockScript::GeometryJob BlockScript::Job() const {
   const WorldCubes* world = WCS.get();
   if (!world || !world->initialized) return {Position(), startCube, endCube, nullptr, 0, {}};
-  return {Position(), startCube, endCube, world, Quality(), SunOf(*world), world->maxWaterLevel};
+  return {Position(), startCube, endCube, world, Quality(), SunOf(*world), world->maxWaterLevel, HasColliders()};
+}
+
+bool BlockScript::HasColliders() const {
+  auto carries = [](const engine::Ref<engine::MeshFilter>& f) {
+    return f->GetComponent<engine::MeshCollider>() != nullptr;
+  };
+  for (const auto& f : meshFiltersSolid)
+    if (f) return carries(f);
+  if (meshFilterTrans) return carries(meshFilterTrans);
+  return true;  // no mesh object yet: the template decides, so prepare them
+}
+
+// Any thread: the written part of a pass as collision triangles, prepared.
+static std::shared_ptr<engine::CollisionMesh> Collision(const map::GeometryGenerator::Built& b) {
+  if (b.verts <= 0 || b.indexes <= 0 || static_cast<size_t>(b.verts) > b.vertices.size() ||
+      static_cast<size_t>(b.indexes) > b.triangles.size())
+    return nullptr;
+  auto mesh = engine::CollisionMesh::View({}, std::span(b.vertices.data(), static_cast<size_t>(b.verts)),
+                                          std::span(b.triangles.data(), static_cast<size_t>(b.indexes)));
+  if (!mesh->Prepare("chunk")) return nullptr;
+  return mesh;
 }
 
 void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& lighter,
@@ -120,9 +142,11 @@ void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& light
   for (size_t i = 0; i < kSolidAtlases.size(); ++i) {
     gen.collect(CubeDrawTypes::solid, kSolidAtlases[i]);
     gen.BuildOut(false, kSolidAtlases[i], out.solid[i]);
+    if (job.colliders) out.solidCollision[i] = Collision(out.solid[i]);
   }
   gen.collect(CubeDrawTypes::transparent, kTransparentAtlas);
   gen.BuildOut(false, kTransparentAtlas, out.trans);
+  if (job.colliders) out.transCollision = Collision(out.trans);
   gen.collect(CubeDrawTypes::lava, kLavaAtlas);
   gen.BuildOut(true, kLavaAtlas, out.lava);
   if (!job.world) return;
@@ -251,20 +275,35 @@ void BlockScript::BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& c
   counts = {_geometryGenerator.numVerts, _geometryGenerator.numTriangles};
 }
 
-void BlockScript::RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts) {
+void BlockScript::DetachCollider(engine::MeshFilter* filter) {
+  auto* collider = filter ? filter->GetComponent<engine::MeshCollider>() : nullptr;
+  if (!collider || !collider->sharedMesh()) return;
+  auto began = Clock::now();
+  collider->set_sharedMesh(nullptr);
+  timings.colliderSeconds += SecondsSince(began);
+}
+
+void BlockScript::RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts,
+                                  const std::shared_ptr<engine::CollisionMesh>& prepared) {
   auto* collider = filter.GetComponent<engine::MeshCollider>();
   if (!collider) return;
   auto began = Clock::now();
-  // Off, then on with the new triangles, so that the shape is rebuilt. Only the
-  // written part goes in: the zeroed tail is nothing but empty triangles.
-  collider->set_sharedMesh(nullptr);
+  DetachCollider(&filter);
+  // Only the written part goes in, read in place from the mesh: the zeroed
+  // tail is nothing but empty triangles.
   const engine::Mesh& mesh = *filter.sharedMesh;
   const auto& indices = mesh.GetTriangles(0);
   if (counts.indices > 0 && static_cast<size_t>(counts.vertices) <= mesh.vertices.size() &&
       static_cast<size_t>(counts.indices) <= indices.size()) {
-    auto shape = std::make_shared<engine::CollisionMesh>();
-    shape->vertices.assign(mesh.vertices.begin(), mesh.vertices.begin() + counts.vertices);
-    shape->triangles.assign(indices.begin(), indices.begin() + counts.indices);
+    auto shape = engine::CollisionMesh::View(filter.sharedMesh,
+                                             std::span(mesh.vertices.data(), static_cast<size_t>(counts.vertices)),
+                                             std::span(indices.data(), static_cast<size_t>(counts.indices)));
+    // The tree built beside the pass serves when it was built over these very triangles.
+    if (prepared && prepared->prepared && prepared->Vertices().size() == shape->Vertices().size() &&
+        prepared->Triangles().size() == shape->Triangles().size())
+      shape->prepared = prepared->prepared;
+    else
+      shape->Prepare(collider->name());
     collider->set_sharedMesh(std::move(shape));
   }
   timings.colliderSeconds += SecondsSince(began);
@@ -285,6 +324,7 @@ void BlockScript::RefreshSolidMesh(ColumnGeometry* built) {
     if (gen.numAtlasBlocks[static_cast<size_t>(atlas)] <= 0) continue;
     PrepareGenerator();
     map::GeometryGenerator::Built* pass = built ? &built->solid[i] : nullptr;
+    DetachCollider(meshFiltersSolid[static_cast<size_t>(atlas)].get());
     RecreateSolidMeshObjIfNeed(Counted(gen, pass, CubeDrawTypes::solid, atlas), 0, atlas);
     engine::MeshFilter* filter = meshFiltersSolid[static_cast<size_t>(atlas)].get();
     if (!filter) continue;
@@ -292,7 +332,7 @@ void BlockScript::RefreshSolidMesh(ColumnGeometry* built) {
     BuildInto(*filter, atlas, counts, pass);
     litRows_.Add(gen, Position().y);
     if (built) built->solidLight[i].handed = true;
-    RefreshCollider(*filter, counts);
+    RefreshCollider(*filter, counts, built ? built->solidCollision[i] : nullptr);
   }
 }
 
@@ -301,6 +341,7 @@ void BlockScript::RefreshTransparentSolidMesh(ColumnGeometry* built) {
   if (gen.numAtlasBlocks[kTransparentAtlas] < 1) return;
   PrepareGenerator();
   map::GeometryGenerator::Built* pass = built ? &built->trans : nullptr;
+  DetachCollider(meshFilterTrans.get());
   RecreateTransMeshObjIfNeed(Counted(gen, pass, CubeDrawTypes::transparent, kTransparentAtlas), 0);
   engine::MeshFilter* filter = meshFilterTrans.get();
   if (!filter) return;
@@ -309,7 +350,7 @@ void BlockScript::RefreshTransparentSolidMesh(ColumnGeometry* built) {
   litRows_.Add(gen, Position().y);
   if (built) built->transLight.handed = true;
   numTransVerts = counts.vertices;
-  RefreshCollider(*filter, counts);
+  RefreshCollider(*filter, counts, built ? built->transCollision : nullptr);
 }
 
 void BlockScript::RefreshLavaMesh(ColumnGeometry* built) {

@@ -17,6 +17,7 @@
 #include "game/world/GeometryGenerator.h"
 
 namespace engine {
+struct CollisionMesh;
 class Material;
 class Mesh;
 class MeshFilter;
@@ -125,6 +126,10 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     int lightQuality = -1;  // what the light was baked with
     engine::Color lightSun;
     Rows litRows;  // of the solid, transparent and water passes
+    // The solid and transparent passes' collision triangles, prepared (null
+    // where the pass wrote none or the column has no colliders).
+    std::array<std::shared_ptr<engine::CollisionMesh>, kSolidAtlases.size()> solidCollision;
+    std::shared_ptr<engine::CollisionMesh> transCollision;
   };
   // What those passes need of the column, read on the main thread. The light
   // layers of `world` are read while the passes run (nothing writes them then).
@@ -134,6 +139,7 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
     int quality = 0;
     engine::Color sun;
     uint8_t maxWaterLevel = 0;
+    bool colliders = true;  // the column's solid and transparent meshes carry colliders
   };
   GeometryJob Job() const;
   // Any thread, with a generator and a lighter of its own (Init() on the main thread first).
@@ -181,7 +187,13 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
   // Build pass into the filter's mesh, or `built` handed over; `counts` gets what was written.
   void BuildInto(engine::MeshFilter& filter, int atlas, MeshCounts& counts, map::GeometryGenerator::Built* built);
   void Refresh(ColumnGeometry* built);
-  void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts);
+  // The collider leaves the filter's mesh before the mesh's arrays change
+  // (it reads them in place), and takes the new ones after.
+  void DetachCollider(engine::MeshFilter* filter);
+  void RefreshCollider(engine::MeshFilter& filter, const MeshCounts& counts,
+                       const std::shared_ptr<engine::CollisionMesh>& prepared);
+  // Whether the column's meshes carry colliders, as far as its mesh objects tell.
+  bool HasColliders() const;
   engine::Vector3 Position() const;
   // The shared generator pointed at this column's world and box.
   void PrepareGenerator();

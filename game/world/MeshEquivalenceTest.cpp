@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "engine/base/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/app/VexelQuality.h"
 #include "game/world/MeshTesting.h"
 #include "game/world/WorldTesting.h"
@@ -107,9 +112,17 @@ void Check(const Expected& e, ChunkWorld& w) {
   }
 }
 
-TEST(MeshEquivalence, ShippedMapsBuildTheSameBytes) {
+// A shipped map's blob; empty (and a failure) when it cannot be read.
+std::vector<uint8_t> ShippedMap(const char* name) {
   const char* root = std::getenv("VEXEL_ASSETS");
-  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root, nullptr);
+  if (!root) return {};
+  std::ifstream in(std::filesystem::path(root) / "maps" / (std::string(name) + ".map"), std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MeshEquivalence, ShippedMapsBuildTheSameBytes) {
   const Expected expected[] = {
       {"arena", 0x5bd52953fec705a9ull, 0x4f8f2effd78fc0c1ull},
       {"rooms", 0x81763aa58bd4d76full, 0xfd2347bb3c10d884ull},
@@ -117,9 +130,8 @@ TEST(MeshEquivalence, ShippedMapsBuildTheSameBytes) {
   };
   engine::LogCapture quiet;
   for (const Expected& e : expected) {
-    std::ifstream in(std::filesystem::path(root) / "maps" / (std::string(e.name) + ".map"), std::ios::binary);
-    ASSERT_TRUE(in) << e.name;
-    const std::vector<uint8_t> blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> blob = ShippedMap(e.name);
+    ASSERT_FALSE(blob.empty()) << e.name;
     ChunkWorld w(1, 1, 1);
     w.cubes->LoadWorldCubes(blob);
     Check(e, w);
@@ -212,6 +224,122 @@ TEST(MeshEquivalence, MeshBoundsAreThoseOfTheirWholeArrays) {
       EXPECT_GT(meshes, 0);
     }
   });
+}
+
+TEST(MeshEquivalence, EditsRedrawAsAWholeRedrawAfterAWholeLightPass) {
+  // Edits redrawn where they reach (block light, then the columns that show
+  // the cells and the vertex light of those that sample a changed level)
+  // leave the bytes a whole light pass and redraw give.
+  engine::LogCapture quiet;
+  const int types[] = {0, 0, kStone, kDirt, kGlass, kWater, kLava, 140};
+  uint32_t seed = 5;
+  auto next = [&seed](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
+    WorldCubes& c = *w.cubes;
+    c.CalculateLight(0, c.nBlocksX - 1, 0, c.nBlocksZ - 1);  // settled: another whole pass keeps every level
+    Drawn(w, VexelQuality::MED, 1);
+    VexelQuality::cachedLevel = VexelQuality::MED;
+    for (int round = 0; round < 6; ++round) {
+      for (int e = 0, edits = 1 + next(3); e < edits; ++e) {
+        // Mostly near a column border, whose neighbours sample the light it changes.
+        auto near = [&](int size) {
+          return next(3) ? std::clamp(16 * next((size + 15) / 16) + next(7) - 3, 0, size - 1) : next(size);
+        };
+        const int x = near(c.sizeX), z = near(c.sizeZ);
+        const int y = next(2) ? std::clamp(c.GetLightSurface(x, z) - next(2), 0, c.sizeY - 1) : next(c.sizeY);
+        const int type = types[next(static_cast<int>(std::size(types)))];
+        c.SetCell(x, y, z, type, type == kWater ? next(8) : next(3) == 0 ? next(92) : 0);
+      }
+      c.RedrawChanged();
+      const uint64_t edited = WorldDigest(c);
+      c.CalculateLight(0, c.nBlocksX - 1, 0, c.nBlocksZ - 1);
+      c.RedrawWorld();
+      EXPECT_EQ(edited, WorldDigest(c)) << "grid " << g << " after round " << round;
+    }
+    VexelQuality::cachedLevel = VexelQuality::LOW;
+  });
+}
+
+// Ray, sphere-sweep and overlap answers over the columns' colliders from
+// seeded random points and directions in and above the world. Colliders are
+// told apart by their bounds; answers in no set order are sorted first.
+uint64_t CollisionDigest(const WorldCubes& w) {
+  engine::Physics::SyncTransforms();
+  uint32_t seed = 77;
+  auto unit = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1 << 24);
+  };
+  Digest d;
+  using Key = std::array<float, 6>;
+  auto boundsOf = [](const engine::Collider* c) {
+    const engine::Bounds b = c->bounds();
+    return Key{b.min().x, b.min().y, b.min().z, b.max().x, b.max().y, b.max().z};
+  };
+  auto addHit = [&](const engine::RaycastHit& h) {
+    const float f[7] = {h.point.x, h.point.y, h.point.z, h.normal.x, h.normal.y, h.normal.z, h.distance};
+    d.Bytes(f, sizeof f);
+    d.Bytes(&h.triangleIndex, sizeof h.triangleIndex);
+    const Key k = boundsOf(h.collider);
+    d.Bytes(k.data(), sizeof k);
+  };
+  for (int n = 0; n < 1500; ++n) {
+    const engine::Vector3 from(unit() * static_cast<float>(w.sizeX), unit() * static_cast<float>(w.sizeY) * 1.2f,
+                               unit() * static_cast<float>(w.sizeZ));
+    const engine::Vector3 dir = engine::Vector3(unit() - 0.5f, unit() - 0.5f, unit() - 0.5f).normalized();
+    engine::RaycastHit hit;
+    const uint8_t hitRay = engine::Physics::Raycast(from, dir, hit, 80.0f);
+    d.Bytes(&hitRay, 1);
+    if (hitRay) addHit(hit);
+    std::vector<engine::RaycastHit> all = engine::Physics::RaycastAll(engine::Ray(from, dir), 80.0f);
+    std::sort(all.begin(), all.end(), [&](const engine::RaycastHit& a, const engine::RaycastHit& b) {
+      return std::make_tuple(a.distance, boundsOf(a.collider)) < std::make_tuple(b.distance, boundsOf(b.collider));
+    });
+    for (const auto& h : all) addHit(h);
+    const uint8_t hitSphere = engine::Physics::SphereCast(from, 0.3f, dir, hit, 40.0f);
+    d.Bytes(&hitSphere, 1);
+    if (hitSphere) addHit(hit);
+    std::vector<Key> touched;
+    for (const engine::Collider* c : engine::Physics::OverlapSphere(from, 1.5f)) touched.push_back(boundsOf(c));
+    std::sort(touched.begin(), touched.end());
+    for (const Key& k : touched) d.Bytes(k.data(), sizeof k);
+    const uint8_t none = 0xff;
+    d.Bytes(&none, 1);
+  }
+  return d.value();
+}
+
+TEST(MeshEquivalence, CollidersAnswerTheSameQueries) {
+  // Colliders built on one thread or beside the meshes on workers answer
+  // every query as the plain build did.
+  struct Case {
+    const char* name;
+    uint64_t digest;
+  };
+  const Case shipped[] = {
+      {"arena", 0x92e426ea736be80dull}, {"rooms", 0x9fdca5f1927df6d5ull}, {"terrain", 0xae3f05f25afa7d6bull}};
+  const Case random[] = {
+      {"dense", 0x3c87a19fc6cf67a5ull}, {"sparse", 0x1224189d09a10f35ull}, {"narrow", 0xc58fb11bf396429aull}};
+  engine::LogCapture quiet;
+  auto check = [&](const char* name, uint64_t expected, ChunkWorld& w) {
+    for (int threads : {1, 4}) {
+      Drawn(w, VexelQuality::MED, threads);
+      const uint64_t got = CollisionDigest(*w.cubes);
+      if (kPrint) std::printf("{\"%s\", 0x%016llxull},\n", name, static_cast<unsigned long long>(got));
+      EXPECT_EQ(got, expected) << name << " on " << threads << " threads";
+    }
+  };
+  for (const Case& c : shipped) {
+    const std::vector<uint8_t> blob = ShippedMap(c.name);
+    ASSERT_FALSE(blob.empty()) << c.name;
+    ChunkWorld w(1, 1, 1);
+    w.cubes->LoadWorldCubes(blob);
+    check(c.name, c.digest, w);
+  }
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) { check(random[g].name, random[g].digest, w); });
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ void WorldCubes::Init(int x, int y, int z, bool /*needCreateTex*/) {
     if (c.component) engine::Object::Destroy(&c.component->gameObject());
   blocks_.assign(static_cast<size_t>(nBlocksX) * nBlocksY * nBlocksZ, Column{});
   changed_.clear();
+  edited_ = {0, 0, -1, -1};
   lightSurface.assign(static_cast<size_t>(x) * z, 0);
   for (LightData* layer : {&sunLight, &lightR, &lightG, &lightB}) layer->EnsureAllocated(x, y, z);
 
@@ -358,6 +359,11 @@ void WorldCubes::SetCell(int x, int y, int z, int type, int data) {
   }
   _cubegrid->set(x, y, z, type, data);
   cube(x, y, z)->phys = PhysOf(type);
+  if (edited_.x0 > edited_.x1) {
+    edited_ = {x, z, x, z};
+  } else {
+    edited_ = {std::min(edited_.x0, x), std::min(edited_.z0, z), std::max(edited_.x1, x), std::max(edited_.z1, z)};
+  }
   const int j = y / blockSizeY;
   for (int dx = -1; dx <= 1; ++dx)
     for (int dz = -1; dz <= 1; ++dz) {
@@ -371,7 +377,20 @@ void WorldCubes::SetCell(int x, int y, int z, int type, int data) {
 void WorldCubes::RedrawChanged() {
   std::vector<int> columns;
   columns.swap(changed_);
+  const map::CellBox relit = RelightEdits();
   for (int index : columns) RedrawColumn(index / (nBlocksY * nBlocksZ), index / nBlocksZ % nBlocksY, index % nBlocksZ);
+  if (relit.empty()) return;
+  // Other columns keep their faces; only their light samples can read a changed level.
+  constexpr int kSampleReach = 3;
+  const int i0 = std::max(0, (relit.x0 - kSampleReach - 15) / 16), i1 = std::min(nBlocksX - 1, (relit.x1 + kSampleReach) / 16);
+  const int k0 = std::max(0, (relit.z0 - kSampleReach - 15) / 16), k1 = std::min(nBlocksZ - 1, (relit.z1 + kSampleReach) / 16);
+  for (int i = i0; i <= i1; ++i)
+    for (int j = 0; j < nBlocksY; ++j)
+      for (int k = k0; k <= k1; ++k) {
+        const int index = (i * nBlocksY + j) * nBlocksZ + k;
+        if (std::find(columns.begin(), columns.end(), index) != columns.end()) continue;
+        if (ChunkColumn* column = block(i, j, k)) column->RecountLight();
+      }
 }
 
 ChunkColumn* WorldCubes::block(int i, int j, int k) const {

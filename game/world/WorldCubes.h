@@ -20,6 +20,7 @@
 #include "engine/core/Template.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
+#include "game/world/CellCoords.h"
 #include "game/world/CubeGrid.h"
 #include "game/world/CubePhys.h"
 #include "game/world/LightData.h"
@@ -152,8 +153,10 @@ class WorldCubes : public engine::Behaviour {
   // Block edits: writes a cell (type, data byte and physics) and marks the
   // chunk columns that show it (its own, and those within one cell of it,
   // whose faces, water corners and light samples reach it). RedrawChanged
-  // rebuilds the marked columns' meshes, colliders and vertex light, nothing
-  // else; block light stays as computed.
+  // first recomputes the block light of the cells the edits can reach (the
+  // same levels a whole light pass gives), then rebuilds the marked columns'
+  // meshes, colliders and vertex light, and the vertex light alone of any
+  // other column whose light samples read a cell whose level changed.
   void SetCell(int x, int y, int z, int type, int data);
   void RedrawChanged();
   // The chunk column component of column (i, j, k); null when none.
@@ -205,8 +208,22 @@ class WorldCubes : public engine::Behaviour {
   // CalculateLight's passes over the columns [lo, hi); stops: LightStoppers().
   std::vector<uint8_t> LightStoppers() const;
   void SkyPass(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops);
-  void SpreadSun(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops);
-  void LightItems(const std::vector<uint8_t>& stops);
+  // Seeds from the columns [lo, hi); the sky pass set the columns [sweptLo,
+  // sweptHi). With `ring`, the cells of the columns just around the box ring
+  // (whose levels are final) spread into it too.
+  struct Box2 {
+    int x0, z0, x1, z1;
+  };
+  void SpreadSun(const int lo[3], const int hi[3], const Box2& swept, const std::vector<uint8_t>& stops,
+                 const Box2* ring = nullptr);
+  // With clearSwept, the item light of the swept columns in the lamps' reach
+  // is cleared first, as the sky pass clears it.
+  void LightItems(const std::vector<uint8_t>& stops, const Box2* clearSwept = nullptr);
+  // The columns a whole light pass sweeps.
+  Box2 SweptColumns() const { return {1, 1, sizeX - 1, sizeZ - 1}; }
+  // The block light of the cells that the edits since the last one can reach,
+  // recomputed; the box of cells whose levels changed (empty: none).
+  map::CellBox RelightEdits();
   void BuildItemTables();
   void ResetItems();
   void AddItem(MapItemProps& item);
@@ -228,6 +245,7 @@ class WorldCubes : public engine::Behaviour {
   std::shared_ptr<CubeGenAssets> assets_;
   std::vector<Column> blocks_;                         // [nBlocksX, nBlocksY, nBlocksZ]
   std::vector<int> changed_;                           // column indexes marked by SetCell, in marking order
+  Box2 edited_{0, 0, -1, -1};                          // columns of the cells SetCell wrote since the last relight
   std::unordered_map<int32_t, size_t> firstItemById_;  // index in gameItems
   int createdItems_ = 0;
   bool itemCapLogged_ = false;

@@ -11,6 +11,8 @@
 // dense copy of the cells the items can reach.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "game/world/MapItemProps.h"
@@ -87,9 +89,94 @@ void WorldCubes::CalculateLight(int blockXBegin, int blockXEnd, int blockZBegin,
   if (xStart < xEnd && zStart < zEnd) {
     const int lo[3] = {xStart, 0, zStart}, hi[3] = {xEnd, sizeY, zEnd};
     SkyPass(lo, hi, stops);
-    SpreadSun(lo, hi, stops);
+    SpreadSun(lo, hi, {xStart, zStart, xEnd, zEnd}, stops);
   }
   LightItems(stops);
+  const Box2 all = SweptColumns();
+  if (xStart <= all.x0 && zStart <= all.z0 && xEnd >= all.x1 && zEnd >= all.z1) edited_ = {0, 0, -1, -1};
+}
+
+namespace {
+
+// How far (in cells, either way along x and z) a changed cell can change
+// sunlight: sideways light starts at level 14 one column from a changed
+// column surface and fades one level per cell.
+constexpr int kSunReach = 17;
+
+// Copies of the four layers' areas over a box of areas, to tell afterwards
+// which cells changed.
+class LayerSnapshot {
+ public:
+  LayerSnapshot(std::initializer_list<const LightData*> layers, int ax0, int az0, int ax1, int az1, int ay1)
+      : ax0_(ax0), az0_(az0), ax1_(ax1), az1_(az1), ay1_(ay1) {
+    for (const LightData* layer : layers) {
+      layers_.push_back(layer);
+      for (int az = az0; az < az1; ++az)
+        for (int ay = 0; ay < ay1; ++ay)
+          for (int ax = ax0; ax < ax1; ++ax) {
+            const uint8_t* area = layer->AreaBytes(ax, ay, az);
+            copies_.emplace_back(area ? std::vector<uint8_t>(area, area + 2048) : std::vector<uint8_t>());
+          }
+    }
+  }
+  // The box of cells whose level differs now.
+  map::CellBox Changed() const {
+    map::CellBox box{1 << 20, 1 << 20, 1 << 20, -(1 << 20), -(1 << 20), -(1 << 20)};
+    size_t n = 0;
+    for (const LightData* layer : layers_)
+      for (int az = az0_; az < az1_; ++az)
+        for (int ay = 0; ay < ay1_; ++ay)
+          for (int ax = ax0_; ax < ax1_; ++ax) {
+            const std::vector<uint8_t>& before = copies_[n++];
+            const uint8_t* now = layer->AreaBytes(ax, ay, az);
+            if (before.empty() ? !now : now && std::memcmp(before.data(), now, 2048) == 0) continue;
+            for (int b = 0; b < 2048; ++b) {
+              const uint8_t was = before.empty() ? 0 : before[static_cast<size_t>(b)];
+              const uint8_t is = now ? now[b] : 0;
+              if (was == is) continue;
+              const int y = 16 * ay + (b >> 7), z = 16 * az + ((b >> 3) & 15), x = 16 * ax + 2 * (b & 7);
+              const int xLo = x + ((was ^ is) & 0x0F ? 0 : 1), xHi = x + ((was ^ is) & 0xF0 ? 2 : 1);
+              box = {std::min(box.x0, xLo), std::min(box.y0, y),     std::min(box.z0, z),
+                     std::max(box.x1, xHi), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
+            }
+          }
+    return box;
+  }
+
+ private:
+  std::vector<const LightData*> layers_;
+  std::vector<std::vector<uint8_t>> copies_;
+  int ax0_, az0_, ax1_, az1_, ay1_;
+};
+
+}  // namespace
+
+map::CellBox WorldCubes::RelightEdits() {
+  const Box2 edited = edited_;
+  edited_ = {0, 0, -1, -1};
+  if (!initialized || edited.x0 > edited.x1 || edited.z0 > edited.z1) return {0, 0, 0, 0, 0, 0};
+  // The sky pass and the sideways spread over the columns within reach,
+  // fed by the settled levels around them; sunlight may also rise in the
+  // unswept outer ring. Item light as a whole pass gives it.
+  const Box2 swept = SweptColumns();
+  const Box2 reach{std::max(swept.x0, edited.x0 - kSunReach), std::max(swept.z0, edited.z0 - kSunReach),
+                   std::min(swept.x1, edited.x1 + kSunReach + 1), std::min(swept.z1, edited.z1 + kSunReach + 1)};
+  const int ax0 = std::max(0, reach.x0 - 1) >> 4, az0 = std::max(0, reach.z0 - 1) >> 4;
+  const int ax1 = (std::min(sizeX, reach.x1 + 1) + 15) >> 4, az1 = (std::min(sizeZ, reach.z1 + 1) + 15) >> 4;
+  const LayerSnapshot before({&sunLight, &lightR, &lightG, &lightB}, ax0, az0, ax1, az1, (sizeY + 15) >> 4);
+  const std::vector<uint8_t> stops = LightStoppers();
+  if (reach.x0 < reach.x1 && reach.z0 < reach.z1) {
+    const int lo[3] = {reach.x0, 0, reach.z0}, hi[3] = {reach.x1, sizeY, reach.z1};
+    SkyPass(lo, hi, stops);
+    // Columns just outside the box seed into it as they do in a whole pass.
+    const int seedLo[3] = {std::max(swept.x0, reach.x0 - 1), 0, std::max(swept.z0, reach.z0 - 1)};
+    const int seedHi[3] = {std::min(swept.x1, reach.x1 + 1), sizeY, std::min(swept.z1, reach.z1 + 1)};
+    SpreadSun(seedLo, seedHi, swept, stops, &reach);
+  }
+  LightItems(stops, &swept);
+  map::CellBox changed = before.Changed();
+  if (changed.empty()) return {0, 0, 0, 0, 0, 0};
+  return changed;
 }
 
 // Per column, from the top: full sun down to the first cell that stops light,
@@ -153,7 +240,8 @@ void WorldCubes::SkyPass(const int lo[3], const int hi[3], const std::vector<uin
 
 // Sideways: every sunlit cell of a column that faces a darker neighbouring
 // column lights it one level less, and so on, one level less per cell.
-void WorldCubes::SpreadSun(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops) {
+void WorldCubes::SpreadSun(const int lo[3], const int hi[3], const Box2& sweptBox, const std::vector<uint8_t>& stops,
+                           const Box2* ring) {
   std::vector<uint32_t> queue;  // cells as x | y << 8 | z << 16 (world sizes are below 256)
   // Raises cell (x, y, z) of sun area `area` (made when absent) and chunk c to
   // level, unless it is as bright already or stops light.
@@ -163,7 +251,7 @@ void WorldCubes::SpreadSun(const int lo[3], const int hi[3], const std::vector<u
     Areas::SetNibbleIn(area, x, y, z, level);
     queue.push_back(static_cast<uint32_t>(x | y << 8 | z << 16));
   };
-  auto swept = [&](int x, int z) { return x >= lo[0] && x < hi[0] && z >= lo[2] && z < hi[2]; };
+  auto swept = [&](int x, int z) { return x >= sweptBox.x0 && x < sweptBox.x1 && z >= sweptBox.z0 && z < sweptBox.z1; };
   // The cells above a column's surface are in full sun and the one below it
   // stops light: only the neighbours beside a source can be darker.
   static constexpr int kSides[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -185,6 +273,27 @@ void WorldCubes::SpreadSun(const int lo[3], const int hi[3], const std::vector<u
         }
       }
     }
+  if (ring) {
+    // The cells of the swept columns around the box that the spread lit
+    // spread on as they stand. Their sky cells act through the seeds above
+    // (which reach only so far up an unswept column), and an unswept cell
+    // spreads only once raised, as in a whole pass.
+    auto spreadFrom = [&](int x, int z) {
+      if (!swept(x, z)) return;
+      for (int y = 0; y < sizeY; ++y) {
+        const uint8_t level = sunLight.getInside(x, y, z);
+        if (level >= 32 && level < 240) queue.push_back(static_cast<uint32_t>(x | y << 8 | z << 16));
+      }
+    };
+    for (int x = ring->x0 - 1; x <= ring->x1; ++x) {
+      spreadFrom(x, ring->z0 - 1);
+      spreadFrom(x, ring->z1);
+    }
+    for (int z = ring->z0; z < ring->z1; ++z) {
+      spreadFrom(ring->x0 - 1, z);
+      spreadFrom(ring->x1, z);
+    }
+  }
   for (size_t next = 0; next < queue.size(); ++next) {
     const int x = queue[next] & 255, y = (queue[next] >> 8) & 255, z = queue[next] >> 16;
     const int level = Areas::NibbleIn(sunLight.AreaBytes(x >> 4, y >> 4, z >> 4), x, y, z) - 1;
@@ -240,7 +349,7 @@ void SpreadItemLight(uint32_t* cell, ItemSpread& spread, int depthLeft) {
 
 // Item light, over every item of the world in order: the item's cell takes
 // its colour, then it spreads.
-void WorldCubes::LightItems(const std::vector<uint8_t>& stops) {
+void WorldCubes::LightItems(const std::vector<uint8_t>& stops, const Box2* clearSwept) {
   struct Lamp {
     int x, y, z;
     uint8_t rgb[3];
@@ -263,6 +372,15 @@ void WorldCubes::LightItems(const std::vector<uint8_t>& stops) {
     }
   }
   if (lamps.empty()) return;
+  if (clearSwept) {
+    const int clo[3] = {std::max(lo[0], clearSwept->x0), lo[1], std::max(lo[2], clearSwept->z0)};
+    const int chi[3] = {std::min(hi[0], clearSwept->x1), hi[1], std::min(hi[2], clearSwept->z1)};
+    if (clo[0] < chi[0] && clo[2] < chi[2])
+      ForEachArea(clo, chi, [&](int ax, int ay, int az, int x0, int x1, int y0, int y1, int z0, int z1) {
+        for (LightData* layer : {&lightR, &lightG, &lightB})
+          if (uint8_t* area = layer->AreaBytes(ax, ay, az)) FillNibbles(area, x0, x1, y0, y1, z0, z1, 0);
+      });
+  }
 
   // The box of those cells with a ring of cells that let no light through.
   const int bx = hi[0] - lo[0] + 2, by = hi[1] - lo[1] + 2, bz = hi[2] - lo[2] + 2;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Testing.h"
@@ -249,55 +250,71 @@ class PlainLight {
   WorldCubes& w_;
 };
 
-// Random worlds lit by the passes and by PlainLight: every cell of the four
-// layers, which areas exist, and the light surfaces agree. The worlds have
-// hills with overhangs and caves, every kind of block, shaped solid cells,
-// types without a table row, and lamps in clusters, in one cell, inside solid
-// blocks and with channels too faint to store; each is lit twice over (the
-// second pass starts from the first one's layers) and once over a part.
-TEST_F(WorldLight, PassesGiveThePlainPassesBytes) {
-  assets = testing::MakeAssets(300, 0);
-  const engine::Color colours[] = {{1, 0.5f, 0.2f, 1}, {0, 0.3f, 1, 1},     {1, 1, 1, 1},
-                                   {0.01f, 1, 0, 1},   {0.3f, 0, 0.06f, 1}, {0.05f, 0.05f, 0.05f, 1}};
-  for (const auto& c : colours) assets->gameItemsGO.push_back(testing::MakeItemTemplate("lamp", {.lightColor = c}));
-  CubeGen::ASS = assets;
-  assets->blockTypes[299].itemId = -2;  // a row that is not a plain block
+// Random worlds with hills with overhangs and caves, every kind of block,
+// shaped solid cells, types without a table row, and lamps in clusters, in
+// one cell, inside solid blocks and with channels too faint to store.
+class RandomWorlds {
+ public:
+  static constexpr engine::Color kColours[] = {{1, 0.5f, 0.2f, 1}, {0, 0.3f, 1, 1},     {1, 1, 1, 1},
+                                               {0.01f, 1, 0, 1},   {0.3f, 0, 0.06f, 1}, {0.05f, 0.05f, 0.05f, 1}};
+  static constexpr int kTypes[] = {1, 2, 70, 128, 129, 256, 257, 290, 5};
   struct Size {
     int x, y, z, lamps;
-  } sizes[] = {{1, 1, 1, 1}, {3, 5, 2, 3}, {17, 20, 33, 12}, {34, 40, 32, 30}, {31, 64, 18, 25}};
-  const int types[] = {1, 2, 70, 128, 129, 256, 257, 290, 5};
-  uint32_t seed = 77;
-  auto next = [&seed](uint32_t n) {
+  };
+  // Assets whose item templates are the lamps of kColours.
+  static std::shared_ptr<CubeGenAssets> Assets() {
+    auto assets = testing::MakeAssets(300, 0);
+    for (const auto& c : kColours) assets->gameItemsGO.push_back(testing::MakeItemTemplate("lamp", {.lightColor = c}));
+    assets->blockTypes[299].itemId = -2;  // a row that is not a plain block
+    return assets;
+  }
+  int next(uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<int>((seed >> 8) % n);
-  };
-  for (const Size& s : sizes) {
-    WorldCubes* pair[2];
-    const uint32_t start = seed;
-    for (WorldCubes*& w : pair) {
-      seed = start;
-      w = &world.Spawn("WorldCubes").AddComponent<WorldCubes>();
-      w->Init(s.x, s.y, s.z);
-      for (int x = 0; x < s.x; ++x)
-        for (int z = 0; z < s.z; ++z) {
-          const int ground = next(static_cast<uint32_t>(s.y) + 1);
-          for (int y = 0; y < s.y; ++y) {
-            const bool solid = y < ground ? next(10) != 0 : next(12) == 0;  // caves below, overhangs above
-            if (!solid) continue;
-            const int type = next(4) ? 1 : types[next(std::size(types))];
-            w->_cubegrid->set(x, y, z, type, next(5) == 0 ? 1 + next(90) : 0);
-          }
+  }
+  // A world of size s from the seed as it stands.
+  WorldCubes& Make(engine::testing::World& world, const Size& s) {
+    WorldCubes& w = world.Spawn("WorldCubes").AddComponent<WorldCubes>();
+    w.Init(s.x, s.y, s.z);
+    for (int x = 0; x < s.x; ++x)
+      for (int z = 0; z < s.z; ++z) {
+        const int ground = next(static_cast<uint32_t>(s.y) + 1);
+        for (int y = 0; y < s.y; ++y) {
+          const bool solid = y < ground ? next(10) != 0 : next(12) == 0;  // caves below, overhangs above
+          if (!solid) continue;
+          const int type = next(4) ? 1 : kTypes[next(std::size(kTypes))];
+          w._cubegrid->set(x, y, z, type, next(5) == 0 ? 1 + next(90) : 0);
         }
-      std::vector<std::array<int, 3>> placed;
-      for (int n = 0; n < s.lamps; ++n) {
-        std::array<int, 3> at = {next(s.x), next(s.y), next(s.z)};
-        if (!placed.empty() && next(3) == 0) {  // near or on an earlier lamp
-          const auto& near = placed[static_cast<size_t>(next(static_cast<uint32_t>(placed.size())))];
-          at = {std::clamp(near[0] + next(5) - 2, 0, s.x - 1), near[1], std::clamp(near[2] + next(3) - 1, 0, s.z - 1)};
-        }
-        placed.push_back(at);
-        w->CreateGameItem(next(std::size(colours)), 0, at[0], at[1], at[2], 0, WorldCubes::ItemId(at[0], at[1], at[2]));
       }
+    std::vector<std::array<int, 3>> placed;
+    for (int n = 0; n < s.lamps; ++n) {
+      std::array<int, 3> at = {next(s.x), next(s.y), next(s.z)};
+      if (!placed.empty() && next(3) == 0) {  // near or on an earlier lamp
+        const auto& near = placed[static_cast<size_t>(next(static_cast<uint32_t>(placed.size())))];
+        at = {std::clamp(near[0] + next(5) - 2, 0, s.x - 1), near[1], std::clamp(near[2] + next(3) - 1, 0, s.z - 1)};
+      }
+      placed.push_back(at);
+      w.CreateGameItem(next(std::size(kColours)), 0, at[0], at[1], at[2], 0, WorldCubes::ItemId(at[0], at[1], at[2]));
+    }
+    return w;
+  }
+  uint32_t seed = 77;
+};
+
+// Random worlds lit by the passes and by PlainLight: every cell of the four
+// layers, which areas exist, and the light surfaces agree. Each is lit twice
+// over (the second pass starts from the first one's layers) and once over a part.
+TEST_F(WorldLight, PassesGiveThePlainPassesBytes) {
+  assets = RandomWorlds::Assets();
+  CubeGen::ASS = assets;
+  const RandomWorlds::Size sizes[] = {{1, 1, 1, 1}, {3, 5, 2, 3}, {17, 20, 33, 12}, {34, 40, 32, 30}, {31, 64, 18, 25}};
+  RandomWorlds random;
+  for (const auto& s : sizes) {
+    WorldCubes* pair[2];
+    const uint32_t start = random.seed;
+    for (WorldCubes*& w : pair) {
+      random.seed = start;
+      w = &random.Make(world, s);
     }
     WorldCubes& fast = *pair[0];
     WorldCubes& plain = *pair[1];
@@ -323,6 +340,89 @@ TEST_F(WorldLight, PassesGiveThePlainPassesBytes) {
     fast.CalculateLight(1, bx, 0, 0);
     PlainLight(plain).Calculate(1, bx, 0, 0);
     same("lit in part");
+  }
+}
+
+// Block edits on random worlds, each relit where it reaches: every level and
+// light surface as a whole light pass after the same edits gives them. Edits
+// dig, fill, put shaped cells and water, one at a time and several before a
+// relight, near lamps, on the outer ring and where overhangs shade. The
+// worlds are lit twice first: the unswept outer ring keeps what the first
+// pass spread into it, so only from the second pass on does another whole
+// pass leave the levels beside it as they are.
+TEST_F(WorldLight, EditsRelightTheirReachAsAWholePassDoes) {
+  assets = RandomWorlds::Assets();
+  CubeGen::ASS = assets;
+  // Roofed: a walled hall with a few holes in its roof, where sunlight
+  // spreads sideways its whole way.
+  struct Case {
+    RandomWorlds::Size size;
+    bool roofed;
+  } cases[] = {{{3, 5, 2, 2}, false},
+               {{40, 30, 44, 14}, false},
+               {{70, 24, 36, 30}, false},
+               {{20, 64, 20, 8}, false},
+               {{50, 16, 46, 6}, true}};
+  RandomWorlds random;
+  for (const auto& [s, roofed] : cases) {
+    WorldCubes* pair[2];
+    const uint32_t start = random.seed;
+    for (WorldCubes*& w : pair) {
+      random.seed = start;
+      w = &random.Make(world, s);
+      if (roofed)
+        for (int x = 0; x < s.x; ++x)
+          for (int z = 0; z < s.z; ++z)
+            for (int y = 0; y < s.y; ++y) {
+              const bool hall = x >= 4 && z >= 3 && x <= s.x - 5 && z <= s.z - 7;
+              const bool wall = hall && (x == 4 || z == 3 || x == s.x - 5 || z == s.z - 7) && y < 9;
+              const bool roof = hall && y == 9 && random.next(600) != 0;
+              w->_cubegrid->set(x, y, z, y < 2 || wall || roof ? 1 : 0, 0);
+            }
+      for (int pass = 0; pass < 2; ++pass) w->CalculateLight(0, w->nBlocksX - 1, 0, w->nBlocksZ - 1);
+    }
+    WorldCubes& local = *pair[0];
+    WorldCubes& whole = *pair[1];
+    std::vector<std::array<int, 3>> dug;  // roof holes made, to close again
+    for (int round = 0; round < 24; ++round) {
+      const int edits = random.next(4) == 0 ? 1 + random.next(4) : 1;
+      for (int e = 0; e < edits; ++e) {
+        if (roofed) {
+          // Holes dug in the roof and closed again: light comes and goes.
+          std::array<int, 3> at = {5 + random.next(static_cast<uint32_t>(s.x - 10)), 9,
+                                   4 + random.next(static_cast<uint32_t>(s.z - 11))};
+          int type = 0;
+          if (!dug.empty() && random.next(2)) {
+            at = dug[static_cast<size_t>(random.next(static_cast<uint32_t>(dug.size())))];
+            type = 1;
+          } else {
+            dug.push_back(at);
+          }
+          for (WorldCubes* w : pair) w->SetCell(at[0], at[1], at[2], type, 0);
+          continue;
+        }
+        const int x = random.next(static_cast<uint32_t>(s.x)), z = random.next(static_cast<uint32_t>(s.z));
+        // Mostly at a column's light surface, where edits change the most.
+        const int surface = std::clamp(local.GetLightSurface(x, z) - random.next(3), 0, s.y - 1);
+        const int y = random.next(3) ? surface : random.next(static_cast<uint32_t>(s.y));
+        const int kind = random.next(6);
+        const int type = kind < 2 ? 0 : kind < 4 ? 1 : RandomWorlds::kTypes[random.next(std::size(RandomWorlds::kTypes))];
+        const int data = type == 128 ? random.next(8) : kind == 4 ? 1 + random.next(90) : 0;
+        for (WorldCubes* w : pair) w->SetCell(x, y, z, type, data);
+      }
+      local.RedrawChanged();
+      whole.CalculateLight(0, whole.nBlocksX - 1, 0, whole.nBlocksZ - 1);
+      int differ = 0;
+      for (int x = 0; x < s.x; ++x)
+        for (int y = 0; y < s.y; ++y)
+          for (int z = 0; z < s.z; ++z) {
+            differ += local.LightLevels(x, y, z) != whole.LightLevels(x, y, z);
+            if (local.LightLevels(x, y, z) != whole.LightLevels(x, y, z) && differ < 10) { auto a = local.LightLevels(x, y, z), b = whole.LightLevels(x, y, z);
+              printf("DBG %d %d %d: %d %d %d %d vs %d %d %d %d\n", x, y, z, a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]); }
+          }
+      ASSERT_EQ(differ, 0) << s.x << "x" << s.y << "x" << s.z << " after round " << round;
+      ASSERT_EQ(local.lightSurface, whole.lightSurface) << "after round " << round;
+    }
   }
 }
 

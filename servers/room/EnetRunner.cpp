@@ -100,6 +100,20 @@ bool EnetRunner::Start() {
       return;
     }
   };
+  outputs.sendMany = [this](std::span<const int> conns, std::span<const uint8_t> bytes, bool reliable,
+                            uint8_t channel) {
+    // One packet, counted by ENet per peer it is queued for: no copy per receiver.
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet == nullptr) return;
+    for (int conn : conns)
+      for (auto& h : hosts_) {
+        auto it = h->peers.find(conn);
+        if (it == h->peers.end()) continue;
+        enet_peer_send(it->second, channel, packet);
+        break;
+      }
+    if (packet->referenceCount == 0) enet_packet_destroy(packet);
+  };
   outputs.kick = [this](int conn, uint32_t reason) {
     for (auto& h : hosts_) {
       auto it = h->peers.find(conn);

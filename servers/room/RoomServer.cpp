@@ -161,7 +161,7 @@ void RoomServer::AttachInProcess(sdk::realtime::testing::InProcessNetwork& net) 
   }
   net.AddTicker([this] { Tick(); });
   SetOutputs({[&net](int conn, std::span<const uint8_t> b, bool r, uint8_t ch) { net.HostSend(conn, b, r, ch); },
-              [&net](int conn, uint32_t reason) { net.HostKick(conn, reason); }});
+              [&net](int conn, uint32_t reason) { net.HostKick(conn, reason); }, nullptr});
 }
 
 RoomServer::Connection* RoomServer::Find(int conn) {
@@ -1231,14 +1231,25 @@ void RoomServer::RaiseEvent(Connection& c, const Params& p, bool sealed, bool re
     return;
   }
   if (receivers == 2) return DeliverToActor(room, room.master, plain, reliable, channel, sealed);
+  // The event is encoded once; receivers without a seal share its bytes.
+  std::vector<int> plainTo;
+  plainTo.reserve(room.actors.size());
   for (const auto& [n, a] : room.actors) {
     if (receivers == 0 && n == c.actor) continue;
-    DeliverToActor(room, n, plain, reliable, channel, sealed);
+    DeliverToActor(room, n, plain, reliable, channel, sealed, &plainTo);
   }
+  SendPlain(plainTo, plain, reliable, channel);
+}
+
+void RoomServer::SendPlain(std::span<const int> conns, const std::vector<uint8_t>& plain, bool reliable,
+                           uint8_t channel) {
+  if (conns.empty() || !out_.send) return;
+  if (out_.sendMany) return out_.sendMany(conns, plain, reliable, channel);
+  for (int conn : conns) out_.send(conn, plain, reliable, channel);
 }
 
 void RoomServer::DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable,
-                                uint8_t channel, bool sealed) {
+                                uint8_t channel, bool sealed, std::vector<int>* plainTo) {
   const Actor* a = room.FindActor(number);
   if (a == nullptr || !a->active || !out_.send) return;
   Connection* to = Find(a->conn);
@@ -1248,6 +1259,8 @@ void RoomServer::DeliverToActor(Room& room, int number, const std::vector<uint8_
     box.box = to->sealer->Seal(plain, &box.counter);
     const std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(box, registry_);
     out_.send(to->id, bytes, reliable, channel);
+  } else if (plainTo) {
+    plainTo->push_back(to->id);
   } else {
     out_.send(to->id, plain, reliable, channel);
   }

@@ -82,6 +82,9 @@ class RoomServer {
   struct Outputs {
     std::function<void(int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel)> send;
     std::function<void(int conn, uint32_t reason)> kick;
+    // The same bytes to several connections (one packet shared); send to each when unset.
+    std::function<void(std::span<const int> conns, std::span<const uint8_t> bytes, bool reliable, uint8_t channel)>
+        sendMany;
   };
 
   RoomServer(RoomServerConfig config, const sdk::realtime::Clock& clock);
@@ -203,8 +206,11 @@ class RoomServer {
   // Event 254 to the other active actors.
   void AnnounceLeave(Room& room, int number, bool becameInactive, std::optional<int> newMaster);
   std::optional<int> SwitchMasterIfNeeded(Room& room, int leaving);
+  // With `plainTo`, a receiver that takes the plain bytes is added to it
+  // (sent to all at once by SendPlain) instead of sent to here.
+  void SendPlain(std::span<const int> conns, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel);
   void DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
-                      bool sealed);
+                      bool sealed, std::vector<int>* plainTo = nullptr);
   bool StrictCheck(const Room& room, int sender, uint8_t code, uint8_t caching, const engine::Value* content,
                    const engine::IntArray* targets) const;
   void TickRooms();

@@ -552,9 +552,13 @@ TEST(RoomScenario, EventReceivers) {
       std::make_shared<engine::OpaqueCustom>(0x69, std::vector<uint8_t>{2, 4, 6, 1, 3, 5})));
   for (TestClient* t : all) t->events.clear();
   ASSERT_TRUE(a->peer().SendOperation(253, Raise(201, Value(engine::ValueArray{custom})), {false, 0, false}));
-  auto e = b->TakeEvent(201);
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->Parameters.Get(245), Value(engine::ValueArray{custom}));
+  // Unsealed, every other actor gets the one shared packet.
+  for (TestClient* to : {b.get(), c.get()}) {
+    auto e = to->TakeEvent(201);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Parameters.Get(245), Value(engine::ValueArray{custom}));
+  }
+  EXPECT_FALSE(a->HasEvent(201));
 
   // An inactive target is skipped.
   c->peer().Disconnect();

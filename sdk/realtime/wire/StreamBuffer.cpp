@@ -47,21 +47,16 @@ void StreamBuffer::WriteStr(std::string_view s) {
   Write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
-uint16_t StreamBuffer::ReadU16() {
+uint16_t StreamBuffer::ReadU16Short() {
   uint8_t b[2];
   Read(b, 2);
   return uint16_t(b[0] << 8 | b[1]);
 }
 
-uint32_t StreamBuffer::ReadU32() {
+uint32_t StreamBuffer::ReadU32Short() {
   uint8_t b[4];
   Read(b, 4);
   return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-}
-
-uint64_t StreamBuffer::ReadU64() {
-  const uint64_t hi = ReadU32();
-  return hi << 32 | ReadU32();
 }
 
 float StreamBuffer::ReadF32() { return std::bit_cast<float>(ReadU32()); }

@@ -46,13 +46,30 @@ class StreamBuffer {
   void WriteF32(float v);
   void WriteF64(double v);
   void WriteStr(std::string_view s);  // u32 length + bytes
-  uint16_t ReadU16();
-  uint32_t ReadU32();
-  uint64_t ReadU64();
+  uint16_t ReadU16() {
+    if (Remaining() < 2) return ReadU16Short();
+    const uint8_t* b = data_.data() + position_;
+    position_ += 2;
+    return uint16_t(b[0] << 8 | b[1]);
+  }
+  uint32_t ReadU32() {
+    if (Remaining() < 4) return ReadU32Short();
+    const uint8_t* b = data_.data() + position_;
+    position_ += 4;
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+  }
+  uint64_t ReadU64() {
+    const uint64_t hi = ReadU32();
+    return hi << 32 | ReadU32();
+  }
   float ReadF32();
   double ReadF64();
 
  private:
+  // Near the end: what is left, zero-filled, and the fail flag.
+  uint16_t ReadU16Short();
+  uint32_t ReadU32Short();
+
   std::vector<uint8_t> data_;
   size_t position_ = 0;
   bool failed_ = false;

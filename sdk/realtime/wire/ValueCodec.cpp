@@ -1,5 +1,7 @@
 #include "sdk/realtime/wire/ValueCodec.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "engine/value/Hashtable.h"
@@ -11,6 +13,10 @@ using engine::Value;
 using engine::ValueType;
 
 namespace {
+
+// A table's entries are made room for up front up to this many (more are
+// grown into: the count is the sender's word).
+constexpr uint32_t kReserveMax = 256;
 
 bool IsAllowedKey(const Value& k) {
   switch (k.type()) {
@@ -36,6 +42,15 @@ void WriteArray(StreamBuffer& out, uint8_t elementTag, const T& items, Put put) 
 }
 
 }  // namespace
+
+// A string's bytes in place (kept only once made a string), past them.
+std::optional<std::string_view> ReadView(StreamBuffer& in) {
+  const uint32_t n = in.ReadU32();
+  if (in.Failed() || n > in.Remaining() || n > kMaxStringBytes) return std::nullopt;
+  const std::string_view s(reinterpret_cast<const char*>(in.bytes().data() + in.Position()), n);
+  in.SetPosition(in.Position() + n);
+  return s;
+}
 
 std::optional<std::string> ReadStr(StreamBuffer& in) {
   const uint32_t n = in.ReadU32();
@@ -193,90 +208,104 @@ bool ValueReader::TakeElements(uint32_t n) {
 
 std::optional<Value> ValueReader::Read(StreamBuffer& in) {
   error_.clear();
-  return Read(in, 0);
+  Value v;
+  if (!ReadInto(in, 0, v)) return std::nullopt;
+  return v;
 }
 
-std::optional<Value> ValueReader::Read(StreamBuffer& in, int depth) {
+bool ValueReader::Failed(std::string why) {
+  Fail(std::move(why));
+  return false;
+}
+
+// In one pass straight into `out` (and into containers sized from their
+// counts), without a value moved through on the way.
+bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
   const int t = in.ReadByte();
-  if (t < 0) return Fail("truncated value");
-  std::optional<Value> result;
+  if (t < 0) return Failed("truncated value");
+  auto take = [&out](std::optional<Value>&& v) {
+    if (!v) return false;
+    out = std::move(*v);
+    return true;
+  };
   switch (t) {
     case tag::Null:
-      return Value();
+      out = Value();
+      return true;
     case tag::Bool: {
       const int b = in.ReadByte();
-      if (b != 0 && b != 1) return Fail("bool other than 0 or 1");
-      return Value(b == 1);
+      if (b != 0 && b != 1) return Failed("bool other than 0 or 1");
+      out = Value(b == 1);
+      return true;
     }
     case tag::Byte:
-      result = Value(uint8_t(in.ReadByte()));
+      out = Value(uint8_t(in.ReadByte()));
       break;
     case tag::Short:
-      result = Value(int16_t(in.ReadU16()));
+      out = Value(int16_t(in.ReadU16()));
       break;
     case tag::Int:
-      result = Value(int32_t(in.ReadU32()));
+      out = Value(int32_t(in.ReadU32()));
       break;
     case tag::Long:
-      result = Value(int64_t(in.ReadU64()));
+      out = Value(int64_t(in.ReadU64()));
       break;
     case tag::Float:
-      result = Value(in.ReadF32());
+      out = Value(in.ReadF32());
       break;
     case tag::Double:
-      result = Value(in.ReadF64());
+      out = Value(in.ReadF64());
       break;
     case tag::String: {
-      std::optional<std::string> s = ReadStr(in);
-      if (!s) return Fail("bad string length");
-      return Value(std::move(*s));
+      std::optional<std::string_view> s = ReadView(in);
+      if (!s) return Failed("bad string length");
+      out = Value(std::string(*s));
+      return true;
     }
     case tag::TypedArray:
-      return ReadTypedArray(in);
+      return take(ReadTypedArray(in));
     case tag::ValueArray: {
-      if (depth >= kMaxNesting) return Fail("nesting deeper than 16");
+      if (depth >= kMaxNesting) return Failed("nesting deeper than 16");
       const uint32_t n = in.ReadU32();
-      if (in.Failed() || n > in.Remaining()) return Fail("array count larger than the rest");
-      if (!TakeElements(n)) return Fail("too many array elements");
-      engine::ValueArray items;
-      items.reserve(n);
-      for (uint32_t i = 0; i < n; ++i) {
-        std::optional<Value> item = Read(in, depth + 1);
-        if (!item) return std::nullopt;
-        items.push_back(std::move(*item));
-      }
-      return Value(std::move(items));
+      if (in.Failed() || n > in.Remaining()) return Failed("array count larger than the rest");
+      if (!TakeElements(n)) return Failed("too many array elements");
+      engine::ValueArray items(n);
+      for (Value& item : items)
+        if (!ReadInto(in, depth + 1, item)) return false;
+      out = Value(std::move(items));
+      return true;
     }
     case tag::Hashtable: {
-      if (depth >= kMaxNesting) return Fail("nesting deeper than 16");
+      if (depth >= kMaxNesting) return Failed("nesting deeper than 16");
       const uint32_t n = in.ReadU32();
-      if (in.Failed() || n > in.Remaining() / 2) return Fail("table count larger than the rest");
+      if (in.Failed() || n > in.Remaining() / 2) return Failed("table count larger than the rest");
       tableEntries_ += n;
-      if (tableEntries_ > kMaxTableEntries) return Fail("too many table entries");
+      if (tableEntries_ > kMaxTableEntries) return Failed("too many table entries");
       engine::Hashtable table;
+      table.reserve(std::min<uint32_t>(n, kReserveMax));
       for (uint32_t i = 0; i < n; ++i) {
-        std::optional<Value> key = Read(in, depth + 1);
-        if (!key) return std::nullopt;
-        if (!IsAllowedKey(*key)) return Fail(std::string("key of kind ") + engine::TypeName(key->type()));
-        std::optional<Value> value = Read(in, depth + 1);
-        if (!value) return std::nullopt;
+        Value key, value;
+        if (!ReadInto(in, depth + 1, key)) return false;
+        if (!IsAllowedKey(key)) return Failed(std::string("key of kind ") + engine::TypeName(key.type()));
+        if (!ReadInto(in, depth + 1, value)) return false;
         const size_t before = table.size();
-        table.Set(std::move(*key), std::move(*value));
-        if (table.size() == before) return Fail("duplicate key in a table");  // Set replaced an entry
+        table.Set(std::move(key), std::move(value));
+        if (table.size() == before) return Failed("duplicate key in a table");  // Set replaced an entry
       }
-      return Value(std::move(table));
+      out = Value(std::move(table));
+      return true;
     }
     case tag::Custom: {
       const int code = in.ReadByte();
       const uint16_t length = in.ReadU16();
-      if (in.Failed() || length > in.Remaining()) return Fail("custom length larger than the rest");
-      return ReadCustom(in, uint8_t(code), length);
+      if (in.Failed() || length > in.Remaining()) return Failed("custom length larger than the rest");
+      return take(ReadCustom(in, uint8_t(code), length));
     }
     default:
-      return Fail("unknown tag " + std::to_string(t));
+      return Failed("unknown tag " + std::to_string(t));
   }
-  if (in.Failed()) return Fail("truncated value");
-  return result;
+  if (in.Failed()) return Failed("truncated value");
+  return true;
 }
 
 std::optional<Value> ValueReader::ReadTypedArray(StreamBuffer& in) {

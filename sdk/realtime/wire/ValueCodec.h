@@ -51,10 +51,11 @@ class ValueReader {
   void ResetBudget() { tableEntries_ = arrayElements_ = 0; }
 
  private:
-  std::optional<engine::Value> Read(StreamBuffer& in, int depth);
+  bool ReadInto(StreamBuffer& in, int depth, engine::Value& out);
   std::optional<engine::Value> ReadTypedArray(StreamBuffer& in);
   std::optional<engine::Value> ReadCustom(StreamBuffer& in, uint8_t code, size_t length);
   std::nullopt_t Fail(std::string why);
+  bool Failed(std::string why);  // Fail, as false
   bool TakeElements(uint32_t n);
 
   const TypeRegistry& registry_;

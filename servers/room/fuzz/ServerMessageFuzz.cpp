@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   servers::room::RoomServerConfig config;
   config.requireEncryption = false;
   servers::room::RoomServer server(config, clock);
-  server.SetOutputs({[](int, std::span<const uint8_t>, bool, uint8_t) {}, [](int, uint32_t) {}});
+  server.SetOutputs({[](int, std::span<const uint8_t>, bool, uint8_t) {}, [](int, uint32_t) {}, nullptr});
   const sdk::realtime::TypeRegistry registry;
   auto send = [&](int conn, const sdk::realtime::Message& m) {
     const std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(m, registry);
