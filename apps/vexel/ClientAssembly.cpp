@@ -20,6 +20,7 @@
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/player/PlayerLinks.h"
 #include "game/world/WorldLinks.h"
 
 namespace vexel::app {
@@ -50,6 +51,7 @@ void AssembleClient() {
   online::InstallOnlineLinks();
   InstallWorldLinks();
   InstallCombatLinks();
+  InstallPlayerLinks();
   InstallBattleLinks();
 }
 

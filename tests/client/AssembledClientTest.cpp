@@ -33,6 +33,7 @@
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/player/PlayerLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/SceneMarkers.h"
 
@@ -171,6 +172,10 @@ std::vector<Hook> EveryHook() {
       {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
       {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), ""},
+      // What the player character asks of the battle, its mode and a bot's brain.
+      {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
+      {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
+      {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
   };
 }
 
