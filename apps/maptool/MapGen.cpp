@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 namespace vexel::maptool {
 
@@ -12,6 +15,7 @@ namespace {
 GeneratedMap Begin(std::string name, int x, int y, int z) {
   GeneratedMap m;
   m.name = std::move(name);
+  m.scene.sceneName = m.name;
   m.file.version = 0x0A05;
   m.file.sizeX = static_cast<uint8_t>(x);
   m.file.sizeY = static_cast<uint8_t>(y);
@@ -68,7 +72,70 @@ vexel::map::MapItemRecord Door(int x1, int y1, int z1, int x2, int y2, int z2, i
   return Item(kDoorItem, x1, y1, z1, AreaRecord(x1, y1, z1, x2, y2, z2, 0, 0, id));
 }
 
+// Puts scene objects at the nearest column of (x, z) where a player fits, in
+// the lowest free cell (positions are cell centres, as the world's are).
+struct Scene {
+  GeneratedMap& map;
+
+  void At(vexel::MapSceneKind kind, int x, int z, uint16_t id = 0, float yaw = 0) {
+    for (int r = 0; r <= 12; ++r)
+      for (int dx = -r; dx <= r; ++dx)
+        for (int dz = -r; dz <= r; ++dz) {
+          if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
+          const int y = StandY(map, x + dx, z + dz);
+          if (y < 0) continue;
+          Put(kind, {static_cast<float>(x + dx), static_cast<float>(y), static_cast<float>(z + dz)}, id,
+              {0, yaw, 0});
+          return;
+        }
+  }
+  void Put(vexel::MapSceneKind kind, engine::Vector3 position, uint16_t id, engine::Vector3 euler) {
+    map.scene.objects.push_back({kind, id, position, euler});
+  }
+  void Camera(float x, float y, float z, float pitch, float yaw) {
+    Put(vexel::MapSceneKind::battleCamera, {x, y, z}, 0, {pitch, yaw, 0});
+  }
+};
+
+using K = vexel::MapSceneKind;
+using Points = std::initializer_list<std::pair<int, int>>;
+
+// The open layout of the arena, at `scale` times its 64 x 64 cells: general
+// spawns in the corners and at both ends, each team along its own side, a flag
+// at each end, two plants, three domination points, four loot points and a
+// grid of waypoints.
+void OpenLayout(GeneratedMap& m, int scale) {
+  Scene s{m};
+  auto at = [&](K kind, int x, int z, uint16_t id = 0, float yaw = 0) { s.At(kind, x * scale, z * scale, id, yaw); };
+  for (auto [x, z] : Points{{8, 8}, {56, 8}, {8, 56}, {56, 56}, {32, 8}, {32, 56}}) at(K::respawn, x, z);
+  for (int x : {10, 20, 44, 54}) {
+    at(K::respawnRed, x, 6, 0, 0);
+    at(K::respawnBlue, x, 58, 0, 180);
+  }
+  at(K::flag, 32, 4, 0);
+  at(K::flag, 32, 60, 1);
+  at(K::bombPlant, 16, 32, 0);
+  at(K::bombPlant, 48, 32, 1);
+  at(K::dominatingPoint, 12, 24, 0);
+  at(K::dominatingPoint, 32, 40, 1);
+  at(K::dominatingPoint, 52, 24, 2);
+  uint16_t view = 1;
+  for (auto [x, z] : Points{{24, 24}, {40, 24}, {24, 40}, {40, 40}}) at(K::loot, x, z, view++);
+  for (int x : {12, 32, 52})
+    for (int z : {12, 28, 52}) at(K::waypoint, x, z);
+}
+
 }  // namespace
+
+int StandY(const GeneratedMap& map, int x, int z) {
+  if (x < 0 || z < 0 || x >= map.file.sizeX || z >= map.file.sizeZ) return -1;
+  const auto& g = *map.grid;
+  for (int y = 1; y + 1 < map.file.sizeY; ++y) {
+    const int below = g.get(x, y - 1, z);
+    if (below != 0 && (below & kWater) == 0 && g.get(x, y, z) == 0 && g.get(x, y + 1, z) == 0) return y;
+  }
+  return -1;
+}
 
 GeneratedMap FlatArena() {
   GeneratedMap m = Begin("arena", 64, 32, 64);
@@ -87,6 +154,8 @@ GeneratedMap FlatArena() {
     Box(g, cx, 4, 46, cx + 1, 5, 47, kPlanks);
   }
   Box(g, 28, 4, 31, 35, 6, 32, kGlass);
+  OpenLayout(m, 1);
+  Scene{m}.Camera(32, 18, 2, 35, 0);
   return m;
 }
 
@@ -111,6 +180,8 @@ GeneratedMap Terrain(int sizeX, int sizeY, int sizeZ) {
       if (h > water && h + 1 < sizeY && pick % 8 == 0)
         g.set(x, h + 1, z, (pick >> 3) % 2 ? kStone : kPlanks, 1 + static_cast<int>((pick >> 4) % 91));
     }
+  OpenLayout(m, std::max(1, std::min(sizeX, sizeZ) / 64));
+  Scene{m}.Camera(static_cast<float>(sizeX) / 2, static_cast<float>(sizeY) - 4, 2, 35, 0);
   return m;
 }
 
@@ -144,6 +215,26 @@ GeneratedMap Rooms() {
   // Skylights, so the rooms are not black.
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) Box(g, i * 16 + 7, kTop + 1, k * 16 + 7, i * 16 + 8, kTop + 1, k * 16 + 8, kGlass);
+  // Points inside the rooms, clear of the lift, the teleport and the jump pad;
+  // red on the low-x side, blue on the high-x side.
+  Scene s{m};
+  for (auto [x, z] : Points{{8, 8}, {55, 55}, {8, 55}, {55, 8}, {24, 24}}) s.At(K::respawn, x, z);
+  for (int z : {24, 40}) {
+    for (int x : {6, 10}) s.At(K::respawnRed, x, z, 0, 90);
+    for (int x : {53, 57}) s.At(K::respawnBlue, x, z, 0, 270);
+  }
+  s.At(K::flag, 4, 28, 0);
+  s.At(K::flag, 59, 36, 1);
+  s.At(K::bombPlant, 24, 40, 0);
+  s.At(K::bombPlant, 40, 24, 1);
+  s.At(K::dominatingPoint, 24, 8, 0);
+  s.At(K::dominatingPoint, 40, 40, 1);
+  s.At(K::dominatingPoint, 24, 55, 2);
+  uint16_t view = 1;
+  for (auto [x, z] : Points{{12, 12}, {44, 12}, {12, 44}, {44, 44}}) s.At(K::loot, x, z, view++);
+  for (int x : {8, 24, 40, 55})
+    for (int z : {8, 24, 40, 55}) s.At(K::waypoint, x, z);
+  s.Camera(24, 5, 24, 30, 45);
   return m;
 }
 
@@ -188,6 +279,20 @@ GeneratedMap Wired() {
   const std::vector<uint8_t> wire = {0, 0, 0, 1 + 1, 0, 0, 0};
   std::copy(wire.begin(), wire.end(), b.begin() + kTables + 46080);
   m.oldItems = 2;
+  // The one room, clear of the trigger's cell.
+  Scene s{m};
+  s.At(K::respawn, 5, 5);
+  s.At(K::respawn, 5, 10);
+  s.At(K::respawnRed, 4, 4, 0, 45);
+  s.At(K::respawnBlue, 11, 11, 0, 225);
+  s.At(K::flag, 4, 11, 0);
+  s.At(K::flag, 11, 4, 1);
+  s.At(K::bombPlant, 7, 4, 0);
+  s.At(K::dominatingPoint, 7, 11, 0);
+  s.At(K::loot, 5, 7, 1);
+  s.At(K::waypoint, 5, 5);
+  s.At(K::waypoint, 10, 10);
+  s.Camera(8, 4, 3, 30, 0);
   return m;
 }
 

@@ -11,6 +11,7 @@
 
 #include "game/world/CubeGrid.h"
 #include "game/world/MapFormat.h"
+#include "game/world/MapSceneRecord.h"
 
 namespace vexel::maptool {
 
@@ -40,6 +41,9 @@ struct GeneratedMap {
   // then holds the cells as they load.
   std::vector<uint8_t> oldImage;
   size_t oldItems = 0;  // items its image makes
+  // The scene's objects (spawn points, waypoints, plants, flags, loot, the
+  // camera place), written beside the map as NAME.scene.
+  vexel::MapSceneRecord scene;
 
   std::vector<uint8_t> Blob() const;
   size_t ItemCount() const { return oldImage.empty() ? file.items.size() : oldItems; }
@@ -50,5 +54,9 @@ GeneratedMap Terrain(int sizeX = 128, int sizeY = 64, int sizeZ = 128);  // hill
 GeneratedMap Rooms();                                     // 64 x 24 x 64, a grid of rooms
 GeneratedMap Wired();                                     // older format, 128 x 96 x 128
 std::vector<GeneratedMap> AllMaps();
+
+// The lowest cell of column (x, z) a player fits in: two free cells over a
+// dry block; -1 when there is none.
+int StandY(const GeneratedMap& map, int x, int z);
 
 }  // namespace vexel::maptool

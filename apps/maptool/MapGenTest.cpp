@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <span>
 
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
+#include "engine/math/Mathf.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
@@ -175,6 +178,42 @@ TEST(MapGen, AssetMapsAreCurrent) {
     ASSERT_TRUE(in) << file << " is missing: run vexel-maptool";
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, map.Blob()) << file << " is stale: run vexel-maptool";
+    std::filesystem::path scene = std::filesystem::path(assets) / "maps" / (map.name + ".scene");
+    std::ifstream sin(scene, std::ios::binary);
+    ASSERT_TRUE(sin) << scene << " is missing: run vexel-maptool";
+    std::vector<uint8_t> record((std::istreambuf_iterator<char>(sin)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(record, map.scene.Encode()) << scene << " is stale: run vexel-maptool";
+  }
+}
+
+// Every map's scene holds what the battle looks for, each point in a free cell
+// a player fits in, over a dry block; and its record reads back whole.
+TEST(MapGen, EveryMapHasAPlayableScene) {
+  for (const GeneratedMap& map : AllMaps()) {
+    SCOPED_TRACE(map.name);
+    std::map<MapSceneKind, int> count;
+    std::set<uint16_t> lootViews;
+    for (const MapSceneObject& o : map.scene.objects) {
+      ++count[o.kind];
+      if (o.kind == MapSceneKind::loot) {
+        EXPECT_TRUE(lootViews.insert(o.id).second) << o.id;
+      }
+      if (o.kind == MapSceneKind::battleCamera) continue;
+      const int x = engine::Mathf::RoundToInt(o.position.x), y = engine::Mathf::RoundToInt(o.position.y),
+                z = engine::Mathf::RoundToInt(o.position.z);
+      EXPECT_EQ(StandY(map, x, z), y) << x << " " << z;
+    }
+    for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
+                              MapSceneKind::flag, MapSceneKind::bombPlant, MapSceneKind::dominatingPoint,
+                              MapSceneKind::loot, MapSceneKind::waypoint})
+      EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
+    EXPECT_EQ(count[MapSceneKind::battleCamera], 1);
+    std::string error;
+    const std::vector<uint8_t> bytes = map.scene.Encode();
+    auto back = MapSceneRecord::Decode(bytes, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, map.scene);
+    EXPECT_EQ(back->sceneName, map.name);
   }
 }
 

@@ -1,10 +1,21 @@
-// Writes the generated test maps: vexel-maptool [output folder], by default
-// assets/maps of the source tree.
+// Writes the generated test maps and their scene records: vexel-maptool
+// [output folder], by default assets/maps of the source tree.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "apps/maptool/MapGen.h"
+
+namespace {
+
+bool Write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream f(file, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!f) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+  return static_cast<bool>(f);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path out = argc > 1 ? argv[1] : VEXEL_MAPS_DIR;
@@ -21,14 +32,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::filesystem::path file = out / (map.name + ".map");
-    std::ofstream f(file, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
-    if (!f) {
-      std::fprintf(stderr, "cannot write %s\n", file.c_str());
-      return 1;
-    }
+    if (!Write(file, blob)) return 1;
     std::printf("%s: %d x %d x %d, %zu items, %zu bytes\n", file.c_str(), map.file.sizeX, map.file.sizeY,
                 map.file.sizeZ, map.ItemCount(), blob.size());
+    // The scene's objects beside it.
+    std::filesystem::path scene = out / (map.name + ".scene");
+    if (!Write(scene, map.scene.Encode())) return 1;
+    std::printf("%s: %zu scene objects\n", scene.c_str(), map.scene.objects.size());
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
+#include "game/backend/AssetPackList.h"
 #include "game/backend/BackendLinks.h"
 #include "game/app/BlockingScreens.h"
 #include "game/backend/ServerScript.h"
@@ -21,6 +22,9 @@
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/player/PlayerLinks.h"
+#include "game/ui/frame/FrameLinks.h"
+#include "game/ui/frame/UIRootBuilder.h"
+#include "game/world/MapScenes.h"
 #include "game/world/WorldLinks.h"
 
 namespace vexel::app {
@@ -50,9 +54,11 @@ void AssembleClient() {
   InstallSmartfoxPeer();
   online::InstallOnlineLinks();
   InstallWorldLinks();
+  InstallMapScenes();  // map packs bring their scenes
   InstallCombatLinks();
   InstallPlayerLinks();
   InstallBattleLinks();
+  InstallUiFrameLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {
@@ -65,11 +71,14 @@ void BuildFirstScene() {
   auto& backend = engine::SceneObject::Create("Backend");
   engine::DontDestroyOnLoad(backend);
   backend.AddComponent<BlockingScreens>();
-  backend.AddComponent<ServerScript>();
+  auto& server = backend.AddComponent<ServerScript>();
+  server.downloadInfo = AssetPackList::Read();
+  server.startupUi = &StartupScreens();
   auto& data = engine::SceneObject::Create("Data");
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();
   data.AddComponent<GameParamsScript>();
+  UIRootBuilder::Build();  // the menu scene's UI root
 }
 
 }  // namespace vexel::app

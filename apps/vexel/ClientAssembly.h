@@ -24,7 +24,8 @@ void RegisterBuiltInResources(engine::World& world);
 
 // The first scene's persistent objects, all created before any of them starts
 // (the app root, the back-end client with its blocking screens, the catalogue
-// and the profile), so that the root's start finds the profile registered.
+// and the profile, and the UI root), so that the root's start finds the profile
+// registered.
 void BuildFirstScene();
 
 }  // namespace vexel::app

@@ -20,6 +20,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/ProfileNetwork.h"
+#include "game/ui/frame/FrameLinks.h"
 #include "servers/backend/BackendServer.h"
 
 namespace vexel::app {
@@ -28,17 +29,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The headless shell: a failed start-up ends the chain instead of waiting on a retry button.
+// The headless shell: the UI root's screens are shown, but a failed start-up
+// ends the chain instead of waiting on the retry button.
 struct ConsoleStartup : StartupUi, LoadParamsHost {
   bool failed = false;
   std::string scene;
-  void BeginLoading(const std::string&) override {}
-  void EndLoading() override {}
-  bool OpenConnectionError(std::function<void()>) override {
+  void BeginLoading(const std::string& state) override { StartupScreens().BeginLoading(state); }
+  void EndLoading() override { StartupScreens().EndLoading(); }
+  bool OpenConnectionError(std::function<void()> onClick) override {
     failed = true;
+    StartupScreens().OpenConnectionError(std::move(onClick));
     return true;
   }
-  void HideConnectionError() override {}
+  void HideConnectionError() override { StartupScreens().HideConnectionError(); }
 
   LoginIdentity Identity() override {
     LoginIdentity who;  // this machine's development device
@@ -124,6 +127,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     if (!ss.phpServer.ends_with("/")) ss.phpServer += '/';
     std::printf("vexel: back end %s\n", ss.phpServer.c_str());
   }
+  ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
 
   began = Clock::now();
   bool configured = false;

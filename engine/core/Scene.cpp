@@ -51,6 +51,11 @@ bool SceneManager::HasScene(std::string_view name) {
   return b.find(name) != b.end();
 }
 
+void SceneManager::UnregisterScene(std::string_view name) {
+  auto& b = World::Get().sceneBuilders_;
+  if (auto it = b.find(name); it != b.end()) b.erase(it);
+}
+
 void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
   if (!HasScene(name)) {
     Log::Error("Scene \"" + std::string(name) + "\" couldn't be loaded because it is not registered");

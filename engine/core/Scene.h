@@ -47,6 +47,8 @@ class SceneManager {
  public:
   static void RegisterScene(std::string name, SceneBuilder builder);
   static bool HasScene(std::string_view name);
+  // Forgets a registered scene (a loaded copy stays until unloaded).
+  static void UnregisterScene(std::string_view name);
   // Takes effect at the start of the next frame, as in the engine.
   static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   // Refused (logged) for the last loaded scene: there is always an active one.

@@ -138,6 +138,11 @@ void Input::OnDisable() {
   if (isSelected()) set_isSelected(false);
 }
 
+void Input::set_defaultText(std::string text) {
+  defaultText = std::move(text);
+  UpdateLabel();
+}
+
 void Input::UpdateLabel() {
   if (!label) return;
   label->set_text(value_.empty() && !isSelected() ? defaultText : text::Escape(value_));

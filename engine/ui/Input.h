@@ -25,6 +25,8 @@ class Input : public Behaviour {
 
   Ref<Label> label;
   std::string defaultText;
+  // The placeholder, shown at once while the input is empty.
+  void set_defaultText(std::string text);
   int characterLimit = 0;  // UTF-16 units; 0: none
   Validation validation = Validation::None;
   bool submitOnDeselect = false;

@@ -8,19 +8,24 @@
 
 namespace engine::ui {
 
-// The same single-precision steps as the game's own virtual size, so both agree
-// on every screen: a = manual width ÷ (W ÷ H), rounded half to even, at least the
-// manual height; then both sides scaled by a ÷ H and rounded.
-void Root::UpdateScale() {
-  int w = Screen::width(), h = Screen::height();
-  if (w <= 0 || h <= 0 || manualWidth <= 0 || manualHeight <= 0) return;
+// Single precision as the game's layout expects: a = manual width ÷ (W ÷ H),
+// rounded half to even in double, at least the manual height; then both sides
+// scaled by a ÷ H and rounded half to even.
+VirtualSize Root::Fit(int w, int h, int manualWidth, int manualHeight) {
+  if (w <= 0 || h <= 0 || manualWidth <= 0 || manualHeight <= 0) return {};
   float ratio = static_cast<float>(w) / static_cast<float>(h);
   float a = static_cast<float>(manualWidth) / ratio;
   int height = static_cast<int>(std::rint(static_cast<double>(a)));
   if (height <= manualHeight) height = manualHeight;
   float s = static_cast<float>(height) / static_cast<float>(h);
-  activeWidth_ = Mathf::RoundToInt(s * static_cast<float>(w));
-  activeHeight_ = Mathf::Max(1, Mathf::RoundToInt(s * static_cast<float>(h)));
+  return {Mathf::RoundToInt(s * static_cast<float>(w)), Mathf::RoundToInt(s * static_cast<float>(h))};
+}
+
+void Root::UpdateScale() {
+  VirtualSize size = Fit(Screen::width(), Screen::height(), manualWidth, manualHeight);
+  if (size.height <= 0) return;
+  activeWidth_ = size.width;
+  activeHeight_ = Mathf::Max(1, size.height);
   float scale = 2.0f / static_cast<float>(activeHeight_);
   transform().set_localScale(Vector3(scale, scale, scale));
 }

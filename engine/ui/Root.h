@@ -11,8 +11,18 @@
 
 namespace engine::ui {
 
+// The virtual size of a `manualWidth` × `manualHeight` canvas fitted to a screen.
+struct VirtualSize {
+  int width = 0;
+  int height = 0;
+};
+
 class Root final : public Behaviour {
  public:
+  // The one place the fit is computed: the toolkit's root and the game's UI
+  // root both read it. Null size for an empty screen.
+  static VirtualSize Fit(int screenWidth, int screenHeight, int manualWidth = 1000, int manualHeight = 600);
+
   int manualWidth = 1000;
   int manualHeight = 600;
 

@@ -56,7 +56,7 @@ enum GlyphFlag : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4, kStrike = 8, 
 
 struct GlyphRecord {
   char32_t codePoint = 0;
-  Rect rect;  // UI units; origin at the top left of the text block, y up
+  engine::Rect rect;  // UI units; origin at the top left of the text block, y up
   Color color = Color::white;
   uint8_t flags = 0;
   std::string link;

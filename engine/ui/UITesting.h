@@ -2,12 +2,15 @@
 // Test helpers: a world with a UI on a 1000 × 600 screen (1 UI unit = 1 pixel,
 // screen centre = UI origin), boxes with colliders, and a recorder of events.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Testing.h"
 #include "engine/input/Input.h"
 #include "engine/ui/BoxCollider.h"
+#include "engine/ui/EventCamera.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Tools.h"
@@ -45,6 +48,82 @@ class EventRecorder final : public Behaviour {
   ENGINE_MESSAGES_INLINE(EventRecorder, OnPress, OnClick, OnDoubleClick, OnHover, OnSelect, OnDragStart, OnDrag, OnDragEnd,
                   OnDragOver, OnDragOut, OnScroll, OnKey, OnTooltip)
 };
+
+// Presses, clicks and drags reach a control the way a finger would: at the
+// centre of its collider, through the event camera of its layer. Each says
+// whether the camera's front-most hit there was the control itself, so a
+// hidden, covered or disabled control is not pressed (the pointer still acts
+// at that point when there is one).
+
+// The first object of that name at or below `scope`, depth-first, object
+// first, inactive ones included.
+inline SceneObject* FindByName(SceneObject& scope, std::string_view name) {
+  if (scope.name() == name) return &scope;
+  for (Transform* child : scope.transform().children())
+    if (SceneObject* found = FindByName(child->gameObject(), name)) return found;
+  return nullptr;
+}
+
+// The screen pixel of the centre of the object's collider; none when the
+// object is hidden, has no collider or no camera draws its layer.
+inline std::optional<Vector2> ScreenPointOf(const SceneObject& object) {
+  if (!object.activeInHierarchy()) return std::nullopt;
+  const BoxCollider* collider = object.GetComponent<BoxCollider>();
+  EventCamera* camera = Tools::FindCameraForLayer(object.layer());
+  if (!collider || !camera) return std::nullopt;
+  Vector3 screen = camera->WorldToScreenPoint(collider->transform().TransformPoint(collider->center));
+  return Vector2(screen.x, screen.y);
+}
+
+inline bool HitsAt(const SceneObject& object, Vector2 pixel) { return EventCamera::Raycast(pixel) == &object; }
+
+// Puts the mouse on the named control and presses the left button (one frame).
+inline bool Press(engine::testing::World& world, SceneObject& scope, std::string_view name) {
+  SceneObject* object = FindByName(scope, name);
+  std::optional<Vector2> at = object ? ScreenPointOf(*object) : std::nullopt;
+  if (!at) return false;
+  engine::Input::System().SetMousePosition(*at);
+  const bool hit = HitsAt(*object, *at);
+  engine::Input::System().PressMouseButton(0);
+  world.Step();
+  return hit;
+}
+
+// Releases the left button where the mouse is (one frame).
+inline void Release(engine::testing::World& world) {
+  engine::Input::System().ReleaseMouseButton(0);
+  world.Step();
+}
+
+// Press and release on the named control: a click when it was hit.
+inline bool Click(engine::testing::World& world, SceneObject& scope, std::string_view name) {
+  if (!Press(world, scope, name)) {
+    Release(world);
+    return false;
+  }
+  Release(world);
+  return true;
+}
+
+// Presses the named control, moves the mouse by `pixels` over `steps` frames
+// and releases.
+inline bool Drag(engine::testing::World& world, SceneObject& scope, std::string_view name, Vector2 pixels,
+                 int steps = 5) {
+  SceneObject* object = FindByName(scope, name);
+  std::optional<Vector2> at = object ? ScreenPointOf(*object) : std::nullopt;
+  if (!Press(world, scope, name)) {
+    if (at) Release(world);
+    return false;
+  }
+  steps = steps < 1 ? 1 : steps;
+  for (int i = 1; i <= steps; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(steps);
+    engine::Input::System().SetMousePosition(Vector2(at->x + pixels.x * f, at->y + pixels.y * f));
+    world.Step();
+  }
+  Release(world);
+  return true;
+}
 
 class UIWorld {
  public:
@@ -85,6 +164,12 @@ class UIWorld {
     world.Step();
     input().ReleaseMouseButton(0);
     world.Step();
+  }
+
+  bool ClickObject(std::string_view name) { return testing::Click(world, rootObject(), name); }
+  bool PressObject(std::string_view name) { return testing::Press(world, rootObject(), name); }
+  bool DragObject(std::string_view name, Vector2 pixels, int steps = 5) {
+    return testing::Drag(world, rootObject(), name, pixels, steps);
   }
 
   engine::testing::World world;

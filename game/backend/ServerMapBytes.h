@@ -5,7 +5,12 @@
 // function giving null, when no map has been downloaded.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+namespace engine {
+class AssetPack;
+}
 
 namespace vexel {
 
@@ -13,6 +18,10 @@ struct ServerMapBytes {
   static inline std::function<const std::vector<uint8_t>*()> current;
 
   static const std::vector<uint8_t>* Get() { return current ? current() : nullptr; }
+
+  // Told of every map pack read, with the map's name: the block world makes
+  // the map's scene from the record the pack carries.
+  static inline std::function<void(const std::string& mapName, const engine::AssetPack& pack)> packRead;
 };
 
 }  // namespace vexel

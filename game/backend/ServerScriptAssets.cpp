@@ -413,6 +413,10 @@ engine::Routine ServerScript::ReadMap(std::string name, ServerCallback cb) {
   }
   if (mapFile_.empty()) engine::Log::Error("Map pack " + file + " holds no map file");
   ServerMapBytes::current = [] { return Vexel::SS ? Vexel::SS->mapBytes() : nullptr; };
+  if (ServerMapBytes::packRead)
+    ServerMapBytes::packRead(name, *_loadedMap);
+  else
+    engine::Log::MissingHook("ServerMapBytes", "packRead");
   _mapWWW->Dispose();
   _mapWWW = nullptr;
   loadingMap = false;

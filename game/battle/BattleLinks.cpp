@@ -7,6 +7,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleScenes.h"
 #include "game/data/ProfileUi.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PeerMessages.h"
@@ -72,9 +73,7 @@ void InstallBattleLinks() {
     return Vexel::BCS->gameType;
   };
   if (DizuvoNetwork::sceneBuildList().empty()) DizuvoNetwork::sceneBuildList() = {"Menu", "HUDMob"};
-  engine::SceneManager::RegisterScene("HUDMob", [](engine::Scene&) {
-    engine::SceneObject::Create("BattleController").AddComponent<BattleControllerScript>();
-  });
+  RegisterBattleScene();
 }
 
 }  // namespace vexel

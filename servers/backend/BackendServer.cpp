@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "servers/backend/Answers.h"
 #include "servers/backend/FormBody.h"
+#include "servers/backend/PackShelf.h"
 #include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
 
@@ -216,6 +217,7 @@ struct BackendServer::Impl {
   int port = 0;
   std::mutex mutex;
   Limits limits;
+  PackShelf packs;
 
   int64_t Now() const {
     if (config.clock) return config.clock();
@@ -299,6 +301,13 @@ bool BackendServer::Start() {
   s.limits = std::move(*limits);
   if (!s.store.Open(s.config.dbPath)) return false;
 
+  s.packs.Build(s.config.packsFolder, s.config.mapsFolder);  // a missing pack is logged and not served
+  s.http.Get(R"(/packs/([A-Za-z0-9_.\-]{1,128}))", [this](const httplib::Request& req, httplib::Response& res) {
+    if (const std::string* pack = impl_->packs.Find(req.matches[1].str()))
+      res.set_content(*pack, "application/zip");
+    else
+      res.status = 404;
+  });
   s.http.set_keep_alive_max_count(1);
   s.http.set_payload_max_length(s.config.maxBodyBytes);
   s.http.Post(s.config.script, [this](const httplib::Request& req, httplib::Response& res) {

@@ -20,6 +20,9 @@ struct BackendConfig {
   size_t maxBodyBytes = 64 * 1024;
   int64_t reportAddend = 0;            // the shared addend of the battle report check
   std::function<int64_t()> clock;      // unix seconds; the system clock when empty
+  // The asset packs served under /packs/ (see PackShelf.h).
+  std::string packsFolder = VEXEL_BACKEND_PACKS;
+  std::string mapsFolder = VEXEL_BACKEND_MAPS;
 };
 
 class BackendServer {

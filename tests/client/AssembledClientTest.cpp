@@ -33,8 +33,12 @@
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/player/PlayerLinks.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/world/RespLootPoint.h"
+#include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
 
 namespace vexel {
@@ -130,6 +134,7 @@ std::vector<Hook> EveryHook() {
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
       {"RespLootPoint.outlineMaterial", kWorld, bool(loot.outlineMaterial), ""},
+      {"ServerMapBytes.packRead", kWorld, bool(ServerMapBytes::packRead), ""},
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
@@ -143,7 +148,7 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.openCaseMenu", kShop, bool(profile.openCaseMenu), ""},
       {"ProfileUi.caseOpened", kShop, bool(profile.caseOpened), ""},
       {"ProfileUi.canSpendItems", kBattle, bool(profile.canSpendItems), ""},
-      {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), ""},
+      {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), "the home screen (home screen issue)"},
       {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
       {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
       {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), "the end-of-match gifts (end-of-match issue)"},
@@ -154,10 +159,10 @@ std::vector<Hook> EveryHook() {
       {"OnlineManager.playerUID", kPlatform, bool(manager.playerUID), ""},
       {"OnlineManager.pushBox", kFrame, bool(manager.pushBox), ""},
       {"OnlineManager.chatFindFriends", kSocial, bool(manager.chatFindFriends), ""},
-      {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), ""},
-      {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), ""},
-      {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), ""},
-      {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), ""},
+      {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), "the main menu's squad (main menu issue)"},
       {"OnlineManager.sendChatText", kSocial, bool(manager.sendChatText), ""},
       {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
       {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
@@ -168,10 +173,11 @@ std::vector<Hook> EveryHook() {
       {"NetworkingPeer.joinRoomByName", kOnline, bool(photon::NetworkingPeer::joinRoomByName),
        "the room-password dialog (play flow issue)"},
       {"NetworkingPeer.showMessageBox", kFrame, bool(photon::NetworkingPeer::showMessageBox), ""},
+      {"SmartfoxPeer.showMessageBox", kFrame, bool(SmartfoxPeer::showMessageBox), ""},
       // Scenes in build order, from whoever registers the game's scenes.
       {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
-      {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), ""},
+      {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), "the menu room (main menu issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
       {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
       {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
@@ -247,6 +253,11 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   EXPECT_TRUE(RunUntil([&] { return Answered(906); }));
   Frames(5);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Server Error"));
+
+  // The first scene's UI root, built through the assembly, shows the profile's boxes.
+  ASSERT_TRUE(Plex2UI::instance);
+  ProfileUi::MessageBox("hello");
+  EXPECT_TRUE(Plex2UI::FindDialog<MessageBox>("dialog_message")->gameObject().activeSelf());
 
   const std::vector<Hook> table = EveryHook();
   for (const Hook& hook : table) {

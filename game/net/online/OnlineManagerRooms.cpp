@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -263,7 +264,9 @@ void OnlineManager::ExternalSquadInvite(const std::string& nick, const std::stri
   }
   if (!Installed(links().pushBox, "pushBox")) return;
   engine::Ref<OnlineManager> self(this);
-  links().pushBox(engine::Format(Localize::T("ui_getinvite", "{0}"), nick), [self, key](int result) {
+  // Another player's nick: shown as typed, never read as markup.
+  const std::string shown = engine::ui::text::Escape(nick);
+  links().pushBox(engine::Format(Localize::T("ui_getinvite", "{0}"), shown), [self, key](int result) {
     if (!self) return;
     self->_inviteHash[key].answered = true;
     if (result == 1 && Installed(links().joinSquad, "joinSquad")) links().joinSquad(key);
@@ -277,7 +280,8 @@ void OnlineManager::ShowPasswordRequest(const RoomsInfo& room) {
 void OnlineManager::ShowInvite(const std::string& key, const std::string& shown, CloudRegionCode region) {
   if (!Installed(links().pushBox, "pushBox")) return;
   engine::Ref<OnlineManager> self(this);
-  links().pushBox(engine::Format(Localize::T("ui_getinvite", "{0}"), shown), [self, key, region](int result) {
+  links().pushBox(engine::Format(Localize::T("ui_getinvite", "{0}"), engine::ui::text::Escape(shown)),
+                  [self, key, region](int result) {
     if (!self) return;
     self->_inviteHash[key].answered = true;
     // The room lives in the region the invite names, also when it is answered late.

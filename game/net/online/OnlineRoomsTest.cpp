@@ -364,6 +364,11 @@ TEST(OnlineSquadInvites, OnlyFriendsMayInviteWhenSoSet) {
   client.manager->ExternalSquadInvite("Nick", "squad-2", "77");
   answer(1);
   EXPECT_EQ(joined, std::vector<std::string>{"squad-2"});
+  // A nick carrying markup shows as typed.
+  shown.clear();
+  client.manager->ExternalSquadInvite("[ff0000]Admin[-]", "squad-3", "77");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("[[]ff0000]Admin[[]-]"), std::string::npos) << shown[0];
 
   RoomsInfo asked;
   OnlineManager::links().showPasswordDialog = [&asked](const RoomsInfo& room) { asked = room; };

@@ -1,0 +1,86 @@
+#include "game/ui/frame/FrameLinks.h"
+
+#include <memory>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Localize.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/data/ProfileUi.h"
+#include "game/data/TaskBox.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/ui/frame/HotMarker.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2UI.h"
+
+namespace vexel {
+
+void FrameStartupUi::BeginLoading(const std::string& state) {
+  if (Vexel::OH) {
+    Vexel::OH->BeginLoading(state);
+  } else {
+    Plex2UI::BeginLoading(state);
+  }
+}
+
+void FrameStartupUi::EndLoading() {
+  if (Vexel::OH) {
+    Vexel::OH->EndLoading();
+  } else {
+    Plex2UI::EndLoading();
+  }
+}
+
+bool FrameStartupUi::OpenConnectionError(std::function<void()> onClick) {
+  engine::SceneObject* menu = Plex2UI::FindObject("ConnectionError");
+  if (!menu) return false;
+  menu->SetActive(true);
+  if (auto* button = menu->GetComponentInChildren<engine::ui::Button>(true))
+    button->onClick.Set(engine::ui::Callback("ConnectionError.retry", std::move(onClick)));
+  return true;
+}
+
+void FrameStartupUi::HideConnectionError() {
+  if (engine::SceneObject* menu = Plex2UI::FindObject("ConnectionError")) menu->SetActive(false);
+}
+
+FrameStartupUi& StartupScreens() {
+  static FrameStartupUi screens;
+  return screens;
+}
+
+void InstallUiFrameLinks() {
+  ProfileUi& profile = ProfileUi::hooks();
+  profile.messageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };
+  profile.toggleItemMark = [](InventarType type, int num, bool on) { Plex2UI::ToggleFIMark(type, num, on); };
+  profile.toggleMark = [](std::string_view mark, bool on) { HotMarker::ToggleMark(mark, on); };
+  profile.beginLightLoading = [] { Plex2UI::BeginLightLoading(); };
+
+  ObjectsHolderLinks& root = ObjectsHolderScript::links();
+  root.toggleMark = [](std::string_view mark, bool on) { HotMarker::ToggleMark(mark, on); };
+  // The root's call without a state text is the default loading text.
+  root.beginLoading = [](std::string_view state) {
+    Plex2UI::BeginLoading(state.empty() ? std::nullopt : std::optional<std::string_view>(state));
+  };
+  root.endLoading = [] { Plex2UI::EndLoading(); };
+
+  // The task box only ever switches its marks on.
+  data::TaskBox::hooks().toggleMark = [](std::string_view mark) { HotMarker::ToggleMark(mark, true); };
+
+  // The invitation's answer is the pressed button: 1 accepts.
+  online::OnlineManager::links().pushBox = [](const std::string& text, std::function<void(int)> answer) {
+    Plex2UI::PushBox(text, [answer = std::move(answer)] {
+      if (answer && vexel::MessageBox::current) answer(vexel::MessageBox::current->modalResult);
+    });
+  };
+  photon::NetworkingPeer::showMessageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };
+  SmartfoxPeer::showMessageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };
+
+  // The toolkit's own localised labels read the game's tables.
+  engine::ui::Localize::provider = [](const std::string& key) { return Localize::T(key); };
+}
+
+}  // namespace vexel

@@ -1,0 +1,232 @@
+#include "game/ui/frame/UIRootBuilder.h"
+
+#include <map>
+
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+#include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/HeadTab.h"
+#include "game/ui/frame/LoadingMenu.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/ModalPanel.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/PlexLocalize.h"
+
+namespace vexel {
+namespace {
+
+using engine::SceneObject;
+using engine::ui::Tools;
+
+std::map<std::string, UIRootBuilder::Filler, std::less<>>& Fillers() {
+  static std::map<std::string, UIRootBuilder::Filler, std::less<>> fillers;
+  return fillers;
+}
+
+void Fill(SceneObject& o) {
+  auto it = Fillers().find(o.name());
+  if (it != Fillers().end() && it->second) it->second(o);
+}
+
+// Large enough to cover any screen's virtual size.
+constexpr int kFullScreen = 4000;
+
+SceneObject& Child(SceneObject& parent, std::string name, bool active = true) {
+  SceneObject& o = Tools::AddChild(parent, std::move(name));
+  o.SetActive(active);
+  return o;
+}
+
+engine::ui::Widget& Box(SceneObject& parent, std::string name, float x, float y, int w, int h, int depth) {
+  auto& widget = Tools::AddWidget<engine::ui::Widget>(parent, std::move(name), depth);
+  widget.SetDimensions(w, h);
+  widget.transform().set_localPosition(engine::Vector3(x, y, 0));
+  Tools::AddWidgetCollider(widget.gameObject());
+  return widget;
+}
+
+engine::ui::Button& MakeButton(SceneObject& parent, std::string name, float x, float y) {
+  return Box(parent, std::move(name), x, y, 160, 60, 5).gameObject().AddComponent<engine::ui::Button>();
+}
+
+engine::ui::Label& MakeLabel(SceneObject& parent, std::string name, float x, float y, int depth = 4) {
+  auto& label = Tools::AddWidget<engine::ui::Label>(parent, std::move(name), depth);
+  label.SetDimensions(600, 40);
+  label.transform().set_localPosition(engine::Vector3(x, y, 0));
+  return label;
+}
+
+// A hidden dialog: its panel, the dark backdrop that takes every press below
+// it, and a frame.
+SceneObject& Dialog(SceneObject& parent, std::string name) {
+  SceneObject& o = Child(parent, std::move(name), false);
+  o.AddComponent<engine::ui::Panel>();
+  Box(o, "black", 0, 0, kFullScreen, kFullScreen, 0).set_alpha(0.6f);
+  Tools::AddWidget<engine::ui::Widget>(o, "frame", 1).SetDimensions(700, 420);
+  o.AddComponent<ModalChild>();
+  return o;
+}
+
+// A message box: its buttons in result order, then the text.
+void BoxDialog(SceneObject& parent, std::string name, const std::vector<std::string>& buttons) {
+  SceneObject& o = Dialog(parent, std::move(name));
+  auto& box = o.AddComponent<MessageBox>();
+  const float step = 200.0f, left = -step * static_cast<float>(buttons.size() - 1) / 2;
+  for (size_t i = 0; i < buttons.size(); ++i)
+    box.buttons.emplace_back(&MakeButton(o, o.name() + "_" + buttons[i], left + step * static_cast<float>(i), -120));
+  box.title = &MakeLabel(o, "title", 0, 150);
+  box.label = &MakeLabel(o, "label", 0, 40);
+}
+
+}  // namespace
+
+void UIRootBuilder::Register(std::string name, Filler filler) { Fillers()[std::move(name)] = std::move(filler); }
+
+void UIRootBuilder::ClearRegistrations() { Fillers().clear(); }
+
+const std::vector<std::string_view>& UIRootBuilder::TabNames() {
+  static const std::vector<std::string_view> names = {
+      // With buttons on the bar, in button order.
+      "PLAY_MENU_ZR", "ARSENAL_ZR", "Shop_menu_ZR2", "OPTIONS_ZR",
+      // The other siblings of home.
+      "Arsenal_menu", "Battlepass_menu", "career_menu", "CaseMenuZR", "CharacterPreviewRoom", "controls_menu",
+      "Craft_menuZR", "customizechar_menu", "CUSTOMIZECHAR_ZR", "daily_menu", "FILTER_ZR", "findclan_menu",
+      "Friends_menuZR", "INVENTORY_MENU_ZR", "items_menu", "lobby_menu", "LOBBY_MENU_ZR", "MARKET_VIEV_ZR",
+      "MARKET_ZR", "marketplace_menu", "MY_INFORMATION_ZR", "myclan_menu", "NEWS_ZR", "OPTIONS_GYRO_ZR ",
+      "options_menu", "OPTIONS_SENSITIVITY_ZR", "OPTIONS_SIGHT_ZR", "other_profileZR", "otherclan_menuNEW",
+      "PRIVATE_MODE_ZR", "ShowcaseViewMenu", "tasks_menu", "Tasks_menuZR", "Top_menuZR", "ViewWeaponMenu",
+      "WeaponShopMenu2", "WSKINS_ZR", "WSKINSPROGRESS_ZR"};
+  return names;
+}
+
+const std::vector<std::string_view>& UIRootBuilder::DialogNames() {
+  static const std::vector<std::string_view> names = {
+      "Battle_Pass_Info", "dialog_avatars", "dialog_battlepassBuyNEW", "dialog_battlepasslvlup", "dialog_box",
+      "dialog_case", "dialog_casegift", "dialog_choose_server", "dialog_code", "dialog_editclanmember",
+      "dialog_email", "dialog_infoCompetitive", "dialog_invite", "dialog_myclan", "dialog_name", "dialog_openbox",
+      "dialog_pack", "dialog_rateapp", "dialog_revarded", "dialog_sell_item", "dialog_skinItem",
+      "dialog_squad_idZR", "dialog_squadZR", "dialog_starterpack", "dialog_storytasks", "dialog_tasks",
+      "dialog_unlock_mission", "dialog_upgrade_params", "dialog_upgradeclan", "dialog_video", "dialog_video2",
+      "dialog_weaponlvlup", "OffersPopup", "password_dialog"};
+  return names;
+}
+
+const std::vector<std::string_view>& UIRootBuilder::ShellDialogNames() {
+  static const std::vector<std::string_view> names = {"dialog_buy_item", "dialog_exit", "dialog_rent_item",
+                                                      "dialog_task_done"};
+  return names;
+}
+
+const std::vector<std::string_view>& UIRootBuilder::OtherNames() {
+  static const std::vector<std::string_view> names = {"burger_popup", "dialog_disconnect", "InventoryPopup",
+                                                      "LogIn", "UserPopup"};
+  return names;
+}
+
+LoadingMenu& UIRootBuilder::BuildLoading(SceneObject& parent) {
+  SceneObject& o = Child(parent, "Loading", false);
+  o.AddComponent<engine::ui::Panel>().set_depth(5000);
+  Box(o, "background", 0, 0, kFullScreen, kFullScreen, 0);
+  auto& screen = o.AddComponent<LoadingMenu>();
+  screen.label = &MakeLabel(o, "label", 0, -200);
+  screen.label->gameObject().AddComponent<PlexLocalize>().key = "ui_loading";
+  Fill(o);
+  return screen;
+}
+
+Plex2UI& UIRootBuilder::Build() {
+  engine::ui::Root& uiRoot = Tools::CreateUI("UI Root");
+  SceneObject& root = uiRoot.gameObject();
+  root.SetActive(false);  // everything wakes once the whole tree is there
+  root.AddComponent<ModalPanel>();
+
+  // The menu shell: its tab bar, home and the tabs as home's siblings.
+  SceneObject& shell = Child(root, "Menu");
+  shell.AddComponent<engine::ui::Panel>().set_depth(10);
+  SceneObject& tabs = Child(shell, "tabs");
+  SceneObject& home = Child(tabs, "home");
+  home.AddComponent<engine::ui::Panel>().set_depth(20);
+  Tools::AddWidget<engine::ui::Widget>(home, "background", 0).SetDimensions(kFullScreen, kFullScreen);
+  std::vector<engine::Ref<SceneObject>> listed;
+  for (size_t i = 0; i < TabNames().size(); ++i) {
+    SceneObject& t = Child(tabs, std::string(TabNames()[i]), false);
+    t.AddComponent<engine::ui::Panel>().set_depth(20);
+    Tools::AddWidget<engine::ui::Widget>(t, "background", 0).SetDimensions(kFullScreen, kFullScreen);
+    auto& ht = t.AddComponent<HeadTab>();
+    ht.showRuby = TabNames()[i] == "Shop_menu_ZR2";
+    if (i < kTabButtons) listed.emplace_back(&t);
+  }
+
+  SceneObject& header = Child(shell, "header");
+  header.AddComponent<engine::ui::Panel>().set_depth(100);
+  auto& head = shell.AddComponent<HeadPanel>();
+  head.home = &home;
+  head.tab = listed;
+  SceneObject& toolbar = Child(header, "toolbar");
+  for (int i = 0; i < kTabButtons; ++i) {
+    auto& toggle = Box(toolbar, "btn_" + std::string(TabNames()[static_cast<size_t>(i)]), -300.0f + 200.0f * i, -260,
+                       180, 60, 5)
+                       .gameObject()
+                       .AddComponent<engine::ui::Toggle>();
+    head.btn.emplace_back(&toggle);
+  }
+  head.toolbar = &toolbar;
+  head.BurgerButton = &MakeButton(header, "BurgerButton", -420, 260);
+  head.HomeButton = &MakeButton(header, "HomeButton", -420, 260);
+  head.close = &MakeButton(header, "close", 420, 260);
+  head.quit = &MakeButton(header, "quit", 420, 190).gameObject();
+  head.currency = {&Child(header, "currency_gold"), &Child(header, "currency_ruby")};
+  head.Money = &Child(header, "Money");
+  head.fullscreenToggle = &Box(header, "fullscreen", 300, 260, 60, 60, 5).gameObject().AddComponent<engine::ui::Toggle>();
+  HeadPanel* bar = &head;
+  head.BurgerButton->onClick.Add(engine::ui::Callback(bar, "onBurgerClick", [bar] { bar->onBurgerClick(); }));
+  head.HomeButton->onClick.Add(engine::ui::Callback(bar, "OnHomeClick", [bar] { bar->OnHomeClick(); }));
+  head.close->onClick.Add(engine::ui::Callback(bar, "CloseAll", [bar] { bar->CloseAll(); }));
+  head.quit->GetComponent<engine::ui::Button>()->onClick.Add(
+      engine::ui::Callback(bar, "onQuit", [bar] { bar->onQuit(); }));
+  head.fullscreenToggle->onChange.Add(engine::ui::Callback(bar, "onFullscreen", [bar] { bar->onFullscreen(); }));
+  auto& menu = shell.AddComponent<Plex2Menu>();
+  menu.head = &head;
+  for (std::string_view name : ShellDialogNames()) Fill(Dialog(shell, std::string(name)));
+
+  // Dialogs above the menu, then the boxes of the root.
+  SceneObject& dialogs = Child(root, "dialogs");
+  for (std::string_view name : DialogNames()) Fill(Dialog(dialogs, std::string(name)));
+  BoxDialog(dialogs, "dialog_message", {"ok"});
+  BoxDialog(dialogs, "dialog_confirmation", {"cancel", "ok"});
+  BoxDialog(dialogs, "push_invite", {"decline", "accept"});
+
+  SceneObject& error = Child(root, "ConnectionError", false);
+  error.AddComponent<engine::ui::Panel>().set_depth(3000);
+  Box(error, "background", 0, 0, kFullScreen, kFullScreen, 0);
+  MakeLabel(error, "label", 0, 60).gameObject().AddComponent<PlexLocalize>().key = "ui_connection_error";
+  MakeButton(error, "retry", 0, -100);
+  Fill(error);
+  for (std::string_view name : OtherNames()) {
+    SceneObject& o = Child(root, std::string(name), false);
+    o.AddComponent<engine::ui::Panel>().set_depth(500);
+    Fill(o);
+  }
+
+  SceneObject& waiting = Child(root, "waitingForAnswer", false);
+  waiting.AddComponent<engine::ui::Panel>().set_depth(4000);
+  Tools::AddWidget<engine::ui::Widget>(waiting, "spinner", 0).SetDimensions(64, 64);
+
+  for (engine::Transform* t : tabs.transform().children()) Fill(t->gameObject());
+
+  auto& ui = root.AddComponent<Plex2UI>();
+  ui.menu = &menu;
+  ui.waitingForAnswer = &waiting;
+  root.SetActive(true);
+  return ui;
+}
+
+}  // namespace vexel

@@ -1,0 +1,48 @@
+#pragma once
+// Builds the UI root of the menu scene in code: the root with its loading
+// screen and waiting indicator, the modal stack with the three message boxes,
+// the menu shell with its tab bar, and one named object for every tab and
+// dialog the program looks up by name. The app and the tests build it here.
+//
+// Tabs and dialogs owned by the screens above this library stay empty until
+// their owners fill them: a filler registered for an object name runs on that
+// object (built hidden, named, with its ModalChild or HeadTab) each time a
+// root is built.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+
+namespace vexel {
+
+class LoadingMenu;
+class Plex2UI;
+
+class UIRootBuilder {
+ public:
+  using Filler = std::function<void(engine::SceneObject& object)>;
+
+  // One filler per name; a second registration replaces the first.
+  static void Register(std::string name, Filler filler);
+  static void ClearRegistrations();
+
+  // The menu scene's UI root, active, registered as Plex2UI::instance.
+  static Plex2UI& Build();
+  // The loading screen "Loading", hidden, under `parent`.
+  static LoadingMenu& BuildLoading(engine::SceneObject& parent);
+
+  // The tabs of the tab bar, the scene-data list first (those with buttons).
+  static const std::vector<std::string_view>& TabNames();
+  // Dialogs under the root (each with a ModalChild), and those that are
+  // direct children of the menu shell.
+  static const std::vector<std::string_view>& DialogNames();
+  static const std::vector<std::string_view>& ShellDialogNames();
+  // Other objects of the menu scene found by name.
+  static const std::vector<std::string_view>& OtherNames();
+  // The tabs with a button on the tab bar: the first entries of TabNames.
+  static constexpr int kTabButtons = 4;
+};
+
+}  // namespace vexel

@@ -1,0 +1,157 @@
+#include "game/world/MapSceneRecord.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+namespace vexel {
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kMagic{'V', 'X', 'M', 'S'};
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutFloat(std::vector<uint8_t>& out, float f) {
+  const uint32_t v = std::bit_cast<uint32_t>(f);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint16_t GetU16(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+float GetFloat(std::span<const uint8_t> b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[at + static_cast<size_t>(i)]) << (8 * i);
+  return std::bit_cast<float>(v);
+}
+
+bool Bounded(float v) { return std::isfinite(v) && std::fabs(v) <= MapSceneRecord::kMaxCoordinate; }
+
+}  // namespace
+
+std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
+  switch (kind) {
+    case MapSceneKind::respawn:
+      return "Respawn";
+    case MapSceneKind::respawnRed:
+      return "RespawnRed";
+    case MapSceneKind::respawnBlue:
+      return "RespawnBlue";
+    case MapSceneKind::respawnGreen:
+      return "RespawnGreen";
+    case MapSceneKind::respawnYellow:
+      return "RespawnYellow";
+    case MapSceneKind::bombPlant:
+      return "BombPlant";
+    case MapSceneKind::flag:
+      return "Flag";
+    case MapSceneKind::dominatingPoint:
+      return "DominatingPoint";
+    case MapSceneKind::loot:
+      return "Loot";
+    case MapSceneKind::waypoint:
+    case MapSceneKind::battleCamera:
+      return "";
+  }
+  return "";
+}
+
+bool MapSceneRecord::ValidName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxName) return false;
+  for (unsigned char c : name)
+    if (!std::isalnum(c) && c != '_' && c != '-') return false;
+  return true;
+}
+
+std::vector<uint8_t> MapSceneRecord::Encode() const {
+  std::vector<uint8_t> out(kMagic.begin(), kMagic.end());
+  out.push_back(kVersion);
+  out.push_back(static_cast<uint8_t>(sceneName.size()));
+  out.insert(out.end(), sceneName.begin(), sceneName.end());
+  PutU16(out, static_cast<uint16_t>(objects.size()));
+  for (const MapSceneObject& o : objects) {
+    out.push_back(static_cast<uint8_t>(o.kind));
+    PutU16(out, o.id);
+    for (float f : {o.position.x, o.position.y, o.position.z, o.euler.x, o.euler.y, o.euler.z}) PutFloat(out, f);
+  }
+  return out;
+}
+
+std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b, std::string& error) {
+  if (b.size() < kMagic.size() + 2 || !std::equal(kMagic.begin(), kMagic.end(), b.begin())) {
+    error = "not a map scene record";
+    return std::nullopt;
+  }
+  if (b[4] != kVersion) {
+    error = "version " + std::to_string(b[4]) + " is not " + std::to_string(kVersion);
+    return std::nullopt;
+  }
+  const size_t nameLength = b[5];
+  if (b.size() < 6 + nameLength + 2) {
+    error = "cut short in its header";
+    return std::nullopt;
+  }
+  MapSceneRecord record;
+  record.sceneName.assign(reinterpret_cast<const char*>(b.data() + 6), nameLength);
+  if (!ValidName(record.sceneName)) {
+    error = "bad scene name";
+    return std::nullopt;
+  }
+  size_t at = 6 + nameLength;
+  const size_t count = GetU16(b, at);
+  at += 2;
+  if (count > kMaxObjects) {
+    error = std::to_string(count) + " objects, more than " + std::to_string(kMaxObjects);
+    return std::nullopt;
+  }
+  if (b.size() - at != count * kObjectBytes) {
+    error = "holds " + std::to_string(b.size() - at) + " bytes for " + std::to_string(count) + " objects";
+    return std::nullopt;
+  }
+  std::set<uint16_t> lootViews;
+  bool camera = false;
+  record.objects.reserve(count);
+  for (size_t i = 0; i < count; ++i, at += kObjectBytes) {
+    const std::string which = "object " + std::to_string(i) + ": ";
+    if (b[at] >= kMapSceneKinds) {
+      error = which + "unknown kind " + std::to_string(b[at]);
+      return std::nullopt;
+    }
+    MapSceneObject o;
+    o.kind = static_cast<MapSceneKind>(b[at]);
+    o.id = GetU16(b, at + 1);
+    float f[6];
+    for (size_t k = 0; k < 6; ++k) {
+      f[k] = GetFloat(b, at + 3 + 4 * k);
+      if (!Bounded(f[k])) {
+        error = which + "a coordinate or angle is not a number within " + std::to_string(int(kMaxCoordinate));
+        return std::nullopt;
+      }
+    }
+    o.position = engine::Vector3(f[0], f[1], f[2]);
+    o.euler = engine::Vector3(f[3], f[4], f[5]);
+    if (o.kind == MapSceneKind::loot && (o.id < 1 || o.id > 999 || !lootViews.insert(o.id).second)) {
+      error = which + "a loot point needs its own scene view id 1-999";
+      return std::nullopt;
+    }
+    if (o.kind == MapSceneKind::battleCamera) {
+      if (camera) {
+        error = which + "a second battle camera place";
+        return std::nullopt;
+      }
+      camera = true;
+    }
+    record.objects.push_back(o);
+  }
+  return record;
+}
+
+}  // namespace vexel

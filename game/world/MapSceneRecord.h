@@ -1,0 +1,76 @@
+#pragma once
+// The scene objects of one map, as apps/maptool writes them beside the map
+// (NAME.scene) and as the map pack carries them: spawn points, waypoints, bomb
+// plants, flags, domination points, loot points and the battle camera's place.
+// The record travels with a downloaded pack, so the decoder trusts nothing.
+//
+// Bytes (little-endian):
+//   "VXMS"            magic
+//   u8  version       1
+//   u8  n, n bytes    scene name (1-64 letters, digits, "_" or "-")
+//   u16 count         objects that follow (at most kMaxObjects)
+//   per object, 27 bytes:
+//     u8  kind        MapSceneKind
+//     u16 id          loot point: its scene view id (1-999, unique);
+//                     flag: its team; plant, domination point: its index;
+//                     else 0
+//     f32 x3          position
+//     f32 x3          rotation, Euler angles in degrees
+// Nothing may follow the last object. Coordinates lie within kMaxCoordinate.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vector3.h"
+
+namespace vexel {
+
+enum class MapSceneKind : uint8_t {
+  respawn = 0,        // "Respawn": modes without teams, or an empty team list
+  respawnRed = 1,     // "RespawnRed"
+  respawnBlue = 2,    // "RespawnBlue"
+  respawnGreen = 3,   // "RespawnGreen"
+  respawnYellow = 4,  // "RespawnYellow"
+  waypoint = 5,       // the map holder's waypoints, in record order
+  bombPlant = 6,      // "BombPlant"
+  flag = 7,           // "Flag"
+  dominatingPoint = 8,  // "DominatingPoint"
+  loot = 9,           // "Loot": a networked loot point
+  battleCamera = 10,  // the overview camera's place (at most one)
+};
+inline constexpr int kMapSceneKinds = 11;
+
+struct MapSceneObject {
+  MapSceneKind kind = MapSceneKind::respawn;
+  uint16_t id = 0;
+  engine::Vector3 position;
+  engine::Vector3 euler;
+
+  bool operator==(const MapSceneObject&) const = default;
+};
+
+struct MapSceneRecord {
+  static constexpr uint8_t kVersion = 1;
+  static constexpr size_t kMaxName = 64;
+  static constexpr size_t kMaxObjects = 2048;
+  static constexpr float kMaxCoordinate = 4096.0f;
+  static constexpr size_t kObjectBytes = 27;
+
+  std::string sceneName;
+  std::vector<MapSceneObject> objects;
+
+  // The scene object tag of a kind; "" for waypoints and the camera place.
+  static std::string_view Tag(MapSceneKind kind);
+  static bool ValidName(std::string_view name);
+
+  std::vector<uint8_t> Encode() const;
+  // Nullopt, with the reason in `error`, for anything but a whole, valid record.
+  static std::optional<MapSceneRecord> Decode(std::span<const uint8_t> bytes, std::string& error);
+
+  bool operator==(const MapSceneRecord&) const = default;
+};
+
+}  // namespace vexel

@@ -1,0 +1,88 @@
+#include "game/world/MapSceneRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace vexel {
+namespace {
+
+// Scene "ab": a spawn point at (1, 2.5, -3) turned 90 degrees, and loot point
+// 7 at the origin; written out by hand from the layout.
+const std::vector<uint8_t> kFixture = {
+    'V', 'X', 'M', 'S', 0x01,                        // magic, version 1
+    0x02, 'a', 'b',                                  // the scene name
+    0x02, 0x00,                                      // two objects
+    0x00, 0x00, 0x00,                                // "Respawn", id 0
+    0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0x40,  // x 1, y 2.5
+    0x00, 0x00, 0x40, 0xC0, 0x00, 0x00, 0x00, 0x00,  // z -3, pitch 0
+    0x00, 0x00, 0xB4, 0x42, 0x00, 0x00, 0x00, 0x00,  // yaw 90, roll 0
+    0x09, 0x07, 0x00,                                // "Loot", scene view 7
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+MapSceneRecord FixtureRecord() {
+  MapSceneRecord r;
+  r.sceneName = "ab";
+  r.objects = {{MapSceneKind::respawn, 0, {1, 2.5f, -3}, {0, 90, 0}}, {MapSceneKind::loot, 7, {}, {}}};
+  return r;
+}
+
+TEST(MapSceneRecord, ReadsAndWritesTheHandMadeFixture) {
+  std::string error;
+  auto record = MapSceneRecord::Decode(kFixture, error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_EQ(*record, FixtureRecord());
+  EXPECT_FLOAT_EQ(record->objects[0].position.y, 2.5f);
+  EXPECT_FLOAT_EQ(record->objects[0].euler.y, 90.0f);
+  EXPECT_EQ(FixtureRecord().Encode(), kFixture);
+  EXPECT_EQ(MapSceneRecord::Tag(MapSceneKind::respawnBlue), "RespawnBlue");
+  EXPECT_EQ(MapSceneRecord::Tag(MapSceneKind::waypoint), "");
+}
+
+void PutFloat(std::vector<uint8_t>& b, size_t at, float f) { std::memcpy(b.data() + at, &f, 4); }
+
+// Every damaged or hostile record is refused whole, with the reason.
+TEST(MapSceneRecord, RefusesDamagedRecords) {
+  static constexpr size_t kFirst = 10, kSecond = kFirst + MapSceneRecord::kObjectBytes;
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+    const char* reason;
+  } cases[] = {
+      {"other magic", [](auto& b) { b[0] = 'W'; }, "not a map scene record"},
+      {"too short for a header", [](auto& b) { b.resize(5); }, "not a map scene record"},
+      {"a later version", [](auto& b) { b[4] = 2; }, "version 2"},
+      {"name past the end", [](auto& b) { b.resize(8); b[5] = 40; }, "cut short"},
+      {"empty name", [](auto& b) { b.erase(b.begin() + 6, b.begin() + 8); b[5] = 0; }, "bad scene name"},
+      {"a path for a name", [](auto& b) { b[7] = '/'; }, "bad scene name"},
+      {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
+      {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
+      {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 11; }, "object 0: unknown kind 11"},
+      {"not a number",
+       [](auto& b) { PutFloat(b, kFirst + 3, std::numeric_limits<float>::quiet_NaN()); }, "not a number"},
+      {"an infinite angle",
+       [](auto& b) { PutFloat(b, kFirst + 19, std::numeric_limits<float>::infinity()); }, "not a number"},
+      {"far outside the map", [](auto& b) { PutFloat(b, kFirst + 7, 5000.0f); }, "within 4096"},
+      {"loot without a view", [](auto& b) { b[kSecond + 1] = 0; }, "object 1: a loot point"},
+      {"loot view of a player", [](auto& b) { b[kSecond + 1] = 0xE8; b[kSecond + 2] = 0x03; }, "1-999"},
+      {"two loot points on one view",
+       [](auto& b) { b[kFirst] = 9; b[kFirst + 1] = 7; }, "object 1: a loot point needs its own"},
+      {"two camera places",
+       [](auto& b) { b[kFirst] = 10; b[kSecond] = 10; }, "object 1: a second battle camera"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = kFixture;
+    c.spoil(bytes);
+    std::string error;
+    EXPECT_FALSE(MapSceneRecord::Decode(bytes, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace vexel

@@ -1,0 +1,119 @@
+#include "game/world/MapScenes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "engine/assets/AssetPack.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "game/backend/ServerMapBytes.h"
+#include "game/net/PhotonView.h"
+#include "game/world/CubeGen.h"
+#include "game/world/DefaultBlockAssets.h"
+#include "game/world/MapSceneRecord.h"
+#include "game/world/RespLootPoint.h"
+#include "game/world/WorldHolderScript.h"
+
+namespace vexel {
+
+namespace {
+
+constexpr uint64_t kMaxRecordBytes = 6 + MapSceneRecord::kMaxName + 2 +
+                                     MapSceneRecord::kMaxObjects * MapSceneRecord::kObjectBytes;
+
+std::shared_ptr<CubeGenAssets> BlockAssets() {
+  if (CubeGen::ASS) return CubeGen::ASS;
+  static std::shared_ptr<CubeGenAssets> defaults = MakeDefaultBlockAssets();
+  return defaults;
+}
+
+std::string_view KindName(MapSceneKind kind) {
+  switch (kind) {
+    case MapSceneKind::waypoint:
+      return "Waypoint";
+    case MapSceneKind::battleCamera:
+      return "BattleCameraPos";
+    default:
+      return MapSceneRecord::Tag(kind);
+  }
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+void BuildMapScene(const MapSceneRecord& record) {
+  engine::SceneObject& holderObject = engine::SceneObject::Create("WorldHolder");
+  WorldHolderScript& holder = holderObject.AddComponent<WorldHolderScript>();
+  holder.ASS = BlockAssets();
+  for (size_t i = 0; i < record.objects.size(); ++i) {
+    const MapSceneObject& o = record.objects[i];
+    engine::SceneObject& object = engine::SceneObject::Create(std::string(KindName(o.kind)) + " " + std::to_string(i));
+    object.transform().set_position(o.position);
+    object.transform().set_eulerAngles(o.euler);
+    if (std::string_view tag = MapSceneRecord::Tag(o.kind); !tag.empty()) object.set_tag(std::string(tag));
+    switch (o.kind) {
+      case MapSceneKind::waypoint:
+        holder.waypointsObjs.emplace_back(&object);
+        break;
+      case MapSceneKind::battleCamera:
+        holder.battleCameraPos = &object.transform();
+        break;
+      case MapSceneKind::loot: {
+        // A scene view: the same id on every client, owned by the master.
+        auto& view = object.AddComponent<PhotonView>();
+        view.set_viewID(o.id);
+        view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
+        auto& point = object.AddComponent<RespLootPoint>();
+        view.ObservedComponents.emplace_back(&point);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+bool RegisterMapScene(std::string_view mapName, const engine::AssetPack& pack) {
+  const std::string name(mapName.substr(0, MapSceneRecord::kMaxName));
+  auto fail = [&](const std::string& why) {
+    engine::SceneManager::UnregisterScene(mapName);
+    engine::Log::Error("Map \"" + name + "\" has no scene: " + why);
+    return false;
+  };
+  const std::string* entry = nullptr;
+  for (const std::string& each : pack.archive().names())
+    if (each.ends_with(".scene")) {
+      entry = &each;
+      break;
+    }
+  if (entry == nullptr) return fail("its pack holds no scene record");
+  const std::optional<uint64_t> size = pack.archive().Size(*entry);
+  if (!size || *size > kMaxRecordBytes) return fail("its scene record is too large");
+  std::string error;
+  const std::optional<std::vector<uint8_t>> bytes = pack.archive().Read(*entry, &error);
+  if (!bytes) return fail("its scene record cannot be read: " + error);
+  std::optional<MapSceneRecord> record = MapSceneRecord::Decode(*bytes, error);
+  if (!record) return fail("its scene record is damaged: " + error);
+  // Pack files are named in lower case, so the record's name may differ in case alone.
+  if (!SameName(record->sceneName, mapName)) return fail("its scene record is for \"" + record->sceneName + "\"");
+  auto shared = std::make_shared<const MapSceneRecord>(std::move(*record));
+  engine::SceneManager::RegisterScene(std::string(mapName), [shared](engine::Scene&) { BuildMapScene(*shared); });
+  return true;
+}
+
+void InstallMapScenes() {
+  ServerMapBytes::packRead = [](const std::string& mapName, const engine::AssetPack& pack) {
+    RegisterMapScene(mapName, pack);
+  };
+}
+
+}  // namespace vexel

@@ -1,0 +1,27 @@
+#pragma once
+// A map's scene, made from its record: the map holder (WorldHolderScript,
+// which builds the block world from the downloaded map when it starts) and the
+// record's objects, tagged as the battle finds them. The scene is registered
+// under the map's name when its pack arrives, so the battle's additive load
+// finds it; a pack without a sound record leaves the map without a scene, and
+// the battle's load ends on its missing-scene path.
+#include <string_view>
+
+namespace engine {
+class AssetPack;
+}
+
+namespace vexel {
+
+struct MapSceneRecord;
+
+// Makes the record's objects in the scene being built.
+void BuildMapScene(const MapSceneRecord& record);
+// Registers the scene `mapName` from the ".scene" entry of the map's pack;
+// false (logged, and any earlier scene of that name forgotten) when the entry
+// is missing, damaged or names another scene.
+bool RegisterMapScene(std::string_view mapName, const engine::AssetPack& pack);
+// Makes every map pack the back-end client reads register its scene.
+void InstallMapScenes();
+
+}  // namespace vexel

@@ -1,0 +1,107 @@
+#include "game/world/MapScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/assets/AssetPack.h"
+#include "engine/assets/PackTesting.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Testing.h"
+#include "engine/core/Transform.h"
+#include "game/app/Vexel.h"
+#include "game/net/PhotonView.h"
+#include "game/world/MapSceneRecord.h"
+#include "game/world/RespLootPoint.h"
+#include "game/world/WorldHolderScript.h"
+
+namespace vexel {
+namespace {
+
+using engine::testing::BuildPack;
+using engine::testing::Bytes;
+
+MapSceneRecord Arena() {
+  MapSceneRecord r;
+  r.sceneName = "arena";
+  r.objects = {{MapSceneKind::respawn, 0, {4, 4, 4}, {0, 90, 0}},
+               {MapSceneKind::respawnRed, 0, {5, 4, 6}, {}},
+               {MapSceneKind::waypoint, 0, {8, 4, 8}, {}},
+               {MapSceneKind::waypoint, 0, {9, 4, 9}, {}},
+               {MapSceneKind::battleCamera, 0, {32, 18, 2}, {35, 0, 0}},
+               {MapSceneKind::loot, 5, {12, 4, 12}, {}},
+               {MapSceneKind::flag, 1, {30, 4, 60}, {}}};
+  return r;
+}
+
+std::shared_ptr<engine::AssetPack> Pack(const std::vector<engine::testing::PackEntry>& entries) {
+  std::string error;
+  auto archive = engine::PackArchive::Open(BuildPack(entries), error);
+  return archive ? std::make_shared<engine::AssetPack>("arena", std::move(*archive)) : nullptr;
+}
+
+TEST(MapScenes, TheRegisteredSceneHoldsTheRecordsObjects) {
+  engine::testing::World world;
+  auto pack = Pack({{"arena.map", Bytes("blocks")}, {"arena.scene", Arena().Encode()}});
+  ASSERT_TRUE(pack);
+  ASSERT_TRUE(RegisterMapScene("arena", *pack));
+  ASSERT_TRUE(engine::SceneManager::HasScene("arena"));
+  engine::SceneManager::LoadScene("arena", engine::LoadSceneMode::Additive);
+  world.Step();
+
+  auto respawns = engine::SceneObject::FindGameObjectsWithTag("Respawn");
+  ASSERT_EQ(respawns.size(), 1u);
+  EXPECT_EQ(respawns[0]->transform().position(), engine::Vector3(4, 4, 4));
+  EXPECT_NEAR(respawns[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_EQ(engine::SceneObject::FindGameObjectsWithTag("RespawnRed").size(), 1u);
+  EXPECT_EQ(engine::SceneObject::FindGameObjectsWithTag("Flag").size(), 1u);
+  // The loot point is a scene view every client numbers alike.
+  auto loot = engine::SceneObject::FindGameObjectsWithTag("Loot");
+  ASSERT_EQ(loot.size(), 1u);
+  ASSERT_NE(loot[0]->GetComponent<PhotonView>(), nullptr);
+  EXPECT_EQ(loot[0]->GetComponent<PhotonView>()->viewID(), 5);
+  EXPECT_TRUE(loot[0]->GetComponent<PhotonView>()->isSceneView());
+  EXPECT_NE(loot[0]->GetComponent<RespLootPoint>(), nullptr);
+  // The holder has the waypoints in order and the camera's place.
+  ASSERT_TRUE(Vexel::WHS);
+  ASSERT_EQ(Vexel::WHS->waypointsObjs.size(), 2u);
+  EXPECT_EQ(Vexel::WHS->waypointsObjs[1]->transform().position(), engine::Vector3(9, 4, 9));
+  ASSERT_TRUE(Vexel::WHS->battleCameraPos);
+  EXPECT_EQ(Vexel::WHS->battleCameraPos->position(), engine::Vector3(32, 18, 2));
+  EXPECT_TRUE(Vexel::WHS->ASS);
+}
+
+// A pack whose record is missing, damaged or another map's leaves the map
+// without a scene, an earlier one included, and says why.
+TEST(MapScenes, NoSoundRecordNoScene) {
+  MapSceneRecord other = Arena();
+  other.sceneName = "rooms";
+  std::vector<uint8_t> cut = Arena().Encode();
+  cut.resize(cut.size() - 3);
+  const struct {
+    const char* what;
+    std::vector<engine::testing::PackEntry> entries;
+    const char* reason;
+  } cases[] = {
+      {"no record", {{"arena.map", Bytes("blocks")}}, "holds no scene record"},
+      {"cut short", {{"arena.map", Bytes("blocks")}, {"arena.scene", cut}}, "damaged"},
+      {"not a record", {{"arena.scene", Bytes("{\"objects\": []}")}}, "not a map scene record"},
+      {"another map's", {{"arena.scene", other.Encode()}}, "is for \"rooms\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::testing::World world;
+    engine::SceneManager::RegisterScene("arena", [](engine::Scene&) {});
+    auto pack = Pack(c.entries);
+    ASSERT_TRUE(pack);
+    engine::LogCapture log;
+    EXPECT_FALSE(RegisterMapScene("arena", *pack));
+    EXPECT_FALSE(engine::SceneManager::HasScene("arena"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.reason));
+  }
+}
+
+}  // namespace
+}  // namespace vexel
