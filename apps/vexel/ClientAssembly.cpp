@@ -21,6 +21,7 @@
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/player/PlayerLinks.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
 #include "game/ui/frame/FrameLinks.h"
@@ -57,6 +58,7 @@ void AssembleClient() {
   InstallWorldLinks();
   InstallMapScenes();  // map packs bring their scenes
   InstallCombatLinks();
+  InstallPlayerLinks();
   InstallBattleLinks();
   InstallUiFrameLinks();
   chat::InstallChatLinks();

@@ -1,0 +1,95 @@
+#include "game/player/PlayerLinks.h"
+
+#include <charconv>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/app/Vexel.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PeerMessages.h"
+#include "game/net/PhotonItem.h"
+#include "game/net/PhotonView.h"
+#include "game/player/PlayerMapCharacter.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+
+using engine::Value;
+using engine::ValueType;
+
+namespace {
+
+bool IsAvatarIndex(std::string_view field) {
+  int v = -1;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+  if (ec != std::errc() || end != field.data() + field.size() || v < 0) return false;
+  InventoryScript* catalogue = Vexel::IS.get();
+  return catalogue == nullptr || v < static_cast<int>(catalogue->avatars.size());
+}
+
+void RegisterPlayerKeys() {
+  const auto player = PropertyTarget::Player;
+  const SenderRule own = SenderRule::TargetIsSender();
+  for (const char* key : {"@p", "@f", "@d", "@h", "@k"})
+    PeerMessages::RegisterProperty(player, Value(key), own, ArgRule::Int(0, 100000).Nullable());
+  PeerMessages::RegisterProperty(
+      player, Value("@a"), own,
+      ArgRule::Text(32)
+          .And("avatar and title indexes",
+               [](const Value& v, const MessageContext&) {
+                 const std::string* s = v.AsString();
+                 if (s == nullptr || s->empty()) return true;  // no avatar chosen yet
+                 const size_t cut = s->find(';');
+                 if (cut == std::string::npos) return false;
+                 return IsAvatarIndex(std::string_view(*s).substr(0, cut)) &&
+                        IsAvatarIndex(std::string_view(*s).substr(cut + 1));
+               })
+          .Nullable());
+}
+
+// The character: look pivot with the main virtual camera, death camera,
+// skeleton, weapon hand and name plate.
+void BuildCharacter(engine::SceneObject& root) {
+  auto& view = root.AddComponent<PhotonView>();
+  auto& character = root.AddComponent<PlayerScript>();
+  root.AddComponent<PlayerMapCharacter>();
+  view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
+  view.ObservedComponents.emplace_back(&character);
+  root.set_tag("Player");
+  auto& pivot = engine::SceneObject::Create("CameraPivot", &root.transform());
+  pivot.transform().set_localPosition({0, 1.6f, 0});
+  engine::SceneObject::Create("MainCamera", &pivot.transform()).AddComponent<engine::VirtualCamera>();
+  engine::SceneObject::Create("DeadCamera", &root.transform()).AddComponent<engine::VirtualCamera>();
+  auto& bones = engine::SceneObject::Create("Bones", &root.transform());
+  auto& hips = engine::SceneObject::Create("Hips", &bones.transform());
+  auto& spine = engine::SceneObject::Create("Spine", &hips.transform());
+  auto& chest = engine::SceneObject::Create("Chest", &spine.transform());
+  auto& neck = engine::SceneObject::Create("Neck", &chest.transform());
+  engine::SceneObject::Create("Head", &neck.transform());
+  engine::SceneObject::Create("WeaponHand", &chest.transform());
+  auto& plate = engine::SceneObject::Create("TextName", &root.transform());
+  engine::SceneObject::Create("TextMesh", &plate.transform());
+}
+
+}  // namespace
+
+PlayerLinks& playerLinks() {
+  static PlayerLinks links;
+  return links;
+}
+
+void InstallPlayerLinks() {
+  RegisterPlayerKeys();
+  engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);
+  DizuvoNetwork::S().networkedTemplates.insert(PlayerScript::kTemplate);
+  // The menu's copy of the player model is a picture: no character scripts.
+  InventoryScript::links().removeCharacterParts = [](engine::SceneObject& model) {
+    for (PlayerMapCharacter* m : model.GetComponentsInChildren<PlayerMapCharacter>(true)) engine::Object::Destroy(m);
+    for (PlayerScript* p : model.GetComponentsInChildren<PlayerScript>(true)) engine::Object::Destroy(p);
+  };
+  PhotonItem::localCharacter = []() -> Photon::NetComponent* { return PlayerScript::local.get(); };
+}
+
+}  // namespace vexel

@@ -1,0 +1,86 @@
+#pragma once
+// What the player character needs of the libraries above it, each through a
+// narrow interface declared here: the battle controller (extending what hits
+// read), the mode controller and a bot's brain. Their owners implement and
+// install them; without one the character logs the missing hook once and
+// takes the base behaviour.
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/math/Vector3.h"
+#include "engine/value/Value.h"
+#include "game/combat/CombatBattleView.h"
+#include "game/net/PhotonPlayer.h"
+#include "game/player/WeaponSlots.h"
+
+namespace vexel {
+
+class PlayerScript;
+
+class PlayerBattleView : public CombatBattleView {
+ public:
+  // The bot player registered under that index ("bot@" + index); null when none.
+  virtual PlayerPtr FindBot(const std::string& botIndex) const = 0;
+  // gameProcess is restart (between the rounds of the bomb modes).
+  virtual bool inRestartState() const { return false; }
+  // _rejoin: rejoining a running battle.
+  virtual bool rejoin() const { return false; }
+  virtual float updatePlayerTimeout() const { return 4.0f; }
+  virtual float damegeDelay() const { return 0.0f; }
+  virtual float cachedGravity() const { return -20.0f; }
+  // Takes the next turn number (generalTurnIndex, then increased).
+  virtual int TakeTurnIndex() { return 0; }
+  virtual int generalTurnIndex() const { return 0; }
+  // ps, viewer and the spawn announcement.
+  virtual void SetLocalCharacter(PlayerScript*) {}
+  virtual void SetViewer(PlayerScript*) {}
+  virtual PlayerScript* viewer() const { return nullptr; }
+  virtual void PlayerSpawned(PlayerScript&) {}
+  // The rejoin snapshot of a character kept by online id; taking it consumes it.
+  virtual std::optional<engine::ValueArray> TakeSnapshot(int32_t /*onlineId*/) { return std::nullopt; }
+
+  static inline PlayerBattleView* current = nullptr;
+};
+
+class PlayerModeView {
+ public:
+  virtual ~PlayerModeView() = default;
+  virtual void PlayerInstantiated(PlayerScript&) {}
+  virtual bool CanMove() { return true; }
+  virtual FastInventory MakeInventory() = 0;
+  // A safe spawn place (position, yaw) for the team, -1 for none.
+  virtual std::pair<engine::Vector3, float> respawnPlace(int32_t team) = 0;
+  virtual void LocalPlayerRespawn() {}
+  // Bit 0: keep consumables, bit 1: keep weapons and top up ammunition.
+  virtual int restorePolicy() { return 0; }
+  virtual bool CanSenderRestoreInventory(int32_t sender, int32_t owner) { return sender == owner; }
+  virtual bool CanDropWeapon(int32_t) { return false; }
+
+  static inline PlayerModeView* current = nullptr;
+};
+
+// A bot's brain, attached to an own bot's character.
+class PlayerBotBrain {
+ public:
+  virtual ~PlayerBotBrain() = default;
+  virtual void Respawn() = 0;
+  virtual void SetPos(const engine::Vector3& position) = 0;
+  virtual FastInventory MakeInventory() = 0;
+  virtual std::array<int, 8> MakeWeaponSetup(int weaponId) = 0;
+  virtual void GetNewWeapon(int weaponId) = 0;
+  virtual engine::Vector3 globalVelocity() const { return engine::Vector3::zero; }
+};
+
+struct PlayerLinks {
+  // BotScript.Attach: the brain for the current game type; the character holds it.
+  std::function<PlayerBotBrain*(PlayerScript&)> attachBot;
+};
+
+PlayerLinks& playerLinks();
+// Registers the player keys' bounds and the character template.
+void InstallPlayerLinks();
+
+}  // namespace vexel

@@ -1,0 +1,303 @@
+// Two clients in one room of the room server on 127.0.0.1, each with its own
+// player character, the first also running a bot: the roles, the state stream
+// between them, and who may respawn, restart and teleport a character.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "game/net/NetTesting.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerScript.h"
+#include "servers/room/TestWorld.h"
+
+namespace vexel {
+namespace {
+
+using engine::Value;
+using engine::Vector3;
+
+class FakeBattle : public PlayerBattleView {
+ public:
+  std::map<std::string, PlayerPtr> bots;
+  bool restart = false;
+  GameType type = GameType::shooter;
+  PlayerScript* local = nullptr;
+  PlayerScript* viewer_ = nullptr;
+  int turns = 0;
+
+  CombatCharacter* FindPlayerById(int32_t) const override { return nullptr; }
+  Pawn* FindPawnById(int32_t) const override { return nullptr; }
+  CombatCharacter* localPlayer() const override { return local; }
+  GameMode gameMode() const override { return GameMode::shooter; }
+  GameType gameType() const override { return type; }
+  PlayerPtr FindBot(const std::string& index) const override {
+    auto it = bots.find(index);
+    return it == bots.end() ? nullptr : it->second;
+  }
+  bool inRestartState() const override { return restart; }
+  int TakeTurnIndex() override { return turns++; }
+  void SetLocalCharacter(PlayerScript* p) override { local = p; }
+  void SetViewer(PlayerScript* p) override { viewer_ = p; }
+  PlayerScript* viewer() const override { return viewer_; }
+};
+
+class FakeMode : public PlayerModeView {
+ public:
+  Vector3 place{20, 3, 20};
+  FastInventory MakeInventory() override {
+    FastInventory inv;
+    inv.fill(FastInventar::NONE);
+    return inv;
+  }
+  std::pair<Vector3, float> respawnPlace(int32_t) override { return {place, 90.0f}; }
+};
+
+class FakeBrain : public PlayerBotBrain {
+ public:
+  int respawns = 0;
+  void Respawn() override { ++respawns; }
+  void SetPos(const Vector3&) override {}
+  FastInventory MakeInventory() override {
+    FastInventory inv;
+    inv.fill(FastInventar::NONE);
+    return inv;
+  }
+  std::array<int, 8> MakeWeaponSetup(int) override { return {}; }
+  void GetNewWeapon(int) override {}
+};
+
+struct Player : testing::Client {
+  explicit Player(const std::string& name) {
+    DizuvoNetwork::set_autoJoinLobby(true);
+    DizuvoNetwork::set_playerName(name);
+    battle.bots["7"] = std::make_shared<PhotonPlayer>(false, -7, "Bot7");
+    MakeCurrent();
+    InstallPlayerLinks();  // the templates are the world's, the networked names the client's
+  }
+  ~Player() {
+    PlayerBattleView::current = nullptr;
+    PlayerModeView::current = nullptr;
+  }
+  void MakeCurrent() {
+    testing::Client::MakeCurrent();
+    PlayerBattleView::current = &battle;
+    PlayerModeView::current = &mode;
+  }
+  void Frame() {
+    MakeCurrent();
+    world.Step(0.02f);
+  }
+  ClientStateValue state() {
+    MakeCurrent();
+    return DizuvoNetwork::connectionStateDetailed();
+  }
+  PlayerScript* Spawn(const Vector3& at, const engine::ValueArray* data = nullptr) {
+    MakeCurrent();
+    engine::SceneObject* o =
+        DizuvoNetwork::Instantiate(PlayerScript::kTemplate, at, engine::Quaternion::identity, 0, data);
+    if (o == nullptr) return nullptr;
+    PlayerScript* p = o->GetComponent<PlayerScript>();
+    p->Init();
+    return p;
+  }
+  // This client's copy of the character with that view id.
+  PlayerScript* Copy(int32_t viewId) {
+    MakeCurrent();
+    PhotonView* v = PhotonView::Find(viewId);
+    return v != nullptr ? v->gameObject().GetComponent<PlayerScript>() : nullptr;
+  }
+  void SendOn(int32_t viewId, const std::string& method, engine::ValueArray args) {
+    MakeCurrent();
+    PhotonView::Find(viewId)->RPC(method, PhotonTargets::AllViaServer, args);
+  }
+  FakeBattle battle;
+  FakeMode mode;
+};
+
+class CharactersOnTheRoomServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
+  void SetUp() override {
+    ASSERT_TRUE(server.started());
+    photon::NetworkingPeer::NameServerHost = server.name();
+    a = std::make_unique<Player>("alice");
+    b = std::make_unique<Player>("bob");
+    playerLinks().attachBot = [this](PlayerScript&) -> PlayerBotBrain* { return &brain; };
+    auto pump = [this](const std::function<bool()>& done) { return PumpUntil(done); };
+    ASSERT_TRUE(testing::ConnectToLobby(*a, pump));
+    ASSERT_TRUE(testing::ConnectToLobby(*b, pump));
+    auto options = std::make_shared<RoomOptions>();
+    options->MaxPlayers = 4;
+    ASSERT_TRUE(testing::BothInRoom(*a, *b, "player-room", options, pump));
+
+    alice = a->Spawn({2, 1, 2});
+    bobs = b->Spawn({6, 1, 6});
+    const engine::ValueArray botData{Value(int32_t{1}), Value(std::string("7")), Value(std::string("Bot7"))};
+    bot = a->Spawn({4, 1, 4}, &botData);
+    ASSERT_TRUE(alice && bobs && bot);
+    aliceId = alice->photonView()->viewID();
+    bobId = bobs->photonView()->viewID();
+    botId = bot->photonView()->viewID();
+    ASSERT_TRUE(PumpUntil([&] { return b->Copy(aliceId) && b->Copy(botId) && a->Copy(bobId); }));
+    a->Frame();
+    b->Frame();
+  }
+  void TearDown() override {
+    playerLinks().attachBot = nullptr;
+    a.reset();
+    b.reset();
+    DizuvoNetwork::Use(nullptr);
+  }
+  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+    return testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, ms);
+  }
+  void PumpFor(int ms) {
+    testing::FrameUntil([&] { a->Frame(); b->Frame(); }, [] { return false; }, ms);
+  }
+
+  servers::room::testing::EnetWorld server;
+  std::unique_ptr<Player> a, b;
+  FakeBrain brain;
+  PlayerScript *alice = nullptr, *bobs = nullptr, *bot = nullptr;
+  int32_t aliceId = 0, bobId = 0, botId = 0;
+  engine::LogCapture log;
+};
+
+TEST_F(CharactersOnTheRoomServer, EachClientKnowsItsPlayerItsBotAndTheCopies) {
+  struct Role {
+    PlayerScript* character;
+    int type, viewType;
+    bool bot, brain;
+  };
+  const Role roles[] = {
+      {alice, 0, 0, false, false},        // the local player
+      {bot, 1, 0, true, true},            // an own bot: driven by its brain
+      {a->Copy(bobId), 1, 1, false, false},  // a copy of the other's player
+      {b->Copy(aliceId), 1, 1, false, false},
+      {b->Copy(botId), 1, 1, true, false},   // a copy of the other's bot
+  };
+  for (const Role& r : roles) {
+    ASSERT_NE(r.character, nullptr);
+    EXPECT_EQ(r.character->type, r.type) << r.character->onlineId;
+    EXPECT_EQ(r.character->viewType, r.viewType) << r.character->onlineId;
+    EXPECT_EQ(r.character->bot, r.bot) << r.character->onlineId;
+    EXPECT_EQ(r.character->localBot != nullptr, r.brain) << r.character->onlineId;
+  }
+  EXPECT_EQ(a->battle.local, alice);
+  EXPECT_EQ(PlayerScript::local.get(), bobs) << "the last started local player";
+}
+
+TEST_F(CharactersOnTheRoomServer, TheStreamCarriesAnglesSpeedAndKeepAlive) {
+  PlayerScript* copy = b->Copy(aliceId);
+  struct Case {
+    float yaw, pitch;
+    float yawRead, pitchRead;
+  } cases[] = {{10.5f, -89.6f, 10, -90}, {40000.0f, 90.0f, -25536, 90}};
+  for (const Case& c : cases) {
+    alice->rotationYmouseX = c.yaw;
+    alice->rotationXmouseY = c.pitch;
+    EXPECT_TRUE(PumpUntil([&] { return copy->rotationYmouseX == c.yawRead && copy->rotationXmouseY == c.pitchRead; }))
+        << c.yaw << " arrived as " << copy->rotationYmouseX << ", " << copy->rotationXmouseY;
+  }
+  // A copy that stood still may start at half its walking speed.
+  alice->moveDir = {0, 0, 12};
+  ASSERT_TRUE(PumpUntil([&] { return copy->moveDir.z > 0.01f; }));
+  EXPECT_NEAR(copy->moveDir.z, 2.95f, 1e-3f);
+
+  // Standing still, the owner still sends every 2 s of game time.
+  alice->moveDir = Vector3::zero;
+  PumpFor(300);
+  b->MakeCurrent();
+  const float since = copy->lastUpdateTime;
+  EXPECT_TRUE(PumpUntil([&] { return copy->lastUpdateTime > since + 1.5f; }));
+  EXPECT_GT(copy->lagBufferCnt, 0);
+}
+
+TEST_F(CharactersOnTheRoomServer, ARespawnIsAppliedOnceOnTheOwnerAndAForgedOneIsDropped) {
+  int applied = 0;
+  alice->OnRespawnEvent.push_back([&] { ++applied; });
+  a->MakeCurrent();
+  alice->Respawn();
+  EXPECT_EQ(applied, 1) << "at once, on the owner";
+  EXPECT_EQ(alice->transform().position(), a->mode.place);
+  int again = 0;
+  alice->OnRespawnEvent.push_back([&] { ++again; });
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return alice->respawnTimeStamp > 0 && copy->correctPlayerPos == a->mode.place; }));
+  EXPECT_EQ(again, 0) << "the echo only stamps";
+
+  b->SendOn(aliceId, "_Respawn", {Value(Vector3{50, 1, 50}), Value(10.0f)});
+  PumpFor(400);
+  a->MakeCurrent();
+  EXPECT_NE(alice->transform().position(), (Vector3{50, 1, 50}));
+  EXPECT_EQ(again, 0);
+  EXPECT_TRUE(log.Contains("_Respawn")) << "a refusal is logged";
+
+  // A yaw out of 0..360 is refused even from the owner.
+  a->SendOn(aliceId, "_Respawn", {Value(Vector3{8, 1, 8}), Value(400.0f)});
+  PumpFor(300);
+  b->MakeCurrent();
+  EXPECT_NE(copy->correctPlayerPos, (Vector3{8, 1, 8}));
+}
+
+TEST_F(CharactersOnTheRoomServer, OnlyTheMasterRestartsAnothersCharacterAndOnlyBetweenRounds) {
+  const Vector3 start{12, 1, 12};
+  a->SendOn(bobId, "_Restart", {Value(start), Value(0.0f)});
+  PumpFor(400);
+  b->MakeCurrent();
+  EXPECT_NE(bobs->transform().position(), start);
+  EXPECT_TRUE(log.Contains("dropped: not its owner"));
+
+  b->battle.restart = true;
+  a->SendOn(bobId, "_Restart", {Value(start), Value(0.0f)});
+  EXPECT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    return bobs->transform().position() == start;
+  }));
+}
+
+TEST_F(CharactersOnTheRoomServer, ATeleportMovesACharacterOnlyInBunnyHop) {
+  const Vector3 to{30, 2, 30};
+  b->MakeCurrent();
+  bobs->Teleport(to, {0, 45, 0});
+  PumpFor(300);
+  b->MakeCurrent();
+  EXPECT_NE(bobs->transform().position(), to);
+
+  a->battle.type = b->battle.type = GameType::bunnyhop;
+  b->MakeCurrent();
+  bobs->Teleport(to, {0, 45, 0});
+  EXPECT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    return bobs->transform().position() == to;
+  }));
+}
+
+TEST_F(CharactersOnTheRoomServer, PropertiesGoOutOnceAndCopiesReadThem) {
+  testing::CallbackRecorder* seen = nullptr;
+  b->MakeCurrent();
+  seen = &b->Recorder();
+  a->MakeCurrent();
+  alice->facts.team = 1;
+  alice->facts.points = 30;
+  alice->SynhronizePlayer();
+  ASSERT_TRUE(PumpUntil([&] { return seen->Count("OnPhotonPlayerPropertiesChanged") >= 1; }));
+  const int before = seen->Count("OnPhotonPlayerPropertiesChanged");
+  a->MakeCurrent();
+  alice->SynhronizePlayer();
+  PumpFor(400);
+  EXPECT_EQ(seen->Count("OnPhotonPlayerPropertiesChanged"), before) << "nothing new, nothing sent";
+
+  PlayerScript* copy = b->Copy(aliceId);
+  copy->_ReadSynhronizePlayer(nullptr);
+  EXPECT_EQ(copy->facts.team, 1);
+  EXPECT_EQ(copy->facts.points, 30);
+}
+
+}  // namespace
+}  // namespace vexel

@@ -1,0 +1,34 @@
+#include "game/player/PlayerMapCharacter.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+
+PlayerScript& PlayerMapCharacter::character() const {
+  // The template puts both on one object.
+  return *gameObject().GetComponent<PlayerScript>();
+}
+
+bool PlayerMapCharacter::dead() const { return character().dead; }
+int32_t PlayerMapCharacter::viewType() const { return character().viewType; }
+bool PlayerMapCharacter::isMine() const { return character().viewType == 0; }
+int32_t PlayerMapCharacter::onlineId() const { return character().onlineId; }
+int32_t PlayerMapCharacter::currentWeapon() const { return character().heldWeaponId(); }
+engine::Vector3& PlayerMapCharacter::moveDir() { return character().moveDir; }
+
+void PlayerMapCharacter::TeleportTo(const engine::Vector3& position, const engine::Vector3& euler) {
+  character().Teleport(position, euler);
+}
+
+void PlayerMapCharacter::JumperPush(const engine::Vector3& direction, float force) {
+  character().moveDir += direction * force;
+}
+
+void PlayerMapCharacter::GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon,
+                                      bool isWeaponLocal, bool switchToNewWeapon) {
+  character().GetNewWeapon(weaponId, bulletsAmount, clips, std::nullopt, dropCurrentWeapon, isWeaponLocal,
+                           switchToNewWeapon);
+}
+
+}  // namespace vexel

@@ -1,0 +1,33 @@
+#pragma once
+// What the map's objects (teleports, jump pads, lifts, loot) see of a player
+// character: a small component beside PlayerScript that forwards to it.
+#include "game/world/MapCharacter.h"
+
+namespace vexel {
+
+class PlayerScript;
+
+class PlayerMapCharacter : public MapCharacter {
+ public:
+  bool dead() const override;
+  int32_t viewType() const override;
+  bool isMine() const override;
+  int32_t onlineId() const override;
+  int32_t currentWeapon() const override;
+  engine::Vector3& moveDir() override;
+
+  void TeleportTo(const engine::Vector3& position, const engine::Vector3& euler) override;
+  void JumperPush(const engine::Vector3& direction, float force) override;
+  bool HaveKeys(bool, bool, bool, bool) override { return false; }
+  // Damage intake and the survival revive are the character's later parts.
+  void ApplyDamage(const DamageMessage&) override {}
+  void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon, bool isWeaponLocal,
+                    bool switchToNewWeapon) override;
+  void SurvivalRespawn(engine::Transform&) override {}
+
+ private:
+  PlayerScript& character() const;
+  engine::Vector3 spare_;
+};
+
+}  // namespace vexel

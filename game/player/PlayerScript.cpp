@@ -1,0 +1,893 @@
+#include "game/player/PlayerScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/NetworkingPeerBase.h"
+#include "game/net/PhotonStream.h"
+#include "game/net/RoomInfo.h"
+#include "game/player/PlayerLinks.h"
+#include "game/world/MapCharacter.h"
+#include "game/world/WorldHolderScript.h"
+
+ENGINE_MESSAGES_TABLE(vexel::PlayerScript, OnPhotonInstantiate)
+
+namespace vexel {
+
+using engine::Hashtable;
+using engine::Log;
+using engine::Quaternion;
+using engine::Value;
+using engine::ValueArray;
+using engine::Vector3;
+
+namespace {
+
+constexpr double kServerTimePeriod = 4294967.296;  // the server clock wraps at 2^32 ms
+
+double ServerTimeDiff(double a, double b) {
+  double diff = a - b;
+  if (diff > kServerTimePeriod / 2) diff -= kServerTimePeriod;
+  if (diff < -kServerTimePeriod / 2) diff += kServerTimePeriod;
+  return diff;
+}
+
+PlayerBattleView* Battle() {
+  if (PlayerBattleView::current == nullptr) Log::MissingHook("PlayerBattleView", "current");
+  return PlayerBattleView::current;
+}
+PlayerModeView* Mode() {
+  if (PlayerModeView::current == nullptr) Log::MissingHook("PlayerModeView", "current");
+  return PlayerModeView::current;
+}
+
+// The mode's inventory for a new life without a mode controller: the base defaults.
+FastInventory BaseInventory() {
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[0] = {InventarType::weapons, 5};
+  inv[1] = {InventarType::weapons, 0};
+  inv[2] = {InventarType::weapons, 16};
+  inv[3] = {InventarType::items, 0};
+  inv[4] = {InventarType::items, 1};
+  inv[5] = {InventarType::weapons, 18};
+  return inv;
+}
+
+FastInventory EmptyInventory() {
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  return inv;
+}
+
+const WeaponParamsObj* WeaponParams(int id) {
+  InventoryScript* catalogue = Vexel::IS.get();
+  if (catalogue == nullptr || id < 0 || id >= catalogue->WeaponCount()) return nullptr;
+  return catalogue->weaponParams[static_cast<size_t>(id)].get();
+}
+
+bool IsWeaponId(int id) { return WeaponParams(id) != nullptr; }
+
+int DecodeWeaponCode(std::string_view field) {
+  auto& decode = FastInventar::links().decodeServerCode;
+  if (!decode) {
+    Log::MissingHook("FastInventar", "decodeServerCode");
+    return -1;
+  }
+  return decode(field);
+}
+
+bool InsideMap(const Vector3& p) {
+  if (!Vector3::IsFinite(p)) return false;
+  WorldHolderScript* world = Vexel::WHS.get();
+  if (world == nullptr || world->sizeX <= 0) return true;
+  constexpr float widen = 8.0f;
+  return p.x >= -widen && p.y >= -widen && p.z >= -widen && p.x <= world->sizeX + widen &&
+         p.y <= world->sizeY + widen && p.z <= world->sizeZ + widen;
+}
+
+float Now() { return engine::Time::time(); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ remote call rules
+
+ArgRule PlayerScript::RespawnPlace() {
+  return ArgRule::Of(engine::ValueType::Vector3).And("inside the map", [](const Value& v, const MessageContext&) {
+    const Vector3* p = v.TryGet<Vector3>();
+    return p != nullptr && InsideMap(*p);
+  });
+}
+ArgRule PlayerScript::Yaw() { return ArgRule::Float(0.0, 360.0); }
+ArgRule PlayerScript::SetupCode() {
+  return ArgRule::Text(CharacterState::kMaxSetupLength).And("a weapon setup", [](const Value& v, const MessageContext&) {
+    const std::string* s = v.AsString();
+    if (s == nullptr) return false;
+    if (*s == "-") return true;
+    if (std::count(s->begin(), s->end(), ';') > 7) return false;
+    return IsWeaponId(DecodeWeaponCode(std::string_view(*s).substr(0, s->find(';'))));
+  });
+}
+
+const RpcMethodTable& PlayerScript::RpcMethods() const {
+  static const RpcMethodTable table = [this] {
+    RpcMethodTable t = Pawn::RpcMethods();
+    const SenderRule ownerOrMaster = SenderRule::ViewOwner() || SenderRule::Master();
+    t.push_back(VEXEL_RPC(PlayerScript, _Respawn, ownerOrMaster, {RespawnPlace(), Yaw()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _Restart, ownerOrMaster, {RespawnPlace(), Yaw()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _Teleport, SenderRule::ViewOwner(),
+                          {RespawnPlace(), ArgRule::Of(engine::ValueType::Vector3).And(
+                                               "finite", [](const Value& v, const MessageContext&) {
+                                                 const Vector3* e = v.TryGet<Vector3>();
+                                                 return e != nullptr && Vector3::IsFinite(*e);
+                                               })}));
+    t.push_back(VEXEL_RPC(PlayerScript, _ChangedWeapon, SenderRule::ViewOwner(), {SetupCode()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _CreateRechargeSound, SenderRule::ViewOwner(), {ArgRule::Int()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _InspectWeapon, SenderRule::ViewOwner()));
+    return t;
+  }();
+  return table;
+}
+
+// ------------------------------------------------------------------ roles
+
+PlayerPtr PlayerScript::owner() {
+  if (_owner) return _owner;
+  PhotonView* view = photonView();
+  if (view == nullptr) return nullptr;
+  const ValueArray* data = view->instantiationData();
+  if (data != nullptr && data->size() >= 2) {
+    if (const std::string* index = (*data)[1].AsString(); index != nullptr) {
+      if (PlayerBattleView* battle = Battle()) _owner = battle->FindBot(*index);
+    }
+    bot = _owner != nullptr;
+  }
+  if (!_owner) _owner = view->owner();
+  if (!_owner) return nullptr;
+  type = _owner->IsLocal ? 0 : 1;
+  viewType = view->isMine() ? 0 : 1;
+  return _owner;
+}
+
+std::string PlayerScript::playerName() {
+  PlayerPtr o = owner();
+  return o ? o->NickName() : std::string();
+}
+
+int32_t PlayerScript::avaId() const { return AvaIdOf(facts.profileCustom, 0); }
+int32_t PlayerScript::titulId() const { return TitulIdOf(facts.profileCustom); }
+int32_t PlayerScript::maxHealth() const { return PlayerConfig::playerConfig().maxHealth; }
+
+Vector3 PlayerScript::getVelocity() {
+  if (isOwnBot() && localBot != nullptr) return localBot->globalVelocity();
+  if (type != 0) return _currentVelocity;
+  if (auto* c = gameObject().GetComponent<engine::CharacterController>()) return c->velocity();
+  return Vector3::zero;
+}
+
+bool PlayerScript::InRoom() const { return DizuvoNetwork::room() != nullptr; }
+
+PhotonMessageInfo PlayerScript::LocalInfo() const {
+  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), nullptr);
+  info.local = true;
+  if (info.sender) info.senderActor = info.sender->ID();
+  return info;
+}
+
+// ------------------------------------------------------------------ lifecycle
+
+void PlayerScript::OnPhotonInstantiate(const Value& value) {
+  const PhotonMessageInfo* info = value.TryGetCustom<PhotonMessageInfo>();
+  if (PhotonView* view = photonView(); view != nullptr && view->synchronization == ViewSynchronization::Unreliable)
+    view->synchronization = ViewSynchronization::ReliableDeltaCompressed;
+  if (PlayerModeView* mode = Mode()) mode->PlayerInstantiated(*this);
+  owner();
+  PhotonView* view = photonView();
+  checkIsBot = view != nullptr && view->instantiationData() != nullptr;
+  if (checkIsBot && info != nullptr) InstantiationTimestamp = info->timestamp();
+}
+
+void PlayerScript::Init() {
+  if (initialized_) return;
+  initialized_ = true;
+  owner();
+  if (isOwnBot()) {
+    auto& attach = playerLinks().attachBot;
+    if (attach) {
+      localBot = attach(*this);
+    } else {
+      Log::MissingHook("PlayerLinks", "attachBot");
+    }
+  }
+}
+
+void PlayerScript::Start() {
+  if (started_) return;
+  started_ = true;
+  if (PlayerBattleView* battle = Battle()) _myIndex = battle->TakeTurnIndex();
+  correctPlayerPos = transform().position();
+  correctPlayerRot = transform().rotation();
+  rotationXmouseY = 0;
+  Init();
+  facts.points = facts.frags = 0;
+  const PlayerConfig& config = PlayerConfig::playerConfig();
+  runSpeed = config.runSpeed;
+  sprintSpeed = config.sprintSpeed;
+  jumpSpeed = config.jumpSpeed;
+  PhotonView* view = photonView();
+  onlineId = view != nullptr ? view->viewID() : 0;
+  if (isLocalPlayer()) {
+    local = this;
+    gameObject().set_layer(MapCharacter::kOwnPlayerLayer);
+    if (PlayerBattleView* battle = Battle()) {
+      battle->SetLocalCharacter(this);
+      battle->SetViewer(this);
+    }
+    SetView(false);
+    health = maxHealth();
+    armor = 0;
+    Spawn();
+    SynhronizePlayer();
+    if (PlayerBattleView* battle = Battle()) battle->PlayerSpawned(*this);
+  } else {
+    gameObject().set_layer(MapCharacter::kOtherPlayerLayer);
+    PlayerPtr o = owner();
+    if (o) facts.rating = RatingOf(o->CustomProperties);
+    SetView(true);
+    Spawn();
+    _ReadSynhronizePlayer(nullptr);
+    // A bot's "@w": a setup code, or (as the bot brain writes it) a bare weapon id.
+    if (bot && o) {
+      if (const Value* w = o->CustomProperties.Find(Value("@w"))) {
+        if (const std::string* code = w->AsString(); code != nullptr && *code != "-") {
+          ChangeWeapon(*code);
+        } else if (const int32_t* id = w->TryGet<int32_t>(); id != nullptr && IsWeaponId(*id)) {
+          _ChangeWeapon(*id, std::vector<int>(WeaponScript::emptySetup.begin(), WeaponScript::emptySetup.end()));
+        }
+      }
+    }
+    if (PlayerBattleView* battle = Battle()) battle->PlayerSpawned(*this);
+  }
+  Log::Info("Team: " + std::to_string(facts.team) + ", is bot: " + (checkIsBot ? "True" : "False") +
+            ", nickname: " + playerName() + ", owner " + (owner() ? owner()->NickName() : std::string()));
+}
+
+void PlayerScript::Spawn() {
+  lastUpdateTime = Now();
+  if (auto* c = gameObject().GetComponent<engine::CharacterController>()) c->set_enabled(true);
+  _respawnPlace = transform().position();
+  _spawnTime = DizuvoNetwork::time();
+  if (!isLocalPlayer()) {
+    if (isOwnBot()) {
+      SetFastInventar(localBot != nullptr ? localBot->MakeInventory() : EmptyInventory());
+      ChoseFirstAvailWeapon();
+    } else {
+      _inventory = EmptyInventory();
+    }
+  } else {
+    PlayerModeView* mode = Mode();
+    SetFastInventar(mode != nullptr ? mode->MakeInventory() : BaseInventory());
+    if (canRestoreInventory) _RestoreInventory(LocalInfo());
+    ChoseFirstAvailWeapon();
+  }
+  LocalDamage.clear();
+}
+
+void PlayerScript::SetView(bool thirdPerson) {
+  _view3face = thirdPerson;
+  if (!thirdPerson) {
+    PlayerBattleView* battle = PlayerBattleView::current;
+    if (battle != nullptr && battle->viewer() != this) {
+      _view3face = false;
+      Log::Error("bad viewer");
+      return;
+    }
+  }
+  if (WeaponScript* w = weaponGOScript.get()) w->SetView(_view3face);
+}
+
+void PlayerScript::Ghetto() {
+  correctPlayerPos = GHETTO;
+  moveDir = Vector3::zero;
+  transform().set_position(GHETTO);
+}
+
+void PlayerScript::set_IsCrouch(bool value) {
+  if (value == _isCrouch) return;
+  if (!dead && !grounded) return;  // no crouch change in the air
+  if (Now() < _nextCrouchStateChangeTime) return;
+  PlayerModeView* mode = PlayerModeView::current;
+  _isCrouch = value && (mode == nullptr || mode->CanMove());
+  _nextCrouchStateChangeTime = Now() + 0.25f;
+}
+
+void PlayerScript::Update() {
+  if (!started_) return;
+  const float dt = engine::Time::deltaTime();
+  if (!isLocalPlayer()) RemoteMotion(dt);
+}
+
+// ------------------------------------------------------------------ state stream
+
+void PlayerScript::OnPhotonSerializeView(PhotonStream& stream, const PhotonMessageInfo& info) {
+  if (!DizuvoNetwork::connected()) return;
+  if (stream.isWriting()) {
+    WriteState(stream);
+  } else {
+    ReadState(stream, info);
+  }
+}
+
+void PlayerScript::WriteState(PhotonStream& stream) {
+  CharacterState s;
+  s.flags = static_cast<uint8_t>((dead ? CharacterState::kDead : 0) | (_isCrouch ? CharacterState::kCrouch : 0));
+  const Vector3 position = transform().position();
+  lagBuffer[static_cast<size_t>(lagBufferCnt & kLagBufferMask)] = {position, rotationYmouseX, rotationXmouseY,
+                                                                    static_cast<float>(DizuvoNetwork::time())};
+  ++lagBufferCnt;
+  s.position = position;
+  s.moveDir = moveDir;
+  s.yaw = EncodeYaw(rotationYmouseX);
+  s.pitch = EncodePitch(rotationXmouseY);
+  s.health = static_cast<int16_t>(std::clamp(health, -32768, 32767));
+  s.setup = _currentWeaponSetup;
+  const PlayerBattleView* battle = PlayerBattleView::current;
+  const float timeout = battle != nullptr ? battle->updatePlayerTimeout() : 4.0f;
+  if (lastUpdateTime + 0.5f * timeout < Now()) lastUpdateTime = Now();
+  // Always in the record, since a view's records keep one length; it changes
+  // every half timeout, so a standing character is still sent then.
+  s.keepAlive = lastUpdateTime;
+  WriteCharacterState(stream, s);
+}
+
+void PlayerScript::ReadState(PhotonStream& stream, const PhotonMessageInfo& info) {
+  const std::optional<CharacterState> s = ReadCharacterState(stream);
+  if (!s) {
+    Log::Warning("Character state of view " + std::to_string(onlineId) + " from actor " +
+                 std::to_string(info.senderActor) + " dropped: wrong kinds or values");
+    return;
+  }
+  lastUpdateTime = Now();
+  // A death flag stamped before the last respawn belongs to the last life.
+  if (!dead && (s->flags & CharacterState::kDead) != 0 && ServerTimeDiff(info.timestamp(), respawnTimeStamp) > 0)
+    dead = true;
+  set_IsCrouch((s->flags & CharacterState::kCrouch) != 0);
+  correctPlayerPos = s->position;
+  const Vector3 previous = moveDir;
+  rotationYmouseX = static_cast<float>(s->yaw);
+  correctPlayerRot = Quaternion::Euler(0, rotationYmouseX, 0);
+  moveDir = LimitCopySpeed(s->moveDir, previous, runSpeed, sprintSpeed, _weaponWeight);
+  if (type == -1) {
+    PlayerPtr o = owner();
+    type = o && o->IsLocal ? 0 : 1;
+    _view3face = type == 1;
+  }
+  rotationXmouseY = static_cast<float>(s->pitch) - 90.0f;
+  health = std::clamp<int32_t>(s->health, 0, maxHealth());
+  const float stamp = static_cast<float>(info.timestamp());
+  if (lagBufferCnt == 0 || newestLag().time < stamp) {
+    lagBuffer[static_cast<size_t>(lagBufferCnt & kLagBufferMask)] = {s->position, rotationYmouseX, rotationXmouseY,
+                                                                      stamp};
+    ++lagBufferCnt;
+  }
+  if (s->setup != _currentWeaponSetup) ChangeWeapon(s->setup);
+}
+
+void PlayerScript::RemoteMotion(float dt) {
+  if (dt <= 0) return;
+  if (isOwnBot()) {
+    transform().set_rotation(correctPlayerRot);
+    return;
+  }
+  const PlayerConfig& config = PlayerConfig::playerConfig();
+  const PlayerBattleView* battle = PlayerBattleView::current;
+  engine::Camera* camera = battle != nullptr ? battle->GetCamera() : nullptr;
+  const Vector3 position = transform().position();
+  const float d = camera != nullptr ? Vector3::Distance(camera->gameObject().transform().position(), position) : 0.0f;
+  const float since = Now() - lastUpdateTime;
+  const float rate = static_cast<float>(DizuvoNetwork::sendRateOnSerialize());
+  const float t = engine::Mathf::Clamp01(since * rate);
+  if (d <= config.farPhyDistance) {
+    if (!grounded) moveDir.y += (battle != nullptr ? battle->cachedGravity() : 0.0f) * dt;
+    else moveDir.y = 0;
+  }
+  // Snap up a copy that fell through the floor, in the frame a message came.
+  if (since <= 0.01f) {
+    const Vector3 offset = correctPlayerPos - position;
+    const float dist2 = offset.sqrMagnitude();
+    if (dist2 > config.teleportDist * config.teleportDist && position.y < correctPlayerPos.y &&
+        offset.y * offset.y > 0.5f * dist2)
+      transform().set_position(correctPlayerPos);
+  }
+  engine::CharacterController* controller = gameObject().GetComponent<engine::CharacterController>();
+  const bool sides = since < config.lerpTime && controller != nullptr &&
+                     (controller->collisionFlags() & engine::CollisionFlags::Sides) != engine::CollisionFlags::None;
+  if (since < config.maxPredictTime) correctPlayerPos += transform().rotation() * moveDir * dt;
+  const Vector3 from = transform().position();
+  const Vector3 p = Vector3::Lerp(from, correctPlayerPos, engine::Mathf::Clamp01(dt * rate));
+  if (WorldHolderScript* world = Vexel::WHS.get(); world != nullptr && world->sizeX > 0) {
+    if (p.magnitude() > static_cast<float>(world->sizeX + world->sizeY + world->sizeZ)) {
+      Ghetto();
+      return;
+    }
+  }
+  _currentVelocity = (p - from) / dt;
+  if (d > config.farPhyDistance || sides || controller == nullptr) {
+    if (!dead) transform().set_position(p);
+  } else if (!dead) {
+    const auto flags = controller->Move(p - from);
+    grounded = controller->isGrounded() || (flags & engine::CollisionFlags::Below) != engine::CollisionFlags::None;
+  }
+  if (grounded) _lastGroundedTime = Now();
+  transform().set_rotation(Quaternion::Slerp(transform().rotation(), correctPlayerRot, t));
+}
+
+// ------------------------------------------------------------------ rejoin stream
+
+void PlayerScript::OnReconnectSerialize(PhotonStream& stream) {
+  if (stream.isWriting()) {
+    RejoinState state;
+    for (int i = 0; i < RejoinState::kWireSlots; ++i) {
+      RejoinSlot& slot = state.slots[static_cast<size_t>(i)];
+      slot.item = _inventory[static_cast<size_t>(i)];
+      if (slot.item.Type == InventarType::weapons) {
+        auto pickup = _weaponPickup.find(i);
+        slot.setup = pickup != _weaponPickup.end() ? pickup->second : _currentWeaponSetup;
+        if (i < 3) {
+          if (WeaponScript* w = _weaponSlots[static_cast<size_t>(i)].get()) {
+            slot.bullets = w->bullets;
+            slot.clips = w->clips;
+          }
+        }
+      } else if (slot.item.Type == InventarType::items) {
+        auto it = inventarItems.find(slot.item.Num);
+        slot.count = static_cast<int16_t>(it != inventarItems.end() ? it->second : 0);
+      }
+    }
+    state.chosen = static_cast<int16_t>(_chosenFastInventar);
+    state.weaponExp = FormatWeaponExp(CollectedWeaponExp);
+    WriteRejoin(stream, state);
+    return;
+  }
+  const std::optional<RejoinState> state = ReadRejoin(stream);
+  if (!state) {
+    Log::Warning("Rejoin inventory of view " + std::to_string(onlineId) + " dropped: wrong kinds or values");
+    return;
+  }
+  FastInventory inventory = EmptyInventory();
+  for (int i = 0; i < RejoinState::kWireSlots; ++i) {
+    const RejoinSlot& slot = state->slots[static_cast<size_t>(i)];
+    inventory[static_cast<size_t>(i)] = slot.item;
+    if (slot.item.Type == InventarType::weapons && IsWeaponId(slot.item.Num)) {
+      PrepareNewWeapon(slot.item.Num, slot.bullets, slot.clips, WeaponScript::decodeBase64(slot.setup), true, false);
+    } else if (slot.item.Type == InventarType::items) {
+      inventarItems[slot.item.Num] = slot.count;
+    }
+  }
+  _inventory = inventory;
+  ChoseFastInventar(state->chosen);
+  CollectedWeaponExp = ParseWeaponExp(state->weaponExp);
+}
+
+// ------------------------------------------------------------------ player properties
+
+void PlayerScript::SynhronizePlayer() {
+  if (!isLocalPlayer() || !InRoom()) return;
+  PlayerPtr me = DizuvoNetwork::player();
+  if (!me) return;
+  PlayerBattleView* battle = PlayerBattleView::current;
+  if (battle != nullptr && battle->rejoin() && RestoreCounters(me->CustomProperties, facts)) {
+    if (std::optional<ValueArray> snapshot = battle->TakeSnapshot(onlineId)) {
+      PhotonStream stream(false, std::move(*snapshot));
+      OnReconnectSerialize(stream);
+      ReadState(stream, LocalInfo());
+      transform().set_position(correctPlayerPos);
+      transform().set_rotation(correctPlayerRot);
+    }
+  }
+  engine::ShortArray fi;
+  for (const FastInventar& f : _inventory)
+    fi.push_back(static_cast<int16_t>(f.Type == InventarType::none ? -1 : f.Num));
+  facts.fastInventory = std::move(fi);
+  Hashtable changed = ChangedKeys(PublishedKeys(facts), me->CustomProperties);
+  if (changed.size() > 0) DizuvoNetwork::SetPlayerCustomProperties(&changed);
+}
+
+void PlayerScript::_ReadSynhronizePlayer(const Hashtable* props) {
+  PlayerPtr o = owner();
+  if (!o || o->IsLocal) return;
+  ReadPlayerKeys(props != nullptr ? *props : o->CustomProperties, facts);
+}
+
+// ------------------------------------------------------------------ respawn, restart, teleport
+
+void PlayerScript::Respawn() {
+  engine::Time::set_timeScale(1.0f);
+  SynhronizePlayer();
+  std::pair<Vector3, float> place{_respawnPlace, 0.0f};
+  if (PlayerModeView* mode = Mode()) {
+    const CombatBattleView* battle = PlayerBattleView::current;
+    const bool teams = battle != nullptr && battle->gameMode() == GameMode::teams;
+    place = mode->respawnPlace(teams ? facts.team : -1);
+  }
+  HackRPC("_Respawn", {Value(place.first), Value(place.second)});
+}
+
+void PlayerScript::Restart(const Vector3& position, float yaw) {
+  PhotonView* view = photonView();
+  if (view != nullptr && view->isMine()) {
+    HackRPC("_Restart", {Value(position), Value(yaw)});
+    if (WeaponScript* w = weaponGOScript.get()) w->BreakPhasedReload();
+  }
+  LocalDamage.clear();
+  _nextAimTime = Now() + 1.0f;
+}
+
+void PlayerScript::HackRPC(const std::string& methodName, const ValueArray& parameters) {
+  if (methodName != "_Respawn" && methodName != "_Restart") {
+    Log::Error("Wrong method invocation: " + methodName);
+    return;
+  }
+  const Vector3* pos = parameters.size() == 2 ? parameters[0].TryGet<Vector3>() : nullptr;
+  const float* yaw = parameters.size() == 2 ? parameters[1].TryGet<float>() : nullptr;
+  if (pos == nullptr || yaw == nullptr) {
+    Log::Error("Wrong arguments of " + methodName);
+    return;
+  }
+  if (PhotonView* view = photonView(); view != nullptr && InRoom())
+    view->RPC(methodName, PhotonTargets::AllViaServer, parameters);
+  ApplyRespawn(*pos, *yaw);
+}
+
+void PlayerScript::_Respawn(const Vector3& respawnPos, float respawnRotY, const PhotonMessageInfo& info) {
+  ReceiveRespawn(respawnPos, respawnRotY, info);
+}
+void PlayerScript::_Restart(const Vector3& pos, float y, const PhotonMessageInfo& info) { ReceiveRespawn(pos, y, info); }
+
+void PlayerScript::ReceiveRespawn(const Vector3& respawnPos, float respawnRotY, const PhotonMessageInfo& info) {
+  PhotonView* view = photonView();
+  NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer();
+  if (view == nullptr || peer == nullptr) return;
+  const bool fromOwner = peer->ViewController(view->viewID()) == info.senderActor;
+  if (!fromOwner) {
+    // Only the master may move another's character, and only between rounds.
+    const PlayerBattleView* battle = PlayerBattleView::current;
+    if (info.senderActor != peer->mMasterClientId() || battle == nullptr || !battle->inRestartState()) {
+      Log::Warning("Respawn of view " + std::to_string(view->viewID()) + " from actor " +
+                   std::to_string(info.senderActor) + " dropped: not its owner");
+      return;
+    }
+  }
+  respawnTimeStamp = info.timestamp();
+  if (info.local && view->isMine()) return;  // our own echo: applied when sent
+  ApplyRespawn(respawnPos, respawnRotY);
+}
+
+void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
+  lagBufferCnt = 0;
+  _isCrouch = false;
+  dead = false;
+  health = canRestoreInventory ? maxHealth() : 30;
+  armor = 0;
+  const Quaternion facing = Quaternion::Euler(0, respawnRotY, 0);
+  transform().set_position(respawnPos);
+  transform().set_rotation(facing);
+  rotationXmouseY = 0;
+  if (isOwnBot() && localBot != nullptr) {
+    localBot->Respawn();
+    localBot->SetPos(transform().position());
+  }
+  correctPlayerPos = respawnPos;
+  correctPlayerRot = facing;
+  PhotonView* view = photonView();
+  if (view != nullptr) onlineId = view->viewID();
+  PlayerPtr o = owner();
+  if (o && o->IsLocal) {
+    gameObject().set_layer(MapCharacter::kOwnPlayerLayer);
+    type = 0;
+    if (PlayerBattleView* battle = Battle()) {
+      battle->SetLocalCharacter(this);
+      battle->SetViewer(this);
+    }
+    SetView(false);
+    if (PlayerModeView* mode = Mode()) mode->LocalPlayerRespawn();
+  } else {
+    gameObject().set_layer(MapCharacter::kOtherPlayerLayer);
+    type = 1;
+    SetView(true);
+  }
+  engine::Time::set_timeScale(1.0f);
+  std::vector<std::function<void()>> handlers;
+  handlers.swap(OnRespawnEvent);
+  for (auto& h : handlers) h();
+  Spawn();
+}
+
+void PlayerScript::Teleport(const Vector3& pos, const Vector3& rot) {
+  PhotonView* view = photonView();
+  if (view != nullptr && InRoom()) {
+    view->RPC("_Teleport", PhotonTargets::All, {Value(pos), Value(rot)});
+  } else {
+    _Teleport(pos, rot, LocalInfo());
+  }
+}
+
+void PlayerScript::_Teleport(const Vector3& position, const Vector3& rotation, const PhotonMessageInfo& info) {
+  const CombatBattleView* battle = PlayerBattleView::current;
+  if (battle == nullptr || battle->gameType() != GameType::bunnyhop) return;
+  PhotonView* view = photonView();
+  NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer();
+  const bool fromOwner = view != nullptr && ((info.local && view->isMine()) ||
+                                             (peer != nullptr && peer->ViewController(view->viewID()) == info.senderActor));
+  if (!fromOwner) return;
+  transform().set_position(position);
+  moveDir = Vector3::zero;
+  transform().set_localEulerAngles(rotation);
+}
+
+// ------------------------------------------------------------------ weapon slots
+
+int PlayerScript::invSlotOfWeapon(int weaponId) {
+  const WeaponParamsObj* params = WeaponParams(weaponId);
+  return SlotOfWeaponGroup(params != nullptr ? static_cast<int>(params->weaponGroup) : 2);
+}
+
+void PlayerScript::SetFastInventar(const FastInventory& inventory) {
+  _inventory = inventory;
+  for (size_t slot = 0; slot < _weaponSlots.size(); ++slot) {
+    WeaponScript* w = _weaponSlots[slot].get();
+    if (w != nullptr && !IsInInventory({InventarType::weapons, w->weaponId})) _weaponSlots[slot] = nullptr;
+  }
+  _chosenFastInventar = -1;
+}
+
+bool PlayerScript::IsInInventory(const FastInventar& item) const {
+  return std::any_of(_inventory.begin(), _inventory.end(),
+                     [&](const FastInventar& f) { return f.Type == item.Type && f.Num == item.Num; });
+}
+
+void PlayerScript::ChoseFastInventar(int slot) {
+  if (dead) return;
+  const int n = WrapFastSlot(slot);
+  const FastInventar& entry = _inventory[static_cast<size_t>(n)];
+  if (entry.Type != InventarType::weapons) return;  // consumables and special items: their use is elsewhere
+  if (auto pickup = _weaponPickup.find(n); pickup != _weaponPickup.end()) {
+    ChangeWeapon(pickup->second);
+  } else {
+    ChangeWeapon(entry.Num);
+  }
+  _chosenFastInventar = n;
+}
+
+void PlayerScript::ChoseFastInventarWheel(int shift) {
+  if (std::optional<int> n = WheelTarget(_inventory, _chosenFastInventar, shift)) ChoseFastInventar(*n);
+}
+
+void PlayerScript::ChoseFirstAvailWeapon() {
+  if (std::optional<int> n = FirstWeaponSlot(_inventory)) ChoseFastInventar(*n);
+}
+
+void PlayerScript::ChangeWeapon(const std::string& setupCode) {
+  const std::string_view first = std::string_view(setupCode).substr(0, setupCode.find(';'));
+  if (first == "255") return;
+  const int id = setupCode == "-" ? -1 : DecodeWeaponCode(first);
+  if (WeaponScript* w = weaponGOScript.get(); w != nullptr && w->weaponHashCode == setupCode && w->isLocal) return;
+  _ChangeWeapon(id, setupCode == "-" ? std::optional<std::vector<int>>() : WeaponScript::decodeBase64(setupCode));
+}
+
+void PlayerScript::ChangeWeapon(int32_t weaponId, int) {
+  if (weaponId != currentWeapon_) _ChangeWeapon(weaponId, std::nullopt);
+}
+
+void PlayerScript::ChangeWeaponSlot(int slot) {
+  if (slot < 0 || slot >= 10) return;
+  const FastInventar& entry = _inventory[static_cast<size_t>(slot)];
+  if (entry.Type == InventarType::weapons) ChangeWeapon(entry.Num);
+}
+
+void PlayerScript::RemoveWeapon(int32_t weaponId) {
+  const int slot = invSlotOfWeapon(weaponId);
+  _inventory[static_cast<size_t>(slot)] = FastInventar::NONE;
+  if (weaponId == currentWeapon_) ChangeWeaponSlot(0);
+}
+
+WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {
+  const size_t slot = static_cast<size_t>(invSlotOfWeapon(weaponId));
+  if (WeaponScript* cached = _weaponSlots[slot].get()) {
+    if (cached->weaponId == weaponId) {
+      cached->gameObject().SetActive(true);
+      return cached;
+    }
+    engine::Object::Destroy(&cached->gameObject());
+    _weaponSlots[slot] = nullptr;
+  }
+  std::shared_ptr<engine::Template> t = Vexel::RM->charWeaponsGO[weaponId];
+  if (!t) {
+    Log::Error("No weapon model " + std::to_string(weaponId));
+    return nullptr;
+  }
+  engine::SceneObject* o = engine::Instantiate(*t, Vector3::zero, Quaternion::identity, &transform());
+  WeaponScript* w = o != nullptr ? o->GetComponentInChildren<WeaponScript>(true) : nullptr;
+  if (w == nullptr) return nullptr;
+  _weaponSlots[slot] = w;
+  return w;
+}
+
+void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vector<int>>& passed) {
+  std::optional<std::vector<int>> setup = passed;
+  if (!isLocalPlayer() && !setup) {
+    if (isOwnBot() && localBot != nullptr) {
+      const auto s = localBot->MakeWeaponSetup(weaponId);
+      setup = std::vector<int>(s.begin(), s.end());
+    } else if (!bot) {
+      setup = std::vector<int>(WeaponScript::emptySetup.begin(), WeaponScript::emptySetup.end());
+    }
+  }
+  if (weaponId >= 0) lastWeaponIndex = weaponId;
+  currentWeapon_ = weaponId;
+  _stteFlags = 0;
+  if (WeaponScript* held = weaponGOScript.get()) {
+    held->gameObject().SetActive(false);
+    weaponGOScript = nullptr;
+    _weaponWeight = 0;
+  }
+  if (dead) return;
+  WeaponScript* w = nullptr;
+  if (const WeaponParamsObj* params = WeaponParams(weaponId); params != nullptr) {
+    w = InstantiateOrActivate(weaponId);
+    _weaponWeight = params->Weight;
+    if (w != nullptr) {
+      if (!isLocalPlayer()) w->currentSetup = setup;
+      w->isLocal = _weaponPickup.count(invSlotOfWeapon(weaponId)) == 0;
+      w->Prepare(*this, weaponId, false);
+      weaponGOScript = w;
+    }
+  }
+  _currentWeaponSetup = w != nullptr ? WeaponScript::encodeBase64(w) : "-";
+  if (w != nullptr) LastValidWeaponSetup = _currentWeaponSetup;
+  PhotonView* view = photonView();
+  if (view != nullptr && view->isMine() && InRoom())
+    view->RPC("_ChangedWeapon", PhotonTargets::AllViaServer, {Value(_currentWeaponSetup)});
+  if (w != nullptr) w->SetView(_view3face);
+}
+
+void PlayerScript::_ChangedWeapon(const std::string& setup, const PhotonMessageInfo& info) {
+  if (info.local) return;  // the sender's own copy already changed
+  ChangeWeapon(setup);
+}
+
+void PlayerScript::GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips,
+                                const std::optional<std::vector<int>>& upgrades, bool /*dropCurrentWeapon*/,
+                                bool isWeaponLocal, bool switchToNewWeapon) {
+  if (!IsWeaponId(weaponId)) {
+    Log::Warning("No weapon " + std::to_string(weaponId) + " to take");
+    return;
+  }
+  if (bot) {
+    if (localBot != nullptr) localBot->GetNewWeapon(weaponId);
+    return;
+  }
+  const int slot = invSlotOfWeapon(weaponId);
+  PrepareNewWeapon(weaponId, bulletsAmount, clips, upgrades, false, isWeaponLocal);
+  _inventory[static_cast<size_t>(slot)] = {InventarType::weapons, weaponId};
+  if (switchToNewWeapon) ChoseFastInventar(slot);
+  SynhronizePlayer();
+}
+
+void PlayerScript::PrepareNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips,
+                                    const std::optional<std::vector<int>>& upgrades, bool greedy, bool isWeaponLocal) {
+  if (!IsWeaponId(weaponId)) return;
+  const int slot = invSlotOfWeapon(weaponId);
+  if (WeaponScript* cached = _weaponSlots[static_cast<size_t>(slot)].get()) {
+    if (greedy && cached->weaponId == weaponId) return;
+    if (cached == weaponGOScript.get() || currentWeapon_ == weaponId) {
+      weaponGOScript = nullptr;
+      _weaponWeight = 0;
+      currentWeapon_ = -1;
+    }
+    engine::Object::Destroy(&cached->gameObject());
+    _weaponSlots[static_cast<size_t>(slot)] = nullptr;
+  }
+  WeaponScript* w = InstantiateOrActivate(weaponId);
+  if (w == nullptr) return;
+  w->currentSetup = upgrades;
+  w->Prepare(*this, weaponId, false);
+  w->gameObject().SetActive(false);
+  w->bullets = std::max(bulletsAmount, 0);
+  if (clips < 0) clips = std::min(w->clipSize, bulletsAmount);
+  w->clips = clips;
+  if (isWeaponLocal) {
+    _weaponPickup.erase(slot);
+  } else {
+    _weaponPickup[slot] = w->weaponHashCode;
+  }
+}
+
+void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
+  PhotonView* view = photonView();
+  const int32_t ownerActor = view != nullptr ? view->ownerId : 0;
+  PlayerModeView* mode = PlayerModeView::current;
+  const bool accepted = mode != nullptr ? mode->CanSenderRestoreInventory(info.senderActor, ownerActor)
+                                        : info.senderActor == ownerActor;
+  if (!accepted) return;
+  _weaponPickup.clear();
+  const int policy = mode != nullptr ? mode->restorePolicy() : 0;
+  if ((policy & 1) == 0) {
+    inventarItems.clear();
+    // Special items are usable once per life: a new life starts with none used.
+    usedSpec.clear();
+  }
+  if (!isLocalPlayer()) return;
+  for (auto& ref : _weaponSlots) {
+    WeaponScript* w = ref.get();
+    if (w == nullptr) continue;
+    if ((policy & 2) != 0) {
+      if (const WeaponParamsObj* p = WeaponParams(w->weaponId)) w->bullets = std::max(w->bullets, p->initialAmount);
+      w->clips = std::max(w->clips, w->clipSize);
+    } else {
+      w->Prepare(*this, w->weaponId, true);
+      w->isLocal = true;
+      w->SetView(false);
+    }
+  }
+  const CombatBattleView* battle = PlayerBattleView::current;
+  if (battle != nullptr && battle->gameMode() == GameMode::cooperative) canRestoreInventory = false;
+}
+
+void PlayerScript::ReloadGun() {
+  WeaponScript* w = weaponGOScript.get();
+  if ((_stteFlags & 3) != 0 || currentWeapon_ == -1 || w == nullptr) return;
+  if (w->clips < w->clipSize && w->bullets > 0) {
+    if (!w->CanReload()) return;
+    set_rechargingWeapon(true);
+    CreateRechargeSound(currentWeapon_);
+    return;
+  }
+  InspectWeapon();
+}
+
+void PlayerScript::CreateRechargeSound(int32_t weaponId) {
+  PhotonView* view = photonView();
+  if (view != nullptr && InRoom()) {
+    view->RPC("_CreateRechargeSound", PhotonTargets::All, {Value(weaponId)});
+  } else {
+    _CreateRechargeSound(weaponId, LocalInfo());
+  }
+}
+
+void PlayerScript::_CreateRechargeSound(int32_t, const PhotonMessageInfo&) {
+  if (WeaponScript* w = weaponGOScript.get()) w->WeaponReload();
+}
+
+void PlayerScript::InspectWeapon() {
+  WeaponScript* w = weaponGOScript.get();
+  if (w == nullptr || !w->CanDemo() || rechargingWeapon()) return;
+  PhotonView* view = photonView();
+  if (view != nullptr && InRoom()) {
+    view->RPC("_InspectWeapon", PhotonTargets::All, {});
+  } else {
+    _InspectWeapon(LocalInfo());
+  }
+}
+
+void PlayerScript::_InspectWeapon(const PhotonMessageInfo&) {
+  if (_view3face) return;
+  if (WeaponScript* w = weaponGOScript.get()) w->Demo();
+}
+
+}  // namespace vexel
