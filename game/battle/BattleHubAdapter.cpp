@@ -54,6 +54,7 @@ class CombatViewAdapter : public CombatBattleView {
   Pawn* FindPawnById(int32_t viewId) const override { return bcs_.FindPawnById(viewId); }
   CombatCharacter* localPlayer() const override { return bcs_.ps.get(); }
   GameMode gameMode() const override { return bcs_.gameMode_; }
+  GameType gameType() const override { return bcs_.gameType; }
 
  private:
   BattleControllerScript& bcs_;

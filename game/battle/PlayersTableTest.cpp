@@ -107,6 +107,9 @@ TEST_F(Table, LookupsByViewActorAndPlayer) {
   EXPECT_EQ(CombatBattleView::current->FindPlayerById(2001), &other);
   EXPECT_EQ(CombatBattleView::current->localPlayer(), &me);
   EXPECT_EQ(BattleWorldView::current, bcs);
+  // The weapon keeps the reserve in the shooting range: it reads the match's type.
+  bcs->gameType = GameType::shootingRange;
+  EXPECT_EQ(CombatBattleView::current->gameType(), GameType::shootingRange);
 }
 
 struct Viewer : IBattleViewer {
