@@ -222,8 +222,10 @@ std::shared_ptr<engine::Object> ServerScript::loadResource(std::string_view path
   const std::string_view pack = slash == std::string_view::npos ? path : path.substr(0, slash);
   const std::string_view asset = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const bool any = kind == typeid(engine::Object);
-  if (auto it = _cache.find(path); it != _cache.end() && it->second && (any || typeid(*it->second) == kind))
-    return it->second;
+  if (auto it = _cache.find(path); it != _cache.end() && it->second) {
+    const engine::Object& cached = *it->second;
+    if (any || typeid(cached) == kind) return it->second;
+  }
   if (!readsPacks()) return nullptr;
   for (const auto& info : downloadInfo) {
     if (!info || info->name.find(pack) == std::string::npos || !info->ready || !info->isPackage() || !info->ab)

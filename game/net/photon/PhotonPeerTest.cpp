@@ -172,8 +172,10 @@ TEST_F(PhotonRoom, ConnectsThroughTheNameServerListsAndJoinsRooms) {
 
   ASSERT_TRUE(DizuvoNetwork::JoinRoom("arena"));
   ASSERT_TRUE(PumpUntil([&] {
+    // state() makes b current: a's own list is read after it.
+    if (b.state() != ClientStateValue::Joined) return false;
     a.MakeCurrent();
-    return b.state() == ClientStateValue::Joined && DizuvoNetwork::playerList().size() == 2;
+    return DizuvoNetwork::playerList().size() == 2;
   }));
   EXPECT_EQ(a.recorder->Count("OnCreatedRoom"), 1);
   EXPECT_EQ(a.recorder->Count("OnJoinedRoom"), 1);

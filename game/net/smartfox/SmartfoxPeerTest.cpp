@@ -104,8 +104,10 @@ class SmartfoxFacade : public ::testing::Test {
     b.MakeCurrent();
     ASSERT_TRUE(DizuvoNetwork::JoinRoom("arena"));
     ASSERT_TRUE(PumpUntil([&] {
+      // state() makes b current: a's own list is read after it.
+      if (b.state() != ClientStateValue::Joined) return false;
       a.MakeCurrent();
-      return b.state() == ClientStateValue::Joined && DizuvoNetwork::playerList().size() == 2;
+      return DizuvoNetwork::playerList().size() == 2;
     }));
   }
 
