@@ -172,8 +172,9 @@ void UITooltipZenthar::OnGlobalClick(engine::SceneObject* g) {
 }
 
 // The left button closes through its click.
-void UITooltipZenthar::OnGlobalPress(engine::SceneObject* g, bool) {
-  if (EventCamera::currentTouchID() >= 0 || EventCamera::currentTouchID() < -1) OnGlobalClick(g);
+void UITooltipZenthar::OnGlobalPress(engine::SceneObject* g, bool pressed) {
+  const int id = EventCamera::currentTouchID();
+  if (pressed && (id >= 0 || id < -1)) OnGlobalClick(g);
 }
 
 void UITooltipZenthar::Update() {
