@@ -12,7 +12,9 @@
 #include "game/ui/frame/SliderValue.h"
 #include "game/ui/frame/ToggleButton.h"
 #include "game/ui/frame/ToggleState.h"
+#include "game/ui/frame/UIGroupScale.h"
 #include "game/ui/frame/UIToggleGroup.h"
+#include "game/ui/frame/UIToggleIcon.h"
 
 namespace vexel {
 namespace {
@@ -186,6 +188,36 @@ TEST_F(Widgets, ToggleGroupTakesTheLastToggleThatStartsOn) {
   group.set_value(1);
   EXPECT_TRUE(toggles[1]->value());
   EXPECT_EQ(group.current(), toggles[1]);
+}
+
+TEST_F(Widgets, LooksFollowTheirToggleOrButton) {
+  auto& o = Holder("looks");
+  auto& toggle = ui.Box(o, "music", 0, 0, 60, 60).gameObject().AddComponent<engine::ui::Toggle>();
+  auto& scale = toggle.gameObject().AddComponent<UIToggleScale>();
+  auto& colour = toggle.gameObject().AddComponent<UIToggleTextColor>();
+  colour.target = &Tools::AddWidget<Label>(toggle.gameObject(), "music_label");
+  auto& locked = ButtonAt(o, "locked", 200);
+  auto& icon = locked.gameObject().AddComponent<UIToggleIcon>();
+  icon.enabledSprite = &Tools::AddChild(o, "open_icon");
+  icon.disabledSprite = &Tools::AddChild(o, "lock_icon");
+  locked.set_isEnabled(false);
+  ui.Box(o, "away", -300, 0, 60, 60);
+  o.SetActive(true);
+  ui.world.Step();
+  EXPECT_FALSE(icon.enabledSprite->activeSelf());
+  EXPECT_TRUE(icon.disabledSprite->activeSelf());
+  EXPECT_EQ(colour.target->color(), colour.idle);
+
+  EXPECT_TRUE(ui.ClickObject("music"));
+  ui.MouseTo(-300, 0);  // the pointer leaves; the toggle stays on
+  ui.world.StepSeconds(0.5);
+  EXPECT_TRUE(toggle.value());
+  EXPECT_NEAR(scale.transform().localScale().x, 1.1f, 1e-4f);
+  EXPECT_EQ(colour.target->color(), colour.pressed);
+  toggle.set_value(false);
+  ui.world.StepSeconds(0.5);
+  EXPECT_NEAR(scale.transform().localScale().x, 1.0f, 1e-4f);
+  EXPECT_EQ(colour.target->color(), colour.idle);
 }
 
 }  // namespace
