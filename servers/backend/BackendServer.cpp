@@ -3,8 +3,12 @@
 #include <httplib.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -139,6 +143,77 @@ int64_t CountOf(const json& v) {
   return v.is_string() ? ToInt(v.get<std::string>()).value_or(0) : 0;
 }
 
+// One reward of a battle-pass level: a kind of the client's item kinds
+// (-1 none), its number and count.
+struct RewardRef {
+  int64_t kind = -1, number = 0, count = 1;
+};
+inline constexpr int64_t kKindAvatar = 2, kKindItem = 3, kKindWeapon = 4, kKindWeaponSkin = 6, kKindSkin = 8,
+                         kKindClothes = 9, kKindMoney = 10, kKindGold = 11;
+
+// Entry `index` of a ";" text list of counts grown by `delta` (the stored avatar and clothes lists).
+std::string AddToText(const std::string& list, size_t index, int64_t delta) {
+  auto fields = SplitList(list);
+  if (fields.size() <= index) fields.resize(index + 1, "0");
+  fields[index] = std::to_string(ToInt(fields[index]).value_or(0) + delta);
+  std::string out;
+  for (const std::string& f : fields) out += (out.empty() ? "" : ";") + f;
+  return out;
+}
+
+struct PassCard {
+  int64_t experience = 0;
+  RewardRef reward[2];  // the free track, the pass track
+};
+struct PassSeason {
+  int64_t index = 0;
+  std::vector<PassCard> cards;
+};
+
+// The season records the client also ships (SeasonConfigObj), sorted by their
+// index; a file that does not read is logged and left out.
+std::vector<PassSeason> ReadSeasons(const std::string& folder) {
+  std::vector<PassSeason> out;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto record = engine::ParseJson(text.str());
+    const bool isSeason = record && record->is_object() && record->value("$type", json()) == "SeasonConfigObj";
+    try {
+      if (!isSeason) throw std::invalid_argument("not a season record");
+      PassSeason season{record->value("SeasonIndex", int64_t{0}), {}};
+      for (const json& c : record->at("cards")) {
+        PassCard card{c.value("experience", int64_t{0}), {}};
+        const char* tracks[] = {"item", "itemVIP"};
+        for (int t = 0; t < 2; ++t) {
+          const json r = c.value(tracks[t], json::object());
+          card.reward[t] = {r.value("typeItem", int64_t{-1}), r.value("indexItem", int64_t{0}), r.value("count", int64_t{1})};
+        }
+        season.cards.push_back(card);
+      }
+      out.push_back(std::move(season));
+    } catch (const std::exception&) {
+      engine::Log::Error("backend: cannot read the season " + entry.path().string());
+    }
+  }
+  if (error) engine::Log::Error("backend: cannot read the seasons in " + folder);
+  std::sort(out.begin(), out.end(), [](const PassSeason& a, const PassSeason& b) { return a.index < b.index; });
+  return out;
+}
+
+// "2025-03-01 00:00:00" for unix seconds, the date form of the price data.
+std::string DateText(int64_t unix) {
+  const time_t t = static_cast<time_t>(unix);
+  tm parts{};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
 // What one request may add or store: the fixture's "limits" (see there), its
 // VIP bonus and the free-gift ladder it sends. Each entry of the ladder is the
 // claim text of its step ("i3;1").
@@ -191,6 +266,11 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   }
   if (code == 7) return "gift";
   if (code == 15) return "report";
+  if (code == 3) return "pass";
+  if (code == 4) return "passLevels";
+  if (code == 36) return "unlock";
+  if (code == 667) return "mission";
+  if (code == 902) return "quest";
   return std::nullopt;
 }
 
@@ -201,7 +281,9 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
 // one request take some 30 s each (an end screen's claim belongs to the report
 // before it, which clears the claim's entry).
 bool IsReplay(const std::string& key, int64_t then, int64_t now) {
-  if (key == "report") return true;
+  // A level collected, a mission unlocked or the quest's reward taken cannot
+  // happen twice, so the same body again is always a replay.
+  if (key == "report" || key == "pass" || key == "unlock" || key == "quest") return true;
   if (key == "gift") return then / 86400 == now / 86400;
   return now - then <= 240;
 }
@@ -253,6 +335,19 @@ struct BackendServer::Impl {
   std::string SetClothes(Call& call);
   std::string SaveQuickSlots(Call& call);
   std::string UseWeaponSkin(Call& call);
+  // The battle pass, the missions and the social quest.
+  std::vector<PassSeason> seasons;
+  int64_t SeasonNumber() const;
+  const PassSeason* CurrentSeason(Call& call) const;
+  bool PassBought(const Call& call) const;
+  std::string Grant(Call& call, const RewardRef& reward);
+  std::string CollectPass(Call& call);
+  std::string PassLevels(Call& call);
+  std::string Unlock(Call& call);
+  std::string MissionEnd(Call& call);
+  std::string TakeBonus(Call& call);
+  bool MissionPlayable(const Call& call, size_t index) const;
+  json Missions(const json& profile) const;
 
   // What the player owns, as the stored profile says.
   bool WeaponUsable(const Call& call, int64_t weapon) const;
@@ -302,6 +397,7 @@ bool BackendServer::Start() {
   s.limits = std::move(*limits);
   if (!s.store.Open(s.config.dbPath)) return false;
 
+  s.seasons = ReadSeasons(s.config.seasonsFolder);
   s.packs.Build(s.config.packsFolder, s.config.mapsFolder);  // a missing pack is logged and not served
   s.http.Get(R"(/packs/([A-Za-z0-9_.\-]{1,128}))", [this](const httplib::Request& req, httplib::Response& res) {
     if (const std::string* pack = impl_->packs.Find(req.matches[1].str()))
@@ -441,7 +537,8 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
     return answer;
   } catch (const Refusal& r) {
     return refuse(r.code);
-  } catch (const json::exception&) {
+  } catch (const json::exception& e) {
+    logLine += std::string(" (") + e.what() + ")";
     return refuse("store");  // a stored profile of the wrong shape
   }
 }
@@ -490,7 +587,8 @@ json BackendServer::Impl::Record(int64_t id, const json& p) const {
   r[12] = std::to_string(LevelForExp(p.value("exp", int64_t{0}), limits.levelMaxAvail));
   r[13] = Join(p.value("skins", json::array()));
   r[14] = p.value("avatar", std::string("0"));
-  r[15] = "0;0";
+  const json marks = p.value("bpMarks", json::array({0, 0}));
+  r[15] = Join(marks);
   r[16] = "0";
   r[17] = number("vipEnd");
   r[18] = number("skin");
@@ -505,19 +603,24 @@ json BackendServer::Impl::Record(int64_t id, const json& p) const {
   r[30] = p.value("avatars", std::string("1"));
   r[39] = number("gold");
   r[40] = number("battlePassExp");
-  r[41] = number("season");
+  r[41] = std::to_string(8 + SeasonNumber());  // the client counts seasons from 8
   return r;
 }
 
 std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string& token, const json& profile,
                                                   bool firstVisit) {
   json prices = {{"tz", 0}, {"price", fixture["price"]}};
+  const int64_t days = fixture["price"].value("daysBP", int64_t{0});
+  prices["price"]["nextBP"] = DateText(fixture.value("firstSeason", int64_t{0}) + (SeasonNumber() + 1) * days * 86400);
   json player = fixture.value("service", json::object());
+  player["mss"] = Missions(profile);
   player["token"] = token;
   player["id"] = std::to_string(id);
   player["t"] = Now();
   player["f"] = firstVisit ? 1 : 0;
-  player["r"] = Record(id, profile);
+  json current = profile;
+  if (current.value("bpSeason", int64_t{-1}) != SeasonNumber()) current.erase("battlePassExp"), current.erase("bpMarks");
+  player["r"] = Record(id, current);
   std::string out;
   AppendSegment(out, prices.dump(), secret);
   AppendSegment(out, player.dump(), secret);
@@ -542,6 +645,11 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {668, &Impl::SaveQuickSlots},
       {669, &Impl::ChangeSet},
       {702, &Impl::UseWeaponSkin},
+      {3, &Impl::CollectPass},
+      {4, &Impl::PassLevels},
+      {36, &Impl::Unlock},
+      {667, &Impl::MissionEnd},
+      {902, &Impl::TakeBonus},
       {1401, &Impl::Matchmake}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
   // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
@@ -550,12 +658,240 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {3, "0^0^0^"}, {905, ""}, {906, R"({"p":[]})"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
+      {905, ""}, {906, R"({"p":[]})"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
       {3100, "0"}, {8351, "0"}, {8383, "[]"},
       {8331, "1"}};  // no clan join request is held here
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
+}
+
+// --- The battle pass ---
+
+// Seasons run back to back from the fixture's "firstSeason", "daysBP" days each.
+int64_t BackendServer::Impl::SeasonNumber() const {
+  const int64_t days = fixture["price"].value("daysBP", int64_t{0});
+  const int64_t since = Now() - fixture.value("firstSeason", int64_t{0});
+  return days > 0 && since > 0 ? since / (days * 86400) : 0;
+}
+
+// The season the client shows (it takes the season number modulo its records);
+// the player's pass experience and marks start again with each season.
+const PassSeason* BackendServer::Impl::CurrentSeason(Call& call) const {
+  const int64_t number = SeasonNumber();
+  if (call.Get("bpSeason") != number || !call.profile.contains("bpSeason")) {
+    call.Set("bpSeason", number);
+    call.Set("battlePassExp", 0);
+    call.Set("bpMarks", json::array({0, 0}));
+  }
+  if (seasons.empty()) return nullptr;
+  const int64_t index = number % static_cast<int64_t>(seasons.size());
+  for (const PassSeason& season : seasons)
+    if (season.index == index) return &season;
+  return &seasons.front();
+}
+
+// The pass is special item 1, held until its end time.
+bool BackendServer::Impl::PassBought(const Call& call) const {
+  const json list = call.profile.value("specItems", json::array());
+  if (list.size() < 2 || !list[1].is_string()) return false;
+  const std::string& end = list[1].get_ref<const std::string&>();
+  return end.size() > 6 && ToInt(end).value_or(0) > Now();
+}
+
+// Stores one reward and gives its text for the answer ("i4;2"); "" (logged as
+// left out) for a kind this back end does not keep.
+std::string BackendServer::Impl::Grant(Call& call, const RewardRef& reward) {
+  const int64_t n = reward.number, count = reward.count;
+  if (n < 0 || n > 100000 || count < 1) {
+    call.dropped.push_back("reward " + std::to_string(reward.kind) + ":" + std::to_string(n));
+    return {};
+  }
+  const std::string number = std::to_string(n), amount = ";" + std::to_string(count);
+  switch (reward.kind) {
+    case kKindItem:
+      AddTo(call, "items", n, count);
+      return "i" + number + amount;
+    case kKindWeapon: {
+      json weapons = call.profile.value("weapons", json::array());
+      while (weapons.size() <= static_cast<size_t>(n)) weapons.push_back(0);
+      weapons[n] = 1;
+      call.Set("weapons", std::move(weapons));
+      return "w" + number + amount;
+    }
+    case kKindWeaponSkin: {
+      json wpu = call.profile.value("wpu", json::object());
+      if (!wpu.is_object()) wpu = json::object();
+      const std::string key = "s" + number;
+      wpu[key] = (wpu.contains(key) ? CountOf(wpu[key]) : 0) + count;
+      call.Set("wpu", std::move(wpu));
+      return "q" + number + amount;
+    }
+    case kKindSkin:
+      AddTo(call, "skins", n, 1);
+      return "k" + number + amount;
+    case kKindAvatar:
+      call.Set("avatars", AddToText(call.profile.value("avatars", std::string()), static_cast<size_t>(n), 1));
+      return "a" + number + amount;
+    case kKindClothes:
+      call.Set("clothesCounts", AddToText(call.profile.value("clothesCounts", std::string()), static_cast<size_t>(n), count));
+      return "c" + number + amount;
+    case kKindMoney:
+      call.Set("money", call.Get("money") + count);
+      return "$0" + amount;
+    case kKindGold:
+      call.Set("gold", call.Get("gold") + count);
+      return "*0" + amount;
+    default:
+      call.dropped.push_back("reward " + std::to_string(reward.kind) + ":" + number);
+      return {};
+  }
+}
+
+// Request 3: "exp" names the level by its experience and "vip" the track. Only
+// the next level of that track that holds a reward, once reached, and the pass
+// track only with the pass. The mark of a track is the experience of the last
+// level collected on it.
+std::string BackendServer::Impl::CollectPass(Call& call) {
+  static const std::string kRefused = "0^0^0^";
+  const int64_t exp = call.Int("exp", 0, INT32_MAX);
+  const int64_t vip = call.Int("vip", 0, 1);
+  const PassSeason* season = CurrentSeason(call);
+  if (season == nullptr) return call.Refuse("no battle-pass season", kRefused);
+  if (vip == 1 && !PassBought(call)) return call.Refuse("the pass track without the pass", kRefused);
+  json marks = call.profile.value("bpMarks", json::array({0, 0}));
+  const int64_t mark = marks.at(vip).get<int64_t>();
+  const PassCard* next = nullptr;
+  for (const PassCard& card : season->cards)
+    if (card.reward[vip].kind != -1 && card.experience > mark) {
+      next = &card;
+      break;
+    }
+  if (next == nullptr || next->experience != exp)
+    return call.Refuse("level " + std::to_string(exp) + " is not the next to collect on that track", kRefused);
+  if (exp > call.Get("battlePassExp")) return call.Refuse("level " + std::to_string(exp) + " is not reached", kRefused);
+  marks[vip] = exp;
+  call.Set("bpMarks", std::move(marks));
+  const std::string items = Grant(call, next->reward[vip]);
+  return std::to_string(exp) + "^" + std::to_string(vip) + "^1^" + items;
+}
+
+// Request 4: "deltaexp" is 100 for each level bought; the experience moves to
+// the level reached, and the gold, ceil(multiplier x levels x 100), is taken.
+// Anything refused answers "0", which the client reads as no answer.
+std::string BackendServer::Impl::PassLevels(Call& call) {
+  const int64_t delta = call.Int("deltaexp", 100, 100000);
+  if (delta % 100 != 0) return call.Refuse("experience that is not whole levels", "0");
+  const PassSeason* season = CurrentSeason(call);
+  if (season == nullptr || season->cards.empty()) return call.Refuse("no battle-pass season", "0");
+  const int64_t exp = call.Get("battlePassExp");
+  size_t level = 0;
+  while (level < season->cards.size() && season->cards[level].experience <= exp) ++level;
+  const size_t target = level + static_cast<size_t>(delta / 100) - 1;
+  if (target >= season->cards.size()) return call.Refuse("more levels than the season has left", "0");
+  float multiplier = 1.0f;
+  const json m = fixture["price"].value("expPriceMultiplier", json("1"));
+  if (m.is_string()) multiplier = std::strtof(m.get_ref<const std::string&>().c_str(), nullptr);
+  else if (m.is_number()) multiplier = m.get<float>();
+  // The client's own single-precision sum, so that both show one price.
+  const auto price = static_cast<int64_t>(std::ceil(multiplier * static_cast<float>(delta)));
+  if (price < 0 || (price > 0 && !Pay(call, "gold", price))) return call.Refuse("not enough gold", "0");
+  call.Set("battlePassExp", season->cards[target].experience);
+  return std::to_string(call.Get("battlePassExp")) + ";" + std::to_string(call.Get("gold"));
+}
+
+// --- Missions and the social quest ---
+
+// Playable: the first mission, one after a scored mission, or one unlocked.
+bool BackendServer::Impl::MissionPlayable(const Call& call, size_t index) const {
+  const json& missions = fixture["missions"];
+  const json scores = call.profile.value("missionScores", json::object());
+  const json unlocked = call.profile.value("missionUnlocks", json::array());
+  const auto scored = [&](size_t i) { return scores.value(std::to_string(missions[i].value("id", 0)), 0) > 0; };
+  return index == 0 || scored(index - 1) ||
+         std::find(unlocked.begin(), unlocked.end(), missions[index].value("id", 0)) != unlocked.end();
+}
+
+// The missions of the parameters answer with the player's scores ("mss").
+json BackendServer::Impl::Missions(const json& profile) const {
+  json out = json::array();
+  const json scores = profile.value("missionScores", json::object());
+  for (json m : fixture.value("missions", json::array())) {
+    const std::string id = std::to_string(m.value("id", 0));
+    m["score"] = scores.contains(id) ? scores[id] : json();
+    m.erase("unlockPrice");
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+// Request 36 for "m" + mission id: a locked mission for its price in money,
+// which must be the price the player was shown ("needLevel"). Other item codes
+// are not unlocked here.
+std::string BackendServer::Impl::Unlock(Call& call) {
+  const std::string& code = call.Text("itemCode");
+  const int64_t price = call.Int("needLevel", 0, INT32_MAX);
+  const auto id = code.starts_with("m") ? ToInt(code.substr(1)) : std::nullopt;
+  if (!id) return call.Refuse("no unlock for " + code, "0");
+  const json& missions = fixture["missions"];
+  for (size_t i = 0; missions.is_array() && i < missions.size(); ++i) {
+    if (missions[i].value("id", int64_t{0}) != *id) continue;
+    if (MissionPlayable(call, i)) return call.Refuse("mission " + code.substr(1) + " is playable already", "0");
+    if (price != missions[i].value("unlockPrice", int64_t{1000})) return call.Refuse("not the mission's price", "0");
+    if (!Pay(call, "money", price)) return call.Refuse("not enough money", "0");
+    json unlocked = call.profile.value("missionUnlocks", json::array());
+    unlocked.push_back(*id);
+    call.Set("missionUnlocks", std::move(unlocked));
+    return "{}";
+  }
+  return call.Refuse("no mission " + code.substr(1), "0");
+}
+
+// Request 667: the end of a won mission. The first win pays the mission's
+// money, gold and items; a later one a tenth of the money and the items (the
+// client grants them again). The best score is kept.
+std::string BackendServer::Impl::MissionEnd(Call& call) {
+  const int64_t id = call.Int("mission", 0, INT32_MAX);
+  const int64_t score = call.Int("score", 0, limits.maxMatchExp);
+  const json& missions = fixture["missions"];
+  json scores = call.profile.value("missionScores", json::object());
+  const std::string key = std::to_string(id);
+  const int64_t before = scores.value(key, int64_t{0});
+  const auto answer = [&] {
+    const json stored = call.profile.value("missionScores", json::object());
+    return json{{"avail", {call.Get("money"), call.Get("money")}}, {"mission", id}, {"score", stored.value(key, int64_t{0})}}
+        .dump();
+  };
+  size_t i = 0;
+  while (missions.is_array() && i < missions.size() && missions[i].value("id", int64_t{0}) != id) ++i;
+  if (!missions.is_array() || i == missions.size()) return call.Refuse("no mission " + key, answer());
+  if (!MissionPlayable(call, i)) return call.Refuse("mission " + key + " is locked", answer());
+  const json& m = missions[i];
+  const int64_t money = m.value("money", int64_t{0});
+  call.Set("money", call.Get("money") + (before > 0 ? money / 10 : money));
+  if (before <= 0) call.Set("gold", call.Get("gold") + m.value("gold", int64_t{0}));
+  // "w5;1;i3;2": weapons and items with their counts.
+  const auto bonus = SplitList(m.value("bonus", std::string()));
+  for (size_t b = 0; b + 1 < bonus.size(); b += 2) {
+    const bool weapon = bonus[b].starts_with("w");
+    const int64_t number = ToInt(bonus[b].substr(1)).value_or(-1);
+    Grant(call, {weapon ? kKindWeapon : kKindItem, number, ToInt(bonus[b + 1]).value_or(0)});
+  }
+  scores[key] = std::max(before, std::max<int64_t>(score, 1));
+  call.Set("missionScores", std::move(scores));
+  return answer();
+}
+
+// Request 902: the social quest's reward, once per player.
+std::string BackendServer::Impl::TakeBonus(Call& call) {
+  if (call.Get("questTaken") != 0) return call.Refuse("the quest's reward was taken", "0");
+  const json quest = fixture.value("socialQuest", json::object());
+  call.Set("questTaken", 1);
+  call.Set("money", call.Get("money") + ToInt(quest.value("money", std::string("0"))).value_or(0));
+  const json bonus = quest.value("bonus", json::object());
+  for (const auto& [item, count] : bonus.items())
+    Grant(call, {kKindItem, ToInt(item).value_or(-1), count.is_number_integer() ? count.get<int64_t>() : 0});
+  return "ok";
 }
 
 std::string BackendServer::Impl::DeleteAccount(Call& call) {

@@ -23,6 +23,8 @@ struct BackendConfig {
   // The asset packs served under /packs/ (see PackShelf.h).
   std::string packsFolder = VEXEL_BACKEND_PACKS;
   std::string mapsFolder = VEXEL_BACKEND_MAPS;
+  // The battle-pass seasons, the records the client ships.
+  std::string seasonsFolder = VEXEL_BACKEND_SEASONS;
 };
 
 class BackendServer {

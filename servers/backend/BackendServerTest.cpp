@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -462,6 +464,184 @@ TEST(BackendServer, RefusesToStartWithoutASeed) {
   BackendServer server(BackendConfig{});
   EXPECT_FALSE(server.Start());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no signing seed"));
+}
+
+}  // namespace
+}  // namespace servers::backend
+
+namespace servers::backend {
+namespace {
+
+// A back end whose fixture profile and prices are changed by `edit`, with its
+// own clock; the fixture file lives in a folder of its own.
+struct EditedBackend {
+  int64_t now = 1735776000;  // 2025-01-02, in the first season
+  std::filesystem::path dir;
+  std::unique_ptr<TestBackend> backend;
+  explicit EditedBackend(const std::function<void(json&)>& edit) {
+    static int serial = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("vexel-edit-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(dir);
+    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    json fixture = *engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+    edit(fixture);
+    std::ofstream((dir / "start.json").string()) << fixture.dump();
+    BackendConfig config;
+    config.fixturePath = (dir / "start.json").string();
+    config.clock = [this] { return now; };
+    backend = std::make_unique<TestBackend>(config);
+  }
+  ~EditedBackend() { std::filesystem::remove_all(dir); }
+};
+
+// Special item 1 ends with the season when the pass is bought.
+void GivePass(json& fixture, bool pass) {
+  json& p = fixture["profile"];
+  p["specItems"][1] = pass ? "1740873600" : "0";
+  p["battlePassExp"] = 300;
+  p["bpSeason"] = 0;
+}
+
+// The season record's levels: experience 0, 100, 250, 450, 700; the free track
+// rewards at 0, 250 and 450, the pass track at every level.
+TEST(BackendServer, BattlePassLevelsAreCollectedInOrderOnEachTrack) {
+  struct Step {
+    const char* exp;
+    const char* vip;
+    const char* answer;
+  };
+  const char* kRefused = "0^0^0^";
+  const struct {
+    bool pass;
+    std::vector<Step> steps;
+    const char* marks;
+    const char* items;
+  } kCases[] = {
+      {true,
+       {{"100", "0", kRefused},             // no free reward at 100: the next free level is 250
+        {"250", "0", "250^0^1^i4;2"},
+        {"450", "0", kRefused},             // not reached with 300
+        {"250", "1", kRefused},             // the pass track starts at 100
+        {"100", "1", "100^1^1^i12;1"},
+        {"250", "1", "250^1^1^q40;1"},
+        {"450", "1", kRefused}},
+       "250;250", "0;0;0;2;2;0;0;0;0;0;0;0;1"},
+      {false,
+       {{"100", "1", kRefused},             // no pass
+        {"250", "0", "250^0^1^i4;2"}},
+       "250;0", "0;0;0;2;2"},
+  };
+  for (const auto& c : kCases) {
+    EditedBackend edited([&](json& f) { GivePass(f, c.pass); });
+    TestBackend& backend = *edited.backend;
+    ASSERT_TRUE(backend.started());
+    Session s = Login(backend);
+    EXPECT_EQ(s.params["r"][15], "0;0");
+    EXPECT_EQ(s.params["r"][40], "300");
+    for (const Step& step : c.steps) {
+      edited.now += 300;  // past a replay's window
+      EXPECT_EQ(backend.Post(Of(s, "3", {{"exp", step.exp}, {"vip", step.vip}})), step.answer)
+          << "pass " << c.pass << ", level " << step.exp << " track " << step.vip;
+    }
+    const json r = Login(backend).params["r"];
+    EXPECT_EQ(r[15], c.marks);
+    EXPECT_EQ(r[4], c.items);
+  }
+}
+
+TEST(BackendServer, BattlePassLevelsBoughtForGold) {
+  const struct {
+    const char* multiplier;
+    const char* delta;
+    const char* answer;
+    const char* gold;  // of 1000
+  } kCases[] = {
+      {"1", "300", "450;700", "700"},       // levels 1 to 3: the experience of level 3
+      {"1.25", "300", "450;625", "625"},
+      {"0.333", "100", "100;966", "966"},   // 33.3 rounds up
+      {"1", "400", "700;600", "600"},       // every level left
+      {"1", "500", "0", "1000"},            // more than the season has
+      {"1", "150", "0", "1000"},            // not whole levels
+      {"20", "100", "0", "1000"},           // 2000 gold is more than the player has
+      {"10", "100", "100;0", "0"},          // exactly the balance
+  };
+  for (const auto& c : kCases) {
+    EditedBackend edited([&](json& f) {
+      f["price"]["expPriceMultiplier"] = c.multiplier;
+      f["profile"]["gold"] = 1000;
+    });
+    ASSERT_TRUE(edited.backend->started());
+    Session s = Login(*edited.backend);
+    EXPECT_EQ(edited.backend->Post(Of(s, "4", {{"deltaexp", c.delta}})), c.answer) << c.multiplier << " x " << c.delta;
+    EXPECT_EQ(Login(*edited.backend).params["r"][39], c.gold) << c.multiplier << " x " << c.delta;
+  }
+}
+
+TEST(BackendServer, TheSeasonFollowsTheClock) {
+  EditedBackend edited([](json& f) { GivePass(f, true); });
+  ASSERT_TRUE(edited.backend->started());
+  auto prices = [&] {
+    const std::string answer = edited.backend->Post(LoginFields());
+    return json::parse((*testing::ReadSegments(answer))[0].text)["price"];
+  };
+  EXPECT_EQ(prices()["nextBP"], "2025-03-02 00:00:00");
+  Session s = Login(*edited.backend);
+  EXPECT_EQ(s.params["r"][41], "8");
+  EXPECT_EQ(edited.backend->Post(Of(s, "3", {{"exp", "250"}, {"vip", "0"}})), "250^0^1^i4;2");
+  edited.now += 60 * 86400;  // the next season: experience and marks start again
+  EXPECT_EQ(prices()["nextBP"], "2025-05-01 00:00:00");
+  s = Login(*edited.backend);
+  EXPECT_EQ(s.params["r"][41], "9");
+  EXPECT_EQ(s.params["r"][40], "0");
+  EXPECT_EQ(s.params["r"][15], "0;0");
+  EXPECT_EQ(edited.backend->Post(Of(s, "3", {{"exp", "250"}, {"vip", "0"}})), "0^0^0^");
+}
+
+TEST(BackendServer, MissionsUnlockAndEnd) {
+  EditedBackend edited([](json& f) { f["profile"]["money"] = 1500; });
+  TestBackend& backend = *edited.backend;
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  const json& mss = s.params["mss"];
+  ASSERT_EQ(mss.size(), 3u);
+  EXPECT_TRUE(mss[0]["score"].is_null());
+  EXPECT_FALSE(mss[0].contains("unlockPrice"));
+  auto post = [&](const char* code, Fields fields) {
+    edited.now += 300;
+    return backend.Post(Of(s, code, std::move(fields)));
+  };
+  const auto end = [&](const char* mission) { return post("667", {{"mission", mission}, {"score", "80"}}); };
+  EXPECT_EQ(post("36", {{"itemCode", "m1"}, {"needLevel", "1000"}}), "0");   // the first is playable
+  EXPECT_EQ(post("36", {{"itemCode", "m2"}, {"needLevel", "10"}}), "0");     // not its price
+  EXPECT_EQ(post("36", {{"itemCode", "w2"}, {"needLevel", "1000"}}), "0");
+  EXPECT_EQ(end("3"), R"({"avail":[1500,1500],"mission":3,"score":0})");    // locked: nothing paid
+  EXPECT_EQ(post("36", {{"itemCode", "m3"}, {"needLevel", "1000"}}), "{}");
+  EXPECT_EQ(post("36", {{"itemCode", "m2"}, {"needLevel", "1000"}}), "0");   // 500 left
+  EXPECT_EQ(end("3"), R"({"avail":[1100,1100],"mission":3,"score":80})");   // 500 + 600
+  EXPECT_EQ(end("3"), R"({"avail":[1160,1160],"mission":3,"score":80})");   // a tenth once scored
+  EXPECT_EQ(end("1"), R"({"avail":[1410,1410],"mission":1,"score":80})");
+  const json after = Login(backend).params;
+  EXPECT_EQ(after["mss"][0]["score"], 80);
+  EXPECT_TRUE(after["mss"][1]["score"].is_null());
+  EXPECT_EQ(after["r"][39], "20");             // 10 gold for mission 1's first win
+  EXPECT_EQ(after["r"][4], "0;0;0;2;2");       // mission 3's item 4, twice
+  EXPECT_EQ(after["r"][7].get<std::string>().substr(0, 11), "1;0;0;0;0;1");  // mission 1's weapon 5
+}
+
+TEST(BackendServer, TheSocialQuestRewardIsTakenOnce) {
+  ClockedBackend clocked;
+  TestBackend& backend = clocked.backend;
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  const std::string take = testing::SignedBody(Of(s, "902", {}));
+  EXPECT_EQ(backend.PostRaw(take), "ok");
+  EXPECT_EQ(backend.PostRaw(take), "ok");  // a replay: the first answer, nothing granted again
+  s = Login(backend);
+  EXPECT_EQ(s.params["r"][5], "3000");
+  EXPECT_EQ(s.params["r"][4], "0;0;0;4");
+  EXPECT_EQ(backend.Post(Of(s, "902", {})), "0");
+  EXPECT_EQ(Login(backend).params["r"][5], "3000");
 }
 
 }  // namespace
