@@ -40,6 +40,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/progression/battlepass/BattlepassLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -236,6 +237,7 @@ std::vector<Hook> EveryHook() {
       {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
       {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
+      {"BattlepassLinks.showGold", kFrame, bool(Battlepass::links().showGold), "MainMenu.ShowGold (main menu issue)"},
   };
 }
 

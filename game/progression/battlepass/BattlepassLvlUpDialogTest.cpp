@@ -1,0 +1,199 @@
+#include "game/progression/battlepass/BattlepassLvlUpDialog.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "game/progression/battlepass/BattlepassLinks.h"
+#include "game/progression/battlepass/PassAnswers.h"
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Json.h"
+#include "game/data/ProfileTesting.h"
+#include "servers/backend/BackendServer.h"
+#include "servers/backend/BackendTesting.h"
+
+namespace vexel::testing {
+namespace {
+
+// The profile on a back-end client that talks to the local back end as its
+// player 1001, logged in over 127.0.0.1; the back end's fixture profile and
+// prices can be changed before it starts.
+class LocalBackendFixture : public ProfileFixture {
+ protected:
+  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
+                               ("vexel-pass-" + std::to_string(::getpid()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::unique_ptr<servers::backend::testing::TestBackend> local;
+
+  ~LocalBackendFixture() override { std::filesystem::remove_all(dir_); }
+
+  // Starts the back end with its fixture changed by `edit` and logs in.
+  bool StartLocal(const std::function<void(nlohmann::json&)>& edit) {
+    std::filesystem::create_directories(dir_);
+    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+    if (!fixture) return false;
+    edit(*fixture);
+    std::ofstream((dir_ / "start.json").string()) << fixture->dump();
+    servers::backend::BackendConfig config;
+    config.fixturePath = (dir_ / "start.json").string();
+    config.clock = [] { return int64_t{1735776000}; };
+    local = std::make_unique<servers::backend::testing::TestBackend>(config);
+    if (!local->started()) return false;
+    const std::string answer = local->Post({{"age", "0"}, {"b", "1079"}, {"pt", "Android"}, {"requestCode", "1"},
+                                            {"secret", "s"}, {"session_key", ""}, {"sex", "0"}, {"sn", "mobile"},
+                                            {"snt", "mobile"}, {"uid", "mob@pass"}, {"v", "2.7.0"}});
+    auto segments = servers::backend::testing::ReadSegments(answer);
+    if (!segments || segments->size() != 2) return false;
+    const auto params = nlohmann::json::parse((*segments)[1].text);
+    ss->phpServer = local->server().Url();
+    ss->secret_token = params["token"].get<std::string>();
+    playerId = 1001;
+    return true;
+  }
+};
+
+// The season the local back end ships: levels at 0, 100, 250, 450 and 700.
+SeasonConfigObj ShippedSeason() {
+  SeasonConfigObj season;
+  for (int exp : {0, 100, 250, 450, 700}) {
+    BPCardParamsObj card;
+    card.experience = exp;
+    season.cards.push_back(card);
+  }
+  return season;
+}
+
+class LvlUpDialog : public LocalBackendFixture {
+ protected:
+  BattlepassLvlUpDialog* dialog = nullptr;
+  int shopOpened = 0;
+  LvlUpDialog() {
+    gps->seasonItems = {ShippedSeason()};
+    gps->RefreshBattlepassCards();
+    Battlepass::links() = {};
+    Battlepass::links().showGold = [this] { ++shopOpened; };
+    dialog = &BattlepassLvlUpDialog::Build(world.Spawn("dialogs"));
+  }
+  ~LvlUpDialog() override { Battlepass::links() = {}; }
+  void Open() {
+    dialog->gameObject().SetActive(true);
+    Frame();
+  }
+  void Plus(int times) {
+    for (int i = 0; i < times; ++i) dialog->_lvlCounter->_incButton->onClick.Execute();
+  }
+  bool Open_() const { return dialog->gameObject().activeSelf(); }
+};
+
+TEST_F(LvlUpDialog, PricesAndLevelLabel) {
+  const struct {
+    float multiplier;
+    int plus;
+    const char* price;
+  } kCases[] = {{1.0f, 2, "300"}, {1.25f, 2, "375"}, {0.333f, 0, "34"}};
+  for (const auto& c : kCases) {
+    gps->seasonItems[0].SetExpPriceMultiplier(c.multiplier);
+    Open();
+    Plus(c.plus);
+    EXPECT_EQ(dialog->_priceLabel->text(), c.price) << c.multiplier;
+    EXPECT_EQ(dialog->_lvlLabel->text(), "1[33cc33]+" + std::to_string(c.plus + 1) + "[-]");
+    dialog->gameObject().SetActive(false);
+    Frame();
+  }
+}
+
+TEST_F(LvlUpDialog, CounterAndBarFollowTheLevel) {
+  gps->battlepassExp = 500;  // level 4 of 5, 50 of 250 into it
+  gps->RefreshBattlepassCards();
+  Open();
+  EXPECT_FLOAT_EQ(dialog->_fillSprite->fillAmount(), 0.2f);
+  EXPECT_EQ(dialog->_expLabel->text(), "500/700");
+  EXPECT_EQ(dialog->_lvlCounter->_maxCount, 1);  // one level left to buy
+  Plus(3);
+  EXPECT_EQ(dialog->_additionalLevels, 1);
+  dialog->gameObject().SetActive(false);
+  Frame();
+  gps->battlepassExp = 700;  // every level reached: a span of 0 shows a full bar
+  gps->RefreshBattlepassCards();
+  Open();
+  EXPECT_FLOAT_EQ(dialog->_fillSprite->fillAmount(), 1.0f);
+}
+
+TEST_F(LvlUpDialog, BuysLevelsFromTheLocalBackEnd) {
+  ASSERT_TRUE(StartLocal([](nlohmann::json& f) { f["profile"]["gold"] = 1000; }));
+  gps->playerMoney3 = 1000;
+  Open();
+  Plus(2);
+  dialog->OnLevelUpClick();
+  EXPECT_FALSE(dialog->_buyButton->isEnabled());  // off until the profile changes
+  ASSERT_TRUE(RunUntil([&] { return !Open_(); }, 500));
+  EXPECT_EQ(gps->battlepassExp, 450);
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 700.0f);
+  EXPECT_EQ(gps->GetNextBattlepassCard(false), 4);
+  EXPECT_TRUE(dialog->_buyButton->isEnabled());
+  EXPECT_TRUE(Sent("battle_pass"));
+
+  // Exactly the balance is enough; one level more opens the shop and sends nothing.
+  gps->playerMoney3 = 100;
+  Open();
+  dialog->OnLevelUpClick();
+  ASSERT_TRUE(RunUntil([&] { return !Open_(); }, 500));
+  EXPECT_FLOAT_EQ(gps->playerMoney3, 600.0f);  // the back end's balance, not the local one
+  EXPECT_EQ(shopOpened, 0);
+  gps->playerMoney3 = 0;
+  Open();
+  dialog->OnLevelUpClick();
+  EXPECT_EQ(shopOpened, 1);
+  EXPECT_TRUE(dialog->_buyButton->isEnabled());
+}
+
+TEST_F(LvlUpDialog, AnAnswerThatIsNotExpAndGoldChangesNothing) {
+  gps->playerMoney3 = 1000;
+  for (const char* answer : {"0", "", "abc;5", "1.5;5", "1;2;3", "450"}) {
+    engine::LogCapture log;
+    backend.AnswerWith(answer);
+    Open();
+    dialog->OnLevelUpClick();
+    Settle();
+    EXPECT_EQ(gps->battlepassExp, 0) << answer;
+    EXPECT_FLOAT_EQ(gps->playerMoney3, 1000.0f) << answer;
+    EXPECT_TRUE(Open_()) << answer;  // still waiting, the button off
+    EXPECT_FALSE(dialog->_buyButton->isEnabled());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "nothing applied")) << answer;
+    Vexel::SendMonoMessage("ItemsCubesUpdate");
+    Frame();
+  }
+}
+
+TEST(PassAnswers, LevelUpAnswerNeedsTwoFieldsAndAWholeExperience) {
+  const struct {
+    const char* text;
+    bool ok;
+    int exp;
+    float gold;
+  } kCases[] = {{"450;700", true, 450, 700}, {"450;12.5", true, 450, 12.5f}, {"450;x", true, 450, 0},
+                {"450", false, 0, 0},        {"4.5;7", false, 0, 0},         {";7", false, 0, 0},
+                {"1;2;3", false, 0, 0}};
+  for (const auto& c : kCases) {
+    const auto a = ParseLevelUpAnswer(c.text);
+    ASSERT_EQ(a.has_value(), c.ok) << c.text;
+    if (!a) continue;
+    EXPECT_EQ(a->exp, c.exp) << c.text;
+    EXPECT_FLOAT_EQ(a->gold, c.gold) << c.text;
+  }
+  EXPECT_TRUE(BonusTaken("ok"));
+  for (const char* t : {"", "ok ", "OK", "0"}) EXPECT_FALSE(BonusTaken(t)) << t;
+  EXPECT_FALSE(UnlockAccepted("0"));
+  EXPECT_TRUE(UnlockAccepted("{}"));
+}
+
+}  // namespace
+}  // namespace vexel::testing
