@@ -2,6 +2,14 @@
 // Test support: a back end on a free port of 127.0.0.1 with the test seed, and
 // requests signed the way the client signs them.
 #include <httplib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Json.h"
 
 #include <cctype>
 #include <cstdint>
@@ -95,6 +103,43 @@ class TestBackend {
   BackendServer server_;
   bool started_ = false;
   std::unique_ptr<httplib::Client> client_;
+};
+
+// A back end started on a copy of the shipped fixture changed by `edit` (its
+// profile, prices, missions), in a folder of its own, with a fixed clock.
+class EditedBackend {
+ public:
+  template <class Edit>
+  explicit EditedBackend(Edit&& edit, std::string tag) {
+    dir_ = std::filesystem::temp_directory_path() / ("vexel-backend-" + std::to_string(::getpid()) + "-" + tag);
+    std::filesystem::create_directories(dir_);
+    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+    if (!fixture) return;
+    edit(*fixture);
+    std::ofstream((dir_ / "start.json").string()) << fixture->dump();
+    BackendConfig config;
+    config.fixturePath = (dir_ / "start.json").string();
+    backend_ = std::make_unique<TestBackend>(config);
+  }
+  ~EditedBackend() { std::filesystem::remove_all(dir_); }
+  bool started() const { return backend_ && backend_->started(); }
+  TestBackend& backend() { return *backend_; }
+
+  // Logs a phone player in; the second segment of the answer (token, id, "r",
+  // "mss" …), or nullopt.
+  std::optional<nlohmann::json> Login(const std::string& uid = "mob@test", const std::string& secret = "s") {
+    const std::string answer = backend_->Post({{"age", "0"}, {"b", "1079"}, {"pt", "Android"}, {"requestCode", "1"},
+                                               {"secret", secret}, {"session_key", ""}, {"sex", "0"}, {"sn", "mobile"},
+                                               {"snt", "mobile"}, {"uid", uid}, {"v", "2.7.0"}});
+    auto segments = ReadSegments(answer);
+    if (!segments || segments->size() != 2) return std::nullopt;
+    return engine::ParseJson((*segments)[1].text);
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<TestBackend> backend_;
 };
 
 }  // namespace servers::backend::testing

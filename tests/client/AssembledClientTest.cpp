@@ -41,6 +41,7 @@
 #include "game/ui/frame/UITooltipZenthar.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/progression/battlepass/BattlepassLinks.h"
+#include "game/progression/missions/MissionLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -238,6 +239,7 @@ std::vector<Hook> EveryHook() {
       {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
       {"BattlepassLinks.showGold", kFrame, bool(Battlepass::links().showGold), "MainMenu.ShowGold (main menu issue)"},
+      {"MissionLinks.showBank", kFrame, bool(Missions::links().showBank), "MainMenu.ShowBank (main menu issue)"},
   };
 }
 

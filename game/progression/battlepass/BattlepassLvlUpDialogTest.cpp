@@ -5,16 +5,10 @@
 #include "engine/base/Log.h"
 #include "game/progression/battlepass/BattlepassLinks.h"
 #include "game/progression/battlepass/PassAnswers.h"
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/Json.h"
 #include "game/data/ProfileTesting.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/BackendTesting.h"
@@ -27,34 +21,16 @@ namespace {
 // prices can be changed before it starts.
 class LocalBackendFixture : public ProfileFixture {
  protected:
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                               ("vexel-pass-" + std::to_string(::getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::unique_ptr<servers::backend::testing::TestBackend> local;
+  std::unique_ptr<servers::backend::testing::EditedBackend> local;
 
-  ~LocalBackendFixture() override { std::filesystem::remove_all(dir_); }
-
-  // Starts the back end with its fixture changed by `edit` and logs in.
+  // Starts the back end with its fixture changed by `edit` and logs in as its player 1001.
   bool StartLocal(const std::function<void(nlohmann::json&)>& edit) {
-    std::filesystem::create_directories(dir_);
-    std::ifstream in(VEXEL_BACKEND_FIXTURE);
-    auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
-    if (!fixture) return false;
-    edit(*fixture);
-    std::ofstream((dir_ / "start.json").string()) << fixture->dump();
-    servers::backend::BackendConfig config;
-    config.fixturePath = (dir_ / "start.json").string();
-    config.clock = [] { return int64_t{1735776000}; };
-    local = std::make_unique<servers::backend::testing::TestBackend>(config);
-    if (!local->started()) return false;
-    const std::string answer = local->Post({{"age", "0"}, {"b", "1079"}, {"pt", "Android"}, {"requestCode", "1"},
-                                            {"secret", "s"}, {"session_key", ""}, {"sex", "0"}, {"sn", "mobile"},
-                                            {"snt", "mobile"}, {"uid", "mob@pass"}, {"v", "2.7.0"}});
-    auto segments = servers::backend::testing::ReadSegments(answer);
-    if (!segments || segments->size() != 2) return false;
-    const auto params = nlohmann::json::parse((*segments)[1].text);
-    ss->phpServer = local->server().Url();
-    ss->secret_token = params["token"].get<std::string>();
+    local = std::make_unique<servers::backend::testing::EditedBackend>(
+        edit, ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto params = local->started() ? local->Login() : std::nullopt;
+    if (!params) return false;
+    ss->phpServer = local->backend().server().Url();
+    ss->secret_token = (*params)["token"].get<std::string>();
     playerId = 1001;
     return true;
   }

@@ -1,0 +1,75 @@
+#include "game/progression/missions/EndMissionDialog.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Tools.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/VGUITools.h"
+
+namespace vexel {
+
+using engine::ui::Tools;
+
+EndMissionDialog& EndMissionDialog::Build(engine::SceneObject& parent) {
+  engine::SceneObject& o = Tools::AddChild(parent, "dialog_end_mission");
+  o.SetActive(false);
+  o.AddComponent<engine::ui::Panel>();
+  Tools::AddWidget<engine::ui::Widget>(o, "frame", 1).SetDimensions(700, 420);
+  o.AddComponent<ModalChild>();
+  auto& d = o.AddComponent<EndMissionDialog>();
+  d.money1 = &Tools::AddWidget<engine::ui::Label>(o, "money1", 4);
+  d.container = &Tools::AddChild(o, "container");
+  return d;
+}
+
+void EndMissionDialog::Open(int missionId, const EndGameStats& stats) {
+  _missionId = missionId;
+  _endGameStats = stats;
+  reportDue_ = true;
+  gameObject().SetActive(true);
+}
+
+void EndMissionDialog::OnEnable() {
+  if (!reportDue_) return;
+  reportDue_ = false;
+  if (container) VGUITools::removeAllChildren(*container, true);
+  if (money1) money1->set_text("0");
+  if (_endGameStats.win == 0) return;
+  // The rewards as they stand before the report marks the mission scored.
+  const data::MissionDesc mission = data::MissionBox::FindMissionById(_missionId);
+  data::MissionBox::End(_missionId, _endGameStats,
+                        [self = engine::Ref<EndMissionDialog>(this), mission](const nlohmann::json& answer) {
+                          if (self) self->OnReported(mission);
+                          if (ObjectsHolderScript* oh = Vexel::OH.get())
+                            oh->gameObject().SendMessage("MissionEnd", engine::Value(answer.dump()),
+                                                         engine::SendMessageOptions::DontRequireReceiver);
+                        });
+}
+
+void EndMissionDialog::OnReported(const data::MissionDesc& m) {
+  if (money1) money1->set_text(std::to_string(m.score > 0 ? m.money / 10 : m.money));
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (!m.bonus) return;
+  for (const auto& [reward, count] : *m.bonus) {
+    const bool weapon = reward.type == 1;
+    if (container) {
+      engine::SceneObject& icon = Tools::AddChild(*container, (weapon ? "w" : "i") + std::to_string(reward.id));
+      Tools::AddWidget<engine::ui::Label>(icon, "count", 4).set_text(std::to_string(count));
+    }
+    if (gps == nullptr || reward.id < 0) continue;
+    const auto id = static_cast<size_t>(reward.id);
+    if (weapon) {
+      if (id < gps->inventarWeaponsExpireTime.size()) gps->inventarWeaponsExpireTime[id] = 1;
+    } else {
+      if (id >= gps->inventarItems.size() && id < 1000) gps->inventarItems.resize(id + 1, 0);
+      if (id < gps->inventarItems.size()) gps->inventarItems[id] += count;
+    }
+  }
+}
+
+}  // namespace vexel

@@ -1,0 +1,29 @@
+#pragma once
+// The end-of-mission dialog: after a win it reports the mission (request 667)
+// and, once the report is answered, shows and grants the mission's rewards.
+// A loss reports nothing and grants nothing.
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Label.h"
+#include "game/data/EndGameStats.h"
+#include "game/data/MissionBox.h"
+
+namespace vexel {
+
+class EndMissionDialog : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Label> money1;
+  engine::Ref<engine::SceneObject> container;  // one child per reward: "w<id>" or "i<id>", its label the count
+  int _missionId = 0;
+  EndGameStats _endGameStats;
+
+  static EndMissionDialog& Build(engine::SceneObject& parent);
+  // Shows the dialog for a finished mission; `stats.win` says whether it was won.
+  void Open(int missionId, const EndGameStats& stats);
+  void OnEnable() override;
+
+ private:
+  void OnReported(const data::MissionDesc& mission);
+  bool reportDue_ = false;
+};
+
+}  // namespace vexel

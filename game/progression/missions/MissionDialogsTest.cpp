@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/MessagesTable.h"
+#include "game/data/MissionBox.h"
+#include "game/data/ProfileTesting.h"
+#include "game/progression/missions/EndMissionDialog.h"
+#include "game/progression/missions/MissionLinks.h"
+#include "game/progression/missions/UnlockMissionDialog.h"
+#include "servers/backend/BackendTesting.h"
+
+namespace vexel::testing {
+namespace {
+
+// Counts the broadcast "UnlockEvent".
+class UnlockListener : public engine::Behaviour {
+ public:
+  int events = 0;
+  void UnlockEvent() { ++events; }
+  ENGINE_MESSAGES_INLINE(UnlockListener, UnlockEvent)
+};
+
+// The profile as player 1001 of the local back end, with the back end's
+// missions ("mss" of the login) in the mission list.
+class MissionDialogs : public ProfileFixture {
+ protected:
+  std::unique_ptr<servers::backend::testing::EditedBackend> local;
+  int bankOpened = 0;
+  MissionDialogs() {
+    Missions::links() = {};
+    Missions::links().showBank = [this] { ++bankOpened; };
+  }
+  ~MissionDialogs() override { Missions::links() = {}; }
+
+  bool StartLocal(int money) {
+    local = std::make_unique<servers::backend::testing::EditedBackend>(
+        [money](nlohmann::json& f) { f["profile"]["money"] = money; },
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto params = local->started() ? local->Login() : std::nullopt;
+    if (!params) return false;
+    ss->phpServer = local->backend().server().Url();
+    ss->secret_token = (*params)["token"].get<std::string>();
+    playerId = 1001;
+    gps->playerMoney = money;
+    gps->inventarWeaponsExpireTime.assign(20, 0);
+    gps->inventarItems.assign(10, 0);
+    data::MissionBox::parse((*params)["mss"]);
+    data::MissionBox::updateMissions();
+    return true;
+  }
+  // The money the back end holds, from a fresh login (which issues a new token).
+  std::string StoredMoney() {
+    const auto params = local->Login();
+    if (!params) return "no login";
+    ss->secret_token = (*params)["token"].get<std::string>();
+    return (*params)["r"][5].get<std::string>();
+  }
+};
+
+TEST_F(MissionDialogs, UnlockEndToEnd) {
+  ASSERT_TRUE(StartLocal(1500));
+  auto& listener = world.Spawn("listener").AddComponent<UnlockListener>();
+  auto& dialog = UnlockMissionDialog::Build(world.Spawn("dialogs"));
+  ASSERT_FALSE(data::MissionBox::isEnabled(3));
+
+  const struct {
+    const char* code;
+    int money;          // before the click
+    int moneyAfter;
+    bool request, unlocked;
+  } kCases[] = {
+      {"m3", 999, 999, false, false},    // short: the bank page, nothing sent
+      {"m1", 1500, 1500, true, false},   // playable already: refused
+      {"m3", 1000, 0, true, true},       // exactly the price
+  };
+  for (const auto& c : kCases) {
+    gps->playerMoney = c.money;
+    const int bank = bankOpened, events = listener.events;
+    dialog.itemCode = c.code;
+    dialog.gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(dialog.price->text(), "1000");
+    dialog.onUnlock();
+    Settle();
+    EXPECT_EQ(bankOpened, bank + (c.request ? 0 : 1)) << c.code;
+    EXPECT_EQ(gps->playerMoney, c.moneyAfter) << c.code;
+    EXPECT_EQ(listener.events, events + (c.unlocked ? 1 : 0)) << c.code;
+    dialog.gameObject().SetActive(false);
+    Frame();
+  }
+  data::MissionBox::updateMissions();
+  EXPECT_TRUE(data::MissionBox::isEnabled(3));
+  EXPECT_EQ(StoredMoney(), "500");  // 1500 less the one unlock
+}
+
+TEST_F(MissionDialogs, RewardsOnlyAfterAWinOnceTheReportIsAnswered) {
+  ASSERT_TRUE(StartLocal(1000));
+  auto& dialog = EndMissionDialog::Build(world.Spawn("dialogs"));
+  EndGameStats lost;
+  lost.playerExp = 80;
+  lost.win = 0;
+  dialog.Open(1, lost);
+  Settle();
+  EXPECT_EQ(dialog.money1->text(), "0");
+  EXPECT_EQ(dialog.container->transform().childCount(), 0);
+  EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 0);
+  EXPECT_EQ(StoredMoney(), "1000");  // no report
+  dialog.gameObject().SetActive(false);
+  Frame();
+
+  EndGameStats won = lost;
+  won.win = 1;
+  dialog.Open(1, won);
+  EXPECT_EQ(dialog.money1->text(), "0");  // nothing before the answer
+  Settle();
+  EXPECT_EQ(dialog.money1->text(), "250");
+  ASSERT_EQ(dialog.container->transform().childCount(), 1);
+  EXPECT_EQ(dialog.container->transform().GetChild(0)->gameObject().name(), "w5");
+  EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 1);
+  EXPECT_EQ(gps->playerMoney, 1250);  // the back end's balance
+  EXPECT_GT(data::MissionBox::FindMissionById(1).score, 0);
+  // Shown again without a new mission's end: no second report, nothing granted twice.
+  dialog.gameObject().SetActive(false);
+  Frame();
+  dialog.gameObject().SetActive(true);
+  Settle();
+  EXPECT_EQ(StoredMoney(), "1250");
+}
+
+}  // namespace
+}  // namespace vexel::testing
