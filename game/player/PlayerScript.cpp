@@ -307,6 +307,11 @@ void PlayerScript::Ghetto() {
   transform().set_position(GHETTO);
 }
 
+void PlayerScript::ShowName(bool show) {
+  if (isLocalPlayer()) return;
+  if (engine::Transform* plate = transform().Find("TextName")) plate->gameObject().SetActive(show);
+}
+
 void PlayerScript::set_IsCrouch(bool value) {
   if (value == _isCrouch) return;
   if (!dead && !grounded) return;  // no crouch change in the air

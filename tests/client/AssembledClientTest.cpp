@@ -231,8 +231,8 @@ std::vector<Hook> EveryHook() {
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
        "SFSChatManager (SmartFox chat backend issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
-      {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
-      {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
+      {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, ""},
+      {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
   };
 }
