@@ -119,7 +119,7 @@ ArgRule PlayerScript::SetupCode() {
     const std::string* s = v.AsString();
     if (s == nullptr) return false;
     if (*s == "-") return true;
-    if (std::count(s->begin(), s->end(), ';') > 7) return false;
+    if (!SetupShapeOk(*s)) return false;
     return IsWeaponId(DecodeWeaponCode(std::string_view(*s).substr(0, s->find(';'))));
   });
 }
@@ -729,6 +729,9 @@ WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {
   engine::SceneObject* o = engine::Instantiate(*t, Vector3::zero, Quaternion::identity, &transform());
   WeaponScript* w = o != nullptr ? o->GetComponentInChildren<WeaponScript>(true) : nullptr;
   if (w == nullptr) return nullptr;
+  // A weapon's first preparation binds it and renews its setup; bound here,
+  // the setup a caller gives it next is kept.
+  w->Prepare(*this, weaponId, false);
   _weaponSlots[slot] = w;
   return w;
 }

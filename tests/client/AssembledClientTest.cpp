@@ -231,8 +231,9 @@ std::vector<Hook> EveryHook() {
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
        "SFSChatManager (SmartFox chat backend issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
-      {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, ""},
-      {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, ""},
+      // The match controller's and its mode's while a match runs.
+      {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
+      {"PlayerModeView.current", kBattle, !Vexel::BCS || PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
   };
 }
