@@ -174,6 +174,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // Places the local player at a random "Respawn" point and starts the game.
   void EnterGame();
   PlayerScript* CreatePlayer(const engine::Vector3& position, const engine::Quaternion& rotation);
+  // Raised once the local character has been created.
+  std::vector<std::function<void()>> OnCreateLocalPlayerEvent;
   bool isSpectator() const { return static_cast<bool>(_spectator); }
   int32_t playerOnlineId() const { return ps ? ps->onlineId : -1; }
   void SaveSkinsSignature(const std::string& text);

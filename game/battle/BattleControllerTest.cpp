@@ -320,8 +320,11 @@ TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   auto& camera = a->world.Spawn("camera");
   camera.transform().set_position({1, 2, 3});
   bcs.battleCamera_ = &camera.transform();
+  int created = 0;
+  bcs.OnCreateLocalPlayerEvent.push_back([&] { ++created; });
   bcs.EnterGame();
   ASSERT_TRUE(bcs.ps);
+  EXPECT_TRUE(bcs.ps->isLocalPlayer());
   EXPECT_EQ(bcs.ps->transform().position(), engine::Vector3(1, 2, 3));
   EXPECT_EQ(bcs.process(), GameProcess::game);
   EXPECT_TRUE(log.Contains("No \"Respawn\" point"));
@@ -329,6 +332,7 @@ TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   PlayerScript* first = bcs.ps.get();
   EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), first);
   EXPECT_TRUE(log.Contains("Duplicate player"));
+  EXPECT_EQ(created, 1);
 }
 
 TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {

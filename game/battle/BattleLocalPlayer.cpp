@@ -68,6 +68,8 @@ PlayerScript* BattleControllerScript::CreatePlayer(const engine::Vector3& positi
   character->Init();
   object->transform().set_localRotation(rotation);
   ps = character;
+  const auto listeners = OnCreateLocalPlayerEvent;  // a listener may unsubscribe
+  for (const auto& listener : listeners) listener();
   return character;
 }
 
