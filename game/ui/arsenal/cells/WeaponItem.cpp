@@ -89,7 +89,8 @@ engine::Routine WeaponItem::LoadIcon(engine::Ref<WeaponItem> cell) {
 }
 
 void WeaponItem::SetIcon() {
-  const int skin = ShownSkin();
+  // Only -1 stands for the equipped skin here; other negatives show the weapon.
+  const int skin = skinId == -1 ? Equipped(weaponId, 0) : skinId;
   if (tx) {
     std::shared_ptr<engine::Texture> icon;
     if (skin >= 0)

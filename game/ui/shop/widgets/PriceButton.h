@@ -2,6 +2,8 @@
 // The price-button family: what something costs in silver or gold, in keys or
 // in platform money. Screens hold a BasePriceButton and set `isGold`, then
 // `value` and `fi`; a KeyButton gets its key count in `textLabel` instead.
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
