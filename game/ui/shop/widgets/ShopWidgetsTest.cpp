@@ -114,6 +114,13 @@ TEST_F(ShopWidgets, RealPriceButtonNamesThePlatformMoneyWithoutIcon) {
   EXPECT_EQ(b.text->text(), "Buy for 30 votes");
   b.set_valueStr("4,99 €");
   EXPECT_EQ(b.text->text(), "4,99 €");
+  // Centred, label first, every frame while `center` is set.
+  b.text->SetDimensions(60, 20);
+  b.gold->SetDimensions(20, 20);
+  b.center = true;
+  w.world.Step();
+  EXPECT_EQ(b.text->transform().localPosition().x, -14.0f);
+  EXPECT_EQ(b.gold->transform().localPosition().x, 34.0f);
 }
 
 TEST_F(ShopWidgets, CountersFollowTheBalances) {
