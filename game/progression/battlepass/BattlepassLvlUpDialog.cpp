@@ -11,9 +11,9 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/data/GameParamsScript.h"
-#include "game/progression/battlepass/BattlepassLinks.h"
 #include "game/progression/battlepass/PassAnswers.h"
 #include "game/ui/frame/ModalChild.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 
 namespace vexel {
 
@@ -97,7 +97,7 @@ void BattlepassLvlUpDialog::OnLevelUpClick() {
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr) return;
   if (_currentPrice > gps->playerMoney3) {
-    Battlepass::ShowGold();
+    if (const auto* showGold = Shop::Hook(Shop::links().showGold, "showGold")) (*showGold)();
     return;
   }
   if (_buyButton) _buyButton->set_isEnabled(false);

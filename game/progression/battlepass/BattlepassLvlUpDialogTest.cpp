@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
-#include "game/progression/battlepass/BattlepassLinks.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/progression/battlepass/PassAnswers.h"
 #include <functional>
 #include <memory>
@@ -54,11 +54,11 @@ class LvlUpDialog : public LocalBackendFixture {
   LvlUpDialog() {
     gps->seasonItems = {ShippedSeason()};
     gps->RefreshBattlepassCards();
-    Battlepass::links() = {};
-    Battlepass::links().showGold = [this] { ++shopOpened; };
+    Shop::links() = {};
+    Shop::links().showGold = [this] { ++shopOpened; };
     dialog = &BattlepassLvlUpDialog::Build(world.Spawn("dialogs"));
   }
-  ~LvlUpDialog() override { Battlepass::links() = {}; }
+  ~LvlUpDialog() override { Shop::links() = {}; }
   void Open() {
     dialog->gameObject().SetActive(true);
     Frame();
