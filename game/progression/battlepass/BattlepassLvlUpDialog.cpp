@@ -8,6 +8,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tools.h"
+#include "game/progression/battlepass/DialogShell.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/data/GameParamsScript.h"
@@ -19,23 +20,8 @@ namespace vexel {
 
 using engine::ui::Tools;
 
-namespace {
-
-engine::ui::Button& AddButton(engine::SceneObject& parent, std::string name) {
-  auto& widget = Tools::AddWidget<engine::ui::Widget>(parent, std::move(name), 5);
-  widget.SetDimensions(160, 60);
-  Tools::AddWidgetCollider(widget.gameObject());
-  return widget.gameObject().AddComponent<engine::ui::Button>();
-}
-
-}  // namespace
-
 BattlepassLvlUpDialog& BattlepassLvlUpDialog::Build(engine::SceneObject& parent) {
-  engine::SceneObject& o = Tools::AddChild(parent, kName);
-  o.SetActive(false);
-  o.AddComponent<engine::ui::Panel>();
-  Tools::AddWidget<engine::ui::Widget>(o, "frame", 1).SetDimensions(700, 420);
-  o.AddComponent<ModalChild>();
+  engine::SceneObject& o = MakeProgressionDialog(parent, kName, 700, 420);
   auto& d = o.AddComponent<BattlepassLvlUpDialog>();
   d._lvlLabel = &Tools::AddWidget<engine::ui::Label>(o, "lvl", 4);
   d._expLabel = &Tools::AddWidget<engine::ui::Label>(o, "exp", 4);
@@ -43,13 +29,13 @@ BattlepassLvlUpDialog& BattlepassLvlUpDialog::Build(engine::SceneObject& parent)
   auto& bar = Tools::AddWidget<engine::ui::Sprite>(o, "fill", 3);
   bar.set_type(engine::ui::SpriteType::Filled);
   d._fillSprite = &bar;
-  d._buyButton = &AddButton(o, "buy");
+  d._buyButton = &MakeProgressionButton(o, "buy");
   d._buyButton->onClick.Add(engine::ui::Callback(&d, "OnLevelUpClick", [&d] { d.OnLevelUpClick(); }));
   engine::SceneObject& counter = Tools::AddChild(o, "counter");
   auto& c = counter.AddComponent<IncDecButton>();
   c._countLabel = &Tools::AddWidget<engine::ui::Label>(counter, "count", 4);
-  c._incButton = &AddButton(counter, "plus");
-  c._decButton = &AddButton(counter, "minus");
+  c._incButton = &MakeProgressionButton(counter, "plus");
+  c._decButton = &MakeProgressionButton(counter, "minus");
   c.HideMaxCount = true;
   d._lvlCounter = &c;
   return d;

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Tools.h"
+#include "game/progression/battlepass/DialogShell.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
@@ -16,11 +17,7 @@ namespace vexel {
 using engine::ui::Tools;
 
 EndMissionDialog& EndMissionDialog::Build(engine::SceneObject& parent) {
-  engine::SceneObject& o = Tools::AddChild(parent, "dialog_end_mission");
-  o.SetActive(false);
-  o.AddComponent<engine::ui::Panel>();
-  Tools::AddWidget<engine::ui::Widget>(o, "frame", 1).SetDimensions(700, 420);
-  o.AddComponent<ModalChild>();
+  engine::SceneObject& o = MakeProgressionDialog(parent, "dialog_end_mission", 700, 420);
   auto& d = o.AddComponent<EndMissionDialog>();
   d.money1 = &Tools::AddWidget<engine::ui::Label>(o, "money1", 4);
   d.container = &Tools::AddChild(o, "container");

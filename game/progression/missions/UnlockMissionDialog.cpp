@@ -7,12 +7,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Tools.h"
+#include "game/progression/battlepass/DialogShell.h"
 #include "game/app/Localize.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/progression/battlepass/PassAnswers.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/ui/frame/ModalChild.h"
 
@@ -21,18 +23,11 @@ namespace vexel {
 using engine::ui::Tools;
 
 UnlockMissionDialog& UnlockMissionDialog::Build(engine::SceneObject& parent) {
-  engine::SceneObject& o = Tools::AddChild(parent, kName);
-  o.SetActive(false);
-  o.AddComponent<engine::ui::Panel>();
-  Tools::AddWidget<engine::ui::Widget>(o, "frame", 1).SetDimensions(600, 360);
-  o.AddComponent<ModalChild>();
+  engine::SceneObject& o = MakeProgressionDialog(parent, kName, 600, 360);
   auto& d = o.AddComponent<UnlockMissionDialog>();
   d.label = &Tools::AddWidget<engine::ui::Label>(o, "label", 4);
   d.price = &Tools::AddWidget<engine::ui::Label>(o, "price", 4);
-  auto& box = Tools::AddWidget<engine::ui::Widget>(o, "unlock", 5);
-  box.SetDimensions(160, 60);
-  Tools::AddWidgetCollider(box.gameObject());
-  box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+  MakeProgressionButton(o, "unlock").onClick.Add(
       engine::ui::Callback(&d, "onUnlock", [&d] { d.onUnlock(); }));
   return d;
 }
@@ -56,7 +51,7 @@ void UnlockMissionDialog::onUnlock() {
 
 void UnlockMissionDialog::onUnlocked(const std::string& answer, const std::string& itemCode, int price) {
   GameParamsScript* gps = Vexel::GPS.get();
-  if (answer == "0" || gps == nullptr) return;
+  if (!UnlockAccepted(answer) || gps == nullptr) return;
   if (auto table = engine::ParseJson(answer)) ItemUnlock::Parse(*table);
   gps->playerMoney -= price;
   // The mission is playable from now on: the list's unlock rule reads this set.
