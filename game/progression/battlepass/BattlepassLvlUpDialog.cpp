@@ -12,7 +12,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/data/GameParamsScript.h"
-#include "game/progression/battlepass/PassAnswers.h"
+#include "game/progression/answers/PassAnswers.h"
 #include "game/ui/frame/ModalChild.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 

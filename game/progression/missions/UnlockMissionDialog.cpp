@@ -14,7 +14,7 @@
 #include "game/backend/ServerRequestCode.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
-#include "game/progression/battlepass/PassAnswers.h"
+#include "game/progression/answers/PassAnswers.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/ui/frame/ModalChild.h"
 

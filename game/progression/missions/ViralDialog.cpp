@@ -9,7 +9,7 @@
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
-#include "game/progression/battlepass/PassAnswers.h"
+#include "game/progression/answers/PassAnswers.h"
 #include "game/ui/frame/ModalChild.h"
 
 namespace vexel {

@@ -10,7 +10,7 @@
 #include "engine/base/Json.h"
 #include "game/app/StringExtensions.h"
 #include "game/data/FastInventar.h"
-#include "game/progression/battlepass/PassAnswers.h"
+#include "game/progression/answers/PassAnswers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

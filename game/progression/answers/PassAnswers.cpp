@@ -1,4 +1,4 @@
-#include "game/progression/battlepass/PassAnswers.h"
+#include "game/progression/answers/PassAnswers.h"
 
 #include "game/app/TryConvert.h"
 
