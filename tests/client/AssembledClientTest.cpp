@@ -228,8 +228,7 @@ std::vector<Hook> EveryHook() {
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
-      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
-       "SFSChatManager (SmartFox chat backend issue)"},
+      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
       // What the player character asks of the battle, its mode and a bot's brain.
       {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
       {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
