@@ -261,8 +261,9 @@ TEST_F(SFSChatLoopback, ASilentConnectionIsClosedOnceAndReconnectsOnlyOutsideARe
   a->inRoom = false;
   const float left = engine::Time::time();
   const size_t joins = a->heard.joins.size();
+  ASSERT_TRUE(Pump([&] { return log.Contains("Connect chat sfs"); }));
+  EXPECT_LE(engine::Time::time() - left, SFSChatManager::kReconnectSeconds);
   ASSERT_TRUE(Pump([&] { return LoggedIn(*a); }));
-  EXPECT_LE(engine::Time::time() - left, SFSChatManager::kReconnectSeconds + 0.1f);
   ASSERT_TRUE(Pump([&] { return a->chat->CanChatChannel(0); }));  // slot 0 joined again by itself
   EXPECT_GT(a->heard.joins.size(), joins);
 }
@@ -306,7 +307,15 @@ TEST_F(SFSChatLoopback, BuddiesReportPresenceIntoRecordsAndFollowFriendCommands)
   a->chat->FindFriends({"777"});  // the list is still on its way: nothing goes out
   ASSERT_TRUE(Pump([&] { return !a->heard.statuses.empty(); }));
   EXPECT_FALSE(client.fetchingFriendList());
-  EXPECT_EQ(a->heard.statuses, (std::vector<std::pair<std::string, int>>{{B, 0}}));  // "buds" answered; the own id dropped
+  EXPECT_EQ(a->heard.statuses, (std::vector<std::pair<std::string, int>>{{B, 0}}));  // "buds" answered
+  {
+    // With the list there, each new name is added; the own id never goes (the server would refuse it).
+    engine::LogCapture log;
+    a->chat->FindFriends({A, "777"});
+    ASSERT_TRUE(Pump([&] { return client.connection()->ContainsBuddy("777"); }));
+    EXPECT_EQ(a->heard.statuses.back(), std::make_pair(std::string("777"), 0));
+    EXPECT_FALSE(log.Contains("OnBuddyError"));
+  }
   b->chat->LoginToService();
   ASSERT_TRUE(Pump([&] { return a->friends[0].chatOnline; }));
   EXPECT_TRUE(a->clan->members[0]->online());
@@ -314,7 +323,7 @@ TEST_F(SFSChatLoopback, BuddiesReportPresenceIntoRecordsAndFollowFriendCommands)
   // The friends' profiles were applied: every buddy again.
   a->heard.statuses.clear();
   a->chat->gameObject().SendMessage("FrindProfilesUpdate", engine::Value{});
-  EXPECT_EQ(a->heard.statuses, (std::vector<std::pair<std::string, int>>{{B, 2}}));
+  EXPECT_EQ(a->heard.statuses, (std::vector<std::pair<std::string, int>>{{B, 2}, {"777", 0}}));
 
   // "deleteFriend" removes the sender's buddy; "acceptFriend" adds it back only after an own request.
   engine::LogCapture log;
@@ -434,6 +443,17 @@ TEST(SFSChatClient, ChannelsKeepTheNewestMessagesAndHistoryDropsMalformedEntries
   EXPECT_TRUE(entries[2].message.IsNull());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "3 malformed history entries dropped"));
   EXPECT_TRUE(chat::ChatClient::ReadHistory(Hashtable{{"o", 5}}).empty());
+  // The bytes of a "plog" object as the server's README lays them out.
+  const uint8_t bytes[] = {0x00, 0x01, 0x01, 'o', 0x12, 0x00, 0x01, 0x12, 0x00, 0x04, 0x04, 0x00, 0x00, 0x00, 0x07,
+                           0x08, 0x00, 0x00, 0x00, 0x01, 'n', 0x11, 0x00, 0x01, 0x02, 's', '0', 0x10, 0x00, 0x02,
+                           0x00, 0x00, 0x00, 0x01, 'a', 0x00, 0x00, 0x00, 0x01, 'b', 0x04, 0x00, 0x00, 0x00, 0x03};
+  const auto decoded = sdk::smartfox::DecodeObject(bytes);
+  ASSERT_TRUE(decoded);
+  const auto fromBytes = chat::ChatClient::ReadHistory(*decoded);
+  ASSERT_EQ(fromBytes.size(), 1u);
+  EXPECT_EQ(fromBytes[0].userId, 7);
+  EXPECT_EQ(fromBytes[0].message, Value(engine::StringArray{"a", "b"}));
+  EXPECT_EQ(fromBytes[0].id, 3);
   EXPECT_EQ(chat::ChatClient::MessageOf("text", Hashtable{{"s0", 5}}), Value("text"));
 }
 
