@@ -38,6 +38,7 @@ constexpr size_t kMaxNameLength = 64;
 constexpr int kMaxRoomUsers = 256;
 constexpr size_t kMaxBuddies = 256;
 constexpr size_t kChatHistory = 100;  // public messages a chat room keeps for joiners
+constexpr size_t kMaxChatLine = 8192;  // encoded bytes of a message's data that a room keeps
 
 // Error codes of join and creation failures.
 constexpr int kErrRoomMissing = 19, kErrRoomFull = 20, kErrWrongPassword = 21, kErrNameTaken = 12,
@@ -463,8 +464,14 @@ void SmartFoxServer::Impl::Handle(Session& s, const Frame& frame) {
                             {"p", GetObject(body, "p") ? body.Get(Value("p")) : Value(Hashtable{})}};
         for (int id : room->users) SendToUser(id, Msg::PublicMessageEvent, msg);
         if (room->IsChat()) {
-          room->history.push_back(ChatLine{u->id, u->name, *msg.Get(Value("p")).TryGet<Hashtable>(), ++room->lastMessageId});
-          if (room->history.size() > kChatHistory) room->history.pop_front();
+          // Every message takes an id; one too large to keep is relayed only.
+          const Hashtable& data = *msg.Get(Value("p")).TryGet<Hashtable>();
+          const int id = ++room->lastMessageId;
+          const auto size = EncodeObject(data);
+          if (size && size->size() <= kMaxChatLine) {
+            room->history.push_back(ChatLine{u->id, u->name, data, id});
+            if (room->history.size() > kChatHistory) room->history.pop_front();
+          }
         }
       }
       return;

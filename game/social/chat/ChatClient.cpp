@@ -308,11 +308,16 @@ void ChatClient::OnRoomJoin(const Event& e) {
   if (it != PublicChannels.end()) {
     it->second.ClearProperties();
   } else {
+    if (PublicChannels.size() >= kMaxPublicChannels) {
+      engine::Log::Error("ChatClient: too many joined channels; " + name.substr(0, 64) + " is not kept");
+      return;
+    }
     it = PublicChannels.emplace(name, ChatChannel(name)).first;
     it->second.MessageLimit = MessageLimit;
   }
   ChatChannel& channel = it->second;
   channel.ReadProperties(props);
+  if (users.size() > kMaxSubscribers) users.resize(kMaxSubscribers);
   if (channel.PublishSubscribers) channel.AddSubscribers(users);
   listener_.OnSubscribed({name}, {true});
 }
@@ -331,7 +336,9 @@ void ChatClient::OnMember(const Event& e, bool entered) {
       Warn(engine::Format("Channel \"{0}\" for incoming {2} (\"{1}\") event does not have PublishSubscribers enabled.",
                           name, user, kind));
     }
-    if (entered) {
+    if (entered && !channel.Subscribers.contains(user) && channel.Subscribers.size() >= kMaxSubscribers) {
+      engine::Log::Error("ChatClient: channel " + name.substr(0, 64) + " has too many members; one is not kept");
+    } else if (entered) {
       if (channel.Subscribers.insert(user).second) {
         if (channel.MaxSubscribers > 0 && int(channel.Subscribers.size()) > channel.MaxSubscribers) {
           Warn(engine::Format("Channel \"{0}\"'s MaxSubscribers exceeded. count={1} > MaxSubscribers={2}.", name,

@@ -31,6 +31,9 @@ class ChatClient {
   static constexpr const char* CHAT_ROOMS_GROUP_NAME = "chats";
   // Private conversations kept at most; the least recently used goes first.
   static constexpr size_t kMaxPrivateChannels = 64;
+  // Joined channels and members of one channel kept at most, whatever a server sends.
+  static constexpr size_t kMaxPublicChannels = 32;
+  static constexpr size_t kMaxSubscribers = 256;
   // History entries read from one "plog".
   static constexpr size_t kMaxHistoryEntries = 500;
 

@@ -364,6 +364,17 @@ TEST_F(SFSChatLoopback, BuddyMessagesAndBoundedPrivateChannelsFromRawFrames) {
   send(sdk::smartfox::Msg::BuddyError, engine::Hashtable{{"ec", 1}});
   ASSERT_TRUE(Pump([&] { return log.Contains("OnBuddyError, no error message"); }));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "OnBuddyError:Buddy list is full"));
+  // More joined rooms than the client keeps channels for.
+  for (int i = 0; i < int(chat::ChatClient::kMaxPublicChannels) + 4; ++i) {
+    sdk::smartfox::Room r;
+    r.id = 500 + i;
+    r.name = "r" + std::to_string(i);
+    r.groupId = "chats";
+    r.maxUsers = 32;
+    send(sdk::smartfox::Msg::RoomJoin, engine::Hashtable{{"r", r.ToArray()}, {"ul", engine::ValueArray{}}});
+  }
+  ASSERT_TRUE(Pump([&] { return log.Contains("too many joined channels; r" + std::to_string(chat::ChatClient::kMaxPublicChannels + 3)); }));
+  EXPECT_EQ(a->chat->client()->PublicChannels.size(), chat::ChatClient::kMaxPublicChannels);
   // More private senders than the client keeps: the least recently used go.
   const int senders = int(chat::ChatClient::kMaxPrivateChannels) + 6;
   for (int i = 0; i < senders; ++i) {
