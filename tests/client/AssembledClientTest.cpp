@@ -36,10 +36,12 @@
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/player/PlayerLinks.h"
+#include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -235,6 +237,19 @@ std::vector<Hook> EveryHook() {
       {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
       {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
+      // The shared menu cells and shop widgets reach the screens and the platform above them.
+      {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
+      {"CellLinks.selectSkin", "vexel_ui_arsenal", bool(Cells::links().selectSkin), ""},
+      {"ShopLinks.buyPack", kPlatform, bool(Shop::links().buyPack), ""},
+      {"ShopLinks.showPayment", kPlatform, bool(Shop::links().showPayment), ""},
+      {"ShopLinks.moneyNameForPack", kPlatform, bool(Shop::links().moneyNameForPack), ""},
+      {"ShopLinks.moneyValueStr", kPlatform, bool(Shop::links().moneyValueStr), ""},
+      {"ShopLinks.moneyNameItem", kPlatform, bool(Shop::links().moneyNameItem), ""},
+      {"ShopLinks.moneyIconTx", kPlatform, bool(Shop::links().moneyIconTx), ""},
+      {"ShopLinks.moneyName", kPlatform, bool(Shop::links().moneyName), ""},
+      {"ShopLinks.hasMoneyIcon", kPlatform, bool(Shop::links().hasMoneyIcon), ""},
+      {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), ""},
+      {"ShopLinks.showGold", kFrame, bool(Shop::links().showGold), "MainMenu.ShowGold (main menu issue)"},
   };
 }
 
