@@ -9,6 +9,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/KinematicCharacterMotor.h"
 #include "game/net/NetTesting.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerLinks.h"
@@ -140,6 +141,8 @@ class CharactersOnTheRoomServer : public ::testing::Test {
     const engine::ValueArray botData{Value(int32_t{1}), Value(std::string("7")), Value(std::string("Bot7"))};
     bot = a->Spawn({4, 1, 4}, &botData);
     ASSERT_TRUE(alice && bobs && bot);
+    // No ground here: the local players' motors would let them fall away.
+    for (PlayerScript* p : {alice, bobs}) p->_characterMotor->set_enabled(false);
     aliceId = alice->photonView()->viewID();
     bobId = bobs->photonView()->viewID();
     botId = bot->photonView()->viewID();
@@ -194,6 +197,8 @@ TEST_F(CharactersOnTheRoomServer, EachClientKnowsItsPlayerItsBotAndTheCopies) {
 
 TEST_F(CharactersOnTheRoomServer, TheStreamCarriesAnglesSpeedAndKeepAlive) {
   PlayerScript* copy = b->Copy(aliceId);
+  a->MakeCurrent();
+  alice->set_enabled(false);  // its input and movement steps would overwrite what the test writes
   struct Case {
     float yaw, pitch;
     float yawRead, pitchRead;

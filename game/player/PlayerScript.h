@@ -10,22 +10,30 @@
 #include <vector>
 
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/net/PhotonView.h"
+#include "game/player/PlayerCharacterInputs.h"
 #include "game/player/PlayerProperties.h"
 #include "game/player/PlayerStreams.h"
 #include "game/player/WeaponSlots.h"
+#include "game/world/CubePhys.h"
 
 namespace engine {
 class CharacterController;
+class KinematicCharacterMotor;
+class PhysicMaterial;
 }
 
 namespace vexel {
 
 class PlayerBotBrain;
 class PhotonStream;
+class MyCharacterController;
+class IWorldPickup;
+class PlayerVehicle;
 
 class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable {
  public:
@@ -164,6 +172,88 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   const std::string& currentWeaponSetup() const { return _currentWeaponSetup; }
   bool rechargingWeapon() const { return (_stteFlags & 1) != 0; }
 
+  // ---- input, movement, contacts and chat (PlayerInput.cpp, PlayerMovement.cpp, PlayerContacts.cpp)
+  enum class PlayerActivity { None = 0, Pickup = 1, Disarm = 2, Use = 3 };
+  static constexpr int kInputBits = 10;
+  static inline float _filter_dx = 0, _filter_dy = 0;  // the raw mouse of the last frame
+  engine::Ref<engine::KinematicCharacterMotor> _characterMotor;
+  engine::Ref<MyCharacterController> _characterController;
+  engine::Ref<engine::Transform> _cameraParentCached;
+  PlayerCharacterInputs _playerInputs;
+  float sensitivityX = 1, sensitivityY = 1, _gyroscopeSensitivity = 1;
+  bool _gyroscope = false;
+  engine::Vector2 analogMove;
+  bool controlLeft = false, controlRight = false, controlForward = false, controlBackward = false;
+  bool controlJump = false, controlDown = false, controlFire1 = false, controlFire2 = false, controlFire1Down = false;
+  bool _sprintPressed = false, _aimMode = false, _aimModeRequested = false;
+  int32_t _lastInputCode = 0;
+  float _lastDropTime = 0;
+  int32_t JumpDir = 0, _jumpStep = 0;
+  float nextJump = 0;
+  CubePhys typePhys = CubePhys::air, _typePhysFloor = CubePhys::air, currentTypePhysFloor = CubePhys::air;
+  float saveFallVelocity = 10, fallDamage = 10;
+  engine::Vector3 pushVelocity;
+  void (PlayerScript::*PhyDelegate)() = &PlayerScript::PhyUpdate;
+  bool _needGenerateCameraImpulse = false;
+  float _cameraImpulseVelocityThreshold = 0.3f, _fallImpulseStrength = 0.3f, _jumpImpulseStrength = 0.3f;
+  bool isDriveTransport = false;
+  PlayerVehicle* transportToDriveScript = nullptr;
+  int32_t transportToDrivePlace = 0;
+  engine::Vector3 _centr{0, 1, 0};
+  std::shared_ptr<engine::PhysicMaterial> _footStepMaterial;
+  bool _isOnFlat = false;
+  int32_t _waterDepth = 0;
+  PlayerActivity _activity = PlayerActivity::None;
+  float _lastChatMessage = 0;
+  int32_t _lastNNChatMsg = 0;
+  bool _paused = false;
+  float nextControl = 0;
+  bool paused() const { return _paused; }
+
+  // Input (the owner's step and the copies' receiver).
+  void PlayerInput();
+  static engine::Vector2 ClampedMovementAxis();
+  bool FireOnButtonUp();
+  int32_t InputCode() const;
+  void _RcvInput(int32_t code, const PhotonMessageInfo& info);
+  bool IsSprint();
+  void set_aimMode(bool on);
+  // The owner's frame: the input step or idle inputs, then the react step's movement.
+  void OwnerUpdate();
+  void PlayerReact();
+  void OwnerFixedUpdate();
+  // Movement.
+  void MovementTargets();
+  void PhyUpdate();
+  void BunnnyPhyUpdate();
+  void DropPhyUpdate();
+  void setPhy(int kind);
+  void DoJump();
+  void JumperPush(const engine::Vector3& dir, float force);
+  void PlayStepSound();
+  void SetWeaponWeight(float weight);
+  float getHeight() const;
+  float height() const;
+  engine::Vector3 centr() const;
+  float getAimHeight() override;
+  float GetHeadHeight() override;
+  void ExitTransport(const engine::Vector3& exitVector);
+  // Contacts, seats and chat.
+  IWorldPickup* touchPickupItem() const;
+  PlayerActivity activity() const { return _activity; }
+  void PickupItemTrigger();
+  void DriveTransport(int32_t vehicleId, int32_t seat);
+  void ChatPlayerMessage(const std::string& text, bool team);
+  void ChatMessage(const std::string& line);
+  void ChatTeamMessage(const std::string& line, int32_t team);
+  void _ChatMessage(const std::string& line, const PhotonMessageInfo& info);
+  void _ChatTeamMessage(const std::string& line, int32_t team, const PhotonMessageInfo& info);
+  bool chatFilter(const PhotonMessageInfo& info);
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  void OnApplicationFocus(bool focused) override;
+  void FixedUpdate() override;
+
   // ---- Pawn and CombatCharacter
   int getTeam() override { return facts.team; }
   Pawn& pawn() override { return *this; }
@@ -185,6 +275,11 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   bool InRoom() const;
   PhotonMessageInfo LocalInfo() const;
 
+  void AttachMotor();
+  void SyncMotor();  // a teleport of the transform, handed to the motor
+  void SendInputCode();
+  void TouchPickup(engine::Collider& other);
+  engine::Ref<engine::Component> _touchPickupItem;  // the IWorldPickup touched
   PlayerPtr _owner;
   bool initialized_ = false;
   bool started_ = false;
