@@ -1,0 +1,271 @@
+// The local player's own character on a small block map through Bullet: the
+// stick through the touch controls, the input step, the movement targets of
+// each block kind, landings, leaving the world, the drop and jump pads.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/KinematicCharacterMotor.h"
+#include "engine/physics/TestShapes.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UITesting.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/TouchController.h"
+#include "game/app/TouchStick.h"
+#include "game/app/TouchZone.h"
+#include "game/app/VexelInput.h"
+#include "game/combat/CombatTesting.h"
+#include "game/player/MyCharacterController.h"
+#include "game/player/PlayerMoveLinks.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+namespace {
+
+using engine::Vector2;
+using testing::HitRecorder;
+using engine::Vector3;
+
+constexpr float kDt = 0.02f;
+
+class Hud : public PlayerHud {
+ public:
+  bool chat = false;
+  std::vector<std::string> lines;
+  bool isChat() const override { return chat; }
+  void ChatAdd(const std::string& line) override { lines.push_back(line); }
+};
+
+// A 1000 × 600 screen with the walk stick at (-300, -100) (ring radius 50),
+// a floor of blocks and the local player standing on it.
+struct LocalPlayer : ::testing::Test {
+  engine::ui::testing::UIWorld ui;
+  TouchStick* stick = nullptr;
+  PlayerScript* ps = nullptr;
+  HitRecorder* hits = nullptr;
+  Hud hud;
+
+  LocalPlayer() {
+    VexelInput::inBattle = [] { return true; };
+    PlayerHud::current = &hud;
+    auto& area = ui.Box(ui.rootObject(), "stick", -300, -100, 300, 300, 5);
+    area.gameObject().SetActive(false);
+    auto& base = engine::ui::Tools::AddWidget<engine::ui::Sprite>(area.gameObject(), "base", 6);
+    base.SetDimensions(100, 100);
+    stick = &area.gameObject().AddComponent<TouchStick>();
+    stick->baseSprite = &base;
+    area.gameObject().SetActive(true);
+    ui.Box(ui.rootObject(), "view", 250, 0, 400, 500, 3).gameObject().AddComponent<TouchZone>();
+    ui.rootObject().AddComponent<TouchController>();
+    ui.input().DefineAxis({"Jump", engine::InputAxis::Source::Keys, {engine::KeyCode::Space}, {}});
+    ui.input().DefineAxis({"Down", engine::InputAxis::Source::Keys, {engine::KeyCode::LeftControl}, {}});
+    auto floor = std::make_shared<engine::CollisionMesh>();
+    engine::testing::AddBox(*floor, {-20, -1, -20}, {20, 0, 20});
+    engine::testing::SpawnMesh(ui.world, "blocks", floor, 8);
+  }
+  ~LocalPlayer() override {
+    VexelInput::inBattle = nullptr;
+    PlayerHud::current = nullptr;
+  }
+  void Spawn(Vector3 at = {0, 0, 0}) {
+    auto& o = ui.world.Spawn("player");
+    o.transform().set_position(at);
+    engine::SceneObject::Create("MainCamera", &o.transform()).AddComponent<engine::CameraImpulseSource>();
+    ps = &o.AddComponent<PlayerScript>();
+    hits = &o.AddComponent<HitRecorder>();
+    ps->type = 0;
+    Step();
+  }
+  void Step() { ui.world.Step(kDt); }
+  void Run(float seconds) { ui.world.StepSeconds(seconds, kDt); }
+  // Holds the stick deflected by (x, y) of its radius.
+  void Hold(float x, float y) {
+    ui.input().BeginTouch(0, ui.Pixel(-300, -100));
+    Step();
+    ui.input().MoveTouch(0, ui.Pixel(-300 + 50, -100));  // past the drag threshold
+    Step();
+    ui.input().MoveTouch(0, ui.Pixel(-300 + 50 * x, -100 + 50 * y));
+    Step();
+  }
+  void Release() {
+    ui.input().EndTouch(0);
+    Step();
+  }
+  Vector3 Feet() const { return ps->_characterMotor->TransientPosition(); }
+};
+
+TEST_F(LocalPlayer, TheStickHasThreeSpeedsAndItsAxisRampsUpButStopsAtOnce) {
+  Spawn();
+  ASSERT_TRUE(ps->_characterMotor) << "the local player moves by its motor";
+  struct Case {
+    float push, axis;
+  } cases[] = {{0.49f, 0}, {0.5f, 0.5f}, {0.99f, 1}};
+  for (const Case& c : cases) {
+    Hold(0, c.push);
+    EXPECT_NEAR(PlayerScript::ClampedMovementAxis().y, c.axis, 1e-4f) << c.push;
+    Release();
+  }
+
+  Hold(0, 1);
+  const float first = ps->analogMove.y;
+  EXPECT_GT(first, 0);
+  Step();
+  EXPECT_NEAR(ps->analogMove.y, first + (1 - first) * 5 * kDt, 1e-4f) << "5 × the frame time per frame";
+  Run(1.0f);
+  EXPECT_NEAR(ps->analogMove.y, 1, 0.01f);
+  EXPECT_TRUE(ps->controlForward);
+  const float before = Feet().z;
+  Run(1.0f);
+  EXPECT_NEAR(Feet().z - before, PlayerConfig::playerConfig().runSpeed, 0.1f) << "the motor walks at the run speed";
+  Release();
+  EXPECT_EQ(ps->analogMove.y, 0) << "a released stick stops its axis at once";
+  EXPECT_FALSE(ps->controlForward);
+}
+
+TEST_F(LocalPlayer, WithTheChatOpenTheViewTurnsButNothingMoves) {
+  Spawn();
+  hud.chat = true;
+  Hold(0, 1);
+  ui.input().BeginTouch(1, ui.Pixel(200, 0));
+  Step();
+  ui.input().MoveTouch(1, ui.Pixel(260, 0));  // past the zone's drag threshold
+  Step();
+  EXPECT_GT(ps->rotationYmouseX, 0) << "the view turns";
+  Run(0.5f);
+  EXPECT_EQ(ps->analogMove.y, 0);
+  EXPECT_NEAR(Feet().z, 0, 1e-3f);
+  EXPECT_EQ(ps->_lastInputCode, 0) << "no code";
+  hud.chat = false;
+  Step();
+  EXPECT_NE(ps->_lastInputCode, 0) << "the chat closed";
+}
+
+TEST_F(LocalPlayer, HoldingGSelectsSlotThreeEveryFrame) {
+  Spawn();
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[0] = {InventarType::weapons, 5};
+  inv[3] = {InventarType::weapons, 7};
+  ps->SetFastInventar(inv);
+  ui.input().PressKey(engine::KeyCode::G);
+  Step();
+  EXPECT_EQ(ps->ChosenFastInventar(), 3);
+  ps->ChoseFastInventar(0);
+  Step();
+  EXPECT_EQ(ps->ChosenFastInventar(), 3) << "held, not only on the frame it went down";
+  ui.input().ReleaseKey(engine::KeyCode::G);
+  Step();
+  ps->ChoseFastInventar(0);
+  Step();
+  EXPECT_EQ(ps->ChosenFastInventar(), 0);
+}
+
+// Landings judged at the physics step that finds ground: the speed before that step's gravity.
+TEST_F(LocalPlayer, LandingsShakeAndHurtByTheirSpeed) {
+  struct Case {
+    float speed;
+    bool shake;
+    int damage;  // -1: none
+  } cases[] = {{0.2f, false, -1}, {0.5f, true, -1}, {10, true, -1}, {15, true, 50}};
+  Spawn();
+  Run(0.2f);
+  ASSERT_TRUE(ps->grounded);
+  ps->onlineId = 1001;
+  ps->facts.team = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    hits->hits.clear();
+    ps->_needGenerateCameraImpulse = false;
+    ps->moveDir.y = -c.speed;
+    ps->OwnerFixedUpdate();
+    EXPECT_EQ(ps->_needGenerateCameraImpulse, c.shake);
+    EXPECT_EQ(ps->moveDir.y, 0);
+    if (c.damage < 0) {
+      EXPECT_TRUE(hits->hits.empty());
+      continue;
+    }
+    ASSERT_EQ(hits->hits.size(), 1u);
+    EXPECT_EQ(hits->hits[0].damage, c.damage);
+    EXPECT_EQ(hits->hits[0].weaponType, -10);
+    EXPECT_EQ(hits->hits[0].id_killer, 1001);
+    EXPECT_EQ(hits->hits[0].team, 1);
+  }
+}
+
+TEST_F(LocalPlayer, BelowTheWorldItDamagesItselfTenTimesItsHealth) {
+  Spawn({40, -101, 0});
+  hits->hits.clear();
+  ps->OwnerFixedUpdate();
+  ASSERT_FALSE(hits->hits.empty());
+  EXPECT_EQ(hits->hits[0].damage, ps->maxHealth() * 10);
+  EXPECT_EQ(hits->hits[0].team, 10);
+  EXPECT_EQ(hits->hits[0].weaponType, -1);
+}
+
+TEST_F(LocalPlayer, TheFirstBattleRoyaleLandingDealsNothing) {
+  Spawn({0, 20, 0});
+  ps->setPhy(1);
+  int frames = 0;
+  while (!ps->grounded && frames++ < 400) Step();
+  ASSERT_TRUE(ps->grounded);
+  EXPECT_TRUE(hits->hits.empty()) << "the fall speed was held at the safe limit";
+  EXPECT_TRUE(ps->PhyDelegate == &PlayerScript::PhyUpdate) << "handed over at the first ground";
+}
+
+TEST_F(LocalPlayer, AJumpPadPushesOnlyNearTheEndOfTheJumpPause) {
+  Spawn();
+  struct Case {
+    float before;
+    bool pushed;
+  } cases[] = {{0.2f, true}, {0.3f, false}, {0.5f, false}};
+  for (const Case& c : cases) {
+    ps->moveDir = Vector3::zero;
+    ps->pushVelocity = Vector3::zero;
+    ps->nextJump = engine::Time::time() + c.before;
+    ps->JumperPush({0, 0, 1}, 8);
+    EXPECT_EQ(ps->moveDir.y > 0, c.pushed) << c.before;
+    EXPECT_EQ(ps->pushVelocity.z, c.pushed ? 8.0f : 0.0f) << c.before;
+  }
+}
+
+TEST_F(LocalPlayer, BlockKindsSetTheMovementTargets) {
+  Spawn();
+  const float j = ps->jumpSpeed;
+  struct Case {
+    CubePhys kind;
+    bool jump, crouch;
+    Vector3 expected;  // from moveDir (1, 2, 3) with the stick full forward
+  } cases[] = {
+      {CubePhys::ice, false, false, {1, 2, 3}},
+      {CubePhys::lava, true, false, {1, 2, 3}},
+      {CubePhys::ledder, true, false, {0, j, 0}},
+      {CubePhys::ledder, false, true, {0, -0.6f * j, 0}},
+      {CubePhys::ledder, false, false, {0, 0, 0}},
+      {CubePhys::liftOn, false, false, {0, 5, 0}},
+      {CubePhys::liftOn, true, false, {0, j + 5, 0}},
+      {CubePhys::water, true, false, {0, j * 0.6f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ps->typePhys = c.kind;
+    ps->controlForward = true;
+    ps->analogMove = {0, 1};
+    ps->controlJump = c.jump;
+    ps->_isCrouch = c.crouch;
+    ps->moveDir = {1, 2, 3};
+    ps->MovementTargets();
+    const float z = c.kind == CubePhys::ice || c.kind == CubePhys::lava ? c.expected.z : ps->runSpeed * 0.5f;
+    EXPECT_NEAR(ps->moveDir.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(ps->moveDir.y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(ps->moveDir.z, z, 1e-4f) << "halved in water, on ladders and lifts";
+  }
+  ps->_isCrouch = false;
+}
+
+}  // namespace
+}  // namespace vexel
