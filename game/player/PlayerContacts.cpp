@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
 #include "game/world/IWorldPickup.h"
@@ -131,8 +132,12 @@ void PlayerScript::ChatTeamMessage(const std::string& line, int32_t team) {
   if (line.empty()) return;
   PhotonView* view = photonView();
   if (view == nullptr || !InRoom()) return;
-  for (const PlayerPtr& player : DizuvoNetwork::playerList())
-    if (TeamOf(player) == team) view->RPC("_ChatTeamMessage", player, {engine::Value(line), engine::Value(team)});
+  // Only that team's players get the line; the speaker shows it at once.
+  for (const PlayerPtr& player : DizuvoNetwork::playerList()) {
+    if (TeamOf(player) != team) continue;
+    if (player->IsLocal) _ChatTeamMessage(line, team, LocalInfo());
+    else view->RPC("_ChatTeamMessage", player, {engine::Value(line), engine::Value(team)});
+  }
 }
 
 namespace {
@@ -170,8 +175,9 @@ void PlayerScript::_ChatTeamMessage(const std::string& line, int32_t team, const
                  std::to_string(info.senderActor) + " dropped: not the speaker's team");
     return;
   }
-  const PlayerScript* me = local.get();
-  if (me == nullptr || me->facts.team != team) return;  // not for this client's team
+  const CombatBattleView* view = PlayerBattleView::current;
+  CombatCharacter* me = view != nullptr ? view->localPlayer() : nullptr;
+  if (me == nullptr || me->pawn().getTeam() != team) return;  // not for this client's team
   const std::string text = Said(line);
   if (Blank(text)) return;
   const std::string shown = Speaker(playerName(), dead) + ": " + text;

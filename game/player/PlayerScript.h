@@ -215,6 +215,8 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   static engine::Vector2 ClampedMovementAxis();
   bool FireOnButtonUp();
   int32_t InputCode() const;
+  // Sends "_RcvInput" to the others when the code changed since the last one sent.
+  void SendInputCode();
   void _RcvInput(int32_t code, const PhotonMessageInfo& info);
   bool IsSprint();
   void set_aimMode(bool on);
@@ -277,7 +279,6 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
 
   void AttachMotor();
   void SyncMotor();  // a teleport of the transform, handed to the motor
-  void SendInputCode();
   void TouchPickup(engine::Collider& other);
   engine::Ref<engine::Component> _touchPickupItem;  // the IWorldPickup touched
   PlayerPtr _owner;
