@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/physics/TestShapes.h"
 #include "engine/render/VirtualCamera.h"
@@ -23,6 +24,7 @@
 #include "game/player/MyCharacterController.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
+#include "game/world/WorldPickup.h"
 
 namespace vexel {
 namespace {
@@ -265,6 +267,52 @@ TEST_F(LocalPlayer, BlockKindsSetTheMovementTargets) {
     EXPECT_NEAR(ps->moveDir.z, z, 1e-4f) << "halved in water, on ladders and lifts";
   }
   ps->_isCrouch = false;
+}
+
+class Pickup : public WorldPickup {
+ public:
+  int32_t priority = 0;
+  int32_t GetPriority() override { return priority; }
+};
+
+TEST_F(LocalPlayer, ContactsCountWaterAndKeepTheHigherPriorityPickup) {
+  auto volume = [&](const char* name, float x0, float x1, float z, int layer) -> engine::SceneObject& {
+    auto& o = ui.world.Spawn(name);
+    o.set_layer(layer);
+    o.transform().set_position({(x0 + x1) / 2, 1, z});
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.set_size({x1 - x0, 2, 2});
+    box.set_isTrigger(true);
+    return o;
+  };
+  struct Lane {
+    float z;
+    int32_t first, second;  // priorities in the order they are reached
+  } lanes[] = {{-6, 1, 0}, {6, 0, 1}};
+  Spawn({0, 0, -6});
+  for (const Lane& lane : lanes) {
+    SCOPED_TRACE(lane.z);
+    volume("water", 2, 8, lane.z, 4);
+    auto& a = volume("first", 3, 5, lane.z, 0).AddComponent<Pickup>();
+    auto& b = volume("second", 4, 7, lane.z, 0).AddComponent<Pickup>();
+    a.priority = lane.first;
+    b.priority = lane.second;
+    IWorldPickup* high = lane.first > lane.second ? static_cast<IWorldPickup*>(&a) : &b;
+    for (float x : {0.0f, 3.5f, 4.5f}) {
+      ps->_characterMotor->SetPosition({x, 0, lane.z});
+      Step();
+      Step();
+    }
+    EXPECT_EQ(ps->_waterDepth, 1);
+    EXPECT_EQ(ps->touchPickupItem(), high);
+    EXPECT_EQ(ps->activity(), PlayerScript::PlayerActivity::Pickup);
+    ps->_characterMotor->SetPosition({9, 0, lane.z});
+    Step();
+    Step();
+    EXPECT_EQ(ps->_waterDepth, 0) << "out of the water beside the pick-ups";
+    EXPECT_EQ(ps->activity(), PlayerScript::PlayerActivity::None);
+    EXPECT_EQ(ps->touchPickupItem(), nullptr);
+  }
 }
 
 }  // namespace
