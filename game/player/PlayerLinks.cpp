@@ -13,6 +13,7 @@
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/SmoothFollow.h"
 
 namespace vexel {
 
@@ -60,7 +61,10 @@ void BuildCharacter(engine::SceneObject& root) {
   root.set_tag("Player");
   auto& pivot = engine::SceneObject::Create("CameraPivot", &root.transform());
   pivot.transform().set_localPosition({0, 1.6f, 0});
-  engine::SceneObject::Create("MainCamera", &pivot.transform()).AddComponent<engine::VirtualCamera>();
+  auto& camera = engine::SceneObject::Create("MainCamera", &pivot.transform());
+  camera.AddComponent<engine::VirtualCamera>();
+  camera.AddComponent<engine::CameraImpulseSource>();
+  camera.AddComponent<SmoothFollow>();
   engine::SceneObject::Create("DeadCamera", &root.transform()).AddComponent<engine::VirtualCamera>();
   auto& bones = engine::SceneObject::Create("Bones", &root.transform());
   auto& hips = engine::SceneObject::Create("Hips", &bones.transform());

@@ -17,6 +17,7 @@ namespace vexel {
 
 class IWorldPickup;
 class PlayerScript;
+class Spectator;
 
 class PlayerBattleMoves {
  public:
@@ -35,6 +36,9 @@ class PlayerBattleMoves {
   virtual bool canDisarm(IWorldPickup& /*touched*/, PlayerScript& /*ps*/) { return false; }
   // BombScript.ActivateByPlayer on the touched bomb.
   virtual void ActivateByPlayer(IWorldPickup& /*bomb*/, PlayerScript& /*ps*/) {}
+  // The free spectator camera became the battle's viewer (BattleControllerScript.viewer).
+  virtual void SetSpectator(Spectator* /*spectator*/) {}
+  virtual bool spectating() const { return false; }
 
   static inline PlayerBattleMoves* current = nullptr;
 };

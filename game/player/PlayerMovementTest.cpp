@@ -10,6 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/physics/TestShapes.h"
 #include "engine/render/VirtualCamera.h"
@@ -24,6 +26,7 @@
 #include "game/player/MyCharacterController.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/Spectator.h"
 #include "game/world/WorldPickup.h"
 
 namespace vexel {
@@ -267,6 +270,23 @@ TEST_F(LocalPlayer, BlockKindsSetTheMovementTargets) {
     EXPECT_NEAR(ps->moveDir.z, z, 1e-4f) << "halved in water, on ladders and lifts";
   }
   ps->_isCrouch = false;
+}
+
+TEST_F(LocalPlayer, TheSpectatorFliesItsDiagonalAtTheSumOfBothAxes) {
+  auto& o = ui.world.Spawn("spectator");
+  o.transform().set_position({0, 10, 0});
+  o.AddComponent<engine::CharacterController>();
+  engine::SceneObject::Create("camera", &o.transform()).AddComponent<engine::Camera>();
+  auto& spectator = o.AddComponent<Spectator>();
+  Step();
+  EXPECT_EQ(spectator.cameraComp->depth, 1);
+  EXPECT_FALSE(spectator.cameraComp->CullsLayer(14));
+  Hold(0.7071f, 0.7071f);  // forward and right
+  const Vector3 start = o.transform().position();
+  Run(1.0f);
+  const float flown = Vector3::Distance(o.transform().position(), start);
+  EXPECT_NEAR(flown, 1.41f * spectator.flySpeed, 0.1f) << "not normalised";
+  Release();
 }
 
 class Pickup : public WorldPickup {

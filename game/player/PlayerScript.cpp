@@ -307,6 +307,7 @@ void PlayerScript::SetView(bool thirdPerson) {
     }
   }
   if (WeaponScript* w = weaponGOScript.get()) w->SetView(_view3face);
+  UpdateCameraRig();
 }
 
 void PlayerScript::Ghetto() {

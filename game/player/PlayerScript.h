@@ -240,6 +240,9 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   float getAimHeight() override;
   float GetHeadHeight() override;
   void ExitTransport(const engine::Vector3& exitVector);
+  // Cameras.
+  void SetCameraOffset(const engine::Vector3& offset);
+  void UpdateCameraRig();  // the weapon camera and the offset of the current view
   // Contacts, seats and chat.
   IWorldPickup* touchPickupItem() const;
   PlayerActivity activity() const { return _activity; }
