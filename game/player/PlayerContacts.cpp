@@ -4,11 +4,20 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "game/app/AssetBundle4.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/Vexel.h"
+#include "game/world/WorldHolderScript.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/ui/Text.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerLinks.h"
@@ -21,10 +30,12 @@ namespace vexel {
 using engine::Log;
 
 namespace {
+float Now() { return engine::Time::time(); }
+}  // namespace
+
+namespace {
 
 constexpr int kWaterLayer = 4;
-
-float Now() { return engine::Time::time(); }
 
 bool Blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -103,6 +114,8 @@ void PlayerScript::DriveTransport(int32_t vehicleId, int32_t seat) {
     transportToDrivePlace = seat;
     isDriveTransport = true;
     if (auto* c = gameObject().GetComponent<engine::CharacterController>()) c->set_enabled(false);
+    // The seat carries a motor-driven character: its motor rests meanwhile.
+    if (engine::KinematicCharacterMotor* motor = _characterMotor.get()) motor->set_enabled(false);
     if (vehicle->driverIsHidden(seat)) SetView(false);
     return;
   }
@@ -203,6 +216,59 @@ bool PlayerScript::chatFilter(const PhotonMessageInfo& info) {
   _lastNNChatMsg = now - _lastChatMessage < 2.0f ? _lastNNChatMsg + 1 : 0;
   _lastChatMessage = now;
   return _lastNNChatMsg < 3;
+}
+
+}  // namespace vexel
+
+namespace vexel {
+
+// ------------------------------------------------------------------ small services
+
+void PlayerScript::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+  const WorldHolderScript* world = Vexel::WHS.get();
+  if (hit.normal.y > PlayerConfig::playerConfig().minJumpNormalY || (world != nullptr && world->gravityMul != 1))
+    _isOnFlat = true;
+  _footStepMaterial = hit.normal.y > 0.5f && hit.collider != nullptr ? hit.collider->sharedMaterial() : nullptr;
+}
+
+void PlayerScript::DamageOther(Pawn& actor) {
+  if (&actor == this) return;
+  if (PlayerHud* hud = PlayerHud::current) hud->DamageShow();
+  AssetBundle4* sounds = Vexel::ASS4.get();
+  if (sounds == nullptr || sounds->damageSound.empty()) return;
+  auto* source = gameObject().GetComponent<engine::AudioSource>();
+  if (source == nullptr) source = &gameObject().AddComponent<engine::AudioSource>();
+  source->PlayOneShot(sounds->damageSound[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sounds->damageSound.size())))]);
+}
+
+bool PlayerScript::HasNoObstacle(const engine::Vector3& direction) {
+  constexpr int kObstacleMask = 38657;  // layers 0, 8, 9, 10, 12 and 15
+  const engine::Vector3 turned = transform().rotation() * direction;
+  const engine::Vector3 d = turned.magnitude() < 1e-5f ? engine::Vector3::zero : turned.normalized();
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(transform().position() + engine::Vector3(0, 0.5f, 0), d, hit, 10, kObstacleMask))
+    return true;
+  return hit.distance >= 2;
+}
+
+void PlayerScript::AEStopJump() { nextJump = Now(); }
+
+void PlayerScript::DisableRigid(engine::SceneObject& bones) {
+  for (engine::Collider* c : bones.GetComponentsInChildren<engine::Collider>(true)) engine::Object::Destroy(c);
+}
+
+PlayerPtr PlayerScript::nextMaster() {
+  const std::vector<PlayerPtr> players = DizuvoNetwork::playerList();
+  if (players.empty()) return nullptr;
+  PlayerPtr next = players.back();
+  for (const PlayerPtr& p : players)
+    if (p && !p->IsMasterClient() && p->ID() < next->ID()) next = p;
+  return next;
+}
+
+bool PlayerScript::isNextMaster() {
+  const PlayerPtr next = nextMaster();
+  return next && next->IsLocal;
 }
 
 }  // namespace vexel

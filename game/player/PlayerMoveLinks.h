@@ -50,6 +50,10 @@ class PlayerHud {
   virtual bool isChat() const = 0;
   virtual void BeginChat(bool /*team*/) {}
   virtual void ShowBadConnection() {}
+  // A system line for `seconds` (UIHUD.ShowSystemMessage).
+  virtual void ShowSystemMessage(const std::string& /*text*/, const engine::Color& /*colour*/, float /*seconds*/) {}
+  // The hit marker shown to an attacker (UIHUD.DamageShow).
+  virtual void DamageShow() {}
   // One line of the HUD chat (HUDChat.Add).
   virtual void ChatAdd(const std::string& line) = 0;
 

@@ -13,10 +13,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/base/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "game/app/AssetBundle4.h"
+#include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
+#include "game/combat/ItemPropsScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/player/MyCharacterController.h"
 #include "game/player/PlayerLinks.h"
@@ -198,6 +203,7 @@ void PlayerScript::PhyUpdate() {
       if (engine::Transform* seat = vehicle->GetDriveTransform(transportToDrivePlace)) {
         transform().set_position(seat->position());
         transform().set_rotation(seat->rotation());
+        SyncMotor();
       }
     }
   } else {
@@ -290,13 +296,57 @@ void PlayerScript::ExitTransport(const Vector3& exitVector) {
   transportToDrivePlace = 0;
   if (auto* c = gameObject().GetComponent<engine::CharacterController>()) c->set_enabled(true);
   transform().set_position(transform().position() + exitVector);
-  if (engine::KinematicCharacterMotor* motor = _characterMotor.get()) motor->SetPosition(transform().position());
+  if (engine::KinematicCharacterMotor* motor = _characterMotor.get()) motor->set_enabled(true);
+  SyncMotor();
   moveDir = Vector3::zero;
   if (isLocalPlayer()) {
     if (auto* camera = gameObject().GetComponentInChildren<engine::VirtualCamera>(true))
       camera->gameObject().SendMessage("UnsetTemporaryTransform", engine::Value(),
                                        engine::SendMessageOptions::DontRequireReceiver);
   }
+}
+
+}  // namespace vexel
+
+namespace vexel {
+
+engine::Ray PlayerScript::getCamRay() const {
+  const engine::Transform* eye = transform().Find("CameraPivot/MainCamera");
+  const engine::Transform* pivot = _cameraParentCached ? _cameraParentCached.get() : transform().Find("CameraPivot");
+  if (eye == nullptr) eye = &transform();
+  if (pivot == nullptr) pivot = &transform();
+  const Vector3 forward = (_aimMode ? eye : pivot)->forward();
+  return engine::Ray(eye->position(), forward.magnitude() <= 0.00001f ? Vector3::zero : forward.normalized());
+}
+
+bool PlayerScript::CanPlace(const ItemPropsScript* props) {
+  if (props == nullptr || props->magicItem) return true;
+  constexpr int kBlocksMask = 257;  // layers 0 and 8
+  engine::RaycastHit hit;
+  switch (props->placeType) {
+    case ItemPlaceType::onAnyCube: {
+      const engine::Ray ray = getCamRay();
+      if (!engine::Physics::Raycast(ray, hit, PlayerConfig::playerConfig().maxWallPlaceDist, kBlocksMask)) return false;
+      break;
+    }
+    case ItemPlaceType::onFloor: {
+      if (!grounded) return false;
+      if (WorldHolderScript* world = Vexel::WHS.get(); world != nullptr && !world->canMount(transform().position())) {
+        if (PlayerHud* hud = PlayerHud::current)
+          hud->ShowSystemMessage(Localize::ui_itemplacerroronresp.value_or(""), engine::Color(1, 0, 0, 1), 2);
+        return false;
+      }
+      if (!engine::Physics::Raycast(transform().position() + centr(), Vector3::down, hit, height() * 0.6f, kBlocksMask))
+        return false;
+      const Vector3 spot = transform().position() + transform().forward() * 0.5f + transform().up() * 0.6f;
+      if (engine::Physics::CheckSphere(spot, 0.5f, kBlocksMask)) return false;
+      break;
+    }
+    default:
+      return true;
+  }
+  engine::Log::Info("Put on: " + (hit.collider != nullptr ? hit.collider->gameObject().name() : std::string()));
+  return true;
 }
 
 }  // namespace vexel

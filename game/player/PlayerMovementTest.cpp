@@ -23,6 +23,7 @@
 #include "game/app/TouchZone.h"
 #include "game/app/VexelInput.h"
 #include "game/combat/CombatTesting.h"
+#include "game/combat/ItemPropsScript.h"
 #include "game/player/MyCharacterController.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
@@ -80,7 +81,9 @@ struct LocalPlayer : ::testing::Test {
   void Spawn(Vector3 at = {0, 0, 0}) {
     auto& o = ui.world.Spawn("player");
     o.transform().set_position(at);
-    engine::SceneObject::Create("MainCamera", &o.transform()).AddComponent<engine::CameraImpulseSource>();
+    auto& pivot = engine::SceneObject::Create("CameraPivot", &o.transform());
+    pivot.transform().set_localPosition({0, 1.6f, 0});
+    engine::SceneObject::Create("MainCamera", &pivot.transform()).AddComponent<engine::CameraImpulseSource>();
     ps = &o.AddComponent<PlayerScript>();
     hits = &o.AddComponent<HitRecorder>();
     ps->type = 0;
@@ -333,6 +336,107 @@ TEST_F(LocalPlayer, ContactsCountWaterAndKeepTheHigherPriorityPickup) {
     EXPECT_EQ(ps->activity(), PlayerScript::PlayerActivity::None);
     EXPECT_EQ(ps->touchPickupItem(), nullptr);
   }
+}
+
+class Vehicle : public engine::Behaviour, public PlayerVehicle {
+ public:
+  int32_t id = 7;
+  bool hidden = false;
+  std::vector<int32_t> exits;
+  int32_t transportId() const override { return id; }
+  bool driverIsHidden(int32_t) const override { return hidden; }
+  engine::Transform* GetDriveTransform(int32_t seat) override { return seat == 0 ? transform().Find("seat") : nullptr; }
+  void ExitDrive(int32_t player) override { exits.push_back(player); }
+};
+
+TEST_F(LocalPlayer, ASeatCarriesTheDriverUntilItLetsItOut) {
+  auto& car = ui.world.Spawn("car");
+  car.set_tag("Transport");
+  car.transform().set_position({5, 1, 5});
+  engine::SceneObject::Create("seat", &car.transform()).transform().set_localPosition({0, 0.5f, 0});
+  auto& vehicle = car.AddComponent<Vehicle>();
+  Spawn();
+  ps->DriveTransport(8, 0);
+  EXPECT_FALSE(ps->isDriveTransport) << "no vehicle with that id";
+  ps->DriveTransport(7, 0);
+  ASSERT_TRUE(ps->isDriveTransport);
+  Run(0.2f);
+  EXPECT_EQ(ps->transform().position(), (Vector3{5, 1.5f, 5}));
+  car.transform().set_position({8, 1, 5});
+  Run(0.1f);
+  EXPECT_EQ(ps->transform().position(), (Vector3{8, 1.5f, 5})) << "the seat's pose at every physics step";
+  ps->onlineId = 1001;
+  ui.input().PressKey(engine::KeyCode::F);
+  Step();
+  EXPECT_EQ(vehicle.exits, std::vector<int32_t>{1001});
+  ps->ExitTransport({2, 0, 0});
+  EXPECT_FALSE(ps->isDriveTransport);
+  EXPECT_EQ(ps->transform().position(), (Vector3{10, 1.5f, 5}));
+  EXPECT_EQ(ps->moveDir, Vector3::zero);
+}
+
+class Bomb : public WorldPickup {
+ public:
+  bool canPickup(Pawn&) override { return false; }
+};
+
+class Moves : public PlayerBattleMoves {
+ public:
+  IWorldPickup* bomb = nullptr;
+  int defusing = 0;
+  void SaveMessage(const std::string&) override {}
+  bool canDisarm(IWorldPickup& touched, PlayerScript&) override { return &touched == bomb; }
+  void ActivateByPlayer(IWorldPickup& touched, PlayerScript&) override { defusing += &touched == bomb; }
+};
+
+TEST_F(LocalPlayer, TheBombIsDisarmedWhileTouchedAndEIsHeld) {
+  Moves moves;
+  PlayerBattleMoves::current = &moves;
+  auto& o = ui.world.Spawn("bomb");
+  o.transform().set_position({3, 1, 0});
+  auto& box = o.AddComponent<engine::BoxCollider>();
+  box.set_size({2, 2, 2});
+  box.set_isTrigger(true);
+  moves.bomb = &o.AddComponent<Bomb>();
+  Spawn({3, 0, 0});
+  Step();
+  EXPECT_EQ(ps->activity(), PlayerScript::PlayerActivity::Disarm);
+  ui.input().PressKey(engine::KeyCode::E);
+  Run(0.1f);
+  EXPECT_EQ(moves.defusing, 5) << "every frame it is held";
+  PlayerBattleMoves::current = nullptr;
+}
+
+TEST_F(LocalPlayer, PlacingNeedsGroundAndRoomInFront) {
+  Spawn();
+  Run(0.2f);
+  ItemPropsScript& props = ui.world.Spawn("item").AddComponent<ItemPropsScript>();
+  struct Case {
+    ItemPlaceType type;
+    bool magic, wall;
+    bool can;
+  } cases[] = {
+      {ItemPlaceType::onFloor, false, false, true},
+      {ItemPlaceType::onAnyCube, false, false, false},
+      {ItemPlaceType::fourRotations, false, true, true},
+      {ItemPlaceType::onFloor, false, true, false},   // the block in front is in the way
+      {ItemPlaceType::onAnyCube, false, true, true},  // the aim ray reaches the block
+      {ItemPlaceType::onFloor, true, true, true},     // a battle item goes anywhere
+  };
+  bool walled = false;
+  for (const Case& c : cases) {
+    if (c.wall && !walled) {
+      auto wall = std::make_shared<engine::CollisionMesh>();
+      engine::testing::AddBox(*wall, {-1, 0, 0.4f}, {1, 3, 1.4f});
+      engine::testing::SpawnMesh(ui.world, "wall", wall, 8);
+      walled = true;
+      Step();
+    }
+    props.placeType = c.type;
+    props.magicItem = c.magic;
+    EXPECT_EQ(ps->CanPlace(&props), c.can) << static_cast<int>(c.type) << c.magic << c.wall;
+  }
+  EXPECT_TRUE(ps->CanPlace(nullptr));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/CharacterController.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/net/PhotonView.h"
@@ -34,8 +36,12 @@ class PhotonStream;
 class MyCharacterController;
 class IWorldPickup;
 class PlayerVehicle;
+class ItemPropsScript;
 
-class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable {
+class PlayerScript : public Pawn,
+                     public CombatCharacter,
+                     public IPunObservable,
+                     public engine::ControllerColliderHitReceiver {
  public:
   static constexpr const char* kTemplate = "PlayerModel";
   static constexpr int kLagBufferSize = 32, kLagBufferMask = 31;
@@ -240,6 +246,8 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   float getAimHeight() override;
   float GetHeadHeight() override;
   void ExitTransport(const engine::Vector3& exitVector);
+  engine::Ray getCamRay() const;
+  bool CanPlace(const ItemPropsScript* props);
   // Cameras.
   void SetCameraOffset(const engine::Vector3& offset);
   void UpdateCameraRig();  // the weapon camera and the offset of the current view
@@ -254,6 +262,15 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   void _ChatMessage(const std::string& line, const PhotonMessageInfo& info);
   void _ChatTeamMessage(const std::string& line, int32_t team, const PhotonMessageInfo& info);
   bool chatFilter(const PhotonMessageInfo& info);
+  // Key-locked map triggers always open.
+  bool HaveKeys(int /*red*/, int /*green*/, int /*blue*/, int /*gold*/) const { return true; }
+  void DamageOther(Pawn& actor) override;
+  bool HasNoObstacle(const engine::Vector3& direction);
+  void AEStopJump();
+  static void DisableRigid(engine::SceneObject& bones);
+  static PlayerPtr nextMaster();
+  static bool isNextMaster();
+  void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
   void OnApplicationFocus(bool focused) override;
