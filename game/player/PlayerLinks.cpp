@@ -4,6 +4,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
@@ -14,6 +16,7 @@
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/SmoothFollow.h"
+#include "game/player/Spectator.h"
 
 namespace vexel {
 
@@ -77,6 +80,13 @@ void BuildCharacter(engine::SceneObject& root) {
   engine::SceneObject::Create("TextMesh", &plate.transform());
 }
 
+// The free camera of a player who only watches.
+void BuildSpectator(engine::SceneObject& root) {
+  root.AddComponent<engine::CharacterController>();
+  engine::SceneObject::Create("Camera", &root.transform()).AddComponent<engine::Camera>();
+  root.AddComponent<Spectator>();
+}
+
 }  // namespace
 
 PlayerLinks& playerLinks() {
@@ -87,6 +97,7 @@ PlayerLinks& playerLinks() {
 void InstallPlayerLinks() {
   RegisterPlayerKeys();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);
+  engine::Templates::Register(Spectator::kTemplate, BuildSpectator);
   DizuvoNetwork::S().networkedTemplates.insert(PlayerScript::kTemplate);
   // The menu's copy of the player model is a picture: no character scripts.
   InventoryScript::links().removeCharacterParts = [](engine::SceneObject& model) {

@@ -13,6 +13,7 @@ namespace vexel {
 
 class Spectator : public engine::Behaviour {
  public:
+  static constexpr const char* kTemplate = "Spectator";
   engine::Ref<engine::Camera> cameraComp;
   engine::Ref<engine::CharacterController> controller;
   float rotationY = 0;  // pitch

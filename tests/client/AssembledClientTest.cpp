@@ -36,6 +36,7 @@
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/social/chat/ChatManager.h"
@@ -234,6 +235,9 @@ std::vector<Hook> EveryHook() {
       {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
       {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
+      {"PlayerBattleMoves.current", kBattle, PlayerBattleMoves::current != nullptr,
+       "BattleControllerScript (battle issue)"},
+      {"PlayerHud.current", kUiBattle, PlayerHud::current != nullptr, "UIHUD (in-battle HUD issue)"},
   };
 }
 
