@@ -173,6 +173,20 @@ TEST_F(LocalPlayer, HoldingGSelectsSlotThreeEveryFrame) {
   EXPECT_EQ(ps->ChosenFastInventar(), 0);
 }
 
+TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {
+  Spawn();
+  Run(0.2f);
+  const float standing = ps->_characterMotor->CapsuleHeight();
+  for (bool crouched : {true, false}) {
+    ui.input().PressKey(engine::KeyCode::LeftControl);
+    Step();
+    ui.input().ReleaseKey(engine::KeyCode::LeftControl);
+    Run(0.3f);
+    EXPECT_EQ(ps->_isCrouch, crouched);
+    EXPECT_EQ(ps->_characterMotor->CapsuleHeight() < standing, crouched);
+  }
+}
+
 // Landings judged at the physics step that finds ground: the speed before that step's gravity.
 TEST_F(LocalPlayer, LandingsShakeAndHurtByTheirSpeed) {
   struct Case {
