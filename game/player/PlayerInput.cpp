@@ -21,6 +21,7 @@
 #include "game/data/PlayerSettings.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/player/FPSCamera.h"
 #include "game/player/MyCharacterController.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
@@ -95,7 +96,16 @@ bool PlayerScript::FireOnButtonUp() {
   return false;
 }
 
-void PlayerScript::set_aimMode(bool on) { _aimMode = on; }
+void PlayerScript::set_aimMode(bool on) {
+  _aimMode = on;
+  if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true)) fps->ShowVignette(on);
+}
+
+void PlayerScript::SpawnInput() {
+  _gyroscope = Vexel::OH && Vexel::OH->GyroscopeMode != 0;
+  if (_gyroscope) engine::Input::gyro().enabled = true;
+  if (Vexel::GPS) _gyroscopeSensitivity = Vexel::GPS->settings().GyroscopeSensitivity;
+}
 
 int32_t PlayerScript::InputCode() const {
   int32_t code = 0;
@@ -155,7 +165,7 @@ void PlayerScript::PlayerInput() {
     const int mode = Vexel::OH ? Vexel::OH->GyroscopeMode : 0;
     if (_aimMode || (mode & 2) != 0) {
       // Rates are radians while the angles are degrees: the sensitivity absorbs the factor.
-      const float vertical = _aimMode && settings != nullptr ? settings->GyroAimVerticalMul : 1.0f;
+      const float vertical = settings != nullptr ? settings->GyroAimVerticalMul : 1.0f;
       rotationYmouseX -= gy * _gyroscopeSensitivity;
       rotationXmouseY += gx * _gyroscopeSensitivity * vertical;
     }

@@ -17,6 +17,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
@@ -184,6 +185,26 @@ TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {
     Run(0.3f);
     EXPECT_EQ(ps->_isCrouch, crouched);
     EXPECT_EQ(ps->_characterMotor->CapsuleHeight() < standing, crouched);
+  }
+}
+
+TEST_F(LocalPlayer, TheGyroscopeTurnsOutsideAimOnlyWithItsModeBit) {
+  auto& oh = ui.world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  struct Case {
+    int mode;
+    bool aim, turns;
+  } cases[] = {{1, false, false}, {3, false, true}, {1, true, true}};
+  for (const Case& c : cases) {
+    oh.GyroscopeMode = c.mode;
+    if (ps != nullptr) ps->gameObject().SetActive(false);
+    Spawn({0, 0, c.mode * 3.0f + (c.aim ? 1 : 0)});
+    ps->_gyroscopeSensitivity = 1;
+    ps->set_aimMode(c.aim);
+    ui.input().SetGyroscope({0, 2, 0});
+    const float yaw = ps->rotationYmouseX;
+    Step();
+    EXPECT_EQ(ps->rotationYmouseX != yaw, c.turns) << c.mode << c.aim;
+    ui.input().SetGyroscope({0, 0, 0});
   }
 }
 

@@ -288,6 +288,7 @@ void PlayerScript::Spawn() {
       _inventory = EmptyInventory();
     }
   } else {
+    SpawnInput();
     PlayerModeView* mode = Mode();
     SetFastInventar(mode != nullptr ? mode->MakeInventory() : BaseInventory());
     if (canRestoreInventory) _RestoreInventory(LocalInfo());
@@ -757,13 +758,13 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
   if (WeaponScript* held = weaponGOScript.get()) {
     held->gameObject().SetActive(false);
     weaponGOScript = nullptr;
-    _weaponWeight = 0;
+    SetWeaponWeight(0);
   }
   if (dead) return;
   WeaponScript* w = nullptr;
   if (const WeaponParamsObj* params = WeaponParams(weaponId); params != nullptr) {
     w = InstantiateOrActivate(weaponId);
-    _weaponWeight = params->Weight;
+    SetWeaponWeight(params->Weight);
     if (w != nullptr) {
       if (!isLocalPlayer()) w->currentSetup = setup;
       w->isLocal = _weaponPickup.count(invSlotOfWeapon(weaponId)) == 0;
@@ -810,7 +811,7 @@ void PlayerScript::PrepareNewWeapon(int32_t weaponId, int32_t bulletsAmount, int
     if (greedy && cached->weaponId == weaponId) return;
     if (cached == weaponGOScript.get() || currentWeapon_ == weaponId) {
       weaponGOScript = nullptr;
-      _weaponWeight = 0;
+      SetWeaponWeight(0);
       currentWeapon_ = -1;
     }
     engine::Object::Destroy(&cached->gameObject());

@@ -226,6 +226,8 @@ class PlayerScript : public Pawn,
   void _RcvInput(int32_t code, const PhotonMessageInfo& info);
   bool IsSprint();
   void set_aimMode(bool on);
+  // The gyroscope and its sensitivity as the settings are at a spawn.
+  void SpawnInput();
   // The owner's frame: the input step or idle inputs, then the react step's movement.
   void OwnerUpdate();
   void PlayerReact();
