@@ -11,6 +11,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/TestShapes.h"
 #include "game/app/PlayerConfig.h"
+#include "game/world/WorldHolderScript.h"
 
 namespace vexel {
 namespace {
@@ -193,6 +194,17 @@ TEST_F(ControllerScene, JumpAndSlopeLimitFollowTheFlatGroundRule) {
       EXPECT_GT(motor->BaseVelocity.y, config.jumpSpeed * 0.9f);
     }
   }
+}
+
+TEST_F(ControllerScene, AMapOfOtherGravityKeepsTheFlatGroundRuleOff) {
+  auto& map = world.Spawn("map").AddComponent<WorldHolderScript>();
+  map.gravityMul = 0.5f;
+  Ramp(0, 62);  // not flat enough to jump from under the usual rule
+  Spawn({2, 2.0f * std::tan(62 * engine::Mathf::Deg2Rad) + 0.3f, 0});
+  Run(0.5f);
+  EXPECT_TRUE(controller->IsOnFlat());
+  EXPECT_EQ(motor->MaxStableSlopeAngle, 70);
+  EXPECT_TRUE(controller->DoJump());
 }
 
 TEST_F(ControllerScene, NothingMovesWhileDead) {
