@@ -72,7 +72,7 @@ void PlayerScript::OnTriggerEnter(engine::Collider& other) {
   IWorldPickup* touched = touchPickupItem();
   if (touched != nullptr && item != touched && item->GetPriority() < touched->GetPriority()) return;
   auto* component = dynamic_cast<engine::Component*>(item);
-  PlayerBattleMoves* battle = PlayerBattleMoves::current;
+  PlayerBattleMoves* battle = Moves();
   if (battle != nullptr && battle->canDisarm(*item, *this)) {
     _touchPickupItem = component;
     _activity = PlayerActivity::Disarm;

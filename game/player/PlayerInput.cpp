@@ -172,7 +172,7 @@ void PlayerScript::PlayerInput() {
   }
   rotationXmouseY = engine::Mathf::Clamp(rotationXmouseY, minimumY, maximumY);
 
-  if (const PlayerHud* hud = PlayerHud::current; hud != nullptr && hud->isChat()) {
+  if (const PlayerHud* hud = Hud(); hud != nullptr && hud->isChat()) {
     controlFire1 = VexelInput::GetAxis("Fire1") != 0;
     controlFire1Down = VexelInput::GetButtonDown("Fire1");
     return;

@@ -43,6 +43,8 @@ constexpr float kDt = 0.02f;
 class Hud : public PlayerHud {
  public:
   bool chat = false;
+  int badConnection = 0;
+  void ShowBadConnection() override { ++badConnection; }
   std::vector<std::string> lines;
   bool isChat() const override { return chat; }
   void ChatAdd(const std::string& line) override { lines.push_back(line); }
@@ -154,6 +156,27 @@ TEST_F(LocalPlayer, WithTheChatOpenTheViewTurnsButNothingMoves) {
   EXPECT_NE(ps->_lastInputCode, 0) << "the chat closed";
 }
 
+class BadPing : public PlayerBattleMoves {
+ public:
+  bool IsBadPing() const override { return true; }
+  void SaveMessage(const std::string&) override {}
+};
+
+TEST_F(LocalPlayer, ABadConnectionStopsTheStepBeforeAnyCode) {
+  BadPing battle;
+  PlayerBattleMoves::current = &battle;
+  Spawn();
+  Hold(0, 1);
+  Run(0.3f);
+  EXPECT_EQ(ps->analogMove.y, 0);
+  EXPECT_FALSE(ps->controlForward);
+  EXPECT_EQ(ps->_lastInputCode, 0);
+  EXPECT_GT(hud.badConnection, 0);
+  EXPECT_NEAR(Feet().z, 0, 1e-3f);
+  Release();
+  PlayerBattleMoves::current = nullptr;
+}
+
 TEST_F(LocalPlayer, HoldingGSelectsSlotThreeEveryFrame) {
   Spawn();
   FastInventory inv;
@@ -206,6 +229,16 @@ TEST_F(LocalPlayer, TheGyroscopeTurnsOutsideAimOnlyWithItsModeBit) {
     EXPECT_EQ(ps->rotationYmouseX != yaw, c.turns) << c.mode << c.aim;
     ui.input().SetGyroscope({0, 0, 0});
   }
+}
+
+TEST_F(LocalPlayer, ARespawnPlacesTheMotorToo) {
+  Spawn();
+  Run(0.2f);
+  ps->_respawnPlace = {5, 0, 5};
+  ps->Respawn();
+  Run(0.2f);
+  EXPECT_LT(Vector3::Distance(Feet(), {5, 0, 5}), 0.05f) << "the motor does not pull it back";
+  EXPECT_LT(Vector3::Distance(ps->transform().position(), {5, 0, 5}), 0.05f);
 }
 
 // Landings judged at the physics step that finds ground: the speed before that step's gravity.
