@@ -174,7 +174,7 @@ void PlayerScript::PlayerInput() {
 
   if (const PlayerHud* hud = Hud(); hud != nullptr && hud->isChat()) {
     controlFire1 = VexelInput::GetAxis("Fire1") != 0;
-    controlFire1Down = VexelInput::GetButtonDown("Fire1");
+    controlFire1Down_ = VexelInput::GetButtonDown("Fire1");
     return;
   }
 
@@ -206,7 +206,7 @@ void PlayerScript::PlayerInput() {
   const bool fireRaw = FireOnButtonUp() ? VexelInput::GetButtonUp("Fire1") : VexelInput::GetButton("Fire1");
   controlFire1 = fireRaw && (_stteFlags & 2) == 0;
   controlFire2 = VexelInput::GetButton("Fire2");
-  controlFire1Down = VexelInput::GetButtonDown("Fire1");
+  controlFire1Down_ = VexelInput::GetButtonDown("Fire1");
   controlJump = VexelInput::GetButtonDown("Jump") && CanMove();
   controlDown = VexelInput::GetButtonDown("Down");
 

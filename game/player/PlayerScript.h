@@ -190,7 +190,8 @@ class PlayerScript : public Pawn,
   bool _gyroscope = false;
   engine::Vector2 analogMove;
   bool controlLeft = false, controlRight = false, controlForward = false, controlBackward = false;
-  bool controlJump = false, controlDown = false, controlFire1 = false, controlFire2 = false, controlFire1Down = false;
+  bool controlJump = false, controlDown = false, controlFire1 = false, controlFire2 = false;
+  bool controlFire1Down_ = false;  // read through controlFire1Down()
   bool _sprintPressed = false, _aimMode = false, _aimModeRequested = false;
   int32_t _lastInputCode = 0;
   float _lastDropTime = 0;
@@ -214,12 +215,14 @@ class PlayerScript : public Pawn,
   int32_t _lastNNChatMsg = 0;
   bool _paused = false;
   float nextControl = 0;
-  bool paused() const { return _paused; }
+  bool paused() override { return _paused; }
+  bool aimMode() override { return _aimMode; }
+  bool controlFire1Down() override { return controlFire1Down_; }
 
   // Input (the owner's step and the copies' receiver).
   void PlayerInput();
   static engine::Vector2 ClampedMovementAxis();
-  bool FireOnButtonUp();
+  bool FireOnButtonUp() override;
   int32_t InputCode() const;
   // Sends "_RcvInput" to the others when the code changed since the last one sent.
   void SendInputCode();
@@ -240,7 +243,7 @@ class PlayerScript : public Pawn,
   void setPhy(int kind);
   void DoJump();
   void JumperPush(const engine::Vector3& dir, float force);
-  void PlayStepSound();
+  void PlayStepSound() override;
   void SetWeaponWeight(float weight);
   float getHeight() const;
   float height() const;
