@@ -39,6 +39,7 @@
 #include "game/player/PlayerMoveLinks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UITooltipZenthar.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
@@ -227,6 +228,7 @@ std::vector<Hook> EveryHook() {
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
       {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), "the menu room (main menu issue)"},
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
+      {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal", bool(UITooltipZenthar::links().weaponToScreen), ""},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
