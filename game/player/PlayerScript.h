@@ -63,6 +63,7 @@ class PlayerScript : public Pawn,
   int32_t _myIndex = 0;
   double InstantiationTimestamp = -1;
   PlayerFacts facts;  // team, counters, look, avatar, level and rating
+  int32_t score = 0;
 
   // Tuning.
   float runSpeed = 5, sprintSpeed = 10, jumpSpeed = 6, _weaponWeight = 0;
@@ -127,6 +128,8 @@ class PlayerScript : public Pawn,
   void Spawn();
   void SetView(bool thirdPerson);
   void Ghetto();
+  // Shows or hides a remote character's name plate.
+  void ShowName(bool show);
   void set_IsCrouch(bool value);
 
   // ---- state stream
@@ -213,7 +216,7 @@ class PlayerScript : public Pawn,
   PlayerActivity _activity = PlayerActivity::None;
   float _lastChatMessage = 0;
   int32_t _lastNNChatMsg = 0;
-  bool _paused = false;
+  bool _paused = false;  // input held while a menu is open
   float nextControl = 0;
   bool paused() override { return _paused; }
   bool aimMode() override { return _aimMode; }

@@ -37,10 +37,12 @@
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
+#include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -234,12 +236,26 @@ std::vector<Hook> EveryHook() {
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
        "SFSChatManager (SmartFox chat backend issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
-      {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
-      {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
+      // The match controller's and its mode's while a match runs.
+      {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
+      {"PlayerModeView.current", kBattle, !Vexel::BCS || PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
       {"PlayerBattleMoves.current", kBattle, PlayerBattleMoves::current != nullptr,
        "BattleControllerScript (battle issue)"},
       {"PlayerHud.current", kUiBattle, PlayerHud::current != nullptr, "UIHUD (in-battle HUD issue)"},
+      // The shared menu cells and shop widgets reach the screens and the platform above them.
+      {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
+      {"CellLinks.selectSkin", "vexel_ui_arsenal", bool(Cells::links().selectSkin), ""},
+      {"ShopLinks.buyPack", kPlatform, bool(Shop::links().buyPack), ""},
+      {"ShopLinks.showPayment", kPlatform, bool(Shop::links().showPayment), ""},
+      {"ShopLinks.moneyNameForPack", kPlatform, bool(Shop::links().moneyNameForPack), ""},
+      {"ShopLinks.moneyValueStr", kPlatform, bool(Shop::links().moneyValueStr), ""},
+      {"ShopLinks.moneyNameItem", kPlatform, bool(Shop::links().moneyNameItem), ""},
+      {"ShopLinks.moneyIconTx", kPlatform, bool(Shop::links().moneyIconTx), ""},
+      {"ShopLinks.moneyName", kPlatform, bool(Shop::links().moneyName), ""},
+      {"ShopLinks.hasMoneyIcon", kPlatform, bool(Shop::links().hasMoneyIcon), ""},
+      {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), ""},
+      {"ShopLinks.showGold", kFrame, bool(Shop::links().showGold), "MainMenu.ShowGold (main menu issue)"},
   };
 }
 
