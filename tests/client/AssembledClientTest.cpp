@@ -240,8 +240,7 @@ std::vector<Hook> EveryHook() {
       {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
       {"PlayerModeView.current", kBattle, !Vexel::BCS || PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
-      {"PlayerBattleMoves.current", kBattle, PlayerBattleMoves::current != nullptr,
-       "BattleControllerScript (battle issue)"},
+      {"PlayerBattleMoves.current", kBattle, !Vexel::BCS || PlayerBattleMoves::current != nullptr, ""},
       {"PlayerHud.current", kUiBattle, PlayerHud::current != nullptr, "UIHUD (in-battle HUD issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
