@@ -233,8 +233,7 @@ std::vector<Hook> EveryHook() {
       {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal", bool(UITooltipZenthar::links().weaponToScreen), ""},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
-      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
-       "SFSChatManager (SmartFox chat backend issue)"},
+      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
       // What the player character asks of the battle, its mode and a bot's brain.
       // The match controller's and its mode's while a match runs.
       {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
