@@ -35,6 +35,7 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/platform/mobile/MaxSdk.h"
 #include "game/player/PlayerLinks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -105,7 +106,10 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.playerLevelIndex", kData, bool(root.playerLevelIndex), ""},
       {"ObjectsHolderScript.levelMaxAvail", kData, bool(root.levelMaxAvail), ""},
       {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
-      {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError), ""},
+      {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError),
+       "the analytics SDK's error report (phone extras issue)"},
+      {"ObjectsHolderScript.findUi", kFrame, bool(root.findUi), ""},
+      {"MaxSdk.showBanner", "vexel_platform_mobile", bool(MaxSdk::showBanner), "CrossPromoBanner (shop issue)"},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
       {"BattleEntryLinks.roomName", kBattle, bool(entry.roomName), ""},
       {"BattleEntryLinks.roomProperties", kBattle, bool(entry.roomProperties), ""},
@@ -283,6 +287,7 @@ class AssembledClient : public ::testing::Test {
 TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInstalled) {
   app::StartupOptions options;
   options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
   const app::StartupResult started = app::RunStartupChain(world, options);
   ASSERT_TRUE(started.ok);
   ASSERT_TRUE(Vexel::OH && Vexel::GPS);
