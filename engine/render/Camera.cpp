@@ -85,6 +85,15 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
   return cameraToWorldMatrix().MultiplyPoint3x4(view);
 }
 
+std::array<Vector3, 4> Camera::CalculateFrustumCorners(const Rect& viewport, float z) const {
+  const float halfH =
+      orthographic ? orthographicSize : z * std::tan(Mathf::Clamp(fieldOfView, 1e-3f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+  const float halfW = halfH * aspect();
+  const float x0 = (viewport.x * 2 - 1) * halfW, x1 = ((viewport.x + viewport.width) * 2 - 1) * halfW;
+  const float y0 = (viewport.y * 2 - 1) * halfH, y1 = ((viewport.y + viewport.height) * 2 - 1) * halfH;
+  return {Vector3(x0, y0, z), Vector3(x0, y1, z), Vector3(x1, y1, z), Vector3(x1, y0, z)};
+}
+
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
   return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }

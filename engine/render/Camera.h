@@ -3,6 +3,7 @@
 // convert through the same matrices a renderer would use. Cameras look down
 // their transform's +z; screen points are pixels from the bottom left and
 // their z is the distance in front of the camera.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,10 @@ class Camera final : public Behaviour {
   Vector3 ViewportToScreenPoint(const Vector3& viewport) const;
   Ray ViewportPointToRay(const Vector3& viewport) const;
   Ray ScreenPointToRay(const Vector3& screen) const;
+  // The corners of the view at distance `z` for a part `viewport` (normalized)
+  // of the view, in the camera's local space (+z ahead): bottom-left,
+  // top-left, top-right, bottom-right.
+  std::array<Vector3, 4> CalculateFrustumCorners(const Rect& viewport, float z) const;
 
   // The first enabled camera tagged "MainCamera" of the current world, or null.
   static Camera* main();

@@ -33,6 +33,23 @@ TEST_F(CameraScene, CentreAndEdgesOfThePerspectiveView) {
   EXPECT_LT(camera.WorldToViewportPoint({1, 2, -5}).z, 0) << "behind the camera";
 }
 
+TEST_F(CameraScene, FrustumCornersAtADistance) {
+  // 60 degrees, aspect 2: at 10 units the view is 2 tan(30) 10 high, twice as wide.
+  const float top = std::tan(30.0f * Mathf::Deg2Rad) * 10;
+  auto c = camera.CalculateFrustumCorners(Rect(0, 0, 1, 1), 10);
+  ExpectNear(c[0], {-2 * top, -top, 10});
+  ExpectNear(c[1], {-2 * top, top, 10});
+  ExpectNear(c[2], {2 * top, top, 10});
+  ExpectNear(c[3], {2 * top, -top, 10});
+  // The right half of the view, and an orthographic view ignoring the distance.
+  c = camera.CalculateFrustumCorners(Rect(0.5f, 0, 0.5f, 1), 10);
+  ExpectNear(c[0], {0, -top, 10});
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  c = camera.CalculateFrustumCorners(Rect(0, 0, 1, 1), 50);
+  ExpectNear(c[2], {6, 3, 50});
+}
+
 TEST_F(CameraScene, ScreenAndWorldPointsRoundTripUnderRotation) {
   camera.transform().set_position({-4, 1, 7});
   camera.transform().set_rotation(Quaternion::Euler(20, 135, 10));

@@ -22,6 +22,18 @@ class WeaponExp {
     }
     return level;
   }
+  // The way from the weapon's level to the next, 0 to 1; 1 at the top level.
+  float GetFillCount(int weaponId) const {
+    if (weaponId < 0 || weaponId >= static_cast<int>(weaponExp.size())) return 0.0f;
+    const int level = GetWeaponLevel(weaponId);
+    if (level >= static_cast<int>(levelCurve.size())) return 1.0f;
+    const float from = level == 0 ? 0.0f : static_cast<float>(levelCurve[static_cast<size_t>(level - 1)]);
+    const float to = static_cast<float>(levelCurve[static_cast<size_t>(level)]);
+    const float exp = static_cast<float>(weaponExp[static_cast<size_t>(weaponId)]);
+    if (to <= from) return 1.0f;
+    const float f = (exp - from) / (to - from);
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+  }
 };
 
 }  // namespace vexel

@@ -37,9 +37,12 @@
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/platform/mobile/MaxSdk.h"
 #include "game/player/PlayerLinks.h"
+#include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UITooltipZenthar.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -81,6 +84,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlayer = "vexel_player";
   const char* kBattle = "vexel_battle";
   const char* kPlatform = "vexel_platform";
+  const char* kStore = "the platform's store (in-app purchases issue)";
   const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
@@ -230,6 +234,7 @@ std::vector<Hook> EveryHook() {
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
       {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), "the menu room (main menu issue)"},
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
+      {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal", bool(UITooltipZenthar::links().weaponToScreen), ""},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
@@ -238,6 +243,20 @@ std::vector<Hook> EveryHook() {
       {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
       {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
+      // The shared menu cells and shop widgets reach the screens and the platform above them.
+      // The platform sits below the UI libraries: the store installs its shop entries.
+      {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
+      {"CellLinks.selectSkin", "vexel_ui_arsenal", bool(Cells::links().selectSkin), ""},
+      {"ShopLinks.buyPack", kPlatform, bool(Shop::links().buyPack), kStore},
+      {"ShopLinks.showPayment", kPlatform, bool(Shop::links().showPayment), kStore},
+      {"ShopLinks.moneyNameForPack", kPlatform, bool(Shop::links().moneyNameForPack), kStore},
+      {"ShopLinks.moneyValueStr", kPlatform, bool(Shop::links().moneyValueStr), kStore},
+      {"ShopLinks.moneyNameItem", kPlatform, bool(Shop::links().moneyNameItem), kStore},
+      {"ShopLinks.moneyIconTx", kPlatform, bool(Shop::links().moneyIconTx), kStore},
+      {"ShopLinks.moneyName", kPlatform, bool(Shop::links().moneyName), kStore},
+      {"ShopLinks.hasMoneyIcon", kPlatform, bool(Shop::links().hasMoneyIcon), kStore},
+      {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), kStore},
+      {"ShopLinks.showGold", kFrame, bool(Shop::links().showGold), "MainMenu.ShowGold (main menu issue)"},
   };
 }
 

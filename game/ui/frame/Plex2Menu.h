@@ -1,9 +1,11 @@
 #pragma once
 // The menu shell of a scene with its tab bar. Code anywhere opens a tab by its
 // object name through Plex2Menu::instance() and goes back with CloseAndPopTab.
+#include <memory>
 #include <string_view>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/Plex2MenuBase.h"
@@ -13,6 +15,8 @@ namespace vexel {
 class Plex2Menu : public Plex2MenuBase {
  public:
   engine::Ref<HeadPanel> head;
+  // The waiting indicator that cells copy under an icon whose picture is not there yet.
+  std::shared_ptr<engine::Template> loading;
   static engine::Ref<Plex2Menu> _instance;
   static Plex2Menu* instance();
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
@@ -195,6 +196,9 @@ Plex2UI& UIRootBuilder::Build() {
   head.fullscreenToggle->onChange.Add(engine::ui::Callback(bar, "onFullscreen", [bar] { bar->onFullscreen(); }));
   auto& menu = shell.AddComponent<Plex2Menu>();
   menu.head = &head;
+  menu.loading = std::make_shared<engine::Template>("loading", [](SceneObject& o) {
+    o.AddComponent<engine::ui::Sprite>().set_spriteName("loading");
+  });
   for (std::string_view name : ShellDialogNames()) Fill(Dialog(shell, std::string(name)));
 
   // Dialogs above the menu, then the boxes of the root.
