@@ -4,7 +4,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -13,6 +16,8 @@
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/SmoothFollow.h"
+#include "game/player/Spectator.h"
 
 namespace vexel {
 
@@ -49,18 +54,37 @@ void RegisterPlayerKeys() {
           .Nullable());
 }
 
-// The character: look pivot with the main virtual camera, death camera,
-// skeleton, weapon hand and name plate.
-void BuildCharacter(engine::SceneObject& root) {
-  auto& view = root.AddComponent<PhotonView>();
+// The character publishes its state through its object's view.
+PlayerScript& AddCharacter(engine::SceneObject& root) {
+  PhotonView* view = root.GetComponent<PhotonView>();
+  if (view == nullptr) view = &root.AddComponent<PhotonView>();
   auto& character = root.AddComponent<PlayerScript>();
+  view->synchronization = ViewSynchronization::ReliableDeltaCompressed;
+  view->ObservedComponents.emplace_back(&character);
+  return character;
+}
+
+// The parts the pack's character template names.
+void RegisterTemplateParts() {
+  PackPrefab::RegisterType<PhotonView>("PhotonView");
+  PackPrefab::RegisterType<PlayerMapCharacter>("PlayerMapCharacter");
+  PackPrefab::Register("PlayerScript",
+                       [](engine::SceneObject& o, engine::record_detail::Node, PackBuild&) { AddCharacter(o); });
+}
+
+// The character built in code, for tests that load no pack:
+// look pivot with the main virtual camera, death camera, skeleton, weapon
+// hand and name plate.
+void BuildCharacter(engine::SceneObject& root) {
+  AddCharacter(root);
   root.AddComponent<PlayerMapCharacter>();
-  view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
-  view.ObservedComponents.emplace_back(&character);
   root.set_tag("Player");
   auto& pivot = engine::SceneObject::Create("CameraPivot", &root.transform());
   pivot.transform().set_localPosition({0, 1.6f, 0});
-  engine::SceneObject::Create("MainCamera", &pivot.transform()).AddComponent<engine::VirtualCamera>();
+  auto& camera = engine::SceneObject::Create("MainCamera", &pivot.transform());
+  camera.AddComponent<engine::VirtualCamera>();
+  camera.AddComponent<engine::CameraImpulseSource>();
+  camera.AddComponent<SmoothFollow>();
   engine::SceneObject::Create("DeadCamera", &root.transform()).AddComponent<engine::VirtualCamera>();
   auto& bones = engine::SceneObject::Create("Bones", &root.transform());
   auto& hips = engine::SceneObject::Create("Hips", &bones.transform());
@@ -73,6 +97,13 @@ void BuildCharacter(engine::SceneObject& root) {
   engine::SceneObject::Create("TextMesh", &plate.transform());
 }
 
+// The free camera of a player who only watches.
+void BuildSpectator(engine::SceneObject& root) {
+  root.AddComponent<engine::CharacterController>();
+  engine::SceneObject::Create("Camera", &root.transform()).AddComponent<engine::Camera>();
+  root.AddComponent<Spectator>();
+}
+
 }  // namespace
 
 PlayerLinks& playerLinks() {
@@ -82,7 +113,9 @@ PlayerLinks& playerLinks() {
 
 void InstallPlayerLinks() {
   RegisterPlayerKeys();
+  RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);
+  engine::Templates::Register(Spectator::kTemplate, BuildSpectator);
   DizuvoNetwork::S().networkedTemplates.insert(PlayerScript::kTemplate);
   // The menu's copy of the player model is a picture: no character scripts.
   InventoryScript::links().removeCharacterParts = [](engine::SceneObject& model) {
