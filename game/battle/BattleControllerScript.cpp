@@ -36,10 +36,14 @@ BattleLinks& BattleControllerScript::links() {
 
 std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs);
 std::unique_ptr<PlayerBattleView> MakeCombatView(BattleControllerScript& bcs);
+std::unique_ptr<PlayerBattleMoves> MakeMovesView(BattleControllerScript& bcs);
 std::unique_ptr<RootBattleView> MakeRootView(BattleControllerScript& bcs);
 
 BattleControllerScript::BattleControllerScript()
-    : hubHost_(MakeBattleHubHost(*this)), combatView_(MakeCombatView(*this)), rootView_(MakeRootView(*this)) {}
+    : hubHost_(MakeBattleHubHost(*this)),
+      combatView_(MakeCombatView(*this)),
+      movesView_(MakeMovesView(*this)),
+      rootView_(MakeRootView(*this)) {}
 BattleControllerScript::~BattleControllerScript() = default;
 
 void BattleControllerScript::LoadMainMenu() {
@@ -66,6 +70,7 @@ void BattleControllerScript::Start() {
   BattleWorldView::current = this;
   CombatBattleView::current = combatView_.get();
   PlayerBattleView::current = combatView_.get();
+  PlayerBattleMoves::current = movesView_.get();
   registered_ = true;
   _gameProcess = GameProcess::start;
   NO = std::make_unique<NetworkObject>(*hubHost_);
@@ -294,6 +299,7 @@ void BattleControllerScript::OnDestroy() {
   if (BattleWorldView::current == this) BattleWorldView::current = nullptr;
   if (CombatBattleView::current == combatView_.get()) CombatBattleView::current = nullptr;
   if (PlayerBattleView::current == combatView_.get()) PlayerBattleView::current = nullptr;
+  if (PlayerBattleMoves::current == movesView_.get()) PlayerBattleMoves::current = nullptr;
   if (gameTypeController_ != nullptr && PlayerModeView::current == &gameTypeController_->playerModeView())
     PlayerModeView::current = nullptr;
 }

@@ -26,6 +26,7 @@
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameTypeConfigObj.h"
 #include "game/net/BattleHubHost.h"
@@ -107,6 +108,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   GameTypeControllerBase* gameTypeController_ = nullptr;
   std::unique_ptr<BattleHubHost> hubHost_;
   std::unique_ptr<PlayerBattleView> combatView_;
+  // The match as the local player's moves, touches and chat lines see it.
+  std::unique_ptr<PlayerBattleMoves> movesView_;
   // The match as the app root's next-map flow sees it.
   std::unique_ptr<RootBattleView> rootView_;
   RootBattleView& rootView() { return *rootView_; }
@@ -183,6 +186,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void SaveMessage(const std::string& message) { chatLog += message + " \n"; }
   std::string chatLog;
   engine::Ref<engine::SceneObject> _spectator;
+  // The existing spectator, else one made locally from the "Spectator" template at the place.
+  engine::SceneObject* CreateSpectator(const engine::Vector3& position, const engine::Quaternion& rotation);
   // What the battle camera follows; null for the overview camera.
   IBattleViewer* viewer() const { return _viewer; }
   void set_viewer(IBattleViewer* value);

@@ -11,12 +11,14 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestPlayers.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/Spectator.h"
 #include "game/data/GameParamsScript.h"
 #include "sdk/analytics/Analytics.h"
 #include "game/net/NetTesting.h"
@@ -346,6 +348,28 @@ TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
   EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), nullptr);
   EXPECT_EQ(bcs._spectator.get(), spectator);
   EXPECT_FALSE(bcs.ps);
+
+  // The template's spectator claims the battle camera when it starts.
+  auto& overview = a->world.Spawn("overview").AddComponent<BattleVirtualCamera>();
+  overview.priority = 30;
+  bcs.battleVirtualCamera = &overview;
+  ASSERT_NE(spectator, nullptr);
+  Spectator* flying = spectator->GetComponent<Spectator>();
+  ASSERT_NE(flying, nullptr);
+  EXPECT_NE(spectator->GetComponentInChildren<engine::Camera>(true), nullptr);
+  a->Step(0.1);
+  auto* viewer = dynamic_cast<SpectatorViewer*>(bcs.viewer());
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->spectator(), flying);
+  ASSERT_NE(PlayerBattleMoves::current, nullptr);
+  EXPECT_TRUE(PlayerBattleMoves::current->spectating());
+  EXPECT_EQ(overview.priority, 0);
+  // A destroyed spectator gives the camera back to the overview.
+  engine::Object::Destroy(spectator);
+  a->Step(0.1);
+  EXPECT_EQ(bcs.viewer(), nullptr);
+  EXPECT_FALSE(PlayerBattleMoves::current->spectating());
+  EXPECT_EQ(overview.priority, 30);
 }
 
 TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {

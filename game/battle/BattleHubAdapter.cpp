@@ -87,6 +87,29 @@ class CombatViewAdapter : public PlayerBattleView {
   BattleControllerScript& bcs_;
 };
 
+// The match controller as the local player's moves, touches and chat lines see it.
+class MovesViewAdapter : public PlayerBattleMoves {
+ public:
+  explicit MovesViewAdapter(BattleControllerScript& bcs) : bcs_(bcs) {}
+  bool IsBadPing() const override { return bcs_.IsBadPing; }
+  bool isTeamMode() const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->isTeamController();
+  }
+  engine::Color teamColor(int32_t team) const override {
+    if (team >= 0 && static_cast<size_t>(team) < bcs_.teamColor.size()) return bcs_.teamColor[static_cast<size_t>(team)];
+    return PlayerBattleMoves::teamColor(team);
+  }
+  void SaveMessage(const std::string& line) override { bcs_.SaveMessage(line); }
+  void SetSpectator(Spectator* spectator) override {
+    if (spectator != nullptr) bcs_.set_viewer(&SpectatorViewer::Of(*spectator));
+    else if (spectating()) bcs_.set_viewer(nullptr);
+  }
+  bool spectating() const override { return dynamic_cast<SpectatorViewer*>(bcs_.viewer()) != nullptr; }
+
+ private:
+  BattleControllerScript& bcs_;
+};
+
 // The match controller as the app root's next-map flow sees it.
 class RootViewAdapter : public RootBattleView {
  public:
@@ -109,6 +132,10 @@ std::unique_ptr<RootBattleView> MakeRootView(BattleControllerScript& bcs) {
 
 std::unique_ptr<PlayerBattleView> MakeCombatView(BattleControllerScript& bcs) {
   return std::make_unique<CombatViewAdapter>(bcs);
+}
+
+std::unique_ptr<PlayerBattleMoves> MakeMovesView(BattleControllerScript& bcs) {
+  return std::make_unique<MovesViewAdapter>(bcs);
 }
 
 std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs) {

@@ -1,6 +1,7 @@
 // The local player, the spectator and the instantiation stamps.
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "game/app/AssetHolders.h"
@@ -8,6 +9,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/PhotonView.h"
 #include "game/net/RoomInfo.h"
+#include "game/player/Spectator.h"
 
 namespace vexel {
 
@@ -44,10 +46,7 @@ PlayerScript* BattleControllerScript::CreatePlayer(const engine::Vector3& positi
     const std::string uid = links().playerUID ? links().playerUID() : std::string();
     if (!links().playerUID) Log::MissingHook("BattleLinks", "playerUID");
     if (const std::string* s = spectator->AsString(); s != nullptr && !uid.empty() && *s == uid) {
-      auto& object = engine::SceneObject::Create("Spectator");
-      object.transform().set_position(position);
-      object.transform().set_rotation(rotation);
-      _spectator = &object;
+      CreateSpectator(position, rotation);
       return nullptr;
     }
   }
@@ -71,6 +70,38 @@ PlayerScript* BattleControllerScript::CreatePlayer(const engine::Vector3& positi
   const auto listeners = OnCreateLocalPlayerEvent;  // a listener may unsubscribe
   for (const auto& listener : listeners) listener();
   return character;
+}
+
+engine::SceneObject* BattleControllerScript::CreateSpectator(const engine::Vector3& position,
+                                                             const engine::Quaternion& rotation) {
+  if (_spectator) return _spectator.get();
+  // Made on this client only: nobody else sees the spectator.
+  const std::shared_ptr<engine::Template> prefab = engine::Templates::Find(Spectator::kTemplate);
+  engine::SceneObject* object = prefab ? engine::Instantiate(*prefab, position, rotation) : nullptr;
+  if (object == nullptr) {
+    Log::Error("No \"Spectator\" template: the spectator has no camera");
+    object = &engine::SceneObject::Create("Spectator");
+    object->transform().set_position(position);
+    object->transform().set_rotation(rotation);
+  }
+  _spectator = object;
+  return object;
+}
+
+SpectatorViewer& SpectatorViewer::Of(Spectator& spectator) {
+  SpectatorViewer* viewer = spectator.gameObject().GetComponent<SpectatorViewer>();
+  if (viewer == nullptr) viewer = &spectator.gameObject().AddComponent<SpectatorViewer>();
+  viewer->spectator_ = &spectator;
+  return *viewer;
+}
+
+void SpectatorViewer::SetView(bool thirdPerson) {
+  if (Spectator* s = spectator_.get()) s->SetView(thirdPerson);
+}
+
+void SpectatorViewer::OnDestroy() {
+  spectator_ = nullptr;
+  if (Vexel::BCS && Vexel::BCS->viewer() == this) Vexel::BCS->set_viewer(nullptr);
 }
 
 CharacterViewer& CharacterViewer::Of(PlayerScript& character) {

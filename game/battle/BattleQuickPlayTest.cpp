@@ -207,5 +207,82 @@ TEST_F(QuickPlayBattle, BothRootsJoinOnceAndBothMatchesBeginWithOneTable) {
   EXPECT_EQ(second->ps.get(), PlayerScript::local.get());
 }
 
+// Each client's characters speak into the other's battle: a line reaches
+// every chat log, a team line only the logs of that team's players.
+TEST_F(QuickPlayBattle, ChatLinesReachTheOtherBattlesLogAndTeamLinesOnlyTheTeam) {
+  for (BattleTestClient* c : {a.get(), b.get()}) {
+    c->MakeCurrent();
+    c->manager->QuickPlay(2);
+    ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); }));
+  }
+  for (BattleTestClient* c : {a.get(), b.get()}) c->bcs()->EnterGame();
+  PlayerScript* alice = a->bcs()->ps.get();
+  PlayerScript* bob = b->bcs()->ps.get();
+  ASSERT_TRUE(alice && bob);
+  PlayerScript *aliceOnB = nullptr, *bobOnA = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    aliceOnB = b->bcs()->FindPlayerById(alice->onlineId);
+    bobOnA = a->bcs()->FindPlayerById(bob->onlineId);
+    return aliceOnB && bobOnA;
+  }));
+  // Each battle answers its own client's characters.
+  for (BattleTestClient* c : {a.get(), b.get()}) {
+    BattleControllerScript* bcs = c->bcs();
+    ASSERT_NE(PlayerBattleMoves::current, nullptr);
+    bcs->SaveMessage("probe");
+    EXPECT_EQ(bcs->chatLog, "probe \n");
+    bcs->chatLog.clear();
+    EXPECT_FALSE(PlayerBattleMoves::current->isTeamMode());  // the base mode has no teams
+    EXPECT_EQ(PlayerBattleMoves::current->teamColor(1), bcs->teamColor[1]);
+  }
+
+  // Alice's team is 0; Bob's is `bobTeam`, on his own client and on hers.
+  auto teams = [&](int32_t bobTeam) {
+    a->MakeCurrent();
+    alice->facts.team = 0;
+    alice->SynhronizePlayer();
+    b->MakeCurrent();
+    bob->facts.team = bobTeam;
+    bob->SynhronizePlayer();
+    aliceOnB->facts.team = 0;
+    bobOnA->facts.team = bobTeam;
+    // Alice's client sends team lines by the players' "t" properties.
+    ASSERT_TRUE(PumpUntil([&] {
+      a->MakeCurrent();
+      const PlayerPtr p = PhotonPlayer::Find(bobOnA->photonView()->OwnerActorNr());
+      const engine::Value* t = p != nullptr ? p->CustomProperties.Find(engine::Value("t")) : nullptr;
+      return t != nullptr && *t == engine::Value(bobTeam);
+    }));
+  };
+  const std::string hers = alice->playerName() + ": ", hersOnB = aliceOnB->playerName() + ": ";
+  struct Case {
+    int32_t bobTeam;
+    bool team;
+    bool reachesBob;
+  };
+  const Case cases[] = {{1, false, true}, {0, true, true}, {1, true, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(teams(c.bobTeam));
+    const std::string text = "line " + std::to_string(n++);
+    aliceOnB->_lastNNChatMsg = 0;  // her copy cuts bursts; these lines are not one
+    a->MakeCurrent();
+    alice->ChatPlayerMessage(text, c.team);
+    // The speaker's own battle logs every line of hers.
+    ASSERT_TRUE(PumpUntil([&] { return a->bcs()->chatLog.find(text) != std::string::npos; })) << text;
+    EXPECT_NE(a->bcs()->chatLog.find(hers + text + " \n"), std::string::npos) << a->bcs()->chatLog;
+    if (c.reachesBob) {
+      ASSERT_TRUE(PumpUntil([&] { return b->bcs()->chatLog.find(text) != std::string::npos; })) << text;
+      EXPECT_NE(b->bcs()->chatLog.find(hersOnB + text + " \n"), std::string::npos) << b->bcs()->chatLog;
+    } else {
+      // A line to all sent after it arrives behind it, if it travelled.
+      a->MakeCurrent();
+      alice->ChatPlayerMessage("after " + text, false);
+      ASSERT_TRUE(PumpUntil([&] { return b->bcs()->chatLog.find("after " + text) != std::string::npos; }));
+      EXPECT_EQ(b->bcs()->chatLog.find(hersOnB + text + " \n"), std::string::npos) << b->bcs()->chatLog;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vexel

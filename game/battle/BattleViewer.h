@@ -45,4 +45,22 @@ class CharacterViewer : public engine::Behaviour, public IBattleViewer {
   engine::Ref<BattleVirtualCamera> camera_;
 };
 
+class Spectator;
+
+// The free spectator camera as the battle camera's viewer, kept beside it. It
+// renders through its own camera, so it has no virtual camera to raise.
+class SpectatorViewer : public engine::Behaviour, public IBattleViewer {
+ public:
+  static SpectatorViewer& Of(Spectator& spectator);
+  Spectator* spectator() const { return spectator_.get(); }
+  void SetView(bool thirdPerson) override;
+  BattleVirtualCamera* GetCamera() override { return nullptr; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  engine::Ref<Spectator> spectator_;
+};
+
 }  // namespace vexel

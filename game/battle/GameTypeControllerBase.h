@@ -69,6 +69,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
 
   // True when a mode controller exists and shows every name.
   static bool alwaysShowNames();
+  // The team modes' controllers answer true (chat lines carry the team colour).
+  virtual bool isTeamController() const { return false; }
 
   // Hooks, with the plain rule or nothing as their default.
   virtual std::optional<std::string> GetTeamStats() { return std::nullopt; }

@@ -48,6 +48,7 @@ struct VexelFields {
   CombatBattleView* combat = nullptr;
   PlayerBattleView* playerBattle = nullptr;
   PlayerModeView* playerMode = nullptr;
+  PlayerBattleMoves* playerMoves = nullptr;
   engine::Ref<PlayerScript> localCharacter;
   ObjectsHolderLinks rootLinks;
   BattleLinks battleLinks;
@@ -61,6 +62,7 @@ struct VexelFields {
     combat = CombatBattleView::current;
     playerBattle = PlayerBattleView::current;
     playerMode = PlayerModeView::current;
+    playerMoves = PlayerBattleMoves::current;
     localCharacter = PlayerScript::local;
     rootLinks = ObjectsHolderScript::links();
     battleLinks = BattleControllerScript::links();
@@ -74,6 +76,7 @@ struct VexelFields {
     CombatBattleView::current = combat;
     PlayerBattleView::current = playerBattle;
     PlayerModeView::current = playerMode;
+    PlayerBattleMoves::current = playerMoves;
     PlayerScript::local = localCharacter;
     ObjectsHolderScript::links() = rootLinks;
     BattleControllerScript::links() = battleLinks;
