@@ -1,6 +1,7 @@
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/Transform.h"
@@ -17,7 +18,7 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/arsenal/dressing/DressItemsScript.h"
-#include "game/world/WeaponModelParts.h"
+#include "game/ui/arsenal/rooms/ModificationParts.h"
 
 namespace vexel {
 
@@ -28,13 +29,6 @@ constexpr const char* kAliases[] = {"weaponInstantiation", "itemInstantiation", 
 constexpr const char* kMenuRoom = "MenuRoom";
 
 size_t KindIndex(WeaponsRoom::ItemPreviewType kind) { return static_cast<size_t>(kind); }
-
-// The asset name of a project path: its last element without the extension.
-std::string AssetName(std::string_view path) {
-  if (size_t slash = path.find_last_of('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  if (size_t dot = path.find_last_of('.'); dot != std::string_view::npos) path = path.substr(0, dot);
-  return std::string(path);
-}
 
 }  // namespace
 
@@ -229,33 +223,9 @@ void WeaponsRoom::ChangeWeaponSkin(engine::SceneObject* object) {
 }
 
 void WeaponsRoom::ActivateModifications(engine::SceneObject& weapon) {
-  const std::vector<IndexItem*> parts = weapon.GetComponentsInChildren<IndexItem>(true);
-  if (parts.empty()) return;
-  engine::Transform* holder = parts.front()->transform().parent();
-  engine::Transform* rails = holder ? holder->Find("rails") : nullptr;
-  if (rails) rails->gameObject().SetActive(false);
-  const auto inSetup = [&](int index) { return std::find(_setup.begin(), _setup.end(), index) != _setup.end(); };
-  for (IndexItem* part : parts) {
-    const int index = part->index;
-    bool on = index == -1 || inSetup(index) || (index == -2 && _setup[1] < 0);
-    if (index == 48 && WeaponSkins::IsStattrackSkin(CurrentWeaponSkinId)) on = true;
-    part->gameObject().SetActive(on);
-    if (!rails || !on) continue;
-    if (index == -2)
-      rails->gameObject().SetActive(false);
-    else if (dynamic_cast<AimIndexItem*>(part))
-      rails->gameObject().SetActive(true);
-  }
+  ShowModificationParts(weapon, _setup, CurrentWeaponSkinId);
 }
 
-void WeaponsRoom::MapPrefab(engine::SceneObject& weapon) {
-  const auto& skins = WeaponSkins::allWeaponSkins();
-  for (IndexItem* part : weapon.GetComponentsInChildren<IndexItem>(true))
-    for (size_t s = 0; s < skins.size(); ++s)
-      if (skins[s] && !skins[s]->go.empty() && AssetName(skins[s]->go) == part->gameObject().name()) {
-        part->index = static_cast<int>(s);
-        break;
-      }
-}
+void WeaponsRoom::MapPrefab(engine::SceneObject& weapon) { MapModificationParts(weapon); }
 
 }  // namespace vexel
