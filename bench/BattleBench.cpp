@@ -8,12 +8,10 @@
 
 #include "engine/core/Testing.h"
 #include "game/battle/BattleControllerScript.h"
-#include "game/battle/testing/TestCharacter.h"
+#include "game/battle/testing/TestPlayers.h"
 #include "game/net/NetTesting.h"
 
 namespace {
-
-using vexel::testing::TestCharacter;
 
 // Ranks by frags, as the modes' default ranking does.
 class RankingMode : public vexel::GameTypeControllerBase {
@@ -26,17 +24,15 @@ class RankingMode : public vexel::GameTypeControllerBase {
 struct Table {
   vexel::testing::Client client;
   vexel::BattleControllerScript* bcs = nullptr;
-  std::vector<TestCharacter*> characters;
+  std::vector<vexel::PlayerScript*> characters;
   Table() {
     bcs = &client.world.Spawn("BattleController").AddComponent<vexel::BattleControllerScript>();
     bcs->gameTypeController_ = &client.world.Spawn("mode").AddComponent<RankingMode>();
     for (int i = 0; i < 32; ++i) {
-      auto bot = std::make_shared<vexel::PhotonPlayer>(false, -(i + 1), "bot" + std::to_string(i));
-      bcs->bots.push_back(bot);
-      auto& c = client.world.Spawn("bot").AddComponent<TestCharacter>();
-      c.owner = -(i + 1);
-      c.onlineId = 1000 * (i + 1) + 1;
-      c.frags = (i * 7) % 13;
+      const int32_t actor = i + 2;
+      auto& c = vexel::testing::SpawnCharacter(client.world, client.peer(), "bot" + std::to_string(i), actor, -1);
+      bcs->bots.push_back(client.peer().mActors[actor]);
+      c.facts.frags = (i * 7) % 13;
       characters.push_back(&c);
       bcs->PlayerSpawned(c);
     }
@@ -47,7 +43,7 @@ void BM_PlayersTableFrame(benchmark::State& state) {
   Table table;
   int frame = 0;
   for (auto _ : state) {
-    table.characters[static_cast<size_t>(frame++ % 32)]->frags += 1;
+    table.characters[static_cast<size_t>(frame++ % 32)]->facts.frags += 1;
     table.bcs->RebuildPlayersTable(true);
     benchmark::DoNotOptimize(table.bcs->playersInfo.data());
   }

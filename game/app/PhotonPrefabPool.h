@@ -35,6 +35,9 @@ class PhotonPrefabPool final : public IPunPrefabPool {
   static constexpr size_t MAX_CACHED = 256;
 
   static std::shared_ptr<PhotonPrefabPool> CreateInstance();
+  // The next CreateInstance makes a new pool; its holders keep the old one
+  // (each test client of one process keeps its own).
+  static void ForgetInstance() { instance.reset(); }
 
   engine::SceneObject* Instantiate(std::string_view prefabId, const engine::Vector3& position,
                                    const engine::Quaternion& rotation) override;

@@ -35,7 +35,7 @@ BattleLinks& BattleControllerScript::links() {
 }
 
 std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs);
-std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs);
+std::unique_ptr<PlayerBattleView> MakeCombatView(BattleControllerScript& bcs);
 std::unique_ptr<RootBattleView> MakeRootView(BattleControllerScript& bcs);
 
 BattleControllerScript::BattleControllerScript()
@@ -65,6 +65,7 @@ void BattleControllerScript::Start() {
   Vexel::Register(Vexel::BCS, this);
   BattleWorldView::current = this;
   CombatBattleView::current = combatView_.get();
+  PlayerBattleView::current = combatView_.get();
   registered_ = true;
   _gameProcess = GameProcess::start;
   NO = std::make_unique<NetworkObject>(*hubHost_);
@@ -120,6 +121,7 @@ void BattleControllerScript::CreateController() {
   }
   // Modes not built yet play with the base rules.
   gameTypeController_ = &gameObject().AddComponent<GameTypeControllerBase>();
+  PlayerModeView::current = &gameTypeController_->playerModeView();
   if (gameType == GameType::mission) gameTypeController_->configure(roomChoice.missionConfig);
   gameTypeController_->Precache();
   NO->Bind(*gameTypeController_);
@@ -291,11 +293,14 @@ void BattleControllerScript::OnDestroy() {
   Vexel::Unregister(Vexel::BCS, this);
   if (BattleWorldView::current == this) BattleWorldView::current = nullptr;
   if (CombatBattleView::current == combatView_.get()) CombatBattleView::current = nullptr;
+  if (PlayerBattleView::current == combatView_.get()) PlayerBattleView::current = nullptr;
+  if (gameTypeController_ != nullptr && PlayerModeView::current == &gameTypeController_->playerModeView())
+    PlayerModeView::current = nullptr;
 }
 
 bool BattleControllerScript::localPlayerTeam(int32_t& team) const {
   if (!ps) return false;
-  team = ps->team;
+  team = ps->facts.team;
   return true;
 }
 
@@ -305,13 +310,13 @@ engine::SceneObject* BattleControllerScript::controllerObject() const {
 
 bool BattleControllerScript::Drives(int32_t actor, int32_t playerId) const {
   for (const auto& c : characters_)
-    if (c && c->onlineId == playerId) return c->ownerActor() == actor;
+    if (c && c->onlineId == playerId) return c->photonView() != nullptr && c->photonView()->OwnerActorNr() == actor;
   return false;
 }
 
 int32_t BattleControllerScript::PlayerTeam(int32_t playerId) const {
   for (const auto& c : characters_)
-    if (c && c->onlineId == playerId) return c->team;
+    if (c && c->onlineId == playerId) return c->facts.team;
   return -1;
 }
 

@@ -19,12 +19,13 @@
 #include "engine/math/Color.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
-#include "game/battle/BattleCharacter.h"
+#include "game/player/PlayerScript.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleTypes.h"
 #include "game/battle/BattleViewer.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/player/PlayerLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameTypeConfigObj.h"
 #include "game/net/BattleHubHost.h"
@@ -45,7 +46,7 @@ struct PlayerInfo {
   int32_t serverId = 0;
   PlayerPtr pp;
   float lastRefreshTime = 0;
-  engine::Ref<BattleCharacter> ps;
+  engine::Ref<PlayerScript> ps;
 };
 
 // What the battle reaches that is built above or beside it; each missing
@@ -105,7 +106,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::array<int32_t, 4> _teamScore{};
   GameTypeControllerBase* gameTypeController_ = nullptr;
   std::unique_ptr<BattleHubHost> hubHost_;
-  std::unique_ptr<CombatBattleView> combatView_;
+  std::unique_ptr<PlayerBattleView> combatView_;
   // The match as the app root's next-map flow sees it.
   std::unique_ptr<RootBattleView> rootView_;
   RootBattleView& rootView() { return *rootView_; }
@@ -139,15 +140,15 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   PlayerInfo& InternPlayerInfo(const PlayerPtr& player);
   void RebuildPlayersTable(bool forced);
   void RefreshPlayersTable();
-  void PlayerSpawned(BattleCharacter& character);
-  BattleCharacter* FindPlayerByPP(const PhotonPlayer* player);
-  BattleCharacter* FindPlayerById(int32_t viewId) const;
+  void PlayerSpawned(PlayerScript& character);
+  PlayerScript* FindPlayerByPP(const PhotonPlayer* player);
+  PlayerScript* FindPlayerById(int32_t viewId) const;
   Pawn* FindPawnById(int32_t viewId) const;
-  BattleCharacter* FindPlayerByDozId(int32_t actor);
+  PlayerScript* FindPlayerByDozId(int32_t actor);
   static std::string GetPlayerFriendId(const PhotonPlayer& player);
   std::string GetUsernameByUserId(int32_t onlineId) const;
   // The kill feed line for a death; it goes to the HUD.
-  KillLine ShowFrag(BattleCharacter* killer, BattleCharacter* victim, int32_t weaponType, bool headshot);
+  KillLine ShowFrag(PlayerScript* killer, PlayerScript* victim, int32_t weaponType, bool headshot);
 
   // Clock (seconds of real time since start-up).
   float gameStartTime = 0;
@@ -167,10 +168,14 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void SyncWithServerTime(const PhotonMessageInfo& info);
 
   // Local player, spectator and viewer.
-  engine::Ref<BattleCharacter> ps;
+  engine::Ref<PlayerScript> ps;
+  // The characters' turn slots: each takes the next number.
+  int32_t generalTurnIndex = 0;
   // Places the local player at a random "Respawn" point and starts the game.
   void EnterGame();
-  BattleCharacter* CreatePlayer(const engine::Vector3& position, const engine::Quaternion& rotation);
+  PlayerScript* CreatePlayer(const engine::Vector3& position, const engine::Quaternion& rotation);
+  // Raised once the local character has been created.
+  std::vector<std::function<void()>> OnCreateLocalPlayerEvent;
   bool isSpectator() const { return static_cast<bool>(_spectator); }
   int32_t playerOnlineId() const { return ps ? ps->onlineId : -1; }
   void SaveSkinsSignature(const std::string& text);
@@ -270,7 +275,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   bool menuRequested_ = false;
   IBattleViewer* _viewer = nullptr;
   std::vector<std::unique_ptr<PlayerInfo>> _playersPool;
-  std::vector<engine::Ref<BattleCharacter>> characters_;
+  std::vector<engine::Ref<PlayerScript>> characters_;
   std::shared_ptr<EventCallback> eventSubscription_;
   std::string _gameTypeStr;
 

@@ -15,7 +15,8 @@
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleLinks.h"
-#include "game/battle/testing/TestCharacter.h"
+#include "game/battle/testing/TestPlayers.h"
+#include "game/player/PlayerLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "sdk/analytics/Analytics.h"
 #include "game/net/NetTesting.h"
@@ -214,6 +215,27 @@ TEST_F(Battle, AStampReadLaterGivesTheSameStartAndEnd) {
   EXPECT_NEAR(bcs.gameStartTime, real, 0.1);
 }
 
+TEST_F(Battle, TheMastersElapsedTimeSetsEveryClocksStartAndEnd) {
+  SetUpRoom(2);
+  PingedController& master = a->Enter();
+  PingedController& joiner = b->Enter();
+  a->MakeCurrent();
+  master.gameStartTime = engine::Time::realtimeSinceStartup() - 42.5f;
+  master.ImIn(0);
+  PumpAll();
+  for (BattleClient* c : {a.get(), b.get()}) c->Step(0.02);
+  for (PingedController* c : {&master, &joiner}) {
+    EXPECT_NEAR(c->gameStartTime, engine::Time::realtimeSinceStartup() - 42.5f, 0.2);
+    EXPECT_EQ(c->gameEndTime(), static_cast<int32_t>(c->gameMaxTime() + c->gameStartTime));
+  }
+  // Only the master sets the clocks.
+  b->MakeCurrent();
+  joiner.NO->SendMissionParams(1.0f);
+  PumpAll();
+  a->Step(0.02);
+  EXPECT_NEAR(master.gameStartTime, engine::Time::realtimeSinceStartup() - 42.5f, 0.2);
+}
+
 TEST_F(Battle, FocusLossStaysOutOfSyncUntilItsOwnEcho) {
   SetUpRoom(2);
   PingedController& bcs = a->Enter();
@@ -286,13 +308,9 @@ TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
 
 void RegisterTestPlayer(BattleClient& client) {
   client.MakeCurrent();
-  engine::World& world = client.world.world();
-  world.RegisterResource("TestPlayer", std::make_shared<engine::Template>("TestPlayer", [](engine::SceneObject& root) {
-                           root.AddComponent<PhotonView>();
-                           root.AddComponent<testing::TestCharacter>().local = true;
-                         }));
+  InstallPlayerLinks();
   auto& holder = client.world.Spawn("Assets5").AddComponent<AssetBundle5>();
-  holder.playerModel = std::make_shared<engine::Template>("TestPlayer", [](engine::SceneObject&) {});
+  holder.playerModel = engine::Templates::Find(PlayerScript::kTemplate);
 }
 
 TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
@@ -302,15 +320,19 @@ TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   auto& camera = a->world.Spawn("camera");
   camera.transform().set_position({1, 2, 3});
   bcs.battleCamera_ = &camera.transform();
+  int created = 0;
+  bcs.OnCreateLocalPlayerEvent.push_back([&] { ++created; });
   bcs.EnterGame();
   ASSERT_TRUE(bcs.ps);
+  EXPECT_TRUE(bcs.ps->isLocalPlayer());
   EXPECT_EQ(bcs.ps->transform().position(), engine::Vector3(1, 2, 3));
   EXPECT_EQ(bcs.process(), GameProcess::game);
   EXPECT_TRUE(log.Contains("No \"Respawn\" point"));
   // A second character is refused.
-  BattleCharacter* first = bcs.ps.get();
+  PlayerScript* first = bcs.ps.get();
   EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), first);
   EXPECT_TRUE(log.Contains("Duplicate player"));
+  EXPECT_EQ(created, 1);
 }
 
 TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
@@ -348,15 +370,14 @@ TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
   DizuvoNetwork::set_isMessageQueueRunning(false);  // as while the level loads
   ASSERT_TRUE(DizuvoNetwork::JoinRoom("late"));
   PumpAll();
-  PingedController& late = b->Enter();
-  auto& character = b->world.Spawn("remote").AddComponent<testing::TestCharacter>();
-  character.owner = actorA;
-  character.onlineId = actorA * 1000 + 1;
+  b->Enter();
   DizuvoNetwork::set_isMessageQueueRunning(true);
   PumpAll();
   b->Step(0.1);
-  EXPECT_EQ(character.InstantiationTimestamp, -1);  // waits for the character's row
-  late.PlayerSpawned(character);
+  // The stamp waits for the character's row, which its start makes.
+  PlayerScript& character = testing::SpawnCharacter(b->world, b->peer(), "remote", actorA, 0);
+  EXPECT_EQ(character.InstantiationTimestamp, -1);
+  b->Step(0.1);
   b->Step(0.1);
   // The hub stamps a relayed call with the server time it is handled at.
   EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
@@ -457,18 +478,18 @@ TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
   PingedController& bcs = a->Enter();
   bcs.EnterGame();
   ASSERT_TRUE(bcs.ps);
-  bcs.ps->team = 1;
+  bcs.ps->facts.team = 1;
   bcs.JoinChannel();  // no channel known yet: only marked
   EXPECT_TRUE(calls.empty());
   bcs.ChannelApplyMutes(true, true);  // both muted: nothing
   EXPECT_TRUE(calls.empty());
   bcs.ChannelApplyMutes(false, true);
-  bcs.ps->team = 0;
+  bcs.ps->facts.team = 0;
   bcs.JoinChannel();
   bcs.JoinChannel();  // the same name again
   EXPECT_EQ(calls, (std::vector<std::string>{"join 1 R_20m_2d1", "leave 1", "join 1 R_20m_2d0"}));
   DizuvoNetwork::S().isOfflineMode = true;
-  bcs.ps->team = 1;
+  bcs.ps->facts.team = 1;
   bcs.JoinChannel();
   EXPECT_EQ(calls.size(), 3u);
 }
@@ -479,7 +500,7 @@ TEST_F(Battle, PawnListsAndThePlayerList) {
   for (const char* tag : {"Player", "AmmoCar", "AmmoCar", "PlayerItem"}) {
     auto& o = a->world.Spawn(tag);
     o.set_tag(tag);
-    o.AddComponent<testing::TestCharacter>();
+    o.AddComponent<PlayerScript>();
   }
   const std::vector<Pawn*> pawns = bcs.ListPawns();
   ASSERT_EQ(pawns.size(), 4u);
@@ -561,7 +582,7 @@ TEST_F(Battle, TheModeBaseSpawnsAtRespawnPointsAndAdmitsDamage) {
   PingedController& bcs = a->Enter();
   GameTypeControllerBase& mode = *bcs.gameTypeController_;
   EXPECT_EQ(mode.respawnPlace(), nullptr);  // looked for once: none yet
-  testing::TestCharacter& victim = a->world.Spawn("victim").AddComponent<testing::TestCharacter>();
+  PlayerScript& victim = a->world.Spawn("victim").AddComponent<PlayerScript>();
   EXPECT_TRUE(mode.ValidateDamage(&victim, 3, 20, {}, {}, 1.0));
   EXPECT_FALSE(mode.DropStuff(victim, {{1, "setup"}}));
 }

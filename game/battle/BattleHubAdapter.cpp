@@ -1,7 +1,9 @@
 // The match controller as the battle message hub sees it.
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/player/PlayerLinks.h"
 
 namespace vexel {
 
@@ -18,8 +20,12 @@ class BattleHubAdapter : public BattleHubHost {
   BattleModeController* gameTypeController() override { return bcs_.gameTypeController_; }
   float gameMaxTime() const override { return bcs_.gameMaxTime(); }
   int32_t gameMaxScore() const override { return bcs_.gameMaxScore(); }
+  // The master's "_SendMissionParams": the match has run `elapsed` seconds.
   void MissionSetParams(float elapsed) override {
-    bcs_.gameStartTime = engine::Time::realtimeSinceStartup() - elapsed;
+    const float now = engine::Time::realtimeSinceStartup();
+    bcs_.gameStartTime = now - elapsed;
+    bcs_.gameEndTime() = static_cast<int32_t>(bcs_.gameMaxTime() + bcs_.gameStartTime);
+    engine::Log::Info(engine::Format("{0} {1} {2}", now, bcs_.gameStartTime, bcs_.gameEndTime()));
   }
   void ShowSystemMessage(const std::string&, const engine::Color&, float) override {
     engine::Log::MissingHook("BattleHud", "ShowSystemMessage");
@@ -46,8 +52,8 @@ class BattleHubAdapter : public BattleHubHost {
   std::vector<float> monsterLastDieTime_, transportLastDieTime_;
 };
 
-// The match controller as hits see it.
-class CombatViewAdapter : public CombatBattleView {
+// The match controller as hits and the characters see it.
+class CombatViewAdapter : public PlayerBattleView {
  public:
   explicit CombatViewAdapter(BattleControllerScript& bcs) : bcs_(bcs) {}
   CombatCharacter* FindPlayerById(int32_t id) const override { return bcs_.FindPlayerById(id); }
@@ -55,6 +61,27 @@ class CombatViewAdapter : public CombatBattleView {
   CombatCharacter* localPlayer() const override { return bcs_.ps.get(); }
   GameMode gameMode() const override { return bcs_.gameMode_; }
   GameType gameType() const override { return bcs_.gameType; }
+
+  PlayerPtr FindBot(const std::string& userId) const override {
+    for (const PlayerPtr& bot : bcs_.bots)
+      if (bot && bot->UserId == userId) return bot;
+    return nullptr;
+  }
+  bool inRestartState() const override { return bcs_.process() == GameProcess::restart; }
+  float updatePlayerTimeout() const override { return bcs_.updatePlayerTimeout; }
+  float damegeDelay() const override { return bcs_.damegeDelay; }
+  float cachedGravity() const override { return bcs_.cachedGravity; }
+  int TakeTurnIndex() override { return bcs_.generalTurnIndex++; }
+  int generalTurnIndex() const override { return bcs_.generalTurnIndex; }
+  void SetLocalCharacter(PlayerScript* character) override { bcs_.ps = character; }
+  void SetViewer(PlayerScript* character) override {
+    bcs_.set_viewer(character != nullptr ? &CharacterViewer::Of(*character) : nullptr);
+  }
+  PlayerScript* viewer() const override {
+    auto* viewer = dynamic_cast<CharacterViewer*>(bcs_.viewer());
+    return viewer != nullptr ? viewer->character() : nullptr;
+  }
+  void PlayerSpawned(PlayerScript& character) override { bcs_.PlayerSpawned(character); }
 
  private:
   BattleControllerScript& bcs_;
@@ -80,7 +107,7 @@ std::unique_ptr<RootBattleView> MakeRootView(BattleControllerScript& bcs) {
   return std::make_unique<RootViewAdapter>(bcs);
 }
 
-std::unique_ptr<CombatBattleView> MakeCombatView(BattleControllerScript& bcs) {
+std::unique_ptr<PlayerBattleView> MakeCombatView(BattleControllerScript& bcs) {
   return std::make_unique<CombatViewAdapter>(bcs);
 }
 

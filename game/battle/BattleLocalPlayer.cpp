@@ -32,7 +32,7 @@ void BattleControllerScript::EnterGame() {
   _gameProcess = GameProcess::game;
 }
 
-BattleCharacter* BattleControllerScript::CreatePlayer(const engine::Vector3& position,
+PlayerScript* BattleControllerScript::CreatePlayer(const engine::Vector3& position,
                                                       const engine::Quaternion& rotation) {
   if (ps) {
     Log::Error("Duplicate player");
@@ -60,14 +60,44 @@ BattleCharacter* BattleControllerScript::CreatePlayer(const engine::Vector3& pos
     return nullptr;
   }
   engine::SceneObject* object = DizuvoNetwork::Instantiate(Vexel::ASS5->playerModel->name(), position, rotation, 0);
-  BattleCharacter* character = object ? object->GetComponent<BattleCharacter>() : nullptr;
+  PlayerScript* character = object ? object->GetComponent<PlayerScript>() : nullptr;
   if (character == nullptr) {
     Log::Error("The player model has no character");
     return nullptr;
   }
+  character->Init();
   object->transform().set_localRotation(rotation);
   ps = character;
+  const auto listeners = OnCreateLocalPlayerEvent;  // a listener may unsubscribe
+  for (const auto& listener : listeners) listener();
   return character;
+}
+
+CharacterViewer& CharacterViewer::Of(PlayerScript& character) {
+  CharacterViewer* viewer = character.gameObject().GetComponent<CharacterViewer>();
+  if (viewer == nullptr) viewer = &character.gameObject().AddComponent<CharacterViewer>();
+  viewer->character_ = &character;
+  return *viewer;
+}
+
+void CharacterViewer::SetView(bool thirdPerson) {
+  if (PlayerScript* c = character_.get()) c->SetView(thirdPerson);
+}
+
+BattleVirtualCamera* CharacterViewer::GetCamera() {
+  if (camera_) return camera_.get();
+  PlayerScript* c = character_.get();
+  if (c == nullptr) return nullptr;
+  engine::Transform* pivot = c->transform().Find("CameraPivot/MainCamera");
+  engine::SceneObject& holder = pivot != nullptr ? pivot->gameObject() : c->gameObject();
+  camera_ = holder.GetComponent<BattleVirtualCamera>();
+  if (!camera_) camera_ = &holder.AddComponent<BattleVirtualCamera>();
+  return camera_.get();
+}
+
+void CharacterViewer::OnDestroy() {
+  character_ = nullptr;
+  if (Vexel::BCS && Vexel::BCS->viewer() == this) Vexel::BCS->set_viewer(nullptr);
 }
 
 void BattleControllerScript::set_viewer(IBattleViewer* value) {
@@ -93,7 +123,7 @@ void BattleControllerScript::SaveSkinsSignature(const std::string& text) {
 
 engine::Routine BattleControllerScript::StampInstantiation(int32_t actor, double timestamp) {
   if (PhotonPlayer::Find(actor) == nullptr) co_return;  // the sender has left
-  BattleCharacter* character = nullptr;
+  PlayerScript* character = nullptr;
   while ((character = FindPlayerByDozId(actor)) == nullptr) {
     co_await engine::NextFrame();
     if (PhotonPlayer::Find(actor) == nullptr) co_return;

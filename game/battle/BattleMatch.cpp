@@ -232,7 +232,7 @@ void BattleControllerScript::__RealJoinChannel() {
   if (DizuvoNetwork::offlineMode()) return;
   const Room* room = DizuvoNetwork::room();
   std::string name = room ? room->Name() : roomChoice.roomName;
-  if (gameMode_ == GameMode::teams && ps) name += "-" + std::to_string(ps->team);
+  if (gameMode_ == GameMode::teams && ps) name += "-" + std::to_string(ps->facts.team);
   name = SafeEncodeRoomName(name);
   if (name == channelName) return;
   if (channelName && HasLink(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);

@@ -108,7 +108,7 @@ void BattleControllerScript::RefreshPlayersTable() {
   for (size_t i = 0; i < n; ++i) {
     PlayerInfo& row = *playersInfo[i];
     if (!row.pp) continue;
-    BattleCharacter* c = FindPlayerByPP(row.pp.get());
+    PlayerScript* c = FindPlayerByPP(row.pp.get());
     row.ps = c;
     const std::string name = StripCodes(row.pp->name());
     row.Name = name.empty() ? GetPlayerFriendId(*row.pp) : name;
@@ -117,18 +117,18 @@ void BattleControllerScript::RefreshPlayersTable() {
     if (c != nullptr) {
       row.onlineId = c->onlineId;
       if (c->dead) ++currentNumDeadPlayers;
-      row.Frags = c->frags;
-      row.PveKills = c->kills;
-      row.Help = c->fragsHelp;
-      row.Deaths = c->deadTimes;
-      row.Level = c->levelIndex;
+      row.Frags = c->facts.frags;
+      row.PveKills = c->facts.kills;
+      row.Help = c->facts.fragsHelp;
+      row.Deaths = c->facts.deadTimes;
+      row.Level = c->facts.levelIndex;
       row.Score = c->score;
-      row.profCustom = c->profileCustom;
-      row.rating = c->rating;
-      row.Team = c->team;
-      if (!c->isLocalOwn() && c->sinceLastUpdate() > updatePlayerTimeout) c->Ghetto();
+      row.profCustom = c->facts.profileCustom;
+      row.rating = c->facts.rating;
+      row.Team = c->facts.team;
+      if (c->viewType == 1 && c->lastUpdateTime + updatePlayerTimeout < now) c->Ghetto();
       // Another character with this user's id means a second session of it.
-      if (_gameProcess == GameProcess::game && !c->isLocalOwn() && localId != 0 && row.serverId == localId) {
+      if (_gameProcess == GameProcess::game && !c->isLocalPlayer() && localId != 0 && row.serverId == localId) {
         engine::Log::Warning("A second character carries this user's id");
         EndGame(EndGameType::exit);
         break;
@@ -152,11 +152,11 @@ void BattleControllerScript::RefreshPlayersTable() {
     if (row->ps) row->ps->ShowName(show || GameTypeControllerBase::alwaysShowNames());
 }
 
-void BattleControllerScript::PlayerSpawned(BattleCharacter& character) {
+void BattleControllerScript::PlayerSpawned(PlayerScript& character) {
   if (std::none_of(characters_.begin(), characters_.end(), [&](const auto& r) { return r.get() == &character; }))
     characters_.emplace_back(&character);
-  if (character.isLocalOwn()) ps = &character;
-  if (const PlayerPtr owner = PhotonPlayer::Find(character.ownerActor())) {
+  if (character.isLocalPlayer()) ps = &character;
+  if (const PlayerPtr owner = character.owner()) {
     PlayerInfo& row = InternPlayerInfo(owner);
     row.ps = &character;
     if (std::find(playersInfo.begin(), playersInfo.end(), &row) == playersInfo.end()) playersInfo.push_back(&row);
@@ -168,15 +168,15 @@ void BattleControllerScript::PlayerSpawned(BattleCharacter& character) {
   RebuildPlayersTable(true);
 }
 
-BattleCharacter* BattleControllerScript::FindPlayerByPP(const PhotonPlayer* player) {
+PlayerScript* BattleControllerScript::FindPlayerByPP(const PhotonPlayer* player) {
   if (player == nullptr) return nullptr;
   if (player->IsLocal && ps) return ps.get();
   for (const auto& c : characters_)
-    if (c && c->ownerActor() == player->ID()) return c.get();
+    if (c && c->owner() && c->owner()->ID() == player->ID()) return c.get();
   return nullptr;
 }
 
-BattleCharacter* BattleControllerScript::FindPlayerById(int32_t viewId) const {
+PlayerScript* BattleControllerScript::FindPlayerById(int32_t viewId) const {
   for (PlayerInfo* row : playersInfo)
     if (row->onlineId == viewId && row->ps) return row->ps.get();
   for (const auto& c : characters_)
@@ -192,7 +192,7 @@ Pawn* BattleControllerScript::FindPawnById(int32_t viewId) const {
   return nullptr;
 }
 
-BattleCharacter* BattleControllerScript::FindPlayerByDozId(int32_t actor) {
+PlayerScript* BattleControllerScript::FindPlayerByDozId(int32_t actor) {
   for (PlayerInfo* row : playersInfo)
     if (row->pp && row->pp->ID() == actor && row->ps) return row->ps.get();
   return nullptr;
@@ -208,7 +208,7 @@ std::string BattleControllerScript::GetUsernameByUserId(int32_t onlineId) const 
   return engine::Format("user {0} does not exist. {1}", onlineId, list);
 }
 
-KillLine BattleControllerScript::ShowFrag(BattleCharacter* killer, BattleCharacter* victim, int32_t weaponType,
+KillLine BattleControllerScript::ShowFrag(PlayerScript* killer, PlayerScript* victim, int32_t weaponType,
                                           bool headshot) {
   KillLine line;
   line.leftColor = line.rightColor = logColor;
@@ -232,8 +232,8 @@ KillLine BattleControllerScript::ShowFrag(BattleCharacter* killer, BattleCharact
     }
   }
   if (gameMode_ == GameMode::teams) {
-    if (killer != nullptr && killer->team >= 0 && killer->team < 4) line.leftColor = teamColor[killer->team];
-    if (victim != nullptr && victim->team >= 0 && victim->team < 4) line.rightColor = teamColor[victim->team];
+    if (killer != nullptr && killer->facts.team >= 0 && killer->facts.team < 4) line.leftColor = teamColor[killer->facts.team];
+    if (victim != nullptr && victim->facts.team >= 0 && victim->facts.team < 4) line.rightColor = teamColor[victim->facts.team];
   }
   if (self || killer == nullptr) {
     line.leftColor = line.rightColor;

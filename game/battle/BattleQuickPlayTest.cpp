@@ -27,6 +27,7 @@ namespace vexel {
 namespace {
 
 using testing::BattleTestClient;
+const engine::Vector3 kSpawn = testing::BattleTestClient::kSpawn;
 
 class QuickPlayBattle : public ::testing::Test {
  protected:
@@ -177,7 +178,30 @@ TEST_F(QuickPlayBattle, BothRootsJoinOnceAndBothMatchesBeginWithOneTable) {
   a->MakeCurrent();
   auto pool = std::dynamic_pointer_cast<PhotonPrefabPool>(DizuvoNetwork::PrefabPool());
   ASSERT_TRUE(pool);
-  EXPECT_EQ(pool->GetCacheCount("TestPlayer"), static_cast<int>(a->room()->MaxPlayers()));
+  EXPECT_EQ(pool->GetCacheCount(PlayerScript::kTemplate), static_cast<int>(a->room()->MaxPlayers()));
+
+  // Both enter with a player character at the map's "Respawn" point; each
+  // client shows the other's copy, and the first one's moves reach its copy.
+  for (BattleTestClient* c : {a.get(), b.get()}) c->bcs()->EnterGame();
+  PlayerScript* mine = a->bcs()->ps.get();
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(b->bcs()->ps.get(), nullptr);
+  EXPECT_EQ(mine->transform().position(), kSpawn);
+  EXPECT_TRUE(mine->isLocalPlayer());
+  const int32_t id = mine->photonView()->viewID();
+  auto copyOnB = [&]() -> PlayerScript* { return b->bcs()->FindPlayerById(id); };
+  ASSERT_TRUE(PumpUntil([&] { return copyOnB() != nullptr && a->bcs()->FindPlayerById(b->bcs()->ps->onlineId); }));
+  EXPECT_EQ(copyOnB()->viewType, 1);
+  EXPECT_EQ(copyOnB()->type, 1);
+  a->MakeCurrent();
+  mine->transform().set_position(kSpawn + engine::Vector3(2, 0, 0));
+  ASSERT_TRUE(PumpUntil([&] { return (copyOnB()->correctPlayerPos - (kSpawn + engine::Vector3(2, 0, 0))).magnitude() < 0.01f; }));
+  // Each client's battle answers its own characters.
+  BattleControllerScript* first = a->bcs();
+  EXPECT_EQ(first->ps.get(), PlayerScript::local.get());
+  EXPECT_EQ(PlayerBattleView::current->viewer(), mine);
+  BattleControllerScript* second = b->bcs();
+  EXPECT_EQ(second->ps.get(), PlayerScript::local.get());
 }
 
 }  // namespace

@@ -1,14 +1,73 @@
 #include "game/battle/GameTypeControllerBase.h"
 
+#include <algorithm>
+
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/PhotonView.h"
+#include "game/player/PlayerScript.h"
 
 namespace vexel {
 
-GameTypeControllerBase::GameTypeControllerBase() = default;
+namespace {
+
+// What a player character asks of the mode, answered by the mode's hooks.
+class ModeViewAdapter : public PlayerModeView {
+ public:
+  explicit ModeViewAdapter(GameTypeControllerBase& mode) : mode_(mode) {}
+
+  // The local player's own character: tell it the match's time.
+  void PlayerInstantiated(PlayerScript& character) override {
+    PhotonView* view = character.photonView();
+    const PlayerPtr owner = character.owner();
+    if (view == nullptr || !view->isMine() || !owner || character.bot) return;
+    if (Vexel::BCS && Vexel::BCS->NO) Vexel::BCS->NO->SendMeGameParams();
+  }
+  bool CanMove() override { return mode_.CanMove(); }
+  // The profile's fast inventory; the checks of each slot come with the default rules.
+  FastInventory MakeInventory() override {
+    FastInventory inventory;
+    inventory.fill(FastInventar::NONE);
+    if (Vexel::GPS) {
+      const auto& profile = Vexel::GPS->fastInventar();
+      std::copy_n(profile.begin(), std::min(profile.size(), inventory.size()), inventory.begin());
+    }
+    return inventory;
+  }
+  std::pair<engine::Vector3, float> respawnPlace(int32_t team) override {
+    engine::Transform* place = team >= 0 ? mode_.respawnPlaceForTeam(team) : mode_.respawnPlace();
+    if (place == nullptr && Vexel::BCS) place = Vexel::BCS->battleCamera_.get();
+    if (place == nullptr) {
+      engine::Log::Error("No respawn place: the character respawns at the origin");
+      return {engine::Vector3(), 0.0f};
+    }
+    return {place->position(), place->eulerAngles().y};
+  }
+  void LocalPlayerRespawn() override { mode_.LocalPlayerRespawn(); }
+  int restorePolicy() override { return static_cast<int>(static_cast<uint32_t>(mode_.restorePolicy) & 3u); }
+  bool CanSenderRestoreInventory(int32_t sender, int32_t owner) override {
+    return mode_.CanSenderRestoreInventory(PhotonPlayer::Find(sender).get(), PhotonPlayer::Find(owner).get());
+  }
+  bool CanDropWeapon(int32_t weaponId) override {
+    return Vexel::IS && Vexel::IS->DroppableWeapon(weaponId);
+  }
+
+ private:
+  GameTypeControllerBase& mode_;
+};
+
+}  // namespace
+
+GameTypeControllerBase::GameTypeControllerBase() : playerModeView_(std::make_unique<ModeViewAdapter>(*this)) {}
+GameTypeControllerBase::~GameTypeControllerBase() {
+  if (PlayerModeView::current == playerModeView_.get()) PlayerModeView::current = nullptr;
+}
 
 void GameTypeControllerBase::Awake() {
   if (Vexel::GPS) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/battle/BattleTypes.h"
 #include "game/net/BattleHubHost.h"
 #include "game/net/PhotonPlayer.h"
+#include "game/player/PlayerLinks.h"
 
 namespace engine {
 class Transform;
@@ -22,7 +24,7 @@ class Transform;
 
 namespace vexel {
 
-class BattleCharacter;
+class PlayerScript;
 class Pawn;
 class BattleControllerScript;
 class BattleHud;
@@ -34,6 +36,9 @@ enum class BotPolicy : uint8_t { Client = 0, Server = 1 };
 class GameTypeControllerBase : public engine::Behaviour, public BattleModeController {
  public:
   GameTypeControllerBase();
+  ~GameTypeControllerBase() override;
+  // The mode as the player characters see it.
+  PlayerModeView& playerModeView() { return *playerModeView_; }
 
   // Switches (read-only to everyone but the mode).
   bool syncStart = false;
@@ -76,13 +81,13 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void OnPlayerTeamChanged(int32_t /*newTeam*/) {}
   virtual void LocalPlayerRespawn() {}
   virtual void OnSpectatorModeStart() {}
-  virtual void PlayerSpawned(BattleCharacter& /*character*/) {}
+  virtual void PlayerSpawned(PlayerScript& /*character*/) {}
   virtual void BeginGame() {}
   virtual void FinalizeGame(bool /*gameComplete*/) {}
   virtual void TeamKillOther(int32_t /*team*/, int32_t /*score*/, double /*time*/) {}
   virtual int32_t RatingPlace();
   virtual void OnEvent(uint8_t /*eventCode*/, const engine::Value& /*content*/, int32_t /*senderId*/) {}
-  virtual void PlayerBecomeDead(BattleCharacter& /*character*/) {}
+  virtual void PlayerBecomeDead(PlayerScript& /*character*/) {}
   virtual void PlayerConnected(const PlayerPtr& /*otherPlayer*/) {}
   virtual void OnPhotonDisconnected();
   virtual void PlayerDisconnected(const PlayerPtr& /*otherPlayer*/) {}
@@ -98,7 +103,7 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
     return true;
   }
   // What a dying character drops of the weapons it picked up; nothing here.
-  virtual bool DropStuff(BattleCharacter& /*playerScript*/, const std::map<int32_t, std::string>& /*_weaponPickup*/) {
+  virtual bool DropStuff(PlayerScript& /*playerScript*/, const std::map<int32_t, std::string>& /*_weaponPickup*/) {
     return false;
   }
   // Where characters spawn: a "Respawn" point (null without one), the same
@@ -128,6 +133,7 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   std::vector<engine::Ref<engine::SceneObject>> _respawns;
   bool respawnsFound_ = false;
   float _shoppingTime = 0;
+  std::unique_ptr<PlayerModeView> playerModeView_;
 };
 
 }  // namespace vexel

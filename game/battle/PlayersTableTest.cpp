@@ -1,5 +1,5 @@
-// The players table and kill feed of a controller outside any room, with the
-// small test character, and the mode controller base's defaults.
+// The players table and kill feed of a controller outside any room, and the
+// mode controller base's defaults.
 #include <gtest/gtest.h>
 
 #include "engine/core/Testing.h"
@@ -7,13 +7,12 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleLinks.h"
-#include "game/battle/testing/TestCharacter.h"
+#include "game/battle/testing/TestPlayers.h"
 #include "game/net/NetTesting.h"
 
 namespace vexel {
 namespace {
 
-using testing::TestCharacter;
 
 struct Hud : BattleHud {
   std::vector<KillLine> lines;
@@ -32,13 +31,11 @@ class Table : public ::testing::Test {
     Vexel::Register(Vexel::BCS, bcs);
   }
   ~Table() override { Vexel::Unregister(Vexel::BCS, bcs); }
-  TestCharacter& Character(const std::string& name, int32_t team, bool local = false) {
-    auto& c = world.Spawn(name).AddComponent<TestCharacter>();
-    c.name = name;
-    c.team = team;
-    c.local = local;
-    return c;
+  // Actor 2 and up are other players.
+  PlayerScript& Character(const std::string& name, int32_t team, bool local = false) {
+    return testing::SpawnCharacter(world, client.peer(), name, local ? client.peer().LocalPlayer->ID() : nextActor++, team);
   }
+  int32_t nextActor = 2;
 
   testing::Client client;
   engine::testing::World& world = client.world;
@@ -48,13 +45,13 @@ class Table : public ::testing::Test {
 
 TEST_F(Table, KillFeedTextsAndColours) {
   const engine::Color red = bcs->teamColor[0], blue = bcs->teamColor[1], log = bcs->logColor;
-  TestCharacter& me = Character("me", 0, true);
-  TestCharacter& foe = Character("foe", 1);
+  PlayerScript& me = Character("me", 0, true);
+  PlayerScript& foe = Character("foe", 1);
   bcs->ps = &me;
   struct Case {
     GameMode mode;
-    TestCharacter* killer;
-    TestCharacter* victim;
+    PlayerScript* killer;
+    PlayerScript* victim;
     int32_t weapon;
     std::string left, right;
     engine::Color leftColor, rightColor;
@@ -86,18 +83,14 @@ TEST_F(Table, KillFeedTextsAndColours) {
 }
 
 TEST_F(Table, LookupsByViewActorAndPlayer) {
-  TestCharacter& me = Character("me", 0, true);
-  me.onlineId = 1001;
-  me.owner = 1;
-  TestCharacter& other = Character("other", 1);
-  other.onlineId = 2001;
-  other.owner = 2;
+  PlayerScript& me = Character("me", 0, true);
+  PlayerScript& other = Character("other", 1);
   bcs->PlayerSpawned(me);
   bcs->PlayerSpawned(other);
   EXPECT_EQ(bcs->ps.get(), &me);
   EXPECT_EQ(bcs->FindPlayerById(2001), &other);
   EXPECT_EQ(bcs->FindPlayerById(3001), nullptr);
-  EXPECT_EQ(bcs->playerOnlineId(), 1001);
+  EXPECT_EQ(bcs->playerOnlineId(), me.onlineId);
   EXPECT_EQ(bcs->GetUsernameByUserId(77).rfind("user 77 does not exist. ", 0), 0u);
   // Hits and the pawn hook reach the same lookup.
   InstallBattleLinks();
@@ -157,13 +150,13 @@ TEST_F(Table, ModeBaseDefaults) {
   ASSERT_TRUE(bcs->endedAs.has_value());
   EXPECT_EQ(*bcs->endedAs, EndGameType::lose);
   // Friends only in team game mode, where the teams match.
-  TestCharacter& x = Character("x", 1);
-  TestCharacter& y = Character("y", 1);
+  PlayerScript& x = Character("x", 1);
+  PlayerScript& y = Character("y", 1);
   bcs->gameMode_ = GameMode::shooter;
   EXPECT_FALSE(mode.IsFriend(x, x));
   bcs->gameMode_ = GameMode::teams;
   EXPECT_TRUE(mode.IsFriend(x, y));
-  y.team = 0;
+  y.facts.team = 0;
   EXPECT_FALSE(mode.IsFriend(x, y));
   const PhotonPlayer owner(false, 2, "owner"), other(false, 3, "other");
   EXPECT_TRUE(mode.CanSenderRestoreInventory(&owner, &owner));

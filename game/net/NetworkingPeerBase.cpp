@@ -43,7 +43,11 @@ std::string NetworkingPeerBase::AppVersion() const {
   return engine::Format("{0}_{1}", DizuvoNetwork::gameVersion(), "1.101");
 }
 
-PlayerPtr NetworkingPeerBase::GetPlayerWithId(int32_t) const { return LocalPlayer; }
+// Offline every id is this client's player, unless another actor is known by it.
+PlayerPtr NetworkingPeerBase::GetPlayerWithId(int32_t number) const {
+  if (const auto it = mActors.find(number); it != mActors.end() && it->second) return it->second;
+  return LocalPlayer;
+}
 
 void NetworkingPeerBase::SetPlayerName(const std::string& value) {
   if (value.empty() || value == _playername) return;

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -49,14 +50,30 @@ void RegisterPlayerKeys() {
           .Nullable());
 }
 
-// The character: look pivot with the main virtual camera, death camera,
-// skeleton, weapon hand and name plate.
-void BuildCharacter(engine::SceneObject& root) {
-  auto& view = root.AddComponent<PhotonView>();
+// The character publishes its state through its object's view.
+PlayerScript& AddCharacter(engine::SceneObject& root) {
+  PhotonView* view = root.GetComponent<PhotonView>();
+  if (view == nullptr) view = &root.AddComponent<PhotonView>();
   auto& character = root.AddComponent<PlayerScript>();
+  view->synchronization = ViewSynchronization::ReliableDeltaCompressed;
+  view->ObservedComponents.emplace_back(&character);
+  return character;
+}
+
+// The parts the pack's character template names.
+void RegisterTemplateParts() {
+  PackPrefab::RegisterType<PhotonView>("PhotonView");
+  PackPrefab::RegisterType<PlayerMapCharacter>("PlayerMapCharacter");
+  PackPrefab::Register("PlayerScript",
+                       [](engine::SceneObject& o, engine::record_detail::Node, PackBuild&) { AddCharacter(o); });
+}
+
+// The character built in code, for tests that load no pack:
+// look pivot with the main virtual camera, death camera, skeleton, weapon
+// hand and name plate.
+void BuildCharacter(engine::SceneObject& root) {
+  AddCharacter(root);
   root.AddComponent<PlayerMapCharacter>();
-  view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
-  view.ObservedComponents.emplace_back(&character);
   root.set_tag("Player");
   auto& pivot = engine::SceneObject::Create("CameraPivot", &root.transform());
   pivot.transform().set_localPosition({0, 1.6f, 0});
@@ -82,6 +99,7 @@ PlayerLinks& playerLinks() {
 
 void InstallPlayerLinks() {
   RegisterPlayerKeys();
+  RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);
   DizuvoNetwork::S().networkedTemplates.insert(PlayerScript::kTemplate);
   // The menu's copy of the player model is a picture: no character scripts.

@@ -1,14 +1,26 @@
 // Two clients in one room of the room server on 127.0.0.1, each with its own
 // player character, the first also running a bot: the roles, the state stream
-// between them, and who may respawn, restart and teleport a character.
+// between them, who may respawn, restart and teleport a character, and the
+// weapon slots as the other client and a rejoin see them.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 
+#include "engine/assets/PackTesting.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/app/PackPrefab.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/combat/CombatLinks.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/DataLinks.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/data/WeaponSkins.h"
+#include "game/net/PhotonStream.h"
 #include "game/net/NetTesting.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerLinks.h"
@@ -297,6 +309,150 @@ TEST_F(CharactersOnTheRoomServer, PropertiesGoOutOnceAndCopiesReadThem) {
   copy->_ReadSynhronizePlayer(nullptr);
   EXPECT_EQ(copy->facts.team, 1);
   EXPECT_EQ(copy->facts.points, 30);
+}
+
+// Both clients read one catalogue (weapons W0..W15, skins S0..S9) and one
+// pack with the rifle's (weapon 12's) third- and first-person models.
+class ArmedCharacters : public CharactersOnTheRoomServer {
+ protected:
+  static constexpr int kRifle = 12, kPistol = 3;
+  void SetUp() override {
+    PackPrefab::Install();
+    InstallDataLinks();
+    InstallCombatLinks();
+    CharactersOnTheRoomServer::SetUp();
+    a->MakeCurrent();
+    catalogue = &a->world.Spawn("catalogue").AddComponent<InventoryScript>();
+    catalogue->weaponParams.clear();
+    catalogue->weaponSkins.clear();
+    for (int i = 0; i < 16; ++i) {
+      auto w = std::make_shared<WeaponParamsObj>();
+      w->name = "W" + std::to_string(i);
+      w->clipSize = {30};
+      w->initialAmount = 90;
+      w->weaponGroup = i == kPistol ? WeaponGroup::pistol : WeaponGroup::assault;
+      w->ThirdPersonGO = "Assets/Weapons/Rifle.prefab";
+      w->FirstPersonGO = "Assets/Weapons/Rifle_fp.prefab";
+      catalogue->weaponParams.push_back(w);
+    }
+    for (int i = 0; i < 10; ++i) {
+      auto skin = std::make_shared<WSkinDescObj>();
+      skin->name = "S" + std::to_string(i);
+      catalogue->weaponSkins.push_back(skin);
+    }
+    catalogue->PrepareCatalogue();
+    using engine::testing::Bytes;
+    auto bytes = engine::testing::BuildPack({
+        {"Assets/Weapons/Rifle.prefab", Bytes(R"({
+           "components": [{"type": "WeaponScript", "fields": {"thirdPersonGO": "Model"}}],
+           "children": [{"name": "Model", "children": [{"name": "ShootPoint"}]}]})")},
+        {"Assets/Weapons/Rifle_fp.prefab", Bytes(R"({
+           "children": [{"name": "weapon", "children": [{"name": "ShootPoint"}, {"name": "ShellPoint"}]}]})")},
+    });
+    std::string error;
+    auto archive = engine::PackArchive::Open(std::move(bytes), error);
+    pack = std::make_shared<engine::AssetPack>("Weapons", std::move(*archive));
+    Vexel::RM->packs.loadedPacks = [this] { return std::vector<std::shared_ptr<engine::AssetPack>>{pack}; };
+    Vexel::links().loadFromPacks = [](std::string_view path, const std::type_info& kind) {
+      return ResourceManager::LoadAsset(path, kind);
+    };
+  }
+  void TearDown() override {
+    Vexel::RM->packs.loadedPacks = nullptr;
+    Vexel::links().loadFromPacks = nullptr;
+    Vexel::RM->UnloadGameResources(true);
+    Vexel::RM->FPSWeaponsGO.Clear();
+    WeaponSkins::Reset();
+    CharactersOnTheRoomServer::TearDown();
+  }
+
+  InventoryScript* catalogue = nullptr;
+  std::shared_ptr<engine::AssetPack> pack;
+};
+
+TEST_F(ArmedCharacters, APickedUpWeaponKeepsItsSetupAndEachChangeReachesTheCopy) {
+  a->MakeCurrent();
+  // Picked up (not the profile's) with skin 4, then a pistol of the profile.
+  alice->GetNewWeapon(kRifle, 60, 30, std::vector<int>{4, -1, -1, -1, -1, -1, -1}, false, false, true);
+  ASSERT_NE(alice->currentWeapon(), nullptr);
+  const std::string picked = alice->currentWeaponSetup();
+  EXPECT_EQ(alice->currentWeapon()->currentWeaponSkin(), 4);
+  EXPECT_FALSE(alice->currentWeapon()->isLocal);
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return copy->heldWeaponId() == kRifle; }));
+  ASSERT_NE(copy->currentWeapon(), nullptr);
+  EXPECT_EQ(copy->currentWeaponSetup(), picked);
+  EXPECT_EQ(copy->currentWeapon()->currentWeaponSkin(), 4);
+
+  a->MakeCurrent();
+  alice->GetNewWeapon(kPistol, 20, 10, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, true, true);
+  ASSERT_TRUE(PumpUntil([&] { return copy->heldWeaponId() == kPistol; }));
+  // Back to the picked-up slot: its setup, not a fresh one.
+  a->MakeCurrent();
+  alice->ChoseFastInventar(0);
+  EXPECT_EQ(alice->currentWeaponSetup(), picked);
+  EXPECT_EQ(alice->currentWeapon()->bullets, 60);
+  ASSERT_TRUE(PumpUntil([&] { return copy->heldWeaponId() == kRifle; }));
+  EXPECT_EQ(copy->currentWeaponSetup(), picked);
+}
+
+TEST_F(ArmedCharacters, TheRejoinSnapshotGivesBackSlotsAmmunitionAndSetups) {
+  a->MakeCurrent();
+  alice->GetNewWeapon(kRifle, 60, 25, std::vector<int>{4, -1, -1, -1, -1, -1, -1}, false, false, true);
+  alice->GetNewWeapon(kPistol, 20, 10, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, true, true);
+  const std::string picked = alice->_weaponPickup.at(0);
+  PhotonStream out(true, {});
+  alice->OnReconnectSerialize(out);
+
+  // The snapshot crosses to the other client, whose new character of the
+  // same player takes it back.
+  b->MakeCurrent();
+  auto& o = b->world.Spawn("rejoined");
+  auto& view = o.AddComponent<PhotonView>();
+  PlayerScript& rejoined = o.AddComponent<PlayerScript>();
+  view.ObservedComponents.emplace_back(&rejoined);
+  PhotonStream in(false, out.ToArray());
+  rejoined.OnReconnectSerialize(in);
+  EXPECT_EQ(rejoined.fastInventar()[0], (FastInventar{InventarType::weapons, kRifle}));
+  EXPECT_EQ(rejoined.fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
+  EXPECT_EQ(rejoined.ChosenFastInventar(), 1);
+  rejoined.ChoseFastInventar(0);
+  ASSERT_NE(rejoined.currentWeapon(), nullptr);
+  EXPECT_EQ(rejoined.currentWeapon()->bullets, 60);
+  EXPECT_EQ(rejoined.currentWeapon()->clips, 25);
+  EXPECT_EQ(rejoined.currentWeaponSetup(), picked);
+}
+
+TEST_F(ArmedCharacters, ABotsCopyHoldsTheWeaponItsPlayerKeyNames) {
+  struct Case {
+    Value w;
+    int32_t held;
+  } cases[] = {
+      {Value(int32_t{kRifle}), kRifle},  // the brain's bare weapon id: that weapon, no setup
+      {Value(int32_t{99}), -1},          // not a catalogue weapon
+      {Value(std::string("e;-1;0;0;0;0;0;0;")), kRifle},  // a setup code
+  };
+  int index = 20;
+  for (const Case& c : cases) {
+    const std::string id = std::to_string(++index);
+    for (Player* p : {a.get(), b.get()}) {
+      auto botPlayer = std::make_shared<PhotonPlayer>(false, -index, "Bot" + id);
+      botPlayer->CustomProperties.Set(Value("@w"), c.w);
+      p->battle.bots[id] = botPlayer;
+    }
+    const engine::ValueArray data{Value(int32_t{1}), Value(id), Value("Bot" + id)};
+    PlayerScript* own = a->Spawn({4, 1, 8}, &data);
+    ASSERT_NE(own, nullptr);
+    const int32_t viewId = own->photonView()->viewID();
+    ASSERT_TRUE(PumpUntil([&] { return b->Copy(viewId) != nullptr; }));
+    b->Frame();
+    PlayerScript* copy = b->Copy(viewId);
+    EXPECT_EQ(copy->heldWeaponId(), c.held) << c.w.ToString();
+    if (c.held == kRifle) {
+      ASSERT_NE(copy->currentWeapon(), nullptr);
+      EXPECT_EQ(copy->currentWeapon()->currentWeaponSkin(), -1);
+    }
+  }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ ArgRule PlayerScript::SetupCode() {
     const std::string* s = v.AsString();
     if (s == nullptr) return false;
     if (*s == "-") return true;
-    if (std::count(s->begin(), s->end(), ';') > 7) return false;
+    if (!SetupShapeOk(*s)) return false;
     return IsWeaponId(DecodeWeaponCode(std::string_view(*s).substr(0, s->find(';'))));
   });
 }
@@ -305,6 +305,11 @@ void PlayerScript::Ghetto() {
   correctPlayerPos = GHETTO;
   moveDir = Vector3::zero;
   transform().set_position(GHETTO);
+}
+
+void PlayerScript::ShowName(bool show) {
+  if (isLocalPlayer()) return;
+  if (engine::Transform* plate = transform().Find("TextName")) plate->gameObject().SetActive(show);
 }
 
 void PlayerScript::set_IsCrouch(bool value) {
@@ -724,6 +729,9 @@ WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {
   engine::SceneObject* o = engine::Instantiate(*t, Vector3::zero, Quaternion::identity, &transform());
   WeaponScript* w = o != nullptr ? o->GetComponentInChildren<WeaponScript>(true) : nullptr;
   if (w == nullptr) return nullptr;
+  // A weapon's first preparation binds it and renews its setup; bound here,
+  // the setup a caller gives it next is kept.
+  w->Prepare(*this, weaponId, false);
   _weaponSlots[slot] = w;
   return w;
 }

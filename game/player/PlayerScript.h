@@ -49,6 +49,9 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   int32_t _myIndex = 0;
   double InstantiationTimestamp = -1;
   PlayerFacts facts;  // team, counters, look, avatar, level and rating
+  int32_t score = 0;
+  // The local player's input is held while a menu is open.
+  bool paused = false;
 
   // Tuning.
   float runSpeed = 5, sprintSpeed = 10, jumpSpeed = 6, _weaponWeight = 0;
@@ -113,6 +116,8 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   void Spawn();
   void SetView(bool thirdPerson);
   void Ghetto();
+  // Shows or hides a remote character's name plate.
+  void ShowName(bool show);
   void set_IsCrouch(bool value);
 
   // ---- state stream

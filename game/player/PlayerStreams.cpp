@@ -32,14 +32,14 @@ bool Take(PhotonStream& stream, T& out) {
 
 bool TakeVector(PhotonStream& stream, Vector3& out) { return Take(stream, out) && Vector3::IsFinite(out); }
 
-bool SetupShapeOk(const std::string& setup) {
+}  // namespace
+
+bool SetupShapeOk(std::string_view setup) {
   if (setup.size() > CharacterState::kMaxSetupLength) return false;
-  size_t fields = 1;
+  size_t fields = setup.empty() || setup.back() == ';' ? 0 : 1;
   for (char c : setup) fields += c == ';' ? 1 : 0;
   return fields <= 8;
 }
-
-}  // namespace
 
 int16_t EncodeYaw(float yaw) { return static_cast<int16_t>(static_cast<uint16_t>(LowBits(yaw, 16))); }
 uint8_t EncodePitch(float pitch) { return static_cast<uint8_t>(LowBits(pitch + 90.0f, 8)); }

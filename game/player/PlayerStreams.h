@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/math/Vector3.h"
 #include "game/data/FastInventar.h"
@@ -32,6 +33,10 @@ struct CharacterState {
 // Whole degrees, half to even, kept to the low bits; infinite gives 0.
 int16_t EncodeYaw(float yaw);
 uint8_t EncodePitch(float pitch);
+
+// A setup code's shape: at most 64 characters and eight fields, each closed
+// by ";" (the last one may stay open).
+bool SetupShapeOk(std::string_view setup);
 
 void WriteCharacterState(PhotonStream& stream, const CharacterState& state);
 // Null when the record is short, mistyped, non-finite or its setup text too long.

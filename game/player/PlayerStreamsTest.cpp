@@ -78,11 +78,19 @@ TEST(CharacterStateStream, AWrongKindANonFiniteValueOrALongSetupDropsTheRecord) 
       with(5, Value(int32_t{100})),                   // health widened
       with(6, Value(std::string(65, 'a'))),           // setup over 64
       with(6, Value(std::string("1;2;3;4;5;6;7;8;9"))),  // nine fields
+      with(6, Value(std::string("1;2;3;4;5;6;7;8;9;"))),
       ValueArray(full.begin(), full.begin() + 5),  // short
   };
   for (const ValueArray& r : bad) {
     PhotonStream in(false, r);
     EXPECT_FALSE(ReadCharacterState(in));
+  }
+  // A weapon's code: eight fields, each closed by ";".
+  for (const char* setup : {"e;4;0;0;0;0;0;0;", "e;4;0;0;0;0;0;0", "c;5;-1"}) {
+    PhotonStream in(false, with(6, Value(std::string(setup))));
+    const auto read = ReadCharacterState(in);
+    ASSERT_TRUE(read) << setup;
+    EXPECT_EQ(read->setup, setup);
   }
   ValueArray tail = Record();
   tail.push_back(Value(std::string("x")));  // a keep-alive of another kind

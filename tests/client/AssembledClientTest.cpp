@@ -240,8 +240,9 @@ std::vector<Hook> EveryHook() {
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
        "SFSChatManager (SmartFox chat backend issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
-      {"PlayerBattleView.current", kBattle, PlayerBattleView::current != nullptr, "BattleControllerScript (battle issue)"},
-      {"PlayerModeView.current", kBattle, PlayerModeView::current != nullptr, "GameTypeControllerBase (battle issue)"},
+      // The match controller's and its mode's while a match runs.
+      {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
+      {"PlayerModeView.current", kBattle, !Vexel::BCS || PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},

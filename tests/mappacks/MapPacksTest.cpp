@@ -15,6 +15,9 @@
 #include "engine/http/Http.h"
 #include "engine/http/LocalServer.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/LODGroup.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -27,6 +30,13 @@
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleScenes.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonView.h"
+#include "game/net/ServerSettings.h"
+#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMapCharacter.h"
+#include "game/player/PlayerScript.h"
+#include "game/world/WeaponModelParts.h"
 #include "game/world/MapScenes.h"
 #include "game/world/WorldCubes.h"
 #include "game/world/WorldHolderScript.h"
@@ -43,6 +53,11 @@ class MapPacks : public ::testing::Test {
  protected:
   MapPacks() {
     PackPrefab::Install();
+    InstallWeaponModelParts();
+    // The character's template is a networked one: the network's settings are the defaults.
+    world.world().RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
+    world.world().RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
+    InstallPlayerLinks();
     InstallBackendLinks();
     InstallMapScenes();
     dir_ = fs::temp_directory_path() / ("vexel-mappacks-" + std::to_string(::getpid()) + "-" +
@@ -95,6 +110,38 @@ TEST_F(MapPacks, PacksThreeToSixArriveWithTheirHolders) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   ASSERT_TRUE(Vexel::ASS5->playerModel);
   EXPECT_EQ(Vexel::ASS5->playerModel->name(), "Player");
+  {
+    // The pack's character: its view streams the character, with the look
+    // pivot's camera and impulse source, the death camera, the humanoid
+    // skeleton, the weapon hand, the name plate and the body's levels of detail.
+    engine::SceneObject& c = *engine::Instantiate(*Vexel::ASS5->playerModel, {}, engine::Quaternion::identity);
+    auto* character = c.GetComponent<PlayerScript>();
+    auto* view = c.GetComponent<PhotonView>();
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->ObservedComponents.size(), 1u);
+    EXPECT_EQ(view->ObservedComponents[0].get(), character);
+    EXPECT_EQ(view->synchronization, ViewSynchronization::ReliableDeltaCompressed);
+    EXPECT_NE(c.GetComponent<PlayerMapCharacter>(), nullptr);
+    EXPECT_EQ(c.tag(), "Player");
+    for (const char* path : {"CameraPivot/MainCamera", "DeadCamera"}) {
+      engine::Transform* camera = c.transform().Find(path);
+      ASSERT_NE(camera, nullptr) << path;
+      EXPECT_NE(camera->gameObject().GetComponent<engine::VirtualCamera>(), nullptr) << path;
+    }
+    EXPECT_NE(c.transform().Find("CameraPivot/MainCamera")->gameObject().GetComponent<engine::CameraImpulseSource>(),
+              nullptr);
+    auto* animator = c.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    for (auto bone : {engine::HumanBodyBones::Chest, engine::HumanBodyBones::Spine, engine::HumanBodyBones::Neck,
+                      engine::HumanBodyBones::Head})
+      EXPECT_NE(animator->GetBoneTransform(bone), nullptr);
+    EXPECT_NE(c.transform().Find("Bones/Hips/Spine/Chest/WeaponHand"), nullptr);
+    EXPECT_NE(c.transform().Find("TextName/TextMesh"), nullptr);
+    auto* lods = c.GetComponent<engine::LODGroup>();
+    ASSERT_NE(lods, nullptr);
+    EXPECT_EQ(lods->GetLODs().size(), 2u);
+  }
   ASSERT_EQ(Vexel::ASS6->Bullets.size(), 1u);
   EXPECT_EQ(Vexel::ASS6->Bullets[0].Count, 8);
   EXPECT_TRUE(Vexel::ASS6->Bullets[0].Prefab);

@@ -8,16 +8,19 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/PhotonPrefabPool.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleLinks.h"
-#include "game/battle/testing/TestCharacter.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/PhotonView.h"
 #include "game/net/online/OnlineTesting.h"
+#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerScript.h"
 #include "game/world/BattleWorldView.h"
 
 namespace vexel::testing {
@@ -42,6 +45,9 @@ struct VexelFields {
   engine::Ref<AssetsScript8> ASS8;
   BattleWorldView* battleWorld = nullptr;
   CombatBattleView* combat = nullptr;
+  PlayerBattleView* playerBattle = nullptr;
+  PlayerModeView* playerMode = nullptr;
+  engine::Ref<PlayerScript> localCharacter;
   ObjectsHolderLinks rootLinks;
   BattleLinks battleLinks;
 
@@ -52,6 +58,9 @@ struct VexelFields {
     ASS8 = Vexel::ASS8;
     battleWorld = BattleWorldView::current;
     combat = CombatBattleView::current;
+    playerBattle = PlayerBattleView::current;
+    playerMode = PlayerModeView::current;
+    localCharacter = PlayerScript::local;
     rootLinks = ObjectsHolderScript::links();
     battleLinks = BattleControllerScript::links();
   }
@@ -62,12 +71,17 @@ struct VexelFields {
     Vexel::ASS8 = ASS8;
     BattleWorldView::current = battleWorld;
     CombatBattleView::current = combat;
+    PlayerBattleView::current = playerBattle;
+    PlayerModeView::current = playerMode;
+    PlayerScript::local = localCharacter;
     ObjectsHolderScript::links() = rootLinks;
     BattleControllerScript::links() = battleLinks;
   }
 };
 
 struct BattleTestClient : online::testing::OnlineClient {
+  // The map scene's one "Respawn" point.
+  static inline const engine::Vector3 kSpawn{3, 1, 4};
   // The one map of every client's list: scene `map`, for every game type.
   BattleTestClient(const std::string& backendUrl, int playerId, const std::string& map)
       : OnlineClient(backendUrl, playerId) {
@@ -84,17 +98,21 @@ struct BattleTestClient : online::testing::OnlineClient {
     gp.builtInMaps[0].gameTypesFlags = -1;
     gp.builtInMaps[0].AvailableLevelFlags = -1;
     engine::DontDestroyOnLoad(gp.gameObject());
+    // The root's network gets a pool of its own, in this client's world.
+    if (auto configure = ObjectsHolderScript::links().configureNetwork)
+      ObjectsHolderScript::links().configureNetwork = [configure] {
+        PhotonPrefabPool::ForgetInstance();
+        configure();
+      };
     root = &world.Spawn("root").AddComponent<ObjectsHolderScript>();
-    auto model = std::make_shared<engine::Template>("TestPlayer", [](engine::SceneObject& o) {
-      o.AddComponent<PhotonView>();
-      o.AddComponent<TestCharacter>();
-    });
-    world.world().RegisterResource("TestPlayer", model);
+    InstallPlayerLinks();  // the character template, allowed over this client's network
     auto& holder = world.Spawn("Assets5").AddComponent<AssetBundle5>();
-    holder.playerModel = model;
+    holder.playerModel = engine::Templates::Find(PlayerScript::kTemplate);
     engine::DontDestroyOnLoad(holder.gameObject());
     engine::SceneManager::RegisterScene(map, [](engine::Scene&) {
-      engine::SceneObject::Create("spawn").set_tag("Respawn");
+      auto& spawn = engine::SceneObject::Create("spawn");
+      spawn.set_tag("Respawn");
+      spawn.transform().set_position(kSpawn);
     });
     fields.Save();
   }
