@@ -89,7 +89,7 @@ void DressScript::DressSkin(const std::string& dress) {
   }
   InventoryScript* is = Vexel::IS.get();
   if (!is) {
-    engine::Log::MissingHook("DressScript", "InventoryScript");
+    engine::Log::Error("DressScript: no catalogue to dress " + gameObject().name() + " from");
     return;
   }
   const DressString parsed = DressString::Read(dress, Count(is->skins.size()), Count(is->dressItems.size()));
