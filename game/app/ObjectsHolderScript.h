@@ -94,6 +94,7 @@ struct SFSChatConnectionParams {
   std::string Address;
   int Port = 9933;
   std::string Zone = "ShardChat";
+  bool Debug = false;  // the SmartFox library's console trace
 };
 
 enum class AdsRAMRequirementsType { LoadAds = 0, ShowAds = 1, InitAds = 2 };

@@ -101,7 +101,7 @@ bool VexelInput::GetButtonUp(std::string_view name) {
 }
 
 float VexelInput::GetAxis(std::string_view name) {
-  if (!Vexel::BCS) return 0.0f;
+  if (inBattle ? !inBattle() : !Vexel::BCS) return 0.0f;
   if (const VexelKeyInput* e = ByAxis(name)) return e->val;
   const TouchController* controller = TouchController::instance.get();
   if (!controller) return 0.0f;

@@ -5,6 +5,7 @@
 // on-screen press is a value stamped with the frame time at which it changed,
 // so its down and up edges are seen by every reader of that one frame.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class VexelInput {
 
   static constexpr int STICK_WALK = 0;  // the movement stick of the touch controller
   static constexpr int ZONE_FIRE = 0;   // the drag zone that steers the view
+
+  // A battle runs; without it every axis reads 0. Null: the battle controller exists.
+  static inline std::function<bool()> inBattle;
 
   // The 25 entries, in their fixed order.
   static std::array<VexelKeyInput, 25>& keyInput();

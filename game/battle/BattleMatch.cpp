@@ -135,8 +135,8 @@ void BattleControllerScript::MenuAndCursor() {
   const bool menu = Vexel::OH && Vexel::OH->isMenu();
   if (_gameProcess != GameProcess::end && ps && hud != nullptr)
     hud->SetScoreVisible(VexelInput::GetKey(static_cast<int>(engine::KeyCode::Tab)));
-  VexelScreen::set_lockCursor(!(menu || (ps && (ps->paused || ps->dead))));
-  if (_gameProcess == GameProcess::game && ps) ps->paused = menu;
+  VexelScreen::set_lockCursor(!(menu || (ps && (ps->_paused || ps->dead))));
+  if (_gameProcess == GameProcess::game && ps) ps->_paused = menu;
   if (hud != nullptr) hud->SetVisible(!(Vexel::OH && Vexel::OH->emptyScreen) && !menu);
   if (links().tutorialUiActive) {
     if (const std::optional<bool> shown = links().tutorialUiActive(); shown && *shown == menu && links().setTutorialUiActive)
@@ -148,10 +148,10 @@ void BattleControllerScript::MenuAndCursor() {
   if (!HasLink(links().setBattleMenuActive, "setBattleMenuActive")) return;
   if (menu) {
     links().setBattleMenuActive(false);
-    if (ps) ps->paused = false;
+    if (ps) ps->_paused = false;
   } else {
     links().setBattleMenuActive(true);
-    if (ps) ps->paused = true;
+    if (ps) ps->_paused = true;
   }
 }
 

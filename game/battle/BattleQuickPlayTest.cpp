@@ -13,6 +13,7 @@
 
 #include "engine/assets/PackCache.h"
 #include "engine/assets/PackTesting.h"
+#include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/PhotonPrefabPool.h"
 #include "game/net/AppRootNetwork.h"
@@ -194,7 +195,9 @@ TEST_F(QuickPlayBattle, BothRootsJoinOnceAndBothMatchesBeginWithOneTable) {
   EXPECT_EQ(copyOnB()->viewType, 1);
   EXPECT_EQ(copyOnB()->type, 1);
   a->MakeCurrent();
-  mine->transform().set_position(kSpawn + engine::Vector3(2, 0, 0));
+  // The local character moves by its motor: a bare transform write would be undone.
+  ASSERT_TRUE(mine->_characterMotor);
+  mine->_characterMotor->SetPosition(kSpawn + engine::Vector3(2, 0, 0));
   ASSERT_TRUE(PumpUntil([&] { return (copyOnB()->correctPlayerPos - (kSpawn + engine::Vector3(2, 0, 0))).magnitude() < 0.01f; }));
   // Each client's battle answers its own characters.
   BattleControllerScript* first = a->bcs();

@@ -2,6 +2,7 @@
 // The property component of every map item template, item asset and placed
 // item: the fields the block world reads and writes (MapItemProps), and the
 // shop model; the item behaviour grows around this class with weapons and combat.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Template.h"
@@ -9,9 +10,22 @@
 
 namespace vexel {
 
+// How an item is put into the world.
+enum class ItemPlaceType : int32_t {
+  fourRotations = 0,
+  onFloor = 1,
+  onTheSide = 2,
+  onTheCeil = 3,
+  onTheItem = 4,
+  justUse = 5,
+  onAnyCube = 6,
+};
+
 class ItemPropsScript : public MapItemProps {
  public:
   std::shared_ptr<engine::Template> shopGoPrefab;
+  ItemPlaceType placeType = ItemPlaceType::fourRotations;
+  bool magicItem = false;  // a battle item: may always be placed
 };
 
 }  // namespace vexel

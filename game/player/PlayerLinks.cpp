@@ -4,6 +4,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
@@ -14,6 +16,8 @@
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/SmoothFollow.h"
+#include "game/player/Spectator.h"
 
 namespace vexel {
 
@@ -77,7 +81,10 @@ void BuildCharacter(engine::SceneObject& root) {
   root.set_tag("Player");
   auto& pivot = engine::SceneObject::Create("CameraPivot", &root.transform());
   pivot.transform().set_localPosition({0, 1.6f, 0});
-  engine::SceneObject::Create("MainCamera", &pivot.transform()).AddComponent<engine::VirtualCamera>();
+  auto& camera = engine::SceneObject::Create("MainCamera", &pivot.transform());
+  camera.AddComponent<engine::VirtualCamera>();
+  camera.AddComponent<engine::CameraImpulseSource>();
+  camera.AddComponent<SmoothFollow>();
   engine::SceneObject::Create("DeadCamera", &root.transform()).AddComponent<engine::VirtualCamera>();
   auto& bones = engine::SceneObject::Create("Bones", &root.transform());
   auto& hips = engine::SceneObject::Create("Hips", &bones.transform());
@@ -88,6 +95,13 @@ void BuildCharacter(engine::SceneObject& root) {
   engine::SceneObject::Create("WeaponHand", &chest.transform());
   auto& plate = engine::SceneObject::Create("TextName", &root.transform());
   engine::SceneObject::Create("TextMesh", &plate.transform());
+}
+
+// The free camera of a player who only watches.
+void BuildSpectator(engine::SceneObject& root) {
+  root.AddComponent<engine::CharacterController>();
+  engine::SceneObject::Create("Camera", &root.transform()).AddComponent<engine::Camera>();
+  root.AddComponent<Spectator>();
 }
 
 }  // namespace
@@ -101,6 +115,7 @@ void InstallPlayerLinks() {
   RegisterPlayerKeys();
   RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);
+  engine::Templates::Register(Spectator::kTemplate, BuildSpectator);
   DizuvoNetwork::S().networkedTemplates.insert(PlayerScript::kTemplate);
   // The menu's copy of the player model is a picture: no character scripts.
   InventoryScript::links().removeCharacterParts = [](engine::SceneObject& model) {

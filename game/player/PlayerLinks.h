@@ -80,7 +80,7 @@ struct PlayerLinks {
 };
 
 PlayerLinks& playerLinks();
-// Registers the player keys' bounds and the character template.
+// Registers the player keys' bounds and the character and spectator templates.
 void InstallPlayerLinks();
 
 }  // namespace vexel

@@ -11,7 +11,9 @@
 #include "engine/assets/PackTesting.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/KinematicCharacterMotor.h"
 #include "game/app/PackPrefab.h"
+#include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/combat/CombatLinks.h"
@@ -20,10 +22,12 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
-#include "game/net/PhotonStream.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
+#include "game/net/PhotonStream.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
 #include "servers/room/TestWorld.h"
 
@@ -83,6 +87,21 @@ class FakeBrain : public PlayerBotBrain {
   void GetNewWeapon(int) override {}
 };
 
+class FakeHud : public PlayerHud {
+ public:
+  std::vector<std::string> lines;
+  bool isChat() const override { return false; }
+  void ChatAdd(const std::string& line) override { lines.push_back(line); }
+};
+
+class FakeMoves : public PlayerBattleMoves {
+ public:
+  bool teams = false;
+  std::vector<std::string> log;
+  bool isTeamMode() const override { return teams; }
+  void SaveMessage(const std::string& line) override { log.push_back(line); }
+};
+
 struct Player : testing::Client {
   explicit Player(const std::string& name) {
     DizuvoNetwork::set_autoJoinLobby(true);
@@ -94,11 +113,15 @@ struct Player : testing::Client {
   ~Player() {
     PlayerBattleView::current = nullptr;
     PlayerModeView::current = nullptr;
+    PlayerHud::current = nullptr;
+    PlayerBattleMoves::current = nullptr;
   }
   void MakeCurrent() {
     testing::Client::MakeCurrent();
     PlayerBattleView::current = &battle;
     PlayerModeView::current = &mode;
+    PlayerHud::current = &hud;
+    PlayerBattleMoves::current = &moves;
   }
   void Frame() {
     MakeCurrent();
@@ -129,6 +152,8 @@ struct Player : testing::Client {
   }
   FakeBattle battle;
   FakeMode mode;
+  FakeHud hud;
+  FakeMoves moves;
 };
 
 class CharactersOnTheRoomServer : public ::testing::Test {
@@ -152,6 +177,8 @@ class CharactersOnTheRoomServer : public ::testing::Test {
     const engine::ValueArray botData{Value(int32_t{1}), Value(std::string("7")), Value(std::string("Bot7"))};
     bot = a->Spawn({4, 1, 4}, &botData);
     ASSERT_TRUE(alice && bobs && bot);
+    // No ground here: the local players' motors would let them fall away.
+    for (PlayerScript* p : {alice, bobs}) p->_characterMotor->set_enabled(false);
     aliceId = alice->photonView()->viewID();
     bobId = bobs->photonView()->viewID();
     botId = bot->photonView()->viewID();
@@ -170,6 +197,13 @@ class CharactersOnTheRoomServer : public ::testing::Test {
   }
   void PumpFor(int ms) {
     testing::FrameUntil([&] { a->Frame(); b->Frame(); }, [] { return false; }, ms);
+  }
+  // Frames of both clients for that much game time.
+  void PumpSeconds(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+      a->Frame();
+      b->Frame();
+    }
   }
 
   servers::room::testing::EnetWorld server;
@@ -206,6 +240,8 @@ TEST_F(CharactersOnTheRoomServer, EachClientKnowsItsPlayerItsBotAndTheCopies) {
 
 TEST_F(CharactersOnTheRoomServer, TheStreamCarriesAnglesSpeedAndKeepAlive) {
   PlayerScript* copy = b->Copy(aliceId);
+  a->MakeCurrent();
+  alice->set_enabled(false);  // its input and movement steps would overwrite what the test writes
   struct Case {
     float yaw, pitch;
     float yawRead, pitchRead;
@@ -453,6 +489,114 @@ TEST_F(ArmedCharacters, ABotsCopyHoldsTheWeaponItsPlayerKeyNames) {
       EXPECT_EQ(copy->currentWeapon()->currentWeaponSkin(), -1);
     }
   }
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(CharactersOnTheRoomServer, TheInputCodeReachesTheCopyOnlyOnChange) {
+  PlayerScript* copy = b->Copy(aliceId);
+  a->MakeCurrent();
+  alice->set_enabled(false);  // the test sets the flags its input step would
+  alice->photonView()->synchronization = ViewSynchronization::Off;  // its records would carry its own moveDir
+  alice->controlForward = true;
+  alice->SendInputCode();
+  ASSERT_TRUE(PumpUntil([&] { return copy->controlForward; }));
+  EXPECT_NEAR(copy->moveDir.z, copy->runSpeed, 1e-4f);
+  copy->controlForward = false;
+  a->MakeCurrent();
+  alice->SendInputCode();  // unchanged: nothing is sent
+  PumpFor(300);
+  EXPECT_FALSE(copy->controlForward);
+
+  copy->_weaponWeight = 0.5f;
+  const float strafe = PlayerConfig::playerConfig().strafeSpeed;
+  struct Case {
+    int32_t code;
+    Vector3 move;
+  } cases[] = {
+      {1 | 2, {0, 0, copy->runSpeed + 0.5f}},  // forward and backward: forward
+      {4, {0.5f - strafe, 0, 0}},               // left and right differ by twice the weight
+      {8, {strafe + 0.5f, 0, 0}},
+      {4 | 8 | (1 << 10), {0.5f - strafe, 0, 0}},  // bits above 9 change nothing
+  };
+  for (const Case& c : cases) {
+    a->MakeCurrent();
+    PhotonView::Find(aliceId)->RPC("_RcvInput", PhotonTargets::Others, {Value(c.code)});
+    EXPECT_TRUE(PumpUntil([&] { return copy->moveDir == c.move; })) << c.code << ": " << copy->moveDir.x;
+  }
+
+  const Vector3 own = alice->moveDir;
+  b->SendOn(aliceId, "_RcvInput", {Value(int32_t{1})});
+  PumpFor(300);
+  EXPECT_EQ(alice->moveDir, own) << "only the owner sends its character's code";
+  EXPECT_TRUE(log.Contains("_RcvInput"));
+}
+
+TEST_F(CharactersOnTheRoomServer, ChatLinesAreNamedByTheReceiverAndBurstsAreCut) {
+  a->MakeCurrent();
+  DizuvoNetwork::set_playerName("[ff0000]al[-]");
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return b->Copy(aliceId)->playerName() == "[ff0000]al[-]"; }));
+  a->MakeCurrent();
+  alice->ChatPlayerMessage("[b]hi[/b] there", false);
+  ASSERT_TRUE(PumpUntil([&] { return !b->hud.lines.empty(); }));
+  EXPECT_EQ(b->hud.lines[0], "[[]ff0000]al[[]-]: hi there") << "the name shows as typed";
+  EXPECT_EQ(b->moves.log, b->hud.lines);
+  a->MakeCurrent();
+  alice->ChatPlayerMessage("[ff0000][-]", false);
+  alice->ChatPlayerMessage("   ", false);
+
+  b->MakeCurrent();
+  copy->dead = true;
+  PumpSeconds(2.2f);
+  a->MakeCurrent();
+  for (int i = 0; i < 4; ++i) alice->ChatPlayerMessage("line " + std::to_string(i), false);
+  PumpFor(500);
+  ASSERT_EQ(b->hud.lines.size(), 4u) << "the fourth of a fast burst is dropped; blank lines are not sent";
+  EXPECT_EQ(b->hud.lines[1], "[[]ff0000]al[[]-](RIP): line 0");
+  EXPECT_EQ(b->hud.lines[3], "[[]ff0000]al[[]-](RIP): line 2");
+  EXPECT_EQ(a->hud.lines.size(), 5u) << "the speaker's own lines are not counted";
+  PumpSeconds(2.2f);
+  a->MakeCurrent();
+  alice->ChatPlayerMessage("after a pause", false);
+  EXPECT_TRUE(PumpUntil([&] { return b->hud.lines.size() == 5u; }));
+
+  // A line for a character the sender does not own.
+  b->SendOn(aliceId, "_ChatMessage", {Value(std::string("forged"))});
+  PumpFor(300);
+  EXPECT_EQ(a->hud.lines.back(), "[[]ff0000]al[[]-]: after a pause");
+  EXPECT_TRUE(log.Contains("_ChatMessage"));
+}
+
+TEST_F(CharactersOnTheRoomServer, ATeamLineReachesOnlyItsTeam) {
+  a->MakeCurrent();
+  alice->facts.team = 0;
+  alice->SynhronizePlayer();
+  b->MakeCurrent();
+  bobs->facts.team = 1;
+  bobs->SynhronizePlayer();
+  // The battle reads the copies' teams from the properties; here they are set.
+  b->Copy(aliceId)->facts.team = 0;
+  a->Copy(bobId)->facts.team = 1;
+  PumpFor(300);
+  a->MakeCurrent();
+  alice->ChatPlayerMessage("go left", true);
+  ASSERT_TRUE(PumpUntil([&] { return !a->hud.lines.empty(); }));
+  EXPECT_EQ(a->hud.lines[0], "[FF0000] [Team]alice: go left[-]");
+  EXPECT_EQ(a->moves.log, std::vector<std::string>{"alice: go left"});
+  PumpFor(300);
+  EXPECT_TRUE(b->hud.lines.empty());
+  EXPECT_TRUE(b->moves.log.empty());
+
+  // Bob's line claiming Alice's team is dropped where it arrives.
+  b->SendOn(bobId, "_ChatTeamMessage", {Value(std::string("psst")), Value(int32_t{0})});
+  PumpFor(300);
+  EXPECT_EQ(a->hud.lines.size(), 1u);
+  EXPECT_TRUE(log.Contains("not the speaker's team"));
 }
 
 }  // namespace

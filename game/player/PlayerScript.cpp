@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/render/Camera.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
@@ -21,6 +22,7 @@
 #include "game/net/NetworkingPeerBase.h"
 #include "game/net/PhotonStream.h"
 #include "game/net/RoomInfo.h"
+#include "game/player/MyCharacterController.h"
 #include "game/player/PlayerLinks.h"
 #include "game/world/MapCharacter.h"
 #include "game/world/WorldHolderScript.h"
@@ -139,6 +141,9 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(VEXEL_RPC(PlayerScript, _ChangedWeapon, SenderRule::ViewOwner(), {SetupCode()}));
     t.push_back(VEXEL_RPC(PlayerScript, _CreateRechargeSound, SenderRule::ViewOwner(), {ArgRule::Int()}));
     t.push_back(VEXEL_RPC(PlayerScript, _InspectWeapon, SenderRule::ViewOwner()));
+    t.push_back(VEXEL_RPC(PlayerScript, _RcvInput, SenderRule::ViewOwner(), {ArgRule::Int()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _ChatMessage, SenderRule::ViewOwner(), {ArgRule::Text(256)}));
+    t.push_back(VEXEL_RPC(PlayerScript, _ChatTeamMessage, SenderRule::ViewOwner(), {ArgRule::Text(256), ArgRule::Int()}));
     return t;
   }();
   return table;
@@ -175,6 +180,7 @@ int32_t PlayerScript::maxHealth() const { return PlayerConfig::playerConfig().ma
 
 Vector3 PlayerScript::getVelocity() {
   if (isOwnBot() && localBot != nullptr) return localBot->globalVelocity();
+  if (const auto* motor = _characterMotor.get()) return motor->BaseVelocity;
   if (type != 0) return _currentVelocity;
   if (auto* c = gameObject().GetComponent<engine::CharacterController>()) return c->velocity();
   return Vector3::zero;
@@ -214,6 +220,7 @@ void PlayerScript::Init() {
       Log::MissingHook("PlayerLinks", "attachBot");
     }
   }
+  if (isLocalPlayer()) AttachMotor();
 }
 
 void PlayerScript::Start() {
@@ -269,6 +276,7 @@ void PlayerScript::Start() {
 
 void PlayerScript::Spawn() {
   lastUpdateTime = Now();
+  if (auto* c = _characterController.get()) c->TransitionToState(MyCharacterController::CharacterState::Default);
   if (auto* c = gameObject().GetComponent<engine::CharacterController>()) c->set_enabled(true);
   _respawnPlace = transform().position();
   _spawnTime = DizuvoNetwork::time();
@@ -280,6 +288,7 @@ void PlayerScript::Spawn() {
       _inventory = EmptyInventory();
     }
   } else {
+    SpawnInput();
     PlayerModeView* mode = Mode();
     SetFastInventar(mode != nullptr ? mode->MakeInventory() : BaseInventory());
     if (canRestoreInventory) _RestoreInventory(LocalInfo());
@@ -299,12 +308,14 @@ void PlayerScript::SetView(bool thirdPerson) {
     }
   }
   if (WeaponScript* w = weaponGOScript.get()) w->SetView(_view3face);
+  UpdateCameraRig();
 }
 
 void PlayerScript::Ghetto() {
   correctPlayerPos = GHETTO;
   moveDir = Vector3::zero;
   transform().set_position(GHETTO);
+  SyncMotor();
 }
 
 void PlayerScript::ShowName(bool show) {
@@ -324,7 +335,8 @@ void PlayerScript::set_IsCrouch(bool value) {
 void PlayerScript::Update() {
   if (!started_) return;
   const float dt = engine::Time::deltaTime();
-  if (!isLocalPlayer()) RemoteMotion(dt);
+  if (isLocalPlayer()) OwnerUpdate();
+  else RemoteMotion(dt);
 }
 
 // ------------------------------------------------------------------ state stream
@@ -592,6 +604,7 @@ void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   const Quaternion facing = Quaternion::Euler(0, respawnRotY, 0);
   transform().set_position(respawnPos);
   transform().set_rotation(facing);
+  SyncMotor();
   rotationXmouseY = 0;
   if (isOwnBot() && localBot != nullptr) {
     localBot->Respawn();
@@ -643,6 +656,7 @@ void PlayerScript::_Teleport(const Vector3& position, const Vector3& rotation, c
   transform().set_position(position);
   moveDir = Vector3::zero;
   transform().set_localEulerAngles(rotation);
+  SyncMotor();
 }
 
 // ------------------------------------------------------------------ weapon slots
@@ -752,13 +766,13 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
   if (WeaponScript* held = weaponGOScript.get()) {
     held->gameObject().SetActive(false);
     weaponGOScript = nullptr;
-    _weaponWeight = 0;
+    SetWeaponWeight(0);
   }
   if (dead) return;
   WeaponScript* w = nullptr;
   if (const WeaponParamsObj* params = WeaponParams(weaponId); params != nullptr) {
     w = InstantiateOrActivate(weaponId);
-    _weaponWeight = params->Weight;
+    SetWeaponWeight(params->Weight);
     if (w != nullptr) {
       if (!isLocalPlayer()) w->currentSetup = setup;
       w->isLocal = _weaponPickup.count(invSlotOfWeapon(weaponId)) == 0;
@@ -805,7 +819,7 @@ void PlayerScript::PrepareNewWeapon(int32_t weaponId, int32_t bulletsAmount, int
     if (greedy && cached->weaponId == weaponId) return;
     if (cached == weaponGOScript.get() || currentWeapon_ == weaponId) {
       weaponGOScript = nullptr;
-      _weaponWeight = 0;
+      SetWeaponWeight(0);
       currentWeapon_ = -1;
     }
     engine::Object::Destroy(&cached->gameObject());

@@ -10,24 +10,38 @@
 #include <vector>
 
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/CharacterController.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/net/PhotonView.h"
+#include "game/player/PlayerCharacterInputs.h"
 #include "game/player/PlayerProperties.h"
 #include "game/player/PlayerStreams.h"
 #include "game/player/WeaponSlots.h"
+#include "game/world/CubePhys.h"
 
 namespace engine {
 class CharacterController;
+class KinematicCharacterMotor;
+class PhysicMaterial;
 }
 
 namespace vexel {
 
 class PlayerBotBrain;
 class PhotonStream;
+class MyCharacterController;
+class IWorldPickup;
+class PlayerVehicle;
+class ItemPropsScript;
 
-class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable {
+class PlayerScript : public Pawn,
+                     public CombatCharacter,
+                     public IPunObservable,
+                     public engine::ControllerColliderHitReceiver {
  public:
   static constexpr const char* kTemplate = "PlayerModel";
   static constexpr int kLagBufferSize = 32, kLagBufferMask = 31;
@@ -50,8 +64,6 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   double InstantiationTimestamp = -1;
   PlayerFacts facts;  // team, counters, look, avatar, level and rating
   int32_t score = 0;
-  // The local player's input is held while a menu is open.
-  bool paused = false;
 
   // Tuning.
   float runSpeed = 5, sprintSpeed = 10, jumpSpeed = 6, _weaponWeight = 0;
@@ -169,6 +181,109 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   const std::string& currentWeaponSetup() const { return _currentWeaponSetup; }
   bool rechargingWeapon() const { return (_stteFlags & 1) != 0; }
 
+  // ---- input, movement, contacts and chat (PlayerInput.cpp, PlayerMovement.cpp, PlayerContacts.cpp)
+  enum class PlayerActivity { None = 0, Pickup = 1, Disarm = 2, Use = 3 };
+  static constexpr int kInputBits = 10;
+  static inline float _filter_dx = 0, _filter_dy = 0;  // the raw mouse of the last frame
+  engine::Ref<engine::KinematicCharacterMotor> _characterMotor;
+  engine::Ref<MyCharacterController> _characterController;
+  engine::Ref<engine::Transform> _cameraParentCached;
+  PlayerCharacterInputs _playerInputs;
+  float sensitivityX = 1, sensitivityY = 1, _gyroscopeSensitivity = 1;
+  bool _gyroscope = false;
+  engine::Vector2 analogMove;
+  bool controlLeft = false, controlRight = false, controlForward = false, controlBackward = false;
+  bool controlJump = false, controlDown = false, controlFire1 = false, controlFire2 = false;
+  bool controlFire1Down_ = false;  // read through controlFire1Down()
+  bool _sprintPressed = false, _aimMode = false, _aimModeRequested = false;
+  int32_t _lastInputCode = 0;
+  float _lastDropTime = 0;
+  int32_t JumpDir = 0, _jumpStep = 0;
+  float nextJump = 0;
+  CubePhys typePhys = CubePhys::air, _typePhysFloor = CubePhys::air, currentTypePhysFloor = CubePhys::air;
+  float saveFallVelocity = 10, fallDamage = 10;
+  engine::Vector3 pushVelocity;
+  void (PlayerScript::*PhyDelegate)() = &PlayerScript::PhyUpdate;
+  bool _needGenerateCameraImpulse = false;
+  float _cameraImpulseVelocityThreshold = 0.3f, _fallImpulseStrength = 0.3f, _jumpImpulseStrength = 0.3f;
+  bool isDriveTransport = false;
+  PlayerVehicle* transportToDriveScript = nullptr;
+  int32_t transportToDrivePlace = 0;
+  engine::Vector3 _centr{0, 1, 0};
+  std::shared_ptr<engine::PhysicMaterial> _footStepMaterial;
+  bool _isOnFlat = false;
+  int32_t _waterDepth = 0;
+  PlayerActivity _activity = PlayerActivity::None;
+  float _lastChatMessage = 0;
+  int32_t _lastNNChatMsg = 0;
+  bool _paused = false;  // input held while a menu is open
+  float nextControl = 0;
+  bool paused() override { return _paused; }
+  bool aimMode() override { return _aimMode; }
+  bool controlFire1Down() override { return controlFire1Down_; }
+
+  // Input (the owner's step and the copies' receiver).
+  void PlayerInput();
+  static engine::Vector2 ClampedMovementAxis();
+  bool FireOnButtonUp() override;
+  int32_t InputCode() const;
+  // Sends "_RcvInput" to the others when the code changed since the last one sent.
+  void SendInputCode();
+  void _RcvInput(int32_t code, const PhotonMessageInfo& info);
+  bool IsSprint();
+  void set_aimMode(bool on);
+  // The gyroscope and its sensitivity as the settings are at a spawn.
+  void SpawnInput();
+  // The owner's frame: the input step or idle inputs, then the react step's movement.
+  void OwnerUpdate();
+  void PlayerReact();
+  void OwnerFixedUpdate();
+  // Movement.
+  void MovementTargets();
+  void PhyUpdate();
+  void BunnnyPhyUpdate();
+  void DropPhyUpdate();
+  void setPhy(int kind);
+  void DoJump();
+  void JumperPush(const engine::Vector3& dir, float force);
+  void PlayStepSound() override;
+  void SetWeaponWeight(float weight);
+  float getHeight() const;
+  float height() const;
+  engine::Vector3 centr() const;
+  float getAimHeight() override;
+  float GetHeadHeight() override;
+  void ExitTransport(const engine::Vector3& exitVector);
+  engine::Ray getCamRay() const;
+  bool CanPlace(const ItemPropsScript* props);
+  // Cameras.
+  void SetCameraOffset(const engine::Vector3& offset);
+  void UpdateCameraRig();  // the weapon camera and the offset of the current view
+  // Contacts, seats and chat.
+  IWorldPickup* touchPickupItem() const;
+  PlayerActivity activity() const { return _activity; }
+  void PickupItemTrigger();
+  void DriveTransport(int32_t vehicleId, int32_t seat);
+  void ChatPlayerMessage(const std::string& text, bool team);
+  void ChatMessage(const std::string& line);
+  void ChatTeamMessage(const std::string& line, int32_t team);
+  void _ChatMessage(const std::string& line, const PhotonMessageInfo& info);
+  void _ChatTeamMessage(const std::string& line, int32_t team, const PhotonMessageInfo& info);
+  bool chatFilter(const PhotonMessageInfo& info);
+  // Key-locked map triggers always open.
+  bool HaveKeys(int /*red*/, int /*green*/, int /*blue*/, int /*gold*/) const { return true; }
+  void DamageOther(Pawn& actor) override;
+  bool HasNoObstacle(const engine::Vector3& direction);
+  void AEStopJump();
+  static void DisableRigid(engine::SceneObject& bones);
+  static PlayerPtr nextMaster();
+  static bool isNextMaster();
+  void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  void OnApplicationFocus(bool focused) override;
+  void FixedUpdate() override;
+
   // ---- Pawn and CombatCharacter
   int getTeam() override { return facts.team; }
   Pawn& pawn() override { return *this; }
@@ -190,6 +305,10 @@ class PlayerScript : public Pawn, public CombatCharacter, public IPunObservable 
   bool InRoom() const;
   PhotonMessageInfo LocalInfo() const;
 
+  void AttachMotor();
+  void SyncMotor();  // a teleport of the transform, handed to the motor
+  void TouchPickup(engine::Collider& other);
+  engine::Ref<engine::Component> _touchPickupItem;  // the IWorldPickup touched
   PlayerPtr _owner;
   bool initialized_ = false;
   bool started_ = false;

@@ -15,13 +15,14 @@ enum class Msg : uint16_t {
   // client to server
   Login = 1, Logout = 2, JoinRoom = 3, CreateRoom = 4, LeaveRoom = 5, SetRoomVariables = 6,
   SetUserVariables = 7, Extension = 8, PublicMessage = 9, PrivateMessage = 10, InitBuddyList = 11,
-  AddBuddy = 12, ChangeRoomPassword = 13, Ping = 14,
+  AddBuddy = 12, ChangeRoomPassword = 13, Ping = 14, RemoveBuddy = 15,
   // server to client
   LoginOk = 101, LoginError = 102, RoomJoin = 103, RoomJoinError = 104, RoomAdd = 105,
   RoomRemove = 106, UserCountChange = 107, UserEnterRoom = 108, UserExitRoom = 109,
   RoomVariablesUpdate = 110, UserVariablesUpdate = 111, PasswordStateChange = 112,
   ExtensionResponse = 113, PublicMessageEvent = 114, PrivateMessageEvent = 115, BuddyListInit = 116,
-  BuddyAdd = 117, Pong = 118, RoomCreationError = 119,
+  BuddyAdd = 117, Pong = 118, RoomCreationError = 119, BuddyOnlineState = 120, BuddyRemove = 121,
+  BuddyError = 122, BuddyMessage = 123,
 };
 
 // The variable types of the library.

@@ -79,7 +79,7 @@ std::optional<RoomSettings> RoomSettings::FromObject(const Hashtable& t) {
   return s;
 }
 
-SmartFox::SmartFox(bool debug) : debug_(debug) {}
+SmartFox::SmartFox(bool debug, Transport transport) : debug_(debug), transport_(transport) {}
 
 SmartFox::~SmartFox() {
   if (fd_ >= 0) ::close(fd_);
@@ -317,6 +317,8 @@ void SmartFox::InitBuddyList() { Send(Msg::InitBuddyList, {}); }
 
 void SmartFox::AddBuddy(const std::string& name) { Send(Msg::AddBuddy, Hashtable{{"n", name}}); }
 
+void SmartFox::RemoveBuddy(const std::string& name) { Send(Msg::RemoveBuddy, Hashtable{{"n", name}}); }
+
 void SmartFox::ChangeRoomPassword(const RoomPtr& room, const std::string& password) {
   if (room != nullptr) Send(Msg::ChangeRoomPassword, Hashtable{{"r", room->id}, {"pw", password}});
 }
@@ -372,7 +374,11 @@ void SmartFox::ProcessFrame(Msg code, const Hashtable& body) {
       {Msg::PrivateMessageEvent, &SmartFox::OnMessage},
       {Msg::BuddyListInit, &SmartFox::OnBuddyListInit},
       {Msg::BuddyAdd, &SmartFox::OnBuddyAdd},
-      {Msg::Pong, &SmartFox::OnPong}};
+      {Msg::Pong, &SmartFox::OnPong},
+      {Msg::BuddyOnlineState, &SmartFox::OnBuddyOnlineState},
+      {Msg::BuddyRemove, &SmartFox::OnBuddyRemove},
+      {Msg::BuddyError, &SmartFox::OnBuddyError},
+      {Msg::BuddyMessage, &SmartFox::OnBuddyMessage}};
   const auto handler = kHandlers.find(code);
   if (handler == kHandlers.end()) {
     engine::Log::Error("SmartFox: unknown message " + std::to_string(int(code)) + " dropped");
@@ -425,7 +431,7 @@ bool SmartFox::OnRoomJoin(Msg, const Hashtable& body) {
     if (r->id == room->id) r = room, listed = true;
   }
   if (!listed) rooms_.push_back(room);
-  if (lastJoined_ != nullptr && lastJoined_ != room) lastJoined_->isJoined = false;
+  // Rooms joined before stay joined until their own exit event.
   lastJoined_ = room;
   Queue(MakeEvent(SFSEvent::ROOM_JOIN, {}, {}, room));
   return true;
@@ -565,6 +571,50 @@ bool SmartFox::OnBuddyAdd(Msg, const Hashtable& body) {
   if (!ContainsBuddy(b->name)) buddies_.push_back(*b);
   Event e = MakeEvent(SFSBuddyEvent::BUDDY_ADD);
   e.buddy = std::make_shared<Buddy>(*b);
+  Queue(std::move(e));
+  return true;
+}
+
+bool SmartFox::OnBuddyOnlineState(Msg, const Hashtable& body) {
+  auto b = ReadBuddy(body.Get(Value("b")));
+  if (!b) return false;
+  auto known = std::find_if(buddies_.begin(), buddies_.end(), [&](const Buddy& x) { return x.name == b->name; });
+  // Only a buddy of the list changes state.
+  if (known == buddies_.end()) return true;
+  known->isOnline = b->isOnline;
+  Event e = MakeEvent(SFSBuddyEvent::BUDDY_ONLINE_STATE_UPDATE);
+  e.buddy = std::make_shared<Buddy>(*known);
+  Queue(std::move(e));
+  return true;
+}
+
+bool SmartFox::OnBuddyRemove(Msg, const Hashtable& body) {
+  auto name = GetText(body, "n");
+  if (!name) return false;
+  auto known = std::find_if(buddies_.begin(), buddies_.end(), [&](const Buddy& x) { return x.name == *name; });
+  if (known == buddies_.end()) return true;
+  Event e = MakeEvent(SFSBuddyEvent::BUDDY_REMOVE);
+  e.buddy = std::make_shared<Buddy>(*known);
+  buddies_.erase(known);
+  Queue(std::move(e));
+  return true;
+}
+
+bool SmartFox::OnBuddyError(Msg, const Hashtable& body) {
+  Queue(MakeEvent(SFSBuddyEvent::BUDDY_ERROR, Hashtable{{"errorCode", Value::Short(int16_t(GetInt(body, "ec").value_or(0)))},
+                                                        {"errorMessage", GetText(body, "em").value_or("")}}));
+  return true;
+}
+
+// A message from a buddy names the buddy, not a user the client may know.
+bool SmartFox::OnBuddyMessage(Msg, const Hashtable& body) {
+  auto name = GetText(body, "b");
+  auto message = GetText(body, "m");
+  const Hashtable* params = GetObject(body, "p");
+  if (!name || name->empty() || !message || params == nullptr) return false;
+  auto known = std::find_if(buddies_.begin(), buddies_.end(), [&](const Buddy& x) { return x.name == *name; });
+  Event e = MakeEvent(SFSBuddyEvent::BUDDY_MESSAGE, Hashtable{{"message", *message}}, *params);
+  e.buddy = std::make_shared<Buddy>(known != buddies_.end() ? *known : Buddy{*name, false});
   Queue(std::move(e));
   return true;
 }

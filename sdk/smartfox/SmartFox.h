@@ -49,10 +49,17 @@ inline constexpr const char* EXTENSION_RESPONSE = "extensionResponse";
 inline constexpr const char* PUBLIC_MESSAGE = "publicMessage";
 inline constexpr const char* PRIVATE_MESSAGE = "privateMessage";
 inline constexpr const char* PING_PONG = "pingPong";
+inline constexpr const char* ADMIN_MESSAGE = "adminMessage";
 }  // namespace SFSEvent
 namespace SFSBuddyEvent {
 inline constexpr const char* BUDDY_LIST_INIT = "buddyListInit";
 inline constexpr const char* BUDDY_ADD = "buddyAdd";
+inline constexpr const char* BUDDY_REMOVE = "buddyRemove";
+inline constexpr const char* BUDDY_ONLINE_STATE_UPDATE = "buddyOnlineStateUpdate";
+inline constexpr const char* BUDDY_ERROR = "buddyError";
+inline constexpr const char* BUDDY_MESSAGE = "buddyMessage";
+inline constexpr const char* BUDDY_VARIABLES_UPDATE = "buddyVariablesUpdate";
+inline constexpr const char* BUDDY_BLOCK = "buddyBlock";
 }  // namespace SFSBuddyEvent
 
 // One event: plain parameters ("success", "errorMessage", "errorCode",
@@ -98,11 +105,16 @@ struct MatchCondition {
 };
 using MatchExpression = std::vector<MatchCondition>;
 
+// How a connection reaches the server. The local server speaks one kind of
+// socket, so every transport carries the same frames over TCP; the choice is
+// kept for the caller to read.
+enum class Transport { Socket, WebSocket, SecureWebSocket };
+
 class SmartFox {
  public:
   using Listener = std::function<void(const Event&)>;
 
-  explicit SmartFox(bool debug = false);
+  explicit SmartFox(bool debug = false, Transport transport = Transport::Socket);
   ~SmartFox();
   SmartFox(const SmartFox&) = delete;
   SmartFox& operator=(const SmartFox&) = delete;
@@ -110,6 +122,7 @@ class SmartFox {
   void AddEventListener(std::string_view type, Listener listener);
   void SetDebug(bool on) { debug_ = on; }
   bool Debug() const { return debug_; }
+  Transport transport() const { return transport_; }
 
   void Connect(const ConfigData& config);
   void Disconnect();
@@ -152,6 +165,7 @@ class SmartFox {
   void SendPrivateMessage(const std::string& message, int recipientId, const engine::Hashtable& params);
   void InitBuddyList();
   void AddBuddy(const std::string& name);
+  void RemoveBuddy(const std::string& name);
   void ChangeRoomPassword(const RoomPtr& room, const std::string& password);
 
   // The parameters of a quick join-or-create request, for callers that route
@@ -189,9 +203,14 @@ class SmartFox {
   bool OnBuddyListInit(Msg code, const engine::Hashtable& body);
   bool OnBuddyAdd(Msg code, const engine::Hashtable& body);
   bool OnPong(Msg code, const engine::Hashtable& body);
+  bool OnBuddyOnlineState(Msg code, const engine::Hashtable& body);
+  bool OnBuddyRemove(Msg code, const engine::Hashtable& body);
+  bool OnBuddyError(Msg code, const engine::Hashtable& body);
+  bool OnBuddyMessage(Msg code, const engine::Hashtable& body);
   UserPtr KnownUser(const engine::Value& form, int roomId);
 
   bool debug_;
+  Transport transport_;
   State state_ = State::Disconnected;
   int fd_ = -1;
   ConfigData config_;

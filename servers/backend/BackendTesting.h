@@ -3,6 +3,8 @@
 // requests signed the way the client signs them.
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <cstdint>
 #include <memory>
@@ -96,5 +98,26 @@ class TestBackend {
   bool started_ = false;
   std::unique_ptr<httplib::Client> client_;
 };
+
+// A mobile player logged in at `backend` (request 1): its id and session token, {0, ""} on failure.
+inline std::pair<int, std::string> LoginPlayer(TestBackend& backend, const std::string& uid) {
+  const std::string answer = backend.Post({{"age", "0"},
+                                           {"b", "1079"},
+                                           {"pt", "Android"},
+                                           {"requestCode", "1"},
+                                           {"secret", "c2VjcmV0LW9mLSIgKyB1aWQ="},
+                                           {"session_key", ""},
+                                           {"sex", "0"},
+                                           {"sn", "mobile"},
+                                           {"snt", "mobile"},
+                                           {"uid", uid},
+                                           {"v", "2.7.0"}});
+  auto segments = ReadSegments(answer);
+  if (!segments || segments->size() != 2) return {0, ""};
+  const nlohmann::json params = nlohmann::json::parse((*segments)[1].text, nullptr, false);
+  if (!params.is_object() || !params.contains("id") || !params["id"].is_string() || !params.contains("token"))
+    return {0, ""};
+  return {std::stoi(params["id"].get<std::string>()), params["token"].get<std::string>()};
+}
 
 }  // namespace servers::backend::testing

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -35,6 +36,9 @@ constexpr size_t kMaxSessions = 256;
 constexpr size_t kMaxOutgoing = 8u << 20;
 constexpr size_t kMaxNameLength = 64;
 constexpr int kMaxRoomUsers = 256;
+constexpr size_t kMaxBuddies = 256;
+constexpr size_t kChatHistory = 100;  // public messages a chat room keeps for joiners
+constexpr size_t kMaxChatLine = 8192;  // encoded bytes of a message's data that a room keeps
 
 // Error codes of join and creation failures.
 constexpr int kErrRoomMissing = 19, kErrRoomFull = 20, kErrWrongPassword = 21, kErrNameTaken = 12,
@@ -74,6 +78,15 @@ struct ServerUser {
   VariableList vars;
   std::set<int> rooms;
   Session* session = nullptr;
+  bool buddyListOn = false;  // asked for its buddy list: told of buddies' logins
+};
+
+// One public message of a chat room, as a joiner's "plog" entry.
+struct ChatLine {
+  int userId = 0;
+  std::string userName;
+  Hashtable data;
+  int id = 0;
 };
 
 struct StoredEvent {
@@ -92,9 +105,12 @@ struct ServerRoom {
   std::vector<StoredEvent> stored;
   bool closed = false;  // joins refused ("opn")
   int creator = 0;      // the user who created it
+  std::deque<ChatLine> history;  // chat rooms only, oldest first
+  int lastMessageId = 0;
 
   bool Locked() const { return closed || !settings.password.empty(); }
   bool HasExtension() const { return settings.extension.id == "sfspun"; }
+  bool IsChat() const { return HasExtension() && settings.extension.className == "my.test.MyChat"; }
   int MasterUser() const {
     int best = -1, bestPlayer = 0;
     for (const auto& [user, player] : playerIds) {
@@ -165,6 +181,12 @@ struct SmartFoxServer::Impl {
   void Rpc(ServerUser& u, ServerRoom& r, const Hashtable& params);
   void JoinOrCreate(ServerUser& u, const Hashtable& params);
   void Logout(ServerUser& u);
+  void TellBuddyWatchers(const ServerUser& u, bool online);
+  void SendBuddyList(ServerUser& u);
+  void PrivateByName(ServerUser& u, const Hashtable& params);
+  void BuddyError(ServerUser& u, const std::string& message) {
+    SendTo(u.session, Msg::BuddyError, Hashtable{{"ec", 0}, {"em", message}});
+  }
   void Fail(Session& s, Msg code, int error, const std::string& message) {
     SendTo(&s, code, Hashtable{{"ec", error}, {"em", message}});
   }
@@ -441,6 +463,16 @@ void SmartFoxServer::Impl::Handle(Session& s, const Frame& frame) {
         const Hashtable msg{{"r", room->id}, {"u", u->id}, {"m", GetText(body, "m").value_or("")},
                             {"p", GetObject(body, "p") ? body.Get(Value("p")) : Value(Hashtable{})}};
         for (int id : room->users) SendToUser(id, Msg::PublicMessageEvent, msg);
+        if (room->IsChat()) {
+          // Every message takes an id; one too large to keep is relayed only.
+          const Hashtable& data = *msg.Get(Value("p")).TryGet<Hashtable>();
+          const int id = ++room->lastMessageId;
+          const auto size = EncodeObject(data);
+          if (size && size->size() <= kMaxChatLine) {
+            room->history.push_back(ChatLine{u->id, u->name, data, id});
+            if (room->history.size() > kChatHistory) room->history.pop_front();
+          }
+        }
       }
       return;
     case Msg::PrivateMessage: {
@@ -452,24 +484,28 @@ void SmartFoxServer::Impl::Handle(Session& s, const Frame& frame) {
       if (to->first != u->id) SendTo(u->session, Msg::PrivateMessageEvent, msg);
       return;
     }
-    case Msg::InitBuddyList: {
-      engine::ValueArray list;
-      for (const std::string& name : buddies[u->name]) {
-        list.emplace_back(engine::ValueArray{name, UserByName(u->zone, name) != nullptr});
-      }
-      SendTo(u->session, Msg::BuddyListInit, Hashtable{{"bl", list}});
-      return;
-    }
+    case Msg::InitBuddyList:
+      return SendBuddyList(*u);
     case Msg::AddBuddy: {
       auto name = GetText(body, "n");
-      if (!name || name->empty() || name->size() > kMaxNameLength || *name == u->name) return;
+      if (!name || name->empty() || name->size() > kMaxNameLength) return BuddyError(*u, "Invalid buddy name");
+      if (*name == u->name) return BuddyError(*u, "Cannot add yourself as a buddy");
       auto& mine = buddies[u->name];
       if (std::find(mine.begin(), mine.end(), *name) == mine.end()) {
-        if (mine.size() >= 256) return;
+        if (mine.size() >= kMaxBuddies) return BuddyError(*u, "Buddy list is full");
         mine.push_back(*name);
       }
       SendTo(u->session, Msg::BuddyAdd,
              Hashtable{{"b", engine::ValueArray{*name, UserByName(u->zone, *name) != nullptr}}});
+      return;
+    }
+    case Msg::RemoveBuddy: {
+      auto name = GetText(body, "n");
+      auto& mine = buddies[u->name];
+      auto it = name ? std::find(mine.begin(), mine.end(), *name) : mine.end();
+      if (it == mine.end()) return BuddyError(*u, "Not a buddy");
+      mine.erase(it);
+      SendTo(u->session, Msg::BuddyRemove, Hashtable{{"n", *name}});
       return;
     }
     case Msg::ChangeRoomPassword:
@@ -512,11 +548,46 @@ void SmartFoxServer::Impl::Login(Session& s, const Hashtable& body) {
     if (r.zone == zone) list.emplace_back(RoomForm(r).ToArray());
   }
   SendTo(&s, Msg::LoginOk, Hashtable{{"zn", zone}, {"u", UserForm(u, -1)}, {"rl", list}});
+  TellBuddyWatchers(u, true);
+}
+
+// Everyone in the zone who listed `u` as a buddy, and asked for the list, hears of its login or logout.
+void SmartFoxServer::Impl::TellBuddyWatchers(const ServerUser& u, bool online) {
+  const Hashtable update{{"b", engine::ValueArray{u.name, online}}};
+  for (auto& [id, other] : users) {
+    if (id == u.id || other.zone != u.zone || !other.buddyListOn) continue;
+    const auto it = buddies.find(other.name);
+    if (it != buddies.end() && std::find(it->second.begin(), it->second.end(), u.name) != it->second.end())
+      SendTo(other.session, Msg::BuddyOnlineState, update);
+  }
+}
+
+void SmartFoxServer::Impl::SendBuddyList(ServerUser& u) {
+  u.buddyListOn = true;
+  engine::ValueArray list;
+  for (const std::string& n : buddies[u.name]) list.emplace_back(engine::ValueArray{n, UserByName(u.zone, n) != nullptr});
+  SendTo(u.session, Msg::BuddyListInit, Hashtable{{"bl", list}});
+}
+
+// The zone's "priv": a private message to the user of that name, from the requester.
+void SmartFoxServer::Impl::PrivateByName(ServerUser& u, const Hashtable& params) {
+  const auto name = GetText(params, "l");
+  const auto text = GetText(params, "m");
+  const Hashtable* data = GetObject(params, "d");
+  if (!name || !text || (data == nullptr && !params.Get(Value("d")).IsNull())) {
+    engine::Log::Warning("SmartFox server: malformed \"priv\" from " + u.name + " dropped");
+    return;
+  }
+  ServerUser* to = UserByName(u.zone, *name);
+  if (to == nullptr) return;  // offline: nothing is kept
+  SendTo(to->session, Msg::PrivateMessageEvent,
+         Hashtable{{"u", UserForm(u, -1)}, {"m", *text}, {"p", data ? *data : Hashtable{}}});
 }
 
 void SmartFoxServer::Impl::Logout(ServerUser& u) {
   std::vector<int> joined(u.rooms.begin(), u.rooms.end());
   for (int id : joined) Leave(u, rooms.at(id));
+  TellBuddyWatchers(u, false);
   if (u.session != nullptr) u.session->userId = -1;
   users.erase(u.id);
 }
@@ -551,6 +622,11 @@ void SmartFoxServer::Impl::JoinRoom(ServerUser& u, ServerRoom& r) {
     if (id != u.id) SendToUser(id, Msg::UserEnterRoom, enter);
   }
   SendToZone(r.zone, Msg::UserCountChange, Hashtable{{"r", r.id}, {"uc", int(r.users.size())}});
+  if (r.IsChat() && !r.history.empty()) {
+    engine::ValueArray lines;
+    for (const ChatLine& l : r.history) lines.emplace_back(engine::ValueArray{l.userId, l.userName, l.data, l.id});
+    ExtensionResponse(u.id, "plog", Hashtable{{"o", lines}}, r.id);
+  }
   if (r.HasExtension() && !r.stored.empty()) {
     engine::ValueArray events;
     for (const StoredEvent& e : r.stored) events.emplace_back(e.rpc);
@@ -642,19 +718,17 @@ void SmartFoxServer::Impl::Extension(ServerUser& u, const Hashtable& body) {
   const Hashtable* params = GetObject(body, "p");
   if (params == nullptr) return;
   if (cmd == "joc") return JoinOrCreate(u, *params);
+  if (cmd == "priv") return PrivateByName(u, *params);
   if (cmd == "buds") {
     const auto* names = params->Get(Value("buds")).TryGet<engine::StringArray>();
     if (names == nullptr) return;
     auto& mine = buddies[u.name];
     for (const std::string& n : *names) {
-      if (mine.size() < 256 && !n.empty() && n.size() <= kMaxNameLength && n != u.name &&
+      if (mine.size() < kMaxBuddies && !n.empty() && n.size() <= kMaxNameLength && n != u.name &&
           std::find(mine.begin(), mine.end(), n) == mine.end())
         mine.push_back(n);
     }
-    engine::ValueArray list;
-    for (const std::string& n : mine) list.emplace_back(engine::ValueArray{n, UserByName(u.zone, n) != nullptr});
-    SendTo(u.session, Msg::BuddyListInit, Hashtable{{"bl", list}});
-    return;
+    return SendBuddyList(u);
   }
   ServerRoom* r = RoomById(GetInt(body, "r").value_or(-1));
   if (r == nullptr || !u.rooms.contains(r->id) || !r->HasExtension()) return;

@@ -358,5 +358,38 @@ TEST_F(SmartFoxServerTest, SessionsWithoutALoginAndFromOneAddressAreBounded) {
   EXPECT_NE(b.Last(SFSEvent::LOGIN), nullptr);
 }
 
+TEST_F(SmartFoxServerTest, AChatRoomKeepsItsNewestMessagesWithIdsForJoiners) {
+  LogIn(a, "alice");
+  RoomSettings chat;
+  chat.name = "@clan7";
+  chat.groupId = "chats";
+  chat.maxUsers = 32;
+  chat.extension = {"sfspun", "my.test.MyChat"};
+  a.sfs.CreateRoom(chat, true);
+  ASSERT_TRUE(Until([&] { return a.Last(SFSEvent::ROOM_JOIN) != nullptr; }));
+  RoomPtr room = a.sfs.LastJoinedRoom();
+  // 105 small messages and one too large to keep: ids 1-106, the newest 100 small ones kept.
+  for (int i = 1; i <= 106; ++i) {
+    const std::string text = i == 50 ? std::string(9000, 'x') : "m" + std::to_string(i);
+    a.sfs.SendPublicMessage(text, Hashtable{{"s0", engine::StringArray{"n", text}}}, room);
+  }
+  ASSERT_TRUE(Until([&] { return a.Count(SFSEvent::PUBLIC_MESSAGE) == 106; }));
+  LogIn(b, "bob");
+  b.sfs.JoinRoom("@clan7");
+  ASSERT_TRUE(Until([&] { return b.Last(SFSEvent::EXTENSION_RESPONSE) != nullptr; }));
+  const Event& plog = *b.Last(SFSEvent::EXTENSION_RESPONSE);
+  EXPECT_EQ(plog.params.Get(Value("cmd")), Value("plog"));
+  const auto* lines = GetArray(plog.object, "o");
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->size(), 100u);
+  const auto& first = *lines->front().TryGet<engine::ValueArray>();
+  const auto& last = *lines->back().TryGet<engine::ValueArray>();
+  EXPECT_EQ(first[0], Value(a.sfs.MySelf()->id));
+  EXPECT_EQ(first[1], Value("alice"));
+  EXPECT_EQ(first[3], Value(6));  // 1-5 gone, 50 never kept
+  EXPECT_EQ(last[3], Value(106));
+  EXPECT_EQ(*last[2].TryGet<Hashtable>(), (Hashtable{{"s0", engine::StringArray{"n", "m106"}}}));
+}
+
 }  // namespace
 }  // namespace servers::smartfox

@@ -36,6 +36,7 @@
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -245,13 +246,15 @@ std::vector<Hook> EveryHook() {
       {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal", bool(UITooltipZenthar::links().weaponToScreen), ""},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
-      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend),
-       "SFSChatManager (SmartFox chat backend issue)"},
+      {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
       // What the player character asks of the battle, its mode and a bot's brain.
       // The match controller's and its mode's while a match runs.
       {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
       {"PlayerModeView.current", kBattle, !Vexel::BCS || PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
+      {"PlayerBattleMoves.current", kBattle, PlayerBattleMoves::current != nullptr,
+       "BattleControllerScript (battle issue)"},
+      {"PlayerHud.current", kUiBattle, PlayerHud::current != nullptr, "UIHUD (in-battle HUD issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
       {"CellLinks.selectSkin", "vexel_ui_arsenal", bool(Cells::links().selectSkin), ""},

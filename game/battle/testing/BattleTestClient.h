@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PhotonPrefabPool.h"
@@ -113,6 +114,10 @@ struct BattleTestClient : online::testing::OnlineClient {
       auto& spawn = engine::SceneObject::Create("spawn");
       spawn.set_tag("Respawn");
       spawn.transform().set_position(kSpawn);
+      // A floor under the spawn point for the characters' motors to stand on.
+      auto& floor = engine::SceneObject::Create("floor");
+      floor.transform().set_position(kSpawn - engine::Vector3(0, 0.5f, 0));
+      floor.AddComponent<engine::BoxCollider>().set_size({40, 1, 40});
     });
     fields.Save();
   }

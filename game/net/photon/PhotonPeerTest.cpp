@@ -378,8 +378,10 @@ TEST_F(PhotonRoom, RejoinsAfterALostConnection) {
   b.MakeCurrent();
   ASSERT_TRUE(DizuvoNetwork::ReconnectAndRejoin());
   ASSERT_TRUE(PumpUntil([&] {
+    // B's state() makes B current: read A's list after it.
+    if (b.state() != ClientStateValue::Joined) return false;
     a.MakeCurrent();
-    return b.state() == ClientStateValue::Joined && !PhotonPlayer::Find(2)->IsInactive;
+    return PhotonPlayer::Find(2) && !PhotonPlayer::Find(2)->IsInactive;
   }));
   b.MakeCurrent();
   EXPECT_EQ(DizuvoNetwork::player()->ID(), 2);

@@ -183,10 +183,12 @@ void ChatBackend::ObeyCommand(const std::string& sender, const ChatMessage& m) {
     if (ChatFriendsTab* tab = Live(links().friendsTab, "friendsTab")) {
       openFriendRequests_.erase(sender);
       tab->InternFriendRecord(sender, nick, 1, StripChatText(arg, 32));
+      OnFriendCommand(sender, true);
     }
   } else if (word == "deleteFriend") {
     // Only the sender's own record is touched.
     if (ChatFriendsTab* tab = Live(links().friendsTab, "friendsTab")) tab->DeleteFriendRecord(sender);
+    OnFriendCommand(sender, false);
   } else if (word == "clanReqAccept") {
     const auto id = Decimal(arg);
     if (!id || *id < 1) return Refuse(sender, word, "bad clan id");

@@ -57,10 +57,18 @@ class ChatBackend : public ChatManager {
   // Photon numbers channel messages; the SmartFox backend gives them id 0.
   virtual bool numbersMessages() const { return false; }
   virtual void SendSystemArray(const std::string& playerId, const ChatMessage& message) = 0;
+  // A client's private channel as the listeners see it: its text lines only.
+  template <class Channel>
+  static PrivateChannelData PrivateDataOf(const Channel& channel);
+  // A channel's members into `res` (reused when given).
+  template <class Channel>
+  static std::vector<std::string> MembersOf(const Channel& channel, std::optional<std::vector<std::string>> res);
   std::string OwnId() const;
   std::string Nick() const;
   // Slot-2 members, for the squad commands.
   virtual std::vector<std::string> SquadMembers() = 0;
+  // An accepted "acceptFriend" (true) or a "deleteFriend" (false) from `sender`.
+  virtual void OnFriendCommand(const std::string& /*sender*/, bool /*added*/) {}
 
   std::array<std::optional<std::string>, kSlots> _channels;
   std::array<int, kSlots> _messagesCount{};
@@ -79,6 +87,25 @@ class ChatBackend : public ChatManager {
   std::set<std::string> openFriendRequests_;
   bool clanCheckFromCommand_ = false;
 };
+
+template <class Channel>
+PrivateChannelData ChatBackend::PrivateDataOf(const Channel& channel) {
+  PrivateChannelData data;
+  for (size_t i = 0; i < channel.Messages.size() && i < channel.Senders.size(); ++i) {
+    const auto* text = channel.Messages[i].template TryGet<engine::StringArray>();
+    if (text == nullptr) continue;
+    data.senders.push_back(channel.Senders[i]);
+    data.messages.push_back(*text);
+  }
+  return data;
+}
+
+template <class Channel>
+std::vector<std::string> ChatBackend::MembersOf(const Channel& channel, std::optional<std::vector<std::string>> res) {
+  std::vector<std::string> out = res ? std::move(*res) : std::vector<std::string>();
+  out.assign(channel.Subscribers.begin(), channel.Subscribers.end());
+  return out;
+}
 
 // Text from another player: markup codes removed, cut to `units` UTF-16 units.
 std::string StripChatText(const std::string& text, size_t units);

@@ -46,6 +46,11 @@ ChatEnvironment ChatEnvironment::Default() {
     if (Vexel::SS) Vexel::SS->Request(code, RequestParams{}, ServerCallback(std::move(answer)), false);
   };
   e.localize = [](const std::string& key) { return Localize::T(key); };
+  e.chatConnection = []() -> const SFSChatConnectionParams* {
+    return Vexel::OH ? &Vexel::OH->SFSChatConnectionInfo : nullptr;
+  };
+  e.offlineMode = [] { return DizuvoNetwork::offlineMode(); };
+  e.inRealtimeRoom = [] { return DizuvoNetwork::room() != nullptr; };
   return e;
 }
 

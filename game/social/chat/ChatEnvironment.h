@@ -11,6 +11,7 @@
 
 namespace vexel {
 struct FriendRecord;
+struct SFSChatConnectionParams;
 struct ClanRequestStatus;
 namespace data {
 class ClanInfo;
@@ -39,6 +40,9 @@ struct ChatEnvironment {
   // Back-end request `code` with no fields and a text answer.
   std::function<void(int code, std::function<void(const std::string&)> answer)> request;
   std::function<std::string(const std::string& key)> localize;
+  std::function<const SFSChatConnectionParams*()> chatConnection;  // ObjectsHolderScript.SFSChatConnectionInfo
+  std::function<bool()> offlineMode;     // DizuvoNetwork.isOfflineMode
+  std::function<bool()> inRealtimeRoom;  // DizuvoNetwork.room is set
 
   // Reads the client's own objects (Vexel.SS, Vexel.GPS, Vexel.OH, the online manager).
   static ChatEnvironment Default();

@@ -4,10 +4,12 @@
 
 #include "game/net/online/OnlineManager.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/social/chat/SFSChatManager.h"
 
 namespace vexel::chat {
 
 void InstallChatLinks() {
+  ChatManager::links().addSmartfoxBackend = [](engine::SceneObject&) { SFSChatManager::AddToChatObject(); };
   auto& links = online::OnlineManager::links();
   links.chatFindFriends = [](const std::vector<std::string>& ids) {
     if (IChatManager* chat = ChatManager::ChatInstance()) chat->FindFriends(std::set<std::string>(ids.begin(), ids.end()));

@@ -63,11 +63,14 @@ void ChatManager::AddChatComponent() {
     engine::DontDestroyOnLoad(*go);
     _chatGO = engine::Ref<engine::SceneObject>(go);
   }
-  if (T* same = go->GetComponent<T>()) {
-    if (!m_ChatInstance) Activate(same);
-    return;
+  ChatManager* active = m_ChatInstance.get();
+  if (dynamic_cast<T*>(active) != nullptr) return;
+  if (active == nullptr) {
+    if (T* idle = go->GetComponent<T>()) return Activate(idle);
   }
-  if (ChatManager* old = go->GetComponent<ChatManager>()) engine::Object::Destroy(old);
+  // A component of this kind beside the active one may be one already given
+  // up this frame (destruction waits for the frame's end): a fresh one is made.
+  if (active != nullptr && &active->gameObject() == go) engine::Object::Destroy(active);
   Activate(&go->AddComponent<T>());
 }
 

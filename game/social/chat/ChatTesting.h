@@ -11,11 +11,13 @@
 #include "engine/core/Testing.h"
 #include "engine/core/Time.h"
 #include "game/app/FriendRecord.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/data/Clans.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/NetTesting.h"
 #include "game/social/chat/ChatSettings.h"
 #include "game/social/chat/PhotonChatManager.h"
+#include "game/social/chat/SFSChatManager.h"
 
 namespace vexel::chat::testing {
 
@@ -73,10 +75,14 @@ struct ShellRecorder : ChatMenuShell, ChatSquadPanel, ChatFriendsTab {
   }
 };
 
+inline sdk::chat::ChatState StateOf(const sdk::chat::ChatClient& c) { return c.State(); }
+inline ChatState StateOf(const vexel::chat::ChatClient& c) { return c.State; }
+
 // One player's chat: a world, the backend component and what it reads.
-struct ChatClient {
+template <class Backend>
+struct BasicChatClient {
   engine::testing::World world;
-  PhotonChatManager* chat = nullptr;
+  Backend* chat = nullptr;
   ListenerRecorder heard;
   int id = 0;
   std::string token;
@@ -87,9 +93,11 @@ struct ChatClient {
   std::vector<std::string> squadInvites, nicks;
   int onlineClanId = 0;
   bool online = true;
+  SFSChatConnectionParams connection;
+  bool offline = false, inRoom = false;
 
-  ChatClient(int playerId, std::string sessionToken) : id(playerId), token(std::move(sessionToken)) {
-    chat = &world.Spawn("chat " + std::to_string(playerId)).AddComponent<PhotonChatManager>();
+  BasicChatClient(int playerId, std::string sessionToken) : id(playerId), token(std::move(sessionToken)) {
+    chat = &world.Spawn("chat " + std::to_string(playerId)).AddComponent<Backend>();
     ChatEnvironment e;
     e.ownId = [this] { return id; };
     e.nick = [this] { return "nick" + std::to_string(id); };
@@ -110,21 +118,37 @@ struct ChatClient {
     };
     e.request = [this](int code, std::function<void(const std::string&)>) { requests.emplace_back(code, ""); };
     e.localize = [](const std::string& key) { return "<" + key + ">"; };
+    e.chatConnection = [this] { return &connection; };
+    e.offlineMode = [this] { return offline; };
+    e.inRealtimeRoom = [this] { return inRoom; };
     chat->SetEnvironment(std::move(e));
     chat->AddClient(&heard);
     chat->AddPrivateListener(&heard);
     chat->AddUserStatusListener(&heard);
   }
+  // `other` as a friend (kind 1) and as a member of this player's clan 7.
+  void BefriendInClan(int other) {
+    friends.push_back(FriendRecord{});
+    friends.back().id = other;
+    friends.back().friendType = 1;
+    clan = std::make_shared<data::ClanInfo>();
+    clan->id = 7;
+    clan->members.push_back(std::make_shared<data::ClanMember>());
+    clan->members.back()->id = other;
+  }
   void Frame() {
     world.world().MakeCurrent();
     world.Step(0.02f);
   }
-  sdk::chat::ChatState state() const {
-    return chat->client() ? chat->client()->State() : sdk::chat::ChatState::Uninitialized;
+  auto state() const {
+    using State = decltype(StateOf(*chat->client()));
+    return chat->client() ? StateOf(*chat->client()) : State::Uninitialized;
   }
-  bool connected() const { return state() == sdk::chat::ChatState::ConnectedToFrontEnd; }
+  bool connected() const { return state() == decltype(state())::ConnectedToFrontEnd; }
 };
+using ChatClient = BasicChatClient<PhotonChatManager>;
 
 using vexel::testing::FrameUntil;
+
 
 }  // namespace vexel::chat::testing

@@ -16,24 +16,7 @@
 namespace vexel::chat::testing {
 namespace {
 
-// A player logged in at the back end: its id and session token.
-std::pair<int, std::string> LoginPlayer(servers::backend::testing::TestBackend& backend, const std::string& uid) {
-  const std::string answer = backend.Post({{"age", "0"},
-                                           {"b", "1079"},
-                                           {"pt", "Android"},
-                                           {"requestCode", "1"},
-                                           {"secret", "c2VjcmV0LW9mLSIgKyB1aWQ="},
-                                           {"session_key", ""},
-                                           {"sex", "0"},
-                                           {"sn", "mobile"},
-                                           {"snt", "mobile"},
-                                           {"uid", uid},
-                                           {"v", "2.7.0"}});
-  auto segments = servers::backend::testing::ReadSegments(answer);
-  if (!segments || segments->size() != 2) return {0, ""};
-  const nlohmann::json params = nlohmann::json::parse((*segments)[1].text);
-  return {std::stoi(params["id"].get<std::string>()), params["token"].get<std::string>()};
-}
+using servers::backend::testing::LoginPlayer;
 
 class ChatLoopback : public ::testing::Test {
  protected:
@@ -199,13 +182,7 @@ TEST_F(ChatLoopback, OnlyTheSquadMasterAmongTheSquadMembersKicksAndSetsTheMode) 
 }
 
 TEST_F(ChatLoopback, PresenceReachesFriendAndClanRecordsAndStatusListeners) {
-  a->friends.push_back(FriendRecord{});
-  a->friends.back().id = idB;
-  a->friends.back().friendType = 1;
-  a->clan = std::make_shared<data::ClanInfo>();
-  a->clan->id = 7;
-  a->clan->members.push_back(std::make_shared<data::ClanMember>());
-  a->clan->members.back()->id = idB;
+  a->BefriendInClan(idB);
   a->chat->LoginToService();
   ASSERT_TRUE(Pump([&] { return a->connected(); }));
   a->chat->FindFriends({std::to_string(idB), std::to_string(idA)});

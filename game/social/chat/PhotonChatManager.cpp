@@ -127,9 +127,7 @@ std::optional<std::vector<std::string>> PhotonChatManager::GetMembers(int slot,
   if (slot < 0 || slot >= kSlots || !_channels[size_t(slot)] || !_chatClient) return res;
   const sdk::chat::ChatChannel* channel = _chatClient->TryGetChannel(*_channels[size_t(slot)]);
   if (channel == nullptr) return res;
-  std::vector<std::string> out = res ? std::move(*res) : std::vector<std::string>();
-  out.assign(channel->Subscribers.begin(), channel->Subscribers.end());
-  return out;
+  return MembersOf(*channel, std::move(res));
 }
 
 std::vector<std::string> PhotonChatManager::SquadMembers() {
@@ -170,14 +168,7 @@ bool PhotonChatManager::TryGetPrivateChannelData(const std::string& userId, std:
   if (!_chatClient || userId.empty()) return false;
   const sdk::chat::ChatChannel* channel = _chatClient->TryGetPrivateChannelByUser(userId);
   if (channel == nullptr) return false;
-  PrivateChannelData data;
-  for (size_t i = 0; i < channel->Messages.size(); ++i) {
-    const auto* text = channel->Messages[i].TryGet<engine::StringArray>();
-    if (text == nullptr) continue;
-    data.senders.push_back(channel->Senders[i]);
-    data.messages.push_back(*text);
-  }
-  out = std::move(data);
+  out = PrivateDataOf(*channel);
   return true;
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+// What the local player's moving, touching and chatting need of the battle
+// controller, the in-battle interface and the vehicles, each through a narrow
+// interface that its owner implements and installs. Without the battle or HUD
+// one, the missing hook is logged once and the character acts as if nothing
+// were there.
+#include <cstdint>
+#include <string>
+
+#include "engine/math/Color.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace vexel {
+
+class IWorldPickup;
+class PlayerScript;
+class Spectator;
+
+class PlayerBattleMoves {
+ public:
+  virtual ~PlayerBattleMoves() = default;
+  // BattleControllerScript.IsBadPing.
+  virtual bool IsBadPing() const { return false; }
+  // The mode controller is a team controller.
+  virtual bool isTeamMode() const { return false; }
+  // The battle's colour of that team (BattleControllerScript.teamColor).
+  virtual engine::Color teamColor(int32_t team) const {
+    return team == 1 ? engine::Color(0, 0, 1, 1) : engine::Color(1, 0, 0, 1);
+  }
+  // The battle's chat log (SaveMessage appends the line and " \n").
+  virtual void SaveMessage(const std::string& line) = 0;
+  // True when `touched` is the planted bomb and this character may disarm it now.
+  virtual bool canDisarm(IWorldPickup& /*touched*/, PlayerScript& /*ps*/) { return false; }
+  // BombScript.ActivateByPlayer on the touched bomb.
+  virtual void ActivateByPlayer(IWorldPickup& /*bomb*/, PlayerScript& /*ps*/) {}
+  // The free spectator camera became the battle's viewer (BattleControllerScript.viewer).
+  virtual void SetSpectator(Spectator* /*spectator*/) {}
+  virtual bool spectating() const { return false; }
+
+  static inline PlayerBattleMoves* current = nullptr;
+};
+
+class PlayerHud {
+ public:
+  virtual ~PlayerHud() = default;
+  // The chat input is open (UIHUD.chat.isChat).
+  virtual bool isChat() const = 0;
+  virtual void BeginChat(bool /*team*/) {}
+  virtual void ShowBadConnection() {}
+  // A system line for `seconds` (UIHUD.ShowSystemMessage).
+  virtual void ShowSystemMessage(const std::string& /*text*/, const engine::Color& /*colour*/, float /*seconds*/) {}
+  // The hit marker shown to an attacker (UIHUD.DamageShow).
+  virtual void DamageShow() {}
+  // One line of the HUD chat (HUDChat.Add).
+  virtual void ChatAdd(const std::string& line) = 0;
+
+  static inline PlayerHud* current = nullptr;
+};
+
+// A vehicle's component on an object tagged "Transport".
+class PlayerVehicle {
+ public:
+  virtual ~PlayerVehicle() = default;
+  virtual int32_t transportId() const = 0;
+  virtual bool driverIsHidden(int32_t /*seat*/) const { return false; }
+  virtual bool driverCanUseOwnWeapon(int32_t /*seat*/) const { return true; }
+  // The seat's node; null for a seat the vehicle does not have.
+  virtual engine::Transform* GetDriveTransform(int32_t seat) = 0;
+  virtual void ExitDrive(int32_t /*playerOnlineId*/) {}
+};
+
+}  // namespace vexel

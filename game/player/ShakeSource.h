@@ -1,0 +1,23 @@
+#pragma once
+// An effect (an explosion) that shakes the viewed camera once when it starts,
+// by less the farther it is.
+#include "engine/core/Behaviour.h"
+
+namespace vexel {
+
+class SmoothFollow;
+
+class ShakeSource : public engine::Behaviour {
+ public:
+  float magnitude = 0.35f;
+  float _distance = 20;
+  float _roughness = 4;
+  float _fadeInTime = 0.1f;
+  float _fadeOutTime = 1;
+
+  void Start() override;
+  // The follow object of what the battle views; null when nothing is viewed.
+  static SmoothFollow* ViewedFollow();
+};
+
+}  // namespace vexel
