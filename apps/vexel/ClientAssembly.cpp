@@ -21,6 +21,7 @@
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/platform/PlatformLinks.h"
 #include "game/player/PlayerLinks.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
@@ -60,6 +61,7 @@ void AssembleClient() {
   InstallCombatLinks();
   InstallPlayerLinks();
   InstallBattleLinks();
+  InstallPlatformLinks();
   InstallUiFrameLinks();
   chat::InstallChatLinks();
 }

@@ -21,7 +21,14 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/ProfileNetwork.h"
+#include "game/platform/PlatformLinks.h"
+#include "game/platform/mobile/PlatformMobile.h"
+#include "game/platform/mobile/UserConsentDialog.h"
+#include "game/platform/mobile/UserConsentManager.h"
 #include "game/ui/frame/FrameLinks.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "sdk/keystore/KeyStore.h"
+#include "sdk/notify/Notifications.h"
 #include "servers/backend/BackendServer.h"
 
 namespace vexel::app {
@@ -44,12 +51,13 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   }
   void HideConnectionError() override { StartupScreens().HideConnectionError(); }
 
+  // The login members come from the platform object.
   LoginIdentity Identity() override {
-    LoginIdentity who;  // this machine's development device
-    who.playerUID = "mob@local-development-device";
-    who.secret = "bG9jYWwtZGV2ZWxvcG1lbnQtZGV2aWNl";
-    who.platformName = "mobile";
-    return who;
+    if (!Vexel::SN) {
+      std::printf("vexel: no platform object for the login\n");
+      return {};
+    }
+    return PlatformIdentity(*Vexel::SN);
   }
   void InitPayments() override {}
   bool isPriceReady() override { return true; }
@@ -132,26 +140,41 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
 
   began = Clock::now();
-  bool configured = false;
-  ss.LoadStartConfig([&](const nlohmann::json&) { configured = true; });
-  if (!RunUntil(world, [&] { return configured || shell.failed; }, 40) || !configured) {
-    std::printf("vexel: no start configuration from %s\n", ss.phpServer.c_str());
-    return result;
-  }
-  std::printf("vexel: start configuration %.1f ms\n", MillisecondsSince(began));
-
-  began = Clock::now();
+  sdk::keystore::KeyStore::Open(options.keyStore);
   auto& lps = engine::SceneObject::Create("Loading").AddComponent<LoadParamsScript>();
   lps.host = &shell;
-  lps.LoadDataFromNetwork();
-  if (!RunUntil(world, [&] { return lps.finished() || shell.failed; }, 40) || !lps.finished()) {
-    std::printf("vexel: the login did not reach the first scene\n");
+  // The start scene's platform object, pointed at this back end.
+  auto& platformObject = engine::SceneObject::Create("PlatformMobile");
+  auto& platform = platformObject.AddComponent<PlatformMobile>();
+  platform.phpServer = ss.phpServer;
+  platform.assetPath = ss.assetPaths;
+  bool consented = false, guest = false;
+  const auto playThePlayer = [&] {
+    if (sdk::notify::Notifications::permissionStatus() == sdk::notify::PermissionStatus::RequestPending)
+      sdk::notify::Notifications::AnswerPermissionRequest(sdk::notify::PermissionStatus::Allowed);
+    if (UserConsentDialog* dialog = UserConsentManager::Instance().dialog(); dialog && !consented) {
+      consented = true;
+      const bool taken = dialog->_acceptButton->Click();
+      std::printf("vexel: consent %s\n", taken ? "accepted" : "dialog did not take the click");
+    }
+    engine::SceneObject* login = Plex2UI::FindObject("LogIn");
+    if (login && login->activeSelf() && !guest) {
+      guest = true;
+      login->SetActive(false);
+      std::printf("vexel: login screen: guest\n");
+      platform.InitAsGuest();
+    }
+    return lps.finished() || shell.failed;
+  };
+  if (!RunUntil(world, playThePlayer, 60) || !lps.finished()) {
+    std::printf("vexel: the start-up did not reach the first scene (%s)\n",
+                platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
     return result;
   }
   const int items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
   int weapons = 0;
   for (auto end : gps.inventarWeaponsExpireTime) weapons += end > 0 ? 1 : 0;
-  std::printf("vexel: login and profile %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
+  std::printf("vexel: start-up, login and profile %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
               "%d items, %d weapons; first scene %s\n",
               MillisecondsSince(began), gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(),
               gps.playerLevelIndex, gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons,

@@ -1,7 +1,9 @@
 #pragma once
-// The client's start-up chain in the main job: start configuration, login,
-// parameters answer and profile, against the local back end run in-process or
-// against another address.
+// The client's start-up chain in the main job: the phone platform's start-up
+// (start configuration, consent, login) and then the parameters answer and
+// profile, against the local back end run in-process or against another
+// address. The headless shell plays the player: it allows notifications,
+// accepts the consent dialog and presses the login screen's guest button.
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@ namespace vexel::app {
 struct StartupOptions {
   std::string backendUrl;                      // empty: the local back end in-process
   std::string backendDb = "vexel-backend.db";  // its player store
+  std::string keyStore = "vexel-keys";         // the device's protected key store
 };
 
 struct StartupResult {

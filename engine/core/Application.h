@@ -6,6 +6,7 @@
 // application quits; handlers of the system's low-memory report hear of it
 // when the platform layer (or a test) raises it.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,25 @@ enum class RuntimePlatform : int {
 };
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// The device's interface language as the operating system reports it.
+enum class SystemLanguage { Unknown, English, Russian, Belarusian, Ukrainian, French, Portuguese, Spanish, German, Chinese };
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+// What the device says of itself; the platform layer (or a test) sets it.
+// The graphics tier is engine::Graphics::activeTier.
+struct DeviceInfo {
+  std::string model = "Linux headless";
+  std::string uniqueIdentifier = "0";
+  SystemLanguage language = SystemLanguage::English;
+  std::string locale = "en-US";  // language-country, "" when it cannot be read
+  ScreenOrientation orientation = ScreenOrientation::AutoRotation;
+  bool autorotateToPortrait = true;
+  bool autorotateToPortraitUpsideDown = true;
+  bool autorotateToLandscapeLeft = true;
+  bool autorotateToLandscapeRight = true;
+};
 
 // Handlers by id (never 0), called in the order added; a handler may remove
 // itself while they are called.
@@ -56,6 +76,13 @@ class Application {
   static inline bool isEditor = false;
   static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   static inline bool runInBackground = false;  // the loop keeps running while the app is not in front
+  static inline DeviceInfo device;
+
+  // Opens an address in the device's browser; headless, the address is only
+  // recorded, in order.
+  static void OpenURL(std::string url) { openedUrls.push_back(std::move(url)); }
+  static inline std::vector<std::string> openedUrls;
+  static inline std::string systemCopyBuffer;  // the clipboard
 
   // A handler answers whether the application may quit now. Returns an id for
   // RemoveWantsToQuit.

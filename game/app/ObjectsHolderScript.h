@@ -26,6 +26,7 @@
 #include "game/app/ServerSettingsByRegion.h"
 
 namespace engine {
+class SceneObject;
 class Texture;
 }
 
@@ -58,6 +59,8 @@ struct ObjectsHolderLinks {
   std::function<int()> playerLevelIndex;     // the profile's level index and top level
   std::function<int()> levelMaxAvail;
   std::function<void()> fillFriendsRating;   // the platform's social friends
+  // The object of that name under the UI root (hidden ones too); null when none.
+  std::function<engine::SceneObject*(std::string_view name)> findUi;
   // The analytics SDK's error report; unset while it has no instance. Called
   // on the watchdog's thread.
   std::function<void(const std::string& name, const std::string& text)> reportError;

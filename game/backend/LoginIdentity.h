@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace vexel {
+#include "game/app/PlatformTypes.h"
 
-enum class snType { steam = 1, vk = 2, ok = 3, fb = 4, mm = 5, gpg = 6, mobile = 7, gamecenter_deprecated = 8, apple = 9 };
+namespace vexel {
 
 // The member's name as the back end expects it in "snt"; "" for a value outside the list.
 std::string_view snTypeName(snType sn);

@@ -35,6 +35,7 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/platform/mobile/MaxSdk.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
@@ -87,6 +88,7 @@ std::vector<Hook> EveryHook() {
   const char* kPlayer = "vexel_player";
   const char* kBattle = "vexel_battle";
   const char* kPlatform = "vexel_platform";
+  const char* kStore = "the platform's store (in-app purchases issue)";
   const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
@@ -112,7 +114,10 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.playerLevelIndex", kData, bool(root.playerLevelIndex), ""},
       {"ObjectsHolderScript.levelMaxAvail", kData, bool(root.levelMaxAvail), ""},
       {"ObjectsHolderScript.fillFriendsRating", kPlatform, bool(root.fillFriendsRating), ""},
-      {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError), ""},
+      {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError),
+       "the analytics SDK's error report (phone extras issue)"},
+      {"ObjectsHolderScript.findUi", kFrame, bool(root.findUi), ""},
+      {"MaxSdk.showBanner", "vexel_platform_mobile", bool(MaxSdk::showBanner), "CrossPromoBanner (shop issue)"},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
       {"BattleEntryLinks.roomName", kBattle, bool(entry.roomName), ""},
       {"BattleEntryLinks.roomProperties", kBattle, bool(entry.roomProperties), ""},
@@ -256,17 +261,18 @@ std::vector<Hook> EveryHook() {
        "BattleControllerScript (battle issue)"},
       {"PlayerHud.current", kUiBattle, PlayerHud::current != nullptr, "UIHUD (in-battle HUD issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
+      // The platform sits below the UI libraries: the store installs its shop entries.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
       {"CellLinks.selectSkin", "vexel_ui_arsenal", bool(Cells::links().selectSkin), ""},
-      {"ShopLinks.buyPack", kPlatform, bool(Shop::links().buyPack), ""},
-      {"ShopLinks.showPayment", kPlatform, bool(Shop::links().showPayment), ""},
-      {"ShopLinks.moneyNameForPack", kPlatform, bool(Shop::links().moneyNameForPack), ""},
-      {"ShopLinks.moneyValueStr", kPlatform, bool(Shop::links().moneyValueStr), ""},
-      {"ShopLinks.moneyNameItem", kPlatform, bool(Shop::links().moneyNameItem), ""},
-      {"ShopLinks.moneyIconTx", kPlatform, bool(Shop::links().moneyIconTx), ""},
-      {"ShopLinks.moneyName", kPlatform, bool(Shop::links().moneyName), ""},
-      {"ShopLinks.hasMoneyIcon", kPlatform, bool(Shop::links().hasMoneyIcon), ""},
-      {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), ""},
+      {"ShopLinks.buyPack", kPlatform, bool(Shop::links().buyPack), kStore},
+      {"ShopLinks.showPayment", kPlatform, bool(Shop::links().showPayment), kStore},
+      {"ShopLinks.moneyNameForPack", kPlatform, bool(Shop::links().moneyNameForPack), kStore},
+      {"ShopLinks.moneyValueStr", kPlatform, bool(Shop::links().moneyValueStr), kStore},
+      {"ShopLinks.moneyNameItem", kPlatform, bool(Shop::links().moneyNameItem), kStore},
+      {"ShopLinks.moneyIconTx", kPlatform, bool(Shop::links().moneyIconTx), kStore},
+      {"ShopLinks.moneyName", kPlatform, bool(Shop::links().moneyName), kStore},
+      {"ShopLinks.hasMoneyIcon", kPlatform, bool(Shop::links().hasMoneyIcon), kStore},
+      {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), kStore},
       {"ShopLinks.showGold", kFrame, bool(Shop::links().showGold), "MainMenu.ShowGold (main menu issue)"},
   };
 }
@@ -317,6 +323,7 @@ class AssembledClient : public ::testing::Test {
 TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInstalled) {
   app::StartupOptions options;
   options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
   const app::StartupResult started = app::RunStartupChain(world, options);
   ASSERT_TRUE(started.ok);
   ASSERT_TRUE(Vexel::OH && Vexel::GPS);

@@ -66,6 +66,7 @@ void InstallUiFrameLinks() {
     Plex2UI::BeginLoading(state.empty() ? std::nullopt : std::optional<std::string_view>(state));
   };
   root.endLoading = [] { Plex2UI::EndLoading(); };
+  root.findUi = [](std::string_view name) { return Plex2UI::FindObject(name); };
 
   // The task box only ever switches its marks on.
   data::TaskBox::hooks().toggleMark = [](std::string_view mark) { HotMarker::ToggleMark(mark, true); };
