@@ -42,6 +42,9 @@
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
+#include "game/ui/arsenal/hub/MenuRoomLinks.h"
+#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/progression/missions/MissionLinks.h"
@@ -235,6 +238,16 @@ std::vector<Hook> EveryHook() {
       {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
       {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), "the menu room (main menu issue)"},
+      {"WeaponsRoom.displayModel", kCombat, bool(WeaponsRoom::displayModel),
+       "the weapon display models (weapon model issue)"},
+      {"MenuWeaponStand.customizeCharWeapon", kFrame, bool(MenuWeaponStand::customizeCharWeapon),
+       "the main menu (main menu issue)"},
+      {"MenuRoomLinks.setRoomCamera", kFrame, bool(MenuRoomLinks::links().setRoomCamera),
+       "the main menu (main menu issue)"},
+      {"MenuRoomLinks.roomCharacter", kFrame, bool(MenuRoomLinks::links().roomCharacter),
+       "the main menu (main menu issue)"},
+      {"MenuRoomLinks.applyDress", kFrame, bool(MenuRoomLinks::links().applyDress),
+       "the main menu (main menu issue)"},
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
       {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal", bool(UITooltipZenthar::links().weaponToScreen), ""},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},

@@ -33,7 +33,7 @@ void HotMarker::ToggleMark(std::string_view node, bool toggle) {
   const std::string path(node);
   for (const auto& [id, fn] : handlers) {
     const auto& live = T().handlers;
-    if (std::any_of(live.begin(), live.end(), [id](const auto& h) { return h.first == id; })) fn(path, toggle);
+    if (std::any_of(live.begin(), live.end(), [id = id](const auto& h) { return h.first == id; })) fn(path, toggle);
   }
 }
 

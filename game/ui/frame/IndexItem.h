@@ -1,17 +1,14 @@
 #pragma once
-// Plain holders: which of several like controls fired, and an icon with texts.
+// Plain holders: which of several like controls fired (world's IndexItem, one
+// class for the client), and an icon with texts.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextureWidget.h"
+#include "game/world/WeaponModelParts.h"  // IndexItem: one number on a component
 
 namespace vexel {
-
-class IndexItem : public engine::Behaviour {
- public:
-  int index = 0;
-};
 
 class TransformIndexItem : public IndexItem {
  public:

@@ -1,0 +1,40 @@
+#pragma once
+// The tab "CharacterPreviewRoom": the menu's own character in a skin the
+// player looks at, turned by drag, in either team colour. Leaving the tab puts
+// the player's own look back.
+#include <array>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+
+namespace vexel {
+
+class CharacterPreviewRoom : public engine::Behaviour {
+ public:
+  static constexpr float kRestYaw = -20.0f;
+
+  engine::Ref<engine::Camera> _characterCamera;
+  engine::Ref<engine::ui::Label> _skinName;
+  engine::Ref<engine::SceneObject> _dragObj;
+  std::array<engine::Ref<engine::ui::Toggle>, 2> _teamColorPreviewToggles;
+  int _skinId = 0;
+  std::vector<int> _tempClothes;
+  float _newCharacterRotation = kRestYaw;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  // A skin id outside the catalogue is logged and changes nothing.
+  void ShowSkin(int skinId);
+  void OnChangeColor();
+  void OnDrag(engine::Vector2 delta);
+
+ private:
+  void Dress(int team) const;
+  int dragHandler_ = 0;
+};
+
+}  // namespace vexel

@@ -1,0 +1,18 @@
+#pragma once
+// The inventory hub tab: a 3D room camera and the ways to the weapons screen
+// and to the player market.
+#include "engine/core/Behaviour.h"
+#include "engine/render/Camera.h"
+
+namespace vexel {
+
+class InvMenu : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Camera> camera;
+
+  void OnEnable() override;
+  void onArsenalClick();
+  void onSkinsClick();
+};
+
+}  // namespace vexel

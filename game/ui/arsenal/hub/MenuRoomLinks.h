@@ -1,0 +1,25 @@
+#pragma once
+// What the arsenal's menu pieces need of the main menu's 3D room (the main
+// menu's own); installed by its owner. A missing entry is logged once.
+#include <functional>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Transform;
+}
+
+namespace vexel {
+
+struct MenuRoomLinks {
+  std::function<void(engine::Camera*)> setRoomCamera;    // MainMenu.roomCamera; null clears it
+  std::function<engine::Transform*()> roomCharacter;     // MainMenu.roomCharacter
+  std::function<void(int skin, const std::vector<int>& clothes, int team)> applyDress;  // MainMenu.ApplyDress
+
+  static MenuRoomLinks& links() {
+    static MenuRoomLinks l;
+    return l;
+  }
+};
+
+}  // namespace vexel
