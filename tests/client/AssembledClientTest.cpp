@@ -329,6 +329,12 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   ASSERT_TRUE(started.ok);
   ASSERT_TRUE(Vexel::OH && Vexel::GPS);
 
+  // The first scene's UI root, built through the assembly, shows the profile's boxes.
+  // Checked at once: the tutorial's battle scene, loading meanwhile, replaces it.
+  ASSERT_TRUE(Plex2UI::instance);
+  ProfileUi::MessageBox("hello");
+  EXPECT_TRUE(Plex2UI::FindDialog<MessageBox>("dialog_message")->gameObject().activeSelf());
+
   // The root numbered the profile's maps at its start, before the answer.
   EXPECT_TRUE(Vexel::OH->initialized);
   EXPECT_FALSE(log.Contains("no profile's built-in map list"));
@@ -347,11 +353,6 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   EXPECT_TRUE(RunUntil([&] { return Answered(906); }));
   Frames(5);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Server Error"));
-
-  // The first scene's UI root, built through the assembly, shows the profile's boxes.
-  ASSERT_TRUE(Plex2UI::instance);
-  ProfileUi::MessageBox("hello");
-  EXPECT_TRUE(Plex2UI::FindDialog<MessageBox>("dialog_message")->gameObject().activeSelf());
 
   const std::vector<Hook> table = EveryHook();
   for (const Hook& hook : table) {
