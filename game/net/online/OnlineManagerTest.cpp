@@ -3,6 +3,7 @@
 #include "game/net/online/OnlineManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,7 +35,7 @@ class OnlineManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
   void SetUp() override {
-    prefsPath = ::testing::TempDir() + "online_manager_prefs.sqlite";
+    prefsPath = ::testing::TempDir() + "online_manager_prefs-" + std::to_string(getpid()) + ".sqlite";
     std::remove(prefsPath.c_str());
     std::remove((prefsPath + ".lock").c_str());
     engine::Prefs::Open(prefsPath);

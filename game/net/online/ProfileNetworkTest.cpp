@@ -3,6 +3,7 @@
 #include "game/net/online/ProfileNetwork.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -83,7 +84,7 @@ TEST(ProfileNetwork, SmartfoxServersByRegion) {
 
 class ProfileRegions : public ::testing::Test {
  protected:
-  std::string path = ::testing::TempDir() + "profile_network_prefs.sqlite";
+  std::string path = ::testing::TempDir() + "profile_network_prefs-" + std::to_string(getpid()) + ".sqlite";
   void SetUp() override {
     std::remove(path.c_str());
     engine::Prefs::Open(path);

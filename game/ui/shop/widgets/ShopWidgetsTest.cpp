@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -306,7 +307,8 @@ TEST_F(ShopWidgets, WithoutPlatformHooksPricesAreEmptyAndTheHookIsNamed) {
 class WatchTimes : public ::testing::Test {
  protected:
   WatchTimes() {
-    path = ::testing::TempDir() + "watch_times.sqlite";
+    // One file per test process: ctest runs this fixture's tests side by side.
+    path = ::testing::TempDir() + "watch_times-" + std::to_string(getpid()) + ".sqlite";
     Remove();
     engine::Prefs::Open(path);
     AdsWatchTimeTracker::Reset();
