@@ -291,7 +291,11 @@ TEST_F(SFSChatLoopback, PrivateMessagesGoByUserInASharedRoomElseThroughTheZone) 
     std::optional<PrivateChannelData> data;
     ASSERT_TRUE(b->chat->TryGetPrivateChannelData(A, data));
     EXPECT_EQ(data->senders.front(), A);
-    EXPECT_EQ(a->chat->client()->PrivateChannels.contains(A), row.echoed) << row.shareRoom;
+    // The echo travels on its own: wait for it where it comes.
+    if (row.echoed)
+      EXPECT_TRUE(Pump([&] { return a->chat->client()->PrivateChannels.contains(A); }));
+    else
+      EXPECT_FALSE(a->chat->client()->PrivateChannels.contains(A));
     EXPECT_TRUE(a->heard.privates.empty());  // the own echo reaches no listener
     b->squadInvites.clear();
   }
