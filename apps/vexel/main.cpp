@@ -112,9 +112,11 @@ int main(int argc, char** argv) {
       startup.backendUrl = argv[++i];
     } else if (arg == "--backend-db" && i + 1 < argc) {
       startup.backendDb = argv[++i];
+    } else if (arg == "--key-store" && i + 1 < argc) {
+      startup.keyStore = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: vexel [--frames N] [--map NAME] [--backend URL | --backend-db PATH]\n"
+                   "usage: vexel [--frames N] [--map NAME] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "  NAME: a file of assets/maps; without --backend the local back end runs in-process\n");
       return 2;
     }
