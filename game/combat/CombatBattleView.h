@@ -3,6 +3,7 @@
 // it and sets `current` while it lives (as it does Vexel.BCS); tests set a fake.
 #include <cstdint>
 
+#include "engine/math/Vector3.h"
 #include "game/data/GameMode.h"
 #include "game/data/GameType.h"
 
@@ -28,6 +29,14 @@ class CombatBattleView {
   virtual GameMode gameMode() const = 0;
   // The room's game type; the shooting range keeps the reserve while reloading.
   virtual GameType gameType() const { return GameType::dynamic; }
+  // The character the battle camera follows (BattleControllerScript.viewer); null when none.
+  virtual CombatCharacter* viewerCharacter() const { return localPlayer(); }
+  // The bomb mode controller (BombController): whether one runs, and whether a
+  // bomb may be planted at that point now (canPlant).
+  virtual bool bombMode() const { return false; }
+  virtual bool canPlant(const engine::Vector3& /*point*/) const { return false; }
+  // The profile's bomb weapon (GameParamsScript.defaultBomb); -1 without one.
+  virtual int defaultBomb() const { return -1; }
   // The camera that renders the battle; null when none.
   virtual engine::Camera* GetCamera() const { return nullptr; }
 

@@ -6,6 +6,7 @@
 #include "game/app/pawn/Pawn.h"
 
 namespace engine {
+class Animator;
 class Transform;
 }
 
@@ -40,6 +41,13 @@ class CombatCharacter {
   virtual float CurrentAccuracy() { return 0.0f; }
   // Shown in third person (_view3face).
   virtual bool view3face() { return false; }
+  // The body's animator (third-person look); null without one.
+  virtual engine::Animator* bodyAnimator() { return nullptr; }
+  // The length of moveDir, and the speed above which the character runs (walkSpeed).
+  virtual float moveSpeed() { return 0.0f; }
+  virtual float walkSpeed() { return 0.0f; }
+  // Takes the weapon out of the character's slots (RemoveWeapon).
+  virtual void RemoveWeapon(int32_t /*weaponId*/) {}
   // The weapon in hand; null: the one asking.
   virtual WeaponScript* currentWeapon() { return nullptr; }
 };

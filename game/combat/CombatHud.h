@@ -1,8 +1,14 @@
 #pragma once
 // What hits show on the in-battle interface. The HUD implements it and sets
 // `current` while it lives; without one nothing is shown.
+#include <string>
+
 #include "engine/base/Log.h"
 #include "engine/math/Vector3.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace vexel {
 
@@ -19,6 +25,23 @@ class CombatHud {
   virtual void SetReloadIndicatorVisible(bool /*visible*/) {
     engine::Log::MissingHook("CombatHud", "SetReloadIndicatorVisible");
   }
+
+  // The crosshair's sight of the weapon in hand, and what it follows (null: the
+  // screen centre) (HUDCrosshair.SetCurrentWeaponSight).
+  virtual void SetCurrentWeaponSight(int /*sight*/, engine::Transform* /*followTarget*/) {
+    engine::Log::MissingHook("CombatHud", "SetCurrentWeaponSight");
+  }
+  // The point of the fitted sight the sight panel follows (HUDCrosshair.SightPanelFollowTarget).
+  virtual void SetSightPanelFollowTarget(engine::Transform* /*target*/) {
+    engine::Log::MissingHook("CombatHud", "SetSightPanelFollowTarget");
+  }
+
+  // The activity bar (UIHUD.activityProgress): shown counting down `value` of
+  // `max` under the format, or hidden.
+  virtual void ShowActivityBar(const std::string& /*format*/, float /*max*/, float /*value*/, bool /*showOneMinus*/) {
+    engine::Log::MissingHook("CombatHud", "ShowActivityBar");
+  }
+  virtual void HideActivityBar() { engine::Log::MissingHook("CombatHud", "HideActivityBar"); }
 
   // The hit-marker drawer the HUD holds (UIHUD.HitDrawer); null without one.
   virtual BulletHitDrawer* HitDrawer() { return nullptr; }

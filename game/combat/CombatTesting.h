@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -82,6 +83,11 @@ class FakeBattle : public CombatBattleView {
   CombatCharacter* localPlayer() const override { return local; }
   GameMode gameMode() const override { return mode; }
   GameType gameType() const override { return type; }
+  bool bomb = false, plantable = true;
+  int bombWeapon = -1;
+  bool bombMode() const override { return bomb; }
+  bool canPlant(const engine::Vector3&) const override { return plantable; }
+  int defaultBomb() const override { return bombWeapon; }
 };
 
 class HudRecorder : public CombatHud {
@@ -92,9 +98,26 @@ class HudRecorder : public CombatHud {
   };
   std::vector<Point> points;
   std::vector<bool> sight, reloadIndicator;
+  struct Bar {
+    bool shown = false;
+    float max = 0, value = 0;
+    bool countdown = false;
+  } bar;
+  void ShowActivityBar(const std::string&, float max, float value, bool countdown) override {
+    bar = {true, max, value, countdown};
+  }
+  void HideActivityBar() override { bar.shown = false; }
   void ShowPoint(const engine::Vector3& at, bool head) override { points.push_back({at, head}); }
   void SwitchSightVisibility(bool aiming) override { sight.push_back(aiming); }
   void SetReloadIndicatorVisible(bool visible) override { reloadIndicator.push_back(visible); }
+  struct Sight {
+    int id;
+    engine::Transform* follows;
+  };
+  std::vector<Sight> sights;
+  engine::Transform* sightPanelTarget = nullptr;
+  void SetCurrentWeaponSight(int id, engine::Transform* follows) override { sights.push_back({id, follows}); }
+  void SetSightPanelFollowTarget(engine::Transform* target) override { sightPanelTarget = target; }
 };
 
 // A character that holds weapons: what a weapon reads of it, set by the test.
@@ -124,6 +147,13 @@ class FakeCharacter : public HitPawn {
   float CurrentAccuracy() override { return spread; }
   bool view3face() override { return thirdPerson; }
   WeaponScript* currentWeapon() override { return held; }
+  engine::Ref<engine::Animator> body;
+  float speed = 0, walk = 4;
+  std::vector<int32_t> removed;
+  void RemoveWeapon(int32_t id) override { removed.push_back(id); }
+  engine::Animator* bodyAnimator() override { return body.get(); }
+  float moveSpeed() override { return speed; }
+  float walkSpeed() override { return walk; }
 };
 
 class FakeHitAssets : public WorldHitAssets {

@@ -28,7 +28,12 @@ float Distance2(const engine::Color& a, const engine::Color& b) {
 }
 }  // namespace
 
-void ShaderColorChanger::Dispose() { engine::Object::Destroy(this); }
+void ShaderColorChanger::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  set_enabled(false);
+  engine::Object::Destroy(this);
+}
 
 engine::Material* ShaderColorChanger::material() const {
   engine::Renderer* r = _renderer.get();

@@ -21,11 +21,16 @@ class WeaponScript;
 class ShaderColorChanger : public engine::Behaviour {
  public:
   virtual void BindRenderer(engine::Renderer& renderer) = 0;
+  // Stops at once and goes at the end of the frame; a new effect may take its place meanwhile.
   void Dispose();
+  bool disposed() const { return disposed_; }
 
  protected:
   engine::Material* material() const;
   engine::Ref<engine::Renderer> _renderer;
+
+ private:
+  bool disposed_ = false;
 };
 
 // A colour cycled through the spectrum, or faded between random palette colours.

@@ -13,8 +13,10 @@
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/BulletShellRotator.h"
+#include "game/combat/HandsSMRHolder.h"
 #include "game/combat/ShaderColorChanger.h"
 #include "game/combat/StatTrack.h"
+#include "game/combat/WeaponBomb.h"
 #include "game/combat/WeaponScript.h"
 #include "game/world/WeaponModelParts.h"
 
@@ -26,6 +28,11 @@ void InstallWeaponParts() {
   PackPrefab::RegisterType<BulletScript>("BulletScript");
   PackPrefab::RegisterType<WeaponCameraFollow>("WeaponCameraFollow");
   PackPrefab::RegisterType<ThirdPersonWeaponObjectsHolder>("ThirdPersonWeaponObjectsHolder");
+  PackPrefab::RegisterType<WeaponBomb>("WeaponBomb");
+  PackPrefab::RegisterType<WeaponRPGScript>("WeaponRPGScript");
+  PackPrefab::RegisterType<WeaponOnTheMapScript>("WeaponOnTheMapScript");
+  PackPrefab::RegisterType<TransformIndexItem>("TransformIndexItem");
+  PackPrefab::RegisterType<HandsSMRHolder>("HandsSMRHolder");
   PackPrefab::RegisterType<StatTrack>("StatTrack");
   PackPrefab::RegisterType<BulletShellRotator>("BulletShellRotator");
   PackPrefab::RegisterType<BulletHitDrawer>("BulletHitDrawer");

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/GameUtils.h"
@@ -22,6 +23,8 @@
 #include "game/combat/CombatCharacter.h"
 #include "game/combat/CombatHud.h"
 #include "game/combat/StatTrack.h"
+#include "game/combat/WSkinMeshResources.h"
+#include "game/app/AssetHolders.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponSkins.h"
@@ -207,12 +210,15 @@ void WeaponScript::SetView(bool third) {
     shotPointTr = Find(thirdPersonGO.get(), "ShootPoint");
     lightObj = thirdPersonGO ? thirdPersonGO->GetComponentInChildren<engine::Light>(true) : nullptr;
     if (_audio) _audio->spatialBlend = 1;
-    if (_lenslightObj != nullptr) flashlightTr = Find(thirdPersonGO.get(), "Flashlight");
+    if (_lenslightObj != nullptr) ApplyLightModification3rd();
     engine::Transform* muzzle = Find(thirdPersonGO.get(), "Muzzle3rd");
     muzzleFlashGo = muzzle != nullptr ? &muzzle->gameObject() : nullptr;
   } else {
     if (!firstPersonGO) {
       std::shared_ptr<engine::Template> fp = Vexel::RM ? Vexel::RM->FPSWeaponsGO[weaponId] : nullptr;
+      if (_skinId != -1)
+        if (std::shared_ptr<WSkinMeshResources> res = WSkinMeshResources::Of(_skinId); res && res->FirstPersonGOReplacement)
+          fp = res->FirstPersonGOReplacement;
       if (fp == nullptr) {
         engine::Log::Error("WeaponScript: weapon " + std::to_string(weaponId) + " has no first-person model");
       } else {
@@ -271,6 +277,7 @@ void WeaponScript::SetView(bool third) {
     }
     if (_audio) _audio->spatialBlend = 0;
   }
+  if (gameObject().activeInHierarchy()) CustomizeWeapon(third);
   if (muzzleFlashGo) muzzleFlashGo->SetActive(false);
   if (!shotPointTr) shotPointTr = &transform();
 }
@@ -307,6 +314,39 @@ void WeaponScript::StartStep() {
   }
 }
 
+void WeaponScript::ApplyLightModification3rd() {
+  if (!_lensLightObjects.empty()) {
+    for (const auto& light : _lensLightObjects)
+      if (light) light->SetActive(true);
+    for (const auto& line : _lasersObjects)
+      if (line) line->gameObject().SetActive(true);
+    return;
+  }
+  flashlightTr = Find(thirdPersonGO.get(), "Flashlight");
+  engine::Transform* at = flashlightTr.get();
+  if (at == nullptr) return;
+  if (_lenslightObj->type == WeaponUpgradeItemLight::light) {
+    if (AssetsScript6* assets = Vexel::ASS6.get(); assets != nullptr && assets->flashLight)
+      if (engine::SceneObject* light = engine::Instantiate(*assets->flashLight, at->position(), at->rotation(), at))
+        _lensLightObjects.emplace_back(light);
+  } else if (isLaser) {
+    InitThirdPersonLaser();
+  }
+  if (sniper) {
+    engine::Transform* lens = Find(thirdPersonGO.get(), "SniperLens");
+    AssetsScript6* assets = Vexel::ASS6.get();
+    if (lens != nullptr && lens->childCount() == 0 && assets != nullptr && assets->sniperLight)
+      engine::Instantiate(*assets->sniperLight, lens->position(), lens->rotation(), lens);
+  }
+}
+
+void WeaponScript::OnEnable() {
+  CombatCharacter* c = ps();
+  if (!owner || (c != nullptr && !localOwner() && c->view3face())) return;
+  if (_laserDot) _laserDot->SetActive(true);
+  if (sniper) SniperLeensHide(false);
+}
+
 void WeaponScript::Update() {
   const float dt = engine::Time::deltaTime();
   if (_muzzleFlashTime <= 0) {
@@ -321,6 +361,8 @@ void WeaponScript::Update() {
     else
       _lightTime -= dt;
   }
+  CombatCharacter* c = ps();
+  if (!localOwner() && c != nullptr && c->view3face() && isLaser && flashlightTr) HandleThirdPersonLaser();
 }
 
 void WeaponScript::FixedUpdate() {
@@ -331,6 +373,10 @@ void WeaponScript::FixedUpdate() {
 }
 
 void WeaponScript::OnDisable() {
+  if (_laserDot && _laserLineRenderer) {
+    _laserDot->SetActive(false);
+    _laserLineRenderer->gameObject().SetActive(false);
+  }
   // A reload sound stops when the weapon is put away.
   engine::AudioSource* source = reloadAudioSource.get();
   if (!localOwner() || source == nullptr) return;
@@ -338,7 +384,10 @@ void WeaponScript::OnDisable() {
     source->gameObject().SetActive(false);
 }
 
-void WeaponScript::OnDestroy() { OnWeaponShotEvent.clear(); }
+void WeaponScript::OnDestroy() {
+  if (_laserDot) engine::Object::Destroy(_laserDot.get());
+  OnWeaponShotEvent.clear();
+}
 
 int WeaponScript::LayerState(int layer) const {
   switch (layer) {
@@ -360,6 +409,7 @@ void WeaponScript::FirstPersonLateUpdate() {
     Layer3AnimatorStateHash = state(3);
     Layer3AnimatorTransitionHash = 3 < a->layerCount() ? a->GetAnimatorTransitionInfo(3).nameHash : 0;
   }
+  if (isLaser && _laserFrom) HandleFirstPersonLaser();
   CombatCharacter* c = ps();
   if (c == nullptr) return;
   const bool aim = _aim;
@@ -425,7 +475,9 @@ void WeaponScript::Aim(bool aim) {
   _aim = aim;
   if (engine::Animator* a = _animator.get(); a != nullptr && a->HasParameter("Aim")) a->SetBool("Aim", aim);
   if (weaponCameraFollow) weaponCameraFollow->SwitchScopeExcessItemsVisibility(aim);
-  aimed = aim;
+  const float speed = AimingSpeedMul * 0.01f;
+  if (aimRoutine_) StopRoutine(aimRoutine_);
+  aimRoutine_ = StartRoutine(WeaponmeshRenderer ? ChangeSniperAimMesh(speed) : ChangeSightAimMesh(speed));
   if (CombatHud* hud = CombatHud::current) hud->SwitchSightVisibility(aim);
 }
 

@@ -30,13 +30,21 @@ class Animator;
 class AudioClip;
 class AudioSource;
 class Light;
+class LineRenderer;
+class Material;
+class Mesh;
+class MeshFilter;
 class ParticleSystem;
+class Renderer;
+class SkinnedMeshRenderer;
 }  // namespace engine
 
 namespace vexel {
 
 class AnimatorEventsCatcher;
 class CombatCharacter;
+class IndexItem;
+class ShaderColorChanger;
 class Pawn;
 class StatTrack;
 class WeaponParamsObj;
@@ -127,9 +135,33 @@ class WeaponScript : public WeaponBase {
   engine::Vector3 originalShift, aimShift, initialSwayPosition;
   bool _aim = false, aimed = false;
   int AimUpgradeIndex = -1;
+  static constexpr float TimeToChangeMesh = 0.12f;
+
+  // --- Look ---
+  using MeshList = std::vector<std::shared_ptr<engine::Mesh>>;
+  // The showcase model; its material is the weapon's plain one.
+  std::shared_ptr<engine::Template> shopGoPrefab;
+  engine::Ref<ThirdPersonWeaponObjectsHolder> thirdPersonHolder;
+  // The plain model's meshes from the last skin that brought its own.
+  MeshList _defaultMeshes, _defaultLODs;
+  // One per weapon: an attachment made for either presentation.
+  engine::Ref<engine::SkinnedMeshRenderer> _optionalAttachmentRenderer;
+  engine::Ref<engine::Animator> _optionalAttachmentAnimator;
+  engine::Ref<engine::SceneObject> scope, sniperLens, shootSmoke, shootSilencerSmoke;
+  engine::Ref<engine::MeshFilter> WeaponmeshRenderer, _sightMeshFilter;
+  std::shared_ptr<engine::Mesh> _uncuttedMesh, _cuttedInAimMesh;
+  std::vector<engine::Ref<IndexItem>> upgrades;
+  engine::Ref<engine::Transform> _laserFrom;
+  engine::Ref<engine::SceneObject> _laserDot;
+  engine::Ref<engine::LineRenderer> _laserLineRenderer;
+  std::vector<engine::Ref<engine::SceneObject>> _lensLightObjects;
+  std::vector<engine::Ref<engine::LineRenderer>> _lasersObjects;
+  engine::Ref<engine::SkinnedMeshRenderer> _handsMeshRenderer, _glovesMeshRenderer, _fingersMeshRenderer;
+  bool _showFingers = true;
 
   template <class F>
   void Fields(F& f) {
+    f("shopGoPrefab", shopGoPrefab);
     f("thirdPersonGO", thirdPersonGO);
     f("bulletGo", bulletGo);
     f("bulletGoSimple", bulletGoSimple);
@@ -192,6 +224,38 @@ class WeaponScript : public WeaponBase {
   void SetAudioLoopFalse();
   std::shared_ptr<engine::AudioClip> GetAudioClipOverride(const std::shared_ptr<engine::AudioClip>& clip) const;
 
+  // --- Look ---
+  void CustomizeWeapon(bool isThirdPerson);
+  std::shared_ptr<engine::Material> GetSkinMaterial(int skinId) const;
+  void ChangeFirstPersonGOSkin(int skinId, const std::shared_ptr<engine::Material>& newMaterial);
+  void ChangeFirstPersonNonSkinGO(const std::shared_ptr<engine::Material>& newMaterial);
+  void ChangeThirdPersonGOSkin(int skinId, const std::shared_ptr<engine::Material>& newMaterial);
+  void ChangeThirdPersonNonSkinGO(engine::SceneObject* go, const std::shared_ptr<engine::Material>& newMaterial);
+  void ActivateModifications();
+  void ResetAimMeshes();
+  void ResetSightOffset();
+  // Scope view (true) or the normal rig.
+  void SniperLeensHide(bool status);
+  engine::Routine ChangeSightAimMesh(float speedMul);
+  engine::Routine ChangeSniperAimMesh(float speedMul);
+  void InitFirstPersonLaser();
+  void InitThirdPersonLaser();
+  void HandleFirstPersonLaser();
+  void HandleThirdPersonLaser();
+  void DressHands(std::string_view playerClothes, int playerSkin, int team);
+  void DressGloves(int glovesId, int team);
+  void DressHands(int playerSkin, int team, bool showFingers);
+
+  // Colour effects of skins, also for the showcase models of the menus.
+  static void AddShaderShowcaseComponent(engine::SceneObject& object, engine::Renderer& renderer,
+                                         const WSkinDescObj& wsdo);
+  static void AddShaderColorModeComponent(engine::SceneObject& object, engine::Renderer& renderer,
+                                          const WSkinDescObj& wsdo);
+  static void TryDestroyShaderColorModeComponent(engine::SceneObject& currentSkin);
+  // The object's effect when it already is a T, else a new T in place of any other.
+  template <class T>
+  static T& AddColorChanger(engine::SceneObject& object);
+
   // The shot event; one listener per key.
   void AddShotListener(const void* key, std::function<void()> listener);
   void RemoveShotListener(const void* key);
@@ -212,6 +276,7 @@ class WeaponScript : public WeaponBase {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
   void Update() override;
   void FixedUpdate() override;
   void OnDisable() override;
@@ -231,9 +296,24 @@ class WeaponScript : public WeaponBase {
   int LayerState(int layer) const;
   void RaiseShot();
 
+  const WSkinDescObj* SkinOfThisWeapon(int skinId) const;
+  static ShaderColorChanger* ColorEffectOf(engine::SceneObject& object);
+  static void DisposeColorEffect(engine::SceneObject& object);
+  void SetColorEffect(engine::SceneObject& object, engine::Renderer& renderer, const WSkinDescObj* rec);
+  void ApplyLightModification3rd();
+
   std::vector<std::pair<const void*, std::function<void()>>> OnWeaponShotEvent;
-  engine::RoutineHandle closeRoutine_;
+  engine::RoutineHandle closeRoutine_, aimRoutine_;
   ENGINE_MESSAGES(WeaponScript)
 };
+
+template <class T>
+T& WeaponScript::AddColorChanger(engine::SceneObject& object) {
+  if (ShaderColorChanger* existing = ColorEffectOf(object)) {
+    if (T* same = dynamic_cast<T*>(existing)) return *same;
+    DisposeColorEffect(object);
+  }
+  return object.AddComponent<T>();
+}
 
 }  // namespace vexel

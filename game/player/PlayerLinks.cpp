@@ -125,4 +125,6 @@ void InstallPlayerLinks() {
   PhotonItem::localCharacter = []() -> Photon::NetComponent* { return PlayerScript::local.get(); };
 }
 
+CombatCharacter* PlayerBattleView::viewerCharacter() const { return viewer(); }
+
 }  // namespace vexel

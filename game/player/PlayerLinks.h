@@ -38,7 +38,14 @@ class PlayerBattleView : public CombatBattleView {
   virtual void SetLocalCharacter(PlayerScript*) {}
   virtual void SetViewer(PlayerScript*) {}
   virtual PlayerScript* viewer() const { return nullptr; }
+  CombatCharacter* viewerCharacter() const override;
   virtual void PlayerSpawned(PlayerScript&) {}
+  // A character's team changed: the battle chat channel (per team in team
+  // modes), the players table, the surrender vote, and a driven bot's properties.
+  virtual void JoinChannel() {}
+  virtual void RefreshPlayersTable() {}
+  virtual void OnSetTeam(PlayerScript&) {}
+  virtual void SyncBot(PlayerScript&) {}
   // The rejoin snapshot of a character kept by online id; taking it consumes it.
   virtual std::optional<engine::ValueArray> TakeSnapshot(int32_t /*onlineId*/) { return std::nullopt; }
 
@@ -58,6 +65,8 @@ class PlayerModeView {
   virtual int restorePolicy() { return 0; }
   virtual bool CanSenderRestoreInventory(int32_t sender, int32_t owner) { return sender == owner; }
   virtual bool CanDropWeapon(int32_t) { return false; }
+  // GameTypeControllerBase.OnPlayerTeamChanged, for the local player.
+  virtual void OnPlayerTeamChanged(int32_t /*team*/) {}
 
   static inline PlayerModeView* current = nullptr;
 };

@@ -21,6 +21,8 @@
 #include "game/data/DataLinks.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
+#include "game/data/DressDescObj.h"
+#include "game/data/SkinDescObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
@@ -29,6 +31,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "servers/room/TestWorld.h"
 
 namespace vexel {
@@ -90,8 +93,10 @@ class FakeBrain : public PlayerBotBrain {
 class FakeHud : public PlayerHud {
  public:
   std::vector<std::string> lines;
+  std::vector<int32_t> teams;
   bool isChat() const override { return false; }
   void ChatAdd(const std::string& line) override { lines.push_back(line); }
+  void SetTeam(int32_t team) override { teams.push_back(team); }
 };
 
 class FakeMoves : public PlayerBattleMoves {
@@ -489,6 +494,91 @@ TEST_F(ArmedCharacters, ABotsCopyHoldsTheWeaponItsPlayerKeyNames) {
       EXPECT_EQ(copy->currentWeapon()->currentWeaponSkin(), -1);
     }
   }
+}
+
+TEST_F(ArmedCharacters, TheOwnerPublishesItsTeamAndEveryCopyIsDressedByIt) {
+  catalogue->skins.clear();
+  catalogue->dressItems.clear();
+  for (int i = 0; i < 2; ++i) catalogue->skins.push_back(std::make_shared<SkinDescObj>());
+  for (int i = 0; i < 2; ++i) {
+    auto d = std::make_shared<DressDescObj>();
+    d->id = i;
+    catalogue->dressItems.push_back(d);
+  }
+  testing::CallbackRecorder& seen = b->Recorder();
+  auto dressOf = [](PlayerScript* p) -> DressScript& {
+    DressScript* d = p->gameObject().GetComponent<DressScript>();
+    return d != nullptr ? *d : p->gameObject().AddComponent<DressScript>();
+  };
+  PlayerScript* aliceThere = b->Copy(aliceId);
+  PlayerScript* bobHere = a->Copy(bobId);
+  for (PlayerScript* p : {alice, aliceThere, bobHere}) dressOf(p);
+
+  // A team outside 0..2 is stored and nothing else.
+  a->MakeCurrent();
+  const int before = seen.Count("OnPhotonPlayerPropertiesChanged");
+  alice->SetTeam(5);
+  EXPECT_EQ(alice->getTeam(), 5);
+  PumpFor(300);
+  EXPECT_EQ(seen.Count("OnPhotonPlayerPropertiesChanged"), before);
+  EXPECT_TRUE(a->hud.teams.empty());
+
+  // The owner publishes "t" at every call; a copy's team is its own business.
+  a->MakeCurrent();
+  alice->SetTeam(1);
+  alice->SetTeam(1);
+  EXPECT_TRUE(PumpUntil([&] { return seen.Count("OnPhotonPlayerPropertiesChanged") >= before + 2; }));
+  EXPECT_EQ(a->hud.teams, (std::vector<int32_t>{1, 1}));
+  const int published = seen.Count("OnPhotonPlayerPropertiesChanged");
+  a->MakeCurrent();
+  bobHere->SetTeam(1);
+  EXPECT_EQ(dressOf(bobHere).cachedStr(), "0;1;") << "a copy is dressed again with its team";
+  PumpFor(300);
+  EXPECT_EQ(seen.Count("OnPhotonPlayerPropertiesChanged"), published) << "a copy sends nothing";
+  b->MakeCurrent();
+  aliceThere->_ReadSynhronizePlayer(nullptr);
+  EXPECT_EQ(aliceThere->getTeam(), 1);
+
+  // Without a team, a copy dresses as team 0 and the local player as -1.
+  a->MakeCurrent();
+  bobHere->facts.team = -1;
+  bobHere->_PlayerDressSkin(1, "-1;0", PhotonMessageInfo{});
+  EXPECT_EQ(dressOf(bobHere).cachedStr(), "1;0;-1;0");
+  alice->facts.team = -1;
+  alice->_PlayerDressSkin(1, "", PhotonMessageInfo{});
+  EXPECT_EQ(dressOf(alice).cachedStr(), "1;-1;");
+  alice->facts.team = 1;
+
+  // Only the owner dresses its character, and only with skins and clothes that exist.
+  struct Forged {
+    Player* from;
+    int32_t skin;
+    std::string clothes;
+  };
+  for (const Forged& f : {Forged{b.get(), 1, "-1;1"}, Forged{a.get(), 7, "-1;1"}, Forged{a.get(), 1, "-1;9"},
+                          Forged{a.get(), 1, "-1;1;-1;-1;-1;-1;-1;-1;-1"}, Forged{a.get(), 1, "-1;x"}}) {
+    f.from->MakeCurrent();
+    PhotonView::Find(aliceId)->RPC("_PlayerDressSkin", PhotonTargets::All, {Value(f.skin), Value(f.clothes)});
+    PumpFor(300);
+    // The receivers: the owner for a stranger's call, the copy for the owner's.
+    PlayerScript* receiver = f.from == b.get() ? alice : aliceThere;
+    EXPECT_NE(dressOf(receiver).cachedStr(), std::to_string(f.skin) + ";1;" + f.clothes) << f.skin << " " << f.clothes;
+  }
+  a->MakeCurrent();
+  PhotonView::Find(aliceId)->RPC("_PlayerDressSkin", PhotonTargets::All, {Value(int32_t{1}), Value(std::string("-1;1"))});
+  EXPECT_TRUE(PumpUntil([&] { return dressOf(aliceThere).cachedStr() == "1;1;-1;1"; }));
+
+  // A teammate's plate shows in third person, never while dead.
+  a->MakeCurrent();
+  engine::Transform* name = bobHere->transform().Find("TextName");
+  engine::SceneObject& plate = name != nullptr ? name->gameObject() : a->world.Spawn("TextName", &bobHere->transform());
+  bobHere->facts.team = 1;
+  bobHere->_view3face = true;
+  bobHere->ShowName(true);
+  EXPECT_TRUE(plate.activeSelf());
+  bobHere->dead = true;
+  bobHere->ShowName(true);
+  EXPECT_FALSE(plate.activeSelf());
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ class PlayerHud {
   virtual void DamageShow() {}
   // One line of the HUD chat (HUDChat.Add).
   virtual void ChatAdd(const std::string& line) = 0;
+  // The team bar of team modes (UIHUD.SetTeam).
+  virtual void SetTeam(int32_t /*team*/) {}
 
   static inline PlayerHud* current = nullptr;
 };

@@ -144,6 +144,7 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(VEXEL_RPC(PlayerScript, _RcvInput, SenderRule::ViewOwner(), {ArgRule::Int()}));
     t.push_back(VEXEL_RPC(PlayerScript, _ChatMessage, SenderRule::ViewOwner(), {ArgRule::Text(256)}));
     t.push_back(VEXEL_RPC(PlayerScript, _ChatTeamMessage, SenderRule::ViewOwner(), {ArgRule::Text(256), ArgRule::Int()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _PlayerDressSkin, SenderRule::ViewOwner(), {SkinRule(), ClothesRule()}));
     return t;
   }();
   return table;
@@ -245,6 +246,7 @@ void PlayerScript::Start() {
       battle->SetLocalCharacter(this);
       battle->SetViewer(this);
     }
+    PlayerDressSkin();
     SetView(false);
     health = maxHealth();
     armor = 0;
@@ -307,7 +309,7 @@ void PlayerScript::SetView(bool thirdPerson) {
       return;
     }
   }
-  if (WeaponScript* w = weaponGOScript.get()) w->SetView(_view3face);
+  RedrawWeapon();
   UpdateCameraRig();
 }
 
@@ -320,7 +322,15 @@ void PlayerScript::Ghetto() {
 
 void PlayerScript::ShowName(bool show) {
   if (isLocalPlayer()) return;
-  if (engine::Transform* plate = transform().Find("TextName")) plate->gameObject().SetActive(show);
+  bool shown = show;
+  PlayerScript* me = local.get();
+  if (dead) {
+    shown = false;
+  } else if (_view3face && me != nullptr && me->getTeam() == getTeam()) {
+    const CombatBattleView* battle = PlayerBattleView::current;
+    shown = show || (battle != nullptr && battle->gameMode() == GameMode::teams);
+  }
+  if (engine::Transform* plate = transform().Find("TextName")) plate->gameObject().SetActive(shown);
 }
 
 void PlayerScript::set_IsCrouch(bool value) {
@@ -528,7 +538,9 @@ void PlayerScript::SynhronizePlayer() {
 void PlayerScript::_ReadSynhronizePlayer(const Hashtable* props) {
   PlayerPtr o = owner();
   if (!o || o->IsLocal) return;
-  ReadPlayerKeys(props != nullptr ? *props : o->CustomProperties, facts);
+  const ReadFacts read = ReadPlayerKeys(props != nullptr ? *props : o->CustomProperties, facts);
+  if (read.dress) _PlayerDressSkin(facts.playerSkin, facts.playerClothes, LocalInfo());
+  if (read.teamSet) SetTeam(facts.team);
 }
 
 // ------------------------------------------------------------------ respawn, restart, teleport
@@ -785,7 +797,7 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
   PhotonView* view = photonView();
   if (view != nullptr && view->isMine() && InRoom())
     view->RPC("_ChangedWeapon", PhotonTargets::AllViaServer, {Value(_currentWeaponSetup)});
-  if (w != nullptr) w->SetView(_view3face);
+  if (w != nullptr) RedrawWeapon();
 }
 
 void PlayerScript::_ChangedWeapon(const std::string& setup, const PhotonMessageInfo& info) {

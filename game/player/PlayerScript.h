@@ -25,6 +25,7 @@
 
 namespace engine {
 class CharacterController;
+class Material;
 class KinematicCharacterMotor;
 class PhysicMaterial;
 }
@@ -130,6 +131,16 @@ class PlayerScript : public Pawn,
   void Ghetto();
   // Shows or hides a remote character's name plate.
   void ShowName(bool show);
+  void ShowMyTeam() {}
+
+  // ---- team and dress (PlayerTeam.cpp)
+  void SetTeam(int32_t team);
+  // The local player's look from the profile, to everybody.
+  void PlayerDressSkin();
+  void _PlayerDressSkin(int32_t skin, const std::string& clothes, const PhotonMessageInfo& info);
+  std::shared_ptr<engine::Material> _initialPlayerMaterial;
+  // The held weapon shown in the current view, with the hands dressed in first person.
+  void RedrawWeapon();
   void set_IsCrouch(bool value);
 
   // ---- state stream
@@ -165,7 +176,7 @@ class PlayerScript : public Pawn,
   void ChangeWeapon(const std::string& setupCode);
   void ChangeWeapon(int32_t weaponId, int skin = 0);
   void ChangeWeaponSlot(int slot);
-  void RemoveWeapon(int32_t weaponId);
+  void RemoveWeapon(int32_t weaponId) override;
   void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, const std::optional<std::vector<int>>& upgrades,
                     bool dropCurrentWeapon, bool isWeaponLocal, bool switchToNewWeapon);
   void PrepareNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips,
@@ -316,6 +327,8 @@ class PlayerScript : public Pawn,
   static ArgRule RespawnPlace();
   static ArgRule Yaw();
   static ArgRule SetupCode();
+  static ArgRule SkinRule();
+  static ArgRule ClothesRule();
 
  public:
   // Pawn's calls and the character's own.

@@ -190,6 +190,10 @@ std::vector<Hook> EveryHook() {
       // What a weapon shows on the HUD, until the in-battle HUD implements it.
       {"CombatHud.SwitchSightVisibility", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
       {"CombatHud.SetReloadIndicatorVisible", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.SetCurrentWeaponSight", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.SetSightPanelFollowTarget", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.ShowActivityBar", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      {"CombatHud.HideActivityBar", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},

@@ -1,0 +1,150 @@
+// The character's team and dress: who hears the change, the body and hands
+// dressed with the team's colours, and the checks on a dress other players send.
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/value/Value.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMoveLinks.h"
+#include "game/player/PlayerScript.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
+#include "game/ui/arsenal/dressing/DressString.h"
+#include "game/world/QualityObjects.h"
+
+namespace vexel {
+
+using engine::Log;
+using engine::Value;
+
+namespace {
+
+constexpr size_t kMaxClothesText = 128;
+
+int SkinCount() {
+  InventoryScript* is = Vexel::IS.get();
+  return is != nullptr ? static_cast<int>(is->skins.size()) : 0;
+}
+
+int DressCount() {
+  InventoryScript* is = Vexel::IS.get();
+  return is != nullptr ? static_cast<int>(is->dressItems.size()) : 0;
+}
+
+// At most eight fields, each -1 or a clothes id, before any of them indexes a table.
+bool ClothesOk(std::string_view text) {
+  if (text.size() > kMaxClothesText) return false;
+  if (text.empty()) return true;
+  const auto fields = DressString::Split(text, DressString::kClothesTypes + 1);
+  if (fields.size() > static_cast<size_t>(DressString::kClothesTypes)) return false;
+  const int dresses = DressCount();
+  for (std::string_view f : fields) {
+    int id = 0;
+    const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), id);
+    if (ec != std::errc() || end != f.data() + f.size()) return false;
+    if (id != -1 && (id < 0 || id >= dresses)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ArgRule PlayerScript::SkinRule() {
+  return ArgRule::Int().And("a character skin", [](const Value& v, const MessageContext&) {
+    const int32_t* s = v.TryGet<int32_t>();
+    return s != nullptr && *s >= 0 && *s < SkinCount();
+  });
+}
+
+ArgRule PlayerScript::ClothesRule() {
+  return ArgRule::Text(kMaxClothesText).And("clothes ids", [](const Value& v, const MessageContext&) {
+    const std::string* s = v.AsString();
+    return s != nullptr && ClothesOk(*s);
+  });
+}
+
+void PlayerScript::SetTeam(int32_t t) {
+  facts.team = t;
+  if (t < 0 || t > 2) return;
+  PlayerBattleView* battle = PlayerBattleView::current;
+  if (battle != nullptr) battle->JoinChannel();
+  if (PlayerHud* hud = PlayerHud::current) hud->SetTeam(t);
+  if (isLocalPlayer()) {
+    if (battle != nullptr) battle->RefreshPlayersTable();
+    RedrawWeapon();
+    if (PlayerModeView* mode = PlayerModeView::current) mode->OnPlayerTeamChanged(t);
+    if (InRoom()) {
+      engine::Hashtable props;
+      props.Set(Value("t"), Value(t));
+      DizuvoNetwork::SetPlayerCustomProperties(&props);
+    }
+  } else {
+    if (checkIsBot && viewType == 0) {
+      PlayerPtr o = owner();
+      const Value* stored = o ? o->CustomProperties.Find(Value("t")) : nullptr;
+      const int32_t* was = stored != nullptr ? stored->TryGet<int32_t>() : nullptr;
+      if (o && (was == nullptr || *was != t)) {
+        o->CustomProperties.Set(Value("t"), Value(t));
+        if (battle != nullptr) battle->SyncBot(*this);
+      }
+    }
+    _PlayerDressSkin(facts.playerSkin, facts.playerClothes, LocalInfo());
+    PlayerScript* me = local.get();
+    ShowName(me != nullptr && me->getTeam() == t);
+  }
+  if (battle != nullptr) battle->OnSetTeam(*this);
+}
+
+void PlayerScript::PlayerDressSkin() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps != nullptr) {
+    facts.playerSkin = gps->playerSkin;
+    facts.playerClothes = gps->playerClothesStrWithDefaults();
+  }
+  PhotonView* view = photonView();
+  if (view != nullptr && InRoom())
+    view->RPC("_PlayerDressSkin", PhotonTargets::All, {Value(facts.playerSkin), Value(facts.playerClothes)});
+  else
+    _PlayerDressSkin(facts.playerSkin, facts.playerClothes, LocalInfo());
+}
+
+void PlayerScript::_PlayerDressSkin(int32_t skin, const std::string& clothes, const PhotonMessageInfo&) {
+  facts.playerSkin = skin;
+  facts.playerClothes = clothes;
+  int d = facts.team;
+  if (d == -1 && !isLocalPlayer()) d = 0;
+  DressScript* dress = gameObject().GetComponentInChildren<DressScript>(true);
+  if (dress != nullptr) dress->DressSkin(std::to_string(skin) + ";" + std::to_string(d) + ";" + clothes);
+  WeaponScript* held = weaponGOScript.get();
+  if (!_view3face && held != nullptr) held->DressHands(clothes, skin, facts.team);
+  if (dress != nullptr) dress->SetView(_view3face);
+
+  std::shared_ptr<engine::Material> m;
+  if (ResourceManager* rm = Vexel::RM) {
+    if (d == 0) m = rm->playerMaterial[skin];
+    if (!m) m = rm->playerMaterialBlue[skin];
+  }
+  if (m && ChangeMaterial::IsChangingMaterialActive && engine::QualitySettings::GetQualityLevel() < 1 && Vexel::ASS3 &&
+      Vexel::ASS3->lowMaterial)
+    m->shader = Vexel::ASS3->lowMaterial->shader;
+  _initialPlayerMaterial = m;
+}
+
+void PlayerScript::RedrawWeapon() {
+  WeaponScript* w = weaponGOScript.get();
+  if (w == nullptr) return;
+  w->SetView(_view3face);
+  if (!_view3face) w->DressHands(facts.playerClothes, facts.playerSkin, facts.team);
+}
+
+}  // namespace vexel
