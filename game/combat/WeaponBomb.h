@@ -32,6 +32,7 @@ class WeaponBomb : public WeaponScript {
                   const DamageMessage& dm) override;
   // Starts a plant where the owner looks at a floor within 2 units.
   void PrimaryAttack(int numWeapon, const engine::Vector3& shotPoint, const DamageMessage& dm) override;
+  bool plantsOnAttack() const override { return true; }
   void UpdateHUD();
   void Update() override;
 };

@@ -211,6 +211,8 @@ class WeaponScript : public WeaponBase {
 
   // --- Firing and reload ---
   virtual void PrimaryAttack(int numWeapon, const engine::Vector3& shotPoint, const DamageMessage& dm);
+  // The shot of the character holding it here starts its attack instead (the bomb's plant).
+  virtual bool plantsOnAttack() const { return false; }
   virtual void WeaponShot(const std::shared_ptr<engine::Template>& bulletGO, engine::Vector3 hitPoint,
                           const DamageMessage& dm);
   virtual engine::Routine CreateBullet(std::shared_ptr<engine::Template> bulletGO, engine::Vector3 shotPoint,

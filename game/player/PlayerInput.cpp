@@ -298,6 +298,7 @@ void PlayerScript::PlayerReact() {
   const bool weaponAllowed = !isDriveTransport || transportToDriveScript == nullptr ||
                              transportToDriveScript->driverCanUseOwnWeapon(transportToDrivePlace);
   if (!_paused && weaponAllowed) {
+    CalculateRecoilForCamera();
     const engine::Quaternion yaw = engine::Quaternion::Euler(0, rotationYmouseX, 0);
     transform().set_localRotation(yaw);
     if (engine::KinematicCharacterMotor* motor = _characterMotor.get()) motor->SetRotation(transform().rotation());
@@ -314,6 +315,12 @@ void PlayerScript::PlayerReact() {
   }
   if (isDriveTransport && transportToDriveScript != nullptr && VexelInput::GetKeyDown('f'))
     transportToDriveScript->ExitDrive(onlineId);
+  WeaponScript* w = weaponGOScript.get();
+  const bool permitted = weaponAllowed && !_paused && currentWeapon_ != -1 && !rechargingWeapon() && w != nullptr &&
+                         w->IsValidAnimationForShooting();
+  if (rechargingWeapon() && w != nullptr && VexelInput::GetButtonDown("Fire1"))
+    if (const WeaponParamsObj* p = w->entry(); p != nullptr && p->PhasedReload) w->BreakPhasedReload();
+  FireDecision(permitted);
 }
 
 void PlayerScript::FixedUpdate() {

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "game/app/PackPrefab.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -579,6 +580,181 @@ TEST_F(ArmedCharacters, TheOwnerPublishesItsTeamAndEveryCopyIsDressedByIt) {
   bobHere->dead = true;
   bobHere->ShowName(true);
   EXPECT_FALSE(plate.activeSelf());
+}
+
+
+// The shots of alice's rifle (accuracy 2, kick (1, 2, 3)), seen on both clients.
+class Shots : public ArmedCharacters {
+ protected:
+  void SetUp() override {
+    ArmedCharacters::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto& w : catalogue->weaponParams) {
+      w->Accuracy = 2;
+      w->DeltaShot = 0.1f;
+      w->Distance = 100;
+      w->UsingBullets = 1;
+    }
+    a->MakeCurrent();
+    alice->ChangeWeapon(kRifle);
+    ASSERT_TRUE(PumpUntil([&] { return b->Copy(aliceId)->heldWeaponId() == kRifle; }));
+    a->MakeCurrent();
+    rifle = alice->weaponGOScript.get();
+    ASSERT_NE(rifle, nullptr);
+    rifle->recoil = rifle->noAimRecoil = {1, 2, 3};
+  }
+  WeaponScript* rifle = nullptr;
+};
+
+TEST_F(Shots, BurstFactorsCrouchAndAimAndTheSniperStates) {
+  struct Case {
+    bool nonAuto, crouch, aim;
+    int shot;
+    float accuracy, kick;
+  };
+  const float both = 0.85f * 0.85f;
+  for (const Case& c : {Case{false, false, false, 1, 0, 0.75f}, Case{false, false, false, 2, 0.5f, 1},
+                        Case{false, false, false, 3, 1, 1}, Case{false, false, false, 4, 1, 1},
+                        Case{true, false, false, 1, 1, 1}, Case{false, true, true, 3, both, both}}) {
+    SCOPED_TRACE("shot " + std::to_string(c.shot) + (c.nonAuto ? " non-auto" : "") + (c.crouch ? " crouched" : ""));
+    catalogue->weaponParams[kRifle]->weaponFlags = c.nonAuto ? WeaponFlags::NonAuto : WeaponFlags::none;
+    alice->_isCrouch = c.crouch;
+    alice->_aimMode = c.aim;
+    alice->_shotsInRow = c.shot - 1;
+    alice->SetRecoilAndAccuracy();
+    EXPECT_NEAR(rifle->WeaponAccuracy, 2 * c.accuracy, 1e-5f);
+    EXPECT_NEAR(rifle->accuracy, 2 * c.accuracy, 1e-5f);
+    EXPECT_NEAR(alice->rotationShotOffset.y, -2 * c.kick, 1e-5f);
+    EXPECT_LE(std::fabs(alice->rotationShotOffset.x), 1 * c.kick + 1e-5f);
+  }
+  alice->_isCrouch = alice->_aimMode = false;
+
+  // A sniper: without aim, raising the sight, fully raised.
+  rifle->sniper = true;
+  const float noAim = PlayerConfig::playerConfig().sniperNoAimAccuracy;
+  struct Sniper {
+    bool aim, aimed;
+    float accuracy;
+  };
+  for (const Sniper& s : {Sniper{false, false, noAim}, Sniper{true, false, noAim * 0.5f}, Sniper{true, true, 2 * 0.85f}}) {
+    alice->_aimMode = s.aim;
+    rifle->aimed = s.aimed;
+    alice->_shotsInRow = 5;
+    alice->SetRecoilAndAccuracy();
+    EXPECT_NEAR(rifle->accuracy, s.accuracy, 1e-5f) << s.aim << s.aimed;
+  }
+}
+
+TEST_F(Shots, TheViewRollsAlternatelyFromThirtyFramesASecond) {
+  auto& app = a->world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  struct Case {
+    float fps;
+    float first, second;
+  };
+  for (const Case& c : {Case{29, 0, 0}, Case{30, 3, -3}}) {
+    SCOPED_TRACE(c.fps);
+    a->MakeCurrent();
+    a->world.StepSeconds(1.1, 1.0f / c.fps);  // the app's rate, taken once a second
+    ASSERT_EQ(Vexel::OH->CurrentFPS(), static_cast<int>(c.fps));
+    alice->ZLeftRecoil = false;
+    alice->_shotsInRow = 5;
+    alice->SetRecoilAndAccuracy();
+    EXPECT_NEAR(alice->rotationShotOffset.z, c.first, 1e-5f);
+    alice->SetRecoilAndAccuracy();
+    EXPECT_NEAR(alice->rotationShotOffset.z, c.second, 1e-5f);
+  }
+  engine::Object::Destroy(&app);
+}
+
+TEST_F(Shots, OnlySlowWeaponsOutsideTheSpecialGroupAreAccurate) {
+  struct Case {
+    WeaponGroup group;
+    float delta;
+    bool accurate;
+  };
+  for (const Case& c : {Case{WeaponGroup::assault, 0.3f, false}, Case{WeaponGroup::assault, 0.31f, true},
+                        Case{WeaponGroup::special, 1.0f, false}}) {
+    WeaponParamsObj p;
+    p.weaponGroup = c.group;
+    p.DeltaShot = c.delta;
+    EXPECT_EQ(PlayerScript::IsAccurateWeapon(&p), c.accurate) << c.delta;
+  }
+}
+
+TEST_F(Shots, AFastShotSnapsToTheReliableTraceWithinItsTolerances) {
+  a->MakeCurrent();
+  rifle->accuracy = 0;
+  const engine::Transform* eye = alice->transform().Find("CameraPivot/MainCamera");
+  ASSERT_NE(eye, nullptr);
+  const Vector3 origin = eye->position();
+  alice->_localReliableTrace.pos = alice->transform().position();
+  alice->_localReliableTrace.rot = {90, 5};
+  const auto direction = [](float yaw, float pitch) { return engine::Quaternion::Euler(pitch, yaw, 0) * Vector3::forward; };
+  struct Case {
+    Vector3 shift;
+    float yaw, distance;
+    bool snaps;
+  };
+  for (const Case& c : {Case{{}, 90.04f, 10, true}, Case{{0.33f, 0, 0}, 90, 10, true}, Case{{13, 0, 0}, 90, 10, false},
+                        Case{{}, 110, 10, false}, Case{{}, 110, 4, true}}) {
+    SCOPED_TRACE(std::to_string(c.shift.x) + " yaw " + std::to_string(c.yaw) + " range " + std::to_string(c.distance));
+    const Vector3 from = origin + c.shift;
+    const Vector3 point = alice->calcShotPoint(from, direction(c.yaw, -5), c.distance, false);
+    const Vector3 rebuilt = origin + Vector3(engine::Mathf::Round(c.shift.x * 10) / 10, 0, 0) +
+                            direction(c.snaps ? 90 + engine::Mathf::Round((c.yaw - 90) * 10) / 10 : c.yaw, -5) * c.distance;
+    if (c.snaps) {
+      EXPECT_LT((point - rebuilt).magnitude(), 1e-3f);
+    } else {
+      EXPECT_LT((point - (from + direction(c.yaw, -5) * c.distance)).magnitude(), 1e-3f);
+    }
+  }
+  EXPECT_LT((alice->calcShotPoint(origin, direction(90.04f, -5), 10, true) - (origin + direction(90.04f, -5) * 10))
+                .magnitude(),
+            1e-4f)
+      << "an accurate weapon is never snapped";
+}
+
+TEST_F(Shots, TheCopyDrawsCosmeticShotsPacedByTheIntervalAndAForgedOneIsDropped) {
+  PlayerScript* copy = b->Copy(aliceId);
+  b->MakeCurrent();
+  WeaponScript* copyRifle = copy->weaponGOScript.get();
+  ASSERT_NE(copyRifle, nullptr);
+  int drawn = 0;
+  copyRifle->AddShotListener(this, [&] { ++drawn; });
+  a->MakeCurrent();
+  const engine::Ray ray = alice->getCamRay();
+  alice->CreateShot(ray.origin, ray.direction, kRifle);
+  alice->CreateShot(ray.origin, ray.direction, kRifle);  // faster than its 0.1 s
+  ASSERT_TRUE(PumpUntil([&] { return drawn >= 1; }));
+  PumpFor(300);
+  EXPECT_EQ(drawn, 1) << "one shot per interval";
+  a->MakeCurrent();
+  alice->CreateShot(ray.origin, ray.direction, kRifle);
+  EXPECT_TRUE(PumpUntil([&] { return drawn == 2; }));
+
+  log.Clear();
+  b->MakeCurrent();
+  PhotonView::Find(aliceId)->RPC("_CreateShotMin", PhotonTargets::All, {});
+  PumpFor(400);
+  EXPECT_TRUE(log.Contains("_CreateShotMin"));
+  EXPECT_EQ(drawn, 2);
+  copyRifle->RemoveShotListener(this);
+}
+
+TEST_F(Shots, AnEmptyMagazineIsReportedOnceASecondAndReloads) {
+  a->MakeCurrent();
+  rifle->clips = 0;
+  rifle->_startPassed = true;
+  alice->controlFire1 = true;
+  const float start = engine::Time::time();
+  alice->FireDecision(true);
+  EXPECT_NEAR(alice->nextShotTime, start + 1, 1e-4f);
+  EXPECT_TRUE(alice->rechargingWeapon()) << "a reload started";
+  alice->set_rechargingWeapon(false);
+  alice->FireDecision(true);  // within the second: nothing more
+  EXPECT_NEAR(alice->nextShotTime, start + 1, 1e-4f);
+  EXPECT_TRUE(alice->rechargingWeapon()) << "the reload is asked again; the notice waits for its second";
+  alice->controlFire1 = false;
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(VEXEL_RPC(PlayerScript, _ChatMessage, SenderRule::ViewOwner(), {ArgRule::Text(256)}));
     t.push_back(VEXEL_RPC(PlayerScript, _ChatTeamMessage, SenderRule::ViewOwner(), {ArgRule::Text(256), ArgRule::Int()}));
     t.push_back(VEXEL_RPC(PlayerScript, _PlayerDressSkin, SenderRule::ViewOwner(), {SkinRule(), ClothesRule()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _CreateShotMin, SenderRule::ViewOwner()));
+    t.push_back(VEXEL_RPC(PlayerScript, _CreateEmptyClipEvent, SenderRule::ViewOwner(), {ArgRule::Int()}));
     return t;
   }();
   return table;

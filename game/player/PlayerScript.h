@@ -38,6 +38,7 @@ class MyCharacterController;
 class IWorldPickup;
 class PlayerVehicle;
 class ItemPropsScript;
+class WeaponParamsObj;
 
 class PlayerScript : public Pawn,
                      public CombatCharacter,
@@ -132,6 +133,41 @@ class PlayerScript : public Pawn,
   // Shows or hides a remote character's name plate.
   void ShowName(bool show);
   void ShowMyTeam() {}
+
+  // ---- shot creation (PlayerShot.cpp)
+  // The last position and angles this client announced as reliable (x yaw, y pitch).
+  struct ReliableTrace {
+    engine::Vector3 pos;
+    engine::Vector2 rot;
+    float time = 0;
+  };
+  float nextShotTime = 0, _lastShotTime = -1000;
+  int _shotsInRow = 0;
+  engine::Vector3 rotationShotOffset, rotationShotFeedback;
+  float rotationZ = 0;
+  bool ZLeftRecoil = false;
+  float _additionalSpreadCoef = 0;
+  // Shots per weapon id of the catalogue.
+  std::vector<int> ShotsAtLifetime;
+  ReliableTrace _localReliableTrace;
+  engine::RoutineHandle smokeRoutine;
+  // The catalogue entry fires shots that are never snapped to the reliable trace.
+  static bool IsAccurateWeapon(const WeaponParamsObj* p);
+  // The react step's fire decision, with fire permission given.
+  void FireDecision(bool permitted);
+  void SetRecoilAndAccuracy();
+  void CalculateRecoilForCamera();
+  void CreateShot(const engine::Vector3& rayOrigin, const engine::Vector3& rayDirection, int numWeapon);
+  engine::Vector3 calcShotPoint(engine::Vector3 rayOrigin, engine::Vector3 rayDirection, float Distance,
+                                bool isAccurateWeapon);
+  void _CreateShot(const engine::Vector3& shotFrom, const engine::Vector3& shotPoint, const PhotonMessageInfo& info);
+  void _CreateShotMin(const PhotonMessageInfo& info);
+  engine::Vector3 AimAtPoint(const engine::Vector3& efromPos, const engine::Vector2& rot, float dist);
+  void CreateEmptyClipEvent(int numWeapon);
+  void _CreateEmptyClipEvent(int32_t numWeapon, const PhotonMessageInfo& info);
+  void StartSmoke();
+  int shotsInRow() override { return _shotsInRow; }
+  float lastShotTime() override { return _lastShotTime; }
 
   // ---- team and dress (PlayerTeam.cpp)
   void SetTeam(int32_t team);
@@ -327,6 +363,7 @@ class PlayerScript : public Pawn,
   static ArgRule RespawnPlace();
   static ArgRule Yaw();
   static ArgRule SetupCode();
+  static engine::Routine Smoke(engine::Ref<PlayerScript> self);
   static ArgRule SkinRule();
   static ArgRule ClothesRule();
 
