@@ -425,6 +425,24 @@ void HomeMenu::OnCustomizeLoadoutClick() {
 }
 
 void HomeMenu::onBattlePassClick() { Open("Battlepass_menu"); }
+void HomeMenu::onMarketplaceClick() { Open("marketplace_menu"); }
+
+void HomeMenu::OpenMarketMenu() {
+  Open("MARKET_ZR");
+  MenuHooks::Call(H().marketToggleTab, "marketToggleTab", 0);
+}
+
+void HomeMenu::onRatingClick() { Open("Top_menuZR"); }
+void HomeMenu::onStatisticClick() { Open("MY_INFORMATION_ZR"); }
+void HomeMenu::onFriendsClick() { Open("Friends_menuZR"); }
+void HomeMenu::onCreateServer() { Open("lobby_menu"); }
+void HomeMenu::OnInvClick() { Open("INVENTORY_MENU_ZR"); }
+void HomeMenu::OpenArsenalMenu() { Open("ARSENAL_ZR"); }
+void HomeMenu::OpenCharMenu() { Open("CUSTOMIZECHAR_ZR"); }
+void HomeMenu::OnStocksClicK() { MainMenu::ShowStocks(); }
+void HomeMenu::onBoostX2Click() { MainMenu::ShowBoostX2(); }
+void HomeMenu::OnAddsClick() { Plex2UI::FindAndOpenDialog("dialog_openbox"); }
+void HomeMenu::OnUpgradeParams() { Plex2UI::FindAndOpenDialog("dialog_upgrade_params"); }
 void HomeMenu::onTasksClick() { Open("Tasks_menuZR"); }
 void HomeMenu::onDailyClick() { Open("daily_menu"); }
 void HomeMenu::onOptionsClick() { Open("OPTIONS_ZR"); }

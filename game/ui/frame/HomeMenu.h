@@ -91,6 +91,21 @@ class HomeMenu : public engine::Behaviour {
 
   // Buttons.
   void onPlayClick();
+  void onGameModeClick() { onPlayClick(); }
+  void onMarketplaceClick();
+  void OpenMarketMenu();
+  void onRatingClick();
+  void onCareerClick() { onRatingClick(); }
+  void onStatisticClick();
+  void onFriendsClick();
+  void onCreateServer();
+  void OnInvClick();
+  void OpenArsenalMenu();
+  void OpenCharMenu();
+  void OnStocksClicK();
+  void onBoostX2Click();
+  void OnAddsClick();
+  void OnUpgradeParams();
   void onReadyClick();
   void OnCustomizeLoadoutClick();
   void onBattlePassClick();
