@@ -3,7 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/Localize.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
+#include "game/data/DressDescObj.h"
+#include "game/data/SkinDescObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/MenuTesting.h"
@@ -214,6 +217,40 @@ TEST_F(DeepLinks, RefusedBadAndEarlierLinksDoNothing) {
   Open({"vexel://open/squad?id=asdfghj"});
   EXPECT_TRUE(w.Click("dialog_confirmation_ok"));
   EXPECT_EQ(MainMenu::SquadCode, "ASDFGHJ");
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+struct DressReceiver : engine::Behaviour {
+  std::vector<std::string> dresses;
+  void DressSkin(const engine::Value& v) { dresses.push_back(v.AsString() ? *v.AsString() : "?"); }
+  ENGINE_MESSAGES_INLINE(DressReceiver, DressSkin)
+};
+
+TEST(MenuRoom, TheModelWearsTheSkinsDefaultDressInItsEmptySlotsOnly) {
+  MenuWorld w;
+  w.Load("MainMenu");
+  MainMenu& menu = *MainMenu::meinMenu();
+  auto& model = w.world.Spawn("model");
+  model.transform().SetParent(&menu.roomCharacter->transform(), false);
+  auto& receiver = model.AddComponent<DressReceiver>();
+  DressDescObj gloves;
+  gloves.id = 40;
+  gloves.group = DressGroup::hand;
+  DressDescObj hat;
+  hat.id = 41;
+  hat.group = DressGroup::head;
+  auto skin = std::make_shared<SkinDescObj>();
+  skin->defaultDress = {&gloves, &hat};
+  w.is->skins = {skin};
+  menu.ApplyDress(9, {7, -1, 5}, 1);  // skin 9 is not in the catalogue: skin 0
+  ASSERT_EQ(receiver.dresses.size(), 1u);
+  EXPECT_EQ(receiver.dresses[0], "0;1;7;40;5");
+  w.is->skins.clear();
 }
 
 }  // namespace
