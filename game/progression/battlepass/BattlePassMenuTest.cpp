@@ -25,6 +25,9 @@
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/battlepass/BattlepassLvlUpDialog.h"
 #include "game/ui/frame/MessageBox.h"
+#include "game/app/AssetHolders.h"
+#include "game/world/WeaponModelParts.h"
+#include "engine/ui/Tools.h"
 #include "game/ui/frame/ModalChild.h"
 #include "engine/ui/EventCamera.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -442,6 +445,234 @@ TEST_F(PassMenu, PassDialogs) {
   EXPECT_TRUE(Sent("battle_pass"));
   PackBox::packs.reset();
   PackBox::moneyNameForPack = nullptr;
+}
+
+
+// Names "<list><n>" for every list entry the contents read.
+void NameLists() {
+  const auto names = [](const char* prefix) {
+    std::vector<std::string> v;
+    for (int i = 0; i < 300; ++i) v.push_back(prefix + std::to_string(i));
+    return std::optional<std::vector<std::string>>(v);
+  };
+  Localize::gameItemsNames = names("item");
+  Localize::weaponNames = names("weapon");
+  Localize::weaponSkinNames = names("skin");
+  Localize::clothesName = names("clothes");
+  Localize::skinName = names("char");
+  Localize::profileItem = names("profile");
+  LocalizeUtils::load(std::string_view(
+      "key;text\nis_one_day;One day\nis_days_left;{0} days\nui_inventorypersslot;Character\nzr_titletitle;Title\n"
+      "zr_gold;Gold\nzr_silver;Silver\nui_packpromobreloque;Charm\n"));
+}
+
+template <class T, class List>
+int FirstOf(const List& list) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (dynamic_cast<const T*>(list[i].get()) != nullptr) return static_cast<int>(i);
+  return -1;
+}
+
+// The picture kind a reward card shows: the one picture, avatar or title holder that is active.
+ProductPreviewType Shown(const BPCardStruct& cs, std::vector<TexturesByBPCardType> textures = {}) {
+  if (textures.empty()) textures = cs.texturesByType;
+  ProductPreviewType shown = ProductPreviewType::none;
+  int count = 0;
+  for (const auto& t : textures)
+    if (t.Texture->transform().parent()->gameObject().activeSelf()) shown = t.Type, ++count;
+  if (cs.avatarSprite && cs.avatarSprite->transform().parent()->gameObject().activeSelf()) shown = ProductPreviewType::avatar, ++count;
+  if (cs.titulLabel && cs.titulLabel->transform().parent()->gameObject().activeSelf()) shown = ProductPreviewType::titul, ++count;
+  return count == 1 ? shown : ProductPreviewType::none;
+}
+
+// Catalogue numbers of each kind the contents tell apart.
+struct Kinds {
+  int grenade, expCard, plainItem, avatar, titul, weaponSkin, gloves, glovesClothes, weapon;
+  explicit Kinds(InventoryScript& is) {
+    grenade = FirstOf<GrenadeItemDesc>(is.itemDesc);
+    expCard = FirstOf<ExpCardObj>(is.itemDesc);
+    plainItem = -1;
+    for (size_t i = 0; i < is.itemDesc.size() && plainItem < 0; ++i)
+      if (dynamic_cast<const GrenadeItemDesc*>(is.itemDesc[i].get()) == nullptr &&
+          dynamic_cast<const ExpCardObj*>(is.itemDesc[i].get()) == nullptr)
+        plainItem = static_cast<int>(i);
+    avatar = FirstOf<AvatarObj>(is.avatars);
+    titul = FirstOf<TitulObj>(is.avatars);
+    gloves = FirstOf<GlovesSkinDescObj>(WeaponSkins::allWeaponSkins());
+    const auto* g = gloves >= 0 ? dynamic_cast<const GlovesSkinDescObj*>(WeaponSkins::Get(gloves)) : nullptr;
+    glovesClothes = g != nullptr && g->GlovesDescObj != nullptr ? g->GlovesDescObj->id : 0;
+    weaponSkin = weapon = -1;
+    for (const auto& skin : WeaponSkins::allWeaponSkins())
+      if (skin && skin->weaponParams != nullptr && WeaponSkins::GetBaseSkinid(skin->id) == skin->id &&
+          !WeaponSkins::IsStattrackSkin(skin->id)) {
+        weaponSkin = skin->id;
+        weapon = skin->weaponParams->id;
+        break;
+      }
+  }
+};
+
+TEST_F(PassMenu, RewardContentsByKind) {
+  NameLists();
+  const Kinds k(*is);
+  ASSERT_GE(std::min({k.grenade, k.expCard, k.plainItem, k.avatar, k.titul, k.weaponSkin, k.gloves}), 0);
+  engine::SceneObject* card = engine::Instantiate(*BattlePassMenu::Build(frame->gameObject()).cardTemplate,
+                                                  engine::Vector3::zero, engine::Quaternion::identity,
+                                                  &frame->gameObject().transform());
+  const BPCardStruct& cs = card->GetComponent<BattlePassCard>()->freeCard;
+  using P = ProductPreviewType;
+  const std::string q = "\"";
+  const struct {
+    const char* what;
+    ItemStruct reward;
+    std::string desc;
+    P shown;
+    bool stattrak;
+  } kCases[] = {
+      {"grenade", Reward(InventarType::items, k.grenade), "item" + std::to_string(k.grenade), P::grenades, false},
+      {"experience cards", Reward(InventarType::items, k.expCard, 3), "x3", P::expCards, false},
+      {"case", Reward(InventarType::items, k.plainItem), "item" + std::to_string(k.plainItem), P::cases, false},
+      {"unknown item", Reward(InventarType::items, 9999, 2), "x2", P::cases, false},
+      {"silver", Reward(InventarType::money, 0, 500), "x500", P::money, false},
+      {"gold", Reward(InventarType::coin, 0, 1), "x1", P::money, false},
+      {"one day", Reward(InventarType::spec, 1, 1), "One day", P::expCards, false},
+      {"days", Reward(InventarType::spec, 1, 3), "3 days", P::expCards, false},
+      {"character", Reward(InventarType::skin, 2), "Character\n" + q + "char2" + q, P::character, false},
+      {"StatTrak skin", Reward(InventarType::weaponSkin, k.weaponSkin, 1, true),
+       "weapon" + std::to_string(k.weapon) + "\n" + q + "skin" + std::to_string(k.weaponSkin) + q, P::weaponSkin, true},
+      {"plain skin", Reward(InventarType::weaponSkin, k.weaponSkin),
+       "weapon" + std::to_string(k.weapon) + "\n" + q + "skin" + std::to_string(k.weaponSkin) + q, P::weaponSkin, false},
+      {"gloves", Reward(InventarType::weaponSkin, k.gloves), "clothes" + std::to_string(k.glovesClothes), P::gloves, false},
+      {"avatar", Reward(InventarType::avatar, k.avatar), "profile" + std::to_string(k.avatar), P::avatar, false},
+      {"title", Reward(InventarType::avatar, k.titul), "Title", P::titul, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    cs.stattrackLabel->gameObject().SetActive(false);
+    auto content = BPCardContentTemplate::Create(c.reward.fi(), cs, nullptr);
+    ASSERT_NE(content, nullptr);
+    content->ShowContent();
+    EXPECT_EQ(cs.descriptionLabel->text(), c.desc);
+    EXPECT_EQ(Shown(cs), c.shown);
+    EXPECT_EQ(cs.stattrackLabel->gameObject().activeSelf(), c.stattrak);
+  }
+  // An avatar entry that is neither a picture nor a title gets no content.
+  EXPECT_EQ(BPCardContentTemplate::Create(Reward(InventarType::avatar, 9999).fi(), cs, nullptr), nullptr);
+  Localize::Reset();
+}
+
+// The shared preview rooms: one node and camera point per room.
+struct Rooms {
+  engine::SceneObject* nodes[5] = {};
+  engine::SceneObject* points[5] = {};
+  engine::Camera* camera = nullptr;
+  explicit Rooms(engine::testing::World& world) {
+    for (int r = 0; r < 5; ++r) {
+      nodes[r] = &world.Spawn("room" + std::to_string(r));
+      nodes[r]->transform().set_position(engine::Vector3(100.0f * r, 0, 0));
+      points[r] = &world.Spawn("point" + std::to_string(r));
+      points[r]->transform().set_position(engine::Vector3(100.0f * r, 1, -3));
+    }
+    camera = &world.Spawn("previewCamera").AddComponent<engine::Camera>();
+    BattlePassLinks::links().previewCamera = [this] { return camera; };
+    BattlePassLinks::links().previewRoom = [this](CameraPreviewType room) {
+      const int r = static_cast<int>(room);
+      return r >= 0 && r < 5 ? BattlePassRoom{&points[r]->transform(), &nodes[r]->transform()} : BattlePassRoom{};
+    };
+  }
+};
+
+TEST_F(PassMenu, RewardPreview) {
+  NameLists();
+  const Kinds k(*is);
+  Rooms rooms(world);
+  std::vector<FastInventar> cases;
+  BattlePassLinks::links().openCase = [&](FastInventar fi) { cases.push_back(fi); };
+  // A weapon model with its kill counter hidden, a grenade model; the "Assets3" pack is there.
+  const auto weaponModel = std::make_shared<engine::Template>("weapon", [](engine::SceneObject& o) {
+    engine::SceneObject& counter = engine::ui::Tools::AddChild(o, "counter");
+    counter.AddComponent<IndexItem>().index = 48;
+    counter.SetActive(false);
+  });
+  Vexel::RM->charWeaponsGO.Preset(k.weapon, weaponModel);
+  Vexel::RM->gameItemsGO.Preset(k.grenade, std::make_shared<engine::Template>("grenade", [](engine::SceneObject&) {}));
+  engine::SceneObject& pack3 = world.Spawn("Assets3");
+  pack3.SetActive(false);
+  pack3.AddComponent<AssetsScript3>();
+  pack3.SetActive(true);
+  OpenClosed();
+  const BPCardStruct& cs = menu->_nextHighlightedCardPreview->_freeCard;
+  const auto select = [&](ItemStruct reward) {
+    auto content = BPCardContentTemplate::Create(reward.fi(), cs, nullptr);
+    menu->OnCardClick(content);
+    return content;
+  };
+  using R = CameraPreviewType;
+  const struct {
+    const char* what;
+    ItemStruct reward;
+    R room;
+    float yaw;
+    const char* desc;
+  } kCases[] = {
+      {"silver", Reward(InventarType::money, 0, 500), R::none, 0, "Silver\nx500"},
+      {"gold", Reward(InventarType::coin, 0, 7), R::none, 0, "Gold\nx7"},
+      {"character", Reward(InventarType::skin, 2), R::character, 180, "Character\n\"char2\""},
+      {"grenade", Reward(InventarType::items, k.grenade, 2), R::item, 0, nullptr},
+      {"skin", Reward(InventarType::weaponSkin, k.weaponSkin), R::weaponSkin, 0, nullptr},
+      {"gloves", Reward(InventarType::weaponSkin, k.gloves), R::gloves, 0, nullptr},
+      {"case", Reward(InventarType::items, k.plainItem), R::none, 0, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    select(c.reward);
+    EXPECT_EQ(menu->_cameraPreviewType, c.room);
+    EXPECT_FLOAT_EQ(menu->_productPreviewRotation, c.yaw);
+    const bool is3d = c.room != R::none;
+    EXPECT_EQ(rooms.camera->gameObject().activeSelf(), is3d);
+    EXPECT_EQ(menu->_cameraRenderTexture->transform().parent()->gameObject().activeSelf(), is3d);
+    if (c.desc != nullptr) {
+      EXPECT_EQ(menu->_previewItemDescriptionLabel->text(), c.desc);
+    }
+  }
+  // The render texture is made once, 1000 × 1000 with a depth buffer, and shown.
+  ASSERT_NE(rooms.camera->targetTexture, nullptr);
+  EXPECT_EQ(rooms.camera->targetTexture->width(), 1000);
+  EXPECT_EQ(menu->_cameraRenderTexture->mainTexture(), rooms.camera->targetTexture);
+
+  // The StatTrak copy shows the badge and the model's counter; each model is made once, then toggled.
+  const auto stattrak = Reward(InventarType::weaponSkin, k.weaponSkin, 1, true);
+  engine::Transform& weaponRoom = rooms.nodes[1]->transform();
+  select(stattrak);
+  EXPECT_TRUE(menu->_stattrackLabel->gameObject().activeSelf());
+  ASSERT_EQ(weaponRoom.childCount(), 2);  // the plain skin's model and the StatTrak one
+  engine::SceneObject& plain = weaponRoom.children()[0]->gameObject();
+  engine::SceneObject& counted = weaponRoom.children()[1]->gameObject();
+  EXPECT_FALSE(plain.activeSelf());
+  EXPECT_TRUE(counted.activeSelf());
+  EXPECT_TRUE(engine::ui::testing::FindByName(counted, "counter")->activeSelf());
+  EXPECT_FALSE(engine::ui::testing::FindByName(plain, "counter")->activeSelf());
+  EXPECT_EQ(rooms.camera->transform().position(), rooms.points[1]->transform().position());
+  select(Reward(InventarType::weaponSkin, k.weaponSkin));
+  EXPECT_FALSE(menu->_stattrackLabel->gameObject().activeSelf());
+  EXPECT_EQ(weaponRoom.childCount(), 2);
+  EXPECT_TRUE(plain.activeSelf());
+  EXPECT_FALSE(counted.activeSelf());
+
+  // The case button opens the last case seen; other rewards leave it.
+  select(Reward(InventarType::money, 0, 5));
+  menu->OnShowCase();
+  ASSERT_EQ(cases.size(), 1u);
+  EXPECT_EQ(cases[0], FastInventar(InventarType::items, k.plainItem));
+
+  // A drag to the right lowers the target yaw; the room turns toward it.
+  select(Reward(InventarType::skin, 2));
+  ASSERT_TRUE(engine::ui::testing::Drag(world, menu->gameObject(), "drag", engine::Vector2(60, 0)));
+  EXPECT_LT(menu->_productPreviewRotation, 180.0f);
+  const float target = menu->_productPreviewRotation;
+  for (int i = 0; i < 120; ++i) Frame();
+  EXPECT_NEAR(rooms.nodes[0]->transform().localRotation().eulerAngles().y, target < 0 ? target + 360 : target, 1.0f);
+  Localize::Reset();
 }
 
 }  // namespace
