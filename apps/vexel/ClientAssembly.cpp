@@ -25,6 +25,8 @@
 #include "game/player/PlayerLinks.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
+#include "game/progression/battlepass/BattlepassInstall.h"
+#include "game/progression/missions/MissionsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -64,6 +66,8 @@ void AssembleClient() {
   InstallPlatformLinks();
   InstallUiFrameLinks();
   chat::InstallChatLinks();
+  InstallBattlepassScreens();
+  InstallMissionScreens();
 }
 
 void RegisterBuiltInResources(engine::World& world) {

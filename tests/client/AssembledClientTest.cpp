@@ -48,6 +48,7 @@
 #include "game/social/chat/ChatManager.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/progression/missions/MissionLinks.h"
+#include "game/progression/battlepass/BattlePassLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -275,6 +276,13 @@ std::vector<Hook> EveryHook() {
       {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), kStore},
       {"ShopLinks.showGold", kFrame, bool(Shop::links().showGold), "MainMenu.ShowGold (main menu issue)"},
       {"MissionLinks.showBank", kFrame, bool(Missions::links().showBank), "MainMenu.ShowBank (main menu issue)"},
+      {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), "OnlineMenu.selectRooms (play menu issue)"},
+      {"BattlePassLinks.homeCamera", kFrame, bool(BattlePassLinks::links().homeCamera), "HomeMenu.camera (main menu issue)"},
+      {"BattlePassLinks.previewCamera", "vexel_ui_arsenal", bool(BattlePassLinks::links().previewCamera),
+       "RenderTextureRoom (arsenal preview rooms issue)"},
+      {"BattlePassLinks.previewRoom", "vexel_ui_arsenal", bool(BattlePassLinks::links().previewRoom),
+       "RenderTextureRoom (arsenal preview rooms issue)"},
+      {"BattlePassLinks.openCase", kShop, bool(BattlePassLinks::links().openCase), "CaseMenu (case screen issue)"},
   };
 }
 

@@ -18,11 +18,11 @@
 #include "game/app/ResourceManager.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/ProfileItemDescObj.h"
-#include "game/data/ProfileTesting.h"
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/progression/battlepass/BattlepassDialog.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
+#include "game/progression/battlepass/ProgressionTesting.h"
 #include "game/progression/battlepass/BattlepassLvlUpDialog.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/app/AssetHolders.h"
@@ -94,20 +94,13 @@ SeasonConfigObj LongSeason(int n, std::vector<int> featured = {}) {
 
 // The profile on the local back end as player 1001, with the menu scene's UI
 // root, the battle-pass screen in its shell and the pass dialogs.
-class PassMenu : public ProfileFixture {
+class PassMenu : public LocalScreensFixture {
  protected:
-  std::unique_ptr<servers::backend::testing::EditedBackend> local;
-  Plex2UI* frame = nullptr;
   BattlePassMenu* menu = nullptr;
   int shopOpened = 0;
   std::vector<std::string> bought;
 
-  PassMenu() {
-    engine::Input::System().SetScreenSize(1000, 600);
-    UIRootBuilder::ClearRegistrations();
-    InstallBattlepassScreens();
-    frame = &UIRootBuilder::Build();
-    world.Step();
+  PassMenu() : LocalScreensFixture(InstallBattlepassScreens) {
     Shop::links() = {};
     Shop::links().showGold = [this] { ++shopOpened; };
     Shop::links().buyPack = [this](const PackInfo& p) { bought.push_back(std::to_string(p.id)); };
@@ -125,26 +118,21 @@ class PassMenu : public ProfileFixture {
     Shop::links() = {};
     BattlePassLinks::links() = {};
     BattlePassMenu::Instance = nullptr;
-    UIRootBuilder::ClearRegistrations();
   }
 
   // Starts the back end with the player's pass experience, and the pass when `pass`.
-  bool StartLocal(int exp, bool pass) {
+  bool StartPass(int exp, bool pass) {
     const double end = gps->nextBP - 86400.0;
-    local = std::make_unique<servers::backend::testing::EditedBackend>(
-        [exp, pass, end](nlohmann::json& f) {
-          // The back end's first season started a moment ago: the player's experience counts in it.
-          f["firstSeason"] = static_cast<long long>(std::time(nullptr)) - 10;
-          f["profile"]["bpSeason"] = 0;
-          f["profile"]["battlePassExp"] = exp;
-          if (pass) f["profile"]["specItems"] = nlohmann::json::array({"0", std::to_string(static_cast<long long>(end))});
-        },
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const auto params = local->started() ? local->Login() : std::nullopt;
-    if (!params) return false;
-    ss->phpServer = local->backend().server().Url();
-    ss->secret_token = (*params)["token"].get<std::string>();
-    playerId = 1001;
+    const bool started = StartLocal([exp, pass, end](nlohmann::json& f) {
+                           // The back end's first season started a moment ago: the player's experience counts in it.
+                           f["firstSeason"] = static_cast<long long>(std::time(nullptr)) - 10;
+                           f["profile"]["bpSeason"] = 0;
+                           f["profile"]["battlePassExp"] = exp;
+                           if (pass)
+                             f["profile"]["specItems"] =
+                                 nlohmann::json::array({"0", std::to_string(static_cast<long long>(end))});
+                         }).has_value();
+    if (!started) return false;
     SetPass(pass);
     gps->battlepassExp = exp;
     gps->RefreshBattlepassCards();
@@ -206,7 +194,7 @@ TEST_F(PassMenu, CollectsFreeAndPassRewardsLevelByLevel) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.pass ? "with the pass" : "without the pass");
-    ASSERT_TRUE(StartLocal(450, c.pass));
+    ASSERT_TRUE(StartPass(450, c.pass));
     gps->playerMoney = 0;
     OpenClosed();
     EXPECT_EQ(States(false), c.freeBefore);
@@ -231,7 +219,7 @@ TEST_F(PassMenu, CollectsFreeAndPassRewardsLevelByLevel) {
 }
 
 TEST_F(PassMenu, PassRewardWithoutThePassShowsTheBuyHint) {
-  ASSERT_TRUE(StartLocal(450, false));
+  ASSERT_TRUE(StartPass(450, false));
   OpenClosed();
   ASSERT_TRUE(ClickReward(1, true));
   EXPECT_TRUE(Active(menu->needShardPassObjs[0]));
