@@ -76,6 +76,7 @@ void BattlePassMenu::Awake() {
 void BattlePassMenu::ShowShardpassBuyInfo() { Plex2UI::FindAndOpenDialog("Battle_Pass_Info"); }
 
 void BattlePassMenu::Start() {
+  started_ = true;
   if (!filling_ && _battlepassCards.empty()) StartRoutine(FillCardsRoutine());
   DrawLevelBar();
   PreviewNextCollectableCard();
@@ -94,6 +95,9 @@ void BattlePassMenu::OnEnable() {
     RedrawCards();
     DrawLevelBar();
     PreviewNextCollectableCard();
+  } else if (started_ && !filling_) {
+    // Closed while the fill waited: the routine stopped with it.
+    StartRoutine(FillCardsRoutine());
   }
   ShowButtons();
   if (const auto* camera = BattlePassLinks::Hook(BattlePassLinks::links().homeCamera, "homeCamera"))
@@ -101,6 +105,7 @@ void BattlePassMenu::OnEnable() {
 }
 
 void BattlePassMenu::OnDisable() {
+  filling_ = false;  // routines stop with the object
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->ToggleBattlepassMarker();
 }
 
@@ -143,13 +148,15 @@ engine::Routine BattlePassMenu::FillCardsRoutine() {
   }
   co_await engine::NextFrame();
   MoveTo();
+  // The first frame's selection found no card yet.
+  if (!_selectedCardContent) PreviewNextCollectableCard();
 }
 
 void BattlePassMenu::RedrawCards() {
   // A redraw while the fill waits must not start a second fill.
   if (filling_) return;
   if (_battlepassCards.empty()) {
-    StartRoutine(FillCardsRoutine());
+    if (gameObject().activeInHierarchy()) StartRoutine(FillCardsRoutine());
     return;
   }
   const SeasonConfigObj* season = Season();

@@ -101,6 +101,7 @@ class BattlePassMenu : public engine::Behaviour {
   void SetPreviewText(const std::string& text);
   void ShowShardpassBuyInfo();
   bool filling_ = false;
+  bool started_ = false;
   ENGINE_MESSAGES(BattlePassMenu)
 };
 

@@ -22,7 +22,7 @@
 #include "game/data/WeaponSkins.h"
 #include "game/progression/battlepass/BattlepassDialog.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
-#include "game/progression/battlepass/ProgressionTesting.h"
+#include "game/progression/testing/ProgressionTesting.h"
 #include "game/progression/battlepass/BattlepassLvlUpDialog.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/app/AssetHolders.h"
@@ -277,10 +277,20 @@ TEST_F(PassMenu, StripFillFaults) {
   }
   EXPECT_TRUE(menu->filling());
   EXPECT_TRUE(menu->_battlepassCards.empty());
+  // Closed and opened again while it waits: the fill goes on, once.
+  menu->gameObject().SetActive(false);
+  Frame();
+  menu->gameObject().SetActive(true);
+  Frame();
+  EXPECT_TRUE(menu->filling());
   Vexel::RM->catalogue = catalogue;
   for (int i = 0; i < 4; ++i) Frame();
   EXPECT_EQ(menu->_battlepassCards.size(), 5u);
   EXPECT_EQ(menu->grid->transform().childCount(), 5);
+  // Once filled, the next collectable reward is selected: free level 2 (exp 250, nothing collected).
+  auto* selected = dynamic_cast<BPCardContentTemplate*>(menu->_selectedCardContent.get());
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->fic, gps->seasonItems[0].cards[2].item.fi());
 
   // A collectable index past the strip (a level the strip has no card for yet) selects nothing.
   BPCardParamsObj extra;

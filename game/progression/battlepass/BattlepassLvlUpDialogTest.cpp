@@ -8,7 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "game/progression/battlepass/ProgressionTesting.h"
+#include "game/progression/testing/ProgressionTesting.h"
 
 namespace vexel::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/UnlockMissionDialog.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
-#include "game/progression/battlepass/ProgressionTesting.h"
+#include "game/progression/testing/ProgressionTesting.h"
 
 namespace vexel::testing {
 namespace {

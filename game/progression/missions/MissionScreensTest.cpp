@@ -19,7 +19,7 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
-#include "game/progression/battlepass/ProgressionTesting.h"
+#include "game/progression/testing/ProgressionTesting.h"
 
 namespace vexel::testing {
 namespace {
