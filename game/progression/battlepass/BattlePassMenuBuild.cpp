@@ -122,7 +122,7 @@ BattlePassMenu& BattlePassMenu::Fill(engine::SceneObject& o) {
                   {"showCase", 140, &BattlePassMenu::OnShowCase}};
   for (const auto& b : kButtons) {
     engine::ui::Button& button = MakeProgressionButton(o, b.name);
-    button.transform().set_localPosition(engine::Vector3(b.x, -250, 0));
+    button.transform().set_localPosition(engine::Vector3(b.x, -180, 0));  // above the menu bar
     auto handler = b.handler;
     button.onClick.Add(engine::ui::Callback(&menu, b.name, [&menu, handler] { (menu.*handler)(); }));
     if (std::string_view(b.name) == "buyPass") menu._buyPassButton = &button.gameObject();

@@ -229,6 +229,25 @@ TEST_F(PassMenu, PassRewardWithoutThePassShowsTheBuyHint) {
   EXPECT_FALSE(Active(menu->needShardPassObjs[0]));
 }
 
+TEST_F(PassMenu, ButtonsOpenTheDialogsAndTheTasksTab) {
+  OpenClosed();
+  const struct {
+    const char* button;
+    const char* opens;
+  } kCases[] = {{"buyPass", BattlepassDialog::kName}, {"upgradePass", BattlepassLvlUpDialog::kName}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(Click(world, menu->gameObject(), c.button));
+    Frame();
+    EXPECT_TRUE(Plex2UI::FindObject(c.opens)->activeSelf());
+    Plex2UI::CloseAllDialogs();
+    Frame();
+  }
+  ASSERT_TRUE(Click(world, menu->gameObject(), "tasks"));
+  Frame();
+  EXPECT_TRUE(Plex2UI::FindObject("Tasks_menuZR")->activeSelf());
+}
+
 TEST_F(PassMenu, LevelBarAndButtons) {
   const struct {
     int exp;
