@@ -69,13 +69,12 @@ std::shared_ptr<engine::Template> MakeChatMemberTemplate(std::string name) {
   });
 }
 
-void SetUpChatPage(MenuChatTab& page, engine::SceneObject& table) {
+void SetUpChatPage(MenuChatTab& page, engine::SceneObject& table, engine::SceneObject& membersParent) {
   page._grid = table.GetComponent<engine::ui::Table>();
   page._otherMessageTemplate = MakeChatItemTemplate("otherMessage");
   page._myMessageTemplate = MakeChatItemTemplate("myMessage");
   page._channelMemberTemplate = MakeChatMemberTemplate("member");
-  engine::SceneObject& members = Tools::AddChild(table, "members");
-  members.transform().set_localPosition(engine::Vector3(300, 0, 0));
+  engine::SceneObject& members = Tools::AddChild(membersParent, "members_" + table.name());
   page._membersGrid = &members.AddComponent<engine::ui::Grid>();
   page._membersGrid->arrangement = engine::ui::Grid::Arrangement::Vertical;
   page._membersGrid->cellHeight = 44;
@@ -122,7 +121,7 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
     engine::SceneObject& table = Tools::AddChild(scroll, "table" + std::to_string(i));
     table.AddComponent<engine::ui::Table>();
     MenuChatTab& page = spec.pages[i].second(table);
-    SetUpChatPage(page, table);
+    SetUpChatPage(page, table, membersScroll);
     page._messageCountLabel = &pageBadge;
     window._chatsTables.emplace_back(table.GetComponent<engine::ui::Table>());
   }

@@ -37,6 +37,6 @@ struct ChatWindowSpec {
 // reference is set (pages initialise then).
 ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, const ChatWindowSpec& spec);
 // Row templates and badge of a page made by BuildChatWindow's page makers.
-void SetUpChatPage(MenuChatTab& page, engine::SceneObject& table);
+void SetUpChatPage(MenuChatTab& page, engine::SceneObject& table, engine::SceneObject& membersParent);
 
 }  // namespace vexel::chat

@@ -1,6 +1,7 @@
 #pragma once
 // Test support for the chat window: a UI world with the window built by its
 // builder, and links that read a test player's own records.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct PlayerRecords {
   std::string squadCode;
   std::vector<SquadMemberInfo> squadMembers;
   std::vector<std::string> joined;  // squad codes joined
-  IChatManager* chat = nullptr;
+  std::function<IChatManager*()> chat = [] { return static_cast<IChatManager*>(nullptr); };
 
   FriendRecord& AddFriend(int friendId, std::string friendName, int kind = 1) {
     friends.push_back(FriendRecord{});
@@ -41,7 +42,7 @@ struct PlayerRecords {
     l.env.friends = [this] { return &friends; };
     l.env.clan = [this] { return clan.get(); };
     l.env.localize = [](const std::string& key) { return "<" + key + ">"; };
-    l.chatInstance = [this] { return chat; };
+    l.chatInstance = [this] { return chat(); };
     l.isSquad = [this] { return squad; };
     l.squadCode = [this] { return squadCode; };
     l.joinSquad = [this](const std::string& code, bool) { joined.push_back(code); };
