@@ -14,6 +14,7 @@
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatTesting.h"
 #include "game/social/chat/ChatWindowTesting.h"
+#include "game/social/chat/FriendsChatTab.h"
 #include "game/social/chat/SquadChatTab.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/TokenCheck.h"
@@ -22,14 +23,16 @@
 namespace vexel::chat::testing {
 namespace {
 
-// Forwards to the real backend and records the channel joins asked of it.
+// Forwards to the real backend and records the channel joins and system messages asked of it.
 struct JoinRecorder : IChatManager {
   IChatManager* to = nullptr;
   std::vector<std::pair<int, std::string>> joins;
+  std::vector<std::string> system;  // "user word text data"
 
   void SendPrivateMessage(const std::string& p, const std::string& t) override { to->SendPrivateMessage(p, t); }
   void SendSystemMessage(const std::string& p, const std::string& ns, const std::string& t,
                          const std::string& d) override {
+    system.push_back(p + " " + ns + " " + t + " " + d);
     to->SendSystemMessage(p, ns, t, d);
   }
   void SendTextMessage(int s, const std::string& t, const std::optional<std::string>& ns,
@@ -233,6 +236,168 @@ TEST_F(SquadPage, RejoinsTheSquadChannelAfterADisconnectionOnlyInASquad) {
   EXPECT_TRUE(b->recorder.joins.empty());
   StartChat(port);
   ASSERT_TRUE(Pump([&] { return a->client->connected(); }, 60000));
+}
+
+
+class FriendsPage : public TwoWindows {
+ protected:
+  void SetUp() override {
+    TwoWindows::SetUp();
+    a->me.AddFriend(idB, "bravo");
+    b->me.AddFriend(idA, "alpha");
+    b->me.AddFriend(999, "charlie");
+    b->me.AddFriend(998, "asked", 0);  // a request, not a friend
+    for (WindowPlayer* p : {a.get(), b.get()}) {
+      p->me.texts = {{"ui_sendinvite", "you invited {0}"}, {"ui_getinvite", "{0} invites you"}};
+      ChatWindowSpec spec;
+      spec.pages.emplace_back("friendsToggle", [](engine::SceneObject& table) -> MenuChatTab& {
+        auto& page = AddFriendsPage(table);
+        page.SendingDelay = 0;
+        return page;
+      });
+      p->Build(spec);
+    }
+    ASSERT_TRUE(BothConnected());
+  }
+  FriendsChatTab& Page(WindowPlayer& p) { return *p.page<FriendsChatTab>(0); }
+  // The rows of the conversation with `id`, as "template: text".
+  std::vector<std::string> Rows(WindowPlayer& p, const std::string& id) {
+    std::vector<std::string> out;
+    auto it = Page(p).userMessages().find(id);
+    if (it == Page(p).userMessages().end()) return out;
+    for (const auto& row : it->second.Log)
+      if (row) {
+        std::string name = row->gameObject().name();
+        out.push_back(name.substr(0, name.find('(')) + ": " + row->_textLabel->text());
+      }
+    return out;
+  }
+  size_t Cached(WindowPlayer& p, const std::string& id) {
+    auto it = Page(p).userMessages().find(id);
+    return it == Page(p).userMessages().end() ? 0 : it->second.Cached.size();
+  }
+  int RowCount(WindowPlayer& p, int id) { return Page(p).chatMembers().at(id)->MessagesCount(); }
+  void Say(WindowPlayer& from, const std::string& text) {
+    from.client->world.world().MakeCurrent();
+    from.window->_SendToChat(&text);
+  }
+  void Invite(WindowPlayer& from, const std::string& to, const std::string& code) {
+    from.client->world.world().MakeCurrent();
+    from.client->chat->SendSystemMessage(to, "inviteSq", code, std::to_string(from.me.id));
+    from.window->OnSendSquadInvite(to, code);
+  }
+};
+
+TEST_F(FriendsPage, KeepsConversationsApartCachedAndCounted) {
+  a->window->OpenOrCloseChat();
+  EXPECT_EQ(a->window->_chatLockedLabel->text(), "<ui_choosefriendtowrite>");
+  Page(*a).OpenDialogWithFriend(B);
+  Say(*a, "hi [ff0000]bravo[-]");
+  EXPECT_EQ(Rows(*a, B), (std::vector<std::string>{"myMessage: hi bravo"}));  // shown at once
+  ASSERT_TRUE(Pump([&] { return Page(*b).UnreadedMessagesCount() == 1; }));
+  EXPECT_EQ(Cached(*b, A), 1u);
+  EXPECT_EQ(RowCount(*b, idA), 1);
+  EXPECT_EQ(b->window->UnreadedMessages(), 1);
+  EXPECT_EQ(Page(*b).chatMembers().count(998), 0u);  // only friends of kind 1 get a row
+
+  // Lines of a conversation that is not shown are kept for it.
+  b->window->OpenOrCloseChat();
+  Page(*b).OpenDialogWithFriend("999");
+  Say(*a, "second");
+  ASSERT_TRUE(Pump([&] { return Cached(*b, A) == 2; }));
+  EXPECT_TRUE(Rows(*b, "999").empty());
+  EXPECT_EQ(Page(*b).UnreadedMessagesCount(), 2);
+  EXPECT_EQ(RowCount(*b, idA), 2);
+
+  Page(*b).OpenDialogWithFriend(A);
+  EXPECT_EQ(Rows(*b, A), (std::vector<std::string>{"otherMessage: hi bravo", "otherMessage: second"}));
+  EXPECT_EQ(Page(*b).UnreadedMessagesCount(), 0);
+  EXPECT_EQ(b->window->UnreadedMessages(), 0);
+  EXPECT_EQ(RowCount(*b, idA), 0);
+  EXPECT_TRUE(Page(*b).chatMembers().at(idA)->_highlightSprite->activeSelf());
+  EXPECT_FALSE(Page(*b).chatMembers().at(999)->_highlightSprite->activeSelf());
+
+  // Shown and open: at once. A line from somebody who is no friend goes nowhere.
+  Say(*a, "third");
+  ASSERT_TRUE(Pump([&] { return Rows(*b, A).size() == 3; }));
+  Page(*b).OnPrivateMessageRecievedEvent("998", {"asked", "let me in"}, 1);
+  Page(*b).OnPrivateMessageRecievedEvent(A, {"alpha", "hidden", "messageLog", A}, 1);
+  EXPECT_EQ(Page(*b).userMessages().count("998"), 0u);
+  EXPECT_EQ(Rows(*b, A).size(), 3u);
+
+  // A friend without a private channel still gets the send button after 3 s.
+  Page(*b).OpenDialogWithFriend("999");
+  b->window->ActivateChat(false);
+  PumpFor(2.5f);
+  EXPECT_FALSE(b->window->_sendButton->gameObject().activeSelf());
+  PumpFor(0.7f);
+  EXPECT_TRUE(b->window->_sendButton->gameObject().activeSelf());
+  EXPECT_FALSE(b->window->_loadingSprite->activeSelf());
+}
+
+TEST_F(FriendsPage, InvitesAreSentReceivedReplacedExpiredAndAccepted) {
+  a->window->OpenOrCloseChat();
+  Page(*a).OpenDialogWithFriend(B);
+  Invite(*a, B, "QWERTYU");
+  EXPECT_EQ(Rows(*a, B), (std::vector<std::string>{"youInvitedInSquad: you invited bravo"}));
+  ASSERT_TRUE(Pump([&] { return Cached(*b, A) == 1; }));
+  EXPECT_EQ(Page(*b).UnreadedMessagesCount(), 1);
+  // A second invite while the first is cached replaces it and counts nothing.
+  Invite(*a, B, "ASDFGHJ");
+  EXPECT_EQ(Rows(*a, B), (std::vector<std::string>{"youInvitedInSquad: you invited bravo"}));
+  const size_t heard = b->client->heard.privates.size();
+  ASSERT_TRUE(Pump([&] { return b->client->heard.privates.size() > heard; }));
+  EXPECT_EQ(Cached(*b, A), 1u);
+  EXPECT_EQ(Page(*b).userMessages().at(A).Cached[0].text, "ASDFGHJ");
+  EXPECT_EQ(Page(*b).UnreadedMessagesCount(), 1);
+  // An invite in another player's name is never a row.
+  a->client->chat->SendSystemMessage(B, "inviteSq", "ZXCVBNM", "4242");
+  ASSERT_TRUE(Pump([&] { return b->client->heard.privates.size() > heard + 1; }));
+  EXPECT_EQ(Cached(*b, A), 1u);
+
+  b->window->OpenOrCloseChat();
+  Page(*b).OpenDialogWithFriend(A);
+  ASSERT_EQ(Rows(*b, A), (std::vector<std::string>{"acceptSquadInvite: nick" + A + " invites you"}));  // the name it sent
+  Page(*b).userMessages().at(A).Log[0]->OnClick();
+  EXPECT_EQ(b->me.joined, (std::vector<std::string>{"ASDFGHJ"}));
+  EXPECT_TRUE(Rows(*b, A).empty());
+
+  // Expiry: more than 300 s old is not shown; a shown one goes within a second of that.
+  const int now = int(engine::Time::time());
+  Page(*b).OnPrivateMessageRecievedEvent(A, {"alpha", "QWERTYU", "inviteSq", A}, now - 301);
+  EXPECT_TRUE(Rows(*b, A).empty());
+  Page(*b).OnPrivateMessageRecievedEvent(A, {"alpha", "QWERTYU", "inviteSq", A}, now - 299);
+  EXPECT_EQ(Rows(*b, A).size(), 1u);
+  PumpFor(2.2f);
+  EXPECT_TRUE(Rows(*b, A).empty());
+
+  // Accepting checks the code; joining any squad takes the first invite row of each conversation.
+  Page(*b).OnPrivateMessageRecievedEvent(A, {"[ff0000]al[-]pha", "QWERTY1", "inviteSq", A}, now);
+  ASSERT_EQ(Rows(*b, A), (std::vector<std::string>{"acceptSquadInvite: alpha invites you"}));  // no markup
+  Page(*b).userMessages().at(A).Log[0]->OnClick();
+  EXPECT_EQ(b->me.joined.size(), 1u);
+  Page(*b).OnPrivateMessageRecievedEvent(A, {"alpha", "QWERTYU", "inviteSq", A}, now);
+  a->client->world.world().MakeCurrent();  // A's rows are made in A's world
+  Page(*a).OnSendingSquadInvite(B, "QWERTYU");
+  a->window->gameObject().BroadcastMessage("PlayerJoinSquad");
+  EXPECT_TRUE(Rows(*a, B).empty());
+}
+
+TEST_F(FriendsPage, SendsTheLogBackOnceWhenTheFriendComesOnline) {
+  b->window->OpenOrCloseChat();
+  Page(*b).OpenDialogWithFriend(A);
+  Say(*b, "one");
+  b->client->world.world().MakeCurrent();
+  Page(*b).OnSendingSquadInvite(A, "QWERTYU");  // a command row is not sent back
+  Page(*b).OnUserChangeStatus(A, 2);
+  Page(*b).OnUserChangeStatus(A, 0);  // not online
+  Page(*b).OnUserChangeStatus(A, 2);
+  Say(*b, "two");
+  Page(*b).OnUserChangeStatus(A, 2);
+  EXPECT_EQ(b->recorder.system, (std::vector<std::string>{A + " messageLog one " + B, A + " messageLog two " + B}));
+  // The receiver shows none of it.
+  ASSERT_TRUE(Pump([&] { return a->client->heard.privates.size() >= 2; }));
+  EXPECT_EQ(Cached(*a, B), 2u);  // the plain lines, not the log
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "game/social/chat/ChatItem.h"
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/chat/FriendsChatTab.h"
+#include "game/social/chat/SquadChatTab.h"
 #include "game/social/chat/MenuChatTab.h"
 
 namespace vexel::chat {
@@ -78,6 +80,15 @@ void SetUpChatPage(MenuChatTab& page, engine::SceneObject& table, engine::SceneO
   page._membersGrid = &members.AddComponent<engine::ui::Grid>();
   page._membersGrid->arrangement = engine::ui::Grid::Arrangement::Vertical;
   page._membersGrid->cellHeight = 44;
+}
+
+MenuChatTab& AddSquadPage(engine::SceneObject& table) { return table.AddComponent<SquadChatTab>(); }
+
+MenuChatTab& AddFriendsPage(engine::SceneObject& table) {
+  auto& page = table.AddComponent<FriendsChatTab>();
+  page._acceptSquadInviteTemplate = MakeChatItemTemplate("acceptSquadInvite");
+  page._youInvitedInSquadTemplate = MakeChatItemTemplate("youInvitedInSquad");
+  return page;
 }
 
 ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, const ChatWindowSpec& spec) {

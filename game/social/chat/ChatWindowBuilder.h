@@ -33,6 +33,10 @@ struct ChatWindowSpec {
   int characterLimit = 256;
 };
 
+// The pages of the menu's window, for ChatWindowSpec.
+MenuChatTab& AddSquadPage(engine::SceneObject& table);
+MenuChatTab& AddFriendsPage(engine::SceneObject& table);
+
 // The window "ChatNew" under `parent`, woken with `links` after every
 // reference is set (pages initialise then).
 ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, const ChatWindowSpec& spec);

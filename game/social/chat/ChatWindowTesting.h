@@ -2,6 +2,7 @@
 // Test support for the chat window: a UI world with the window built by its
 // builder, and links that read a test player's own records.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct PlayerRecords {
   std::string squadCode;
   std::vector<SquadMemberInfo> squadMembers;
   std::vector<std::string> joined;  // squad codes joined
+  std::map<std::string, std::string> texts;  // localised texts; others show as "<key>"
   std::function<IChatManager*()> chat = [] { return static_cast<IChatManager*>(nullptr); };
 
   FriendRecord& AddFriend(int friendId, std::string friendName, int kind = 1) {
@@ -41,7 +43,10 @@ struct PlayerRecords {
     l.env.nick = [this] { return name; };
     l.env.friends = [this] { return &friends; };
     l.env.clan = [this] { return clan.get(); };
-    l.env.localize = [](const std::string& key) { return "<" + key + ">"; };
+    l.env.localize = [this](const std::string& key) {
+      auto it = texts.find(key);
+      return it != texts.end() ? it->second : "<" + key + ">";
+    };
     l.chatInstance = [this] { return chat(); };
     l.isSquad = [this] { return squad; };
     l.squadCode = [this] { return squadCode; };

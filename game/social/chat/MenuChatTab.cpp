@@ -5,6 +5,8 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Table.h"
+#include "engine/ui/Text.h"
+#include "game/social/chat/ChatBackend.h"
 #include "game/social/chat/ChatItem.h"
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatNew.h"
@@ -78,6 +80,12 @@ std::string MenuChatTab::LocalId() const {
 std::string MenuChatTab::Text(const std::string& key) const {
   const ChatWindowLinks* l = links();
   return l && l->env.localize ? l->env.localize(key) : key;
+}
+
+std::string MenuChatTab::Received(const std::string& text) const {
+  const ChatNew* window = _chatView.get();
+  const int limit = window ? window->characterLimit() : 0;
+  return limit > 0 ? StripChatText(text, static_cast<size_t>(limit)) : engine::ui::text::StripSymbols(text);
 }
 
 IChatManager* MenuChatTab::LiveChat() const {

@@ -59,6 +59,8 @@ class MenuChatTab : public engine::Behaviour {
   const ChatWindowLinks* links() const;
   std::string LocalId() const;
   std::string Text(const std::string& key) const;
+  // Text of another player: no markup, no longer than a typed line may be.
+  std::string Received(const std::string& text) const;
   // A message row under _grid, bound without a click callback unless given one.
   ChatItem* MakeRow(const std::shared_ptr<engine::Template>& tmpl, const ChatLine& line,
                     std::function<void()> click = {});

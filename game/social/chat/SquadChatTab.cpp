@@ -16,17 +16,6 @@ namespace vexel::chat {
 
 ENGINE_MESSAGES_TABLE(SquadChatTab, PlayerJoinSquad, PlayerLeaveSquad)
 
-namespace {
-
-// Text of another player: no markup, and no longer than a typed line may be.
-std::string Received(const std::string& text, int limit) {
-  std::string s = engine::ui::text::StripSymbols(text);
-  if (limit > 0) s = engine::CutToUtf16Length(s, static_cast<size_t>(limit));
-  return s;
-}
-
-}  // namespace
-
 bool SquadChatTab::Initialize() {
   if (!MenuChatTab::Initialize()) return false;
   if (_chatManager) {
@@ -110,10 +99,9 @@ void SquadChatTab::OnTextMessageLogReceivedEvent(int slot, const std::string& se
     engine::Log::Warning("SquadChatTab: line from " + sender + ", who is not in the squad channel, dropped");
     return;
   }
-  const int limit = window->characterLimit();
   ChatLine line;
-  line.text = Received((*message)[1], limit);
-  line.username = Received((*message)[0], limit);
+  line.text = Received((*message)[1]);
+  line.username = Received((*message)[0]);
   // The squad's own record of the sender names the line, not the sender's words.
   const ChatWindowLinks* l = links();
   if (l && l->squadMembers) {
