@@ -25,6 +25,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
+#include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -64,6 +65,7 @@ void AssembleClient() {
   InstallPlatformLinks();
   InstallUiFrameLinks();
   chat::InstallChatLinks();
+  InstallNewsLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {

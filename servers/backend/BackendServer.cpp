@@ -354,6 +354,7 @@ struct BackendServer::Impl {
   bool SpecialOwned(const Call& call, int64_t special) const;
   bool SkinOwned(const Call& call, const std::string& skin, int64_t weapon) const;
   std::string Matchmake(Call& call);
+  std::string News(Call& call);
 
   // Matchmaking: per game type and network version, the room that askers are
   // sent to until it is full or stale.
@@ -650,7 +651,8 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {36, &Impl::Unlock},
       {667, &Impl::MissionEnd},
       {902, &Impl::TakeBonus},
-      {1401, &Impl::Matchmake}};
+      {1401, &Impl::Matchmake},
+      {1501, &Impl::News}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
   // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
   // ImHere, and what this back end does not hold (battle-pass cards, offer
@@ -935,6 +937,21 @@ std::string BackendServer::Impl::SetSkin(Call& call) {
 std::string BackendServer::Impl::ChangeSet(Call& call) {
   call.Set("set", call.Int("set", 0, 2));
   return "1";
+}
+
+// The fixture's feed for the interface language; with "ldt" (the newest date the
+// client holds) only what is newer, so a client that is up to date gets none.
+std::string BackendServer::Impl::News(Call& call) {
+  const std::string locale = std::to_string(call.Int("locale", 0, 6));
+  const std::string* since = call.form.Find("ldt");
+  const json feeds = fixture.value("news", json::object());
+  const json list = feeds.contains(locale) ? feeds[locale] : feeds.value("0", json::array());
+  json out = json::array();
+  for (const json& item : list) {
+    const std::string dt = item.value("dt", std::string());
+    if (since == nullptr || dt > *since) out.push_back(item);
+  }
+  return out.dump();
 }
 
 // Request 1401. Asking players are paired into one open room per game type

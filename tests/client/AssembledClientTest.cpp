@@ -46,6 +46,7 @@
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/world/RespLootPoint.h"
@@ -80,6 +81,7 @@ std::vector<Hook> EveryHook() {
   const ProfileUi& profile = ProfileUi::hooks();
   const online::OnlineManager::Links& manager = online::OnlineManager::links();
   const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
+  const chat::ChatWindowLinks& window = chat::ChatWindowLinks::menu();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -253,6 +255,10 @@ std::vector<Hook> EveryHook() {
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
+      {"ChatWindowLinks.isSquad", kFrame, bool(window.isSquad), "the main menu (main menu issue)"},
+      {"ChatWindowLinks.squadCode", kFrame, bool(window.squadCode), "the main menu (main menu issue)"},
+      {"ChatWindowLinks.joinSquad", kFrame, bool(window.joinSquad), "the main menu (main menu issue)"},
+      {"ChatWindowLinks.squadMembers", kPlay, bool(window.squadMembers), "the squad panel (play flow issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
       // The match controller's and its mode's while a match runs.
       {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
