@@ -204,6 +204,12 @@ TEST_F(SquadPage, LinesAreShownWhenEchoedAndCachedWhileClosed) {
   EXPECT_EQ(Page(*b).cachedMessages().size(), 1u);
   EXPECT_EQ(Rows(*a).size(), 1u);
 
+  // A line from outside the squad channel, or on another slot, goes nowhere.
+  const ChatMessage stranger{"eve", "join me"};
+  Page(*b).OnTextMessageLogReceivedEvent(2, "4242", &stranger, 1, 0);
+  Page(*b).OnTextMessageLogReceivedEvent(0, A, &stranger, 1, 0);
+  EXPECT_EQ(Page(*b).cachedMessages().size(), 1u);
+
   b->window->OpenOrCloseChat();
   EXPECT_EQ(Rows(*b), (std::vector<std::string>{"alpha: hello there"}));
   EXPECT_EQ(Page(*b).messagesLog()[0]->gameObject().name(), "otherMessage(Clone)");
