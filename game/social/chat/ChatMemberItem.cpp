@@ -19,6 +19,8 @@ void ChatMemberItem::Bind(const std::string& userId, const std::string& playerNa
   _needCheckOnlineStatus = checkOnlineStatus;
   if (_onlineLabel) _onlineLabel->gameObject().SetActive(checkOnlineStatus);
   if (checkOnlineStatus) CheckOnlineStatus();
+  // A row made active before its page gave it the service listens from now on.
+  if (checkOnlineStatus && isActiveAndEnabled()) Listen();
   if (_nameLabel) _nameLabel->set_text(playerName);
   if (!customs.empty() && _avatarSprite) _avatarSprite->set_spriteName(customs.substr(0, customs.find(';')));
 }
