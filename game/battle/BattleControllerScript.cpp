@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "game/app/Localize.h"
 #include "game/app/MusicManagerScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/world/WorldHolderScript.h"
@@ -43,7 +44,11 @@ BattleControllerScript::BattleControllerScript()
     : hubHost_(MakeBattleHubHost(*this)),
       combatView_(MakeCombatView(*this)),
       movesView_(MakeMovesView(*this)),
-      rootView_(MakeRootView(*this)) {}
+      rootView_(MakeRootView(*this)) {
+  bonusCounters = BonusCounters([this](BonusVariableType bvt, int32_t lastValue, int32_t newValue) {
+    RecountBonuses(bvt, lastValue, newValue);
+  });
+}
 BattleControllerScript::~BattleControllerScript() = default;
 
 void BattleControllerScript::LoadMainMenu() {
@@ -54,13 +59,6 @@ void BattleControllerScript::LoadMainMenu() {
   Vexel::RM->UnloadGameResources(false);
   if (Vexel::OH) Vexel::OH->BeginLoading();
   VexelApp::LoadLevelAsync("MainMenu");
-}
-
-void BattleControllerScript::EndGame(EndGameType type) {
-  if (_gameProcess == GameProcess::end) return;
-  Log::Info("EndGame " + std::string(stringByGameType(type)));
-  endedAs = type;
-  _gameProcess = GameProcess::end;
 }
 
 void BattleControllerScript::Start() {
@@ -78,6 +76,9 @@ void BattleControllerScript::Start() {
       [this](uint8_t code, const Value& content, int32_t sender) { OnEvent(code, content, sender); });
 
   if (Vexel::OH && Vexel::OH->tempMap) roomChoice = *Vexel::OH->tempMap;
+  sceneLoadedTime_ = engine::Time::realtimeSinceStartup();
+  endGameCapture = Localize::T("BCS_end_round");
+  if (Vexel::GPS) bonusesInRound.assign(Vexel::GPS->bonusParams.size(), 0);
   const TempMap* tempMap = &roomChoice;
   gameType = static_cast<GameType>(tempMap->GameType);
   if (gameType == GameType::dynamic) {

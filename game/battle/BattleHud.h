@@ -26,6 +26,8 @@ class BattleHud : public CombatHud {
   // The score board shown while Tab is held, and the whole HUD.
   virtual void SetScoreVisible(bool /*visible*/) {}
   virtual void SetVisible(bool /*visible*/) {}
+  // A bonus gained (its index in the profile's table, the counter's value); the gun game has its own list.
+  virtual void ShowBonus(int32_t /*index*/, int32_t /*value*/, bool /*gunGame*/) {}
 };
 
 }  // namespace vexel

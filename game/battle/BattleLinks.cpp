@@ -1,5 +1,6 @@
 #include "game/battle/BattleLinks.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/value/Value.h"
@@ -163,6 +164,18 @@ void InstallBattleLinks() {
   profile.battleGameType = []() -> std::optional<GameType> {
     if (!Vexel::BCS) return std::nullopt;
     return Vexel::BCS->gameType;
+  };
+  // The extra gifts the end screen's card page claims join the match's gifts.
+  profile.setEndGameGift = [](size_t index, FastInventarCnt gift) {
+    BattleControllerScript* bcs = Vexel::BCS.get();
+    if (bcs == nullptr) return;
+    constexpr size_t kMaxGifts = 64;
+    if (index >= kMaxGifts) {
+      engine::Log::Error("End-of-match gift index " + std::to_string(index) + " is out of range");
+      return;
+    }
+    if (bcs->endGameGift.size() <= index) bcs->endGameGift.resize(index + 1);
+    bcs->endGameGift[index] = gift;
   };
   if (DizuvoNetwork::sceneBuildList().empty()) DizuvoNetwork::sceneBuildList() = {"Menu", "HUDMob"};
   RegisterBattleScene();

@@ -74,6 +74,7 @@ class PlayerScript : public Pawn,
   double respawnTimeStamp = 0, _spawnTime = 0;
   engine::Vector3 _respawnPlace{1, 40, 1};
   std::map<int32_t, int32_t> LocalDamage;
+  struct { double DeathTime = 0; } deathInfo; double lastDamageTime = 0, NextHPRegenTime = 0;  // network times
   bool canRestoreInventory = true;
 
   // Movement and aim.

@@ -24,6 +24,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
@@ -69,6 +70,7 @@ std::vector<Hook> EveryHook() {
   const ObjectsHolderLinks& root = ObjectsHolderScript::links();
   const BattleEntryLinks& entry = ObjectsHolderScript::battleLinks();
   const BattleLinks& battle = BattleControllerScript::links();
+  const CharacterRuleLinks& characterRules = characterRuleLinks();
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
@@ -155,6 +157,19 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
+      {"BattleLinks.openReviveMenu", kFrame, bool(battle.openReviveMenu), "the revive menu (end-of-match screens issue)"},
+      {"BattleLinks.disconnectShowScore", kPlay, bool(battle.disconnectShowScore), "DisconnectDialog (play flow issue)"},
+      {"BattleLinks.disconnectShowReconnect", kPlay, bool(battle.disconnectShowReconnect),
+       "DisconnectDialog (play flow issue)"},
+      {"BattleLinks.endBattleShowScore", kUiBattle, bool(battle.endBattleShowScore),
+       "EndBattleMenu (end-of-match screens issue)"},
+      {"CharacterRuleLinks.youKilledPlayerFull", kPlayer, bool(characterRules.youKilledPlayerFull),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.dieOnServer", kPlayer, bool(characterRules.dieOnServer),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.onDieEvent", kPlayer, bool(characterRules.onDieEvent),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.setTeam", kPlayer, bool(characterRules.setTeam), "the character's damage and death (damage issue)"},
       {"BattleLinks.precacheWeapons", kCombat, bool(battle.precacheWeapons), "WeaponScript (weapon issue)"},
       {"BattleLinks.precacheDress", "vexel_ui_arsenal", bool(battle.precacheDress), ""},
       {"BattleLinks.joinChannel", kSocial, bool(battle.joinChannel), ""},
@@ -211,7 +226,7 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), "the home screen (home screen issue)"},
       {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
       {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
-      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), "the end-of-match gifts (end-of-match issue)"},
+      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), ""},
       {"ProfileUi.matchmakeRoomKey", kOnline, bool(profile.matchmakeRoomKey), ""},
       {"ProfileUi.preferredRegion", kOnline, bool(profile.preferredRegion), ""},
       {"ProfileUi.platformLocale", kPlatform, bool(profile.platformLocale), ""},
