@@ -207,7 +207,11 @@ void BattleControllerScript::BeginGame() {
   }
   gameTypeController_->BeginGame();
   const Room* room = DizuvoNetwork::room();
-  if (room == nullptr || !room->CustomProperties().Contains(Value("wrmu"))) gameTypeController_->PostWarmUp();
+  if (room == nullptr || !room->CustomProperties().Contains(Value("wrmu"))) {
+    gameTypeController_->PostWarmUp();
+  } else {
+    gameTypeController_->StartWarmup();
+  }
   if (HasLink(links().resetBotNames, "resetBotNames")) links().resetBotNames();
   if (gameType == GameType::mission && _missionId == 1) StartTutorial();
   if (engine::QualitySettings::GetQualityLevel() != engine::Prefs::GetInt("FPSStats", -1)) {

@@ -154,6 +154,10 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void ExitGame();
   void ExitToMainMenu() { EndGame(EndGameType::exit); }
   void LoadMainMenu();
+  // Connection loss and rejoin.
+  bool _rejoin = false;
+  int32_t _reconnectCnt = 0;
+  bool isReconnecting() const { return _rejoin; }
   // Bomb or team blitz outside a private room.
   bool isCompetitiveMatch() const;
 

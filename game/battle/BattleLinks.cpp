@@ -62,6 +62,24 @@ void RegisterBattleKeys() {
       }));
   PeerMessages::RegisterProperty(room, Value("!et"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Int(0, 24 * 3600 * 1000));
+  // The warm-up's end: set once, from 0.0, by a present member, to a time the
+  // warm-up can reach; the join answer carries it as it stands.
+  PeerMessages::RegisterProperty(
+      room, Value("wrmu"), SenderRule::Member() || SenderRule::Service(),
+      ArgRule::Of(ValueType::Double).And("set once, within the warm-up", [](const Value& v, const MessageContext& ctx) {
+        if (ctx.sender == 0) return true;
+        const Room* current = DizuvoNetwork::room();
+        const Value* old = current ? current->CustomProperties().Find(Value("wrmu")) : nullptr;
+        const double* end = v.TryGet<double>();
+        if (end == nullptr) return false;
+        if (old == nullptr) return *end == 0.0;  // the creator's mark
+        const double* was = old->TryGet<double>();
+        if (was == nullptr || *was != 0.0) return false;
+        const double now = DizuvoNetwork::time();
+        const double wait = Vexel::GPS ? Vexel::GPS->matchmakeConfig.waitLobbyTime : 30.0;
+        const double ahead = SafeServerTimeDiff(*end, now);
+        return ahead >= 0 && ahead <= wait + 5;
+      }));
   PeerMessages::RegisterProperty(room, Value("m"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Of(ValueType::Long));
 }

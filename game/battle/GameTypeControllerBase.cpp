@@ -105,7 +105,13 @@ int32_t GameTypeControllerBase::RatingPlace() {
   return static_cast<int32_t>(rows.size()) - 1;
 }
 
-void GameTypeControllerBase::OnPhotonDisconnected() { _warmup = false; }
+void GameTypeControllerBase::OnPhotonDisconnected() {
+  // The warm-up stays set, so the rejoin restarts it.
+  if (!_warmup) return;
+  engine::Log::Info("Stop warmup cause disconnect");
+  if (warmupTaskStarted_) StopRoutine(warmupTask_);
+  warmupTaskStarted_ = false;
+}
 
 bool GameTypeControllerBase::IsFriend(Pawn& aimat, Pawn& playerScript) {
   return Vexel::BCS && Vexel::BCS->gameMode_ == GameMode::teams && aimat.getTeam() == playerScript.getTeam();

@@ -115,6 +115,14 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void MasterClientSwitched(const PlayerPtr& /*newMasterClient*/) {}
   virtual bool IsFriend(Pawn& aimat, Pawn& playerScript);
   virtual void PostWarmUp();
+  // The warm-up: a wait for the expected players, then a countdown to the
+  // end time all clients share through "wrmu".
+  void StartWarmup();
+  void TryRestartWarmup() {
+    if (_warmup) StartWarmup();
+  }
+  // The number of players the warm-up waits for (at most the room's limit).
+  int32_t WarmupNeedPlayers() const;
   virtual void YouDied() {}
   virtual bool ValidateDeath(double /*time*/) { return true; }
   // A damage message the mode refuses is dropped.
@@ -155,6 +163,10 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual engine::Transform* GetNoViewerCameraTransform();
 
  protected:
+  virtual void EndWarmUp();
+  void ResetKDA();
+  // The bomb modes announce their own start.
+  virtual bool announcesGameStart() const { return true; }
   // The point farthest from the living players for whoever died first.
   engine::Transform* GetSafeRespawn(std::vector<engine::SceneObject*>& respawns);
   void SortRespawnsByDist(std::vector<engine::SceneObject*>& respawns, int32_t team);
@@ -175,6 +187,13 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   bool respawnsFound_ = false;
   float _shoppingTime = 0;
   std::unique_ptr<PlayerModeView> playerModeView_;
+
+ private:
+  BattleControllerScript* Controller() const;
+  engine::Routine _warmUp();
+  engine::Routine _Publish();
+  engine::RoutineHandle warmupTask_;
+  bool warmupTaskStarted_ = false;
 };
 
 }  // namespace vexel
