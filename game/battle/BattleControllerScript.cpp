@@ -28,7 +28,9 @@ namespace vexel {
 using engine::Log;
 using engine::Value;
 
-ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime)
+ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, OnPhotonPlayerConnected,
+                      OnPhotonPlayerDisconnected, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
+                      OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed)
 
 BattleLinks& BattleControllerScript::links() {
   static BattleLinks l;
@@ -286,7 +288,10 @@ void BattleControllerScript::Update() {
   if (now - _lastRefreshPlayersTable > refreshPlayersTableDeltaTime &&
       (_gameProcess == GameProcess::start || _gameProcess == GameProcess::game))
     RebuildPlayersTable(false);
-  if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected() && !_spectator) EndGame(EndGameType::netError);
+  if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
+    if (battleVirtualCamera) battleVirtualCamera->priority = 0;
+    if (!_spectator && !_rejoin) EndGame(EndGameType::netError);
+  }
   MenuAndCursor();
   if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
     if (battleVirtualCamera) battleVirtualCamera->priority = 0;

@@ -158,6 +158,22 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   bool _rejoin = false;
   int32_t _reconnectCnt = 0;
   bool isReconnecting() const { return _rejoin; }
+  // The room's changes, by name from the network layer.
+  void OnPhotonPlayerConnected(const engine::Value& player);
+  void OnPhotonPlayerDisconnected(const engine::Value& player);
+  void OnPhotonPlayerPropertiesChanged(const engine::Value& playerAndProperties);
+  void OnMasterClientSwitched(const engine::Value& newMaster);
+  void OnConnectionFail(const engine::Value& cause);
+  void OnDisconnectedFromPhoton();
+  void OnPhotonJoinRoomFailed();
+  // Surrender vote of competitive matches: every client counts the votes of
+  // each team on its own.
+  std::vector<engine::Ref<PlayerScript>> _surrenderVoters;
+  void VoteForSurrender();
+  void VoteForSurrendererCall(const PhotonMessageInfo& info);
+  bool IsLocalPlayerVoteToSurrender() const;
+  void OnSetTeam(PlayerScript& playerScript);
+  void CheckSurrenderWithPlayerDisconnect(const PhotonPlayer& player);
   // Bomb or team blitz outside a private room.
   bool isCompetitiveMatch() const;
 
@@ -336,6 +352,10 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::string _gameTypeStr;
   float sceneLoadedTime_ = 0;
   int32_t _CalcDeltaRatingWithoutRank(EndGameType egt);
+  void AccrueSurrenderVote(const PhotonPlayer* photonPlayer);
+  void CheckSurrenderVotesCount();
+  void UpdateSurrenderView();
+  bool IsSurrenderVoter(const PlayerScript* character) const;
   void BroadcastToRoot(std::string_view method, const engine::Value& arg);
 
   ENGINE_MESSAGES(BattleControllerScript)

@@ -639,8 +639,9 @@ namespace {
 // Three clients of a room with a warm-up.
 class WarmUp : public Battle {
  protected:
-  void SetUpWarmUpRoom(int32_t expected, int32_t subGameType = 0) {
-    Hashtable props{{Value("wrmu"), Value(0.0)}, {Value("epc"), Value(expected)}};
+  void SetUpWarmUpRoom(int32_t expected, int32_t subGameType = 0, int32_t gameType = 2, bool warmUp = true) {
+    Hashtable props{{Value("epc"), Value(expected)}};
+    if (warmUp) props.Set(Value("wrmu"), Value(0.0));
     a = std::make_unique<BattleClient>(server);
     b = std::make_unique<BattleClient>(server);
     c = std::make_unique<BattleClient>(server);
@@ -649,7 +650,7 @@ class WarmUp : public Battle {
     profile->matchmakeConfig.waitLobbyTime = 2;
     Vexel::Register(Vexel::GPS, profile);
     auto options = std::make_shared<RoomOptions>();
-    props.Set(Value("!g"), Value(int32_t{2}));
+    props.Set(Value("!g"), Value(gameType));
     options->CustomRoomProperties = props;
     options->MaxPlayers = 3;
     ASSERT_TRUE(DizuvoNetwork::CreateRoom("warm", options, nullptr));
@@ -662,12 +663,13 @@ class WarmUp : public Battle {
     for (BattleClient* client : All()) client->Enter().roomChoice.SubGameType = subGameType;
   }
   // The client's player gets its character, and every client its copy.
-  void Arrive(BattleClient& arriving) {
+  void Arrive(BattleClient& arriving, int32_t team = 0) {
     arriving.MakeCurrent();
     const int32_t actor = DizuvoNetwork::player()->ID();
     for (BattleClient* client : All()) {
+      if (client == nullptr || client->bcs == nullptr) continue;
       client->MakeCurrent();
-      PlayerScript& character = testing::SpawnCharacter(client->world, client->peer(), "p", actor, 0);
+      PlayerScript& character = testing::SpawnCharacter(client->world, client->peer(), "p", actor, team);
       character.set_enabled(false);  // stands in the table only
       client->bcs->PlayerSpawned(character);
     }
@@ -678,6 +680,13 @@ class WarmUp : public Battle {
     Battle::TearDown();
   }
   std::vector<BattleClient*> All() { return {a.get(), b.get(), c.get()}; }
+  // The end each client's match took, "-" while it runs.
+  std::string Ends() {
+    std::string out;
+    for (BattleClient* client : All())
+      out += client->bcs->endedAs ? std::string(stringByGameType(*client->bcs->endedAs)) + " " : std::string("- ");
+    return out;
+  }
   void Pump3() {
     for (int round = 0; round < 4; ++round)
       for (BattleClient* client : All())
@@ -686,7 +695,8 @@ class WarmUp : public Battle {
   void Step3(double seconds) {
     for (double t = 0; t < seconds; t += 0.05) {
       server.clockMs += 50;
-      for (BattleClient* client : All()) client->Step(0.05);
+      for (BattleClient* client : All())
+        if (client) client->Step(0.05);
       Pump3();
     }
   }
@@ -788,6 +798,89 @@ TEST_F(WarmUp, TheEndTimeIsSetOnceFromZeroByAMemberWithinTheWarmUp) {
   Hashtable again{{Value("wrmu"), Value(now + 1)}};
   PeerMessages::FilterProperties(PropertyTarget::Room, again, {b->peer(), member, false, 0, 0});
   EXPECT_FALSE(again.Contains(Value("wrmu")));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+// Votes of a competitive match (bomb) among three clients.
+class Surrender : public WarmUp {
+ protected:
+  void SetUpVote(int32_t teamOfB) {
+    SetUpWarmUpRoom(3, 0, 8, false);
+    Arrive(*a, 0);
+    Arrive(*b, teamOfB);
+    Arrive(*c, 1);
+    for (BattleClient* client : All()) client->bcs->RebuildPlayersTable(true);
+  }
+  void Vote(BattleClient& voter) {
+    voter.MakeCurrent();
+    voter.bcs->VoteForSurrender();
+    Pump3();
+    Step3(0.1);
+  }
+};
+
+TEST_F(Surrender, ATeamOfOneEndsAtOnceALossForTheVoterAWinForTheOthers) {
+  SetUpVote(1);
+  EXPECT_EQ(a->bcs->playersInTeam[0], 1);
+  Vote(*a);
+  EXPECT_EQ(Ends(), "lose win win ");
+  EXPECT_TRUE(a->bcs->IsLocalPlayerVoteToSurrender());
+}
+
+TEST_F(Surrender, ALeaverCompletesItsTeamsVote) {
+  SetUpVote(0);
+  Vote(*a);
+  EXPECT_EQ(Ends(), "- - - ");  // one vote of two
+  b->MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  Pump3();
+  Step3(0.1);
+  EXPECT_EQ(a->bcs->endedAs, EndGameType::lose);
+  EXPECT_EQ(c->bcs->endedAs, EndGameType::win);
+  EXPECT_TRUE(log.Contains("disconnected. Check surrenderers votes"));
+}
+
+TEST_F(Surrender, ATeamSwitchWithdrawsTheVoteFromTheRoomsCache) {
+  SetUpVote(0);
+  auto votes = [this] {
+    return std::count_if(server.cache().begin(), server.cache().end(),
+                         [](const auto& e) { return e.code == NetworkObject::RPCEVENT; });
+  };
+  const size_t before = votes();
+  Vote(*a);
+  ASSERT_EQ(votes(), before + 1);
+  a->MakeCurrent();
+  const int32_t switcher = a->bcs->ps->onlineId;
+  // The switch as every client sees it.
+  for (BattleClient* client : All()) {
+    client->MakeCurrent();
+    PlayerScript* copy = client->bcs->FindPlayerById(switcher);
+    ASSERT_NE(copy, nullptr);
+    copy->facts.team = 1;
+    client->bcs->RebuildPlayersTable(true);
+    client->bcs->OnSetTeam(*copy);
+  }
+  Pump3();
+  EXPECT_FALSE(a->bcs->IsLocalPlayerVoteToSurrender());
+  EXPECT_EQ(votes(), before);
+  // Team 1 is now the switcher and c: c's vote alone completes nothing.
+  Vote(*c);
+  EXPECT_EQ(Ends(), "- - - ");
+}
+
+TEST_F(Surrender, VotesCountOnlyInCompetitiveMatches) {
+  SetUpWarmUpRoom(3, 0, 4, false);  // team deathmatch
+  Arrive(*a, 0);
+  Arrive(*b, 1);
+  for (BattleClient* client : All()) client->bcs->RebuildPlayersTable(true);
+  Vote(*a);
+  EXPECT_EQ(b->bcs->endedAs, std::nullopt);
+  EXPECT_TRUE(log.Contains("VoteForSurrendererCall"));
 }
 
 }  // namespace

@@ -74,12 +74,20 @@ void GameTypeControllerBase::Awake() {
   InternalAwake();
 }
 
+// The match controller of this mode's own object: in a process with several
+// clients the registry's may be another client's.
+BattleControllerScript* GameTypeControllerBase::Controller() const {
+  if (auto* own = const_cast<GameTypeControllerBase*>(this)->gameObject().GetComponent<BattleControllerScript>())
+    return own;
+  return Vexel::BCS.get();
+}
+
 bool GameTypeControllerBase::alwaysShowNames() {
   return Vexel::BCS && Vexel::BCS->gameTypeController_ != nullptr && Vexel::BCS->gameTypeController_->showNames();
 }
 
 void GameTypeControllerBase::EndGame(bool isKnown, EndGameType inegt) {
-  if (Vexel::BCS) Vexel::BCS->EndGame(isKnown ? inegt : EndGameType::lose);
+  if (BattleControllerScript* bcs = Controller()) bcs->EndGame(isKnown ? inegt : EndGameType::lose);
 }
 
 void GameTypeControllerBase::BattleUpdate() {

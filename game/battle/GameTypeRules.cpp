@@ -77,7 +77,7 @@ engine::Transform* GameTypeControllerBase::GetSafeRespawn(std::vector<engine::Sc
 }
 
 void GameTypeControllerBase::SortRespawnsByDist(std::vector<engine::SceneObject*>& respawns, int32_t team) {
-  BattleControllerScript* bcs = Vexel::BCS.get();
+  BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
   std::vector<std::pair<float, engine::SceneObject*>> keyed;
   bool measured = false;
@@ -99,7 +99,7 @@ void GameTypeControllerBase::SortRespawnsByDist(std::vector<engine::SceneObject*
 }
 
 int32_t GameTypeControllerBase::GetRespawnIndex(int32_t respawnsCount, int32_t team) {
-  BattleControllerScript* bcs = Vexel::BCS.get();
+  BattleControllerScript* bcs = Controller();
   if (respawnsCount <= 0) return 0;
   struct Entry {
     double key;
@@ -156,7 +156,7 @@ FastInventory GameTypeControllerBase::MakeInventory(FastInventory fastInventar) 
 }
 
 int32_t GameTypeControllerBase::FindSlotForItem(const FastInventar& fi) {
-  const PlayerScript* character = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+  const PlayerScript* character = Controller() ? Controller()->ps.get() : nullptr;
   if (character == nullptr) return -1;
   for (int32_t slot = 3; slot <= 5; ++slot)
     if (character->fastInventar()[static_cast<size_t>(slot)] == fi) return slot;
@@ -168,7 +168,7 @@ void GameTypeControllerBase::PlayerKilled(PlayerScript& victim, PlayerScript* ki
   if (killer == nullptr) return;
   if (killer != &victim && HasRuleLink(characterRuleLinks().youKilledPlayerFull, "youKilledPlayerFull"))
     characterRuleLinks().youKilledPlayerFull(*killer, killer->onlineId, victim.onlineId, weaponType, isHeadshot);
-  BattleControllerScript* bcs = Vexel::BCS.get();
+  BattleControllerScript* bcs = Controller();
   const int32_t half = victim.maxHealth() / 2;
   if (bcs != nullptr) {
     for (const PlayerInfo* row : bcs->playersInfo) {
@@ -195,7 +195,7 @@ void GameTypeControllerBase::PlayerKilled(PlayerScript& victim, PlayerScript* ki
 }
 
 void GameTypeControllerBase::ChangePlayerTeam(int32_t newTeam) {
-  PlayerScript* character = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+  PlayerScript* character = Controller() ? Controller()->ps.get() : nullptr;
   if (character == nullptr) return;
   if (character->dead) {
     ApplyTeam(*character, newTeam);
@@ -233,7 +233,7 @@ int GameTypeControllerBase::PiSortPVEKills(const PlayerInfo& a, const PlayerInfo
 int GameTypeControllerBase::PISortId(const PlayerInfo& a, const PlayerInfo& b) { return Compare(a.onlineId, b.onlineId); }
 
 void GameTypeControllerBase::SortPlayers(std::vector<PlayerInfo*>& playersInfo) {
-  const bool coop = Vexel::BCS && Vexel::BCS->gameMode_ == GameMode::cooperative;
+  const bool coop = Controller() && Controller()->gameMode_ == GameMode::cooperative;
   auto cmp = coop ? &PiSortPVEKills : &PiSortFrags;
   std::stable_sort(playersInfo.begin(), playersInfo.end(),
                    [cmp](const PlayerInfo* a, const PlayerInfo* b) { return cmp(*a, *b) < 0; });
@@ -241,7 +241,7 @@ void GameTypeControllerBase::SortPlayers(std::vector<PlayerInfo*>& playersInfo) 
 }
 
 void GameTypeControllerBase::RegenerateHealth(double now) {
-  BattleControllerScript* bcs = Vexel::BCS.get();
+  BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
   for (const PlayerInfo* row : bcs->playersInfo) {
     PlayerScript* character = row->ps.get();

@@ -32,14 +32,6 @@ double RoomDouble(const char* key) {
 
 }  // namespace
 
-// The match controller of this mode's own object: in a process with several
-// clients the registry's may be another client's.
-BattleControllerScript* GameTypeControllerBase::Controller() const {
-  if (auto* own = const_cast<GameTypeControllerBase*>(this)->gameObject().GetComponent<BattleControllerScript>())
-    return own;
-  return Controller();
-}
-
 void GameTypeControllerBase::StartWarmup() {
   if (warmupTaskStarted_) StopRoutine(warmupTask_);
   warmupTask_ = StartRoutine(_warmUp());
