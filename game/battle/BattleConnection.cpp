@@ -5,6 +5,8 @@
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonStream.h"
+#include "game/net/PhotonView.h"
 
 namespace vexel {
 
@@ -64,16 +66,59 @@ void BattleControllerScript::OnConnectionFail(const Value& cause) {
 }
 
 void BattleControllerScript::OnDisconnectedFromPhoton() {
+  _disconnectHandled = true;
   if (isLoadingWorldChanges && !DizuvoNetwork::offlineMode()) LoadMainMenu();
   if (gameTypeController_ != nullptr) gameTypeController_->OnPhotonDisconnected();
   if (_reconnectCnt < kMaxRejoinsInARow && DizuvoNetwork::ReconnectAndRejoin()) {
+    // Every character's state as it was, for when the views come back.
+    for (const auto& character : characters_)
+      if (character) ReconnectSerialize(true, *character);
     _rejoin = true;
+    _disconnectHandled = false;  // the next loss asks again
     _reconnectCnt += 1;
     if (_gameProcess == GameProcess::game && HasLink(links().disconnectShowReconnect, "disconnectShowReconnect"))
       links().disconnectShowReconnect();
     return;
   }
   if (_gameProcess == GameProcess::game) EndGame(EndGameType::netError);
+}
+
+void BattleControllerScript::ReconnectSerialize(bool write, PlayerScript& character) {
+  const int32_t key = character.onlineId;
+  PhotonView* view = character.photonView();
+  if (character.viewType != 0) {
+    if (view == nullptr) return;
+    if (write) {
+      if (view->lastOnSerializeDataReceived) _reconnectRemote[key] = *view->lastOnSerializeDataReceived;
+    } else if (auto saved = _reconnectRemote.find(key); saved != _reconnectRemote.end()) {
+      view->lastOnSerializeDataReceived = std::move(saved->second);
+      _reconnectRemote.erase(saved);
+    }
+    return;
+  }
+  if (write) {
+    PhotonStream stream(true, {});
+    if (!character.bot) character.OnReconnectSerialize(stream);
+    // Written after the connection is gone, so not through the view's writer.
+    character.WriteRejoinState(stream);
+    _reconnectLocal[key] = stream.ToArray();
+    return;
+  }
+  std::optional<engine::ValueArray> saved = TakeReconnectState(key);
+  if (!saved) return;
+  PhotonStream stream(false, std::move(*saved));
+  if (!character.bot) character.OnReconnectSerialize(stream);
+  character.ReadState(stream, PhotonMessageInfo());
+  character.transform().set_position(character.correctPlayerPos);
+  character.transform().set_rotation(character.correctPlayerRot);
+}
+
+std::optional<engine::ValueArray> BattleControllerScript::TakeReconnectState(int32_t onlineId) {
+  auto saved = _reconnectLocal.find(onlineId);
+  if (saved == _reconnectLocal.end()) return std::nullopt;
+  engine::ValueArray state = std::move(saved->second);
+  _reconnectLocal.erase(saved);
+  return state;
 }
 
 void BattleControllerScript::OnPhotonJoinRoomFailed() {

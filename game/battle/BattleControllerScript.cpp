@@ -72,6 +72,8 @@ void BattleControllerScript::Start() {
   PlayerBattleView::current = combatView_.get();
   PlayerBattleMoves::current = movesView_.get();
   registered_ = true;
+  // The network's callbacks by name reach the controller from now on.
+  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets) targets->emplace_back(&gameObject());
   _gameProcess = GameProcess::start;
   NO = std::make_unique<NetworkObject>(*hubHost_);
   eventSubscription_ = DizuvoNetwork::SubscribeEvent(
@@ -290,7 +292,8 @@ void BattleControllerScript::Update() {
     RebuildPlayersTable(false);
   if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
     if (battleVirtualCamera) battleVirtualCamera->priority = 0;
-    if (!_spectator && !_rejoin) EndGame(EndGameType::netError);
+    // Not before the disconnect callback has had its say on a rejoin.
+    if (!_spectator && !_rejoin && _disconnectHandled) EndGame(EndGameType::netError);
   }
   MenuAndCursor();
   if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
@@ -304,6 +307,8 @@ void BattleControllerScript::OnDestroy() {
   if (eventSubscription_) DizuvoNetwork::UnsubscribeEvent(eventSubscription_);
   eventSubscription_ = nullptr;
   if (!registered_) return;
+  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets)
+    std::erase_if(*targets, [this](const auto& t) { return !t || t.get() == &gameObject(); });
   DisconnectChannel();
   Vexel::Unregister(Vexel::BCS, this);
   if (BattleWorldView::current == this) BattleWorldView::current = nullptr;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,8 +157,16 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void LoadMainMenu();
   // Connection loss and rejoin.
   bool _rejoin = false;
+  // The lost connection has reached OnDisconnectedFromPhoton, which decides on a rejoin.
+  bool _disconnectHandled = false;
   int32_t _reconnectCnt = 0;
   bool isReconnecting() const { return _rejoin; }
+  // Saved states of characters across a rejoin, by view id.
+  std::map<int32_t, engine::ValueArray> _reconnectLocal, _reconnectRemote;
+  // Saves (write) or restores a character's state for a rejoin.
+  void ReconnectSerialize(bool write, PlayerScript& character);
+  // The saved state of a character simulated here, taken once.
+  std::optional<engine::ValueArray> TakeReconnectState(int32_t onlineId);
   // The room's changes, by name from the network layer.
   void OnPhotonPlayerConnected(const engine::Value& player);
   void OnPhotonPlayerDisconnected(const engine::Value& player);

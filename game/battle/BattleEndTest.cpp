@@ -13,6 +13,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/testing/TestPlayers.h"
+#include "game/backend/ServerScript.h"
 #include "game/data/OfferBox.h"
 #include "game/data/ProfileTesting.h"
 #include "game/net/DizuvoNetwork.h"
@@ -320,6 +321,76 @@ TEST_F(EndOfMatch, SeasonDividerOfZeroGivesNoPassExperience) {
   bcs->EndGame(EndGameType::win);
   EXPECT_EQ(gps->battlepassExp, pass);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "divider"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(EndOfMatch, ServerLogicDisconnectReportsTheRoomAndEveryRowsCode) {
+  backend.AnswerWith("");
+  bcs->playersInfo[0]->serverId = 1001;
+  PlayerInfo& other = bcs->InternPlayerInfo(std::make_shared<PhotonPlayer>(false, 9, "other"));
+  other.serverId = 77;
+  bcs->playersInfo.push_back(&other);
+  bcs->OnConnectionFail(Value(int32_t{1042}));  // another cause: nothing
+  bcs->OnConnectionFail(Value(int32_t{1043}));
+  Settle();
+  const auto reports = Requests(2404);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].at("roomname"), "room7");
+  EXPECT_EQ(reports[0].at("plist"),
+            "!" + ServerScript::GetServerCode(1001, 8) + "!" + ServerScript::GetServerCode(77, 8));
+}
+
+TEST_F(EndOfMatch, ALostConnectionEndsTheGameOnlyWithoutARejoin) {
+  struct Case {
+    GameProcess phase;
+    int32_t rejoinsInARow;
+    bool ends;
+  };
+  // Offline no rejoin can start; three in a row are the most ever tried.
+  const Case cases[] = {{GameProcess::game, 0, true}, {GameProcess::game, 3, true}, {GameProcess::start, 0, false},
+                        {GameProcess::end, 3, false}};
+  for (const Case& c : cases) {
+    NewBattle(GameType::teams);
+    bcs->set_gameProcess(c.phase);
+    bcs->_reconnectCnt = c.rejoinsInARow;
+    bcs->OnDisconnectedFromPhoton();
+    EXPECT_EQ(bcs->endedAs == EndGameType::netError, c.ends) << static_cast<int>(c.phase) << " " << c.rejoinsInARow;
+    EXPECT_FALSE(bcs->isReconnecting());
+  }
+}
+
+TEST_F(EndOfMatch, ASavedStateBringsTheCharacterBackToItsPoseOnce) {
+  PlayerScript& me = *bcs->ps;
+  me.viewType = 0;
+  me.transform().set_position({4, 5, 6});
+  bcs->ReconnectSerialize(true, me);
+  me.transform().set_position({0, 0, 0});
+  bcs->ReconnectSerialize(false, me);
+  EXPECT_EQ(me.transform().position(), engine::Vector3(4, 5, 6));
+  EXPECT_FALSE(bcs->TakeReconnectState(me.onlineId).has_value());  // read once
+
+  // A remote copy keeps the last state it received.
+  me.viewType = 1;
+  me.photonView()->lastOnSerializeDataReceived = engine::ValueArray{Value(int32_t{7})};
+  bcs->ReconnectSerialize(true, me);
+  me.photonView()->lastOnSerializeDataReceived.reset();
+  bcs->ReconnectSerialize(false, me);
+  ASSERT_TRUE(me.photonView()->lastOnSerializeDataReceived.has_value());
+  EXPECT_EQ((*me.photonView()->lastOnSerializeDataReceived)[0], Value(int32_t{7}));
+}
+
+TEST_F(EndOfMatch, ExitGameDestroysTheCharacterThenLeaves) {
+  engine::LogCapture log;
+  engine::Ref<PlayerScript> me = bcs->ps;
+  bcs->ExitGame();
+  world.Step();
+  EXPECT_FALSE(me);
+  EXPECT_TRUE(log.Contains("LoadMainMenu"));
 }
 
 }  // namespace

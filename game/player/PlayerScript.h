@@ -295,6 +295,7 @@ class PlayerScript : public Pawn,
   WeaponScript* currentWeapon() override { return weaponGOScript.get(); }
   void set_rechargingWeapon(bool on) override { _stteFlags = on ? (_stteFlags | 1) : (_stteFlags & ~1); }
   int32_t heldWeaponId() const { return currentWeapon_; }
+  void WriteRejoinState(PhotonStream& stream) { WriteState(stream); }  // also once the connection is gone
 
  private:
   void ApplyRespawn(const engine::Vector3& respawnPos, float respawnRotY);
