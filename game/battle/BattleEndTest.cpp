@@ -24,6 +24,14 @@ namespace {
 
 using engine::Value;
 
+// A game type's row that names its settings record.
+GameTypeConfig Row(GameType type, std::shared_ptr<GameTypeConfigObj> config) {
+  GameTypeConfig row;
+  row.gametype = type;
+  row.config = std::move(config);
+  return row;
+}
+
 // What the battle tasks would hear on the app root.
 class Tasks : public engine::Behaviour {
  public:
@@ -174,7 +182,7 @@ TEST_F(EndOfMatch, StatisticsForExitWinPrivateVipDoublingAndTheMoneyCap) {
   // The game type's own reward record does not lift the profile's cap.
   auto config = std::make_shared<GameTypeConfigObj>();
   config->rewardConfig = std::make_shared<RewardBattleConfigObj>(RewardBattleConfigObj{500, 0, 10000});
-  gps->gameTypeConfig = {{GameType::teams, 0, 0, 0, config}};
+  gps->gameTypeConfig = {Row(GameType::teams, config)};
   NewBattle(GameType::teams);
   gps->vipEnd = 0;
   OfferBox::special.clear();
@@ -185,8 +193,7 @@ TEST_F(EndOfMatch, StatisticsForExitWinPrivateVipDoublingAndTheMoneyCap) {
 TEST_F(EndOfMatch, RatingOfTheBestWinnerTheWorstLoserAndACompetitiveLeave) {
   auto config = std::make_shared<GameTypeConfigObj>();
   config->ratingBase = 10;  // M stays 5
-  gps->gameTypeConfig = {{GameType::teams, 0, 0, 0, config}, {GameType::bomb, 0, 0, 0, config},
-                         {GameType::shooter, 0, 0, 0, config}};
+  gps->gameTypeConfig = {Row(GameType::teams, config), Row(GameType::bomb, config), Row(GameType::shooter, config)};
   gps->RatingConfig.competitiveRatingFine = 30;
   struct Case {
     GameType type;
@@ -269,7 +276,9 @@ TEST_F(EndOfMatch, EndPathsByGameTypeAndEnd) {
     EXPECT_EQ(Sent("level_finish"), true) << c.name;
     EXPECT_EQ(Sent("endgame"), c.report) << c.name;
     EXPECT_EQ(bcs->process(), GameProcess::end) << c.name;
-    if (c.drop) EXPECT_TRUE(gps->competitiveIsLocked()) << c.name;
+    if (c.drop) {
+      EXPECT_TRUE(gps->competitiveIsLocked()) << c.name;
+    }
   }
 }
 
