@@ -27,6 +27,7 @@
 #include "game/social/chat/NullChatManager.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
+#include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -66,6 +67,7 @@ void AssembleClient() {
   InstallPlatformLinks();
   InstallUiFrameLinks();
   chat::InstallChatLinks();
+  InstallNewsLinks();
   InstallBattlepassScreens();
   InstallMissionScreens();
 }

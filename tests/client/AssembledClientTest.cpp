@@ -24,6 +24,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
@@ -47,6 +48,7 @@
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
@@ -71,6 +73,7 @@ std::vector<Hook> EveryHook() {
   const ObjectsHolderLinks& root = ObjectsHolderScript::links();
   const BattleEntryLinks& entry = ObjectsHolderScript::battleLinks();
   const BattleLinks& battle = BattleControllerScript::links();
+  const CharacterRuleLinks& characterRules = characterRuleLinks();
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
@@ -82,6 +85,7 @@ std::vector<Hook> EveryHook() {
   const ProfileUi& profile = ProfileUi::hooks();
   const online::OnlineManager::Links& manager = online::OnlineManager::links();
   const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
+  const chat::ChatWindowLinks& window = chat::ChatWindowLinks::menu();
   const MenuHooks& menu = MenuHooks::hooks();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
@@ -158,6 +162,19 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
+      {"BattleLinks.openReviveMenu", kFrame, bool(battle.openReviveMenu), "the revive menu (end-of-match screens issue)"},
+      {"BattleLinks.disconnectShowScore", kPlay, bool(battle.disconnectShowScore), "DisconnectDialog (play flow issue)"},
+      {"BattleLinks.disconnectShowReconnect", kPlay, bool(battle.disconnectShowReconnect),
+       "DisconnectDialog (play flow issue)"},
+      {"BattleLinks.endBattleShowScore", kUiBattle, bool(battle.endBattleShowScore),
+       "EndBattleMenu (end-of-match screens issue)"},
+      {"CharacterRuleLinks.youKilledPlayerFull", kPlayer, bool(characterRules.youKilledPlayerFull),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.dieOnServer", kPlayer, bool(characterRules.dieOnServer),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.onDieEvent", kPlayer, bool(characterRules.onDieEvent),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.setTeam", kPlayer, bool(characterRules.setTeam), "the character's damage and death (damage issue)"},
       {"BattleLinks.precacheWeapons", kCombat, bool(battle.precacheWeapons), "WeaponScript (weapon issue)"},
       {"BattleLinks.precacheDress", "vexel_ui_arsenal", bool(battle.precacheDress), ""},
       {"BattleLinks.joinChannel", kSocial, bool(battle.joinChannel), ""},
@@ -214,7 +231,7 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), ""},
       {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
       {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
-      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), "the end-of-match gifts (end-of-match issue)"},
+      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), ""},
       {"ProfileUi.matchmakeRoomKey", kOnline, bool(profile.matchmakeRoomKey), ""},
       {"ProfileUi.preferredRegion", kOnline, bool(profile.preferredRegion), ""},
       {"ProfileUi.platformLocale", kPlatform, bool(profile.platformLocale), ""},
@@ -256,6 +273,10 @@ std::vector<Hook> EveryHook() {
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
+      {"ChatWindowLinks.isSquad", kFrame, bool(window.isSquad), "the main menu (main menu issue)"},
+      {"ChatWindowLinks.squadCode", kFrame, bool(window.squadCode), "the main menu (main menu issue)"},
+      {"ChatWindowLinks.joinSquad", kFrame, bool(window.joinSquad), "the main menu (main menu issue)"},
+      {"ChatWindowLinks.squadMembers", kPlay, bool(window.squadMembers), "the squad panel (play flow issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
       // The match controller's and its mode's while a match runs.
       {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
