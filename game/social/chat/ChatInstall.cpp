@@ -4,6 +4,8 @@
 
 #include "game/net/online/OnlineManager.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/social/chat/ChatNew.h"
+#include "game/social/chat/ChatWindowBuilder.h"
 #include "game/social/chat/ChatWindowLinks.h"
 #include "game/social/chat/SFSChatManager.h"
 #include "game/ui/frame/MainMenu.h"
@@ -46,6 +48,17 @@ void InstallChatLinks() {
   };
   menu.chatDisconnect = [] {
     if (IChatManager* chat = ChatManager::ChatInstance()) chat->Disconnect();
+  };
+
+  menu.buildChatWindow = [](engine::SceneObject& shell) {
+    ChatWindowSpec spec;
+    spec.pages = {{"squadToggle", AddSquadPage}, {"friendsToggle", AddFriendsPage}};
+    BuildChatWindow(shell, ChatWindowLinks::Default(), spec);
+  };
+  menu.chatOnSendSquadInvite = [](const std::string& userId, const std::string& squadId) {
+    if (MainMenu* shell = MainMenu::meinMenu())
+      if (ChatNew* window = shell->gameObject().GetComponentInChildren<ChatNew>(true))
+        window->OnSendSquadInvite(userId, squadId);
   };
 
   // The chat window's squad is the main menu's.
