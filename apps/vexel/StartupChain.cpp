@@ -26,6 +26,7 @@
 #include "game/platform/mobile/UserConsentDialog.h"
 #include "game/platform/mobile/UserConsentManager.h"
 #include "game/ui/frame/FrameLinks.h"
+#include "game/ui/frame/LoginMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "sdk/keystore/KeyStore.h"
 #include "sdk/notify/Notifications.h"
@@ -84,6 +85,9 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   void SetEnabledRegions(int32_t mask) override { online::SetEnabledRegions(mask); }
   void ForgetStoredRegions() override { online::ForgetStoredRegions(); }
   void InitChat(std::optional<int32_t> chatMode) override { chat::InitChat(chatMode); }
+  void missionsFromServer(const nlohmann::json& missions) override {
+    if (auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get())) phone->missionsFromServer(missions);
+  }
 };
 
 // Frames until `done` holds, at most `seconds` of real time.
@@ -162,7 +166,10 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
       guest = true;
       login->SetActive(false);
       std::printf("vexel: login screen: guest\n");
-      platform.InitAsGuest();
+      if (auto* screen = login->GetComponent<LoginMenu>())
+        screen->onLoginGuestClick();  // the screen's guest button
+      else
+        platform.InitAsGuest();
     }
     return lps.finished() || shell.failed;
   };

@@ -77,6 +77,8 @@ class IPlatform : public engine::Behaviour {
   virtual void ShowAppHomepage() = 0;
   virtual void RestoreTransactions() = 0;
   virtual bool IsAdsEnabled() const = 0;
+  // The store's prices are known (pack tiles wait for them).
+  virtual bool isPriceReady() const { return true; }
 };
 
 }  // namespace vexel

@@ -190,6 +190,7 @@ class ObjectsHolderScript : public engine::imgui::GuiBehaviour {
   bool isMenu() const { return _isMenu || _isNewMenu; }
   void set_isMenu(bool on) { _isNewMenu = on; }
   const std::stack<std::string>& deepLinks() const { return _deepLinks; }
+  std::stack<std::string>& deepLinks() { return _deepLinks; }  // the main menu pops and clears it
   std::string_view Lang(std::string_view str1, std::string_view str2) const { return lang != 0 ? str2 : str1; }
   const std::string& getAdUnitIdRewarded() const { return adUnitIdRewardedAndroid; }
   const std::string& getAdUnitIdInterstitials() const { return adUnitIdInterstitialsAndroid; }

@@ -30,6 +30,11 @@ void PlayGames::Authenticate(const std::function<void(SignInStatus)>& done) {
 
 void PlayGames::ReportProgress(const std::string& achievement, double percent) { progress[achievement] = percent; }
 
+void PlayGames::ReportProgress(const std::string& achievement, double percent, const std::function<void(bool)>& done) {
+  if (reportAccepted) progress[achievement] = percent;
+  if (done) done(reportAccepted);
+}
+
 void PlayGames::Reset() {
   config = {};
   initializations = activations = prompts = 0;
@@ -38,6 +43,7 @@ void PlayGames::Reset() {
   signsInAs = {};
   answer = SignInStatus::Canceled;
   serverAuthCode.clear();
+  reportAccepted = true;
   progress.clear();
 }
 

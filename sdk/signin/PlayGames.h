@@ -37,6 +37,8 @@ class PlayGames {
   static void Authenticate(const std::function<void(SignInStatus)>& done);
   static std::string GetServerAuthCode() { return serverAuthCode; }
   static void ReportProgress(const std::string& achievement, double percent);
+  // The same with the social layer's answer: true when it took the report.
+  static void ReportProgress(const std::string& achievement, double percent, const std::function<void(bool)>& done);
 
   // What tests set and read.
   static inline ClientConfiguration config;
@@ -47,6 +49,7 @@ class PlayGames {
   static inline SignInStatus answer = SignInStatus::Canceled;
   static inline std::string serverAuthCode;
   static inline std::map<std::string, double> progress;
+  static inline bool reportAccepted = true;  // the answer to a report
   static void Reset();
 };
 

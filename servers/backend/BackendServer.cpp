@@ -354,6 +354,12 @@ struct BackendServer::Impl {
   bool SpecialOwned(const Call& call, int64_t special) const;
   bool SkinOwned(const Call& call, const std::string& skin, int64_t weapon) const;
   std::string Matchmake(Call& call);
+  std::string Squad(Call& call);
+  std::string Profiles(Call& call);
+  std::string SocialMission(Call& call);
+  // Squads by code: the owner's player id, held while the server runs.
+  std::map<std::string, int64_t> squads;
+  static constexpr size_t kMaxSquads = 10000;
 
   // Matchmaking: per game type and network version, the room that askers are
   // sent to until it is full or stale.
@@ -658,7 +664,10 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {36, &Impl::Unlock},
       {667, &Impl::MissionEnd},
       {902, &Impl::TakeBonus},
-      {1401, &Impl::Matchmake}};
+      {1401, &Impl::Matchmake},
+      {2100, &Impl::Squad},
+      {906, &Impl::Profiles},
+      {901, &Impl::SocialMission}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
   // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
   // ImHere, and what this back end does not hold (battle-pass cards, offer
@@ -666,12 +675,44 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {905, ""}, {906, R"({"p":[]})"}, {908, "1"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
+      {905, ""}, {908, "1"}, {1501, "[]"}, {1601, ""}, {1800, "[]"}, {8381, "0"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
       {3100, "0"}, {8351, "0"}, {8383, "[]"},
       {8331, "1"}};  // no clan join request is held here
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
+}
+
+// --- Squads, viral events and social missions ---
+
+// The master's request makes the squad (or takes it over); a member's asks for
+// its owner, 0 when no such squad is held.
+std::string BackendServer::Impl::Squad(Call& call) {
+  const std::string& key = call.Text("key");
+  if (key.empty() || key.size() > 16 || key.find_first_not_of("QWERTYUIOPASDFGHJKLZXCVBNM") != std::string::npos)
+    return call.Refuse("squad code", "0");
+  if (call.Text("master") == "1") {
+    if (!squads.contains(key) && squads.size() >= kMaxSquads) return call.Refuse("too many squads", "0");
+    squads[key] = call.playerId;
+    return std::to_string(call.playerId);
+  }
+  const auto owner = squads.find(key);
+  return owner == squads.end() ? std::string("0") : std::to_string(owner->second);
+}
+
+// "vid" asks for (or with "value" stores) the player's viral state; otherwise
+// the profiles of "ids", of which this back end holds none.
+std::string BackendServer::Impl::Profiles(Call& call) {
+  if (!call.Has("vid")) return R"({"p":[]})";
+  const int64_t event = call.Int("vid", 0, 0);
+  const std::string key = "viral" + std::to_string(event);
+  if (call.Has("value")) call.Set(key.c_str(), call.Int("value", 0, 131071));
+  return json{{"value", std::to_string(call.Get(key.c_str()))}}.dump();
+}
+
+std::string BackendServer::Impl::SocialMission(Call& call) {
+  call.Int("mission", 0, 31);
+  return "";
 }
 
 // --- The battle pass ---

@@ -94,6 +94,33 @@ TEST(BackendServer, AnswersTheStartConfigurationAndTheLogin) {
   EXPECT_TRUE(r[29].is_object());
 }
 
+TEST(BackendServer, SquadsAreHeldByCodeAndTheViralStateByPlayer) {
+  TestBackend backend;
+  Session s = Login(backend);
+  struct Case {
+    std::string code;
+    Fields fields;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"2100", {{"key", "QWERTYU"}, {"master", "0"}}, "0"},  // no such squad yet
+      {"2100", {{"key", "QWERTYU"}, {"master", "1"}}, s.id},
+      {"2100", {{"key", "QWERTYU"}, {"master", "0"}}, s.id},
+      {"2100", {{"key", "ASDFGHJ"}, {"master", "0"}}, "0"},
+      {"2100", {{"key", "qwe'1"}, {"master", "1"}}, "0"},  // not a squad code
+      {"906", {{"vid", "0"}}, R"({"value":"0"})"},
+      {"906", {{"value", "8"}, {"vid", "0"}}, R"({"value":"8"})"},
+      {"906", {{"vid", "0"}}, R"({"value":"8"})"},
+      {"906", {{"value", "131072"}, {"vid", "0"}}, "error:field"},
+      {"906", {{"ids", "1002"}}, R"({"p":[]})"},
+      {"901", {{"mission", "2"}}, ""},
+      {"901", {{"mission", "32"}}, "error:field"},
+      {"8381", {{"cid", "4"}, {"mid", "10"}}, "0"},
+      {"1601", {}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(backend.Post(Of(s, c.code, c.fields)), c.answer) << c.code;
+}
+
 TEST(BackendServer, PurchasesUseTheStoredBalance) {
   TestBackend backend;
   ASSERT_TRUE(backend.started());

@@ -39,6 +39,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
@@ -80,6 +81,7 @@ std::vector<Hook> EveryHook() {
   const ProfileUi& profile = ProfileUi::hooks();
   const online::OnlineManager::Links& manager = online::OnlineManager::links();
   const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
+  const MenuHooks& menu = MenuHooks::hooks();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -208,7 +210,7 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.openCaseMenu", kShop, bool(profile.openCaseMenu), ""},
       {"ProfileUi.caseOpened", kShop, bool(profile.caseOpened), ""},
       {"ProfileUi.canSpendItems", kBattle, bool(profile.canSpendItems), ""},
-      {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), "the home screen (home screen issue)"},
+      {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), ""},
       {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
       {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
       {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), "the end-of-match gifts (end-of-match issue)"},
@@ -219,10 +221,10 @@ std::vector<Hook> EveryHook() {
       {"OnlineManager.playerUID", kPlatform, bool(manager.playerUID), ""},
       {"OnlineManager.pushBox", kFrame, bool(manager.pushBox), ""},
       {"OnlineManager.chatFindFriends", kChat, bool(manager.chatFindFriends), ""},
-      {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), "the main menu's squad (main menu issue)"},
-      {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), ""},
+      {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), ""},
       {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), "the main menu's squad (main menu issue)"},
-      {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), ""},
       {"OnlineManager.sendChatText", kChat, bool(manager.sendChatText), ""},
       {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
       {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
@@ -237,7 +239,7 @@ std::vector<Hook> EveryHook() {
       // Scenes in build order, from whoever registers the game's scenes.
       {"DizuvoNetwork.sceneBuildList", kBattle, !DizuvoNetwork::sceneBuildList().empty(), ""},
       {"PhotonItem.localCharacter", kPlayer, bool(PhotonItem::localCharacter), ""},
-      {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), "the menu room (main menu issue)"},
+      {"LensDir.menuRoomCamera", kFrame, bool(LensDir::menuRoomCamera), ""},
       {"WeaponsRoom.displayModel", kCombat, bool(WeaponsRoom::displayModel),
        "the weapon display models (weapon model issue)"},
       {"MenuWeaponStand.customizeCharWeapon", kFrame, bool(MenuWeaponStand::customizeCharWeapon),
@@ -276,6 +278,48 @@ std::vector<Hook> EveryHook() {
       {"ShopLinks.hasMoneyIcon", kPlatform, bool(Shop::links().hasMoneyIcon), kStore},
       {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), kStore},
       {"ShopLinks.showGold", kFrame, bool(Shop::links().showGold), "MainMenu.ShowGold (main menu issue)"},
+      // What the main menu and the home screen ask of the screens above the frame.
+      {"MenuHooks.squadPanelActive", kPlay, bool(menu.squadPanelActive), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadSetModeGlobal", kPlay, bool(menu.squadSetModeGlobal), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadMainUpdate", kPlay, bool(menu.squadMainUpdate), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadMemberIds", kPlay, bool(menu.squadMemberIds), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadMemberPlayerIds", kPlay, bool(menu.squadMemberPlayerIds), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadReady", kPlay, bool(menu.squadReady), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.setSquadReady", kPlay, bool(menu.setSquadReady), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadCheckCanReady", kPlay, bool(menu.squadCheckCanReady), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadOnLocalPlayerJoin", kPlay, bool(menu.squadOnLocalPlayerJoin), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadOnLocalPlayerLeave", kPlay, bool(menu.squadOnLocalPlayerLeave), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadGameType", kPlay, bool(menu.squadGameType), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.openInviteDialog", kSocial, bool(menu.openInviteDialog), "InviteOnlineDialog (friends issue)"},
+      {"MenuHooks.chatAddSquadClient", kChat, bool(menu.chatAddSquadClient), "the chat service (chat issue)"},
+      {"MenuHooks.chatRemoveSquadClient", kChat, bool(menu.chatRemoveSquadClient), "the chat service (chat issue)"},
+      {"MenuHooks.chatCanChatChannel", kChat, bool(menu.chatCanChatChannel), "the chat service (chat issue)"},
+      {"MenuHooks.chatJoinChannel", kChat, bool(menu.chatJoinChannel), "the chat service (chat issue)"},
+      {"MenuHooks.chatDisconnectChannel", kChat, bool(menu.chatDisconnectChannel), "the chat service (chat issue)"},
+      {"MenuHooks.chatSendTextMessage", kChat, bool(menu.chatSendTextMessage), "the chat service (chat issue)"},
+      {"MenuHooks.chatSendSystemMessage", kChat, bool(menu.chatSendSystemMessage), "the chat service (chat issue)"},
+      {"MenuHooks.chatLoginToService", kChat, bool(menu.chatLoginToService), "the chat service (chat issue)"},
+      {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), "the chat service (chat issue)"},
+      {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), "ChatNew (chat window issue)"},
+      {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), "OtherProfileMenu (profile issue)"},
+      {"MenuHooks.newsPreload", kSocial, bool(menu.newsPreload), "NewsDialog (news issue)"},
+      {"MenuHooks.sendSelectItemId", "vexel_ui_arsenal", bool(menu.sendSelectItemId), "CustomCharMenu (character issue)"},
+      {"MenuHooks.updateStandsLocal", "vexel_ui_arsenal", bool(menu.updateStandsLocal), "MenuWeaponStand (weapon stands issue)"},
+      {"MenuHooks.showShopPage", kShop, bool(menu.showShopPage), "EpicShopMenu (shop issue)"},
+      {"MenuHooks.freeCaseAvailable", kShop, bool(menu.freeCaseAvailable), "FreeCaseItem (cases issue)"},
+      {"MenuHooks.freeCaseNextOpenTime", kShop, bool(menu.freeCaseNextOpenTime), "FreeCaseItem (cases issue)"},
+      {"MenuHooks.freeKitWatchTimerExpired", kShop, bool(menu.freeKitWatchTimerExpired), "FreeKit (shop issue)"},
+      {"MenuHooks.hasFreeGift", kShop, bool(menu.hasFreeGift), "RevardedOrFreeStaff (shop issue)"},
+      {"MenuHooks.seasonTimerSetUp", kShop, bool(menu.seasonTimerSetUp), "SeasonTimer (shop issue)"},
+      {"MenuHooks.openCase", kShop, bool(menu.openCase), "CaseMenu (cases issue)"},
+      {"MenuHooks.marketPreload", kShop, bool(menu.marketPreload), "MarketPage (market issue)"},
+      {"MenuHooks.marketToggleTab", kShop, bool(menu.marketToggleTab), "MarketplaceMenu (market issue)"},
+      {"MenuHooks.setTilePack", kShop, bool(menu.setTilePack), "UIPackItem (shop issue)"},
+      {"MenuHooks.validateTile", kShop, bool(menu.validateTile), "UIPackItem (shop issue)"},
+      {"MenuHooks.setDialogPack", kShop, bool(menu.setDialogPack), "PackDialog (shop issue)"},
+      {"MenuHooks.validateTasks", kProgression, bool(menu.validateTasks), "TaskBase (tasks issue)"},
+      {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
+      {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},
       {"MissionLinks.showBank", kFrame, bool(Missions::links().showBank), "MainMenu.ShowBank (main menu issue)"},
   };
 }

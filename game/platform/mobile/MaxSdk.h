@@ -66,7 +66,8 @@ class MaxSdk {
   static void LoadInterstitial(const std::string&) {}
   static void ShowInterstitial(const std::string&) {}
   static void LoadRewardedAd(const std::string&) {}
-  static void ShowMediationDebugger() {}
+  static void ShowMediationDebugger() { ++mediationDebuggerShown; }
+  static inline int mediationDebuggerShown = 0;
   static bool IsInterstitialReady(const std::string&) { return true; }
   static bool IsRewardedAdReady(const std::string& adUnitId);
   static void ShowRewardedAd(const std::string& adUnitId);

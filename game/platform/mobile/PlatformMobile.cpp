@@ -513,6 +513,6 @@ std::string PlatformMobile::GetLocale(const std::string& key) const {
 
 void PlatformMobile::ShowAppHomepage() { engine::Application::OpenURL(settings.playStoreUrl); }
 
-ENGINE_MESSAGES_TABLE(PlatformMobile, InitAsGuest, InitAsGoogle, InitAsApple, InitAsVK, LoadStartConfig)
+ENGINE_MESSAGES_TABLE(PlatformMobile, InitAsGuest, InitAsGoogle, InitAsApple, InitAsVK, LoadStartConfig, CMD_adsdebug)
 
 }  // namespace vexel

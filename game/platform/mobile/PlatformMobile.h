@@ -5,6 +5,7 @@
 // time), and the logins themselves: the device (guest) login and the Google
 // Play Games login. A persistent object of the start scene; it registers in
 // Vexel::SN when created. Main thread only.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,13 +17,16 @@
 #include "engine/core/Messages.h"
 #include "engine/core/Routine.h"
 #include "game/app/IPlatform.h"
+#include "game/app/IPlatformLogins.h"
 #include "game/data/GameParamsScript.h"
 #include "game/platform/mobile/MobileBase.h"
+#include "game/platform/SocialNetBase.h"
 #include "game/platform/mobile/PlatformSettings.h"
+#include "sdk/review/ReviewManager.h"
 
 namespace vexel {
 
-class PlatformMobile : public IPlatform {
+class PlatformMobile : public IPlatform, public IPlatformLogins {
  public:
   using LocaleEnum = GameParamsScript::LocaleEnum;
 
@@ -72,11 +76,11 @@ class PlatformMobile : public IPlatform {
   bool startupEnded() const { return startupEnded_; }
 
   // ---- logins
-  void InitAsGuest();
-  void InitAsGoogle();
+  void InitAsGuest() override;
+  void InitAsGoogle() override;
   void InitAsPlatformSpecific() { InitAsGoogle(); }
-  void InitAsApple();
-  void InitAsVK();
+  void InitAsApple() override;
+  void InitAsVK() override;
   void Init();
   void LoginAsNative();
   void OnAuth(bool success);
@@ -107,7 +111,8 @@ class PlatformMobile : public IPlatform {
   bool isVIPPlatform() const override { return false; }
   void ReconfigureServer() override;
   void gotoMission(int id) override;
-  void OnMissionDone(const std::string&) override {}
+  // Marks mission n - 1 for the text n (1 to 32), reports it and announces it.
+  void OnMissionDone(const std::string& data) override;
   void InviteFrends() override {}  // a page function: no page on a phone
   void OnUserInfo(const std::string& data) override;
   void gotoUserByUID(const std::string& uid) override;
@@ -140,6 +145,44 @@ class PlatformMobile : public IPlatform {
   void ShowAppHomepage() override;
   void RestoreTransactions() override {}
   bool IsAdsEnabled() const override { return isAdsEnabled; }
+
+  // ---- phone extras: rating, links, achievements, viral tasks and social missions
+  struct SocialQuest {
+    std::string money, gold;
+    std::vector<std::pair<int, int>> bonus;  // item number -> count
+  };
+  std::unique_ptr<sdk::review::ReviewManager> _reviewManager;
+  std::optional<sdk::review::PlayReviewInfo> _playReviewInfo;
+  std::array<ViralEvent, 1> _viralEvent{};
+  std::array<bool, 32> _missions{};
+  bool _q = false;
+  SocialQuest _socialQuest;
+  // The maker's sibling app, opened by a viral task (a build setting).
+  std::string siblingAppUrl = "https://play.google.com/store/apps/developer?id=Zenthar";
+
+  void ShowRateApp();
+  engine::Routine StartFlowRateApp();
+  engine::Routine PrepareFlowRateApp();
+  // The two named links go to the adapter; any other address opens only when
+  // it is http or https.
+  void openURL(const std::string& url);
+  void ProgressAchievement(const std::string& id, float progress);
+  void gotoViralTask(int i, int task);
+  bool isViralTaskDone(int i, int task) const;
+  void EventDone(int i, std::function<void()> onTakeBonus);
+  const ViralEvent* getViralEvent(int i) const;
+  bool isViralEventDone(int i, std::function<void(int)> cb);
+  bool isQuestDone();
+  void QuestDone() { _q = true; }
+  bool isMissionDone(int i) const { return i >= 0 && i < 32 && _missions[static_cast<size_t>(i)]; }
+  std::vector<SnMissionDesc> getMissions() const;
+  const SocialQuest& socialQuest() const { return _socialQuest; }
+  void set_socialQuest(SocialQuest quest) { _socialQuest = std::move(quest); }
+  void missionsFromServer(const nlohmann::json& data);
+  void getFriendsToInvite(FriendCallback cb);
+  void Invite(const std::string& uid);
+  void GetWebData(const std::string&) {}  // the page's answer: no page on a phone
+  void CMD_adsdebug(const engine::Value& args);
 
   // The device language's default interface language.
   static LocaleEnum DefaultLocale();

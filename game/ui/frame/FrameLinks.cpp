@@ -12,7 +12,11 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/world/SceneMarkers.h"
+#include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/HotMarker.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MenuScenes.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 
@@ -58,6 +62,9 @@ void InstallUiFrameLinks() {
   profile.toggleItemMark = [](InventarType type, int num, bool on) { Plex2UI::ToggleFIMark(type, num, on); };
   profile.toggleMark = [](std::string_view mark, bool on) { HotMarker::ToggleMark(mark, on); };
   profile.beginLightLoading = [] { Plex2UI::BeginLightLoading(); };
+  profile.updateProfileCustoms = [] {
+    if (HomeMenu::Instance) HomeMenu::Instance->UpdateProfileCustoms();
+  };
 
   ObjectsHolderLinks& root = ObjectsHolderScript::links();
   root.toggleMark = [](std::string_view mark, bool on) { HotMarker::ToggleMark(mark, on); };
@@ -77,6 +84,18 @@ void InstallUiFrameLinks() {
       if (answer && vexel::MessageBox::current) answer(vexel::MessageBox::current->modalResult);
     });
   };
+  online::OnlineManager::Links& manager = online::OnlineManager::links();
+  manager.isSquad = [] { return MainMenu::isSquad(); };
+  manager.squadCode = [] { return MainMenu::SquadCode.value_or(std::string()); };
+  manager.joinSquad = [](const std::string& key) {
+    if (MainMenu* menu = MainMenu::meinMenu()) menu->JoinSquad(key, false);
+  };
+  // The flares of the menu room follow its current camera.
+  LensDir::menuRoomCamera = []() -> engine::Transform* {
+    MainMenu* menu = MainMenu::meinMenu();
+    return menu && menu->roomCamera() ? &menu->roomCamera()->transform() : nullptr;
+  };
+  InstallMenuScenes();
   photon::NetworkingPeer::showMessageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };
   SmartfoxPeer::showMessageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };
 

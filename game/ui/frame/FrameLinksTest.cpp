@@ -60,7 +60,7 @@ TEST_F(Links, MarksAndLoadingOfTheRootTheProfileAndTheTasks) {
 
   f.oh->BeginLoading("Saving");
   EXPECT_TRUE(f.Shown("Loading"));
-  EXPECT_EQ(f.ui->loading->label->text(), "Saving");
+  EXPECT_EQ(f.ui->loading->loadingLabel->text(), "Saving");
   f.oh->EndLoading();
   EXPECT_FALSE(f.Shown("Loading"));
   ProfileUi::hooks().beginLightLoading();

@@ -143,10 +143,10 @@ void Plex2UI::BeginLoading(std::optional<std::string_view> state) {
   } else {
     text = std::string(*state);
   }
-  if (screen.label) {
+  if (screen.loadingLabel) {
     // Its own text stays: the localised label would overwrite it.
-    if (auto* localize = screen.label->gameObject().GetComponent<PlexLocalize>()) localize->set_enabled(false);
-    screen.label->set_text(text);
+    if (auto* localize = screen.loadingLabel->gameObject().GetComponent<PlexLocalize>()) localize->set_enabled(false);
+    screen.loadingLabel->set_text(text);
   }
   _state = std::move(text);
 }

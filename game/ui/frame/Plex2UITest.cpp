@@ -90,7 +90,7 @@ TEST(UIRoot, LoadingScreenTexts) {
   {
     testing::FrameWorld f;
     Plex2UI::_state.reset();
-    const engine::ui::Label& label = *f.ui->loading->label;
+    const engine::ui::Label& label = *f.ui->loading->loadingLabel;
     // "!" before any text shows the previous text: none.
     Plex2UI::BeginLoading("!");
     EXPECT_EQ(label.text(), "");

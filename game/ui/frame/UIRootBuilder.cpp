@@ -8,6 +8,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
@@ -137,13 +138,26 @@ LoadingMenu& UIRootBuilder::BuildLoading(SceneObject& parent) {
   o.AddComponent<engine::ui::Panel>().set_depth(5000);
   Box(o, "background", 0, 0, kFullScreen, kFullScreen, 0);
   auto& screen = o.AddComponent<LoadingMenu>();
-  screen.label = &MakeLabel(o, "label", 0, -200);
-  screen.label->gameObject().AddComponent<PlexLocalize>().key = "ui_loading";
+  screen.loadingLabel = &MakeLabel(o, "label", 0, -200);
+  screen.loadingLabel->gameObject().AddComponent<PlexLocalize>().key = "ui_loading";
+  auto& bar = Tools::AddWidget<engine::ui::Sprite>(o, "progress", 2);
+  bar.SetDimensions(800, 24);
+  bar.transform().set_localPosition(engine::Vector3(0, -250, 0));
+  bar.set_type(engine::ui::SpriteType::Filled);
+  bar.gameObject().SetActive(false);
+  screen.loadingProgress = &bar;
+  auto& strip = Tools::AddWidget<engine::ui::TextureWidget>(o, "strip", 2);
+  strip.SetDimensions(800, 24);
+  strip.transform().set_localPosition(engine::Vector3(0, -250, 0));
+  screen.loadingAnim = &strip;
+  screen.advice = &MakeLabel(o, "advice", 0, -150);
   Fill(o);
   return screen;
 }
 
-Plex2UI& UIRootBuilder::Build() {
+Plex2UI& UIRootBuilder::Build() { return Build(ShellMaker()); }
+
+Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
   engine::ui::Root& uiRoot = Tools::CreateUI("UI Root");
   SceneObject& root = uiRoot.gameObject();
   root.SetActive(false);  // everything wakes once the whole tree is there
@@ -194,7 +208,7 @@ Plex2UI& UIRootBuilder::Build() {
   head.quit->GetComponent<engine::ui::Button>()->onClick.Add(
       engine::ui::Callback(bar, "onQuit", [bar] { bar->onQuit(); }));
   head.fullscreenToggle->onChange.Add(engine::ui::Callback(bar, "onFullscreen", [bar] { bar->onFullscreen(); }));
-  auto& menu = shell.AddComponent<Plex2Menu>();
+  Plex2Menu& menu = makeShell ? makeShell(shell) : shell.AddComponent<Plex2Menu>();
   menu.head = &head;
   menu.loading = std::make_shared<engine::Template>("loading", [](SceneObject& o) {
     o.AddComponent<engine::ui::Sprite>().set_spriteName("loading");

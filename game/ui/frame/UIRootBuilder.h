@@ -18,6 +18,7 @@
 namespace vexel {
 
 class LoadingMenu;
+class Plex2Menu;
 class Plex2UI;
 
 class UIRootBuilder {
@@ -30,6 +31,10 @@ class UIRootBuilder {
 
   // The menu scene's UI root, active, registered as Plex2UI::instance.
   static Plex2UI& Build();
+  // The same with the shell component that `makeShell` adds to the shell object
+  // (the main menu's own); a plain Plex2Menu without one.
+  using ShellMaker = std::function<Plex2Menu&(engine::SceneObject& shell)>;
+  static Plex2UI& Build(const ShellMaker& makeShell);
   // The loading screen "Loading", hidden, under `parent`.
   static LoadingMenu& BuildLoading(engine::SceneObject& parent);
 

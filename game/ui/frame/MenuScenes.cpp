@@ -1,0 +1,228 @@
+#include "game/ui/frame/MenuScenes.h"
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Grid.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+#include "game/ui/frame/BurgerPopup.h"
+#include "game/ui/frame/Empty.h"
+#include "game/ui/frame/ExitMenu.h"
+#include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/LoginMenu.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/PositionController.h"
+#include "game/ui/frame/ReloginMenu.h"
+#include "game/ui/frame/UIRootBuilder.h"
+
+namespace vexel {
+namespace {
+
+using engine::SceneObject;
+using engine::ui::Tools;
+
+constexpr int kFullScreen = 4000;
+
+SceneObject& Child(SceneObject& parent, std::string name, bool active = true) {
+  SceneObject& o = Tools::AddChild(parent, std::move(name));
+  o.SetActive(active);
+  return o;
+}
+
+template <class F>
+engine::ui::Button& Button(SceneObject& parent, std::string name, float x, float y, F&& onClick) {
+  auto& widget = Tools::AddWidget<engine::ui::Widget>(parent, name, 6);
+  widget.SetDimensions(160, 60);
+  widget.transform().set_localPosition(engine::Vector3(x, y, 0));
+  Tools::AddWidgetCollider(widget.gameObject());
+  auto& button = widget.gameObject().AddComponent<engine::ui::Button>();
+  button.onClick.Add(engine::ui::Callback(name, std::forward<F>(onClick)));
+  return button;
+}
+
+engine::ui::Label& Label(SceneObject& parent, std::string name, float x, float y) {
+  auto& label = Tools::AddWidget<engine::ui::Label>(parent, std::move(name), 5);
+  label.SetDimensions(600, 40);
+  label.transform().set_localPosition(engine::Vector3(x, y, 0));
+  return label;
+}
+
+void FillLogin(SceneObject& o) {
+  auto& menu = o.AddComponent<LoginMenu>();
+  LoginMenu* m = &menu;
+  Tools::AddWidget<engine::ui::Widget>(o, "background", 0).SetDimensions(kFullScreen, kFullScreen);
+  SceneObject& grid = Child(o, "grid");
+  menu.grid = &grid.AddComponent<engine::ui::Grid>();
+  // In index order: Google, guest, Apple, iOS; the VK login sits with the options.
+  menu.logins = {&Button(grid, "login_google", -300, 0, [m] { m->onLoginGoogleClick(); }),
+                 &Button(grid, "login_guest", -100, 0, [m] { m->onLoginGuestClick(); }),
+                 &Button(grid, "login_apple", 100, 0, [m] { m->onLoginAppleClick(); }),
+                 &Button(grid, "login_ios", 300, 0, [m] { m->onLoginIosClick(); })};
+  SceneObject& options = Child(o, "options", false);
+  Button(options, "login_vk", 0, -120, [m] { m->onLoginVkClick(); });
+  menu.options = &options;
+}
+
+void FillExit(SceneObject& o) {
+  auto& menu = o.AddComponent<ExitMenu>();
+  ExitMenu* m = &menu;
+  menu._competitiveAdvice = &Label(o, "competitive_advice", 0, 80).gameObject();
+  Button(o, "exit_ok", -200, -120, [m] { m->OnExitButton(); });
+  Button(o, "exit_app", 0, -120, [m] { m->OnAppExitButton(); });
+  Button(o, "exit_cancel", 200, -120, [m] { m->OnCancelButton(); });
+}
+
+void FillBurger(SceneObject& o) {
+  auto& menu = o.AddComponent<BurgerPopup>();
+  BurgerPopup* m = &menu;
+  Button(o, "burger_close", 0, 240, [m] { m->onCloseClick(); });
+  Button(o, "burger_rating", 0, 160, [m] { m->onRatingClick(); });
+  Button(o, "burger_clans", 0, 80, [m] { m->onClansClick(); });
+  Button(o, "burger_statistic", 0, 0, [m] { m->onStatisticClick(); });
+  Button(o, "burger_friends", 0, -80, [m] { m->onFriendsClick(); });
+  Button(o, "burger_settings", 0, -160, [m] { m->onSettingsClick(); });
+}
+
+// The home tab's screen: labels, the two columns, the play and ready
+// buttons, the free case and the battle-pass button.
+void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController& cam, engine::Transform& squadPos) {
+  auto& menu = home.AddComponent<HomeMenu>();
+  HomeMenu* m = &menu;
+  menu.camera = &homeCamera;
+  menu.Cam = &cam;
+  menu._squadCamPosition = &squadPos;
+  menu.nickname = &Label(home, "nickname", -300, 250);
+  menu.titul = &Label(home, "titul", -300, 210);
+  menu.avatar = &Tools::AddWidget<engine::ui::Sprite>(home, "avatar", 5);
+  menu.rank.label = &Label(home, "rank", -300, 170);
+  menu.rank.progress = &Tools::AddWidget<engine::ui::Sprite>(home, "rank_progress", 5);
+  menu.rank.progress->set_type(engine::ui::SpriteType::Filled);
+  menu.rank.progressLabel = &Label(home, "rank_progress_label", -300, 130);
+  menu.version = &Label(home, "version", 300, -280);
+  SceneObject& left = Child(home, "leftMenuButtons");
+  menu.leftMenuButtons = &left.AddComponent<engine::ui::Grid>();
+  SceneObject& right = Child(home, "rightMenuButtons");
+  menu.rightMenuButtons = &right.AddComponent<engine::ui::Grid>();
+  Button(right, "news", 400, 100, [m] { m->onNewsClick(); });
+  Button(right, "tasks", 400, 20, [m] { m->onTasksClick(); });
+  Button(right, "daily", 400, -60, [m] { m->onDailyClick(); });
+  menu.packTile = std::make_shared<engine::Template>("pack_tile", [](SceneObject& t) {
+    Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
+  });
+  menu.gunsUnlockTile = std::make_shared<engine::Template>("guns_unlock_tile", [](SceneObject& t) {
+    Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
+  });
+  menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [] {}).gameObject();
+  menu.gameModeButtonBackground = &Child(*menu.gameModeButtonSquad, "background");
+  menu.vkLink = &Child(home, "vkLink", false);
+  menu.instaLink = &Child(home, "instaLink", false);
+  menu.squadPanel = &Child(home, "squad_panel", false);
+  menu.createSquadBtns = &Child(home, "createSquadBtns");
+  Button(*menu.createSquadBtns, "invite", 0, -140, [m] { m->OnInviteClick(); });
+  menu.playBtn = &Button(home, "play", 0, -220, [m] { m->onPlayClick(); }).gameObject();
+  SceneObject& ready = Button(home, "ready", 0, -220, [m] { m->onReadyClick(); }).gameObject();
+  Child(ready, "not_ready");
+  Child(ready, "is_ready", false);
+  menu.readyBtnLabel = &Label(ready, "ready_label", 0, 0);
+  ready.SetActive(false);
+  menu.readyBtn = &ready;
+  menu.middleScreenBtns = &Child(home, "middleScreenBtns");
+  Button(*menu.middleScreenBtns, "loadout", -200, -140, [m] { m->OnCustomizeLoadoutClick(); });
+  menu._customizeLoadoutText = &Label(*menu.middleScreenBtns, "loadout_label", -200, -140);
+  Button(home, "shop", 200, 250, [m] { m->onShopClick(); });
+  Button(home, "cases", 200, 180, [m] { m->OpenCaseMenu(); });
+  Button(home, "clan", 200, 110, [m] { m->onClanClick(); });
+  Button(home, "drag_area", 0, 0, [m] { m->OnDragClick(); });
+  menu._battlepassButton = &Button(home, "battlepass", -400, -100, [m] { m->onBattlePassClick(); });
+  menu._battlepassEndTimer = &Child(home, "battlepass_timer", false);
+  SceneObject& freeCase = Child(home, "free_case", false);
+  menu._openFreeCaseButton = &Button(freeCase, "free_case_button", -400, -200, [] {});
+  menu._openFreeCaseLabel = &Label(freeCase, "free_case_open", -400, -200);
+  menu._openFreeCaseTimerLabel = &Label(freeCase, "free_case_timer", -400, -240);
+  SceneObject& badge = Child(home, "case_counter", false);
+  menu._caseCounterLabel = &Label(badge, "case_counter_label", 200, 180);
+}
+
+// The 3D menu room: the model's anchor, the weapon for its hand and the
+// cameras of the home and squad views.
+struct MenuRoom {
+  SceneObject* character = nullptr;
+  SceneObject* weapon = nullptr;
+  engine::Camera* homeCamera = nullptr;
+  PositionController* cam = nullptr;
+  engine::Transform* squadPosition = nullptr;
+};
+
+MenuRoom BuildMenuRoom() {
+  MenuRoom room;
+  SceneObject& root = SceneObject::Create("MenuRoom");
+  room.character = &Child(root, "roomCharacter");
+  room.weapon = &Child(root, "WeaponInHand");
+  SceneObject& camera = Child(root, "homeCamera");
+  room.homeCamera = &camera.AddComponent<engine::Camera>();
+  room.cam = &camera.AddComponent<PositionController>();
+  SceneObject& solo = Child(root, "soloCamPosition");
+  solo.transform().set_localPosition(engine::Vector3(0, 1.5f, -4));
+  SceneObject& squad = Child(root, "squadCamPosition");
+  squad.transform().set_localPosition(engine::Vector3(0, 2, -7));
+  room.cam->DefaultPosition = &solo.transform();
+  room.squadPosition = &squad.transform();
+  return room;
+}
+
+void BuildMainMenuScene() {
+  MenuRoom room = BuildMenuRoom();
+  MainMenu* shell = nullptr;
+  UIRootBuilder::Build([&](SceneObject& o) -> Plex2Menu& {
+    auto& menu = o.AddComponent<MainMenu>();
+    menu.roomCharacter = room.character;
+    menu.WeaponInHand = room.weapon;
+    shell = &menu;
+    return menu;
+  });
+  if (shell && shell->head && shell->head->home)
+    FillHome(*shell->head->home, *room.homeCamera, *room.cam, *room.squadPosition);
+}
+
+void BuildEmptyScene() {
+  engine::ui::Root& uiRoot = Tools::CreateUI("UI Root");
+  SceneObject& o = Child(uiRoot.gameObject(), "Empty");
+  o.AddComponent<engine::ui::Panel>().set_depth(10);
+  Tools::AddWidget<engine::ui::Widget>(o, "background", 0).SetDimensions(kFullScreen, kFullScreen);
+  auto& screen = o.AddComponent<Empty>();
+  Empty* e = &screen;
+  screen.infoLabel = &Label(o, "info", 0, 100);
+  screen.updateButton = &Button(o, "update", 0, -100, [e] { e->onUpdateClick(); });
+  screen.updateButton->gameObject().SetActive(false);
+  screen.restartButton = &Button(o, "restart", 0, -180, [e] { e->onRestartClick(); });
+  screen.restartButton->gameObject().SetActive(false);
+  screen.SocialButtons = &Child(o, "social", false);
+}
+
+void BuildReloginScene() {
+  UIRootBuilder::Build();
+  SceneObject::Create("Relogin").AddComponent<ReloginMenu>();
+}
+
+}  // namespace
+
+void InstallMenuScenes() {
+  UIRootBuilder::Register("LogIn", FillLogin);
+  UIRootBuilder::Register("dialog_exit", FillExit);
+  UIRootBuilder::Register("burger_popup", FillBurger);
+  engine::SceneManager::RegisterScene("MainMenu", [](engine::Scene&) { BuildMainMenuScene(); });
+  engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) { BuildEmptyScene(); });
+  engine::SceneManager::RegisterScene("Relogin", [](engine::Scene&) { BuildReloginScene(); });
+}
+
+}  // namespace vexel
