@@ -26,6 +26,7 @@
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
+#include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -66,6 +67,7 @@ void AssembleClient() {
   InstallUiFrameLinks();
   InstallArsenalViewLinks();
   chat::InstallChatLinks();
+  InstallNewsLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {
