@@ -25,6 +25,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
+#include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -64,6 +65,7 @@ void AssembleClient() {
   InstallBattleLinks();
   InstallPlatformLinks();
   InstallUiFrameLinks();
+  InstallArsenalViewLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
 }

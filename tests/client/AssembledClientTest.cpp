@@ -267,6 +267,8 @@ std::vector<Hook> EveryHook() {
        "the main menu (main menu issue)"},
       {"MenuRoomLinks.applyDress", kFrame, bool(MenuRoomLinks::links().applyDress),
        "the main menu (main menu issue)"},
+      {"MenuRoomLinks.roomCamera", kFrame, bool(MenuRoomLinks::links().roomCamera),
+       "the main menu (main menu issue)"},
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
       {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal", bool(UITooltipZenthar::links().weaponToScreen), ""},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
