@@ -27,6 +27,7 @@
 #include "game/social/chat/NullChatManager.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
+#include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -66,6 +67,7 @@ void AssembleClient() {
   InstallBattleLinks();
   InstallPlatformLinks();
   InstallUiFrameLinks();
+  InstallArsenalViewLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallBattlepassScreens();

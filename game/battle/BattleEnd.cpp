@@ -90,6 +90,7 @@ void BattleControllerScript::EndGame(EndGameType endGameType) {
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps) gps->playerDead += stats.deadTimes;
   stats.win = endGameType == EndGameType::win ? 1 : 0;
+  if (gps) gps->lastBattleStats = stats;
 
   if (!gameComplete) {
     if (HasLink(links().disconnectShowScore, "disconnectShowScore")) links().disconnectShowScore(stats, endGameCapture);

@@ -276,6 +276,8 @@ TEST_F(EndOfMatch, EndPathsByGameTypeAndEnd) {
     EXPECT_EQ(Sent("level_finish"), true) << c.name;
     EXPECT_EQ(Sent("endgame"), c.report) << c.name;
     EXPECT_EQ(bcs->process(), GameProcess::end) << c.name;
+    ASSERT_TRUE(gps->lastBattleStats) << c.name;
+    EXPECT_EQ(gps->lastBattleStats->endGameType, c.end) << c.name;
     if (c.drop) {
       EXPECT_TRUE(gps->competitiveIsLocked()) << c.name;
     }

@@ -628,6 +628,14 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   json current = profile;
   if (current.value("bpSeason", int64_t{-1}) != SeasonNumber()) current.erase("battlePassExp"), current.erase("bpMarks");
   player["r"] = Record(id, current);
+  // Skin counts with the stored setups, one "w<weapon>" text each.
+  json wpu = profile.value("wpu", json::object());
+  if (!wpu.is_object()) wpu = json::object();
+  const json setups = profile.value("weaponSetups", json::object());
+  if (setups.is_object())
+    for (const auto& [weapon, setup] : setups.items())
+      if (setup.is_string()) wpu["w" + weapon] = setup;
+  player["wpu"] = std::move(wpu);
   std::string out;
   AppendSegment(out, prices.dump(), secret);
   AppendSegment(out, player.dump(), secret);
