@@ -25,6 +25,10 @@
 #include "game/player/PlayerLinks.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/NullChatManager.h"
+#include "game/progression/battlepass/BattlepassInstall.h"
+#include "game/progression/missions/MissionsInstall.h"
+#include "game/ui/arsenal/view/ArsenalViewInstall.h"
+#include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -63,7 +67,11 @@ void AssembleClient() {
   InstallBattleLinks();
   InstallPlatformLinks();
   InstallUiFrameLinks();
+  InstallArsenalViewLinks();
   chat::InstallChatLinks();
+  InstallNewsLinks();
+  InstallBattlepassScreens();
+  InstallMissionScreens();
 }
 
 void RegisterBuiltInResources(engine::World& world) {

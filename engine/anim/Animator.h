@@ -186,6 +186,8 @@ class Animator final : public Behaviour {
   // the head (and by `bodyWeight` the spine and chest) of a humanoid towards
   // the position, no further than `clampWeight` allows (0 free, 1 still).
   void SetLookAtPosition(const Vector3& position) { lookAt_ = position; }
+  const Vector3& lookAtPosition() const { return lookAt_; }
+  float lookAtWeight() const { return lookWeight_; }
   void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
                        float clampWeight = 0.5f);
 

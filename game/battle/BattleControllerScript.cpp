@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "game/app/Localize.h"
 #include "game/app/MusicManagerScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/world/WorldHolderScript.h"
@@ -27,7 +28,9 @@ namespace vexel {
 using engine::Log;
 using engine::Value;
 
-ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime)
+ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, OnPhotonPlayerConnected,
+                      OnPhotonPlayerDisconnected, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
+                      OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed)
 
 BattleLinks& BattleControllerScript::links() {
   static BattleLinks l;
@@ -43,7 +46,11 @@ BattleControllerScript::BattleControllerScript()
     : hubHost_(MakeBattleHubHost(*this)),
       combatView_(MakeCombatView(*this)),
       movesView_(MakeMovesView(*this)),
-      rootView_(MakeRootView(*this)) {}
+      rootView_(MakeRootView(*this)) {
+  bonusCounters = BonusCounters([this](BonusVariableType bvt, int32_t lastValue, int32_t newValue) {
+    RecountBonuses(bvt, lastValue, newValue);
+  });
+}
 BattleControllerScript::~BattleControllerScript() = default;
 
 void BattleControllerScript::LoadMainMenu() {
@@ -56,13 +63,6 @@ void BattleControllerScript::LoadMainMenu() {
   VexelApp::LoadLevelAsync("MainMenu");
 }
 
-void BattleControllerScript::EndGame(EndGameType type) {
-  if (_gameProcess == GameProcess::end) return;
-  Log::Info("EndGame " + std::string(stringByGameType(type)));
-  endedAs = type;
-  _gameProcess = GameProcess::end;
-}
-
 void BattleControllerScript::Start() {
   // A template's stand-in object carries the component without being a battle.
   if (gameObject().name() == "GameController") return;
@@ -72,12 +72,17 @@ void BattleControllerScript::Start() {
   PlayerBattleView::current = combatView_.get();
   PlayerBattleMoves::current = movesView_.get();
   registered_ = true;
+  // The network's callbacks by name reach the controller from now on.
+  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets) targets->emplace_back(&gameObject());
   _gameProcess = GameProcess::start;
   NO = std::make_unique<NetworkObject>(*hubHost_);
   eventSubscription_ = DizuvoNetwork::SubscribeEvent(
       [this](uint8_t code, const Value& content, int32_t sender) { OnEvent(code, content, sender); });
 
   if (Vexel::OH && Vexel::OH->tempMap) roomChoice = *Vexel::OH->tempMap;
+  sceneLoadedTime_ = engine::Time::realtimeSinceStartup();
+  endGameCapture = Localize::T("BCS_end_round");
+  if (Vexel::GPS) bonusesInRound.assign(Vexel::GPS->bonusParams.size(), 0);
   const TempMap* tempMap = &roomChoice;
   gameType = static_cast<GameType>(tempMap->GameType);
   if (gameType == GameType::dynamic) {
@@ -206,7 +211,11 @@ void BattleControllerScript::BeginGame() {
   }
   gameTypeController_->BeginGame();
   const Room* room = DizuvoNetwork::room();
-  if (room == nullptr || !room->CustomProperties().Contains(Value("wrmu"))) gameTypeController_->PostWarmUp();
+  if (room == nullptr || !room->CustomProperties().Contains(Value("wrmu"))) {
+    gameTypeController_->PostWarmUp();
+  } else {
+    gameTypeController_->StartWarmup();
+  }
   if (HasLink(links().resetBotNames, "resetBotNames")) links().resetBotNames();
   if (gameType == GameType::mission && _missionId == 1) StartTutorial();
   if (engine::QualitySettings::GetQualityLevel() != engine::Prefs::GetInt("FPSStats", -1)) {
@@ -281,7 +290,11 @@ void BattleControllerScript::Update() {
   if (now - _lastRefreshPlayersTable > refreshPlayersTableDeltaTime &&
       (_gameProcess == GameProcess::start || _gameProcess == GameProcess::game))
     RebuildPlayersTable(false);
-  if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected() && !_spectator) EndGame(EndGameType::netError);
+  if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
+    if (battleVirtualCamera) battleVirtualCamera->priority = 0;
+    // Not before the disconnect callback has had its say on a rejoin.
+    if (!_spectator && !_rejoin && _disconnectHandled) EndGame(EndGameType::netError);
+  }
   MenuAndCursor();
   if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
     if (battleVirtualCamera) battleVirtualCamera->priority = 0;
@@ -294,6 +307,8 @@ void BattleControllerScript::OnDestroy() {
   if (eventSubscription_) DizuvoNetwork::UnsubscribeEvent(eventSubscription_);
   eventSubscription_ = nullptr;
   if (!registered_) return;
+  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets)
+    std::erase_if(*targets, [this](const auto& t) { return !t || t.get() == &gameObject(); });
   DisconnectChannel();
   Vexel::Unregister(Vexel::BCS, this);
   if (BattleWorldView::current == this) BattleWorldView::current = nullptr;

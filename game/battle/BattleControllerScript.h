@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@
 #include "game/app/Vexel.h"
 #include "game/player/PlayerScript.h"
 #include "game/battle/BattleHud.h"
+#include "game/battle/BonusCounters.h"
+#include "game/data/EndGameStats.h"
+#include "game/data/FastInventar.h"
 #include "game/battle/BattleTypes.h"
 #include "game/battle/BattleViewer.h"
 #include "game/battle/GameTypeControllerBase.h"
@@ -33,6 +37,10 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkObject.h"
 #include "game/world/BattleWorldView.h"
+
+namespace engine {
+class Texture;
+}
 
 namespace vexel {
 
@@ -77,6 +85,13 @@ struct BattleLinks {
   std::function<void(int32_t skin, int32_t team, const std::string& clothes)> precacheDress;
   // The device's model name for the frame-rate report.
   std::function<std::string()> deviceModel;
+  // The end of a match: the revive offer ("popup_revive" under the UI root),
+  // the disconnection dialog (with the match's figures or in reconnect mode)
+  // and the end-of-battle screen.
+  std::function<void()> openReviveMenu;
+  std::function<void(const EndGameStats& stats, const std::string& caption)> disconnectShowScore;
+  std::function<void()> disconnectShowReconnect;
+  std::function<void(const EndGameStats& stats, int32_t endTime, const std::string& caption)> endBattleShowScore;
 };
 
 class BattleControllerScript : public engine::Behaviour, public BattleWorldView {
@@ -122,10 +137,71 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 
   GameProcess process() const { return _gameProcess; }
   void set_gameProcess(GameProcess p) { _gameProcess = p; }
-  // Ends the match once; the full end of match builds on this.
-  virtual void EndGame(EndGameType type);
+  // Ends the match on this client, once per battle (a lost mission first
+  // offers a revive and stays open).
+  virtual void EndGame(EndGameType endGameType);
   std::optional<EndGameType> endedAs;
+  bool _endGame = false;
+  std::string endGameCapture;
+  std::vector<FastInventarCnt> endGameGift;
+  bool StatsSent = false;
+  // The answer to the result report: the gift list.
+  void SendLevelDoneDone(const std::string& str);
+  // "serverId;Team;Frags;Deaths;Help;…" of the human rows, on the master and
+  // on the lowest other player only.
+  std::optional<std::string> GetPlayersStats(EndGameType endType);
+  std::optional<std::string> GetTeamStats();
+  // Leaves at once: the local character goes for everybody, then the room.
+  void ExitGame();
+  void ExitToMainMenu() { EndGame(EndGameType::exit); }
   void LoadMainMenu();
+  // Connection loss and rejoin.
+  bool _rejoin = false;
+  // The lost connection has reached OnDisconnectedFromPhoton, which decides on a rejoin.
+  bool _disconnectHandled = false;
+  int32_t _reconnectCnt = 0;
+  bool isReconnecting() const { return _rejoin; }
+  // Saved states of characters across a rejoin, by view id.
+  std::map<int32_t, engine::ValueArray> _reconnectLocal, _reconnectRemote;
+  // Saves (write) or restores a character's state for a rejoin.
+  void ReconnectSerialize(bool write, PlayerScript& character);
+  // The saved state of a character simulated here, taken once.
+  std::optional<engine::ValueArray> TakeReconnectState(int32_t onlineId);
+  // The room's changes, by name from the network layer.
+  void OnPhotonPlayerConnected(const engine::Value& player);
+  void OnPhotonPlayerDisconnected(const engine::Value& player);
+  void OnPhotonPlayerPropertiesChanged(const engine::Value& playerAndProperties);
+  void OnMasterClientSwitched(const engine::Value& newMaster);
+  void OnConnectionFail(const engine::Value& cause);
+  void OnDisconnectedFromPhoton();
+  void OnPhotonJoinRoomFailed();
+  // Surrender vote of competitive matches: every client counts the votes of
+  // each team on its own.
+  std::vector<engine::Ref<PlayerScript>> _surrenderVoters;
+  void VoteForSurrender();
+  void VoteForSurrendererCall(const PhotonMessageInfo& info);
+  bool IsLocalPlayerVoteToSurrender() const;
+  void OnSetTeam(PlayerScript& playerScript);
+  void CheckSurrenderWithPlayerDisconnect(const PhotonPlayer& player);
+  // Bomb or team blitz outside a private room.
+  bool isCompetitiveMatch() const;
+
+  // Statistics, bonuses and rating.
+  BonusCounters bonusCounters;
+  std::vector<int32_t> bonusesInRound;
+  std::vector<std::shared_ptr<engine::Texture>> sumBonusesTex;
+  std::vector<std::string> sumBonusesStr;
+  int32_t baseRating = 25;
+  void RecountBonuses(BonusVariableType bvt, int32_t lastValue, int32_t newValue);
+  void ResetAllBonuses() { bonusCounters.ResetAll(); }
+  const RewardBattleConfigObj& rewardBattleConfig();
+  EndGameStats CalcGameStats(EndGameType endGameType);
+  void SumRoundBonuses(EndGameType endGameType);
+  int32_t CalcDeltaRating(EndGameType egt);
+  void SaveWeaponExp();
+  static int32_t FragsToExp(int32_t frags, int32_t expForFrag);
+  // Round half to even of a single-precision value, saturated.
+  static int32_t RoundEven(float value);
 
   // Players table.
   std::vector<PlayerInfo*> playersInfo;
@@ -283,6 +359,13 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::vector<engine::Ref<PlayerScript>> characters_;
   std::shared_ptr<EventCallback> eventSubscription_;
   std::string _gameTypeStr;
+  float sceneLoadedTime_ = 0;
+  int32_t _CalcDeltaRatingWithoutRank(EndGameType egt);
+  void AccrueSurrenderVote(const PhotonPlayer* photonPlayer);
+  void CheckSurrenderVotesCount();
+  void UpdateSurrenderView();
+  bool IsSurrenderVoter(const PlayerScript* character) const;
+  void BroadcastToRoot(std::string_view method, const engine::Value& arg);
 
   ENGINE_MESSAGES(BattleControllerScript)
 };

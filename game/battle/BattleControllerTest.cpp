@@ -632,3 +632,256 @@ TEST(BattleNames, SafeChannelNamesAndGameTypeNames) {
 
 }  // namespace
 }  // namespace vexel
+
+namespace vexel {
+namespace {
+
+// Three clients of a room with a warm-up.
+class WarmUp : public Battle {
+ protected:
+  void SetUpWarmUpRoom(int32_t expected, int32_t subGameType = 0, int32_t gameType = 2, bool warmUp = true) {
+    Hashtable props{{Value("epc"), Value(expected)}};
+    if (warmUp) props.Set(Value("wrmu"), Value(0.0));
+    a = std::make_unique<BattleClient>(server);
+    b = std::make_unique<BattleClient>(server);
+    c = std::make_unique<BattleClient>(server);
+    a->MakeCurrent();
+    profile = &a->world.Spawn("profile").AddComponent<GameParamsScript>();
+    profile->matchmakeConfig.waitLobbyTime = 2;
+    Vexel::Register(Vexel::GPS, profile);
+    auto options = std::make_shared<RoomOptions>();
+    props.Set(Value("!g"), Value(gameType));
+    options->CustomRoomProperties = props;
+    options->MaxPlayers = 3;
+    ASSERT_TRUE(DizuvoNetwork::CreateRoom("warm", options, nullptr));
+    Pump3();
+    for (BattleClient* joiner : {b.get(), c.get()}) {
+      joiner->MakeCurrent();
+      ASSERT_TRUE(DizuvoNetwork::JoinRoom("warm"));
+      Pump3();
+    }
+    for (BattleClient* client : All()) client->Enter().roomChoice.SubGameType = subGameType;
+  }
+  // The client's player gets its character, and every client its copy.
+  void Arrive(BattleClient& arriving, int32_t team = 0) {
+    arriving.MakeCurrent();
+    const int32_t actor = DizuvoNetwork::player()->ID();
+    for (BattleClient* client : All()) {
+      if (client == nullptr || client->bcs == nullptr) continue;
+      client->MakeCurrent();
+      PlayerScript& character = testing::SpawnCharacter(client->world, client->peer(), "p", actor, team);
+      character.set_enabled(false);  // stands in the table only
+      client->bcs->PlayerSpawned(character);
+    }
+  }
+  void TearDown() override {
+    if (profile) Vexel::Unregister(Vexel::GPS, profile);
+    c.reset();
+    Battle::TearDown();
+  }
+  std::vector<BattleClient*> All() { return {a.get(), b.get(), c.get()}; }
+  // The end each client's match took, "-" while it runs.
+  std::string Ends() {
+    std::string out;
+    for (BattleClient* client : All())
+      out += client->bcs->endedAs ? std::string(stringByGameType(*client->bcs->endedAs)) + " " : std::string("- ");
+    return out;
+  }
+  void Pump3() {
+    for (int round = 0; round < 4; ++round)
+      for (BattleClient* client : All())
+        if (client) client->Pump();
+  }
+  void Step3(double seconds) {
+    for (double t = 0; t < seconds; t += 0.05) {
+      server.clockMs += 50;
+      for (BattleClient* client : All())
+        if (client) client->Step(0.05);
+      Pump3();
+    }
+  }
+  Value Wrmu(BattleClient& client) {
+    client.MakeCurrent();
+    return DizuvoNetwork::room()->CustomProperties().Get(Value("wrmu"));
+  }
+  GameTypeControllerBase& Mode(BattleClient& client) { return *client.bcs->gameTypeController_; }
+
+  std::unique_ptr<BattleClient> c;
+  GameParamsScript* profile = nullptr;
+};
+
+TEST_F(WarmUp, WaitsForTheExpectedPlayersThenSharesOneCountdown) {
+  SetUpWarmUpRoom(3);
+  Arrive(*a);
+  Arrive(*b);
+  Step3(1.0);
+  // Two characters of three: everybody still waits.
+  for (BattleClient* client : All()) {
+    EXPECT_TRUE(Mode(*client).isWarmup());
+    EXPECT_EQ(Wrmu(*client), Value(0.0));
+  }
+  Arrive(*c);
+  Step3(0.5);
+  // Every client finished the wait; the first write holds for all.
+  const Value end = Wrmu(*a);
+  ASSERT_TRUE(end.TryGet<double>());
+  EXPECT_NE(*end.TryGet<double>(), 0.0);
+  for (BattleClient* client : All()) {
+    EXPECT_EQ(Wrmu(*client), end);
+    EXPECT_TRUE(Mode(*client).isWarmup());
+    EXPECT_GT(Mode(*client).warmupTimeLeft, 0);
+    EXPECT_LE(Mode(*client).warmupTimeLeft, 2.0);
+  }
+  for (BattleClient* client : All()) client->bcs->ps->facts.frags = 4;
+  a->bcs->_teamScore[0] = 3;
+  Step3(2.5);
+  for (BattleClient* client : All()) {
+    GameTypeControllerBase& mode = Mode(*client);
+    EXPECT_FALSE(mode.isWarmup());
+    EXPECT_EQ(mode._warmupTimeEnd, *end.TryGet<double>());
+    EXPECT_EQ(mode.warmupTimeLeft, 0);
+    EXPECT_EQ(client->bcs->ps->facts.frags, 0);
+    EXPECT_EQ(client->bcs->process(), GameProcess::game);
+    client->MakeCurrent();
+    const Room* room = DizuvoNetwork::room();
+    EXPECT_TRUE(room->CustomProperties().Contains(Value("!et")));
+    EXPECT_FALSE(room->IsVisible());
+  }
+  EXPECT_EQ(a->bcs->_teamScore[0], 0);
+}
+
+TEST_F(WarmUp, APrivateRoomStaysOpenAndListedAtTheEnd) {
+  SetUpWarmUpRoom(1, 2);
+  Arrive(*a);
+  Step3(3.0);
+  a->MakeCurrent();
+  EXPECT_FALSE(Mode(*a).isWarmup());
+  EXPECT_TRUE(DizuvoNetwork::room()->IsOpen());
+  EXPECT_TRUE(DizuvoNetwork::room()->IsVisible());
+}
+
+TEST_F(WarmUp, ExpectedPlayersBeyondTheRoomsLimitWaitForTheLimit) {
+  SetUpWarmUpRoom(9);
+  for (BattleClient* client : All()) {
+    client->MakeCurrent();
+    DizuvoNetwork::room()->maxPlayersField = 3;  // the in-process room keeps no limit of its own
+    EXPECT_EQ(Mode(*client).WarmupNeedPlayers(), 3);
+  }
+}
+
+TEST_F(WarmUp, TheEndTimeIsSetOnceFromZeroByAMemberWithinTheWarmUp) {
+  SetUpWarmUpRoom(3);
+  InstallBattleLinks();
+  b->MakeCurrent();
+  const int32_t member = DizuvoNetwork::player()->ID();
+  const double now = DizuvoNetwork::time();
+  struct Case {
+    int32_t sender;
+    Value value;
+    bool kept;
+  };
+  const Case cases[] = {
+      {member, Value(now + 2), true},
+      {member, Value(now + 7.5), false},  // beyond the warm-up and its grace
+      {member, Value(now - 1), false},
+      {member, Value(float(now + 1)), false},
+      {member + 40, Value(now + 1), false},  // not in the room
+      {0, Value(now - 100), true},  // the join answer's copy
+  };
+  for (const Case& k : cases) {
+    Hashtable changes{{Value("wrmu"), k.value}};
+    PeerMessages::FilterProperties(PropertyTarget::Room, changes, {b->peer(), k.sender, false, 0, 0});
+    EXPECT_EQ(changes.Contains(Value("wrmu")), k.kept) << k.sender << " " << k.value.ToString();
+  }
+  // Once set, it stays.
+  DizuvoNetwork::room()->customPropertiesField.Set(Value("wrmu"), Value(now + 2));
+  Hashtable again{{Value("wrmu"), Value(now + 1)}};
+  PeerMessages::FilterProperties(PropertyTarget::Room, again, {b->peer(), member, false, 0, 0});
+  EXPECT_FALSE(again.Contains(Value("wrmu")));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+// Votes of a competitive match (bomb) among three clients.
+class Surrender : public WarmUp {
+ protected:
+  void SetUpVote(int32_t teamOfB) {
+    SetUpWarmUpRoom(3, 0, 8, false);
+    Arrive(*a, 0);
+    Arrive(*b, teamOfB);
+    Arrive(*c, 1);
+    for (BattleClient* client : All()) client->bcs->RebuildPlayersTable(true);
+  }
+  void Vote(BattleClient& voter) {
+    voter.MakeCurrent();
+    voter.bcs->VoteForSurrender();
+    Pump3();
+    Step3(0.1);
+  }
+};
+
+TEST_F(Surrender, ATeamOfOneEndsAtOnceALossForTheVoterAWinForTheOthers) {
+  SetUpVote(1);
+  EXPECT_EQ(a->bcs->playersInTeam[0], 1);
+  Vote(*a);
+  EXPECT_EQ(Ends(), "lose win win ");
+  EXPECT_TRUE(a->bcs->IsLocalPlayerVoteToSurrender());
+}
+
+TEST_F(Surrender, ALeaverCompletesItsTeamsVote) {
+  SetUpVote(0);
+  Vote(*a);
+  EXPECT_EQ(Ends(), "- - - ");  // one vote of two
+  b->MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  Pump3();
+  Step3(0.1);
+  EXPECT_EQ(a->bcs->endedAs, EndGameType::lose);
+  EXPECT_EQ(c->bcs->endedAs, EndGameType::win);
+  EXPECT_TRUE(log.Contains("disconnected. Check surrenderers votes"));
+}
+
+TEST_F(Surrender, ATeamSwitchWithdrawsTheVoteFromTheRoomsCache) {
+  SetUpVote(0);
+  auto votes = [this] {
+    return std::count_if(server.cache().begin(), server.cache().end(),
+                         [](const auto& e) { return e.code == NetworkObject::RPCEVENT; });
+  };
+  const size_t before = votes();
+  Vote(*a);
+  ASSERT_EQ(votes(), before + 1);
+  a->MakeCurrent();
+  const int32_t switcher = a->bcs->ps->onlineId;
+  // The switch as every client sees it.
+  for (BattleClient* client : All()) {
+    client->MakeCurrent();
+    PlayerScript* copy = client->bcs->FindPlayerById(switcher);
+    ASSERT_NE(copy, nullptr);
+    copy->facts.team = 1;
+    client->bcs->RebuildPlayersTable(true);
+    client->bcs->OnSetTeam(*copy);
+  }
+  Pump3();
+  EXPECT_FALSE(a->bcs->IsLocalPlayerVoteToSurrender());
+  EXPECT_EQ(votes(), before);
+  // Team 1 is now the switcher and c: c's vote alone completes nothing.
+  Vote(*c);
+  EXPECT_EQ(Ends(), "- - - ");
+}
+
+TEST_F(Surrender, VotesCountOnlyInCompetitiveMatches) {
+  SetUpWarmUpRoom(3, 0, 4, false);  // team deathmatch
+  Arrive(*a, 0);
+  Arrive(*b, 1);
+  for (BattleClient* client : All()) client->bcs->RebuildPlayersTable(true);
+  Vote(*a);
+  EXPECT_EQ(b->bcs->endedAs, std::nullopt);
+  EXPECT_TRUE(log.Contains("VoteForSurrendererCall"));
+}
+
+}  // namespace
+}  // namespace vexel

@@ -82,6 +82,8 @@ class CombatViewAdapter : public PlayerBattleView {
     return viewer != nullptr ? viewer->character() : nullptr;
   }
   void PlayerSpawned(PlayerScript& character) override { bcs_.PlayerSpawned(character); }
+  bool rejoin() const override { return bcs_._rejoin; }
+  std::optional<engine::ValueArray> TakeSnapshot(int32_t onlineId) override { return bcs_.TakeReconnectState(onlineId); }
 
  private:
   BattleControllerScript& bcs_;

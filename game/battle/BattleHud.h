@@ -26,6 +26,16 @@ class BattleHud : public CombatHud {
   // The score board shown while Tab is held, and the whole HUD.
   virtual void SetScoreVisible(bool /*visible*/) {}
   virtual void SetVisible(bool /*visible*/) {}
+  // The match timer as text ("---" while waiting) or whole seconds.
+  virtual void SetTimerText(const std::string& /*text*/) {}
+  virtual void SetTimer(int32_t /*seconds*/) {}
+  // A system message in a colour for some seconds (replacing the queue).
+  virtual void ShowMessage(const std::string& /*text*/, const engine::Color& /*color*/, float /*seconds*/) {}
+  // A teammate's surrender vote, and the vote bar of the own team.
+  virtual void OnAllySurrenderVote(const std::string& /*name*/, int32_t /*votes*/, int32_t /*players*/) {}
+  virtual void UpdateSurrenderVotersCountLabel(int32_t /*votes*/, int32_t /*players*/) {}
+  // A bonus gained (its index in the profile's table, the counter's value); the gun game has its own list.
+  virtual void ShowBonus(int32_t /*index*/, int32_t /*value*/, bool /*gunGame*/) {}
 };
 
 }  // namespace vexel

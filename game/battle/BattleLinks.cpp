@@ -1,5 +1,6 @@
 #include "game/battle/BattleLinks.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/value/Value.h"
@@ -61,6 +62,24 @@ void RegisterBattleKeys() {
       }));
   PeerMessages::RegisterProperty(room, Value("!et"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Int(0, 24 * 3600 * 1000));
+  // The warm-up's end: set once, from 0.0, by a present member, to a time the
+  // warm-up can reach; the join answer carries it as it stands.
+  PeerMessages::RegisterProperty(
+      room, Value("wrmu"), SenderRule::Member() || SenderRule::Service(),
+      ArgRule::Of(ValueType::Double).And("set once, within the warm-up", [](const Value& v, const MessageContext& ctx) {
+        if (ctx.sender == 0) return true;
+        const Room* current = DizuvoNetwork::room();
+        const Value* old = current ? current->CustomProperties().Find(Value("wrmu")) : nullptr;
+        const double* end = v.TryGet<double>();
+        if (end == nullptr) return false;
+        if (old == nullptr) return *end == 0.0;  // the creator's mark
+        const double* was = old->TryGet<double>();
+        if (was == nullptr || *was != 0.0) return false;
+        const double now = DizuvoNetwork::time();
+        const double wait = Vexel::GPS ? Vexel::GPS->matchmakeConfig.waitLobbyTime : 30.0;
+        const double ahead = SafeServerTimeDiff(*end, now);
+        return ahead >= 0 && ahead <= wait + 5;
+      }));
   PeerMessages::RegisterProperty(room, Value("m"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Of(ValueType::Long));
 }
@@ -163,6 +182,18 @@ void InstallBattleLinks() {
   profile.battleGameType = []() -> std::optional<GameType> {
     if (!Vexel::BCS) return std::nullopt;
     return Vexel::BCS->gameType;
+  };
+  // The extra gifts the end screen's card page claims join the match's gifts.
+  profile.setEndGameGift = [](size_t index, FastInventarCnt gift) {
+    BattleControllerScript* bcs = Vexel::BCS.get();
+    if (bcs == nullptr) return;
+    constexpr size_t kMaxGifts = 64;
+    if (index >= kMaxGifts) {
+      engine::Log::Error("End-of-match gift index " + std::to_string(index) + " is out of range");
+      return;
+    }
+    if (bcs->endGameGift.size() <= index) bcs->endGameGift.resize(index + 1);
+    bcs->endGameGift[index] = gift;
   };
   if (DizuvoNetwork::sceneBuildList().empty()) DizuvoNetwork::sceneBuildList() = {"Menu", "HUDMob"};
   RegisterBattleScene();

@@ -184,6 +184,14 @@ std::vector<BattleRpc> BattleControllerScript::BattleRpcs() {
     return StampInstantiation(args.at(0).GetOr<int32_t>(0), info.timestamp());
   };
   rpcs.push_back(std::move(sig));
+  BattleRpc vote;
+  vote.name = "VoteForSurrendererCall";
+  vote.wantsInfo = true;
+  // Counted for its sender only, and only where a team can give up.
+  vote.admit = [this](const engine::ValueArray&, const MessageContext& ctx) { return ctx.local || isCompetitiveMatch(); };
+  vote.admitWhat = "a competitive match";
+  vote.call = [this](const engine::ValueArray&, const PhotonMessageInfo& info) { VoteForSurrendererCall(info); };
+  rpcs.push_back(std::move(vote));
   return rpcs;
 }
 

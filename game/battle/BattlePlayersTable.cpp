@@ -156,6 +156,17 @@ void BattleControllerScript::PlayerSpawned(PlayerScript& character) {
   if (std::none_of(characters_.begin(), characters_.end(), [&](const auto& r) { return r.get() == &character; }))
     characters_.emplace_back(&character);
   if (character.isLocalPlayer()) ps = &character;
+  if (character.isLocalPlayer() && !character.bot) {
+    // The counters count per life.
+    ResetAllBonuses();
+    if (_rejoin) {
+      _reconnectCnt = 0;
+      _rejoin = false;
+      const Room* room = DizuvoNetwork::room();
+      if (gameTypeController_ != nullptr && room != nullptr && room->CustomProperties().Contains(engine::Value("wrmu")))
+        gameTypeController_->TryRestartWarmup();
+    }
+  }
   if (const PlayerPtr owner = character.owner()) {
     PlayerInfo& row = InternPlayerInfo(owner);
     row.ps = &character;

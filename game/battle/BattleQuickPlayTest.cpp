@@ -21,6 +21,7 @@
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/BattleTestClient.h"
 #include "game/net/online/OnlineLinks.h"
+#include "game/net/PhotonStream.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "servers/room/TestWorld.h"
 
@@ -282,6 +283,58 @@ TEST_F(QuickPlayBattle, ChatLinesReachTheOtherBattlesLogAndTeamLinesOnlyTheTeam)
       EXPECT_EQ(b->bcs()->chatLog.find(hersOnB + text + " \n"), std::string::npos) << b->bcs()->chatLog;
     }
   }
+}
+
+// A client whose connection to the room server is cut takes its place back
+// as the same actor and its character comes back at the pose it had.
+TEST_F(QuickPlayBattle, ACutClientRejoinsAsTheSameActorWithItsCharacterWhereItWas) {
+  for (BattleTestClient* c : {a.get(), b.get()}) {
+    c->MakeCurrent();
+    c->manager->QuickPlay(2);
+    ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); }));
+  }
+  for (BattleTestClient* c : {a.get(), b.get()}) c->bcs()->EnterGame();
+  b->MakeCurrent();
+  PlayerScript* bob = b->bcs()->ps.get();
+  ASSERT_NE(bob, nullptr);
+  const int32_t actor = DizuvoNetwork::player()->ID();
+  const engine::Vector3 pose = kSpawn + engine::Vector3(1, 0, 2);
+  bob->_characterMotor->SetPosition(pose);
+  ASSERT_TRUE(PumpUntil([&] { return a->bcs()->FindPlayerById(bob->onlineId) != nullptr; }));
+  b->bcs()->set_gameProcess(GameProcess::game);
+
+  auto cut = [&] {
+    b->MakeCurrent();
+    auto* peer = dynamic_cast<photon::NetworkingPeer*>(DizuvoNetwork::networkingPeer());
+    ASSERT_NE(peer, nullptr);
+    peer->loadBalancingPeer->Disconnect();
+  };
+  auto back = [&] {
+    b->MakeCurrent();
+    return DizuvoNetwork::room() != nullptr && DizuvoNetwork::player() && DizuvoNetwork::connected();
+  };
+  // Three cuts in a row are taken back, each as the same actor.
+  for (int32_t n = 1; n <= 3; ++n) {
+    ASSERT_NO_FATAL_FAILURE(cut());
+    ASSERT_TRUE(PumpUntil([&] { return b->bcs()->_reconnectCnt == n && !back(); })) << n;
+    EXPECT_TRUE(b->bcs()->isReconnecting());
+    ASSERT_TRUE(PumpUntil(back)) << n;
+    EXPECT_EQ(DizuvoNetwork::player()->ID(), actor);
+    EXPECT_FALSE(b->bcs()->endedAs.has_value());
+    if (n == 1) {
+      // The character's state as it was when the connection went.
+      bob->_characterMotor->SetPosition(kSpawn);
+      std::optional<engine::ValueArray> saved = b->bcs()->TakeReconnectState(bob->onlineId);
+      ASSERT_TRUE(saved.has_value());
+      PhotonStream stream(false, std::move(*saved));
+      bob->ReadState(stream, PhotonMessageInfo());
+      EXPECT_LT((bob->correctPlayerPos - pose).magnitude(), 0.01f);
+    }
+  }
+  // A fourth cut in a row ends the match.
+  ASSERT_NO_FATAL_FAILURE(cut());
+  ASSERT_TRUE(PumpUntil([&] { return b->bcs()->endedAs.has_value(); }));
+  EXPECT_EQ(*b->bcs()->endedAs, EndGameType::netError);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/math/Random.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
@@ -31,15 +31,7 @@ class ModeViewAdapter : public PlayerModeView {
   }
   bool CanMove() override { return mode_.CanMove(); }
   // The profile's fast inventory; the checks of each slot come with the default rules.
-  FastInventory MakeInventory() override {
-    FastInventory inventory;
-    inventory.fill(FastInventar::NONE);
-    if (Vexel::GPS) {
-      const auto& profile = Vexel::GPS->fastInventar();
-      std::copy_n(profile.begin(), std::min(profile.size(), inventory.size()), inventory.begin());
-    }
-    return inventory;
-  }
+  FastInventory MakeInventory() override { return mode_.MakeInventory(); }
   std::pair<engine::Vector3, float> respawnPlace(int32_t team) override {
     engine::Transform* place = team >= 0 ? mode_.respawnPlaceForTeam(team) : mode_.respawnPlace();
     if (place == nullptr && Vexel::BCS) place = Vexel::BCS->battleCamera_.get();
@@ -82,16 +74,25 @@ void GameTypeControllerBase::Awake() {
   InternalAwake();
 }
 
+// The match controller of this mode's own object: in a process with several
+// clients the registry's may be another client's.
+BattleControllerScript* GameTypeControllerBase::Controller() const {
+  if (auto* own = const_cast<GameTypeControllerBase*>(this)->gameObject().GetComponent<BattleControllerScript>())
+    return own;
+  return Vexel::BCS.get();
+}
+
 bool GameTypeControllerBase::alwaysShowNames() {
   return Vexel::BCS && Vexel::BCS->gameTypeController_ != nullptr && Vexel::BCS->gameTypeController_->showNames();
 }
 
 void GameTypeControllerBase::EndGame(bool isKnown, EndGameType inegt) {
-  if (Vexel::BCS) Vexel::BCS->EndGame(isKnown ? inegt : EndGameType::lose);
+  if (BattleControllerScript* bcs = Controller()) bcs->EndGame(isKnown ? inegt : EndGameType::lose);
 }
 
 void GameTypeControllerBase::BattleUpdate() {
   InternalUpdate();
+  RegenerateHealth(DizuvoNetwork::time());
   if (!_warmup) LegacyUpdate();
 }
 
@@ -112,7 +113,13 @@ int32_t GameTypeControllerBase::RatingPlace() {
   return static_cast<int32_t>(rows.size()) - 1;
 }
 
-void GameTypeControllerBase::OnPhotonDisconnected() { _warmup = false; }
+void GameTypeControllerBase::OnPhotonDisconnected() {
+  // The warm-up stays set, so the rejoin restarts it.
+  if (!_warmup) return;
+  engine::Log::Info("Stop warmup cause disconnect");
+  if (warmupTaskStarted_) StopRoutine(warmupTask_);
+  warmupTaskStarted_ = false;
+}
 
 bool GameTypeControllerBase::IsFriend(Pawn& aimat, Pawn& playerScript) {
   return Vexel::BCS && Vexel::BCS->gameMode_ == GameMode::teams && aimat.getTeam() == playerScript.getTeam();
@@ -123,19 +130,5 @@ void GameTypeControllerBase::PostWarmUp() {
 }
 
 engine::Transform* GameTypeControllerBase::GetNoViewerCameraTransform() { return nullptr; }
-
-engine::Transform* GameTypeControllerBase::respawnPlace() {
-  // Found once, on first use. The safest point comes with the default rules;
-  // until then any one.
-  if (!respawnsFound_) {
-    respawnsFound_ = true;
-    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Respawn")) _respawns.emplace_back(o);
-  }
-  std::vector<engine::SceneObject*> alive;
-  for (const auto& r : _respawns)
-    if (r) alive.push_back(r.get());
-  if (alive.empty()) return nullptr;
-  return &alive[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(alive.size())))]->transform();
-}
 
 }  // namespace vexel

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/net/BattleHubHost.h"
 #include "game/net/PhotonPlayer.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/WeaponSlots.h"
 
 namespace engine {
 class Transform;
@@ -29,6 +31,22 @@ class Pawn;
 class BattleControllerScript;
 class BattleHud;
 struct PlayerInfo;
+
+// What the default rules ask of a character's damage and death, which the
+// character does not offer yet; each missing entry is logged once and does
+// nothing (a team change then sets the team directly).
+struct CharacterRuleLinks {
+  // The kill credit on the killer's character (frags, kill feed, the local player's reward).
+  std::function<void(PlayerScript& killer, int32_t killerId, int32_t victimId, int32_t weaponType, bool headshot)>
+      youKilledPlayerFull;
+  // Kills the character on every client through the server.
+  std::function<void(PlayerScript& self, int32_t killerId, bool headshot, int32_t weaponType, int32_t damage)>
+      dieOnServer;
+  // Runs `action` once, at the character's next death.
+  std::function<void(PlayerScript& self, std::function<void()> action)> onDieEvent;
+  std::function<void(PlayerScript& self, int32_t team)> setTeam;
+};
+CharacterRuleLinks& characterRuleLinks();
 
 enum class RestoreInventoryPolicy : uint32_t { none = 0, skipItems = 1, skipRenew = 2, skipAll = 0xFFFFFFFFu };
 enum class BotPolicy : uint8_t { Client = 0, Server = 1 };
@@ -86,6 +104,7 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void PlayerSpawned(PlayerScript& /*character*/) {}
   virtual void BeginGame() {}
   virtual void FinalizeGame(bool /*gameComplete*/) {}
+  virtual EndGameStats CalcGameStats(EndGameStats stats) { return stats; }
   virtual void TeamKillOther(int32_t /*team*/, int32_t /*score*/, double /*time*/) {}
   virtual int32_t RatingPlace();
   virtual void OnEvent(uint8_t /*eventCode*/, const engine::Value& /*content*/, int32_t /*senderId*/) {}
@@ -96,6 +115,14 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void MasterClientSwitched(const PlayerPtr& /*newMasterClient*/) {}
   virtual bool IsFriend(Pawn& aimat, Pawn& playerScript);
   virtual void PostWarmUp();
+  // The warm-up: a wait for the expected players, then a countdown to the
+  // end time all clients share through "wrmu".
+  void StartWarmup();
+  void TryRestartWarmup() {
+    if (_warmup) StartWarmup();
+  }
+  // The number of players the warm-up waits for (at most the room's limit).
+  int32_t WarmupNeedPlayers() const;
   virtual void YouDied() {}
   virtual bool ValidateDeath(double /*time*/) { return true; }
   // A damage message the mode refuses is dropped.
@@ -114,14 +141,38 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual engine::Transform* respawnPlaceForTeam(int32_t /*team*/) { return respawnPlace(); }
   virtual engine::Transform* respawnPlaceForTeamBot(int32_t team) { return respawnPlaceForTeam(team); }
   virtual bool CheckActionCurrentRound(double /*actionTime*/) { return true; }
-  // Orders the players table; the base keeps the rebuild's order until the
-  // default ranking lands with the mode rules.
-  virtual void SortPlayers(std::vector<PlayerInfo*>& /*playersInfo*/) {}
+  // Most frags (monster kills in cooperative games), then fewest deaths, most
+  // assists, highest online id.
+  virtual void SortPlayers(std::vector<PlayerInfo*>& playersInfo);
+  static int PiSortFrags(const PlayerInfo& a, const PlayerInfo& b);
+  static int PiSortPVEKills(const PlayerInfo& a, const PlayerInfo& b);
+  static int PISortId(const PlayerInfo& a, const PlayerInfo& b);
+  // The profile's selected set cleaned for battle, then the slot checks.
+  virtual FastInventory MakeInventory();
+  virtual FastInventory MakeInventory(FastInventory fastInventar);
+  // The first of slots 3 to 5 of the local character holding `fi`; -1 when none does.
+  virtual int32_t FindSlotForItem(const FastInventar& fi);
+  // Kill credit, assists and the team score of a death, on every client.
+  virtual void PlayerKilled(PlayerScript& victim, PlayerScript* killer, int32_t weaponType, bool isHeadshot,
+                            double time);
+  virtual void KillAssistByMe(PlayerScript& /*other*/) {}
+  // The local character's team change; while alive it costs a death.
+  virtual void ChangePlayerTeam(int32_t newTeam);
   virtual void Precache() {}
   // Where the battle camera goes with nothing to follow; null for nowhere.
   virtual engine::Transform* GetNoViewerCameraTransform();
 
  protected:
+  virtual void EndWarmUp();
+  void ResetKDA();
+  // The bomb modes announce their own start.
+  virtual bool announcesGameStart() const { return true; }
+  // The point farthest from the living players for whoever died first.
+  engine::Transform* GetSafeRespawn(std::vector<engine::SceneObject*>& respawns);
+  void SortRespawnsByDist(std::vector<engine::SceneObject*>& respawns, int32_t team);
+  int32_t GetRespawnIndex(int32_t respawnsCount, int32_t team);
+  // Health back after the regeneration delay, every frequency step.
+  void RegenerateHealth(double now);
   virtual void InternalAwake() {}
   virtual void InternalUpdate() {}
   virtual void LegacyUpdate() {}
@@ -136,6 +187,13 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   bool respawnsFound_ = false;
   float _shoppingTime = 0;
   std::unique_ptr<PlayerModeView> playerModeView_;
+
+ private:
+  BattleControllerScript* Controller() const;
+  engine::Routine _warmUp();
+  engine::Routine _Publish();
+  engine::RoutineHandle warmupTask_;
+  bool warmupTaskStarted_ = false;
 };
 
 }  // namespace vexel

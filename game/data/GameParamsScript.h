@@ -440,6 +440,8 @@ class GameParamsScript : public engine::Behaviour {
   };
   // Added to the end report's check sum; shared with the back end.
   int reportCheckAddend = 0;
+  // The last battle's result, for the menu's post-battle dialogs.
+  std::optional<EndGameStats> lastBattleStats;
   void SendBeginLevel(const std::string& roomName, GameType gameType);
   // `callback` gets the answer's gift list once the back end accepts the report.
   void SendEndLevel(const std::string& roomName, GameType gameType, const EndGameStats& stats,

@@ -76,6 +76,7 @@ class PlayerScript : public Pawn,
   double respawnTimeStamp = 0, _spawnTime = 0;
   engine::Vector3 _respawnPlace{1, 40, 1};
   std::map<int32_t, int32_t> LocalDamage;
+  struct { double DeathTime = 0; } deathInfo; double lastDamageTime = 0, NextHPRegenTime = 0;  // network times
   bool canRestoreInventory = true;
 
   // Movement and aim.
@@ -341,6 +342,7 @@ class PlayerScript : public Pawn,
   WeaponScript* currentWeapon() override { return weaponGOScript.get(); }
   void set_rechargingWeapon(bool on) override { _stteFlags = on ? (_stteFlags | 1) : (_stteFlags & ~1); }
   int32_t heldWeaponId() const { return currentWeapon_; }
+  void WriteRejoinState(PhotonStream& stream) { WriteState(stream); }  // also once the connection is gone
 
  private:
   void ApplyRespawn(const engine::Vector3& respawnPos, float respawnRotY);

@@ -354,6 +354,7 @@ struct BackendServer::Impl {
   bool SpecialOwned(const Call& call, int64_t special) const;
   bool SkinOwned(const Call& call, const std::string& skin, int64_t weapon) const;
   std::string Matchmake(Call& call);
+  std::string News(Call& call);
   std::string Squad(Call& call);
   std::string Profiles(Call& call);
   std::string SocialMission(Call& call);
@@ -627,6 +628,14 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   json current = profile;
   if (current.value("bpSeason", int64_t{-1}) != SeasonNumber()) current.erase("battlePassExp"), current.erase("bpMarks");
   player["r"] = Record(id, current);
+  // Skin counts with the stored setups, one "w<weapon>" text each.
+  json wpu = profile.value("wpu", json::object());
+  if (!wpu.is_object()) wpu = json::object();
+  const json setups = profile.value("weaponSetups", json::object());
+  if (setups.is_object())
+    for (const auto& [weapon, setup] : setups.items())
+      if (setup.is_string()) wpu["w" + weapon] = setup;
+  player["wpu"] = std::move(wpu);
   std::string out;
   AppendSegment(out, prices.dump(), secret);
   AppendSegment(out, player.dump(), secret);
@@ -657,6 +666,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {667, &Impl::MissionEnd},
       {902, &Impl::TakeBonus},
       {1401, &Impl::Matchmake},
+      {1501, &Impl::News},
       {2100, &Impl::Squad},
       {906, &Impl::Profiles},
       {901, &Impl::SocialMission}};
@@ -667,7 +677,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {905, ""}, {908, "1"}, {1501, "[]"}, {1601, ""}, {1800, "[]"}, {8381, "0"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
+      {905, ""}, {908, "1"}, {1601, ""}, {1800, "[]"}, {8381, "0"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
       {3100, "0"}, {8351, "0"}, {8383, "[]"},
       {8331, "1"}};  // no clan join request is held here
   const auto fixed = kFixed.find(code);
@@ -976,6 +986,21 @@ std::string BackendServer::Impl::SetSkin(Call& call) {
 std::string BackendServer::Impl::ChangeSet(Call& call) {
   call.Set("set", call.Int("set", 0, 2));
   return "1";
+}
+
+// The fixture's feed for the interface language; with "ldt" (the newest date the
+// client holds) only what is newer, so a client that is up to date gets none.
+std::string BackendServer::Impl::News(Call& call) {
+  const std::string locale = std::to_string(call.Int("locale", 0, 6));
+  const std::string* since = call.form.Find("ldt");
+  const json feeds = fixture.value("news", json::object());
+  const json list = feeds.contains(locale) ? feeds[locale] : feeds.value("0", json::array());
+  json out = json::array();
+  for (const json& item : list) {
+    const std::string dt = item.value("dt", std::string());
+    if (since == nullptr || dt > *since) out.push_back(item);
+  }
+  return out.dump();
 }
 
 // Request 1401. Asking players are paired into one open room per game type

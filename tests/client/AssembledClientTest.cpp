@@ -24,6 +24,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
@@ -47,8 +48,10 @@
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/progression/missions/MissionLinks.h"
+#include "game/progression/battlepass/BattlePassLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
@@ -70,6 +73,7 @@ std::vector<Hook> EveryHook() {
   const ObjectsHolderLinks& root = ObjectsHolderScript::links();
   const BattleEntryLinks& entry = ObjectsHolderScript::battleLinks();
   const BattleLinks& battle = BattleControllerScript::links();
+  const CharacterRuleLinks& characterRules = characterRuleLinks();
   const ResourcePackLinks& packs = Vexel::RM->packs;
   const FastInventarLinks& items = FastInventar::links();
   const PawnLinks& pawn = Pawn::links();
@@ -81,6 +85,7 @@ std::vector<Hook> EveryHook() {
   const ProfileUi& profile = ProfileUi::hooks();
   const online::OnlineManager::Links& manager = online::OnlineManager::links();
   const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
+  const chat::ChatWindowLinks& window = chat::ChatWindowLinks::menu();
   const MenuHooks& menu = MenuHooks::hooks();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
@@ -157,6 +162,19 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
+      {"BattleLinks.openReviveMenu", kFrame, bool(battle.openReviveMenu), "the revive menu (end-of-match screens issue)"},
+      {"BattleLinks.disconnectShowScore", kPlay, bool(battle.disconnectShowScore), "DisconnectDialog (play flow issue)"},
+      {"BattleLinks.disconnectShowReconnect", kPlay, bool(battle.disconnectShowReconnect),
+       "DisconnectDialog (play flow issue)"},
+      {"BattleLinks.endBattleShowScore", kUiBattle, bool(battle.endBattleShowScore),
+       "EndBattleMenu (end-of-match screens issue)"},
+      {"CharacterRuleLinks.youKilledPlayerFull", kPlayer, bool(characterRules.youKilledPlayerFull),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.dieOnServer", kPlayer, bool(characterRules.dieOnServer),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.onDieEvent", kPlayer, bool(characterRules.onDieEvent),
+       "the character's damage and death (damage issue)"},
+      {"CharacterRuleLinks.setTeam", kPlayer, bool(characterRules.setTeam), "the character's damage and death (damage issue)"},
       {"BattleLinks.precacheWeapons", kCombat, bool(battle.precacheWeapons), "WeaponScript (weapon issue)"},
       {"BattleLinks.precacheDress", "vexel_ui_arsenal", bool(battle.precacheDress), ""},
       {"BattleLinks.joinChannel", kSocial, bool(battle.joinChannel), ""},
@@ -217,7 +235,7 @@ std::vector<Hook> EveryHook() {
       {"ProfileUi.updateProfileCustoms", kFrame, bool(profile.updateProfileCustoms), ""},
       {"ProfileUi.beginLightLoading", kFrame, bool(profile.beginLightLoading), ""},
       {"ProfileUi.battleGameType", kBattle, bool(profile.battleGameType), ""},
-      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), "the end-of-match gifts (end-of-match issue)"},
+      {"ProfileUi.setEndGameGift", kBattle, bool(profile.setEndGameGift), ""},
       {"ProfileUi.matchmakeRoomKey", kOnline, bool(profile.matchmakeRoomKey), ""},
       {"ProfileUi.preferredRegion", kOnline, bool(profile.preferredRegion), ""},
       {"ProfileUi.platformLocale", kPlatform, bool(profile.platformLocale), ""},
@@ -254,11 +272,17 @@ std::vector<Hook> EveryHook() {
        "the main menu (main menu issue)"},
       {"MenuRoomLinks.applyDress", kFrame, bool(MenuRoomLinks::links().applyDress),
        "the main menu (main menu issue)"},
+      {"MenuRoomLinks.roomCamera", kFrame, bool(MenuRoomLinks::links().roomCamera),
+       "the main menu (main menu issue)"},
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
       {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal", bool(UITooltipZenthar::links().weaponToScreen), ""},
       {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
+      {"ChatWindowLinks.isSquad", kChat, bool(window.isSquad), ""},
+      {"ChatWindowLinks.squadCode", kChat, bool(window.squadCode), ""},
+      {"ChatWindowLinks.joinSquad", kChat, bool(window.joinSquad), ""},
+      {"ChatWindowLinks.squadMembers", kPlay, bool(window.squadMembers), "the squad panel (play flow issue)"},
       // What the player character asks of the battle, its mode and a bot's brain.
       // The match controller's and its mode's while a match runs.
       {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
@@ -295,16 +319,17 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.openInviteDialog", kSocial, bool(menu.openInviteDialog), "InviteOnlineDialog (friends issue)"},
       {"MenuHooks.chatAddSquadClient", kChat, bool(menu.chatAddSquadClient), "the chat service (chat issue)"},
       {"MenuHooks.chatRemoveSquadClient", kChat, bool(menu.chatRemoveSquadClient), "the chat service (chat issue)"},
-      {"MenuHooks.chatCanChatChannel", kChat, bool(menu.chatCanChatChannel), "the chat service (chat issue)"},
-      {"MenuHooks.chatJoinChannel", kChat, bool(menu.chatJoinChannel), "the chat service (chat issue)"},
-      {"MenuHooks.chatDisconnectChannel", kChat, bool(menu.chatDisconnectChannel), "the chat service (chat issue)"},
-      {"MenuHooks.chatSendTextMessage", kChat, bool(menu.chatSendTextMessage), "the chat service (chat issue)"},
-      {"MenuHooks.chatSendSystemMessage", kChat, bool(menu.chatSendSystemMessage), "the chat service (chat issue)"},
-      {"MenuHooks.chatLoginToService", kChat, bool(menu.chatLoginToService), "the chat service (chat issue)"},
-      {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), "the chat service (chat issue)"},
-      {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), "ChatNew (chat window issue)"},
+      {"MenuHooks.chatCanChatChannel", kChat, bool(menu.chatCanChatChannel), ""},
+      {"MenuHooks.chatJoinChannel", kChat, bool(menu.chatJoinChannel), ""},
+      {"MenuHooks.chatDisconnectChannel", kChat, bool(menu.chatDisconnectChannel), ""},
+      {"MenuHooks.chatSendTextMessage", kChat, bool(menu.chatSendTextMessage), ""},
+      {"MenuHooks.chatSendSystemMessage", kChat, bool(menu.chatSendSystemMessage), ""},
+      {"MenuHooks.chatLoginToService", kChat, bool(menu.chatLoginToService), ""},
+      {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), ""},
+      {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), ""},
+      {"MenuHooks.buildChatWindow", kChat, bool(menu.buildChatWindow), ""},
       {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), "OtherProfileMenu (profile issue)"},
-      {"MenuHooks.newsPreload", kSocial, bool(menu.newsPreload), "NewsDialog (news issue)"},
+      {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},
       {"MenuHooks.sendSelectItemId", "vexel_ui_arsenal", bool(menu.sendSelectItemId), "CustomCharMenu (character issue)"},
       {"MenuHooks.updateStandsLocal", "vexel_ui_arsenal", bool(menu.updateStandsLocal), "MenuWeaponStand (weapon stands issue)"},
       {"MenuHooks.showShopPage", kShop, bool(menu.showShopPage), "EpicShopMenu (shop issue)"},
@@ -323,6 +348,13 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},
       {"MissionLinks.showBank", kFrame, bool(Missions::links().showBank), "MainMenu.ShowBank (main menu issue)"},
+      {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), "OnlineMenu.selectRooms (play menu issue)"},
+      {"BattlePassLinks.homeCamera", kFrame, bool(BattlePassLinks::links().homeCamera), "HomeMenu.camera (main menu issue)"},
+      {"BattlePassLinks.previewCamera", "vexel_ui_arsenal", bool(BattlePassLinks::links().previewCamera),
+       "RenderTextureRoom (arsenal preview rooms issue)"},
+      {"BattlePassLinks.previewRoom", "vexel_ui_arsenal", bool(BattlePassLinks::links().previewRoom),
+       "RenderTextureRoom (arsenal preview rooms issue)"},
+      {"BattlePassLinks.openCase", kShop, bool(BattlePassLinks::links().openCase), "CaseMenu (case screen issue)"},
   };
 }
 

@@ -21,7 +21,10 @@ namespace vexel {
 using engine::ui::Tools;
 
 BattlepassLvlUpDialog& BattlepassLvlUpDialog::Build(engine::SceneObject& parent) {
-  engine::SceneObject& o = MakeProgressionDialog(parent, kName, 700, 420);
+  return Fill(MakeProgressionDialog(parent, kName, 700, 420));
+}
+
+BattlepassLvlUpDialog& BattlepassLvlUpDialog::Fill(engine::SceneObject& o) {
   auto& d = o.AddComponent<BattlepassLvlUpDialog>();
   d._lvlLabel = &Tools::AddWidget<engine::ui::Label>(o, "lvl", 4);
   d._expLabel = &Tools::AddWidget<engine::ui::Label>(o, "exp", 4);

@@ -25,6 +25,7 @@ class BattlepassLvlUpDialog : public engine::Behaviour {
 
   // Builds the dialog, inactive, under `parent` (the menu's dialog layer).
   static BattlepassLvlUpDialog& Build(engine::SceneObject& parent);
+  static BattlepassLvlUpDialog& Fill(engine::SceneObject& o);  // the dialog's placeholder
 
   void OnEnable() override;
   void OnDisable() override;

@@ -8,32 +8,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "game/data/ProfileTesting.h"
-#include "servers/backend/BackendServer.h"
-#include "servers/backend/BackendTesting.h"
+#include "game/progression/testing/ProgressionTesting.h"
 
 namespace vexel::testing {
 namespace {
-
-// The profile on a back-end client that talks to the local back end as its
-// player 1001, logged in over 127.0.0.1; the back end's fixture profile and
-// prices can be changed before it starts.
-class LocalBackendFixture : public ProfileFixture {
- protected:
-  std::unique_ptr<servers::backend::testing::EditedBackend> local;
-
-  // Starts the back end with its fixture changed by `edit` and logs in as its player 1001.
-  bool StartLocal(const std::function<void(nlohmann::json&)>& edit) {
-    local = std::make_unique<servers::backend::testing::EditedBackend>(
-        edit, ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const auto params = local->started() ? local->Login() : std::nullopt;
-    if (!params) return false;
-    ss->phpServer = local->backend().server().Url();
-    ss->secret_token = (*params)["token"].get<std::string>();
-    playerId = 1001;
-    return true;
-  }
-};
 
 // The season the local back end ships: levels at 0, 100, 250, 450 and 700.
 SeasonConfigObj ShippedSeason() {
@@ -103,7 +81,7 @@ TEST_F(LvlUpDialog, CounterAndBarFollowTheLevel) {
 }
 
 TEST_F(LvlUpDialog, BuysLevelsFromTheLocalBackEnd) {
-  ASSERT_TRUE(StartLocal([](nlohmann::json& f) { f["profile"]["gold"] = 1000; }));
+  ASSERT_TRUE(StartLocal([](nlohmann::json& f) { f["profile"]["gold"] = 1000; }).has_value());
   gps->playerMoney3 = 1000;
   Open();
   Plus(2);

@@ -11,6 +11,12 @@
 #include "game/data/GameParamsScript.h"
 #include "game/ui/frame/ModalChild.h"
 #include "game/ui/frame/VGUITools.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Grid.h"
+#include "game/app/IPlatform.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/progression/missions/MissionsMenu.h"
 
 namespace vexel {
 
@@ -20,7 +26,19 @@ EndMissionDialog& EndMissionDialog::Build(engine::SceneObject& parent) {
   engine::SceneObject& o = MakeProgressionDialog(parent, "dialog_end_mission", 700, 420);
   auto& d = o.AddComponent<EndMissionDialog>();
   d.money1 = &Tools::AddWidget<engine::ui::Label>(o, "money1", 4);
-  d.container = &Tools::AddChild(o, "container");
+  d.container = &Tools::AddChild(o, "container").AddComponent<engine::ui::Grid>().gameObject();
+  d.iconTemplate = MissionRewardIconTemplate();
+  const struct {
+    const char* name;
+    float x;
+    void (EndMissionDialog::*handler)();
+  } kButtons[] = {{"postAndExit", -150, &EndMissionDialog::postAndExit}, {"exit", 150, &EndMissionDialog::exitDialog}};
+  for (const auto& b : kButtons) {
+    engine::ui::Button& button = MakeProgressionButton(o, b.name);
+    button.transform().set_localPosition(engine::Vector3(b.x, -150, 0));
+    auto handler = b.handler;
+    button.onClick.Add(engine::ui::Callback(&d, b.name, [&d, handler] { (d.*handler)(); }));
+  }
   return d;
 }
 
@@ -52,12 +70,9 @@ void EndMissionDialog::OnReported(const data::MissionDesc& m) {
   if (money1) money1->set_text(std::to_string(m.score > 0 ? m.money / 10 : m.money));
   GameParamsScript* gps = Vexel::GPS.get();
   if (!m.bonus) return;
+  if (container && iconTemplate) AddMissionRewardIcons(*container, *iconTemplate, m, false);
   for (const auto& [reward, count] : *m.bonus) {
     const bool weapon = reward.type == 1;
-    if (container) {
-      engine::SceneObject& icon = Tools::AddChild(*container, (weapon ? "w" : "i") + std::to_string(reward.id));
-      Tools::AddWidget<engine::ui::Label>(icon, "count", 4).set_text(std::to_string(count));
-    }
     if (gps == nullptr || reward.id < 0) continue;
     const auto id = static_cast<size_t>(reward.id);
     if (weapon) {
@@ -67,6 +82,19 @@ void EndMissionDialog::OnReported(const data::MissionDesc& m) {
       if (id < gps->inventarItems.size()) gps->inventarItems[id] += count;
     }
   }
+  if (container)
+    if (auto* grid = container->GetComponent<engine::ui::Grid>()) grid->Reposition();
+}
+
+void EndMissionDialog::postAndExit() {
+  if (IPlatform* platform = Vexel::SN.get()) platform->PostMissionOnWall(data::MissionBox::FindMissionById(_missionId).id);
+  else engine::Log::Warning("EndMissionDialog: no platform to post the mission on");
+  exitDialog();
+}
+
+void EndMissionDialog::exitDialog() {
+  DizuvoNetwork::LeaveRoom(true);
+  engine::SceneManager::LoadScene("MainMenu");
 }
 
 }  // namespace vexel

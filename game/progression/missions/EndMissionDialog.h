@@ -2,7 +2,10 @@
 // The end-of-mission dialog: after a win it reports the mission (request 667)
 // and, once the report is answered, shows and grants the mission's rewards.
 // A loss reports nothing and grants nothing.
+#include <memory>
+
 #include "engine/core/Behaviour.h"
+#include "engine/core/Template.h"
 #include "engine/ui/Label.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/MissionBox.h"
@@ -12,7 +15,8 @@ namespace vexel {
 class EndMissionDialog : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Label> money1;
-  engine::Ref<engine::SceneObject> container;  // one child per reward: "w<id>" or "i<id>", its label the count
+  engine::Ref<engine::SceneObject> container;  // one ItemDescIcon per reward
+  std::shared_ptr<engine::Template> iconTemplate;
   int _missionId = 0;
   EndGameStats _endGameStats;
 
@@ -20,6 +24,9 @@ class EndMissionDialog : public engine::Behaviour {
   // Shows the dialog for a finished mission; `stats.win` says whether it was won.
   void Open(int missionId, const EndGameStats& stats);
   void OnEnable() override;
+  // The buttons: post the mission on the social wall, then leave; leave the room for the main menu.
+  void postAndExit();
+  void exitDialog();
 
  private:
   void OnReported(const data::MissionDesc& mission);

@@ -10,7 +10,8 @@
 #include "game/progression/missions/EndMissionDialog.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/UnlockMissionDialog.h"
-#include "servers/backend/BackendTesting.h"
+#include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "game/progression/testing/ProgressionTesting.h"
 
 namespace vexel::testing {
 namespace {
@@ -25,9 +26,8 @@ class UnlockListener : public engine::Behaviour {
 
 // The profile as player 1001 of the local back end, with the back end's
 // missions ("mss" of the login) in the mission list.
-class MissionDialogs : public ProfileFixture {
+class MissionDialogs : public LocalBackendFixture {
  protected:
-  std::unique_ptr<servers::backend::testing::EditedBackend> local;
   int bankOpened = 0;
   MissionDialogs() {
     Missions::links() = {};
@@ -35,15 +35,9 @@ class MissionDialogs : public ProfileFixture {
   }
   ~MissionDialogs() override { Missions::links() = {}; }
 
-  bool StartLocal(int money) {
-    local = std::make_unique<servers::backend::testing::EditedBackend>(
-        [money](nlohmann::json& f) { f["profile"]["money"] = money; },
-        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    const auto params = local->started() ? local->Login() : std::nullopt;
+  bool StartWithMoney(int money) {
+    const auto params = StartLocal([money](nlohmann::json& f) { f["profile"]["money"] = money; });
     if (!params) return false;
-    ss->phpServer = local->backend().server().Url();
-    ss->secret_token = (*params)["token"].get<std::string>();
-    playerId = 1001;
     gps->playerMoney = money;
     gps->inventarWeaponsExpireTime.assign(20, 0);
     gps->inventarItems.assign(10, 0);
@@ -61,7 +55,7 @@ class MissionDialogs : public ProfileFixture {
 };
 
 TEST_F(MissionDialogs, UnlockEndToEnd) {
-  ASSERT_TRUE(StartLocal(1500));
+  ASSERT_TRUE(StartWithMoney(1500));
   auto& listener = world.Spawn("listener").AddComponent<UnlockListener>();
   auto& dialog = UnlockMissionDialog::Build(world.Spawn("dialogs"));
   ASSERT_FALSE(data::MissionBox::isEnabled(3));
@@ -97,7 +91,7 @@ TEST_F(MissionDialogs, UnlockEndToEnd) {
 }
 
 TEST_F(MissionDialogs, RewardsOnlyAfterAWinOnceTheReportIsAnswered) {
-  ASSERT_TRUE(StartLocal(1000));
+  ASSERT_TRUE(StartWithMoney(1000));
   auto& dialog = EndMissionDialog::Build(world.Spawn("dialogs"));
   EndGameStats lost;
   lost.playerExp = 80;
@@ -118,7 +112,9 @@ TEST_F(MissionDialogs, RewardsOnlyAfterAWinOnceTheReportIsAnswered) {
   Settle();
   EXPECT_EQ(dialog.money1->text(), "250");
   ASSERT_EQ(dialog.container->transform().childCount(), 1);
-  EXPECT_EQ(dialog.container->transform().GetChild(0)->gameObject().name(), "w5");
+  const auto* icon = dialog.container->transform().GetChild(0)->gameObject().GetComponent<ItemDescIcon>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->fi(), FastInventar(InventarType::weapons, 5));
   EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 1);
   EXPECT_EQ(gps->playerMoney, 1250);  // the back end's balance
   EXPECT_GT(data::MissionBox::FindMissionById(1).score, 0);

@@ -14,4 +14,10 @@ void Missions::ShowBank() {
   else engine::Log::MissingHook("MissionLinks", "showBank");
 }
 
+std::vector<online::RoomsInfo> Missions::SelectRooms() {
+  if (links().selectRooms) return links().selectRooms();
+  engine::Log::MissingHook("MissionLinks", "selectRooms");
+  return {};
+}
+
 }  // namespace vexel

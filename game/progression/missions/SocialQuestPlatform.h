@@ -8,7 +8,9 @@
 
 namespace vexel {
 
-struct SnMissionDesc {
+// One social task as the dialog shows it (a name of its own: the platform's
+// mission record is another type).
+struct SocialQuestMission {
   std::string id, name, url;
 };
 
@@ -21,7 +23,7 @@ struct SocialQuest {
 class ISocialQuestPlatform {
  public:
   virtual ~ISocialQuestPlatform() = default;
-  virtual std::vector<SnMissionDesc> getMissions() = 0;
+  virtual std::vector<SocialQuestMission> getMissions() = 0;
   virtual bool isMissionDone(int index) = 0;
   virtual void gotoMission(const std::string& id) = 0;
   virtual SocialQuest socialQuest() = 0;

@@ -23,7 +23,10 @@ namespace vexel {
 using engine::ui::Tools;
 
 UnlockMissionDialog& UnlockMissionDialog::Build(engine::SceneObject& parent) {
-  engine::SceneObject& o = MakeProgressionDialog(parent, kName, 600, 360);
+  return Fill(MakeProgressionDialog(parent, kName, 600, 360));
+}
+
+UnlockMissionDialog& UnlockMissionDialog::Fill(engine::SceneObject& o) {
   auto& d = o.AddComponent<UnlockMissionDialog>();
   d.label = &Tools::AddWidget<engine::ui::Label>(o, "label", 4);
   d.price = &Tools::AddWidget<engine::ui::Label>(o, "price", 4);

@@ -18,6 +18,7 @@ class UnlockMissionDialog : public engine::Behaviour {
 
   // Builds the dialog, inactive, under `parent`.
   static UnlockMissionDialog& Build(engine::SceneObject& parent);
+  static UnlockMissionDialog& Fill(engine::SceneObject& o);  // the dialog's placeholder
 
   void OnEnable() override;
   void onUnlock();

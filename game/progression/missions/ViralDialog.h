@@ -22,7 +22,7 @@ class ViralDialog : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> items;     // reward icons: a label with the count each
   engine::Ref<engine::ui::Label> money1;
   engine::Ref<engine::ui::Button> collect;
-  std::vector<SnMissionDesc> _missions;
+  std::vector<SocialQuestMission> _missions;
   std::vector<std::pair<int, int>> _items;
 
   static ViralDialog& Build(engine::SceneObject& parent, int icons = 3);

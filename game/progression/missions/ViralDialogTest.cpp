@@ -14,12 +14,12 @@ namespace {
 // The platform's social quest, recorded.
 class FakeQuest : public ISocialQuestPlatform {
  public:
-  std::vector<SnMissionDesc> tasks{{"t0", "Join", "u0"}, {"t1", "Like", "u1"}, {"t2", "Share", "u2"}, {"t3", "Post", "u3"}};
+  std::vector<SocialQuestMission> tasks{{"t0", "Join", "u0"}, {"t1", "Like", "u1"}, {"t2", "Share", "u2"}, {"t3", "Post", "u3"}};
   std::vector<bool> done{true, true, true, true};
   SocialQuest quest{"2000", 0, {{3, 2}}};
   bool taken = false;
   std::vector<std::string> visited;
-  std::vector<SnMissionDesc> getMissions() override { return tasks; }
+  std::vector<SocialQuestMission> getMissions() override { return tasks; }
   bool isMissionDone(int i) override { return i >= 0 && i < static_cast<int>(done.size()) && done[static_cast<size_t>(i)]; }
   void gotoMission(const std::string& id) override { visited.push_back(id); }
   SocialQuest socialQuest() override { return quest; }

@@ -44,12 +44,6 @@ bool ValidCurChar(const std::string& text) {
   return a && t && *a >= 0 && *t >= 0;
 }
 
-bool ValidSquadCode(const std::string& code) {
-  return code.size() == 7 && std::all_of(code.begin(), code.end(), [](char c) {
-           return c != '\0' && std::string_view(kSquadAlphabet).find(c) != std::string_view::npos;
-         });
-}
-
 template <class T>
 T* Live(const std::function<T*()>& hook, std::string_view name) {
   if (!hook) {
@@ -60,6 +54,12 @@ T* Live(const std::function<T*()>& hook, std::string_view name) {
 }
 
 }  // namespace
+
+bool ValidSquadCode(const std::string& code) {
+  return code.size() == 7 && std::all_of(code.begin(), code.end(), [](char c) {
+           return c != '\0' && std::string_view(kSquadAlphabet).find(c) != std::string_view::npos;
+         });
+}
 
 std::string StripChatText(const std::string& text, size_t units) {
   return engine::CutToUtf16Length(engine::ui::text::StripSymbols(text), units);

@@ -109,5 +109,7 @@ std::vector<std::string> ChatBackend::MembersOf(const Channel& channel, std::opt
 
 // Text from another player: markup codes removed, cut to `units` UTF-16 units.
 std::string StripChatText(const std::string& text, size_t units);
+// Exactly 7 letters of the squad alphabet.
+bool ValidSquadCode(const std::string& code);
 
 }  // namespace vexel::chat

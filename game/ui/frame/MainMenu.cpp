@@ -164,7 +164,7 @@ engine::Routine MainMenu::Initialize() {
       offersDue = false;
     } else {
       const bool lucky = engine::Random::Range(0, 2) == 0 || gps->isVIP() || gps->playerVoices > 0;
-      const std::optional<EndGameStats> stats = lastBattleStats ? lastBattleStats() : std::nullopt;
+      const std::optional<EndGameStats>& stats = gps->lastBattleStats;
       if (stats && stats->endGameType != EndGameType::exit &&
           (lucky || stats->endGameType != EndGameType::win || stats->playerFrags <= stats->deadTimes))
         Plex2UI::FindAndOpenDialog("dialog_video2");

@@ -55,8 +55,6 @@ class MainMenu : public Plex2Menu {
   static int squadOwnerId;
   static int squadMasterId;
 
-  // The last battle's result, kept by the battle for the menu that follows.
-  static inline std::function<std::optional<EndGameStats>()> lastBattleStats;
   // The manager's join-or-create; tests replace it.
   static inline std::function<void(online::RoomCreateOptions)> ensureJoinOrCreate;
 

@@ -51,7 +51,7 @@ TEST(MainMenuStartup, PostBattleDialogsFollowTheLastBattle) {
     w.oh->tempMap = last;  // the battle just left becomes the last one when the menu loads
     EndGameStats stats;
     stats.endGameType = *c.result;
-    MainMenu::lastBattleStats = [stats] { return std::optional<EndGameStats>(stats); };
+    w.gps->lastBattleStats = stats;
     w.Load("MainMenu");
     EXPECT_EQ(w.Shown("dialog_rateapp"), c.rateApp) << c.name;
     EXPECT_EQ(w.Shown("dialog_video2"), c.video) << c.name;

@@ -60,6 +60,8 @@ struct MenuHooks {
       chatSendSystemMessage;
   std::function<void()> chatLoginToService;
   std::function<void()> chatDisconnect;
+  // The chat window ("ChatNew") under the shell, made with the menu.
+  std::function<void(engine::SceneObject& shell)> buildChatWindow;
   // ChatNew.OnSendSquadInvite on the menu chat window.
   std::function<void(const std::string& userId, const std::string& squadId)> chatOnSendSquadInvite;
   // OtherProfileMenu.OpenProfile: the own profile tab for the own id, else the other player's.

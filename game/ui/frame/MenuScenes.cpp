@@ -192,6 +192,7 @@ void BuildMainMenuScene() {
   });
   if (shell && shell->head && shell->head->home)
     FillHome(*shell->head->home, *room.homeCamera, *room.cam, *room.squadPosition);
+  if (shell) MenuHooks::Call(MenuHooks::hooks().buildChatWindow, "buildChatWindow", shell->gameObject());
 }
 
 void BuildEmptyScene() {

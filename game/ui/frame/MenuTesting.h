@@ -230,7 +230,6 @@ struct MenuWorld {
   ~MenuWorld() {
     MainMenu::SquadCode.reset();
     MainMenu::ensureJoinOrCreate = nullptr;
-    MainMenu::lastBattleStats = nullptr;
     HotMarker::Reset();
     ObjectsHolderScript::links() = {};
     engine::Prefs::Close();

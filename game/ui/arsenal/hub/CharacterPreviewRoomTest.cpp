@@ -28,7 +28,8 @@ struct Preview : ::testing::Test {
     MenuRoomLinks::links() = {[this](engine::Camera* c) { cameras.push_back(c); }, [this] { return character; },
                               [this](int skin, const std::vector<int>& clothes, int team) {
                                 dressed.push_back({skin, clothes, team});
-                              }};
+                              },
+                              nullptr};
     w.gps->playerSkin = 1;
     tab = &w.Hidden("CharacterPreviewRoom");
     room = &tab->AddComponent<CharacterPreviewRoom>();

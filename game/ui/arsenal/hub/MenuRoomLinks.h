@@ -15,6 +15,8 @@ struct MenuRoomLinks {
   std::function<void(engine::Camera*)> setRoomCamera;    // MainMenu.roomCamera; null clears it
   std::function<engine::Transform*()> roomCharacter;     // MainMenu.roomCharacter
   std::function<void(int skin, const std::vector<int>& clothes, int team)> applyDress;  // MainMenu.ApplyDress
+  // MainMenu.roomCamera while the main menu is the current menu, else null.
+  std::function<engine::Camera*()> roomCamera;
 
   static MenuRoomLinks& links() {
     static MenuRoomLinks l;

@@ -1,0 +1,128 @@
+// What the match controller does when the room changes under it: players
+// come and go, the master changes, and the connection is lost and rejoined.
+#include "engine/base/Log.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonStream.h"
+#include "game/net/PhotonView.h"
+
+namespace vexel {
+
+using engine::Log;
+using engine::Value;
+
+namespace {
+constexpr int32_t kDisconnectByServerLogic = 1043;
+constexpr int32_t kMaxRejoinsInARow = 3;
+}  // namespace
+
+void BattleControllerScript::OnPhotonPlayerConnected(const Value& player) {
+  const PlayerPtr p = PlayerOf(player);
+  if (!p) return;
+  InternPlayerInfo(p);
+  RebuildPlayersTable(true);
+  if (gameTypeController_ != nullptr) gameTypeController_->PlayerConnected(p);
+}
+
+void BattleControllerScript::OnPhotonPlayerDisconnected(const Value& player) {
+  const PlayerPtr p = PlayerOf(player);
+  if (!p) return;
+  RebuildPlayersTable(false);
+  if (!p->IsLocal) {
+    for (const auto& row : _playersPool) {
+      if (row->pp && row->pp->ID() == p->ID() &&
+          std::find(_disconnected.begin(), _disconnected.end(), row.get()) == _disconnected.end())
+        _disconnected.push_back(row.get());
+    }
+  }
+  if (gameTypeController_ != nullptr) gameTypeController_->PlayerDisconnected(p);
+  if (isCompetitiveMatch()) CheckSurrenderWithPlayerDisconnect(*p);
+}
+
+void BattleControllerScript::OnPhotonPlayerPropertiesChanged(const Value& playerAndProperties) {
+  const engine::ValueArray* pair = playerAndProperties.TryGet<engine::ValueArray>();
+  if (pair == nullptr || pair->size() < 2) return;
+  const PlayerPtr p = PlayerOf((*pair)[0]);
+  if (PlayerScript* character = FindPlayerByPP(p.get())) character->_ReadSynhronizePlayer((*pair)[1].TryGet<engine::Hashtable>());
+  RebuildPlayersTable(false);
+}
+
+void BattleControllerScript::OnMasterClientSwitched(const Value& newMaster) {
+  const PlayerPtr p = PlayerOf(newMaster);
+  Log::Info("MASTER: " + (p ? p->name() : std::string()));
+  if (gameTypeController_ != nullptr) gameTypeController_->MasterClientSwitched(p);
+}
+
+void BattleControllerScript::OnConnectionFail(const Value& cause) {
+  if (cause.AsInteger().value_or(0) != kDisconnectByServerLogic) return;
+  Log::Info("Connection fail");
+  std::string plist;
+  for (const PlayerInfo* row : playersInfo) plist += "!" + ServerScript::GetServerCode(row->serverId, 8);
+  if (ServerScript* ss = Vexel::SS.get())
+    ss->Request(2404, {{"roomname", roomChoice.roomName}, {"plist", plist}}, ServerCallback{}, true);
+  Log::Info(CMD_plist());
+}
+
+void BattleControllerScript::OnDisconnectedFromPhoton() {
+  _disconnectHandled = true;
+  if (isLoadingWorldChanges && !DizuvoNetwork::offlineMode()) LoadMainMenu();
+  if (gameTypeController_ != nullptr) gameTypeController_->OnPhotonDisconnected();
+  if (_reconnectCnt < kMaxRejoinsInARow && DizuvoNetwork::ReconnectAndRejoin()) {
+    // Every character's state as it was, for when the views come back.
+    for (const auto& character : characters_)
+      if (character) ReconnectSerialize(true, *character);
+    _rejoin = true;
+    _disconnectHandled = false;  // the next loss asks again
+    _reconnectCnt += 1;
+    if (_gameProcess == GameProcess::game && HasLink(links().disconnectShowReconnect, "disconnectShowReconnect"))
+      links().disconnectShowReconnect();
+    return;
+  }
+  if (_gameProcess == GameProcess::game) EndGame(EndGameType::netError);
+}
+
+void BattleControllerScript::ReconnectSerialize(bool write, PlayerScript& character) {
+  const int32_t key = character.onlineId;
+  PhotonView* view = character.photonView();
+  if (character.viewType != 0) {
+    if (view == nullptr) return;
+    if (write) {
+      if (view->lastOnSerializeDataReceived) _reconnectRemote[key] = *view->lastOnSerializeDataReceived;
+    } else if (auto saved = _reconnectRemote.find(key); saved != _reconnectRemote.end()) {
+      view->lastOnSerializeDataReceived = std::move(saved->second);
+      _reconnectRemote.erase(saved);
+    }
+    return;
+  }
+  if (write) {
+    PhotonStream stream(true, {});
+    if (!character.bot) character.OnReconnectSerialize(stream);
+    // Written after the connection is gone, so not through the view's writer.
+    character.WriteRejoinState(stream);
+    _reconnectLocal[key] = stream.ToArray();
+    return;
+  }
+  std::optional<engine::ValueArray> saved = TakeReconnectState(key);
+  if (!saved) return;
+  PhotonStream stream(false, std::move(*saved));
+  if (!character.bot) character.OnReconnectSerialize(stream);
+  character.ReadState(stream, PhotonMessageInfo());
+  character.transform().set_position(character.correctPlayerPos);
+  character.transform().set_rotation(character.correctPlayerRot);
+}
+
+std::optional<engine::ValueArray> BattleControllerScript::TakeReconnectState(int32_t onlineId) {
+  auto saved = _reconnectLocal.find(onlineId);
+  if (saved == _reconnectLocal.end()) return std::nullopt;
+  engine::ValueArray state = std::move(saved->second);
+  _reconnectLocal.erase(saved);
+  return state;
+}
+
+void BattleControllerScript::OnPhotonJoinRoomFailed() {
+  if (_rejoin) EndGame(EndGameType::netError);
+}
+
+}  // namespace vexel

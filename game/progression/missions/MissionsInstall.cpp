@@ -1,0 +1,12 @@
+#include "game/progression/missions/MissionsInstall.h"
+
+#include "game/progression/missions/UnlockMissionDialog.h"
+#include "game/ui/frame/UIRootBuilder.h"
+
+namespace vexel {
+
+void InstallMissionScreens() {
+  UIRootBuilder::Register(UnlockMissionDialog::kName, [](engine::SceneObject& o) { UnlockMissionDialog::Fill(o); });
+}
+
+}  // namespace vexel

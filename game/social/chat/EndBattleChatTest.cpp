@@ -1,0 +1,134 @@
+// Two players in one room of the room server on 127.0.0.1 talk after a match.
+#include "game/social/chat/EndBattleChat.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/TouchScreenKeyboard.h"
+#include "game/data/Clans.h"
+#include "game/net/NetTesting.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "servers/room/TestWorld.h"
+
+namespace vexel::chat {
+namespace {
+
+using engine::Value;
+
+struct BoxProbe : EndBattleChatBox {
+  std::vector<std::string> lines;
+  void Add(const std::string& text) override { lines.push_back(text); }
+};
+
+struct Player : vexel::testing::Client {
+  explicit Player(const std::string& name) {
+    DizuvoNetwork::set_autoJoinLobby(true);
+    DizuvoNetwork::set_playerName(name);
+    component = &world.Spawn("endBattleChat").AddComponent<EndBattleChat>();
+    component->chat = &box;
+    component->env.nick = [this] { return nick; };
+    component->env.clan = [this] { return clan.get(); };
+  }
+  void Frame() {
+    MakeCurrent();
+    world.Step(0.02f);
+  }
+  ClientStateValue state() {
+    MakeCurrent();
+    return DizuvoNetwork::connectionStateDetailed();
+  }
+  BoxProbe box;
+  EndBattleChat* component = nullptr;
+  std::string nick;
+  std::shared_ptr<data::ClanInfo> clan;
+};
+
+class EndBattleChatInRoom : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
+  void SetUp() override {
+    ASSERT_TRUE(server.started());
+    photon::NetworkingPeer::NameServerHost = server.name();
+    a = std::make_unique<Player>("al[ff0000]ice[-]");
+    b = std::make_unique<Player>("bob");
+    a->nick = "alice";
+    b->nick = "bob";
+    auto pump = [this](const std::function<bool()>& done) { return Pump(done); };
+    ASSERT_TRUE(vexel::testing::ConnectToLobby(*a, pump));
+    ASSERT_TRUE(vexel::testing::ConnectToLobby(*b, pump));
+    ASSERT_TRUE(vexel::testing::BothInRoom(*a, *b, "after-match", std::make_shared<RoomOptions>(), pump));
+  }
+  void TearDown() override {
+    a.reset();
+    b.reset();
+    DizuvoNetwork::Use(nullptr);
+  }
+  bool Pump(const std::function<bool()>& done) {
+    return vexel::testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, 5000);
+  }
+  void Raise(Player& from, const Value& content, uint8_t code = 3) {
+    from.MakeCurrent();
+    DizuvoNetwork::RaiseEvent(code, content, true, RaiseEventOptions::Default);
+  }
+
+  servers::room::testing::EnetWorld server;
+  std::unique_ptr<Player> a, b;
+};
+
+TEST_F(EndBattleChatInRoom, LinesGoToTheOthersUnderTheRoomsNames) {
+  b->clan = std::make_shared<data::ClanInfo>();
+  b->clan->shortName = "WOLF";
+  b->MakeCurrent();
+  b->box.OnChatPlayerMessage("[00ff00]gg[-] all", true);  // typed into the box's input
+  EXPECT_EQ(b->box.lines, (std::vector<std::string>{"[WOLF]bob: gg all"}));
+  ASSERT_TRUE(Pump([&] { return !a->box.lines.empty(); }));
+  EXPECT_EQ(a->box.lines, (std::vector<std::string>{"bob: gg all"}));  // the room's name, no clan tag
+
+  // The keyboard's line, an empty one too; the receiver never shows markup, not even in the sender's name.
+  a->MakeCurrent();
+  a->component->OnClick();
+  engine::Input::System().SubmitKeyboard();
+  a->Frame();
+  EXPECT_EQ(a->box.lines.back(), "alice: ");
+  ASSERT_TRUE(Pump([&] { return b->box.lines.size() == 2; }));
+  EXPECT_EQ(b->box.lines.back(), "alice: ");
+  Raise(*a, Value(engine::ValueArray{Value("[b]bold[/b] [url=x]link[/url]"), Value(false)}));
+  ASSERT_TRUE(Pump([&] { return b->box.lines.size() == 3; }));
+  EXPECT_EQ(b->box.lines.back(), "alice: bold link");
+}
+
+TEST_F(EndBattleChatInRoom, OtherCodesAndMalformedContentAreIgnored) {
+  const std::string longLine(400, 'x');
+  struct Case {
+    const char* name;
+    Value content;
+    uint8_t code;
+  };
+  const std::vector<Case> cases = {
+      {"another code", Value(engine::ValueArray{Value("hi"), Value(false)}), 4},
+      {"not an array", Value("hi"), 3},
+      {"a number first", Value(engine::ValueArray{Value(int32_t{5}), Value(false)}), 3},
+      {"an empty array", Value(engine::ValueArray{}), 3},
+      {"nothing", Value(), 3},
+  };
+  for (const Case& c : cases) Raise(*a, c.content, c.code);
+  Raise(*a, Value(engine::ValueArray{Value(longLine), Value(false)}));  // the last, so all before have arrived
+  ASSERT_TRUE(Pump([&] { return !b->box.lines.empty(); }));
+  ASSERT_EQ(b->box.lines.size(), 1u);
+  EXPECT_EQ(b->box.lines[0], "alice: " + std::string(256, 'x'));
+}
+
+TEST(EndBattleChatContent, ReadsTheLineOfAnArrayWithATextFirst) {
+  EXPECT_EQ(EndBattleChat::ReadLine(Value(engine::ValueArray{Value("a"), Value(true)})), "a");
+  EXPECT_EQ(EndBattleChat::ReadLine(Value(engine::StringArray{"b"})), "b");
+  EXPECT_EQ(EndBattleChat::ReadLine(Value(engine::StringArray{})), std::nullopt);
+  EXPECT_EQ(EndBattleChat::ReadLine(Value(engine::ValueArray{Value(1.5f)})), std::nullopt);
+  EXPECT_EQ(EndBattleChat::ReadLine(Value(int32_t{3})), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vexel::chat
