@@ -30,6 +30,7 @@
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
 #include "game/world/WorldLinks.h"
@@ -68,6 +69,7 @@ void AssembleClient() {
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallArsenalViewLinks();
+  InstallShopWidgetLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallBattlepassScreens();

@@ -1,12 +1,15 @@
 #include "game/progression/missions/MissionsInstall.h"
 
+#include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/UnlockMissionDialog.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
 
 void InstallMissionScreens() {
   UIRootBuilder::Register(UnlockMissionDialog::kName, [](engine::SceneObject& o) { UnlockMissionDialog::Fill(o); });
+  Missions::links().showBank = [] { MainMenu::ShowBank(); };
 }
 
 }  // namespace vexel

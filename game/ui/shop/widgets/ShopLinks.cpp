@@ -1,6 +1,7 @@
 #include "game/ui/shop/widgets/ShopLinks.h"
 
 #include "engine/base/Log.h"
+#include "game/ui/frame/MainMenu.h"
 
 namespace vexel {
 
@@ -10,5 +11,7 @@ ShopLinks& Shop::links() {
 }
 
 void Shop::Missing(const char* name) { engine::Log::MissingHook("ShopLinks", name); }
+
+void InstallShopWidgetLinks() { Shop::links().showGold = [] { MainMenu::ShowGold(); }; }
 
 }  // namespace vexel

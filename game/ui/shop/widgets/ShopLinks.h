@@ -47,4 +47,7 @@ class Shop {
   static void Missing(const char* name);
 };
 
+// The calls this library's owners below it answer (the main menu's gold page).
+void InstallShopWidgetLinks();
+
 }  // namespace vexel
