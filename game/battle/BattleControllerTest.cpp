@@ -584,6 +584,13 @@ TEST_F(Battle, EachPlayersWeaponsAndLookArePreloadedAndBadSetupsSkipped) {
     EXPECT_EQ(calls, c.expected);
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Bad character setup"));
+
+  // The battle's own hook hands the look to the dressing's preload.
+  InstallBattleLinks();
+  PhotonPlayer dressed(false, 8, Hashtable{{Value("@s"), Value(3)}, {Value("@c"), Value("57;58")}});
+  EXPECT_TRUE(bcs.PrecachePlayer(dressed, false));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cant Precache: 57"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cant Precache: 58"));
 }
 
 TEST_F(Battle, ShotEffectsAndRocketsArePooledUpToTheirCounts) {

@@ -16,6 +16,7 @@
 #include "game/data/ProfileUi.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PeerMessages.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 
 namespace vexel {
 
@@ -169,6 +170,9 @@ void InstallRootBattleEntry() {
 void InstallBattleLinks() {
   RegisterBattleKeys();
   InstallRootBattleEntry();
+  BattleControllerScript::links().precacheDress = [](int32_t skin, int32_t team, const std::string& clothes) {
+    DressScript::Precache(skin, team, clothes);
+  };
   Pawn::links().findPlayer = [](int onlineId) -> Pawn* {
     return Vexel::BCS ? Vexel::BCS->FindPlayerById(onlineId) : nullptr;
   };

@@ -12,7 +12,18 @@
 #include "game/app/Vexel.h"
 #include "game/app/VexelTask.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/combat/AnimatorEventsCatcher.h"
+#include "game/combat/HandsSMRHolder.h"
 #include "game/combat/ItemPropsScript.h"
+#include "game/combat/WSkinMeshResources.h"
+#include "game/combat/WeaponParts.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/DressDescObj.h"
+#include "game/data/InventoryScript.h"
+#include "game/ui/arsenal/dressing/CharSkinMeshRes.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponParamsObj.h"
@@ -30,7 +41,31 @@ constexpr const char* kMenuRoom = "MenuRoom";
 
 size_t KindIndex(WeaponsRoom::ItemPreviewType kind) { return static_cast<size_t>(kind); }
 
+// A skin part's skinned renderer takes the mesh, else its mesh filter does.
+void SetPartMesh(engine::SceneObject& part, const std::shared_ptr<engine::Mesh>& mesh) {
+  if (auto* skinned = part.GetComponent<engine::SkinnedMeshRenderer>())
+    skinned->sharedMesh = mesh;
+  else if (auto* filter = part.GetComponent<engine::MeshFilter>())
+    filter->sharedMesh = mesh;
+}
+
+// A skin whose material is missing leaves the part's own.
+void SetPartMaterial(engine::SceneObject& part, const std::shared_ptr<engine::Material>& material) {
+  if (!material) return;
+  if (auto* r = part.GetComponent<engine::Renderer>()) r->set_sharedMaterial(material);
+}
+
 }  // namespace
+
+std::shared_ptr<engine::Template> WeaponsRoom::WeaponDisplayModel(const engine::Template& weapon) {
+  const auto* script = weapon.Prototype().GetComponent<WeaponScript>();
+  if (!script) return nullptr;
+  if (script->shopGoPrefab) return script->shopGoPrefab;
+  const engine::SceneObject* battle = script->thirdPersonGO.get();
+  std::shared_ptr<engine::Template> model = battle ? engine::TemplateOf(*battle) : nullptr;
+  // A battle model built inside the weapon's own template has no template of its own.
+  return model.get() == &weapon ? nullptr : model;
+}
 
 void WeaponsRoom::Awake() {
   Instance = this;
@@ -145,7 +180,7 @@ engine::Routine WeaponsRoom::Load(ItemPreviewType kind, int id) {
       made = Make(*model);
       if (!made) break;
       MapPrefab(*made);
-      ChangeWeaponSkin(made);
+      ChangeWeaponSkin(made, id);
       break;
     }
     case ItemPreviewType::item: {
@@ -169,6 +204,7 @@ engine::Routine WeaponsRoom::Load(ItemPreviewType kind, int id) {
         co_return;
       }
       made = Make(*items->shopGoPrefab);
+      CustomizeGloves(made, id);
       break;
     }
   }
@@ -192,26 +228,48 @@ void WeaponsRoom::onSelectWeapon(int weaponId) {
     if (!skin || !skin->weaponParams || skin->weaponParams->id != weaponId) CurrentWeaponSkinId = -1;
   }
   ShowItemObject(weaponId, ItemPreviewType::weapon);
-  ChangeWeaponSkin(nullptr);
+  ChangeWeaponSkin(nullptr, -1);
 }
 
 void WeaponsRoom::ChangeUpgrade(int weaponId, int slot, int upgradeId) {
   FillSetup(weaponId, slot, upgradeId);
   CurrentWeaponSkinId = std::max(_setup[0], -1);
   ShowItemObject(weaponId, ItemPreviewType::weapon);
-  ChangeWeaponSkin(nullptr);
+  ChangeWeaponSkin(nullptr, -1);
 }
 
 void WeaponsRoom::onSelectItem(int itemId) { ShowItemObject(itemId, ItemPreviewType::item); }
 void WeaponsRoom::OnSelectBreloque(int id) { ShowItemObject(id, ItemPreviewType::breloque); }
-void WeaponsRoom::OnSelectDress(int id) { ShowItemObject(id, ItemPreviewType::dress); }
+void WeaponsRoom::OnSelectDress(int id) {
+  ShowItemObject(id, ItemPreviewType::dress);
+  CustomizeGloves(nullptr, -1);
+}
 
-void WeaponsRoom::ChangeWeaponSkin(engine::SceneObject* object) {
-  const int k = CurrentWeaponId();
+void WeaponsRoom::ChangeWeaponSkin(engine::SceneObject* object, int id) {
+  // A model that arrives after the choice moved on is dressed as its own weapon.
+  const int k = object ? id : CurrentWeaponId();
   if (!object) {
     object = Shown(ItemPreviewType::weapon);
     if (k < 0 || !object) return;
     object->SetActive(true);
+  }
+  ResourceManager* rm = Vexel::RM;
+  std::shared_ptr<engine::Material> source;
+  if (CurrentWeaponSkinId < 0) {
+    std::shared_ptr<engine::Template> weapon = rm && k >= 0 ? rm->charWeaponsGO.Item(k) : nullptr;
+    std::shared_ptr<engine::Template> model = weapon && displayModel ? displayModel(*weapon) : nullptr;
+    if (model)
+      if (auto* r = model->Prototype().GetComponentInChildren<engine::MeshRenderer>(true)) source = r->sharedMaterial();
+  } else if (rm) {
+    source = rm->weaponSkins.Item(CurrentWeaponSkinId);
+  }
+  // A copy, so that the template's material stays as it is.
+  auto material = source ? std::make_shared<engine::Material>(*source) : nullptr;
+  if (auto* rig = object->GetComponentInChildren<WeaponCameraFollow>()) {
+    if (CurrentWeaponSkinId < 0)
+      ChangeNonSkinGO(k, *rig, material);
+    else
+      ChangeSkinGO(k, *rig, material);
   }
   ActivateModifications(*object);
   object->BroadcastMessage("BreloqueVelocityMul", engine::Value(breloqueMul),
@@ -220,6 +278,108 @@ void WeaponsRoom::ChangeWeaponSkin(engine::SceneObject* object) {
   // Hidden and shown again so that its components start over.
   object->SetActive(false);
   object->SetActive(true);
+}
+
+void WeaponsRoom::ChangeSkinGO(int weaponId, WeaponCameraFollow& rig,
+                               const std::shared_ptr<engine::Material>& material) {
+  const WSkinDescObj* skin = WeaponSkins::Get(CurrentWeaponSkinId);
+  const std::shared_ptr<WSkinMeshResources> res = WSkinMeshResources::Of(CurrentWeaponSkinId);
+  static const WSkinMeshResources::Meshes_t kNone;
+  const WSkinMeshResources::Meshes_t& meshes = res ? res->GetShopMeshes() : kNone;
+  const bool colour = skin && skin->ShaderColorMode != SpecialColorMode::none;
+  auto own = _defaultMeshes.find(weaponId);
+  for (size_t i = 0; i < rig.Skin.size(); ++i) {
+    engine::SceneObject* part = rig.Skin[i].get();
+    if (!part) continue;
+    if (!meshes.empty()) {
+      if (i < meshes.size()) SetPartMesh(*part, meshes[i]);
+    } else if (own != _defaultMeshes.end() && i < own->second.size()) {
+      SetPartMesh(*part, own->second[i]);
+    }
+    SetPartMaterial(*part, material);
+    if (auto* r = part->GetComponent<engine::Renderer>(); r && colour)
+      WeaponScript::AddShaderShowcaseComponent(*part, *r, *skin);
+    else
+      WeaponScript::TryDestroyShaderColorModeComponent(*part);
+
+    auto known = _optionalWeaponsAttachmentsMeshes.find(weaponId);
+    engine::SceneObject* attachment = known == _optionalWeaponsAttachmentsMeshes.end() ? nullptr : known->second.get();
+    if (!res || !res->OptionalAttachmentPrefab) {
+      if (attachment) attachment->SetActive(false);
+      continue;
+    }
+    if (attachment) {
+      attachment->SetActive(true);
+      continue;
+    }
+    engine::SceneObject* place = rig.AdditionalMeshPosition.get();
+    if (!place) continue;
+    place->SetActive(true);
+    attachment = engine::Instantiate(*res->OptionalAttachmentPrefab, engine::Vector3::zero, engine::Quaternion::identity,
+                                     &place->transform());
+    if (!attachment) continue;
+    attachment->transform().set_localPosition(engine::Vector3::zero);
+    attachment->transform().set_localRotation(engine::Quaternion::identity);
+    if (auto* animator = attachment->GetComponentInChildren<engine::Animator>(true))
+      animator->gameObject().AddComponent<AnimatorEventsCatcher>().animator = animator;
+    attachment->set_layer(engine::LayerMask::NameToLayer(kMenuRoom));
+    game::GameUtils::SetChildLayersRecursively(attachment->transform(), kMenuRoom);
+    _optionalWeaponsAttachmentsMeshes[weaponId] = attachment;
+    if (auto* r = attachment->GetComponentInChildren<engine::SkinnedMeshRenderer>(true); r && colour)
+      WeaponScript::AddShaderShowcaseComponent(r->gameObject(), *r, *skin);
+  }
+  if (!meshes.empty()) _defaultMeshes[weaponId] = res->GetDefaultShopMesh();
+}
+
+void WeaponsRoom::ChangeNonSkinGO(int weaponId, WeaponCameraFollow& rig,
+                                  const std::shared_ptr<engine::Material>& material) {
+  auto own = _defaultMeshes.find(weaponId);
+  engine::SceneObject* attachment = nullptr;
+  if (auto it = _optionalWeaponsAttachmentsMeshes.find(weaponId); it != _optionalWeaponsAttachmentsMeshes.end())
+    attachment = it->second.get();
+  for (size_t i = 0; i < rig.Skin.size(); ++i) {
+    engine::SceneObject* part = rig.Skin[i].get();
+    if (!part) continue;
+    if (own != _defaultMeshes.end() && i < own->second.size()) SetPartMesh(*part, own->second[i]);
+    WeaponScript::TryDestroyShaderColorModeComponent(*part);
+    if (attachment) attachment->SetActive(false);
+    SetPartMaterial(*part, material);
+  }
+}
+
+void WeaponsRoom::CustomizeGloves(engine::SceneObject* object, int id) {
+  const int d = object ? id : CurrentDressId();
+  if (!object) {
+    object = Shown(ItemPreviewType::dress);
+    if (d < 0 || !object) return;
+    object->SetActive(true);
+  }
+  auto* hands = object->GetComponent<HandsSMRHolder>();
+  if (!hands) {
+    engine::Log::Error("There is no HandsSMRHolder script on " + std::to_string(d) + " shopGO prefab");
+    return;
+  }
+  InventoryScript* is = Vexel::IS.get();
+  const DressDescObj* dress =
+      is && d >= 0 && static_cast<size_t>(d) < is->dressItems.size() ? is->dressItems[static_cast<size_t>(d)].get() : nullptr;
+  if (!dress) {
+    engine::Log::Error("Gloves " + std::to_string(d) + " are not in the dress table");
+    return;
+  }
+  GameParamsScript* gps = Vexel::GPS.get();
+  auto skin = Vexel::RM && gps ? std::dynamic_pointer_cast<CharSkinMeshRes>(Vexel::RM->charSkinRes.Item(gps->playerSkin))
+                               : nullptr;
+  if (engine::SkinnedMeshRenderer* fingers = hands->FingersMeshRenderer.get()) {
+    fingers->enabled = !dress->HideHandsFingers();
+    if (fingers->enabled && skin) {
+      fingers->sharedMesh = skin->FingersMesh;
+      fingers->set_sharedMaterial(skin->HandMaterialRed);
+    }
+  }
+  const WSkinDescObj* effect = dress->SkinDescObj;
+  if (engine::SkinnedMeshRenderer* gloves = hands->GlovesMeshRenderer.get();
+      gloves && effect && effect->ShaderColorMode != SpecialColorMode::none)
+    WeaponScript::AddShaderShowcaseComponent(gloves->gameObject(), *gloves, *effect);
 }
 
 void WeaponsRoom::ActivateModifications(engine::SceneObject& weapon) {

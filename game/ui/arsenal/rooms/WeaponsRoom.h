@@ -14,12 +14,15 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
 namespace vexel {
 
 namespace data {
 class VexelTask;
 }
+class WeaponCameraFollow;
 
 class WeaponsRoom : public engine::Behaviour {
  public:
@@ -32,12 +35,17 @@ class WeaponsRoom : public engine::Behaviour {
   static constexpr int kSetupSlots = 7;
   static inline engine::Ref<WeaponsRoom> Instance;
   // The display model of a weapon template (its weapon component's shop
-  // model), else null; installed by the weapon models' owner.
+  // model), else null; installed by the arsenal (WeaponDisplayModel).
   static inline std::function<std::shared_ptr<engine::Template>(const engine::Template& weapon)> displayModel;
+  // The weapon component's shop model, else the template of its battle model.
+  static std::shared_ptr<engine::Template> WeaponDisplayModel(const engine::Template& weapon);
 
   int CurrentWeaponSkinId = -1;
   float breloqueMul = 10.0f;
   std::vector<CachedObjectsStruct> _cachedObjects;
+  // A weapon's own display meshes, kept while a skin with meshes replaces them.
+  std::map<int, std::vector<std::shared_ptr<engine::Mesh>>> _defaultMeshes;
+  std::map<int, engine::Ref<engine::SceneObject>> _optionalWeaponsAttachmentsMeshes;
 
   void Awake() override;
 
@@ -46,7 +54,7 @@ class WeaponsRoom : public engine::Behaviour {
   void onSelectItem(int itemId);
   void OnSelectBreloque(int id);
   void OnSelectDress(int id);
-  void Redraw() { ChangeWeaponSkin(nullptr); }
+  void Redraw() { ChangeWeaponSkin(nullptr, -1); }
 
   int CurrentWeaponId() const { return CurrentId(ItemPreviewType::weapon); }
   int CurrentDressId() const { return CurrentId(ItemPreviewType::dress); }
@@ -67,7 +75,11 @@ class WeaponsRoom : public engine::Behaviour {
   int CurrentId(ItemPreviewType kind) const;
   void ShowItemObject(int id, ItemPreviewType kind);
   void InstantiateObject(int id, ItemPreviewType kind);
-  void ChangeWeaponSkin(engine::SceneObject* object);
+  // Dresses `object`, the model just loaded for `id`, else the current one.
+  void ChangeWeaponSkin(engine::SceneObject* object, int id);
+  void ChangeSkinGO(int weaponId, WeaponCameraFollow& rig, const std::shared_ptr<engine::Material>& material);
+  void ChangeNonSkinGO(int weaponId, WeaponCameraFollow& rig, const std::shared_ptr<engine::Material>& material);
+  void CustomizeGloves(engine::SceneObject* object, int id);
   void FillSetup(int weaponId, int slot, int upgradeId);
   engine::Routine WeaponRoutine();
   engine::Routine ItemRoutine();

@@ -6,7 +6,13 @@
 #include "engine/physics/LayerMask.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/VexelTask.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/combat/HandsSMRHolder.h"
 #include "game/combat/ItemPropsScript.h"
+#include "game/combat/WSkinMeshResources.h"
+#include "game/combat/WeaponParts.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponParamsObj.h"
@@ -64,6 +70,8 @@ struct Room : ::testing::Test {
     Vexel::RM->charWeaponsGO.Clear();
     Vexel::RM->gameItemsGO.Clear();
     Vexel::RM->breloquesGO.Clear();
+    Vexel::RM->weaponsMeshRes.Clear();
+    Vexel::RM->weaponSkins.Clear();
     WeaponSkins::Reset();
   }
   engine::SceneObject* Cached(Kind kind, int id) {
@@ -162,6 +170,155 @@ TEST_F(Room, FailuresAreLoggedAndChangeNothing) {
   w.world.StepFrames(2);
   EXPECT_NE(std::find(logs.begin(), logs.end(), "Weapons room cached struct is not initialized"), logs.end());
   EXPECT_EQ(room->CurrentWeaponId(), -1);
+}
+
+std::shared_ptr<engine::Mesh> MeshNamed(std::string name) { return std::make_shared<engine::Mesh>(std::move(name)); }
+
+TEST_F(Room, SkinMeshesAndMaterialsGoOnTheRigAndTheOwnMeshesComeBack) {
+  ResourceManager& rm = *Vexel::RM;
+  auto plainMaterial = std::make_shared<engine::Material>("plain");  // told apart by shader
+  auto editor = MeshNamed("editor");
+  // Weapon 0 shows a rig with two skin parts and an inactive place for attachments.
+  auto shop = std::make_shared<engine::Template>("rigged", [=](engine::SceneObject& o) {
+    auto& rig = o.AddComponent<WeaponCameraFollow>();
+    for (int k = 0; k < 2; ++k) {
+      engine::SceneObject& part = engine::SceneObject::Create("part" + std::to_string(k), &o.transform());
+      part.AddComponent<engine::MeshFilter>().sharedMesh = editor;
+      part.AddComponent<engine::MeshRenderer>().set_sharedMaterial(plainMaterial);
+      rig.Skin.emplace_back(&part);
+    }
+    rig.AdditionalMeshPosition = &engine::SceneObject::Create("charmPlace", &o.transform());
+    rig.AdditionalMeshPosition->SetActive(false);
+  });
+  rm.charWeaponsGO.Preset(0, std::make_shared<engine::Template>("weapon0", [shop](engine::SceneObject& o) {
+    o.AddComponent<WeaponScript>().shopGoPrefab = shop;
+  }));
+  WeaponsRoom::displayModel = WeaponsRoom::WeaponDisplayModel;
+  EXPECT_EQ(WeaponsRoom::WeaponDisplayModel(*rm.charWeaponsGO.Item(1)), nullptr);  // no weapon component
+  // Skin 1 brings display meshes and an attachment; skin 3 only a material.
+  auto res = std::make_shared<WSkinMeshResources>();
+  res->Meshes = {MeshNamed("battle0"), MeshNamed("battle1")};
+  res->ShopMeshes = {MeshNamed("shop0"), MeshNamed("shop1")};
+  res->DefaultShopMeshes = {MeshNamed("own0"), MeshNamed("own1")};
+  res->OptionalAttachmentPrefab = std::make_shared<engine::Template>(
+      "attachment", [](engine::SceneObject& o) { o.AddComponent<engine::SkinnedMeshRenderer>(); });
+  rm.weaponsMeshRes.Preset(1, res);
+  rm.weaponSkins.Preset(1, std::make_shared<engine::Material>("skin1"));
+  rm.weaponSkins.Preset(3, std::make_shared<engine::Material>("skin3"));
+  gps->weaponsCurrentSkin[0].fill(-1);
+
+  room->onSelectWeapon(0);
+  w.world.StepFrames(3);
+  engine::SceneObject* weapon = Cached(Kind::weapon, 0);
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(weapon->name(), "rigged(Clone)");
+  auto* rig = weapon->GetComponent<WeaponCameraFollow>();
+  auto mesh = [&](size_t k) { return rig->Skin[k]->GetComponent<engine::MeshFilter>()->sharedMesh->name(); };
+  auto material = [&](size_t k) { return rig->Skin[k]->GetComponent<engine::Renderer>()->sharedMaterial(); };
+  auto attachment = [&]() -> engine::SceneObject* {
+    engine::Transform* t = rig->AdditionalMeshPosition->transform().Find("attachment(Clone)");
+    return t ? &t->gameObject() : nullptr;
+  };
+  EXPECT_EQ(mesh(0), "editor");
+  ASSERT_NE(material(0), nullptr);
+  EXPECT_NE(material(0), plainMaterial);  // a copy: the template keeps its own
+  EXPECT_EQ(material(0)->shader, "plain");
+
+  // A skin without meshes: a weapon never shown with such a skin keeps its meshes.
+  room->ChangeUpgrade(0, 0, 3);
+  EXPECT_EQ(mesh(0), "editor");
+  EXPECT_EQ(material(1)->shader, "skin3");
+  EXPECT_EQ(attachment(), nullptr);
+
+  room->ChangeUpgrade(0, 0, 1);
+  EXPECT_EQ(mesh(0), "shop0");
+  EXPECT_EQ(mesh(1), "shop1");
+  EXPECT_EQ(material(0)->shader, "skin1");
+  ASSERT_NE(attachment(), nullptr);
+  EXPECT_TRUE(attachment()->activeInHierarchy());
+  EXPECT_EQ(attachment()->layer(), 28);
+
+  // Back to the plain look: the own display meshes return, the attachment hides.
+  room->ChangeUpgrade(0, 0, -1);
+  EXPECT_EQ(mesh(0), "own0");
+  EXPECT_EQ(mesh(1), "own1");
+  EXPECT_EQ(material(0)->shader, "plain");
+  EXPECT_FALSE(attachment()->activeSelf());
+
+  // The same skin again shows the one attachment made before.
+  room->ChangeUpgrade(0, 0, 1);
+  EXPECT_TRUE(attachment()->activeSelf());
+  EXPECT_EQ(rig->AdditionalMeshPosition->transform().childCount(), 1);
+
+  // A weapon that arrives after the choice moved to another kind is dressed as
+  // itself, so that its plain look later finds its own meshes.
+  rm.charWeaponsGO.Preset(3, rm.charWeaponsGO.Item(0));
+  downloading = true;
+  room->ChangeUpgrade(3, 0, 1);
+  room->onSelectItem(5);
+  downloading = false;
+  w.world.StepFrames(3);
+  engine::SceneObject* late = Cached(Kind::weapon, 3);
+  ASSERT_NE(late, nullptr);
+  EXPECT_FALSE(late->activeSelf());
+  room->ChangeUpgrade(3, 0, -1);
+  rig = late->GetComponent<WeaponCameraFollow>();
+  EXPECT_EQ(mesh(0), "own0");
+}
+
+TEST_F(Room, GlovesShowTheFingersOnlyWhenTheDressLeavesThem) {
+  w.AddSkin(0, {}, false);
+  auto skin = std::dynamic_pointer_cast<CharSkinMeshRes>(Vexel::RM->charSkinRes.Item(0));
+  skin->FingersMesh = MeshNamed("fingers");
+  skin->HandMaterialRed = std::make_shared<engine::Material>("handRed");
+  gps->playerSkin = 0;
+  auto gloves = std::make_shared<engine::Template>("gloves", [](engine::SceneObject& o) {
+    auto& holder = o.AddComponent<HandsSMRHolder>();
+    holder.FingersMeshRenderer = &engine::SceneObject::Create("fingers", &o.transform()).AddComponent<engine::SkinnedMeshRenderer>();
+    holder.GlovesMeshRenderer = &engine::SceneObject::Create("gloves", &o.transform()).AddComponent<engine::SkinnedMeshRenderer>();
+  });
+  auto bare = std::make_shared<engine::Template>("bare", nullptr);
+  auto dressWith = [](std::shared_ptr<engine::Template> shop) {
+    return std::make_shared<engine::Template>("dress", [shop](engine::SceneObject& o) {
+      o.AddComponent<DressItemsScript>().shopGoPrefab = shop;
+    });
+  };
+  struct Case {
+    const char* what;
+    DressGroup group;
+    bool hideFingers, fingersShown;
+  };
+  const Case cases[] = {
+      {"gloves that leave the fingers", DressGroup::hand, false, true},
+      {"gloves that hide the fingers", DressGroup::hand, true, false},
+      {"a head item always hides them", DressGroup::head, false, false},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.AddDress(id, c.group, {}, false)._hideHandsFingers = c.hideFingers;
+    Vexel::RM->playerDress.Preset(id, dressWith(gloves));
+    room->OnSelectDress(id);
+    w.world.StepFrames(3);
+    engine::SceneObject* shown = Cached(Kind::dress, id);
+    ASSERT_NE(shown, nullptr);
+    auto* fingers = shown->GetComponent<HandsSMRHolder>()->FingersMeshRenderer.get();
+    EXPECT_EQ(fingers->enabled, c.fingersShown);
+    if (c.fingersShown) {
+      EXPECT_EQ(fingers->sharedMesh, skin->FingersMesh);
+      EXPECT_EQ(fingers->sharedMaterial(), skin->HandMaterialRed);
+    }
+    ++id;
+  }
+
+  // A gloves model without its holder: logged, the model still shows.
+  w.AddDress(id, DressGroup::hand, {}, false);
+  Vexel::RM->playerDress.Preset(id, dressWith(bare));
+  room->OnSelectDress(id);
+  w.world.StepFrames(3);
+  ASSERT_NE(Cached(Kind::dress, id), nullptr);
+  EXPECT_NE(std::find(logs.begin(), logs.end(), "There is no HandsSMRHolder script on " + std::to_string(id) + " shopGO prefab"),
+            logs.end());
 }
 
 }  // namespace
