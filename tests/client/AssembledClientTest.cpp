@@ -51,6 +51,7 @@
 #include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/progression/missions/MissionLinks.h"
+#include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
@@ -348,6 +349,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},
       {"MissionLinks.showBank", "vexel_progression_missions", bool(Missions::links().showBank), ""},
+      {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
       {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), "OnlineMenu.selectRooms (play menu issue)"},
       {"BattlePassLinks.homeCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().homeCamera), ""},
       {"BattlePassLinks.previewCamera", "vexel_ui_arsenal", bool(BattlePassLinks::links().previewCamera),

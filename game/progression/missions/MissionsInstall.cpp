@@ -1,6 +1,7 @@
 #include "game/progression/missions/MissionsInstall.h"
 
 #include "game/progression/missions/MissionLinks.h"
+#include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/missions/UnlockMissionDialog.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -10,6 +11,7 @@ namespace vexel {
 void InstallMissionScreens() {
   UIRootBuilder::Register(UnlockMissionDialog::kName, [](engine::SceneObject& o) { UnlockMissionDialog::Fill(o); });
   Missions::links().showBank = [] { MainMenu::ShowBank(); };
+  ISocialQuestPlatform::InstallPhone();
 }
 
 }  // namespace vexel

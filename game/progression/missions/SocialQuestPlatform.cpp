@@ -1,8 +1,61 @@
 #include "game/progression/missions/SocialQuestPlatform.h"
 
+#include <charconv>
+
 #include "engine/base/Log.h"
+#include "game/app/Vexel.h"
+#include "game/platform/mobile/PlatformMobile.h"
 
 namespace vexel {
+
+namespace {
+
+// The social quest of the phone platform the client runs on; with none, no
+// tasks and the reward counted as taken.
+class PhoneSocialQuest final : public ISocialQuestPlatform {
+ public:
+  std::vector<SocialQuestMission> getMissions() override {
+    std::vector<SocialQuestMission> tasks;
+    if (PlatformMobile* phone = Phone())
+      for (const SnMissionDesc& m : phone->getMissions()) tasks.push_back({std::to_string(m.id), m.name, m.url});
+    return tasks;
+  }
+  bool isMissionDone(int index) override {
+    PlatformMobile* phone = Phone();
+    return phone != nullptr && phone->isMissionDone(index);
+  }
+  void gotoMission(const std::string& id) override {
+    int n = 0;
+    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), n);
+    if (error != std::errc() || end != id.data() + id.size()) {
+      engine::Log::Error("Social quest: a task id that is no number is not opened: " + id.substr(0, 32));
+      return;
+    }
+    if (PlatformMobile* phone = Phone()) phone->gotoMission(n);
+  }
+  SocialQuest socialQuest() override {
+    SocialQuest quest;
+    if (PlatformMobile* phone = Phone()) {
+      const auto& own = phone->socialQuest();
+      quest.money = own.money;
+      std::from_chars(own.gold.data(), own.gold.data() + own.gold.size(), quest.gold);
+      quest.bonus = own.bonus;
+    }
+    return quest;
+  }
+  bool isQuestDone() override {
+    PlatformMobile* phone = Phone();
+    return phone == nullptr || phone->isQuestDone();
+  }
+  void QuestDone() override {
+    if (PlatformMobile* phone = Phone()) phone->QuestDone();
+  }
+
+ private:
+  static PlatformMobile* Phone() { return dynamic_cast<PlatformMobile*>(Vexel::SN.get()); }
+};
+
+}  // namespace
 
 ISocialQuestPlatform*& ISocialQuestPlatform::current() {
   static ISocialQuestPlatform* platform = nullptr;
@@ -12,6 +65,11 @@ ISocialQuestPlatform*& ISocialQuestPlatform::current() {
 ISocialQuestPlatform* ISocialQuestPlatform::Get() {
   if (current() == nullptr) engine::Log::MissingHook("ISocialQuestPlatform", "current");
   return current();
+}
+
+void ISocialQuestPlatform::InstallPhone() {
+  static PhoneSocialQuest phone;
+  current() = &phone;
 }
 
 }  // namespace vexel

@@ -1,7 +1,7 @@
 #pragma once
 // The platform's social quest as the viral dialog sees it: four tasks on the
-// social network and one reward. The platform service implements it; until it
-// lands, tests install a fake.
+// social network and one reward. The assembled client reads the phone
+// platform's; tests install a fake.
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +33,8 @@ class ISocialQuestPlatform {
   // The installed platform; null (reported once) when none is.
   static ISocialQuestPlatform* Get();
   static ISocialQuestPlatform*& current();
+  // The phone platform's quest (Vexel::SN), for the assembled client.
+  static void InstallPhone();
 };
 
 }  // namespace vexel
