@@ -11,7 +11,7 @@ struct Case {
   std::string link;
   bool action;
   DeepLink::Kind kind = DeepLink::Kind::Profile;
-  std::string value;  // the id, code or room name read
+  std::string value{};  // the id, code or room name read
   int number = 0;     // profile id, or the room's last-letter value
 };
 
