@@ -11,6 +11,7 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/app/ZEvalEngine.h"
+#include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/Clans.h"
 #include "game/data/GameParamsScript.h"
@@ -91,6 +92,25 @@ void OnlineManager::Start() {
   std::vector<engine::Ref<engine::SceneObject>> targets{engine::Ref<engine::SceneObject>(&gameObject())};
   if (Vexel::OH) targets.emplace_back(&Vexel::OH->gameObject());
   DizuvoNetwork::S().SendMonoMessageTargets = std::move(targets);
+}
+
+std::string OnlineManager::_banList;
+
+void OnlineManager::RefreshBanList() {
+  ServerScript* ss = Backend();
+  if (!ss) {
+    engine::Log::Warning("RefreshBanList: no back-end client");
+    return;
+  }
+  ss->Request(static_cast<int>(ServerRequestCode::RefreshBanList), {},
+              [](const std::string& answer) {
+                if (answer.size() > kMaxBanListBytes) {
+                  engine::Log::Error("Ban list answer too long: " + std::to_string(answer.size()) + " bytes");
+                  return;
+                }
+                _banList = answer;
+              },
+              true);
 }
 
 bool OnlineManager::popupShown() const { return popup && popup->activeSelf(); }

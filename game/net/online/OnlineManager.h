@@ -129,6 +129,11 @@ class OnlineManager : public engine::Behaviour {
 
   void Connect();
   void ConnectSilent();
+  // Asks the back end for the ban list (1601) and keeps its answer; the last
+  // answer wins. Nothing is sent without a back-end client.
+  static void RefreshBanList();
+  static const std::string& banList() { return _banList; }
+  static constexpr size_t kMaxBanListBytes = 64 * 1024;  // a longer answer is dropped
   void EndAllActivity(bool leaveRoom);
   void changeRegion(int32_t region);
   void ChangeRegionHiden(int32_t region);
@@ -259,6 +264,7 @@ class OnlineManager : public engine::Behaviour {
                          OnCustomAuthenticationResponse,
                          OnUpdatedFriendList, CMD_plobby)
 
+  static std::string _banList;
   int32_t _clanid = 0;
   int32_t _gameType = 0;
   std::shared_ptr<data::VexelTask> _process;

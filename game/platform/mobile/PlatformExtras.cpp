@@ -10,6 +10,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/platform/mobile/LocHlp.h"
 #include "game/platform/mobile/MaxSdk.h"
 #include "game/platform/mobile/PlatformMobile.h"
 #include "sdk/signin/PlayGames.h"

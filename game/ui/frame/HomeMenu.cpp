@@ -11,6 +11,7 @@
 #include "game/app/IPlatform.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
@@ -83,9 +84,13 @@ void HomeMenu::Start() {
   if (!gps) return;
   MenuHooks& h = H();
   if (ServerScript* ss = Vexel::SS.get()) {
-    ss->require("Assets2");
+    engine::Ref<HomeMenu> self(this);
+    ss->require("Assets2", [self] {
+      if (self) self->LoadRanksTextures();
+    });
     ss->require("Assets6");
   }
+  online::OnlineManager::RefreshBanList();
   // The network and the chat service.
   DizuvoNetwork::set_offlineMode(false);
   if (online::OnlineManager::Instance) online::OnlineManager::Instance->ConnectSilent();
@@ -117,6 +122,15 @@ void HomeMenu::Start() {
   HotMarker::ToggleMark("freeVideoPack", MenuHooks::Call(h.freeKitWatchTimerExpired, "freeKitWatchTimerExpired"));
   MenuHooks::Call(h.marketPreload, "marketPreload");
   if (_battlepassEndTimer) MenuHooks::Call(h.seasonTimerSetUp, "seasonTimerSetUp", *_battlepassEndTimer, gps->nextBP);
+}
+
+void HomeMenu::LoadRanksTextures() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (!gps) return;
+  const std::vector<int> ratings = gps->playerRating();
+  auto rating = [&](size_t gameType) { return gameType < ratings.size() ? ratings[gameType] : 0; };
+  _bombRatingTexture = Vexel::RM->ligaTexForRating(rating(8), 8);
+  _blitzRatingTexture = Vexel::RM->ligaTexForRating(rating(18), 18);
 }
 
 void HomeMenu::onClanProbe(const std::string& answer) {

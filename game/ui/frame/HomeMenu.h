@@ -13,6 +13,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Grid.h"
@@ -58,6 +59,7 @@ class HomeMenu : public engine::Behaviour {
   engine::Ref<engine::ui::Button> _openFreeCaseButton;
   engine::Ref<engine::ui::Label> _openFreeCaseLabel, _openFreeCaseTimerLabel;  // the first's parent is the group
   engine::Ref<engine::ui::Label> _caseCounterLabel;                            // its parent is the badge
+  std::shared_ptr<engine::Texture> _bombRatingTexture, _blitzRatingTexture;    // league icons of bomb and blitz
   engine::Ref<engine::SceneObject> _newsObject;
   bool _hotMarked = false;
 
@@ -83,6 +85,7 @@ class HomeMenu : public engine::Behaviour {
   void UpdateProfileCustoms();
   void onClanTaskProbe(const std::string& answer);
   void onClanProbe(const std::string& answer);
+  void LoadRanksTextures();
   void RefreshGameMode();
   void RefreshRanking();
   void FreeCaseStateUpdate();

@@ -6,9 +6,12 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
 #include "game/data/Clans.h"
 #include "game/data/PackBox.h"
 #include "game/data/TaskBox.h"
+#include "game/net/online/OnlineManager.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MenuTesting.h"
 
@@ -180,6 +183,43 @@ TEST_F(Home, TheLastLevelFillsTheBarInsteadOfDividingByZero) {
     ASSERT_GE(fill, 0.0f);
     ASSERT_LE(fill, 1.0f);
   }
+}
+
+TEST_F(Home, StartingAsksForTheBanListOnceAndKeepsABoundedAnswer) {
+  const std::string tooLong(online::OnlineManager::kMaxBanListBytes + 1, '1');
+  for (const std::string& answer : {std::string("17,42"), tooLong}) {
+    w.backend.Clear();
+    w.backend.AnswerWith(answer);
+    Load();
+    ASSERT_TRUE(w.RunUntil([&] { return w.Requests(1601).size() == 1; }));
+    w.Frames(3);
+    EXPECT_EQ(w.Requests(1601).size(), 1u);
+    EXPECT_EQ(online::OnlineManager::banList(), "17,42") << "a too long answer keeps the last list";
+  }
+}
+
+TEST_F(Home, TheLeagueIconsFollowEachModesOwnRating) {
+  HomeMenu& home = Load();
+  ResourceManager& rm = *Vexel::RM;
+  const auto saved = rm.ligaTex;
+  rm.ligaTex = {std::make_shared<engine::Texture>("l0", 1, 1), std::make_shared<engine::Texture>("l1", 1, 1)};
+  // Only bomb has limits, so the same rating ranks 1 there and 0 in blitz.
+  RatingConfigObj::GametypeRatingLimits bomb;
+  bomb.GameType = GameType::bomb;
+  bomb.RatingLimits = {{1000, RatingType::silver}};
+  bomb.Top100Threshold = 100000;
+  w.gps->RatingConfig.RatingLimitsContainer = {bomb};
+  w.gps->_playerRating.assign(20, 0);
+  w.gps->_playerRating[8] = 1500;
+  w.gps->_playerRating[18] = 1500;
+  home.LoadRanksTextures();
+  EXPECT_EQ(home._bombRatingTexture, rm.ligaTex[1]);
+  EXPECT_EQ(home._blitzRatingTexture, rm.ligaTex[0]);
+  // A profile without ratings reads them as 0.
+  w.gps->_playerRating.clear();
+  home.LoadRanksTextures();
+  EXPECT_EQ(home._bombRatingTexture, rm.ligaTex[0]);
+  rm.ligaTex = saved;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/value/Hashtable.h"
 #include "engine/value/Value.h"
 #include "game/app/GameUtils.h"
@@ -26,12 +27,16 @@
 #include "game/app/VexelScreen.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
+#include "game/combat/WSkinMeshResources.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/DressDescObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/JsonRead.h"
 #include "game/data/MissionBox.h"
 #include "game/data/SkinDescObj.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponSkins.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/platform/XADS.h"
 #include "game/ui/frame/DeepLink.h"
@@ -445,6 +450,84 @@ void MainMenu::GetCharWeapon(engine::Transform* bone) {
   weapon.set_localRotation(engine::Quaternion::identity);
   weapon.set_localScale(engine::Vector3(1, 1, 1));
   game::GameUtils::SetLayersRecursively(weapon, "MenuRoom");
+  if (Vexel::GPS) CustomizeCharWeapon(Vexel::GPS->weaponsCurrentSkin[WEAPON_IN_HAND_ID][0]);
+}
+
+void MainMenu::CustomizeCharWeapon(int skinId) {
+  if (gameObject().activeInHierarchy()) StartRoutine(CustomizeCharWeaponRoutine(skinId));
+}
+
+engine::Routine MainMenu::CustomizeCharWeaponRoutine(int skinId) {
+  if (ObjectsHolderScript* oh = Vexel::OH.get()) co_await oh->WaitDownloadingAssets();
+  ResourceManager& rm = *Vexel::RM;
+  co_await rm.WaitPrecacheAsset(4, WEAPON_IN_HAND_ID);
+  co_await rm.WaitPrecacheAsset(6, skinId);
+  while (!rm.charWeaponsGO.Item(WEAPON_IN_HAND_ID)) co_await engine::WaitForEndOfFrame();
+  if (!WeaponInHand) co_return;
+  std::vector<engine::Renderer*> renderers;
+  for (engine::MeshRenderer* r : WeaponInHand->GetComponentsInChildren<engine::MeshRenderer>()) renderers.push_back(r);
+  if (skinId < 0)
+    ChangeNonSkinGO(renderers);
+  else
+    ChangeSkinGO(skinId, renderers);
+}
+
+namespace {
+
+// A skinned renderer takes the mesh itself; any other one through its filter.
+void PutMesh(engine::Renderer& r, const std::shared_ptr<engine::Mesh>& mesh) {
+  if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(&r)) {
+    skinned->sharedMesh = mesh;
+  } else if (auto* skinnedBeside = r.gameObject().GetComponent<engine::SkinnedMeshRenderer>()) {
+    skinnedBeside->sharedMesh = mesh;
+  } else if (auto* filter = r.gameObject().GetComponent<engine::MeshFilter>()) {
+    filter->sharedMesh = mesh;
+  }
+}
+
+}  // namespace
+
+void MainMenu::ChangeSkinGO(int skinId, const std::vector<engine::Renderer*>& renderers) {
+  if (renderers.empty() || !renderers.front()) return;
+  engine::Renderer& r = *renderers.front();
+  const WSkinDescObj* skin = WeaponSkins::Get(skinId);
+  if (!skin) {
+    engine::Log::Error("Hand weapon: no weapon skin " + std::to_string(skinId));
+    return;
+  }
+  if (auto material = Vexel::RM->weaponSkins.Item(skinId))
+    r.set_sharedMaterial(std::move(material));
+  else
+    engine::Log::Error("Hand weapon: no material for weapon skin " + std::to_string(skinId));
+  const std::shared_ptr<WSkinMeshResources> res = WSkinMeshResources::Of(skinId);
+  const bool ownMeshes = res && !res->GetShopMeshes().empty();
+  if (ownMeshes)
+    PutMesh(r, res->GetShopMeshes().front());
+  else if (!defaultMeshes.empty())
+    PutMesh(r, defaultMeshes.front());
+  if (skin->ShaderColorMode != SpecialColorMode::none)
+    WeaponScript::AddShaderColorModeComponent(r.gameObject(), r, *skin);
+  else
+    WeaponScript::TryDestroyShaderColorModeComponent(r.gameObject());
+  if (ownMeshes) defaultMeshes = res->GetDefaultShopMesh();
+}
+
+void MainMenu::ChangeNonSkinGO(const std::vector<engine::Renderer*>& renderers) {
+  std::shared_ptr<engine::Material> plain;
+  if (auto weapon = Vexel::RM->charWeaponsGO.Item(WEAPON_IN_HAND_ID)) {
+    const WeaponScript* ws = weapon->Prototype().GetComponent<WeaponScript>();
+    if (ws && ws->shopGoPrefab) {
+      const auto shown = ws->shopGoPrefab->Prototype().GetComponentsInChildren<engine::MeshRenderer>(true);
+      if (!shown.empty()) plain = shown.front()->sharedMaterial();
+    }
+  }
+  if (!plain) engine::Log::Error("Hand weapon: weapon 4 has no display model material");
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    if (!renderers[i]) continue;
+    if (i < defaultMeshes.size()) PutMesh(*renderers[i], defaultMeshes[i]);
+    if (plain) renderers[i]->set_sharedMaterial(plain);
+  }
+  if (!renderers.empty() && renderers.front()) WeaponScript::TryDestroyShaderColorModeComponent(renderers.front()->gameObject());
 }
 
 void MainMenu::onAssetsLoaded(const engine::Value&) { ApplyDress(); }

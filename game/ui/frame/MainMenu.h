@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/data/EndGameStats.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -79,6 +80,13 @@ class MainMenu : public Plex2Menu {
   void onPlayerModelsLoaded();
   static engine::Transform* GetWeaponBone(engine::SceneObject& character);
   void GetCharWeapon(engine::Transform* bone);
+  // Shows weapon 4 in the model's hand with skin `skinId` (< 0: its own look).
+  void CustomizeCharWeapon(int skinId);
+  engine::Routine CustomizeCharWeaponRoutine(int skinId);
+  void ChangeSkinGO(int skinId, const std::vector<engine::Renderer*>& renderers);
+  void ChangeNonSkinGO(const std::vector<engine::Renderer*>& renderers);
+  // The hand weapon's own meshes, put back when a skin without meshes is shown.
+  std::vector<std::shared_ptr<engine::Mesh>> defaultMeshes;
 
   engine::Routine Initialize();
   engine::Routine DeepLinkOpen();

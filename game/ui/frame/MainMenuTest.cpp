@@ -5,7 +5,15 @@
 #include "game/app/Localize.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/combat/ShaderColorChanger.h"
+#include "game/combat/WSkinMeshResources.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/DressDescObj.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponSkins.h"
 #include "game/data/SkinDescObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/frame/MessageBox.h"
@@ -251,6 +259,69 @@ TEST(MenuRoom, TheModelWearsTheSkinsDefaultDressInItsEmptySlotsOnly) {
   ASSERT_EQ(receiver.dresses.size(), 1u);
   EXPECT_EQ(receiver.dresses[0], "0;1;7;40;5");
   w.is->skins.clear();
+}
+
+TEST(MenuRoom, TheHandWeaponWearsEachSkinAndGetsItsOwnMeshesBack) {
+  MenuWorld w;
+  w.Load("MainMenu");
+  MainMenu& menu = *MainMenu::meinMenu();
+  auto mesh = [](const std::string& name) { return std::make_shared<engine::Mesh>(name); };
+  // Skin 0 has its own showcase mesh and a colour effect; skin 1 only a material.
+  auto meshSkin = std::make_shared<WSkinDescObj>();
+  meshSkin->ShaderColorMode = SpecialColorMode::transfusion;
+  w.is->weaponSkins = {meshSkin, std::make_shared<WSkinDescObj>()};
+  WeaponSkins::Reset();
+  ResourceManager& rm = *Vexel::RM;
+  auto matA = std::make_shared<engine::Material>("A"), matB = std::make_shared<engine::Material>("B"),
+       plain = std::make_shared<engine::Material>("Plain");
+  rm.weaponSkins.Preset(0, matA);
+  rm.weaponSkins.Preset(1, matB);
+  auto res = std::make_shared<WSkinMeshResources>();
+  res->ShopMeshes = {mesh("shop0")};
+  res->DefaultShopMeshes = {mesh("own0"), mesh("own1")};
+  rm.weaponsMeshRes.Preset(0, res);
+  rm.charWeaponsGO.Preset(MainMenu::WEAPON_IN_HAND_ID,
+                          std::make_shared<engine::Template>("Weapon4", [plain](engine::SceneObject& root) {
+                            root.AddComponent<WeaponScript>().shopGoPrefab =
+                                std::make_shared<engine::Template>("Shop4", [plain](engine::SceneObject& shop) {
+                                  shop.AddComponent<engine::MeshRenderer>().set_sharedMaterial(plain);
+                                });
+                          }));
+  std::vector<engine::SceneObject*> parts;
+  for (int k = 0; k < 2; ++k) {
+    engine::SceneObject& part = w.world.Spawn("part" + std::to_string(k), &menu.WeaponInHand->transform());
+    part.AddComponent<engine::MeshFilter>().sharedMesh = mesh("editor" + std::to_string(k));
+    part.AddComponent<engine::MeshRenderer>();
+    parts.push_back(&part);
+  }
+  auto look = [&](int k) {
+    const auto* f = parts[static_cast<size_t>(k)]->GetComponent<engine::MeshFilter>();
+    const auto m = parts[static_cast<size_t>(k)]->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    return (f->sharedMesh ? f->sharedMesh->name() : "") + "/" + (m ? m->shader : "");  // a copy keeps the shader
+  };
+  struct Case {
+    int skin;
+    const char* first;
+    const char* second;
+    bool colour;
+  };
+  for (const Case& c : {Case{1, "editor0/B", "editor1/", false}, Case{0, "shop0/A", "editor1/", true},
+                        Case{1, "own0/B", "editor1/", false}, Case{-1, "own0/Plain", "own1/Plain", false}}) {
+    menu.CustomizeCharWeapon(c.skin);
+    w.Frames(6);
+    EXPECT_EQ(look(0), c.first) << c.skin;
+    EXPECT_EQ(look(1), c.second) << c.skin;
+    EXPECT_EQ(parts[0]->GetComponent<ShaderColorChanger>() != nullptr, c.colour) << c.skin;
+  }
+  // A skin outside the registry leaves the look as it was.
+  menu.CustomizeCharWeapon(7);
+  w.Frames(3);
+  EXPECT_EQ(look(0), "own0/Plain");
+  rm.weaponSkins.Clear();
+  rm.weaponsMeshRes.Clear();
+  rm.charWeaponsGO.Clear();
+  w.is->weaponSkins.clear();
+  WeaponSkins::Reset();
 }
 
 }  // namespace
