@@ -1,5 +1,7 @@
 #include "game/player/PlayerLinks.h"
 
+#include "game/net/CompactValues.h"
+
 #include <charconv>
 
 #include "engine/core/SceneObject.h"
@@ -10,6 +12,7 @@
 #include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
+#include "game/net/CompactValues.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PeerMessages.h"
 #include "game/net/PhotonItem.h"
@@ -112,6 +115,8 @@ PlayerLinks& playerLinks() {
 }
 
 void InstallPlayerLinks() {
+  // Damage messages carry compact positions and trace deltas.
+  Vector3i::Register();
   RegisterPlayerKeys();
   RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);

@@ -16,6 +16,7 @@
 #include "engine/physics/CharacterController.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatCharacter.h"
+#include "game/net/CompactValues.h"
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerCharacterInputs.h"
 #include "game/player/PlayerProperties.h"
@@ -76,7 +77,14 @@ class PlayerScript : public Pawn,
   double respawnTimeStamp = 0, _spawnTime = 0;
   engine::Vector3 _respawnPlace{1, 40, 1};
   std::map<int32_t, int32_t> LocalDamage;
-  struct { double DeathTime = 0; } deathInfo; double lastDamageTime = 0, NextHPRegenTime = 0;  // network times
+  struct {
+    double DeathTime = 0;
+    engine::Ref<Pawn> LastKiller;
+  } deathInfo;
+  double lastDamageTime = 0, NextHPRegenTime = 0;  // network times
+  float deadTime = 0, nextRespawnTime = 0;         // game times
+  // Run once at the next death, then emptied.
+  std::vector<std::function<void()>> OnDieEvent;
   bool canRestoreInventory = true;
 
   // Movement and aim.
@@ -332,6 +340,56 @@ class PlayerScript : public Pawn,
   void OnApplicationFocus(bool focused) override;
   void FixedUpdate() override;
 
+  // ---- damage intake and lag compensation (PlayerDamage.cpp)
+  // x in bits 0-7, z in bits 8-15, each rounded half to even; no height.
+  static int16_t encodePosXZ(const engine::Vector3& pos);
+  static engine::Vector3 decodePosXZ(int16_t value);
+  // A hit found on this client, by name "ApplyDamage".
+  void ApplyDamage(const DamageMessage& m);
+  void _ApplyDamage0(int32_t killerId, int16_t weaponType, int16_t damage, const engine::Value& fromPos,
+                     const engine::Value& damagePos, const PhotonMessageInfo& info);
+  void _ApplyDamage(int16_t damage, int16_t efromPos, int16_t edmgPos, int16_t h, const PhotonMessageInfo& info);
+  void _ApplyDamage2(int16_t weaponType, int16_t damage, int16_t efromPos, int16_t edmgPos, int16_t h,
+                     const PhotonMessageInfo& info);
+  void _ApplyDamageX(const engine::Value& weaponType, const engine::Value& damage, const engine::Value& fromPos,
+                     const engine::Value& damagePos, const PhotonMessageInfo& info);
+  void _ApplyDamage3(int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
+                     const engine::Vector3& damagePos, const PhotonMessageInfo& info);
+  void AccurateApplyDamage(int32_t killerId, int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
+                           const engine::Vector3& damagePos, const PhotonMessageInfo& info);
+  void _TraceDamage(int32_t attackerId, int16_t damage, const engine::Value& vec, int16_t weaponType,
+                    const engine::Value& reliablePosRot, const PhotonMessageInfo& info);
+  void _SendReliablePosRot(const engine::Vector3& pos, const engine::Vector2& rot, const PhotonMessageInfo& info);
+  void ApplyFlash(const engine::Vector3& pos);
+  void _ApplyFlash(const engine::Vector3& pos, const PhotonMessageInfo& info);
+  void ApplyDamageAndCheckHealth(int16_t damage, bool headHit, int16_t weaponType, int32_t killerId,
+                                 const PhotonMessageInfo& info);
+  // The common application of a decoded damage message on this client's copy.
+  void _RealApplyDamage(Pawn* attacker, int32_t attackerId, int16_t weaponType, int16_t damage,
+                        const engine::Vector3& fromPos, const engine::Vector3& damagePos,
+                        const PhotonMessageInfo& info);
+  // Lag compensation.
+  engine::Vector3 GetLagBufferPos(float time) const;
+  std::optional<engine::ValueArray> GetReliablePosRot(float distance);
+  Vector5b deltaVector();
+  void TraceDamage(PlayerScript& victim, int16_t damage, int16_t distance, int16_t weaponType);
+  void AccurateTraceDamage(PlayerScript& victim, int16_t damage, int16_t weaponType, const engine::Vector3& fromPos,
+                           const engine::Vector3& damagePos);
+  ReliableTrace _reliableTrace;
+  Vector5b _deltaVector;
+
+  // ---- death and kill credit (PlayerDeath.cpp)
+  void DieOnServer(int32_t killerId, bool headHit, int16_t weaponType, int16_t damage);
+  void SendDieViaServer(int16_t damage, bool headHit, int16_t weaponType, int32_t killerId,
+                        const PhotonMessageInfo& info);
+  void _Die(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info);
+  void RealDie(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info);
+  void BecomeDead();
+  void YouKilledPlayerFull(int32_t killerId, int32_t victimId, int16_t weaponType, bool headHit);
+  // Differences of server times in seconds, across the clock's wrap.
+  static double SafeTimeDiff(double a, double b);
+  static const WeaponParamsObj* WeaponParamsOf(int weaponId);
+
   // ---- Pawn and CombatCharacter
   int getTeam() override { return facts.team; }
   Pawn& pawn() override { return *this; }
@@ -368,6 +426,9 @@ class PlayerScript : public Pawn,
   static engine::Routine Smoke(engine::Ref<PlayerScript> self);
   static ArgRule SkinRule();
   static ArgRule ClothesRule();
+  static void AddDamageRpcs(RpcMethodTable& table);
+  bool OwnsViewHere(const PhotonMessageInfo& info) const;
+  void SendDamage(const std::string& method, const engine::ValueArray& args);
 
  public:
   // Pawn's calls and the character's own.
