@@ -54,6 +54,9 @@ class ModeViewAdapter : public PlayerModeView {
     return mode_.ValidateDamage(killer, weaponType, damage, fromPos, damagePos, time);
   }
   bool ValidateDeath(double time) override { return mode_.ValidateDeath(time); }
+  bool canRespawn() override { return mode_.canRespawn(); }
+  bool isRagdollAutodestroyEnabled() override { return mode_.IsRagdollAutodestroyEnabled(); }
+  bool autoRespawn() override { return mode_.autoRespawn(); }
   void PlayerBecomeDead(PlayerScript& character) override { mode_.PlayerBecomeDead(character); }
   void PlayerKilled(PlayerScript& victim, PlayerScript* killer, int32_t weaponType, bool headHit,
                     double time) override {

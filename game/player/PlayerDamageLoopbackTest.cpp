@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
+#include "game/app/Localize.h"
 #include "game/data/GameParamsScript.h"
 #include "game/player/testing/PlayerTesting.h"
 
@@ -121,6 +123,22 @@ TEST_F(Damage, TwoFatalHitsInOneInstantKillOnceWithOneKillerEverywhere) {
   }
 }
 
+TEST_F(Damage, AFatalHitWithoutAnAttackerIsAnnouncedByTheVictimsOwnClient) {
+  // Leaving the map: no attacker any client drives, so no one else would announce it.
+  b->MakeCurrent();
+  DamageMessage m;
+  m.id_killer = -1;
+  m.weaponType = -1;
+  m.damage = static_cast<int16_t>(10 * bobs->maxHealth());
+  bobs->ApplyDamage(m);
+  ASSERT_TRUE(PumpUntil([&] { return a->Copy(bobId)->dead && b->Copy(bobId)->dead; }));
+  for (Player* p : {a.get(), b.get()}) {
+    ASSERT_EQ(p->battle.frags.size(), 1u);
+    EXPECT_EQ(p->battle.frags[0].killer, nullptr);
+    EXPECT_EQ(p->battle.frags[0].weaponType, -1);
+  }
+}
+
 TEST_F(Damage, ForgedFormsAreDroppedAndChangeNothing) {
   struct Case {
     const char* method;
@@ -211,6 +229,73 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
     }
   }
   Vexel::GPS = nullptr;
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+using namespace player_testing;
+
+// Alice, dead, looks for someone to follow among Bob's copy and her two bots.
+class Following : public CharactersOnTheRoomServer {
+ protected:
+  void SetUp() override {
+    CharactersOnTheRoomServer::SetUp();
+    a->battle.bots["8"] = std::make_shared<PhotonPlayer>(false, -8, "Bot8");
+    const engine::ValueArray data{Value(int32_t{1}), Value(std::string("8")), Value(std::string("Bot8"))};
+    second = a->Spawn({8, 1, 8}, &data);
+    ASSERT_NE(second, nullptr);
+    a->MakeCurrent();
+    a->battle.table = {{alice, 0}, {a->Copy(bobId), 1}, {bot, 0}, {second, 1}};
+    alice->dead = true;
+  }
+  PlayerScript* second = nullptr;
+};
+
+TEST_F(Following, TheFirstLivingCandidateIsTakenWithHalfTheNextWithAQuarter) {
+  a->MakeCurrent();
+  engine::Random::InitState(48);
+  std::map<PlayerScript*, int> picks;
+  constexpr int kTrials = 4000;
+  for (int i = 0; i < kTrials; ++i) ++picks[alice->FindTeamMateToFollow()];
+  EXPECT_NEAR(picks[a->Copy(bobId)] / double(kTrials), 0.5, 0.03);
+  EXPECT_NEAR(picks[bot] / double(kTrials), 0.25, 0.03);
+  EXPECT_NEAR(picks[second] / double(kTrials), 0.25, 0.03);
+  EXPECT_EQ(picks[alice], 0) << "the dead never qualify";
+
+  // In the team mode only Alice's team: her bot.
+  a->battle.mode = GameMode::teams;
+  alice->facts.team = 0;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(alice->FindTeamMateToFollow(), bot);
+}
+
+TEST_F(Following, AParkedTargetIsDroppedOnTheNextDeadFrame) {
+  a->MakeCurrent();
+  a->battle.table = {{a->Copy(bobId), 1}, {bot, 0}};
+  alice->_follow = engine::Ref<PlayerScript>(bot);
+  PlayerScript* followed = nullptr;
+  alice->OnFollowChanged.push_back([&](PlayerScript* c) { followed = c; });
+  alice->DeadUpdate();
+  EXPECT_EQ(alice->_follow.get(), bot) << "a good target is kept";
+  bot->transform().set_position(PlayerScript::GHETTO);
+  alice->DeadUpdate();
+  EXPECT_EQ(alice->_follow.get(), a->Copy(bobId));
+  EXPECT_EQ(followed, a->Copy(bobId));
+  EXPECT_EQ(a->battle.viewer(), a->Copy(bobId));
+}
+
+TEST(RespawnBanner, CountsDownInWholeSecondsRoundedHalfToEven) {
+  Localize::bcs_respawn_in = "Respawn in {0}";
+  Localize::ps_press_for_respawn = "Press";
+  Localize::ps_touch_for_respawn = "Touch";
+  EXPECT_EQ(PlayerScript::RespawnBannerText(2.5f, false), "Respawn in 2");
+  EXPECT_EQ(PlayerScript::RespawnBannerText(3.5f, false), "Respawn in 4");
+  EXPECT_EQ(PlayerScript::RespawnBannerText(0, false), "Press");
+  EXPECT_EQ(PlayerScript::RespawnBannerText(-1, true), "Touch");
+  Localize::bcs_respawn_in = Localize::ps_press_for_respawn = Localize::ps_touch_for_respawn = std::nullopt;
 }
 
 }  // namespace

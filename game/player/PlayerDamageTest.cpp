@@ -9,6 +9,17 @@
 #include "engine/core/Testing.h"
 #include "engine/math/Quaternion.h"
 #include "game/app/PlayerConfig.h"
+#include "game/app/Vexel.h"
+#include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Outline.h"
+#include "game/combat/AutoDestroyScript.h"
+#include "game/player/RagDollWakeUp.h"
+#include "game/player/RagdollHeadHelper.h"
+#include "engine/render/RenderSettings.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
@@ -177,6 +188,116 @@ TEST_F(Offline, ATraceWithoutItsReliablePartHitsTheAimsClosestPointToTheLaggedCe
   EXPECT_LT(Vector3::Distance(hit, expected), 0.06f) << hit.x << " " << hit.y << " " << hit.z;
   EXPECT_GT(Vector3::Distance(hit, centre), 0.05f) << "the aim passes beside the centre";
   EXPECT_EQ(victim->damageTaken, 10);
+}
+
+TEST_F(Offline, TheOutlineTakesItsProfileFromTheFlagsAndSparesTheLocalPlayer) {
+  auto& params = world.Spawn("profile").AddComponent<GameParamsScript>();
+  Vexel::GPS = engine::Ref<GameParamsScript>(&params);
+  params.PlayerHighlighting = {{engine::Color::red, 1}, {engine::Color::blue, 2}, {engine::Color::yellow, 3}};
+  auto& outline = victim->gameObject().AddComponent<engine::Outline>();
+  outline.set_enabled(false);
+  auto& ragdoll = world.Spawn("ragdoll").AddComponent<engine::Outline>();
+  victim->_highlighting = engine::Ref<engine::Outline>(&outline);
+  victim->_ragdollHighlighting = engine::Ref<engine::Outline>(&ragdoll);
+  PlayerScript::local = engine::Ref<PlayerScript>(shooter);
+  shooter->type = 0;
+  shooter->facts.team = 1;
+  victim->type = 1;
+  struct Case {
+    int32_t team, flags;
+    float width;  // the profile loaded
+    bool ragdollOn;
+  } cases[] = {
+      {-1, PlayerScript::killer, 1, true},  // no team: profile 0
+      {0, PlayerScript::leader | PlayerScript::ally, 3, true},  // the leader's whatever the team
+      {1, PlayerScript::killer, 2, false},  // a team mate's body is not outlined
+  };
+  for (const Case& c : cases) {
+    victim->set_HighlightingFlags(PlayerScript::noHighlighting);
+    EXPECT_FALSE(outline.enabled());
+    victim->facts.team = c.team;
+    victim->set_HighlightingFlags(c.flags);
+    EXPECT_TRUE(outline.enabled()) << c.team;
+    EXPECT_EQ(outline.OutlineWidth, c.width) << c.team;
+    EXPECT_EQ(ragdoll.enabled(), c.ragdollOn) << c.team;
+  }
+  auto& own = shooter->gameObject().AddComponent<engine::Outline>();
+  own.set_enabled(false);
+  shooter->_highlighting = engine::Ref<engine::Outline>(&own);
+  shooter->set_HighlightingFlags(PlayerScript::killer);
+  EXPECT_EQ(shooter->HighlightingFlags(), PlayerScript::noHighlighting);
+  EXPECT_FALSE(own.enabled());
+  PlayerScript::local = nullptr;
+  Vexel::GPS = nullptr;
+}
+
+TEST_F(Offline, TheRagdollIsMadeOnceAndItsHeadGearComesBackWhenItIsRemoved) {
+  engine::Templates::Register("TestRagdoll", [](engine::SceneObject& root) {
+    root.AddComponent<AutoDestroyScript>().timeToDestroy = 30;
+    auto& hips = engine::SceneObject::Create("hips", &root.transform());
+    auto& hipsBody = hips.AddComponent<engine::Rigidbody>();
+    hips.AddComponent<engine::BoxCollider>();
+    auto& head = engine::SceneObject::Create("head", &hips.transform());
+    head.transform().set_localPosition({0, 0.6f, 0});
+    head.AddComponent<engine::Rigidbody>();
+    head.AddComponent<engine::BoxCollider>();
+    head.AddComponent<engine::CharacterJoint>().set_connectedBody(&hipsBody);
+    auto& helmet = engine::SceneObject::Create("helmet", &head.transform());
+    helmet.AddComponent<engine::Rigidbody>();
+    helmet.AddComponent<engine::BoxCollider>();
+    helmet.AddComponent<RagdollHeadHelper>();
+    root.AddComponent<RagDollWakeUp>();
+  });
+  victim->ragdollPrefab = "TestRagdoll";
+  victim->ShowRagdoll();
+  victim->TryToLaunchHelmet(true);
+  engine::SceneObject* ragdoll = victim->_ragdoll.get();
+  ASSERT_NE(ragdoll, nullptr);
+  RagdollHeadHelper* helmet = victim->_ragdollHeadHelper.get();
+  ASSERT_NE(helmet, nullptr);
+  world.StepFrames(10);
+  EXPECT_EQ(helmet->transform().parent(), nullptr) << "thrown off by the head hit";
+  EXPECT_FALSE(helmet->_rigidbody->isKinematic());
+
+  victim->_ragdollAutoDestroy->ManualDeactivate();
+  world.Step();
+  EXPECT_FALSE(ragdoll->activeSelf()) << "deactivated, not destroyed";
+  ASSERT_NE(helmet->transform().parent(), nullptr);
+  EXPECT_EQ(helmet->transform().parent()->gameObject().name(), "head") << "the gear is back in place";
+  EXPECT_TRUE(helmet->_rigidbody->isKinematic());
+  EXPECT_EQ(helmet->transform().localPosition(), engine::Vector3::zero);
+
+  victim->facts.deadTimes = 1;
+  victim->ShowRagdoll();
+  victim->TryToLaunchHelmet(false);
+  EXPECT_EQ(victim->_ragdoll.get(), ragdoll) << "the second death reuses the body";
+  EXPECT_TRUE(ragdoll->activeSelf());
+  EXPECT_EQ(victim->_ragdollHeadHelper.get(), helmet);
+  EXPECT_NE(helmet->transform().parent(), nullptr) << "no head hit: the gear stays on";
+}
+
+TEST(Fog, PresetsApplyOnceAndTheDefaultComesBack) {
+  using engine::RenderSettings;
+  PlayerConfig& config = PlayerConfig::playerConfig();
+  config.waterColor = engine::Color::blue;
+  config.waterFog = {1, 20};
+  config.damageZoneColor = engine::Color::red;
+  config.damageZoneFog = {2, 30};
+  RenderSettings::fog = false;
+  RenderSettings::fogEndDistance = 300;
+  PlayerScript::set_fogMode(1);
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogColor, engine::Color::blue);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 20);
+  RenderSettings::fogEndDistance = 55;  // changed elsewhere
+  PlayerScript::set_fogMode(1);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 55) << "the same mode changes nothing";
+  PlayerScript::set_fogMode(2);
+  EXPECT_EQ(RenderSettings::fogColor, engine::Color::red);
+  EXPECT_EQ(RenderSettings::fogStartDistance, 2);
+  PlayerScript::set_fogMode(0);
+  EXPECT_FALSE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 300);
 }
 
 }  // namespace

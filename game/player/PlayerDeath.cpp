@@ -85,14 +85,17 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
   dead = true;
   std::fill(ShotsAtLifetime.begin(), ShotsAtLifetime.end(), 0);
   if (mine) {
-    if (killerPawn != this && killer != nullptr && battle != nullptr) {
-      battle->SetViewer(killer);
-      killer->SetView(true);
+    if (killerPawn != this) {
+      _follow = engine::Ref<PlayerScript>(killer);
+      SwapFollowTarget(killer);
+      if (PlayerScript* f = _follow.get()) f->SetView(true);
     }
   } else {
     ShowName(false);
   }
+  ShowRagdoll();
   BecomeDead();
+  TryToLaunchHelmet(headHit);
   if (mode != nullptr) mode->PlayerBecomeDead(*this);
   facts.deadTimes += 1;
   if (isOwnBot()) {
@@ -116,6 +119,7 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
         slot = FastInventar::NONE;
     }
     if (mode != nullptr) mode->YouDied();
+    if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
   }
   const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
   float wait = 4.0f;

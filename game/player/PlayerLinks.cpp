@@ -19,6 +19,8 @@
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/RagDollWakeUp.h"
+#include "game/player/RagdollHeadHelper.h"
 #include "game/player/SmoothFollow.h"
 #include "game/player/Spectator.h"
 
@@ -117,6 +119,8 @@ PlayerLinks& playerLinks() {
 void InstallPlayerLinks() {
   // Damage messages carry compact positions and trace deltas.
   Vector3i::Register();
+  PackPrefab::RegisterType<RagdollHeadHelper>("RagdollHeadHelper");
+  PackPrefab::RegisterType<RagDollWakeUp>("RagDollWakeUp");
   RegisterPlayerKeys();
   RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);

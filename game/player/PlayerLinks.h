@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/math/Vector3.h"
 #include "engine/value/Value.h"
@@ -49,6 +50,15 @@ class PlayerBattleView : public CombatBattleView {
   virtual void SyncBot(PlayerScript&) {}
   // The character of that actor's own player (not a bot); null when none.
   virtual PlayerScript* FindPlayerByPP(int32_t /*actor*/) const { return nullptr; }
+  // The players table in its order: each row's character (null when none) and team.
+  struct TableRow {
+    PlayerScript* character = nullptr;
+    int32_t team = -1;
+  };
+  virtual std::vector<TableRow> playersTable() const { return {}; }
+  // The death panel: its follow button's label, and its kill menu hidden.
+  virtual void SetFollowLabel(const std::string& /*name*/) {}
+  virtual void HideKillMenu() {}
   // The tutorial battle: hits save the player.
   virtual bool tutorial() const { return false; }
   // The kill feed line (ShowFrag): no killer for a death without one.
@@ -81,6 +91,10 @@ class PlayerModeView {
     return true;
   }
   virtual bool ValidateDeath(double /*time*/) { return true; }
+  virtual bool canRespawn() { return true; }
+  // The ragdolls' timed removal (else they stay until the mode clears them).
+  virtual bool isRagdollAutodestroyEnabled() { return true; }
+  virtual bool autoRespawn() { return false; }
   virtual void PlayerBecomeDead(PlayerScript&) {}
   // Credits the kill and the assists; clears the victim's LocalDamage.
   virtual void PlayerKilled(PlayerScript& /*victim*/, PlayerScript* /*killer*/, int32_t /*weaponType*/,

@@ -57,6 +57,8 @@ class PlayerHud {
   virtual void DamageShow() {}
   // The hit-direction mark of a hit on the local player (damages.ShowDamageSprite).
   virtual void ShowDamageSprite(float /*time*/, const engine::Vector3& /*fromPos*/) {}
+  // The respawn banner of a dead local player and its text.
+  virtual void SetRespawnBanner(bool /*shown*/, const std::string& /*text*/) {}
   // The flash-bang whiteout on the local player (HUDFlashDrawer.ApplyFlash).
   virtual void ApplyFlash(engine::Transform& /*character*/, const engine::Vector3& /*flashPos*/) {}
   // One line of the HUD chat (HUDChat.Add).

@@ -11,7 +11,9 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Color.h"
 #include "engine/math/Ray.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
 #include "game/app/pawn/Pawn.h"
@@ -25,6 +27,8 @@
 #include "game/world/CubePhys.h"
 
 namespace engine {
+class Outline;
+class Renderer;
 class CharacterController;
 class Material;
 class KinematicCharacterMotor;
@@ -34,6 +38,8 @@ class PhysicMaterial;
 namespace vexel {
 
 class PlayerBotBrain;
+class AutoDestroyScript;
+class RagdollHeadHelper;
 class PhotonStream;
 class MyCharacterController;
 class IWorldPickup;
@@ -386,6 +392,46 @@ class PlayerScript : public Pawn,
   void RealDie(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info);
   void BecomeDead();
   void YouKilledPlayerFull(int32_t killerId, int32_t victimId, int16_t weaponType, bool headHit);
+  // ---- death camera and following (PlayerFollow.cpp)
+  engine::Ref<PlayerScript> _follow;
+  // Raised with the newly followed character when the viewer switches to it.
+  std::vector<std::function<void(PlayerScript*)>> OnFollowChanged;
+  void DeadUpdate();
+  void GoToFollow();
+  PlayerScript* FindTeamMateToFollow();
+  bool IsGoodFollowTarget();
+  PlayerScript* SwapFollowTarget(PlayerScript* killer);
+  PlayerScript* FollowTeammate(PlayerScript* character);
+  void SetViewerForFollow(bool isThirdFace);
+  // The banner's text: the seconds left (rounded half to even), then how to respawn.
+  static std::string RespawnBannerText(float remaining, bool mobile);
+
+  // ---- ragdoll (PlayerRagdoll.cpp)
+  std::string ragdollPrefab = "Ragdoll";  // the template of the dead body
+  engine::Ref<engine::SceneObject> _ragdoll;
+  engine::Ref<AutoDestroyScript> _ragdollAutoDestroy;
+  engine::Ref<RagdollHeadHelper> _ragdollHeadHelper;
+  void ShowRagdoll();
+  void InstantiateOrActivateRagdoll();
+  void TryToLaunchHelmet(bool headHit);
+
+  // ---- outline and fog (PlayerOutline.cpp)
+  enum PlayerHighlightingFlags : int32_t { noHighlighting = 0, killer = 1, leader = 2, ally = 4 };
+  engine::Ref<engine::Outline> _highlighting, _ragdollHighlighting;
+  std::vector<engine::Ref<engine::Renderer>> _ragdollMeshes;
+  int32_t HighlightingFlags() const { return _highlightingFlags; }
+  void set_HighlightingFlags(int32_t v);
+  // The body renderers an outline draws through walls.
+  std::vector<engine::Renderer*> bodyRenderers();
+  // The surroundings' fog: 0 the scene's default, 1 under water, 2 in a damage zone.
+  static int fogMode() { return _fogMode; }
+  static void set_fogMode(int v);
+  static inline int _fogMode = 0;
+  static inline bool defaultFog = false;
+  static inline engine::Color defaultFogColor{};
+  static inline float defaultFogStart = 0, defaultFogEnd = 0;
+  static inline engine::FogMode defaultFogMode = engine::FogMode::Linear;
+
   // Differences of server times in seconds, across the clock's wrap.
   static double SafeTimeDiff(double a, double b);
   static const WeaponParamsObj* WeaponParamsOf(int weaponId);
@@ -417,6 +463,7 @@ class PlayerScript : public Pawn,
   void TouchPickup(engine::Collider& other);
   engine::Ref<engine::Component> _touchPickupItem;  // the IWorldPickup touched
   PlayerPtr _owner;
+  int32_t _highlightingFlags = noHighlighting;
   bool initialized_ = false;
   bool started_ = false;
 

@@ -58,6 +58,8 @@ class FakeBattle : public PlayerBattleView {
   };
   std::vector<Frag> frags;
   GameMode mode = GameMode::shooter;
+  std::vector<TableRow> table;
+  std::vector<TableRow> playersTable() const override { return table; }
 
   // The character of the view with that id, on this client.
   CombatCharacter* FindPlayerById(int32_t id) const override {
