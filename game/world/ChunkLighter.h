@@ -50,6 +50,16 @@ class ChunkLighter {
   size_t LightSolid(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
                     std::span<const int32_t> triangles, const engine::Vector3& origin,
                     std::span<engine::Color32> colours);
+  // Solid meshes from the faces their build pass wrote (GeometryGenerator::
+  // Faces, given as its parts): plain cube faces lit straight from their cell
+  // and side, shaped cells walked as LightSolid walks them; the same colours.
+  // False (nothing written) where the faces cannot stand for the mesh: the
+  // lowest quality, another origin, or more than the mesh holds. `reach`
+  // as LightSolid returns it.
+  bool LightFaces(std::span<const uint32_t> faces, int faceVerts, int faceIndexes, bool whole,
+                  const engine::Vector3& faceOrigin, std::span<const engine::Vector3> vertices,
+                  std::span<const engine::Vector3> normals, std::span<const int32_t> triangles,
+                  const engine::Vector3& origin, std::span<engine::Color32> colours, size_t* reach = nullptr);
   // Transparent meshes: each of the first `used` vertices by the cell it faces.
   void LightTransparent(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
                         size_t used, const engine::Vector3& origin, std::span<engine::Color32> colours);
@@ -98,6 +108,18 @@ class ChunkLighter {
     std::array<unsigned, 3> span{};
   };
   void PrepareFaceSlots();
+  // The table of a face slot for a face turned `toSun` from the sun.
+  Table* SlotTable(size_t slot, float toSun) {
+    Table* table = axis_[slot];
+    if (!table || table->toSun != toSun) table = axis_[slot] = &TableFor(toSun);
+    return table;
+  }
+  // The corners of a face from its eight neighbours' levels (level[4] unread).
+  const std::array<engine::Color32, 4>& Corners(std::array<uint16_t, 9>& level, Table& table);
+  // LightSolid's walk over the index list from `from` until `to` or the zeroed tail.
+  size_t Walk(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
+              std::span<const int32_t> triangles, size_t from, size_t to, const engine::Vector3& origin,
+              std::span<engine::Color32> colours);
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
   // Channels of the sun not turned: transparent and water faces.
