@@ -165,6 +165,7 @@ ChunkLighter::Table& ChunkLighter::Make(float toSun, bool turned) {
       t.channels[2][static_cast<size_t>(sun)][static_cast<size_t>(coloured)] = Channel(c, s, sun_.b);
     }
   }
+  for (uint16_t sun = 0; sun < 16; ++sun) t.sunOnly[sun] = Packed(sun, t);
   return t;
 }
 
@@ -351,10 +352,7 @@ inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 
   // sums a corner's three samples channel by channel; w as level.
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
-  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) {
-    const Color32 c = Light(level[k], *table);
-    w[k] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
-  }
+  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
   // A corner from its edge neighbours along A and B and the diagonal one.
   auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
     const uint64_t sum = alongA + alongB + diagonal;

@@ -75,6 +75,9 @@ class ChunkLighter {
     std::array<std::array<std::array<uint8_t, 16>, 16>, 3> channels{};
     uint16_t lastLevels = 0xFFFF;  // all eight samples of a face alike: its corner
     engine::Color32 lastCorner;
+    // A sample's channels as Corners adds them (16 bits each), for the levels
+    // of sun alone, which most samples of a terrain are.
+    std::array<uint64_t, 16> sunOnly{};
   };
   static constexpr size_t kTables = 48;
 
@@ -95,6 +98,10 @@ class ChunkLighter {
     const size_t sun = levels & 15u;
     return {t.channels[0][sun][(levels >> 4) & 15u], t.channels[1][sun][(levels >> 8) & 15u],
             t.channels[2][sun][levels >> 12], 255};
+  }
+  static uint64_t Packed(uint16_t levels, const Table& t) {
+    const engine::Color32 c = Light(levels, t);
+    return c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
   }
   // The eight in-plane neighbours of a cube face's front cell (whole
   // coordinates) when all lie in the copy, in Smooth's order for the face slot.
