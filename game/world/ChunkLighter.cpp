@@ -381,7 +381,8 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
                               const Vector3& faceOrigin, std::span<const Vector3> v, std::span<const Vector3> n,
                               std::span<const int32_t> tri, const Vector3& origin, std::span<Color32> colours,
                               size_t* reach) {
-  if (quality_ == 0 || !whole || faceOrigin.x != origin.x || faceOrigin.y != origin.y || faceOrigin.z != origin.z || faceVerts < 0 || faceIndexes < 0 ||
+  const bool sameOrigin = faceOrigin.x == origin.x && faceOrigin.y == origin.y && faceOrigin.z == origin.z;
+  if (quality_ == 0 || !whole || !sameOrigin || faceVerts < 0 || faceIndexes < 0 ||
       static_cast<size_t>(faceVerts) > std::min({v.size(), n.size(), colours.size()}) ||
       static_cast<size_t>(faceIndexes) > tri.size())
     return false;
@@ -420,8 +421,8 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     const FaceSlot& f = faceSlots_[sd.slot];
     const int lx = x - ox_, ly = y - oy_, lz = z - oz_;
     const std::array<Color32, 4>* c;
-    if (nx_ != 0 && static_cast<unsigned>(lx - f.lo[0]) < f.span[0] && static_cast<unsigned>(ly - f.lo[1]) < f.span[1] &&
-        static_cast<unsigned>(lz - f.lo[2]) < f.span[2]) {
+    if (nx_ != 0 && static_cast<unsigned>(lx - f.lo[0]) < f.span[0] &&
+        static_cast<unsigned>(ly - f.lo[1]) < f.span[1] && static_cast<unsigned>(lz - f.lo[2]) < f.span[2]) {
       const uint16_t* at = levels_.data() + Index(x, y, z);
       std::array<uint16_t, 9> level;
       for (size_t k = 0; k < 9; ++k) level[k] = at[f.offsets[k]];

@@ -840,7 +840,8 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   written.entries.clear();
   written.verts = written.indexes = 0;
   written.origin = transformPosition;
-  written.whole = wholeNumber(transformPosition.x) && wholeNumber(transformPosition.y) && wholeNumber(transformPosition.z);
+  written.whole =
+      wholeNumber(transformPosition.x) && wholeNumber(transformPosition.y) && wholeNumber(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
   written.entries.reserve(static_cast<size_t>(numTriangles / 6 + 2 * passEnd_));
   numVerts = 0;

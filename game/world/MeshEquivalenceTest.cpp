@@ -207,7 +207,8 @@ TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
     int lit = 0;
     for (int i = 0; i < w.cubes->nBlocksX; ++i)
       for (int k = 0; k < w.cubes->nBlocksZ; ++k) {
-        const Vector3 start(16.0f * i, 0, 16.0f * k), end(start.x + 16, static_cast<float>(w.cubes->sizeY), start.z + 16);
+        const Vector3 start(16.0f * i, 0, 16.0f * k);
+        const Vector3 end(start.x + 16, static_cast<float>(w.cubes->sizeY), start.z + 16);
         gen.SetBlock(start, start, end);
         gen.collect();
         for (int atlas : BlockScript::kSolidAtlases) {
