@@ -8,6 +8,12 @@ namespace engine {
 
 ENGINE_MESSAGES_TABLE(Behaviour, Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy)
 
+namespace {
+// The lists, routines and invokes of a behaviour are its object's world's,
+// whichever world is current.
+World& HomeOf(const Behaviour& b) { return b.attached() ? b.gameObject().world() : World::Get(); }
+}  // namespace
+
 Behaviour::Behaviour() = default;
 Behaviour::~Behaviour() = default;
 
@@ -15,7 +21,7 @@ void Behaviour::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (!attached() || !gameObject().activeInHierarchy() || !awoken_) return;  // takes effect when it wakes
-  World& w = World::Get();
+  World& w = HomeOf(*this);
   if (on) {
     w.Enable(*this);
   } else {
@@ -27,17 +33,17 @@ bool Behaviour::isActiveAndEnabled() const { return live_; }
 
 void Behaviour::FixedUpdate() {
   hooks_ &= ~kFixed;
-  World::Get().lists_[World::kFixedList].Remove(this);
+  HomeOf(*this).lists_[World::kFixedList].Remove(this);
 }
 
 void Behaviour::Update() {
   hooks_ &= ~kUpdate;
-  World::Get().lists_[World::kUpdateList].Remove(this);
+  HomeOf(*this).lists_[World::kUpdateList].Remove(this);
 }
 
 void Behaviour::LateUpdate() {
   hooks_ &= ~kLate;
-  World::Get().lists_[World::kLateList].Remove(this);
+  HomeOf(*this).lists_[World::kLateList].Remove(this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
@@ -51,14 +57,14 @@ RoutineHandle Behaviour::StartRoutine(std::shared_ptr<Enumerator> routine) {
     Log::Error("Routine couldn't be started because the object \"" + name() + "\" is inactive");
     return {};
   }
-  return World::Get().Start(*this, std::move(routine));
+  return HomeOf(*this).Start(*this, std::move(routine));
 }
 
 void Behaviour::StopRoutine(RoutineHandle handle) {
   if (!handle) return;
   for (RoutineEntry* e : routines_)
     if (e->id == handle.id) {
-      World::Get().Kill(*e);
+      HomeOf(*this).Kill(*e);
       return;
     }
 }
@@ -67,34 +73,34 @@ void Behaviour::StopRoutine(const Enumerator* routine) {
   if (!routine) return;
   for (RoutineEntry* e : routines_)
     if (!e->stack.empty() && e->stack.front().get() == routine) {
-      World::Get().Kill(*e);
+      HomeOf(*this).Kill(*e);
       return;
     }
 }
 
 void Behaviour::StopAllRoutines() {
-  World& w = World::Get();
+  World& w = HomeOf(*this);
   while (!routines_.empty()) w.Kill(*routines_.back());
 }
 
-void Behaviour::Invoke(std::string_view method, float delay) { World::Get().AddInvoke(*this, method, delay, 0); }
+void Behaviour::Invoke(std::string_view method, float delay) { HomeOf(*this).AddInvoke(*this, method, delay, 0); }
 
 void Behaviour::InvokeRepeating(std::string_view method, float delay, float repeatRate) {
   if (repeatRate <= 0) {
     Log::Error("InvokeRepeating: the repeat rate must be above 0 (\"" + std::string(method) + "\")");
     return;
   }
-  World::Get().AddInvoke(*this, method, delay, repeatRate);
+  HomeOf(*this).AddInvoke(*this, method, delay, repeatRate);
 }
 
-void Behaviour::CancelInvoke() { World::Get().CancelInvokes(*this, {}, true); }
-void Behaviour::CancelInvoke(std::string_view method) { World::Get().CancelInvokes(*this, method, false); }
+void Behaviour::CancelInvoke() { HomeOf(*this).CancelInvokes(*this, {}, true); }
+void Behaviour::CancelInvoke(std::string_view method) { HomeOf(*this).CancelInvokes(*this, method, false); }
 
 bool Behaviour::IsInvoking() const { return invokes_ > 0; }
 
 bool Behaviour::IsInvoking(std::string_view method) const {
   if (invokes_ == 0) return false;
-  for (auto& e : World::Get().invokes_)
+  for (auto& e : HomeOf(*this).invokes_)
     if (!e.dead && e.owner == this && e.method == method) return true;
   return false;
 }

@@ -17,7 +17,8 @@ SceneObject::SceneObject(std::string name, World& world) : world_(&world) {
 SceneObject::~SceneObject() = default;
 
 SceneObject& SceneObject::Create(std::string name, Transform* parent) {
-  return World::Get().NewObject(std::move(name), parent);
+  World& world = parent ? *parent->gameObject().world_ : World::Get();  // a child lives in its parent's world
+  return world.NewObject(std::move(name), parent);
 }
 
 void SceneObject::set_layer(int layer) {

@@ -87,6 +87,8 @@ class SceneObject final : public Object {
   static std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag);
 
   SceneObject(std::string name, World& world);
+  // The world that lists it and alone may free it.
+  World& world() const { return *world_; }
   ~SceneObject() override;
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,42 @@ TEST(Templates, BuildWholeTreeBeforeWakingAndPlaceIt) {
   SceneObject* again = engine::Instantiate(*copy, Vector3{}, engine::Quaternion::identity);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(engine::TemplateOf(*again), t);
+}
+
+// Two worlds alive at once (two clients in one process): a child made or
+// copied under another world's object while this one is current belongs to
+// its parent's world, so each world frees exactly its own objects.
+TEST(Templates, AChildJoinsItsParentsWorldWhicheverIsCurrent) {
+  auto home = std::make_unique<engine::testing::World>();
+  auto t = engine::Templates::Register("Effects/Shell", [](SceneObject& root) {
+    root.AddComponent<Probe>();
+    SceneObject::Create("case", &root.transform());
+  });
+  SceneObject& holder = home->Spawn("holder");
+  SceneObject& other = home->Spawn("other");
+  const size_t before = home->world().objectCount();
+  engine::LogCapture logs;
+  {
+    engine::testing::World away;  // now current
+    SceneObject* copy = engine::Instantiate(*t, Vector3{}, engine::Quaternion::identity, &holder.transform());
+    ASSERT_NE(copy, nullptr);
+    SceneObject::Create("made", &holder.transform());
+    EXPECT_EQ(home->world().objectCount(), before + 3) << "the copy, its child and the made one";
+    EXPECT_EQ(away.world().objectCount(), 0u);
+    EXPECT_EQ(engine::World::current(), &away.world()) << "the current world is given back";
+    SceneObject& stranger = away.Spawn("stranger");
+    stranger.transform().SetParent(&other.transform());
+    EXPECT_EQ(stranger.transform().parent(), nullptr);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "another world"));
+    engine::Object::Destroy(&copy->transform().GetChild(0)->gameObject());
+    away.Step();
+    EXPECT_EQ(copy->transform().childCount(), 1) << "freed on its own world's frame only";
+  }
+  home->world().MakeCurrent();
+  home->Step();
+  EXPECT_EQ(holder.transform().childCount(), 2);
+  EXPECT_EQ(home->world().objectCount(), before + 2);
+  home.reset();  // frees the children with their parent, and nothing of another world
 }
 
 TEST(Templates, ObjectMadeInCodeCannotBeCopied) {

@@ -36,7 +36,12 @@ std::shared_ptr<Template> Templates::Find(std::string_view path) {
 
 SceneObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
-  World& w = World::Get();
+  // A copy joins its parent's world, and so does all its builder makes there,
+  // whichever world is current: a child listed by another world would be
+  // freed by that world while its parent still held it.
+  World& w = parent ? *parent->gameObject().world_ : World::Get();
+  World* const previous = World::current_;
+  World::current_ = &w;
   size_t start = w.BeginBuild();
   SceneObject& root = w.NewObject(original.name() + "(Clone)", parent);
   Ref<SceneObject> ref(root);
@@ -46,6 +51,7 @@ SceneObject* Instantiate(const Template& original, const Vector3& position, cons
     root.source_ = std::const_pointer_cast<Template>(original.weak_from_this().lock());  // so the copy can be copied
   }
   w.EndBuild(start, ref.get());
+  World::current_ = previous;
   return ref.get();
 }
 

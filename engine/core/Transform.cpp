@@ -15,6 +15,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       Log::Error("SetParent: \"" + name() + "\" cannot become a child of itself or of its descendant");
       return;
     }
+  if (parent && parent->gameObject().world_ != gameObject().world_) {
+    Log::Error("SetParent: \"" + name() + "\" cannot join a parent of another world");
+    return;
+  }
   Vector3 pos = position();
   Quaternion rot = rotation();
   Vector3 scale = lossyScale();

@@ -208,7 +208,9 @@ void World::Disable(Behaviour& b) {
 }
 
 void World::DestroyLater(Object* object, float delay) {
-  if (!dynamic_cast<SceneObject*>(object) && !dynamic_cast<Component*>(object)) {
+  auto* so = dynamic_cast<SceneObject*>(object);
+  auto* component = dynamic_cast<Component*>(object);
+  if (!so && !component) {
     Log::Warning("Destroy: \"" + object->name() + "\" is not a scene object or component");
     return;
   }
@@ -216,7 +218,9 @@ void World::DestroyLater(Object* object, float delay) {
     Log::Error("Destroy: a transform cannot be destroyed apart from its object");
     return;
   }
-  destroys_.push_back({object->handle(), time_ + std::max(0.0f, delay)});
+  // Only the object's own world may free it, on its own clock.
+  World& owner = *(so ? so : &component->gameObject())->world_;
+  owner.destroys_.push_back({object->handle(), owner.time_ + std::max(0.0f, delay)});
 }
 
 void World::DestroyNow(Component& component) {

@@ -222,7 +222,7 @@ void WeaponScript::SetView(bool third) {
       if (fp == nullptr) {
         engine::Log::Error("WeaponScript: weapon " + std::to_string(weaponId) + " has no first-person model");
       } else {
-        firstPersonGO = engine::Instantiate(*fp);
+        firstPersonGO = engine::Instantiate(*fp, engine::Vector3::zero, engine::Quaternion::identity, &transform());
         _initialLocalScale = firstPersonGO->transform().localScale();
       }
     }

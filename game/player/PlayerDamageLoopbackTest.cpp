@@ -208,25 +208,21 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
     a->MakeCurrent();
     a->battle.mode = c.mode;
     params.vipEnd = c.vip ? engine::Time::time() + 100 : 0;
-    const bool first = a->mode.kills.empty();
-    if (first) {
-      alice->GetNewWeapon(kRifle, 60, 30, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, false, true);
-      alice->GetNewWeapon(kPistol, 20, 10, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, true, true);
-      ASSERT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
-    } else {
+    if (!a->mode.kills.empty()) {
       const double stamp = alice->respawnTimeStamp;
       alice->Respawn();
       ASSERT_TRUE(PumpUntil([&] { return alice->respawnTimeStamp != stamp; }));
       PumpFor(50);  // the death comes after the respawn's stamp
     }
+    alice->GetNewWeapon(kRifle, 60, 30, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, false, true);
+    alice->GetNewWeapon(kPistol, 20, 10, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, true, true);
+    ASSERT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
     const size_t before = a->mode.kills.size();
     alice->DieOnServer(bobId, false, kRifle, 100);
     ASSERT_TRUE(PumpUntil([&] { return a->mode.kills.size() == before + 1; }));
     EXPECT_FLOAT_EQ(alice->nextRespawnTime - alice->deadTime, c.wait);
-    if (first) {
-      EXPECT_EQ(alice->fastInventar()[0], FastInventar::NONE) << "picked up in the battle";
-      EXPECT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
-    }
+    EXPECT_EQ(alice->fastInventar()[0], FastInventar::NONE) << "picked up in the battle";
+    EXPECT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
   }
   Vexel::GPS = nullptr;
 }

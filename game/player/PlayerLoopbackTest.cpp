@@ -171,6 +171,23 @@ TEST_F(ArmedCharacters, APickedUpWeaponKeepsItsSetupAndEachChangeReachesTheCopy)
   EXPECT_EQ(copy->currentWeaponSetup(), picked);
 }
 
+// Pumping both clients leaves the last one's world current; a weapon given to
+// Alice then must still be built in her world, under her, or freeing her
+// world corrupts memory (the teardown frees Alice's world first).
+TEST_F(ArmedCharacters, AWeaponGivenWhileAnotherClientsWorldIsCurrentIsBuiltInTheCharactersWorld) {
+  a->MakeCurrent();
+  alice->GetNewWeapon(kRifle, 60, 30, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, false, true);
+  b->MakeCurrent();
+  const size_t bobsObjects = b->world.world().objectCount();
+  alice->GetNewWeapon(kRifle, 60, 30, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, false, true);
+  alice->GetNewWeapon(kPistol, 20, 10, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, true, true);
+  EXPECT_EQ(b->world.world().objectCount(), bobsObjects) << "nothing of Alice's in Bob's world";
+  ASSERT_NE(alice->currentWeapon(), nullptr);
+  EXPECT_TRUE(alice->currentWeapon()->transform().IsChildOf(alice->transform()));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "another world"));
+  PumpFor(100);
+}
+
 TEST_F(ArmedCharacters, TheRejoinSnapshotGivesBackSlotsAmmunitionAndSetups) {
   a->MakeCurrent();
   alice->GetNewWeapon(kRifle, 60, 25, std::vector<int>{4, -1, -1, -1, -1, -1, -1}, false, false, true);
