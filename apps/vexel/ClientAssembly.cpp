@@ -29,6 +29,7 @@
 #include "game/progression/missions/MissionsInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/social/friends/NewsInstall.h"
+#include "game/social/clans/ClansInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -72,6 +73,7 @@ void AssembleClient() {
   InstallShopWidgetLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
+  InstallClanLinks();
   InstallBattlepassScreens();
   InstallMissionScreens();
 }

@@ -24,6 +24,7 @@
 #include "servers/backend/PackShelf.h"
 #include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
+#include "servers/backend/SocialStore.h"
 #include "servers/backend/TokenCheck.h"
 
 namespace servers::backend {
@@ -204,15 +205,6 @@ std::vector<PassSeason> ReadSeasons(const std::string& folder) {
   return out;
 }
 
-// "2025-03-01 00:00:00" for unix seconds, the date form of the price data.
-std::string DateText(int64_t unix) {
-  const time_t t = static_cast<time_t>(unix);
-  tm parts{};
-  gmtime_r(&t, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
-}
 
 // What one request may add or store: the fixture's "limits" (see there), its
 // VIP bonus and the free-gift ladder it sends. Each entry of the ladder is the
@@ -288,6 +280,22 @@ bool IsReplay(const std::string& key, int64_t then, int64_t now) {
   return now - then <= 240;
 }
 
+// The clan prices of the price data ("clanCreatePrice" "<id>;<silver>",
+// "clanUpgradePrice" "<level>;<gold>;…"), the client's defaults without them.
+SocialRules ReadSocialRules(const json& price) {
+  SocialRules rules;
+  const auto text = [&](const char* key) {
+    const auto it = price.find(key);
+    return it != price.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  if (const auto f = SplitList(text("clanCreatePrice")); f.size() > 1) rules.createPrice = ListInt(text("clanCreatePrice"), 1);
+  if (const auto f = SplitList(text("clanUpgradePrice")); f.size() > 1) {
+    rules.upgradePrices.clear();
+    for (size_t i = 1; i < f.size(); i += 2) rules.upgradePrices.push_back(ToInt(f[i]).value_or(0));
+  }
+  return rules;
+}
+
 }  // namespace
 
 struct BackendServer::Impl {
@@ -301,6 +309,10 @@ struct BackendServer::Impl {
   std::mutex mutex;
   Limits limits;
   PackShelf packs;
+  SocialStore social;
+  // A clan, friend or report request; nullopt for any other code.
+  std::optional<std::string> Social(int64_t code, Call& call);
+  json Card(int64_t id);
 
   int64_t Now() const {
     if (config.clock) return config.clock();
@@ -403,6 +415,7 @@ bool BackendServer::Start() {
   s.fixture = std::move(*fixture);
   s.limits = std::move(*limits);
   if (!s.store.Open(s.config.dbPath)) return false;
+  if (!s.social.Open(s.store.handle(), ReadSocialRules(s.fixture["price"]))) return false;
 
   s.seasons = ReadSeasons(s.config.seasonsFolder);
   s.packs.Build(s.config.packsFolder, s.config.mapsFolder);  // a missing pack is logged and not served
@@ -519,6 +532,7 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
     }
     const json stored = *profile;
     Call call{*form, *id, std::move(*profile)};
+    social.Seen(*id, Now());
     std::string answer = Dispatch(code, call);
     if (!call.refusal.empty()) {
       call.profile = stored;
@@ -671,15 +685,15 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {906, &Impl::Profiles},
       {901, &Impl::SocialMission}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
+  if (auto answer = Social(code, call)) return *answer;
   // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
   // ImHere, and what this back end does not hold (battle-pass cards, offer
   // packs, a market, promotion codes, clans, friends), which gets the answer
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {905, ""}, {908, "1"}, {1601, ""}, {1800, "[]"}, {8381, "0"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
-      {3100, "0"}, {8351, "0"}, {8383, "[]"},
-      {8331, "1"}};  // no clan join request is held here
+      {908, "1"}, {1601, ""}, {1800, "[]"}, {8381, "0"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
+      {3100, "0"}, {8383, "[]"}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
@@ -705,11 +719,47 @@ std::string BackendServer::Impl::Squad(Call& call) {
 // "vid" asks for (or with "value" stores) the player's viral state; otherwise
 // the profiles of "ids", of which this back end holds none.
 std::string BackendServer::Impl::Profiles(Call& call) {
-  if (!call.Has("vid")) return R"({"p":[]})";
+  if (!call.Has("vid")) return Social(906, call).value_or(R"({"p":[]})");
   const int64_t event = call.Int("vid", 0, 0);
   const std::string key = "viral" + std::to_string(event);
   if (call.Has("value")) call.Set(key.c_str(), call.Int("value", 0, 131071));
   return json{{"value", std::to_string(call.Get(key.c_str()))}}.dump();
+}
+
+std::optional<std::string> BackendServer::Impl::Social(int64_t code, Call& call) {
+  SocialCall sc{.form = call.form,
+                .player = call.playerId,
+                .profile = call.profile,
+                .level = LevelForExp(call.Get("exp"), limits.levelMaxAvail) + 1,
+                .now = Now(),
+                .card = [this](int64_t id) { return Card(id); },
+                .refusal = {},
+                .changed = false};
+  auto answer = social.Handle(code, sc);
+  if (!sc.refusal.empty()) call.refusal = sc.refusal;
+  if (sc.changed) call.changed = true;
+  return answer;
+}
+
+// What other players see of a player: name, level index, avatar and title, the two ratings.
+json BackendServer::Impl::Card(int64_t id) {
+  const auto player = store.FindById(id);
+  if (!player) return json();
+  const auto p = engine::ParseJson(player->profile);
+  if (!p || !p->is_object()) return json();
+  std::string name = p->value("name", std::string());
+  if (name.empty()) name = "Player" + std::to_string(id);
+  const json ratings = p->value("ratings", json::object());
+  const auto rating = [&](const char* key) {
+    return ratings.is_object() && ratings.contains(key) && ratings[key].is_number_integer() ? ratings[key].get<int64_t>()
+                                                                                           : int64_t{0};
+  };
+  const json avatar = p->value("avatar", json("0"));
+  return {{"name", name},
+          {"level", LevelForExp(p->value("exp", int64_t{0}), limits.levelMaxAvail)},
+          {"curchar", avatar.is_string() ? avatar.get<std::string>() : std::string("0")},
+          {"rating", rating("8")},
+          {"rating18", rating("18")}};
 }
 
 std::string BackendServer::Impl::SocialMission(Call& call) {
@@ -1225,6 +1275,13 @@ std::string BackendServer::Impl::Statistics(Call& call) {
                {"curskin", p.value("skin", int64_t{0})},
                {"playerRating", p.value("ratings", json::object())},
                {"playTime", p.value("playTime", int64_t{0})}};
+  const json card = Card(other);
+  if (card.is_object()) data["curchar"] = card["curchar"];
+  if (const auto seen = social.LastSeen(other)) data["imhere"] = *seen;
+  if (const auto [clan, clanName] = social.ClanOf(other); clan != 0) {
+    data["clan"] = clan;
+    data["clanName"] = clanName;
+  }
   return json{{"data", data}}.dump();
 }
 

@@ -1,0 +1,15 @@
+#include "game/social/clans/ClansInstall.h"
+
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/MyClanMenu.h"
+#include "game/ui/frame/UIRootBuilder.h"
+
+namespace vexel {
+
+void InstallClanLinks() {
+  UIRootBuilder::Register(std::string(ClanMenu::kTab), [](engine::SceneObject& tab) { ClanMenu::Fill<ClanMenu>(tab); });
+  UIRootBuilder::Register(std::string(MyClanMenu::kTab),
+                          [](engine::SceneObject& tab) { ClanMenu::Fill<MyClanMenu>(tab); });
+}
+
+}  // namespace vexel
