@@ -30,6 +30,7 @@
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/social/clans/ClansInstall.h"
+#include "game/social/friends/FriendsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -74,6 +75,7 @@ void AssembleClient() {
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallClanLinks();
+  InstallFriendLinks();
   InstallBattlepassScreens();
   InstallMissionScreens();
 }
