@@ -328,7 +328,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), ""},
       {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), ""},
       {"MenuHooks.buildChatWindow", kChat, bool(menu.buildChatWindow), ""},
-      {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), "OtherProfileMenu (profile issue)"},
+      {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), ""},
       {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},
       {"MenuHooks.sendSelectItemId", "vexel_ui_arsenal", bool(menu.sendSelectItemId), "CustomCharMenu (character issue)"},
       {"MenuHooks.updateStandsLocal", "vexel_ui_arsenal", bool(menu.updateStandsLocal), "MenuWeaponStand (weapon stands issue)"},

@@ -1,5 +1,6 @@
 #pragma once
-// The friends tab's share of the assembly: its filler and the chat's friend commands.
+// The friends and profile tabs' share of the assembly: their fillers, the profile
+// opener and the chat's friend commands.
 namespace vexel {
 
 void InstallFriendLinks();
