@@ -10,6 +10,7 @@
 #include "game/data/DataTesting.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClanTexts.h"
+#include "game/social/clans/EditClanMemberDialog.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/RequestTab.h"
@@ -189,6 +190,51 @@ TEST(MyClanMenu, LeavingDropsTheClanOnlyOnTheBackEndsYes) {
   }
   screen.onLeaveAns("1");
   EXPECT_EQ(p.gps->clan(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(EditClanMemberDialog, RolesOfferedByTheLeadersRole) {
+  const std::vector<std::string> names = {"def", "old", "officer", "admin", "owner"};
+  using Roles = std::vector<int>;
+  struct Case {
+    const char* what;
+    int mine, member;
+    bool adminTaken, memberIsAdmin;
+    Roles roles;
+  } cases[] = {
+      {"an admin editing an officer while an admin exists", 3, 2, true, false, {0, 1, 2}},
+      {"the owner editing the admin", 4, 3, true, true, {0, 1, 2, 3}},
+      {"the owner with no admin yet", 4, 1, false, false, {0, 1, 2, 3}},
+      {"an officer on the admin keeps it", 2, 3, true, true, {3}},
+  };
+  for (const Case& c : cases) {
+    Roles got;
+    for (const auto& [role, name] : EditClanMemberDialog::selectRoles(c.mine, c.member, c.adminTaken, c.memberIsAdmin, names))
+      got.push_back(role);
+    EXPECT_EQ(got, c.roles) << c.what;
+  }
+}
+
+TEST(EditClanMemberDialog, ASecondAdminIsRefusedBeforeAnythingIsSent) {
+  vexel::testing::Profile p;
+  auto clan = std::make_shared<data::ClanInfo>();
+  auto admin = Member(2, ClanRole::admin), officer = Member(3, ClanRole::officer);
+  clan->members = {admin, officer};
+  p.gps->set_clan(clan);
+  auto& dialog = p.world.Spawn("dialog_editclanmember").AddComponent<EditClanMemberDialog>();
+  dialog._other = officer;
+  EXPECT_FALSE(dialog.onSaveButtonClick(2));  // the present role
+  EXPECT_FALSE(dialog.onSaveButtonClick(3));
+  EXPECT_EQ(officer->role, ClanRole::officer);
+  EXPECT_FALSE(dialog.onSaveButtonClick(4));  // never owner
+  dialog._other = admin;
+  EXPECT_TRUE(dialog.onSaveButtonClick(1));
+  EXPECT_EQ(admin->role, ClanRole::admin);  // no back end took it: put back
 }
 
 }  // namespace

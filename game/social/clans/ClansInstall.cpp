@@ -1,6 +1,7 @@
 #include "game/social/clans/ClansInstall.h"
 
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
@@ -10,6 +11,7 @@ void InstallClanLinks() {
   UIRootBuilder::Register(std::string(ClanMenu::kTab), [](engine::SceneObject& tab) { ClanMenu::Fill<ClanMenu>(tab); });
   UIRootBuilder::Register(std::string(MyClanMenu::kTab),
                           [](engine::SceneObject& tab) { ClanMenu::Fill<MyClanMenu>(tab); });
+  UIRootBuilder::Register(std::string(FindClanMenu::kTab), [](engine::SceneObject& tab) { FindClanMenu::Fill(tab); });
 }
 
 }  // namespace vexel
