@@ -21,6 +21,7 @@
 #include "game/social/clans/RequestTab.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 
@@ -70,6 +71,25 @@ ClanMenu::ClanWar ClanMenu::IsClanWar() {
   const GameParamsScript* gps = Vexel::GPS.get();
   if (ss == nullptr || gps == nullptr) return {};
   return IsClanWar(ss->getUTC(), gps->clanWarConfig.LoopMinutes, gps->clanWarConfig.BattleMinutes);
+}
+
+ClanMenu::JoinView ClanMenu::JoinControls(bool openClan, bool hasClan, bool pending, int bestRank, int minRank,
+                                          int level, int joinLevel) {
+  JoinView v;
+  const bool lowLevel = level < joinLevel;
+  const bool blocked = hasClan || bestRank < minRank;
+  if (openClan) {
+    v.submitOpen = !lowLevel && !blocked;
+  } else if (!blocked && !lowLevel) {
+    v.submit = !pending;
+    v.review = pending;
+  }
+  v.minLvlLock = lowLevel;
+  if (pending) v.blockKey = "ui_clansubmitoklabel";
+  else if (bestRank < minRank) v.blockKey = "ui_yourangissmallforthisclan";
+  else if (hasClan) v.blockKey = "ui_haveclanblocklabel";
+  else if (level < 5) v.blockKey = "ui_lvlclanblocklabel";
+  return v;
 }
 
 void ClanMenu::Show(int clanId) {
@@ -170,6 +190,20 @@ void ClanMenu::Invalidate() {
   Set(clanInfo, engine::ui::text::StripSymbols(c.home));
   Set(clanTypeLabel, Localize::ui_clantypeinfo.value_or("") + clans::ClanTypeName(c.clanType));
   Set(players, Localize::T("ui_clanplayers") + engine::Format("{0}/{1}", static_cast<int>(c.members.size()), c.maxMembers()));
+  if (const GameParamsScript* gps = Vexel::GPS.get()) {
+    const JoinView v = JoinControls(c.clanType != 0, gps->clan() != nullptr, c.isRequestMembership(), gps->MyMaxRank(),
+                                    c.minRank, gps->playerLevel(), gps->playerLevelToJoinClan);
+    if (submitButton && submitOpenButton) {
+      submitButton->SetActive(v.submit);
+      submitOpenButton->SetActive(v.submitOpen);
+      if (_requestUnderReviewLabel) _requestUnderReviewLabel->SetActive(v.review);
+      if (_minLvlLockLabel) _minLvlLockLabel->SetActive(v.minLvlLock);
+    }
+    if (clanBlockLabel) {
+      clanBlockLabel->gameObject().SetActive(!v.blockKey.empty());
+      if (!v.blockKey.empty()) clanBlockLabel->set_text(Localize::T(v.blockKey));
+    }
+  }
   Set(minRang, c.minRank == 0 ? Localize::T("ui_any")
                               : Localize::T("ui_clanminrangtext") + " " + clans::RankName(c.minRank));
 }
@@ -192,6 +226,53 @@ void ClanMenu::onYesMember(const data::ClanMember& member) {
 
 void ClanMenu::onNoMember(const data::ClanMember& member) { changeMember(member.id, 2); }
 
+void ClanMenu::onSubmitClick() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr || !_info) return;
+  if (const auto& held = gps->RequestedClan.Info) {
+    engine::Ref<ClanMenu> self(this);
+    Plex2UI::ConfirmationDialog(Localize::Format("ui_renewclanrequest", held->fullName()), [self] {
+      ClanMenu* m = self.get();
+      if (m == nullptr || MessageBox::current == nullptr || MessageBox::current->modalResult != 1) return;
+      if (m->submitButton) m->submitButton->SetActive(false);
+      m->join(m->_info->id, true);
+    });
+    return;
+  }
+  if (submitButton) submitButton->SetActive(false);
+  join(_info->id, false);
+}
+
+void ClanMenu::join(int clanId, bool rewrite) {
+  RequestParams form{{"cid", std::to_string(clanId)}};
+  if (rewrite) form["rewrite"] = "1";
+  Ask(this, 835, std::move(form), [](ClanMenu& m, const std::string& a) { m.onJoined(a); });
+}
+
+void ClanMenu::onJoined(const std::string& answer) {
+  engine::Log::Info("clans: join answer " + answer.substr(0, 200));
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr || !_info) return;
+  if (!tabs.empty() && tabs[0]) tabs[0]->SetActive(true);
+  const auto j = engine::ParseJson(answer);
+  int type = 0;
+  if (j && j->is_object() && j->contains("type") && (*j)["type"].is_number_integer()) type = (*j)["type"].get<int>();
+  gps->RequestedClan.Status = type;
+  gps->RequestedClan.Info = type == 1 ? nullptr : _info;
+  if (_info->clanType != 1) {
+    if (_requestUnderReviewLabel) _requestUnderReviewLabel->SetActive(type == 0);
+    return;
+  }
+  if (type != 1) return;
+  gps->set_clan(_info);
+  if (Plex2Menu* menu = Plex2Menu::instance()) {
+    menu->CloseTab("findclan_menu");
+    if (menu->head) menu->head->CloseAndPop(&gameObject());
+    menu->OpenTab("myclan_menu", true);
+  }
+  MenuHooks::Call(MenuHooks::hooks().chatJoinChannel, "chatJoinChannel", 0, _info->ChatKey());
+}
+
 void ClanMenu::Removed() {
   Plex2UI::MessageBox(Localize::T("ui_kicked"), nullptr);
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->set_clan(nullptr);
@@ -209,6 +290,11 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
   screen.players = label("players");
   screen.minRang = label("minRang");
   screen.loadingLabel = label("loading");
+  screen.clanBlockLabel = label("clanBlock");
+  screen.submitButton = &Tools::AddChild(tab, "submit");
+  screen.submitOpenButton = &Tools::AddChild(tab, "submitOpen");
+  screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");
+  screen._minLvlLockLabel = &Tools::AddChild(tab, "minLevelLock");
   for (const char* page : {"members", "wars", "requests"}) {
     engine::SceneObject& o = Tools::AddChild(tab, page);
     MemberTab* list = nullptr;

@@ -37,7 +37,18 @@ class ClanMenu : public engine::Behaviour {
   // The same on the server clock with the profile's clan-war settings.
   static ClanWar IsClanWar();
 
+  // Which join controls show, and the block label's key (empty: hidden).
+  struct JoinView {
+    bool submit = false, submitOpen = false, review = false, minLvlLock = false;
+    std::string blockKey;
+    bool operator==(const JoinView&) const = default;
+  };
+  static JoinView JoinControls(bool openClan, bool hasClan, bool pending, int bestRank, int minRank, int level,
+                               int joinLevel);
+
   std::vector<engine::Ref<engine::SceneObject>> tabs;  // 0 members, 1 wars, 2 requests
+  engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
+  engine::Ref<engine::ui::Label> clanBlockLabel;
   engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;
   std::shared_ptr<data::ClanInfo> _info = std::make_shared<data::ClanInfo>();
   int _addprice = 50;
@@ -55,6 +66,10 @@ class ClanMenu : public engine::Behaviour {
   void changeMember(int memberId, int t);
   void onYesMember(const data::ClanMember& member);
   void onNoMember(const data::ClanMember& member);
+  // The request button: a request already held elsewhere is replaced after a confirmation.
+  void onSubmitClick();
+  void join(int clanId, bool rewrite);
+  void onJoined(const std::string& answer);
 
   // Fills a tab object with this screen and its pages.
   template <class Screen>

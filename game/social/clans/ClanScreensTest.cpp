@@ -239,3 +239,46 @@ TEST(EditClanMemberDialog, ASecondAdminIsRefusedBeforeAnythingIsSent) {
 
 }  // namespace
 }  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(ClanMenu, JoinControlsByClanTypeLevelRankAndRequest) {
+  using V = ClanMenu::JoinView;
+  struct Case {
+    const char* what;
+    bool open, hasClan, pending;
+    int rank, minRank, level;
+    V view;
+  } cases[] = {
+      {"open clan", true, false, false, 3, 0, 10, {false, true, false, false, ""}},
+      {"open clan with a request held", true, false, true, 3, 0, 10, {false, true, false, false, "ui_clansubmitoklabel"}},
+      {"closed clan", false, false, false, 3, 0, 10, {true, false, false, false, ""}},
+      {"closed clan, pending", false, false, true, 3, 0, 10, {false, false, true, false, "ui_clansubmitoklabel"}},
+      {"rank too low", false, false, false, 1, 2, 10, {false, false, false, false, "ui_yourangissmallforthisclan"}},
+      {"in a clan", true, true, false, 3, 0, 10, {false, false, false, false, "ui_haveclanblocklabel"}},
+      {"level too low", false, false, false, 3, 0, 3, {false, false, false, true, "ui_lvlclanblocklabel"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClanMenu::JoinControls(c.open, c.hasClan, c.pending, c.rank, c.minRank, c.level, 5), c.view) << c.what;
+}
+
+TEST(ClanMenu, JoiningAnOpenClanMakesItTheOwnAndAClosedOneWaits) {
+  vexel::testing::Profile p;
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  screen._info->id = 6;
+  screen._info->clanType = 0;
+  screen.onJoined(R"({"type": 0})");
+  EXPECT_EQ(p.gps->RequestedClan.Info, screen._info);
+  EXPECT_TRUE(screen._requestUnderReviewLabel->activeSelf());
+  EXPECT_EQ(p.gps->clan(), nullptr);
+  screen.onJoined(R"({"type": -1})");
+  EXPECT_FALSE(screen._requestUnderReviewLabel->activeSelf());
+  screen._info->clanType = 1;
+  screen.onJoined(R"({"type": 1})");
+  EXPECT_EQ(p.gps->clan(), screen._info);
+  EXPECT_EQ(p.gps->RequestedClan.Info, nullptr);
+}
+
+}  // namespace
+}  // namespace vexel
