@@ -38,6 +38,7 @@
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/platform/mobile/MaxSdk.h"
 #include "game/player/PlayerLinks.h"
+#include "game/social/clans/ClanLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -329,6 +330,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), ""},
       {"MenuHooks.buildChatWindow", kChat, bool(menu.buildChatWindow), ""},
       {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), ""},
+      {"ClanLinks.requestFriendship", "vexel_social_friends", bool(ClanLinks::links().requestFriendship), ""},
       {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},
       {"MenuHooks.sendSelectItemId", "vexel_ui_arsenal", bool(menu.sendSelectItemId), "CustomCharMenu (character issue)"},
       {"MenuHooks.updateStandsLocal", "vexel_ui_arsenal", bool(menu.updateStandsLocal), "MenuWeaponStand (weapon stands issue)"},

@@ -14,6 +14,9 @@
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/RequestTab.h"
+#include "game/social/clans/UIClanMemberPopup.h"
+#include "game/social/clans/UpgradeClanDialog.h"
+#include "game/ui/frame/MenuHooks.h"
 
 namespace vexel {
 namespace {
@@ -278,6 +281,69 @@ TEST(ClanMenu, JoiningAnOpenClanMakesItTheOwnAndAClosedOneWaits) {
   screen.onJoined(R"({"type": 1})");
   EXPECT_EQ(p.gps->clan(), screen._info);
   EXPECT_EQ(p.gps->RequestedClan.Info, nullptr);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(UIClanMemberPopup, ShowsOnlyTheEntriesTheViewerMayUse) {
+  vexel::testing::Profile p;
+  p.gps->playerId = 1;
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  engine::SceneObject& o = p.world.Spawn("popup");
+  auto& popup = o.AddComponent<UIClanMemberPopup>();
+  popup._editButton = &p.world.Spawn("edit");
+  popup._deleteButton = &p.world.Spawn("delete");
+  popup._addFriendButton = &p.world.Spawn("friend");
+  const auto shown = [&] {
+    return std::vector<bool>{popup._editButton->activeSelf(), popup._deleteButton->activeSelf(),
+                             popup._addFriendButton->activeSelf()};
+  };
+  popup.Show(screen, Member(2, ClanRole::officer), 2);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+  popup.Show(screen, Member(2, ClanRole::officer), 3);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+  popup.Show(screen, Member(1, ClanRole::owner), 4);  // the own row
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+  popup.Show(screen, Member(2, ClanRole::def), 0);  // a request row
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+  engine::LogCapture log;
+  popup.OnFriendClick();  // the friends library is not installed here
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "requestFriendship"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(UpgradeClanDialog, ThePriceOfTheLevelAndTheShopWithoutTheGold) {
+  vexel::testing::Profile p;
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->level = 1;
+  p.gps->set_clan(clan);
+  p.gps->clanConfig.clanUpgrades = {100, 250};
+  std::vector<ShopPage> shop;
+  MenuHooks::hooks().showShopPage = [&](ShopPage page) { shop.push_back(page); };
+  engine::SceneObject& o = p.world.Spawn("dialog_upgradeclan");
+  o.SetActive(false);
+  auto& dialog = o.AddComponent<UpgradeClanDialog>();
+  o.SetActive(true);
+  EXPECT_EQ(dialog._price, 250);
+  p.gps->playerMoney3 = 249;
+  EXPECT_FALSE(dialog.onUpgradeClick());
+  EXPECT_EQ(shop, std::vector<ShopPage>{ShopPage::Currency});
+  EXPECT_FALSE(o.activeSelf());
+  clan->level = 2;  // the last level: no price, nothing asked
+  o.SetActive(true);
+  EXPECT_EQ(dialog._price, -1);
+  p.gps->playerMoney3 = 1000;
+  EXPECT_FALSE(dialog.onUpgradeClick());
+  MenuHooks::Reset();
 }
 
 }  // namespace
