@@ -208,6 +208,12 @@ void ClanMenu::Invalidate() {
                               : Localize::T("ui_clanminrangtext") + " " + clans::RankName(c.minRank));
 }
 
+void ClanMenu::onFilter(size_t page) {
+  if (page >= tabs.size()) return;
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i]) tabs[i]->SetActive(i == page);
+}
+
 void ClanMenu::changeMember(int memberId, int t) {
   if (!_info) return;
   Ask(this, 833, {{"clan", std::to_string(_info->id)}, {"other", std::to_string(memberId)}, {"t", std::to_string(t)}},
@@ -253,7 +259,7 @@ void ClanMenu::onJoined(const std::string& answer) {
   engine::Log::Info("clans: join answer " + answer.substr(0, 200));
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr || !_info) return;
-  if (!tabs.empty() && tabs[0]) tabs[0]->SetActive(true);
+  onFilter(0);
   const auto j = engine::ParseJson(answer);
   int type = 0;
   if (j && j->is_object() && j->contains("type") && (*j)["type"].is_number_integer()) type = (*j)["type"].get<int>();
@@ -301,6 +307,7 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     if (std::string_view(page) == "members") list = &o.AddComponent<MemberTab>();
     else if (std::string_view(page) == "requests") list = &o.AddComponent<RequestTab>();
     if (list != nullptr) list->container = &Tools::AddChild(o, "container");
+    o.SetActive(screen.tabs.empty());  // the members page first
     screen.tabs.emplace_back(&o);
   }
   return screen;

@@ -61,6 +61,8 @@ class ClanMenu : public engine::Behaviour {
   // False (logged, nothing filled) for a page the screen does not have.
   bool PopulateTab(size_t page, const std::vector<std::shared_ptr<data::ClanMember>>& list);
   virtual void Invalidate();
+  // Shows page `page` alone (the filter toggles).
+  void onFilter(size_t page);
   // 833: t 1 accepts a join request, 2 refuses one or removes a member; the
   // clan is loaded again on any answer.
   void changeMember(int memberId, int t);

@@ -9,6 +9,7 @@ namespace {
 
 std::string InRange(const Localize::TextList& list, int index, const char* what) {
   const int size = list ? static_cast<int>(list->size()) : 0;
+  if (size == 0) return std::string();  // no locale table loaded
   if (index < 0 || index >= size) {
     engine::Log::Warning(std::string("clans: ") + what + " " + std::to_string(index) + " has no name");
     return Localize::At(list, 0);
