@@ -30,6 +30,7 @@
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
+#include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -68,6 +69,7 @@ void AssembleClient() {
   InstallBattleLinks();
   InstallPlatformLinks();
   InstallUiFrameLinks();
+  InstallUiBattleLinks();
   InstallArsenalViewLinks();
   InstallShopWidgetLinks();
   chat::InstallChatLinks();

@@ -58,6 +58,8 @@ class PlayerHud {
   virtual void ChatAdd(const std::string& line) = 0;
   // The team bar of team modes (UIHUD.SetTeam).
   virtual void SetTeam(int32_t /*team*/) {}
+  // The own character has started (UIHUD.BeginGame).
+  virtual void BeginGame() {}
 
   static inline PlayerHud* current = nullptr;
 };

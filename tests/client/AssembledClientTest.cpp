@@ -208,13 +208,13 @@ std::vector<Hook> EveryHook() {
       {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
       {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
       {"BulletHitDrawer.screenPoint", kCombat, bool(hitDrawer.screenPoint), ""},
-      // What a weapon shows on the HUD, until the in-battle HUD implements it.
-      {"CombatHud.SwitchSightVisibility", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.SetCurrentWeaponSight", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.SetSightPanelFollowTarget", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.ShowActivityBar", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.HideActivityBar", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      // What a weapon shows on the HUD: the in-battle HUD while a battle runs.
+      {"CombatHud.SwitchSightVisibility", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.SetCurrentWeaponSight", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.SetSightPanelFollowTarget", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.ShowActivityBar", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.HideActivityBar", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
@@ -289,7 +289,8 @@ std::vector<Hook> EveryHook() {
       {"PlayerModeView.current", kBattle, !Vexel::BCS || PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
       {"PlayerBattleMoves.current", kBattle, !Vexel::BCS || PlayerBattleMoves::current != nullptr, ""},
-      {"PlayerHud.current", kUiBattle, PlayerHud::current != nullptr, "UIHUD (in-battle HUD issue)"},
+      {"PlayerHud.current", kUiBattle, !Vexel::BCS || PlayerHud::current != nullptr, ""},
+      {"BattleLinks.buildUiRoot", kUiBattle, bool(battle.buildUiRoot), ""},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the store installs its shop entries.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
