@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Transform;
@@ -60,6 +61,13 @@ class PlayerHud {
   virtual void SetTeam(int32_t /*team*/) {}
   // The own character has started (UIHUD.BeginGame).
   virtual void BeginGame() {}
+  // A hit taken from a source, at the game time (UIHUD.damages.ShowDamageSprite).
+  virtual void ShowDamageSprite(float /*time*/, const engine::Vector3& /*source*/) {}
+  // A flash grenade's whiteout on the own character, and its end on respawn
+  // (UIHUD.FlashDrawer.ApplyFlash, ResetFlash).
+  virtual void ApplyFlash(const engine::Transform& /*character*/, float /*time*/, float /*alpha*/,
+                          const engine::Vector3& /*flash*/) {}
+  virtual void ResetFlash() {}
 
   static inline PlayerHud* current = nullptr;
 };

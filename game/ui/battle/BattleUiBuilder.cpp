@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Atlas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Grid.h"
@@ -21,9 +23,13 @@
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
+#include "game/ui/battle/HUDFlashDrawer.h"
+#include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDKills.h"
+#include "game/ui/battle/HUDPoints.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/SystemMessages.h"
+#include "game/ui/battle/UIAimTexture.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VexelAnchor.h"
@@ -107,7 +113,14 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.teamsStats = &m.Panel(o, "teamsStats", false);
   hud.ctfStats = &m.Panel(o, "ctfStats", false);
   hud.dominatingStats = &m.Panel(o, "dominatingStats", false);
-  hud.gunGameStats = &m.Panel(o, "gunGameStats", false);
+  SceneObject& gunGame = m.Child(o, "gunGameStats", false);
+  auto& ladder = gunGame.AddComponent<HUDGunGame>();
+  ladder.weaponsHud = &m.Child(gunGame, "weaponsHud", false);
+  ladder.nowWeapon = &m.Texture(*ladder.weaponsHud, "now", 120, 60);
+  ladder.nextWeapon = &m.Texture(*ladder.weaponsHud, "next", 80, 40);
+  ladder.levelLabel = &m.Label(gunGame, "level", 0, 230);
+  ladder.killsprite = &m.Sprite(gunGame, "kill", "kill_headshot", 80, 230, 40, 32, false).gameObject();
+  hud.gunGameStats = &gunGame;
   hud.mission0Stats = &m.Panel(o, "mission0Stats", false);
   SceneObject& royale = m.Child(o, "BattleRoyaleStats", false);
   auto& br = royale.AddComponent<HUDBattleRoyale>();
@@ -244,7 +257,10 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   SceneObject& weapons = m.Child(o, "weapons", false);
   weapons.AddComponent<engine::ui::Panel>();
   hud.weapons = &weapons;
-  hud.aim = &m.Texture(o, "aim", 1000, 600, false);
+  auto& aim = Tools::AddWidget<UIAimTexture>(o, "aim");
+  aim.SetDimensions(kFullScreen, kFullScreen);
+  aim.gameObject().SetActive(false);
+  hud.aim = &aim;
   hud.crosshair = &m.Sprite(o, "crosshair", "crosshair", 0, 0, 64, 64).gameObject();
   hud.aimCrosshair = &m.Sprite(o, "aimCrosshair", "crosshair", 0, 0, 64, 64, false).gameObject();
 
@@ -264,6 +280,29 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.activityProgress = &m.Bar(o, "activityProgress", "ammo_bar", 0, -100);
   hud.activityProgress->gameObject().SetActive(false);
   hud.activityMessage = &m.Label(o, "activityMessage", 0, -60, false);
+
+  // World markers: the bomb by the own team, the two plant zones.
+  SceneObject& pointsObject = m.Child(o, "points");
+  auto& points = pointsObject.AddComponent<HUDPoints>();
+  auto atlas = m.atlas;
+  auto marker = [atlas](std::string sprite) {
+    return std::make_shared<engine::Template>("marker_" + sprite, [atlas, sprite](SceneObject& root) {
+      auto& s = root.AddComponent<engine::ui::Sprite>();
+      s.set_atlas(atlas);
+      s.set_spriteName(sprite);
+      s.SetDimensions(48, 48);
+    });
+  };
+  points._prefabs = {{HUDPoints::PointType::bomb, {marker("bomb"), marker("bomb")}},
+                     {HUDPoints::PointType::bombPlant, {marker("flag_red"), marker("flag_blue")}}};
+  hud.points = &points;
+
+  SceneObject& flashObject = m.Child(o, "flash");
+  auto& flash = flashObject.AddComponent<HUDFlashDrawer>();
+  flash._drawFlashTx = &m.Texture(flashObject, "snapshot", kFullScreen, kFullScreen, false);
+  flash._whiteTx = &m.Texture(flashObject, "white", kFullScreen, kFullScreen, false);
+  flash._whiteTx->set_mainTexture(std::make_shared<engine::Texture>("white", 1, 1));
+  hud.FlashDrawer = &flash;
 
   auto& vignette = m.Texture(o, "painVignette", kFullScreen, kFullScreen);
   hud.painVignette = &vignette;

@@ -478,4 +478,16 @@ void UIHUD::ChatAdd(const std::string& line) {
   if (chatLines_.size() > 50) chatLines_.erase(chatLines_.begin());
 }
 
+void UIHUD::ShowDamageSprite(float time, const engine::Vector3& source) {
+  if (damages) damages->ShowDamageSprite(time, source);
+}
+
+void UIHUD::ApplyFlash(const engine::Transform& character, float time, float alpha, const engine::Vector3& flash) {
+  if (FlashDrawer) FlashDrawer->ApplyFlash(character, time, alpha, flash);
+}
+
+void UIHUD::ResetFlash() {
+  if (FlashDrawer) FlashDrawer->ResetFlash();
+}
+
 }  // namespace vexel

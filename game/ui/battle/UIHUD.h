@@ -23,6 +23,9 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleViewer.h"
 #include "game/player/PlayerMoveLinks.h"
+#include "game/ui/battle/HUDFlashDrawer.h"
+#include "game/ui/battle/HUDPoints.h"
+#include "game/ui/battle/UIAimTexture.h"
 
 namespace engine {
 class Animation;
@@ -61,6 +64,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::SceneObject> score;
   engine::Ref<engine::ui::Label> frags;
   engine::Ref<HUDTimer> timer, SurvTimer;
+  engine::Ref<HUDPoints> points;
   engine::Ref<HUDValue> jetpack, respawnBanner;
   std::array<engine::Ref<engine::ui::BasicSprite>, 2> recharge;  // indicator, its fill
   std::array<engine::Ref<engine::ui::Widget>, 2> CrouchSprites;  // crouching, standing
@@ -72,7 +76,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
       mission0Stats, BattleRoyaleStats;
   engine::Ref<engine::SceneObject> specItems, weapons;
   engine::Ref<engine::ui::Panel> _weaponsPanel;
-  engine::Ref<engine::ui::TextureWidget> aim;
+  engine::Ref<UIAimTexture> aim;
   engine::Ref<engine::SceneObject> crosshair, aimCrosshair;
   engine::Ref<BulletHitDrawer> hitDrawer;
   engine::Ref<HUDBanner> banner;
@@ -89,6 +93,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<DamageSprite> damages;
   engine::Ref<engine::ui::TextureWidget> painVignette;
   engine::Ref<engine::SceneObject> _freezeVignette;
+  engine::Ref<HUDFlashDrawer> FlashDrawer;
   engine::Ref<engine::SceneObject> miniMap;
   engine::Ref<engine::SceneObject> badConnectionSprite, _badConnectionObject;
   engine::Ref<engine::ui::Label> activityMessage;
@@ -175,6 +180,9 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
     ShowMessage(text, colour, seconds);
   }
   void ChatAdd(const std::string& line) override;
+  void ShowDamageSprite(float time, const engine::Vector3& source) override;
+  void ApplyFlash(const engine::Transform& character, float time, float alpha, const engine::Vector3& flash) override;
+  void ResetFlash() override;
 
   void Awake() override;
   void Start() override;

@@ -1,0 +1,175 @@
+// What the HUD draws over the battle view: world markers, the flash-bang
+// whiteout with its screen snapshot, the scope overlay's fill, and the gun
+// game's ladder panel.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/render/ScreenCapture.h"
+#include "game/app/Localize.h"
+#include "game/ui/battle/HUDFlashDrawer.h"
+#include "game/ui/battle/HUDGunGame.h"
+#include "game/ui/battle/HUDPoints.h"
+#include "game/ui/battle/HudTesting.h"
+#include "game/ui/battle/UIAimTexture.h"
+
+namespace vexel {
+namespace {
+
+class Overlays : public ::testing::Test, public testing::HudWorld {
+ protected:
+  using Type = HUDPoints::PointType;
+  // A point at that world position, on screen at (x, y) of 1000 × 600, `depth` in front.
+  static HUDPoints::Point At(Type type, int index, engine::Vector3 pos, float x = 500, float y = 300, float depth = 5) {
+    return {pos, {x, y, depth}, {index, type}};
+  }
+  std::vector<bool> Shown(Type type, int index) const {
+    std::vector<bool> shown;
+    for (const auto& [marker, info] : hud->points->markers())
+      if (info == HUDPoints::PointInfo{index, type}) shown.push_back(marker->activeSelf());
+    return shown;
+  }
+};
+
+TEST_F(Overlays, WorldMarkersArePooledByKindPlacedAndScaled) {
+  HUDPoints& points = *hud->points;
+  bcs->battleCamera_ = &world.Spawn("camera").transform();
+  points.AddPoint(At(Type::bomb, 0, {0, 0, 20}, 750, 450));
+  points.AddPoint(At(Type::bomb, 0, {0, 0, 5}));
+  points.AddPoint(At(Type::bombPlant, 1, {0, 0, 40}, 500, 300, -2));  // behind the camera
+  points.AddPoint(At(static_cast<Type>(7), 0, {0, 0, 1}));             // no markers of that kind
+  points.AddPoint(At(Type::bombPlant, 0, {}));                         // the origin keeps its scale
+  world.Step();
+  EXPECT_EQ(Shown(Type::bomb, 0), (std::vector<bool>{true, true}));
+  EXPECT_EQ(Shown(Type::bombPlant, 1), (std::vector<bool>{false}));
+  EXPECT_EQ(Shown(Type::bombPlant, 0), (std::vector<bool>{true}));
+  ASSERT_EQ(points.markers().size(), 4u);
+  const engine::Transform& far = points.markers()[0].first->transform();
+  EXPECT_NEAR(far.localScale().x, 0.5f, 1e-5f);
+  EXPECT_EQ(far.localPosition(), engine::Vector3(250, 150, 5));
+  EXPECT_NEAR(points.markers()[1].first->transform().localScale().x, 1, 1e-5f);
+  EXPECT_NEAR(points.markers()[2].first->transform().localScale().x, 0.3f, 1e-5f);
+  EXPECT_NEAR(points.markers()[3].first->transform().localScale().x, 1, 1e-5f);
+
+  points.AddPoint(At(Type::bomb, 0, {0, 0, 5}));
+  world.Step();
+  EXPECT_EQ(Shown(Type::bomb, 0), (std::vector<bool>{true, false}));
+  world.Step();  // nothing queued
+  for (const auto& [marker, info] : points.markers()) EXPECT_FALSE(marker->activeSelf());
+  EXPECT_EQ(points.markers().size(), 4u);
+
+  points.gameObject().SetActive(false);
+  points.AddPoint(At(Type::bomb, 0, {0, 0, 5}));
+  points.gameObject().SetActive(true);
+  world.Step();
+  EXPECT_EQ(Shown(Type::bomb, 0), (std::vector<bool>{false, false}));
+}
+
+TEST_F(Overlays, FlashStrengthFollowsDistanceAndFacingAndRespawnClearsIt) {
+  HUDFlashDrawer& flash = *hud->FlashDrawer;
+  flash.config = {2, 1, 0.8f, 15};
+  engine::Transform& me = world.Spawn("me").transform();  // facing +z
+  struct Case {
+    engine::Vector3 at;
+    float duration, alpha, shownFor;
+  } cases[] = {{{0, 0, 0}, 1, 0.4f, 1.4f},      // at the player: full strength, but not in front
+               {{0, 0, 10}, 2, 0.8f, 2.8f},     // within the full distance
+               {{0, 0, 30}, 1, 0.4f, 2.8f},     // twice the distance: half
+               {{30, 0, 0}, 0.5f, 0.2f, 1.4f},  // beside counts as behind
+               {{0, 0, -10}, 1, 0.4f, 1.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at.x + c.at.z);
+    const float now = engine::Time::time();
+    const int64_t captures = engine::ScreenCapture::captures();
+    flash.ApplyFlash(me, 2, 0.8f, c.at);
+    EXPECT_FLOAT_EQ(flash.flashDuration(), c.duration);
+    EXPECT_FLOAT_EQ(flash.flashAlpha(), c.alpha);
+    EXPECT_NEAR(flash.flashTime() - now, c.shownFor, 1e-4f);
+    world.Step();
+    EXPECT_EQ(engine::ScreenCapture::captures(), captures + 1);
+    ASSERT_TRUE(flash._drawFlashTx->mainTexture());
+    EXPECT_EQ(flash._drawFlashTx->mainTexture()->width(), 1000);
+    EXPECT_EQ(flash._drawFlashTx->mainTexture()->height(), 600);
+    EXPECT_TRUE(flash._whiteTx->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(flash._whiteTx->alpha(), c.alpha);  // the first frame uses the scaled opacity
+  }
+  flash.ResetFlash();
+  world.Step();
+  EXPECT_FALSE(flash._whiteTx->gameObject().activeSelf());
+  EXPECT_FALSE(flash._drawFlashTx->gameObject().activeSelf());
+
+  // White until a reset time before the end, then a linear fade.
+  flash.ApplyFlash(me, 2, 0.8f, {0, 0, 1});
+  world.Step();
+  world.StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(flash._whiteTx->alpha(), 1);
+  world.StepSeconds(1.0);
+  EXPECT_NEAR(flash._whiteTx->alpha(), 0.48f, 0.05f);
+}
+
+TEST_F(Overlays, ScopeKeepsItsShapeInTheMiddleAndFillsTheSidesFromItsBorder) {
+  UIAimTexture& aim = *hud->aim;
+  aim.gameObject().SetActive(true);
+  aim.SetDimensions(1600, 900);
+  aim.set_pivot(engine::ui::Pivot::Center);
+  engine::ui::Geometry g;
+  aim.OnFill(g);
+  EXPECT_EQ(g.vertexCount(), 0u);  // no texture: nothing
+  aim.set_mainTexture(std::make_shared<engine::Texture>("scope", 1024, 1024));
+  aim.set_border({2, 0, 2, 0});
+  int postFill = -1;
+  aim.onPostFill = [&](engine::ui::Widget&, int first, engine::ui::Geometry&) { postFill = first; };
+  g.AddQuad(0, 0, 1, 1, 0, 0, 1, 1, {});
+  aim.OnFill(g);
+  EXPECT_EQ(postFill, 4);
+  std::set<float> columns;
+  for (size_t i = 4; i < g.verts.size(); ++i) columns.insert(g.verts[i].x);
+  EXPECT_EQ(columns, (std::set<float>{-800, -800 + 352, 800 - 352, 800}));
+  // The middle column spans the picture less its borders; UVs follow the corners' order.
+  bool middle = false;
+  for (size_t q = 4; q < g.verts.size(); q += 4) {
+    if (g.verts[q].x == -448 && g.verts[q + 2].x == 448 && g.verts[q].y == -450 && g.verts[q + 2].y == 450) {
+      middle = true;
+      EXPECT_FLOAT_EQ(g.uvs[q].x, 2.0f / 1024);
+      EXPECT_FLOAT_EQ(g.uvs[q + 2].x, 1 - 2.0f / 1024);
+    }
+  }
+  EXPECT_TRUE(middle);
+
+  // Without borders on a square widget: one quad.
+  aim.set_border({});
+  aim.SetDimensions(900, 900);
+  engine::ui::Geometry square;
+  aim.OnFill(square);
+  EXPECT_EQ(square.quadCount(), 1u);
+
+  // Tiled sides repeat the border columns, the last tile cut.
+  aim.SetDimensions(1600, 900);
+  aim.set_border({100, 0, 100, 0});
+  aim.leftType = aim.rightType = engine::ui::AdvancedType::Tiled;
+  aim.centerType = engine::ui::AdvancedType::Invisible;
+  engine::ui::Geometry tiled;
+  aim.OnFill(tiled);
+  float leftmost = 0;
+  for (const engine::Vector3& p : tiled.verts) leftmost = std::min(leftmost, p.x);
+  EXPECT_EQ(leftmost, -800);
+  EXPECT_GT(tiled.quadCount(), 3u);
+}
+
+TEST_F(Overlays, GunGameLadderClampsTheLevelAndAnEmptyLadderShowsNothing) {
+  HUDGunGame* ladder = Object("gunGameStats").GetComponent<HUDGunGame>();
+  ASSERT_NE(ladder, nullptr);
+  ladder->nowWeapon->set_mainTexture(std::make_shared<engine::Texture>("old", 4, 4));
+  ladder->Refresh(1, 0, {});
+  EXPECT_FALSE(ladder->nowWeapon->mainTexture());
+  EXPECT_FALSE(ladder->nextWeapon->mainTexture());
+  EXPECT_TRUE(ladder->killsprite->activeSelf());
+  ladder->Refresh(2, 5, {FastInventar(4, 0), FastInventar(4, 1)});
+  EXPECT_FALSE(ladder->killsprite->activeSelf());
+  EXPECT_EQ(ladder->levelLabel->text(), Localize::Format("ui_gungamelevel", 6, 2));
+}
+
+}  // namespace
+}  // namespace vexel
