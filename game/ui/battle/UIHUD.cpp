@@ -35,6 +35,7 @@
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VexelAnchor.h"
+#include "game/ui/settings/config/ControlsConfig.h"
 
 namespace vexel {
 namespace {
@@ -135,6 +136,7 @@ void UIHUD::ApplyConfig() {
   }
   if (stick != nullptr && oh != nullptr) stick->isDynamic = !oh->lsticksStaticMode;
   if (base != nullptr) TouchStick::CalcScaleToFitInch(*base);
+  ControlsConfig::Read(dragControls);
   if (shootZone) {
     const float share = oh ? oh->shootZone : 0.0f;
     shootZone->set_height(engine::Mathf::RoundToInt((0.25f + share * 0.5f) * static_cast<float>(Plex2UI::activeHeight)));

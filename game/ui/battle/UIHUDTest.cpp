@@ -3,10 +3,14 @@
 // indicators, the control settings and the HUD's own buttons.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
 #include "game/app/TouchController.h"
@@ -20,6 +24,7 @@
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/frame/VexelAnchor.h"
+#include "game/ui/settings/config/ControlsConfig.h"
 
 namespace vexel {
 namespace {
@@ -200,6 +205,18 @@ TEST_F(Hud, ApplyConfigLaysOutTheControls) {
   hud->ApplyConfig();
   EXPECT_EQ(hud->shootZone->height(), 300);
   EXPECT_FALSE(ui->tc->GetStick(0)->isDynamic);
+
+  // The layout the controls editor stored for this screen moves the controls.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hud-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  engine::Prefs::Open((dir / "prefs.sqlite").string());
+  hud->fire->transform().set_localPosition({120, -40, 0});
+  ControlsConfig::Write(hud->dragControls);
+  hud->fire->transform().set_localPosition({});
+  hud->ApplyConfig();
+  EXPECT_EQ(hud->fire->transform().localPosition(), engine::Vector3(120, -40, 0));
+  engine::Prefs::Close();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Hud, LeftHandedModeMirrorsAndReturns) {
