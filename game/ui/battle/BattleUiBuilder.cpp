@@ -27,6 +27,7 @@
 #include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDKills.h"
 #include "game/ui/battle/HUDPoints.h"
+#include "game/ui/battle/HUDTeams.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/battle/UIAimTexture.h"
@@ -112,7 +113,17 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.survivalStats = &m.Panel(o, "survivalStats", false);
   hud.teamsStats = &m.Panel(o, "teamsStats", false);
   hud.ctfStats = &m.Panel(o, "ctfStats", false);
-  hud.dominatingStats = &m.Panel(o, "dominatingStats", false);
+  SceneObject& domination = m.Child(o, "dominatingStats", false);
+  auto& stars = domination.AddComponent<HudStars>();
+  stars.bg = &m.Sprite(domination, "bg", "ammo_bar", 0, 230, 0, 44);
+  stars.grid = &m.Child(domination, "grid", true, 0, 230).AddComponent<engine::ui::Grid>();
+  stars.grid->cellWidth = 40;
+  auto atlas = m.atlas;
+  stars.prefab = [atlas](SceneObject& grid) -> engine::ui::Sprite& {
+    Maker local{atlas};
+    return local.Sprite(grid, "star", "star_0", 0, 0, 36, 36);
+  };
+  hud.dominatingStats = &domination;
   SceneObject& gunGame = m.Child(o, "gunGameStats", false);
   auto& ladder = gunGame.AddComponent<HUDGunGame>();
   ladder.weaponsHud = &m.Child(gunGame, "weaponsHud", false);
@@ -121,6 +132,45 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   ladder.levelLabel = &m.Label(gunGame, "level", 0, 230);
   ladder.killsprite = &m.Sprite(gunGame, "kill", "kill_headshot", 80, 230, 40, 32, false).gameObject();
   hud.gunGameStats = &gunGame;
+
+  // The team bar with an avatar strip per team, and the strip of all players with their kills.
+  SceneObject& teamBar = m.Child(o, "teams", true, 0, 250);
+  auto& teams = teamBar.AddComponent<HUDTeams>();
+  for (int t = 0; t < 2; ++t) {
+    SceneObject& score = m.Child(teamBar, "team" + std::to_string(t), false, t == 0 ? -80.0f : 80.0f, 0);
+    auto& value = score.AddComponent<HUDTeamScore>();
+    value.lable = &m.Label(score, "label", 0, 0);
+    value.fillSprite = &m.Filled(score, "fill", "ammo_bar", 0, -20, 120, 12);
+    teams.teams.emplace_back(&value);
+    teams.grids[static_cast<size_t>(t)] =
+        &m.Child(teamBar, "grid" + std::to_string(t), true, t == 0 ? -160.0f : 160.0f, 0).AddComponent<engine::ui::Grid>();
+  }
+  auto avatar = [atlas](SceneObject& grid, auto& cell) {
+    Maker local{atlas};
+    cell.avatarSprite = &local.Sprite(cell.gameObject(), "avatar", "0", 0, 0, 40, 40);
+    cell.currentSprite = &local.Sprite(cell.gameObject(), "current", "hitmarker", 0, 0, 44, 44, false).gameObject();
+    cell.deadSprite = &local.Sprite(cell.gameObject(), "dead", "dead_dead_1", 0, 0, 40, 40, false).gameObject();
+    (void)grid;
+  };
+  teams.avatarItem = [atlas, avatar](SceneObject& grid) -> HudAvatarItem& {
+    Maker local{atlas};
+    auto& cell = local.Child(grid, "avatar").AddComponent<HudAvatarItem>();
+    avatar(grid, cell);
+    return cell;
+  };
+  hud.teams = &teams;
+  SceneObject& strip = m.Child(o, "HorizontalAvatarScore", false, 0, 200);
+  auto& kills = strip.AddComponent<HUDHorizontalAvatarScore>();
+  kills._grid = &m.Child(strip, "grid").AddComponent<engine::ui::Grid>();
+  kills._avatarItem = [atlas, avatar](SceneObject& grid) -> HudAvatarWithKills& {
+    Maker local{atlas};
+    auto& cell = local.Child(grid, "avatar").AddComponent<HudAvatarWithKills>();
+    avatar(grid, cell);
+    cell.scoreLabel = &local.Label(cell.gameObject(), "score", 0, -30);
+    return cell;
+  };
+  hud.HorizontalAvatarScore = &kills;
+  ladder.horizontalAvatarScore = &strip;
   hud.mission0Stats = &m.Panel(o, "mission0Stats", false);
   SceneObject& royale = m.Child(o, "BattleRoyaleStats", false);
   auto& br = royale.AddComponent<HUDBattleRoyale>();
@@ -145,7 +195,6 @@ void BuildFeeds(Maker& m, UIHUD& hud, SceneObject& o) {
   auto& g = grid.AddComponent<engine::ui::Grid>();
   g.cellHeight = 36;
   g.arrangement = engine::ui::Grid::Arrangement::Vertical;
-  Maker* maker = &m;
   auto atlas = m.atlas;
   feed.itemPrefab = [atlas](SceneObject& parent) -> KilledItem& {
     Maker local{atlas};
@@ -158,7 +207,6 @@ void BuildFeeds(Maker& m, UIHUD& hud, SceneObject& o) {
     item.headshot = &local.Sprite(row, "headshot", "kill_headshot", 50, 0, 40, 32, false).gameObject();
     return item;
   };
-  (void)maker;
   hud.kills = &feed;
 
   SceneObject& bonusObject = m.Child(o, "bonus", true, 0, 120);

@@ -2,6 +2,7 @@
 // direction, bonuses, the kill feed and its icons, the counters.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDKills.h"
+#include "game/ui/battle/HUDTeams.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/HudTesting.h"
 #include "game/ui/battle/SystemMessages.h"
@@ -143,6 +145,74 @@ TEST_F(Widgets, TimerShowsMinutesAndSecondsAndPicksItsLabelByMode) {
   HUDBattleRoyale* royale = Object("BattleRoyaleStats").GetComponent<HUDBattleRoyale>();
   royale->set_playersLabelValue(0);
   EXPECT_EQ(royale->playersLabel->text(), "0");
+}
+
+TEST_F(Widgets, TeamBarKeepsOneAvatarPerCharacterOfATeamAndDrawsWithoutAScoreLimit) {
+  PlayerScript& me = Own(0);
+  PlayerScript& foe = testing::SpawnCharacter(world, client.peer(), "foe", 5, 1);
+  PlayerScript& lost = testing::SpawnCharacter(world, client.peer(), "lost", 6, -1);
+  world.Step();  // their start, which refreshes the controller's table
+  bcs->set_enabled(false);  // the table below stands for the controller's own
+  bcs->playersInfo.clear();
+  std::vector<std::unique_ptr<PlayerInfo>> rows;
+  for (PlayerScript* ps : {&me, &foe, &lost}) {
+    rows.push_back(std::make_unique<PlayerInfo>());
+    rows.back()->ps = ps;
+    rows.back()->Frags = static_cast<int32_t>(rows.size()) * 3;
+    bcs->playersInfo.push_back(rows.back().get());
+  }
+  foe.dead = true;
+  engine::LogCapture log;
+  HUDTeams& bar = *hud->teams;
+  bcs->_teamScore = {10, 40, 0, 0};
+  bcs->_gameMaxScore = 50;
+  world.StepSeconds(1.1);
+  EXPECT_EQ(bar.avatarCount(), 2u);
+  EXPECT_TRUE(log.Contains("lost Wrong team: -1"));
+  EXPECT_EQ(bar.grids[0]->transform().children().size(), 1u);
+  EXPECT_EQ(bar.grids[1]->transform().children().size(), 1u);
+  HudAvatarItem* mine = bar.grids[0]->transform().children()[0]->gameObject().GetComponent<HudAvatarItem>();
+  HudAvatarItem* theirs = bar.grids[1]->transform().children()[0]->gameObject().GetComponent<HudAvatarItem>();
+  EXPECT_TRUE(mine->currentSprite->activeSelf());
+  EXPECT_FALSE(theirs->currentSprite->activeSelf());
+  EXPECT_TRUE(theirs->deadSprite->activeSelf());
+  EXPECT_FLOAT_EQ(bar.teams[0]->fillSprite->fillAmount(), 0.8f);
+  EXPECT_EQ(bar.teams[1]->lable->text(), "40");
+
+  // A team change moves the avatar; a player who left loses it.
+  foe.facts.team = 0;
+  bcs->playersInfo.erase(bcs->playersInfo.begin());
+  bcs->_gameMaxScore = 0;
+  world.StepSeconds(1.1);
+  EXPECT_EQ(bar.avatarCount(), 1u);
+  EXPECT_EQ(bar.grids[0]->transform().children()[0]->gameObject().GetComponent<HudAvatarItem>(), theirs);
+  EXPECT_EQ(bar.teams[0]->fillSprite->fillAmount(), 0);  // no limit: no division by zero
+
+  // The strip of all players with their kills, every half second.
+  HUDHorizontalAvatarScore& strip = *hud->HorizontalAvatarScore;
+  strip.gameObject().SetActive(true);
+  world.StepSeconds(1.1);
+  const auto& cells = strip._grid->transform().children();
+  ASSERT_EQ(cells.size(), 2u);
+  std::vector<std::string> frags;
+  for (engine::Transform* c : cells) frags.push_back(c->gameObject().GetComponent<HudAvatarWithKills>()->scoreLabel->text());
+  EXPECT_EQ(frags, (std::vector<std::string>{"6", "9"}));
+  bcs->playersInfo.clear();
+}
+
+TEST_F(Widgets, DominationStarsTakeTheOwnersColour) {
+  HudStars* stars = Object("dominatingStats").GetComponent<HudStars>();
+  stars->ShowStars(3);
+  EXPECT_EQ(stars->grid->transform().children().size(), 3u);
+  EXPECT_EQ(stars->bg->width(), 120);
+  stars->ToggleStar(1, 1);
+  stars->ToggleStar(2, -1);
+  stars->ToggleStar(7, 0);  // no such point
+  EXPECT_EQ(stars->stars[1]->spriteName(), "star_2");
+  EXPECT_EQ(stars->stars[2]->spriteName(), "star_0");
+  stars->ShowStars(2);
+  EXPECT_EQ(stars->grid->transform().children().size(), 2u);
+  EXPECT_EQ(stars->stars.size(), 2u);
 }
 
 }  // namespace

@@ -345,8 +345,8 @@ void UIHUD::ShowWeaponsSelect() {
   _hideWeapon = engine::Time::time() + 5;
 }
 
-void UIHUD::SetTeam(int32_t /*team*/) {
-  // The team bar's UpdateTeam does nothing; only team modes call through.
+void UIHUD::SetTeam(int32_t team) {
+  if (teams && Mode() && Mode()->isTeamController()) teams->UpdateTeam(team);
 }
 
 void UIHUD::ShowKillStreak() {

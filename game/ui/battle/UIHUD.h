@@ -25,6 +25,7 @@
 #include "game/player/PlayerMoveLinks.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
 #include "game/ui/battle/HUDPoints.h"
+#include "game/ui/battle/HUDTeams.h"
 #include "game/ui/battle/UIAimTexture.h"
 
 namespace engine {
@@ -64,6 +65,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::SceneObject> score;
   engine::Ref<engine::ui::Label> frags;
   engine::Ref<HUDTimer> timer, SurvTimer;
+  engine::Ref<HUDTeams> teams;
   engine::Ref<HUDPoints> points;
   engine::Ref<HUDValue> jetpack, respawnBanner;
   std::array<engine::Ref<engine::ui::BasicSprite>, 2> recharge;  // indicator, its fill
@@ -108,6 +110,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::ui::BasicSprite> killStreakFillSprite;
   engine::Ref<engine::SceneObject> killStreakReady;
   engine::Ref<engine::SceneObject> hudOff, deadTab;
+  engine::Ref<HUDHorizontalAvatarScore> HorizontalAvatarScore;
   // Shop, voice, telemetry, surrender.
   engine::Ref<engine::SceneObject> weaponShopBtn;
   engine::Ref<engine::ui::BasicSprite> _timerFillSprite;
