@@ -23,6 +23,7 @@
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
+#include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
 #include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDKills.h"
@@ -309,8 +310,25 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   aim.SetDimensions(kFullScreen, kFullScreen);
   aim.gameObject().SetActive(false);
   hud.aim = &aim;
-  hud.crosshair = &m.Sprite(o, "crosshair", "crosshair", 0, 0, 64, 64).gameObject();
-  hud.aimCrosshair = &m.Sprite(o, "aimCrosshair", "crosshair", 0, 0, 64, 64, false).gameObject();
+  for (auto [field, name, active] : {std::tuple{&hud.crosshair, "crosshair", true},
+                                     std::tuple{&hud.aimCrosshair, "aimCrosshair", false}}) {
+    SceneObject& c = m.Child(o, name, false);
+    auto& crosshair = c.AddComponent<HUDCrosshair>();
+    crosshair.l = &m.Sprite(c, "l", "ammo_bar", -3, 0, 12, 2);
+    crosshair.r = &m.Sprite(c, "r", "ammo_bar", 3, 0, 12, 2);
+    crosshair.t = &m.Sprite(c, "t", "ammo_bar", 0, 3, 2, 12);
+    crosshair.b = &m.Sprite(c, "b", "ammo_bar", 0, -3, 2, 12);
+    crosshair.Point = &m.Sprite(c, "point", "crosshair", 0, 0, 4, 4);
+    SceneObject& clip = m.Child(c, "sights");
+    crosshair._sightsClipPanel = &clip.AddComponent<engine::ui::Panel>();
+    // Sight overlays by sight id: the collimator and the holographic sight.
+    for (int id : {130, 131}) {
+      auto& overlay = m.Texture(clip, "sight" + std::to_string(id), 256, 256, false);
+      crosshair._weaponSights.emplace_back(id, &overlay);
+    }
+    c.SetActive(active);
+    *field = &crosshair;
+  }
 
   SceneObject& touch = m.Child(o, "touch");
   UIHUD* h = &hud;
@@ -363,6 +381,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud._badConnectionObject = &m.Label(o, "badConnectionReport", 0, 200, false).gameObject();
   hud.weaponPickupSprite = &m.Sprite(o, "weaponPickup", "", 0, -180, 120, 60, false);
   hud.hitMarkerGO = &m.Sprite(o, "hitMarker", "hitmarker", 0, 0, 48, 48, false).gameObject();
+  hud.crosshair->_hitMarkerTr = &hud.hitMarkerGO->transform();
   SceneObject& streak = m.Child(o, "killStreakBtn", false, 420, 120);
   hud.killStreakBtn = &streak;
   hud.killStreakFillSprite = &m.Filled(streak, "fill", "fire", 0, 0, 96, 96);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/app/Localize.h"
+#include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
 #include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDPoints.h"
@@ -169,6 +170,66 @@ TEST_F(Overlays, GunGameLadderClampsTheLevelAndAnEmptyLadderShowsNothing) {
   ladder->Refresh(2, 5, {FastInventar(4, 0), FastInventar(4, 1)});
   EXPECT_FALSE(ladder->killsprite->activeSelf());
   EXPECT_EQ(ladder->levelLabel->text(), Localize::Format("ui_gungamelevel", 6, 2));
+}
+
+TEST_F(Overlays, CrosshairSpreadVisibilityAndSightOverlay) {
+  HUDCrosshair& c = *hud->crosshair;
+  c.gameObject().SetActive(true);
+  world.Step();
+  // The lines fade in at ten a second and sit at least at the offset setting.
+  c.TargetSpread = 40;
+  world.StepSeconds(0.04);
+  EXPECT_GT(c.currentLinesAlpha(), 0.2f);
+  EXPECT_LT(c.currentLinesAlpha(), 1);
+  world.StepSeconds(1);
+  EXPECT_NEAR(c.currentSpread(), 40, 0.5f);
+  EXPECT_NEAR(c.r->transform().localPosition().x, c.currentSpread(), 1e-4f);
+  c.TargetSpread = 1;
+  world.StepSeconds(2);
+  EXPECT_FLOAT_EQ(c.currentSpread(), 3);
+  c.ResetSpread(20);
+  EXPECT_FLOAT_EQ(c.currentSpread(), 20);
+
+  // Dynamic off: the offset holds and a reset is ignored.
+  oh->DynamicCrosshair = false;
+  c.LoadCustomSettings();
+  c.TargetSpread = 50;  // the player keeps writing it
+  c.ResetSpread(30);
+  c.TargetSpread = 0;
+  world.StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(c.currentSpread(), 3);
+
+  // Both bits are needed: aiming clears Activated, the settings' bit stays.
+  c.LinesVisibilityFlags &= ~HUDCrosshair::Activated;
+  c.PointVisibilityFlags &= ~HUDCrosshair::Activated;
+  c.TryShowCrosshair();
+  EXPECT_FALSE(c.l->enabled());
+  EXPECT_FALSE(c.Point->gameObject().activeSelf());
+  c.LinesVisibilityFlags |= HUDCrosshair::Activated;
+  c.TryShowCrosshair();
+  EXPECT_TRUE(c.l->enabled());
+
+  // The sight overlay fades in while aiming, drops at once when aiming ends.
+  c.LookAtTr = &world.Spawn("target").transform();
+  c.SetCurrentWeaponSight(131);
+  ASSERT_NE(c.currentWeaponSight(), nullptr);
+  EXPECT_TRUE(c.currentWeaponSight()->gameObject().activeSelf());
+  c.SwitchSightVisibility(true);
+  world.StepSeconds(0.06);
+  EXPECT_GT(c.currentWeaponSight()->alpha(), 0.3f);
+  EXPECT_LT(c.currentWeaponSight()->alpha(), 1);
+  world.StepSeconds(0.06);
+  EXPECT_FLOAT_EQ(c.currentWeaponSight()->alpha(), 1);
+  c.SwitchSightVisibility(false);
+  EXPECT_EQ(c.currentWeaponSight()->alpha(), 0);
+  engine::ui::TextureWidget* old = c.currentWeaponSight();
+  c.SetCurrentWeaponSight(-1);
+  EXPECT_EQ(c.currentWeaponSight(), nullptr);
+  EXPECT_FALSE(old->gameObject().activeSelf());
+
+  // The weapons reach it through the HUD.
+  hud->SetCurrentWeaponSight(130, nullptr);
+  EXPECT_NE(c.currentWeaponSight(), nullptr);
 }
 
 }  // namespace

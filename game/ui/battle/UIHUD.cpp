@@ -312,8 +312,9 @@ void UIHUD::ActivateWeaponPickupButton(int32_t weaponId) {
 
 void UIHUD::DrawAsSpectator(bool isSpectator, bool isArmor) {
   const bool shown = !isSpectator;
-  for (engine::SceneObject* o : {crosshair.get(), aimCrosshair.get(), miniMap.get(), touchReload.get(), specItems.get()})
-    Show(o, shown);
+  for (engine::SceneObject* o : {miniMap.get(), touchReload.get(), specItems.get()}) Show(o, shown);
+  Show(crosshair, shown);
+  Show(aimCrosshair, shown);
   Show(hp, shown);
   Show(fire, shown);
   Show(shootZone, shown);
@@ -455,13 +456,21 @@ void UIHUD::ShowPoint(const engine::Vector3& point, bool headHit) {
   if (hitDrawer) hitDrawer->ShowPoint(point, headHit);
 }
 
-void UIHUD::SwitchSightVisibility(bool /*aiming*/) {}
+void UIHUD::SwitchSightVisibility(bool aiming) {
+  if (crosshair) crosshair->SwitchSightVisibility(aiming);
+}
 
 void UIHUD::SetReloadIndicatorVisible(bool visible) { Show(recharge[0], visible); }
 
-void UIHUD::SetCurrentWeaponSight(int /*sight*/, engine::Transform* /*followTarget*/) {}
+void UIHUD::SetCurrentWeaponSight(int sight, engine::Transform* followTarget) {
+  if (!crosshair) return;
+  crosshair->SetCurrentWeaponSight(sight);
+  crosshair->SightPanelFollowTarget = followTarget;
+}
 
-void UIHUD::SetSightPanelFollowTarget(engine::Transform* /*target*/) {}
+void UIHUD::SetSightPanelFollowTarget(engine::Transform* target) {
+  if (crosshair) crosshair->SightPanelFollowTarget = target;
+}
 
 void UIHUD::ShowActivityBar(const std::string& format, float max, float value, bool showOneMinus) {
   if (!activityProgress) return;

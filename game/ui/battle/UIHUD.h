@@ -23,6 +23,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleViewer.h"
 #include "game/player/PlayerMoveLinks.h"
+#include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
 #include "game/ui/battle/HUDPoints.h"
 #include "game/ui/battle/HUDTeams.h"
@@ -79,7 +80,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::SceneObject> specItems, weapons;
   engine::Ref<engine::ui::Panel> _weaponsPanel;
   engine::Ref<UIAimTexture> aim;
-  engine::Ref<engine::SceneObject> crosshair, aimCrosshair;
+  engine::Ref<HUDCrosshair> crosshair, aimCrosshair;
   engine::Ref<BulletHitDrawer> hitDrawer;
   engine::Ref<HUDBanner> banner;
   // Touch controls.
