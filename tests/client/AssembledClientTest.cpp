@@ -291,6 +291,7 @@ std::vector<Hook> EveryHook() {
       {"PlayerBattleMoves.current", kBattle, !Vexel::BCS || PlayerBattleMoves::current != nullptr, ""},
       {"PlayerHud.current", kUiBattle, !Vexel::BCS || PlayerHud::current != nullptr, ""},
       {"BattleLinks.buildUiRoot", kUiBattle, bool(battle.buildUiRoot), ""},
+      {"UIHUD.BattleShop", kUiBattle, false, "BattleShopMenu (in-battle shop issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the store installs its shop entries.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},

@@ -25,6 +25,7 @@
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
+#include "game/ui/battle/HUDGrenadeMarker.h"
 #include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDKills.h"
 #include "game/ui/battle/HUDPoints.h"
@@ -362,6 +363,16 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   points._prefabs = {{HUDPoints::PointType::bomb, {marker("bomb"), marker("bomb")}},
                      {HUDPoints::PointType::bombPlant, {marker("flag_red"), marker("flag_blue")}}};
   hud.points = &points;
+
+  // Three arrows around the centre for grenades about to explode nearby.
+  SceneObject& grenades = m.Child(o, "grenadeMarkers");
+  auto& warnings = grenades.AddComponent<HUDGrenadeMarker>();
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& arrow = m.Child(grenades, "marker" + std::to_string(i), false);
+    m.Sprite(arrow, "arrow", "damage_arc", 160, 0, 64, 32);
+    auto& icon = m.Sprite(arrow, "grenade", "kill_grenade", 120, 0, 40, 32);
+    warnings._markers.push_back({&arrow.transform(), &icon.transform()});
+  }
 
   SceneObject& flashObject = m.Child(o, "flash");
   auto& flash = flashObject.AddComponent<HUDFlashDrawer>();

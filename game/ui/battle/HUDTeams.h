@@ -48,12 +48,13 @@ class HUDTeams : public engine::Behaviour {
   void ShowAvatars(bool show) { set_avatarsVisible(show); }
   void UpdateTeam(int32_t /*team*/) {}
   size_t avatarCount() const { return _dict.size(); }
+  // The avatar strips from the players table now (the frame step does it at most once a second).
+  void Rebuild();
 
   void Awake() override;
   void Update() override;
 
  private:
-  void Rebuild();
   std::map<int32_t, engine::Ref<HudAvatarItem>> _dict;  // by onlineId
   float _boundsSizeX = 0;
   float _lastUpdateTime = 0;

@@ -8,9 +8,12 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/combat/ActiveGrenades.h"
+#include "game/data/ItemDescObj.h"
 #include "game/app/Localize.h"
 #include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
+#include "game/ui/battle/HUDGrenadeMarker.h"
 #include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDPoints.h"
 #include "game/ui/battle/HudTesting.h"
@@ -230,6 +233,60 @@ TEST_F(Overlays, CrosshairSpreadVisibilityAndSightOverlay) {
   // The weapons reach it through the HUD.
   hud->SetCurrentWeaponSight(130, nullptr);
   EXPECT_NE(c.currentWeaponSight(), nullptr);
+}
+
+struct Grenade : ActiveGrenadeView {
+  engine::Vector3 at;
+  int32_t ItemId() const override { return 0; }
+  engine::Vector3 Position() const override { return at; }
+  float ExplosionRadius() const override { return 5; }
+  void Explode() {
+    for (auto& f : OnExplode) f();
+  }
+};
+
+TEST_F(Overlays, GrenadeMarkersWarnOfEnemiesAtOnceAndOfTheOwnAfterHalfASecond) {
+  auto desc = std::make_shared<GrenadeItemDesc>();
+  desc->NeedWarnByMarker = true;
+  is->itemDesc = {desc};
+  HUDGrenadeMarker* markers = Object("grenadeMarkers").GetComponent<HUDGrenadeMarker>();
+  PlayerScript& me = Own(0);
+  std::vector<Grenade> g(5);
+  for (Grenade& x : g) x.at = me.transform().position() + engine::Vector3(3, 0, 0);
+  const float now = engine::Time::time();
+  ActiveGrenades::Grenades = {{&g[0], now, 1, 1}};  // an enemy's
+  world.Step();
+  EXPECT_EQ(markers->attached(), 1u);
+  g[0].at = me.transform().position() + engine::Vector3(5, 0, 0);  // out of reach (strict)
+  world.Step();
+  EXPECT_EQ(markers->attached(), 0u);
+
+  ActiveGrenades::Grenades = {{&g[1], engine::Time::time(), 0, 0}};  // the own, in a team battle
+  world.StepSeconds(0.4);
+  EXPECT_EQ(markers->attached(), 0u);
+  world.StepSeconds(0.2);
+  EXPECT_EQ(markers->attached(), 1u);
+  g[1].Explode();
+  EXPECT_EQ(markers->attached(), 0u);
+
+  // A team-mate's never; in a battle without teams every grenade at once.
+  ActiveGrenades::Grenades = {{&g[2], engine::Time::time(), 0, 1}};
+  world.StepSeconds(1);
+  EXPECT_EQ(markers->attached(), 0u);
+  me.facts.team = -1;
+  for (Grenade& x : g) x.at = me.transform().position() + engine::Vector3(0, 0, 3);  // where the player is now
+  ActiveGrenades::Grenades = {{&g[1], engine::Time::time(), -1, 0}, {&g[2], 0, -1, 1}, {&g[3], 0, 1, 1},
+                              {&g[4], 0, 1, 1}};
+  world.Step();
+  EXPECT_EQ(markers->attached(), 3u);  // three markers for four grenades
+  g[2].Explode();
+  EXPECT_EQ(markers->attached(), 2u);
+  ActiveGrenades::Grenades.erase(ActiveGrenades::Grenades.begin() + 1);  // gone with its explosion
+  world.Step();
+  EXPECT_EQ(markers->attached(), 3u);  // the fourth takes the freed marker
+  ActiveGrenades::Grenades.clear();
+  world.Step();
+  EXPECT_EQ(markers->attached(), 0u);
 }
 
 }  // namespace

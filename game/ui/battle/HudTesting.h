@@ -15,6 +15,7 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/testing/TestPlayers.h"
+#include "game/combat/ActiveGrenades.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -62,6 +63,7 @@ struct HudWorld {
     }
   }
   ~HudWorld() {
+    ActiveGrenades::Grenades.clear();  // a test's own grenades
     Vexel::Unregister(Vexel::BCS, bcs);
     ObjectsHolderScript::links() = {};
   }

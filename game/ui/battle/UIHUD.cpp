@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/base/Format.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -82,6 +83,9 @@ void Anchor(engine::SceneObject* o, VexelAnchor::Side left, VexelAnchor::Side ri
 }
 
 }  // namespace
+
+// The settings screens broadcast "ApplyConfig" when the controls change.
+ENGINE_MESSAGES_TABLE(UIHUD, ApplyConfig, EventBuyVIPDone)
 
 void UIHUD::Awake() {
   CombatHud::current = this;

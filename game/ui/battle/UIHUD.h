@@ -194,6 +194,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void OnDestroy() override;
 
  private:
+  ENGINE_MESSAGES(UIHUD)
   void UpdateMinimapVisibility(IBattleViewer* viewer);
   engine::Routine SetStickPosition(engine::Ref<TouchStick> stick, engine::Vector3 worldPos);
   void UpdateAmmo(PlayerScript& ps);

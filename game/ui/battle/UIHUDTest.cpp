@@ -205,6 +205,10 @@ TEST_F(Hud, ApplyConfigLaysOutTheControls) {
   hud->ApplyConfig();
   EXPECT_EQ(hud->shootZone->height(), 300);
   EXPECT_FALSE(ui->tc->GetStick(0)->isDynamic);
+  // The settings screens reach it by name.
+  oh->shootZone = 1;
+  hud->gameObject().SendMessage("ApplyConfig", engine::Value{});
+  EXPECT_EQ(hud->shootZone->height(), 450);
 
   // The layout the controls editor stored for this screen moves the controls.
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hud-" + std::to_string(::getpid()));
@@ -259,6 +263,9 @@ TEST_F(Hud, SurrenderBarAndKillStreakMeterDrawWithoutDividingByZero) {
       EXPECT_FLOAT_EQ(hud->_surrenderProgressSprite->fillAmount(), c.fill);
     }
   }
+  hud->ShowActivityBar("", 0, 5, false);  // a bar without maximum
+  EXPECT_EQ(hud->activityProgress->bar->fillAmount(), 0);
+  EXPECT_EQ(hud->activityProgress->label->text(), "5");
   hud->OnAllySurrenderVote("[ff0000]mate[-]", 1, 4);
   world.Step();
   EXPECT_EQ(hud->sm->label->text().find("[ff0000]"), std::string::npos);
