@@ -195,15 +195,18 @@ TEST_F(Screens, SkinDialogOffersWhatTheSkinAllows) {
   ASSERT_NE(dialog, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.skin == kP9Gold) ASSERT_TRUE(w.gps->SetSetup(kP9, 0, kP9Gold));
-    if (c.skin == kUrban) ASSERT_TRUE(w.gps->SetSetup(kP9, 0, kUrban));
+    if (c.skin == kP9Gold || c.skin == kUrban) {
+      ASSERT_TRUE(w.gps->SetSetup(kP9, 0, c.skin));
+    }
     dialog->Show(Cell(c.skin), c.flags);
     EXPECT_EQ(dialog->_craftButton->activeSelf(), c.craft);
     EXPECT_EQ(dialog->_sellButton->activeSelf(), c.sell);
     EXPECT_EQ(dialog->_cancelSellingButton->activeSelf(), c.revert);
     EXPECT_EQ(dialog->_useButton->activeSelf(), c.use);
     EXPECT_EQ(dialog->_skinInUseLabel->gameObject().activeSelf(), c.label);
-    if (c.label) EXPECT_EQ(dialog->_skinInUseLabel->text(), c.labelText);
+    if (c.label) {
+      EXPECT_EQ(dialog->_skinInUseLabel->text(), c.labelText);
+    }
   }
 }
 

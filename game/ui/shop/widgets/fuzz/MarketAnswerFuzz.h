@@ -2,6 +2,7 @@
 // One market answer as the back-end client hands it over: parsed JSON text.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "engine/base/Json.h"
