@@ -28,6 +28,8 @@
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
+#include "game/ui/shop/market/MarketInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/battle/UiBattleLinks.h"
@@ -72,6 +74,8 @@ void AssembleClient() {
   InstallUiBattleLinks();
   InstallArsenalViewLinks();
   InstallShopWidgetLinks();
+  InstallArsenalMarketLinks();
+  InstallShopMarketLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallBattlepassScreens();

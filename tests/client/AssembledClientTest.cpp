@@ -50,6 +50,7 @@
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
@@ -88,6 +89,7 @@ std::vector<Hook> EveryHook() {
   const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
   const chat::ChatWindowLinks& window = chat::ChatWindowLinks::menu();
   const MenuHooks& menu = MenuHooks::hooks();
+  const MarketDialogLinks& marketDialogs = MarketDialogLinks::links();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -338,8 +340,14 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.hasFreeGift", kShop, bool(menu.hasFreeGift), "RevardedOrFreeStaff (shop issue)"},
       {"MenuHooks.seasonTimerSetUp", kShop, bool(menu.seasonTimerSetUp), "SeasonTimer (shop issue)"},
       {"MenuHooks.openCase", kShop, bool(menu.openCase), "CaseMenu (cases issue)"},
-      {"MenuHooks.marketPreload", kShop, bool(menu.marketPreload), "MarketPage (market issue)"},
-      {"MenuHooks.marketToggleTab", kShop, bool(menu.marketToggleTab), "MarketplaceMenu (market issue)"},
+      {"MenuHooks.marketPreload", "vexel_ui_shop_market", bool(menu.marketPreload), ""},
+      {"MenuHooks.marketToggleTab", "vexel_ui_shop_market", bool(menu.marketToggleTab), ""},
+      {"MarketDialogLinks.showMarketView", "vexel_ui_shop_market", bool(marketDialogs.showMarketView), ""},
+      {"MarketDialogLinks.showCraft", "vexel_ui_shop_market", bool(marketDialogs.showCraft), ""},
+      {"MarketDialogLinks.itemReverted", "vexel_ui_shop_market", bool(marketDialogs.itemReverted), ""},
+      {"MarketDialogLinks.repositionInventory", "vexel_ui_shop_market", bool(marketDialogs.repositionInventory), ""},
+      {"MarketDialogLinks.showHighlightedSkinCases", kShop, bool(marketDialogs.showHighlightedSkinCases),
+       "CasesPage (cases issue)"},
       {"MenuHooks.setTilePack", kShop, bool(menu.setTilePack), "UIPackItem (shop issue)"},
       {"MenuHooks.validateTile", kShop, bool(menu.validateTile), "UIPackItem (shop issue)"},
       {"MenuHooks.setDialogPack", kShop, bool(menu.setDialogPack), "PackDialog (shop issue)"},
