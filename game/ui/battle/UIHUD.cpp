@@ -497,8 +497,10 @@ void UIHUD::ShowDamageSprite(float time, const engine::Vector3& source) {
   if (damages) damages->ShowDamageSprite(time, source);
 }
 
-void UIHUD::ApplyFlash(const engine::Transform& character, float time, float alpha, const engine::Vector3& flash) {
-  if (FlashDrawer) FlashDrawer->ApplyFlash(character, time, alpha, flash);
+void UIHUD::ApplyFlash(const engine::Transform& character, const engine::Vector3& flash) {
+  if (!FlashDrawer) return;
+  const FlashbangConf& config = FlashDrawer->config;
+  FlashDrawer->ApplyFlash(character, config.fullflashtime, config.flash_alpha, flash);
 }
 
 void UIHUD::ResetFlash() {

@@ -185,7 +185,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   }
   void ChatAdd(const std::string& line) override;
   void ShowDamageSprite(float time, const engine::Vector3& source) override;
-  void ApplyFlash(const engine::Transform& character, float time, float alpha, const engine::Vector3& flash) override;
+  void ApplyFlash(const engine::Transform& character, const engine::Vector3& flash) override;
   void ResetFlash() override;
 
   void Awake() override;
