@@ -17,6 +17,7 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
+#include "game/net/NetworkObject.h"
 #include "game/net/RoomInfo.h"
 #include "game/net/testing/FakeRoomPeer.h"
 
@@ -80,6 +81,16 @@ struct ModeClient : Client {
     mode.hud = &hud;
     return mode;
   }
+  // The battle message hub bound to the mode, and the room's events to the controller.
+  void Hub() {
+    MakeCurrent();
+    bcs->NO = std::make_unique<NetworkObject>(bcs->hubHost());
+    bcs->NO->Bind(*bcs->gameTypeController_);
+    BattleControllerScript* controller = bcs;
+    events = DizuvoNetwork::SubscribeEvent(
+        [controller](uint8_t code, const engine::Value& content, int32_t sender) { controller->OnEvent(code, content, sender); });
+  }
+  std::shared_ptr<EventCallback> events;
   // A character of an actor of this client's room (the local player's own with `local`).
   PlayerScript& Character(const std::string& name, int32_t team, bool local = false, int32_t actor = 0) {
     MakeCurrent();
