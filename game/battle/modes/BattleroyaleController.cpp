@@ -259,7 +259,9 @@ bool BattleroyaleController::StepZone(ZoneStep& step) {
   }
   zoneRadiusX = ZoneRadius();
   _zoneDamage += 1;
-  step = ZoneStep{step.v + 1};
+  const int32_t next = step.v + 1;
+  step = ZoneStep{};
+  step.v = next;
   return true;
 }
 

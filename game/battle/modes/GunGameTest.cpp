@@ -126,7 +126,9 @@ TEST_F(GameEnd, EveryClientHasOneLadderTheFifthKillWinsAndEndsEveryMatchALaterJo
     winner.MakeCurrent();
     climbing.PlayerDeadByMe(me);
     EXPECT_EQ(climbing._level, levels[kill]) << kill;
-    if (kill < 4) EXPECT_FALSE(winner.bcs->endedAs) << kill;
+    if (kill < 4) {
+      EXPECT_FALSE(winner.bcs->endedAs) << kill;
+    }
     if (kill == 3) {
       // The last level keeps the ladder's weapon alone, without the melee slot.
       EXPECT_EQ(me.fastInventar()[0], climbing._wlist[2]);
