@@ -11,6 +11,7 @@
 
 #include "engine/assets/PackCache.h"
 #include "engine/assets/PackTesting.h"
+#include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/Localize.h"
 #include "game/backend/BackendTesting.h"
@@ -70,6 +71,16 @@ class FourClients : public ::testing::Test {
     }
   }
   void TearDown() override {
+    // The characters, pooled ones too, go in a frame of their own world first.
+    for (auto& c : clients) {
+      c->MakeCurrent();
+      for (PlayerScript* character : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) {
+        engine::SceneObject* root = &character->gameObject();
+        while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+        engine::Object::Destroy(root);
+      }
+      c->world.Step(0.02f);
+    }
     while (!clients.empty()) clients.pop_back();
     Vexel::SS = {};
     Vexel::OH = {};
