@@ -84,6 +84,19 @@ class CombatViewAdapter : public PlayerBattleView {
   void PlayerSpawned(PlayerScript& character) override { bcs_.PlayerSpawned(character); }
   bool rejoin() const override { return bcs_._rejoin; }
   std::optional<engine::ValueArray> TakeSnapshot(int32_t onlineId) override { return bcs_.TakeReconnectState(onlineId); }
+  std::vector<TableRow> playersTable() const override {
+    std::vector<TableRow> rows;
+    for (const PlayerInfo* row : bcs_.playersInfo)
+      if (row != nullptr) rows.push_back({row->ps.get(), row->Team});
+    return rows;
+  }
+  PlayerScript* FindPlayerByPP(int32_t actor) const override {
+    const PlayerPtr player = PhotonPlayer::Find(actor);
+    return player ? bcs_.FindPlayerByPP(player.get()) : nullptr;
+  }
+  void ShowFrag(PlayerScript* killer, PlayerScript& victim, int32_t weaponType, bool headHit) override {
+    bcs_.ShowFrag(killer, &victim, weaponType, headHit);
+  }
 
  private:
   BattleControllerScript& bcs_;

@@ -1,5 +1,7 @@
 #include "game/battle/BattleLinks.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -11,6 +13,8 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleScenes.h"
+#include "game/battle/GameTypeControllerBase.h"
+#include "game/player/PlayerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
 #include "game/data/ProfileUi.h"
@@ -173,6 +177,15 @@ void InstallBattleLinks() {
   BattleControllerScript::links().precacheDress = [](int32_t skin, int32_t team, const std::string& clothes) {
     DressScript::Precache(skin, team, clothes);
   };
+  CharacterRuleLinks& rules = characterRuleLinks();
+  rules.youKilledPlayerFull = [](PlayerScript& killer, int32_t killerId, int32_t victimId, int32_t w, bool head) {
+    killer.YouKilledPlayerFull(killerId, victimId, static_cast<int16_t>(w), head);
+  };
+  rules.dieOnServer = [](PlayerScript& self, int32_t killerId, bool head, int32_t w, int32_t damage) {
+    self.DieOnServer(killerId, head, static_cast<int16_t>(w), static_cast<int16_t>(std::clamp(damage, 0, 32767)));
+  };
+  rules.onDieEvent = [](PlayerScript& self, std::function<void()> action) { self.OnDieEvent.push_back(std::move(action)); };
+  rules.setTeam = [](PlayerScript& self, int32_t team) { self.SetTeam(team); };
   Pawn::links().findPlayer = [](int onlineId) -> Pawn* {
     return Vexel::BCS ? Vexel::BCS->FindPlayerById(onlineId) : nullptr;
   };

@@ -47,6 +47,20 @@ class ModeViewAdapter : public PlayerModeView {
     return mode_.CanSenderRestoreInventory(PhotonPlayer::Find(sender).get(), PhotonPlayer::Find(owner).get());
   }
   bool CanDropWeapon(int32_t weaponId) override { return mode_.CanDropWeapon(weaponId); }
+  bool ValidateDamage(Pawn* killer, int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
+                      const engine::Vector3& damagePos, double time) override {
+    return mode_.ValidateDamage(killer, weaponType, damage, fromPos, damagePos, time);
+  }
+  bool ValidateDeath(double time) override { return mode_.ValidateDeath(time); }
+  bool canRespawn() override { return mode_.canRespawn(); }
+  bool isRagdollAutodestroyEnabled() override { return mode_.IsRagdollAutodestroyEnabled(); }
+  bool autoRespawn() override { return mode_.autoRespawn(); }
+  void PlayerBecomeDead(PlayerScript& character) override { mode_.PlayerBecomeDead(character); }
+  void PlayerKilled(PlayerScript& victim, PlayerScript* killer, int32_t weaponType, bool headHit,
+                    double time) override {
+    mode_.PlayerKilled(victim, killer, weaponType, headHit, time);
+  }
+  void YouDied() override { mode_.YouDied(); }
 
  private:
   GameTypeControllerBase& mode_;

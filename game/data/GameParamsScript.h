@@ -19,6 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/render/Outline.h"
 #include "engine/render/Material.h"
 #include "engine/core/Behaviour.h"
 #include "engine/math/Color.h"
@@ -266,6 +267,8 @@ class GameParamsScript : public engine::Behaviour {
 
   // --- Configuration records ---
   std::vector<GameTypeConfig> gameTypeConfig;
+  // Outline profiles of other characters: per team (0, 1), and 2 for the gun-game leader.
+  std::vector<engine::OutlineProfile> PlayerHighlighting;
   std::vector<BonusParams> bonusParams;
   PlayerConfig playerConfig;
   // The outline material of characters and loot models (shared, never changed).

@@ -264,7 +264,10 @@ void PlayerScript::OwnerUpdate() {
     if (VexelInput::GetKeyDown(kKeyReturn)) hud->BeginChat(false);
     else if (battle != nullptr && battle->gameMode() == GameMode::teams && VexelInput::GetKeyDown(kKeyT)) hud->BeginChat(true);
   }
-  if (dead) return;
+  if (dead) {
+    DeadUpdate();
+    return;
+  }
   controlLeft = controlRight = controlForward = controlJump = controlDown = controlFire1 = controlFire2 = false;
   if (!_paused && Now() > nextControl) {
     PlayerInput();

@@ -1,5 +1,7 @@
 #include "game/player/PlayerLinks.h"
 
+#include "game/net/CompactValues.h"
+
 #include <charconv>
 
 #include "engine/core/SceneObject.h"
@@ -10,12 +12,15 @@
 #include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
+#include "game/net/CompactValues.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PeerMessages.h"
 #include "game/net/PhotonItem.h"
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/RagDollWakeUp.h"
+#include "game/player/RagdollHeadHelper.h"
 #include "game/player/SmoothFollow.h"
 #include "game/player/Spectator.h"
 
@@ -112,6 +117,10 @@ PlayerLinks& playerLinks() {
 }
 
 void InstallPlayerLinks() {
+  // Damage messages carry compact positions and trace deltas.
+  Vector3i::Register();
+  PackPrefab::RegisterType<RagdollHeadHelper>("RagdollHeadHelper");
+  PackPrefab::RegisterType<RagDollWakeUp>("RagDollWakeUp");
   RegisterPlayerKeys();
   RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/math/Vector3.h"
 #include "engine/value/Value.h"
@@ -19,6 +20,7 @@
 namespace vexel {
 
 class PlayerScript;
+class Pawn;
 
 class PlayerBattleView : public CombatBattleView {
  public:
@@ -46,6 +48,21 @@ class PlayerBattleView : public CombatBattleView {
   virtual void RefreshPlayersTable() {}
   virtual void OnSetTeam(PlayerScript&) {}
   virtual void SyncBot(PlayerScript&) {}
+  // The character of that actor's own player (not a bot); null when none.
+  virtual PlayerScript* FindPlayerByPP(int32_t /*actor*/) const { return nullptr; }
+  // The players table in its order: each row's character (null when none) and team.
+  struct TableRow {
+    PlayerScript* character = nullptr;
+    int32_t team = -1;
+  };
+  virtual std::vector<TableRow> playersTable() const { return {}; }
+  // The death panel: its follow button's label, and its kill menu hidden.
+  virtual void SetFollowLabel(const std::string& /*name*/) {}
+  virtual void HideKillMenu() {}
+  // The tutorial battle: hits save the player.
+  virtual bool tutorial() const { return false; }
+  // The kill feed line (ShowFrag): no killer for a death without one.
+  virtual void ShowFrag(PlayerScript* /*killer*/, PlayerScript& /*victim*/, int32_t /*weaponType*/, bool /*headHit*/) {}
   // The rejoin snapshot of a character kept by online id; taking it consumes it.
   virtual std::optional<engine::ValueArray> TakeSnapshot(int32_t /*onlineId*/) { return std::nullopt; }
 
@@ -67,6 +84,22 @@ class PlayerModeView {
   virtual bool CanDropWeapon(int32_t) { return false; }
   // GameTypeControllerBase.OnPlayerTeamChanged, for the local player.
   virtual void OnPlayerTeamChanged(int32_t /*team*/) {}
+  // Damage and death as the mode rules them.
+  virtual bool ValidateDamage(Pawn* /*killer*/, int16_t /*weaponType*/, int16_t /*damage*/,
+                              const engine::Vector3& /*fromPos*/, const engine::Vector3& /*damagePos*/,
+                              double /*time*/) {
+    return true;
+  }
+  virtual bool ValidateDeath(double /*time*/) { return true; }
+  virtual bool canRespawn() { return true; }
+  // The ragdolls' timed removal (else they stay until the mode clears them).
+  virtual bool isRagdollAutodestroyEnabled() { return true; }
+  virtual bool autoRespawn() { return false; }
+  virtual void PlayerBecomeDead(PlayerScript&) {}
+  // Credits the kill and the assists; clears the victim's LocalDamage.
+  virtual void PlayerKilled(PlayerScript& /*victim*/, PlayerScript* /*killer*/, int32_t /*weaponType*/,
+                            bool /*headHit*/, double /*time*/) {}
+  virtual void YouDied() {}
 
   static inline PlayerModeView* current = nullptr;
 };
@@ -81,6 +114,7 @@ class PlayerBotBrain {
   virtual std::array<int, 8> MakeWeaponSetup(int weaponId) = 0;
   virtual void GetNewWeapon(int weaponId) = 0;
   virtual engine::Vector3 globalVelocity() const { return engine::Vector3::zero; }
+  virtual void Die() {}
 };
 
 struct PlayerLinks {

@@ -2,38 +2,7 @@
 // player character, the first also running a bot: the roles, the state stream
 // between them, who may respawn, restart and teleport a character, and the
 // weapon slots as the other client and a rejoin see them.
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <map>
-#include <memory>
-
-#include "engine/assets/PackTesting.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
-#include "engine/physics/KinematicCharacterMotor.h"
-#include "game/app/PackPrefab.h"
-#include "game/app/ObjectsHolderScript.h"
-#include "game/app/PlayerConfig.h"
-#include "game/app/ResourceManager.h"
-#include "game/app/Vexel.h"
-#include "game/combat/CombatLinks.h"
-#include "game/combat/WeaponScript.h"
-#include "game/data/DataLinks.h"
-#include "game/data/InventoryScript.h"
-#include "game/data/WeaponParamsObj.h"
-#include "game/data/DressDescObj.h"
-#include "game/data/SkinDescObj.h"
-#include "game/data/WeaponSkins.h"
-#include "game/net/DizuvoNetwork.h"
-#include "game/net/NetTesting.h"
-#include "game/net/PhotonStream.h"
-#include "game/net/photon/NetworkingPeer.h"
-#include "game/player/PlayerLinks.h"
-#include "game/player/PlayerMoveLinks.h"
-#include "game/player/PlayerScript.h"
-#include "game/ui/arsenal/dressing/DressScript.h"
-#include "servers/room/TestWorld.h"
+#include "game/player/testing/PlayerTesting.h"
 
 namespace vexel {
 namespace {
@@ -41,184 +10,7 @@ namespace {
 using engine::Value;
 using engine::Vector3;
 
-class FakeBattle : public PlayerBattleView {
- public:
-  std::map<std::string, PlayerPtr> bots;
-  bool restart = false;
-  GameType type = GameType::shooter;
-  PlayerScript* local = nullptr;
-  PlayerScript* viewer_ = nullptr;
-  int turns = 0;
-
-  CombatCharacter* FindPlayerById(int32_t) const override { return nullptr; }
-  Pawn* FindPawnById(int32_t) const override { return nullptr; }
-  CombatCharacter* localPlayer() const override { return local; }
-  GameMode gameMode() const override { return GameMode::shooter; }
-  GameType gameType() const override { return type; }
-  PlayerPtr FindBot(const std::string& index) const override {
-    auto it = bots.find(index);
-    return it == bots.end() ? nullptr : it->second;
-  }
-  bool inRestartState() const override { return restart; }
-  int TakeTurnIndex() override { return turns++; }
-  void SetLocalCharacter(PlayerScript* p) override { local = p; }
-  void SetViewer(PlayerScript* p) override { viewer_ = p; }
-  PlayerScript* viewer() const override { return viewer_; }
-};
-
-class FakeMode : public PlayerModeView {
- public:
-  Vector3 place{20, 3, 20};
-  FastInventory MakeInventory() override {
-    FastInventory inv;
-    inv.fill(FastInventar::NONE);
-    return inv;
-  }
-  std::pair<Vector3, float> respawnPlace(int32_t) override { return {place, 90.0f}; }
-};
-
-class FakeBrain : public PlayerBotBrain {
- public:
-  int respawns = 0;
-  void Respawn() override { ++respawns; }
-  void SetPos(const Vector3&) override {}
-  FastInventory MakeInventory() override {
-    FastInventory inv;
-    inv.fill(FastInventar::NONE);
-    return inv;
-  }
-  std::array<int, 8> MakeWeaponSetup(int) override { return {}; }
-  void GetNewWeapon(int) override {}
-};
-
-class FakeHud : public PlayerHud {
- public:
-  std::vector<std::string> lines;
-  std::vector<int32_t> teams;
-  bool isChat() const override { return false; }
-  void ChatAdd(const std::string& line) override { lines.push_back(line); }
-  void SetTeam(int32_t team) override { teams.push_back(team); }
-};
-
-class FakeMoves : public PlayerBattleMoves {
- public:
-  bool teams = false;
-  std::vector<std::string> log;
-  bool isTeamMode() const override { return teams; }
-  void SaveMessage(const std::string& line) override { log.push_back(line); }
-};
-
-struct Player : testing::Client {
-  explicit Player(const std::string& name) {
-    DizuvoNetwork::set_autoJoinLobby(true);
-    DizuvoNetwork::set_playerName(name);
-    battle.bots["7"] = std::make_shared<PhotonPlayer>(false, -7, "Bot7");
-    MakeCurrent();
-    InstallPlayerLinks();  // the templates are the world's, the networked names the client's
-  }
-  ~Player() {
-    PlayerBattleView::current = nullptr;
-    PlayerModeView::current = nullptr;
-    PlayerHud::current = nullptr;
-    PlayerBattleMoves::current = nullptr;
-  }
-  void MakeCurrent() {
-    testing::Client::MakeCurrent();
-    PlayerBattleView::current = &battle;
-    PlayerModeView::current = &mode;
-    PlayerHud::current = &hud;
-    PlayerBattleMoves::current = &moves;
-  }
-  void Frame() {
-    MakeCurrent();
-    world.Step(0.02f);
-  }
-  ClientStateValue state() {
-    MakeCurrent();
-    return DizuvoNetwork::connectionStateDetailed();
-  }
-  PlayerScript* Spawn(const Vector3& at, const engine::ValueArray* data = nullptr) {
-    MakeCurrent();
-    engine::SceneObject* o =
-        DizuvoNetwork::Instantiate(PlayerScript::kTemplate, at, engine::Quaternion::identity, 0, data);
-    if (o == nullptr) return nullptr;
-    PlayerScript* p = o->GetComponent<PlayerScript>();
-    p->Init();
-    return p;
-  }
-  // This client's copy of the character with that view id.
-  PlayerScript* Copy(int32_t viewId) {
-    MakeCurrent();
-    PhotonView* v = PhotonView::Find(viewId);
-    return v != nullptr ? v->gameObject().GetComponent<PlayerScript>() : nullptr;
-  }
-  void SendOn(int32_t viewId, const std::string& method, engine::ValueArray args) {
-    MakeCurrent();
-    PhotonView::Find(viewId)->RPC(method, PhotonTargets::AllViaServer, args);
-  }
-  FakeBattle battle;
-  FakeMode mode;
-  FakeHud hud;
-  FakeMoves moves;
-};
-
-class CharactersOnTheRoomServer : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
-  void SetUp() override {
-    ASSERT_TRUE(server.started());
-    photon::NetworkingPeer::NameServerHost = server.name();
-    a = std::make_unique<Player>("alice");
-    b = std::make_unique<Player>("bob");
-    playerLinks().attachBot = [this](PlayerScript&) -> PlayerBotBrain* { return &brain; };
-    auto pump = [this](const std::function<bool()>& done) { return PumpUntil(done); };
-    ASSERT_TRUE(testing::ConnectToLobby(*a, pump));
-    ASSERT_TRUE(testing::ConnectToLobby(*b, pump));
-    auto options = std::make_shared<RoomOptions>();
-    options->MaxPlayers = 4;
-    ASSERT_TRUE(testing::BothInRoom(*a, *b, "player-room", options, pump));
-
-    alice = a->Spawn({2, 1, 2});
-    bobs = b->Spawn({6, 1, 6});
-    const engine::ValueArray botData{Value(int32_t{1}), Value(std::string("7")), Value(std::string("Bot7"))};
-    bot = a->Spawn({4, 1, 4}, &botData);
-    ASSERT_TRUE(alice && bobs && bot);
-    // No ground here: the local players' motors would let them fall away.
-    for (PlayerScript* p : {alice, bobs}) p->_characterMotor->set_enabled(false);
-    aliceId = alice->photonView()->viewID();
-    bobId = bobs->photonView()->viewID();
-    botId = bot->photonView()->viewID();
-    ASSERT_TRUE(PumpUntil([&] { return b->Copy(aliceId) && b->Copy(botId) && a->Copy(bobId); }));
-    a->Frame();
-    b->Frame();
-  }
-  void TearDown() override {
-    playerLinks().attachBot = nullptr;
-    a.reset();
-    b.reset();
-    DizuvoNetwork::Use(nullptr);
-  }
-  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-    return testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, ms);
-  }
-  void PumpFor(int ms) {
-    testing::FrameUntil([&] { a->Frame(); b->Frame(); }, [] { return false; }, ms);
-  }
-  // Frames of both clients for that much game time.
-  void PumpSeconds(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
-      a->Frame();
-      b->Frame();
-    }
-  }
-
-  servers::room::testing::EnetWorld server;
-  std::unique_ptr<Player> a, b;
-  FakeBrain brain;
-  PlayerScript *alice = nullptr, *bobs = nullptr, *bot = nullptr;
-  int32_t aliceId = 0, bobId = 0, botId = 0;
-  engine::LogCapture log;
-};
+using namespace player_testing;
 
 TEST_F(CharactersOnTheRoomServer, EachClientKnowsItsPlayerItsBotAndTheCopies) {
   struct Role {
@@ -352,65 +144,6 @@ TEST_F(CharactersOnTheRoomServer, PropertiesGoOutOnceAndCopiesReadThem) {
   EXPECT_EQ(copy->facts.team, 1);
   EXPECT_EQ(copy->facts.points, 30);
 }
-
-// Both clients read one catalogue (weapons W0..W15, skins S0..S9) and one
-// pack with the rifle's (weapon 12's) third- and first-person models.
-class ArmedCharacters : public CharactersOnTheRoomServer {
- protected:
-  static constexpr int kRifle = 12, kPistol = 3;
-  void SetUp() override {
-    PackPrefab::Install();
-    InstallDataLinks();
-    InstallCombatLinks();
-    CharactersOnTheRoomServer::SetUp();
-    a->MakeCurrent();
-    catalogue = &a->world.Spawn("catalogue").AddComponent<InventoryScript>();
-    catalogue->weaponParams.clear();
-    catalogue->weaponSkins.clear();
-    for (int i = 0; i < 16; ++i) {
-      auto w = std::make_shared<WeaponParamsObj>();
-      w->name = "W" + std::to_string(i);
-      w->clipSize = {30};
-      w->initialAmount = 90;
-      w->weaponGroup = i == kPistol ? WeaponGroup::pistol : WeaponGroup::assault;
-      w->ThirdPersonGO = "Assets/Weapons/Rifle.prefab";
-      w->FirstPersonGO = "Assets/Weapons/Rifle_fp.prefab";
-      catalogue->weaponParams.push_back(w);
-    }
-    for (int i = 0; i < 10; ++i) {
-      auto skin = std::make_shared<WSkinDescObj>();
-      skin->name = "S" + std::to_string(i);
-      catalogue->weaponSkins.push_back(skin);
-    }
-    catalogue->PrepareCatalogue();
-    using engine::testing::Bytes;
-    auto bytes = engine::testing::BuildPack({
-        {"Assets/Weapons/Rifle.prefab", Bytes(R"({
-           "components": [{"type": "WeaponScript", "fields": {"thirdPersonGO": "Model"}}],
-           "children": [{"name": "Model", "children": [{"name": "ShootPoint"}]}]})")},
-        {"Assets/Weapons/Rifle_fp.prefab", Bytes(R"({
-           "children": [{"name": "weapon", "children": [{"name": "ShootPoint"}, {"name": "ShellPoint"}]}]})")},
-    });
-    std::string error;
-    auto archive = engine::PackArchive::Open(std::move(bytes), error);
-    pack = std::make_shared<engine::AssetPack>("Weapons", std::move(*archive));
-    Vexel::RM->packs.loadedPacks = [this] { return std::vector<std::shared_ptr<engine::AssetPack>>{pack}; };
-    Vexel::links().loadFromPacks = [](std::string_view path, const std::type_info& kind) {
-      return ResourceManager::LoadAsset(path, kind);
-    };
-  }
-  void TearDown() override {
-    Vexel::RM->packs.loadedPacks = nullptr;
-    Vexel::links().loadFromPacks = nullptr;
-    Vexel::RM->UnloadGameResources(true);
-    Vexel::RM->FPSWeaponsGO.Clear();
-    WeaponSkins::Reset();
-    CharactersOnTheRoomServer::TearDown();
-  }
-
-  InventoryScript* catalogue = nullptr;
-  std::shared_ptr<engine::AssetPack> pack;
-};
 
 TEST_F(ArmedCharacters, APickedUpWeaponKeepsItsSetupAndEachChangeReachesTheCopy) {
   a->MakeCurrent();
@@ -762,6 +495,8 @@ TEST_F(Shots, AnEmptyMagazineIsReportedOnceASecondAndReloads) {
 
 namespace vexel {
 namespace {
+
+using namespace player_testing;
 
 TEST_F(CharactersOnTheRoomServer, TheInputCodeReachesTheCopyOnlyOnChange) {
   PlayerScript* copy = b->Copy(aliceId);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Transform;
@@ -54,6 +55,12 @@ class PlayerHud {
   virtual void ShowSystemMessage(const std::string& /*text*/, const engine::Color& /*colour*/, float /*seconds*/) {}
   // The hit marker shown to an attacker (UIHUD.DamageShow).
   virtual void DamageShow() {}
+  // The hit-direction mark of a hit on the local player (damages.ShowDamageSprite).
+  virtual void ShowDamageSprite(float /*time*/, const engine::Vector3& /*fromPos*/) {}
+  // The respawn banner of a dead local player and its text.
+  virtual void SetRespawnBanner(bool /*shown*/, const std::string& /*text*/) {}
+  // The flash-bang whiteout on the local player (HUDFlashDrawer.ApplyFlash).
+  virtual void ApplyFlash(engine::Transform& /*character*/, const engine::Vector3& /*flashPos*/) {}
   // One line of the HUD chat (HUDChat.Add).
   virtual void ChatAdd(const std::string& line) = 0;
   // The team bar of team modes (UIHUD.SetTeam).

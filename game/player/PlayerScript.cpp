@@ -27,7 +27,7 @@
 #include "game/world/MapCharacter.h"
 #include "game/world/WorldHolderScript.h"
 
-ENGINE_MESSAGES_TABLE(vexel::PlayerScript, OnPhotonInstantiate)
+ENGINE_MESSAGES_TABLE(vexel::PlayerScript, OnPhotonInstantiate, ApplyDamage, ApplyFlash)
 
 namespace vexel {
 
@@ -147,10 +147,14 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(VEXEL_RPC(PlayerScript, _PlayerDressSkin, SenderRule::ViewOwner(), {SkinRule(), ClothesRule()}));
     t.push_back(VEXEL_RPC(PlayerScript, _CreateShotMin, SenderRule::ViewOwner()));
     t.push_back(VEXEL_RPC(PlayerScript, _CreateEmptyClipEvent, SenderRule::ViewOwner(), {ArgRule::Int()}));
+    AddDamageRpcs(t);
     return t;
   }();
   return table;
 }
+
+double PlayerScript::SafeTimeDiff(double a, double b) { return ServerTimeDiff(a, b); }
+const WeaponParamsObj* PlayerScript::WeaponParamsOf(int weaponId) { return WeaponParams(weaponId); }
 
 // ------------------------------------------------------------------ roles
 
@@ -393,8 +397,11 @@ void PlayerScript::ReadState(PhotonStream& stream, const PhotonMessageInfo& info
   }
   lastUpdateTime = Now();
   // A death flag stamped before the last respawn belongs to the last life.
-  if (!dead && (s->flags & CharacterState::kDead) != 0 && ServerTimeDiff(info.timestamp(), respawnTimeStamp) > 0)
+  // Only marked dead: the announcement that follows then finds it dead and does nothing here.
+  if (!dead && (s->flags & CharacterState::kDead) != 0 && ServerTimeDiff(info.timestamp(), respawnTimeStamp) > 0) {
     dead = true;
+    BecomeDead();
+  }
   set_IsCrouch((s->flags & CharacterState::kCrouch) != 0);
   correctPlayerPos = s->position;
   const Vector3 previous = moveDir;
@@ -613,6 +620,8 @@ void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   lagBufferCnt = 0;
   _isCrouch = false;
   dead = false;
+  for (const char* part : {"skin", "bones"})
+    if (engine::Transform* t = transform().Find(part)) t->gameObject().SetActive(true);
   health = canRestoreInventory ? maxHealth() : 30;
   armor = 0;
   const Quaternion facing = Quaternion::Euler(0, respawnRotY, 0);

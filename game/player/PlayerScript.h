@@ -11,11 +11,14 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
+#include "engine/math/Color.h"
 #include "engine/math/Ray.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CharacterController.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatCharacter.h"
+#include "game/net/CompactValues.h"
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerCharacterInputs.h"
 #include "game/player/PlayerProperties.h"
@@ -24,6 +27,8 @@
 #include "game/world/CubePhys.h"
 
 namespace engine {
+class Outline;
+class Renderer;
 class CharacterController;
 class Material;
 class KinematicCharacterMotor;
@@ -33,6 +38,8 @@ class PhysicMaterial;
 namespace vexel {
 
 class PlayerBotBrain;
+class AutoDestroyScript;
+class RagdollHeadHelper;
 class PhotonStream;
 class MyCharacterController;
 class IWorldPickup;
@@ -76,7 +83,14 @@ class PlayerScript : public Pawn,
   double respawnTimeStamp = 0, _spawnTime = 0;
   engine::Vector3 _respawnPlace{1, 40, 1};
   std::map<int32_t, int32_t> LocalDamage;
-  struct { double DeathTime = 0; } deathInfo; double lastDamageTime = 0, NextHPRegenTime = 0;  // network times
+  struct {
+    double DeathTime = 0;
+    engine::Ref<Pawn> LastKiller;
+  } deathInfo;
+  double lastDamageTime = 0, NextHPRegenTime = 0;  // network times
+  float deadTime = 0, nextRespawnTime = 0;         // game times
+  // Run once at the next death, then emptied.
+  std::vector<std::function<void()>> OnDieEvent;
   bool canRestoreInventory = true;
 
   // Movement and aim.
@@ -332,6 +346,96 @@ class PlayerScript : public Pawn,
   void OnApplicationFocus(bool focused) override;
   void FixedUpdate() override;
 
+  // ---- damage intake and lag compensation (PlayerDamage.cpp)
+  // x in bits 0-7, z in bits 8-15, each rounded half to even; no height.
+  static int16_t encodePosXZ(const engine::Vector3& pos);
+  static engine::Vector3 decodePosXZ(int16_t value);
+  // A hit found on this client, by name "ApplyDamage".
+  void ApplyDamage(const DamageMessage& m);
+  void _ApplyDamage0(int32_t killerId, int16_t weaponType, int16_t damage, const engine::Value& fromPos,
+                     const engine::Value& damagePos, const PhotonMessageInfo& info);
+  void _ApplyDamage(int16_t damage, int16_t efromPos, int16_t edmgPos, int16_t h, const PhotonMessageInfo& info);
+  void _ApplyDamage2(int16_t weaponType, int16_t damage, int16_t efromPos, int16_t edmgPos, int16_t h,
+                     const PhotonMessageInfo& info);
+  void _ApplyDamageX(const engine::Value& weaponType, const engine::Value& damage, const engine::Value& fromPos,
+                     const engine::Value& damagePos, const PhotonMessageInfo& info);
+  void _ApplyDamage3(int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
+                     const engine::Vector3& damagePos, const PhotonMessageInfo& info);
+  void AccurateApplyDamage(int32_t killerId, int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
+                           const engine::Vector3& damagePos, const PhotonMessageInfo& info);
+  void _TraceDamage(int32_t attackerId, int16_t damage, const engine::Value& vec, int16_t weaponType,
+                    const engine::Value& reliablePosRot, const PhotonMessageInfo& info);
+  void _SendReliablePosRot(const engine::Vector3& pos, const engine::Vector2& rot, const PhotonMessageInfo& info);
+  void ApplyFlash(const engine::Vector3& pos);
+  void _ApplyFlash(const engine::Vector3& pos, const PhotonMessageInfo& info);
+  void ApplyDamageAndCheckHealth(int16_t damage, bool headHit, int16_t weaponType, int32_t killerId,
+                                 const PhotonMessageInfo& info);
+  // The common application of a decoded damage message on this client's copy.
+  void _RealApplyDamage(Pawn* attacker, int32_t attackerId, int16_t weaponType, int16_t damage,
+                        const engine::Vector3& fromPos, const engine::Vector3& damagePos,
+                        const PhotonMessageInfo& info);
+  // Lag compensation.
+  engine::Vector3 GetLagBufferPos(float time) const;
+  std::optional<engine::ValueArray> GetReliablePosRot(float distance);
+  Vector5b deltaVector();
+  void TraceDamage(PlayerScript& victim, int16_t damage, int16_t distance, int16_t weaponType);
+  void AccurateTraceDamage(PlayerScript& victim, int16_t damage, int16_t weaponType, const engine::Vector3& fromPos,
+                           const engine::Vector3& damagePos);
+  ReliableTrace _reliableTrace;
+  Vector5b _deltaVector;
+
+  // ---- death and kill credit (PlayerDeath.cpp)
+  void DieOnServer(int32_t killerId, bool headHit, int16_t weaponType, int16_t damage);
+  void SendDieViaServer(int16_t damage, bool headHit, int16_t weaponType, int32_t killerId,
+                        const PhotonMessageInfo& info);
+  void _Die(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info);
+  void RealDie(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info);
+  void BecomeDead();
+  void YouKilledPlayerFull(int32_t killerId, int32_t victimId, int16_t weaponType, bool headHit);
+  // ---- death camera and following (PlayerFollow.cpp)
+  engine::Ref<PlayerScript> _follow;
+  // Raised with the newly followed character when the viewer switches to it.
+  std::vector<std::function<void(PlayerScript*)>> OnFollowChanged;
+  void DeadUpdate();
+  void GoToFollow();
+  PlayerScript* FindTeamMateToFollow();
+  bool IsGoodFollowTarget();
+  PlayerScript* SwapFollowTarget(PlayerScript* killer);
+  PlayerScript* FollowTeammate(PlayerScript* character);
+  void SetViewerForFollow(bool isThirdFace);
+  // The banner's text: the seconds left (rounded half to even), then how to respawn.
+  static std::string RespawnBannerText(float remaining, bool mobile);
+
+  // ---- ragdoll (PlayerRagdoll.cpp)
+  std::string ragdollPrefab = "Ragdoll";  // the template of the dead body
+  engine::Ref<engine::SceneObject> _ragdoll;
+  engine::Ref<AutoDestroyScript> _ragdollAutoDestroy;
+  engine::Ref<RagdollHeadHelper> _ragdollHeadHelper;
+  void ShowRagdoll();
+  void InstantiateOrActivateRagdoll();
+  void TryToLaunchHelmet(bool headHit);
+
+  // ---- outline and fog (PlayerOutline.cpp)
+  enum PlayerHighlightingFlags : int32_t { noHighlighting = 0, killer = 1, leader = 2, ally = 4 };
+  engine::Ref<engine::Outline> _highlighting, _ragdollHighlighting;
+  std::vector<engine::Ref<engine::Renderer>> _ragdollMeshes;
+  int32_t HighlightingFlags() const { return _highlightingFlags; }
+  void set_HighlightingFlags(int32_t v);
+  // The body renderers an outline draws through walls.
+  std::vector<engine::Renderer*> bodyRenderers();
+  // The surroundings' fog: 0 the scene's default, 1 under water, 2 in a damage zone.
+  static int fogMode() { return _fogMode; }
+  static void set_fogMode(int v);
+  static inline int _fogMode = 0;
+  static inline bool defaultFog = false;
+  static inline engine::Color defaultFogColor{};
+  static inline float defaultFogStart = 0, defaultFogEnd = 0;
+  static inline engine::FogMode defaultFogMode = engine::FogMode::Linear;
+
+  // Differences of server times in seconds, across the clock's wrap.
+  static double SafeTimeDiff(double a, double b);
+  static const WeaponParamsObj* WeaponParamsOf(int weaponId);
+
   // ---- Pawn and CombatCharacter
   int getTeam() override { return facts.team; }
   Pawn& pawn() override { return *this; }
@@ -359,6 +463,7 @@ class PlayerScript : public Pawn,
   void TouchPickup(engine::Collider& other);
   engine::Ref<engine::Component> _touchPickupItem;  // the IWorldPickup touched
   PlayerPtr _owner;
+  int32_t _highlightingFlags = noHighlighting;
   bool initialized_ = false;
   bool started_ = false;
 
@@ -368,6 +473,9 @@ class PlayerScript : public Pawn,
   static engine::Routine Smoke(engine::Ref<PlayerScript> self);
   static ArgRule SkinRule();
   static ArgRule ClothesRule();
+  static void AddDamageRpcs(RpcMethodTable& table);
+  bool OwnsViewHere(const PhotonMessageInfo& info) const;
+  void SendDamage(const std::string& method, const engine::ValueArray& args);
 
  public:
   // Pawn's calls and the character's own.

@@ -167,7 +167,10 @@ void BlockScript::BuildGeometry(map::GeometryGenerator& gen, ChunkLighter& light
     if (b.verts == 0) continue;
     BuiltLight& light = out.solidLight[i];
     light.colours.assign(b.vertices.size(), engine::Color32());
-    light.reach = lighter.LightSolid(b.vertices, b.normals, b.triangles, job.position, light.colours);
+    const map::GeometryGenerator::Faces& f = b.faces;
+    if (!lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, b.vertices, b.normals, b.triangles,
+                            job.position, light.colours, &light.reach))
+      light.reach = lighter.LightSolid(b.vertices, b.normals, b.triangles, job.position, light.colours);
     light.walked = b.triangles.size();
   }
   if (out.trans.verts != 0) {
@@ -330,6 +333,7 @@ void BlockScript::RefreshSolidMesh(ColumnGeometry* built) {
     if (!filter) continue;
     MeshCounts& counts = written_[static_cast<size_t>(atlas)];
     BuildInto(*filter, atlas, counts, pass);
+    std::swap(solidFaces_[static_cast<size_t>(atlas)], gen.MeshFaces);
     litRows_.Add(gen, Position().y);
     if (built) built->solidLight[i].handed = true;
     RefreshCollider(*filter, counts, built ? built->solidCollision[i] : nullptr);
@@ -385,6 +389,7 @@ void BlockScript::DestroyMeshes() {
     slot = nullptr;
   };
   for (auto& slot : meshFiltersSolid) drop(slot);
+  solidFaces_ = {};
   drop(meshFilterTrans);
   drop(meshFilterWater);
   drop(lavaMeshFilter);

@@ -217,6 +217,8 @@ class BlockScript : public engine::Behaviour, public ChunkColumn {
                              const engine::Vector3& endCube, const Rows& rows);
 
   std::array<MeshCounts, kLavaSlot + 1> written_{};
+  // The faces each solid mesh was last built from (by atlas), for its light.
+  std::array<map::GeometryGenerator::Faces, map::GeometryGenerator::kAtlasCount> solidFaces_;
   Rows litRows_;
 };
 

@@ -100,7 +100,13 @@ void BlockScript::Relight(ColumnGeometry* built) {
         if (static_cast<size_t>(kSolidAtlases[i]) == slot) light = &built->solidLight[i];
     if (light && TakeLight(*light, *filter->sharedMesh, true)) continue;
     prepare();
-    LightSolid(*filter->sharedMesh, origin);
+    engine::Mesh& mesh = *filter->sharedMesh;
+    const map::GeometryGenerator::Faces& faces = solidFaces_[slot];
+    const MeshCounts& counts = written_[slot];
+    if (faces.verts != counts.vertices || faces.indexes != counts.indices ||
+        !_lighter.LightFaces(faces.entries, faces.verts, faces.indexes, faces.whole, faces.origin, mesh.vertices,
+                             mesh.normals, mesh.GetTriangles(0), origin, ColoursOf(mesh)))
+      LightSolid(mesh, origin);
   }
   if (numTransVerts != 0)
     if (engine::MeshFilter* filter = meshFilterTrans.get(); filter && filter->sharedMesh)

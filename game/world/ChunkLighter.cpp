@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/math/Mathf.h"
+#include "game/world/GeometryGenerator.h"
 #include "game/world/WorldCubes.h"
 
 namespace vexel {
@@ -164,6 +165,7 @@ ChunkLighter::Table& ChunkLighter::Make(float toSun, bool turned) {
       t.channels[2][static_cast<size_t>(sun)][static_cast<size_t>(coloured)] = Channel(c, s, sun_.b);
     }
   }
+  for (uint16_t sun = 0; sun < 16; ++sun) t.sunOnly[sun] = Packed(sun, t);
   return t;
 }
 
@@ -305,8 +307,7 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   }
   const float toSun = -Vector3::Dot(sunDef, normal);
   const size_t slot = static_cast<size_t>(2 * axis + (bs > 0 ? 1 : 0));
-  Table* table = axis_[slot];
-  if (!table || table->toSun != toSun) table = axis_[slot] = &TableFor(toSun);
+  Table* table = SlotTable(slot, toSun);
 
   // The eight cells around the front cell in the face's plane:
   // level[3 da + db] is pos + (da - 1) A + (db - 1) B, never pos itself.
@@ -328,6 +329,11 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
         level[3 * da + db] = da == 1 && db == 1 ? 0 : Levels(c[0], c[1], c[2]);
       }
   }
+  return Corners(level, *table);
+}
+
+inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 9>& level, Table& t) {
+  Table* table = &t;
   level[4] = level[0];  // the front cell itself takes no part
   const uint16_t first = level[0];
   bool alike = true;
@@ -346,10 +352,7 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   // sums a corner's three samples channel by channel; w as level.
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
-  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) {
-    const Color32 c = Light(level[k], *table);
-    w[k] = c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
-  }
+  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
   // A corner from its edge neighbours along A and B and the diagonal one.
   auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
     const uint64_t sum = alongA + alongB + diagonal;
@@ -371,10 +374,78 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
 
 size_t ChunkLighter::LightSolid(std::span<const Vector3> v, std::span<const Vector3> n,
                                 std::span<const int32_t> tri, const Vector3& origin, std::span<Color32> colours) {
+  return Walk(v, n, tri, 0, tri.size(), origin, colours);
+}
+
+bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, int faceIndexes, bool whole,
+                              const Vector3& faceOrigin, std::span<const Vector3> v, std::span<const Vector3> n,
+                              std::span<const int32_t> tri, const Vector3& origin, std::span<Color32> colours,
+                              size_t* reach) {
+  const bool sameOrigin = faceOrigin.x == origin.x && faceOrigin.y == origin.y && faceOrigin.z == origin.z;
+  if (quality_ == 0 || !whole || !sameOrigin || faceVerts < 0 || faceIndexes < 0 ||
+      static_cast<size_t>(faceVerts) > std::min({v.size(), n.size(), colours.size()}) ||
+      static_cast<size_t>(faceIndexes) > tri.size())
+    return false;
+  // Per side: the face slot, its table's turn to the sun, and the front cell's step.
+  struct Side {
+    size_t slot;
+    float toSun;
+    int dx, dy, dz;
+  };
+  static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
+  std::array<Side, 6> sides;
+  for (size_t s = 0; s < 6; ++s) {
+    const Vector3& normal = map::GeometryGenerator::normalsSide[s];
+    sides[s] = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), map::GeometryGenerator::neighborX[s],
+                map::GeometryGenerator::neighborY[s], map::GeometryGenerator::neighborZ[s]};
+  }
+  size_t vertex = 0, index = 0, relied = 0;
+  for (size_t e = 0; e < faces.size(); ++e) {
+    const uint32_t entry = faces[e];
+    const uint32_t side = entry & 255u;
+    if (side == map::GeometryGenerator::Faces::kShapedCell) {
+      if (e + 1 == faces.size()) return false;
+      const size_t indexes = faces[++e];
+      const size_t walked = Walk(v, n, tri, index, index + indexes, origin, colours);
+      if (walked != 0) relied = walked;
+      vertex += entry >> 8;
+      index += indexes;
+      continue;
+    }
+    if (side >= 6 || vertex + 4 > static_cast<size_t>(faceVerts)) return false;
+    const Side& sd = sides[side];
+    // The front cell of a plain cube face: the vertices' sum as LightSolid forms it, exact in whole numbers.
+    const int x = static_cast<int>(entry >> 24) + sd.dx, y = static_cast<int>((entry >> 16) & 255u) + sd.dy,
+              z = static_cast<int>((entry >> 8) & 255u) + sd.dz;
+    Table* table = SlotTable(sd.slot, sd.toSun);
+    const FaceSlot& f = faceSlots_[sd.slot];
+    const int lx = x - ox_, ly = y - oy_, lz = z - oz_;
+    const std::array<Color32, 4>* c;
+    if (nx_ != 0 && static_cast<unsigned>(lx - f.lo[0]) < f.span[0] &&
+        static_cast<unsigned>(ly - f.lo[1]) < f.span[1] && static_cast<unsigned>(lz - f.lo[2]) < f.span[2]) {
+      const uint16_t* at = levels_.data() + Index(x, y, z);
+      std::array<uint16_t, 9> level;
+      for (size_t k = 0; k < 9; ++k) level[k] = at[f.offsets[k]];
+      c = &Corners(level, *table);
+    } else {
+      c = &Smooth(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
+                  map::GeometryGenerator::normalsSide[side]);
+    }
+    std::copy(c->begin(), c->end(), colours.begin() + static_cast<ptrdiff_t>(vertex));
+    vertex += 4;
+    index += 6;
+    relied = index - 1;
+  }
+  if (reach) *reach = relied;
+  return true;
+}
+
+size_t ChunkLighter::Walk(std::span<const Vector3> v, std::span<const Vector3> n, std::span<const int32_t> tri,
+                          size_t from, size_t to, const Vector3& origin, std::span<Color32> colours) {
   auto normalOf = [&](int32_t i) { return static_cast<size_t>(i) < n.size() ? n[static_cast<size_t>(i)] : Vector3(); };
   const size_t count = tri.size();
-  size_t j = 0, reach = 0;
-  while (j + 2 < count) {
+  size_t j = from, reach = 0;
+  while (j + 2 < count && j < to) {
     const int32_t e = tri[j], g = tri[j + 1], hh = tri[j + 2];
     if (e == g) break;  // the zeroed tail: no faces after it
     reach = j + 5;

@@ -50,6 +50,16 @@ class ChunkLighter {
   size_t LightSolid(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
                     std::span<const int32_t> triangles, const engine::Vector3& origin,
                     std::span<engine::Color32> colours);
+  // Solid meshes from the faces their build pass wrote (GeometryGenerator::
+  // Faces, given as its parts): plain cube faces lit straight from their cell
+  // and side, shaped cells walked as LightSolid walks them; the same colours.
+  // False (nothing written) where the faces cannot stand for the mesh: the
+  // lowest quality, another origin, or more than the mesh holds. `reach`
+  // as LightSolid returns it.
+  bool LightFaces(std::span<const uint32_t> faces, int faceVerts, int faceIndexes, bool whole,
+                  const engine::Vector3& faceOrigin, std::span<const engine::Vector3> vertices,
+                  std::span<const engine::Vector3> normals, std::span<const int32_t> triangles,
+                  const engine::Vector3& origin, std::span<engine::Color32> colours, size_t* reach = nullptr);
   // Transparent meshes: each of the first `used` vertices by the cell it faces.
   void LightTransparent(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
                         size_t used, const engine::Vector3& origin, std::span<engine::Color32> colours);
@@ -65,6 +75,9 @@ class ChunkLighter {
     std::array<std::array<std::array<uint8_t, 16>, 16>, 3> channels{};
     uint16_t lastLevels = 0xFFFF;  // all eight samples of a face alike: its corner
     engine::Color32 lastCorner;
+    // A sample's channels as Corners adds them (16 bits each), for the levels
+    // of sun alone, which most samples of a terrain are.
+    std::array<uint64_t, 16> sunOnly{};
   };
   static constexpr size_t kTables = 48;
 
@@ -86,6 +99,10 @@ class ChunkLighter {
     return {t.channels[0][sun][(levels >> 4) & 15u], t.channels[1][sun][(levels >> 8) & 15u],
             t.channels[2][sun][levels >> 12], 255};
   }
+  static uint64_t Packed(uint16_t levels, const Table& t) {
+    const engine::Color32 c = Light(levels, t);
+    return c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
+  }
   // The eight in-plane neighbours of a cube face's front cell (whole
   // coordinates) when all lie in the copy, in Smooth's order for the face slot.
   bool CubeFaceLevels(const engine::Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const;
@@ -98,6 +115,18 @@ class ChunkLighter {
     std::array<unsigned, 3> span{};
   };
   void PrepareFaceSlots();
+  // The table of a face slot for a face turned `toSun` from the sun.
+  Table* SlotTable(size_t slot, float toSun) {
+    Table* table = axis_[slot];
+    if (!table || table->toSun != toSun) table = axis_[slot] = &TableFor(toSun);
+    return table;
+  }
+  // The corners of a face from its eight neighbours' levels (level[4] unread).
+  const std::array<engine::Color32, 4>& Corners(std::array<uint16_t, 9>& level, Table& table);
+  // LightSolid's walk over the index list from `from` until `to` or the zeroed tail.
+  size_t Walk(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
+              std::span<const int32_t> triangles, size_t from, size_t to, const engine::Vector3& origin,
+              std::span<engine::Color32> colours);
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
   // Channels of the sun not turned: transparent and water faces.

@@ -835,7 +835,15 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   bounded_ = false;
   boundsExact_ = std::isfinite(transformPosition.x) && std::isfinite(transformPosition.y) &&
                  std::isfinite(transformPosition.z);
+  auto wholeNumber = [](float f) { return std::fabs(f) < 4194304.0f && std::floor(f) == f; };
+  Faces& written = MeshFaces;
+  written.entries.clear();
+  written.verts = written.indexes = 0;
+  written.origin = transformPosition;
+  written.whole =
+      wholeNumber(transformPosition.x) && wholeNumber(transformPosition.y) && wholeNumber(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
+  written.entries.reserve(static_cast<size_t>(numTriangles / 6 + 2 * passEnd_));
   numVerts = 0;
   if (atlas != passAtlas_) {
     // The buffers were sized for another atlas's cells.
@@ -854,6 +862,10 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
       if (code != 0) {
         ai = {numVerts, numTriangles};
         WriteShape(x, y, z, code, mask, info, ai);
+        if (ai.verts != numVerts) {
+          written.entries.push_back(Faces::kShapedCell | static_cast<uint32_t>(ai.verts - numVerts) << 8);
+          written.entries.push_back(static_cast<uint32_t>(ai.indexes - numTriangles));
+        }
         numVerts = numUVs = numNormals = ai.verts;
         numTriangles = ai.indexes;
         continue;
@@ -876,6 +888,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
           normal[k] = normalsSide[s];
           uv[k] = tileUv[k];
         }
+        written.entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
         int32_t* t = MeshTriangles.data() + numTriangles;
         t[0] = v;
         t[1] = v + 1;
@@ -889,6 +902,8 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
       numUVs = numNormals = numVerts;
     }
   }
+  written.verts = numVerts;
+  written.indexes = numTriangles;
   ZeroTail(MeshVertices, numVerts);
   ZeroTail(MeshNormals, numVerts);
   ZeroTail(MeshUv, numVerts);
@@ -937,6 +952,11 @@ void GeometryGenerator::BuildOut(bool UVhack, int atlas, Built& out) {
   out.normals.swap(MeshNormals);
   out.uv.swap(MeshUv);
   out.triangles.swap(MeshTriangles);
+  out.faces.entries.swap(MeshFaces.entries);
+  out.faces.verts = MeshFaces.verts;
+  out.faces.indexes = MeshFaces.indexes;
+  out.faces.origin = MeshFaces.origin;
+  out.faces.whole = MeshFaces.whole;
   if (out.verts == 0) {  // nothing built: the buffers were left as they were
     out.vertices.clear();
     out.normals.clear();
@@ -960,6 +980,7 @@ void GeometryGenerator::HandOver(engine::Mesh& mesh, Built&& built) {
   MeshNormals = std::move(built.normals);
   MeshUv = std::move(built.uv);
   MeshTriangles = std::move(built.triangles);
+  MeshFaces = std::move(built.faces);
   MeshVertices.resize(static_cast<size_t>(_size));
   MeshNormals.resize(static_cast<size_t>(_size));
   MeshUv.resize(static_cast<size_t>(_size));

@@ -102,6 +102,18 @@ class GeometryGenerator {
     explicit Snapshot(const WorldCubes& world);
     Source source() const;
   };
+  // The faces of one build pass in index order, for lighting them without
+  // walking the index list: a plain cube face is x << 24 | y << 16 | z << 8 |
+  // side, a shaped cell kShapedCell | its vertex count << 8 followed by its
+  // index count. Usable where `whole` (the origin and every cell are whole
+  // numbers, so that a face's vertices give its front cell exactly).
+  struct Faces {
+    static constexpr uint32_t kShapedCell = 0xFF;
+    std::vector<uint32_t> entries;
+    int verts = 0, indexes = 0;  // what the entries account for
+    engine::Vector3 origin;
+    bool whole = false;
+  };
   // The written part of one build pass with a zeroed tail, taken out of the generator.
   struct Built {
     std::vector<engine::Vector3> vertices, normals;
@@ -111,6 +123,7 @@ class GeometryGenerator {
     int countedVerts = 0, countedIndexes = 0;  // what the counting pass asked for
     engine::Vector3 lo, hi;                    // bounds of the written vertices, when exact
     bool boundsExact = false;
+    Faces faces;
   };
 
   GeometryGenerator();
@@ -168,6 +181,8 @@ class GeometryGenerator {
   std::vector<engine::Vector3> MeshVertices, MeshNormals;
   std::vector<engine::Vector2> MeshUv;
   std::vector<int32_t> MeshTriangles;
+  // The faces of the last build pass (or hand-over: empty there unless built with them).
+  Faces MeshFaces;
   const std::vector<BlockType>* blockTypes = nullptr;
   // After a counting pass: needed; after a build pass: written.
   int numVerts = 0, numUVs = 0, numNormals = 0;

@@ -192,6 +192,62 @@ TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) { Check(expected[g], w); });
 }
 
+TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
+  // Lit from the faces the pass wrote, or by walking its index list: the
+  // same colours for every column, both solid atlases, with and without a
+  // copy of the levels; refused at the lowest quality and off whole cells.
+  using engine::Vector3;
+  engine::LogCapture quiet;
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
+    map::GeometryGenerator gen;
+    gen.Init();
+    gen.SetWorld(w.cubes);
+    ChunkLighter lighter;
+    lighter.Set(w.cubes, VexelQuality::MED, engine::Color(0.9f, 0.8f, 1.0f, 1));
+    int lit = 0;
+    for (int i = 0; i < w.cubes->nBlocksX; ++i)
+      for (int k = 0; k < w.cubes->nBlocksZ; ++k) {
+        const Vector3 start(16.0f * i, 0, 16.0f * k);
+        const Vector3 end(start.x + 16, static_cast<float>(w.cubes->sizeY), start.z + 16);
+        gen.SetBlock(start, start, end);
+        gen.collect();
+        for (int atlas : BlockScript::kSolidAtlases) {
+          gen.collect(CubeDrawTypes::solid, atlas);
+          map::GeometryGenerator::Built b;
+          gen.BuildOut(false, atlas, b);
+          if (b.verts == 0) continue;
+          const auto& f = b.faces;
+          for (bool copied : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "grid " << g << " column " << i << " " << k << " atlas " << atlas
+                                              << (copied ? " copied" : " read from the world"));
+            if (copied) lighter.Snapshot(map::CellBox::In(start, end, w.cubes->sizeX, w.cubes->sizeY, w.cubes->sizeZ));
+            std::vector<engine::Color32> walked(b.vertices.size()), direct(b.vertices.size());
+            const size_t reach = lighter.LightSolid(b.vertices, b.normals, b.triangles, start, walked);
+            size_t directReach = 0;
+            ASSERT_TRUE(lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, b.vertices, b.normals,
+                                           b.triangles, start, direct, &directReach));
+            EXPECT_EQ(walked, direct);
+            EXPECT_EQ(reach, directReach);
+            EXPECT_FALSE(lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, b.vertices, b.normals,
+                                            b.triangles, start + Vector3(0.5f, 0, 0), direct));
+            lighter.Release();
+            ++lit;
+          }
+        }
+      }
+    EXPECT_GT(lit, 0);
+    lighter.Set(w.cubes, VexelQuality::LOW, engine::Color(1, 1, 1, 1));
+    gen.SetBlock(Vector3(), Vector3(), Vector3(16, static_cast<float>(w.cubes->sizeY), 16));
+    gen.collect();
+    gen.collect(CubeDrawTypes::solid, 0);
+    map::GeometryGenerator::Built b;
+    gen.BuildOut(false, 0, b);
+    std::vector<engine::Color32> colours(b.vertices.size());
+    EXPECT_FALSE(lighter.LightFaces(b.faces.entries, b.faces.verts, b.faces.indexes, b.faces.whole, b.faces.origin,
+                                    b.vertices, b.normals, b.triangles, Vector3(), colours));
+  });
+}
+
 TEST(MeshEquivalence, MeshBoundsAreThoseOfTheirWholeArrays) {
   // Bounds gathered while writing must be the ones a pass over every vertex
   // (the zeroed tail included) gives, on one thread and on workers.

@@ -1,0 +1,304 @@
+// Damage arithmetic on one client, without a room: compact positions, the
+// regeneration before a hit, the victim's position history and the rebuilt
+// aim of a hit-scan trace.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Testing.h"
+#include "engine/math/Quaternion.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/Vexel.h"
+#include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Outline.h"
+#include "game/combat/AutoDestroyScript.h"
+#include "game/player/RagDollWakeUp.h"
+#include "game/player/RagdollHeadHelper.h"
+#include "engine/render/RenderSettings.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+namespace {
+
+using engine::Vector3;
+
+class Characters : public PlayerBattleView {
+ public:
+  std::map<int32_t, PlayerScript*> byId;
+  CombatCharacter* FindPlayerById(int32_t id) const override {
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+  }
+  Pawn* FindPawnById(int32_t id) const override {
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+  }
+  CombatCharacter* localPlayer() const override { return nullptr; }
+  GameMode gameMode() const override { return GameMode::shooter; }
+  PlayerPtr FindBot(const std::string&) const override { return nullptr; }
+};
+
+struct Offline : ::testing::Test {
+  void SetUp() override {
+    PlayerBattleView::current = &battle;
+    auto& catalogue = world.Spawn("catalogue").AddComponent<InventoryScript>();
+    catalogue.weaponParams.clear();
+    catalogue.weaponSkins.clear();
+    auto rifle = std::make_shared<WeaponParamsObj>();
+    rifle->Damage = {20};
+    rifle->Distance = rifle->fatalDistance = 100;
+    rifle->weaponGroup = WeaponGroup::assault;
+    catalogue.weaponParams.push_back(rifle);
+    catalogue.PrepareCatalogue();
+    victim = Make("victim", 2001, {10, 1, 10});
+    shooter = Make("shooter", 3001, {10, 1, 2});
+  }
+  void TearDown() override { PlayerBattleView::current = nullptr; }
+  PlayerScript* Make(const std::string& name, int32_t id, const Vector3& at) {
+    auto& o = world.Spawn(name);
+    o.transform().set_position(at);
+    auto& p = o.AddComponent<PlayerScript>();
+    p.onlineId = id;
+    battle.byId[id] = &p;
+    return &p;
+  }
+  // A message stamped at `seconds` of server time.
+  static PhotonMessageInfo At(double seconds) {
+    PhotonMessageInfo info;
+    info.timeInt = static_cast<int32_t>(seconds * 1000);
+    info.local = true;
+    return info;
+  }
+  engine::testing::World world;
+  Characters battle;
+  PlayerScript* victim = nullptr;
+  PlayerScript* shooter = nullptr;
+};
+
+TEST(CompactPosition, RoundsHalvesToEvenAndKeepsNoHeight) {
+  EXPECT_EQ(PlayerScript::encodePosXZ({12.5f, 7.0f, 200.4f}), -14324);
+  EXPECT_EQ(PlayerScript::decodePosXZ(-14324), (Vector3{12, 0, 200}));
+  EXPECT_EQ(PlayerScript::decodePosXZ(PlayerScript::encodePosXZ({13.5f, 0, 0})).x, 14);
+  EXPECT_EQ(PlayerScript::decodePosXZ(PlayerScript::encodePosXZ({0, 3, 0})), Vector3::zero);
+}
+
+TEST_F(Offline, RegenerationCountsFromTheDelayAfterTheLastHit) {
+  const PlayerConfig& c = PlayerConfig::playerConfig();
+  const int step = static_cast<int>(c.regenHp);
+  struct Case {
+    double after;  // seconds since the previous hit
+    int regenerated;
+  } cases[] = {
+      {c.regenDelay, step},                          // exactly the delay: one step
+      {c.regenDelay - 0.5, 0},                       // within it: none
+      {c.regenDelay + 2.5 * c.regenfrequency, 3 * step},  // ⌈2.5⌉ steps
+  };
+  for (const Case& k : cases) {
+    victim->dead = false;
+    victim->damageTaken = 40;
+    victim->lastDamageTime = 1000;
+    victim->_RealApplyDamage(shooter, shooter->onlineId, -3, 10, {10, 2, 2}, {10, 2, 10}, At(1000 + k.after));
+    EXPECT_EQ(victim->damageTaken, 40 - k.regenerated + 10) << k.after;
+    EXPECT_EQ(victim->health, victim->maxHealth() - victim->damageTaken);
+  }
+}
+
+TEST_F(Offline, TheHistoryAnswersNewerOlderAndBetweenEntries) {
+  victim->lagBufferCnt = 0;
+  EXPECT_EQ(victim->GetLagBufferPos(5), victim->transform().position()) << "nothing written";
+  victim->lagBuffer[0] = {{0, 0, 0}, 0, 0, 10};
+  victim->lagBuffer[1] = {{4, 0, 2}, 0, 0, 12};
+  victim->lagBufferCnt = 2;
+  struct Case {
+    float t;
+    Vector3 pos;
+  } cases[] = {{13, {4, 0, 2}}, {11, {2, 0, 1}}, {10, {0, 0, 0}}, {9, {10, 1, 10}}};
+  for (const Case& k : cases) EXPECT_EQ(victim->GetLagBufferPos(k.t), k.pos) << k.t;
+  // Only the newest 32 entries are history.
+  for (int i = 0; i < 40; ++i) victim->lagBuffer[static_cast<size_t>(i & 31)] = {{float(i), 0, 0}, 0, 0, float(100 + i)};
+  victim->lagBufferCnt = 40;
+  EXPECT_EQ(victim->GetLagBufferPos(105), victim->transform().position()) << "overwritten";
+  EXPECT_EQ(victim->GetLagBufferPos(108.5f), (Vector3{8.5f, 0, 0}));
+}
+
+TEST_F(Offline, TheReliableTraceIsResentPastItsLimitsAndBeforeTheDeltaWraps) {
+  const PlayerConfig& c = PlayerConfig::playerConfig();
+  struct Case {
+    Vector3 move;
+    float yaw, pitch, distance;
+    bool refresh;
+  } cases[] = {
+      {{0.3f, 0, 0}, 0, 0, 10, false},
+      {{0, 0, 0}, c.rPosrotDeltaX + 0.5f, 0, 10, true},
+      {{0, 0, 0}, 0, c.rPosrotDeltaY + 0.5f, 4, false},  // doubled below 5 units
+      {{0, 0, 0}, 0, c.rPosrotDeltaY + 0.5f, 5, true},
+      {{0, 0, 0}, c.rPosrotDeltaX + 0.5f, 0, 4, true},  // within the doubled limit, but past the delta's byte
+      {{0, 0, 0}, 360, 0, 10, true},   // a whole turn: same angle, but the delta would wrap
+      {{0, 0, 0}, 12.7f, 0, 4, false},  // the widest delta that still fits
+      {{0, 0, 0}, 12.8f, 0, 4, true},
+  };
+  for (const Case& k : cases) {
+    shooter->lagBufferCnt = 1;
+    shooter->transform().set_position({10, 1, 2});
+    shooter->rotationYmouseX = 30;
+    shooter->rotationXmouseY = 0;
+    shooter->_localReliableTrace = {{10, 1, 2}, {30, 0}, 0};
+    shooter->transform().set_position(Vector3{10, 1, 2} + k.move);
+    shooter->rotationYmouseX = 30 + k.yaw;
+    shooter->rotationXmouseY = k.pitch;
+    EXPECT_EQ(shooter->GetReliablePosRot(k.distance).has_value(), k.refresh) << k.yaw << " " << k.pitch;
+    if (k.refresh) {
+      EXPECT_EQ(shooter->deltaVector(), Vector5b{}) << "a refreshed trace leaves no delta";
+    }
+  }
+  shooter->lagBufferCnt = 0;
+  EXPECT_TRUE(shooter->GetReliablePosRot(10).has_value()) << "no history yet: always sent";
+}
+
+TEST_F(Offline, ATraceWithoutItsReliablePartHitsTheAimsClosestPointToTheLaggedCentre) {
+  // The receivers hold the shooter's last reliable trace; it then moved and turned a little.
+  shooter->_reliableTrace = {{10, 1, 2}, {0, 0}, 0};
+  shooter->_localReliableTrace = shooter->_reliableTrace;
+  shooter->transform().set_position({10.33f, 1.04f, 2.0f});
+  shooter->rotationYmouseX = 1.23f;
+  shooter->rotationXmouseY = -0.66f;
+  shooter->lagBufferCnt = 1;
+  ASSERT_FALSE(shooter->GetReliablePosRot(8).has_value());
+  const Vector5b delta = shooter->deltaVector();
+  // The victim stood at (10, 1, 10) when the message was sent, and has moved on since.
+  victim->lagBuffer[0] = {{10, 1, 10}, 0, 0, 50};
+  victim->lagBufferCnt = 1;
+  victim->transform().set_position({14, 1, 10});
+  victim->_TraceDamage(shooter->onlineId, 10, engine::Value::Custom(delta), 0, engine::Value(), At(50));
+  // The shooter's true aim, which the receivers rebuild within a twentieth of a unit and a degree.
+  const Vector3 eye{10.33f, 1.04f, 2.0f};
+  const Vector3 dir = engine::Quaternion::Euler(0.66f, 1.23f, 0) * Vector3::forward;
+  const Vector3 centre = Vector3{10, 1, 10} + Vector3::up * 0.5f * victim->getHeight();
+  const Vector3 expected = eye + dir * Vector3::Dot(centre - eye, dir);
+  const Vector3 hit = victim->damageForce().pos;
+  EXPECT_LT(Vector3::Distance(hit, expected), 0.06f) << hit.x << " " << hit.y << " " << hit.z;
+  EXPECT_GT(Vector3::Distance(hit, centre), 0.05f) << "the aim passes beside the centre";
+  EXPECT_EQ(victim->damageTaken, 10);
+}
+
+TEST_F(Offline, TheOutlineTakesItsProfileFromTheFlagsAndSparesTheLocalPlayer) {
+  auto& params = world.Spawn("profile").AddComponent<GameParamsScript>();
+  Vexel::GPS = engine::Ref<GameParamsScript>(&params);
+  params.PlayerHighlighting = {{engine::Color::red, 1}, {engine::Color::blue, 2}, {engine::Color::yellow, 3}};
+  auto& outline = victim->gameObject().AddComponent<engine::Outline>();
+  outline.set_enabled(false);
+  auto& ragdoll = world.Spawn("ragdoll").AddComponent<engine::Outline>();
+  victim->_highlighting = engine::Ref<engine::Outline>(&outline);
+  victim->_ragdollHighlighting = engine::Ref<engine::Outline>(&ragdoll);
+  PlayerScript::local = engine::Ref<PlayerScript>(shooter);
+  shooter->type = 0;
+  shooter->facts.team = 1;
+  victim->type = 1;
+  struct Case {
+    int32_t team, flags;
+    float width;  // the profile loaded
+    bool ragdollOn;
+  } cases[] = {
+      {-1, PlayerScript::killer, 1, true},  // no team: profile 0
+      {0, PlayerScript::leader | PlayerScript::ally, 3, true},  // the leader's whatever the team
+      {1, PlayerScript::killer, 2, false},  // a team mate's body is not outlined
+  };
+  for (const Case& c : cases) {
+    victim->set_HighlightingFlags(PlayerScript::noHighlighting);
+    EXPECT_FALSE(outline.enabled());
+    victim->facts.team = c.team;
+    victim->set_HighlightingFlags(c.flags);
+    EXPECT_TRUE(outline.enabled()) << c.team;
+    EXPECT_EQ(outline.OutlineWidth, c.width) << c.team;
+    EXPECT_EQ(ragdoll.enabled(), c.ragdollOn) << c.team;
+  }
+  auto& own = shooter->gameObject().AddComponent<engine::Outline>();
+  own.set_enabled(false);
+  shooter->_highlighting = engine::Ref<engine::Outline>(&own);
+  shooter->set_HighlightingFlags(PlayerScript::killer);
+  EXPECT_EQ(shooter->HighlightingFlags(), PlayerScript::noHighlighting);
+  EXPECT_FALSE(own.enabled());
+  PlayerScript::local = nullptr;
+  Vexel::GPS = nullptr;
+}
+
+TEST_F(Offline, TheRagdollIsMadeOnceAndItsHeadGearComesBackWhenItIsRemoved) {
+  engine::Templates::Register("TestRagdoll", [](engine::SceneObject& root) {
+    root.AddComponent<AutoDestroyScript>().timeToDestroy = 30;
+    auto& hips = engine::SceneObject::Create("hips", &root.transform());
+    auto& hipsBody = hips.AddComponent<engine::Rigidbody>();
+    hips.AddComponent<engine::BoxCollider>();
+    auto& head = engine::SceneObject::Create("head", &hips.transform());
+    head.transform().set_localPosition({0, 0.6f, 0});
+    head.AddComponent<engine::Rigidbody>();
+    head.AddComponent<engine::BoxCollider>();
+    head.AddComponent<engine::CharacterJoint>().set_connectedBody(&hipsBody);
+    auto& helmet = engine::SceneObject::Create("helmet", &head.transform());
+    helmet.AddComponent<engine::Rigidbody>();
+    helmet.AddComponent<engine::BoxCollider>();
+    helmet.AddComponent<RagdollHeadHelper>();
+    root.AddComponent<RagDollWakeUp>();
+  });
+  victim->ragdollPrefab = "TestRagdoll";
+  victim->ShowRagdoll();
+  victim->TryToLaunchHelmet(true);
+  engine::SceneObject* ragdoll = victim->_ragdoll.get();
+  ASSERT_NE(ragdoll, nullptr);
+  RagdollHeadHelper* helmet = victim->_ragdollHeadHelper.get();
+  ASSERT_NE(helmet, nullptr);
+  world.StepFrames(10);
+  EXPECT_EQ(helmet->transform().parent(), nullptr) << "thrown off by the head hit";
+  EXPECT_FALSE(helmet->_rigidbody->isKinematic());
+
+  victim->_ragdollAutoDestroy->ManualDeactivate();
+  world.Step();
+  EXPECT_FALSE(ragdoll->activeSelf()) << "deactivated, not destroyed";
+  ASSERT_NE(helmet->transform().parent(), nullptr);
+  EXPECT_EQ(helmet->transform().parent()->gameObject().name(), "head") << "the gear is back in place";
+  EXPECT_TRUE(helmet->_rigidbody->isKinematic());
+  EXPECT_EQ(helmet->transform().localPosition(), engine::Vector3::zero);
+
+  victim->facts.deadTimes = 1;
+  victim->ShowRagdoll();
+  victim->TryToLaunchHelmet(false);
+  EXPECT_EQ(victim->_ragdoll.get(), ragdoll) << "the second death reuses the body";
+  EXPECT_TRUE(ragdoll->activeSelf());
+  EXPECT_EQ(victim->_ragdollHeadHelper.get(), helmet);
+  EXPECT_NE(helmet->transform().parent(), nullptr) << "no head hit: the gear stays on";
+}
+
+TEST(Fog, PresetsApplyOnceAndTheDefaultComesBack) {
+  using engine::RenderSettings;
+  PlayerConfig& config = PlayerConfig::playerConfig();
+  config.waterColor = engine::Color::blue;
+  config.waterFog = {1, 20};
+  config.damageZoneColor = engine::Color::red;
+  config.damageZoneFog = {2, 30};
+  RenderSettings::fog = false;
+  RenderSettings::fogEndDistance = 300;
+  PlayerScript::set_fogMode(1);
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogColor, engine::Color::blue);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 20);
+  RenderSettings::fogEndDistance = 55;  // changed elsewhere
+  PlayerScript::set_fogMode(1);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 55) << "the same mode changes nothing";
+  PlayerScript::set_fogMode(2);
+  EXPECT_EQ(RenderSettings::fogColor, engine::Color::red);
+  EXPECT_EQ(RenderSettings::fogStartDistance, 2);
+  PlayerScript::set_fogMode(0);
+  EXPECT_FALSE(RenderSettings::fog);
+  EXPECT_EQ(RenderSettings::fogEndDistance, 300);
+}
+
+}  // namespace
+}  // namespace vexel

@@ -1,0 +1,147 @@
+// Death and kill credit: one client announces a death through the server and
+// every client runs the same death on its copy of the victim, once.
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "game/app/PlayerConfig.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/player/MyCharacterController.h"
+#include "game/player/PlayerLinks.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+
+using engine::Value;
+
+namespace {
+constexpr int kDeadCharacterLayer = 18;
+}
+
+void PlayerScript::DieOnServer(int32_t killerId, bool headHit, int16_t weaponType, int16_t damage) {
+  PhotonView* view = photonView();
+  if (view != nullptr && InRoom()) {
+    view->RPC("SendDieViaServer", PhotonTargets::AllViaServer,
+              {Value(damage), Value(headHit), Value(weaponType), Value(killerId)});
+  } else {
+    SendDieViaServer(damage, headHit, weaponType, killerId, LocalInfo());
+  }
+}
+
+void PlayerScript::SendDieViaServer(int16_t damage, bool headHit, int16_t weaponType, int32_t killerId,
+                                    const PhotonMessageInfo& info) {
+  if (dead) return;
+  const double time = info.timestamp();
+  const PlayerBattleView* battle = PlayerBattleView::current;
+  const float protection = battle != nullptr ? battle->damegeDelay() : 0.0f;
+  PlayerModeView* mode = PlayerModeView::current;
+  const bool valid = SafeTimeDiff(time, respawnTimeStamp + protection) > 0 && (mode == nullptr || mode->ValidateDeath(time));
+  if (OwnsViewHere(info)) {
+    // The victim's own client decided: every other client takes its word.
+    if (!valid) return;
+    if (info.local) health = damage;
+    ApplyDamageAndCheckHealth(damage, headHit, weaponType, killerId, info);
+    return;
+  }
+  if (valid) _Die(killerId, headHit, weaponType, info);
+}
+
+void PlayerScript::_Die(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info) {
+  if (dead) return;
+  RealDie(killerId, headHit, weaponType, info);
+}
+
+void PlayerScript::BecomeDead() {
+  currentWeapon_ = -1;
+  for (const char* part : {"skin", "bones"})
+    if (engine::Transform* t = transform().Find(part)) t->gameObject().SetActive(false);
+  gameObject().set_layer(kDeadCharacterLayer);
+}
+
+void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info) {
+  PlayerBattleView* battle = PlayerBattleView::current;
+  PlayerModeView* mode = PlayerModeView::current;
+  Pawn* killerPawn = battle != nullptr ? battle->FindPawnById(killerId) : nullptr;
+  if (killerPawn == nullptr && battle != nullptr) {
+    if (CombatCharacter* c = battle->FindPlayerById(killerId)) killerPawn = &c->pawn();
+  }
+  PlayerScript* killer = dynamic_cast<PlayerScript*>(killerPawn);
+  const double now = DizuvoNetwork::time();
+  const double deathTime = SafeTimeDiff(info.timestamp(), now) > 3 ? now : info.timestamp();
+  damageTaken = 0;
+  deathInfo.LastKiller = engine::Ref<Pawn>(killerPawn);
+  deathInfo.DeathTime = deathTime;
+  const bool mine = isLocalPlayer();
+  if (mine) {
+    if (health >= 1) health = 0;
+    _activity = PlayerActivity::None;
+    _weaponPickup.clear();
+  }
+  if (isOwnBot() && localBot != nullptr) localBot->Die();
+  ChangeWeapon(-1);
+  dead = true;
+  std::fill(ShotsAtLifetime.begin(), ShotsAtLifetime.end(), 0);
+  if (mine) {
+    if (killerPawn != this) {
+      _follow = engine::Ref<PlayerScript>(killer);
+      SwapFollowTarget(killer);
+      if (PlayerScript* f = _follow.get()) f->SetView(true);
+    }
+  } else {
+    ShowName(false);
+  }
+  ShowRagdoll();
+  BecomeDead();
+  TryToLaunchHelmet(headHit);
+  if (mode != nullptr) mode->PlayerBecomeDead(*this);
+  facts.deadTimes += 1;
+  if (isOwnBot()) {
+    if (PlayerPtr o = owner()) o->CustomProperties.Set(Value("@d"), Value(facts.deadTimes));
+    if (battle != nullptr) battle->SyncBot(*this);
+  }
+  if (mode != nullptr) mode->PlayerKilled(*this, killer, weaponType, headHit, info.timestamp());
+  if (battle != nullptr) {
+    if (killerPawn == nullptr) battle->ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::GENERIC), headHit);
+    else if (killerPawn == this) battle->ShowFrag(this, *this, weaponType, headHit);
+    else if (killer == nullptr) battle->ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::Bot), headHit);
+    else battle->ShowFrag(killer, *this, weaponType, headHit);
+  }
+  deadTime = engine::Time::time();
+  if (mine) {
+    // Weapons picked up in the battle are not the player's own: they go with the life.
+    GameParamsScript* params = Vexel::GPS.get();
+    for (FastInventar& slot : _inventory) {
+      if (slot.Type != InventarType::weapons || params == nullptr) continue;
+      if (slot.Num >= 0 && slot.Num < params->inventarWeapons.Length() && params->inventarWeapons[slot.Num] == 0)
+        slot = FastInventar::NONE;
+    }
+    if (mode != nullptr) mode->YouDied();
+    if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
+  }
+  const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
+  float wait = 4.0f;
+  if (gameMode == GameMode::cooperative) {
+    const bool vip = Vexel::GPS && Vexel::GPS->vipEnd - engine::Time::time() > 0;
+    wait = vip ? 10.0f : 30.0f;
+  }
+  nextRespawnTime = engine::Time::time() + wait;
+  _aimMode = false;
+  if (auto* c = _characterController.get()) c->TransitionToState(MyCharacterController::CharacterState::Dead);
+  std::vector<std::function<void()>> handlers;
+  handlers.swap(OnDieEvent);
+  for (auto& h : handlers) h();
+}
+
+void PlayerScript::YouKilledPlayerFull(int32_t, int32_t, int16_t, bool) {
+  facts.frags += 1;
+  if (isLocalPlayer()) SynhronizePlayer();
+  if (viewType == 0 && bot) {
+    if (PlayerPtr o = owner()) o->CustomProperties.Set(Value("@f"), Value(facts.frags));
+    if (PlayerBattleView* battle = PlayerBattleView::current) battle->SyncBot(*this);
+  }
+}
+
+}  // namespace vexel
