@@ -29,8 +29,13 @@
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
+#include "game/ui/shop/market/MarketInstall.h"
 #include "game/social/friends/NewsInstall.h"
+#include "game/social/clans/ClansInstall.h"
+#include "game/social/friends/FriendsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
+#include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/world/MapScenes.h"
@@ -70,10 +75,15 @@ void AssembleClient() {
   InstallBattleModes();
   InstallPlatformLinks();
   InstallUiFrameLinks();
+  InstallUiBattleLinks();
   InstallArsenalViewLinks();
   InstallShopWidgetLinks();
+  InstallArsenalMarketLinks();
+  InstallShopMarketLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
+  InstallClanLinks();
+  InstallFriendLinks();
   InstallBattlepassScreens();
   InstallMissionScreens();
 }

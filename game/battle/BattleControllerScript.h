@@ -77,6 +77,8 @@ struct BattleLinks {
   std::function<void()> resetBotNames;
   // The battle menu object of the UI root.
   std::function<void(bool active)> setBattleMenuActive;
+  // Builds the battle scene's UI root and gives its HUD (null without one).
+  std::function<BattleHud*()> buildUiRoot;
   // The chat service's channels, by slot (the battle's is slot 1).
   std::function<void(int slot, const std::string& name)> joinChannel;
   std::function<void(int slot)> disconnectChannel;

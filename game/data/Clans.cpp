@@ -86,7 +86,7 @@ std::shared_ptr<ClanInfo> Clans::parseClan(const nlohmann::json& data) {
     r.IntIfPresent(std::string("place") + suffix, s.RatingPlace);
   }
   r.Int("owner", c.owner);
-  r.TextIfPresent("home", c.home);
+  if (r.TextIfPresent("home", c.home)) c.home = engine::ui::text::StripSymbols(c.home);
   c.clanType = r.IntTolerant("type", 0);
   r.TextIfPresent("d", c.CreationDate);
   r.Int("minrank", c.minRank);
@@ -118,9 +118,15 @@ std::vector<std::shared_ptr<ClanMember>> Clans::parseMembers(const nlohmann::jso
     r.IntIfPresent("type", m->memberType);
     if (!r.Has("name")) continue;  // a member without a name is left out
     r.Text("name", m->name);
+    m->name = engine::ui::text::StripSymbols(m->name);
     m->level = r.IntTolerant("level", m->level);
     int role = 0;
-    if (r.Int("role", role)) m->role = static_cast<ClanRole>(std::clamp(role, 0, 4));
+    if (r.Int("role", role)) {
+      // An unknown role reads as a plain member, never as a leader.
+      if (role < 0 || role > 4) engine::Log::Error("Clans: member " + std::to_string(m->id) + " has the unknown role " +
+                                                   std::to_string(role));
+      m->role = role >= 0 && role <= 4 ? static_cast<ClanRole>(role) : ClanRole::def;
+    }
     if (r.Has("imhere")) m->imhere = r.IntTolerant("imhere", 0);
     r.Int("rating", m->rating[8]);
     r.IntIfPresent("rating18", m->rating[18]);

@@ -79,7 +79,7 @@ TEST_F(ClansTest, MembersWarsAndCrossReferences) {
   EXPECT_EQ(me.index, 7);
   EXPECT_EQ(me.level, 12);
   EXPECT_EQ(members[1]->memberType, 2);
-  EXPECT_EQ(members[1]->role, ClanRole::owner);  // clamped into the roles
+  EXPECT_EQ(members[1]->role, ClanRole::def);  // an unknown role leads nothing
 
   ClanInfo clan;
   clan.members = members;

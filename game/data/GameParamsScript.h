@@ -40,6 +40,7 @@
 #include "game/data/PriceValue.h"
 #include "game/app/RewardBattleConfigObj.h"
 #include "game/data/RatingConfigObj.h"
+#include "game/data/SightSettingsConfigObj.h"
 #include "game/data/RevarderVideoConfig.h"
 #include "game/data/SeasonConfigObj.h"
 #include "game/data/WeaponExp.h"
@@ -274,6 +275,7 @@ class GameParamsScript : public engine::Behaviour {
   // The outline material of characters and loot models (shared, never changed).
   std::shared_ptr<engine::Material> RimOutLineMat = std::make_shared<engine::Material>("RimOutLine");
   RatingConfigObj RatingConfig;
+  SightSettingsConfigObj SightSettingsConfig;
   ClanConfig clanConfig;
   ClanWarConfig clanWarConfig;
   MatchmakeConfig matchmakeConfig;

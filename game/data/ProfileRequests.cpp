@@ -273,9 +273,15 @@ void GameParamsScript::SetClanRole(data::ClanMember& member, data::ClanRole role
       if (m.get() == &member) weak = m;
   RequestOrUndo(Code(ServerRequestCode::SetClanRole),
           {{"cid", Num(clanId())}, {"other", Num(member.id)}, {"role", Num(static_cast<int>(role))}},
-          [](const std::string&) { Vexel::SendMonoMessage("BuyNewMapDone"); },
+          [weak, old, role](const std::string& answer) {
+            // "0" is the back end's refusal: the screens show the role it kept.
+            if (answer == "0")
+              if (auto m = weak.lock(); m && m->role == role) m->role = old;
+            Vexel::SendMonoMessage("BuyNewMapDone");
+          },
           [weak, old, role](const std::string&) {
             if (auto m = weak.lock(); m && m->role == role) m->role = old;
+            Vexel::SendMonoMessage("BuyNewMapDone");
           });
 }
 

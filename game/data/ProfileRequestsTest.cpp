@@ -320,6 +320,33 @@ TEST_F(ProfileRequests, ClanUpgradeOnlyOnTheBackEndsYes) {
   data::Clans::Reset();
 }
 
+TEST_F(ProfileRequests, ARoleChangeStaysOnlyWhenTheBackEndTakesIt) {
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = 9;
+  auto member = std::make_shared<data::ClanMember>();
+  member->id = 77;
+  member->role = data::ClanRole::old;
+  clan->members = {member};
+  gps->set_clan(clan);
+  struct Case {
+    const char* answer;
+    int status;
+    data::ClanRole kept;
+  } cases[] = {{"1", 200, data::ClanRole::officer}, {"0", 200, data::ClanRole::old}, {"gone", 404, data::ClanRole::old}};
+  for (const Case& c : cases) {
+    member->role = data::ClanRole::old;
+    backend.AnswerWith(c.answer, c.status);
+    gps->SetClanRole(*member, data::ClanRole::officer);
+    EXPECT_EQ(member->role, data::ClanRole::officer);  // shown at once
+    Settle();
+    EXPECT_EQ(member->role, c.kept) << c.answer;
+  }
+  EXPECT_EQ(LastForm().at("other"), "77");
+  EXPECT_EQ(LastForm().at("role"), "2");
+  gps->set_clan(nullptr);
+  data::Clans::Reset();
+}
+
 TEST_F(ProfileRequests, DeletingTheProfileLogsOutOnAnyAnswer) {
   int logouts = 0;
   gps->DeleteProfile();  // no logout hook yet: logged, nothing happens

@@ -55,16 +55,20 @@ class PlayerHud {
   virtual void ShowSystemMessage(const std::string& /*text*/, const engine::Color& /*colour*/, float /*seconds*/) {}
   // The hit marker shown to an attacker (UIHUD.DamageShow).
   virtual void DamageShow() {}
-  // The hit-direction mark of a hit on the local player (damages.ShowDamageSprite).
-  virtual void ShowDamageSprite(float /*time*/, const engine::Vector3& /*fromPos*/) {}
   // The respawn banner of a dead local player and its text.
   virtual void SetRespawnBanner(bool /*shown*/, const std::string& /*text*/) {}
-  // The flash-bang whiteout on the local player (HUDFlashDrawer.ApplyFlash).
-  virtual void ApplyFlash(engine::Transform& /*character*/, const engine::Vector3& /*flashPos*/) {}
   // One line of the HUD chat (HUDChat.Add).
   virtual void ChatAdd(const std::string& line) = 0;
   // The team bar of team modes (UIHUD.SetTeam).
   virtual void SetTeam(int32_t /*team*/) {}
+  // The own character has started (UIHUD.BeginGame).
+  virtual void BeginGame() {}
+  // A hit taken from a source, at the game time (UIHUD.damages.ShowDamageSprite).
+  virtual void ShowDamageSprite(float /*time*/, const engine::Vector3& /*source*/) {}
+  // A flash grenade's whiteout on the own character, with the flash settings'
+  // time and strength, and its end on respawn (UIHUD.FlashDrawer.ApplyFlash, ResetFlash).
+  virtual void ApplyFlash(const engine::Transform& /*character*/, const engine::Vector3& /*flash*/) {}
+  virtual void ResetFlash() {}
 
   static inline PlayerHud* current = nullptr;
 };

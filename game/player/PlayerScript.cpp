@@ -24,6 +24,7 @@
 #include "game/net/RoomInfo.h"
 #include "game/player/MyCharacterController.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/world/MapCharacter.h"
 #include "game/world/WorldHolderScript.h"
 
@@ -252,6 +253,7 @@ void PlayerScript::Start() {
       battle->SetLocalCharacter(this);
       battle->SetViewer(this);
     }
+    if (PlayerHud* hud = PlayerHud::current) hud->BeginGame();
     PlayerDressSkin();
     SetView(false);
     health = maxHealth();

@@ -21,9 +21,11 @@
 #include "engine/base/Log.h"
 #include "servers/backend/Answers.h"
 #include "servers/backend/FormBody.h"
+#include "servers/backend/MarketStore.h"
 #include "servers/backend/PackShelf.h"
 #include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
+#include "servers/backend/SocialStore.h"
 #include "servers/backend/TokenCheck.h"
 
 namespace servers::backend {
@@ -204,15 +206,6 @@ std::vector<PassSeason> ReadSeasons(const std::string& folder) {
   return out;
 }
 
-// "2025-03-01 00:00:00" for unix seconds, the date form of the price data.
-std::string DateText(int64_t unix) {
-  const time_t t = static_cast<time_t>(unix);
-  tm parts{};
-  gmtime_r(&t, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-  return text;
-}
 
 // What one request may add or store: the fixture's "limits" (see there), its
 // VIP bonus and the free-gift ladder it sends. Each entry of the ladder is the
@@ -271,6 +264,9 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   if (code == 36) return "unlock";
   if (code == 667) return "mission";
   if (code == 902) return "quest";
+  if (code == 1801) return "sell";
+  if (code == 1802) return form.Find("revert") != nullptr ? "revert" : "buy";
+  if (code == 1805) return "craft";
   return std::nullopt;
 }
 
@@ -284,8 +280,28 @@ bool IsReplay(const std::string& key, int64_t then, int64_t now) {
   // A level collected, a mission unlocked or the quest's reward taken cannot
   // happen twice, so the same body again is always a replay.
   if (key == "report" || key == "pass" || key == "unlock" || key == "quest") return true;
+  // A listing is bought or withdrawn once. Two sales or crafts of one body may
+  // be meant, so only the five posts of one request (30 s each) count as a replay.
+  if (key == "buy" || key == "revert") return true;
+  if (key == "sell" || key == "craft") return now - then <= 150;
   if (key == "gift") return then / 86400 == now / 86400;
   return now - then <= 240;
+}
+
+// The clan prices of the price data ("clanCreatePrice" "<id>;<silver>",
+// "clanUpgradePrice" "<level>;<gold>;…"), the client's defaults without them.
+SocialRules ReadSocialRules(const json& price) {
+  SocialRules rules;
+  const auto text = [&](const char* key) {
+    const auto it = price.find(key);
+    return it != price.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  if (const auto f = SplitList(text("clanCreatePrice")); f.size() > 1) rules.createPrice = ListInt(text("clanCreatePrice"), 1);
+  if (const auto f = SplitList(text("clanUpgradePrice")); f.size() > 1) {
+    rules.upgradePrices.clear();
+    for (size_t i = 1; i < f.size(); i += 2) rules.upgradePrices.push_back(ToInt(f[i]).value_or(0));
+  }
+  return rules;
 }
 
 }  // namespace
@@ -301,6 +317,11 @@ struct BackendServer::Impl {
   std::mutex mutex;
   Limits limits;
   PackShelf packs;
+  SocialStore social;
+  // A clan, friend or report request; nullopt for any other code.
+  std::optional<std::string> Social(int64_t code, Call& call);
+  json Card(int64_t id);
+  MarketStore market;
 
   int64_t Now() const {
     if (config.clock) return config.clock();
@@ -335,6 +356,26 @@ struct BackendServer::Impl {
   std::string SetClothes(Call& call);
   std::string SaveQuickSlots(Call& call);
   std::string UseWeaponSkin(Call& call);
+  // The player market and crafting.
+  struct SkinRecord {
+    int group = -1, rare = 0, market = 0, bp = 0, blackMarket = 0, weapon = -1;
+    bool HasCollection() const { return market != 0 || bp != 0 || blackMarket != 0; }
+  };
+  std::vector<SkinRecord> skins;  // by registry id
+  std::vector<int64_t> craftPrice;  // money, by rarity value
+  bool ReadCatalogue();
+  std::optional<std::string> SkinKey(const std::string& code) const;
+  const SkinRecord* BaseOf(const std::string& key) const;
+  int64_t OwnedCopies(const Call& call, const std::string& key) const;
+  bool TakeCopy(Call& call, const std::string& key);
+  void AddCopy(Call& call, const std::string& key);
+  std::string SellerName(const Call& call) const;
+  std::string MarketList(Call& call);
+  std::string MarketSell(Call& call);
+  std::string MarketBuy(Call& call);
+  std::string MarketItems(Call& call);
+  std::string MarketHistory(Call& call);
+  std::string MarketCraft(Call& call);
   // The battle pass, the missions and the social quest.
   std::vector<PassSeason> seasons;
   int64_t SeasonNumber() const;
@@ -403,6 +444,8 @@ bool BackendServer::Start() {
   s.fixture = std::move(*fixture);
   s.limits = std::move(*limits);
   if (!s.store.Open(s.config.dbPath)) return false;
+  if (!s.social.Open(s.store.handle(), ReadSocialRules(s.fixture["price"]))) return false;
+  if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
 
   s.seasons = ReadSeasons(s.config.seasonsFolder);
   s.packs.Build(s.config.packsFolder, s.config.mapsFolder);  // a missing pack is logged and not served
@@ -519,6 +562,7 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
     }
     const json stored = *profile;
     Call call{*form, *id, std::move(*profile)};
+    social.Seen(*id, Now());
     std::string answer = Dispatch(code, call);
     if (!call.refusal.empty()) {
       call.profile = stored;
@@ -608,7 +652,9 @@ json BackendServer::Impl::Record(int64_t id, const json& p) const {
   r[28] = number("deaths");
   r[29] = p.value("ratings", json::object());
   r[30] = p.value("avatars", std::string("1"));
-  r[39] = number("gold");
+  // Gold is kept whole plus hundredths, which market sales bring.
+  const int64_t goldCents = p.value("goldCents", int64_t{0});
+  r[39] = goldCents != 0 ? PriceText(p.value("gold", int64_t{0}) * 100 + goldCents) : number("gold");
   r[40] = number("battlePassExp");
   r[41] = std::to_string(8 + SeasonNumber());  // the client counts seasons from 8
   return r;
@@ -660,6 +706,12 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {668, &Impl::SaveQuickSlots},
       {669, &Impl::ChangeSet},
       {702, &Impl::UseWeaponSkin},
+      {1800, &Impl::MarketList},
+      {1801, &Impl::MarketSell},
+      {1802, &Impl::MarketBuy},
+      {1803, &Impl::MarketItems},
+      {1804, &Impl::MarketHistory},
+      {1805, &Impl::MarketCraft},
       {3, &Impl::CollectPass},
       {4, &Impl::PassLevels},
       {36, &Impl::Unlock},
@@ -671,15 +723,14 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {906, &Impl::Profiles},
       {901, &Impl::SocialMission}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
+  if (auto answer = Social(code, call)) return *answer;
   // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
   // ImHere, and what this back end does not hold (battle-pass cards, offer
   // packs, a market, promotion codes, clans, friends), which gets the answer
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {905, ""}, {908, "1"}, {1601, ""}, {1800, "[]"}, {8381, "0"}, {1502, ""}, {1801, "-1"}, {1802, "0"},
-      {3100, "0"}, {8351, "0"}, {8383, "[]"},
-      {8331, "1"}};  // no clan join request is held here
+      {908, "1"}, {1601, ""}, {8381, "0"}, {1502, ""}, {3100, "0"}, {8383, "[]"}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
@@ -705,11 +756,47 @@ std::string BackendServer::Impl::Squad(Call& call) {
 // "vid" asks for (or with "value" stores) the player's viral state; otherwise
 // the profiles of "ids", of which this back end holds none.
 std::string BackendServer::Impl::Profiles(Call& call) {
-  if (!call.Has("vid")) return R"({"p":[]})";
+  if (!call.Has("vid")) return Social(906, call).value_or(R"({"p":[]})");
   const int64_t event = call.Int("vid", 0, 0);
   const std::string key = "viral" + std::to_string(event);
   if (call.Has("value")) call.Set(key.c_str(), call.Int("value", 0, 131071));
   return json{{"value", std::to_string(call.Get(key.c_str()))}}.dump();
+}
+
+std::optional<std::string> BackendServer::Impl::Social(int64_t code, Call& call) {
+  SocialCall sc{.form = call.form,
+                .player = call.playerId,
+                .profile = call.profile,
+                .level = LevelForExp(call.Get("exp"), limits.levelMaxAvail) + 1,
+                .now = Now(),
+                .card = [this](int64_t id) { return Card(id); },
+                .refusal = {},
+                .changed = false};
+  auto answer = social.Handle(code, sc);
+  if (!sc.refusal.empty()) call.refusal = sc.refusal;
+  if (sc.changed) call.changed = true;
+  return answer;
+}
+
+// What other players see of a player: name, level index, avatar and title, the two ratings.
+json BackendServer::Impl::Card(int64_t id) {
+  const auto player = store.FindById(id);
+  if (!player) return json();
+  const auto p = engine::ParseJson(player->profile);
+  if (!p || !p->is_object()) return json();
+  std::string name = p->value("name", std::string());
+  if (name.empty()) name = "Player" + std::to_string(id);
+  const json ratings = p->value("ratings", json::object());
+  const auto rating = [&](const char* key) {
+    return ratings.is_object() && ratings.contains(key) && ratings[key].is_number_integer() ? ratings[key].get<int64_t>()
+                                                                                           : int64_t{0};
+  };
+  const json avatar = p->value("avatar", json("0"));
+  return {{"name", name},
+          {"level", LevelForExp(p->value("exp", int64_t{0}), limits.levelMaxAvail)},
+          {"curchar", avatar.is_string() ? avatar.get<std::string>() : std::string("0")},
+          {"rating", rating("8")},
+          {"rating18", rating("18")}};
 }
 
 std::string BackendServer::Impl::SocialMission(Call& call) {
@@ -1225,6 +1312,13 @@ std::string BackendServer::Impl::Statistics(Call& call) {
                {"curskin", p.value("skin", int64_t{0})},
                {"playerRating", p.value("ratings", json::object())},
                {"playTime", p.value("playTime", int64_t{0})}};
+  const json card = Card(other);
+  if (card.is_object()) data["curchar"] = card["curchar"];
+  if (const auto seen = social.LastSeen(other)) data["imhere"] = *seen;
+  if (const auto [clan, clanName] = social.ClanOf(other); clan != 0) {
+    data["clan"] = clan;
+    data["clanName"] = clanName;
+  }
   return json{{"data", data}}.dump();
 }
 
@@ -1350,6 +1444,271 @@ std::string BackendServer::Impl::UseWeaponSkin(Call& call) {
   setups[key] = stored;
   call.Set("weaponSetups", std::move(setups));
   return "{}";
+}
+
+
+// --- The player market and crafting ---
+
+namespace {
+
+constexpr size_t kMarketGroups = 5000;      // skins in one market list
+constexpr size_t kSkinListings = 200;       // listings of one skin in its list
+constexpr size_t kHistoryEntries = 200;     // entries of one history answer
+constexpr int64_t kOpenPerSeller = 100;     // listings one player may have on sale
+constexpr int64_t kOpenListings = 1000000;  // listings on sale at all
+constexpr size_t kCraftCopies = 10;
+constexpr int kGroupSkin = 0, kGroupCharm = 5, kGroupGloves = 7;
+
+int64_t GoldCents(const Call& call) { return call.Get("gold") * 100 + call.Get("goldCents"); }
+void SetGoldCents(Call& call, int64_t cents) {
+  call.Set("gold", cents / 100);
+  call.Set("goldCents", cents % 100);
+}
+
+}  // namespace
+
+// The weapon skins of the catalogue, by registry id, and the craft prices.
+bool BackendServer::Impl::ReadCatalogue() {
+  std::ifstream in(config.cataloguePath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto catalogue = engine::ParseJson(text.str());
+  if (!in || !catalogue || !catalogue->is_object()) {
+    engine::Log::Error("backend: cannot read the catalogue " + config.cataloguePath);
+    return false;
+  }
+  try {
+    std::map<std::string, int> weapons;
+    const json params = catalogue->value("weaponParams", json::array());
+    for (size_t i = 0; i < params.size(); ++i) weapons[params[i].value("name", std::string())] = static_cast<int>(i);
+    skins.clear();
+    for (const json& e : catalogue->value("weaponSkins", json::array())) {
+      SkinRecord r;
+      const std::string type = e.value("$type", std::string());
+      r.group = e.value("group", type == "WSkinDescObj" ? kGroupSkin : -1);
+      r.rare = e.value("rareType", 0);
+      r.market = e.value("marketCaseType", 0);
+      r.bp = e.value("bpCaseType", 0);
+      r.blackMarket = e.value("blackMarketCaseType", 0);
+      const auto weapon = weapons.find(e.value("weaponParams", std::string()));
+      r.weapon = weapon != weapons.end() ? weapon->second : -1;
+      if (e.value("broken", false)) r.group = -1;  // never traded
+      skins.push_back(r);
+    }
+    craftPrice.clear();
+    const std::string* fixed = nullptr;
+    if (const auto it = fixture["price"].find("craft"); it != fixture["price"].end() && it->is_string())
+      fixed = &it->get_ref<const std::string&>();
+    if (fixed != nullptr)
+      for (const std::string& f : SplitList(*fixed)) craftPrice.push_back(ToInt(f).value_or(0));
+    else
+      for (const json& v : catalogue->value("craftPrice", json::array())) craftPrice.push_back(v.get<int64_t>());
+  } catch (const json::exception&) {
+    engine::Log::Error("backend: the catalogue's weapon skins do not read: " + config.cataloguePath);
+    return false;
+  }
+  return true;
+}
+
+// The one stored form of a skin code from a client: the decimal id of a
+// catalogue skin, charm or gloves, or the server code of a run-time copy
+// (custom or StatTrak) of a catalogue weapon skin; nullopt for anything else.
+std::optional<std::string> BackendServer::Impl::SkinKey(const std::string& code) const {
+  const auto tradable = [&](int64_t id) {
+    if (id < 0 || static_cast<size_t>(id) >= skins.size()) return false;
+    const int g = skins[static_cast<size_t>(id)].group;
+    return g == kGroupSkin || g == kGroupCharm || g == kGroupGloves;
+  };
+  if (!code.empty() && code[0] >= '0' && code[0] <= '9') {
+    const auto id = ToInt(code);
+    if (!id || std::to_string(*id) != code || !tradable(*id)) return std::nullopt;
+    return code;
+  }
+  const auto c = code.size() <= 2 ? DecodeServerCode(code) : std::nullopt;
+  if (!c || *c >= 4096 || EncodeServerCode(*c, 1) != code) return std::nullopt;
+  if (*c < 2048) return tradable(*c) ? std::optional(std::to_string(*c)) : std::nullopt;
+  const int64_t base = *c & 1023;
+  if (!tradable(base) || skins[static_cast<size_t>(base)].weapon < 0) return std::nullopt;
+  return code;
+}
+
+const BackendServer::Impl::SkinRecord* BackendServer::Impl::BaseOf(const std::string& key) const {
+  const auto id = key[0] >= '0' && key[0] <= '9' ? ToInt(key) : DecodeServerCode(key);
+  if (!id) return nullptr;
+  const size_t base = static_cast<size_t>(*id >= 2048 ? (*id & 1023) : *id);
+  return base < skins.size() ? &skins[base] : nullptr;
+}
+
+// Copies as the weapon-skin table keeps them: "s<key>", and "s<key>:<weapon>" for a weapon's own.
+int64_t BackendServer::Impl::OwnedCopies(const Call& call, const std::string& key) const {
+  const json wpu = call.profile.value("wpu", json::object());
+  if (!wpu.is_object()) return 0;
+  int64_t n = 0;
+  for (const auto& [k, v] : wpu.items())
+    if (k == "s" + key || k.starts_with("s" + key + ":")) n += std::max<int64_t>(CountOf(v), 0);
+  return n;
+}
+
+// Takes one copy off, the plain count first; the last copy also leaves the stored setups.
+bool BackendServer::Impl::TakeCopy(Call& call, const std::string& key) {
+  json wpu = call.profile.value("wpu", json::object());
+  if (!wpu.is_object()) return false;
+  std::string from;
+  for (const auto& [k, v] : wpu.items())
+    if ((k == "s" + key || k.starts_with("s" + key + ":")) && CountOf(v) > 0 && (from.empty() || k == "s" + key))
+      from = k;
+  if (from.empty()) return false;
+  wpu[from] = CountOf(wpu[from]) - 1;
+  call.Set("wpu", std::move(wpu));
+  if (OwnedCopies(call, key) > 0) return true;
+  json setups = call.profile.value("weaponSetups", json::object());
+  if (!setups.is_object()) return true;
+  for (auto& [weapon, setup] : setups.items()) {
+    if (!setup.is_string()) continue;
+    std::string stored;
+    for (const std::string& v : SplitList(setup.get<std::string>()))
+      stored += (stored.empty() ? "" : ";") + (SkinKey(v) == key ? std::string("-1") : v);
+    setup = stored;
+  }
+  call.Set("weaponSetups", std::move(setups));
+  return true;
+}
+
+void BackendServer::Impl::AddCopy(Call& call, const std::string& key) {
+  json wpu = call.profile.value("wpu", json::object());
+  if (!wpu.is_object()) wpu = json::object();
+  const std::string k = "s" + key;
+  wpu[k] = (wpu.contains(k) ? CountOf(wpu[k]) : 0) + 1;
+  call.Set("wpu", std::move(wpu));
+}
+
+std::string BackendServer::Impl::SellerName(const Call& call) const {
+  const std::string name = call.profile.value("name", std::string());
+  return name.empty() ? "Player" + std::to_string(call.playerId) : name;
+}
+
+// Request 1800: the open listings grouped by skin, newest first. The cold
+// request of the main menu reads the same list.
+std::string BackendServer::Impl::MarketList(Call&) {
+  json out = json::array();
+  for (const ListingGroup& g : market.Groups(kMarketGroups))
+    out.push_back({{"item", g.skin}, {"cnt", g.count}, {"mp", PriceText(g.minCents)}, {"mxt", DateText(g.newest)}});
+  return out.dump();
+}
+
+// Request 1801: one owned copy goes into a new listing; its id, or "-1" refused.
+std::string BackendServer::Impl::MarketSell(Call& call) {
+  const auto key = SkinKey(call.Text("sid"));
+  const auto cents = ParsePriceCents(call.Text("price"));
+  if (!key) return call.Refuse("no tradable skin", "-1");
+  if (!cents) return call.Refuse("price out of range", "-1");
+  if (market.OpenCount(call.playerId) >= kOpenPerSeller || market.OpenCount() >= kOpenListings)
+    return call.Refuse("too many listings", "-1");
+  if (!TakeCopy(call, *key)) return call.Refuse("skin " + *key + " is not owned", "-1");
+  const int64_t id = market.Add(call.playerId, SellerName(call), *key, *cents, Now());
+  if (id == 0) throw Refusal{"store"};
+  return std::to_string(id);
+}
+
+// Request 1802: buys a listing at its own price ("1"; "0" not enough gold or a
+// price that is not the listing's; "-1" gone), or with "revert" withdraws one's
+// own listing ("x:1"; "x:0" when it is not open or not the player's).
+std::string BackendServer::Impl::MarketBuy(Call& call) {
+  const int64_t id = call.Int("oid", 1, INT64_MAX);
+  auto listing = market.Find(id);
+  if (call.Has("revert")) {
+    if (!listing || listing->seller != call.playerId || listing->state != kListingOnSale)
+      return call.Refuse("listing " + std::to_string(id) + " is not open or not the player's", "x:0");
+    if (!market.Close(id, kListingWithdrawn, 0)) throw Refusal{"store"};
+    AddCopy(call, listing->skin);
+    return "x:1";
+  }
+  if (!listing || listing->state != kListingOnSale) return call.Refuse("listing " + std::to_string(id) + " is gone", "-1");
+  if (listing->seller == call.playerId) return call.Refuse("own listing", "-1");
+  if (ParsePriceCents(call.Text("price")) != listing->cents) return call.Refuse("price is not the listing's", "0");
+  const int64_t gold = GoldCents(call);
+  if (gold < listing->cents) return call.Refuse("not enough gold", "0");
+  auto seller = store.FindById(listing->seller);
+  auto sellerProfile = seller ? engine::ParseJson(seller->profile) : std::nullopt;
+  if (!sellerProfile || !sellerProfile->is_object()) return call.Refuse("seller is gone", "-1");
+  Call paid{call.form, listing->seller, std::move(*sellerProfile)};
+  SetGoldCents(paid, GoldCents(paid) + SellerShare(listing->cents));
+  if (!market.Close(id, kListingSold, call.playerId)) throw Refusal{"store"};
+  if (!store.SaveProfile(listing->seller, paid.profile.dump())) throw Refusal{"store"};
+  SetGoldCents(call, gold - listing->cents);
+  AddCopy(call, listing->skin);
+  return "1";
+}
+
+// Request 1803: one skin's open listings, cheapest first.
+std::string BackendServer::Impl::MarketItems(Call& call) {
+  const auto key = SkinKey(call.Text("sid"));
+  json out = json::array();
+  if (!key) return out.dump();
+  for (const Listing& l : market.OfSkin(*key, kSkinListings))
+    out.push_back({{"price", PriceText(l.cents)}, {"id", std::to_string(l.id)}, {"seller", l.sellerName}});
+  return out.dump();
+}
+
+// Request 1804: what the player has on sale, sold, withdrawn or bought, newest
+// first, with the gold balance the sales have brought.
+std::string BackendServer::Impl::MarketHistory(Call& call) {
+  call.Int("page", 0, 2);
+  if (call.Has("sid")) call.Int("sid", INT64_MIN, INT64_MAX);
+  json items = json::array();
+  for (const Listing& l : market.History(call.playerId, kHistoryEntries))
+    items.push_back({{"item", l.skin}, {"id", std::to_string(l.id)}, {"price", PriceText(l.cents)},
+                     {"state", l.state}, {"p0", std::to_string(l.seller)}, {"seller", l.sellerName}});
+  return json{{"prow", {{"money3", PriceText(GoldCents(call))}}}, {"items", std::move(items)}}.dump();
+}
+
+// Request 1805: ten owned copies of one rarity and collection plus the craft
+// price become one skin drawn from that collection, of the next rarity it has.
+std::string BackendServer::Impl::MarketCraft(Call& call) {
+  const int64_t collection = call.Int("cx", 1, 1000);
+  const int64_t rare = call.Int("rare", 0, 9);
+  const auto codes = SplitList(call.Text("items"));
+  if (codes.size() != kCraftCopies) return call.Refuse("not ten copies", "{}");
+  const SkinRecord* first = nullptr;
+  std::vector<std::string> keys;
+  for (const std::string& code : codes) {
+    const auto key = SkinKey(code);
+    const SkinRecord* r = key ? BaseOf(*key) : nullptr;
+    if (r == nullptr || r->group != kGroupSkin || r->weapon < 0 || r->rare != rare || r->market != collection ||
+        !r->HasCollection())
+      return call.Refuse("copy " + code + " does not fit the craft", "{}");
+    if (first != nullptr && (r->bp != first->bp || r->blackMarket != first->blackMarket))
+      return call.Refuse("copies of several collections", "{}");
+    first = r;
+    keys.push_back(*key);
+  }
+  const int64_t price = static_cast<size_t>(rare) < craftPrice.size() ? craftPrice[static_cast<size_t>(rare)] : 0;
+  if (price <= 0) return call.Refuse("no craft price for rarity " + std::to_string(rare), "{}");
+  // The draw: the lowest rarity above the copies' in the collection, else theirs.
+  std::vector<size_t> pool;
+  int target = -1;
+  for (int pass = 0; pass < 2 && pool.empty(); ++pass) {
+    for (size_t i = 0; i < skins.size(); ++i) {
+      const SkinRecord& s = skins[i];
+      if (s.group != kGroupSkin || s.weapon < 0 || s.market != first->market || s.bp != first->bp ||
+          s.blackMarket != first->blackMarket)
+        continue;
+      const bool fits = pass == 0 ? s.rare > rare && (target < 0 || s.rare <= target) : s.rare == rare;
+      if (!fits) continue;
+      if (pass == 0 && s.rare < target) pool.clear();
+      if (pass == 0) target = s.rare;
+      pool.push_back(i);
+    }
+  }
+  for (const std::string& key : keys)
+    if (!TakeCopy(call, key)) return call.Refuse("skin " + key + " is not owned ten times", "{}");
+  if (!Pay(call, "money", price)) return call.Refuse("not enough money", "{}");
+  unsigned char roll[4] = {};
+  if (RAND_bytes(roll, sizeof roll) != 1) throw Refusal{"store"};
+  const uint32_t r = static_cast<uint32_t>(roll[0]) << 24 | roll[1] << 16 | roll[2] << 8 | roll[3];
+  const std::string crafted = std::to_string(pool[r % pool.size()]);
+  AddCopy(call, crafted);
+  return json{{"sid", crafted}, {"m1", call.Get("money")}}.dump();
 }
 
 }  // namespace servers::backend

@@ -25,6 +25,8 @@ struct BackendConfig {
   std::string mapsFolder = VEXEL_BACKEND_MAPS;
   // The battle-pass seasons, the records the client ships.
   std::string seasonsFolder = VEXEL_BACKEND_SEASONS;
+  // The catalogue the client ships: the market and crafting read its weapon skins.
+  std::string cataloguePath = VEXEL_BACKEND_CATALOGUE;
 };
 
 class BackendServer {

@@ -144,6 +144,18 @@ class EditedBackend {
   std::unique_ptr<TestBackend> backend_;
 };
 
+// A handler that passes each post of a client's test front on to the back end
+// at `port` (a "/game/" prefix dropped) and answers with what it answered.
+inline auto ForwardTo(int port) {
+  return [port](const httplib::Request& req, httplib::Response& res) {
+    httplib::Client to("127.0.0.1", port);
+    const std::string target = req.target.substr(req.target.find("/game/") == 0 ? 5 : 0);
+    auto answer = to.Post(target, req.body, "application/x-www-form-urlencoded");
+    res.status = answer ? answer->status : 502;
+    if (answer) res.set_content(answer->body, "text/plain");
+  };
+}
+
 // A mobile player logged in at `backend` (request 1): its id and session token, {0, ""} on failure.
 inline std::pair<int, std::string> LoginPlayer(TestBackend& backend, const std::string& uid) {
   const std::string answer = backend.Post({{"age", "0"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 
 namespace servers::backend {
 
@@ -102,6 +103,15 @@ std::vector<std::string> SplitList(std::string_view text) {
 int64_t ListInt(std::string_view list, size_t index) {
   const auto fields = SplitList(list);
   return index < fields.size() ? ToInt(fields[index]).value_or(0) : 0;
+}
+
+std::string DateText(int64_t unix) {
+  const time_t t = static_cast<time_t>(unix);
+  tm parts{};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
 }
 
 }  // namespace servers::backend

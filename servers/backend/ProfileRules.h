@@ -48,5 +48,7 @@ std::optional<int64_t> ToInt(std::string_view text);
 std::vector<std::string> SplitList(std::string_view text);
 // Field `index` of a ";" list of integers, 0 when absent or no number.
 int64_t ListInt(std::string_view list, size_t index);
+// "2025-03-01 00:00:00" for unix seconds (UTC), the date form of the price data.
+std::string DateText(int64_t unix);
 
 }  // namespace servers::backend

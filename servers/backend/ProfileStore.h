@@ -37,6 +37,8 @@ class ProfileStore {
   bool SetToken(int64_t id, const std::string& tokenHash);
   bool SaveProfile(int64_t id, const std::string& profile);
   bool Delete(int64_t id);
+  // The open database, for the tables kept beside the players.
+  sqlite3* handle() const { return db_; }
 
  private:
   std::optional<StoredPlayer> FindBy(const char* sql, const std::string* text, int64_t number);

@@ -38,6 +38,7 @@
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/platform/mobile/MaxSdk.h"
 #include "game/player/PlayerLinks.h"
+#include "game/social/clans/ClanLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -50,6 +51,7 @@
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
@@ -88,6 +90,7 @@ std::vector<Hook> EveryHook() {
   const chat::ChatManager::Links& chatLinks = chat::ChatManager::links();
   const chat::ChatWindowLinks& window = chat::ChatWindowLinks::menu();
   const MenuHooks& menu = MenuHooks::hooks();
+  const MarketDialogLinks& marketDialogs = MarketDialogLinks::links();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -210,13 +213,13 @@ std::vector<Hook> EveryHook() {
       {"Pawn.armFire", kCombat, bool(pawn.armFire), ""},
       {"Pawn.forceBackRigidbodies", kCombat, bool(pawn.forceBackRigidbodies), ""},
       {"BulletHitDrawer.screenPoint", kCombat, bool(hitDrawer.screenPoint), ""},
-      // What a weapon shows on the HUD, until the in-battle HUD implements it.
-      {"CombatHud.SwitchSightVisibility", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.SetCurrentWeaponSight", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.SetSightPanelFollowTarget", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.ShowActivityBar", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
-      {"CombatHud.HideActivityBar", kUiBattle, false, "UIHUD (in-battle HUD issue)"},
+      // What a weapon shows on the HUD: the in-battle HUD while a battle runs.
+      {"CombatHud.SwitchSightVisibility", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.SetReloadIndicatorVisible", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.SetCurrentWeaponSight", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.SetSightPanelFollowTarget", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.ShowActivityBar", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.HideActivityBar", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},
@@ -291,7 +294,9 @@ std::vector<Hook> EveryHook() {
       {"PlayerModeView.current", kBattle, !Vexel::BCS || PlayerModeView::current != nullptr, ""},
       {"PlayerLinks.attachBot", "vexel_actors", bool(playerLinks().attachBot), "BotScript (bots issue)"},
       {"PlayerBattleMoves.current", kBattle, !Vexel::BCS || PlayerBattleMoves::current != nullptr, ""},
-      {"PlayerHud.current", kUiBattle, PlayerHud::current != nullptr, "UIHUD (in-battle HUD issue)"},
+      {"PlayerHud.current", kUiBattle, !Vexel::BCS || PlayerHud::current != nullptr, ""},
+      {"BattleLinks.buildUiRoot", kUiBattle, bool(battle.buildUiRoot), ""},
+      {"UIHUD.BattleShop", kUiBattle, false, "BattleShopMenu (in-battle shop issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the store installs its shop entries.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},
@@ -330,7 +335,8 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), ""},
       {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), ""},
       {"MenuHooks.buildChatWindow", kChat, bool(menu.buildChatWindow), ""},
-      {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), "OtherProfileMenu (profile issue)"},
+      {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), ""},
+      {"ClanLinks.requestFriendship", "vexel_social_friends", bool(ClanLinks::links().requestFriendship), ""},
       {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},
       {"MenuHooks.sendSelectItemId", "vexel_ui_arsenal", bool(menu.sendSelectItemId), "CustomCharMenu (character issue)"},
       {"MenuHooks.updateStandsLocal", "vexel_ui_arsenal", bool(menu.updateStandsLocal), "MenuWeaponStand (weapon stands issue)"},
@@ -341,8 +347,14 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.hasFreeGift", kShop, bool(menu.hasFreeGift), "RevardedOrFreeStaff (shop issue)"},
       {"MenuHooks.seasonTimerSetUp", kShop, bool(menu.seasonTimerSetUp), "SeasonTimer (shop issue)"},
       {"MenuHooks.openCase", kShop, bool(menu.openCase), "CaseMenu (cases issue)"},
-      {"MenuHooks.marketPreload", kShop, bool(menu.marketPreload), "MarketPage (market issue)"},
-      {"MenuHooks.marketToggleTab", kShop, bool(menu.marketToggleTab), "MarketplaceMenu (market issue)"},
+      {"MenuHooks.marketPreload", "vexel_ui_shop_market", bool(menu.marketPreload), ""},
+      {"MenuHooks.marketToggleTab", "vexel_ui_shop_market", bool(menu.marketToggleTab), ""},
+      {"MarketDialogLinks.showMarketView", "vexel_ui_shop_market", bool(marketDialogs.showMarketView), ""},
+      {"MarketDialogLinks.showCraft", "vexel_ui_shop_market", bool(marketDialogs.showCraft), ""},
+      {"MarketDialogLinks.itemReverted", "vexel_ui_shop_market", bool(marketDialogs.itemReverted), ""},
+      {"MarketDialogLinks.repositionInventory", "vexel_ui_shop_market", bool(marketDialogs.repositionInventory), ""},
+      {"MarketDialogLinks.showHighlightedSkinCases", kShop, bool(marketDialogs.showHighlightedSkinCases),
+       "CasesPage (cases issue)"},
       {"MenuHooks.setTilePack", kShop, bool(menu.setTilePack), "UIPackItem (shop issue)"},
       {"MenuHooks.validateTile", kShop, bool(menu.validateTile), "UIPackItem (shop issue)"},
       {"MenuHooks.setDialogPack", kShop, bool(menu.setDialogPack), "PackDialog (shop issue)"},

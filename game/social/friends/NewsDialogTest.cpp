@@ -40,13 +40,7 @@ class News : public ProfileFixture {
     const auto params = local->started() ? local->Login() : std::nullopt;
     ASSERT_TRUE(params);
     // The local back end answers every post; the client's front keeps each one for the fields.
-    backend.Answer([port = local->backend().server().port()](const httplib::Request& req, httplib::Response& res) {
-      httplib::Client to("127.0.0.1", port);
-      const std::string target = req.target.substr(req.target.find("/game/") == 0 ? 5 : 0);
-      auto answer = to.Post(target, req.body, "application/x-www-form-urlencoded");
-      res.status = answer ? answer->status : 502;
-      if (answer) res.set_content(answer->body, "text/plain");
-    });
+    backend.Answer(servers::backend::testing::ForwardTo(local->backend().server().port()));
     ss->secret_token = (*params)["token"].get<std::string>();
     playerId = 1001;
     engine::SceneObject& tab = world.Spawn("NEWS_ZR");

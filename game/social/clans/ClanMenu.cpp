@@ -1,0 +1,319 @@
+#include "game/social/clans/ClanMenu.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Format.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/social/clans/ClanTexts.h"
+#include "game/social/clans/MemberTab.h"
+#include "game/social/clans/MyClanMenu.h"
+#include "game/social/clans/RequestTab.h"
+#include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
+
+namespace vexel {
+
+namespace {
+
+void Set(const engine::Ref<engine::ui::Label>& label, std::string text) {
+  if (label) label->set_text(std::move(text));
+}
+
+// A text request whose answer reaches the screen only while it exists.
+template <class Screen, class F>
+void Ask(Screen* screen, int code, RequestParams form, F onAnswer) {
+  ServerScript* ss = Vexel::SS.get();
+  if (ss == nullptr) {
+    engine::Log::Warning("clans: no back-end client for request " + std::to_string(code));
+    return;
+  }
+  engine::Ref<Screen> self(screen);
+  ss->Request(code, std::move(form), ServerCallback([self, onAnswer](const std::string& answer) {
+                if (Screen* s = self.get()) onAnswer(*s, answer);
+              }),
+              false);
+}
+
+}  // namespace
+
+ClanMenu::ClanWar ClanMenu::IsClanWar(std::chrono::sys_seconds utc, int loopMinutes, int battleMinutes) {
+  ClanWar war;
+  const int64_t loop = int64_t{loopMinutes} * 60, battle = int64_t{battleMinutes} * 60;
+  if (loop <= 0) {
+    engine::Log::Error("clans: the clan-war loop has no length");
+    return war;
+  }
+  const auto midnight = std::chrono::floor<std::chrono::days>(utc);
+  const auto s = static_cast<int64_t>(std::ceil(static_cast<float>((utc - midnight).count())));
+  const int64_t n = s / loop, r = s - n * loop;
+  war.running = r < battle;
+  war.mode = (n + (war.running ? 1 : 0)) % 2 == 1 ? GameType::teamsBlitz : GameType::bomb;
+  war.remaining = war.running ? battle - r : loop - r;
+  return war;
+}
+
+ClanMenu::ClanWar ClanMenu::IsClanWar() {
+  const ServerScript* ss = Vexel::SS.get();
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (ss == nullptr || gps == nullptr) return {};
+  return IsClanWar(ss->getUTC(), gps->clanWarConfig.LoopMinutes, gps->clanWarConfig.BattleMinutes);
+}
+
+ClanMenu::JoinView ClanMenu::JoinControls(bool openClan, bool hasClan, bool pending, int bestRank, int minRank,
+                                          int level, int joinLevel) {
+  JoinView v;
+  const bool lowLevel = level < joinLevel;
+  const bool blocked = hasClan || bestRank < minRank;
+  if (openClan) {
+    v.submitOpen = !lowLevel && !blocked;
+  } else if (!blocked && !lowLevel) {
+    v.submit = !pending;
+    v.review = pending;
+  }
+  v.minLvlLock = lowLevel;
+  if (pending) v.blockKey = "ui_clansubmitoklabel";
+  else if (bestRank < minRank) v.blockKey = "ui_yourangissmallforthisclan";
+  else if (hasClan) v.blockKey = "ui_haveclanblocklabel";
+  else if (level < 5) v.blockKey = "ui_lvlclanblocklabel";
+  return v;
+}
+
+void ClanMenu::Show(int clanId) {
+  _info = std::make_shared<data::ClanInfo>();
+  _info->id = clanId;
+  LoadAndShow();
+}
+
+void ClanMenu::Show(std::shared_ptr<data::ClanInfo> info) {
+  if (!info) return;
+  _info = std::move(info);
+  LoadAndShow();
+}
+
+void ClanMenu::LoadAndShow() {
+  Set(loadingLabel, "...");
+  const GameParamsScript* gps = Vexel::GPS.get();
+  RequestParams form;
+  if (!(gps != nullptr && gps->clan() && gps->clan() == _info) && _info) form["cid"] = std::to_string(_info->id);
+  Ask(this, 832, std::move(form), [](ClanMenu& m, const std::string& a) { m.onLoaded(a); });
+}
+
+void ClanMenu::onLoaded(const std::string& answer) {
+  const auto j = engine::ParseJson(answer);
+  if (!j || !j->is_object()) {
+    engine::Log::Error("clans: the clan answer is no object");
+    return;
+  }
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (auto price = j->find("price"); price != j->end() && price->is_number_integer()) _addprice = price->get<int>();
+  const auto info = j->find("info");
+  if (info == j->end()) {
+    if (ownClanScreen()) return Removed();
+    if (gps != nullptr && gps->clan()) Set(clanname, gps->clan()->fullName());
+    Invalidate();
+    return;
+  }
+  auto parsed = data::Clans::parseClan(*info);
+  if (!parsed) {
+    engine::Log::Error("clans: the clan answer's clan has no id");
+    return;
+  }
+  _info = parsed;
+  _info->members = data::Clans::parseMembers(j->value("members", nlohmann::json::array()));
+  const bool own = gps != nullptr && gps->clan() == _info;
+  if (own && !_info->isMember()) return Removed();
+  std::vector<int> ids;
+  for (const auto& m : _info->members) ids.push_back(m->id);
+  Ask(this, 906, {{"ids", ObjectsHolderScript::IntArrayToString(ids)}},
+      [](ClanMenu& m, const std::string& a) { m.cbLoadProfiles906(a); });
+  _info->requests = data::Clans::parseMembers(j->value("items", nlohmann::json::array()));
+  if (j->contains("wars")) _info->wars = data::Clans::parseWars((*j)["wars"]);
+  if (own) {
+    PopulateTab(2, _info->requests);
+    data::Clans::Cache(answer);
+  }
+  Invalidate();
+}
+
+void ClanMenu::cbLoadProfiles906(const std::string& answer) {
+  Set(loadingLabel, "");
+  if (answer.empty() || !_info) return;
+  const auto j = engine::ParseJson(answer);
+  if (j && j->is_object() && j->contains("p") && (*j)["p"].is_array()) {
+    for (const nlohmann::json& e : (*j)["p"]) {
+      if (!e.is_object()) continue;
+      const int id = e.contains("id") && e["id"].is_string() ? std::atoi(e["id"].get<std::string>().c_str()) : 0;
+      for (const auto& m : _info->members) {
+        if (m->id != id) continue;
+        if (e.contains("curchar") && e["curchar"].is_string()) m->curchar = e["curchar"].get<std::string>();
+        if (e.contains("level") && e["level"].is_number_integer()) m->level = e["level"].get<int>();
+      }
+    }
+  }
+  PopulateTab(0, _info->members);
+  Invalidate();
+}
+
+bool ClanMenu::PopulateTab(size_t page, const std::vector<std::shared_ptr<data::ClanMember>>& list) {
+  if (page >= tabs.size()) {
+    engine::Log::Error("clans: Argument >= clan tabs length. arg: " + std::to_string(page));
+    return false;
+  }
+  if (!tabs[page]) return false;
+  if (MemberTab* tab = tabs[page]->GetComponent<MemberTab>()) {
+    tab->menu = this;
+    tab->onlyPopup = page == 0;
+    tab->clan = _info;
+    tab->set_items(list);
+  }
+  return true;
+}
+
+void ClanMenu::Invalidate() {
+  if (!_info) return;
+  const data::ClanInfo& c = *_info;
+  Set(clanname, engine::Format("[{1}] {0}", c.name, c.shortName));
+  Set(clanInfo, engine::ui::text::StripSymbols(c.home));
+  Set(clanTypeLabel, Localize::ui_clantypeinfo.value_or("") + clans::ClanTypeName(c.clanType));
+  Set(players, Localize::T("ui_clanplayers") + engine::Format("{0}/{1}", static_cast<int>(c.members.size()), c.maxMembers()));
+  if (const GameParamsScript* gps = Vexel::GPS.get()) {
+    const JoinView v = JoinControls(c.clanType != 0, gps->clan() != nullptr, c.isRequestMembership(), gps->MyMaxRank(),
+                                    c.minRank, gps->playerLevel(), gps->playerLevelToJoinClan);
+    if (submitButton && submitOpenButton) {
+      submitButton->SetActive(v.submit);
+      submitOpenButton->SetActive(v.submitOpen);
+      if (_requestUnderReviewLabel) _requestUnderReviewLabel->SetActive(v.review);
+      if (_minLvlLockLabel) _minLvlLockLabel->SetActive(v.minLvlLock);
+    }
+    if (clanBlockLabel) {
+      clanBlockLabel->gameObject().SetActive(!v.blockKey.empty());
+      if (!v.blockKey.empty()) clanBlockLabel->set_text(Localize::T(v.blockKey));
+    }
+  }
+  Set(minRang, c.minRank == 0 ? Localize::T("ui_any")
+                              : Localize::T("ui_clanminrangtext") + " " + clans::RankName(c.minRank));
+}
+
+void ClanMenu::onFilter(size_t page) {
+  if (page >= tabs.size()) return;
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i]) tabs[i]->SetActive(i == page);
+}
+
+void ClanMenu::changeMember(int memberId, int t) {
+  if (!_info) return;
+  Ask(this, 833, {{"clan", std::to_string(_info->id)}, {"other", std::to_string(memberId)}, {"t", std::to_string(t)}},
+      [](ClanMenu& m, const std::string&) {
+        data::Clans::ClearCache();
+        m.LoadAndShow();
+      });
+}
+
+void ClanMenu::onYesMember(const data::ClanMember& member) {
+  changeMember(member.id, 1);
+  if (_info)
+    MenuHooks::Call(MenuHooks::hooks().chatSendSystemMessage, "chatSendSystemMessage", std::to_string(member.id),
+                    std::string("clanReqAccept"), std::string("clanReqAccept"), std::to_string(_info->id));
+}
+
+void ClanMenu::onNoMember(const data::ClanMember& member) { changeMember(member.id, 2); }
+
+void ClanMenu::onSubmitClick() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr || !_info) return;
+  if (const auto& held = gps->RequestedClan.Info) {
+    engine::Ref<ClanMenu> self(this);
+    Plex2UI::ConfirmationDialog(Localize::Format("ui_renewclanrequest", held->fullName()), [self] {
+      ClanMenu* m = self.get();
+      if (m == nullptr || MessageBox::current == nullptr || MessageBox::current->modalResult != 1) return;
+      if (m->submitButton) m->submitButton->SetActive(false);
+      m->join(m->_info->id, true);
+    });
+    return;
+  }
+  if (submitButton) submitButton->SetActive(false);
+  join(_info->id, false);
+}
+
+void ClanMenu::join(int clanId, bool rewrite) {
+  RequestParams form{{"cid", std::to_string(clanId)}};
+  if (rewrite) form["rewrite"] = "1";
+  Ask(this, 835, std::move(form), [](ClanMenu& m, const std::string& a) { m.onJoined(a); });
+}
+
+void ClanMenu::onJoined(const std::string& answer) {
+  engine::Log::Info("clans: join answer " + answer.substr(0, 200));
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr || !_info) return;
+  onFilter(0);
+  const auto j = engine::ParseJson(answer);
+  int type = 0;
+  if (j && j->is_object() && j->contains("type") && (*j)["type"].is_number_integer()) type = (*j)["type"].get<int>();
+  gps->RequestedClan.Status = type;
+  gps->RequestedClan.Info = type == 1 ? nullptr : _info;
+  if (_info->clanType != 1) {
+    if (_requestUnderReviewLabel) _requestUnderReviewLabel->SetActive(type == 0);
+    return;
+  }
+  if (type != 1) return;
+  gps->set_clan(_info);
+  if (Plex2Menu* menu = Plex2Menu::instance()) {
+    menu->CloseTab("findclan_menu");
+    if (menu->head) menu->head->CloseAndPop(&gameObject());
+    menu->OpenTab("myclan_menu", true);
+  }
+  MenuHooks::Call(MenuHooks::hooks().chatJoinChannel, "chatJoinChannel", 0, _info->ChatKey());
+}
+
+void ClanMenu::Removed() {
+  Plex2UI::MessageBox(Localize::T("ui_kicked"), nullptr);
+  if (GameParamsScript* gps = Vexel::GPS.get()) gps->set_clan(nullptr);
+  if (Plex2Menu* menu = Plex2Menu::instance(); menu != nullptr && menu->head) menu->head->CloseAndPop(&gameObject());
+}
+
+template <class Screen>
+Screen& ClanMenu::Fill(engine::SceneObject& tab) {
+  using engine::ui::Tools;
+  auto& screen = tab.AddComponent<Screen>();
+  const auto label = [&](const char* name) { return &Tools::AddWidget<engine::ui::Label>(tab, name, 30); };
+  screen.clanname = label("clanname");
+  screen.clanInfo = label("clanInfo");
+  screen.clanTypeLabel = label("clanTypeLabel");
+  screen.players = label("players");
+  screen.minRang = label("minRang");
+  screen.loadingLabel = label("loading");
+  screen.clanBlockLabel = label("clanBlock");
+  screen.submitButton = &Tools::AddChild(tab, "submit");
+  screen.submitOpenButton = &Tools::AddChild(tab, "submitOpen");
+  screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");
+  screen._minLvlLockLabel = &Tools::AddChild(tab, "minLevelLock");
+  for (const char* page : {"members", "wars", "requests"}) {
+    engine::SceneObject& o = Tools::AddChild(tab, page);
+    MemberTab* list = nullptr;
+    if (std::string_view(page) == "members") list = &o.AddComponent<MemberTab>();
+    else if (std::string_view(page) == "requests") list = &o.AddComponent<RequestTab>();
+    if (list != nullptr) list->container = &Tools::AddChild(o, "container");
+    o.SetActive(screen.tabs.empty());  // the members page first
+    screen.tabs.emplace_back(&o);
+  }
+  return screen;
+}
+
+template ClanMenu& ClanMenu::Fill<ClanMenu>(engine::SceneObject&);
+template MyClanMenu& ClanMenu::Fill<MyClanMenu>(engine::SceneObject&);
+
+}  // namespace vexel

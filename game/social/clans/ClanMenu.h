@@ -1,0 +1,86 @@
+#pragma once
+// A clan's screen (the tab "otherclan_menuNEW"): loads the clan (832), shows
+// its header, fills the members page after the members' profiles (906) and,
+// for the own clan, the join-request page; members decide on requests and
+// remove members (833, checked again by the back end). The static clan-war
+// schedule is the one every clan-war display uses.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "game/data/Clans.h"
+#include "game/data/GameType.h"
+
+namespace engine::ui {
+class Label;
+}
+
+namespace vexel {
+
+class ClanMenu : public engine::Behaviour {
+ public:
+  static constexpr std::string_view kTab = "otherclan_menuNEW";
+
+  struct ClanWar {
+    bool running = false;
+    int64_t remaining = 0;  // seconds to the end of the war, or to the next one
+    GameType mode = GameType::bomb;
+  };
+  // The daily schedule from midnight UTC: a war of `battleMinutes` at the start
+  // of every `loopMinutes`, blitz in even slots and bomb in odd ones.
+  static ClanWar IsClanWar(std::chrono::sys_seconds utc, int loopMinutes, int battleMinutes);
+  // The same on the server clock with the profile's clan-war settings.
+  static ClanWar IsClanWar();
+
+  // Which join controls show, and the block label's key (empty: hidden).
+  struct JoinView {
+    bool submit = false, submitOpen = false, review = false, minLvlLock = false;
+    std::string blockKey;
+    bool operator==(const JoinView&) const = default;
+  };
+  static JoinView JoinControls(bool openClan, bool hasClan, bool pending, int bestRank, int minRank, int level,
+                               int joinLevel);
+
+  std::vector<engine::Ref<engine::SceneObject>> tabs;  // 0 members, 1 wars, 2 requests
+  engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
+  engine::Ref<engine::ui::Label> clanBlockLabel;
+  engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;
+  std::shared_ptr<data::ClanInfo> _info = std::make_shared<data::ClanInfo>();
+  int _addprice = 50;
+
+  void Show(int clanId);
+  void Show(std::shared_ptr<data::ClanInfo> info);
+  void LoadAndShow();
+  void onLoaded(const std::string& answer);
+  void cbLoadProfiles906(const std::string& answer);
+  // False (logged, nothing filled) for a page the screen does not have.
+  bool PopulateTab(size_t page, const std::vector<std::shared_ptr<data::ClanMember>>& list);
+  virtual void Invalidate();
+  // Shows page `page` alone (the filter toggles).
+  void onFilter(size_t page);
+  // 833: t 1 accepts a join request, 2 refuses one or removes a member; the
+  // clan is loaded again on any answer.
+  void changeMember(int memberId, int t);
+  void onYesMember(const data::ClanMember& member);
+  void onNoMember(const data::ClanMember& member);
+  // The request button: a request already held elsewhere is replaced after a confirmation.
+  void onSubmitClick();
+  void join(int clanId, bool rewrite);
+  void onJoined(const std::string& answer);
+
+  // Fills a tab object with this screen and its pages.
+  template <class Screen>
+  static Screen& Fill(engine::SceneObject& tab);
+
+ protected:
+  virtual bool ownClanScreen() const { return false; }
+  // The player is no longer in the own clan: "ui_kicked", the clan dropped, back.
+  void Removed();
+};
+
+}  // namespace vexel

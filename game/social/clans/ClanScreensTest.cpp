@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/ui/Label.h"
+#include "game/app/Localize.h"
+#include "game/data/DataTesting.h"
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClanTexts.h"
+#include "game/social/clans/EditClanMemberDialog.h"
+#include "game/social/clans/MemberTab.h"
+#include "game/social/clans/MyClanMenu.h"
+#include "game/social/clans/RequestTab.h"
+#include "game/social/clans/UIClanMemberPopup.h"
+#include "game/social/clans/UpgradeClanDialog.h"
+#include "game/ui/frame/MenuHooks.h"
+
+namespace vexel {
+namespace {
+
+using data::ClanMember;
+using data::ClanRole;
+
+std::shared_ptr<ClanMember> Member(int id, ClanRole role, std::string entry = "", int battles = 0, int index = 0) {
+  auto m = std::make_shared<ClanMember>();
+  m->id = id;
+  m->name = "m" + std::to_string(id);
+  m->role = role;
+  m->EntryDate = std::move(entry);
+  m->BattlesCount = battles;
+  m->index = index;
+  return m;
+}
+
+TEST(ClanMenu, ClanWarScheduleOverAFixedServerClock) {
+  using namespace std::chrono;
+  const sys_days day = 2026y / December / 28;
+  struct Case {
+    seconds at;
+    bool running;
+    int64_t remaining;
+    GameType mode;
+  } cases[] = {
+      {minutes(10), true, 20 * 60, GameType::teamsBlitz},
+      {minutes(40), false, (5 * 60 + 20) * 60, GameType::bomb},
+      {hours(6) + minutes(5), true, 25 * 60, GameType::bomb},
+      {hours(6) + minutes(30), false, 6 * 3600 - 30 * 60, GameType::teamsBlitz},
+      {seconds(0), true, 30 * 60, GameType::teamsBlitz},
+      {hours(23) + minutes(59), false, 60, GameType::teamsBlitz},  // the next war comes with the new day
+  };
+  for (const Case& c : cases) {
+    const ClanMenu::ClanWar war = ClanMenu::IsClanWar(day + c.at, 360, 30);
+    EXPECT_EQ(war.running, c.running) << c.at.count();
+    EXPECT_EQ(war.remaining, c.remaining) << c.at.count();
+    EXPECT_EQ(war.mode, c.mode) << c.at.count();
+  }
+  engine::LogCapture log;
+  EXPECT_FALSE(ClanMenu::IsClanWar(day, 0, 30).running);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no length"));
+}
+
+TEST(MemberTab, OrderAndTheOwnerShownAsOwner) {
+  engine::testing::World world;
+  auto& tab = world.Spawn("members").AddComponent<MemberTab>();
+  tab.container = &world.Spawn("container");
+  tab.clan = std::make_shared<data::ClanInfo>();
+  tab.clan->owner = 1;
+  tab.set_items({Member(5, ClanRole::def, "2025-01-02", 1), Member(4, ClanRole::officer, "2025-01-01"),
+                 Member(1, ClanRole::def, "2024-01-01"),  // the owner, sent with a lower role
+                 Member(3, ClanRole::admin), Member(6, ClanRole::def, "2025-01-02", 7),
+                 Member(2, ClanRole::officer, "2025-03-01")});
+  std::vector<int> order;
+  for (const auto& m : tab.items()) order.push_back(m->id);
+  EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 4, 6, 5}));
+  EXPECT_EQ(tab.items()[0]->role, ClanRole::owner);
+  ASSERT_EQ(tab.ShownRows().size(), 6u);
+  // A member no longer listed keeps its row, hidden; the others are reused.
+  engine::SceneObject* first = tab.ShownRows()[0];
+  tab.set_items({tab.items()[0]});
+  EXPECT_EQ(tab.ShownRows(), std::vector<engine::SceneObject*>{first});
+}
+
+TEST(MemberTab, PopUpRightsByTheViewersRole) {
+  using R = MemberTab::Rights;
+  struct Case {
+    int viewer, member;
+    bool self, isFriend;
+    R rights;
+  } cases[] = {
+      {2, 0, false, false, {false, true, true}},  // an officer removes members
+      {2, 2, false, true, {false, true, false}},  // and other officers
+      {2, 3, false, false, {false, false, true}},
+      {3, 2, false, false, {true, true, true}},
+      {3, 3, false, false, {true, true, true}},
+      {3, 4, false, false, {false, false, true}},
+      {4, 3, false, false, {true, true, true}},
+      {4, 4, true, false, {false, false, false}},  // nothing on the own row
+      {1, 0, false, false, {false, false, true}},
+      {0, 0, false, false, {false, false, true}},  // a request row's viewer
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MemberTab::RightsOn(c.viewer, c.member, c.self, c.isFriend), c.rights) << c.viewer << " on " << c.member;
+}
+
+TEST(MemberTab, LastSeenTextsAndColours) {
+  Localize::Reset();
+  Localize::ui_onlinenow = "now";
+  Localize::ui_onlineminutes = "{0} min";
+  Localize::ui_onlinehours = "{0} h";
+  Localize::ui_onlinedays = "{0} d";
+  Localize::ui_onlinemonth = "{0} mo";
+  const engine::Color recent(0, 1, 0, 1), white(1, 1, 1, 1);
+  struct Case {
+    double seconds;
+    const char* text;
+    engine::Color colour;
+  } cases[] = {
+      {9 * 60, "now", recent},          {10 * 60, "10 min", recent},   {11 * 60, "11 min", white},
+      {61 * 60, "2 h", white},          {24 * 3600, "1 d", white},     {25 * 3600, "2 d", white},
+      {30 * 86400, "1 mo", white},      {61 * 86400, "3 mo", white},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MemberTab::formatImhere(c.seconds), c.text) << c.seconds;
+    EXPECT_EQ(MemberTab::colorImhere(c.seconds, recent), c.colour) << c.seconds;
+  }
+  Localize::Reset();
+}
+
+TEST(RequestTab, FullReloadOnceAMinuteElseAfterTheLastIndex) {
+  engine::testing::World world;
+  auto& tab = world.Spawn("requests").AddComponent<RequestTab>();
+  tab.clan = std::make_shared<data::ClanInfo>();
+  EXPECT_EQ(tab.NextMid(1.0f), 0);  // the first time: in full
+  tab.onReqUpdate({Member(10, ClanRole::def, "a", 0, 5), Member(11, ClanRole::def, "c", 0, 9),
+                   Member(12, ClanRole::def, "b", 0, 7)});
+  EXPECT_EQ(tab.NextMid(21.0f), 9);
+  auto replaced = Member(11, ClanRole::def, "d", 0, 12);
+  tab.onReqUpdate({replaced, Member(13, ClanRole::def, "e", 0, 13)});
+  ASSERT_EQ(tab.items().size(), 4u);
+  EXPECT_EQ(tab.clan->requests.size(), 4u);
+  int found = 0;
+  for (const auto& r : tab.items()) found += r == replaced;
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(tab.NextMid(62.0f), 0);  // a minute later: in full again, the list emptied
+  EXPECT_TRUE(tab.items().empty());
+}
+
+TEST(ClanMenu, APagePastThePagesIsLoggedAndFillsNothing) {
+  vexel::testing::Profile p;
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  engine::LogCapture log;
+  EXPECT_FALSE(screen.PopulateTab(3, {Member(1, ClanRole::def)}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Argument >= clan tabs length. arg: 3"));
+  EXPECT_TRUE(screen.PopulateTab(0, {Member(1, ClanRole::def)}));
+  EXPECT_EQ(screen.tabs[0]->GetComponent<MemberTab>()->items().size(), 1u);
+}
+
+TEST(ClanMenu, TheHeaderShowsOtherPlayersTextsWithoutMarkupAndNamesOnlyKnownNumbers) {
+  vexel::testing::Profile p;
+  Localize::Reset();
+  Localize::ui_clantype = std::vector<std::string>{"closed", "open", "any"};
+  Localize::clan_role = std::vector<std::string>{"def", "old", "officer", "admin", "owner"};
+  Localize::ui_clantypeinfo = "";
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  screen.onLoaded(R"({"price": 70, "info": {"id": 5, "name": "[ff0000]Red", "sname": "RD", "players": 1,
+      "level": 0, "frags": 0, "kills": 0, "owner": 9, "minrank": 0, "home": "[b]bold[/b] words", "type": 7},
+      "members": [{"player": 9, "name": "[00ff00]Boss", "role": 8, "rating": 1}], "items": []})");
+  EXPECT_EQ(screen._addprice, 70);
+  EXPECT_EQ(screen.clanname->text(), "[RD] Red");
+  EXPECT_EQ(screen.clanInfo->text(), "bold words");
+  EXPECT_EQ(screen.clanTypeLabel->text(), "closed");  // type 7 has no name
+  ASSERT_EQ(screen._info->members.size(), 1u);
+  EXPECT_EQ(screen._info->members[0]->name, "Boss");
+  EXPECT_EQ(screen._info->members[0]->role, ClanRole::def);
+  EXPECT_EQ(clans::RoleName(9), "def");
+  EXPECT_EQ(clans::RoleName(-1), "def");
+  EXPECT_EQ(clans::RoleName(3), "admin");
+  Localize::Reset();
+}
+
+TEST(MyClanMenu, LeavingDropsTheClanOnlyOnTheBackEndsYes) {
+  vexel::testing::Profile p;
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = 3;
+  p.gps->set_clan(clan);
+  auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
+  for (const char* answer : {"0", "", "error:token"}) {
+    screen.onLeaveAns(answer);
+    EXPECT_EQ(p.gps->clan(), clan) << answer;
+  }
+  screen.onLeaveAns("1");
+  EXPECT_EQ(p.gps->clan(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(EditClanMemberDialog, RolesOfferedByTheLeadersRole) {
+  const std::vector<std::string> names = {"def", "old", "officer", "admin", "owner"};
+  using Roles = std::vector<int>;
+  struct Case {
+    const char* what;
+    int mine, member;
+    bool adminTaken, memberIsAdmin;
+    Roles roles;
+  } cases[] = {
+      {"an admin editing an officer while an admin exists", 3, 2, true, false, {0, 1, 2}},
+      {"the owner editing the admin", 4, 3, true, true, {0, 1, 2, 3}},
+      {"the owner with no admin yet", 4, 1, false, false, {0, 1, 2, 3}},
+      {"an officer on the admin keeps it", 2, 3, true, true, {3}},
+  };
+  for (const Case& c : cases) {
+    Roles got;
+    for (const auto& [role, name] : EditClanMemberDialog::selectRoles(c.mine, c.member, c.adminTaken, c.memberIsAdmin, names))
+      got.push_back(role);
+    EXPECT_EQ(got, c.roles) << c.what;
+  }
+}
+
+TEST(EditClanMemberDialog, ASecondAdminIsRefusedBeforeAnythingIsSent) {
+  vexel::testing::Profile p;
+  auto clan = std::make_shared<data::ClanInfo>();
+  auto admin = Member(2, ClanRole::admin), officer = Member(3, ClanRole::officer);
+  clan->members = {admin, officer};
+  p.gps->set_clan(clan);
+  auto& dialog = p.world.Spawn("dialog_editclanmember").AddComponent<EditClanMemberDialog>();
+  dialog._other = officer;
+  EXPECT_FALSE(dialog.onSaveButtonClick(2));  // the present role
+  EXPECT_FALSE(dialog.onSaveButtonClick(3));
+  EXPECT_EQ(officer->role, ClanRole::officer);
+  EXPECT_FALSE(dialog.onSaveButtonClick(4));  // never owner
+  dialog._other = admin;
+  EXPECT_TRUE(dialog.onSaveButtonClick(1));
+  EXPECT_EQ(admin->role, ClanRole::admin);  // no back end took it: put back
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(ClanMenu, JoinControlsByClanTypeLevelRankAndRequest) {
+  using V = ClanMenu::JoinView;
+  struct Case {
+    const char* what;
+    bool open, hasClan, pending;
+    int rank, minRank, level;
+    V view;
+  } cases[] = {
+      {"open clan", true, false, false, 3, 0, 10, {false, true, false, false, ""}},
+      {"open clan with a request held", true, false, true, 3, 0, 10, {false, true, false, false, "ui_clansubmitoklabel"}},
+      {"closed clan", false, false, false, 3, 0, 10, {true, false, false, false, ""}},
+      {"closed clan, pending", false, false, true, 3, 0, 10, {false, false, true, false, "ui_clansubmitoklabel"}},
+      {"rank too low", false, false, false, 1, 2, 10, {false, false, false, false, "ui_yourangissmallforthisclan"}},
+      {"in a clan", true, true, false, 3, 0, 10, {false, false, false, false, "ui_haveclanblocklabel"}},
+      {"level too low", false, false, false, 3, 0, 3, {false, false, false, true, "ui_lvlclanblocklabel"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ClanMenu::JoinControls(c.open, c.hasClan, c.pending, c.rank, c.minRank, c.level, 5), c.view) << c.what;
+}
+
+TEST(ClanMenu, JoiningAnOpenClanMakesItTheOwnAndAClosedOneWaits) {
+  vexel::testing::Profile p;
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  screen._info->id = 6;
+  screen._info->clanType = 0;
+  screen.onJoined(R"({"type": 0})");
+  EXPECT_EQ(p.gps->RequestedClan.Info, screen._info);
+  EXPECT_TRUE(screen._requestUnderReviewLabel->activeSelf());
+  EXPECT_EQ(p.gps->clan(), nullptr);
+  screen.onJoined(R"({"type": -1})");
+  EXPECT_FALSE(screen._requestUnderReviewLabel->activeSelf());
+  screen._info->clanType = 1;
+  screen.onJoined(R"({"type": 1})");
+  EXPECT_EQ(p.gps->clan(), screen._info);
+  EXPECT_EQ(p.gps->RequestedClan.Info, nullptr);
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(UIClanMemberPopup, ShowsOnlyTheEntriesTheViewerMayUse) {
+  vexel::testing::Profile p;
+  p.gps->playerId = 1;
+  auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
+  engine::SceneObject& o = p.world.Spawn("popup");
+  auto& popup = o.AddComponent<UIClanMemberPopup>();
+  popup._editButton = &p.world.Spawn("edit");
+  popup._deleteButton = &p.world.Spawn("delete");
+  popup._addFriendButton = &p.world.Spawn("friend");
+  const auto shown = [&] {
+    return std::vector<bool>{popup._editButton->activeSelf(), popup._deleteButton->activeSelf(),
+                             popup._addFriendButton->activeSelf()};
+  };
+  popup.Show(screen, Member(2, ClanRole::officer), 2);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+  popup.Show(screen, Member(2, ClanRole::officer), 3);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+  popup.Show(screen, Member(1, ClanRole::owner), 4);  // the own row
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+  popup.Show(screen, Member(2, ClanRole::def), 0);  // a request row
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
+  engine::LogCapture log;
+  popup.OnFriendClick();  // the friends library is not installed here
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "requestFriendship"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST(UpgradeClanDialog, ThePriceOfTheLevelAndTheShopWithoutTheGold) {
+  vexel::testing::Profile p;
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->level = 1;
+  p.gps->set_clan(clan);
+  p.gps->clanConfig.clanUpgrades = {100, 250};
+  std::vector<ShopPage> shop;
+  MenuHooks::hooks().showShopPage = [&](ShopPage page) { shop.push_back(page); };
+  engine::SceneObject& o = p.world.Spawn("dialog_upgradeclan");
+  o.SetActive(false);
+  auto& dialog = o.AddComponent<UpgradeClanDialog>();
+  o.SetActive(true);
+  EXPECT_EQ(dialog._price, 250);
+  p.gps->playerMoney3 = 249;
+  EXPECT_FALSE(dialog.onUpgradeClick());
+  EXPECT_EQ(shop, std::vector<ShopPage>{ShopPage::Currency});
+  EXPECT_FALSE(o.activeSelf());
+  clan->level = 2;  // the last level: no price, nothing asked
+  o.SetActive(true);
+  EXPECT_EQ(dialog._price, -1);
+  p.gps->playerMoney3 = 1000;
+  EXPECT_FALSE(dialog.onUpgradeClick());
+  MenuHooks::Reset();
+}
+
+}  // namespace
+}  // namespace vexel

@@ -1,0 +1,25 @@
+#include "game/social/clans/ClansInstall.h"
+
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/FindClanMenu.h"
+#include "game/social/clans/MyClanMenu.h"
+#include "game/social/clans/UpgradeClanDialog.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "game/ui/frame/UIRootBuilder.h"
+
+namespace vexel {
+
+void InstallClanLinks() {
+  UIRootBuilder::Register(std::string(ClanMenu::kTab), [](engine::SceneObject& tab) { ClanMenu::Fill<ClanMenu>(tab); });
+  UIRootBuilder::Register(std::string(MyClanMenu::kTab),
+                          [](engine::SceneObject& tab) { ClanMenu::Fill<MyClanMenu>(tab); });
+  UIRootBuilder::Register("dialog_upgradeclan", [](engine::SceneObject& dialog) {
+    auto& d = dialog.AddComponent<UpgradeClanDialog>();
+    d.textLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "text", 30);
+    d.priceLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "price", 30);
+  });
+  UIRootBuilder::Register(std::string(FindClanMenu::kTab), [](engine::SceneObject& tab) { FindClanMenu::Fill(tab); });
+}
+
+}  // namespace vexel

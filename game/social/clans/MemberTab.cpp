@@ -1,0 +1,93 @@
+#include "game/social/clans/MemberTab.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Format.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/social/clans/ClanTexts.h"
+
+namespace vexel {
+
+MemberTab::Rights MemberTab::RightsOn(int viewerRole, int memberRole, bool self, bool isFriend) {
+  Rights r;
+  r.remove = !self && viewerRole >= 2 && viewerRole >= memberRole;
+  r.edit = !self && viewerRole >= 3 && viewerRole >= memberRole;
+  r.addFriend = !self && !isFriend;
+  return r;
+}
+
+bool MemberTab::MemberSorting(const data::ClanMember& a, const data::ClanMember& b) {
+  if (a.role != b.role) return a.role > b.role;
+  if (a.EntryDate != b.EntryDate) return a.EntryDate > b.EntryDate;
+  return a.BattlesCount > b.BattlesCount;
+}
+
+std::string MemberTab::formatImhere(double seconds) {
+  const float minutes = static_cast<float>(seconds / 60.0);
+  const float hours = minutes / 60.0f, days = hours / 24.0f;
+  const auto up = [](float v) { return static_cast<int>(std::ceil(v)); };
+  if (minutes < 10.0f) return Localize::ui_onlinenow.value_or("");
+  if (days >= 30.0f) return engine::Format(Localize::ui_onlinemonth.value_or("{0}"), up(days / 30.0f));
+  if (hours >= 24.0f) return engine::Format(Localize::ui_onlinedays.value_or("{0}"), up(days));
+  if (minutes >= 60.0f) return engine::Format(Localize::ui_onlinehours.value_or("{0}"), up(hours));
+  return engine::Format(Localize::ui_onlineminutes.value_or("{0}"), up(minutes));
+}
+
+engine::Color MemberTab::colorImhere(double seconds, engine::Color recent) {
+  return seconds > 600.0 ? engine::Color(1, 1, 1, 1) : recent;
+}
+
+void MemberTab::set_items(std::vector<std::shared_ptr<data::ClanMember>> items) {
+  _items = std::move(items);
+  Invalidate();
+}
+
+void MemberTab::Invalidate() {
+  for (auto& [id, row] : _hash)
+    if (row) row->SetActive(false);
+  _order.clear();
+  std::erase(_items, nullptr);
+  // The owner leads the list whatever role the back end sent for it.
+  for (const auto& member : _items)
+    if (clan && member->id == clan->owner) member->role = data::ClanRole::owner;
+  std::stable_sort(_items.begin(), _items.end(),
+                   [](const auto& a, const auto& b) { return MemberSorting(*a, *b); });
+  if (!container) return;
+  int number = 1;
+  for (const auto& member : _items) {
+    engine::Ref<engine::SceneObject>& row = _hash[member->id];
+    if (!row) {
+      engine::SceneObject& made = engine::ui::Tools::AddChild(*container, "member");
+      engine::ui::Tools::AddWidget<engine::ui::Label>(made, "name", 30);
+      engine::ui::Tools::AddWidget<engine::ui::Label>(made, "post", 30);
+      row = &made;
+    }
+    row->SetActive(true);
+    FillMemberItem(*row, *member, number++);
+    _order.push_back(row);
+  }
+}
+
+void MemberTab::FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) {
+  row.set_name("member" + std::to_string(number));
+  if (auto* name = row.transform().Find("name"))
+    if (auto* l = name->gameObject().GetComponent<engine::ui::Label>())
+      l->set_text(engine::ui::text::StripSymbols(member.name));
+  if (auto* post = row.transform().Find("post"))
+    if (auto* l = post->gameObject().GetComponent<engine::ui::Label>())
+      l->set_text(clans::RoleName(static_cast<int>(member.role)));
+}
+
+std::vector<engine::SceneObject*> MemberTab::ShownRows() const {
+  std::vector<engine::SceneObject*> out;
+  for (const auto& r : _order)
+    if (r && r->activeSelf()) out.push_back(r.get());
+  return out;
+}
+
+}  // namespace vexel

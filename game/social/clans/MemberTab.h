@@ -1,0 +1,56 @@
+#pragma once
+// The members page of a clan screen: one row per member, reused by id, in
+// role order (then the greater entry text, then more clan-war battles), the
+// owner always shown as owner; the last-seen text and colour of a player; the
+// rights a viewer has on a member's row.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "game/data/Clans.h"
+
+namespace vexel {
+
+class ClanMenu;
+
+class MemberTab : public engine::Behaviour {
+ public:
+  // What the viewer's pop-up offers on a member's row.
+  struct Rights {
+    bool edit = false, remove = false, addFriend = false;
+    bool operator==(const Rights&) const = default;
+  };
+  static Rights RightsOn(int viewerRole, int memberRole, bool self, bool isFriend);
+
+  // True when `a` comes before `b`.
+  static bool MemberSorting(const data::ClanMember& a, const data::ClanMember& b);
+  // Last seen `seconds` ago.
+  static std::string formatImhere(double seconds);
+  // White after 10 minutes, else `recent`.
+  static engine::Color colorImhere(double seconds, engine::Color recent);
+
+  engine::Ref<engine::SceneObject> container;
+  bool onlyPopup = false;
+  std::shared_ptr<data::ClanInfo> clan;
+  engine::Ref<ClanMenu> menu;
+
+  void set_items(std::vector<std::shared_ptr<data::ClanMember>> items);
+  const std::vector<std::shared_ptr<data::ClanMember>>& items() const { return _items; }
+  virtual void Invalidate();
+  void OnEnable() override { internalEnable(); }
+  // The shown rows in order (tests).
+  std::vector<engine::SceneObject*> ShownRows() const;
+
+ protected:
+  virtual void internalEnable() {}
+  virtual void FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number);
+  std::vector<std::shared_ptr<data::ClanMember>> _items;
+  std::map<int, engine::Ref<engine::SceneObject>> _hash;
+  std::vector<engine::Ref<engine::SceneObject>> _order;
+};
+
+}  // namespace vexel

@@ -1,0 +1,24 @@
+#pragma once
+// The join-request page of the own clan: filled from the clan answer, then
+// brought up to date each time it is shown, in full at most once a minute and
+// otherwise with the requests after the last index held.
+#include "game/social/clans/MemberTab.h"
+
+namespace vexel {
+
+class RequestTab : public MemberTab {
+ public:
+  static constexpr float kFullReloadSeconds = 60.0f;
+  float _nextUpdateTime = 0;
+
+  // The "mid" of the refresh at game time `now`; a full refresh empties the list.
+  int NextMid(float now);
+  // Adds the answer's requests to those held, an entry with a held id replacing it.
+  void onReqUpdate(const std::vector<std::shared_ptr<data::ClanMember>>& answer);
+  void onReqUpdate(const std::string& answer);
+
+ protected:
+  void internalEnable() override;
+};
+
+}  // namespace vexel

@@ -1,0 +1,35 @@
+#include "game/social/clans/UpgradeClanDialog.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "game/app/Localize.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/ui/frame/MenuHooks.h"
+
+namespace vexel {
+
+void UpgradeClanDialog::OnEnable() {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  _price = -1;
+  if (gps == nullptr || !gps->clan()) return;
+  const auto& prices = gps->clanConfig.clanUpgrades;
+  const int level = gps->clan()->level;
+  if (level >= 0 && static_cast<size_t>(level) < prices.size()) _price = prices[static_cast<size_t>(level)];
+  if (textLabel) textLabel->set_text(Localize::Format("ui_upgradeclan", gps->clan()->maxMembers() + 5));
+  if (priceLabel) priceLabel->set_text(_price >= 0 ? std::to_string(_price) : std::string());
+}
+
+bool UpgradeClanDialog::onUpgradeClick() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  gameObject().SetActive(false);
+  if (gps == nullptr || _price < 0) return false;
+  if (gps->playerMoney3 < static_cast<float>(_price)) {
+    MenuHooks::Call(MenuHooks::hooks().showShopPage, "showShopPage", ShopPage::Currency);
+    return false;
+  }
+  gps->UpgradeClan();
+  return true;
+}
+
+}  // namespace vexel

@@ -1,0 +1,23 @@
+#include "game/social/friends/FriendsInstall.h"
+
+#include "game/social/chat/ChatManager.h"
+#include "game/social/clans/ClanLinks.h"
+#include "game/social/friends/FriendsMenu.h"
+#include "game/social/friends/ProfileMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/UIRootBuilder.h"
+
+namespace vexel {
+
+void InstallFriendLinks() {
+  UIRootBuilder::Register(std::string(FriendsMenu::kTab), [](engine::SceneObject& tab) { FriendsMenu::Fill(tab); });
+  UIRootBuilder::Register(std::string(ProfileMenu::kTab),
+                          [](engine::SceneObject& tab) { ProfileMenu::Fill<ProfileMenu>(tab); });
+  UIRootBuilder::Register(std::string(OtherProfileMenu::kTab),
+                          [](engine::SceneObject& tab) { ProfileMenu::Fill<OtherProfileMenu>(tab); });
+  MenuHooks::hooks().openProfile = [](int playerId) { OtherProfileMenu::OpenProfile(playerId); };
+  ClanLinks::links().requestFriendship = [](int playerId) { FriendsMenu::RequestFriendship(playerId); };
+  chat::ChatManager::links().friendsTab = [] { return static_cast<chat::ChatFriendsTab*>(FriendsMenu::Instance()); };
+}
+
+}  // namespace vexel

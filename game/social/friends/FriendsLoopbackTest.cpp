@@ -1,0 +1,97 @@
+// Two players on one local back end, each in turn on the client: a friend
+// request from a profile, accepted from the friends tab, both friends after
+// the friend list; then a delete and a request declined.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/data/ProfileTesting.h"
+#include "game/social/friends/FriendsMenu.h"
+#include "game/social/friends/ProfileMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "servers/backend/BackendServer.h"
+#include "servers/backend/BackendTesting.h"
+
+namespace vexel::testing {
+namespace {
+
+class FriendsLoopback : public ProfileFixture {
+ protected:
+  std::unique_ptr<servers::backend::testing::EditedBackend> local;
+  std::map<std::string, std::pair<int, std::string>> players;
+  std::vector<std::string> chat;
+  ObjectsHolderScript* root = nullptr;
+
+  void SetUp() override {
+    local = std::make_unique<servers::backend::testing::EditedBackend>([](nlohmann::json&) {},
+                                                                       "friends-" + std::to_string(::getpid()));
+    ASSERT_TRUE(local->started());
+    for (const char* name : {"anna", "boris"}) {
+      const auto params = local->Login(std::string("mob@") + name);
+      ASSERT_TRUE(params);
+      players[name] = {std::stoi((*params)["id"].get<std::string>()), (*params)["token"].get<std::string>()};
+    }
+    backend.Answer(servers::backend::testing::ForwardTo(local->backend().server().port()));
+    MenuHooks::hooks().chatSendSystemMessage = [this](const std::string& to, const std::string& command,
+                                                      const std::string&, const std::string& data) {
+      chat.push_back(to + " " + command + " " + data);
+    };
+    root = &world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+    Vexel::OH = root;
+    Frame();
+  }
+  void TearDown() override { MenuHooks::Reset(); }
+  void Become(const std::string& name) {
+    playerId = players[name].first;
+    gps->playerId = playerId;
+    ss->secret_token = players[name].second;
+    root->friends.emplace();
+    root->GotFriends({});
+    Settle();
+  }
+  int Kind(const std::string& name) {
+    const FriendRecord* f = root->FriendID(players[name].first);
+    return f ? f->friendType : -1;
+  }
+};
+
+TEST_F(FriendsLoopback, ARequestFromAProfileAcceptedOnTheFriendsTab) {
+  auto& profile = ProfileMenu::Fill<OtherProfileMenu>(world.Spawn("other_profileZR"));
+  auto& menu = FriendsMenu::Fill(world.Spawn("Friends_menuZR"));
+  Become("anna");
+  profile._data.playerId = players["boris"].first;
+  profile.onAddClick();
+  Settle();
+  EXPECT_EQ(chat, std::vector<std::string>{std::to_string(players["boris"].first) + " inviteFriend " +
+                                           std::to_string(players["anna"].first)});
+  Become("boris");
+  ASSERT_EQ(Kind("anna"), 0);  // the request
+  menu.SetType(*root->FriendID(players["anna"].first), 1);
+  Settle();
+  Become("boris");
+  EXPECT_EQ(Kind("anna"), 1);
+  Become("anna");
+  EXPECT_EQ(Kind("boris"), 1);
+  // Anna removes Boris: both lists say so after the next list.
+  menu.SetType(*root->FriendID(players["boris"].first), 2);
+  Settle();
+  Become("boris");
+  EXPECT_EQ(Kind("anna"), 2);
+  // A request accepted by its own sender changes nothing.
+  FriendsMenu::RequestFriendship(players["anna"].first);
+  Settle();
+  Become("boris");
+  menu.FastAck(players["anna"].first, 1);
+  Settle();
+  Become("anna");
+  EXPECT_EQ(Kind("boris"), 0);
+}
+
+}  // namespace
+}  // namespace vexel::testing

@@ -1,0 +1,286 @@
+#include "game/social/friends/FriendsMenu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/social/chat/ChatBackend.h"
+#include "game/social/chat/ChatManager.h"
+#include "game/ui/frame/HotMarker.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2UI.h"
+
+namespace vexel {
+
+engine::Ref<FriendsMenu> FriendsMenu::_instance;
+
+namespace {
+
+std::vector<FriendRecord>* Friends() {
+  ObjectsHolderScript* oh = Vexel::OH.get();
+  return oh != nullptr && oh->friends ? &*oh->friends : nullptr;
+}
+
+FriendRecord* Record(int32_t id) {
+  if (std::vector<FriendRecord>* list = Friends())
+    for (FriendRecord& f : *list)
+      if (f.id == id) return &f;
+  return nullptr;
+}
+
+std::optional<int32_t> Decimal(std::string_view text) {
+  int32_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+void SendChat(int32_t to, const std::string& command, const std::string& text) {
+  MenuHooks::Call(MenuHooks::hooks().chatSendSystemMessage, "chatSendSystemMessage", std::to_string(to), command, text,
+                  std::string("0"));
+}
+
+}  // namespace
+
+FriendsMenu* FriendsMenu::Instance() {
+  if (!_instance) _instance = Plex2UI::Find<FriendsMenu>(kTab);
+  return _instance.get();
+}
+
+std::optional<int32_t> FriendsMenu::ParseFriendCode(std::string_view text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 1 ||
+      v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
+std::string FriendsMenu::FriendCode(int32_t id) {
+  char text[16];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<uint32_t>(id), 16);
+  std::string out(text, end);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+int FriendsMenu::CountOnline(const std::vector<FriendRecord>& friends) {
+  int n = 0;
+  for (size_t i = 0; i < friends.size() && i < kMaxWalked; ++i)
+    n += friends[i].friendType == FriendRecord::friend_ && friends[i].online();
+  return n;
+}
+
+void FriendsMenu::RequestFriendship(int32_t id) {
+  if (auto* backend = dynamic_cast<chat::ChatBackend*>(chat::ChatManager::instance()))
+    backend->NoteFriendRequest(std::to_string(id));
+  if (ServerScript* ss = Vexel::SS.get())
+    ss->Request(907, {{"oid", std::to_string(id)}}, ServerCallback([](const std::string&) {}), false);
+}
+
+void FriendsMenu::Awake() { _instance = this; }
+
+void FriendsMenu::OnDestroy() {
+  if (_instance.get() == this) _instance = nullptr;
+}
+
+void FriendsMenu::OnEnable() {
+  if (const GameParamsScript* gps = Vexel::GPS.get(); gps != nullptr && myLabel)
+    myLabel->set_text(FriendCode(gps->playerId));
+  Invalidate();
+}
+
+void FriendsMenu::SetType(FriendRecord& record, int kind) {
+  const int32_t id = record.id;
+  const int old = record.friendType;
+  record.friendType = kind;
+  if (FriendRecord* same = Record(id); same != nullptr && same != &record) *same = record;
+  if (otherLabel) otherLabel->set_value("");
+  Invalidate();
+  ServerScript* ss = Vexel::SS.get();
+  if (ss == nullptr) return;
+  engine::Ref<FriendsMenu> self(this);
+  ss->RequestAuto(
+      907, {{"oid", std::to_string(id)}, {"type", std::to_string(kind)}},
+      ServerCallback([self](const std::string& answer) {
+        if (FriendsMenu* m = self.get()) m->onFriendsAnswer(answer);
+      }),
+      false,
+      [self, id, old, kind](const std::string& error) {
+        // The back end never heard of the change: the list shows the kind it keeps.
+        engine::Log::Warning("friends: the change of " + std::to_string(id) + " failed: " + error);
+        if (FriendRecord* r = Record(id); r != nullptr && r->friendType == kind) r->friendType = old;
+        if (FriendsMenu* m = self.get()) m->Invalidate();
+      },
+      30);
+}
+
+void FriendsMenu::FastAck(int32_t id, int kind) {
+  if (ServerScript* ss = Vexel::SS.get()) {
+    engine::Ref<FriendsMenu> self(this);
+    ss->Request(907, {{"oid", std::to_string(id)}, {"type", std::to_string(kind)}},
+                ServerCallback([self](const std::string& answer) {
+                  if (FriendsMenu* m = self.get()) m->onFriendsAnswer(answer);
+                }),
+                false);
+  }
+}
+
+void FriendsMenu::onFriendsAnswer(const std::string& answer) {
+  if (Decimal(answer).value_or(0) == 3)
+    if (std::vector<FriendRecord>* list = Friends()) {
+      FriendRecord r;
+      r.friendType = 3;
+      list->push_back(std::move(r));
+    }
+  Invalidate();
+}
+
+void FriendsMenu::ExternalInvite(const std::string& id, const std::string& curchar, const std::string& nick) {
+  const auto sender = Decimal(id);
+  if (!sender || *sender < 1) {
+    engine::Log::Warning("friends: a friend request without a usable id");
+    return;
+  }
+  HotMarker::ToggleMark("friends_menu", true);
+  HotMarker::ToggleMark("Friends Menu", true);
+  InternFriendRecord(id, nick, FriendRecord::requester, curchar);
+  engine::Ref<FriendsMenu> self(this);
+  Plex2UI::PushBox(Localize::Format("ui_messageinvitefriendrequest", nick), [self, id, nick, curchar] {
+    HotMarker::ToggleMark("friends_menu", false);
+    FriendsMenu* m = self.get();
+    if (m == nullptr) return;
+    const bool ok = MessageBox::current != nullptr && MessageBox::current->modalResult == 1;
+    const int32_t sender = Decimal(id).value_or(0);
+    if (ok) SendChat(sender, "acceptFriend", "acceptFriend");
+    const int kind = ok ? FriendRecord::friend_ : FriendRecord::rejected;
+    m->FastAck(sender, kind);
+    m->InternFriendRecord(id, nick, kind, curchar);
+  });
+}
+
+void FriendsMenu::InternFriendRecord(const std::string& idText, const std::string& name, int kind,
+                                     const std::string& curchar) {
+  const auto id = Decimal(idText);
+  if (!id || *id < 1) {
+    engine::Log::Warning("friends: a friend record without a usable id is dropped");
+    return;
+  }
+  if (FriendRecord* r = Record(*id)) {
+    r->curchar = curchar;
+    r->friendType = kind;
+  } else if (ObjectsHolderScript* oh = Vexel::OH.get()) {
+    oh->AddFriendRecord(*id, name, curchar, kind);
+  }
+  Invalidate();
+}
+
+void FriendsMenu::DeleteFriendRecord(const std::string& idText) {
+  const auto id = Decimal(idText);
+  if (!id) return;
+  if (FriendRecord* r = Record(*id)) r->friendType = FriendRecord::rejected;
+  Invalidate();
+}
+
+void FriendsMenu::SelectList(int list) {
+  _current = list;
+  if (ObjectsHolderScript* oh = Vexel::OH.get()) oh->UpdateFriendList();
+  Invalidate();
+}
+
+void FriendsMenu::Invalidate() {
+  for (auto& row : rows_)
+    if (row) engine::Object::Destroy(row.get());
+  rows_.clear();
+  const std::vector<FriendRecord>* list = Friends();
+  int requests = 0, friends = 0;
+  std::vector<const FriendRecord*> shown;
+  for (size_t i = 0; list != nullptr && i < list->size() && i < kMaxWalked; ++i) {
+    const FriendRecord& f = (*list)[i];
+    const bool selected = (_current == 0 && f.friendType == FriendRecord::friend_) ||
+                          (_current == 1 && f.friendType == FriendRecord::requester);
+    if (!selected) continue;
+    if (f.name.empty()) {
+      engine::Log::Info("Empty name on " + std::to_string(f.id));
+      continue;
+    }
+    shown.push_back(&f);
+    (f.friendType == FriendRecord::requester ? requests : friends) += 1;
+  }
+  const auto status = [](const FriendRecord& f) { return f.play ? 1 : f.online() ? 0 : 2; };
+  if (_current == 0)
+    std::stable_sort(shown.begin(), shown.end(), [&](const FriendRecord* a, const FriendRecord* b) {
+      return status(*a) != status(*b) ? status(*a) < status(*b) : a->name < b->name;
+    });
+  if (grid)
+    for (const FriendRecord* f : shown) {
+      engine::SceneObject& row = engine::ui::Tools::AddChild(*grid, "friend" + std::to_string(f->id));
+      engine::ui::Tools::AddWidget<engine::ui::Label>(row, "name", 30)
+          .set_text(engine::ui::text::StripSymbols(f->name));
+      rows_.emplace_back(&row);
+    }
+  const std::string caption = Localize::T("ui_friendsinvite");
+  if (_requestsLabel) _requestsLabel->set_text(requests > 0 ? engine::Format("{0} ({1})", caption, requests) : caption);
+  if (emtyFriendsListTextObj) emtyFriendsListTextObj->SetActive(_current == 0 && friends == 0);
+  if (emtyRequesListTextObj) emtyRequesListTextObj->SetActive(_current == 1 && requests == 0);
+}
+
+void FriendsMenu::OnFriendIdChange() {
+  if (!otherLabel) return;
+  std::string text;
+  for (unsigned char c : otherLabel->value())
+    if (!std::isspace(c) && !std::iscntrl(c)) text += static_cast<char>(std::toupper(c));
+  if (text != otherLabel->value()) otherLabel->set_value(text);
+}
+
+void FriendsMenu::onSendReq() {
+  if (!otherLabel) return;
+  const std::string text = otherLabel->value();
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+  otherLabel->set_value("");
+  const auto id = ParseFriendCode(text);
+  if (!id) {
+    Plex2UI::MessageBox(Localize::T("ui_bad_id"), nullptr);
+    return;
+  }
+  MenuHooks::Call(MenuHooks::hooks().openProfile, "openProfile", *id);
+}
+
+void FriendsMenu::OnCopyCode() {
+  if (myLabel) engine::Application::systemCopyBuffer = myLabel->text();
+}
+
+FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
+  using engine::ui::Tools;
+  auto& menu = tab.AddComponent<FriendsMenu>();
+  menu.grid = &Tools::AddChild(tab, "grid");
+  menu.emtyFriendsListTextObj = &Tools::AddChild(tab, "emptyFriends");
+  menu.emtyRequesListTextObj = &Tools::AddChild(tab, "emptyRequests");
+  menu.myLabel = &Tools::AddWidget<engine::ui::Label>(tab, "myCode", 30);
+  menu._requestsLabel = &Tools::AddWidget<engine::ui::Label>(tab, "requestsCaption", 30);
+  engine::SceneObject& input = Tools::AddChild(tab, "code");
+  menu.otherLabel = &input.AddComponent<engine::ui::Input>();
+  engine::Ref<FriendsMenu> self(&menu);
+  menu.otherLabel->onChange.Add(engine::ui::Callback(&menu, "FriendsMenu.OnFriendIdChange", [self] {
+    if (FriendsMenu* m = self.get()) m->OnFriendIdChange();
+  }));
+  return menu;
+}
+
+}  // namespace vexel

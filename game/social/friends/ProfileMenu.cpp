@@ -1,0 +1,229 @@
+#include "game/social/friends/ProfileMenu.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/social/clans/MemberTab.h"
+#include "game/social/friends/FriendsMenu.h"
+#include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
+
+namespace vexel {
+
+namespace {
+
+void Set(const engine::Ref<engine::ui::Label>& label, std::string text) {
+  if (label) label->set_text(std::move(text));
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+float ProfileMenu::KillDeathFill(int kills, int deaths) {
+  const float q = static_cast<float>(kills) / static_cast<float>(deaths);
+  if (std::isnan(q)) return 0.0f;  // neither kills nor deaths
+  return std::clamp(q < 1.0f ? q * 0.5f : 0.5f + q * 0.125f, 0.0f, 1.0f);
+}
+
+std::string ProfileMenu::KillDeathText(int kills, int deaths) {
+  const float kd = deaths == 0 ? 1.0f : static_cast<float>(kills) / static_cast<float>(deaths);
+  return engine::Format("{0:0.00}", kd);
+}
+
+std::string ProfileMenu::WinText(int wins, int battles) {
+  const float p = battles > 0 ? static_cast<float>(wins) / static_cast<float>(battles) * 100.0f : 0.0f;
+  return engine::Format("{0:0}", p) + "%";
+}
+
+std::optional<float> ProfileMenu::WinFill(int wins, int battles) {
+  if (battles <= 0) return std::nullopt;
+  return static_cast<float>(wins) / static_cast<float>(battles);
+}
+
+std::string ProfileMenu::CleanNickname(std::string_view typed) {
+  std::string text = engine::ui::text::StripSymbols(typed);
+  std::erase(text, '[');
+  std::erase(text, ']');
+  ReplaceAll(text, "\\\\", "\\");
+  std::string kept;
+  for (int32_t i = 0, n = static_cast<int32_t>(text.size()); i < n;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, n, c);
+    if (c < 0) continue;  // a broken sequence
+    const int8_t type = u_charType(c);
+    if (type == U_SURROGATE || type == U_OTHER_SYMBOL || type == U_NON_SPACING_MARK || c == '\n') continue;
+    kept.append(text, static_cast<size_t>(start), static_cast<size_t>(i - start));
+  }
+  while (kept.find("  ") != std::string::npos) ReplaceAll(kept, "  ", " ");
+  while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+  while (!kept.empty() && kept.front() == ' ') kept.erase(kept.begin());
+  return kept;
+}
+
+void ProfileMenu::OnEnable() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  if (HeadPanel::currentHistoryPop == &gameObject()) return;  // shown again from the history: nothing asked
+  newAvatar = gps->curAvatar;
+  newTitul = gps->curTitul;
+  Set(loadingLabel, "...");
+  if (!_IsLocalStatistic) return;
+  _serverId = gps->playerId;
+  engine::Ref<ProfileMenu> self(this);
+  const int asked = _serverId;
+  gps->GetStatistics(asked, [self, asked](const UserStatistic& d) {
+    if (ProfileMenu* m = self.get()) m->_ansStat2(d, asked);
+  });
+}
+
+void ProfileMenu::OnDisable() {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr || !_IsLocalStatistic) return;
+  if (newAvatar != gps->curAvatar || newTitul != gps->curTitul) gps->SetProfileCustoms(newAvatar, newTitul);
+}
+
+void ProfileMenu::OpenOtherProfile(int playerId) {
+  _serverId = playerId;
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  engine::Ref<ProfileMenu> self(this);
+  gps->GetStatistics(RequestParams{{"oid", std::to_string(playerId)}}, [self, playerId](const UserStatistic& d) {
+    if (ProfileMenu* m = self.get()) m->_ansStat2(d, playerId);
+  });
+}
+
+void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
+  if (asked != _serverId) {
+    // The player asked for before the one shown now: his answer has no place here.
+    engine::Log::Info("profile: a late answer for " + std::to_string(asked) + " is dropped");
+    return;
+  }
+  if (d.playerId != _serverId) {
+    engine::Ref<ProfileMenu> self(this);
+    Plex2UI::MessageBox(Localize::T("ui_bad_id"), [self] {
+      ProfileMenu* m = self.get();
+      if (Plex2Menu* menu = Plex2Menu::instance(); m != nullptr && menu != nullptr && menu->head)
+        menu->head->CloseAndPop(&m->gameObject());
+    });
+    return;
+  }
+  _data = d;
+  Set(killsLabel, Localize::T("ui_stata_kills") + " " + std::to_string(d.playerFrags));
+  Set(deathsLabel, Localize::T("ui_stata_dead") + " " + std::to_string(d.playerDead));
+  kdFill = KillDeathFill(d.playerFrags, d.playerDead);
+  Set(KDLabel, Localize::T("ui_statacompet_kd") + " " + KillDeathText(d.playerFrags, d.playerDead));
+  Set(battlesLabel, Localize::T("ui_statacompet_battles") + " " + std::to_string(d.battles));
+  Set(winsLabel, Localize::T("ui_statacompet_wins") + " " + std::to_string(d.wins));
+  Set(losesLabel, Localize::T("ui_profilelosing") + " " + std::to_string(d.battles - d.wins));
+  if (const auto fill = WinFill(d.wins, d.battles)) winFill = *fill;
+  Set(persentWinsLabel, WinText(d.wins, d.battles));
+  if (!d.playerName.empty()) {
+    const GameParamsScript* gps = Vexel::GPS.get();
+    Set(nickLabel, _IsLocalStatistic && gps != nullptr ? gps->playerName() : engine::ui::text::StripSymbols(d.playerName));
+  }
+  Set(clanLabel, d.clan ? Localize::T("ui_profileclan") + " " + engine::ui::text::StripSymbols(d.clan->fullName())
+                        : Localize::T("ui_profilenotclan"));
+  Set(lvlLabel, std::to_string(d.playerLevel));
+  Set(playtimeLabel, Localize::Format("ui_profileplaytime", d.playTime / 60, d.playTime % 60));
+  Set(idLabel, Localize::T("ui_profileid") + " " + FriendsMenu::FriendCode(d.playerId));
+  BeforeShow();
+  Set(loadingLabel, "");
+}
+
+void ProfileMenu::onNicknameSubmit(const std::string& typed) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  const std::string name = CleanNickname(typed);
+  if (name.empty()) {
+    Plex2UI::MessageBox(Localize::T("ui_errorbadname"), nullptr);
+    return;
+  }
+  if (name.size() < 3 || name == gps->playerName()) return;
+  gps->SaveNewName(gps->playerId, name, [](const std::string& answer) {
+    if (answer.substr(0, answer.find(';')) != "1") Plex2UI::MessageBox(Localize::T("nick_taken"), nullptr);
+  });
+}
+
+void OtherProfileMenu::OpenProfile(int playerId) {
+  Plex2Menu* menu = Plex2Menu::instance();
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (menu == nullptr) return;
+  if (gps != nullptr && playerId == gps->playerId) {
+    menu->OpenTab(ProfileMenu::kTab, true);
+    return;
+  }
+  if (auto* tab = menu->OpenTab<OtherProfileMenu>(kTab, true)) tab->OpenOtherProfile(playerId);
+}
+
+void OtherProfileMenu::BeforeShow() {
+  const double seen = static_cast<double>(_data.imhere);
+  const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
+  Set(onlineLabel, MemberTab::formatImhere(now - seen));
+}
+
+void OtherProfileMenu::onAddClick() {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr || _data.playerId < 1) return;
+  FriendsMenu::RequestFriendship(_data.playerId);
+  MenuHooks::Call(MenuHooks::hooks().chatSendSystemMessage, "chatSendSystemMessage", std::to_string(_data.playerId),
+                  std::string("inviteFriend"), gps->curChar(), std::to_string(gps->playerId));
+}
+
+void UIPopupUser::OnBanClick() {
+  if (ServerScript* ss = Vexel::SS.get(); ss != nullptr && _id > 0)
+    ss->Request(1314, {{"oid", std::to_string(_id)}}, ServerCallback([](const std::string&) {}), false);
+  gameObject().SetActive(false);
+}
+
+void UIPopupUser::OnFriendClick() {
+  if (_id > 0) FriendsMenu::RequestFriendship(_id);
+  gameObject().SetActive(false);
+}
+
+template <class Screen>
+Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
+  using engine::ui::Tools;
+  auto& screen = tab.AddComponent<Screen>();
+  const auto label = [&](const char* name) { return &Tools::AddWidget<engine::ui::Label>(tab, name, 30); };
+  screen.killsLabel = label("kills");
+  screen.deathsLabel = label("deaths");
+  screen.KDLabel = label("kd");
+  screen.battlesLabel = label("battles");
+  screen.winsLabel = label("wins");
+  screen.losesLabel = label("loses");
+  screen.persentWinsLabel = label("winPercent");
+  screen.clanLabel = label("clan");
+  screen.lvlLabel = label("level");
+  screen.playtimeLabel = label("playtime");
+  screen.idLabel = label("id");
+  screen.nickLabel = label("nick");
+  screen.loadingLabel = label("loading");
+  return screen;
+}
+
+template ProfileMenu& ProfileMenu::Fill<ProfileMenu>(engine::SceneObject&);
+template OtherProfileMenu& ProfileMenu::Fill<OtherProfileMenu>(engine::SceneObject&);
+
+}  // namespace vexel

@@ -1,0 +1,319 @@
+// The HUD controller on the battle UI root the builder makes: what a battle
+// reaches, the start per game type, the per-frame refresh, the timed
+// indicators, the control settings and the HUD's own buttons.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Label.h"
+#include "game/app/Localize.h"
+#include "game/app/TouchController.h"
+#include "game/app/TouchStick.h"
+#include "game/battle/BattleViewer.h"
+#include "game/ui/battle/HUDBanner.h"
+#include "game/ui/battle/HUDBar.h"
+#include "game/ui/battle/HUDKills.h"
+#include "game/ui/battle/HUDValue.h"
+#include "game/ui/battle/HudTesting.h"
+#include "game/ui/battle/SystemMessages.h"
+#include "game/ui/battle/UiBattleLinks.h"
+#include "game/ui/frame/VexelAnchor.h"
+#include "game/ui/settings/config/ControlsConfig.h"
+
+namespace vexel {
+namespace {
+
+using testing::HudWorld;
+
+class Hud : public ::testing::Test, public HudWorld {};
+
+TEST_F(Hud, TheRootsHudIsTheBattlesWeaponsAndPlayersHudWhileItLives) {
+  EXPECT_EQ(ui->hud.get(), static_cast<engine::Behaviour*>(hud));
+  EXPECT_EQ(CombatHud::current, static_cast<CombatHud*>(hud));
+  EXPECT_EQ(PlayerHud::current, static_cast<PlayerHud*>(hud));
+  ASSERT_TRUE(ui->tc);
+  EXPECT_NE(ui->tc->GetStick(0), nullptr);
+  EXPECT_FALSE(Shown("menu"));
+
+  // The battle's hooks: the scene's root builder and the battle menu's switch.
+  InstallUiBattleLinks();
+  BattleControllerScript::links().setBattleMenuActive(true);
+  EXPECT_TRUE(Shown("menu"));
+  BattleHud* built = BattleControllerScript::links().buildUiRoot();
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(CombatHud::current, static_cast<CombatHud*>(built));
+  engine::Object::Destroy(&dynamic_cast<UIHUD*>(built)->gameObject());
+  world.Step();
+  EXPECT_EQ(CombatHud::current, nullptr);
+  EXPECT_EQ(PlayerHud::current, nullptr);
+  BattleControllerScript::links() = {};
+}
+
+TEST_F(Hud, InitShowsThePanelOfTheGameType) {
+  struct Case {
+    GameType type;
+    int32_t missionType;
+    const char* panel;  // nullptr: none
+  } cases[] = {{GameType::mission, 8, "survivalStats"},  {GameType::mission, 3, "mission0Stats"},
+               {GameType::shooter, 0, "shooterStats"},   {GameType::teamsBlitz, 0, "teamsStats"},
+               {GameType::battleroyale, 0, "BattleRoyaleStats"}, {GameType::bomb, 0, nullptr},
+               {GameType::shootingRange, 0, nullptr}};
+  const char* panels[] = {"shooterStats", "survivalStats", "teamsStats", "ctfStats", "dominatingStats", "gunGameStats",
+                          "mission0Stats", "BattleRoyaleStats"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    for (const char* p : panels) Object(p).SetActive(false);
+    hud->curstat = nullptr;
+    bcs->gameType = c.type;
+    bcs->missionType = c.missionType;
+    hud->Init();
+    for (const char* p : panels) EXPECT_EQ(Shown(p), c.panel != nullptr && std::string(p) == c.panel) << p;
+    EXPECT_EQ(bool(hud->curstat), c.panel != nullptr);
+  }
+  EXPECT_FALSE(Shown("timer"));
+  EXPECT_EQ(hud->_weaponsPanel->alpha(), 0);
+}
+
+TEST_F(Hud, BeginGameInTheShootingRangeShowsNoBannerAndAFullReadyMeter) {
+  oh->tempMap = TempMap{};
+  oh->tempMap->GameType = 17;
+  bcs->gameType = GameType::shootingRange;
+  Own();
+  hud->BeginGame();
+  EXPECT_TRUE(Shown("ammo"));
+  EXPECT_FALSE(Shown("banner_start"));
+  hud->ResetKillStreakState();
+  EXPECT_TRUE(Active(hud->killStreakReady.get()));
+  EXPECT_EQ(hud->killStreakFillSprite->fillAmount(), 1);
+
+  oh->tempMap->GameType = 2;
+  bcs->gameType = GameType::shooter;
+  hud->BeginGame();
+  EXPECT_TRUE(Shown("banner_start"));
+  // A free-for-all shooter battle has an empty lower line.
+  EXPECT_EQ(hud->banner->currentBanner().LowLabel->text(), "");
+  EXPECT_EQ(hud->banner->currentBanner().TopLabel->text(), Localize::At(Localize::gameTypeStr, 2));
+}
+
+TEST_F(Hud, HealthRedrawsOnlyOnChangeAndAmmunitionFollowsTheWeaponInHand) {
+  PlayerScript& ps = Own();
+  engine::ui::Label& health = *hud->hp->label;
+  ps.health = 100;
+  world.Step();
+  EXPECT_EQ(health.text(), "100");
+  health.set_text("kept");
+  world.Step();  // 100 again: no redraw
+  EXPECT_EQ(health.text(), "kept");
+  ps.health = 90;
+  world.Step();
+  EXPECT_EQ(health.text(), "90");
+
+  struct Case {
+    int32_t weapon;
+    bool shown;
+    const char* icon;
+  } cases[] = {{0, true, "bullet_1"}, {2, true, "bullet_3"},  // type 9 clamps to the last name
+               {-1, false, ""},       {-7, false, ""},        {1, false, ""}, {3, false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weapon);
+    InHand(ps, c.weapon, 7, 30);
+    hud->ammo->sprite->set_spriteName("");
+    world.Step();
+    EXPECT_EQ(Active(hud->ammo), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(hud->ammo->label->text(), "7");
+    EXPECT_EQ(hud->ammo->labeltotal->text(), "/30");
+    EXPECT_EQ(hud->ammo->sprite->spriteName(), c.icon);
+  }
+}
+
+TEST_F(Hud, TelemetryLinesAndTheBadConnectionIconAtMostEveryThreeSeconds) {
+  int ping = 500;
+  ObjectsHolderScript::links().ping = [&] { return ping; };
+  Own();
+  oh->ShowHUDFPS = oh->ShowHUDPing = true;
+  DizuvoNetwork::S().isOfflineMode = true;
+  world.StepSeconds(1.1);
+  const std::string text = hud->_telemetryStatsLabel->text();
+  EXPECT_NE(text.find(" FPS\n0 PING"), std::string::npos) << text;
+  DizuvoNetwork::S().isOfflineMode = false;
+  oh->ShowHUDFPS = false;
+  world.StepSeconds(1.1);
+  EXPECT_EQ(hud->_telemetryStatsLabel->text(), "500 PING");
+  oh->ShowHUDPing = false;
+  world.Step();
+  EXPECT_FALSE(Active(hud->_telemetryStatsLabel));
+
+  // The first check came with the first frame, when the root had no ping yet.
+  EXPECT_FALSE(Active(hud->badConnectionSprite.get()));
+  world.StepSeconds(1.0);  // 3.2 s since that check
+  EXPECT_TRUE(Active(hud->badConnectionSprite.get()));
+  ping = 10;
+  world.StepSeconds(2.5);
+  EXPECT_TRUE(Active(hud->badConnectionSprite.get()));  // not yet 3 s
+  world.StepSeconds(0.6);
+  EXPECT_FALSE(Active(hud->badConnectionSprite.get()));
+}
+
+TEST_F(Hud, TimedIndicatorsHideShortlyAfterTheirLastCall) {
+  Own();
+  hud->DamageShow();
+  world.StepSeconds(0.2);
+  hud->DamageShow();
+  world.StepSeconds(0.24);
+  EXPECT_TRUE(Active(hud->hitMarkerGO.get()));
+  world.StepSeconds(0.1);
+  EXPECT_FALSE(Active(hud->hitMarkerGO.get()));
+
+  // The activity text and bar go together, whichever was called last.
+  hud->ActivityMessage("disarm");
+  world.StepSeconds(0.2);
+  hud->ShowActivityBar("{0:F1}", 10, 4, true);
+  world.StepSeconds(0.24);
+  EXPECT_TRUE(Active(hud->activityMessage));
+  EXPECT_EQ(hud->activityProgress->label->text(), "6.0");
+  world.StepSeconds(0.1);
+  EXPECT_FALSE(Active(hud->activityMessage));
+  EXPECT_FALSE(Active(hud->activityProgress));
+
+  // A weapon without icon still shows its button, with no sprite.
+  hud->ActivateWeaponPickupButton(0);
+  EXPECT_EQ(hud->weaponPickupSprite->spriteName(), "bullet_1");
+  hud->ActivateWeaponPickupButton(2);
+  EXPECT_EQ(hud->weaponPickupSprite->spriteName(), "");
+  EXPECT_TRUE(Active(hud->weaponPickupSprite));
+  world.StepSeconds(0.24);
+  EXPECT_FALSE(Active(hud->weaponPickupSprite));
+}
+
+TEST_F(Hud, ApplyConfigLaysOutTheControls) {
+  EXPECT_EQ(hud->dragControls.size(), 8u);
+  EXPECT_EQ(hud->dragControls[0].get(), hud->touchChange.get());
+  EXPECT_EQ(hud->dragControls[1].get(), hud->fire.get());
+  EXPECT_EQ(hud->dragControls[3]->gameObject().name(), "sprite");
+  EXPECT_FALSE(hud->dragControls[6]);
+  EXPECT_EQ(hud->dragControls[7].get(), ui->tc->GetStick(0)->baseSprite.get());
+  oh->shootZone = 0.5f;
+  oh->lsticksStaticMode = true;
+  Plex2UI::activeHeight = 600;
+  hud->ApplyConfig();
+  EXPECT_EQ(hud->shootZone->height(), 300);
+  EXPECT_FALSE(ui->tc->GetStick(0)->isDynamic);
+  // The settings screens reach it by name.
+  oh->shootZone = 1;
+  hud->gameObject().SendMessage("ApplyConfig", engine::Value{});
+  EXPECT_EQ(hud->shootZone->height(), 450);
+
+  // The layout the controls editor stored for this screen moves the controls.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hud-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  engine::Prefs::Open((dir / "prefs.sqlite").string());
+  hud->fire->transform().set_localPosition({120, -40, 0});
+  ControlsConfig::Write(hud->dragControls);
+  hud->fire->transform().set_localPosition({});
+  hud->ApplyConfig();
+  EXPECT_EQ(hud->fire->transform().localPosition(), engine::Vector3(120, -40, 0));
+  engine::Prefs::Close();
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Hud, LeftHandedModeMirrorsAndReturns) {
+  VexelAnchor* map = hud->miniMap->GetComponent<VexelAnchor>();
+  VexelAnchor* feed = hud->kills->gameObject().GetComponent<VexelAnchor>();
+  VexelAnchor* chat = hud->chat->GetComponent<VexelAnchor>();
+  const float mapX = map->pixelOffset.x, switchScale = hud->weaponSwitch->transform().localScale().x;
+  hud->SetLeftHandedMode(true);
+  EXPECT_EQ(map->side, VexelAnchor::Side::TopRight);
+  EXPECT_EQ(feed->side, VexelAnchor::Side::TopRight);
+  EXPECT_EQ(chat->side, VexelAnchor::Side::BottomRight);
+  EXPECT_EQ(map->pixelOffset.x, -mapX);
+  EXPECT_EQ(hud->chatLabel->alignment(), engine::ui::Alignment::Right);
+  EXPECT_EQ(hud->weaponSwitch->transform().localScale().x, -switchScale);
+  EXPECT_EQ(hud->twoHandedGO->transform().localScale().x, -1);
+  EXPECT_EQ(hud->weaponSwitch->flip(), engine::ui::Flip::Horizontally);
+  hud->SetLeftHandedMode(false);
+  EXPECT_EQ(map->side, VexelAnchor::Side::TopLeft);
+  EXPECT_EQ(feed->side, VexelAnchor::Side::TopLeft);
+  EXPECT_EQ(chat->side, VexelAnchor::Side::BottomLeft);
+  EXPECT_EQ(map->pixelOffset.x, mapX);
+  EXPECT_EQ(hud->chatLabel->alignment(), engine::ui::Alignment::Left);
+  EXPECT_EQ(hud->weaponSwitch->transform().localScale().x, switchScale);
+  EXPECT_EQ(hud->twoHandedGO->transform().localScale().x, 1);
+  EXPECT_EQ(hud->weaponSwitch->flip(), engine::ui::Flip::Horizontally);  // kept
+}
+
+TEST_F(Hud, SurrenderBarAndKillStreakMeterDrawWithoutDividingByZero) {
+  struct Case {
+    int32_t votes, players;
+    bool shown;
+    float fill;
+  } cases[] = {{2, 5, true, 0.4f}, {0, 5, false, 0}, {1, 0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.votes * 10 + c.players);
+    hud->_surrenderProgressSprite->set_fillAmount(0.7f);
+    hud->UpdateSurrenderVotersCountLabel(c.votes, c.players);
+    EXPECT_EQ(Shown("surrenderBar"), c.shown);
+    if (c.shown) {
+      EXPECT_FLOAT_EQ(hud->_surrenderProgressSprite->fillAmount(), c.fill);
+    }
+  }
+  hud->ShowActivityBar("", 0, 5, false);  // a bar without maximum
+  EXPECT_EQ(hud->activityProgress->bar->fillAmount(), 0);
+  EXPECT_EQ(hud->activityProgress->label->text(), "5");
+  hud->OnAllySurrenderVote("[ff0000]mate[-]", 1, 4);
+  world.Step();
+  EXPECT_EQ(hud->sm->label->text().find("[ff0000]"), std::string::npos);
+
+  struct Streak {
+    std::vector<int> table;
+    int kills;
+    float fill;
+    bool ready;
+  } streaks[] = {{{4, 8}, 2, 0.5f, false}, {{4}, 5, 1, true}, {{}, 3, 0, false}, {{0}, 3, 0, false}};
+  for (const Streak& s : streaks) {
+    gps->playerConfig.killStreak = s.table;
+    bcs->bonusCounters.Set(BonusVariableType::kills, s.kills);
+    hud->UpdateKillStreakState();
+    EXPECT_FLOAT_EQ(hud->killStreakFillSprite->fillAmount(), s.fill);
+    EXPECT_EQ(Active(hud->killStreakReady.get()), s.ready);
+  }
+}
+
+TEST_F(Hud, MinimapFollowsTheViewerAfterATenthOfASecond) {
+  PlayerScript& ps = Own();  // its start made it the first-person viewer
+  world.StepSeconds(0.12);
+  EXPECT_TRUE(Active(hud->miniMap.get()));
+  bcs->set_viewer(nullptr);
+  ps._view3face = true;
+  bcs->set_viewer(&CharacterViewer::Of(ps));
+  ps._view3face = true;
+  world.StepSeconds(0.06);
+  EXPECT_TRUE(Active(hud->miniMap.get()));
+  world.StepSeconds(0.06);
+  EXPECT_FALSE(Active(hud->miniMap.get()));
+  bcs->set_viewer(nullptr);
+  ps._view3face = false;
+  bcs->set_viewer(&CharacterViewer::Of(ps));
+  world.StepSeconds(0.12);
+  EXPECT_TRUE(Active(hud->miniMap.get()));
+}
+
+TEST_F(Hud, TheVoiceSoundToggleLeavesTheMicrophoneAlone) {
+  std::vector<std::pair<bool, bool>> mutes;
+  hud->applyMutes = [&](bool audio, bool micro) { mutes.emplace_back(audio, micro); };
+  world.Step();
+  mutes.clear();  // each toggle's first state at its start
+  ASSERT_TRUE(engine::ui::testing::Click(world, ui->gameObject(), "voiceAudio"));
+  ASSERT_EQ(mutes.size(), 1u);
+  EXPECT_EQ(mutes[0], std::make_pair(true, false));
+  EXPECT_FALSE(hud->voiceMicroToggle->value());
+}
+
+}  // namespace
+}  // namespace vexel

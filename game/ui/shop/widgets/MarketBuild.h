@@ -1,0 +1,61 @@
+#pragma once
+// Small builders the market's screens and dialogs are laid out with: widgets
+// placed at a point of their parent, buttons and toggles clickable by name,
+// and a handler added under a name.
+#include <functional>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Grid.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+
+namespace vexel::market {
+
+template <class T = engine::ui::Widget>
+T& Place(engine::SceneObject& parent, std::string name, float x, float y, int w = 200, int h = 60, int depth = 4) {
+  auto& widget = engine::ui::Tools::AddWidget<T>(parent, std::move(name), depth);
+  widget.SetDimensions(w, h);
+  widget.transform().set_localPosition({x, y, 0});
+  return widget;
+}
+
+inline engine::ui::Label& PlaceLabel(engine::SceneObject& parent, std::string name, float x, float y) {
+  return Place<engine::ui::Label>(parent, std::move(name), x, y, 400, 40, 5);
+}
+
+// A button that runs `onClick` under `what`'s name.
+inline engine::ui::Button& PlaceButton(engine::SceneObject& parent, std::string name, float x, float y,
+                                       engine::Object* target, std::string what, std::function<void()> onClick) {
+  auto& w = Place(parent, std::move(name), x, y, 180, 60, 6);
+  engine::ui::Tools::AddWidgetCollider(w.gameObject());
+  auto& button = w.gameObject().AddComponent<engine::ui::Button>();
+  button.onClick.Add(engine::ui::Callback(target, std::move(what), std::move(onClick)));
+  return button;
+}
+
+inline engine::ui::Toggle& PlaceToggle(engine::SceneObject& parent, std::string name, float x, float y) {
+  auto& w = Place(parent, std::move(name), x, y, 160, 60, 6);
+  engine::ui::Tools::AddWidgetCollider(w.gameObject());
+  return w.gameObject().AddComponent<engine::ui::Toggle>();
+}
+
+inline engine::ui::Grid& PlaceGrid(engine::SceneObject& parent, std::string name, float x, float y, float cell,
+                                   int perLine) {
+  engine::SceneObject& o = engine::ui::Tools::AddChild(parent, std::move(name));
+  o.transform().set_localPosition({x, y, 0});
+  auto& grid = o.AddComponent<engine::ui::Grid>();
+  grid.cellWidth = grid.cellHeight = cell;
+  grid.maxPerLine = perLine;
+  return grid;
+}
+
+inline void SetActive(engine::SceneObject* o, bool on) {
+  if (o != nullptr) o->SetActive(on);
+}
+
+}  // namespace vexel::market

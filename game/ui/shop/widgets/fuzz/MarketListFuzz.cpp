@@ -1,0 +1,6 @@
+// The answer of request 1800 the market list.
+#include "game/ui/shop/widgets/fuzz/MarketAnswerFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return FuzzMarketAnswer(data, size, [](const nlohmann::json& j) { return vexel::market::ReadMarketList(j); });
+}

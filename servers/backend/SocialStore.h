@@ -1,0 +1,84 @@
+#pragma once
+// The clans and friends of the local back end, in tables beside the player
+// store: clans with their members and join requests, each player's friend
+// entries and the time a player was last seen. Every right is checked here
+// against the stored roles, never taken from the client: officers and up
+// decide on requests and remove members, admins and the owner edit the clan
+// and set roles, a clan has one admin at most, the owner is never demoted or
+// removed, and a clan holds level × 5 + 10 members. Not thread-safe: the
+// server calls it under its own lock.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct sqlite3;
+
+namespace servers::backend {
+
+struct FormBody;
+
+// What one social request sees of the rest of the back end.
+struct SocialCall {
+  const FormBody& form;
+  int64_t player = 0;
+  nlohmann::json& profile;  // the caller's working profile (money is taken here)
+  int level = 1;            // the caller's level as the client shows it (1 and up)
+  int64_t now = 0;          // unix seconds
+  // A player's public card {"name","level","curchar","rating","rating18"}; null
+  // when there is no such player.
+  std::function<nlohmann::json(int64_t id)> card;
+  std::string refusal{};  // why nothing changed, for the log
+  bool changed = false;   // the caller's profile changed
+};
+
+struct SocialRules {
+  int createLevel = 15;
+  int joinLevel = 5;
+  int64_t createPrice = 2500;                           // silver
+  std::vector<int64_t> upgradePrices{5000, 10000, 20000, 40000};  // gold, by clan level
+};
+
+class SocialStore {
+ public:
+  static constexpr int kMaxFriends = 300;
+  static constexpr size_t kMaxIds = 100;
+  static constexpr int kMaxListedClans = 500;
+
+  // Creates the tables in the player store's database; false (logged) on failure.
+  bool Open(sqlite3* db, SocialRules rules);
+  // The answer to a clan, friend or report request; nullopt for any other code.
+  std::optional<std::string> Handle(int64_t code, SocialCall& call);
+  // Notes that `player` sent a request at `now` (the members' last-seen time).
+  void Seen(int64_t player, int64_t now);
+  // The player's clan id and its full name, {0, ""} without a clan.
+  std::pair<int64_t, std::string> ClanOf(int64_t player);
+  // When the player last sent a request, unix seconds; nullopt when never.
+  std::optional<int64_t> LastSeen(int64_t player);
+
+ private:
+  struct Impl;
+  std::string ClanList(SocialCall& call);
+  std::string ClanCreate(SocialCall& call);
+  std::string ClanGet(SocialCall& call);
+  std::string MemberDecision(SocialCall& call);
+  std::string UpdateClan(SocialCall& call);
+  std::string ClanJoin(SocialCall& call);
+  std::string ClanLeave(SocialCall& call);
+  std::string RequestStatus(SocialCall& call);
+  std::string JoinRequests(SocialCall& call);
+  std::string UpgradeClan(SocialCall& call);
+  std::string SetClanRole(SocialCall& call);
+  std::string FriendList(SocialCall& call);
+  std::string Profiles(SocialCall& call);
+  std::string Friends(SocialCall& call);
+  std::string Report(SocialCall& call);
+
+  sqlite3* db_ = nullptr;
+  SocialRules rules_;
+};
+
+}  // namespace servers::backend
