@@ -11,6 +11,7 @@
 #include "game/app/BlockingScreens.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
+#include "game/battle/modes/BattleModes.h"
 #include "game/combat/CombatLinks.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
@@ -71,6 +72,7 @@ void AssembleClient() {
   InstallCombatLinks();
   InstallPlayerLinks();
   InstallBattleLinks();
+  InstallBattleModes();
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallUiBattleLinks();

@@ -129,8 +129,10 @@ void BattleControllerScript::CreateController() {
     LoadMainMenu();
     return;
   }
+  if (HasLink(links().createModeController, "createModeController"))
+    gameTypeController_ = links().createModeController(gameObject(), gameType, missionType);
   // Modes not built yet play with the base rules.
-  gameTypeController_ = &gameObject().AddComponent<GameTypeControllerBase>();
+  if (gameTypeController_ == nullptr) gameTypeController_ = &gameObject().AddComponent<GameTypeControllerBase>();
   PlayerModeView::current = &gameTypeController_->playerModeView();
   if (gameType == GameType::mission) gameTypeController_->configure(roomChoice.missionConfig);
   gameTypeController_->Precache();

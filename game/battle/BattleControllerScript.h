@@ -94,6 +94,16 @@ struct BattleLinks {
   std::function<void(const EndGameStats& stats, const std::string& caption)> disconnectShowScore;
   std::function<void()> disconnectShowReconnect;
   std::function<void(const EndGameStats& stats, int32_t endTime, const std::string& caption)> endBattleShowScore;
+  // The mode controller of a game type added to the controller object; null
+  // for a type whose mode is not built (it plays with the base rules).
+  std::function<GameTypeControllerBase*(engine::SceneObject& host, GameType type, int32_t missionType)>
+      createModeController;
+  // Finds a menu of the UI root by object name and opens it (the team choice "start_teams").
+  std::function<void(const std::string& name)> findAndOpenMenu;
+  // The main menu's team preset: the team when one is set for this room and
+  // the local player's squad, and its reset.
+  std::function<std::optional<int32_t>()> presetedTeam;
+  std::function<void()> resetPresetedTeam;
 };
 
 class BattleControllerScript : public engine::Behaviour, public BattleWorldView {
@@ -241,6 +251,10 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   double _unfocusServerTime = 0;
   float _lastSyncSendTime = 0;
   float gameTime() const;
+  // The remaining-time announcements' display seconds (one minute, thirty seconds).
+  struct TimeText {
+    float oneendtime = 3, tridzatendtime = 3;
+  } time_Text;
   static double SafeServerTimeDiff(double a, double b) { return vexel::SafeServerTimeDiff(a, b); }
   void OnPhotonCustomRoomPropertiesChanged(const engine::Value& changed);
   void HandleTimeProperties(const engine::Hashtable& changed);

@@ -3,6 +3,7 @@
 // beside what hits show. The HUD implements it; a battle without one logs
 // each missing call once.
 #include <string>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "game/combat/CombatHud.h"
@@ -29,6 +30,12 @@ class BattleHud : public CombatHud {
   // The match timer as text ("---" while waiting) or whole seconds.
   virtual void SetTimerText(const std::string& /*text*/) {}
   virtual void SetTimer(int32_t /*seconds*/) {}
+  // Every panel of the team bar (team modes).
+  virtual void BeginTeams() {}
+  // The gun game's panel: kills at this level, the level and the ladder's weapon ids.
+  virtual void RefreshGunGame(int32_t /*kills*/, int32_t /*level*/, const std::vector<int32_t>& /*ladder*/) {}
+  // The death screen's loadout sets are hidden in modes whose loadout is given.
+  virtual void HideDeadSets() {}
   // A system message in a colour for some seconds (replacing the queue).
   virtual void ShowMessage(const std::string& /*text*/, const engine::Color& /*color*/, float /*seconds*/) {}
   // A teammate's surrender vote, and the vote bar of the own team.

@@ -46,9 +46,7 @@ class ModeViewAdapter : public PlayerModeView {
   bool CanSenderRestoreInventory(int32_t sender, int32_t owner) override {
     return mode_.CanSenderRestoreInventory(PhotonPlayer::Find(sender).get(), PhotonPlayer::Find(owner).get());
   }
-  bool CanDropWeapon(int32_t weaponId) override {
-    return Vexel::IS && Vexel::IS->DroppableWeapon(weaponId);
-  }
+  bool CanDropWeapon(int32_t weaponId) override { return mode_.CanDropWeapon(weaponId); }
   bool ValidateDamage(Pawn* killer, int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
                       const engine::Vector3& damagePos, double time) override {
     return mode_.ValidateDamage(killer, weaponType, damage, fromPos, damagePos, time);
@@ -88,8 +86,6 @@ void GameTypeControllerBase::Awake() {
   InternalAwake();
 }
 
-// The match controller of this mode's own object: in a process with several
-// clients the registry's may be another client's.
 BattleControllerScript* GameTypeControllerBase::Controller() const {
   if (auto* own = const_cast<GameTypeControllerBase*>(this)->gameObject().GetComponent<BattleControllerScript>())
     return own;
@@ -111,6 +107,14 @@ void GameTypeControllerBase::BattleUpdate() {
 }
 
 float GameTypeControllerBase::ShoppingTime() { return _shoppingTime; }
+
+bool GameTypeControllerBase::CanDropWeapon(int32_t weaponId) { return Vexel::IS && Vexel::IS->DroppableWeapon(weaponId); }
+
+int32_t GameTypeControllerBase::MaxUseCnt(int32_t num) {
+  if (!Vexel::IS || num < 0 || static_cast<size_t>(num) >= Vexel::IS->itemDesc.size()) return 0;
+  const auto& item = Vexel::IS->itemDesc[static_cast<size_t>(num)];
+  return item && !item->maxUseCnt.empty() ? item->maxUseCnt[0] : 0;
+}
 
 bool GameTypeControllerBase::CanSenderRestoreInventory(const PhotonPlayer* sender, const PhotonPlayer* owner) {
   return sender != nullptr && owner != nullptr && sender->ID() == owner->ID();

@@ -156,6 +156,12 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void PlayerKilled(PlayerScript& victim, PlayerScript* killer, int32_t weaponType, bool isHeadshot,
                             double time);
   virtual void KillAssistByMe(PlayerScript& /*other*/) {}
+  // The local player killed `other`.
+  virtual void PlayerDeadByMe(PlayerScript& /*other*/) {}
+  // Whether a character may drop or replace the weapon: any droppable one here.
+  virtual bool CanDropWeapon(int32_t weaponId);
+  // How many of a battle item a character may hold: the item's usual limit.
+  virtual int32_t MaxUseCnt(int32_t num);
   // The local character's team change; while alive it costs a death.
   virtual void ChangePlayerTeam(int32_t newTeam);
   virtual void Precache() {}
@@ -188,8 +194,11 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   float _shoppingTime = 0;
   std::unique_ptr<PlayerModeView> playerModeView_;
 
- private:
+  // The match controller of this mode's own object: in a process with several
+  // clients the registry's may be another client's.
   BattleControllerScript* Controller() const;
+
+ private:
   engine::Routine _warmUp();
   engine::Routine _Publish();
   engine::RoutineHandle warmupTask_;

@@ -1,0 +1,44 @@
+#include "game/battle/modes/BattleModes.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/BattleroyaleController.h"
+#include "game/battle/modes/BunnyHopController.h"
+#include "game/battle/modes/DuelController.h"
+#include "game/battle/modes/GunGameController.h"
+#include "game/battle/modes/KnivesController.h"
+#include "game/battle/modes/ShooterController.h"
+#include "game/battle/modes/ShootingRangeController.h"
+#include "game/battle/modes/TeamShooterController.h"
+
+namespace vexel {
+
+namespace {
+
+template <class T>
+GameTypeControllerBase* Add(engine::SceneObject& host) {
+  return &host.AddComponent<T>();
+}
+
+GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType type, int32_t /*missionType*/) {
+  switch (type) {
+    case GameType::shooter: return Add<ShooterController>(host);
+    case GameType::teams: return Add<TeamShooterController>(host);
+    case GameType::gungame: return Add<GunGameController>(host);
+    case GameType::knives: return Add<KnivesController>(host);
+    case GameType::snipers: return Add<TeamSniperController>(host);
+    case GameType::bunnyhop: return Add<BunnyHopController>(host);
+    case GameType::random: return Add<RandomController>(host);
+    case GameType::duel: return Add<DuelController>(host);
+    case GameType::battleroyale: return Add<BattleroyaleController>(host);
+    case GameType::shootingRange: return Add<ShootingRangeController>(host);
+    case GameType::teamsBlitz: return Add<TeamBlitzController>(host);
+    default: return nullptr;  // the base rules
+  }
+}
+
+}  // namespace
+
+void InstallBattleModes() { BattleControllerScript::links().createModeController = &CreateModeController; }
+
+}  // namespace vexel

@@ -1,0 +1,41 @@
+#pragma once
+// Steps several mode controllers take alike.
+#include <cstdint>
+#include <optional>
+
+#include "engine/value/Value.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace vexel {
+
+class BattleControllerScript;
+class PlayerScript;
+
+// The battle camera gives way and the local player is created at `place` (the
+// battle camera's place, else the origin, when there is none: a map fault).
+PlayerScript* CreateLocalPlayerAt(BattleControllerScript& bcs, engine::Transform* place);
+// The room's seed of decisions every client makes alike.
+uint32_t MatchSeed(const BattleControllerScript& bcs);
+// The main menu's team preset for this room, if any; taking it clears it.
+std::optional<int32_t> TakePresetTeam();
+bool HasPresetTeam();
+
+}  // namespace vexel
+
+namespace vexel {
+
+class GameTypeControllerBase;
+
+// Room event 1, the game end of the gun game and knives: the winner's client
+// raises it to the others, cached for later joiners.
+inline constexpr uint8_t kGameEndEvent = 1;
+void RaiseGameEnd();
+// Whether a received game end may end this match: from a present member, in
+// the game phase after the warm-up, a small table; for knives the sender's
+// character or one of its bots has reached the score limit here.
+bool AdmitGameEnd(GameTypeControllerBase& mode, const engine::Value& content, int32_t sender, bool knives);
+
+}  // namespace vexel

@@ -1,0 +1,36 @@
+#pragma once
+// A battle HUD that keeps what the modes show on it.
+#include <string>
+#include <vector>
+
+#include "game/battle/BattleHud.h"
+
+namespace vexel::testing {
+
+class RecordingHud : public BattleHud {
+ public:
+  struct Message {
+    std::string text;
+    engine::Color color;
+    float seconds = 0;
+  };
+  std::vector<Message> messages;
+  int32_t timer = -1;
+  bool timerVisible = false;
+  void AddKill(const KillLine&) override {}
+  void ShowKillBanner(const std::string&) override {}
+  void ShowPoint(const engine::Vector3&, bool) override {}
+  void SetTimerVisible(bool visible) override { timerVisible = visible; }
+  void SetTimer(int32_t seconds) override { timer = seconds; }
+  void ShowMessage(const std::string& text, const engine::Color& color, float seconds) override {
+    messages.push_back({text, color, seconds});
+  }
+  // Messages shown for exactly that long in that colour.
+  int Count(float seconds, const engine::Color& color) const {
+    int n = 0;
+    for (const Message& m : messages) n += m.seconds == seconds && m.color == color ? 1 : 0;
+    return n;
+  }
+};
+
+}  // namespace vexel::testing
