@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -135,10 +134,6 @@ class FourClients : public ::testing::Test {
 };
 
 TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOnce) {
-  // The match itself passes; tearing down four worlds whose pools hold
-  // characters that the end of the match returned there sometimes frees a
-  // scene object twice in engine::World::DestroyNow. Run on demand until that is mended.
-  if (std::getenv("VEXEL_FOUR_CLIENTS") == nullptr) GTEST_SKIP() << "set VEXEL_FOUR_CLIENTS=1 to run";
   GameTypeConfig row;
   row.gametype = GameType::shooter;
   row.gameMaxTime = 65;
