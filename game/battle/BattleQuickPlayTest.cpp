@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 
 #include "engine/assets/PackCache.h"
 #include "engine/assets/PackTesting.h"
@@ -20,6 +19,7 @@
 #include "game/backend/BackendTesting.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/BattleTestClient.h"
+#include "game/battle/testing/QuickPlayBackend.h"
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/PhotonStream.h"
 #include "game/net/photon/NetworkingPeer.h"
@@ -37,56 +37,17 @@ class QuickPlayBattle : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.started());
     photon::NetworkingPeer::NameServerHost = server.name();
-    // The map's pack, and matchmaking: the first key asked for is everybody's room.
-    mapPack = engine::testing::BuildPack({{"tm_arena.map", engine::testing::Bytes("blocks")}});
-    backend.Answer([this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      if (req.path == "/packs/tm_arena.unity3d") {
-        ++mapDownloads;
-        res.set_content(std::string(mapPack.begin(), mapPack.end()), "application/octet-stream");
-        return;
-      }
-      const std::string key = req.has_param("key") ? req.get_param_value("key") : "";
-      if (req.get_param_value("requestCode") != "1401" || key.empty()) {
-        res.set_content("ok", "text/plain");
-        return;
-      }
-      if (matched.empty()) matched = key;
-      res.set_content("[\"" + matched + "\"]", "text/plain");
-    });
-    // A pack cache of this test's own, so the map is downloaded.
-    cacheDir = std::filesystem::path(::testing::TempDir()) / ("quick-play-battle-cache-" + std::to_string(::getpid()));
-    previousCache = engine::PackCache::Folder();
-    engine::PackCache::SetFolder(cacheDir);
-    prefsPath = ::testing::TempDir() + "quick-play-battle.sqlite";
-    std::remove(prefsPath.c_str());
-    engine::Prefs::Open(prefsPath);
-    online::testing::ResetRegions();
-    online::InstallOnlineLinks();
-    InstallAppRootNetwork();
-    a = std::make_unique<BattleTestClient>(backend.Url("/game/"), 1001, "tm_arena");
-    a->ss->streamingAssetsPath = backend.Url("/packs/");
-    b = std::make_unique<BattleTestClient>(backend.Url("/game/"), 1002, "tm_arena");
-    b->ss->streamingAssetsPath = backend.Url("/packs/");
+    // Matchmaking: the first key asked for is everybody's room.
+    match.Open();
+    a = std::make_unique<BattleTestClient>(match.gameUrl(), 1001, "tm_arena");
+    a->ss->streamingAssetsPath = match.packsUrl();
+    b = std::make_unique<BattleTestClient>(match.gameUrl(), 1002, "tm_arena");
+    b->ss->streamingAssetsPath = match.packsUrl();
   }
   void TearDown() override {
     b.reset();
     a.reset();
-    Vexel::SS = {};
-    Vexel::OH = {};
-    Vexel::GPS = {};
-    Vexel::BCS = {};
-    Vexel::ASS5 = {};
-    online::OnlineManager::links() = {};
-    ObjectsHolderScript::links() = {};
-    ObjectsHolderScript::battleLinks() = {};
-    BattleControllerScript::links() = {};
-    DizuvoNetwork::Use(nullptr);
-    engine::Prefs::Close();
-    std::remove(prefsPath.c_str());
-    engine::PackCache::SetFolder(previousCache);
-    std::error_code ignored;
-    std::filesystem::remove_all(cacheDir, ignored);
+    match.Close();
   }
   bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
     return vexel::testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, ms);
@@ -98,13 +59,7 @@ class QuickPlayBattle : public ::testing::Test {
   }
 
   servers::room::testing::EnetWorld server;
-  vexel::testing::Backend backend;
-  std::mutex mutex;
-  std::string matched;
-  std::vector<uint8_t> mapPack;
-  int mapDownloads = 0;
-  std::string prefsPath;
-  std::filesystem::path cacheDir, previousCache;
+  testing::QuickPlayBackend match{"tm_arena", "quick-play-battle"};
   std::unique_ptr<BattleTestClient> a, b;
   engine::LogCapture log;
 };
@@ -126,12 +81,9 @@ TEST_F(QuickPlayBattle, BothRootsJoinOnceAndBothMatchesBeginWithOneTable) {
   }));
   const std::string room = a->room()->Name();
   EXPECT_EQ(b->room()->Name(), room);
-  {
-    std::lock_guard lock(mutex);
-    // The map came from the back end's packs (the second client reads the
-    // process's one pack cache).
-    EXPECT_EQ(mapDownloads, 1);
-  }
+  // The map came from the back end's packs (the second client reads the
+  // process's one pack cache).
+  EXPECT_EQ(match.mapDownloads(), 1);
 
   for (BattleTestClient* c : {a.get(), b.get()}) {
     BattleControllerScript* bcs = c->bcs();

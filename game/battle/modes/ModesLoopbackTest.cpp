@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 
 #include "engine/assets/PackCache.h"
 #include "engine/assets/PackTesting.h"
@@ -20,6 +19,7 @@
 #include "game/battle/modes/ShooterController.h"
 #include "game/battle/modes/testing/RecordingHud.h"
 #include "game/battle/testing/BattleTestClient.h"
+#include "game/battle/testing/QuickPlayBackend.h"
 #include "game/net/AppRootNetwork.h"
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
@@ -37,33 +37,10 @@ class FourClients : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.started());
     photon::NetworkingPeer::NameServerHost = server.name();
-    mapPack = engine::testing::BuildPack({{"tm_modes.map", engine::testing::Bytes("blocks")}});
-    backend.Answer([this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      if (req.path == "/packs/tm_modes.unity3d") {
-        res.set_content(std::string(mapPack.begin(), mapPack.end()), "application/octet-stream");
-        return;
-      }
-      const std::string key = req.has_param("key") ? req.get_param_value("key") : "";
-      if (req.get_param_value("requestCode") != "1401" || key.empty()) {
-        res.set_content("ok", "text/plain");
-        return;
-      }
-      if (matched.empty()) matched = key;
-      res.set_content("[\"" + matched + "\"]", "text/plain");
-    });
-    cacheDir = std::filesystem::path(::testing::TempDir()) / ("modes-cache-" + std::to_string(::getpid()));
-    previousCache = engine::PackCache::Folder();
-    engine::PackCache::SetFolder(cacheDir);
-    prefsPath = ::testing::TempDir() + "modes-loopback.sqlite";
-    std::remove(prefsPath.c_str());
-    engine::Prefs::Open(prefsPath);
-    online::testing::ResetRegions();
-    online::InstallOnlineLinks();
-    InstallAppRootNetwork();
+    match.Open();
     for (int i = 0; i < kClients; ++i) {
-      clients.push_back(std::make_unique<BattleTestClient>(backend.Url("/game/"), 1001 + i, "tm_modes"));
-      clients.back()->ss->streamingAssetsPath = backend.Url("/packs/");
+      clients.push_back(std::make_unique<BattleTestClient>(match.gameUrl(), 1001 + i, "tm_modes"));
+      clients.back()->ss->streamingAssetsPath = match.packsUrl();
     }
     for (auto& c : clients) {
       c->MakeCurrent();
@@ -82,21 +59,7 @@ class FourClients : public ::testing::Test {
       c->world.Step(0.02f);
     }
     while (!clients.empty()) clients.pop_back();
-    Vexel::SS = {};
-    Vexel::OH = {};
-    Vexel::GPS = {};
-    Vexel::BCS = {};
-    Vexel::ASS5 = {};
-    online::OnlineManager::links() = {};
-    ObjectsHolderScript::links() = {};
-    ObjectsHolderScript::battleLinks() = {};
-    BattleControllerScript::links() = {};
-    DizuvoNetwork::Use(nullptr);
-    engine::Prefs::Close();
-    std::remove(prefsPath.c_str());
-    engine::PackCache::SetFolder(previousCache);
-    std::error_code ignored;
-    std::filesystem::remove_all(cacheDir, ignored);
+    match.Close();
   }
   // Every client steps `delta` seconds a frame until `done` holds.
   bool PumpUntil(const std::function<bool()>& done, int ms = 20000, float delta = 0.02f) {
@@ -123,12 +86,7 @@ class FourClients : public ::testing::Test {
   }
 
   servers::room::testing::EnetWorld server;
-  vexel::testing::Backend backend;
-  std::mutex mutex;
-  std::string matched;
-  std::vector<uint8_t> mapPack;
-  std::string prefsPath;
-  std::filesystem::path cacheDir, previousCache;
+  testing::QuickPlayBackend match{"tm_modes", "modes-loopback"};
   std::vector<std::unique_ptr<BattleTestClient>> clients;
   engine::LogCapture log;
 };
