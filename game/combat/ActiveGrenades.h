@@ -10,6 +10,9 @@
 
 namespace vexel {
 
+class NetGrenadeScript;
+class PhotonPlayer;
+
 // What a live grenade shows of itself.
 class ActiveGrenadeView {
  public:
@@ -30,6 +33,15 @@ struct ActiveGrenade {
 
 struct ActiveGrenades {
   static inline std::vector<ActiveGrenade> Grenades;
+
+  // Registers the grenade with its owner's team and kind.
+  static void Add(NetGrenadeScript& grenade);
+  // The first entry of that grenade; nothing when it has none.
+  static void Remove(const ActiveGrenadeView* grenade);
+  static void Clear() { Grenades.clear(); }
+  // The grenades of a player who drops out, in this world: the local
+  // player's are destroyed over the network, anyone else's deactivated.
+  static void RemovePlayerGrenades(const PhotonPlayer& player);
 };
 
 }  // namespace vexel

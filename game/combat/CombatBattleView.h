@@ -24,6 +24,8 @@ class CombatBattleView {
   virtual CombatCharacter* FindPlayerById(int32_t id) const = 0;
   // The first pawn observed by the view of that id (monsters included); null when none.
   virtual Pawn* FindPawnById(int32_t viewId) const = 0;
+  // The character of that actor's own player (not a bot); null when none.
+  virtual CombatCharacter* FindCharacterByPP(int32_t /*actor*/) const { return nullptr; }
   // This client's own player character; null before it exists.
   virtual CombatCharacter* localPlayer() const = 0;
   virtual GameMode gameMode() const = 0;

@@ -2,16 +2,38 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "game/app/PackPrefab.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/net/PhotonView.h"
 #include "game/combat/AreaDamage.h"
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/NetGrenadeScript.h"
 #include "game/combat/WeaponParts.h"
 
 namespace vexel {
 
+namespace {
+
+// A networked script of a pack template, observed by its object's view.
+template <class T>
+void RegisterObserved(const char* name) {
+  PackPrefab::Register(name, [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
+    PhotonView* view = o.GetComponent<PhotonView>();
+    if (view == nullptr) view = &o.AddComponent<PhotonView>();
+    T& c = o.AddComponent<T>();
+    PackFieldReader reader(fields, build, o.name());
+    c.Fields(reader);
+    view->ObservedComponents.emplace_back(&c);
+  });
+}
+
+}  // namespace
+
 void InstallCombatLinks() {
+  RegisterObserved<NetGrenadeScript>("NetGrenadeScript");
+  RegisterObserved<NetFlashScript>("NetFlashScript");
   PawnLinks& pawn = Pawn::links();
   pawn.armFire = [](engine::SceneObject& fire, const FireDamage& damage) {
     auto* gas = fire.GetComponentInChildren<GasDamageScript>(true);

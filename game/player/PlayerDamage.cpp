@@ -16,6 +16,7 @@
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
+#include "game/combat/NetGrenadeScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
@@ -131,6 +132,14 @@ ArgRule InMap() {
            p->y <= world->sizeY + widen && p->z <= world->sizeZ + widen;
   });
 }
+// The thrower of a flash-bang speaks for it: one of its live flash-bangs
+// must be within reach of the point.
+ArgRule FlashOfTheSender() {
+  return InMap().And("near a live flash-bang of the sender", [](const Value& v, const MessageContext& c) {
+    const Vector3* p = v.TryGet<Vector3>();
+    return p != nullptr && (c.local || NetFlashScript::LiveNear(*p, c.sender, c.peer));
+  });
+}
 ArgRule ReliableTraceArg() {
   return ArgRule::Where("none, or a position and two finite angles", [](const Value& v, const MessageContext&) {
     if (v.IsNull()) return true;
@@ -241,7 +250,7 @@ void PlayerScript::AddDamageRpcs(RpcMethodTable& t) {
   t.push_back(VEXEL_RPC(PlayerScript, _TraceDamage, mem,
                         {DrivenBySender(), Damage(), DeltaArg(), HitScanWeapon(), ReliableTraceArg()}));
   t.push_back(VEXEL_RPC(PlayerScript, _SendReliablePosRot, SenderRule::Never()));
-  t.push_back(VEXEL_RPC(PlayerScript, _ApplyFlash, mem, {InMap()}));
+  t.push_back(VEXEL_RPC(PlayerScript, _ApplyFlash, mem, {FlashOfTheSender()}));
   t.push_back(VEXEL_RPC(PlayerScript, SendDieViaServer, mem,
                         {DeathDamage(), ArgRule::Bool(), WeaponOrCode(), KillerOfTheDeath()}));
 }

@@ -135,5 +135,6 @@ void InstallPlayerLinks() {
 }
 
 CombatCharacter* PlayerBattleView::viewerCharacter() const { return viewer(); }
+CombatCharacter* PlayerBattleView::FindCharacterByPP(int32_t actor) const { return FindPlayerByPP(actor); }
 
 }  // namespace vexel

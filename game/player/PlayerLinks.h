@@ -50,6 +50,7 @@ class PlayerBattleView : public CombatBattleView {
   virtual void SyncBot(PlayerScript&) {}
   // The character of that actor's own player (not a bot); null when none.
   virtual PlayerScript* FindPlayerByPP(int32_t /*actor*/) const { return nullptr; }
+  CombatCharacter* FindCharacterByPP(int32_t actor) const override;
   // The players table in its order: each row's character (null when none) and team.
   struct TableRow {
     PlayerScript* character = nullptr;
