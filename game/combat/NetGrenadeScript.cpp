@@ -108,20 +108,29 @@ ArgRule NetGrenadeScript::NearTheCopy() {
   });
 }
 
-bool NetGrenadeScript::ValidData(const ValueArray& data, int32_t sender, NetworkingPeerBase* peer) {
-  if (data.empty()) return true;
-  if (data.size() > 2) return false;
+std::optional<NetGrenadeScript::Data> NetGrenadeScript::ParseData(const ValueArray& data) {
+  Data out;
+  if (data.empty()) return out;
+  if (data.size() > 2) return std::nullopt;
   const int32_t* id = data[0].TryGet<int32_t>();
-  if (id == nullptr || *id == INT32_MIN) return false;
-  const int32_t viewId = std::abs(*id);
-  if (viewId < 1000 || CharacterPawn(viewId) == nullptr) return false;
-  if (peer == nullptr || sender == 0 || peer->ViewController(viewId) != sender) return false;
-  if (data.size() == 1) return true;
+  if (id == nullptr || *id == INT32_MIN || std::abs(*id) < 1000) return std::nullopt;
+  out.thrower = std::abs(*id);
+  if (data.size() == 1) return out;
   const int16_t* item = data[1].TryGet<int16_t>();
   InventoryScript* catalogue = Vexel::IS.get();
-  if (item == nullptr || catalogue == nullptr || *item < 0 || *item >= static_cast<int>(catalogue->itemDesc.size()))
-    return false;
-  return dynamic_cast<const GrenadeItemDesc*>(catalogue->itemDesc[*item].get()) != nullptr;
+  if (item == nullptr || catalogue == nullptr || *item < 0 || *item >= static_cast<int>(catalogue->itemDesc.size()) ||
+      dynamic_cast<const GrenadeItemDesc*>(catalogue->itemDesc[*item].get()) == nullptr)
+    return std::nullopt;
+  out.item = *item;
+  return out;
+}
+
+bool NetGrenadeScript::ValidData(const ValueArray& data, int32_t sender, NetworkingPeerBase* peer) {
+  const std::optional<Data> parsed = ParseData(data);
+  if (!parsed) return false;
+  if (parsed->thrower == 0) return true;
+  return CharacterPawn(parsed->thrower) != nullptr && peer != nullptr && sender != 0 &&
+         peer->ViewController(parsed->thrower) == sender;
 }
 
 // ------------------------------------------------------------------ lifecycle
@@ -385,18 +394,8 @@ void NetGrenadeScript::OnPhotonSerializeView(PhotonStream& stream, const PhotonM
     stream.SendNext(Value(body != nullptr ? body->velocity() : Vector3::zero));
     return;
   }
-  Vector3 pos, vel;
-  Quaternion rot;
-  stream.Serialize(pos);
-  stream.Serialize(rot);
-  stream.Serialize(vel);
-  if (stream.bad() || !ValidMotion(pos, rot, vel)) {
+  if (!ReadMotion(stream, correctPlayerPos, correctPlayerRot, &correctPlayerVel))
     Log::Error("NetGrenadeScript: dropped a grenade stream from actor " + std::to_string(info.senderActor));
-    return;
-  }
-  correctPlayerPos = pos;
-  correctPlayerRot = rot;
-  correctPlayerVel = vel;
 }
 
 // ------------------------------------------------------------------ flash-bang

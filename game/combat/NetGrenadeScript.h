@@ -98,8 +98,15 @@ class NetGrenadeScript : public Photon::NetComponent,
   float DamageAt(const engine::Vector3& pos, const engine::Collider* target, const engine::Vector3& c,
                  float damage) const;
 
-  // Whether instantiation data from `sender` may make a grenade: empty, or
-  // the thrower's id (a character the sender drives) and a grenade item.
+  // Instantiation data: nothing, the thrower's online id, or that and a
+  // grenade item of the catalogue (none when the data is malformed).
+  struct Data {
+    int32_t thrower = 0;  // 0: the view owner's character
+    int16_t item = -1;
+  };
+  static std::optional<Data> ParseData(const engine::ValueArray& data);
+  // Whether instantiation data from `sender` may make a grenade: well formed,
+  // and a thrower the sender drives.
   static bool ValidData(const engine::ValueArray& data, int32_t sender, NetworkingPeerBase* peer);
 
  protected:

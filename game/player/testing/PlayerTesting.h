@@ -137,6 +137,8 @@ class FakeHud : public PlayerHud {
   bool isChat() const override { return false; }
   void ChatAdd(const std::string& line) override { lines.push_back(line); }
   void SetTeam(int32_t team) override { teams.push_back(team); }
+  int flashes = 0;
+  void ApplyFlash(const engine::Transform&, const Vector3&) override { ++flashes; }
 };
 
 class FakeMoves : public PlayerBattleMoves {
@@ -157,6 +159,7 @@ struct Player : testing::Client {
   }
   ~Player() {
     PlayerBattleView::current = nullptr;
+    CombatBattleView::current = nullptr;
     PlayerModeView::current = nullptr;
     PlayerHud::current = nullptr;
     PlayerBattleMoves::current = nullptr;
@@ -164,6 +167,7 @@ struct Player : testing::Client {
   void MakeCurrent() {
     testing::Client::MakeCurrent();
     PlayerBattleView::current = &battle;
+    CombatBattleView::current = &battle;
     PlayerModeView::current = &mode;
     PlayerHud::current = &hud;
     PlayerBattleMoves::current = &moves;
