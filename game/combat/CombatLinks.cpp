@@ -10,6 +10,8 @@
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/NetGrenadeScript.h"
+#include "engine/render/Camera.h"
+#include "game/combat/NetRocketScript.h"
 #include "game/combat/WeaponParts.h"
 
 namespace vexel {
@@ -34,6 +36,7 @@ void RegisterObserved(const char* name) {
 void InstallCombatLinks() {
   RegisterObserved<NetGrenadeScript>("NetGrenadeScript");
   RegisterObserved<NetFlashScript>("NetFlashScript");
+  RegisterObserved<NetRocketScript>("NetRocketScript");
   PawnLinks& pawn = Pawn::links();
   pawn.armFire = [](engine::SceneObject& fire, const FireDamage& damage) {
     auto* gas = fire.GetComponentInChildren<GasDamageScript>(true);

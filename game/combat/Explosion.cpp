@@ -6,6 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "game/app/CachedObject.h"
 #include "game/app/GameUtils.h"
 #include "game/app/pawn/Pawn.h"
@@ -74,6 +76,25 @@ void Explosion::SpawnEffect(const std::shared_ptr<engine::Template>& explosion, 
   if (!explosion) return;
   if (engine::SceneObject* effect = game::CachedObject::Instantiate(*explosion, position, rotation))
     effect->SendMessage("SetDamageParam", engine::Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void Explosion::FadeTrails(engine::SceneObject& projectile) {
+  for (engine::ParticleSystem* particles : projectile.GetComponentsInChildren<engine::ParticleSystem>(true)) {
+    particles->transform().SetParent(nullptr);
+    particles->Stop();
+    for (engine::MeshRenderer* r : particles->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+      r->enabled = false;
+    engine::Object::Destroy(&particles->gameObject(), 5);
+  }
+}
+
+DamageMessage Explosion::KeptRecord(const DamageMessage& given) {
+  DamageMessage kept;
+  kept.damage = given.damage;
+  kept.id_killer = given.id_killer;
+  kept.weaponType = given.weaponType;
+  kept.team = given.team;
+  return kept;
 }
 
 }  // namespace vexel

@@ -46,6 +46,11 @@ class Explosion {
   static void SpawnEffect(const std::shared_ptr<engine::Template>& explosion, const engine::Vector3& position,
                           const engine::Quaternion& rotation, const DamageMessage& dm);
   static void Deliver(engine::Collider& collider, const DamageMessage& dm);
+  // Leaves the particle systems below `projectile` where they are, stopped
+  // and hidden, gone after 5 s, so its trails fade out in place.
+  static void FadeTrails(engine::SceneObject& projectile);
+  // A thrown or fired object's own record: damage, killer, weapon and team only.
+  static DamageMessage KeptRecord(const DamageMessage& given);
 };
 
 }  // namespace vexel

@@ -238,12 +238,7 @@ void NetGrenadeScript::_Throw(const Vector3& force, const PhotonMessageInfo&) {
 }
 
 void NetGrenadeScript::SetDamageParam(const DamageMessage& message) {
-  DamageMessage kept;
-  kept.damage = message.damage;
-  kept.id_killer = message.id_killer;
-  kept.weaponType = message.weaponType;
-  kept.team = message.team;
-  dm = kept;
+  dm = Explosion::KeptRecord(message);
 }
 
 void NetGrenadeScript::OnCollisionEnter(const engine::Collision& collision) {

@@ -94,13 +94,7 @@ void RocketScript::Explode(engine::Collider& touched) {
   }
   Explosion::PushBodies(at, explosionRadius, record.damage);
   Explosion::SpawnEffect(explosion, at, transform().rotation(), record);
-  for (engine::ParticleSystem* particles : gameObject().GetComponentsInChildren<engine::ParticleSystem>(true)) {
-    particles->transform().SetParent(nullptr);
-    particles->Stop();
-    for (engine::MeshRenderer* r : particles->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
-      r->enabled = false;
-    engine::Object::Destroy(&particles->gameObject(), 5);
-  }
+  Explosion::FadeTrails(gameObject());
   engine::Object::Destroy(&gameObject(), 0.1f);
 }
 
