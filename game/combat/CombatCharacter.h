@@ -2,8 +2,10 @@
 // What hits need of a player character; the player character implements it.
 #include <cstdint>
 
+#include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/data/ItemEnums.h"
 
 namespace engine {
 class Animator;
@@ -50,6 +52,14 @@ class CombatCharacter {
   virtual void RemoveWeapon(int32_t /*weaponId*/) {}
   // The weapon in hand; null: the one asking.
   virtual WeaponScript* currentWeapon() { return nullptr; }
+
+  // What battle items use: the aim ray, where a thrown grenade starts, and
+  // the refills of ammunition (0: each weapon's pickup amount) and of health
+  // (kind 10) or armour (kind 11).
+  virtual engine::Ray getCamRay();
+  virtual engine::Vector3 throwGrenadePos();
+  virtual void GetNewBullets(BulletGroup /*group*/, int /*amount*/);
+  virtual void GiveHealth(int /*kind*/, int /*amount*/);
 };
 
 // This client controls the pawn's networked view; false without one.

@@ -9,6 +9,7 @@
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/MagicItem.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "engine/render/Camera.h"
 #include "game/combat/NetRocketScript.h"
@@ -37,6 +38,14 @@ void InstallCombatLinks() {
   RegisterObserved<NetGrenadeScript>("NetGrenadeScript");
   RegisterObserved<NetFlashScript>("NetFlashScript");
   RegisterObserved<NetRocketScript>("NetRocketScript");
+  // The battle items' effects on the catalogue's item templates.
+  PackPrefab::RegisterType<MagicItem>("MagicItem");
+  PackPrefab::RegisterType<MagicAmmo>("MagicAmmo");
+  PackPrefab::RegisterType<MagicAmmoKit>("MagicAmmoKit");
+  PackPrefab::RegisterType<MagicArmor>("MagicArmor");
+  PackPrefab::RegisterType<MagicHealth>("MagicHealth");
+  PackPrefab::RegisterType<MagicThis>("MagicThis");
+  PackPrefab::RegisterType<MagicGrenade>("MagicGrenade");
   PawnLinks& pawn = Pawn::links();
   pawn.armFire = [](engine::SceneObject& fire, const FireDamage& damage) {
     auto* gas = fire.GetComponentInChildren<GasDamageScript>(true);

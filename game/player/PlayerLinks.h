@@ -81,6 +81,11 @@ class PlayerModeView {
   virtual void LocalPlayerRespawn() {}
   // Bit 0: keep consumables, bit 1: keep weapons and top up ammunition.
   virtual int restorePolicy() { return 0; }
+  // Consumables: the bomb modes' limit of uses (GameTypeControllerBase.MaxUseCnt), whether an
+  // emptied slot is cleared, and whether the profile's copies are spent.
+  virtual int MaxUseCnt(int /*item*/, int limit) { return limit; }
+  virtual bool shouldClearInventorySlot() { return false; }
+  virtual bool canSpendInventarItems() { return false; }
   virtual bool CanSenderRestoreInventory(int32_t sender, int32_t owner) { return sender == owner; }
   virtual bool CanDropWeapon(int32_t) { return false; }
   // GameTypeControllerBase.OnPlayerTeamChanged, for the local player.

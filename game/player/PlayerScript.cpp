@@ -148,6 +148,7 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(VEXEL_RPC(PlayerScript, _PlayerDressSkin, SenderRule::ViewOwner(), {SkinRule(), ClothesRule()}));
     t.push_back(VEXEL_RPC(PlayerScript, _CreateShotMin, SenderRule::ViewOwner()));
     t.push_back(VEXEL_RPC(PlayerScript, _CreateEmptyClipEvent, SenderRule::ViewOwner(), {ArgRule::Int()}));
+    t.push_back(VEXEL_RPC(PlayerScript, _UseItemMagic, SenderRule::ViewOwner(), {ItemNumber()}));
     AddDamageRpcs(t);
     return t;
   }();
@@ -494,7 +495,7 @@ void PlayerScript::OnReconnectSerialize(PhotonStream& stream) {
         }
       } else if (slot.item.Type == InventarType::items) {
         auto it = inventarItems.find(slot.item.Num);
-        slot.count = static_cast<int16_t>(it != inventarItems.end() ? it->second : 0);
+        slot.count = static_cast<int16_t>(it != inventarItems.end() ? it->second.cnt : 0);
       }
     }
     state.chosen = static_cast<int16_t>(_chosenFastInventar);
@@ -514,7 +515,7 @@ void PlayerScript::OnReconnectSerialize(PhotonStream& stream) {
     if (slot.item.Type == InventarType::weapons && IsWeaponId(slot.item.Num)) {
       PrepareNewWeapon(slot.item.Num, slot.bullets, slot.clips, WeaponScript::decodeBase64(slot.setup), true, false);
     } else if (slot.item.Type == InventarType::items) {
-      inventarItems[slot.item.Num] = slot.count;
+      inventarItems[slot.item.Num] = {0, slot.count};
     }
   }
   _inventory = inventory;
@@ -709,7 +710,15 @@ void PlayerScript::ChoseFastInventar(int slot) {
   if (dead) return;
   const int n = WrapFastSlot(slot);
   const FastInventar& entry = _inventory[static_cast<size_t>(n)];
-  if (entry.Type != InventarType::weapons) return;  // consumables and special items: their use is elsewhere
+  if (entry.Type == InventarType::items) {
+    DoUseMagic(entry.Num);
+    return;
+  }
+  if (entry.Type == InventarType::spec) {
+    DoUseSpec(entry.Num);
+    return;
+  }
+  if (entry.Type != InventarType::weapons) return;
   if (auto pickup = _weaponPickup.find(n); pickup != _weaponPickup.end()) {
     ChangeWeapon(pickup->second);
   } else {
@@ -878,6 +887,7 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
     inventarItems.clear();
     // Special items are usable once per life: a new life starts with none used.
     usedSpec.clear();
+    FillItemCounts(mode != nullptr && mode->canSpendInventarItems());
   }
   if (!isLocalPlayer()) return;
   for (auto& ref : _weaponSlots) {

@@ -41,6 +41,7 @@ class PlayerBotBrain;
 class AutoDestroyScript;
 class RagdollHeadHelper;
 class PhotonStream;
+class MagicGrenade;
 class MyCharacterController;
 class IWorldPickup;
 class PlayerVehicle;
@@ -120,7 +121,12 @@ class PlayerScript : public Pawn,
   std::array<engine::Ref<WeaponScript>, 3> _weaponSlots;
   std::map<int, std::string> _weaponPickup;
   int32_t _stteFlags = 0;
-  std::map<int, int32_t> inventarItems;  // consumable → uses left this life
+  // A consumable carried this life: the time before which it cannot be used again, and the copies left.
+  struct InventarItems {
+    float nextUse = 0;
+    int32_t cnt = 0;
+  };
+  std::map<int, InventarItems> inventarItems;
   std::vector<int> usedSpec;             // special items used this life
   std::map<int, int> CollectedWeaponExp;
 
@@ -317,6 +323,30 @@ class PlayerScript : public Pawn,
   float GetHeadHeight() override;
   void ExitTransport(const engine::Vector3& exitVector);
   engine::Ray getCamRay() const;
+  engine::Ray getCamRay() override { return static_cast<const PlayerScript&>(*this).getCamRay(); }
+  engine::Vector3 throwGrenadePos() override;
+
+  // ---- consumables and special items (PlayerItems.cpp)
+  static constexpr float ITEM_USE_TIMEOUT = 0.8f;  // the gap each use imposes
+  float _nextItemUse = 0;                           // no consumable before this game time
+  std::vector<engine::Ref<engine::SceneObject>> ownedSpec;  // what each special item placed
+  engine::RoutineHandle _throwingGrenadeRoutine;
+  engine::Ref<MagicGrenade> _mgs;  // the grenade being thrown
+  // Copies of consumable `item` usable now.
+  int itemCnt(int item);
+  bool canUse(const FastInventar& entry);
+  float nextItemUse(int item);
+  // 0: go ahead; 2: refused here; anything else: refused by the profile.
+  int UseItemMagic(int item);
+  void DoUseMagic(int item);
+  void DoUseSpec(int id);
+  // The grenade key: the first grenade of the fast inventory.
+  void UseGrenade();
+  void _UseItemMagic(int32_t item, const PhotonMessageInfo& info);
+  // The restore's counts: each carried consumable's first use limit, capped
+  // by the profile's copies when they are spent.
+  void FillItemCounts(bool profileCopies);
+  bool throwingGrenade() const { return (_stteFlags & 2) != 0; }
   bool CanPlace(const ItemPropsScript* props);
   // Cameras.
   void SetCameraOffset(const engine::Vector3& offset);
@@ -470,7 +500,9 @@ class PlayerScript : public Pawn,
   static ArgRule RespawnPlace();
   static ArgRule Yaw();
   static ArgRule SetupCode();
+  static ArgRule ItemNumber();
   static engine::Routine Smoke(engine::Ref<PlayerScript> self);
+  static engine::Routine _ThrowGrenade(engine::Ref<PlayerScript> self, engine::Ref<MagicGrenade> grenade);
   static ArgRule SkinRule();
   static ArgRule ClothesRule();
   static void AddDamageRpcs(RpcMethodTable& table);
