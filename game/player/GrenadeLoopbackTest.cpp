@@ -12,6 +12,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/ItemPropsScript.h"
+#include "game/combat/MagicItem.h"
+#include "game/data/ProfileUi.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/player/testing/PlayerTesting.h"
@@ -23,9 +26,9 @@ using namespace player_testing;
 using engine::Quaternion;
 using engine::ValueArray;
 
-constexpr const char* kFrag = "Grenades/Frag";
-constexpr const char* kFlash = "Grenades/Flash";
-constexpr const char* kBoom = "Grenades/Boom";
+constexpr const char* kFrag = "FragGrenade";
+constexpr const char* kFlash = "FlashGrenade";
+constexpr const char* kBoom = "GrenadeBoom";
 
 template <class T>
 void BuildGrenade(engine::SceneObject& root) {
@@ -358,6 +361,39 @@ TEST_F(Grenades, AMolotovArmsItsFireFromTheItemAndAWeaponsGrenadeDoesNot) {
     a->Frame();
     b->Frame();
   }
+}
+
+TEST_F(Grenades, TheGrenadeKeyThrowsTheCarriedGrenadeItemForEveryoneToSee) {
+  a->MakeCurrent();
+  auto item = std::make_shared<engine::Template>("grenade item", [](engine::SceneObject& o) {
+    o.AddComponent<ItemPropsScript>().magicItem = true;
+    o.AddComponent<MagicGrenade>().grenadeGO = engine::Templates::Find(kFrag);
+  });
+  Vexel::RM->gameItemsGO.Preset(kMolotovItem, item);
+  ProfileUi::hooks().canSpendItems = [] { return false; };
+  auto inventory = alice->fastInventar();
+  inventory[4] = FastInventar(InventarType::items, kMolotovItem);
+  alice->SetFastInventar(inventory);
+  alice->inventarItems = {{kMolotovItem, {0, 1}}};
+  alice->UseGrenade();
+  EXPECT_TRUE(alice->throwingGrenade());
+  EXPECT_EQ(alice->inventarItems[kMolotovItem].cnt, 0);
+  NetGrenadeScript* thrown = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    a->MakeCurrent();
+    auto all = a->world.world().FindObjectsOfType<NetGrenadeScript>();
+    thrown = all.empty() ? nullptr : all[0];
+    return thrown != nullptr;
+  }));
+  EXPECT_EQ(thrown->ItemId(), kMolotovItem);
+  ASSERT_TRUE(thrown->dm.has_value());
+  EXPECT_EQ(thrown->dm->id_killer, aliceId);
+  EXPECT_EQ(thrown->dm->damage, 260) << "the catalogue entry's damage";
+  NetGrenadeScript* copy = CopyOn(*b, thrown->photonView()->viewID());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ItemId(), kMolotovItem);
+  Vexel::RM->gameItemsGO.Clear();
+  ProfileUi::hooks().canSpendItems = nullptr;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
+#include "game/data/ProfileUi.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerScript.h"
@@ -121,8 +122,11 @@ int PlayerScript::UseItemMagic(int item) {
     }
     it->second = {now + ITEM_USE_TIMEOUT, left};
   }
+  // A mode that spends no profile copies allows the use as it is.
+  const auto& canSpend = ProfileUi::hooks().canSpendItems;
+  if (canSpend && !canSpend()) return 0;
   InventoryScript* catalogue = Vexel::IS.get();
-  return catalogue == nullptr || catalogue->UseItem(item) ? 0 : 1;
+  return catalogue != nullptr && catalogue->UseItem(item) ? 0 : 1;
 }
 
 void PlayerScript::FillItemCounts(bool profileCopies) {

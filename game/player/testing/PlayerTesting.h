@@ -98,11 +98,14 @@ class FakeBattle : public PlayerBattleView {
 class FakeMode : public PlayerModeView {
  public:
   Vector3 place{20, 3, 20};
-  FastInventory MakeInventory() override {
+  FastInventory inventory = [] {
     FastInventory inv;
     inv.fill(FastInventar::NONE);
     return inv;
-  }
+  }();
+  bool clearSlot = false;
+  FastInventory MakeInventory() override { return inventory; }
+  bool shouldClearInventorySlot() override { return clearSlot; }
   std::pair<Vector3, float> respawnPlace(int32_t) override { return {place, 90.0f}; }
   struct Kill {
     PlayerScript* victim;
