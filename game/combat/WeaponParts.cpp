@@ -17,6 +17,7 @@
 #include "game/combat/ShaderColorChanger.h"
 #include "game/combat/StatTrack.h"
 #include "game/combat/WeaponBomb.h"
+#include "game/combat/WeaponVariants.h"
 #include "game/combat/WeaponScript.h"
 #include "game/world/WeaponModelParts.h"
 
@@ -29,6 +30,10 @@ void InstallWeaponParts() {
   PackPrefab::RegisterType<WeaponCameraFollow>("WeaponCameraFollow");
   PackPrefab::RegisterType<ThirdPersonWeaponObjectsHolder>("ThirdPersonWeaponObjectsHolder");
   PackPrefab::RegisterType<WeaponBomb>("WeaponBomb");
+  PackPrefab::RegisterType<BurstWeaponScript>("BurstWeaponScript");
+  PackPrefab::RegisterType<GrenadeWeapon>("GrenadeWeapon");
+  PackPrefab::RegisterType<PTURSWeapon>("PTURSWeapon");
+  PackPrefab::RegisterType<RocketPTURS>("RocketPTURS");
   PackPrefab::RegisterType<WeaponRPGScript>("WeaponRPGScript");
   PackPrefab::RegisterType<WeaponOnTheMapScript>("WeaponOnTheMapScript");
   PackPrefab::RegisterType<TransformIndexItem>("TransformIndexItem");

@@ -1,0 +1,118 @@
+#include "game/combat/WeaponVariants.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "game/app/pawn/Pawn.h"
+#include "game/combat/BulletScript.h"
+#include "game/combat/CombatCharacter.h"
+#include "game/combat/Explosion.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/combat/WeaponParts.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/net/DizuvoNetwork.h"
+
+ENGINE_MESSAGES_TABLE(vexel::RocketPTURS, SetDamageParam)
+
+namespace vexel {
+
+using engine::Quaternion;
+using engine::Value;
+using engine::Vector3;
+
+// ------------------------------------------------------------------ burst
+
+void BurstWeaponScript::Prepare(CombatCharacter& character, int id, bool renew) {
+  WeaponScript::Prepare(character, id, renew);
+  if (const auto* burst = dynamic_cast<const BurstWeaponParamsObj*>(entry())) {
+    numBurstShots = burst->numBurstShots;
+    deltaBurstShot = burst->deltaBurstShot;
+    return;
+  }
+  // A configuration fault: the burst fires with what it has.
+  engine::Log::Error("BurstWeaponScript: weapon " + std::to_string(id) + " is not a burst weapon in the catalogue; " +
+                     std::to_string(numBurstShots) + " shots every " + std::to_string(deltaBurstShot) + " s");
+}
+
+void BurstWeaponScript::WeaponShot(const std::shared_ptr<engine::Template>& bulletGO, Vector3 hitPoint,
+                                   const DamageMessage& dm) {
+  StartRoutine(Burst(engine::Ref<BurstWeaponScript>(this), bulletGO, hitPoint, dm));
+}
+
+void BurstWeaponScript::FireOne(const std::shared_ptr<engine::Template>& bulletGO, const Vector3& hitPoint,
+                                const DamageMessage& dm) {
+  WeaponScript::WeaponShot(bulletGO, hitPoint, dm);
+}
+
+engine::Routine BurstWeaponScript::Burst(engine::Ref<BurstWeaponScript> self, std::shared_ptr<engine::Template> bulletGO,
+                                         Vector3 hitPoint, DamageMessage dm) {
+  // The character took the first shot's rounds; each further shot takes one.
+  for (int i = 0; self && i < self->numBurstShots && self->clips >= 1; ++i) {
+    self->FireOne(bulletGO, hitPoint, dm);
+    if (i > 0) self->clips -= 1;
+    co_await engine::WaitForSeconds(self->deltaBurstShot);
+  }
+}
+
+// ------------------------------------------------------------------ grenade launcher
+
+engine::Routine GrenadeWeapon::CreateBullet(std::shared_ptr<engine::Template> bulletGO, Vector3 shotPoint,
+                                            Vector3 hitPoint, DamageMessage dm) {
+  if (!owner || !DrivenHere(*owner) || !bulletGO) co_return;
+  engine::Ref<GrenadeWeapon> self(this);
+  if (delayBullet > 0) {
+    co_await engine::WaitForSeconds(delayBullet);
+    if (!self || !owner) co_return;
+  }
+  const engine::ValueArray data{Value(static_cast<int32_t>(owner->onlineId))};
+  engine::SceneObject* made =
+      DizuvoNetwork::Instantiate(bulletGO->name(), shotPoint, owner->transform().rotation(), 0, &data);
+  if (made == nullptr) co_return;
+  if (HideBulletBeforeShoot && weaponCameraFollow && weaponCameraFollow->bulletForHide)
+    weaponCameraFollow->bulletForHide->SetActive(false);
+  made->transform().set_position(shotPoint);
+  if ((hitPoint - shotPoint).sqrMagnitude() > 1e-10f)
+    made->transform().set_rotation(Quaternion::LookRotation(hitPoint - shotPoint));
+  if (auto* grenade = made->GetComponent<NetGrenadeScript>()) grenade->Throw(made->transform().forward() * 300.0f);
+  made->SendMessage("SetDamageParam", Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
+}
+
+// ------------------------------------------------------------------ guided missiles
+
+engine::Routine PTURSWeapon::CreateBullet(std::shared_ptr<engine::Template> bulletGO, Vector3 shotPoint,
+                                          Vector3 hitPoint, DamageMessage dm) {
+  engine::Ref<PTURSWeapon> self(this);
+  if (delayBullet > 0) {
+    co_await engine::WaitForSeconds(delayBullet);
+    if (!self) co_return;
+  }
+  // Only the local character launches: bots and copies never do.
+  if (!localOwner() || !bulletGO) co_return;
+  engine::SceneObject* made = DizuvoNetwork::Instantiate(bulletGO->name(), Vector3::zero, Quaternion::identity, 0);
+  if (made == nullptr) co_return;
+  made->transform().set_position(shotPoint);
+  if ((hitPoint - shotPoint).sqrMagnitude() > 1e-10f)
+    made->transform().set_rotation(Quaternion::LookRotation(hitPoint - shotPoint));
+  if (auto* b = made->GetComponent<BulletScript>()) {
+    b->accuarcy = accuracy;
+    b->fatalDistance = fatalDistance;
+    b->owner = owner;
+    b->shotPoint = hitPoint;
+  }
+  made->SendMessage("SetDamageParam", Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void RocketPTURS::SetDamageParam(const DamageMessage& message) { dm = Explosion::KeptRecord(message); }
+
+void RocketPTURS::Start() {
+  if (dm && dm->damage != 0) {
+    engine::SceneObject* rocket =
+        DizuvoNetwork::Instantiate(netRocketName, transform().position(), transform().rotation(), 0);
+    if (rocket != nullptr)
+      rocket->SendMessage("SetDamageParam", Value::Custom(*dm), engine::SendMessageOptions::DontRequireReceiver);
+  }
+  engine::Object::Destroy(&gameObject());
+}
+
+}  // namespace vexel
