@@ -1,5 +1,8 @@
 #include "game/combat/WeaponVariants.h"
 
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
@@ -76,6 +79,91 @@ engine::Routine GrenadeWeapon::CreateBullet(std::shared_ptr<engine::Template> bu
     made->transform().set_rotation(Quaternion::LookRotation(hitPoint - shotPoint));
   if (auto* grenade = made->GetComponent<NetGrenadeScript>()) grenade->Throw(made->transform().forward() * 300.0f);
   made->SendMessage("SetDamageParam", Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
+}
+
+// ------------------------------------------------------------------ rotary gun
+
+bool SpinningWeaponScript::canShoot() const {
+  CombatCharacter* character = ps();
+  if (character != nullptr && !character->controlFire1Down()) return false;
+  return _currentSpinningSpeed >= _maxSpinnigSpeed;
+}
+
+void SpinningWeaponScript::Start() {
+  WeaponScript::Start();
+  if (engine::AudioSource* source = _spinningAudioSource.get()) {
+    source->playOnAwake = false;
+    if (localOwner()) source->spatialBlend = 0;
+  }
+}
+
+void SpinningWeaponScript::Prepare(CombatCharacter& character, int id, bool renew) {
+  WeaponScript::Prepare(character, id, renew);
+  if (localOwner()) OnStopSpinning();
+}
+
+void SpinningWeaponScript::set_isSpinning(bool on) {
+  if (on == _isSpinning) return;
+  _isSpinning = on;
+  // The local gun turns back from where it is; other copies jump.
+  if (localOwner() && _lerpStep != 0) _lerpStep = 1 - _lerpStep;
+}
+
+void SpinningWeaponScript::FixedUpdate() {
+  CombatCharacter* character = ps();
+  if (clips >= 1) {
+    set_isSpinning(character != nullptr && character->controlFire1Down());
+    if (_isSpinning || _currentSpinningSpeed > 0) {
+      if (_lerpStep < 1) _lerpStep = std::clamp(_lerpStep + engine::Time::fixedDeltaTime() * _accelerationSpeed, 0.0f, 1.0f);
+      const float speed = _isSpinning ? _maxSpinnigSpeed * _lerpStep : _maxSpinnigSpeed * (1 - _lerpStep);
+      _currentSpinningSpeed = std::min(speed, _maxSpinnigSpeed);
+      engine::AudioSource* source = _spinningAudioSource.get();
+      if (_state == SpinningStates::StartSpinning && (source == nullptr || !source->isPlaying()))
+        OnSpinning();
+      else if (_state == SpinningStates::Stopped && _isSpinning)
+        OnStartSpinning();
+      else if (_state == SpinningStates::Spinning && !_isSpinning)
+        OnStopSpinning();
+      return;
+    }
+  }
+  if (_state != SpinningStates::Stopped) OnStopSpinning();
+}
+
+void SpinningWeaponScript::FirstPersonLateUpdate() {
+  WeaponScript::FirstPersonLateUpdate();
+  CombatCharacter* character = ps();
+  const bool held = character != nullptr && character->controlFire1Down();
+  if (clips >= 1 && (held || _currentSpinningSpeed > 0) && weaponCameraFollow) Spinning();
+}
+
+void SpinningWeaponScript::Spinning() {
+  _rotationAngle.y = _currentSpinningSpeed * engine::Time::deltaTime();
+  if (engine::Transform* bone = _rotatorBone.get())
+    bone->set_localRotation(bone->localRotation() * Quaternion::Euler(_rotationAngle.x, _rotationAngle.y, _rotationAngle.z));
+}
+
+void SpinningWeaponScript::Play(const std::shared_ptr<engine::AudioClip>& clip, bool loop) {
+  engine::AudioSource* source = _spinningAudioSource.get();
+  if (source == nullptr) return;
+  source->clip = clip;
+  source->loop = loop;
+  source->Play();
+}
+
+void SpinningWeaponScript::OnStartSpinning() {
+  _state = SpinningStates::StartSpinning;
+  Play(_startSpinningClip, false);
+}
+
+void SpinningWeaponScript::OnSpinning() {
+  _state = SpinningStates::Spinning;
+  Play(_spinningClip, true);
+}
+
+void SpinningWeaponScript::OnStopSpinning() {
+  _state = SpinningStates::Stopped;
+  Play(_stopSpinningClip, false);
 }
 
 // ------------------------------------------------------------------ guided missiles

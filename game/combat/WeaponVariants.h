@@ -7,6 +7,11 @@
 
 #include "game/combat/WeaponScript.h"
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
 namespace vexel {
 
 // One trigger pull fires a burst of shots.
@@ -49,6 +54,52 @@ class PTURSWeapon : public WeaponScript {
   bool canShoot() const override { return !bullet; }
   engine::Routine CreateBullet(std::shared_ptr<engine::Template> bulletGO, engine::Vector3 shotPoint,
                                engine::Vector3 hitPoint, DamageMessage dm) override;
+};
+
+// The rotary gun: fires only once its barrel is at full spin.
+class SpinningWeaponScript : public WeaponScript {
+ public:
+  enum class SpinningStates { StartSpinning = 0, Spinning = 1, Stopped = 2 };
+
+  float _accelerationSpeed = 5;  // spin-up progress per second of physics time
+  float _maxSpinnigSpeed = 30;   // degrees per second of the barrel bone
+  std::shared_ptr<engine::AudioClip> _startSpinningClip, _spinningClip, _stopSpinningClip;
+  engine::Ref<engine::AudioSource> _spinningAudioSource;
+  SpinningStates _state = SpinningStates::Stopped;
+  float _currentSpinningSpeed = 0;
+  engine::Ref<engine::Transform> _rotatorBone;
+  float _lerpStep = 0;
+  engine::Vector3 _rotationAngle;
+
+  template <class F>
+  void Fields(F& f) {
+    WeaponScript::Fields(f);
+    f("_accelerationSpeed", _accelerationSpeed);
+    f("_maxSpinnigSpeed", _maxSpinnigSpeed);
+    f("_startSpinningClip", _startSpinningClip);
+    f("_spinningClip", _spinningClip);
+    f("_stopSpinningClip", _stopSpinningClip);
+    f("_spinningAudioSource", _spinningAudioSource);
+    f("_rotatorBone", _rotatorBone);
+    f("_rotationAngle", _rotationAngle);
+  }
+
+  bool canShoot() const override;
+  bool CanAim() const override { return false; }
+  void Start() override;
+  void FixedUpdate() override;
+  void FirstPersonLateUpdate() override;
+  void Prepare(CombatCharacter& character, int weaponId, bool renew) override;
+  bool isSpinning() const { return _isSpinning; }
+  void set_isSpinning(bool on);
+  void Spinning();
+  void OnStartSpinning();
+  void OnSpinning();
+  void OnStopSpinning();
+
+ private:
+  void Play(const std::shared_ptr<engine::AudioClip>& clip, bool loop);
+  bool _isSpinning = false;
 };
 
 // A bullet that becomes a networked rocket on its first frame.

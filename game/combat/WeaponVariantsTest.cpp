@@ -82,6 +82,51 @@ TEST_F(Burst, ItsNumbersComeFromTheCatalogueAndAPlainEntryKeepsTheDefaultsWithAL
   EXPECT_EQ(plain.shots, 2) << "0.2 s apart";
 }
 
+TEST(RotaryGun, SpinsUpInAFifthOfASecondFiresOnlyAtFullSpinAndNeverWhenEmpty) {
+  WeaponWorld w;
+  struct Case {
+    const char* what;
+    int type;
+    int clips;
+    float spinAfter;  // speed 0.2 s after the press
+    bool fires;
+  } cases[] = {
+      {"a loaded gun", 0, 30, 30, true},
+      {"an empty magazine", 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCharacter& owner = w.Character(c.type);
+    auto& gun = w.client.world.Spawn("minigun", &owner.transform()).AddComponent<SpinningWeaponScript>();
+    gun.Prepare(owner, WeaponWorld::kWeapon, false);
+    gun.clips = c.clips;
+    w.client.world.Step();
+    owner.fireDown = true;
+    w.client.world.StepFrames(5);
+    EXPECT_FALSE(gun.canShoot()) << "half way up";
+    w.client.world.StepFrames(5);
+    EXPECT_FLOAT_EQ(gun._currentSpinningSpeed, c.spinAfter);
+    EXPECT_EQ(gun.canShoot(), c.fires);
+    owner.fireDown = false;
+    EXPECT_FALSE(gun.canShoot()) << "not without the fire control";
+    w.client.world.StepFrames(3);
+    if (c.fires) {
+      EXPECT_NEAR(gun._currentSpinningSpeed, 30 * (1 - 0.3f), 1e-3) << "the local gun runs down from full";
+    }
+  }
+  // A copy does not turn back from where it is: a release at full spin stops it at once.
+  FakeCharacter& copy = w.Character(1);
+  auto& gun = w.client.world.Spawn("minigun", &copy.transform()).AddComponent<SpinningWeaponScript>();
+  gun.Prepare(copy, WeaponWorld::kWeapon, false);
+  gun.clips = 30;
+  copy.fireDown = true;
+  w.client.world.StepFrames(12);
+  ASSERT_FLOAT_EQ(gun._currentSpinningSpeed, 30);
+  copy.fireDown = false;
+  w.client.world.StepFrames(1);
+  EXPECT_FLOAT_EQ(gun._currentSpinningSpeed, 0);
+}
+
 class MissileMark : public engine::Behaviour {
  public:
   DamageMessage dm;
