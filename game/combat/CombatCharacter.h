@@ -60,6 +60,8 @@ class CombatCharacter {
   virtual engine::Vector3 throwGrenadePos();
   virtual void GetNewBullets(BulletGroup /*group*/, int /*amount*/);
   virtual void GiveHealth(int /*kind*/, int /*amount*/);
+  // A bot character (checkIsBot), whose melee swings may miss.
+  virtual bool isBotCharacter() { return false; }
 };
 
 // This client controls the pawn's networked view; false without one.

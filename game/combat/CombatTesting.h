@@ -83,6 +83,8 @@ class FakeBattle : public CombatBattleView {
   CombatCharacter* localPlayer() const override { return local; }
   GameMode gameMode() const override { return mode; }
   GameType gameType() const override { return type; }
+  float meleeChance = 1;
+  float meleeDamageChance() const override { return meleeChance; }
   bool bomb = false, plantable = true;
   int bombWeapon = -1;
   bool bombMode() const override { return bomb; }

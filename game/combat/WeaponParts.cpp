@@ -33,6 +33,7 @@ void InstallWeaponParts() {
   PackPrefab::RegisterType<BurstWeaponScript>("BurstWeaponScript");
   PackPrefab::RegisterType<GrenadeWeapon>("GrenadeWeapon");
   PackPrefab::RegisterType<PTURSWeapon>("PTURSWeapon");
+  PackPrefab::RegisterType<MeleeWeapon>("MeleeWeapon");
   PackPrefab::RegisterType<SpinningWeaponScript>("SpinningWeaponScript");
   PackPrefab::RegisterType<RocketPTURS>("RocketPTURS");
   PackPrefab::RegisterType<WeaponRPGScript>("WeaponRPGScript");

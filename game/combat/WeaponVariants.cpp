@@ -7,7 +7,16 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/anim/Animator.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/Physics.h"
+#include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
+#include "game/combat/CombatBattleView.h"
+#include "game/combat/HitLayers.h"
+#include "game/world/WorldHolderScript.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/combat/Explosion.h"
@@ -79,6 +88,85 @@ engine::Routine GrenadeWeapon::CreateBullet(std::shared_ptr<engine::Template> bu
     made->transform().set_rotation(Quaternion::LookRotation(hitPoint - shotPoint));
   if (auto* grenade = made->GetComponent<NetGrenadeScript>()) grenade->Throw(made->transform().forward() * 300.0f);
   made->SendMessage("SetDamageParam", Value::Custom(dm), engine::SendMessageOptions::DontRequireReceiver);
+}
+
+// ------------------------------------------------------------------ melee
+
+int MeleeWeapon::PickTrigger() {
+  const int count = static_cast<int>(_fireAnimTriggers.size());
+  if (count < 2) return 0;
+  int pick = _previousAnimationIndex;
+  while (pick == _previousAnimationIndex) pick = engine::Random::Range(0, count);
+  _previousAnimationIndex = pick;
+  return pick;
+}
+
+void MeleeWeapon::WeaponShot(const std::shared_ptr<engine::Template>&, Vector3 hitPoint, const DamageMessage& dm) {
+  if (engine::Animator* animator = _animator.get()) {
+    if (!_fireAnimTriggers.empty()) SetAnimatorsTrigger(_fireAnimTriggers[static_cast<size_t>(PickTrigger())]);
+    if (animator->GetFloat("Y") > 0.7f) SetAnimatorsTrigger("Fire_sprint");
+    animator->Play("Walk_base", 1, 0);
+  }
+  StartRoutine(MeleeAttack(hitPoint, dm));
+}
+
+engine::Routine MeleeWeapon::MeleeAttack(Vector3 shotPoint, DamageMessage dm) {
+  engine::Ref<MeleeWeapon> self(this);
+  if (engine::AudioSource* source = _audio.get(); source != nullptr && shot) source->PlayOneShot(shot);
+  co_await engine::WaitForSeconds(0.1f);
+  if (!self) co_return;
+  Vector3 origin = transform().position();
+  float radius = fatalDistance / 10;
+  const engine::Object* material = nullptr;
+  Vector3 hitPoint = shotPoint;
+  Pawn* ownerPawn = owner.get();
+  auto* character = dynamic_cast<CombatCharacter*>(ownerPawn);
+  if (character != nullptr) {
+    if (character->isBotCharacter()) {
+      const CombatBattleView* battle = CombatBattleView::current;
+      const float chance = battle != nullptr ? battle->meleeDamageChance() : 1.0f;
+      if (engine::Random::value() > chance) co_return;  // the swing misses
+    }
+    engine::Transform& body = ownerPawn->transform();
+    if (ownerPawn->type != 0) {
+      hitPoint = body.position() + body.forward() * 0.2f + body.up() * 1.0f;
+      radius = fatalDistance;
+    } else {
+      const engine::Ray ray = character->getCamRay();
+      const float length = ray.direction.magnitude();
+      const Vector3 dir = length > 0.00001f ? ray.direction / length : Vector3::zero;
+      origin = ray.origin - dir * 0.5f;
+      engine::RaycastHit hit;
+      if (engine::Physics::Raycast(origin, ray.direction, hit, fatalDistance, kSwingMask)) {
+        hitPoint = hit.point;
+        if (hit.collider != nullptr) material = hit.collider->sharedMaterial().get();
+      }
+    }
+  }
+  const std::vector<engine::Collider*> around = engine::Physics::OverlapSphere(hitPoint, radius);
+  engine::Collider* target = nullptr;
+  const bool teams = CombatBattleView::current != nullptr && CombatBattleView::current->gameMode() == GameMode::teams;
+  for (engine::Collider* c : around) {
+    if (&c->transform().root()->gameObject() == &gameObject()) continue;
+    if (Pawn* pawn = c->gameObject().GetComponentInParent<Pawn>()) {
+      if (pawn == ownerPawn || pawn->dead) continue;
+      if (teams && ownerPawn != nullptr && pawn->getTeam() == ownerPawn->getTeam()) continue;
+      dm.tr = engine::Ref<engine::Transform>(&c->transform());
+      target = c;
+      break;
+    }
+    if (c->gameObject().layer() == hit::kMetalLayer)
+      c->transform().root()->gameObject().SendMessageUpwards("ApplyDamage", Value::Custom(dm),
+                                                             engine::SendMessageOptions::DontRequireReceiver);
+  }
+  if (target != nullptr) {
+    dm.damagePos = hitPoint;
+    dm.attacker = owner;
+    if (ownerPawn != nullptr && DrivenHere(*ownerPawn) && Vector3::Distance(origin, hitPoint) <= fatalDistance)
+      target->gameObject().SendMessageUpwards("ApplyDamage", Value::Custom(dm), engine::SendMessageOptions::RequireReceiver);
+  } else if (ownerPawn != nullptr && ownerPawn->type == 0 && !around.empty()) {
+    if (WorldHolderScript* world = Vexel::WHS.get()) world->PlayWorldHit(hitPoint, SoundHitType::axe, material);
+  }
 }
 
 // ------------------------------------------------------------------ rotary gun

@@ -56,6 +56,22 @@ class PTURSWeapon : public WeaponScript {
                                engine::Vector3 hitPoint, DamageMessage dm) override;
 };
 
+// A swing with a delayed hit test instead of a bullet.
+class MeleeWeapon : public WeaponScript {
+ public:
+  // Layers the local character's swing ray sees: 0, 8, 10, 12, 13, 15, 17 and 23.
+  static constexpr int kSwingMask = 8566017;
+  int _previousAnimationIndex = -1;
+
+  bool IsValidAnimationForShooting() const override { return true; }
+  bool CanAim() const override { return false; }
+  void WeaponShot(const std::shared_ptr<engine::Template>& bulletGO, engine::Vector3 hitPoint,
+                  const DamageMessage& dm) override;
+  engine::Routine MeleeAttack(engine::Vector3 shotPoint, DamageMessage dm);
+  // The fire trigger of the next swing: never the last one when there are two or more.
+  int PickTrigger();
+};
+
 // The rotary gun: fires only once its barrel is at full spin.
 class SpinningWeaponScript : public WeaponScript {
  public:

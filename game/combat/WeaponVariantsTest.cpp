@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/math/Random.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/combat/WeaponTesting.h"
 #include "game/combat/WeaponVariants.h"
@@ -125,6 +126,105 @@ TEST(RotaryGun, SpinsUpInAFifthOfASecondFiresOnlyAtFullSpinAndNeverWhenEmpty) {
   copy.fireDown = false;
   w.client.world.StepFrames(1);
   EXPECT_FLOAT_EQ(gun._currentSpinningSpeed, 0);
+}
+
+class BotCharacter : public FakeCharacter {
+ public:
+  bool isBotCharacter() override { return true; }
+};
+
+class Melee : public ::testing::Test {
+ protected:
+  MeleeWeapon& Knife(FakeCharacter& c) {
+    auto& gun = w.client.world.Spawn("knife", &c.transform()).AddComponent<MeleeWeapon>();
+    gun.Prepare(c, WeaponWorld::kWeapon, false);
+    gun.fatalDistance = 2;
+    return gun;
+  }
+  static DamageMessage Record() {
+    DamageMessage dm;
+    dm.damage = 50;
+    return dm;
+  }
+  WeaponWorld w;
+};
+
+TEST_F(Melee, WithTwoTriggersTheSwingsAlternateAndWithOneItIsAlwaysThatOne) {
+  FakeCharacter& c = w.Character();
+  MeleeWeapon& knife = Knife(c);
+  struct Case {
+    std::vector<std::string> triggers;
+    std::vector<int> picks;
+  } cases[] = {{{"Fire"}, {0, 0, 0, 0}}, {{"Fire", "Fire2"}, {-1, -1, -1, -1}}};
+  for (const Case& k : cases) {
+    knife._fireAnimTriggers = k.triggers;
+    knife._previousAnimationIndex = -1;
+    int last = -1;
+    for (int expected : k.picks) {
+      const int pick = knife.PickTrigger();
+      if (expected >= 0) {
+        EXPECT_EQ(pick, expected);
+      } else {
+        EXPECT_NE(pick, last);
+      }
+      last = pick;
+    }
+  }
+}
+
+TEST_F(Melee, ABotsSwingLandsAsOftenAsItsChanceSays) {
+  engine::Random::InitState(7);
+  auto& bot = w.Pawn<BotCharacter>("bot", {10, 1, 10}, 3001);
+  bot.type = 1;
+  auto& target = w.Pawn("target", {10, 1, 11.2f}, 4001);
+  MeleeWeapon& knife = Knife(bot);
+  struct Case {
+    float chance;
+    int least, most;  // hits of 100 swings
+  } cases[] = {{1, 100, 100}, {0.3f, 18, 42}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chance);
+    w.battle.meleeChance = c.chance;
+    target.hits.clear();
+    for (int i = 0; i < 100; ++i) knife.StartRoutine(knife.MeleeAttack({10, 2, 12}, Record()));
+    w.client.world.StepSeconds(0.2);
+    EXPECT_GE(static_cast<int>(target.hits.size()), c.least);
+    EXPECT_LE(static_cast<int>(target.hits.size()), c.most);
+  }
+}
+
+TEST_F(Melee, TheLocalSwingReachesFatalDistanceFromHalfAUnitBehindTheEyeACopysASphereAroundItsFront) {
+  struct Case {
+    const char* what;
+    int type;
+    float targetZ;  // the target's centre; the owner stands at z 16 facing +z
+    bool hit;
+  } cases[] = {
+      {"local: within reach of the ray", 0, 17.2f, true},
+      {"local: beyond the ray", 0, 18.2f, false},
+      {"copy: inside the sphere of 2", 1, 17.5f, true},
+      {"copy: outside it", 1, 19.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCharacter& owner = w.Character(c.type);
+    if (c.type == 0) owner.gameObject().set_layer(9);  // the local player's own layer, which the ray skips
+    const Vector3 at = owner.transform().position();
+    auto& target = w.Pawn("target", {at.x, at.y, c.targetZ}, 9001 + 1000 * static_cast<int>(c.targetZ));
+    w.client.world.Step();
+    engine::Physics::SyncTransforms();
+    MeleeWeapon& knife = Knife(owner);
+    knife.StartRoutine(knife.MeleeAttack({at.x, at.y + 1.3f, 40}, Record()));
+    w.client.world.StepSeconds(0.2);
+    EXPECT_EQ(target.hits.size(), c.hit ? 1u : 0u);
+    if (c.hit && !target.hits.empty()) {
+      EXPECT_EQ(target.hits[0].damage, 50);
+      EXPECT_EQ(target.hits[0].attacker.get(), &owner);
+    }
+    engine::Object::Destroy(&target.gameObject());
+    engine::Object::Destroy(&owner.gameObject());
+    w.client.world.Step();
+  }
 }
 
 class MissileMark : public engine::Behaviour {

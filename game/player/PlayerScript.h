@@ -325,6 +325,7 @@ class PlayerScript : public Pawn,
   engine::Ray getCamRay() const;
   engine::Ray getCamRay() override { return static_cast<const PlayerScript&>(*this).getCamRay(); }
   engine::Vector3 throwGrenadePos() override;
+  bool isBotCharacter() override { return checkIsBot; }
 
   // ---- consumables and special items (PlayerItems.cpp)
   static constexpr float ITEM_USE_TIMEOUT = 0.8f;  // the gap each use imposes
