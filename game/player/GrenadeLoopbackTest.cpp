@@ -374,10 +374,10 @@ TEST_F(Grenades, TheGrenadeKeyThrowsTheCarriedGrenadeItemForEveryoneToSee) {
   auto inventory = alice->fastInventar();
   inventory[4] = FastInventar(InventarType::items, kMolotovItem);
   alice->SetFastInventar(inventory);
-  alice->inventarItems = {{kMolotovItem, {0, 1}}};
+  alice->inventarItems = {{kMolotovItem, 1}};
   alice->UseGrenade();
   EXPECT_TRUE(alice->throwingGrenade());
-  EXPECT_EQ(alice->inventarItems[kMolotovItem].cnt, 0);
+  EXPECT_EQ(alice->inventarItems[kMolotovItem], 0);
   NetGrenadeScript* thrown = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     a->MakeCurrent();

@@ -90,12 +90,13 @@ int PlayerScript::itemCnt(int item) {
     if (desc != nullptr && desc->maxUseCnt.size() > 1) limit = desc->maxUseCnt[1];
   }
   auto it = inventarItems.find(item);
-  return it == inventarItems.end() ? 0 : std::min(limit, it->second.cnt);
+  return it == inventarItems.end() ? 0 : std::min(limit, it->second);
 }
 
 float PlayerScript::nextItemUse(int item) {
-  auto it = inventarItems.find(item);
-  return it == inventarItems.end() ? _nextItemUse : it->second.nextUse;
+  if (inventarItems.count(item) == 0) return _nextItemUse;
+  auto it = inventarItemsNextUse.find(item);
+  return it == inventarItemsNextUse.end() ? 0 : it->second;
 }
 
 bool PlayerScript::canUse(const FastInventar& entry) {
@@ -107,11 +108,11 @@ int PlayerScript::UseItemMagic(int item) {
   const float now = Now();
   if (now < _nextItemUse) return 2;
   auto it = inventarItems.find(item);
-  if (it != inventarItems.end() && now < it->second.nextUse) return 2;
+  if (it != inventarItems.end() && now < nextItemUse(item)) return 2;
   _nextItemUse = now + ITEM_USE_TIMEOUT;
   if (it != inventarItems.end()) {
-    if (it->second.cnt < 1) return 2;
-    const int left = CurrentGameType() == GameType::shootingRange ? it->second.cnt : it->second.cnt - 1;
+    if (it->second < 1) return 2;
+    const int left = CurrentGameType() == GameType::shootingRange ? it->second : it->second - 1;
     PlayerModeView* mode = PlayerModeView::current;
     if (left <= 0 && mode != nullptr && mode->shouldClearInventorySlot()) {
       for (size_t slot = 3; slot <= 5; ++slot)
@@ -120,7 +121,8 @@ int PlayerScript::UseItemMagic(int item) {
           break;
         }
     }
-    it->second = {now + ITEM_USE_TIMEOUT, left};
+    it->second = left;
+    inventarItemsNextUse[item] = now + ITEM_USE_TIMEOUT;
   }
   // A mode that spends no profile copies allows the use as it is.
   const auto& canSpend = ProfileUi::hooks().canSpendItems;
@@ -140,7 +142,10 @@ void PlayerScript::FillItemCounts(bool profileCopies) {
       count = std::min(count, known ? profile->inventarItems[slot.Num] : 0);
     }
     engine::SceneObject* templ = ItemTemplate(slot.Num);
-    if (templ != nullptr && templ->GetComponent<ItemPropsScript>() != nullptr) inventarItems[slot.Num] = {0, count};
+    if (templ != nullptr && templ->GetComponent<ItemPropsScript>() != nullptr) {
+      inventarItems[slot.Num] = count;
+      inventarItemsNextUse[slot.Num] = 0;
+    }
   }
 }
 

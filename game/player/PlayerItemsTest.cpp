@@ -52,7 +52,7 @@ class Items : public ArmedCharacters {
     inventory[4] = FastInventar(InventarType::items, kArmour);
     alice->SetFastInventar(inventory);
     a->mode.inventory = inventory;
-    alice->inventarItems = {{kMedkit, {0, 2}}, {kArmour, {0, 2}}};
+    alice->inventarItems = {{kMedkit, 2}, {kArmour, 2}};
     // A mode that spends no profile copies: the character's own counts decide.
     ProfileUi::hooks().canSpendItems = [] { return false; };
   }
@@ -73,8 +73,8 @@ TEST_F(Items, TwoConsumablesWithinTheSharedGapTheSecondIsRefused) {
   alice->ChoseFastInventar(4);
   EXPECT_EQ(items[kMedkit]->uses, 1);
   EXPECT_EQ(items[kArmour]->uses, 0) << "within 0.8 s of the last use";
-  EXPECT_EQ(alice->inventarItems[kMedkit].cnt, 1);
-  EXPECT_EQ(alice->inventarItems[kArmour].cnt, 2) << "a refused use spends nothing";
+  EXPECT_EQ(alice->inventarItems[kMedkit], 1);
+  EXPECT_EQ(alice->inventarItems[kArmour], 2) << "a refused use spends nothing";
   EXPECT_FALSE(alice->canUse(FastInventar(InventarType::items, kMedkit)));
   Wait(0.9f);
   a->MakeCurrent();
@@ -85,7 +85,7 @@ TEST_F(Items, TwoConsumablesWithinTheSharedGapTheSecondIsRefused) {
   a->MakeCurrent();
   alice->ChoseFastInventar(3);
   EXPECT_EQ(items[kMedkit]->uses, 1) << "the item's own check refuses";
-  EXPECT_EQ(alice->inventarItems[kMedkit].cnt, 1);
+  EXPECT_EQ(alice->inventarItems[kMedkit], 1);
 }
 
 TEST_F(Items, TheLastCopyEmptiesItsSlotAndTheShootingRangeNeverCounts) {
@@ -108,12 +108,13 @@ TEST_F(Items, TheLastCopyEmptiesItsSlotAndTheShootingRangeNeverCounts) {
     auto inventory = alice->fastInventar();
     inventory[3] = FastInventar(InventarType::items, kMedkit);
     alice->SetFastInventar(inventory);
-    alice->inventarItems[kMedkit] = {0, 1};
+    alice->inventarItems[kMedkit] = 1;
+    alice->inventarItemsNextUse.clear();
     alice->_nextItemUse = 0;
     items[kMedkit]->uses = 0;
     alice->ChoseFastInventar(3);
     EXPECT_EQ(items[kMedkit]->uses, 1);
-    EXPECT_EQ(alice->inventarItems[kMedkit].cnt, c.count);
+    EXPECT_EQ(alice->inventarItems[kMedkit], c.count);
     EXPECT_EQ(static_cast<int>(alice->fastInventar()[3].Type), c.slotAfter);
     EXPECT_EQ(alice->itemCnt(kMedkit), c.reported);
     Wait(0.9f);

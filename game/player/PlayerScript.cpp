@@ -495,7 +495,7 @@ void PlayerScript::OnReconnectSerialize(PhotonStream& stream) {
         }
       } else if (slot.item.Type == InventarType::items) {
         auto it = inventarItems.find(slot.item.Num);
-        slot.count = static_cast<int16_t>(it != inventarItems.end() ? it->second.cnt : 0);
+        slot.count = static_cast<int16_t>(it != inventarItems.end() ? it->second : 0);
       }
     }
     state.chosen = static_cast<int16_t>(_chosenFastInventar);
@@ -515,7 +515,7 @@ void PlayerScript::OnReconnectSerialize(PhotonStream& stream) {
     if (slot.item.Type == InventarType::weapons && IsWeaponId(slot.item.Num)) {
       PrepareNewWeapon(slot.item.Num, slot.bullets, slot.clips, WeaponScript::decodeBase64(slot.setup), true, false);
     } else if (slot.item.Type == InventarType::items) {
-      inventarItems[slot.item.Num] = {0, slot.count};
+      inventarItems[slot.item.Num] = slot.count;
     }
   }
   _inventory = inventory;
@@ -885,6 +885,7 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
   const int policy = mode != nullptr ? mode->restorePolicy() : 0;
   if ((policy & 1) == 0) {
     inventarItems.clear();
+    inventarItemsNextUse.clear();
     // Special items are usable once per life: a new life starts with none used.
     usedSpec.clear();
     FillItemCounts(mode != nullptr && mode->canSpendInventarItems());

@@ -121,12 +121,8 @@ class PlayerScript : public Pawn,
   std::array<engine::Ref<WeaponScript>, 3> _weaponSlots;
   std::map<int, std::string> _weaponPickup;
   int32_t _stteFlags = 0;
-  // A consumable carried this life: the time before which it cannot be used again, and the copies left.
-  struct InventarItems {
-    float nextUse = 0;
-    int32_t cnt = 0;
-  };
-  std::map<int, InventarItems> inventarItems;
+  std::map<int, int32_t> inventarItems;  // consumable → uses left this life
+  std::map<int, float> inventarItemsNextUse;  // consumable → the game time before which it cannot be used again
   std::vector<int> usedSpec;             // special items used this life
   std::map<int, int> CollectedWeaponExp;
 
