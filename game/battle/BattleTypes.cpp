@@ -55,13 +55,6 @@ int32_t RoomSeed(std::string_view roomName) {
   return ServerScript::DecodeServerCode(roomName.substr(4, 2));
 }
 
-double SafeServerTimeDiff(double a, double b) {
-  double diff = a - b;
-  if (diff > kServerTimePeriod / 2) diff -= kServerTimePeriod;
-  if (diff < -kServerTimePeriod / 2) diff += kServerTimePeriod;
-  return diff;
-}
-
 uint32_t ElapsedServerMs(uint32_t now, uint32_t start) {
   const uint32_t elapsed = now - start;  // modulo 2^32
   return static_cast<int32_t>(elapsed) < 0 ? 0u : elapsed;

@@ -7,6 +7,7 @@
 #include "game/data/EndGameStats.h"
 #include "game/data/GameMode.h"
 #include "game/data/GameType.h"
+#include "game/net/NetTypes.h"
 
 namespace vexel {
 
@@ -32,11 +33,6 @@ bool HasModeController(GameType type);
 // and 5 of the room name; 0 for a name shorter than six characters.
 int32_t RoomSeed(std::string_view roomName);
 
-// Server times are a 32-bit millisecond counter in seconds, so they wrap
-// after this many seconds.
-inline constexpr double kServerTimePeriod = 4294967.296;
-// a - b of two server times, taken across the counter's wrap.
-double SafeServerTimeDiff(double a, double b);
 // Milliseconds from `start` to `now` on the wrapping counter; a start ahead
 // of `now` counts as just begun.
 uint32_t ElapsedServerMs(uint32_t now, uint32_t start);

@@ -35,6 +35,7 @@
 #include "game/data/ItemDescObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkingPeerBase.h"
+#include "game/net/NetTypes.h"
 #include "game/net/PhotonStream.h"
 
 ENGINE_MESSAGES_TABLE(vexel::NetGrenadeScript, Detonate, SetDamageParam, OnPhotonInstantiate)
@@ -50,16 +51,8 @@ using engine::Vector3;
 
 namespace {
 
-constexpr double kServerTimePeriod = 4294967.296;  // the server clock wraps at 2^32 ms
 constexpr float kFlashDelay = 2.0f;
 constexpr float kPushForce = 1000.0f;
-
-double ServerTimeDiff(double a, double b) {
-  double diff = a - b;
-  if (diff > kServerTimePeriod / 2) diff -= kServerTimePeriod;
-  if (diff < -kServerTimePeriod / 2) diff += kServerTimePeriod;
-  return diff;
-}
 
 PhotonMessageInfo LocalInfo(PhotonView* view) {
   PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), view);
@@ -258,7 +251,7 @@ void NetGrenadeScript::OnCollisionStay(const engine::Collision&) {
 
 void NetGrenadeScript::ContactDetonate() {
   if (!isCollisionActivate || !owned()) return;
-  if (ServerTimeDiff(DizuvoNetwork::time(), _instantiationTimestamp + _collisionActivateTimeout) > 0) Detonate();
+  if (SafeServerTimeDiff(DizuvoNetwork::time(), _instantiationTimestamp + _collisionActivateTimeout) > 0) Detonate();
 }
 
 Pawn* NetGrenadeScript::FindOwner() {

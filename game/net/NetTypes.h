@@ -5,6 +5,18 @@
 
 namespace vexel {
 
+// Server times are a 32-bit millisecond counter in seconds, so they wrap
+// after this many seconds.
+inline constexpr double kServerTimePeriod = 4294967.296;
+
+// a - b of two server times, taken across the counter's wrap.
+inline double SafeServerTimeDiff(double a, double b) {
+  double diff = a - b;
+  if (diff > kServerTimePeriod / 2) diff -= kServerTimePeriod;
+  if (diff < -kServerTimePeriod / 2) diff += kServerTimePeriod;
+  return diff;
+}
+
 // Byte keys of a player's properties.
 struct ActorProperties {
   static constexpr uint8_t PlayerName = 255;

@@ -20,6 +20,7 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkingPeerBase.h"
+#include "game/net/NetTypes.h"
 #include "game/net/PhotonStream.h"
 #include "game/net/RoomInfo.h"
 #include "game/player/MyCharacterController.h"
@@ -40,15 +41,6 @@ using engine::ValueArray;
 using engine::Vector3;
 
 namespace {
-
-constexpr double kServerTimePeriod = 4294967.296;  // the server clock wraps at 2^32 ms
-
-double ServerTimeDiff(double a, double b) {
-  double diff = a - b;
-  if (diff > kServerTimePeriod / 2) diff -= kServerTimePeriod;
-  if (diff < -kServerTimePeriod / 2) diff += kServerTimePeriod;
-  return diff;
-}
 
 PlayerBattleView* Battle() {
   if (PlayerBattleView::current == nullptr) Log::MissingHook("PlayerBattleView", "current");
@@ -155,7 +147,7 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
   return table;
 }
 
-double PlayerScript::SafeTimeDiff(double a, double b) { return ServerTimeDiff(a, b); }
+double PlayerScript::SafeTimeDiff(double a, double b) { return SafeServerTimeDiff(a, b); }
 const WeaponParamsObj* PlayerScript::WeaponParamsOf(int weaponId) { return WeaponParams(weaponId); }
 
 // ------------------------------------------------------------------ roles
@@ -401,7 +393,7 @@ void PlayerScript::ReadState(PhotonStream& stream, const PhotonMessageInfo& info
   lastUpdateTime = Now();
   // A death flag stamped before the last respawn belongs to the last life.
   // Only marked dead: the announcement that follows then finds it dead and does nothing here.
-  if (!dead && (s->flags & CharacterState::kDead) != 0 && ServerTimeDiff(info.timestamp(), respawnTimeStamp) > 0) {
+  if (!dead && (s->flags & CharacterState::kDead) != 0 && SafeServerTimeDiff(info.timestamp(), respawnTimeStamp) > 0) {
     dead = true;
     BecomeDead();
   }
