@@ -130,6 +130,8 @@ engine::ui::Grid* InviteOnlineDialog::grid() {
   return _grid.get();
 }
 
+void InviteOnlineDialog::Open(int) { gameObject().SetActive(true); }
+
 void InviteOnlineDialog::OnEnable() {
   if (links.friends) _listItemsFriends = links.friends();
   RefreshClan();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ class InviteOnlineDialog : public engine::Behaviour {
 
   static InviteOnlineDialog& Fill(engine::SceneObject& dialog);
 
-  void Open(int) { gameObject().SetActive(true); }
+  void Open(int);
   void OnEnable() override;
   void onFilterClick(engine::ui::Toggle* toggled);
   void onItemClick(InviteItem& row);
