@@ -34,6 +34,7 @@
 #include "game/social/friends/NewsInstall.h"
 #include "game/social/clans/ClansInstall.h"
 #include "game/social/friends/FriendsInstall.h"
+#include "game/social/ratings/RatingsInstall.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
@@ -84,6 +85,7 @@ void AssembleClient() {
   InstallNewsLinks();
   InstallClanLinks();
   InstallFriendLinks();
+  InstallRatingsLinks();
   InstallBattlepassScreens();
   InstallMissionScreens();
 }

@@ -730,7 +730,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {908, "1"}, {1601, ""}, {8381, "0"}, {1502, ""}, {3100, "0"}, {8383, "[]"}};
+      {908, "1"}, {1601, ""}, {1502, ""}, {3100, "0"}, {8383, "[]"}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;

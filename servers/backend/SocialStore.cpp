@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <ctime>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -135,7 +138,10 @@ bool SocialStore::Open(sqlite3* db, SocialRules rules) {
       " clan INTEGER NOT NULL, state INTEGER NOT NULL, dt INTEGER NOT NULL);"
       "CREATE TABLE IF NOT EXISTS friends (owner INTEGER NOT NULL, other INTEGER NOT NULL, kind INTEGER NOT NULL,"
       " PRIMARY KEY (owner, other));"
-      "CREATE TABLE IF NOT EXISTS seen (player INTEGER PRIMARY KEY, t INTEGER NOT NULL);";
+      "CREATE TABLE IF NOT EXISTS seen (player INTEGER PRIMARY KEY, t INTEGER NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS clan_chat (id INTEGER PRIMARY KEY AUTOINCREMENT, clan INTEGER NOT NULL,"
+      " player INTEGER NOT NULL, nick TEXT NOT NULL, text TEXT NOT NULL, sendtime INTEGER NOT NULL);"
+      "CREATE INDEX IF NOT EXISTS clan_chat_by_clan ON clan_chat (clan, id);";
   char* error = nullptr;
   if (db_ == nullptr || sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
     engine::Log::Error(std::string("backend: cannot make the clan and friend tables: ") + (error ? error : "no store"));
@@ -162,6 +168,10 @@ std::optional<std::string> SocialStore::Handle(int64_t code, SocialCall& call) {
     case 906: return Profiles(call);
     case 907: return Friends(call);
     case 1314: return Report(call);
+    case 838: return ClanChatRecv(call);
+    case 839: return ClanChatSend(call);
+    case 8381: return ClanChatProbe(call);
+    case 201: return Top(call);
     default: return std::nullopt;
   }
 }
@@ -448,6 +458,7 @@ std::string SocialStore::ClanLeave(SocialCall& call) {
     } else {
       Sql(db_, "DELETE FROM clans WHERE id = ?").Bind(*clan).Run();
       Sql(db_, "DELETE FROM clan_requests WHERE clan = ?").Bind(*clan).Run();
+      Sql(db_, "DELETE FROM clan_chat WHERE clan = ?").Bind(*clan).Run();
     }
   }
   Sql(db_, "DELETE FROM clan_members WHERE player = ?").Bind(call.player).Run();
@@ -592,6 +603,136 @@ std::string SocialStore::Report(SocialCall& call) {
   if (!other) return Refuse(call, "field", "");
   engine::Log::Info("backend: player " + std::to_string(call.player) + " reported player " + std::to_string(*other));
   return "";
+}
+
+}  // namespace servers::backend
+
+// ---- clan chat: only members read and write their clan's rows; ids rise
+// (AUTOINCREMENT never reuses one), so "mid" asks for what is newer.
+
+namespace servers::backend {
+
+namespace {
+
+constexpr int64_t kMaxId = 2147483647;
+
+// The clan of "cid" when the caller is one of its members.
+std::optional<int64_t> OwnClan(sqlite3* db, SocialCall& call) {
+  const auto clan = IntField(call, "cid", 1, kMaxId);
+  if (!clan) {
+    call.refusal = "clan id";
+    return std::nullopt;
+  }
+  if (!One(db, "SELECT 1 FROM clan_members WHERE clan = ? AND player = ?", *clan, call.player)) {
+    call.refusal = "not a member of the clan";
+    return std::nullopt;
+  }
+  return clan;
+}
+
+}  // namespace
+
+// 838: the newest rows above "mid", oldest first.
+std::string SocialStore::ClanChatRecv(SocialCall& call) {
+  const auto clan = OwnClan(db_, call);
+  if (!clan) return R"({"data":[]})";
+  const auto mid = IntField(call, "mid", 0, kMaxId);
+  if (!mid) return Refuse(call, "mid", R"({"data":[]})");
+  Sql q(db_,
+        "SELECT id, text, player, nick, sendtime FROM clan_chat WHERE clan = ? AND id > ?"
+        " ORDER BY id DESC LIMIT ?");
+  q.Bind(*clan, *mid, kMaxChatAnswerRows);
+  json rows = json::array();
+  while (q.Row())
+    rows.push_back({{"id", q.Int(0)}, {"text", q.Text(1)}, {"player", q.Int(2)}, {"nick", q.Text(3)},
+                    {"sendtime", q.Int(4)}});
+  std::reverse(rows.begin(), rows.end());
+  return json{{"data", rows}}.dump();
+}
+
+// 839: stores a member's line under the name the back end holds for the sender.
+std::string SocialStore::ClanChatSend(SocialCall& call) {
+  const auto clan = OwnClan(db_, call);
+  if (!clan) return kNoAnswer;
+  const std::string* text = Field(call, "text");
+  if (text == nullptr || !PlainText(*text, 1, kMaxChatText)) return Refuse(call, "chat text", kNoAnswer);
+  const json card = call.card ? call.card(call.player) : json();
+  const std::string nick = card.is_object() ? card.value("name", std::string()) : std::string();
+  if (!Sql(db_, "INSERT INTO clan_chat (clan, player, nick, text, sendtime) VALUES (?, ?, ?, ?, ?)")
+           .Bind(*clan, call.player, nick, *text, call.now)
+           .Run())
+    return Refuse(call, "store", kNoAnswer);
+  Sql(db_,
+      "DELETE FROM clan_chat WHERE clan = ?1 AND id <= (SELECT id FROM clan_chat WHERE clan = ?1"
+      " ORDER BY id DESC LIMIT 1 OFFSET ?2)")
+      .Bind(*clan, kMaxKeptChatRows)
+      .Run();
+  return "1";
+}
+
+// 8381: the id of the clan's newest row, 0 when none (the home menu compares it with "cc_top").
+std::string SocialStore::ClanChatProbe(SocialCall& call) {
+  const auto clan = OwnClan(db_, call);
+  if (!clan) return kNoAnswer;
+  return std::to_string(One(db_, "SELECT COALESCE(MAX(id), 0) FROM clan_chat WHERE clan = ?", *clan).value_or(0));
+}
+
+}  // namespace servers::backend
+
+// ---- top lists
+
+namespace servers::backend {
+
+// 201: the players ranked by "mode": "xp" by experience, "r" and a game type
+// by that game type's rating; the best rows, the caller's own place over all
+// players (ties go to the older player), and the next reset (the first of the
+// next month, UTC).
+std::string SocialStore::Top(SocialCall& call) {
+  const std::string* field = Field(call, "mode");
+  const std::string mode = field ? *field : std::string("xp");
+  std::string path, key;
+  if (mode == "xp") {
+    path = "$.exp";
+    key = "exp";
+  } else if (mode.size() >= 2 && mode.size() <= 3 && mode[0] == 'r' &&
+             mode.find_first_not_of("0123456789", 1) == std::string::npos) {
+    path = "$.ratings.\"" + std::to_string(std::stoi(mode.substr(1))) + "\"";
+    key = "rating";
+  } else {
+    return Refuse(call, "top list mode", R"({"data":[],"p":0})");
+  }
+  // The path is one of the two forms above, never the client's text.
+  const auto value = [&path](const char* table) {
+    return "CAST(COALESCE(json_extract(" + std::string(table) + ".profile, '" + path + "'), 0) AS INTEGER)";
+  };
+  json rows = json::array();
+  {
+    Sql q(db_, ("SELECT p.id, " + value("p") + " AS v FROM players p WHERE json_valid(p.profile)"
+                " ORDER BY v DESC, p.id LIMIT ?").c_str());
+    q.Bind(kMaxTopRows);
+    while (q.Row()) {
+      const json card = call.card ? call.card(q.Int(0)) : json();
+      if (!card.is_object()) continue;
+      rows.push_back({{"id", q.Int(0)}, {"name", card.value("name", std::string())}, {"level", card.value("level", 0)},
+                      {"curchar", card.value("curchar", std::string())}, {key, q.Int(1)}});
+    }
+  }
+  int64_t place = 0;
+  {
+    Sql q(db_, ("SELECT 1 + (SELECT COUNT(*) FROM players o WHERE json_valid(o.profile) AND (" + value("o") + " > " +
+                value("p") + " OR (" + value("o") + " = " + value("p") +
+                " AND o.id < p.id))) FROM players p WHERE p.id = ? AND json_valid(p.profile)").c_str());
+    q.Bind(call.player);
+    if (q.Row()) place = q.Int(0);
+  }
+  const time_t now = static_cast<time_t>(call.now);
+  tm parts{};
+  gmtime_r(&now, &parts);
+  parts.tm_mday = 1;
+  parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
+  parts.tm_mon += 1;
+  const int64_t reset = static_cast<int64_t>(timegm(&parts));
+  return json{{"data", rows}, {"p", place}, {"reset", DateText(reset)}}.dump();
 }
 
 }  // namespace servers::backend

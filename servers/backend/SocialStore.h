@@ -47,6 +47,11 @@ class SocialStore {
   static constexpr int kMaxFriends = 300;
   static constexpr size_t kMaxIds = 100;
   static constexpr int kMaxListedClans = 500;
+  // Clan chat: rows of one answer, rows kept per clan, code points of a line.
+  static constexpr int kMaxChatAnswerRows = 100;
+  static constexpr int kMaxKeptChatRows = 1000;
+  static constexpr size_t kMaxChatText = 256;
+  static constexpr int kMaxTopRows = 300;
 
   // Creates the tables in the player store's database; false (logged) on failure.
   bool Open(sqlite3* db, SocialRules rules);
@@ -76,6 +81,10 @@ class SocialStore {
   std::string Profiles(SocialCall& call);
   std::string Friends(SocialCall& call);
   std::string Report(SocialCall& call);
+  std::string ClanChatRecv(SocialCall& call);
+  std::string ClanChatSend(SocialCall& call);
+  std::string ClanChatProbe(SocialCall& call);
+  std::string Top(SocialCall& call);
 
   sqlite3* db_ = nullptr;
   SocialRules rules_;

@@ -320,5 +320,94 @@ TEST(SocialStore, StatisticsNameTheClanTheAvatarAndTheLastVisit) {
   EXPECT_FALSE(s.AskJson(a, "200", {{"oid", std::to_string(b)}})["data"].contains("clan"));
 }
 
+TEST(SocialStore, ClanChatRowsAreReadAndWrittenByMembersOnlyWithRisingIds) {
+  Social s(20, 5000, 0, "clanchat");
+  ASSERT_TRUE(s.started());
+  const int owner = s.Join("owner"), member = s.Join("member"), outsider = s.Join("outsider");
+  const int64_t clan = s.Found(owner, "CHT", 1);
+  ASSERT_GT(clan, 0);
+  const std::string cid = std::to_string(clan);
+  ASSERT_EQ(s.Ask(member, "835", {{"cid", cid}}), R"({"type":1})");
+  const auto rows = [&](int who, const std::string& mid) { return s.AskJson(who, "838", {{"cid", cid}, {"mid", mid}})["data"]; };
+
+  EXPECT_EQ(rows(owner, "0"), json::array());
+  EXPECT_EQ(s.Ask(owner, "8381", {{"cid", cid}, {"mid", "0"}}), "0");
+  // What a member may store, and what is refused without a row.
+  struct Case {
+    int who;
+    std::string clanId, text, answer;
+  } cases[] = {
+      {owner, cid, "hello", "1"},
+      {member, cid, "[ff0000]hi[-] {\"x\"}", "1"},  // stored as typed; readers strip markup
+      {member, cid, std::string(256, 'w'), "1"},
+      {member, cid, std::string(257, 'w'), "0"},
+      {member, cid, "", "0"},
+      {member, cid, "line\nbreak", "0"},
+      {member, cid, "\xff\xfe", "0"},
+      {outsider, cid, "let me in", "0"},
+      {member, "0", "no clan", "0"},
+      {member, "x1", "no clan", "0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(s.Ask(c.who, "839", {{"cid", c.clanId}, {"text", c.text}}), c.answer) << c.text.substr(0, 20);
+
+  const json all = rows(member, "0");
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0]["text"], "hello");
+  EXPECT_EQ(all[0]["player"], owner);
+  EXPECT_EQ(all[0]["nick"], "owner");  // the back end's name, not one the client sends
+  EXPECT_EQ(all[1]["nick"], "member");
+  EXPECT_EQ(all[0]["sendtime"], 1735776000);
+  const int64_t first = all[0]["id"], second = all[1]["id"], third = all[2]["id"];
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  // "mid" asks only for newer rows; outsiders and bad fields read nothing.
+  const json newer = rows(owner, std::to_string(second));
+  ASSERT_EQ(newer.size(), 1u);
+  EXPECT_EQ(newer[0]["id"], third);
+  EXPECT_EQ(rows(outsider, "0"), json::array());
+  EXPECT_EQ(rows(owner, "-1"), json::array());
+  EXPECT_EQ(s.Ask(owner, "8381", {{"cid", cid}, {"mid", "0"}}), std::to_string(third));
+  EXPECT_EQ(s.Ask(outsider, "8381", {{"cid", cid}, {"mid", "0"}}), "0");
+
+  // One answer holds the newest rows, oldest first.
+  for (int i = 0; i < SocialStore::kMaxChatAnswerRows + 5; ++i)
+    ASSERT_EQ(s.Ask(owner, "839", {{"cid", cid}, {"text", "n" + std::to_string(i)}}), "1");
+  const json tail = rows(owner, "0");
+  ASSERT_EQ(tail.size(), size_t(SocialStore::kMaxChatAnswerRows));
+  EXPECT_EQ(tail.back()["text"], "n" + std::to_string(SocialStore::kMaxChatAnswerRows + 4));
+  EXPECT_LT(tail.front()["id"].get<int64_t>(), tail.back()["id"].get<int64_t>());
+  // Leaving the clan ends reading it.
+  s.Ask(member, "836", {{"cid", cid}});
+  EXPECT_EQ(rows(member, "0"), json::array());
+}
+
+TEST(SocialStore, TopListsRankEveryPlayerByTheModeAndGiveTheOwnPlace) {
+  Social s(20, 5000, 0, "top");
+  ASSERT_TRUE(s.started());
+  const int first = s.Join("first"), second = s.Join("second"), third = s.Join("third");
+  const json xp = s.AskJson(second, "201", {{"mode", "xp"}});
+  ASSERT_TRUE(xp["data"].is_array());
+  ASSERT_EQ(xp["data"].size(), 3u);
+  // Equal values go to the older player first; the own place counts the same way.
+  EXPECT_EQ(xp["data"][0]["id"], first);
+  EXPECT_EQ(xp["data"][0]["name"], "first");
+  EXPECT_EQ(xp["data"][0]["level"], 19);
+  EXPECT_EQ(xp["data"][0]["exp"], ExpForLevel(19));
+  EXPECT_FALSE(xp["data"][0].contains("rating"));
+  EXPECT_EQ(xp["data"][2]["id"], third);
+  EXPECT_EQ(xp["p"], 2);
+  EXPECT_EQ(xp["reset"], "2025-02-01 00:00:00");
+  EXPECT_EQ(s.AskJson(third, "201")["p"], 3);  // "xp" without a mode
+
+  const json rated = s.AskJson(first, "201", {{"mode", "r8"}});
+  ASSERT_EQ(rated["data"].size(), 3u);
+  EXPECT_EQ(rated["data"][0]["rating"], 0);
+  EXPECT_EQ(rated["p"], 1);
+  for (const char* mode : {"x", "r", "r1234", "r8'; DROP TABLE players; --", "$.exp"})
+    EXPECT_EQ(s.AskJson(first, "201", {{"mode", mode}}), json::parse(R"({"data":[],"p":0})")) << mode;
+  EXPECT_EQ(s.AskJson(first, "201", {{"mode", "xp"}})["data"].size(), 3u);
+}
+
 }  // namespace
 }  // namespace servers::backend

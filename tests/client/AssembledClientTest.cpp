@@ -323,7 +323,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.squadOnLocalPlayerJoin", kPlay, bool(menu.squadOnLocalPlayerJoin), "SquadPanel (squad panel issue)"},
       {"MenuHooks.squadOnLocalPlayerLeave", kPlay, bool(menu.squadOnLocalPlayerLeave), "SquadPanel (squad panel issue)"},
       {"MenuHooks.squadGameType", kPlay, bool(menu.squadGameType), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.openInviteDialog", kSocial, bool(menu.openInviteDialog), "InviteOnlineDialog (friends issue)"},
+      {"MenuHooks.openInviteDialog", kSocial, bool(menu.openInviteDialog), ""},
       {"MenuHooks.chatAddSquadClient", kChat, bool(menu.chatAddSquadClient), "the chat service (chat issue)"},
       {"MenuHooks.chatRemoveSquadClient", kChat, bool(menu.chatRemoveSquadClient), "the chat service (chat issue)"},
       {"MenuHooks.chatCanChatChannel", kChat, bool(menu.chatCanChatChannel), ""},

@@ -52,7 +52,7 @@ void InstallChatLinks() {
 
   menu.buildChatWindow = [](engine::SceneObject& shell) {
     ChatWindowSpec spec;
-    spec.pages = {{"squadToggle", AddSquadPage}, {"friendsToggle", AddFriendsPage}};
+    spec.pages = {{"squadToggle", AddSquadPage}, {"friendsToggle", AddFriendsPage}, {"clanToggle", AddClanPage}};
     BuildChatWindow(shell, ChatWindowLinks::Default(), spec);
   };
   menu.chatOnSendSquadInvite = [](const std::string& userId, const std::string& squadId) {

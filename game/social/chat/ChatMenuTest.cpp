@@ -1,9 +1,10 @@
 // The chat window as the assembled client places it: under the main menu's
-// shell, with the squad and friends pages, when the menu scene is built.
+// shell, with the squad, friends and clan pages, when the menu scene is built.
 #include <gtest/gtest.h>
 
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/chat/ClanChatTab.h"
 #include "game/social/chat/FriendsChatTab.h"
 #include "game/social/chat/SquadChatTab.h"
 #include "game/ui/frame/MenuTesting.h"
@@ -19,9 +20,10 @@ TEST(ChatInMainMenu, TheMenuSceneHoldsTheWindowWithItsPages) {
   ASSERT_NE(shell, nullptr);
   ChatNew* window = shell->gameObject().GetComponentInChildren<ChatNew>(true);
   ASSERT_NE(window, nullptr);
-  ASSERT_EQ(window->chats().size(), 2u);
+  ASSERT_EQ(window->chats().size(), 3u);
   EXPECT_NE(dynamic_cast<SquadChatTab*>(window->chats()[0].get()), nullptr);
   EXPECT_NE(dynamic_cast<FriendsChatTab*>(window->chats()[1].get()), nullptr);
+  EXPECT_NE(dynamic_cast<ClanChatTab*>(window->chats()[2].get()), nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ ENGINE_MESSAGES_TABLE(ChatNew, OpenOrCloseChat, Hide, SendToChat)
 
 void ChatNew::Awake() {
   _chats.clear();
+  // Before the pages bind: a page may draw rows as it initialises.
+  _chatFilter = std::make_shared<ChatFilter>();
   for (size_t i = 0; i < _toggles.size(); ++i) {
     if (engine::ui::Toggle* t = _toggles[i].get()) {
       t->onChange.Clear();
@@ -35,7 +37,6 @@ void ChatNew::Awake() {
     _chats.emplace_back(tab);
     if (tab) tab->Bind(*this);
   }
-  _chatFilter = std::make_shared<ChatFilter>();
   if (!_chats.empty() && _chats[0]) _chatFilter->SetSendingDelay(_chats[0]->SendingDelay);
 }
 

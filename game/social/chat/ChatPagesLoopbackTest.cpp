@@ -2,7 +2,12 @@
 // chat backend against servers/chat on 127.0.0.1 (logins checked by the back
 // end's token check). Each window lives in its player's world and reads its
 // player's records.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -10,13 +15,16 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Table.h"
 #include "engine/ui/Tools.h"
+#include "engine/base/Json.h"
 #include "game/social/chat/ChatItem.h"
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatTesting.h"
 #include "game/social/chat/ChatWindowTesting.h"
+#include "game/social/chat/ClanChatTab.h"
 #include "game/social/chat/FriendsChatTab.h"
 #include "game/social/chat/SquadChatTab.h"
 #include "servers/backend/BackendTesting.h"
+#include "servers/backend/ProfileRules.h"
 #include "servers/backend/TokenCheck.h"
 #include "servers/chat/ChatEnetRunner.h"
 
@@ -93,6 +101,30 @@ struct WindowPlayer {
   }
 };
 
+// The back end of these tests: new players are at level 20 with money to found a clan.
+servers::backend::BackendConfig ClanReadyBackend() {
+  struct Folder {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vexel-chatpages-" + std::to_string(::getpid()));
+    ~Folder() { std::filesystem::remove_all(dir); }
+  };
+  static const Folder folder;
+  static const std::string path = [] {
+    std::filesystem::create_directories(folder.dir);
+    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+    if (fixture) {
+      (*fixture)["profile"]["exp"] = servers::backend::ExpForLevel(19);
+      (*fixture)["profile"]["money"] = 5000;
+    }
+    const std::string file = (folder.dir / "start.json").string();
+    std::ofstream(file) << (fixture ? fixture->dump() : std::string("{}"));
+    return file;
+  }();
+  servers::backend::BackendConfig config;
+  config.fixturePath = path;
+  return config;
+}
+
 class TwoWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -141,7 +173,16 @@ class TwoWindows : public ::testing::Test {
     return Pump([&] { return a->client->connected() && b->client->connected(); });
   }
 
-  servers::backend::testing::TestBackend backend;
+  // A request of player `id` to the back end, as its client signs it.
+  std::string Ask(int id, const std::string& code, servers::backend::testing::Fields fields = {}) {
+    fields.emplace_back("id", std::to_string(id));
+    fields.emplace_back("requestCode", code);
+    fields.emplace_back("token", id == idA ? tokenA : tokenB);
+    std::sort(fields.begin(), fields.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    return backend.Post(fields);
+  }
+
+  servers::backend::testing::TestBackend backend{ClanReadyBackend()};
   std::unique_ptr<servers::chat::ChatEnetRunner> server;
   int idA = 0, idB = 0;
   std::string tokenA, tokenB, A, B;
@@ -404,6 +445,200 @@ TEST_F(FriendsPage, SendsTheLogBackOnceWhenTheFriendComesOnline) {
   // The receiver shows none of it.
   ASSERT_TRUE(Pump([&] { return a->client->heard.privates.size() >= 2; }));
   EXPECT_EQ(Cached(*a, B), 2u);  // the plain lines, not the log
+}
+
+
+// Two members of one clan on the clan page, each with the back end under its
+// own login: live lines on slot 0, the stored history, "cc_top".
+class ClanPage : public TwoWindows {
+ protected:
+  void SetUp() override {
+    TwoWindows::SetUp();
+    Ask(idA, "12", {{"newname", "alpha"}});
+    Ask(idB, "12", {{"newname", "bravo"}});
+    clanId = Found(idA, "ALF");
+    ASSERT_GT(clanId, 0);
+    ASSERT_EQ(Ask(idB, "835", {{"cid", std::to_string(clanId)}}), R"({"type":1})");
+    for (WindowPlayer* p : {a.get(), b.get()}) p->me.clan = ClanRecord(clanId);
+    key = "@clan" + std::to_string(clanId);
+    ASSERT_TRUE(BothConnected());
+    BuildPage(*a);  // the page joins the clan's channel (a slot joins once in 10 s)
+    b->client->chat->JoinChannel(0, key);
+    ASSERT_TRUE(Pump([&] { return a->client->chat->CanChatChannel(key) && b->client->chat->CanChatChannel(key); }));
+  }
+  int Found(int owner, const std::string& tag) {
+    const auto j = nlohmann::json::parse(
+        Ask(owner, "831", {{"home", ""}, {"minrank", "0"}, {"name", "Clan " + tag}, {"sname", tag}, {"type", "1"}}),
+        nullptr, false);
+    return j.is_object() ? j.value("cid", 0) : 0;
+  }
+  std::shared_ptr<data::ClanInfo> ClanRecord(int id) {
+    auto clan = std::make_shared<data::ClanInfo>();
+    clan->id = id;
+    for (auto [member, name] : {std::pair{idA, "alpha"}, std::pair{idB, "bravo"}}) {
+      clan->members.push_back(std::make_shared<data::ClanMember>());
+      clan->members.back()->id = member;
+      clan->members.back()->name = name;
+    }
+    return clan;
+  }
+  void BuildPage(WindowPlayer& p) {
+    p.client->world.world().MakeCurrent();
+    ChatWindowSpec spec;
+    spec.pages.emplace_back("clanToggle", [this, &p](engine::SceneObject& table) -> MenuChatTab& {
+      auto& page = table.AddComponent<ClanChatTab>();
+      page.SendingDelay = 0;
+      page.clanLinks = LinksOf(p.me.id);
+      return page;
+    });
+    p.Build(spec);
+  }
+  ClanChatLinks LinksOf(int id) {
+    ClanChatLinks l;
+    l.recv = [this, id](int32_t cid, int32_t mid, std::function<void(std::optional<std::string>)> done) {
+      ++histories[id];
+      done(Ask(id, "838", {{"cid", std::to_string(cid)}, {"mid", std::to_string(mid)}}));
+    };
+    l.send = [this, id](int32_t cid, const std::string& text) { Ask(id, "839", {{"cid", std::to_string(cid)}, {"text", text}}); };
+    l.refreshClan = [this, id](std::function<void(const std::string&)> loaded) { loaded(Ask(id, "832")); };
+    l.profiles = [this, id](const std::string& ids, std::function<void(const std::string&)> answer) {
+      answer(Ask(id, "906", {{"ids", ids}}));
+    };
+    l.setTop = [this, id](int32_t mid) { tops[id] = mid; };
+    return l;
+  }
+  ClanChatTab& Page(WindowPlayer& p) { return *p.page<ClanChatTab>(0); }
+  // The shown rows in order, as "template: name: text".
+  std::vector<std::string> Rows(WindowPlayer& p) {
+    std::vector<std::string> out;
+    for (const ClanChatRow& row : Page(p).rows().rows()) {
+      auto it = Page(p).messagesLog().find(row.key);
+      if (it == Page(p).messagesLog().end() || !it->second) continue;
+      const std::string name = it->second->gameObject().name();
+      out.push_back(name.substr(0, name.find('(')) + ": " + it->second->message.username + ": " +
+                    it->second->_textLabel->text());
+    }
+    return out;
+  }
+  std::vector<int> Ids(WindowPlayer& p) {
+    std::vector<int> out;
+    for (const ClanChatRow& row : Page(p).rows().rows()) out.push_back(row.id.value_or(0));
+    return out;
+  }
+  nlohmann::json Stored(int id, int mid = 0) {
+    return nlohmann::json::parse(Ask(id, "838", {{"cid", std::to_string(clanId)}, {"mid", std::to_string(mid)}}),
+                                 nullptr, false)["data"];
+  }
+  void Say(WindowPlayer& from, const std::string& text) {
+    from.client->world.world().MakeCurrent();
+    from.window->_SendToChat(&text);
+  }
+
+  int clanId = 0;
+  std::string key;
+  std::map<int, int> histories, tops;
+};
+
+TEST_F(ClanPage, MembersChatLiveWhileTheBackEndKeepsTheLinesAndTheirIds) {
+  a->client->world.world().MakeCurrent();
+  a->window->OpenOrCloseChat();
+  EXPECT_TRUE(a->window->_sendButton->gameObject().activeSelf());
+  EXPECT_EQ(Page(*a).chatMembers().size(), 1u);  // the other member, from the back end's clan
+  EXPECT_EQ(Page(*a).chatMembers().count(idB), 1u);
+  BuildPage(*b);
+  b->window->OpenOrCloseChat();
+  EXPECT_EQ(histories[idA], 1);
+  EXPECT_EQ(histories[idB], 1);
+
+  // The own line is stored as typed and shown masked, at once.
+  Say(*a, "[ff0000]hello[-]  fuck you");
+  EXPECT_EQ(Rows(*a), (std::vector<std::string>{"myMessage: alpha: hello #### you"}));
+  const auto stored = Stored(idA);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]["text"], "[ff0000]hello[-] fuck you");
+  const int first = stored[0]["id"];
+  // The other member sees it live, stripped, masked and under the clan's name for the sender.
+  ASSERT_TRUE(Pump([&] { return Rows(*b).size() == 1; }));
+  EXPECT_EQ(Rows(*b), (std::vector<std::string>{"otherMessage: alpha: hello #### you"}));
+  EXPECT_EQ(b->window->UnreadedMessages(), 0);
+  // Live and own lines take no id: "cc_top" and the next request stay at the back end's ids.
+  EXPECT_EQ(Ids(*a), (std::vector<int>{0}));
+  EXPECT_EQ(Ids(*b), (std::vector<int>{0}));
+  EXPECT_EQ(Page(*b).rows().mid(), 0);
+  EXPECT_EQ(tops[idB], 0);
+
+  // Lines stamped too early, from outside the clan, or with a command, are not shown.
+  b->client->world.world().MakeCurrent();
+  const int now = static_cast<int>(engine::Time::time());
+  const ChatMessage line{"mallory", "late"}, command{"x", "1", "ns"};
+  struct Case {
+    std::string sender;
+    const ChatMessage* message;
+    int time;
+    bool shown;
+  } cases[] = {{A, &line, now - 6, false}, {"4242", &line, now, false}, {A, &command, now, false},
+               {A, &line, now - 5, true}};
+  for (const Case& c : cases) {
+    const size_t before = Rows(*b).size();
+    Page(*b).OnTextMessageLogReceivedEvent(0, c.sender, c.message, c.time, 0);
+    EXPECT_EQ(Rows(*b).size(), before + (c.shown ? 1 : 0)) << c.sender << " " << c.time;
+  }
+  EXPECT_EQ(Rows(*b).back(), "otherMessage: alpha: late");  // the member's name, not the one sent
+
+  // A new history pass (after a lost connection) asks above the last stored id and
+  // replaces the live rows with the stored copies.
+  Say(*b, "from bravo");
+  ASSERT_TRUE(Pump([&] { return Rows(*a).size() == 2; }));
+  a->client->world.world().MakeCurrent();
+  Page(*a).OnDisconnected();
+  EXPECT_EQ(histories[idA], 2);
+  ASSERT_EQ(Ids(*a).size(), 2u);
+  EXPECT_EQ(Ids(*a)[0], first);
+  EXPECT_GT(Ids(*a)[1], first);
+  EXPECT_EQ(tops[idA], Ids(*a)[1]);
+  EXPECT_EQ(Rows(*a), (std::vector<std::string>{"myMessage: alpha: hello #### you",
+                                                "otherMessage: bravo: from bravo"}));
+}
+
+TEST_F(ClanPage, ALineStoredWhileTheOtherWasAwayComesWithTheHistory) {
+  Say(*a, "while you were out");
+  Say(*a, "still out");
+  PumpFor(0.5f);
+  BuildPage(*b);
+  b->window->OpenOrCloseChat();
+  EXPECT_EQ(Rows(*b), (std::vector<std::string>{"otherMessage: alpha: while you were out",
+                                                "otherMessage: alpha: still out"}));
+  EXPECT_EQ(tops[idB], Ids(*b).back());
+  EXPECT_GT(Ids(*b).back(), Ids(*b).front());
+}
+
+TEST_F(ClanPage, LeavingTheClanEmptiesThePageAndJoiningAnotherSwitchesChannels) {
+  BuildPage(*b);
+  b->window->OpenOrCloseChat();
+  Say(*a, "hi");
+  ASSERT_TRUE(Pump([&] { return Rows(*b).size() == 1; }));
+  ASSERT_EQ(Ask(idB, "836", {{"cid", std::to_string(clanId)}}), "1");
+  b->me.clan = nullptr;
+  b->client->world.world().MakeCurrent();
+  b->window->OpenOrCloseChat();
+  b->window->OpenOrCloseChat();
+  EXPECT_TRUE(Rows(*b).empty());
+  EXPECT_EQ(b->window->_chatLockedLabel->text(), "<ui_ihavenoclan>");
+  ASSERT_TRUE(Pump([&] { return !b->client->chat->CanChatChannel(key); }));  // slot 0 was left
+
+  const int other = Found(idB, "BRV");
+  ASSERT_GT(other, 0);
+  b->me.clan = std::make_shared<data::ClanInfo>();
+  b->me.clan->id = other;
+  b->client->world.world().MakeCurrent();
+  b->window->OpenOrCloseChat();
+  b->window->OpenOrCloseChat();
+  EXPECT_EQ(Page(*b).clanId(), other);
+  EXPECT_EQ(b->recorder.joins.back(), (std::pair<int, std::string>{0, "@clan" + std::to_string(other)}));
+  EXPECT_EQ(histories[idB], 1);  // the page's history ran already: no second one
+  // The refresh took the clan from the back end.
+  EXPECT_EQ(b->me.clan->members.size(), 1u);
+  EXPECT_EQ(b->me.clan->members[0]->name, "bravo");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/social/chat/ChatItem.h"
 #include "game/social/chat/ChatMemberItem.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/chat/ClanChatTab.h"
 #include "game/social/chat/FriendsChatTab.h"
 #include "game/social/chat/SquadChatTab.h"
 #include "game/social/chat/MenuChatTab.h"
@@ -83,6 +84,8 @@ void SetUpChatPage(MenuChatTab& page, engine::SceneObject& table, engine::SceneO
 }
 
 MenuChatTab& AddSquadPage(engine::SceneObject& table) { return table.AddComponent<SquadChatTab>(); }
+
+MenuChatTab& AddClanPage(engine::SceneObject& table) { return table.AddComponent<ClanChatTab>(); }
 
 MenuChatTab& AddFriendsPage(engine::SceneObject& table) {
   auto& page = table.AddComponent<FriendsChatTab>();

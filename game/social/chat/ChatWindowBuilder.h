@@ -36,6 +36,7 @@ struct ChatWindowSpec {
 // The pages of the menu's window, for ChatWindowSpec.
 MenuChatTab& AddSquadPage(engine::SceneObject& table);
 MenuChatTab& AddFriendsPage(engine::SceneObject& table);
+MenuChatTab& AddClanPage(engine::SceneObject& table);
 
 // The window "ChatNew" under `parent`, woken with `links` after every
 // reference is set (pages initialise then).

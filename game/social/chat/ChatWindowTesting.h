@@ -43,6 +43,7 @@ struct PlayerRecords {
     l.env.nick = [this] { return name; };
     l.env.friends = [this] { return &friends; };
     l.env.clan = [this] { return clan.get(); };
+    l.env.setClan = [this](std::shared_ptr<data::ClanInfo> c) { clan = std::move(c); };
     l.env.localize = [this](const std::string& key) {
       auto it = texts.find(key);
       return it != texts.end() ? it->second : "<" + key + ">";

@@ -46,7 +46,7 @@ class ClanMenu : public engine::Behaviour {
   static JoinView JoinControls(bool openClan, bool hasClan, bool pending, int bestRank, int minRank, int level,
                                int joinLevel);
 
-  std::vector<engine::Ref<engine::SceneObject>> tabs;  // 0 members, 1 wars, 2 requests
+  std::vector<engine::Ref<engine::SceneObject>> tabs;  // 0 members, 1 wars, 2 requests (3 chat on the own clan's)
   engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
   engine::Ref<engine::ui::Label> clanBlockLabel;
   engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;

@@ -1,5 +1,7 @@
 #include "game/social/clans/ClansInstall.h"
 
+#include "game/social/chat/ChatTab.h"
+
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/MyClanMenu.h"
@@ -12,8 +14,14 @@ namespace vexel {
 
 void InstallClanLinks() {
   UIRootBuilder::Register(std::string(ClanMenu::kTab), [](engine::SceneObject& tab) { ClanMenu::Fill<ClanMenu>(tab); });
-  UIRootBuilder::Register(std::string(MyClanMenu::kTab),
-                          [](engine::SceneObject& tab) { ClanMenu::Fill<MyClanMenu>(tab); });
+  UIRootBuilder::Register(std::string(MyClanMenu::kTab), [](engine::SceneObject& tab) {
+    auto& screen = ClanMenu::Fill<MyClanMenu>(tab);
+    // The own clan's chat page, after the members, wars and requests.
+    engine::SceneObject& page = engine::ui::Tools::AddChild(tab, "chat");
+    page.SetActive(false);
+    chat::ChatTab::Fill(page);
+    screen.tabs.emplace_back(&page);
+  });
   UIRootBuilder::Register("dialog_upgradeclan", [](engine::SceneObject& dialog) {
     auto& d = dialog.AddComponent<UpgradeClanDialog>();
     d.textLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "text", 30);

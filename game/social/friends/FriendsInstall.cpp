@@ -3,7 +3,10 @@
 #include "game/social/chat/ChatManager.h"
 #include "game/social/clans/ClanLinks.h"
 #include "game/social/friends/FriendsMenu.h"
+#include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
+#include "game/social/friends/SquadIDDialog.h"
+#include "engine/core/SceneObject.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
@@ -11,11 +14,16 @@ namespace vexel {
 
 void InstallFriendLinks() {
   UIRootBuilder::Register(std::string(FriendsMenu::kTab), [](engine::SceneObject& tab) { FriendsMenu::Fill(tab); });
+  UIRootBuilder::Register("dialog_squad_idZR", [](engine::SceneObject& dialog) { SquadIDDialog::Fill(dialog); });
+  UIRootBuilder::Register("dialog_squadZR", [](engine::SceneObject& dialog) { InviteOnlineDialog::Fill(dialog); });
   UIRootBuilder::Register(std::string(ProfileMenu::kTab),
                           [](engine::SceneObject& tab) { ProfileMenu::Fill<ProfileMenu>(tab); });
   UIRootBuilder::Register(std::string(OtherProfileMenu::kTab),
                           [](engine::SceneObject& tab) { ProfileMenu::Fill<OtherProfileMenu>(tab); });
   MenuHooks::hooks().openProfile = [](int playerId) { OtherProfileMenu::OpenProfile(playerId); };
+  MenuHooks::hooks().openInviteDialog = [](engine::SceneObject& dialog) {
+    if (auto* invite = dialog.GetComponent<InviteOnlineDialog>()) invite->Open(0);
+  };
   ClanLinks::links().requestFriendship = [](int playerId) { FriendsMenu::RequestFriendship(playerId); };
   chat::ChatManager::links().friendsTab = [] { return static_cast<chat::ChatFriendsTab*>(FriendsMenu::Instance()); };
 }
