@@ -28,6 +28,8 @@
 #include "game/social/chat/NullChatManager.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
+#include "game/ui/arsenal/cells/CellsInstall.h"
+#include "game/ui/arsenal/hub/ArsenalHubInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/shop/market/MarketInstall.h"
@@ -76,6 +78,8 @@ void AssembleClient() {
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallUiBattleLinks();
+  InstallArsenalCellLinks();
+  InstallArsenalHubLinks();
   InstallArsenalViewLinks();
   InstallShopWidgetLinks();
   InstallArsenalMarketLinks();
