@@ -33,6 +33,7 @@
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/shop/market/MarketInstall.h"
+#include "game/ui/shop/cases/CasesInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/social/clans/ClansInstall.h"
 #include "game/social/friends/FriendsInstall.h"
@@ -84,6 +85,7 @@ void AssembleClient() {
   InstallShopWidgetLinks();
   InstallArsenalMarketLinks();
   InstallShopMarketLinks();
+  InstallShopCaseLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallClanLinks();
