@@ -28,9 +28,12 @@
 #include "game/social/chat/NullChatManager.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
+#include "game/ui/arsenal/cells/CellsInstall.h"
+#include "game/ui/arsenal/hub/ArsenalHubInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/shop/market/MarketInstall.h"
+#include "game/ui/shop/cases/CasesInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/social/clans/ClansInstall.h"
 #include "game/social/friends/FriendsInstall.h"
@@ -77,10 +80,13 @@ void AssembleClient() {
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallUiBattleLinks();
+  InstallArsenalCellLinks();
+  InstallArsenalHubLinks();
   InstallArsenalViewLinks();
   InstallShopWidgetLinks();
   InstallArsenalMarketLinks();
   InstallShopMarketLinks();
+  InstallShopCaseLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallClanLinks();

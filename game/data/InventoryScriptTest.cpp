@@ -108,8 +108,11 @@ TEST(InventoryScript, CasesAndRarities) {
   testing::Profile p;
   const InventoryScript& is = *p.is;
   const auto common = is.GetAllCommonCases(false);
-  ASSERT_EQ(common.size(), 1u);  // the box sold for money; the case sold for keys has no price
+  // The box and the cases sold for money or gold; the case sold for keys has no price.
+  ASSERT_EQ(common.size(), 3u);
   EXPECT_EQ(common[0]->name, "SupplyBox");
+  EXPECT_EQ(common[1]->name, "UrbanCase");
+  EXPECT_EQ(common[2]->name, "UrbanGoldCase");
   EXPECT_TRUE(is.GetAllCommonCases(true).empty());
   p.gps->inventarItems[5] = 1;  // a held case without a price is listed with the flag
   ASSERT_EQ(is.GetAllCommonCases(true).size(), 1u);

@@ -20,6 +20,7 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "servers/backend/Answers.h"
+#include "servers/backend/CaseShelf.h"
 #include "servers/backend/FormBody.h"
 #include "servers/backend/MarketStore.h"
 #include "servers/backend/PackShelf.h"
@@ -322,6 +323,7 @@ struct BackendServer::Impl {
   std::optional<std::string> Social(int64_t code, Call& call);
   json Card(int64_t id);
   MarketStore market;
+  CaseShelf cases;
 
   int64_t Now() const {
     if (config.clock) return config.clock();
@@ -376,6 +378,15 @@ struct BackendServer::Impl {
   std::string MarketItems(Call& call);
   std::string MarketHistory(Call& call);
   std::string MarketCraft(Call& call);
+  std::string OpenCase(Call& call);
+  // Special items by catalogue number: the price of each term (a day, a week,
+  // for good) and whether it is paid in gold; 0 is not sold.
+  struct SpecPrice {
+    int64_t price[3] = {0, 0, 0};
+    bool gold[3] = {false, false, false};
+  };
+  std::vector<SpecPrice> specPrices;
+  std::string BuySpecItem(Call& call);
   // The battle pass, the missions and the social quest.
   std::vector<PassSeason> seasons;
   int64_t SeasonNumber() const;
@@ -446,6 +457,7 @@ bool BackendServer::Start() {
   if (!s.store.Open(s.config.dbPath)) return false;
   if (!s.social.Open(s.store.handle(), ReadSocialRules(s.fixture["price"]))) return false;
   if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
+  if (!s.cases.Build(s.config.cataloguePath)) return false;
 
   s.seasons = ReadSeasons(s.config.seasonsFolder);
   s.packs.Build(s.config.packsFolder, s.config.mapsFolder);  // a missing pack is logged and not served
@@ -712,6 +724,8 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {1803, &Impl::MarketItems},
       {1804, &Impl::MarketHistory},
       {1805, &Impl::MarketCraft},
+      {910, &Impl::OpenCase},
+      {28, &Impl::BuySpecItem},
       {3, &Impl::CollectPass},
       {4, &Impl::PassLevels},
       {36, &Impl::Unlock},
@@ -1495,6 +1509,24 @@ bool BackendServer::Impl::ReadCatalogue() {
       if (e.value("broken", false)) r.group = -1;  // never traded
       skins.push_back(r);
     }
+    // The fixture's "specitem<n>" deal ("s<n>;day;week;good", "*" marking gold)
+    // is what the client shows, else the catalogue's three prices.
+    specPrices.clear();
+    for (const json& e : catalogue->value("specItemDesc", json::array())) {
+      SpecPrice p;
+      const char* terms[] = {"goldPrice1", "goldPrice7", "goldPrice30"};
+      for (int t = 0; t < 3; ++t) p.price[t] = e.value(terms[t], int64_t{0});
+      const json& deal = fixture["price"].value("specitem" + std::to_string(specPrices.size()), json());
+      if (deal.is_string()) {
+        const auto f = SplitList(deal.get<std::string>());
+        for (size_t t = 0; t < 3; ++t) {
+          const std::string v = t + 1 < f.size() ? f[t + 1] : std::string();
+          p.gold[t] = v.starts_with('*');
+          p.price[t] = ToInt(p.gold[t] ? v.substr(1) : v).value_or(0);
+        }
+      }
+      specPrices.push_back(p);
+    }
     craftPrice.clear();
     const std::string* fixed = nullptr;
     if (const auto it = fixture["price"].find("craft"); it != fixture["price"].end() && it->is_string())
@@ -1709,6 +1741,61 @@ std::string BackendServer::Impl::MarketCraft(Call& call) {
   const std::string crafted = std::to_string(pool[r % pool.size()]);
   AddCopy(call, crafted);
   return json{{"sid", crafted}, {"m1", call.Get("money")}}.dump();
+}
+
+// Request 910: opens one case. An owned copy is spent first; else the case's
+// fill type names the price: silver for a plain fill, gold otherwise. The
+// prize is drawn here and the answer lists it with the gold balance. A
+// refusal answers an object without "arr", which the client takes as a
+// failed opening.
+std::string BackendServer::Impl::OpenCase(Call& call) {
+  const int64_t box = call.Int("box_id", 0, 199);
+  const CaseRecord* c = cases.Find(box);
+  if (c == nullptr || c->empty()) return call.Refuse("item " + std::to_string(box) + " is no case with contents", "{}");
+  if (EntryOf(call, "items", box) > 0)
+    AddTo(call, "items", box, -1);
+  else if (!(c->chargesSilver() ? Pay(call, "money", c->silver) : Pay(call, "gold", c->gold)))
+    return call.Refuse("no copy of case " + std::to_string(box) + " and not enough to buy one", "{}");
+  unsigned char bytes[8] = {};
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw Refusal{"store"};
+  const auto word = [&](int at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+  };
+  const int64_t prize = cases.Draw(*c, word(0), word(4));
+  AddCopy(call, std::to_string(prize));
+  return json{{"arr", "q" + std::to_string(prize) + ";1"}, {"money3", static_cast<double>(GoldCents(call)) / 100.0}}
+      .dump();
+}
+
+// Request 28: a special item for a term (0 a day, 1 a week, 2 for good) at
+// the price the client shows, paid in gold or money as that price says. The
+// answer is signed form B: "0^0^money^gold^special items" and MD5(player id +
+// body + secret); "1" refuses.
+std::string BackendServer::Impl::BuySpecItem(Call& call) {
+  const int64_t item = call.Int("specitemnum", 0, 99);
+  const int64_t term = call.Int("tarif", 0, 2);
+  if (static_cast<size_t>(item) >= specPrices.size()) return call.Refuse("no special item " + std::to_string(item), "1");
+  const SpecPrice& p = specPrices[static_cast<size_t>(item)];
+  if (p.price[term] <= 0) return call.Refuse("term " + std::to_string(term) + " is not sold", "1");
+  if (!Pay(call, p.gold[term] ? "gold" : "money", p.price[term])) return call.Refuse("not enough to pay", "1");
+  json list = call.profile.value("specItems", json::array());
+  while (list.size() <= static_cast<size_t>(item)) list.push_back("0");
+  // A text longer than 6 characters is an end time, a shorter one a count in server code.
+  const std::string held = list[item].is_string() ? list[item].get<std::string>() : std::string("0");
+  if (term == 2) {
+    list[item] = EncodeServerCode(std::max<int64_t>(1, DecodeServerCode(held).value_or(0)), 1);
+  } else if (held.size() <= 6 && DecodeServerCode(held).value_or(0) > 0) {
+    // Held for good already: a term adds nothing, and nothing is taken for it.
+    return call.Refuse("special item " + std::to_string(item) + " is held for good", "1");
+  } else {
+    const int64_t end = held.size() > 6 ? ToInt(held).value_or(0) : 0;
+    list[item] = std::to_string(std::max(end, Now()) + (term == 0 ? 86400 : 7 * 86400));
+  }
+  call.Set("specItems", std::move(list));
+  const int64_t goldCents = call.Get("goldCents");
+  const std::string gold = goldCents != 0 ? PriceText(call.Get("gold") * 100 + goldCents) : std::to_string(call.Get("gold"));
+  const std::string body = "0^0^" + std::to_string(call.Get("money")) + "^" + gold + "^" + Join(call.profile["specItems"]);
+  return body + Md5Hex(std::to_string(call.playerId) + body + secret);
 }
 
 }  // namespace servers::backend

@@ -1,7 +1,10 @@
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 
+#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
@@ -9,6 +12,11 @@ namespace vexel {
 void InstallArsenalViewLinks() {
   WeaponsRoom::displayModel = WeaponsRoom::WeaponDisplayModel;
   UIRootBuilder::Register(ViewWeaponMenu::kName, [](engine::SceneObject& tab) { ViewWeaponMenu::Build(tab); });
+  // The stands sit in the main menu's room: outside the menu scene there is no hand to dress.
+  MenuWeaponStand::customizeCharWeapon = [](int skin) {
+    if (MainMenu* menu = MainMenu::meinMenu()) menu->CustomizeCharWeapon(skin);
+  };
+  MenuHooks::hooks().updateStandsLocal = [] { MenuWeaponStand::UpdateStandsLocal(); };
 }
 
 }  // namespace vexel

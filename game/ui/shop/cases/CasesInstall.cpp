@@ -1,0 +1,31 @@
+#include "game/ui/shop/cases/CasesInstall.h"
+
+#include "engine/base/Log.h"
+#include "game/data/ProfileUi.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/shop/cases/CaseMenu.h"
+
+namespace vexel {
+
+void InstallShopCaseLinks() {
+  UIRootBuilder::Register(CaseMenu::kName, [](engine::SceneObject& tab) { CaseMenu::Build(tab); });
+  ProfileUi& profile = ProfileUi::hooks();
+  // The profile spends the copy and sends the request itself; it gives the copy
+  // back when the request fails, the screen when the answer is no opening.
+  profile.openCaseMenu = [](int caseNum) {
+    Plex2Menu* shell = Plex2Menu::instance();
+    CaseMenu* screen = shell ? shell->OpenTab<CaseMenu>(CaseMenu::kName, true) : nullptr;
+    if (screen == nullptr) {
+      engine::Log::Warning("CaseMenu: no case screen to open case " + std::to_string(caseNum));
+      return;
+    }
+    screen->fi = FastInventar(InventarType::items, caseNum);
+    screen->Open();
+    screen->payment = {CaseMenu::Payment::Kind::Copy, caseNum, 1};
+    CaseMenu::itemNumStatic = caseNum;
+  };
+  profile.caseOpened = [](const std::string& answer) { CaseMenu::onStaticUnbox(CaseMenu::Find(), answer); };
+}
+
+}  // namespace vexel
