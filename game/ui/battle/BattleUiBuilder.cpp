@@ -20,6 +20,7 @@
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
+#include "game/ui/battle/BattleScreens.h"
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
@@ -34,6 +35,7 @@
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/battle/UIAimTexture.h"
 #include "game/ui/battle/UIHUD.h"
+#include "game/ui/battle/UiMaker.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VexelAnchor.h"
 
@@ -43,72 +45,9 @@ namespace {
 using engine::SceneObject;
 using engine::ui::Tools;
 
+using battleui::Maker;
+
 constexpr int kFullScreen = 4000;
-
-struct Maker {
-  std::shared_ptr<engine::ui::Atlas> atlas = engine::ui::Atlas::Load("ui/atlases/hud.json");
-
-  SceneObject& Child(SceneObject& parent, std::string name, bool active = true, float x = 0, float y = 0) {
-    SceneObject& o = Tools::AddChild(parent, std::move(name));
-    o.transform().set_localPosition(engine::Vector3(x, y, 0));
-    o.SetActive(active);
-    return o;
-  }
-  engine::ui::Sprite& Sprite(SceneObject& parent, std::string name, std::string sprite, float x, float y, int w, int h,
-                             bool active = true) {
-    auto& s = Tools::AddWidget<engine::ui::Sprite>(parent, std::move(name));
-    s.set_atlas(atlas);
-    s.set_spriteName(std::move(sprite));
-    s.SetDimensions(w, h);
-    s.transform().set_localPosition(engine::Vector3(x, y, 0));
-    s.gameObject().SetActive(active);
-    return s;
-  }
-  engine::ui::Sprite& Filled(SceneObject& parent, std::string name, std::string sprite, float x, float y, int w, int h) {
-    auto& s = Sprite(parent, std::move(name), std::move(sprite), x, y, w, h);
-    s.set_type(engine::ui::SpriteType::Filled);
-    return s;
-  }
-  engine::ui::Label& Label(SceneObject& parent, std::string name, float x, float y, bool active = true) {
-    auto& l = Tools::AddWidget<engine::ui::Label>(parent, std::move(name));
-    l.SetDimensions(300, 32);
-    l.transform().set_localPosition(engine::Vector3(x, y, 0));
-    l.gameObject().SetActive(active);
-    return l;
-  }
-  engine::ui::TextureWidget& Texture(SceneObject& parent, std::string name, int w, int h, bool active = true) {
-    auto& t = Tools::AddWidget<engine::ui::TextureWidget>(parent, std::move(name));
-    t.SetDimensions(w, h);
-    t.gameObject().SetActive(active);
-    return t;
-  }
-  template <class F>
-  engine::ui::Button& Button(SceneObject& parent, std::string name, std::string sprite, float x, float y, F&& onClick) {
-    auto& s = Sprite(parent, name, std::move(sprite), x, y, 96, 96);
-    Tools::AddWidgetCollider(s.gameObject());
-    auto& b = s.gameObject().AddComponent<engine::ui::Button>();
-    b.onClick.Add(engine::ui::Callback(std::move(name), std::forward<F>(onClick)));
-    return b;
-  }
-  HUDBar& Bar(SceneObject& parent, std::string name, std::string sprite, float x, float y) {
-    SceneObject& o = Child(parent, std::move(name), true, x, y);
-    auto& bar = o.AddComponent<HUDBar>();
-    bar.bar = &Filled(o, "bar", std::move(sprite), 0, 0, 200, 24);
-    bar.label = &Label(o, "label", 0, 0);
-    return bar;
-  }
-  SceneObject& Panel(SceneObject& parent, std::string name, bool active = true) {
-    SceneObject& o = Child(parent, std::move(name), active);
-    o.AddComponent<HUDStatus>();
-    return o;
-  }
-  VexelAnchor& Anchored(SceneObject& o, VexelAnchor::Side side, float x, float y) {
-    auto& a = o.AddComponent<VexelAnchor>();
-    a.side = side;
-    a.pixelOffset = engine::Vector2(x, y);
-    return a;
-  }
-};
 
 void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.shooterStats = &m.Panel(o, "shooterStats", false);
@@ -278,6 +217,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   ammo.names = {"bullet_0", "bullet_1", "bullet_2", "bullet_3"};
   hud.ammo = &ammo;
   hud.score = &m.Child(o, "score", false);
+  battleui::BuildScoreBoard(m, *hud.score);
   SceneObject& fragsPanel = m.Child(o, "frags", true, 420, 260);
   hud.frags = &m.Label(fragsPanel, "label", 0, 0);
   for (auto [field, name] : {std::pair{&hud.timer, "timer"}, std::pair{&hud.SurvTimer, "SurvTimer"}}) {
@@ -399,6 +339,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.killStreakReady = &m.Sprite(streak, "ready", "fire", 0, 0, 96, 96, false).gameObject();
   hud.hudOff = &touch;
   hud.deadTab = &m.Child(o, "deadTab", false);
+  battleui::BuildDeadTab(m, *hud.deadTab, o);
 
   SceneObject& shop = m.Child(o, "weaponShopBtn", false, -420, 0);
   hud.weaponShopBtn = &shop;
@@ -462,6 +403,7 @@ Plex2UI& BattleUiBuilder::Build() {
   BuildHud(m, hud, hudObject, root);
   SceneObject& menu = m.Child(root, "menu", false);
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
+  battleui::BuildBattleMenus(m, root, menu, hud);
   TouchController& tc = BuildTouch(m, root, hud);
   auto& ui = root.AddComponent<Plex2UI>();
   ui.hud = &hud;

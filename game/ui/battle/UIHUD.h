@@ -184,6 +184,12 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
     ShowMessage(text, colour, seconds);
   }
   void ChatAdd(const std::string& line) override;
+  void ChatClear() { chatLines_.clear(); }
+  const std::vector<std::string>& chatLines() const { return chatLines_; }
+  // The death screen in place of the battle controls while the local player is dead.
+  void KilledPlayerFull(PlayerScript* killer, PlayerScript* victim, int32_t weaponType) override;
+  void HideDeadSets() override;
+  void HudDisplay(bool dead);
   void ShowDamageSprite(float time, const engine::Vector3& source) override;
   void ApplyFlash(const engine::Transform& character, const engine::Vector3& flash) override;
   void ResetFlash() override;
@@ -206,6 +212,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   float _minimapTaskAt = -1;
   engine::Ref<CharacterViewer> _minimapViewer;
   std::vector<std::string> chatLines_;
+  bool _deadShown = false;
 };
 
 }  // namespace vexel

@@ -1,0 +1,25 @@
+#pragma once
+// The builders of the battle scene's screens beside the HUD widgets: the score
+// board, the death and spectator screens and the battle menus.
+#include <memory>
+
+#include "engine/core/Template.h"
+#include "game/ui/battle/UiMaker.h"
+
+namespace vexel {
+class UIHUD;
+}
+
+namespace vexel::battleui {
+
+// One player's row of the score tables and the team choice.
+std::shared_ptr<engine::Template> TabRowTemplate(const Maker& m);
+void BuildScoreBoard(Maker& m, SceneObject& score);
+// The death screen with its killer panel, follow bar, spectator tab (whose
+// chat box goes beside the HUD's) and battle-royale panel.
+void BuildDeadTab(Maker& m, SceneObject& deadTab, SceneObject& hud);
+// The battle menu on `menu`, the team choice "start_teams" and the exit
+// dialog "EXIT_MENU" under the root.
+void BuildBattleMenus(Maker& m, SceneObject& root, SceneObject& menu, UIHUD& hud);
+
+}  // namespace vexel::battleui
