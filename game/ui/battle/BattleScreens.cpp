@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "engine/ui/Font.h"
 #include "engine/ui/Grid.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/ui/battle/GameMenu.h"
+#include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/HUDDeadTab.h"
 #include "game/ui/battle/ScoreBoard.h"
 #include "game/ui/battle/ScoreTab.h"
@@ -75,6 +78,35 @@ std::shared_ptr<engine::Template> SpectatorRowTemplate(const Maker& maker, int t
 }
 
 }  // namespace
+
+HUDChat& BuildChatBox(Maker& m, SceneObject& chat, bool touchButton) {
+  auto& box = chat.AddComponent<HUDChat>();
+  engine::ui::Label& label = m.Label(chat, "text", 0, 60);
+  label.SetDimensions(400, 140);
+  label.set_trueTypeFont(engine::ui::Font::Load("ui/fonts/vexel-sans.json"));
+  label.set_fontSize(20);
+  box.textLabel = &label;
+  engine::ui::Label& typed = m.Label(chat, "input", 0, -30);
+  typed.set_trueTypeFont(label.trueTypeFont());
+  Tools::AddWidgetCollider(typed.gameObject());
+  auto& input = typed.gameObject().AddComponent<engine::ui::Input>();
+  input.label = &typed;
+  input.characterLimit = 200;
+  engine::Ref<HUDChat> self = &box;
+  input.onSubmit.Add(engine::ui::Callback("onChatReturn", [self] {
+    if (self) self->onChatReturn();
+  }));
+  box.input = &input;
+  if (touchButton) {
+    auto& button = m.Sprite(chat, "chat_button", "jump", 0, -80, 64, 64);
+    auto& typing = button.gameObject().AddComponent<HUDChatInput>();
+    engine::Ref<HUDChatInput> t = &typing;
+    Clickable(button.gameObject(), "OnClick", [t] {
+      if (t) t->OnClick();
+    });
+  }
+  return box;
+}
 
 std::shared_ptr<engine::Template> TabRowTemplate(const Maker& maker) {
   return std::make_shared<engine::Template>("tab_row", [maker](SceneObject& o) {
@@ -180,7 +212,7 @@ void BuildDeadTab(Maker& m, SceneObject& o, SceneObject& hud) {
     spectator._teamsRowPrefab[static_cast<size_t>(t)] = SpectatorRowTemplate(m, t);
   }
   SceneObject& chat = m.Child(hud, "spectatorChat", false, 0, -150);
-  m.Label(chat, "text", 0, 0);
+  BuildChatBox(m, chat, false);
   spectator._chat = &chat;
   tab.SpectatorDeadTab = &spectator;
 }

@@ -7,11 +7,15 @@
 #include "game/ui/battle/UiMaker.h"
 
 namespace vexel {
+class HUDChat;
 class UIHUD;
 }
 
 namespace vexel::battleui {
 
+// A battle chat box on `chat`: its label, its text input and, with
+// `touchButton`, the button that types a line with the on-screen keyboard.
+HUDChat& BuildChatBox(Maker& m, SceneObject& chat, bool touchButton);
 // One player's row of the score tables and the team choice.
 std::shared_ptr<engine::Template> TabRowTemplate(const Maker& m);
 void BuildScoreBoard(Maker& m, SceneObject& score);

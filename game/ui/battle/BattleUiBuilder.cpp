@@ -22,6 +22,7 @@
 #include "game/app/TouchZone.h"
 #include "game/ui/battle/BattleScreens.h"
 #include "game/ui/battle/DamageSprite.h"
+#include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDCrosshair.h"
@@ -240,8 +241,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
 
   SceneObject& chat = m.Child(o, "chat", true, -300, -100);
   m.Anchored(chat, VexelAnchor::Side::BottomLeft, 200, 140);
-  hud.chatLabel = &m.Label(chat, "text", 0, 0);
-  m.Sprite(chat, "chat_button", "jump", 0, -40, 64, 64);
+  hud.chatLabel = battleui::BuildChatBox(m, chat, true).textLabel.get();
   hud.chat = &chat;
   hud.specItems = &m.Child(o, "specItems", false);
   SceneObject& weapons = m.Child(o, "weapons", false);

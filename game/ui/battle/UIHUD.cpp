@@ -31,6 +31,7 @@
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
+#include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/HUDDeadTab.h"
 #include "game/ui/battle/HUDKills.h"
 #include "game/ui/battle/HUDValue.h"
@@ -509,10 +510,25 @@ void UIHUD::ShowActivityBar(const std::string& format, float max, float value, b
 
 void UIHUD::HideActivityBar() { Show(activityProgress, false); }
 
+namespace {
+HUDChat* ChatBox(const engine::Ref<engine::SceneObject>& chat) { return chat ? chat->GetComponent<HUDChat>() : nullptr; }
+}  // namespace
+
 void UIHUD::ChatAdd(const std::string& line) {
-  // The battle chat box is its own widget; until it is built the lines are kept.
-  chatLines_.push_back(line);
-  if (chatLines_.size() > 50) chatLines_.erase(chatLines_.begin());
+  if (HUDChat* box = ChatBox(chat)) box->Add(line);
+}
+
+void UIHUD::ChatClear() {
+  if (HUDChat* box = ChatBox(chat)) box->Clear();
+}
+
+bool UIHUD::isChat() const {
+  const HUDChat* box = ChatBox(chat);
+  return box != nullptr && box->isChat;
+}
+
+void UIHUD::BeginChat(bool team) {
+  if (HUDChat* box = ChatBox(chat)) box->Begin(team);
 }
 
 void UIHUD::ShowDamageSprite(float time, const engine::Vector3& source) {

@@ -179,13 +179,13 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void HideActivityBar() override;
   BulletHitDrawer* HitDrawer() override { return hitDrawer.get(); }
   // What the player asks of the HUD.
-  bool isChat() const override { return false; }
+  bool isChat() const override;
+  void BeginChat(bool team) override;
   void ShowSystemMessage(const std::string& text, const engine::Color& colour, float seconds) override {
     ShowMessage(text, colour, seconds);
   }
   void ChatAdd(const std::string& line) override;
-  void ChatClear() { chatLines_.clear(); }
-  const std::vector<std::string>& chatLines() const { return chatLines_; }
+  void ChatClear();
   // The death screen in place of the battle controls while the local player is dead.
   void KilledPlayerFull(PlayerScript* killer, PlayerScript* victim, int32_t weaponType) override;
   void HideDeadSets() override;
@@ -211,7 +211,6 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   // When the minimap follows the last viewer (-1: not due), and that viewer.
   float _minimapTaskAt = -1;
   engine::Ref<CharacterViewer> _minimapViewer;
-  std::vector<std::string> chatLines_;
   bool _deadShown = false;
 };
 
