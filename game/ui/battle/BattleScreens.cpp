@@ -12,6 +12,7 @@
 #include "game/ui/battle/GameMenu.h"
 #include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/HUDDeadTab.h"
+#include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/ScoreBoard.h"
 #include "game/ui/battle/ScoreTab.h"
 #include "game/ui/battle/SpectatorDeadTab.h"
@@ -106,6 +107,27 @@ HUDChat& BuildChatBox(Maker& m, SceneObject& chat, bool touchButton) {
     });
   }
   return box;
+}
+
+MiniMap& BuildMiniMap(Maker& m, SceneObject& map, int viewSize) {
+  SceneObject& view = m.Child(map, "view");
+  auto& clip = view.AddComponent<engine::ui::Panel>();
+  clip.clipping = engine::ui::Clipping::SoftClip;
+  clip.baseClipRegion = engine::Vector4(0, 0, static_cast<float>(viewSize), static_cast<float>(viewSize));
+  SceneObject& turning = m.Child(view, "rotator");
+  auto& mini = turning.AddComponent<MiniMap>();
+  mini.panel = &clip;
+  mini.tx = &m.Texture(turning, "texture", viewSize, viewSize);
+  mini.point = &m.Sprite(turning, "point", "minimap_player", 0, 0, 8, 8, false);
+  mini.arrow = &m.Sprite(turning, "arrow", "minimap_enemy", 0, 0, 8, 8, false);
+  auto atlas = m.atlas;
+  mini.teamPointPrefab = std::make_shared<engine::Template>("minimap_point", [atlas](SceneObject& o) {
+    auto& s = o.AddComponent<engine::ui::Sprite>();
+    s.set_atlas(atlas);
+    s.set_spriteName("minimap_player");
+    s.SetDimensions(8, 8);
+  });
+  return mini;
 }
 
 std::shared_ptr<engine::Template> TabRowTemplate(const Maker& maker) {

@@ -8,6 +8,7 @@
 
 namespace vexel {
 class HUDChat;
+class MiniMap;
 class UIHUD;
 }
 
@@ -19,6 +20,9 @@ HUDChat& BuildChatBox(Maker& m, SceneObject& chat, bool touchButton);
 // One player's row of the score tables and the team choice.
 std::shared_ptr<engine::Template> TabRowTemplate(const Maker& m);
 void BuildScoreBoard(Maker& m, SceneObject& score);
+// The minimap under the HUD's minimap object: a clipped view turning with the
+// viewer, the map picture and its pool of point sprites.
+MiniMap& BuildMiniMap(Maker& m, SceneObject& map, int viewSize);
 // The death screen with its killer panel, follow bar, spectator tab (whose
 // chat box goes beside the HUD's) and battle-royale panel.
 void BuildDeadTab(Maker& m, SceneObject& deadTab, SceneObject& hud);

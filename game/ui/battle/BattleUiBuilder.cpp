@@ -23,6 +23,7 @@
 #include "game/ui/battle/BattleScreens.h"
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDChat.h"
+#include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDCrosshair.h"
@@ -327,6 +328,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   SceneObject& map = m.Child(o, "miniMap", false, -420, 220);
   m.Anchored(map, VexelAnchor::Side::TopLeft, 90, -90);
   m.Sprite(map, "frame", "minimap_frame", 0, 0, 160, 160);
+  hud.miniMapScript = &battleui::BuildMiniMap(m, map, 160);
   hud.miniMap = &map;
   hud.badConnectionSprite = &m.Sprite(o, "badConnection", "hitmarker", 460, 200, 32, 32, false).gameObject();
   hud._badConnectionObject = &m.Label(o, "badConnectionReport", 0, 200, false).gameObject();

@@ -45,6 +45,7 @@ class HUDKills;
 class HUDStatus;
 class HUDTimer;
 class HUDValue;
+class MiniMap;
 class PlayerScript;
 class SystemMessages;
 class TouchStick;
@@ -98,6 +99,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::SceneObject> _freezeVignette;
   engine::Ref<HUDFlashDrawer> FlashDrawer;
   engine::Ref<engine::SceneObject> miniMap;
+  engine::Ref<MiniMap> miniMapScript;  // the mode controllers set its points
   engine::Ref<engine::SceneObject> badConnectionSprite, _badConnectionObject;
   engine::Ref<engine::ui::Label> activityMessage;
   float activityMessageTime = 0;
