@@ -305,6 +305,8 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.taskCounter", kProgression, bool(screens.taskCounter), "TaskBase.Get (daily tasks issue)"},
       {"BattleUiHooks.progressCounter", kProgression, bool(screens.progressCounter), "TaskDayli3 (daily tasks issue)"},
       {"BattleUiHooks.fillTaskView", kProgression, bool(screens.fillTaskView), "PauseTaskView (daily tasks issue)"},
+      {"BattleUiHooks.dropWeaponAndClearSlot", kPlayer, bool(screens.dropWeaponAndClearSlot),
+       "PlayerScript.DropWeaponAndClearSlot (weapon drop issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the store installs its shop entries.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal", bool(Cells::links().selectWeapon), ""},

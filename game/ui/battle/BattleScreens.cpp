@@ -12,6 +12,7 @@
 #include "game/ui/battle/GameMenu.h"
 #include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/HUDDeadTab.h"
+#include "game/ui/battle/HUDModeTouch.h"
 #include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/ScoreBoard.h"
 #include "game/ui/battle/ScoreTab.h"
@@ -107,6 +108,22 @@ HUDChat& BuildChatBox(Maker& m, SceneObject& chat, bool touchButton) {
     });
   }
   return box;
+}
+
+HUDModeTouch& BuildWeaponSwitch(Maker& m, engine::ui::Sprite& button) {
+  SceneObject& o = button.gameObject();
+  Tools::AddWidgetCollider(o);
+  auto& touch = o.AddComponent<HUDModeTouch>();
+  SceneObject& choice = m.Child(o, "choise", false, 0, 120);
+  for (int i = 0; i < 3; ++i) {
+    auto& slot = m.Sprite(choice, "slot" + std::to_string(i), "weapon_switch", -130.0f + 130.0f * i, 0, 120, 80);
+    Tools::AddWidgetCollider(slot.gameObject());
+    touch.set.emplace_back(&slot.gameObject());
+  }
+  touch.choise = &choice;
+  touch._dropFillSprite = &m.Filled(o, "dropMeter", "reload", 0, 0, 120, 80);
+  touch._dropFillSprite->gameObject().SetActive(false);
+  return touch;
 }
 
 MiniMap& BuildMiniMap(Maker& m, SceneObject& map, int viewSize) {

@@ -8,6 +8,7 @@
 
 namespace vexel {
 class HUDChat;
+class HUDModeTouch;
 class MiniMap;
 class UIHUD;
 }
@@ -17,6 +18,9 @@ namespace vexel::battleui {
 // A battle chat box on `chat`: its label, its text input and, with
 // `touchButton`, the button that types a line with the on-screen keyboard.
 HUDChat& BuildChatBox(Maker& m, SceneObject& chat, bool touchButton);
+// The weapon button's switch and drop: its choice panel of the first slots
+// and its drop meter.
+HUDModeTouch& BuildWeaponSwitch(Maker& m, engine::ui::Sprite& button);
 // One player's row of the score tables and the team choice.
 std::shared_ptr<engine::Template> TabRowTemplate(const Maker& m);
 void BuildScoreBoard(Maker& m, SceneObject& score);

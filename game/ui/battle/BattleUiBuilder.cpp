@@ -279,6 +279,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.fireSniper = &m.Sprite(touch, "fireSniper", "fire", -380, -150, 128, 128, false);
   hud.jump = &m.Sprite(touch, "jump", "jump", 300, -40, 96, 96);
   hud.weaponSwitch = &m.Sprite(touch, "weaponSwitch", "weapon_switch", 300, -250, 120, 80);
+  battleui::BuildWeaponSwitch(m, *hud.weaponSwitch);
   hud.useActivity = &m.Sprite(touch, "useActivity", "reload", 200, 0, 96, 96, false);
   hud.touchReload = &m.Child(touch, "touchReload", true, 200, -150);
   m.Sprite(*hud.touchReload, "sprite", "reload", 0, 0, 96, 96);

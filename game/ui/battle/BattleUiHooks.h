@@ -12,6 +12,7 @@ class SceneObject;
 }
 
 namespace vexel {
+class PlayerScript;
 namespace data {
 class SubTaskDesc;
 class TaskDesc;
@@ -51,6 +52,9 @@ struct BattleUiHooks {
   std::function<const DailyTaskCounters*(const data::TaskDesc& task)> taskCounter;
   std::function<const DailyTaskCounters*()> progressCounter;
   std::function<void(engine::SceneObject& view, const data::SubTaskDesc& subTask, int progress)> fillTaskView;
+  // The own player drops the weapon of a slot (-1: the one in hand), empties
+  // the slot and, with `next`, takes the next weapon.
+  std::function<void(PlayerScript& ps, int slot, bool next)> dropWeaponAndClearSlot;
 };
 
 }  // namespace vexel
