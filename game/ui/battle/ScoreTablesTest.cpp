@@ -126,7 +126,10 @@ TEST_F(ScoreTables, TheTeamTableMovesAPlayerWhoChangesTeamOnTheNextFrame) {
 }
 
 TEST_F(ScoreTables, TitlesShowTheModeTheMapOrTheMissionAndTheTimeLeft) {
-  data::MissionBox::init({data::MissionDesc{.id = 5, .title = "Caves"}});
+  data::MissionDesc caves;
+  caves.id = 5;
+  caves.title = "Caves";
+  data::MissionBox::init({caves});
   bcs->gameType = GameType::shooter;
   bcs->roomChoice.missionId = 5;
   struct Case {
