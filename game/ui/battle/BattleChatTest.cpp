@@ -114,10 +114,11 @@ TEST_F(BattleChat, TheTypedLineIsCleanedAndSentUnlessEmptyOrChatIsHidden) {
     EXPECT_FALSE(chat().isChat) << c.typed;
     EXPECT_FALSE(chat().input->gameObject().activeSelf());
     EXPECT_EQ(chat().input->value(), "");
-    if (c.sent)
+    if (c.sent) {
       EXPECT_EQ(sent, (std::vector<std::pair<std::string, bool>>{{c.sent, c.team}})) << c.typed;
-    else
+    } else {
       EXPECT_TRUE(sent.empty()) << c.typed;
+    }
   }
   // The input closes when it loses the focus.
   chat().Begin(false);

@@ -170,7 +170,9 @@ TEST(SpectatorChat, TheRefillStartsWhereTheLogsLengthSays) {
     for (int i = 1; i <= c.lines; ++i) log += "line" + std::to_string(i) + " \n";
     const std::vector<std::string> shown = SpectatorDeadTab::RefillLines(log);
     ASSERT_EQ(static_cast<int>(shown.size()), c.lines - c.first + 1) << c.lines;
-    if (!shown.empty()) EXPECT_EQ(shown.front(), "line" + std::to_string(c.first) + " ") << c.lines;
+    if (!shown.empty()) {
+      EXPECT_EQ(shown.front(), "line" + std::to_string(c.first) + " ") << c.lines;
+    }
   }
 }
 
