@@ -10,7 +10,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
-#include "game/battle/modes/TeamControllerBase.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/battle/TabRow.h"
 
@@ -137,13 +137,13 @@ void TeamStartMenu::Choose(int team) {
     Close();
     return;
   }
-  if (auto* tc = dynamic_cast<TeamControllerBase*>(mode)) StartRoutine(EnterGame(tc, team));
+  if (mode != nullptr && mode->isTeamController()) StartRoutine(EnterGame(mode, team));
 }
 
 void TeamStartMenu::Close() { gameObject().SetActive(false); }
 
-engine::Routine TeamStartMenu::EnterGame(TeamControllerBase* controller, int index) {
-  engine::Ref<TeamControllerBase> tc = controller;
+engine::Routine TeamStartMenu::EnterGame(GameTypeControllerBase* controller, int index) {
+  engine::Ref<GameTypeControllerBase> tc = controller;
   _isEntering = true;
   const float deadline = engine::Time::time() + kEnterTimeout;
   for (;;) {

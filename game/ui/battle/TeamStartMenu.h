@@ -17,7 +17,7 @@
 namespace vexel {
 
 class TabRow;
-class TeamControllerBase;
+class GameTypeControllerBase;
 class TeamShortList;
 
 class TeamStartMenu : public Plex2MenuBase {
@@ -33,7 +33,7 @@ class TeamStartMenu : public Plex2MenuBase {
   void Initialize();
   void OnJoinTeam(int team);
   void JoinRandomTeam();
-  engine::Routine EnterGame(TeamControllerBase* tc, int index);
+  engine::Routine EnterGame(GameTypeControllerBase* tc, int index);
   bool isEntering() const { return _isEntering; }
   bool joinShown(int team) const;
   TabRow* rowOf(int serverId) const;
