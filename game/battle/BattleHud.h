@@ -10,6 +10,8 @@
 
 namespace vexel {
 
+class PlayerScript;
+
 struct KillLine {
   std::string left, right;
   int32_t weaponType = 0;
@@ -36,6 +38,9 @@ class BattleHud : public CombatHud {
   virtual void RefreshGunGame(int32_t /*kills*/, int32_t /*level*/, const std::vector<int32_t>& /*ladder*/) {}
   // The death screen's loadout sets are hidden in modes whose loadout is given.
   virtual void HideDeadSets() {}
+  // A death this client saw, after its kill-feed line (a killer or victim
+  // that is no player character is null): the death screen's killer panel.
+  virtual void KilledPlayerFull(PlayerScript* /*killer*/, PlayerScript* /*victim*/, int32_t /*weaponType*/) {}
   // A system message in a colour for some seconds (replacing the queue).
   virtual void ShowMessage(const std::string& /*text*/, const engine::Color& /*color*/, float /*seconds*/) {}
   // A teammate's surrender vote, and the vote bar of the own team.

@@ -254,6 +254,7 @@ KillLine BattleControllerScript::ShowFrag(PlayerScript* killer, PlayerScript* vi
   if (hud != nullptr) {
     hud->AddKill(line);
     if (ps && killer == ps.get() && victim != nullptr) hud->ShowKillBanner(victimName);
+    hud->KilledPlayerFull(killer, victim, weaponType);
   } else {
     engine::Log::MissingHook("BattleControllerScript", "hud");
   }

@@ -89,6 +89,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   static bool alwaysShowNames();
   // The team modes' controllers answer true (chat lines carry the team colour).
   virtual bool isTeamController() const { return false; }
+  // The local player's entry into a team chosen on the team choice (team modes).
+  virtual void EnterGame(int32_t /*team*/) {}
 
   // Hooks, with the plain rule or nothing as their default.
   virtual std::optional<std::string> GetTeamStats() { return std::nullopt; }

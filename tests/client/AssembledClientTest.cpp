@@ -52,6 +52,7 @@
 #include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
@@ -91,6 +92,7 @@ std::vector<Hook> EveryHook() {
   const chat::ChatWindowLinks& window = chat::ChatWindowLinks::menu();
   const MenuHooks& menu = MenuHooks::hooks();
   const MarketDialogLinks& marketDialogs = MarketDialogLinks::links();
+  const BattleUiHooks& screens = BattleUiHooks::links();
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -179,7 +181,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.precacheWeapons", kCombat, bool(battle.precacheWeapons), "WeaponScript (weapon issue)"},
       {"BattleLinks.precacheDress", kBattle, bool(battle.precacheDress), ""},
       {"BattleLinks.createModeController", "vexel_battle_modes", bool(battle.createModeController), ""},
-      {"BattleLinks.findAndOpenMenu", kFrame, bool(battle.findAndOpenMenu), "Plex2UI.FindAndOpenMenu (UI root issue)"},
+      {"BattleLinks.findAndOpenMenu", kUiBattle, bool(battle.findAndOpenMenu), ""},
       {"BattleLinks.presetedTeam", kFrame, bool(battle.presetedTeam), "MainMenu.ExpectedTeamInRoom (menu shell issue)"},
       {"BattleLinks.resetPresetedTeam", kFrame, bool(battle.resetPresetedTeam),
        "MainMenu.ExpectedTeamInRoom (menu shell issue)"},
@@ -292,6 +294,14 @@ std::vector<Hook> EveryHook() {
       {"PlayerHud.current", kUiBattle, !Vexel::BCS || PlayerHud::current != nullptr, ""},
       {"BattleLinks.buildUiRoot", kUiBattle, bool(battle.buildUiRoot), ""},
       {"UIHUD.BattleShop", kUiBattle, false, "BattleShopMenu (in-battle shop issue)"},
+      {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup), "UIPopupUser.Show (social issue)"},
+      {"BattleUiHooks.showSkinItem", kUiBattle, bool(screens.showSkinItem), ""},
+      {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
+      {"BattleUiHooks.taskCounter", kProgression, bool(screens.taskCounter), "TaskBase.Get (daily tasks issue)"},
+      {"BattleUiHooks.progressCounter", kProgression, bool(screens.progressCounter), "TaskDayli3 (daily tasks issue)"},
+      {"BattleUiHooks.fillTaskView", kProgression, bool(screens.fillTaskView), "PauseTaskView (daily tasks issue)"},
+      {"BattleUiHooks.dropWeaponAndClearSlot", kPlayer, bool(screens.dropWeaponAndClearSlot),
+       "PlayerScript.DropWeaponAndClearSlot (weapon drop issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the store installs its shop entries.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal_view", bool(Cells::links().selectWeapon), "WeaponsMenu (arsenal screens issue)"},

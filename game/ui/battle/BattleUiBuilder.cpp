@@ -20,7 +20,10 @@
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
+#include "game/ui/battle/BattleScreens.h"
 #include "game/ui/battle/DamageSprite.h"
+#include "game/ui/battle/HUDChat.h"
+#include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDCrosshair.h"
@@ -34,6 +37,7 @@
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/battle/UIAimTexture.h"
 #include "game/ui/battle/UIHUD.h"
+#include "game/ui/battle/UiMaker.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VexelAnchor.h"
 
@@ -43,72 +47,9 @@ namespace {
 using engine::SceneObject;
 using engine::ui::Tools;
 
+using battleui::Maker;
+
 constexpr int kFullScreen = 4000;
-
-struct Maker {
-  std::shared_ptr<engine::ui::Atlas> atlas = engine::ui::Atlas::Load("ui/atlases/hud.json");
-
-  SceneObject& Child(SceneObject& parent, std::string name, bool active = true, float x = 0, float y = 0) {
-    SceneObject& o = Tools::AddChild(parent, std::move(name));
-    o.transform().set_localPosition(engine::Vector3(x, y, 0));
-    o.SetActive(active);
-    return o;
-  }
-  engine::ui::Sprite& Sprite(SceneObject& parent, std::string name, std::string sprite, float x, float y, int w, int h,
-                             bool active = true) {
-    auto& s = Tools::AddWidget<engine::ui::Sprite>(parent, std::move(name));
-    s.set_atlas(atlas);
-    s.set_spriteName(std::move(sprite));
-    s.SetDimensions(w, h);
-    s.transform().set_localPosition(engine::Vector3(x, y, 0));
-    s.gameObject().SetActive(active);
-    return s;
-  }
-  engine::ui::Sprite& Filled(SceneObject& parent, std::string name, std::string sprite, float x, float y, int w, int h) {
-    auto& s = Sprite(parent, std::move(name), std::move(sprite), x, y, w, h);
-    s.set_type(engine::ui::SpriteType::Filled);
-    return s;
-  }
-  engine::ui::Label& Label(SceneObject& parent, std::string name, float x, float y, bool active = true) {
-    auto& l = Tools::AddWidget<engine::ui::Label>(parent, std::move(name));
-    l.SetDimensions(300, 32);
-    l.transform().set_localPosition(engine::Vector3(x, y, 0));
-    l.gameObject().SetActive(active);
-    return l;
-  }
-  engine::ui::TextureWidget& Texture(SceneObject& parent, std::string name, int w, int h, bool active = true) {
-    auto& t = Tools::AddWidget<engine::ui::TextureWidget>(parent, std::move(name));
-    t.SetDimensions(w, h);
-    t.gameObject().SetActive(active);
-    return t;
-  }
-  template <class F>
-  engine::ui::Button& Button(SceneObject& parent, std::string name, std::string sprite, float x, float y, F&& onClick) {
-    auto& s = Sprite(parent, name, std::move(sprite), x, y, 96, 96);
-    Tools::AddWidgetCollider(s.gameObject());
-    auto& b = s.gameObject().AddComponent<engine::ui::Button>();
-    b.onClick.Add(engine::ui::Callback(std::move(name), std::forward<F>(onClick)));
-    return b;
-  }
-  HUDBar& Bar(SceneObject& parent, std::string name, std::string sprite, float x, float y) {
-    SceneObject& o = Child(parent, std::move(name), true, x, y);
-    auto& bar = o.AddComponent<HUDBar>();
-    bar.bar = &Filled(o, "bar", std::move(sprite), 0, 0, 200, 24);
-    bar.label = &Label(o, "label", 0, 0);
-    return bar;
-  }
-  SceneObject& Panel(SceneObject& parent, std::string name, bool active = true) {
-    SceneObject& o = Child(parent, std::move(name), active);
-    o.AddComponent<HUDStatus>();
-    return o;
-  }
-  VexelAnchor& Anchored(SceneObject& o, VexelAnchor::Side side, float x, float y) {
-    auto& a = o.AddComponent<VexelAnchor>();
-    a.side = side;
-    a.pixelOffset = engine::Vector2(x, y);
-    return a;
-  }
-};
 
 void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.shooterStats = &m.Panel(o, "shooterStats", false);
@@ -278,6 +219,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   ammo.names = {"bullet_0", "bullet_1", "bullet_2", "bullet_3"};
   hud.ammo = &ammo;
   hud.score = &m.Child(o, "score", false);
+  battleui::BuildScoreBoard(m, *hud.score);
   SceneObject& fragsPanel = m.Child(o, "frags", true, 420, 260);
   hud.frags = &m.Label(fragsPanel, "label", 0, 0);
   for (auto [field, name] : {std::pair{&hud.timer, "timer"}, std::pair{&hud.SurvTimer, "SurvTimer"}}) {
@@ -300,8 +242,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
 
   SceneObject& chat = m.Child(o, "chat", true, -300, -100);
   m.Anchored(chat, VexelAnchor::Side::BottomLeft, 200, 140);
-  hud.chatLabel = &m.Label(chat, "text", 0, 0);
-  m.Sprite(chat, "chat_button", "jump", 0, -40, 64, 64);
+  hud.chatLabel = battleui::BuildChatBox(m, chat, true).textLabel.get();
   hud.chat = &chat;
   hud.specItems = &m.Child(o, "specItems", false);
   SceneObject& weapons = m.Child(o, "weapons", false);
@@ -338,6 +279,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.fireSniper = &m.Sprite(touch, "fireSniper", "fire", -380, -150, 128, 128, false);
   hud.jump = &m.Sprite(touch, "jump", "jump", 300, -40, 96, 96);
   hud.weaponSwitch = &m.Sprite(touch, "weaponSwitch", "weapon_switch", 300, -250, 120, 80);
+  battleui::BuildWeaponSwitch(m, *hud.weaponSwitch);
   hud.useActivity = &m.Sprite(touch, "useActivity", "reload", 200, 0, 96, 96, false);
   hud.touchReload = &m.Child(touch, "touchReload", true, 200, -150);
   m.Sprite(*hud.touchReload, "sprite", "reload", 0, 0, 96, 96);
@@ -387,6 +329,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   SceneObject& map = m.Child(o, "miniMap", false, -420, 220);
   m.Anchored(map, VexelAnchor::Side::TopLeft, 90, -90);
   m.Sprite(map, "frame", "minimap_frame", 0, 0, 160, 160);
+  hud.miniMapScript = &battleui::BuildMiniMap(m, map, 160);
   hud.miniMap = &map;
   hud.badConnectionSprite = &m.Sprite(o, "badConnection", "hitmarker", 460, 200, 32, 32, false).gameObject();
   hud._badConnectionObject = &m.Label(o, "badConnectionReport", 0, 200, false).gameObject();
@@ -399,6 +342,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.killStreakReady = &m.Sprite(streak, "ready", "fire", 0, 0, 96, 96, false).gameObject();
   hud.hudOff = &touch;
   hud.deadTab = &m.Child(o, "deadTab", false);
+  battleui::BuildDeadTab(m, *hud.deadTab, o);
 
   SceneObject& shop = m.Child(o, "weaponShopBtn", false, -420, 0);
   hud.weaponShopBtn = &shop;
@@ -462,6 +406,7 @@ Plex2UI& BattleUiBuilder::Build() {
   BuildHud(m, hud, hudObject, root);
   SceneObject& menu = m.Child(root, "menu", false);
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
+  battleui::BuildBattleMenus(m, root, menu, hud);
   TouchController& tc = BuildTouch(m, root, hud);
   auto& ui = root.AddComponent<Plex2UI>();
   ui.hud = &hud;

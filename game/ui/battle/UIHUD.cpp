@@ -31,6 +31,8 @@
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
+#include "game/ui/battle/HUDChat.h"
+#include "game/ui/battle/HUDDeadTab.h"
 #include "game/ui/battle/HUDKills.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/SystemMessages.h"
@@ -235,6 +237,8 @@ void UIHUD::Update() {
     Show(miniMap.get(), viewed != nullptr && !viewed->view3face());
   }
   PlayerScript* ps = playerScript();
+  // Back to the battle controls once the local player lives again.
+  if (_deadShown && (ps == nullptr || !ps->dead)) HudDisplay(false);
   if (ps == nullptr) return;
   if (hitMarkerGO && now > _redTime) Show(hitMarkerGO.get(), false);
   if (hp) hp->set_value(static_cast<float>(ps->health));
@@ -431,6 +435,25 @@ void UIHUD::AddKill(const KillLine& line) {
   if (kills) kills->Add(line.left, line.right, line.weaponType, line.leftColor, line.rightColor, line.headshot, line.mine);
 }
 
+void UIHUD::KilledPlayerFull(PlayerScript* killer, PlayerScript* victim, int32_t weaponType) {
+  if (victim != nullptr && victim->type == 0) HudDisplay(true);
+  if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr)
+    tab->KilledPlayerFull(killer, victim, weaponType);
+}
+
+void UIHUD::HideDeadSets() {
+  if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->HideSets();
+}
+
+void UIHUD::HudDisplay(bool dead) {
+  _deadShown = dead;
+  HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;
+  // A respawn before the switch to spectating cancels it.
+  if (!dead && tab != nullptr) tab->CancelInvoke("FollowSwap");
+  Show(deadTab.get(), dead);
+  Show(hudOff.get(), !dead);
+}
+
 void UIHUD::ShowKillBanner(const std::string& /*victimName*/) {
   // The kill banner belongs to the end-of-match screens; nothing shows it yet.
 }
@@ -487,10 +510,25 @@ void UIHUD::ShowActivityBar(const std::string& format, float max, float value, b
 
 void UIHUD::HideActivityBar() { Show(activityProgress, false); }
 
+namespace {
+HUDChat* ChatBox(const engine::Ref<engine::SceneObject>& chat) { return chat ? chat->GetComponent<HUDChat>() : nullptr; }
+}  // namespace
+
 void UIHUD::ChatAdd(const std::string& line) {
-  // The battle chat box is its own widget; until it is built the lines are kept.
-  chatLines_.push_back(line);
-  if (chatLines_.size() > 50) chatLines_.erase(chatLines_.begin());
+  if (HUDChat* box = ChatBox(chat)) box->Add(line);
+}
+
+void UIHUD::ChatClear() {
+  if (HUDChat* box = ChatBox(chat)) box->Clear();
+}
+
+bool UIHUD::isChat() const {
+  const HUDChat* box = ChatBox(chat);
+  return box != nullptr && box->isChat;
+}
+
+void UIHUD::BeginChat(bool team) {
+  if (HUDChat* box = ChatBox(chat)) box->Begin(team);
 }
 
 void UIHUD::ShowDamageSprite(float time, const engine::Vector3& source) {

@@ -45,6 +45,7 @@ class HUDKills;
 class HUDStatus;
 class HUDTimer;
 class HUDValue;
+class MiniMap;
 class PlayerScript;
 class SystemMessages;
 class TouchStick;
@@ -98,6 +99,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::SceneObject> _freezeVignette;
   engine::Ref<HUDFlashDrawer> FlashDrawer;
   engine::Ref<engine::SceneObject> miniMap;
+  engine::Ref<MiniMap> miniMapScript;  // the mode controllers set its points
   engine::Ref<engine::SceneObject> badConnectionSprite, _badConnectionObject;
   engine::Ref<engine::ui::Label> activityMessage;
   float activityMessageTime = 0;
@@ -179,11 +181,17 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void HideActivityBar() override;
   BulletHitDrawer* HitDrawer() override { return hitDrawer.get(); }
   // What the player asks of the HUD.
-  bool isChat() const override { return false; }
+  bool isChat() const override;
+  void BeginChat(bool team) override;
   void ShowSystemMessage(const std::string& text, const engine::Color& colour, float seconds) override {
     ShowMessage(text, colour, seconds);
   }
   void ChatAdd(const std::string& line) override;
+  void ChatClear();
+  // The death screen in place of the battle controls while the local player is dead.
+  void KilledPlayerFull(PlayerScript* killer, PlayerScript* victim, int32_t weaponType) override;
+  void HideDeadSets() override;
+  void HudDisplay(bool dead);
   void ShowDamageSprite(float time, const engine::Vector3& source) override;
   void ApplyFlash(const engine::Transform& character, const engine::Vector3& flash) override;
   void ResetFlash() override;
@@ -205,7 +213,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   // When the minimap follows the last viewer (-1: not due), and that viewer.
   float _minimapTaskAt = -1;
   engine::Ref<CharacterViewer> _minimapViewer;
-  std::vector<std::string> chatLines_;
+  bool _deadShown = false;
 };
 
 }  // namespace vexel

@@ -1,12 +1,16 @@
 #include "game/ui/battle/UiBattleLinks.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/ui/battle/BattleUiBuilder.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/UIHUD.h"
+#include "game/ui/frame/Plex2MenuBase.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/widgets/MarketItem.h"
 
 namespace vexel {
 
@@ -16,6 +20,21 @@ void InstallUiBattleLinks() {
     UIHUD* hud = BattleUiBuilder::hudOf(BattleUiBuilder::Build());
     if (hud != nullptr && Vexel::OH) hud->SetLeftHandedMode(Vexel::OH->lefthanded);
     return hud;
+  };
+  links.findAndOpenMenu = [](const std::string& name) {
+    if (!Plex2UI::instance || !Plex2UI::FindAndOpenMenu<Plex2MenuBase>(name))
+      engine::Log::Error("No menu \"" + name + "\" under the UI root");
+  };
+  // The death screen's weapon cell is the shop's item cell.
+  BattleUiHooks& screens = BattleUiHooks::links();
+  screens.showSkinItem = [](engine::SceneObject& cell, int skinId) {
+    if (MarketItem* item = cell.GetComponent<MarketItem>()) {
+      item->Bind(skinId, nullptr);
+      item->Show();
+    }
+  };
+  screens.showWeaponItem = [](engine::SceneObject& cell, int weaponId) {
+    if (MarketItem* item = cell.GetComponent<MarketItem>()) item->ShowWeapon(weaponId);
   };
   links.setBattleMenuActive = [](bool active) {
     if (engine::SceneObject* menu = Plex2UI::instance ? Plex2UI::FindObject("menu") : nullptr) menu->SetActive(active);
