@@ -198,6 +198,10 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // Bomb or team blitz outside a private room.
   bool isCompetitiveMatch() const;
 
+  // The local player's money of the bomb shop: never above the mode's maxBalance.
+  int32_t ShopMoney() const { return _shopMoney; }
+  void set_ShopMoney(int32_t value);
+  int32_t _shopMoney = 0;
   // Statistics, bonuses and rating.
   BonusCounters bonusCounters;
   std::vector<int32_t> bonusesInRound;

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BattleroyaleController.h"
+#include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BunnyHopController.h"
 #include "game/battle/modes/DuelController.h"
 #include "game/battle/modes/GunGameController.h"
@@ -33,12 +34,16 @@ GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType
     case GameType::battleroyale: return Add<BattleroyaleController>(host);
     case GameType::shootingRange: return Add<ShootingRangeController>(host);
     case GameType::teamsBlitz: return Add<TeamBlitzController>(host);
+    case GameType::bomb: return Add<BombController>(host);
     default: return nullptr;  // the base rules
   }
 }
 
 }  // namespace
 
-void InstallBattleModes() { BattleControllerScript::links().createModeController = &CreateModeController; }
+void InstallBattleModes() {
+  BattleControllerScript::links().createModeController = &CreateModeController;
+  BombController::RegisterRoomKeys();
+}
 
 }  // namespace vexel
