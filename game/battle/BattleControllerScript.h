@@ -202,6 +202,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   int32_t ShopMoney() const { return _shopMoney; }
   void set_ShopMoney(int32_t value);
   int32_t _shopMoney = 0;
+  // A message by name to the app root's object tree (the battle tasks count them).
+  void BroadcastToRoot(std::string_view method, const engine::Value& arg);
   // Statistics, bonuses and rating.
   BonusCounters bonusCounters;
   std::vector<int32_t> bonusesInRound;
@@ -385,7 +387,6 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void CheckSurrenderVotesCount();
   void UpdateSurrenderView();
   bool IsSurrenderVoter(const PlayerScript* character) const;
-  void BroadcastToRoot(std::string_view method, const engine::Value& arg);
 
   ENGINE_MESSAGES(BattleControllerScript)
 };

@@ -297,6 +297,7 @@ void BombController::UpdateStateV2(const Hashtable& changed) {
   SetBotsMoney(config->winReward, config->loseReward, *winner);
   const bool won = bcs->ps && bcs->ps->facts.team == *winner;
   if (bcs->ps) bcs->set_ShopMoney(bcs->ShopMoney() + (won ? config->winReward : config->loseReward));
+  if (won) bcs->BroadcastToRoot("AddValueOtherTask", Value(engine::IntArray{11, 1}));  // a round won
   if (const std::optional<int32_t> kind = AsInt(changed.Find(kEndt))) {
     if (won) bcs->bonusCounters.Add(BonusVariableType::bombRoundWin);
     const char* reason = "ui_roundwinreason2";
@@ -398,7 +399,10 @@ void BombController::PlayerInstantiated(PlayerScript& character) {
   if (character.bot || view == nullptr || !view->isMine()) return;
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
-  if (bcs->process() == GameProcess::game && !_warmup) {
+  // A round runs once the room has its first round; the first entry of a
+  // room without a warm-up comes before that and plays.
+  const bool roundRuns = _roundStartTime > 0 || RoomValue(kRnd) != nullptr;
+  if (bcs->process() == GameProcess::game && !_warmup && roundRuns) {
     // A round is running: wait for the next one as a spectator.
     character.dead = true;
     character.health = 0;

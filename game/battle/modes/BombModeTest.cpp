@@ -507,6 +507,27 @@ TEST_F(BombOne, WithoutPlantsOrModelThereIsNoBombAndAnEmptyTeamListFallsBackToRe
   EXPECT_EQ(mode->findSpawnPos(1), &general.transform());
 }
 
+TEST_F(BombOne, AJoinerMidRoundSpectatesAndAfterTheSwapDoesNotSwapAgain) {
+  PlayerScript& me = *characters[0][0];
+  Room& room = *DizuvoNetwork::room();
+  // Before the room's first round the character plays.
+  c->bcs->set_gameProcess(GameProcess::game);
+  mode->PlayerInstantiated(me);
+  EXPECT_FALSE(me.dead);
+  // Round 3 of 4 runs: the joiner waits dead, on the swapped side, and its next restart keeps it there.
+  room.customPropertiesField.Set(Value("@rnd"), Value(3));
+  mode->PlayerInstantiated(me);
+  EXPECT_TRUE(me.dead);
+  EXPECT_EQ(mode->round(), 3);
+  EXPECT_EQ(me.facts.team, 1);
+  EXPECT_EQ(c->peer().LocalPlayer->CustomProperties.Get(Value("t0")), Value(0));
+  EXPECT_TRUE(log.Contains("instantiated after swap team round. Try change team. my current team 0"));
+  room.SetIsOpen(true);
+  mode->RestartRound();
+  EXPECT_EQ(me.facts.team, 1) << "no second swap on this client";
+  EXPECT_FALSE(room.IsOpen()) << "closed to new players from round 2";
+}
+
 TEST_F(BombOne, SightingNeedsAHumanToFaceTheBombAndAClearRay) {
   mode->EndWarmUp();
   c->bcs->gameEndTime() = static_cast<int32_t>(kRoundTime + engine::Time::realtimeSinceStartup());

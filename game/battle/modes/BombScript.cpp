@@ -88,6 +88,8 @@ void BombScript::Disarm() {
   SetState(BombStates::Disarmed);
   BattleControllerScript* bcs = Vexel::BCS.get();
   if (bcs != nullptr && bcs->NO) bcs->NO->RPC("BombDisarm", PhotonTargets::All, {});
+  if (bcs != nullptr && _sapper && _sapper->type == 0)
+    bcs->BroadcastToRoot("AddValueOtherTask", engine::Value(engine::IntArray{10, 1}));  // a bomb defused
   _defusing = false;
 }
 
