@@ -84,8 +84,13 @@ struct Scene {
           if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
           const int y = StandY(map, x + dx, z + dz);
           if (y < 0) continue;
-          Put(kind, {static_cast<float>(x + dx), static_cast<float>(y), static_cast<float>(z + dz)}, id,
-              {0, yaw, 0});
+          const engine::Vector3 at{static_cast<float>(x + dx), static_cast<float>(y), static_cast<float>(z + dz)};
+          Put(kind, at, id, {0, yaw, 0});
+          // Each plant is a site of the bomb modes, with a camera place looking down on it.
+          if (kind == vexel::MapSceneKind::bombPlant) {
+            Put(vexel::MapSceneKind::bombSite, at, id, {0, 0, 0});
+            Put(vexel::MapSceneKind::cameraPlace, at + engine::Vector3(0, 6, -6), 0, {40, 0, 0});
+          }
           return;
         }
   }

@@ -198,14 +198,15 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
       if (o.kind == MapSceneKind::loot) {
         EXPECT_TRUE(lootViews.insert(o.id).second) << o.id;
       }
-      if (o.kind == MapSceneKind::battleCamera) continue;
+      if (o.kind == MapSceneKind::battleCamera || o.kind == MapSceneKind::cameraPlace) continue;
       const int x = engine::Mathf::RoundToInt(o.position.x), y = engine::Mathf::RoundToInt(o.position.y),
                 z = engine::Mathf::RoundToInt(o.position.z);
       EXPECT_EQ(StandY(map, x, z), y) << x << " " << z;
     }
     for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
                               MapSceneKind::flag, MapSceneKind::bombPlant, MapSceneKind::dominatingPoint,
-                              MapSceneKind::loot, MapSceneKind::waypoint})
+                              MapSceneKind::loot, MapSceneKind::waypoint, MapSceneKind::bombSite,
+                              MapSceneKind::cameraPlace})
       EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
     EXPECT_EQ(count[MapSceneKind::battleCamera], 1);
     std::string error;

@@ -13,6 +13,7 @@
 #include "engine/render/QualitySettings.h"
 #include "game/app/Localize.h"
 #include "game/app/MusicManagerScript.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/InventoryScript.h"
 #include "game/world/WorldHolderScript.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -24,6 +25,10 @@
 #include "game/net/RoomInfo.h"
 
 namespace vexel {
+
+void BattleControllerScript::set_ShopMoney(int32_t value) {
+  _shopMoney = std::min(value, getGameConfig<BombConfigObj>()->maxBalance);
+}
 
 using engine::Log;
 using engine::Value;

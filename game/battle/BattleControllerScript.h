@@ -198,6 +198,12 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // Bomb or team blitz outside a private room.
   bool isCompetitiveMatch() const;
 
+  // The local player's money of the bomb shop: never above the mode's maxBalance.
+  int32_t ShopMoney() const { return _shopMoney; }
+  void set_ShopMoney(int32_t value);
+  int32_t _shopMoney = 0;
+  // A message by name to the app root's object tree (the battle tasks count them).
+  void BroadcastToRoot(std::string_view method, const engine::Value& arg);
   // Statistics, bonuses and rating.
   BonusCounters bonusCounters;
   std::vector<int32_t> bonusesInRound;
@@ -381,7 +387,6 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void CheckSurrenderVotesCount();
   void UpdateSurrenderView();
   bool IsSurrenderVoter(const PlayerScript* character) const;
-  void BroadcastToRoot(std::string_view method, const engine::Value& arg);
 
   ENGINE_MESSAGES(BattleControllerScript)
 };

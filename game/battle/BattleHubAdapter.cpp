@@ -68,6 +68,12 @@ class CombatViewAdapter : public PlayerBattleView {
     return nullptr;
   }
   bool inRestartState() const override { return bcs_.process() == GameProcess::restart; }
+  bool bombMode() const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->isBombMode();
+  }
+  bool canPlant(const engine::Vector3& point) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->canPlant(point);
+  }
   float updatePlayerTimeout() const override { return bcs_.updatePlayerTimeout; }
   float damegeDelay() const override { return bcs_.damegeDelay; }
   float cachedGravity() const override { return bcs_.cachedGravity; }
@@ -115,6 +121,12 @@ class MovesViewAdapter : public PlayerBattleMoves {
     return PlayerBattleMoves::teamColor(team);
   }
   void SaveMessage(const std::string& line) override { bcs_.SaveMessage(line); }
+  bool canDisarm(IWorldPickup& touched, PlayerScript& ps) override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->canDisarm(touched, ps);
+  }
+  void ActivateByPlayer(IWorldPickup& bomb, PlayerScript& ps) override {
+    if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ActivateByPlayer(bomb, ps);
+  }
   void SetSpectator(Spectator* spectator) override {
     if (spectator != nullptr) bcs_.set_viewer(&SpectatorViewer::Of(*spectator));
     else if (spectating()) bcs_.set_viewer(nullptr);

@@ -23,12 +23,7 @@ class ModeViewAdapter : public PlayerModeView {
   explicit ModeViewAdapter(GameTypeControllerBase& mode) : mode_(mode) {}
 
   // The local player's own character: tell it the match's time.
-  void PlayerInstantiated(PlayerScript& character) override {
-    PhotonView* view = character.photonView();
-    const PlayerPtr owner = character.owner();
-    if (view == nullptr || !view->isMine() || !owner || character.bot) return;
-    if (Vexel::BCS && Vexel::BCS->NO) Vexel::BCS->NO->SendMeGameParams();
-  }
+  void PlayerInstantiated(PlayerScript& character) override { mode_.PlayerInstantiated(character); }
   bool CanMove() override { return mode_.CanMove(); }
   // The profile's fast inventory; the checks of each slot come with the default rules.
   FastInventory MakeInventory() override { return mode_.MakeInventory(); }
@@ -141,6 +136,14 @@ void GameTypeControllerBase::OnPhotonDisconnected() {
 
 bool GameTypeControllerBase::IsFriend(Pawn& aimat, Pawn& playerScript) {
   return Vexel::BCS && Vexel::BCS->gameMode_ == GameMode::teams && aimat.getTeam() == playerScript.getTeam();
+}
+
+// The local player's own character: tell it the match's time.
+void GameTypeControllerBase::PlayerInstantiated(PlayerScript& character) {
+  PhotonView* view = character.photonView();
+  const PlayerPtr owner = character.owner();
+  if (view == nullptr || !view->isMine() || !owner || character.bot) return;
+  if (Vexel::BCS && Vexel::BCS->NO) Vexel::BCS->NO->SendMeGameParams();
 }
 
 void GameTypeControllerBase::PostWarmUp() {

@@ -28,6 +28,7 @@ namespace vexel {
 
 class PlayerScript;
 class Pawn;
+class IWorldPickup;
 class BattleControllerScript;
 class BattleHud;
 struct PlayerInfo;
@@ -104,6 +105,13 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void LocalPlayerRespawn() {}
   virtual void OnSpectatorModeStart() {}
   virtual void PlayerSpawned(PlayerScript& /*character*/) {}
+  // A character was created in the match; the default asks the match's time for the local player.
+  virtual void PlayerInstantiated(PlayerScript& character);
+  // The planted bomb as the characters touch it (the bomb modes).
+  virtual bool canDisarm(IWorldPickup& /*touched*/, PlayerScript& /*ps*/) { return false; }
+  virtual void ActivateByPlayer(IWorldPickup& /*bomb*/, PlayerScript& /*ps*/) {}
+  virtual bool isBombMode() const { return false; }
+  virtual bool canPlant(const engine::Vector3& /*position*/) { return false; }
   virtual void BeginGame() {}
   virtual void FinalizeGame(bool /*gameComplete*/) {}
   virtual EndGameStats CalcGameStats(EndGameStats stats) { return stats; }

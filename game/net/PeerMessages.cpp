@@ -322,7 +322,10 @@ bool PeerMessages::DispatchEvent(uint8_t code, const Value& content, const Messa
   return true;
 }
 
-void PeerMessages::FilterProperties(PropertyTarget target, engine::Hashtable& changes, const MessageContext& ctx) {
+void PeerMessages::FilterProperties(PropertyTarget target, engine::Hashtable& changes, const MessageContext& outer) {
+  MessageContext ctx = outer;
+  const engine::Hashtable whole = changes;
+  ctx.changes = &whole;
   Registry& r = TheRegistry();
   std::vector<Value> refused;
   for (const auto& [key, value] : changes) {

@@ -28,6 +28,8 @@ struct MessageContext {
   bool local = false;       // a local call or loop-back
   int32_t viewId = 0;       // the view the message is for, when it has one
   int32_t targetActor = 0;  // property writes: the actor written, 0 for the room
+  // Property writes: the whole change the checked key came with.
+  const engine::Hashtable* changes = nullptr;
 };
 
 // Who may send a message.

@@ -59,6 +59,8 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
       return "Loot";
     case MapSceneKind::waypoint:
     case MapSceneKind::battleCamera:
+    case MapSceneKind::bombSite:
+    case MapSceneKind::cameraPlace:
       return "";
   }
   return "";

@@ -12,7 +12,7 @@
 //   per object, 27 bytes:
 //     u8  kind        MapSceneKind
 //     u16 id          loot point: its scene view id (1-999, unique);
-//                     flag: its team; plant, domination point: its index;
+//                     flag: its team; plant, domination point, bomb site: its index;
 //                     else 0
 //     f32 x3          position
 //     f32 x3          rotation, Euler angles in degrees
@@ -40,8 +40,10 @@ enum class MapSceneKind : uint8_t {
   dominatingPoint = 8,  // "DominatingPoint"
   loot = 9,           // "Loot": a networked loot point
   battleCamera = 10,  // the overview camera's place (at most one)
+  bombSite = 11,      // a bomb site shown to the searching team: id 0 site A, 1 site B
+  cameraPlace = 12,   // a camera place of the bomb modes, in record order
 };
-inline constexpr int kMapSceneKinds = 11;
+inline constexpr int kMapSceneKinds = 13;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;

@@ -25,6 +25,8 @@ namespace {
 constexpr uint64_t kMaxRecordBytes = 6 + MapSceneRecord::kMaxName + 2 +
                                      MapSceneRecord::kMaxObjects * MapSceneRecord::kObjectBytes;
 
+constexpr uint16_t kMaxBombSites = 2;
+
 std::shared_ptr<CubeGenAssets> BlockAssets() {
   if (CubeGen::ASS) return CubeGen::ASS;
   static std::shared_ptr<CubeGenAssets> defaults = MakeDefaultBlockAssets();
@@ -37,6 +39,10 @@ std::string_view KindName(MapSceneKind kind) {
       return "Waypoint";
     case MapSceneKind::battleCamera:
       return "BattleCameraPos";
+    case MapSceneKind::bombSite:
+      return "BombSite";
+    case MapSceneKind::cameraPlace:
+      return "CameraPlace";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -66,6 +72,18 @@ void BuildMapScene(const MapSceneRecord& record) {
         break;
       case MapSceneKind::battleCamera:
         holder.battleCameraPos = &object.transform();
+        break;
+      case MapSceneKind::bombSite:
+        // Sites A and B by their index; a map needs no more.
+        if (o.id < kMaxBombSites) {
+          if (holder.AdditionalPositions.size() <= o.id) holder.AdditionalPositions.resize(o.id + 1u);
+          holder.AdditionalPositions[o.id] = &object.transform();
+        } else {
+          engine::Log::Error("Bomb site " + std::to_string(o.id) + " of the map scene skipped");
+        }
+        break;
+      case MapSceneKind::cameraPlace:
+        holder.AdditionalCamPositions.emplace_back(&object.transform());
         break;
       case MapSceneKind::loot: {
         // A scene view: the same id on every client, owned by the master.

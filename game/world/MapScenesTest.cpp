@@ -32,7 +32,11 @@ MapSceneRecord Arena() {
                {MapSceneKind::waypoint, 0, {9, 4, 9}, {}},
                {MapSceneKind::battleCamera, 0, {32, 18, 2}, {35, 0, 0}},
                {MapSceneKind::loot, 5, {12, 4, 12}, {}},
-               {MapSceneKind::flag, 1, {30, 4, 60}, {}}};
+               {MapSceneKind::flag, 1, {30, 4, 60}, {}},
+               {MapSceneKind::bombSite, 1, {40, 4, 20}, {}},
+               {MapSceneKind::bombSite, 0, {20, 4, 20}, {}},
+               {MapSceneKind::bombSite, 7, {1, 4, 1}, {}},
+               {MapSceneKind::cameraPlace, 0, {20, 10, 14}, {40, 0, 0}}};
   return r;
 }
 
@@ -70,6 +74,12 @@ TEST(MapScenes, TheRegisteredSceneHoldsTheRecordsObjects) {
   EXPECT_EQ(Vexel::WHS->waypointsObjs[1]->transform().position(), engine::Vector3(9, 4, 9));
   ASSERT_TRUE(Vexel::WHS->battleCameraPos);
   EXPECT_EQ(Vexel::WHS->battleCameraPos->position(), engine::Vector3(32, 18, 2));
+  // Bomb sites by their index whatever the record order; an index beyond B is skipped.
+  ASSERT_EQ(Vexel::WHS->AdditionalPositions.size(), 2u);
+  EXPECT_EQ(Vexel::WHS->AdditionalPositions[0]->position(), engine::Vector3(20, 4, 20));
+  EXPECT_EQ(Vexel::WHS->AdditionalPositions[1]->position(), engine::Vector3(40, 4, 20));
+  ASSERT_EQ(Vexel::WHS->AdditionalCamPositions.size(), 1u);
+  EXPECT_EQ(Vexel::WHS->AdditionalCamPositions[0]->position(), engine::Vector3(20, 10, 14));
   EXPECT_TRUE(Vexel::WHS->ASS);
 }
 

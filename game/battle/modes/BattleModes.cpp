@@ -3,7 +3,9 @@
 #include "engine/core/SceneObject.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BattleroyaleController.h"
+#include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BunnyHopController.h"
+#include "game/battle/modes/ClanWar.h"
 #include "game/battle/modes/DuelController.h"
 #include "game/battle/modes/GunGameController.h"
 #include "game/battle/modes/KnivesController.h"
@@ -33,12 +35,18 @@ GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType
     case GameType::battleroyale: return Add<BattleroyaleController>(host);
     case GameType::shootingRange: return Add<ShootingRangeController>(host);
     case GameType::teamsBlitz: return Add<TeamBlitzController>(host);
+    case GameType::bomb: return Add<BombController>(host);
+    case GameType::clanwarBomb: return Add<GTClanWar>(host);
+    case GameType::clanwarBlitz: return Add<ClanWarBlitz>(host);
     default: return nullptr;  // the base rules
   }
 }
 
 }  // namespace
 
-void InstallBattleModes() { BattleControllerScript::links().createModeController = &CreateModeController; }
+void InstallBattleModes() {
+  BattleControllerScript::links().createModeController = &CreateModeController;
+  BombController::RegisterRoomKeys();
+}
 
 }  // namespace vexel

@@ -25,6 +25,16 @@ class RecordingHud : public BattleHud {
   void ShowMessage(const std::string& text, const engine::Color& color, float seconds) override {
     messages.push_back({text, color, seconds});
   }
+  struct RoundEnd {
+    int32_t winner;
+    std::string reason;
+  };
+  std::vector<RoundEnd> roundEnds;
+  int teamChanged = 0;
+  std::string shopMoney;
+  void ShowRoundEnd(int32_t winnerTeam, const std::string& reason) override { roundEnds.push_back({winnerTeam, reason}); }
+  void ShowTeamChanged() override { ++teamChanged; }
+  void SetShopMoney(const std::string& text, bool) override { shopMoney = text; }
   // Messages shown for exactly that long in that colour.
   int Count(float seconds, const engine::Color& color) const {
     int n = 0;
