@@ -48,6 +48,8 @@ const ItemDescObj* ItemNamed(const std::string& name) {
 
 }  // namespace
 
+std::vector<BattleroyaleController::LootNode> BattleroyaleController::LootNode::nodes;
+
 void BattleroyaleController::LootNode::add(engine::SceneObject& loot) {
   const engine::Vector3 at = loot.transform().position();
   for (LootNode& node : nodes) {

@@ -30,7 +30,7 @@ class BattleroyaleController : public ShooterController {
     engine::Vector3 pos;
     std::vector<engine::Ref<engine::SceneObject>> loots;
     engine::Ref<engine::SceneObject> go;
-    static inline std::vector<LootNode> nodes;
+    static std::vector<LootNode> nodes;  // defined out of line: LootNode is complete only there
     static void add(engine::SceneObject& loot);
     static LootNode* find(const engine::Vector3& position);
   };
