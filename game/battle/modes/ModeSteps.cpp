@@ -1,6 +1,7 @@
 #include "game/battle/modes/ModeSteps.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/DizuvoNetwork.h"

@@ -27,7 +27,7 @@ class TeamControllerBase : public RoundGameType {
   int32_t RatingPlace() override;
   engine::Transform* respawnPlaceForTeam(int32_t team) override { return findSpawnPos(team); }
   // The team choice menu and the team modes call this with the chosen team.
-  virtual void EnterGame(int32_t team);
+  void EnterGame(int32_t team) override;
   virtual engine::Transform* findSpawnPos(int32_t team);
   // The team (0 or 1) the local player joins.
   int32_t DetectTeam();
