@@ -107,7 +107,7 @@ std::vector<Hook> EveryHook() {
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
   const char* kShop = "vexel_ui_shop";
-  const char* kSocial = "vexel_social";
+  const char* kFriends = "vexel_social_friends";
   const char* kChat = "vexel_social_chat";
   const char* kProgression = "vexel_progression";
   return {
@@ -160,11 +160,11 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.playerUID", kPlatform, bool(battle.playerUID), ""},
       {"BattleLinks.setUpGameInfo", kPlatform, bool(battle.setUpGameInfo), ""},
       {"BattleLinks.deviceModel", kPlatform, bool(battle.deviceModel), ""},
-      {"BattleLinks.tutorialAnalytics", kProgression, bool(battle.tutorialAnalytics), ""},
-      {"BattleLinks.startTutorial", kProgression, bool(battle.startTutorial), ""},
-      {"BattleLinks.tutorialShowAll", kProgression, bool(battle.tutorialShowAll), ""},
-      {"BattleLinks.tutorialUiActive", kProgression, bool(battle.tutorialUiActive), ""},
-      {"BattleLinks.setTutorialUiActive", kProgression, bool(battle.setTutorialUiActive), ""},
+      {"BattleLinks.tutorialAnalytics", kProgression, bool(battle.tutorialAnalytics), "TutorialController (tutorial issue)"},
+      {"BattleLinks.startTutorial", kProgression, bool(battle.startTutorial), "TutorialController (tutorial issue)"},
+      {"BattleLinks.tutorialShowAll", kProgression, bool(battle.tutorialShowAll), "TutorialController (tutorial issue)"},
+      {"BattleLinks.tutorialUiActive", kProgression, bool(battle.tutorialUiActive), "TutorialController (tutorial issue)"},
+      {"BattleLinks.setTutorialUiActive", kProgression, bool(battle.setTutorialUiActive), "TutorialController (tutorial issue)"},
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
@@ -185,8 +185,8 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.presetedTeam", kFrame, bool(battle.presetedTeam), "MainMenu.ExpectedTeamInRoom (menu shell issue)"},
       {"BattleLinks.resetPresetedTeam", kFrame, bool(battle.resetPresetedTeam),
        "MainMenu.ExpectedTeamInRoom (menu shell issue)"},
-      {"BattleLinks.joinChannel", kSocial, bool(battle.joinChannel), ""},
-      {"BattleLinks.disconnectChannel", kSocial, bool(battle.disconnectChannel), ""},
+      {"BattleLinks.joinChannel", kChat, bool(battle.joinChannel), ""},
+      {"BattleLinks.disconnectChannel", kChat, bool(battle.disconnectChannel), ""},
       {"BattleEntryLinks.joinedRoom", kOnline, bool(entry.joinedRoom), ""},
       {"BattleEntryLinks.leftRoom", kOnline, bool(entry.leftRoom), ""},
       {"InventoryLinks.prepareGrenade", kCombat, bool(inventory.prepareGrenade), "MagicGrenade (thrown objects issue)"},
@@ -230,9 +230,9 @@ std::vector<Hook> EveryHook() {
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
-      {"TaskBox.checkShowContract", kProgression, bool(tasks.checkShowContract), ""},
+      {"TaskBox.checkShowContract", kProgression, bool(tasks.checkShowContract), "TaskBase (tasks issue)"},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
-      {"TaskBox.achievementOf", kProgression, bool(tasks.achievementOf), ""},
+      {"TaskBox.achievementOf", kProgression, bool(tasks.achievementOf), "TaskBase (tasks issue)"},
       {"TaskBox.progressAchievement", kPlatform, bool(tasks.progressAchievement), ""},
       {"ProfileUi.messageBox", kFrame, bool(profile.messageBox), ""},
       {"ProfileUi.toggleItemMark", kFrame, bool(profile.toggleItemMark), ""},
@@ -256,10 +256,10 @@ std::vector<Hook> EveryHook() {
       {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), "the main menu's squad (main menu issue)"},
       {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), ""},
       {"OnlineManager.sendChatText", kChat, bool(manager.sendChatText), ""},
-      {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
-      {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
-      {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), ""},
-      {"OnlineManager.showPasswordDialog", kPlay, bool(manager.showPasswordDialog), ""},
+      {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), "OnlineMenu (play menu issue)"},
+      {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), "OnlineMenu (play menu issue)"},
+      {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), "OnlineMenu (play menu issue)"},
+      {"OnlineManager.showPasswordDialog", kPlay, bool(manager.showPasswordDialog), "OnlineMenu (play menu issue)"},
       // The manager's own password join passes through the peer's check, so it
       // cannot hand the join back to the manager without restarting itself.
       {"NetworkingPeer.joinRoomByName", kOnline, bool(photon::NetworkingPeer::joinRoomByName),
@@ -278,8 +278,8 @@ std::vector<Hook> EveryHook() {
       {"MenuRoomLinks.roomCamera", "vexel_ui_arsenal_hub", bool(MenuRoomLinks::links().roomCamera), ""},
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
       {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal_cells", bool(UITooltipZenthar::links().weaponToScreen), ""},
-      {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
-      {"ChatManager.friendsTab", kSocial, bool(chatLinks.friendsTab), ""},
+      {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), "SquadPanel (play menu issue)"},
+      {"ChatManager.friendsTab", kFriends, bool(chatLinks.friendsTab), ""},
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
       {"ChatWindowLinks.isSquad", kChat, bool(window.isSquad), ""},
       {"ChatWindowLinks.squadCode", kChat, bool(window.squadCode), ""},
@@ -328,7 +328,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.squadOnLocalPlayerJoin", kPlay, bool(menu.squadOnLocalPlayerJoin), "SquadPanel (squad panel issue)"},
       {"MenuHooks.squadOnLocalPlayerLeave", kPlay, bool(menu.squadOnLocalPlayerLeave), "SquadPanel (squad panel issue)"},
       {"MenuHooks.squadGameType", kPlay, bool(menu.squadGameType), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.openInviteDialog", kSocial, bool(menu.openInviteDialog), ""},
+      {"MenuHooks.openInviteDialog", kFriends, bool(menu.openInviteDialog), ""},
       {"MenuHooks.chatAddSquadClient", kChat, bool(menu.chatAddSquadClient), "the chat service (chat issue)"},
       {"MenuHooks.chatRemoveSquadClient", kChat, bool(menu.chatRemoveSquadClient), "the chat service (chat issue)"},
       {"MenuHooks.chatCanChatChannel", kChat, bool(menu.chatCanChatChannel), ""},
@@ -340,7 +340,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), ""},
       {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), ""},
       {"MenuHooks.buildChatWindow", kChat, bool(menu.buildChatWindow), ""},
-      {"MenuHooks.openProfile", kSocial, bool(menu.openProfile), ""},
+      {"MenuHooks.openProfile", kFriends, bool(menu.openProfile), ""},
       {"ClanLinks.requestFriendship", "vexel_social_friends", bool(ClanLinks::links().requestFriendship), ""},
       {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},
       {"MenuHooks.sendSelectItemId", "vexel_ui_arsenal_view", bool(menu.sendSelectItemId), "CustomCharMenu (arsenal screens issue)"},
@@ -370,9 +370,9 @@ std::vector<Hook> EveryHook() {
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
       {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), "OnlineMenu.selectRooms (play menu issue)"},
       {"BattlePassLinks.homeCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().homeCamera), ""},
-      {"BattlePassLinks.previewCamera", "vexel_ui_arsenal", bool(BattlePassLinks::links().previewCamera),
+      {"BattlePassLinks.previewCamera", "vexel_ui_arsenal_hub", bool(BattlePassLinks::links().previewCamera),
        "RenderTextureRoom (arsenal preview rooms issue)"},
-      {"BattlePassLinks.previewRoom", "vexel_ui_arsenal", bool(BattlePassLinks::links().previewRoom),
+      {"BattlePassLinks.previewRoom", "vexel_ui_arsenal_hub", bool(BattlePassLinks::links().previewRoom),
        "RenderTextureRoom (arsenal preview rooms issue)"},
       {"BattlePassLinks.openCase", kShop, bool(BattlePassLinks::links().openCase), "CaseMenu (case screen issue)"},
   };
@@ -458,6 +458,10 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   for (const Hook& hook : table) {
     if (Linked(hook.owner) && hook.pending.empty()) {
       EXPECT_TRUE(hook.installed) << hook.name << " is not installed by " << hook.owner;
+    }
+    // An owner that is not linked is one still to be built, so its row says which issue builds it.
+    if (!Linked(hook.owner)) {
+      EXPECT_FALSE(hook.pending.empty()) << hook.name << "'s owner " << hook.owner << " is not linked";
     }
   }
 

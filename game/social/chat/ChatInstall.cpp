@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/battle/BattleControllerScript.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatNew.h"
@@ -67,6 +68,14 @@ void InstallChatLinks() {
   window.squadCode = [] { return MainMenu::SquadCode.value_or(""); };
   window.joinSquad = [](const std::string& code, bool master) {
     if (MainMenu* shell = MainMenu::meinMenu()) shell->JoinSquad(code, master);
+  };
+
+  // The battle's voice and text channel, in slot 1.
+  BattleControllerScript::links().joinChannel = [](int slot, const std::string& name) {
+    if (IChatManager* chat = ChatManager::ChatInstance()) chat->JoinChannel(slot, name);
+  };
+  BattleControllerScript::links().disconnectChannel = [](int slot) {
+    if (IChatManager* chat = ChatManager::ChatInstance()) chat->DisconnectChannel(slot);
   };
 }
 
