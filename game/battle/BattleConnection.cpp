@@ -4,6 +4,8 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/combat/ActiveGrenades.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonStream.h"
 #include "game/net/PhotonView.h"
@@ -39,6 +41,16 @@ void BattleControllerScript::OnPhotonPlayerDisconnected(const Value& player) {
   }
   if (gameTypeController_ != nullptr) gameTypeController_->PlayerDisconnected(p);
   if (isCompetitiveMatch()) CheckSurrenderWithPlayerDisconnect(*p);
+}
+
+// A player who goes inactive or comes back leaves no body and no live grenade behind.
+void BattleControllerScript::OnPhotonPlayerActivityChanged(const Value& player) {
+  const PlayerPtr p = PlayerOf(player);
+  if (!p) return;
+  if (PlayerScript* character = FindPlayerByPP(p.get())) {
+    if (character->_ragdollAutoDestroy) character->_ragdollAutoDestroy->ManualDeactivate();
+  }
+  ActiveGrenades::RemovePlayerGrenades(*p);
 }
 
 void BattleControllerScript::OnPhotonPlayerPropertiesChanged(const Value& playerAndProperties) {

@@ -21,6 +21,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/VexelApp.h"
 #include "game/backend/ServerScript.h"
+#include "game/combat/ActiveGrenades.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/RoomInfo.h"
 
@@ -34,7 +35,7 @@ using engine::Log;
 using engine::Value;
 
 ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, OnPhotonPlayerConnected,
-                      OnPhotonPlayerDisconnected, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
+                      OnPhotonPlayerDisconnected, OnPhotonPlayerActivityChanged, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
                       OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed)
 
 BattleLinks& BattleControllerScript::links() {
@@ -314,6 +315,7 @@ void BattleControllerScript::OnDestroy() {
   if (eventSubscription_) DizuvoNetwork::UnsubscribeEvent(eventSubscription_);
   eventSubscription_ = nullptr;
   if (!registered_) return;
+  ActiveGrenades::Clear();
   if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets)
     std::erase_if(*targets, [this](const auto& t) { return !t || t.get() == &gameObject(); });
   DisconnectChannel();

@@ -182,6 +182,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // The room's changes, by name from the network layer.
   void OnPhotonPlayerConnected(const engine::Value& player);
   void OnPhotonPlayerDisconnected(const engine::Value& player);
+  void OnPhotonPlayerActivityChanged(const engine::Value& player);
   void OnPhotonPlayerPropertiesChanged(const engine::Value& playerAndProperties);
   void OnMasterClientSwitched(const engine::Value& newMaster);
   void OnConnectionFail(const engine::Value& cause);

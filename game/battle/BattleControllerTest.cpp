@@ -17,6 +17,7 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestPlayers.h"
+#include "game/combat/ActiveGrenades.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/Spectator.h"
 #include "game/data/GameParamsScript.h"
@@ -516,6 +517,21 @@ TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
   bcs.ps->facts.team = 1;
   bcs.JoinChannel();
   EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(Battle, TheLiveGrenadesAreForgottenWithTheBattle) {
+  SetUpRoom(4);
+  RegisterTestPlayer(*a);
+  PingedController& bcs = a->Enter();
+  struct Still : ActiveGrenadeView {
+    int32_t ItemId() const override { return 0; }
+    engine::Vector3 Position() const override { return {}; }
+    float ExplosionRadius() const override { return 5; }
+  } grenade;
+  ActiveGrenades::Grenades.push_back({&grenade, 0, 1, 1});
+  engine::Object::Destroy(&bcs.gameObject());
+  a->Step(0.1);
+  EXPECT_TRUE(ActiveGrenades::Grenades.empty());
 }
 
 TEST_F(Battle, PawnListsAndThePlayerList) {

@@ -42,6 +42,9 @@ class ModeViewAdapter : public PlayerModeView {
     return mode_.CanSenderRestoreInventory(PhotonPlayer::Find(sender).get(), PhotonPlayer::Find(owner).get());
   }
   bool CanDropWeapon(int32_t weaponId) override { return mode_.CanDropWeapon(weaponId); }
+  int MaxUseCnt(int item, int /*limit*/) override { return mode_.MaxUseCnt(item); }
+  bool shouldClearInventorySlot() override { return mode_.shouldClearInventorySlot(); }
+  bool canSpendInventarItems() override { return mode_.canSpendInventarItems(); }
   bool ValidateDamage(Pawn* killer, int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
                       const engine::Vector3& damagePos, double time) override {
     return mode_.ValidateDamage(killer, weaponType, damage, fromPos, damagePos, time);
