@@ -49,14 +49,11 @@ class BattleHud : public CombatHud {
   // A bonus gained (its index in the profile's table, the counter's value); the gun game has its own list.
   virtual void ShowBonus(int32_t /*index*/, int32_t /*value*/, bool /*gunGame*/) {}
   // The bomb modes: the end-of-round banner for the winner, the team-changed
-  // banner, the shop-money label, the activity bar of a defuse, the minimap's
-  // custom points and the HUD's world markers (kind 0 the bomb, 1 a site).
+  // banner, the shop-money label, the minimap's custom points and the HUD's world markers (kind 0 the bomb, 1 a site).
   virtual void ShowRoundEnd(int32_t /*winnerTeam*/, const std::string& /*reason*/) {}
   virtual void ShowTeamChanged() {}
   virtual void SetShopMoney(const std::string& /*text*/, bool /*visible*/) {}
   virtual void SetTimerColor(const engine::Color& /*color*/) {}
-  virtual void ActivityProgress(const std::string& /*text*/, float /*max*/, float /*value*/, bool /*oneMinus*/) {}
-  virtual void HideActivityProgress() {}
   virtual void ClearMiniMapPoints() {}
   virtual void AddMiniMapPoint(const engine::Color& /*color*/, const engine::Vector3& /*position*/,
                                const std::string& /*sprite*/, bool /*blockRotation*/) {}

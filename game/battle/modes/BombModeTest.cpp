@@ -359,8 +359,11 @@ TEST_F(BombRoom, RoundsRunThroughTheRoomStateOnceEverywhereUntilTheMajorityWins)
   };
   Run(1.0f, hold);
   EXPECT_TRUE(mode.bps->defusing());
+  EXPECT_TRUE(clients[0]->hud.activityBar) << "the sapper sees the defuse's bar";
+  EXPECT_FALSE(clients[1]->hud.activityBar);
   Run(0.7f);  // let go too long
   EXPECT_FALSE(mode.bps->defusing());
+  EXPECT_FALSE(clients[0]->hud.activityBar);
   Run(1.0f, hold);
   EXPECT_EQ(RoomProps(0).Get(Value("@rnd")), Value(2)) << "only one second of the new defuse";
   for (auto* m : modes) EXPECT_EQ(m->bps->defuseSounds, 2) << "each start is heard everywhere";

@@ -175,9 +175,9 @@ void BombScript::UpdateHUD(BattleHud* hud) {
   const float elapsed = engine::Time::time() - rechargingWeaponStart;
   if (_defusing && _currentState == BombStates::Active && elapsed / reloadTime() < 1 && _sapper && bcs != nullptr &&
       _sapper.get() == bcs->ps.get()) {
-    hud->ActivityProgress(Localize::T("disarm_msg"), reloadTime(), elapsed, true);
+    hud->ShowActivityBar(Localize::T("disarm_msg"), reloadTime(), elapsed, true);
   } else {
-    hud->HideActivityProgress();
+    hud->HideActivityBar();
   }
 }
 

@@ -35,6 +35,9 @@ class RecordingHud : public BattleHud {
   void ShowRoundEnd(int32_t winnerTeam, const std::string& reason) override { roundEnds.push_back({winnerTeam, reason}); }
   void ShowTeamChanged() override { ++teamChanged; }
   void SetShopMoney(const std::string& text, bool) override { shopMoney = text; }
+  bool activityBar = false;
+  void ShowActivityBar(const std::string&, float, float, bool) override { activityBar = true; }
+  void HideActivityBar() override { activityBar = false; }
   // Messages shown for exactly that long in that colour.
   int Count(float seconds, const engine::Color& color) const {
     int n = 0;
