@@ -8,6 +8,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
+#include "game/ui/battle/HUDBanner.h"
+#include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/ScreensTesting.h"
 #include "game/world/WorldHolderScript.h"
@@ -133,6 +135,27 @@ TEST_F(MiniMapView, CustomPointsTurnTowardsThemselvesOrStayUprightAndSurplusSpri
   EXPECT_TRUE(Active(Custom(0)));
   EXPECT_FALSE(Active(Custom(1)));
   EXPECT_FALSE(Active(Custom(2)));
+}
+
+TEST_F(MiniMapView, TheBombModesMarksBannersMoneyAndTimerColourReachTheHud) {
+  BattleHud& modes = *hud;
+  modes.AddMiniMapPoint(engine::Color::red, engine::Vector3(100, 0, 110), "bomb", false);
+  Frames();
+  EXPECT_TRUE(Active(Custom(0)));
+  EXPECT_EQ(Custom(0).spriteName(), "bomb");
+  modes.ClearMiniMapPoints();
+  Frames(1);
+  EXPECT_FALSE(Active(Custom(0)));
+
+  modes.ShowRoundEnd(1, "defused");
+  EXPECT_EQ(hud->banner->currentBanner().LowLabel->text(), "defused");
+  modes.SetShopMoney("$800", true);
+  EXPECT_EQ(hud->shopMoneyLabel->text(), "$800");
+  EXPECT_TRUE(hud->shopMoneyLabel->gameObject().activeSelf());
+  modes.SetShopMoney("$800", false);
+  EXPECT_FALSE(hud->shopMoneyLabel->gameObject().activeSelf());
+  modes.SetTimerColor(engine::Color::red);
+  EXPECT_EQ(hud->timer->color(), engine::Color::red);
 }
 
 TEST_F(MiniMapView, AScaleOfZeroDrawsNothing) {

@@ -30,6 +30,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
+#include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/HUDDeadTab.h"
@@ -468,6 +469,33 @@ void UIHUD::SetTimerText(const std::string& text) {
 
 void UIHUD::SetTimer(int32_t seconds) {
   if (timer) timer->set_timer(seconds);
+}
+
+void UIHUD::ShowRoundEnd(int32_t winnerTeam, const std::string& reason) {
+  if (banner) banner->PopUpEndRound(winnerTeam, reason);
+}
+
+void UIHUD::ShowTeamChanged() {
+  if (banner) banner->PopUpChangeTeam();
+}
+
+void UIHUD::SetShopMoney(const std::string& text, bool visible) {
+  if (!shopMoneyLabel) return;
+  shopMoneyLabel->set_text(text);
+  shopMoneyLabel->gameObject().SetActive(visible);
+}
+
+void UIHUD::SetTimerColor(const engine::Color& color) {
+  if (timer) timer->set_color(color);
+}
+
+void UIHUD::ClearMiniMapPoints() {
+  if (miniMapScript) miniMapScript->customPoints.clear();
+}
+
+void UIHUD::AddMiniMapPoint(const engine::Color& color, const engine::Vector3& position, const std::string& sprite,
+                            bool blockRotation) {
+  if (miniMapScript) miniMapScript->customPoints.emplace_back(sprite, position, color, blockRotation);
 }
 
 void UIHUD::ShowMessage(const std::string& text, const engine::Color& color, float seconds) {

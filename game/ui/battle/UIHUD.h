@@ -179,6 +179,14 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void SetSightPanelFollowTarget(engine::Transform* target) override;
   void ShowActivityBar(const std::string& format, float max, float value, bool showOneMinus) override;
   void HideActivityBar() override;
+  // The bomb modes' banners, shop money, timer colour and minimap marks.
+  void ShowRoundEnd(int32_t winnerTeam, const std::string& reason) override;
+  void ShowTeamChanged() override;
+  void SetShopMoney(const std::string& text, bool visible) override;
+  void SetTimerColor(const engine::Color& color) override;
+  void ClearMiniMapPoints() override;
+  void AddMiniMapPoint(const engine::Color& color, const engine::Vector3& position, const std::string& sprite,
+                       bool blockRotation) override;
   BulletHitDrawer* HitDrawer() override { return hitDrawer.get(); }
   // What the player asks of the HUD.
   bool isChat() const override;
