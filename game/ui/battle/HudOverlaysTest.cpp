@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/combat/ActiveGrenades.h"
 #include "game/data/ItemDescObj.h"
@@ -36,6 +37,19 @@ class Overlays : public ::testing::Test, public testing::HudWorld {
     return shown;
   }
 };
+
+TEST_F(Overlays, TheModesWorldMarkersArePlacedThroughTheMainCamera) {
+  engine::SceneObject& eye = world.Spawn("eye");
+  eye.set_tag("MainCamera");
+  eye.AddComponent<engine::Camera>();
+  BattleHud& modes = *hud;
+  modes.DisplayPoint({0, 0, 10}, 0, 0);  // straight ahead: the middle of the screen
+  modes.DisplayPoint({0, 0, 10}, 0, 7);  // no marker of that kind
+  world.Step();
+  ASSERT_EQ(hud->points->markers().size(), 1u);
+  EXPECT_TRUE(hud->points->markers()[0].first->activeSelf());
+  EXPECT_NEAR(hud->points->markers()[0].first->transform().localPosition().z, 10, 1e-3f);
+}
 
 TEST_F(Overlays, WorldMarkersArePooledByKindPlacedAndScaled) {
   HUDPoints& points = *hud->points;

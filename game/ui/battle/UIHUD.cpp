@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
@@ -30,6 +31,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
+#include "game/ui/battle/HUDPoints.h"
 #include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDChat.h"
@@ -496,6 +498,16 @@ void UIHUD::ClearMiniMapPoints() {
 void UIHUD::AddMiniMapPoint(const engine::Color& color, const engine::Vector3& position, const std::string& sprite,
                             bool blockRotation) {
   if (miniMapScript) miniMapScript->customPoints.emplace_back(sprite, position, color, blockRotation);
+}
+
+void UIHUD::DisplayPoint(const engine::Vector3& position, int32_t templateIndex, int32_t kind) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!points || camera == nullptr) return;
+  HUDPoints::Point point;
+  point.Pos = position;
+  point.InCamPos = camera->WorldToScreenPoint(position);
+  point.Info = {templateIndex, static_cast<HUDPoints::PointType>(kind)};  // unknown kinds make no marker
+  points->AddPoint(point);
 }
 
 void UIHUD::ShowMessage(const std::string& text, const engine::Color& color, float seconds) {

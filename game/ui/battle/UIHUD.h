@@ -187,6 +187,8 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ClearMiniMapPoints() override;
   void AddMiniMapPoint(const engine::Color& color, const engine::Vector3& position, const std::string& sprite,
                        bool blockRotation) override;
+  // A world marker for this frame, placed through the main camera.
+  void DisplayPoint(const engine::Vector3& position, int32_t templateIndex, int32_t kind) override;
   BulletHitDrawer* HitDrawer() override { return hitDrawer.get(); }
   // What the player asks of the HUD.
   bool isChat() const override;
