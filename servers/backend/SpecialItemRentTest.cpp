@@ -17,7 +17,7 @@ using testing::Fields;
 // The shipped catalogue's special items: 0 and 4 sold by the day (50, 20), the
 // week (250, 100) and for good (800, 300), in money; 1 to 3 not by term. The
 // fixture sells item 2's day for 3 gold. A new player holds 2000 money, 10 gold.
-struct SpecItems : ::testing::Test {
+struct SpecialItemRent : ::testing::Test {
   EditedBackend server{[](json& f) {
                          f["price"]["specitem2"] = "s2;*3;0;0";
                          f["profile"]["money"] = 2000;
@@ -36,7 +36,7 @@ struct SpecItems : ::testing::Test {
   }
 };
 
-TEST_F(SpecItems, TermsArePaidInTheirCurrencyAndAnsweredSigned) {
+TEST_F(SpecialItemRent, TermsArePaidInTheirCurrencyAndAnsweredSigned) {
   struct Step {
     const char* name;
     const char* item;

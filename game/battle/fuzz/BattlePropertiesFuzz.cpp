@@ -11,23 +11,14 @@
 #include "game/battle/BattleLinks.h"
 #include "game/net/NetTesting.h"
 #include "game/net/PeerMessages.h"
+#include "game/net/fuzz/FuzzBytes.h"
 
 namespace {
 
 using engine::Hashtable;
 using engine::Value;
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos = 0;
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<int32_t>(v);
-  }
-};
+using Reader = vexel::fuzz::FuzzBytes;
 
 Value ReadValue(Reader& r) {
   switch (r.Byte() % 7) {

@@ -14,41 +14,28 @@
 #include "game/combat/NetGrenadeScript.h"
 #include "game/combat/NetObjectBounds.h"
 #include "game/net/PhotonStream.h"
+#include "game/net/fuzz/FuzzBytes.h"
 
 namespace {
 
 using engine::Value;
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool more() const { return at < size; }
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  template <class T>
-  T raw() {
-    T v{};
-    uint8_t buf[sizeof(T)] = {};
-    for (auto& b : buf) b = byte();
-    std::memcpy(&v, buf, sizeof(T));
-    return v;
-  }
-};
+using Reader = vexel::fuzz::FuzzBytes;
 
 Value Next(Reader& r) {
-  switch (r.byte() % 7) {
-    case 0: return Value(r.raw<int16_t>());
-    case 1: return Value(r.raw<int32_t>());
-    case 2: return Value(r.raw<float>());
+  switch (r.Byte() % 7) {
+    case 0: return Value(r.Raw<int16_t>());
+    case 1: return Value(r.Raw<int32_t>());
+    case 2: return Value(r.Raw<float>());
     case 3: {
-      const float x = r.raw<float>(), y = r.raw<float>(), z = r.raw<float>();
+      const float x = r.Raw<float>(), y = r.Raw<float>(), z = r.Raw<float>();
       return Value(engine::Vector3{x, y, z});
     }
     case 4: {
-      const float x = r.raw<float>(), y = r.raw<float>(), z = r.raw<float>(), w = r.raw<float>();
+      const float x = r.Raw<float>(), y = r.Raw<float>(), z = r.Raw<float>(), w = r.Raw<float>();
       return Value(engine::Quaternion{x, y, z, w});
     }
-    case 5: return Value(engine::ValueArray{Value(r.raw<int32_t>())});
+    case 5: return Value(engine::ValueArray{Value(r.Raw<int32_t>())});
     default: return Value();
   }
 }

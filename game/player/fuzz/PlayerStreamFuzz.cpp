@@ -13,6 +13,7 @@
 #include "engine/value/Hashtable.h"
 #include "engine/value/Value.h"
 #include "game/net/PhotonStream.h"
+#include "game/net/fuzz/FuzzBytes.h"
 #include "game/player/PlayerProperties.h"
 #include "game/player/PlayerStreams.h"
 
@@ -20,38 +21,24 @@ namespace {
 
 using engine::Value;
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool more() const { return at < size; }
-  uint8_t byte() { return at < size ? data[at++] : 0; }
-  template <class T>
-  T raw() {
-    T v{};
-    uint8_t buf[sizeof(T)] = {};
-    for (auto& b : buf) b = byte();
-    std::memcpy(&v, buf, sizeof(T));
-    return v;
-  }
-};
+using Reader = vexel::fuzz::FuzzBytes;
 
 Value Next(Reader& r) {
-  switch (r.byte() % 8) {
-    case 0: return Value(r.byte());
-    case 1: return Value(r.raw<int16_t>());
-    case 2: return Value(r.raw<int32_t>());
-    case 3: return Value(r.raw<float>());
+  switch (r.Byte() % 8) {
+    case 0: return Value(r.Byte());
+    case 1: return Value(r.Raw<int16_t>());
+    case 2: return Value(r.Raw<int32_t>());
+    case 3: return Value(r.Raw<float>());
     case 4: {
-      const float x = r.raw<float>(), y = r.raw<float>(), z = r.raw<float>();
+      const float x = r.Raw<float>(), y = r.Raw<float>(), z = r.Raw<float>();
       return Value(engine::Vector3{x, y, z});
     }
     case 5: {
-      std::string s(r.byte() % 96, 'a');
-      for (char& c : s) c = static_cast<char>(r.byte());
+      std::string s(r.Byte() % 96, 'a');
+      for (char& c : s) c = static_cast<char>(r.Byte());
       return Value(s);
     }
-    case 6: return Value(engine::ShortArray(r.byte() % 16, r.raw<int16_t>()));
+    case 6: return Value(engine::ShortArray(r.Byte() % 16, r.Raw<int16_t>()));
     default: return Value();
   }
 }
