@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
 #include "game/backend/AssetPackList.h"
@@ -106,6 +107,11 @@ void AssembleClient() {
 }
 
 void RegisterBuiltInResources(engine::World& world) {
+  // The game's own named button beside the engine's defaults: crouch.
+  engine::InputAxis down;
+  down.name = "Down";
+  down.positive = {engine::KeyCode::LeftControl};
+  world.GetSystem<engine::InputSystem>().DefineAxis(std::move(down));
   world.RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
   world.RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
 }

@@ -8,7 +8,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Tools.h"
+#include "game/app/TouchController.h"
+#include "game/app/TouchStick.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -33,18 +38,42 @@ void RunFor(engine::World& world, double seconds) {
   RunUntil(world, [] { return false; }, seconds);
 }
 
+// A finger on the battle UI's walk stick, moved up by the ring's radius and
+// held for `seconds`; false without a stick or a camera that sees it.
+bool PushWalkStick(engine::World& world, double seconds) {
+  TouchController* controller = TouchController::instance.get();
+  TouchStick* stick = controller ? controller->GetStick(0) : nullptr;
+  if (!stick || !stick->col) return false;
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(stick->gameObject().layer());
+  if (!camera) return false;
+  const engine::Vector3 at = camera->WorldToScreenPoint(stick->col->transform().position());
+  constexpr int kFinger = 7;
+  auto& input = engine::Input::System();
+  input.BeginTouch(kFinger, {at.x, at.y});
+  RunFor(world, 0.1);
+  input.MoveTouch(kFinger, {at.x, at.y + 120});
+  RunFor(world, seconds);
+  input.EndTouch(kFinger);
+  RunFor(world, 0.1);
+  return true;
+}
+
 double MillisecondsSince(Clock::time_point began) {
   return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
 }
 
 }  // namespace
 
-bool PlayMatch(engine::World& world, const MatchOptions& options) {
-  if (!options.play) return true;
+MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
+  MatchResult result;
+  if (!options.play) {
+    result.ok = true;
+    return result;
+  }
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   if (!manager) {
     std::printf("vexel: no online manager in the scene\n");
-    return false;
+    return result;
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
   auto began = Clock::now();
@@ -54,7 +83,7 @@ bool PlayMatch(engine::World& world, const MatchOptions& options) {
     rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
     if (!rooms->StartThread()) {
       std::printf("vexel: the room server did not start\n");
-      return false;
+      return result;
     }
     photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
     std::printf("vexel: room server %s in-process (%.1f ms)\n", photon::NetworkingPeer::NameServerHost.c_str(),
@@ -69,7 +98,7 @@ bool PlayMatch(engine::World& world, const MatchOptions& options) {
   if (!RunUntil(world, [&] { return battle() && battle()->hasBegun(); }, 30)) {
     Room* room = DizuvoNetwork::room();
     std::printf("vexel: the match did not begin (%s)\n", room ? ("in room " + room->Name()).c_str() : "no room");
-    return false;
+    return result;
   }
   BattleControllerScript& bcs = *battle();
   // Below the profile's level for online play the matchmaking makes a bot match in an offline room.
@@ -80,33 +109,37 @@ bool PlayMatch(engine::World& world, const MatchOptions& options) {
   began = Clock::now();
   if (!RunUntil(world, [&] { return static_cast<bool>(bcs.ps); }, 15)) {
     std::printf("vexel: the team choice did not enter the game\n");
-    return false;
+    return result;
   }
   PlayerScript& me = *bcs.ps;
   const engine::Vector3 spawn = me.transform().position();
   std::printf("vexel: in the game at (%.1f, %.1f, %.1f) (%.1f ms)\n", spawn.x, spawn.y, spawn.z,
               MillisecondsSince(began));
 
-  // The shell plays: forward for a second, then the trigger held.
-  auto& input = engine::Input::System();
-  input.SetAxis("Vertical", 1);
-  RunFor(world, 1);
-  input.SetAxis("Vertical", 0);
+  // The shell plays as a thumb would: the walk stick pushed up for a second,
+  // then the fire button held for a second.
+  const engine::Vector3 walkedFrom = me.transform().position();
+  if (!PushWalkStick(world, 1.0)) std::printf("vexel: the battle UI has no walk stick to push\n");
   const engine::Vector3 walked = me.transform().position();
   WeaponScript* weapon = me.currentWeapon();
-  const int before = weapon ? weapon->bullets : -1;
-  input.SetAxis("Fire1", 1);
+  const int before = weapon ? weapon->clips : -1;  // rounds in the clip (`bullets` is the reserve)
+  VexelInput::Press("Fire1", true, false);
   RunFor(world, 1);
-  input.SetAxis("Fire1", 0);
-  const int after = weapon ? weapon->bullets : -1;
-  std::printf("vexel: walked %.2f m; weapon %s, rounds %d -> %d\n", (walked - spawn).magnitude(),
-              weapon ? weapon->gameObject().name().c_str() : "none", before, after);
+  VexelInput::Press("Fire1", false, true);
+  RunFor(world, 0.1);
+  const int after = weapon ? weapon->clips : -1;
+  result.walkedMeters = (walked - walkedFrom).magnitude();
+  result.roundsFired = before - after;
+  std::printf("vexel: walked %.2f m; weapon %d, rounds in the clip %d -> %d\n", result.walkedMeters,
+              weapon ? weapon->weaponId : -1, before, after);
   RunFor(world, options.seconds);
 
   bcs.ExitToMainMenu();
   RunUntil(world, [] { return DizuvoNetwork::room() == nullptr; }, 10);
-  std::printf("vexel: left the match (%s)\n", DizuvoNetwork::room() ? "still in the room" : "room left");
-  return true;
+  result.leftRoom = DizuvoNetwork::room() == nullptr;
+  std::printf("vexel: left the match (%s)\n", result.leftRoom ? "room left" : "still in the room");
+  result.ok = true;
+  return result;
 }
 
 }  // namespace vexel::app

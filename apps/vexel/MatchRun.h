@@ -20,7 +20,14 @@ struct MatchOptions {
   std::string nameServer;   // host:port of a room server's name server; empty: one in-process
 };
 
-// False when a step did not come (logged and printed).
-bool PlayMatch(engine::World& world, const MatchOptions& options);
+struct MatchResult {
+  bool ok = false;          // every step came (a skipped match is ok)
+  float walkedMeters = 0;   // by the walk stick
+  int roundsFired = 0;      // out of the clip while the fire button was held
+  bool leftRoom = false;
+};
+
+// Not ok when a step did not come (printed).
+MatchResult PlayMatch(engine::World& world, const MatchOptions& options);
 
 }  // namespace vexel::app

@@ -147,6 +147,6 @@ int main(int argc, char** argv) {
   if (!vexel::Vexel::OH) return 1;
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
-  if (!vexel::app::PlayMatch(world, match)) return 1;
+  if (!vexel::app::PlayMatch(world, match).ok) return 1;
   return BuildMap(map) ? 0 : 1;
 }
