@@ -140,6 +140,7 @@ void BuildFirstScene() {
   arena.gameTypesFlags = kArenaGameTypes;
   arena.AvailableLevelFlags = -1;
   profile.builtInMaps = {arena};
+  profile.defaultBomb = "Bomb";
   // The chat object; the profile's chat mode picks its backend.
   engine::SceneObject::Create("Chat").AddComponent<chat::NullChatManager>();
   // The online manager the play cards call, with its matchmaking popup.

@@ -94,7 +94,11 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
 
   began = Clock::now();
   manager->QuickPlay(options.gameType);
-  const auto battle = [] { return Vexel::BCS.get(); };
+  // The battle of the mode asked for: a new player's tutorial may still be loading.
+  const auto battle = [&options]() -> BattleControllerScript* {
+    BattleControllerScript* bcs = Vexel::BCS.get();
+    return bcs && static_cast<int>(bcs->gameType) == options.gameType ? bcs : nullptr;
+  };
   if (!RunUntil(world, [&] { return battle() && battle()->hasBegun(); }, 30)) {
     Room* room = DizuvoNetwork::room();
     std::printf("vexel: the match did not begin (%s)\n", room ? ("in room " + room->Name()).c_str() : "no room");

@@ -74,6 +74,7 @@ class CombatViewAdapter : public PlayerBattleView {
   bool canPlant(const engine::Vector3& point) const override {
     return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->canPlant(point);
   }
+  int defaultBomb() const override { return Vexel::GPS ? Vexel::GPS->DefaultBombId() : -1; }
   float updatePlayerTimeout() const override { return bcs_.updatePlayerTimeout; }
   float damegeDelay() const override { return bcs_.damegeDelay; }
   float cachedGravity() const override { return bcs_.cachedGravity; }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/base/Log.h"
+#include "game/app/Vexel.h"
 #include "game/data/DataTesting.h"
 
 namespace vexel {
@@ -13,19 +15,27 @@ TEST(ShippedCatalogue, LoadsWholeWithoutALogLine) {
   testing::Profile p;
   InventoryScript& is = *p.is;
 
-  ASSERT_EQ(is.weaponParams.size(), 20u);
+  ASSERT_EQ(is.weaponParams.size(), 21u);
   std::set<WeaponGroup> kinds;
   for (size_t i = 0; i < is.weaponParams.size(); ++i) {
     const WeaponParamsObj& w = *is.weaponParams[i];
     EXPECT_EQ(w.id, static_cast<int>(i));
     kinds.insert(w.weaponGroup);
-    EXPECT_FALSE(w.upgrades.empty()) << w.name;
+    EXPECT_TRUE(w.hidden || !w.upgrades.empty()) << w.name;
     for (const WSkinDesc& u : w.upgrades) {
       ASSERT_NE(u.obj, nullptr) << w.name << " " << u.objName;
       EXPECT_EQ(u.obj->weaponParams, &w) << u.obj->name;
     }
   }
   EXPECT_EQ(kinds.size(), 8u);  // every weapon class
+  // The bomb modes' bomb: a hidden weapon the profile names; an unknown name gives none.
+  ASSERT_TRUE(Vexel::IS);
+  p.gps->defaultBomb = "Bomb";
+  ASSERT_EQ(p.gps->DefaultBombId(), 20);
+  EXPECT_TRUE(is.weaponParams[20]->hidden);
+  EXPECT_EQ(std::count(is.AvailableWeapons().begin(), is.AvailableWeapons().end(), is.weaponParams[20]), 0);
+  p.gps->defaultBomb = "Nothing";
+  EXPECT_EQ(p.gps->DefaultBombId(), -1);
   // The default quick slots name weapons of the catalogue.
   for (int id : {0, 5, 16, 18}) EXPECT_NE(is.Weapon(id), nullptr);
   ASSERT_NE(std::dynamic_pointer_cast<BurstWeaponParamsObj>(is.weaponParams[7]), nullptr);

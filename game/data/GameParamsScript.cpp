@@ -178,6 +178,14 @@ void GameParamsScript::set_clan(std::shared_ptr<data::ClanInfo> value) {
   _clan = std::move(value);
 }
 
+int GameParamsScript::DefaultBombId() const {
+  const InventoryScript* is = Vexel::IS.get();
+  if (is == nullptr || defaultBomb.empty()) return -1;
+  for (size_t i = 0; i < is->weaponParams.size(); ++i)
+    if (is->weaponParams[i] && is->weaponParams[i]->name == defaultBomb) return static_cast<int>(i);
+  return -1;
+}
+
 bool GameParamsScript::IsBattlepassBought() const {
   const double end = SpecItem(1);
   const double start = nextBP - static_cast<double>(daysBP) * 86400.0;

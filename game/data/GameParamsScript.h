@@ -206,6 +206,10 @@ class GameParamsScript : public engine::Behaviour {
   int playerExp = 0, playerFrags = 0, playerDead = 0;
   // The maps made with the content, plus the answer's; the answer's chance texts edit them in place.
   std::vector<BuiltInMap> builtInMaps;
+  // The bomb modes' bomb: its catalogue entry by name (editor-made), and that
+  // entry's weapon id, -1 when the catalogue has no such weapon.
+  std::string defaultBomb;
+  int DefaultBombId() const;
   int playerLevelIndex = 0;
   int levelMaxAvail = 100;
   int playTime = 0;

@@ -23,6 +23,11 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/ResourceManager.h"
+#include "game/combat/WeaponBomb.h"
+#include "game/combat/WeaponParts.h"
+#include "game/combat/WeaponScript.h"
+#include "game/combat/WeaponVariants.h"
+#include "game/data/InventoryScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/AssetPackList.h"
 #include "game/backend/BackendLinks.h"
@@ -150,6 +155,34 @@ TEST_F(MapPacks, PacksThreeToSixArriveWithTheirHolders) {
   // The resource manager finds the packs' assets by their path.
   EXPECT_TRUE(ResourceManager::LoadAsset<engine::Template>("Shots/Bullet.prefab"));
   EXPECT_FALSE(ResourceManager::LoadAsset<engine::Template>("Shots/Missing.prefab"));
+}
+
+// Every catalogue weapon has its third-person model (with its weapon component,
+// the bomb's its own) and its first-person rig in the packs, found by the
+// catalogue's resource paths.
+TEST_F(MapPacks, EveryCatalogueWeaponHasItsModelsInThePacks) {
+  ASSERT_TRUE(backend.started());
+  InstallWeaponParts();  // the weapon components the templates name
+  auto& catalogue = world.Spawn("Catalogue").AddComponent<InventoryScript>();
+  ASSERT_EQ(catalogue.weaponParams.size(), 21u);
+  ss->require("Assets6");
+  ASSERT_TRUE(RunUntil([&] { return Vexel::ASS6 && !ss->isPending(); }));
+  for (const auto& weapon : catalogue.weaponParams) {
+    SCOPED_TRACE(weapon->name);
+    auto third = ResourceManager::LoadAsset<engine::Template>(weapon->ThirdPersonGO);
+    ASSERT_TRUE(third);
+    engine::SceneObject* copy = engine::Instantiate(*third, {}, engine::Quaternion::identity);
+    ASSERT_NE(copy, nullptr);
+    auto* script = copy->GetComponentInChildren<WeaponScript>(true);
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->thirdPersonGO);
+    EXPECT_EQ(dynamic_cast<WeaponBomb*>(script) != nullptr, weapon->name == "Bomb");
+    EXPECT_EQ(dynamic_cast<MeleeWeapon*>(script) != nullptr, weapon->weaponGroup == WeaponGroup::melee);
+    engine::Object::Destroy(copy);
+    EXPECT_TRUE(ResourceManager::LoadAsset<engine::Template>(weapon->FirstPersonGO));
+  }
+  world.Step();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(MapPacks, AMapArrivesAndItsSceneIsBuiltFromItsRecord) {

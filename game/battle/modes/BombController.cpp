@@ -141,6 +141,7 @@ uint32_t BombController::Seed() const {
 
 void BombController::InternalAwake() {
   TeamShooterController::InternalAwake();
+  BOMB_ID = Vexel::GPS ? Vexel::GPS->DefaultBombId() : -1;
   BattleControllerScript* bcs = Controller();
   config = bcs != nullptr ? bcs->getGameConfig<BombConfigObj>() : std::make_shared<BombConfigObj>();
   _nextRoundToChangeTeam += config->roundsCount / 2;

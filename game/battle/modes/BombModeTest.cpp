@@ -495,6 +495,17 @@ TEST_F(BombOne, SevenPlantsAreVisitedInOneShuffledBlockAlikeOnEveryClient) {
   EXPECT_EQ(mode->plantsChosen.back(), again);
 }
 
+// The bomb is the catalogue weapon the profile names, taken when a controller is made.
+TEST_F(BombOne, TheBombWeaponIsTheProfilesNamedCatalogueEntry) {
+  c->Catalogue({{0, WeaponGroup::pistol}, {3, WeaponGroup::special, 0, true}});
+  c->is->weaponParams[3]->name = "Bomb";
+  for (const auto& [named, id] : std::vector<std::pair<std::string, int>>{{"Bomb", 3}, {"", -1}, {"Nothing", -1}}) {
+    c->gps->defaultBomb = named;
+    c->bcs->gameObject().AddComponent<BombProbe>();
+    EXPECT_EQ(BombController::BOMB_ID, id) << named;
+  }
+}
+
 TEST_F(BombOne, WithoutPlantsOrModelThereIsNoBombAndAnEmptyTeamListFallsBackToRespawn) {
   for (engine::SceneObject* p : engine::SceneObject::FindGameObjectsWithTag("BombPlant")) p->set_tag("Untagged");
   mode->MakeBomb();
