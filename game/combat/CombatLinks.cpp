@@ -1,5 +1,7 @@
 #include "game/combat/CombatLinks.h"
 
+#include <type_traits>
+
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/PackPrefab.h"
@@ -10,6 +12,7 @@
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/MagicItem.h"
+#include "game/combat/Mines.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "engine/render/Camera.h"
 #include "game/combat/NetRocketScript.h"
@@ -19,7 +22,7 @@ namespace vexel {
 
 namespace {
 
-// A networked script of a pack template, observed by its object's view.
+// A networked script of a pack template, observed by its object's view when it streams.
 template <class T>
 void RegisterObserved(const char* name) {
   PackPrefab::Register(name, [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
@@ -28,7 +31,7 @@ void RegisterObserved(const char* name) {
     T& c = o.AddComponent<T>();
     PackFieldReader reader(fields, build, o.name());
     c.Fields(reader);
-    view->ObservedComponents.emplace_back(&c);
+    if constexpr (std::is_base_of_v<IPunObservable, T>) view->ObservedComponents.emplace_back(&c);
   });
 }
 
@@ -38,6 +41,11 @@ void InstallCombatLinks() {
   RegisterObserved<NetGrenadeScript>("NetGrenadeScript");
   RegisterObserved<NetFlashScript>("NetFlashScript");
   RegisterObserved<NetRocketScript>("NetRocketScript");
+  // The placed objects of the battle items.
+  RegisterObserved<MinaScript>("MinaScript");
+  RegisterObserved<LaserMine>("LaserMine");
+  RegisterObserved<TrapScript>("TrapScript");
+  RegisterObserved<TNTScript>("TNTScript");
   // The battle items' effects on the catalogue's item templates.
   PackPrefab::RegisterType<MagicItem>("MagicItem");
   PackPrefab::RegisterType<MagicAmmo>("MagicAmmo");
