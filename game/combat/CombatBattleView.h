@@ -53,6 +53,11 @@ class CombatBattleView {
   // The colour of a team (teamColor); white for one without.
   virtual engine::Color teamColor(int /*team*/) const { return engine::Color::white; }
 
+  // Seconds after which a copy without state records counts as gone (updatePlayerTimeout).
+  virtual float updatePlayerTimeout() const { return 4.0f; }
+  // The mode destroys dropped weapons after their delay (IsWeaponsAutodestroyEnabled).
+  virtual bool weaponsAutodestroy() const { return false; }
+
   // The local character's online id, -1 without one.
   int32_t playerOnlineId() const;
 

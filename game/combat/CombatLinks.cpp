@@ -13,6 +13,7 @@
 #include "game/combat/BulletScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/Mines.h"
+#include "game/combat/WeaponWorld.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "engine/render/Camera.h"
 #include "game/combat/NetRocketScript.h"
@@ -46,6 +47,7 @@ void InstallCombatLinks() {
   RegisterObserved<LaserMine>("LaserMine");
   RegisterObserved<TrapScript>("TrapScript");
   RegisterObserved<TNTScript>("TNTScript");
+  RegisterObserved<WeaponWorld>("WeaponWorld");
   // The battle items' effects on the catalogue's item templates.
   PackPrefab::RegisterType<MagicItem>("MagicItem");
   PackPrefab::RegisterType<MagicAmmo>("MagicAmmo");
