@@ -3,6 +3,7 @@
 // it and sets `current` while it lives (as it does Vexel.BCS); tests set a fake.
 #include <cstdint>
 
+#include <memory>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -12,6 +13,7 @@
 
 namespace engine {
 class Camera;
+class Template;
 }
 
 namespace vexel {
@@ -53,6 +55,8 @@ class CombatBattleView {
   // The colour of a team (teamColor); white for one without.
   virtual engine::Color teamColor(int /*team*/) const { return engine::Color::white; }
 
+  // The floating points text shown over a struck training dummy (pointsText); null when none.
+  virtual std::shared_ptr<engine::Template> pointsText() const { return nullptr; }
   // Seconds after which a copy without state records counts as gone (updatePlayerTimeout).
   virtual float updatePlayerTimeout() const { return 4.0f; }
   // The mode destroys dropped weapons after their delay (IsWeaponsAutodestroyEnabled).

@@ -13,6 +13,7 @@
 #include "game/combat/BulletScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/Mines.h"
+#include "game/combat/PlacedObjects.h"
 #include "game/combat/WeaponWorld.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "engine/render/Camera.h"
@@ -48,6 +49,10 @@ void InstallCombatLinks() {
   RegisterObserved<TrapScript>("TrapScript");
   RegisterObserved<TNTScript>("TNTScript");
   RegisterObserved<WeaponWorld>("WeaponWorld");
+  RegisterObserved<ShieldScript>("ShieldScript");
+  RegisterObserved<Barbedwire>("Barbedwire");
+  RegisterObserved<HealZone>("HealZone");
+  PackPrefab::RegisterType<KillDummy>("KillDummy");
   // The battle items' effects on the catalogue's item templates.
   PackPrefab::RegisterType<MagicItem>("MagicItem");
   PackPrefab::RegisterType<MagicAmmo>("MagicAmmo");

@@ -109,6 +109,15 @@ class HudRecorder : public CombatHud {
     bar = {true, max, value, countdown};
   }
   void HideActivityBar() override { bar.shown = false; }
+  struct Message {
+    std::string text;
+    engine::Color color;
+    float seconds;
+  };
+  std::vector<Message> messages;
+  void ShowMessage(const std::string& text, const engine::Color& color, float seconds) override {
+    messages.push_back({text, color, seconds});
+  }
   void ShowPoint(const engine::Vector3& at, bool head) override { points.push_back({at, head}); }
   void SwitchSightVisibility(bool aiming) override { sight.push_back(aiming); }
   void SetReloadIndicatorVisible(bool visible) override { reloadIndicator.push_back(visible); }
