@@ -2,12 +2,14 @@
 
 #include <type_traits>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/net/PhotonView.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/AutoCanon.h"
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
@@ -17,6 +19,8 @@
 #include "game/combat/WeaponWorld.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/combat/NetRocketScript.h"
 #include "game/combat/WeaponParts.h"
 
@@ -53,6 +57,7 @@ void InstallCombatLinks() {
   RegisterObserved<Barbedwire>("Barbedwire");
   RegisterObserved<HealZone>("HealZone");
   PackPrefab::RegisterType<KillDummy>("KillDummy");
+  RegisterObserved<AutoCanon>("AutoCanon");
   // The battle items' effects on the catalogue's item templates.
   PackPrefab::RegisterType<MagicItem>("MagicItem");
   PackPrefab::RegisterType<MagicAmmo>("MagicAmmo");

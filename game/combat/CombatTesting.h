@@ -67,6 +67,8 @@ class FakeBattle : public CombatBattleView {
   HitPawn* local = nullptr;
   GameMode mode = GameMode::shooter;
   GameType type = GameType::dynamic;
+  std::vector<Pawn*> pawns;  // the turret's candidates
+  std::vector<Pawn*> ListPawns() override { return pawns; }
 
   CombatCharacter* FindPlayerById(int32_t id) const override {
     for (HitPawn* p : players)
