@@ -76,6 +76,14 @@ class CombatViewAdapter : public PlayerBattleView {
   }
   int defaultBomb() const override { return Vexel::GPS ? Vexel::GPS->DefaultBombId() : -1; }
   float updatePlayerTimeout() const override { return bcs_.updatePlayerTimeout; }
+  bool weaponsAutodestroy() const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->IsWeaponsAutodestroyEnabled();
+  }
+  std::vector<Pawn*> ListPawns() override { return bcs_.ListPawns(); }
+  engine::Color teamColor(int team) const override {
+    if (team >= 0 && static_cast<size_t>(team) < bcs_.teamColor.size()) return bcs_.teamColor[static_cast<size_t>(team)];
+    return CombatBattleView::teamColor(team);
+  }
   float damegeDelay() const override { return bcs_.damegeDelay; }
   float cachedGravity() const override { return bcs_.cachedGravity; }
   int TakeTurnIndex() override { return bcs_.generalTurnIndex++; }

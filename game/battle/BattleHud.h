@@ -42,7 +42,6 @@ class BattleHud : public CombatHud {
   // that is no player character is null): the death screen's killer panel.
   virtual void KilledPlayerFull(PlayerScript* /*killer*/, PlayerScript* /*victim*/, int32_t /*weaponType*/) {}
   // A system message in a colour for some seconds (replacing the queue).
-  virtual void ShowMessage(const std::string& /*text*/, const engine::Color& /*color*/, float /*seconds*/) {}
   // A teammate's surrender vote, and the vote bar of the own team.
   virtual void OnAllySurrenderVote(const std::string& /*name*/, int32_t /*votes*/, int32_t /*players*/) {}
   virtual void UpdateSurrenderVotersCountLabel(int32_t /*votes*/, int32_t /*players*/) {}

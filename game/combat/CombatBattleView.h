@@ -3,12 +3,17 @@
 // it and sets `current` while it lives (as it does Vexel.BCS); tests set a fake.
 #include <cstdint>
 
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "game/data/GameMode.h"
 #include "game/data/GameType.h"
 
 namespace engine {
 class Camera;
+class Template;
 }
 
 namespace vexel {
@@ -43,6 +48,19 @@ class CombatBattleView {
   virtual float meleeDamageChance() const { return 1.0f; }
   // The camera that renders the battle; null when none.
   virtual engine::Camera* GetCamera() const { return nullptr; }
+
+  // The turret's candidates (ListPawns): characters, monsters, the supply car
+  // and the placed items, rebuilt at most every 5 s; entries may be null.
+  virtual std::vector<Pawn*> ListPawns() { return {}; }
+  // The colour of a team (teamColor); white for one without.
+  virtual engine::Color teamColor(int /*team*/) const { return engine::Color::white; }
+
+  // The floating points text shown over a struck training dummy (pointsText); null when none.
+  virtual std::shared_ptr<engine::Template> pointsText() const { return nullptr; }
+  // Seconds after which a copy without state records counts as gone (updatePlayerTimeout).
+  virtual float updatePlayerTimeout() const { return 4.0f; }
+  // The mode destroys dropped weapons after their delay (IsWeaponsAutodestroyEnabled).
+  virtual bool weaponsAutodestroy() const { return false; }
 
   // The local character's online id, -1 without one.
   int32_t playerOnlineId() const;

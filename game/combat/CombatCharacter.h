@@ -1,6 +1,7 @@
 #pragma once
 // What hits need of a player character; the player character implements it.
 #include <cstdint>
+#include <vector>
 
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
@@ -62,6 +63,14 @@ class CombatCharacter {
   virtual void GiveHealth(int /*kind*/, int /*amount*/);
   // A bot character (checkIsBot), whose melee swings may miss.
   virtual bool isBotCharacter() { return false; }
+
+  // What dropped weapons ask: the network time the character was made (-1:
+  // unknown), the game time of its last state record (copies), and taking a
+  // picked-up weapon with the dropper's rounds and setup (not its own, held at once).
+  virtual double InstantiationTime() { return -1; }
+  virtual float lastStateTime() { return 0; }
+  virtual void TakeDroppedWeapon(int32_t /*weaponId*/, int32_t /*bullets*/, int32_t /*clips*/,
+                                 const std::vector<int>& /*setup*/) {}
 };
 
 // This client controls the pawn's networked view; false without one.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -42,6 +43,10 @@ class CombatHud {
     engine::Log::MissingHook("CombatHud", "ShowActivityBar");
   }
   virtual void HideActivityBar() { engine::Log::MissingHook("CombatHud", "HideActivityBar"); }
+  // A line of the system messages in that colour for that many seconds.
+  virtual void ShowMessage(const std::string& /*text*/, const engine::Color& /*color*/, float /*seconds*/) {
+    engine::Log::MissingHook("CombatHud", "ShowMessage");
+  }
 
   // The hit-marker drawer the HUD holds (UIHUD.HitDrawer); null without one.
   virtual BulletHitDrawer* HitDrawer() { return nullptr; }

@@ -1,17 +1,26 @@
 #include "game/combat/CombatLinks.h"
 
+#include <type_traits>
+
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/net/PhotonView.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/AutoCanon.h"
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/MagicItem.h"
+#include "game/combat/Mines.h"
+#include "game/combat/PlacedObjects.h"
+#include "game/combat/WeaponWorld.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/combat/NetRocketScript.h"
 #include "game/combat/WeaponParts.h"
 
@@ -19,7 +28,7 @@ namespace vexel {
 
 namespace {
 
-// A networked script of a pack template, observed by its object's view.
+// A networked script of a pack template, observed by its object's view when it streams.
 template <class T>
 void RegisterObserved(const char* name) {
   PackPrefab::Register(name, [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
@@ -28,7 +37,7 @@ void RegisterObserved(const char* name) {
     T& c = o.AddComponent<T>();
     PackFieldReader reader(fields, build, o.name());
     c.Fields(reader);
-    view->ObservedComponents.emplace_back(&c);
+    if constexpr (std::is_base_of_v<IPunObservable, T>) view->ObservedComponents.emplace_back(&c);
   });
 }
 
@@ -38,6 +47,17 @@ void InstallCombatLinks() {
   RegisterObserved<NetGrenadeScript>("NetGrenadeScript");
   RegisterObserved<NetFlashScript>("NetFlashScript");
   RegisterObserved<NetRocketScript>("NetRocketScript");
+  // The placed objects of the battle items.
+  RegisterObserved<MinaScript>("MinaScript");
+  RegisterObserved<LaserMine>("LaserMine");
+  RegisterObserved<TrapScript>("TrapScript");
+  RegisterObserved<TNTScript>("TNTScript");
+  RegisterObserved<WeaponWorld>("WeaponWorld");
+  RegisterObserved<ShieldScript>("ShieldScript");
+  RegisterObserved<Barbedwire>("Barbedwire");
+  RegisterObserved<HealZone>("HealZone");
+  PackPrefab::RegisterType<KillDummy>("KillDummy");
+  RegisterObserved<AutoCanon>("AutoCanon");
   // The battle items' effects on the catalogue's item templates.
   PackPrefab::RegisterType<MagicItem>("MagicItem");
   PackPrefab::RegisterType<MagicAmmo>("MagicAmmo");

@@ -67,6 +67,8 @@ class FakeBattle : public CombatBattleView {
   HitPawn* local = nullptr;
   GameMode mode = GameMode::shooter;
   GameType type = GameType::dynamic;
+  std::vector<Pawn*> pawns;  // the turret's candidates
+  std::vector<Pawn*> ListPawns() override { return pawns; }
 
   CombatCharacter* FindPlayerById(int32_t id) const override {
     for (HitPawn* p : players)
@@ -109,6 +111,15 @@ class HudRecorder : public CombatHud {
     bar = {true, max, value, countdown};
   }
   void HideActivityBar() override { bar.shown = false; }
+  struct Message {
+    std::string text;
+    engine::Color color;
+    float seconds;
+  };
+  std::vector<Message> messages;
+  void ShowMessage(const std::string& text, const engine::Color& color, float seconds) override {
+    messages.push_back({text, color, seconds});
+  }
   void ShowPoint(const engine::Vector3& at, bool head) override { points.push_back({at, head}); }
   void SwitchSightVisibility(bool aiming) override { sight.push_back(aiming); }
   void SetReloadIndicatorVisible(bool visible) override { reloadIndicator.push_back(visible); }

@@ -81,6 +81,8 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     _weaponPickup.clear();
   }
   if (isOwnBot() && localBot != nullptr) localBot->Die();
+  _deathPos = transform().position();
+  if (mine) DropWeapon(currentWeapon_);
   ChangeWeapon(-1);
   dead = true;
   std::fill(ShotsAtLifetime.begin(), ShotsAtLifetime.end(), 0);

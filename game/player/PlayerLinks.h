@@ -30,7 +30,6 @@ class PlayerBattleView : public CombatBattleView {
   virtual bool inRestartState() const { return false; }
   // _rejoin: rejoining a running battle.
   virtual bool rejoin() const { return false; }
-  virtual float updatePlayerTimeout() const { return 4.0f; }
   virtual float damegeDelay() const { return 0.0f; }
   virtual float cachedGravity() const { return -20.0f; }
   // Takes the next turn number (generalTurnIndex, then increased).
@@ -88,6 +87,10 @@ class PlayerModeView {
   virtual bool canSpendInventarItems() { return false; }
   virtual bool CanSenderRestoreInventory(int32_t sender, int32_t owner) { return sender == owner; }
   virtual bool CanDropWeapon(int32_t) { return false; }
+  // How many thrown weapons of one character may lie in the world; below 1 no limit.
+  virtual int weaponDropLimit() { return 0; }
+  // The mode's slot for a given item (FindSlotForItem); -1 for none.
+  virtual int FindSlotForItem(const FastInventar&) { return -1; }
   // GameTypeControllerBase.OnPlayerTeamChanged, for the local player.
   virtual void OnPlayerTeamChanged(int32_t /*team*/) {}
   // Damage and death as the mode rules them.

@@ -1,5 +1,7 @@
 #include "game/player/PlayerMapCharacter.h"
 
+#include "engine/core/Transform.h"
+
 #include "engine/core/SceneObject.h"
 #include "game/player/PlayerScript.h"
 
@@ -29,6 +31,10 @@ void PlayerMapCharacter::GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, i
                                       bool isWeaponLocal, bool switchToNewWeapon) {
   character().GetNewWeapon(weaponId, bulletsAmount, clips, std::nullopt, dropCurrentWeapon, isWeaponLocal,
                            switchToNewWeapon);
+}
+
+void PlayerMapCharacter::SurvivalRespawn(engine::Transform& place) {
+  character().SurvivalRespawn(place.position(), place.eulerAngles().y);
 }
 
 }  // namespace vexel

@@ -19,11 +19,11 @@ class PlayerMapCharacter : public MapCharacter {
   void TeleportTo(const engine::Vector3& position, const engine::Vector3& euler) override;
   void JumperPush(const engine::Vector3& direction, float force) override;
   bool HaveKeys(bool, bool, bool, bool) override { return false; }
-  // Damage intake and the survival revive are the character's later parts.
+  // Damage intake is the character's later part.
   void ApplyDamage(const DamageMessage&) override {}
   void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon, bool isWeaponLocal,
                     bool switchToNewWeapon) override;
-  void SurvivalRespawn(engine::Transform&) override {}
+  void SurvivalRespawn(engine::Transform& place) override;
 
  private:
   PlayerScript& character() const;

@@ -142,6 +142,7 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
     t.push_back(VEXEL_RPC(PlayerScript, _CreateEmptyClipEvent, SenderRule::ViewOwner(), {ArgRule::Int()}));
     t.push_back(VEXEL_RPC(PlayerScript, _UseItemMagic, SenderRule::ViewOwner(), {ItemNumber()}));
     AddDamageRpcs(t);
+    AddDropRpcs(t);
     return t;
   }();
   return table;

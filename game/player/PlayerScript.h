@@ -442,6 +442,28 @@ class PlayerScript : public Pawn,
   void InstantiateOrActivateRagdoll();
   void TryToLaunchHelmet(bool headHit);
 
+  // ---- drops and gifts (PlayerDrops.cpp)
+  static constexpr float kReviveReach = 10;  // a revive place this near where the character died
+  // Views of the weapons this character threw that still lie in the world, oldest first.
+  std::vector<engine::Ref<PhotonView>> _droppedWeapons;
+  engine::Vector3 _deathPos;
+  // Throws weapon `weaponId` ("WeaponDrop") when the mode allows it; the slot stays.
+  void DropWeapon(int32_t weaponId);
+  void BlockWeaponAutopickup(float seconds);
+  void GiveLotOfDrop(const std::vector<FastInventar>& weapons);
+  void GiveLotOfDrop(const std::vector<FastInventarCnt>& items);
+  void _GiveLotOfDrop(const engine::Value& list, const PhotonMessageInfo& info);
+  // False when no fast-inventory slot fits the item (slot -1: find one).
+  bool GiveItem(const FastInventar& item, int count, int slot);
+  void GetNewBullets(BulletGroup group, int amount) override;
+  void GiveHealth(int kind, int amount) override;
+  // The co-operative revive of this dead character at a place (its position and yaw travel).
+  void SurvivalRespawn(const engine::Vector3& pos, float yaw);
+  void _SurvivalRespawn(const engine::Vector3& pos, float yaw, const PhotonMessageInfo& info);
+  double InstantiationTime() override { return InstantiationTimestamp; }
+  float lastStateTime() override { return lastUpdateTime; }
+  void TakeDroppedWeapon(int32_t weaponId, int32_t bullets, int32_t clips, const std::vector<int>& setup) override;
+
   // ---- outline and fog (PlayerOutline.cpp)
   enum PlayerHighlightingFlags : int32_t { noHighlighting = 0, killer = 1, leader = 2, ally = 4 };
   engine::Ref<engine::Outline> _highlighting, _ragdollHighlighting;
@@ -501,8 +523,11 @@ class PlayerScript : public Pawn,
   static engine::Routine Smoke(engine::Ref<PlayerScript> self);
   static engine::Routine _ThrowGrenade(engine::Ref<PlayerScript> self, engine::Ref<MagicGrenade> grenade);
   static ArgRule SkinRule();
+  static SenderRule RescuerRule();
+  static ArgRule RevivePlace();
   static ArgRule ClothesRule();
   static void AddDamageRpcs(RpcMethodTable& table);
+  static void AddDropRpcs(RpcMethodTable& table);
   bool OwnsViewHere(const PhotonMessageInfo& info) const;
   void SendDamage(const std::string& method, const engine::ValueArray& args);
 

@@ -224,6 +224,7 @@ std::vector<Hook> EveryHook() {
       {"CombatHud.SetSightPanelFollowTarget", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
       {"CombatHud.ShowActivityBar", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
       {"CombatHud.HideActivityBar", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
+      {"CombatHud.ShowMessage", kUiBattle, !Vexel::BCS || CombatHud::current != nullptr, ""},
       {"RespLootPoint.itemCount", kWorld, bool(loot.itemCount), ""},
       {"RespLootPoint.weaponCount", kWorld, bool(loot.weaponCount), ""},
       {"RespLootPoint.pickupAmount", kWorld, bool(loot.pickupAmount), ""},

@@ -104,6 +104,10 @@ class FakeMode : public PlayerModeView {
     return inv;
   }();
   bool clearSlot = false;
+  bool canDrop = false;
+  int dropLimit = 0;
+  bool CanDropWeapon(int32_t) override { return canDrop; }
+  int weaponDropLimit() override { return dropLimit; }
   FastInventory MakeInventory() override { return inventory; }
   bool shouldClearInventorySlot() override { return clearSlot; }
   std::pair<Vector3, float> respawnPlace(int32_t) override { return {place, 90.0f}; }
