@@ -32,12 +32,22 @@ class BattleHubAdapter : public BattleHubHost {
   }
   bool Drives(int32_t actor, int32_t playerId) const override { return bcs_.Drives(actor, playerId); }
   int32_t PlayerTeam(int32_t playerId) const override { return bcs_.PlayerTeam(playerId); }
-  // Mode objects and world tables come with their modes.
-  bool HasDominatingPoint(int32_t) const override { return false; }
-  bool InsideDominatingPoint(int32_t, int32_t) const override { return false; }
-  void ChangeDominatingPointState(int32_t, int32_t, int32_t) override {}
-  bool HasFlag(int32_t) const override { return false; }
-  void ChangeFlagState(int32_t, int32_t, int32_t) override {}
+  // The mode's objects answer through the bound mode controller.
+  bool HasDominatingPoint(int32_t pointId) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->HasDominatingPoint(pointId);
+  }
+  bool InsideDominatingPoint(int32_t actor, int32_t pointId) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->InsideDominatingPoint(actor, pointId);
+  }
+  void ChangeDominatingPointState(int32_t pointId, int32_t team, int32_t actor) override {
+    if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ChangeDominatingPointState(pointId, team, actor);
+  }
+  bool HasFlag(int32_t team) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->HasFlag(team);
+  }
+  void ChangeFlagState(int32_t team, int32_t state, int32_t playerId) override {
+    if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ChangeFlagState(team, state, playerId);
+  }
   std::vector<float>& monsterLastDieTime() override { return monsterLastDieTime_; }
   std::vector<float>& transportLastDieTime() override { return transportLastDieTime_; }
   bool OwnsMonsterOfSpawner(int32_t, int32_t) const override { return false; }
