@@ -12,6 +12,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/modes/BattleModes.h"
+#include "game/actors/vehicles/VehicleLinks.h"
 #include "game/combat/CombatLinks.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
@@ -77,6 +78,7 @@ void AssembleClient() {
   InstallPlayerLinks();
   InstallBattleLinks();
   InstallBattleModes();
+  InstallVehicles();
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallUiBattleLinks();

@@ -2,7 +2,10 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
+#include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleTransports.h"
+#include "game/world/WorldHolderScript.h"
 #include "game/player/PlayerLinks.h"
 
 namespace vexel {
@@ -49,11 +52,21 @@ class BattleHubAdapter : public BattleHubHost {
     if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ChangeFlagState(team, state, playerId);
   }
   std::vector<float>& monsterLastDieTime() override { return monsterLastDieTime_; }
-  std::vector<float>& transportLastDieTime() override { return transportLastDieTime_; }
+  // The map holder keeps the vehicles' death times; the vehicles answer through BattleTransports.
+  std::vector<float>& transportLastDieTime() override {
+    return Vexel::WHS ? Vexel::WHS->transportLastDieTime : transportLastDieTime_;
+  }
   bool OwnsMonsterOfSpawner(int32_t, int32_t) const override { return false; }
-  bool OwnsTransport(int32_t, int32_t) const override { return false; }
-  std::optional<float> TransportRespawnSeconds(int32_t) const override { return std::nullopt; }
-  void OrderToCreateTransport(int32_t) override {}
+  bool OwnsTransport(int32_t actor, int32_t transportId) const override {
+    return BattleTransports::current != nullptr && BattleTransports::current->Owns(actor, transportId);
+  }
+  std::optional<float> TransportRespawnSeconds(int32_t spawnerId) const override {
+    if (BattleTransports::current == nullptr) return std::nullopt;
+    return BattleTransports::current->RespawnSeconds(spawnerId);
+  }
+  void OrderToCreateTransport(int32_t spawnerId) override {
+    if (BattleTransports::current != nullptr) BattleTransports::current->OrderToCreateTransport(spawnerId);
+  }
   void ChangeItemState(int32_t, int32_t) override {}
   void SetAAParameters(const std::array<int32_t, 15>&) override {}
 
