@@ -8,6 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/app/Localize.h"
+#include "game/app/VexelInput.h"
+#include "engine/input/Input.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
@@ -109,10 +111,30 @@ void TransportScript::Update() {
   const int32_t seat = LocalSeat();
   if (seat >= 0) TransportDrive(seat);
   TransportUpdate(seat);
+  if (!isDead) SeatKeys(seat);
   if (engine::Time::time() > nextClear_) {
     nextClear_ = engine::Time::time() + 5;
     ClearEmptyDrivers();
   }
+}
+
+// The use key by the vehicle asks for a seat; the number keys 1 to 4 ask
+// for seats 0 to 3 of the vehicle one sits in.
+void TransportScript::SeatKeys(int32_t seat) {
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  PlayerScript* me = bcs != nullptr ? bcs->ps.get() : nullptr;
+  if (me == nullptr || me->dead) return;
+  if (seat < 0) {
+    if (!me->isDriveTransport && VexelInput::GetKeyDown('e') &&
+        engine::Vector3::Distance(me->transform().position(), transform().position()) <= kUseDistance)
+      TryToDrive(me->onlineId);
+    return;
+  }
+  for (int32_t k = 0; k < 4; ++k)
+    if (engine::Input::GetKeyDown('1' + k)) {
+      TryChangePlace(seat, k);
+      return;
+    }
 }
 
 void TransportScript::OnDestroy() {

@@ -72,6 +72,8 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   void ClearEmptyDrivers();
   // The local player's seat, or -1.
   int32_t LocalSeat() const;
+  // How near the local player must stand for the use key to ask for a seat.
+  static constexpr float kUseDistance = 3;
 
   // Handlers.
   void _TryToDrive(int32_t playerId, const PhotonMessageInfo& info);
@@ -101,6 +103,7 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   bool Drives(const PhotonMessageInfo& info, int32_t playerId) const;
   void Refuse(const std::string& name, const PhotonMessageInfo& info, const std::string& why) const;
   engine::Routine DestroyLater();
+  void SeatKeys(int32_t seat);
 
   int32_t _health = 0, _maxHealth = 0;
   float nextNetSend_ = 0, nextClear_ = 0;

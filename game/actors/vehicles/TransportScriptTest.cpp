@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/MessagesTable.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "game/actors/vehicles/TransportRespawnScript.h"
 #include "game/actors/vehicles/TransportScript.h"
 #include "game/actors/vehicles/VehicleLinks.h"
@@ -64,6 +66,15 @@ class VehicleRoom : public testing::TeamRoom<GameTypeControllerBase> {
   }
   void ExpectSeats(const std::vector<int32_t>& seats, const char* step) {
     for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(Car(i).driversId, seats) << step << " on client " << i;
+  }
+  // A key pressed for a frame and released on one client's keyboard.
+  void Tap(size_t client, engine::KeyCode key) {
+    Use(client);
+    engine::Input::System().PressKey(key);
+    Run(0.1f);
+    Use(client);
+    engine::Input::System().ReleaseKey(key);
+    Run(0.1f);
   }
   void Hit(size_t client, int attacker, int16_t damage) {
     Use(client);
@@ -136,6 +147,27 @@ TEST_F(VehicleRoom, TheOwnerKeepsHealthOccupantsTakeAThirdTheDestroyerIsCredited
   // Hits on the wreck do nothing.
   Hit(1, 1, 10);
   EXPECT_EQ(Car(0).health(), 0);
+}
+
+TEST_F(VehicleRoom, TheUseKeyAsksForASeatNumberKeysForAnotherOne) {
+  LocalizeUtils::load("header\nno_place_to_drive;No seat\n");
+  // Player 0 walks up and presses the use key: the lowest free seat.
+  Place(0, {1, 0, 20});
+  Tap(0, engine::KeyCode::E);
+  Run(0.1f);
+  ExpectSeats({Id(0), 0}, "by the use key");
+  // Key 3 names a seat the car lacks, key 1 his own: no place, on his client only.
+  for (auto key : {engine::KeyCode::Alpha3, engine::KeyCode::Alpha1}) {
+    clients[0]->gps->MessagesStrs.clear();
+    clients[1]->gps->MessagesStrs.clear();
+    Tap(0, key);
+    ASSERT_EQ(clients[0]->gps->MessagesStrs.size(), 1u);
+    EXPECT_EQ(clients[0]->gps->MessagesStrs[0].message, "No seat");
+    EXPECT_TRUE(clients[1]->gps->MessagesStrs.empty());
+  }
+  // Key 2 moves him to seat 1 everywhere.
+  Tap(0, engine::KeyCode::Alpha2);
+  ExpectSeats({0, Id(0)}, "moved by key 2");
 }
 
 TEST_F(VehicleRoom, ADestructionOnlyFromTheOwner) {
