@@ -13,6 +13,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/modes/BattleModes.h"
+#include "game/actors/vehicles/VehicleLinks.h"
 #include "game/combat/CombatLinks.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
@@ -87,6 +88,7 @@ void AssembleClient() {
   InstallPlayerLinks();
   InstallBattleLinks();
   InstallBattleModes();
+  InstallVehicles();
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallUiBattleLinks();

@@ -2,7 +2,10 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
+#include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleTransports.h"
+#include "game/world/WorldHolderScript.h"
 #include "game/player/PlayerLinks.h"
 
 namespace vexel {
@@ -32,18 +35,38 @@ class BattleHubAdapter : public BattleHubHost {
   }
   bool Drives(int32_t actor, int32_t playerId) const override { return bcs_.Drives(actor, playerId); }
   int32_t PlayerTeam(int32_t playerId) const override { return bcs_.PlayerTeam(playerId); }
-  // Mode objects and world tables come with their modes.
-  bool HasDominatingPoint(int32_t) const override { return false; }
-  bool InsideDominatingPoint(int32_t, int32_t) const override { return false; }
-  void ChangeDominatingPointState(int32_t, int32_t, int32_t) override {}
-  bool HasFlag(int32_t) const override { return false; }
-  void ChangeFlagState(int32_t, int32_t, int32_t) override {}
+  // The mode's objects answer through the bound mode controller.
+  bool HasDominatingPoint(int32_t pointId) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->HasDominatingPoint(pointId);
+  }
+  bool InsideDominatingPoint(int32_t actor, int32_t pointId) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->InsideDominatingPoint(actor, pointId);
+  }
+  void ChangeDominatingPointState(int32_t pointId, int32_t team, int32_t actor) override {
+    if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ChangeDominatingPointState(pointId, team, actor);
+  }
+  bool HasFlag(int32_t team) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->HasFlag(team);
+  }
+  void ChangeFlagState(int32_t team, int32_t state, int32_t playerId) override {
+    if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ChangeFlagState(team, state, playerId);
+  }
   std::vector<float>& monsterLastDieTime() override { return monsterLastDieTime_; }
-  std::vector<float>& transportLastDieTime() override { return transportLastDieTime_; }
+  // The map holder keeps the vehicles' death times; the vehicles answer through BattleTransports.
+  std::vector<float>& transportLastDieTime() override {
+    return Vexel::WHS ? Vexel::WHS->transportLastDieTime : transportLastDieTime_;
+  }
   bool OwnsMonsterOfSpawner(int32_t, int32_t) const override { return false; }
-  bool OwnsTransport(int32_t, int32_t) const override { return false; }
-  std::optional<float> TransportRespawnSeconds(int32_t) const override { return std::nullopt; }
-  void OrderToCreateTransport(int32_t) override {}
+  bool OwnsTransport(int32_t actor, int32_t transportId) const override {
+    return BattleTransports::current != nullptr && BattleTransports::current->Owns(actor, transportId);
+  }
+  std::optional<float> TransportRespawnSeconds(int32_t spawnerId) const override {
+    if (BattleTransports::current == nullptr) return std::nullopt;
+    return BattleTransports::current->RespawnSeconds(spawnerId);
+  }
+  void OrderToCreateTransport(int32_t spawnerId) override {
+    if (BattleTransports::current != nullptr) BattleTransports::current->OrderToCreateTransport(spawnerId);
+  }
   void ChangeItemState(int32_t, int32_t) override {}
   void SetAAParameters(const std::array<int32_t, 15>&) override {}
 

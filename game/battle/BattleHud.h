@@ -56,6 +56,9 @@ class BattleHud : public CombatHud {
   virtual void ClearMiniMapPoints() {}
   virtual void AddMiniMapPoint(const engine::Color& /*color*/, const engine::Vector3& /*position*/,
                                const std::string& /*sprite*/, bool /*blockRotation*/) {}
+  // Domination's star row: one star per point, each with its team's sprite ("star_" + team + 1).
+  virtual void ShowStars(int32_t /*count*/) {}
+  virtual void ToggleStar(int32_t /*index*/, const std::string& /*sprite*/) {}
   virtual void DisplayPoint(const engine::Vector3& /*position*/, int32_t /*templateIndex*/, int32_t /*kind*/) {}
 };
 

@@ -4,13 +4,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleTransports.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/net/NetworkObject.h"
 #include "game/net/PhotonView.h"
+#include "game/world/WorldHolderScript.h"
 #include "game/player/PlayerScript.h"
 
 namespace vexel {
@@ -104,6 +108,30 @@ void GameTypeControllerBase::BattleUpdate() {
   InternalUpdate();
   RegenerateHealth(DizuvoNetwork::time());
   if (!_warmup) LegacyUpdate();
+}
+
+void GameTypeControllerBase::TransportRespawnTick() {
+  const float now = engine::Time::time();
+  if (!(now - lastCheckTransportTime > lastCheckTransportDeltaTime) || !DizuvoNetwork::isMasterClient()) return;
+  lastCheckTransportTime = now;
+  BattleControllerScript* bcs = Controller();
+  BattleTransports* points = BattleTransports::current;
+  if (bcs == nullptr || !bcs->NO || !Vexel::WHS) return;
+  if (points == nullptr) {
+    engine::Log::MissingHook("BattleTransports", "current");
+    return;
+  }
+  std::vector<float>& lastDie = Vexel::WHS->transportLastDieTime;
+  const int32_t count = std::min<int32_t>(points->PointCount(), static_cast<int32_t>(lastDie.size()));
+  for (int32_t p = 0; p < count; ++p) {
+    if (!points->PointExists(p)) continue;
+    float& died = lastDie[static_cast<size_t>(p)];
+    if (points->Serves(p)) continue;
+    // A still-occupied mark whose vehicle is gone no longer holds.
+    if (died > now) died = 0;
+    const std::optional<float> delay = points->RespawnSeconds(p);
+    if (delay && now - died > *delay) bcs->NO->RequestToRespawnTransport(p);
+  }
 }
 
 float GameTypeControllerBase::ShoppingTime() { return _shoppingTime; }

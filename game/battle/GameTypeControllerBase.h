@@ -175,6 +175,17 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   // The local character's team change; while alive it costs a death.
   virtual void ChangePlayerTeam(int32_t newTeam);
   virtual void Precache() {}
+  // The master's vehicle respawn check of the modes: every
+  // lastCheckTransportDeltaTime seconds, each point whose vehicle is gone
+  // and whose delay has passed since its recorded death is asked for.
+  void TransportRespawnTick();
+  // The mode's objects as the battle message hub checks and changes them:
+  // flags by team, domination points by id. None outside their modes.
+  virtual bool HasFlag(int32_t /*team*/) const { return false; }
+  virtual void ChangeFlagState(int32_t /*team*/, int32_t /*state*/, int32_t /*playerId*/) {}
+  virtual bool HasDominatingPoint(int32_t /*pointId*/) const { return false; }
+  virtual bool InsideDominatingPoint(int32_t /*actor*/, int32_t /*pointId*/) const { return false; }
+  virtual void ChangeDominatingPointState(int32_t /*pointId*/, int32_t /*team*/, int32_t /*actor*/) {}
   // Where the battle camera goes with nothing to follow; null for nowhere.
   virtual engine::Transform* GetNoViewerCameraTransform();
 

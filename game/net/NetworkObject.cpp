@@ -489,9 +489,9 @@ std::vector<BattleRpc> NetworkObject::PointAndFlagRpcs() {
              if (p == 0) return flagState == int32_t(FlagState::onBase);  // a return timer ran out
              if (flagState == int32_t(FlagState::captured))
                return h.Drives(c.sender, p) && h.PlayerTeam(p) != flagTeam;
-             // A dropped flag is reported by every client once its carrier is gone.
-             return h.Drives(c.sender, p) || IsMaster(c) ||
-                    (flagState == int32_t(FlagState::dropped) && h.PlayerTeam(p) == -1);
+             // A dropped flag is reported by every client once its carrier is gone;
+             // otherwise only the named player's client speaks for him, the master included.
+             return h.Drives(c.sender, p) || (flagState == int32_t(FlagState::dropped) && h.PlayerTeam(p) == -1);
            },
        .admitWhat = "the carrier's client",
        .call = [&h](const ValueArray& a, const PhotonMessageInfo&) {

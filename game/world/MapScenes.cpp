@@ -14,6 +14,7 @@
 #include "game/net/PhotonView.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/MapSceneRecord.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/WorldHolderScript.h"
@@ -92,6 +93,12 @@ void BuildMapScene(const MapSceneRecord& record) {
         view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
         auto& point = object.AddComponent<RespLootPoint>();
         view.ObservedComponents.emplace_back(&point);
+        break;
+      }
+      case MapSceneKind::flag:
+      case MapSceneKind::dominatingPoint: {
+        // The mode that plays them reads the flag's team, the point's number.
+        object.AddComponent<MapItemProps>().id = o.id;
         break;
       }
       default:

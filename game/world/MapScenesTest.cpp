@@ -14,6 +14,7 @@
 #include "game/app/Vexel.h"
 #include "game/net/PhotonView.h"
 #include "game/world/MapSceneRecord.h"
+#include "game/world/MapItemProps.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/WorldHolderScript.h"
 
@@ -60,7 +61,11 @@ TEST(MapScenes, TheRegisteredSceneHoldsTheRecordsObjects) {
   EXPECT_EQ(respawns[0]->transform().position(), engine::Vector3(4, 4, 4));
   EXPECT_NEAR(respawns[0]->transform().eulerAngles().y, 90.0f, 1e-3f);
   EXPECT_EQ(engine::SceneObject::FindGameObjectsWithTag("RespawnRed").size(), 1u);
-  EXPECT_EQ(engine::SceneObject::FindGameObjectsWithTag("Flag").size(), 1u);
+  // A flag carries its team for the mode that plays it.
+  const auto flags = engine::SceneObject::FindGameObjectsWithTag("Flag");
+  ASSERT_EQ(flags.size(), 1u);
+  ASSERT_NE(flags[0]->GetComponent<MapItemProps>(), nullptr);
+  EXPECT_EQ(flags[0]->GetComponent<MapItemProps>()->id, 1);
   // The loot point is a scene view every client numbers alike.
   auto loot = engine::SceneObject::FindGameObjectsWithTag("Loot");
   ASSERT_EQ(loot.size(), 1u);

@@ -10,8 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
-#include "game/actors/MonsterRespawnScript.h"
-#include "game/actors/TransportRespawnScript.h"
+#include "game/world/MapSpawnPoints.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerMapBytes.h"
@@ -103,8 +102,8 @@ void WorldHolderScript::Start() {
       camera->SetPositionAndRotation(battleCameraPos->position(), battleCameraPos->rotation());
   }
 
-  monsterRespawnS = CollectSpawnPoints<MonsterRespawnScript>();
-  transportRespawnS = CollectSpawnPoints<TransportRespawnScript>();
+  monsterRespawnS = CollectSpawnPoints<MonsterRespawnBase>();
+  transportRespawnS = CollectSpawnPoints<TransportRespawnBase>();
 
   const std::vector<uint8_t>* bytes = ServerMapBytes::Get();
   if (!Vexel::OH || !bytes) return;  // the scene's own content stands
@@ -266,7 +265,7 @@ void WorldHolderScript::MoveTransportRespawn(int x, int y, int z, int newX, int 
   int i = FirstLiveAt(transportRespawnS, x, y, z);
   if (i < 0) return;
   engine::Log::Info(engine::Format("Found trigger: {0}", i));
-  TransportRespawnScript* entry = transportRespawnS[static_cast<size_t>(i)].get();
+  TransportRespawnBase* entry = transportRespawnS[static_cast<size_t>(i)].get();
   entry->x = newX;
   entry->y = newY;
   entry->z = newZ;

@@ -20,8 +20,8 @@ namespace vexel {
 
 class CubeGenAssets;
 class MapItemProps;
-class MonsterRespawnScript;
-class TransportRespawnScript;
+class MonsterRespawnBase;
+class TransportRespawnBase;
 class TriggerScript;
 class WorldCubes;
 
@@ -52,9 +52,9 @@ class WorldHolderScript : public engine::Behaviour {
   // Registries; the index is the entry's id. The trigger registry is filled by
   // nobody and absent in a running battle.
   std::optional<std::vector<engine::Ref<TriggerScript>>> triggerS;
-  std::vector<engine::Ref<MonsterRespawnScript>> monsterRespawnS;
+  std::vector<engine::Ref<MonsterRespawnBase>> monsterRespawnS;
   std::vector<float> monsterLastDieTime;
-  std::vector<engine::Ref<TransportRespawnScript>> transportRespawnS;
+  std::vector<engine::Ref<TransportRespawnBase>> transportRespawnS;
   std::vector<float> transportLastDieTime = std::vector<float>(1024, 0.0f);
 
   void Awake() override;

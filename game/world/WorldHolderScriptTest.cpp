@@ -4,8 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
-#include "game/actors/MonsterRespawnScript.h"
-#include "game/actors/TransportRespawnScript.h"
+#include "game/world/MapSpawnPoints.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerMapBytes.h"
@@ -135,9 +134,9 @@ TEST_F(WorldHolder, StartBuildsTheWorldFromTheDownloadedMap) {
   battle.camera = &camera.transform();
   engine::SceneObject& pose = world.Spawn("pose");
   pose.transform().SetPositionAndRotation({1, 50, 2}, engine::Quaternion::Euler(30, 90, 0));
-  world.Spawn("monster b").AddComponent<MonsterRespawnScript>().x = 9;
-  world.Spawn("monster a").AddComponent<MonsterRespawnScript>().x = 4;
-  world.Spawn("vehicle").AddComponent<TransportRespawnScript>();
+  world.Spawn("monster b").AddComponent<MonsterRespawnBase>().x = 9;
+  world.Spawn("monster a").AddComponent<MonsterRespawnBase>().x = 4;
+  world.Spawn("vehicle").AddComponent<TransportRespawnBase>();
 
   WorldHolderScript& holder = Holder();
   holder.ASS = testing::MakeAssets();
@@ -310,12 +309,12 @@ TEST_F(WorldHolder, ItemAndAreaLookups) {
 TEST_F(WorldHolder, RegistriesAreBoundsCheckedAndReuseFreeSlots) {
   WorldHolderScript& holder = Holder();
   engine::SceneObject& v1 = world.Spawn("v1");
-  auto& t1 = v1.AddComponent<TransportRespawnScript>();
+  auto& t1 = v1.AddComponent<TransportRespawnBase>();
   t1.x = 1;
   t1.y = 2;
   t1.z = 3;
   engine::SceneObject& v2 = world.Spawn("v2");
-  v2.AddComponent<TransportRespawnScript>();
+  v2.AddComponent<TransportRespawnBase>();
   holder.transportRespawnS = {&t1, nullptr};
 
   EXPECT_EQ(holder.GetTransportRespawnId(1, 2, 3), 0);
@@ -351,7 +350,7 @@ TEST_F(WorldHolder, RegistriesAreBoundsCheckedAndReuseFreeSlots) {
 
 TEST_F(WorldHolder, MoveTransportRespawn) {
   WorldHolderScript& holder = Holder();
-  auto& t = world.Spawn("v").AddComponent<TransportRespawnScript>();
+  auto& t = world.Spawn("v").AddComponent<TransportRespawnBase>();
   t.x = 1;
   holder.transportRespawnS = {&t};
   engine::LogCapture log;

@@ -5,7 +5,9 @@
 #include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BunnyHopController.h"
+#include "game/battle/modes/CaptureTheFlagController.h"
 #include "game/battle/modes/ClanWar.h"
+#include "game/battle/modes/DominatingController.h"
 #include "game/battle/modes/DuelController.h"
 #include "game/battle/modes/GunGameController.h"
 #include "game/battle/modes/KnivesController.h"
@@ -38,6 +40,8 @@ GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType
     case GameType::bomb: return Add<BombController>(host);
     case GameType::clanwarBomb: return Add<GTClanWar>(host);
     case GameType::clanwarBlitz: return Add<ClanWarBlitz>(host);
+    case GameType::captureTheFlag: return Add<CaptureTheFlagController>(host);
+    case GameType::dominating: return Add<DominatingController>(host);
     default: return nullptr;  // the base rules
   }
 }

@@ -34,6 +34,8 @@ void ShooterController::LegacyUpdate() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || bcs->process() != GameProcess::game) return;
   UpdateHUD();
+  // The master keeps the map's vehicles in play (the gun game too).
+  TransportRespawnTick();
   if (!bcs->ps) return;
   if (engine::Time::realtimeSinceStartupAsDouble() > bcs->gameEndTime() && bcs->gameType != GameType::gungame) {
     engine::Log::Info("Time is out. End game");

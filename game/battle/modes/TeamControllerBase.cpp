@@ -1,13 +1,18 @@
 #include "game/battle/modes/TeamControllerBase.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "game/app/AuxFunc.h"
+#include "game/player/PlayerMoveLinks.h"
+#include "game/player/PlayerScript.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/ModeSteps.h"
 #include "game/net/DizuvoNetwork.h"
@@ -78,6 +83,39 @@ engine::Transform* TeamControllerBase::findSpawnPos(int32_t team) {
     return nullptr;
   }
   return &list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))]->transform();
+}
+
+int32_t TeamControllerBase::DrawTeamByScore() {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr) return 0;
+  const SpawnList* lists[] = {&respawnsRed, &respawnsBlue, &respawnsGreen, &respawnsYellow};
+  std::array<int, 4> weights{};
+  for (size_t i = 0; i < weights.size(); ++i) {
+    if (Alive(*lists[i]).empty()) {
+      if (i == 3) break;
+      continue;
+    }
+    weights[i] = bcs->_teamScore[i] + 1;
+  }
+  return AuxFunc::RandomSelectWithChance(weights);
+}
+
+PlayerScript* TeamControllerBase::EnterTeamAt(int32_t team, engine::Transform* place) {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr) return nullptr;
+  PlayerScript* me = CreateLocalPlayerAt(*bcs, place);
+  if (me == nullptr) return nullptr;
+  me->SetTeam(team);
+  me->ShowMyTeam();
+  bcs->set_gameProcess(GameProcess::game);
+  if (engine::Time::realtimeSinceStartupAsDouble() > bcs->gameEndTime()) {
+    bcs->set_gameProcess(GameProcess::end);
+    bcs->set_viewer(nullptr);
+    me->_paused = true;
+    if (me->isDriveTransport && me->transportToDriveScript != nullptr)
+      me->transportToDriveScript->ExitDrive(me->onlineId);
+  }
+  return me;
 }
 
 int32_t TeamControllerBase::RatingPlace() {

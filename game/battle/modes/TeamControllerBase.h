@@ -39,6 +39,12 @@ class TeamControllerBase : public RoundGameType {
   // Red for team 0, blue for any other; the "Respawn" points when that one is empty.
   std::vector<engine::SceneObject*> TeamList(int32_t team);
   static std::vector<engine::SceneObject*> Alive(const SpawnList& list);
+  // Team -1 drawn by the team scores, the team with fewer points the likelier;
+  // green and yellow take part while their spawn lists have points.
+  int32_t DrawTeamByScore();
+  // The local player created at `place` in team `team`, the match phase set;
+  // once the match time is over he enters paused and leaves any vehicle.
+  PlayerScript* EnterTeamAt(int32_t team, engine::Transform* place);
 };
 
 }  // namespace vexel

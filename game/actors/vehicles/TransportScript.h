@@ -1,0 +1,113 @@
+#pragma once
+// The networked part every vehicle and turret shares: the seat table and its
+// protocol (the master decides, every client applies), health kept by the
+// view's owner, damage passed on to the occupants, the destruction, and the
+// seat table for clients that see the vehicle later.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
+#include "engine/value/Value.h"
+#include "game/app/pawn/DamageMessage.h"
+#include "game/net/NetComponent.h"
+#include "game/net/RpcMethods.h"
+#include "game/player/PlayerMoveLinks.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+}  // namespace engine
+
+namespace vexel {
+
+class PlayerScript;
+
+class TransportScript : public Photon::NetComponent, public IRpcReceiver, public PlayerVehicle {
+ public:
+  // The number of the spawn point that made it (its index in the map's list); -1 for none.
+  int32_t transportId_ = -1;
+  int32_t transportType = 0, transportOwner = 0;
+  float transportHealth = 0;
+  int32_t maxDrivers = 1;
+  std::vector<engine::Ref<engine::SceneObject>> driversGO;
+  std::vector<int32_t> driversId;  // 0: a free seat
+  std::vector<engine::Ref<engine::Transform>> driverTransform;
+  std::vector<engine::Vector3> driverExitVector;
+  std::vector<bool> canUseOwnWeapon, hidesDriver;
+  float defenceRate = 3;
+  int32_t initMaxHealth = 100;
+  int32_t pointsForKillMe = 30;
+  bool initialized = false, isDead = false;
+
+  int32_t health();
+  void set_health(int32_t value);
+  int32_t maxHealth();
+
+  // PlayerVehicle.
+  int32_t transportId() const override { return transportId_; }
+  bool driverIsHidden(int32_t seat) const override;
+  bool driverCanUseOwnWeapon(int32_t seat) const override;
+  engine::Transform* GetDriveTransform(int32_t seat) override;
+  void ExitDrive(int32_t playerId) override;
+
+  void Init();
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Senders; each runs its handler directly outside a room.
+  void TryToDrive(int32_t playerId);
+  void GetInTransport(int32_t playerId, int32_t place);
+  void TryChangePlace(int32_t oldPlace, int32_t newPlace);
+  void ChangePlace(int32_t oldPlace, int32_t newPlace, int32_t playerId);
+  void SendNoPlaceToDrive(int32_t playerId);
+  void SendMeParams();
+  // Also reached by the call by name "ApplyDamage".
+  void ApplyDamage(const DamageMessage& dm);
+  void Die(int32_t idKiller, int32_t myPoints);
+  // From the spawn point that made it, by name.
+  void SetRespawnNum(const engine::Value& id);
+  void ExitAll();
+  void ClearEmptyDrivers();
+  // The local player's seat, or -1.
+  int32_t LocalSeat() const;
+  // How near the local player must stand for the use key to ask for a seat.
+  static constexpr float kUseDistance = 3;
+
+  // Handlers.
+  void _TryToDrive(int32_t playerId, const PhotonMessageInfo& info);
+  void _GetInTransport(int32_t playerId, int32_t place, const PhotonMessageInfo& info);
+  void _TryChangePlace(int32_t oldPlace, int32_t newPlace, const PhotonMessageInfo& info);
+  void _ChangePlace(int32_t oldPlace, int32_t newPlace, int32_t playerId, const PhotonMessageInfo& info);
+  void _SendNoPlaceToDrive(int32_t playerId, const PhotonMessageInfo& info);
+  void _ExitDrive(int32_t playerId, const PhotonMessageInfo& info);
+  void _SendMeParams(const PhotonMessageInfo& info);
+  void _HereAreMyParams(int32_t id, int32_t owner, float healthValue, const engine::IntArray& drivers,
+                        const PhotonMessageInfo& info);
+  void _ApplyDamage(int16_t damage, int32_t idKiller, int32_t team, int16_t weaponType, const PhotonMessageInfo& info);
+  void _Die(int32_t idKiller, int32_t myPoints, const PhotonMessageInfo& info);
+  const RpcMethodTable& RpcMethods() const override;
+
+ protected:
+  virtual void TransportInit() {}
+  virtual void TransportDrive(int32_t /*seat*/) {}
+  virtual void TransportUpdate(int32_t /*seat*/) {}
+
+ private:
+  // Runs the handler here outside a room, else sends it on the view.
+  void Send(const std::string& name, bool toMaster, const engine::ValueArray& args);
+  bool Seat(int32_t place) const { return place >= 0 && place < maxDrivers && static_cast<size_t>(place) < driversId.size(); }
+  bool FromMaster(const PhotonMessageInfo& info) const;
+  bool FromOwner(const PhotonMessageInfo& info) const;
+  bool Drives(const PhotonMessageInfo& info, int32_t playerId) const;
+  void Refuse(const std::string& name, const PhotonMessageInfo& info, const std::string& why) const;
+  engine::Routine DestroyLater();
+  void SeatKeys(int32_t seat);
+
+  int32_t _health = 0, _maxHealth = 0;
+  float nextNetSend_ = 0, nextClear_ = 0;
+  ENGINE_MESSAGES(TransportScript)
+};
+
+}  // namespace vexel

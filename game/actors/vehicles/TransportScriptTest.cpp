@@ -1,0 +1,253 @@
+// A two-seat vehicle on two clients of the in-process room (player 0 on the
+// master, player 1 on the other): the master's seat choice, the seat table
+// everywhere, forged seat messages, damage kept by the owner and passed on
+// reduced, and the destruction credited to the destroyer's client.
+#include <gtest/gtest.h>
+
+#include "engine/core/MessagesTable.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "game/actors/vehicles/TransportRespawnScript.h"
+#include "game/actors/vehicles/TransportScript.h"
+#include "game/actors/vehicles/VehicleLinks.h"
+#include "game/battle/BattleTransports.h"
+#include "game/battle/modes/testing/TeamRoom.h"
+#include "game/net/PhotonView.h"
+#include "game/world/WorldHolderScript.h"
+
+namespace vexel {
+namespace {
+
+using engine::Value;
+using engine::Vector3;
+using testing::ModeClient;
+
+constexpr int32_t kVehicleView = 900;
+
+// The damage each character's copy is handed by name.
+struct DamageProbe : engine::Behaviour {
+  std::vector<int16_t> hits;
+  void ApplyDamage(const DamageMessage& dm) { hits.push_back(dm.damage); }
+  ENGINE_MESSAGES_INLINE(DamageProbe, ApplyDamage)
+};
+
+// The same room object on every client: a scene view, so the master owns it.
+void VehicleMap(ModeClient& c) {
+  auto& car = c.world.Spawn("car");
+  car.set_tag("Transport");
+  car.transform().set_position({0, 0, 20});
+  auto& view = car.AddComponent<PhotonView>();
+  view.set_viewID(kVehicleView);
+  auto& vehicle = car.AddComponent<TransportScript>();
+  view.ObservedComponents.emplace_back(&vehicle);
+  vehicle.maxDrivers = 2;
+  vehicle.initMaxHealth = 50;
+  vehicle.driverExitVector = {{2, 0, 0}, {-2, 0, 0}};
+  c.world.Spawn("body", &car.transform());
+}
+
+class VehicleRoom : public testing::TeamRoom<GameTypeControllerBase> {
+ protected:
+  void SetUp() override {
+    Start(2, GameType::shooter, VehicleMap);
+    for (auto& mine : characters)
+      for (PlayerScript* c : mine) c->gameObject().AddComponent<DamageProbe>();
+    Run(0.2f);
+  }
+  TransportScript& Car(size_t client) {
+    clients[client]->MakeCurrent();
+    return *engine::SceneObject::FindWithTag("Transport")->GetComponent<TransportScript>();
+  }
+  int32_t Id(int p) { return characters[0][static_cast<size_t>(p)]->onlineId; }
+  void Forge(size_t client, const std::string& name, const engine::ValueArray& args) {
+    Use(client);
+    Car(client).photonView()->RPC(name, PhotonTargets::All, args);
+    Run(0.1f);
+  }
+  void ExpectSeats(const std::vector<int32_t>& seats, const char* step) {
+    for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(Car(i).driversId, seats) << step << " on client " << i;
+  }
+  // A key pressed for a frame and released on one client's keyboard.
+  void Tap(size_t client, engine::KeyCode key) {
+    Use(client);
+    engine::Input::System().PressKey(key);
+    Run(0.1f);
+    Use(client);
+    engine::Input::System().ReleaseKey(key);
+    Run(0.1f);
+  }
+  void Hit(size_t client, int attacker, int16_t damage) {
+    Use(client);
+    DamageMessage dm;
+    dm.damage = damage;
+    dm.id_killer = Id(attacker);
+    Car(client).ApplyDamage(dm);
+    Run(0.1f);
+  }
+};
+
+TEST_F(VehicleRoom, TwoRequestsAtOnceGetTwoSeatsAndForgedSeatMessagesAreDropped) {
+  // Both ask in the same frame: the master seats them in the order the requests arrive.
+  Use(1);
+  Car(1).TryToDrive(Id(1));
+  Use(0);
+  Car(0).TryToDrive(Id(0));
+  Run(0.2f);
+  const std::vector<int32_t> seated = Car(0).driversId;
+  ASSERT_EQ(seated.size(), 2u);
+  EXPECT_TRUE((seated == std::vector<int32_t>{Id(1), Id(0)}) || (seated == std::vector<int32_t>{Id(0), Id(1)}));
+  ExpectSeats(seated, "seated");
+  for (size_t i = 0; i < clients.size(); ++i)
+    for (PlayerScript* c : characters[i]) EXPECT_TRUE(c->isDriveTransport) << i;
+  // A third request finds no seat; only the asker's client says so.
+  Use(1);
+  Car(1).TryToDrive(Id(1));
+  Run(0.2f);
+  ExpectSeats(seated, "no third seat");
+
+  // Player 1 gets out on his own client: the seat is free everywhere and he stands by the exit.
+  Use(1);
+  characters[1][1]->transportToDriveScript->ExitDrive(Id(1));
+  Run(0.2f);
+  std::vector<int32_t> left = seated;
+  for (int32_t& id : left)
+    if (id == Id(1)) id = 0;
+  ExpectSeats(left, "left");
+  EXPECT_FALSE(characters[0][1]->isDriveTransport);
+
+  // Seat decisions come from the master only, exits from the occupant's
+  // client (the forger's own copy takes his word; the others do not).
+  Forge(1, "_ExitDrive", {Value(Id(0))});
+  Forge(1, "_GetInTransport", {Value(Id(1)), Value(1)});
+  Forge(1, "_ChangePlace", {Value(0), Value(1), Value(Id(0))});
+  Forge(1, "_TryToDrive", {Value(Id(0))});
+  EXPECT_EQ(Car(0).driversId, left);
+}
+
+TEST_F(VehicleRoom, TheOwnerKeepsHealthOccupantsTakeAThirdTheDestroyerIsCredited) {
+  Use(0);
+  Car(0).TryToDrive(Id(0));
+  Run(0.2f);
+  ASSERT_EQ(Car(1).driversId[0], Id(0));
+  // Player 1 hits for 10: the owner (the master) loses 10, the occupant's copy takes 3.
+  Hit(1, 1, 10);
+  EXPECT_EQ(Car(0).health(), 40);
+  EXPECT_EQ(Car(1).health(), 50) << "only the owner keeps health";
+  EXPECT_EQ(characters[1][0]->GetComponent<DamageProbe>()->hits, std::vector<int16_t>{3});
+  // A hit claimed for another client's player changes nothing.
+  Forge(1, "_ApplyDamage", {Value(int16_t(40)), Value(Id(0)), Value(0), Value(int16_t(0))});
+  EXPECT_EQ(Car(0).health(), 40);
+
+  Hit(1, 1, 40);
+  for (size_t i = 0; i < clients.size(); ++i) {
+    EXPECT_TRUE(Car(i).isDead) << i;
+    EXPECT_EQ(Car(i).driversId, (std::vector<int32_t>{0, 0})) << "thrown out on " << i;
+    EXPECT_EQ(clients[i]->bcs->bonusCounters.Get(BonusVariableType::transportKilled), i == 1 ? 1 : 0) << i;
+  }
+  // Hits on the wreck do nothing.
+  Hit(1, 1, 10);
+  EXPECT_EQ(Car(0).health(), 0);
+}
+
+TEST_F(VehicleRoom, TheUseKeyAsksForASeatNumberKeysForAnotherOne) {
+  LocalizeUtils::load("header\nno_place_to_drive;No seat\n");
+  // Player 0 walks up and presses the use key: the lowest free seat.
+  Place(0, {1, 0, 20});
+  Tap(0, engine::KeyCode::E);
+  Run(0.1f);
+  ExpectSeats({Id(0), 0}, "by the use key");
+  // Key 3 names a seat the car lacks, key 1 his own: no place, on his client only.
+  for (auto key : {engine::KeyCode::Alpha3, engine::KeyCode::Alpha1}) {
+    clients[0]->gps->MessagesStrs.clear();
+    clients[1]->gps->MessagesStrs.clear();
+    Tap(0, key);
+    ASSERT_EQ(clients[0]->gps->MessagesStrs.size(), 1u);
+    EXPECT_EQ(clients[0]->gps->MessagesStrs[0].message, "No seat");
+    EXPECT_TRUE(clients[1]->gps->MessagesStrs.empty());
+  }
+  // Key 2 moves him to seat 1 everywhere.
+  Tap(0, engine::KeyCode::Alpha2);
+  ExpectSeats({0, Id(0)}, "moved by key 2");
+}
+
+TEST_F(VehicleRoom, ADestructionOnlyFromTheOwner) {
+  Forge(1, "_Die", {Value(Id(1)), Value(30)});
+  EXPECT_FALSE(Car(0).isDead);
+  EXPECT_EQ(clients[1]->bcs->bonusCounters.Get(BonusVariableType::transportKilled), 1) << "the forger's own copy";
+  EXPECT_EQ(clients[0]->bcs->bonusCounters.Get(BonusVariableType::transportKilled), 0);
+}
+
+TEST(TransportRespawnScript, ARespawnChoiceOutsideTheTableIsNever) {
+  engine::testing::World world;
+  engine::LogCapture log;
+  auto& point = world.Spawn("point").AddComponent<TransportRespawnScript>();
+  struct Case {
+    int32_t choice;
+    double seconds;
+  };
+  for (const Case& c : {Case{0, 10}, Case{6, 1800}, Case{7, 99999999}, Case{8, 99999999}, Case{-1, 99999999}}) {
+    point.respawnTime = c.choice;
+    EXPECT_EQ(point.RespawnSeconds(), static_cast<float>(c.seconds)) << c.choice;
+  }
+  EXPECT_TRUE(log.Contains("respawn choice 8"));
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+// The master's respawn check over a map with one spawn point, no vehicle
+// template (so each creation order only says so in the log).
+class RespawnCheck : public testing::TeamRoom<GameTypeControllerBase> {
+ protected:
+  static void PointMap(ModeClient& c) {
+    c.world.Spawn("holder").AddComponent<WorldHolderScript>();
+    auto& point = c.world.Spawn("vehicle spawn").AddComponent<TransportRespawnScript>();
+    point.respawnTime = 0;  // 10 s
+    auto& car = c.world.Spawn("car");
+    car.set_tag("Transport");
+    car.AddComponent<PhotonView>().set_viewID(kVehicleView);
+    car.AddComponent<TransportScript>().transportId_ = 0;
+  }
+  void SetUp() override {
+    InstallVehicles();
+    Start(1, GameType::shooter, PointMap);
+    Use(0);
+    ASSERT_TRUE(Vexel::WHS);
+    ASSERT_EQ(Vexel::WHS->transportRespawnS.size(), 1u);
+  }
+  void TearDown() override {
+    BattleTransports::current = nullptr;
+    TeamRoom::TearDown();
+  }
+  // Ticks every frame for `seconds`; how many creation orders they led to.
+  int Orders() const {
+    int n = 0;
+    for (const engine::LogEntry& e : log.entries()) n += e.message.find("No vehicle template") != std::string::npos ? 1 : 0;
+    return n;
+  }
+  int Ticks(float seconds) {
+    const int before = Orders();
+    for (int f = 0; f < static_cast<int>(seconds / 0.1f); ++f) {
+      Run(0.1f);
+      Use(0);
+      modes[0]->TransportRespawnTick();
+    }
+    return Orders() - before;
+  }
+};
+
+TEST_F(RespawnCheck, AServedPointIsNeverAskedForAGoneOneAfterItsDelaySinceTheDeath) {
+  EXPECT_EQ(Ticks(15), 0) << "the point's vehicle exists";
+  // The vehicle dies and goes: the delay runs from the death, not from the start.
+  Use(0);
+  clients[0]->bcs->NO->TransportDead(0);
+  engine::Object::Destroy(engine::SceneObject::FindWithTag("Transport"));
+  EXPECT_EQ(Ticks(9), 0) << "within ten seconds of the death";
+  EXPECT_EQ(Ticks(3), 1) << "once ten seconds have passed (ticks come every 2 s)";
+}
+
+}  // namespace
+}  // namespace vexel

@@ -1,0 +1,61 @@
+#include "game/actors/vehicles/VehicleLinks.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/actors/vehicles/TransportRespawnScript.h"
+#include "game/actors/vehicles/TransportScript.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleTransports.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonView.h"
+#include "game/world/WorldHolderScript.h"
+
+namespace vexel {
+
+namespace {
+
+// The map holder's list of points, by index; vehicles by the number they carry.
+class MapTransports final : public BattleTransports {
+ public:
+  int32_t PointCount() const override {
+    return Vexel::WHS ? static_cast<int32_t>(Vexel::WHS->transportRespawnS.size()) : 0;
+  }
+  bool PointExists(int32_t index) const override { return Point(index) != nullptr; }
+  std::optional<float> RespawnSeconds(int32_t index) const override {
+    const TransportRespawnScript* p = Point(index);
+    if (p == nullptr) return std::nullopt;
+    return p->RespawnSeconds();
+  }
+  bool Serves(int32_t index) const override { return Vehicle(index) != nullptr; }
+  bool Owns(int32_t actor, int32_t index) const override {
+    TransportScript* v = Vehicle(index);
+    PhotonView* view = v != nullptr ? v->photonView() : nullptr;
+    if (view == nullptr) return false;
+    // A room object is owned by the master.
+    if (view->OwnerActorNr() == 0) return DizuvoNetwork::masterClient() && DizuvoNetwork::masterClient()->ID() == actor;
+    return view->OwnerActorNr() == actor;
+  }
+  void OrderToCreateTransport(int32_t index) override {
+    if (TransportRespawnScript* p = Point(index)) p->OrderToCreateTransport(index);
+  }
+
+ private:
+  static TransportRespawnScript* Point(int32_t index) {
+    if (!Vexel::WHS || index < 0 || static_cast<size_t>(index) >= Vexel::WHS->transportRespawnS.size()) return nullptr;
+    return dynamic_cast<TransportRespawnScript*>(Vexel::WHS->transportRespawnS[static_cast<size_t>(index)].get());
+  }
+  static TransportScript* Vehicle(int32_t index) {
+    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Transport"))
+      if (auto* v = o->GetComponent<TransportScript>(); v != nullptr && !v->isDead && v->transportId_ == index)
+        return v;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+void InstallVehicles() {
+  static MapTransports transports;
+  BattleTransports::current = &transports;
+}
+
+}  // namespace vexel

@@ -1,0 +1,9 @@
+#pragma once
+// Installs the vehicles' side of the battle: the map's spawn points and the
+// vehicles as the respawn ticks and the message hub see them.
+
+namespace vexel {
+
+void InstallVehicles();
+
+}  // namespace vexel

@@ -1,0 +1,118 @@
+#include "game/battle/modes/CaptureTheFlagController.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Random.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/FlagScript.h"
+#include "game/net/NetworkObject.h"
+#include "game/world/MapItemProps.h"
+
+namespace vexel {
+
+void CaptureTheFlagController::BeginGame() {
+  TeamControllerBase::BeginGame();
+  FillSpawnLists();
+  CheckFlagsLoaded();
+  if (hud != nullptr) hud->SetTimerVisible(true);
+  // The team choice enters the local player.
+  auto& open = BattleControllerScript::links().findAndOpenMenu;
+  if (BattleControllerScript::HasLink(open, "findAndOpenMenu")) open("start_teams");
+}
+
+bool CaptureTheFlagController::CheckFlagsLoaded() {
+  if (!flags.empty()) return true;
+  for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Flag")) {
+    auto* f = o->GetComponent<FlagScript>();
+    if (f == nullptr) {
+      const auto* props = o->GetComponent<MapItemProps>();
+      const int32_t team = props != nullptr ? props->id : 0;
+      if (team < 0 || team > 1) {
+        engine::Log::Error("Flag of team " + std::to_string(team) + " skipped");
+        continue;
+      }
+      f = &FlagScript::Attach(*o, team);
+    }
+    flags.emplace_back(f);
+  }
+  return !flags.empty();
+}
+
+FlagScript* CaptureTheFlagController::FlagOf(int32_t team) const {
+  for (const auto& f : flags)
+    if (f && f->team == team) return f.get();
+  return nullptr;
+}
+
+bool CaptureTheFlagController::HasFlag(int32_t team) const { return FlagOf(team) != nullptr; }
+
+void CaptureTheFlagController::ChangeFlagState(int32_t team, int32_t state, int32_t playerId) {
+  for (const auto& f : flags)
+    if (f) f->ChangeFlagState(team, state, playerId);
+}
+
+void CaptureTheFlagController::EnterGame(int32_t team) {
+  TeamControllerBase::EnterGame(team);
+  if (team == -1) team = DrawTeamByScore();
+  std::vector<engine::SceneObject*> list =
+      engine::SceneObject::FindGameObjectsWithTag(team == 0 ? "RespawnRed" : "RespawnBlue");
+  engine::Transform* place =
+      list.empty() ? nullptr
+                   : &list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))]->transform();
+  EnterTeamAt(team, place);
+}
+
+void CaptureTheFlagController::FlagCaptured(int32_t playerId, int32_t team, int32_t /*losingTeam*/) {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr || team < 0 || team > 3) return;
+  // A capture counts once, for the carrier who just brought a rival flag
+  // home, and only while his own flag is there.
+  FlagScript* own = FlagOf(team);
+  if (own != nullptr && own->flagState.state != FlagState::onBase) {
+    engine::Log::Warning("Capture by " + std::to_string(playerId) + " while the own flag is away ignored");
+    return;
+  }
+  bool credited = false;
+  for (const auto& f : flags)
+    if (f && f->team != team && f->TakeCapture(playerId)) credited = true;
+  if (!credited) {
+    engine::Log::Warning("Capture by " + std::to_string(playerId) + " without a flag brought home ignored");
+    return;
+  }
+  bcs->_teamScore[static_cast<size_t>(team)] += 1;
+  engine::Log::Info("Flag captured by " + std::to_string(playerId) + " for team " + std::to_string(team));
+}
+
+void CaptureTheFlagController::PlayerBecomeDead(PlayerScript& character) {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr || bcs->ps.get() != &character || !bcs->NO) return;
+  if (FlagScript* f = FlagScript::CarriedBy(character.onlineId))
+    bcs->NO->ChangeFlagState(f->team, NetworkObject::FlagState::dropped, character.onlineId);
+}
+
+void CaptureTheFlagController::LocalPlayerRespawn() {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr || !bcs->ps || !bcs->NO) return;
+  if (FlagScript* f = FlagScript::CarriedBy(bcs->ps->onlineId))
+    bcs->NO->ChangeFlagState(f->team, NetworkObject::FlagState::onBase, bcs->ps->onlineId);
+}
+
+void CaptureTheFlagController::UpdateHUD() {
+  if (hud != nullptr) hud->SetTimer(SecondsLeft());
+}
+
+void CaptureTheFlagController::LegacyUpdate() {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr || bcs->process() != GameProcess::game) return;
+  UpdateHUD();
+  if (engine::Time::realtimeSinceStartup() > bcs->gameEndTime()) {
+    if (!bcs->ps) return;
+    EndGame(false, EndGameType::exit);
+    return;
+  }
+  TransportRespawnTick();
+}
+
+}  // namespace vexel
