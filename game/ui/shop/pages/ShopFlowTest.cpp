@@ -6,8 +6,10 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
+#include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "servers/backend/BackendTesting.h"
+#include "servers/backend/StoreReceipt.h"
 
 namespace vexel {
 namespace {
@@ -88,6 +90,79 @@ TEST_F(ShopFlow, AWatchedVideoGivesOneFreeGoldAndStartsASixHourWaitTheBackEndKee
   Settle();
   EXPECT_FLOAT_EQ(w.gps->playerMoney3, 11);
   EXPECT_EQ(Login()["r"][39], "11");
+}
+
+TEST_F(ShopFlow, APackBoughtForRealMoneyIsGrantedOnceForItsReportedReceipt) {
+  ModalChild* dialog = Plex2UI::FindModal(PackDialog::kName);
+  ASSERT_NE(dialog, nullptr);
+  const auto pack = PackBox::FindPack(40);
+  MenuHooks::Call(MenuHooks::hooks().setDialogPack, "setDialogPack", dialog->gameObject(), pack);
+  dialog->gameObject().SetActive(true);
+  w.world.Step();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, dialog->gameObject(), "btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{"40"});
+  EXPECT_FALSE(dialog->gameObject().activeSelf());
+
+  // A cancelled purchase reports nothing, so the pack answer finds no receipt.
+  w.is->PackAnswer(*pack);
+  Settle();
+  EXPECT_EQ(w.gps->inventarWeapons[3], 0);
+  // The store completes it: the platform reports the receipt, then asks for the pack.
+  const int id = ss->playerIdSource();
+  bool recorded = false;
+  ss->Request(903,
+              {{"object", servers::backend::SignStoreReceipt({"GPA.7", "40.pack", id}, "vexel-local-store")},
+               {"item", "40.pack"},
+               {"rp", "Android"}},
+              ServerCallback([&](const std::string& answer) { recorded = answer == "1"; }), false);
+  Settle();
+  ASSERT_TRUE(recorded);
+  for (int i = 0; i < 2; ++i) {  // the second answer finds the receipt used
+    w.is->PackAnswer(*pack);
+    Settle();
+  }
+  EXPECT_EQ(w.gps->inventarWeapons[3], 1);
+  EXPECT_EQ(w.gps->inventarItems[1], 3);
+  const nlohmann::json again = Login();
+  EXPECT_EQ(again["r"][4], "0;3;0;2") << "granted once, kept after a new login";
+}
+
+TEST_F(ShopFlow, PackDialogsLayOutEachPackAfreshAndTheStarterDialogNeedsAStarterPack) {
+  engine::LogCapture log;
+  PackBox::parse(nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}},
+                                        {{"id", 42}, {"type", 0}, {"price", 0}, {"value", "i1;5;i2;1"}}}));
+  auto& dialog = *Plex2UI::FindModal(PackDialog::kName)->gameObject().GetComponent<PackDialog>();
+  struct Shown {
+    int pack;
+    bool weapon;
+    const char* firstCount;
+  } shown[] = {{40, true, ""}, {42, false, "x5"}, {40, true, ""}};
+  for (const Shown& s : shown) {
+    dialog.info = PackBox::FindPack(s.pack);
+    dialog.gameObject().SetActive(true);
+    EXPECT_EQ(dialog.isWeapon, s.weapon) << s.pack;
+    EXPECT_EQ(dialog.cont->GetComponent<engine::ui::Table>()->enabled(), !s.weapon) << s.pack;
+    w.world.Step();  // the old icons go at the frame's end
+    ASSERT_EQ(dialog.cont->transform().children().size(), 2u) << s.pack;
+    const engine::SceneObject* count = engine::ui::testing::FindByName(*dialog.cont, "count");
+    ASSERT_NE(count, nullptr);
+    if (!s.weapon) {
+      EXPECT_EQ(count->GetComponent<engine::ui::Label>()->text(), s.firstCount);
+    }
+    dialog.gameObject().SetActive(false);
+  }
+
+  auto& starter = *Plex2UI::FindModal(StarterpackDialog::kName)->gameObject().GetComponent<StarterpackDialog>();
+  starter.gameObject().SetActive(true);
+  EXPECT_FALSE(starter.btn->activeSelf()) << "no starter pack to sell";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no starter pack"));
+  starter.gameObject().SetActive(false);
+  PackBox::parse(nlohmann::json::array({{{"id", 128}, {"type", 128}, {"price", 0}, {"value", "w5;1"}}}));
+  w.gps->registerTime = static_cast<double>(PackBox::now() - 3600);
+  starter.gameObject().SetActive(true);
+  EXPECT_TRUE(starter.btn->activeSelf());
+  EXPECT_EQ(starter.oldPriceLabel->text(), "$256");
+  EXPECT_EQ(starter.btnLabel->text(), "$128");
 }
 
 }  // namespace
