@@ -5,6 +5,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/ShopTesting.h"
@@ -15,9 +16,12 @@ namespace vexel {
 namespace {
 
 // The back end sells pack 40 (weapon 3, three of item 1) by offer 1 for 6
-// gold and by offer 2 for real money. A new player holds 1000 money and 10 gold.
+// gold and by offer 2 for real money, and two character bundles: 50 (skin 2,
+// two of item 1) and 51 (skin 3). A new player holds 1000 money and 10 gold.
 void ShopTables(nlohmann::json& f) {
-  f["service"]["pcs"] = nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}}});
+  f["service"]["pcs"] = nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}},
+                                              {{"id", 50}, {"type", 6}, {"price", 0}, {"value", "k2;1;i1;2"}},
+                                              {{"id", 51}, {"type", 6}, {"price", 0}, {"value", "k3;1"}}});
   f["service"]["offer"] = nlohmann::json::array(
       {{{"type", 4}, {"id", 1}, {"expire", "2030-01-01 00:00:00"}, {"params", "40;6;12"}},
        {{"type", 4}, {"id", 2}, {"expire", "2030-01-01 00:00:00"}, {"params", "40;0;0"}}});
@@ -27,6 +31,19 @@ struct ShopFlow : ::testing::Test, testing::ShopWorld {
   servers::backend::testing::EditedBackend local{ShopTables, "shop-client"};
   std::vector<std::string> bought;  // packs handed to the platform's store
   nlohmann::json Login() { return local.Login("mob@shop", "secret-shop").value_or(nlohmann::json()); }
+  // The store completes a purchase: the platform reports its receipt, then
+  // the catalogue asks for the pack's items.
+  void StoreCompletes(const PackInfo& pack, const std::string& order) {
+    ss->Request(903,
+                {{"object", servers::backend::SignStoreReceipt({order, std::to_string(pack.id) + ".pack", ss->playerIdSource()},
+                                                               "vexel-local-store")},
+                 {"item", std::to_string(pack.id) + ".pack"},
+                 {"rp", "Android"}},
+                ServerCallback([](const std::string&) {}), false);
+    Settle();
+    w.is->PackAnswer(pack);
+    Settle();
+  }
   void SetUp() override {
     ASSERT_TRUE(local.started());
     ASSERT_TRUE(Start(local.backend().server().Url(), servers::backend::testing::kSecret, Login()));
@@ -163,6 +180,42 @@ TEST_F(ShopFlow, PackDialogsLayOutEachPackAfreshAndTheStarterDialogNeedsAStarter
   EXPECT_TRUE(starter.btn->activeSelf());
   EXPECT_EQ(starter.oldPriceLabel->text(), "$256");
   EXPECT_EQ(starter.btnLabel->text(), "$128");
+}
+
+TEST_F(ShopFlow, ABundleBoughtForRealMoneyHidesItsCellAndTheKitsTableClosesUp) {
+  MainMenu::ShowBundles();
+  w.world.Step();
+  ASSERT_TRUE(Shown("bundle50"));
+  ASSERT_TRUE(Shown("bundle51"));
+  EXPECT_FALSE(Shown("noPacks"));
+  EXPECT_EQ(Find("bundle50/price")->GetComponent<engine::ui::Label>()->text(), "$50");
+  EXPECT_EQ(Find("bundle50/sale")->GetComponent<engine::ui::Label>()->text(), "$100");
+  EXPECT_TRUE(Shown("bundle50/content1/count")) << "x2 of item 1";
+  EXPECT_FALSE(Shown("bundle51/content0/count")) << "one skin shows no count";
+  const float secondX = Find("bundle51")->transform().localPosition().x;
+
+  ASSERT_TRUE(Click("bundle50/btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{"50"});
+  w.world.Step();
+  EXPECT_TRUE(Shown("bundle50")) << "nothing changes before the store completes";
+  StoreCompletes(*PackBox::FindPack(50), "GPA.50");
+  w.world.Step();
+  EXPECT_EQ(w.gps->playerHasSkins[2], 1);
+  EXPECT_FALSE(Shown("bundle50"));
+  EXPECT_LT(Find("bundle51")->transform().localPosition().x, secondX - 250) << "the table closed up";
+
+  // The kits page scrolls to a pack's cell.
+  auto& kits = *Find("Bundles")->GetComponent<PageKits>();
+  kits.ScrollToBundle(*PackBox::FindPack(51));
+  for (int i = 0; i < 200; ++i) w.world.Step();
+  const engine::Vector3 at = kits._scrollPanel->transform().InverseTransformPoint(Find("bundle51")->transform().position());
+  EXPECT_NEAR(kits._scrollPanel->transform().localPosition().x, 80 - at.x, 1);
+
+  StoreCompletes(*PackBox::FindPack(51), "GPA.51");
+  w.world.Step();
+  EXPECT_FALSE(Shown("bundle51"));
+  EXPECT_TRUE(Shown("noPacks"));
+  EXPECT_EQ(Login()["r"][13], "1;0;1;1") << "both skins are the player's after a new login";
 }
 
 }  // namespace

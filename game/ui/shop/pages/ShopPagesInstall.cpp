@@ -4,6 +4,8 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/PackDialog.h"
@@ -21,6 +23,11 @@ void BuildShop(engine::SceneObject& tab) {
   };
   auto& stocks = shop.GetTabByPage(EpicShopMenu::Page::Stocks)->AddComponent<PageStocks>();
   stocks._table = shop._tablesByPages[static_cast<size_t>(EpicShopMenu::Page::Stocks)];
+  engine::SceneObject& bundles = *shop.GetTabByPage(EpicShopMenu::Page::Bundles);
+  auto& kits = bundles.AddComponent<PageKits>();
+  kits._table = &table(EpicShopMenu::Page::Bundles);
+  kits._scrollPanel = kits._table->transform().parent()->gameObject().GetComponent<engine::ui::Panel>();
+  kits.noPacksLabel = &market::PlaceLabel(bundles, "noPacks", 0, 0).gameObject();
   engine::SceneObject& currency = table(EpicShopMenu::Page::Currency);
   BuildGoldCurrencyPage(currency, kCurrencyProducts);
   BuildSilverCurrencyPage(currency, kCurrencyProducts);
