@@ -8,6 +8,7 @@
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
+#include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/PageStocks.h"
 
@@ -39,6 +40,8 @@ void InstallShopPagesLinks() {
   UIRootBuilder::Register(EpicShopMenu::kName, BuildShop);
   UIRootBuilder::Register(PackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<PackDialog>(d); });
   UIRootBuilder::Register(StarterpackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<StarterpackDialog>(d); });
+  UIRootBuilder::Register(OffersPopupDialog::kName, [](engine::SceneObject& d) { OffersPopupDialog::Build(d); });
+  UIRootBuilder::Register(OfferDialogDiscount::kName, [](engine::SceneObject& d) { OfferDialogDiscount::Build(d); });
   MenuHooks::hooks().setDialogPack = [](engine::SceneObject& dialog, const std::shared_ptr<PackInfo>& pack) {
     if (auto* d = dialog.GetComponent<PackDialog>()) d->info = pack;
   };
