@@ -7,6 +7,7 @@
 #include "game/app/Localize.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
@@ -127,6 +128,52 @@ TEST_F(Offers, ThePopupWithNothingToOfferClosesAsSoonAsShown) {
   Plex2UI::FindAndOpenDialog(OffersPopupDialog::kName);
   w.world.Step();
   EXPECT_FALSE(Popup().gameObject().activeSelf());
+}
+
+TEST(CaseStockPick, TheDayOfTheMonthGivesTheShuffleCodeAndTheIndex) {
+  struct Case {
+    int day;
+    size_t packs;
+    std::uint32_t code;
+    size_t index;
+  } cases[] = {{10, 4, 2, 2}, {31, 4, 7, 3}, {1, 3, 0, 1}, {5, 1, 5, 0}};
+  for (const Case& c : cases) {
+    const auto pick = CasesStockItem::PickForDay(c.day, c.packs);
+    EXPECT_EQ(pick.code, c.code) << c.day;
+    EXPECT_EQ(pick.index, c.index) << c.day;
+  }
+  // Every player's copy of the list gives the same pack on one day.
+  std::vector<PackBox::Pack> packs;
+  for (int id = 1; id <= 4; ++id) {
+    packs.push_back(std::make_shared<PackInfo>());
+    packs.back()->id = id;
+  }
+  EXPECT_EQ(CasesStockItem::PackOfTheDay(packs, 10), CasesStockItem::PackOfTheDay(packs, 10));
+  EXPECT_EQ(CasesStockItem::PackOfTheDay({}, 10), nullptr);
+}
+
+TEST_F(Offers, TheCaseStockSellsFiveForThreeAtTwiceAndThreeForTwoAtOneAndAHalf) {
+  std::vector<std::string> bought;
+  Shop::links().buyPack = [&](const PackInfo& p) { bought.push_back(std::to_string(p.id)); };
+  Shop::links().moneyNameForPack = [](const PackInfo& p) { return std::optional<std::string>(p.id == 60 ? "4,00" : "3 $"); };
+  struct Case {
+    int price;
+    const char* description;
+    const char* price_;
+    const char* sale;
+  } cases[] = {{20, "ui_5casesforprice3", "4", "8"}, {10, "ui_3casesforprice2", "3 $", "4,50 $"}};
+  for (const Case& c : cases) {
+    PackBox::parse(nlohmann::json::array({{{"id", c.price == 20 ? 60 : 61}, {"type", 5}, {"price", c.price}, {"value", "i5;5"}}}));
+    engine::SceneObject& parent = w.world.Spawn("stocks");
+    auto& cell = CasesStockItem::Build(parent);
+    w.world.Step();
+    EXPECT_EQ(cell._descriptionLabel->text(), Localize::T(c.description)) << c.price;
+    EXPECT_EQ(cell._countLabel->text(), "x5");
+    EXPECT_EQ(cell._priceLabel->text(), c.price_) << c.price;
+    EXPECT_EQ(cell._saleLabel->text(), c.sale) << c.price;
+    cell.OnBuyClick();
+  }
+  EXPECT_EQ(bought, (std::vector<std::string>{"60", "61"}));
 }
 
 }  // namespace

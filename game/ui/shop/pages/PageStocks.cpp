@@ -4,6 +4,7 @@
 #include "engine/ui/Table.h"
 #include "game/data/OfferBox.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/CaseStock.h"
 
 namespace vexel {
 
@@ -15,6 +16,7 @@ void PageStocks::Start() {
     for (const auto& offer : OfferBox::list(true))
       if (offer->type == 1 || offer->type == 4)
         BigOfferShop::Build(_table->gameObject(), "offer" + std::to_string(offer->id), offer);
+    CasesStockItem::Build(_table->gameObject());
   }
   UpdatePage();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The stocks page: one large offer cell for each valid discount or pack offer
-// the profile brought, laid out in the page's table.
+// the profile brought and the case pack of the day, laid out in the page's table.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Table.h"
 
