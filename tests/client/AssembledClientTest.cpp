@@ -50,6 +50,7 @@
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatWindowLinks.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/battle/BattleUiHooks.h"
@@ -363,6 +364,8 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.setTilePack", kShop, bool(menu.setTilePack), "UIPackItem (shop issue)"},
       {"MenuHooks.validateTile", kShop, bool(menu.validateTile), "UIPackItem (shop issue)"},
       {"MenuHooks.setDialogPack", "vexel_ui_shop_pages", bool(menu.setDialogPack), ""},
+      {"UIShopItemsPresentationWidget.todaysBlackMarketSkins", kShop,
+       bool(UIShopItemsPresentationWidget::todaysBlackMarketSkins()), "BlackMarketCasePage (black market issue)"},
       {"MenuHooks.validateTasks", kProgression, bool(menu.validateTasks), "TaskBase (tasks issue)"},
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},

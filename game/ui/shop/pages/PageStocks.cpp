@@ -5,6 +5,7 @@
 #include "game/data/OfferBox.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
 #include "game/ui/shop/pages/CaseStock.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 
 namespace vexel {
 
@@ -17,6 +18,7 @@ void PageStocks::Start() {
       if (offer->type == 1 || offer->type == 4)
         BigOfferShop::Build(_table->gameObject(), "offer" + std::to_string(offer->id), offer);
     CasesStockItem::Build(_table->gameObject());
+    UIShopItemsPresentationWidget::Build(_table->gameObject());
   }
   UpdatePage();
 }
