@@ -4,10 +4,12 @@
 
 #include "engine/prefs/Prefs.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/PackDialog.h"
+#include "game/ui/shop/pages/SpecMenu.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/StoreReceipt.h"
@@ -216,6 +218,44 @@ TEST_F(ShopFlow, ABundleBoughtForRealMoneyHidesItsCellAndTheKitsTableClosesUp) {
   EXPECT_FALSE(Shown("bundle51"));
   EXPECT_TRUE(Shown("noPacks"));
   EXPECT_EQ(Login()["r"][13], "1;0;1;1") << "both skins are the player's after a new login";
+}
+
+TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCases) {
+  // The shipped catalogue's special item 0 costs 800 for good; item 1 is given 300 here.
+  w.gps->specItemsPrice1.assign(5, {});
+  w.gps->specItemsPrice1[0][0] = PriceValue(800);
+  w.gps->specItemsPrice1[1][0] = PriceValue(300);
+  w.gps->inventarItems[4] = 0;
+  Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
+  w.world.Step();
+  auto& menu = *Plex2UI::Find<SpecMenu>(SpecMenu::kName);
+  engine::SceneObject& tab = menu.gameObject();
+  ASSERT_NE(engine::ui::testing::FindByName(tab, "item0"), nullptr);
+  menu.onBuyVexel(FastInventar(InventarType::spec, 0));
+  Settle();
+  EXPECT_EQ(w.gps->playerMoney, 200);
+  EXPECT_GT(w.gps->inventarSpecItems[0], 0);
+  EXPECT_EQ(Login()["r"][5], "200");
+  ss->secret_token = Login()["token"].get<std::string>();
+
+  menu.onBuyVexel(FastInventar(InventarType::spec, 1));  // 300 with 200 left: the bank instead
+  w.world.Step();
+  EXPECT_EQ(ss->queuedCount(), 0u);
+  EXPECT_TRUE(Shop().gameObject().activeInHierarchy());
+  EXPECT_EQ(Shop()._currentPage, EpicShopMenu::Page::Stocks);
+
+  // The game-item pages: a hidden item is listed only while held; a case opens its dialog.
+  Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
+  w.world.Step();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter1"));
+  EXPECT_EQ(engine::ui::testing::FindByName(tab, "item4"), nullptr);
+  w.gps->inventarItems[4] = 1;
+  menu.SelectItemsForMenu(menu.filters[1].get());
+  EXPECT_NE(engine::ui::testing::FindByName(tab, "item4"), nullptr);
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter2"));
+  menu.onBuyVexel(FastInventar(InventarType::items, 5));
+  w.world.Step();
+  EXPECT_TRUE(Plex2UI::FindObject("dialog_case")->activeSelf());
 }
 
 }  // namespace

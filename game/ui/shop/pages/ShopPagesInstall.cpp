@@ -11,6 +11,7 @@
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/PageStocks.h"
+#include "game/ui/shop/pages/SpecMenu.h"
 
 namespace vexel {
 namespace {
@@ -40,6 +41,7 @@ void InstallShopPagesLinks() {
   UIRootBuilder::Register(EpicShopMenu::kName, BuildShop);
   UIRootBuilder::Register(PackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<PackDialog>(d); });
   UIRootBuilder::Register(StarterpackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<StarterpackDialog>(d); });
+  UIRootBuilder::Register(SpecMenu::kName, [](engine::SceneObject& tab) { SpecMenu::Build(tab); });
   UIRootBuilder::Register(OffersPopupDialog::kName, [](engine::SceneObject& d) { OffersPopupDialog::Build(d); });
   UIRootBuilder::Register(OfferDialogDiscount::kName, [](engine::SceneObject& d) { OfferDialogDiscount::Build(d); });
   MenuHooks::hooks().setDialogPack = [](engine::SceneObject& dialog, const std::shared_ptr<PackInfo>& pack) {

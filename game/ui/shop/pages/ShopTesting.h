@@ -76,6 +76,7 @@ struct ShopWorld {
     if (!params.is_object()) return false;
     const int id = std::stoi(params["id"].get<std::string>());
     ss->playerIdSource = [id] { return id; };
+    w.gps->playerId = id;
     ss->secret_token = params["token"].get<std::string>();
     ss->SetServerTime(static_cast<double>(params["t"].get<long long>()), engine::Time::realtimeSinceStartup());
     w.gps->playerMoney3 = data::TryConvert::ToFloat(params["r"][39]);
