@@ -37,6 +37,7 @@
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/shop/market/MarketInstall.h"
 #include "game/ui/shop/cases/CasesInstall.h"
+#include "game/ui/shop/pages/ShopPagesInstall.h"
 #include "game/social/friends/NewsInstall.h"
 #include "game/social/clans/ClansInstall.h"
 #include "game/social/friends/FriendsInstall.h"
@@ -99,6 +100,7 @@ void AssembleClient() {
   InstallArsenalMarketLinks();
   InstallShopMarketLinks();
   InstallShopCaseLinks();
+  InstallShopPagesLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallClanLinks();

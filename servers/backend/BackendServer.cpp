@@ -27,6 +27,7 @@
 #include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/backend/SocialStore.h"
+#include "servers/backend/StoreReceipt.h"
 #include "servers/backend/TokenCheck.h"
 
 namespace servers::backend {
@@ -268,6 +269,8 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   if (code == 1801) return "sell";
   if (code == 1802) return form.Find("revert") != nullptr ? "revert" : "buy";
   if (code == 1805) return "craft";
+  if (code == 908) return "offer";
+  if (code == 1002) return "portion";
   return std::nullopt;
 }
 
@@ -387,6 +390,12 @@ struct BackendServer::Impl {
   };
   std::vector<SpecPrice> specPrices;
   std::string BuySpecItem(Call& call);
+  std::string BuyOfferPack(Call& call);
+  std::string StorePurchase(Call& call);
+  std::string PackAnswer(Call& call);
+  std::optional<std::string> PackValue(int64_t packId) const;
+  std::vector<std::pair<std::string, int64_t>> GrantPack(Call& call, const std::vector<std::string>& fields);
+  std::string CurrencyPortion(Call& call);
   // The battle pass, the missions and the social quest.
   std::vector<PassSeason> seasons;
   int64_t SeasonNumber() const;
@@ -729,6 +738,10 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {1805, &Impl::MarketCraft},
       {910, &Impl::OpenCase},
       {28, &Impl::BuySpecItem},
+      {908, &Impl::BuyOfferPack},
+      {903, &Impl::StorePurchase},
+      {1001, &Impl::PackAnswer},
+      {1002, &Impl::CurrencyPortion},
       {3, &Impl::CollectPass},
       {4, &Impl::PassLevels},
       {36, &Impl::Unlock},
@@ -747,7 +760,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {908, "1"}, {1601, ""}, {1502, ""}, {3100, "0"}, {8383, "[]"}};
+      {1601, ""}, {1502, ""}, {3100, "0"}, {8383, "[]"}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
@@ -1799,6 +1812,160 @@ std::string BackendServer::Impl::BuySpecItem(Call& call) {
   const std::string gold = goldCents != 0 ? PriceText(call.Get("gold") * 100 + goldCents) : std::to_string(call.Get("gold"));
   const std::string body = "0^0^" + std::to_string(call.Get("money")) + "^" + gold + "^" + Join(call.profile["specItems"]);
   return body + Md5Hex(std::to_string(call.playerId) + body + secret);
+}
+
+// Request 908: an in-game pack offer. The price is this back end's own
+// (the offer table it sends with the profile), never the client's, and it is
+// taken from the stored gold; the answer lists the granted items with their
+// counts, "1" when nothing was bought.
+std::string BackendServer::Impl::BuyOfferPack(Call& call) {
+  const int64_t packId = call.Int("pack", 0, INT32_MAX);
+  const int64_t offerId = call.Int("offer", 0, INT32_MAX);
+  const json service = fixture.value("service", json::object());
+  const json offers = service.value("offer", json::array());
+  std::optional<int64_t> price;
+  for (const json& o : offers.is_array() ? offers : json::array()) {
+    if (!o.is_object() || o.value("type", -1) != 4 || !o.contains("id")) continue;
+    const json& id = o["id"];
+    const auto number = id.is_number_integer() ? std::optional<int64_t>(id.get<int64_t>())
+                                               : id.is_string() ? ToInt(id.get<std::string>()) : std::nullopt;
+    if (number != offerId) continue;
+    // "<pack>;<in-game price>;<old price>"
+    const auto fields = SplitList(o.value("params", std::string()));
+    if (fields.size() >= 2 && ToInt(fields[0]) == packId) price = ToInt(fields[1]);
+    break;
+  }
+  if (!price) return call.Refuse("no offer " + std::to_string(offerId) + " of pack " + std::to_string(packId), "1");
+  if (*price <= 0) return call.Refuse("offer " + std::to_string(offerId) + " is sold for real money", "1");
+  const auto fields = SplitList(PackValue(packId).value_or(""));
+  if (fields.size() < 2) return call.Refuse("pack " + std::to_string(packId) + " holds nothing", "1");
+  if (!Pay(call, "gold", *price)) return call.Refuse("not enough gold", "1");
+  std::string answer;
+  for (const auto& [granted, number] : GrantPack(call, fields)) answer += (answer.empty() ? "" : ";") + granted;
+  return answer.empty() ? std::string("1") : answer;
+}
+
+// Request 1002 for the currency pages' free portion after a rewarded video:
+// reason 4 one gold, 5 thirty silver, each once per 6 hours. The portion is
+// this back end's, whatever count the client names; the answer is the new
+// absolute balance ("cx"), "{}" when refused.
+std::string BackendServer::Impl::CurrencyPortion(Call& call) {
+  static constexpr int64_t kGoldReason = 4, kSilverReason = 5, kWait = 6 * 3600;
+  const int64_t reason = call.Int("cs", 0, 100);
+  call.Text("give");
+  if (reason != kGoldReason && reason != kSilverReason)
+    return call.Refuse("no portion for reason " + std::to_string(reason), "{}");
+  const bool gold = reason == kGoldReason;
+  const char* key = gold ? "freeGoldAt" : "freeSilverAt";
+  const int64_t now = Now();
+  if (call.profile.contains(key) && now - call.Get(key) < kWait)
+    return call.Refuse("portion claimed less than 6 hours ago", "{}");
+  call.Set(key, now);
+  call.Set(gold ? "gold" : "money", call.Get(gold ? "gold" : "money") + (gold ? 1 : 30));
+  const int64_t cents = call.Get("goldCents");
+  const std::string goldText = cents != 0 ? PriceText(call.Get("gold") * 100 + cents) : std::to_string(call.Get("gold"));
+  const std::string cx = gold ? "*0;" + goldText : "$0;" + std::to_string(call.Get("money"));
+  return json{{"cx", cx}}.dump();
+}
+
+// The "value" text of pack `packId` in this back end's pack table ("w3;1;i1;3").
+std::optional<std::string> BackendServer::Impl::PackValue(int64_t packId) const {
+  const json packs = fixture.value("service", json::object()).value("pcs", json::array());
+  for (const json& p : packs.is_array() ? packs : json::array())
+    if (p.is_object() && p.value("id", int64_t{-1}) == packId && p.contains("value") && p["value"].is_string())
+      return p["value"].get<std::string>();
+  return std::nullopt;
+}
+
+// Grants the items of a pack's "value" fields ("w3", "1", "i1", "3"): each
+// granted text ("w3;1") with its item number; kinds not kept are left out.
+std::vector<std::pair<std::string, int64_t>> BackendServer::Impl::GrantPack(Call& call,
+                                                                            const std::vector<std::string>& fields) {
+  static const std::map<char, int64_t> kKinds = {{'i', kKindItem}, {'w', kKindWeapon}, {'q', kKindWeaponSkin},
+                                                {'k', kKindSkin}, {'a', kKindAvatar}, {'c', kKindClothes},
+                                                {'$', kKindMoney}, {'*', kKindGold}};
+  std::vector<std::pair<std::string, int64_t>> out;
+  for (size_t i = 0; i + 1 < fields.size(); i += 2) {
+    const std::string& ref = fields[i];
+    const auto kind = ref.empty() ? kKinds.end() : kKinds.find(ref[0]);
+    const int64_t number = ref.size() > 1 ? ToInt(ref.substr(1)).value_or(-1) : 0;
+    std::string granted = Grant(call, {kind == kKinds.end() ? -1 : kind->second, number, ToInt(fields[i + 1]).value_or(0)});
+    if (!granted.empty()) out.emplace_back(std::move(granted), number);
+  }
+  return out;
+}
+
+// Request 903: the platform reports a completed store purchase. Only a
+// receipt the store signed for this player and product counts, each order
+// once; a pack's items are granted by the pack answer (1001) that follows.
+// "1" when recorded, "0" otherwise.
+std::string BackendServer::Impl::StorePurchase(Call& call) {
+  static constexpr size_t kMaxReceipts = 1000;
+  const std::string& object = call.Text("object");
+  const std::string& product = call.Text("item");
+  const auto receipt = ReadStoreReceipt(object, config.storeKey);
+  if (!receipt) return call.Refuse("receipt not signed by the store", "0");
+  if (receipt->player != call.playerId || receipt->product != product)
+    return call.Refuse("receipt of another player or product", "0");
+  json receipts = call.profile.value("receipts", json::object());
+  if (!receipts.is_object()) receipts = json::object();
+  if (receipts.contains(receipt->order)) return call.Refuse("order " + receipt->order + " already reported", "0");
+  if (receipts.size() >= kMaxReceipts) return call.Refuse("too many receipts", "0");
+  static constexpr std::string_view kPack = ".pack";
+  const std::optional<int64_t> packId =
+      product.size() > kPack.size() && product.ends_with(kPack) ? ToInt(product.substr(0, product.size() - kPack.size()))
+                                                                 : std::nullopt;
+  if (!packId || !PackValue(*packId)) return call.Refuse("no product " + product, "0");
+  receipts[receipt->order] = {{"pack", *packId}, {"granted", false}};
+  call.Set("receipts", std::move(receipts));
+  return "1";
+}
+
+// Request 1001: the items of a pack whose purchase 903 recorded, granted once
+// per receipt. The client names the pack by its items ("w3;i1"); the answer is
+// the new state: balances, item counts, weapons, skins and the granted weapon
+// skins' counts ("cx"). "{}" without such a receipt.
+std::string BackendServer::Impl::PackAnswer(Call& call) {
+  const std::string& items = call.Text("items");
+  json receipts = call.profile.value("receipts", json::object());
+  if (!receipts.is_object()) receipts = json::object();
+  std::vector<std::string> fields;
+  std::string* order = nullptr;
+  std::string found;
+  for (auto& [key, r] : receipts.items()) {
+    if (!r.is_object() || r.value("granted", true)) continue;
+    const auto value = PackValue(r.value("pack", int64_t{-1}));
+    if (!value) continue;
+    std::vector<std::string> f = SplitList(*value);
+    std::string refs;
+    for (size_t i = 0; i + 1 < f.size(); i += 2) refs += (refs.empty() ? "" : ";") + f[i];
+    if (refs != items) continue;
+    fields = std::move(f);
+    found = key;
+    order = &found;
+    break;
+  }
+  if (order == nullptr) return call.Refuse("no reported purchase of pack items " + items, "{}");
+  std::string skins;
+  for (const auto& [granted, number] : GrantPack(call, fields)) {
+    if (granted.starts_with("q")) {
+      const json wpu = call.profile.value("wpu", json::object());
+      const std::string key = "s" + std::to_string(number);
+      skins += (skins.empty() ? "" : ";") + ("q" + std::to_string(number)) + ";" +
+               std::to_string(wpu.contains(key) ? CountOf(wpu[key]) : 0);
+    }
+  }
+  receipts[*order]["granted"] = true;
+  call.Set("receipts", std::move(receipts));
+  const int64_t cents = call.Get("goldCents");
+  json answer = {{"t", Now()},
+                 {"m1", call.Get("money")},
+                 {"m3", cents != 0 ? json(PriceText(call.Get("gold") * 100 + cents)) : json(call.Get("gold"))},
+                 {"i", call.profile.value("items", json::array())},
+                 {"w", call.profile.value("weapons", json::array())},
+                 {"s", call.profile.value("skins", json::array())}};
+  if (!skins.empty()) answer["cx"] = skins;
+  return answer.dump();
 }
 
 }  // namespace servers::backend

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -112,7 +113,7 @@ class TestBackend {
 class EditedBackend {
  public:
   template <class Edit>
-  explicit EditedBackend(Edit&& edit, std::string tag) {
+  explicit EditedBackend(Edit&& edit, std::string tag, std::function<int64_t()> clock = {}) {
     dir_ = std::filesystem::temp_directory_path() / ("vexel-backend-" + std::to_string(::getpid()) + "-" + tag);
     std::filesystem::create_directories(dir_);
     std::ifstream in(VEXEL_BACKEND_FIXTURE);
@@ -122,6 +123,7 @@ class EditedBackend {
     std::ofstream((dir_ / "start.json").string()) << fixture->dump();
     BackendConfig config;
     config.fixturePath = (dir_ / "start.json").string();
+    config.clock = std::move(clock);
     backend_ = std::make_unique<TestBackend>(config);
   }
   ~EditedBackend() { std::filesystem::remove_all(dir_); }

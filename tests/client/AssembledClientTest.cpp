@@ -53,6 +53,7 @@
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatWindowLinks.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/battle/BattleUiHooks.h"
@@ -350,7 +351,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},
       {"MenuHooks.sendSelectItemId", "vexel_ui_arsenal_view", bool(menu.sendSelectItemId), "CustomCharMenu (arsenal screens issue)"},
       {"MenuHooks.updateStandsLocal", "vexel_ui_arsenal_view", bool(menu.updateStandsLocal), ""},
-      {"MenuHooks.showShopPage", kShop, bool(menu.showShopPage), "EpicShopMenu (shop issue)"},
+      {"MenuHooks.showShopPage", "vexel_ui_shop_pages", bool(menu.showShopPage), ""},
       {"MenuHooks.freeCaseAvailable", kShop, bool(menu.freeCaseAvailable), "FreeCaseItem (cases issue)"},
       {"MenuHooks.freeCaseNextOpenTime", kShop, bool(menu.freeCaseNextOpenTime), "FreeCaseItem (cases issue)"},
       {"MenuHooks.freeKitWatchTimerExpired", kShop, bool(menu.freeKitWatchTimerExpired), "FreeKit (shop issue)"},
@@ -367,7 +368,9 @@ std::vector<Hook> EveryHook() {
        "CasesPage (cases issue)"},
       {"MenuHooks.setTilePack", kShop, bool(menu.setTilePack), "UIPackItem (shop issue)"},
       {"MenuHooks.validateTile", kShop, bool(menu.validateTile), "UIPackItem (shop issue)"},
-      {"MenuHooks.setDialogPack", kShop, bool(menu.setDialogPack), "PackDialog (shop issue)"},
+      {"MenuHooks.setDialogPack", "vexel_ui_shop_pages", bool(menu.setDialogPack), ""},
+      {"UIShopItemsPresentationWidget.todaysBlackMarketSkins", kShop,
+       bool(UIShopItemsPresentationWidget::todaysBlackMarketSkins()), "BlackMarketCasePage (black market issue)"},
       {"MenuHooks.validateTasks", kProgression, bool(menu.validateTasks), "TaskBase (tasks issue)"},
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},

@@ -1,0 +1,107 @@
+#include "game/ui/shop/pages/CaseStock.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/app/RandomExtensions.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/ui/shop/pages/PriceText.h"
+#include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
+
+namespace vexel {
+
+CasesStockItem::DayPick CasesStockItem::PickForDay(int dayOfMonth, size_t count) {
+  if (count == 0) return {0, 0};
+  const auto day = static_cast<size_t>(std::max(0, dayOfMonth));
+  return {static_cast<std::uint32_t>(day / count), day % count};
+}
+
+PackBox::Pack CasesStockItem::PackOfTheDay(std::vector<PackBox::Pack> packs, int dayOfMonth) {
+  if (packs.empty()) return nullptr;
+  const DayPick pick = PickForDay(dayOfMonth, packs.size());
+  RandomExtensions::ShuffleCode(packs, pick.code);
+  return packs[pick.index];
+}
+
+CasesStockItem& CasesStockItem::Build(engine::SceneObject& parent) {
+  engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, "casesStock");
+  cell.SetActive(false);
+  market::Place(cell, "background", 0, 0, 300, 400, 1);
+  auto& c = cell.AddComponent<CasesStockItem>();
+  CasesStockItem* self = &c;
+  const auto label = [&](const char* name, float y) { return &market::Place<engine::ui::Label>(cell, name, 0, y, 280, 40, 5); };
+  c._nameLabel = label("name", 160);
+  c._descriptionLabel = label("description", 120);
+  c._countLabel = label("count", 80);
+  c._timerLabel = label("timer", 40);
+  c._saleLabel = label("sale", -80);
+  c._priceLabel = label("price", -120);
+  market::PlaceButton(cell, "btnBuy", 0, -170, self, "OnBuyClick", [self] { self->OnBuyClick(); });
+  cell.SetActive(true);
+  return c;
+}
+
+std::chrono::sys_seconds CasesStockItem::Now() {
+  if (const ServerScript* ss = Vexel::SS.get()) return ss->getUTC();
+  return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+}
+
+std::chrono::seconds CasesStockItem::TimeLeft() {
+  using namespace std::chrono;
+  const sys_days today = floor<days>(Now());
+  if (_expire == sys_seconds{} || floor<days>(_expire) == today) _expire = today + days(1);
+  return _expire - Now();
+}
+
+void CasesStockItem::Start() {
+  RefreshOffer();
+  UpdateMinutes();
+  nextTick_ = engine::Time::time() + 1;
+}
+
+void CasesStockItem::Update() {
+  if (engine::Time::time() < nextTick_) return;
+  nextTick_ = engine::Time::time() + 1;
+  UpdateMinutes();
+}
+
+void CasesStockItem::UpdateMinutes() {
+  const std::chrono::seconds left = TimeLeft();
+  if (left >= std::chrono::hours(24) || left.count() <= 0) {
+    RefreshOffer();
+    engine::Log::Info("Cases stock timer expire");
+    return;
+  }
+  if (_timerLabel) _timerLabel->set_text(Localize::Format("ui_timerformathours", left.count() / 3600, left.count() / 60 % 60));
+}
+
+void CasesStockItem::RefreshOffer() {
+  const auto packs = PackBox::list(PackType::cases, false);
+  if (packs.empty()) {
+    engine::Log::Error("Incorrect cases stock info");
+    return;
+  }
+  const auto day = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(Now())).day();
+  _packInfo = PackOfTheDay(packs, static_cast<int>(static_cast<unsigned>(day)));
+  if (!_packInfo) return;
+  const bool five = _packInfo->price == 20;
+  if (_descriptionLabel) _descriptionLabel->set_text(Localize::T(five ? "ui_5casesforprice3" : "ui_3casesforprice2"));
+  if (_countLabel) _countLabel->set_text("x" + std::to_string(_packInfo->cnt.empty() ? 0 : _packInfo->cnt.front()));
+  std::string price;
+  if (const auto* name = Shop::Hook(Shop::links().moneyNameForPack, "moneyNameForPack"))
+    price = StripZeroCents((*name)(*_packInfo).value_or(""));
+  if (_priceLabel) _priceLabel->set_text(price);
+  if (_saleLabel) _saleLabel->set_text(GetMultipliedPriceValue(price, five ? 2.0f : 1.5f));
+  if (_nameLabel && !_packInfo->items.empty())
+    _nameLabel->set_text(Localize::At(Localize::gameItemsNames, _packInfo->items.front().Num));
+}
+
+void CasesStockItem::OnBuyClick() {
+  if (!_packInfo) return;
+  if (const auto* buy = Shop::Hook(Shop::links().buyPack, "buyPack")) (*buy)(*_packInfo);
+}
+
+}  // namespace vexel

@@ -1,0 +1,44 @@
+#pragma once
+// The case pack of the day on the stocks page: three or five cases for the
+// price of fewer, one of the case packs chosen by the server's date, the
+// same for every player, changing at 00:00 UTC. Bought for real money.
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Label.h"
+#include "game/data/PackBox.h"
+
+namespace vexel {
+
+class CasesStockItem : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Label> _timerLabel, _descriptionLabel, _countLabel, _nameLabel, _priceLabel, _saleLabel;
+  std::shared_ptr<PackInfo> _packInfo;
+
+  // Day `dayOfMonth` among `count` case packs: the shuffle code of the list's
+  // copy and the index taken from it.
+  struct DayPick {
+    std::uint32_t code;
+    size_t index;
+  };
+  static DayPick PickForDay(int dayOfMonth, size_t count);
+  static PackBox::Pack PackOfTheDay(std::vector<PackBox::Pack> packs, int dayOfMonth);
+
+  static CasesStockItem& Build(engine::SceneObject& parent);
+
+  void RefreshOffer();
+  void OnBuyClick();
+  void Start() override;
+  void Update() override;
+
+ private:
+  static std::chrono::sys_seconds Now();
+  std::chrono::seconds TimeLeft();
+  void UpdateMinutes();
+  static inline std::chrono::sys_seconds _expire{};
+  float nextTick_ = 0;
+};
+
+}  // namespace vexel

@@ -1,0 +1,237 @@
+#include "game/ui/shop/pages/OfferPopups.h"
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Grid.h"
+#include "engine/ui/Table.h"
+#include "engine/ui/Tools.h"
+#include "game/app/RandomExtensions.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/shop/widgets/MarketBuild.h"
+
+namespace vexel {
+namespace {
+
+long long ServerUtcNow() {
+  if (const ServerScript* ss = Vexel::SS.get()) return ss->getUTC().time_since_epoch().count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+HeadPanel* Head() {
+  Plex2Menu* shell = Plex2Menu::instance();
+  return shell != nullptr ? shell->head.get() : nullptr;
+}
+
+}  // namespace
+
+// ---- the offer cell
+
+void UIOfferItem::Start() {
+  if (!offer) return;
+  if (sprite) sprite->set_spriteName("ico_offer_" + std::to_string(offer->type));
+  UpdateMinutes();
+  nextTick_ = engine::Time::time() + 1;
+}
+
+void UIOfferItem::Update() {
+  if (!offer || engine::Time::time() < nextTick_) return;
+  nextTick_ = engine::Time::time() + 1;
+  UpdateMinutes();
+}
+
+void UIOfferItem::UpdateMinutes() {
+  if (!offer || !label || offer->expireSeconds >= 172799) return;
+  // `expire` is the server's UTC time, so is the clock it is read against.
+  const long long left = std::max<long long>(0, offer->expire - ServerUtcNow());
+  label->set_text(engine::Format("{0:00}:{1:00}:{2:00}", left / 3600, left / 60 % 60, left % 60));
+}
+
+// ---- the offer dialogs
+
+void OfferDialog::Start() { engine::Log::Info("Start Dialog"); }
+
+void OfferDialog::OnEnable() {
+  engine::Log::Info("En Dialog");
+  OfferInit();
+}
+
+OfferDialogDiscount& OfferDialogDiscount::Build(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<OfferDialogDiscount>();
+  OfferDialogDiscount* self = &d;
+  market::Place(dialog, "background", 0, 0, 600, 400, 1);
+  engine::SceneObject& cont = engine::ui::Tools::AddChild(dialog, "cont");
+  cont.transform().set_localPosition({-250, 120, 0});
+  cont.AddComponent<engine::ui::Table>();
+  d.cont = &cont;
+  market::PlaceButton(dialog, "btnOk", 0, -150, self, "OnButton", [self] { self->OnButton(); });
+  return d;
+}
+
+void OfferDialogDiscount::OfferInit() {
+  if (!cont) return;
+  const std::vector<engine::Transform*> old = cont->transform().children();
+  for (engine::Transform* child : old) {
+    child->gameObject().SetActive(false);
+    engine::Object::Destroy(&child->gameObject());
+  }
+  // Worked out for this offer alone.
+  isWeapon = false;
+  auto* discount = dynamic_cast<OfferDiscount*>(offer.get());
+  if (discount == nullptr) {
+    engine::Log::Error("OfferDialogDiscount: offer " + std::to_string(offer ? offer->id : -1) + " is no discount");
+    return;
+  }
+  for (size_t i = 0; i < discount->list.size(); ++i) {
+    engine::SceneObject& slot = engine::ui::Tools::AddChild(*cont, "icon" + std::to_string(i));
+    market::Place(slot, "frame", 0, 0, 90, 90, 3);
+    slot.AddComponent<ItemDescIcon>().set_fi(discount->list[i]);
+    isWeapon |= discount->list[i].Type == InventarType::weapons;
+  }
+  cont->GetComponent<engine::ui::Table>()->Reposition();
+}
+
+void OfferDialogDiscount::OnButton() {
+  gameObject().SetActive(false);
+  if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(isWeapon ? "Arsenal_menu" : "items_menu", true);
+}
+
+// ---- the offers popup
+
+OffersPopupDialog& OffersPopupDialog::Build(engine::SceneObject& dialog) {
+  using engine::ui::Tools;
+  auto& d = dialog.AddComponent<OffersPopupDialog>();
+  OffersPopupDialog* self = &d;
+  market::Place(dialog, "background", 0, 0, 700, 460, 1);
+  d._continer = &Tools::AddChild(dialog, "products");
+  engine::SceneObject& dots = Tools::AddChild(dialog, "dots");
+  dots.transform().set_localPosition({-100, -190, 0});
+  auto& grid = dots.AddComponent<engine::ui::Grid>();
+  grid.cellWidth = 30;
+  d._togglesGrid = &dots;
+  // The first dot is the template of further dots.
+  d._togglesSprites.emplace_back(&market::Place<engine::ui::Sprite>(dots, "dot0", 0, 0, 20, 20, 5));
+  market::PlaceButton(dialog, "btnLeft", -300, 0, self, "OnLeft", [self] { self->OnLeft(); });
+  market::PlaceButton(dialog, "btnRight", 300, 0, self, "OnRight", [self] { self->OnRight(); });
+  market::PlaceButton(dialog, "btnClose", 300, 200, self, "OnClose", [self] { self->OnClose(); });
+  return d;
+}
+
+void OffersPopupDialog::OnEnable() {
+  _closed = false;
+  if (HeadPanel* head = Head()) head->changeTabEvent.Add(engine::ui::Callback(this, "HiddeDialog", [this] { HiddeDialog(); }));
+  ItemsCubesUpdate();
+}
+
+void OffersPopupDialog::OnDisable() {
+  HeadPanel* head = Head();
+  if (head == nullptr) return;
+  head->changeTabEvent.Remove(engine::ui::Callback(this, "HiddeDialog", nullptr));
+  // Stepped aside for another tab: back at the next tab change, unless closed.
+  if (!_closed) head->changeTabEvent.Add(engine::ui::Callback(this, "ReturnShow", [this] { ReturnShow(); }));
+}
+
+void OffersPopupDialog::HiddeDialog() {
+  if (HeadPanel* head = Head()) head->changeTabEvent.Remove(engine::ui::Callback(this, "HiddeDialog", nullptr));
+  gameObject().SetActive(false);
+}
+
+void OffersPopupDialog::ReturnShow() {
+  if (HeadPanel* head = Head()) head->changeTabEvent.Remove(engine::ui::Callback(this, "ReturnShow", nullptr));
+  gameObject().SetActive(true);
+}
+
+void OffersPopupDialog::AddProduct(int key, const std::string& caption) {
+  engine::SceneObject& product = engine::ui::Tools::AddChild(*_continer, "product" + std::to_string(key));
+  market::PlaceLabel(product, "caption", 0, 150).set_text(caption);
+  product.SetActive(_productsItems.empty());
+  _productsItems.emplace_back(&product);
+}
+
+void OffersPopupDialog::ItemsCubesUpdate() {
+  if (!_continer) return;
+  const std::vector<engine::Transform*> old = _continer->transform().children();
+  for (engine::Transform* child : old) {
+    child->gameObject().SetActive(false);
+    engine::Object::Destroy(&child->gameObject());
+  }
+  _productsItems.clear();
+  const auto starters = PackBox::list(PackType::starter, true);
+  if (!starters.empty()) AddProduct(kStarterKey, "starter");
+  for (const PackBox::Pack& pack : PackBox::list(PackType::bundle, true))
+    if (pack && !pack->items.empty() && PackBox::ValidateAll({pack->items.front()}, false))
+      AddProduct(pack->id, "bundle " + std::to_string(pack->id));
+  if (!PackBox::list(PackType::cases, false).empty())
+    AddProduct(kCasesKey, "cases");
+  else
+    engine::Log::Error("Incorrect cases stock info");
+  BuildDots();
+  if (_productsItems.empty()) {
+    gameObject().SetActive(false);
+    return;
+  }
+  RandomExtensions::Shuffle(_productsItems);
+  ChangeItem();
+}
+
+void OffersPopupDialog::BuildDots() {
+  const int count = static_cast<int>(_productsItems.size());
+  if (count == _toogleShowen || !_togglesGrid) return;
+  _toogleShowen = count;
+  for (const auto& dot : _togglesSprites)
+    if (dot) dot->gameObject().SetActive(false);
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<size_t>(i) >= _togglesSprites.size()) {
+      auto& copy = engine::ui::Tools::AddChild(*_togglesGrid, "dot" + std::to_string(i));
+      auto& sprite = engine::ui::Tools::AddWidget<engine::ui::Sprite>(copy, "sprite", 5);
+      sprite.set_color(_inactiveToggleColor);
+      _togglesSprites.emplace_back(&sprite);
+    }
+    if (engine::ui::Sprite* dot = _togglesSprites[static_cast<size_t>(i)].get()) dot->gameObject().SetActive(true);
+  }
+  _currentToggle = -1;
+  _togglesGrid->GetComponent<engine::ui::Grid>()->Reposition();
+}
+
+void OffersPopupDialog::ChangeItem() {
+  const int count = static_cast<int>(_productsItems.size());
+  if (count == 0) return;
+  if (_offset > count - 1) _offset = 0;
+  if (_offset < 0) _offset = count - 1;
+  SetToggle(_offset);
+  for (int i = 0; i < count; ++i)
+    if (engine::SceneObject* p = _productsItems[static_cast<size_t>(i)].get()) p->SetActive(i == _offset);
+}
+
+void OffersPopupDialog::SetToggle(int index) {
+  if (index == _currentToggle) return;
+  const auto dot = [&](int i) -> engine::ui::Sprite* {
+    return i >= 0 && static_cast<size_t>(i) < _togglesSprites.size() ? _togglesSprites[static_cast<size_t>(i)].get() : nullptr;
+  };
+  if (engine::ui::Sprite* old = dot(_currentToggle)) old->set_color(_inactiveToggleColor);
+  if (engine::ui::Sprite* now = dot(index)) now->set_color(_activeToggleColor);
+  _currentToggle = index;
+}
+
+void OffersPopupDialog::OnLeft() {
+  --_offset;
+  ChangeItem();
+}
+
+void OffersPopupDialog::OnRight() {
+  ++_offset;
+  ChangeItem();
+}
+
+void OffersPopupDialog::OnClose() {
+  _closed = true;
+  gameObject().SetActive(false);
+}
+
+ENGINE_MESSAGES_TABLE(OffersPopupDialog, ItemsCubesUpdate)
+
+}  // namespace vexel

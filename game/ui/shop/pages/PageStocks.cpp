@@ -1,0 +1,32 @@
+#include "game/ui/shop/pages/PageStocks.h"
+
+#include "engine/core/MessagesTable.h"
+#include "engine/ui/Table.h"
+#include "game/data/OfferBox.h"
+#include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/CaseStock.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
+
+namespace vexel {
+
+void PageStocks::Start() {
+  // Offers come with the profile and do not change while the menu lives, so
+  // their cells are placed once.
+  if (!placed_ && _table) {
+    placed_ = true;
+    for (const auto& offer : OfferBox::list(true))
+      if (offer->type == 1 || offer->type == 4)
+        BigOfferShop::Build(_table->gameObject(), "offer" + std::to_string(offer->id), offer);
+    CasesStockItem::Build(_table->gameObject());
+    UIShopItemsPresentationWidget::Build(_table->gameObject());
+  }
+  UpdatePage();
+}
+
+void PageStocks::UpdatePage() {
+  if (_table) _table->Reposition();
+}
+
+ENGINE_MESSAGES_TABLE(PageStocks, NotifyUpdate)
+
+}  // namespace vexel

@@ -1,0 +1,22 @@
+#pragma once
+// The stocks page: one large offer cell for each valid discount or pack offer
+// the profile brought and the case pack of the day, laid out in the page's table.
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Table.h"
+
+namespace vexel {
+
+class PageStocks : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Table> _table;
+
+  void UpdatePage();
+  void NotifyUpdate() { UpdatePage(); }
+  void Start() override;
+
+ private:
+  bool placed_ = false;
+  ENGINE_MESSAGES(PageStocks)
+};
+
+}  // namespace vexel

@@ -1,0 +1,262 @@
+// Offers and the free currency portion bought through the shop's widgets
+// against the local back end.
+#include <gtest/gtest.h>
+
+#include "engine/prefs/Prefs.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/CurrencyPages.h"
+#include "game/ui/shop/pages/PackDialog.h"
+#include "game/ui/shop/pages/SpecMenu.h"
+#include "game/ui/shop/pages/ShopTesting.h"
+#include "servers/backend/BackendTesting.h"
+#include "servers/backend/StoreReceipt.h"
+
+namespace vexel {
+namespace {
+
+// The back end sells pack 40 (weapon 3, three of item 1) by offer 1 for 6
+// gold and by offer 2 for real money, and two character bundles: 50 (skin 2,
+// two of item 1) and 51 (skin 3). A new player holds 1000 money and 10 gold.
+void ShopTables(nlohmann::json& f) {
+  f["service"]["pcs"] = nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}},
+                                              {{"id", 50}, {"type", 6}, {"price", 0}, {"value", "k2;1;i1;2"}},
+                                              {{"id", 51}, {"type", 6}, {"price", 0}, {"value", "k3;1"}}});
+  f["service"]["offer"] = nlohmann::json::array(
+      {{{"type", 4}, {"id", 1}, {"expire", "2030-01-01 00:00:00"}, {"params", "40;6;12"}},
+       {{"type", 4}, {"id", 2}, {"expire", "2030-01-01 00:00:00"}, {"params", "40;0;0"}}});
+}
+
+struct ShopFlow : ::testing::Test, testing::ShopWorld {
+  servers::backend::testing::EditedBackend local{ShopTables, "shop-client"};
+  std::vector<std::string> bought;  // packs handed to the platform's store
+  nlohmann::json Login() { return local.Login("mob@shop", "secret-shop").value_or(nlohmann::json()); }
+  // The store completes a purchase: the platform reports its receipt, then
+  // the catalogue asks for the pack's items.
+  void StoreCompletes(const PackInfo& pack, const std::string& order) {
+    ss->Request(903,
+                {{"object", servers::backend::SignStoreReceipt({order, std::to_string(pack.id) + ".pack", ss->playerIdSource()},
+                                                               "vexel-local-store")},
+                 {"item", std::to_string(pack.id) + ".pack"},
+                 {"rp", "Android"}},
+                ServerCallback([](const std::string&) {}), false);
+    Settle();
+    w.is->PackAnswer(pack);
+    Settle();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(local.started());
+    ASSERT_TRUE(Start(local.backend().server().Url(), servers::backend::testing::kSecret, Login()));
+    Shop::links().buyPack = [this](const PackInfo& p) { bought.push_back(std::to_string(p.id)); };
+    Shop::links().moneyNameForPack = [](const PackInfo& p) { return std::optional<std::string>("$" + std::to_string(p.id)); };
+  }
+};
+
+TEST_F(ShopFlow, AnInGamePackOfferIsPaidInGoldAtTheBackEndAndLosesItsButtons) {
+  MainMenu::ShowBank();
+  w.world.Step();
+  // Offer 1 has a gold price, offer 2 is sold for real money.
+  EXPECT_TRUE(Shown("offer1/btnKey"));
+  EXPECT_FALSE(Shown("offer1/btnBuy"));
+  EXPECT_FALSE(Shown("offer2/btnKey"));
+  EXPECT_TRUE(Shown("offer2/btnBuy"));
+  for (const char* n : {"offer1", "offer2"}) {
+    auto* o = Find(n);
+    std::printf("%s at %f %f world %f %f\n", n, o->transform().localPosition().x, o->transform().localPosition().y, o->transform().position().x, o->transform().position().y);
+  }
+  auto* b = Find("toggleCurrency");
+  auto at = engine::ui::testing::ScreenPointOf(*b);
+  std::printf("btn at %d %f %f\n", bool(at), at ? at->x : 0, at ? at->y : 0);
+  if (at) { auto* hit = engine::ui::EventCamera::Raycast(*at); std::printf("hit %s parent %s\n", hit ? hit->name().c_str() : "-", hit && hit->transform().parent() ? hit->transform().parent()->gameObject().name().c_str() : "-"); }
+  ASSERT_TRUE(Click("offer2/btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{"40"});
+
+  ASSERT_TRUE(Click("offer1/btnKey"));
+  Settle();
+  EXPECT_EQ(w.gps->inventarWeapons[3], 1);
+  EXPECT_EQ(w.gps->inventarItems[1], 3);
+  for (const char* button : {"offer1/btnKey", "offer2/btnBuy"}) EXPECT_FALSE(Shown(button)) << button;
+  const nlohmann::json again = Login();
+  EXPECT_EQ(again["r"][39], "4") << "6 gold taken";
+  EXPECT_EQ(again["r"][4], "0;3;0;2");
+}
+
+TEST_F(ShopFlow, AWatchedVideoGivesOneFreeGoldAndStartsASixHourWaitTheBackEndKeepsToo) {
+  MainMenu::ShowGold();
+  w.world.Step();
+  auto& gold = *Find("gold")->GetComponent<GoldCurrencyPage>();
+  auto& silver = *Find("silver")->GetComponent<SilverCurrencyPage>();
+  gold.AdvertisementCallback(false);  // skipped: nothing
+  Settle();
+  EXPECT_FLOAT_EQ(w.gps->playerMoney3, 10);
+  EXPECT_EQ(gold.nextOpenTime(), AdsWatchTimeTracker::MinValue());
+
+  gold.AdvertisementCallback(true);
+  Settle();
+  EXPECT_FLOAT_EQ(w.gps->playerMoney3, 11);
+  EXPECT_EQ(gold.nextOpenTime() - ss->getUTC(), std::chrono::hours(6));
+  EXPECT_EQ(engine::Prefs::GetString("Next_free_gold_watch_time"), AdsWatchTimeTracker::ToText(gold.nextOpenTime()));
+  EXPECT_TRUE(Shown("gold/timer"));
+  EXPECT_FALSE(Shown("gold/btnWatch"));
+  EXPECT_FALSE(Find("gold/freeCell")->GetComponent<engine::ui::BoxCollider>()->enabled());
+  EXPECT_EQ(silver.nextOpenTime(), AdsWatchTimeTracker::MinValue()) << "the silver page has its own wait";
+
+  // A client that forgot its wait is refused by the back end.
+  gold.set_nextOpenTime(AdsWatchTimeTracker::MinValue());
+  gold.AdvertisementCallback(true);
+  Settle();
+  EXPECT_FLOAT_EQ(w.gps->playerMoney3, 11);
+  EXPECT_EQ(Login()["r"][39], "11");
+}
+
+TEST_F(ShopFlow, APackBoughtForRealMoneyIsGrantedOnceForItsReportedReceipt) {
+  ModalChild* dialog = Plex2UI::FindModal(PackDialog::kName);
+  ASSERT_NE(dialog, nullptr);
+  const auto pack = PackBox::FindPack(40);
+  MenuHooks::Call(MenuHooks::hooks().setDialogPack, "setDialogPack", dialog->gameObject(), pack);
+  dialog->gameObject().SetActive(true);
+  w.world.Step();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, dialog->gameObject(), "btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{"40"});
+  EXPECT_FALSE(dialog->gameObject().activeSelf());
+
+  // A cancelled purchase reports nothing, so the pack answer finds no receipt.
+  w.is->PackAnswer(*pack);
+  Settle();
+  EXPECT_EQ(w.gps->inventarWeapons[3], 0);
+  // The store completes it: the platform reports the receipt, then asks for the pack.
+  const int id = ss->playerIdSource();
+  bool recorded = false;
+  ss->Request(903,
+              {{"object", servers::backend::SignStoreReceipt({"GPA.7", "40.pack", id}, "vexel-local-store")},
+               {"item", "40.pack"},
+               {"rp", "Android"}},
+              ServerCallback([&](const std::string& answer) { recorded = answer == "1"; }), false);
+  Settle();
+  ASSERT_TRUE(recorded);
+  for (int i = 0; i < 2; ++i) {  // the second answer finds the receipt used
+    w.is->PackAnswer(*pack);
+    Settle();
+  }
+  EXPECT_EQ(w.gps->inventarWeapons[3], 1);
+  EXPECT_EQ(w.gps->inventarItems[1], 3);
+  const nlohmann::json again = Login();
+  EXPECT_EQ(again["r"][4], "0;3;0;2") << "granted once, kept after a new login";
+}
+
+TEST_F(ShopFlow, PackDialogsLayOutEachPackAfreshAndTheStarterDialogNeedsAStarterPack) {
+  engine::LogCapture log;
+  PackBox::parse(nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}},
+                                        {{"id", 42}, {"type", 0}, {"price", 0}, {"value", "i1;5;i2;1"}}}));
+  auto& dialog = *Plex2UI::FindModal(PackDialog::kName)->gameObject().GetComponent<PackDialog>();
+  struct Shown {
+    int pack;
+    bool weapon;
+    const char* firstCount;
+  } shown[] = {{40, true, ""}, {42, false, "x5"}, {40, true, ""}};
+  for (const Shown& s : shown) {
+    dialog.info = PackBox::FindPack(s.pack);
+    dialog.gameObject().SetActive(true);
+    EXPECT_EQ(dialog.isWeapon, s.weapon) << s.pack;
+    EXPECT_EQ(dialog.cont->GetComponent<engine::ui::Table>()->enabled(), !s.weapon) << s.pack;
+    w.world.Step();  // the old icons go at the frame's end
+    ASSERT_EQ(dialog.cont->transform().children().size(), 2u) << s.pack;
+    const engine::SceneObject* count = engine::ui::testing::FindByName(*dialog.cont, "count");
+    ASSERT_NE(count, nullptr);
+    if (!s.weapon) {
+      EXPECT_EQ(count->GetComponent<engine::ui::Label>()->text(), s.firstCount);
+    }
+    dialog.gameObject().SetActive(false);
+  }
+
+  auto& starter = *Plex2UI::FindModal(StarterpackDialog::kName)->gameObject().GetComponent<StarterpackDialog>();
+  starter.gameObject().SetActive(true);
+  EXPECT_FALSE(starter.btn->activeSelf()) << "no starter pack to sell";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no starter pack"));
+  starter.gameObject().SetActive(false);
+  PackBox::parse(nlohmann::json::array({{{"id", 128}, {"type", 128}, {"price", 0}, {"value", "w5;1"}}}));
+  w.gps->registerTime = static_cast<double>(PackBox::now() - 3600);
+  starter.gameObject().SetActive(true);
+  EXPECT_TRUE(starter.btn->activeSelf());
+  EXPECT_EQ(starter.oldPriceLabel->text(), "$256");
+  EXPECT_EQ(starter.btnLabel->text(), "$128");
+}
+
+TEST_F(ShopFlow, ABundleBoughtForRealMoneyHidesItsCellAndTheKitsTableClosesUp) {
+  MainMenu::ShowBundles();
+  w.world.Step();
+  ASSERT_TRUE(Shown("bundle50"));
+  ASSERT_TRUE(Shown("bundle51"));
+  EXPECT_FALSE(Shown("noPacks"));
+  EXPECT_EQ(Find("bundle50/price")->GetComponent<engine::ui::Label>()->text(), "$50");
+  EXPECT_EQ(Find("bundle50/sale")->GetComponent<engine::ui::Label>()->text(), "$100");
+  EXPECT_TRUE(Shown("bundle50/content1/count")) << "x2 of item 1";
+  EXPECT_FALSE(Shown("bundle51/content0/count")) << "one skin shows no count";
+  const float secondX = Find("bundle51")->transform().localPosition().x;
+
+  ASSERT_TRUE(Click("bundle50/btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{"50"});
+  w.world.Step();
+  EXPECT_TRUE(Shown("bundle50")) << "nothing changes before the store completes";
+  StoreCompletes(*PackBox::FindPack(50), "GPA.50");
+  w.world.Step();
+  EXPECT_EQ(w.gps->playerHasSkins[2], 1);
+  EXPECT_FALSE(Shown("bundle50"));
+  EXPECT_LT(Find("bundle51")->transform().localPosition().x, secondX - 250) << "the table closed up";
+
+  // The kits page scrolls to a pack's cell.
+  auto& kits = *Find("Bundles")->GetComponent<PageKits>();
+  kits.ScrollToBundle(*PackBox::FindPack(51));
+  for (int i = 0; i < 200; ++i) w.world.Step();
+  const engine::Vector3 at = kits._scrollPanel->transform().InverseTransformPoint(Find("bundle51")->transform().position());
+  EXPECT_NEAR(kits._scrollPanel->transform().localPosition().x, 80 - at.x, 1);
+
+  StoreCompletes(*PackBox::FindPack(51), "GPA.51");
+  w.world.Step();
+  EXPECT_FALSE(Shown("bundle51"));
+  EXPECT_TRUE(Shown("noPacks"));
+  EXPECT_EQ(Login()["r"][13], "1;0;1;1") << "both skins are the player's after a new login";
+}
+
+TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCases) {
+  // The shipped catalogue's special item 0 costs 800 for good; item 1 is given 300 here.
+  w.gps->specItemsPrice1.assign(5, {});
+  w.gps->specItemsPrice1[0][0] = PriceValue(800);
+  w.gps->specItemsPrice1[1][0] = PriceValue(300);
+  w.gps->inventarItems[4] = 0;
+  Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
+  w.world.Step();
+  auto& menu = *Plex2UI::Find<SpecMenu>(SpecMenu::kName);
+  engine::SceneObject& tab = menu.gameObject();
+  ASSERT_NE(engine::ui::testing::FindByName(tab, "item0"), nullptr);
+  menu.onBuyVexel(FastInventar(InventarType::spec, 0));
+  Settle();
+  EXPECT_EQ(w.gps->playerMoney, 200);
+  EXPECT_GT(w.gps->inventarSpecItems[0], 0);
+  EXPECT_EQ(Login()["r"][5], "200");
+  ss->secret_token = Login()["token"].get<std::string>();
+
+  menu.onBuyVexel(FastInventar(InventarType::spec, 1));  // 300 with 200 left: the bank instead
+  w.world.Step();
+  EXPECT_EQ(ss->queuedCount(), 0u);
+  EXPECT_TRUE(Shop().gameObject().activeInHierarchy());
+  EXPECT_EQ(Shop()._currentPage, EpicShopMenu::Page::Stocks);
+
+  // The game-item pages: a hidden item is listed only while held; a case opens its dialog.
+  Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
+  w.world.Step();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter1"));
+  EXPECT_EQ(engine::ui::testing::FindByName(tab, "item4"), nullptr);
+  w.gps->inventarItems[4] = 1;
+  menu.SelectItemsForMenu(menu.filters[1].get());
+  EXPECT_NE(engine::ui::testing::FindByName(tab, "item4"), nullptr);
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter2"));
+  menu.onBuyVexel(FastInventar(InventarType::items, 5));
+  w.world.Step();
+  EXPECT_TRUE(Plex2UI::FindObject("dialog_case")->activeSelf());
+}
+
+}  // namespace
+}  // namespace vexel

@@ -1,0 +1,60 @@
+#include "game/ui/shop/pages/ShopPagesInstall.h"
+
+#include "engine/base/Log.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/CurrencyPages.h"
+#include "game/ui/shop/pages/EpicShopMenu.h"
+#include "game/ui/shop/pages/OfferPopups.h"
+#include "game/ui/shop/pages/PackDialog.h"
+#include "game/ui/shop/pages/PageStocks.h"
+#include "game/ui/shop/pages/SpecMenu.h"
+
+namespace vexel {
+namespace {
+
+constexpr int kCurrencyProducts = 4;
+
+void BuildShop(engine::SceneObject& tab) {
+  EpicShopMenu& shop = EpicShopMenu::Build(tab);
+  auto table = [&](EpicShopMenu::Page page) -> engine::SceneObject& {
+    return shop._tablesByPages[static_cast<size_t>(page)]->gameObject();
+  };
+  auto& stocks = shop.GetTabByPage(EpicShopMenu::Page::Stocks)->AddComponent<PageStocks>();
+  stocks._table = shop._tablesByPages[static_cast<size_t>(EpicShopMenu::Page::Stocks)];
+  engine::SceneObject& bundles = *shop.GetTabByPage(EpicShopMenu::Page::Bundles);
+  auto& kits = bundles.AddComponent<PageKits>();
+  kits._table = &table(EpicShopMenu::Page::Bundles);
+  kits._scrollPanel = kits._table->transform().parent()->gameObject().GetComponent<engine::ui::Panel>();
+  kits.noPacksLabel = &market::PlaceLabel(bundles, "noPacks", 0, 0).gameObject();
+  engine::SceneObject& currency = table(EpicShopMenu::Page::Currency);
+  BuildGoldCurrencyPage(currency, kCurrencyProducts);
+  BuildSilverCurrencyPage(currency, kCurrencyProducts);
+}
+
+}  // namespace
+
+void InstallShopPagesLinks() {
+  UIRootBuilder::Register(EpicShopMenu::kName, BuildShop);
+  UIRootBuilder::Register(PackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<PackDialog>(d); });
+  UIRootBuilder::Register(StarterpackDialog::kName, [](engine::SceneObject& d) { PackDialog::Build<StarterpackDialog>(d); });
+  UIRootBuilder::Register(SpecMenu::kName, [](engine::SceneObject& tab) { SpecMenu::Build(tab); });
+  UIRootBuilder::Register(OffersPopupDialog::kName, [](engine::SceneObject& d) { OffersPopupDialog::Build(d); });
+  UIRootBuilder::Register(OfferDialogDiscount::kName, [](engine::SceneObject& d) { OfferDialogDiscount::Build(d); });
+  MenuHooks::hooks().setDialogPack = [](engine::SceneObject& dialog, const std::shared_ptr<PackInfo>& pack) {
+    if (auto* d = dialog.GetComponent<PackDialog>()) d->info = pack;
+  };
+  MenuHooks::hooks().showShopPage = [](ShopPage page) {
+    EpicShopMenu* shop = Plex2UI::Find<EpicShopMenu>(EpicShopMenu::kName);
+    if (shop == nullptr) {
+      engine::Log::Warning("EpicShopMenu: no shop tab to show page " + std::to_string(static_cast<int>(page)));
+      return;
+    }
+    shop->ShowPage(static_cast<EpicShopMenu::Page>(page));
+  };
+}
+
+}  // namespace vexel

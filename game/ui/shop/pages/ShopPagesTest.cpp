@@ -1,0 +1,114 @@
+// The shop tab's pages as the main menu's shortcuts and the page toggles open them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/base/Log.h"
+#include "engine/ui/ScrollView.h"
+#include "game/ui/frame/HotMarker.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/shop/pages/ShopTesting.h"
+
+namespace vexel {
+namespace {
+
+using Page = EpicShopMenu::Page;
+
+struct ShopPages : ::testing::Test, testing::ShopWorld {
+  // The page objects on show, by name.
+  std::vector<std::string> ShownPages() {
+    std::vector<std::string> out;
+    for (const char* name : EpicShopMenu::kPageNames)
+      if (Shown(name)) out.emplace_back(name);
+    return out;
+  }
+};
+
+TEST_F(ShopPages, EveryShortcutOpensTheShopTabOnItsPage) {
+  struct Shortcut {
+    const char* name;
+    std::function<void()> open;
+    const char* page;
+  } shortcuts[] = {
+      {"ShowBundles", MainMenu::ShowBundles, "Bundles"},
+      {"ShowBank", MainMenu::ShowBank, "Stocks"},
+      {"ShowCases", MainMenu::ShowCases, "Cases"},
+      {"ShowStocks", MainMenu::ShowStocks, "Stocks"},
+      {"ShowBlackMarket", MainMenu::ShowBlackMarket, "BlackMarket"},
+      {"ShowBoostX2", MainMenu::ShowBoostX2, "WeaponExp"},
+      {"ShowGold", MainMenu::ShowGold, "Currency"},
+      {"ShowBucks", MainMenu::ShowBucks, "Currency"},
+      {"ShowShopPage(Bundles)", [] { MainMenu::ShowShopPage(ShopPage::Bundles); }, "Bundles"},
+      {"ShowShopPage(Cases) opens the bank", [] { MainMenu::ShowShopPage(ShopPage::Cases); }, "Stocks"},
+      {"ShowShopPage(BlackMarket)", [] { MainMenu::ShowShopPage(ShopPage::BlackMarket); }, "BlackMarket"},
+  };
+  for (const Shortcut& s : shortcuts) {
+    Plex2Menu::instance()->OpenTab("ARSENAL_ZR", false);
+    w.world.Step();
+    s.open();
+    w.world.Step();
+    EXPECT_TRUE(Shop().gameObject().activeInHierarchy()) << s.name;
+    EXPECT_EQ(ShownPages(), std::vector<std::string>{s.page}) << s.name;
+    EXPECT_TRUE(Find(std::string("toggle") + s.page)->GetComponent<engine::ui::Toggle>()->value()) << s.name;
+  }
+}
+
+TEST_F(ShopPages, TogglesSwitchPagesAndAPageOutsideThePagesChangesNothing) {
+  engine::LogCapture log;
+  MainMenu::ShowCases();
+  w.world.Step();
+  ASSERT_TRUE(Click("toggleCurrency"));
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"Currency"});
+  EXPECT_EQ(Shop()._currentPage, Page::Currency);
+  for (int bad : {6, 9, -1, -7}) {
+    Shop().ShowPage(static_cast<Page>(bad));
+    EXPECT_EQ(ShownPages(), std::vector<std::string>{"Currency"}) << bad;
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "EpicShopMenu: no page 9"));
+  Shop().RepositionTable(static_cast<Page>(12));  // ignored
+}
+
+TEST_F(ShopPages, TheCurrencyAdvertMarkerIsSetElsewhereAndClearedByTheCurrencyPage) {
+  // No stored free-currency time: the advert counts as due.
+  MainMenu::ShowBank();
+  w.world.Step();
+  EXPECT_TRUE(HotMarker::IsNeedWarnByMarker("currencyAd"));
+  // The page already on show changes nothing, not even the flags.
+  Shop()._adsMarkersChecked.fill(false);
+  Shop().ShowPage(Page::Stocks);
+  EXPECT_FALSE(Shop()._adsMarkersChecked[0]);
+
+  MainMenu::ShowGold();
+  EXPECT_FALSE(HotMarker::IsNeedWarnByMarker("currencyAd"));
+  w.world.Step(), w.world.Step();
+  EXPECT_FALSE(HotMarker::IsNeedWarnByMarker("currencyAd")) << "not set again while the currency page is on show";
+  EXPECT_TRUE(Shop()._adsMarkersChecked[static_cast<size_t>(Page::Currency)]);
+  // Leaving for another page within the same visit does not set it again either.
+  ASSERT_TRUE(Click("toggleCases"));
+  w.world.Step();
+  EXPECT_FALSE(HotMarker::IsNeedWarnByMarker("currencyAd"));
+  // A new visit clears the flags: on another page the marker comes back.
+  Plex2Menu::instance()->OpenTab("ARSENAL_ZR", false);
+  w.world.Step();
+  MainMenu::ShowBundles();
+  w.world.Step();
+  EXPECT_TRUE(HotMarker::IsNeedWarnByMarker("currencyAd"));
+}
+
+TEST_F(ShopPages, EachVisitPutsThePageScrollBackToItsStart) {
+  MainMenu::ShowBundles();
+  w.world.Step();
+  engine::SceneObject& clip = *Find("Bundles/scroll");
+  const float start = clip.transform().localPosition().x;
+  clip.GetComponent<engine::ui::ScrollView>()->MoveRelative({-300, 0, 0});
+  ASSERT_NE(clip.transform().localPosition().x, start);
+  Plex2Menu::instance()->OpenTab("ARSENAL_ZR", false);
+  w.world.Step();
+  MainMenu::ShowBundles();
+  w.world.Step();
+  EXPECT_FLOAT_EQ(clip.transform().localPosition().x, start);
+}
+
+}  // namespace
+}  // namespace vexel

@@ -1,0 +1,167 @@
+#include "game/ui/shop/pages/SpecMenu.h"
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/ui/Grid.h"
+#include "engine/ui/Tools.h"
+#include "game/app/IPlatform.h"
+#include "game/app/Localize.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
+#include "game/ui/arsenal/market/BuyItemDialog.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/widgets/MarketBuild.h"
+
+namespace vexel {
+
+// ---- cells
+
+void SpecItem::OnClick() {
+  SpecMenu* menu = page.get();
+  if (menu == nullptr) return;
+  menu->onSelectItem(this);
+  if ((openBtn && openBtn->gameObject().activeSelf()) || (btn && btn->gameObject().activeSelf()))
+    menu->onSelectVexel(itemId());
+}
+
+void SpecItem::OnBuyClick() {
+  if (SpecMenu* menu = page.get()) menu->onBuyVexel(fi());
+}
+
+// ---- the page
+
+SpecMenu& SpecMenu::Build(engine::SceneObject& tab) {
+  auto& m = tab.AddComponent<SpecMenu>();
+  engine::SceneObject& bar = engine::ui::Tools::AddChild(tab, "filters");
+  for (size_t i = 0; i < m.pageTypes.size(); ++i) {
+    auto& toggle = market::PlaceToggle(bar, "filter" + std::to_string(i), -450 + 180 * static_cast<float>(i), -275);
+    toggle.group = 32;
+    m.filters.emplace_back(&toggle);
+  }
+  m.container = &market::PlaceGrid(tab, "container", -400, 180, 200, 5).gameObject();
+  return m;
+}
+
+void SpecMenu::Start() {
+  SpecMenu* self = this;
+  for (size_t i = 0; i < filters.size(); ++i)
+    if (engine::ui::Toggle* t = filters[i].get()) {
+      if (t->gameObject().GetComponentInChildren<engine::ui::Label>(true) == nullptr)
+        market::PlaceLabel(t->gameObject(), "label", 0, 0).set_text(Localize::At(Localize::ItemsTypes, static_cast<int>(i)));
+      t->onChange.Add(engine::ui::Callback(self, "onChangeFilter", [self] { self->onChangeFilter(); }));
+    }
+  if (!filters.empty() && filters.front()) filters.front()->Set(true, true);
+}
+
+void SpecMenu::onChangeFilter() {
+  engine::ui::Toggle* changed = engine::ui::Toggle::current;
+  if (changed != nullptr && changed->value()) SelectItemsForMenu(changed);
+}
+
+void SpecMenu::SelectItemsForMenu(engine::ui::Toggle* toggle) {
+  int index = -1;
+  for (size_t i = 0; i < filters.size(); ++i)
+    if (toggle != nullptr && filters[i].get() == toggle) index = static_cast<int>(i);
+  const InventoryScript* is = Vexel::IS.get();
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (index < 0 || is == nullptr || gps == nullptr || !container) return;
+  inventoryPageType = index;
+  const InventarType kind = static_cast<size_t>(index) < pageTypes.size() ? pageTypes[static_cast<size_t>(index)]
+                                                                          : InventarType::items;
+  std::vector<int> ids;
+  const auto& descs = kind == InventarType::spec ? is->specItemDesc : is->itemDesc;
+  for (size_t id = 0; id < descs.size(); ++id) {
+    const ItemDescObj* d = descs[id].get();
+    if (d == nullptr || d->page != index) continue;
+    const bool held = id < gps->inventarItems.size() && gps->inventarItems[id] > 0;
+    if (d->Hidden && (kind == InventarType::spec || !held)) continue;
+    ids.push_back(static_cast<int>(id));
+  }
+  const std::vector<engine::Transform*> old = container->transform().children();
+  for (engine::Transform* child : old) {
+    child->gameObject().SetActive(false);
+    engine::Object::Destroy(&child->gameObject());
+  }
+  for (int id : ids) {
+    auto& frame = market::Place(*container, "item" + std::to_string(id), 0, 0, 180, 180, 3);
+    engine::SceneObject& o = frame.gameObject();
+    engine::ui::Tools::AddWidgetCollider(o);
+    o.SetActive(false);
+    auto& cell = o.AddComponent<SpecItem>();
+    SpecItem* c = &cell;
+    cell.page = this;
+    cell.set_fi(FastInventar(kind, id));
+    cell.title = &market::Place<engine::ui::Label>(o, "title", 0, 60, 170, 30, 5);
+    cell.cnt = &market::Place<engine::ui::Label>(o, "cnt", 0, 20, 170, 30, 5);
+    auto& buy = market::PlaceButton(o, "btnBuy", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
+    auto& price = buy.gameObject().AddComponent<PriceButton>();
+    price.text = &market::Place<engine::ui::Label>(buy.gameObject(), "price", 0, 0, 120, 30, 7);
+    cell.btn = &price;
+    cell.openBtn = &market::PlaceButton(o, "btnOpen", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
+    o.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
+    o.SetActive(true);
+  }
+  if (auto* grid = container->GetComponent<engine::ui::Grid>()) grid->Reposition();
+}
+
+void SpecMenu::onSelectItem(SpecItem* cell) {
+  if (SpecItem* old = _selected.get()) old->set_value(false);
+  _selected = cell;
+  if (cell != nullptr) cell->set_value(true);
+}
+
+bool SpecMenu::IsCase(FastInventar item) {
+  const InventoryScript* is = Vexel::IS.get();
+  const ItemDescObj* d = item.Type == InventarType::items && is != nullptr ? is->Item(item.Num) : nullptr;
+  return d != nullptr && d->itemType == ShopItemType::cases;
+}
+
+void SpecMenu::onSelectVexel(int itemId) {
+  if (inventoryPageType >= 2 && IsCase(FastInventar(InventarType::items, itemId)))
+    BuyOrOpenCase(FastInventar(InventarType::items, itemId));
+}
+
+void SpecMenu::BuyOrOpenCase(FastInventar item) {
+  engine::Log::Info("SpecMenu: case dialog for item " + item.ToString());
+  Plex2UI::FindAndOpenDialog("dialog_case");
+}
+
+int SpecMenu::FirstOnFilter() const {
+  for (size_t i = 0; i < filters.size(); ++i)
+    if (filters[i] && filters[i]->value()) return static_cast<int>(i);
+  return -1;
+}
+
+void SpecMenu::onBuyVexel(FastInventar item) {
+  inventoryPageType = FirstOnFilter();
+  if (IsCase(item)) return BuyOrOpenCase(item);
+  InventoryScript* is = Vexel::IS.get();
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (is == nullptr || gps == nullptr) return;
+  if (is->needUnlock(item)) return Plex2UI::MessageBox(kUnlockFirst, nullptr);
+  if (!is->canBuy(item)) {
+    return Plex2UI::MessageBox(engine::Format(Localize::need_level.value_or("{0}"), is->needLevel(item)), nullptr);
+  }
+  const bool itemsPage = inventoryPageType >= 0 && static_cast<size_t>(inventoryPageType) < pageTypes.size() &&
+                         pageTypes[static_cast<size_t>(inventoryPageType)] == InventarType::items;
+  if (itemsPage) {
+    if (auto* dialog = Plex2UI::FindDialog<BuyItemDialog>(BuyItemDialog::kName)) {
+      dialog->itemId = item.Num;
+      dialog->gameObject().SetActive(true);
+    }
+    return;
+  }
+  if (item.Num < 0 || static_cast<size_t>(item.Num) >= gps->specItemsPrice1.size()) {
+    engine::Log::Error("SpecMenu: no price of special item " + std::to_string(item.Num));
+    return;
+  }
+  const int price = gps->specItemsPrice1[static_cast<size_t>(item.Num)][0].price();
+  if (gps->playerMoney < price) return MainMenu::ShowBank();
+  gps->BuySpecItem(item.Num, 2, {&is->gameObject(), "BuySpecItemDone"});
+  if (IPlatform* sn = Vexel::SN.get()) sn->PostSpecOnWall(item.Num);
+}
+
+}  // namespace vexel

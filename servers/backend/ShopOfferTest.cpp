@@ -1,0 +1,129 @@
+// The shop's in-game pack offer (908) and the currency pages' free portion
+// (1002), against the back end's own offer table and clock.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "servers/backend/BackendTesting.h"
+#include "servers/backend/StoreReceipt.h"
+
+namespace servers::backend {
+namespace {
+
+using nlohmann::json;
+using testing::EditedBackend;
+
+// Offer 1 sells pack 40 (weapon 3, three of item 1) for 6 gold; offer 2 sells
+// it for real money. A new player holds 1000 money and 10 gold.
+void ShopTables(json& f) {
+  f["service"]["pcs"] = json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}}});
+  f["service"]["offer"] = json::array({{{"type", 4}, {"id", 1}, {"expire", "2030-01-01 00:00:00"}, {"params", "40;6;12"}},
+                                       {{"type", 4}, {"id", 2}, {"expire", "2030-01-01 00:00:00"}, {"params", "40;0;0"}}});
+}
+
+struct ShopRequests : ::testing::Test {
+  int64_t now = 1735776000;
+  EditedBackend server{ShopTables, "shop-offer", [this] { return now; }};
+  int id = 0;
+  std::string token;
+  void SetUp() override {
+    ASSERT_TRUE(server.started());
+    Record();
+    ASSERT_GT(id, 0);
+  }
+  std::string Post(const char* code, testing::Fields fields) {
+    fields.insert(fields.end(), {{"id", std::to_string(id)}, {"requestCode", code}, {"token", token}});
+    return server.backend().Post(fields);
+  }
+  // The stored record as a new login reads it; the session goes on with its token.
+  json Record() {
+    const json p = server.Login("mob@offer", "s").value_or(json::object());
+    token = p.value("token", std::string());
+    id = std::stoi(p.value("id", std::string("0")));
+    return p.value("r", json());
+  }
+};
+
+TEST_F(ShopRequests, AnOfferIsChargedAtTheBackEndsOwnPriceAndGrantsThePack) {
+  struct Step {
+    const char* name;
+    const char* pack;
+    const char* offer;
+    const char* answer;
+    const char* gold;
+  } steps[] = {
+      {"the offer", "40", "1", "w3;1;i1;3", "4"},
+      {"a pack other than the offer's", "41", "1", "1", "4"},
+      {"an unknown offer", "40", "9", "1", "4"},
+      {"a real-money offer", "40", "2", "1", "4"},
+      {"not enough gold left", "40", "1", "1", "4"},
+  };
+  for (const Step& s : steps) {
+    now += 600;  // no replay of the step before
+    EXPECT_EQ(Post("908", {{"pack", s.pack}, {"offer", s.offer}}), s.answer) << s.name;
+    const json r = Record();
+    EXPECT_EQ(r[39], s.gold) << s.name;
+    EXPECT_EQ(r[4], "0;3;0;2") << s.name;  // item 1 granted once, the fixture's 2 of item 3 kept
+  }
+}
+
+TEST_F(ShopRequests, AFreeCurrencyPortionIsTheBackEndsAndComesOncePerSixHours) {
+  struct Step {
+    const char* name;
+    int64_t after;  // seconds after the step before
+    const char* give;
+    const char* cs;
+    const char* answer;
+  } steps[] = {
+      {"gold", 0, "*0;1", "4", R"({"cx":"*0;11"})"},
+      {"gold again within the wait", 3600, "*0;1", "4", "{}"},
+      {"silver, its own wait", 0, "$0;500", "5", R"({"cx":"$0;1030"})"},
+      {"an other reason", 0, "*0;1", "3", "{}"},
+      {"gold once the wait is over", 5 * 3600, "*0;1", "4", R"({"cx":"*0;12"})"},
+  };
+  for (const Step& s : steps) {
+    now += s.after + 300;
+    EXPECT_EQ(Post("1002", {{"give", s.give}, {"cs", s.cs}}), s.answer) << s.name;
+  }
+  const json r = Record();
+  EXPECT_EQ(r[39], "12");
+  EXPECT_EQ(r[5], "1030");
+}
+
+TEST_F(ShopRequests, APackIsGrantedOncePerPurchaseTheStoreSignedForThePlayer) {
+  const auto receipt = [&](const char* order, const char* product, int64_t player, const char* key = "vexel-local-store") {
+    return SignStoreReceipt({order, product, player}, key);
+  };
+  EXPECT_EQ(Post("1001", {{"items", "w3;i1"}}), "{}") << "nothing reported yet";
+  struct Report {
+    const char* name;
+    std::string object;
+    const char* item;
+    const char* answer;
+  } reports[] = {
+      {"a receipt the store did not sign", receipt("GPA.1", "40.pack", id, "another key"), "40.pack", "0"},
+      {"another player's receipt", receipt("GPA.1", "40.pack", id + 1), "40.pack", "0"},
+      {"a receipt of another product", receipt("GPA.1", "40.pack", id), "41.pack", "0"},
+      {"no pack of this back end", receipt("GPA.2", "41.pack", id), "41.pack", "0"},
+      {"not a receipt", "{\"order\": 1}", "40.pack", "0"},
+      {"the purchase", receipt("GPA.1", "40.pack", id), "40.pack", "1"},
+      {"the same order again", receipt("GPA.1", "40.pack", id), "40.pack", "0"},
+  };
+  for (const Report& r : reports) EXPECT_EQ(Post("903", {{"object", r.object}, {"item", r.item}, {"rp", "Android"}}), r.answer) << r.name;
+
+  const json granted = json::parse(Post("1001", {{"items", "w3;i1"}}), nullptr, false);
+  ASSERT_TRUE(granted.is_object());
+  EXPECT_EQ(granted["i"], json::array({0, 3, 0, 2}));
+  EXPECT_EQ(granted["w"][3], 1);
+  EXPECT_EQ(granted["m3"], 10);
+  EXPECT_EQ(Post("1001", {{"items", "w3;i1"}}), "{}") << "once per receipt";
+  EXPECT_EQ(Post("1001", {{"items", "w3"}}), "{}") << "other items";
+  // A second purchase grants a second time.
+  EXPECT_EQ(Post("903", {{"object", receipt("GPA.3", "40.pack", id)}, {"item", "40.pack"}, {"rp", "Android"}}), "1");
+  EXPECT_EQ(json::parse(Post("1001", {{"items", "w3;i1"}}))["i"][1], 6);
+  EXPECT_EQ(Record()[4], "0;6;0;2");
+}
+
+}  // namespace
+}  // namespace servers::backend
