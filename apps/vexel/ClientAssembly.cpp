@@ -28,6 +28,7 @@
 #include "game/social/chat/NullChatManager.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
+#include "game/progression/tasks/TasksInstall.h"
 #include "game/ui/arsenal/cells/CellsInstall.h"
 #include "game/ui/arsenal/hub/ArsenalHubInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
@@ -94,6 +95,7 @@ void AssembleClient() {
   InstallRatingsLinks();
   InstallBattlepassScreens();
   InstallMissionScreens();
+  InstallTaskLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {

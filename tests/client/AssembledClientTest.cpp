@@ -31,6 +31,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
+#include "game/ui/battle/HudTasksView.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
@@ -110,6 +111,7 @@ std::vector<Hook> EveryHook() {
   const char* kFriends = "vexel_social_friends";
   const char* kChat = "vexel_social_chat";
   const char* kProgression = "vexel_progression";
+  const char* kTasks = "vexel_progression_tasks";
   return {
       {"Vexel.loadFromPacks", kBackend, bool(registry.loadFromPacks), ""},
       {"Vexel.signingSecret", kBackend, bool(registry.signingSecret), ""},
@@ -230,7 +232,7 @@ std::vector<Hook> EveryHook() {
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
-      {"TaskBox.checkShowContract", kProgression, bool(tasks.checkShowContract), "TaskBase (tasks issue)"},
+      {"TaskBox.checkShowContract", kTasks, bool(tasks.checkShowContract), ""},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
       {"TaskBox.achievementOf", kProgression, bool(tasks.achievementOf), "TaskBase (tasks issue)"},
       {"TaskBox.progressAchievement", kPlatform, bool(tasks.progressAchievement), ""},
@@ -363,7 +365,8 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.setTilePack", kShop, bool(menu.setTilePack), "UIPackItem (shop issue)"},
       {"MenuHooks.validateTile", kShop, bool(menu.validateTile), "UIPackItem (shop issue)"},
       {"MenuHooks.setDialogPack", kShop, bool(menu.setDialogPack), "PackDialog (shop issue)"},
-      {"MenuHooks.validateTasks", kProgression, bool(menu.validateTasks), "TaskBase (tasks issue)"},
+      {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
+      {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},
       {"MissionLinks.showBank", "vexel_progression_missions", bool(Missions::links().showBank), ""},
