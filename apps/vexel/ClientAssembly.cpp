@@ -29,6 +29,7 @@
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
 #include "game/progression/tasks/TasksInstall.h"
+#include "game/progression/tutorial/TutorialInstall.h"
 #include "game/ui/arsenal/cells/CellsInstall.h"
 #include "game/ui/arsenal/hub/ArsenalHubInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
@@ -96,6 +97,7 @@ void AssembleClient() {
   InstallBattlepassScreens();
   InstallMissionScreens();
   InstallTaskLinks();
+  InstallTutorialLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {

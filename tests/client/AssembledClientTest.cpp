@@ -32,6 +32,8 @@
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
 #include "game/ui/battle/HudTasksView.h"
+#include "game/ui/battle/TutorialHudView.h"
+#include "game/progression/tutorial/TutorialController.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
@@ -112,6 +114,7 @@ std::vector<Hook> EveryHook() {
   const char* kChat = "vexel_social_chat";
   const char* kProgression = "vexel_progression";
   const char* kTasks = "vexel_progression_tasks";
+  const char* kTutorial = "vexel_progression_tutorial";
   return {
       {"Vexel.loadFromPacks", kBackend, bool(registry.loadFromPacks), ""},
       {"Vexel.signingSecret", kBackend, bool(registry.signingSecret), ""},
@@ -162,11 +165,11 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.playerUID", kPlatform, bool(battle.playerUID), ""},
       {"BattleLinks.setUpGameInfo", kPlatform, bool(battle.setUpGameInfo), ""},
       {"BattleLinks.deviceModel", kPlatform, bool(battle.deviceModel), ""},
-      {"BattleLinks.tutorialAnalytics", kProgression, bool(battle.tutorialAnalytics), "TutorialController (tutorial issue)"},
-      {"BattleLinks.startTutorial", kProgression, bool(battle.startTutorial), "TutorialController (tutorial issue)"},
-      {"BattleLinks.tutorialShowAll", kProgression, bool(battle.tutorialShowAll), "TutorialController (tutorial issue)"},
-      {"BattleLinks.tutorialUiActive", kProgression, bool(battle.tutorialUiActive), "TutorialController (tutorial issue)"},
-      {"BattleLinks.setTutorialUiActive", kProgression, bool(battle.setTutorialUiActive), "TutorialController (tutorial issue)"},
+      {"BattleLinks.tutorialAnalytics", kTutorial, bool(battle.tutorialAnalytics), ""},
+      {"BattleLinks.startTutorial", kTutorial, bool(battle.startTutorial), ""},
+      {"BattleLinks.tutorialShowAll", kTutorial, bool(battle.tutorialShowAll), ""},
+      {"BattleLinks.tutorialUiActive", kTutorial, bool(battle.tutorialUiActive), ""},
+      {"BattleLinks.setTutorialUiActive", kTutorial, bool(battle.setTutorialUiActive), ""},
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
@@ -366,6 +369,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.validateTile", kShop, bool(menu.validateTile), "UIPackItem (shop issue)"},
       {"MenuHooks.setDialogPack", kShop, bool(menu.setDialogPack), "PackDialog (shop issue)"},
       {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
+      {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},
@@ -445,6 +449,8 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   Room* room = DizuvoNetwork::room();
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->Name(), "i0sr_tutorial");
+  // Its battle scene runs the scenario, which starts by storing "tutorial" 0.
+  EXPECT_TRUE(RunUntil([&] { return TutorialController::instance && engine::Prefs::GetInt("tutorial", -2) == 0; }));
 
   // The level curve reads the profile's levels.
   EXPECT_EQ(ObjectsHolderScript::GetLevel(2400), 3);
