@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/EventListener.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/value/Value.h"
@@ -62,6 +63,9 @@ void UITutorial::Start() {
   SetActive(fireZonImage, false);
   if (TutorialController* c = TutorialController::instance.get()) c->OtherBtns(false);
   ShowText("");
+  // Any press on the start picture starts; a tap on the shoot-zone picture explains it.
+  if (startImage) engine::ui::EventListener::Get(*startImage).onPress.Add([this](engine::SceneObject*, bool) { OnStart(); });
+  if (fireZonImage) engine::ui::EventListener::Get(*fireZonImage).onClick.Add([this](engine::SceneObject*) { OnFireZone(); });
 }
 
 void UITutorial::Update() {

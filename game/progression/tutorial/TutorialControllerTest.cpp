@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/EventListener.h"
 #include "engine/ui/Label.h"
 #include "game/battle/TutorialBattleView.h"
 #include "game/data/GameParamsScript.h"
@@ -139,7 +140,7 @@ TEST_F(Tutorial, StepsShowTheirControlsFingerTextAndAnalyticsInOrder) {
   ASSERT_TRUE(c->tutorialUI);
   EXPECT_EQ(&c->tutorialUI->transform().parent()->gameObject(), hud.root);
 
-  c->tutorialUI->OnStart();
+  engine::ui::EventListener::Get(*c->tutorialUI->startImage).OnPress(false);  // whatever the press state
   EXPECT_TRUE(c->tutorialUI->handR->activeSelf());
   EXPECT_FALSE(c->tutorialUI->startImage->activeSelf());
   EXPECT_EQ(Text(), "ui_tutorial1");
@@ -165,7 +166,7 @@ TEST_F(Tutorial, StepsShowTheirControlsFingerTextAndAnalyticsInOrder) {
   EXPECT_FALSE(hud.Shown(Control::weaponShop));
   EXPECT_TRUE(c->tutorialUI->fireZonImage->activeSelf());
   EXPECT_FALSE(hud.Shown(Control::miniMap));
-  c->tutorialUI->OnFireZone();
+  engine::ui::EventListener::Get(*c->tutorialUI->fireZonImage).OnClick();
   EXPECT_FALSE(hud.Shown(Control::fire));
   EXPECT_TRUE(hud.zoneEnabled);
   EXPECT_EQ(FingerOn(), hud.zone);

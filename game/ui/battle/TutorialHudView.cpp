@@ -4,6 +4,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/BasicSprite.h"
 #include "engine/ui/BoxCollider.h"
+#include "game/app/TouchController.h"
+#include "game/app/TouchStick.h"
+#include "game/app/TouchZone.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/UIHUD.h"
 
@@ -49,9 +52,25 @@ class HudControls final : public TutorialHudView {
     engine::SceneObject* zone = shootZone();
     if (auto* box = zone != nullptr ? zone->GetComponent<engine::ui::BoxCollider>() : nullptr) box->set_enabled(enabled);
   }
-  void SetMoveStickEnabled(bool) override {}
-  bool lookZoneTouched() override { return false; }
-  bool moveStickDown() override { return false; }
+  // Movement stick 0 and look zone 0 of the UI root's touch controller; each is
+  // made active when asked for, as the overlay waits on it.
+  void SetMoveStickEnabled(bool enabled) override {
+    TouchStick* stick = Stick();
+    if (auto* box = stick != nullptr ? stick->GetComponent<engine::ui::BoxCollider>() : nullptr) box->set_enabled(enabled);
+  }
+  bool lookZoneTouched() override {
+    TouchController* tc = TouchController::instance.get();
+    TouchZone* zone = tc != nullptr ? tc->GetZone(0) : nullptr;
+    if (zone == nullptr) return false;
+    if (!zone->gameObject().activeSelf()) zone->gameObject().SetActive(true);
+    return zone->_isDown || zone->Dragged();
+  }
+  bool moveStickDown() override {
+    TouchStick* stick = Stick();
+    if (stick == nullptr) return false;
+    if (!stick->gameObject().activeSelf()) stick->gameObject().SetActive(true);
+    return stick->_isDown;
+  }
   void SetKillStreakMeter(float fill, bool ready) override {
     UIHUD* h = hud_.get();
     if (h == nullptr) return;
@@ -64,6 +83,10 @@ class HudControls final : public TutorialHudView {
   }
 
  private:
+  static TouchStick* Stick() {
+    TouchController* tc = TouchController::instance.get();
+    return tc != nullptr ? tc->GetStick(0) : nullptr;
+  }
   engine::Ref<UIHUD> hud_;
 };
 

@@ -34,7 +34,7 @@ class TutorialHudView {
 
   static std::function<TutorialHudView*()>& source();
   static TutorialHudView* Current();
-  // A view of a built HUD (its touch zones are the UI root's, which it does not reach).
+  // A view of a built HUD, with the UI root's look zone 0 and movement stick 0.
   static std::unique_ptr<TutorialHudView> ForHud(UIHUD& hud);
 };
 
