@@ -4,6 +4,7 @@
 #include "game/progression/tasks/TaskKinds.h"
 #include "game/progression/tasks/TaskSubTasks.h"
 #include "game/progression/tasks/testing/TaskTesting.h"
+#include "servers/backend/ProfileRules.h"
 
 namespace vexel {
 namespace {
@@ -167,8 +168,17 @@ TEST_F(TaskEngine, NothingIsMadeWithoutTheAppRoot) {
 // The road of a report through the local back end: what it accepts is stored
 // and comes back with the next parameters; what it refuses is replaced by its own.
 TEST_F(TaskEngine, ProgressReportsEndToEnd) {
-  const auto params = StartLocal([](nlohmann::json&) {});
+  // A player who can found a clan, and does: the clan task's share goes to it.
+  const auto params = StartLocal([](nlohmann::json& f) {
+    f["profile"]["exp"] = servers::backend::ExpForLevel(19);
+    f["profile"]["money"] = 5000;
+  });
   ASSERT_TRUE(params);
+  const servers::backend::testing::Fields form = {{"home", "about"}, {"id", "1001"},        {"minrank", "0"},
+                                                  {"name", "Clan TSK"}, {"requestCode", "831"}, {"sname", "TSK"},
+                                                  {"token", ss->secret_token.value_or("")}, {"type", "1"}};
+  const std::string founded = local->backend().Post(form);
+  ASSERT_NE(founded.find("cid"), std::string::npos) << founded;
   ASSERT_TRUE(data::TaskBox::parse((*params)["tss"]));
   oh->tasks = data::TaskBox::selectTasks();
   TaskBase::Validate();
@@ -202,7 +212,8 @@ TEST_F(TaskEngine, ProgressReportsEndToEnd) {
   for (const auto& t : (*again)["tss"]) stored[t.value("id", 0)] = t.value("progress", std::string());
   EXPECT_EQ(stored[10], "3;2;1;0");
   EXPECT_EQ(stored[1], "3;0;0;0");
-  (void)clan;
+  EXPECT_EQ(stored[40], "3");  // the clan's: the first match's share; the second was past the bound
+  EXPECT_EQ(data::TaskBox::EncodeProgress(clan->progress), "123;;;;;");
 }
 
 }  // namespace
