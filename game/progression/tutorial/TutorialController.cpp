@@ -43,6 +43,8 @@ engine::SceneObject* Part(engine::SceneObject& o, const char* name) {
 
 engine::Ref<TutorialController> TutorialController::instance;
 
+TutorialCalls* TutorialCalls::Current() { return TutorialController::instance.get(); }
+
 // --- The overlay ---
 
 UITutorial& UITutorial::Build(engine::SceneObject& o) {

@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
+#include "game/progression/tutorial/TutorialCalls.h"
 
 namespace engine {
 class SceneObject;
@@ -53,7 +54,7 @@ class UITutorial : public engine::Behaviour {
   ENGINE_MESSAGES(UITutorial)
 };
 
-class TutorialController : public engine::Behaviour {
+class TutorialController : public engine::Behaviour, public TutorialCalls {
  public:
   static engine::Ref<TutorialController> instance;
 
@@ -77,7 +78,7 @@ class TutorialController : public engine::Behaviour {
   void Start() override;
   void OnDestroy() override;
 
-  void SendAnalitics(const std::string& step);
+  void SendAnalitics(const std::string& step) override;
   void ShowText(const std::string& key);
   void ClearText();
   void ShowJump();
@@ -86,18 +87,20 @@ class TutorialController : public engine::Behaviour {
   void OtherBtns(bool active);
   void ShowFire();
   void ShowWeaponShop();
-  void ShowPreviewFireZone();
+  void ShowPreviewFireZone() override;
   void ShowFireZone();
   void ShowZoom();
-  void ZoomActive();
+  void ZoomActive() override;
   void ShowKillStrike();
   void GetKillStreakBonus();
-  void GetKillStreakWeapon();
-  void ShowAll(int step);
+  void GetKillStreakWeapon() override;
+  void ShowAll(int step) override;
   void ShowHaveObjects();
-  void SetFinger(engine::SceneObject* target, bool tap, bool mirrored);
+  void SetFinger(engine::SceneObject* target, bool tap, bool mirrored) override;
   void ResetKillObj(int index, bool zoomTargets);
   void onCompleted();
+  int startWeapon() const override { return weaponNumStart; }
+  int shopWeapon() const override { return weaponNumShop; }
 
   // A control moved under a new object "wrap_<name>" of that active state; null for no control.
   static engine::SceneObject* WrapControl(engine::SceneObject* control, bool active);

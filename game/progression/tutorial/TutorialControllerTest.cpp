@@ -285,12 +285,14 @@ TEST_F(Tutorial, EveryFingerKeepsTheFirstOnesScaleMirroredOrNot) {
 }
 
 TEST_F(Tutorial, LeavingEarlyReportsMinusOneAndKeepsThePreference) {
+  EXPECT_EQ(TutorialCalls::Current(), c);
   c->ShowFire();
   engine::Object::Destroy(&c->gameObject());
   world.Step();
   EXPECT_EQ(Stats(), (std::vector<int64_t>{1, -1}));
   EXPECT_EQ(Pref(), 1);
   EXPECT_FALSE(TutorialController::instance);
+  EXPECT_EQ(TutorialCalls::Current(), nullptr);
 }
 
 }  // namespace

@@ -41,11 +41,11 @@ TutorialHudView* RootHud() {
 void InstallTutorialLinks() {
   BattleLinks& battle = BattleControllerScript::links();
   battle.tutorialAnalytics = [](const std::string& step) {
-    if (TutorialController* c = TutorialController::instance.get()) c->SendAnalitics(step);
+    if (TutorialCalls* c = TutorialCalls::Current()) c->SendAnalitics(step);
   };
   battle.startTutorial = [](bool) { MakeController(); };
   battle.tutorialShowAll = [](int step) {
-    if (TutorialController* c = TutorialController::instance.get()) c->ShowAll(step);
+    if (TutorialCalls* c = TutorialCalls::Current()) c->ShowAll(step);
   };
   battle.tutorialUiActive = []() -> std::optional<bool> {
     const TutorialController* c = TutorialController::instance.get();
