@@ -137,6 +137,23 @@ void TaskDayli3::EndGameEx(const engine::Value& arg) {
   Save();
 }
 
+const DailyTaskCounters& TaskDayli3::counters() {
+  DailyTaskCounters& c = counters_;
+  c.subtask.clear();
+  for (const Sub& s : subtask) c.subtask.push_back(&s);
+  c.playersKilled = playersKilled;
+  c.playersKilledHeadshot = playersKilledHeadshot;
+  c.playersKilledGrenade = playersKilledGrenade;
+  c.playersKilledBy = playersKilledBy;
+  c.playersKilledHeadshotBy = playersKilledHeadshotBy;
+  c.playersKilledByID = playersKilledByID;
+  c.playersKilledHeadshotByID = playersKilledHeadshotByID;
+  c.killCombo = killCombo;
+  c.DefuseBomb = DefuseBomb;
+  c.winRoundsInBombMode = winRoundsInBombMode;
+  return c;
+}
+
 void TaskDayli3::ResetValues() {
   playersKilled = playersKilledHeadshot = playersKilledGrenade = helpKills = killCombo = DefuseBomb =
       winRoundsInBombMode = 0;

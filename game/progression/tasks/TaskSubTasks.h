@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/progression/tasks/TaskBase.h"
+#include "game/ui/battle/BattleUiHooks.h"
 
 namespace vexel {
 
@@ -30,6 +31,11 @@ class TaskDayli3 : public TaskBase {
   void ResetValues() override;
   // Reports the progress with the answer handler (also the daily panel's, when it hides).
   void Save() { SendProgress(std::nullopt, true); }
+  // The conditions and this match's counts as the pause menu reads them.
+  const DailyTaskCounters& counters();
+
+ private:
+  DailyTaskCounters counters_;
 };
 
 class TaskContract : public TaskBase {

@@ -46,6 +46,14 @@ TEST_F(SubTasks, TheDailyTaskAddsEachConditionsCountOfACompletedMatch) {
   const std::vector<Step> match = {{'k', 1, 1}, {'k', 2, 0}, {'k', -3, 0}, {'k', -8, 0}, {'k', 2, 1}, {'k', 99, 1},
                                    {'v', 10, 1}, {'v', 11, 2}, {'v', 9, 1},  {'v', 4, 5}};
   Play(match);
+  // Mid-match the pause menu reads the conditions and the live counts.
+  const DailyTaskCounters* live = BattleUiHooks::links().progressCounter();
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(BattleUiHooks::links().taskCounter(*t), live);
+  EXPECT_EQ(live->subtask.size(), 17u);
+  EXPECT_EQ(live->playersKilled, 6);
+  EXPECT_EQ(live->playersKilledBy[3], 3);
+  EXPECT_EQ(live->DefuseBomb, 1);
   EndMatch(2, true);
   EXPECT_EQ(ProgressReports(1), (std::vector<std::string>{"6;2;3;3;1;2;6;1;1;1;2;2;1;2;;0;0"}));
   auto* daily = KindOf<TaskDayli3>(t);
