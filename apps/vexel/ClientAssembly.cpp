@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
 #include "game/backend/AssetPackList.h"
@@ -20,6 +21,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/ServerSettings.h"
 #include "game/net/online/OnlineLinks.h"
+#include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
 #include "game/platform/PlatformLinks.h"
@@ -48,6 +50,14 @@
 #include "game/world/WorldLinks.h"
 
 namespace vexel::app {
+
+namespace {
+constexpr int32_t kAllRegions = (1 << 14) - 1;  // eu … tr
+// Free-for-all, team modes, flag, domination, bomb, gun game, knives, snipers,
+// random, duel and blitz: the arena's scene has spawn points for each.
+constexpr int32_t kArenaGameTypes = 1 << 2 | 1 << 4 | 1 << 6 | 1 << 7 | 1 << 8 | 1 << 10 | 1 << 11 | 1 << 12 |
+                                    1 << 14 | 1 << 15 | 1 << 18;
+}  // namespace
 
 const std::vector<std::string_view>& LinkedLibraries() {
   // Set by the build from the assembly's own link list.
@@ -101,12 +111,23 @@ void AssembleClient() {
 }
 
 void RegisterBuiltInResources(engine::World& world) {
+  // The game's own named button beside the engine's defaults: crouch.
+  engine::InputAxis down;
+  down.name = "Down";
+  down.positive = {engine::KeyCode::LeftControl};
+  world.GetSystem<engine::InputSystem>().DefineAxis(std::move(down));
   world.RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
   world.RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
 }
 
 void BuildFirstScene() {
-  engine::SceneObject::Create("ObjectsHolder").AddComponent<ObjectsHolderScript>();
+  auto& root = engine::SceneObject::Create("ObjectsHolder").AddComponent<ObjectsHolderScript>();
+  // The root's editor-made region list: every region on the realtime cloud
+  // (the profile's "phapp" names the application, its "sfc" adds SmartFox servers).
+  auto cloud = std::make_shared<PUNServerSettings>();
+  cloud->set_name("PhotonServerSettings");
+  cloud->UseCloudBestRegion("vexel");
+  root.SettingsByRegions = {{kAllRegions, cloud}};
   auto& backend = engine::SceneObject::Create("Backend");
   engine::DontDestroyOnLoad(backend);
   backend.AddComponent<BlockingScreens>();
@@ -116,9 +137,22 @@ void BuildFirstScene() {
   auto& data = engine::SceneObject::Create("Data");
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();
-  data.AddComponent<GameParamsScript>();
+  // The profile's editor-made map list: the shipped arena, offered at every level.
+  auto& profile = data.AddComponent<GameParamsScript>();
+  BuiltInMap arena;
+  arena.sceneName = "arena";
+  arena.gameTypesFlags = kArenaGameTypes;
+  arena.AvailableLevelFlags = -1;
+  profile.builtInMaps = {arena};
   // The chat object; the profile's chat mode picks its backend.
   engine::SceneObject::Create("Chat").AddComponent<chat::NullChatManager>();
+  // The online manager the play cards call, with its matchmaking popup.
+  auto& online = engine::SceneObject::Create("OnlineManager");
+  engine::DontDestroyOnLoad(online);
+  auto& manager = online.AddComponent<online::OnlineManager>();
+  manager.popup = engine::Ref<engine::SceneObject>(&engine::SceneObject::Create("MatchmakePopup"));
+  manager.popup->transform().SetParent(&online.transform());
+  manager.popup->SetActive(false);
   UIRootBuilder::Build();  // the menu scene's UI root
 }
 

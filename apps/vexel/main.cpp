@@ -1,12 +1,14 @@
 // The client's main job, headless: start the app root and run a few frames,
-// run the start-up chain against the back end, then load a built-in map, light and mesh it, build its colliders, and say
-// what came out and how long each stage took.
+// run the start-up chain against the back end, play a match, then load a
+// built-in map, light and mesh it, build its colliders, and say what came out
+// and how long each stage took.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "apps/vexel/ClientAssembly.h"
+#include "apps/vexel/MatchRun.h"
 #include "apps/vexel/StartupChain.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/core/SceneObject.h"
@@ -99,9 +101,11 @@ bool BuildMap(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // its lines in order with the log's
   int frames = 10;
   std::string map = "terrain.map";
   vexel::app::StartupOptions startup;
+  vexel::app::MatchOptions match;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
@@ -114,10 +118,16 @@ int main(int argc, char** argv) {
       startup.backendDb = argv[++i];
     } else if (arg == "--key-store" && i + 1 < argc) {
       startup.keyStore = argv[++i];
+    } else if (arg == "--no-match") {
+      match.play = false;
+    } else if (arg == "--name-server" && i + 1 < argc) {
+      match.nameServer = argv[++i];
     } else {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--map NAME] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
-                   "  NAME: a file of assets/maps; without --backend the local back end runs in-process\n");
+                   "             [--no-match | --name-server HOST:PORT]\n"
+                   "  NAME: a file of assets/maps; without --backend the local back end runs in-process,\n"
+                   "  without --name-server a room server runs in-process for the match\n");
       return 2;
     }
   }
@@ -137,5 +147,6 @@ int main(int argc, char** argv) {
   if (!vexel::Vexel::OH) return 1;
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
+  if (!vexel::app::PlayMatch(world, match).ok) return 1;
   return BuildMap(map) ? 0 : 1;
 }

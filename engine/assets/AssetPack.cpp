@@ -157,10 +157,19 @@ std::vector<std::string> AssetPack::GetAllAssetNames() const {
   return out;
 }
 
+namespace {
+// Besides its full path, an entry answers to its path without the extension
+// (as resource paths are written) and to its bare file name.
+bool AnswersShortly(std::string_view entry, std::string_view nameOrPath) {
+  return AssetPack::BareName(entry) == nameOrPath ||
+         entry.substr(0, entry.size() - Extension(entry).size()) == nameOrPath;
+}
+}  // namespace
+
 bool AssetPack::Contains(std::string_view nameOrPath) const {
   if (archive_.Contains(nameOrPath)) return true;
   for (const auto& n : archive_.names())
-    if (BareName(n) == nameOrPath) return true;
+    if (AnswersShortly(n, nameOrPath)) return true;
   return false;
 }
 
@@ -174,7 +183,7 @@ std::shared_ptr<Object> AssetPack::LoadAsset(std::string_view nameOrPath, const 
   const std::string* path = nullptr;
   const LoaderEntry* loader = nullptr;
   for (const auto& n : archive_.names()) {
-    if (n != nameOrPath && (path || BareName(n) != nameOrPath)) continue;
+    if (n != nameOrPath && (path || !AnswersShortly(n, nameOrPath))) continue;
     if (const LoaderEntry* l = fits(n)) {
       path = &n;
       loader = l;

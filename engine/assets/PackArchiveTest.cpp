@@ -109,6 +109,12 @@ TEST(AssetPack, FindsAssetsByPathOrBareNameAndKind) {
   EXPECT_EQ(skin->shader, "Legacy");
   EXPECT_EQ(skin->mainTexture, icon);
   EXPECT_EQ(pack.LoadAsset<TextAsset>("notes")->text(), "text");
+  // A resource path is written without the extension.
+  EXPECT_TRUE(pack.Contains("Sounds/step"));
+  EXPECT_EQ(pack.LoadAsset<AudioClip>("Sounds/step"), clip);
+  EXPECT_EQ(pack.LoadAsset<Texture>("Icons/step"), icon);
+  EXPECT_FALSE(pack.Contains("Sound/step"));
+  EXPECT_FALSE(pack.Contains("Sounds/step.w"));
   EXPECT_TRUE(pack.Contains("unknown"));
   EXPECT_EQ(pack.LoadAsset("unknown", typeid(Object)), nullptr);  // no loader reads it
   EXPECT_EQ(pack.LoadAsset<Material>("step"), nullptr);

@@ -685,6 +685,9 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   const int64_t days = fixture["price"].value("daysBP", int64_t{0});
   prices["price"]["nextBP"] = DateText(fixture.value("firstSeason", int64_t{0}) + (SeasonNumber() + 1) * days * 86400);
   json player = fixture.value("service", json::object());
+  json& bundles = player["bundles"];
+  if (!bundles.is_object()) bundles = json::object();
+  for (const auto& [pack, revision] : packs.revisions()) bundles[pack] = std::to_string(revision);
   player["mss"] = Missions(profile);
   player["tss"] = Tasks(id);
   player["token"] = token;

@@ -104,6 +104,17 @@ std::optional<Entries> FolderEntries(const fs::path& folder) {
   return entries;
 }
 
+// FNV-1a over the entries' names and bytes, as a positive revision number.
+int32_t ContentRevision(const Entries& entries) {
+  uint32_t hash = 2166136261u;
+  auto mix = [&hash](std::string_view bytes) {
+    for (unsigned char c : bytes) hash = (hash ^ c) * 16777619u;
+    hash = (hash ^ 0xFFu) * 16777619u;  // so that moving a byte between entries changes the hash
+  };
+  for (const auto& [name, bytes] : entries) mix(name), mix(bytes);
+  return static_cast<int32_t>(hash & 0x7FFFFFFFu);
+}
+
 }  // namespace
 
 bool PackShelf::Build(const std::string& packsFolder, const std::string& mapsFolder) {
@@ -123,9 +134,10 @@ bool PackShelf::Build(const std::string& packsFolder, const std::string& mapsFol
   for (fs::directory_iterator it(packsFolder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_directory()) continue;
     const std::string name = it->path().filename().string();
-    if (auto entries = FolderEntries(it->path()))
+    if (auto entries = FolderEntries(it->path())) {
       add(name + ".pack", *entries);
-    else
+      revisions_.insert_or_assign(name, ContentRevision(*entries));
+    } else
       fail("cannot read the pack folder " + it->path().string());
   }
   if (!fs::is_directory(mapsFolder, ec)) fail("no maps folder " + mapsFolder);

@@ -6,6 +6,7 @@
 // Built once when the back end starts; read-only afterwards, so the serving
 // threads share it without a lock.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,9 +21,13 @@ class PackShelf {
   // The bytes of the pack with that file name, or null.
   const std::string* Find(std::string_view file) const;
   size_t size() const { return packs_.size(); }
+  // Each folder pack's revision, from its contents: a client never takes its
+  // cached copy of older contents for the pack served now.
+  const std::map<std::string, int32_t, std::less<>>& revisions() const { return revisions_; }
 
  private:
   std::map<std::string, std::string, std::less<>> packs_;
+  std::map<std::string, int32_t, std::less<>> revisions_;
 };
 
 }  // namespace servers::backend

@@ -81,6 +81,20 @@ TEST(PackShelf, FoldersBecomePacksAndMapsTakeTheirRecords) {
   ASSERT_TRUE(shelf.Find("two.unity3d"));
   EXPECT_EQ(Entries(*shelf.Find("two.unity3d")), (std::vector<std::string>{"two.map"}));
 
+  // A pack's revision follows its contents, so a client's cached older copy
+  // is not taken for it; maps have none of their own.
+  ASSERT_TRUE(shelf.revisions().contains("Assets9"));
+  EXPECT_EQ(shelf.revisions().size(), 1u);
+  const int32_t first = shelf.revisions().at("Assets9");
+  EXPECT_GT(first, 0);
+  PackShelf same;
+  same.Build((dir / "packs").string(), (dir / "maps").string());
+  EXPECT_EQ(same.revisions().at("Assets9"), first);
+  Write(dir / "packs/Assets9/Deep/Thing.prefab", "{\"tag\": \"x\"}");
+  PackShelf changed;
+  changed.Build((dir / "packs").string(), (dir / "maps").string());
+  EXPECT_NE(changed.revisions().at("Assets9"), first);
+
   PackShelf missing;
   EXPECT_FALSE(missing.Build((dir / "none").string(), (dir / "maps").string()));
   EXPECT_EQ(missing.size(), 2u);  // the maps still come

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "apps/vexel/ClientAssembly.h"
+#include "apps/vexel/MatchRun.h"
 #include "apps/vexel/StartupChain.h"
+#include "engine/assets/PackCache.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
@@ -394,12 +396,15 @@ class AssembledClient : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("vexel-assembled-client-" + std::to_string(::getpid()));
+  std::filesystem::path previousPacks;
   engine::World world;
   engine::LogCapture log;
 
   AssembledClient() {
     std::filesystem::create_directories(dir);
     engine::Prefs::Open((dir / "prefs.sqlite").string());
+    previousPacks = engine::PackCache::Folder();
+    engine::PackCache::SetFolder(dir / "packs");
     engine::Log::ClearMissingHooks();
     world.MakeCurrent();
     app::AssembleClient();
@@ -408,6 +413,7 @@ class AssembledClient : public ::testing::Test {
     Frames(10);
   }
   ~AssembledClient() override {
+    engine::PackCache::SetFolder(previousPacks);
     engine::Prefs::Close();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
@@ -483,6 +489,26 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
       ADD_FAILURE() << missing << " was missing though " << row->owner << " is linked";
     }
   }
+}
+
+// The main job's match through the one assembly: a new player quick-plays
+// free-for-all, the arena arrives from the back end's map pack, the team
+// choice puts the character in, the walk stick moves it, the fire button
+// empties rounds out of the pack weapon's clip, and the exit leaves the room.
+TEST_F(AssembledClient, PlaysAMatchInTheArenaByTheStickAndTheFireButton) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);
+  ASSERT_TRUE(started.ok);
+  const app::MatchResult match = app::PlayMatch(world, app::MatchOptions{});
+  ASSERT_TRUE(match.ok);
+  EXPECT_GT(match.walkedMeters, 2.0f);
+  EXPECT_GT(match.roundsFired, 0);
+  EXPECT_TRUE(match.leftRoom);
+  EXPECT_TRUE(log.Contains("load map arena from "));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "No weapon model"));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "The player model has no character"));
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The main job's match: the headless shell plays what a player would after
+// the start-up. It quick-plays a mode through the back end's matchmaking into
+// a room of the room server (run in-process on 127.0.0.1 unless another name
+// server is given), waits for the battle to begin and the team choice to
+// enter the game, then walks the character forward, fires its weapon and
+// leaves the match through the battle's exit, printing each step.
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace vexel::app {
+
+struct MatchOptions {
+  bool play = true;
+  int gameType = 2;         // free-for-all
+  double seconds = 3;       // of play once the character is in
+  std::string nameServer;   // host:port of a room server's name server; empty: one in-process
+};
+
+struct MatchResult {
+  bool ok = false;          // every step came (a skipped match is ok)
+  float walkedMeters = 0;   // by the walk stick
+  int roundsFired = 0;      // out of the clip while the fire button was held
+  bool leftRoom = false;
+};
+
+// Not ok when a step did not come (printed).
+MatchResult PlayMatch(engine::World& world, const MatchOptions& options);
+
+}  // namespace vexel::app
