@@ -109,6 +109,14 @@ using Points = std::initializer_list<std::pair<int, int>>;
 // spawns in the corners and at both ends, each team along its own side, a flag
 // at each end, two plants, three domination points, four loot points and a
 // grid of waypoints.
+// Brick walls round the edge of a square of cells 0..last, from y0 to y1.
+void WallsRound(vexel::map::CubeGrid& g, int last, int y0, int y1) {
+  Box(g, 0, y0, 0, last, y1, 0, kBrick);
+  Box(g, 0, y0, last, last, y1, last, kBrick);
+  Box(g, 0, y0, 0, 0, y1, last, kBrick);
+  Box(g, last, y0, 0, last, y1, last, kBrick);
+}
+
 void OpenLayout(GeneratedMap& m, int scale) {
   Scene s{m};
   auto at = [&](K kind, int x, int z, uint16_t id = 0, float yaw = 0) { s.At(kind, x * scale, z * scale, id, yaw); };
@@ -147,11 +155,7 @@ GeneratedMap FlatArena() {
   auto& g = *m.grid;
   Box(g, 0, 0, 0, 63, 2, 63, kStone);
   Box(g, 0, 3, 0, 63, 3, 63, kGrass);
-  // Walls round the edge.
-  Box(g, 0, 4, 0, 63, 8, 0, kBrick);
-  Box(g, 0, 4, 63, 63, 8, 63, kBrick);
-  Box(g, 0, 4, 0, 0, 8, 63, kBrick);
-  Box(g, 63, 4, 0, 63, 8, 63, kBrick);
+  WallsRound(g, 63, 4, 8);
   // Cover: crates, and a glass screen in the middle.
   for (int i = 0; i < 4; ++i) {
     int cx = 14 + 12 * i;
@@ -301,12 +305,24 @@ GeneratedMap Wired() {
   return m;
 }
 
+GeneratedMap TutorialRange() {
+  GeneratedMap m = Begin("sr_tutorial", 64, 16, 64);
+  auto& g = *m.grid;
+  Box(g, 0, 0, 0, 63, 1, 63, kStone);
+  Box(g, 0, 2, 0, 63, 2, 63, kGrass);
+  WallsRound(g, 63, 3, 6);
+  OpenLayout(m, 1);
+  Scene{m}.Camera(32, 12, 2, 35, 0);
+  return m;
+}
+
 std::vector<GeneratedMap> AllMaps() {
   std::vector<GeneratedMap> maps;
   maps.push_back(FlatArena());
   maps.push_back(Terrain());
   maps.push_back(Rooms());
   maps.push_back(Wired());
+  maps.push_back(TutorialRange());
   return maps;
 }
 

@@ -31,6 +31,8 @@
 #include "game/social/chat/NullChatManager.h"
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
+#include "game/progression/tasks/TasksInstall.h"
+#include "game/progression/tutorial/TutorialInstall.h"
 #include "game/ui/arsenal/cells/CellsInstall.h"
 #include "game/ui/arsenal/hub/ArsenalHubInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
@@ -108,6 +110,8 @@ void AssembleClient() {
   InstallRatingsLinks();
   InstallBattlepassScreens();
   InstallMissionScreens();
+  InstallTaskLinks();
+  InstallTutorialLinks();
 }
 
 void RegisterBuiltInResources(engine::World& world) {

@@ -23,6 +23,7 @@
 #include "servers/backend/CaseShelf.h"
 #include "servers/backend/FormBody.h"
 #include "servers/backend/MarketStore.h"
+#include "servers/backend/TaskStore.h"
 #include "servers/backend/PackShelf.h"
 #include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
@@ -271,6 +272,7 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   if (code == 1805) return "craft";
   if (code == 908) return "offer";
   if (code == 1002) return "portion";
+  if (code == 301 && form.Find("inc") != nullptr) return "clanTask";  // its share must not count twice
   return std::nullopt;
 }
 
@@ -327,6 +329,10 @@ struct BackendServer::Impl {
   json Card(int64_t id);
   MarketStore market;
   CaseShelf cases;
+  // The tasks of the parameters answer with the player's progress ("tss"), and their reports.
+  TaskStore tasks;
+  json Tasks(int64_t player);
+  std::string TaskReport(Call& call);
 
   int64_t Now() const {
     if (config.clock) return config.clock();
@@ -466,6 +472,7 @@ bool BackendServer::Start() {
   if (!s.store.Open(s.config.dbPath)) return false;
   if (!s.social.Open(s.store.handle(), ReadSocialRules(s.fixture["price"]))) return false;
   if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
+  if (!s.tasks.Open(s.store.handle())) return false;
   if (!s.cases.Build(s.config.cataloguePath)) return false;
 
   s.seasons = ReadSeasons(s.config.seasonsFolder);
@@ -691,6 +698,7 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   if (!bundles.is_object()) bundles = json::object();
   for (const auto& [pack, revision] : packs.revisions()) bundles[pack] = std::to_string(revision);
   player["mss"] = Missions(profile);
+  player["tss"] = Tasks(id);
   player["token"] = token;
   player["id"] = std::to_string(id);
   player["t"] = Now();
@@ -751,7 +759,8 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {1501, &Impl::News},
       {2100, &Impl::Squad},
       {906, &Impl::Profiles},
-      {901, &Impl::SocialMission}};
+      {901, &Impl::SocialMission},
+      {301, &Impl::TaskReport}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
   if (auto answer = Social(code, call)) return *answer;
   // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
@@ -764,6 +773,71 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
+}
+
+// --- Tasks ---
+
+namespace {
+
+constexpr int64_t kClanTaskGroup = 101;
+constexpr int64_t kDefaultTaskReportBound = 100;
+
+const json* FixtureTask(const json& fixture, int64_t id) {
+  const json* list = fixture.contains("tasks") ? &fixture["tasks"] : nullptr;
+  if (list == nullptr || !list->is_array()) return nullptr;
+  for (const json& t : *list)
+    if (t.is_object() && t.value("id", int64_t{0}) == id) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+// The fixture's tasks with the player's stored score and progress; a clan
+// task shows its clan's progress.
+json BackendServer::Impl::Tasks(int64_t player) {
+  json out = json::array();
+  const int64_t clan = social.ClanOf(player).first;
+  for (json t : fixture.value("tasks", json::array())) {
+    const int64_t id = t.value("id", int64_t{0});
+    if (t.value("grp_id", int64_t{0}) == kClanTaskGroup && clan != 0) {
+      t["progress"] = std::to_string(tasks.ClanProgress(clan, id));
+    } else if (const std::optional<TaskRow> row = tasks.Find(player, id)) {
+      t["score"] = row->score;
+      t["progress"] = row->progress;
+    }
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+// Request 301: a task's progress after a match, or a claim. Progress that
+// neither falls nor grows past the per-report bound is stored; otherwise the
+// answer carries the stored progress, which the client takes instead. Claimed
+// bits are never taken back. A clan task's "inc" goes to the player's clan.
+std::string BackendServer::Impl::TaskReport(Call& call) {
+  const int64_t id = call.Int("task", 1, INT32_MAX);
+  const json* task = FixtureTask(fixture, id);
+  if (task == nullptr) return call.Refuse("no task " + std::to_string(id), R"({"ok":false})");
+  const int64_t bound = fixture.value("limits", json::object()).value("taskReportBound", kDefaultTaskReportBound);
+  const int64_t score = call.Int("score", 0, INT32_MAX);
+  const TaskRow stored = tasks.Find(call.playerId, id).value_or(
+      TaskRow{task->value("score", int64_t{0}), task->value("progress", std::string())});
+  const auto refuse = [&](std::string why) {
+    return call.Refuse(std::move(why), json{{"ok", false}, {"progress", stored.progress}}.dump());
+  };
+  if ((stored.score & ~score) != 0) return refuse("a claim taken back");
+  if (task->value("grp_id", int64_t{0}) == kClanTaskGroup && call.Has("inc")) {
+    const int64_t inc = call.Int("inc", 0, INT32_MAX);
+    if (inc > bound) return refuse("a clan task's share out of bounds");
+    if (const int64_t clan = social.ClanOf(call.playerId).first; clan != 0) {
+      if (!tasks.AddClanProgress(clan, id, inc)) throw Refusal{"store"};
+      return R"({"ok":true})";
+    }
+  }
+  const std::optional<std::string> progress = AcceptedProgress(stored.progress, call.Text("progress"), bound);
+  if (!progress) return refuse("progress out of bounds");
+  if (!tasks.Save(call.playerId, id, TaskRow{score, *progress})) throw Refusal{"store"};
+  return R"({"ok":true})";
 }
 
 // --- Squads, viral events and social missions ---

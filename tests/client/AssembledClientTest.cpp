@@ -34,6 +34,9 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
+#include "game/ui/battle/HudTasksView.h"
+#include "game/ui/battle/TutorialHudView.h"
+#include "game/progression/tutorial/TutorialController.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonItem.h"
 #include "game/net/online/OnlineManager.h"
@@ -114,6 +117,8 @@ std::vector<Hook> EveryHook() {
   const char* kFriends = "vexel_social_friends";
   const char* kChat = "vexel_social_chat";
   const char* kProgression = "vexel_progression";
+  const char* kTasks = "vexel_progression_tasks";
+  const char* kTutorial = "vexel_progression_tutorial";
   return {
       {"Vexel.loadFromPacks", kBackend, bool(registry.loadFromPacks), ""},
       {"Vexel.signingSecret", kBackend, bool(registry.signingSecret), ""},
@@ -164,11 +169,11 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.playerUID", kPlatform, bool(battle.playerUID), ""},
       {"BattleLinks.setUpGameInfo", kPlatform, bool(battle.setUpGameInfo), ""},
       {"BattleLinks.deviceModel", kPlatform, bool(battle.deviceModel), ""},
-      {"BattleLinks.tutorialAnalytics", kProgression, bool(battle.tutorialAnalytics), "TutorialController (tutorial issue)"},
-      {"BattleLinks.startTutorial", kProgression, bool(battle.startTutorial), "TutorialController (tutorial issue)"},
-      {"BattleLinks.tutorialShowAll", kProgression, bool(battle.tutorialShowAll), "TutorialController (tutorial issue)"},
-      {"BattleLinks.tutorialUiActive", kProgression, bool(battle.tutorialUiActive), "TutorialController (tutorial issue)"},
-      {"BattleLinks.setTutorialUiActive", kProgression, bool(battle.setTutorialUiActive), "TutorialController (tutorial issue)"},
+      {"BattleLinks.tutorialAnalytics", kTutorial, bool(battle.tutorialAnalytics), ""},
+      {"BattleLinks.startTutorial", kTutorial, bool(battle.startTutorial), ""},
+      {"BattleLinks.tutorialShowAll", kTutorial, bool(battle.tutorialShowAll), ""},
+      {"BattleLinks.tutorialUiActive", kTutorial, bool(battle.tutorialUiActive), ""},
+      {"BattleLinks.setTutorialUiActive", kTutorial, bool(battle.setTutorialUiActive), ""},
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
@@ -236,7 +241,7 @@ std::vector<Hook> EveryHook() {
       {"RespLootPoint.itemModel", kCombat, bool(loot.itemModel), "item models (placed objects issue)"},
       {"RespLootPoint.weaponModel", kCombat, bool(loot.weaponModel), "WeaponScript (weapon issue)"},
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
-      {"TaskBox.checkShowContract", kProgression, bool(tasks.checkShowContract), "TaskBase (tasks issue)"},
+      {"TaskBox.checkShowContract", kTasks, bool(tasks.checkShowContract), ""},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
       {"TaskBox.achievementOf", kProgression, bool(tasks.achievementOf), "TaskBase (tasks issue)"},
       {"TaskBox.progressAchievement", kPlatform, bool(tasks.progressAchievement), ""},
@@ -303,8 +308,8 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup), "UIPopupUser.Show (social issue)"},
       {"BattleUiHooks.showSkinItem", kUiBattle, bool(screens.showSkinItem), ""},
       {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
-      {"BattleUiHooks.taskCounter", kProgression, bool(screens.taskCounter), "TaskBase.Get (daily tasks issue)"},
-      {"BattleUiHooks.progressCounter", kProgression, bool(screens.progressCounter), "TaskDayli3 (daily tasks issue)"},
+      {"BattleUiHooks.taskCounter", kTasks, bool(screens.taskCounter), ""},
+      {"BattleUiHooks.progressCounter", kTasks, bool(screens.progressCounter), ""},
       {"BattleUiHooks.fillTaskView", kProgression, bool(screens.fillTaskView), "PauseTaskView (daily tasks issue)"},
       {"BattleUiHooks.dropWeaponAndClearSlot", kPlayer, bool(screens.dropWeaponAndClearSlot),
        "PlayerScript.DropWeaponAndClearSlot (weapon drop issue)"},
@@ -371,7 +376,9 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.setDialogPack", "vexel_ui_shop_pages", bool(menu.setDialogPack), ""},
       {"UIShopItemsPresentationWidget.todaysBlackMarketSkins", kShop,
        bool(UIShopItemsPresentationWidget::todaysBlackMarketSkins()), "BlackMarketCasePage (black market issue)"},
-      {"MenuHooks.validateTasks", kProgression, bool(menu.validateTasks), "TaskBase (tasks issue)"},
+      {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
+      {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
+      {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},
       {"MissionLinks.showBank", "vexel_progression_missions", bool(Missions::links().showBank), ""},
@@ -454,6 +461,8 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   Room* room = DizuvoNetwork::room();
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->Name(), "i0sr_tutorial");
+  // Its battle scene runs the scenario, which starts by storing "tutorial" 0.
+  EXPECT_TRUE(RunUntil([&] { return TutorialController::instance && engine::Prefs::GetInt("tutorial", -2) == 0; }));
 
   // The level curve reads the profile's levels.
   EXPECT_EQ(ObjectsHolderScript::GetLevel(2400), 3);

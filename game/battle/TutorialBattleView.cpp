@@ -1,0 +1,35 @@
+#include "game/battle/TutorialBattleView.h"
+
+#include "engine/base/Log.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+
+namespace {
+
+TutorialBattleView* fake = nullptr;
+
+class RunningBattle final : public TutorialBattleView {
+ public:
+  void EndGameWin() override { Vexel::BCS->EndGame(EndGameType::win); }
+  // The player's tuning asset carries no thresholds in this build.
+  std::vector<int> killStreak() const override { return {}; }
+  void DisableAutoFire() override { engine::Log::Info("tutorial: the player has no auto-fire to turn off"); }
+  void GiveWeapon(int weaponId, int bullets) override {
+    if (PlayerScript* ps = Vexel::BCS->ps.get()) ps->GetNewWeapon(weaponId, bullets, -1, std::nullopt, true, false, true);
+  }
+};
+
+}  // namespace
+
+TutorialBattleView* TutorialBattleView::Current() {
+  if (fake != nullptr) return fake;
+  static RunningBattle running;
+  return Vexel::BCS ? &running : nullptr;
+}
+
+void TutorialBattleView::SetForTests(TutorialBattleView* view) { fake = view; }
+
+}  // namespace vexel

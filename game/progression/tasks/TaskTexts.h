@@ -1,0 +1,58 @@
+#pragma once
+// The texts of tasks and of their conditions, built from a task's type and
+// parameters and the localised text arrays; the locale table may hold a text
+// for one particular task under its key. Counts take a word by a fixed
+// ten-entry plural table, filled from the locale when first used. A parameter
+// that indexes a localised array gives an empty name when out of range.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/data/TaskBox.h"
+
+namespace vexel {
+
+class TaskDialogBase {
+ public:
+  using TaskDescGet = std::function<std::string(const std::vector<data::TaskParam>& config)>;
+  using Words = std::array<std::string, 10>;
+
+  // Builders by task type; entries 0 and above 8 are empty.
+  static const std::array<TaskDescGet, 9>& TaskTypeDesc();
+  static const Words& SecondNames_RU();
+  static const Words& MinuteNames_RU();
+  static const Words& MonsterNames_RU();
+  static const Words& ItemNames_RU();
+  // Refills the word tables from the current locale at their next use (tests).
+  static void ResetWordTables();
+
+  // The plural class 0–9 of a count: 0 for 10 to 20, else the last digit.
+  static int calcNameIndex(int n);
+  // Whole minutes above 60 s, else seconds, each with its word and a blank after.
+  static std::string formatTime(int seconds);
+
+  static std::string TaskGainBonus(const std::vector<data::TaskParam>& config);
+  static std::string TaskHoldNSecond(const std::vector<data::TaskParam>& config);
+  static std::string TaskKillNMonsters(const std::vector<data::TaskParam>& config);
+  static std::string TaskKillNPlayers(const std::vector<data::TaskParam>& config);
+  static std::string TaskEndBattle(const std::vector<data::TaskParam>& config);
+  static std::string TaskKillNMonstersNSecond(const std::vector<data::TaskParam>& config);
+  static std::string TaskBuyWeapon(const std::vector<data::TaskParam>& config);
+  static std::string TaskBuyItem(const std::vector<data::TaskParam>& config);
+
+  // A condition on a contract row (contractRow) or on the daily panel.
+  static std::string ConditionText(const data::SubTaskDesc& sub, bool contractRow);
+  // A condition in the daily-three dialog: the weapon group of its kind only.
+  static std::string Daily3ConditionText(const data::SubTaskDesc& sub);
+};
+
+class TaskDialog : public TaskDialogBase {
+ public:
+  // The description of a task: its own locale text, else its builder, else its type's text.
+  static std::string GetTaskDesc(const data::TaskDesc& task);
+  // "TaskType<type>" then "_<entry>" for config[1…] up to the first empty one, -1 as "*".
+  static std::string _TaskKey(const data::TaskDesc& task);
+};
+
+}  // namespace vexel

@@ -1,0 +1,68 @@
+#include "game/progression/tutorial/TutorialInstall.h"
+
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/app/Vexel.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/RoomInfo.h"
+#include "game/progression/tutorial/TutorialController.h"
+#include "game/ui/battle/TutorialHudView.h"
+#include "game/ui/battle/UIHUD.h"
+#include "game/ui/frame/Plex2UI.h"
+
+namespace vexel {
+
+namespace {
+
+// The scenario of a tutorial battle scene, made once per scene.
+void MakeController() {
+  if (TutorialController::instance) return;
+  engine::SceneObject::Create("Tutorial").AddComponent<TutorialController>();
+}
+
+// The view of the UI root's HUD, remade when the HUD is.
+TutorialHudView* RootHud() {
+  static engine::Ref<UIHUD> seen;
+  static std::unique_ptr<TutorialHudView> view;
+  UIHUD* hud = Plex2UI::instance ? dynamic_cast<UIHUD*>(Plex2UI::instance->hud.get()) : nullptr;
+  if (hud == nullptr) return nullptr;
+  if (seen.get() != hud) {
+    seen = hud;
+    view = TutorialHudView::ForHud(*hud);
+  }
+  return view.get();
+}
+
+}  // namespace
+
+void InstallTutorialLinks() {
+  BattleLinks& battle = BattleControllerScript::links();
+  battle.tutorialAnalytics = [](const std::string& step) {
+    if (TutorialCalls* c = TutorialCalls::Current()) c->SendAnalitics(step);
+  };
+  battle.startTutorial = [](bool) { MakeController(); };
+  battle.tutorialShowAll = [](int step) {
+    if (TutorialCalls* c = TutorialCalls::Current()) c->ShowAll(step);
+  };
+  battle.tutorialUiActive = []() -> std::optional<bool> {
+    const TutorialController* c = TutorialController::instance.get();
+    if (c == nullptr) return std::nullopt;
+    return c->tutorialUI && c->tutorialUI->gameObject().activeSelf();
+  };
+  battle.setTutorialUiActive = [](bool active) {
+    if (TutorialController* c = TutorialController::instance.get(); c != nullptr && c->tutorialUI)
+      c->tutorialUI->gameObject().SetActive(active);
+  };
+  TutorialHudView::source() = [] { return RootHud(); };
+  // The tutorial map's scene holds the scenario; its battle scene is made here.
+  static const int listening = engine::SceneManager::AddSceneLoaded([](engine::Scene&, engine::LoadSceneMode) {
+    const Room* room = DizuvoNetwork::room();
+    if (room != nullptr && room->Name().ends_with("sr_tutorial") && Vexel::BCS) MakeController();
+  });
+  (void)listening;
+}
+
+}  // namespace vexel
