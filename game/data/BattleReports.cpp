@@ -12,6 +12,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
+#include "game/data/EndOfMatchAnswers.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
@@ -101,36 +102,28 @@ void GameParamsScript::SendEndLevel(const std::string& roomName, GameType gameTy
       Code(ServerRequestCode::SendEndLevel), std::move(fields),
       ServerCallback([this, callback = std::move(callback)](const std::string& answer) {
         engine::Log::Info("SendEndLevel Ans: " + answer);
-        const auto parts = StringExtensions::Split(answer, '^');
-        const size_t n = parts.size();
-        const auto field = [&](size_t i) { return TryConvert::ReadInt32(parts[i]); };
-        if (n == 0 || field(0).value_or(1) != 0) {
-          engine::Log::Info("Incorrect gift");
+        const std::optional<EndLevelAnswer> read = ReadEndLevelAnswer(answer);
+        if (!read) {
+          if (answer.empty() || answer[0] != '0') engine::Log::Info("Incorrect gift");
+          else engine::Log::Error("GameParamsScript: malformed end report answer, nothing applied: " + answer);
           return;
         }
         // Progress is applied whole or not at all.
-        const auto exp = n >= 6 ? field(2) : std::nullopt, frags = n >= 6 ? field(3) : std::nullopt,
-                   money = n >= 6 ? field(4) : std::nullopt, level = n >= 6 ? field(5) : std::nullopt;
-        if (!exp || !frags || !money || !level) {
-          engine::Log::Error("GameParamsScript: malformed end report answer, nothing applied: " + answer);
-          return;
-        }
-        playerExp = *exp;
-        playerFrags = *frags;
-        playerMoney = *money;
-        if (*level > playerLevelIndex) SendAnalyticsEvent("level_up", {{"level", engine::Value(*level)}}, false);
-        playerLevelIndex = *level;
-        if (n > 6) {
+        playerExp = read->exp;
+        playerFrags = read->frags;
+        playerMoney = read->money;
+        if (read->level > playerLevelIndex) SendAnalyticsEvent("level_up", {{"level", engine::Value(read->level)}}, false);
+        playerLevelIndex = read->level;
+        if (read->hasRating) {
           const auto& battle = ProfileUi::hooks().battleGameType;
           const std::optional<GameType> gt = battle ? battle() : std::nullopt;
-          const auto rating = field(6);
           const auto index = gt ? static_cast<size_t>(*gt) : 0;
           if (!gt) engine::Log::Info("Send level callback error. BCS is null!!!");
-          else if (rating && index < _playerRating.size()) _playerRating[index] = *rating;
+          else if (read->rating && index < _playerRating.size()) _playerRating[index] = *read->rating;
         }
-        extraExpStr = std::string(parts[n - 1]);
-        extraCardsStr = std::string(parts[n - 2]);
-        if (callback) callback(std::string(parts[n - 3]));
+        extraExpStr = read->extraExpStr;
+        extraCardsStr = read->extraCardsStr;
+        if (callback) callback(read->gifts);
       }),
       1, nullptr, 30);
 }
@@ -139,25 +132,14 @@ void GameParamsScript::SendMultiplyWeaponExp(std::function<void()> callback) {
   Request(Code(ServerRequestCode::AdditionalWExpAndCards), {{"wexp", extraExpStr}},
           [this, callback = std::move(callback)](const std::string& answer) {
             extraExpStr.clear();
-            const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
-            if (answer.empty() || answer == "null" || !j.is_object()) {
+            const auto updates = ReadWeaponExpAnswer(answer, weaponExp.weaponExp.size());
+            if (!updates) {
               engine::Log::Info("Incorrect weapon exp answer");
+              if (!answer.empty() && answer != "null")
+                engine::Log::Error("GameParamsScript: malformed weapon exp answer, nothing applied: " + answer);
               return;
             }
-            // Read every weapon first: a bad entry leaves all experience as it was.
-            std::vector<std::pair<size_t, int>> updates;
-            for (const auto& [key, value] : j.items()) {
-              if (!key.starts_with("Lw")) continue;
-              const auto id = TryConvert::ReadInt32(StringExtensions::Split(std::string_view(key).substr(2), '_')[0]);
-              const std::optional<int> exp = value.is_number_integer() ? std::optional<int>(value.get<int>())
-                                                                       : TryConvert::ReadInt32(value.is_string() ? value.get<std::string>() : "");
-              if (!id || !exp || *id < 0 || static_cast<size_t>(*id) >= weaponExp.weaponExp.size()) {
-                engine::Log::Error("GameParamsScript: malformed weapon exp answer, nothing applied: " + answer);
-                return;
-              }
-              updates.emplace_back(static_cast<size_t>(*id), *exp);
-            }
-            for (const auto& [id, exp] : updates) weaponExp.weaponExp[id] = exp;
+            for (const auto& [id, exp] : *updates) weaponExp.weaponExp[id] = exp;
             if (callback) callback();
           },
           false);
@@ -168,15 +150,12 @@ void GameParamsScript::SendExtraCards(std::function<void()> callback) {
           [callback = std::move(callback)](const std::string& answer) {
             if (GameParamsScript* gps = Vexel::GPS.get()) gps->extraCardsStr.clear();
             if (answer.empty()) return;
-            const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
-            const auto list = j.is_object() && j.contains("gift") && j["gift"].is_string()
-                                  ? FastInventar::TryParseMultiple(j["gift"].get<std::string>(), true)
-                                  : std::nullopt;
+            const auto list = ReadExtraCardsAnswer(answer);
             if (!list) {
               engine::Log::Error("GameParamsScript: malformed gift answer: " + answer);
               return;
             }
-            engine::Log::Info("Gift:" + j["gift"].get<std::string>());
+            engine::Log::Info("Gift:" + answer);
             const auto& setGift = ProfileUi::hooks().setEndGameGift;
             for (size_t i = 0; i < list->size(); ++i)
               if ((*list)[i].fi.Type != InventarType::none && setGift) setGift(i, (*list)[i]);

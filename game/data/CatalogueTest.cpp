@@ -129,12 +129,11 @@ TEST(WeaponParamsObj, LastModsByWeaponLevel) {
   WeaponParamsObj& w = p.weapon(3);
   w.upgrades = {WSkinDesc{"a", nullptr, 1, 0, 0}, WSkinDesc{"b", nullptr, 2, 0, 3}, WSkinDesc{"c", nullptr, 3, 0, 5},
                 WSkinDesc{"d", nullptr, 4, 0, 5}};
-  p.gps->weaponExp.levelCurve = {100, 200, 300, 400, 500};
   struct Row {
     int exp;
     int unlockedPrice;  // identifies the entry; 0 for the all-zero value
   };
-  for (const Row& r : {Row{400, 3}, Row{200, 2}, Row{100, 0}}) {
+  for (const Row& r : {Row{2000, 3}, Row{1000, 2}, Row{500, 0}}) {
     p.gps->weaponExp.weaponExp[3] = r.exp;
     EXPECT_EQ(w.LastUnlockedMod().price, r.unlockedPrice) << "level " << w.WeaponLvl();
     EXPECT_EQ(w.LastMod().price, 3);

@@ -1,39 +1,31 @@
 #pragma once
-// The player's experience per weapon and the level it gives. The level curve is
-// the experience needed for each level after the first, in rising order.
+// The player's experience per weapon and the weapon level curve: a linear part
+// of `weaponLevelExp` per level with square terms from levels 5, 15 and 25 on.
 #include <vector>
 
 namespace vexel {
 
 class WeaponExp {
  public:
-  std::vector<int> weaponExp;   // by weapon id
-  std::vector<int> levelCurve;  // editor data
+  std::vector<int> weaponExp;  // by weapon id
+  int weaponLevelCount = 50;   // levels searched by GetLevel
+  int weaponLevelExp = 500;    // experience per level of the linear part
 
-  // One counter per catalogue weapon.
+  // One zero counter per catalogue weapon.
   void Init(int weaponCount) { weaponExp.assign(static_cast<size_t>(weaponCount > 0 ? weaponCount : 0), 0); }
-  // 0 for an unknown weapon or below the first step.
-  int GetWeaponLevel(int weaponId) const {
-    if (weaponId < 0 || weaponId >= static_cast<int>(weaponExp.size())) return 0;
-    int level = 0;
-    for (int need : levelCurve) {
-      if (weaponExp[static_cast<size_t>(weaponId)] < need) break;
-      ++level;
-    }
-    return level;
-  }
-  // The way from the weapon's level to the next, 0 to 1; 1 at the top level.
-  float GetFillCount(int weaponId) const {
-    if (weaponId < 0 || weaponId >= static_cast<int>(weaponExp.size())) return 0.0f;
-    const int level = GetWeaponLevel(weaponId);
-    if (level >= static_cast<int>(levelCurve.size())) return 1.0f;
-    const float from = level == 0 ? 0.0f : static_cast<float>(levelCurve[static_cast<size_t>(level - 1)]);
-    const float to = static_cast<float>(levelCurve[static_cast<size_t>(level)]);
-    const float exp = static_cast<float>(weaponExp[static_cast<size_t>(weaponId)]);
-    if (to <= from) return 1.0f;
-    const float f = (exp - from) / (to - from);
-    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
-  }
+  // A negative or unknown weapon adds nothing.
+  void AddExp(int weaponId, int expCount);
+  // 0 for an unknown weapon.
+  int GetWeaponExp(int weaponId) const;
+  // The experience at which a level begins; a negative level is level 0.
+  int GetExp(int level) const;
+  int GetLevel(int exp) const;
+  int GetExpFromLevelUp(int currentLevel, int exp) const;
+  int GetExpToLevelUp(int currentLevel, int exp) const;
+  // The fill of a level bar: 0 at the level's start, 1 at the next one's, above 1 beyond.
+  float GetExpToLevelUpAlpha(int level, int exp) const;
+  int GetWeaponLevel(int weaponId) const { return GetLevel(GetWeaponExp(weaponId)); }
+  float GetFillCount(int weaponId) const;
 };
 
 }  // namespace vexel

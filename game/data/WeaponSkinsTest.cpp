@@ -132,8 +132,7 @@ TEST(WeaponSkins, ParseReadsCountsAndSetups) {
   const int gold = p.skinId("Breacher_Gold");
   const int charm = p.skinId("Charm_Dice");
   const std::string stat = ServerScript::GetServerCode(urban | 3072, 0);
-  gps.weaponExp.levelCurve = {100, 200, 300};
-  gps.weaponExp.weaponExp[2] = 100;  // level 1 reaches modifications of level 2
+  gps.weaponExp.weaponExp[2] = 500;  // level 1 reaches modifications of level 2
   engine::LogCapture log;
   WeaponSkins::Parse(nlohmann::json{
       {"s" + std::to_string(urban) + ":2", 1},

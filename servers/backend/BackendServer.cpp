@@ -361,6 +361,7 @@ struct BackendServer::Impl {
   std::string GoldGrant(Call& call);
   std::string FreeGift(Call& call);
   std::string EndLevel(Call& call);
+  std::string ExtraRewards(Call& call);
   int64_t MatchMoneyCap(const Call& call) const;
   std::string Statistics(Call& call);
   std::string SetAvatar(Call& call);
@@ -729,6 +730,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {10, &Impl::BuySkin},
       {12, &Impl::UpdateName},
       {15, &Impl::EndLevel},
+      {1502, &Impl::ExtraRewards},
       {17, &Impl::UseItem},
       {26, &Impl::SetSkin},
       {27, &Impl::BuyWeapon},
@@ -769,7 +771,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {1601, ""}, {1502, ""}, {3100, "0"}, {8383, "[]"}};
+      {1601, ""}, {3100, "0"}, {8383, "[]"}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
@@ -1346,6 +1348,10 @@ int64_t BackendServer::Impl::MatchMoneyCap(const Call& call) const {
   return cap * 2;
 }
 
+// The prize cards of a match's end, and the most weapons one report may name.
+constexpr int64_t kPrizeCards = 5;
+constexpr size_t kMaxMatchWeapons = 64;
+
 std::string BackendServer::Impl::EndLevel(Call& call) {
   static constexpr int64_t kExit = 0, kDraw = 4;
   const int64_t endType = call.Int("egt", 0, 4);
@@ -1387,9 +1393,80 @@ std::string BackendServer::Impl::EndLevel(Call& call) {
   json replay = call.profile.value("replay", json::object());
   replay.erase("x2");
   call.Set("replay", std::move(replay));
+  // The prize cards of a finished match: some given now, the rest (empty
+  // entries) locked until the end screen's advert asks for them with the
+  // one-time token. The weapons' experience goes into their totals, and the
+  // weapon advert may add half of it once more with its own token.
+  std::string gifts, cardsToken, wexpToken;
+  json rewards = json::object();
+  const int64_t money = call.Get("money");  // the client adds the gifts it is told of itself
+  if (endType != kExit) {
+    const int given = win == 1 ? 3 : 2;
+    for (int i = 0; i < kPrizeCards; ++i) gifts += (i > 0 ? ";" : "") + std::string(i < given ? "$;10" : ";0");
+    call.Set("money", call.Get("money") + 10 * given);
+    cardsToken = RandomToken();
+    rewards["cards"] = cardsToken;
+    rewards["locked"] = kPrizeCards - given;
+  }
+  if (call.Has("wexp")) {
+    const std::vector<std::string> pairs = SplitList(call.Text("wexp"));
+    if (pairs.size() % 2 != 0 || pairs.size() > 2 * kMaxMatchWeapons) throw Refusal{"field"};
+    json totals = call.profile.value("weaponExp", json::object());
+    json gains = json::object();
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+      const auto weapon = ToInt(pairs[i]);
+      const auto gain = ToInt(pairs[i + 1]);
+      if (!weapon || !gain || *weapon < 0 || *weapon > 10000 || *gain < 0 || *gain > limits.maxMatchExp)
+        throw Refusal{"field"};
+      const std::string key = std::to_string(*weapon);
+      totals[key] = totals.value(key, int64_t{0}) + *gain;
+      gains[key] = gains.value(key, int64_t{0}) + *gain;
+    }
+    call.Set("weaponExp", std::move(totals));
+    if (!gains.empty()) {
+      wexpToken = RandomToken();
+      rewards["wexp"] = wexpToken;
+      rewards["wexpGain"] = std::move(gains);
+    }
+  }
+  call.Set("endRewards", std::move(rewards));
   const int level = LevelForExp(call.Get("exp"), limits.levelMaxAvail);
   return "0^0^" + std::to_string(call.Get("exp")) + "^" + std::to_string(call.Get("frags")) + "^" +
-         std::to_string(call.Get("money")) + "^" + std::to_string(level) + "^" + std::to_string(newRating) + "^^^";
+         std::to_string(money) + "^" + std::to_string(level) + "^" + std::to_string(newRating) + "^" + gifts + "^" + cardsToken + "^" + wexpToken;
+}
+
+// Request 1502: the end screen's adverts, each once per match with the token
+// the match's report got. "gift" fills the locked prize cards, "wexp" adds half
+// of the match's weapon experience once more and answers the new totals.
+std::string BackendServer::Impl::ExtraRewards(Call& call) {
+  json rewards = call.profile.value("endRewards", json::object());
+  if (!rewards.is_object()) rewards = json::object();
+  const bool cards = call.Has("gift");
+  const char* kind = cards ? "cards" : "wexp";
+  const std::string& token = call.Text(cards ? "gift" : "wexp");
+  const std::string stored = rewards.value(kind, std::string());
+  if (stored.empty() || token != stored) return call.Refuse("no such end-of-match reward", cards ? "" : "null");
+  rewards.erase(kind);
+  if (cards) {
+    const int64_t locked = std::clamp<int64_t>(rewards.value("locked", int64_t{0}), 0, kPrizeCards);
+    std::string list;
+    for (int64_t i = 0; i < kPrizeCards; ++i) list += (i > 0 ? ";" : "") + std::string(i >= kPrizeCards - locked ? "$;15" : ";0");
+    call.Set("money", call.Get("money") + 15 * locked);
+    call.Set("endRewards", std::move(rewards));
+    return json{{"gift", list}}.dump();
+  }
+  json totals = call.profile.value("weaponExp", json::object());
+  json answer = json::object();
+  const json gains = rewards.value("wexpGain", json::object());
+  for (const auto& [weapon, gain] : gains.items()) {
+    const int64_t total = totals.value(weapon, int64_t{0}) + (gain.get<int64_t>() + 1) / 2;
+    totals[weapon] = total;
+    answer["Lw" + weapon] = total;
+  }
+  rewards.erase("wexpGain");
+  call.Set("weaponExp", std::move(totals));
+  call.Set("endRewards", std::move(rewards));
+  return answer.dump();
 }
 
 std::string BackendServer::Impl::Statistics(Call& call) {

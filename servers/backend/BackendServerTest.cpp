@@ -253,6 +253,25 @@ Fields Report(const std::string& stamp, int64_t exp, int64_t money, int game, in
 
 constexpr int kWin = 2, kLose = 3, kDraw = 4, kExit = 0;
 
+// A report's answer with its one-time reward tokens (the last two fields) shown as "T".
+std::string Masked(const std::string& answer) {
+  std::vector<std::string> f;
+  for (size_t from = 0;;) {
+    const size_t at = answer.find('^', from);
+    f.push_back(answer.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  if (f.size() < 10) return answer;
+  for (size_t i = f.size() - 2; i < f.size(); ++i)
+    if (!f[i].empty()) f[i] = "T";
+  std::string out;
+  for (size_t i = 0; i < f.size(); ++i) out += (i > 0 ? "^" : "") + f[i];
+  return out;
+}
+constexpr const char* kWinCards = "$;10;$;10;$;10;;0;;0";
+constexpr const char* kLossCards = "$;10;$;10;;0;;0;;0";
+
 TEST(BackendServer, BattleReportsAndStatistics) {
   BackendConfig config;
   config.reportAddend = 1000;
@@ -260,10 +279,15 @@ TEST(BackendServer, BattleReportsAndStatistics) {
   ASSERT_TRUE(backend.started());
   Session s = Login(backend);
   // The level follows the experience on the client's curve; the rating is the game type's.
-  EXPECT_EQ(backend.Post(Of(s, "15", Report("1", 50000, 40, 4, kWin, 20, 1))), "0^0^50000^3^1040^13^20^^^");
-  EXPECT_EQ(backend.Post(Of(s, "15", Report("2", 50000, 40, 4, kWin, 15, 1))), "0^0^100000^6^1080^19^35^^^");
-  EXPECT_EQ(backend.Post(Of(s, "15", Report("3", 50000, 40, 8, kLose, -10))), "0^0^150000^9^1120^22^-10^^^");
-  EXPECT_EQ(backend.Post(Of(s, "15", Report("4", 50000, 40, 8, kDraw, 0))), "0^0^200000^12^1160^24^-10^^^");
+  // The money shown leaves out the prize cards' money, which the client adds itself.
+  EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("1", 50000, 40, 4, kWin, 20, 1)))),
+            "0^0^50000^3^1040^13^20^" + std::string(kWinCards) + "^T^");
+  EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("2", 50000, 40, 4, kWin, 15, 1)))),
+            "0^0^100000^6^1110^19^35^" + std::string(kWinCards) + "^T^");
+  EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("3", 50000, 40, 8, kLose, -10)))),
+            "0^0^150000^9^1180^22^-10^" + std::string(kLossCards) + "^T^");
+  EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("4", 50000, 40, 8, kDraw, 0)))),
+            "0^0^200000^12^1240^24^-10^" + std::string(kLossCards) + "^T^");
   Fields badCheck = Report("5", 10, 0, 4, kWin, 0);
   badCheck[1].second = "36";  // the check without the addend
   EXPECT_EQ(backend.Post(Of(s, "15", badCheck)), "error:crc");
@@ -318,7 +342,8 @@ TEST(BackendServer, OneRequestAddsOnlyWhatTheRulesAllow) {
       {"rating over a match's", "15", Report("4", 100, 0, 4, kWin, 36), "1"},
       {"rating after a draw", "15", Report("5", 100, 0, 4, kDraw, 1), "1"},
       {"x2 before any match", "6", {{"cs", "0"}, {"gold", "10"}}, "0"},
-      {"a match at the limit", "15", Report("6", 100, 600, 4, kWin, -35), "0^0^100^3^1600^0^-35^^^"},
+      {"a match at the limit", "15", Report("6", 100, 600, 4, kWin, -35),
+       "0^0^100^3^1600^0^-35^" + std::string(kLossCards) + "^T^"},
       {"x2 over the match's money", "6", {{"cs", "0"}, {"gold", "601"}}, "0"},
       {"x2 of the match's money", "6", {{"cs", "0"}, {"gold", "600"}}, "600"},
       {"a second x2", "6", {{"cs", "0"}, {"gold", "599"}}, "0"},
@@ -328,7 +353,7 @@ TEST(BackendServer, OneRequestAddsOnlyWhatTheRulesAllow) {
       {"a step past the ladder", "7", {{"cs", "2"}, {"fi", "i3;1"}}, "0"},
       {"the ladder's second gift", "7", {{"cs", "1"}, {"fi", "$0;100"}}, "1$0;100"},
   };
-  for (const auto& c : cases) EXPECT_EQ(backend.Post(Of(s, c.code, c.fields)), c.answer) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(Masked(backend.Post(Of(s, c.code, c.fields))), c.answer) << c.what;
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "request 15 from 1001 refused: more money than a match gives"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: gold over the last match's money"));
   // Each step once a day: the same claim later that day gets nothing, the next day it counts.
@@ -338,7 +363,7 @@ TEST(BackendServer, OneRequestAddsOnlyWhatTheRulesAllow) {
   now += 86400;
   EXPECT_EQ(backend.Post(Of(s, "7", {{"cs", "0"}, {"fi", "i3;1"}})), "0i3;1");
   const json r = Login(backend).params["r"];
-  EXPECT_EQ(r[5], "2300");  // 1000 + 600 (match) + 600 (x2) + 100 (gift)
+  EXPECT_EQ(r[5], "2320");  // 1000 + 600 (match) + 20 (prize cards) + 600 (x2) + 100 (gift)
   EXPECT_EQ(r[4], "0;0;0;4");
   EXPECT_EQ(r[10], "100");
   EXPECT_EQ(r[29], json::parse(R"({"4":-35})"));
@@ -357,7 +382,7 @@ TEST(BackendServer, ReplayedRequestsGetTheFirstAnswer) {
   const std::string x2 = testing::SignedBody(Of(s, "6", {{"cs", "0"}, {"gold", "100"}}));
   const std::string video = testing::SignedBody(Of(s, "6", {{"cs", "1"}, {"gold", "5"}}));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(backend.PostRaw(report), "0^0^700^3^1100^1^10^^^");
+    EXPECT_EQ(Masked(backend.PostRaw(report)), "0^0^700^3^1100^1^10^" + std::string(kWinCards) + "^T^");
     EXPECT_EQ(backend.PostRaw(x2), "100");
     EXPECT_EQ(backend.PostRaw(video), "5");
     now += 30;
@@ -366,13 +391,14 @@ TEST(BackendServer, ReplayedRequestsGetTheFirstAnswer) {
   // A report hours later with the same body is still the same report; a money
   // video with the same body after the videos' pause is a second video.
   now += 4 * 3600;
-  EXPECT_EQ(backend.PostRaw(report), "0^0^700^3^1100^1^10^^^");
+  EXPECT_EQ(Masked(backend.PostRaw(report)), "0^0^700^3^1100^1^10^" + std::string(kWinCards) + "^T^");
   EXPECT_EQ(backend.PostRaw(video), "5");
   // The next match brings its own x2 claim, though its body is the same.
-  EXPECT_EQ(backend.Post(Of(s, "15", Report("2", 0, 100, 4, kWin, 0))), "0^0^700^6^1310^1^10^^^");
+  EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("2", 0, 100, 4, kWin, 0)))),
+            "0^0^700^6^1340^1^10^" + std::string(kLossCards) + "^T^");
   EXPECT_EQ(backend.PostRaw(x2), "100");
   const json r = Login(backend).params["r"];
-  EXPECT_EQ(r[5], "1410");  // 1000 + 100 + 100 + 5 + 5 + 100 + 100
+  EXPECT_EQ(r[5], "1460");  // 1000 + 100 + 30 (cards) + 100 + 5 + 5 + 100 + 20 (cards) + 100
   EXPECT_EQ(r[10], "700");
 }
 
@@ -669,6 +695,47 @@ TEST(BackendServer, TheSocialQuestRewardIsTakenOnce) {
   EXPECT_EQ(s.params["r"][4], "0;0;0;4");
   EXPECT_EQ(backend.Post(Of(s, "902", {})), "0");
   EXPECT_EQ(Login(backend).params["r"][5], "3000");
+}
+
+// The end screen's adverts: request 1502 with the token of the match's report,
+// once each. "gift" fills the locked prize cards; "wexp" adds half of the
+// match's weapon experience and answers the weapons' new totals.
+TEST(BackendServer, EndOfMatchRewardsNeedTheReportsTokenAndCountOnce) {
+  BackendConfig config;
+  config.reportAddend = 1000;
+  TestBackend backend(config);
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  Fields report = Report("1", 500, 40, 4, kWin, 0, 1);
+  report.push_back({"wexp", "3;120;7;31"});
+  const std::string answer = backend.Post(Of(s, "15", report));
+  const auto last = answer.rfind('^'), before = answer.rfind('^', last - 1);
+  const std::string cards = answer.substr(before + 1, last - before - 1), wexp = answer.substr(last + 1);
+  ASSERT_FALSE(cards.empty());
+  ASSERT_FALSE(wexp.empty());
+  EXPECT_NE(cards, wexp);
+  struct Case {
+    const char* what;
+    Fields fields;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"a made-up card token", {{"gift", "cards-77"}}, ""},
+      {"the cards", {{"gift", cards}}, R"({"gift":";0;;0;;0;$;15;$;15"})"},
+      {"the cards again", {{"gift", cards}}, ""},
+      {"the weapons' token for the cards", {{"gift", wexp}}, ""},
+      {"a made-up weapon token", {{"wexp", "wexp-77"}}, "null"},
+      {"the weapons", {{"wexp", wexp}}, R"({"Lw3":180,"Lw7":47})"},
+      {"the weapons again", {{"wexp", wexp}}, "null"},
+      {"neither", {}, "error:field"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(backend.Post(Of(s, "1502", c.fields)), c.answer) << c.what;
+  // A report without its weapons' pairs complete is refused whole.
+  Fields odd = Report("2", 10, 0, 4, kWin, 0, 1);
+  odd.push_back({"wexp", "3;120;7"});
+  EXPECT_EQ(backend.Post(Of(s, "15", odd)), "error:field");
+  const json r = Login(backend).params["r"];
+  EXPECT_EQ(r[5], "1100");  // 1000 + 40 (match) + 30 (cards) + 30 (cards after the advert)
 }
 
 }  // namespace

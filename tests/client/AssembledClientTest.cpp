@@ -59,7 +59,9 @@
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
+#include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/battle/UIHUD.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
@@ -100,6 +102,7 @@ std::vector<Hook> EveryHook() {
   const MenuHooks& menu = MenuHooks::hooks();
   const MarketDialogLinks& marketDialogs = MarketDialogLinks::links();
   const BattleUiHooks& screens = BattleUiHooks::links();
+  const auto BattleHud = [] { return Vexel::BCS ? dynamic_cast<UIHUD*>(Vexel::BCS->hud) : nullptr; };
   const char* kBackend = "vexel_backend";
   const char* kData = "vexel_data";
   const char* kNet = "vexel_net";
@@ -304,7 +307,7 @@ std::vector<Hook> EveryHook() {
       {"PlayerBattleMoves.current", kBattle, !Vexel::BCS || PlayerBattleMoves::current != nullptr, ""},
       {"PlayerHud.current", kUiBattle, !Vexel::BCS || PlayerHud::current != nullptr, ""},
       {"BattleLinks.buildUiRoot", kUiBattle, bool(battle.buildUiRoot), ""},
-      {"UIHUD.BattleShop", kUiBattle, false, "BattleShopMenu (in-battle shop issue)"},
+      {"UIHUD.BattleShop", kUiBattle, !Vexel::BCS || (BattleHud() && BattleHud()->BattleShop), ""},
       {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup), "UIPopupUser.Show (social issue)"},
       {"BattleUiHooks.showSkinItem", kUiBattle, bool(screens.showSkinItem), ""},
       {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
@@ -313,6 +316,12 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.fillTaskView", kProgression, bool(screens.fillTaskView), "PauseTaskView (daily tasks issue)"},
       {"BattleUiHooks.dropWeaponAndClearSlot", kPlayer, bool(screens.dropWeaponAndClearSlot),
        "PlayerScript.DropWeaponAndClearSlot (weapon drop issue)"},
+      {"BattleUiHooks.tutorialWeaponNumShop", kProgression, bool(screens.tutorialWeaponNumShop),
+       "TutorialController.weaponNumShop (tutorial issue)"},
+      {"BattleUiHooks.tutorialSetFinger", kProgression, bool(screens.tutorialSetFinger),
+       "TutorialController.SetFinger (tutorial issue)"},
+      {"BattleUiHooks.tutorialShowPreviewFireZone", kProgression, bool(screens.tutorialShowPreviewFireZone),
+       "TutorialController.ShowPreviewFireZone (tutorial issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the store installs its shop entries.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal_view", bool(Cells::links().selectWeapon), "WeaponsMenu (arsenal screens issue)"},
@@ -380,7 +389,7 @@ std::vector<Hook> EveryHook() {
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
-      {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), "BattleShopMenu (in-battle shop issue)"},
+      {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), ""},
       {"MissionLinks.showBank", "vexel_progression_missions", bool(Missions::links().showBank), ""},
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
       {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), "OnlineMenu.selectRooms (play menu issue)"},

@@ -1,5 +1,7 @@
 #include "game/ui/battle/BattleUiBuilder.h"
 
+#include "game/ui/battle/BattleShop.h"
+
 #include <memory>
 #include <string>
 
@@ -344,7 +346,8 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.deadTab = &m.Child(o, "deadTab", false);
   battleui::BuildDeadTab(m, *hud.deadTab, o);
 
-  SceneObject& shop = m.Child(o, "weaponShopBtn", false, -420, 0);
+  SceneObject& shop = m.Button(o, "weaponShopBtn", "fire", -420, 0, [h] { h->onBuyWeaponClick(); }).gameObject();
+  shop.SetActive(false);
   hud.weaponShopBtn = &shop;
   hud._timerFillSprite = &m.Filled(shop, "timer", "fire", 0, 0, 96, 96);
   hud.shopMoneyLabel = &m.Label(o, "shopMoney", -420, -60, false);
@@ -407,6 +410,7 @@ Plex2UI& BattleUiBuilder::Build() {
   SceneObject& menu = m.Child(root, "menu", false);
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
   battleui::BuildBattleMenus(m, root, menu, hud);
+  hud.BattleShop = &BattleShopMenu::Build(m.Child(root, "BattleShop", false));
   TouchController& tc = BuildTouch(m, root, hud);
   auto& ui = root.AddComponent<Plex2UI>();
   ui.hud = &hud;

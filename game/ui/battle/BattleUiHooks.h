@@ -55,6 +55,11 @@ struct BattleUiHooks {
   // The own player drops the weapon of a slot (-1: the one in hand), empties
   // the slot and, with `next`, takes the next weapon.
   std::function<void(PlayerScript& ps, int slot, bool next)> dropWeaponAndClearSlot;
+  // The tutorial's shop: its one weapon, its finger hint moved to a control,
+  // and the fire zone shown once the shop closes.
+  std::function<int()> tutorialWeaponNumShop;
+  std::function<void(engine::SceneObject& target)> tutorialSetFinger;
+  std::function<void()> tutorialShowPreviewFireZone;
 };
 
 }  // namespace vexel

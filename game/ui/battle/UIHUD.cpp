@@ -29,6 +29,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/DamageSprite.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDPoints.h"
@@ -243,6 +244,7 @@ void UIHUD::Update() {
   // Back to the battle controls once the local player lives again.
   if (_deadShown && (ps == nullptr || !ps->dead)) HudDisplay(false);
   if (ps == nullptr) return;
+  UpdateShop(*ps, now);
   if (hitMarkerGO && now > _redTime) Show(hitMarkerGO.get(), false);
   if (hp) hp->set_value(static_cast<float>(ps->health));
   if (armor) armor->set_value(static_cast<float>(ps->armor));
@@ -340,11 +342,38 @@ void UIHUD::DrawAsSpectator(bool isSpectator, bool isArmor) {
 }
 
 void UIHUD::OpenShop() {
-  // The in-battle shop is not part of this HUD yet; without it there is nothing to open.
-  engine::Log::MissingHook("UIHUD", "BattleShop");
+  PlayerScript* ps = playerScript();
+  if (ps != nullptr && BattleShop && BattleShop->CanOpenShop(*ps)) BattleShop->gameObject().SetActive(true);
 }
 
-void UIHUD::OpenShopManual() { engine::Log::MissingHook("UIHUD", "BattleShop"); }
+void UIHUD::OpenShopManual() {
+  if (BattleShop) BattleShop->gameObject().SetActive(true);
+}
+
+void UIHUD::UpdateShop(PlayerScript& ps, float now) {
+  BattleShopMenu* shop = BattleShop.get();
+  if (shop == nullptr) return;
+  const bool alive = !ps.dead;
+  if (&ps != _shopWatch.get() || alive != _shopWatchAlive) {
+    const bool respawn = &ps == _shopWatch.get();
+    _shopWatch = &ps;
+    _shopWatchAlive = alive;
+    if (alive) {
+      shop->StartShoppingWindow(ps);
+      if (IBattleShop* s = respawn ? BattleShopMenu::Instance() : nullptr) s->RedrawItems();
+    } else if (IBattleShop* s = BattleShopMenu::Instance()) {
+      s->Close();
+    }
+  }
+  const bool open = shop->CanOpenShop(ps);
+  Show(weaponShopBtn.get(), open);
+  if (!open || !_timerFillSprite) return;
+  const BattleControllerScript* bcs = Bcs();
+  GameTypeControllerBase* mode = Mode();
+  const float window = mode ? mode->ShoppingTime() : 0.0f;
+  if (bcs && bcs->gameType == GameType::shootingRange) _timerFillSprite->set_fillAmount(1);
+  else _timerFillSprite->set_fillAmount(window > 0 ? std::clamp(shop->TimeToShopping - now, 0.0f, window) / window : 0.0f);
+}
 
 void UIHUD::ShowShopTimeExpiredNotification(float time) {
   if (_shopTimerExpiredLabel) _shopTimerExpiredLabel->set_alpha(1);

@@ -36,6 +36,7 @@ class Texture;
 
 namespace vexel {
 
+class BattleShopMenu;
 class BulletHitDrawer;
 class DamageSprite;
 class HUDBanner;
@@ -119,6 +120,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::ui::BasicSprite> _timerFillSprite;
   engine::Ref<engine::ui::Label> shopMoneyLabel, _shopTimerExpiredLabel;
   float _expireNotificationShowTime = 0;
+  engine::Ref<BattleShopMenu> BattleShop;
   engine::Ref<engine::ui::Toggle> voiceAudioToggle, voiceMicroToggle;
   engine::Ref<engine::ui::Label> _telemetryStatsLabel;
   float _lastTelemetryUpdate = 0;
@@ -147,6 +149,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void DrawAsSpectator(bool isSpectator, bool isArmor);
   void OpenShop();
   void OpenShopManual();
+  void onBuyWeaponClick() { OpenShop(); }
   void ShowShopTimeExpiredNotification(float time);
   void ShowWeaponsSelect();
   void SetTeam(int32_t team) override;
@@ -212,6 +215,10 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void OnDestroy() override;
 
  private:
+  // The shop's window follows the own character's spawns and deaths; the button shows while it is open.
+  void UpdateShop(PlayerScript& ps, float now);
+  engine::Ref<PlayerScript> _shopWatch;
+  bool _shopWatchAlive = false;
   ENGINE_MESSAGES(UIHUD)
   void UpdateMinimapVisibility(IBattleViewer* viewer);
   engine::Routine SetStickPosition(engine::Ref<TouchStick> stick, engine::Vector3 worldPos);

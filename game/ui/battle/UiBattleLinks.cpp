@@ -2,14 +2,18 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Tools.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/BattleUiBuilder.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/Plex2MenuBase.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/shop/widgets/MarketItem.h"
 
 namespace vexel {
@@ -35,6 +39,15 @@ void InstallUiBattleLinks() {
   };
   screens.showWeaponItem = [](engine::SceneObject& cell, int weaponId) {
     if (MarketItem* item = cell.GetComponent<MarketItem>()) item->ShowWeapon(weaponId);
+  };
+  // The home screen's loadout editor is the shop screen on its own tab.
+  UIRootBuilder::Register("WeaponShopMenu2", [](engine::SceneObject& tab) {
+    engine::SceneObject& o = engine::ui::Tools::AddChild(tab, "BattleShop");
+    BattleShopMenu::Build(o);
+    o.SetActive(true);
+  });
+  MenuHooks::hooks().redrawLoadout = [] {
+    if (IBattleShop* shop = BattleShopMenu::Instance(); shop && shop->shopMenu()) shop->shopMenu()->RedrawLoadout();
   };
   links.setBattleMenuActive = [](bool active) {
     if (engine::SceneObject* menu = Plex2UI::instance ? Plex2UI::FindObject("menu") : nullptr) menu->SetActive(active);

@@ -22,6 +22,25 @@ namespace vexel::battleui {
 using engine::SceneObject;
 using engine::ui::Tools;
 
+// A widget of a given size at a place, for the screens drawn without the HUD atlas.
+template <class T>
+T& Widget(SceneObject& parent, std::string name, float x, float y, int w, int h, bool active = true) {
+  T& t = Tools::AddWidget<T>(parent, std::move(name));
+  t.SetDimensions(w, h);
+  t.transform().set_localPosition(engine::Vector3(x, y, 0));
+  t.gameObject().SetActive(active);
+  return t;
+}
+// A sized button whose click runs `onClick`.
+template <class F>
+engine::ui::Button& SizedButton(SceneObject& parent, std::string name, float x, float y, int w, int h, F&& onClick) {
+  auto& s = Widget<engine::ui::Sprite>(parent, name, x, y, w, h);
+  Tools::AddWidgetCollider(s.gameObject());
+  auto& b = s.gameObject().AddComponent<engine::ui::Button>();
+  b.onClick.Add(engine::ui::Callback(std::move(name), std::forward<F>(onClick)));
+  return b;
+}
+
 struct Maker {
   std::shared_ptr<engine::ui::Atlas> atlas = engine::ui::Atlas::Load("ui/atlases/hud.json");
 

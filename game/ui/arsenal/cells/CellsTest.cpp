@@ -164,7 +164,6 @@ TEST_F(MenuCells, SkinCellLockAndCountByGroup) {
   w.skin(mod).group = WeaponUpgradeGroup::dulo;
   wp.upgrades[2].needLvl = 7;
   wp.internalUpgrades.reset();
-  w.gps->weaponExp.levelCurve = {100, 200, 300, 400, 500, 600, 700};
 
   struct Case {
     const char* what;
@@ -182,10 +181,10 @@ TEST_F(MenuCells, SkinCellLockAndCountByGroup) {
       {"charm owned twice, on one weapon", charm, 2, false, true, 0, false, "", "x1/2", false},
       {"charm on this weapon only", charm, 0, true, false, 0, false, "", "x-1/0", false},
       {"charm neither owned nor carried", charm, 0, false, false, 0, true, "", nullptr, true},
-      {"skin not owned", skin, 0, false, false, 700, true, "", nullptr, false},
+      {"skin not owned", skin, 0, false, false, 3700, true, "", nullptr, false},
       {"skin owned", skin, 1, false, false, 0, false, "", nullptr, false},
-      {"modification at displayed level 6", mod, 0, false, false, 500, true, "7 LVL", nullptr, false},
-      {"modification at displayed level 7", mod, 0, false, false, 600, false, "7 LVL", nullptr, false},
+      {"modification at displayed level 6", mod, 0, false, false, 2500, true, "7 LVL", nullptr, false},
+      {"modification at displayed level 7", mod, 0, false, false, 3050, false, "7 LVL", nullptr, false},
   };
   WSkinItem& cell = Cell<WSkinItem>("skinCell");
   for (const Case& c : cases) {
@@ -302,7 +301,6 @@ TEST_F(MenuCells, ClicksGoToTheOwningScreen) {
 
 TEST_F(MenuCells, ModificationCellOpensAtItsDisplayedLevel) {
   Localize::weaponNames = std::vector<std::string>{"Knife", "Pistol"};
-  w.gps->weaponExp.levelCurve = {100, 200, 300, 400, 500};
   engine::SceneObject& o = w.Hidden("mod");
   auto& cell = o.AddComponent<WeaponUpgradeItem>();
   cell.itemTexture = &w.Picture(o, "tx");
@@ -316,7 +314,7 @@ TEST_F(MenuCells, ModificationCellOpensAtItsDisplayedLevel) {
   record.needLvl = 5;
   cell.Bind(record, 1);
   EXPECT_EQ(cell.itemId, record.obj->id);
-  for (auto [exp, closed] : {std::pair{300, true}, std::pair{400, false}}) {
+  for (auto [exp, closed] : {std::pair{1500, true}, std::pair{2000, false}}) {
     w.gps->weaponExp.weaponExp.at(1) = exp;  // displayed levels 4 and 5
     Vexel::SendMonoMessage("WeaponsExpUpdate");
     EXPECT_EQ(cell.closedItem->activeSelf(), closed) << exp;

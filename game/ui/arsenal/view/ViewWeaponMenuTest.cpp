@@ -167,7 +167,6 @@ TEST_F(View, TurnsByDragAndLeavesTheCameraAtFortyOnHide) {
 
 TEST_F(View, CheckValidityOfTheRoomsSetup) {
   w.gps->weaponExp.Init(w.is->WeaponCount());
-  w.gps->weaponExp.levelCurve = {100, 200, 300};
   w.gps->WeaponsSkinsCount.Set(kUrban, kP9, 1);
   w.gps->WeaponsSkinsCount.Set(kSkull + 1, 1);  // another charm is owned
   struct Case {
@@ -181,10 +180,10 @@ TEST_F(View, CheckValidityOfTheRoomsSetup) {
       {"a skin not owned", 0, kGold, 0, false},
       {"a charm not owned", 5, kSkull, 0, false},
       {"an owned charm", 5, kSkull + 1, 0, true},
-      {"a sight one level ahead", 1, kHolo, 100, true},
+      {"a sight one level ahead", 1, kHolo, 500, true},
       {"a sight two levels ahead", 1, kHolo, 0, false},
-      {"a muzzle two levels ahead", 2, kSilencer, 100, false},
-      {"a muzzle one level ahead", 2, kSilencer, 200, true},
+      {"a muzzle two levels ahead", 2, kSilencer, 500, false},
+      {"a muzzle one level ahead", 2, kSilencer, 1000, true},
       {"ammunition is not examined", 4, kBigMag, 0, true},
   };
   for (const Case& c : cases) {
