@@ -1,6 +1,7 @@
 #pragma once
 // The player's experience per weapon and the weapon level curve: a linear part
 // of `weaponLevelExp` per level with square terms from levels 5, 15 and 25 on.
+#include <cstddef>
 #include <vector>
 
 namespace vexel {
@@ -12,7 +13,7 @@ class WeaponExp {
   int weaponLevelExp = 500;    // experience per level of the linear part
 
   // One zero counter per catalogue weapon.
-  void Init(int weaponCount) { weaponExp.assign(static_cast<size_t>(weaponCount > 0 ? weaponCount : 0), 0); }
+  void Init(int weaponCount) { weaponExp.assign(static_cast<std::size_t>(weaponCount > 0 ? weaponCount : 0), 0); }
   // A negative or unknown weapon adds nothing.
   void AddExp(int weaponId, int expCount);
   // 0 for an unknown weapon.
