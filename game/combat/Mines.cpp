@@ -37,13 +37,6 @@ float Now() { return engine::Time::time(); }
 
 int16_t Trunc16(float v) { return static_cast<int16_t>(std::trunc(v)); }
 
-PhotonMessageInfo LocalInfo(PhotonView* view) {
-  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), view);
-  info.local = true;
-  if (info.sender) info.senderActor = info.sender->ID();
-  return info;
-}
-
 // The call came from this client: our own direct call, or our own RPC back.
 bool FromHere(const PhotonMessageInfo& info) {
   if (info.local) return true;
@@ -176,7 +169,7 @@ void MinaScript::StartExplosion() {
   if (DizuvoNetwork::inRoom() && view != nullptr)
     view->RPC("_StartExplosion", PhotonTargets::All);
   else
-    _StartExplosion(LocalInfo(view));
+    _StartExplosion(PhotonMessageInfo::Local(view));
 }
 
 void MinaScript::_StartExplosion(const PhotonMessageInfo& info) {
@@ -277,7 +270,7 @@ void TrapScript::StartExplosion() {
   if (DizuvoNetwork::inRoom() && view != nullptr)
     view->RPC("_StartExplosion", PhotonTargets::All);
   else
-    _StartExplosion(LocalInfo(view));
+    _StartExplosion(PhotonMessageInfo::Local(view));
 }
 
 void TrapScript::_StartExplosion(const PhotonMessageInfo&) {
@@ -292,7 +285,7 @@ void TrapScript::DoExplosion() {
   if (DizuvoNetwork::inRoom() && view != nullptr)
     view->RPC("_DoExplosion", PhotonTargets::All);
   else
-    _DoExplosion(LocalInfo(view));
+    _DoExplosion(PhotonMessageInfo::Local(view));
 }
 
 void TrapScript::_DoExplosion(const PhotonMessageInfo&) {
@@ -344,7 +337,7 @@ void TNTScript::DoExplosion() {
   if (DizuvoNetwork::inRoom() && view != nullptr)
     view->RPC("_DoExplosion", PhotonTargets::All);
   else
-    _DoExplosion(LocalInfo(view));
+    _DoExplosion(PhotonMessageInfo::Local(view));
 }
 
 void TNTScript::_DoExplosion(const PhotonMessageInfo&) {

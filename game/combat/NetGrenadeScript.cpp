@@ -54,13 +54,6 @@ namespace {
 constexpr float kFlashDelay = 2.0f;
 constexpr float kPushForce = 1000.0f;
 
-PhotonMessageInfo LocalInfo(PhotonView* view) {
-  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), view);
-  info.local = true;
-  if (info.sender) info.senderActor = info.sender->ID();
-  return info;
-}
-
 NetGrenadeScript* GrenadeOfView(const MessageContext& c) {
   PhotonView* view = PhotonView::Find(c.viewId);
   return view != nullptr ? view->gameObject().GetComponent<NetGrenadeScript>() : nullptr;
@@ -215,7 +208,7 @@ void NetGrenadeScript::OnApplicationFocus(bool focused) {
 void NetGrenadeScript::Throw(const Vector3& force) {
   PhotonView* view = photonView();
   if (DizuvoNetwork::inRoom() && view != nullptr) view->RPC("_Throw", PhotonTargets::Others, {Value(force)});
-  _Throw(force, LocalInfo(view));
+  _Throw(force, PhotonMessageInfo::Local(view));
 }
 
 void NetGrenadeScript::_Throw(const Vector3& force, const PhotonMessageInfo&) {
@@ -283,7 +276,7 @@ void NetGrenadeScript::Detonate() {
   if (DizuvoNetwork::inRoom() && view != nullptr)
     view->RPC("_Explode", PhotonTargets::All, {Value(pos)});
   else
-    _Explode(pos, LocalInfo(view));
+    _Explode(pos, PhotonMessageInfo::Local(view));
   AreaDamage(pos);
 }
 

@@ -158,10 +158,7 @@ bool NetworkObject::ViaServerRPC(const std::string& name, EventCaching cache, co
 }
 
 PhotonMessageInfo NetworkObject::LocalInfo() const {
-  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), host_.LocalPlayerView());
-  info.local = true;
-  if (info.sender) info.senderActor = info.sender->ID();
-  return info;
+  return PhotonMessageInfo::Local(host_.LocalPlayerView());
 }
 
 void NetworkObject::RunLocally(int32_t index, const ValueArray& args) {

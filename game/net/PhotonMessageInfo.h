@@ -18,6 +18,8 @@ struct PhotonMessageInfo {
 
   PhotonMessageInfo() = default;
   PhotonMessageInfo(PlayerPtr player, int32_t time, PhotonView* view);
+  // A direct call of the local player to itself, now, about that view.
+  static PhotonMessageInfo Local(PhotonView* view);
 
   int32_t timeInt = 0;
   PlayerPtr sender;

@@ -22,6 +22,12 @@ PhotonView* Photon::NetComponent::photonView() {
 PhotonMessageInfo::PhotonMessageInfo(PlayerPtr player, int32_t time, PhotonView* view)
     : timeInt(time), sender(std::move(player)), photonView(view), senderActor(sender ? sender->ID() : 0) {}
 
+PhotonMessageInfo PhotonMessageInfo::Local(PhotonView* view) {
+  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), view);
+  info.local = true;
+  return info;
+}
+
 std::string PhotonMessageInfo::ToString() const {
   return "[PhotonMessageInfo: Sender='" + (sender ? sender->ToString() : std::string()) +
          "' Senttime=" + std::to_string(timestamp()) + "]";

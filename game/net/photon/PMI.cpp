@@ -6,10 +6,7 @@
 namespace vexel {
 
 PhotonMessageInfo PMI::Def() {
-  PhotonView* view = localCharacterView ? localCharacterView() : nullptr;
-  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), view);
-  info.local = true;
-  return info;
+  return PhotonMessageInfo::Local(localCharacterView ? localCharacterView() : nullptr);
 }
 
 PhotonMessageInfo PMI::ForView(PhotonView& view) {
