@@ -112,6 +112,11 @@ void PhotonPrefabPool::Dont(engine::SceneObject& gameObject, GameObjectAction ac
 
 void PhotonPrefabPool::ClearDont(engine::SceneObject& gameObject) { _dont.erase(gameObject.GetInstanceID()); }
 
+void PhotonPrefabPool::NeverReuse(engine::SceneObject& gameObject) {
+  if (_dont.contains(gameObject.GetInstanceID())) return;
+  Dont(gameObject, [](engine::SceneObject& object) { engine::Object::Destroy(&object); });
+}
+
 void PhotonPrefabPool::Destroy(engine::SceneObject& gameObject) {
   DropDeadDont();
   if (auto it = _dont.find(gameObject.GetInstanceID()); it != _dont.end()) {

@@ -46,6 +46,9 @@ class PhotonPrefabPool final : public IPunPrefabPool {
   int GetCacheCount(const std::string& prefabId) const;
   void Dont(engine::SceneObject& gameObject, GameObjectAction action);
   void ClearDont(engine::SceneObject& gameObject);
+  // Keeps an object whose state cannot start afresh out of the pool: its
+  // return destroys it for good. Asking again for the same object is harmless.
+  void NeverReuse(engine::SceneObject& gameObject);
   // Registrations held; those of objects destroyed elsewhere are dropped by
   // the next Dont or Destroy.
   size_t DontCount() const { return _dont.size(); }

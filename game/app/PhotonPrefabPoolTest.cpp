@@ -70,6 +70,19 @@ TEST_F(PhotonPrefabPoolTest, OptOutRunsOnceAndReturnsTwiceAreIgnored) {
   EXPECT_NE(Spawn(), o);  // it was on the stack once
 }
 
+TEST_F(PhotonPrefabPoolTest, AnObjectNeverReusedIsDestroyedOnItsReturn) {
+  engine::SceneObject* o = Spawn();
+  pool->NeverReuse(*o);
+  pool->NeverReuse(*o);  // placed again by a reused instantiation path: no second entry
+  EXPECT_EQ(pool->DontCount(), 1u);
+  engine::Ref<engine::SceneObject> held(o);
+  pool->Destroy(*o);
+  world.Step();
+  EXPECT_FALSE(held) << "destroyed, so its OnDestroy ran";
+  EXPECT_EQ(pool->GetCacheCount("Grenade"), 0);
+  EXPECT_NE(Spawn(), nullptr);
+}
+
 TEST_F(PhotonPrefabPoolTest, AnOptOutDiesWithItsObject) {
   // A character that opted out is destroyed with its scene, not through the pool.
   engine::SceneObject* dead = Spawn();

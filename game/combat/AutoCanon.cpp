@@ -34,13 +34,6 @@ using engine::Vector3;
 
 namespace {
 
-PhotonMessageInfo LocalInfo(PhotonView* view) {
-  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), view);
-  info.local = true;
-  if (info.sender) info.senderActor = info.sender->ID();
-  return info;
-}
-
 GameMode Mode() {
   CombatBattleView* battle = CombatBattleView::current;
   return battle != nullptr ? battle->gameMode() : GameMode::shooter;
@@ -95,6 +88,7 @@ void AutoCanon::DisplayOwner() {
 }
 
 void AutoCanon::OnPhotonInstantiate(const Value&) {
+  PlacedItem::KeepOutOfPool(gameObject());
   PhotonView* view = photonView();
   if (view == nullptr || view->isMine()) return;
   const engine::ValueArray* data = view->instantiationData();
@@ -230,7 +224,7 @@ void AutoCanon::FireGun(const Vector3& aimPoint) {
   _ammo -= 1;
   nextShoot = engine::Time::time() + shootDelay;
   PhotonView* view = photonView();
-  _FireGun(aimPoint, LocalInfo(view));
+  _FireGun(aimPoint, PhotonMessageInfo::Local(view));
   if (DizuvoNetwork::inRoom() && view != nullptr) view->RPC("_FireGun", PhotonTargets::Others, {Value(aimPoint)});
 }
 
@@ -289,7 +283,7 @@ void AutoCanon::ApplyDamage(const DamageMessage& dm) {
   if (DizuvoNetwork::inRoom() && view != nullptr && !view->isMine())
     view->RPC("_ApplyDamage", view->owner(), {Value(dm.damage)});
   else
-    _ApplyDamage(dm.damage, LocalInfo(view));
+    _ApplyDamage(dm.damage, PhotonMessageInfo::Local(view));
 }
 
 void AutoCanon::_ApplyDamage(int16_t damage, const PhotonMessageInfo& info) {
@@ -301,7 +295,7 @@ void AutoCanon::_ApplyDamage(int16_t damage, const PhotonMessageInfo& info) {
   _health -= damage;
   if (_health > 0) return;
   PhotonView* view = photonView();
-  _Die(LocalInfo(view));
+  _Die(PhotonMessageInfo::Local(view));
   if (DizuvoNetwork::inRoom() && view != nullptr) view->RPC("_Die", PhotonTargets::Others);
 }
 

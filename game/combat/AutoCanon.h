@@ -107,7 +107,6 @@ class AutoCanon : public Pawn, public IMagicThis, public IPunObservable {
   bool owned();
   void WeaponShot(const engine::Vector3& aimPoint);
   engine::Routine FindOwner();
-  void Die();
 
   bool counted_ = false;
   bool removing_ = false;

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
+#include "game/app/PhotonPrefabPool.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/net/DizuvoNetwork.h"
@@ -42,7 +43,12 @@ bool PlacedItem::ValidData(const ValueArray& data, int32_t sender, NetworkingPee
   return peer->ViewController(*id) == sender;
 }
 
+void PlacedItem::KeepOutOfPool(engine::SceneObject& object) {
+  if (auto pool = std::dynamic_pointer_cast<PhotonPrefabPool>(DizuvoNetwork::PrefabPool())) pool->NeverReuse(object);
+}
+
 bool PlacedItem::AcceptInstantiation() {
+  KeepOutOfPool(gameObject());
   PhotonView* view = photonView();
   if (view == nullptr || view->isMine()) return true;
   const ValueArray* data = view->instantiationData();

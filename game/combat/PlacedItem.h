@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/value/Value.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/net/NetComponent.h"
@@ -42,6 +43,9 @@ class PlacedItem : public Photon::NetComponent {
   // On a copy made for another client: false (logged, the copy switched off)
   // when its data fails ValidData.
   bool AcceptInstantiation();
+  // Placed objects carry health, timers and the owner's count, which a reused
+  // copy would bring back: each copy is destroyed for good.
+  static void KeepOutOfPool(engine::SceneObject& object);
   // The player character of the view's owner; null when not known here.
   CombatCharacter* ViewOwnerCharacter();
 

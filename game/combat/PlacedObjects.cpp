@@ -34,13 +34,6 @@ using engine::Vector3;
 
 namespace {
 
-PhotonMessageInfo LocalInfo(PhotonView* view) {
-  PhotonMessageInfo info(DizuvoNetwork::player(), DizuvoNetwork::ServerTimestamp(), view);
-  info.local = true;
-  if (info.sender) info.senderActor = info.sender->ID();
-  return info;
-}
-
 // The owner destroys its object over the network; the others switch their copy off.
 void EndHere(PlacedItem& item) {
   PhotonView* view = item.photonView();
@@ -58,7 +51,7 @@ void SendDie(PlacedItem& item) {
     view->RPC("_Die", PhotonTargets::All);
   else if (auto* receiver = dynamic_cast<IRpcReceiver*>(&item))
     for (const RpcMethod& m : receiver->RpcMethods())
-      if (m.name == "_Die") m.invoke(item, {}, LocalInfo(view));
+      if (m.name == "_Die") m.invoke(item, {}, PhotonMessageInfo::Local(view));
 }
 
 void ShowPlaceRefused() {

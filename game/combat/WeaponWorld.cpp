@@ -94,13 +94,11 @@ void WeaponWorld::OnPhotonInstantiate(const Value& value) {
   const PhotonMessageInfo* info = value.TryGetCustom<PhotonMessageInfo>();
   PhotonView* view = photonView();
   CombatBattleView* battle = CombatBattleView::current;
-  refused_ = false;
   if (view != nullptr && !owned()) {
     const ValueArray* data = view->instantiationData();
     if (data == nullptr || !ParseData(*data)) {
       Log::Error("WeaponWorld: refused a dropped weapon of actor " + std::to_string(view->CreatorActorNr()) + ": " +
                  (data ? Value(*data).ToString() : "no data"));
-      refused_ = true;
       gameObject().SetActive(false);
       return;
     }

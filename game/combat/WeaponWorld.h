@@ -89,7 +89,6 @@ class WeaponWorld : public WorldPickup, public IRpcReceiver, public IPunObservab
   void RaiseDisable();
 
   bool started_ = false;
-  bool refused_ = false;
   VEXEL_RPCS(WeaponWorld, VEXEL_RPC(WeaponWorld, _Pickup, SenderRule::Member()))
   ENGINE_MESSAGES(WeaponWorld)
 };
