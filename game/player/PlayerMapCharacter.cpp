@@ -27,6 +27,8 @@ void PlayerMapCharacter::JumperPush(const engine::Vector3& direction, float forc
   character().moveDir += direction * force;
 }
 
+void PlayerMapCharacter::ApplyDamage(const DamageMessage& damage) { character().ApplyDamage(damage); }
+
 void PlayerMapCharacter::GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon,
                                       bool isWeaponLocal, bool switchToNewWeapon) {
   character().GetNewWeapon(weaponId, bulletsAmount, clips, std::nullopt, dropCurrentWeapon, isWeaponLocal,
