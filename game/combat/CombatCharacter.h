@@ -1,6 +1,7 @@
 #pragma once
 // What hits need of a player character; the player character implements it.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Ray.h"
@@ -61,6 +62,8 @@ class CombatCharacter {
   virtual engine::Vector3 throwGrenadePos();
   virtual void GetNewBullets(BulletGroup /*group*/, int /*amount*/);
   virtual void GiveHealth(int /*kind*/, int /*amount*/);
+  // Rounds back per weapon slot, as four two-letter server codes (the bullets item).
+  virtual void RestoreBullets(std::string_view /*codes*/) {}
   // A bot character (checkIsBot), whose melee swings may miss.
   virtual bool isBotCharacter() { return false; }
 

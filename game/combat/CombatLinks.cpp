@@ -13,6 +13,7 @@
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/JetPackScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/Mines.h"
 #include "game/combat/PlacedObjects.h"
@@ -64,6 +65,8 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<MagicAmmoKit>("MagicAmmoKit");
   PackPrefab::RegisterType<MagicArmor>("MagicArmor");
   PackPrefab::RegisterType<MagicHealth>("MagicHealth");
+  PackPrefab::RegisterType<MagicBullets>("MagicBullets");
+  PackPrefab::RegisterType<JetPackScript>("JetPackScript");
   PackPrefab::RegisterType<MagicThis>("MagicThis");
   PackPrefab::RegisterType<MagicGrenade>("MagicGrenade");
   PawnLinks& pawn = Pawn::links();

@@ -1,5 +1,8 @@
 #include "game/combat/MagicItem.h"
 
+#include <string>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
@@ -9,6 +12,8 @@
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/DamageMessage.h"
+#include "game/backend/ServerScript.h"
+#include "game/combat/CombatBattleView.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/NetGrenadeScript.h"
@@ -97,6 +102,20 @@ engine::SceneObject* MagicHealth::Use(CombatCharacter& player) {
   PlayAtSelf(PickupSounds(), 0);
   player.GiveHealth(10, amount);
   return nullptr;
+}
+
+void MagicBullets::Start() {
+  CombatBattleView* battle = CombatBattleView::current;
+  CombatCharacter* local = battle != nullptr ? battle->localPlayer() : nullptr;
+  if (local != nullptr && local->pawn().onlineId == playerId) {
+    std::string codes;
+    for (size_t slot = 0; slot < 4; ++slot)
+      codes += ServerScript::GetServerCode(slot < bulletsToRestore.size() ? bulletsToRestore[slot] : 0, 2);
+    local->RestoreBullets(codes);
+    transform().set_position(local->pawn().transform().position());
+  }
+  if (auto* audio = GetComponent<engine::AudioSource>()) audio->Play();
+  engine::Object::Destroy(&gameObject(), 1.0f);
 }
 
 IMagicThis* MagicThis::inner() {

@@ -94,6 +94,22 @@ class MagicHealth : public MagicArmor {
   engine::SceneObject* Use(CombatCharacter& player) override;
 };
 
+// A networked object that gives its player back rounds per weapon slot when it
+// starts on that player's client, then goes after a second.
+class MagicBullets : public MagicItem {
+ public:
+  int32_t playerId = 0;
+  std::vector<int32_t> bulletsToRestore;  // per slot, four
+  void SetParameters(int32_t id) { playerId = id; }
+  void Start() override;
+  template <class F>
+  void Fields(F& f) {
+    MagicItem::Fields(f);
+    f("playerId", playerId);
+    f("bulletsToRestore", bulletsToRestore);
+  }
+};
+
 // What an item placing a copy of itself asks of the placed object.
 class IMagicThis {
  public:

@@ -4,10 +4,14 @@
 // text, fall and getting up.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Testing.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/app/Localize.h"
 #include "game/combat/CombatTesting.h"
+#include "game/combat/JetPackScript.h"
 #include "game/combat/PlacedObjects.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
@@ -158,6 +162,24 @@ TEST_F(Objects, TheDummyShowsWhatItTakesFallsAndGetsUpAfterTenSeconds) {
   EXPECT_FALSE(dummy.dead);
   EXPECT_EQ(dummy.health, 100);
   CombatBattleView::current = &w.battle;
+}
+
+TEST(JetPack, ItsSoundAndEveryFlameBelowFollowOnlyChangesOfState) {
+  engine::testing::World world;
+  auto& o = world.Spawn("jetpack");
+  auto& audio = o.AddComponent<engine::AudioSource>();
+  auto& nozzle = engine::SceneObject::Create("Nozzle", &o.transform());
+  auto& flame = engine::SceneObject::Create("Flame", &nozzle.transform()).AddComponent<engine::ParticleSystem>();
+  auto& jet = o.AddComponent<JetPackScript>();
+  jet.PlayStop(false);
+  EXPECT_EQ(audio.playCount(), 0);
+  jet.PlayStop(true);
+  jet.PlayStop(true);
+  EXPECT_EQ(audio.playCount(), 1) << "already playing: no restart";
+  EXPECT_TRUE(flame.isPlaying());
+  jet.PlayStop(false);
+  EXPECT_FALSE(audio.isPlaying());
+  EXPECT_FALSE(flame.isPlaying());
 }
 
 }  // namespace

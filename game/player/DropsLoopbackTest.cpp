@@ -4,13 +4,16 @@
 // drops older than the character and a departed dropper's drops; a mine's
 // owner and look on the other client, a shot mine exploding everywhere with
 // its damage found on the shooter's client, a forged placement; gift lists
-// and the co-operative revive, forged ones dropped.
+// and the co-operative revive, forged ones dropped; rounds back per slot.
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Renderer.h"
+#include "game/combat/MagicItem.h"
 #include "game/combat/Mines.h"
 #include "game/combat/WeaponWorld.h"
 #include "game/data/ItemDescObj.h"
@@ -193,6 +196,44 @@ TEST_F(Drops, TheLimitTheCharactersAgeAndADepartedDropperEndDrops) {
   b->MakeCurrent();
   DizuvoNetwork::LeaveRoom(false);
   EXPECT_TRUE(PumpUntil([&] { return Gone(*a, his); }));
+}
+
+TEST_F(Drops, RoundsComeBackPerSlotUpToThePickupAmountAndTheMost) {
+  Arm(*a, *alice);
+  WeaponParamsObj& rifle = *catalogue->weaponParams[kRifle];
+  rifle.puckupAmount = 30;
+  rifle.maxAmount = 100;
+  size_t slot = 0;
+  while (slot < alice->_weaponSlots.size() &&
+         !(alice->_weaponSlots[slot] && alice->_weaponSlots[slot]->weaponId == kRifle))
+    ++slot;
+  ASSERT_LT(slot, alice->_weaponSlots.size());
+  WeaponScript& held = *alice->_weaponSlots[slot];
+  struct Case {
+    int before, amount, after;
+  } cases[] = {
+      {10, 20, 30},   // all of it
+      {10, 50, 40},   // at most the pick-up amount
+      {90, 30, 100},  // at most the most
+      {10, -5, 10},   // nothing taken away
+  };
+  for (const Case& k : cases) {
+    held.bullets = k.before;
+    std::array<int32_t, 4> amounts{};
+    amounts[slot] = k.amount;
+    alice->RestoreBullets(amounts);
+    EXPECT_EQ(held.bullets, k.after) << k.amount;
+  }
+
+  // The bullets item's form: two server-code letters a slot, from the object
+  // that starts on its player's client.
+  held.bullets = 10;
+  auto& item = a->world.Spawn("bullets").AddComponent<MagicBullets>();
+  item.playerId = alice->onlineId;
+  item.bulletsToRestore = {0, 0, 0, 0};
+  item.bulletsToRestore[slot] = 25;
+  a->Frame();
+  EXPECT_EQ(held.bullets, 35);
 }
 
 TEST_F(Drops, AForgedDropIsRefused) {

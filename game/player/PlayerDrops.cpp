@@ -2,13 +2,16 @@
 // mode's limit, taking a dropped one, the packed gift lists, items, rounds,
 // health and armour, and the co-operative revive of a dead character.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponWorld.h"
 #include "game/data/InventoryScript.h"
@@ -218,6 +221,24 @@ void PlayerScript::GetNewBullets(BulletGroup group, int amount) {
     if (params == nullptr || params->bulletGroup != group) continue;
     if (amount == 0) amount = params->puckupAmount;
     w->bullets = std::min(w->bullets + amount, params->maxAmount);
+  }
+}
+
+void PlayerScript::RestoreBullets(std::string_view codes) {
+  std::array<int32_t, 4> amounts{};
+  if (codes.size() != 2 * amounts.size())
+    Log::Warning("RestoreBullets: \"" + std::string(codes) + "\" is not four two-letter codes");
+  for (size_t i = 0; i < amounts.size() && 2 * i + 2 <= codes.size(); ++i)
+    amounts[i] = ServerScript::DecodeServerCode(codes.substr(2 * i, 2));
+  RestoreBullets(amounts);
+}
+
+void PlayerScript::RestoreBullets(std::span<const int32_t> amounts) {
+  for (size_t i = 0; i < _weaponSlots.size() && i < amounts.size(); ++i) {
+    WeaponScript* w = _weaponSlots[i].get();
+    const WeaponParamsObj* params = w != nullptr ? WeaponParamsOf(w->weaponId) : nullptr;
+    if (params == nullptr || amounts[i] <= 0) continue;
+    w->bullets = std::min(w->bullets + std::min(amounts[i], params->puckupAmount), params->maxAmount);
   }
 }
 

@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -456,6 +458,10 @@ class PlayerScript : public Pawn,
   // False when no fast-inventory slot fits the item (slot -1: find one).
   bool GiveItem(const FastInventar& item, int count, int slot);
   void GetNewBullets(BulletGroup group, int amount) override;
+  // Rounds back per weapon slot, given as four two-letter server codes.
+  void RestoreBullets(std::string_view codes) override;
+  // Rounds back per weapon slot: at most each weapon's pick-up amount, up to its most.
+  void RestoreBullets(std::span<const int32_t> amounts);
   void GiveHealth(int kind, int amount) override;
   // The co-operative revive of this dead character at a place (its position and yaw travel).
   void SurvivalRespawn(const engine::Vector3& pos, float yaw);
