@@ -8,6 +8,7 @@
 #include "game/app/Localize.h"
 #include "game/data/GameParamsScript.h"
 #include "game/player/testing/PlayerTesting.h"
+#include "game/world/MapCharacter.h"
 
 namespace vexel {
 namespace {
@@ -190,6 +191,22 @@ TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
     EXPECT_EQ(f.weaponType, -1);
     EXPECT_EQ(p->Copy(aliceId)->facts.frags, 0) << "no kill credited";
   }
+}
+
+TEST_F(Damage, AKillingZonesHitThroughTheMapCharacterKillsTheLocalCharacter) {
+  // Killing zones and the map's other hits see the character only through its map component.
+  a->MakeCurrent();
+  MapCharacter* map = alice->gameObject().GetComponent<MapCharacter>();
+  ASSERT_NE(map, nullptr);
+  const size_t before = a->mode.kills.size();
+  DamageMessage m;
+  m.damage = 1000;
+  m.weaponType = -1;
+  m.id_killer = alice->onlineId;
+  m.damagePos = alice->transform().position();
+  map->ApplyDamage(m);
+  ASSERT_TRUE(PumpUntil([&] { return a->mode.kills.size() == before + 1; }));
+  EXPECT_TRUE(alice->dead);
 }
 
 TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {

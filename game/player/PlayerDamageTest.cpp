@@ -24,7 +24,6 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/PlayerLinks.h"
-#include "game/player/PlayerMapCharacter.h"
 #include "game/player/PlayerScript.h"
 
 namespace vexel {
@@ -189,23 +188,6 @@ TEST_F(Offline, ATraceWithoutItsReliablePartHitsTheAimsClosestPointToTheLaggedCe
   EXPECT_LT(Vector3::Distance(hit, expected), 0.06f) << hit.x << " " << hit.y << " " << hit.z;
   EXPECT_GT(Vector3::Distance(hit, centre), 0.05f) << "the aim passes beside the centre";
   EXPECT_EQ(victim->damageTaken, 10);
-}
-
-TEST_F(Offline, TheMapsKillingHitsReachTheCharactersDamageIntake) {
-  // Killing zones and the like see the character only through its map component.
-  victim->viewType = 0;
-  victim->_spawnTime = -1000;
-  victim->damageTaken = 0;
-  victim->health = victim->maxHealth();
-  MapCharacter& map = victim->gameObject().AddComponent<PlayerMapCharacter>();
-  DamageMessage m;
-  m.damage = 1000;
-  m.weaponType = -1;
-  m.id_killer = victim->onlineId;
-  m.damagePos = victim->transform().position();
-  map.ApplyDamage(m);
-  EXPECT_LT(victim->health, 1);
-  EXPECT_TRUE(victim->dead);
 }
 
 TEST_F(Offline, TheOutlineTakesItsProfileFromTheFlagsAndSparesTheLocalPlayer) {

@@ -126,6 +126,7 @@ TEST_F(CaseFlow, OpensFromACopyForSilverAndForGoldAndTheStripStopsOnThePrize) {
   for (const Open& o : opens) {
     OpenScreen(o.box);
     ASSERT_TRUE(Shown(o.button)) << o.name;
+    auto heldBefore = w.gps->WeaponsSkinsCount;  // an earlier open may have drawn the same skin
     ASSERT_TRUE(Click(o.button)) << o.name;
     EXPECT_EQ(w.gps->inventarItems[static_cast<size_t>(o.box)], o.copies) << o.name;
     EXPECT_EQ(w.gps->playerMoney, o.money) << o.name;
@@ -135,7 +136,7 @@ TEST_F(CaseFlow, OpensFromACopyForSilverAndForGoldAndTheStripStopsOnThePrize) {
     ASSERT_EQ(screen->_gifts.size(), 1u) << o.name;
     const int prize = screen->_gift.Num;
     EXPECT_EQ(screen->_gift.Type, InventarType::weaponSkin);
-    EXPECT_EQ(w.gps->WeaponsSkinsCount[prize], 1) << o.name << ": held before the strip stops";
+    EXPECT_EQ(w.gps->WeaponsSkinsCount[prize], heldBefore[prize] + 1) << o.name << ": held before the strip stops";
     EXPECT_TRUE(screen->spinRoot->activeSelf()) << o.name;
     EXPECT_FALSE(Shown("btnOpen")) << o.name;
 

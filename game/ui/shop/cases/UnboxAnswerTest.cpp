@@ -91,7 +91,7 @@ TEST(UnboxAnswer, NumbersOutsideTheirTablesAreDropped) {
   } cases[] = {
       {"i999;1", 0},           // beyond the item table
       {"i-1;1", 0},
-      {"q5:20;1", 0},          // weapon index beyond the weapon table
+      {"q5:21;1", 0},          // weapon index beyond the weapon table
       {"q5:-1;1", 0},
       {"q5:x;1", 0},
       {"q900;1", 0},           // beyond the skin table
