@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -31,6 +32,7 @@
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/battle/EndBattleProgress.h"
 #include "game/ui/battle/EndScreens.h"
+#include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/UiMaker.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VGUITools.h"
@@ -93,7 +95,7 @@ void EndBattleMenu::Open(const EndGameStats& stats, int, const std::string&) {
 }
 
 void EndBattleMenu::Awake() {
-  if (chat && Vexel::BCS) chat->set_text(Vexel::BCS->chatLog);
+  if (chat && Vexel::BCS) chat->Add(Vexel::BCS->chatLog);
   if (!pages.empty() && pages.back()) _cards = pages.back()->GetComponentInChildren<EndBattlePageCards>(true);
   if (!_pageToggles.empty() && _pageToggles[0]) _pageToggles[0]->set_value(true);
   _current = 0;
@@ -429,7 +431,15 @@ void BuildEndBattleMenu(SceneObject& root) {
   menu._exitButton = &MakeButton(o, "exitButton", 350, -180, [m] { m->onExit(); });
   menu._exitButton->gameObject().SetActive(false);
   MakeButton(o, "rewardButton", -350, -250, [m] { m->onReward(); });
-  menu.chat = &Widget<engine::ui::Label>(o, "chatLog", -350, 0, 250, 300);
+  SceneObject& chatBox = Tools::AddChild(o, "chat");
+  chatBox.transform().set_localPosition(engine::Vector3(-350, 0, 0));
+  auto& chat = chatBox.AddComponent<HUDChat>();
+  chat.temporaryMessages = false;  // the whole match's log stays while the menu is open
+  auto& text = Widget<engine::ui::Label>(chatBox, "text", 0, 0, 250, 300);
+  text.set_trueTypeFont(engine::ui::Font::Load("ui/fonts/vexel-sans.json"));
+  text.set_fontSize(20);
+  chat.textLabel = &text;
+  menu.chat = &chat;
 }
 
 }  // namespace vexel

@@ -27,6 +27,7 @@ class Toggle;
 namespace vexel {
 
 class EndBattlePageCards;
+class HUDChat;
 
 // The prize card's drawing and turn-over, which its owner installs; until
 // then a missing entry is logged once and the card stays as it is.
@@ -42,7 +43,7 @@ class EndBattleMenu : public engine::Behaviour {
   std::vector<engine::Ref<engine::SceneObject>> pages;
   std::vector<engine::Ref<engine::ui::Toggle>> _pageToggles;
   engine::Ref<engine::ui::Button> okButton, cardsButton, _exitButton;
-  engine::Ref<engine::ui::Label> chat;  // the match's chat log
+  engine::Ref<HUDChat> chat;  // shows the match's chat log
   engine::Ref<EndBattlePageCards> _cards;
   int _current = 0;
   EndGameStats _endGameStats;

@@ -25,6 +25,7 @@
 #include "game/ui/battle/EndBattleProgress.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/battle/EndScreens.h"
+#include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/ScreensTesting.h"
 #include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/frame/MenuTesting.h"
@@ -285,6 +286,7 @@ TEST_F(EndOfMatch, TheLevelPageListsWhatTheLevelsJustReachedUnlock) {
 }
 
 TEST_F(EndOfMatch, OnePageAloneHidesOk) {
+  bcs->SaveMessage("Bob: well played");
   EndBattleMenu& m = menu();
   m.pages = {m.pages.back()};
   m._pageToggles = {m._pageToggles.back()};
@@ -292,6 +294,7 @@ TEST_F(EndOfMatch, OnePageAloneHidesOk) {
   world.Step();
   EXPECT_FALSE(m.okButton->gameObject().activeSelf());
   EXPECT_TRUE(m.cardsButton->gameObject().activeSelf());
+  EXPECT_NE(m.chat->textLabel->text().find("Bob: well played"), std::string::npos) << "the match's chat";
 }
 
 TEST_F(EndOfMatch, TheCardsSpinOnceAndTheCardAdvertFillsTheLockedOnes) {
