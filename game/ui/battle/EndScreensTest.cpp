@@ -179,9 +179,13 @@ TEST_F(EndOfMatch, TheMenuOpensWhenTheCardHasPlayedAndAMissionLeavesInstead) {
 TEST_F(EndOfMatch, ASecondKillRestartsTheBanner) {
   KillBanner& banner = *hud->killBanner;
   auto* panel = banner.gameObject().GetComponent<engine::ui::Panel>();
-  banner.ShowKillBanner("Bob", 3, 0, 4);
+  // The first kill comes from the battle: the own character kills another.
+  PlayerScript& me = Own();
+  PlayerScript& bob = Other("Bob", 2, 1);
+  bcs->ShowFrag(&me, &bob, 0, false);
   world.StepSeconds(1.0);
   EXPECT_FLOAT_EQ(panel->alpha(), 1) << "faded in";
+  EXPECT_EQ(banner._nameLabel->text(), "Bob");
   banner.ShowKillBanner("Carl", 5, 0, 4);
   EXPECT_EQ(panel->alpha(), 0);
   EXPECT_EQ(banner._nameLabel->text(), "Carl");
