@@ -413,7 +413,7 @@ Plex2UI& BattleUiBuilder::Build() {
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
   battleui::BuildBattleMenus(m, root, menu, hud);
   hud.BattleShop = &BattleShopMenu::Build(m.Child(root, "BattleShop", false));
-  hud.killBanner = &BuildEndScreens(root);
+  hud.killBanner = &BuildEndScreens(root, menu);
   BuildEndBattleMenu(root);
   TouchController& tc = BuildTouch(m, root, hud);
   auto& ui = root.AddComponent<Plex2UI>();

@@ -150,7 +150,7 @@ std::shared_ptr<engine::AnimatorController> CardAnimation(const std::string& nam
 
 }  // namespace
 
-KillBanner& BuildEndScreens(SceneObject& root) {
+KillBanner& BuildEndScreens(SceneObject& root, SceneObject& battleMenu) {
   SceneObject& o = Tools::AddChild(root, EndScreen::kName);
   o.SetActive(false);
   o.AddComponent<engine::ui::Panel>().set_depth(1100);
@@ -180,8 +180,8 @@ KillBanner& BuildEndScreens(SceneObject& root) {
   kill._titulLabel = &Widget<engine::ui::Label>(banner, "titul", 0, 150, 300, 24);
   kill._avaSprite = &Widget<engine::ui::Sprite>(banner, "ava", -180, 170, 48, 48);
 
-  SceneObject& pause = Tools::AddChild(root, "missionPause");
-  pause.SetActive(false);
+  SceneObject& pause = Tools::AddChild(battleMenu, "missionPause");
+  pause.transform().set_localPosition(engine::Vector3(-300, -200, 0));
   auto& mp = pause.AddComponent<MissionPause>();
   mp.mission = &Widget<engine::ui::Label>(pause, "mission", 0, 0, 600, 200);
   mp.tx = &Widget<engine::ui::TextureWidget>(pause, "tx", 0, 150, 200, 100);

@@ -66,8 +66,9 @@ class ReviveMenu : public engine::Behaviour {
   void onClose();
 };
 
-// The end screen, the kill banner (returned), the mission pause and the
-// revive offer under the battle's UI root.
-KillBanner& BuildEndScreens(engine::SceneObject& root);
+// The end screen, the kill banner (returned) and the revive offer under the
+// battle's UI root; the mission pause in the battle menu, filled each time the
+// menu opens.
+KillBanner& BuildEndScreens(engine::SceneObject& root, engine::SceneObject& battleMenu);
 
 }  // namespace vexel

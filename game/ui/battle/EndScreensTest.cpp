@@ -19,6 +19,7 @@
 #include "game/data/SeasonConfigObj.h"
 #include "game/data/WSkinDescObj.h"
 #include "game/data/ItemDescObj.h"
+#include "game/data/MissionBox.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/arsenal/cells/WeaponItem.h"
 #include "game/ui/battle/EndBattleMenu.h"
@@ -194,6 +195,25 @@ TEST_F(EndOfMatch, ASecondKillRestartsTheBanner) {
   EXPECT_FLOAT_EQ(panel->alpha(), 1) << "2.5 s from the second kill";
   world.StepSeconds(0.5);
   EXPECT_EQ(panel->alpha(), 0);
+}
+
+TEST_F(EndOfMatch, TheBattleMenuShowsThePlayedMissionsTask) {
+  Localize::MissionType = std::vector<std::string>{"", "exit", "hold {0}"};
+  data::MissionDesc reach, other;
+  reach.id = 7;
+  reach.type = data::MissionType::reachTheExit;
+  other.id = 8;
+  other.type = data::MissionType::holdNSeconds;
+  data::MissionBox::missions = {other, reach};
+  TempMap map;
+  map.missionId = 7;
+  oh->tempMap = map;
+  Object("menu").SetActive(true);
+  world.Step();
+  EXPECT_TRUE(Shown("missionPause"));
+  EXPECT_EQ(Object("missionPause").GetComponent<MissionPause>()->mission->text(), "exit");
+  data::MissionBox::missions.clear();
+  Localize::MissionType.reset();
 }
 
 TEST_F(EndOfMatch, AWatchedReviveAdvertRevivesAndASkippedOneLeaves) {
