@@ -43,6 +43,7 @@ class AssetBundle4 : public engine::Behaviour {
   std::vector<FootStepMaterials> footStepMaterials;
   std::vector<Clip> footStep;
   Clip JumpSound;
+  Clip endBattle;  // the end screen's card
   std::vector<Clip> defaultBulletImpactSounds;
   std::vector<ShellDropSounds> ShellsSounds;
   std::vector<Clip> painSounds, damageSound, AimSounds, pickupSounds, mountSounds, GrenadeCollisionSounds,
@@ -65,6 +66,7 @@ class AssetBundle4 : public engine::Behaviour {
     f("footStepMaterials", footStepMaterials);
     f("footStep", footStep);
     f("JumpSound", JumpSound);
+    f("endBattle", endBattle);
     f("defaultBulletImpactSounds", defaultBulletImpactSounds);
     f("ShellsSounds", ShellsSounds);
     f("painSounds", painSounds);

@@ -152,6 +152,9 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // Ends the match on this client, once per battle (a lost mission first
   // offers a revive and stays open).
   virtual void EndGame(EndGameType endGameType);
+  // A lost mission goes on after the revive advert: the match runs again and
+  // the own character respawns.
+  void Revive();
   std::optional<EndGameType> endedAs;
   bool _endGame = false;
   std::string endGameCapture;

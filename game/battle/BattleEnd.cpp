@@ -217,6 +217,11 @@ std::optional<std::string> BattleControllerScript::GetTeamStats() {
   return gameTypeController_ != nullptr ? gameTypeController_->GetTeamStats() : std::nullopt;
 }
 
+void BattleControllerScript::Revive() {
+  set_gameProcess(GameProcess::game);
+  if (PlayerScript* character = ps.get()) character->Respawn();
+}
+
 void BattleControllerScript::ExitGame() {
   if (PlayerScript* character = ps.get()) DizuvoNetwork::Destroy(&character->gameObject());
   LoadMainMenu();

@@ -289,6 +289,11 @@ TEST_F(EndOfMatch, LostMissionOffersARevive) {
   bcs->EndGame(EndGameType::lose);
   EXPECT_EQ(screens, (std::vector<std::string>{"revive"}));
   EXPECT_FALSE(bcs->_endGame);  // not ended: closing the offer ends it
+  // A revive runs the match again, and it can be lost again later.
+  bcs->Revive();
+  EXPECT_EQ(bcs->process(), GameProcess::game);
+  bcs->EndGame(EndGameType::lose);
+  EXPECT_EQ(screens, (std::vector<std::string>{"revive", "revive"}));
   bcs->EndGame(EndGameType::exit);
   EXPECT_EQ(screens.back(), "disconnect:" + Localize::T("BCS_end_round"));
   EXPECT_TRUE(bcs->_endGame);

@@ -24,6 +24,8 @@ class BattleHud : public CombatHud {
  public:
   virtual void AddKill(const KillLine& line) = 0;
   virtual void ShowKillBanner(const std::string& victimName) = 0;
+  // The banner with the victim's avatar and title.
+  virtual void ShowKillBannerOf(const PlayerScript& /*victim*/, const std::string& victimName) { ShowKillBanner(victimName); }
   virtual void Init() {}
   virtual void SetTimerVisible(bool /*visible*/) {}
   // The score board shown while Tab is held, and the whole HUD.

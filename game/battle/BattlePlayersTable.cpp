@@ -253,7 +253,7 @@ KillLine BattleControllerScript::ShowFrag(PlayerScript* killer, PlayerScript* vi
   line.mine = ps && (killer == ps.get() || victim == ps.get());
   if (hud != nullptr) {
     hud->AddKill(line);
-    if (ps && killer == ps.get() && victim != nullptr) hud->ShowKillBanner(victimName);
+    if (ps && killer == ps.get() && victim != nullptr) hud->ShowKillBannerOf(*victim, victimName);
     hud->KilledPlayerFull(killer, victim, weaponType);
   } else {
     engine::Log::MissingHook("BattleControllerScript", "hud");

@@ -61,6 +61,8 @@
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/battle/EndScreens.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
@@ -180,12 +182,11 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
-      {"BattleLinks.openReviveMenu", kFrame, bool(battle.openReviveMenu), "the revive menu (end-of-match screens issue)"},
+      {"BattleLinks.openReviveMenu", kUiBattle, bool(battle.openReviveMenu), ""},
       {"BattleLinks.disconnectShowScore", kPlay, bool(battle.disconnectShowScore), "DisconnectDialog (play flow issue)"},
       {"BattleLinks.disconnectShowReconnect", kPlay, bool(battle.disconnectShowReconnect),
        "DisconnectDialog (play flow issue)"},
-      {"BattleLinks.endBattleShowScore", kUiBattle, bool(battle.endBattleShowScore),
-       "EndBattleMenu (end-of-match screens issue)"},
+      {"BattleLinks.endBattleShowScore", kUiBattle, bool(battle.endBattleShowScore), ""},
       {"CharacterRuleLinks.youKilledPlayerFull", kBattle, bool(characterRules.youKilledPlayerFull), ""},
       {"CharacterRuleLinks.dieOnServer", kBattle, bool(characterRules.dieOnServer), ""},
       {"CharacterRuleLinks.onDieEvent", kBattle, bool(characterRules.onDieEvent), ""},
@@ -308,6 +309,11 @@ std::vector<Hook> EveryHook() {
       {"PlayerHud.current", kUiBattle, !Vexel::BCS || PlayerHud::current != nullptr, ""},
       {"BattleLinks.buildUiRoot", kUiBattle, bool(battle.buildUiRoot), ""},
       {"UIHUD.BattleShop", kUiBattle, !Vexel::BCS || (BattleHud() && BattleHud()->BattleShop), ""},
+      {"UIHUD.killBanner", kUiBattle, !Vexel::BCS || (BattleHud() && BattleHud()->killBanner), ""},
+      {"EndBattleCells.drawCardPrize", "vexel_ui_shop_cases", bool(EndBattleCells::links().drawCardPrize),
+       "CardPrize (open boxes dialog issue)"},
+      {"EndBattleCells.rotateCard", "vexel_ui_shop_cases", bool(EndBattleCells::links().rotateCard),
+       "CardPrize (open boxes dialog issue)"},
       {"BattleUiHooks.showUserPopup", "vexel_social_friends", bool(screens.showUserPopup), "UIPopupUser.Show (social issue)"},
       {"BattleUiHooks.showSkinItem", kUiBattle, bool(screens.showSkinItem), ""},
       {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
@@ -483,6 +489,19 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   EXPECT_TRUE(RunUntil([&] { return Answered(906); }));
   Frames(5);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Server Error"));
+
+  // The battle's end, as the battle scene's UI root shows it: the result card, whose animation
+  // then opens the end-of-battle menu. (The tutorial's map pack is not served here, so the
+  // battle scene is left soon after, before the menu opens; the UI's own tests show that.)
+  ASSERT_TRUE(RunUntil([] { return Vexel::BCS && Plex2UI::instance && Plex2UI::Find<EndScreen>(EndScreen::kName); }));
+  ASSERT_NE(Plex2UI::Find<EndBattleMenu>(EndBattleMenu::kName), nullptr);
+  ASSERT_NE(Plex2UI::FindObject(ReviveMenu::kName), nullptr);
+  Vexel::BCS->EndGame(EndGameType::win);
+  const EndScreen* end = Plex2UI::Find<EndScreen>(EndScreen::kName);
+  EXPECT_TRUE(end->gameObject().activeSelf());
+  EXPECT_TRUE(end->winScreen->activeSelf());
+  EXPECT_TRUE(end->_current);
+  EXPECT_TRUE(RunUntil([] { return !Vexel::BCS; }));
 
   const std::vector<Hook> table = EveryHook();
   for (const Hook& hook : table) {

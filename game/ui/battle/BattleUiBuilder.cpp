@@ -1,6 +1,8 @@
 #include "game/ui/battle/BattleUiBuilder.h"
 
 #include "game/ui/battle/BattleShop.h"
+#include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/battle/EndScreens.h"
 
 #include <memory>
 #include <string>
@@ -411,6 +413,8 @@ Plex2UI& BattleUiBuilder::Build() {
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
   battleui::BuildBattleMenus(m, root, menu, hud);
   hud.BattleShop = &BattleShopMenu::Build(m.Child(root, "BattleShop", false));
+  hud.killBanner = &BuildEndScreens(root, menu);
+  BuildEndBattleMenu(root);
   TouchController& tc = BuildTouch(m, root, hud);
   auto& ui = root.AddComponent<Plex2UI>();
   ui.hud = &hud;

@@ -31,6 +31,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/DamageSprite.h"
+#include "game/ui/battle/EndScreens.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDPoints.h"
 #include "game/ui/battle/MiniMap.h"
@@ -486,8 +487,12 @@ void UIHUD::HudDisplay(bool dead) {
   Show(hudOff.get(), !dead);
 }
 
-void UIHUD::ShowKillBanner(const std::string& /*victimName*/) {
-  // The kill banner belongs to the end-of-match screens; nothing shows it yet.
+void UIHUD::ShowKillBanner(const std::string& victimName) {
+  if (killBanner) killBanner->ShowKillBanner(victimName, 0, 0, 0);
+}
+
+void UIHUD::ShowKillBannerOf(const PlayerScript& victim, const std::string& victimName) {
+  if (killBanner) killBanner->ShowKillBanner(victimName, victim.avaId(), victim.titulId(), victim.facts.levelIndex);
 }
 
 void UIHUD::SetTimerVisible(bool visible) { Show(timer, visible); }

@@ -37,6 +37,7 @@ class Texture;
 namespace vexel {
 
 class BattleShopMenu;
+class KillBanner;
 class BulletHitDrawer;
 class DamageSprite;
 class HUDBanner;
@@ -121,6 +122,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   engine::Ref<engine::ui::Label> shopMoneyLabel, _shopTimerExpiredLabel;
   float _expireNotificationShowTime = 0;
   engine::Ref<BattleShopMenu> BattleShop;
+  engine::Ref<KillBanner> killBanner;
   engine::Ref<engine::ui::Toggle> voiceAudioToggle, voiceMicroToggle;
   engine::Ref<engine::ui::Label> _telemetryStatsLabel;
   float _lastTelemetryUpdate = 0;
@@ -167,6 +169,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   // What the battle and the mode controllers call.
   void AddKill(const KillLine& line) override;
   void ShowKillBanner(const std::string& victimName) override;
+  void ShowKillBannerOf(const PlayerScript& victim, const std::string& victimName) override;
   void SetTimerVisible(bool visible) override;
   void SetScoreVisible(bool visible) override;
   void SetVisible(bool visible) override { set_isVisible(visible); }

@@ -9,6 +9,8 @@
 #include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/BattleUiBuilder.h"
 #include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/battle/EndScreens.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/Plex2MenuBase.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -48,6 +50,16 @@ void InstallUiBattleLinks() {
   });
   MenuHooks::hooks().redrawLoadout = [] {
     if (IBattleShop* shop = BattleShopMenu::Instance(); shop && shop->shopMenu()) shop->shopMenu()->RedrawLoadout();
+  };
+  // The end of a match: the result card, then the end-of-battle menu; a lost mission's revive offer.
+  links.endBattleShowScore = [](const EndGameStats& stats, int32_t endTime, const std::string& caption) {
+    EndBattleMenu::ShowScore(stats, endTime, caption);
+  };
+  links.openReviveMenu = [] {
+    if (engine::SceneObject* popup = Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
+      popup->SetActive(true);
+    else
+      engine::Log::Error("No revive offer \"popup_revive\" under the UI root");
   };
   links.setBattleMenuActive = [](bool active) {
     if (engine::SceneObject* menu = Plex2UI::instance ? Plex2UI::FindObject("menu") : nullptr) menu->SetActive(active);

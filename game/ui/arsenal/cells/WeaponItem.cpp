@@ -139,7 +139,7 @@ void WeaponItem::EndbattleInvalidate() {
   Show(loading, false);
   const int e = Equipped(weaponId, 0);
   const WeaponParamsObj* w = Weapon(weaponId);
-  if (tx) {
+  if (tx && Vexel::RM) {
     if (e < 0)
       tx->set_mainTexture(w ? Vexel::RM->inventarWeaponsTex[weaponId] : nullptr);
     else
