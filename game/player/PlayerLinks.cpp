@@ -126,10 +126,17 @@ void InstallPlayerLinks() {
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);
   engine::Templates::Register(Spectator::kTemplate, BuildSpectator);
   DizuvoNetwork::S().networkedTemplates.insert(PlayerScript::kTemplate);
-  // The menu's copy of the player model is a picture: no character scripts.
+  // The menu's copy of the player model is a picture: no character scripts,
+  // switched off first so that none starts before it is gone.
   InventoryScript::links().removeCharacterParts = [](engine::SceneObject& model) {
-    for (PlayerMapCharacter* m : model.GetComponentsInChildren<PlayerMapCharacter>(true)) engine::Object::Destroy(m);
-    for (PlayerScript* p : model.GetComponentsInChildren<PlayerScript>(true)) engine::Object::Destroy(p);
+    for (PlayerMapCharacter* m : model.GetComponentsInChildren<PlayerMapCharacter>(true)) {
+      m->set_enabled(false);
+      engine::Object::Destroy(m);
+    }
+    for (PlayerScript* p : model.GetComponentsInChildren<PlayerScript>(true)) {
+      p->set_enabled(false);
+      engine::Object::Destroy(p);
+    }
   };
   PhotonItem::localCharacter = []() -> Photon::NetComponent* { return PlayerScript::local.get(); };
 }

@@ -491,8 +491,8 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Server Error"));
 
   // The battle's end, as the battle scene's UI root shows it: the result card, whose animation
-  // then opens the end-of-battle menu. (The tutorial's map pack is not served here, so the
-  // battle scene is left soon after, before the menu opens; the UI's own tests show that.)
+  // then opens the end-of-battle menu. (The tutorial's end leaves the battle scene for the main
+  // menu before that menu opens; the UI's own tests show it.)
   ASSERT_TRUE(RunUntil([] { return Vexel::BCS && Plex2UI::instance && Plex2UI::Find<EndScreen>(EndScreen::kName); }));
   ASSERT_NE(Plex2UI::Find<EndBattleMenu>(EndBattleMenu::kName), nullptr);
   ASSERT_NE(Plex2UI::FindObject(ReviveMenu::kName), nullptr);
