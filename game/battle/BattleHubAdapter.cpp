@@ -98,6 +98,7 @@ class CombatViewAdapter : public PlayerBattleView {
     return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->canPlant(point);
   }
   int defaultBomb() const override { return Vexel::GPS ? Vexel::GPS->DefaultBombId() : -1; }
+  engine::SceneObject* controllerObject() const override { return &bcs_.gameObject(); }
   float updatePlayerTimeout() const override { return bcs_.updatePlayerTimeout; }
   bool weaponsAutodestroy() const override {
     return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->IsWeaponsAutodestroyEnabled();

@@ -65,6 +65,9 @@ class ModeViewAdapter : public PlayerModeView {
     mode_.PlayerKilled(victim, killer, weaponType, headHit, time);
   }
   void YouDied() override { mode_.YouDied(); }
+  void PlayerDeadByMe(PlayerScript& victim, double deathTime) override {
+    if (mode_.CheckActionCurrentRound(deathTime)) mode_.PlayerDeadByMe(victim);
+  }
 
  private:
   GameTypeControllerBase& mode_;

@@ -3,6 +3,7 @@
 // announces a death and what each client then runs, and forged messages.
 #include <gtest/gtest.h>
 
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
 #include "game/app/Localize.h"
@@ -191,6 +192,34 @@ TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
     EXPECT_EQ(f.weaponType, -1);
     EXPECT_EQ(p->Copy(aliceId)->facts.frags, 0) << "no kill credited";
   }
+}
+
+// Hears what a character tells the battle controller's object.
+class Heard : public engine::Behaviour {
+ public:
+  std::vector<std::string> told;
+  void PlayerDie() { told.push_back("PlayerDie"); }
+  void PlayerRespawn() { told.push_back("PlayerRespawn"); }
+  ENGINE_MESSAGES_INLINE(Heard, PlayerDie, PlayerRespawn)
+};
+
+TEST_F(Damage, TheLocalCharactersDeathAndRespawnAreToldToTheBattleControllerOnlyOnItsClient) {
+  for (Player* p : {a.get(), b.get()}) {
+    p->MakeCurrent();
+    p->battle.controller = &p->world.Spawn("controller");
+    p->battle.controller->AddComponent<Heard>();
+  }
+  a->MakeCurrent();
+  alice->DieOnServer(bobId, false, kRifle, 100);
+  ASSERT_TRUE(PumpUntil([&] { return alice->dead && b->Copy(aliceId) && b->Copy(aliceId)->dead; }));
+  const double stamp = alice->respawnTimeStamp;
+  a->MakeCurrent();
+  alice->Respawn();
+  ASSERT_TRUE(PumpUntil([&] { return alice->respawnTimeStamp != stamp; }));
+  EXPECT_EQ(a->battle.controller->GetComponent<Heard>()->told,
+            (std::vector<std::string>{"PlayerDie", "PlayerRespawn"}));
+  EXPECT_TRUE(b->battle.controller->GetComponent<Heard>()->told.empty()) << "a copy tells nothing";
+  for (Player* p : {a.get(), b.get()}) p->battle.controller = nullptr;
 }
 
 TEST_F(Damage, AKillingZonesHitThroughTheMapCharacterKillsTheLocalCharacter) {

@@ -1,11 +1,15 @@
 // Death and kill credit: one client announces a death through the server and
-// every client runs the same death on its copy of the victim, once.
+// every client runs the same death on its copy of the victim, once; the local
+// player's deaths and kills are told to the battle tasks and the battle.
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -112,7 +116,11 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     else battle->ShowFrag(killer, *this, weaponType, headHit);
   }
   deadTime = engine::Time::time();
+  const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
   if (mine) {
+    if (gameMode != GameMode::cooperative)
+      for (engine::SceneObject* item : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem"))
+        item->SendMessage("OwnerIsDead", engine::SendMessageOptions::DontRequireReceiver);
     // Weapons picked up in the battle are not the player's own: they go with the life.
     GameParamsScript* params = Vexel::GPS.get();
     for (FastInventar& slot : _inventory) {
@@ -120,10 +128,10 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
       if (slot.Num >= 0 && slot.Num < params->inventarWeapons.Length() && params->inventarWeapons[slot.Num] == 0)
         slot = FastInventar::NONE;
     }
+    Tell("PlayerDie", nullptr, true, true);
     if (mode != nullptr) mode->YouDied();
     if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
   }
-  const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
   float wait = 4.0f;
   if (gameMode == GameMode::cooperative) {
     const bool vip = Vexel::GPS && Vexel::GPS->vipEnd - engine::Time::time() > 0;
@@ -137,12 +145,36 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
   for (auto& h : handlers) h();
 }
 
-void PlayerScript::YouKilledPlayerFull(int32_t, int32_t, int16_t, bool) {
+void PlayerScript::Tell(std::string_view message, const Value* arg, bool toRoot, bool toBattle) {
+  const auto quiet = engine::SendMessageOptions::DontRequireReceiver;
+  if (toRoot && Vexel::OH) {
+    engine::SceneObject& root = Vexel::OH->gameObject();
+    arg != nullptr ? root.BroadcastMessage(message, *arg, quiet) : root.BroadcastMessage(message, quiet);
+  }
+  PlayerBattleView* battle = PlayerBattleView::current;
+  engine::SceneObject* controller = toBattle && battle != nullptr ? battle->controllerObject() : nullptr;
+  if (controller != nullptr)
+    arg != nullptr ? controller->SendMessage(message, *arg, quiet) : controller->SendMessage(message, quiet);
+}
+
+void PlayerScript::YouKilledPlayerFull(int32_t, int32_t victimId, int16_t weaponType, bool headHit) {
   facts.frags += 1;
-  if (isLocalPlayer()) SynhronizePlayer();
+  Tell("KilledPlayer", nullptr, false, true);
+  PlayerBattleView* battle = PlayerBattleView::current;
+  CombatCharacter* found = battle != nullptr ? battle->FindPlayerById(victimId) : nullptr;
+  auto* victim = dynamic_cast<PlayerScript*>(found);
+  if (isLocalPlayer()) {
+    if (PlayerModeView* mode = PlayerModeView::current; mode != nullptr && victim != nullptr)
+      mode->PlayerDeadByMe(*victim, victim->deathInfo.DeathTime);
+    const Value kill(engine::ValueArray{victim != nullptr ? Value(victim->handle()) : Value(), Value::Short(weaponType),
+                                        Value(headHit)});
+    Tell("PlayerDeadByMe", &kill, true, false);
+    if (WeaponScript* held = weaponGOScript.get(); held != nullptr && weaponType >= 0) held->PlayerDeadByMe();
+    SynhronizePlayer();
+  }
   if (viewType == 0 && bot) {
     if (PlayerPtr o = owner()) o->CustomProperties.Set(Value("@f"), Value(facts.frags));
-    if (PlayerBattleView* battle = PlayerBattleView::current) battle->SyncBot(*this);
+    if (battle != nullptr) battle->SyncBot(*this);
   }
 }
 

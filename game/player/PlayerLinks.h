@@ -17,6 +17,10 @@
 #include "game/net/PhotonPlayer.h"
 #include "game/player/WeaponSlots.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace vexel {
 
 class PlayerScript;
@@ -61,6 +65,8 @@ class PlayerBattleView : public CombatBattleView {
   virtual void HideKillMenu() {}
   // The tutorial battle: hits save the player.
   virtual bool tutorial() const { return false; }
+  // The battle controller's own object, which hears the deaths and respawns told to it.
+  virtual engine::SceneObject* controllerObject() const { return nullptr; }
   // The kill feed line (ShowFrag): no killer for a death without one.
   virtual void ShowFrag(PlayerScript* /*killer*/, PlayerScript& /*victim*/, int32_t /*weaponType*/, bool /*headHit*/) {}
   // The rejoin snapshot of a character kept by online id; taking it consumes it.
@@ -109,6 +115,8 @@ class PlayerModeView {
   virtual void PlayerKilled(PlayerScript& /*victim*/, PlayerScript* /*killer*/, int32_t /*weaponType*/,
                             bool /*headHit*/, double /*time*/) {}
   virtual void YouDied() {}
+  // The local player killed `victim`, who died at `deathTime` (the mode judges the round).
+  virtual void PlayerDeadByMe(PlayerScript& /*victim*/, double /*deathTime*/) {}
 
   static inline PlayerModeView* current = nullptr;
 };

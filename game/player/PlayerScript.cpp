@@ -642,6 +642,7 @@ void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
       battle->SetViewer(this);
     }
     SetView(false);
+    Tell("PlayerRespawn", nullptr, true, true);
     if (PlayerModeView* mode = Mode()) mode->LocalPlayerRespawn();
   } else {
     gameObject().set_layer(MapCharacter::kOtherPlayerLayer);

@@ -504,6 +504,9 @@ class PlayerScript : public Pawn,
   void WriteRejoinState(PhotonStream& stream) { WriteState(stream); }  // also once the connection is gone
 
  private:
+  // A death, kill or respawn told to the app root's objects (the battle tasks
+  // hear it there) and to the battle controller's object; none need listen.
+  static void Tell(std::string_view message, const engine::Value* arg, bool toRoot, bool toBattle);
   void ApplyRespawn(const engine::Vector3& respawnPos, float respawnRotY);
   void ReceiveRespawn(const engine::Vector3& respawnPos, float respawnRotY, const PhotonMessageInfo& info);
   void WriteState(PhotonStream& stream);

@@ -58,6 +58,8 @@ class FakeBattle : public PlayerBattleView {
   };
   std::vector<Frag> frags;
   GameMode mode = GameMode::shooter;
+  engine::SceneObject* controller = nullptr;  // the battle controller's object
+  engine::SceneObject* controllerObject() const override { return controller; }
   std::vector<TableRow> table;
   std::vector<TableRow> playersTable() const override { return table; }
 
