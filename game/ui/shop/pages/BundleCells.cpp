@@ -6,6 +6,9 @@
 #include "engine/ui/SpringPanel.h"
 #include "engine/ui/Table.h"
 #include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/PriceText.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
@@ -21,14 +24,13 @@ void ShopBundleContentPreview::Bind(InventarType type, int number, int count) {
   }
 }
 
-ShopBundleItem& ShopBundleItem::Build(engine::SceneObject& parent, int packId) {
+namespace {
+
+// The parts every bundle cell has: prices, the content preview, the buy button.
+void LayOutCell(engine::SceneObject& cell, ShopBundleItem& c) {
   using engine::ui::Tools;
-  engine::SceneObject& cell = Tools::AddChild(parent, "bundle" + std::to_string(packId));
-  cell.SetActive(false);  // the pack is looked up once the cell is set up
-  market::Place(cell, "background", 0, 0, 300, 400, 1);
-  auto& c = cell.AddComponent<CharacterBundleItem>();
   ShopBundleItem* self = &c;
-  c._packId = packId;
+  market::Place(cell, "background", 0, 0, 300, 400, 1);
   c._priceLabel = &market::Place<engine::ui::Label>(cell, "price", 0, -120, 200, 40, 5);
   c._saleLabel = &market::Place<engine::ui::Label>(cell, "sale", 0, -80, 200, 40, 5);
   engine::SceneObject& clip = Tools::AddChild(cell, "content");
@@ -36,6 +38,16 @@ ShopBundleItem& ShopBundleItem::Build(engine::SceneObject& parent, int packId) {
   c._bundleItemsScroll = &clip.AddComponent<engine::ui::ScrollView>();
   c._contentPreviewGrid = &market::PlaceGrid(clip, "grid", -100, 60, 100, 0);
   market::PlaceButton(cell, "btnBuy", 0, -170, self, "OnBuyClick", [self] { self->OnBuyClick(); });
+}
+
+}  // namespace
+
+ShopBundleItem& ShopBundleItem::Build(engine::SceneObject& parent, int packId) {
+  engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, "bundle" + std::to_string(packId));
+  cell.SetActive(false);  // the pack is looked up once the cell is set up
+  auto& c = cell.AddComponent<CharacterBundleItem>();
+  c._packId = packId;
+  LayOutCell(cell, c);
   cell.SetActive(true);
   return c;
 }
@@ -50,11 +62,7 @@ void ShopBundleItem::InitiailizePack(std::shared_ptr<PackInfo> pack) {
   if (_saleLabel) _saleLabel->set_text(GetMultipliedPriceValue(price, 2));
   if (!_contentPreviewGrid) return;
   engine::SceneObject& grid = _contentPreviewGrid->gameObject();
-  const std::vector<engine::Transform*> old = grid.transform().children();
-  for (engine::Transform* child : old) {
-    child->gameObject().SetActive(false);
-    engine::Object::Destroy(&child->gameObject());
-  }
+  market::ClearChildren(grid);
   for (size_t i = 0; i < m_packInfo->items.size(); ++i) {
     const FastInventar fi = m_packInfo->items[i];
     // Avatars, weapons, special items and clothes get no content cell.
@@ -107,6 +115,56 @@ void CharacterBundleItem::DeactivateItem() {
   EpicShopMenu::RepositionActive(EpicShopMenu::Page::Bundles);
   // The page may have heard the same broadcast before this cell did.
   if (auto* kits = gameObject().GetComponentInParent<PageKits>()) kits->NotifyUpdate();
+}
+
+StartepackBundle& StartepackBundle::Build(engine::SceneObject& parent) {
+  engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, "starterBundle");
+  cell.SetActive(false);
+  auto& c = cell.AddComponent<StartepackBundle>();
+  LayOutCell(cell, c);
+  c._timerLabel = &market::Place<engine::ui::Label>(cell, "timer", 0, 160, 280, 40, 5);
+  cell.SetActive(true);
+  return c;
+}
+
+std::chrono::seconds StartepackBundle::TimeLeft() {
+  using namespace std::chrono;
+  if (_expire == sys_seconds{}) {
+    const GameParamsScript* gps = Vexel::GPS.get();
+    _expire = sys_seconds(seconds(PackBox::StarterExpire(gps != nullptr ? gps->registerTime : 0)));
+  }
+  return _expire - sys_seconds(seconds(PackBox::now()));
+}
+
+std::string StartepackBundle::CountdownText(std::chrono::seconds left) {
+  const long long s = left.count();
+  if (s >= 86400) return Localize::Format("ui_timeformatdaysandhours", static_cast<int>(s / 86400), static_cast<int>(s / 3600 % 24));
+  return Localize::Format("ui_timerformathours", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60));
+}
+
+void StartepackBundle::Start() {
+  if (_initialized) return;
+  _initialized = true;
+  const std::vector<PackBox::Pack> starters = PackBox::list(PackType::starter, true);
+  if (TimeLeft().count() > 0 && !starters.empty() && starters.front())
+    InitiailizePack(starters.front());
+  else
+    DeactivateItem();
+}
+
+void StartepackBundle::Update() {
+  const std::chrono::seconds left = TimeLeft();
+  if (left.count() <= 0) return DeactivateItem();
+  if (_timerLabel) _timerLabel->set_text(CountdownText(left));
+}
+
+void StartepackBundle::CheckValidity() {
+  if (m_packInfo && !PackBox::ValidateStarterPack(*m_packInfo)) DeactivateItem();
+}
+
+void StartepackBundle::DeactivateItem() {
+  ShopBundleItem::DeactivateItem();
+  if (EpicShopMenu* shop = EpicShopMenu::Instance.get()) shop->RepositionTable(EpicShopMenu::Page::Stocks);
 }
 
 void PageKits::Start() {

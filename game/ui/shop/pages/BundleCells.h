@@ -3,7 +3,9 @@
 // with its price, its price before the discount and its contents, bought for
 // real money. A cell hides itself once the first item is owned and the
 // page's table is laid out again; the page can scroll to one pack.
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -49,6 +51,26 @@ class CharacterBundleItem : public ShopBundleItem {
   int _packId = 0;
   void Start() override;
   void DeactivateItem() override;
+};
+
+// The starter pack as a cell of the stocks page, on sale for 48 hours from
+// the player's registration (or from the starter packs' first day).
+class StartepackBundle : public ShopBundleItem {
+ public:
+  engine::Ref<engine::ui::Label> _timerLabel;
+  bool _initialized = false;
+  // Shared by every cell for the whole run; unset is the minimum time.
+  static inline std::chrono::sys_seconds _expire{};
+
+  static StartepackBundle& Build(engine::SceneObject& parent);
+  static std::chrono::seconds TimeLeft();
+  // Days and hours from one day up, else hours and minutes.
+  static std::string CountdownText(std::chrono::seconds left);
+
+  void Start() override;
+  void Update() override;
+  void DeactivateItem() override;
+  void CheckValidity() override;
 };
 
 class PageKits : public engine::Behaviour {

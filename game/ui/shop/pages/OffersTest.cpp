@@ -4,9 +4,16 @@
 #include <chrono>
 
 #include "engine/base/Log.h"
+#include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
+#include "game/app/Vexel.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/CaseKeys.h"
 #include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/ShopTesting.h"
@@ -174,6 +181,110 @@ TEST_F(Offers, TheCaseStockSellsFiveForThreeAtTwiceAndThreeForTwoAtOneAndAHalf) 
     cell.OnBuyClick();
   }
   EXPECT_EQ(bought, (std::vector<std::string>{"60", "61"}));
+}
+
+TEST(StarterOffer, EndsTwoDaysAfterRegistrationOrAfterTheFirstDayForEarlierPlayers) {
+  const std::int64_t first = PackBox::STARTER_MINTIME;
+  struct Case {
+    std::int64_t registered, end;
+  } cases[] = {{first - 10 * 86400, first + 48 * 3600}, {first - 1, first + 48 * 3600},
+               {first + 3600, first + 3600 + 48 * 3600}, {first + 5 * 86400, first + 7 * 86400}};
+  for (const Case& c : cases) EXPECT_EQ(PackBox::StarterExpire(static_cast<double>(c.registered)), c.end) << c.registered;
+  using std::chrono::seconds;
+  EXPECT_EQ(StartepackBundle::CountdownText(seconds(86400 + 5 * 3600 + 60)), Localize::Format("ui_timeformatdaysandhours", 1, 5));
+  EXPECT_EQ(StartepackBundle::CountdownText(seconds(86399)), Localize::Format("ui_timerformathours", 23, 59));
+}
+
+TEST_F(Offers, TheStocksPageSellsTheStarterPackInPlaceOfTheCaseStockUntilItIsOwned) {
+  std::vector<int> bought;
+  Shop::links().buyPack = [&](const PackInfo& p) { bought.push_back(p.id); };
+  Shop::links().moneyNameForPack = [](const PackInfo& p) { return std::optional<std::string>("$" + std::to_string(p.id) + ".00"); };
+  PackBox::parse(nlohmann::json::array({{{"id", 128}, {"type", 128}, {"price", 0}, {"value", "k4;1;i2;3"}},
+                                        {{"id", 60}, {"type", 5}, {"price", 20}, {"value", "i5;5"}}}));
+  w.gps->registerTime = static_cast<double>(PackBox::now() - 1800);
+  StartepackBundle::_expire = {};
+  MainMenu::ShowBank();
+  w.world.Step();
+  ASSERT_TRUE(Shown("Stocks/starterBundle"));
+  EXPECT_FALSE(Shown("Stocks/casesStock"));
+  auto& cell = *Find("Stocks/starterBundle")->GetComponent<StartepackBundle>();
+  EXPECT_EQ(cell._priceLabel->text(), "$128");
+  EXPECT_EQ(cell._saleLabel->text(), "$256");
+  EXPECT_EQ(cell._timerLabel->text(), Localize::Format("ui_timeformatdaysandhours", 1, 23));
+  ASSERT_TRUE(Click("Stocks/starterBundle/btnBuy"));
+  EXPECT_EQ(bought, std::vector<int>{128});
+  // Once its skin is owned the cell goes and the case pack of the day comes.
+  w.gps->playerHasSkins[4] = 1;
+  Vexel::SendMonoMessage("NotifyUpdate");
+  w.world.Step();
+  EXPECT_FALSE(Shown("Stocks/starterBundle"));
+  EXPECT_TRUE(Shown("Stocks/casesStock"));
+  // A starter offer whose two days are over hides itself.
+  StartepackBundle::_expire = std::chrono::sys_seconds(std::chrono::seconds(PackBox::now() - 1));
+  w.gps->playerHasSkins[4] = 0;
+  cell.gameObject().SetActive(true);
+  w.world.Step();
+  EXPECT_FALSE(cell.gameObject().activeSelf());
+  StartepackBundle::_expire = {};
+}
+
+TEST_F(Offers, WithoutAKeyItemTheCounterShowsNoneAndTheKeyShopHidesRowsWithoutAPack) {
+  engine::SceneObject& o = w.world.Spawn("keys");
+  o.SetActive(false);
+  auto& counter = o.AddComponent<KeyCounter>();
+  counter.label = &market::PlaceLabel(o, "label", 0, 0);
+  o.SetActive(true);
+  EXPECT_EQ(counter.itemId, -1);
+  EXPECT_EQ(counter.label->text(), "0");
+  counter.itemId = 5;  // a catalogue item held twice
+  w.gps->inventarItems[5] = 2;
+  Vexel::SendMonoMessage("ItemsCubesUpdate");
+  EXPECT_EQ(counter.label->text(), "2");
+
+  engine::SceneObject& d = w.world.Spawn("dialog_keyshop");
+  d.SetActive(false);
+  auto& shop = KeyShopDialog::Build(d, 3);
+  d.SetActive(true);
+  EXPECT_TRUE(shop.packs.empty());
+  for (const KeyShopItem& row : shop.keyItems) EXPECT_FALSE(row.row->activeSelf());
+  shop.onClickItem(0);  // nothing to buy: the dialog just closes
+  EXPECT_FALSE(d.activeSelf());
+}
+
+TEST_F(Offers, TheKeyListShowsHeldVisibleKeyItemsOnceInCatalogueOrder) {
+  struct Item {
+    ShopItemType type;
+    bool hidden;
+    int held;
+  } items[] = {{ShopItemType::keys, false, 1}, {ShopItemType::cases, false, 3}, {ShopItemType::keys, true, 2},
+               {ShopItemType::keys, false, 0}, {ShopItemType::keys, false, 4}};
+  w.is->itemDesc.clear();
+  w.gps->inventarItems.assign(8, 0);
+  for (const Item& item : items) {
+    auto d = std::make_shared<ItemDescObj>();
+    d->itemType = item.type;
+    d->Hidden = item.hidden;
+    w.gps->inventarItems[w.is->itemDesc.size()] = item.held;
+    w.is->itemDesc.push_back(d);
+  }
+  engine::SceneObject& d = w.world.Spawn("dialog_keyshop");
+  d.SetActive(false);
+  KeyShopDialog& shop = KeyShopDialog::Build(d, 1);
+  engine::SceneObject& rows = *shop.owned->container;
+  engine::ui::Tools::AddChild(rows, "stale");
+  d.SetActive(true);
+  auto shown = [&] {
+    std::vector<std::string> names;
+    for (engine::Transform* t : rows.transform().children())
+      if (t->gameObject().activeSelf()) names.push_back(t->gameObject().name());
+    return names;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"item0", "item4"}));
+  // The rows are made once: a key bought later shows on the next run.
+  w.gps->inventarItems[3] = 1;
+  d.SetActive(false);
+  d.SetActive(true);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"item0", "item4"}));
 }
 
 }  // namespace
