@@ -13,16 +13,26 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
+#include "game/data/RareType.h"
 #include "game/data/PackBox.h"
 
 namespace vexel {
 
-// One content cell of a bundle: the item's kind picture and its count.
+// One content cell of a bundle: the item's picture, rarity, name and count;
+// a weapon skin or character skin opens its 3D view when tapped.
 class ShopBundleContentPreview : public engine::Behaviour {
  public:
-  engine::Ref<engine::ui::Label> _countLabel;
+  engine::Ref<engine::ui::TextureWidget> _skinTexture, _weaponSkinTexture, _itemTexture, _goldTexture, _silverTexture;
+  engine::Ref<engine::ui::Sprite> _raritySprite;
+  engine::Ref<engine::ui::Label> _nameLabel, _stattrackLabel, _countLabel;
+  engine::Ref<engine::SceneObject> _viewSprite;
   FastInventar _fastInventar;
+  RareType rareType = RareType::standart;  // the rarity shown
+
   void Bind(InventarType type, int number, int count);
+  void OnPreviewClick();
 };
 
 class ShopBundleItem : public engine::Behaviour {
@@ -32,8 +42,12 @@ class ShopBundleItem : public engine::Behaviour {
   engine::Ref<engine::ui::Label> _priceLabel, _saleLabel;
   std::shared_ptr<PackInfo> m_packInfo;
 
-  // A cell for pack `packId` named "bundle<id>" under `parent`.
-  static ShopBundleItem& Build(engine::SceneObject& parent, int packId);
+  // A cell for pack `packId` named "bundle<id>" under `parent`; a pack with
+  // an end gets a countdown.
+  static ShopBundleItem& Build(engine::SceneObject& parent, int packId, bool timed = false);
+
+  // Days and hours from one day up, else hours and minutes.
+  static std::string CountdownText(std::chrono::seconds left);
 
   virtual void InitiailizePack(std::shared_ptr<PackInfo> pack);
   virtual void DeactivateItem();
@@ -49,8 +63,24 @@ class ShopBundleItem : public engine::Behaviour {
 class CharacterBundleItem : public ShopBundleItem {
  public:
   int _packId = 0;
+  engine::Ref<engine::ui::Label> _bundleNameLabel, _playerNameLabel, _titulLabel;
+  engine::Ref<engine::ui::Sprite> _avatarSprite;
+  void InitiailizePack(std::shared_ptr<PackInfo> pack) override;
   void Start() override;
   void DeactivateItem() override;
+};
+
+// A character bundle on sale until its pack's end, counting down each second.
+class SpecialShopBundle : public CharacterBundleItem {
+ public:
+  engine::Ref<engine::ui::Label> _timerLabel;
+  std::chrono::sys_seconds _expireTime{};
+
+  void InitiailizePack(std::shared_ptr<PackInfo> pack) override;
+  void UpdateTimer();
+
+ private:
+  ENGINE_MESSAGES(SpecialShopBundle)
 };
 
 // The starter pack as a cell of the stocks page, on sale for 48 hours from
@@ -64,9 +94,6 @@ class StartepackBundle : public ShopBundleItem {
 
   static StartepackBundle& Build(engine::SceneObject& parent);
   static std::chrono::seconds TimeLeft();
-  // Days and hours from one day up, else hours and minutes.
-  static std::string CountdownText(std::chrono::seconds left);
-
   void Start() override;
   void Update() override;
   void DeactivateItem() override;

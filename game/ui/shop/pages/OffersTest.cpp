@@ -9,6 +9,7 @@
 #include "game/app/Vexel.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
+#include "game/data/ProfileItemDescObj.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
@@ -226,6 +227,63 @@ TEST_F(Offers, TheStocksPageSellsTheStarterPackInPlaceOfTheCaseStockUntilItIsOwn
   w.world.Step();
   EXPECT_FALSE(cell.gameObject().activeSelf());
   StartepackBundle::_expire = {};
+}
+
+TEST_F(Offers, BundleCellsShowTheirSkinAvatarAndContentsAndATimedOneGoesAtItsEnd) {
+  std::int64_t clock = PackBox::now();
+  const auto realClock = PackBox::now;
+  PackBox::now = [&clock] { return clock; };
+  Shop::links().moneyNameForPack = [](const PackInfo& p) { return std::optional<std::string>("$" + std::to_string(p.id)); };
+  w.gps->set_playerName("Ann");
+  w.is->avatars.resize(8);
+  w.is->avatars[7] = std::make_shared<AvatarObj>();
+  PackBox::parse(nlohmann::json::array({{{"id", 50}, {"type", 6}, {"price", 0}, {"value", "k2;1;a7;1;*;5;w3;1;i4;1"}},
+                                        {{"id", 52}, {"type", 6}, {"price", 0}, {"value", "k3;1"}}}));
+  PackBox::FindPack(52)->ExpireTime = clock + 3723;
+  MainMenu::ShowBundles();
+  w.world.Step();
+  auto& kit = *Find("Bundles/bundle50")->GetComponent<CharacterBundleItem>();
+  EXPECT_EQ(kit._bundleNameLabel->text(), Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, 2) + "\"");
+  EXPECT_EQ(kit._playerNameLabel->text(), "Ann");
+  EXPECT_EQ(kit._avatarSprite->spriteName(), "7");
+  EXPECT_EQ(kit._saleLabel->text(), "$100");
+  // The avatar and the weapon get no content cell.
+  std::vector<std::string> cells;
+  for (engine::Transform* t : kit._contentPreviewGrid->transform().children()) cells.push_back(t->gameObject().name());
+  EXPECT_EQ(cells, (std::vector<std::string>{"content0", "content2", "content4"}));
+  struct Content {
+    const char* cell;
+    const char* picture;
+    RareType rare;
+    const char* count;
+    bool view;
+  } contents[] = {{"content2", "gold", RareType::legendary, "x5", false},
+                  {"content4", "item", RareType::standart, "", false},
+                  {"content0", "skin", w.is->Skin(2) ? w.is->Skin(2)->rareType : RareType::standart, "", true}};
+  for (const Content& c : contents) {
+    auto& cell = *Find(std::string("Bundles/bundle50/") + c.cell)->GetComponent<ShopBundleContentPreview>();
+    std::string pictures;
+    for (const char* name : {"skin", "weaponSkin", "item", "gold", "silver"})
+      if (engine::ui::testing::FindByName(cell.gameObject(), name)->activeSelf()) pictures += name;
+    EXPECT_EQ(pictures, c.picture) << c.cell;
+    EXPECT_EQ(cell.rareType, c.rare) << c.cell;
+    EXPECT_EQ(cell._countLabel->gameObject().activeSelf() ? cell._countLabel->text() : "", c.count) << c.cell;
+    EXPECT_EQ(cell._viewSprite->activeSelf(), c.view) << c.cell;
+  }
+  EXPECT_EQ(Find("Bundles/bundle50/content2/name")->GetComponent<engine::ui::Label>()->text(), Localize::zr_gold.value_or(""));
+  ASSERT_TRUE(Click("Bundles/bundle50/content0"));
+  EXPECT_TRUE(Plex2UI::FindObject("CharacterPreviewRoom")->activeInHierarchy());
+  MainMenu::ShowBundles();
+  w.world.Step();
+
+  auto* timed = Find("Bundles/bundle52")->GetComponent<SpecialShopBundle>();
+  ASSERT_NE(timed, nullptr);
+  EXPECT_EQ(timed->_timerLabel->text(), Localize::Format("ui_timerformathours", 1, 2));
+  clock += 3723;
+  w.world.StepSeconds(1.5);
+  EXPECT_FALSE(timed->gameObject().activeSelf());
+  EXPECT_TRUE(kit.gameObject().activeSelf());
+  PackBox::now = realClock;
 }
 
 TEST_F(Offers, WithoutAKeyItemTheCounterShowsNoneAndTheKeyShopHidesRowsWithoutAPack) {
