@@ -11,7 +11,9 @@
 #include "game/data/ItemDescObj.h"
 #include "game/data/ProfileItemDescObj.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CaseKeys.h"
@@ -284,6 +286,36 @@ TEST_F(Offers, BundleCellsShowTheirSkinAvatarAndContentsAndATimedOneGoesAtItsEnd
   EXPECT_FALSE(timed->gameObject().activeSelf());
   EXPECT_TRUE(kit.gameObject().activeSelf());
   PackBox::now = realClock;
+}
+
+TEST_F(Offers, TheCaseBundleListsItsCaseSkinsRarestFirstAndOpensTheCaseAndASkinsView) {
+  ASSERT_GT(w.is->weaponSkins.size(), 6u);
+  for (const auto& skin : w.is->weaponSkins)
+    if (skin) skin->marketCaseType = MarketCaseType::none;
+  const std::pair<int, RareType> skins[] = {{3, RareType::rare}, {4, RareType::legendary}, {5, RareType::epic}};
+  for (const auto& [id, rare] : skins) {
+    w.skin(id).marketCaseType = MarketCaseType::VardoCollection;
+    w.skin(id).rareType = rare;
+  }
+  w.is->itemDesc.resize(6);
+  auto box = std::make_shared<CaseDescObj>();
+  box->marketCaseType = MarketCaseType::VardoCollection;
+  box->FillType = CaseDescObj::CaseFillType::All;
+  w.is->itemDesc[5] = box;
+  std::vector<std::pair<int, int>> opened;
+  MenuHooks::hooks().openCase = [&](int num, int kind) { opened.emplace_back(num, kind); };
+  PackBox::parse(nlohmann::json::array({{{"id", 60}, {"type", 5}, {"price", 20}, {"value", "i5;5"}}}));
+  MainMenu::ShowBank();
+  w.world.Step();
+  ASSERT_TRUE(Shown("Stocks/casesStock"));
+  auto& cell = *Find("Stocks/casesStock")->GetComponent<CasesBundleItem>();
+  std::vector<std::string> shown;
+  for (engine::Transform* t : cell._grid->transform().children()) shown.push_back(t->gameObject().name());
+  EXPECT_EQ(shown, (std::vector<std::string>{"skin4", "skin5", "skin3"}));
+  ASSERT_TRUE(Click("Stocks/casesStock/case"));
+  EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{5, static_cast<int>(MarketCaseType::VardoCollection)}}));
+  ASSERT_TRUE(Click("Stocks/casesStock/skin5"));
+  EXPECT_TRUE(Plex2UI::FindObject(ViewWeaponMenu::kName)->activeInHierarchy());
 }
 
 TEST_F(Offers, WithoutAKeyItemTheCounterShowsNoneAndTheKeyShopHidesRowsWithoutAPack) {

@@ -20,7 +20,7 @@ void PageStocks::Start() {
       if (offer->type == 1 || offer->type == 4)
         BigOfferShop::Build(_table->gameObject(), "offer" + std::to_string(offer->id), offer);
     _casepack = &StartepackBundle::Build(_table->gameObject()).gameObject();
-    _caseBundle = &CasesStockItem::Build(_table->gameObject()).gameObject();
+    _caseBundle = &CasesBundleItem::Build(_table->gameObject()).gameObject();
     UIShopItemsPresentationWidget::Build(_table->gameObject());
   }
   UpdatePage();
