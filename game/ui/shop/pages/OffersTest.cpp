@@ -10,6 +10,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/ProfileItemDescObj.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/MainMenu.h"
@@ -19,6 +20,7 @@
 #include "game/ui/shop/pages/CaseKeys.h"
 #include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/pages/OfferPopups.h"
+#include "game/ui/shop/pages/UIPackItem.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
@@ -316,6 +318,50 @@ TEST_F(Offers, TheCaseBundleListsItsCaseSkinsRarestFirstAndOpensTheCaseAndASkins
   EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{5, static_cast<int>(MarketCaseType::VardoCollection)}}));
   ASSERT_TRUE(Click("Stocks/casesStock/skin5"));
   EXPECT_TRUE(Plex2UI::FindObject(ViewWeaponMenu::kName)->activeInHierarchy());
+}
+
+TEST_F(Offers, TheHomePackTileTakesItsIconByItsFirstItemCountsDownAStarterDayAndHidesOnceOwned) {
+  const std::pair<WeaponGroup, const char*> groups[] = {{WeaponGroup::pistol, "ico_pack_1"},
+                                                        {WeaponGroup::shotgun, "ico_pack_3"},
+                                                        {WeaponGroup::tactical, "ico_pack_5"},
+                                                        {WeaponGroup::assault, "ico_pack_0"}};
+  for (const auto& [group, icon] : groups) {
+    w.weapon(1).weaponGroup = group;
+    PackInfo pack;
+    pack.items = {FastInventar(InventarType::weapons, 1)};
+    EXPECT_EQ(UIPackItem::DefaultIcon(pack), icon);
+  }
+  PackInfo items;
+  items.items = {FastInventar(InventarType::items, 4)};
+  EXPECT_EQ(UIPackItem::DefaultIcon(items), "ico_pack_2");
+
+  engine::LogCapture log;
+  std::int64_t clock = PackBox::now();
+  const auto realClock = PackBox::now;
+  PackBox::now = [&clock] { return clock; };
+  w.gps->registerTime = static_cast<double>(clock - 3600);
+  PackBox::parse(nlohmann::json::array({{{"id", 128}, {"type", 128}, {"price", 0}, {"value", "k4;1"}},
+                                        {{"id", 50}, {"type", 6}, {"price", 0}, {"value", "k2;1"}}}));
+  engine::SceneObject& column = w.world.Spawn("leftMenuButtons");
+  engine::SceneObject& starterTile = engine::ui::Tools::AddChild(column, "starter");
+  engine::SceneObject& bundleTile = engine::ui::Tools::AddChild(column, "bundle");
+  MenuHooks::hooks().setTilePack(starterTile, PackBox::FindPack(128));
+  MenuHooks::hooks().setTilePack(bundleTile, PackBox::FindPack(50));
+  w.world.Step();
+  engine::Ref<engine::SceneObject> starterRef(&starterTile);
+  auto* starter = starterTile.GetComponent<UIPackItem>();
+  EXPECT_EQ(starter->sprite->spriteName(), "ico_pack_2");
+  EXPECT_EQ(starter->label->text(), "23:00:00");
+  // The bundle tile goes once its skin is owned; a plain object holds no tile.
+  w.gps->playerHasSkins[2] = 1;
+  EXPECT_TRUE(MenuHooks::hooks().validateTile(bundleTile));
+  EXPECT_FALSE(bundleTile.activeSelf());
+  EXPECT_FALSE(MenuHooks::hooks().validateTile(column));
+  clock += 23 * 3600;
+  w.world.StepSeconds(1.5);
+  EXPECT_EQ(starterRef.get(), nullptr) << "the starter tile removes itself after its day";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Starterpack timer expire"));
+  PackBox::now = realClock;
 }
 
 TEST_F(Offers, WithoutAKeyItemTheCounterShowsNoneAndTheKeyShopHidesRowsWithoutAPack) {

@@ -14,6 +14,7 @@
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/PageStocks.h"
 #include "game/ui/shop/pages/SpecMenu.h"
+#include "game/ui/shop/pages/UIPackItem.h"
 
 namespace vexel {
 namespace {
@@ -65,6 +66,14 @@ void InstallShopPagesLinks() {
   UIRootBuilder::Register(OfferDialogDiscount::kName, [](engine::SceneObject& d) { OfferDialogDiscount::Build(d); });
   MenuHooks::hooks().setDialogPack = [](engine::SceneObject& dialog, const std::shared_ptr<PackInfo>& pack) {
     if (auto* d = dialog.GetComponent<PackDialog>()) d->info = pack;
+  };
+  MenuHooks::hooks().setTilePack = [](engine::SceneObject& tile, const std::shared_ptr<PackInfo>& pack) {
+    UIPackItem::SetUp(tile, pack);
+  };
+  MenuHooks::hooks().validateTile = [](engine::SceneObject& tile) {
+    UIPackItem* item = tile.GetComponent<UIPackItem>();
+    if (item != nullptr) item->Validate();
+    return item != nullptr;
   };
   MenuHooks::hooks().showShopPage = [](ShopPage page) {
     EpicShopMenu* shop = Plex2UI::Find<EpicShopMenu>(EpicShopMenu::kName);
