@@ -91,6 +91,14 @@ void ShopBundleContentPreview::OnPreviewClick() {
     video->SetActive(false);
 }
 
+void ShowPackPrices(const PackInfo& pack, engine::ui::Label* price, engine::ui::Label* sale, float multiplier) {
+  std::string text;
+  if (const auto* name = Shop::Hook(Shop::links().moneyNameForPack, "moneyNameForPack"))
+    text = StripZeroCents((*name)(pack).value_or(""));
+  if (price != nullptr) price->set_text(text);
+  if (sale != nullptr) sale->set_text(GetMultipliedPriceValue(text, multiplier));
+}
+
 namespace {
 
 // The parts every bundle cell has: prices, the content preview, the buy button.
@@ -128,11 +136,7 @@ ShopBundleItem& ShopBundleItem::Build(engine::SceneObject& parent, int packId, b
 void ShopBundleItem::InitiailizePack(std::shared_ptr<PackInfo> pack) {
   m_packInfo = std::move(pack);
   if (!m_packInfo) return;
-  std::string price;
-  if (const auto* name = Shop::Hook(Shop::links().moneyNameForPack, "moneyNameForPack"))
-    price = StripZeroCents((*name)(*m_packInfo).value_or(""));
-  if (_priceLabel) _priceLabel->set_text(price);
-  if (_saleLabel) _saleLabel->set_text(GetMultipliedPriceValue(price, 2));
+  ShowPackPrices(*m_packInfo, _priceLabel.get(), _saleLabel.get(), 2);
   if (!_contentPreviewGrid) return;
   engine::SceneObject& grid = _contentPreviewGrid->gameObject();
   market::ClearChildren(grid);
@@ -287,6 +291,48 @@ void StartepackBundle::DeactivateItem() {
   if (EpicShopMenu* shop = EpicShopMenu::Instance.get()) shop->RepositionTable(EpicShopMenu::Page::Stocks);
 }
 
+UnlockGunsOffer& UnlockGunsOffer::Build(engine::SceneObject& parent) {
+  engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, "unlockGuns");
+  cell.SetActive(false);
+  market::Place(cell, "background", 0, 0, 300, 400, 1);
+  auto& c = cell.AddComponent<UnlockGunsOffer>();
+  UnlockGunsOffer* self = &c;
+  c._priceLabel = &market::Place<engine::ui::Label>(cell, "price", 0, -120, 200, 40, 5);
+  c._saleLabel = &market::Place<engine::ui::Label>(cell, "sale", 0, -80, 200, 40, 5);
+  market::PlaceButton(cell, "btnBuy", 0, -170, self, "onBuyClick", [self] { self->onBuyClick(); });
+  cell.SetActive(true);
+  return c;
+}
+
+void UnlockGunsOffer::Start() {
+  if (_initialized) return;
+  _initialized = true;
+  static const std::vector<int> kGunsOffers = {static_cast<int>(PackType::gunsOffer)};
+  for (const PackBox::Pack& pack : PackBox::list(&kGunsOffers, true))
+    if (pack && !pack->items.empty() && pack->items.front().Num == 0) {
+      _packInfo = pack;
+      break;
+    }
+  if (!_packInfo) return Deactivate();
+  ShowPackPrices(*_packInfo, _priceLabel.get(), _saleLabel.get(), 2);
+  Validate();
+}
+
+void UnlockGunsOffer::Validate() {
+  if (_packInfo && _packInfo->type == static_cast<int>(PackType::gunsOffer) && !PackBox::ValidateType3(*_packInfo))
+    Deactivate();
+}
+
+void UnlockGunsOffer::Deactivate() {
+  gameObject().SetActive(false);
+  if (EpicShopMenu* shop = EpicShopMenu::Instance.get()) shop->RepositionTable(EpicShopMenu::Page::Stocks);
+}
+
+void UnlockGunsOffer::onBuyClick() {
+  if (!_packInfo) return;
+  if (const auto* buy = Shop::Hook(Shop::links().buyPack, "buyPack")) (*buy)(*_packInfo);
+}
+
 void PageKits::Start() {
   // The bundles the profile brought, once: a bought one hides itself.
   if (!placed_ && _table) {
@@ -318,6 +364,7 @@ void PageKits::ScrollToBundle(const PackInfo& pack) {
 
 ENGINE_MESSAGES_TABLE(ShopBundleItem, NotifyUpdate)
 ENGINE_MESSAGES_TABLE(SpecialShopBundle, UpdateTimer)
+ENGINE_MESSAGES_TABLE(UnlockGunsOffer, NotifyUpdate)
 ENGINE_MESSAGES_TABLE(PageKits, NotifyUpdate)
 
 }  // namespace vexel

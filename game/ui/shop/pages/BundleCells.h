@@ -35,6 +35,10 @@ class ShopBundleContentPreview : public engine::Behaviour {
   void OnPreviewClick();
 };
 
+// The pack's store price without zero cents in `price`, and that price times
+// `multiplier` as the price before the discount in `sale`.
+void ShowPackPrices(const PackInfo& pack, engine::ui::Label* price, engine::ui::Label* sale, float multiplier);
+
 class ShopBundleItem : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Grid> _contentPreviewGrid;
@@ -98,6 +102,27 @@ class StartepackBundle : public ShopBundleItem {
   void Update() override;
   void DeactivateItem() override;
   void CheckValidity() override;
+};
+
+// The stocks page's cell of the pack that unlocks every gun, sold for real
+// money while the pack still unlocks something.
+class UnlockGunsOffer : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Label> _priceLabel, _saleLabel;
+  bool _initialized = false;
+  std::shared_ptr<PackInfo> _packInfo;
+
+  static UnlockGunsOffer& Build(engine::SceneObject& parent);
+
+  void onBuyClick();
+  void NotifyUpdate() { Validate(); }
+  void Start() override;
+  void OnEnable() override { Validate(); }
+
+ private:
+  void Validate();
+  void Deactivate();
+  ENGINE_MESSAGES(UnlockGunsOffer)
 };
 
 class PageKits : public engine::Behaviour {

@@ -16,6 +16,7 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/PriceText.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
@@ -118,11 +119,7 @@ void CasesStockItem::RefreshOffer() {
   const bool five = _packInfo->price == 20;
   if (_descriptionLabel) _descriptionLabel->set_text(Localize::T(five ? "ui_5casesforprice3" : "ui_3casesforprice2"));
   if (_countLabel) _countLabel->set_text("x" + std::to_string(_packInfo->cnt.empty() ? 0 : _packInfo->cnt.front()));
-  std::string price;
-  if (const auto* name = Shop::Hook(Shop::links().moneyNameForPack, "moneyNameForPack"))
-    price = StripZeroCents((*name)(*_packInfo).value_or(""));
-  if (_priceLabel) _priceLabel->set_text(price);
-  if (_saleLabel) _saleLabel->set_text(GetMultipliedPriceValue(price, five ? 2.0f : 1.5f));
+  ShowPackPrices(*_packInfo, _priceLabel.get(), _saleLabel.get(), five ? 2.0f : 1.5f);
   if (_packInfo->items.empty()) return;
   const FastInventar box = _packInfo->items.front();
   if (_nameLabel) _nameLabel->set_text(Localize::At(Localize::gameItemsNames, box.Num));

@@ -364,6 +364,26 @@ TEST_F(Offers, TheHomePackTileTakesItsIconByItsFirstItemCountsDownAStarterDayAnd
   PackBox::now = realClock;
 }
 
+TEST_F(Offers, TheUnlockGunsCellSellsItsPackUntilTheGunsAreUnlocked) {
+  std::vector<int> bought;
+  Shop::links().buyPack = [&](const PackInfo& p) { bought.push_back(p.id); };
+  Shop::links().moneyNameForPack = [](const PackInfo& p) { return std::optional<std::string>("$" + std::to_string(p.id) + ".00"); };
+  PackBox::parse(nlohmann::json::array({{{"id", 71}, {"type", 3}, {"price", 0}, {"value", "s1;1"}},
+                                        {{"id", 70}, {"type", 3}, {"price", 0}, {"value", "s0;1"}}}));
+  MainMenu::ShowBank();
+  w.world.Step();
+  ASSERT_TRUE(Shown("Stocks/unlockGuns"));
+  auto& cell = *Find("Stocks/unlockGuns")->GetComponent<UnlockGunsOffer>();
+  EXPECT_EQ(cell._priceLabel->text(), "$70");
+  EXPECT_EQ(cell._saleLabel->text(), "$140");
+  ASSERT_TRUE(Click("Stocks/unlockGuns/btnBuy"));
+  EXPECT_EQ(bought, std::vector<int>{70});
+  w.gps->inventarSpecItems.resize(std::max<size_t>(w.gps->inventarSpecItems.size(), 1));
+  w.gps->inventarSpecItems[0] = 1;
+  Vexel::SendMonoMessage("NotifyUpdate");
+  EXPECT_FALSE(Shown("Stocks/unlockGuns"));
+}
+
 TEST_F(Offers, WithoutAKeyItemTheCounterShowsNoneAndTheKeyShopHidesRowsWithoutAPack) {
   engine::SceneObject& o = w.world.Spawn("keys");
   o.SetActive(false);

@@ -19,6 +19,7 @@ void PageStocks::Start() {
     for (const auto& offer : OfferBox::list(true))
       if (offer->type == 1 || offer->type == 4)
         BigOfferShop::Build(_table->gameObject(), "offer" + std::to_string(offer->id), offer);
+    UnlockGunsOffer::Build(_table->gameObject());
     _casepack = &StartepackBundle::Build(_table->gameObject()).gameObject();
     _caseBundle = &CasesBundleItem::Build(_table->gameObject()).gameObject();
     UIShopItemsPresentationWidget::Build(_table->gameObject());
