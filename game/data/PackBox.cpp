@@ -179,13 +179,17 @@ bool PackBox::ValidateAll(const std::vector<FastInventar>& items, bool skipItems
   return false;
 }
 
+std::int64_t PackBox::StarterExpire(double registerTime) {
+  const auto registered = static_cast<std::int64_t>(registerTime);
+  const std::int64_t registeredDay = registered - ((registered % 86400) + 86400) % 86400;
+  const std::int64_t start = registeredDay < STARTER_MINTIME ? STARTER_MINTIME : registered;
+  return start + 48 * 3600;
+}
+
 bool PackBox::ValidateStarterPack(PackInfo& pack) {
   const GameParamsScript* gps = Profile();
   if (gps == nullptr || pack.items.empty()) return false;
-  const auto registered = static_cast<std::int64_t>(gps->registerTime);
-  const std::int64_t registeredDay = registered - ((registered % 86400) + 86400) % 86400;
-  const std::int64_t start = registeredDay < STARTER_MINTIME ? STARTER_MINTIME : registered;
-  pack.ExpireTime = start + 48 * 3600;
+  pack.ExpireTime = StarterExpire(gps->registerTime);
   return pack.ExpireTime >= now() && ValidateAll({pack.items.front()}, true);
 }
 

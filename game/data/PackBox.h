@@ -67,6 +67,9 @@ class PackBox {
   static bool ValidateType0(const std::vector<FastInventar>& items);
   static bool ValidateAll(const std::vector<FastInventar>& items, bool skipItems);
   static bool ValidateStarterPack(PackInfo& pack);
+  // The starter offer's end, unix seconds: 48 hours after registration, or
+  // after STARTER_MINTIME for a player registered before its day.
+  static std::int64_t StarterExpire(double registerTime);
   static bool ValidateType3(const PackInfo& pack);
 
   // One pack of group A (special), one of B (melee skins), two of C (StatTrak

@@ -253,14 +253,7 @@ void CaseMenu::Open() {
 void CaseMenu::SelectItemsForMenu() {
   Show(previewRoot.get(), false);
   const CaseDescObj* c = Case();
-  listNums = c ? data::CaseBox::SelectCaseItems(*c) : std::vector<FastInventar>{};
-  RandomExtensions::Shuffle(listNums);
-  std::stable_sort(listNums.begin(), listNums.end(), [](FastInventar a, FastInventar b) {
-    const WSkinDescObj* sa = WeaponSkins::Get(a.Num);
-    const WSkinDescObj* sb = WeaponSkins::Get(b.Num);
-    const int ra = sa ? static_cast<int>(sa->rareType) : -1, rb = sb ? static_cast<int>(sb->rareType) : -1;
-    return ra != rb ? ra > rb : a.Num < b.Num;
-  });
+  listNums = c ? MarketItem::CaseSkins(*c) : std::vector<FastInventar>{};
   Show(topLabel, true);
   Show(spinRoot.get(), false);
   Show(previewRoot.get(), true);

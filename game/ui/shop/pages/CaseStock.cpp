@@ -2,11 +2,21 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/app/RandomExtensions.h"
 #include "game/app/Vexel.h"
+#include "game/app/ResourceManager.h"
 #include "game/backend/ServerScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/WeaponSkins.h"
+#include "game/ui/arsenal/view/ViewWeaponMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/PriceText.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
@@ -26,11 +36,12 @@ PackBox::Pack CasesStockItem::PackOfTheDay(std::vector<PackBox::Pack> packs, int
   return packs[pick.index];
 }
 
-CasesStockItem& CasesStockItem::Build(engine::SceneObject& parent) {
+template <class T>
+T& CasesStockItem::Build(engine::SceneObject& parent) {
   engine::SceneObject& cell = engine::ui::Tools::AddChild(parent, "casesStock");
   cell.SetActive(false);
   market::Place(cell, "background", 0, 0, 300, 400, 1);
-  auto& c = cell.AddComponent<CasesStockItem>();
+  auto& c = cell.AddComponent<T>();
   CasesStockItem* self = &c;
   const auto label = [&](const char* name, float y) { return &market::Place<engine::ui::Label>(cell, name, 0, y, 280, 40, 5); };
   c._nameLabel = label("name", 160);
@@ -39,8 +50,25 @@ CasesStockItem& CasesStockItem::Build(engine::SceneObject& parent) {
   c._timerLabel = label("timer", 40);
   c._saleLabel = label("sale", -80);
   c._priceLabel = label("price", -120);
+  auto& picture = market::Place<engine::ui::TextureWidget>(cell, "case", -90, 0, 100, 100, 4);
+  c._texture = &picture;
+  engine::ui::Tools::AddWidgetCollider(picture.gameObject());
+  picture.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(self, "OnCaseClick", [self] { self->OnCaseClick(); }));
   market::PlaceButton(cell, "btnBuy", 0, -170, self, "OnBuyClick", [self] { self->OnBuyClick(); });
-  cell.SetActive(true);
+  return c;
+}
+
+CasesStockItem& CasesStockItem::Build(engine::SceneObject& parent) {
+  CasesStockItem& c = Build<CasesStockItem>(parent);
+  c.gameObject().SetActive(true);
+  return c;
+}
+
+CasesBundleItem& CasesBundleItem::Build(engine::SceneObject& parent) {
+  CasesBundleItem& c = CasesStockItem::Build<CasesBundleItem>(parent);
+  c._grid = &market::PlaceGrid(c.gameObject(), "skins", 20, 0, 90, 4);
+  c.gameObject().SetActive(true);
   return c;
 }
 
@@ -70,12 +98,13 @@ void CasesStockItem::Update() {
 
 void CasesStockItem::UpdateMinutes() {
   const std::chrono::seconds left = TimeLeft();
-  if (left >= std::chrono::hours(24) || left.count() <= 0) {
-    RefreshOffer();
-    engine::Log::Info("Cases stock timer expire");
-    return;
-  }
+  if (left >= std::chrono::hours(24) || left.count() <= 0) return OnTimerExpired();
   if (_timerLabel) _timerLabel->set_text(Localize::Format("ui_timerformathours", left.count() / 3600, left.count() / 60 % 60));
+}
+
+void CasesStockItem::OnTimerExpired() {
+  RefreshOffer();
+  engine::Log::Info("Cases stock timer expire");
 }
 
 void CasesStockItem::RefreshOffer() {
@@ -90,13 +119,54 @@ void CasesStockItem::RefreshOffer() {
   const bool five = _packInfo->price == 20;
   if (_descriptionLabel) _descriptionLabel->set_text(Localize::T(five ? "ui_5casesforprice3" : "ui_3casesforprice2"));
   if (_countLabel) _countLabel->set_text("x" + std::to_string(_packInfo->cnt.empty() ? 0 : _packInfo->cnt.front()));
-  std::string price;
-  if (const auto* name = Shop::Hook(Shop::links().moneyNameForPack, "moneyNameForPack"))
-    price = StripZeroCents((*name)(*_packInfo).value_or(""));
-  if (_priceLabel) _priceLabel->set_text(price);
-  if (_saleLabel) _saleLabel->set_text(GetMultipliedPriceValue(price, five ? 2.0f : 1.5f));
-  if (_nameLabel && !_packInfo->items.empty())
-    _nameLabel->set_text(Localize::At(Localize::gameItemsNames, _packInfo->items.front().Num));
+  ShowPackPrices(*_packInfo, _priceLabel.get(), _saleLabel.get(), five ? 2.0f : 1.5f);
+  if (_packInfo->items.empty()) return;
+  const FastInventar box = _packInfo->items.front();
+  if (_nameLabel) _nameLabel->set_text(Localize::At(Localize::gameItemsNames, box.Num));
+  if (_texture && Vexel::RM != nullptr)
+    _texture->set_mainTexture(Vexel::RM->getTextureByFI(static_cast<int>(box.Type), box.Num, 0));
+}
+
+void CasesStockItem::OnCaseClick() {
+  if (!_packInfo || _packInfo->items.empty()) return;
+  const int box = _packInfo->items.front().Num;
+  const InventoryScript* is = Vexel::IS.get();
+  const ItemDescObj* d = is != nullptr ? is->Item(box) : nullptr;
+  if (d == nullptr) {
+    engine::Log::Error("CasesStockItem: no case item " + std::to_string(box));
+    return;
+  }
+  if (const auto& open = MenuHooks::hooks().openCase) {
+    open(box, static_cast<int>(d->marketCaseType));
+  } else {
+    engine::Log::MissingHook("MenuHooks", "openCase");
+  }
+}
+
+void CasesBundleItem::Start() {
+  CasesStockItem::Start();
+  if (!_packInfo || _packInfo->items.empty() || !_grid) return;
+  const InventoryScript* is = Vexel::IS.get();
+  const auto* box = dynamic_cast<const CaseDescObj*>(is != nullptr ? is->Item(_packInfo->items.front().Num) : nullptr);
+  if (box == nullptr) return;
+  market::ClearChildren(_grid->gameObject());
+  for (const FastInventar& skin : MarketItem::CaseSkins(*box)) {
+    if (WeaponSkins::IsStattrackSkin(skin.Num)) continue;
+    MarketItem& cell = MarketItem::Make(_grid->gameObject(), "skin" + std::to_string(skin.Num), 85, 85);
+    cell.Bind(skin.Num, nullptr);
+    cell.Show();
+  }
+  _grid->Reposition();
+}
+
+void CasesBundleItem::OnTimerExpired() { engine::Log::Info("Cases stock timer expire"); }
+
+void CasesBundleItem::onItemClick(MarketItem& cell) {
+  if (engine::SceneObject* video = Plex2UI::FindObject("dialog_video"); video != nullptr && video->activeSelf())
+    video->SetActive(false);
+  Plex2Menu* shell = Plex2Menu::instance();
+  if (auto* view = shell != nullptr ? shell->OpenTab<ViewWeaponMenu>(ViewWeaponMenu::kName, true) : nullptr)
+    view->ShowSkin(cell.skinId(), false);
 }
 
 void CasesStockItem::OnBuyClick() {

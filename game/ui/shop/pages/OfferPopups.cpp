@@ -74,11 +74,7 @@ OfferDialogDiscount& OfferDialogDiscount::Build(engine::SceneObject& dialog) {
 
 void OfferDialogDiscount::OfferInit() {
   if (!cont) return;
-  const std::vector<engine::Transform*> old = cont->transform().children();
-  for (engine::Transform* child : old) {
-    child->gameObject().SetActive(false);
-    engine::Object::Destroy(&child->gameObject());
-  }
+  market::ClearChildren(*cont);
   // Worked out for this offer alone.
   isWeapon = false;
   auto* discount = dynamic_cast<OfferDiscount*>(offer.get());
@@ -154,11 +150,7 @@ void OffersPopupDialog::AddProduct(int key, const std::string& caption) {
 
 void OffersPopupDialog::ItemsCubesUpdate() {
   if (!_continer) return;
-  const std::vector<engine::Transform*> old = _continer->transform().children();
-  for (engine::Transform* child : old) {
-    child->gameObject().SetActive(false);
-    engine::Object::Destroy(&child->gameObject());
-  }
+  market::ClearChildren(*_continer);
   _productsItems.clear();
   const auto starters = PackBox::list(PackType::starter, true);
   if (!starters.empty()) AddProduct(kStarterKey, "starter");

@@ -40,11 +40,7 @@ void PackDialog::OnEnable() {
 
 void PackDialog::PackInit() {
   if (!cont) return;
-  const std::vector<engine::Transform*> old = cont->transform().children();
-  for (engine::Transform* child : old) {
-    child->gameObject().SetActive(false);  // gone from the layout at once, destroyed at the frame's end
-    engine::Object::Destroy(&child->gameObject());
-  }
+  market::ClearChildren(*cont);
   // Worked out for this pack alone: a pack without weapons after one with
   // them gets the plain layout.
   isWeapon = false;

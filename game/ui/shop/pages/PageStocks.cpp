@@ -3,6 +3,8 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/ui/Table.h"
 #include "game/data/OfferBox.h"
+#include "game/data/PackBox.h"
+#include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
 #include "game/ui/shop/pages/CaseStock.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
@@ -17,13 +19,18 @@ void PageStocks::Start() {
     for (const auto& offer : OfferBox::list(true))
       if (offer->type == 1 || offer->type == 4)
         BigOfferShop::Build(_table->gameObject(), "offer" + std::to_string(offer->id), offer);
-    CasesStockItem::Build(_table->gameObject());
+    UnlockGunsOffer::Build(_table->gameObject());
+    _casepack = &StartepackBundle::Build(_table->gameObject()).gameObject();
+    _caseBundle = &CasesBundleItem::Build(_table->gameObject()).gameObject();
     UIShopItemsPresentationWidget::Build(_table->gameObject());
   }
   UpdatePage();
 }
 
 void PageStocks::UpdatePage() {
+  const bool starter = !PackBox::list(PackType::starter, true).empty();
+  if (_casepack) _casepack->SetActive(starter);
+  if (_caseBundle) _caseBundle->SetActive(!starter);
   if (_table) _table->Reposition();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The stocks page: one large offer cell for each valid discount or pack offer
-// the profile brought and the case pack of the day, laid out in the page's table.
+// the profile brought, the pack that unlocks every gun, and the starter pack
+// while one is on sale, else the case pack of the day, laid out in the
+// page's table.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Table.h"
 
@@ -9,6 +11,8 @@ namespace vexel {
 class PageStocks : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Table> _table;
+  // The case pack of the day, and the starter pack's cell.
+  engine::Ref<engine::SceneObject> _caseBundle, _casepack;
 
   void UpdatePage();
   void NotifyUpdate() { UpdatePage(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/ScrollView.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
@@ -29,8 +30,16 @@ void ShopTables(nlohmann::json& f) {
        {{"type", 4}, {"id", 2}, {"expire", "2030-01-01 00:00:00"}, {"params", "40;0;0"}}});
 }
 
-struct ShopFlow : ::testing::Test, testing::ShopWorld {
-  servers::backend::testing::EditedBackend local{ShopTables, "shop-client"};
+// The same with a starter pack (skin 4) and a case pack (five of item 5).
+void StarterTables(nlohmann::json& f) {
+  ShopTables(f);
+  f["service"]["pcs"].push_back({{"id", 128}, {"type", 128}, {"price", 0}, {"value", "k4;1"}});
+  f["service"]["pcs"].push_back({{"id", 60}, {"type", 5}, {"price", 20}, {"value", "i5;5"}});
+}
+
+template <void (*Tables)(nlohmann::json&)>
+struct ShopFlowOf : ::testing::Test, testing::ShopWorld {
+  servers::backend::testing::EditedBackend local{Tables, "shop-client"};
   std::vector<std::string> bought;  // packs handed to the platform's store
   nlohmann::json Login() { return local.Login("mob@shop", "secret-shop").value_or(nlohmann::json()); }
   // The store completes a purchase: the platform reports its receipt, then
@@ -53,6 +62,35 @@ struct ShopFlow : ::testing::Test, testing::ShopWorld {
     Shop::links().moneyNameForPack = [](const PackInfo& p) { return std::optional<std::string>("$" + std::to_string(p.id)); };
   }
 };
+using ShopFlow = ShopFlowOf<ShopTables>;
+using StarterFlow = ShopFlowOf<StarterTables>;
+
+TEST_F(StarterFlow, TheStarterPackAndThenTheCaseStockAreBoughtForRealMoneyOnTheStocksPage) {
+  w.gps->registerTime = static_cast<double>(PackBox::now() - 3600);  // a player of an hour
+  StartepackBundle::_expire = {};
+  MainMenu::ShowBank();
+  w.world.Step();
+  ASSERT_TRUE(Shown("starterBundle"));
+  EXPECT_FALSE(Shown("casesStock"));
+  // The player scrolls the page to the cell.
+  Find("Stocks/scroll")->GetComponent<engine::ui::ScrollView>()->MoveRelative({-Find("starterBundle")->transform().localPosition().x, 0, 0});
+  w.world.Step();
+  ASSERT_TRUE(Click("starterBundle/btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{"128"});
+  StoreCompletes(*PackBox::FindPack(128), "GPA.128");
+  w.world.Step();
+  EXPECT_EQ(w.gps->playerHasSkins[4], 1);
+  EXPECT_FALSE(Shown("starterBundle"));
+  ASSERT_TRUE(Shown("casesStock")) << "the case pack of the day takes the starter's place";
+
+  ASSERT_TRUE(Click("casesStock/btnBuy"));
+  EXPECT_EQ(bought, (std::vector<std::string>{"128", "60"}));
+  StoreCompletes(*PackBox::FindPack(60), "GPA.60");
+  EXPECT_EQ(w.gps->inventarItems[5], 5);
+  const nlohmann::json again = Login();
+  EXPECT_EQ(again["r"][13], "1;0;0;0;1") << "the starter's skin after a new login";
+  EXPECT_EQ(again["r"][4], "0;0;0;2;0;5") << "the five cases after a new login";
+}
 
 TEST_F(ShopFlow, AnInGamePackOfferIsPaidInGoldAtTheBackEndAndLosesItsButtons) {
   MainMenu::ShowBank();
@@ -62,14 +100,6 @@ TEST_F(ShopFlow, AnInGamePackOfferIsPaidInGoldAtTheBackEndAndLosesItsButtons) {
   EXPECT_FALSE(Shown("offer1/btnBuy"));
   EXPECT_FALSE(Shown("offer2/btnKey"));
   EXPECT_TRUE(Shown("offer2/btnBuy"));
-  for (const char* n : {"offer1", "offer2"}) {
-    auto* o = Find(n);
-    std::printf("%s at %f %f world %f %f\n", n, o->transform().localPosition().x, o->transform().localPosition().y, o->transform().position().x, o->transform().position().y);
-  }
-  auto* b = Find("toggleCurrency");
-  auto at = engine::ui::testing::ScreenPointOf(*b);
-  std::printf("btn at %d %f %f\n", bool(at), at ? at->x : 0, at ? at->y : 0);
-  if (at) { auto* hit = engine::ui::EventCamera::Raycast(*at); std::printf("hit %s parent %s\n", hit ? hit->name().c_str() : "-", hit && hit->transform().parent() ? hit->transform().parent()->gameObject().name().c_str() : "-"); }
   ASSERT_TRUE(Click("offer2/btnBuy"));
   EXPECT_EQ(bought, std::vector<std::string>{"40"});
 

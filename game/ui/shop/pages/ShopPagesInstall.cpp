@@ -1,22 +1,26 @@
 #include "game/ui/shop/pages/ShopPagesInstall.h"
 
 #include "engine/base/Log.h"
+#include "engine/ui/Tools.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/CaseKeys.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/PageStocks.h"
 #include "game/ui/shop/pages/SpecMenu.h"
+#include "game/ui/shop/pages/UIPackItem.h"
 
 namespace vexel {
 namespace {
 
 constexpr int kCurrencyProducts = 4;
+constexpr int kKeyShopRows = 3;
 
 void BuildShop(engine::SceneObject& tab) {
   EpicShopMenu& shop = EpicShopMenu::Build(tab);
@@ -30,6 +34,22 @@ void BuildShop(engine::SceneObject& tab) {
   kits._table = &table(EpicShopMenu::Page::Bundles);
   kits._scrollPanel = kits._table->transform().parent()->gameObject().GetComponent<engine::ui::Panel>();
   kits.noPacksLabel = &market::PlaceLabel(bundles, "noPacks", 0, 0).gameObject();
+  // The key counter of the cases page, with its "+" to the currency page and
+  // its key button to the key shop.
+  engine::SceneObject& cases = *shop.GetTabByPage(EpicShopMenu::Page::Cases);
+  engine::SceneObject& keys = engine::ui::Tools::AddChild(cases, "keys");
+  keys.transform().set_localPosition({350, 0, 0});
+  auto& counter = keys.AddComponent<KeyCounter>();
+  counter.label = &market::Place<engine::ui::Label>(keys, "count", 0, 0, 80, 40, 5);
+  KeyCounter* keyCounter = &counter;
+  market::PlaceButton(keys, "btnAdd", 70, 0, keyCounter, "onAddKeyClick", [keyCounter] { keyCounter->onAddKeyClick(); });
+  engine::SceneObject& keyShop = engine::ui::Tools::AddChild(cases, KeyShopDialog::kName);
+  keyShop.SetActive(false);
+  KeyShopDialog::Build(keyShop, kKeyShopRows);
+  engine::Ref<engine::SceneObject> keyShopRef(&keyShop);
+  market::PlaceButton(keys, "btnKeyShop", -70, 0, keyCounter, "OpenKeyShop", [keyShopRef] {
+    if (engine::SceneObject* d = keyShopRef.get()) d->SetActive(true);
+  });
   engine::SceneObject& currency = table(EpicShopMenu::Page::Currency);
   BuildGoldCurrencyPage(currency, kCurrencyProducts);
   BuildSilverCurrencyPage(currency, kCurrencyProducts);
@@ -46,6 +66,14 @@ void InstallShopPagesLinks() {
   UIRootBuilder::Register(OfferDialogDiscount::kName, [](engine::SceneObject& d) { OfferDialogDiscount::Build(d); });
   MenuHooks::hooks().setDialogPack = [](engine::SceneObject& dialog, const std::shared_ptr<PackInfo>& pack) {
     if (auto* d = dialog.GetComponent<PackDialog>()) d->info = pack;
+  };
+  MenuHooks::hooks().setTilePack = [](engine::SceneObject& tile, const std::shared_ptr<PackInfo>& pack) {
+    UIPackItem::SetUp(tile, pack);
+  };
+  MenuHooks::hooks().validateTile = [](engine::SceneObject& tile) {
+    UIPackItem* item = tile.GetComponent<UIPackItem>();
+    if (item != nullptr) item->Validate();
+    return item != nullptr;
   };
   MenuHooks::hooks().showShopPage = [](ShopPage page) {
     EpicShopMenu* shop = Plex2UI::Find<EpicShopMenu>(EpicShopMenu::kName);

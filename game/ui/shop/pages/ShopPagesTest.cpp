@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/base/Log.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MainMenu.h"
@@ -108,6 +109,19 @@ TEST_F(ShopPages, EachVisitPutsThePageScrollBackToItsStart) {
   MainMenu::ShowBundles();
   w.world.Step();
   EXPECT_FLOAT_EQ(clip.transform().localPosition().x, start);
+}
+
+TEST_F(ShopPages, TheCasesPageKeyCounterOpensTheKeyShopAndItsPlusTheCurrencyPage) {
+  MainMenu::ShowCases();
+  w.world.Step();
+  EXPECT_EQ(Find("Cases/keys/count")->GetComponent<engine::ui::Label>()->text(), "0");
+  ASSERT_TRUE(Click("Cases/keys/btnKeyShop"));
+  EXPECT_TRUE(Shown("Cases/dialog_keyshop"));
+  ASSERT_TRUE(Click("Cases/dialog_keyshop/btnClose"));
+  EXPECT_FALSE(Shown("Cases/dialog_keyshop"));
+  ASSERT_TRUE(Click("Cases/keys/btnAdd"));
+  w.world.Step();
+  EXPECT_EQ(ShownPages(), std::vector<std::string>{"Currency"});
 }
 
 }  // namespace

@@ -61,6 +61,27 @@ void SpecMenu::onChangeFilter() {
   if (changed != nullptr && changed->value()) SelectItemsForMenu(changed);
 }
 
+SpecItem& SpecMenu::AddCell(engine::SceneObject& container, FastInventar fi, SpecMenu* page) {
+  auto& frame = market::Place(container, "item" + std::to_string(fi.Num), 0, 0, 180, 180, 3);
+  engine::SceneObject& o = frame.gameObject();
+  engine::ui::Tools::AddWidgetCollider(o);
+  o.SetActive(false);
+  auto& cell = o.AddComponent<SpecItem>();
+  SpecItem* c = &cell;
+  cell.page = page;
+  cell.set_fi(fi);
+  cell.title = &market::Place<engine::ui::Label>(o, "title", 0, 60, 170, 30, 5);
+  cell.cnt = &market::Place<engine::ui::Label>(o, "cnt", 0, 20, 170, 30, 5);
+  auto& buy = market::PlaceButton(o, "btnBuy", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
+  auto& price = buy.gameObject().AddComponent<PriceButton>();
+  price.text = &market::Place<engine::ui::Label>(buy.gameObject(), "price", 0, 0, 120, 30, 7);
+  cell.btn = &price;
+  cell.openBtn = &market::PlaceButton(o, "btnOpen", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
+  o.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
+  o.SetActive(true);
+  return cell;
+}
+
 void SpecMenu::SelectItemsForMenu(engine::ui::Toggle* toggle) {
   int index = -1;
   for (size_t i = 0; i < filters.size(); ++i)
@@ -80,30 +101,8 @@ void SpecMenu::SelectItemsForMenu(engine::ui::Toggle* toggle) {
     if (d->Hidden && (kind == InventarType::spec || !held)) continue;
     ids.push_back(static_cast<int>(id));
   }
-  const std::vector<engine::Transform*> old = container->transform().children();
-  for (engine::Transform* child : old) {
-    child->gameObject().SetActive(false);
-    engine::Object::Destroy(&child->gameObject());
-  }
-  for (int id : ids) {
-    auto& frame = market::Place(*container, "item" + std::to_string(id), 0, 0, 180, 180, 3);
-    engine::SceneObject& o = frame.gameObject();
-    engine::ui::Tools::AddWidgetCollider(o);
-    o.SetActive(false);
-    auto& cell = o.AddComponent<SpecItem>();
-    SpecItem* c = &cell;
-    cell.page = this;
-    cell.set_fi(FastInventar(kind, id));
-    cell.title = &market::Place<engine::ui::Label>(o, "title", 0, 60, 170, 30, 5);
-    cell.cnt = &market::Place<engine::ui::Label>(o, "cnt", 0, 20, 170, 30, 5);
-    auto& buy = market::PlaceButton(o, "btnBuy", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
-    auto& price = buy.gameObject().AddComponent<PriceButton>();
-    price.text = &market::Place<engine::ui::Label>(buy.gameObject(), "price", 0, 0, 120, 30, 7);
-    cell.btn = &price;
-    cell.openBtn = &market::PlaceButton(o, "btnOpen", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
-    o.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
-    o.SetActive(true);
-  }
+  market::ClearChildren(*container);
+  for (int id : ids) AddCell(*container, FastInventar(kind, id), this);
   if (auto* grid = container->GetComponent<engine::ui::Grid>()) grid->Reposition();
 }
 

@@ -35,6 +35,8 @@ class SpecMenu : public engine::Behaviour {
   engine::Ref<SpecItem> _selected;
 
   static SpecMenu& Build(engine::SceneObject& tab);
+  // One item cell under `container`; `page` (may be null) gets its clicks.
+  static SpecItem& AddCell(engine::SceneObject& container, FastInventar fi, SpecMenu* page);
 
   void SelectItemsForMenu(engine::ui::Toggle* toggle);
   void onChangeFilter();

@@ -4,6 +4,7 @@
 // and a handler added under a name.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -52,6 +53,16 @@ inline engine::ui::Grid& PlaceGrid(engine::SceneObject& parent, std::string name
   grid.cellWidth = grid.cellHeight = cell;
   grid.maxPerLine = perLine;
   return grid;
+}
+
+// Removes every child of `parent`: hidden at once, so that a layout run now
+// leaves them out, and destroyed at the frame's end.
+inline void ClearChildren(engine::SceneObject& parent) {
+  const std::vector<engine::Transform*> old = parent.transform().children();
+  for (engine::Transform* child : old) {
+    child->gameObject().SetActive(false);
+    engine::Object::Destroy(&child->gameObject());
+  }
 }
 
 inline void SetActive(engine::SceneObject* o, bool on) {

@@ -1,13 +1,17 @@
 #include "game/ui/shop/widgets/MarketItem.h"
 
+#include <algorithm>
+
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
+#include "game/app/RandomExtensions.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
+#include "game/data/CaseBox.h"
 #include "game/data/DressDescObj.h"
 #include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponParamsObj.h"
@@ -84,6 +88,18 @@ void MarketItem::OnClick() {
       list->onItemClick(*this);
       return;
     }
+}
+
+std::vector<FastInventar> MarketItem::CaseSkins(const CaseDescObj& c) {
+  std::vector<FastInventar> skins = data::CaseBox::SelectCaseItems(c);
+  RandomExtensions::Shuffle(skins);
+  std::stable_sort(skins.begin(), skins.end(), [](FastInventar a, FastInventar b) {
+    const WSkinDescObj* sa = WeaponSkins::Get(a.Num);
+    const WSkinDescObj* sb = WeaponSkins::Get(b.Num);
+    const int ra = sa ? static_cast<int>(sa->rareType) : -1, rb = sb ? static_cast<int>(sb->rareType) : -1;
+    return ra != rb ? ra > rb : a.Num < b.Num;
+  });
+  return skins;
 }
 
 MarketItem& MarketItem::Make(engine::SceneObject& parent, std::string name, int width, int height) {

@@ -7,16 +7,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextureWidget.h"
 #include "engine/ui/Widget.h"
+#include "game/data/FastInventar.h"
 #include "game/data/RareType.h"
 
 namespace vexel {
 
+class CaseDescObj;
 class MarketItem;
 
 class IMarketItemList {
@@ -55,6 +58,8 @@ class MarketItem : public engine::Behaviour {
 
   // A cell under `parent` with every part, clickable, of the given size.
   static MarketItem& Make(engine::SceneObject& parent, std::string name, int width = 180, int height = 180);
+  // The weapon skins case `c` can drop, shuffled, then rarest first.
+  static std::vector<FastInventar> CaseSkins(const CaseDescObj& c);
 
  protected:
   void OnDestroy() override { _eOnItemClick = nullptr; }
