@@ -70,6 +70,11 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   void SetRespawnNum(const engine::Value& id);
   void ExitAll();
   void ClearEmptyDrivers();
+  // For each seat this client speaks for (its local player's, or a free one
+  // on the view's owner), the state message of that seat.
+  void TransportNetSend();
+  // From a detonating flash grenade, by name: passed on to every occupant.
+  void ApplyFlash(const engine::Value& pos);
   // The local player's seat, or -1.
   int32_t LocalSeat() const;
   // How near the local player must stand for the use key to ask for a seat.
@@ -93,15 +98,29 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   virtual void TransportInit() {}
   virtual void TransportDrive(int32_t /*seat*/) {}
   virtual void TransportUpdate(int32_t /*seat*/) {}
+  virtual void NetSender(int32_t /*seat*/) {}
 
- private:
+  static bool InRoom();
+  // The view's owner; true without a view (a vehicle of this client alone).
+  bool IsMine();
+  // This client follows the received state: its player is not the driver,
+  // and while the driver's seat is free it does not own the view either.
+  bool Follows(int32_t seat);
+  // The client that speaks for the vehicle's state: the driver's, or the
+  // owner's while the driver's seat is free.
+  bool FromController(const PhotonMessageInfo& info) const;
+  bool Drives(const PhotonMessageInfo& info, int32_t playerId) const;
+  bool FromOwner(const PhotonMessageInfo& info) const;
+  void Refuse(const std::string& name, const PhotonMessageInfo& info, const std::string& why) const;
+  // Inside a room only: the message to every other client.
+  void SendToOthers(const std::string& name, const engine::ValueArray& args);
   // Runs the handler here outside a room, else sends it on the view.
   void Send(const std::string& name, bool toMaster, const engine::ValueArray& args);
+
+ private:
   bool Seat(int32_t place) const { return place >= 0 && place < maxDrivers && static_cast<size_t>(place) < driversId.size(); }
   bool FromMaster(const PhotonMessageInfo& info) const;
-  bool FromOwner(const PhotonMessageInfo& info) const;
-  bool Drives(const PhotonMessageInfo& info, int32_t playerId) const;
-  void Refuse(const std::string& name, const PhotonMessageInfo& info, const std::string& why) const;
+  void EngineSound(bool on);
   engine::Routine DestroyLater();
   void SeatKeys(int32_t seat);
 
