@@ -15,6 +15,13 @@ class AntiRollScript : public engine::Behaviour {
   engine::Ref<engine::WheelCollider> WheelL, WheelR;
   float AntiRoll = 5000;
 
+  template <class F>
+  void Fields(F& f) {
+    f("WheelL", WheelL);
+    f("WheelR", WheelR);
+    f("AntiRoll", AntiRoll);
+  }
+
   void FixedUpdate() override;
 };
 

@@ -41,6 +41,23 @@ class SimpleCarScript : public TransportScript {
   bool flagNewVelocities = false;
   float newMotorTorque = 0, newBrakeTorque = 0, newRuleRotate = 0;
 
+  template <class F>
+  void Fields(F& f) {
+    TransportScript::Fields(f);
+    f("wheelsPhysGO", wheelsPhysGO);
+    f("wheelsModels", wheelsModels);
+    ReadFlags(f, "isWheelDriven", isWheelDriven);
+    f("wheelMaxRotateAngle", wheelMaxRotateAngle);
+    f("wheelBrakeTorque", wheelBrakeTorque);
+    f("motorTorque", motorTorque);
+    f("maxRPM", maxRPM);
+    f("frictionTorque", frictionTorque);
+    f("centerOfMass", centerOfMass);
+    f("ruleGO", ruleGO);
+    f("ruleMaxAngle", ruleMaxAngle);
+    f("audioPitchKoeff", audioPitchKoeff);
+  }
+
   // The driver's input of one frame.
   struct Controls {
     float horizontal = 0, vertical = 0;

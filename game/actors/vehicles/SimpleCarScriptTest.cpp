@@ -70,6 +70,7 @@ class CarOnGround : public ::testing::Test {
     car->driversId[0] = -1;
     car->driversGO[0] = &world.Spawn("driver");
     world.StepSeconds(1);  // settles on its wheels
+    for (size_t i = 0; i < 4; ++i) ASSERT_TRUE(W(i).isGrounded()) << i;
   }
   engine::WheelCollider& W(size_t i) { return *car->wheelsPhys[i]; }
   float ZSpeed() { return car->GetComponent<engine::Rigidbody>()->velocity().z; }

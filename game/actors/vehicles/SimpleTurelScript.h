@@ -38,6 +38,18 @@ class SimpleTurelScript : public TransportScript {
   float newOverHeat = 0;
   bool flagNewData = false;
 
+  template <class F>
+  void Fields(F& f) {
+    TransportScript::Fields(f);
+    f("platform", platform);
+    f("turrelGun", turrelGun);
+    f("turrelShoot", turrelShoot);
+    f("damage", damage);
+    f("distance", distance);
+    f("shootDeltaTime", shootDeltaTime);
+    f("bulletPrefab", bulletPrefab);
+  }
+
   // The gunner's input of one frame.
   struct Controls {
     float fire = 0;            // the axis "Fire1"

@@ -189,8 +189,9 @@ void TransportScript::EngineSound(bool on) {
 bool TransportScript::InRoom() { return DizuvoNetwork::room() != nullptr; }
 
 bool TransportScript::IsMine() {
+  // Outside a room this client is the only one to move it.
   PhotonView* view = photonView();
-  return view == nullptr || view->isMine();
+  return !InRoom() || view == nullptr || view->isMine();
 }
 
 bool TransportScript::Follows(int32_t seat) {

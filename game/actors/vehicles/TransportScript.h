@@ -40,6 +40,22 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   int32_t pointsForKillMe = 30;
   bool initialized = false, isDead = false;
 
+  // The template's settings, as a pack gives them.
+  template <class F>
+  void Fields(F& f) {
+    f("transportType", transportType);
+    f("transportOwner", transportOwner);
+    f("transportHealth", transportHealth);
+    f("maxDrivers", maxDrivers);
+    f("driverTransform", driverTransform);
+    f("driverExitVector", driverExitVector);
+    ReadFlags(f, "driverCanUseOwnWeapon", canUseOwnWeapon);
+    ReadFlags(f, "driverIsHidden", hidesDriver);
+    f("defenceRate", defenceRate);
+    f("initMaxHealth", initMaxHealth);
+    f("pointsForKillMe", pointsForKillMe);
+  }
+
   int32_t health();
   void set_health(int32_t value);
   int32_t maxHealth();
@@ -100,8 +116,17 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   virtual void TransportUpdate(int32_t /*seat*/) {}
   virtual void NetSender(int32_t /*seat*/) {}
 
+  // A list of flags of a pack's template.
+  template <class F>
+  static void ReadFlags(F& f, const char* name, std::vector<bool>& out) {
+    const auto node = f.Find(name);
+    if (!node || !node.IsArray()) return;
+    out.clear();
+    for (size_t i = 0; i < node.Size(); ++i) out.push_back(node[i].IsBool() && node[i].Bool());
+  }
+
   static bool InRoom();
-  // The view's owner; true without a view (a vehicle of this client alone).
+  // The view's owner; true without a view or outside a room (a vehicle of this client alone).
   bool IsMine();
   // This client follows the received state: its player is not the driver,
   // and while the driver's seat is free it does not own the view either.
