@@ -10,6 +10,9 @@
 #include "game/actors/vehicles/TransportRespawnScript.h"
 #include "game/actors/vehicles/TransportScript.h"
 #include "game/actors/vehicles/VehicleLinks.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/Vexel.h"
+#include "engine/core/Template.h"
 #include "game/battle/BattleTransports.h"
 #include "game/battle/modes/testing/TeamRoom.h"
 #include "game/net/PhotonView.h"
@@ -247,6 +250,89 @@ TEST_F(RespawnCheck, AServedPointIsNeverAskedForAGoneOneAfterItsDelaySinceTheDea
   engine::Object::Destroy(engine::SceneObject::FindWithTag("Transport"));
   EXPECT_EQ(Ticks(9), 0) << "within ten seconds of the death";
   EXPECT_EQ(Ticks(3), 1) << "once ten seconds have passed (ticks come every 2 s)";
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+// Two clients, a map with one vehicle spawn point (10 s) and a vehicle
+// template every client may be sent; the master's check makes the vehicle.
+class SpawnedVehicles : public testing::TeamRoom<GameTypeControllerBase> {
+ protected:
+  static constexpr const char* kTemplate = "SpawnTestCar";
+  static void SpawnMap(ModeClient& c) {
+    DizuvoNetwork::S().networkedTemplates.insert(kTemplate);
+    engine::Templates::Register(kTemplate, [](engine::SceneObject& root) {
+      root.set_tag("Transport");
+      auto& view = root.AddComponent<PhotonView>();
+      auto& vehicle = root.AddComponent<TransportScript>();
+      vehicle.initMaxHealth = 10;
+      view.ObservedComponents.emplace_back(&vehicle);
+      engine::SceneObject::Create("body", &root.transform());
+    });
+    c.world.Spawn("holder").AddComponent<WorldHolderScript>();
+    auto& point = c.world.Spawn("vehicle spawn");
+    point.transform().set_position({0, 1, 30});
+    point.AddComponent<TransportRespawnScript>().respawnTime = 0;
+    auto& assets = c.world.Spawn("Assets3").AddComponent<AssetsScript3>();
+    AssetsScript3::TransportDesc car;
+    car.Name = "Car";
+    car.go = GORef(kTemplate, "spawn-test-car");
+    assets.transportPrefabs = {car};
+  }
+  void SetUp() override {
+    InstallVehicles();
+    Start(2, GameType::shooter, SpawnMap);
+  }
+  void TearDown() override {
+    BattleTransports::current = nullptr;
+    TeamRoom::TearDown();
+  }
+  void Ticks(float seconds) {
+    for (int f = 0; f < static_cast<int>(seconds / 0.1f); ++f) {
+      Run(0.1f);
+      Use(0);
+      modes[0]->TransportRespawnTick();
+    }
+  }
+  std::vector<TransportScript*> Vehicles(size_t client) {
+    Use(client);
+    std::vector<TransportScript*> out;
+    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Transport"))
+      if (auto* v = o->GetComponent<TransportScript>(); v != nullptr && !v->isDead) out.push_back(v);
+    return out;
+  }
+};
+
+TEST_F(SpawnedVehicles, TheMasterMakesTheNumberedVehicleAndAnotherOnlyAfterTheDelaySinceItsLoss) {
+  Ticks(12);
+  for (size_t i = 0; i < clients.size(); ++i) {
+    ASSERT_EQ(Vehicles(i).size(), 1u) << "one vehicle on client " << i;
+    EXPECT_EQ(Vehicles(i)[0]->transportId(), 0) << "numbered by its point, on client " << i;
+    EXPECT_EQ(Vehicles(i)[0]->transform().position(), Vector3(0, 1, 30));
+  }
+  Ticks(12);
+  EXPECT_EQ(Vehicles(0).size(), 1u) << "never a second one while it exists";
+
+  // Destroyed by player 1: the owner removes it 2 s later; 10 s after the loss a new one comes.
+  Use(1);
+  DamageMessage dm;
+  dm.damage = 10;
+  dm.id_killer = characters[1][1]->onlineId;
+  Vehicles(1)[0]->ApplyDamage(dm);
+  Ticks(3);
+  EXPECT_TRUE(Vehicles(0).empty());
+  EXPECT_TRUE(Vehicles(1).empty());
+  Ticks(5);
+  EXPECT_TRUE(Vehicles(0).empty()) << "within the delay since the loss";
+  Ticks(4);
+  for (size_t i = 0; i < clients.size(); ++i) {
+    ASSERT_EQ(Vehicles(i).size(), 1u) << i;
+    EXPECT_EQ(Vehicles(i)[0]->transportId(), 0) << i;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/battle/BattleTransports.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
+#include "game/world/MapScenes.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -78,6 +79,9 @@ void InstallVehicles() {
   RegisterVehicle<SimpleCarScript>("SimpleCarScript");
   RegisterVehicle<SimpleTurelScript>("SimpleTurelScript");
   PackPrefab::RegisterType<AntiRollScript>("AntiRollScript");
+  MapSceneHooks().vehicleSpawnPoint = [](engine::SceneObject& object, uint16_t respawnChoice) {
+    object.AddComponent<TransportRespawnScript>().respawnTime = respawnChoice;
+  };
 }
 
 }  // namespace vexel
