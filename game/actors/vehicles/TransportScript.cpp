@@ -6,6 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/app/Localize.h"
@@ -19,7 +21,8 @@
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerScript.h"
 
-ENGINE_MESSAGES_TABLE(vexel::TransportScript, ApplyDamage, SetRespawnNum, ApplyFlash)
+ENGINE_MESSAGES_TABLE(vexel::TransportScript, ApplyDamage, SetRespawnNum, SetHealthMultiplier, SetDamageMultiplier,
+                      ApplyFlash)
 
 namespace vexel {
 
@@ -415,6 +418,10 @@ void TransportScript::_Die(int32_t idKiller, int32_t myPoints, const PhotonMessa
   Init();
   if (isDead) return;
   isDead = true;
+  if (ragDoll) {
+    _ragDoll = engine::Instantiate(*ragDoll, transform().position(), transform().rotation());
+    if (_ragDoll) CopyTransformsRecurse(transform(), _ragDoll->transform());
+  }
   BattleControllerScript* bcs = Vexel::BCS.get();
   if (bcs != nullptr && idKiller == bcs->playerOnlineId()) {
     engine::Log::Info("+" + std::to_string(myPoints));
@@ -423,6 +430,18 @@ void TransportScript::_Die(int32_t idKiller, int32_t myPoints, const PhotonMessa
   ExitAll();
   if (PhotonView* view = photonView(); view != nullptr && view->isMine()) StartRoutine(DestroyLater());
   for (engine::Transform* child : transform().children()) child->gameObject().SetActive(false);
+}
+
+void TransportScript::CopyTransformsRecurse(const engine::Transform& src, engine::Transform& dst) {
+  dst.set_position(src.position());
+  dst.set_rotation(src.rotation());
+  if (auto* body = dst.gameObject().GetComponent<engine::Rigidbody>()) body->Sleep();
+  for (engine::Transform* child : dst.children())
+    for (engine::Transform* from : src.children())
+      if (from->gameObject().name() == child->gameObject().name()) {
+        CopyTransformsRecurse(*from, *child);
+        break;
+      }
 }
 
 engine::Routine TransportScript::DestroyLater() {

@@ -4,6 +4,7 @@
 // view's owner, damage passed on to the occupants, the destruction, and the
 // seat table for clients that see the vehicle later.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -16,6 +17,7 @@
 
 namespace engine {
 class SceneObject;
+class Template;
 class Transform;
 }  // namespace engine
 
@@ -38,7 +40,9 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   float defenceRate = 3;
   int32_t initMaxHealth = 100;
   int32_t pointsForKillMe = 30;
+  std::shared_ptr<engine::Template> ragDoll;  // the wreck shown on destruction; none: no wreck
   bool initialized = false, isDead = false;
+  engine::Ref<engine::SceneObject> _ragDoll;
 
   // The template's settings, as a pack gives them.
   template <class F>
@@ -54,6 +58,7 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
     f("defenceRate", defenceRate);
     f("initMaxHealth", initMaxHealth);
     f("pointsForKillMe", pointsForKillMe);
+    f("ragDoll", ragDoll);
   }
 
   int32_t health();
@@ -82,8 +87,13 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   // Also reached by the call by name "ApplyDamage".
   void ApplyDamage(const DamageMessage& dm);
   void Die(int32_t idKiller, int32_t myPoints);
-  // From the spawn point that made it, by name.
+  // From the spawn point that made it, by name; the multipliers change nothing.
   void SetRespawnNum(const engine::Value& id);
+  void SetHealthMultiplier(const engine::Value&) {}
+  void SetDamageMultiplier(const engine::Value&) {}
+  // dst takes src's world pose (a body on it is put to sleep), and so on for
+  // each child of dst with a child of the same name under src.
+  static void CopyTransformsRecurse(const engine::Transform& src, engine::Transform& dst);
   void ExitAll();
   void ClearEmptyDrivers();
   // For each seat this client speaks for (its local player's, or a free one

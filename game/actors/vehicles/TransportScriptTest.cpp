@@ -46,7 +46,14 @@ void VehicleMap(ModeClient& c) {
   vehicle.maxDrivers = 2;
   vehicle.initMaxHealth = 50;
   vehicle.driverExitVector = {{2, 0, 0}, {-2, 0, 0}};
-  c.world.Spawn("body", &car.transform());
+  auto& body = c.world.Spawn("body", &car.transform());
+  body.transform().set_localPosition({0, 1, 0.5f});
+  body.transform().set_localEulerAngles({0, 30, 0});
+  // The wreck's parts take the poses of the parts of the same name.
+  vehicle.ragDoll = engine::Templates::Register("tests/VehicleWreck", [](engine::SceneObject& root) {
+    engine::SceneObject::Create("body", &root.transform());
+    engine::SceneObject::Create("wheel", &root.transform());
+  });
 }
 
 class VehicleRoom : public testing::TeamRoom<GameTypeControllerBase> {
@@ -146,6 +153,12 @@ TEST_F(VehicleRoom, TheOwnerKeepsHealthOccupantsTakeAThirdTheDestroyerIsCredited
     EXPECT_TRUE(Car(i).isDead) << i;
     EXPECT_EQ(Car(i).driversId, (std::vector<int32_t>{0, 0})) << "thrown out on " << i;
     EXPECT_EQ(clients[i]->bcs->bonusCounters.Get(BonusVariableType::transportKilled), i == 1 ? 1 : 0) << i;
+    ASSERT_TRUE(Car(i)._ragDoll) << "a wreck on " << i;
+    const engine::Transform& part = *Car(i).transform().Find("body");
+    const engine::Transform& wreckPart = *Car(i)._ragDoll->transform().Find("body");
+    EXPECT_EQ(wreckPart.position(), part.position()) << i;
+    EXPECT_TRUE(wreckPart.rotation() == part.rotation()) << i;
+    EXPECT_FALSE(part.gameObject().activeSelf()) << "the vehicle's parts go on " << i;
   }
   // Hits on the wreck do nothing.
   Hit(1, 1, 10);
@@ -171,6 +184,24 @@ TEST_F(VehicleRoom, TheUseKeyAsksForASeatNumberKeysForAnotherOne) {
   // Key 2 moves him to seat 1 everywhere.
   Tap(0, engine::KeyCode::Alpha2);
   ExpectSeats({0, Id(0)}, "moved by key 2");
+}
+
+TEST_F(VehicleRoom, AClientThatSeesTheVehicleLateGetsTheSeatTableFromTheOwner) {
+  Use(1);
+  Car(1).TryToDrive(Id(1));
+  Run(0.2f);
+  ASSERT_EQ(Car(0).driversId, (std::vector<int32_t>{Id(1), 0}));
+  // Client 1's copy as if it had just appeared: it asks, the owner answers.
+  Use(1);
+  Car(1).driversId = {0, 0};
+  Car(1).driversGO = {{}, {}};
+  Car(1).SendMeParams();
+  Run(0.2f);
+  EXPECT_EQ(Car(1).driversId, (std::vector<int32_t>{Id(1), 0}));
+  EXPECT_TRUE(Car(1).driversGO[0]);
+  // An answer with another number of seats is dropped.
+  Forge(0, "_HereAreMyParams", {Value(0), Value(0), Value(0.0f), Value(engine::IntArray{Id(0)})});
+  EXPECT_EQ(Car(1).driversId, (std::vector<int32_t>{Id(1), 0}));
 }
 
 TEST_F(VehicleRoom, ADestructionOnlyFromTheOwner) {
