@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "game/actors/vehicles/AntiRollScript.h"
 #include "game/actors/vehicles/SimpleCarScript.h"
 #include "game/actors/vehicles/testing/VehicleRoom.h"
 
@@ -177,6 +178,39 @@ TEST_F(CarOnGround, WheelModelsSpinWithTheRpmWrappedToAHalfTurn) {
                 engine::Quaternion::Euler(0, W(2).transform().localEulerAngles().y, car->wheelsRotateAngle[2]));
   }
   EXPECT_GT(W(2).rpm(), 30.0f);
+}
+
+// One axle with its left wheel over a ledge's edge and its right one over the drop.
+float RiseOverTheLedge(bool antiRoll) {
+  engine::testing::World world;
+  auto& ledge = world.Spawn("ledge");
+  ledge.transform().set_position({-5, -0.5f, 0});
+  ledge.AddComponent<engine::BoxCollider>().set_size({10, 1, 10});
+  auto& axle = world.Spawn("axle");
+  axle.transform().set_position({0, 0.7f, 0});
+  axle.AddComponent<engine::BoxCollider>().set_size({2, 0.3f, 1});
+  auto& body = axle.AddComponent<engine::Rigidbody>();
+  body.set_mass(500);
+  std::vector<engine::WheelCollider*> wheels;
+  for (float x : {-0.9f, 0.9f}) {
+    auto& w = world.Spawn("wheel", &axle.transform());
+    w.transform().set_localPosition({x, -0.2f, 0});
+    wheels.push_back(&w.AddComponent<engine::WheelCollider>());
+  }
+  if (antiRoll) {
+    auto& bar = axle.AddComponent<AntiRollScript>();
+    bar.WheelL = wheels[0];
+    bar.WheelR = wheels[1];
+  }
+  world.StepFrames(4);
+  EXPECT_TRUE(wheels[0]->isGrounded());
+  EXPECT_FALSE(wheels[1]->isGrounded());
+  return body.velocity().y;
+}
+
+TEST(AntiRollScript, PushesOnlyAtTheWheelOnTheGround) {
+  // Pressed in, the grounded wheel is pushed up; the wheel in the air gets nothing (no push down).
+  EXPECT_GT(RiseOverTheLedge(true), RiseOverTheLedge(false) + 0.01f);
 }
 
 // ------------------------------------------------------------------ two clients

@@ -202,6 +202,18 @@ TEST_F(TurretRoom, OthersFollowTheGunnerAndTheirBulletsCarryNoDamage) {
   EXPECT_GT(Quaternion::Dot(Gun(0).platform->transform().rotation(), aim), 0.9999f) << "the owner's copy follows";
   EXPECT_NEAR(Gun(0).overHeat, Gun(1).overHeat, 0.05f);
 
+  // A paused gunner neither aims nor heats the gun.
+  characters[1][1]->_paused = true;
+  const Quaternion held = Gun(1).platform->transform().rotation();
+  const float lastVolley = Gun(1).lastShootTime;
+  Gun(1).in.lookX = 5;
+  Gun(1).in.fire = 1;
+  Run(0.6f);
+  EXPECT_TRUE(Gun(1).platform->transform().rotation() == held);
+  EXPECT_EQ(Gun(1).lastShootTime, lastVolley);
+  Gun(1).in = {};
+  characters[1][1]->_paused = false;
+
   // Shots from anyone but the gunner, or from away from the turret, are
   // dropped by the others (a sender's own copy takes its own word).
   log.Clear();
