@@ -84,7 +84,9 @@ struct Scene {
           if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
           const int y = StandY(map, x + dx, z + dz);
           if (y < 0) continue;
-          const engine::Vector3 at{static_cast<float>(x + dx), static_cast<float>(y), static_cast<float>(z + dz)};
+          // A vehicle is made a unit above the floor and settles on its wheels.
+          const float lift = kind == vexel::MapSceneKind::vehicleSpawn ? 1.0f : 0.0f;
+          const engine::Vector3 at{static_cast<float>(x + dx), static_cast<float>(y) + lift, static_cast<float>(z + dz)};
           Put(kind, at, id, {0, yaw, 0});
           // Each plant is a site of the bomb modes, with a camera place looking down on it.
           if (kind == vexel::MapSceneKind::bombPlant) {
@@ -105,10 +107,6 @@ struct Scene {
 using K = vexel::MapSceneKind;
 using Points = std::initializer_list<std::pair<int, int>>;
 
-// The open layout of the arena, at `scale` times its 64 x 64 cells: general
-// spawns in the corners and at both ends, each team along its own side, a flag
-// at each end, two plants, three domination points, four loot points and a
-// grid of waypoints.
 // Brick walls round the edge of a square of cells 0..last, from y0 to y1.
 void WallsRound(vexel::map::CubeGrid& g, int last, int y0, int y1) {
   Box(g, 0, y0, 0, last, y1, 0, kBrick);
@@ -117,6 +115,10 @@ void WallsRound(vexel::map::CubeGrid& g, int last, int y0, int y1) {
   Box(g, last, y0, 0, last, y1, last, kBrick);
 }
 
+// The open layout of the arena, at `scale` times its 64 x 64 cells: general
+// spawns in the corners and at both ends, each team along its own side, a flag
+// at each end, two plants, three domination points, two vehicle spawn points,
+// four loot points and a grid of waypoints.
 void OpenLayout(GeneratedMap& m, int scale) {
   Scene s{m};
   auto at = [&](K kind, int x, int z, uint16_t id = 0, float yaw = 0) { s.At(kind, x * scale, z * scale, id, yaw); };
@@ -132,6 +134,9 @@ void OpenLayout(GeneratedMap& m, int scale) {
   at(K::dominatingPoint, 12, 24, 0);
   at(K::dominatingPoint, 32, 40, 1);
   at(K::dominatingPoint, 52, 24, 2);
+  // A vehicle on each side, back 10 s after its loss (delay choice 0).
+  at(K::vehicleSpawn, 20, 14, 0, 0);
+  at(K::vehicleSpawn, 44, 50, 0, 180);
   uint16_t view = 1;
   for (auto [x, z] : Points{{24, 24}, {40, 24}, {24, 40}, {40, 40}}) at(K::loot, x, z, view++);
   for (int x : {12, 32, 52})

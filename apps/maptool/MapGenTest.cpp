@@ -199,6 +199,10 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
         EXPECT_TRUE(lootViews.insert(o.id).second) << o.id;
       }
       if (o.kind == MapSceneKind::battleCamera || o.kind == MapSceneKind::cameraPlace) continue;
+      if (o.kind == MapSceneKind::vehicleSpawn) {
+        EXPECT_EQ(StandY(map, static_cast<int>(o.position.x), static_cast<int>(o.position.z)) + 1.0f, o.position.y);
+        continue;
+      }
       const int x = engine::Mathf::RoundToInt(o.position.x), y = engine::Mathf::RoundToInt(o.position.y),
                 z = engine::Mathf::RoundToInt(o.position.z);
       EXPECT_EQ(StandY(map, x, z), y) << x << " " << z;
@@ -209,6 +213,10 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
                               MapSceneKind::cameraPlace})
       EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
     EXPECT_EQ(count[MapSceneKind::battleCamera], 1);
+    // The open maps have room for vehicles.
+    if (map.name == "arena" || map.name == "terrain") {
+      EXPECT_EQ(count[MapSceneKind::vehicleSpawn], 2);
+    }
     std::string error;
     const std::vector<uint8_t> bytes = map.scene.Encode();
     auto back = MapSceneRecord::Decode(bytes, error);

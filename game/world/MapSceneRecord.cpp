@@ -61,6 +61,7 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
     case MapSceneKind::battleCamera:
     case MapSceneKind::bombSite:
     case MapSceneKind::cameraPlace:
+    case MapSceneKind::vehicleSpawn:
       return "";
   }
   return "";

@@ -1,7 +1,8 @@
 #pragma once
 // The scene objects of one map, as apps/maptool writes them beside the map
 // (NAME.scene) and as the map pack carries them: spawn points, waypoints, bomb
-// plants, flags, domination points, loot points and the battle camera's place.
+// plants, flags, domination points, loot points, vehicle spawn points and the
+// battle camera's place.
 // The record travels with a downloaded pack, so the decoder trusts nothing.
 //
 // Bytes (little-endian):
@@ -13,6 +14,7 @@
 //     u8  kind        MapSceneKind
 //     u16 id          loot point: its scene view id (1-999, unique);
 //                     flag: its team; plant, domination point, bomb site: its index;
+//                     vehicle spawn point: its respawn delay choice (0-7);
 //                     else 0
 //     f32 x3          position
 //     f32 x3          rotation, Euler angles in degrees
@@ -42,8 +44,9 @@ enum class MapSceneKind : uint8_t {
   battleCamera = 10,  // the overview camera's place (at most one)
   bombSite = 11,      // a bomb site shown to the searching team: id 0 site A, 1 site B
   cameraPlace = 12,   // a camera place of the bomb modes, in record order
+  vehicleSpawn = 13,  // a vehicle spawn point, in record order
 };
-inline constexpr int kMapSceneKinds = 13;
+inline constexpr int kMapSceneKinds = 14;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;

@@ -42,6 +42,24 @@ TEST(MapSceneRecord, ReadsAndWritesTheHandMadeFixture) {
   EXPECT_EQ(MapSceneRecord::Tag(MapSceneKind::waypoint), "");
 }
 
+// Scene "v": one vehicle spawn point at (8, 4, -16) turned 180 degrees, with
+// respawn delay choice 2; written out by hand from the layout.
+TEST(MapSceneRecord, ReadsAVehicleSpawnPoint) {
+  const std::vector<uint8_t> bytes = {
+      'V', 'X', 'M', 'S', 0x01, 0x01, 'v', 0x01, 0x00,  // magic, version, name "v", one object
+      0x0D, 0x02, 0x00,                                  // a vehicle spawn point, choice 2
+      0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x80, 0x40,    // x 8, y 4
+      0x00, 0x00, 0x80, 0xC1, 0x00, 0x00, 0x00, 0x00,    // z -16, pitch 0
+      0x00, 0x00, 0x34, 0x43, 0x00, 0x00, 0x00, 0x00,    // yaw 180, roll 0
+  };
+  std::string error;
+  auto record = MapSceneRecord::Decode(bytes, error);
+  ASSERT_TRUE(record) << error;
+  ASSERT_EQ(record->objects.size(), 1u);
+  EXPECT_EQ(record->objects[0], (MapSceneObject{MapSceneKind::vehicleSpawn, 2, {8, 4, -16}, {0, 180, 0}}));
+  EXPECT_EQ(record->Encode(), bytes);
+}
+
 void PutFloat(std::vector<uint8_t>& b, size_t at, float f) { std::memcpy(b.data() + at, &f, 4); }
 
 // Every damaged or hostile record is refused whole, with the reason.
@@ -61,7 +79,7 @@ TEST(MapSceneRecord, RefusesDamagedRecords) {
       {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
       {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
       {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
-      {"unknown kind", [](auto& b) { b[kFirst] = 13; }, "object 0: unknown kind 13"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 14; }, "object 0: unknown kind 14"},
       {"not a number",
        [](auto& b) { PutFloat(b, kFirst + 3, std::numeric_limits<float>::quiet_NaN()); }, "not a number"},
       {"an infinite angle",

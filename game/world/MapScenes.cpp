@@ -44,6 +44,8 @@ std::string_view KindName(MapSceneKind kind) {
       return "BombSite";
     case MapSceneKind::cameraPlace:
       return "CameraPlace";
+    case MapSceneKind::vehicleSpawn:
+      return "VehicleSpawn";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -56,6 +58,11 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+MapSceneLinks& MapSceneHooks() {
+  static MapSceneLinks links;
+  return links;
+}
 
 void BuildMapScene(const MapSceneRecord& record) {
   engine::SceneObject& holderObject = engine::SceneObject::Create("WorldHolder");
@@ -101,6 +108,13 @@ void BuildMapScene(const MapSceneRecord& record) {
         object.AddComponent<MapItemProps>().id = o.id;
         break;
       }
+      case MapSceneKind::vehicleSpawn:
+        if (MapSceneLinks& links = MapSceneHooks(); links.vehicleSpawnPoint) {
+          links.vehicleSpawnPoint(object, o.id);
+        } else {
+          engine::Log::MissingHook("MapScenes", "vehicleSpawnPoint");
+        }
+        break;
       default:
         break;
     }

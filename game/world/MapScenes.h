@@ -5,15 +5,26 @@
 // under the map's name when its pack arrives, so the battle's additive load
 // finds it; a pack without a sound record leaves the map without a scene, and
 // the battle's load ends on its missing-scene path.
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace engine {
 class AssetPack;
+class SceneObject;
 }
 
 namespace vexel {
 
 struct MapSceneRecord;
+
+// What the map's objects need of the libraries above the world; the
+// vehicles' library installs it.
+struct MapSceneLinks {
+  // Makes the object a vehicle spawn point with that respawn delay choice.
+  std::function<void(engine::SceneObject& object, uint16_t respawnChoice)> vehicleSpawnPoint;
+};
+MapSceneLinks& MapSceneHooks();
 
 // Makes the record's objects in the scene being built.
 void BuildMapScene(const MapSceneRecord& record);

@@ -37,7 +37,8 @@ MapSceneRecord Arena() {
                {MapSceneKind::bombSite, 1, {40, 4, 20}, {}},
                {MapSceneKind::bombSite, 0, {20, 4, 20}, {}},
                {MapSceneKind::bombSite, 7, {1, 4, 1}, {}},
-               {MapSceneKind::cameraPlace, 0, {20, 10, 14}, {40, 0, 0}}};
+               {MapSceneKind::cameraPlace, 0, {20, 10, 14}, {40, 0, 0}},
+               {MapSceneKind::vehicleSpawn, 2, {16, 5, 16}, {0, 180, 0}}};
   return r;
 }
 
@@ -49,6 +50,11 @@ std::shared_ptr<engine::AssetPack> Pack(const std::vector<engine::testing::PackE
 
 TEST(MapScenes, TheRegisteredSceneHoldsTheRecordsObjects) {
   engine::testing::World world;
+  // The library above that makes vehicle spawn points.
+  std::vector<std::pair<engine::SceneObject*, uint16_t>> vehicleSpawns;
+  MapSceneHooks().vehicleSpawnPoint = [&](engine::SceneObject& o, uint16_t choice) {
+    vehicleSpawns.emplace_back(&o, choice);
+  };
   auto pack = Pack({{"arena.map", Bytes("blocks")}, {"arena.scene", Arena().Encode()}});
   ASSERT_TRUE(pack);
   ASSERT_TRUE(RegisterMapScene("arena", *pack));
@@ -86,6 +92,21 @@ TEST(MapScenes, TheRegisteredSceneHoldsTheRecordsObjects) {
   ASSERT_EQ(Vexel::WHS->AdditionalCamPositions.size(), 1u);
   EXPECT_EQ(Vexel::WHS->AdditionalCamPositions[0]->position(), engine::Vector3(20, 10, 14));
   EXPECT_TRUE(Vexel::WHS->ASS);
+  ASSERT_EQ(vehicleSpawns.size(), 1u);
+  EXPECT_EQ(vehicleSpawns[0].first->transform().position(), engine::Vector3(16, 5, 16));
+  EXPECT_EQ(vehicleSpawns[0].second, 2);
+  MapSceneHooks() = {};
+}
+
+TEST(MapScenes, AVehicleSpawnPointWithoutItsMakerSaysSo) {
+  engine::testing::World world;
+  engine::LogCapture log;
+  engine::Log::ClearMissingHooks();
+  MapSceneRecord r;
+  r.sceneName = "arena";
+  r.objects = {{MapSceneKind::vehicleSpawn, 0, {1, 1, 1}, {}}};
+  BuildMapScene(r);
+  EXPECT_TRUE(log.Contains("vehicleSpawnPoint"));
 }
 
 // A pack whose record is missing, damaged or another map's leaves the map

@@ -27,6 +27,7 @@
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleTransports.h"
+#include "game/world/MapScenes.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/data/FastInventar.h"
@@ -195,6 +196,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.precacheDress", kBattle, bool(battle.precacheDress), ""},
       {"BattleLinks.createModeController", "vexel_battle_modes", bool(battle.createModeController), ""},
       {"BattleTransports.current", "vexel_actors_vehicles", BattleTransports::current != nullptr, ""},
+      {"MapSceneLinks.vehicleSpawnPoint", "vexel_actors_vehicles", bool(MapSceneHooks().vehicleSpawnPoint), ""},
       {"BattleLinks.findAndOpenMenu", kUiBattle, bool(battle.findAndOpenMenu), ""},
       {"BattleLinks.presetedTeam", kFrame, bool(battle.presetedTeam), "MainMenu.ExpectedTeamInRoom (menu shell issue)"},
       {"BattleLinks.resetPresetedTeam", kFrame, bool(battle.resetPresetedTeam),

@@ -45,8 +45,8 @@ engine::SceneObject* TransportRespawnScript::OrderToCreateTransport(int32_t inde
   }
   using engine::SendMessageOptions;
   vehicle->SendMessage("SetRespawnNum", engine::Value(index), SendMessageOptions::RequireReceiver);
-  vehicle->SendMessage("SetHealthMultiplier", engine::Value(healthMultiplier), SendMessageOptions::DontRequireReceiver);
-  vehicle->SendMessage("SetDamageMultiplier", engine::Value(damageMultiplier), SendMessageOptions::DontRequireReceiver);
+  vehicle->SendMessage("SetHealthMultiplier", engine::Value(healthMultiplier), SendMessageOptions::RequireReceiver);
+  vehicle->SendMessage("SetDamageMultiplier", engine::Value(damageMultiplier), SendMessageOptions::RequireReceiver);
   return vehicle;
 }
 

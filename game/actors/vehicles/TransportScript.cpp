@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/app/Localize.h"
@@ -18,7 +21,8 @@
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerScript.h"
 
-ENGINE_MESSAGES_TABLE(vexel::TransportScript, ApplyDamage, SetRespawnNum)
+ENGINE_MESSAGES_TABLE(vexel::TransportScript, ApplyDamage, SetRespawnNum, SetHealthMultiplier, SetDamageMultiplier,
+                      ApplyFlash)
 
 namespace vexel {
 
@@ -112,6 +116,10 @@ void TransportScript::Update() {
   if (seat >= 0) TransportDrive(seat);
   TransportUpdate(seat);
   if (!isDead) SeatKeys(seat);
+  if (engine::Time::time() > nextNetSend_) {
+    nextNetSend_ = engine::Time::time() + 0.25f;
+    TransportNetSend();
+  }
   if (engine::Time::time() > nextClear_) {
     nextClear_ = engine::Time::time() + 5;
     ClearEmptyDrivers();
@@ -158,7 +166,52 @@ void TransportScript::ClearEmptyDrivers() {
     if (driversId[s] != 0 && !driversGO[s]) driversId[s] = 0;
 }
 
+void TransportScript::TransportNetSend() {
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  const int32_t me = bcs != nullptr ? bcs->playerOnlineId() : -1;
+  const bool mine = IsMine();
+  for (size_t s = 0; s < driversId.size(); ++s)
+    if (driversId[s] == me || (mine && driversId[s] == 0)) NetSender(static_cast<int32_t>(s));
+}
+
+void TransportScript::ApplyFlash(const Value& pos) {
+  for (int32_t id : driversId)
+    if (PlayerScript* c = CharacterById(id))
+      c->gameObject().SendMessage("ApplyFlash", pos, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void TransportScript::EngineSound(bool on) {
+  auto* sound = GetComponent<engine::AudioSource>();
+  if (sound == nullptr) return;
+  if (on && !sound->isPlaying()) sound->Play();
+  if (!on) sound->Stop();
+}
+
 // ------------------------------------------------------------------ senders
+
+bool TransportScript::InRoom() { return DizuvoNetwork::room() != nullptr; }
+
+bool TransportScript::IsMine() {
+  // Outside a room this client is the only one to move it.
+  PhotonView* view = photonView();
+  return !InRoom() || view == nullptr || view->isMine();
+}
+
+bool TransportScript::Follows(int32_t seat) {
+  if (seat == 0) return false;
+  return !(driversId.empty() || driversId[0] == 0) || !IsMine();
+}
+
+bool TransportScript::FromController(const PhotonMessageInfo& info) const {
+  if (info.local) return true;
+  if (!driversId.empty() && driversId[0] != 0) return Drives(info, driversId[0]);
+  return FromOwner(info);
+}
+
+void TransportScript::SendToOthers(const std::string& name, const ValueArray& args) {
+  PhotonView* view = photonView();
+  if (InRoom() && view != nullptr) view->RPC(name, PhotonTargets::Others, args);
+}
 
 void TransportScript::Send(const std::string& name, bool toMaster, const ValueArray& args) {
   PhotonView* view = photonView();
@@ -243,6 +296,7 @@ void TransportScript::_GetInTransport(int32_t playerId, int32_t place, const Pho
   } else if (driversId[static_cast<size_t>(place)] == playerId && !driversGO[static_cast<size_t>(place)]) {
     driversId[static_cast<size_t>(place)] = 0;  // the master's hold for a player not found
   }
+  if (driversId[0] != 0) EngineSound(true);
 }
 
 void TransportScript::_TryChangePlace(int32_t oldPlace, int32_t newPlace, const PhotonMessageInfo& info) {
@@ -263,13 +317,14 @@ void TransportScript::_ChangePlace(int32_t oldPlace, int32_t newPlace, int32_t p
   Init();
   if (!FromMaster(info)) return Refuse("_ChangePlace", info, "not from the master");
   if (!Seat(oldPlace) || !Seat(newPlace)) return Refuse("_ChangePlace", info, "no such seat");
-  PlayerScript* c = CharacterById(playerId);
-  if (c == nullptr) return;
-  driversGO[static_cast<size_t>(newPlace)] = &c->gameObject();
-  driversId[static_cast<size_t>(newPlace)] = playerId;
-  driversGO[static_cast<size_t>(oldPlace)] = {};
-  driversId[static_cast<size_t>(oldPlace)] = 0;
-  c->DriveTransport(transportId_, newPlace);
+  if (PlayerScript* c = CharacterById(playerId)) {
+    driversGO[static_cast<size_t>(newPlace)] = &c->gameObject();
+    driversId[static_cast<size_t>(newPlace)] = playerId;
+    driversGO[static_cast<size_t>(oldPlace)] = {};
+    driversId[static_cast<size_t>(oldPlace)] = 0;
+    c->DriveTransport(transportId_, newPlace);
+  }
+  if (driversId[0] != 0) EngineSound(true);
 }
 
 void TransportScript::_SendNoPlaceToDrive(int32_t playerId, const PhotonMessageInfo& info) {
@@ -288,6 +343,7 @@ void TransportScript::_ExitDrive(int32_t playerId, const PhotonMessageInfo& info
     driversGO[s] = {};
     if (PlayerScript* c = CharacterById(playerId))
       c->ExitTransport(s < driverExitVector.size() ? driverExitVector[s] : engine::Vector3::zero);
+    if (s == 0) EngineSound(false);
     return;
   }
 }
@@ -362,6 +418,10 @@ void TransportScript::_Die(int32_t idKiller, int32_t myPoints, const PhotonMessa
   Init();
   if (isDead) return;
   isDead = true;
+  if (ragDoll) {
+    _ragDoll = engine::Instantiate(*ragDoll, transform().position(), transform().rotation());
+    if (_ragDoll) CopyTransformsRecurse(transform(), _ragDoll->transform());
+  }
   BattleControllerScript* bcs = Vexel::BCS.get();
   if (bcs != nullptr && idKiller == bcs->playerOnlineId()) {
     engine::Log::Info("+" + std::to_string(myPoints));
@@ -370,6 +430,18 @@ void TransportScript::_Die(int32_t idKiller, int32_t myPoints, const PhotonMessa
   ExitAll();
   if (PhotonView* view = photonView(); view != nullptr && view->isMine()) StartRoutine(DestroyLater());
   for (engine::Transform* child : transform().children()) child->gameObject().SetActive(false);
+}
+
+void TransportScript::CopyTransformsRecurse(const engine::Transform& src, engine::Transform& dst) {
+  dst.set_position(src.position());
+  dst.set_rotation(src.rotation());
+  if (auto* body = dst.gameObject().GetComponent<engine::Rigidbody>()) body->Sleep();
+  for (engine::Transform* child : dst.children())
+    for (engine::Transform* from : src.children())
+      if (from->gameObject().name() == child->gameObject().name()) {
+        CopyTransformsRecurse(*from, *child);
+        break;
+      }
 }
 
 engine::Routine TransportScript::DestroyLater() {

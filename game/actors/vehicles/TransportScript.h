@@ -4,6 +4,7 @@
 // view's owner, damage passed on to the occupants, the destruction, and the
 // seat table for clients that see the vehicle later.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -16,6 +17,7 @@
 
 namespace engine {
 class SceneObject;
+class Template;
 class Transform;
 }  // namespace engine
 
@@ -38,7 +40,26 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   float defenceRate = 3;
   int32_t initMaxHealth = 100;
   int32_t pointsForKillMe = 30;
+  std::shared_ptr<engine::Template> ragDoll;  // the wreck shown on destruction; none: no wreck
   bool initialized = false, isDead = false;
+  engine::Ref<engine::SceneObject> _ragDoll;
+
+  // The template's settings, as a pack gives them.
+  template <class F>
+  void Fields(F& f) {
+    f("transportType", transportType);
+    f("transportOwner", transportOwner);
+    f("transportHealth", transportHealth);
+    f("maxDrivers", maxDrivers);
+    f("driverTransform", driverTransform);
+    f("driverExitVector", driverExitVector);
+    ReadFlags(f, "driverCanUseOwnWeapon", canUseOwnWeapon);
+    ReadFlags(f, "driverIsHidden", hidesDriver);
+    f("defenceRate", defenceRate);
+    f("initMaxHealth", initMaxHealth);
+    f("pointsForKillMe", pointsForKillMe);
+    f("ragDoll", ragDoll);
+  }
 
   int32_t health();
   void set_health(int32_t value);
@@ -66,10 +87,20 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   // Also reached by the call by name "ApplyDamage".
   void ApplyDamage(const DamageMessage& dm);
   void Die(int32_t idKiller, int32_t myPoints);
-  // From the spawn point that made it, by name.
+  // From the spawn point that made it, by name; the multipliers change nothing.
   void SetRespawnNum(const engine::Value& id);
+  void SetHealthMultiplier(const engine::Value&) {}
+  void SetDamageMultiplier(const engine::Value&) {}
+  // dst takes src's world pose (a body on it is put to sleep), and so on for
+  // each child of dst with a child of the same name under src.
+  static void CopyTransformsRecurse(const engine::Transform& src, engine::Transform& dst);
   void ExitAll();
   void ClearEmptyDrivers();
+  // For each seat this client speaks for (its local player's, or a free one
+  // on the view's owner), the state message of that seat.
+  void TransportNetSend();
+  // From a detonating flash grenade, by name: passed on to every occupant.
+  void ApplyFlash(const engine::Value& pos);
   // The local player's seat, or -1.
   int32_t LocalSeat() const;
   // How near the local player must stand for the use key to ask for a seat.
@@ -93,15 +124,38 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   virtual void TransportInit() {}
   virtual void TransportDrive(int32_t /*seat*/) {}
   virtual void TransportUpdate(int32_t /*seat*/) {}
+  virtual void NetSender(int32_t /*seat*/) {}
 
- private:
+  // A list of flags of a pack's template.
+  template <class F>
+  static void ReadFlags(F& f, const char* name, std::vector<bool>& out) {
+    const auto node = f.Find(name);
+    if (!node || !node.IsArray()) return;
+    out.clear();
+    for (size_t i = 0; i < node.Size(); ++i) out.push_back(node[i].IsBool() && node[i].Bool());
+  }
+
+  static bool InRoom();
+  // The view's owner; true without a view or outside a room (a vehicle of this client alone).
+  bool IsMine();
+  // This client follows the received state: its player is not the driver,
+  // and while the driver's seat is free it does not own the view either.
+  bool Follows(int32_t seat);
+  // The client that speaks for the vehicle's state: the driver's, or the
+  // owner's while the driver's seat is free.
+  bool FromController(const PhotonMessageInfo& info) const;
+  bool Drives(const PhotonMessageInfo& info, int32_t playerId) const;
+  bool FromOwner(const PhotonMessageInfo& info) const;
+  void Refuse(const std::string& name, const PhotonMessageInfo& info, const std::string& why) const;
+  // Inside a room only: the message to every other client.
+  void SendToOthers(const std::string& name, const engine::ValueArray& args);
   // Runs the handler here outside a room, else sends it on the view.
   void Send(const std::string& name, bool toMaster, const engine::ValueArray& args);
+
+ private:
   bool Seat(int32_t place) const { return place >= 0 && place < maxDrivers && static_cast<size_t>(place) < driversId.size(); }
   bool FromMaster(const PhotonMessageInfo& info) const;
-  bool FromOwner(const PhotonMessageInfo& info) const;
-  bool Drives(const PhotonMessageInfo& info, int32_t playerId) const;
-  void Refuse(const std::string& name, const PhotonMessageInfo& info, const std::string& why) const;
+  void EngineSound(bool on);
   engine::Routine DestroyLater();
   void SeatKeys(int32_t seat);
 

@@ -10,6 +10,9 @@
 #include "game/actors/vehicles/TransportRespawnScript.h"
 #include "game/actors/vehicles/TransportScript.h"
 #include "game/actors/vehicles/VehicleLinks.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/Vexel.h"
+#include "engine/core/Template.h"
 #include "game/battle/BattleTransports.h"
 #include "game/battle/modes/testing/TeamRoom.h"
 #include "game/net/PhotonView.h"
@@ -43,7 +46,14 @@ void VehicleMap(ModeClient& c) {
   vehicle.maxDrivers = 2;
   vehicle.initMaxHealth = 50;
   vehicle.driverExitVector = {{2, 0, 0}, {-2, 0, 0}};
-  c.world.Spawn("body", &car.transform());
+  auto& body = c.world.Spawn("body", &car.transform());
+  body.transform().set_localPosition({0, 1, 0.5f});
+  body.transform().set_localEulerAngles({0, 30, 0});
+  // The wreck's parts take the poses of the parts of the same name.
+  vehicle.ragDoll = engine::Templates::Register("tests/VehicleWreck", [](engine::SceneObject& root) {
+    engine::SceneObject::Create("body", &root.transform());
+    engine::SceneObject::Create("wheel", &root.transform());
+  });
 }
 
 class VehicleRoom : public testing::TeamRoom<GameTypeControllerBase> {
@@ -143,6 +153,12 @@ TEST_F(VehicleRoom, TheOwnerKeepsHealthOccupantsTakeAThirdTheDestroyerIsCredited
     EXPECT_TRUE(Car(i).isDead) << i;
     EXPECT_EQ(Car(i).driversId, (std::vector<int32_t>{0, 0})) << "thrown out on " << i;
     EXPECT_EQ(clients[i]->bcs->bonusCounters.Get(BonusVariableType::transportKilled), i == 1 ? 1 : 0) << i;
+    ASSERT_TRUE(Car(i)._ragDoll) << "a wreck on " << i;
+    const engine::Transform& part = *Car(i).transform().Find("body");
+    const engine::Transform& wreckPart = *Car(i)._ragDoll->transform().Find("body");
+    EXPECT_EQ(wreckPart.position(), part.position()) << i;
+    EXPECT_TRUE(wreckPart.rotation() == part.rotation()) << i;
+    EXPECT_FALSE(part.gameObject().activeSelf()) << "the vehicle's parts go on " << i;
   }
   // Hits on the wreck do nothing.
   Hit(1, 1, 10);
@@ -168,6 +184,24 @@ TEST_F(VehicleRoom, TheUseKeyAsksForASeatNumberKeysForAnotherOne) {
   // Key 2 moves him to seat 1 everywhere.
   Tap(0, engine::KeyCode::Alpha2);
   ExpectSeats({0, Id(0)}, "moved by key 2");
+}
+
+TEST_F(VehicleRoom, AClientThatSeesTheVehicleLateGetsTheSeatTableFromTheOwner) {
+  Use(1);
+  Car(1).TryToDrive(Id(1));
+  Run(0.2f);
+  ASSERT_EQ(Car(0).driversId, (std::vector<int32_t>{Id(1), 0}));
+  // Client 1's copy as if it had just appeared: it asks, the owner answers.
+  Use(1);
+  Car(1).driversId = {0, 0};
+  Car(1).driversGO = {{}, {}};
+  Car(1).SendMeParams();
+  Run(0.2f);
+  EXPECT_EQ(Car(1).driversId, (std::vector<int32_t>{Id(1), 0}));
+  EXPECT_TRUE(Car(1).driversGO[0]);
+  // An answer with another number of seats is dropped.
+  Forge(0, "_HereAreMyParams", {Value(0), Value(0), Value(0.0f), Value(engine::IntArray{Id(0)})});
+  EXPECT_EQ(Car(1).driversId, (std::vector<int32_t>{Id(1), 0}));
 }
 
 TEST_F(VehicleRoom, ADestructionOnlyFromTheOwner) {
@@ -247,6 +281,89 @@ TEST_F(RespawnCheck, AServedPointIsNeverAskedForAGoneOneAfterItsDelaySinceTheDea
   engine::Object::Destroy(engine::SceneObject::FindWithTag("Transport"));
   EXPECT_EQ(Ticks(9), 0) << "within ten seconds of the death";
   EXPECT_EQ(Ticks(3), 1) << "once ten seconds have passed (ticks come every 2 s)";
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+// Two clients, a map with one vehicle spawn point (10 s) and a vehicle
+// template every client may be sent; the master's check makes the vehicle.
+class SpawnedVehicles : public testing::TeamRoom<GameTypeControllerBase> {
+ protected:
+  static constexpr const char* kTemplate = "SpawnTestCar";
+  static void SpawnMap(ModeClient& c) {
+    DizuvoNetwork::S().networkedTemplates.insert(kTemplate);
+    engine::Templates::Register(kTemplate, [](engine::SceneObject& root) {
+      root.set_tag("Transport");
+      auto& view = root.AddComponent<PhotonView>();
+      auto& vehicle = root.AddComponent<TransportScript>();
+      vehicle.initMaxHealth = 10;
+      view.ObservedComponents.emplace_back(&vehicle);
+      engine::SceneObject::Create("body", &root.transform());
+    });
+    c.world.Spawn("holder").AddComponent<WorldHolderScript>();
+    auto& point = c.world.Spawn("vehicle spawn");
+    point.transform().set_position({0, 1, 30});
+    point.AddComponent<TransportRespawnScript>().respawnTime = 0;
+    auto& assets = c.world.Spawn("Assets3").AddComponent<AssetsScript3>();
+    AssetsScript3::TransportDesc car;
+    car.Name = "Car";
+    car.go = GORef(kTemplate, "spawn-test-car");
+    assets.transportPrefabs = {car};
+  }
+  void SetUp() override {
+    InstallVehicles();
+    Start(2, GameType::shooter, SpawnMap);
+  }
+  void TearDown() override {
+    BattleTransports::current = nullptr;
+    TeamRoom::TearDown();
+  }
+  void Ticks(float seconds) {
+    for (int f = 0; f < static_cast<int>(seconds / 0.1f); ++f) {
+      Run(0.1f);
+      Use(0);
+      modes[0]->TransportRespawnTick();
+    }
+  }
+  std::vector<TransportScript*> Vehicles(size_t client) {
+    Use(client);
+    std::vector<TransportScript*> out;
+    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Transport"))
+      if (auto* v = o->GetComponent<TransportScript>(); v != nullptr && !v->isDead) out.push_back(v);
+    return out;
+  }
+};
+
+TEST_F(SpawnedVehicles, TheMasterMakesTheNumberedVehicleAndAnotherOnlyAfterTheDelaySinceItsLoss) {
+  Ticks(12);
+  for (size_t i = 0; i < clients.size(); ++i) {
+    ASSERT_EQ(Vehicles(i).size(), 1u) << "one vehicle on client " << i;
+    EXPECT_EQ(Vehicles(i)[0]->transportId(), 0) << "numbered by its point, on client " << i;
+    EXPECT_EQ(Vehicles(i)[0]->transform().position(), Vector3(0, 1, 30));
+  }
+  Ticks(12);
+  EXPECT_EQ(Vehicles(0).size(), 1u) << "never a second one while it exists";
+
+  // Destroyed by player 1: the owner removes it 2 s later; 10 s after the loss a new one comes.
+  Use(1);
+  DamageMessage dm;
+  dm.damage = 10;
+  dm.id_killer = characters[1][1]->onlineId;
+  Vehicles(1)[0]->ApplyDamage(dm);
+  Ticks(3);
+  EXPECT_TRUE(Vehicles(0).empty());
+  EXPECT_TRUE(Vehicles(1).empty());
+  Ticks(5);
+  EXPECT_TRUE(Vehicles(0).empty()) << "within the delay since the loss";
+  Ticks(4);
+  for (size_t i = 0; i < clients.size(); ++i) {
+    ASSERT_EQ(Vehicles(i).size(), 1u) << i;
+    EXPECT_EQ(Vehicles(i)[0]->transportId(), 0) << i;
+  }
 }
 
 }  // namespace

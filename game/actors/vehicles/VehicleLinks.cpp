@@ -1,12 +1,19 @@
 #include "game/actors/vehicles/VehicleLinks.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/actors/vehicles/AntiRollScript.h"
+#include "game/actors/vehicles/SimpleCarScript.h"
+#include "game/actors/vehicles/SimpleTurelScript.h"
 #include "game/actors/vehicles/TransportRespawnScript.h"
 #include "game/actors/vehicles/TransportScript.h"
+#include "game/app/PackPrefab.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleTransports.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
+#include "game/world/MapScenes.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -51,11 +58,30 @@ class MapTransports final : public BattleTransports {
   }
 };
 
+// A vehicle of a pack's template speaks through its object's view.
+template <class V>
+void RegisterVehicle(const char* name) {
+  PackPrefab::Register(name, [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
+    PhotonView* view = o.GetComponent<PhotonView>();
+    if (view == nullptr) view = &o.AddComponent<PhotonView>();
+    V& vehicle = o.AddComponent<V>();
+    view->ObservedComponents.emplace_back(&vehicle);
+    PackFieldReader reader(fields, build, o.name());
+    vehicle.Fields(reader);
+  });
+}
+
 }  // namespace
 
 void InstallVehicles() {
   static MapTransports transports;
   BattleTransports::current = &transports;
+  RegisterVehicle<SimpleCarScript>("SimpleCarScript");
+  RegisterVehicle<SimpleTurelScript>("SimpleTurelScript");
+  PackPrefab::RegisterType<AntiRollScript>("AntiRollScript");
+  MapSceneHooks().vehicleSpawnPoint = [](engine::SceneObject& object, uint16_t respawnChoice) {
+    object.AddComponent<TransportRespawnScript>().respawnTime = respawnChoice;
+  };
 }
 
 }  // namespace vexel
