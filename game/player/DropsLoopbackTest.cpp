@@ -168,6 +168,7 @@ TEST_F(Drops, TwoPlayersTouchOneDropAndOnlyTheFirstRelayedPickerGetsItWithTheDro
 TEST_F(Drops, TheLimitTheCharactersAgeAndADepartedDropperEndDrops) {
   a->mode.dropLimit = 3;
   Arm(*a, *alice);
+  PumpFor(1000);  // the characters' own instantiations leave the room's rate window
   std::vector<int32_t> ids;
   for (int i = 0; i < 4; ++i) {
     a->MakeCurrent();
