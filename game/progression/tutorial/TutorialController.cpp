@@ -35,7 +35,7 @@ void SetActive(const engine::Ref<engine::SceneObject>& o, bool active) {
   if (o) o->SetActive(active);
 }
 
-engine::SceneObject* Part(engine::SceneObject& o, const char* name) {
+engine::SceneObject* NewChild(engine::SceneObject& o, const char* name) {
   return &engine::SceneObject::Create(name, &o.transform());
 }
 
@@ -49,12 +49,12 @@ TutorialCalls* TutorialCalls::Current() { return TutorialController::instance.ge
 
 UITutorial& UITutorial::Build(engine::SceneObject& o) {
   auto& ui = o.AddComponent<UITutorial>();
-  ui.handL = Part(o, "handL");
-  ui.handR = Part(o, "handR");
-  ui.startImage = Part(o, "startImage");
-  ui.fireZonImage = Part(o, "fireZonImage");
-  ui.black = &Part(o, "black")->AddComponent<engine::ui::Sprite>();
-  ui.label = &Part(o, "label")->AddComponent<engine::ui::Label>();
+  ui.handL = NewChild(o, "handL");
+  ui.handR = NewChild(o, "handR");
+  ui.startImage = NewChild(o, "startImage");
+  ui.fireZonImage = NewChild(o, "fireZonImage");
+  ui.black = &NewChild(o, "black")->AddComponent<engine::ui::Sprite>();
+  ui.label = &NewChild(o, "label")->AddComponent<engine::ui::Label>();
   return ui;
 }
 
