@@ -132,6 +132,13 @@ TEST_F(LootPoints, TheMastersContentShowsOnEveryClient) {
 
 TEST_F(LootPoints, OnePickupWinsWhenBothTryAtOnce) {
   Fill(3, 13);
+  {
+    engine::LogCapture log;
+    a->MakeCurrent();
+    pa->Pickup(a->world.Spawn("bare").AddComponent<Pawn>());  // a pawn no character goes with
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no map character"));
+    EXPECT_TRUE(pa->canPickup(*playerA.pawn)) << "the point keeps its content";
+  }
   a->MakeCurrent();
   pa->Pickup(*playerA.pawn);
   b->MakeCurrent();
