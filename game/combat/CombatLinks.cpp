@@ -13,6 +13,7 @@
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/ItemProxy.h"
 #include "game/combat/JetPackScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/Mines.h"
@@ -67,6 +68,7 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<MagicHealth>("MagicHealth");
   PackPrefab::RegisterType<MagicBullets>("MagicBullets");
   PackPrefab::RegisterType<JetPackScript>("JetPackScript");
+  PackPrefab::RegisterType<ItemProxy>("ItemProxy");  // the supply car's slots
   PackPrefab::RegisterType<MagicThis>("MagicThis");
   PackPrefab::RegisterType<MagicGrenade>("MagicGrenade");
   PawnLinks& pawn = Pawn::links();

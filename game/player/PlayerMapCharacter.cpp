@@ -35,6 +35,10 @@ void PlayerMapCharacter::GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, i
                            switchToNewWeapon);
 }
 
+void PlayerMapCharacter::GiveHealth(int32_t group, int32_t amount) { character().GiveHealth(group, amount); }
+
+void PlayerMapCharacter::RestoreBullets(const std::array<int32_t, 4>& amounts) { character().RestoreBullets(amounts); }
+
 void PlayerMapCharacter::SurvivalRespawn(engine::Transform& place) {
   character().SurvivalRespawn(place.position(), place.eulerAngles().y);
 }

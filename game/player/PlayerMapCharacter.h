@@ -22,6 +22,8 @@ class PlayerMapCharacter : public MapCharacter {
   void ApplyDamage(const DamageMessage& damage) override;
   void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon, bool isWeaponLocal,
                     bool switchToNewWeapon) override;
+  void GiveHealth(int32_t group, int32_t amount) override;
+  void RestoreBullets(const std::array<int32_t, 4>& amounts) override;
   void SurvivalRespawn(engine::Transform& place) override;
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 // What the map's objects use of a character (the player character implements
 // it; tests use a fake). Found on the character's objects by component.
+#include <array>
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
@@ -33,6 +34,10 @@ class MapCharacter : public engine::Behaviour {
   virtual void ApplyDamage(const DamageMessage& damage) = 0;
   virtual void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon,
                             bool isWeaponLocal, bool switchToNewWeapon) = 0;
+  // Health (group 10) or armour (11) up to the most.
+  virtual void GiveHealth(int32_t group, int32_t amount) = 0;
+  // Rounds back per weapon slot: at most each weapon's pick-up amount, up to its most.
+  virtual void RestoreBullets(const std::array<int32_t, 4>& amounts) = 0;
   // Asks this dead character's owner to bring it back at `place`.
   virtual void SurvivalRespawn(engine::Transform& place) = 0;
 

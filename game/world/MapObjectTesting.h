@@ -3,6 +3,7 @@
 // container, a profile, a battle controller whose hub applies area commands
 // and door changes on this client as the networking hub does, and a character
 // that records what the map does to it.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,10 @@ class FakeCharacter : public MapCharacter {
   void GetNewWeapon(int32_t w, int32_t b, int32_t c, bool drop, bool local, bool sw) override {
     newWeapons.push_back({w, b, c, drop, local, sw});
   }
+  std::vector<std::pair<int32_t, int32_t>> healths;  // group, amount
+  std::vector<std::array<int32_t, 4>> restores;
+  void GiveHealth(int32_t group, int32_t amount) override { healths.emplace_back(group, amount); }
+  void RestoreBullets(const std::array<int32_t, 4>& a) override { restores.push_back(a); }
   std::vector<engine::Vector3> respawns;
   void SurvivalRespawn(engine::Transform& place) override { respawns.push_back(place.position()); }
 };

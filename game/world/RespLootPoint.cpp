@@ -11,9 +11,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/app/GameUtils.h"
+#include "game/app/pawn/Pawn.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonPlayer.h"
 #include "game/net/PhotonStream.h"
+#include "game/world/MapCharacter.h"
 
 namespace vexel {
 
@@ -120,9 +122,9 @@ bool RespLootPoint::Holds() const {
   return type != -1 && type != kEmptyOnWire;
 }
 
-bool RespLootPoint::canPickup(const LootPicker&) const { return Holds() && !_picker; }
+bool RespLootPoint::canPickup(Pawn&) { return Holds() && !_picker; }
 
-void RespLootPoint::Give(LootPicker& player) const {
+void RespLootPoint::Give(MapCharacter& player) const {
   const auto type = static_cast<int32_t>(_fi.Type);
   if (type == kItemType && _fi.Num == kHealthPack) {
     player.GiveHealth(10, 100);
@@ -134,16 +136,21 @@ void RespLootPoint::Give(LootPicker& player) const {
   }
 }
 
-void RespLootPoint::Pickup(LootPicker& player) {
+void RespLootPoint::Pickup(Pawn& player) {
   if (!canPickup(player)) return;
+  auto* character = player.gameObject().GetComponent<MapCharacter>();
+  if (character == nullptr) {
+    engine::Log::Error("RespLootPoint: " + player.gameObject().name() + " has no map character to take the loot");
+    return;
+  }
   PhotonView* view = photonView();
   if (!DizuvoNetwork::room() || !view) {
-    Give(player);
+    Give(*character);
     Empty();
     return;
   }
   // The content is given when the room's first "_Pickup" turns out to be ours.
-  _picker = &player;
+  _picker = character;
   view->RPC("_Pickup", PhotonTargets::AllViaServer);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A networked loot point of a map: holds one item or weapon for the players
 // to pick up. The master's survival mode fills it; the other clients follow
-// through the point's scene view. A pickup is decided once for the room: the
-// picker asks through the server, and the first "_Pickup" every client gets
-// empties the point; only its sender's player receives the content.
+// through the point's scene view. A character touching its model finds it as
+// a world pickup. A pickup is decided once for the room: the picker asks
+// through the server, and the first "_Pickup" every client gets empties the
+// point; only its sender's character receives the content.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -11,9 +12,9 @@
 #include <vector>
 
 #include "game/data/FastInventar.h"
-#include "game/net/NetComponent.h"
 #include "game/net/PhotonView.h"
 #include "game/net/RpcMethods.h"
+#include "game/world/WorldPickup.h"
 
 namespace engine {
 class Material;
@@ -22,14 +23,7 @@ class Template;
 
 namespace vexel {
 
-// What a loot point gives to (the player character implements it).
-class LootPicker : public engine::Behaviour {
- public:
-  virtual void GiveHealth(int32_t group, int32_t amount) = 0;
-  virtual void RestoreBullets(const std::array<int32_t, 4>& amounts) = 0;
-  virtual void GetNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips, bool dropCurrentWeapon,
-                            bool isWeaponLocal, bool switchToNewWeapon) = 0;
-};
+class MapCharacter;
 
 // The catalogue's side of loot: counts, models and pickup amounts. The
 // resource manager and the inventory install it; unset parts count as empty.
@@ -43,7 +37,7 @@ struct RespLootLinks {
   std::function<std::shared_ptr<engine::Material>()> outlineMaterial;
 };
 
-class RespLootPoint : public Photon::NetComponent, public IRpcReceiver, public IPunObservable {
+class RespLootPoint : public WorldPickup, public IRpcReceiver, public IPunObservable {
  public:
   static constexpr int32_t kItemType = 3, kWeaponType = 4, kEmptyOnWire = 255;
   static constexpr int32_t kHealthPack = 13;
@@ -64,8 +58,9 @@ class RespLootPoint : public Photon::NetComponent, public IRpcReceiver, public I
   void DropWeapon(int32_t weapon);
   void ChangeMaterial();
 
-  bool canPickup(const LootPicker& player) const;
-  void Pickup(LootPicker& player);
+  // The content goes to the map character on the picker's object.
+  bool canPickup(Pawn& player) override;
+  void Pickup(Pawn& player) override;
   void _Pickup(const PhotonMessageInfo& info);
 
   void OnPhotonSerializeView(PhotonStream& stream, const PhotonMessageInfo& info) override;
@@ -76,13 +71,13 @@ class RespLootPoint : public Photon::NetComponent, public IRpcReceiver, public I
  private:
   static engine::SceneObject* Place(engine::Transform& parent, const std::shared_ptr<engine::Template>& model);
   bool Holds() const;
-  void Give(LootPicker& player) const;
+  void Give(MapCharacter& player) const;
   void Empty();
 
   static std::vector<RespLootPoint*> _loots;
   FastInventar _fi = FastInventar::NONE;
   engine::Ref<engine::SceneObject> _lootGO;
-  engine::Ref<LootPicker> _picker;  // this client's player, while its request travels
+  engine::Ref<MapCharacter> _picker;  // this client's character, while its request travels
 
   // Any member may report a pickup; the room's order decides which one counts.
   VEXEL_RPCS(RespLootPoint, VEXEL_RPC(RespLootPoint, _Pickup, SenderRule::Member(), {}))

@@ -14,6 +14,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/net/PhotonStream.h"
+#include "game/app/pawn/Pawn.h"
+#include "game/world/LootTesting.h"
+#include "game/world/MapObjectTesting.h"
 #include "game/world/RoomTesting.h"
 
 namespace vexel {
@@ -21,21 +24,19 @@ namespace {
 
 using engine::Value;
 
-class FakePicker : public LootPicker {
- public:
-  std::vector<std::pair<int32_t, int32_t>> health;
-  int restores = 0;
-  std::vector<std::array<int32_t, 3>> weapons;  // id, bullets, clips
-  void GiveHealth(int32_t group, int32_t amount) override { health.emplace_back(group, amount); }
-  void RestoreBullets(const std::array<int32_t, 4>& a) override {
-    EXPECT_EQ(a, (std::array<int32_t, 4>{100, 100, 100, 100}));
-    ++restores;
+// A character as the loot sees it: a pawn with its map character beside it.
+struct FakePicker {
+  Pawn* pawn = nullptr;
+  testing::FakeCharacter* character = nullptr;
+  static FakePicker Spawn(engine::testing::World& world, const char* name) {
+    auto& o = world.Spawn(name);
+    return {&o.AddComponent<Pawn>(), &o.AddComponent<testing::FakeCharacter>()};
   }
-  void GetNewWeapon(int32_t w, int32_t b, int32_t c, bool drop, bool local, bool sw) override {
-    EXPECT_TRUE(drop && !local && sw);
-    weapons.push_back({w, b, c});
+  int gifts() const {
+    for (const auto& w : character->newWeapons) EXPECT_TRUE(w.drop && !w.local && w.switchTo);
+    for (const auto& r : character->restores) EXPECT_EQ(r, (std::array<int32_t, 4>{100, 100, 100, 100}));
+    return static_cast<int>(character->healths.size() + character->newWeapons.size() + character->restores.size());
   }
-  int gifts() const { return static_cast<int>(health.size() + weapons.size()) + restores; }
 };
 
 std::shared_ptr<engine::Template> Model(const char* name, int& built) {
@@ -65,9 +66,9 @@ class LootPoints : public testing::TwoClients {
     TwoClients::SetUp();
     pa = &Spawn(*a);
     pb = &Spawn(*b);
-    playerA = &a->world.Spawn("playerA").AddComponent<FakePicker>();
+    playerA = FakePicker::Spawn(a->world, "playerA");
     b->MakeCurrent();
-    playerB = &b->world.Spawn("playerB").AddComponent<FakePicker>();
+    playerB = FakePicker::Spawn(b->world, "playerB");
   }
   void TearDown() override {
     RespLootPoint::links() = {};
@@ -76,13 +77,7 @@ class LootPoints : public testing::TwoClients {
   }
   static RespLootPoint& Spawn(testing::RoomClient& c) {
     c.MakeCurrent();
-    auto& o = c.world.Spawn("loot");
-    auto& view = o.AddComponent<PhotonView>();
-    view.set_viewID(9);  // a scene view: the master owns it
-    view.synchronization = ViewSynchronization::ReliableDeltaCompressed;
-    auto& point = o.AddComponent<RespLootPoint>();
-    view.ObservedComponents.emplace_back(&point);
-    return point;
+    return testing::SpawnLootPoint(c.world);
   }
   // The master fills its point and the other client receives it.
   void Fill(int32_t type, int32_t number) {
@@ -100,7 +95,7 @@ class LootPoints : public testing::TwoClients {
   int built = 0;
   std::shared_ptr<engine::Material> outline = std::make_shared<engine::Material>("Outline");
   RespLootPoint *pa = nullptr, *pb = nullptr;
-  FakePicker *playerA = nullptr, *playerB = nullptr;
+  FakePicker playerA, playerB;
 };
 
 TEST_F(LootPoints, ScenePointsAreListed) {
@@ -137,37 +132,45 @@ TEST_F(LootPoints, TheMastersContentShowsOnEveryClient) {
 
 TEST_F(LootPoints, OnePickupWinsWhenBothTryAtOnce) {
   Fill(3, 13);
+  {
+    engine::LogCapture log;
+    a->MakeCurrent();
+    pa->Pickup(a->world.Spawn("bare").AddComponent<Pawn>());  // a pawn no character goes with
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no map character"));
+    EXPECT_TRUE(pa->canPickup(*playerA.pawn)) << "the point keeps its content";
+  }
   a->MakeCurrent();
-  pa->Pickup(*playerA);
+  pa->Pickup(*playerA.pawn);
   b->MakeCurrent();
-  pb->Pickup(*playerB);
+  pb->Pickup(*playerB.pawn);
   PumpAll();
-  EXPECT_EQ(playerA->gifts() + playerB->gifts(), 1);
-  EXPECT_EQ(playerA->health, (std::vector<std::pair<int32_t, int32_t>>{{10, 100}}))
+  EXPECT_EQ(playerA.gifts() + playerB.gifts(), 1);
+  EXPECT_EQ(playerA.character->healths, (std::vector<std::pair<int32_t, int32_t>>{{10, 100}}))
       << "the master's request reached the server first";
   for (RespLootPoint* p : {pa, pb}) {
     EXPECT_EQ(p->lootGO(), nullptr);
-    EXPECT_FALSE(p->canPickup(*playerB));
+    EXPECT_FALSE(p->canPickup(*playerB.pawn));
   }
   a->Serialize();
   PumpAll();
   EXPECT_EQ(static_cast<int32_t>(pb->fi().Type), 255);
-  EXPECT_FALSE(pb->canPickup(*playerB));
+  EXPECT_FALSE(pb->canPickup(*playerB.pawn));
 
   Fill(4, 3);  // a weapon, picked by the other client alone
   b->MakeCurrent();
-  pb->Pickup(*playerB);
+  pb->Pickup(*playerB.pawn);
   PumpAll();
-  ASSERT_EQ(playerB->weapons.size(), 1u);
-  EXPECT_EQ(playerB->weapons[0], (std::array<int32_t, 3>{3, 30, -1}));
+  ASSERT_EQ(playerB.character->newWeapons.size(), 1u);
+  const auto& weapon = playerB.character->newWeapons[0];
+  EXPECT_EQ((std::array<int32_t, 3>{weapon.weaponId, weapon.bullets, weapon.clips}), (std::array<int32_t, 3>{3, 30, -1}));
   EXPECT_EQ(pa->lootGO(), nullptr);
 
   Fill(3, 12);
   a->MakeCurrent();
-  pa->Pickup(*playerA);
+  pa->Pickup(*playerA.pawn);
   PumpAll();
-  EXPECT_EQ(playerA->restores, 1);
-  EXPECT_EQ(playerA->health.size(), 1u);
+  EXPECT_EQ(playerA.character->restores.size(), 1u);
+  EXPECT_EQ(playerA.character->healths.size(), 1u);
 }
 
 TEST_F(LootPoints, ContentOutOfRangeIsRefusedBeforeItIndexesTheCatalogue) {
@@ -199,7 +202,7 @@ TEST_F(LootPoints, ALateContentChangeReplacesTheModelItShows) {
   b->world.Step();
   EXPECT_FALSE(first) << "the old model went with its content";
   a->MakeCurrent();
-  pa->Pickup(*playerA);
+  pa->Pickup(*playerA.pawn);
   PumpAll();
   b->MakeCurrent();
   b->world.Step();

@@ -17,6 +17,9 @@
 #include "engine/render/Renderer.h"
 #include "game/net/NetTesting.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/app/pawn/Pawn.h"
+#include "game/world/LootTesting.h"
+#include "game/world/MapObjectTesting.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/Target.h"
 #include "servers/room/TestWorld.h"
@@ -24,12 +27,10 @@
 namespace vexel {
 namespace {
 
-class Picker : public LootPicker {
+// A character as the loot sees it: a pawn with its map character beside it.
+class Picker : public testing::FakeCharacter {
  public:
-  int gifts = 0;
-  void GiveHealth(int32_t, int32_t) override { ++gifts; }
-  void RestoreBullets(const std::array<int32_t, 4>&) override { ++gifts; }
-  void GetNewWeapon(int32_t, int32_t, int32_t, bool, bool, bool) override { ++gifts; }
+  int gifts() const { return static_cast<int>(healths.size() + restores.size() + newWeapons.size()); }
 };
 
 // One player; in the room, the map's scene objects: a loot point (view 9) and a target (view 7).
@@ -40,16 +41,13 @@ struct Player : testing::Client {
   }
   void LoadMap() {
     MakeCurrent();
-    auto& loot = world.Spawn("loot");
-    auto& lootView = loot.AddComponent<PhotonView>();
-    lootView.set_viewID(9);
-    lootView.synchronization = ViewSynchronization::ReliableDeltaCompressed;
-    point = &loot.AddComponent<RespLootPoint>();
-    lootView.ObservedComponents.emplace_back(point);
+    point = &vexel::testing::SpawnLootPoint(world);
     auto& range = world.Spawn("target");
     range.AddComponent<PhotonView>().set_viewID(7);
     target = &range.AddComponent<Target>();
-    picker = &world.Spawn("player").AddComponent<Picker>();
+    auto& player = world.Spawn("player");
+    pawn = &player.AddComponent<Pawn>();
+    picker = &player.AddComponent<Picker>();
   }
   void Frame() {
     MakeCurrent();
@@ -61,6 +59,7 @@ struct Player : testing::Client {
   }
   RespLootPoint* point = nullptr;
   Target* target = nullptr;
+  Pawn* pawn = nullptr;
   Picker* picker = nullptr;
 };
 
@@ -126,17 +125,17 @@ TEST_F(MapObjectsOnTheRoomServer, BothGrabTheLootAtOnceAndOneGetsIt) {
     Fill(3, round == 0 ? 13 : 12);
     EXPECT_EQ(b->point->fi().Num, round == 0 ? 13 : 12);
     a->MakeCurrent();
-    a->point->Pickup(*a->picker);
+    a->point->Pickup(*a->pawn);
     b->MakeCurrent();
-    b->point->Pickup(*b->picker);
-    const int before = a->picker->gifts + b->picker->gifts;
+    b->point->Pickup(*b->pawn);
+    const int before = a->picker->gifts() + b->picker->gifts();
     ASSERT_TRUE(PumpUntil([&] { return !a->point->lootGO() && !b->point->lootGO(); }));
     // The first request the server relayed counts; the other, arriving later, finds the point empty.
-    ASSERT_TRUE(PumpUntil([&] { return a->picker->gifts + b->picker->gifts == before + 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return a->picker->gifts() + b->picker->gifts() == before + 1; }));
     const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     PumpUntil([&] { return std::chrono::steady_clock::now() >= settle; });
-    EXPECT_EQ(a->picker->gifts + b->picker->gifts, before + 1);
-    EXPECT_FALSE(a->point->canPickup(*a->picker) || b->point->canPickup(*b->picker));
+    EXPECT_EQ(a->picker->gifts() + b->picker->gifts(), before + 1);
+    EXPECT_FALSE(a->point->canPickup(*a->pawn) || b->point->canPickup(*b->pawn));
     // The master's next update carries the empty point: 255 on the others.
     a->MakeCurrent();
     a->peer().RunViewUpdatePass();
