@@ -16,6 +16,7 @@
 #include "game/combat/ItemProxy.h"
 #include "game/combat/JetPackScript.h"
 #include "game/combat/MagicItem.h"
+#include "game/combat/RagdollHelper.h"
 #include "game/combat/Mines.h"
 #include "game/combat/PlacedObjects.h"
 #include "game/combat/WeaponWorld.h"
@@ -68,6 +69,7 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<MagicHealth>("MagicHealth");
   PackPrefab::RegisterType<MagicBullets>("MagicBullets");
   PackPrefab::RegisterType<JetPackScript>("JetPackScript");
+  PackPrefab::RegisterType<RagdollHelper>("RagdollHelper");
   PackPrefab::RegisterType<ItemProxy>("ItemProxy");  // the supply car's slots
   PackPrefab::RegisterType<MagicThis>("MagicThis");
   PackPrefab::RegisterType<MagicGrenade>("MagicGrenade");

@@ -16,6 +16,7 @@
 #include "game/combat/CombatBattleView.h"
 #include "game/combat/CombatCharacter.h"
 #include "game/combat/CombatHud.h"
+#include "game/combat/RagdollHelper.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
@@ -218,7 +219,7 @@ void KillDummy::ApplyDamage(const DamageMessage& dm) {
 
 void KillDummy::Die(bool) {
   dead = true;
-  ragdolled = true;
+  if (RagdollHelper* body = GetComponent<RagdollHelper>()) body->set_ragdolled(true);
   Invoke("GetUp", 10);
 }
 
@@ -226,7 +227,7 @@ void KillDummy::GetUp() {
   dead = false;
   health = maxHealth;
   if (head) head->SetActive(true);
-  ragdolled = false;
+  if (RagdollHelper* body = GetComponent<RagdollHelper>()) body->set_ragdolled(false);
 }
 
 void KillDummy::AE_Up() {

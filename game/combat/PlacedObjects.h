@@ -126,7 +126,6 @@ class KillDummy : public Pawn {
   int32_t maxHealth = 100;
   int32_t health = 0;
   engine::Ref<engine::SceneObject> head;
-  bool ragdolled = false;
 
   template <class F>
   void Fields(F& f) {

@@ -8,11 +8,13 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Testing.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/app/Localize.h"
 #include "game/combat/CombatTesting.h"
 #include "game/combat/JetPackScript.h"
 #include "game/combat/PlacedObjects.h"
+#include "game/combat/RagdollHelper.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 
@@ -150,7 +152,12 @@ TEST_F(Objects, TheDummyShowsWhatItTakesFallsAndGetsUpAfterTenSeconds) {
   auto& dummy = Place<KillDummy>();
   auto& headObject = w.client.world.Spawn("head", &dummy.transform());
   dummy.head = engine::Ref<engine::SceneObject>(&headObject);
+  auto& limb = w.client.world.Spawn("limb", &dummy.transform()).AddComponent<engine::Rigidbody>();
+  auto& body = dummy.gameObject().AddComponent<RagdollHelper>();
   w.client.world.Step();
+  EXPECT_TRUE(limb.isKinematic()) << "animated";
+  body.set_ragdolled(false);
+  EXPECT_EQ(body.state, RagdollHelper::RagdollState::animated) << "not fallen: nothing to get up from";
   DamageMessage toHead = Hit(40, 0);
   toHead.tr = engine::Ref<engine::Transform>(&headObject.transform());
   dummy.ApplyDamage(toHead);
@@ -158,9 +165,15 @@ TEST_F(Objects, TheDummyShowsWhatItTakesFallsAndGetsUpAfterTenSeconds) {
   EXPECT_EQ(TextProbe::shown, (std::vector<std::string>{"+60", "+40"}));
   EXPECT_TRUE(dummy.dead);
   EXPECT_TRUE(headObject.activeSelf()) << "the killing hit was not to the head";
+  EXPECT_EQ(body.state, RagdollHelper::RagdollState::ragdolled);
+  EXPECT_FALSE(limb.isKinematic());
   w.client.world.StepSeconds(10.1);
   EXPECT_FALSE(dummy.dead);
   EXPECT_EQ(dummy.health, 100);
+  EXPECT_EQ(body.state, RagdollHelper::RagdollState::blendToAnim);
+  EXPECT_TRUE(limb.isKinematic());
+  w.client.world.StepSeconds(0.6);  // past the blend back to the animation
+  EXPECT_EQ(body.state, RagdollHelper::RagdollState::animated);
   CombatBattleView::current = &w.battle;
 }
 
