@@ -39,6 +39,7 @@
 #include "game/world/BattleWorldView.h"
 
 namespace engine {
+class Template;
 class Texture;
 }
 
@@ -237,6 +238,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::array<engine::Color, 4> teamColor{engine::Color(1, 0, 0, 1), engine::Color(0, 0, 1, 1),
                                          engine::Color(0, 1, 0, 1), engine::Color(1, 1, 0, 1)};
   engine::Color logColor = engine::Color(1, 1, 1, 1);
+  // The floating text the modes, the training dummy and the vehicles show.
+  std::shared_ptr<engine::Template> pointsText;
 
   PlayerInfo& InternPlayerInfo(const PlayerPtr& player);
   void RebuildPlayersTable(bool forced);

@@ -108,6 +108,7 @@ class CombatViewAdapter : public PlayerBattleView {
     if (team >= 0 && static_cast<size_t>(team) < bcs_.teamColor.size()) return bcs_.teamColor[static_cast<size_t>(team)];
     return CombatBattleView::teamColor(team);
   }
+  std::shared_ptr<engine::Template> pointsText() const override { return bcs_.pointsText; }
   float damegeDelay() const override { return bcs_.damegeDelay; }
   float cachedGravity() const override { return bcs_.cachedGravity; }
   int TakeTurnIndex() override { return bcs_.generalTurnIndex++; }

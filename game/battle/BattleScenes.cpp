@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleViewer.h"
+#include "game/player/PointTextScript.h"
 
 namespace vexel {
 
@@ -18,6 +19,7 @@ void RegisterBattleScene() {
     auto& controller = engine::SceneObject::Create("BattleController").AddComponent<BattleControllerScript>();
     controller.battleCamera_ = &camera.transform();
     controller.battleVirtualCamera = &overview;
+    controller.pointsText = PointTextScript::FloatingText();
     // The controller takes the root's HUD and keeps it hidden until the match shows it.
     controller.hud = hud;
     if (hud != nullptr) hud->SetVisible(false);

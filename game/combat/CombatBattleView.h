@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -14,6 +15,7 @@
 namespace engine {
 class Camera;
 class Template;
+class Value;
 }
 
 namespace vexel {
@@ -55,7 +57,7 @@ class CombatBattleView {
   // The colour of a team (teamColor); white for one without.
   virtual engine::Color teamColor(int /*team*/) const { return engine::Color::white; }
 
-  // The floating points text shown over a struck training dummy (pointsText); null when none.
+  // The battle's floating text (pointsText); null when none.
   virtual std::shared_ptr<engine::Template> pointsText() const { return nullptr; }
   // Seconds after which a copy without state records counts as gone (updatePlayerTimeout).
   virtual float updatePlayerTimeout() const { return 4.0f; }
@@ -64,6 +66,12 @@ class CombatBattleView {
 
   // The local character's online id, -1 without one.
   int32_t playerOnlineId() const;
+
+  // Shows the battle's floating text two units above `position` and sends it
+  // "SetText" with `message`; nothing without a battle or its text.
+  static void ShowPointsText(const engine::Vector3& position, const engine::Value& message);
+  // The list the floating text is sent: colour channels, size, two floats, the text.
+  static engine::Value PointsTextList(const engine::Color& color, int32_t size, const std::string& text);
 
   static inline CombatBattleView* current = nullptr;
 };

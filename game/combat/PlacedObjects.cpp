@@ -190,17 +190,8 @@ void KillDummy::ApplyDamage(const DamageMessage& dm) {
   const bool headHit = dm.tr && headBone != nullptr && dm.tr.get() == headBone;
   const int n = headHit ? static_cast<int>(std::trunc(dm.damage * 1.5f)) : dm.damage;
   health -= n;
-  CombatBattleView* battle = CombatBattleView::current;
-  std::shared_ptr<engine::Template> text = battle != nullptr ? battle->pointsText() : nullptr;
-  if (text) {
-    if (engine::SceneObject* shown =
-            engine::Instantiate(*text, transform().position() + Vector3(0, 2, 0), engine::Quaternion::identity)) {
-      // The colour travels as its four channels.
-      const engine::ValueArray values{Value(engine::FloatArray{1, 1, 1, 1}), Value(int32_t{22}), Value(0.75f), Value(0.5f),
-                                      Value("+" + std::to_string(n))};
-      shown->SendMessage("SetText", Value(values), engine::SendMessageOptions::RequireReceiver);
-    }
-  }
+  CombatBattleView::ShowPointsText(transform().position(),
+                                   CombatBattleView::PointsTextList(engine::Color(1, 1, 1, 1), 22, "+" + std::to_string(n)));
   if (dm.weaponType == DamageMessage::Code(WeaponType::Melee)) {
     Vector3 forward = transform().forward(), dir = dm.damageDir;
     forward.y = 0;

@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/combat/CombatBattleView.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkObject.h"
@@ -424,7 +425,7 @@ void TransportScript::_Die(int32_t idKiller, int32_t myPoints, const PhotonMessa
   }
   BattleControllerScript* bcs = Vexel::BCS.get();
   if (bcs != nullptr && idKiller == bcs->playerOnlineId()) {
-    engine::Log::Info("+" + std::to_string(myPoints));
+    CombatBattleView::ShowPointsText(transform().position(), Value("+" + std::to_string(myPoints)));
     bcs->bonusCounters.Add(BonusVariableType::transportKilled);
   }
   ExitAll();

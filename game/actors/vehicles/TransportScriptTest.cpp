@@ -4,6 +4,9 @@
 // reduced, and the destruction credited to the destroyer's client.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "engine/core/MessagesTable.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -32,6 +35,13 @@ struct DamageProbe : engine::Behaviour {
   std::vector<int16_t> hits;
   void ApplyDamage(const DamageMessage& dm) { hits.push_back(dm.damage); }
   ENGINE_MESSAGES_INLINE(DamageProbe, ApplyDamage)
+};
+
+// The floating texts each client showed, with where they rose.
+struct PointsProbe : engine::Behaviour {
+  static inline std::vector<std::tuple<const BattleControllerScript*, Vector3, std::string>> shown;
+  void SetText(const std::string& text) { shown.emplace_back(Vexel::BCS.get(), transform().position(), text); }
+  ENGINE_MESSAGES_INLINE(PointsProbe, SetText)
 };
 
 // The same room object on every client: a scene view, so the master owns it.
@@ -148,7 +158,16 @@ TEST_F(VehicleRoom, TheOwnerKeepsHealthOccupantsTakeAThirdTheDestroyerIsCredited
   Forge(1, "_ApplyDamage", {Value(int16_t(40)), Value(Id(0)), Value(0), Value(int16_t(0))});
   EXPECT_EQ(Car(0).health(), 40);
 
+  auto text = std::make_shared<engine::Template>("Points", [](engine::SceneObject& root) { root.AddComponent<PointsProbe>(); });
+  for (auto& c : clients) c->bcs->pointsText = text;
+  PointsProbe::shown.clear();
+  const Vector3 wreckAt = Car(1).transform().position();
   Hit(1, 1, 40);
+  // The destroyer's client shows his points over the vehicle.
+  ASSERT_EQ(PointsProbe::shown.size(), 1u);
+  EXPECT_EQ(std::get<0>(PointsProbe::shown[0]), clients[1]->bcs);
+  EXPECT_EQ(std::get<1>(PointsProbe::shown[0]), wreckAt + Vector3(0, 2, 0));
+  EXPECT_EQ(std::get<2>(PointsProbe::shown[0]), "+" + std::to_string(Car(1).pointsForKillMe));
   for (size_t i = 0; i < clients.size(); ++i) {
     EXPECT_TRUE(Car(i).isDead) << i;
     EXPECT_EQ(Car(i).driversId, (std::vector<int32_t>{0, 0})) << "thrown out on " << i;

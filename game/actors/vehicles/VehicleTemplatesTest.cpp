@@ -15,6 +15,7 @@
 #include "engine/core/Testing.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/actors/vehicles/AntiRollScript.h"
 #include "game/actors/vehicles/SimpleCarScript.h"
 #include "game/actors/vehicles/SimpleTurelScript.h"
@@ -60,6 +61,9 @@ TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   auto* holder = holderTemplate->Prototype().GetComponent<AssetsScript3>();
   ASSERT_NE(holder, nullptr);
   ASSERT_EQ(holder->transportPrefabs.size(), 2u);
+  // The pack's capture-the-flag effect comes with them.
+  ASSERT_TRUE(holder->flagCapturedEffect);
+  EXPECT_NE(holder->flagCapturedEffect->Prototype().GetComponent<engine::ParticleSystem>(), nullptr);
   EXPECT_EQ(holder->transportPrefabs[0].name(), "Car") << "every spawn point makes the first";
   EXPECT_EQ(holder->transportPrefabs[1].name(), "Turret");
   ASSERT_EQ(holder->photonObjects.size(), 2u) << "both are made over the network by name";

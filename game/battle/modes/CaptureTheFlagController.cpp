@@ -4,9 +4,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/FlagScript.h"
+#include "game/combat/CombatBattleView.h"
 #include "game/net/NetworkObject.h"
 #include "game/world/MapItemProps.h"
 
@@ -83,6 +85,10 @@ void CaptureTheFlagController::FlagCaptured(int32_t playerId, int32_t team, int3
   }
   bcs->_teamScore[static_cast<size_t>(team)] += 1;
   engine::Log::Info("Flag captured by " + std::to_string(playerId) + " for team " + std::to_string(team));
+  CombatBattleView::ShowPointsText(
+      transform().position(),
+      CombatBattleView::PointsTextList(bcs->teamColor[static_cast<size_t>(team)], 40,
+                                       Localize::At(Localize::teamName, team) + " " + Localize::T("flag_has_been_captured")));
 }
 
 void CaptureTheFlagController::PlayerBecomeDead(PlayerScript& character) {

@@ -4,8 +4,12 @@
 // flag messages every client drops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "game/app/AssetHolders.h"
 #include "game/battle/modes/CaptureTheFlagController.h"
 #include "game/battle/modes/FlagScript.h"
 #include "game/battle/modes/testing/TeamRoom.h"
@@ -215,6 +219,91 @@ TEST_F(FlagRoom, NoTakeOfAnEmptyTeamsFlag) {
   // Red's own flag cannot be taken by himself either.
   Flag(0, 0).OnTriggerEnter(ColliderOf(0));
   EXPECT_EQ(Flag(0, 0).flagState.state, FlagState::onBase);
+}
+
+// What the floating texts and the capture effect showed, client by client.
+struct Shown {
+  const BattleControllerScript* client;
+  Vector3 at;
+  engine::ValueArray values;
+};
+std::vector<Shown> shownTexts, shownEffects;
+
+class TextProbe : public engine::Behaviour {
+ public:
+  void SetText(const engine::ValueArray& values) {
+    shownTexts.push_back({Vexel::BCS.get(), transform().position(), values});
+  }
+  ENGINE_MESSAGES_INLINE(TextProbe, SetText)
+};
+
+class EffectProbe : public engine::Behaviour {
+ public:
+  void Awake() override { shownEffects.push_back({Vexel::BCS.get(), transform().position(), {}}); }
+};
+
+TEST_F(FlagRoom, TheReturnAndTheCaptureAreShownAboveTheFlagAndTheMatch) {
+  LocalizeUtils::load("header\nyou_returned_flag;Returned\nflag_has_been_captured;took a flag\nteamName[1];Blue\n");
+  shownTexts.clear();
+  shownEffects.clear();
+  Start3();
+  Use(0);
+  auto& assets = clients[0]->world.Spawn("assets3").AddComponent<AssetsScript3>();
+  Vexel::ASS3 = &assets;
+  assets.flagCapturedEffect = std::make_shared<engine::Template>(
+      "FlagCaptured", [](engine::SceneObject& root) { root.AddComponent<EffectProbe>(); });
+  auto text = std::make_shared<engine::Template>("Points", [](engine::SceneObject& root) { root.AddComponent<TextProbe>(); });
+  for (auto& c : clients) c->bcs->pointsText = text;
+
+  // Blue takes the red flag and falls; a red team mate returns it.
+  TouchBase(1, 0);
+  Place(1, {5, 0, -3});
+  Run(0.2f);
+  Die(1);
+  const Vector3 lay = Flag(2, 0).flag->transform().position();
+  TouchDropped(2, 0);
+  ASSERT_EQ(shownTexts.size(), 1u) << "only the returner's client shows it";
+  EXPECT_EQ(shownTexts[0].client, clients[2]->bcs);
+  EXPECT_LT(Vector3::Distance(shownTexts[0].at, lay + Vector3(0, 2, 0)), 0.01f);
+  const engine::ValueArray returned{Value(engine::FloatArray{1, 1, 1, 1}), Value(40), Value(0.75f), Value(0.5f),
+                                    Value("Returned")};
+  EXPECT_EQ(shownTexts[0].values, returned);
+  shownTexts.clear();
+
+  // Blue takes it again and brings it home: every client announces it in blue.
+  Revive(1);
+  TouchBase(1, 0);
+  TouchBase(1, 1);
+  ExpectScore(0, 1, "captured");
+  ASSERT_EQ(shownTexts.size(), clients.size());
+  for (size_t i = 0; i < clients.size(); ++i) {
+    auto it = std::find_if(shownTexts.begin(), shownTexts.end(),
+                           [&](const Shown& s) { return s.client == clients[i]->bcs; });
+    ASSERT_NE(it, shownTexts.end()) << i;
+    const Shown& s = *it;
+    EXPECT_LT(Vector3::Distance(s.at, clients[i]->bcs->transform().position() + Vector3(0, 2, 0)), 0.01f);
+    const engine::Color blue = clients[i]->bcs->teamColor[1];
+    const engine::ValueArray captured{Value(engine::FloatArray{blue.r, blue.g, blue.b, blue.a}), Value(40), Value(0.75f),
+                                      Value(0.5f), Value("Blue took a flag")};
+    EXPECT_EQ(s.values, captured) << i;
+  }
+  // The effect rises over the blue flag on the capturer's client only.
+  ASSERT_EQ(shownEffects.size(), 1u);
+  EXPECT_EQ(shownEffects[0].client, clients[1]->bcs);
+  EXPECT_LT(Vector3::Distance(shownEffects[0].at, kBlueBase + Vector3(0, 2, 0)), 0.01f);
+  Vexel::ASS3 = nullptr;
+}
+
+TEST(CaptureTheFlagFlags, FlagsOnlyShowInTheirOwnMode) {
+  for (GameType type : {GameType::captureTheFlag, GameType::teams, GameType::dominating}) {
+    testing::ModeClient c(nullptr);
+    c.bcs->gameType = type;
+    auto& marker = c.world.Spawn("Flag 0");
+    marker.set_tag("Flag");
+    FlagScript::Attach(marker, 0);
+    c.world.Step(0.02f);
+    EXPECT_EQ(marker.activeSelf(), type == GameType::captureTheFlag) << static_cast<int>(type);
+  }
 }
 
 struct FlagTeams : CaptureTheFlagController {

@@ -1,7 +1,5 @@
 #include "game/battle/modes/DominatingPointScript.h"
 
-#include <algorithm>
-
 #include "engine/base/Format.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -46,7 +44,10 @@ DominatingPointScript& DominatingPointScript::Attach(engine::SceneObject& marker
 }
 
 bool DominatingPointScript::InRange(const PlayerScript& character) const {
-  const float range = 2 * std::max(_dist, kTriggerRadius);
+  // A capture lasts within twice its entry distance, measured on the
+  // capturer's client; this client's own `_dist` says nothing of it, so the
+  // farthest entry a contact allows bounds it.
+  const float range = 2 * (kTriggerRadius + kCharacterReach);
   return !character.dead && engine::Vector3::Distance(character.transform().position(), transform().position()) <= range;
 }
 

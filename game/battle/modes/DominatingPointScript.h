@@ -25,6 +25,9 @@ class PlayerScript;
 class DominatingPointScript : public engine::Behaviour {
  public:
   static constexpr float kTriggerRadius = 2;
+  // How far a character's position may lie from the part of it that touches
+  // the trigger (a standing character's height).
+  static constexpr float kCharacterReach = 2;
 
   int32_t index = 0;  // the place in the HUD's star row
   int32_t id = 0;     // names the point in messages
@@ -46,7 +49,7 @@ class DominatingPointScript : public engine::Behaviour {
   void set_teamCaptured(int32_t team) { _teamCaptured = team + 1; }
   // Applies a change on this client; `sender` is the sender's character, if any.
   void ChangeTeam(int32_t team, PlayerScript* sender);
-  // Whether `character` stands within the range a capture allows.
+  // Whether `character` stands within the range a capture may reach.
   bool InRange(const PlayerScript& character) const;
 
   void Update() override;

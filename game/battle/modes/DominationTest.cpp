@@ -137,6 +137,23 @@ TEST_F(PointRoom, LeavingEarlyLeavesItNeutralARivalCancelsAndBlocksForASecond) {
   ExpectTeam(0, "captured after the pause");
 }
 
+TEST_F(PointRoom, ACapturerIsAdmittedWithinTwiceTheFarthestEntryWhateverTheReceiversOwnMeasure) {
+  // A capture lasts within twice the capturer's entry distance, which reaches
+  // past the trigger by a character's size; the master's own last capture
+  // began near the centre.
+  const int32_t blue = clients[1]->peer().LocalPlayer->ID();
+  Use(0);
+  Point(0)._dist = 0.5f;
+  const struct {
+    float x;
+    bool inside;
+  } cases[] = {{2.8f, true}, {5.2f, true}, {7.9f, true}, {8.5f, false}, {20, false}};
+  for (const auto& c : cases) {
+    Place(1, kPoint + Vector3(c.x, 0, 0));
+    EXPECT_EQ(modes[0]->InsideDominatingPoint(blue, 0), c.inside) << c.x;
+  }
+}
+
 TEST_F(PointRoom, TheMastersScoreTickNeedsBothTeamsAnEmptyTeamEndsTheMatchAfterAMinute) {
   Enter(0);
   Run(5.5f);

@@ -2,15 +2,18 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Renderer.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/combat/CombatBattleView.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/NetworkObject.h"
 #include "game/player/PlayerScript.h"
@@ -79,6 +82,10 @@ FlagScript& FlagScript::Attach(SceneObject& marker, int32_t team) {
 void FlagScript::Start() {
   // A change may have arrived between the flag's creation and its first frame.
   if (!changed_) flagState = {team, FlagState::onBase, 0, 0};
+  // Flags placed in a map only show in their own mode; this object is the map
+  // item that holds the base, the model and the triggers.
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  if (bcs != nullptr && bcs->gameType != GameType::captureTheFlag) gameObject().SetActive(false);
 }
 
 PlayerScript* FlagScript::Carrier() const {
@@ -157,6 +164,9 @@ void FlagScript::OnTriggerEnter(engine::Collider& other) {
   if (!bcs->NO) return;
   bcs->NO->ChangeFlagState(carried->team, NetworkObject::FlagState::onBase, p->onlineId);
   bcs->NO->FlagCaptured(p->onlineId, p->facts.team, losing);
+  if (Vexel::ASS3 && Vexel::ASS3->flagCapturedEffect)
+    engine::Instantiate(*Vexel::ASS3->flagCapturedEffect, transform().position() + Vector3(0, 2, 0),
+                        engine::Quaternion::identity);
   bcs->bonusCounters.Add(BonusVariableType::capturedTheFlag);
 }
 
@@ -168,8 +178,11 @@ void FlagScript::TouchDropped(engine::Collider& other) {
     if (CarriedBy(p->onlineId) == nullptr) Send(FlagState::captured, p->onlineId);
     return;
   }
+  // Where it lay: the change may take it home at once.
+  const Vector3 at = flag ? flag->transform().position() : transform().position();
   Send(FlagState::onBase, p->onlineId);
-  if (Vexel::GPS) Vexel::GPS->printMessage(Localize::T("you_returned_flag"), engine::Color(1, 1, 1, 1));
+  CombatBattleView::ShowPointsText(
+      at, CombatBattleView::PointsTextList(engine::Color(1, 1, 1, 1), 40, Localize::T("you_returned_flag")));
 }
 
 void FlagScript::SetTouchable(bool on) {
