@@ -29,6 +29,13 @@ class GasDamageScript : public GameMapItem {
   int32_t killer_ID = 0;  // view ids of actor 33 and up do not fit 16 bits
   int16_t weaponType = DamageMessage::Code(WeaponType::Grenade);
 
+  template <class F>
+  void Fields(F& f) {
+    f("delay", delay);
+    f("damage", damage);
+    f("timeAction", timeAction);
+  }
+
   void Awake() override;
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerEnter(engine::Collider& other) override;

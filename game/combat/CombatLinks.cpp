@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/PackPrefab.h"
@@ -13,6 +14,7 @@
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/ItemPropsScript.h"
 #include "game/combat/ItemProxy.h"
 #include "game/combat/JetPackScript.h"
 #include "game/combat/MagicItem.h"
@@ -26,6 +28,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/NetRocketScript.h"
 #include "game/combat/WeaponParts.h"
+#include "game/data/InventoryScript.h"
+#include "engine/core/Template.h"
 
 namespace vexel {
 
@@ -73,6 +77,12 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<ItemProxy>("ItemProxy");  // the supply car's slots
   PackPrefab::RegisterType<MagicThis>("MagicThis");
   PackPrefab::RegisterType<MagicGrenade>("MagicGrenade");
+  PackPrefab::RegisterType<ItemPropsScript>("ItemPropsScript");
+  PackPrefab::RegisterType<GasDamageScript>("GasDamageScript");  // a molotov's fire
+  // A grenade item takes its catalogue entry's damage as the battle begins.
+  InventoryScript::links().prepareGrenade = [](engine::Template& model, int itemId) {
+    if (auto* grenade = model.Prototype().GetComponent<MagicGrenade>()) grenade->Prepare(itemId);
+  };
   PawnLinks& pawn = Pawn::links();
   pawn.armFire = [](engine::SceneObject& fire, const FireDamage& damage) {
     auto* gas = fire.GetComponentInChildren<GasDamageScript>(true);

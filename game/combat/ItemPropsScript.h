@@ -26,6 +26,13 @@ class ItemPropsScript : public MapItemProps {
   std::shared_ptr<engine::Template> shopGoPrefab;
   ItemPlaceType placeType = ItemPlaceType::fourRotations;
   bool magicItem = false;  // a battle item: may always be placed
+
+  template <class F>
+  void Fields(F& f) {
+    f("shopGoPrefab", shopGoPrefab);
+    f("placeType", placeType);
+    f("magicItem", magicItem);
+  }
 };
 
 }  // namespace vexel

@@ -65,6 +65,7 @@ class NetGrenadeScript : public Photon::NetComponent,
     f("_wallPassDamageMul", _wallPassDamageMul);
     f("_inAirTorque", _inAirTorque);
     f("_collisionActivateTimeout", _collisionActivateTimeout);
+    f("_audioSource", _audioSource);
   }
 
   // ActiveGrenadeView

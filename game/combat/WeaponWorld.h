@@ -45,6 +45,7 @@ class WeaponWorld : public WorldPickup, public IRpcReceiver, public IPunObservab
   void Fields(F& f) {
     f("destroyDelay", destroyDelay);
     f("_forcePower", _forcePower);
+    f("_audioSource", _audioSource);
   }
 
   // The instantiation data, read and bounded: a catalogue weapon, a setup

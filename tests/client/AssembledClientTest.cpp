@@ -205,7 +205,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.disconnectChannel", kChat, bool(battle.disconnectChannel), ""},
       {"BattleEntryLinks.joinedRoom", kOnline, bool(entry.joinedRoom), ""},
       {"BattleEntryLinks.leftRoom", kOnline, bool(entry.leftRoom), ""},
-      {"InventoryLinks.prepareGrenade", kCombat, bool(inventory.prepareGrenade), "MagicGrenade (thrown objects issue)"},
+      {"InventoryLinks.prepareGrenade", kCombat, bool(inventory.prepareGrenade), ""},
       {"InventoryLinks.removeCharacterParts", kPlayer, bool(inventory.removeCharacterParts), ""},
       {"InventoryLinks.removeNetworkView", kOnline, bool(inventory.removeNetworkView), ""},
       {"InventoryLinks.addMenuPlayerFolow", "vexel_ui_arsenal_hub", bool(inventory.addMenuPlayerFolow), ""},
