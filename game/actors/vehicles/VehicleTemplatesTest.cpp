@@ -3,14 +3,7 @@
 // turret has its platform, muzzles and bullet, and the holder lists both.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "engine/assets/AssetFolder.h"
 #include "engine/assets/AssetPack.h"
-#include "engine/assets/PackArchive.h"
-#include "engine/assets/PackTesting.h"
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "engine/physics/BoxCollider.h"
@@ -21,6 +14,7 @@
 #include "game/actors/vehicles/SimpleTurelScript.h"
 #include "game/actors/vehicles/VehicleLinks.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/BuiltInPackTesting.h"
 #include "game/app/PackPrefab.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/WeaponParts.h"
@@ -29,20 +23,7 @@
 namespace vexel {
 namespace {
 
-std::shared_ptr<engine::AssetPack> BuiltInPack(const std::string& name) {
-  const std::filesystem::path root = engine::AssetFolder::Root() / "packs" / name;
-  std::vector<engine::testing::PackEntry> entries;
-  for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
-    if (!file.is_regular_file()) continue;
-    std::ifstream in(file.path(), std::ios::binary);
-    entries.push_back({std::filesystem::relative(file.path(), root).generic_string(),
-                       std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
-  }
-  std::string error;
-  std::optional<engine::PackArchive> archive = engine::PackArchive::Open(engine::testing::BuildPack(entries), error);
-  EXPECT_TRUE(archive) << error;
-  return archive ? std::make_shared<engine::AssetPack>(name, std::move(*archive)) : nullptr;
-}
+using testing::BuiltInPack;
 
 TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   PackPrefab::Install();
@@ -66,7 +47,10 @@ TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   EXPECT_NE(holder->flagCapturedEffect->Prototype().GetComponent<engine::ParticleSystem>(), nullptr);
   EXPECT_EQ(holder->transportPrefabs[0].name(), "Car") << "every spawn point makes the first";
   EXPECT_EQ(holder->transportPrefabs[1].name(), "Turret");
-  ASSERT_EQ(holder->photonObjects.size(), 2u) << "both are made over the network by name";
+  ASSERT_GE(holder->photonObjects.size(), 2u) << "both are made over the network by name";
+  ASSERT_TRUE(holder->photonObjects[0] && holder->photonObjects[1]);
+  EXPECT_EQ(holder->photonObjects[0]->name(), "Car");
+  EXPECT_EQ(holder->photonObjects[1]->name(), "Turret");
 
   auto carTemplate = pack->LoadAsset<engine::Template>("Car");
   ASSERT_TRUE(carTemplate);

@@ -1,0 +1,192 @@
+// The battle items' templates and the weapon drop in the built-in packs, read
+// as the client reads a downloaded pack and found through the catalogue's paths.
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetPack.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
+#include "engine/core/Template.h"
+#include "engine/core/Testing.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/BuiltInPackTesting.h"
+#include "game/app/PackPrefab.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
+#include "game/combat/AreaDamage.h"
+#include "game/combat/CombatLinks.h"
+#include "game/combat/ItemPropsScript.h"
+#include "game/combat/MagicItem.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/combat/WeaponWorld.h"
+#include "game/data/DataLinks.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonView.h"
+#include "game/net/ServerSettings.h"
+
+namespace vexel {
+namespace {
+
+using testing::BuiltInPack;
+
+class BattleItemTemplates : public ::testing::Test {
+ protected:
+  BattleItemTemplates() {
+    // The templates are networked ones: the network's settings are the defaults.
+    world.world().RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
+    world.world().RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
+    PackPrefab::Install();
+    InstallCombatLinks();
+    InstallDataLinks();
+    effects = BuiltInPack("Assets3");
+    weapons = BuiltInPack("Assets6");
+    Vexel::RM->packs.loadedPacks = [this] { return std::vector<std::shared_ptr<engine::AssetPack>>{effects, weapons}; };
+    catalogue = &world.Spawn("Catalogue").AddComponent<InventoryScript>();
+  }
+  ~BattleItemTemplates() override {
+    Vexel::RM->packs.loadedPacks = nullptr;
+    Vexel::RM->catalogue = nullptr;
+    Vexel::RM->UnloadGameResources(true);
+  }
+
+  // The pack's holder as its template carries it.
+  AssetsScript3* Holder() {
+    auto t = effects ? effects->LoadAsset<engine::Template>("Assets3") : nullptr;
+    return t ? t->Prototype().GetComponent<AssetsScript3>() : nullptr;
+  }
+
+  engine::SceneObject* Item(const std::string& name) {
+    for (size_t i = 0; i < catalogue->itemDesc.size(); ++i)
+      if (catalogue->itemDesc[i] && catalogue->itemDesc[i]->name == name) {
+        auto t = Vexel::RM->gameItemsGO[static_cast<int>(i)];
+        return t ? &t->Prototype() : nullptr;
+      }
+    return nullptr;
+  }
+
+  engine::testing::World world;
+  engine::LogCapture log;
+  std::shared_ptr<engine::AssetPack> effects, weapons;
+  InventoryScript* catalogue = nullptr;
+};
+
+// Every battle item of the catalogue has its model, used as it stands; the
+// grenades throw networked templates of the same pack that the holder lists.
+TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
+  ASSERT_TRUE(effects && weapons);
+  AssetsScript3* holder = Holder();
+  ASSERT_NE(holder, nullptr);
+  auto networked = [&](const std::shared_ptr<engine::Template>& t) {
+    for (const auto& each : holder->photonObjects)
+      if (each && t && each->name() == t->name()) return true;
+    return false;
+  };
+
+  for (const char* name : {"Medkit", "ArmorPlate", "FragGrenade", "Flashbang", "Molotov"}) {
+    SCOPED_TRACE(name);
+    engine::SceneObject* item = Item(name);
+    ASSERT_NE(item, nullptr);
+    auto* props = item->GetComponent<ItemPropsScript>();
+    ASSERT_NE(props, nullptr) << "its uses are counted only with item properties";
+    EXPECT_TRUE(props->magicItem);
+    EXPECT_EQ(props->placeType, ItemPlaceType::justUse);
+  }
+  auto* health = Item("Medkit")->GetComponent<MagicHealth>();
+  ASSERT_NE(health, nullptr);
+  EXPECT_GT(health->amount, 0);
+  auto* armor = Item("ArmorPlate")->GetComponent<MagicArmor>();
+  ASSERT_NE(armor, nullptr);
+  EXPECT_GT(armor->amount, 0);
+  EXPECT_EQ(Item("Medkit")->GetComponent<MagicGrenade>(), nullptr);
+
+  struct Thrown {
+    const char* item;
+    bool flash;
+    bool fire;
+  };
+  for (const Thrown& row : {Thrown{"FragGrenade", false, false}, Thrown{"Flashbang", true, false},
+                            Thrown{"Molotov", false, true}}) {
+    SCOPED_TRACE(row.item);
+    auto* magic = Item(row.item)->GetComponent<MagicGrenade>();
+    ASSERT_NE(magic, nullptr);
+    ASSERT_TRUE(magic->grenadeGO);
+    EXPECT_TRUE(networked(magic->grenadeGO)) << magic->grenadeGO->name() << " is not made over the network";
+    engine::SceneObject* copy = engine::Instantiate(*magic->grenadeGO, {0, 5, 0}, engine::Quaternion::identity);
+    ASSERT_NE(copy, nullptr);
+    auto* grenade = copy->GetComponent<NetGrenadeScript>();
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_EQ(dynamic_cast<NetFlashScript*>(grenade) != nullptr, row.flash);
+    EXPECT_GT(grenade->detonateTime, 0);
+    EXPECT_EQ(grenade->isCollisionActivate, row.fire);
+    EXPECT_EQ(grenade->_audioSource.get(), copy->GetComponent<engine::AudioSource>());
+    EXPECT_NE(copy->GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_NE(copy->GetComponent<engine::Collider>(), nullptr);
+    auto* view = copy->GetComponent<PhotonView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->ObservedComponents.size(), 1u) << "its flight streams";
+    EXPECT_EQ(view->ObservedComponents[0].get(), grenade);
+    ASSERT_TRUE(grenade->explosion);
+    EXPECT_EQ(grenade->explosion->Prototype().GetComponentInChildren<GasDamageScript>(true) != nullptr, row.fire)
+        << "only a molotov's effect burns";
+    engine::Object::Destroy(copy);
+  }
+
+  // The battle's start hands each grenade item its catalogue entry, while the
+  // pack's holder is up.
+  Vexel::Register(Vexel::ASS3, holder);
+  catalogue->PrepareItems();
+  Vexel::Unregister(Vexel::ASS3, holder);
+  for (int id : {2, 3, 4}) {
+    auto t = Vexel::RM->gameItemsGO[id];
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Prototype().GetComponent<MagicGrenade>()->_itemId, id);
+  }
+  EXPECT_FALSE(log.Contains("has no model"));
+  world.Step();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+}
+
+// The weapon drop is a networked template of the pack: its pick-up streams
+// through its view, it has a body and a collider to lie on the ground, and its
+// first child stays while the dropped weapon's model is built beside it.
+TEST_F(BattleItemTemplates, TheWeaponDropLiesWithTheDroppedWeaponsModel) {
+  ASSERT_TRUE(effects && weapons);
+  AssetsScript3* holder = Holder();
+  ASSERT_NE(holder, nullptr);
+  bool listed = false;
+  for (const auto& each : holder->photonObjects) listed = listed || (each && each->name() == WeaponWorld::kTemplate);
+  EXPECT_TRUE(listed);
+
+  auto drop = effects->LoadAsset<engine::Template>(WeaponWorld::kTemplate);
+  ASSERT_TRUE(drop);
+  engine::SceneObject* copy = engine::Instantiate(*drop, {0, 1, 0}, engine::Quaternion::identity);
+  ASSERT_NE(copy, nullptr);
+  auto* pickup = copy->GetComponent<WeaponWorld>();
+  ASSERT_NE(pickup, nullptr);
+  auto* view = copy->GetComponent<PhotonView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->ObservedComponents.size(), 1u);
+  EXPECT_EQ(view->ObservedComponents[0].get(), pickup);
+  EXPECT_NE(copy->GetComponent<engine::Rigidbody>(), nullptr);
+  EXPECT_NE(copy->GetComponent<engine::Collider>(), nullptr);
+  EXPECT_EQ(pickup->_audioSource.get(), copy->GetComponent<engine::AudioSource>());
+  ASSERT_EQ(copy->transform().childCount(), 1);
+  EXPECT_EQ(copy->transform().GetChild(0)->gameObject().name(), "Holder");
+
+  // Twice: the second drop replaces the first model and keeps the holder.
+  pickup->currentSetup = {-1};
+  pickup->DropWeapon(0);
+  pickup->DropWeapon(0);
+  world.Step();
+  ASSERT_EQ(copy->transform().childCount(), 2) << "the holder and one weapon model";
+  EXPECT_EQ(copy->transform().GetChild(0)->gameObject().name(), "Holder");
+  engine::SceneObject& model = copy->transform().GetChild(1)->gameObject();
+  EXPECT_NE(model.transform().Find("ShootPoint"), nullptr) << "the weapon's third-person model";
+  EXPECT_EQ(pickup->TryGetIndex(), 0);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack "));
+}
+
+}  // namespace
+}  // namespace vexel
