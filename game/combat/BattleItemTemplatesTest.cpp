@@ -131,6 +131,14 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
     EXPECT_EQ(grenade->explosion->Prototype().GetComponentInChildren<GasDamageScript>(true) != nullptr, row.fire)
         << "only a molotov's effect burns";
     engine::Object::Destroy(copy);
+    if (row.fire) {
+      // Lit where the bottle broke, the fire lasts beyond a removal's default second.
+      engine::SceneObject* fire = engine::Instantiate(*grenade->explosion, {}, engine::Quaternion::identity);
+      ASSERT_NE(fire, nullptr);
+      world.StepSeconds(2);
+      EXPECT_TRUE(fire->activeSelf());
+      engine::Object::Destroy(fire);
+    }
   }
 
   // The battle's start hands each grenade item its catalogue entry, while the
