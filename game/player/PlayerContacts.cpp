@@ -111,6 +111,7 @@ void PlayerScript::DriveTransport(int32_t vehicleId, int32_t seat) {
     auto* vehicle = o->GetComponent<PlayerVehicle>();
     if (vehicle == nullptr || vehicle->transportId() != vehicleId) continue;
     transportToDriveScript = vehicle;
+    transportToDriveObject = o;
     transportToDrivePlace = seat;
     isDriveTransport = true;
     if (auto* c = gameObject().GetComponent<engine::CharacterController>()) c->set_enabled(false);

@@ -328,6 +328,7 @@ void PlayerScript::PlayerReact() {
 
 void PlayerScript::FixedUpdate() {
   if (!started_) return;
+  if (!transportToDriveObject) transportToDriveScript = nullptr;
   _isOnFlat = false;
   if (isLocalPlayer()) OwnerFixedUpdate();
   const Vector3 position = transform().position();

@@ -83,6 +83,10 @@ class PlayerVehicle {
   // The seat's node; null for a seat the vehicle does not have.
   virtual engine::Transform* GetDriveTransform(int32_t seat) = 0;
   virtual void ExitDrive(int32_t /*playerOnlineId*/) {}
+  // The vehicle animates its occupant: each frame on another client's living
+  // copy, in place of its own animation, and after each frame on every copy.
+  virtual void AnimateDriver(int32_t /*seat*/, PlayerScript& /*driver*/) {}
+  virtual void LateAnimateDriver(int32_t /*seat*/, PlayerScript& /*driver*/) {}
 };
 
 }  // namespace vexel

@@ -287,12 +287,30 @@ float PlayerScript::GetHeadHeight() {
   return getHeight() - (config.height - config.headHeight);
 }
 
+// After each frame the occupant sits at his seat; a vehicle gone meanwhile lets him off where he is.
+void PlayerScript::LateUpdate() {
+  if (!started_ || !isDriveTransport) return;
+  if (!transportToDriveObject) transportToDriveScript = nullptr;
+  PlayerVehicle* vehicle = transportToDriveScript;
+  if (vehicle == nullptr) {
+    ExitTransport(Vector3::zero);
+    return;
+  }
+  if (engine::Transform* seat = vehicle->GetDriveTransform(transportToDrivePlace)) {
+    transform().set_position(seat->position());
+    transform().set_rotation(seat->rotation());
+    SyncMotor();
+  }
+  vehicle->LateAnimateDriver(transportToDrivePlace, *this);
+}
+
 void PlayerScript::ExitTransport(const Vector3& exitVector) {
   if (!isDriveTransport) return;
   if (transportToDriveScript != nullptr && transportToDriveScript->driverIsHidden(transportToDrivePlace) && type == 1)
     SetView(true);
   isDriveTransport = false;
   transportToDriveScript = nullptr;
+  transportToDriveObject = nullptr;
   transportToDrivePlace = 0;
   if (auto* c = gameObject().GetComponent<engine::CharacterController>()) c->set_enabled(true);
   transform().set_position(transform().position() + exitVector);

@@ -411,7 +411,9 @@ class Vehicle : public engine::Behaviour, public PlayerVehicle {
   int32_t id = 7;
   bool hidden = false;
   std::vector<int32_t> exits;
+  int lateAnimations = 0;
   int32_t transportId() const override { return id; }
+  void LateAnimateDriver(int32_t, PlayerScript&) override { ++lateAnimations; }
   bool driverIsHidden(int32_t) const override { return hidden; }
   engine::Transform* GetDriveTransform(int32_t seat) override { return seat == 0 ? transform().Find("seat") : nullptr; }
   void ExitDrive(int32_t player) override { exits.push_back(player); }
@@ -441,6 +443,17 @@ TEST_F(LocalPlayer, ASeatCarriesTheDriverUntilItLetsItOut) {
   EXPECT_FALSE(ps->isDriveTransport);
   EXPECT_EQ(ps->transform().position(), (Vector3{10, 1.5f, 5}));
   EXPECT_EQ(ps->moveDir, Vector3::zero);
+  EXPECT_GT(vehicle.lateAnimations, 0) << "the vehicle animates its occupant after each frame";
+
+  // The vehicle vanishes under him: after that frame he is on foot where he sat.
+  ps->DriveTransport(7, 0);
+  Run(0.1f);
+  ASSERT_TRUE(ps->isDriveTransport);
+  engine::Object::Destroy(&car);
+  Run(0.1f);
+  EXPECT_FALSE(ps->isDriveTransport);
+  EXPECT_EQ(ps->transportToDriveScript, nullptr);
+  EXPECT_LT(Vector3::Distance(ps->transform().position(), {8, 1.5f, 5}), 0.1f);
 }
 
 class Bomb : public WorldPickup {

@@ -346,9 +346,12 @@ void PlayerScript::set_IsCrouch(bool value) {
 
 void PlayerScript::Update() {
   if (!started_) return;
+  if (!transportToDriveObject) transportToDriveScript = nullptr;
   const float dt = engine::Time::deltaTime();
   if (isLocalPlayer()) OwnerUpdate();
   else RemoteMotion(dt);
+  if (isDriveTransport && type == 1 && !dead && transportToDriveScript != nullptr)
+    transportToDriveScript->AnimateDriver(transportToDrivePlace, *this);
 }
 
 // ------------------------------------------------------------------ state stream

@@ -274,6 +274,8 @@ class PlayerScript : public Pawn,
   float _cameraImpulseVelocityThreshold = 0.3f, _fallImpulseStrength = 0.3f, _jumpImpulseStrength = 0.3f;
   bool isDriveTransport = false;
   PlayerVehicle* transportToDriveScript = nullptr;
+  // The vehicle's object: once it is gone, transportToDriveScript is no longer used.
+  engine::Ref<engine::SceneObject> transportToDriveObject;
   int32_t transportToDrivePlace = 0;
   engine::Vector3 _centr{0, 1, 0};
   std::shared_ptr<engine::PhysicMaterial> _footStepMaterial;
@@ -374,6 +376,7 @@ class PlayerScript : public Pawn,
   void OnTriggerExit(engine::Collider& other) override;
   void OnApplicationFocus(bool focused) override;
   void FixedUpdate() override;
+  void LateUpdate() override;
 
   // ---- damage intake and lag compensation (PlayerDamage.cpp)
   // x in bits 0-7, z in bits 8-15, each rounded half to even; no height.

@@ -146,7 +146,40 @@ void TransportScript::SeatKeys(int32_t seat) {
     }
 }
 
+void TransportScript::LateUpdate() { TransportLateUpdate(LocalSeat()); }
+
+void TransportScript::TransportLateUpdate(int32_t seat) {
+  engine::Transform* point = seat >= 0 && static_cast<size_t>(seat) < driverCameraTransform.size()
+                                 ? driverCameraTransform[static_cast<size_t>(seat)].get()
+                                 : nullptr;
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  PlayerScript* me = bcs != nullptr ? bcs->ps.get() : nullptr;
+  engine::Transform* camera = me != nullptr ? me->transform().Find("CameraPivot/MainCamera") : nullptr;
+  if (point == nullptr || camera == nullptr) {
+    RestoreCamera();
+    return;
+  }
+  if (movedCamera_.get() != camera) {
+    RestoreCamera();
+    movedCamera_ = camera;
+    cameraLocalPosition_ = camera->localPosition();
+    cameraLocalRotation_ = camera->localRotation();
+  }
+  camera->set_position(point->position());
+  camera->set_rotation(point->rotation());
+}
+
+// Else the view would stay where the seat's point last was, relative to the character.
+void TransportScript::RestoreCamera() {
+  engine::Transform* camera = movedCamera_.get();
+  movedCamera_ = nullptr;
+  if (camera == nullptr) return;
+  camera->set_localPosition(cameraLocalPosition_);
+  camera->set_localRotation(cameraLocalRotation_);
+}
+
 void TransportScript::OnDestroy() {
+  RestoreCamera();
   if (!initialized) return;
   for (int32_t id : std::vector<int32_t>(driversId)) ExitDrive(id);
 }

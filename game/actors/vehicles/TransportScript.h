@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/value/Value.h"
 #include "game/app/pawn/DamageMessage.h"
@@ -37,6 +38,8 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   std::vector<engine::Ref<engine::Transform>> driverTransform;
   std::vector<engine::Vector3> driverExitVector;
   std::vector<bool> canUseOwnWeapon, hidesDriver;
+  // Per seat, where the local occupant's camera is put after each frame; none: left alone.
+  std::vector<engine::Ref<engine::Transform>> driverCameraTransform;
   float defenceRate = 3;
   int32_t initMaxHealth = 100;
   int32_t pointsForKillMe = 30;
@@ -55,6 +58,7 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
     f("driverExitVector", driverExitVector);
     ReadFlags(f, "driverCanUseOwnWeapon", canUseOwnWeapon);
     ReadFlags(f, "driverIsHidden", hidesDriver);
+    f("driverCameraTransform", driverCameraTransform);
     f("defenceRate", defenceRate);
     f("initMaxHealth", initMaxHealth);
     f("pointsForKillMe", pointsForKillMe);
@@ -75,6 +79,7 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   void Init();
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
   // Senders; each runs its handler directly outside a room.
@@ -125,6 +130,8 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   virtual void TransportDrive(int32_t /*seat*/) {}
   virtual void TransportUpdate(int32_t /*seat*/) {}
   virtual void NetSender(int32_t /*seat*/) {}
+  // After each frame, with the local player's seat or -1: the camera to the seat's camera point.
+  virtual void TransportLateUpdate(int32_t seat);
 
   // A list of flags of a pack's template.
   template <class F>
@@ -158,9 +165,14 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   void EngineSound(bool on);
   engine::Routine DestroyLater();
   void SeatKeys(int32_t seat);
+  // The camera this vehicle moved goes back to its pose on the character.
+  void RestoreCamera();
 
   int32_t _health = 0, _maxHealth = 0;
   float nextNetSend_ = 0, nextClear_ = 0;
+  engine::Ref<engine::Transform> movedCamera_;
+  engine::Vector3 cameraLocalPosition_;
+  engine::Quaternion cameraLocalRotation_;
   ENGINE_MESSAGES(TransportScript)
 };
 

@@ -56,6 +56,11 @@ void VehicleMap(ModeClient& c) {
   vehicle.maxDrivers = 2;
   vehicle.initMaxHealth = 50;
   vehicle.driverExitVector = {{2, 0, 0}, {-2, 0, 0}};
+  // The driver's seat has a camera point behind and above; the second seat has none.
+  auto& eye = c.world.Spawn("driverCamera", &car.transform());
+  eye.transform().set_localPosition({0, 2, -3});
+  eye.transform().set_localEulerAngles({15, 0, 0});
+  vehicle.driverCameraTransform = {engine::Ref<engine::Transform>(eye.transform()), {}};
   auto& body = c.world.Spawn("body", &car.transform());
   body.transform().set_localPosition({0, 1, 0.5f});
   body.transform().set_localEulerAngles({0, 30, 0});
@@ -221,6 +226,53 @@ TEST_F(VehicleRoom, AClientThatSeesTheVehicleLateGetsTheSeatTableFromTheOwner) {
   // An answer with another number of seats is dropped.
   Forge(0, "_HereAreMyParams", {Value(0), Value(0), Value(0.0f), Value(engine::IntArray{Id(0)})});
   EXPECT_EQ(Car(1).driversId, (std::vector<int32_t>{Id(1), 0}));
+}
+
+TEST_F(VehicleRoom, TheDriversOwnCameraSitsAtTheSeatsCameraPointAndComesBackWhenHeLeavesIt) {
+  // Every character gets a look pivot with its main camera a little off the pivot.
+  for (size_t i = 0; i < clients.size(); ++i) {
+    Use(i);
+    for (PlayerScript* c : characters[i]) {
+      auto& pivot = engine::SceneObject::Create("CameraPivot", &c->transform());
+      pivot.transform().set_localPosition({0, 1.6f, 0});
+      engine::SceneObject::Create("MainCamera", &pivot.transform()).transform().set_localPosition({0, 0.1f, 0.2f});
+    }
+  }
+  auto camera = [&](size_t client, int p) -> engine::Transform& {
+    engine::Transform* t = characters[client][static_cast<size_t>(p)]->transform().Find("CameraPivot/MainCamera");
+    EXPECT_NE(t, nullptr);
+    return *t;
+  };
+  auto point = [&](size_t client) -> engine::Transform& { return *Car(client).transform().Find("driverCamera"); };
+  const Vector3 eyeLocal = camera(1, 1).localPosition();
+  const Vector3 copyLocal = camera(0, 1).localPosition();
+  Use(1);
+  Car(1).TryToDrive(Id(1));
+  Run(0.2f);
+  ASSERT_EQ(Car(1).driversId, (std::vector<int32_t>{Id(1), 0}));
+  // His own camera takes the point's world pose, and keeps it as the car moves.
+  Use(1);
+  Car(1).transform().set_position({5, 0, 20});
+  Run(0.1f);
+  Use(1);
+  EXPECT_LT(Vector3::Distance(camera(1, 1).position(), point(1).position()), 1e-4f);
+  EXPECT_LT(engine::Quaternion::Angle(camera(1, 1).rotation(), point(1).rotation()), 0.1f);
+  // Nobody else's camera moves: his copy on the other client, the others' own.
+  EXPECT_LT(Vector3::Distance(camera(0, 1).localPosition(), copyLocal), 1e-4f);
+  EXPECT_GT(Vector3::Distance(camera(0, 0).position(), point(0).position()), 1.0f);
+
+  // A seat without a camera point, then on foot: the camera is back on his eye.
+  Tap(1, engine::KeyCode::Alpha2);
+  ASSERT_EQ(Car(1).driversId, (std::vector<int32_t>{0, Id(1)}));
+  EXPECT_LT(Vector3::Distance(camera(1, 1).localPosition(), eyeLocal), 1e-4f);
+  Tap(1, engine::KeyCode::Alpha1);
+  ASSERT_EQ(Car(1).driversId, (std::vector<int32_t>{Id(1), 0}));
+  Use(1);
+  EXPECT_LT(Vector3::Distance(camera(1, 1).position(), point(1).position()), 1e-4f);
+  characters[1][1]->transportToDriveScript->ExitDrive(Id(1));
+  Run(0.2f);
+  EXPECT_FALSE(characters[1][1]->isDriveTransport);
+  EXPECT_LT(Vector3::Distance(camera(1, 1).localPosition(), eyeLocal), 1e-4f);
 }
 
 TEST_F(VehicleRoom, ADestructionOnlyFromTheOwner) {

@@ -75,6 +75,11 @@ TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   EXPECT_EQ(car->driverIsHidden(0), false);
   EXPECT_EQ(car->driverCanUseOwnWeapon(0), false);
   EXPECT_EQ(car->driverCanUseOwnWeapon(1), true);
+  // The driver looks from behind and above; the passenger keeps his own view.
+  ASSERT_EQ(car->driverCameraTransform.size(), 2u);
+  ASSERT_TRUE(car->driverCameraTransform[0]);
+  EXPECT_EQ(car->driverCameraTransform[0]->localPosition().z, -6);
+  EXPECT_FALSE(car->driverCameraTransform[1]);
   EXPECT_EQ(car->health(), 500);
   int bars = 0;
   for (auto* bar : carObject->GetComponents<AntiRollScript>()) bars += bar->WheelL && bar->WheelR ? 1 : 0;
