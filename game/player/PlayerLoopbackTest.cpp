@@ -436,6 +436,7 @@ TEST_F(Shots, AFastShotSnapsToTheReliableTraceWithinItsTolerances) {
   rifle->accuracy = 0;
   const engine::Transform* eye = alice->transform().Find("CameraPivot/MainCamera");
   ASSERT_NE(eye, nullptr);
+  EXPECT_EQ(static_cast<CombatCharacter*>(alice)->CameraTransform(), eye) << "weapons and the bomb aim from the eye";
   const Vector3 origin = eye->position();
   alice->_localReliableTrace.pos = alice->transform().position();
   alice->_localReliableTrace.rot = {90, 5};

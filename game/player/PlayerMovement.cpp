@@ -328,6 +328,8 @@ void PlayerScript::ExitTransport(const Vector3& exitVector) {
 
 namespace vexel {
 
+engine::Transform* PlayerScript::CameraTransform() { return transform().Find("CameraPivot/MainCamera"); }
+
 engine::Ray PlayerScript::getCamRay() const {
   const engine::Transform* eye = transform().Find("CameraPivot/MainCamera");
   const engine::Transform* pivot = _cameraParentCached ? _cameraParentCached.get() : transform().Find("CameraPivot");

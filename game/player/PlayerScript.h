@@ -324,6 +324,8 @@ class PlayerScript : public Pawn,
   void ExitTransport(const engine::Vector3& exitVector);
   engine::Ray getCamRay() const;
   engine::Ray getCamRay() override { return static_cast<const PlayerScript&>(*this).getCamRay(); }
+  // The main virtual camera's node (the eye); null in a template without one.
+  engine::Transform* CameraTransform() override;
   engine::Vector3 throwGrenadePos() override;
   bool isBotCharacter() override { return checkIsBot; }
 
