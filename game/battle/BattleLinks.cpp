@@ -8,6 +8,7 @@
 #include "engine/value/Value.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PhotonPrefabPool.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
@@ -186,6 +187,10 @@ void InstallRootBattleEntry() {
 void InstallBattleLinks() {
   RegisterBattleKeys();
   InstallRootBattleEntry();
+  BattleControllerScript::links().precacheWeapons = [](const std::vector<int16_t>& weapons) {
+    if (Vexel::RM)
+      for (int16_t id : weapons) Vexel::RM->charWeaponsGO.Precache(id);
+  };
   BattleControllerScript::links().precacheDress = [](int32_t skin, int32_t team, const std::string& clothes) {
     DressScript::Precache(skin, team, clothes);
   };

@@ -192,7 +192,7 @@ std::vector<Hook> EveryHook() {
       {"CharacterRuleLinks.dieOnServer", kBattle, bool(characterRules.dieOnServer), ""},
       {"CharacterRuleLinks.onDieEvent", kBattle, bool(characterRules.onDieEvent), ""},
       {"CharacterRuleLinks.setTeam", kBattle, bool(characterRules.setTeam), ""},
-      {"BattleLinks.precacheWeapons", kCombat, bool(battle.precacheWeapons), "WeaponScript (weapon issue)"},
+      {"BattleLinks.precacheWeapons", kBattle, bool(battle.precacheWeapons), ""},
       {"BattleLinks.precacheDress", kBattle, bool(battle.precacheDress), ""},
       {"BattleLinks.createModeController", "vexel_battle_modes", bool(battle.createModeController), ""},
       {"BattleTransports.current", "vexel_actors_vehicles", BattleTransports::current != nullptr, ""},
