@@ -9,7 +9,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/ui/frame/MainMenu.h"
-#include "game/ui/shop/pages/SpecMenu.h"
+#include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 

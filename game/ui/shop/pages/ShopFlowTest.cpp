@@ -10,7 +10,7 @@
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/PackDialog.h"
-#include "game/ui/shop/pages/SpecMenu.h"
+#include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/StoreReceipt.h"

@@ -13,7 +13,7 @@
 #include "game/ui/shop/pages/OfferPopups.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/PageStocks.h"
-#include "game/ui/shop/pages/SpecMenu.h"
+#include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/pages/UIPackItem.h"
 
 namespace vexel {

@@ -1,4 +1,4 @@
-#include "game/ui/shop/pages/SpecMenu.h"
+#include "game/ui/shop/pages/SpecialItemsMenu.h"
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
