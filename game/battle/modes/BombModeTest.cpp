@@ -103,17 +103,8 @@ class BombRoom : public ::testing::Test {
   // Joins `n` clients; each plays the bomb mode with the same map, every
   // client's character of team (index mod 2) and copies of the others'.
   void Start(int n = kClients) {
-    for (int i = 0; i < n; ++i) {
-      clients.push_back(std::make_unique<ModeClient>(&server));
-      PumpAll();
-      clients.back()->MakeCurrent();
-      if (i == 0) {
-        ASSERT_TRUE(DizuvoNetwork::CreateRoom("bombABroom", std::make_shared<RoomOptions>(), nullptr));
-      } else {
-        ASSERT_TRUE(DizuvoNetwork::JoinRoom("bombABroom"));
-      }
-      PumpAll();
-    }
+    JoinInOrder(clients, server, n, "bombABroom", [this] { PumpAll(); });
+    if (::testing::Test::HasFatalFailure()) return;
     std::vector<int32_t> actors;
     for (auto& c : clients) actors.push_back(c->peer().LocalPlayer->ID());
     for (int i = 0; i < n; ++i) {

@@ -29,17 +29,8 @@ class TeamRoom : public ::testing::Test {
  protected:
   // `n` clients join the room in order.
   void Join(int n) {
-    for (int i = 0; i < n; ++i) {
-      clients.push_back(std::make_unique<ModeClient>(&server));
-      PumpAll();
-      clients.back()->MakeCurrent();
-      if (i == 0) {
-        ASSERT_TRUE(DizuvoNetwork::CreateRoom("teamroom", std::make_shared<RoomOptions>(), nullptr));
-      } else {
-        ASSERT_TRUE(DizuvoNetwork::JoinRoom("teamroom"));
-      }
-      PumpAll();
-    }
+    JoinInOrder(clients, server, n, "teamroom", [this] { PumpAll(); });
+    if (::testing::Test::HasFatalFailure()) return;
   }
   void TearDown() override {
     BattleControllerScript::links() = {};

@@ -3,6 +3,9 @@
 // match controller driven by the test (never started as a battle), joined to
 // the in-process room. The registry is process-wide, so MakeCurrent swaps in
 // the client's entries with its world and network.
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,5 +116,22 @@ struct ModeClient : Client {
   RecordingHud hud;
   int32_t nextActor = 50;
 };
+
+// `n` clients join the room `name` in order, the first one making it; `pump`
+// runs every client a while after each step.
+inline void JoinInOrder(std::vector<std::unique_ptr<ModeClient>>& clients, realtime::InProcessRoomServer& server, int n,
+                        const char* name, const std::function<void()>& pump) {
+  for (int i = 0; i < n; ++i) {
+    clients.push_back(std::make_unique<ModeClient>(&server));
+    pump();
+    clients.back()->MakeCurrent();
+    if (i == 0) {
+      ASSERT_TRUE(DizuvoNetwork::CreateRoom(name, std::make_shared<RoomOptions>(), nullptr));
+    } else {
+      ASSERT_TRUE(DizuvoNetwork::JoinRoom(name));
+    }
+    pump();
+  }
+}
 
 }  // namespace vexel::testing

@@ -38,17 +38,8 @@ class TeamRoom : public ::testing::Test {
   // `n` clients in one room; `map` places the mode's objects in each
   // client's world before the mode is added.
   void Start(int n, GameType type, const std::function<void(ModeClient&)>& map) {
-    for (int i = 0; i < n; ++i) {
-      clients.push_back(std::make_unique<ModeClient>(&server));
-      PumpAll();
-      clients.back()->MakeCurrent();
-      if (i == 0) {
-        ASSERT_TRUE(DizuvoNetwork::CreateRoom("teamroom", std::make_shared<RoomOptions>(), nullptr));
-      } else {
-        ASSERT_TRUE(DizuvoNetwork::JoinRoom("teamroom"));
-      }
-      PumpAll();
-    }
+    JoinInOrder(clients, server, n, "teamroom", [this] { PumpAll(); });
+    if (::testing::Test::HasFatalFailure()) return;
     std::vector<int32_t> actors;
     for (auto& c : clients) actors.push_back(c->peer().LocalPlayer->ID());
     for (int i = 0; i < n; ++i) {
