@@ -18,7 +18,7 @@ function(vexel_module name)
   set_property(GLOBAL PROPERTY _vexel_module_dir_${name} ${CMAKE_CURRENT_SOURCE_DIR})
 
   if(sources)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${VEXEL_LIBRARY_TYPE} ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
