@@ -9,6 +9,7 @@
 
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
+#include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/StartupChain.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/core/SceneObject.h"
@@ -105,13 +106,24 @@ int main(int argc, char** argv) {
   int frames = 10;
   std::string map = "terrain.map";
   vexel::app::StartupOptions startup;
+  vexel::app::BattleOptions battle;
   vexel::app::MatchOptions match;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
-    } else if (arg == "--map" && i + 1 < argc) {
+    } else if (arg == "--build-map" && i + 1 < argc) {
       map = argv[++i];
+    } else if (arg == "--battle" && i + 1 < argc) {
+      battle.mode = argv[++i];
+    } else if (arg == "--map" && i + 1 < argc) {
+      battle.map = argv[++i];
+    } else if (arg == "--seed" && i + 1 < argc) {
+      battle.seed = std::atoi(argv[++i]);
+    } else if (arg == "--frames-per-second" && i + 1 < argc) {
+      battle.framesPerSecond = std::atof(argv[++i]);
+    } else if (arg == "--no-battle") {
+      battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
       startup.backendUrl = argv[++i];
     } else if (arg == "--backend-db" && i + 1 < argc) {
@@ -124,10 +136,13 @@ int main(int argc, char** argv) {
       match.nameServer = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: vexel [--frames N] [--map NAME] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
+                   "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
+                   "             [--no-battle | --battle MODE] [--map NAME] [--seed N] [--frames-per-second F]\n"
                    "             [--no-match | --name-server HOST:PORT]\n"
-                   "  NAME: a file of assets/maps; without --backend the local back end runs in-process,\n"
-                   "  without --name-server a room server runs in-process for the match\n");
+                   "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
+                   "  MODE: %s; NAME: a built-in map of the mode;\n"
+                   "  without --name-server a room server runs in-process for the match\n",
+                   vexel::app::BattleModeNames().c_str());
       return 2;
     }
   }
@@ -147,6 +162,8 @@ int main(int argc, char** argv) {
   if (!vexel::Vexel::OH) return 1;
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
+  if (startup.backendUrl.empty()) battle.backendDb = startup.backendDb;
+  if (!vexel::app::PlayOfflineBattle(world, battle).ok) return 1;
   if (!vexel::app::PlayMatch(world, match).ok) return 1;
   return BuildMap(map) ? 0 : 1;
 }

@@ -1,0 +1,235 @@
+#include "apps/vexel/OfflineBattle.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/math/Random.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/player/PlayerScript.h"
+#include "servers/backend/ProfileStore.h"
+
+namespace vexel::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point began) {
+  return std::chrono::duration<double>(Clock::now() - began).count();
+}
+
+// Steps the world at the fixed step until `done`, at most `gameSeconds` of
+// game time and `wallSeconds` of real time (the back end answers in real
+// time). `progress` runs at most once a second of wall time.
+struct Stepper {
+  engine::World& world;
+  float step;
+  long frames = 0;
+  Clock::time_point lastProgress = Clock::now();
+
+  bool Until(const std::function<bool()>& done, double gameSeconds, double wallSeconds,
+             const std::function<void()>& progress = {}) {
+    const double endAt = engine::Time::timeAsDouble() + gameSeconds;
+    const auto wallEnd = Clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+      if (engine::Time::timeAsDouble() >= endAt || Clock::now() >= wallEnd) return false;
+      world.Frame(step);
+      ++frames;
+      if (progress && Clock::now() - lastProgress >= std::chrono::seconds(1)) {
+        lastProgress = Clock::now();
+        progress();
+      }
+    }
+    return true;
+  }
+};
+
+const char* OutcomeName(EndGameType type) {
+  switch (type) {
+    case EndGameType::win: return "win";
+    case EndGameType::lose: return "lose";
+    case EndGameType::draw: return "draw";
+    case EndGameType::netError: return "connection lost";
+    default: return "exit";
+  }
+}
+
+void PrintBackendTotals(const std::string& db, int playerId) {
+  servers::backend::ProfileStore store;
+  if (db.empty() || !store.Open(db)) return;
+  const auto player = store.FindById(playerId);
+  if (!player) {
+    std::printf("vexel: the back end has no player %d\n", playerId);
+    return;
+  }
+  const auto profile = nlohmann::json::parse(player->profile, nullptr, false);
+  if (!profile.is_object()) {
+    std::printf("vexel: the back end's profile of player %d does not read\n", playerId);
+    return;
+  }
+  const auto number = [&profile](const char* key) { return profile.value(key, int64_t{0}); };
+  std::printf("vexel: the back end's totals: experience %lld, money %lld, battles %lld, wins %lld\n",
+              static_cast<long long>(number("exp")), static_cast<long long>(number("money")),
+              static_cast<long long>(number("battles")), static_cast<long long>(number("wins")));
+}
+
+}  // namespace
+
+const std::vector<BattleMode>& BattleModes() {
+  static const std::vector<BattleMode> modes = {
+      {"shooter", static_cast<int>(GameType::shooter)},
+      {"teams", static_cast<int>(GameType::teams)},
+      {"gungame", static_cast<int>(GameType::gungame)},
+      {"bomb", static_cast<int>(GameType::bomb)},
+      {"battleroyale", static_cast<int>(GameType::battleroyale)},
+      {"ctf", static_cast<int>(GameType::captureTheFlag)},
+      {"domination", static_cast<int>(GameType::dominating)},
+  };
+  return modes;
+}
+
+std::string BattleModeNames() {
+  std::string names;
+  for (const BattleMode& mode : BattleModes()) names += (names.empty() ? "" : ", ") + std::string(mode.name);
+  return names;
+}
+
+BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options) {
+  BattleResult result;
+  if (!options.play) {
+    result.ok = true;
+    return result;
+  }
+  const auto mode = std::find_if(BattleModes().begin(), BattleModes().end(),
+                                 [&](const BattleMode& m) { return options.mode == m.name; });
+  if (mode == BattleModes().end()) {
+    std::printf("vexel: no battle mode \"%s\"; the modes are %s\n", options.mode.c_str(), BattleModeNames().c_str());
+    return result;
+  }
+  result.gameType = mode->gameType;
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  ObjectsHolderScript* root = Vexel::OH.get();
+  if (!manager || !root) {
+    std::printf("vexel: no online manager or app root in the scene\n");
+    return result;
+  }
+  if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 1000)) {
+    std::printf("vexel: %g frames per second is outside 1 ... 1000\n", options.framesPerSecond);
+    return result;
+  }
+
+  int64_t mapId = -1;
+  if (options.map.empty()) {
+    mapId = root->randomMap(mode->gameType);
+  } else if (const auto map = root->findMapInfo(options.map); map && map->ValidFor(mode->gameType)) {
+    mapId = map->Id;
+  }
+  if (mapId < 0) {
+    std::string names;
+    for (const BuiltInMap& map : root->findMaps(mode->gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
+    std::printf("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode->name,
+                names.empty() ? "none" : names.c_str());
+    return result;
+  }
+  result.map = root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName : std::to_string(mapId);
+
+  engine::Random::InitState(options.seed);
+  Stepper stepper{world, static_cast<float>(1.0 / options.framesPerSecond)};
+  const auto began = Clock::now();
+  const double gameBegan = engine::Time::timeAsDouble();
+  manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
+
+  const auto battle = [&]() -> BattleControllerScript* {
+    BattleControllerScript* bcs = Vexel::BCS.get();
+    return bcs && static_cast<int>(bcs->gameType) == mode->gameType ? bcs : nullptr;
+  };
+  if (!stepper.Until([&] { return battle() && battle()->hasBegun(); }, 120, 60)) {
+    std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
+    return result;
+  }
+  engine::Ref<BattleControllerScript> bcs(battle());
+  std::printf("vexel: battle %s on %s in the offline room %s, seed %d, %g frames per second\n", mode->name,
+              result.map.c_str(), DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
+              options.framesPerSecond);
+  if (!stepper.Until([&] { return !bcs || bcs->ps; }, 30, 30) || !bcs) {
+    std::printf("vexel: the team choice did not enter the game\n");
+    return result;
+  }
+
+  // No end within twice the match's length is a failure.
+  const double length = std::max(60.0, static_cast<double>(bcs->gameEndTime()) - bcs->gameStartTime);
+  const auto progress = [&] {
+    if (!bcs) return;
+    const PlayerScript* me = bcs->ps.get();
+    int score = 0;
+    for (const PlayerInfo* row : bcs->playersInfo)
+      if (row && me && row->ps.get() == me) score = row->Score;
+    std::printf("vexel: %.0f s of game time, score %d, %.0f frames per second\n",
+                engine::Time::timeAsDouble() - gameBegan, score, stepper.frames / SecondsSince(began));
+  };
+  if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, 2 * length, 2 * length + 60, progress) ||
+      !bcs) {
+    std::printf("vexel: the match did not end within %.0f s of game time\n", 2 * length);
+    return result;
+  }
+  const EndGameType ended = *bcs->endedAs;
+  result.outcome = OutcomeName(ended);
+  result.bots = static_cast<int>(bcs->bots.size());
+  int place = 0;
+  for (const PlayerInfo* row : bcs->playersInfo) {
+    if (!row) continue;
+    result.table.push_back({++place, row->Name, row->Frags, row->Deaths, row->Help, row->Score,
+                            bcs->ps && row->ps.get() == bcs->ps.get()});
+  }
+  if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats) {
+    result.deltaExp = gps->lastBattleStats->deltaExp;
+    result.deltaMoney = gps->lastBattleStats->deltaMoney;
+    result.deltaRating = gps->lastBattleStats->deltaRating;
+  }
+  result.reportAnswered = stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
+  result.frames = stepper.frames;
+  result.gameSeconds = engine::Time::timeAsDouble() - gameBegan;
+  result.wallSeconds = SecondsSince(began);
+
+  std::printf("vexel: %s on %s, seed %d, %d bots: %.0f s of game time in %ld frames, %.1f s of wall time\n",
+              mode->name, result.map.c_str(), options.seed, result.bots, result.gameSeconds, result.frames,
+              result.wallSeconds);
+  std::printf("vexel: %5s  %-20s %5s %6s %7s %5s\n", "place", "name", "frags", "deaths", "assists", "score");
+  for (const BattleRow& row : result.table)
+    std::printf("vexel: %5d  %-20s %5d %6d %7d %5d%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
+                row.assists, row.score, row.local ? "  (you)" : "");
+  std::string bonuses;
+  if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats)
+    for (size_t kind = 0; kind < gps->lastBattleStats->bonuses.size(); ++kind)
+      if (gps->lastBattleStats->bonuses[kind] > 0)
+        bonuses += (bonuses.empty() ? "" : ", ") + std::to_string(kind) + " x" +
+                   std::to_string(gps->lastBattleStats->bonuses[kind]);
+  std::printf("vexel: you: %s, experience %+d, money %+d, rating %+d, bonuses %s\n", result.outcome.c_str(),
+              result.deltaExp, result.deltaMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
+  if (!result.reportAnswered) {
+    std::printf("vexel: the back end did not answer the match report\n");
+    return result;
+  }
+  if (const GameParamsScript* gps = Vexel::GPS.get()) PrintBackendTotals(options.backendDb, gps->playerId);
+  // Back to the main menu, out of the offline room.
+  if (bcs) bcs->ExitGame();
+  if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr; }, 30, 30)) {
+    std::printf("vexel: the battle did not leave its room\n");
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace vexel::app

@@ -1,0 +1,57 @@
+#pragma once
+// The main job's battle: an offline bot match on a built-in map, played
+// headless at a fixed frame step without sleeping, so faster than real time,
+// until the match ends and the back end has answered its report. It prints
+// the match, the final table in ranking order, the local result and the
+// back end's new totals.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace vexel::app {
+
+struct BattleOptions {
+  bool play = true;
+  std::string mode = "shooter";  // a name of BattleModes()
+  std::string map;               // a built-in map's scene name; empty: one drawn for the mode
+  int seed = 1;
+  double framesPerSecond = 50;   // of the fixed step
+  std::string backendDb;         // the in-process back end's store, read for the new totals; empty: not read
+};
+
+struct BattleRow {
+  int place = 0;
+  std::string name;
+  int frags = 0, deaths = 0, assists = 0, score = 0;
+  bool local = false;
+};
+
+struct BattleResult {
+  bool ok = false;  // the match ended and its report was answered (a skipped battle is ok)
+  int gameType = 0;
+  std::string map;
+  int bots = 0;
+  long frames = 0;
+  double gameSeconds = 0, wallSeconds = 0;
+  std::vector<BattleRow> table;  // ranking order
+  std::string outcome;           // "win", "lose", "draw" or "exit"
+  int deltaExp = 0, deltaMoney = 0, deltaRating = 0;
+  bool reportAnswered = false;
+};
+
+// The modes the main job can play, by name, with their game types.
+struct BattleMode {
+  const char* name;
+  int gameType;
+};
+const std::vector<BattleMode>& BattleModes();
+std::string BattleModeNames();  // "shooter, teams, …"
+
+// Plays the match after the start-up chain; prints each step and what came out.
+BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options);
+
+}  // namespace vexel::app
