@@ -30,8 +30,8 @@ double SecondsSince(Clock::time_point began) {
 }
 
 // Steps the world at the fixed step until `done`, at most `gameSeconds` of
-// game time and `wallSeconds` of real time (the back end answers in real
-// time). `progress` runs at most once a second of wall time.
+// game time (the battle's clock: the engine's real-time clock, which the steps
+// advance) and `wallSeconds` of wall time (the back end answers in wall time). `progress` runs at most once a second of wall time.
 struct Stepper {
   engine::World& world;
   float step;
@@ -40,10 +40,10 @@ struct Stepper {
 
   bool Until(const std::function<bool()>& done, double gameSeconds, double wallSeconds,
              const std::function<void()>& progress = {}) {
-    const double endAt = engine::Time::timeAsDouble() + gameSeconds;
+    const double endAt = engine::Time::realtimeSinceStartupAsDouble() + gameSeconds;
     const auto wallEnd = Clock::now() + std::chrono::duration<double>(wallSeconds);
     while (!done()) {
-      if (engine::Time::timeAsDouble() >= endAt || Clock::now() >= wallEnd) return false;
+      if (engine::Time::realtimeSinceStartupAsDouble() >= endAt || Clock::now() >= wallEnd) return false;
       world.Frame(step);
       ++frames;
       if (progress && Clock::now() - lastProgress >= std::chrono::seconds(1)) {
@@ -147,7 +147,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   engine::Random::InitState(options.seed);
   Stepper stepper{world, static_cast<float>(1.0 / options.framesPerSecond)};
   const auto began = Clock::now();
-  const double gameBegan = engine::Time::timeAsDouble();
+  const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
   manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
 
   const auto battle = [&]() -> BattleControllerScript* {
@@ -176,7 +176,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     for (const PlayerInfo* row : bcs->playersInfo)
       if (row && me && row->ps.get() == me) score = row->Score;
     std::printf("vexel: %.0f s of game time, score %d, %.0f frames per second\n",
-                engine::Time::timeAsDouble() - gameBegan, score, stepper.frames / SecondsSince(began));
+                engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames / SecondsSince(began));
   };
   if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, 2 * length, 2 * length + 60, progress) ||
       !bcs) {
@@ -199,7 +199,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
   result.reportAnswered = stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
   result.frames = stepper.frames;
-  result.gameSeconds = engine::Time::timeAsDouble() - gameBegan;
+  result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
   result.wallSeconds = SecondsSince(began);
 
   std::printf("vexel: %s on %s, seed %d, %d bots: %.0f s of game time in %ld frames, %.1f s of wall time\n",
