@@ -75,6 +75,8 @@ SightMenu& SightMenu::Build(engine::SceneObject& tab) {
     sprite.SetDimensions(10, 2);
     crosshair.*field = &sprite;
   }
+  // The editor draws the preview; the crosshair's own battle animation stays off.
+  crosshair.set_enabled(false);
   preview.SetActive(true);
   auto& m = tab.AddComponent<SightMenu>();
   m._crosshair = &crosshair;
