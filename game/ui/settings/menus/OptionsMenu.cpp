@@ -64,6 +64,18 @@ UIToggleGroup& Group(engine::SceneObject& parent, const std::string& name, float
   return group;
 }
 
+// The caption of a stepped slider: one text per step.
+void Caption(engine::ui::Slider* slider, std::vector<std::string> states) {
+  if (slider == nullptr) return;
+  SliderTextValue* caption = slider->gameObject().GetComponent<SliderTextValue>();
+  if (caption == nullptr) {
+    caption = &slider->gameObject().AddComponent<SliderTextValue>();
+    caption->label = &settingsui::AddLabel(slider->gameObject(), "value", 0, 30);
+  }
+  caption->states = std::move(states);
+  caption->slider = slider;
+}
+
 // Radio group numbers of this screen's toggle sets.
 constexpr int kPagesRadio = 130;
 constexpr int kButtonModeRadio = 131;
@@ -218,10 +230,21 @@ void OptionsMenu::SetUp() {
     _resolutions.push_back(std::sscanf(number.c_str(), "%f%c", &value, &rest) == 1 ? value / 100.0f : 0.0f);
   }
   if (resolutionSlider) resolutionSlider->numberOfSteps = std::max(2, static_cast<int>(_resolutions.size()));
+  Caption(resolutionSlider.get(), resolutionNames);
   if (_fieldOfViewSlider && gps) {
     const auto range = gps->playerConfig.MinMaxFieldOfView;
     _fieldOfViewSlider->numberOfSteps = std::max(2, range.y - range.x + 1);
+    std::vector<std::string> degrees;
+    for (int d = range.x; d <= range.y; ++d) degrees.push_back(std::to_string(d));
+    Caption(_fieldOfViewSlider.get(), std::move(degrees));
   }
+  std::vector<std::string> rates;
+  for (VexelScreen::FPSLockState state : VexelScreen::AvailableFPSStates)
+    rates.push_back(engine::Format("{0} FPS", VexelScreen::GetFrameRate(state, true)));
+  Caption(MaxFpsSlider.get(), std::move(rates));
+  std::vector<std::string> levels;
+  for (const auto& level : engine::QualitySettings::levels()) levels.push_back(level.name);
+  Caption(qualitySlider.get(), std::move(levels));
   if (MaxFpsSlider) MaxFpsSlider->onChange.Add(engine::ui::Callback(this, "fpsLock", [this] { OnFpsChange(); }));
   if (gameObject().activeInHierarchy()) ShowValues();
 }

@@ -11,6 +11,8 @@
 #include "engine/render/QualitySettings.h"
 #include "game/app/Localize.h"
 #include "game/app/VexelScreen.h"
+#include "game/platform/mobile/UserConsentDialog.h"
+#include "game/platform/mobile/UserConsentManager.h"
 #include "game/ui/frame/UIToggleGroup.h"
 #include "game/ui/settings/menus/SettingsTesting.h"
 #include "game/ui/settings/menus/SettingsUi.h"
@@ -77,6 +79,7 @@ TEST_F(Options, WarnsOfAFrameRateAboveTheDisplays) {
     options->MaxFpsSlider->set_value(StepValue(i, steps));
     const int rate = VexelScreen::GetFrameRate(VexelScreen::AvailableFPSStates[static_cast<size_t>(i)], true);
     EXPECT_EQ(options->_fpsLockWarningLabel->activeSelf(), rate > 60) << rate;
+    EXPECT_EQ(options->MaxFpsSlider->gameObject().GetComponentInChildren<engine::ui::Label>()->text(), std::to_string(rate) + " FPS");
   }
 }
 
@@ -88,6 +91,21 @@ TEST_F(Options, ASecondClickOnTheChosenShootingModeOpensTheControlsEditor) {
   EXPECT_EQ(options->shootingModeToggleGroup->value(), 0);
   ASSERT_TRUE(w.Click("shootingMode0"));
   EXPECT_TRUE(w.Shown("controls_menu"));
+}
+
+TEST_F(Options, ThePrivacyDialogBlocksTheScreenUntilAcceptedWithoutStoringConsentAgain) {
+  Page("other");
+  const bool consent = UserConsentManager::GdprConsent();
+  ASSERT_TRUE(w.Click("btnPrivacy"));
+  UserConsentDialog* dialog = UserConsentManager::Instance().dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(options->gdprCollider->activeSelf());
+  EXPECT_TRUE(options->gdprColliderBG->activeSelf());
+  ASSERT_TRUE(dialog->_acceptButton->Click());
+  EXPECT_TRUE(options->gdprCollider->activeSelf());
+  EXPECT_FALSE(options->gdprColliderBG->activeSelf());
+  EXPECT_EQ(UserConsentManager::GdprConsent(), consent);
+  UserConsentManager::Reset();
 }
 
 class AccountDeletion : public Options {
