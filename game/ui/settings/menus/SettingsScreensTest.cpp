@@ -12,6 +12,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/PlayerSettings.h"
+#include "game/ui/battle/BattleUiBuilder.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/UIToggleGroup.h"
 #include "game/ui/settings/config/ControlsConfig.h"
@@ -99,6 +100,31 @@ TEST(ControlsEditor, LeavingDuringABattleAppliesTheLayoutToTheRunningHud) {
   w.Leave();
   EXPECT_EQ(fire.transform().localPosition(), engine::Vector3(123, -45, 0));
   Vexel::BCS = nullptr;
+}
+
+TEST(ControlsEditor, TheBattleHudTakesTheEditorsLayoutControlByControl) {
+  SettingsWorld w;
+  auto* editor = w.Open<ControlsMenu>(ControlsMenu::kName);
+  for (size_t i = 0; i < editor->dragControls.size(); ++i)
+    if (engine::ui::Sprite* control = editor->dragControls[i].get()) {
+      control->transform().set_localPosition({10.0f * static_cast<float>(i), -7.0f * static_cast<float>(i), 0});
+      control->set_alpha(0.5f);
+    }
+  w.Leave();
+  engine::LogCapture log;
+  UIHUD* hud = BattleUiBuilder::hudOf(BattleUiBuilder::Build());
+  ASSERT_NE(hud, nullptr);
+  hud->ApplyConfig();
+  ASSERT_EQ(hud->dragControls.size(), editor->dragControls.size());
+  for (size_t i = 0; i < hud->dragControls.size(); ++i) {
+    ASSERT_EQ(bool(hud->dragControls[i]), bool(editor->dragControls[i])) << i;
+    if (!hud->dragControls[i]) continue;
+    EXPECT_EQ(hud->dragControls[i]->gameObject().name(), editor->dragControls[i]->gameObject().name());
+    EXPECT_EQ(hud->dragControls[i]->transform().localPosition(),
+              engine::Vector3(10.0f * static_cast<float>(i), -7.0f * static_cast<float>(i), 0));
+    EXPECT_FLOAT_EQ(hud->dragControls[i]->alpha(), 0.5f);
+  }
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "config")) << "names and order agree";
 }
 
 TEST(AimScreens, TouchValuesFromTheSlidersAndTheResetToTheAsset) {
