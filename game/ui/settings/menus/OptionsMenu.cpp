@@ -22,6 +22,7 @@
 #include "game/app/VexelScreen.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/PlayerSettings.h"
+#include "game/platform/mobile/PlatformMobile.h"
 #include "game/platform/mobile/UserConsentDialog.h"
 #include "game/platform/mobile/UserConsentManager.h"
 #include "game/ui/frame/LRButton.h"
@@ -166,6 +167,8 @@ OptionsMenu& OptionsMenu::Build(engine::SceneObject& tab) {
   m.onlyFriendsInvite = &ToggleRow(other, "onlyFriendsInvite", 60);
   m.hideChat = &ToggleRow(other, "hideChat", 20);
   m.autoaim = &ToggleRow(other, "autoaim", -20);
+  AddButton(other, "btnAppGroup", -300, -200, self, "onAppGroup", [self] { self->onAppGroup(); });
+  AddButton(other, "btnSNGroup", -100, -200, self, "onSNGroup", [self] { self->onSNGroup(); });
   AddButton(other, "btnPromo", -300, -80, self, "onPromoClick", [self] { self->onPromoClick(); });
   AddButton(other, "btnLogout", -100, -80, self, "onLogout", [self] { self->onLogout(); });
   AddButton(other, "btnDeleteAccount", 100, -80, self, "OnDeleteAccount", [self] { self->OnDeleteAccount(); });
@@ -466,6 +469,21 @@ void OptionsMenu::onPromoClick() { Plex2UI::FindAndOpenDialog("dialog_code"); }
 void OptionsMenu::onLogout() {
   if (IPlatform* platform = Vexel::SN.get()) platform->Logout();
 }
+
+namespace {
+// The phone platform knows the game's pages by their keys.
+void OpenPage(const char* key) {
+  if (auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get())) {
+    phone->openURL(key);
+    return;
+  }
+  engine::Log::Warning(std::string("OptionsMenu: no platform to open ") + key);
+}
+}  // namespace
+
+void OptionsMenu::onAppGroup() { OpenPage("ui_public_url"); }
+
+void OptionsMenu::onSNGroup() { OpenPage("ui_sn_url"); }
 
 void OptionsMenu::OnRestoreTransactions() {
   if (IPlatform* platform = Vexel::SN.get()) platform->RestoreTransactions();

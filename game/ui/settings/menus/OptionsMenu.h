@@ -73,6 +73,8 @@ class OptionsMenu : public engine::Behaviour {
   void OnSightSettingsClick();
   void onPromoClick();
   void onLogout();
+  void onAppGroup();
+  void onSNGroup();
   void OnRestoreTransactions();
   void OnDeleteAccount();
   void onPrivacyAndPolicyClick();
