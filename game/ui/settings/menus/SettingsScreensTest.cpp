@@ -208,6 +208,17 @@ TEST(DisconnectDialog, ReconnectModeOnlyHidesTheEndedModeLeaves) {
   ASSERT_TRUE(w.Click("okButton"));  // no battle controller here: it only closes, and says so
   EXPECT_FALSE(w.Shown(DisconnectDialog::kName));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no battle to leave"));
+
+  // The battle's root has no such dialog: it is made there on first use.
+  BattleUiBuilder::Build();
+  w.world.Step();
+  BattleControllerScript::links().disconnectShowReconnect();
+  auto* inBattle = Plex2UI::Find<DisconnectDialog>(DisconnectDialog::kName);
+  ASSERT_NE(inBattle, nullptr);
+  EXPECT_NE(inBattle, dialog);
+  w.world.Step();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, inBattle->gameObject(), "okButton"));
+  EXPECT_FALSE(inBattle->gameObject().activeSelf());
 }
 
 TEST(ConsentDialog, StoresTheAcceptanceOnceAndAlwaysCloses) {
