@@ -83,6 +83,16 @@ TEST_F(Options, WarnsOfAFrameRateAboveTheDisplays) {
   }
 }
 
+TEST_F(Options, TheGyroscopeButtonOnlyOnADeviceWithOne) {
+  for (bool gyro : {false, true}) {
+    engine::Input::System().SetGyroscopeSupported(gyro);
+    w.Leave();
+    options = w.Open<OptionsMenu>(OptionsMenu::kName);
+    EXPECT_EQ(options->_gyroSettingsButton->activeSelf(), gyro);
+    EXPECT_EQ(options->_gyroUnavailableLabel->activeSelf(), !gyro);
+  }
+}
+
 TEST_F(Options, ASecondClickOnTheChosenShootingModeOpensTheControlsEditor) {
   Page("controls");
   ASSERT_EQ(options->shootingModeToggleGroup->value(), 1);  // auto-fire is off
