@@ -48,6 +48,7 @@
 #include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/settings/menus/SettingsInstall.h"
 #include "game/world/MapScenes.h"
 #include "game/world/WorldLinks.h"
 
@@ -95,6 +96,7 @@ void AssembleClient() {
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallUiBattleLinks();
+  InstallSettingsLinks();
   InstallArsenalCellLinks();
   InstallArsenalHubLinks();
   InstallArsenalViewLinks();

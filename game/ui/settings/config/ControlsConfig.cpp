@@ -1,6 +1,9 @@
 #include "game/ui/settings/config/ControlsConfig.h"
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/Format.h"
@@ -10,7 +13,9 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/AuxFunc.h"
+#include "game/app/Vexel.h"
 #include "game/app/ZEval.h"
+#include "game/data/GameParamsScript.h"
 
 namespace vexel {
 namespace {
@@ -60,6 +65,25 @@ void Put(std::string& out, T value) {
   out.append(reinterpret_cast<const char*>(le), sizeof(T));
 }
 
+// One entry: name, position, and in the current format alpha and scale.
+const char* ReadEntry(Reader& in, bool current, ControlsConfig::Entry& e) {
+  uint32_t length = 0;
+  std::string_view name;
+  if (in.done()) return "record ends";
+  if (!in.Varint(length)) return "bad name length";
+  if (length > ControlsConfig::kMaxName) return "name too long";
+  if (!in.Bytes(length, name)) return "name cut short";
+  e.name = std::string(name);
+  if (!in.Number(e.x) || !in.Number(e.y)) return "position cut short";
+  if (current) {
+    float alpha = 0, scale = 0;
+    if (!in.Number(alpha) || !in.Number(scale)) return "alpha or scale cut short";
+    e.alpha = alpha;
+    e.scale = scale;
+  }
+  return nullptr;
+}
+
 std::string CurrentKey() { return ControlsConfig::Key(engine::Screen::width(), engine::Screen::height()); }
 
 }  // namespace
@@ -82,19 +106,7 @@ std::optional<std::vector<ControlsConfig::Entry>> ControlsConfig::Decode(std::st
   while (!in.done()) {
     if (entries.size() == kMaxEntries) return fail("too many controls");
     Entry e;
-    uint32_t length = 0;
-    std::string_view name;
-    if (!in.Varint(length)) return fail("bad name length");
-    if (length > kMaxName) return fail("name too long");
-    if (!in.Bytes(length, name)) return fail("name cut short");
-    e.name = std::string(name);
-    if (!in.Number(e.x) || !in.Number(e.y)) return fail("position cut short");
-    if (current) {
-      float alpha = 0, scale = 0;
-      if (!in.Number(alpha) || !in.Number(scale)) return fail("alpha or scale cut short");
-      e.alpha = alpha;
-      e.scale = scale;
-    }
+    if (const char* reason = ReadEntry(in, current, e)) return fail(reason);
     entries.push_back(std::move(e));
   }
   return entries;
@@ -123,28 +135,42 @@ void ControlsConfig::Read(std::span<const engine::Ref<engine::ui::Sprite>> contr
   const std::string key = CurrentKey();
   const std::string stored = engine::Prefs::GetString(key, "");
   if (stored.empty()) return;
-  std::string why = "not base64";
   const std::optional<std::string> bytes = ZEval::DecodeBase64(stored);
-  const std::optional<std::vector<Entry>> entries = bytes ? Decode(*bytes, &why) : std::nullopt;
-  if (!entries) {
-    engine::Log::Error("Bad read controls: " + key + ": " + why);
+  if (!bytes) {
+    engine::Log::Error("Bad read controls: " + key + ": not base64");
     return;
   }
-  size_t k = 0;
+  Reader header(*bytes);
+  uint32_t first = 0;
+  const bool current = header.Number(first) && first == HEADER;
+  Reader in(current ? std::string_view(*bytes).substr(4) : std::string_view(*bytes));
+  // Controls handled before a cut keep their new layout.
+  size_t index = 0;
   for (const engine::Ref<engine::ui::Sprite>& control : controls) {
+    const size_t at = index++;
     if (!control) continue;
-    if (k == entries->size()) break;
-    const Entry& e = (*entries)[k++];
+    Entry e;
+    if (const char* reason = ReadEntry(in, current, e)) {
+      engine::Log::Error("Bad read controls: " + key + ": " + reason);
+      return;
+    }
+    // Skipping the whole entry keeps the reader in step.
     if (e.name != control->gameObject().name()) {
-      engine::Log::Warning("Bad read controls: record " + e.name.substr(0, 64) + " for " + control->gameObject().name());
+      engine::Log::Error(engine::Format("bad name in config [{0}]{1}", static_cast<int>(at), e.name.substr(0, 64)));
       continue;
     }
     engine::Transform& t = control->transform();
-    const engine::Vector3 p = t.localPosition();
-    t.set_localPosition(engine::Vector3(e.x, e.y, p.z));
     if (e.alpha) control->set_alpha(*e.alpha);
     if (e.scale) t.set_localScale(engine::Vector3(*e.scale, *e.scale, t.localScale().z));
+    t.set_localPosition(engine::Vector3(e.x, e.y, t.localPosition().z));
   }
+}
+
+int16_t ControlsConfig::ToShort(float v) {
+  // A control dragged far off the screen keeps the nearest storable place
+  // instead of wrapping to the other side.
+  if (std::isnan(v)) return 0;
+  return static_cast<int16_t>(std::clamp(std::trunc(v), -32768.0f, 32767.0f));
 }
 
 void ControlsConfig::Write(std::span<const engine::Ref<engine::ui::Sprite>> controls) {
@@ -152,11 +178,13 @@ void ControlsConfig::Write(std::span<const engine::Ref<engine::ui::Sprite>> cont
   for (const engine::Ref<engine::ui::Sprite>& control : controls) {
     if (!control) continue;
     const engine::Transform& t = control->transform();
-    entries.push_back({control->gameObject().name(), static_cast<int16_t>(t.localPosition().x),
-                       static_cast<int16_t>(t.localPosition().y), control->alpha(), t.localScale().x});
+    entries.push_back({control->gameObject().name(), ToShort(t.localPosition().x), ToShort(t.localPosition().y),
+                       control->alpha(), t.localScale().x});
   }
   engine::Prefs::SetString(CurrentKey(), AuxFunc::GetBase64(Encode(entries)));
 }
+
+void ControlsConfig::Delete() { engine::Prefs::DeleteKey(CurrentKey()); }
 
 const std::vector<std::string>& SightMenu::SettingsKeys() {
   static const std::vector<std::string> keys = {
@@ -170,19 +198,24 @@ std::string SightMenu::ParseColorToString(const engine::Color& color) {
   return engine::Format("{0};{1};{2}", color.r, color.g, color.b);
 }
 
-engine::Color SightMenu::ParseColorFromString(std::string_view text) {
-  float rgb[3] = {1, 1, 1};
-  for (int i = 0; i < 3; ++i) {
-    const size_t end = i < 2 ? text.find(';') : text.size();
-    if (end == std::string_view::npos) return engine::Color(1, 1, 1, 0);
-    const std::string part(text.substr(0, end));
-    char* stop = nullptr;
-    const float v = std::strtof(part.c_str(), &stop);
-    if (part.empty() || stop != part.c_str() + part.size()) return engine::Color(1, 1, 1, 0);
-    rgb[i] = v;
-    text.remove_prefix(i < 2 ? end + 1 : end);
+std::optional<engine::Color> SightMenu::TryParseColor(std::string_view text) {
+  float rgb[3] = {0, 0, 0};
+  for (float& c : rgb) {
+    const size_t end = std::min(text.find(';'), text.size());
+    const std::string_view part = text.substr(0, end);
+    const auto [stop, ec] = std::from_chars(part.data(), part.data() + part.size(), c);
+    if (part.empty() || ec != std::errc() || stop != part.data() + part.size()) return std::nullopt;
+    text.remove_prefix(end == text.size() ? end : end + 1);
   }
   return engine::Color(rgb[0], rgb[1], rgb[2], 0);
+}
+
+engine::Color SightMenu::ParseColorFromString(std::string_view text) {
+  if (std::optional<engine::Color> c = TryParseColor(text)) return *c;
+  engine::Color fallback = Vexel::GPS ? Vexel::GPS->SightSettingsConfig.CrosshairColor : engine::Color(1, 1, 1, 1);
+  fallback.a = 0;
+  engine::Log::Error("bad crosshair colour [" + std::string(text.substr(0, 64)) + "]");
+  return fallback;
 }
 
 }  // namespace vexel

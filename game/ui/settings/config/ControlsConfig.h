@@ -41,6 +41,10 @@ class ControlsConfig {
   // the caller: a bad record logs "Bad read controls".
   static void Read(std::span<const engine::Ref<engine::ui::Sprite>> controls);
   static void Write(std::span<const engine::Ref<engine::ui::Sprite>> controls);
+  // Forgets the layout of the current screen.
+  static void Delete();
+  // A position truncated toward zero, held to the 16-bit range.
+  static int16_t ToShort(float v);
 };
 
 // The crosshair's stored keys and its colour text.
@@ -49,8 +53,10 @@ class SightMenu {
   static const std::vector<std::string>& SettingsKeys();
   // "{0};{1};{2}" of red, green and blue.
   static std::string ParseColorToString(const engine::Color& color);
-  // Red, green and blue with alpha 0; white for text that is not three numbers.
+  // Red, green and blue with alpha 0; the profile's crosshair colour (logged)
+  // for text that does not start with three numbers.
   static engine::Color ParseColorFromString(std::string_view text);
+  static std::optional<engine::Color> TryParseColor(std::string_view text);
 };
 
 }  // namespace vexel

@@ -18,6 +18,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tools.h"
 #include "game/app/AuxFunc.h"
+#include "game/app/ZEval.h"
 #include "game/ui/settings/config/ControlsConfig.h"
 
 namespace vexel {
@@ -116,9 +117,99 @@ TEST(ControlsConfig, ReadMovesTheNamedControlsAndSkipsTheEmptySlots) {
 TEST(SightMenu, ColourTextBothWays) {
   EXPECT_EQ(SightMenu::ParseColorToString(engine::Color(1, 0.5f, 0, 1)), "1;0.5;0");
   EXPECT_EQ(SightMenu::ParseColorFromString("1;0.5;0"), engine::Color(1, 0.5f, 0, 0));
-  for (const char* bad : {"", "1;2", "a;b;c", "1;2;3;4"})
+  const engine::Color odd(0.1234567f, 0.3333333f, 0.9f, 1);
+  const engine::Color back = SightMenu::ParseColorFromString(SightMenu::ParseColorToString(odd));
+  EXPECT_NEAR(back.r, odd.r, 1e-6f);
+  EXPECT_NEAR(back.g, odd.g, 1e-6f);
+  EXPECT_EQ(back.a, 0);
+  // Only the first three parts count.
+  EXPECT_EQ(SightMenu::ParseColorFromString("0;1;0;0.5"), engine::Color(0, 1, 0, 0));
+  // Without a profile the fallback is white, said in the log.
+  engine::LogCapture log;
+  for (const char* bad : {"", "1;2", "a;b;c", "1;;3", "1;2;x"})
     EXPECT_EQ(SightMenu::ParseColorFromString(bad), engine::Color(1, 1, 1, 0)) << bad;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad crosshair colour"));
   EXPECT_EQ(SightMenu::SettingsKeys().size(), 10u);
+}
+
+class ControlLists : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("controls-lists-" + std::to_string(::getpid()));
+  engine::testing::World world;
+  engine::SceneObject* root = nullptr;
+  engine::ui::Sprite *a = nullptr, *b = nullptr, *c = nullptr;
+  void SetUp() override {
+    std::filesystem::create_directories(dir);
+    engine::Prefs::Open((dir / "prefs.sqlite").string());
+    engine::Input::System().SetScreenSize(1920, 1080);
+    root = &world.Spawn("root");
+    a = &engine::ui::Tools::AddWidget<engine::ui::Sprite>(*root, "A");
+    b = &engine::ui::Tools::AddWidget<engine::ui::Sprite>(*root, "B");
+    c = &engine::ui::Tools::AddWidget<engine::ui::Sprite>(*root, "C");
+  }
+  void TearDown() override {
+    engine::Prefs::Close();
+    std::filesystem::remove_all(dir);
+  }
+  using List = std::vector<engine::Ref<engine::ui::Sprite>>;
+  void Place(engine::ui::Sprite* s, float x, float y) { s->transform().set_localPosition({x, y, 0}); }
+};
+
+TEST_F(ControlLists, ListsThatDifferFromTheWrittenOne) {
+  Place(a, 10, 11);
+  Place(b, 20, 21);
+  Place(c, 30, 31);
+  ControlsConfig::Write(List{a, b, c});
+  for (auto* s : {a, b, c}) Place(s, 0, 0);
+  {
+    // A, B, C read as A, C: A applied, B's entry found for C and skipped, C untouched.
+    engine::LogCapture log;
+    ControlsConfig::Read(List{a, c});
+    EXPECT_EQ(a->transform().localPosition(), engine::Vector3(10, 11, 0));
+    EXPECT_EQ(c->transform().localPosition(), engine::Vector3(0, 0, 0));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad name in config [1]B"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Bad read controls"));
+  }
+  Place(b, 20, 21);
+  ControlsConfig::Write(List{a, b});
+  Place(c, 5, 5);
+  {
+    // A, B read as A, B, C: both applied, then the record ends at C.
+    engine::LogCapture log;
+    Place(b, 0, 0);
+    ControlsConfig::Read(List{a, b, c});
+    EXPECT_EQ(b->transform().localPosition(), engine::Vector3(20, 21, 0));
+    EXPECT_EQ(c->transform().localPosition(), engine::Vector3(5, 5, 0));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Bad read controls"));
+  }
+}
+
+TEST_F(ControlLists, PositionsOlderRecordsAndOtherScreens) {
+  Place(a, -12.7f, 40000.0f);
+  Place(b, 1e9f, -70000.0f);
+  a->set_alpha(0.25f);
+  ControlsConfig::Write(List{a, nullptr, b});
+  const auto entries = ControlsConfig::Decode(*ZEval::DecodeBase64(engine::Prefs::GetString("controls_1.777778", "")));
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 2u);  // the empty slot wrote nothing
+  EXPECT_EQ((*entries)[0].x, -12);
+  EXPECT_EQ((*entries)[0].y, 32767);  // held, not wrapped
+  EXPECT_EQ((*entries)[1].x, 32767);
+  EXPECT_EQ((*entries)[1].y, -32768);
+
+  // Another aspect ratio finds nothing.
+  engine::Input::System().SetScreenSize(2400, 1080);
+  Place(a, 1, 1);
+  ControlsConfig::Read(List{a});
+  EXPECT_EQ(a->transform().localPosition(), engine::Vector3(1, 1, 0));
+
+  // An older record moves only: transparency and scale stay.
+  engine::Prefs::SetString("controls_2.222222", AuxFunc::GetBase64("\x01"s + "A"s + "\x07\x00\xf9\xff"s));
+  a->transform().set_localScale({3, 3, 1});
+  ControlsConfig::Read(List{nullptr, a});
+  EXPECT_EQ(a->transform().localPosition(), engine::Vector3(7, -7, 0));
+  EXPECT_EQ(a->transform().localScale(), engine::Vector3(3, 3, 1));
+  EXPECT_FLOAT_EQ(a->alpha(), 0.25f);
 }
 
 }  // namespace
