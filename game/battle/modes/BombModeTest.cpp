@@ -582,7 +582,10 @@ TEST_F(BombOne, MoneyAndLoadoutFollowTheRounds) {
   PlayerScript& botCharacter = c->Character("bot", 1);
   botCharacter.bot = botCharacter.checkIsBot = true;
   botCharacter.viewType = 0;
-  c->bcs->bots.push_back(botCharacter.owner());
+  // Registered under its own record, so the players table keeps its row.
+  auto record = std::make_shared<PhotonBotPlayer>("bot", DizuvoNetwork::player(), "-50001", engine::Hashtable{}, 0);
+  record->actorID = botCharacter.owner()->ID();
+  c->bcs->_bots.push_back({"bot@-50001", record, &botCharacter});
   c->bcs->PlayerSpawned(botCharacter);
   auto& brain = botCharacter.gameObject().AddComponent<FakeBombBot>();
   mode->EndWarmUp();
