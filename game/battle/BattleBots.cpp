@@ -234,6 +234,8 @@ void BattleControllerScript::_SpawnBotName(int32_t botIndex, const std::string& 
     if (object != nullptr) engine::SceneObject::Destroy(object);
     return;
   }
+  // Made here, not by the network: a leaving spawner's clean-up must not take it.
+  view->isRuntimeInstantiated = false;
   view->didAwake = false;
   view->viewIdField = 0;
   view->instantiationDataField = engine::ValueArray{Value(team), Value(userId), Value(name)};
@@ -552,7 +554,10 @@ void BattleControllerScript::TransferBots() {
     }
     const PlayerPtr& to = players[next % players.size()];
     ++next;
-    if (!to->IsLocal && !to->IsInactive) view->TransferOwnership(*to);
+    if (to->IsLocal || to->IsInactive) continue;
+    view->TransferOwnership(*to);
+    // The event goes to the others; this client hands the brain over itself.
+    OnOwnershipTransfered(Value(engine::ValueArray{Value(view->viewID()), ToValue(to), ToValue(DizuvoNetwork::player())}));
   }
 }
 

@@ -31,7 +31,8 @@ namespace {
 
 using engine::Value;
 
-const std::vector<std::string> kNames{"Ash", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Gum", "Hazel", "Ivy", "Juniper"};
+const std::vector<std::string> kNames{"Ash", "Birch", "Cedar", "Dogwood", "Elm",    "Fir",
+                                      "Gum", "Hazel", "Ivy",   "Juniper", "Kapok", "Larch"};
 
 // The app root's way into a battle: the queue stays paused from the join
 // until the battle has loaded, so the room's cached messages reach it.
@@ -71,7 +72,7 @@ struct BotClient : testing::Client {
     return DizuvoNetwork::connectionStateDetailed();
   }
   // The battle of a bot-balanced team room on the map "Arena".
-  void EnterBattle() {
+  void EnterBattle(SubGameType subType = SubGameType::botbalance) {
     MakeCurrent();
     InstallPlayerLinks();
     InstallBattleLinks();
@@ -82,6 +83,7 @@ struct BotClient : testing::Client {
     row.gametype = GameType::teams;
     row.playersMax = 10;
     gp.gameTypeConfig = {row};
+    gp.botConfig().onlineBotsPerPlayer = 6;
     auto& holder = world.Spawn("Assets5").AddComponent<AssetBundle5>();
     holder.playerModel = engine::Templates::Find(PlayerScript::kTemplate);
     engine::SceneManager::RegisterScene("Arena", [](engine::Scene&) {
@@ -94,7 +96,7 @@ struct BotClient : testing::Client {
     bcs->roomChoice.mapName = "Arena";
     bcs->roomChoice.roomName = "botroom";
     bcs->roomChoice.GameType = static_cast<int>(GameType::teams);
-    bcs->roomChoice.SubGameType = static_cast<int>(SubGameType::botbalance);
+    bcs->roomChoice.SubGameType = static_cast<int>(subType);
     fields.Save();
   }
   int32_t actor() {
@@ -125,7 +127,10 @@ class BotBalanceOnTheRoomServer : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.started());
     photon::NetworkingPeer::NameServerHost = server.name();
-    for (int i = 0; i < 4; ++i) Add();
+  }
+  // `n` clients in the room, the first one its creator.
+  void Room(int n) {
+    for (int i = 0; i < n; ++i) Add();
     auto options = std::make_shared<RoomOptions>();
     options->MaxPlayers = 10;
     clients[0]->MakeCurrent();
@@ -178,6 +183,7 @@ class BotBalanceOnTheRoomServer : public ::testing::Test {
 };
 
 TEST_F(BotBalanceOnTheRoomServer, EachClientRunsItsShareNamedAlikeAndALateJoinerGetsThemCached) {
+  Room(4);
   const int32_t teams[] = {0, 0, 0, 1};
   for (size_t i = 0; i < 4; ++i) clients[i]->EnterBattle();
   // While one player has no character, nobody adds a bot.
@@ -237,6 +243,59 @@ TEST_F(BotBalanceOnTheRoomServer, EachClientRunsItsShareNamedAlikeAndALateJoiner
         if (!e.bot->realOwner || e.bot->realOwner->ID() == gone) return false;
     return true;
   }));
+}
+
+TEST_F(BotBalanceOnTheRoomServer, UnderTheServerPolicyTheMasterTakesOverALeaversBotsAndHandsOnWhatPassesItsShare) {
+  Room(3);
+  BotClient &master = *clients[0], &spawner = *clients[1], &other = *clients[2];
+  for (auto& c : clients) c->EnterBattle(SubGameType::auto_);
+  ASSERT_TRUE(Pump([&] {
+    for (auto& c : clients)
+      if (!c->bcs->hasBegun()) return false;
+    return true;
+  }));
+  for (auto& c : clients) {
+    c->MakeCurrent();
+    c->bcs->gameTypeController_->botPolicy = BotPolicy::Server;
+  }
+  spawner.MakeCurrent();
+  for (int i = 0; i < 11; ++i) spawner.bcs->SpawnBot(0);
+  const auto all = [&](size_t n) {
+    for (auto& c : clients)
+      if (c->bcs->_bots.size() != n) return false;
+    return true;
+  };
+  ASSERT_TRUE(Pump([&] { return all(11); }));
+  const int32_t masterActor = master.actor(), otherActor = other.actor();
+  spawner.MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  ASSERT_TRUE(Pump([&] {
+    master.MakeCurrent();
+    return DizuvoNetwork::playerList().size() == 2;
+  }));
+  clients.erase(clients.begin() + 1);
+  // Round(11 / 2) = 6 stay with the master, the other 5 go to the other player.
+  const auto owned = [](BotClient& c, int32_t actor) {
+    c.MakeCurrent();
+    int n = 0;
+    for (const auto& e : c.bcs->_bots) {
+      PhotonView* view = e.character ? e.character->photonView() : nullptr;
+      if (view != nullptr && view->isSceneView() && view->OwnerActorNr() == actor && e.bot->realOwner &&
+          e.bot->realOwner->ID() == actor)
+        ++n;
+    }
+    return n;
+  };
+  ASSERT_TRUE(Pump([&] {
+    return owned(master, masterActor) == 6 && owned(master, otherActor) == 5 && owned(other, masterActor) == 6 &&
+           owned(other, otherActor) == 5;
+  }));
+  // Each bot is driven where its view is owned.
+  for (BotClient* c : {&master, &other}) {
+    c->MakeCurrent();
+    for (const auto& e : c->bcs->_bots)
+      EXPECT_EQ(e.character->viewType, e.bot->realOwner->ID() == c->actor() ? 0 : 1) << e.key;
+  }
 }
 
 }  // namespace
