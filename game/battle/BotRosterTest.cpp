@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "game/app/AssetHolders.h"
@@ -12,7 +15,9 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/BotRules.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/net/RoomOptions.h"
 #include "game/data/ProfileItemDescObj.h"
 #include "game/net/NetTesting.h"
 #include "game/net/NetworkObject.h"
@@ -194,6 +199,47 @@ TEST_F(Roster, TheRoomsBotKeysAreWrittenByTheBotsOwnerAndDeletedByTheMaster) {
   for (int32_t i = 1; i <= 65; ++i) many.Set(Value("bot@-" + std::to_string(3000 + i)), Value(Props()));
   PeerMessages::FilterProperties(PropertyTarget::Room, many, MessageContext{client.peer(), 3});
   EXPECT_TRUE(many.empty());
+}
+
+TEST(OfflineBotMatch, FillsBothTeamsAroundTheLocalPlayerOnceAndStopsBalancing) {
+  testing::Client client;
+  engine::LogCapture log;
+  DizuvoNetwork::set_offlineMode(true);
+  ASSERT_TRUE(DizuvoNetwork::CreateRoom("offline", std::make_shared<RoomOptions>(), nullptr));
+  InstallPlayerLinks();
+  InstallBattleLinks();
+  BattleControllerScript::links().botNames = [] { return kNames; };
+  auto& gp = client.world.Spawn("profile").AddComponent<GameParamsScript>();
+  gp.Init();
+  GameTypeConfig row;
+  row.gametype = GameType::teams;
+  row.playersMax = 10;
+  gp.gameTypeConfig = {row};
+  client.world.Spawn("Assets5").AddComponent<AssetBundle5>().playerModel = engine::Templates::Find(PlayerScript::kTemplate);
+  engine::SceneManager::RegisterScene("Arena", [](engine::Scene&) { engine::SceneObject::Create("spawn").set_tag("Respawn"); });
+  auto& bcs = client.world.Spawn("BattleController").AddComponent<BattleControllerScript>();
+  bcs.roomChoice.mapName = "Arena";
+  bcs.roomChoice.GameType = static_cast<int>(GameType::teams);
+  bcs.roomChoice.SubGameType = static_cast<int>(SubGameType::botpve);
+  for (int f = 0; f < 500 && !bcs.hasBegun(); ++f) client.world.Step(0.02f);
+  ASSERT_TRUE(bcs.hasBegun());
+  // The rival team's own balance steps stay out of this.
+  bcs.BlockBotBalanceByTime(1000, true);
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  bcs.ps->facts.team = 0;
+  client.world.StepSeconds(15);
+  // Eight places, the local player in the first red one: 3 red bots and 4 blue.
+  std::map<int32_t, int> perTeam;
+  for (const auto& e : bcs._bots) {
+    ++perTeam[e.bot->CustomProperties.Get(Value("t")).GetOr<int32_t>(-9)];
+    EXPECT_TRUE(e.bot->realOwner && e.bot->realOwner->IsLocal) << e.key;
+    EXPECT_TRUE(e.character) << e.key;
+  }
+  EXPECT_EQ(perTeam, (std::map<int32_t, int>{{0, 3}, {1, 4}}));
+  EXPECT_FALSE(bcs.botBalanceDelegate);
+  BattleControllerScript::links() = {};
+  DizuvoNetwork::Use(nullptr);
 }
 
 TEST(BotUserIds, OnlyTheDecimalOfANegatedViewIdNamesABot) {
