@@ -238,6 +238,17 @@ TEST(OfflineBotMatch, FillsBothTeamsAroundTheLocalPlayerOnceAndStopsBalancing) {
   }
   EXPECT_EQ(perTeam, (std::map<int32_t, int>{{0, 3}, {1, 4}}));
   EXPECT_FALSE(bcs.botBalanceDelegate);
+
+  // However many places a team lacks, one client runs at most onlineBotsPerPlayer of its bots.
+  gp.gameTypeConfig[0].playersMax = 20;
+  bcs.roomChoice.SubGameType = static_cast<int>(SubGameType::botbalance);
+  for (int step = 0; step < 10; ++step) {
+    for (int32_t team : {0, 1}) bcs.BotBalanceTeam(team);
+    bcs.RebuildPlayersTable(true);
+  }
+  perTeam.clear();
+  for (const auto& e : bcs._bots) ++perTeam[bcs.InternPlayerInfo(e.bot).Team];
+  EXPECT_EQ(perTeam, (std::map<int32_t, int>{{0, 4}, {1, 4}}));
   BattleControllerScript::links() = {};
   DizuvoNetwork::Use(nullptr);
 }

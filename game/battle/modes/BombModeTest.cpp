@@ -335,6 +335,9 @@ TEST_F(BombRoom, RoundsRunThroughTheRoomStateOnceEverywhereUntilTheMajorityWins)
     EXPECT_EQ(bcs.ShopMoney(), 800) << "a fresh start after the swap";
     EXPECT_EQ(modes[static_cast<size_t>(i)]->_nextRoundToChangeTeam, 99);
     EXPECT_GE(clients[static_cast<size_t>(i)]->hud.teamChanged, 1);
+    // Bot balancing holds while the sides change.
+    EXPECT_GT(bcs._nextBotBalance, engine::Time::time() + 4);
+    EXPECT_GT(bcs._nextRivalBotBalance, engine::Time::time() + 4);
   }
   clients[0]->MakeCurrent();
   EXPECT_EQ(clients[0]->peer().LocalPlayer->CustomProperties.Get(Value("t0")), Value(0));
