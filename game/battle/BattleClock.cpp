@@ -36,6 +36,7 @@ void BattleControllerScript::OnPhotonCustomRoomPropertiesChanged(const Value& ch
   if (changed == nullptr || !registered_) return;
   if (NO) NO->OnUpdateState(*changed);
   if (changed->Contains(Value("!t"))) HandleTimeProperties(*changed);
+  BotPropertiesChanged(*changed);
 }
 
 void BattleControllerScript::HandleTimeProperties(const engine::Hashtable& changed) {

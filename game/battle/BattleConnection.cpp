@@ -26,13 +26,22 @@ void BattleControllerScript::OnPhotonPlayerConnected(const Value& player) {
   InternPlayerInfo(p);
   RebuildPlayersTable(true);
   if (gameTypeController_ != nullptr) gameTypeController_->PlayerConnected(p);
+  // The newcomer receives this client's bots.
+  if (!BotOf(p.get())) {
+    const PlayerPtr me = DizuvoNetwork::player();
+    const std::vector<BotEntry> copy = _bots;
+    for (const BotEntry& e : copy)
+      if (me && e.bot->realOwner && e.bot->realOwner->ID() == me->ID()) SyncBot(e.bot);
+  }
 }
 
 void BattleControllerScript::OnPhotonPlayerDisconnected(const Value& player) {
   const PlayerPtr p = PlayerOf(player);
   if (!p) return;
   RebuildPlayersTable(false);
-  if (!p->IsLocal) {
+  const bool bot = static_cast<bool>(BotOf(p.get()));
+  if (!bot) BotsOfLeavingPlayer(*p);
+  if (!p->IsLocal && !bot) {
     for (const auto& row : _playersPool) {
       if (row->pp && row->pp->ID() == p->ID() &&
           std::find(_disconnected.begin(), _disconnected.end(), row.get()) == _disconnected.end())
@@ -79,6 +88,7 @@ void BattleControllerScript::OnConnectionFail(const Value& cause) {
 
 void BattleControllerScript::OnDisconnectedFromPhoton() {
   _disconnectHandled = true;
+  RemoveBots();
   if (isLoadingWorldChanges && !DizuvoNetwork::offlineMode()) LoadMainMenu();
   if (gameTypeController_ != nullptr) gameTypeController_->OnPhotonDisconnected();
   if (_reconnectCnt < kMaxRejoinsInARow && DizuvoNetwork::ReconnectAndRejoin()) {

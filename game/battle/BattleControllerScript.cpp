@@ -36,7 +36,7 @@ using engine::Value;
 
 ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, OnPhotonPlayerConnected,
                       OnPhotonPlayerDisconnected, OnPhotonPlayerActivityChanged, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
-                      OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed)
+                      OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed, OnOwnershipTransfered)
 
 BattleLinks& BattleControllerScript::links() {
   static BattleLinks l;
@@ -199,12 +199,16 @@ void BattleControllerScript::BeginGame() {
   if (gameMode_ != GameMode::teams) JoinChannel();
   if (Vexel::IS) Vexel::IS->PrepareItems();
   if (HasLink(links().botsBeginGame, "botsBeginGame")) links().botsBeginGame();
+  StartBotBalance();
   RebuildPlayersTable(true);
   if (HasLink(links().setBattleMenuActive, "setBattleMenuActive")) links().setBattleMenuActive(false);
   if (hud != nullptr) hud->Init();
   if (Vexel::MM) Vexel::MM->gameObject().SendMessage("ChangeMusic", Value(engine::Random::Range(1, 4)),
                                                     engine::SendMessageOptions::DontRequireReceiver);
   gameStartTime = engine::Time::realtimeSinceStartup();
+  if (roomChoice.SubGameType == static_cast<int32_t>(SubGameType::botpve) && DizuvoNetwork::offlineMode() &&
+      gameType != GameType::gungame && Vexel::GPS)
+    _gameMaxTime = std::min(_gameMaxTime, std::trunc(Vexel::GPS->botConfig().maxOfflineRoundTimeMinutes * 60.0f));
   gameEndTime_ = static_cast<int32_t>(gameStartTime) + static_cast<int32_t>(_gameMaxTime);
   if (DizuvoNetwork::isMasterClient()) {
     StartRoutine(WriteClockProperties());

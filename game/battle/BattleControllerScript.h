@@ -27,6 +27,7 @@
 #include "game/data/FastInventar.h"
 #include "game/battle/BattleTypes.h"
 #include "game/battle/BattleViewer.h"
+#include "game/battle/PhotonBotPlayer.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/player/PlayerLinks.h"
@@ -76,6 +77,10 @@ struct BattleLinks {
   // The bots' roster at the game's begin.
   std::function<void()> botsBeginGame;
   std::function<void()> resetBotNames;
+  // The bot brain's room-wide name list (shuffled alike on every client) and
+  // a bot's clothes.
+  std::function<std::vector<std::string>()> botNames;
+  std::function<std::string(int32_t level, int32_t skin)> generateBotClothes;
   // The battle menu object of the UI root.
   std::function<void(bool active)> setBattleMenuActive;
   // Builds the battle scene's UI root and gives its HUD (null without one).
@@ -228,7 +233,6 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 
   // Players table.
   std::vector<PlayerInfo*> playersInfo;
-  std::vector<PlayerPtr> bots;
   std::vector<PlayerInfo*> _disconnected;
   int32_t currentNumPlayers = 0, maxNumPlayers = 0, currentNumBots = 0, currentNumDeadPlayers = 0;
   std::array<int32_t, 8> playersInTeam{}, teamDeadPlayers{};
@@ -240,6 +244,57 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   engine::Color logColor = engine::Color(1, 1, 1, 1);
   // The floating text the modes, the training dummy and the vehicles show.
   std::shared_ptr<engine::Template> pointsText;
+
+  // Bot roster: registered bots in registry order, key "bot@" + UserId.
+  struct BotEntry {
+    std::string key;
+    BotPtr bot;
+    engine::Ref<PlayerScript> character;
+  };
+  std::vector<BotEntry> _bots;
+  static constexpr size_t kMaxBots = 64;
+  std::vector<int32_t> _avaBotIndexes, _titulBotIndexes;
+  std::vector<PlayerPtr> _botMasters;
+  float _nextBotBalance = 0, _nextRivalBotBalance = 0;
+  std::function<void()> botBalanceDelegate;
+  // Asks for one new bot of `team`, with a name or none.
+  void SpawnBot(int32_t team, const std::optional<std::string>& name = std::nullopt);
+  void _SpawnBot(int32_t botIndex, const engine::Hashtable& cp, int32_t viewId, const PhotonMessageInfo& info);
+  void _SpawnBotName(int32_t botIndex, const std::string& name, const engine::Hashtable& cp, int32_t viewId,
+                     const PhotonMessageInfo& info);
+  void _RemoveBot(const std::string& userId, const PhotonMessageInfo& info);
+  void _RemoveBot(const BotPtr& bp);
+  // The first name of the room's list no registered bot uses; none when all are.
+  std::optional<std::string> FindBotName() const;
+  std::string GetNewAvatarAndTitul(int32_t hash);
+  void MakeCachedAvatarsAndTituls();
+  // The same on every client: a bot's avatar hash from its name.
+  static int32_t BotNameHash(const std::string& name);
+  BotPtr FindBot(const std::string& userId) const;
+  // The registered bot that is this player record, or null.
+  BotPtr BotOf(const PhotonPlayer* player) const;
+  std::vector<PlayerPtr> BotPlayers() const;
+  void SyncBot(const BotPtr& owner);
+  void UnregisterBot(const BotPtr& botPlayer);
+  void RemoveBots();
+  void RemoveBot(const PlayerPtr& pp);
+  void RemoveMyBot(int32_t otherTeam);
+  void SpawnMyBot();
+  // Switched on at the match's begin for the bot sub-types.
+  void StartBotBalance();
+  void BotBalance();
+  void BotBalanceTeam(int32_t balanceTeam);
+  void BlockBotBalanceByTime(float time, bool isRival);
+  engine::Routine _SpawnBots0();
+  void TransferBots();
+  // "_SpawnBotName"'s room cache under the mode's bot policy.
+  EventCaching SpawnCaching() const;
+  // The room's and players' changes as they touch bots.
+  void BotsOfLeavingPlayer(const PhotonPlayer& player);
+  void BotPropertiesChanged(const engine::Hashtable& changed);
+  void OnOwnershipTransfered(const engine::Value& viewAndOwners);
+  std::vector<BattleRpc> BotRpcs();
+  int32_t BotCountOf(int32_t actor) const;
 
   PlayerInfo& InternPlayerInfo(const PlayerPtr& player);
   void RebuildPlayersTable(bool forced);

@@ -85,10 +85,9 @@ class CombatViewAdapter : public PlayerBattleView {
   GameMode gameMode() const override { return bcs_.gameMode_; }
   GameType gameType() const override { return bcs_.gameType; }
 
-  PlayerPtr FindBot(const std::string& userId) const override {
-    for (const PlayerPtr& bot : bcs_.bots)
-      if (bot && bot->UserId == userId) return bot;
-    return nullptr;
+  PlayerPtr FindBot(const std::string& userId) const override { return bcs_.FindBot(userId); }
+  void SyncBot(PlayerScript& character) override {
+    if (const BotPtr bot = bcs_.BotOf(character.owner().get())) bcs_.SyncBot(bot);
   }
   bool inRestartState() const override { return bcs_.process() == GameProcess::restart; }
   bool bombMode() const override {

@@ -14,6 +14,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleScenes.h"
+#include "game/battle/BotRules.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/player/PlayerScript.h"
 #include "game/data/GameParamsScript.h"
@@ -100,6 +101,7 @@ void RegisterBattleKeys() {
       }));
   PeerMessages::RegisterProperty(room, Value("m"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Of(ValueType::Long));
+  RegisterBotKeys();
 }
 
 // The app root's way into a battle: the room, the packs, the profile's rows

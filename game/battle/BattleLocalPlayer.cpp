@@ -192,6 +192,7 @@ std::vector<BattleRpc> BattleControllerScript::BattleRpcs() {
   vote.admitWhat = "a competitive match";
   vote.call = [this](const engine::ValueArray&, const PhotonMessageInfo& info) { VoteForSurrendererCall(info); };
   rpcs.push_back(std::move(vote));
+  for (BattleRpc& rpc : BotRpcs()) rpcs.push_back(std::move(rpc));
   return rpcs;
 }
 

@@ -55,8 +55,9 @@ std::string BattleControllerScript::GetPlayerFriendId(const PhotonPlayer& player
 }
 
 PlayerInfo& BattleControllerScript::InternPlayerInfo(const PlayerPtr& player) {
+  // Bots all have actor number 0: a bot's row is found by its record.
   for (const auto& row : _playersPool)
-    if (row->pp && player && row->pp->ID() == player->ID()) return *row;
+    if (row->pp && player && (row->pp == player || (player->ID() != 0 && row->pp->ID() == player->ID()))) return *row;
   _playersPool.push_back(std::make_unique<PlayerInfo>());
   _playersPool.back()->pp = player;
   return *_playersPool.back();
@@ -67,6 +68,7 @@ void BattleControllerScript::RebuildPlayersTable(bool forced) {
   if (forced || (_gameProcess != GameProcess::end && room != nullptr)) {
     _lastRefreshPlayersTable = engine::Time::time();
     const std::vector<PlayerPtr> players = DizuvoNetwork::playerList();
+    const std::vector<PlayerPtr> bots = BotPlayers();
     currentNumBots = static_cast<int32_t>(bots.size());
     currentNumPlayers = static_cast<int32_t>(players.size()) + currentNumBots;
     currentNumDeadPlayers = 0;
@@ -95,6 +97,11 @@ void BattleControllerScript::RebuildPlayersTable(bool forced) {
     }
   }
   RefreshPlayersTable();
+  if (_gameProcess == GameProcess::game && botBalanceDelegate) {
+    const auto balance = botBalanceDelegate;  // it may switch itself off
+    balance();
+  }
+  if (DizuvoNetwork::isMasterClient() && room != nullptr && DizuvoNetwork::playerList().size() > 1) TransferBots();
 }
 
 void BattleControllerScript::RefreshPlayersTable() {
@@ -182,8 +189,10 @@ void BattleControllerScript::PlayerSpawned(PlayerScript& character) {
 PlayerScript* BattleControllerScript::FindPlayerByPP(const PhotonPlayer* player) {
   if (player == nullptr) return nullptr;
   if (player->IsLocal && ps) return ps.get();
-  for (const auto& c : characters_)
-    if (c && c->owner() && c->owner()->ID() == player->ID()) return c.get();
+  for (const auto& c : characters_) {
+    const PlayerPtr owner = c ? c->owner() : nullptr;
+    if (owner && (owner.get() == player || (player->ID() != 0 && owner->ID() == player->ID()))) return c.get();
+  }
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/assets/Record.h"
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
@@ -12,6 +14,7 @@
 #include "game/data/FlashbangConf.h"
 #include "game/data/GravityModeConfig.h"
 #include "game/data/GunGameConfigObj.h"
+#include "game/data/BotConfig.h"
 #include "game/data/MatchmakeConfig.h"
 #include "game/data/RareCaseConfigObj.h"
 #include "game/data/RatingConfigObj.h"
@@ -110,6 +113,27 @@ class ShippedRecords : public ::testing::Test {
   void SetUp() override { engine::Records::ClearCache(); }
   void TearDown() override { engine::Records::ClearCache(); }
 };
+
+TEST_F(ShippedRecords, TheBotsSettingsNameMoreBotsThanARoomHoldsAndTheRankRecordMirrorsThem) {
+  engine::LogCapture log;
+  const BotConfig bots = engine::Records::Load<BotConfig>(BotConfig::kRecord);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+  const std::set<std::string> names(bots.botNames.begin(), bots.botNames.end());
+  EXPECT_EQ(names.size(), bots.botNames.size());
+  EXPECT_GT(names.size(), 64u);
+  EXPECT_EQ(bots.onlineBotsPerPlayer, 4);
+  EXPECT_EQ(bots.offlinePlayersMax, 8);
+  const BotConfig::RankConfig rank = bots.getRankConfig();
+  EXPECT_EQ(rank.stupidKd, bots.stupidKd);
+  EXPECT_EQ(rank.autoAimForce, bots.autoAimForce);
+  EXPECT_EQ(rank.autoAimForceStupid, bots.autoAimForceStupid);
+  EXPECT_EQ(rank.seeTime, bots.seeTime);
+  EXPECT_EQ(rank.accuracy, bots.accuracy);
+  EXPECT_EQ(rank.accuracyStupid, bots.accuracyStupid);
+  EXPECT_EQ(rank.rotationXTime, bots.rotationXTime);
+  EXPECT_EQ(rank.shootDist, bots.shootDist);
+}
 
 TEST_F(ShippedRecords, EveryRecordLoadsWithoutComplaint) {
   engine::LogCapture log;

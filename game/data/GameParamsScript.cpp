@@ -1,5 +1,7 @@
 #include "game/data/GameParamsScript.h"
 
+#include "engine/assets/Record.h"
+
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -113,6 +115,14 @@ void GameParamsScript::InstallPlayerId() {
     GameParamsScript* gps = Vexel::GPS.get();
     return gps != nullptr ? gps->playerId : 0;
   };
+}
+
+BotConfig& GameParamsScript::botConfig() {
+  if (!botConfig_) {
+    botConfig_.emplace();
+    engine::Records::Load(BotConfig::kRecord, *botConfig_);
+  }
+  return *botConfig_;
 }
 
 void GameParamsScript::OnDestroy() { Vexel::Unregister(Vexel::GPS, this); }

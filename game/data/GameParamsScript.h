@@ -25,6 +25,7 @@
 #include "engine/math/Color.h"
 #include "engine/value/Value.h"
 #include "game/app/BuiltInMap.h"
+#include "game/data/BotConfig.h"
 #include "game/app/ClanConfig.h"
 #include "game/app/PlayerConfig.h"
 #include "game/backend/RequestSigning.h"
@@ -283,6 +284,8 @@ class GameParamsScript : public engine::Behaviour {
   ClanConfig clanConfig;
   ClanWarConfig clanWarConfig;
   MatchmakeConfig matchmakeConfig;
+  // The bots' settings, read from their record on first use.
+  BotConfig& botConfig();
   // The battle rewards of a game type whose settings name none.
   RewardBattleConfigObj rewardBattleConfig;
   RevarderVideoConfig rewardConfig;
@@ -560,6 +563,7 @@ class GameParamsScript : public engine::Behaviour {
   std::optional<std::vector<std::string>> _localeNames;
   engine::Routine LoadLocaleFile(std::string requested, std::string name);
   std::unique_ptr<PlayerSettings> settings_;
+  std::optional<BotConfig> botConfig_;
   void InstallPlayerId();
   int SelectedSet() const;
   // The number of catalogue weapons (rows of weaponsCurrentSkin that may be used).

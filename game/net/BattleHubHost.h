@@ -29,6 +29,9 @@ struct BattleRpc {
   bool wantsInfo = false;
   // Checked on receipt, before the handler runs; local calls pass.
   SenderRule sender = SenderRule::Member();
+  // A cached call replayed on purpose after its sender left: the sender need
+  // not be present, and `admit` alone judges it by the raw actor number.
+  bool replayedAfterLeave = false;
   // A sender check that needs the arguments (a named player the sender must
   // drive, a spawner it must own); empty when the rule above is enough.
   std::function<bool(const engine::ValueArray& args, const MessageContext& ctx)> admit{};

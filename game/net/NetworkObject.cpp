@@ -229,7 +229,9 @@ void NetworkObject::ExecuteRpc(const Hashtable& rpcDataHash, int32_t senderID) {
 
 void NetworkObject::Dispatch(int32_t index, const ValueArray& args, const MessageContext& ctx,
                              const PhotonMessageInfo& info) {
-  if (!SenderRule::Member().Admits(ctx)) {
+  const bool present = SenderRule::Member().Admits(ctx);
+  const bool replayable = index >= 0 && size_t(index) < _currentRpcs.size() && _currentRpcs[size_t(index)].replayedAfterLeave;
+  if (!present && !(replayable && ctx.sender != 0)) {
     PeerMessages::Refuse(ctx, "battle RPC", "sender is not " + SenderRule::Member().name());
     return;
   }

@@ -338,7 +338,12 @@ void NetworkingPeerBase::NotImplemented(std::string_view operation) {
   Log::Error("Not implemented in this network backend: " + std::string(operation));
 }
 
-void NetworkingPeerBase::TransferOwnership(int32_t, int32_t) { NotImplemented("TransferOwnership"); }
+// The others learn the new owner from event 210; the sender has set it already.
+void NetworkingPeerBase::TransferOwnership(int32_t viewID, int32_t newOwnerId) {
+  RaiseEventOptions options;
+  options.Receivers = ReceiverGroup::Others;
+  OpRaiseEvent(DozEvent::OwnershipTransfer, Value(engine::IntArray{viewID, newOwnerId}), true, options);
+}
 void NetworkingPeerBase::RequestOwnership(int32_t, int32_t) { NotImplemented("RequestOwnership"); }
 void NetworkingPeerBase::OpJoinLobby(const TypedLobby&) { NotImplemented("OpJoinLobby"); }
 void NetworkingPeerBase::OpGetGameList(const TypedLobby&, const std::string&) { NotImplemented("OpGetGameList"); }

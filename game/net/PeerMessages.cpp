@@ -213,6 +213,7 @@ struct PropertyEntry {
 struct Registry {
   std::map<uint8_t, EventEntry> events;
   std::unordered_map<Value, PropertyEntry> properties[2];  // by PropertyTarget
+  std::vector<std::pair<std::string, PropertyEntry>> prefixes[2];
   std::mutex mutex;  // registrations may come from static set-up code of any library
 };
 
@@ -291,6 +292,14 @@ void PeerMessages::RegisterProperty(PropertyTarget target, Value key, SenderRule
                                                           PropertyEntry{std::move(sender), std::move(value)});
 }
 
+void PeerMessages::RegisterPropertyPrefix(PropertyTarget target, std::string prefix, SenderRule sender, ArgRule value) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  auto& list = r.prefixes[static_cast<int>(target)];
+  std::erase_if(list, [&](const auto& e) { return e.first == prefix; });
+  list.emplace_back(std::move(prefix), PropertyEntry{std::move(sender), std::move(value)});
+}
+
 bool PeerMessages::HasEvent(uint8_t code) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
@@ -338,8 +347,16 @@ void PeerMessages::FilterProperties(PropertyTarget target, engine::Hashtable& ch
       if (it != table.end()) {
         found = it->second;
         entry = &found;
+      } else if (const std::string* text = key.AsString()) {
+        for (const auto& [prefix, rule] : r.prefixes[static_cast<int>(target)])
+          if (text->starts_with(prefix)) {
+            found = rule;
+            entry = &found;
+            break;
+          }
       }
     }
+    ctx.key = &key;
     std::string what = std::string(target == PropertyTarget::Room ? "room" : "player") + " property " + key.ToString();
     if (!entry->sender.Admits(ctx)) {
       Refuse(ctx, what, "sender is not " + entry->sender.name());

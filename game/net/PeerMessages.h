@@ -30,6 +30,8 @@ struct MessageContext {
   int32_t targetActor = 0;  // property writes: the actor written, 0 for the room
   // Property writes: the whole change the checked key came with.
   const engine::Hashtable* changes = nullptr;
+  // Property writes: the key being checked.
+  const engine::Value* key = nullptr;
 };
 
 // Who may send a message.
@@ -115,6 +117,8 @@ class PeerMessages {
   // A later registration of the same code or key replaces the earlier one.
   static void RegisterEvent(uint8_t code, SenderRule sender, ArgRule content, EventHandler handler);
   static void RegisterProperty(PropertyTarget target, engine::Value key, SenderRule sender, ArgRule value);
+  // The rule of every text key that begins with `prefix` and has no rule of its own.
+  static void RegisterPropertyPrefix(PropertyTarget target, std::string prefix, SenderRule sender, ArgRule value);
   static bool HasEvent(uint8_t code);
 
   // Checks the event against its registration and runs the handler. False

@@ -358,6 +358,9 @@ void BombController::SwapTeams() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
   std::swap(bcs->_teamScore[0], bcs->_teamScore[1]);
+  // No bot is added or removed while the teams change sides.
+  bcs->BlockBotBalanceByTime(5, false);
+  bcs->BlockBotBalanceByTime(5, true);
   for (PlayerInfo* row : bcs->playersInfo)
     if (row->ps) ValidatePlayerTeam(*row->ps);
   _cachedInventory = ResetInventory(_cachedInventory);

@@ -335,6 +335,9 @@ TEST_F(BombRoom, RoundsRunThroughTheRoomStateOnceEverywhereUntilTheMajorityWins)
     EXPECT_EQ(bcs.ShopMoney(), 800) << "a fresh start after the swap";
     EXPECT_EQ(modes[static_cast<size_t>(i)]->_nextRoundToChangeTeam, 99);
     EXPECT_GE(clients[static_cast<size_t>(i)]->hud.teamChanged, 1);
+    // Bot balancing holds while the sides change.
+    EXPECT_GT(bcs._nextBotBalance, engine::Time::time() + 4);
+    EXPECT_GT(bcs._nextRivalBotBalance, engine::Time::time() + 4);
   }
   clients[0]->MakeCurrent();
   EXPECT_EQ(clients[0]->peer().LocalPlayer->CustomProperties.Get(Value("t0")), Value(0));
@@ -582,7 +585,10 @@ TEST_F(BombOne, MoneyAndLoadoutFollowTheRounds) {
   PlayerScript& botCharacter = c->Character("bot", 1);
   botCharacter.bot = botCharacter.checkIsBot = true;
   botCharacter.viewType = 0;
-  c->bcs->bots.push_back(botCharacter.owner());
+  // Registered under its own record, so the players table keeps its row.
+  auto record = std::make_shared<PhotonBotPlayer>("bot", DizuvoNetwork::player(), "-50001", engine::Hashtable{}, 0);
+  record->actorID = botCharacter.owner()->ID();
+  c->bcs->_bots.push_back({"bot@-50001", record, &botCharacter});
   c->bcs->PlayerSpawned(botCharacter);
   auto& brain = botCharacter.gameObject().AddComponent<FakeBombBot>();
   mode->EndWarmUp();
