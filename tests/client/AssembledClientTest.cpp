@@ -321,7 +321,7 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
       {"BattleUiHooks.taskCounter", kTasks, bool(screens.taskCounter), ""},
       {"BattleUiHooks.progressCounter", kTasks, bool(screens.progressCounter), ""},
-      {"BattleUiHooks.fillTaskView", kProgression, bool(screens.fillTaskView), "PauseTaskView (daily tasks issue)"},
+      {"BattleUiHooks.fillTaskView", "vexel_progression_tasks_screens", bool(screens.fillTaskView), ""},
       {"BattleUiHooks.dropWeaponAndClearSlot", kPlayer, bool(screens.dropWeaponAndClearSlot),
        "PlayerScript.DropWeaponAndClearSlot (weapon drop issue)"},
       {"BattleUiHooks.tutorialWeaponNumShop", kProgression, bool(screens.tutorialWeaponNumShop),

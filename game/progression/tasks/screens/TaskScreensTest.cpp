@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/MessagesTable.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/progression/tasks/screens/PauseTaskView.h"
+#include "game/progression/tasks/screens/StoryTaskBox.h"
+#include "game/progression/tasks/screens/TaskCard.h"
+#include "game/progression/tasks/screens/TaskClaim.h"
+#include "game/progression/tasks/screens/TaskScreensInstall.h"
+#include "game/progression/tasks/screens/TasksMenu.h"
+#include "game/progression/testing/ProgressionTesting.h"
+#include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/frame/ModalChild.h"
+
+namespace vexel {
+
+// Records the broadcasts the task screens send, in order.
+class BroadcastLog : public engine::Behaviour {
+ public:
+  std::vector<std::string> got;
+  void InvalidateTasks() { got.emplace_back("InvalidateTasks"); }
+  void ItemsCubesUpdate() { got.emplace_back("ItemsCubesUpdate"); }
+  ENGINE_MESSAGES(BroadcastLog)
+};
+ENGINE_MESSAGES_TABLE(BroadcastLog, InvalidateTasks, ItemsCubesUpdate)
+
+namespace testing {
+namespace {
+
+using nlohmann::json;
+
+std::shared_ptr<data::TaskDesc> Task(int id, int score, const std::string& config, const std::string& progress,
+                                     const std::string& bonus = "") {
+  auto t = std::make_shared<data::TaskDesc>();
+  t->id = id;
+  t->grp_id = 1;
+  t->score = score;
+  t->config = data::TaskBox::parseTaskParams(config);
+  t->progress = data::TaskBox::parseTaskParams(progress);
+  if (!bonus.empty()) t->bonus = data::TaskHelper::parseBonus(bonus);
+  return t;
+}
+
+class TaskScreens : public LocalScreensFixture {
+ protected:
+  BroadcastLog* broadcasts = nullptr;
+  std::vector<std::pair<std::string, int>> gifts;  // item and count, as the gift dialog was given them
+
+  TaskScreens() : LocalScreensFixture(&InstallTaskScreens) {
+    engine::SceneObject& root = world.Spawn("App");
+    root.AddComponent<ObjectsHolderScript>();
+    broadcasts = &root.AddComponent<BroadcastLog>();
+    TaskScreenLinks::links().showGift = [this](engine::SceneObject&, FastInventar fi, int count) {
+      gifts.emplace_back(fi.ToString(), count);
+    };
+    is->weaponParams.clear();
+    for (int i = 0; i < 8; ++i) {
+      auto w = std::make_shared<WeaponParamsObj>();
+      w->id = i;
+      w->name = "w" + std::to_string(i);
+      is->weaponParams.push_back(std::move(w));
+    }
+    gps->inventarWeaponsExpireTime.assign(8, 0);
+    gps->inventarItems.assign(8, 0);
+    gps->playerMoney = 1000;
+    world.Step();
+  }
+  ~TaskScreens() override {
+    TaskScreenLinks::links() = {};
+    data::TaskBox::tasks.clear();
+  }
+
+  // The local back end with story task 1 ("10", stored progress `stored`) rewarding w5 and two of i3.
+  bool StartWithStory(const std::string& stored) {
+    const auto params = StartLocal([&](json& f) {
+      for (json& t : f["tasks"])
+        if (t["id"] == 1) {
+          t["bonus"] = "w5;1;i3;2";
+          t["progress"] = stored;
+        }
+    });
+    if (!params) return false;
+    data::TaskBox::parse((*params)["tss"]);
+    data::TaskBox::GetTaskById(1)->progress = data::TaskBox::parseTaskParams("10");
+    return true;
+  }
+  TasksMenu& OpenTasks() {
+    engine::SceneObject* tab = Plex2UI::FindObject(TasksMenu::kName);
+    tab->SetActive(true);
+    world.Step();
+    return *tab->GetComponent<TasksMenu>();
+  }
+  TaskCard& FirstCard() { return *OpenTasks()._story0->cards.at(0); }
+  engine::SceneObject& GiftDialog() { return Plex2UI::FindModal(TaskCard::kGiftDialog)->gameObject(); }
+};
+
+TEST_F(TaskScreens, AStoryCardClaimGrantsItsRewardsOneByOneThroughTheGiftDialog) {
+  ASSERT_TRUE(StartWithStory("10"));
+  TaskCard& card = FirstCard();
+  ASSERT_TRUE(card.completeButton->gameObject().activeSelf());
+  card.onClick();
+  EXPECT_EQ(card.taskDesc->score, 597) << "marked before the answer";
+  EXPECT_FALSE(card.completeButton->gameObject().activeSelf());
+  Settle();
+  // The first reward at once: weapon 5 owned, its first unlock reported, its dialog open.
+  EXPECT_EQ(gps->playerMoney, 1100);
+  EXPECT_GT(gps->inventarWeaponsExpireTime[5], 0);
+  EXPECT_TRUE(Sent("taskDone"));
+  EXPECT_EQ(gifts, (std::vector<std::pair<std::string, int>>{{"w5", 1}}));
+  EXPECT_EQ(broadcasts->got, std::vector<std::string>{"InvalidateTasks"});
+  // The next one only once the dialog is closed: held open, nothing follows.
+  StepFor(3);
+  EXPECT_TRUE(GiftDialog().activeSelf());
+  EXPECT_EQ(gifts.size(), 1u);
+  GiftDialog().SetActive(false);
+  StepFor(1.1);
+  ASSERT_EQ(gifts.size(), 2u);
+  EXPECT_EQ(gifts[1], (std::pair<std::string, int>{"i3", 2}));
+  EXPECT_EQ(gps->inventarItems[3], 2);
+  // Closed at once, the next step comes a second after it was shown.
+  GiftDialog().SetActive(false);
+  StepFor(0.9);
+  EXPECT_EQ(broadcasts->got, std::vector<std::string>{"InvalidateTasks"});
+  StepFor(0.2);
+  EXPECT_EQ(broadcasts->got, (std::vector<std::string>{"InvalidateTasks", "ItemsCubesUpdate"}));
+}
+
+TEST_F(TaskScreens, AFailedClaimIsUndoneAndARefusedOneGrantsNothing) {
+  ASSERT_TRUE(StartWithStory("9"));  // the back end holds a progress below the target
+  TaskCard& card = FirstCard();
+  card.onClick();
+  Settle();
+  EXPECT_EQ(card.taskDesc->score, 597) << "a refusal keeps the local claim";
+  EXPECT_EQ(gps->playerMoney, 1000);
+  EXPECT_TRUE(gifts.empty());
+  EXPECT_EQ(gps->inventarWeaponsExpireTime[5], 0);
+
+  // A request that fails puts the previous score back, and the button with it.
+  card.taskDesc->score = 0;
+  ss->phpServer = backend.Url("/game/");
+  backend.AnswerWith("", 503);
+  card.onClick();
+  EXPECT_EQ(card.taskDesc->score, 597);
+  Settle();
+  EXPECT_EQ(card.taskDesc->score, 0);
+  EXPECT_TRUE(card.completeButton->gameObject().activeSelf());
+  EXPECT_TRUE(gifts.empty());
+}
+
+TEST_F(TaskScreens, TheReplayOfARewardListGrantsCompletePairsByKind) {
+  // An odd piece is ignored, a weapon outside its table is dropped.
+  auto& host = world.Spawn("host").AddComponent<BroadcastLog>();
+  host.StartRoutine(TaskCard::_BonusQue({"w99", "1", "i2", "3", "$", "50", "i1"}));
+  for (int i = 0; i < 4; ++i) {
+    GiftDialog().SetActive(false);
+    StepFor(2.1);
+  }
+  EXPECT_EQ(gps->inventarItems[2], 3);
+  EXPECT_EQ(gps->playerMoney, 1050);
+  EXPECT_EQ(gps->inventarItems[1], 0);
+  EXPECT_EQ(gifts, (std::vector<std::pair<std::string, int>>{{"w99", 1}, {"i2", 3}, {"$0", 50}}));
+}
+
+TEST_F(TaskScreens, StoryLinesFollowTheClaimedTasks) {
+  struct Case {
+    std::vector<int> scores;
+    std::string thirdProgress;
+    int fore;
+    bool shown;
+  } cases[] = {
+      {{0, 0, 0, 0}, "5", 2, false},          // nothing claimed: no line (the toolkit's least width)
+      {{597, 597, 0, 0}, "5", 375, true},     // two claimed, the third half done
+      {{597, 597, 597, 597}, "5", 750, true}, // all claimed: no current card
+  };
+  for (const Case& c : cases) {
+    auto& box = StoryTaskBox::Build(world.Spawn("track"), "box");
+    for (size_t i = 0; i < c.scores.size(); ++i)
+      box.info.push_back(Task(static_cast<int>(i) + 1, c.scores[i], "10", i == 2 ? c.thirdProgress : "0"));
+    box.BuildCards();
+    EXPECT_EQ(box.lineBg->width(), 750);
+    EXPECT_EQ(box.lineFore->width(), c.fore) << c.scores[1];
+    EXPECT_EQ(box.lineFore->gameObject().activeSelf(), c.shown) << c.scores[1];
+  }
+  // A target of 0 fills nothing (the least width, not a division by zero).
+  auto& zero = StoryTaskBox::Build(world.Spawn("zero"), "box");
+  zero.info = {Task(1, 597, "1", "1"), Task(2, 0, "0", "3")};
+  zero.BuildCards();
+  EXPECT_EQ(zero.lineFore->width(), 2);
+}
+
+TEST_F(TaskScreens, TheTasksTabShowsTheFirstTwoStoryGroupsAndCardKinds) {
+  data::TaskBox::tasks.clear();
+  for (auto [id, group] : {std::pair{1, 99}, {2, 1}, {3, 101}, {4, 2}, {5, 7}}) {
+    auto t = Task(id, 0, "10", "0", id == 2 ? "$0;2400" : "i3;1");
+    t->grp_id = group;
+    data::TaskBox::tasks.push_back(t);
+  }
+  TasksMenu& menu = OpenTasks();
+  ASSERT_TRUE(menu._story0);
+  EXPECT_EQ(menu._story0->info.at(0)->id, 2);
+  EXPECT_EQ(menu.container->transform().childCount(), 2);
+  TaskCard& money = *menu._story0->cards.at(0);
+  EXPECT_EQ(money.gameObject().name(), "card_money0");
+  EXPECT_EQ(money.rewardLabel->text(), "2400");
+  auto w = Task(9, 0, "1", "1", "w5;1;i3;2");
+  EXPECT_EQ(StoryTaskBox::KindOf(*w, false), StoryTaskBox::CardKind::Big);
+  EXPECT_EQ(StoryTaskBox::KindOf(*Task(9, 0, "1", "1", "w5;1"), false), StoryTaskBox::CardKind::Small);
+}
+
+TEST_F(TaskScreens, ThePauseMenusDailyCards) {
+  ASSERT_TRUE(BattleUiHooks::links().fillTaskView);
+  engine::SceneObject& card = world.Spawn("card");
+  const data::SubTaskDesc kill{data::SubTaskDesc::kill, 0, 10};
+  BattleUiHooks::links().fillTaskView(card, kill, 4);
+  PauseTaskView& v = *card.GetComponent<PauseTaskView>();
+  EXPECT_EQ(v._progressLabel->text(), "4/10");
+  EXPECT_FLOAT_EQ(v._progressSprite->fillAmount(), 0.4f);
+  v.Fill(&kill, -1);
+  EXPECT_EQ(v._progressLabel->text(), "ui_taskcardcomplete");
+  EXPECT_FLOAT_EQ(v._progressSprite->fillAmount(), 1.0f);
+  const data::SubTaskDesc none{data::SubTaskDesc::kill, 0, 0};
+  v.Fill(&none, 3);
+  EXPECT_FLOAT_EQ(v._progressSprite->fillAmount(), 0.0f);
+  v.Fill(nullptr, 0);
+  EXPECT_FALSE(card.activeSelf());
+}
+
+TEST(ClaimAnswers, AreReadWithinBounds) {
+  const auto a = ClaimAnswer::Parse(R"({"money":"250","bonus":"w5;1;i3;2","gift":"*0;3","task":20})");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->money, 250);
+  EXPECT_EQ(a->bonus, (std::vector<std::string>{"w5", "1", "i3", "2"}));
+  EXPECT_EQ(a->task, 20);
+  EXPECT_EQ(TaskClaim::CodeAndCount(a->gift, 1)->cnt, 3);
+  EXPECT_EQ(TaskClaim::CodeAndCount({"i4", "x"}, 1)->cnt, 1);
+  EXPECT_FALSE(ClaimAnswer::Parse("[1]"));
+  EXPECT_FALSE(ClaimAnswer::Parse("0"));
+  EXPECT_FALSE(ClaimAnswer::Parse(R"({"ok":false})")->money);
+  std::string many = R"({"bonus":")";
+  for (int i = 0; i < 500; ++i) many += "i1;1;";
+  EXPECT_EQ(ClaimAnswer::Parse(many + "\"}")->bonus.size(), static_cast<size_t>(TaskClaim::kMaxBonusPieces));
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace vexel
