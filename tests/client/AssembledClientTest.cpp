@@ -396,7 +396,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
-      {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
+      {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), ""},
       {"MissionLinks.showBank", "vexel_progression_missions", bool(Missions::links().showBank), ""},
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},

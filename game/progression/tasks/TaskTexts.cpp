@@ -6,6 +6,7 @@
 #include "engine/base/Format.h"
 #include "game/app/Localize.h"
 #include "game/progression/tasks/TaskBase.h"
+#include "game/ui/frame/ModalChild.h"
 
 namespace vexel {
 
@@ -166,6 +167,17 @@ std::string TaskDialog::GetTaskDesc(const data::TaskDesc& task) {
   if (type >= 0 && static_cast<size_t>(type) < builders.size() && builders[static_cast<size_t>(type)])
     return builders[static_cast<size_t>(type)](task.config);
   return TypeText(type);
+}
+
+void TaskDialogBase::Open(const std::shared_ptr<data::TaskDesc>& task) {
+  taskDesc = task;
+  if (gameObject().activeSelf()) gameObject().SetActive(false);
+  gameObject().SetActive(true);
+}
+
+void TaskDialogBase::Close() {
+  if (auto* modal = gameObject().GetComponent<ModalChild>()) modal->Close(0);
+  else gameObject().SetActive(false);
 }
 
 }  // namespace vexel

@@ -6,15 +6,23 @@
 // that indexes a localised array gives an empty name when out of range.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "game/data/TaskBox.h"
 
 namespace vexel {
 
-class TaskDialogBase {
+// Also the base of the task dialogs, which show one task.
+class TaskDialogBase : public engine::Behaviour {
  public:
+  std::shared_ptr<data::TaskDesc> taskDesc;
+  // Sets the task and shows the dialog, which fills itself.
+  void Open(const std::shared_ptr<data::TaskDesc>& task);
+  void Close();
+
   using TaskDescGet = std::function<std::string(const std::vector<data::TaskParam>& config)>;
   using Words = std::array<std::string, 10>;
 

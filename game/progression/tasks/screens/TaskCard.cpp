@@ -71,16 +71,9 @@ void TaskCard::Validate() {
 }
 
 void TaskCard::onClick() {
-  if (!taskDesc || taskDesc->score >= 1 || IntAt(taskDesc->progress, 0) < IntAt(taskDesc->config, 0)) return;
-  engine::Ref<TaskCard> self(this);
-  TaskClaim::Send(
-      ToInt(ServerRequestCode::Score), taskDesc, TaskClaim::kStoryScore,
-      [self](const std::string& answer) {
-        if (self) self->onScore(answer);
-      },
-      [self] {
-        if (self) self->Validate();
-      });
+  if (!taskDesc || !TaskClaim::Claimable(*taskDesc)) return;
+  TaskClaim::SendFor(*this, ToInt(ServerRequestCode::Score), taskDesc, TaskClaim::kStoryScore, &TaskCard::onScore,
+                     &TaskCard::Validate);
   Validate();
 }
 

@@ -8,6 +8,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/progression/tasks/screens/TaskWidgets.h"
 
 namespace vexel {
 
@@ -91,6 +92,10 @@ bool TaskClaim::Send(int code, const std::shared_ptr<data::TaskDesc>& task, int 
                   },
                   30);
   return true;
+}
+
+bool TaskClaim::Claimable(const data::TaskDesc& task) {
+  return task.score < 1 && taskui::IntAt(task.progress, 0) >= taskui::IntAt(task.config, 0);
 }
 
 bool TaskClaim::Grant(FastInventar item, int count) {

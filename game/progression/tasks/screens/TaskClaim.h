@@ -44,6 +44,23 @@ class TaskClaim {
   // puts the previous score back, so that the claim can be made again.
   static bool Send(int code, const std::shared_ptr<data::TaskDesc>& task, int score,
                    std::function<void(const std::string&)> onAnswer, std::function<void()> onUndone = {});
+  // The same for a screen: the answer goes to its `onAnswer`, and a failed
+  // request refreshes it with `onUndone`, while the screen lives.
+  template <class Screen>
+  static bool SendFor(Screen& screen, int code, const std::shared_ptr<data::TaskDesc>& task, int score,
+                      void (Screen::*onAnswer)(const std::string&), void (Screen::*onUndone)()) {
+    engine::Ref<Screen> self(&screen);
+    return Send(
+        code, task, score,
+        [self, onAnswer](const std::string& answer) {
+          if (self) (self.get()->*onAnswer)(answer);
+        },
+        [self, onUndone] {
+          if (self) (self.get()->*onUndone)();
+        });
+  }
+  // A story claim (597), unless the task is claimed or below its target.
+  static bool Claimable(const data::TaskDesc& task);
   // One reward granted by its kind; false (logged) when outside its table.
   static bool Grant(FastInventar item, int count);
   // The item code and count of a "code;count" text; count `fallback` when it is no number.

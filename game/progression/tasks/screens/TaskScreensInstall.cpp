@@ -1,14 +1,24 @@
 #include "game/progression/tasks/screens/TaskScreensInstall.h"
 
+#include "engine/base/Log.h"
 #include "game/progression/tasks/screens/PauseTaskView.h"
+#include "game/progression/tasks/screens/TaskDialogs.h"
 #include "game/progression/tasks/screens/TasksMenu.h"
 #include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
 
 void InstallTaskScreens() {
   UIRootBuilder::Register(TasksMenu::kName, [](engine::SceneObject& tab) { TasksMenu::Fill(tab); });
+  UIRootBuilder::Register(TaskDialogDaily3::kName, [](engine::SceneObject& d) { TaskDialogDaily3::Fill(d); });
+  UIRootBuilder::Register(TaskDialogStory::kName, [](engine::SceneObject& d) { TaskDialogStory::Fill(d); });
+  UIRootBuilder::Register(TaskDoneDialog::kName, [](engine::SceneObject& d) { TaskDoneDialog::Fill(d); });
+  MenuHooks::hooks().openTaskDialog = [](engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task) {
+    if (auto* d = dialog.GetComponent<TaskDialogBase>()) d->Open(task);
+    else engine::Log::Warning("tasks: \"" + dialog.name() + "\" is no task dialog");
+  };
   BattleUiHooks::links().fillTaskView = [](engine::SceneObject& view, const data::SubTaskDesc& task, int progress) {
     PauseTaskView::On(view).Fill(&task, progress);
   };

@@ -11,7 +11,13 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
+#include "game/progression/tasks/TaskBase.h"
+#include "game/progression/tasks/TasksInstall.h"
+#include "game/progression/tasks/screens/DailyTaskBox.h"
 #include "game/progression/tasks/screens/PauseTaskView.h"
+#include "game/progression/tasks/screens/TaskDialogs.h"
+#include "game/progression/tasks/screens/UISubTaskItem.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/progression/tasks/screens/StoryTaskBox.h"
 #include "game/progression/tasks/screens/TaskCard.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
@@ -55,9 +61,13 @@ class TaskScreens : public LocalScreensFixture {
   BroadcastLog* broadcasts = nullptr;
   std::vector<std::pair<std::string, int>> gifts;  // item and count, as the gift dialog was given them
 
+  ObjectsHolderScript* oh = nullptr;
+
   TaskScreens() : LocalScreensFixture(&InstallTaskScreens) {
+    TaskBase::ResetForTests();
+    InstallTaskLinks();
     engine::SceneObject& root = world.Spawn("App");
-    root.AddComponent<ObjectsHolderScript>();
+    oh = &root.AddComponent<ObjectsHolderScript>();
     broadcasts = &root.AddComponent<BroadcastLog>();
     TaskScreenLinks::links().showGift = [this](engine::SceneObject&, FastInventar fi, int count) {
       gifts.emplace_back(fi.ToString(), count);
@@ -77,6 +87,31 @@ class TaskScreens : public LocalScreensFixture {
   ~TaskScreens() override {
     TaskScreenLinks::links() = {};
     data::TaskBox::tasks.clear();
+    TaskDoneDialog::reported().clear();
+    TaskBase::ResetForTests();
+  }
+
+  // The local back end with `edit` made; its tasks loaded, and the active list with its components.
+  bool StartWithTasks(const std::function<void(json&)>& edit) {
+    const auto params = StartLocal(edit);
+    if (!params) return false;
+    data::TaskBox::parse((*params)["tss"]);
+    oh->tasks = data::TaskBox::tasks;
+    TaskBase::Validate();
+    return true;
+  }
+  static void EditTask(json& f, int id, const std::function<void(json&)>& edit) {
+    for (json& t : f["tasks"])
+      if (t["id"] == id) edit(t);
+  }
+  template <class T>
+  T& Dialog(const char* name) {
+    return *Plex2UI::FindModal(name)->gameObject().GetComponent<T>();
+  }
+  static void Press(UISubTaskItem& row) {
+    engine::ui::Button::current = row.btn.get();
+    row.btn->onClick.Execute();
+    engine::ui::Button::current = nullptr;
   }
 
   // The local back end with story task 1 ("10", stored progress `stored`) rewarding w5 and two of i3.
@@ -207,7 +242,7 @@ TEST_F(TaskScreens, TheTasksTabShowsTheFirstTwoStoryGroupsAndCardKinds) {
   TasksMenu& menu = OpenTasks();
   ASSERT_TRUE(menu._story0);
   EXPECT_EQ(menu._story0->info.at(0)->id, 2);
-  EXPECT_EQ(menu.container->transform().childCount(), 2);
+  EXPECT_EQ(menu.container->transform().childCount(), 3) << "the daily panel and two tracks";
   TaskCard& money = *menu._story0->cards.at(0);
   EXPECT_EQ(money.gameObject().name(), "card_money0");
   EXPECT_EQ(money.rewardLabel->text(), "2400");
@@ -232,6 +267,136 @@ TEST_F(TaskScreens, ThePauseMenusDailyCards) {
   EXPECT_FLOAT_EQ(v._progressSprite->fillAmount(), 0.0f);
   v.Fill(nullptr, 0);
   EXPECT_FALSE(card.activeSelf());
+}
+
+TEST_F(TaskScreens, TheDailyPanelClaimsItsConditionsBitByBit) {
+  ASSERT_TRUE(StartWithTasks([](json& f) {
+    EditTask(f, 10, [](json& t) {
+      t["bonus"] = "i1;4;i2;1;i3;2";
+      t["progress"] = "25;5;0";
+    });
+  }));
+  auto& daily = *data::TaskBox::GetTaskById(10);
+  daily.progress = data::TaskBox::parseTaskParams("25;5;0");
+  OpenTasks();
+  DailyTaskBox& box = *Plex2UI::FindObject(TasksMenu::kName)->GetComponentInChildren<DailyTaskBox>();
+  ASSERT_EQ(box.items.size(), 4u);
+  struct Row {
+    const char* progress;
+    const char* prize;
+    bool button, bar, complete;
+  };
+  const auto rows = [&](std::initializer_list<Row> want) {
+    size_t i = 0;
+    for (const Row& r : want) {
+      UISubTaskItem& row = *box.items[i];
+      EXPECT_EQ(row.ProgressTask->text(), r.progress) << "row " << i;
+      EXPECT_EQ(row.PriseTask->text(), r.prize) << "row " << i;
+      EXPECT_EQ(row.btn->gameObject().activeSelf(), r.button) << "row " << i;
+      EXPECT_EQ(row.progress->activeSelf(), r.bar) << "row " << i;
+      EXPECT_EQ(row.complete->activeSelf(), r.complete) << "row " << i;
+      ++i;
+    }
+  };
+  rows({{"25/25", "4", true, false, false}, {"5/5", "1", true, false, false}, {"0/1", "2", false, true, false},
+        {"0/3", "2", false, true, false}});
+  Press(*box.items[1]);
+  EXPECT_EQ(daily.score, 2);
+  Settle();
+  EXPECT_EQ(gps->inventarItems[2], 1);
+  Press(*box.items[0]);
+  Settle();
+  EXPECT_EQ(daily.score, 3);
+  EXPECT_EQ(gps->inventarItems[1], 4);
+  rows({{"25/25", "4", false, false, true}, {"5/5", "1", false, false, true}, {"0/1", "2", false, true, false},
+        {"2/3", "2", false, true, false}});
+  EXPECT_EQ(broadcasts->got, (std::vector<std::string>{"InvalidateTasks", "ItemsCubesUpdate", "InvalidateTasks",
+                                                       "ItemsCubesUpdate"}));
+  // A press on no condition row, or below the target, sends nothing.
+  box.Claim(*box.items[3]);
+  box.Claim(*box.items[2]);
+  EXPECT_EQ(daily.score, 3);
+
+  // The prize positions of short and long tables, and the countdown to the server-local midnight.
+  EXPECT_EQ(DailyTaskBox::PrizeIndex(2, 3), 2u);
+  EXPECT_EQ(DailyTaskBox::PrizeIndex(2, 6), 4u);
+  EXPECT_EQ(DailyTaskBox::SecondsToMidnight(86400 * 20000 + 86370), 30);  // 23:59:30
+  EXPECT_EQ(DailyTaskBox::SecondsToMidnight(86400 * 20000), 86400);
+}
+
+TEST_F(TaskScreens, TheDailyThreeDialogClaimsThePressedRow) {
+  ASSERT_TRUE(StartWithTasks([](json& f) { EditTask(f, 10, [](json& t) { t["progress"] = "-1;5;0"; }); }));
+  const auto daily = data::TaskBox::GetTaskById(10);
+  daily->progress = data::TaskBox::parseTaskParams("-1;5;0");
+  engine::SceneObject& d = Plex2UI::FindModal(TaskDialogDaily3::kName)->gameObject();
+  MenuHooks::hooks().openTaskDialog(d, daily);
+  auto& dialog = *d.GetComponent<TaskDialogDaily3>();
+  ASSERT_EQ(dialog.items.size(), 3u);
+  EXPECT_EQ(dialog.items[0]->ProgressTask->text(), "25/25");
+  EXPECT_FLOAT_EQ(dialog.items[0]->progressSprite->fillAmount(), 1.0f);
+  EXPECT_FALSE(dialog.items[0]->btn->gameObject().activeSelf());
+  EXPECT_TRUE(dialog.items[1]->btn->gameObject().activeSelf());
+  Press(*dialog.items[1]);
+  EXPECT_EQ(daily->score, 2);
+  Settle();
+  EXPECT_TRUE(dialog.items[1]->complete->activeSelf());
+  EXPECT_TRUE(gifts.empty()) << "the fixture's one reward pair is the first row's";
+  EXPECT_FALSE(Plex2UI::FindModal(TaskCard::kGiftDialog)->gameObject().activeSelf());
+}
+
+TEST_F(TaskScreens, TheStoryDialogShowsTheChainAndClaimsThroughTheQueue) {
+  data::TaskBox::tasks.clear();
+  for (int id = 1; id <= 5; ++id) data::TaskBox::tasks.push_back(Task(id, id < 3 ? 597 : 0, "10", id == 3 ? "4" : "0"));
+  data::TaskBox::tasks.back()->bonus = data::TaskHelper::parseBonus("i3;1;w7;1");
+  engine::SceneObject& d = Plex2UI::FindModal(TaskDialogStory::kName)->gameObject();
+  MenuHooks::hooks().openTaskDialog(d, data::TaskBox::tasks[2]);
+  auto& dialog = *d.GetComponent<TaskDialogStory>();
+  EXPECT_EQ(dialog.allprogress->text(), "3/5");
+  EXPECT_FLOAT_EQ(dialog.spriteAllProgress->fillAmount(), 0.6f);
+  EXPECT_EQ(dialog.progress->text(), "4/10");
+  EXPECT_EQ(dialog.finalWeapon, 7);
+  d.SetActive(false);
+
+  ASSERT_TRUE(StartWithStory("10"));
+  MenuHooks::hooks().openTaskDialog(d, data::TaskBox::GetTaskById(1));
+  ASSERT_TRUE(dialog.done->isEnabled());
+  dialog.onClick();
+  EXPECT_EQ(dialog.taskDesc->score, 597);
+  Settle();
+  EXPECT_FALSE(dialog.done->isEnabled());
+  EXPECT_EQ(gifts.size(), 1u);
+  EXPECT_FALSE(Sent("taskDone")) << "the dialog sends no analytics";
+  for (int i = 0; i < 2; ++i) {
+    GiftDialog().SetActive(false);
+    StepFor(1.1);
+  }
+  EXPECT_EQ(gifts.size(), 2u);
+  EXPECT_EQ(gps->inventarItems[3], 2);
+  EXPECT_FALSE(d.activeSelf()) << "closed after the last reward";
+}
+
+TEST_F(TaskScreens, TheTaskDoneDialogReportsOnceAndGrantsWhenAnswered) {
+  ASSERT_TRUE(StartWithTasks([](json& f) {
+    f["tasks"].push_back({{"id", 50}, {"order", 50}, {"ico", "buy"}, {"score", 0}, {"grp_id", 5}, {"type", 7},
+                          {"params", "16"}, {"money", 100}, {"gold", 0}, {"bonus", "i2;1"}});
+  }));
+  engine::SceneObject& d = Plex2UI::FindObject(TaskDoneDialog::kName) != nullptr
+                               ? *Plex2UI::FindObject(TaskDoneDialog::kName)
+                               : Plex2UI::FindModal(TaskDoneDialog::kName)->gameObject();
+  auto& dialog = *d.GetComponent<TaskDoneDialog>();
+  // As the buy task opens it: shown, then told its task.
+  d.SetActive(true);
+  d.SendMessage("Open", engine::Value(int32_t{50}));
+  EXPECT_EQ(dialog.money1->text(), "100");
+  EXPECT_EQ(gps->inventarItems[2], 0) << "nothing before the answer";
+  Settle();
+  EXPECT_EQ(gps->inventarItems[2], 1);
+  EXPECT_EQ(data::TaskBox::GetTaskById(50)->score, 100);
+  // Opened again: a tenth of the money shown, nothing reported or granted again.
+  d.SendMessage("Open", engine::Value(int32_t{50}));
+  EXPECT_EQ(dialog.money1->text(), "10");
+  Settle();
+  EXPECT_EQ(gps->inventarItems[2], 1);
 }
 
 TEST(ClaimAnswers, AreReadWithinBounds) {

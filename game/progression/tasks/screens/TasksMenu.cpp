@@ -2,6 +2,7 @@
 
 #include "engine/ui/Tools.h"
 #include "game/data/TaskBox.h"
+#include "game/progression/tasks/screens/DailyTaskBox.h"
 #include "game/progression/tasks/screens/StoryTaskBox.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
 #include "game/ui/frame/HotMarker.h"
@@ -13,6 +14,7 @@ using engine::ui::Tools;
 TasksMenu& TasksMenu::Fill(engine::SceneObject& tab) {
   auto& menu = tab.AddComponent<TasksMenu>();
   menu.container = &Tools::AddChild(tab, "container");
+  DailyTaskBox::Build(*menu.container);
   return menu;
 }
 
