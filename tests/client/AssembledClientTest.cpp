@@ -249,7 +249,7 @@ std::vector<Hook> EveryHook() {
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
       {"TaskBox.checkShowContract", kTasks, bool(tasks.checkShowContract), ""},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
-      {"TaskBox.achievementOf", kProgression, bool(tasks.achievementOf), "TaskBase (tasks issue)"},
+      {"TaskBox.achievementOf", "vexel_progression_tasks_screens", bool(tasks.achievementOf), ""},
       {"TaskBox.progressAchievement", kPlatform, bool(tasks.progressAchievement), ""},
       {"ProfileUi.messageBox", kFrame, bool(profile.messageBox), ""},
       {"ProfileUi.toggleItemMark", kFrame, bool(profile.toggleItemMark), ""},

@@ -120,6 +120,12 @@ void TaskClaim::AddMoney(int amount) {
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->playerMoney += amount;
 }
 
+void TaskClaim::AddSecondCurrency(const std::vector<std::string>& gift) {
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gift.size() < 2 || gps == nullptr) return;
+  gps->playerMoney3 += static_cast<float>(data::TryConvert::ReadInt32(gift[1]).value_or(1));
+}
+
 void TaskClaim::SubmitAnalytics(const std::string& key, const std::string& message) {
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->SendAnalyticsEvent("tasks", {{key, engine::Value(message)}}, true);
 }

@@ -66,6 +66,8 @@ class TaskClaim {
   // The item code and count of a "code;count" text; count `fallback` when it is no number.
   static std::optional<FastInventarCnt> CodeAndCount(const std::vector<std::string>& pieces, int fallback);
   static void AddMoney(int amount);
+  // A "gift" of the second currency: the count after its code, 1 when it is no number.
+  static void AddSecondCurrency(const std::vector<std::string>& gift);
   // Analytics event "tasks" with `key` = `message`, flushed.
   static void SubmitAnalytics(const std::string& key, const std::string& message);
   static void Broadcast(std::string_view message);

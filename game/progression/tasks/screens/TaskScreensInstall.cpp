@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "game/progression/tasks/screens/PauseTaskView.h"
 #include "game/progression/tasks/screens/TaskDialogs.h"
+#include "game/progression/tasks/screens/TaskMenuConfig.h"
 #include "game/progression/tasks/screens/TasksMenu.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -15,6 +16,11 @@ void InstallTaskScreens() {
   UIRootBuilder::Register(TaskDialogDaily3::kName, [](engine::SceneObject& d) { TaskDialogDaily3::Fill(d); });
   UIRootBuilder::Register(TaskDialogStory::kName, [](engine::SceneObject& d) { TaskDialogStory::Fill(d); });
   UIRootBuilder::Register(TaskDoneDialog::kName, [](engine::SceneObject& d) { TaskDoneDialog::Fill(d); });
+  data::TaskBox::hooks().achievementOf = [](int taskId) -> std::optional<std::pair<std::string, int>> {
+    auto found = TaskMenuConfig::current().GetTaskProgressAndIdentificator(taskId);
+    if (found.first.empty()) return std::nullopt;
+    return found;
+  };
   MenuHooks::hooks().openTaskDialog = [](engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task) {
     if (auto* d = dialog.GetComponent<TaskDialogBase>()) d->Open(task);
     else engine::Log::Warning("tasks: \"" + dialog.name() + "\" is no task dialog");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/MessagesTable.h"
+#include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
@@ -13,10 +14,16 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/progression/tasks/TaskBase.h"
 #include "game/progression/tasks/TasksInstall.h"
+#include "game/progression/tasks/screens/AchievementsTaskPage.h"
+#include "game/progression/tasks/screens/ContractsTaskPage.h"
 #include "game/progression/tasks/screens/DailyTaskBox.h"
+#include "game/progression/tasks/screens/TaskMenuConfig.h"
+#include "game/progression/tasks/screens/UIContractTaskItem.h"
 #include "game/progression/tasks/screens/PauseTaskView.h"
 #include "game/progression/tasks/screens/TaskDialogs.h"
 #include "game/progression/tasks/screens/UISubTaskItem.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/progression/tasks/screens/StoryTaskBox.h"
 #include "game/progression/tasks/screens/TaskCard.h"
@@ -95,6 +102,7 @@ class TaskScreens : public LocalScreensFixture {
   bool StartWithTasks(const std::function<void(json&)>& edit) {
     const auto params = StartLocal(edit);
     if (!params) return false;
+    ss->SetServerTime(1735776000, engine::Time::realtimeSinceStartup());  // the back end's clock
     data::TaskBox::parse((*params)["tss"]);
     oh->tasks = data::TaskBox::tasks;
     TaskBase::Validate();
@@ -242,7 +250,7 @@ TEST_F(TaskScreens, TheTasksTabShowsTheFirstTwoStoryGroupsAndCardKinds) {
   TasksMenu& menu = OpenTasks();
   ASSERT_TRUE(menu._story0);
   EXPECT_EQ(menu._story0->info.at(0)->id, 2);
-  EXPECT_EQ(menu.container->transform().childCount(), 3) << "the daily panel and two tracks";
+  EXPECT_EQ(menu.container->transform().childCount(), 5) << "the daily, contracts and achievements pages, two tracks";
   TaskCard& money = *menu._story0->cards.at(0);
   EXPECT_EQ(money.gameObject().name(), "card_money0");
   EXPECT_EQ(money.rewardLabel->text(), "2400");
@@ -397,6 +405,114 @@ TEST_F(TaskScreens, TheTaskDoneDialogReportsOnceAndGrantsWhenAnswered) {
   EXPECT_EQ(dialog.money1->text(), "10");
   Settle();
   EXPECT_EQ(gps->inventarItems[2], 1);
+}
+
+TEST_F(TaskScreens, ContractsInsideTheirWindowAreListedAndClaimed) {
+  ASSERT_TRUE(StartWithTasks([](json& f) {
+    EditTask(f, 20, [](json& t) {
+      t["progress"] = "15";
+      t["bonus"] = "i2;3";
+    });
+    // One claimed (no live component) and one ended.
+    f["tasks"].push_back({{"id", 22}, {"order", 22}, {"ico", "c"}, {"score", 255}, {"grp_id", 3}, {"type", 11},
+                          {"params", "k3"}, {"money", 10}, {"gold", 0}, {"bonus", ""},
+                          {"dataStart", "2025-01-01 00:00:00"}, {"dataEnd", "2035-01-01 00:00:00"}});
+    f["tasks"].push_back({{"id", 23}, {"order", 23}, {"ico", "c"}, {"score", 0}, {"grp_id", 3}, {"type", 11},
+                          {"params", "k3"}, {"money", 10}, {"gold", 0}, {"bonus", ""},
+                          {"dataStart", "2020-01-01 00:00:00"}, {"dataEnd", "2020-02-01 00:00:00"}});
+  }));
+  data::TaskBox::GetTaskById(20)->progress = data::TaskBox::parseTaskParams("15");
+  OpenTasks();
+  ContractsTaskPage& page = *Plex2UI::FindObject(TasksMenu::kName)->GetComponentInChildren<ContractsTaskPage>();
+  ASSERT_EQ(page.rows.size(), 2u) << "neither the claimed nor the ended contract is listed";
+  EXPECT_EQ(page._tasksList[0]->id, 20);
+  EXPECT_EQ(engine::Prefs::GetInt("ContractMarker", -1), 22) << "the claimed one raises the marker";
+  EXPECT_FALSE(page.noContracts->activeSelf());
+  UIContractTaskItem& row = *page.rows[0];
+  EXPECT_EQ(row.ProgressTask->text(), "15/15");
+  EXPECT_TRUE(row.btn->gameObject().activeSelf());
+  EXPECT_FALSE(row.timerLabel->gameObject().activeSelf());
+  EXPECT_TRUE(row.itemsGo->activeSelf());
+  EXPECT_EQ(row.itemsTex->transform().localScale().x, 1.5f);
+  EXPECT_TRUE(page.rows[1]->timerLabel->gameObject().activeSelf());
+  Press(row);
+  EXPECT_EQ(page._tasksList[0]->score, 255);
+  Settle();
+  EXPECT_EQ(gps->playerMoney, 1250);
+  EXPECT_TRUE(row.complete->activeSelf());
+  EXPECT_TRUE(Sent("tasks"));
+
+  // The countdown's two forms, and a skin reward of number 0 that opens no view.
+  Localize::Reset();  // drops what the panels read before
+  LocalizeUtils::load("lang\nui_timer;{0}h {1}m {2}s\nui_timerformatdays;{0}d {1}h {2}m\n");
+  EXPECT_EQ(UIContractTaskItem::TimerText(25 * 3600 + 120), "1d 1h 2m");
+  EXPECT_EQ(UIContractTaskItem::TimerText(59 * 60), "0h 59m 0s");
+  Localize::Reset();
+  int shown = -1;
+  TaskScreenLinks::links().showSkin = [&](int skin) { shown = skin; };
+  auto skin = Task(60, 0, "a5", "0", "q0;1");
+  row.SetParams({data::SubTaskDesc::kill, 0, 5}, skin);
+  row.OnClick();
+  EXPECT_EQ(shown, -1);
+  skin = Task(61, 0, "a5", "0", "i3;1");
+  row.SetParams({data::SubTaskDesc::kill, 0, 5}, skin);
+  EXPECT_EQ(row.itemsTex->transform().localScale().x, 1.0f);
+}
+
+TEST_F(TaskScreens, AchievementsAreGroupedByThreeAndSorted) {
+  std::vector<std::shared_ptr<data::TaskDesc>> list;
+  for (int i = 0; i < 7; ++i) {
+    auto t = Task(30 + i, 0, "a10", "0");
+    t->grp_id = 4;
+    t->type = data::TaskType::achievements;
+    list.push_back(t);
+  }
+  list[4]->progress = data::TaskBox::parseTaskParams("10");  // the second group's second stage is claimable
+  const auto groups = AchievementsTaskPage::Groups(list);
+  ASSERT_EQ(groups.size(), 2u) << "the seventh task makes no group";
+  EXPECT_EQ(groups[0].tasks[0]->id, 33);
+  EXPECT_EQ(groups[1].tasks[0]->id, 30);
+
+  TaskMenuConfig config;
+  config.Achievements = {{"ach_a", {30, 31, 32, 33}}, {"ach_b", {40}}};
+  EXPECT_EQ(config.GetTaskProgressAndIdentificator(31), (std::pair<std::string, int>{"ach_a", 66}));
+  EXPECT_EQ(config.GetTaskProgressAndIdentificator(33), (std::pair<std::string, int>{"ach_a", 0}));
+  EXPECT_EQ(config.GetTaskProgressAndIdentificator(99), (std::pair<std::string, int>{"", 0}));
+  EXPECT_EQ(AchievementsTaskPage::AnalyticsKey("Killer - No\u2116 1(Clone)"), "achievements_complete_killer_no__1");
+}
+
+TEST_F(TaskScreens, AStageClaimAdvancesThePlatformAchievement) {
+  ASSERT_TRUE(StartWithTasks([](json& f) {
+    EditTask(f, 30, [](json& t) { t["progress"] = "50"; });
+    EditTask(f, 31, [](json& t) { t["score"] = 255; });
+  }));
+  // Stages 0 and 1 completed: stage 2 in progress, with the picture of two completed stages.
+  data::TaskBox::GetTaskById(30)->score = 255;
+  data::TaskBox::GetTaskById(31)->score = 255;
+  TaskMenuConfig::current().Achievements = {{"ach_kills", {30, 31, 32}}};
+  std::vector<std::pair<std::string, int>> advanced;
+  data::TaskBox::hooks().progressAchievement = [&](const std::string& id, int p) { advanced.emplace_back(id, p); };
+  OpenTasks();
+  AchievementsTaskPage& page = *Plex2UI::FindObject(TasksMenu::kName)->GetComponentInChildren<AchievementsTaskPage>();
+  ASSERT_EQ(page._itemsList.size(), 1u);
+  AchievementsTaskItem& item = *page._itemsList[0];
+  EXPECT_EQ(item.picture, 2);
+  EXPECT_TRUE(item.achievementsItemSlots[2]->score->activeSelf());
+  EXPECT_TRUE(item.achievementsItemSlots[0]->complite->activeSelf());
+
+  // Stage 0 claimed for real: the answer names the task, which advances its platform achievement.
+  auto& first = *data::TaskBox::GetTaskById(30);
+  first.score = 0;
+  first.progress = data::TaskBox::parseTaskParams("50");
+  page.Rebuild();
+  ASSERT_TRUE(item.achievementsItemSlots[0]->btn->activeSelf());
+  item.achievementsItemSlots[0]->onBtn();
+  EXPECT_EQ(first.score, 255);
+  Settle();
+  EXPECT_EQ(advanced, (std::vector<std::pair<std::string, int>>{{"ach_kills", 33}}));
+  EXPECT_EQ(gps->playerMoney, 1100);
+  TaskMenuConfig::current().Achievements.clear();
+  data::TaskBox::hooks().progressAchievement = nullptr;
 }
 
 TEST(ClaimAnswers, AreReadWithinBounds) {

@@ -2,6 +2,8 @@
 
 #include "engine/ui/Tools.h"
 #include "game/data/TaskBox.h"
+#include "game/progression/tasks/screens/AchievementsTaskPage.h"
+#include "game/progression/tasks/screens/ContractsTaskPage.h"
 #include "game/progression/tasks/screens/DailyTaskBox.h"
 #include "game/progression/tasks/screens/StoryTaskBox.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
@@ -15,6 +17,8 @@ TasksMenu& TasksMenu::Fill(engine::SceneObject& tab) {
   auto& menu = tab.AddComponent<TasksMenu>();
   menu.container = &Tools::AddChild(tab, "container");
   DailyTaskBox::Build(*menu.container);
+  ContractsTaskPage::Build(*menu.container);
+  AchievementsTaskPage::Build(*menu.container);
   return menu;
 }
 
