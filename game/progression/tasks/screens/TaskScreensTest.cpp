@@ -15,6 +15,7 @@
 #include "game/progression/tasks/TaskBase.h"
 #include "game/progression/tasks/TasksInstall.h"
 #include "game/progression/tasks/screens/AchievementsTaskPage.h"
+#include "game/progression/tasks/screens/ClanTasksTab.h"
 #include "game/progression/tasks/screens/ContractsTaskPage.h"
 #include "game/progression/tasks/screens/DailyTaskBox.h"
 #include "game/progression/tasks/screens/TaskMenuConfig.h"
@@ -33,6 +34,7 @@
 #include "game/progression/testing/ProgressionTesting.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/frame/ModalChild.h"
+#include "servers/backend/ProfileRules.h"
 
 namespace vexel {
 
@@ -250,7 +252,7 @@ TEST_F(TaskScreens, TheTasksTabShowsTheFirstTwoStoryGroupsAndCardKinds) {
   TasksMenu& menu = OpenTasks();
   ASSERT_TRUE(menu._story0);
   EXPECT_EQ(menu._story0->info.at(0)->id, 2);
-  EXPECT_EQ(menu.container->transform().childCount(), 5) << "the daily, contracts and achievements pages, two tracks";
+  EXPECT_EQ(menu.container->transform().childCount(), 6) << "the daily, contract, achievement and clan pages, two tracks";
   TaskCard& money = *menu._story0->cards.at(0);
   EXPECT_EQ(money.gameObject().name(), "card_money0");
   EXPECT_EQ(money.rewardLabel->text(), "2400");
@@ -513,6 +515,55 @@ TEST_F(TaskScreens, AStageClaimAdvancesThePlatformAchievement) {
   EXPECT_EQ(gps->playerMoney, 1100);
   TaskMenuConfig::current().Achievements.clear();
   data::TaskBox::hooks().progressAchievement = nullptr;
+}
+
+TEST_F(TaskScreens, AClanTaskIsClaimedByAMemberWhoTookPart) {
+  ASSERT_TRUE(StartWithTasks([](json& f) {
+    f["profile"]["exp"] = servers::backend::ExpForLevel(19);  // old and rich enough to found a clan
+    f["profile"]["money"] = 5000;
+    EditTask(f, 40, [](json& t) { t["bonus"] = "$0;1000"; });
+  }));
+  data::TaskBox::removeStory(data::TaskDesc::CLAN_TASK);
+  // The member founds a clan and adds its share of the clan's 100 kills.
+  const auto ask = [&](const char* code, servers::backend::testing::Fields fields) {
+    fields.emplace_back("id", "1001");
+    fields.emplace_back("requestCode", code);
+    fields.emplace_back("token", *ss->secret_token);
+    std::sort(fields.begin(), fields.end());
+    return local->backend().Post(fields);
+  };
+  ASSERT_NE(ask("831", {{"home", ""}, {"minrank", "0"}, {"name", "Clan TSK"}, {"sname", "TSK"}, {"type", "1"}}).find("cid"),
+            std::string::npos);
+  ASSERT_EQ(ask("301", {{"inc", "100"}, {"progress", "0"}, {"score", "0"}, {"task", "40"}}), R"({"ok":true})");
+
+  // The page asks for the clan's tasks when the profile holds none.
+  OpenTasks();
+  ClanTasksTab& tab = *Plex2UI::FindObject(TasksMenu::kName)->GetComponentInChildren<ClanTasksTab>();
+  EXPECT_TRUE(tab.rows.empty());
+  Settle();
+  ASSERT_EQ(tab.rows.size(), 1u);
+  ClanTaskItem& row = *tab.rows[0];
+  EXPECT_EQ(row.progressLabel->text(), "100/100");
+  EXPECT_EQ(row.taskDesc->myprogress, 100);
+  EXPECT_TRUE(row.getRewardButton->gameObject().activeSelf());
+  EXPECT_FALSE(row.participateTaskLabel->gameObject().activeSelf());
+  ASSERT_FALSE(data::TaskBox::FindStory(1).story.empty()) << "merging the answer keeps the story tasks";
+  row.onGetRewardButton();
+  row.onGetRewardButton();  // twice: one request
+  Settle();
+  EXPECT_EQ(row.taskDesc->score, 597);
+  EXPECT_TRUE(row.completeLabel->gameObject().activeSelf());
+  EXPECT_FALSE(row.progress->activeSelf());
+  EXPECT_EQ(gifts, (std::vector<std::pair<std::string, int>>{{"$0", 1000}}));
+  EXPECT_EQ(gps->playerMoney, 2000);
+  EXPECT_TRUE(Sent("taskDone"));
+
+  // A member who did not take part sees the note and no button (the back end refuses its claim).
+  row.taskDesc->myprogress = 0;
+  row.taskDesc->score = 0;
+  row.Refresh();
+  EXPECT_TRUE(row.participateTaskLabel->gameObject().activeSelf());
+  EXPECT_FALSE(row.getRewardButton->gameObject().activeSelf());
 }
 
 TEST(ClaimAnswers, AreReadWithinBounds) {

@@ -3,6 +3,7 @@
 #include "engine/ui/Tools.h"
 #include "game/data/TaskBox.h"
 #include "game/progression/tasks/screens/AchievementsTaskPage.h"
+#include "game/progression/tasks/screens/ClanTasksTab.h"
 #include "game/progression/tasks/screens/ContractsTaskPage.h"
 #include "game/progression/tasks/screens/DailyTaskBox.h"
 #include "game/progression/tasks/screens/StoryTaskBox.h"
@@ -19,6 +20,7 @@ TasksMenu& TasksMenu::Fill(engine::SceneObject& tab) {
   DailyTaskBox::Build(*menu.container);
   ContractsTaskPage::Build(*menu.container);
   AchievementsTaskPage::Build(*menu.container);
+  ClanTasksTab::Build(*menu.container);
   return menu;
 }
 
