@@ -11,7 +11,6 @@
 #include "engine/ui/Tools.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
-#include "game/app/VexelAnalytics.h"
 #include "game/backend/ServerRequestCode.h"
 #include "game/backend/ServerScript.h"
 #include "game/progression/battlepass/DialogShell.h"
@@ -70,21 +69,15 @@ void ClanTaskItem::Start() {
 }
 
 void ClanTaskItem::onGetRewardButton() {
-  if (!taskDesc || taskDesc->score >= 1 || taskui::IntAt(taskDesc->progress, 0) < taskui::IntAt(taskDesc->config, 0))
-    return;
+  if (!taskDesc || !TaskClaim::Claimable(*taskDesc)) return;
   TaskClaim::SendFor(*this, ToInt(ServerRequestCode::Score), taskDesc, TaskClaim::kStoryScore, &ClanTaskItem::onScore,
                      &ClanTaskItem::Refresh);
   Refresh();
 }
 
 void ClanTaskItem::onScore(const std::string& answer) {
-  const std::optional<ClaimAnswer> a = ClaimAnswer::Parse(answer);
   Refresh();
-  if (!a || !taskDesc) return;
-  if (a->money) TaskClaim::AddMoney(*a->money);
-  if (!a->bonus.empty()) StartRoutine(TaskCard::_BonusQue(a->bonus));
-  VexelAnalytics::SendStat("taskDone", taskDesc->id);
-  TaskClaim::Broadcast("InvalidateTasks");
+  if (taskDesc) TaskCard::ApplyAnswer(*this, answer, taskDesc->id);
 }
 
 // ---- page

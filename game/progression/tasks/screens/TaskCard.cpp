@@ -78,12 +78,16 @@ void TaskCard::onClick() {
 }
 
 void TaskCard::onScore(const std::string& answer) {
-  const std::optional<ClaimAnswer> a = ClaimAnswer::Parse(answer);
   Validate();
-  if (!a || !taskDesc) return;
+  if (taskDesc) ApplyAnswer(*this, answer, taskDesc->id);
+}
+
+void TaskCard::ApplyAnswer(engine::Behaviour& host, const std::string& answer, int taskId) {
+  const std::optional<ClaimAnswer> a = ClaimAnswer::Parse(answer);
+  if (!a) return;
   if (a->money) TaskClaim::AddMoney(*a->money);
-  if (!a->bonus.empty()) StartRoutine(_BonusQue(a->bonus));
-  VexelAnalytics::SendStat("taskDone", taskDesc->id);
+  if (!a->bonus.empty()) host.StartRoutine(_BonusQue(a->bonus));
+  VexelAnalytics::SendStat("taskDone", taskId);
   TaskClaim::Broadcast("InvalidateTasks");
 }
 

@@ -35,6 +35,8 @@ class TaskCard : public engine::Behaviour {
   void Validate();
   void onClick();
   void onScore(const std::string& answer);
+  // A story claim's answer: money, the reward queue on `host`, "taskDone" and "InvalidateTasks".
+  static void ApplyAnswer(engine::Behaviour& host, const std::string& answer, int taskId);
 
   // Grants and shows the rewards of `a` (item code and count texts) one by one;
   // `ownWeapons` marks weapons owned without the first-unlock report.
