@@ -23,6 +23,10 @@
 #include "game/progression/tasks/screens/PauseTaskView.h"
 #include "game/progression/tasks/screens/TaskDialogs.h"
 #include "game/progression/tasks/screens/UISubTaskItem.h"
+#include "game/progression/tasks/screens/UITaskItem.h"
+#include "engine/ui/Atlas.h"
+#include "game/app/ResourceManager.h"
+#include "game/ui/frame/Plex2Menu.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -564,6 +568,37 @@ TEST_F(TaskScreens, AClanTaskIsClaimedByAMemberWhoTookPart) {
   row.Refresh();
   EXPECT_TRUE(row.participateTaskLabel->gameObject().activeSelf());
   EXPECT_FALSE(row.getRewardButton->gameObject().activeSelf());
+}
+
+TEST_F(TaskScreens, TheHomeTileShowsItsIconAndOpensTheTasksTab) {
+  engine::SceneObject& home = world.Spawn("home");
+  UITaskItem& plain = UITaskItem::Build(home, "plain");
+  world.Step();
+  plain.onClick();
+  EXPECT_TRUE(Plex2UI::FindObject("tasks_menu")->activeSelf()) << "a tile without a task opens the tasks tab";
+
+  // An icon in the atlas never gives way to the texture.
+  auto atlas = std::make_shared<engine::ui::Atlas>();
+  engine::ui::SpriteData icon;
+  icon.name = "task_1";
+  atlas->AddSprite(icon);
+  data::TaskBox::tasks = {Task(1, 0, "10", "0"), Task(2, 0, "10", "0", "i3;1;w4;1;w6;1")};
+  Vexel::RM->minASS2 = true;
+  struct Case {
+    std::string ico;
+    bool inAtlas;
+    int weapon;
+  } cases[] = {{"task_1", true, -1}, {"w3", false, 3}, {"i2", false, -1}, {"story", false, 6}};
+  for (const Case& c : cases) {
+    UITaskItem& tile = UITaskItem::Build(home, "tile");
+    tile.sprite->set_atlas(atlas);
+    tile.desc = Task(1, 0, "10", "0");
+    tile.desc->ico = c.ico;
+    tile.Fill();
+    EXPECT_EQ(tile.tx->gameObject().activeSelf(), !c.inAtlas) << c.ico;
+    EXPECT_EQ(tile.shownWeapon, c.weapon) << c.ico;
+  }
+  Vexel::RM->minASS2 = false;
 }
 
 TEST(ClaimAnswers, AreReadWithinBounds) {
