@@ -6,7 +6,10 @@
 #include "game/progression/tasks/screens/TaskMenuConfig.h"
 #include "game/progression/tasks/screens/TasksMenu.h"
 #include "game/ui/battle/BattleUiHooks.h"
+#include "game/progression/tasks/screens/TaskClaim.h"
+#include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
@@ -20,6 +23,12 @@ void InstallTaskScreens() {
     auto found = TaskMenuConfig::current().GetTaskProgressAndIdentificator(taskId);
     if (found.first.empty()) return std::nullopt;
     return found;
+  };
+  // The contract rows' weapon-skin view, without its apply button.
+  TaskScreenLinks::links().showSkin = [](int skin) {
+    Plex2Menu* menu = Plex2Menu::instance();
+    if (auto* view = menu != nullptr ? menu->OpenTab<ViewWeaponMenu>(ViewWeaponMenu::kName, true) : nullptr)
+      view->ShowSkin(skin, false);
   };
   MenuHooks::hooks().openTaskDialog = [](engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task) {
     if (auto* d = dialog.GetComponent<TaskDialogBase>()) d->Open(task);

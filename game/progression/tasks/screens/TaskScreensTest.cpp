@@ -208,15 +208,20 @@ TEST_F(TaskScreens, AFailedClaimIsUndoneAndARefusedOneGrantsNothing) {
 TEST_F(TaskScreens, TheReplayOfARewardListGrantsCompletePairsByKind) {
   // An odd piece is ignored, a weapon outside its table is dropped.
   auto& host = world.Spawn("host").AddComponent<BroadcastLog>();
-  host.StartRoutine(TaskCard::_BonusQue({"w99", "1", "i2", "3", "$", "50", "i1"}));
-  for (int i = 0; i < 4; ++i) {
+  host.StartRoutine(TaskCard::_BonusQue({"w99", "1", "i2", "3", "$", "50", "w5", "1", "w5", "1", "i1"}));
+  for (int i = 0; i < 6; ++i) {
     GiftDialog().SetActive(false);
     StepFor(2.1);
   }
   EXPECT_EQ(gps->inventarItems[2], 3);
   EXPECT_EQ(gps->playerMoney, 1050);
   EXPECT_EQ(gps->inventarItems[1], 0);
-  EXPECT_EQ(gifts, (std::vector<std::pair<std::string, int>>{{"w99", 1}, {"i2", 3}, {"$0", 50}}));
+  EXPECT_EQ(gifts, (std::vector<std::pair<std::string, int>>{{"w99", 1}, {"i2", 3}, {"$0", 50}, {"w5", 1}, {"w5", 1}}));
+  // The first unlock of weapon 5 is reported once; it is owned afterwards.
+  int unlocks = 0;
+  for (const auto& e : sdk::Analytics::events()) unlocks += e.name == "skin_unlock" ? 1 : 0;
+  EXPECT_EQ(unlocks, 1);
+  EXPECT_GT(gps->inventarWeaponsExpireTime[5], 0);
 }
 
 TEST_F(TaskScreens, StoryLinesFollowTheClaimedTasks) {
