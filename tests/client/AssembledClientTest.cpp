@@ -35,6 +35,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
+#include "game/progression/tasks/TaskTexts.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
 #include "game/ui/battle/HudTasksView.h"
 #include "game/ui/battle/TutorialHudView.h"
@@ -398,6 +399,7 @@ std::vector<Hook> EveryHook() {
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
+      {"TaskDialog.rewardIcon", "vexel_progression_tasks_screens", bool(TaskDialog::rewardIcon()), ""},
       {"TaskScreenLinks.showSkin", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showSkin), ""},
       {"TaskScreenLinks.showGift", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showGift),
        "CaseGiftDialog (case screen issue)"},

@@ -7,6 +7,8 @@
 #include "game/progression/tasks/screens/TasksMenu.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
+#include "engine/ui/Tools.h"
+#include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -29,6 +31,17 @@ void InstallTaskScreens() {
     Plex2Menu* menu = Plex2Menu::instance();
     if (auto* view = menu != nullptr ? menu->OpenTab<ViewWeaponMenu>(ViewWeaponMenu::kName, true) : nullptr)
       view->ShowSkin(skin, false);
+  };
+  // The generic task dialog's reward icons.
+  TaskDialog::rewardIcon() = [](engine::SceneObject& container, const FastInventarCnt& reward, const std::string& name) {
+    engine::SceneObject& o = engine::ui::Tools::AddChild(container, reward.fi.ToString());
+    auto& cell = o.AddComponent<ItemDescIcon>();
+    cell.countLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "count", 4);
+    cell.tx = &engine::ui::Tools::AddWidget<engine::ui::TextureWidget>(o, "tx", 3);
+    cell.itemType = static_cast<int>(reward.fi.Type);
+    cell.set_count(reward.cnt);
+    cell.itemname = name;
+    cell.set_itemId(reward.fi.Num);
   };
   MenuHooks::hooks().openTaskDialog = [](engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task) {
     if (auto* d = dialog.GetComponent<TaskDialogBase>()) d->Open(task);

@@ -25,6 +25,7 @@
 #include "game/progression/tasks/screens/UISubTaskItem.h"
 #include "game/progression/tasks/screens/UITaskItem.h"
 #include "engine/ui/Atlas.h"
+#include "engine/ui/Tools.h"
 #include "game/app/ResourceManager.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "engine/core/Time.h"
@@ -604,6 +605,23 @@ TEST_F(TaskScreens, TheHomeTileShowsItsIconAndOpensTheTasksTab) {
     EXPECT_EQ(tile.shownWeapon, c.weapon) << c.ico;
   }
   Vexel::RM->minASS2 = false;
+}
+
+TEST_F(TaskScreens, TheTaskDialogShowsTheRewardsAndPicksTheTaskForTheNextBattles) {
+  engine::SceneObject& o = world.Spawn("dialog_task");
+  o.SetActive(false);
+  auto& d = o.AddComponent<TaskDialog>();
+  d.desc = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "desc", 4);
+  d.container = &engine::ui::Tools::AddChild(o, "container");
+  auto t = Task(7, 0, "3", "0", "i4;2;w7;1");
+  t->type = data::TaskType::endBattle;
+  oh->tasks = {t};
+  d.Open(t);
+  ASSERT_EQ(d.container->transform().childCount(), 2);
+  EXPECT_EQ(d.container->transform().GetChild(0)->gameObject().name(), "i4");
+  d.onClick();
+  EXPECT_EQ(oh->task, t);
+  EXPECT_NE(TaskBase::Get(t), nullptr) << "its counting component is made";
 }
 
 TEST(ClaimAnswers, AreReadWithinBounds) {
