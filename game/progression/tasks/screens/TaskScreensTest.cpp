@@ -25,6 +25,7 @@
 #include "game/progression/tasks/screens/UISubTaskItem.h"
 #include "game/progression/tasks/screens/UITaskItem.h"
 #include "engine/ui/Atlas.h"
+#include "engine/ui/SpringPanel.h"
 #include "engine/ui/Tools.h"
 #include "game/app/ResourceManager.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -269,6 +270,38 @@ TEST_F(TaskScreens, TheTasksTabShowsTheFirstTwoStoryGroupsAndCardKinds) {
   auto w = Task(9, 0, "1", "1", "w5;1;i3;2");
   EXPECT_EQ(StoryTaskBox::KindOf(*w, false), StoryTaskBox::CardKind::Big);
   EXPECT_EQ(StoryTaskBox::KindOf(*Task(9, 0, "1", "1", "w5;1"), false), StoryTaskBox::CardKind::Small);
+}
+
+TEST_F(TaskScreens, TheFilterFollowsThePageUnderTheCentre) {
+  TasksMenu& menu = OpenTasks();
+  ASSERT_EQ(menu.filter.size(), 4u);
+  menu.FollowCentre();
+  EXPECT_EQ(menu._current, 0);
+  EXPECT_TRUE(menu.tabs[0]->activeSelf());
+  // Dragged by a page and a little: the contracts page is under the centre.
+  menu.container->transform().set_localPosition(engine::Vector3(-TasksMenu::kPageWidth - 100, 0, 0));
+  menu.FollowCentre();
+  EXPECT_EQ(menu._current, 1);
+  EXPECT_FALSE(menu.tabs[0]->activeSelf());
+  EXPECT_TRUE(menu.tabs[1]->activeSelf());
+  EXPECT_TRUE(menu.filter[1]->value());
+  // Between two pages nothing changes.
+  menu.container->transform().set_localPosition(engine::Vector3(-TasksMenu::kPageWidth * 1.5f, 0, 0));
+  menu.FollowCentre();
+  EXPECT_EQ(menu._current, 1);
+
+  // A page centred by a spring, one frame later; the strip cannot move vertically.
+  menu.container->transform().set_localPosition(engine::Vector3(0, 0, 0));
+  menu.pages[2]->transform().set_localPosition(engine::Vector3(2 * TasksMenu::kPageWidth, 40, 0));
+  menu.SpringTo(*menu.pages[2], true, 8);
+  EXPECT_EQ(menu._panel->gameObject().GetComponent<engine::ui::SpringPanel>(), nullptr);
+  world.Step();
+  world.Step();
+  auto* spring = menu._panel->gameObject().GetComponent<engine::ui::SpringPanel>();
+  ASSERT_NE(spring, nullptr);
+  EXPECT_FLOAT_EQ(spring->target.x, -2 * TasksMenu::kPageWidth);
+  EXPECT_FLOAT_EQ(spring->target.y, 0);
+  EXPECT_FLOAT_EQ(spring->strength, 8);
 }
 
 TEST_F(TaskScreens, ThePauseMenusDailyCards) {
