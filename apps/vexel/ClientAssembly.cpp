@@ -32,6 +32,7 @@
 #include "game/progression/battlepass/BattlepassInstall.h"
 #include "game/progression/missions/MissionsInstall.h"
 #include "game/progression/tasks/TasksInstall.h"
+#include "game/progression/tasks/screens/TaskScreensInstall.h"
 #include "game/progression/tutorial/TutorialInstall.h"
 #include "game/ui/arsenal/cells/CellsInstall.h"
 #include "game/ui/arsenal/hub/ArsenalHubInstall.h"
@@ -113,6 +114,7 @@ void AssembleClient() {
   InstallBattlepassScreens();
   InstallMissionScreens();
   InstallTaskLinks();
+  InstallTaskScreens();
   InstallTutorialLinks();
 }
 

@@ -273,6 +273,7 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   if (code == 908) return "offer";
   if (code == 1002) return "portion";
   if (code == 301 && form.Find("inc") != nullptr) return "clanTask";  // its share must not count twice
+  if (code == 300 || code == 301) return "taskClaim";  // a claim's rewards are granted once
   return std::nullopt;
 }
 
@@ -285,7 +286,7 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
 bool IsReplay(const std::string& key, int64_t then, int64_t now) {
   // A level collected, a mission unlocked or the quest's reward taken cannot
   // happen twice, so the same body again is always a replay.
-  if (key == "report" || key == "pass" || key == "unlock" || key == "quest") return true;
+  if (key == "report" || key == "pass" || key == "unlock" || key == "quest" || key == "taskClaim") return true;
   // A listing is bought or withdrawn once. Two sales or crafts of one body may
   // be meant, so only the five posts of one request (30 s each) count as a replay.
   if (key == "buy" || key == "revert") return true;
@@ -333,6 +334,11 @@ struct BackendServer::Impl {
   TaskStore tasks;
   json Tasks(int64_t player);
   std::string TaskReport(Call& call);
+  std::string TaskScore(Call& call);
+  std::string TaskDone(Call& call, const json& task, int64_t id);
+  std::string ClanTasks(Call& call) { return Tasks(call.playerId).dump(); }
+  // The rewards of a task's "bonus" list granted; their texts joined by ";".
+  std::string GrantBonus(Call& call, const std::vector<std::string>& fields);
 
   int64_t Now() const {
     if (config.clock) return config.clock();
@@ -762,7 +768,9 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {2100, &Impl::Squad},
       {906, &Impl::Profiles},
       {901, &Impl::SocialMission},
-      {301, &Impl::TaskReport}};
+      {301, &Impl::TaskReport},
+      {300, &Impl::TaskScore},
+      {8383, &Impl::ClanTasks}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
   if (auto answer = Social(code, call)) return *answer;
   // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
@@ -771,7 +779,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {1601, ""}, {3100, "0"}, {8383, "[]"}};
+      {1601, ""}, {3100, "0"}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
@@ -781,8 +789,11 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
 
 namespace {
 
-constexpr int64_t kClanTaskGroup = 101;
+constexpr int64_t kClanTaskGroup = 101, kDailyTaskGroup = 99, kContractGroup = 3, kAchievementGroup = 4;
 constexpr int64_t kDefaultTaskReportBound = 100;
+// The claim values the client writes: a story or clan task, a contract or an achievement stage.
+constexpr int64_t kStoryClaim = 597, kSingleClaim = 255;
+constexpr int64_t kDailyConditions = 3;
 
 const json* FixtureTask(const json& fixture, int64_t id) {
   const json* list = fixture.contains("tasks") ? &fixture["tasks"] : nullptr;
@@ -792,18 +803,39 @@ const json* FixtureTask(const json& fixture, int64_t id) {
   return nullptr;
 }
 
+// Entry `i` of a ";" list as a count; 0 for an empty, missing or bad entry.
+int64_t ListEntry(std::string_view list, size_t i) {
+  const std::vector<std::string> fields = SplitList(list);
+  return i < fields.size() ? ToInt(fields[i]).value_or(0) : 0;
+}
+
+// The target of a condition text ("a25", "b3:15"); nullopt for a bad one.
+std::optional<int64_t> ConditionTarget(const std::string& text) {
+  if (text.size() < 2 || text[0] < 'a' || text[0] > 'z') return std::nullopt;
+  const size_t colon = text.find(':');
+  return ToInt(colon == std::string::npos ? text.substr(1) : text.substr(colon + 1));
+}
+
+std::string TextOf(const json& task, const char* key) {
+  const auto it = task.find(key);
+  return it != task.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 // The fixture's tasks with the player's stored score and progress; a clan
-// task shows its clan's progress.
+// task shows its clan's progress and the player's own share ("myprog").
 json BackendServer::Impl::Tasks(int64_t player) {
   json out = json::array();
   const int64_t clan = social.ClanOf(player).first;
   for (json t : fixture.value("tasks", json::array())) {
     const int64_t id = t.value("id", int64_t{0});
+    const std::optional<TaskRow> row = tasks.Find(player, id);
     if (t.value("grp_id", int64_t{0}) == kClanTaskGroup && clan != 0) {
       t["progress"] = std::to_string(tasks.ClanProgress(clan, id));
-    } else if (const std::optional<TaskRow> row = tasks.Find(player, id)) {
+      t["myprog"] = row ? ListEntry(row->progress, 0) : 0;
+      if (row) t["score"] = row->score;
+    } else if (row) {
       t["score"] = row->score;
       t["progress"] = row->progress;
     }
@@ -812,34 +844,135 @@ json BackendServer::Impl::Tasks(int64_t player) {
   return out;
 }
 
+std::string BackendServer::Impl::GrantBonus(Call& call, const std::vector<std::string>& fields) {
+  std::string out;
+  for (const auto& [text, number] : GrantPack(call, fields)) out += (out.empty() ? "" : ";") + text;
+  return out;
+}
+
 // Request 301: a task's progress after a match, or a claim. Progress that
 // neither falls nor grows past the per-report bound is stored; otherwise the
 // answer carries the stored progress, which the client takes instead. Claimed
-// bits are never taken back. A clan task's "inc" goes to the player's clan.
+// bits are never taken back. A clan task's "inc" goes to the player's clan and
+// to the player's own share. A daily task's new bit claims its condition, only
+// once reached: the condition's reward of the task's list ("gift"), and the
+// task's money once all three are claimed.
 std::string BackendServer::Impl::TaskReport(Call& call) {
   const int64_t id = call.Int("task", 1, INT32_MAX);
   const json* task = FixtureTask(fixture, id);
   if (task == nullptr) return call.Refuse("no task " + std::to_string(id), R"({"ok":false})");
   const int64_t bound = fixture.value("limits", json::object()).value("taskReportBound", kDefaultTaskReportBound);
   const int64_t score = call.Int("score", 0, INT32_MAX);
+  const int64_t group = task->value("grp_id", int64_t{0});
   const TaskRow stored = tasks.Find(call.playerId, id).value_or(
       TaskRow{task->value("score", int64_t{0}), task->value("progress", std::string())});
   const auto refuse = [&](std::string why) {
     return call.Refuse(std::move(why), json{{"ok", false}, {"progress", stored.progress}}.dump());
   };
   if ((stored.score & ~score) != 0) return refuse("a claim taken back");
-  if (task->value("grp_id", int64_t{0}) == kClanTaskGroup && call.Has("inc")) {
+  if (group == kClanTaskGroup && call.Has("inc")) {
     const int64_t inc = call.Int("inc", 0, INT32_MAX);
     if (inc > bound) return refuse("a clan task's share out of bounds");
     if (const int64_t clan = social.ClanOf(call.playerId).first; clan != 0) {
-      if (!tasks.AddClanProgress(clan, id, inc)) throw Refusal{"store"};
+      const std::string share = std::to_string(ListEntry(stored.progress, 0) + inc);
+      if (!tasks.AddClanProgress(clan, id, inc) || !tasks.Save(call.playerId, id, TaskRow{stored.score, share}))
+        throw Refusal{"store"};
       return R"({"ok":true})";
     }
   }
   const std::optional<std::string> progress = AcceptedProgress(stored.progress, call.Text("progress"), bound);
   if (!progress) return refuse("progress out of bounds");
+  const int64_t claimed = score & ~stored.score;
+  json answer = {{"ok", true}};
+  if (claimed != 0) {
+    if (group != kDailyTaskGroup || (claimed >> kDailyConditions) != 0) return refuse("no such condition");
+    const std::vector<std::string> conditions = SplitList(TextOf(*task, "params"));
+    const std::vector<std::string> bonus = SplitList(TextOf(*task, "bonus"));
+    const size_t pairs = bonus.size() / 2;
+    std::vector<std::string> gift;
+    for (size_t i = 0; i < kDailyConditions; ++i) {
+      if ((claimed & (int64_t{1} << i)) == 0) continue;
+      const std::optional<int64_t> target = i < conditions.size() ? ConditionTarget(conditions[i]) : std::nullopt;
+      if (!target || ListEntry(*progress, i) < *target) return refuse("condition " + std::to_string(i) + " not reached");
+      // The row's prize as the panel shows it: every second entry of a long list.
+      const size_t k = pairs > 4 ? 2 * i : i;
+      if (k < pairs) gift.insert(gift.end(), {bonus[2 * k], bonus[2 * k + 1]});
+    }
+    if (!gift.empty()) answer["gift"] = GrantBonus(call, gift);
+    if ((score & 7) == 7) {
+      const int64_t money = task->value("money", int64_t{0});
+      call.Set("money", call.Get("money") + money);
+      answer["money"] = std::to_string(money);
+    }
+  }
   if (!tasks.Save(call.playerId, id, TaskRow{score, *progress})) throw Refusal{"store"};
-  return R"({"ok":true})";
+  return answer.dump();
+}
+
+// Request 300: a story or clan task claimed (597), a contract or achievement
+// stage (255), each once and only when its target is reached; a clan task only
+// by a member who took part. The answer names what was granted. Without
+// "progress" it is the report of a buy task's end.
+std::string BackendServer::Impl::TaskScore(Call& call) {
+  const int64_t id = call.Int("task", 1, INT32_MAX);
+  const json* task = FixtureTask(fixture, id);
+  if (task == nullptr) return call.Refuse("no task " + std::to_string(id), R"({"ok":false})");
+  if (!call.Has("progress")) return TaskDone(call, *task, id);
+  const int64_t group = task->value("grp_id", int64_t{0});
+  const bool single = group == kContractGroup || group == kAchievementGroup;
+  const int64_t score = call.Int("score", 0, INT32_MAX);
+  const auto refuse = [&](std::string why) { return call.Refuse(std::move(why), R"({"ok":false})"); };
+  if (group == kDailyTaskGroup || score != (single ? kSingleClaim : kStoryClaim)) return refuse("claim value");
+  const TaskRow stored = tasks.Find(call.playerId, id).value_or(
+      TaskRow{task->value("score", int64_t{0}), task->value("progress", std::string())});
+  if (stored.score != 0) return refuse("task " + std::to_string(id) + " was claimed");
+  const std::vector<std::string> params = SplitList(TextOf(*task, "params"));
+  const std::optional<int64_t> target =
+      params.empty() ? std::nullopt : single ? ConditionTarget(params[0]) : ToInt(params[0]);
+  if (!target) return refuse("task " + std::to_string(id) + " has no target");
+  int64_t reached = ListEntry(stored.progress, 0);
+  if (group == kClanTaskGroup) {
+    const int64_t clan = social.ClanOf(call.playerId).first;
+    if (clan == 0 || reached < 1) return refuse("not a member who took part");
+    reached = tasks.ClanProgress(clan, id);
+  }
+  if (reached < *target) return refuse("task " + std::to_string(id) + " not reached");
+  if (!tasks.Save(call.playerId, id, TaskRow{score, stored.progress})) throw Refusal{"store"};
+  json answer = {{"task", std::to_string(id)}};
+  const int64_t money = task->value("money", int64_t{0}), gold = task->value("gold", int64_t{0});
+  if (money > 0) {
+    call.Set("money", call.Get("money") + money);
+    answer["money"] = std::to_string(money);
+  }
+  if (gold > 0) answer["gift"] = GrantBonus(call, {"*0", std::to_string(gold)});
+  if (const std::string bonus = GrantBonus(call, SplitList(TextOf(*task, "bonus"))); !bonus.empty()) answer["bonus"] = bonus;
+  return answer.dump();
+}
+
+// A buy task's end: only once its purchase is owned; the rewards the first
+// time, a tenth of its money after that. Answered with the balances.
+std::string BackendServer::Impl::TaskDone(Call& call, const json& task, int64_t id) {
+  const int64_t score = call.Int("score", 0, limits.maxMatchExp);
+  const TaskRow stored = tasks.Find(call.playerId, id).value_or(TaskRow{task.value("score", int64_t{0}), {}});
+  const auto answer = [&](int64_t kept) {
+    return json{{"avail", {call.Get("money"), call.Get("gold")}}, {"task", id}, {"score", kept}}.dump();
+  };
+  const std::string params = TextOf(task, "params");
+  const int64_t type = task.value("type", int64_t{0}), item = ListEntry(params, 0);
+  const bool owned = (type == 7 && EntryOf(call, "weapons", item) > 0) ||
+                     (type == 8 && EntryOf(call, "items", item) >= std::max<int64_t>(1, ListEntry(params, 2)));
+  if (!owned) return call.Refuse("task " + std::to_string(id) + " not done", answer(stored.score));
+  const int64_t money = task.value("money", int64_t{0});
+  if (stored.score > 0) {
+    call.Set("money", call.Get("money") + money / 10);
+  } else {
+    call.Set("money", call.Get("money") + money);
+    call.Set("gold", call.Get("gold") + task.value("gold", int64_t{0}));
+    GrantBonus(call, SplitList(TextOf(task, "bonus")));
+  }
+  const int64_t kept = std::max(stored.score, std::max<int64_t>(score, 1));
+  if (!tasks.Save(call.playerId, id, TaskRow{kept, stored.progress})) throw Refusal{"store"};
+  return answer(kept);
 }
 
 // --- Squads, viral events and social missions ---

@@ -107,10 +107,11 @@ TEST_F(TaskReports, StoresProgressWithinTheBoundAndAnswersTheStoredOneOtherwise)
   for (const auto& [score, progress] : {std::pair{0, "3;0;1;;;"}, std::pair{0, "400;0;1;;;"}}) {
     EXPECT_EQ(Report(a, 10, score, progress), json::parse(R"({"ok":false,"progress":"4;0;1;;;"})")) << progress;
   }
-  EXPECT_EQ(Report(a, 10, 1, "4;0;1;;;"), json::parse(R"({"ok":true})"));
-  EXPECT_EQ(Report(a, 10, 0, "5;0;1;;;"), json::parse(R"({"ok":false,"progress":"4;0;1;;;"})"));
+  // A claim of condition 0 ("a25") once reached.
+  EXPECT_EQ(Report(a, 10, 1, "25;0;1;;;"), json::parse(R"({"ok":true,"gift":"i3;2"})"));
+  EXPECT_EQ(Report(a, 10, 0, "26;0;1;;;"), json::parse(R"({"ok":false,"progress":"25;0;1;;;"})"));
   const json daily = TaskOf("a", 10);
-  EXPECT_EQ(daily["progress"], "4;0;1;;;");
+  EXPECT_EQ(daily["progress"], "25;0;1;;;");
   EXPECT_EQ(daily["score"], 1);
 
   // Another player's progress is its own; an unknown task changes nothing.

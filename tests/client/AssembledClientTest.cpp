@@ -35,6 +35,8 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
+#include "game/progression/tasks/TaskTexts.h"
+#include "game/progression/tasks/screens/TaskClaim.h"
 #include "game/ui/battle/HudTasksView.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "game/progression/tutorial/TutorialController.h"
@@ -250,7 +252,7 @@ std::vector<Hook> EveryHook() {
       {"TaskBox.toggleMark", kFrame, bool(tasks.toggleMark), ""},
       {"TaskBox.checkShowContract", kTasks, bool(tasks.checkShowContract), ""},
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
-      {"TaskBox.achievementOf", kProgression, bool(tasks.achievementOf), "TaskBase (tasks issue)"},
+      {"TaskBox.achievementOf", "vexel_progression_tasks_screens", bool(tasks.achievementOf), ""},
       {"TaskBox.progressAchievement", kPlatform, bool(tasks.progressAchievement), ""},
       {"ProfileUi.messageBox", kFrame, bool(profile.messageBox), ""},
       {"ProfileUi.toggleItemMark", kFrame, bool(profile.toggleItemMark), ""},
@@ -322,7 +324,7 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.showWeaponItem", kUiBattle, bool(screens.showWeaponItem), ""},
       {"BattleUiHooks.taskCounter", kTasks, bool(screens.taskCounter), ""},
       {"BattleUiHooks.progressCounter", kTasks, bool(screens.progressCounter), ""},
-      {"BattleUiHooks.fillTaskView", kProgression, bool(screens.fillTaskView), "PauseTaskView (daily tasks issue)"},
+      {"BattleUiHooks.fillTaskView", "vexel_progression_tasks_screens", bool(screens.fillTaskView), ""},
       {"BattleUiHooks.dropWeaponAndClearSlot", kPlayer, bool(screens.dropWeaponAndClearSlot),
        "PlayerScript.DropWeaponAndClearSlot (weapon drop issue)"},
       {"BattleUiHooks.tutorialWeaponNumShop", kProgression, bool(screens.tutorialWeaponNumShop),
@@ -397,7 +399,11 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
-      {"MenuHooks.openTaskDialog", kProgression, bool(menu.openTaskDialog), "TaskDialogBase (tasks issue)"},
+      {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
+      {"TaskDialog.rewardIcon", "vexel_progression_tasks_screens", bool(TaskDialog::rewardIcon()), ""},
+      {"TaskScreenLinks.showSkin", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showSkin), ""},
+      {"TaskScreenLinks.showGift", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showGift),
+       "CaseGiftDialog (case screen issue)"},
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), ""},
       {"MissionLinks.showBank", "vexel_progression_missions", bool(Missions::links().showBank), ""},
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},

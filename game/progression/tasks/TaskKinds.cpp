@@ -174,6 +174,8 @@ void TaskOwnershipKind::Check() {
   if (dialog == nullptr) {
     engine::Log::Warning("Tasks: no \"dialog_task_done\" to show task " + std::to_string(taskDesc ? taskDesc->id : 0));
   } else if (taskDesc) {
+    // An inactive object receives no message: the dialog is shown first, then told its task.
+    dialog->gameObject().SetActive(true);
     dialog->gameObject().SendMessage("Open", engine::Value(static_cast<int32_t>(taskDesc->id)),
                                      engine::SendMessageOptions::DontRequireReceiver);
   }

@@ -6,6 +6,12 @@
 #include "engine/base/Format.h"
 #include "game/app/Localize.h"
 #include "game/progression/tasks/TaskBase.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/VGUITools.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "engine/base/Log.h"
 
 namespace vexel {
 
@@ -166,6 +172,49 @@ std::string TaskDialog::GetTaskDesc(const data::TaskDesc& task) {
   if (type >= 0 && static_cast<size_t>(type) < builders.size() && builders[static_cast<size_t>(type)])
     return builders[static_cast<size_t>(type)](task.config);
   return TypeText(type);
+}
+
+void TaskDialogBase::Open(const std::shared_ptr<data::TaskDesc>& task) {
+  taskDesc = task;
+  if (gameObject().activeSelf()) gameObject().SetActive(false);
+  gameObject().SetActive(true);
+}
+
+void TaskDialogBase::Close() {
+  if (auto* modal = gameObject().GetComponent<ModalChild>()) modal->Close(0);
+  else gameObject().SetActive(false);
+}
+
+TaskDialog::RewardIcon& TaskDialog::rewardIcon() {
+  static RewardIcon make;
+  return make;
+}
+
+void TaskDialog::OnEnable() {
+  if (!taskDesc) return;
+  if (ServerScript* ss = Vexel::SS.get()) ss->require("Assets2_MenuItems");
+  const data::TaskDesc& t = *taskDesc;
+  if (title) title->set_text(t.title.value_or(""));
+  const int type = static_cast<int>(t.type);
+  const auto& builders = TaskTypeDesc();
+  if (desc)
+    desc->set_text(type > 0 && type < static_cast<int>(builders.size()) && builders[static_cast<size_t>(type)]
+                       ? builders[static_cast<size_t>(type)](t.config)
+                       : TypeText(type));
+  if (icon) icon->set_spriteName(t.ico);
+  if (!t.bonus || !container) return;
+  VGUITools::removeAllChildren(*container, true);
+  for (const FastInventarCnt& r : taskDesc->bonusFic()) {
+    const std::string name = r.fi.Type == InventarType::weapons ? Entry(Localize::weaponNames, r.fi.Num)
+                                                                  : Entry(Localize::gameItemsNames, r.fi.Num);
+    if (rewardIcon()) rewardIcon()(*container, r, name);
+    else engine::Log::MissingHook("TaskDialog", "rewardIcon");
+  }
+}
+
+void TaskDialog::onClick() {
+  if (ObjectsHolderScript* oh = Vexel::OH.get()) oh->task = taskDesc;
+  TaskBase::Validate();
 }
 
 }  // namespace vexel

@@ -6,15 +6,25 @@
 // that indexes a localised array gives an empty name when out of range.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "game/data/TaskBox.h"
 
 namespace vexel {
 
-class TaskDialogBase {
+// Also the base of the task dialogs, which show one task.
+class TaskDialogBase : public engine::Behaviour {
  public:
+  std::shared_ptr<data::TaskDesc> taskDesc;
+  // Sets the task and shows the dialog, which fills itself.
+  void Open(const std::shared_ptr<data::TaskDesc>& task);
+  void Close();
+
   using TaskDescGet = std::function<std::string(const std::vector<data::TaskParam>& config)>;
   using Words = std::array<std::string, 10>;
 
@@ -47,8 +57,22 @@ class TaskDialogBase {
   static std::string Daily3ConditionText(const data::SubTaskDesc& sub);
 };
 
+// Also the generic task dialog: title, description, icon and reward icons,
+// with a button that picks the task for the next battles.
 class TaskDialog : public TaskDialogBase {
  public:
+  engine::Ref<engine::ui::Label> title, desc;
+  engine::Ref<engine::ui::Sprite> icon;
+  engine::Ref<engine::SceneObject> container;
+  // Adds one reward's icon under the container; installed by the task screens,
+  // which know the item icons.
+  using RewardIcon = std::function<void(engine::SceneObject& container, const FastInventarCnt& reward, const std::string& name)>;
+  static RewardIcon& rewardIcon();
+
+  void OnEnable() override;
+  // Picks the task for the next battles.
+  void onClick();
+
   // The description of a task: its own locale text, else its builder, else its type's text.
   static std::string GetTaskDesc(const data::TaskDesc& task);
   // "TaskType<type>" then "_<entry>" for config[1…] up to the first empty one, -1 as "*".
