@@ -18,7 +18,7 @@
 #include "game/ui/arsenal/progress/WeaponLvlupDialog.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "engine/base/Log.h"
-#include "game/ui/arsenal/hub/MenuRoomLinks.h"
+#include "game/ui/arsenal/progress/RoomCamera.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
@@ -31,12 +31,7 @@ namespace {
 
 constexpr float kCellWidth = 160.0f;
 
-void SetRoomCamera(engine::Camera* camera) {
-  if (const auto& set = MenuRoomLinks::links().setRoomCamera)
-    set(camera);
-  else
-    engine::Log::MissingHook("MenuRoomLinks", "setRoomCamera");
-}
+using arsenal::SetRoomCamera;
 
 }  // namespace
 
