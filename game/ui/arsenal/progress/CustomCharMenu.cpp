@@ -77,6 +77,9 @@ void CustomCharMenu::LoadWorkingCopy() {
   const GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr) return;
   tempClothes = gps->playerClothes();
+  // The saved list has a slot per clothes type, worn or not.
+  if (tempClothes.size() < InventoryDressDesc::drawItemsOrder.size())
+    tempClothes.resize(InventoryDressDesc::drawItemsOrder.size(), -1);
   playerSkin = gps->playerSkin;
 }
 
