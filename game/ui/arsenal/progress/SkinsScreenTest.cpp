@@ -109,5 +109,19 @@ TEST_F(Skins, TheCellOrderIsAStrictWeakOrder) {
   EXPECT_EQ(WSkinsMenu::CustomSort(*menu->_items.at(kSight), *menu->_items.at(kMuzzle), kViper), 0);
 }
 
+
+TEST_F(Skins, FiltersFollowTheGroupsAndUnownedHiddenUpgradesGetNoCell) {
+  std::vector<bool> shown;
+  for (const auto& f : menu->filters) shown.push_back(f->gameObject().activeSelf());
+  // Viper: skins, a sight, a muzzle, a magazine and a StatTrak counter (group 6, never a filter).
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, true, false, true, false, false, false}));
+  EXPECT_EQ(menu->_selectedSlot, 0);
+  const int stattrak = WeaponSkins::GetStattrackSkinId(18);
+  if (stattrak >= 0) {
+    EXPECT_FALSE(menu->_items.contains(stattrak)) << "an unowned StatTrak copy";
+  }
+  EXPECT_TRUE(menu->_items.contains(18)) << "the Viper's own skin";
+}
+
 }  // namespace
 }  // namespace vexel
