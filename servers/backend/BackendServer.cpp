@@ -2242,22 +2242,17 @@ std::string BackendServer::Impl::BuyWeaponUpgrade(Call& call) {
 // is the weapon's new experience total, "0" when nothing was spent.
 std::string BackendServer::Impl::WeaponExpCard(Call& call) {
   const int64_t weapon = call.Int("wnum", 0, 99);
-  const std::vector<std::string> fields = SplitList(call.Text("fi"));
-  if (fields.empty() || fields.size() % 2 != 0 || fields.size() > 2 * kMaxCardKinds) throw Refusal{"field"};
+  const auto cards = ParseItemCounts(call.Text("fi"), kMaxCardKinds);
+  if (!cards) throw Refusal{"field"};
   if (static_cast<size_t>(weapon) >= weaponLevels.size()) return call.Refuse("no weapon " + std::to_string(weapon), "0");
-  std::map<int64_t, int64_t> spent;
   int64_t gain = 0;
-  for (size_t i = 0; i < fields.size(); i += 2) {
-    const auto item = fields[i].size() > 1 && fields[i][0] == 'i' ? ToInt(fields[i].substr(1)) : std::nullopt;
-    const auto count = ToInt(fields[i + 1]);
-    if (!item || !count || *count < 1 || *count > 100000) throw Refusal{"field"};
-    const auto card = expCards.find(*item);
-    if (card == expCards.end()) return call.Refuse("item " + fields[i] + " is no experience card", "0");
-    spent[*item] += *count;
-    if (EntryOf(call, "items", *item) < spent[*item]) return call.Refuse("not enough cards " + fields[i], "0");
-    gain += card->second * *count;
+  for (const auto& [item, count] : *cards) {
+    const auto card = expCards.find(item);
+    if (card == expCards.end()) return call.Refuse("item i" + std::to_string(item) + " is no experience card", "0");
+    if (EntryOf(call, "items", item) < count) return call.Refuse("not enough cards i" + std::to_string(item), "0");
+    gain += card->second * count;
   }
-  for (const auto& [item, count] : spent) AddTo(call, "items", item, -count);
+  for (const auto& [item, count] : *cards) AddTo(call, "items", item, -count);
   json totals = call.profile.value("weaponExp", json::object());
   if (!totals.is_object()) totals = json::object();
   const std::string key = std::to_string(weapon);
