@@ -37,6 +37,7 @@
 #include "game/ui/arsenal/cells/CellsInstall.h"
 #include "game/ui/arsenal/hub/ArsenalHubInstall.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
+#include "game/ui/arsenal/progress/ArsenalProgressInstall.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/shop/market/MarketInstall.h"
 #include "game/ui/shop/cases/CasesInstall.h"
@@ -103,6 +104,7 @@ void AssembleClient() {
   InstallArsenalViewLinks();
   InstallShopWidgetLinks();
   InstallArsenalMarketLinks();
+  InstallArsenalProgressLinks();
   InstallShopMarketLinks();
   InstallShopCaseLinks();
   InstallShopPagesLinks();

@@ -335,7 +335,13 @@ void GameParamsScript::SaveFastInventory() {
     for (size_t slot = 0; slot < 7; ++slot) {
       const FastInventar fi = FastInventarABC[s][slot];
       CachedFastInventarABC[s][slot] = fi;
-      data += ServerScript::GetServerCode(fi.Num | ((static_cast<int>(fi.Type) & 15) << 8), 2);
+      // A number beyond 8 bits would change the kind bits; such a slot is saved empty.
+      const bool fits = fi.Num >= 0 && fi.Num <= 255;
+      if (!fits)
+        engine::Log::Error("GameParamsScript: quick slot " + std::to_string(slot) + " of set " + std::to_string(s) +
+                           " holds number " + std::to_string(fi.Num) + ", which the save cannot hold; saved empty");
+      const FastInventar sent = fits ? fi : FastInventar::NONE;
+      data += ServerScript::GetServerCode(sent.Num | ((static_cast<int>(sent.Type) & 15) << 8), 2);
     }
   RequestJSON(Code(ServerRequestCode::SaveFastInventory),
               {{"type", Num(set)}, {"data", data}, {"id", Num(playerId)}}, [](const nlohmann::json&) {}, false);

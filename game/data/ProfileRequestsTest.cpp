@@ -378,6 +378,12 @@ TEST_F(ProfileRequests, QuickSlotsAndWeaponSetups) {
   gps->SaveFastInventory();
   Settle();
   EXPECT_EQ(backend.Count("POST"), 0u);
+  // Weapon 300 would read back as another kind (4 << 8 | 300 = 5 << 8 | 44): saved empty.
+  gps->SetRealInventory(0, 1, FastInventar(InventarType::weapons, 300));
+  gps->SaveFastInventory();
+  Settle();
+  EXPECT_EQ(LastForm().at("data"), "$0e5" + none);
+  gps->SetRealInventory(0, 1, FastInventar::NONE);
 
   WSkinDescObj* high = WeaponSkins::Get(2);
   ASSERT_NE(high, nullptr);

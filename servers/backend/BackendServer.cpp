@@ -272,6 +272,9 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   if (code == 1805) return "craft";
   if (code == 908) return "offer";
   if (code == 1002) return "portion";
+  if (code == 701) return "upgrade";
+  if (code == 911) return "cards";
+  if (code == 23) return "vip";
   if (code == 301 && form.Find("inc") != nullptr) return "clanTask";  // its share must not count twice
   if (code == 300 || code == 301) return "taskClaim";  // a claim's rewards are granted once
   return std::nullopt;
@@ -409,6 +412,21 @@ struct BackendServer::Impl {
   std::optional<std::string> PackValue(int64_t packId) const;
   std::vector<std::pair<std::string, int64_t>> GrantPack(Call& call, const std::vector<std::string>& fields);
   std::string CurrencyPortion(Call& call);
+  // The arsenal: weapon upgrades, experience cards, level unlocks and VIP.
+  struct UpgradeRecord {
+    int64_t skin = -1, price = 0;
+    bool gold = false;
+  };
+  std::vector<std::vector<UpgradeRecord>> upgrades;  // by weapon id
+  std::map<int64_t, int64_t> expCards;               // item id -> experience of one card
+  std::vector<int64_t> itemLevels, weaponLevels;     // needed player level, by catalogue id
+  void ReadArsenal(const json& catalogue, const std::map<std::string, int>& skinIds);
+  std::optional<UpgradeRecord> UpgradeOf(int64_t weapon, int64_t skin) const;
+  std::string BuyWeaponUpgrade(Call& call);
+  std::string WeaponExpCard(Call& call);
+  std::string UnlockItem(Call& call, const std::string& code, int64_t level);
+  std::string BuyVIP(Call& call);
+  std::string FreeItems(Call& call, int64_t reason);
   // The battle pass, the missions and the social quest.
   std::vector<PassSeason> seasons;
   int64_t SeasonNumber() const;
@@ -721,6 +739,13 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
     for (const auto& [weapon, setup] : setups.items())
       if (setup.is_string()) wpu["w" + weapon] = setup;
   player["wpu"] = std::move(wpu);
+  // Weapon experience, which the client reads from the unlock table.
+  json unlock = json::object();
+  const json totals = profile.value("weaponExp", json::object());
+  if (totals.is_object())
+    for (const auto& [weapon, total] : totals.items())
+      if (total.is_number_integer()) unlock["Lw" + weapon] = total;
+  player["unlock"] = std::move(unlock);
   std::string out;
   AppendSegment(out, prices.dump(), secret);
   AppendSegment(out, player.dump(), secret);
@@ -761,6 +786,9 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {3, &Impl::CollectPass},
       {4, &Impl::PassLevels},
       {36, &Impl::Unlock},
+      {701, &Impl::BuyWeaponUpgrade},
+      {911, &Impl::WeaponExpCard},
+      {23, &Impl::BuyVIP},
       {667, &Impl::MissionEnd},
       {902, &Impl::TakeBonus},
       {1401, &Impl::Matchmake},
@@ -1204,11 +1232,12 @@ json BackendServer::Impl::Missions(const json& profile) const {
 
 // Request 36 for "m" + mission id: a locked mission for its price in money,
 // which must be the price the player was shown ("needLevel"). Other item codes
-// are not unlocked here.
+// are a weapon's or an item's level lock (UnlockItem).
 std::string BackendServer::Impl::Unlock(Call& call) {
   const std::string& code = call.Text("itemCode");
   const int64_t price = call.Int("needLevel", 0, INT32_MAX);
-  const auto id = code.starts_with("m") ? ToInt(code.substr(1)) : std::nullopt;
+  if (!code.starts_with("m")) return UnlockItem(call, code, price);
+  const auto id = ToInt(code.substr(1));
   if (!id) return call.Refuse("no unlock for " + code, "0");
   const json& missions = fixture["missions"];
   for (size_t i = 0; missions.is_array() && i < missions.size(); ++i) {
@@ -1796,6 +1825,11 @@ bool BackendServer::Impl::ReadCatalogue() {
     const json params = catalogue->value("weaponParams", json::array());
     for (size_t i = 0; i < params.size(); ++i) weapons[params[i].value("name", std::string())] = static_cast<int>(i);
     skins.clear();
+    std::map<std::string, int> skinIds;
+    int index = 0;
+    for (const json& e : catalogue->value("weaponSkins", json::array()))
+      skinIds.emplace(e.value("name", std::string()), index++);
+    ReadArsenal(*catalogue, skinIds);
     for (const json& e : catalogue->value("weaponSkins", json::array())) {
       SkinRecord r;
       const std::string type = e.value("$type", std::string());
@@ -2137,6 +2171,7 @@ std::string BackendServer::Impl::CurrencyPortion(Call& call) {
   static constexpr int64_t kGoldReason = 4, kSilverReason = 5, kWait = 6 * 3600;
   const int64_t reason = call.Int("cs", 0, 100);
   call.Text("give");
+  if (reason >= 6 && reason <= 9) return FreeItems(call, reason);
   if (reason != kGoldReason && reason != kSilverReason)
     return call.Refuse("no portion for reason " + std::to_string(reason), "{}");
   const bool gold = reason == kGoldReason;
@@ -2250,6 +2285,177 @@ std::string BackendServer::Impl::PackAnswer(Call& call) {
                  {"s", call.profile.value("skins", json::array())}};
   if (!skins.empty()) answer["cx"] = skins;
   return answer.dump();
+}
+
+
+// --- The arsenal: weapon upgrades, experience cards, level unlocks, VIP ---
+
+namespace {
+
+constexpr int64_t kUnlockLevelPrice = 1000;  // money per needed level, as the client prices a lock
+constexpr int64_t kFreeItemCount = 10, kFreeItemWait = 5 * 60;
+constexpr size_t kMaxCardKinds = 16;
+
+}  // namespace
+
+// The upgrade records of each weapon with the price the client shows when the
+// price data names none: the record's price, else the weapon's price times the
+// upgrade's factor, else the upgrade's own price; a key count is a gold price.
+void BackendServer::Impl::ReadArsenal(const json& catalogue, const std::map<std::string, int>& skinIds) {
+  const json list = catalogue.value("weaponSkins", json::array());
+  upgrades.clear();
+  weaponLevels.clear();
+  for (const json& w : catalogue.value("weaponParams", json::array())) {
+    weaponLevels.push_back(w.value("_needLevel", int64_t{0}));
+    std::vector<UpgradeRecord>& records = upgrades.emplace_back();
+    for (const json& u : w.value("upgrades", json::array())) {
+      const auto id = skinIds.find(u.value("obj", std::string()));
+      if (id == skinIds.end()) continue;
+      const json& skin = list[static_cast<size_t>(id->second)];
+      UpgradeRecord r{id->second, u.value("price", int64_t{0}), false};
+      if (r.price == 0)
+        r.price = static_cast<int64_t>(std::nearbyint(static_cast<float>(w.value("price", int64_t{0})) *
+                                                      skin.value("pricecoef", 0.0f)));
+      if (r.price == 0) r.price = skin.value("price", int64_t{0});
+      if (const int64_t keys = u.value("needKeyCount", int64_t{0}); keys >= 1) r = {r.skin, keys, true};
+      records.push_back(r);
+    }
+  }
+  itemLevels.clear();
+  expCards.clear();
+  for (const json& e : catalogue.value("itemDesc", json::array())) {
+    itemLevels.push_back(e.value("needLevel", int64_t{0}));
+    if (e.value("$type", std::string()) == "ExpCardObj" && e.value("ExpAmount", int64_t{0}) > 0)
+      expCards[static_cast<int64_t>(itemLevels.size() - 1)] = e.value("ExpAmount", int64_t{0});
+  }
+}
+
+// Upgrade `skin` of weapon `weapon` with its price; the price data's "wpu<k>"
+// lines ("id:amount" in money, "id:any:amount" in gold) come first.
+std::optional<BackendServer::Impl::UpgradeRecord> BackendServer::Impl::UpgradeOf(int64_t weapon, int64_t skin) const {
+  if (weapon < 0 || static_cast<size_t>(weapon) >= upgrades.size()) return std::nullopt;
+  for (UpgradeRecord r : upgrades[static_cast<size_t>(weapon)]) {
+    if (r.skin != skin) continue;
+    const json& deal = fixture["price"].value("wpu" + std::to_string(weapon), json());
+    std::stringstream lines(deal.is_string() ? deal.get<std::string>() : std::string());
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> f;
+      std::stringstream parts(line);
+      for (std::string part; std::getline(parts, part, ':');) f.push_back(part);
+      if (f.size() < 2 || ToInt(f[0]) != skin) continue;
+      r.gold = f.size() >= 3;
+      r.price = ToInt(f.back()).value_or(0);
+    }
+    return r;
+  }
+  return std::nullopt;
+}
+
+// Request 701: one upgrade of a weapon the player may carry, paid in its own
+// currency. The answer holds "error" when nothing was bought.
+std::string BackendServer::Impl::BuyWeaponUpgrade(Call& call) {
+  const int64_t weapon = call.Int("weaponId", 0, 99);
+  const int64_t skin = call.Int("index", 0, 100000);
+  const auto refuse = [&](const std::string& why) { return call.Refuse(why, json{{"error", why}}.dump()); };
+  const auto upgrade = UpgradeOf(weapon, skin);
+  if (!upgrade) return refuse("no upgrade " + std::to_string(skin) + " of weapon " + std::to_string(weapon));
+  if (upgrade->price <= 0) return refuse("upgrade " + std::to_string(skin) + " is not sold");
+  if (!WeaponUsable(call, weapon)) return refuse("weapon " + std::to_string(weapon) + " is not owned");
+  if (SkinOwned(call, std::to_string(skin), weapon)) return refuse("upgrade " + std::to_string(skin) + " is owned");
+  if (!Pay(call, upgrade->gold ? "gold" : "money", upgrade->price)) return refuse("not enough to pay");
+  json wpu = call.profile.value("wpu", json::object());
+  if (!wpu.is_object()) wpu = json::object();
+  const std::string key = "s" + std::to_string(skin) + ":" + std::to_string(weapon);
+  wpu[key] = (wpu.contains(key) ? CountOf(wpu[key]) : 0) + 1;
+  call.Set("wpu", std::move(wpu));
+  return json{{"m1", call.Get("money")}, {"m3", call.Get("gold")}}.dump();
+}
+
+// Request 911: experience cards ("i7;2;i8;1") spent on one weapon; the answer
+// is the weapon's new experience total, "0" when nothing was spent.
+std::string BackendServer::Impl::WeaponExpCard(Call& call) {
+  const int64_t weapon = call.Int("wnum", 0, 99);
+  const auto cards = ParseItemCounts(call.Text("fi"), kMaxCardKinds);
+  if (!cards) throw Refusal{"field"};
+  if (static_cast<size_t>(weapon) >= weaponLevels.size()) return call.Refuse("no weapon " + std::to_string(weapon), "0");
+  int64_t gain = 0;
+  for (const auto& [item, count] : *cards) {
+    const auto card = expCards.find(item);
+    if (card == expCards.end()) return call.Refuse("item i" + std::to_string(item) + " is no experience card", "0");
+    if (EntryOf(call, "items", item) < count) return call.Refuse("not enough cards i" + std::to_string(item), "0");
+    gain += card->second * count;
+  }
+  for (const auto& [item, count] : *cards) AddTo(call, "items", item, -count);
+  json totals = call.profile.value("weaponExp", json::object());
+  if (!totals.is_object()) totals = json::object();
+  const std::string key = std::to_string(weapon);
+  const int64_t total = std::min<int64_t>(totals.value(key, int64_t{0}) + gain, INT32_MAX);
+  totals[key] = total;
+  call.Set("weaponExp", std::move(totals));
+  return std::to_string(total);
+}
+
+// Request 36 for a weapon ("w<k>") or an item ("i<k>") the player's level
+// locks: "needLevel" must be the catalogue's level; the price is that level
+// times the price per level, in money. A weapon's answer carries its experience.
+std::string BackendServer::Impl::UnlockItem(Call& call, const std::string& code, int64_t level) {
+  const bool weapon = code.starts_with("w");
+  const auto id = code.size() > 1 && (weapon || code[0] == 'i') ? ToInt(code.substr(1)) : std::nullopt;
+  const std::vector<int64_t>& levels = weapon ? weaponLevels : itemLevels;
+  if (!id || *id < 0 || static_cast<size_t>(*id) >= levels.size()) return call.Refuse("no unlock for " + code, "0");
+  if (level != levels[static_cast<size_t>(*id)] || level < 1) return call.Refuse("not the level of " + code, "0");
+  if (LevelForExp(call.Get("exp"), limits.levelMaxAvail) + 1 >= level) return call.Refuse(code + " is not locked", "0");
+  json unlocked = call.profile.value("itemUnlocks", json::array());
+  if (!unlocked.is_array()) unlocked = json::array();
+  for (const json& u : unlocked)
+    if (u == code) return call.Refuse(code + " is unlocked already", "0");
+  if (!Pay(call, "money", level * kUnlockLevelPrice)) return call.Refuse("not enough money", "0");
+  unlocked.push_back(code);
+  call.Set("itemUnlocks", std::move(unlocked));
+  json answer = json::object();
+  if (weapon) {
+    const json totals = call.profile.value("weaponExp", json::object());
+    answer["Lw" + std::to_string(*id)] = totals.is_object() ? totals.value(std::to_string(*id), int64_t{0}) : 0;
+  }
+  return answer.dump();
+}
+
+// Request 23 with "vipnum": VIP for gold, tariff 0 a day, 1 a week, 2 thirty
+// days, at the first number of the tariff's "vip" entry (what the client
+// shows). Form A; its field 3 is the VIP end (unix), field 0 "1" when refused.
+std::string BackendServer::Impl::BuyVIP(Call& call) {
+  static constexpr int64_t kDays[] = {1, 7, 30};
+  const int64_t tariff = call.Int("vipnum", 0, 2);
+  const json& table = fixture["price"].value("vip", json());
+  const std::vector<std::string> rows = SplitList(table.is_string() ? table.get<std::string>() : std::string());
+  const std::string row = static_cast<size_t>(tariff) < rows.size() ? rows[static_cast<size_t>(tariff)] : std::string();
+  const int64_t price = ToInt(row.substr(0, row.find(':'))).value_or(0);
+  const bool paid = Pay(call, "gold", price);
+  if (paid) call.Set("vipEnd", std::max(Now(), call.Get("vipEnd")) + kDays[tariff] * 86400);
+  else call.refusal = "VIP not paid";
+  return SignedPurchaseAnswer(call.playerId,
+                              {paid ? "0" : "1", "0", std::to_string(call.Get("money")), std::to_string(call.Get("vipEnd"))},
+                              Now(), secret);
+}
+
+// Request 1002 after a rewarded video in the arsenal: reason 6 to 9 gives ten
+// of item 0, 1, 2 or 17, each item once per five minutes. "cx" is the item's
+// new count; "{}" when refused.
+std::string BackendServer::Impl::FreeItems(Call& call, int64_t reason) {
+  static constexpr int64_t kItems[] = {0, 1, 2, 17};
+  const int64_t item = kItems[reason - 6];
+  const std::vector<std::string> give = SplitList(call.Text("give"));
+  if (give.size() != 2 || give[0] != "i" + std::to_string(item))
+    return call.Refuse("reason " + std::to_string(reason) + " does not give " + call.Text("give"), "{}");
+  json claimed = call.profile.value("freeItemsAt", json::object());
+  if (!claimed.is_object()) claimed = json::object();
+  const std::string key = std::to_string(item);
+  if (claimed.contains(key) && Now() - claimed.value(key, int64_t{0}) < kFreeItemWait)
+    return call.Refuse("free item " + key + " claimed less than 5 minutes ago", "{}");
+  claimed[key] = Now();
+  call.Set("freeItemsAt", std::move(claimed));
+  AddTo(call, "items", item, kFreeItemCount);
+  return json{{"cx", "i" + key + ";" + std::to_string(EntryOf(call, "items", item))}}.dump();
 }
 
 }  // namespace servers::backend

@@ -114,4 +114,19 @@ std::string DateText(int64_t unix) {
   return text;
 }
 
+std::optional<std::vector<std::pair<int64_t, int64_t>>> ParseItemCounts(std::string_view text, size_t maxKinds) {
+  const std::vector<std::string> fields = SplitList(text);
+  if (fields.empty() || fields.size() % 2 != 0 || fields.size() > 2 * maxKinds) return std::nullopt;
+  std::vector<std::pair<int64_t, int64_t>> out;
+  for (size_t i = 0; i < fields.size(); i += 2) {
+    const auto item = fields[i].size() > 1 && fields[i][0] == 'i' ? ToInt(fields[i].substr(1)) : std::nullopt;
+    const auto count = ToInt(fields[i + 1]);
+    if (!item || *item < 0 || !count || *count < 1 || *count > 100000) return std::nullopt;
+    auto same = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == *item; });
+    if (same != out.end()) same->second += *count;
+    else out.emplace_back(*item, *count);
+  }
+  return out;
+}
+
 }  // namespace servers::backend

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace servers::backend {
@@ -41,6 +42,11 @@ std::string WriteQuickSlots(const QuickSlots& q);
 // A weapon setup as sent: 1 value (the skin slot alone) or 7, joined by ";";
 // each "-1", a decimal registry id or a skin code. nullopt otherwise.
 std::optional<std::vector<std::string>> ParseSetup(std::string_view text);
+
+// Items and counts as the experience-card exchange sends them ("i7;2;i8;1"):
+// at most `maxKinds` pairs of an item text and a count of 1 to 100000; the
+// counts of one item added. nullopt for anything else.
+std::optional<std::vector<std::pair<int64_t, int64_t>>> ParseItemCounts(std::string_view text, size_t maxKinds);
 
 // A whole decimal integer (optional "-"); nullopt for anything else.
 std::optional<int64_t> ToInt(std::string_view text);

@@ -50,5 +50,13 @@ TEST(ProfileRules, SetupAndServerCode) {
   EXPECT_EQ(ListInt("", 0), 0);
 }
 
+TEST(ProfileRules, ItemCounts) {
+  using Counts = std::vector<std::pair<int64_t, int64_t>>;
+  EXPECT_EQ(ParseItemCounts("i31;2;i32;1", 16), (Counts{{31, 2}, {32, 1}}));
+  EXPECT_EQ(ParseItemCounts("i7;1;i7;2", 16), (Counts{{7, 3}})) << "one item's counts add up";
+  for (const char* bad : {"", "i7", "i7;0", "i7;-1", "7;1", "i;1", "i-1;1", "w7;1", "i7;100001", "i7;1;i8;1;i9;1"})
+    EXPECT_FALSE(ParseItemCounts(bad, 2)) << bad;
+}
+
 }  // namespace
 }  // namespace servers::backend

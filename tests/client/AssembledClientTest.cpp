@@ -50,6 +50,8 @@
 #include "game/social/clans/ClanLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
+#include "game/ui/arsenal/progress/WeaponsMenu.h"
+#include "game/ui/arsenal/view/WSkinsMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -148,7 +150,7 @@ std::vector<Hook> EveryHook() {
       {"ObjectsHolderScript.reportError", kPlatform, bool(root.reportError),
        "the analytics SDK's error report (phone extras issue)"},
       {"ObjectsHolderScript.findUi", kFrame, bool(root.findUi), ""},
-      {"MaxSdk.showBanner", "vexel_platform_mobile", bool(MaxSdk::showBanner), "CrossPromoBanner (shop issue)"},
+      {"MaxSdk.showBanner", "vexel_ui_shop_widgets", bool(MaxSdk::showBanner), ""},
       {"ObjectsHolderScript.builtInMaps", kData, bool(root.builtInMaps), ""},
       {"BattleEntryLinks.roomName", kBattle, bool(entry.roomName), ""},
       {"BattleEntryLinks.roomProperties", kBattle, bool(entry.roomProperties), ""},
@@ -335,8 +337,12 @@ std::vector<Hook> EveryHook() {
        "TutorialController.ShowPreviewFireZone (tutorial issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the store installs its shop entries.
-      {"CellLinks.selectWeapon", "vexel_ui_arsenal_view", bool(Cells::links().selectWeapon), "WeaponsMenu (arsenal screens issue)"},
-      {"CellLinks.selectSkin", "vexel_ui_arsenal_view", bool(Cells::links().selectSkin), "WSkinsMenu (arsenal screens issue)"},
+      {"CellLinks.selectWeapon", "vexel_ui_arsenal_progress", bool(Cells::links().selectWeapon), ""},
+      {"CellLinks.selectSkin", "vexel_ui_arsenal_view", bool(Cells::links().selectSkin), ""},
+      {"WSkinsMenu.openProgress", "vexel_ui_arsenal_progress", bool(WSkinsMenu::openProgress), ""},
+      {"ArsenalLinks.showCaseDialog", "vexel_ui_shop_cases", bool(ArsenalLinks::links().showCaseDialog), ""},
+      {"ShopLinks.moneyNameFor", kPlatform, bool(Shop::links().moneyNameFor), kStore},
+      {"ShopLinks.buyVIP", kPlatform, bool(Shop::links().buyVIP), kStore},
       {"ShopLinks.buyPack", kPlatform, bool(Shop::links().buyPack), kStore},
       {"ShopLinks.showPayment", kPlatform, bool(Shop::links().showPayment), kStore},
       {"ShopLinks.moneyNameForPack", kPlatform, bool(Shop::links().moneyNameForPack), kStore},

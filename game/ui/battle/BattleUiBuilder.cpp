@@ -3,6 +3,7 @@
 #include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/EndBattleMenu.h"
 #include "game/ui/battle/EndScreens.h"
+#include "game/ui/slots/FastInventarPanel.h"
 
 #include <memory>
 #include <string>
@@ -409,6 +410,9 @@ Plex2UI& BattleUiBuilder::Build() {
   hudObject.AddComponent<engine::ui::Panel>().set_depth(100);
   UIHUD& hud = hudObject.AddComponent<UIHUD>();
   BuildHud(m, hud, hudObject, root);
+  // The quick-inventory bars: the battle player's consumables with their counts, and its weapons.
+  FastInventarPanel::Build<FastItemPanel>(hudObject, "FastItemPanel", 10, 0).editable = false;
+  FastInventarPanel::Build<FastWeaponPanel>(hudObject, "FastWeaponPanel", 5, 0).editable = false;
   SceneObject& menu = m.Child(root, "menu", false);
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
   battleui::BuildBattleMenus(m, root, menu, hud);

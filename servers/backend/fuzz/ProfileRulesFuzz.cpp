@@ -1,4 +1,4 @@
-// Quick-slot texts and weapon setups as a client sends them.
+// Quick-slot texts, weapon setups and item counts as a client sends them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto slots = ParseQuickSlots(text)) (void)WriteQuickSlots(*slots);
   (void)ParseSetup(text);
   (void)ListInt(text, 3);
+  (void)ParseItemCounts(text, 16);
   if (auto v = DecodeServerCode(text)) (void)EncodeServerCode(*v, 2);
   return 0;
 }

@@ -21,6 +21,8 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "engine/http/LocalServer.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -32,6 +34,19 @@
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel::testing {
+
+// Steps `world` until the back-end client `ss` has sent every request and had
+// every answer (at most 500 frames).
+inline void SettleRequests(engine::testing::World& world, engine::Http& http, ServerScript& ss) {
+  for (int i = 0; i < 500; ++i) {
+    if (!engine::testing::PumpUntil(http, [&] { return http.activeCount() == 0; })) return;
+    world.Step();
+    if (ss.queuedCount() == 0 && !ss.waitingForAnswer && http.activeCount() == 0) {
+      world.Step();
+      return;
+    }
+  }
+}
 
 struct CellWorld {
   engine::ui::testing::UIWorld ui;

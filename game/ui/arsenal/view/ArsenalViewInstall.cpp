@@ -3,6 +3,8 @@
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
+#include "game/ui/arsenal/view/WSkinsMenu.h"
+#include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
@@ -12,6 +14,10 @@ namespace vexel {
 void InstallArsenalViewLinks() {
   WeaponsRoom::displayModel = WeaponsRoom::WeaponDisplayModel;
   UIRootBuilder::Register(ViewWeaponMenu::kName, [](engine::SceneObject& tab) { ViewWeaponMenu::Build(tab); });
+  UIRootBuilder::Register(WSkinsMenu::kName, [](engine::SceneObject& tab) { WSkinsMenu::Build(tab); });
+  Cells::links().selectSkin = [](WSkinItem& cell) {
+    if (WSkinsMenu::Instance) WSkinsMenu::Instance->onSelectWeapon(&cell);
+  };
   // The stands sit in the main menu's room: outside the menu scene there is no hand to dress.
   MenuWeaponStand::customizeCharWeapon = [](int skin) {
     if (MainMenu* menu = MainMenu::meinMenu()) menu->CustomizeCharWeapon(skin);

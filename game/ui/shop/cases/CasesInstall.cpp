@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "game/data/ProfileUi.h"
+#include "game/ui/arsenal/progress/WeaponsMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/shop/cases/CaseMenu.h"
@@ -25,6 +26,7 @@ void InstallShopCaseLinks() {
     screen->payment = {CaseMenu::Payment::Kind::Copy, caseNum, 1};
     CaseMenu::itemNumStatic = caseNum;
   };
+  ArsenalLinks::links().showCaseDialog = [](FastInventar item) { CaseMenu::ShowDialog(item); };
   profile.caseOpened = [](const std::string& answer) { CaseMenu::onStaticUnbox(CaseMenu::Find(), answer); };
 }
 

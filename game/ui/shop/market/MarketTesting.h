@@ -50,16 +50,7 @@ struct MarketWorld {
     ss = &root.AddComponent<ServerScript>();
     w.world.Step();
   }
-  void Settle() {
-    for (int i = 0; i < 500; ++i) {
-      if (!engine::testing::PumpUntil(http, [&] { return http.activeCount() == 0; })) return;
-      w.world.Step();
-      if (ss->queuedCount() == 0 && !ss->waitingForAnswer && http.activeCount() == 0) {
-        w.world.Step();
-        return;
-      }
-    }
-  }
+  void Settle() { SettleRequests(w.world, http, *ss); }
   bool Click(engine::SceneObject& scope, std::string_view name) {
     return engine::ui::testing::Click(w.world, scope, name);
   }

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/shop/widgets/CrossPromoBanner.h"
 
 namespace vexel {
 
@@ -12,6 +13,9 @@ ShopLinks& Shop::links() {
 
 void Shop::Missing(const char* name) { engine::Log::MissingHook("ShopLinks", name); }
 
-void InstallShopWidgetLinks() { Shop::links().showGold = [] { MainMenu::ShowGold(); }; }
+void InstallShopWidgetLinks() {
+  Shop::links().showGold = [] { MainMenu::ShowGold(); };
+  CrossPromoBanner::Install();
+}
 
 }  // namespace vexel

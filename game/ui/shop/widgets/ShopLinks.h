@@ -29,6 +29,8 @@ struct ShopLinks {
   std::function<std::string()> moneyName;                                     // IPlatform.moneyName
   std::function<bool()> hasMoneyIcon;                                         // IPlatform.hasMoneyIcon
   std::function<void()> showGold;                                             // MainMenu.ShowGold
+  std::function<std::string(const std::string& kind, int tariff)> moneyNameFor;  // IPlatform.MoneyNameFor
+  std::function<void(int tariff, engine::SceneObject& answer, const std::string& method)> buyVIP;  // IPlatform.BuyVIP
   std::function<void(const std::string& event, int value)> sendStat;          // VexelAnalytics.SendStat
 };
 
@@ -47,7 +49,8 @@ class Shop {
   static void Missing(const char* name);
 };
 
-// The calls this library's owners below it answer (the main menu's gold page).
+// The calls this library's owners below it answer (the main menu's gold page),
+// and the ad layer's cross-promotion banner.
 void InstallShopWidgetLinks();
 
 }  // namespace vexel

@@ -1,0 +1,27 @@
+#include "game/ui/arsenal/progress/ArsenalProgressInstall.h"
+
+#include "game/ui/arsenal/progress/WModsProgressMenu.h"
+#include "game/ui/arsenal/progress/WeaponLvlupDialog.h"
+#include "game/ui/arsenal/progress/CustomCharMenu.h"
+#include "game/ui/arsenal/progress/WeaponsMenu.h"
+#include "game/ui/arsenal/cells/CellLinks.h"
+#include "game/ui/arsenal/view/WSkinsMenu.h"
+#include "game/ui/frame/UIRootBuilder.h"
+
+namespace vexel {
+
+void InstallArsenalProgressLinks() {
+  UIRootBuilder::Register(WModsProgressMenu::kName, [](engine::SceneObject& tab) { WModsProgressMenu::Build(tab); });
+  UIRootBuilder::Register(WeaponLvlupDialog::kName, [](engine::SceneObject& d) { WeaponLvlupDialog::Build(d); });
+  // Both tab names reach the weapons screen; the cells call back through the one last started.
+  UIRootBuilder::Register(WeaponsMenu::kName, [](engine::SceneObject& tab) { WeaponsMenu::Build(tab); });
+  UIRootBuilder::Register(WeaponsMenu::kHubName, [](engine::SceneObject& tab) { WeaponsMenu::Build(tab); });
+  UIRootBuilder::Register(CustomCharMenu::kName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
+  UIRootBuilder::Register(CustomCharMenu::kHomeName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
+  WSkinsMenu::openProgress = [] { WModsProgressMenu::Open(); };
+  Cells::links().selectWeapon = [](WeaponItem& cell) {
+    if (WeaponsMenu::Instance) WeaponsMenu::Instance->onSelectWeapon(&cell);
+  };
+}
+
+}  // namespace vexel
