@@ -84,6 +84,7 @@ WorldCubes::WorldCubes() { SetGrid(std::make_unique<map::CubeGrid>(0, 0, 0)); }
 
 void WorldCubes::SetGrid(std::unique_ptr<map::CubeGrid> grid) {
   _cubegrid = std::move(grid);
+  skyLit_ = false;
   cubeTypes = map::CubeTypesGrid(_cubegrid.get());
   cubeData = map::CubeDataGrid(_cubegrid.get());
   waterLevel = map::CubeWaterGrid(_cubegrid.get());

@@ -93,7 +93,10 @@ void WorldCubes::CalculateLight(int blockXBegin, int blockXEnd, int blockZBegin,
   }
   LightItems(stops);
   const Box2 all = SweptColumns();
-  if (xStart <= all.x0 && zStart <= all.z0 && xEnd >= all.x1 && zEnd >= all.z1) edited_ = {0, 0, -1, -1};
+  if (xStart <= all.x0 && zStart <= all.z0 && xEnd >= all.x1 && zEnd >= all.z1) {
+    edited_ = {0, 0, -1, -1};
+    skyLit_ = true;
+  }
 }
 
 namespace {
@@ -167,7 +170,18 @@ map::CellBox WorldCubes::RelightEdits() {
   const std::vector<uint8_t> stops = LightStoppers();
   if (reach.x0 < reach.x1 && reach.z0 < reach.z1) {
     const int lo[3] = {reach.x0, 0, reach.z0}, hi[3] = {reach.x1, sizeY, reach.z1};
-    SkyPass(lo, hi, stops);
+    if (skyLit_) {
+      // Only the edited columns' sky can differ from what their surfaces say.
+      const Box2 cut{std::max(reach.x0, edited.x0), std::max(reach.z0, edited.z0), std::min(reach.x1, edited.x1 + 1),
+                     std::min(reach.z1, edited.z1 + 1)};
+      if (cut.x0 < cut.x1 && cut.z0 < cut.z1) {
+        const int elo[3] = {cut.x0, 0, cut.z0}, ehi[3] = {cut.x1, sizeY, cut.z1};
+        SkyPass(elo, ehi, stops);
+      }
+      SkyFromSurfaces(lo, hi, cut, stops);
+    } else {
+      SkyPass(lo, hi, stops);
+    }
     // Columns just outside the box seed into it as they do in a whole pass.
     const int seedLo[3] = {std::max(swept.x0, reach.x0 - 1), 0, std::max(swept.z0, reach.z0 - 1)};
     const int seedHi[3] = {std::min(swept.x1, reach.x1 + 1), sizeY, std::min(swept.z1, reach.z1 + 1)};
@@ -234,6 +248,62 @@ void WorldCubes::SkyPass(const int lo[3], const int hi[3], const std::vector<uin
                 Areas::SetNibbleIn(sun, x, y, z, 0);
               }
             }
+      }
+    }
+}
+
+void WorldCubes::SkyFromSurfaces(const int lo[3], const int hi[3], const Box2& kept,
+                                 const std::vector<uint8_t>& stops) {
+  auto isKept = [&](int x, int z) { return x >= kept.x0 && x < kept.x1 && z >= kept.z0 && z < kept.z1; };
+  for (int cx = lo[0] >> 4; cx <= (hi[0] - 1) >> 4; ++cx)
+    for (int cz = lo[2] >> 4; cz <= (hi[2] - 1) >> 4; ++cz) {
+      const int x0 = std::max(lo[0], cx * 16), x1 = std::min(hi[0], cx * 16 + 16);
+      const int z0 = std::max(lo[2], cz * 16), z1 = std::min(hi[2], cz * 16 + 16);
+      // Each column's lowest sunlit row; kept columns are left out (-1).
+      int top[16][16];  // [z & 15][x & 15]
+      int lowest = sizeY, highest = 0;
+      bool anyKept = false;
+      for (int z = z0; z < z1; ++z)
+        for (int x = x0; x < x1; ++x) {
+          int& t = top[z & 15][x & 15];
+          if (isKept(x, z)) {
+            t = -1;
+            anyKept = true;
+            continue;
+          }
+          const int s = LightSurface(x, z);
+          const bool closed = s >= 1 && s <= sizeY &&
+                              !LetsLight(_cubegrid->chunk(x >> 4, (s - 1) >> 4, z >> 4), map::Chunk::Index(x, s - 1, z), stops);
+          t = closed ? s : 0;
+          lowest = std::min(lowest, t);
+          highest = std::max(highest, t);
+        }
+      for (int cy = (sizeY - 1) >> 4; cy >= 0; --cy) {
+        const int y0 = cy * 16, y1 = std::min(sizeY, y0 + 16);
+        for (LightData* layer : {&lightR, &lightG, &lightB})
+          if (uint8_t* area = layer->AreaBytes(cx, cy, cz)) FillNibbles(area, x0, x1, y0, y1, z0, z1, 0);
+        uint8_t* sun = sunLight.AreaBytes(cx, cy, cz);
+        if (!anyKept && y0 >= highest) {
+          FillNibbles(sun ? sun : sunLight.MakeArea(cx, cy, cz), x0, x1, y0, y1, z0, z1, 15);
+          continue;
+        }
+        if (!anyKept && y1 <= lowest) {
+          if (sun) FillNibbles(sun, x0, x1, y0, y1, z0, z1, 0);
+          continue;
+        }
+        for (int z = z0; z < z1; ++z)
+          for (int x = x0; x < x1; ++x) {
+            const int t = top[z & 15][x & 15];
+            if (t < 0) continue;
+            for (int y = y0; y < y1; ++y) {
+              if (y >= t) {
+                if (!sun) sun = sunLight.MakeArea(cx, cy, cz);
+                Areas::SetNibbleIn(sun, x, y, z, 15);
+              } else if (sun) {
+                Areas::SetNibbleIn(sun, x, y, z, 0);
+              }
+            }
+          }
       }
     }
 }
