@@ -263,12 +263,16 @@ void WorldCubes::SkyFromSurfaces(const int lo[3], const int hi[3], const Box2& k
       int top[16][16];  // [z & 15][x & 15]
       int lowest = sizeY, highest = 0;
       bool anyKept = false;
-      for (int z = z0; z < z1; ++z)
+      bool wholeRow[16];  // all sixteen cells of the area's row are set here
+      for (int z = z0; z < z1; ++z) {
+        bool& whole = wholeRow[z & 15];
+        whole = x0 == cx * 16 && x1 == x0 + 16;
         for (int x = x0; x < x1; ++x) {
           int& t = top[z & 15][x & 15];
           if (isKept(x, z)) {
             t = -1;
             anyKept = true;
+            whole = false;
             continue;
           }
           const int s = LightSurface(x, z);
@@ -278,6 +282,7 @@ void WorldCubes::SkyFromSurfaces(const int lo[3], const int hi[3], const Box2& k
           lowest = std::min(lowest, t);
           highest = std::max(highest, t);
         }
+      }
       for (int cy = (sizeY - 1) >> 4; cy >= 0; --cy) {
         const int y0 = cy * 16, y1 = std::min(sizeY, y0 + 16);
         for (LightData* layer : {&lightR, &lightG, &lightB})
@@ -291,17 +296,24 @@ void WorldCubes::SkyFromSurfaces(const int lo[3], const int hi[3], const Box2& k
           if (sun) FillNibbles(sun, x0, x1, y0, y1, z0, z1, 0);
           continue;
         }
-        for (int z = z0; z < z1; ++z)
-          for (int x = x0; x < x1; ++x) {
-            const int t = top[z & 15][x & 15];
-            if (t < 0) continue;
-            for (int y = y0; y < y1; ++y) {
-              if (y >= t) {
-                if (!sun) sun = sunLight.MakeArea(cx, cy, cz);
-                Areas::SetNibbleIn(sun, x, y, z, 15);
-              } else if (sun) {
-                Areas::SetNibbleIn(sun, x, y, z, 0);
-              }
+        // The area is made when a cell of it is sunlit, as the sky pass makes it.
+        if (!sun && lowest >= y1) continue;
+        if (!sun) sun = sunLight.MakeArea(cx, cy, cz);
+        for (int y = y0; y < y1; ++y)
+          for (int z = z0; z < z1; ++z) {
+            uint8_t* row = sun + Areas::ByteIndex(0, y, z);
+            const int* tops = top[z & 15];
+            if (wholeRow[z & 15]) {
+              for (int p = 0; p < 8; ++p)
+                row[p] = static_cast<uint8_t>((y >= tops[2 * p] ? 0x0F : 0) | (y >= tops[2 * p + 1] ? 0xF0 : 0));
+              continue;
+            }
+            for (int x = x0; x < x1; ++x) {
+              const int t = tops[x & 15];
+              if (t < 0) continue;
+              const int shift = 4 * (x & 1);
+              uint8_t& b = row[(x & 15) >> 1];
+              b = static_cast<uint8_t>((b & ~(15 << shift)) | ((y >= t ? 15 : 0) << shift));
             }
           }
       }
