@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "game/world/MapItemProps.h"
@@ -111,44 +112,51 @@ constexpr int kSunReach = 17;
 class LayerSnapshot {
  public:
   LayerSnapshot(std::initializer_list<const LightData*> layers, int ax0, int az0, int ax1, int az1, int ay1)
-      : ax0_(ax0), az0_(az0), ax1_(ax1), az1_(az1), ay1_(ay1) {
-    for (const LightData* layer : layers) {
-      layers_.push_back(layer);
-      for (int az = az0; az < az1; ++az)
-        for (int ay = 0; ay < ay1; ++ay)
-          for (int ax = ax0; ax < ax1; ++ax) {
-            const uint8_t* area = layer->AreaBytes(ax, ay, az);
-            copies_.emplace_back(area ? std::vector<uint8_t>(area, area + 2048) : std::vector<uint8_t>());
-          }
-    }
+      : layers_(layers), ax0_(ax0), az0_(az0), ax1_(ax1), az1_(az1), ay1_(ay1) {
+    // One buffer for every present area: an edit snapshots a few hundred.
+    std::vector<const uint8_t*> present;
+    ForEach([&](const LightData& layer, int ax, int ay, int az) {
+      const uint8_t* area = layer.AreaBytes(ax, ay, az);
+      at_.push_back(area ? static_cast<int>(present.size()) : -1);
+      if (area) present.push_back(area);
+    });
+    bytes_ = std::make_unique_for_overwrite<uint8_t[]>(present.size() * kAreaBytes);
+    for (size_t i = 0; i < present.size(); ++i) std::memcpy(bytes_.get() + i * kAreaBytes, present[i], kAreaBytes);
   }
   // The box of cells whose level differs now.
   map::CellBox Changed() const {
     map::CellBox box{1 << 20, 1 << 20, 1 << 20, -(1 << 20), -(1 << 20), -(1 << 20)};
     size_t n = 0;
-    for (const LightData* layer : layers_)
-      for (int az = az0_; az < az1_; ++az)
-        for (int ay = 0; ay < ay1_; ++ay)
-          for (int ax = ax0_; ax < ax1_; ++ax) {
-            const std::vector<uint8_t>& before = copies_[n++];
-            const uint8_t* now = layer->AreaBytes(ax, ay, az);
-            if (before.empty() ? !now : now && std::memcmp(before.data(), now, 2048) == 0) continue;
-            for (int b = 0; b < 2048; ++b) {
-              const uint8_t was = before.empty() ? 0 : before[static_cast<size_t>(b)];
-              const uint8_t is = now ? now[b] : 0;
-              if (was == is) continue;
-              const int y = 16 * ay + (b >> 7), z = 16 * az + ((b >> 3) & 15), x = 16 * ax + 2 * (b & 7);
-              const int xLo = x + ((was ^ is) & 0x0F ? 0 : 1), xHi = x + ((was ^ is) & 0xF0 ? 2 : 1);
-              box = {std::min(box.x0, xLo), std::min(box.y0, y),     std::min(box.z0, z),
-                     std::max(box.x1, xHi), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
-            }
-          }
+    ForEach([&](const LightData& layer, int ax, int ay, int az) {
+      const int at = at_[n++];
+      const uint8_t* before = at < 0 ? nullptr : bytes_.get() + static_cast<size_t>(at) * kAreaBytes;
+      const uint8_t* now = layer.AreaBytes(ax, ay, az);
+      if (!before ? !now : now && std::memcmp(before, now, kAreaBytes) == 0) return;
+      for (int b = 0; b < kAreaBytes; ++b) {
+        const uint8_t was = before ? before[b] : 0;
+        const uint8_t is = now ? now[b] : 0;
+        if (was == is) continue;
+        const int y = 16 * ay + (b >> 7), z = 16 * az + ((b >> 3) & 15), x = 16 * ax + 2 * (b & 7);
+        const int xLo = x + ((was ^ is) & 0x0F ? 0 : 1), xHi = x + ((was ^ is) & 0xF0 ? 2 : 1);
+        box = {std::min(box.x0, xLo), std::min(box.y0, y),     std::min(box.z0, z),
+               std::max(box.x1, xHi), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
+      }
+    });
     return box;
   }
 
  private:
+  static constexpr int kAreaBytes = 2048;
+  template <class F>
+  void ForEach(F&& f) const {
+    for (const LightData* layer : layers_)
+      for (int az = az0_; az < az1_; ++az)
+        for (int ay = 0; ay < ay1_; ++ay)
+          for (int ax = ax0_; ax < ax1_; ++ax) f(*layer, ax, ay, az);
+  }
   std::vector<const LightData*> layers_;
-  std::vector<std::vector<uint8_t>> copies_;
+  std::vector<int> at_;  // per area in ForEach order: its copy's place in bytes_, -1 when absent
+  std::unique_ptr<uint8_t[]> bytes_;
   int ax0_, az0_, ax1_, az1_, ay1_;
 };
 
