@@ -316,12 +316,14 @@ void WorldCubes::SkyFromSurfaces(const int lo[3], const int hi[3], const Box2& k
                 row[p] = static_cast<uint8_t>((y >= tops[2 * p] ? 0x0F : 0) | (y >= tops[2 * p + 1] ? 0xF0 : 0));
               continue;
             }
-            for (int x = x0; x < x1; ++x) {
-              const int t = tops[x & 15];
-              if (t < 0) continue;
-              const int shift = 4 * (x & 1);
+            // Two cells a byte: the even x in the low nibble, each kept as it is
+            // where it is outside the box or a kept column.
+            for (int x = x0 & ~1; x < x1; x += 2) {
+              const bool even = x >= x0 && tops[x & 15] >= 0, odd = x + 1 < x1 && tops[(x + 1) & 15] >= 0;
               uint8_t& b = row[(x & 15) >> 1];
-              b = static_cast<uint8_t>((b & ~(15 << shift)) | ((y >= t ? 15 : 0) << shift));
+              const int low = even ? (y >= tops[x & 15] ? 0x0F : 0) : (b & 0x0F);
+              const int high = odd ? (y >= tops[(x + 1) & 15] ? 0xF0 : 0) : (b & 0xF0);
+              b = static_cast<uint8_t>(low | high);
             }
           }
       }
