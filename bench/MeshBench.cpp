@@ -9,7 +9,8 @@
 //   one mesh thread per core;
 // - one block edit: the cell changed, then its block light recomputed and
 //   the columns it touches rebuilt (meshes, colliders, light), beside a
-//   memcpy of those columns' mesh bytes and beside those columns' rebuild;
+//   memcpy of those columns' mesh bytes and beside those columns' rebuild
+//   timed in the same loop;
 // - the map load (inflate, cells, physics, block light) beside zlib's
 //   uncompress of the same blob;
 // - one column's colliders rebuilt from its meshes beside a memcpy of their
@@ -311,7 +312,10 @@ void BM_RedrawLargestMapWithColliders(benchmark::State& state) {
 BENCHMARK(BM_RedrawLargestMapWithColliders)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One surface block of a terrain column dug out or put back, then what the
-// edit asks: the touched columns' meshes, colliders and light.
+// edit asks: the touched columns' meshes, colliders and light. Beside it, in
+// the same loop so that a loaded machine slows both alike, the whole rebuild
+// of the one column the edit reaches (the cell is inside it): its meshes,
+// colliders and vertex light.
 void BM_OneBlockEdit(benchmark::State& state) {
   DrawnTerrain& t = Terrain(true);
   const int x = 16 * 3 + 8, z = 16 * 4 + 8;
@@ -319,31 +323,33 @@ void BM_OneBlockEdit(benchmark::State& state) {
   while (y > 0 && t.cubes->cubeTypes.get(x, y, z) == 0) --y;
   const int type = t.cubes->cubeTypes.get(x, y, z);
   const uint8_t data = t.cubes->cubeData.get(x, y, z);
+  auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(x / 16, 0, z / 16));
+  if (!b) {
+    state.SkipWithError("no column");
+    return;
+  }
   bool dug = false;
-  double work = 0;
+  double work = 0, rebuild = 0;
   for (auto _ : state) {
     dug = !dug;
-    const auto began = Clock::now();
+    auto began = Clock::now();
     t.cubes->SetCell(x, y, z, dug ? 0 : type, dug ? 0 : data);
     t.cubes->RedrawChanged();
     work += Seconds(Clock::now() - began);
+    began = Clock::now();
+    b->RefreshMeshes();
+    b->RecountLight();
+    rebuild += Seconds(Clock::now() - began);
   }
   if (dug) {
     t.cubes->SetCell(x, y, z, type, data);
     t.cubes->RedrawChanged();
   }
-  auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(x / 16, 0, z / 16));
-  const size_t bytes = b ? ColumnBytes(*b) : 0;
+  const size_t bytes = ColumnBytes(*b);
   Report(state, work, MemcpySeconds(bytes), bytes);
-  // The cell is inside its column: the one column an edit reaches, rebuilt
-  // whole (meshes, colliders, vertex light).
-  if (!b) return;
-  const double rebuild = TimePerCall([&] {
-    b->RefreshMeshes();
-    b->RecountLight();
-  });
-  state.counters["columns_rebuild_us"] = rebuild * 1e6;
-  state.counters["ratio_to_rebuild"] = work / static_cast<double>(state.iterations()) / rebuild;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["columns_rebuild_us"] = rebuild / n * 1e6;
+  state.counters["ratio_to_rebuild"] = work / rebuild;
 }
 BENCHMARK(BM_OneBlockEdit)->Unit(benchmark::kMicrosecond);
 

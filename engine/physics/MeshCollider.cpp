@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/MeshTree.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine {
@@ -117,10 +118,14 @@ bool CollisionMesh::Prepare(std::string_view owner) {
   if (!Validate(owner)) return false;
   auto p = std::make_shared<Prepared>();
   TriangleBounds(*this, p->lo, p->hi);
-  // The build the shape itself would do, over the same arrays and bounds.
-  MeshArrays arrays(std::shared_ptr<const CollisionMesh>(std::shared_ptr<const void>(), this), p.get());
-  p->tree = std::make_unique<btOptimizedBvh>();
-  p->tree->build(&arrays.array, Quantized(triangleCount()), ToBt(p->lo), ToBt(p->hi));
+  // The tree the shape itself would build, over the same arrays and bounds.
+  if (Quantized(triangleCount())) {
+    p->tree = BuildMeshTree(Vertices(), Triangles(), p->lo, p->hi);
+  } else {
+    MeshArrays arrays(std::shared_ptr<const CollisionMesh>(std::shared_ptr<const void>(), this), p.get());
+    p->tree = std::make_unique<btOptimizedBvh>();
+    p->tree->build(&arrays.array, false, ToBt(p->lo), ToBt(p->hi));
+  }
   prepared = std::move(p);
   return true;
 }

@@ -84,6 +84,7 @@ WorldCubes::WorldCubes() { SetGrid(std::make_unique<map::CubeGrid>(0, 0, 0)); }
 
 void WorldCubes::SetGrid(std::unique_ptr<map::CubeGrid> grid) {
   _cubegrid = std::move(grid);
+  skyLit_ = false;
   cubeTypes = map::CubeTypesGrid(_cubegrid.get());
   cubeData = map::CubeDataGrid(_cubegrid.get());
   waterLevel = map::CubeWaterGrid(_cubegrid.get());
@@ -380,10 +381,14 @@ void WorldCubes::RedrawChanged() {
   const map::CellBox relit = RelightEdits();
   for (int index : columns) RedrawColumn(index / (nBlocksY * nBlocksZ), index / nBlocksZ % nBlocksY, index % nBlocksZ);
   if (relit.empty()) return;
-  // Other columns keep their faces; only their light samples can read a changed level.
+  // Other columns keep their faces; only their light samples can read a
+  // changed level, and those lie within kSampleReach cells of the column's
+  // own cells: column i samples cells 16 i - 3 to 16 i + 18.
   constexpr int kSampleReach = 3;
-  const int i0 = std::max(0, (relit.x0 - kSampleReach - 15) / 16), i1 = std::min(nBlocksX - 1, (relit.x1 + kSampleReach) / 16);
-  const int k0 = std::max(0, (relit.z0 - kSampleReach - 15) / 16), k1 = std::min(nBlocksZ - 1, (relit.z1 + kSampleReach) / 16);
+  const int i0 = std::max(0, (relit.x0 - kSampleReach) >> 4);
+  const int i1 = std::min(nBlocksX - 1, (relit.x1 - 1 + kSampleReach) >> 4);
+  const int k0 = std::max(0, (relit.z0 - kSampleReach) >> 4);
+  const int k1 = std::min(nBlocksZ - 1, (relit.z1 - 1 + kSampleReach) >> 4);
   for (int i = i0; i <= i1; ++i)
     for (int j = 0; j < nBlocksY; ++j)
       for (int k = k0; k <= k1; ++k) {

@@ -208,6 +208,12 @@ class WorldCubes : public engine::Behaviour {
   // CalculateLight's passes over the columns [lo, hi); stops: LightStoppers().
   std::vector<uint8_t> LightStoppers() const;
   void SkyPass(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops);
+  // What SkyPass gives the columns [lo, hi) outside `kept` (whose cells are
+  // as the last sky pass over them found them), read from their light
+  // surfaces: a column whose surface cell's underside stops light is sunlit
+  // above it and dark below, any other is open to the bottom.
+  struct Box2;
+  void SkyFromSurfaces(const int lo[3], const int hi[3], const Box2& kept, const std::vector<uint8_t>& stops);
   // Seeds from the columns [lo, hi); the sky pass set the columns [sweptLo,
   // sweptHi). With `ring`, the cells of the columns just around the box ring
   // (whose levels are final) spread into it too.
@@ -246,6 +252,7 @@ class WorldCubes : public engine::Behaviour {
   std::vector<Column> blocks_;                         // [nBlocksX, nBlocksY, nBlocksZ]
   std::vector<int> changed_;                           // column indexes marked by SetCell, in marking order
   Box2 edited_{0, 0, -1, -1};                          // columns of the cells SetCell wrote since the last relight
+  bool skyLit_ = false;  // a whole light pass has run over the cells as they stand but for the edits
   std::unordered_map<int32_t, size_t> firstItemById_;  // index in gameItems
   int createdItems_ = 0;
   bool itemCapLogged_ = false;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "game/world/MapItemProps.h"
@@ -93,7 +94,10 @@ void WorldCubes::CalculateLight(int blockXBegin, int blockXEnd, int blockZBegin,
   }
   LightItems(stops);
   const Box2 all = SweptColumns();
-  if (xStart <= all.x0 && zStart <= all.z0 && xEnd >= all.x1 && zEnd >= all.z1) edited_ = {0, 0, -1, -1};
+  if (xStart <= all.x0 && zStart <= all.z0 && xEnd >= all.x1 && zEnd >= all.z1) {
+    edited_ = {0, 0, -1, -1};
+    skyLit_ = true;
+  }
 }
 
 namespace {
@@ -108,44 +112,51 @@ constexpr int kSunReach = 17;
 class LayerSnapshot {
  public:
   LayerSnapshot(std::initializer_list<const LightData*> layers, int ax0, int az0, int ax1, int az1, int ay1)
-      : ax0_(ax0), az0_(az0), ax1_(ax1), az1_(az1), ay1_(ay1) {
-    for (const LightData* layer : layers) {
-      layers_.push_back(layer);
-      for (int az = az0; az < az1; ++az)
-        for (int ay = 0; ay < ay1; ++ay)
-          for (int ax = ax0; ax < ax1; ++ax) {
-            const uint8_t* area = layer->AreaBytes(ax, ay, az);
-            copies_.emplace_back(area ? std::vector<uint8_t>(area, area + 2048) : std::vector<uint8_t>());
-          }
-    }
+      : layers_(layers), ax0_(ax0), az0_(az0), ax1_(ax1), az1_(az1), ay1_(ay1) {
+    // One buffer for every present area: an edit snapshots a few hundred.
+    std::vector<const uint8_t*> present;
+    ForEach([&](const LightData& layer, int ax, int ay, int az) {
+      const uint8_t* area = layer.AreaBytes(ax, ay, az);
+      at_.push_back(area ? static_cast<int>(present.size()) : -1);
+      if (area) present.push_back(area);
+    });
+    bytes_ = std::make_unique_for_overwrite<uint8_t[]>(present.size() * kAreaBytes);
+    for (size_t i = 0; i < present.size(); ++i) std::memcpy(bytes_.get() + i * kAreaBytes, present[i], kAreaBytes);
   }
   // The box of cells whose level differs now.
   map::CellBox Changed() const {
     map::CellBox box{1 << 20, 1 << 20, 1 << 20, -(1 << 20), -(1 << 20), -(1 << 20)};
     size_t n = 0;
-    for (const LightData* layer : layers_)
-      for (int az = az0_; az < az1_; ++az)
-        for (int ay = 0; ay < ay1_; ++ay)
-          for (int ax = ax0_; ax < ax1_; ++ax) {
-            const std::vector<uint8_t>& before = copies_[n++];
-            const uint8_t* now = layer->AreaBytes(ax, ay, az);
-            if (before.empty() ? !now : now && std::memcmp(before.data(), now, 2048) == 0) continue;
-            for (int b = 0; b < 2048; ++b) {
-              const uint8_t was = before.empty() ? 0 : before[static_cast<size_t>(b)];
-              const uint8_t is = now ? now[b] : 0;
-              if (was == is) continue;
-              const int y = 16 * ay + (b >> 7), z = 16 * az + ((b >> 3) & 15), x = 16 * ax + 2 * (b & 7);
-              const int xLo = x + ((was ^ is) & 0x0F ? 0 : 1), xHi = x + ((was ^ is) & 0xF0 ? 2 : 1);
-              box = {std::min(box.x0, xLo), std::min(box.y0, y),     std::min(box.z0, z),
-                     std::max(box.x1, xHi), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
-            }
-          }
+    ForEach([&](const LightData& layer, int ax, int ay, int az) {
+      const int at = at_[n++];
+      const uint8_t* before = at < 0 ? nullptr : bytes_.get() + static_cast<size_t>(at) * kAreaBytes;
+      const uint8_t* now = layer.AreaBytes(ax, ay, az);
+      if (!before ? !now : now && std::memcmp(before, now, kAreaBytes) == 0) return;
+      for (int b = 0; b < kAreaBytes; ++b) {
+        const uint8_t was = before ? before[b] : 0;
+        const uint8_t is = now ? now[b] : 0;
+        if (was == is) continue;
+        const int y = 16 * ay + (b >> 7), z = 16 * az + ((b >> 3) & 15), x = 16 * ax + 2 * (b & 7);
+        const int xLo = x + ((was ^ is) & 0x0F ? 0 : 1), xHi = x + ((was ^ is) & 0xF0 ? 2 : 1);
+        box = {std::min(box.x0, xLo), std::min(box.y0, y),     std::min(box.z0, z),
+               std::max(box.x1, xHi), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
+      }
+    });
     return box;
   }
 
  private:
+  static constexpr int kAreaBytes = 2048;
+  template <class F>
+  void ForEach(F&& f) const {
+    for (const LightData* layer : layers_)
+      for (int az = az0_; az < az1_; ++az)
+        for (int ay = 0; ay < ay1_; ++ay)
+          for (int ax = ax0_; ax < ax1_; ++ax) f(*layer, ax, ay, az);
+  }
   std::vector<const LightData*> layers_;
-  std::vector<std::vector<uint8_t>> copies_;
+  std::vector<int> at_;  // per area in ForEach order: its copy's place in bytes_, -1 when absent
+  std::unique_ptr<uint8_t[]> bytes_;
   int ax0_, az0_, ax1_, az1_, ay1_;
 };
 
@@ -167,7 +178,18 @@ map::CellBox WorldCubes::RelightEdits() {
   const std::vector<uint8_t> stops = LightStoppers();
   if (reach.x0 < reach.x1 && reach.z0 < reach.z1) {
     const int lo[3] = {reach.x0, 0, reach.z0}, hi[3] = {reach.x1, sizeY, reach.z1};
-    SkyPass(lo, hi, stops);
+    if (skyLit_) {
+      // Only the edited columns' sky can differ from what their surfaces say.
+      const Box2 cut{std::max(reach.x0, edited.x0), std::max(reach.z0, edited.z0), std::min(reach.x1, edited.x1 + 1),
+                     std::min(reach.z1, edited.z1 + 1)};
+      if (cut.x0 < cut.x1 && cut.z0 < cut.z1) {
+        const int elo[3] = {cut.x0, 0, cut.z0}, ehi[3] = {cut.x1, sizeY, cut.z1};
+        SkyPass(elo, ehi, stops);
+      }
+      SkyFromSurfaces(lo, hi, cut, stops);
+    } else {
+      SkyPass(lo, hi, stops);
+    }
     // Columns just outside the box seed into it as they do in a whole pass.
     const int seedLo[3] = {std::max(swept.x0, reach.x0 - 1), 0, std::max(swept.z0, reach.z0 - 1)};
     const int seedHi[3] = {std::min(swept.x1, reach.x1 + 1), sizeY, std::min(swept.z1, reach.z1 + 1)};
@@ -234,6 +256,76 @@ void WorldCubes::SkyPass(const int lo[3], const int hi[3], const std::vector<uin
                 Areas::SetNibbleIn(sun, x, y, z, 0);
               }
             }
+      }
+    }
+}
+
+void WorldCubes::SkyFromSurfaces(const int lo[3], const int hi[3], const Box2& kept,
+                                 const std::vector<uint8_t>& stops) {
+  auto isKept = [&](int x, int z) { return x >= kept.x0 && x < kept.x1 && z >= kept.z0 && z < kept.z1; };
+  for (int cx = lo[0] >> 4; cx <= (hi[0] - 1) >> 4; ++cx)
+    for (int cz = lo[2] >> 4; cz <= (hi[2] - 1) >> 4; ++cz) {
+      const int x0 = std::max(lo[0], cx * 16), x1 = std::min(hi[0], cx * 16 + 16);
+      const int z0 = std::max(lo[2], cz * 16), z1 = std::min(hi[2], cz * 16 + 16);
+      // Each column's lowest sunlit row; kept columns are left out (-1).
+      int top[16][16];  // [z & 15][x & 15]
+      int lowest = sizeY, highest = 0;
+      bool anyKept = false;
+      bool wholeRow[16];  // all sixteen cells of the area's row are set here
+      for (int z = z0; z < z1; ++z) {
+        bool& whole = wholeRow[z & 15];
+        whole = x0 == cx * 16 && x1 == x0 + 16;
+        for (int x = x0; x < x1; ++x) {
+          int& t = top[z & 15][x & 15];
+          if (isKept(x, z)) {
+            t = -1;
+            anyKept = true;
+            whole = false;
+            continue;
+          }
+          const int s = LightSurface(x, z);
+          const bool closed = s >= 1 && s <= sizeY &&
+                              !LetsLight(_cubegrid->chunk(x >> 4, (s - 1) >> 4, z >> 4), map::Chunk::Index(x, s - 1, z), stops);
+          t = closed ? s : 0;
+          lowest = std::min(lowest, t);
+          highest = std::max(highest, t);
+        }
+      }
+      for (int cy = (sizeY - 1) >> 4; cy >= 0; --cy) {
+        const int y0 = cy * 16, y1 = std::min(sizeY, y0 + 16);
+        for (LightData* layer : {&lightR, &lightG, &lightB})
+          if (uint8_t* area = layer->AreaBytes(cx, cy, cz)) FillNibbles(area, x0, x1, y0, y1, z0, z1, 0);
+        uint8_t* sun = sunLight.AreaBytes(cx, cy, cz);
+        if (!anyKept && y0 >= highest) {
+          FillNibbles(sun ? sun : sunLight.MakeArea(cx, cy, cz), x0, x1, y0, y1, z0, z1, 15);
+          continue;
+        }
+        if (!anyKept && y1 <= lowest) {
+          if (sun) FillNibbles(sun, x0, x1, y0, y1, z0, z1, 0);
+          continue;
+        }
+        // The area is made when a cell of it is sunlit, as the sky pass makes it.
+        if (!sun && lowest >= y1) continue;
+        if (!sun) sun = sunLight.MakeArea(cx, cy, cz);
+        for (int y = y0; y < y1; ++y)
+          for (int z = z0; z < z1; ++z) {
+            uint8_t* row = sun + Areas::ByteIndex(0, y, z);
+            const int* tops = top[z & 15];
+            if (wholeRow[z & 15]) {
+              for (int p = 0; p < 8; ++p)
+                row[p] = static_cast<uint8_t>((y >= tops[2 * p] ? 0x0F : 0) | (y >= tops[2 * p + 1] ? 0xF0 : 0));
+              continue;
+            }
+            // Two cells a byte: the even x in the low nibble, each kept as it is
+            // where it is outside the box or a kept column.
+            for (int x = x0 & ~1; x < x1; x += 2) {
+              const bool even = x >= x0 && tops[x & 15] >= 0, odd = x + 1 < x1 && tops[(x + 1) & 15] >= 0;
+              uint8_t& b = row[(x & 15) >> 1];
+              const int low = even ? (y >= tops[x & 15] ? 0x0F : 0) : (b & 0x0F);
+              const int high = odd ? (y >= tops[(x + 1) & 15] ? 0xF0 : 0) : (b & 0xF0);
+              b = static_cast<uint8_t>(low | high);
+            }
+          }
       }
     }
 }

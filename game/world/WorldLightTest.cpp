@@ -345,8 +345,8 @@ TEST_F(WorldLight, PassesGiveThePlainPassesBytes) {
 
 // Block edits on random worlds, each relit where it reaches: every level and
 // light surface as a whole light pass after the same edits gives them. Edits
-// dig, fill, put shaped cells and water, one at a time and several before a
-// relight, near lamps, on the outer ring and where overhangs shade. The
+// dig, fill, put shaped cells and water, dig shafts to the bottom, one at a
+// time and several before a relight, near lamps, on the outer ring and where overhangs shade. The
 // worlds are lit twice first: the unswept outer ring keeps what the first
 // pass spread into it, so only from the second pass on does another whole
 // pass leave the levels beside it as they are.
@@ -405,7 +405,13 @@ TEST_F(WorldLight, EditsRelightTheirReachAsAWholePassDoes) {
         // Mostly at a column's light surface, where edits change the most.
         const int surface = std::clamp(local.GetLightSurface(x, z) - random.next(3), 0, s.y - 1);
         const int y = random.next(3) ? surface : random.next(static_cast<uint32_t>(s.y));
-        const int kind = random.next(6);
+        const int kind = random.next(7);
+        if (kind == 6) {
+          // A shaft dug to the bottom: the column stays open all the way down.
+          for (int sy = 0; sy < s.y; ++sy)
+            for (WorldCubes* w : pair) w->SetCell(x, sy, z, 0, 0);
+          continue;
+        }
         const int type = kind < 2 ? 0 : kind < 4 ? 1 : RandomWorlds::kTypes[random.next(std::size(RandomWorlds::kTypes))];
         const int data = type == 128 ? random.next(8) : kind == 4 ? 1 + random.next(90) : 0;
         for (WorldCubes* w : pair) w->SetCell(x, y, z, type, data);
@@ -417,8 +423,6 @@ TEST_F(WorldLight, EditsRelightTheirReachAsAWholePassDoes) {
         for (int y = 0; y < s.y; ++y)
           for (int z = 0; z < s.z; ++z) {
             differ += local.LightLevels(x, y, z) != whole.LightLevels(x, y, z);
-            if (local.LightLevels(x, y, z) != whole.LightLevels(x, y, z) && differ < 10) { auto a = local.LightLevels(x, y, z), b = whole.LightLevels(x, y, z);
-              printf("DBG %d %d %d: %d %d %d %d vs %d %d %d %d\n", x, y, z, a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]); }
           }
       ASSERT_EQ(differ, 0) << s.x << "x" << s.y << "x" << s.z << " after round " << round;
       ASSERT_EQ(local.lightSurface, whole.lightSurface) << "after round " << round;
