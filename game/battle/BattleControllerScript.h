@@ -76,6 +76,8 @@ struct BattleLinks {
   // The bots' roster at the game's begin.
   std::function<void()> botsBeginGame;
   std::function<void()> resetBotNames;
+  // The bots' shuffled name list of this room (the same on every client).
+  std::function<std::vector<std::string>()> botNames;
   // The battle menu object of the UI root.
   std::function<void(bool active)> setBattleMenuActive;
   // Builds the battle scene's UI root and gives its HUD (null without one).

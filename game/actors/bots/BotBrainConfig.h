@@ -1,0 +1,35 @@
+#pragma once
+// The bot settings the brain reads, with the settings asset's defaults; the
+// battle may replace them for a match (the roster's settings once they load).
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "game/app/RankConfig.h"
+
+namespace vexel {
+
+struct BotBrainConfig {
+  std::vector<std::string> botNames = {"Bot{0}", "Walker", "Rider", "Hunter", "Shadow", "Ghost"};
+  float lostFocusAngle = 15;
+  float rotationXTime = 128;
+  float autoAimForce = 50, autoAimForceStupid = 2;
+  float difAngle = 0;
+  int stupidKd = 0;
+  float accuracy = 0, accuracyStupid = 0;
+  float shootDist = 0;
+  float distToFind = 15, optimalDistance = 10, distToFindForSniper = 25;
+  float offsetDistanceFromWaypoint = 10;
+  float lerpMoveSpeedMin = 15, lerpMoveSpeedMax = 25, lerpDistantionMax = 1;
+  std::vector<engine::ObstacleAvoidanceType> navMeshQuery;
+  float BackwardsSpeedMultiplier = 0.5f;
+  float seeTime = 0.3f;
+
+  RankConfig getRankConfig() const {
+    return RankConfig(autoAimForce, autoAimForceStupid, seeTime, stupidKd, accuracy, accuracyStupid, rotationXTime,
+                      shootDist);
+  }
+  static BotBrainConfig& current();
+};
+
+}  // namespace vexel
