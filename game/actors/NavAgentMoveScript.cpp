@@ -39,7 +39,8 @@ void NavAgentMoveScript::SetPathFinderParams(float speed, float /*jumpSpeed*/, i
 }
 
 void NavAgentMoveScript::WalkingFollowTarget(const Vector3& goal) {
-  if (!_agent) return;
+  // Off the mesh (none built, or fallen off it) there is nothing to plan on.
+  if (!_agent || !_agent->isOnNavMesh()) return;
   _agent->set_isStopped(false);
   if (_agent->pathPending()) return;
   Vector3 g = goal;

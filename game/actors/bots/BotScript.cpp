@@ -179,9 +179,7 @@ void BotScript::Respawn() {
 }
 
 void BotScript::Die() {
-  // The character flags itself dead before it tells the brain; the brain's
-  // own bookkeeping runs once per death all the same.
-  if (!_ps || nextRespawnTime > Now()) return;
+  if (!_ps || _ps->dead) return;
   InternalDie();
   ++_deaths;
   StopMovement();
