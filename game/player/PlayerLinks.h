@@ -133,6 +133,8 @@ class PlayerBotBrain {
   virtual void GetNewWeapon(int weaponId) = 0;
   virtual engine::Vector3 globalVelocity() const { return engine::Vector3::zero; }
   virtual void Die() {}
+  // The bot's character killed `victim` (null when it is not known here).
+  virtual void YouKilledPlayerFull(PlayerScript* /*victim*/, int /*weaponType*/, bool /*isHeadshot*/) {}
   // A decoded damage message of the bot's character, after the character's own
   // sender and argument checks; true when the brain applied it instead.
   virtual bool RealApplyDamage(Pawn* /*killer*/, int16_t /*weaponType*/, int16_t /*damage*/,

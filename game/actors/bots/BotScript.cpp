@@ -14,6 +14,8 @@
 #include "engine/physics/Physics.h"
 #include "game/actors/NavAgentMoveScript.h"
 #include "game/actors/bots/BotBrainConfig.h"
+#include "game/actors/bots/GunGameBotScript.h"
+#include "game/actors/bots/RandomBotScript.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/RandomExtensions.h"
@@ -86,8 +88,12 @@ BotBrainConfig& BotBrainConfig::current() {
 BotScript::BotScript() = default;
 
 BotScript* BotScript::Attach(PlayerScript& ps) {
-  // The game-type variants come with their modes; every type plays the base brain meanwhile.
-  BotScript& brain = ps.gameObject().AddComponent<BotScript>();
+  const PlayerBattleView* battle = Battle();
+  const GameType type = battle != nullptr ? battle->gameType() : GameType::shooter;
+  engine::SceneObject& o = ps.gameObject();
+  BotScript& brain = type == GameType::gungame  ? static_cast<BotScript&>(o.AddComponent<GunGameBotScript>())
+                     : type == GameType::random ? static_cast<BotScript&>(o.AddComponent<RandomBotScript>())
+                                                : o.AddComponent<BotScript>();
   ps.localBot = &brain;
   return &brain;
 }

@@ -70,7 +70,7 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
   void GetNewWeapon(int weaponId) override;
   bool RealApplyDamage(Pawn* killer, int16_t weaponType, int16_t damage, const engine::Vector3& fromPos,
                        const engine::Vector3& damagePos, const PhotonMessageInfo& info) override;
-  virtual void YouKilledPlayerFull(PlayerScript* other, int weaponType, bool isHeadshot);
+  void YouKilledPlayerFull(PlayerScript* other, int weaponType, bool isHeadshot) override;
   void Restart() { InternalRespawn(); }
 
   Pawn* FireTarget() const { return _target.get(); }

@@ -62,7 +62,7 @@ class BotOnTheRoomServer : public player_testing::ArmedCharacters {
   Vector3 Ground(float x, float z) {
     a->MakeCurrent();
     engine::NavMeshHit hit;
-    EXPECT_TRUE(engine::NavMesh::SamplePosition({x, 20, z}, hit, 30, engine::NavMesh::AllAreas));
+    EXPECT_TRUE(engine::NavMesh::SamplePosition({x, 4, z}, hit, 1.5f, engine::NavMesh::AllAreas)) << x << " " << z;
     return hit.position;
   }
   // Gives the bot the real brain at `at`; it starts at the next frame.
