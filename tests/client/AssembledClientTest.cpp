@@ -182,6 +182,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.setTutorialUiActive", kTutorial, bool(battle.setTutorialUiActive), ""},
       {"BattleLinks.botsBeginGame", "vexel_actors", bool(battle.botsBeginGame), "BotScript (bot brain issue)"},
       {"BattleLinks.resetBotNames", "vexel_actors", bool(battle.resetBotNames), "BotScript (bot brain issue)"},
+      {"BattleLinks.botNames", "vexel_actors", bool(battle.botNames), ""},
       {"BattleLinks.setBattleMenuActive", "vexel_ui_battle", bool(battle.setBattleMenuActive), ""},
       {"BattleLinks.openReviveMenu", kUiBattle, bool(battle.openReviveMenu), ""},
       {"BattleLinks.disconnectShowScore", kPlay, bool(battle.disconnectShowScore), "DisconnectDialog (play flow issue)"},

@@ -1,6 +1,8 @@
 #pragma once
-// The bot settings the brain reads, with the settings asset's defaults; the
+// The bot settings the brain reads, as the settings asset gives them; the
 // battle may replace them for a match (the roster's settings once they load).
+// The firing distance is the asset's own choice, not the record's zero, so
+// that armed bots fire.
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ struct BotBrainConfig {
   float difAngle = 0;
   int stupidKd = 0;
   float accuracy = 0, accuracyStupid = 0;
-  float shootDist = 0;
+  float shootDist = 15;
   float distToFind = 15, optimalDistance = 10, distToFindForSniper = 25;
   float offsetDistanceFromWaypoint = 10;
   float lerpMoveSpeedMin = 15, lerpMoveSpeedMax = 25, lerpDistantionMax = 1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/actors/bots/BotTesting.h"
 #include "game/combat/WeaponScript.h"
 
@@ -71,6 +73,24 @@ TEST_F(BotOnTheArena, WithoutTargetItWandersByTheWaypoints) {
   FramesUntil([] { return false; }, 3);
   EXPECT_GT(Vector3::Distance(bot->transform().position(), start), 3.0f);
   EXPECT_EQ(brain.FireTarget(), nullptr);
+}
+
+TEST_F(BotOnTheArena, WithoutWaypointsItsWanderPointsLieOverTheMap) {
+  a->MakeCurrent();
+  alice->transform().set_position(Ground(60, 60));
+  Vexel::WHS->waypointsObjs.clear();
+  BotScript& brain = Brain(Ground(12, 28));
+  float lowest = 1e9f, highest = -1e9f;
+  FramesUntil([&] {
+    if (brain._rPos != Vector3::zero) {
+      lowest = std::min({lowest, brain._rPos.x, brain._rPos.z});
+      highest = std::max({highest, brain._rPos.x, brain._rPos.z});
+    }
+    return false;
+  }, 5);
+  EXPECT_GE(lowest, 0.0f);
+  EXPECT_LE(highest, static_cast<float>(Vexel::WHS->sizeX));
+  EXPECT_GT(highest, Vexel::WHS->sizeX / 2.0f);  // not a range centred on the corner
 }
 
 TEST_F(BotOnTheArena, FallingOffTheWorldKillsItAndItRespawnsAfterTheDelay) {

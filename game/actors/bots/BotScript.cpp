@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
@@ -220,6 +221,10 @@ void BotScript::RecalcAccuracy() {
 }
 
 void BotScript::StopMovement() {
+  if (auto* body = gameObject().GetComponentInChildren<engine::Animator>(true)) {
+    body->SetFloat("Z", 0);
+    body->SetFloat("X", 0);
+  }
   if (_PFMS) _PFMS->Stop();
   if (_ps) _ps->moveDir = Vector3::zero;
 }
@@ -462,11 +467,9 @@ void BotScript::NonTargetMovement() {
     const float sizeZ = holder != nullptr ? static_cast<float>(holder->sizeZ) : 0.0f;
     _rPos.x = Random::value() * sizeX;
     _rPos.z = Random::value() * sizeZ;
-    if (_PFMS->IsNeededToChangePath()) {
-      engine::NavMeshHit hit;
-      if (engine::NavMesh::SamplePosition(_rPos, hit, 2.0f, engine::NavMesh::AllAreas))
-        _PFMS->WalkingFollowTarget(hit.position);
-    }
+    engine::NavMeshHit hit;
+    if (engine::NavMesh::SamplePosition(_rPos, hit, 2.0f, engine::NavMesh::AllAreas))
+      _PFMS->WalkingFollowTarget(hit.position);
   } else if (_PFMS->IsNeededToChangePath()) {
     _index = Random::Range(0, static_cast<int>(waypointsObjs.size()));
     if (engine::SceneObject* w = waypointsObjs[static_cast<size_t>(_index)].get())
@@ -615,10 +618,8 @@ std::string BotScript::GenerateClothes(int, int) { return "-1;-1;-1;-1;-1;-1;-1;
 
 void InstallBots() {
   playerLinks().attachBot = [](PlayerScript& ps) -> PlayerBotBrain* { return BotScript::Attach(ps); };
-  BattleControllerScript::links().resetBotNames = [] {
-    BotScript::BeginGame();
-    BotScript::ResetBotNames();
-  };
+  BattleControllerScript::links().botsBeginGame = [] { BotScript::BeginGame(); };
+  BattleControllerScript::links().resetBotNames = [] { BotScript::ResetBotNames(); };
   BattleControllerScript::links().botNames = [] {
     const auto& names = BotScript::GetBotNames();
     return names ? *names : std::vector<std::string>{};
