@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "game/actors/NavAgentMoveScript.h"
 #include "game/actors/bots/BotBrainConfig.h"
+#include "game/actors/bots/BattleroyaleBotScript.h"
 #include "game/actors/bots/GunGameBotScript.h"
 #include "game/actors/bots/RandomBotScript.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -94,6 +95,8 @@ BotScript* BotScript::Attach(PlayerScript& ps) {
   engine::SceneObject& o = ps.gameObject();
   BotScript& brain = type == GameType::gungame  ? static_cast<BotScript&>(o.AddComponent<GunGameBotScript>())
                      : type == GameType::random ? static_cast<BotScript&>(o.AddComponent<RandomBotScript>())
+                     : type == GameType::battleroyale
+                         ? static_cast<BotScript&>(o.AddComponent<BattleroyaleBotScript>())
                                                 : o.AddComponent<BotScript>();
   ps.localBot = &brain;
   return &brain;

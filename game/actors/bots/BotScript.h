@@ -96,6 +96,8 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
   virtual void InternalDie();
   virtual void InternalUpdate() {}
   virtual void NonTargetMovement();
+
+ public:
   virtual Pawn* FindTarget();
 
  private:
