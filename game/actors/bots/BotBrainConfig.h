@@ -24,6 +24,7 @@ struct BotBrainConfig {
   float offsetDistanceFromWaypoint = 10;
   float lerpMoveSpeedMin = 15, lerpMoveSpeedMax = 25, lerpDistantionMax = 1;
   std::vector<engine::ObstacleAvoidanceType> navMeshQuery;
+  float distantionDifuse = 1.5f;
   float BackwardsSpeedMultiplier = 0.5f;
   float seeTime = 0.3f;
 

@@ -16,6 +16,7 @@
 #include "game/actors/NavAgentMoveScript.h"
 #include "game/actors/bots/BotBrainConfig.h"
 #include "game/actors/bots/BattleroyaleBotScript.h"
+#include "game/actors/bots/BombBotBrain.h"
 #include "game/actors/bots/GunGameBotScript.h"
 #include "game/actors/bots/RandomBotScript.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -93,7 +94,9 @@ BotScript* BotScript::Attach(PlayerScript& ps) {
   const PlayerBattleView* battle = Battle();
   const GameType type = battle != nullptr ? battle->gameType() : GameType::shooter;
   engine::SceneObject& o = ps.gameObject();
-  BotScript& brain = type == GameType::gungame  ? static_cast<BotScript&>(o.AddComponent<GunGameBotScript>())
+  const bool bomb = type == GameType::bomb || type == GameType::clanwarBomb;
+  BotScript& brain = bomb                       ? static_cast<BotScript&>(o.AddComponent<BombBotBrain>())
+                     : type == GameType::gungame ? static_cast<BotScript&>(o.AddComponent<GunGameBotScript>())
                      : type == GameType::random ? static_cast<BotScript&>(o.AddComponent<RandomBotScript>())
                      : type == GameType::battleroyale
                          ? static_cast<BotScript&>(o.AddComponent<BattleroyaleBotScript>())
