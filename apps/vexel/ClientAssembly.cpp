@@ -13,6 +13,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/modes/BattleModes.h"
+#include "game/actors/bots/BotScript.h"
 #include "game/actors/vehicles/VehicleLinks.h"
 #include "game/combat/CombatLinks.h"
 #include "game/data/DataLinks.h"
@@ -95,6 +96,7 @@ void AssembleClient() {
   InstallBattleLinks();
   InstallBattleModes();
   InstallVehicles();
+  InstallBots();  // the bot brain of own bot characters and the battle's bot names
   InstallPlatformLinks();
   InstallUiFrameLinks();
   InstallUiBattleLinks();

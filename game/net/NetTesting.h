@@ -11,12 +11,29 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Testing.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/NetworkingPeerBase.h"
+#include "game/net/RoomInfo.h"
 #include "game/net/PhotonView.h"
 #include "game/net/RoomOptions.h"
 #include "game/net/RpcMethods.h"
 #include "game/net/ServerSettings.h"
 
 namespace vexel::testing {
+
+// A bare peer made the facade's, joined to room "r" as actor 1 with actors 2
+// and 3 beside it: messages are handed to it as the server would deliver them.
+inline NetworkingPeerBase& JoinedBarePeer() {
+  auto owned = NetworkingPeerBase::Make<NetworkingPeerBase>("me");
+  NetworkingPeerBase& peer = *owned;
+  DizuvoNetwork::S().SetPeer(std::move(owned));
+  peer.ClientState = ClientStateValue::Joined;
+  peer.ChangeLocalID(1, "-1");
+  for (int id : {2, 3}) peer.AddNewPlayer(id, std::make_shared<PhotonPlayer>(false, id, ""));
+  auto room = std::make_shared<Room>("r", nullptr);
+  room->IsLocalClientInside = true;
+  peer.SetCurrentRoom(room);
+  return peer;
+}
 
 // Runs `frame` until `done` holds, at most `ms` of real time; true when done.
 inline bool FrameUntil(const std::function<void()>& frame, const std::function<bool()>& done, int ms) {

@@ -454,6 +454,9 @@ void PlayerScript::AccurateApplyDamage(int32_t killerId, int16_t weaponType, int
 void PlayerScript::_RealApplyDamage(Pawn* attacker, int32_t attackerId, int16_t weaponType, int16_t damage,
                                     const Vector3& fromPos, const Vector3& damagePos, const PhotonMessageInfo& info) {
   if (dead) return;
+  // An own bot's brain keeps its health.
+  if (isOwnBot() && localBot != nullptr && localBot->RealApplyDamage(attacker, weaponType, damage, fromPos, damagePos, info))
+    return;
   const double time = info.timestamp();
   PlayerScript* character = dynamic_cast<PlayerScript*>(attacker);
   bool headHit = false;

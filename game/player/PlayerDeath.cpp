@@ -172,6 +172,7 @@ void PlayerScript::YouKilledPlayerFull(int32_t, int32_t victimId, int16_t weapon
     if (WeaponScript* held = weaponGOScript.get(); held != nullptr && weaponType >= 0) held->PlayerDeadByMe();
     SynhronizePlayer();
   }
+  if (isOwnBot() && localBot != nullptr) localBot->YouKilledPlayerFull(victim, weaponType, headHit);
   if (viewType == 0 && bot) {
     if (PlayerPtr o = owner()) o->CustomProperties.Set(Value("@f"), Value(facts.frags));
     if (battle != nullptr) battle->SyncBot(*this);

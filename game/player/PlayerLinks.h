@@ -14,6 +14,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/value/Value.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/net/PhotonMessageInfo.h"
 #include "game/net/PhotonPlayer.h"
 #include "game/player/WeaponSlots.h"
 
@@ -132,6 +133,15 @@ class PlayerBotBrain {
   virtual void GetNewWeapon(int weaponId) = 0;
   virtual engine::Vector3 globalVelocity() const { return engine::Vector3::zero; }
   virtual void Die() {}
+  // The bot's character killed `victim` (null when it is not known here).
+  virtual void YouKilledPlayerFull(PlayerScript* /*victim*/, int /*weaponType*/, bool /*isHeadshot*/) {}
+  // A decoded damage message of the bot's character, after the character's own
+  // sender and argument checks; true when the brain applied it instead.
+  virtual bool RealApplyDamage(Pawn* /*killer*/, int16_t /*weaponType*/, int16_t /*damage*/,
+                               const engine::Vector3& /*fromPos*/, const engine::Vector3& /*damagePos*/,
+                               const PhotonMessageInfo& /*info*/) {
+    return false;
+  }
 };
 
 struct PlayerLinks {

@@ -771,7 +771,8 @@ WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {
     Log::Error("No weapon model " + std::to_string(weaponId));
     return nullptr;
   }
-  engine::SceneObject* o = engine::Instantiate(*t, Vector3::zero, Quaternion::identity, &transform());
+  // Held in the character's own frame: its muzzle and shot point go where the character goes.
+  engine::SceneObject* o = engine::Instantiate(*t, transform().position(), transform().rotation(), &transform());
   WeaponScript* w = o != nullptr ? o->GetComponentInChildren<WeaponScript>(true) : nullptr;
   if (w == nullptr) return nullptr;
   // A weapon's first preparation binds it and renews its setup; bound here,

@@ -10,6 +10,11 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Random.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshData.h"
+#include "engine/physics/MeshCollider.h"
+#include "game/world/BlockScript.h"
 #include "game/world/MapSpawnPoints.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
@@ -88,7 +93,41 @@ std::vector<engine::Ref<engine::SceneObject>> Tagged(std::string_view tag) {
 
 void WorldHolderScript::Awake() { Vexel::Register(Vexel::WHS, this); }
 
-void WorldHolderScript::OnDestroy() { Vexel::Unregister(Vexel::WHS, this); }
+void WorldHolderScript::OnDestroy() {
+  Vexel::Unregister(Vexel::WHS, this);
+  // The mesh belongs to this map; no later query may walk on it.
+  if (navMesh_) engine::NavMesh::RemoveAllNavMeshData();
+}
+
+bool WorldHolderScript::BuildNavMesh() {
+  WorldCubes* cubes = world_.get();
+  if (!cubes) return false;
+  // Only the chunks' solid ground: map items (doors, lifts) move or open.
+  std::vector<engine::NavMeshBuildSource> sources;
+  for (BlockScript* chunk : cubes->gameObject().GetComponentsInChildren<BlockScript>()) {
+    for (engine::MeshCollider* collider : chunk->gameObject().GetComponentsInChildren<engine::MeshCollider>()) {
+      const auto& mesh = collider->sharedMesh();
+      if (collider->isTrigger() || !mesh || mesh->Triangles().empty()) continue;
+      engine::NavMeshBuildSource src;
+      src.vertices = mesh->Vertices();
+      src.triangles = mesh->Triangles();
+      src.transform = collider->transform().localToWorldMatrix();
+      sources.push_back(src);
+    }
+  }
+  if (sources.empty()) {
+    engine::Log::Warning("WorldHolderScript: the map has no ground to walk on; no navigation mesh");
+    return false;
+  }
+  auto data = engine::NavMeshBuilder::BuildNavMeshData(engine::NavMeshBuildSettings::BlockWorld(), sources);
+  if (!data) {
+    engine::Log::Error("WorldHolderScript: the navigation mesh could not be built");
+    return false;
+  }
+  navMesh_ = data;
+  engine::NavMesh::AddNavMeshData(std::move(data));
+  return true;
+}
 
 WorldCubes* WorldHolderScript::world() const { return world_.get(); }
 
@@ -118,6 +157,7 @@ void WorldHolderScript::Start() {
   sizeX = cubes.sizeX;
   sizeY = cubes.sizeY;
   sizeZ = cubes.sizeZ;
+  BuildNavMesh();
 }
 
 std::vector<engine::SceneObject*> WorldHolderScript::SpawnPoints() {

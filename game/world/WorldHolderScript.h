@@ -16,6 +16,10 @@
 #include "game/world/PhysData.h"
 #include "game/world/SoundHitType.h"
 
+namespace engine {
+class NavMeshData;
+}
+
 namespace vexel {
 
 class CubeGenAssets;
@@ -63,6 +67,11 @@ class WorldHolderScript : public engine::Behaviour {
 
   // The world container built at start; null when none was built.
   WorldCubes* world() const;
+  // The navigation mesh built from the block world's colliders once the map
+  // is built; null before, or when the world gave no walkable ground.
+  const std::shared_ptr<engine::NavMeshData>& navMesh() const { return navMesh_; }
+  // (Re)builds it from the chunk colliders now in the world and makes it the world's mesh.
+  bool BuildNavMesh();
   // The status of that build (WorldCubes::kLoadOk, or kLoadFailed for a map
   // that did not load whole); kLoadOk when nothing was built.
   int32_t loadStatus() const { return loadStatus_; }
@@ -130,6 +139,7 @@ class WorldHolderScript : public engine::Behaviour {
   std::vector<engine::SceneObject*> SpawnPoints();
 
   engine::Ref<WorldCubes> world_;
+  std::shared_ptr<engine::NavMeshData> navMesh_;
   int32_t loadStatus_ = 0;
   std::vector<engine::Ref<engine::SceneObject>> _respawns;
   bool respawnsFound_ = false;

@@ -11,6 +11,9 @@
 #include "game/world/ActionAreaScript.h"
 #include "game/world/BattleWorldView.h"
 #include "game/world/CubeGen.h"
+#include "game/world/DefaultBlockAssets.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 #include "game/world/MapFormat.h"
 #include "game/world/TriggerScript.h"
 #include "game/world/WorldCubes.h"
@@ -161,6 +164,44 @@ TEST_F(WorldHolder, StartBuildsTheWorldFromTheDownloadedMap) {
   ASSERT_EQ(holder.monsterRespawnS.size(), 2u);
   EXPECT_EQ(holder.monsterRespawnS[0]->x, 4);
   EXPECT_EQ(holder.transportRespawnS.size(), 1u);
+}
+
+TEST_F(WorldHolder, TheBuiltMapGetsANavigationMeshOfItsGround) {
+  world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  // A floor of one block with a wall three blocks high across x = 10, open at z >= 12.
+  map::CubeGrid grid(24, 8, 20);
+  for (int x = 0; x < 24; ++x)
+    for (int z = 0; z < 20; ++z) {
+      grid.set(x, 0, z, 1);
+      if (x == 10 && z < 12)
+        for (int y = 1; y < 4; ++y) grid.set(x, y, z, 1);
+    }
+  map::MapFile file;
+  file.sizeX = 24;
+  file.sizeY = 8;
+  file.sizeZ = 20;
+  std::vector<uint8_t> blob = map::MapFormat::Save(file, grid);
+  ServerMapBytes::current = [&blob] { return &blob; };
+  WorldHolderScript& holder = Holder();
+  holder.ASS = MakeDefaultBlockAssets();
+  world.Step();
+
+  ASSERT_NE(holder.navMesh(), nullptr);
+  engine::NavMeshHit hit;
+  ASSERT_TRUE(engine::NavMesh::SamplePosition({5, 1.5f, 5}, hit, 1.0f, engine::NavMesh::AllAreas));
+  EXPECT_NEAR(hit.position.y, 0.5f, 0.1f);  // on top of the floor blocks, which are centred on their cells
+  EXPECT_FALSE(engine::NavMesh::SamplePosition({5, 1.5f, 40}, hit, 1.0f, engine::NavMesh::AllAreas));
+  // The wall is no ground: the way from one side to the other goes round it.
+  engine::NavMeshPath path;
+  ASSERT_TRUE(engine::NavMesh::CalculatePath({5, 1, 3}, {15, 1, 3}, engine::NavMesh::AllAreas, path));
+  EXPECT_EQ(path.status(), engine::NavMeshPathStatus::PathComplete);
+  bool roundTheWall = false;
+  for (const engine::Vector3& c : path.corners()) roundTheWall |= c.z >= 11.4f;
+  EXPECT_TRUE(roundTheWall);
+
+  engine::Object::Destroy(&holder.gameObject());
+  world.Step();
+  EXPECT_FALSE(engine::NavMesh::SamplePosition({5, 1.5f, 5}, hit, 1.0f, engine::NavMesh::AllAreas));
 }
 
 TEST_F(WorldHolder, WithoutAppRootOrMapTheScenesOwnContentStands) {

@@ -90,15 +90,7 @@ struct Room {
       root.AddComponent<vexel::testing::HitTarget>();
     });
     vexel::DizuvoNetwork::S().networkedTemplates.insert("Cube");
-    auto owned = vexel::NetworkingPeerBase::Make<vexel::NetworkingPeerBase>("me");
-    peer = owned.get();
-    vexel::DizuvoNetwork::S().SetPeer(std::move(owned));
-    peer->ClientState = vexel::ClientStateValue::Joined;
-    peer->ChangeLocalID(1, "-1");
-    for (int id : {2, 3}) peer->AddNewPlayer(id, std::make_shared<vexel::PhotonPlayer>(false, id, ""));
-    auto room = std::make_shared<vexel::Room>("r", nullptr);
-    room->IsLocalClientInside = true;
-    peer->SetCurrentRoom(room);
+    peer = &vexel::testing::JoinedBarePeer();
     for (int id : {1001, 2001, 5}) {
       auto& view = client.SpawnView(id);
       view.synchronization = vexel::ViewSynchronization::ReliableDeltaCompressed;

@@ -102,15 +102,7 @@ struct Room {
   std::map<int32_t, vexel::PlayerScript*> characters;
   Room() {
     vexel::Vector3i::Register();
-    auto owned = vexel::NetworkingPeerBase::Make<vexel::NetworkingPeerBase>("me");
-    peer = owned.get();
-    vexel::DizuvoNetwork::S().SetPeer(std::move(owned));
-    peer->ClientState = vexel::ClientStateValue::Joined;
-    peer->ChangeLocalID(1, "-1");
-    for (int id : {2, 3}) peer->AddNewPlayer(id, std::make_shared<vexel::PhotonPlayer>(false, id, ""));
-    auto room = std::make_shared<vexel::Room>("r", nullptr);
-    room->IsLocalClientInside = true;
-    peer->SetCurrentRoom(room);
+    peer = &vexel::testing::JoinedBarePeer();
     auto& catalogue = client.world.Spawn("catalogue").AddComponent<vexel::InventoryScript>();
     catalogue.weaponParams.clear();
     catalogue.weaponSkins.clear();

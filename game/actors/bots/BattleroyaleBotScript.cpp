@@ -1,0 +1,106 @@
+#include "game/actors/bots/BattleroyaleBotScript.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/nav/NavMesh.h"
+#include "game/actors/NavAgentMoveScript.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/BattleroyaleController.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+
+namespace {
+
+constexpr int kKnife = 18;
+
+BattleroyaleController* Zone() {
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  return bcs != nullptr ? dynamic_cast<BattleroyaleController*>(bcs->gameTypeController_) : nullptr;
+}
+
+}  // namespace
+
+FastInventory BattleroyaleBotScript::MakeInventory() {
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[2] = FastInventar(InventarType::weapons, kKnife);
+  SetBotSpeed(0);
+  return inv;
+}
+
+void BattleroyaleBotScript::InternalUpdate() {
+  PlayerScript* ps = _ps.get();
+  WeaponScript* held = ps != nullptr ? ps->weaponGOScript.get() : nullptr;
+  if (held == nullptr || ps->heldWeaponId() < 0) return;
+  const WeaponParamsObj* p = PlayerScript::WeaponParamsOf(ps->heldWeaponId());
+  if (p == nullptr || p->weaponGroup == WeaponGroup::melee || held->bullets > 0) return;
+  // Out of rounds: the gun goes, and the bot fights on with its knife.
+  FastInventory inv = ps->fastInventar();
+  inv[0] = FastInventar(-1, -1);
+  ps->SetFastInventar(inv);
+  ps->ChoseFirstAvailWeapon();
+}
+
+void BattleroyaleBotScript::InternalDie() {
+  if (PlayerScript* ps = _ps.get()) {
+    if (WeaponScript* held = ps->weaponGOScript.get()) held->bullets = 0;
+    ps->DropWeapon(ps->heldWeaponId());
+  }
+}
+
+Pawn* BattleroyaleBotScript::FindTarget() {
+  PlayerScript* ps = _ps.get();
+  BattleroyaleController* zone = Zone();
+  if (ps == nullptr || zone == nullptr) return BotScript::FindTarget();
+  const float now = engine::Time::time();
+  const engine::Vector3 here = ps->transform().position();
+  if (!zone->IsSafe(here)) {
+    if (_nextLoot < now) {
+      _loot = zone->NearestSafe();
+      _nextLoot = now + 2.0f;
+    }
+    _target = nullptr;
+    return nullptr;
+  }
+  if (now > _nextResample) {
+    engine::NavMeshHit hit;
+    isOnNavMesh = engine::NavMesh::SamplePosition(here, hit, 1.0f, engine::NavMesh::AllAreas);
+    _nextResample = now + 1.0f;
+  }
+  if (!isOnNavMesh) return nullptr;
+  if (Pawn* current = _target.get(); current != nullptr && !current->dead) return current;
+  if (ps->fastInventar()[0] != FastInventar::NONE) return BotScript::FindTarget();
+  if (_nextLoot < now && !_loot) {
+    _loot = zone->FindLoot(here);
+    _nextLoot = now + 2.0f;
+  }
+  return nullptr;
+}
+
+void BattleroyaleBotScript::NonTargetMovement() {
+  PlayerScript* ps = _ps.get();
+  if (ps != nullptr && isOnNavMesh) {
+    if (ps->activity() == PlayerScript::PlayerActivity::Pickup) {
+      ps->PickupItemTrigger();
+      _loot = nullptr;
+      return;
+    }
+    if (engine::Transform* loot = _loot.get()) {
+      if (loot->gameObject().activeInHierarchy()) {
+        _PFMS->WalkingFollowTarget(loot->position());
+        const engine::Vector3 v = _PFMS->velocity();
+        ps->rotationYmouseX = engine::Mathf::Atan2(v.x, v.z) * engine::Mathf::Rad2Deg;
+        return;
+      }
+      _loot = nullptr;
+    }
+  }
+  BotScript::NonTargetMovement();
+}
+
+}  // namespace vexel
