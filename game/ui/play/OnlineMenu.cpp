@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
 #include "game/app/RandomExtensions.h"
@@ -16,6 +20,7 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/play/OnlineModePlay.h"
+#include "game/ui/play/PlayWidgets.h"
 
 namespace vexel {
 
@@ -86,6 +91,45 @@ OnlineMenu::Count OnlineMenu::CountRooms(std::span<const online::RoomsInfo> room
     c.players += room.players;
   }
   return c;
+}
+
+void OnlineMenu::Build(engine::SceneObject& tab) {
+  auto& menu = tab.AddComponent<OnlineMenu>();
+  OnlineMenu* m = &menu;
+  // The playlist card first, then one card per mode; the competitive ones honour the ban.
+  const struct {
+    GameType mode;
+    bool competitive;
+  } cards[] = {{GameType::dynamic, false}, {GameType::teams, false}, {GameType::shooter, false},
+               {GameType::bomb, true},     {GameType::teamsBlitz, true}, {GameType::duel, false}};
+  for (const auto& c : cards) {
+    engine::SceneObject& o = engine::ui::Tools::AddChild(tab, "mode_" + std::to_string(static_cast<int>(c.mode)));
+    auto& card = o.AddComponent<OnlineModePlay>();
+    card.ModeInPlayMenu = c.mode;
+    card.competitive = c.competitive;
+    OnlineModePlay* pc = &card;
+    card.startButton = engine::Ref<engine::SceneObject>(&play::AddButton(o, "start", [m, pc] { m->onGameTypeClick(*pc); }).gameObject());
+    card.players = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "players", 5);
+    card.servers = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "servers", 5);
+    engine::SceneObject& lock = engine::ui::Tools::AddChild(o, "lvl_lock");
+    lock.SetActive(false);
+    card._lvlLock = engine::Ref<engine::SceneObject>(&lock);
+    card._lockLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(lock, "lock_label", 5);
+    if (c.mode == GameType::duel) {
+      engine::SceneObject& squadLock = engine::ui::Tools::AddChild(o, "squad_lock");
+      squadLock.SetActive(false);
+      card.Squadlock = engine::Ref<engine::SceneObject>(&squadLock);
+    }
+    menu.Gamemodes.push_back(&card);
+  }
+  play::AddButton(tab, "region", [m] { m->onSelectRegion(); });
+  play::AddButton(tab, "create", [m] { m->onCreateServer(); });
+}
+
+void OnlineMenu::onSelectRegion() { Plex2UI::FindAndOpenDialog("dialog_choose_server"); }
+
+void OnlineMenu::onCreateServer() {
+  if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("LOBBY_MENU_ZR", true);
 }
 
 void OnlineMenu::Start() {

@@ -45,6 +45,11 @@ class OnlineMenu : public engine::Behaviour {
   };
   static Count CountRooms(std::span<const online::RoomsInfo> rooms, GameType mode, std::span<const BuiltInMap> maps);
 
+  // The tab's cards and buttons, built on the tab's object.
+  static void Build(engine::SceneObject& tab);
+  void onSelectRegion();
+  void onCreateServer();
+
   void Start() override;
   void OnEnable() override;
   void Update() override;

@@ -6,6 +6,12 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/play/AccountDialogs.h"
+#include "game/ui/play/CompetitiveLobby.h"
+#include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/PopupOnline.h"
+#include "game/ui/play/RegionSelection.h"
 #include "game/ui/play/SquadPanel.h"
 
 namespace vexel {
@@ -70,6 +76,24 @@ void InstallPlayLinks() {
     for (const auto& m : SquadPanel::SquadMembers()) levels.push_back(m.playerLevelIndex);
     return levels;
   };
+  links.showMatchmakePopup = [] {
+    if (PopupOnline* popup = PopupOnline::OfManager()) popup->MatchmakePopup();
+  };
+  links.startCompetitiveLobby = [](const std::string& answer) {
+    if (CompetitiveLobby* lobby = CompetitiveLobby::OfManager()) lobby->Initialization(answer);
+  };
+  links.competitiveLobbyFull = [] {
+    online::OnlineManager* manager = online::OnlineManager::Instance.get();
+    const CompetitiveLobby* lobby = manager ? manager->gameObject().GetComponent<CompetitiveLobby>() : nullptr;
+    return lobby != nullptr && lobby->IsLobbyFull();
+  };
+  links.showPasswordDialog = [](const online::RoomsInfo& room) { PasswordDialog::Show(room); };
+
+  UIRootBuilder::Register(OnlineMenu::kName, OnlineMenu::Build);
+  UIRootBuilder::Register(NameDialog::kName, NameDialog::Build);
+  UIRootBuilder::Register(PasswordDialog::kName, PasswordDialog::Build);
+  UIRootBuilder::Register(PromocodeDialog::kName, PromocodeDialog::Build);
+  UIRootBuilder::Register(SelectServerDialog::kName, SelectServerDialog::Build);
 }
 
 }  // namespace vexel

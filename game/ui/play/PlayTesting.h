@@ -95,6 +95,7 @@ struct PlayClient : ::testing::Test {
     gps->Init();
     Vexel::GPS = engine::Ref<GameParamsScript>(gps);
     PlayChat::Install([this] { return static_cast<PlayChat*>(&chat); });
+    online::OnlineManager::EnabledRegions = (1 << 14) - 1;
     manager = &net.world.Spawn("online").AddComponent<online::OnlineManager>();
     manager->popup = engine::Ref<engine::SceneObject>(&net.world.Spawn("popup"));
     manager->popup->SetActive(false);

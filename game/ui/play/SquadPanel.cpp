@@ -130,6 +130,7 @@ void SquadPanel::OnDestroy() {
 }
 
 void SquadPanel::Update() {
+  SendSpawnWhenJoined();
   // The master follows the playlist while the squad plays a playlist mode.
   if (!MainMenu::isSquad() || !MainMenu::isSquadMaster()) return;
   const std::vector<GameType>& playlist = OnlineMenu::playlistMods();
@@ -148,9 +149,19 @@ void SquadPanel::Spawn() {
     chat->AddClient(this);
     _listening = true;
   }
-  chat->JoinChannel(kSlot, "sq" + *MainMenu::SquadCode);
-  chat->SendTextMessage(kSlot, Localize::T("zr_chatinsquad"), "", "");
+  _channel = "sq" + *MainMenu::SquadCode;
+  chat->JoinChannel(kSlot, _channel);
   _isCachedMessagesRecieved = false;
+  _spawnPending = true;
+  SendSpawnWhenJoined();
+}
+
+// The channel takes lines only once the join is through.
+void SquadPanel::SendSpawnWhenJoined() {
+  PlayChat* chat = _spawnPending ? Chat() : nullptr;
+  if (chat == nullptr || !chat->CanChatChannel(_channel)) return;
+  _spawnPending = false;
+  chat->SendTextMessage(kSlot, Localize::T("zr_chatinsquad"), "", "");
   _cachePastMessageMark = std::to_string(engine::Random::Range(-99999, 99999));
   engine::Log::Info("Send squadChat spawn " + _cachePastMessageMark);
   Send("spawn", _cachePastMessageMark);
@@ -388,6 +399,7 @@ void SquadPanel::OnResetCommand() {
 
 void SquadPanel::OnChatJoint(int slot, const std::string& sender) {
   if (slot != kSlot) return;
+  SendSpawnWhenJoined();
   const int id = ToInt(sender).value_or(-1);
   const bool mine = id == OwnId();
   engine::Log::Info("chatSquad OnChatJoint " + sender + ", is mine: " + (mine ? "True" : "False"));
@@ -528,6 +540,7 @@ int SquadPanel::GetMaxSquadRating(GameType mode) {
 }
 
 void SquadPanel::MainUpdate() {
+  SendSpawnWhenJoined();
   _squadMembersCount = static_cast<int>(SquadMemberIds().size());
   _readyMask[OwnId()] = _ready;
 }
@@ -550,6 +563,7 @@ void SquadPanel::OnLocalPlayerJoinSquad() {
 
 void SquadPanel::OnLocalPlayerLeaveSquad() {
   _ready = false;
+  _spawnPending = false;
   _isCachedMessagesRecieved = false;
   _readyMask.clear();
 }

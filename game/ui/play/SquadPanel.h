@@ -75,6 +75,7 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
 
  private:
   void Spawn();
+  void SendSpawnWhenJoined();
   void Send(const std::string& word, const std::string& argument);
   void HandleModeMessage(const std::string& mode);
   void HandleReadyMessage(int sender, const std::string& argument);
@@ -106,6 +107,8 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
   bool _ready = false;
   bool _isRoomNameReceived = false;
   bool _listening = false;
+  bool _spawnPending = false;
+  std::string _channel;
   // Cleared to drop the cancel handler given to the online manager.
   std::shared_ptr<bool> cancelToken_;
 };

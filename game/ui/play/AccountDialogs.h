@@ -1,0 +1,62 @@
+#pragma once
+// The account dialogs of the play flow: the name dialog "dialog_name", the
+// room password dialog "password_dialog" and the promo-code dialog "dialog_code".
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+#include "game/net/online/OnlineManager.h"
+
+namespace engine::ui {
+class Button;
+class Input;
+class Label;
+}  // namespace engine::ui
+
+namespace vexel {
+
+class NameDialog : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "dialog_name";
+  static constexpr size_t kMinLength = 3;
+  engine::ui::Input* nickname = nullptr;
+  engine::ui::Button* applyBtn = nullptr;
+
+  // Chat-invalid characters removed, blank runs made one, trimmed; nullopt
+  // when fewer than three characters are left.
+  static std::optional<std::string> CleanName(std::string_view text);
+  static void Build(engine::SceneObject& dialog);
+  void OnEnable() override;
+  void Update() override;
+  void onApply();
+  void onNameAns(const std::string& answer);
+};
+
+class PasswordDialog : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "password_dialog";
+  online::RoomsInfo room;
+  engine::ui::Label* label = nullptr;
+  engine::ui::Input* input = nullptr;
+
+  static void Build(engine::SceneObject& dialog);
+  // Opens the dialog for a password-protected room.
+  static void Show(const online::RoomsInfo& room);
+  void OnEnable() override;
+  void OnClick();
+};
+
+class PromocodeDialog : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "dialog_code";
+  engine::ui::Input* input = nullptr;
+
+  // Without blanks, in upper case.
+  static std::string CleanCode(std::string_view text);
+  static void Build(engine::SceneObject& dialog);
+  void OnEnable() override;
+  void onClickOk();
+};
+
+}  // namespace vexel

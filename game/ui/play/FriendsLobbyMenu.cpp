@@ -1,0 +1,89 @@
+#include "game/ui/play/FriendsLobbyMenu.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/base/Log.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/ui/play/PlayText.h"
+
+namespace vexel {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Custom(const online::RoomsInfo& room) { return (room.roomType & 3) == 2; }
+
+}  // namespace
+
+std::vector<online::RoomsInfo> FriendsLobbyMenu::selectRoomsFriends(std::span<const online::RoomsInfo> rooms,
+                                                                    const std::string& search) {
+  std::vector<online::RoomsInfo> out;
+  const std::string needle = Lower(search);
+  for (const online::RoomsInfo& room : rooms) {
+    if (!room.isOpen) continue;
+    if (!needle.empty()) {
+      const size_t at = Lower(room.name).find(needle, online::OnlineManager::NAME_OFFSET);
+      if (at == std::string::npos) continue;
+    } else if (!Custom(room)) {
+      continue;
+    }
+    out.push_back(room);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.players > b.players; });
+  return out;
+}
+
+std::vector<online::RoomsInfo> FriendsLobbyMenu::Shown(std::span<const online::RoomsInfo> selected,
+                                                       int currentGameType, std::span<const GameType> playlist) {
+  std::vector<online::RoomsInfo> out;
+  for (size_t i = 0; i < selected.size() && i < kMaxRows; ++i) {
+    const online::RoomsInfo& room = selected[i];
+    const auto type = static_cast<GameType>(room.gameType);
+    if (currentGameType > 0 && room.gameType != currentGameType) continue;
+    if (currentGameType == 0 && room.gameType != 0 &&
+        std::find(playlist.begin(), playlist.end(), type) == playlist.end())
+      continue;
+    if (type == GameType::clanwarBomb || type == GameType::clanwarBlitz) continue;
+    out.push_back(room);
+  }
+  return out;
+}
+
+std::string FriendsLobbyMenu::RoomTitle(const online::RoomsInfo& room, std::span<const std::string> mapNames,
+                                        const std::string& unknownMap) {
+  const size_t head = online::OnlineManager::NAME_OFFSET;
+  if (room.name.size() > head) return PlayText::ShownName(std::string_view(room.name).substr(head), kMaxTitleUnits);
+  if (room.roomMapNumber == online::RoomCreateOptions::kNoMap || mapNames.empty()) return unknownMap;
+  const int64_t index = std::clamp<int64_t>(room.roomMapNumber, 0, static_cast<int64_t>(mapNames.size()) - 1);
+  return mapNames[static_cast<size_t>(index)];
+}
+
+NewServerDialog::Create NewServerDialog::CreateArgs(const std::string& typedName, const std::string& playerName,
+                                                    GameType type, bool bots) {
+  Create c;
+  const bool blank = typedName.find_first_not_of(" \t\r\n") == std::string::npos;
+  const std::string name = blank ? playerName : typedName;
+  c.sub = bots ? online::SubGameType::botbalance_closed : online::SubGameType::closed;
+  c.roomName = online::OnlineManager::encodeRoomName(name, static_cast<int32_t>(type), static_cast<int32_t>(c.sub));
+  c.roomType = static_cast<int32_t>(type) * 65536 + static_cast<int32_t>(c.sub);
+  return c;
+}
+
+void NewServerDialog::onCreateClick(const std::string& typedName, GameType type, int64_t mapId, bool bots,
+                                    const std::string& password) {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (manager == nullptr) {
+    engine::Log::Warning("NewServerDialog: no online manager to create a room");
+    return;
+  }
+  const Create c = CreateArgs(typedName, Vexel::GPS ? Vexel::GPS->playerName() : std::string(), type, bots);
+  manager->createRoom(c.roomName, static_cast<int32_t>(type), mapId, c.sub, false, password);
+}
+
+}  // namespace vexel

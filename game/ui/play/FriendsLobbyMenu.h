@@ -1,0 +1,50 @@
+#pragma once
+// The custom-room tab "LOBBY_MENU_ZR": the open custom rooms of the region,
+// filtered, searched and most populated first; and the room creation of
+// "PRIVATE_MODE_ZR".
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/data/GameType.h"
+#include "game/net/online/OnlineManager.h"
+
+namespace vexel {
+
+class FriendsLobbyMenu {
+ public:
+  static constexpr const char* kName = "LOBBY_MENU_ZR";
+  static constexpr size_t kMaxRows = 100;
+  static constexpr size_t kMaxTitleUnits = 32;
+
+  // Open rooms whose title holds `search` (case-insensitive), or, without a
+  // search, the custom rooms; most players first.
+  static std::vector<online::RoomsInfo> selectRoomsFriends(std::span<const online::RoomsInfo> rooms,
+                                                           const std::string& search);
+  // The rows the list shows (at most 100): the filter −1 all, 0 the playlist's
+  // modes (and type 0), else one game type; never the clan-war types.
+  static std::vector<online::RoomsInfo> Shown(std::span<const online::RoomsInfo> selected, int currentGameType,
+                                              std::span<const GameType> playlist);
+  // The title of a row: the name after the six code letters, else the map's name.
+  static std::string RoomTitle(const online::RoomsInfo& room, std::span<const std::string> mapNames,
+                               const std::string& unknownMap);
+};
+
+class NewServerDialog {
+ public:
+  static constexpr const char* kName = "PRIVATE_MODE_ZR";
+  struct Create {
+    std::string roomName;
+    int32_t roomType = 0;  // game type × 65536 + sub game type
+    online::SubGameType sub = online::SubGameType::closed;
+  };
+  // The room the create button makes: the typed name or the player's, closed
+  // or closed with bots.
+  static Create CreateArgs(const std::string& typedName, const std::string& playerName, GameType type, bool bots);
+  // Creates it through the online manager.
+  static void onCreateClick(const std::string& typedName, GameType type, int64_t mapId, bool bots,
+                            const std::string& password);
+};
+
+}  // namespace vexel
