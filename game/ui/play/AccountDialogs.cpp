@@ -19,6 +19,11 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/play/PlayText.h"
 #include "game/ui/play/PlayWidgets.h"
+#include "engine/base/Format.h"
+#include "engine/prefs/Prefs.h"
+#include "game/app/IPlatform.h"
+#include "game/platform/mobile/PlatformMobile.h"
+#include "game/ui/frame/MainMenu.h"
 
 namespace vexel {
 namespace {
@@ -154,6 +159,53 @@ void PromocodeDialog::onClickOk() {
   const std::string code = CleanCode(input ? input->value() : std::string());
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->SendSupportCode(code);
   Hide(*this);
+}
+
+// ---- rate the game
+
+void RateappDialog::Build(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<RateappDialog>();
+  RateappDialog* self = &d;
+  AddButton(dialog, "NObutton", [self] { self->onRateClick(0); });
+  AddButton(dialog, "YESbutton", [self] { self->onRateClick(1); });
+}
+
+void RateappDialog::onRateClick(int index) {
+  _rateClick = true;
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps) gps->SendAnalyticsEvent("rateapp", {{"t", engine::Value(index)}}, false);
+  int result = 1;
+  if (index == 1) {
+    if (auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get())) phone->ShowRateApp();
+    result = 5;
+  }
+  if (gps)
+    gps->SendAnalyticsEvent("rate_us", {{"show_reason", engine::Value(std::string("new_player"))},
+                                        {"rate_result", engine::Value(result)}}, false);
+  engine::Prefs::SetInt("rateapp", index);
+  Hide(*this);
+}
+
+void RateappDialog::OnDisable() {
+  if (!_rateClick && Vexel::GPS) Vexel::GPS->SendAnalyticsEvent("rate_us", {{"rate_result", engine::Value(0)}}, false);
+  if (MainMenu* menu = MainMenu::meinMenu())
+    if (menu->needShowOffers) menu->ShowOffers();
+}
+
+// ---- statistics
+
+std::string StatsDialog::Ratio(int frags, int deaths) {
+  return engine::Format("{0:0.00}", deaths == 0 ? 0.0f : static_cast<float>(frags) / static_cast<float>(deaths));
+}
+
+void StatsDialog::OnEnable() {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  if (name) name->set_text(PlayText::ShownName(gps->playerName(), NameDialog::kMaxNameUnits));
+  if (lvl) lvl->set_text(std::to_string(gps->playerLevel()));
+  if (kills) kills->set_text(std::to_string(gps->playerFrags));
+  if (dead) dead->set_text(std::to_string(gps->playerDead));
+  if (prc) prc->set_text(Ratio(gps->playerFrags, gps->playerDead));
 }
 
 }  // namespace vexel

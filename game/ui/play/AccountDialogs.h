@@ -20,6 +20,7 @@ class NameDialog : public engine::Behaviour {
  public:
   static constexpr const char* kName = "dialog_name";
   static constexpr size_t kMinLength = 3;
+  static constexpr size_t kMaxNameUnits = 24;
   engine::ui::Input* nickname = nullptr;
   engine::ui::Button* applyBtn = nullptr;
 
@@ -57,6 +58,25 @@ class PromocodeDialog : public engine::Behaviour {
   static void Build(engine::SceneObject& dialog);
   void OnEnable() override;
   void onClickOk();
+};
+
+class RateappDialog : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "dialog_rateapp";
+  bool _rateClick = false;  // kept when the dialog is shown again
+
+  static void Build(engine::SceneObject& dialog);
+  // 0 the "no" button, 1 the "yes" button.
+  void onRateClick(int index);
+  void OnDisable() override;
+};
+
+class StatsDialog : public engine::Behaviour {
+ public:
+  engine::ui::Label *name = nullptr, *lvl = nullptr, *kills = nullptr, *dead = nullptr, *prc = nullptr;
+  // Frags per death with two decimals; "0.00" without deaths.
+  static std::string Ratio(int frags, int deaths);
+  void OnEnable() override;
 };
 
 }  // namespace vexel

@@ -88,6 +88,8 @@ TEST(AccountDialogs, NamesAndCodesAreCleanedBeforeTheyAreSent) {
   };
   for (const auto& c : names) EXPECT_EQ(NameDialog::CleanName(c.typed), c.sent) << c.typed;
   EXPECT_EQ(PromocodeDialog::CleanCode(" ab c1 d\t"), "ABC1D");
+  EXPECT_EQ(StatsDialog::Ratio(7, 2), "3.50");
+  EXPECT_EQ(StatsDialog::Ratio(5, 0), "0.00");  // no deaths
 }
 
 }  // namespace

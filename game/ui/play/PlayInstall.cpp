@@ -93,6 +93,7 @@ void InstallPlayLinks() {
   UIRootBuilder::Register(NameDialog::kName, NameDialog::Build);
   UIRootBuilder::Register(PasswordDialog::kName, PasswordDialog::Build);
   UIRootBuilder::Register(PromocodeDialog::kName, PromocodeDialog::Build);
+  UIRootBuilder::Register(RateappDialog::kName, RateappDialog::Build);
   UIRootBuilder::Register(SelectServerDialog::kName, SelectServerDialog::Build);
 }
 
