@@ -128,8 +128,13 @@ void PasswordDialog::OnEnable() {
   if (input) input->set_value("");
 }
 
-void PasswordDialog::OnClick() {
-  DizuvoNetwork::TryJoinRoomWithPassword(room.name, input ? input->value() : std::string());
+void PasswordDialog::OnClick() { Confirm(input ? input->value() : std::string()); }
+
+void PasswordDialog::Confirm(const std::string& password) {
+  if (online::OnlineManager* manager = online::OnlineManager::Instance.get())
+    manager->joinRoom(room.name, password);
+  else
+    DizuvoNetwork::TryJoinRoomWithPassword(room.name, password);
   Hide(*this);
 }
 

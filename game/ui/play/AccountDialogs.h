@@ -46,6 +46,9 @@ class PasswordDialog : public engine::Behaviour {
   static void Show(const online::RoomsInfo& room);
   void OnEnable() override;
   void OnClick();
+  // Joins the room with `password` through the online manager's join, which
+  // offers it to the room server; a wrong one is refused there.
+  void Confirm(const std::string& password);
 };
 
 class PromocodeDialog : public engine::Behaviour {

@@ -64,6 +64,13 @@ std::string FriendsLobbyMenu::RoomTitle(const online::RoomsInfo& room, std::span
   return mapNames[static_cast<size_t>(index)];
 }
 
+void FriendsLobbyMenu::onItemClick(const online::RoomsInfo& room) {
+  // A limit of 0 is no limit on the realtime service.
+  if (room.maxPlayers > 0 && room.players >= room.maxPlayers) return;
+  if (room.IsPasswordProtected) return online::OnlineManager::ShowPasswordRequest(room);
+  if (online::OnlineManager* manager = online::OnlineManager::Instance.get()) manager->joinRoom(room.name);
+}
+
 NewServerDialog::Create NewServerDialog::CreateArgs(const std::string& typedName, const std::string& playerName,
                                                     GameType type, bool bots) {
   Create c;

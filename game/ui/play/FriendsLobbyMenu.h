@@ -27,6 +27,9 @@ class FriendsLobbyMenu {
   static std::vector<online::RoomsInfo> Shown(std::span<const online::RoomsInfo> selected, int currentGameType,
                                               std::span<const GameType> playlist);
   // The title of a row: the name after the six code letters, else the map's name.
+  // A picked row: a full room is ignored, an open one joined, a locked one
+  // asks for its password.
+  static void onItemClick(const online::RoomsInfo& room);
   static std::string RoomTitle(const online::RoomsInfo& room, std::span<const std::string> mapNames,
                                const std::string& unknownMap);
 };
