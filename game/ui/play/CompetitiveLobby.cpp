@@ -13,7 +13,11 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/PlayWidgets.h"
 #include "game/ui/play/SquadPanel.h"
 
 namespace vexel {
@@ -42,8 +46,25 @@ int JsonInt(const nlohmann::json& j, const char* field, int fallback) {
 CompetitiveLobby* CompetitiveLobby::OfManager() {
   OnlineManager* manager = OnlineManager::Instance.get();
   if (manager == nullptr) return nullptr;
+  if (Plex2UI* ui = Plex2UI::instance.get()) {
+    if (auto* lobby = Plex2UI::Find<CompetitiveLobby>(kName)) return lobby;
+    return &Build(engine::ui::Tools::AddChild(ui->gameObject(), kName));
+  }
   if (auto* lobby = manager->gameObject().GetComponent<CompetitiveLobby>()) return lobby;
   return &manager->gameObject().AddComponent<CompetitiveLobby>();
+}
+
+CompetitiveLobby& CompetitiveLobby::Build(engine::SceneObject& lobby) {
+  auto& l = lobby.AddComponent<CompetitiveLobby>();
+  CompetitiveLobby* self = &l;
+  engine::SceneObject& panel = engine::ui::Tools::AddChild(lobby, "panel");
+  l.panel = engine::Ref<engine::SceneObject>(&panel);
+  l.timerLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "timer", 5);
+  l.readyBtn = engine::Ref<engine::SceneObject>(&play::AddButton(panel, "ready", [self] { self->OnReady(); }).gameObject());
+  play::AddButton(panel, "cancel", [self] { self->OnCancel(); });
+  l.readyLableObj = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "ready_label", 5).gameObject());
+  panel.SetActive(false);
+  return l;
 }
 
 int64_t CompetitiveLobby::NowMs() {
@@ -102,6 +123,11 @@ bool CompetitiveLobby::Initialization(const std::string& answer) {
 }
 
 void CompetitiveLobby::Show(bool show) {
+  if (panel) panel->SetActive(show);
+  if (show) {
+    if (readyBtn) readyBtn->SetActive(false);
+    if (readyLableObj) readyLableObj->SetActive(false);
+  }
   if (show == shown_) return;
   shown_ = show;
   if (show) {
@@ -116,6 +142,7 @@ void CompetitiveLobby::Update() {
   PlayChat* chat = PlayChat::Current();
   if (!channelName.empty() && chat && !chat->CanChatChannel(channelName)) chat->JoinChannel(kSlot, channelName);
   if (fullLobbyHandled) {
+    if (timerLabel) timerLabel->set_text(TimerText());
     if (m_playerCount >= maxPlayerCount) CheckExpiry();
   } else if (!channelName.empty() && NowMs() > waitPlayersTimeout && m_playerCount > 0) {
     AcceptionFailed();
@@ -142,6 +169,8 @@ void CompetitiveLobby::HandleFull() {
   fullLobbyHandled = true;
   ready = false;
   confirmTimeout = engine::Time::timeAsDouble() + kConfirmSeconds;
+  if (readyBtn) readyBtn->SetActive(true);
+  if (readyLableObj) readyLableObj->SetActive(false);
 }
 
 bool CompetitiveLobby::IsMember(int id) const {
@@ -216,6 +245,8 @@ engine::Routine CompetitiveLobby::StaggeredJoin() {
 void CompetitiveLobby::OnReady() {
   ready = true;
   readyMask[OwnId()] = true;
+  if (readyBtn) readyBtn->SetActive(false);
+  if (readyLableObj) readyLableObj->SetActive(true);
   if (PlayChat* chat = PlayChat::Current()) chat->SendTextMessage(kSlot, "ready", "ready", "1");
 }
 

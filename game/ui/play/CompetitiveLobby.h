@@ -15,6 +15,10 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/ui/play/PlayChat.h"
 
+namespace engine::ui {
+class Label;
+}
+
 namespace vexel {
 
 class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
@@ -24,8 +28,12 @@ class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
   static constexpr double kConfirmSeconds = 20.0;
   static constexpr double kStaggerSeconds = 0.1;
 
-  // The lobby of the online manager (made on its object), or null without a manager.
+  static constexpr const char* kName = "competitive_lobby";
+  // The lobby: a panel under the menu's UI root, made on first use (on the
+  // online manager's object without a UI root); null without a manager.
   static CompetitiveLobby* OfManager();
+  // The lobby's panel with its ready and cancel buttons, timer and ready label.
+  static CompetitiveLobby& Build(engine::SceneObject& lobby);
   // The matchmaking answer {"key", "srv", "t"}; a bad one is logged and ignored.
   bool Initialization(const std::string& answer);
   void OnReady();
@@ -44,6 +52,8 @@ class CompetitiveLobby : public engine::Behaviour, public PlayChatListener {
   std::map<int, bool> readyMask;
   std::vector<std::string> squadMatesIds;
   online::RoomCreateOptions roomCreatingOptions;
+  engine::Ref<engine::SceneObject> panel, readyBtn, readyLableObj;
+  engine::ui::Label* timerLabel = nullptr;
   double confirmTimeout = 0;      // seconds of the frame clock
   int64_t waitPlayersTimeout = 0;  // milliseconds of the real-time clock
   // "{0:00}:{1:00}" of the seconds left, "..." after the deadline.

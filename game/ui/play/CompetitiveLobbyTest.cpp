@@ -25,7 +25,7 @@ class Lobby : public PlayClient {
       bomb.playersMax = 10;
       gps->gameTypeConfig.push_back(bomb);
     }
-    lobby = &net.world.Spawn("lobby").AddComponent<CompetitiveLobby>();
+    lobby = &CompetitiveLobby::Build(net.world.Spawn("lobby"));
     EXPECT_TRUE(lobby->Initialization(kAnswer));
     EXPECT_EQ(lobby->gameType, GameType::bomb);
     EXPECT_EQ(lobby->maxPlayerCount, 10);
@@ -48,8 +48,12 @@ TEST_F(Lobby, TheSmallestIdJoinsAtOnceAndTheLargestAfterNineTenths) {
     log.Clear();
     CompetitiveLobby& l = Open(self);
     ASSERT_TRUE(l.IsLobbyFull());
+    EXPECT_TRUE(l.panel->activeSelf());
+    EXPECT_TRUE(l.readyBtn->activeSelf());
     EXPECT_EQ(chat.Last(kLobby, "joined"), "");
     l.OnReady();
+    EXPECT_FALSE(l.readyBtn->activeSelf());
+    EXPECT_TRUE(l.readyLableObj->activeSelf());
     AllReady(101, 110);
     ASSERT_TRUE(l.startJoiningRoom);
     Step(0.04);
@@ -77,6 +81,7 @@ TEST_F(Lobby, AMissedDeadlineBansAndACancelBansBriefly) {
   EXPECT_TRUE(gps->competitiveIsLocked());
   EXPECT_GT(gps->GetBanTimeSpan().count(), 590);
   EXPECT_FALSE(l.shown());
+  EXPECT_FALSE(l.panel->activeSelf());
   EXPECT_EQ(Process(), "");  // no rematch for who missed it
 
   CompetitiveLobby& again = Open(105);
