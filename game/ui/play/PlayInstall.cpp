@@ -22,7 +22,7 @@ SquadPanel* HomePanel() {
   HomeMenu* home = HomeMenu::Instance.get();
   if (home == nullptr || !home->squadPanel) return nullptr;
   if (SquadPanel* panel = home->squadPanel->GetComponent<SquadPanel>()) return panel;
-  return &home->squadPanel->AddComponent<SquadPanel>();
+  return &SquadPanel::Build(*home->squadPanel);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/PlayText.h"
+#include "game/ui/play/PlayWidgets.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/ModalChild.h"
 
 namespace vexel {
 namespace {
@@ -54,6 +59,57 @@ SquadPanel* SquadPanel::Home() {
   HomeMenu* home = HomeMenu::Instance.get();
   if (home == nullptr || !home->squadPanel) return nullptr;
   return home->squadPanel->GetComponent<SquadPanel>();
+}
+
+SquadPanel& SquadPanel::Build(engine::SceneObject& object) {
+  auto& panel = object.AddComponent<SquadPanel>();
+  SquadPanel* self = &panel;
+  panel.titleLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(object, "title", 5);
+  engine::SceneObject& grid = engine::ui::Tools::AddChild(object, "grid");
+  for (size_t i = 0; i < 5; ++i) {
+    SquadItem item;
+    engine::SceneObject& row = engine::ui::Tools::AddChild(grid, "squad_item" + std::to_string(i));
+    item.row = engine::Ref<engine::SceneObject>(&row);
+    item.nickLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nick", 5);
+    item.deleteBtn =
+        engine::Ref<engine::SceneObject>(&play::AddButton(row, i == 4 ? "invite" : "kick", [self, i] { self->ChildClick(i); }).gameObject());
+    row.SetActive(false);
+    panel.squadItem.push_back(item);
+  }
+  play::AddButton(object, "exit_squad", [self] { self->onExitClick(); });
+  play::AddButton(object, "copy_id", [self] { self->CopyIDToBuffer(); });
+  return panel;
+}
+
+void SquadPanel::ChildClick(size_t row) {
+  if (row >= squadItem.size()) return;
+  if (row == 4) {
+    if (ModalChild* dialog = Plex2UI::FindModal("dialog_squadZR"))
+      MenuHooks::Call(MenuHooks::hooks().openInviteDialog, "openInviteDialog", dialog->gameObject());
+    return;
+  }
+  if (!squadItem[row].playerId.empty()) KickPlayer(squadItem[row].playerId);
+}
+
+void SquadPanel::RebuildSquadMembers() {
+  const std::vector<std::string> ids = SquadMemberIds();
+  _squadMembersCount = static_cast<int>(ids.size());
+  if (squadItem.size() < 5) return;
+  const std::string self = std::to_string(OwnId());
+  size_t used = 0;
+  for (const std::string& id : ids) {
+    if (id == self || used >= 4) continue;
+    SquadItem& item = squadItem[used++];
+    item.row->SetActive(true);
+    item.playerId = id;
+    if (item.nickLabel) item.nickLabel->set_text(FindFriendName(static_cast<int>(used - 1), id));
+    if (item.deleteBtn) item.deleteBtn->SetActive(MainMenu::isSquadMaster());
+  }
+  squadItem[4].row->SetActive(used < 4);
+  for (size_t i = used; i < 4; ++i) {
+    squadItem[i].row->SetActive(false);
+    squadItem[i].playerId.clear();
+  }
 }
 
 bool SquadPanel::ValidRoomKey(const std::string& key) {
@@ -119,6 +175,7 @@ void SquadPanel::OnEnable() {
     set_ready(false);
     _squad = code;
   }
+  if (titleLabel) titleLabel->set_text("ID: " + code);
 }
 
 void SquadPanel::OnDestroy() {
@@ -541,7 +598,7 @@ int SquadPanel::GetMaxSquadRating(GameType mode) {
 
 void SquadPanel::MainUpdate() {
   SendSpawnWhenJoined();
-  _squadMembersCount = static_cast<int>(SquadMemberIds().size());
+  RebuildSquadMembers();
   _readyMask[OwnId()] = _ready;
 }
 

@@ -18,6 +18,10 @@
 #include "game/data/GameType.h"
 #include "game/ui/play/PlayChat.h"
 
+namespace engine::ui {
+class Label;
+}
+
 namespace vexel {
 
 class SquadPanel : public engine::Behaviour, public PlayChatListener {
@@ -31,6 +35,18 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
 
   // The home screen's panel, or null.
   static SquadPanel* Home();
+  // The panel on `object`: its title, member rows (four members and the
+  // invite row) with their kick buttons, the exit and copy buttons.
+  static SquadPanel& Build(engine::SceneObject& object);
+
+  struct SquadItem {
+    std::string playerId;
+    engine::Ref<engine::SceneObject> row, deleteBtn;
+    engine::ui::Label* nickLabel = nullptr;
+  };
+  std::vector<SquadItem> squadItem;  // rows 0–3 members, row 4 the invite row
+  engine::ui::Label* titleLabel = nullptr;
+  void ChildClick(size_t row);
 
   bool ready() const { return _ready; }
   void set_ready(bool value);
@@ -90,6 +106,7 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
   bool CheckValidUserLevelForGameType(int memberId);
   void CheckValidGameType();
   void AnnounceDress();
+  void RebuildSquadMembers();
   std::string CurrentDress() const;
   bool IsMember(int id) const;
   void RedrawReady();

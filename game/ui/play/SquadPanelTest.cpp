@@ -20,7 +20,7 @@ class Squad : public PlayClient {
     MainMenu::SquadCode = "ABCDEFG";
     MainMenu::squadMasterId = master;
     for (int m : members) chat.members[kSq].push_back(std::to_string(m));
-    panel = &net.world.Spawn("squad_panel").AddComponent<SquadPanel>();
+    panel = &SquadPanel::Build(net.world.Spawn("squad_panel"));
     panel->OnLocalPlayerJoinSquad();
     EXPECT_EQ(chat.channels[kSq], "sqABCDEFG");
     if (history) history();
@@ -95,7 +95,15 @@ TEST_F(Squad, AMemberFollowsOnlyTheMastersCommands) {
 
 TEST_F(Squad, TheMasterKicksASixthMemberAndTellsOthersTheMode) {
   SquadPanel& p = Join(1, 1, {1, 2, 3, 4, 5});
-  (void)p;
+  // Four other members fill the rows; the master sees their kick buttons and no invite row.
+  EXPECT_EQ(p.squadItem[0].playerId, "2");
+  EXPECT_EQ(p.squadItem[3].playerId, "5");
+  EXPECT_TRUE(p.squadItem[3].deleteBtn->activeSelf());
+  EXPECT_FALSE(p.squadItem[4].row->activeSelf());
+  p.ChildClick(1);
+  ASSERT_EQ(chat.privates.size(), 1u);
+  EXPECT_EQ(chat.privates[0], (std::vector<std::string>{"3", "kick", "kick", "kick"}));
+  chat.privates.clear();
   chat.Join(kSq, 6);
   ASSERT_FALSE(chat.privates.empty());
   EXPECT_EQ(chat.privates.front(), (std::vector<std::string>{"6", "kick", "kick", "kick"}));
