@@ -115,6 +115,7 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     lock.SetActive(false);
     card._lvlLock = engine::Ref<engine::SceneObject>(&lock);
     card._lockLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(lock, "lock_label", 5);
+    if (c.mode == GameType::dynamic) card._changeModTimer = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "timer", 5);
     if (c.mode == GameType::duel) {
       engine::SceneObject& squadLock = engine::ui::Tools::AddChild(o, "squad_lock");
       squadLock.SetActive(false);

@@ -60,6 +60,17 @@ GameType OnlineModePlay::Mode() const {
 
 void OnlineModePlay::OnEnable() { Refresh(); }
 
+void OnlineModePlay::Update() {
+  if (_changeModTimer == nullptr) return;
+  const int t = OnlineMenu::NextModeTime();
+  _changeModTimer->set_text(engine::Format(Localize::T("ui_playlisttimer"), t / 60, t % 60));
+  const GameType mode = Mode();
+  if (mode == _previousGameType) return;
+  // A new playlist mode: its locks are checked again.
+  _previousGameType = mode;
+  Refresh();
+}
+
 void OnlineModePlay::Refresh() {
   if (Squadlock) {
     const bool lock = MainMenu::isSquad() && MainMenu::isSquadMaster() && Mode() == GameType::duel;

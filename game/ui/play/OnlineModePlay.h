@@ -45,10 +45,14 @@ class OnlineModePlay : public engine::Behaviour {
   engine::ui::Label* servers = nullptr;
   engine::ui::Label* players = nullptr;
   engine::ui::Label* _lockLabel = nullptr;
+  // The playlist card: the countdown to the next rotation and the mode last drawn.
+  engine::ui::Label* _changeModTimer = nullptr;
+  GameType _previousGameType = GameType::dynamic;
 
   // ModeInPlayMenu, or the current playlist mode for the playlist card.
   GameType Mode() const;
   void OnEnable() override;
+  void Update() override;
   void Refresh();
   bool Locked();
 };

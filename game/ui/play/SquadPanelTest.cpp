@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/OnlineModePlay.h"
 #include "game/ui/play/PlayTesting.h"
 
 namespace vexel {
@@ -133,6 +135,39 @@ TEST(SquadPlay, ArgumentsTheSquadFollows) {
       {"{\"key\":\"8abcdef\",\"srv\":1,\"x\":\"" + std::string(1024, 'x') + "\"}", false},
   };
   for (const auto& c : cases) EXPECT_EQ(SquadPanel::ValidPlayArgument(c.argument), c.valid) << c.argument;
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+class PlayTab : public play::testing::PlayClient {};
+
+TEST_F(PlayTab, AStartButtonQuickPlaysAloneUnlessTheCardIsLocked) {
+  engine::SceneObject& tab = net.world.Spawn(OnlineMenu::kName);
+  OnlineMenu::Build(tab);
+  OnlineMenu& menu = *tab.GetComponent<OnlineMenu>();
+  auto card = [&](GameType mode) {
+    for (OnlineModePlay* c : menu.Gamemodes)
+      if (c->ModeInPlayMenu == mode) return c;
+    return static_cast<OnlineModePlay*>(nullptr);
+  };
+  for (GameType t : {GameType::teams, GameType::bomb}) {
+    GameTypeConfig c;
+    c.gametype = t;
+    c.needLevel = t == GameType::bomb ? 10 : 1;
+    gps->gameTypeConfig.push_back(c);
+  }
+  gps->playerLevelIndex = 3;
+  menu.onGameTypeClick(*card(GameType::bomb));  // level 4 of 10
+  EXPECT_NE(Process(), "_NewMatchMake");
+  EXPECT_TRUE(card(GameType::bomb)->_lvlLock->activeSelf());
+  gps->playerLevelIndex = 12;
+  menu.onGameTypeClick(*card(GameType::bomb));
+  EXPECT_EQ(Process(), "_NewMatchMake");
+  EXPECT_EQ(manager->OnCancel.size(), 1u);  // a cancel of competitive matchmaking bans briefly
 }
 
 }  // namespace
