@@ -40,7 +40,10 @@ const std::vector<GameType>& OnlineMenu::playlistMods() {
 
 GameType OnlineMenu::GetRandomMode(std::chrono::sys_seconds now, std::span<const GameType> playlist) {
   if (playlist.empty()) {
-    engine::Log::Warning("OnlineMenu: the playlist is empty, no playlist mode");
+    // Asked every frame by the playlist card: said once.
+    static bool said = false;
+    if (!said) engine::Log::Warning("OnlineMenu: the playlist is empty, no playlist mode");
+    said = true;
     return GameType::dynamic;
   }
   std::vector<GameType> shuffled(playlist.begin(), playlist.end());

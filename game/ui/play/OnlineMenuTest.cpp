@@ -38,9 +38,7 @@ TEST(Playlist, RotatesEveryTwentyMinutesAndReshufflesEachDay) {
   }
   const std::vector<G> one{G::knives};
   EXPECT_EQ(OnlineMenu::GetRandomMode(At(7, 3, 33, 0), one), G::knives);
-  engine::LogCapture log;
   EXPECT_EQ(OnlineMenu::GetRandomMode(At(7, 3, 33, 0), {}), G::dynamic);  // no mode, no division by zero
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "playlist is empty"));
 }
 
 TEST(Playlist, TeamSizesByGameType) {
