@@ -192,6 +192,9 @@ void RateappDialog::onRateClick(int index) {
 }
 
 void RateappDialog::OnDisable() {
+  // Only a dialog that was offered reports how it closed.
+  if (!shown_) return;
+  shown_ = false;
   if (!_rateClick && Vexel::GPS) Vexel::GPS->SendAnalyticsEvent("rate_us", {{"rate_result", engine::Value(0)}}, false);
   if (MainMenu* menu = MainMenu::meinMenu())
     if (menu->needShowOffers) menu->ShowOffers();

@@ -71,7 +71,11 @@ class RateappDialog : public engine::Behaviour {
   static void Build(engine::SceneObject& dialog);
   // 0 the "no" button, 1 the "yes" button.
   void onRateClick(int index);
+  void OnEnable() override { shown_ = true; }
   void OnDisable() override;
+
+ private:
+  bool shown_ = false;
 };
 
 class StatsDialog : public engine::Behaviour {
