@@ -3,6 +3,7 @@
 // refused with a wrong password, then let in with the right one.
 #include <gtest/gtest.h>
 
+#include "engine/core/Transform.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/net/online/OnlineTesting.h"
 #include "game/ui/play/AccountDialogs.h"
@@ -47,6 +48,16 @@ TEST_F(CustomRoomsLoopback, CreatedWithBotsAndAPasswordListedAndAWrongPasswordRe
   EXPECT_EQ(rows[0].roomType, 6);  // closed, with bots
   EXPECT_TRUE(rows[0].IsPasswordProtected);
   EXPECT_EQ(FriendsLobbyMenu::RoomTitle(rows[0], {}, "?"), "Den");
+  // The tab lists it as a row named after its player count.
+  engine::SceneObject& tab = b->world.Spawn(FriendsLobbyMenu::kName);
+  FriendsLobbyMenu::Build(tab);
+  FriendsLobbyMenu& list = *tab.GetComponent<FriendsLobbyMenu>();
+  list.Invalidate();
+  ASSERT_EQ(list.shown.size(), 1u);
+  EXPECT_NE(list.container->transform().Find("000001"), nullptr);
+  list.onGameTypeClick(2);  // shooter only
+  list.Invalidate();
+  EXPECT_TRUE(list.shown.empty());
 
   std::optional<online::RoomsInfo> asked;
   online::OnlineManager::links().showPasswordDialog = [&](const online::RoomsInfo& r) { asked = r; };

@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/ui/frame/VGUITools.h"
+#include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/PlayWidgets.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/ui/play/PlayText.h"
@@ -62,6 +72,68 @@ std::string FriendsLobbyMenu::RoomTitle(const online::RoomsInfo& room, std::span
   if (room.roomMapNumber == online::RoomCreateOptions::kNoMap || mapNames.empty()) return unknownMap;
   const int64_t index = std::clamp<int64_t>(room.roomMapNumber, 0, static_cast<int64_t>(mapNames.size()) - 1);
   return mapNames[static_cast<size_t>(index)];
+}
+
+void FriendsLobbyMenu::Build(engine::SceneObject& tab) {
+  auto& menu = tab.AddComponent<FriendsLobbyMenu>();
+  FriendsLobbyMenu* self = &menu;
+  menu.findLabel = &play::AddInput(tab, "find");
+  play::AddButton(tab, "find_button", [self] {
+    self->_findRoomName = self->findLabel->value();
+    self->valid = false;
+  });
+  const struct {
+    const char* name;
+    int filter;
+  } filters[] = {{"all", -1}, {"playlist", 0}, {"teams", 4}, {"shooter", 2}};
+  for (const auto& f : filters) play::AddButton(tab, std::string("filter_") + f.name, [self, v = f.filter] { self->onGameTypeClick(v); });
+  menu.container = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddChild(tab, "container"));
+}
+
+void FriendsLobbyMenu::OnEnable() {
+  if (online::OnlineManager* manager = online::OnlineManager::Instance.get()) manager->Connect();
+  valid = false;
+}
+
+void FriendsLobbyMenu::onGameTypeClick(int filter) {
+  currentGameType = filter;
+  valid = false;
+}
+
+void FriendsLobbyMenu::Update() {
+  const float now = engine::Time::time();
+  if (findLabel && findLabel->value() != _findRoomName && now >= nextFindUpdate_) {
+    _findRoomName = findLabel->value();
+    valid = false;
+    nextFindUpdate_ = now + kSearchDelay;
+  }
+  // The manager's list changes under the rows; they are rebuilt at most every 10 s.
+  if (now >= fullUpdate_) {
+    valid = false;
+    fullUpdate_ = now + kFullUpdateDelay;
+  }
+  if (!valid) Invalidate();
+}
+
+void FriendsLobbyMenu::Invalidate() {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  const std::vector<online::RoomsInfo> none;
+  const std::vector<online::RoomsInfo>& rooms = manager && manager->rooms ? *manager->rooms : none;
+  shown = Shown(selectRoomsFriends(rooms, _findRoomName), currentGameType, OnlineMenu::playlistMods());
+  valid = true;
+  if (!container) return;
+  VGUITools::removeAllChildren(*container, true);
+  for (const online::RoomsInfo& room : shown) {
+    engine::SceneObject& row = engine::ui::Tools::AddChild(*container, engine::Format("{0:D6}", room.players));
+    engine::ui::Tools::AddWidget<engine::ui::Label>(row, "title", 5)
+        .set_text(RoomTitle(room, {}, Localize::T("onl_unknown_map")));
+    engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nnplayers", 5)
+        .set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
+    play::AddButton(row, "join", [room] { onItemClick(room); });
+  }
+  if (shown.empty()) {
+    engine::ui::Tools::AddWidget<engine::ui::Label>(*container, "friendsInGame", 5).set_text(Localize::T("ui_friendsnoingame"));
+  }
 }
 
 void FriendsLobbyMenu::onItemClick(const online::RoomsInfo& room) {

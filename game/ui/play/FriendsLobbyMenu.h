@@ -7,14 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "game/data/GameType.h"
 #include "game/net/online/OnlineManager.h"
 
+namespace engine::ui {
+class Input;
+}
+
 namespace vexel {
 
-class FriendsLobbyMenu {
+class FriendsLobbyMenu : public engine::Behaviour {
  public:
   static constexpr const char* kName = "LOBBY_MENU_ZR";
+  static constexpr float kFullUpdateDelay = 10.0f;
+  static constexpr float kSearchDelay = 2.0f;
   static constexpr size_t kMaxRows = 100;
   static constexpr size_t kMaxTitleUnits = 32;
 
@@ -32,6 +40,23 @@ class FriendsLobbyMenu {
   static void onItemClick(const online::RoomsInfo& room);
   static std::string RoomTitle(const online::RoomsInfo& room, std::span<const std::string> mapNames,
                                const std::string& unknownMap);
+
+  // The tab: its search input, the list's container and the rows by room name.
+  static void Build(engine::SceneObject& tab);
+  int currentGameType = -1;
+  bool valid = false;
+  std::string _findRoomName;
+  engine::ui::Input* findLabel = nullptr;
+  engine::Ref<engine::SceneObject> container;
+  std::vector<online::RoomsInfo> shown;  // the rows, in list order
+
+  void OnEnable() override;
+  void Update() override;
+  void onGameTypeClick(int filter);
+  void Invalidate();
+
+ private:
+  float nextFindUpdate_ = 0, fullUpdate_ = 0;
 };
 
 class NewServerDialog {

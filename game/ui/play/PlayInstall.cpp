@@ -9,6 +9,7 @@
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/CompetitiveLobby.h"
+#include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/PopupOnline.h"
 #include "game/ui/play/RegionSelection.h"
@@ -90,6 +91,7 @@ void InstallPlayLinks() {
   links.showPasswordDialog = [](const online::RoomsInfo& room) { PasswordDialog::Show(room); };
 
   UIRootBuilder::Register(OnlineMenu::kName, OnlineMenu::Build);
+  UIRootBuilder::Register(FriendsLobbyMenu::kName, FriendsLobbyMenu::Build);
   UIRootBuilder::Register(NameDialog::kName, NameDialog::Build);
   UIRootBuilder::Register(PasswordDialog::kName, PasswordDialog::Build);
   UIRootBuilder::Register(PromocodeDialog::kName, PromocodeDialog::Build);
