@@ -35,7 +35,7 @@ TEST_F(CustomRoomsLoopback, CreatedWithBotsAndAPasswordListedAndAWrongPasswordRe
 
   a->MakeCurrent();
   for (auto* c : {a.get(), b.get()}) c->manager->newGamePlayersMax = 0;  // without a profile a limit of 0 is listed
-  NewServerDialog::onCreateClick("Den", GameType::teams, 2, true, "pw");
+  NewServerDialog::CreateRoom("Den", GameType::teams, 2, true, "pw");
   ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
 
   std::vector<online::RoomsInfo> rows;

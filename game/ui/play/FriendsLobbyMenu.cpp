@@ -143,6 +143,56 @@ void FriendsLobbyMenu::onItemClick(const online::RoomsInfo& room) {
   if (online::OnlineManager* manager = online::OnlineManager::Instance.get()) manager->joinRoom(room.name);
 }
 
+void NewServerDialog::Build(engine::SceneObject& tab) {
+  auto& d = tab.AddComponent<NewServerDialog>();
+  NewServerDialog* self = &d;
+  d.nameInput = &play::AddInput(tab, "nameInput");
+  d.password = &play::AddInput(tab, "password");
+  play::AddButton(tab, "gametype_left", [self] { self->Step(-1); });
+  play::AddButton(tab, "gametype_right", [self] { self->Step(1); });
+  play::AddButton(tab, "botsToggle", [self] { self->bots = !self->bots; });
+  play::AddButton(tab, "create", [self] { self->onCreateClick(); });
+}
+
+std::vector<GameType> NewServerDialog::CustomTypes() {
+  std::vector<GameType> out;
+  if (Vexel::GPS)
+    for (const GameTypeConfig& c : Vexel::GPS->gameTypeConfig)
+      if (c.userAvailFlags & 1) out.push_back(c.gametype);
+  return out;
+}
+
+int64_t NewServerDialog::FirstMap(GameType type) {
+  if (Vexel::GPS)
+    for (const BuiltInMap& m : Vexel::GPS->builtInMaps)
+      if (!m.editor && (m.gameTypesFlags & (1 << static_cast<int>(type))) &&
+          (!m.DropOnlyByChance || m.AvailableInPrivateIfHasDropChance))
+        return m.Id;
+  return online::RoomCreateOptions::kNoMap;
+}
+
+void NewServerDialog::OnEnable() {
+  if (password) password->set_value("");
+  _itemsIndex = CustomTypes();
+  selected = 0;
+}
+
+void NewServerDialog::Step(int by) {
+  const int n = static_cast<int>(_itemsIndex.size());
+  if (n > 0) selected = ((selected + by) % n + n) % n;
+}
+
+void NewServerDialog::onCreateClick() {
+  if (_itemsIndex.empty()) {
+    engine::Log::Warning("NewServerDialog: no game type open to custom rooms");
+    return;
+  }
+  const GameType type = _itemsIndex[static_cast<size_t>(selected)];
+  gameObject().SetActive(false);
+  CreateRoom(nameInput ? nameInput->value() : std::string(), type, FirstMap(type), bots,
+                password ? password->value() : std::string());
+}
+
 NewServerDialog::Create NewServerDialog::CreateArgs(const std::string& typedName, const std::string& playerName,
                                                     GameType type, bool bots) {
   Create c;
@@ -154,7 +204,7 @@ NewServerDialog::Create NewServerDialog::CreateArgs(const std::string& typedName
   return c;
 }
 
-void NewServerDialog::onCreateClick(const std::string& typedName, GameType type, int64_t mapId, bool bots,
+void NewServerDialog::CreateRoom(const std::string& typedName, GameType type, int64_t mapId, bool bots,
                                     const std::string& password) {
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   if (manager == nullptr) {

@@ -59,9 +59,23 @@ class FriendsLobbyMenu : public engine::Behaviour {
   float nextFindUpdate_ = 0, fullUpdate_ = 0;
 };
 
-class NewServerDialog {
+class NewServerDialog : public engine::Behaviour {
  public:
   static constexpr const char* kName = "PRIVATE_MODE_ZR";
+  // The tab: a game-type selector over the types open to custom rooms, the
+  // name and password inputs, the bots toggle and the create button.
+  static void Build(engine::SceneObject& tab);
+  // The game types whose config allows custom rooms (bit 0), in row order.
+  static std::vector<GameType> CustomTypes();
+  // The first built-in map of `type` offered for custom rooms; the no-map value without one.
+  static int64_t FirstMap(GameType type);
+  std::vector<GameType> _itemsIndex;
+  int selected = 0;
+  bool bots = false;
+  engine::ui::Input *nameInput = nullptr, *password = nullptr;
+  void OnEnable() override;
+  void Step(int by);
+  void onCreateClick();
   struct Create {
     std::string roomName;
     int32_t roomType = 0;  // game type × 65536 + sub game type
@@ -71,7 +85,7 @@ class NewServerDialog {
   // or closed with bots.
   static Create CreateArgs(const std::string& typedName, const std::string& playerName, GameType type, bool bots);
   // Creates it through the online manager.
-  static void onCreateClick(const std::string& typedName, GameType type, int64_t mapId, bool bots,
+  static void CreateRoom(const std::string& typedName, GameType type, int64_t mapId, bool bots,
                             const std::string& password);
 };
 

@@ -92,6 +92,7 @@ void InstallPlayLinks() {
 
   UIRootBuilder::Register(OnlineMenu::kName, OnlineMenu::Build);
   UIRootBuilder::Register(FriendsLobbyMenu::kName, FriendsLobbyMenu::Build);
+  UIRootBuilder::Register(NewServerDialog::kName, NewServerDialog::Build);
   UIRootBuilder::Register(NameDialog::kName, NameDialog::Build);
   UIRootBuilder::Register(PasswordDialog::kName, PasswordDialog::Build);
   UIRootBuilder::Register(PromocodeDialog::kName, PromocodeDialog::Build);

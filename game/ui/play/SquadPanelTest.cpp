@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/OnlineModePlay.h"
 #include "game/ui/play/PlayTesting.h"
@@ -168,6 +169,32 @@ TEST_F(PlayTab, AStartButtonQuickPlaysAloneUnlessTheCardIsLocked) {
   menu.onGameTypeClick(*card(GameType::bomb));
   EXPECT_EQ(Process(), "_NewMatchMake");
   EXPECT_EQ(manager->OnCancel.size(), 1u);  // a cancel of competitive matchmaking bans briefly
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirFirstPlayableMap) {
+  gps->gameTypeConfig.clear();
+  for (auto [type, flags] : {std::pair{GameType::teams, 1}, std::pair{GameType::bomb, 2}, std::pair{GameType::shooter, 3}}) {
+    GameTypeConfig c;
+    c.gametype = type;
+    c.userAvailFlags = flags;
+    gps->gameTypeConfig.push_back(c);
+  }
+  EXPECT_EQ(NewServerDialog::CustomTypes(), (std::vector<GameType>{GameType::teams, GameType::shooter}));
+  gps->builtInMaps.assign(4, BuiltInMap());
+  for (int i = 0; i < 4; ++i) gps->builtInMaps[size_t(i)].Id = 10 + i;
+  gps->builtInMaps[0].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[0].editor = true;
+  gps->builtInMaps[1].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[1].DropOnlyByChance = true;  // a chance-only map is not offered
+  gps->builtInMaps[2].gameTypesFlags = 1 << 4;
+  EXPECT_EQ(NewServerDialog::FirstMap(GameType::teams), 12);
+  EXPECT_EQ(NewServerDialog::FirstMap(GameType::bomb), online::RoomCreateOptions::kNoMap);
 }
 
 }  // namespace
