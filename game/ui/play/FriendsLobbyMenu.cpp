@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
+#include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/VGUITools.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/PlayWidgets.h"
@@ -87,6 +88,9 @@ void FriendsLobbyMenu::Build(engine::SceneObject& tab) {
     int filter;
   } filters[] = {{"all", -1}, {"playlist", 0}, {"teams", 4}, {"shooter", 2}};
   for (const auto& f : filters) play::AddButton(tab, std::string("filter_") + f.name, [self, v = f.filter] { self->onGameTypeClick(v); });
+  play::AddButton(tab, "create", [] {
+    if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(NewServerDialog::kName, true);
+  });
   menu.container = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddChild(tab, "container"));
 }
 
