@@ -22,6 +22,7 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/play/OnlineMenu.h"
+#include "game/battle/BattleTypes.h"
 #include "game/ui/play/PlayText.h"
 #include "game/ui/play/PlayWidgets.h"
 #include "engine/ui/Label.h"
@@ -162,6 +163,7 @@ std::string SquadPanel::CurrentDress() const {
 void SquadPanel::Awake() {
   _dressStr = CurrentDress();
   if (MainMenu::isSquadMaster()) CheckValidGameType();
+  RedrawModeButton();
   if (PlayChat* chat = Chat()) {
     chat->AddClient(this);
     _listening = true;
@@ -246,10 +248,23 @@ void SquadPanel::HandleModeMessage(const std::string& mode) {
     ReadyMaskResetAll();
   }
   _gameType = type;
+  RedrawModeButton();
   if (HomeMenu::Instance)
     RedrawReady();
   else
     engine::Log::Info("Not in main menu to change squad playMode");
+}
+
+// The home screen's squad mode button carries the mode's caption.
+void SquadPanel::RedrawModeButton() {
+  HomeMenu* home = HomeMenu::Instance.get();
+  if (home == nullptr || !home->gameModeButtonSquad) return;
+  engine::SceneObject& button = *home->gameModeButtonSquad;
+  auto* label = button.GetComponentInChildren<engine::ui::Label>(true);
+  if (label == nullptr) label = &engine::ui::Tools::AddWidget<engine::ui::Label>(button, "gameModeLabel", 7);
+  const auto index = static_cast<size_t>(static_cast<int>(_gameType));
+  const auto& captions = Localize::gameTypeStr;
+  label->set_text(captions && index < captions->size() ? (*captions)[index] : std::string(GameTypeName(_gameType)));
 }
 
 void SquadPanel::RedrawReady() {

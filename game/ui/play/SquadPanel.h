@@ -110,6 +110,7 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
   std::string CurrentDress() const;
   bool IsMember(int id) const;
   void RedrawReady();
+  void RedrawModeButton();
   PlayChat* Chat() const;
 
   GameType _gameType = GameType::teams;
