@@ -51,6 +51,7 @@
 #include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/play/PlayInstall.h"
 #include "game/ui/settings/menus/SettingsInstall.h"
 #include "game/world/MapScenes.h"
 #include "game/world/WorldLinks.h"
@@ -110,6 +111,7 @@ void AssembleClient() {
   InstallShopMarketLinks();
   InstallShopCaseLinks();
   InstallShopPagesLinks();
+  InstallPlayLinks();
   chat::InstallChatLinks();
   InstallNewsLinks();
   InstallClanLinks();

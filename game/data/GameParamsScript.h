@@ -131,6 +131,8 @@ struct FastInventarExt {
 
 class GameParamsScript : public engine::Behaviour {
  public:
+  // The dress string's clothes slots, one per dress group.
+  static constexpr size_t kClothesSlots = 8;
   // A player's public statistics (filled by the statistics request).
   struct UserStatistic {
     int playerId = 0;
@@ -140,7 +142,7 @@ class GameParamsScript : public engine::Behaviour {
     int playerLevel = 0, playTime = 0, playerLevelIndex = 0, playerExp = 0;
     std::string fiChar;
     int curskin = 0;
-    std::array<int, 7> curclothes{};
+    std::array<int, kClothesSlots> curclothes{};
     std::vector<std::string> weaponsSetup;
     std::string weaponsSets;
     std::shared_ptr<data::ClanInfo> clan;
@@ -388,7 +390,7 @@ class GameParamsScript : public engine::Behaviour {
   static std::int64_t WeaponExpiryFromServer(std::int64_t end, double serverNow);
 
   // --- Setups, clothes and charms ---
-  static std::array<int, 7> parseClothesString(std::string_view text);
+  static std::array<int, kClothesSlots> parseClothesString(std::string_view text);
   int GetDefaultSkinDressByClothesType(int slot, int skinId) const;
   int GetDefaultSkinDressByClothesType(int slot) const { return GetDefaultSkinDressByClothesType(slot, playerSkin); }
   std::string playerClothesStrWithDefaults() const;

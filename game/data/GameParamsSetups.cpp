@@ -11,8 +11,8 @@ namespace vexel {
 
 using data::TryConvert;
 
-std::array<int, 7> GameParamsScript::parseClothesString(std::string_view text) {
-  std::array<int, 7> slots;
+std::array<int, GameParamsScript::kClothesSlots> GameParamsScript::parseClothesString(std::string_view text) {
+  std::array<int, kClothesSlots> slots;
   slots.fill(-1);
   size_t i = 0;
   for (std::string_view part : StringExtensions::Split(text, ';')) {

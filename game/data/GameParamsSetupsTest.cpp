@@ -9,10 +9,10 @@ namespace {
 using Inv = InventarType;
 
 TEST(Clothes, TextToSlots) {
-  using A = std::array<int, 7>;
-  EXPECT_EQ(GameParamsScript::parseClothesString("12;;abc"), (A{12, -1, -1, -1, -1, -1, -1}));
-  EXPECT_EQ(GameParamsScript::parseClothesString("1;2;3;4;5;6;7;8;9"), (A{1, 2, 3, 4, 5, 6, 7}));
-  EXPECT_EQ(GameParamsScript::parseClothesString(""), (A{-1, -1, -1, -1, -1, -1, -1}));
+  using A = std::array<int, GameParamsScript::kClothesSlots>;
+  EXPECT_EQ(GameParamsScript::parseClothesString("12;;abc"), (A{12, -1, -1, -1, -1, -1, -1, -1}));
+  EXPECT_EQ(GameParamsScript::parseClothesString("1;2;3;4;5;6;7;8;9"), (A{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(GameParamsScript::parseClothesString(""), (A{-1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
 TEST(Clothes, DefaultsAndWearableItems) {

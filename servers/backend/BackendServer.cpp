@@ -275,6 +275,7 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   if (code == 701) return "upgrade";
   if (code == 911) return "cards";
   if (code == 23) return "vip";
+  if (code == 3100) return "code";
   if (code == 301 && form.Find("inc") != nullptr) return "clanTask";  // its share must not count twice
   if (code == 300 || code == 301) return "taskClaim";  // a claim's rewards are granted once
   return std::nullopt;
@@ -289,7 +290,8 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
 bool IsReplay(const std::string& key, int64_t then, int64_t now) {
   // A level collected, a mission unlocked or the quest's reward taken cannot
   // happen twice, so the same body again is always a replay.
-  if (key == "report" || key == "pass" || key == "unlock" || key == "quest" || key == "taskClaim") return true;
+  if (key == "report" || key == "pass" || key == "unlock" || key == "quest" || key == "taskClaim" ||
+      key == "code") return true;
   // A listing is bought or withdrawn once. Two sales or crafts of one body may
   // be meant, so only the five posts of one request (30 s each) count as a replay.
   if (key == "buy" || key == "revert") return true;
@@ -448,6 +450,7 @@ struct BackendServer::Impl {
   std::string Matchmake(Call& call);
   std::string News(Call& call);
   std::string Squad(Call& call);
+  std::string PromoCode(Call& call);
   std::string Profiles(Call& call);
   std::string SocialMission(Call& call);
   // Squads by code: the owner's player id, held while the server runs.
@@ -794,6 +797,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {1401, &Impl::Matchmake},
       {1501, &Impl::News},
       {2100, &Impl::Squad},
+      {3100, &Impl::PromoCode},
       {906, &Impl::Profiles},
       {901, &Impl::SocialMission},
       {301, &Impl::TaskReport},
@@ -807,7 +811,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
       {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
-      {1601, ""}, {3100, "0"}};
+      {1601, ""}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
   return fixed->second;
@@ -2456,6 +2460,25 @@ std::string BackendServer::Impl::FreeItems(Call& call, int64_t reason) {
   call.Set("freeItemsAt", std::move(claimed));
   AddTo(call, "items", item, kFreeItemCount);
   return json{{"cx", "i" + key + ";" + std::to_string(EntryOf(call, "items", item))}}.dump();
+// Request 3100: a code of the fixture's "codes" table ("<code>": "<ref>;<count>;…")
+// grants its items once per player; any other code, or one used before, gets "0".
+std::string BackendServer::Impl::PromoCode(Call& call) {
+  static constexpr size_t kMaxCodesUsed = 1000;
+  const std::string& code = call.Text("c");
+  const json codes = fixture.value("codes", json::object());
+  if (!codes.is_object() || !codes.contains(code) || !codes[code].is_string()) return call.Refuse("no such code", "0");
+  json used = call.profile.value("codesUsed", json::array());
+  if (!used.is_array()) used = json::array();
+  for (const json& u : used)
+    if (u == code) return call.Refuse("code used before", "0");
+  if (used.size() >= kMaxCodesUsed) return call.Refuse("too many codes", "0");
+  std::string answer;
+  for (const auto& [granted, number] : GrantPack(call, SplitList(codes[code].get<std::string>())))
+    answer += (answer.empty() ? "" : ";") + granted;
+  if (answer.empty()) return call.Refuse("code grants nothing", "0");
+  used.push_back(code);
+  call.Set("codesUsed", std::move(used));
+  return answer;
 }
 
 }  // namespace servers::backend

@@ -167,6 +167,17 @@ TEST(BackendServer, SkinsWeaponsAndItemUse) {
   EXPECT_EQ(r[18], "1");
 }
 
+TEST(BackendServer, ACodeGrantsItsItemsOncePerPlayer) {
+  TestBackend backend;
+  ASSERT_TRUE(backend.started());
+  Session s = Login(backend);
+  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "WELCOME2"}})), "i3;2;$0;500");
+  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "WELCOME2"}})), "i3;2;$0;500");  // a replay: the same answer, once applied
+  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "welcome2"}})), "0");
+  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "WELCOME2"}})), "0");  // used before
+  EXPECT_EQ(Login(backend).params["r"][5], "1500");  // the 500 silver, once
+}
+
 TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   TestBackend backend;
   ASSERT_TRUE(backend.started());
@@ -187,7 +198,7 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(backend.Post(Of(s, "32", {})), "1");
   EXPECT_EQ(backend.Post(Of(s, "8", {})), "0^0^10^1005^0^0");
   EXPECT_EQ(backend.Post(Of(s, "702", {{"index", "-1;-1;-1;-1;-1;-1;-1"}, {"weaponId", "0"}})), "{}");
-  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "FREEGOLD"}})), "0");  // no promotion codes here
+  EXPECT_EQ(backend.Post(Of(s, "3100", {{"c", "FREEGOLD"}})), "0");  // not in the table
   // Friends come later: the lists are empty, not a server error.
   EXPECT_EQ(backend.Post(Of(s, "905", {})), "");
   EXPECT_EQ(backend.Post(Of(s, "906", {{"ids", "1002,1003"}})), R"({"p":[]})");

@@ -56,6 +56,7 @@
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UITooltipZenthar.h"
+#include "game/ui/play/PlayChat.h"
 #include "game/ui/arsenal/hub/MenuRoomLinks.h"
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
@@ -275,13 +276,13 @@ std::vector<Hook> EveryHook() {
       {"OnlineManager.chatFindFriends", kChat, bool(manager.chatFindFriends), ""},
       {"OnlineManager.isSquad", kFrame, bool(manager.isSquad), ""},
       {"OnlineManager.squadCode", kFrame, bool(manager.squadCode), ""},
-      {"OnlineManager.squadLevelIndexes", kFrame, bool(manager.squadLevelIndexes), "the main menu's squad (main menu issue)"},
+      {"OnlineManager.squadLevelIndexes", kPlay, bool(manager.squadLevelIndexes), ""},
       {"OnlineManager.joinSquad", kFrame, bool(manager.joinSquad), ""},
       {"OnlineManager.sendChatText", kChat, bool(manager.sendChatText), ""},
-      {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), "OnlineMenu (play menu issue)"},
-      {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), "OnlineMenu (play menu issue)"},
-      {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), "OnlineMenu (play menu issue)"},
-      {"OnlineManager.showPasswordDialog", kPlay, bool(manager.showPasswordDialog), "OnlineMenu (play menu issue)"},
+      {"OnlineManager.showMatchmakePopup", kPlay, bool(manager.showMatchmakePopup), ""},
+      {"OnlineManager.startCompetitiveLobby", kPlay, bool(manager.startCompetitiveLobby), ""},
+      {"OnlineManager.competitiveLobbyFull", kPlay, bool(manager.competitiveLobbyFull), ""},
+      {"OnlineManager.showPasswordDialog", kPlay, bool(manager.showPasswordDialog), ""},
       // The manager's own password join passes through the peer's check, so it
       // cannot hand the join back to the manager without restarting itself.
       {"NetworkingPeer.joinRoomByName", kOnline, bool(photon::NetworkingPeer::joinRoomByName),
@@ -300,13 +301,13 @@ std::vector<Hook> EveryHook() {
       {"MenuRoomLinks.roomCamera", "vexel_ui_arsenal_hub", bool(MenuRoomLinks::links().roomCamera), ""},
       {"ChatManager.menuShell", kFrame, bool(chatLinks.menuShell), "the main menu (main menu issue)"},
       {"UITooltipZenthar.weaponToScreen", "vexel_ui_arsenal_cells", bool(UITooltipZenthar::links().weaponToScreen), ""},
-      {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), "SquadPanel (play menu issue)"},
+      {"ChatManager.homeSquadPanel", kPlay, bool(chatLinks.homeSquadPanel), ""},
       {"ChatManager.friendsTab", kFriends, bool(chatLinks.friendsTab), ""},
       {"ChatManager.addSmartfoxBackend", kChat, bool(chatLinks.addSmartfoxBackend), ""},
       {"ChatWindowLinks.isSquad", kChat, bool(window.isSquad), ""},
       {"ChatWindowLinks.squadCode", kChat, bool(window.squadCode), ""},
       {"ChatWindowLinks.joinSquad", kChat, bool(window.joinSquad), ""},
-      {"ChatWindowLinks.squadMembers", kPlay, bool(window.squadMembers), "the squad panel (play flow issue)"},
+      {"ChatWindowLinks.squadMembers", kPlay, bool(window.squadMembers), ""},
       // What the player character asks of the battle, its mode and a bot's brain.
       // The match controller's and its mode's while a match runs.
       {"PlayerBattleView.current", kBattle, !Vexel::BCS || PlayerBattleView::current != nullptr, ""},
@@ -354,20 +355,21 @@ std::vector<Hook> EveryHook() {
       {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), kStore},
       {"ShopLinks.showGold", "vexel_ui_shop_widgets", bool(Shop::links().showGold), ""},
       // What the main menu and the home screen ask of the screens above the frame.
-      {"MenuHooks.squadPanelActive", kPlay, bool(menu.squadPanelActive), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadSetModeGlobal", kPlay, bool(menu.squadSetModeGlobal), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadMainUpdate", kPlay, bool(menu.squadMainUpdate), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadMemberIds", kPlay, bool(menu.squadMemberIds), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadMemberPlayerIds", kPlay, bool(menu.squadMemberPlayerIds), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadReady", kPlay, bool(menu.squadReady), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.setSquadReady", kPlay, bool(menu.setSquadReady), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadCheckCanReady", kPlay, bool(menu.squadCheckCanReady), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadOnLocalPlayerJoin", kPlay, bool(menu.squadOnLocalPlayerJoin), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadOnLocalPlayerLeave", kPlay, bool(menu.squadOnLocalPlayerLeave), "SquadPanel (squad panel issue)"},
-      {"MenuHooks.squadGameType", kPlay, bool(menu.squadGameType), "SquadPanel (squad panel issue)"},
+      {"MenuHooks.squadPanelActive", kPlay, bool(menu.squadPanelActive), ""},
+      {"MenuHooks.squadSetModeGlobal", kPlay, bool(menu.squadSetModeGlobal), ""},
+      {"MenuHooks.squadMainUpdate", kPlay, bool(menu.squadMainUpdate), ""},
+      {"MenuHooks.squadMemberIds", kPlay, bool(menu.squadMemberIds), ""},
+      {"MenuHooks.squadMemberPlayerIds", kPlay, bool(menu.squadMemberPlayerIds), ""},
+      {"MenuHooks.squadReady", kPlay, bool(menu.squadReady), ""},
+      {"MenuHooks.setSquadReady", kPlay, bool(menu.setSquadReady), ""},
+      {"MenuHooks.squadCheckCanReady", kPlay, bool(menu.squadCheckCanReady), ""},
+      {"MenuHooks.squadOnLocalPlayerJoin", kPlay, bool(menu.squadOnLocalPlayerJoin), ""},
+      {"MenuHooks.squadOnLocalPlayerLeave", kPlay, bool(menu.squadOnLocalPlayerLeave), ""},
+      {"MenuHooks.squadGameType", kPlay, bool(menu.squadGameType), ""},
       {"MenuHooks.openInviteDialog", kFriends, bool(menu.openInviteDialog), ""},
-      {"MenuHooks.chatAddSquadClient", kChat, bool(menu.chatAddSquadClient), "the chat service (chat issue)"},
-      {"MenuHooks.chatRemoveSquadClient", kChat, bool(menu.chatRemoveSquadClient), "the chat service (chat issue)"},
+      {"PlayChat.current", kChat, PlayChat::Current() != nullptr, ""},
+      {"MenuHooks.chatAddSquadClient", kChat, bool(menu.chatAddSquadClient), ""},
+      {"MenuHooks.chatRemoveSquadClient", kChat, bool(menu.chatRemoveSquadClient), ""},
       {"MenuHooks.chatCanChatChannel", kChat, bool(menu.chatCanChatChannel), ""},
       {"MenuHooks.chatJoinChannel", kChat, bool(menu.chatJoinChannel), ""},
       {"MenuHooks.chatDisconnectChannel", kChat, bool(menu.chatDisconnectChannel), ""},
@@ -413,7 +415,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.redrawLoadout", kUiBattle, bool(menu.redrawLoadout), ""},
       {"MissionLinks.showBank", "vexel_progression_missions", bool(Missions::links().showBank), ""},
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
-      {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), "OnlineMenu.selectRooms (play menu issue)"},
+      {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), ""},
       {"BattlePassLinks.homeCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().homeCamera), ""},
       {"BattlePassLinks.previewCamera", "vexel_ui_arsenal_hub", bool(BattlePassLinks::links().previewCamera),
        "RenderTextureRoom (arsenal preview rooms issue)"},

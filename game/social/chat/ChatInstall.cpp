@@ -8,6 +8,7 @@
 #include "game/social/chat/ChatNew.h"
 #include "game/social/chat/ChatWindowBuilder.h"
 #include "game/social/chat/ChatWindowLinks.h"
+#include "game/social/chat/PlayChatAdapter.h"
 #include "game/social/chat/SFSChatManager.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -15,6 +16,7 @@
 namespace vexel::chat {
 
 void InstallChatLinks() {
+  InstallPlayChat();
   ChatManager::links().addSmartfoxBackend = [](engine::SceneObject&) { SFSChatManager::AddToChatObject(); };
   auto& links = online::OnlineManager::links();
   links.chatFindFriends = [](const std::vector<std::string>& ids) {

@@ -1,0 +1,355 @@
+#include "game/ui/play/CompetitiveLobby.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/PlayWidgets.h"
+#include "game/ui/play/SquadPanel.h"
+
+namespace vexel {
+namespace {
+
+using online::OnlineManager;
+
+int ToInt(const std::string& text, int fallback) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+int OwnId() { return Vexel::GPS ? Vexel::GPS->playerId : 0; }
+
+int JsonInt(const nlohmann::json& j, const char* field, int fallback) {
+  if (!j.contains(field)) return fallback;
+  const nlohmann::json& v = j[field];
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_string()) return ToInt(v.get<std::string>(), fallback);
+  return fallback;
+}
+
+}  // namespace
+
+CompetitiveLobby* CompetitiveLobby::OfManager() {
+  OnlineManager* manager = OnlineManager::Instance.get();
+  if (manager == nullptr) return nullptr;
+  if (Plex2UI* ui = Plex2UI::instance.get()) {
+    if (auto* lobby = Plex2UI::Find<CompetitiveLobby>(kName)) return lobby;
+    return &Build(engine::ui::Tools::AddChild(ui->gameObject(), kName));
+  }
+  if (auto* lobby = manager->gameObject().GetComponent<CompetitiveLobby>()) return lobby;
+  return &manager->gameObject().AddComponent<CompetitiveLobby>();
+}
+
+CompetitiveLobby& CompetitiveLobby::Build(engine::SceneObject& lobby) {
+  auto& l = lobby.AddComponent<CompetitiveLobby>();
+  CompetitiveLobby* self = &l;
+  engine::SceneObject& panel = engine::ui::Tools::AddChild(lobby, "panel");
+  l.panel = engine::Ref<engine::SceneObject>(&panel);
+  l.timerLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "timer", 5);
+  l.readyBtn = engine::Ref<engine::SceneObject>(&play::AddButton(panel, "ready", [self] { self->OnReady(); }).gameObject());
+  play::AddButton(panel, "cancel", [self] { self->OnCancel(); });
+  l.readyLableObj = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddWidget<engine::ui::Label>(panel, "ready_label", 5).gameObject());
+  panel.SetActive(false);
+  return l;
+}
+
+int64_t CompetitiveLobby::NowMs() {
+  return static_cast<int64_t>(std::llround(engine::Time::realtimeSinceStartupAsDouble() * 1000.0));
+}
+
+void CompetitiveLobby::Awake() {
+  if (PlayChat* chat = PlayChat::Current()) {
+    chat->AddClient(this);
+    listening_ = true;
+  }
+}
+
+void CompetitiveLobby::OnDestroy() {
+  if (!listening_) return;
+  if (PlayChat* chat = PlayChat::Current()) chat->RemoveClient(this);
+}
+
+bool CompetitiveLobby::Initialization(const std::string& answer) {
+  if (!SquadPanel::ValidPlayArgument(answer) || answer.front() != '{') {
+    engine::Log::Error("competitiveLobby: not a lobby answer: " + answer.substr(0, 64));
+    return false;
+  }
+  const nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+  OnlineManager* manager = OnlineManager::Instance.get();
+  const std::string key = j["key"].get<std::string>();
+  if (manager) manager->SetRoomKey(key);
+  gameType = static_cast<GameType>(ServerScript::DecodeServerCode(key[0]));
+  const int region = JsonInt(j, "srv", static_cast<int>(OnlineManager::PreferredRegion()));
+  GameParamsScript* gps = Vexel::GPS.get();
+  const GameTypeConfig c = gps ? gps->getGameTypeConfig(gameType) : GameTypeConfig{};
+  roomCreatingOptions = online::RoomCreateOptions(key, static_cast<int32_t>(gameType), online::RoomCreateOptions::kNoMap,
+                                                  false, "", online::SubGameType::auto_, 0, std::nullopt, true);
+  if (!c.disableWarmUp) {
+    roomCreatingOptions.warmup = true;
+    if (Vexel::OH) roomCreatingOptions.newGameMap = Vexel::OH->randomMap(static_cast<int>(gameType));
+  }
+  const int t = JsonInt(j, "t", -1);
+  if (t >= 0) {
+    MainMenu::ExpectedTeamInRoomAndSquad = std::make_shared<MainMenu::ExpectedTeamInRoom>(
+        t, key, MainMenu::isSquad() ? MainMenu::SquadCode : std::nullopt);
+    engine::Log::Info("Expected team from lobby: " + std::to_string(t));
+  }
+  if (manager) manager->ChangeRegionHiden(region);
+  maxPlayerCount = c.playersMax;
+  squadMatesIds.clear();
+  if (MainMenu::isSquad())
+    if (PlayChat* chat = PlayChat::Current()) squadMatesIds = chat->GetMembers(PlayChat::kSquadSlot).value_or(squadMatesIds);
+  // Each lobby reacts to leavers again until its own join starts.
+  startJoiningRoom = false;
+  ownJoined_ = false;
+  channelName = key;
+  Show(true);
+  waitPlayersTimeout = NowMs() + kWaitPlayersMs;
+  return true;
+}
+
+void CompetitiveLobby::Show(bool show) {
+  if (panel) panel->SetActive(show);
+  if (show) {
+    if (readyBtn) readyBtn->SetActive(false);
+    if (readyLableObj) readyLableObj->SetActive(false);
+  }
+  if (show == shown_) return;
+  shown_ = show;
+  if (show) {
+    readyMask.clear();
+    return;
+  }
+  channelName.clear();
+  if (PlayChat* chat = PlayChat::Current()) chat->DisconnectChannel(kSlot);
+}
+
+void CompetitiveLobby::Update() {
+  PlayChat* chat = PlayChat::Current();
+  if (!channelName.empty() && chat && !chat->CanChatChannel(channelName)) chat->JoinChannel(kSlot, channelName);
+  if (fullLobbyHandled) {
+    if (timerLabel) timerLabel->set_text(TimerText());
+    if (m_playerCount >= maxPlayerCount) CheckExpiry();
+  } else if (!channelName.empty() && NowMs() > waitPlayersTimeout && m_playerCount > 0) {
+    AcceptionFailed();
+    Rematchmake();
+  }
+}
+
+std::string CompetitiveLobby::TimerText() const {
+  const double left = confirmTimeout - engine::Time::timeAsDouble();
+  if (left < 0) return "...";
+  const int s = static_cast<int>(left);
+  return engine::Format("{0:00}:{1:00}", s / 60, s % 60);
+}
+
+void CompetitiveLobby::set_playerCount(int count) {
+  const bool wasFull = m_playerCount >= maxPlayerCount && maxPlayerCount > 0;
+  m_playerCount = count;
+  const bool full = m_playerCount >= maxPlayerCount && maxPlayerCount > 0;
+  if (full != wasFull && full) HandleFull();
+}
+
+void CompetitiveLobby::HandleFull() {
+  if (fullLobbyHandled) return;
+  fullLobbyHandled = true;
+  ready = false;
+  confirmTimeout = engine::Time::timeAsDouble() + kConfirmSeconds;
+  if (readyBtn) readyBtn->SetActive(true);
+  if (readyLableObj) readyLableObj->SetActive(false);
+}
+
+bool CompetitiveLobby::IsMember(int id) const {
+  PlayChat* chat = PlayChat::Current();
+  if (chat == nullptr) return false;
+  for (const std::string& m : chat->GetMembers(kSlot).value_or(std::vector<std::string>{}))
+    if (ToInt(m, -1) == id) return true;
+  return false;
+}
+
+void CompetitiveLobby::OnChatJoint(int slot, const std::string& sender) {
+  if (slot != kSlot) return;
+  const int id = ToInt(sender, -1);
+  const bool mine = id == OwnId();
+  engine::Log::Info("competitiveLobby OnChatJoint " + sender + ", is mine: " + (mine ? "True" : "False"));
+  readyMask[id] = false;
+  if (!mine) {
+    set_playerCount(m_playerCount + 1);
+    return;
+  }
+  ownJoined_ = true;
+  PlayChat* chat = PlayChat::Current();
+  if (chat == nullptr) return;
+  const size_t members = chat->GetMembers(kSlot).value_or(std::vector<std::string>{}).size();
+  if (members != 0) set_playerCount(static_cast<int>(members));
+  chat->SendTextMessage(kSlot, "joined", "joined", "");
+}
+
+void CompetitiveLobby::OnTextMessageLogReceivedEvent(int slot, const std::string& senderText, const ChatParts* parts,
+                                                     int, int) {
+  if (slot != kSlot || parts == nullptr || parts->size() < 4 || channelName.empty()) return;
+  const int sender = ToInt(senderText, 0);
+  const std::string& word = (*parts)[2];
+  engine::Log::Info("sender: " + senderText + ", message: " + word);
+  if (word == "joined") {
+    if (sender == OwnId() || !ownJoined_) return;
+    if (IsMember(sender)) {
+      readyMask[sender] = false;
+      return;
+    }
+    // A line of a player who has left already: this lobby cannot fill.
+    AcceptionFailed();
+    Rematchmake();
+    return;
+  }
+  if (word != "ready") return;
+  if (!IsMember(sender)) {
+    engine::Log::Warning("competitiveLobby: dropped \"ready\" from " + senderText + ": not in the lobby");
+    return;
+  }
+  readyMask[sender] = (*parts)[3] == "1";
+  int count = 0;
+  for (const auto& [id, flag] : readyMask)
+    if (flag) ++count;
+  if (count >= maxPlayerCount && maxPlayerCount > 0 && !startJoiningRoom) {
+    startJoiningRoom = true;
+    OnlineManager::UnsubscribeFromMatchmakeDropSendingEvent();
+    StartRoutine(StaggeredJoin());
+  }
+}
+
+engine::Routine CompetitiveLobby::StaggeredJoin() {
+  const int self = OwnId();
+  int k = 0;
+  if (PlayChat* chat = PlayChat::Current())
+    for (const std::string& m : chat->GetMembers(kSlot).value_or(std::vector<std::string>{}))
+      if (ToInt(m, self) < self) ++k;
+  co_await engine::WaitForSeconds(static_cast<float>(k * kStaggerSeconds));
+  if (OnlineManager* manager = OnlineManager::Instance.get()) manager->EnsureJoinOrCreate(roomCreatingOptions);
+}
+
+void CompetitiveLobby::OnReady() {
+  ready = true;
+  readyMask[OwnId()] = true;
+  if (readyBtn) readyBtn->SetActive(false);
+  if (readyLableObj) readyLableObj->SetActive(true);
+  if (PlayChat* chat = PlayChat::Current()) chat->SendTextMessage(kSlot, "ready", "ready", "1");
+}
+
+void CompetitiveLobby::SendSquad(const std::string& word, const std::string& argument) {
+  if (PlayChat* chat = PlayChat::Current()) chat->SendTextMessage(PlayChat::kSquadSlot, word, word, argument);
+}
+
+void CompetitiveLobby::CheckExpiry() {
+  if (channelName.empty() || engine::Time::timeAsDouble() < confirmTimeout + 1.0) return;
+  OnlineManager* manager = OnlineManager::Instance.get();
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (!ready) {
+    if (manager) manager->EndAllActivity(false);
+    engine::Log::Info("Send 10 min ban");
+    if (gps) {
+      gps->SetCompetitiveIsLockedTime(gps->RatingConfig.competitiveBanTime);
+      gps->SendMatchmakeDrop(GameParamsScript::CompetitiveBanType::NotReady);
+    }
+    Show(false);
+    if (MainMenu::isSquad()) SendSquad("reset", "0");
+  } else if (MainMenu::isSquad()) {
+    PlayChat* chat = PlayChat::Current();
+    const auto lobby = chat ? chat->GetMembers(kSlot) : std::nullopt;
+    const auto squad = chat ? chat->GetMembers(PlayChat::kSquadSlot) : std::nullopt;
+    size_t present = 0;
+    if (lobby)
+      for (const std::string& m : *lobby)
+        if (readyMask.count(ToInt(m, -1))) ++present;
+    if (lobby && squad && present >= squad->size()) {
+      Rematchmake();
+    } else {
+      if (MainMenu::isSquadMaster() && gps) gps->SendMatchmakeDrop(GameParamsScript::CompetitiveBanType::NoBan);
+      OnlineManager::UnsubscribeFromMatchmakeDropSendingEvent();
+      engine::Log::Info("Not all squad members is ready");
+    }
+  } else {
+    Rematchmake();
+  }
+  AcceptionFailed();
+}
+
+void CompetitiveLobby::AcceptionFailed() {
+  Show(false);
+  ready = false;
+  readyMask.clear();
+  fullLobbyHandled = false;
+  set_playerCount(0);
+}
+
+void CompetitiveLobby::OnCancel() {
+  if (MainMenu::isSquad()) SendSquad("reset", "0");
+  engine::Log::Info("Send 30 sec ban");
+  if (GameParamsScript* gps = Vexel::GPS.get()) {
+    gps->SetCompetitiveIsLockedTime(gps->RatingConfig.competitiveBanTimeFromClose);
+    gps->SendMatchmakeDrop(GameParamsScript::CompetitiveBanType::CancelInCompetitiveRoom);
+  }
+  AcceptionFailed();
+  if (OnlineManager* manager = OnlineManager::Instance.get()) manager->EndAllActivity(true);
+}
+
+void CompetitiveLobby::OnChatLeave(int slot, const std::string& sender) {
+  if (slot != kSlot || startJoiningRoom || channelName.empty()) return;
+  engine::Log::Info("competitiveLobby OnChatLeave " + sender + ", is mine: " +
+                    (ToInt(sender, -1) == OwnId() ? "True" : "False"));
+  AcceptionFailed();
+  Rematchmake();
+}
+
+void CompetitiveLobby::OnDisconnected() {
+  engine::Log::Info("OnDisconnected");
+  AcceptionFailed();
+  OnlineManager::UnsubscribeFromMatchmakeDropSendingEvent();
+}
+
+void CompetitiveLobby::Rematchmake() {
+  OnlineManager* manager = OnlineManager::Instance.get();
+  if (manager == nullptr) return;
+  const int32_t type = static_cast<int32_t>(gameType);
+  if (MainMenu::isSquad()) {
+    PlayChat* chat = PlayChat::Current();
+    const size_t n = chat ? chat->GetMembers(PlayChat::kSquadSlot).value_or(std::vector<std::string>{}).size() : 0;
+    if (n == 0) return;
+    if (n != squadMatesIds.size()) {
+      engine::Log::Info("No rematchmake. squadmates count differs");
+      if (MainMenu::isSquadMaster() && Vexel::GPS)
+        Vexel::GPS->SendMatchmakeDrop(GameParamsScript::CompetitiveBanType::NoBan);
+      OnlineManager::UnsubscribeFromMatchmakeDropSendingEvent();
+      return;
+    }
+    if (MainMenu::isSquadMaster()) {
+      engine::Ref<CompetitiveLobby> self(this);
+      manager->QuickPlaySquad(
+          type, [self](const std::string& answer) { if (self) self->SendSquad("play", answer); },
+          [self](const std::string& key) { if (self) self->SendSquad("setRoomKey", key); },
+          static_cast<int32_t>(n), SquadPanel::GetMaxSquadRating(gameType));
+    } else {
+      manager->QuickPlayFake(type);
+      engine::Log::Info("Quick play fake");
+    }
+  } else {
+    manager->QuickPlay(type);
+  }
+  engine::Log::Info("Rematch");
+}
+
+}  // namespace vexel

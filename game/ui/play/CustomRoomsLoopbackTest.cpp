@@ -1,0 +1,79 @@
+// Custom rooms through the room server on 127.0.0.1: one player creates a room
+// with bots and a password, the other finds it in the custom-room list and is
+// refused with a wrong password, then let in with the right one.
+#include <gtest/gtest.h>
+
+#include "engine/core/Transform.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/net/online/OnlineTesting.h"
+#include "game/ui/play/AccountDialogs.h"
+#include "game/ui/play/FriendsLobbyMenu.h"
+#include "servers/room/TestWorld.h"
+
+namespace vexel {
+namespace {
+
+class CustomRoomsLoopback : public online::testing::TwoClients<servers::room::testing::EnetWorld> {
+ protected:
+  void TearDown() override {
+    online::testing::TwoClients<servers::room::testing::EnetWorld>::TearDown();
+    ObjectsHolderScript::links() = {};
+  }
+};
+
+TEST_F(CustomRoomsLoopback, CreatedWithBotsAndAPasswordListedAndAWrongPasswordRefused) {
+  static std::vector<BuiltInMap> maps(3);
+  for (int i = 0; i < 3; ++i) maps[static_cast<size_t>(i)].Id = i;
+  maps[2].gameTypesFlags = 1 << 4;
+  ObjectsHolderScript::links().builtInMaps = [] { return &maps; };
+  for (auto* c : {a.get(), b.get()}) {
+    c->MakeCurrent();
+    c->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+    c->manager->Connect();
+  }
+  ASSERT_TRUE(PumpUntil([this] { return !a->manager->currentProcess() && !b->manager->currentProcess(); }));
+
+  a->MakeCurrent();
+  for (auto* c : {a.get(), b.get()}) c->manager->newGamePlayersMax = 0;  // without a profile a limit of 0 is listed
+  NewServerDialog::CreateRoom("Den", GameType::teams, 2, true, "pw");
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+
+  std::vector<online::RoomsInfo> rows;
+  ASSERT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    b->manager->CreateRoomList();
+    rows = FriendsLobbyMenu::selectRoomsFriends(b->manager->rooms.value_or(std::vector<online::RoomsInfo>{}), "");
+    return rows.size() == 1;
+  }));
+  EXPECT_EQ(rows[0].roomType, 6);  // closed, with bots
+  EXPECT_TRUE(rows[0].IsPasswordProtected);
+  EXPECT_EQ(FriendsLobbyMenu::RoomTitle(rows[0], {}, "?"), "Den");
+  // The tab lists it as a row named after its player count.
+  engine::SceneObject& tab = b->world.Spawn(FriendsLobbyMenu::kName);
+  FriendsLobbyMenu::Build(tab);
+  FriendsLobbyMenu& list = *tab.GetComponent<FriendsLobbyMenu>();
+  list.Invalidate();
+  ASSERT_EQ(list.shown.size(), 1u);
+  EXPECT_NE(list.container->transform().Find("000001"), nullptr);
+  list.onGameTypeClick(2);  // shooter only
+  list.Invalidate();
+  EXPECT_TRUE(list.shown.empty());
+
+  std::optional<online::RoomsInfo> asked;
+  online::OnlineManager::links().showPasswordDialog = [&](const online::RoomsInfo& r) { asked = r; };
+  b->MakeCurrent();
+  FriendsLobbyMenu::onItemClick(rows[0]);
+  ASSERT_TRUE(asked);
+  auto& dialog = b->world.Spawn("password_dialog").AddComponent<PasswordDialog>();
+  dialog.room = *asked;
+  dialog.Confirm("wrong");
+  ASSERT_TRUE(PumpUntil([this] { return !b->manager->popupShown(); }));
+  EXPECT_FALSE(b->inRoom());
+  b->MakeCurrent();
+  dialog.gameObject().SetActive(true);
+  dialog.Confirm("pw");
+  ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
+}
+
+}  // namespace
+}  // namespace vexel

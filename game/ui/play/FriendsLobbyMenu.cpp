@@ -1,0 +1,222 @@
+#include "game/ui/play/FriendsLobbyMenu.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/VGUITools.h"
+#include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/PlayWidgets.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/ui/play/PlayText.h"
+
+namespace vexel {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Custom(const online::RoomsInfo& room) { return (room.roomType & 3) == 2; }
+
+}  // namespace
+
+std::vector<online::RoomsInfo> FriendsLobbyMenu::selectRoomsFriends(std::span<const online::RoomsInfo> rooms,
+                                                                    const std::string& search) {
+  std::vector<online::RoomsInfo> out;
+  const std::string needle = Lower(search);
+  for (const online::RoomsInfo& room : rooms) {
+    if (!room.isOpen) continue;
+    if (!needle.empty()) {
+      const size_t at = Lower(room.name).find(needle, online::OnlineManager::NAME_OFFSET);
+      if (at == std::string::npos) continue;
+    } else if (!Custom(room)) {
+      continue;
+    }
+    out.push_back(room);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.players > b.players; });
+  return out;
+}
+
+std::vector<online::RoomsInfo> FriendsLobbyMenu::Shown(std::span<const online::RoomsInfo> selected,
+                                                       int currentGameType, std::span<const GameType> playlist) {
+  std::vector<online::RoomsInfo> out;
+  for (size_t i = 0; i < selected.size() && i < kMaxRows; ++i) {
+    const online::RoomsInfo& room = selected[i];
+    const auto type = static_cast<GameType>(room.gameType);
+    if (currentGameType > 0 && room.gameType != currentGameType) continue;
+    if (currentGameType == 0 && room.gameType != 0 &&
+        std::find(playlist.begin(), playlist.end(), type) == playlist.end())
+      continue;
+    if (type == GameType::clanwarBomb || type == GameType::clanwarBlitz) continue;
+    out.push_back(room);
+  }
+  return out;
+}
+
+std::string FriendsLobbyMenu::RoomTitle(const online::RoomsInfo& room, std::span<const std::string> mapNames,
+                                        const std::string& unknownMap) {
+  const size_t head = online::OnlineManager::NAME_OFFSET;
+  if (room.name.size() > head) return PlayText::ShownName(std::string_view(room.name).substr(head), kMaxTitleUnits);
+  if (room.roomMapNumber == online::RoomCreateOptions::kNoMap || mapNames.empty()) return unknownMap;
+  const int64_t index = std::clamp<int64_t>(room.roomMapNumber, 0, static_cast<int64_t>(mapNames.size()) - 1);
+  return mapNames[static_cast<size_t>(index)];
+}
+
+void FriendsLobbyMenu::Build(engine::SceneObject& tab) {
+  auto& menu = tab.AddComponent<FriendsLobbyMenu>();
+  FriendsLobbyMenu* self = &menu;
+  menu.findLabel = &play::AddInput(tab, "find");
+  play::AddButton(tab, "find_button", [self] {
+    self->_findRoomName = self->findLabel->value();
+    self->valid = false;
+  });
+  const struct {
+    const char* name;
+    int filter;
+  } filters[] = {{"all", -1}, {"playlist", 0}, {"teams", 4}, {"shooter", 2}};
+  for (const auto& f : filters) play::AddButton(tab, std::string("filter_") + f.name, [self, v = f.filter] { self->onGameTypeClick(v); });
+  play::AddButton(tab, "create", [] {
+    if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(NewServerDialog::kName, true);
+  });
+  menu.container = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddChild(tab, "container"));
+}
+
+void FriendsLobbyMenu::OnEnable() {
+  if (online::OnlineManager* manager = online::OnlineManager::Instance.get()) manager->Connect();
+  valid = false;
+}
+
+void FriendsLobbyMenu::onGameTypeClick(int filter) {
+  currentGameType = filter;
+  valid = false;
+}
+
+void FriendsLobbyMenu::Update() {
+  const float now = engine::Time::time();
+  if (findLabel && findLabel->value() != _findRoomName && now >= nextFindUpdate_) {
+    _findRoomName = findLabel->value();
+    valid = false;
+    nextFindUpdate_ = now + kSearchDelay;
+  }
+  // The manager's list changes under the rows; they are rebuilt at most every 10 s.
+  if (now >= fullUpdate_) {
+    valid = false;
+    fullUpdate_ = now + kFullUpdateDelay;
+  }
+  if (!valid) Invalidate();
+}
+
+void FriendsLobbyMenu::Invalidate() {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  const std::vector<online::RoomsInfo> none;
+  const std::vector<online::RoomsInfo>& rooms = manager && manager->rooms ? *manager->rooms : none;
+  shown = Shown(selectRoomsFriends(rooms, _findRoomName), currentGameType, OnlineMenu::playlistMods());
+  valid = true;
+  if (!container) return;
+  VGUITools::removeAllChildren(*container, true);
+  for (const online::RoomsInfo& room : shown) {
+    engine::SceneObject& row = engine::ui::Tools::AddChild(*container, engine::Format("{0:D6}", room.players));
+    engine::ui::Tools::AddWidget<engine::ui::Label>(row, "title", 5)
+        .set_text(RoomTitle(room, {}, Localize::T("onl_unknown_map")));
+    engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nnplayers", 5)
+        .set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
+    play::AddButton(row, "join", [room] { onItemClick(room); });
+  }
+  if (shown.empty()) {
+    engine::ui::Tools::AddWidget<engine::ui::Label>(*container, "friendsInGame", 5).set_text(Localize::T("ui_friendsnoingame"));
+  }
+}
+
+void FriendsLobbyMenu::onItemClick(const online::RoomsInfo& room) {
+  // A limit of 0 is no limit on the realtime service.
+  if (room.maxPlayers > 0 && room.players >= room.maxPlayers) return;
+  if (room.IsPasswordProtected) return online::OnlineManager::ShowPasswordRequest(room);
+  if (online::OnlineManager* manager = online::OnlineManager::Instance.get()) manager->joinRoom(room.name);
+}
+
+void NewServerDialog::Build(engine::SceneObject& tab) {
+  auto& d = tab.AddComponent<NewServerDialog>();
+  NewServerDialog* self = &d;
+  d.nameInput = &play::AddInput(tab, "nameInput");
+  d.password = &play::AddInput(tab, "password");
+  play::AddButton(tab, "gametype_left", [self] { self->Step(-1); });
+  play::AddButton(tab, "gametype_right", [self] { self->Step(1); });
+  play::AddButton(tab, "botsToggle", [self] { self->bots = !self->bots; });
+  play::AddButton(tab, "create", [self] { self->onCreateClick(); });
+}
+
+std::vector<GameType> NewServerDialog::CustomTypes() {
+  std::vector<GameType> out;
+  if (Vexel::GPS)
+    for (const GameTypeConfig& c : Vexel::GPS->gameTypeConfig)
+      if (c.userAvailFlags & 1) out.push_back(c.gametype);
+  return out;
+}
+
+int64_t NewServerDialog::FirstMap(GameType type) {
+  if (Vexel::GPS)
+    for (const BuiltInMap& m : Vexel::GPS->builtInMaps)
+      if (!m.editor && (m.gameTypesFlags & (1 << static_cast<int>(type))) &&
+          (!m.DropOnlyByChance || m.AvailableInPrivateIfHasDropChance))
+        return m.Id;
+  return online::RoomCreateOptions::kNoMap;
+}
+
+void NewServerDialog::OnEnable() {
+  if (password) password->set_value("");
+  _itemsIndex = CustomTypes();
+  selected = 0;
+}
+
+void NewServerDialog::Step(int by) {
+  const int n = static_cast<int>(_itemsIndex.size());
+  if (n > 0) selected = ((selected + by) % n + n) % n;
+}
+
+void NewServerDialog::onCreateClick() {
+  if (_itemsIndex.empty()) {
+    engine::Log::Warning("NewServerDialog: no game type open to custom rooms");
+    return;
+  }
+  const GameType type = _itemsIndex[static_cast<size_t>(selected)];
+  gameObject().SetActive(false);
+  CreateRoom(nameInput ? nameInput->value() : std::string(), type, FirstMap(type), bots,
+                password ? password->value() : std::string());
+}
+
+NewServerDialog::Create NewServerDialog::CreateArgs(const std::string& typedName, const std::string& playerName,
+                                                    GameType type, bool bots) {
+  Create c;
+  const bool blank = typedName.find_first_not_of(" \t\r\n") == std::string::npos;
+  const std::string name = blank ? playerName : typedName;
+  c.sub = bots ? online::SubGameType::botbalance_closed : online::SubGameType::closed;
+  c.roomName = online::OnlineManager::encodeRoomName(name, static_cast<int32_t>(type), static_cast<int32_t>(c.sub));
+  c.roomType = static_cast<int32_t>(type) * 65536 + static_cast<int32_t>(c.sub);
+  return c;
+}
+
+void NewServerDialog::CreateRoom(const std::string& typedName, GameType type, int64_t mapId, bool bots,
+                                    const std::string& password) {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (manager == nullptr) {
+    engine::Log::Warning("NewServerDialog: no online manager to create a room");
+    return;
+  }
+  const Create c = CreateArgs(typedName, Vexel::GPS ? Vexel::GPS->playerName() : std::string(), type, bots);
+  manager->createRoom(c.roomName, static_cast<int32_t>(type), mapId, c.sub, false, password);
+}
+
+}  // namespace vexel

@@ -1,0 +1,92 @@
+#pragma once
+// The custom-room tab "LOBBY_MENU_ZR": the open custom rooms of the region,
+// filtered, searched and most populated first; and the room creation of
+// "PRIVATE_MODE_ZR".
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "game/data/GameType.h"
+#include "game/net/online/OnlineManager.h"
+
+namespace engine::ui {
+class Input;
+}
+
+namespace vexel {
+
+class FriendsLobbyMenu : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "LOBBY_MENU_ZR";
+  static constexpr float kFullUpdateDelay = 10.0f;
+  static constexpr float kSearchDelay = 2.0f;
+  static constexpr size_t kMaxRows = 100;
+  static constexpr size_t kMaxTitleUnits = 32;
+
+  // Open rooms whose title holds `search` (case-insensitive), or, without a
+  // search, the custom rooms; most players first.
+  static std::vector<online::RoomsInfo> selectRoomsFriends(std::span<const online::RoomsInfo> rooms,
+                                                           const std::string& search);
+  // The rows the list shows (at most 100): the filter −1 all, 0 the playlist's
+  // modes (and type 0), else one game type; never the clan-war types.
+  static std::vector<online::RoomsInfo> Shown(std::span<const online::RoomsInfo> selected, int currentGameType,
+                                              std::span<const GameType> playlist);
+  // The title of a row: the name after the six code letters, else the map's name.
+  // A picked row: a full room is ignored, an open one joined, a locked one
+  // asks for its password.
+  static void onItemClick(const online::RoomsInfo& room);
+  static std::string RoomTitle(const online::RoomsInfo& room, std::span<const std::string> mapNames,
+                               const std::string& unknownMap);
+
+  // The tab: its search input, the list's container and the rows by room name.
+  static void Build(engine::SceneObject& tab);
+  int currentGameType = -1;
+  bool valid = false;
+  std::string _findRoomName;
+  engine::ui::Input* findLabel = nullptr;
+  engine::Ref<engine::SceneObject> container;
+  std::vector<online::RoomsInfo> shown;  // the rows, in list order
+
+  void OnEnable() override;
+  void Update() override;
+  void onGameTypeClick(int filter);
+  void Invalidate();
+
+ private:
+  float nextFindUpdate_ = 0, fullUpdate_ = 0;
+};
+
+class NewServerDialog : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "PRIVATE_MODE_ZR";
+  // The tab: a game-type selector over the types open to custom rooms, the
+  // name and password inputs, the bots toggle and the create button.
+  static void Build(engine::SceneObject& tab);
+  // The game types whose config allows custom rooms (bit 0), in row order.
+  static std::vector<GameType> CustomTypes();
+  // The first built-in map of `type` offered for custom rooms; the no-map value without one.
+  static int64_t FirstMap(GameType type);
+  std::vector<GameType> _itemsIndex;
+  int selected = 0;
+  bool bots = false;
+  engine::ui::Input *nameInput = nullptr, *password = nullptr;
+  void OnEnable() override;
+  void Step(int by);
+  void onCreateClick();
+  struct Create {
+    std::string roomName;
+    int32_t roomType = 0;  // game type × 65536 + sub game type
+    online::SubGameType sub = online::SubGameType::closed;
+  };
+  // The room the create button makes: the typed name or the player's, closed
+  // or closed with bots.
+  static Create CreateArgs(const std::string& typedName, const std::string& playerName, GameType type, bool bots);
+  // Creates it through the online manager.
+  static void CreateRoom(const std::string& typedName, GameType type, int64_t mapId, bool bots,
+                            const std::string& password);
+};
+
+}  // namespace vexel

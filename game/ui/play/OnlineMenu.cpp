@@ -1,0 +1,212 @@
+#include "game/ui/play/OnlineMenu.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+#include "engine/ui/Label.h"
+#include "game/app/Localize.h"
+#include "game/app/RandomExtensions.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/OnlineModePlay.h"
+#include "game/ui/play/PlayWidgets.h"
+
+namespace vexel {
+
+std::optional<std::vector<GameType>> OnlineMenu::_playlistMods;
+
+const std::vector<GameType>& OnlineMenu::playlistMods() {
+  if (!_playlistMods) {
+    if (Vexel::GPS) {
+      _playlistMods = Vexel::GPS->getPlayList();
+    } else {
+      static const std::vector<GameType> none;
+      return none;
+    }
+  }
+  return *_playlistMods;
+}
+
+GameType OnlineMenu::GetRandomMode(std::chrono::sys_seconds now, std::span<const GameType> playlist) {
+  if (playlist.empty()) {
+    // Asked every frame by the playlist card: said once.
+    static bool said = false;
+    if (!said) engine::Log::Warning("OnlineMenu: the playlist is empty, no playlist mode");
+    said = true;
+    return GameType::dynamic;
+  }
+  std::vector<GameType> shuffled(playlist.begin(), playlist.end());
+  const auto day = std::chrono::floor<std::chrono::days>(now);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss clock{now - day};
+  RandomExtensions::ShuffleCode(shuffled, static_cast<std::uint32_t>(unsigned(date.day())));
+  const int minute = static_cast<int>(clock.minutes().count());
+  const int slot = static_cast<int>(clock.hours().count()) * 3 + (minute < 20 ? 0 : minute < 40 ? 1 : 2);
+  return shuffled[static_cast<size_t>(slot) % shuffled.size()];
+}
+
+GameType OnlineMenu::GetRandomMode() {
+  const auto now = Vexel::SS ? Vexel::SS->getUTC() : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return GetRandomMode(now, playlistMods());
+}
+
+int OnlineMenu::NextModeTime(std::chrono::sys_seconds now) {
+  const auto hour = std::chrono::floor<std::chrono::hours>(now);
+  const int minute = static_cast<int>(std::chrono::duration_cast<std::chrono::minutes>(now - hour).count());
+  auto next = hour + std::chrono::minutes(20);
+  if (minute >= 20) next += std::chrono::minutes(20);
+  if (minute >= 40) next += std::chrono::minutes(20);
+  return static_cast<int>((next - now).count());
+}
+
+int OnlineMenu::NextModeTime() {
+  const auto now = Vexel::SS ? Vexel::SS->getUTC() : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return NextModeTime(now);
+}
+
+std::optional<std::vector<online::RoomsInfo>> OnlineMenu::selectRooms() {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (manager == nullptr) return std::nullopt;
+  return manager->rooms;
+}
+
+OnlineMenu::Count OnlineMenu::CountRooms(std::span<const online::RoomsInfo> rooms, GameType mode,
+                                         std::span<const BuiltInMap> maps) {
+  Count c;
+  for (const online::RoomsInfo& room : rooms) {
+    if (room.gameType != static_cast<uint16_t>(mode) || room.roomMapNumber == online::RoomCreateOptions::kNoMap) continue;
+    if (!maps.empty()) {
+      const int64_t index = std::clamp<int64_t>(room.roomMapNumber, 0, static_cast<int64_t>(maps.size()) - 1);
+      if (maps[static_cast<size_t>(index)].editor) continue;
+    }
+    ++c.rooms;
+    c.players += room.players;
+  }
+  return c;
+}
+
+void OnlineMenu::Build(engine::SceneObject& tab) {
+  auto& menu = tab.AddComponent<OnlineMenu>();
+  OnlineMenu* m = &menu;
+  // The playlist card first, then one card per mode; the competitive ones honour the ban.
+  const struct {
+    GameType mode;
+    bool competitive;
+  } cards[] = {{GameType::dynamic, false}, {GameType::teams, false}, {GameType::shooter, false},
+               {GameType::bomb, true},     {GameType::teamsBlitz, true}, {GameType::duel, false}};
+  for (const auto& c : cards) {
+    engine::SceneObject& o = engine::ui::Tools::AddChild(tab, "mode_" + std::to_string(static_cast<int>(c.mode)));
+    auto& card = o.AddComponent<OnlineModePlay>();
+    card.ModeInPlayMenu = c.mode;
+    card.competitive = c.competitive;
+    OnlineModePlay* pc = &card;
+    card.startButton = engine::Ref<engine::SceneObject>(&play::AddButton(o, "start", [m, pc] { m->onGameTypeClick(*pc); }).gameObject());
+    card.players = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "players", 5);
+    card.servers = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "servers", 5);
+    engine::SceneObject& lock = engine::ui::Tools::AddChild(o, "lvl_lock");
+    lock.SetActive(false);
+    card._lvlLock = engine::Ref<engine::SceneObject>(&lock);
+    card._lockLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(lock, "lock_label", 5);
+    if (c.mode == GameType::dynamic) card._changeModTimer = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "timer", 5);
+    if (c.mode == GameType::duel) {
+      engine::SceneObject& squadLock = engine::ui::Tools::AddChild(o, "squad_lock");
+      squadLock.SetActive(false);
+      card.Squadlock = engine::Ref<engine::SceneObject>(&squadLock);
+    }
+    menu.Gamemodes.push_back(&card);
+  }
+  play::AddButton(tab, "region", [m] { m->onSelectRegion(); });
+  play::AddButton(tab, "create", [m] { m->onCreateServer(); });
+}
+
+void OnlineMenu::onSelectRegion() { Plex2UI::FindAndOpenDialog("dialog_choose_server"); }
+
+void OnlineMenu::onCreateServer() {
+  if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("LOBBY_MENU_ZR", true);
+}
+
+void OnlineMenu::Start() {
+  _newBehaviour = engine::Prefs::GetInt(kHintPref, 0);
+  _showCounters = true;
+}
+
+void OnlineMenu::OnEnable() {
+  if (online::OnlineManager::Instance) online::OnlineManager::Instance->Connect();
+  valid = false;
+  for (OnlineModePlay* card : Gamemodes)
+    if (card) card->Refresh();
+}
+
+void OnlineMenu::Update() {
+  if (!valid) Invalidate();
+}
+
+void OnlineMenu::Invalidate() {
+  if (valid) return;
+  const std::optional<std::vector<online::RoomsInfo>> rooms = selectRooms();
+  if (!rooms) return;
+  const std::vector<BuiltInMap> none;
+  const std::vector<BuiltInMap>& maps = Vexel::GPS ? Vexel::GPS->builtInMaps : none;
+  for (OnlineModePlay* card : Gamemodes) {
+    if (!card || !_showCounters || !card->players || !card->servers) continue;
+    const Count c = CountRooms(*rooms, card->Mode(), maps);
+    card->players->set_text(Localize::T("ui_gametypeplayers") + " " + std::to_string(c.players));
+    card->servers->set_text(Localize::T("ui_gametypeservers") + " " + std::to_string(c.rooms));
+    const bool hidden = card->Squadlock && card->Squadlock->activeSelf();
+    card->players->gameObject().SetActive(!hidden);
+    card->servers->gameObject().SetActive(!hidden);
+  }
+  valid = true;
+}
+
+void OnlineMenu::onGameTypeClick(OnlineModePlay& card) {
+  if (std::find(Gamemodes.begin(), Gamemodes.end(), &card) == Gamemodes.end()) return;
+  valid = false;
+  if (card.Locked()) return;
+  const GameType mode = card.Mode();
+  if (MainMenu::isSquad()) {
+    if (MainMenu::isSquadMaster())
+      MenuHooks::Call(MenuHooks::hooks().squadSetModeGlobal, "squadSetModeGlobal", static_cast<int>(mode));
+    if (_newBehaviour == 0) {
+      Plex2UI::MessageBox(Localize::T("ui_pressplayonce"), nullptr);
+      _newBehaviour = 1;
+      engine::Prefs::SetInt(kHintPref, 1);
+    }
+    if (Plex2Menu* menu = Plex2Menu::instance()) menu->CloseAndPopTab();
+    return;
+  }
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (manager == nullptr) {
+    engine::Log::Warning("OnlineMenu: no online manager to play");
+    return;
+  }
+  if (mode == GameType::teamsBlitz || mode == GameType::bomb) {
+    engine::Ref<OnlineMenu> self(this);
+    manager->OnCancel.push_back([self] {
+      if (self) self->OnSoloCompetitiveCancel();
+    });
+    online::OnlineManager::SubscribeOnMatchmakeDropSendingEvent();
+  }
+  manager->QuickPlay(static_cast<int32_t>(mode));
+}
+
+void OnlineMenu::OnSoloCompetitiveCancel() {
+  engine::Log::Info("Send 30 sec ban. Cancel popup");
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
+  gps->SetCompetitiveIsLockedTime(gps->RatingConfig.competitiveBanTimeFromClose);
+  gps->SendMatchmakeDrop(GameParamsScript::CompetitiveBanType::CancelSearching);
+}
+
+}  // namespace vexel

@@ -1,0 +1,64 @@
+#pragma once
+// The play tab "PLAY_MENU_ZR": the playlist rotation every client computes
+// alike from the server clock, the cards' room and player counters, and the
+// start button that quick-plays alone or sets the squad's mode.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "game/app/BuiltInMap.h"
+#include "game/data/GameType.h"
+#include "game/net/online/OnlineManager.h"
+
+namespace vexel {
+
+class OnlineModePlay;
+
+class OnlineMenu : public engine::Behaviour {
+ public:
+  static constexpr const char* kName = "PLAY_MENU_ZR";
+  static constexpr const char* kHintPref = "online_new";
+
+  std::vector<OnlineModePlay*> Gamemodes;
+  bool valid = false;
+  bool _showCounters = false;
+  int _newBehaviour = 0;
+
+  // The current playlist mode; dynamic (0) when the playlist is empty.
+  static GameType GetRandomMode();
+  static GameType GetRandomMode(std::chrono::sys_seconds now, std::span<const GameType> playlist);
+  // Whole seconds to the next rotation (at minutes 0, 20 and 40).
+  static int NextModeTime();
+  static int NextModeTime(std::chrono::sys_seconds now);
+  // The profile's playlist, taken once per run.
+  static const std::vector<GameType>& playlistMods();
+  static void SetPlaylistForTest(std::optional<std::vector<GameType>> playlist) { _playlistMods = std::move(playlist); }
+  static std::optional<std::vector<online::RoomsInfo>> selectRooms();
+
+  // Rooms and players of one mode; rooms without a map, or on editor-only maps, are not counted.
+  struct Count {
+    int rooms = 0, players = 0;
+  };
+  static Count CountRooms(std::span<const online::RoomsInfo> rooms, GameType mode, std::span<const BuiltInMap> maps);
+
+  // The tab's cards and buttons, built on the tab's object.
+  static void Build(engine::SceneObject& tab);
+  void onSelectRegion();
+  void onCreateServer();
+
+  void Start() override;
+  void OnEnable() override;
+  void Update() override;
+  void Invalidate();
+  void onGameTypeClick(OnlineModePlay& card);
+  void OnSoloCompetitiveCancel();
+
+ private:
+  static std::optional<std::vector<GameType>> _playlistMods;
+};
+
+}  // namespace vexel

@@ -1,0 +1,34 @@
+#pragma once
+// The few widgets the play flow's builders make: a named button and a text input.
+#include <string>
+#include <utility>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+
+namespace vexel::play {
+
+template <class F>
+engine::ui::Button& AddButton(engine::SceneObject& parent, const std::string& name, F&& onClick) {
+  auto& widget = engine::ui::Tools::AddWidget<engine::ui::Widget>(parent, name, 6);
+  widget.SetDimensions(160, 60);
+  engine::ui::Tools::AddWidgetCollider(widget.gameObject());
+  auto& button = widget.gameObject().AddComponent<engine::ui::Button>();
+  button.onClick.Add(engine::ui::Callback(name, std::forward<F>(onClick)));
+  return button;
+}
+
+inline engine::ui::Input& AddInput(engine::SceneObject& parent, const std::string& name) {
+  auto& label = engine::ui::Tools::AddWidget<engine::ui::Label>(parent, name, 5);
+  label.SetDimensions(400, 40);
+  engine::ui::Tools::AddWidgetCollider(label.gameObject());
+  auto& input = label.gameObject().AddComponent<engine::ui::Input>();
+  input.label = engine::Ref<engine::ui::Label>(&label);
+  return input;
+}
+
+}  // namespace vexel::play

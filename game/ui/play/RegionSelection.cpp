@@ -1,0 +1,84 @@
+#include "game/ui/play/RegionSelection.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/net/photon/Region.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/play/PlayWidgets.h"
+
+namespace vexel {
+namespace {
+using online::OnlineManager;
+constexpr int kRegionBits = 14;
+}  // namespace
+
+std::vector<CloudRegionCode> SelectServerDialog::EnabledRegions(int32_t mask) {
+  std::vector<CloudRegionCode> out;
+  for (int bit = 0; bit < kRegionBits; ++bit)
+    if (mask & (1 << bit)) out.push_back(photon::Region::GetFirstCodeAtFlag(1 << bit));
+  return out;
+}
+
+std::vector<std::string> SelectServerDialog::EnabledRegionNames(int32_t mask) {
+  std::vector<std::string> out;
+  for (CloudRegionCode code : EnabledRegions(mask)) out.emplace_back(ToString(code));
+  return out;
+}
+
+void SelectServerDialog::Build(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<SelectServerDialog>();
+  SelectServerDialog* self = &d;
+  play::AddButton(dialog, "left", [self] { self->Step(-1); });
+  play::AddButton(dialog, "right", [self] { self->Step(1); });
+  play::AddButton(dialog, "select", [self] { self->onSelectBtn(); });
+}
+
+void SelectServerDialog::Start() {
+  entries = EnabledRegionNames(OnlineManager::EnabledRegions);
+  selected = 0;
+}
+
+void SelectServerDialog::Step(int by) {
+  if (entries.empty()) return;
+  const int n = static_cast<int>(entries.size());
+  selected = ((selected + by) % n + n) % n;
+}
+
+void SelectServerDialog::onSelectBtn() {
+  if (selected >= 0 && selected < static_cast<int>(entries.size())) {
+    OnlineManager::set_PreferredRegion(photon::Region::Parse(entries[static_cast<size_t>(selected)]));
+    DizuvoNetwork::OverrideBestCloudServer(OnlineManager::PreferredRegion());
+    DizuvoNetwork::Disconnect();
+  }
+  if (ModalChild* modal = GetComponent<ModalChild>())
+    modal->CloseOk();
+  else
+    gameObject().SetActive(false);
+}
+
+void SelectServerToggle::Start() {
+  _servers = SelectServerDialog::EnabledRegions(OnlineManager::EnabledRegions);
+  _currentRegion = OnlineManager::CurrentRegion;
+}
+
+void SelectServerToggle::Update() {
+  if (OnlineManager::CurrentRegion == _currentRegion) return;
+  OnlineManager* manager = OnlineManager::Instance.get();
+  const auto& process = manager ? manager->currentProcess() : nullptr;
+  if (process && process->Alive() && process->alias().find("_NewMatchMake") != std::string::npos) return;
+  _currentRegion = OnlineManager::CurrentRegion;
+}
+
+void SelectServerToggle::OnRegionToogleChange(CloudRegionCode region) {
+  if (region == _currentRegion) return;
+  if (OnlineManager* manager = OnlineManager::Instance.get()) manager->changeRegion(static_cast<int32_t>(region));
+  OnlineManager::OverridePrefferedRegionInPrefs(region);
+  DizuvoNetwork::OverrideBestCloudServer(OnlineManager::PreferredRegion());
+  _currentRegion = region;
+}
+
+}  // namespace vexel

@@ -1,0 +1,201 @@
+#include "game/ui/play/SquadPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ui/play/FriendsLobbyMenu.h"
+#include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/OnlineModePlay.h"
+#include "game/ui/play/PlayTesting.h"
+
+namespace vexel {
+namespace {
+
+using play::testing::PlayClient;
+constexpr int kSq = SquadPanel::kSlot;
+
+class Squad : public PlayClient {
+ protected:
+  // Joins squad "ABCDEFG" of `members` as `self`, with `master` as the squad's master;
+  // the own "spawn" comes back after `history` was heard.
+  SquadPanel& Join(int self, int master, std::vector<int> members,
+                   const std::function<void()>& history = {}) {
+    Me(self);
+    MainMenu::SquadCode = "ABCDEFG";
+    MainMenu::squadMasterId = master;
+    for (int m : members) chat.members[kSq].push_back(std::to_string(m));
+    panel = &SquadPanel::Build(net.world.Spawn("squad_panel"));
+    panel->OnLocalPlayerJoinSquad();
+    EXPECT_EQ(chat.channels[kSq], "sqABCDEFG");
+    if (history) history();
+    chat.Say(kSq, self, "spawn", chat.Last(kSq, "spawn").value_or("?"));
+    EXPECT_TRUE(panel->replayGuardOpen());
+    panel->MainUpdate();
+    return *panel;
+  }
+  void AllReady(std::initializer_list<int> ids) {
+    for (int id : ids) chat.Say(kSq, id, "ready", "1");
+  }
+  SquadPanel* panel = nullptr;
+};
+
+TEST_F(Squad, HistoryIsNotCountedAndTheMasterStartsOneMatchmakingForAll) {
+  gps->_playerRating.assign(20, 0);
+  gps->_playerRating[4] = 1700;
+  SquadPanel& p = Join(1, 1, {1, 2, 3}, [&] {
+    AllReady({2, 3});  // lines from before this client's join
+  });
+  EXPECT_FALSE(p.readyMask().count(2) && p.readyMask().at(2));
+  EXPECT_EQ(Process(), "");
+
+  p.set_ready(true);
+  EXPECT_EQ(chat.Last(kSq, "ready"), "1");
+  chat.sent.clear();
+  p.set_ready(true);  // unchanged: nothing sent
+  EXPECT_TRUE(chat.sent.empty());
+  AllReady({1, 2});
+  EXPECT_EQ(Process(), "");  // two of three
+  AllReady({3});
+  ASSERT_EQ(Process(), "_NewMatchMake");
+  const engine::ValueArray& args = manager->processArguments();
+  EXPECT_EQ(args[2].AsInteger().value_or(-1), 3);     // players
+  EXPECT_EQ(args[3].AsInteger().value_or(-1), 1700);  // the highest rating in teams
+
+  // A member turning back stops the running matchmaking.
+  chat.Say(kSq, 2, "ready", "0");
+  EXPECT_EQ(Process(), "");
+}
+
+TEST_F(Squad, AMemberFollowsOnlyTheMastersCommands) {
+  SquadPanel& p = Join(2, 1, {1, 2, 3});
+  AllReady({1, 2, 3});
+  EXPECT_EQ(Process(), "_FakeLoop");  // the popup only
+
+  chat.Say(kSq, 3, "setRoomKey", "4qwert");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped \"setRoomKey\" from 3: not the master"));
+  chat.Say(kSq, 1, "setRoomKey", "4qwe rt");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped \"setRoomKey\" from 1: bad room key"));
+  chat.Say(kSq, 1, "setRoomKey", "4qwert");
+  EXPECT_EQ(manager->GetRoomKey(), "4qwert");
+
+  chat.Say(kSq, 3, "play", "04qwertABC");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped \"play\" from 3: not the master"));
+  chat.Say(kSq, 3, "mode", "8");
+  EXPECT_EQ(p.gameType(), GameType::teams);
+  chat.Say(kSq, 1, "mode", "25");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped \"mode\" from 1: game type out of range"));
+  chat.Say(kSq, 1, "mode", "8");
+  EXPECT_EQ(p.gameType(), GameType::bomb);
+  EXPECT_FALSE(p.ready());  // a new mode clears readiness
+  chat.Say(kSq, 3, "mode", "4");  // any member falls back to teams
+  EXPECT_EQ(p.gameType(), GameType::teams);
+  chat.Say(kSq, 9, "ready", "1");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped \"ready\" from 9: not a member"));
+  chat.Say(kSq, 3, "reset", "1");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped \"reset\" from 3: not allowed"));
+  chat.Say(kSq, 3, "kick", "2");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped \"kick\" from 3: not the master"));
+}
+
+TEST_F(Squad, TheMasterKicksASixthMemberAndTellsOthersTheMode) {
+  SquadPanel& p = Join(1, 1, {1, 2, 3, 4, 5});
+  // Four other members fill the rows; the master sees their kick buttons and no invite row.
+  EXPECT_EQ(p.squadItem[0].playerId, "2");
+  EXPECT_EQ(p.squadItem[3].playerId, "5");
+  EXPECT_TRUE(p.squadItem[3].deleteBtn->activeSelf());
+  EXPECT_FALSE(p.squadItem[4].row->activeSelf());
+  p.ChildClick(1);
+  ASSERT_EQ(chat.privates.size(), 1u);
+  EXPECT_EQ(chat.privates[0], (std::vector<std::string>{"3", "kick", "kick", "kick"}));
+  chat.privates.clear();
+  chat.Join(kSq, 6);
+  ASSERT_FALSE(chat.privates.empty());
+  EXPECT_EQ(chat.privates.front(), (std::vector<std::string>{"6", "kick", "kick", "kick"}));
+  chat.privates.clear();
+  chat.members[kSq].pop_back();
+  chat.Join(kSq, 7);
+  EXPECT_EQ(chat.privates.back(), (std::vector<std::string>{"7", "play mode", "play mode", "4"}));
+}
+
+TEST(SquadPlay, ArgumentsTheSquadFollows) {
+  const std::string longKey(65, 'a');
+  const struct {
+    std::string argument;
+    bool valid;
+  } cases[] = {
+      {"04qwertABC", true},                              // eu, a room
+      {"4" "4qwert", false},                             // "4" is no region
+      {"z4qwert", false},                                // beyond the table
+      {"0" + longKey, false},                            // key over 64 letters
+      {"04qw rt", false},                                // not the alphabet
+      {R"({"key":"8abcdef","srv":"1","t":"0"})", true},  // a lobby answer
+      {R"({"key":"8abcdef","srv":1,"t":1})", true},
+      {R"({"key":"8abcdef","srv":"1","t":"2"})", false},
+      {R"({"key":"8abcdef","srv":"4"})", false},
+      {R"({"srv":"1"})", false},
+      {R"({"key":"8abcdef","srv":"1")", false},
+      {"{\"key\":\"8abcdef\",\"srv\":1,\"x\":\"" + std::string(1024, 'x') + "\"}", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SquadPanel::ValidPlayArgument(c.argument), c.valid) << c.argument;
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+class PlayTab : public play::testing::PlayClient {};
+
+TEST_F(PlayTab, AStartButtonQuickPlaysAloneUnlessTheCardIsLocked) {
+  engine::SceneObject& tab = net.world.Spawn(OnlineMenu::kName);
+  OnlineMenu::Build(tab);
+  OnlineMenu& menu = *tab.GetComponent<OnlineMenu>();
+  auto card = [&](GameType mode) {
+    for (OnlineModePlay* c : menu.Gamemodes)
+      if (c->ModeInPlayMenu == mode) return c;
+    return static_cast<OnlineModePlay*>(nullptr);
+  };
+  for (GameType t : {GameType::teams, GameType::bomb}) {
+    GameTypeConfig c;
+    c.gametype = t;
+    c.needLevel = t == GameType::bomb ? 10 : 1;
+    gps->gameTypeConfig.push_back(c);
+  }
+  gps->playerLevelIndex = 3;
+  menu.onGameTypeClick(*card(GameType::bomb));  // level 4 of 10
+  EXPECT_NE(Process(), "_NewMatchMake");
+  EXPECT_TRUE(card(GameType::bomb)->_lvlLock->activeSelf());
+  gps->playerLevelIndex = 12;
+  menu.onGameTypeClick(*card(GameType::bomb));
+  EXPECT_EQ(Process(), "_NewMatchMake");
+  EXPECT_EQ(manager->OnCancel.size(), 1u);  // a cancel of competitive matchmaking bans briefly
+}
+
+}  // namespace
+}  // namespace vexel
+
+namespace vexel {
+namespace {
+
+TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirFirstPlayableMap) {
+  gps->gameTypeConfig.clear();
+  for (auto [type, flags] : {std::pair{GameType::teams, 1}, std::pair{GameType::bomb, 2}, std::pair{GameType::shooter, 3}}) {
+    GameTypeConfig c;
+    c.gametype = type;
+    c.userAvailFlags = flags;
+    gps->gameTypeConfig.push_back(c);
+  }
+  EXPECT_EQ(NewServerDialog::CustomTypes(), (std::vector<GameType>{GameType::teams, GameType::shooter}));
+  gps->builtInMaps.assign(4, BuiltInMap());
+  for (int i = 0; i < 4; ++i) gps->builtInMaps[size_t(i)].Id = 10 + i;
+  gps->builtInMaps[0].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[0].editor = true;
+  gps->builtInMaps[1].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[1].DropOnlyByChance = true;  // a chance-only map is not offered
+  gps->builtInMaps[2].gameTypesFlags = 1 << 4;
+  EXPECT_EQ(NewServerDialog::FirstMap(GameType::teams), 12);
+  EXPECT_EQ(NewServerDialog::FirstMap(GameType::bomb), online::RoomCreateOptions::kNoMap);
+}
+
+}  // namespace
+}  // namespace vexel
