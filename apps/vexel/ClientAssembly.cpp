@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/assets/Record.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -64,6 +65,32 @@ constexpr int32_t kAllRegions = (1 << 14) - 1;  // eu … tr
 // random, duel and blitz: the arena's scene has spawn points for each.
 constexpr int32_t kArenaGameTypes = 1 << 2 | 1 << 4 | 1 << 6 | 1 << 7 | 1 << 8 | 1 << 10 | 1 << 11 | 1 << 12 |
                                     1 << 14 | 1 << 15 | 1 << 18;
+// The profile's editor-made table of the game types the shipped map plays:
+// ten-minute matches of ten players (two for a duel), open at every level,
+// each with its settings record where one ships.
+std::vector<GameTypeConfig> ShippedGameTypes() {
+  struct Row {
+    GameType type;
+    const char* record;  // under assets/config/gametypes, or null
+  };
+  static constexpr Row kRows[] = {
+      {GameType::shooter, "Shooter"},   {GameType::teams, "Teams"},       {GameType::captureTheFlag, nullptr},
+      {GameType::dominating, "Dominating"}, {GameType::bomb, "Bomb"},   {GameType::gungame, "GunGame"},
+      {GameType::knives, nullptr},      {GameType::snipers, nullptr},     {GameType::random, nullptr},
+      {GameType::duel, "Duel"},         {GameType::teamsBlitz, "TeamsBlitz"}};
+  std::vector<GameTypeConfig> table;
+  for (const Row& row : kRows) {
+    GameTypeConfig config;
+    config.gametype = row.type;
+    config.gameMaxTime = 600;
+    config.playersMax = row.type == GameType::duel ? 2 : 10;
+    if (row.record != nullptr)
+      config.config = engine::Records::Shared<GameTypeConfigObj>(std::string("config/gametypes/") + row.record + ".json");
+    table.push_back(std::move(config));
+  }
+  return table;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& LinkedLibraries() {
@@ -158,6 +185,7 @@ void BuildFirstScene() {
   arena.gameTypesFlags = kArenaGameTypes;
   arena.AvailableLevelFlags = -1;
   profile.builtInMaps = {arena};
+  profile.gameTypeConfig = ShippedGameTypes();
   profile.defaultBomb = "Bomb";
   // The chat object; the profile's chat mode picks its backend.
   engine::SceneObject::Create("Chat").AddComponent<chat::NullChatManager>();

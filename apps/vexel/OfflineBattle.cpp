@@ -144,6 +144,13 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
   result.map = root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName : std::to_string(mapId);
 
+  if (options.minutes < 0 || options.minutes > 60) {
+    std::printf("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
+    return result;
+  }
+  if (options.minutes > 0) {
+    if (GameParamsScript* gps = Vexel::GPS.get()) gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
+  }
   engine::Random::InitState(options.seed);
   Stepper stepper{world, static_cast<float>(1.0 / options.framesPerSecond)};
   const auto began = Clock::now();
@@ -168,7 +175,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
 
   // No end within twice the match's length is a failure.
-  const double length = std::max(60.0, static_cast<double>(bcs->gameEndTime()) - bcs->gameStartTime);
+  const double length = std::max(1.0f, bcs->gameMaxTime());
   const auto progress = [&] {
     if (!bcs) return;
     const PlayerScript* me = bcs->ps.get();
@@ -185,7 +192,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
   const EndGameType ended = *bcs->endedAs;
   result.outcome = OutcomeName(ended);
-  result.bots = static_cast<int>(bcs->bots.size());
+  result.bots = static_cast<int>(bcs->_bots.size());
   int place = 0;
   for (const PlayerInfo* row : bcs->playersInfo) {
     if (!row) continue;

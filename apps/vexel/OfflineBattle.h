@@ -18,6 +18,7 @@ struct BattleOptions {
   bool play = true;
   std::string mode = "shooter";  // a name of BattleModes()
   std::string map;               // a built-in map's scene name; empty: one drawn for the mode
+  double minutes = 0;             // caps the match (the bots' offline round time); 0: the settings' cap
   int seed = 1;
   double framesPerSecond = 50;   // of the fixed step
   std::string backendDb;         // the in-process back end's store, read for the new totals; empty: not read

@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
       battle.mode = argv[++i];
     } else if (arg == "--map" && i + 1 < argc) {
       battle.map = argv[++i];
+    } else if (arg == "--minutes" && i + 1 < argc) {
+      battle.minutes = std::atof(argv[++i]);
     } else if (arg == "--seed" && i + 1 < argc) {
       battle.seed = std::atoi(argv[++i]);
     } else if (arg == "--frames-per-second" && i + 1 < argc) {
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
-                   "             [--no-battle | --battle MODE] [--map NAME] [--seed N] [--frames-per-second F]\n"
+                   "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
+                   "             [--frames-per-second F]\n"
                    "             [--no-match | --name-server HOST:PORT]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"

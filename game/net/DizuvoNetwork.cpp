@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/net/PhotonHandler.h"
 #include "game/net/ServerSettings.h"
@@ -357,9 +358,10 @@ void DizuvoNetwork::set_isMessageQueueRunning(bool value) {
 int32_t DizuvoNetwork::ServerTimestamp() {
   NetworkState& s = S();
   if (s.isOfflineMode) {
-    auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.startupStopwatch);
-    return static_cast<int32_t>(static_cast<uint32_t>(ms.count()));
+    // The engine's real-time clock, so that a match stepped faster than real
+    // time keeps its warm-up and its clock in step with its frames.
+    const double ms = std::max(0.0, engine::Time::realtimeSinceStartupAsDouble()) * 1000.0;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
   }
   auto peer = s.Peer();
   return peer ? peer->ServerTimeInMilliSeconds() : 0;

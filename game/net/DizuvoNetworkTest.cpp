@@ -142,6 +142,16 @@ TEST(DizuvoNetwork, OfflineModeDisconnectSendsNoCallback) {
   EXPECT_TRUE(recorder.calls.empty());
 }
 
+TEST(DizuvoNetwork, OfflineModesServerTimeFollowsTheEnginesClock) {
+  Client client;
+  DizuvoNetwork::set_offlineMode(true);
+  const int32_t start = DizuvoNetwork::ServerTimestamp();
+  client.world.StepSeconds(100);  // at once, far faster than real time
+  EXPECT_NEAR(static_cast<double>(static_cast<uint32_t>(DizuvoNetwork::ServerTimestamp()) - static_cast<uint32_t>(start)),
+              100000.0, 5.0);
+  DizuvoNetwork::Disconnect();
+}
+
 TEST(DizuvoNetwork, OfflineHackRefusesWrongStatesWithoutThrowing) {
   Client client;
   LogCapture log;

@@ -2460,6 +2460,8 @@ std::string BackendServer::Impl::FreeItems(Call& call, int64_t reason) {
   call.Set("freeItemsAt", std::move(claimed));
   AddTo(call, "items", item, kFreeItemCount);
   return json{{"cx", "i" + key + ";" + std::to_string(EntryOf(call, "items", item))}}.dump();
+}
+
 // Request 3100: a code of the fixture's "codes" table ("<code>": "<ref>;<count>;…")
 // grants its items once per player; any other code, or one used before, gets "0".
 std::string BackendServer::Impl::PromoCode(Call& call) {

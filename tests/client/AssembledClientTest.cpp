@@ -3,6 +3,7 @@
 // app root's requests. Every hook whose owner library the assembly links must
 // be installed; a hook that the running client reports missing fails, named.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
+#include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/StartupChain.h"
 #include "engine/assets/PackCache.h"
 #include "engine/base/Log.h"
@@ -76,6 +78,7 @@
 #include "game/world/RespLootPoint.h"
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
+#include "servers/backend/ProfileStore.h"
 
 namespace vexel {
 namespace {
@@ -560,6 +563,42 @@ TEST_F(AssembledClient, PlaysAMatchInTheArenaByTheStickAndTheFireButton) {
   EXPECT_TRUE(log.Contains("load map arena from "));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "No weapon model"));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "The player model has no character"));
+}
+
+// The main job's offline battle through the one assembly: bots fill the room,
+// the match runs at the fixed step to its end by time, and the back end
+// stores its report once.
+TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);  // keeps the back end running
+  ASSERT_TRUE(started.ok);
+
+  app::BattleOptions unknown;
+  unknown.mode = "chess";
+  EXPECT_FALSE(app::PlayOfflineBattle(world, unknown).ok);
+
+  app::BattleOptions battle;
+  battle.minutes = 0.5;
+  battle.backendDb = options.backendDb;
+  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.gameType, static_cast<int>(GameType::shooter));
+  EXPECT_TRUE(result.reportAnswered);
+  EXPECT_NE(result.outcome, "exit");
+  EXPECT_EQ(std::count_if(result.table.begin(), result.table.end(), [](const app::BattleRow& r) { return r.local; }),
+            1);
+  EXPECT_GT(result.bots, 0);
+  EXPECT_EQ(result.table.size(), static_cast<size_t>(result.bots) + 1);
+  // The warm-up's half minute, then the capped half minute of play.
+  EXPECT_GT(result.gameSeconds, 60);
+  EXPECT_LT(result.gameSeconds, 90);
+  servers::backend::ProfileStore store;
+  ASSERT_TRUE(store.Open(options.backendDb));
+  const auto player = store.FindById(Vexel::GPS->playerId);
+  ASSERT_TRUE(player);
+  EXPECT_EQ(nlohmann::json::parse(player->profile).value("battles", 0), 1);
 }
 
 }  // namespace
