@@ -174,7 +174,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
 
-  // No end within twice the match's length is a failure.
+  // No end within twice the match's length, after the warm-up's wait, is a failure.
+  const double warmUp = Vexel::GPS ? std::max(0.0f, Vexel::GPS->matchmakeConfig.waitLobbyTime) : 30.0;
   const double length = std::max(1.0f, bcs->gameMaxTime());
   const auto progress = [&] {
     if (!bcs) return;
@@ -185,9 +186,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: %.0f s of game time, score %d, %.0f frames per second\n",
                 engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames / SecondsSince(began));
   };
-  if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, 2 * length, 2 * length + 60, progress) ||
+  if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, warmUp + 2 * length, warmUp + 2 * length + 60,
+                     progress) ||
       !bcs) {
-    std::printf("vexel: the match did not end within %.0f s of game time\n", 2 * length);
+    std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
     return result;
   }
   const EndGameType ended = *bcs->endedAs;
