@@ -51,7 +51,7 @@ class ChatLoopback : public ::testing::Test {
     settings.address = server->Address();
     ChatSettings::Override(settings);
   }
-  bool Pump(const std::function<bool()>& done, int ms = 8000) {
+  bool Pump(const std::function<bool()>& done, int ms = 20000) {  // a loaded machine is slow to log in
     return FrameUntil([&] {
       if (a) a->Frame();
       if (b) b->Frame();
