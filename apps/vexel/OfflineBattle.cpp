@@ -231,9 +231,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
   if (const GameParamsScript* gps = Vexel::GPS.get()) PrintBackendTotals(options.backendDb, gps->playerId);
-  // Back to the main menu, out of the offline room.
+  // Back to the main menu: out of the offline room, the battle scene gone.
   if (bcs) bcs->ExitGame();
-  if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr; }, 30, 30)) {
+  if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
     std::printf("vexel: the battle did not leave its room\n");
     return result;
   }

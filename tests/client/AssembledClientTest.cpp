@@ -584,6 +584,7 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   battle.backendDb = options.backendDb;
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
   ASSERT_TRUE(result.ok);
+  EXPECT_FALSE(Vexel::BCS) << "the battle scene is left, so that a next match finds its own";
   EXPECT_EQ(result.gameType, static_cast<int>(GameType::shooter));
   EXPECT_TRUE(result.reportAnswered);
   EXPECT_NE(result.outcome, "exit");
