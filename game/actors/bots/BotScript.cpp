@@ -89,30 +89,12 @@ BotBrainConfig& BotBrainConfig::current() {
   return config;
 }
 
-void BotBrainConfig::Load(const BotConfig& r) {
-  if (!r.botNames.empty()) botNames = r.botNames;
-  lostFocusAngle = r.lostFocusAngle;
-  rotationXTime = r.rotationXTime;
-  autoAimForce = r.autoAimForce;
-  autoAimForceStupid = r.autoAimForceStupid;
-  difAngle = r.difAngle;
-  stupidKd = r.stupidKd;
-  accuracy = r.accuracy;
-  accuracyStupid = r.accuracyStupid;
-  if (r.shootDist > 0) shootDist = r.shootDist;
-  distToFind = r.distToFind;
-  optimalDistance = r.optimalDistance;
-  distToFindForSniper = r.distToFindForSniper;
-  offsetDistanceFromWaypoint = r.offsetDistanceFromWaypoint;
-  lerpMoveSpeedMin = r.lerpMoveSpeedMin;
-  lerpMoveSpeedMax = r.lerpMoveSpeedMax;
-  lerpDistantionMax = r.lerpDistantionMax;
-  navMeshQuery.clear();
-  for (ObstacleAvoidanceType q : r.navMeshQuery)
-    navMeshQuery.push_back(static_cast<engine::ObstacleAvoidanceType>(std::clamp(static_cast<int>(q), 0, 4)));
-  distantionDifuse = r.distantionDifuse;
-  BackwardsSpeedMultiplier = r.BackwardsSpeedMultiplier;
-  seeTime = r.seeTime;
+void BotBrainConfig::Load(const BotConfig& record) {
+  const std::vector<std::string> names = botNames;
+  const float distance = shootDist;
+  static_cast<BotConfig&>(*this) = record;
+  if (botNames.empty()) botNames = names;
+  if (!(shootDist > 0)) shootDist = distance;
 }
 
 BotScript::BotScript() = default;
@@ -168,7 +150,7 @@ void BotScript::Start() {
       owner->SetCustomProperties(&props);
     }
   }
-  const RankConfig rank = Config().getRankConfig();
+  const BotConfig::RankConfig rank = Config().getRankConfig();
   accuracy = rank.accuracy;
   autoAimForce = stupidBot ? rank.autoAimForceStupid : rank.autoAimForce;
   _shootDist = rank.shootDist;
@@ -199,8 +181,10 @@ void BotScript::ChangeQuality() {
   if (!_PFMS) return;
   const auto& levels = Config().navMeshQuery;
   const int level = VexelQuality::cachedLevel;
+  // The record's quality numbers are the engine's.
   _PFMS->ChangeQuality(level >= 0 && static_cast<size_t>(level) < levels.size()
-                           ? levels[static_cast<size_t>(level)]
+                           ? static_cast<engine::ObstacleAvoidanceType>(
+                                 std::clamp(static_cast<int>(levels[static_cast<size_t>(level)]), 0, 4))
                            : engine::ObstacleAvoidanceType::HighQualityObstacleAvoidance);
 }
 
@@ -233,7 +217,7 @@ void BotScript::YouKilledPlayerFull(PlayerScript*, int, bool) {
 }
 
 void BotScript::RecalcAccuracy() {
-  const RankConfig rank = Config().getRankConfig();
+  const BotConfig::RankConfig rank = Config().getRankConfig();
   int threshold = rank.stupidKd;
   const ObjectsHolderScript* oh = Vexel::OH.get();
   const bool botpve = oh != nullptr && oh->tempMap && oh->tempMap->SubGameType == static_cast<int>(SubGameType::botpve);
