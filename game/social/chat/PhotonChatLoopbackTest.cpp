@@ -116,7 +116,9 @@ TEST_F(ChatLoopback, PublishesMembersOnTheSquadAndLobbySlotsOnly) {
     c->chat->JoinChannel(1, std::string("room_2D1"));
     c->chat->JoinChannel(2, std::string("sqQWERTYU"));
   }
-  ASSERT_TRUE(Pump([&] { return Has(a->heard.joins, 2, B) && b->chat->CanChatChannel(1); }));
+  // Whichever join the server takes first, A ends with both on the squad slot.
+  const auto squadOfA = [&] { return a->chat->GetMembers(2, std::nullopt).value_or(std::vector<std::string>()).size(); };
+  ASSERT_TRUE(Pump([&] { return squadOfA() == 2 && b->chat->CanChatChannel(1); }));
   auto squad = a->chat->GetMembers(2, std::nullopt);
   ASSERT_TRUE(squad);
   std::sort(squad->begin(), squad->end());
