@@ -1,4 +1,4 @@
-#include "servers/backend/StoreReceipt.h"
+#include "sdk/store/StoreReceipt.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -9,7 +9,7 @@
 
 #include "engine/base/Json.h"
 
-namespace servers::backend {
+namespace sdk::store {
 namespace {
 
 constexpr size_t kMaxReceipt = 4096, kMaxField = 128;
@@ -59,4 +59,4 @@ std::string SignStoreReceipt(const StoreReceipt& receipt, std::string_view key) 
       .dump();
 }
 
-}  // namespace servers::backend
+}  // namespace sdk::store
