@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/app/BlockingScreens.h"
+#include "game/app/IPlatformPayments.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
@@ -30,6 +31,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "sdk/keystore/KeyStore.h"
 #include "sdk/notify/Notifications.h"
+#include "sdk/store/DeviceStore.h"
 #include "servers/backend/BackendServer.h"
 
 namespace vexel::app {
@@ -60,8 +62,18 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
     }
     return PlatformIdentity(*Vexel::SN);
   }
-  void InitPayments() override {}
-  bool isPriceReady() override { return true; }
+  // Payments go to the platform's store.
+  void InitPayments() override {
+    if (auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get()))
+      store->InitPayments();
+    else
+      std::printf("vexel: the platform object sells nothing\n");
+  }
+  bool isPriceReady() override { return !Vexel::SN || Vexel::SN->isPriceReady(); }
+  void EnableWebPayment(const std::optional<std::string>& address) override {
+    if (auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get())) store->EnableWebPaymentHack();
+    if (address && Vexel::SN) Vexel::SN->set_WebPaymentAddress(*address);
+  }
   void LoadScene(std::string_view name) override { scene = name; }
   int DeviceRAM() override { return 4096; }
   void OpenTutorialRoom() override {
@@ -145,6 +157,11 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
 
   began = Clock::now();
   sdk::keystore::KeyStore::Open(options.keyStore);
+  // The device store's stand-in keeps its unconfirmed purchases beside the
+  // key store and, unless prices were set, sells every product at one price.
+  sdk::store::DeviceStore::Open(options.keyStore + ".store.json");
+  if (sdk::store::DeviceStore::prices.empty() && !sdk::store::DeviceStore::defaultPrice)
+    sdk::store::DeviceStore::defaultPrice = sdk::store::DeviceStore::Price{"$0.99", 0.99, "USD"};
   auto& lps = engine::SceneObject::Create("Loading").AddComponent<LoadParamsScript>();
   lps.host = &shell;
   // The start scene's platform object, pointed at this back end.

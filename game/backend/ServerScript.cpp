@@ -349,8 +349,9 @@ void ServerScript::GiveUp(const Pending& r, const engine::HttpRequest& www) {
 void ServerScript::ShowLinkError(const PendingRequest& r, const std::string& error, const std::string& address) {
   // The token and the other credentials stay out of the screen and the log.
   RequestParams shown;
+  // So do a purchase report's store receipt.
   for (const auto& [key, value] : r.params)
-    if (!IsCredentialField(key)) shown[key] = value;
+    if (!IsCredentialField(key) && !(r.code == 903 && key == "object")) shown[key] = value;
   std::string detail = engine::Http::SafeUrl(address) + "?" + FormDebugUrl(shown);
   if (auto* screens = BlockingScreens::current())
     screens->LinkError(error, detail);

@@ -2220,10 +2220,14 @@ std::vector<std::pair<std::string, int64_t>> BackendServer::Impl::GrantPack(Call
 
 // Request 903: the platform reports a completed store purchase. Only a
 // receipt the store signed for this player and product counts, each order
-// once; a pack's items are granted by the pack answer (1001) that follows.
-// "1" when recorded, "0" otherwise.
+// once: a pack's items are granted by the pack answer (1001) that follows, a
+// currency row ("<base>.gold.coins" or ".gold.offer") credits its amount with
+// bonus in money and a VIP package ("<i>.vip") extends the VIP. "1" when
+// recorded; the same order reported again (its answer was lost) gets "1"
+// again and nothing more; "0" otherwise.
 std::string BackendServer::Impl::StorePurchase(Call& call) {
   static constexpr size_t kMaxReceipts = 1000;
+  static constexpr int64_t kVipDays[] = {1, 7, 30};
   const std::string& object = call.Text("object");
   const std::string& product = call.Text("item");
   const auto receipt = ReadStoreReceipt(object, config.storeKey);
@@ -2232,14 +2236,30 @@ std::string BackendServer::Impl::StorePurchase(Call& call) {
     return call.Refuse("receipt of another player or product", "0");
   json receipts = call.profile.value("receipts", json::object());
   if (!receipts.is_object()) receipts = json::object();
-  if (receipts.contains(receipt->order)) return call.Refuse("order " + receipt->order + " already reported", "0");
+  if (receipts.contains(receipt->order)) return "1";
   if (receipts.size() >= kMaxReceipts) return call.Refuse("too many receipts", "0");
-  static constexpr std::string_view kPack = ".pack";
-  const std::optional<int64_t> packId =
-      product.size() > kPack.size() && product.ends_with(kPack) ? ToInt(product.substr(0, product.size() - kPack.size()))
-                                                                 : std::nullopt;
-  if (!packId || !PackValue(*packId)) return call.Refuse("no product " + product, "0");
-  receipts[receipt->order] = {{"pack", *packId}, {"granted", false}};
+  const auto dot = product.find('.');
+  const std::optional<int64_t> number = dot == std::string::npos ? std::nullopt : ToInt(product.substr(0, dot));
+  const std::string kind = dot == std::string::npos ? std::string() : product.substr(dot + 1);
+  if (number && kind == "pack" && PackValue(*number)) {
+    receipts[receipt->order] = {{"pack", *number}, {"granted", false}};
+  } else if (number && (kind == "gold.coins" || kind == "gold.offer") && *number > 0) {
+    const json price = fixture.value("price", json::object());
+    std::optional<int64_t> amount;
+    for (int row = 0; row < 6 && !amount; ++row) {
+      const json& spec = price.value("exchangeSpec" + std::to_string(row), json());
+      const std::vector<std::string> f = SplitList(spec.is_string() ? spec.get<std::string>() : std::string());
+      if (f.size() >= 3 && ToInt(f[1]) == number) amount = *number + ToInt(f[2]).value_or(0);
+    }
+    if (!amount) return call.Refuse("no currency row of " + product, "0");
+    call.Set("money", call.Get("money") + *amount);
+    receipts[receipt->order] = {{"money", *amount}};
+  } else if (number && kind == "vip" && *number >= 0 && *number < 3) {
+    call.Set("vipEnd", std::max(Now(), call.Get("vipEnd")) + kVipDays[*number] * 86400);
+    receipts[receipt->order] = {{"vip", *number}};
+  } else {
+    return call.Refuse("no product " + product, "0");
+  }
   call.Set("receipts", std::move(receipts));
   return "1";
 }
@@ -2429,6 +2449,10 @@ std::string BackendServer::Impl::UnlockItem(Call& call, const std::string& code,
 // shows). Form A; its field 3 is the VIP end (unix), field 0 "1" when refused.
 std::string BackendServer::Impl::BuyVIP(Call& call) {
   static constexpr int64_t kDays[] = {1, 7, 30};
+  // Without a tariff the VIP came from the store (903): only its state.
+  if (!call.Has("vipnum"))
+    return SignedPurchaseAnswer(call.playerId, {"0", "0", std::to_string(call.Get("money")), std::to_string(call.Get("vipEnd"))},
+                                Now(), secret);
   const int64_t tariff = call.Int("vipnum", 0, 2);
   const json& table = fixture["price"].value("vip", json());
   const std::vector<std::string> rows = SplitList(table.is_string() ? table.get<std::string>() : std::string());

@@ -108,7 +108,7 @@ TEST_F(ShopRequests, APackIsGrantedOncePerPurchaseTheStoreSignedForThePlayer) {
       {"no pack of this back end", receipt("GPA.2", "41.pack", id), "41.pack", "0"},
       {"not a receipt", "{\"order\": 1}", "40.pack", "0"},
       {"the purchase", receipt("GPA.1", "40.pack", id), "40.pack", "1"},
-      {"the same order again", receipt("GPA.1", "40.pack", id), "40.pack", "0"},
+      {"the same order again, its answer lost", receipt("GPA.1", "40.pack", id), "40.pack", "1"},
   };
   for (const Report& r : reports) EXPECT_EQ(Post("903", {{"object", r.object}, {"item", r.item}, {"rp", "Android"}}), r.answer) << r.name;
 
@@ -123,6 +123,42 @@ TEST_F(ShopRequests, APackIsGrantedOncePerPurchaseTheStoreSignedForThePlayer) {
   EXPECT_EQ(Post("903", {{"object", receipt("GPA.3", "40.pack", id)}, {"item", "40.pack"}, {"rp", "Android"}}), "1");
   EXPECT_EQ(json::parse(Post("1001", {{"items", "w3;i1"}}))["i"][1], 6);
   EXPECT_EQ(Record()[4], "0;6;0;2");
+}
+
+TEST_F(ShopRequests, ACurrencyRowOrAVipPackageIsCreditedOncePerOrder) {
+  const auto report = [&](const char* order, const char* product) {
+    return Post("903", {{"object", SignStoreReceipt({order, product, id}, "vexel-local-store")}, {"item", product}, {"rp", "Android"}});
+  };
+  const int64_t money = std::stoll(Record()[5].get<std::string>());
+  const struct {
+    const char* order;
+    const char* product;
+    const char* answer;
+    int64_t moneyAdded;
+  } steps[] = {
+      {"GPA.10", "220.gold.coins", "1", 240},  // the row "1.99;220;20": the amount with bonus
+      {"GPA.10", "220.gold.coins", "1", 0},    // reported again: nothing more
+      {"GPA.11", "600.gold.offer", "1", 700},
+      {"GPA.12", "221.gold.coins", "0", 0},  // no such row
+      {"GPA.13", "3.vip", "0", 0},           // three VIP packages
+  };
+  int64_t expected = money;
+  for (const auto& s : steps) {
+    EXPECT_EQ(report(s.order, s.product), s.answer) << s.order << " " << s.product;
+    expected += s.moneyAdded;
+    EXPECT_EQ(std::stoll(Record()[5].get<std::string>()), expected) << s.order;
+  }
+  EXPECT_EQ(report("GPA.14", "1.vip"), "1");
+  const int64_t end = std::stoll(Record()[17].get<std::string>());
+  EXPECT_EQ(end, now + 7 * 86400);
+  EXPECT_EQ(report("GPA.14", "1.vip"), "1");
+  EXPECT_EQ(std::stoll(Record()[17].get<std::string>()), end) << "once per order";
+  // The store's VIP is read back with 23 without a tariff, which charges nothing.
+  const auto gold = Record()[39];
+  const std::string state = Post("23", {});
+  EXPECT_EQ(state.substr(0, 2), "0^") << state;
+  EXPECT_NE(state.find("^" + std::to_string(end) + "^"), std::string::npos) << state;
+  EXPECT_EQ(Record()[39], gold);
 }
 
 }  // namespace

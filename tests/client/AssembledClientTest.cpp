@@ -66,6 +66,7 @@
 #include "game/social/chat/ChatWindowLinks.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
+#include "game/app/IPlatform.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/BattleUiHooks.h"
@@ -123,7 +124,6 @@ std::vector<Hook> EveryHook() {
   const char* kPlayer = "vexel_player";
   const char* kBattle = "vexel_battle";
   const char* kPlatform = "vexel_platform";
-  const char* kStore = "the platform's store (in-app purchases issue)";
   const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
@@ -340,22 +340,22 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.tutorialShowPreviewFireZone", kProgression, bool(screens.tutorialShowPreviewFireZone),
        "TutorialController.ShowPreviewFireZone (tutorial issue)"},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
-      // The platform sits below the UI libraries: the store installs its shop entries.
+      // The platform sits below the UI libraries: the shop's widgets reach its store on Vexel.SN.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal_progress", bool(Cells::links().selectWeapon), ""},
       {"CellLinks.selectSkin", "vexel_ui_arsenal_view", bool(Cells::links().selectSkin), ""},
       {"WSkinsMenu.openProgress", "vexel_ui_arsenal_progress", bool(WSkinsMenu::openProgress), ""},
       {"ArsenalLinks.showCaseDialog", "vexel_ui_shop_cases", bool(ArsenalLinks::links().showCaseDialog), ""},
-      {"ShopLinks.moneyNameFor", kPlatform, bool(Shop::links().moneyNameFor), kStore},
-      {"ShopLinks.buyVIP", kPlatform, bool(Shop::links().buyVIP), kStore},
-      {"ShopLinks.buyPack", kPlatform, bool(Shop::links().buyPack), kStore},
-      {"ShopLinks.showPayment", kPlatform, bool(Shop::links().showPayment), kStore},
-      {"ShopLinks.moneyNameForPack", kPlatform, bool(Shop::links().moneyNameForPack), kStore},
-      {"ShopLinks.moneyValueStr", kPlatform, bool(Shop::links().moneyValueStr), kStore},
-      {"ShopLinks.moneyNameItem", kPlatform, bool(Shop::links().moneyNameItem), kStore},
-      {"ShopLinks.moneyIconTx", kPlatform, bool(Shop::links().moneyIconTx), kStore},
-      {"ShopLinks.moneyName", kPlatform, bool(Shop::links().moneyName), kStore},
-      {"ShopLinks.hasMoneyIcon", kPlatform, bool(Shop::links().hasMoneyIcon), kStore},
-      {"ShopLinks.sendStat", kPlatform, bool(Shop::links().sendStat), kStore},
+      {"ShopLinks.moneyNameFor", "vexel_ui_shop_widgets", bool(Shop::links().moneyNameFor), ""},
+      {"ShopLinks.buyVIP", "vexel_ui_shop_widgets", bool(Shop::links().buyVIP), ""},
+      {"ShopLinks.buyPack", "vexel_ui_shop_widgets", bool(Shop::links().buyPack), ""},
+      {"ShopLinks.showPayment", "vexel_ui_shop_widgets", bool(Shop::links().showPayment), ""},
+      {"ShopLinks.moneyNameForPack", "vexel_ui_shop_widgets", bool(Shop::links().moneyNameForPack), ""},
+      {"ShopLinks.moneyValueStr", "vexel_ui_shop_widgets", bool(Shop::links().moneyValueStr), ""},
+      {"ShopLinks.moneyNameItem", "vexel_ui_shop_widgets", bool(Shop::links().moneyNameItem), ""},
+      {"ShopLinks.moneyIconTx", "vexel_ui_shop_widgets", bool(Shop::links().moneyIconTx), ""},
+      {"ShopLinks.moneyName", "vexel_ui_shop_widgets", bool(Shop::links().moneyName), ""},
+      {"ShopLinks.hasMoneyIcon", "vexel_ui_shop_widgets", bool(Shop::links().hasMoneyIcon), ""},
+      {"ShopLinks.sendStat", "vexel_ui_shop_widgets", bool(Shop::links().sendStat), ""},
       {"ShopLinks.showGold", "vexel_ui_shop_widgets", bool(Shop::links().showGold), ""},
       // What the main menu and the home screen ask of the screens above the frame.
       {"MenuHooks.squadPanelActive", kPlay, bool(menu.squadPanelActive), ""},
@@ -501,6 +501,15 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
 
   // The level curve reads the profile's levels.
   EXPECT_EQ(ObjectsHolderScript::GetLevel(2400), 3);
+
+  // A currency row bought through the shop's hook: the device store's stand-in
+  // signs the receipt, 903 credits the row's amount with bonus, and the
+  // catalogue's answer reads the new balance.
+  ASSERT_TRUE(Vexel::SN && Vexel::SN->isPriceReady() && Vexel::IS);
+  const int money = Vexel::GPS->playerMoney;
+  Shop::links().showPayment(1, Vexel::IS->gameObject(), "PaymentAnswer");
+  EXPECT_TRUE(RunUntil([&] { return Vexel::GPS->playerMoney == money + 240; }));
+  EXPECT_EQ(Vexel::GPS->playerVoices, 1);
 
   // The root's friend requests reach the back end and are answered quietly.
   Vexel::OH->UpdateFriendList();

@@ -62,13 +62,7 @@ TEST_F(PhoneBackEnd, TheGuestReachesItsProfileAndKeepsItAcrossStarts) {
   EXPECT_FALSE(log.Contains(*secret));
 
   // The next start: the stored consent, the same identity and secret.
-  for (auto* o : world.world().FindObjectsOfType<PlatformMobile>()) engine::Object::Destroy(&o->gameObject());
-  for (auto* o : world.world().FindObjectsOfType<LoadParamsScript>()) engine::Object::Destroy(&o->gameObject());
-  world.Step();
-  loginScreen->SetActive(false);
-  UserConsentManager::Reset();
-  gps->playerId = 0;
-  gps->ResetInit();
+  EndApp();
   ASSERT_TRUE(StartAndLogInAsGuest(false));
   EXPECT_EQ(gps->playerId, 1001);
 }

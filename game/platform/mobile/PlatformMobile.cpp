@@ -112,7 +112,10 @@ void PlatformMobile::Awake() {
 
 void PlatformMobile::Start() { StartRoutine(StartUp()); }
 
-void PlatformMobile::OnDestroy() { Vexel::Unregister<IPlatform>(Vexel::SN, this); }
+void PlatformMobile::OnDestroy() {
+  if (_paymentsStarted) sdk::store::Purchasing::Shutdown();
+  Vexel::Unregister<IPlatform>(Vexel::SN, this);
+}
 
 // ---- start-up
 

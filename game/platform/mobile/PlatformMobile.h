@@ -6,6 +6,7 @@
 // Play Games login. A persistent object of the start scene; it registers in
 // Vexel::SN when created. Main thread only.
 #include <array>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,15 +19,21 @@
 #include "engine/core/Routine.h"
 #include "game/app/IPlatform.h"
 #include "game/app/IPlatformLogins.h"
+#include "game/app/IPlatformPayments.h"
+#include "game/app/PackNameConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/platform/mobile/MobileBase.h"
 #include "game/platform/SocialNetBase.h"
 #include "game/platform/mobile/PlatformSettings.h"
 #include "sdk/review/ReviewManager.h"
+#include "sdk/store/Purchasing.h"
 
 namespace vexel {
 
-class PlatformMobile : public IPlatform, public IPlatformLogins {
+class PlatformMobile : public IPlatform,
+                       public IPlatformLogins,
+                       public IPlatformPayments,
+                       public sdk::store::IStoreListener {
  public:
   using LocaleEnum = GameParamsScript::LocaleEnum;
 
@@ -146,6 +153,40 @@ class PlatformMobile : public IPlatform, public IPlatformLogins {
   void RestoreTransactions() override {}
   bool IsAdsEnabled() const override { return isAdsEnabled; }
 
+  // ---- in-app purchases (PlatformPurchases.cpp)
+  sdk::store::IStoreController* m_Controller = nullptr;
+  bool _paymentsStarted = false;  // the purchasing service holds this listener
+  bool _isPriceReady = false;
+  bool EnableWebPayment = false;
+  std::map<std::string, std::string> inapIdTypeById, contentTypeById, InappTypeById, purchaseEvent;
+  PackNameConfigObj packNames;  // display names of product ids
+
+  void InitPayments() override;
+  bool isPriceReady() const override { return _isPriceReady; }
+  void BuyPack(const PackInfo& info) override;
+  void BuyVIP(int index, engine::SceneObject* go, const std::string& method) override;
+  void ShowPayment(int k, engine::SceneObject* go, const std::string& method) override;
+  std::string MoneyValueStr(int index) const override;
+  std::string MoneyNameItem(FastInventar item) const override;
+  std::string MoneyNameFor(const std::string& kind, int i) const override;
+  std::optional<std::string> MoneyNameForPack(const PackInfo& info) const override;
+  void EnableWebPaymentHack() override { EnableWebPayment = true; }
+  // The product id of gold row k: its base amount + ".gold.offer" when the
+  // bank offers it, else + ".gold.coins".
+  static std::string GoldProductId(int k);
+  std::string GetContentType(const std::string& id) const;
+  std::string GetContentId(const std::string& id, bool isPack) const;
+  std::string GetInapptType(const std::string& id) const;
+  void SendAnalyticsPurchaseAppsFlyer(const sdk::store::Product& product);
+  void SendAnalyticsPurchaseAppmetrica(const sdk::store::Product& product);
+
+  // ---- the store's listener
+  void OnInitializeFailed(sdk::store::InitializationFailureReason reason) override;
+  sdk::store::PurchaseProcessingResult ProcessPurchase(const sdk::store::Product& purchase) override;
+  void OnPurchaseFailed(const sdk::store::Product& product, sdk::store::PurchaseFailureReason reason) override;
+  void OnInitialized(sdk::store::IStoreController& controller) override;
+  void OnDeferred(const sdk::store::Product& product);
+
   // ---- phone extras: rating, links, achievements, viral tasks and social missions
   struct SocialQuest {
     std::string money, gold;
@@ -196,6 +237,17 @@ class PlatformMobile : public IPlatform, public IPlatformLogins {
   // Ends the loading screen and shows the login screen "LogIn".
   void ShowLoginScreen();
   static void InitFB();
+
+  // Where the answer of a purchase goes: each purchase keeps its own.
+  struct PaymentReceiver {
+    engine::Ref<engine::SceneObject> go;
+    std::string method;
+  };
+  void StartPurchase(const std::string& productId, PaymentReceiver receiver);
+  void OnPurchaseAnswer(const sdk::store::Product& purchase, const std::string& answer);
+  void DeliverPurchase(const sdk::store::Product& purchase, const PaymentReceiver* receiver);
+  std::map<std::string, PaymentReceiver> _started;   // by product id, until the store reports
+  std::map<std::string, PaymentReceiver> _reported;  // by order, until 903 is answered
 
   bool startupEnded_ = false;
   bool consentStarted_ = false;

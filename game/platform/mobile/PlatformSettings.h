@@ -15,6 +15,7 @@ struct PlatformSettings {
   std::string playStoreUrl;       // the store page of this app
   std::string makerSite;          // the maker's web site
   std::string promotionService;   // scheme and host of the cross-promotion service
+  std::string storeKey;           // the key the device store signs its receipts with
 
   template <class F>
   void Fields(F& f) {
@@ -23,6 +24,7 @@ struct PlatformSettings {
     f("playStoreUrl", playStoreUrl);
     f("makerSite", makerSite);
     f("promotionService", promotionService);
+    f("storeKey", storeKey);
   }
 
   // Empty settings when the record cannot be read (logged).

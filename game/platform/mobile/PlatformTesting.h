@@ -20,6 +20,7 @@
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/LoadParamsScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/platform/XADS.h"
 #include "game/platform/mobile/MaxSdk.h"
@@ -112,6 +113,17 @@ class PhoneFixture : public ClientFixture {
     return platform;
   }
   bool LoginShown() const { return loginScreen->activeSelf(); }
+  // The app ends: its platform and loader go, the profile forgets the login;
+  // the stores on the device stay.
+  void EndApp() {
+    for (auto* o : world.world().FindObjectsOfType<PlatformMobile>()) engine::Object::Destroy(&o->gameObject());
+    for (auto* o : world.world().FindObjectsOfType<LoadParamsScript>()) engine::Object::Destroy(&o->gameObject());
+    world.Step();
+    loginScreen->SetActive(false);
+    UserConsentManager::Reset();
+    gps->playerId = 0;
+    gps->ResetInit();
+  }
 };
 
 }  // namespace vexel::testing

@@ -1,0 +1,34 @@
+#pragma once
+// The platform's store as the shop screens and the start-up load reach it:
+// the catalogue, purchases and their price texts. The phone platform
+// implements it beside IPlatform; callers find it on Vexel::SN. Main thread
+// only. (IPlatform.isPriceReady says whether the store has answered.)
+#include <optional>
+#include <string>
+
+namespace engine {
+class SceneObject;
+}  // namespace engine
+
+namespace vexel {
+
+struct PackInfo;
+struct FastInventar;
+
+class IPlatformPayments {
+ public:
+  virtual ~IPlatformPayments() = default;
+  virtual void InitPayments() = 0;
+  virtual void BuyPack(const PackInfo& info) = 0;
+  virtual void BuyVIP(int index, engine::SceneObject* go, const std::string& method) = 0;
+  virtual void ShowPayment(int k, engine::SceneObject* go, const std::string& method) = 0;
+  virtual std::string MoneyValueStr(int index) const = 0;
+  virtual std::string MoneyNameItem(FastInventar item) const = 0;
+  virtual std::string MoneyNameFor(const std::string& kind, int i) const = 0;
+  // Nullopt while the store has not answered or sells no such pack.
+  virtual std::optional<std::string> MoneyNameForPack(const PackInfo& info) const = 0;
+  // The message "EnableWebPaymentHack" and the web payment address.
+  virtual void EnableWebPaymentHack() = 0;
+};
+
+}  // namespace vexel
