@@ -76,6 +76,7 @@ class Application {
   static inline bool isEditor = false;
   static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   static inline bool runInBackground = false;  // the loop keeps running while the app is not in front
+  static inline bool isFocused = true;         // the app has the input focus (World::SendApplicationFocus)
   static inline DeviceInfo device;
 
   // Opens an address in the device's browser; headless, the address is only

@@ -413,6 +413,7 @@ void World::SendApplicationPause(bool paused) {
 }
 
 void World::SendApplicationFocus(bool focused) {
+  Application::isFocused = focused;
   for (Behaviour* b : FindObjectsOfType<Behaviour>()) b->OnApplicationFocus(focused);
 }
 

@@ -171,6 +171,18 @@ class PlatformMobile : public IPlatform,
   std::string MoneyNameFor(const std::string& kind, int i) const override;
   std::optional<std::string> MoneyNameForPack(const PackInfo& info) const override;
   void EnableWebPaymentHack() override { EnableWebPayment = true; }
+  // The web store's e-mail prompt over the dialog "dialog_email": nullopt
+  // while it is open or just opened, "cancel", or the address.
+  struct EmailDialog {
+    std::function<bool()> exists;
+    std::function<bool()> isOpen;
+    std::function<int()> modalResult;
+    std::function<void(int)> setModalResult;
+    std::function<std::string()> text;  // its input's text
+    std::function<void()> open;
+  };
+  static EmailDialog& emailDialog();  // installed by the dialog's owner
+  std::optional<std::string> storeEmailRequest();
   // The product id of gold row k: its base amount + ".gold.offer" when the
   // bank offers it, else + ".gold.coins".
   static std::string GoldProductId(int k);

@@ -2,7 +2,9 @@
 // tables, the store's listener, request 903 for every paid purchase and the
 // answer handed to the screen that started it.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <regex>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -18,6 +20,7 @@
 #include "game/data/PackBox.h"
 #include "game/data/ProfileUi.h"
 #include "game/platform/mobile/PlatformMobile.h"
+#include "game/platform/mobile/WebCustomModule.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/store/DeviceStore.h"
 
@@ -70,10 +73,19 @@ std::string PlatformMobile::GoldProductId(int k) {
 void PlatformMobile::InitPayments() {
   const GameParamsScript* gps = Vexel::GPS.get();
   std::shared_ptr<sdk::store::IPurchasingModule> module;
-  if (EnableWebPayment) engine::Log::Warning("Web payments are not available in this build; the device store sells instead");
-  sdk::store::DeviceStore::signingKey = settings.storeKey;
-  sdk::store::DeviceStore::account = gps ? gps->playerId : 0;
-  module = sdk::store::StandardPurchasingModule::Instance();
+  if (EnableWebPayment) {
+    auto web = WebCustomModule::Instance();
+    if (!WebPaymentAddress.empty()) web->phpServer = WebPaymentAddress;
+    engine::Ref<PlatformMobile> self(this);
+    web->onEmailRequireCb = [self]() -> std::optional<std::string> {
+      return self ? self->storeEmailRequest() : std::optional<std::string>("cancel");
+    };
+    module = web;
+  } else {
+    sdk::store::DeviceStore::signingKey = settings.storeKey;
+    sdk::store::DeviceStore::account = gps ? gps->playerId : 0;
+    module = sdk::store::StandardPurchasingModule::Instance();
+  }
   auto builder = sdk::store::ConfigurationBuilder::Instance(module);
   inapIdTypeById.clear();
   contentTypeById.clear();
@@ -269,6 +281,40 @@ void PlatformMobile::OnPurchaseFailed(const Product& product, PurchaseFailureRea
 }
 
 void PlatformMobile::OnDeferred(const Product& product) { engine::Log::Info("Purchase deferred: " + product.definition.id); }
+
+// ---- the web store's e-mail prompt
+
+PlatformMobile::EmailDialog& PlatformMobile::emailDialog() {
+  static EmailDialog dialog;
+  return dialog;
+}
+
+std::optional<std::string> PlatformMobile::storeEmailRequest() {
+  const EmailDialog& d = emailDialog();
+  if (!d.exists || !d.isOpen || !d.modalResult || !d.setModalResult || !d.text || !d.open) {
+    engine::Log::MissingHook("PlatformMobile.emailDialog", "dialog_email");
+    return "cancel";
+  }
+  if (!d.exists()) return "cancel";
+  if (d.isOpen()) return std::nullopt;
+  const int result = d.modalResult();
+  if (result == -1) {
+    d.setModalResult(0);
+    return "cancel";
+  }
+  if (result == 1) {
+    std::string address;
+    for (char c : d.text())
+      if (!std::isspace(static_cast<unsigned char>(c))) address += c;
+    static const std::regex kAddress(R"(\w+@\w+)");
+    if (address.size() <= 254 && std::regex_search(address, kAddress)) return address;
+    if (auto& box = ProfileUi::hooks().messageBox) box(Localize::T("invalid_email"));
+    d.setModalResult(0);
+    return "cancel";
+  }
+  d.open();
+  return std::nullopt;
+}
 
 // ---- price texts
 

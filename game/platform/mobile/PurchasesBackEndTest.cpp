@@ -17,8 +17,13 @@
 #include "game/platform/PlatformLinks.h"
 #include "game/platform/mobile/PlatformTesting.h"
 #include "game/platform/mobile/UserConsentDialog.h"
+#include "game/platform/mobile/WebCustomModule.h"
 #include "sdk/store/DeviceStore.h"
 #include "servers/backend/BackendServer.h"
+#include "servers/backend/FormBody.h"
+#include "servers/webstore/WebStoreServer.h"
+
+#include <httplib.h>
 
 namespace vexel {
 namespace {
@@ -27,8 +32,15 @@ using sdk::store::DeviceStore;
 
 // The start-up's payments go to the platform, as in the assembled client.
 struct PlatformHost : LoadParamsHost {
+  std::string web;  // the payment script when web payments are on
+  void EnableWebPayment(const std::optional<std::string>&) override {}
   LoginIdentity Identity() override { return Vexel::SN ? PlatformIdentity(*Vexel::SN) : LoginIdentity{}; }
   void InitPayments() override {
+    auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get());
+    if (phone && !web.empty()) {
+      phone->EnableWebPaymentHack();
+      phone->set_WebPaymentAddress(web);
+    }
     if (auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get())) store->InitPayments();
   }
   bool isPriceReady() override { return Vexel::SN && Vexel::SN->isPriceReady(); }
@@ -184,6 +196,151 @@ TEST_F(Purchases, APurchaseWhoseAnswerIsLostIsGrantedOnceAfterARestart) {
   const auto lines = log.entries();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& e) { return e.message.find("Purchase OK: 40.pack") != std::string::npos; }), 2)
       << "reported again at the start";
+}
+
+// The same purchases through the web payment script on 127.0.0.1.
+class WebPurchases : public Purchases {
+ protected:
+  std::unique_ptr<servers::webstore::WebStoreServer> web;
+  std::vector<std::string> emails{"  a @b.c "};  // the prompt's answers, one per poll
+  int polls = 0;
+
+  WebPurchases() {
+    servers::webstore::WebStoreConfig config;
+    config.secret = servers::backend::Md5Hex(ServerScript::kDevelopmentSeed);  // the client's request secret
+    config.backendUrl = local->Url();
+    config.products = {{"40.pack", {{"price", 49}, {"desc", "A pack"}}}};
+    web = std::make_unique<servers::webstore::WebStoreServer>(std::move(config));
+    if (!web->Start()) ADD_FAILURE() << "the web store did not start";
+    auto& d = PlatformMobile::emailDialog();
+    d.exists = [] { return true; };
+    d.isOpen = [] { return false; };
+    d.modalResult = [this] { return polls < static_cast<int>(emails.size()) ? 1 : -1; };
+    d.setModalResult = [](int) {};
+    d.text = [this] { return emails[static_cast<size_t>(std::min<int>(polls++, static_cast<int>(emails.size()) - 1))]; };
+    d.open = [] {};
+  }
+  ~WebPurchases() override { PlatformMobile::emailDialog() = {}; }
+
+  bool StartOnTheWebStore() {
+    host.web = web->ScriptUrl();
+    return Start(true);
+  }
+  // The player pays on the page the game opened, away from the game.
+  void PayInTheBrowser() {
+    ASSERT_FALSE(engine::Application::openedUrls.empty());
+    const std::string url = engine::Application::openedUrls.back();
+    httplib::Client browser("127.0.0.1", web->port());
+    const auto page = browser.Get(url.substr(url.find('/', 8)));
+    ASSERT_TRUE(page && page->status == 200);
+  }
+};
+
+TEST_F(WebPurchases, APackIsPaidOnThePaymentPageAndGrantedThroughTheBackEnd) {
+  ASSERT_TRUE(StartOnTheWebStore());
+  const auto* pack = platform->m_Controller->WithID("40.pack");
+  ASSERT_NE(pack, nullptr);
+  EXPECT_EQ(pack->metadata.localizedPriceString, "49руб");
+  EXPECT_DOUBLE_EQ(pack->metadata.localizedPrice, 49);
+  const auto* row = platform->m_Controller->WithID("220.gold.coins");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->metadata.localizedPriceString, "1.0 yuan") << "the script does not sell it";
+  EXPECT_EQ(row->metadata.isoCurrencyCode, "CNY");
+
+  const int items = Item1();
+  platform->BuyPack(*PackBox::FindPack(40));
+  ASSERT_TRUE(RunUntil([] { return !engine::Application::openedUrls.empty(); }));
+  world.world().SendApplicationFocus(false);
+  PayInTheBrowser();
+  RunUntil([] { return false; }, 400);  // 8 s in the browser
+  EXPECT_FALSE(log.Contains("Purchase OK")) << "the game waits for the player";
+  world.world().SendApplicationFocus(true);
+  ASSERT_TRUE(RunUntil([&] { return Item1() == items + 3; }));
+  EXPECT_EQ(polls, 1) << "the address is asked once";
+}
+
+TEST_F(WebPurchases, AnUnpaidOrderIsNoPurchase) {
+  ASSERT_TRUE(StartOnTheWebStore());
+  platform->BuyPack(*PackBox::FindPack(40));
+  ASSERT_TRUE(RunUntil([] { return !engine::Application::openedUrls.empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("is not paid"); }));
+  EXPECT_FALSE(log.Contains("Purchase OK"));
+  EXPECT_FALSE(log.Contains("request 903"));
+}
+
+TEST(WebStoreAnswers, OrdersOpenOnlyTheScriptsOwnHostAndOnlyAPaidStateCounts) {
+  const std::string script = "http://127.0.0.1:8000/payment.php";
+  const struct {
+    const char* answer;
+    bool taken;
+  } orders[] = {
+      {R"({"url": "http://127.0.0.1:8000/pay/W1", "order_id": "W1"})", true},
+      {R"({"url": "http://127.0.0.1:8000", "order_id": 7})", true},
+      {R"({"url": "http://127.0.0.1:8001/pay/W1", "order_id": "W1"})", false},
+      {R"({"url": "https://127.0.0.1:8000/pay/W1", "order_id": "W1"})", false},
+      {R"({"url": "http://127.0.0.1:8000.evil/pay", "order_id": "W1"})", false},
+      {R"({"url": "http://127.0.0.1:8000@evil/pay", "order_id": "W1"})", false},
+      {R"({"url": "ftp://127.0.0.1:8000/pay/W1", "order_id": "W1"})", false},
+      {R"({"url": "http://127.0.0.1:8000/pay/W1"})", false},
+      {R"({"order_id": "W1"})", false},
+      {R"([1])", false},
+  };
+  for (const auto& o : orders) {
+    const auto j = MyWebStore::ParseAnswer(o.answer);
+    ASSERT_TRUE(j) << o.answer;
+    EXPECT_EQ(MyWebStore::ReadOrder(*j, script).has_value(), o.taken) << o.answer;
+  }
+  EXPECT_TRUE(MyWebStore::OrderPaid(*MyWebStore::ParseAnswer(R"({"state": "paid"})")));
+  for (const char* state : {R"({"state": "unpaid"})", R"({"state": 1})", R"({})", R"("paid")"})
+    EXPECT_FALSE(MyWebStore::OrderPaid(*MyWebStore::ParseAnswer(state))) << state;
+  EXPECT_EQ(MyWebStore::ParseAnswer("{"), nullptr);
+  EXPECT_EQ(MyWebStore::ParseAnswer(std::string(MyWebStore::kMaxAnswer + 1, ' ')), nullptr);
+}
+
+TEST(WebStoreAnswers, ProductsMissingFromTheListGetThePlaceholder) {
+  const auto ans = MyWebStore::ParseAnswer(R"({"40.pack": {"price": 49, "desc": "A pack"}, "1.vip": {"price": "2.5"}, "0.vip": 3})");
+  const auto products = MyWebStore::ReadProducts(*ans, {{"40.pack", "40.pack"}, {"1.vip", "1.vip"}, {"0.vip", "0.vip"}});
+  ASSERT_EQ(products.size(), 3u);
+  EXPECT_EQ(products[0].metadata.localizedPriceString, "49руб");
+  EXPECT_EQ(products[0].metadata.localizedDescription, "A pack");
+  EXPECT_EQ(products[0].metadata.isoCurrencyCode, "RUB");
+  EXPECT_DOUBLE_EQ(products[1].metadata.localizedPrice, 2.5);
+  EXPECT_EQ(products[2].metadata.localizedPriceString, "1.0 yuan");
+  EXPECT_EQ(products[2].metadata.localizedDescription, "0.vip desc");
+  EXPECT_DOUBLE_EQ(products[2].metadata.localizedPrice, 1);
+}
+
+TEST_F(Purchases, TheEmailPromptTakesAnAddressOnceItLooksValid) {
+  auto& object = world.Spawn("Platform");
+  auto& p = object.AddComponent<PlatformMobile>();
+  bool exists = true, open = false;
+  int result = 0, opened = 0;
+  std::string text;
+  auto& d = PlatformMobile::emailDialog();
+  d.exists = [&] { return exists; };
+  d.isOpen = [&] { return open; };
+  d.modalResult = [&] { return result; };
+  d.setModalResult = [&](int r) { result = r; };
+  d.text = [&] { return text; };
+  d.open = [&] { ++opened; };
+  EXPECT_EQ(p.storeEmailRequest(), std::nullopt);
+  EXPECT_EQ(opened, 1) << "not yet asked: opened";
+  open = true;
+  EXPECT_EQ(p.storeEmailRequest(), std::nullopt);
+  open = false;
+  result = 1;
+  text = " player @ mail.ru ";
+  EXPECT_EQ(p.storeEmailRequest(), "player@mail.ru");
+  text = "no at sign";
+  EXPECT_EQ(p.storeEmailRequest(), "cancel");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(messages.size(), 1u);
+  result = -1;
+  EXPECT_EQ(p.storeEmailRequest(), "cancel");
+  EXPECT_EQ(result, 0);
+  exists = false;
+  EXPECT_EQ(p.storeEmailRequest(), "cancel");
+  PlatformMobile::emailDialog() = {};
 }
 
 }  // namespace

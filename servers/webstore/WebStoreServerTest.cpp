@@ -1,0 +1,91 @@
+// The payment script on 127.0.0.1: signed posts only, orders answering only
+// their player, the page that pays, and a paid order's receipt the back end
+// can check.
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Json.h"
+#include "sdk/store/StoreReceipt.h"
+#include "servers/backend/FormBody.h"
+#include "servers/webstore/WebStoreServer.h"
+
+namespace servers::webstore {
+namespace {
+
+constexpr const char* kSecret = "request-secret";
+
+class WebStore : public ::testing::Test {
+ protected:
+  std::unique_ptr<WebStoreServer> server;
+  WebStore() {
+    WebStoreConfig config;
+    config.secret = kSecret;
+    config.products = {{"40.pack", {{"price", 49}, {"desc", "A pack"}}}};
+    server = std::make_unique<WebStoreServer>(std::move(config));
+    EXPECT_TRUE(server->Start());
+  }
+  // Posts the fields in order, signed unless `secret` is empty.
+  nlohmann::json Post(std::vector<std::pair<std::string, std::string>> fields, const std::string& secret = kSecret) {
+    std::string signedText, body;
+    for (const auto& [k, v] : fields) {
+      signedText += k + "=" + v;
+      body += (body.empty() ? "" : "&") + k + "=" + httplib::detail::encode_query_param(v);
+    }
+    if (!secret.empty()) body += "&sig=" + backend::Md5Hex(signedText + secret);
+    httplib::Client client("127.0.0.1", server->port());
+    const auto res = client.Post("/payment.php", body, "application/x-www-form-urlencoded");
+    if (!res) return {};
+    return engine::ParseJson(res->body).value_or(nlohmann::json());
+  }
+  int Fetch(const std::string& url) {
+    const auto path = url.substr(url.find('/', 8));
+    httplib::Client client("127.0.0.1", server->port());
+    const auto res = client.Get(path);
+    return res ? res->status : 0;
+  }
+};
+
+TEST_F(WebStore, ListsProductsAndRefusesUnsignedPosts) {
+  EXPECT_EQ(Post({{"formta", "json"}, {"json", "1"}})["40.pack"]["price"], 49);
+  EXPECT_EQ(Post({{"formta", "json"}, {"json", "1"}}, "other")["error"], "signature");
+  EXPECT_EQ(Post({{"formta", "json"}, {"json", "1"}}, "")["error"], "signature");
+}
+
+TEST_F(WebStore, AnOrderIsPaidByItsPageAndAnswersOnlyItsPlayer) {
+  const auto order = Post({{"buy", "40.pack"}, {"email", "a@b.c"}, {"id", "1001"}, {"json", "1"}});
+  ASSERT_TRUE(order.contains("order_id")) << order.dump();
+  const std::string id = order["order_id"];
+  const std::string url = order["url"];
+  EXPECT_EQ(url.rfind("http://127.0.0.1:" + std::to_string(server->port()) + "/pay/", 0), 0u) << url;
+
+  const auto state = [&](const char* player) { return Post({{"id", player}, {"json", "1"}, {"order_id", id}}); };
+  EXPECT_EQ(state("1001")["state"], "unpaid");
+  EXPECT_EQ(state("1002")["error"], "order") << "another player's order";
+  EXPECT_EQ(Fetch(url), 200);
+  EXPECT_EQ(Fetch(url.substr(0, url.rfind('/') + 1) + "W000000000000000000000000"), 404) << "no such order";
+  const auto paid = state("1001");
+  EXPECT_EQ(paid["state"], "paid");
+  const auto receipt = sdk::store::ReadStoreReceipt(paid.dump(), "vexel-local-store");
+  ASSERT_TRUE(receipt);
+  EXPECT_EQ(receipt->order, id);
+  EXPECT_EQ(receipt->product, "40.pack");
+  EXPECT_EQ(receipt->player, 1001);
+}
+
+TEST_F(WebStore, RefusesOrdersItCannotTake) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> fields;
+    const char* error;
+  } cases[] = {
+      {{{"buy", "41.pack"}, {"email", "a@b.c"}, {"id", "1001"}, {"json", "1"}}, "product"},
+      {{{"buy", "40.pack"}, {"email", "nobody"}, {"id", "1001"}, {"json", "1"}}, "email"},
+      {{{"buy", "40.pack"}, {"email", "a@b.c"}, {"id", "x"}, {"json", "1"}}, "id"},
+      {{{"id", "1001"}, {"json", "1"}, {"order_id", "W000000000000000000000000"}}, "order"},
+      {{{"id", "1001"}, {"json", "1"}}, "request"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Post(c.fields)["error"], c.error) << c.error;
+}
+
+}  // namespace
+}  // namespace servers::webstore
