@@ -1,0 +1,218 @@
+#include "game/platform/web/PlatformWeb.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Format.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/http/Http.h"
+#include "engine/core/SceneObject.h"
+#include "game/app/BlockingScreens.h"
+#include "game/app/Localize.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/GameParamsScript.h"
+#include "sdk/social/PageBridge.h"
+
+namespace vexel {
+namespace {
+
+constexpr size_t kMaxVars = 16 * 1024, kMaxVarText = 2048;
+
+std::string TextOf(const nlohmann::json& v) {
+  if (v.is_null()) return {};
+  std::string out = v.is_string() ? v.get<std::string>() : v.dump();
+  if (out.size() > kMaxVarText) out.resize(kMaxVarText);
+  return out;
+}
+
+}  // namespace
+
+void PlatformWeb::Awake() {
+  Vexel::Register<IPlatform>(Vexel::SN, this);
+  SocialNetBase::pageCall() = [](const std::string& function, const std::string& argument) {
+    sdk::social::PageBridge::CallFunction(function, {argument});
+  };
+  engine::Ref<PlatformWeb> self(this);
+  sdk::social::PageBridge::SetReceiver([self](const std::string& method, const std::string& arg) {
+    if (PlatformWeb* p = self.get()) p->OnPageCall(method, arg);
+  });
+}
+
+void PlatformWeb::Start() { engine::DontDestroyOnLoad(gameObject()); }
+
+void PlatformWeb::OnDestroy() {
+  sdk::social::PageBridge::SetReceiver(nullptr);
+  SocialNetBase::pageCall() = nullptr;
+  Vexel::Unregister<IPlatform>(Vexel::SN, this);
+}
+
+void PlatformWeb::Init(engine::SceneObject* go, const std::string& func) {
+  goToMessage = go;
+  messageFunc = func;
+  sdk::social::PageBridge::CallFunction("SendSettingsToPlayer");
+}
+
+std::optional<snType> PlatformWeb::ParseSn(const nlohmann::json& value) {
+  static const std::pair<const char*, snType> kNames[] = {
+      {"steam", snType::steam}, {"vk", snType::vk},         {"ok", snType::ok},
+      {"fb", snType::fb},       {"mm", snType::mm},         {"gpg", snType::gpg},
+      {"mobile", snType::mobile}, {"gamecenter_deprecated", snType::gamecenter_deprecated}, {"apple", snType::apple}};
+  std::string text = value.is_string() ? value.get<std::string>() : (value.is_number_integer() ? value.dump() : "");
+  for (const auto& [name, sn] : kNames)
+    if (text == name || text == std::to_string(static_cast<int>(sn))) return sn;
+  return std::nullopt;
+}
+
+std::string PlatformWeb::LaunchQuery(const nlohmann::json& vars) {
+  engine::HttpForm query;  // its encoding escapes every key and value
+  for (const auto& [key, value] : vars.items()) query.AddField(key, TextOf(value));
+  const std::string out = query.Encode();
+  return out.empty() ? out : out + "&";
+}
+
+std::optional<PlatformWeb::LaunchParameters> PlatformWeb::ReadLaunchParameters(const std::string& ans,
+                                                                             const WebSettings& settings) {
+  const auto vars = ans.size() <= kMaxVars ? engine::ParseJson(ans) : std::nullopt;
+  if (!vars || !vars->is_object()) {
+    engine::Log::Error("PageVars: the launch parameters are no JSON object; ignored");
+    return std::nullopt;
+  }
+  const auto sn = vars->contains("sn") ? ParseSn((*vars)["sn"]) : std::nullopt;
+  if (!sn) {
+    engine::Log::Error("PageVars: no social network in the launch parameters; ignored");
+    return std::nullopt;
+  }
+  LaunchParameters out;
+  out.sn = *sn;
+  out.server = vars->contains("server") ? TextOf((*vars)["server"]) : std::string();
+  if (!out.server.empty() && !settings.BackendAllowed(out.server)) {
+    engine::Log::Error("PageVars: the back end " + out.server + " is not allowed; ignored");
+    return std::nullopt;
+  }
+  if (vars->contains("mainPhpScript")) out.mainPhpScript = TextOf((*vars)["mainPhpScript"]);
+  out.assets = vars->contains("assets") ? TextOf((*vars)["assets"]) : std::string();
+  for (size_t at = out.assets.find("$platform"); at != std::string::npos; at = out.assets.find("$platform", at + 3))
+    out.assets.replace(at, 9, "wgl");
+  if (vars->contains("debugDownloadWWW") && (*vars)["debugDownloadWWW"].is_boolean())
+    out.debugDownloadWWW = (*vars)["debugDownloadWWW"].get<bool>();
+  if (vars->contains("ref")) out.ref = TextOf((*vars)["ref"]);
+  out.query = LaunchQuery(*vars);
+  return out;
+}
+
+bool PlatformWeb::PageVars(const std::string& ans) {
+  const auto vars = ReadLaunchParameters(ans, settings);
+  if (!vars) return false;
+  _sn = vars->sn;
+  initPlatform();
+  launchQuery = vars->query;
+  if (ServerScript* ss = Vexel::SS.get()) {
+    ss->phpServer = vars->server;
+    ss->mainPhpScript = vars->mainPhpScript;
+    ss->assetPaths = {vars->assets};
+    if (vars->debugDownloadWWW) ss->debugDownloadWWW = *vars->debugDownloadWWW;
+    ss->Configure();
+  }
+  if (vars->ref) _refSite = *vars->ref;
+  if (!po) {
+    // A login that would never complete: the player sees the error screen instead.
+    engine::Log::Error("PageVars: no adapter for the social network " + std::to_string(static_cast<int>(_sn)));
+    if (BlockingScreens* screens = BlockingScreens::current())
+      screens->ServerError("unsupported social network", "");
+    return true;
+  }
+  po->GetWebData(launchQuery);
+  return true;
+}
+
+void PlatformWeb::initPlatform() {
+  // The networks' adapters register here as they are built; none is yet.
+  if (po) po->Init(SocialNetBase::messageFlagToDelegate(goToMessage.get(), messageFunc));
+}
+
+void PlatformWeb::InitDone() {
+  initialized = true;
+  if (GameParamsScript* gps = Vexel::GPS.get()) gps->SetLocale(_locale);
+  if (po) _playerUID = po->playerUID;
+  if (engine::SceneObject* go = goToMessage.get())
+    go->SendMessage(messageFunc, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void PlatformWeb::OnPageCall(const std::string& method, const std::string& arg) {
+  if (method == "PageVars") return (void)PageVars(arg);
+  if (method == "OnUserInfo") return OnUserInfo(arg);
+  if (method == "OnOrderSuccess") return OnOrderSuccess();
+  if (method == "OnOrderSuccess2") return OnOrderSuccess2(arg);
+  if (method == "APICallback") return APICallback(arg);
+  if (method == "OnMissionDone") return OnMissionDone(arg);
+  engine::Log::Warning("PlatformWeb: the page called the unknown method \"" + method.substr(0, 64) + "\"");
+}
+
+std::optional<int> PlatformWeb::MissionNumber(const std::string& data) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(data.data(), data.data() + data.size(), n);
+  if (ec != std::errc() || end != data.data() + data.size() || n < 1 || n > 32) return std::nullopt;
+  return n;
+}
+
+void PlatformWeb::OnMissionDone(const std::string& data) {
+  const auto n = MissionNumber(data);
+  if (!n) {
+    engine::Log::Error("OnMissionDone: no mission \"" + data.substr(0, 16) + "\"; ignored");
+    return;
+  }
+  _missions[static_cast<size_t>(*n - 1)] = true;
+  if (ServerScript* ss = Vexel::SS.get())
+    ss->Request(901, {{"id", std::to_string(ss->serverId())}, {"mission", std::to_string(*n - 1)}},
+                ServerCallback([](const std::string&) {}), false);
+}
+
+void PlatformWeb::InviteFrends() { sdk::social::PageBridge::CallFunction("InviteFrends"); }
+
+namespace {
+
+// The page's JSON object as text for the adapter, or nullopt (logged).
+std::optional<std::string> PageObject(const std::string& data, const char* method) {
+  const auto j = data.size() <= kMaxVars ? engine::ParseJson(data) : std::nullopt;
+  if (j && j->is_object()) return j->dump();
+  engine::Log::Error(std::string(method) + ": no JSON object; ignored");
+  return std::nullopt;
+}
+
+}  // namespace
+
+void PlatformWeb::OnUserInfo(const std::string& data) {
+  const auto text = PageObject(data, "OnUserInfo");
+  if (text && po) po->OnUserInfo(*text);
+}
+
+void PlatformWeb::APICallback(const std::string& data) {
+  const auto text = PageObject(data, "APICallback");
+  if (text && po) po->APICallback(*text);
+}
+
+void PlatformWeb::OnOrderSuccess() {
+  if (engine::SceneObject* go = _pgo.get())
+    go->SendMessage(_onPaymentDone, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void PlatformWeb::OnOrderSuccess2(const std::string&) {
+  if (_sn != snType::fb) OnOrderSuccess();
+}
+
+std::string PlatformWeb::GetLocale(const std::string& key) const { return Localize::T(key); }
+
+std::string PlatformWeb::MoneyValueStr(int index) const {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  float v = 0;
+  if (gps != nullptr && index >= 0 && static_cast<size_t>(index) < gps->exchangeSpec.size())
+    v = gps->exchangeSpec[static_cast<size_t>(index)][0] * moneyValue();
+  return engine::FormatNumber(v, std::floor(v) == v ? "0" : "0.#");
+}
+
+}  // namespace vexel
