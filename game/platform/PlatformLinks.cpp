@@ -51,6 +51,11 @@ LoginIdentity PlatformIdentity(const IPlatform& platform) {
   return who;
 }
 
+EmailDialogLinks& EmailDialog() {
+  static EmailDialogLinks links;
+  return links;
+}
+
 void InstallPlatformLinks() {
   ObjectsHolderLinks& root = ObjectsHolderScript::links();
   root.takeScreenshot = [] {

@@ -67,6 +67,7 @@
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/app/IPlatform.h"
+#include "game/platform/PlatformLinks.h"
 #include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/BattleUiHooks.h"
@@ -357,6 +358,7 @@ std::vector<Hook> EveryHook() {
       {"ShopLinks.hasMoneyIcon", "vexel_ui_shop_widgets", bool(Shop::links().hasMoneyIcon), ""},
       {"ShopLinks.sendStat", "vexel_ui_shop_widgets", bool(Shop::links().sendStat), ""},
       {"ShopLinks.showGold", "vexel_ui_shop_widgets", bool(Shop::links().showGold), ""},
+      {"EmailDialogLinks.open", "vexel_ui_frame", bool(EmailDialog().open), ""},
       // What the main menu and the home screen ask of the screens above the frame.
       {"MenuHooks.squadPanelActive", kPlay, bool(menu.squadPanelActive), ""},
       {"MenuHooks.squadSetModeGlobal", kPlay, bool(menu.squadSetModeGlobal), ""},

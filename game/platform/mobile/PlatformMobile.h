@@ -23,6 +23,7 @@
 #include "game/app/PackNameConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/platform/mobile/MobileBase.h"
+#include "game/platform/PlatformLinks.h"
 #include "game/platform/SocialNetBase.h"
 #include "game/platform/mobile/PlatformSettings.h"
 #include "sdk/review/ReviewManager.h"
@@ -173,15 +174,7 @@ class PlatformMobile : public IPlatform,
   void EnableWebPaymentHack() override { EnableWebPayment = true; }
   // The web store's e-mail prompt over the dialog "dialog_email": nullopt
   // while it is open or just opened, "cancel", or the address.
-  struct EmailDialog {
-    std::function<bool()> exists;
-    std::function<bool()> isOpen;
-    std::function<int()> modalResult;
-    std::function<void(int)> setModalResult;
-    std::function<std::string()> text;  // its input's text
-    std::function<void()> open;
-  };
-  static EmailDialog& emailDialog();  // installed by the dialog's owner
+  static EmailDialogLinks& emailDialog() { return EmailDialog(); }
   std::optional<std::string> storeEmailRequest();
   // The product id of gold row k: its base amount + ".gold.offer" when the
   // bank offers it, else + ".gold.coins".

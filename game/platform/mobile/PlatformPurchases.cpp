@@ -284,15 +284,10 @@ void PlatformMobile::OnDeferred(const Product& product) { engine::Log::Info("Pur
 
 // ---- the web store's e-mail prompt
 
-PlatformMobile::EmailDialog& PlatformMobile::emailDialog() {
-  static EmailDialog dialog;
-  return dialog;
-}
-
 std::optional<std::string> PlatformMobile::storeEmailRequest() {
-  const EmailDialog& d = emailDialog();
+  const EmailDialogLinks& d = EmailDialog();
   if (!d.exists || !d.isOpen || !d.modalResult || !d.setModalResult || !d.text || !d.open) {
-    engine::Log::MissingHook("PlatformMobile.emailDialog", "dialog_email");
+    engine::Log::MissingHook("EmailDialogLinks", "open");
     return "cancel";
   }
   if (!d.exists()) return "cancel";

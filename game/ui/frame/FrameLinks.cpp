@@ -1,5 +1,11 @@
 #include "game/ui/frame/FrameLinks.h"
 
+#include "game/ui/frame/ModalChild.h"
+
+#include "game/platform/PlatformLinks.h"
+
+#include "engine/ui/Input.h"
+
 #include <memory>
 
 #include "engine/ui/Button.h"
@@ -56,7 +62,40 @@ FrameStartupUi& StartupScreens() {
   return screens;
 }
 
+namespace {
+
+void InstallEmailDialog() {
+  EmailDialogLinks& email = EmailDialog();
+  email.exists = [] { return Plex2UI::FindModal("dialog_email") != nullptr; };
+  email.isOpen = [] {
+    ModalChild* d = Plex2UI::FindModal("dialog_email");
+    return d != nullptr && d->gameObject().activeSelf();
+  };
+  email.modalResult = [] {
+    ModalChild* d = Plex2UI::FindModal("dialog_email");
+    return d != nullptr ? d->modalResult : -1;
+  };
+  email.setModalResult = [](int result) {
+    if (ModalChild* d = Plex2UI::FindModal("dialog_email")) d->modalResult = result;
+  };
+  email.text = [] {
+    ModalChild* d = Plex2UI::FindModal("dialog_email");
+    auto* input = d != nullptr ? d->gameObject().GetComponentInChildren<engine::ui::Input>(true) : nullptr;
+    return input != nullptr ? input->value() : std::string();
+  };
+  // Opened afresh: not yet answered.
+  email.open = [] {
+    if (ModalChild* d = Plex2UI::FindModal("dialog_email")) {
+      d->modalResult = 2;
+      d->gameObject().SetActive(true);
+    }
+  };
+}
+
+}  // namespace
+
 void InstallUiFrameLinks() {
+  InstallEmailDialog();
   ProfileUi& profile = ProfileUi::hooks();
   profile.messageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };
   profile.toggleItemMark = [](InventarType type, int num, bool on) { Plex2UI::ToggleFIMark(type, num, on); };

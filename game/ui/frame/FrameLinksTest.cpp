@@ -5,6 +5,8 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/net/smartfox/SmartfoxPeer.h"
+#include "game/platform/PlatformLinks.h"
+#include "engine/ui/Input.h"
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/FrameTesting.h"
 #include "game/ui/frame/LoadingMenu.h"
@@ -81,6 +83,39 @@ TEST_F(Links, TheConnectionErrorMenuRetriesThroughItsButton) {
   // Hidden, its button cannot be pressed.
   EXPECT_FALSE(f.Click("retry"));
   EXPECT_EQ(retries, 1);
+}
+
+// The links installed before the root is built, so that the dialogs are filled.
+struct Installed {
+  Installed() { InstallUiFrameLinks(); }
+};
+
+class EmailPrompt : public ::testing::Test {
+ protected:
+  Installed installed;
+  testing::FrameWorld f;
+  ~EmailPrompt() override { ProfileUi::Reset(); }
+};
+
+TEST_F(EmailPrompt, TheDialogGivesTheTypedAddressOnOkAndCancelsOnCancel) {
+  EmailDialogLinks& d = EmailDialog();
+  ASSERT_TRUE(d.exists());
+  EXPECT_FALSE(d.isOpen());
+  d.open();
+  EXPECT_TRUE(d.isOpen());
+  f.world.Step();
+  auto* input = Plex2UI::Find<engine::ui::Input>("email_input");
+  ASSERT_NE(input, nullptr);
+  input->set_value("a@b.c");
+  EXPECT_TRUE(f.Click("email_ok"));
+  EXPECT_FALSE(d.isOpen());
+  EXPECT_EQ(d.modalResult(), 1);
+  EXPECT_EQ(d.text(), "a@b.c");
+  d.open();
+  EXPECT_NE(d.modalResult(), 1) << "opened afresh, not yet answered";
+  f.world.Step();
+  EXPECT_TRUE(f.Click("email_cancel"));
+  EXPECT_EQ(d.modalResult(), -1);
 }
 
 }  // namespace

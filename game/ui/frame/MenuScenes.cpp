@@ -7,6 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "game/ui/frame/PlexLocalize.h"
+#include "game/ui/frame/ModalChild.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -80,6 +83,24 @@ void FillExit(SceneObject& o) {
   Button(o, "exit_ok", -200, -120, [m] { m->OnExitButton(); });
   Button(o, "exit_app", 0, -120, [m] { m->OnAppExitButton(); });
   Button(o, "exit_cancel", 200, -120, [m] { m->OnCancelButton(); });
+}
+
+// The web store's e-mail prompt: the address typed in "email_input", then OK or cancel.
+void FillEmail(SceneObject& o) {
+  auto* dialog = o.GetComponent<ModalChild>();
+  Label(o, "email_title", 0, 120).gameObject().AddComponent<PlexLocalize>().key = "ui_email";
+  auto& field = Tools::AddWidget<engine::ui::Widget>(o, "email_input", 6);
+  field.SetDimensions(500, 60);
+  Tools::AddWidgetCollider(field.gameObject());
+  auto& input = field.gameObject().AddComponent<engine::ui::Input>();
+  input.label = &Label(field.gameObject(), "email_text", 0, 0);
+  input.characterLimit = 254;
+  Button(o, "email_ok", -120, -120, [dialog] {
+    if (dialog) dialog->CloseOk();
+  });
+  Button(o, "email_cancel", 120, -120, [dialog] {
+    if (dialog) dialog->CloseCancel();
+  });
 }
 
 void FillBurger(SceneObject& o) {
@@ -221,6 +242,7 @@ void InstallMenuScenes() {
   UIRootBuilder::Register("LogIn", FillLogin);
   UIRootBuilder::Register("dialog_exit", FillExit);
   UIRootBuilder::Register("burger_popup", FillBurger);
+  UIRootBuilder::Register("dialog_email", FillEmail);
   engine::SceneManager::RegisterScene("MainMenu", [](engine::Scene&) { BuildMainMenuScene(); });
   engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) { BuildEmptyScene(); });
   engine::SceneManager::RegisterScene("Relogin", [](engine::Scene&) { BuildReloginScene(); });
