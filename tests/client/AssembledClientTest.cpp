@@ -420,11 +420,9 @@ std::vector<Hook> EveryHook() {
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
       {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), ""},
       {"BattlePassLinks.homeCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().homeCamera), ""},
-      {"BattlePassLinks.previewCamera", "vexel_ui_arsenal_hub", bool(BattlePassLinks::links().previewCamera),
-       "RenderTextureRoom (arsenal preview rooms issue)"},
-      {"BattlePassLinks.previewRoom", "vexel_ui_arsenal_hub", bool(BattlePassLinks::links().previewRoom),
-       "RenderTextureRoom (arsenal preview rooms issue)"},
-      {"BattlePassLinks.openCase", kShop, bool(BattlePassLinks::links().openCase), "CaseMenu (case screen issue)"},
+      {"BattlePassLinks.previewCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewCamera), ""},
+      {"BattlePassLinks.previewRoom", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewRoom), ""},
+      {"BattlePassLinks.openCase", "vexel_progression_battlepass", bool(BattlePassLinks::links().openCase), ""},
   };
 }
 

@@ -11,6 +11,7 @@
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/progression/tasks/TaskBase.h"
 #include "game/progression/tasks/TasksInstall.h"
@@ -267,9 +268,25 @@ TEST_F(TaskScreens, TheTasksTabShowsTheFirstTwoStoryGroupsAndCardKinds) {
   TaskCard& money = *menu._story0->cards.at(0);
   EXPECT_EQ(money.gameObject().name(), "card_money0");
   EXPECT_EQ(money.rewardLabel->text(), "2400");
-  auto w = Task(9, 0, "1", "1", "w5;1;i3;2");
-  EXPECT_EQ(StoryTaskBox::KindOf(*w, false), StoryTaskBox::CardKind::Big);
-  EXPECT_EQ(StoryTaskBox::KindOf(*Task(9, 0, "1", "1", "w5;1"), false), StoryTaskBox::CardKind::Small);
+  // Item 3 is a case in the catalogue, item 4 a consumable.
+  is->itemDesc.clear();
+  for (ShopItemType type : {ShopItemType::damage, ShopItemType::health, ShopItemType::damage, ShopItemType::cases,
+                            ShopItemType::damage}) {
+    auto item = std::make_shared<ItemDescObj>();
+    item->id = static_cast<int>(is->itemDesc.size());
+    item->itemType = type;
+    is->itemDesc.push_back(std::move(item));
+  }
+  using K = StoryTaskBox::CardKind;
+  const struct {
+    const char* bonus;
+    bool last;
+    K kind;
+  } kKinds[] = {{"w5;1;i3;2", false, K::Big},  {"w5;1", false, K::Small}, {"i3;1", false, K::Big},
+                {"i4;1", false, K::Small},     {"i99;1", false, K::Small}, {"i4;1", true, K::Big},
+                {"$0;500", true, K::SmallMoney}};
+  for (const auto& c : kKinds)
+    EXPECT_EQ(StoryTaskBox::KindOf(*Task(9, 0, "1", "1", c.bonus), c.last), c.kind) << c.bonus << " last " << c.last;
 }
 
 TEST_F(TaskScreens, TheFilterFollowsThePageUnderTheCentre) {
