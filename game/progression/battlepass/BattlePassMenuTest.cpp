@@ -667,7 +667,12 @@ TEST_F(PassMenu, RewardPreview) {
   pack3.SetActive(false);
   pack3.AddComponent<AssetsScript3>();
   pack3.SetActive(true);
+  // What the weapon, item and charm rooms held before is gone; the character room keeps its own.
+  engine::ui::Tools::AddChild(*rooms.nodes[3], "stale");
+  engine::ui::Tools::AddChild(*rooms.nodes[0], "kept");
   OpenClosed();
+  EXPECT_EQ(engine::ui::testing::FindByName(*rooms.nodes[3], "stale"), nullptr);
+  EXPECT_NE(engine::ui::testing::FindByName(*rooms.nodes[0], "kept"), nullptr);
   const BPCardStruct& cs = menu->_nextHighlightedCardPreview->_freeCard;
   const auto select = [&](ItemStruct reward) {
     auto content = BPCardContentTemplate::Create(reward.fi(), cs, nullptr);
