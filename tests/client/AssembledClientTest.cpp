@@ -411,6 +411,7 @@ std::vector<Hook> EveryHook() {
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
+      {"MenuHooks.buildTaskTile", "vexel_progression_tasks_screens", bool(menu.buildTaskTile), ""},
       {"TaskDialog.rewardIcon", "vexel_progression_tasks_screens", bool(TaskDialog::rewardIcon()), ""},
       {"TaskScreenLinks.showSkin", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showSkin), ""},
       {"TaskScreenLinks.showGift", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showGift),

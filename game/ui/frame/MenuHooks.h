@@ -91,6 +91,7 @@ struct MenuHooks {
   // ---- progression
   std::function<void()> validateTasks;  // TaskBase.Validate
   std::function<void(engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task)> openTaskDialog;
+  std::function<void(engine::SceneObject& column)> buildTaskTile;  // the home screen's UITaskItem tile
 
   // ---- the loadout tab "WeaponShopMenu2"
   std::function<void()> redrawLoadout;  // BattleShopMenu.RedrawLoadout

@@ -116,6 +116,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   Button(right, "news", 400, 100, [m] { m->onNewsClick(); });
   Button(right, "tasks", 400, 20, [m] { m->onTasksClick(); });
   Button(right, "daily", 400, -60, [m] { m->onDailyClick(); });
+  MenuHooks::Call(MenuHooks::hooks().buildTaskTile, "buildTaskTile", right);
   menu.packTile = std::make_shared<engine::Template>("pack_tile", [](SceneObject& t) {
     Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
   });

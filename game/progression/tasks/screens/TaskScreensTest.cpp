@@ -627,11 +627,19 @@ TEST_F(TaskScreens, AClanTaskIsClaimedByAMemberWhoTookPart) {
 }
 
 TEST_F(TaskScreens, TheHomeTileShowsItsIconAndOpensTheTasksTab) {
+  // The home screen's right column gets its tile from the installed hook.
   engine::SceneObject& home = world.Spawn("home");
-  UITaskItem& plain = UITaskItem::Build(home, "plain");
+  engine::SceneObject& column = engine::ui::Tools::AddChild(home, "rightMenuButtons");
+  MenuHooks::hooks().buildTaskTile(column);
+  engine::Transform* built = column.transform().Find("task_tile");
+  ASSERT_NE(built, nullptr);
+  UITaskItem& plain = *built->gameObject().GetComponent<UITaskItem>();
+  EXPECT_EQ(plain.desc, nullptr);
   world.Step();
   plain.onClick();
-  EXPECT_TRUE(Plex2UI::FindObject("tasks_menu")->activeSelf()) << "a tile without a task opens the tasks tab";
+  engine::SceneObject* tab = Plex2UI::FindObject(TasksMenu::kTileName);
+  EXPECT_TRUE(tab->activeSelf()) << "a tile without a task opens the tasks tab";
+  EXPECT_NE(tab->GetComponent<TasksMenu>(), nullptr) << "the tab under the tile's name is the tasks menu";
 
   // An icon in the atlas never gives way to the texture.
   auto atlas = std::make_shared<engine::ui::Atlas>();
