@@ -261,7 +261,11 @@ void BattlePassMenu::MakeCharacterModel(engine::Transform& room) {
   engine::Transform* bone = MainMenu::GetWeaponBone(*model);
   MainMenu* mainMenu = MainMenu::meinMenu();
   if (bone != nullptr && bone->childCount() == 0 && !_weaponInHand && mainMenu != nullptr && mainMenu->WeaponInHand) {
-    _weaponInHand = engine::Instantiate(*mainMenu->WeaponInHand, engine::Vector3::zero, engine::Quaternion::identity);
+    // Only a model built from a template can be copied.
+    if (engine::TemplateOf(*mainMenu->WeaponInHand))
+      _weaponInHand = engine::Instantiate(*mainMenu->WeaponInHand, engine::Vector3::zero, engine::Quaternion::identity);
+    else
+      engine::Log::Warning("BattlePassMenu: the menu's hand weapon has no template to copy");
     if (_weaponInHand) {
       if (auto* changer = _weaponInHand->GetComponentInChildren<ShaderColorChanger>(true))
         if (auto* renderer = changer->gameObject().GetComponent<engine::Renderer>()) changer->BindRenderer(*renderer);
