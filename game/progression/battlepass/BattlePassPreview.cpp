@@ -203,7 +203,8 @@ engine::SceneObject* BattlePassMenu::ShowModel(CameraPreviewType room, int numbe
 
 void BattlePassMenu::ShowItemModel(int number) {
   const std::shared_ptr<engine::Template> item = Vexel::RM->gameItemsGO[number];
-  const auto* props = item ? item->Prototype().GetComponent<ItemPropsScript>() : nullptr;
+  if (!item) return;  // an item without an object moves nothing
+  const auto* props = item->Prototype().GetComponent<ItemPropsScript>();
   ShowModel(CameraPreviewType::item, number, props ? props->shopGoPrefab : nullptr);
 }
 
