@@ -382,6 +382,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), ""},
       {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), ""},
       {"MenuHooks.buildChatWindow", kChat, bool(menu.buildChatWindow), ""},
+      {"MenuHooks.buildPreviewRooms", "vexel_ui_arsenal_hub", bool(menu.buildPreviewRooms), ""},
       {"MenuHooks.openProfile", kFriends, bool(menu.openProfile), ""},
       {"ClanLinks.requestFriendship", "vexel_social_friends", bool(ClanLinks::links().requestFriendship), ""},
       {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},

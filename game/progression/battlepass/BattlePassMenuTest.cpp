@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -805,16 +806,20 @@ TEST_F(PassMenu, PreviewRoomsAndTheCaseScreenThroughTheInstalledHooks) {
   const BattlePassLinks& links = BattlePassLinks::links();
   EXPECT_EQ(links.previewCamera(), nullptr);
   EXPECT_EQ(links.previewRoom(CameraPreviewType::gloves).node, nullptr) << "no rooms in the scene";
-  engine::SceneObject& o = world.Spawn("RenderTextureRoom");
-  auto& rooms = o.AddComponent<RenderTextureRoom>();
-  rooms._camera = &world.Spawn("camera").AddComponent<engine::Camera>();
-  engine::Transform& node = world.Spawn("gloves").transform();
-  engine::Transform& point = world.Spawn("glovesCamera").transform();
-  rooms._previewStruct[0] = {RenderTextureRoom::CameraPreviewType::gloves, &node, &point};
+  // The menu scene's rooms: one spot per kind, each with its own node, and the camera off until a 3D preview.
+  RenderTextureRoom& rooms = RenderTextureRoom::Build(world.Spawn("MenuRoom"));
+  ASSERT_NE(links.previewCamera(), nullptr);
   EXPECT_EQ(links.previewCamera(), rooms._camera.get());
-  const BattlePassRoom room = links.previewRoom(CameraPreviewType::gloves);
-  EXPECT_EQ(room.node, &node);
-  EXPECT_EQ(room.cameraPoint, &point);
+  EXPECT_FALSE(rooms._camera->gameObject().activeSelf());
+  std::set<engine::Transform*> nodes;
+  for (int r = 0; r < 5; ++r) {
+    const BattlePassRoom room = links.previewRoom(static_cast<CameraPreviewType>(r));
+    ASSERT_NE(room.node, nullptr) << r;
+    ASSERT_NE(room.cameraPoint, nullptr) << r;
+    EXPECT_EQ(room.cameraPoint->parent(), room.node) << r;
+    nodes.insert(room.node);
+  }
+  EXPECT_EQ(nodes.size(), 5u);
 
   const FastInventar item(InventarType::items, 3);
   links.openCase(item);  // no case screen: logged, nothing opened

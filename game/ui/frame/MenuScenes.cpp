@@ -157,6 +157,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
 // The 3D menu room: the model's anchor, the weapon for its hand and the
 // cameras of the home and squad views.
 struct MenuRoom {
+  SceneObject* root = nullptr;
   SceneObject* character = nullptr;
   SceneObject* weapon = nullptr;
   engine::Camera* homeCamera = nullptr;
@@ -167,6 +168,7 @@ struct MenuRoom {
 MenuRoom BuildMenuRoom() {
   MenuRoom room;
   SceneObject& root = SceneObject::Create("MenuRoom");
+  room.root = &root;
   room.character = &Child(root, "roomCharacter");
   room.weapon = &Child(root, "WeaponInHand");
   SceneObject& camera = Child(root, "homeCamera");
@@ -194,6 +196,7 @@ void BuildMainMenuScene() {
   if (shell && shell->head && shell->head->home)
     FillHome(*shell->head->home, *room.homeCamera, *room.cam, *room.squadPosition);
   if (shell) MenuHooks::Call(MenuHooks::hooks().buildChatWindow, "buildChatWindow", shell->gameObject());
+  MenuHooks::Call(MenuHooks::hooks().buildPreviewRooms, "buildPreviewRooms", *room.root);
 }
 
 void BuildEmptyScene() {
