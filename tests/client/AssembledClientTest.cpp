@@ -384,6 +384,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.chatDisconnect", kChat, bool(menu.chatDisconnect), ""},
       {"MenuHooks.chatOnSendSquadInvite", kChat, bool(menu.chatOnSendSquadInvite), ""},
       {"MenuHooks.buildChatWindow", kChat, bool(menu.buildChatWindow), ""},
+      {"MenuHooks.buildPreviewRooms", "vexel_ui_arsenal_hub", bool(menu.buildPreviewRooms), ""},
       {"MenuHooks.openProfile", kFriends, bool(menu.openProfile), ""},
       {"ClanLinks.requestFriendship", "vexel_social_friends", bool(ClanLinks::links().requestFriendship), ""},
       {"MenuHooks.newsPreload", "vexel_social_friends", bool(menu.newsPreload), ""},
@@ -413,6 +414,7 @@ std::vector<Hook> EveryHook() {
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
+      {"MenuHooks.buildTaskTile", "vexel_progression_tasks_screens", bool(menu.buildTaskTile), ""},
       {"TaskDialog.rewardIcon", "vexel_progression_tasks_screens", bool(TaskDialog::rewardIcon()), ""},
       {"TaskScreenLinks.showSkin", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showSkin), ""},
       {"TaskScreenLinks.showGift", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showGift),
@@ -422,11 +424,9 @@ std::vector<Hook> EveryHook() {
       {"ISocialQuestPlatform.current", "vexel_progression_missions", ISocialQuestPlatform::current() != nullptr, ""},
       {"MissionLinks.selectRooms", kPlay, bool(Missions::links().selectRooms), ""},
       {"BattlePassLinks.homeCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().homeCamera), ""},
-      {"BattlePassLinks.previewCamera", "vexel_ui_arsenal_hub", bool(BattlePassLinks::links().previewCamera),
-       "RenderTextureRoom (arsenal preview rooms issue)"},
-      {"BattlePassLinks.previewRoom", "vexel_ui_arsenal_hub", bool(BattlePassLinks::links().previewRoom),
-       "RenderTextureRoom (arsenal preview rooms issue)"},
-      {"BattlePassLinks.openCase", kShop, bool(BattlePassLinks::links().openCase), "CaseMenu (case screen issue)"},
+      {"BattlePassLinks.previewCamera", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewCamera), ""},
+      {"BattlePassLinks.previewRoom", "vexel_progression_battlepass", bool(BattlePassLinks::links().previewRoom), ""},
+      {"BattlePassLinks.openCase", "vexel_progression_battlepass", bool(BattlePassLinks::links().openCase), ""},
   };
 }
 

@@ -69,6 +69,10 @@ void BattlePassMenu::Awake() {
     });
   }
   for (int& n : _enabledItemsIndexes) n = 0;
+  // The shared rooms this menu fills start empty.
+  if (const auto* rooms = BattlePassLinks::Hook(BattlePassLinks::links().previewRoom, "previewRoom"))
+    for (CameraPreviewType type : {CameraPreviewType::item, CameraPreviewType::breloque, CameraPreviewType::weaponSkin})
+      if (engine::Transform* node = (*rooms)(type).node) VGUITools::removeAllChildren(node->gameObject(), true);
   if (const auto* camera = BattlePassLinks::Hook(BattlePassLinks::links().previewCamera, "previewCamera"))
     _camera = (*camera)();
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Template.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/ui/BasicSprite.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
@@ -23,6 +24,7 @@
 #include "game/progression/battlepass/BPCardContent.h"
 #include "game/progression/battlepass/BattlePassCard.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/ui/shop/widgets/SeasonTimer.h"
 
 namespace vexel {
@@ -61,6 +63,11 @@ class BattlePassMenu : public engine::Behaviour {
   static constexpr int kRooms = 5;
   int _enabledItemsIndexes[kRooms] = {};
   std::map<int, engine::Ref<engine::SceneObject>> _cachedPreviewItemsGOs[kRooms];
+  // Weapon id → the meshes to put back; skin id → its attachment model.
+  std::map<int, std::vector<std::shared_ptr<engine::Mesh>>> _defaultMeshes;
+  std::map<int, engine::Ref<engine::SceneObject>> _optionalWeaponsAttachmentsMeshes;
+  engine::Ref<engine::SceneObject> _characterModel, _weaponInHand;
+  engine::Ref<DressScript> _dress;
 
   // Builds the screen, inactive, under `parent` (the menu shell).
   static BattlePassMenu& Build(engine::SceneObject& parent);
@@ -96,7 +103,13 @@ class BattlePassMenu : public engine::Behaviour {
   void PreviewNextHighlightedItem();
   float BeyondRightEdge(const BattlePassCard& card) const;
   void TogglePreview(ProductPreviewType kind);
-  void ShowModel(CameraPreviewType room, int number, const std::shared_ptr<engine::Template>& source);
+  // The room's model for `number`, made from `source` on first use (`made`) and shown; null without one.
+  engine::SceneObject* ShowModel(CameraPreviewType room, int number, const std::shared_ptr<engine::Template>& source,
+                                 bool* made = nullptr);
+  void ShowItemModel(int number);
+  void ShowGlovesModel(int clothesId);
+  void ChangeWeaponSkinPreview(int skinId, int weaponId, engine::SceneObject& model);
+  void MakeCharacterModel(engine::Transform& room);
   void SetPreviewPicture(ProductPreviewType k, std::shared_ptr<engine::Texture> texture);
   void SetPreviewText(const std::string& text);
   void ShowShardpassBuyInfo();

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -27,6 +28,22 @@
 #include "game/ui/frame/MessageBox.h"
 #include "game/app/AssetHolders.h"
 #include "game/world/WeaponModelParts.h"
+#include "engine/render/Renderer.h"
+#include "game/ui/arsenal/hub/RenderTextureRoom.h"
+#include "game/ui/shop/cases/CaseMenu.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
+#include "engine/anim/Animator.h"
+#include "game/app/PackPrefabEngine.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/LODGroup.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/combat/ItemPropsScript.h"
+#include "game/combat/ShaderColorChanger.h"
+#include "game/combat/WSkinMeshResources.h"
+#include "game/combat/WeaponParts.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/DressDescObj.h"
+#include "game/ui/arsenal/dressing/DressItemsScript.h"
 #include "engine/ui/Tools.h"
 #include "game/ui/frame/ModalChild.h"
 #include "engine/ui/EventCamera.h"
@@ -605,19 +622,58 @@ TEST_F(PassMenu, RewardPreview) {
   Rooms rooms(world);
   std::vector<FastInventar> cases;
   BattlePassLinks::links().openCase = [&](FastInventar fi) { cases.push_back(fi); };
-  // A weapon model with its kill counter hidden, a grenade model; the "Assets3" pack is there.
-  const auto weaponModel = std::make_shared<engine::Template>("weapon", [](engine::SceneObject& o) {
+  // The weapon's display model: a rig with one skin part, a place for attachments and
+  // its kill counter hidden; a grenade's and the gloves' display models; the "Assets3" pack is there.
+  ResourceManager& rm = *Vexel::RM;
+  const auto editorMesh = std::make_shared<engine::Mesh>("editor");
+  const auto weaponModel = std::make_shared<engine::Template>("weapon", [editorMesh](engine::SceneObject& o) {
+    auto& rig = o.AddComponent<WeaponCameraFollow>();
+    engine::SceneObject& part = engine::ui::Tools::AddChild(o, "part");
+    part.AddComponent<engine::MeshFilter>().sharedMesh = editorMesh;
+    part.AddComponent<engine::MeshRenderer>();
+    rig.Skin.emplace_back(&part);
+    rig.AdditionalMeshPosition = &engine::ui::Tools::AddChild(o, "attachments");
+    rig.AdditionalMeshPosition->SetActive(false);
     engine::SceneObject& counter = engine::ui::Tools::AddChild(o, "counter");
     counter.AddComponent<IndexItem>().index = 48;
     counter.SetActive(false);
   });
-  Vexel::RM->charWeaponsGO.Preset(k.weapon, weaponModel);
-  Vexel::RM->gameItemsGO.Preset(k.grenade, std::make_shared<engine::Template>("grenade", [](engine::SceneObject&) {}));
+  const auto shopModel = [](const char* name, std::function<void(engine::SceneObject&, std::shared_ptr<engine::Template>)> add,
+                            std::shared_ptr<engine::Template> shop) {
+    return std::make_shared<engine::Template>(name, [add, shop](engine::SceneObject& o) { add(o, shop); });
+  };
+  rm.charWeaponsGO.Preset(k.weapon, shopModel("weaponGO", [](engine::SceneObject& o, auto shop) {
+    o.AddComponent<WeaponScript>().shopGoPrefab = shop;
+  }, weaponModel));
+  rm.gameItemsGO.Preset(k.grenade, shopModel("grenadeGO", [](engine::SceneObject& o, auto shop) {
+    o.AddComponent<ItemPropsScript>().shopGoPrefab = shop;
+  }, std::make_shared<engine::Template>("grenade", [](engine::SceneObject&) {})));
+  rm.playerDress.Preset(k.glovesClothes, shopModel("glovesGO", [](engine::SceneObject& o, auto shop) {
+    o.AddComponent<DressItemsScript>().shopGoPrefab = shop;
+  }, std::make_shared<engine::Template>("gloves", [](engine::SceneObject& o) {
+    engine::ui::Tools::AddChild(o, "mesh").AddComponent<engine::SkinnedMeshRenderer>();
+  })));
+  // The skin brings display meshes, an attachment and its material; the gloves' owning skin a colour effect.
+  auto meshes = std::make_shared<WSkinMeshResources>();
+  meshes->ShopMeshes = {std::make_shared<engine::Mesh>("shop0")};
+  meshes->OptionalAttachmentPrefab = std::make_shared<engine::Template>("attachment", nullptr);
+  rm.weaponsMeshRes.Preset(k.weaponSkin, meshes);
+  const auto skinMaterial = std::make_shared<engine::Material>("skin");
+  rm.weaponSkins.Preset(k.weaponSkin, skinMaterial);
+  WSkinDescObj glovesOwner;
+  glovesOwner.ShaderColorMode = SpecialColorMode::transfusion;
+  DressDescObj& glovesDress = *is->dressItems.at(static_cast<size_t>(k.glovesClothes));
+  WSkinDescObj* const glovesOwnerBefore = std::exchange(glovesDress.SkinDescObj, &glovesOwner);
   engine::SceneObject& pack3 = world.Spawn("Assets3");
   pack3.SetActive(false);
   pack3.AddComponent<AssetsScript3>();
   pack3.SetActive(true);
+  // What the weapon, item and charm rooms held before is gone; the character room keeps its own.
+  engine::ui::Tools::AddChild(*rooms.nodes[3], "stale");
+  engine::ui::Tools::AddChild(*rooms.nodes[0], "kept");
   OpenClosed();
+  EXPECT_EQ(engine::ui::testing::FindByName(*rooms.nodes[3], "stale"), nullptr);
+  EXPECT_NE(engine::ui::testing::FindByName(*rooms.nodes[0], "kept"), nullptr);
   const BPCardStruct& cs = menu->_nextHighlightedCardPreview->_freeCard;
   const auto select = [&](ItemStruct reward) {
     auto content = BPCardContentTemplate::Create(reward.fi(), cs, nullptr);
@@ -676,6 +732,24 @@ TEST_F(PassMenu, RewardPreview) {
   EXPECT_TRUE(plain.activeSelf());
   EXPECT_FALSE(counted.activeSelf());
 
+  // The plain skin's copy wears it: its display mesh and material, and its attachment, made once;
+  // the StatTrak skin (no meshes of its own) keeps the model's.
+  engine::SceneObject* part = engine::ui::testing::FindByName(plain, "part");
+  EXPECT_EQ(part->GetComponent<engine::MeshFilter>()->sharedMesh->name(), "shop0");
+  EXPECT_EQ(part->GetComponent<engine::Renderer>()->sharedMaterial(), skinMaterial);
+  EXPECT_EQ(engine::ui::testing::FindByName(counted, "part")->GetComponent<engine::MeshFilter>()->sharedMesh, editorMesh);
+  engine::SceneObject* place = engine::ui::testing::FindByName(plain, "attachments");
+  EXPECT_TRUE(place->activeSelf());
+  select(Reward(InventarType::weaponSkin, k.weaponSkin));
+  EXPECT_EQ(place->transform().childCount(), 1);
+
+  // The gloves' model carries the colour effect of the skin that owns them.
+  select(Reward(InventarType::weaponSkin, k.gloves));
+  ASSERT_EQ(rooms.nodes[4]->transform().childCount(), 1);
+  EXPECT_NE(rooms.nodes[4]->transform().GetChild(0)->gameObject().GetComponentInChildren<TransfusionColor>(true),
+            nullptr);
+  glovesDress.SkinDescObj = glovesOwnerBefore;
+
   // The case button opens the last case seen; other rewards leave it.
   select(Reward(InventarType::money, 0, 5));
   menu->OnShowCase();
@@ -690,6 +764,69 @@ TEST_F(PassMenu, RewardPreview) {
   for (int i = 0; i < 120; ++i) Frame();
   EXPECT_NEAR(rooms.nodes[0]->transform().localRotation().eulerAngles().y, target < 0 ? target + 360 : target, 1.0f);
   Localize::Reset();
+}
+
+TEST_F(PassMenu, TheCharacterPreviewDressesOneMenuModel) {
+  engine::LayerMask::SetLayerName(31, "MenuRoom");
+  Rooms rooms(world);
+  // The player model: its dresser, the hand bone and two levels of detail.
+  auto& holder = world.Spawn("Assets5").AddComponent<AssetBundle5>();
+  auto menuController = std::make_shared<ControllerAsset>();
+  menuController->controller = std::make_shared<engine::AnimatorController>();
+  holder.rta = menuController;
+  holder.playerModel = std::make_shared<engine::Template>("Player", [](engine::SceneObject& o) {
+    o.AddComponent<engine::Animator>();
+    o.AddComponent<DressScript>();
+    engine::ui::Tools::AddChild(engine::ui::Tools::AddChild(o, "arm"), "WeaponObjHand");
+    std::vector<engine::LOD> levels(2);
+    for (int i = 0; i < 2; ++i)
+      levels[static_cast<size_t>(i)].renderers.emplace_back(
+          &engine::ui::Tools::AddChild(o, "lod" + std::to_string(i)).AddComponent<engine::SkinnedMeshRenderer>());
+    o.AddComponent<engine::LODGroup>().SetLODs(std::move(levels));
+  });
+  OpenClosed();
+  for (int skin : {2, 3}) {
+    menu->LoadCharacterPreview(skin);
+    Frame();
+  }
+  engine::Transform& room = rooms.nodes[0]->transform();
+  ASSERT_EQ(room.childCount(), 1) << "the model is made once";
+  engine::SceneObject& model = room.GetChild(0)->gameObject();
+  EXPECT_EQ(model.GetComponent<DressScript>()->cachedStr(), "3;0;-1;-1;-1;-1;-1;-1;-1;-1");
+  EXPECT_EQ(model.GetComponent<engine::LODGroup>(), nullptr);
+  EXPECT_NE(engine::ui::testing::FindByName(model, "lod0"), nullptr);
+  EXPECT_EQ(engine::ui::testing::FindByName(model, "lod1"), nullptr) << "only the first level stays";
+  EXPECT_EQ(model.layer(), 31);
+  EXPECT_EQ(rooms.camera->transform().position(), rooms.points[0]->transform().position());
+}
+
+// The installed hooks reach the scene's preview rooms and the case screen.
+TEST_F(PassMenu, PreviewRoomsAndTheCaseScreenThroughTheInstalledHooks) {
+  InstallBattlepassScreens();
+  const BattlePassLinks& links = BattlePassLinks::links();
+  EXPECT_EQ(links.previewCamera(), nullptr);
+  EXPECT_EQ(links.previewRoom(CameraPreviewType::gloves).node, nullptr) << "no rooms in the scene";
+  // The menu scene's rooms: one spot per kind, each with its own node, and the camera off until a 3D preview.
+  RenderTextureRoom& rooms = RenderTextureRoom::Build(world.Spawn("MenuRoom"));
+  ASSERT_NE(links.previewCamera(), nullptr);
+  EXPECT_EQ(links.previewCamera(), rooms._camera.get());
+  EXPECT_FALSE(rooms._camera->gameObject().activeSelf());
+  std::set<engine::Transform*> nodes;
+  for (int r = 0; r < 5; ++r) {
+    const BattlePassRoom room = links.previewRoom(static_cast<CameraPreviewType>(r));
+    ASSERT_NE(room.node, nullptr) << r;
+    ASSERT_NE(room.cameraPoint, nullptr) << r;
+    EXPECT_EQ(room.cameraPoint->parent(), room.node) << r;
+    nodes.insert(room.node);
+  }
+  EXPECT_EQ(nodes.size(), 5u);
+
+  const FastInventar item(InventarType::items, 3);
+  links.openCase(item);  // no case screen: logged, nothing opened
+  CaseMenu& screen = CaseMenu::Build(*Plex2UI::FindObject(CaseMenu::kName));
+  links.openCase(item);
+  EXPECT_EQ(screen.fi, item);
+  EXPECT_TRUE(screen.gameObject().activeSelf());
 }
 
 }  // namespace

@@ -15,10 +15,24 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/progression/battlepass/BattlePassMenu.h"
+#include "engine/base/Log.h"
+#include "engine/render/LODGroup.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "game/combat/ItemPropsScript.h"
+#include "game/combat/ShaderColorChanger.h"
+#include "game/combat/WeaponParts.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/ui/arsenal/dressing/DressItemsScript.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/ui/frame/MainMenu.h"
 
 namespace vexel {
 
 namespace {
+
+constexpr const char* kMenuRoom = "MenuRoom";
 
 void SetParentActive(const engine::Component* w, bool on) {
   if (w == nullptr) return;
@@ -92,14 +106,17 @@ void BattlePassMenu::OnCardClick(std::shared_ptr<IBattlepassCardContent> content
       kind = ProductPreviewType::gloves;
       const int id = gloves->GlovesDescObj != nullptr ? gloves->GlovesDescObj->id : 0;
       SetPreviewText(Localize::At(Localize::clothesName, id));
-      ShowModel(CameraPreviewType::gloves, id, rm.playerDress[id]);
+      ShowGlovesModel(id);
     } else if (skin != nullptr && skin->weaponParams != nullptr) {
       kind = ProductPreviewType::weaponSkin;
       const int weapon = skin->weaponParams->id;
       if (_stattrackLabel && WeaponSkins::IsStattrackSkin(number)) _stattrackLabel->gameObject().SetActive(true);
       SetPreviewText(Localize::At(Localize::weaponNames, weapon) + "\n\"" +
                      Localize::At(Localize::weaponSkinNames, WeaponSkins::GetBaseSkinid(number)) + "\"");
-      ShowModel(CameraPreviewType::weaponSkin, number, rm.charWeaponsGO[weapon]);
+      const std::shared_ptr<engine::Template> weaponGO = rm.charWeaponsGO[weapon];
+      if (engine::SceneObject* model = ShowModel(CameraPreviewType::weaponSkin, number,
+                                                 weaponGO ? WeaponsRoom::WeaponDisplayModel(*weaponGO) : nullptr))
+        ChangeWeaponSkinPreview(number, weapon, *model);
     } else {
       kind = ProductPreviewType::breloque;
       SetPreviewText(Localize::T("ui_packpromobreloque") + "\n\"" + Localize::At(Localize::weaponSkinNames, number) +
@@ -120,7 +137,7 @@ void BattlePassMenu::OnCardClick(std::shared_ptr<IBattlepassCardContent> content
     if (kind == ProductPreviewType::cases) _currentItem = c->fic.fi;
     if (kind == ProductPreviewType::grenades) {
       // Without the "Assets3" pack nothing moves at all.
-      if (Vexel::ASS3) ShowModel(CameraPreviewType::item, number, rm.gameItemsGO[number]);
+      if (Vexel::ASS3) ShowItemModel(number);
     } else {
       SetPreviewPicture(kind, rm.gameItemsTex[number]);
     }
@@ -151,17 +168,19 @@ void BattlePassMenu::TogglePreview(ProductPreviewType kind) {
                                 : 0.0f;
 }
 
-void BattlePassMenu::ShowModel(CameraPreviewType room, int number, const std::shared_ptr<engine::Template>& source) {
+engine::SceneObject* BattlePassMenu::ShowModel(CameraPreviewType room, int number,
+                                               const std::shared_ptr<engine::Template>& source, bool* made) {
+  if (made != nullptr) *made = false;
   const auto* rooms = BattlePassLinks::Hook(BattlePassLinks::links().previewRoom, "previewRoom");
-  if (rooms == nullptr) return;
+  if (rooms == nullptr) return nullptr;
   const BattlePassRoom r = (*rooms)(room);
-  if (r.node == nullptr) return;
+  if (r.node == nullptr) return nullptr;
   if (_camera && r.cameraPoint != nullptr) {
     _camera->transform().set_position(r.cameraPoint->position());
     _camera->transform().set_rotation(r.cameraPoint->rotation());
   }
   const int slot = static_cast<int>(room);
-  if (slot < 0 || slot >= kRooms) return;
+  if (slot < 0 || slot >= kRooms) return nullptr;
   auto& cache = _cachedPreviewItemsGOs[slot];
   if (auto it = cache.find(_enabledItemsIndexes[slot]); it != cache.end() && it->second) it->second->SetActive(false);
   _enabledItemsIndexes[slot] = number;
@@ -171,14 +190,48 @@ void BattlePassMenu::ShowModel(CameraPreviewType room, int number, const std::sh
     model->SetActive(true);
   } else if (source) {
     model = engine::Instantiate(*source, engine::Vector3::zero, engine::Quaternion::identity, r.node);
-    if (model == nullptr) return;
-    game::GameUtils::SetChildLayersRecursively(model->transform(), "MenuRoom");
+    if (model == nullptr) return nullptr;
+    game::GameUtils::SetLayersRecursively(model->transform(), kMenuRoom);
     cache[number] = model;
+    if (made != nullptr) *made = true;
   }
-  if (model == nullptr) return;
-  if (room == CameraPreviewType::weaponSkin && WeaponSkins::IsStattrackSkin(number)) ShowStattrackCounter(*model);
+  if (model == nullptr) return nullptr;
   model->transform().set_localPosition(engine::Vector3::zero);
   model->transform().set_localRotation(engine::Quaternion::identity);
+  return model;
+}
+
+void BattlePassMenu::ShowItemModel(int number) {
+  const std::shared_ptr<engine::Template> item = Vexel::RM->gameItemsGO[number];
+  if (!item) return;  // an item without an object moves nothing
+  const auto* props = item->Prototype().GetComponent<ItemPropsScript>();
+  ShowModel(CameraPreviewType::item, number, props ? props->shopGoPrefab : nullptr);
+}
+
+void BattlePassMenu::ShowGlovesModel(int clothesId) {
+  const std::shared_ptr<engine::Template> clothes = Vexel::RM->playerDress[clothesId];
+  const auto* dressItems = clothes ? clothes->Prototype().GetComponent<DressItemsScript>() : nullptr;
+  bool made = false;
+  engine::SceneObject* model =
+      ShowModel(CameraPreviewType::gloves, clothesId, dressItems ? dressItems->shopGoPrefab : nullptr, &made);
+  if (model == nullptr || !made) return;
+  // The colour effect of the skin that owns these gloves, on the model's first skinned mesh.
+  const InventoryScript* is = Vexel::IS.get();
+  const DressDescObj* dress = is && clothesId >= 0 && static_cast<size_t>(clothesId) < is->dressItems.size()
+                                  ? is->dressItems[static_cast<size_t>(clothesId)].get()
+                                  : nullptr;
+  const WSkinDescObj* owner = dress ? dress->SkinDescObj : nullptr;
+  if (owner == nullptr || owner->ShaderColorMode == SpecialColorMode::none) return;
+  if (auto* r = model->GetComponentInChildren<engine::SkinnedMeshRenderer>(true))
+    WeaponScript::AddShaderColorModeComponent(r->gameObject(), *r, *owner);
+}
+
+void BattlePassMenu::ChangeWeaponSkinPreview(int skinId, int weaponId, engine::SceneObject& model) {
+  auto* rig = model.GetComponentInChildren<WeaponCameraFollow>(true);
+  if (rig == nullptr) return;  // a model without a first-person rig keeps its look
+  WeaponsRoom::ApplyShowcaseSkin(skinId, weaponId, skinId, *rig, Vexel::RM->weaponSkins.Item(skinId), _defaultMeshes,
+                                 _optionalWeaponsAttachmentsMeshes);
+  if (WeaponSkins::IsStattrackSkin(skinId)) ShowStattrackCounter(model);
 }
 
 void BattlePassMenu::LoadCharacterPreview(int skinId) {
@@ -189,6 +242,49 @@ void BattlePassMenu::LoadCharacterPreview(int skinId) {
   if (_camera && r.cameraPoint != nullptr) {
     _camera->transform().set_position(r.cameraPoint->position());
     _camera->transform().set_rotation(r.cameraPoint->rotation());
+  }
+  if (r.node == nullptr) return;
+  if (!_characterModel) MakeCharacterModel(*r.node);
+  if (_dress) _dress->DressSkin(engine::Format("{0};0;{1}", skinId, "-1;-1;-1;-1;-1;-1;-1;-1"));
+  game::GameUtils::SetChildLayersRecursively(*r.node, kMenuRoom);
+}
+
+void BattlePassMenu::MakeCharacterModel(engine::Transform& room) {
+  InventoryScript* is = Vexel::IS.get();
+  engine::SceneObject* model = is ? is->GetPlayerModel() : nullptr;
+  if (model == nullptr) return;
+  _characterModel = model;
+  model->transform().SetParent(&room, false);
+  model->transform().set_localPosition(engine::Vector3::zero);
+  model->transform().set_localRotation(engine::Quaternion::identity);
+  _dress = model->GetComponent<DressScript>();
+  if (!_dress) engine::Log::Error("BattlePassMenu: the player model has no DressScript");
+  engine::Transform* bone = MainMenu::GetWeaponBone(*model);
+  MainMenu* mainMenu = MainMenu::meinMenu();
+  if (bone != nullptr && bone->childCount() == 0 && !_weaponInHand && mainMenu != nullptr && mainMenu->WeaponInHand) {
+    // Only a model built from a template can be copied.
+    if (engine::TemplateOf(*mainMenu->WeaponInHand))
+      _weaponInHand = engine::Instantiate(*mainMenu->WeaponInHand, engine::Vector3::zero, engine::Quaternion::identity);
+    else
+      engine::Log::Warning("BattlePassMenu: the menu's hand weapon has no template to copy");
+    if (_weaponInHand) {
+      if (auto* changer = _weaponInHand->GetComponentInChildren<ShaderColorChanger>(true))
+        if (auto* renderer = changer->gameObject().GetComponent<engine::Renderer>()) changer->BindRenderer(*renderer);
+      engine::Transform& hand = _weaponInHand->transform();
+      hand.SetParent(bone, false);
+      hand.set_localPosition(engine::Vector3::zero);
+      hand.set_localRotation(engine::Quaternion::identity);
+      hand.set_localScale(engine::Vector3(1, 1, 1));
+      game::GameUtils::SetChildLayersRecursively(hand, kMenuRoom);
+    }
+  }
+  // Only the first level of detail stays.
+  if (auto* lod = model->GetComponentInChildren<engine::LODGroup>(true)) {
+    const std::vector<engine::LOD>& levels = lod->GetLODs();
+    for (size_t i = 1; i < levels.size(); ++i)
+      if (!levels[i].renderers.empty() && levels[i].renderers.front())
+        engine::Object::Destroy(&levels[i].renderers.front()->gameObject());
+    engine::Object::Destroy(lod);
   }
 }
 

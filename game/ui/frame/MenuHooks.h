@@ -62,6 +62,8 @@ struct MenuHooks {
   std::function<void()> chatDisconnect;
   // The chat window ("ChatNew") under the shell, made with the menu.
   std::function<void(engine::SceneObject& shell)> buildChatWindow;
+  // The preview rooms and their render-texture camera under the menu's 3D room (RenderTextureRoom).
+  std::function<void(engine::SceneObject& menuRoom)> buildPreviewRooms;
   // ChatNew.OnSendSquadInvite on the menu chat window.
   std::function<void(const std::string& userId, const std::string& squadId)> chatOnSendSquadInvite;
   // OtherProfileMenu.OpenProfile: the own profile tab for the own id, else the other player's.
@@ -91,6 +93,7 @@ struct MenuHooks {
   // ---- progression
   std::function<void()> validateTasks;  // TaskBase.Validate
   std::function<void(engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task)> openTaskDialog;
+  std::function<void(engine::SceneObject& column)> buildTaskTile;  // the home screen's UITaskItem tile
 
   // ---- the loadout tab "WeaponShopMenu2"
   std::function<void()> redrawLoadout;  // BattleShopMenu.RedrawLoadout

@@ -137,6 +137,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   Button(right, "news", 400, 100, [m] { m->onNewsClick(); });
   Button(right, "tasks", 400, 20, [m] { m->onTasksClick(); });
   Button(right, "daily", 400, -60, [m] { m->onDailyClick(); });
+  MenuHooks::Call(MenuHooks::hooks().buildTaskTile, "buildTaskTile", right);
   menu.packTile = std::make_shared<engine::Template>("pack_tile", [](SceneObject& t) {
     Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
   });
@@ -177,6 +178,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
 // The 3D menu room: the model's anchor, the weapon for its hand and the
 // cameras of the home and squad views.
 struct MenuRoom {
+  SceneObject* root = nullptr;
   SceneObject* character = nullptr;
   SceneObject* weapon = nullptr;
   engine::Camera* homeCamera = nullptr;
@@ -187,6 +189,7 @@ struct MenuRoom {
 MenuRoom BuildMenuRoom() {
   MenuRoom room;
   SceneObject& root = SceneObject::Create("MenuRoom");
+  room.root = &root;
   room.character = &Child(root, "roomCharacter");
   room.weapon = &Child(root, "WeaponInHand");
   SceneObject& camera = Child(root, "homeCamera");
@@ -214,6 +217,7 @@ void BuildMainMenuScene() {
   if (shell && shell->head && shell->head->home)
     FillHome(*shell->head->home, *room.homeCamera, *room.cam, *room.squadPosition);
   if (shell) MenuHooks::Call(MenuHooks::hooks().buildChatWindow, "buildChatWindow", shell->gameObject());
+  MenuHooks::Call(MenuHooks::hooks().buildPreviewRooms, "buildPreviewRooms", *room.root);
 }
 
 void BuildEmptyScene() {

@@ -3,6 +3,9 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Tools.h"
+#include "game/app/Vexel.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 #include "game/progression/tasks/screens/TaskCard.h"
 #include "game/progression/tasks/screens/TaskWidgets.h"
 
@@ -19,10 +22,23 @@ StoryTaskBox& StoryTaskBox::Build(engine::SceneObject& parent, const std::string
   return box;
 }
 
+namespace {
+
+// An item reward whose catalogue entry is of the cases type.
+bool IsCatalogueCase(const FastInventar& fi) {
+  if (fi.Type != InventarType::items) return false;
+  const InventoryScript* is = Vexel::IS.get();
+  if (is == nullptr || fi.Num < 0 || static_cast<size_t>(fi.Num) >= is->itemDesc.size()) return false;
+  const ItemDescObj* item = is->itemDesc[static_cast<size_t>(fi.Num)].get();
+  return item != nullptr && item->itemType == ShopItemType::cases;
+}
+
+}  // namespace
+
 StoryTaskBox::CardKind StoryTaskBox::KindOf(data::TaskDesc& task, bool last) {
   const std::vector<FastInventarCnt>& rewards = task.bonusFic();
   if (!rewards.empty() && rewards[0].fi.Type == InventarType::money) return CardKind::SmallMoney;
-  const bool big = last || rewards.size() > 1 || (!rewards.empty() && rewards[0].fi.Type == InventarType::items);
+  const bool big = last || rewards.size() > 1 || (!rewards.empty() && IsCatalogueCase(rewards[0].fi));
   return big ? CardKind::Big : CardKind::Small;
 }
 

@@ -5,6 +5,7 @@
 #include "game/progression/tasks/screens/TaskDialogs.h"
 #include "game/progression/tasks/screens/TaskMenuConfig.h"
 #include "game/progression/tasks/screens/TasksMenu.h"
+#include "game/progression/tasks/screens/UITaskItem.h"
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
 #include "engine/ui/Tools.h"
@@ -17,7 +18,9 @@
 namespace vexel {
 
 void InstallTaskScreens() {
+  // The tab is opened under both names: the home and pass buttons use one, the task tile the other.
   UIRootBuilder::Register(TasksMenu::kName, [](engine::SceneObject& tab) { TasksMenu::Fill(tab); });
+  UIRootBuilder::Register(TasksMenu::kTileName, [](engine::SceneObject& tab) { TasksMenu::Fill(tab); });
   UIRootBuilder::Register(TaskDialogDaily3::kName, [](engine::SceneObject& d) { TaskDialogDaily3::Fill(d); });
   UIRootBuilder::Register(TaskDialogStory::kName, [](engine::SceneObject& d) { TaskDialogStory::Fill(d); });
   UIRootBuilder::Register(TaskDoneDialog::kName, [](engine::SceneObject& d) { TaskDoneDialog::Fill(d); });
@@ -42,6 +45,10 @@ void InstallTaskScreens() {
     cell.set_count(reward.cnt);
     cell.itemname = name;
     cell.set_itemId(reward.fi.Num);
+  };
+  MenuHooks::hooks().buildTaskTile = [](engine::SceneObject& column) {
+    UITaskItem& tile = UITaskItem::Build(column, "task_tile");
+    tile.transform().set_localPosition(engine::Vector3(400, -140, 0));
   };
   MenuHooks::hooks().openTaskDialog = [](engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task) {
     if (auto* d = dialog.GetComponent<TaskDialogBase>()) d->Open(task);

@@ -11,6 +11,7 @@
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/progression/tasks/TaskBase.h"
 #include "game/progression/tasks/TasksInstall.h"
@@ -267,9 +268,25 @@ TEST_F(TaskScreens, TheTasksTabShowsTheFirstTwoStoryGroupsAndCardKinds) {
   TaskCard& money = *menu._story0->cards.at(0);
   EXPECT_EQ(money.gameObject().name(), "card_money0");
   EXPECT_EQ(money.rewardLabel->text(), "2400");
-  auto w = Task(9, 0, "1", "1", "w5;1;i3;2");
-  EXPECT_EQ(StoryTaskBox::KindOf(*w, false), StoryTaskBox::CardKind::Big);
-  EXPECT_EQ(StoryTaskBox::KindOf(*Task(9, 0, "1", "1", "w5;1"), false), StoryTaskBox::CardKind::Small);
+  // Item 3 is a case in the catalogue, item 4 a consumable.
+  is->itemDesc.clear();
+  for (ShopItemType type : {ShopItemType::damage, ShopItemType::health, ShopItemType::damage, ShopItemType::cases,
+                            ShopItemType::damage}) {
+    auto item = std::make_shared<ItemDescObj>();
+    item->id = static_cast<int>(is->itemDesc.size());
+    item->itemType = type;
+    is->itemDesc.push_back(std::move(item));
+  }
+  using K = StoryTaskBox::CardKind;
+  const struct {
+    const char* bonus;
+    bool last;
+    K kind;
+  } kKinds[] = {{"w5;1;i3;2", false, K::Big},  {"w5;1", false, K::Small}, {"i3;1", false, K::Big},
+                {"i4;1", false, K::Small},     {"i99;1", false, K::Small}, {"i4;1", true, K::Big},
+                {"$0;500", true, K::SmallMoney}};
+  for (const auto& c : kKinds)
+    EXPECT_EQ(StoryTaskBox::KindOf(*Task(9, 0, "1", "1", c.bonus), c.last), c.kind) << c.bonus << " last " << c.last;
 }
 
 TEST_F(TaskScreens, TheFilterFollowsThePageUnderTheCentre) {
@@ -610,11 +627,19 @@ TEST_F(TaskScreens, AClanTaskIsClaimedByAMemberWhoTookPart) {
 }
 
 TEST_F(TaskScreens, TheHomeTileShowsItsIconAndOpensTheTasksTab) {
+  // The home screen's right column gets its tile from the installed hook.
   engine::SceneObject& home = world.Spawn("home");
-  UITaskItem& plain = UITaskItem::Build(home, "plain");
+  engine::SceneObject& column = engine::ui::Tools::AddChild(home, "rightMenuButtons");
+  MenuHooks::hooks().buildTaskTile(column);
+  engine::Transform* built = column.transform().Find("task_tile");
+  ASSERT_NE(built, nullptr);
+  UITaskItem& plain = *built->gameObject().GetComponent<UITaskItem>();
+  EXPECT_EQ(plain.desc, nullptr);
   world.Step();
   plain.onClick();
-  EXPECT_TRUE(Plex2UI::FindObject("tasks_menu")->activeSelf()) << "a tile without a task opens the tasks tab";
+  engine::SceneObject* tab = Plex2UI::FindObject(TasksMenu::kTileName);
+  EXPECT_TRUE(tab->activeSelf()) << "a tile without a task opens the tasks tab";
+  EXPECT_NE(tab->GetComponent<TasksMenu>(), nullptr) << "the tab under the tile's name is the tasks menu";
 
   // An icon in the atlas never gives way to the texture.
   auto atlas = std::make_shared<engine::ui::Atlas>();

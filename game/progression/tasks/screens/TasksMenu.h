@@ -17,6 +17,7 @@ class StoryTaskBox;
 class TasksMenu : public engine::Behaviour {
  public:
   static constexpr const char* kName = "Tasks_menuZR";
+  static constexpr const char* kTileName = "tasks_menu";  // the name the home task tile opens
   static constexpr int kMaxStoryTracks = 2;
 
   static constexpr int kFilterGroup = 82;

@@ -8,6 +8,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/progression/battlepass/DialogShell.h"
+#include "game/progression/tasks/screens/TasksMenu.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 
@@ -69,7 +70,7 @@ void UITaskItem::onClick() {
     home->ShowTask(desc);
     return;
   }
-  if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("tasks_menu", true);
+  if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab(TasksMenu::kTileName, true);
 }
 
 }  // namespace vexel

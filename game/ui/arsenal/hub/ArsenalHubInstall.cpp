@@ -4,7 +4,9 @@
 #include "game/data/InventoryScript.h"
 #include "game/ui/arsenal/hub/MenuPlayerFolow.h"
 #include "game/ui/arsenal/hub/MenuRoomLinks.h"
+#include "game/ui/arsenal/hub/RenderTextureRoom.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
 
 namespace vexel {
@@ -37,6 +39,7 @@ void InstallArsenalHubLinks() {
     if (!menu || Plex2UI::currentMenu() != &menu->gameObject()) return nullptr;
     return menu->roomCamera();
   };
+  MenuHooks::hooks().buildPreviewRooms = [](engine::SceneObject& menuRoom) { RenderTextureRoom::Build(menuRoom); };
   InventoryScript::links().addMenuPlayerFolow = [](engine::SceneObject& model) {
     if (!model.GetComponent<MenuPlayerFolow>()) model.AddComponent<MenuPlayerFolow>();
   };

@@ -30,6 +30,10 @@ class RenderTextureRoom : public engine::Behaviour {
     if (Instance.get() == this) Instance = nullptr;
   }
 
+  // The rooms of the menu scene under `parent`: one spot per kind, far from the
+  // menu's own room, and the camera (inactive, drawing only "MenuRoom").
+  static RenderTextureRoom& Build(engine::SceneObject& parent);
+
   engine::Camera* GetCamera() const { return _camera.get(); }
   // The first spot of that kind; a kind without one gives an empty spot.
   CameraPreviewStruct GetPreviewStruct(CameraPreviewType type) const;

@@ -282,18 +282,25 @@ void WeaponsRoom::ChangeWeaponSkin(engine::SceneObject* object, int id) {
 
 void WeaponsRoom::ChangeSkinGO(int weaponId, WeaponCameraFollow& rig,
                                const std::shared_ptr<engine::Material>& material) {
-  const WSkinDescObj* skin = WeaponSkins::Get(CurrentWeaponSkinId);
-  const std::shared_ptr<WSkinMeshResources> res = WSkinMeshResources::Of(CurrentWeaponSkinId);
+  ApplyShowcaseSkin(CurrentWeaponSkinId, weaponId, weaponId, rig, material, _defaultMeshes,
+                    _optionalWeaponsAttachmentsMeshes);
+}
+
+void WeaponsRoom::ApplyShowcaseSkin(int skinId, int weaponId, int attachmentKey, WeaponCameraFollow& rig,
+                                    const std::shared_ptr<engine::Material>& material, MeshesByWeapon& defaultMeshes,
+                                    AttachmentsByKey& attachments) {
+  const WSkinDescObj* skin = WeaponSkins::Get(skinId);
+  const std::shared_ptr<WSkinMeshResources> res = WSkinMeshResources::Of(skinId);
   static const WSkinMeshResources::Meshes_t kNone;
   const WSkinMeshResources::Meshes_t& meshes = res ? res->GetShopMeshes() : kNone;
   const bool colour = skin && skin->ShaderColorMode != SpecialColorMode::none;
-  auto own = _defaultMeshes.find(weaponId);
+  auto own = defaultMeshes.find(weaponId);
   for (size_t i = 0; i < rig.Skin.size(); ++i) {
     engine::SceneObject* part = rig.Skin[i].get();
     if (!part) continue;
     if (!meshes.empty()) {
       if (i < meshes.size()) SetPartMesh(*part, meshes[i]);
-    } else if (own != _defaultMeshes.end() && i < own->second.size()) {
+    } else if (own != defaultMeshes.end() && i < own->second.size()) {
       SetPartMesh(*part, own->second[i]);
     }
     SetPartMaterial(*part, material);
@@ -302,8 +309,8 @@ void WeaponsRoom::ChangeSkinGO(int weaponId, WeaponCameraFollow& rig,
     else
       WeaponScript::TryDestroyShaderColorModeComponent(*part);
 
-    auto known = _optionalWeaponsAttachmentsMeshes.find(weaponId);
-    engine::SceneObject* attachment = known == _optionalWeaponsAttachmentsMeshes.end() ? nullptr : known->second.get();
+    auto known = attachments.find(attachmentKey);
+    engine::SceneObject* attachment = known == attachments.end() ? nullptr : known->second.get();
     if (!res || !res->OptionalAttachmentPrefab) {
       if (attachment) attachment->SetActive(false);
       continue;
@@ -324,11 +331,11 @@ void WeaponsRoom::ChangeSkinGO(int weaponId, WeaponCameraFollow& rig,
       animator->gameObject().AddComponent<AnimatorEventsCatcher>().animator = animator;
     attachment->set_layer(engine::LayerMask::NameToLayer(kMenuRoom));
     game::GameUtils::SetChildLayersRecursively(attachment->transform(), kMenuRoom);
-    _optionalWeaponsAttachmentsMeshes[weaponId] = attachment;
+    attachments[attachmentKey] = attachment;
     if (auto* r = attachment->GetComponentInChildren<engine::SkinnedMeshRenderer>(true); r && colour)
       WeaponScript::AddShaderShowcaseComponent(r->gameObject(), *r, *skin);
   }
-  if (!meshes.empty()) _defaultMeshes[weaponId] = res->GetDefaultShopMesh();
+  if (!meshes.empty()) defaultMeshes[weaponId] = res->GetDefaultShopMesh();
 }
 
 void WeaponsRoom::ChangeNonSkinGO(int weaponId, WeaponCameraFollow& rig,

@@ -71,6 +71,16 @@ class WeaponsRoom : public engine::Behaviour {
   void ActivateModifications(engine::SceneObject& weapon);
   static void MapPrefab(engine::SceneObject& weapon);
 
+  // Puts skin `skinId`'s showcase meshes, `material` and colour effect on the
+  // rig's skin parts (a skin without meshes gets the remembered defaults of
+  // `weaponId`) and shows its attachment model, made once per `attachmentKey`.
+  // Shared with the other showcases of weapon skins.
+  using MeshesByWeapon = std::map<int, std::vector<std::shared_ptr<engine::Mesh>>>;
+  using AttachmentsByKey = std::map<int, engine::Ref<engine::SceneObject>>;
+  static void ApplyShowcaseSkin(int skinId, int weaponId, int attachmentKey, WeaponCameraFollow& rig,
+                                const std::shared_ptr<engine::Material>& material, MeshesByWeapon& defaultMeshes,
+                                AttachmentsByKey& attachments);
+
  private:
   int CurrentId(ItemPreviewType kind) const;
   void ShowItemObject(int id, ItemPreviewType kind);
