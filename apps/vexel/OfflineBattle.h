@@ -39,6 +39,7 @@ struct BattleResult {
   long frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
   std::vector<BattleRow> table;  // ranking order
+  int suicides = 0;              // deaths of the match that credited no other character
   std::string outcome;           // "win", "lose", "draw" or "exit"
   int deltaExp = 0, deltaMoney = 0, deltaRating = 0;
   bool reportAnswered = false;
