@@ -166,6 +166,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
 
+  // The seed draws the map and the room's name (which orders the bots' names).
+  engine::Random::InitState(options.seed);
   int64_t mapId = -1;
   if (options.map.empty()) {
     mapId = root->randomMap(mode->gameType);
@@ -191,7 +193,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
-  engine::Random::InitState(options.seed);
   Stepper stepper{world, static_cast<float>(1.0 / options.framesPerSecond)};
   const auto began = Clock::now();
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
@@ -205,6 +206,13 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
     return result;
   }
+  // The packs arrive in wall time, so the frames before the battle begins vary
+  // in number and in what they draw; from here on the match is the seed's alone.
+  // Bots take turns by the frame count's remainder by the number of characters,
+  // so it starts at a multiple of every count up to 18.
+  engine::Random::InitState(options.seed);
+  constexpr int kTurnCycle = 12252240;  // the least common multiple of 1 ... 18
+  if (!world.AlignFrameCount(kTurnCycle)) std::printf("vexel: the frame count is too high to replay the bots' turns\n");
   engine::Ref<BattleControllerScript> bcs(battle());
   std::printf("vexel: battle %s on %s in the offline room %s, seed %d, %g frames per second\n", mode->name,
               result.map.c_str(), DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,

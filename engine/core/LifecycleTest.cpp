@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,23 @@ TEST(Time, ScaleSlowsGameTimeNotRealTime) {
   EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 1.0f, 1e-4);
   EXPECT_NEAR(engine::Time::unscaledTime(), 1.0f, 1e-4);
   EXPECT_EQ(engine::Time::frameCount(), 50);
+}
+
+TEST(Time, FrameCountAlignsForwardToAMultiple) {
+  engine::testing::World world;
+  world.StepFrames(7, 0.02f);
+  ASSERT_TRUE(world.world().AlignFrameCount(5));
+  EXPECT_EQ(engine::Time::frameCount(), 10);
+  ASSERT_TRUE(world.world().AlignFrameCount(5));
+  EXPECT_EQ(engine::Time::frameCount(), 15) << "never stays put, so never runs back";
+  world.StepFrames(1, 0.02f);
+  EXPECT_EQ(engine::Time::frameCount(), 16);
+  EXPECT_FALSE(world.world().AlignFrameCount(0));
+  constexpr int kLast = std::numeric_limits<int>::max();
+  ASSERT_TRUE(world.world().AlignFrameCount(kLast));
+  EXPECT_EQ(engine::Time::frameCount(), kLast);
+  EXPECT_FALSE(world.world().AlignFrameCount(2)) << "past the int's range";
+  EXPECT_EQ(engine::Time::frameCount(), kLast);
 }
 
 TEST(Time, FixedStepsCatchUpWithGameTime) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -287,6 +288,14 @@ void World::DestroyNow(SceneObject& object) {
 }
 
 // ---- the frame ------------------------------------------------------------------
+
+bool World::AlignFrameCount(int multiple) {
+  if (multiple < 1) return false;
+  const int64_t next = (static_cast<int64_t>(frameCount_) / multiple + 1) * multiple;
+  if (next > std::numeric_limits<int>::max()) return false;
+  frameCount_ = static_cast<int>(next);
+  return true;
+}
 
 void World::Frame(float delta) {
   World* previous = current_;
