@@ -190,6 +190,15 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   if (options.minutes > 0) {
     if (GameParamsScript* gps = Vexel::GPS.get()) gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
   }
+  if (options.bots < 0 || options.bots > 32) {
+    std::printf("vexel: %d bots is outside 0 ... 32\n", options.bots);
+    return result;
+  }
+  if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.bots > 0) {
+    gps->botConfig().offlinePlayersMax = options.bots;
+    for (GameTypeConfig& row : gps->gameTypeConfig)
+      if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = std::max(row.playersMax, options.bots + 1);
+  }
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
@@ -219,6 +228,12 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
               options.framesPerSecond);
   if (!stepper.Until([&] { return !bcs || bcs->ps; }, 30, 30) || !bcs) {
     std::printf("vexel: the team choice did not enter the game\n");
+    return result;
+  }
+
+  if (options.inGame) options.inGame(world);
+  if (!bcs) {
+    std::printf("vexel: the battle ended while the caller stepped it\n");
     return result;
   }
 

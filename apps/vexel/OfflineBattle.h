@@ -5,6 +5,7 @@
 // the match, the final table in ranking order, the local result and the
 // back end's new totals.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct BattleOptions {
   int seed = 1;
   double framesPerSecond = 50;   // of the fixed step
   std::string backendDb;         // the in-process back end's store, read for the new totals; empty: not read
+  int bots = 0;                  // the room's bots (the game type's player cap grows to hold them); 0: the settings'
+  // Runs once the local character is in the game (the bench times frames there).
+  std::function<void(engine::World&)> inGame;
 };
 
 struct BattleRow {

@@ -156,6 +156,26 @@ TEST(Time, ScaleSlowsGameTimeNotRealTime) {
   EXPECT_EQ(engine::Time::frameCount(), 50);
 }
 
+TEST(Frames, BehaviourUpdatesCanBeLeftOut) {
+  engine::testing::World world;
+  struct Counter : Behaviour {
+    int fixed = 0, frames = 0, late = 0;
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++frames; }
+    void LateUpdate() override { ++late; }
+  };
+  auto& c = world.Spawn().AddComponent<Counter>();
+  world.StepFrames(2, 0.02f);
+  world.world().behaviourUpdates = false;
+  world.StepFrames(3, 0.02f);
+  EXPECT_EQ(engine::Time::frameCount(), 5) << "the frames themselves still run";
+  world.world().behaviourUpdates = true;
+  world.StepFrames(1, 0.02f);
+  EXPECT_EQ(c.fixed, 3);
+  EXPECT_EQ(c.frames, 3);
+  EXPECT_EQ(c.late, 3);
+}
+
 TEST(Time, FrameCountAlignsForwardToAMultiple) {
   engine::testing::World world;
   world.StepFrames(7, 0.02f);

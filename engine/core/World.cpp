@@ -392,6 +392,7 @@ void World::RunStarts() {
 }
 
 void World::RunList(ListId id) {
+  if (!behaviourUpdates) return;
   BehaviourList& list = lists_[id];
   ++iterating_;
   size_t n = list.items.size();  // behaviours added during the pass wait for the next one

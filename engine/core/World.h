@@ -77,6 +77,9 @@ class World {
   void Quit();
   bool quitRequested() const { return quitRequested_; }
   int targetFrameRate = -1;
+  // Off: frames skip every behaviour's fixed, frame and late update (systems,
+  // routines and invokes still run), to weigh the behaviours against the rest.
+  bool behaviourUpdates = true;
 
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
