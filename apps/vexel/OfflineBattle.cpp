@@ -38,6 +38,8 @@ struct Stepper {
   long frames = 0;
   Clock::time_point lastProgress = Clock::now();
 
+  std::function<void()> afterFrame = nullptr;
+
   bool Until(const std::function<bool()>& done, double gameSeconds, double wallSeconds,
              const std::function<void()>& progress = {}) {
     const double endAt = engine::Time::realtimeSinceStartupAsDouble() + gameSeconds;
@@ -46,6 +48,7 @@ struct Stepper {
       if (engine::Time::realtimeSinceStartupAsDouble() >= endAt || Clock::now() >= wallEnd) return false;
       world.Frame(step);
       ++frames;
+      if (afterFrame) afterFrame();
       if (progress && Clock::now() - lastProgress >= std::chrono::seconds(1)) {
         lastProgress = Clock::now();
         progress();
@@ -53,6 +56,40 @@ struct Stepper {
     }
     return true;
   }
+};
+
+// Counts the deaths that credit no other character with a frag (falls, own
+// grenades, the world), per character, following the counters' resets.
+class SuicideCount {
+ public:
+  void Watch(const BattleControllerScript& bcs) {
+    for (const PlayerInfo* row : bcs.playersInfo) {
+      PlayerScript* c = row ? row->ps.get() : nullptr;
+      if (c == nullptr) continue;
+      auto it = std::find_if(seen_.begin(), seen_.end(), [c](const Seen& s) { return s.character.get() == c; });
+      if (it == seen_.end()) it = seen_.insert(seen_.end(), {engine::Ref<PlayerScript>(c), 0, 0});
+      const int deaths = c->facts.deadTimes;
+      if (deaths < it->deaths) it->suicides = 0;
+      if (deaths > it->deaths) {
+        const auto* killer = dynamic_cast<const PlayerScript*>(c->deathInfo.LastKiller.get());
+        if (killer == nullptr || killer == c) it->suicides += deaths - it->deaths;
+      }
+      it->deaths = deaths;
+    }
+  }
+  int Total() const {
+    int total = 0;
+    for (const Seen& s : seen_)
+      if (s.character) total += s.suicides;
+    return total;
+  }
+
+ private:
+  struct Seen {
+    engine::Ref<PlayerScript> character;
+    int deaths, suicides;
+  };
+  std::vector<Seen> seen_;
 };
 
 const char* OutcomeName(EndGameType type) {
@@ -129,6 +166,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
 
+  // The seed draws the map and the room's name (which orders the bots' names).
+  engine::Random::InitState(options.seed);
   int64_t mapId = -1;
   if (options.map.empty()) {
     mapId = root->randomMap(mode->gameType);
@@ -151,7 +190,18 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   if (options.minutes > 0) {
     if (GameParamsScript* gps = Vexel::GPS.get()) gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
   }
-  engine::Random::InitState(options.seed);
+  if (options.bots < 0 || options.bots > 32) {
+    std::printf("vexel: %d bots is outside 0 ... 32\n", options.bots);
+    return result;
+  }
+  if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.bots > 0) {
+    gps->botConfig().offlinePlayersMax = options.bots;
+    for (GameTypeConfig& row : gps->gameTypeConfig)
+      if (static_cast<int>(row.gametype) == mode->gameType) row.playersMax = std::max(row.playersMax, options.bots + 1);
+  }
+  // The online manager names the network player when it connects; the offline room comes first here.
+  if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
+    DizuvoNetwork::set_playerName(gps->playerName());
   Stepper stepper{world, static_cast<float>(1.0 / options.framesPerSecond)};
   const auto began = Clock::now();
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
@@ -165,12 +215,25 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
     return result;
   }
+  // The packs arrive in wall time, so the frames before the battle begins vary
+  // in number and in what they draw; from here on the match is the seed's alone.
+  // Bots take turns by the frame count's remainder by the number of characters,
+  // so it starts at a multiple of every count up to 18.
+  engine::Random::InitState(options.seed);
+  constexpr int kTurnCycle = 12252240;  // the least common multiple of 1 ... 18
+  if (!world.AlignFrameCount(kTurnCycle)) std::printf("vexel: the frame count is too high to replay the bots' turns\n");
   engine::Ref<BattleControllerScript> bcs(battle());
   std::printf("vexel: battle %s on %s in the offline room %s, seed %d, %g frames per second\n", mode->name,
               result.map.c_str(), DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
               options.framesPerSecond);
   if (!stepper.Until([&] { return !bcs || bcs->ps; }, 30, 30) || !bcs) {
     std::printf("vexel: the team choice did not enter the game\n");
+    return result;
+  }
+
+  if (options.inGame) options.inGame(world);
+  if (!bcs) {
+    std::printf("vexel: the battle ended while the caller stepped it\n");
     return result;
   }
 
@@ -186,14 +249,21 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: %.0f s of game time, score %d, %.0f frames per second\n",
                 engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames / SecondsSince(began));
   };
+  SuicideCount suicides;
+  stepper.afterFrame = [&] {
+    if (bcs) suicides.Watch(*bcs);
+  };
   if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, warmUp + 2 * length, warmUp + 2 * length + 60,
                      progress) ||
       !bcs) {
     std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
     return result;
   }
+  stepper.afterFrame = nullptr;
   const EndGameType ended = *bcs->endedAs;
   result.outcome = OutcomeName(ended);
+  result.suicides = suicides.Total();
+  bcs->RefreshPlayersTable();  // the rows as the characters' counters stand at the end
   result.bots = static_cast<int>(bcs->_bots.size());
   int place = 0;
   for (const PlayerInfo* row : bcs->playersInfo) {
@@ -214,7 +284,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   std::printf("vexel: %s on %s, seed %d, %d bots: %.0f s of game time in %ld frames, %.1f s of wall time\n",
               mode->name, result.map.c_str(), options.seed, result.bots, result.gameSeconds, result.frames,
               result.wallSeconds);
-  std::printf("vexel: %5s  %-20s %5s %6s %7s %5s\n", "place", "name", "frags", "deaths", "assists", "score");
+  std::printf("vexel: %5s  %-20s %5s %6s %7s %5s  (%d deaths by no other's hand)\n", "place", "name", "frags",
+              "deaths", "assists", "score", result.suicides);
   for (const BattleRow& row : result.table)
     std::printf("vexel: %5d  %-20s %5d %6d %7d %5d%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
                 row.assists, row.score, row.local ? "  (you)" : "");

@@ -5,6 +5,7 @@
 // the match, the final table in ranking order, the local result and the
 // back end's new totals.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct BattleOptions {
   int seed = 1;
   double framesPerSecond = 50;   // of the fixed step
   std::string backendDb;         // the in-process back end's store, read for the new totals; empty: not read
+  int bots = 0;                  // the room's bots (the game type's player cap grows to hold them); 0: the settings'
+  // Runs once the local character is in the game (the bench times frames there).
+  std::function<void(engine::World&)> inGame;
 };
 
 struct BattleRow {
@@ -39,6 +43,7 @@ struct BattleResult {
   long frames = 0;
   double gameSeconds = 0, wallSeconds = 0;
   std::vector<BattleRow> table;  // ranking order
+  int suicides = 0;              // deaths of the match that credited no other character
   std::string outcome;           // "win", "lose", "draw" or "exit"
   int deltaExp = 0, deltaMoney = 0, deltaRating = 0;
   bool reportAnswered = false;

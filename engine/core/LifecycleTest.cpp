@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST(Time, ScaleSlowsGameTimeNotRealTime) {
   EXPECT_NEAR(engine::Time::realtimeSinceStartup(), 1.0f, 1e-4);
   EXPECT_NEAR(engine::Time::unscaledTime(), 1.0f, 1e-4);
   EXPECT_EQ(engine::Time::frameCount(), 50);
+}
+
+TEST(Frames, BehaviourUpdatesCanBeLeftOut) {
+  engine::testing::World world;
+  struct Counter : Behaviour {
+    int fixed = 0, frames = 0, late = 0;
+    void FixedUpdate() override { ++fixed; }
+    void Update() override { ++frames; }
+    void LateUpdate() override { ++late; }
+  };
+  auto& c = world.Spawn().AddComponent<Counter>();
+  world.StepFrames(2, 0.02f);
+  world.world().behaviourUpdates = false;
+  world.StepFrames(3, 0.02f);
+  EXPECT_EQ(engine::Time::frameCount(), 5) << "the frames themselves still run";
+  world.world().behaviourUpdates = true;
+  world.StepFrames(1, 0.02f);
+  EXPECT_EQ(c.fixed, 3);
+  EXPECT_EQ(c.frames, 3);
+  EXPECT_EQ(c.late, 3);
+}
+
+TEST(Time, FrameCountAlignsForwardToAMultiple) {
+  engine::testing::World world;
+  world.StepFrames(7, 0.02f);
+  ASSERT_TRUE(world.world().AlignFrameCount(5));
+  EXPECT_EQ(engine::Time::frameCount(), 10);
+  ASSERT_TRUE(world.world().AlignFrameCount(5));
+  EXPECT_EQ(engine::Time::frameCount(), 15) << "never stays put, so never runs back";
+  world.StepFrames(1, 0.02f);
+  EXPECT_EQ(engine::Time::frameCount(), 16);
+  EXPECT_FALSE(world.world().AlignFrameCount(0));
+  constexpr int kLast = std::numeric_limits<int>::max();
+  ASSERT_TRUE(world.world().AlignFrameCount(kLast));
+  EXPECT_EQ(engine::Time::frameCount(), kLast);
+  EXPECT_FALSE(world.world().AlignFrameCount(2)) << "past the int's range";
+  EXPECT_EQ(engine::Time::frameCount(), kLast);
 }
 
 TEST(Time, FixedStepsCatchUpWithGameTime) {

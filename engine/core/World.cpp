@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -288,6 +289,14 @@ void World::DestroyNow(SceneObject& object) {
 
 // ---- the frame ------------------------------------------------------------------
 
+bool World::AlignFrameCount(int multiple) {
+  if (multiple < 1) return false;
+  const int64_t next = (static_cast<int64_t>(frameCount_) / multiple + 1) * multiple;
+  if (next > std::numeric_limits<int>::max()) return false;
+  frameCount_ = static_cast<int>(next);
+  return true;
+}
+
 void World::Frame(float delta) {
   World* previous = current_;
   current_ = this;
@@ -383,6 +392,7 @@ void World::RunStarts() {
 }
 
 void World::RunList(ListId id) {
+  if (!behaviourUpdates) return;
   BehaviourList& list = lists_[id];
   ++iterating_;
   size_t n = list.items.size();  // behaviours added during the pass wait for the next one

@@ -65,6 +65,10 @@ class World {
 
   // One frame with the given unscaled delta in seconds.
   void Frame(float delta);
+  // Moves the frame count forward to the next multiple of `multiple` (never back),
+  // so that a replay whose earlier frames varied in number counts the same
+  // remainders from here; false when that would overflow.
+  bool AlignFrameCount(int multiple);
   // Runs frames in real time until Quit (or keepRunning returns false),
   // limited to targetFrameRate when it is above 0.
   void RunRealtime(const std::function<bool()>& keepRunning = {});
@@ -73,6 +77,9 @@ class World {
   void Quit();
   bool quitRequested() const { return quitRequested_; }
   int targetFrameRate = -1;
+  // Off: frames skip every behaviour's fixed, frame and late update (systems,
+  // routines and invokes still run), to weigh the behaviours against the rest.
+  bool behaviourUpdates = true;
 
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);

@@ -159,8 +159,17 @@ void GameTypeControllerBase::ResetKDA() {
   if (bcs == nullptr) return;
   bcs->_teamScore.fill(0);
   for (PlayerInfo* row : bcs->playersInfo) {
-    if (PlayerScript* c = row->ps.get()) c->facts.deadTimes = c->facts.kills = c->facts.frags = 0;
+    PlayerScript* c = row->ps.get();
+    if (c != nullptr) c->facts.deadTimes = c->facts.kills = c->facts.frags = 0;
     row->Help = row->Deaths = row->Frags = 0;
+    // An own bot's published counters go back to zero with it: its character reads
+    // them back whenever its table comes round again, and would take the warm-up's.
+    if (c == nullptr || !c->isOwnBot()) continue;
+    if (const BotPtr bot = bcs->BotOf(c->owner().get())) {
+      bot->CustomProperties.Set(engine::Value("@f"), engine::Value(int32_t{0}));
+      bot->CustomProperties.Set(engine::Value("@d"), engine::Value(int32_t{0}));
+      bcs->SyncBot(bot);
+    }
   }
 }
 

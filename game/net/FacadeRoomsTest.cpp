@@ -35,6 +35,10 @@ class RecordingPeer : public NetworkingPeerBase {
     raised.push_back({code, options});
     return true;
   }
+  void OpSetPropertiesOfActor(int32_t actorID, const Hashtable&, const Hashtable*, bool) override {
+    actorWrites.push_back(actorID);
+  }
+  std::vector<int32_t> actorWrites;
   std::vector<bool> leaves;
   engine::StringArray friends;
   std::vector<std::string> created;
@@ -69,6 +73,16 @@ class Facade : public ::testing::Test {
 TEST_F(Facade, CreateRoomOnlineSkipsTheNameCheck) {
   EXPECT_TRUE(DizuvoNetwork::CreateRoom(""));
   EXPECT_EQ(peer->created, (std::vector<std::string>{""}));
+}
+
+TEST_F(Facade, ABotsRecordKeepsItsPropertiesOnItsClient) {
+  EnterRoom(1, true);
+  Hashtable weapon{{Value("@w"), Value(int32_t{5})}};
+  auto bot = std::make_shared<PhotonPlayer>(false, 0, "bot");  // actor 0: known to no server
+  bot->SetCustomProperties(&weapon);
+  EXPECT_EQ(bot->CustomProperties.Get(Value("@w")), Value(int32_t{5}));
+  DizuvoNetwork::SetPlayerCustomProperties(&weapon);
+  EXPECT_EQ(peer->actorWrites, (std::vector<int32_t>{1})) << "only the local player's write goes out";
 }
 
 TEST_F(Facade, LeavingAskesForInactivityOnlyWhenTheRoomKeepsPlayers) {

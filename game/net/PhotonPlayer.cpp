@@ -50,7 +50,8 @@ void PhotonPlayer::SetCustomProperties(const Hashtable* propertiesToSet, const H
     CustomProperties.Merge(update);
     StripKeysWithNullValues(CustomProperties);
   }
-  NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer();
+  // A record of actor 0 (a bot's) is known to no server: its properties stay here.
+  NetworkingPeerBase* peer = IsLocal || actorID != 0 ? DizuvoNetwork::networkingPeer() : nullptr;
   if (peer != nullptr) peer->OpSetPropertiesOfActor(actorID, update, unchecked ? nullptr : &expected, webForward);
   // A peer that applies and reports the write itself has done this already.
   if ((!online || unchecked) && !(peer != nullptr && peer->AppliesPropertiesLocally())) {

@@ -604,9 +604,15 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   EXPECT_GT(result.bots, 0);
   EXPECT_EQ(result.table.size(), static_cast<size_t>(result.bots) + 1);
   // The bots fight: their shots land.
-  int frags = 0;
-  for (const app::BattleRow& row : result.table) frags += row.frags;
+  int frags = 0, deaths = 0;
+  for (const app::BattleRow& row : result.table) {
+    frags += row.frags;
+    deaths += row.deaths;
+  }
   EXPECT_GT(frags, 0);
+  EXPECT_EQ(frags, deaths - result.suicides) << "every death by another's hand is that one's frag";
+  for (const app::BattleRow& row : result.table)
+    EXPECT_FALSE(row.name.empty() || row.name == "0") << "row " << row.place << " has no name";
   // The warm-up's half minute, then the capped half minute of play.
   EXPECT_GT(result.gameSeconds, 60);
   EXPECT_LT(result.gameSeconds, 90);

@@ -144,11 +144,8 @@ void BotScript::Start() {
       }
     }
     ps->SetTeam(team);
-    if (PlayerPtr owner = ps->owner()) {
-      engine::Hashtable props;
-      props.Set("t", engine::Value(team));
-      owner->SetCustomProperties(&props);
-    }
+    // A bot's properties are its own record's; the room's bot table carries them (below).
+    if (PlayerPtr owner = ps->owner()) owner->CustomProperties.Set(engine::Value("t"), engine::Value(team));
   }
   const BotConfig::RankConfig rank = Config().getRankConfig();
   accuracy = rank.accuracy;
@@ -158,11 +155,7 @@ void BotScript::Start() {
   rotationXTime = rank.rotationXTime;
   RecalcAccuracy();
   ps->SetFastInventar(MakeInventory());
-  if (PlayerPtr owner = ps->owner()) {
-    engine::Hashtable props;
-    props.Set("@w", engine::Value(ps->fastInventar()[0].Num));
-    owner->SetCustomProperties(&props);
-  }
+  if (PlayerPtr owner = ps->owner()) owner->CustomProperties.Set(engine::Value("@w"), engine::Value(ps->fastInventar()[0].Num));
   ps->ChoseFirstAvailWeapon();
   if (PlayerBattleView* battle = Battle()) battle->SyncBot(*ps);
   ps->health = PlayerConfig::playerConfig().maxHealth;

@@ -1,11 +1,11 @@
 // Rooms: names, creation and joins, passwords, failures and invites.
 #include <algorithm>
 #include <charconv>
-#include <random>
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "engine/ui/Text.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -27,10 +27,9 @@ constexpr int32_t kSurvival = 1, kMission = 5;
 }
 
 std::string OnlineManager::encodeRoomName(const std::optional<std::string>& name, int32_t gt, int32_t subGameType) {
-  static std::mt19937 rng{std::random_device{}()};
-  std::uniform_int_distribution<int> number(0, (1 << 24) - 1);
+  // The engine's generator, so that a seeded run names its rooms (and so its bots) the same.
   std::string out = ServerScript::GetServerCode(gt, 1) + ServerScript::GetServerCode(subGameType, 1) +
-                    ServerScript::GetServerCode(number(rng), 4);
+                    ServerScript::GetServerCode(engine::Random::Range(0, 1 << 24), 4);
   if (name) out += *name;
   return out;
 }

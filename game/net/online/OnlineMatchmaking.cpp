@@ -1,12 +1,12 @@
 // Quick play: the matchmaking service (back-end request 1401) names a room and
 // a region; the client switches there and joins or creates that room.
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -73,10 +73,9 @@ int32_t HighestLevelIndex(GameParamsScript* gp, bool squad) {
 
 // Clan wars' keys end in the time, other keys in a random number.
 std::string NewMatchKey(int32_t gameType, SubGameType sub) {
-  static std::mt19937 rng{std::random_device{}()};
   const std::string suffix = gameType == kClanwarBlitz || gameType == kClanwarBomb
                                  ? ServerScript::GetServerCode(static_cast<int>(std::time(nullptr)), 6)
-                                 : ServerScript::GetServerCode(std::uniform_int_distribution<int>(0, 4095)(rng), 2);
+                                 : ServerScript::GetServerCode(engine::Random::Range(0, 4096), 2);
   return OnlineManager::encodeRoomName(suffix, gameType, static_cast<int32_t>(sub));
 }
 

@@ -2,6 +2,7 @@
 // room server on 127.0.0.1: names, limits, passwords, invites.
 #include <gtest/gtest.h>
 
+#include "engine/math/Random.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/data/MissionBox.h"
 #include "game/net/online/OnlineTesting.h"
@@ -18,6 +19,17 @@ TEST(OnlineRoomNames, HeadCarriesGameAndSubType) {
   EXPECT_EQ(ServerScript::DecodeServerCode(name[0]), 4);
   EXPECT_EQ(ServerScript::DecodeServerCode(name[1]), 4);
   EXPECT_EQ(OnlineManager::encodeRoomName("bob", 1, 0).substr(6), "bob");
+}
+
+TEST(OnlineRoomNames, FollowTheEnginesSeed) {
+  const auto named = [](int seed) {
+    engine::Random::InitState(seed);
+    return OnlineManager::encodeRoomName(std::nullopt, 2, 3) + OnlineManager::encodeRoomName(std::nullopt, 2, 3);
+  };
+  const std::string first = named(7);
+  EXPECT_EQ(named(7), first);
+  EXPECT_NE(named(8), first);
+  EXPECT_NE(first.substr(0, 6), first.substr(6)) << "each name draws anew";
 }
 
 TEST(OnlineRoomOptions, LimitsPropertiesAndTimeToLive) {

@@ -1,0 +1,118 @@
+// The main job's offline match with 16 bots on the arena: a minute of it,
+// simulated time over wall time (the aim is 100 times real time on one core),
+// and a frame of the match beside a frame of the same scene objects with every
+// behaviour's update left out. The client is assembled and logs in once, against
+// the local back end in a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "apps/vexel/ClientAssembly.h"
+#include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/StartupChain.h"
+#include "engine/core/World.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/net/DizuvoNetwork.h"
+
+namespace {
+
+constexpr int kBots = 16;
+
+struct Client {
+  engine::World world;
+  vexel::app::StartupResult started;
+  std::filesystem::path dir;
+
+  Client() {
+    dir = std::filesystem::temp_directory_path() / ("vexel-offline-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    world.MakeCurrent();
+    vexel::app::AssembleClient();
+    vexel::app::RegisterBuiltInResources(world);
+    vexel::app::BuildFirstScene();
+    int frame = 0;
+    world.RunRealtime([&] { return frame++ < 10; });
+    vexel::app::StartupOptions options;
+    options.backendDb = (dir / "players.sqlite").string();
+    options.keyStore = (dir / "keys").string();
+    started = vexel::app::RunStartupChain(world, options);
+  }
+  ~Client() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  static Client& Get() {
+    static Client client;
+    return client;
+  }
+};
+
+vexel::app::BattleOptions Match(double minutes) {
+  vexel::app::BattleOptions options;
+  options.map = "arena";
+  options.minutes = minutes;
+  options.bots = kBots;
+  return options;
+}
+
+// One iteration is a whole match: the warm-up's half minute, then a minute of play.
+void BM_OfflineMinuteWith16Bots(benchmark::State& state) {
+  Client& client = Client::Get();
+  if (!client.started.ok) {
+    state.SkipWithError("the start-up chain failed");
+    return;
+  }
+  double simulated = 0, wall = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    const vexel::app::BattleResult result = vexel::app::PlayOfflineBattle(client.world, Match(1));
+    if (!result.ok) {
+      state.SkipWithError("the match did not end");
+      return;
+    }
+    simulated += result.gameSeconds;
+    wall += result.wallSeconds;
+    frames += result.frames;
+  }
+  state.counters["times_real_time"] = wall > 0 ? simulated / wall : 0;
+  state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_OfflineMinuteWith16Bots)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Frames of a running match (the bots fight); with `behaviours` off, the same
+// scene objects, physics and routines, but no behaviour's update.
+void FramesOfAMatch(benchmark::State& state, bool behaviours) {
+  Client& client = Client::Get();
+  if (!client.started.ok) {
+    state.SkipWithError("the start-up chain failed");
+    return;
+  }
+  vexel::app::BattleOptions options = Match(60);  // long enough not to end while timed
+  bool timed = false;
+  options.inGame = [&](engine::World& world) {
+    for (int i = 0; i < 50 * 40; ++i) world.Frame(0.02f);  // past the warm-up: every bot is in
+    world.behaviourUpdates = behaviours;
+    for (auto _ : state) world.Frame(0.02f);
+    world.behaviourUpdates = true;
+    timed = true;
+    // The rest of the match is not wanted: out of its room and scene, so that
+    // the next match does not take this one for its own.
+    if (vexel::Vexel::BCS) vexel::Vexel::BCS->ExitGame();
+    for (int i = 0; i < 50 * 30 && (vexel::DizuvoNetwork::room() || vexel::Vexel::BCS); ++i) world.Frame(0.02f);
+  };
+  vexel::app::PlayOfflineBattle(client.world, options);
+  if (!timed) state.SkipWithError("the match did not begin");
+}
+
+void BM_MatchFrameWith16Bots(benchmark::State& state) { FramesOfAMatch(state, true); }
+void BM_MatchFrameWithoutBehaviours(benchmark::State& state) { FramesOfAMatch(state, false); }
+BENCHMARK(BM_MatchFrameWith16Bots)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrameWithoutBehaviours)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
