@@ -32,6 +32,7 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/cases/UnboxAnswer.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
@@ -349,6 +350,9 @@ void CaseMenu::WatchAdsAndOpenCase() {
         Show(self->_advertisementButton.get(), false);
         Show(self->_adsUnavailableLabel, false);
         Show(self->_openTimerLabel, false);
+        if (const ServerScript* ss = Vexel::SS.get())
+          FreeCaseItem::SetNextOpenTime(ss->getUTC() +
+                                        std::chrono::seconds(static_cast<long long>(FreeCaseItem::OpenCaseDelay)));
         p->giveItem(GameParamsScript::GiveGoldEnum::freeCase, self->fi, 1, [self] {
           if (self) self->DoOpenCase();
         });

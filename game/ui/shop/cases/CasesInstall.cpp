@@ -6,6 +6,8 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/shop/cases/CaseMenu.h"
+#include "game/ui/shop/cases/MarketCaseItem.h"
+#include "game/ui/frame/MenuHooks.h"
 
 namespace vexel {
 
@@ -25,6 +27,20 @@ void InstallShopCaseLinks() {
     screen->Open();
     screen->payment = {CaseMenu::Payment::Kind::Copy, caseNum, 1};
     CaseMenu::itemNumStatic = caseNum;
+  };
+  MenuHooks& menu = MenuHooks::hooks();
+  menu.freeCaseAvailable = [] { return FreeCaseItem::FreeCaseAvailable(); };
+  menu.freeCaseNextOpenTime = [] { return static_cast<long long>(FreeCaseItem::NextOpenTime().time_since_epoch().count()); };
+  menu.openCase = [](int caseNum, int kind) {
+    Plex2Menu* shell = Plex2Menu::instance();
+    CaseMenu* screen = shell ? shell->OpenTab<CaseMenu>(CaseMenu::kName, true) : nullptr;
+    if (screen == nullptr) {
+      engine::Log::Warning("CaseMenu: no case screen for case " + std::to_string(caseNum));
+      return;
+    }
+    screen->caseType = kind;
+    screen->fi = FastInventar(InventarType::items, caseNum);
+    screen->Open();
   };
   ArsenalLinks::links().showCaseDialog = [](FastInventar item) { CaseMenu::ShowDialog(item); };
   profile.caseOpened = [](const std::string& answer) { CaseMenu::onStaticUnbox(CaseMenu::Find(), answer); };

@@ -2,12 +2,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Tools.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CaseKeys.h"
+#include "game/ui/shop/pages/CasesPage.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/OfferPopups.h"
@@ -37,6 +39,7 @@ void BuildShop(engine::SceneObject& tab) {
   // The key counter of the cases page, with its "+" to the currency page and
   // its key button to the key shop.
   engine::SceneObject& cases = *shop.GetTabByPage(EpicShopMenu::Page::Cases);
+  CasesPage::Build(cases, shop._tablesByPages[static_cast<size_t>(EpicShopMenu::Page::Cases)].get());
   engine::SceneObject& keys = engine::ui::Tools::AddChild(cases, "keys");
   keys.transform().set_localPosition({350, 0, 0});
   auto& counter = keys.AddComponent<KeyCounter>();
@@ -75,6 +78,7 @@ void InstallShopPagesLinks() {
     if (item != nullptr) item->Validate();
     return item != nullptr;
   };
+  MarketDialogLinks::links().showHighlightedSkinCases = [](int skin) { CasesPage::ShowHighlightedSkinCases(skin); };
   MenuHooks::hooks().showShopPage = [](ShopPage page) {
     EpicShopMenu* shop = Plex2UI::Find<EpicShopMenu>(EpicShopMenu::kName);
     if (shop == nullptr) {
