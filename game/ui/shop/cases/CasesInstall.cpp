@@ -5,7 +5,11 @@
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/battle/EndBattleMenu.h"
+#include "game/ui/shop/cases/CaseGiftDialog.h"
 #include "game/ui/shop/cases/CaseMenu.h"
+#include "game/ui/shop/cases/CasesDialog.h"
+#include "game/ui/shop/cases/OpenBoxesDialog.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/frame/MenuHooks.h"
 
@@ -13,6 +17,21 @@ namespace vexel {
 
 void InstallShopCaseLinks() {
   UIRootBuilder::Register(CaseMenu::kName, [](engine::SceneObject& tab) { CaseMenu::Build(tab); });
+  UIRootBuilder::Register(CasesDialog::kName, [](engine::SceneObject& d) { CasesDialog::Build<CasesDialog>(d); });
+  UIRootBuilder::Register(BoxesDialog::kName, [](engine::SceneObject& d) { CasesDialog::Build<BoxesDialog>(d); });
+  UIRootBuilder::Register(CaseGiftDialog::kName, [](engine::SceneObject& d) { CaseGiftDialog::Build(d); });
+  UIRootBuilder::Register(OpenBoxesDialog::kName, [](engine::SceneObject& d) { OpenBoxesDialog::Build(d); });
+  // The end of a battle's prize cards are the same cards.
+  EndBattleCells& cards = EndBattleCells::links();
+  cards.drawCardPrize = [](engine::SceneObject& card, const FastInventarCnt& prize) {
+    CardPrize* c = card.GetComponent<CardPrize>();
+    if (c == nullptr) c = &CardPrize::Build(card);
+    c->set_fi(prize.fi);
+    c->set_cnt(prize.cnt);
+  };
+  cards.rotateCard = [](engine::SceneObject& card) {
+    if (CardPrize* c = card.GetComponent<CardPrize>()) c->RotateFace();
+  };
   ProfileUi& profile = ProfileUi::hooks();
   // The profile spends the copy and sends the request itself; it gives the copy
   // back when the request fails, the screen when the answer is no opening.

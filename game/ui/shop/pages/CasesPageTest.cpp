@@ -15,7 +15,6 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/shop/cases/CaseMenu.h"
-#include "game/ui/shop/cases/CasesInstall.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/pages/CasesPage.h"
 #include "game/ui/shop/pages/ShopTesting.h"
@@ -29,12 +28,7 @@ using std::chrono::seconds;
 constexpr int kSupplyBox = 6, kKitBox = 8, kUnpriced = 5, kWinter = 9, kSilver = 10, kGold = 11, kFree = 18;
 constexpr std::int64_t kWinterEnd = 1798761600;
 
-struct CasesInstalledFirst {
-  CasesInstalledFirst() { InstallShopCaseLinks(); }
-};
-
 struct CasesPageTest : ::testing::Test {
-  CasesInstalledFirst cases;
   testing::ShopWorld shop;
   std::int64_t clock = kWinterEnd - 26 * 3600;
   void SetUp() override {

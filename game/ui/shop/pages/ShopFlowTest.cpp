@@ -11,6 +11,7 @@
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
+#include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/StoreReceipt.h"
@@ -285,7 +286,15 @@ TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCa
   ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter2"));
   menu.onBuyVexel(FastInventar(InventarType::items, 5));
   w.world.Step();
-  EXPECT_TRUE(Plex2UI::FindObject("dialog_case")->activeSelf());
+  auto* dialog = Plex2UI::FindDialog<CasesDialog>(CasesDialog::kName);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->gameObject().activeSelf());
+  EXPECT_EQ(dialog->fi, FastInventar(InventarType::items, 5)) << "the dialog is on the case";
+  dialog->gameObject().SetActive(false);
+  menu.onBuyVexel(FastInventar(InventarType::items, 6));  // a box: its own dialog
+  w.world.Step();
+  EXPECT_TRUE(Plex2UI::FindObject(BoxesDialog::kName)->activeSelf());
+  EXPECT_FALSE(dialog->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -22,9 +22,11 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/OfferBox.h"
 #include "game/data/PackBox.h"
+#include "game/data/ProfileUi.h"
 #include "game/ui/arsenal/cells/CellTesting.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/shop/cases/CasesInstall.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/ShopPagesInstall.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
@@ -41,11 +43,13 @@ struct ShopInstalled {
     std::filesystem::remove(prefs);
     engine::Prefs::Open(prefs.string());
     AdsWatchTimeTracker::Reset();
+    InstallShopCaseLinks();
     InstallShopPagesLinks();
   }
   ~ShopInstalled() {
     UIRootBuilder::ClearRegistrations();
     MenuHooks::Reset();
+    ProfileUi::Reset();
     Shop::links() = {};
     PackBox::moneyNameForPack = nullptr;
     PackBox::packs.reset();

@@ -1,5 +1,7 @@
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 
+#include "game/ui/shop/cases/CasesDialog.h"
+
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Grid.h"
@@ -13,6 +15,7 @@
 #include "game/ui/arsenal/market/BuyItemDialog.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
@@ -124,8 +127,7 @@ void SpecMenu::onSelectVexel(int itemId) {
 }
 
 void SpecMenu::BuyOrOpenCase(FastInventar item) {
-  engine::Log::Info("SpecMenu: case dialog for item " + item.ToString());
-  Plex2UI::FindAndOpenDialog("dialog_case");
+  CasesDialog::OpenFor(item);
 }
 
 int SpecMenu::FirstOnFilter() const {
