@@ -10,6 +10,7 @@
 #include "game/ui/shop/cases/CaseMenu.h"
 #include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/cases/OpenBoxesDialog.h"
+#include "game/ui/shop/cases/RewardedBoxesDialog.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/frame/MenuHooks.h"
 
@@ -19,6 +20,8 @@ void InstallShopCaseLinks() {
   UIRootBuilder::Register(CaseMenu::kName, [](engine::SceneObject& tab) { CaseMenu::Build(tab); });
   UIRootBuilder::Register(CasesDialog::kName, [](engine::SceneObject& d) { CasesDialog::Build<CasesDialog>(d); });
   UIRootBuilder::Register(BoxesDialog::kName, [](engine::SceneObject& d) { CasesDialog::Build<BoxesDialog>(d); });
+  UIRootBuilder::Register(RewardedBoxesDialog::kName,
+                          [](engine::SceneObject& d) { CasesDialog::Build<RewardedBoxesDialog>(d); });
   UIRootBuilder::Register(CaseGiftDialog::kName, [](engine::SceneObject& d) { CaseGiftDialog::Build(d); });
   UIRootBuilder::Register(OpenBoxesDialog::kName, [](engine::SceneObject& d) { OpenBoxesDialog::Build(d); });
   // The end of a battle's prize cards are the same cards.

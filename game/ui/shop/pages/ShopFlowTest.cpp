@@ -13,6 +13,10 @@
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/pages/ShopTesting.h"
+#include "game/platform/XADS.h"
+#include "game/ui/frame/MenuTesting.h"
+#include "game/ui/shop/cases/RewardedBoxesDialog.h"
+#include "sdk/ads/Ads.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/StoreReceipt.h"
 
@@ -295,6 +299,119 @@ TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCa
   w.world.Step();
   EXPECT_TRUE(Plex2UI::FindObject(BoxesDialog::kName)->activeSelf());
   EXPECT_FALSE(dialog->gameObject().activeSelf());
+}
+
+struct AdsPlatform : testing::FakePlatform {
+  bool IsAdsEnabled() const override { return true; }
+};
+
+// Rewarded videos that the test watches to the end.
+struct RewardedFlow : ShopFlow {
+  RewardedBoxesDialog::Clock::time_point clock = RewardedBoxesDialog::Clock::now();
+  void SetUp() override {
+    ShopFlow::SetUp();
+    sdk::ads::Mediation::Reset();
+    XADS::Reset();
+    Vexel::OH->adUnitIdRewardedAndroid = "rewarded-unit";
+    w.world.Spawn("Platform").AddComponent<AdsPlatform>();
+    w.gps->deltaVideoTime = 0;
+    RewardedBoxesDialog::now = [this] { return clock; };
+    w.world.Step();
+  }
+  void TearDown() override {
+    RewardedBoxesDialog::now = [] { return RewardedBoxesDialog::Clock::now(); };
+    XADS::Reset();
+  }
+  sdk::ads::Ad& Ready() {
+    XADS::LoadAds(XADS::AdvertisementType::Rewarded);
+    sdk::ads::Ad& ad = *XADS::RewardedADS()->RewardedAd;
+    ad.AnswerLoad(true);
+    return ad;
+  }
+  RewardedBoxesDialog& Dialog() { return *Plex2UI::FindDialog<RewardedBoxesDialog>(RewardedBoxesDialog::kName); }
+  bool Watch() {
+    sdk::ads::Ad& ad = Ready();
+    Dialog().Redraw();
+    if (!engine::ui::testing::Click(w.world, Dialog().gameObject(), "btnReward")) return false;
+    ad.Close(true);
+    Settle();
+    return true;
+  }
+};
+
+TEST_F(RewardedFlow, TheRentBoxLadderGivesFiveBoxesADayKeptAcrossARestart) {
+  constexpr int kRentBox = 13;
+  // The special shop's rent box cell leads to the ladder.
+  Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
+  w.world.Step();
+  engine::SceneObject& tab = *Plex2UI::FindObject(SpecMenu::kName);
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter2"));
+  w.world.Step();
+  engine::SceneObject* cell = engine::ui::testing::FindByName(tab, "item13");
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(engine::ui::testing::FindByName(*cell, "btnAds")->activeSelf()) << "no box held: the video button";
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "btnAds"));
+  w.world.Step();
+  RewardedBoxesDialog& d = Dialog();
+  ASSERT_TRUE(d.gameObject().activeSelf());
+  EXPECT_EQ(d.fi, FastInventar(InventarType::items, kRentBox));
+  EXPECT_FALSE(Shown("btnKey"));
+
+  // Each watched video gives a box; the dialog's open button shows while one is held.
+  for (int step = 0; step < 5; ++step) {
+    ASSERT_TRUE(Watch()) << step;
+    EXPECT_EQ(w.gps->inventarItems[kRentBox], step + 1) << step;
+    EXPECT_EQ(d._bonusStep, step + 1);
+    EXPECT_TRUE(d.btn->activeSelf());
+    EXPECT_FALSE(d.rewardButton->gameObject().activeSelf()) << "a box held: no video";
+    w.gps->inventarItems[kRentBox] = 0;  // as if opened
+    d.Redraw();
+  }
+  EXPECT_FALSE(d.rewardButton->gameObject().activeSelf()) << "five videos: the countdown instead";
+  EXPECT_TRUE(d.resetLabel->gameObject().activeSelf());
+  clock += std::chrono::hours(1);
+  d.ItemsCubesUpdate();
+  EXPECT_EQ(d.resetLabel->text(), "23:00:00");
+
+  // A restart keeps step and window.
+  d.InternalAwake();
+  d.Redraw();
+  EXPECT_EQ(d._bonusStep, 5);
+  // A sixth claim gives nothing at the back end either.
+  w.gps->giveItem(static_cast<GameParamsScript::GiveGoldEnum>(5), FastInventar(InventarType::items, kRentBox), 1, nullptr);
+  Settle();
+  const std::string held = Login()["r"][4];
+  size_t at = 0;
+  for (int i = 0; i < kRentBox; ++i) at = held.find(';', at) + 1;
+  EXPECT_EQ(held.substr(at, held.find(';', at) - at), "5") << held;
+  w.gps->inventarItems[kRentBox] = 0;
+
+  // A day later the next redraw opens a new window, which a restart keeps.
+  clock += std::chrono::hours(24);
+  d.Redraw();
+  EXPECT_EQ(d._bonusStep, 0);
+  d.InternalAwake();
+  EXPECT_EQ(d._bonusStep, 0);
+  EXPECT_TRUE(d.rewardButton->gameObject().activeSelf());
+}
+
+TEST_F(RewardedFlow, ASkippedVideoGivesNothingAndAShortLadderHidesTheVideos) {
+  RewardedBoxesDialog::Show();
+  RewardedBoxesDialog& d = Dialog();
+  Ready();
+  d.Redraw();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, d.gameObject(), "btnReward"));
+  XADS::RewardedADS()->_showOptions->resultCallback(ShowResult::Skipped);
+  Settle();
+  EXPECT_EQ(d._bonusStep, 0);
+  EXPECT_EQ(ss->queuedCount(), 0u);
+
+  engine::LogCapture log;
+  w.gps->rewardConfig.fis = {FastInventarCnt(InventarType::items, 13, 1)};
+  d.Redraw();
+  EXPECT_FALSE(d.rewardButton->gameObject().activeSelf());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "fewer than 5"));
+  w.gps->rewardConfig.fis.clear();
 }
 
 }  // namespace
