@@ -240,10 +240,12 @@ std::optional<Limits> ReadLimits(const json& fixture) {
     const auto ladder = SplitList(service.value("rwcfgf", std::string()));
     if (ladder.size() % 2 != 0) return std::nullopt;
     for (size_t i = 0; i < ladder.size(); i += 2) {
-      // Only what the gift handler can grant: items, money and gold.
+      // Only what the gift handler can grant: items, weapons, skins, avatars, clothes, money and gold.
       const std::string& what = ladder[i];
-      const int64_t item = what.starts_with("i") ? ToInt(what.substr(1)).value_or(-1) : -1;
-      const bool known = (item >= 0 && item < 200) || what == "$0" || what == "*0";
+      const int64_t number = what.size() > 1 ? ToInt(what.substr(1)).value_or(-1) : -1;
+      const bool known = (what.size() > 1 && std::string_view("iwqkac").find(what[0]) != std::string_view::npos &&
+                          number >= 0 && number < 200) ||
+                         what == "$0" || what == "*0";
       if (!known || ToInt(ladder[i + 1]).value_or(0) <= 0) return std::nullopt;
       out.giftLadder.push_back(what + ";" + ladder[i + 1]);
     }
@@ -1500,11 +1502,7 @@ std::string BackendServer::Impl::FreeGift(Call& call) {
     if (s.get<int64_t>() == step) return call.Refuse("step " + std::to_string(step) + " was claimed today", "0");
   claims["steps"].push_back(step);
   call.Set("giftClaims", std::move(claims));
-  const auto fields = SplitList(gift);  // "i3;1", "$0;100" or "*0;5", checked when the ladder was read
-  const int64_t count = ToInt(fields[1]).value_or(0);
-  if (gift.starts_with("$")) call.Set("money", call.Get("money") + count);
-  else if (gift.starts_with("*")) call.Set("gold", call.Get("gold") + count);
-  else AddTo(call, "items", ToInt(fields[0].substr(1)).value_or(0), count);
+  GrantPack(call, SplitList(gift));  // "i3;1", "w2;1", "$0;100" …, checked when the ladder was read
   return std::to_string(step) + gift;
 }
 

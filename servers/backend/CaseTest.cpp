@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "servers/backend/BackendTesting.h"
@@ -146,8 +147,14 @@ TEST_F(Boxes, ABoxOpensFromACopyOnlyAndGivesOneThingOfItsLines) {
                                         : std::string("$cq").find(kind) != std::string::npos)
         << box << ": " << arr;
   }
-  const json r = Record();
-  EXPECT_EQ(r[4], "0;0;0;0;0;0;0;0;0") << "both copies spent";
+  // Both copies are spent (a consumable prize may have raised another entry).
+  const std::string items = Record()[4];
+  std::vector<std::string> held;
+  std::stringstream list(items);
+  for (std::string n; std::getline(list, n, ';');) held.push_back(n);
+  ASSERT_GE(held.size(), 9u) << items;
+  EXPECT_EQ(held[6], "0") << items;
+  EXPECT_EQ(held[8], "0") << items;
   EXPECT_EQ(Open("8"), "{}") << "no copy left: a box is never bought here";
 }
 

@@ -15,6 +15,8 @@
 #include "game/ui/shop/pages/ShopTesting.h"
 #include "game/platform/XADS.h"
 #include "game/ui/frame/MenuTesting.h"
+#include "game/ui/shop/cases/CaseGiftDialog.h"
+#include "game/ui/shop/cases/RevardedOrFreeStaff.h"
 #include "game/ui/shop/cases/RewardedBoxesDialog.h"
 #include "sdk/ads/Ads.h"
 #include "servers/backend/BackendTesting.h"
@@ -412,6 +414,54 @@ TEST_F(RewardedFlow, ASkippedVideoGivesNothingAndAShortLadderHidesTheVideos) {
   EXPECT_FALSE(d.rewardButton->gameObject().activeSelf());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "fewer than 5"));
   w.gps->rewardConfig.fis.clear();
+}
+
+TEST_F(RewardedFlow, TheDailyGiftLadderTakesAStepPerConfirmedClaimAndComesBackTheNextServerDay) {
+  // The back end's ladder: one of item 3, then 100 money.
+  w.gps->rewardConfig.free = *FastInventar::TryParseMultiple("i3;1;$0;100", true);
+  EXPECT_TRUE(RevardedOrFreeStaff::hasFree());
+  sdk::ads::Ad& ad = Ready();
+  MainMenu::ShowGold();
+  w.world.Step();
+  auto* panel = Find("freeGift")->GetComponent<RevardedOrFreeStaff>();
+  panel->Show(true);
+  ASSERT_TRUE(Shown("freeGift/btnVideo"));
+  EXPECT_EQ(panel->countLabel->text(), "x1");
+  const int items = w.gps->inventarItems[3], money = w.gps->playerMoney;
+  ASSERT_TRUE(Click("freeGift/btnVideo"));
+  ad.Close(true);
+  Settle();
+  EXPECT_EQ(w.gps->inventarItems[3], items + 1);
+  EXPECT_EQ(panel->_step, 1);
+  EXPECT_FALSE(RevardedOrFreeStaff::hasFree());
+  EXPECT_EQ(panel->countLabel->text(), "x100");
+  // The gift dialog shows what came.
+  auto* gift = Plex2UI::FindDialog<CaseGiftDialog>(CaseGiftDialog::kName);
+  ASSERT_TRUE(gift->gameObject().activeSelf());
+  EXPECT_EQ(gift->fi, FastInventar(InventarType::items, 3));
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, gift->gameObject(), "btnOk"));
+
+  Ready();
+  panel->Show(true);
+  ASSERT_TRUE(Click("freeGift/btnVideo"));
+  XADS::RewardedADS()->RewardedAd->Close(true);
+  Settle();
+  EXPECT_EQ(w.gps->playerMoney, money + 100);
+  EXPECT_FALSE(panel->gameObject().activeSelf()) << "today's ladder is done";
+
+  // A restart on the same day keeps it hidden; a later server day starts again at the first gift.
+  panel->Awake();
+  EXPECT_FALSE(panel->gameObject().activeSelf());
+  ss->SetServerTime(static_cast<double>(ss->getUTC().time_since_epoch().count() + 86400), engine::Time::realtimeSinceStartup());
+  EXPECT_TRUE(RevardedOrFreeStaff::hasFree());
+  panel->Awake();  // the menu built again
+  panel->gameObject().SetActive(true);
+  EXPECT_TRUE(panel->gameObject().activeSelf());
+  EXPECT_EQ(panel->_step, 0);
+  EXPECT_EQ(panel->countLabel->text(), "x1");
+  // Second login: the back end holds both gifts.
+  const nlohmann::json params = Login();
+  EXPECT_EQ(params["r"][5], std::to_string(money + 100));
 }
 
 }  // namespace

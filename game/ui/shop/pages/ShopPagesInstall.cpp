@@ -9,6 +9,7 @@
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CaseKeys.h"
+#include "game/ui/shop/cases/RevardedOrFreeStaff.h"
 #include "game/ui/shop/pages/CasesPage.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
@@ -53,6 +54,8 @@ void BuildShop(engine::SceneObject& tab) {
   market::PlaceButton(keys, "btnKeyShop", -70, 0, keyCounter, "OpenKeyShop", [keyShopRef] {
     if (engine::SceneObject* d = keyShopRef.get()) d->SetActive(true);
   });
+  // The daily gift panel sits on the currency page, beside the currency products.
+  RevardedOrFreeStaff::Build(*shop.GetTabByPage(EpicShopMenu::Page::Currency)).transform().set_localPosition({450, 200, 0});
   engine::SceneObject& currency = table(EpicShopMenu::Page::Currency);
   BuildGoldCurrencyPage(currency, kCurrencyProducts);
   BuildSilverCurrencyPage(currency, kCurrencyProducts);
