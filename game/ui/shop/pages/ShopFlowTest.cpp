@@ -2,11 +2,18 @@
 // against the local back end.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/ScrollView.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/RandomExtensions.h"
+#include "game/ui/shop/cases/CaseMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/PackDialog.h"
@@ -44,6 +51,13 @@ void StarterTables(nlohmann::json& f) {
   f["service"]["pcs"].push_back({{"id", 60}, {"type", 5}, {"price", 20}, {"value", "i5;5"}});
 }
 
+// Three black-market case packs, each of case 5, of which the player holds one copy.
+void BlackMarketTables(nlohmann::json& f) {
+  ShopTables(f);
+  for (int id : {70, 71, 72}) f["service"]["pcs"].push_back({{"id", id}, {"type", 9}, {"price", 0}, {"value", "i5;1"}});
+  f["profile"]["items"] = {0, 0, 0, 0, 0, 1};
+}
+
 template <void (*Tables)(nlohmann::json&)>
 struct ShopFlowOf : ::testing::Test, testing::ShopWorld {
   servers::backend::testing::EditedBackend local{Tables, "shop-client"};
@@ -71,6 +85,7 @@ struct ShopFlowOf : ::testing::Test, testing::ShopWorld {
 };
 using ShopFlow = ShopFlowOf<ShopTables>;
 using StarterFlow = ShopFlowOf<StarterTables>;
+using BlackMarketFlow = ShopFlowOf<BlackMarketTables>;
 
 TEST_F(StarterFlow, TheStarterPackAndThenTheCaseStockAreBoughtForRealMoneyOnTheStocksPage) {
   w.gps->registerTime = static_cast<double>(PackBox::now() - 3600);  // a player of an hour
@@ -462,6 +477,103 @@ TEST_F(RewardedFlow, TheDailyGiftLadderTakesAStepPerConfirmedClaimAndComesBackTh
   // Second login: the back end holds both gifts.
   const nlohmann::json params = Login();
   EXPECT_EQ(params["r"][5], std::to_string(money + 100));
+}
+
+TEST(BlackMarketCase, TheCaseOfTheDayFollowsTheServerDate) {
+  using namespace std::chrono;
+  std::vector<std::shared_ptr<PackInfo>> six;
+  for (int id = 0; id < 6; ++id) {
+    auto p = std::make_shared<PackInfo>();
+    p->id = 100 + id;
+    p->type = 9;
+    p->items = {FastInventar(InventarType::items, 5)};
+    six.push_back(p);
+  }
+  BlackMarketCasePage::m_packs = six;
+  const auto order = [&](std::uint32_t code) {
+    auto list = six;
+    RandomExtensions::ShuffleCode(list, code);
+    return list;
+  };
+  // The 14th of March: code 14 / 6 + 300 = 302, index 14 mod 6 = 2; the 13th: the same code, index 1; the 18th: code 303.
+  struct Day {
+    year_month_day date;
+    std::uint32_t code;
+    size_t index;
+  } days[] = {{2027y / March / 14, 302, 2}, {2027y / March / 13, 302, 1}, {2027y / March / 18, 303, 0}};
+  for (const Day& d : days) {
+    EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(d.date)->id, order(d.code)[d.index]->id)
+        << static_cast<unsigned>(d.date.day());
+  }
+  // Within one block of six days every case comes once.
+  std::set<int> block;
+  for (unsigned day = 12; day <= 17; ++day) block.insert(BlackMarketCasePage::GetTodaysPack(2027y / March / day)->id);
+  EXPECT_EQ(block.size(), 6u);
+  // One candidate is the case of every day; two equal ones pick without a swap.
+  BlackMarketCasePage::m_packs = std::vector<std::shared_ptr<PackInfo>>{six[0]};
+  EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(2027y / January / 1)->id, 100);
+  BlackMarketCasePage::m_packs = std::vector<std::shared_ptr<PackInfo>>{six[0], std::make_shared<PackInfo>(*six[0])};
+  EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(2027y / January / 2)->id, 100);
+  BlackMarketCasePage::m_packs = std::vector<std::shared_ptr<PackInfo>>{};
+  EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(2027y / January / 2), nullptr);
+  BlackMarketCasePage::m_packs.reset();
+}
+
+TEST_F(BlackMarketFlow, TheCaseOfTheDayOpensFromAnOwnedCopyOrIsBoughtForRealMoney) {
+  w.gps->inventarItems[5] = 1;  // the copy the login holds
+  MainMenu::ShowBlackMarket();
+  w.world.Step();
+  ASSERT_TRUE(Shown("casePage"));
+  EXPECT_FALSE(Shown("packsPage"));
+  auto* page = Find("casePage")->GetComponent<BlackMarketCasePage>();
+  ASSERT_TRUE(page->_currentPack);
+  EXPECT_EQ(page->_currentPack->items.front(), FastInventar(InventarType::items, 5));
+  EXPECT_GT(page->_skinsGrid->transform().children().size(), 0u);
+  EXPECT_TRUE(Shown("casePage/btnOpen"));
+  EXPECT_FALSE(Shown("casePage/btnBuy"));
+  EXPECT_EQ(page->_countLabel->text(), Localize::T("ui_casecount") + "1");
+
+  ASSERT_TRUE(Click("casePage/btnOpen"));
+  EXPECT_EQ(w.gps->inventarItems[5], 0);
+  Settle();
+  CaseMenu* screen = CaseMenu::Find();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->gameObject().activeSelf());
+  ASSERT_EQ(screen->_gifts.size(), 1u) << "the back end opened the copy";
+  const nlohmann::json params = Login();
+  EXPECT_EQ(std::string(params["r"][4]).substr(0, 11), "0;0;0;0;0;0") << "the copy is spent";
+
+  // Without a copy the page sells the pack for real money.
+  MainMenu::ShowBlackMarket();
+  w.world.Step();
+  ASSERT_TRUE(Shown("casePage/btnBuy"));
+  EXPECT_EQ(page->_priceLabel->text(), "$" + std::to_string(page->_currentPack->id));
+  ASSERT_TRUE(Click("casePage/btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{std::to_string(page->_currentPack->id)});
+}
+
+TEST_F(BlackMarketFlow, ThePacksFormHidesAnchorsWithoutAPackStoresTheDayAndRenewsAtMidnight) {
+  Vexel::OH->BlackMarketCaseMode = false;
+  MainMenu::ShowBlackMarket();
+  w.world.Step();
+  ASSERT_TRUE(Shown("packsPage"));
+  EXPECT_FALSE(Shown("casePage"));
+  auto* packs = Find("packsPage")->GetComponent<BlackMarket>();
+  for (size_t i = BlackMarket::Packs().size(); i < packs->_itemsPoints.size(); ++i) {
+    EXPECT_FALSE(packs->_itemsPoints[i]->activeSelf()) << i;
+    EXPECT_FALSE(packs->_buyButtons[i]->activeSelf()) << i;
+  }
+  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(ss->getUTC())};
+  const std::string text = engine::Prefs::GetString(BlackMarket::TODAYKEY);
+  ASSERT_EQ(text.size(), 10u) << text;
+  EXPECT_EQ(text.substr(0, 4), std::to_string(static_cast<int>(day.year())));
+  EXPECT_EQ(text[4], '-');
+  const auto expire = BlackMarket::_expire;
+  EXPECT_LE(BlackMarket::TimeLeft().count(), 86400);
+  ss->SetServerTime(static_cast<double>(expire.time_since_epoch().count() + 5), engine::Time::realtimeSinceStartup());
+  w.world.Step();
+  EXPECT_EQ(BlackMarket::_expire, expire + std::chrono::days(1)) << "the next server midnight";
+  Vexel::OH->BlackMarketCaseMode = true;
 }
 
 }  // namespace

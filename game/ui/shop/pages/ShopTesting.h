@@ -27,7 +27,9 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/shop/cases/CasesInstall.h"
+#include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/ShopPagesInstall.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
@@ -50,6 +52,10 @@ struct ShopInstalled {
     UIRootBuilder::ClearRegistrations();
     MenuHooks::Reset();
     ProfileUi::Reset();
+    UIShopItemsPresentationWidget::todaysBlackMarketSkins() = nullptr;
+    BlackMarketCasePage::m_packs.reset();
+    BlackMarket::_packs.clear();
+    BlackMarket::_expire = {};
     Shop::links() = {};
     PackBox::moneyNameForPack = nullptr;
     PackBox::packs.reset();
