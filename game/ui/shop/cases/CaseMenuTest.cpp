@@ -2,12 +2,16 @@
 // the prize cards and the box menu, against the local back end.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/http/Http.h"
 #include "engine/http/LocalServer.h"
 #include "engine/ui/UITesting.h"
@@ -31,6 +35,11 @@
 #include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/cases/CasesInstall.h"
 #include "game/ui/shop/cases/OpenBoxesDialog.h"
+#include "game/platform/XADS.h"
+#include "game/ui/frame/MenuTesting.h"
+#include "game/ui/shop/cases/MarketCaseItem.h"
+#include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
+#include "sdk/ads/Ads.h"
 #include "servers/backend/BackendTesting.h"
 
 namespace vexel {
@@ -43,13 +52,20 @@ constexpr int kKeyCase = 5, kEmptyCase = 9, kSilverCase = 10, kGoldCase = 11;  /
 // whose new players hold the given items, 1000 money and 10 gold.
 // Registration runs before the UI root is built.
 struct CasesInstalled {
+  // The stored waits go to a preference file of the test's own.
+  std::filesystem::path prefs = std::filesystem::temp_directory_path() /
+                                ("vexel-cases-prefs-" + std::to_string(::getpid()) + ".sqlite");
   CasesInstalled() {
+    std::filesystem::remove(prefs);
+    engine::Prefs::Open(prefs.string());
     InstallArsenalViewLinks();
     InstallShopCaseLinks();
   }
   ~CasesInstalled() {
     UIRootBuilder::ClearRegistrations();
     ProfileUi::Reset();
+    engine::Prefs::Close();
+    std::filesystem::remove(prefs);
   }
 };
 
@@ -236,6 +252,44 @@ TEST_F(CaseFlow, PaymentFollowsTheFillTypeAndShortagesOpenTheShop) {
   ASSERT_TRUE(Click("btnRubin"));
   EXPECT_FLOAT_EQ(w.gps->playerMoney3, 3);
   EXPECT_EQ(ss->queuedCount(), 0u);
+}
+
+struct AdsPlatform : testing::FakePlatform {
+  bool IsAdsEnabled() const override { return true; }
+};
+
+TEST_F(CaseFlow, TheFreeCaseOpensAfterAWatchedVideoThroughTheGrantThenTheOpening) {
+  constexpr int kFreeCase = 18;
+  sdk::ads::Mediation::Reset();
+  XADS::Reset();
+  Vexel::OH->adUnitIdRewardedAndroid = "rewarded-unit";
+  w.world.Spawn("Platform").AddComponent<AdsPlatform>();
+  w.gps->deltaVideoTime = 0;
+  w.world.Step();
+  XADS::LoadAds(XADS::AdvertisementType::Rewarded);
+  sdk::ads::Ad& ad = *XADS::RewardedADS()->RewardedAd;
+  ad.AnswerLoad(true);
+  FreeCaseItem::Reset();
+
+  OpenScreen(kFreeCase);
+  ASSERT_TRUE(Shown("btnAds"));
+  EXPECT_FALSE(Shown("btnBucks")) << "the free case is not sold";
+  ASSERT_TRUE(Click("btnAds"));
+  ad.Close(true);
+  Settle();
+  ASSERT_EQ(screen->_gifts.size(), 1u) << "1002 gave the copy, 910 opened it";
+  EXPECT_EQ(w.gps->inventarItems[kFreeCase], 0);
+  EXPECT_EQ(w.gps->playerMoney, 1000) << "nothing paid";
+  EXPECT_NE(FreeCaseItem::NextOpenTime(), AdsWatchTimeTracker::MinValue()) << "the wait is stored";
+  ASSERT_TRUE(SpinToTheEnd());
+  const int prize = screen->_gift.Num;
+  const int held = w.gps->WeaponsSkinsCount[prize];
+  Become();
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[prize], held);
+  EXPECT_EQ(w.gps->inventarItems[kFreeCase], 0);
+  EXPECT_EQ(w.gps->playerMoney, 1000);
+  XADS::Reset();
+  FreeCaseItem::Reset();
 }
 
 TEST_F(CaseFlow, TheProfilesCaseOpeningShowsTheScreen) {
