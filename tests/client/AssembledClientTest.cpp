@@ -388,7 +388,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.showShopPage", "vexel_ui_shop_pages", bool(menu.showShopPage), ""},
       {"MenuHooks.freeCaseAvailable", "vexel_ui_shop_cases", bool(menu.freeCaseAvailable), ""},
       {"MenuHooks.freeCaseNextOpenTime", "vexel_ui_shop_cases", bool(menu.freeCaseNextOpenTime), ""},
-      {"MenuHooks.freeKitWatchTimerExpired", kShop, bool(menu.freeKitWatchTimerExpired), "FreeKit (shop issue)"},
+      {"MenuHooks.freeKitWatchTimerExpired", "vexel_ui_shop_cases", bool(menu.freeKitWatchTimerExpired), ""},
       {"MenuHooks.hasFreeGift", "vexel_ui_shop_cases", bool(menu.hasFreeGift), ""},
       {"MenuHooks.seasonTimerSetUp", kShop, bool(menu.seasonTimerSetUp), "SeasonTimer (shop issue)"},
       {"MenuHooks.openCase", "vexel_ui_shop_cases", bool(menu.openCase), ""},

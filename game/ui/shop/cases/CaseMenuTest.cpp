@@ -37,6 +37,8 @@
 #include "game/ui/shop/cases/OpenBoxesDialog.h"
 #include "game/platform/XADS.h"
 #include "game/ui/frame/MenuTesting.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/shop/cases/FreeKit.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "sdk/ads/Ads.h"
@@ -64,6 +66,8 @@ struct CasesInstalled {
   ~CasesInstalled() {
     UIRootBuilder::ClearRegistrations();
     ProfileUi::Reset();
+    MenuHooks::Reset();
+    EndBattleCells::links() = {};
     engine::Prefs::Close();
     std::filesystem::remove(prefs);
   }
@@ -518,6 +522,25 @@ TEST_F(Dialogs, CardsCountByKindAndTheEndOfBattleCardsAreTheSameCards) {
   EndBattleCells::links().rotateCard(plain);
   w.world.StepSeconds(0.5);
   EXPECT_TRUE(drawn->faceUp());
+}
+
+TEST_F(Dialogs, TheFreeKitsWaitIsStoredAndAnUnreadableOneHasPassed) {
+  const auto now = ss->getUTC();
+  struct Case {
+    const char* name;
+    std::optional<std::chrono::seconds> after;  // the stored time after now; none: an unreadable text
+    bool expired;
+  } cases[] = {{"five minutes ahead", std::chrono::seconds(300), false},
+               {"a second ago", std::chrono::seconds(-1), true},
+               {"unreadable", std::nullopt, true}};
+  for (const Case& c : cases) {
+    if (c.after)
+      FreeKit::set_nextWatchTime(now + *c.after);
+    else
+      engine::Prefs::SetString(FreeKit::WATCH_TIME_KEY, "soon");
+    EXPECT_EQ(FreeKit::WatchTimerExpired(), c.expired) << c.name;
+    EXPECT_EQ(MenuHooks::hooks().freeKitWatchTimerExpired(), c.expired) << c.name;
+  }
 }
 
 }  // namespace

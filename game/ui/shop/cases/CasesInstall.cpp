@@ -12,6 +12,7 @@
 #include "game/ui/shop/cases/OpenBoxesDialog.h"
 #include "game/ui/shop/cases/RevardedOrFreeStaff.h"
 #include "game/ui/shop/cases/RewardedBoxesDialog.h"
+#include "game/ui/shop/cases/FreeKit.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/frame/MenuHooks.h"
 
@@ -55,6 +56,7 @@ void InstallShopCaseLinks() {
   menu.freeCaseAvailable = [] { return FreeCaseItem::FreeCaseAvailable(); };
   menu.freeCaseNextOpenTime = [] { return static_cast<long long>(FreeCaseItem::NextOpenTime().time_since_epoch().count()); };
   menu.hasFreeGift = [] { return RevardedOrFreeStaff::hasFree(); };
+  menu.freeKitWatchTimerExpired = [] { return FreeKit::WatchTimerExpired(); };
   menu.openCase = [](int caseNum, int kind) {
     Plex2Menu* shell = Plex2Menu::instance();
     CaseMenu* screen = shell ? shell->OpenTab<CaseMenu>(CaseMenu::kName, true) : nullptr;
