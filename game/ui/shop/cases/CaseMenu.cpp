@@ -600,14 +600,7 @@ void CaseMenu::ChooseFinalCell() {
 }
 
 void CaseMenu::StopSpin() {
-  if (whatlabel) {
-    switch (_gift.Type) {
-      case InventarType::weapons: whatlabel->set_text(Localize::At(Localize::weaponNames, _gift.Num)); break;
-      case InventarType::dress: whatlabel->set_text(Localize::At(Localize::clothesName, _gift.Num)); break;
-      case InventarType::weaponSkin: whatlabel->set_text(WeaponSkins::GetName(_gift.Num)); break;
-      default: break;
-    }
-  }
+  if (const auto name = PrizeName(_gift); whatlabel && name) whatlabel->set_text(*name);
   _spin = false;
   _speed = 0;
   Invoke("ShowGift", 0.5f);

@@ -446,14 +446,7 @@ void CasesDialog::StepSpin(float dt) {
   const float at = spinner->transform().localPosition().x + placeToStop->transform().localPosition().x;
   if (std::fabs(at - centre) >= dt * speed) return;
   speed = 0;
-  if (whatlabel) {
-    switch (_gift.Type) {
-      case InventarType::weapons: whatlabel->set_text(Localize::At(Localize::weaponNames, _gift.Num)); break;
-      case InventarType::dress: whatlabel->set_text(Localize::At(Localize::clothesName, _gift.Num)); break;
-      case InventarType::weaponSkin: whatlabel->set_text(WeaponSkins::GetName(_gift.Num)); break;
-      default: break;
-    }
-  }
+  if (const auto name = PrizeName(_gift); whatlabel && name) whatlabel->set_text(*name);
   _spin = false;
   Invoke("ShowGift", 0.5f);
 }
