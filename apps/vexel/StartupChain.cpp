@@ -8,6 +8,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/app/BlockingScreens.h"
 #include "game/app/IPlatformPayments.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -97,6 +98,7 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
   void SetEnabledRegions(int32_t mask) override { online::SetEnabledRegions(mask); }
   void ForgetStoredRegions() override { online::ForgetStoredRegions(); }
   void InitChat(std::optional<int32_t> chatMode) override { chat::InitChat(chatMode); }
+  void SetFreeCaseOpenDelay(float seconds) override { FreeCaseItem::OpenCaseDelay = seconds; }
   void missionsFromServer(const nlohmann::json& missions) override {
     if (auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get())) phone->missionsFromServer(missions);
   }

@@ -34,9 +34,9 @@ TEST_F(CaseBoxTest, WhichCaseDropsAnItem) {
   EXPECT_EQ(CaseBox::Find(CaseType::marketCase), FastInventar(Inv::items, 5));
   const FastInventar urban(Inv::weaponSkin, p.skinId("AR7_Urban"));
   EXPECT_EQ(CaseBox::FindForFI(urban), FastInventar(Inv::items, 5));
-  // The key case and the silver case of its collection; the gold one holds only rarer skins.
-  EXPECT_EQ(CaseBox::FindAllCasesForFI(urban),
-            (std::vector<FastInventar>{FastInventar(Inv::items, 5), FastInventar(Inv::items, 10)}));
+  // The key case, the silver case and the free case of its collection; the gold one holds only rarer skins.
+  EXPECT_EQ(CaseBox::FindAllCasesForFI(urban), (std::vector<FastInventar>{FastInventar(Inv::items, 5), FastInventar(Inv::items, 10),
+                                                                          FastInventar(Inv::items, 18)}));
   const FastInventar gold(Inv::weaponSkin, p.skinId("AR7_Gold"));
   EXPECT_EQ(CaseBox::FindForFI(gold), FastInventar::NONE);
   EXPECT_TRUE(CaseBox::FindAllCasesForFI(gold).empty());

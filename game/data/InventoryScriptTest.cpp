@@ -108,11 +108,12 @@ TEST(InventoryScript, CasesAndRarities) {
   testing::Profile p;
   const InventoryScript& is = *p.is;
   const auto common = is.GetAllCommonCases(false);
-  // The box and the cases sold for money or gold; the case sold for keys has no price.
-  ASSERT_EQ(common.size(), 3u);
+  // The box and the cases sold for money or gold, the free case among them; the case sold for keys has no price.
+  ASSERT_EQ(common.size(), 4u);
   EXPECT_EQ(common[0]->name, "SupplyBox");
   EXPECT_EQ(common[1]->name, "UrbanCase");
   EXPECT_EQ(common[2]->name, "UrbanGoldCase");
+  EXPECT_EQ(common[3]->name, "FreeCase");
   EXPECT_TRUE(is.GetAllCommonCases(true).empty());
   p.gps->inventarItems[5] = 1;  // a held case without a price is listed with the flag
   ASSERT_EQ(is.GetAllCommonCases(true).size(), 1u);

@@ -155,6 +155,8 @@ struct RewardRef {
 };
 inline constexpr int64_t kKindAvatar = 2, kKindItem = 3, kKindWeapon = 4, kKindWeaponSkin = 6, kKindSkin = 8,
                          kKindClothes = 9, kKindMoney = 10, kKindGold = 11;
+// The catalogue's boxes and case a rewarded video gives.
+constexpr int64_t kKitBox = 8, kRentBox = 13, kFreeCase = 18;
 
 // Entry `index` of a ";" text list of counts grown by `delta` (the stored avatar and clothes lists).
 std::string AddToText(const std::string& list, size_t index, int64_t delta) {
@@ -238,10 +240,12 @@ std::optional<Limits> ReadLimits(const json& fixture) {
     const auto ladder = SplitList(service.value("rwcfgf", std::string()));
     if (ladder.size() % 2 != 0) return std::nullopt;
     for (size_t i = 0; i < ladder.size(); i += 2) {
-      // Only what the gift handler can grant: items, money and gold.
+      // Only what the gift handler can grant: items, weapons, skins, avatars, clothes, money and gold.
       const std::string& what = ladder[i];
-      const int64_t item = what.starts_with("i") ? ToInt(what.substr(1)).value_or(-1) : -1;
-      const bool known = (item >= 0 && item < 200) || what == "$0" || what == "*0";
+      const int64_t number = what.size() > 1 ? ToInt(what.substr(1)).value_or(-1) : -1;
+      const bool known = (what.size() > 1 && std::string_view("iwqkac").find(what[0]) != std::string_view::npos &&
+                          number >= 0 && number < 200) ||
+                         what == "$0" || what == "*0";
       if (!known || ToInt(ladder[i + 1]).value_or(0) <= 0) return std::nullopt;
       out.giftLadder.push_back(what + ";" + ladder[i + 1]);
     }
@@ -429,6 +433,7 @@ struct BackendServer::Impl {
   std::string UnlockItem(Call& call, const std::string& code, int64_t level);
   std::string BuyVIP(Call& call);
   std::string FreeItems(Call& call, int64_t reason);
+  std::string RewardedGift(Call& call, int64_t reason, int64_t item);
   // The battle pass, the missions and the social quest.
   std::vector<PassSeason> seasons;
   int64_t SeasonNumber() const;
@@ -1497,11 +1502,7 @@ std::string BackendServer::Impl::FreeGift(Call& call) {
     if (s.get<int64_t>() == step) return call.Refuse("step " + std::to_string(step) + " was claimed today", "0");
   claims["steps"].push_back(step);
   call.Set("giftClaims", std::move(claims));
-  const auto fields = SplitList(gift);  // "i3;1", "$0;100" or "*0;5", checked when the ladder was read
-  const int64_t count = ToInt(fields[1]).value_or(0);
-  if (gift.starts_with("$")) call.Set("money", call.Get("money") + count);
-  else if (gift.starts_with("*")) call.Set("gold", call.Get("gold") + count);
-  else AddTo(call, "items", ToInt(fields[0].substr(1)).value_or(0), count);
+  GrantPack(call, SplitList(gift));  // "i3;1", "w2;1", "$0;100" …, checked when the ladder was read
   return std::to_string(step) + gift;
 }
 
@@ -2085,13 +2086,16 @@ std::string BackendServer::Impl::MarketCraft(Call& call) {
 // fill type names the price: silver for a plain fill, gold otherwise. The
 // prize is drawn here and the answer lists it with the gold balance. A
 // refusal answers an object without "arr", which the client takes as a
-// failed opening.
+// failed opening. A box is opened only from a copy and gives one thing of
+// one of its lines.
 std::string BackendServer::Impl::OpenCase(Call& call) {
   const int64_t box = call.Int("box_id", 0, 199);
   const CaseRecord* c = cases.Find(box);
   if (c == nullptr || c->empty()) return call.Refuse("item " + std::to_string(box) + " is no case with contents", "{}");
   if (EntryOf(call, "items", box) > 0)
     AddTo(call, "items", box, -1);
+  else if (c->isBox)
+    return call.Refuse("no copy of box " + std::to_string(box), "{}");
   else if (!(c->chargesSilver() ? Pay(call, "money", c->silver) : Pay(call, "gold", c->gold)))
     return call.Refuse("no copy of case " + std::to_string(box) + " and not enough to buy one", "{}");
   unsigned char bytes[8] = {};
@@ -2099,6 +2103,11 @@ std::string BackendServer::Impl::OpenCase(Call& call) {
   const auto word = [&](int at) {
     return static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
   };
+  if (c->isBox) {
+    const BoxPrize prize = cases.DrawBox(*c, word(0), word(4));
+    const std::string granted = Grant(call, {prize.kind, prize.number, prize.count});
+    return json{{"arr", granted}}.dump();
+  }
   const int64_t prize = cases.Draw(*c, word(0), word(4));
   AddCopy(call, std::to_string(prize));
   return json{{"arr", "q" + std::to_string(prize) + ";1"}, {"money3", static_cast<double>(GoldCents(call)) / 100.0}}
@@ -2174,7 +2183,10 @@ std::string BackendServer::Impl::BuyOfferPack(Call& call) {
 std::string BackendServer::Impl::CurrencyPortion(Call& call) {
   static constexpr int64_t kGoldReason = 4, kSilverReason = 5, kWait = 6 * 3600;
   const int64_t reason = call.Int("cs", 0, 100);
-  call.Text("give");
+  const std::vector<std::string> give = SplitList(call.Text("give"));
+  const std::optional<int64_t> item =
+      give.size() == 2 && give[0].size() > 1 && give[0][0] == 'i' ? ToInt(give[0].substr(1)) : std::nullopt;
+  if (item && (*item == kKitBox || *item == kFreeCase || *item == kRentBox)) return RewardedGift(call, reason, *item);
   if (reason >= 6 && reason <= 9) return FreeItems(call, reason);
   if (reason != kGoldReason && reason != kSilverReason)
     return call.Refuse("no portion for reason " + std::to_string(reason), "{}");
@@ -2464,6 +2476,37 @@ std::string BackendServer::Impl::BuyVIP(Call& call) {
   return SignedPurchaseAnswer(call.playerId,
                               {paid ? "0" : "1", "0", std::to_string(call.Get("money")), std::to_string(call.Get("vipEnd"))},
                               Now(), secret);
+}
+
+// Request 1002 after a rewarded video in the shop: one copy of a box or case
+// for the pairs of reason and item this table allows, whatever count the
+// client names: the kit box for reason 2 once per 2 minutes, the free case for
+// reason 3 once per 4 hours, the rent box for reasons 2 to 6 (the ladder's
+// steps) five times per 24 hours. "cx" is the item's new count; "{}" when
+// refused.
+std::string BackendServer::Impl::RewardedGift(Call& call, int64_t reason, int64_t item) {
+  struct Rule {
+    int64_t item, firstReason, lastReason, window, perWindow;
+  };
+  static constexpr Rule kRules[] = {{kKitBox, 2, 2, 2 * 60, 1}, {kFreeCase, 3, 3, 4 * 3600, 1}, {kRentBox, 2, 6, 24 * 3600, 5}};
+  const Rule* rule = nullptr;
+  for (const Rule& r : kRules)
+    if (r.item == item && reason >= r.firstReason && reason <= r.lastReason) rule = &r;
+  if (rule == nullptr)
+    return call.Refuse("reason " + std::to_string(reason) + " does not give item " + std::to_string(item), "{}");
+  json claims = call.profile.value("rewardedAt", json::object());
+  if (!claims.is_object()) claims = json::object();
+  const std::string key = std::to_string(item);
+  json entry = claims.value(key, json::object());
+  if (!entry.is_object()) entry = json::object();
+  const int64_t now = Now();
+  int64_t start = entry.value("start", int64_t{0}), count = entry.value("count", int64_t{0});
+  if (now - start >= rule->window) start = now, count = 0;
+  if (count >= rule->perWindow) return call.Refuse("item " + key + " was given enough in this window", "{}");
+  claims[key] = {{"start", start}, {"count", count + 1}};
+  call.Set("rewardedAt", std::move(claims));
+  AddTo(call, "items", item, 1);
+  return json{{"cx", "i" + key + ";" + std::to_string(EntryOf(call, "items", item))}}.dump();
 }
 
 // Request 1002 after a rewarded video in the arsenal: reason 6 to 9 gives ten

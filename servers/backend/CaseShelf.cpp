@@ -56,6 +56,7 @@ bool Contains(const json& c, const SkinEntry& s) {
 }  // namespace
 
 bool CaseRecord::empty() const {
+  if (isBox) return box.empty();
   for (const auto& list : contents)
     if (!list.empty()) return false;
   return true;
@@ -64,6 +65,9 @@ bool CaseRecord::empty() const {
 bool CaseShelf::Build(const std::string& cataloguePath) {
   cases_.clear();
   chances_.clear();
+  for (auto* pool : {&weaponSkins_, &charSkins_, &clothes_})
+    for (auto& list : *pool) list.clear();
+  consumables_.clear();
   const auto catalogue = ReadJson(cataloguePath);
   if (!catalogue) {
     engine::Log::Error("backend: cases: cannot read the catalogue " + cataloguePath);
@@ -88,13 +92,39 @@ bool CaseShelf::Build(const std::string& cataloguePath) {
       chances_[kind] = table;
     }
     std::vector<SkinEntry> skins;
-    for (const json& e : catalogue->value("weaponSkins", json::array()))
+    for (const json& e : catalogue->value("weaponSkins", json::array())) {
       skins.push_back({e.value("rareType", 0), e.value("marketCaseType", 0), e.value("bpCaseType", 0),
                        e.value("blackMarketCaseType", 0)});
+      const int rare = e.value("rareType", 0);
+      if (rare >= 0 && rare < 10 && e.value("group", 0) == 0)
+        weaponSkins_[static_cast<size_t>(rare)].push_back(static_cast<int64_t>(skins.size() - 1));
+    }
+    const auto byRarity = [&](const char* key, std::array<std::vector<int64_t>, 10>& into) {
+      const json list = catalogue->value(key, json::array());
+      for (size_t i = 0; i < list.size(); ++i) {
+        const int rare = list[i].is_object() ? list[i].value("rareType", 0) : -1;
+        if (rare >= 0 && rare < 10) into[static_cast<size_t>(rare)].push_back(static_cast<int64_t>(i));
+      }
+    };
+    byRarity("skins", charSkins_);
+    byRarity("dressItems", clothes_);
     const json items = catalogue->value("itemDesc", json::array());
     for (size_t i = 0; i < items.size(); ++i) {
       const json& c = items[i];
-      if (c.value("$type", std::string()) != "CaseDescObj") continue;
+      const std::string type = c.value("$type", std::string());
+      const int itemType = c.value("itemType", -1);
+      if ((itemType == 1 || itemType == 2) && !c.value("Hidden", false)) consumables_.push_back(static_cast<int64_t>(i));
+      if (type == "BoxDescObj") {
+        CaseRecord r;
+        r.isBox = true;
+        r.silver = c.value("price", int64_t{0});
+        for (const json& line : c.value("records", json::array()))
+          if (line.is_object())
+            r.box.push_back({line.value("type", 0), line.value("rare", 0), std::max<int64_t>(line.value("probMul", int64_t{1}), 0)});
+        cases_[static_cast<int64_t>(i)] = std::move(r);
+        continue;
+      }
+      if (type != "CaseDescObj") continue;
       CaseRecord r;
       r.silver = c.value("price", int64_t{0});
       r.gold = c.value("rubinPrice", int64_t{0});
@@ -146,6 +176,34 @@ int64_t CaseShelf::Draw(const CaseRecord& c, uint32_t roll, uint32_t pick) const
   }
   const auto& list = c.contents[chosen];
   return list[pick % list.size()];
+}
+
+BoxPrize CaseShelf::DrawBox(const CaseRecord& c, uint32_t roll, uint32_t pick) const {
+  int64_t total = 0;
+  for (const BoxLine& l : c.box) total += l.weight;
+  if (total <= 0) return {10, 0, 100};
+  int64_t at = static_cast<int64_t>(roll % static_cast<uint64_t>(total));
+  const BoxLine* line = &c.box.front();
+  for (const BoxLine& l : c.box) {
+    if (at < l.weight) {
+      line = &l;
+      break;
+    }
+    at -= l.weight;
+  }
+  const size_t rare = line->rare >= 0 && line->rare < 10 ? static_cast<size_t>(line->rare) : 0;
+  const int64_t silver = 100 * static_cast<int64_t>(rare + 1);
+  const auto from = [&](const std::vector<int64_t>& list, int64_t kind) -> BoxPrize {
+    if (list.empty()) return {10, 0, silver};
+    return {kind, list[pick % list.size()], 1};
+  };
+  switch (line->type) {
+    case 3: return from(consumables_, 3);
+    case 8: return from(charSkins_[rare], 8);
+    case 9: return from(clothes_[rare], 9);
+    case 60: return from(weaponSkins_[rare], 6);
+    default: return {10, 0, silver};
+  }
 }
 
 }  // namespace servers::backend

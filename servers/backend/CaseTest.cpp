@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "servers/backend/BackendTesting.h"
@@ -19,8 +20,9 @@ using testing::Fields;
 // 10 the same collection for 300 money, 11 its rarer skins for 4 gold, 6 a box
 // and 9 a case of a collection without skins. A new player holds two copies of
 // case 5, 1000 money and 10 gold.
-struct Cases : ::testing::Test {
-  EditedBackend server{[](json& f) { f["profile"]["items"] = {0, 0, 0, 2, 0, 2}; }, "cases"};
+struct Openings : ::testing::Test {
+  Openings(json items, const std::string& tag) : server([items](json& f) { f["profile"]["items"] = items; }, tag) {}
+  EditedBackend server;
   int id = 0;
   std::string token;
 
@@ -40,6 +42,9 @@ struct Cases : ::testing::Test {
     return params;
   }
   json Record() { return Params()["r"]; }
+};
+struct Cases : Openings {
+  Cases() : Openings({0, 0, 0, 2, 0, 2}, "cases") {}
 };
 
 TEST_F(Cases, EachOpeningPaysByCopyOrFillTypeAndGrantsTheDrawnSkin) {
@@ -124,6 +129,54 @@ TEST(CaseShelf, DrawsRaritiesByTheCasesChancesSkippingEmptyOnes) {
   EXPECT_EQ(shelf.Draw(onlySecret, 123, 5), 4) << "chances only for rarities it lacks: any of its skins";
   EXPECT_EQ(shelf.Draw(CaseRecord{}, 0, 0), -1);
   EXPECT_FALSE(shelf.Build("/nonexistent/Catalogue.json"));
+}
+
+// A player with one kit box (8) and one supply box (6).
+struct Boxes : Openings {
+  Boxes() : Openings({0, 0, 0, 0, 0, 0, 1, 0, 1}, "boxes") {}
+};
+
+TEST_F(Boxes, ABoxOpensFromACopyOnlyAndGivesOneThingOfItsLines) {
+  for (const char* box : {"8", "6"}) {
+    const auto answer = engine::ParseJson(Open(box));
+    ASSERT_TRUE(answer && answer->is_object() && answer->contains("arr")) << box;
+    const std::string arr = (*answer)["arr"];
+    // Kit box lines: silver, a consumable, a weapon skin; supply box: silver, clothes, a weapon skin.
+    const char kind = arr.empty() ? '?' : arr[0];
+    EXPECT_TRUE(std::string(box) == "8" ? std::string("$iq").find(kind) != std::string::npos
+                                        : std::string("$cq").find(kind) != std::string::npos)
+        << box << ": " << arr;
+  }
+  // Both copies are spent (a consumable prize may have raised another entry).
+  const std::string items = Record()[4];
+  std::vector<std::string> held;
+  std::stringstream list(items);
+  for (std::string n; std::getline(list, n, ';');) held.push_back(n);
+  ASSERT_GE(held.size(), 9u) << items;
+  EXPECT_EQ(held[6], "0") << items;
+  EXPECT_EQ(held[8], "0") << items;
+  EXPECT_EQ(Open("8"), "{}") << "no copy left: a box is never bought here";
+}
+
+TEST(CaseShelf, ABoxDrawsALineByWeightAndGivesSilverForAKindWithoutThings) {
+  CaseShelf shelf;
+  ASSERT_TRUE(shelf.Build(VEXEL_BACKEND_CATALOGUE));
+  const CaseRecord* kit = shelf.Find(8);
+  ASSERT_NE(kit, nullptr);
+  ASSERT_TRUE(kit->isBox);
+  struct Roll {
+    uint32_t roll;
+    int64_t kind;
+  } rolls[] = {{0, 10}, {2, 10}, {3, 3}, {4, 3}, {5, 6}, {6, 10}};  // weights 3, 2, 1
+  for (const Roll& r : rolls) EXPECT_EQ(shelf.DrawBox(*kit, r.roll, 0).kind, r.kind) << r.roll;
+  EXPECT_EQ(shelf.DrawBox(*kit, 0, 0).count, 100) << "plain silver";
+  CaseRecord keys;
+  keys.isBox = true;
+  keys.box = {{10, 3, 1}};
+  const BoxPrize p = shelf.DrawBox(keys, 0, 0);
+  EXPECT_EQ(p.kind, 10);
+  EXPECT_EQ(p.count, 400);
+  EXPECT_EQ(shelf.DrawBox(CaseRecord{}, 0, 0).kind, 10);
 }
 
 }  // namespace

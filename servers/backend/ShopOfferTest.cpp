@@ -1,9 +1,12 @@
 // The shop's in-game pack offer (908) and the currency pages' free portion
-// (1002), against the back end's own offer table and clock.
+// and the boxes and case of rewarded videos (1002), against the back end's
+// own offer table and clock.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/StoreReceipt.h"
@@ -89,6 +92,44 @@ TEST_F(ShopRequests, AFreeCurrencyPortionIsTheBackEndsAndComesOncePerSixHours) {
   const json r = Record();
   EXPECT_EQ(r[39], "12");
   EXPECT_EQ(r[5], "1030");
+}
+
+TEST_F(ShopRequests, RewardedBoxesAndTheFreeCaseComeOnlyForTheirReasonsAndAtTheirPace) {
+  struct Step {
+    const char* name;
+    int64_t after;  // seconds after the step before
+    const char* give;
+    const char* cs;
+    const char* answer;
+  } steps[] = {
+      {"the kit box", 0, "i8;1", "2", R"({"cx":"i8;1"})"},
+      {"the kit box within 2 minutes (a body of its own: a repeated one is a replay)", 60, "i8;2", "2", "{}"},
+      {"the kit box after them, whatever count is asked", 61, "i8;50", "2", R"({"cx":"i8;2"})"},
+      {"the kit box for another reason", 200, "i8;1", "3", "{}"},
+      {"the free case", 0, "i18;1", "3", R"({"cx":"i18;1"})"},
+      {"the free case again within 4 hours", 3600, "i18;1", "3", "{}"},
+      {"the rent box, step 0", 0, "i13;1", "2", R"({"cx":"i13;1"})"},
+      {"step 1", 0, "i13;1", "3", R"({"cx":"i13;2"})"},
+      {"step 2", 0, "i13;1", "4", R"({"cx":"i13;3"})"},
+      {"step 3", 0, "i13;1", "5", R"({"cx":"i13;4"})"},
+      {"step 4", 0, "i13;1", "6", R"({"cx":"i13;5"})"},
+      {"a sixth video in the window", 400, "i13;1", "6", "{}"},
+      {"a reason beyond the ladder", 0, "i13;1", "7", "{}"},
+      {"the free case once the wait is over", 3 * 3600, "i18;1", "3", R"({"cx":"i18;2"})"},
+      {"a new window for the rent box", 21 * 3600 - 400, "i13;1", "2", R"({"cx":"i13;6"})"},
+  };
+  for (const Step& s : steps) {
+    now += s.after;
+    EXPECT_EQ(Post("1002", {{"give", s.give}, {"cs", s.cs}}), s.answer) << s.name;
+  }
+  const json r = Record();
+  std::vector<std::string> items;
+  std::stringstream list(r[4].get<std::string>());
+  for (std::string n; std::getline(list, n, ';');) items.push_back(n);
+  ASSERT_GE(items.size(), 19u);
+  EXPECT_EQ(items[8], "2");
+  EXPECT_EQ(items[13], "6");
+  EXPECT_EQ(items[18], "2");
 }
 
 TEST_F(ShopRequests, APackIsGrantedOncePerPurchaseTheStoreSignedForThePlayer) {

@@ -32,6 +32,7 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/cases/UnboxAnswer.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
@@ -349,6 +350,9 @@ void CaseMenu::WatchAdsAndOpenCase() {
         Show(self->_advertisementButton.get(), false);
         Show(self->_adsUnavailableLabel, false);
         Show(self->_openTimerLabel, false);
+        if (const ServerScript* ss = Vexel::SS.get())
+          FreeCaseItem::SetNextOpenTime(ss->getUTC() +
+                                        std::chrono::seconds(static_cast<long long>(FreeCaseItem::OpenCaseDelay)));
         p->giveItem(GameParamsScript::GiveGoldEnum::freeCase, self->fi, 1, [self] {
           if (self) self->DoOpenCase();
         });
@@ -596,14 +600,7 @@ void CaseMenu::ChooseFinalCell() {
 }
 
 void CaseMenu::StopSpin() {
-  if (whatlabel) {
-    switch (_gift.Type) {
-      case InventarType::weapons: whatlabel->set_text(Localize::At(Localize::weaponNames, _gift.Num)); break;
-      case InventarType::dress: whatlabel->set_text(Localize::At(Localize::clothesName, _gift.Num)); break;
-      case InventarType::weaponSkin: whatlabel->set_text(WeaponSkins::GetName(_gift.Num)); break;
-      default: break;
-    }
-  }
+  if (const auto name = PrizeName(_gift); whatlabel && name) whatlabel->set_text(*name);
   _spin = false;
   _speed = 0;
   Invoke("ShowGift", 0.5f);

@@ -1,26 +1,47 @@
-// Cases opened through the case screen's buttons against the local back end.
+// Cases opened through the case screen's buttons, the case and box dialogs,
+// the prize cards and the box menu, against the local back end.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/http/Http.h"
 #include "engine/http/LocalServer.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/BlockingScreens.h"
+#include "game/app/Localize.h"
+#include "game/app/TryConvert.h"
 #include "game/backend/BackendLinks.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/ProfileUi.h"
-#include "game/app/TryConvert.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/arsenal/cells/CellTesting.h"
+#include "game/ui/arsenal/cells/ItemDescIcon.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
+#include "game/ui/battle/EndBattleMenu.h"
 #include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/shop/cases/CaseGiftDialog.h"
 #include "game/ui/shop/cases/CaseMenu.h"
+#include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/cases/CasesInstall.h"
+#include "game/ui/shop/cases/OpenBoxesDialog.h"
+#include "game/platform/XADS.h"
+#include "game/ui/frame/MenuTesting.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/shop/cases/FreeKit.h"
+#include "game/ui/shop/cases/MarketCaseItem.h"
+#include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
+#include "sdk/ads/Ads.h"
 #include "servers/backend/BackendTesting.h"
 
 namespace vexel {
@@ -28,29 +49,41 @@ namespace {
 
 constexpr int kKeyCase = 5, kEmptyCase = 9, kSilverCase = 10, kGoldCase = 11;  // the shipped catalogue's cases
 
+// A world with the catalogue, the profile, the UI root with the case screens
+// and dialogs installed, and the back-end client logged in to a local back end
+// whose new players hold the given items, 1000 money and 10 gold.
 // Registration runs before the UI root is built.
 struct CasesInstalled {
+  // The stored waits go to a preference file of the test's own.
+  std::filesystem::path prefs = std::filesystem::temp_directory_path() /
+                                ("vexel-cases-prefs-" + std::to_string(::getpid()) + ".sqlite");
   CasesInstalled() {
+    std::filesystem::remove(prefs);
+    engine::Prefs::Open(prefs.string());
     InstallArsenalViewLinks();
     InstallShopCaseLinks();
   }
   ~CasesInstalled() {
     UIRootBuilder::ClearRegistrations();
     ProfileUi::Reset();
+    MenuHooks::Reset();
+    EndBattleCells::links() = {};
+    engine::Prefs::Close();
+    std::filesystem::remove(prefs);
   }
 };
 
-// Each new player holds one copy of case 5, 1000 money and 10 gold.
-struct CaseFlow : ::testing::Test {
+struct CaseWorld {
   CasesInstalled installed;
   testing::CellWorld w;
   ServerScript* ss = nullptr;
   engine::Http& http = w.world.world().GetSystem<engine::Http>();
-  servers::backend::testing::EditedBackend local{
-      [](nlohmann::json& f) { f["profile"]["items"] = {0, 0, 0, 2, 0, 1}; }, "cases-client"};
-  CaseMenu* screen = nullptr;
+  servers::backend::testing::EditedBackend local;
 
-  void SetUp() override {
+  CaseWorld(nlohmann::json items, const std::string& tag)
+      : local([items](nlohmann::json& f) { f["profile"]["items"] = items; }, tag) {}
+
+  void Start() {
     InstallBackendLinks();
     engine::SceneObject& root = w.world.Spawn("backend");
     root.AddComponent<BlockingScreens>();
@@ -89,6 +122,14 @@ struct CaseFlow : ::testing::Test {
       if (ss->queuedCount() == 0 && !ss->waitingForAnswer && http.activeCount() == 0) return;
     }
   }
+};
+
+
+// Each new player holds one copy of case 5, 1000 money and 10 gold.
+struct CaseFlow : ::testing::Test, CaseWorld {
+  CaseFlow() : CaseWorld({0, 0, 0, 2, 0, 1}, "cases-client") {}
+  CaseMenu* screen = nullptr;
+  void SetUp() override { Start(); }
   void OpenScreen(int caseNum) {
     screen = Plex2Menu::instance()->OpenTab<CaseMenu>(CaseMenu::kName, true);
     ASSERT_NE(screen, nullptr);
@@ -217,6 +258,44 @@ TEST_F(CaseFlow, PaymentFollowsTheFillTypeAndShortagesOpenTheShop) {
   EXPECT_EQ(ss->queuedCount(), 0u);
 }
 
+struct AdsPlatform : testing::FakePlatform {
+  bool IsAdsEnabled() const override { return true; }
+};
+
+TEST_F(CaseFlow, TheFreeCaseOpensAfterAWatchedVideoThroughTheGrantThenTheOpening) {
+  constexpr int kFreeCase = 18;
+  sdk::ads::Mediation::Reset();
+  XADS::Reset();
+  Vexel::OH->adUnitIdRewardedAndroid = "rewarded-unit";
+  w.world.Spawn("Platform").AddComponent<AdsPlatform>();
+  w.gps->deltaVideoTime = 0;
+  w.world.Step();
+  XADS::LoadAds(XADS::AdvertisementType::Rewarded);
+  sdk::ads::Ad& ad = *XADS::RewardedADS()->RewardedAd;
+  ad.AnswerLoad(true);
+  FreeCaseItem::Reset();
+
+  OpenScreen(kFreeCase);
+  ASSERT_TRUE(Shown("btnAds"));
+  EXPECT_FALSE(Shown("btnBucks")) << "the free case is not sold";
+  ASSERT_TRUE(Click("btnAds"));
+  ad.Close(true);
+  Settle();
+  ASSERT_EQ(screen->_gifts.size(), 1u) << "1002 gave the copy, 910 opened it";
+  EXPECT_EQ(w.gps->inventarItems[kFreeCase], 0);
+  EXPECT_EQ(w.gps->playerMoney, 1000) << "nothing paid";
+  EXPECT_NE(FreeCaseItem::NextOpenTime(), AdsWatchTimeTracker::MinValue()) << "the wait is stored";
+  ASSERT_TRUE(SpinToTheEnd());
+  const int prize = screen->_gift.Num;
+  const int held = w.gps->WeaponsSkinsCount[prize];
+  Become();
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[prize], held);
+  EXPECT_EQ(w.gps->inventarItems[kFreeCase], 0);
+  EXPECT_EQ(w.gps->playerMoney, 1000);
+  XADS::Reset();
+  FreeCaseItem::Reset();
+}
+
 TEST_F(CaseFlow, TheProfilesCaseOpeningShowsTheScreen) {
   w.is->CheckAndOpenCase(kKeyCase);
   screen = CaseMenu::Find();
@@ -228,6 +307,240 @@ TEST_F(CaseFlow, TheProfilesCaseOpeningShowsTheScreen) {
   ASSERT_EQ(screen->_gifts.size(), 1u);
   EXPECT_TRUE(SpinToTheEnd());
   EXPECT_EQ(screen->placeToStop->skinId(), screen->_gift.Num);
+}
+
+// The shipped catalogue: 5 a case of collection 3, 6 a box of weights 5, 2
+// and 1, 8 the kit box (weights 3, 2, 1).
+constexpr int kCase = kKeyCase, kSupplyBox = 6, kKitBox = 8;
+
+struct Dialogs : ::testing::Test, CaseWorld {
+  // One copy of case 5, of box 6 and of the kit box.
+  Dialogs() : CaseWorld({0, 0, 0, 0, 0, 1, 1, 0, 1}, "case-dialogs") {}
+  void SetUp() override { Start(); }
+  template <class T>
+  T& Dialog(const char* name) {
+    return *Plex2UI::FindDialog<T>(name);
+  }
+  bool Click(engine::SceneObject& scope, std::string_view name) {
+    return engine::ui::testing::Click(w.world, scope, name);
+  }
+  bool Shown(engine::SceneObject& scope, std::string_view name) {
+    engine::SceneObject* o = engine::ui::testing::FindByName(scope, name);
+    return o != nullptr && o->activeInHierarchy();
+  }
+  bool Spin(CasesDialog& d) {
+    for (int i = 0; i < 3000 && d._spin; ++i) w.world.Step();
+    return !d._spin;
+  }
+  std::vector<std::string> Chances(CasesDialog& d) {
+    std::vector<std::string> out;
+    for (engine::Transform* t : d.spinner->transform().children())
+      out.push_back(engine::ui::testing::FindByName(t->gameObject(), "chance")->GetComponent<engine::ui::Label>()->text());
+    return out;
+  }
+};
+
+TEST_F(Dialogs, ACaseOpensFromACopyAndTheStripStopsOnThePrizeThenTheGiftShowsIt) {
+  CasesDialog::OpenFor(FastInventar(InventarType::items, kCase));
+  CasesDialog& d = Dialog<CasesDialog>(CasesDialog::kName);
+  ASSERT_TRUE(d.gameObject().activeSelf());
+  const size_t n = d.listNums.size();
+  ASSERT_GT(n, 0u);
+  // A short list repeats to twelve cells, each with the same chance.
+  EXPECT_EQ(d.spinner->transform().children().size(), std::max<size_t>(n, CasesDialog::kMinStrip));
+  EXPECT_EQ(Chances(d).front(), std::to_string(static_cast<int>(std::lround(100.0 / n))) + "%");
+  // No key item: keys are not offered, and read 0.
+  EXPECT_FALSE(Shown(d.gameObject(), "btnKey"));
+  EXPECT_EQ(CasesDialog::Keys(), 0);
+
+  ASSERT_TRUE(Click(d.gameObject(), "btnOpen"));
+  EXPECT_EQ(w.gps->inventarItems[kCase], 0) << "the copy is spent before the answer";
+  EXPECT_TRUE(d._spin);
+  Settle();
+  ASSERT_EQ(d._gifts.size(), 1u);
+  ASSERT_TRUE(d.placeToStop);
+  EXPECT_EQ(d.placeToStop->GetComponent<ItemDescIcon>()->fi(), d._gift);
+  ASSERT_TRUE(Spin(d));
+  // It stops with the prize cell at the clip's centre.
+  const auto corners = d.container->localCorners();
+  const float at = d.spinner->transform().localPosition().x + d.placeToStop->transform().localPosition().x;
+  EXPECT_LE(std::fabs(at - (corners[0].x + corners[2].x) / 2), 20.0f);
+  w.world.StepSeconds(0.6);
+  CaseGiftDialog& gift = Dialog<CaseGiftDialog>(CaseGiftDialog::kName);
+  EXPECT_TRUE(gift.gameObject().activeSelf());
+  EXPECT_EQ(gift.fi, d._gift);
+  EXPECT_EQ(gift.title->text(), Localize::T("ui_giveskin"));
+  EXPECT_FALSE(d.gameObject().activeSelf());
+  const int prize = d._gift.Num;
+  const int held = w.gps->WeaponsSkinsCount[prize];
+  EXPECT_GE(held, 1);
+  Become();
+  EXPECT_EQ(w.gps->inventarItems[kCase], 0);
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[prize], held) << "the back end holds it too";
+}
+
+TEST_F(Dialogs, AFailedOpeningGivesCopyAndSilverBackAndABadPriceIndexOpensNothing) {
+  CasesDialog::OpenFor(FastInventar(InventarType::items, kCase));
+  CasesDialog& d = Dialog<CasesDialog>(CasesDialog::kName);
+  w.gps->unboxPrice[0] = 100;
+  struct Case {
+    const char* name;
+    const char* answer;
+  } cases[] = {{"a failed request", ""}, {"no JSON", "<html>"}, {"no \"arr\"", "{}"}};
+  for (const Case& c : cases) {
+    w.gps->inventarItems[kCase] = 1;
+    w.gps->playerMoney = 1000;
+    d.caseType = 1;  // an unbox price of 100
+    d.onOpenBtn();
+    EXPECT_EQ(w.gps->playerMoney, 900) << c.name;
+    EXPECT_EQ(w.gps->inventarItems[kCase], 0) << c.name;
+    CasesDialog::onStaticUnbox(&d, c.answer);
+    EXPECT_EQ(w.gps->playerMoney, 1000) << c.name;
+    EXPECT_EQ(w.gps->inventarItems[kCase], 1) << c.name;
+    EXPECT_FALSE(d._spin) << c.name;
+  }
+  const size_t queued = ss->queuedCount();
+  engine::LogCapture log;
+  for (int kind : {0, 33}) {
+    d.caseType = kind;
+    d.onOpenBtn();
+    EXPECT_EQ(w.gps->inventarItems[kCase], 1) << kind;
+    EXPECT_EQ(ss->queuedCount(), queued) << kind;
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no unbox price for case kind 0"));
+  // Too little silver for the price: nothing is spent.
+  d.caseType = 1;
+  w.gps->playerMoney = 99;
+  d.onOpenBtn();
+  EXPECT_EQ(w.gps->playerMoney, 99);
+  EXPECT_EQ(w.gps->inventarItems[kCase], 1);
+  EXPECT_EQ(ss->queuedCount(), queued);
+}
+
+TEST_F(Dialogs, APrizeMissingFromTheStripStopsOnACellReboundToItAndTheGiftKeepsTheSkinNumber) {
+  CasesDialog::OpenFor(FastInventar(InventarType::items, kCase));
+  CasesDialog& d = Dialog<CasesDialog>(CasesDialog::kName);
+  d._spin = true;
+  d.speed = d.initialSpeed;
+  const int skin = 300;  // above 255, with a weapon index in bits 16 and up
+  d.onUnbox({FastInventarCnt(InventarType::weaponSkin, skin | (3 << 16), 1)}, FastInventar::NONE);
+  ASSERT_TRUE(d.placeToStop);
+  EXPECT_EQ(d.placeToStop->GetComponent<ItemDescIcon>()->fi(), FastInventar(InventarType::weaponSkin, skin | (3 << 16)));
+  ASSERT_TRUE(Spin(d));
+  w.world.StepSeconds(0.6);
+  EXPECT_EQ(Dialog<CaseGiftDialog>(CaseGiftDialog::kName).fi, FastInventar(InventarType::weaponSkin, skin));
+
+  // An extra box is shown instead of the prize.
+  CasesDialog::OpenFor(FastInventar(InventarType::items, kCase));
+  d.onUnbox({FastInventarCnt(InventarType::weaponSkin, 4, 1)}, FastInventar(InventarType::items, kSupplyBox));
+  CaseGiftDialog& gift = Dialog<CaseGiftDialog>(CaseGiftDialog::kName);
+  EXPECT_EQ(gift.fi, FastInventar(InventarType::items, kSupplyBox));
+  EXPECT_EQ(gift.title->text(), Localize::T("ui_haveitem"));
+}
+
+TEST_F(Dialogs, ABoxListsItsChancesAndShowsItsPrizeOnCardsThatTurnBeforeDoneCloses) {
+  CasesDialog::OpenFor(FastInventar(InventarType::items, kSupplyBox));
+  BoxesDialog& d = Dialog<BoxesDialog>(BoxesDialog::kName);
+  ASSERT_TRUE(d.gameObject().activeSelf());
+  EXPECT_FALSE(Plex2UI::FindObject(CasesDialog::kName)->activeSelf());
+  // Weights 5, 2, 1 of 8, halves to the even neighbour.
+  EXPECT_EQ(Chances(d), (std::vector<std::string>{"62%", "25%", "12%"}));
+  ASSERT_TRUE(Click(d.gameObject(), "btnOpen"));
+  EXPECT_FALSE(d._spin) << "a box never spins";
+  Settle();
+  OpenBoxesDialog& cards = Dialog<OpenBoxesDialog>(OpenBoxesDialog::kName);
+  ASSERT_TRUE(cards.gameObject().activeSelf());
+  EXPECT_FALSE(d.gameObject().activeSelf());
+  ASSERT_EQ(cards._gifts.size(), 1u);
+  EXPECT_FALSE(cards._cards[0]->lockSprite->activeSelf());
+  EXPECT_TRUE(cards._cards[1]->lockSprite->activeSelf());
+  ASSERT_TRUE(Click(cards.gameObject(), "btnDone"));
+  EXPECT_TRUE(cards.gameObject().activeSelf()) << "done waits for the cards";
+  w.world.StepSeconds(1.2);
+  EXPECT_TRUE(cards._cards[0]->faceUp());
+  EXPECT_FALSE(cards._cards[1]->faceUp());
+  ASSERT_TRUE(cards._showAll);
+  ASSERT_TRUE(Click(cards.gameObject(), "btnDone"));
+  EXPECT_FALSE(cards.gameObject().activeSelf());
+  Become();
+  EXPECT_EQ(w.gps->inventarItems[kSupplyBox], 0);
+}
+
+TEST_F(Dialogs, TheBoxMenuOpensTheKitBoxAndAddsItsSilverAtOnce) {
+  const int money = w.gps->playerMoney;
+  BoxMenu::OpenBox();
+  EXPECT_EQ(w.gps->inventarItems[kKitBox], 0);
+  Settle();
+  OpenBoxesDialog& cards = Dialog<OpenBoxesDialog>(OpenBoxesDialog::kName);
+  ASSERT_TRUE(cards.gameObject().activeSelf());
+  ASSERT_EQ(cards._gifts.size(), 1u);
+  const FastInventarCnt prize = cards._gifts[0];
+  if (prize.fi.Type == InventarType::money) {
+    EXPECT_EQ(w.gps->playerMoney, money + prize.cnt);
+  }
+  const int local = w.gps->playerMoney;
+  const int items = prize.fi.Type == InventarType::items ? w.gps->inventarItems[static_cast<size_t>(prize.fi.Num)] : 0;
+  Become();
+  EXPECT_EQ(w.gps->playerMoney, local);
+  if (prize.fi.Type == InventarType::items) {
+    EXPECT_EQ(w.gps->inventarItems[static_cast<size_t>(prize.fi.Num)], items);
+  }
+  // No copy left: nothing is sent.
+  BoxMenu::OpenBox();
+  EXPECT_EQ(ss->queuedCount(), 0u);
+}
+
+TEST_F(Dialogs, CardsCountByKindAndTheEndOfBattleCardsAreTheSameCards) {
+  OpenBoxesDialog& cards = Dialog<OpenBoxesDialog>(OpenBoxesDialog::kName);
+  CardPrize& card = *cards._cards[0];
+  struct Count {
+    FastInventar fi;
+    int count;
+    std::string text;
+  } counts[] = {
+      {{InventarType::items, 1}, 3, "x3"},
+      {{InventarType::weapons, 1}, 1, ""},
+      {{InventarType::weapons, 1}, 2, Localize::ui_rent24hours.value_or("")},
+      {{InventarType::coin, 0}, 5, "x5"},
+      {{InventarType::weaponSkin, 4}, 2, ""},
+  };
+  for (const Count& c : counts) {
+    card.set_fi(c.fi);
+    card.set_cnt(c.count);
+    EXPECT_EQ(card._countPrize->text(), c.text) << static_cast<int>(c.fi.Type) << " x" << c.count;
+  }
+  card.set_fi(FastInventar(InventarType::weaponSkin, 0x1FFFF));
+  EXPECT_EQ(card._itemId, 0xFFF);
+
+  engine::SceneObject& plain = engine::ui::Tools::AddChild(*w.cells, "endCard");
+  engine::ui::Tools::AddChild(plain, "lock").SetActive(false);
+  ASSERT_TRUE(EndBattleCells::links().drawCardPrize);
+  EndBattleCells::links().drawCardPrize(plain, FastInventarCnt(InventarType::items, 1, 2));
+  CardPrize* drawn = plain.GetComponent<CardPrize>();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->_countPrize->text(), "x2");
+  EndBattleCells::links().rotateCard(plain);
+  w.world.StepSeconds(0.5);
+  EXPECT_TRUE(drawn->faceUp());
+}
+
+TEST_F(Dialogs, TheFreeKitsWaitIsStoredAndAnUnreadableOneHasPassed) {
+  const auto now = ss->getUTC();
+  struct Case {
+    const char* name;
+    std::optional<std::chrono::seconds> after;  // the stored time after now; none: an unreadable text
+    bool expired;
+  } cases[] = {{"five minutes ahead", std::chrono::seconds(300), false},
+               {"a second ago", std::chrono::seconds(-1), true},
+               {"unreadable", std::nullopt, true}};
+  for (const Case& c : cases) {
+    if (c.after)
+      FreeKit::set_nextWatchTime(now + *c.after);
+    else
+      engine::Prefs::SetString(FreeKit::WATCH_TIME_KEY, "soon");
+    EXPECT_EQ(FreeKit::WatchTimerExpired(), c.expired) << c.name;
+    EXPECT_EQ(MenuHooks::hooks().freeKitWatchTimerExpired(), c.expired) << c.name;
+  }
 }
 
 }  // namespace

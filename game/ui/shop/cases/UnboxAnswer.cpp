@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "game/app/DataUtils.h"
+#include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -200,6 +201,15 @@ std::vector<FastInventarCnt> ApplyUnbox(const UnboxAnswer& answer, UnboxReader r
       static_cast<size_t>(answer.box.Num) < gps->inventarItems.size())
     gps->inventarItems[static_cast<size_t>(answer.box.Num)] += 1;
   return won;
+}
+
+std::optional<std::string> PrizeName(FastInventar prize) {
+  switch (prize.Type) {
+    case InventarType::weapons: return Localize::At(Localize::weaponNames, prize.Num);
+    case InventarType::dress: return Localize::At(Localize::clothesName, prize.Num);
+    case InventarType::weaponSkin: return WeaponSkins::GetName(prize.Num);
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace vexel

@@ -36,6 +36,10 @@ struct UnboxAnswer {
 // Applies a read answer to the profile (the gold balance first where the
 // reader takes it, the box copy last) and gives the won entries in order. The
 // unlock reports carry `unlockLabel`.
+// The name a stopped strip shows for its prize: weapons, clothes and weapon
+// skins have one; nullopt for the other kinds.
+std::optional<std::string> PrizeName(FastInventar prize);
+
 std::vector<FastInventarCnt> ApplyUnbox(const UnboxAnswer& answer, UnboxReader reader, std::string_view unlockLabel);
 
 }  // namespace vexel

@@ -2,16 +2,30 @@
 // against the local back end.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/ScrollView.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/RandomExtensions.h"
+#include "game/ui/shop/cases/CaseMenu.h"
 #include "game/ui/shop/pages/BigOfferShop.h"
+#include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/BundleCells.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/PackDialog.h"
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
+#include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/pages/ShopTesting.h"
+#include "game/platform/XADS.h"
+#include "game/ui/frame/MenuTesting.h"
+#include "game/ui/shop/cases/CaseGiftDialog.h"
+#include "game/ui/shop/cases/RevardedOrFreeStaff.h"
+#include "game/ui/shop/cases/RewardedBoxesDialog.h"
+#include "sdk/ads/Ads.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/StoreReceipt.h"
 
@@ -35,6 +49,13 @@ void StarterTables(nlohmann::json& f) {
   ShopTables(f);
   f["service"]["pcs"].push_back({{"id", 128}, {"type", 128}, {"price", 0}, {"value", "k4;1"}});
   f["service"]["pcs"].push_back({{"id", 60}, {"type", 5}, {"price", 20}, {"value", "i5;5"}});
+}
+
+// Three black-market case packs, each of case 5, of which the player holds one copy.
+void BlackMarketTables(nlohmann::json& f) {
+  ShopTables(f);
+  for (int id : {70, 71, 72}) f["service"]["pcs"].push_back({{"id", id}, {"type", 9}, {"price", 0}, {"value", "i5;1"}});
+  f["profile"]["items"] = {0, 0, 0, 0, 0, 1};
 }
 
 template <void (*Tables)(nlohmann::json&)>
@@ -64,6 +85,7 @@ struct ShopFlowOf : ::testing::Test, testing::ShopWorld {
 };
 using ShopFlow = ShopFlowOf<ShopTables>;
 using StarterFlow = ShopFlowOf<StarterTables>;
+using BlackMarketFlow = ShopFlowOf<BlackMarketTables>;
 
 TEST_F(StarterFlow, TheStarterPackAndThenTheCaseStockAreBoughtForRealMoneyOnTheStocksPage) {
   w.gps->registerTime = static_cast<double>(PackBox::now() - 3600);  // a player of an hour
@@ -285,7 +307,273 @@ TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCa
   ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter2"));
   menu.onBuyVexel(FastInventar(InventarType::items, 5));
   w.world.Step();
-  EXPECT_TRUE(Plex2UI::FindObject("dialog_case")->activeSelf());
+  auto* dialog = Plex2UI::FindDialog<CasesDialog>(CasesDialog::kName);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->gameObject().activeSelf());
+  EXPECT_EQ(dialog->fi, FastInventar(InventarType::items, 5)) << "the dialog is on the case";
+  dialog->gameObject().SetActive(false);
+  menu.onBuyVexel(FastInventar(InventarType::items, 6));  // a box: its own dialog
+  w.world.Step();
+  EXPECT_TRUE(Plex2UI::FindObject(BoxesDialog::kName)->activeSelf());
+  EXPECT_FALSE(dialog->gameObject().activeSelf());
+}
+
+struct AdsPlatform : testing::FakePlatform {
+  bool IsAdsEnabled() const override { return true; }
+};
+
+// Rewarded videos that the test watches to the end.
+struct RewardedFlow : ShopFlow {
+  RewardedBoxesDialog::Clock::time_point clock = RewardedBoxesDialog::Clock::now();
+  void SetUp() override {
+    ShopFlow::SetUp();
+    sdk::ads::Mediation::Reset();
+    XADS::Reset();
+    Vexel::OH->adUnitIdRewardedAndroid = "rewarded-unit";
+    w.world.Spawn("Platform").AddComponent<AdsPlatform>();
+    w.gps->deltaVideoTime = 0;
+    RewardedBoxesDialog::now = [this] { return clock; };
+    w.world.Step();
+  }
+  void TearDown() override {
+    RewardedBoxesDialog::now = [] { return RewardedBoxesDialog::Clock::now(); };
+    XADS::Reset();
+  }
+  sdk::ads::Ad& Ready() {
+    XADS::LoadAds(XADS::AdvertisementType::Rewarded);
+    sdk::ads::Ad& ad = *XADS::RewardedADS()->RewardedAd;
+    ad.AnswerLoad(true);
+    return ad;
+  }
+  RewardedBoxesDialog& Dialog() { return *Plex2UI::FindDialog<RewardedBoxesDialog>(RewardedBoxesDialog::kName); }
+  bool Watch() {
+    sdk::ads::Ad& ad = Ready();
+    Dialog().Redraw();
+    if (!engine::ui::testing::Click(w.world, Dialog().gameObject(), "btnReward")) return false;
+    ad.Close(true);
+    Settle();
+    return true;
+  }
+};
+
+TEST_F(RewardedFlow, TheRentBoxLadderGivesFiveBoxesADayKeptAcrossARestart) {
+  constexpr int kRentBox = 13;
+  // The special shop's rent box cell leads to the ladder.
+  Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
+  w.world.Step();
+  engine::SceneObject& tab = *Plex2UI::FindObject(SpecMenu::kName);
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter2"));
+  w.world.Step();
+  engine::SceneObject* cell = engine::ui::testing::FindByName(tab, "item13");
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(engine::ui::testing::FindByName(*cell, "btnAds")->activeSelf()) << "no box held: the video button";
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "btnAds"));
+  w.world.Step();
+  RewardedBoxesDialog& d = Dialog();
+  ASSERT_TRUE(d.gameObject().activeSelf());
+  EXPECT_EQ(d.fi, FastInventar(InventarType::items, kRentBox));
+  EXPECT_FALSE(Shown("btnKey"));
+
+  // Each watched video gives a box; the dialog's open button shows while one is held.
+  for (int step = 0; step < 5; ++step) {
+    ASSERT_TRUE(Watch()) << step;
+    EXPECT_EQ(w.gps->inventarItems[kRentBox], step + 1) << step;
+    EXPECT_EQ(d._bonusStep, step + 1);
+    EXPECT_TRUE(d.btn->activeSelf());
+    EXPECT_FALSE(d.rewardButton->gameObject().activeSelf()) << "a box held: no video";
+    w.gps->inventarItems[kRentBox] = 0;  // as if opened
+    d.Redraw();
+  }
+  EXPECT_FALSE(d.rewardButton->gameObject().activeSelf()) << "five videos: the countdown instead";
+  EXPECT_TRUE(d.resetLabel->gameObject().activeSelf());
+  clock += std::chrono::hours(1);
+  d.ItemsCubesUpdate();
+  EXPECT_EQ(d.resetLabel->text(), "23:00:00");
+
+  // A restart keeps step and window.
+  d.InternalAwake();
+  d.Redraw();
+  EXPECT_EQ(d._bonusStep, 5);
+  // A sixth claim gives nothing at the back end either.
+  w.gps->giveItem(static_cast<GameParamsScript::GiveGoldEnum>(5), FastInventar(InventarType::items, kRentBox), 1, nullptr);
+  Settle();
+  const std::string held = Login()["r"][4];
+  size_t at = 0;
+  for (int i = 0; i < kRentBox; ++i) at = held.find(';', at) + 1;
+  EXPECT_EQ(held.substr(at, held.find(';', at) - at), "5") << held;
+  w.gps->inventarItems[kRentBox] = 0;
+
+  // A day later the next redraw opens a new window, which a restart keeps.
+  clock += std::chrono::hours(24);
+  d.Redraw();
+  EXPECT_EQ(d._bonusStep, 0);
+  d.InternalAwake();
+  EXPECT_EQ(d._bonusStep, 0);
+  EXPECT_TRUE(d.rewardButton->gameObject().activeSelf());
+}
+
+TEST_F(RewardedFlow, ASkippedVideoGivesNothingAndAShortLadderHidesTheVideos) {
+  RewardedBoxesDialog::Show();
+  RewardedBoxesDialog& d = Dialog();
+  Ready();
+  d.Redraw();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, d.gameObject(), "btnReward"));
+  XADS::RewardedADS()->_showOptions->resultCallback(ShowResult::Skipped);
+  Settle();
+  EXPECT_EQ(d._bonusStep, 0);
+  EXPECT_EQ(ss->queuedCount(), 0u);
+
+  engine::LogCapture log;
+  w.gps->rewardConfig.fis = {FastInventarCnt(InventarType::items, 13, 1)};
+  d.Redraw();
+  EXPECT_FALSE(d.rewardButton->gameObject().activeSelf());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "fewer than 5"));
+  w.gps->rewardConfig.fis.clear();
+}
+
+TEST_F(RewardedFlow, TheDailyGiftLadderTakesAStepPerConfirmedClaimAndComesBackTheNextServerDay) {
+  // The back end's ladder: one of item 3, then 100 money.
+  w.gps->rewardConfig.free = *FastInventar::TryParseMultiple("i3;1;$0;100", true);
+  EXPECT_TRUE(RevardedOrFreeStaff::hasFree());
+  sdk::ads::Ad& ad = Ready();
+  MainMenu::ShowGold();
+  w.world.Step();
+  auto* panel = Find("freeGift")->GetComponent<RevardedOrFreeStaff>();
+  panel->Show(true);
+  ASSERT_TRUE(Shown("freeGift/btnVideo"));
+  EXPECT_EQ(panel->countLabel->text(), "x1");
+  const int items = w.gps->inventarItems[3], money = w.gps->playerMoney;
+  ASSERT_TRUE(Click("freeGift/btnVideo"));
+  ad.Close(true);
+  Settle();
+  EXPECT_EQ(w.gps->inventarItems[3], items + 1);
+  EXPECT_EQ(panel->_step, 1);
+  EXPECT_FALSE(RevardedOrFreeStaff::hasFree());
+  EXPECT_EQ(panel->countLabel->text(), "x100");
+  // The gift dialog shows what came.
+  auto* gift = Plex2UI::FindDialog<CaseGiftDialog>(CaseGiftDialog::kName);
+  ASSERT_TRUE(gift->gameObject().activeSelf());
+  EXPECT_EQ(gift->fi, FastInventar(InventarType::items, 3));
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, gift->gameObject(), "btnOk"));
+
+  Ready();
+  panel->Show(true);
+  ASSERT_TRUE(Click("freeGift/btnVideo"));
+  XADS::RewardedADS()->RewardedAd->Close(true);
+  Settle();
+  EXPECT_EQ(w.gps->playerMoney, money + 100);
+  EXPECT_FALSE(panel->gameObject().activeSelf()) << "today's ladder is done";
+
+  // A restart on the same day keeps it hidden; a later server day starts again at the first gift.
+  panel->Awake();
+  EXPECT_FALSE(panel->gameObject().activeSelf());
+  ss->SetServerTime(static_cast<double>(ss->getUTC().time_since_epoch().count() + 86400), engine::Time::realtimeSinceStartup());
+  EXPECT_TRUE(RevardedOrFreeStaff::hasFree());
+  panel->Awake();  // the menu built again
+  panel->gameObject().SetActive(true);
+  EXPECT_TRUE(panel->gameObject().activeSelf());
+  EXPECT_EQ(panel->_step, 0);
+  EXPECT_EQ(panel->countLabel->text(), "x1");
+  // Second login: the back end holds both gifts.
+  const nlohmann::json params = Login();
+  EXPECT_EQ(params["r"][5], std::to_string(money + 100));
+}
+
+TEST(BlackMarketCase, TheCaseOfTheDayFollowsTheServerDate) {
+  using namespace std::chrono;
+  std::vector<std::shared_ptr<PackInfo>> six;
+  for (int id = 0; id < 6; ++id) {
+    auto p = std::make_shared<PackInfo>();
+    p->id = 100 + id;
+    p->type = 9;
+    p->items = {FastInventar(InventarType::items, 5)};
+    six.push_back(p);
+  }
+  BlackMarketCasePage::m_packs = six;
+  const auto order = [&](std::uint32_t code) {
+    auto list = six;
+    RandomExtensions::ShuffleCode(list, code);
+    return list;
+  };
+  // The 14th of March: code 14 / 6 + 300 = 302, index 14 mod 6 = 2; the 13th: the same code, index 1; the 18th: code 303.
+  struct Day {
+    year_month_day date;
+    std::uint32_t code;
+    size_t index;
+  } days[] = {{2027y / March / 14, 302, 2}, {2027y / March / 13, 302, 1}, {2027y / March / 18, 303, 0}};
+  for (const Day& d : days) {
+    EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(d.date)->id, order(d.code)[d.index]->id)
+        << static_cast<unsigned>(d.date.day());
+  }
+  // Within one block of six days every case comes once.
+  std::set<int> block;
+  for (unsigned day = 12; day <= 17; ++day) block.insert(BlackMarketCasePage::GetTodaysPack(2027y / March / day)->id);
+  EXPECT_EQ(block.size(), 6u);
+  // One candidate is the case of every day; two equal ones pick without a swap.
+  BlackMarketCasePage::m_packs = std::vector<std::shared_ptr<PackInfo>>{six[0]};
+  EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(2027y / January / 1)->id, 100);
+  BlackMarketCasePage::m_packs = std::vector<std::shared_ptr<PackInfo>>{six[0], std::make_shared<PackInfo>(*six[0])};
+  EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(2027y / January / 2)->id, 100);
+  BlackMarketCasePage::m_packs = std::vector<std::shared_ptr<PackInfo>>{};
+  EXPECT_EQ(BlackMarketCasePage::GetTodaysPack(2027y / January / 2), nullptr);
+  BlackMarketCasePage::m_packs.reset();
+}
+
+TEST_F(BlackMarketFlow, TheCaseOfTheDayOpensFromAnOwnedCopyOrIsBoughtForRealMoney) {
+  w.gps->inventarItems[5] = 1;  // the copy the login holds
+  MainMenu::ShowBlackMarket();
+  w.world.Step();
+  ASSERT_TRUE(Shown("casePage"));
+  EXPECT_FALSE(Shown("packsPage"));
+  auto* page = Find("casePage")->GetComponent<BlackMarketCasePage>();
+  ASSERT_TRUE(page->_currentPack);
+  EXPECT_EQ(page->_currentPack->items.front(), FastInventar(InventarType::items, 5));
+  EXPECT_GT(page->_skinsGrid->transform().children().size(), 0u);
+  EXPECT_TRUE(Shown("casePage/btnOpen"));
+  EXPECT_FALSE(Shown("casePage/btnBuy"));
+  EXPECT_EQ(page->_countLabel->text(), Localize::T("ui_casecount") + "1");
+
+  ASSERT_TRUE(Click("casePage/btnOpen"));
+  EXPECT_EQ(w.gps->inventarItems[5], 0);
+  Settle();
+  CaseMenu* screen = CaseMenu::Find();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->gameObject().activeSelf());
+  ASSERT_EQ(screen->_gifts.size(), 1u) << "the back end opened the copy";
+  const nlohmann::json params = Login();
+  EXPECT_EQ(std::string(params["r"][4]).substr(0, 11), "0;0;0;0;0;0") << "the copy is spent";
+
+  // Without a copy the page sells the pack for real money.
+  MainMenu::ShowBlackMarket();
+  w.world.Step();
+  ASSERT_TRUE(Shown("casePage/btnBuy"));
+  EXPECT_EQ(page->_priceLabel->text(), "$" + std::to_string(page->_currentPack->id));
+  ASSERT_TRUE(Click("casePage/btnBuy"));
+  EXPECT_EQ(bought, std::vector<std::string>{std::to_string(page->_currentPack->id)});
+}
+
+TEST_F(BlackMarketFlow, ThePacksFormHidesAnchorsWithoutAPackStoresTheDayAndRenewsAtMidnight) {
+  Vexel::OH->BlackMarketCaseMode = false;
+  MainMenu::ShowBlackMarket();
+  w.world.Step();
+  ASSERT_TRUE(Shown("packsPage"));
+  EXPECT_FALSE(Shown("casePage"));
+  auto* packs = Find("packsPage")->GetComponent<BlackMarket>();
+  for (size_t i = BlackMarket::Packs().size(); i < packs->_itemsPoints.size(); ++i) {
+    EXPECT_FALSE(packs->_itemsPoints[i]->activeSelf()) << i;
+    EXPECT_FALSE(packs->_buyButtons[i]->activeSelf()) << i;
+  }
+  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(ss->getUTC())};
+  const std::string text = engine::Prefs::GetString(BlackMarket::TODAYKEY);
+  ASSERT_EQ(text.size(), 10u) << text;
+  EXPECT_EQ(text.substr(0, 4), std::to_string(static_cast<int>(day.year())));
+  EXPECT_EQ(text[4], '-');
+  const auto expire = BlackMarket::_expire;
+  EXPECT_LE(BlackMarket::TimeLeft().count(), 86400);
+  ss->SetServerTime(static_cast<double>(expire.time_since_epoch().count() + 5), engine::Time::realtimeSinceStartup());
+  w.world.Step();
+  EXPECT_EQ(BlackMarket::_expire, expire + std::chrono::days(1)) << "the next server midnight";
+  Vexel::OH->BlackMarketCaseMode = true;
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Tools.h"
+#include "game/ui/arsenal/market/MarketDialogLinks.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
+#include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/BundleCells.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/CaseKeys.h"
+#include "game/ui/shop/cases/RevardedOrFreeStaff.h"
+#include "game/ui/shop/pages/CasesPage.h"
 #include "game/ui/shop/pages/CurrencyPages.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
 #include "game/ui/shop/pages/OfferPopups.h"
@@ -21,6 +26,7 @@ namespace {
 
 constexpr int kCurrencyProducts = 4;
 constexpr int kKeyShopRows = 3;
+constexpr int kBlackMarketOffers = 6;
 
 void BuildShop(engine::SceneObject& tab) {
   EpicShopMenu& shop = EpicShopMenu::Build(tab);
@@ -37,6 +43,7 @@ void BuildShop(engine::SceneObject& tab) {
   // The key counter of the cases page, with its "+" to the currency page and
   // its key button to the key shop.
   engine::SceneObject& cases = *shop.GetTabByPage(EpicShopMenu::Page::Cases);
+  CasesPage::Build(cases, shop._tablesByPages[static_cast<size_t>(EpicShopMenu::Page::Cases)].get());
   engine::SceneObject& keys = engine::ui::Tools::AddChild(cases, "keys");
   keys.transform().set_localPosition({350, 0, 0});
   auto& counter = keys.AddComponent<KeyCounter>();
@@ -50,6 +57,18 @@ void BuildShop(engine::SceneObject& tab) {
   market::PlaceButton(keys, "btnKeyShop", -70, 0, keyCounter, "OpenKeyShop", [keyShopRef] {
     if (engine::SceneObject* d = keyShopRef.get()) d->SetActive(true);
   });
+  engine::SceneObject& black = *shop.GetTabByPage(EpicShopMenu::Page::BlackMarket);
+  auto& switcher = black.AddComponent<BlackMarketPage>();
+  engine::SceneObject& casePage = engine::ui::Tools::AddChild(black, "casePage");
+  casePage.SetActive(false);
+  BlackMarketCasePage::Build(casePage);
+  engine::SceneObject& packsPage = engine::ui::Tools::AddChild(black, "packsPage");
+  packsPage.SetActive(false);
+  BlackMarket::Build(packsPage, kBlackMarketOffers);
+  switcher._blackMarketCasePage = &casePage;
+  switcher._blackMarketPacksPage = &packsPage;
+  // The daily gift panel sits on the currency page, beside the currency products.
+  RevardedOrFreeStaff::Build(*shop.GetTabByPage(EpicShopMenu::Page::Currency)).transform().set_localPosition({450, 200, 0});
   engine::SceneObject& currency = table(EpicShopMenu::Page::Currency);
   BuildGoldCurrencyPage(currency, kCurrencyProducts);
   BuildSilverCurrencyPage(currency, kCurrencyProducts);
@@ -75,6 +94,8 @@ void InstallShopPagesLinks() {
     if (item != nullptr) item->Validate();
     return item != nullptr;
   };
+  UIShopItemsPresentationWidget::todaysBlackMarketSkins() = [] { return BlackMarketCasePage::TodaysSkins(); };
+  MarketDialogLinks::links().showHighlightedSkinCases = [](int skin) { CasesPage::ShowHighlightedSkinCases(skin); };
   MenuHooks::hooks().showShopPage = [](ShopPage page) {
     EpicShopMenu* shop = Plex2UI::Find<EpicShopMenu>(EpicShopMenu::kName);
     if (shop == nullptr) {

@@ -22,10 +22,14 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/OfferBox.h"
 #include "game/data/PackBox.h"
+#include "game/data/ProfileUi.h"
 #include "game/ui/arsenal/cells/CellTesting.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/shop/cases/CasesInstall.h"
+#include "game/ui/shop/pages/BlackMarket.h"
 #include "game/ui/shop/pages/EpicShopMenu.h"
+#include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/ShopPagesInstall.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "game/ui/shop/widgets/ShopLinks.h"
@@ -41,11 +45,17 @@ struct ShopInstalled {
     std::filesystem::remove(prefs);
     engine::Prefs::Open(prefs.string());
     AdsWatchTimeTracker::Reset();
+    InstallShopCaseLinks();
     InstallShopPagesLinks();
   }
   ~ShopInstalled() {
     UIRootBuilder::ClearRegistrations();
     MenuHooks::Reset();
+    ProfileUi::Reset();
+    UIShopItemsPresentationWidget::todaysBlackMarketSkins() = nullptr;
+    BlackMarketCasePage::m_packs.reset();
+    BlackMarket::_packs.clear();
+    BlackMarket::_expire = {};
     Shop::links() = {};
     PackBox::moneyNameForPack = nullptr;
     PackBox::packs.reset();

@@ -1,5 +1,8 @@
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 
+#include "game/ui/shop/cases/CasesDialog.h"
+#include "game/ui/shop/cases/RewardedBoxesDialog.h"
+
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Grid.h"
@@ -13,6 +16,8 @@
 #include "game/ui/arsenal/market/BuyItemDialog.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/shop/cases/CasesDialog.h"
+#include "game/ui/shop/cases/RewardedBoxesDialog.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
@@ -20,6 +25,7 @@ namespace vexel {
 // ---- cells
 
 void SpecItem::OnClick() {
+  if (addsButton) return OnAddsClick();
   SpecMenu* menu = page.get();
   if (menu == nullptr) return;
   menu->onSelectItem(this);
@@ -29,6 +35,39 @@ void SpecItem::OnClick() {
 
 void SpecItem::OnBuyClick() {
   if (SpecMenu* menu = page.get()) menu->onBuyVexel(fi());
+}
+
+void SpecItem::OnAddsClick() { RewardedBoxesDialog::Show(); }
+
+namespace {
+
+const CaseDescObj* CaseOf(FastInventar item) {
+  const InventoryScript* is = Vexel::IS.get();
+  return is != nullptr && item.Type == InventarType::items ? dynamic_cast<const CaseDescObj*>(is->Item(item.Num))
+                                                           : nullptr;
+}
+
+}  // namespace
+
+void SpecItem::SpecificInvalidate() {
+  if (!addsButton || fi().Type != InventarType::items) return;
+  const CaseDescObj* c = CaseOf(fi());
+  const bool open = openBtn && openBtn->gameObject().activeSelf();
+  addsButton->gameObject().SetActive(!open && c != nullptr && c->cachedCaseType() == CaseType::weaponRentBox);
+}
+
+void BoxSpecItem::SpecificInvalidate() {
+  if (addsButton) {
+    if (packBuyButton) packBuyButton->gameObject().SetActive(false);
+    return SpecItem::SpecificInvalidate();
+  }
+  if (!packBuyButton) return;
+  // Keys are offered only where there is a key item.
+  const GameParamsScript* gps = Vexel::GPS.get();
+  const bool open = openBtn && openBtn->gameObject().activeSelf();
+  packBuyButton->gameObject().SetActive(!open && gps != nullptr && gps->getKeyItemId() >= 0);
+  const CaseDescObj* c = CaseOf(fi());
+  if (packBuyButton->costKeysLabel) packBuyButton->costKeysLabel->set_text(std::to_string(c != nullptr ? c->needKeyCount : 0));
 }
 
 // ---- the page
@@ -66,7 +105,9 @@ SpecItem& SpecMenu::AddCell(engine::SceneObject& container, FastInventar fi, Spe
   engine::SceneObject& o = frame.gameObject();
   engine::ui::Tools::AddWidgetCollider(o);
   o.SetActive(false);
-  auto& cell = o.AddComponent<SpecItem>();
+  const CaseDescObj* box = CaseOf(fi);
+  const bool isBox = dynamic_cast<const BoxDescObj*>(box) != nullptr;
+  SpecItem& cell = isBox ? static_cast<SpecItem&>(o.AddComponent<BoxSpecItem>()) : o.AddComponent<SpecItem>();
   SpecItem* c = &cell;
   cell.page = page;
   cell.set_fi(fi);
@@ -77,6 +118,13 @@ SpecItem& SpecMenu::AddCell(engine::SceneObject& container, FastInventar fi, Spe
   price.text = &market::Place<engine::ui::Label>(buy.gameObject(), "price", 0, 0, 120, 30, 7);
   cell.btn = &price;
   cell.openBtn = &market::PlaceButton(o, "btnOpen", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
+  if (box != nullptr && box->cachedCaseType() == CaseType::weaponRentBox) {
+    cell.addsButton = &market::PlaceButton(o, "btnAds", 0, -60, c, "OnAddsClick", [c] { c->OnAddsClick(); });
+  } else if (auto* boxCell = dynamic_cast<BoxSpecItem*>(c)) {
+    auto& keys = market::PlaceButton(o, "btnKeys", 0, -60, c, "OnBuyClick", [c] { c->OnBuyClick(); });
+    boxCell->packBuyButton = &keys.gameObject().AddComponent<KeyButton>();
+    boxCell->packBuyButton->costKeysLabel = &market::Place<engine::ui::Label>(keys.gameObject(), "keys", 0, 0, 120, 30, 7);
+  }
   o.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
   o.SetActive(true);
   return cell;
@@ -124,8 +172,7 @@ void SpecMenu::onSelectVexel(int itemId) {
 }
 
 void SpecMenu::BuyOrOpenCase(FastInventar item) {
-  engine::Log::Info("SpecMenu: case dialog for item " + item.ToString());
-  Plex2UI::FindAndOpenDialog("dialog_case");
+  CasesDialog::OpenFor(item);
 }
 
 int SpecMenu::FirstOnFilter() const {

@@ -17,8 +17,18 @@ class SpecMenu;
 class SpecItem : public UIInventoryItem {
  public:
   engine::Ref<SpecMenu> page;
+  engine::Ref<engine::ui::Button> addsButton;  // the rent box's video button
   void OnClick();
   void OnBuyClick() override;
+  void OnAddsClick();
+  void SpecificInvalidate() override;
+};
+
+// A box's cell: its key price beside the open button.
+class BoxSpecItem : public SpecItem {
+ public:
+  engine::Ref<KeyButton> packBuyButton;
+  void SpecificInvalidate() override;
 };
 
 class SpecMenu : public engine::Behaviour {
