@@ -6,6 +6,7 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/Localize.h"
 #include "game/data/GameParamsScript.h"
 #include "game/player/testing/PlayerTesting.h"
@@ -270,6 +271,65 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
     EXPECT_EQ(alice->fastInventar()[0], FastInventar::NONE) << "picked up in the battle";
     EXPECT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
   }
+  Vexel::GPS = nullptr;
+}
+
+TEST_F(Damage, TheLocalPlayersKillsCountItsBonusesAndWeaponExperienceOnlyOnItsClient) {
+  constexpr int kSpecial = 5;
+  a->MakeCurrent();
+  auto& params = a->world.Spawn("profile").AddComponent<GameParamsScript>();
+  Vexel::GPS = engine::Ref<GameParamsScript>(&params);
+  a->Frame();
+  params.bonusParams.resize(3);
+  params.bonusParams[2].experience = 5;
+  catalogue->weaponParams[kSpecial]->weaponGroup = WeaponGroup::special;
+  using B = BonusVariableType;
+  struct Case {
+    const char* what;
+    int16_t w;
+    bool head;
+    std::vector<B> bonuses;
+    int experience;
+  } cases[] = {
+      {"a rifle kill", kRifle, false, {B::kills}, 5},
+      {"a head shot", kRifle, true, {B::kills, B::headshots}, 5},
+      {"a knife kill is a near fight and gives no experience", kKnife, false, {B::kills, B::nearFights}, 0},
+      {"a special weapon gives no experience", kSpecial, false, {B::kills}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    a->battle.bonuses.clear();
+    b->battle.bonuses.clear();
+    alice->CollectedWeaponExp.clear();
+    const int streaks = a->hud.killStreakUpdates;
+    a->MakeCurrent();
+    a->Copy(bobId)->DieOnServer(aliceId, c.head, c.w, 100);
+    ASSERT_TRUE(PumpUntil([&] { return a->Copy(bobId)->dead && bobs->dead; }));
+    EXPECT_EQ(a->battle.bonuses, c.bonuses);
+    EXPECT_EQ(a->hud.killStreakUpdates, streaks + 1);
+    EXPECT_TRUE(b->battle.bonuses.empty()) << "the victim's client counts nothing";
+    EXPECT_EQ(alice->CollectedWeaponExp[c.w], c.experience);
+    // Bob's own client: the death camera looks at the killer, and the vignette is full.
+    b->MakeCurrent();
+    engine::VirtualCamera* camera = bobs->deadCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->priority, 20);
+    const Vector3 toKiller = (b->Copy(aliceId)->transform().position() - camera->transform().position()).normalized();
+    EXPECT_GT(Vector3::Dot(camera->transform().forward(), toKiller), 0.99f);
+    ASSERT_FALSE(b->hud.painAlphas.empty());
+    EXPECT_EQ(b->hud.painAlphas.back(), 1.0f);
+    const double stamp = bobs->respawnTimeStamp;
+    bobs->Respawn();
+    ASSERT_TRUE(PumpUntil([&] { return bobs->respawnTimeStamp != stamp && !a->Copy(bobId)->dead; }));
+    PumpFor(50);  // the next death comes after the respawn's stamp
+    EXPECT_EQ(camera->priority, 0);
+    EXPECT_EQ(b->hud.painAlphas.back(), 0.0f);
+  }
+  a->battle.bonuses.clear();
+  a->MakeCurrent();
+  alice->DieOnServer(aliceId, false, -1, static_cast<int16_t>(alice->maxHealth()));
+  ASSERT_TRUE(PumpUntil([&] { return alice->dead; }));
+  EXPECT_EQ(a->battle.bonuses, std::vector<B>{B::selfKill});
   Vexel::GPS = nullptr;
 }
 

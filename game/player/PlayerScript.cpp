@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/KinematicCharacterMotor.h"
@@ -312,6 +313,8 @@ void PlayerScript::SetView(bool thirdPerson) {
     }
   }
   RedrawWeapon();
+  if (_aimMode) ChangeAimMode(true);
+  else SetFOVOnAimModeChanged(false);
   UpdateCameraRig();
 }
 
@@ -348,8 +351,12 @@ void PlayerScript::Update() {
   if (!started_) return;
   if (!transportToDriveObject) transportToDriveScript = nullptr;
   const float dt = engine::Time::deltaTime();
-  if (isLocalPlayer()) OwnerUpdate();
-  else RemoteMotion(dt);
+  if (isLocalPlayer()) {
+    OwnerUpdate();
+    UpdateMainCameraFov(dt);
+  } else {
+    RemoteMotion(dt);
+  }
   if (isDriveTransport && type == 1 && !dead && transportToDriveScript != nullptr)
     transportToDriveScript->AnimateDriver(transportToDrivePlace, *this);
 }
@@ -646,7 +653,10 @@ void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
     }
     SetView(false);
     Tell("PlayerRespawn", nullptr, true, true);
+    if (engine::VirtualCamera* camera = deadCamera()) camera->priority = 0;
+    _deadCameraTarget = nullptr;
     if (PlayerModeView* mode = Mode()) mode->LocalPlayerRespawn();
+    set_painAlpha(0);
   } else {
     gameObject().set_layer(MapCharacter::kOtherPlayerLayer);
     type = 1;
