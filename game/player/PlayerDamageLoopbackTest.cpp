@@ -168,6 +168,24 @@ TEST_F(Damage, ForgedFormsAreDroppedAndChangeNothing) {
   for (const Case& c : cases) EXPECT_TRUE(log.Contains(std::string("Refused RPC ") + c.method + " from")) << c.method;
 }
 
+TEST_F(Damage, AnotherWeaponsHitCountsOnlyForAWeaponTheSendersCharacterHeldOrCarries) {
+  const engine::ValueArray rifleHit{Value(int16_t{kRifle}), Value(int16_t{20}), Value(int16_t{0}), Value(int16_t{0}),
+                                    Value(int16_t{100})};
+  b->SendOn(aliceId, "_ApplyDamage2", rifleHit);
+  PumpFor(500);
+  EXPECT_EQ(a->Copy(aliceId)->damageTaken, 0);
+  EXPECT_EQ(b->Copy(aliceId)->damageTaken, 0);
+  EXPECT_TRUE(log.Contains("Refused RPC _ApplyDamage2 from")) << "Bob has no rifle";
+  // Bob takes the rifle, then the pistol: the rifle is carried, no longer held.
+  const std::vector<int> bare{-1, -1, -1, -1, -1, -1, -1};
+  b->MakeCurrent();
+  bobs->GetNewWeapon(kRifle, 60, 30, bare, false, false, true);
+  bobs->GetNewWeapon(kPistol, 20, 10, bare, false, false, true);
+  ASSERT_TRUE(PumpUntil([&] { return a->Copy(bobId)->heldWeaponId() == kPistol; }));
+  b->SendOn(aliceId, "_ApplyDamage2", rifleHit);
+  EXPECT_TRUE(AllTook(aliceId, 20));
+}
+
 TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThere) {
   a->MakeCurrent();
   alice->dead = true;  // the state stream carries it first
