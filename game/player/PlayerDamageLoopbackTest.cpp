@@ -292,6 +292,18 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
   Vexel::GPS = nullptr;
 }
 
+TEST_F(Damage, ThePainVignetteRisesAtOnceAndFadesBack) {
+  a->MakeCurrent();
+  alice->_damageAlphaLerpSpeed = 1;
+  alice->health = 25;  // the default curve: 1 at no health, 0 from half health
+  a->Frame();
+  EXPECT_NEAR(alice->painAlpha(), 0.5f, 1e-4f);
+  EXPECT_NEAR(a->hud.painAlphas.back(), 0.5f, 1e-4f);
+  alice->health = alice->maxHealth();
+  a->Frame();
+  EXPECT_NEAR(alice->painAlpha(), 0.5f - 0.5f * 0.02f, 1e-4f) << "one frame's step of the fade";
+}
+
 TEST_F(Damage, TheLocalPlayersKillsCountItsBonusesAndWeaponExperienceOnlyOnItsClient) {
   constexpr int kSpecial = 5;
   a->MakeCurrent();
@@ -327,6 +339,9 @@ TEST_F(Damage, TheLocalPlayersKillsCountItsBonusesAndWeaponExperienceOnlyOnItsCl
     EXPECT_EQ(a->hud.killStreakUpdates, streaks + 1);
     EXPECT_TRUE(b->battle.bonuses.empty()) << "the victim's client counts nothing";
     EXPECT_EQ(alice->CollectedWeaponExp[c.w], c.experience);
+    ASSERT_FALSE(b->battle.deathScreens.empty());
+    EXPECT_EQ(b->battle.deathScreens.back().killer, b->Copy(aliceId)) << "the death screen names the killer";
+    EXPECT_EQ(b->battle.deathScreens.back().victim, bobs);
     // Bob's own client: the death camera looks at the killer, and the vignette is full.
     b->MakeCurrent();
     engine::VirtualCamera* camera = bobs->deadCamera();

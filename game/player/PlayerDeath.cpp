@@ -16,7 +16,9 @@
 #include "game/data/PlayerSettings.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/player/FPSCamera.h"
 #include "game/player/MyCharacterController.h"
+#include "game/player/SmoothFollow.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
@@ -95,6 +97,12 @@ void PlayerScript::set_painAlpha(float alpha) {
   if (PlayerHud* hud = PlayerHud::current) hud->SetPainAlpha(_painAlpha);
 }
 
+void PlayerScript::UpdatePainVignette(float dt) {
+  const float target = _damageViggneteAlphaCurve.Evaluate(static_cast<float>(health));
+  if (target >= _painAlpha) set_painAlpha(target);
+  else set_painAlpha(_painAlpha + (target - _painAlpha) * std::clamp(dt * _damageAlphaLerpSpeed, 0.0f, 1.0f));
+}
+
 engine::VirtualCamera* PlayerScript::deadCamera() {
   engine::Transform* t = transform().Find("DeadCamera");
   return t != nullptr ? t->gameObject().GetComponent<engine::VirtualCamera>() : nullptr;
@@ -130,6 +138,8 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     if (health >= 1) health = 0;
     _activity = PlayerActivity::None;
     _weaponPickup.clear();
+    if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow)
+      fps->follow->StopShaking();
     if (battle != nullptr) battle->ShowNames(true);
     if (engine::VirtualCamera* camera = deadCamera()) {
       camera->priority = 20;
@@ -140,6 +150,8 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
   }
   if (isOwnBot() && localBot != nullptr) localBot->Die();
   _deathPos = transform().position();
+  if (WeaponScript* held = weaponGOScript.get(); held != nullptr && held->sniper && (mine || !_view3face))
+    held->SniperLeensHide(false);
   if (mine) DropWeapon(currentWeapon_);
   if (battle != nullptr) CountKillOfTheLocalPlayer(*battle, mode, killerId, weaponType, headHit);
   ChangeWeapon(-1);
@@ -169,6 +181,7 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     else if (killerPawn == this) battle->ShowFrag(this, *this, weaponType, headHit);
     else if (killer == nullptr) battle->ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::Bot), headHit);
     else battle->ShowFrag(killer, *this, weaponType, headHit);
+    battle->KilledPlayerFull(killer, *this, weaponType);
   }
   deadTime = engine::Time::time();
   const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
@@ -184,6 +197,7 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
         slot = FastInventar::NONE;
     }
     Tell("PlayerDie", nullptr, true, true);
+    if (isDriveTransport && transportToDriveScript != nullptr) transportToDriveScript->ExitDrive(onlineId);
     if (mode != nullptr) mode->YouDied();
     if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
   }

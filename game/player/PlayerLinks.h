@@ -73,6 +73,8 @@ class PlayerBattleView : public CombatBattleView {
   virtual void ShowFrag(PlayerScript* /*killer*/, PlayerScript& /*victim*/, int32_t /*weaponType*/, bool /*headHit*/) {}
   // The rejoin snapshot of a character kept by online id; taking it consumes it.
   virtual std::optional<engine::ValueArray> TakeSnapshot(int32_t /*onlineId*/) { return std::nullopt; }
+  // The death screen of a death here (HUDDeadTab.KilledPlayerFull): the killer character, or none.
+  virtual void KilledPlayerFull(PlayerScript* /*killer*/, PlayerScript& /*victim*/, int32_t /*weaponType*/) {}
   // One more of the local player's deeds in the battle (bonusCounters); the battle recounts its bonuses.
   virtual void AddBonus(BonusVariableType /*counter*/) {}
   // The names over characters (BattleControllerScript.ShowNames).

@@ -2,9 +2,12 @@
 // player character, the first also running a bot: the roles, the state stream
 // between them, who may respawn, restart and teleport a character, and the
 // weapon slots as the other client and a rejoin see them.
+#include "engine/render/Camera.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/WSkinDescObj.h"
+#include "game/app/VexelInput.h"
+#include "game/player/FPSCamera.h"
 #include "game/player/testing/PlayerTesting.h"
 
 namespace vexel {
@@ -594,6 +597,56 @@ TEST_F(Aiming, ADeferredAimEntersAQuarterSecondBeforeTheNextShot) {
   }));
   EXPECT_NEAR(entered - asked, 0.75f, 0.05f);
   EXPECT_FALSE(alice->aimModeRequested());
+}
+
+TEST_F(Aiming, HoldingTheAimButtonWithASlowTacticalWeaponAimsAQuarterSecondBeforeItsShot) {
+  auto& app = a->world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  app.holdAimButton = true;
+  catalogue->weaponParams[kRifle]->weaponGroup = WeaponGroup::tactical;
+  a->MakeCurrent();
+  const float asked = engine::Time::time();
+  alice->nextShotTime = asked + 1;
+  VexelInput::Press("Fire2", true, false);
+  a->Frame();
+  EXPECT_FALSE(alice->_aimMode);
+  EXPECT_TRUE(alice->aimModeRequested());
+  float entered = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    a->MakeCurrent();
+    VexelInput::Press("Fire2", true, false);  // still held
+    entered = engine::Time::time();
+    return alice->_aimMode;
+  }));
+  EXPECT_NEAR(entered - asked, 0.75f, 0.05f);
+  VexelInput::Press("Fire2", false, true);
+  a->Frame();
+  EXPECT_FALSE(alice->_aimMode) << "released: aim left";
+  VexelInput::Press("Fire2", false, false);
+}
+
+TEST_F(Aiming, AHoloSightLowersTheWeaponCameraByItsOwnFieldOfViewToo) {
+  constexpr int kHolo = 4;
+  auto holo = std::make_shared<PricelUpgObj>();
+  holo->type = WeaponUpgradeItemPricel::holo;
+  holo->fovCamFps = 5;
+  catalogue->weaponSkins[kHolo] = holo;
+  WeaponSkins::Reset();
+  catalogue->weaponParams[kRifle]->fov = 10;
+  auto* fps = alice->gameObject().GetComponentInChildren<FPSCamera>(true);
+  ASSERT_TRUE(fps != nullptr && fps->playerView);
+  struct Case {
+    int sight;
+    float lowered;  // beyond the camera's own _fov and the weapon's fov
+  } cases[] = {{-1, 0}, {kHolo, 5}};
+  for (const Case& c : cases) {
+    rifle->AimUpgradeIndex = c.sight;
+    alice->set_aimMode(true);
+    PumpFor(1500);
+    EXPECT_NEAR(fps->playerView->fieldOfView,
+                PlayerConfig::playerConfig().FPSAimFieldOfView - fps->_fov - 10 - c.lowered, 0.05f)
+        << c.sight;
+    alice->set_aimMode(false);
+  }
 }
 
 TEST_F(Aiming, TheLookSensitivityFollowsTheSightOfTheHeldWeapon) {

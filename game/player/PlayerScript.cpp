@@ -352,6 +352,7 @@ void PlayerScript::Update() {
   if (!transportToDriveObject) transportToDriveScript = nullptr;
   const float dt = engine::Time::deltaTime();
   if (isLocalPlayer()) {
+    if (!dead) UpdatePainVignette(dt);
     OwnerUpdate();
     UpdateMainCameraFov(dt);
   } else {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AnimationCurve.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Color.h"
@@ -456,6 +457,12 @@ class PlayerScript : public Pawn,
   float painAlpha() const { return _painAlpha; }
   void set_painAlpha(float alpha);
   float _painAlpha = 0;
+  // The vignette's strength by health (strongest near none, gone from half
+  // health up) and the speed it fades back at.
+  engine::AnimationCurve _damageViggneteAlphaCurve = engine::AnimationCurve::Linear(0, 1, 50, 0);
+  float _damageAlphaLerpSpeed = 1;
+  // The local player's frame: a lower health shows at once, a higher one fades in.
+  void UpdatePainVignette(float dt);
   // The death camera ("DeadCamera"); null without one.
   engine::VirtualCamera* deadCamera();
   // What the death camera looks at while the local player is dead.

@@ -83,6 +83,10 @@ class FakeBattle : public PlayerBattleView {
   void ShowFrag(PlayerScript* killer, PlayerScript& victim, int32_t w, bool head) override {
     frags.push_back({killer, &victim, w, head});
   }
+  std::vector<Frag> deathScreens;
+  void KilledPlayerFull(PlayerScript* killer, PlayerScript& victim, int32_t w) override {
+    deathScreens.push_back({killer, &victim, w, false});
+  }
   std::vector<BonusVariableType> bonuses;
   void AddBonus(BonusVariableType counter) override { bonuses.push_back(counter); }
   CombatCharacter* localPlayer() const override { return local; }
