@@ -349,6 +349,8 @@ TEST_F(Damage, TheLocalPlayersKillsCountItsBonusesAndWeaponExperienceOnlyOnItsCl
     EXPECT_EQ(camera->priority, 20);
     const Vector3 toKiller = (b->Copy(aliceId)->transform().position() - camera->transform().position()).normalized();
     EXPECT_GT(Vector3::Dot(camera->transform().forward(), toKiller), 0.99f);
+    EXPECT_EQ(b->hud.crosshairHidden, 1) << "the viewed character died";
+    b->hud.crosshairHidden = 0;
     ASSERT_FALSE(b->hud.painAlphas.empty());
     EXPECT_EQ(b->hud.painAlphas.back(), 1.0f);
     const double stamp = bobs->respawnTimeStamp;

@@ -148,6 +148,8 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     }
     set_painAlpha(1);
   }
+  if (battle != nullptr && battle->viewer() == this)
+    if (PlayerHud* hud = PlayerHud::current) hud->HideCrosshair();
   if (isOwnBot() && localBot != nullptr) localBot->Die();
   _deathPos = transform().position();
   if (WeaponScript* held = weaponGOScript.get(); held != nullptr && held->sniper && (mine || !_view3face))

@@ -78,6 +78,11 @@ class PlayerHud {
   // only out of aim, the lines only out of aim and not for a sniper); a spread
   // of at least 0 resets the crosshair's spread (HUDCrosshair.ResetSpread).
   virtual void AimChanged(bool /*aiming*/, bool /*sniper*/, float /*spread*/) {}
+  // The viewed character died: the crosshair goes (UIHUD.crosshair hidden).
+  virtual void HideCrosshair() {}
+  // The viewed character is shown in first person: the crosshair's point and
+  // (with a weapon held, not a sniper) its lines are activated, and it is shown.
+  virtual void FirstPersonCrosshair(bool /*holdsWeapon*/, bool /*sniper*/) {}
   // The sight overlay (UIHUD.aim) loses its texture.
   virtual void ClearAimTexture() {}
 

@@ -311,6 +311,8 @@ void PlayerScript::SetView(bool thirdPerson) {
       Log::Error("bad viewer");
       return;
     }
+    if (PlayerHud* hud = PlayerHud::current)
+      hud->FirstPersonCrosshair(currentWeapon_ != -1, weaponGOScript && weaponGOScript->sniper);
   }
   RedrawWeapon();
   if (_aimMode) ChangeAimMode(true);

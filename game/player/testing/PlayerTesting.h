@@ -154,6 +154,8 @@ class FakeHud : public PlayerHud {
   void SetTeam(int32_t team) override { teams.push_back(team); }
   int flashes = 0;
   void ApplyFlash(const engine::Transform&, const Vector3&) override { ++flashes; }
+  int crosshairHidden = 0;
+  void HideCrosshair() override { ++crosshairHidden; }
   std::vector<float> painAlphas;
   void SetPainAlpha(float alpha) override { painAlphas.push_back(alpha); }
   int killStreakUpdates = 0;

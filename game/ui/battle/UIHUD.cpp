@@ -569,6 +569,18 @@ void UIHUD::ClearAimTexture() {
   if (aim) aim->set_mainTexture(nullptr);
 }
 
+void UIHUD::HideCrosshair() { Show(crosshair, false); }
+
+void UIHUD::FirstPersonCrosshair(bool holdsWeapon, bool sniper) {
+  HUDCrosshair* c = crosshair.get();
+  if (c == nullptr) return;
+  const int32_t on = HUDCrosshair::Activated;
+  if (holdsWeapon) c->LinesVisibilityFlags = sniper ? (c->LinesVisibilityFlags & ~on) : (c->LinesVisibilityFlags | on);
+  c->PointVisibilityFlags |= on;
+  Show(crosshair, true);
+  c->TryShowCrosshair();
+}
+
 void UIHUD::AimChanged(bool aiming, bool sniper, float spread) {
   if (!aiming) {
     ClearAimTexture();

@@ -214,6 +214,8 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void SetPainAlpha(float alpha) override;
   void AimChanged(bool aiming, bool sniper, float spread) override;
   void ClearAimTexture() override;
+  void HideCrosshair() override;
+  void FirstPersonCrosshair(bool holdsWeapon, bool sniper) override;
 
   void Awake() override;
   void Start() override;

@@ -329,6 +329,12 @@ TEST_F(Hud, AimingHidesTheCrosshairAndASniperKeepsItsLinesHiddenAfter) {
     EXPECT_EQ((c->PointVisibilityFlags & on) != 0, s.point) << s.aiming << s.sniper;
   }
   EXPECT_FALSE(Active(hud->aim)) << "the sight overlay hides out of aim";
+  hud->HideCrosshair();
+  EXPECT_FALSE(Active(hud->crosshair)) << "the viewed character died";
+  hud->FirstPersonCrosshair(true, false);
+  EXPECT_TRUE(Active(hud->crosshair));
+  EXPECT_NE(c->LinesVisibilityFlags & on, 0) << "a rifle in first person shows its lines";
+  EXPECT_NE(c->PointVisibilityFlags & on, 0);
   hud->SetPainAlpha(0.5f);
   EXPECT_FLOAT_EQ(hud->painVignette->alpha(), 0.5f);
 }
