@@ -136,6 +136,15 @@ class CombatViewAdapter : public PlayerBattleView {
   void ShowFrag(PlayerScript* killer, PlayerScript& victim, int32_t weaponType, bool headHit) override {
     bcs_.ShowFrag(killer, &victim, weaponType, headHit);
   }
+  void KilledPlayerFull(PlayerScript* killer, PlayerScript& victim, int32_t weaponType) override {
+    if (bcs_.hud != nullptr) bcs_.hud->KilledPlayerFull(killer, &victim, weaponType);
+  }
+  void AddBonus(BonusVariableType counter) override { bcs_.bonusCounters.Add(counter); }
+  void ShowNames(bool shown) override {
+    for (const PlayerInfo* row : bcs_.playersInfo)
+      if (row != nullptr && row->ps && row->ps.get() != bcs_.ps.get())
+        row->ps->ShowName(shown || GameTypeControllerBase::alwaysShowNames());
+  }
 
  private:
   BattleControllerScript& bcs_;

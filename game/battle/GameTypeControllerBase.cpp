@@ -65,6 +65,7 @@ class ModeViewAdapter : public PlayerModeView {
     mode_.PlayerKilled(victim, killer, weaponType, headHit, time);
   }
   void YouDied() override { mode_.YouDied(); }
+  bool warmup() override { return mode_.isWarmup(); }
   void PlayerDeadByMe(PlayerScript& victim, double deathTime) override {
     if (mode_.CheckActionCurrentRound(deathTime)) mode_.PlayerDeadByMe(victim);
   }

@@ -11,7 +11,9 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/app/PlayerConfig.h"
 #include "game/combat/WeaponScript.h"
+#include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponParamsObj.h"
+#include "game/data/WeaponSkins.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/SmoothFollow.h"
@@ -89,8 +91,12 @@ void FPSCamera::Update() {
   const float dt = engine::Time::deltaTime();
   WeaponScript* weapon = owner->weaponGOScript.get();
   const WeaponParamsObj* params = weapon != nullptr ? weapon->entry() : nullptr;
-  float target = PlayerConfig::playerConfig().FPSFieldOfView - _fov;
-  if (_showVignette && params != nullptr) target -= params->fov;
+  float target = owner->_firstPersonCameraZoomValue - _fov;
+  if (_showVignette && params != nullptr) {
+    target -= params->fov;
+    if (weapon->AimUpgradeIndex >= 0)
+      if (const WSkinDescObj* sight = WeaponSkins::Get(weapon->AimUpgradeIndex)) target -= sight->fovCamFps;
+  }
   view->fieldOfView += (target - view->fieldOfView) * engine::Mathf::Clamp01(dt * 10);
   CalculateRecoil(dt);
   const bool sniperAim = _showVignette && (weapon == nullptr || (params != nullptr && params->weaponGroup == WeaponGroup::tactical));

@@ -95,6 +95,28 @@ ArgRule WeaponOrCode() {
     return IsWid(w) && (!OwnReportOnly(w) || OwnsVictim(c));
   });
 }
+// A weapon the sender's character can deal now: held, cached in its weapon
+// slots, or in the fast inventory its player published; special sources as
+// WeaponOrCode allows them.
+bool CanDeal(int32_t sender, int w) {
+  if (w < 0) return true;
+  const PlayerBattleView* battle = PlayerBattleView::current;
+  const PlayerScript* c = battle != nullptr ? battle->FindPlayerByPP(sender) : nullptr;
+  if (c == nullptr) return false;
+  if (c->heldWeaponId() == w) return true;
+  for (const engine::Ref<WeaponScript>& slot : c->_weaponSlots)
+    if (slot && slot->weaponId == w) return true;
+  const PlayerPtr player = PhotonPlayer::Find(sender);
+  const Value* published = player ? player->CustomProperties.Find(Value("fi")) : nullptr;
+  const auto* fi = published != nullptr ? published->TryGet<engine::ShortArray>() : nullptr;
+  return fi != nullptr && std::find(fi->begin(), fi->end(), static_cast<int16_t>(w)) != fi->end();
+}
+ArgRule DealtBySender() {
+  return WeaponOrCode().And("a weapon the sender's character can deal", [](const Value& v, const MessageContext& c) {
+    const int w = v.Is<int16_t>() ? *v.TryGet<int16_t>() : *v.TryGet<uint8_t>();
+    return CanDeal(c.sender, w);
+  });
+}
 ArgRule HitScanWeapon() {
   return ArgRule::Short(0).And("a hit-scan weapon", [](const Value& v, const MessageContext&) {
     const WeaponParamsObj* p = PlayerScript::WeaponParamsOf(*v.TryGet<int16_t>());
@@ -242,7 +264,7 @@ void PlayerScript::AddDamageRpcs(RpcMethodTable& t) {
   t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamage, MemberWithCharacter(),
                         {Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}));
   t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamage2, MemberWithCharacter(),
-                        {WeaponOrCode(), Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}));
+                        {DealtBySender(), Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}));
   t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamageX, MemberWithCharacter(), {WeaponOrCode(), Damage(), InMap(), InMap()}));
   t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamage3, SenderRule::Never()));
   t.push_back(VEXEL_RPC(PlayerScript, AccurateApplyDamage, mem,

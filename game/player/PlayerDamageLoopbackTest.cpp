@@ -6,6 +6,7 @@
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/Localize.h"
 #include "game/data/GameParamsScript.h"
 #include "game/player/testing/PlayerTesting.h"
@@ -167,6 +168,24 @@ TEST_F(Damage, ForgedFormsAreDroppedAndChangeNothing) {
   for (const Case& c : cases) EXPECT_TRUE(log.Contains(std::string("Refused RPC ") + c.method + " from")) << c.method;
 }
 
+TEST_F(Damage, AnotherWeaponsHitCountsOnlyForAWeaponTheSendersCharacterHeldOrCarries) {
+  const engine::ValueArray rifleHit{Value(int16_t{kRifle}), Value(int16_t{20}), Value(int16_t{0}), Value(int16_t{0}),
+                                    Value(int16_t{100})};
+  b->SendOn(aliceId, "_ApplyDamage2", rifleHit);
+  PumpFor(500);
+  EXPECT_EQ(a->Copy(aliceId)->damageTaken, 0);
+  EXPECT_EQ(b->Copy(aliceId)->damageTaken, 0);
+  EXPECT_TRUE(log.Contains("Refused RPC _ApplyDamage2 from")) << "Bob has no rifle";
+  // Bob takes the rifle, then the pistol: the rifle is carried, no longer held.
+  const std::vector<int> bare{-1, -1, -1, -1, -1, -1, -1};
+  b->MakeCurrent();
+  bobs->GetNewWeapon(kRifle, 60, 30, bare, false, false, true);
+  bobs->GetNewWeapon(kPistol, 20, 10, bare, false, false, true);
+  ASSERT_TRUE(PumpUntil([&] { return a->Copy(bobId)->heldWeaponId() == kPistol; }));
+  b->SendOn(aliceId, "_ApplyDamage2", rifleHit);
+  EXPECT_TRUE(AllTook(aliceId, 20));
+}
+
 TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThere) {
   a->MakeCurrent();
   alice->dead = true;  // the state stream carries it first
@@ -270,6 +289,82 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
     EXPECT_EQ(alice->fastInventar()[0], FastInventar::NONE) << "picked up in the battle";
     EXPECT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
   }
+  Vexel::GPS = nullptr;
+}
+
+TEST_F(Damage, ThePainVignetteRisesAtOnceAndFadesBack) {
+  a->MakeCurrent();
+  alice->_damageAlphaLerpSpeed = 1;
+  alice->health = 25;  // the default curve: 1 at no health, 0 from half health
+  a->Frame();
+  EXPECT_NEAR(alice->painAlpha(), 0.5f, 1e-4f);
+  EXPECT_NEAR(a->hud.painAlphas.back(), 0.5f, 1e-4f);
+  alice->health = alice->maxHealth();
+  a->Frame();
+  EXPECT_NEAR(alice->painAlpha(), 0.5f - 0.5f * 0.02f, 1e-4f) << "one frame's step of the fade";
+}
+
+TEST_F(Damage, TheLocalPlayersKillsCountItsBonusesAndWeaponExperienceOnlyOnItsClient) {
+  constexpr int kSpecial = 5;
+  a->MakeCurrent();
+  auto& params = a->world.Spawn("profile").AddComponent<GameParamsScript>();
+  Vexel::GPS = engine::Ref<GameParamsScript>(&params);
+  a->Frame();
+  params.bonusParams.resize(3);
+  params.bonusParams[2].experience = 5;
+  catalogue->weaponParams[kSpecial]->weaponGroup = WeaponGroup::special;
+  using B = BonusVariableType;
+  struct Case {
+    const char* what;
+    int16_t w;
+    bool head;
+    std::vector<B> bonuses;
+    int experience;
+  } cases[] = {
+      {"a rifle kill", kRifle, false, {B::kills}, 5},
+      {"a head shot", kRifle, true, {B::kills, B::headshots}, 5},
+      {"a knife kill is a near fight and gives no experience", kKnife, false, {B::kills, B::nearFights}, 0},
+      {"a special weapon gives no experience", kSpecial, false, {B::kills}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    a->battle.bonuses.clear();
+    b->battle.bonuses.clear();
+    alice->CollectedWeaponExp.clear();
+    const int streaks = a->hud.killStreakUpdates;
+    a->MakeCurrent();
+    a->Copy(bobId)->DieOnServer(aliceId, c.head, c.w, 100);
+    ASSERT_TRUE(PumpUntil([&] { return a->Copy(bobId)->dead && bobs->dead; }));
+    EXPECT_EQ(a->battle.bonuses, c.bonuses);
+    EXPECT_EQ(a->hud.killStreakUpdates, streaks + 1);
+    EXPECT_TRUE(b->battle.bonuses.empty()) << "the victim's client counts nothing";
+    EXPECT_EQ(alice->CollectedWeaponExp[c.w], c.experience);
+    ASSERT_FALSE(b->battle.deathScreens.empty());
+    EXPECT_EQ(b->battle.deathScreens.back().killer, b->Copy(aliceId)) << "the death screen names the killer";
+    EXPECT_EQ(b->battle.deathScreens.back().victim, bobs);
+    // Bob's own client: the death camera looks at the killer, and the vignette is full.
+    b->MakeCurrent();
+    engine::VirtualCamera* camera = bobs->deadCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->priority, 20);
+    const Vector3 toKiller = (b->Copy(aliceId)->transform().position() - camera->transform().position()).normalized();
+    EXPECT_GT(Vector3::Dot(camera->transform().forward(), toKiller), 0.99f);
+    EXPECT_EQ(b->hud.crosshairHidden, 1) << "the viewed character died";
+    b->hud.crosshairHidden = 0;
+    ASSERT_FALSE(b->hud.painAlphas.empty());
+    EXPECT_EQ(b->hud.painAlphas.back(), 1.0f);
+    const double stamp = bobs->respawnTimeStamp;
+    bobs->Respawn();
+    ASSERT_TRUE(PumpUntil([&] { return bobs->respawnTimeStamp != stamp && !a->Copy(bobId)->dead; }));
+    PumpFor(50);  // the next death comes after the respawn's stamp
+    EXPECT_EQ(camera->priority, 0);
+    EXPECT_EQ(b->hud.painAlphas.back(), 0.0f);
+  }
+  a->battle.bonuses.clear();
+  a->MakeCurrent();
+  alice->DieOnServer(aliceId, false, -1, static_cast<int16_t>(alice->maxHealth()));
+  ASSERT_TRUE(PumpUntil([&] { return alice->dead; }));
+  EXPECT_EQ(a->battle.bonuses, std::vector<B>{B::selfKill});
   Vexel::GPS = nullptr;
 }
 

@@ -6,15 +6,21 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/PlayerSettings.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/player/FPSCamera.h"
 #include "game/player/MyCharacterController.h"
+#include "game/player/SmoothFollow.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
 
 namespace vexel {
@@ -53,6 +59,55 @@ void PlayerScript::SendDieViaServer(int16_t damage, bool headHit, int16_t weapon
   if (valid) _Die(killerId, headHit, weaponType, info);
 }
 
+// The local player's bonus counters and weapon experience when it made this kill.
+void PlayerScript::CountKillOfTheLocalPlayer(PlayerBattleView& battle, PlayerModeView* mode, int32_t killerId,
+                                             int16_t weaponType, bool headHit) {
+  auto* me = dynamic_cast<PlayerScript*>(battle.localPlayer());
+  if (me == nullptr || me->onlineId != killerId) return;
+  if (me == this) {
+    battle.AddBonus(BonusVariableType::selfKill);
+    return;
+  }
+  battle.AddBonus(BonusVariableType::kills);
+  if (mode == nullptr || !mode->warmup())
+    if (PlayerHud* hud = PlayerHud::current) hud->UpdateKillStreakState();
+  if (headHit) battle.AddBonus(BonusVariableType::headshots);
+  if (const WeaponParamsObj* w = WeaponParamsOf(weaponType); w != nullptr && w->weaponGroup == WeaponGroup::melee)
+    battle.AddBonus(BonusVariableType::nearFights);
+  const GameParamsScript* params = Vexel::GPS.get();
+  // A profile whose bonus table lacks the kill entry gives no experience.
+  if (params != nullptr && params->bonusParams.size() > 2) me->AddWeaponExp(weaponType, params->bonusParams[2].experience);
+}
+
+void PlayerScript::AddWeaponExp(int weaponId, int experience) {
+  if (weaponId < 0 || !isLocalPlayer()) return;
+  const ObjectsHolderScript* root = Vexel::OH.get();
+  if (root != nullptr && root->tempMap && root->tempMap->privateRoom()) return;
+  const WeaponParamsObj* p = WeaponParamsOf(weaponId);
+  const GameParamsScript* params = Vexel::GPS.get();
+  if (p == nullptr) return;
+  if (params != nullptr && p->needLevel() > params->playerLevelIndex + 1) return;
+  if (p->weaponGroup == WeaponGroup::melee || p->weaponGroup == WeaponGroup::special) return;
+  const bool doubled = params != nullptr && params->weaponExpX2();
+  CollectedWeaponExp[weaponId] += doubled ? experience * 2 : experience;
+}
+
+void PlayerScript::set_painAlpha(float alpha) {
+  _painAlpha = std::clamp(alpha, 0.0f, 1.0f);
+  if (PlayerHud* hud = PlayerHud::current) hud->SetPainAlpha(_painAlpha);
+}
+
+void PlayerScript::UpdatePainVignette(float dt) {
+  const float target = _damageViggneteAlphaCurve.Evaluate(static_cast<float>(health));
+  if (target >= _painAlpha) set_painAlpha(target);
+  else set_painAlpha(_painAlpha + (target - _painAlpha) * std::clamp(dt * _damageAlphaLerpSpeed, 0.0f, 1.0f));
+}
+
+engine::VirtualCamera* PlayerScript::deadCamera() {
+  engine::Transform* t = transform().Find("DeadCamera");
+  return t != nullptr ? t->gameObject().GetComponent<engine::VirtualCamera>() : nullptr;
+}
+
 void PlayerScript::_Die(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info) {
   if (dead) return;
   RealDie(killerId, headHit, weaponType, info);
@@ -83,10 +138,24 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     if (health >= 1) health = 0;
     _activity = PlayerActivity::None;
     _weaponPickup.clear();
+    if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow)
+      fps->follow->StopShaking();
+    if (battle != nullptr) battle->ShowNames(true);
+    if (engine::VirtualCamera* camera = deadCamera()) {
+      camera->priority = 20;
+      _deadCameraTarget = killerPawn != nullptr ? engine::Ref<engine::Transform>(&killerPawn->transform()) : nullptr;
+      if (_deadCameraTarget) camera->transform().LookAt(*_deadCameraTarget);
+    }
+    set_painAlpha(1);
   }
+  if (battle != nullptr && battle->viewer() == this)
+    if (PlayerHud* hud = PlayerHud::current) hud->HideCrosshair();
   if (isOwnBot() && localBot != nullptr) localBot->Die();
   _deathPos = transform().position();
+  if (WeaponScript* held = weaponGOScript.get(); held != nullptr && held->sniper && (mine || !_view3face))
+    held->SniperLeensHide(false);
   if (mine) DropWeapon(currentWeapon_);
+  if (battle != nullptr) CountKillOfTheLocalPlayer(*battle, mode, killerId, weaponType, headHit);
   ChangeWeapon(-1);
   dead = true;
   std::fill(ShotsAtLifetime.begin(), ShotsAtLifetime.end(), 0);
@@ -114,6 +183,7 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     else if (killerPawn == this) battle->ShowFrag(this, *this, weaponType, headHit);
     else if (killer == nullptr) battle->ShowFrag(nullptr, *this, static_cast<int32_t>(WeaponType::Bot), headHit);
     else battle->ShowFrag(killer, *this, weaponType, headHit);
+    battle->KilledPlayerFull(killer, *this, weaponType);
   }
   deadTime = engine::Time::time();
   const GameMode gameMode = battle != nullptr ? battle->gameMode() : GameMode::shooter;
@@ -129,6 +199,7 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
         slot = FastInventar::NONE;
     }
     Tell("PlayerDie", nullptr, true, true);
+    if (isDriveTransport && transportToDriveScript != nullptr) transportToDriveScript->ExitDrive(onlineId);
     if (mode != nullptr) mode->YouDied();
     if (killer != nullptr) killer->set_HighlightingFlags(killer->HighlightingFlags() | PlayerScript::killer);
   }
@@ -139,6 +210,9 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
   }
   nextRespawnTime = engine::Time::time() + wait;
   _aimMode = false;
+  if (engine::Transform* eye = CameraTransform())
+    if (auto* camera = eye->gameObject().GetComponent<engine::VirtualCamera>(); camera != nullptr && Vexel::GPS)
+      camera->fieldOfView = static_cast<float>(Vexel::GPS->settings().FieldOfView);
   if (auto* c = _characterController.get()) c->TransitionToState(MyCharacterController::CharacterState::Dead);
   std::vector<std::function<void()>> handlers;
   handlers.swap(OnDieEvent);

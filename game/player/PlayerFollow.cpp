@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/IPlatform.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
@@ -43,6 +44,8 @@ void PlayerScript::DeadUpdate() {
     hud->SetRespawnBanner(canRespawn, canRespawn ? RespawnBannerText(nextRespawnTime - now, mobile) : std::string());
   }
   engine::Time::set_timeScale(1.0f);
+  if (engine::VirtualCamera* camera = deadCamera(); camera != nullptr && _deadCameraTarget)
+    camera->transform().LookAt(*_deadCameraTarget);
   if (_follow) GoToFollow();
   else _follow = engine::Ref<PlayerScript>(FindTeamMateToFollow());
   grounded = false;
@@ -109,6 +112,8 @@ void PlayerScript::SetViewerForFollow(bool isThirdFace) {
   if (battle == nullptr || battle->viewer() == f) return;
   battle->SetViewer(f);
   if (f != nullptr) f->SetView(isThirdFace);
+  if (engine::VirtualCamera* camera = deadCamera()) camera->priority = 0;
+  set_painAlpha(0);
   const auto handlers = OnFollowChanged;
   for (const auto& h : handlers) h(f);
 }

@@ -2,6 +2,7 @@
 // jump requests, the motor's inputs and the input code sent on change), the
 // owner's per-frame and physics steps around it, and the copies' receiver of
 // the input code.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -96,11 +97,6 @@ bool PlayerScript::FireOnButtonUp() {
   return false;
 }
 
-void PlayerScript::set_aimMode(bool on) {
-  _aimMode = on;
-  if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true)) fps->ShowVignette(on);
-}
-
 void PlayerScript::SpawnInput() {
   _gyroscope = Vexel::OH && Vexel::OH->GyroscopeMode != 0;
   if (_gyroscope) engine::Input::gyro().enabled = true;
@@ -143,6 +139,7 @@ void PlayerScript::PlayerInput() {
   }
 
   // Look.
+  SetSensitivity();
   const float dx = VexelInput::GetAxis("Mouse X"), dy = VexelInput::GetAxis("Mouse Y");
   float fx = (dx + _filter_dx) * 0.5f;
   const float fy = (dy + _filter_dy) * 0.5f;
@@ -166,8 +163,9 @@ void PlayerScript::PlayerInput() {
     if (_aimMode || (mode & 2) != 0) {
       // Rates are radians while the angles are degrees: the sensitivity absorbs the factor.
       const float vertical = settings != nullptr ? settings->GyroAimVerticalMul : 1.0f;
-      rotationYmouseX -= gy * _gyroscopeSensitivity;
-      rotationXmouseY += gx * _gyroscopeSensitivity * vertical;
+      const float m = _aimMode ? std::max(GetGyroscopeSensitivityMul(), 0.01f) : 1.0f;
+      rotationYmouseX -= m * gy * _gyroscopeSensitivity;
+      rotationXmouseY += m * gx * _gyroscopeSensitivity * vertical;
     }
   }
   rotationXmouseY = engine::Mathf::Clamp(rotationXmouseY, minimumY, maximumY);
@@ -203,6 +201,7 @@ void PlayerScript::PlayerInput() {
     controlForward = !controlBackward && analogMove.y > 0.02f;
   }
 
+  AimButton();
   const bool fireRaw = FireOnButtonUp() ? VexelInput::GetButtonUp("Fire1") : VexelInput::GetButton("Fire1");
   controlFire1 = fireRaw && (_stteFlags & 2) == 0;
   controlFire2 = VexelInput::GetButton("Fire2");
@@ -324,6 +323,7 @@ void PlayerScript::PlayerReact() {
   if (rechargingWeapon() && w != nullptr && VexelInput::GetButtonDown("Fire1"))
     if (const WeaponParamsObj* p = w->entry(); p != nullptr && p->PhasedReload) w->BreakPhasedReload();
   FireDecision(permitted);
+  if (_aimModeRequested && nextShotTime - 0.25f < Now()) set_aimModeRequested(false);
 }
 
 void PlayerScript::FixedUpdate() {

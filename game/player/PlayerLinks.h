@@ -14,6 +14,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/value/Value.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/data/GameParamsScript.h"
 #include "game/net/PhotonMessageInfo.h"
 #include "game/net/PhotonPlayer.h"
 #include "game/player/WeaponSlots.h"
@@ -72,6 +73,12 @@ class PlayerBattleView : public CombatBattleView {
   virtual void ShowFrag(PlayerScript* /*killer*/, PlayerScript& /*victim*/, int32_t /*weaponType*/, bool /*headHit*/) {}
   // The rejoin snapshot of a character kept by online id; taking it consumes it.
   virtual std::optional<engine::ValueArray> TakeSnapshot(int32_t /*onlineId*/) { return std::nullopt; }
+  // The death screen of a death here (HUDDeadTab.KilledPlayerFull): the killer character, or none.
+  virtual void KilledPlayerFull(PlayerScript* /*killer*/, PlayerScript& /*victim*/, int32_t /*weaponType*/) {}
+  // One more of the local player's deeds in the battle (bonusCounters); the battle recounts its bonuses.
+  virtual void AddBonus(BonusVariableType /*counter*/) {}
+  // The names over characters (BattleControllerScript.ShowNames).
+  virtual void ShowNames(bool /*shown*/) {}
 
   static inline PlayerBattleView* current = nullptr;
 };
@@ -116,6 +123,8 @@ class PlayerModeView {
   virtual void PlayerKilled(PlayerScript& /*victim*/, PlayerScript* /*killer*/, int32_t /*weaponType*/,
                             bool /*headHit*/, double /*time*/) {}
   virtual void YouDied() {}
+  // The match is in its warm-up (kills raise no kill streak).
+  virtual bool warmup() { return false; }
   // The local player killed `victim`, who died at `deathTime` (the mode judges the round).
   virtual void PlayerDeadByMe(PlayerScript& /*victim*/, double /*deathTime*/) {}
 

@@ -2,6 +2,12 @@
 // player character, the first also running a bot: the roles, the state stream
 // between them, who may respawn, restart and teleport a character, and the
 // weapon slots as the other client and a rejoin see them.
+#include "engine/render/Camera.h"
+#include "game/data/GameParamsScript.h"
+#include "game/data/PlayerSettings.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/app/VexelInput.h"
+#include "game/player/FPSCamera.h"
 #include "game/player/testing/PlayerTesting.h"
 
 namespace vexel {
@@ -506,6 +512,192 @@ TEST_F(Shots, AnEmptyMagazineIsReportedOnceASecondAndReloads) {
   EXPECT_NEAR(alice->nextShotTime, start + 1, 1e-4f);
   EXPECT_TRUE(alice->rechargingWeapon()) << "the reload is asked again; the notice waits for its second";
   alice->controlFire1 = false;
+}
+
+// Aiming Alice's rifle with the profile's field of view at 75.
+class Aiming : public Shots {
+ protected:
+  void SetUp() override {
+    Shots::SetUp();
+    if (HasFatalFailure()) return;
+    a->MakeCurrent();
+    params = &a->world.Spawn("profile").AddComponent<GameParamsScript>();
+    Vexel::GPS = engine::Ref<GameParamsScript>(params);
+    a->Frame();
+    params->settings().FieldOfView = 75;
+    rifle->_startPassed = true;
+  }
+  void TearDown() override {
+    Vexel::GPS = nullptr;
+    Shots::TearDown();
+  }
+  GameParamsScript* params = nullptr;
+};
+
+TEST_F(Aiming, TheSetterEntersAndLeavesAimWithItsZoomTargetsAndCrosshair) {
+  const PlayerConfig& config = PlayerConfig::playerConfig();
+  std::vector<bool> told;
+  alice->OnAimModeChanged.push_back([&](bool on) { told.push_back(on); });
+  // Refused: while reloading, and before the aim may change again.
+  alice->set_rechargingWeapon(true);
+  alice->set_aimMode(true);
+  alice->set_rechargingWeapon(false);
+  alice->_nextAimTime = engine::Time::time() + 1;
+  alice->set_aimMode(true);
+  alice->_nextAimTime = 0;
+  EXPECT_FALSE(alice->_aimMode);
+  EXPECT_TRUE(told.empty());
+
+  struct Step {
+    bool aim, sniper;
+    float main, firstPerson, spread;
+  } steps[] = {
+      {true, false, 60, config.FPSAimFieldOfView, 16},
+      {false, false, 75, config.FPSFieldOfView, -1},
+      {true, true, config.SniperFieldOfView, config.FPSSniperFieldOfView, -1},
+      {false, true, 75, config.FPSFieldOfView, -1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.aim ? "enter" : "leave") + (s.sniper ? " with a sniper" : " with a rifle"));
+    rifle->sniper = s.sniper;
+    alice->set_aimMode(s.aim);
+    EXPECT_EQ(alice->_aimMode, s.aim);
+    EXPECT_FLOAT_EQ(alice->_mainCameraZoomValue, s.main);
+    EXPECT_FLOAT_EQ(alice->_firstPersonCameraZoomValue, s.firstPerson);
+    ASSERT_FALSE(a->hud.aims.empty());
+    EXPECT_EQ(a->hud.aims.back().aiming, s.aim);
+    EXPECT_EQ(a->hud.aims.back().sniper, s.sniper) << "a sniper keeps the crosshair lines hidden out of aim";
+    EXPECT_FLOAT_EQ(a->hud.aims.back().spread, s.spread);
+  }
+  EXPECT_EQ(told, (std::vector<bool>{true, false, true, false}));
+  // A copy shown in third person only stores the flag.
+  PlayerScript* copy = b->Copy(aliceId);
+  b->MakeCurrent();
+  copy->set_aimMode(true);
+  EXPECT_TRUE(copy->_aimMode);
+  EXPECT_TRUE(b->hud.aims.empty());
+}
+
+TEST_F(Aiming, ADeferredAimEntersAQuarterSecondBeforeTheNextShot) {
+  a->MakeCurrent();
+  alice->dead = true;
+  alice->set_aimModeRequested(true);
+  EXPECT_FALSE(alice->aimModeRequested()) << "dropped while dead";
+  alice->dead = false;
+  const float asked = engine::Time::time();
+  alice->nextShotTime = asked + 1;
+  alice->set_aimModeRequested(true);
+  EXPECT_FALSE(alice->_aimMode);
+  EXPECT_TRUE(alice->aimModeRequested());
+  float entered = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    a->MakeCurrent();
+    entered = engine::Time::time();
+    return alice->_aimMode;
+  }));
+  EXPECT_NEAR(entered - asked, 0.75f, 0.05f);
+  EXPECT_FALSE(alice->aimModeRequested());
+}
+
+TEST_F(Aiming, HoldingTheAimButtonWithASlowTacticalWeaponAimsAQuarterSecondBeforeItsShot) {
+  auto& app = a->world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  app.holdAimButton = true;
+  catalogue->weaponParams[kRifle]->weaponGroup = WeaponGroup::tactical;
+  a->MakeCurrent();
+  const float asked = engine::Time::time();
+  alice->nextShotTime = asked + 1;
+  VexelInput::Press("Fire2", true, false);
+  a->Frame();
+  EXPECT_FALSE(alice->_aimMode);
+  EXPECT_TRUE(alice->aimModeRequested());
+  float entered = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    a->MakeCurrent();
+    VexelInput::Press("Fire2", true, false);  // still held
+    entered = engine::Time::time();
+    return alice->_aimMode;
+  }));
+  EXPECT_NEAR(entered - asked, 0.75f, 0.05f);
+  VexelInput::Press("Fire2", false, true);
+  a->Frame();
+  EXPECT_FALSE(alice->_aimMode) << "released: aim left";
+  VexelInput::Press("Fire2", false, false);
+}
+
+TEST_F(Aiming, AHoloSightLowersTheWeaponCameraByItsOwnFieldOfViewToo) {
+  constexpr int kHolo = 4;
+  auto holo = std::make_shared<PricelUpgObj>();
+  holo->type = WeaponUpgradeItemPricel::holo;
+  holo->fovCamFps = 5;
+  catalogue->weaponSkins[kHolo] = holo;
+  WeaponSkins::Reset();
+  catalogue->weaponParams[kRifle]->fov = 10;
+  auto* fps = alice->gameObject().GetComponentInChildren<FPSCamera>(true);
+  ASSERT_TRUE(fps != nullptr && fps->playerView);
+  struct Case {
+    int sight;
+    float lowered;  // beyond the camera's own _fov and the weapon's fov
+  } cases[] = {{-1, 0}, {kHolo, 5}};
+  for (const Case& c : cases) {
+    rifle->AimUpgradeIndex = c.sight;
+    alice->set_aimMode(true);
+    PumpFor(1500);
+    EXPECT_NEAR(fps->playerView->fieldOfView,
+                PlayerConfig::playerConfig().FPSAimFieldOfView - fps->_fov - 10 - c.lowered, 0.05f)
+        << c.sight;
+    alice->set_aimMode(false);
+  }
+}
+
+TEST_F(Aiming, TheLookSensitivityFollowsTheSightOfTheHeldWeapon) {
+  constexpr int kHolo = 4, kPlainSkin = 5;
+  auto holo = std::make_shared<PricelUpgObj>();
+  holo->type = WeaponUpgradeItemPricel::holo;
+  catalogue->weaponSkins[kHolo] = holo;
+  WeaponSkins::Reset();
+  params->mouseSens = 10;
+  PlayerSettings& s = params->settings();
+  s.aimVerticalMul = 0.5f;
+  s.SimpleAimSightSensitivity = 0.4f;
+  s.SimpleSniperSightSensitivity = 0.2f;
+  s.aim.Default = 0.3f;
+  s.aim.Holo = 0.6f;
+  s.aim.SniperMul = 0.1f;
+  s.SimpleGyroAimSightSensitivity = 0.7f;
+  s.SimpleGyroSniperSightSensitivity = 0.8f;
+  struct Case {
+    const char* what;
+    bool advanced, aim, sniper, originalSniper;
+    int sight;
+    float mouse, gyro;  // gyro < 0: not checked
+  } cases[] = {
+      {"out of aim", false, false, false, false, -1, 1, -1},
+      {"simple, a rifle", false, true, false, false, -1, 0.4f, 0.7f},
+      {"simple, a sniper", false, true, true, true, -1, 0.2f, 0.8f},
+      {"simple, an original sniper without its flag", false, true, false, true, -1, 0.2f, 0.7f},
+      {"advanced, an original sniper without a sight", true, true, false, true, -1, 0.1f, -1},
+      {"advanced, the same with a holo sight", true, true, false, true, kHolo, 0.6f, -1},
+      {"advanced, a skin of another kind is no sight", true, true, false, false, kPlainSkin, 0.3f, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.AdvancedSettingsEnabled = s.GyroAdvancedSettingsEnabled = c.advanced;
+    alice->_aimMode = c.aim;
+    rifle->sniper = c.sniper;
+    rifle->originalSniper = c.originalSniper;
+    rifle->AimUpgradeIndex = c.sight;
+    alice->SetSensitivity();
+    EXPECT_NEAR(alice->sensitivityX, 10 * c.mouse, 1e-5f);
+    EXPECT_NEAR(alice->sensitivityY, 5 * c.mouse, 1e-5f);
+    if (c.gyro >= 0) {
+      EXPECT_NEAR(alice->GetGyroscopeSensitivityMul(), c.gyro, 1e-5f);
+    }
+  }
+  s.aim.Default = 0;
+  rifle->originalSniper = false;
+  alice->SetSensitivity();
+  EXPECT_NEAR(alice->sensitivityX, 10 * 0.01f, 1e-6f) << "a factor of 0 still gives a hundredth";
+  alice->_aimMode = false;
 }
 
 }  // namespace

@@ -69,6 +69,22 @@ class PlayerHud {
   // time and strength, and its end on respawn (UIHUD.FlashDrawer.ApplyFlash, ResetFlash).
   virtual void ApplyFlash(const engine::Transform& /*character*/, const engine::Vector3& /*flash*/) {}
   virtual void ResetFlash() {}
+  // The pain vignette's alpha, 0..1 (UIHUD.painVignette).
+  virtual void SetPainAlpha(float /*alpha*/) {}
+  // The kill-streak meter after a kill of the local player (UIHUD.UpdateKillStreakState).
+  virtual void UpdateKillStreakState() {}
+  // Aim entered or left in first person: the sight overlay (UIHUD.aim) loses its
+  // texture and, on leaving, hides; the crosshair's activated bits (the point
+  // only out of aim, the lines only out of aim and not for a sniper); a spread
+  // of at least 0 resets the crosshair's spread (HUDCrosshair.ResetSpread).
+  virtual void AimChanged(bool /*aiming*/, bool /*sniper*/, float /*spread*/) {}
+  // The viewed character died: the crosshair goes (UIHUD.crosshair hidden).
+  virtual void HideCrosshair() {}
+  // The viewed character is shown in first person: the crosshair's point and
+  // (with a weapon held, not a sniper) its lines are activated, and it is shown.
+  virtual void FirstPersonCrosshair(bool /*holdsWeapon*/, bool /*sniper*/) {}
+  // The sight overlay (UIHUD.aim) loses its texture.
+  virtual void ClearAimTexture() {}
 
   static inline PlayerHud* current = nullptr;
 };

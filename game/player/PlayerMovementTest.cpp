@@ -222,7 +222,7 @@ TEST_F(LocalPlayer, TheGyroscopeTurnsOutsideAimOnlyWithItsModeBit) {
     if (ps != nullptr) ps->gameObject().SetActive(false);
     Spawn({0, 0, c.mode * 3.0f + (c.aim ? 1 : 0)});
     ps->_gyroscopeSensitivity = 1;
-    ps->set_aimMode(c.aim);
+    ps->_aimMode = c.aim;  // no weapon to aim with: the state itself
     ui.input().SetGyroscope({0, 2, 0});
     const float yaw = ps->rotationYmouseX;
     Step();

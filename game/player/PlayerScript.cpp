@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/KinematicCharacterMotor.h"
@@ -310,8 +311,12 @@ void PlayerScript::SetView(bool thirdPerson) {
       Log::Error("bad viewer");
       return;
     }
+    if (PlayerHud* hud = PlayerHud::current)
+      hud->FirstPersonCrosshair(currentWeapon_ != -1, weaponGOScript && weaponGOScript->sniper);
   }
   RedrawWeapon();
+  if (_aimMode) ChangeAimMode(true);
+  else SetFOVOnAimModeChanged(false);
   UpdateCameraRig();
 }
 
@@ -348,8 +353,13 @@ void PlayerScript::Update() {
   if (!started_) return;
   if (!transportToDriveObject) transportToDriveScript = nullptr;
   const float dt = engine::Time::deltaTime();
-  if (isLocalPlayer()) OwnerUpdate();
-  else RemoteMotion(dt);
+  if (isLocalPlayer()) {
+    if (!dead) UpdatePainVignette(dt);
+    OwnerUpdate();
+    UpdateMainCameraFov(dt);
+  } else {
+    RemoteMotion(dt);
+  }
   if (isDriveTransport && type == 1 && !dead && transportToDriveScript != nullptr)
     transportToDriveScript->AnimateDriver(transportToDrivePlace, *this);
 }
@@ -646,7 +656,10 @@ void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
     }
     SetView(false);
     Tell("PlayerRespawn", nullptr, true, true);
+    if (engine::VirtualCamera* camera = deadCamera()) camera->priority = 0;
+    _deadCameraTarget = nullptr;
     if (PlayerModeView* mode = Mode()) mode->LocalPlayerRespawn();
+    set_painAlpha(0);
   } else {
     gameObject().set_layer(MapCharacter::kOtherPlayerLayer);
     type = 1;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AnimationCurve.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Color.h"
@@ -30,6 +31,7 @@
 
 namespace engine {
 class Outline;
+class VirtualCamera;
 class Renderer;
 class CharacterController;
 class Material;
@@ -40,6 +42,8 @@ class PhysicMaterial;
 namespace vexel {
 
 class PlayerBotBrain;
+class PlayerBattleView;
+class PlayerModeView;
 class AutoDestroyScript;
 class RagdollHeadHelper;
 class PhotonStream;
@@ -299,7 +303,26 @@ class PlayerScript : public Pawn,
   void SendInputCode();
   void _RcvInput(int32_t code, const PhotonMessageInfo& info);
   bool IsSprint();
+  // Aim mode and sensitivity (PlayerAim.cpp).
+  // The aim setter: a reload, `_nextAimTime` and a refused CanAim keep the state;
+  // a copy shown in third person only stores it.
   void set_aimMode(bool on);
+  bool aimModeRequested() const { return _aimModeRequested; }
+  // A deferred aim change: true leaves aim and marks the request, false enters aim.
+  void set_aimModeRequested(bool value);
+  void ChangeAimMode(bool value);
+  void DrawAims();
+  void SetFOVOnAimModeChanged(bool isAimed);
+  // The look sensitivity of this frame, from the sight of the held weapon.
+  void SetSensitivity();
+  float GetSightSensitivityMul() const;
+  float GetGyroscopeSensitivityMul() const;
+  // The aim button of the input step, in hold or toggle mode.
+  void AimButton();
+  // The main virtual camera's field of view towards its target.
+  void UpdateMainCameraFov(float dt);
+  std::vector<std::function<void(bool)>> OnAimModeChanged;
+  float _mainCameraZoomValue = 60, _firstPersonCameraZoomValue = 60;
   // The gyroscope and its sensitivity as the settings are at a spawn.
   void SpawnInput();
   // The owner's frame: the input step or idle inputs, then the react step's movement.
@@ -426,6 +449,24 @@ class PlayerScript : public Pawn,
   void RealDie(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info);
   void BecomeDead();
   void YouKilledPlayerFull(int32_t killerId, int32_t victimId, int16_t weaponType, bool headHit);
+  void CountKillOfTheLocalPlayer(PlayerBattleView& battle, PlayerModeView* mode, int32_t killerId, int16_t weaponType,
+                                 bool headHit);
+  // Weapon experience of the local player's kills, kept for the battle's end.
+  void AddWeaponExp(int weaponId, int experience);
+  // The pain vignette's strength, 0..1, shown on the HUD.
+  float painAlpha() const { return _painAlpha; }
+  void set_painAlpha(float alpha);
+  float _painAlpha = 0;
+  // The vignette's strength by health (strongest near none, gone from half
+  // health up) and the speed it fades back at.
+  engine::AnimationCurve _damageViggneteAlphaCurve = engine::AnimationCurve::Linear(0, 1, 50, 0);
+  float _damageAlphaLerpSpeed = 1;
+  // The local player's frame: a lower health shows at once, a higher one fades in.
+  void UpdatePainVignette(float dt);
+  // The death camera ("DeadCamera"); null without one.
+  engine::VirtualCamera* deadCamera();
+  // What the death camera looks at while the local player is dead.
+  engine::Ref<engine::Transform> _deadCameraTarget;
   // ---- death camera and following (PlayerFollow.cpp)
   engine::Ref<PlayerScript> _follow;
   // Raised with the newly followed character when the viewer switches to it.

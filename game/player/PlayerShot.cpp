@@ -74,7 +74,7 @@ void PlayerScript::FireDecision(bool permitted) {
     const engine::Ray ray = getCamRay();
     CreateShot(ray.origin, ray.direction, currentWeapon_);
     if (w->clips < 1) ReloadGun();
-    if (p->exitAimAfterShot && _aimMode) _aimModeRequested = true;
+    if (p->exitAimAfterShot && _aimMode) set_aimModeRequested(true);
     return;
   }
   if (_shotsInRow > 0 && w != nullptr && w->canShoot()) {

@@ -50,7 +50,11 @@ TEST_F(BotDamage, OnlyRealHitsOfKnownAttackersLowerItsHealth) {
   // The attacker becomes its target at once.
   EXPECT_EQ(brain->FireTarget(), bobsCopy);
 
-  // The character's own receivers decode what another player sends and hand it over.
+  // The character's own receivers decode what another player sends and hand it over;
+  // the weapon named must be one Bob's character can deal.
+  b->MakeCurrent();
+  bobs->GetNewWeapon(12, 60, 30, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, false, true);
+  ASSERT_TRUE(FramesUntil([&] { return bobsCopy->heldWeaponId() == 12; }, 3));
   b->SendOn(botId, "_ApplyDamage2", {Value(int16_t{12}), Value(int16_t{15}), Value(PlayerScript::encodePosXZ({6, 1, 6})),
                                      Value(PlayerScript::encodePosXZ(bot->transform().position())), Value(int16_t{100})});
   ASSERT_TRUE(FramesUntil([&] { return bot->health == full - 35; }, 3));

@@ -262,6 +262,11 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
       }
     }
   }
+  // The zone's hit reaches the character's own damage intake: every client sees the damage.
+  for (size_t i = 0; i < clients.size(); ++i) {
+    EXPECT_GT(Character(i, 2)->damageTaken, 0) << i;
+    EXPECT_EQ(Character(i, 0)->damageTaken, 0) << i;
+  }
   // Two of three die; after descentTime + 30 s the last character alive wins.
   for (size_t i = 0; i < clients.size(); ++i) {
     Character(i, 0)->dead = true;

@@ -83,6 +83,12 @@ class FakeBattle : public PlayerBattleView {
   void ShowFrag(PlayerScript* killer, PlayerScript& victim, int32_t w, bool head) override {
     frags.push_back({killer, &victim, w, head});
   }
+  std::vector<Frag> deathScreens;
+  void KilledPlayerFull(PlayerScript* killer, PlayerScript& victim, int32_t w) override {
+    deathScreens.push_back({killer, &victim, w, false});
+  }
+  std::vector<BonusVariableType> bonuses;
+  void AddBonus(BonusVariableType counter) override { bonuses.push_back(counter); }
   CombatCharacter* localPlayer() const override { return local; }
   GameMode gameMode() const override { return mode; }
   GameType gameType() const override { return type; }
@@ -148,6 +154,18 @@ class FakeHud : public PlayerHud {
   void SetTeam(int32_t team) override { teams.push_back(team); }
   int flashes = 0;
   void ApplyFlash(const engine::Transform&, const Vector3&) override { ++flashes; }
+  int crosshairHidden = 0;
+  void HideCrosshair() override { ++crosshairHidden; }
+  std::vector<float> painAlphas;
+  void SetPainAlpha(float alpha) override { painAlphas.push_back(alpha); }
+  int killStreakUpdates = 0;
+  void UpdateKillStreakState() override { ++killStreakUpdates; }
+  struct Aim {
+    bool aiming, sniper;
+    float spread;
+  };
+  std::vector<Aim> aims;
+  void AimChanged(bool aiming, bool sniper, float spread) override { aims.push_back({aiming, sniper, spread}); }
 };
 
 class FakeMoves : public PlayerBattleMoves {

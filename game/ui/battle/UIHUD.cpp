@@ -561,6 +561,45 @@ void UIHUD::SwitchSightVisibility(bool aiming) {
   if (crosshair) crosshair->SwitchSightVisibility(aiming);
 }
 
+void UIHUD::SetPainAlpha(float alpha) {
+  if (painVignette) painVignette->set_alpha(alpha);
+}
+
+void UIHUD::ClearAimTexture() {
+  if (aim) aim->set_mainTexture(nullptr);
+}
+
+void UIHUD::HideCrosshair() { Show(crosshair, false); }
+
+void UIHUD::FirstPersonCrosshair(bool holdsWeapon, bool sniper) {
+  HUDCrosshair* c = crosshair.get();
+  if (c == nullptr) return;
+  const int32_t on = HUDCrosshair::Activated;
+  if (holdsWeapon) c->LinesVisibilityFlags = sniper ? (c->LinesVisibilityFlags & ~on) : (c->LinesVisibilityFlags | on);
+  c->PointVisibilityFlags |= on;
+  Show(crosshair, true);
+  c->TryShowCrosshair();
+}
+
+void UIHUD::AimChanged(bool aiming, bool sniper, float spread) {
+  if (!aiming) {
+    ClearAimTexture();
+    Show(aim, false);
+  }
+  HUDCrosshair* c = crosshair.get();
+  if (c == nullptr) return;
+  if (spread >= 0) c->ResetSpread(spread);
+  const int32_t on = HUDCrosshair::Activated;
+  if (aiming) {
+    c->LinesVisibilityFlags &= ~on;
+    c->PointVisibilityFlags &= ~on;
+  } else {
+    c->PointVisibilityFlags |= on;
+    c->LinesVisibilityFlags = sniper ? (c->LinesVisibilityFlags & ~on) : (c->LinesVisibilityFlags | on);
+  }
+  c->TryShowCrosshair();
+}
+
 void UIHUD::SetReloadIndicatorVisible(bool visible) { Show(recharge[0], visible); }
 
 void UIHUD::SetCurrentWeaponSight(int sight, engine::Transform* followTarget) {

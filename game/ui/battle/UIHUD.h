@@ -155,7 +155,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ShowShopTimeExpiredNotification(float time);
   void ShowWeaponsSelect();
   void SetTeam(int32_t team) override;
-  void UpdateKillStreakState();
+  void UpdateKillStreakState() override;
   void ResetKillStreakState();
   void ShowKillStreak();
   void ChangeCrouchState(bool isCrouch);
@@ -211,6 +211,11 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ShowDamageSprite(float time, const engine::Vector3& source) override;
   void ApplyFlash(const engine::Transform& character, const engine::Vector3& flash) override;
   void ResetFlash() override;
+  void SetPainAlpha(float alpha) override;
+  void AimChanged(bool aiming, bool sniper, float spread) override;
+  void ClearAimTexture() override;
+  void HideCrosshair() override;
+  void FirstPersonCrosshair(bool holdsWeapon, bool sniper) override;
 
   void Awake() override;
   void Start() override;

@@ -315,5 +315,29 @@ TEST_F(Hud, TheVoiceSoundToggleLeavesTheMicrophoneAlone) {
   EXPECT_FALSE(hud->voiceMicroToggle->value());
 }
 
+TEST_F(Hud, AimingHidesTheCrosshairAndASniperKeepsItsLinesHiddenAfter) {
+  HUDCrosshair* c = hud->crosshair.get();
+  ASSERT_NE(c, nullptr);
+  constexpr int32_t on = HUDCrosshair::Activated;
+  struct Step {
+    bool aiming, sniper, lines, point;
+  } steps[] = {
+      {true, false, false, false}, {false, false, true, true}, {true, true, false, false}, {false, true, false, true}};
+  for (const Step& s : steps) {
+    hud->AimChanged(s.aiming, s.sniper, -1);
+    EXPECT_EQ((c->LinesVisibilityFlags & on) != 0, s.lines) << s.aiming << s.sniper;
+    EXPECT_EQ((c->PointVisibilityFlags & on) != 0, s.point) << s.aiming << s.sniper;
+  }
+  EXPECT_FALSE(Active(hud->aim)) << "the sight overlay hides out of aim";
+  hud->HideCrosshair();
+  EXPECT_FALSE(Active(hud->crosshair)) << "the viewed character died";
+  hud->FirstPersonCrosshair(true, false);
+  EXPECT_TRUE(Active(hud->crosshair));
+  EXPECT_NE(c->LinesVisibilityFlags & on, 0) << "a rifle in first person shows its lines";
+  EXPECT_NE(c->PointVisibilityFlags & on, 0);
+  hud->SetPainAlpha(0.5f);
+  EXPECT_FLOAT_EQ(hud->painVignette->alpha(), 0.5f);
+}
+
 }  // namespace
 }  // namespace vexel
