@@ -426,6 +426,8 @@ class PlayerScript : public Pawn,
   void RealDie(int32_t killerId, bool headHit, int16_t weaponType, const PhotonMessageInfo& info);
   void BecomeDead();
   void YouKilledPlayerFull(int32_t killerId, int32_t victimId, int16_t weaponType, bool headHit);
+  // A monster this character killed (its object or component); the points are not used.
+  void YouKilledMonster(const engine::Value& monster, int32_t points);
   // ---- death camera and following (PlayerFollow.cpp)
   engine::Ref<PlayerScript> _follow;
   // Raised with the newly followed character when the viewer switches to it.
