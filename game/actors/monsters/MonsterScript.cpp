@@ -249,7 +249,10 @@ void MonsterScript::_HereAreMyParams(int32_t respawnNum, int32_t healthValue, in
 
 // ------------------------------------------------------------------ frame
 
-bool MonsterScript::isOnGround() { return _rh && _rh->state == RagdollHelper::RagdollState::ragdolled; }
+bool MonsterScript::isOnGround() {
+  const RagdollHelper* rh = GetComponent<RagdollHelper>();
+  return rh != nullptr && rh->state == RagdollHelper::RagdollState::ragdolled;
+}
 
 void MonsterScript::Update() {
   if (dead) return;

@@ -62,6 +62,7 @@ class MonsterRoom : public player_testing::ArmedCharacters {
     for (auto* p : {a.get(), b.get()}) {
       p->MakeCurrent();
       engine::Templates::Register(kCorpse, [](engine::SceneObject& root) {
+        root.set_tag("Corpse");
         for (const char* part : {"head", "leftHand", "rightHand"}) engine::SceneObject::Create(part, &root.transform());
       });
     }
