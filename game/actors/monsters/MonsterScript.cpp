@@ -658,7 +658,7 @@ void MonsterScript::Die(int32_t idKiller, int32_t points, int32_t weaponType) {
 void MonsterScript::_Die(int32_t idKiller, int32_t points, int32_t weaponType, const PhotonMessageInfo& info) {
   Init();
   if (dead) return;
-  if (!info.local && idKiller != id() && PlayerById(idKiller) == nullptr && idKiller != 0)
+  if (!info.local && idKiller > 0 && PlayerById(idKiller) == nullptr)
     engine::Log::Warning("Monster " + gameObject().name() + " killed by " + std::to_string(idKiller) +
                          ", who is no player here: no credit");
   dead = true;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "game/actors/monsters/testing/MonsterRoom.h"
+#include "game/actors/testing/BuiltInMap.h"
 
 namespace vexel {
 namespace {
@@ -185,6 +186,29 @@ TEST_F(MonsterOnTheRoomServer, TheCopyTakesHealthAndSpawnPointFromTheOwnersAnswe
   PumpSeconds(0.3f);
   a->MakeCurrent();
   EXPECT_EQ(z.health, 77);
+}
+
+TEST_F(MonsterOnTheRoomServer, OnTheArenaItWalksTheNavMeshToItsTargetAndBobsCopyFollows) {
+  actor_testing::BuiltInMap map;
+  a->MakeCurrent();
+  ASSERT_TRUE(map.Load(a->world, "arena", [this] { a->Frame(); }));
+  const Vector3 start = actor_testing::BuiltInMap::Ground(40, 20);
+  ZombieScript& z = Spawn<ZombieScript>("Zombie", start);
+  a->MakeCurrent();
+  alice->transform().set_position(actor_testing::BuiltInMap::Ground(32, 28));
+  z.isAngry = true;
+  a->battle.pawns = {alice};
+  bool reached = false;
+  for (int i = 0; i < 500 && !reached; ++i) {
+    Frames(1);
+    a->MakeCurrent();
+    reached = z.monsterBhv == 2;
+  }
+  ASSERT_TRUE(reached) << "at " << z.transform().position().x << " " << z.transform().position().z;
+  EXPECT_LE((z.transform().position() - alice->transform().position()).magnitude(), 2.5f);
+  const Vector3 at = z.transform().position();
+  EXPECT_TRUE(PumpUntil([&] { return (Copy(*b)->transform().position() - at).magnitude() < 0.5f; }));
+  map.Unload();
 }
 
 }  // namespace
