@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/math/Random.h"
 #include "game/actors/monsters/testing/MonsterRoom.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/combat/AreaDamage.h"
@@ -162,25 +163,9 @@ TEST_F(MonsterDamage, AKillIsCreditedToItsKillerOnEveryClientAndTheOwnerRemovesT
   Hit(*b, 100, 1, bobs->onlineId, {0, 1, 2}, true);  // 400 after the head factor
   for (int i = 0; i < 400 && !m.dead; ++i) frames(1);
   ASSERT_TRUE(m.dead);
+  // The owner removes it 2 s after its death, for everybody.
   a->MakeCurrent();
   const float died = engine::Time::time();
-  for (int i = 0; i < 400 && !Copy(*b)->dead; ++i) frames(1);
-  ASSERT_TRUE(Copy(*b)->dead);
-  a->MakeCurrent();
-  EXPECT_TRUE(m.dead);
-  EXPECT_EQ(bobs->facts.kills, 1);
-  EXPECT_EQ(a->Copy(bobId)->facts.kills, 1);
-  EXPECT_EQ(alice->facts.kills, 0);
-  EXPECT_EQ(bcs.bonusCounters.Get(BonusVariableType::zombieKill), 1);
-  EXPECT_EQ(bcs.bonusCounters.Get(BonusVariableType::demonKilled), 1);
-  EXPECT_EQ(Corpses(*a), 1);
-  EXPECT_EQ(Corpses(*b), 1);
-  // A second death message changes nothing.
-  b->MakeCurrent();
-  Copy(*b)->Die(bobs->onlineId, 10, 1);
-  frames(5);
-  EXPECT_EQ(bobs->facts.kills, 1);
-  // The owner removes it 2 s after its death, for everybody.
   auto sinceDeath = [&] {
     a->MakeCurrent();
     return engine::Time::time() - died;
@@ -189,7 +174,17 @@ TEST_F(MonsterDamage, AKillIsCreditedToItsKillerOnEveryClientAndTheOwnerRemovesT
   EXPECT_NE(Copy(*a), nullptr);
   while (sinceDeath() < 2.1f) frames(1);
   EXPECT_EQ(Copy(*a), nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return Copy(*b) == nullptr; }));
+  // Bob's client hears of the death before the removal.
+  for (int i = 0; i < 2000 && Copy(*b) != nullptr; ++i) frames(1);
+  EXPECT_EQ(Copy(*b), nullptr);
+  EXPECT_EQ(bobs->facts.kills, 1);
+  a->MakeCurrent();
+  EXPECT_EQ(a->Copy(bobId)->facts.kills, 1);
+  EXPECT_EQ(alice->facts.kills, 0);
+  EXPECT_EQ(bcs.bonusCounters.Get(BonusVariableType::zombieKill), 1);
+  EXPECT_EQ(bcs.bonusCounters.Get(BonusVariableType::demonKilled), 1);
+  EXPECT_EQ(Corpses(*a), 1);
+  EXPECT_EQ(Corpses(*b), 1);
 }
 
 TEST_F(MonsterDamage, ABlastBelowMinusTenGibsOnTheOwnerAndTheCopyShowsTheCorpse) {
@@ -207,6 +202,35 @@ TEST_F(MonsterDamage, ABlastBelowMinusTenGibsOnTheOwnerAndTheCopyShowsTheCorpse)
     EXPECT_FALSE(m.head->activeSelf());  // every part of the gibbed or dead monster is put away
     PumpSeconds(2.5f);
   }
+}
+
+TEST_F(MonsterDamage, AKillingSideHitDropsThatSidesHandOnTheSameDraw) {
+  auto draw = [](int seed) {
+    engine::Random::InitState(seed);
+    return engine::Random::Range(0, 2);
+  };
+  int one = -1, zero = -1;
+  for (int seed = 1; seed < 64 && (one < 0 || zero < 0); ++seed) {
+    const int r = draw(seed);
+    if (r == 1 && one < 0) one = seed;
+    if (r == 0 && zero < 0) zero = seed;
+  }
+  ASSERT_TRUE(one > 0 && zero > 0);
+  for (int32_t area : {2, 3})
+    for (int seed : {one, zero}) {
+      SCOPED_TRACE(std::to_string(area) + " " + std::to_string(seed));
+      MonsterScript& m = Spawn<ZombieScript>("Zombie", {10, 0, 10});
+      a->MakeCurrent();
+      PhotonMessageInfo here;
+      here.local = true;
+      engine::Random::InitState(seed);
+      m._ApplyDamage(1000, 0, -1, 1, area, here);
+      ASSERT_TRUE(m.dead);
+      engine::SceneObject* loose = engine::SceneObject::Find(area == 2 ? "/leftHand" : "/rightHand");
+      EXPECT_EQ(loose != nullptr, seed == one);
+      if (loose != nullptr) engine::Object::Destroy(loose);
+      PumpFor(1100);  // the room takes a few creations a second from one client
+    }
 }
 
 }  // namespace

@@ -198,13 +198,15 @@ TEST_F(MonsterKinds, OnlyTheMasterSummonsAndANetworkedDeathPerkIsMadeOnce) {
     perk.prefab = engine::Templates::Find("Loot");
   });
   MonsterScript& m = Spawn<ZombieScript>("Leaver", {20, 0, 20});
-  MonsterScript* copy = Copy(*b);
   a->MakeCurrent();
   DamageMessage dm;
   dm.damage = 1000;
   dm.weaponType = -3;
   m.ApplyDamage(dm);
-  ASSERT_TRUE(PumpUntil([&] { return copy->dead; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    return !engine::SceneObject::FindGameObjectsWithTag("Loot").empty();
+  }));
   PumpSeconds(0.5f);
   for (auto* p : {a.get(), b.get()}) {
     p->MakeCurrent();

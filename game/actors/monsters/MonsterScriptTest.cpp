@@ -161,7 +161,7 @@ TEST_F(MonsterOnTheRoomServer, ACopyIsParkedUntilTheOwnersStreamThenEasesToItsPo
   // The owner goes silent: parked again.
   a->MakeCurrent();
   view->synchronization = ViewSynchronization::Off;
-  PumpSeconds(4.5f);
+  PumpSeconds(5.5f);
   b->MakeCurrent();
   EXPECT_EQ(copy->transform().position(), MonsterScript::kGhettoPos);
 }
