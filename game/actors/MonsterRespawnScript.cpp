@@ -18,8 +18,10 @@ void MonsterRespawnScript::Init() {
 
 float MonsterRespawnScript::RespawnSeconds() const {
   if (respawnTime < 0 || static_cast<size_t>(respawnTime) >= secToRespawn.size()) {
-    engine::Log::Error("Monster spawn point " + gameObject().name() + ": respawn choice " +
-                       std::to_string(respawnTime) + " is none of 0-7, it never respawns");
+    if (!badChoiceLogged_)
+      engine::Log::Error("Monster spawn point " + gameObject().name() + ": respawn choice " +
+                         std::to_string(respawnTime) + " is none of 0-7, it never respawns");
+    badChoiceLogged_ = true;
     return static_cast<float>(secToRespawn.back());
   }
   return static_cast<float>(secToRespawn[static_cast<size_t>(respawnTime)]);

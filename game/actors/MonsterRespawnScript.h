@@ -20,8 +20,11 @@ class MonsterRespawnScript : public MonsterRespawnBase {
   void Start() override { Init(); }
   // The cell of the object's position, halves to the even neighbour; once.
   void Init();
-  // The delay of `respawnTime`; a choice outside the list is the last one (never).
+  // The delay of `respawnTime`; a choice outside the list is the last one (never), said once.
   float RespawnSeconds() const;
+
+ private:
+  mutable bool badChoiceLogged_ = false;
 };
 
 }  // namespace vexel

@@ -43,6 +43,7 @@ TEST(MonsterRespawnScript, RespawnDelayByChoiceWithAChoiceOutsideTheListNever) {
     EXPECT_EQ(p.RespawnSeconds(), seconds) << choice;
   }
   EXPECT_TRUE(log.Contains("respawn choice 8 is none of 0-7"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << "said once";
 }
 
 }  // namespace
