@@ -15,6 +15,7 @@
 #include "game/battle/BattleLinks.h"
 #include "game/battle/modes/BattleModes.h"
 #include "game/actors/bots/BotScript.h"
+#include "game/actors/monsters/MonsterLinks.h"
 #include "game/actors/vehicles/VehicleLinks.h"
 #include "game/combat/CombatLinks.h"
 #include "game/data/DataLinks.h"
@@ -124,6 +125,7 @@ void AssembleClient() {
   InstallBattleLinks();
   InstallBattleModes();
   InstallVehicles();
+  InstallMonsters();  // the monster kinds of the packs and the battle's view of the monsters
   InstallBots();  // the bot brain of own bot characters and the battle's bot names
   InstallPlatformLinks();
   InstallUiFrameLinks();

@@ -7,7 +7,7 @@ namespace vexel {
 class MonsterKind {
  public:
   virtual ~MonsterKind() = default;
-  virtual int monsterNum() const = 0;
+  virtual int kindNumber() const = 0;
 };
 
 }  // namespace vexel

@@ -433,6 +433,7 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void FrameRateSample();
   void MenuAndCursor();
   std::vector<Pawn*> targetsGO_, targets_;
+  std::vector<engine::Ref<Pawn>> pawnRefs_, targetRefs_;
   float nextSearchTargetListTime_ = -1, refindTargets_ = -1;
   GameProcess _gameProcess = GameProcess::start;
   bool registered_ = false;

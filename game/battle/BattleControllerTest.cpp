@@ -550,6 +550,12 @@ TEST_F(Battle, PawnListsAndThePlayerList) {
   // Cached: a new object is not seen before 5 s.
   a->world.Spawn("late").set_tag("Player");
   EXPECT_EQ(bcs.ListPawns().size(), 4u);
+  // A pawn gone within the cache time is an empty slot, not a dangling one.
+  engine::Object::Destroy(&pawns[3]->gameObject());
+  a->Step(0.1);
+  ASSERT_EQ(bcs.ListPawns().size(), 4u);
+  EXPECT_EQ(bcs.ListPawns()[3], nullptr);
+  EXPECT_TRUE(bcs.getTargets().empty());
   const std::string list = bcs.CMD_plist();
   EXPECT_EQ(list.rfind("=======================\r\n", 0), 0u);
   EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3);

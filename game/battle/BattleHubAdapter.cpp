@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleMonsters.h"
 #include "game/battle/BattleTransports.h"
 #include "game/world/WorldHolderScript.h"
 #include "game/player/PlayerLinks.h"
@@ -56,7 +57,9 @@ class BattleHubAdapter : public BattleHubHost {
   std::vector<float>& transportLastDieTime() override {
     return Vexel::WHS ? Vexel::WHS->transportLastDieTime : transportLastDieTime_;
   }
-  bool OwnsMonsterOfSpawner(int32_t, int32_t) const override { return false; }
+  bool OwnsMonsterOfSpawner(int32_t actor, int32_t spawnerId) const override {
+    return BattleMonsters::current != nullptr && BattleMonsters::current->OwnsMonsterOfSpawner(actor, spawnerId);
+  }
   bool OwnsTransport(int32_t actor, int32_t transportId) const override {
     return BattleTransports::current != nullptr && BattleTransports::current->Owns(actor, transportId);
   }

@@ -160,33 +160,41 @@ void BattleControllerScript::ImIn(int32_t) {
   if (gameMode_ == GameMode::shooter || gameType == GameType::mission) NO->SendMissionParams(gameTime());
 }
 
+// The lists are kept as handles, so that a pawn destroyed within the cache
+// time reads as an empty slot instead of a dangling pointer.
 const std::vector<Pawn*>& BattleControllerScript::ListPawns() {
   const float now = engine::Time::time();
-  if (now < nextSearchTargetListTime_) return targetsGO_;
-  nextSearchTargetListTime_ = now + 5;
+  if (now >= nextSearchTargetListTime_) {
+    nextSearchTargetListTime_ = now + 5;
+    pawnRefs_.clear();
+    auto add = [this](const char* tag) {
+      for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag(tag)) pawnRefs_.emplace_back(o->GetComponent<Pawn>());
+    };
+    add("Player");
+    add("Monster");
+    // Only the first supply car is listed; the slots of others stay empty.
+    const auto cars = engine::SceneObject::FindGameObjectsWithTag("AmmoCar");
+    for (size_t i = 0; i < cars.size(); ++i) pawnRefs_.emplace_back(i == 0 ? cars[0]->GetComponent<Pawn>() : nullptr);
+    add("ThisPlayerItem");
+    add("PlayerItem");
+  }
   targetsGO_.clear();
-  auto add = [this](const char* tag) {
-    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag(tag)) targetsGO_.push_back(o->GetComponent<Pawn>());
-  };
-  add("Player");
-  for (const auto& monster : engine::SceneObject::FindGameObjectsWithTag("Monster"))
-    targetsGO_.push_back(monster->GetComponent<Pawn>());
-  // Only the first supply car is listed; the slots of others stay empty.
-  const auto cars = engine::SceneObject::FindGameObjectsWithTag("AmmoCar");
-  for (size_t i = 0; i < cars.size(); ++i) targetsGO_.push_back(i == 0 ? cars[0]->GetComponent<Pawn>() : nullptr);
-  add("ThisPlayerItem");
-  add("PlayerItem");
+  for (const engine::Ref<Pawn>& p : pawnRefs_) targetsGO_.push_back(p.get());
   return targetsGO_;
 }
 
 const std::vector<Pawn*>& BattleControllerScript::getTargets() {
   const float now = engine::Time::time();
-  if (now < refindTargets_) return targets_;
-  refindTargets_ = now + 3;
+  if (now >= refindTargets_) {
+    refindTargets_ = now + 3;
+    targetRefs_.clear();
+    for (const char* tag : {"PlayerItem", "ThisPlayerItem"})
+      for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag(tag))
+        if (Pawn* pawn = o->GetComponent<Pawn>()) targetRefs_.emplace_back(pawn);
+  }
   targets_.clear();
-  for (const char* tag : {"PlayerItem", "ThisPlayerItem"})
-    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag(tag))
-      if (Pawn* pawn = o->GetComponent<Pawn>()) targets_.push_back(pawn);
+  for (const engine::Ref<Pawn>& p : targetRefs_)
+    if (Pawn* pawn = p.get()) targets_.push_back(pawn);
   return targets_;
 }
 

@@ -231,6 +231,13 @@ void PlayerScript::Tell(std::string_view message, const Value* arg, bool toRoot,
     arg != nullptr ? controller->SendMessage(message, *arg, quiet) : controller->SendMessage(message, quiet);
 }
 
+void PlayerScript::YouKilledMonster(const Value& monster, int32_t) {
+  facts.kills += 1;
+  const Value self(handle());
+  Tell("KilledMonster", &self, false, true);
+  if (isLocalPlayer()) Tell("MonsterDeadByMe", &monster, true, false);
+}
+
 void PlayerScript::YouKilledPlayerFull(int32_t, int32_t victimId, int16_t weaponType, bool headHit) {
   facts.frags += 1;
   Tell("KilledPlayer", nullptr, false, true);

@@ -467,6 +467,8 @@ class PlayerScript : public Pawn,
   engine::VirtualCamera* deadCamera();
   // What the death camera looks at while the local player is dead.
   engine::Ref<engine::Transform> _deadCameraTarget;
+  // A monster this character killed (its object or component); the points are not used.
+  void YouKilledMonster(const engine::Value& monster, int32_t points);
   // ---- death camera and following (PlayerFollow.cpp)
   engine::Ref<PlayerScript> _follow;
   // Raised with the newly followed character when the viewer switches to it.

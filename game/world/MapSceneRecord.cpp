@@ -62,6 +62,7 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
     case MapSceneKind::bombSite:
     case MapSceneKind::cameraPlace:
     case MapSceneKind::vehicleSpawn:
+    case MapSceneKind::monsterSpawn:
       return "";
   }
   return "";

@@ -14,7 +14,7 @@
 //     u8  kind        MapSceneKind
 //     u16 id          loot point: its scene view id (1-999, unique);
 //                     flag: its team; plant, domination point, bomb site: its index;
-//                     vehicle spawn point: its respawn delay choice (0-7);
+//                     vehicle or monster spawn point: its respawn delay choice (0-7);
 //                     else 0
 //     f32 x3          position
 //     f32 x3          rotation, Euler angles in degrees
@@ -45,8 +45,9 @@ enum class MapSceneKind : uint8_t {
   bombSite = 11,      // a bomb site shown to the searching team: id 0 site A, 1 site B
   cameraPlace = 12,   // a camera place of the bomb modes, in record order
   vehicleSpawn = 13,  // a vehicle spawn point, in record order
+  monsterSpawn = 14,  // a monster spawn point, in record order
 };
-inline constexpr int kMapSceneKinds = 14;
+inline constexpr int kMapSceneKinds = 15;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;

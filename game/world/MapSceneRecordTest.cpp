@@ -79,7 +79,7 @@ TEST(MapSceneRecord, RefusesDamagedRecords) {
       {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
       {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
       {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
-      {"unknown kind", [](auto& b) { b[kFirst] = 14; }, "object 0: unknown kind 14"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 15; }, "object 0: unknown kind 15"},
       {"not a number",
        [](auto& b) { PutFloat(b, kFirst + 3, std::numeric_limits<float>::quiet_NaN()); }, "not a number"},
       {"an infinite angle",

@@ -46,6 +46,8 @@ std::string_view KindName(MapSceneKind kind) {
       return "CameraPlace";
     case MapSceneKind::vehicleSpawn:
       return "VehicleSpawn";
+    case MapSceneKind::monsterSpawn:
+      return "MonsterSpawn";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -113,6 +115,13 @@ void BuildMapScene(const MapSceneRecord& record) {
           links.vehicleSpawnPoint(object, o.id);
         } else {
           engine::Log::MissingHook("MapScenes", "vehicleSpawnPoint");
+        }
+        break;
+      case MapSceneKind::monsterSpawn:
+        if (MapSceneLinks& links = MapSceneHooks(); links.monsterSpawnPoint) {
+          links.monsterSpawnPoint(object, o.id);
+        } else {
+          engine::Log::MissingHook("MapScenes", "monsterSpawnPoint");
         }
         break;
       default:

@@ -19,10 +19,12 @@ namespace vexel {
 struct MapSceneRecord;
 
 // What the map's objects need of the libraries above the world; the
-// vehicles' library installs it.
+// vehicles' and the monsters' libraries install it.
 struct MapSceneLinks {
   // Makes the object a vehicle spawn point with that respawn delay choice.
   std::function<void(engine::SceneObject& object, uint16_t respawnChoice)> vehicleSpawnPoint;
+  // Makes the object a monster spawn point with that respawn delay choice.
+  std::function<void(engine::SceneObject& object, uint16_t respawnChoice)> monsterSpawnPoint;
 };
 MapSceneLinks& MapSceneHooks();
 

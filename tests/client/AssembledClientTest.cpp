@@ -28,6 +28,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/BattleMonsters.h"
 #include "game/battle/BattleTransports.h"
 #include "game/world/MapScenes.h"
 #include "game/battle/GameTypeControllerBase.h"
@@ -207,6 +208,8 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.createModeController", "vexel_battle_modes", bool(battle.createModeController), ""},
       {"BattleTransports.current", "vexel_actors_vehicles", BattleTransports::current != nullptr, ""},
       {"MapSceneLinks.vehicleSpawnPoint", "vexel_actors_vehicles", bool(MapSceneHooks().vehicleSpawnPoint), ""},
+      {"BattleMonsters.current", "vexel_actors_monsters", BattleMonsters::current != nullptr, ""},
+      {"MapSceneLinks.monsterSpawnPoint", "vexel_actors_monsters", bool(MapSceneHooks().monsterSpawnPoint), ""},
       {"BattleLinks.findAndOpenMenu", kUiBattle, bool(battle.findAndOpenMenu), ""},
       {"BattleLinks.presetedTeam", kFrame, bool(battle.presetedTeam), "MainMenu.ExpectedTeamInRoom (menu shell issue)"},
       {"BattleLinks.resetPresetedTeam", kFrame, bool(battle.resetPresetedTeam),

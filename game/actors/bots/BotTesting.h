@@ -2,17 +2,11 @@
 // Two clients on the room server, the first driving a bot with the real brain,
 // both armed from one catalogue; optionally on a built-in map with its
 // navigation mesh (the map holder, its waypoints and its ground).
-#include "engine/assets/AssetFolder.h"
-#include "engine/nav/NavMesh.h"
 #include "game/actors/NavAgentMoveScript.h"
 #include "game/actors/bots/BotBrainConfig.h"
 #include "game/actors/bots/BotScript.h"
-#include "game/backend/ServerMapBytes.h"
+#include "game/actors/testing/BuiltInMap.h"
 #include "game/player/testing/PlayerTesting.h"
-#include "game/world/CubeGen.h"
-#include "game/world/MapSceneRecord.h"
-#include "game/world/MapScenes.h"
-#include "game/world/WorldHolderScript.h"
 
 namespace vexel::bot_testing {
 
@@ -37,33 +31,19 @@ class BotOnTheRoomServer : public player_testing::ArmedCharacters {
     }
   }
   void TearDown() override {
-    ServerMapBytes::current = nullptr;
-    CubeGen::ASS = nullptr;
+    map.Unload();
     ArmedCharacters::TearDown();
     BotBrainConfig::current() = saved;
   }
   // Client a's map: the built-in map's world, scene objects and navigation mesh.
   void LoadMap(const std::string& name) {
     a->MakeCurrent();
-    if (!Vexel::OH) a->world.Spawn("app").AddComponent<ObjectsHolderScript>();
-    auto bytes = engine::AssetFolder::ReadBytes("maps/" + name + ".map");
-    auto scene = engine::AssetFolder::ReadBytes("maps/" + name + ".scene");
-    ASSERT_TRUE(bytes && scene);
-    mapBytes = *bytes;
-    std::string error;
-    auto record = MapSceneRecord::Decode(*scene, error);
-    ASSERT_TRUE(record) << error;
-    ServerMapBytes::current = [this] { return &mapBytes; };
-    BuildMapScene(*record);
-    a->Frame();
-    ASSERT_TRUE(Vexel::WHS && Vexel::WHS->navMesh());
+    ASSERT_TRUE(map.Load(a->world, name, [this] { a->Frame(); }));
   }
   // The mesh point under (x, z) of client a's map.
   Vector3 Ground(float x, float z) {
     a->MakeCurrent();
-    engine::NavMeshHit hit;
-    EXPECT_TRUE(engine::NavMesh::SamplePosition({x, 4, z}, hit, 1.5f, engine::NavMesh::AllAreas)) << x << " " << z;
-    return hit.position;
+    return actor_testing::BuiltInMap::Ground(x, z);
   }
   // Gives the bot the real brain at `at`; it starts at the next frame.
   BotScript& Brain(const Vector3& at) {
@@ -88,7 +68,7 @@ class BotOnTheRoomServer : public player_testing::ArmedCharacters {
   }
 
   BotBrainConfig saved;
-  std::vector<uint8_t> mapBytes;
+  actor_testing::BuiltInMap map;
 };
 
 }  // namespace vexel::bot_testing

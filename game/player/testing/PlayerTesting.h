@@ -62,6 +62,9 @@ class FakeBattle : public PlayerBattleView {
   engine::SceneObject* controllerObject() const override { return controller; }
   std::vector<TableRow> table;
   std::vector<TableRow> playersTable() const override { return table; }
+  // What monsters hunt.
+  std::vector<Pawn*> pawns;
+  std::vector<Pawn*> ListPawns() override { return pawns; }
 
   // The character of the view with that id, on this client.
   CombatCharacter* FindPlayerById(int32_t id) const override {

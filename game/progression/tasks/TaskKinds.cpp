@@ -26,10 +26,10 @@ const engine::ValueArray* ArrayOf(const engine::Value& arg, size_t atLeast) {
 std::optional<int> MonsterKindOf(const engine::Value& monster) {
   const engine::ObjectHandle handle = monster.AsObject();
   if (!handle || handle->object == nullptr) return std::nullopt;
-  if (const auto* kind = dynamic_cast<const MonsterKind*>(handle->object)) return kind->monsterNum();
+  if (const auto* kind = dynamic_cast<const MonsterKind*>(handle->object)) return kind->kindNumber();
   if (const auto* o = dynamic_cast<const engine::SceneObject*>(handle->object))
     for (const engine::Component* c : o->GetComponents<engine::Component>())
-      if (const auto* kind = dynamic_cast<const MonsterKind*>(c)) return kind->monsterNum();
+      if (const auto* kind = dynamic_cast<const MonsterKind*>(c)) return kind->kindNumber();
   return std::nullopt;
 }
 

@@ -15,7 +15,7 @@ using data::TaskType;
 class FakeMonster : public engine::Behaviour, public MonsterKind {
  public:
   int kind = 0;
-  int monsterNum() const override { return kind; }
+  int kindNumber() const override { return kind; }
 };
 
 // The task-done dialog: records the tasks it was opened for.
