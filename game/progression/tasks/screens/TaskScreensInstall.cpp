@@ -14,6 +14,7 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/UIRootBuilder.h"
+#include "game/ui/shop/cases/CaseGiftDialog.h"
 
 namespace vexel {
 
@@ -34,6 +35,17 @@ void InstallTaskScreens() {
     Plex2Menu* menu = Plex2Menu::instance();
     if (auto* view = menu != nullptr ? menu->OpenTab<ViewWeaponMenu>(ViewWeaponMenu::kName, true) : nullptr)
       view->ShowSkin(skin, false);
+  };
+  // A claimed reward is shown in the case screen's gift dialog.
+  TaskScreenLinks::links().showGift = [](engine::SceneObject& dialog, FastInventar fi, int count) {
+    auto* gift = dialog.GetComponent<CaseGiftDialog>();
+    if (gift == nullptr) {
+      engine::Log::Warning("tasks: \"" + dialog.name() + "\" is no gift dialog");
+      return;
+    }
+    gift->fi = fi;
+    gift->giveCnt = count;
+    gift->Open(false);
   };
   // The generic task dialog's reward icons.
   TaskDialog::rewardIcon() = [](engine::SceneObject& container, const FastInventarCnt& reward, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -30,6 +31,7 @@
 #include "engine/ui/Tools.h"
 #include "game/app/ResourceManager.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/shop/cases/CaseGiftDialog.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -184,6 +186,20 @@ TEST_F(TaskScreens, AStoryCardClaimGrantsItsRewardsOneByOneThroughTheGiftDialog)
   EXPECT_EQ(broadcasts->got, std::vector<std::string>{"InvalidateTasks"});
   StepFor(0.2);
   EXPECT_EQ(broadcasts->got, (std::vector<std::string>{"InvalidateTasks", "ItemsCubesUpdate"}));
+}
+
+TEST_F(TaskScreens, TheInstalledGiftHookShowsTheRewardInTheCaseGiftDialog) {
+  InstallTaskScreens();  // the fixture's recorder stands in for it elsewhere
+  engine::SceneObject& dialog = world.Spawn(CaseGiftDialog::kName);
+  CaseGiftDialog& gift = CaseGiftDialog::Build(dialog);
+  dialog.SetActive(false);
+  TaskScreenLinks::links().showGift(dialog, FastInventar(InventarType::items, 3), 2);
+  EXPECT_TRUE(dialog.activeSelf());
+  EXPECT_EQ(gift.fi, FastInventar(InventarType::items, 3));
+  EXPECT_EQ(gift.count->text(), "x2");
+  engine::LogCapture log;
+  TaskScreenLinks::links().showGift(world.Spawn("other"), FastInventar(InventarType::items, 3), 2);
+  EXPECT_TRUE(log.Contains("\"other\" is no gift dialog"));
 }
 
 TEST_F(TaskScreens, AFailedClaimIsUndoneAndARefusedOneGrantsNothing) {
