@@ -9,7 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "game/app/pawn/DamageMessage.h"
-#include "game/battle/modes/BattleRoyaleHelper.h"
+#include "game/data/BattleRoyaleHelper.h"
 #include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/FastWorldPickup.h"
 #include "game/battle/modes/testing/ModeClients.h"
@@ -87,11 +87,7 @@ class Royale : public ::testing::Test {
       auto& zone = c.world.Spawn("zone");
       zone.transform().set_localScale({400, 1, 400});
       helper.zone = &zone;
-      for (float x : {0.0f, 100.0f}) {
-        auto& centre = c.world.Spawn("centre");
-        centre.transform().set_position({x, 0, 0});
-        helper.zoneCenter.emplace_back(&centre.transform());
-      }
+      helper.zoneCenter = {{0, 0, 0}, {100, 0, 0}};
     }
   }
   void TearDown() override {

@@ -17,9 +17,9 @@
 #include "game/app/Vexel.h"
 #include "game/app/pawn/DamageMessage.h"
 #include "game/battle/BattleControllerScript.h"
-#include "game/battle/modes/BattleRoyaleHelper.h"
 #include "game/battle/modes/FastWorldPickup.h"
 #include "game/battle/modes/ModeSteps.h"
+#include "game/data/BattleRoyaleHelper.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/WeaponParamsObj.h"
@@ -89,20 +89,10 @@ void BattleroyaleController::InternalAwake() {
 
 engine::SceneObject* BattleroyaleController::Zone() const { return _brh && _brh->zone ? _brh->zone.get() : nullptr; }
 
-size_t BattleroyaleController::CentreCount() const {
-  size_t n = 0;
-  if (_brh)
-    for (const auto& c : _brh->zoneCenter) n += c ? 1 : 0;
-  return n;
-}
+size_t BattleroyaleController::CentreCount() const { return _brh ? _brh->zoneCenter.size() : 0; }
 
 engine::Vector3 BattleroyaleController::CentrePoint(size_t index) const {
-  size_t n = 0;
-  if (_brh)
-    for (const auto& c : _brh->zoneCenter) {
-      if (!c) continue;
-      if (n++ == index) return c->position();
-    }
+  if (_brh && index < _brh->zoneCenter.size()) return _brh->zoneCenter[index];
   // A map without centres: its middle.
   if (Vexel::WHS) return {Vexel::WHS->sizeX / 2.0f, 0, Vexel::WHS->sizeZ / 2.0f};
   return engine::Vector3();
