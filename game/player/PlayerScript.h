@@ -95,6 +95,8 @@ class PlayerScript : public Pawn,
   // Run once at the next death, then emptied.
   std::vector<std::function<void()>> OnDieEvent;
   bool canRestoreInventory = true;
+  // Outside the battle-royale zone at its last damage tick.
+  bool isDamageZone = false;
 
   // Movement and aim.
   engine::Vector3 moveDir;

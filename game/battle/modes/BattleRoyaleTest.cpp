@@ -10,6 +10,7 @@
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "game/app/pawn/DamageMessage.h"
 #include "game/data/BattleRoyaleHelper.h"
+#include "game/data/ItemDescObj.h"
 #include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/FastWorldPickup.h"
 #include "game/battle/modes/testing/ModeClients.h"
@@ -256,6 +257,8 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
       } else {
         EXPECT_TRUE(hits.empty()) << i << " " << owner;
       }
+      // The out-of-zone mark is the driving client's: set for its own outside, never on copies.
+      EXPECT_EQ(Character(i, owner)->isDamageZone, i == 2 && owner == 2) << i << " " << owner;
     }
   }
   // Two of three die; after descentTime + 30 s the last character alive wins.
@@ -269,6 +272,46 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
   EXPECT_EQ(clients[1]->bcs->endedAs, EndGameType::win);
   EXPECT_EQ(clients[0]->bcs->endedAs, EndGameType::lose);
   EXPECT_EQ(clients[2]->bcs->endedAs, EndGameType::lose);
+}
+
+// An item loot goes where the mode puts it and counts up to the mode's limit,
+// past which it can no longer be taken; a weapon can always be taken.
+TEST_F(Royale, ItemLootFillsTheModesSlotUpToItsLimit) {
+  for (auto& c : clients) {
+    c->MakeCurrent();
+    for (int32_t num : {12, 40}) {
+      if (c->is->itemDesc.size() <= static_cast<size_t>(num)) c->is->itemDesc.resize(static_cast<size_t>(num) + 1);
+      auto item = std::make_shared<ItemDescObj>();
+      item->id = num;
+      item->maxUseCnt = {9, 2};  // two in battle royale
+      c->is->itemDesc[static_cast<size_t>(num)] = item;
+    }
+  }
+  Begin();
+  clients[0]->MakeCurrent();
+  // The battle's views, as its start makes them current.
+  PlayerBattleView::current = clients[0]->bcs->combatView_.get();
+  PlayerModeView::current = &modes[0]->playerModeView();
+  PlayerScript& me = *clients[0]->bcs->ps;
+  auto& loot = clients[0]->world.Spawn("loot").AddComponent<FastWorldPickup>();
+  const struct {
+    int32_t num;
+    size_t slot;
+  } cases[] = {{12, 5}, {40, 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.num);
+    loot.fi = FastInventar(InventarType::items, k.num);
+    for (int taken = 1; taken <= 3; ++taken) {
+      EXPECT_EQ(loot.canPickup(me), taken <= 2) << taken;
+      loot.Take(me);
+      EXPECT_EQ(me.itemCnt(k.num), std::min(taken, 2));
+    }
+    EXPECT_EQ(me.fastInventar()[k.slot], loot.fi);
+  }
+  loot.fi = FastInventar(InventarType::weapons, 3);
+  EXPECT_TRUE(loot.canPickup(me));
+  PlayerBattleView::current = nullptr;
+  PlayerModeView::current = nullptr;
 }
 
 }  // namespace

@@ -276,6 +276,7 @@ void BattleroyaleController::InternalUpdate() {
     // Each client hurts only the characters it drives.
     if (character->viewType != 0) continue;
     const bool outside = zoneRadiusX < Horizontal(centre, character->transform().position());
+    character->isDamageZone = outside;
     if (!outside || character->dead) continue;
     dm.damagePos = character->transform().position();
     dm.id_killer = character->onlineId;
