@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
+#include "engine/render/Camera.h"
 #include "game/app/pawn/DamageMessage.h"
 #include "game/data/BattleRoyaleHelper.h"
 #include "game/data/ItemDescObj.h"
@@ -162,6 +163,23 @@ TEST(BattleRoyaleLoot, PeekWeaponScansOnFromTheCurrentAndWrapsOnce) {
   const Case cases[] = {{0, pistol, 2}, {2, pistol, 0}, {3, pistol, 0}, {-1, pistol, 0}, {-1, melee, -1}, {1, melee, -1}};
   for (const Case& k : cases)
     EXPECT_EQ(BattleroyaleController::PeekWeapon(list, k.current, k.group), k.found) << k.current << " " << k.group;
+}
+
+TEST(BattleRoyaleCamera, NearLayersShortTheRestAtTheOldFarPlane) {
+  engine::testing::World world;
+  auto& camera = world.Spawn("camera").AddComponent<engine::Camera>();
+  camera.farClipPlane = 300;
+  BattleroyaleController::SetupCamera(camera);
+  EXPECT_EQ(camera.farClipPlane, 4096.0f);
+  const std::pair<int, float> layers[] = {{0, 200}, {1, 300}, {17, 300}, {18, 50}, {24, 4096}, {25, 10}, {26, 70}, {31, 300}};
+  for (auto [layer, distance] : layers) EXPECT_EQ(camera.layerCullDistances[static_cast<size_t>(layer)], distance) << layer;
+}
+
+TEST(BattleRoyaleBots, TheFillerAddsTheFreePlacesPerPlayerAtMostFour) {
+  const struct {
+    int32_t max, players, bots;
+  } cases[] = {{16, 4, 3}, {16, 2, 4}, {16, 1, 4}, {16, 16, 0}, {8, 10, 0}, {16, 0, 0}, {0, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(BattleroyaleController::BotsToSpawn(c.max, c.players), c.bots) << c.max << " " << c.players;
 }
 
 TEST_F(Royale, OneLootLayoutAndOneZonePathOnEveryClientTheDriftCappedAtATenthOfTheRadius) {

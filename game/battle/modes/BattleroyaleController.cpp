@@ -12,6 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/app/RandomExtensions.h"
 #include "game/app/Vexel.h"
@@ -408,6 +409,28 @@ void BattleroyaleController::pickupLoot(int32_t index, const PhotonMessageInfo& 
   BattleControllerScript* bcs = Controller();
   if (mine && pickup->requested && bcs != nullptr && bcs->ps) pickup->Take(*bcs->ps);
   loot->SetActive(false);
+}
+
+void BattleroyaleController::SetupCamera(engine::Camera& camera) {
+  camera.layerCullDistances.fill(camera.farClipPlane);
+  for (auto [layer, distance] : {std::pair{0, 200.0f}, {18, 50.0f}, {24, 4096.0f}, {25, 10.0f}, {26, 70.0f}})
+    camera.layerCullDistances[static_cast<size_t>(layer)] = distance;
+  camera.farClipPlane = 4096;
+}
+
+int32_t BattleroyaleController::BotsToSpawn(int32_t maxPlayers, int32_t players) {
+  // An empty room has nobody to share the places with.
+  if (players <= 0) return 0;
+  return std::clamp((maxPlayers - players) / players, 0, 4);
+}
+
+engine::Routine BattleroyaleController::_spawnbots() {
+  const Room* room = DizuvoNetwork::room();
+  const int32_t n = room ? BotsToSpawn(room->MaxPlayers(), room->PlayerCount()) : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (BattleControllerScript* bcs = Controller()) bcs->SpawnBot(-1);
+    co_await engine::NextFrame();
+  }
 }
 
 std::vector<BattleRpc> BattleroyaleController::BattleRpcs() {
