@@ -10,6 +10,7 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleTransports.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/NetworkObject.h"
@@ -134,6 +135,29 @@ void GameTypeControllerBase::TransportRespawnTick() {
     if (died > now) died = 0;
     const std::optional<float> delay = points->RespawnSeconds(p);
     if (delay && now - died > *delay) bcs->NO->RequestToRespawnTransport(p);
+  }
+}
+
+void GameTypeControllerBase::ClearAllTemporaryItems() {
+  const PlayerPtr me = DizuvoNetwork::player();
+  for (engine::SceneObject* item : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem")) {
+    PhotonView* view = item->GetComponent<PhotonView>();
+    if (view == nullptr) {
+      engine::Object::Destroy(item);
+    } else if (me && view->OwnerActorNr() == me->ID()) {
+      DizuvoNetwork::Destroy(view);
+    }
+  }
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr) return;
+  for (PlayerInfo* row : bcs->playersInfo) {
+    PlayerScript* character = row->ps.get();
+    if (character == nullptr) continue;
+    if (character->_ragdollAutoDestroy) character->_ragdollAutoDestroy->ManualDeactivate();
+    if (character->viewType == 0) {
+      character->DestroyDroppedWeapons();
+      character->BlockWeaponAutopickup(2);
+    }
   }
 }
 

@@ -196,6 +196,7 @@ void BombController::PostWarmUp() {
   }
   _canRespawn = false;
   _autoRespawn = false;
+  ClearAllTemporaryItems();
   _bombFoundTeamFlag = 1;
   MakeBomb();
   if (bps) RespawnBomb(Seed());

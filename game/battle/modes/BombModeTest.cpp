@@ -12,6 +12,8 @@
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BombScript.h"
 #include "game/battle/modes/testing/ModeClients.h"
+#include "game/combat/AutoDestroyScript.h"
+#include "game/net/PhotonView.h"
 #include "game/data/BombConfigObj.h"
 #include "game/net/PeerMessages.h"
 #include "game/player/PlayerLinks.h"
@@ -468,6 +470,28 @@ class BombOne : public BombRoom {
   ModeClient* c = nullptr;
   BombProbe* mode = nullptr;
 };
+
+// The round's clean-up takes this client's placed items and every corpse,
+// and leaves other players' items alone.
+TEST_F(BombOne, TheRoundsCleanUpTakesOwnPlacedItemsAndCorpses) {
+  auto placed = [&](int32_t owner) {
+    auto& item = c->world.Spawn("item");
+    item.set_tag("ThisPlayerItem");
+    if (owner >= 0) item.AddComponent<PhotonView>().ownerId = owner;
+    return engine::Ref<engine::SceneObject>(&item);
+  };
+  const int32_t me = c->peer().LocalPlayer->ID();
+  engine::Ref<engine::SceneObject> local = placed(-1), others = placed(me + 7);
+  auto& corpse = c->world.Spawn("ragdoll");
+  characters[0][0]->_ragdollAutoDestroy = &corpse.AddComponent<AutoDestroyScript>();
+  c->world.Step();
+  mode->ClearAllTemporaryItems();
+  c->world.Step();
+  EXPECT_FALSE(local);
+  ASSERT_TRUE(others);
+  EXPECT_TRUE(others->activeSelf());
+  EXPECT_FALSE(corpse.activeSelf());
+}
 
 TEST_F(BombOne, SevenPlantsAreVisitedInOneShuffledBlockAlikeOnEveryClient) {
   mode->MakeBomb();
