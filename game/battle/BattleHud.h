@@ -40,6 +40,8 @@ class BattleHud : public CombatHud {
   virtual void RefreshGunGame(int32_t /*kills*/, int32_t /*level*/, const std::vector<int32_t>& /*ladder*/) {}
   // The death screen's loadout sets are hidden in modes whose loadout is given.
   virtual void HideDeadSets() {}
+  // The death screen turns to spectating after `seconds`, unless a respawn comes first.
+  virtual void FollowSwap(float /*seconds*/) {}
   // A death this client saw, after its kill-feed line (a killer or victim
   // that is no player character is null): the death screen's killer panel.
   virtual void KilledPlayerFull(PlayerScript* /*killer*/, PlayerScript* /*victim*/, int32_t /*weaponType*/) {}

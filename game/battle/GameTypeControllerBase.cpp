@@ -161,6 +161,17 @@ void GameTypeControllerBase::ClearAllTemporaryItems() {
   }
 }
 
+void GameTypeControllerBase::HighlightTeamPlayers(int32_t team, bool isHighlighted) {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr) return;
+  for (PlayerInfo* row : bcs->playersInfo) {
+    PlayerScript* character = row->ps.get();
+    if (character == nullptr || character->type == 0 || character->facts.team != team) continue;
+    const int32_t flags = character->HighlightingFlags();
+    character->set_HighlightingFlags(isHighlighted ? (flags | PlayerScript::ally) : (flags & ~PlayerScript::ally));
+  }
+}
+
 float GameTypeControllerBase::ShoppingTime() { return _shoppingTime; }
 
 bool GameTypeControllerBase::CanDropWeapon(int32_t weaponId) { return Vexel::IS && Vexel::IS->DroppableWeapon(weaponId); }

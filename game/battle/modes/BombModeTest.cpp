@@ -546,10 +546,19 @@ TEST_F(BombOne, AJoinerMidRoundSpectatesAndAfterTheSwapDoesNotSwapAgain) {
   c->bcs->set_gameProcess(GameProcess::game);
   mode->PlayerInstantiated(me);
   EXPECT_FALSE(me.dead);
+  EXPECT_TRUE(c->hud.followSwaps.empty());
+  // Two copies of other players in the table.
+  PlayerScript& mate = c->Character("mate", 0);
+  PlayerScript& foe = c->Character("foe", 1);
+  mate.type = foe.type = 1;
   // Round 3 of 4 runs: the joiner waits dead, on the swapped side, and its next restart keeps it there.
   room.customPropertiesField.Set(Value("@rnd"), Value(3));
   mode->PlayerInstantiated(me);
   EXPECT_TRUE(me.dead);
+  // It watches its team: the mates outlined, the death screen spectating 0.1 s later.
+  EXPECT_EQ(c->hud.followSwaps, std::vector<float>{0.1f});
+  EXPECT_NE(mate.HighlightingFlags() & PlayerScript::ally, 0);
+  EXPECT_EQ(foe.HighlightingFlags() & PlayerScript::ally, 0);
   EXPECT_EQ(mode->round(), 3);
   EXPECT_EQ(me.facts.team, 1);
   EXPECT_EQ(c->peer().LocalPlayer->CustomProperties.Get(Value("t0")), Value(0));

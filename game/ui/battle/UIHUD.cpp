@@ -478,6 +478,10 @@ void UIHUD::HideDeadSets() {
   if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->HideSets();
 }
 
+void UIHUD::FollowSwap(float seconds) {
+  if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->Invoke("FollowSwap", seconds);
+}
+
 void UIHUD::HudDisplay(bool dead) {
   _deadShown = dead;
   HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;

@@ -34,6 +34,8 @@ class RecordingHud : public BattleHud {
   std::string shopMoney;
   void ShowRoundEnd(int32_t winnerTeam, const std::string& reason) override { roundEnds.push_back({winnerTeam, reason}); }
   void ShowTeamChanged() override { ++teamChanged; }
+  std::vector<float> followSwaps;
+  void FollowSwap(float seconds) override { followSwaps.push_back(seconds); }
   void SetShopMoney(const std::string& text, bool) override { shopMoney = text; }
   bool activityBar = false;
   void ShowActivityBar(const std::string&, float, float, bool) override { activityBar = true; }
