@@ -289,5 +289,24 @@ TEST_F(QuickPlayBattle, ACutClientRejoinsAsTheSameActorWithItsCharacterWhereItWa
   EXPECT_EQ(*b->bcs()->endedAs, EndGameType::netError);
 }
 
+// Leaving through the menu takes the leaver's character out of the other
+// client's battle, while the leaver's room still holds it.
+TEST_F(QuickPlayBattle, ExitGameTakesTheCharacterOutOfTheOtherBattle) {
+  for (BattleTestClient* c : {a.get(), b.get()}) {
+    c->MakeCurrent();
+    c->manager->QuickPlay(2);
+    ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); }));
+  }
+  for (BattleTestClient* c : {a.get(), b.get()}) c->bcs()->EnterGame();
+  const int32_t id = a->bcs()->ps->photonView()->viewID();
+  ASSERT_TRUE(PumpUntil([&] { return b->bcs()->FindPlayerById(id) != nullptr; }));
+  engine::Ref<PlayerScript> copy(b->bcs()->FindPlayerById(id));
+  a->MakeCurrent();
+  a->bcs()->ExitGame();
+  // The copy goes back to the other client's pool of characters, if not destroyed.
+  EXPECT_TRUE(PumpUntil([&] { return !copy || !copy->gameObject().activeInHierarchy(); }));
+  EXPECT_TRUE(log.Contains("LoadMainMenu"));
+}
+
 }  // namespace
 }  // namespace vexel
