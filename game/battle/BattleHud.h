@@ -57,6 +57,9 @@ class BattleHud : public CombatHud {
   virtual void ShowTeamChanged() {}
   virtual void SetShopMoney(const std::string& /*text*/, bool /*visible*/) {}
   virtual void SetTimerColor(const engine::Color& /*color*/) {}
+  // Battle royale's panel: the characters alive, the own kills, and the seconds
+  // to the zone's next shrink while it warns (-1: no warning).
+  virtual void RefreshBattleRoyale(int32_t /*alive*/, int32_t /*kills*/, int32_t /*zoneWarning*/) {}
   virtual void ClearMiniMapPoints() {}
   virtual void AddMiniMapPoint(const engine::Color& /*color*/, const engine::Vector3& /*position*/,
                                const std::string& /*sprite*/, bool /*blockRotation*/) {}

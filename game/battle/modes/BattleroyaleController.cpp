@@ -296,13 +296,17 @@ void BattleroyaleController::LegacyUpdate() {
 }
 
 void BattleroyaleController::UpdateBRHud() {
-  // The panel of the mode is the HUD's; the timer line tells the zone warning here.
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || hud == nullptr) return;
+  int32_t warning = -1;
   if (_waitTime < FLT_MAX) {
     const int32_t left = static_cast<int32_t>(_waitTime - bcs->gameTime());
-    if (left < cfg->zoneWarningTime) hud->SetTimer(left);
+    if (left < cfg->zoneWarningTime) warning = std::max(left, 0);
   }
+  hud->RefreshBattleRoyale(bcs->currentNumPlayers - bcs->currentNumDeadPlayers, bcs->ps ? bcs->ps->facts.frags : 0,
+                           warning);
+  hud->ClearMiniMapPoints();
+  hud->AddMiniMapPoint(engine::Color(1, 0, 0, 1), _centerStep, "star_minimap", false);
 }
 
 void BattleroyaleController::PlayerSpawned(PlayerScript& character) {

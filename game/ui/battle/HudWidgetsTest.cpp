@@ -145,6 +145,15 @@ TEST_F(Widgets, TimerShowsMinutesAndSecondsAndPicksItsLabelByMode) {
   HUDBattleRoyale* royale = Object("BattleRoyaleStats").GetComponent<HUDBattleRoyale>();
   royale->set_playersLabelValue(0);
   EXPECT_EQ(royale->playersLabel->text(), "0");
+  // The mode's refresh: alive and kills, and the zone's warning only while it warns.
+  ASSERT_TRUE(royale->zoneInfo);
+  hud->RefreshBattleRoyale(7, 2, -1);
+  EXPECT_EQ(royale->playersLabel->text(), "7");
+  EXPECT_EQ(royale->killsLabel->text(), "2");
+  EXPECT_FALSE(royale->zoneInfo->gameObject().activeSelf());
+  hud->RefreshBattleRoyale(7, 2, 12);
+  EXPECT_TRUE(royale->zoneInfo->gameObject().activeSelf());
+  EXPECT_EQ(royale->zoneInfo->label()->text(), "00:12");
 }
 
 TEST_F(Widgets, TeamBarKeepsOneAvatarPerCharacterOfATeamAndDrawsWithoutAScoreLimit) {

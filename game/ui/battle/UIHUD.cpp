@@ -478,6 +478,17 @@ void UIHUD::HideDeadSets() {
   if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->HideSets();
 }
 
+void UIHUD::RefreshBattleRoyale(int32_t alive, int32_t kills, int32_t zoneWarning) {
+  HUDBattleRoyale* panel = BattleRoyaleStats ? BattleRoyaleStats->GetComponent<HUDBattleRoyale>() : nullptr;
+  if (panel == nullptr) return;
+  panel->set_playersLabelValue(alive);
+  panel->set_killsLabelValue(kills);
+  if (HUDTimer* zone = panel->zoneInfo.get()) {
+    zone->gameObject().SetActive(zoneWarning >= 0);
+    if (zoneWarning >= 0) zone->set_timer(zoneWarning);
+  }
+}
+
 void UIHUD::FollowSwap(float seconds) {
   if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->Invoke("FollowSwap", seconds);
 }
