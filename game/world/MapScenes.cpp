@@ -165,6 +165,8 @@ void BuildMapScene(const MapSceneRecord& record) {
       case MapSceneKind::zone:
         object.AddComponent<engine::MeshFilter>().sharedMesh = Disc(static_cast<float>(o.id));
         object.AddComponent<engine::MeshRenderer>();
+        // Only battle royale shows it, from its first shrink on.
+        object.SetActive(false);
         helper().zone = &object;
         break;
       case MapSceneKind::zoneCentre:

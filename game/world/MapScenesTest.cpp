@@ -154,6 +154,7 @@ TEST(MapScenes, TheExitAndTheZoneAreWhatTheModesRead) {
   EXPECT_EQ(helper.zoneCenter, (std::vector<engine::Vector3>{{20, 4, 40}, {50, 4, 8}}));
   ASSERT_TRUE(helper.zone);
   EXPECT_EQ(helper.zone->transform().position(), engine::Vector3(32, 4, 32));
+  EXPECT_FALSE(helper.zone->activeSelf()) << "hidden in every other mode";
   auto* disc = helper.zone->GetComponent<engine::MeshFilter>();
   ASSERT_TRUE(disc != nullptr && disc->sharedMesh);
   EXPECT_NEAR(disc->sharedMesh->bounds().extents.x, 45.0f, 1e-3f);
