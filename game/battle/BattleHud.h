@@ -60,6 +60,10 @@ class BattleHud : public CombatHud {
   // Battle royale's panel: the characters alive, the own kills, and the seconds
   // to the zone's next shrink while it warns (-1: no warning).
   virtual void RefreshBattleRoyale(int32_t /*alive*/, int32_t /*kills*/, int32_t /*zoneWarning*/) {}
+  // The death screen's battle-royale panel: shown for the match, then the
+  // own kills and the place ("{0}/{1}") once the own character dies.
+  virtual void ShowBattleRoyaleDeadTab() {}
+  virtual void SetBattleRoyaleDeath(int32_t /*kills*/, const std::string& /*place*/) {}
   virtual void ClearMiniMapPoints() {}
   virtual void AddMiniMapPoint(const engine::Color& /*color*/, const engine::Vector3& /*position*/,
                                const std::string& /*sprite*/, bool /*blockRotation*/) {}

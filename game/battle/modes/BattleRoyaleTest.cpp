@@ -292,6 +292,22 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
   EXPECT_EQ(clients[2]->bcs->endedAs, EndGameType::lose);
 }
 
+// The death screen's panel is up for the match; the own character's death
+// fills it with its kills and its place among the starters, a copy's does not.
+TEST_F(Royale, TheOwnDeathShowsItsKillsAndPlace) {
+  Begin();
+  clients[0]->MakeCurrent();
+  EXPECT_TRUE(clients[0]->hud.royaleDeadTab);
+  modes[0]->initialAliveCount = 3;
+  PlayerScript& mine = *Character(0, 0);
+  mine.facts.frags = 2;
+  modes[0]->PlayerBecomeDead(*Character(0, 1));
+  EXPECT_TRUE(clients[0]->hud.royaleDeaths.empty());
+  modes[0]->PlayerBecomeDead(mine);
+  EXPECT_EQ(clients[0]->hud.royaleDeaths, (std::vector<std::pair<int32_t, std::string>>{{2, "2/3"}}));
+  EXPECT_EQ(Character(0, 1)->score, 3);  // the first to die takes the last place
+}
+
 // An item loot goes where the mode puts it and counts up to the mode's limit,
 // past which it can no longer be taken; a weapon can always be taken.
 TEST_F(Royale, ItemLootFillsTheModesSlotUpToItsLimit) {

@@ -111,7 +111,10 @@ float BattleroyaleController::ZoneRadius() const {
 void BattleroyaleController::BeginGame() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
-  if (hud != nullptr) hud->HideDeadSets();
+  if (hud != nullptr) {
+    hud->HideDeadSets();
+    hud->ShowBattleRoyaleDeadTab();
+  }
   if (Room* room = DizuvoNetwork::room()) room->SetIsVisible(false);
   for (BattleRoyaleHelper* helper : engine::World::Get().FindObjectsOfType<BattleRoyaleHelper>()) {
     _brh = helper;
@@ -347,6 +350,9 @@ void BattleroyaleController::PlayerBecomeDead(PlayerScript& character) {
   character.score = initialAliveCount - _brDeadCount;
   ++_brDeadCount;
   if (BattleControllerScript* bcs = Controller()) bcs->RefreshPlayersTable();
+  // The local player's own character; a bot driven here has no death screen.
+  if (character.type == 0 && !character.bot && hud != nullptr)
+    hud->SetBattleRoyaleDeath(character.facts.frags, engine::Format("{0}/{1}", character.score, initialAliveCount));
 }
 
 int32_t BattleroyaleController::FindSlotForItem(const FastInventar& fi) {

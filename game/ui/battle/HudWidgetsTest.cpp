@@ -2,6 +2,8 @@
 // direction, bonuses, the kill feed and its icons, the counters.
 #include <gtest/gtest.h>
 
+#include "game/ui/battle/HUDDeadTab.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +156,14 @@ TEST_F(Widgets, TimerShowsMinutesAndSecondsAndPicksItsLabelByMode) {
   hud->RefreshBattleRoyale(7, 2, 12);
   EXPECT_TRUE(royale->zoneInfo->gameObject().activeSelf());
   EXPECT_EQ(royale->zoneInfo->label()->text(), "00:12");
+  // The death screen's panel.
+  BattleRoyaleDeadTab* dead = Object("brTab").GetComponent<BattleRoyaleDeadTab>();
+  ASSERT_NE(dead, nullptr);
+  hud->ShowBattleRoyaleDeadTab();
+  EXPECT_TRUE(dead->gameObject().activeSelf());
+  hud->SetBattleRoyaleDeath(4, "2/9");
+  EXPECT_EQ(dead->killsLabel->text(), "4");
+  EXPECT_EQ(dead->scoreLabel->text(), "2/9");
 }
 
 TEST_F(Widgets, TeamBarKeepsOneAvatarPerCharacterOfATeamAndDrawsWithoutAScoreLimit) {

@@ -489,6 +489,19 @@ void UIHUD::RefreshBattleRoyale(int32_t alive, int32_t kills, int32_t zoneWarnin
   }
 }
 
+void UIHUD::ShowBattleRoyaleDeadTab() {
+  HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;
+  if (tab != nullptr && tab->brTab) tab->brTab->gameObject().SetActive(true);
+}
+
+void UIHUD::SetBattleRoyaleDeath(int32_t kills, const std::string& place) {
+  HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;
+  BattleRoyaleDeadTab* panel = tab != nullptr ? tab->brTab.get() : nullptr;
+  if (panel == nullptr) return;
+  if (panel->killsLabel) panel->killsLabel->set_text(std::to_string(kills));
+  if (panel->scoreLabel) panel->scoreLabel->set_text(place);
+}
+
 void UIHUD::FollowSwap(float seconds) {
   if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->Invoke("FollowSwap", seconds);
 }
