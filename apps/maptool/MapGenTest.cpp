@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,9 +215,21 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
                               MapSceneKind::cameraPlace})
       EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
     EXPECT_EQ(count[MapSceneKind::battleCamera], 1);
-    // The open maps have room for vehicles.
+    // The open maps have room for vehicles, a bunny-hop exit and a
+    // battle-royale zone whose disc covers the whole map at first.
     if (map.name == "arena" || map.name == "terrain") {
       EXPECT_EQ(count[MapSceneKind::vehicleSpawn], 2);
+      EXPECT_EQ(count[MapSceneKind::exitTrigger], 1);
+      EXPECT_EQ(count[MapSceneKind::zoneCentre], 5);
+      ASSERT_EQ(count[MapSceneKind::zone], 1);
+      for (const MapSceneObject& o : map.scene.objects) {
+        if (o.kind != MapSceneKind::zone) continue;
+        for (float cx : {0.0f, float(map.file.sizeX)})
+          for (float cz : {0.0f, float(map.file.sizeZ)})
+            EXPECT_GE(float(o.id), std::hypot(o.position.x - cx, o.position.z - cz)) << cx << " " << cz;
+      }
+    } else {
+      EXPECT_EQ(count[MapSceneKind::zone] + count[MapSceneKind::exitTrigger], 0);
     }
     std::string error;
     const std::vector<uint8_t> bytes = map.scene.Encode();

@@ -32,6 +32,8 @@ class Camera final : public Behaviour {
   bool orthographic = false;
   float orthographicSize = 5;  // half the view's height in world units
   int cullingMask = -1;        // layers drawn
+  // How far each layer is drawn; 0 draws it to the far clip plane.
+  std::array<float, 32> layerCullDistances{};
   float depth = 0;             // lower draws first
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor = Color::black;

@@ -1,6 +1,7 @@
 // What the match controller does when the room changes under it: players
 // come and go, the master changes, and the connection is lost and rejoined.
 #include "engine/base/Log.h"
+#include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleControllerScript.h"
@@ -9,6 +10,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonStream.h"
 #include "game/net/PhotonView.h"
+#include "game/player/PlayerMoveLinks.h"
 
 namespace vexel {
 
@@ -18,11 +20,17 @@ using engine::Value;
 namespace {
 constexpr int32_t kDisconnectByServerLogic = 1043;
 constexpr int32_t kMaxRejoinsInARow = 3;
+
+// "name joined" or "name left" in the HUD's chat box.
+void ChatAboutPlayer(const PhotonPlayer& player, const Localize::Text& what) {
+  if (PlayerHud* hud = PlayerHud::current) hud->ChatAdd(BattleControllerScript::ShownName(player) + " " + what.value_or(""));
+}
 }  // namespace
 
 void BattleControllerScript::OnPhotonPlayerConnected(const Value& player) {
   const PlayerPtr p = PlayerOf(player);
   if (!p) return;
+  ChatAboutPlayer(*p, Localize::player_joined);
   InternPlayerInfo(p);
   RebuildPlayersTable(true);
   if (gameTypeController_ != nullptr) gameTypeController_->PlayerConnected(p);
@@ -38,6 +46,7 @@ void BattleControllerScript::OnPhotonPlayerConnected(const Value& player) {
 void BattleControllerScript::OnPhotonPlayerDisconnected(const Value& player) {
   const PlayerPtr p = PlayerOf(player);
   if (!p) return;
+  ChatAboutPlayer(*p, Localize::player_exit);
   RebuildPlayersTable(false);
   const bool bot = static_cast<bool>(BotOf(p.get()));
   if (!bot) BotsOfLeavingPlayer(*p);

@@ -305,6 +305,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   Pawn* FindPawnById(int32_t viewId) const;
   PlayerScript* FindPlayerByDozId(int32_t actor);
   static std::string GetPlayerFriendId(const PhotonPlayer& player);
+  // The name shown for a player: without the UI toolkit's codes, else its friend id.
+  static std::string ShownName(const PhotonPlayer& player);
   std::string GetUsernameByUserId(int32_t onlineId) const;
   // The kill feed line for a death; it goes to the HUD.
   KillLine ShowFrag(PlayerScript* killer, PlayerScript* victim, int32_t weaponType, bool headshot);

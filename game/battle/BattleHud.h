@@ -40,6 +40,8 @@ class BattleHud : public CombatHud {
   virtual void RefreshGunGame(int32_t /*kills*/, int32_t /*level*/, const std::vector<int32_t>& /*ladder*/) {}
   // The death screen's loadout sets are hidden in modes whose loadout is given.
   virtual void HideDeadSets() {}
+  // The death screen turns to spectating after `seconds`, unless a respawn comes first.
+  virtual void FollowSwap(float /*seconds*/) {}
   // A death this client saw, after its kill-feed line (a killer or victim
   // that is no player character is null): the death screen's killer panel.
   virtual void KilledPlayerFull(PlayerScript* /*killer*/, PlayerScript* /*victim*/, int32_t /*weaponType*/) {}
@@ -55,6 +57,13 @@ class BattleHud : public CombatHud {
   virtual void ShowTeamChanged() {}
   virtual void SetShopMoney(const std::string& /*text*/, bool /*visible*/) {}
   virtual void SetTimerColor(const engine::Color& /*color*/) {}
+  // Battle royale's panel: the characters alive, the own kills, and the seconds
+  // to the zone's next shrink while it warns (-1: no warning).
+  virtual void RefreshBattleRoyale(int32_t /*alive*/, int32_t /*kills*/, int32_t /*zoneWarning*/) {}
+  // The death screen's battle-royale panel: shown for the match, then the
+  // own kills and the place ("{0}/{1}") once the own character dies.
+  virtual void ShowBattleRoyaleDeadTab() {}
+  virtual void SetBattleRoyaleDeath(int32_t /*kills*/, const std::string& /*place*/) {}
   virtual void ClearMiniMapPoints() {}
   virtual void AddMiniMapPoint(const engine::Color& /*color*/, const engine::Vector3& /*position*/,
                                const std::string& /*sprite*/, bool /*blockRotation*/) {}

@@ -4,16 +4,21 @@
 // match clock from the master's stamp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "game/app/Localize.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/net/NetTesting.h"
 #include "game/net/RoomInfo.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "servers/room/TestWorld.h"
 
 namespace vexel {
@@ -100,6 +105,42 @@ TEST_F(BattleOnTheRoomServer, BothBeginWithOneTableAndTheMastersClock) {
     EXPECT_EQ(p->bcs->gameEndTime(), static_cast<int32_t>(p->bcs->gameStartTime) + 600);
   EXPECT_TRUE(log.Contains("Precache bob"));
   EXPECT_TRUE(log.Contains("Precache alice"));
+}
+
+// The chat box's lines.
+struct ChatLines : PlayerHud {
+  std::vector<std::string> lines;
+  bool isChat() const override { return false; }
+  void ChatAdd(const std::string& line) override { lines.push_back(line); }
+  long Count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
+};
+
+// A player who comes or goes is told in every battle's chat by the name shown
+// for it, without its colour codes.
+TEST_F(BattleOnTheRoomServer, AJoinerAndALeaverAreToldInTheChat) {
+  ChatLines chat;
+  PlayerHud::current = &chat;
+  const Localize::Text joined = Localize::player_joined, left = Localize::player_exit;
+  Localize::player_joined = "joined";
+  Localize::player_exit = "left";
+  a->EnterBattle();
+  b->EnterBattle();
+  ASSERT_TRUE(PumpUntil([&] { return a->bcs->hasBegun() && b->bcs->hasBegun(); }));
+  Player c("[ff0000]carol[-]");
+  auto all = [&](const std::function<bool()>& done) {
+    return testing::FrameUntil([&] { a->Frame(); b->Frame(); c.Frame(); }, done, 5000);
+  };
+  ASSERT_TRUE(testing::ConnectToLobby(c, all));
+  c.MakeCurrent();
+  ASSERT_TRUE(DizuvoNetwork::JoinRoom("battle-room"));
+  EXPECT_TRUE(all([&] { return chat.Count("carol joined") == 2; }));
+  c.MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  EXPECT_TRUE(all([&] { return chat.Count("carol left") == 2; }));
+  EXPECT_EQ(chat.lines.size(), 4u);
+  PlayerHud::current = nullptr;
+  Localize::player_joined = joined;
+  Localize::player_exit = left;
 }
 
 }  // namespace

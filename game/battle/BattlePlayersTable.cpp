@@ -54,6 +54,11 @@ std::string BattleControllerScript::GetPlayerFriendId(const PhotonPlayer& player
   return buf;
 }
 
+std::string BattleControllerScript::ShownName(const PhotonPlayer& player) {
+  const std::string name = StripCodes(player.name());
+  return name.empty() ? GetPlayerFriendId(player) : name;
+}
+
 PlayerInfo& BattleControllerScript::InternPlayerInfo(const PlayerPtr& player) {
   // Bots all have actor number 0: a bot's row is found by its record.
   for (const auto& row : _playersPool)
@@ -117,8 +122,7 @@ void BattleControllerScript::RefreshPlayersTable() {
     if (!row.pp) continue;
     PlayerScript* c = FindPlayerByPP(row.pp.get());
     row.ps = c;
-    const std::string name = StripCodes(row.pp->name());
-    row.Name = name.empty() ? GetPlayerFriendId(*row.pp) : name;
+    row.Name = ShownName(*row.pp);
     row.serverId = UserIdNumber(*row.pp);
     row.lastRefreshTime = now;
     if (c != nullptr) {

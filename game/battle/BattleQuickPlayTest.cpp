@@ -52,6 +52,15 @@ class QuickPlayBattle : public ::testing::Test {
   bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
     return vexel::testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, ms);
   }
+  // Both quick-play into one battle and enter it with a character.
+  void BothEnter() {
+    for (BattleTestClient* c : {a.get(), b.get()}) {
+      c->MakeCurrent();
+      c->manager->QuickPlay(2);
+      ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); }));
+    }
+    for (BattleTestClient* c : {a.get(), b.get()}) c->bcs()->EnterGame();
+  }
   int Lines(const std::string& text) const {
     int n = 0;
     for (const auto& e : log.entries()) n += e.message == text ? 1 : 0;
@@ -163,12 +172,8 @@ TEST_F(QuickPlayBattle, BothRootsJoinOnceAndBothMatchesBeginWithOneTable) {
 // Each client's characters speak into the other's battle: a line reaches
 // every chat log, a team line only the logs of that team's players.
 TEST_F(QuickPlayBattle, ChatLinesReachTheOtherBattlesLogAndTeamLinesOnlyTheTeam) {
-  for (BattleTestClient* c : {a.get(), b.get()}) {
-    c->MakeCurrent();
-    c->manager->QuickPlay(2);
-    ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); }));
-  }
-  for (BattleTestClient* c : {a.get(), b.get()}) c->bcs()->EnterGame();
+  BothEnter();
+  if (HasFatalFailure()) return;
   PlayerScript* alice = a->bcs()->ps.get();
   PlayerScript* bob = b->bcs()->ps.get();
   ASSERT_TRUE(alice && bob);
@@ -240,12 +245,8 @@ TEST_F(QuickPlayBattle, ChatLinesReachTheOtherBattlesLogAndTeamLinesOnlyTheTeam)
 // A client whose connection to the room server is cut takes its place back
 // as the same actor and its character comes back at the pose it had.
 TEST_F(QuickPlayBattle, ACutClientRejoinsAsTheSameActorWithItsCharacterWhereItWas) {
-  for (BattleTestClient* c : {a.get(), b.get()}) {
-    c->MakeCurrent();
-    c->manager->QuickPlay(2);
-    ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); }));
-  }
-  for (BattleTestClient* c : {a.get(), b.get()}) c->bcs()->EnterGame();
+  BothEnter();
+  if (HasFatalFailure()) return;
   b->MakeCurrent();
   PlayerScript* bob = b->bcs()->ps.get();
   ASSERT_NE(bob, nullptr);
@@ -287,6 +288,21 @@ TEST_F(QuickPlayBattle, ACutClientRejoinsAsTheSameActorWithItsCharacterWhereItWa
   ASSERT_NO_FATAL_FAILURE(cut());
   ASSERT_TRUE(PumpUntil([&] { return b->bcs()->endedAs.has_value(); }));
   EXPECT_EQ(*b->bcs()->endedAs, EndGameType::netError);
+}
+
+// Leaving through the menu takes the leaver's character out of the other
+// client's battle, while the leaver's room still holds it.
+TEST_F(QuickPlayBattle, ExitGameTakesTheCharacterOutOfTheOtherBattle) {
+  BothEnter();
+  if (HasFatalFailure()) return;
+  const int32_t id = a->bcs()->ps->photonView()->viewID();
+  ASSERT_TRUE(PumpUntil([&] { return b->bcs()->FindPlayerById(id) != nullptr; }));
+  engine::Ref<PlayerScript> copy(b->bcs()->FindPlayerById(id));
+  a->MakeCurrent();
+  a->bcs()->ExitGame();
+  // The copy goes back to the other client's pool of characters, if not destroyed.
+  EXPECT_TRUE(PumpUntil([&] { return !copy || !copy->gameObject().activeInHierarchy(); }));
+  EXPECT_TRUE(log.Contains("LoadMainMenu"));
 }
 
 }  // namespace

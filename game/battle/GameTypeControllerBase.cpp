@@ -10,6 +10,7 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleTransports.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/NetworkObject.h"
@@ -135,6 +136,40 @@ void GameTypeControllerBase::TransportRespawnTick() {
     if (died > now) died = 0;
     const std::optional<float> delay = points->RespawnSeconds(p);
     if (delay && now - died > *delay) bcs->NO->RequestToRespawnTransport(p);
+  }
+}
+
+void GameTypeControllerBase::ClearAllTemporaryItems() {
+  const PlayerPtr me = DizuvoNetwork::player();
+  for (engine::SceneObject* item : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem")) {
+    PhotonView* view = item->GetComponent<PhotonView>();
+    if (view == nullptr) {
+      engine::Object::Destroy(item);
+    } else if (me && view->OwnerActorNr() == me->ID()) {
+      DizuvoNetwork::Destroy(view);
+    }
+  }
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr) return;
+  for (PlayerInfo* row : bcs->playersInfo) {
+    PlayerScript* character = row->ps.get();
+    if (character == nullptr) continue;
+    if (character->_ragdollAutoDestroy) character->_ragdollAutoDestroy->ManualDeactivate();
+    if (character->viewType == 0) {
+      character->DestroyDroppedWeapons();
+      character->BlockWeaponAutopickup(2);
+    }
+  }
+}
+
+void GameTypeControllerBase::HighlightTeamPlayers(int32_t team, bool isHighlighted) {
+  BattleControllerScript* bcs = Controller();
+  if (bcs == nullptr) return;
+  for (PlayerInfo* row : bcs->playersInfo) {
+    PlayerScript* character = row->ps.get();
+    if (character == nullptr || character->type == 0 || character->facts.team != team) continue;
+    const int32_t flags = character->HighlightingFlags();
+    character->set_HighlightingFlags(isHighlighted ? (flags | PlayerScript::ally) : (flags & ~PlayerScript::ally));
   }
 }
 

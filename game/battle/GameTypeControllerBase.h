@@ -179,6 +179,12 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   // lastCheckTransportDeltaTime seconds, each point whose vehicle is gone
   // and whose delay has passed since its recorded death is asked for.
   void TransportRespawnTick();
+  // Clears what the last life or round left lying about: this client's
+  // placed items, every ragdoll at once, and the dropped weapons of the
+  // characters this client drives (whose pick-up then waits 2 s).
+  void ClearAllTemporaryItems();
+  // Outlines the other characters of a team, or clears their outline.
+  void HighlightTeamPlayers(int32_t team, bool isHighlighted);
   // The mode's objects as the battle message hub checks and changes them:
   // flags by team, domination points by id. None outside their modes.
   virtual bool HasFlag(int32_t /*team*/) const { return false; }

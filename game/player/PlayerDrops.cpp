@@ -131,6 +131,13 @@ void PlayerScript::DropWeapon(int32_t weaponId) {
   }
 }
 
+void PlayerScript::DestroyDroppedWeapons() {
+  const std::vector<engine::Ref<PhotonView>> dropped = std::move(_droppedWeapons);
+  _droppedWeapons.clear();
+  for (const engine::Ref<PhotonView>& view : dropped)
+    if (view && view->isMine()) DizuvoNetwork::Destroy(view.get());
+}
+
 void PlayerScript::BlockWeaponAutopickup(float seconds) { _lastDropTime = engine::Time::time() + seconds; }
 
 void PlayerScript::TakeDroppedWeapon(int32_t weaponId, int32_t bullets, int32_t clips, const std::vector<int>& setup) {

@@ -99,6 +99,8 @@ class PlayerScript : public Pawn,
   // Run once at the next death, then emptied.
   std::vector<std::function<void()>> OnDieEvent;
   bool canRestoreInventory = true;
+  // Outside the battle-royale zone at its last damage tick.
+  bool isDamageZone = false;
 
   // Movement and aim.
   engine::Vector3 moveDir;
@@ -500,6 +502,8 @@ class PlayerScript : public Pawn,
   // Throws weapon `weaponId` ("WeaponDrop") when the mode allows it; the slot stays.
   void DropWeapon(int32_t weaponId);
   void BlockWeaponAutopickup(float seconds);
+  // Destroys the weapons this character dropped that are still its own.
+  void DestroyDroppedWeapons();
   void GiveLotOfDrop(const std::vector<FastInventar>& weapons);
   void GiveLotOfDrop(const std::vector<FastInventarCnt>& items);
   void _GiveLotOfDrop(const engine::Value& list, const PhotonMessageInfo& info);

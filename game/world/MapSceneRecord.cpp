@@ -63,6 +63,9 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
     case MapSceneKind::cameraPlace:
     case MapSceneKind::vehicleSpawn:
     case MapSceneKind::monsterSpawn:
+    case MapSceneKind::exitTrigger:
+    case MapSceneKind::zone:
+    case MapSceneKind::zoneCentre:
       return "";
   }
   return "";
@@ -121,7 +124,7 @@ std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b,
     return std::nullopt;
   }
   std::set<uint16_t> lootViews;
-  bool camera = false;
+  bool camera = false, zone = false;
   record.objects.reserve(count);
   for (size_t i = 0; i < count; ++i, at += kObjectBytes) {
     const std::string which = "object " + std::to_string(i) + ": ";
@@ -152,6 +155,21 @@ std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b,
         return std::nullopt;
       }
       camera = true;
+    }
+    if (o.kind == MapSceneKind::exitTrigger && (o.id < 1 || o.id > kMaxExitSide)) {
+      error = which + "an exit trigger's side is 1-" + std::to_string(kMaxExitSide) + " cells";
+      return std::nullopt;
+    }
+    if (o.kind == MapSceneKind::zone) {
+      if (o.id < 1 || o.id > kMaxZoneRadius) {
+        error = which + "a zone's radius is 1-" + std::to_string(kMaxZoneRadius) + " cells";
+        return std::nullopt;
+      }
+      if (zone) {
+        error = which + "a second zone";
+        return std::nullopt;
+      }
+      zone = true;
     }
     record.objects.push_back(o);
   }

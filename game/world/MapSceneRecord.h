@@ -1,8 +1,9 @@
 #pragma once
 // The scene objects of one map, as apps/maptool writes them beside the map
 // (NAME.scene) and as the map pack carries them: spawn points, waypoints, bomb
-// plants, flags, domination points, loot points, vehicle spawn points and the
-// battle camera's place.
+// plants, flags, domination points, loot points, vehicle spawn points, the
+// exit trigger, the battle-royale zone with its centres and the battle
+// camera's place.
 // The record travels with a downloaded pack, so the decoder trusts nothing.
 //
 // Bytes (little-endian):
@@ -15,6 +16,8 @@
 //     u16 id          loot point: its scene view id (1-999, unique);
 //                     flag: its team; plant, domination point, bomb site: its index;
 //                     vehicle or monster spawn point: its respawn delay choice (0-7);
+//                     exit trigger: the side of its box in cells (1-16);
+//                     battle-royale zone: its disc's radius in cells (1-4095);
 //                     else 0
 //     f32 x3          position
 //     f32 x3          rotation, Euler angles in degrees
@@ -45,9 +48,12 @@ enum class MapSceneKind : uint8_t {
   bombSite = 11,      // a bomb site shown to the searching team: id 0 site A, 1 site B
   cameraPlace = 12,   // a camera place of the bomb modes, in record order
   vehicleSpawn = 13,  // a vehicle spawn point, in record order
-  monsterSpawn = 14,  // a monster spawn point, in record order
+  exitTrigger = 14,   // the course's exit: reaching it ends a bunny-hop match
+  zone = 15,          // the battle-royale zone's disc (at most one)
+  zoneCentre = 16,    // a place the battle-royale zone may close on, in record order
+  monsterSpawn = 17,  // a monster spawn point, in record order
 };
-inline constexpr int kMapSceneKinds = 15;
+inline constexpr int kMapSceneKinds = 18;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;
@@ -64,6 +70,8 @@ struct MapSceneRecord {
   static constexpr size_t kMaxObjects = 2048;
   static constexpr float kMaxCoordinate = 4096.0f;
   static constexpr size_t kObjectBytes = 27;
+  static constexpr uint16_t kMaxExitSide = 16;
+  static constexpr uint16_t kMaxZoneRadius = 4095;
 
   std::string sceneName;
   std::vector<MapSceneObject> objects;

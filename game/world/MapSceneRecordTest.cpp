@@ -60,6 +60,33 @@ TEST(MapSceneRecord, ReadsAVehicleSpawnPoint) {
   EXPECT_EQ(record->Encode(), bytes);
 }
 
+// Scene "z": an exit trigger two cells a side at (60, 4, 60), a zone of radius
+// 45 at (32, 4, 32) and one zone centre at (20, 4, 40); written out by hand.
+TEST(MapSceneRecord, ReadsTheExitAndTheZone) {
+  const std::vector<uint8_t> bytes = {
+      'V', 'X', 'M', 'S', 0x01, 0x01, 'z', 0x03, 0x00,  // magic, version, name "z", three objects
+      0x0E, 0x02, 0x00,                                  // the exit, two cells a side
+      0x00, 0x00, 0x70, 0x42, 0x00, 0x00, 0x80, 0x40,    // x 60, y 4
+      0x00, 0x00, 0x70, 0x42, 0x00, 0x00, 0x00, 0x00,    // z 60, pitch 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // yaw 0, roll 0
+      0x0F, 0x2D, 0x00,                                  // the zone, radius 45
+      0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x80, 0x40,    // x 32, y 4
+      0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00, 0x00,    // z 32, pitch 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // yaw 0, roll 0
+      0x10, 0x00, 0x00,                                  // a zone centre
+      0x00, 0x00, 0xA0, 0x41, 0x00, 0x00, 0x80, 0x40,    // x 20, y 4
+      0x00, 0x00, 0x20, 0x42, 0x00, 0x00, 0x00, 0x00,    // z 40, pitch 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // yaw 0, roll 0
+  };
+  std::string error;
+  auto record = MapSceneRecord::Decode(bytes, error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_EQ(record->objects, (std::vector<MapSceneObject>{{MapSceneKind::exitTrigger, 2, {60, 4, 60}, {}},
+                                                          {MapSceneKind::zone, 45, {32, 4, 32}, {}},
+                                                          {MapSceneKind::zoneCentre, 0, {20, 4, 40}, {}}}));
+  EXPECT_EQ(record->Encode(), bytes);
+}
+
 void PutFloat(std::vector<uint8_t>& b, size_t at, float f) { std::memcpy(b.data() + at, &f, 4); }
 
 // Every damaged or hostile record is refused whole, with the reason.
@@ -79,7 +106,12 @@ TEST(MapSceneRecord, RefusesDamagedRecords) {
       {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
       {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
       {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
-      {"unknown kind", [](auto& b) { b[kFirst] = 15; }, "object 0: unknown kind 15"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 18; }, "object 0: unknown kind 18"},
+      {"an exit without a side", [](auto& b) { b[kFirst] = 14; }, "object 0: an exit trigger's side is 1-16"},
+      {"an exit too large", [](auto& b) { b[kFirst] = 14; b[kFirst + 1] = 17; }, "an exit trigger's side"},
+      {"a zone without a radius", [](auto& b) { b[kFirst] = 15; }, "object 0: a zone's radius is 1-4095"},
+      {"a zone past the map", [](auto& b) { b[kFirst] = 15; b[kFirst + 2] = 0x10; }, "a zone's radius"},
+      {"two zones", [](auto& b) { b[kFirst] = 15; b[kFirst + 1] = 1; b[kSecond] = 15; }, "object 1: a second zone"},
       {"not a number",
        [](auto& b) { PutFloat(b, kFirst + 3, std::numeric_limits<float>::quiet_NaN()); }, "not a number"},
       {"an infinite angle",

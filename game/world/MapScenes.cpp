@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -10,13 +11,18 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "game/backend/ServerMapBytes.h"
+#include "game/data/BattleRoyaleHelper.h"
 #include "game/net/PhotonView.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
 #include "game/world/MapItemProps.h"
 #include "game/world/MapSceneRecord.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/TriggerScript.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -48,6 +54,12 @@ std::string_view KindName(MapSceneKind kind) {
       return "VehicleSpawn";
     case MapSceneKind::monsterSpawn:
       return "MonsterSpawn";
+    case MapSceneKind::exitTrigger:
+      return "Exit";
+    case MapSceneKind::zone:
+      return "Zone";
+    case MapSceneKind::zoneCentre:
+      return "ZoneCenter";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -57,6 +69,32 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
+}
+
+// A flat disc in x and z, its bounds' half width the radius.
+std::shared_ptr<engine::Mesh> Disc(float radius) {
+  constexpr int kSides = 32;
+  auto mesh = std::make_shared<engine::Mesh>("zone disc");
+  mesh->vertices.push_back(engine::Vector3());
+  std::vector<int32_t> triangles;
+  for (int i = 0; i < kSides; ++i) {
+    const float a = 2 * 3.14159265f * static_cast<float>(i) / kSides;
+    mesh->vertices.push_back(engine::Vector3(radius * std::cos(a), 0, radius * std::sin(a)));
+    triangles.insert(triangles.end(), {0, 1 + (i + 1) % kSides, 1 + i});
+  }
+  mesh->SetTriangles(std::move(triangles));
+  return mesh;
+}
+
+// The exit of a course: fires when this client's own character stands in it.
+void MakeExit(engine::SceneObject& object, uint16_t side) {
+  auto& box = object.AddComponent<engine::BoxCollider>();
+  box.set_size(engine::Vector3(side, side, side));
+  box.set_isTrigger(true);
+  const engine::Vector3 p = object.transform().position();
+  object.AddComponent<TriggerScript>().SetParameters(
+      static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), static_cast<int32_t>(p.z),
+      static_cast<int32_t>(TriggerType::exit), 0, 0, static_cast<int32_t>(TriggetActivateCondition::near), 0, -1);
 }
 
 }  // namespace
@@ -70,6 +108,12 @@ void BuildMapScene(const MapSceneRecord& record) {
   engine::SceneObject& holderObject = engine::SceneObject::Create("WorldHolder");
   WorldHolderScript& holder = holderObject.AddComponent<WorldHolderScript>();
   holder.ASS = BlockAssets();
+  // The battle-royale parts, on the map's own object when the map has them.
+  BattleRoyaleHelper* royale = nullptr;
+  auto helper = [&]() -> BattleRoyaleHelper& {
+    if (royale == nullptr) royale = &holderObject.AddComponent<BattleRoyaleHelper>();
+    return *royale;
+  };
   for (size_t i = 0; i < record.objects.size(); ++i) {
     const MapSceneObject& o = record.objects[i];
     engine::SceneObject& object = engine::SceneObject::Create(std::string(KindName(o.kind)) + " " + std::to_string(i));
@@ -123,6 +167,19 @@ void BuildMapScene(const MapSceneRecord& record) {
         } else {
           engine::Log::MissingHook("MapScenes", "monsterSpawnPoint");
         }
+        break;
+      case MapSceneKind::exitTrigger:
+        MakeExit(object, o.id);
+        break;
+      case MapSceneKind::zone:
+        object.AddComponent<engine::MeshFilter>().sharedMesh = Disc(static_cast<float>(o.id));
+        object.AddComponent<engine::MeshRenderer>();
+        // Only battle royale shows it, from its first shrink on.
+        object.SetActive(false);
+        helper().zone = &object;
+        break;
+      case MapSceneKind::zoneCentre:
+        helper().zoneCenter.push_back(o.position);
         break;
       default:
         break;

@@ -11,10 +11,15 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/render/Renderer.h"
 #include "game/app/Vexel.h"
+#include "game/data/BattleRoyaleHelper.h"
 #include "game/net/PhotonView.h"
 #include "game/world/MapSceneRecord.h"
 #include "game/world/MapItemProps.h"
+#include "game/world/MapObjectTesting.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/WorldHolderScript.h"
 
@@ -107,6 +112,60 @@ TEST(MapScenes, AVehicleSpawnPointWithoutItsMakerSaysSo) {
   r.objects = {{MapSceneKind::vehicleSpawn, 0, {1, 1, 1}, {}}};
   BuildMapScene(r);
   EXPECT_TRUE(log.Contains("vehicleSpawnPoint"));
+}
+
+class ExitProbe : public engine::Behaviour {
+ public:
+  int reached = 0;
+  void TriggerExitReached() { ++reached; }
+  ENGINE_MESSAGES_INLINE(ExitProbe, TriggerExitReached)
+};
+
+// The course's exit tells the battle when this client's living character
+// reaches it; the zone's disc has the record's radius and the helper lists
+// the centres in record order.
+TEST(MapScenes, TheExitAndTheZoneAreWhatTheModesRead) {
+  testing::MapObjectWorld w;
+  auto& controller = w.world.Spawn("controller");
+  auto& probe = controller.AddComponent<ExitProbe>();
+  w.battle.object = &controller;
+  MapSceneRecord r;
+  r.sceneName = "course";
+  r.objects = {{MapSceneKind::zoneCentre, 0, {20, 4, 40}, {}},
+               {MapSceneKind::exitTrigger, 2, {10, 4, 10}, {}},
+               {MapSceneKind::zone, 45, {32, 4, 32}, {}},
+               {MapSceneKind::zoneCentre, 0, {50, 4, 8}, {}}};
+  BuildMapScene(r);
+  auto& player = testing::SpawnCharacter(w, {20, 4, 20});
+  w.battle.player = &player;
+  w.world.StepSeconds(1);
+  EXPECT_EQ(probe.reached, 0);
+  player.isDead = true;  // a dead character reaches nothing
+  player.transform().set_position({10.5f, 4, 10});
+  w.world.StepFrames(3);
+  EXPECT_EQ(probe.reached, 0);
+  player.isDead = false;
+  w.world.StepFrames(3);
+  EXPECT_EQ(probe.reached, 1);
+
+  auto helpers = engine::World::Get().FindObjectsOfType<BattleRoyaleHelper>();
+  ASSERT_EQ(helpers.size(), 1u);
+  BattleRoyaleHelper& helper = *helpers[0];
+  EXPECT_EQ(helper.zoneCenter, (std::vector<engine::Vector3>{{20, 4, 40}, {50, 4, 8}}));
+  ASSERT_TRUE(helper.zone);
+  EXPECT_EQ(helper.zone->transform().position(), engine::Vector3(32, 4, 32));
+  EXPECT_FALSE(helper.zone->activeSelf()) << "hidden in every other mode";
+  auto* disc = helper.zone->GetComponent<engine::MeshFilter>();
+  ASSERT_TRUE(disc != nullptr && disc->sharedMesh);
+  EXPECT_NEAR(disc->sharedMesh->bounds().extents.x, 45.0f, 1e-3f);
+  EXPECT_NE(helper.zone->GetComponent<engine::MeshRenderer>(), nullptr);
+}
+
+// A map without battle-royale parts has no helper.
+TEST(MapScenes, NoZoneNoHelper) {
+  engine::testing::World world;
+  BuildMapScene(Arena());
+  EXPECT_TRUE(engine::World::Get().FindObjectsOfType<BattleRoyaleHelper>().empty());
 }
 
 // A pack whose record is missing, damaged or another map's leaves the map

@@ -8,8 +8,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
+#include "engine/render/Camera.h"
 #include "game/app/pawn/DamageMessage.h"
-#include "game/battle/modes/BattleRoyaleHelper.h"
+#include "game/data/BattleRoyaleHelper.h"
+#include "game/data/ItemDescObj.h"
 #include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/FastWorldPickup.h"
 #include "game/battle/modes/testing/ModeClients.h"
@@ -87,11 +89,7 @@ class Royale : public ::testing::Test {
       auto& zone = c.world.Spawn("zone");
       zone.transform().set_localScale({400, 1, 400});
       helper.zone = &zone;
-      for (float x : {0.0f, 100.0f}) {
-        auto& centre = c.world.Spawn("centre");
-        centre.transform().set_position({x, 0, 0});
-        helper.zoneCenter.emplace_back(&centre.transform());
-      }
+      helper.zoneCenter = {{0, 0, 0}, {100, 0, 0}};
     }
   }
   void TearDown() override {
@@ -165,6 +163,23 @@ TEST(BattleRoyaleLoot, PeekWeaponScansOnFromTheCurrentAndWrapsOnce) {
   const Case cases[] = {{0, pistol, 2}, {2, pistol, 0}, {3, pistol, 0}, {-1, pistol, 0}, {-1, melee, -1}, {1, melee, -1}};
   for (const Case& k : cases)
     EXPECT_EQ(BattleroyaleController::PeekWeapon(list, k.current, k.group), k.found) << k.current << " " << k.group;
+}
+
+TEST(BattleRoyaleCamera, NearLayersShortTheRestAtTheOldFarPlane) {
+  engine::testing::World world;
+  auto& camera = world.Spawn("camera").AddComponent<engine::Camera>();
+  camera.farClipPlane = 300;
+  BattleroyaleController::SetupCamera(camera);
+  EXPECT_EQ(camera.farClipPlane, 4096.0f);
+  const std::pair<int, float> layers[] = {{0, 200}, {1, 300}, {17, 300}, {18, 50}, {24, 4096}, {25, 10}, {26, 70}, {31, 300}};
+  for (auto [layer, distance] : layers) EXPECT_EQ(camera.layerCullDistances[static_cast<size_t>(layer)], distance) << layer;
+}
+
+TEST(BattleRoyaleBots, TheFillerAddsTheFreePlacesPerPlayerAtMostFour) {
+  const struct {
+    int32_t max, players, bots;
+  } cases[] = {{16, 4, 3}, {16, 2, 4}, {16, 1, 4}, {16, 16, 0}, {8, 10, 0}, {16, 0, 0}, {0, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(BattleroyaleController::BotsToSpawn(c.max, c.players), c.bots) << c.max << " " << c.players;
 }
 
 TEST_F(Royale, OneLootLayoutAndOneZonePathOnEveryClientTheDriftCappedAtATenthOfTheRadius) {
@@ -260,6 +275,8 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
       } else {
         EXPECT_TRUE(hits.empty()) << i << " " << owner;
       }
+      // The out-of-zone mark is the driving client's: set for its own outside, never on copies.
+      EXPECT_EQ(Character(i, owner)->isDamageZone, i == 2 && owner == 2) << i << " " << owner;
     }
   }
   // The zone's hit reaches the character's own damage intake: every client sees the damage.
@@ -278,6 +295,62 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
   EXPECT_EQ(clients[1]->bcs->endedAs, EndGameType::win);
   EXPECT_EQ(clients[0]->bcs->endedAs, EndGameType::lose);
   EXPECT_EQ(clients[2]->bcs->endedAs, EndGameType::lose);
+}
+
+// The death screen's panel is up for the match; the own character's death
+// fills it with its kills and its place among the starters, a copy's does not.
+TEST_F(Royale, TheOwnDeathShowsItsKillsAndPlace) {
+  Begin();
+  clients[0]->MakeCurrent();
+  EXPECT_TRUE(clients[0]->hud.royaleDeadTab);
+  modes[0]->initialAliveCount = 3;
+  PlayerScript& mine = *Character(0, 0);
+  mine.facts.frags = 2;
+  modes[0]->PlayerBecomeDead(*Character(0, 1));
+  EXPECT_TRUE(clients[0]->hud.royaleDeaths.empty());
+  modes[0]->PlayerBecomeDead(mine);
+  EXPECT_EQ(clients[0]->hud.royaleDeaths, (std::vector<std::pair<int32_t, std::string>>{{2, "2/3"}}));
+  EXPECT_EQ(Character(0, 1)->score, 3);  // the first to die takes the last place
+}
+
+// An item loot goes where the mode puts it and counts up to the mode's limit,
+// past which it can no longer be taken; a weapon can always be taken.
+TEST_F(Royale, ItemLootFillsTheModesSlotUpToItsLimit) {
+  for (auto& c : clients) {
+    c->MakeCurrent();
+    for (int32_t num : {12, 40}) {
+      if (c->is->itemDesc.size() <= static_cast<size_t>(num)) c->is->itemDesc.resize(static_cast<size_t>(num) + 1);
+      auto item = std::make_shared<ItemDescObj>();
+      item->id = num;
+      item->maxUseCnt = {9, 2};  // two in battle royale
+      c->is->itemDesc[static_cast<size_t>(num)] = item;
+    }
+  }
+  Begin();
+  clients[0]->MakeCurrent();
+  // The battle's views, as its start makes them current.
+  PlayerBattleView::current = clients[0]->bcs->combatView_.get();
+  PlayerModeView::current = &modes[0]->playerModeView();
+  PlayerScript& me = *clients[0]->bcs->ps;
+  auto& loot = clients[0]->world.Spawn("loot").AddComponent<FastWorldPickup>();
+  const struct {
+    int32_t num;
+    size_t slot;
+  } cases[] = {{12, 5}, {40, 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.num);
+    loot.fi = FastInventar(InventarType::items, k.num);
+    for (int taken = 1; taken <= 3; ++taken) {
+      EXPECT_EQ(loot.canPickup(me), taken <= 2) << taken;
+      loot.Take(me);
+      EXPECT_EQ(me.itemCnt(k.num), std::min(taken, 2));
+    }
+    EXPECT_EQ(me.fastInventar()[k.slot], loot.fi);
+  }
+  loot.fi = FastInventar(InventarType::weapons, 3);
+  EXPECT_TRUE(loot.canPickup(me));
+  PlayerBattleView::current = nullptr;
+  PlayerModeView::current = nullptr;
 }
 
 }  // namespace

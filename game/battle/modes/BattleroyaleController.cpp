@@ -12,14 +12,15 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/app/RandomExtensions.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/DamageMessage.h"
 #include "game/battle/BattleControllerScript.h"
-#include "game/battle/modes/BattleRoyaleHelper.h"
 #include "game/battle/modes/FastWorldPickup.h"
 #include "game/battle/modes/ModeSteps.h"
+#include "game/data/BattleRoyaleHelper.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/WeaponParamsObj.h"
@@ -89,20 +90,10 @@ void BattleroyaleController::InternalAwake() {
 
 engine::SceneObject* BattleroyaleController::Zone() const { return _brh && _brh->zone ? _brh->zone.get() : nullptr; }
 
-size_t BattleroyaleController::CentreCount() const {
-  size_t n = 0;
-  if (_brh)
-    for (const auto& c : _brh->zoneCenter) n += c ? 1 : 0;
-  return n;
-}
+size_t BattleroyaleController::CentreCount() const { return _brh ? _brh->zoneCenter.size() : 0; }
 
 engine::Vector3 BattleroyaleController::CentrePoint(size_t index) const {
-  size_t n = 0;
-  if (_brh)
-    for (const auto& c : _brh->zoneCenter) {
-      if (!c) continue;
-      if (n++ == index) return c->position();
-    }
+  if (_brh && index < _brh->zoneCenter.size()) return _brh->zoneCenter[index];
   // A map without centres: its middle.
   if (Vexel::WHS) return {Vexel::WHS->sizeX / 2.0f, 0, Vexel::WHS->sizeZ / 2.0f};
   return engine::Vector3();
@@ -120,7 +111,10 @@ float BattleroyaleController::ZoneRadius() const {
 void BattleroyaleController::BeginGame() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
-  if (hud != nullptr) hud->HideDeadSets();
+  if (hud != nullptr) {
+    hud->HideDeadSets();
+    hud->ShowBattleRoyaleDeadTab();
+  }
   if (Room* room = DizuvoNetwork::room()) room->SetIsVisible(false);
   for (BattleRoyaleHelper* helper : engine::World::Get().FindObjectsOfType<BattleRoyaleHelper>()) {
     _brh = helper;
@@ -286,6 +280,7 @@ void BattleroyaleController::InternalUpdate() {
     // Each client hurts only the characters it drives.
     if (character->viewType != 0) continue;
     const bool outside = zoneRadiusX < Horizontal(centre, character->transform().position());
+    character->isDamageZone = outside;
     if (!outside || character->dead) continue;
     dm.damagePos = character->transform().position();
     dm.id_killer = character->onlineId;
@@ -304,13 +299,17 @@ void BattleroyaleController::LegacyUpdate() {
 }
 
 void BattleroyaleController::UpdateBRHud() {
-  // The panel of the mode is the HUD's; the timer line tells the zone warning here.
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || hud == nullptr) return;
+  int32_t warning = -1;
   if (_waitTime < FLT_MAX) {
     const int32_t left = static_cast<int32_t>(_waitTime - bcs->gameTime());
-    if (left < cfg->zoneWarningTime) hud->SetTimer(left);
+    if (left < cfg->zoneWarningTime) warning = std::max(left, 0);
   }
+  hud->RefreshBattleRoyale(bcs->currentNumPlayers - bcs->currentNumDeadPlayers, bcs->ps ? bcs->ps->facts.frags : 0,
+                           warning);
+  hud->ClearMiniMapPoints();
+  hud->AddMiniMapPoint(engine::Color(1, 0, 0, 1), _centerStep, "star_minimap", false);
 }
 
 void BattleroyaleController::PlayerSpawned(PlayerScript& character) {
@@ -351,6 +350,9 @@ void BattleroyaleController::PlayerBecomeDead(PlayerScript& character) {
   character.score = initialAliveCount - _brDeadCount;
   ++_brDeadCount;
   if (BattleControllerScript* bcs = Controller()) bcs->RefreshPlayersTable();
+  // The local player's own character; a bot driven here has no death screen.
+  if (character.type == 0 && !character.bot && hud != nullptr)
+    hud->SetBattleRoyaleDeath(character.facts.frags, engine::Format("{0}/{1}", character.score, initialAliveCount));
 }
 
 int32_t BattleroyaleController::FindSlotForItem(const FastInventar& fi) {
@@ -417,6 +419,28 @@ void BattleroyaleController::pickupLoot(int32_t index, const PhotonMessageInfo& 
   BattleControllerScript* bcs = Controller();
   if (mine && pickup->requested && bcs != nullptr && bcs->ps) pickup->Take(*bcs->ps);
   loot->SetActive(false);
+}
+
+void BattleroyaleController::SetupCamera(engine::Camera& camera) {
+  camera.layerCullDistances.fill(camera.farClipPlane);
+  for (auto [layer, distance] : {std::pair{0, 200.0f}, {18, 50.0f}, {24, 4096.0f}, {25, 10.0f}, {26, 70.0f}})
+    camera.layerCullDistances[static_cast<size_t>(layer)] = distance;
+  camera.farClipPlane = 4096;
+}
+
+int32_t BattleroyaleController::BotsToSpawn(int32_t maxPlayers, int32_t players) {
+  // An empty room has nobody to share the places with.
+  if (players <= 0) return 0;
+  return std::clamp((maxPlayers - players) / players, 0, 4);
+}
+
+engine::Routine BattleroyaleController::_spawnbots() {
+  const Room* room = DizuvoNetwork::room();
+  const int32_t n = room ? BotsToSpawn(room->MaxPlayers(), room->PlayerCount()) : 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (BattleControllerScript* bcs = Controller()) bcs->SpawnBot(-1);
+    co_await engine::NextFrame();
+  }
 }
 
 std::vector<BattleRpc> BattleroyaleController::BattleRpcs() {

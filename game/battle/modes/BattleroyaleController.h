@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
 #include "game/battle/modes/ShooterController.h"
 #include "game/data/BattleRoyaleConfigObj.h"
 
 namespace engine {
+class Camera;
 class SceneObject;
 class Transform;
 }  // namespace engine
@@ -82,6 +84,12 @@ class BattleroyaleController : public ShooterController {
   void RealBeginGame();
   // The map's world and the zone's current radius from its disc.
   float ZoneRadius() const;
+  // Near layers drawn short, the map far: nothing calls it yet.
+  static void SetupCamera(engine::Camera& camera);
+  // Tops the room up with bots, one a frame: nothing starts it yet.
+  engine::Routine _spawnbots();
+  // The bots `_spawnbots` adds: the free places per player, at most 4.
+  static int32_t BotsToSpawn(int32_t maxPlayers, int32_t players);
 
  protected:
   void InternalAwake() override;

@@ -196,6 +196,7 @@ void BombController::PostWarmUp() {
   }
   _canRespawn = false;
   _autoRespawn = false;
+  ClearAllTemporaryItems();
   _bombFoundTeamFlag = 1;
   MakeBomb();
   if (bps) RespawnBomb(Seed());
@@ -410,6 +411,8 @@ void BombController::PlayerInstantiated(PlayerScript& character) {
     // A round is running: wait for the next one as a spectator.
     character.dead = true;
     character.health = 0;
+    HighlightTeamPlayers(character.facts.team, true);
+    if (hud != nullptr) hud->FollowSwap(0.1f);
     _cachedInventory = ResetInventory(_cachedInventory);
     if (std::optional<int32_t> r = AsInt(RoomValue(kRnd))) set_round(*r);
     if (_isRestarting) {

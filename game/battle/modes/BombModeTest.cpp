@@ -12,6 +12,8 @@
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BombScript.h"
 #include "game/battle/modes/testing/ModeClients.h"
+#include "game/combat/AutoDestroyScript.h"
+#include "game/net/PhotonView.h"
 #include "game/data/BombConfigObj.h"
 #include "game/net/PeerMessages.h"
 #include "game/player/PlayerLinks.h"
@@ -469,6 +471,28 @@ class BombOne : public BombRoom {
   BombProbe* mode = nullptr;
 };
 
+// The round's clean-up takes this client's placed items and every corpse,
+// and leaves other players' items alone.
+TEST_F(BombOne, TheRoundsCleanUpTakesOwnPlacedItemsAndCorpses) {
+  auto placed = [&](int32_t owner) {
+    auto& item = c->world.Spawn("item");
+    item.set_tag("ThisPlayerItem");
+    if (owner >= 0) item.AddComponent<PhotonView>().ownerId = owner;
+    return engine::Ref<engine::SceneObject>(&item);
+  };
+  const int32_t me = c->peer().LocalPlayer->ID();
+  engine::Ref<engine::SceneObject> local = placed(-1), others = placed(me + 7);
+  auto& corpse = c->world.Spawn("ragdoll");
+  characters[0][0]->_ragdollAutoDestroy = &corpse.AddComponent<AutoDestroyScript>();
+  c->world.Step();
+  mode->ClearAllTemporaryItems();
+  c->world.Step();
+  EXPECT_FALSE(local);
+  ASSERT_TRUE(others);
+  EXPECT_TRUE(others->activeSelf());
+  EXPECT_FALSE(corpse.activeSelf());
+}
+
 TEST_F(BombOne, SevenPlantsAreVisitedInOneShuffledBlockAlikeOnEveryClient) {
   mode->MakeBomb();
   ASSERT_TRUE(mode->bps);
@@ -522,10 +546,19 @@ TEST_F(BombOne, AJoinerMidRoundSpectatesAndAfterTheSwapDoesNotSwapAgain) {
   c->bcs->set_gameProcess(GameProcess::game);
   mode->PlayerInstantiated(me);
   EXPECT_FALSE(me.dead);
+  EXPECT_TRUE(c->hud.followSwaps.empty());
+  // Two copies of other players in the table.
+  PlayerScript& mate = c->Character("mate", 0);
+  PlayerScript& foe = c->Character("foe", 1);
+  mate.type = foe.type = 1;
   // Round 3 of 4 runs: the joiner waits dead, on the swapped side, and its next restart keeps it there.
   room.customPropertiesField.Set(Value("@rnd"), Value(3));
   mode->PlayerInstantiated(me);
   EXPECT_TRUE(me.dead);
+  // It watches its team: the mates outlined, the death screen spectating 0.1 s later.
+  EXPECT_EQ(c->hud.followSwaps, std::vector<float>{0.1f});
+  EXPECT_NE(mate.HighlightingFlags() & PlayerScript::ally, 0);
+  EXPECT_EQ(foe.HighlightingFlags() & PlayerScript::ally, 0);
   EXPECT_EQ(mode->round(), 3);
   EXPECT_EQ(me.facts.team, 1);
   EXPECT_EQ(c->peer().LocalPlayer->CustomProperties.Get(Value("t0")), Value(0));

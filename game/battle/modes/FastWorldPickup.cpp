@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
@@ -9,6 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/combat/WeaponWorld.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/WeaponParamsObj.h"
@@ -34,9 +37,7 @@ bool FastWorldPickup::canPickup(Pawn& ps) {
   auto* character = dynamic_cast<PlayerScript*>(&ps);
   GameTypeControllerBase* mode = Mode();
   if (character == nullptr || mode == nullptr || fi.Type != InventarType::items) return false;
-  const auto held = character->inventarItems.find(fi.Num);
-  const int32_t count = held == character->inventarItems.end() ? 0 : held->second;
-  return count < mode->MaxUseCnt(fi.Num);
+  return character->itemCnt(fi.Num) < mode->MaxUseCnt(fi.Num);
 }
 
 void FastWorldPickup::Pickup(Pawn& /*playerScript*/) {
@@ -55,20 +56,19 @@ void FastWorldPickup::Take(Pawn& picker) {
       const auto& w = Vexel::IS->weaponParams[static_cast<size_t>(fi.Num)];
       if (w && !w->clipSize.empty()) bullets = w->clipSize[static_cast<size_t>(std::clamp(w->currentClipSizeIndex, 0, static_cast<int>(w->clipSize.size()) - 1))];
     }
-    character->GetNewWeapon(fi.Num, bullets, bullets, std::nullopt, true, false, true);
+    character->GetNewWeapon(fi.Num, bullets, bullets, ProfileSetup(fi.Num), true, false, true);
   } else if (fi.Type == InventarType::items) {
     // The mode chooses the slot and caps the count.
-    GameTypeControllerBase* mode = Mode();
-    const int32_t slot = mode ? mode->FindSlotForItem(fi) : 3;
-    const int32_t cap = mode ? mode->MaxUseCnt(fi.Num) : 1;
-    FastInventory inventory = character->fastInventar();
-    if (slot >= 0 && static_cast<size_t>(slot) < inventory.size()) {
-      inventory[static_cast<size_t>(slot)] = fi;
-      character->SetFastInventar(inventory);
-    }
-    int32_t& count = character->inventarItems[fi.Num];
-    count = std::min(count + 1, cap);
+    if (!character->GiveItem(fi, 1, -1))
+      engine::Log::Warning("Loot " + std::to_string(_index) + ": item " + std::to_string(fi.Num) + " fits no slot");
   }
+}
+
+std::optional<std::vector<int>> FastWorldPickup::ProfileSetup(int32_t weaponId) {
+  const GameParamsScript* profile = Vexel::GPS.get();
+  if (profile == nullptr || weaponId < 0 || weaponId >= GameParamsScript::WEAPON_ROWS) return std::nullopt;
+  const auto& row = profile->weaponsCurrentSkin[static_cast<size_t>(weaponId)];
+  return std::vector<int>(row.begin(), row.end());
 }
 
 engine::Routine FastWorldPickup::_Drop(int32_t index, int32_t weaponId) {
@@ -83,6 +83,7 @@ engine::Routine FastWorldPickup::_Drop(int32_t index, int32_t weaponId) {
   const float width = Vexel::WHS && Vexel::WHS->sizeX > 0 ? static_cast<float>(Vexel::WHS->sizeX) : 128.0f;
   // Loot near the local player shows first.
   co_await engine::WaitForSeconds(engine::Random::Range(0.1f, 0.5f) + d * 128 / width);
+  WeaponWorld::DropWeaponAtTransform(transform(), weaponId, std::vector<int>(currentSetup.begin(), currentSetup.end()));
   Trigger(gameObject());
   co_await engine::NextFrame();
   gameObject().AddComponent<engine::Rigidbody>();

@@ -3,6 +3,8 @@
 // after a short delay; the room decides once who takes it.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
@@ -30,8 +32,10 @@ class FastWorldPickup : public engine::Behaviour, public IWorldPickup {
   int32_t TryGetIndex() override { return fi.Type == InventarType::weapons ? fi.Num : -1; }
   bool IsDestroyed() override { return false; }
   int32_t GetPriority() override { return -1; }
-  // The room's answer: this client's character takes the contents.
+  // The room's answer: this client's character takes the contents, a weapon
+  // in the local profile's current setup of it.
   void Take(Pawn& picker);
+  static std::optional<std::vector<int>> ProfileSetup(int32_t weaponId);
 
   engine::Routine _Drop(int32_t index, int32_t weaponId);
   engine::Routine _Drop(int32_t index, const ItemDescObj& item);

@@ -124,6 +124,11 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   auto& br = royale.AddComponent<HUDBattleRoyale>();
   br.playersLabel = &m.Label(royale, "players", 0, 260);
   br.killsLabel = &m.Label(royale, "kills", 0, 230);
+  SceneObject& zoneInfo = m.Child(royale, "zoneInfo", false, 0, 200);
+  br.zoneInfo = &zoneInfo.AddComponent<HUDTimer>();
+  // The timer shows one of its two labels by game mode; both sit in the same place here.
+  br.zoneInfo->labelCenter = &m.Label(m.Child(zoneInfo, "center"), "label", 0, 0);
+  br.zoneInfo->labelLeft = &m.Label(m.Child(zoneInfo, "left"), "label", 0, 0);
   hud.BattleRoyaleStats = &royale;
   for (SceneObject* panel : {hud.shooterStats.get(), hud.teamsStats.get(), hud.survivalStats.get()}) {
     HUDStatus* status = panel->GetComponent<HUDStatus>();

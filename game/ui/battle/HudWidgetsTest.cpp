@@ -2,6 +2,8 @@
 // direction, bonuses, the kill feed and its icons, the counters.
 #include <gtest/gtest.h>
 
+#include "game/ui/battle/HUDDeadTab.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +147,23 @@ TEST_F(Widgets, TimerShowsMinutesAndSecondsAndPicksItsLabelByMode) {
   HUDBattleRoyale* royale = Object("BattleRoyaleStats").GetComponent<HUDBattleRoyale>();
   royale->set_playersLabelValue(0);
   EXPECT_EQ(royale->playersLabel->text(), "0");
+  // The mode's refresh: alive and kills, and the zone's warning only while it warns.
+  ASSERT_TRUE(royale->zoneInfo);
+  hud->RefreshBattleRoyale(7, 2, -1);
+  EXPECT_EQ(royale->playersLabel->text(), "7");
+  EXPECT_EQ(royale->killsLabel->text(), "2");
+  EXPECT_FALSE(royale->zoneInfo->gameObject().activeSelf());
+  hud->RefreshBattleRoyale(7, 2, 12);
+  EXPECT_TRUE(royale->zoneInfo->gameObject().activeSelf());
+  EXPECT_EQ(royale->zoneInfo->label()->text(), "00:12");
+  // The death screen's panel.
+  BattleRoyaleDeadTab* dead = Object("brTab").GetComponent<BattleRoyaleDeadTab>();
+  ASSERT_NE(dead, nullptr);
+  hud->ShowBattleRoyaleDeadTab();
+  EXPECT_TRUE(dead->gameObject().activeSelf());
+  hud->SetBattleRoyaleDeath(4, "2/9");
+  EXPECT_EQ(dead->killsLabel->text(), "4");
+  EXPECT_EQ(dead->scoreLabel->text(), "2/9");
 }
 
 TEST_F(Widgets, TeamBarKeepsOneAvatarPerCharacterOfATeamAndDrawsWithoutAScoreLimit) {

@@ -478,6 +478,34 @@ void UIHUD::HideDeadSets() {
   if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->HideSets();
 }
 
+void UIHUD::RefreshBattleRoyale(int32_t alive, int32_t kills, int32_t zoneWarning) {
+  HUDBattleRoyale* panel = BattleRoyaleStats ? BattleRoyaleStats->GetComponent<HUDBattleRoyale>() : nullptr;
+  if (panel == nullptr) return;
+  panel->set_playersLabelValue(alive);
+  panel->set_killsLabelValue(kills);
+  if (HUDTimer* zone = panel->zoneInfo.get()) {
+    zone->gameObject().SetActive(zoneWarning >= 0);
+    if (zoneWarning >= 0) zone->set_timer(zoneWarning);
+  }
+}
+
+void UIHUD::ShowBattleRoyaleDeadTab() {
+  HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;
+  if (tab != nullptr && tab->brTab) tab->brTab->gameObject().SetActive(true);
+}
+
+void UIHUD::SetBattleRoyaleDeath(int32_t kills, const std::string& place) {
+  HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;
+  BattleRoyaleDeadTab* panel = tab != nullptr ? tab->brTab.get() : nullptr;
+  if (panel == nullptr) return;
+  if (panel->killsLabel) panel->killsLabel->set_text(std::to_string(kills));
+  if (panel->scoreLabel) panel->scoreLabel->set_text(place);
+}
+
+void UIHUD::FollowSwap(float seconds) {
+  if (HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr) tab->Invoke("FollowSwap", seconds);
+}
+
 void UIHUD::HudDisplay(bool dead) {
   _deadShown = dead;
   HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;

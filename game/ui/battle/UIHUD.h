@@ -207,6 +207,10 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   // The death screen in place of the battle controls while the local player is dead.
   void KilledPlayerFull(PlayerScript* killer, PlayerScript* victim, int32_t weaponType) override;
   void HideDeadSets() override;
+  void FollowSwap(float seconds) override;
+  void RefreshBattleRoyale(int32_t alive, int32_t kills, int32_t zoneWarning) override;
+  void ShowBattleRoyaleDeadTab() override;
+  void SetBattleRoyaleDeath(int32_t kills, const std::string& place) override;
   void HudDisplay(bool dead);
   void ShowDamageSprite(float time, const engine::Vector3& source) override;
   void ApplyFlash(const engine::Transform& character, const engine::Vector3& flash) override;

@@ -13,6 +13,7 @@
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
 #include "game/net/online/OnlineManager.h"
@@ -133,6 +134,17 @@ void InstallUiFrameLinks() {
   LensDir::menuRoomCamera = []() -> engine::Transform* {
     MainMenu* menu = MainMenu::meinMenu();
     return menu && menu->roomCamera() ? &menu->roomCamera()->transform() : nullptr;
+  };
+  // The battle's team choice takes the menus' preset for this room and squad once.
+  BattleLinks& battle = BattleControllerScript::links();
+  battle.presetedTeam = []() -> std::optional<int32_t> {
+    int team = -1;
+    if (!MainMenu::ExpectedTeamInRoomAndSquad || !MainMenu::ExpectedTeamInRoomAndSquad->IsPresetedTeamKey(team))
+      return std::nullopt;
+    return team;
+  };
+  battle.resetPresetedTeam = [] {
+    if (MainMenu::ExpectedTeamInRoomAndSquad) MainMenu::ExpectedTeamInRoomAndSquad->Reset();
   };
   InstallMenuScenes();
   photon::NetworkingPeer::showMessageBox = [](const std::string& text) { Plex2UI::MessageBox(text, nullptr); };

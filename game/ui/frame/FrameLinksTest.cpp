@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "game/battle/BattleControllerScript.h"
 #include "game/data/ProfileUi.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonPlayer.h"
+#include "game/net/RoomInfo.h"
 #include "game/data/TaskBox.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
@@ -10,6 +14,7 @@
 #include "game/ui/frame/FrameLinks.h"
 #include "game/ui/frame/FrameTesting.h"
 #include "game/ui/frame/LoadingMenu.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MessageBox.h"
 
 namespace vexel {
@@ -24,6 +29,8 @@ class Links : public ::testing::Test {
     online::OnlineManager::links().pushBox = nullptr;
     photon::NetworkingPeer::showMessageBox = nullptr;
     SmartfoxPeer::showMessageBox = nullptr;
+    BattleControllerScript::links().presetedTeam = nullptr;
+    BattleControllerScript::links().resetPresetedTeam = nullptr;
   }
   std::string Text(std::string_view box) { return Plex2UI::FindDialog<MessageBox>(box)->label->text(); }
 
@@ -67,6 +74,39 @@ TEST_F(Links, MarksAndLoadingOfTheRootTheProfileAndTheTasks) {
   EXPECT_FALSE(f.Shown("Loading"));
   ProfileUi::hooks().beginLightLoading();
   EXPECT_TRUE(f.Shown("waitingForAnswer"));
+}
+
+// The battle reads the menus' team preset only for its room and the local
+// player's squad, and only a team of 0 or more; the reset clears it.
+TEST_F(Links, TheBattleTakesTheMenusTeamPresetForItsRoomAndSquad) {
+  DizuvoNetwork::set_offlineMode(true);
+  ASSERT_TRUE(DizuvoNetwork::CreateRoom("4qabc", std::make_shared<RoomOptions>(), nullptr));
+  engine::Hashtable sq;
+  sq.Set(engine::Value(std::string("sq")), engine::Value(std::string("QWERTYU")));
+  DizuvoNetwork::player()->SetCustomProperties(&sq);
+  BattleLinks& battle = BattleControllerScript::links();
+  const struct {
+    const char* what;
+    MainMenu::ExpectedTeamInRoom preset;
+    std::optional<int32_t> team;
+  } cases[] = {
+      {"this room", {1, "4qabc", std::nullopt}, 1},
+      {"this room and squad", {0, "4qabc", "QWERTYU"}, 0},
+      {"another room", {1, "4qabd", std::nullopt}, std::nullopt},
+      {"no room named", {1, std::nullopt, std::nullopt}, std::nullopt},
+      {"another squad", {1, "4qabc", "ASDFGHJ"}, std::nullopt},
+      {"no team", {-1, "4qabc", std::nullopt}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    *MainMenu::ExpectedTeamInRoomAndSquad = c.preset;
+    EXPECT_EQ(battle.presetedTeam(), c.team);
+    battle.resetPresetedTeam();
+    EXPECT_EQ(battle.presetedTeam(), std::nullopt);
+    EXPECT_EQ(MainMenu::ExpectedTeamInRoomAndSquad->ExpectedTeam, -1);
+  }
+  DizuvoNetwork::LeaveRoom(false);
+  DizuvoNetwork::set_offlineMode(false);
 }
 
 TEST_F(Links, TheConnectionErrorMenuRetriesThroughItsButton) {

@@ -1,6 +1,7 @@
 #pragma once
 // A battle HUD that keeps what the modes show on it.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/battle/BattleHud.h"
@@ -34,6 +35,12 @@ class RecordingHud : public BattleHud {
   std::string shopMoney;
   void ShowRoundEnd(int32_t winnerTeam, const std::string& reason) override { roundEnds.push_back({winnerTeam, reason}); }
   void ShowTeamChanged() override { ++teamChanged; }
+  std::vector<float> followSwaps;
+  bool royaleDeadTab = false;
+  std::vector<std::pair<int32_t, std::string>> royaleDeaths;
+  void ShowBattleRoyaleDeadTab() override { royaleDeadTab = true; }
+  void SetBattleRoyaleDeath(int32_t kills, const std::string& place) override { royaleDeaths.emplace_back(kills, place); }
+  void FollowSwap(float seconds) override { followSwaps.push_back(seconds); }
   void SetShopMoney(const std::string& text, bool) override { shopMoney = text; }
   bool activityBar = false;
   void ShowActivityBar(const std::string&, float, float, bool) override { activityBar = true; }
