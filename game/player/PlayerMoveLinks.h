@@ -69,6 +69,8 @@ class PlayerHud {
   // time and strength, and its end on respawn (UIHUD.FlashDrawer.ApplyFlash, ResetFlash).
   virtual void ApplyFlash(const engine::Transform& /*character*/, const engine::Vector3& /*flash*/) {}
   virtual void ResetFlash() {}
+  // The own character switched to the weapon of fast-inventory slot `slot` (UIHUD.ChoseWeapon).
+  virtual void ChoseWeapon(int /*slot*/) {}
 
   static inline PlayerHud* current = nullptr;
 };

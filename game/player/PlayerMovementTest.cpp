@@ -48,6 +48,8 @@ class Hud : public PlayerHud {
   std::vector<std::string> lines;
   bool isChat() const override { return chat; }
   void ChatAdd(const std::string& line) override { lines.push_back(line); }
+  std::vector<int> chosen;
+  void ChoseWeapon(int slot) override { chosen.push_back(slot); }
 };
 
 // A 1000 × 600 screen with the walk stick at (-300, -100) (ring radius 50),
@@ -195,6 +197,23 @@ TEST_F(LocalPlayer, HoldingGSelectsSlotThreeEveryFrame) {
   ps->ChoseFastInventar(0);
   Step();
   EXPECT_EQ(ps->ChosenFastInventar(), 0);
+}
+
+TEST_F(LocalPlayer, OnlyASwitchToAnotherWeaponSlotTellsTheHud) {
+  Spawn();
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[0] = {InventarType::weapons, 5};
+  inv[2] = {InventarType::items, 1};
+  inv[3] = {InventarType::weapons, 7};
+  ps->SetFastInventar(inv);
+  ps->ChoseFastInventar(0);  // the first choice after an inventory is no switch
+  ps->ChoseFastInventar(0);
+  ps->ChoseFastInventar(2);  // a consumable is used, not held
+  ps->ChoseFastInventar(-7);  // slot 3, counted back from 10
+  ps->ChoseFastInventar(3);
+  ps->ChoseFastInventar(0);
+  EXPECT_EQ(hud.chosen, (std::vector<int>{3, 0}));
 }
 
 TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {

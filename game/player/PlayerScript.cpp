@@ -716,6 +716,9 @@ void PlayerScript::ChoseFastInventar(int slot) {
     return;
   }
   if (entry.Type != InventarType::weapons) return;
+  if (_chosenFastInventar >= 0 && n != _chosenFastInventar && isLocalPlayer()) {
+    if (PlayerHud* hud = PlayerHud::current) hud->ChoseWeapon(n);
+  }
   if (auto pickup = _weaponPickup.find(n); pickup != _weaponPickup.end()) {
     ChangeWeapon(pickup->second);
   } else {

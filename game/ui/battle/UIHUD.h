@@ -154,6 +154,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void onBuyWeaponClick() { OpenShop(); }
   void ShowShopTimeExpiredNotification(float time);
   void ShowWeaponsSelect();
+  void ChoseWeapon(int num) override;
   void SetTeam(int32_t team) override;
   void UpdateKillStreakState();
   void ResetKillStreakState();
@@ -190,6 +191,11 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ShowTeamChanged() override;
   void SetShopMoney(const std::string& text, bool visible) override;
   void SetTimerColor(const engine::Color& color) override;
+  // The team bar, the gun game's ladder and domination's star row of this battle's panel.
+  void BeginTeams() override;
+  void RefreshGunGame(int32_t kills, int32_t level, const std::vector<int32_t>& ladder) override;
+  void ShowStars(int32_t count) override;
+  void ToggleStar(int32_t index, const std::string& sprite) override;
   void ClearMiniMapPoints() override;
   void AddMiniMapPoint(const engine::Color& color, const engine::Vector3& position, const std::string& sprite,
                        bool blockRotation) override;
