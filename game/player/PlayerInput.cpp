@@ -324,6 +324,10 @@ void PlayerScript::PlayerReact() {
   if (rechargingWeapon() && w != nullptr && VexelInput::GetButtonDown("Fire1"))
     if (const WeaponParamsObj* p = w->entry(); p != nullptr && p->PhasedReload) w->BreakPhasedReload();
   FireDecision(permitted);
+  // The physical B key opens the in-battle shop while the chat input is closed.
+  if (engine::Input::GetKeyDown(engine::KeyCode::B)) {
+    if (PlayerHud* hud = Hud(); hud != nullptr && !hud->isChat()) hud->OpenShop();
+  }
 }
 
 void PlayerScript::FixedUpdate() {

@@ -71,6 +71,8 @@ class PlayerHud {
   virtual void ResetFlash() {}
   // The own character switched to the weapon of fast-inventory slot `slot` (UIHUD.ChoseWeapon).
   virtual void ChoseWeapon(int /*slot*/) {}
+  // The shop key: the in-battle shop opens when the character may shop now (UIHUD.OpenShop).
+  virtual void OpenShop() {}
 
   static inline PlayerHud* current = nullptr;
 };

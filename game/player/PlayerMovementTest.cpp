@@ -50,6 +50,8 @@ class Hud : public PlayerHud {
   void ChatAdd(const std::string& line) override { lines.push_back(line); }
   std::vector<int> chosen;
   void ChoseWeapon(int slot) override { chosen.push_back(slot); }
+  int shops = 0;
+  void OpenShop() override { ++shops; }
 };
 
 // A 1000 × 600 screen with the walk stick at (-300, -100) (ring radius 50),
@@ -214,6 +216,18 @@ TEST_F(LocalPlayer, OnlyASwitchToAnotherWeaponSlotTellsTheHud) {
   ps->ChoseFastInventar(3);
   ps->ChoseFastInventar(0);
   EXPECT_EQ(hud.chosen, (std::vector<int>{3, 0}));
+}
+
+TEST_F(LocalPlayer, TheBKeyOpensTheShopUnlessTheChatIsOpen) {
+  Spawn();
+  for (bool chat : {false, true}) {
+    hud.chat = chat;
+    ui.input().PressKey(engine::KeyCode::B);
+    Step();
+    ui.input().ReleaseKey(engine::KeyCode::B);
+    Step();
+  }
+  EXPECT_EQ(hud.shops, 1);
 }
 
 TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {

@@ -149,7 +149,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ShowBadConnection() override;
   void ActivateWeaponPickupButton(int32_t weaponId);
   void DrawAsSpectator(bool isSpectator, bool isArmor);
-  void OpenShop();
+  void OpenShop() override;
   void OpenShopManual();
   void onBuyWeaponClick() { OpenShop(); }
   void ShowShopTimeExpiredNotification(float time);
