@@ -617,6 +617,9 @@ void PlayerScript::ReceiveRespawn(const Vector3& respawnPos, float respawnRotY, 
 
 void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   lagBufferCnt = 0;
+  if (const PlayerPtr o = owner(); o && o->IsLocal) {
+    if (PlayerHud* hud = PlayerHud::current) hud->SetRespawnBanner(false, "");
+  }
   _isCrouch = false;
   dead = false;
   for (const char* part : {"skin", "bones"})

@@ -625,6 +625,11 @@ void UIHUD::ChatAdd(const std::string& line) {
   if (HUDChat* box = ChatBox(chat)) box->Add(line);
 }
 
+void UIHUD::SetRespawnBanner(bool shown, const std::string& text) {
+  Show(respawnBanner, shown);
+  if (shown && respawnBanner) respawnBanner->set_value(text);
+}
+
 void UIHUD::ChatClear() {
   if (HUDChat* box = ChatBox(chat)) box->Clear();
 }

@@ -209,6 +209,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
     ShowMessage(text, colour, seconds);
   }
   void ChatAdd(const std::string& line) override;
+  void SetRespawnBanner(bool shown, const std::string& text) override;
   void ChatClear();
   // The death screen in place of the battle controls while the local player is dead.
   void KilledPlayerFull(PlayerScript* killer, PlayerScript* victim, int32_t weaponType) override;

@@ -393,5 +393,18 @@ TEST_F(Hud, TouchButtonsPressTheGameKeysAndTheLookZoneStaysFirst) {
   EXPECT_TRUE(VexelInput::GetKeyUp('e'));
 }
 
+TEST_F(Hud, TheRespawnBannerCountsDownWhileDeadAndGoesAtTheRespawn) {
+  PlayerScript& ps = Own();
+  Localize::bcs_respawn_in = "Respawn in {0}";
+  ps.dead = true;
+  ps.nextRespawnTime = engine::Time::time() + 3;
+  world.Step();
+  ASSERT_TRUE(Active(hud->respawnBanner));
+  EXPECT_EQ(hud->respawnBanner->lable->text(), "Respawn in 3");
+  ps.HackRPC("_Respawn", {engine::Value(ps.transform().position()), engine::Value(0.0f)});
+  EXPECT_FALSE(Active(hud->respawnBanner));
+  Localize::bcs_respawn_in.reset();
+}
+
 }  // namespace
 }  // namespace vexel
