@@ -10,6 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/TouchController.h"
@@ -275,6 +276,14 @@ void PlayerScript::OwnerUpdate() {
     PlayerCharacterInputs idle;
     idle.CrouchDown = _isCrouch;
     c->SetInputs(idle);
+  }
+  // The HUD's pick-up button and activity line follow what the character touches.
+  if (PlayerHud* hud = PlayerHud::current; hud != nullptr && isLocalPlayer()) {
+    if (IWorldPickup* touched = touchPickupItem(); touched != nullptr && !touched->IsDestroyed()) {
+      if (_activity == PlayerActivity::Pickup) hud->ActivateWeaponPickupButton(touched->TryGetIndex());
+      else if ((_activity == PlayerActivity::Disarm && facts.team == 1) || _activity == PlayerActivity::Use)
+        hud->ActivityMessage(Localize::BCS_touch_disarm.value_or(""));
+    }
   }
   if (_activity == PlayerActivity::Pickup && Now() - _lastDropTime >= 1 && Vexel::OH && Vexel::OH->EnableWeaponAutopickup) {
     IWorldPickup* item = touchPickupItem();

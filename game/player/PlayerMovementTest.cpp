@@ -17,6 +17,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/TouchController.h"
@@ -52,6 +53,12 @@ class Hud : public PlayerHud {
   void ChoseWeapon(int slot) override { chosen.push_back(slot); }
   int shops = 0;
   void OpenShop() override { ++shops; }
+  std::vector<bool> crouch;
+  std::vector<int32_t> pickups;
+  std::vector<std::string> activity;
+  void ChangeCrouchState(bool isCrouch) override { crouch.push_back(isCrouch); }
+  void ActivateWeaponPickupButton(int32_t weaponId) override { pickups.push_back(weaponId); }
+  void ActivityMessage(const std::string& text) override { activity.push_back(text); }
 };
 
 // A 1000 × 600 screen with the walk stick at (-300, -100) (ring radius 50),
@@ -242,6 +249,7 @@ TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {
     EXPECT_EQ(ps->_isCrouch, crouched);
     EXPECT_EQ(ps->_characterMotor->CapsuleHeight() < standing, crouched);
   }
+  EXPECT_EQ(hud.crouch, (std::vector<bool>{true, false})) << "the HUD's crouch sprite follows";
 }
 
 TEST_F(LocalPlayer, TheGyroscopeTurnsOutsideAimOnlyWithItsModeBit) {
@@ -430,6 +438,8 @@ TEST_F(LocalPlayer, ContactsCountWaterAndKeepTheHigherPriorityPickup) {
     EXPECT_EQ(ps->_waterDepth, 1);
     EXPECT_EQ(ps->touchPickupItem(), high);
     EXPECT_EQ(ps->activity(), PlayerScript::PlayerActivity::Pickup);
+    ASSERT_FALSE(hud.pickups.empty()) << "the HUD's pick-up button shows while touched";
+    EXPECT_EQ(hud.pickups.back(), high->TryGetIndex());
     ps->_characterMotor->SetPosition({9, 0, lane.z});
     Step();
     Step();
@@ -518,6 +528,12 @@ TEST_F(LocalPlayer, TheBombIsDisarmedWhileTouchedAndEIsHeld) {
   ui.input().PressKey(engine::KeyCode::E);
   Run(0.1f);
   EXPECT_EQ(moves.defusing, 5) << "every frame it is held";
+  EXPECT_TRUE(hud.activity.empty()) << "the hint is the defenders'";
+  Localize::BCS_touch_disarm = "Hold E";
+  ps->facts.team = 1;
+  Step();
+  EXPECT_EQ(hud.activity, std::vector<std::string>{"Hold E"});
+  Localize::BCS_touch_disarm.reset();
   PlayerBattleMoves::current = nullptr;
 }
 

@@ -342,6 +342,7 @@ void PlayerScript::set_IsCrouch(bool value) {
   PlayerModeView* mode = PlayerModeView::current;
   _isCrouch = value && (mode == nullptr || mode->CanMove());
   _nextCrouchStateChangeTime = Now() + 0.25f;
+  if (PlayerHud* hud = PlayerHud::current; hud != nullptr && isLocalPlayer()) hud->ChangeCrouchState(_isCrouch);
 }
 
 void PlayerScript::Update() {

@@ -144,10 +144,10 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ApplyConfig();
   void SetLeftHandedMode(bool lefthanded);
   void DamageShow() override;
-  void ActivityMessage(const std::string& text);
+  void ActivityMessage(const std::string& text) override;
   void ActivityProgress();
   void ShowBadConnection() override;
-  void ActivateWeaponPickupButton(int32_t weaponId);
+  void ActivateWeaponPickupButton(int32_t weaponId) override;
   void DrawAsSpectator(bool isSpectator, bool isArmor);
   void OpenShop() override;
   void OpenShopManual();
@@ -159,7 +159,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void UpdateKillStreakState();
   void ResetKillStreakState();
   void ShowKillStreak();
-  void ChangeCrouchState(bool isCrouch);
+  void ChangeCrouchState(bool isCrouch) override;
   void UpdateSurrenderVotersCountLabel(int32_t votesCount, int32_t playersInTeam) override;
   void OnAllySurrenderVote(const std::string& voterName, int32_t votersCount, int32_t playersInTeam) override;
   void OnSurrenderButtonClick();
