@@ -8,18 +8,19 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Tools.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/Vexel.h"
-#include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerScript.h"
+#include "game/ui/battle/UIHUD.h"
 #include "servers/room/EnetRunner.h"
 
 namespace vexel::app {
@@ -38,24 +39,35 @@ void RunFor(engine::World& world, double seconds) {
   RunUntil(world, [] { return false; }, seconds);
 }
 
-// A finger on the battle UI's walk stick, moved up by the ring's radius and
-// held for `seconds`; false without a stick or a camera that sees it.
-bool PushWalkStick(engine::World& world, double seconds) {
-  TouchController* controller = TouchController::instance.get();
-  TouchStick* stick = controller ? controller->GetStick(0) : nullptr;
-  if (!stick || !stick->col) return false;
-  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(stick->gameObject().layer());
+// A finger put on a control of the battle UI, moved by `drag` pixels and held
+// for `seconds`; false without a collider or a camera that sees it.
+bool HoldControl(engine::World& world, engine::Component* control, engine::Vector2 drag, double seconds) {
+  const auto* col = control ? control->GetComponent<engine::ui::BoxCollider>() : nullptr;
+  if (!col || !control->gameObject().activeInHierarchy()) return false;
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(control->gameObject().layer());
   if (!camera) return false;
-  const engine::Vector3 at = camera->WorldToScreenPoint(stick->col->transform().position());
+  const engine::Vector3 at = camera->WorldToScreenPoint(col->transform().position());
   constexpr int kFinger = 7;
   auto& input = engine::Input::System();
   input.BeginTouch(kFinger, {at.x, at.y});
   RunFor(world, 0.1);
-  input.MoveTouch(kFinger, {at.x, at.y + 120});
+  if (drag.x != 0 || drag.y != 0) input.MoveTouch(kFinger, {at.x + drag.x, at.y + drag.y});
   RunFor(world, seconds);
   input.EndTouch(kFinger);
   RunFor(world, 0.1);
   return true;
+}
+
+// The walk stick pushed up by the ring's radius.
+bool PushWalkStick(engine::World& world, double seconds) {
+  TouchController* controller = TouchController::instance.get();
+  return HoldControl(world, controller ? controller->GetStick(0) : nullptr, {0, 120}, seconds);
+}
+
+// The HUD's fire button held down.
+bool HoldFireButton(engine::World& world, BattleControllerScript& bcs, double seconds) {
+  const UIHUD* hud = dynamic_cast<const UIHUD*>(bcs.hud);
+  return HoldControl(world, hud ? hud->fire.get() : nullptr, {0, 0}, seconds);
 }
 
 double MillisecondsSince(Clock::time_point began) {
@@ -127,10 +139,7 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   const engine::Vector3 walked = me.transform().position();
   WeaponScript* weapon = me.currentWeapon();
   const int before = weapon ? weapon->clips : -1;  // rounds in the clip (`bullets` is the reserve)
-  VexelInput::Press("Fire1", true, false);
-  RunFor(world, 1);
-  VexelInput::Press("Fire1", false, true);
-  RunFor(world, 0.1);
+  if (!HoldFireButton(world, bcs, 1.0)) std::printf("vexel: the battle UI has no fire button to hold\n");
   const int after = weapon ? weapon->clips : -1;
   result.walkedMeters = (walked - walkedFrom).magnitude();
   result.roundsFired = before - after;

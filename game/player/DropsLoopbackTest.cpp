@@ -165,6 +165,21 @@ TEST_F(Drops, TwoPlayersTouchOneDropAndOnlyTheFirstRelayedPickerGetsItWithTheDro
   EXPECT_TRUE(alice->_droppedWeapons.empty()) << "a picked-up drop leaves the list";
 }
 
+TEST_F(Drops, DroppingTheHeldWeaponEmptiesItsSlotAndTakesTheNextOnlyWhereTheModeAllows) {
+  Arm(*a, *alice);
+  a->MakeCurrent();
+  alice->GetNewWeapon(kPistol, 30, 10, std::nullopt, false, true, false);
+  ASSERT_EQ(alice->ChosenFastInventar(), 0);
+  alice->DropWeaponAndClearSlot(-1, true);
+  EXPECT_NE(LastDrop(*alice), 0);
+  EXPECT_EQ(alice->fastInventar()[0].Type, InventarType::none);
+  EXPECT_EQ(alice->ChosenFastInventar(), 1) << "the pistol, next on the wheel";
+  a->mode.canDrop = false;
+  alice->DropWeaponAndClearSlot(kPistol, false);
+  EXPECT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
+  EXPECT_EQ(alice->_droppedWeapons.size(), 1u);
+}
+
 TEST_F(Drops, TheLimitTheCharactersAgeAndADepartedDropperEndDrops) {
   a->mode.dropLimit = 3;
   Arm(*a, *alice);

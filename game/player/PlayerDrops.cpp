@@ -138,6 +138,20 @@ void PlayerScript::DestroyDroppedWeapons() {
     if (view && view->isMine()) DizuvoNetwork::Destroy(view.get());
 }
 
+void PlayerScript::DropWeaponAndClearSlot(int32_t weaponIndex, bool switchToNextWeapon) {
+  const int32_t weaponId = weaponIndex < 0 ? currentWeapon_ : weaponIndex;
+  if (weaponId < 0) return;
+  const size_t slot = static_cast<size_t>(invSlotOfWeapon(weaponId));
+  PlayerModeView* mode = PlayerModeView::current;
+  if (mode == nullptr || !mode->CanDropWeapon(_inventory[slot].Num)) return;
+  set_aimMode(false);
+  _inventory[slot] = {InventarType::none, -1};
+  DropWeapon(weaponId);
+  if (switchToNextWeapon) ChoseFastInventarWheel(1);
+  _weaponPickup.erase(static_cast<int>(slot));
+  _lastDropTime = engine::Time::time();
+}
+
 void PlayerScript::BlockWeaponAutopickup(float seconds) { _lastDropTime = engine::Time::time() + seconds; }
 
 void PlayerScript::TakeDroppedWeapon(int32_t weaponId, int32_t bullets, int32_t clips, const std::vector<int>& setup) {

@@ -11,6 +11,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/TouchController.h"
@@ -275,6 +276,14 @@ void PlayerScript::OwnerUpdate() {
     idle.CrouchDown = _isCrouch;
     c->SetInputs(idle);
   }
+  // The HUD's pick-up button and activity line follow what the character touches.
+  if (PlayerHud* hud = PlayerHud::current; hud != nullptr && isLocalPlayer()) {
+    if (IWorldPickup* touched = touchPickupItem(); touched != nullptr && !touched->IsDestroyed()) {
+      if (_activity == PlayerActivity::Pickup) hud->ActivateWeaponPickupButton(touched->TryGetIndex());
+      else if ((_activity == PlayerActivity::Disarm && facts.team == 1) || _activity == PlayerActivity::Use)
+        hud->ActivityMessage(Localize::BCS_touch_disarm.value_or(""));
+    }
+  }
   if (_activity == PlayerActivity::Pickup && Now() - _lastDropTime >= 1 && Vexel::OH && Vexel::OH->EnableWeaponAutopickup) {
     IWorldPickup* item = touchPickupItem();
     if (item != nullptr && !item->IsDestroyed()) {
@@ -324,6 +333,10 @@ void PlayerScript::PlayerReact() {
     if (const WeaponParamsObj* p = w->entry(); p != nullptr && p->PhasedReload) w->BreakPhasedReload();
   FireDecision(permitted);
   if (_aimModeRequested && nextShotTime - 0.25f < Now()) set_aimModeRequested(false);
+  // The physical B key opens the in-battle shop while the chat input is closed.
+  if (engine::Input::GetKeyDown(engine::KeyCode::B)) {
+    if (PlayerHud* hud = Hud(); hud != nullptr && !hud->isChat()) hud->OpenShop();
+  }
 }
 
 void PlayerScript::FixedUpdate() {

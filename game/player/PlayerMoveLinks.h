@@ -85,6 +85,15 @@ class PlayerHud {
   virtual void FirstPersonCrosshair(bool /*holdsWeapon*/, bool /*sniper*/) {}
   // The sight overlay (UIHUD.aim) loses its texture.
   virtual void ClearAimTexture() {}
+  // The own character switched to the weapon of fast-inventory slot `slot` (UIHUD.ChoseWeapon).
+  virtual void ChoseWeapon(int /*slot*/) {}
+  // The crouch or stand sprite, and, each frame while touched, the pick-up
+  // button with a lying weapon and the activity line (both hide shortly after).
+  virtual void ChangeCrouchState(bool /*isCrouch*/) {}
+  virtual void ActivateWeaponPickupButton(int32_t /*weaponId*/) {}
+  virtual void ActivityMessage(const std::string& /*text*/) {}
+  // The shop key: the in-battle shop opens when the character may shop now (UIHUD.OpenShop).
+  virtual void OpenShop() {}
 
   static inline PlayerHud* current = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UITesting.h"
+#include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/TouchController.h"
@@ -48,6 +49,16 @@ class Hud : public PlayerHud {
   std::vector<std::string> lines;
   bool isChat() const override { return chat; }
   void ChatAdd(const std::string& line) override { lines.push_back(line); }
+  std::vector<int> chosen;
+  void ChoseWeapon(int slot) override { chosen.push_back(slot); }
+  int shops = 0;
+  void OpenShop() override { ++shops; }
+  std::vector<bool> crouch;
+  std::vector<int32_t> pickups;
+  std::vector<std::string> activity;
+  void ChangeCrouchState(bool isCrouch) override { crouch.push_back(isCrouch); }
+  void ActivateWeaponPickupButton(int32_t weaponId) override { pickups.push_back(weaponId); }
+  void ActivityMessage(const std::string& text) override { activity.push_back(text); }
 };
 
 // A 1000 × 600 screen with the walk stick at (-300, -100) (ring radius 50),
@@ -197,6 +208,35 @@ TEST_F(LocalPlayer, HoldingGSelectsSlotThreeEveryFrame) {
   EXPECT_EQ(ps->ChosenFastInventar(), 0);
 }
 
+TEST_F(LocalPlayer, OnlyASwitchToAnotherWeaponSlotTellsTheHud) {
+  Spawn();
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[0] = {InventarType::weapons, 5};
+  inv[2] = {InventarType::items, 1};
+  inv[3] = {InventarType::weapons, 7};
+  ps->SetFastInventar(inv);
+  ps->ChoseFastInventar(0);  // the first choice after an inventory is no switch
+  ps->ChoseFastInventar(0);
+  ps->ChoseFastInventar(2);  // a consumable is used, not held
+  ps->ChoseFastInventar(-7);  // slot 3, counted back from 10
+  ps->ChoseFastInventar(3);
+  ps->ChoseFastInventar(0);
+  EXPECT_EQ(hud.chosen, (std::vector<int>{3, 0}));
+}
+
+TEST_F(LocalPlayer, TheBKeyOpensTheShopUnlessTheChatIsOpen) {
+  Spawn();
+  for (bool chat : {false, true}) {
+    hud.chat = chat;
+    ui.input().PressKey(engine::KeyCode::B);
+    Step();
+    ui.input().ReleaseKey(engine::KeyCode::B);
+    Step();
+  }
+  EXPECT_EQ(hud.shops, 1);
+}
+
 TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {
   Spawn();
   Run(0.2f);
@@ -209,6 +249,7 @@ TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {
     EXPECT_EQ(ps->_isCrouch, crouched);
     EXPECT_EQ(ps->_characterMotor->CapsuleHeight() < standing, crouched);
   }
+  EXPECT_EQ(hud.crouch, (std::vector<bool>{true, false})) << "the HUD's crouch sprite follows";
 }
 
 TEST_F(LocalPlayer, TheGyroscopeTurnsOutsideAimOnlyWithItsModeBit) {
@@ -397,6 +438,8 @@ TEST_F(LocalPlayer, ContactsCountWaterAndKeepTheHigherPriorityPickup) {
     EXPECT_EQ(ps->_waterDepth, 1);
     EXPECT_EQ(ps->touchPickupItem(), high);
     EXPECT_EQ(ps->activity(), PlayerScript::PlayerActivity::Pickup);
+    ASSERT_FALSE(hud.pickups.empty()) << "the HUD's pick-up button shows while touched";
+    EXPECT_EQ(hud.pickups.back(), high->TryGetIndex());
     ps->_characterMotor->SetPosition({9, 0, lane.z});
     Step();
     Step();
@@ -485,6 +528,12 @@ TEST_F(LocalPlayer, TheBombIsDisarmedWhileTouchedAndEIsHeld) {
   ui.input().PressKey(engine::KeyCode::E);
   Run(0.1f);
   EXPECT_EQ(moves.defusing, 5) << "every frame it is held";
+  EXPECT_TRUE(hud.activity.empty()) << "the hint is the defenders'";
+  Localize::BCS_touch_disarm = "Hold E";
+  ps->facts.team = 1;
+  Step();
+  EXPECT_EQ(hud.activity, std::vector<std::string>{"Hold E"});
+  Localize::BCS_touch_disarm.reset();
   PlayerBattleMoves::current = nullptr;
 }
 

@@ -347,6 +347,7 @@ void PlayerScript::set_IsCrouch(bool value) {
   PlayerModeView* mode = PlayerModeView::current;
   _isCrouch = value && (mode == nullptr || mode->CanMove());
   _nextCrouchStateChangeTime = Now() + 0.25f;
+  if (PlayerHud* hud = PlayerHud::current; hud != nullptr && isLocalPlayer()) hud->ChangeCrouchState(_isCrouch);
 }
 
 void PlayerScript::Update() {
@@ -627,6 +628,9 @@ void PlayerScript::ReceiveRespawn(const Vector3& respawnPos, float respawnRotY, 
 
 void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   lagBufferCnt = 0;
+  if (const PlayerPtr o = owner(); o && o->IsLocal) {
+    if (PlayerHud* hud = PlayerHud::current) hud->SetRespawnBanner(false, "");
+  }
   _isCrouch = false;
   dead = false;
   for (const char* part : {"skin", "bones"})
@@ -729,6 +733,9 @@ void PlayerScript::ChoseFastInventar(int slot) {
     return;
   }
   if (entry.Type != InventarType::weapons) return;
+  if (_chosenFastInventar >= 0 && n != _chosenFastInventar && isLocalPlayer()) {
+    if (PlayerHud* hud = PlayerHud::current) hud->ChoseWeapon(n);
+  }
   if (auto pickup = _weaponPickup.find(n); pickup != _weaponPickup.end()) {
     ChangeWeapon(pickup->second);
   } else {

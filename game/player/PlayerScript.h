@@ -501,6 +501,9 @@ class PlayerScript : public Pawn,
   engine::Vector3 _deathPos;
   // Throws weapon `weaponId` ("WeaponDrop") when the mode allows it; the slot stays.
   void DropWeapon(int32_t weaponId);
+  // Throws weapon `weaponIndex` (negative: the one in hand) and empties its
+  // slot when the mode allows, then with `switchToNextWeapon` takes the next one.
+  void DropWeaponAndClearSlot(int32_t weaponIndex, bool switchToNextWeapon);
   void BlockWeaponAutopickup(float seconds);
   // Destroys the weapons this character dropped that are still its own.
   void DestroyDroppedWeapons();

@@ -132,7 +132,6 @@ std::vector<Hook> EveryHook() {
   const char* kShop = "vexel_ui_shop";
   const char* kFriends = "vexel_social_friends";
   const char* kChat = "vexel_social_chat";
-  const char* kProgression = "vexel_progression";
   const char* kTasks = "vexel_progression_tasks";
   const char* kTutorial = "vexel_progression_tutorial";
   return {
@@ -332,14 +331,10 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.taskCounter", kTasks, bool(screens.taskCounter), ""},
       {"BattleUiHooks.progressCounter", kTasks, bool(screens.progressCounter), ""},
       {"BattleUiHooks.fillTaskView", "vexel_progression_tasks_screens", bool(screens.fillTaskView), ""},
-      {"BattleUiHooks.dropWeaponAndClearSlot", kPlayer, bool(screens.dropWeaponAndClearSlot),
-       "PlayerScript.DropWeaponAndClearSlot (weapon drop issue)"},
-      {"BattleUiHooks.tutorialWeaponNumShop", kProgression, bool(screens.tutorialWeaponNumShop),
-       "TutorialController.weaponNumShop (tutorial issue)"},
-      {"BattleUiHooks.tutorialSetFinger", kProgression, bool(screens.tutorialSetFinger),
-       "TutorialController.SetFinger (tutorial issue)"},
-      {"BattleUiHooks.tutorialShowPreviewFireZone", kProgression, bool(screens.tutorialShowPreviewFireZone),
-       "TutorialController.ShowPreviewFireZone (tutorial issue)"},
+      {"BattleUiHooks.dropWeaponAndClearSlot", kUiBattle, bool(screens.dropWeaponAndClearSlot), ""},
+      {"BattleUiHooks.tutorialWeaponNumShop", kTutorial, bool(screens.tutorialWeaponNumShop), ""},
+      {"BattleUiHooks.tutorialSetFinger", kTutorial, bool(screens.tutorialSetFinger), ""},
+      {"BattleUiHooks.tutorialShowPreviewFireZone", kTutorial, bool(screens.tutorialShowPreviewFireZone), ""},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the shop's widgets reach its store on Vexel.SN.
       {"CellLinks.selectWeapon", "vexel_ui_arsenal_progress", bool(Cells::links().selectWeapon), ""},

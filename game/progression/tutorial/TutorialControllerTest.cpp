@@ -9,13 +9,17 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/EventListener.h"
 #include "engine/ui/Label.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/battle/TutorialBattleView.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/progression/tutorial/TutorialActors.h"
+#include "game/progression/tutorial/TutorialInstall.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "sdk/analytics/Analytics.h"
 
@@ -282,6 +286,24 @@ TEST_F(Tutorial, EveryFingerKeepsTheFirstOnesScaleMirroredOrNot) {
   engine::SceneObject* last = c->_finger.get();
   c->SetFinger(nullptr, true, false);
   EXPECT_FALSE(last->activeSelf());
+}
+
+TEST_F(Tutorial, TheBattleShopReachesTheRunningScenario) {
+  InstallTutorialLinks();
+  TutorialHudView::source() = [this] { return &hud; };
+  const BattleUiHooks& shop = BattleUiHooks::links();
+  c->weaponNumShop = 7;
+  EXPECT_EQ(shop.tutorialWeaponNumShop(), 7);
+  shop.tutorialSetFinger(*hud.controls[Control::fire]);
+  EXPECT_EQ(FingerOn(), hud.controls[Control::fire]);
+  shop.tutorialShowPreviewFireZone();
+  EXPECT_TRUE(c->tutorialUI->fireZonImage->activeSelf());
+  EXPECT_TRUE(c->tutorialUI->black->gameObject().activeSelf());
+  engine::Object::Destroy(&c->gameObject());
+  world.Step();
+  EXPECT_EQ(shop.tutorialWeaponNumShop(), -1) << "no scenario, no shop weapon";
+  BattleUiHooks::links() = {};
+  BattleControllerScript::links() = {};
 }
 
 TEST_F(Tutorial, LeavingEarlyReportsMinusOneAndKeepsThePreference) {

@@ -9,6 +9,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/RoomInfo.h"
 #include "game/progression/tutorial/TutorialController.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -57,6 +58,18 @@ void InstallTutorialLinks() {
       c->tutorialUI->gameObject().SetActive(active);
   };
   TutorialHudView::source() = [] { return RootHud(); };
+  // The tutorial's shop: its one weapon, the finger hint on its cell and close button, the fire zone after.
+  BattleUiHooks& shop = BattleUiHooks::links();
+  shop.tutorialWeaponNumShop = [] {
+    const TutorialCalls* c = TutorialCalls::Current();
+    return c != nullptr ? c->shopWeapon() : -1;
+  };
+  shop.tutorialSetFinger = [](engine::SceneObject& target) {
+    if (TutorialCalls* c = TutorialCalls::Current()) c->SetFinger(&target, true, false);
+  };
+  shop.tutorialShowPreviewFireZone = [] {
+    if (TutorialCalls* c = TutorialCalls::Current()) c->ShowPreviewFireZone();
+  };
   // The tutorial map's scene holds the scenario; its battle scene is made here.
   static const int listening = engine::SceneManager::AddSceneLoaded([](engine::Scene&, engine::LoadSceneMode) {
     const Room* room = DizuvoNetwork::room();

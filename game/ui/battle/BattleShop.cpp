@@ -175,7 +175,7 @@ class BattleShopBase : public IBattleShop {
           // The bomb close drops the weapon a purchase replaces.
           if (dropWeapons && held.Type == InventarType::weapons && held.Num >= 0 && held.Num != fi.Num) {
             const auto& drop = BattleUiHooks::links().dropWeaponAndClearSlot;
-            if (BattleUiHooks::Has(drop, "dropWeaponAndClearSlot")) drop(*ps, slot, false);
+            if (BattleUiHooks::Has(drop, "dropWeaponAndClearSlot")) drop(*ps, held.Num, false);
           }
           ps->GetNewWeapon(fi.Num, w->maxAmount, -1, std::nullopt, dropWeapons, true,
                            slot == 0 || slot == ps->ChosenFastInventar());

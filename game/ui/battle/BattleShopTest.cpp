@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/physics/TestShapes.h"
 #include "engine/render/Material.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -215,6 +216,24 @@ TEST_F(BattleShop, AClosedWindowHandsTheLoadoutOverOnceAtTheNextRespawn) {
   EXPECT_TRUE(ps.IsInInventory({InventarType::weapons, kRifle}));
   world.StepSeconds(4.5f);
   EXPECT_NEAR(hud->_shopTimerExpiredLabel->alpha(), 0, 1e-4);
+}
+
+TEST_F(BattleShop, TheButtonShowsTheWindowLeftAndGoesWithIt) {
+  auto floor = std::make_shared<engine::CollisionMesh>();
+  engine::testing::AddBox(*floor, {-20, -1, -20}, {20, 0, 20});
+  engine::testing::SpawnMesh(world, "blocks", floor, 8);
+  mode->Set(3, false);
+  Spawned(GameType::shooter);
+  EXPECT_TRUE(Shown("weaponShopBtn"));
+  EXPECT_NEAR(hud->_timerFillSprite->fillAmount(), 1, 0.01f);
+  world.StepSeconds(1.5f);
+  EXPECT_NEAR(hud->_timerFillSprite->fillAmount(), 0.5f, 0.01f);
+  world.StepSeconds(1.6f);
+  EXPECT_FALSE(Shown("weaponShopBtn"));
+  hud->OpenShop();
+  EXPECT_FALSE(shop().gameObject().activeSelf()) << "the key asks whether the shop may open";
+  hud->OpenShopManual();
+  EXPECT_TRUE(shop().gameObject().activeSelf());
 }
 
 TEST_F(BattleShop, BombPurchasesArePaidLockTheItemPageAndDropTheReplacedWeapon) {

@@ -30,6 +30,7 @@
 #include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/MiniMap.h"
 #include "game/ui/battle/HUDBanner.h"
+#include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
@@ -292,10 +293,21 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   battleui::BuildWeaponSwitch(m, *hud.weaponSwitch);
   hud.useActivity = &m.Sprite(touch, "useActivity", "reload", 200, 0, 96, 96, false);
   hud.touchReload = &m.Child(touch, "touchReload", true, 200, -150);
-  m.Sprite(*hud.touchReload, "sprite", "reload", 0, 0, 96, 96);
+  engine::ui::Sprite* touchReloadSprite = &m.Sprite(*hud.touchReload, "sprite", "reload", 0, 0, 96, 96);
   hud.touchDown = &m.Sprite(touch, "touchDown", "crouch", 420, -250, 96, 96, false);
   hud.touchChange = &m.Sprite(touch, "touchChange", "weapon_switch", 200, -250, 120, 80);
   hud.twoHandedGO = &m.Child(touch, "twoHanded");
+  // The buttons press the keys a keyboard would; above the look zone, which stays zone 0.
+  for (auto [button, axis, key] : {std::tuple{hud.fire.get(), "Fire1", 0}, std::tuple{hud.zoom.get(), "Fire2", 0},
+                                   std::tuple{hud.jump.get(), "Jump", 0}, std::tuple{hud.touchDown.get(), "Down", 0},
+                                   std::tuple{hud.useActivity.get(), "", int{'e'}},
+                                   std::tuple{touchReloadSprite, "Reload", 0}}) {
+    button->set_depth(10);
+    Tools::AddWidgetCollider(button->gameObject());
+    auto& press = button->gameObject().AddComponent<HUDTouch>();
+    press.axis = axis;
+    press.key = key;
+  }
   hud.activityProgress = &m.Bar(o, "activityProgress", "ammo_bar", 0, -100);
   hud.activityProgress->gameObject().SetActive(false);
   hud.activityMessage = &m.Label(o, "activityMessage", 0, -60, false);
@@ -415,9 +427,10 @@ Plex2UI& BattleUiBuilder::Build() {
   hudObject.AddComponent<engine::ui::Panel>().set_depth(100);
   UIHUD& hud = hudObject.AddComponent<UIHUD>();
   BuildHud(m, hud, hudObject, root);
-  // The quick-inventory bars: the battle player's consumables with their counts, and its weapons.
+  // The quick-inventory bars: the battle player's consumables with their counts, and its weapons
+  // (in the weapon bar, shown once the player switches weapons).
   FastInventarPanel::Build<FastItemPanel>(hudObject, "FastItemPanel", 10, 0).editable = false;
-  FastInventarPanel::Build<FastWeaponPanel>(hudObject, "FastWeaponPanel", 5, 0).editable = false;
+  FastInventarPanel::Build<FastWeaponPanel>(*hud.weapons, "FastWeaponPanel", 5, 0).editable = false;
   SceneObject& menu = m.Child(root, "menu", false);
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
   battleui::BuildBattleMenus(m, root, menu, hud);

@@ -52,9 +52,9 @@ struct BattleUiHooks {
   std::function<const DailyTaskCounters*(const data::TaskDesc& task)> taskCounter;
   std::function<const DailyTaskCounters*()> progressCounter;
   std::function<void(engine::SceneObject& view, const data::SubTaskDesc& subTask, int progress)> fillTaskView;
-  // The own player drops the weapon of a slot (-1: the one in hand), empties
-  // the slot and, with `next`, takes the next weapon.
-  std::function<void(PlayerScript& ps, int slot, bool next)> dropWeaponAndClearSlot;
+  // The own player drops a weapon (-1: the one in hand), empties its slot
+  // and, with `next`, takes the next weapon.
+  std::function<void(PlayerScript& ps, int weapon, bool next)> dropWeaponAndClearSlot;
   // The tutorial's shop: its one weapon, its finger hint moved to a control,
   // and the fire zone shown once the shop closes.
   std::function<int()> tutorialWeaponNumShop;

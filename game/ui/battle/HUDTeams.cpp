@@ -148,9 +148,11 @@ void HudStars::ShowStars(int32_t nn) {
   grid->Reposition();
 }
 
-void HudStars::ToggleStar(int32_t index, int32_t team) {
+void HudStars::ToggleStar(int32_t index, int32_t team) { SetStar(index, "star_" + std::to_string(team + 1)); }
+
+void HudStars::SetStar(int32_t index, const std::string& sprite) {
   if (index < 0 || index >= static_cast<int32_t>(stars.size()) || !stars[static_cast<size_t>(index)]) return;
-  stars[static_cast<size_t>(index)]->set_spriteName("star_" + std::to_string(team + 1));
+  stars[static_cast<size_t>(index)]->set_spriteName(sprite);
 }
 
 void HUDHorizontalAvatarScore::Start() {

@@ -70,6 +70,8 @@ class HudStars : public HUDStatus {
 
   void ShowStars(int32_t nn);
   void ToggleStar(int32_t index, int32_t team);
+  // Star `index` of the row shows `sprite`; an index outside the row changes nothing.
+  void SetStar(int32_t index, const std::string& sprite);
 };
 
 class HUDHorizontalAvatarScore : public HUDStatus {

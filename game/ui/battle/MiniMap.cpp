@@ -57,8 +57,8 @@ void MiniMap::RequireMiniMap() {
   tx->set_mainTexture(picture);
   tx->SetDimensions(picture->width(), picture->height());
   _mapscale = world->minimap.mapscale;
-  // The picture's centre on both axes from its width; its height would misplace
-  // every point on a map whose picture is not square.
+  // The picture's centre: x from its width and y from its height; the width on
+  // both axes would misplace every point on a map whose picture is not square.
   const float half = static_cast<float>(picture->width()) * 0.5f;
   const float halfHeight = static_cast<float>(picture->height()) * 0.5f;
   _offset = engine::Vector2(world->minimap.center.x - half, world->minimap.center.y - halfHeight);

@@ -38,12 +38,14 @@
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDChat.h"
 #include "game/ui/battle/HUDDeadTab.h"
+#include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDKills.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/VexelAnchor.h"
 #include "game/ui/settings/config/ControlsConfig.h"
+#include "game/ui/slots/FastInventarPanel.h"
 
 namespace vexel {
 namespace {
@@ -387,6 +389,12 @@ void UIHUD::ShowWeaponsSelect() {
   _hideWeapon = engine::Time::time() + 5;
 }
 
+void UIHUD::ChoseWeapon(int num) {
+  ShowWeaponsSelect();
+  if (FastInventarPanel* bar = weapons ? weapons->GetComponentInChildren<FastInventarPanel>(true) : nullptr)
+    bar->CurrentSlot(num);
+}
+
 void UIHUD::SetTeam(int32_t team) {
   if (teams && Mode() && Mode()->isTeamController()) teams->UpdateTeam(team);
 }
@@ -553,6 +561,31 @@ void UIHUD::SetTimerColor(const engine::Color& color) {
   if (timer) timer->set_color(color);
 }
 
+void UIHUD::BeginTeams() {
+  if (teams) teams->BeginGame();
+}
+
+void UIHUD::RefreshGunGame(int32_t kills, int32_t level, const std::vector<int32_t>& ladder) {
+  HUDGunGame* panel = gunGameStats ? gunGameStats->GetComponent<HUDGunGame>() : nullptr;
+  if (panel == nullptr) return;
+  std::vector<FastInventar> wlist;
+  wlist.reserve(ladder.size());
+  for (int32_t id : ladder) wlist.emplace_back(InventarType::weapons, id);
+  panel->Refresh(kills, level, wlist);
+}
+
+namespace {
+HudStars* Stars(const engine::Ref<HUDStatus>& curstat) { return dynamic_cast<HudStars*>(curstat.get()); }
+}  // namespace
+
+void UIHUD::ShowStars(int32_t count) {
+  if (HudStars* stars = Stars(curstat)) stars->ShowStars(count);
+}
+
+void UIHUD::ToggleStar(int32_t index, const std::string& sprite) {
+  if (HudStars* stars = Stars(curstat)) stars->SetStar(index, sprite);
+}
+
 void UIHUD::ClearMiniMapPoints() {
   if (miniMapScript) miniMapScript->customPoints.clear();
 }
@@ -657,6 +690,11 @@ HUDChat* ChatBox(const engine::Ref<engine::SceneObject>& chat) { return chat ? c
 
 void UIHUD::ChatAdd(const std::string& line) {
   if (HUDChat* box = ChatBox(chat)) box->Add(line);
+}
+
+void UIHUD::SetRespawnBanner(bool shown, const std::string& text) {
+  Show(respawnBanner, shown);
+  if (shown && respawnBanner) respawnBanner->set_value(text);
 }
 
 void UIHUD::ChatClear() {

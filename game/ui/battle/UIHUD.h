@@ -144,21 +144,22 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ApplyConfig();
   void SetLeftHandedMode(bool lefthanded);
   void DamageShow() override;
-  void ActivityMessage(const std::string& text);
+  void ActivityMessage(const std::string& text) override;
   void ActivityProgress();
   void ShowBadConnection() override;
-  void ActivateWeaponPickupButton(int32_t weaponId);
+  void ActivateWeaponPickupButton(int32_t weaponId) override;
   void DrawAsSpectator(bool isSpectator, bool isArmor);
-  void OpenShop();
+  void OpenShop() override;
   void OpenShopManual();
   void onBuyWeaponClick() { OpenShop(); }
   void ShowShopTimeExpiredNotification(float time);
   void ShowWeaponsSelect();
+  void ChoseWeapon(int num) override;
   void SetTeam(int32_t team) override;
   void UpdateKillStreakState() override;
   void ResetKillStreakState();
   void ShowKillStreak();
-  void ChangeCrouchState(bool isCrouch);
+  void ChangeCrouchState(bool isCrouch) override;
   void UpdateSurrenderVotersCountLabel(int32_t votesCount, int32_t playersInTeam) override;
   void OnAllySurrenderVote(const std::string& voterName, int32_t votersCount, int32_t playersInTeam) override;
   void OnSurrenderButtonClick();
@@ -190,6 +191,11 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ShowTeamChanged() override;
   void SetShopMoney(const std::string& text, bool visible) override;
   void SetTimerColor(const engine::Color& color) override;
+  // The team bar, the gun game's ladder and domination's star row of this battle's panel.
+  void BeginTeams() override;
+  void RefreshGunGame(int32_t kills, int32_t level, const std::vector<int32_t>& ladder) override;
+  void ShowStars(int32_t count) override;
+  void ToggleStar(int32_t index, const std::string& sprite) override;
   void ClearMiniMapPoints() override;
   void AddMiniMapPoint(const engine::Color& color, const engine::Vector3& position, const std::string& sprite,
                        bool blockRotation) override;
@@ -203,6 +209,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
     ShowMessage(text, colour, seconds);
   }
   void ChatAdd(const std::string& line) override;
+  void SetRespawnBanner(bool shown, const std::string& text) override;
   void ChatClear();
   // The death screen in place of the battle controls while the local player is dead.
   void KilledPlayerFull(PlayerScript* killer, PlayerScript* victim, int32_t weaponType) override;

@@ -15,16 +15,22 @@
 #include "game/app/Localize.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
+#include "game/app/TouchZone.h"
+#include "game/app/VexelInput.h"
 #include "game/battle/BattleViewer.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
+#include "game/ui/battle/HUDGunGame.h"
 #include "game/ui/battle/HUDKills.h"
+#include "game/ui/battle/HUDTeams.h"
+#include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/HUDValue.h"
 #include "game/ui/battle/HudTesting.h"
 #include "game/ui/battle/SystemMessages.h"
 #include "game/ui/battle/UiBattleLinks.h"
 #include "game/ui/frame/VexelAnchor.h"
 #include "game/ui/settings/config/ControlsConfig.h"
+#include "game/ui/slots/FastInventarPanel.h"
 
 namespace vexel {
 namespace {
@@ -337,6 +343,91 @@ TEST_F(Hud, AimingHidesTheCrosshairAndASniperKeepsItsLinesHiddenAfter) {
   EXPECT_NE(c->PointVisibilityFlags & on, 0);
   hud->SetPainAlpha(0.5f);
   EXPECT_FLOAT_EQ(hud->painVignette->alpha(), 0.5f);
+}
+
+TEST_F(Hud, TheModesTeamBarLadderAndStarsReachThisBattlesPanels) {
+  BattleHud& modes = *hud;
+  HudStars& stars = *Object("dominatingStats").GetComponent<HudStars>();
+  bcs->gameType = GameType::shooter;
+  hud->Init();
+  modes.ShowStars(3);  // the panel of this battle is no star row
+  EXPECT_TRUE(stars.stars.empty());
+  bcs->gameType = GameType::dominating;
+  hud->Init();
+  modes.ShowStars(3);
+  modes.ToggleStar(1, "star_2");
+  modes.ToggleStar(3, "star_1");  // no such point
+  ASSERT_EQ(stars.stars.size(), 3u);
+  EXPECT_EQ(stars.stars[1]->spriteName(), "star_2");
+
+  HUDGunGame& ladder = *Object("gunGameStats").GetComponent<HUDGunGame>();
+  modes.RefreshGunGame(1, 1, {0, 2, 1});
+  EXPECT_TRUE(Active(ladder.killsprite.get()));
+  EXPECT_EQ(ladder.levelLabel->text(), Localize::Format("ui_gungamelevel", 2, 3));
+
+  for (auto& team : hud->teams->teams) team->gameObject().SetActive(false);
+  modes.BeginTeams();
+  for (auto& team : hud->teams->teams) EXPECT_TRUE(Active(team));
+}
+
+TEST_F(Hud, ASwitchToAnotherWeaponShowsTheBarWithItsSlotMarked) {
+  PlayerScript& ps = Own();
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[0] = {InventarType::weapons, 0};
+  inv[1] = {InventarType::weapons, 2};
+  ps.SetFastInventar(inv);
+  hud->Init();
+  ps.ChoseFastInventar(0);
+  world.Step();
+  EXPECT_FALSE(Shown("weapons")) << "the first weapon after an inventory is no switch";
+  ps.ChoseFastInventar(1);
+  world.Step();
+  EXPECT_TRUE(Shown("weapons"));
+  EXPECT_EQ(hud->_weaponsPanel->alpha(), 1);
+  FastInventarPanel& bar = *hud->weapons->GetComponentInChildren<FastInventarPanel>();
+  EXPECT_EQ(bar._current.get(), bar.slots[1]->frame.get());
+  EXPECT_EQ(bar.slots[1]->frame->color(), engine::Color(1, 0, 0, 1));
+  ps.ChoseFastInventar(0);
+  EXPECT_EQ(bar.slots[1]->frame->color(), engine::Color(0, 0, 0, 1));
+  EXPECT_EQ(bar._current.get(), bar.slots[0]->frame.get());
+}
+
+TEST_F(Hud, TouchButtonsPressTheGameKeysAndTheLookZoneStaysFirst) {
+  using engine::ui::testing::Press;
+  using engine::ui::testing::Release;
+  ASSERT_NE(ui->tc->GetZone(0), nullptr);
+  EXPECT_EQ(ui->tc->GetZone(0)->gameObject().name(), "view");
+  int runs = 0;
+  Object("fire").GetComponent<HUDTouch>()->exec = [&runs] { ++runs; };
+  ASSERT_TRUE(Press(world, ui->gameObject(), "fire"));
+  EXPECT_TRUE(VexelInput::GetButtonDown("Fire1"));
+  world.Step();
+  EXPECT_TRUE(VexelInput::GetButton("Fire1")) << "held while the finger stays";
+  EXPECT_FALSE(VexelInput::GetButtonDown("Fire1"));
+  Release(world);
+  EXPECT_TRUE(VexelInput::GetButtonUp("Fire1"));
+  EXPECT_FALSE(VexelInput::GetButton("Fire1"));
+  EXPECT_EQ(runs, 1) << "the action runs on the press only";
+
+  Object("useActivity").SetActive(true);  // a key code in place of an axis
+  ASSERT_TRUE(Press(world, ui->gameObject(), "useActivity"));
+  EXPECT_TRUE(VexelInput::GetKeyDown('e'));
+  Release(world);
+  EXPECT_TRUE(VexelInput::GetKeyUp('e'));
+}
+
+TEST_F(Hud, TheRespawnBannerCountsDownWhileDeadAndGoesAtTheRespawn) {
+  PlayerScript& ps = Own();
+  Localize::bcs_respawn_in = "Respawn in {0}";
+  ps.dead = true;
+  ps.nextRespawnTime = engine::Time::time() + 3;
+  world.Step();
+  ASSERT_TRUE(Active(hud->respawnBanner));
+  EXPECT_EQ(hud->respawnBanner->lable->text(), "Respawn in 3");
+  ps.HackRPC("_Respawn", {engine::Value(ps.transform().position()), engine::Value(0.0f)});
+  EXPECT_FALSE(Active(hud->respawnBanner));
+  Localize::bcs_respawn_in.reset();
 }
 
 }  // namespace

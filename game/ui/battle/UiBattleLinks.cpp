@@ -6,6 +6,7 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/player/PlayerScript.h"
 #include "game/ui/battle/BattleShop.h"
 #include "game/ui/battle/BattleUiBuilder.h"
 #include "game/ui/battle/BattleUiHooks.h"
@@ -42,6 +43,7 @@ void InstallUiBattleLinks() {
   screens.showWeaponItem = [](engine::SceneObject& cell, int weaponId) {
     if (MarketItem* item = cell.GetComponent<MarketItem>()) item->ShowWeapon(weaponId);
   };
+  screens.dropWeaponAndClearSlot = [](PlayerScript& ps, int weapon, bool next) { ps.DropWeaponAndClearSlot(weapon, next); };
   // The home screen's loadout editor is the shop screen on its own tab.
   UIRootBuilder::Register("WeaponShopMenu2", [](engine::SceneObject& tab) {
     engine::SceneObject& o = engine::ui::Tools::AddChild(tab, "BattleShop");

@@ -62,7 +62,7 @@ void FastInventarPanel::NameSlots() {
     if (!slots[i]) continue;
     const int index = static_cast<int>(i);
     if (editable) slots[i]->onClick = [this, index] { onSlotClick(index); };
-    if (slots[i]->numberLabel) slots[i]->numberLabel->set_text(std::to_string(index + 1 + slotOffset));
+    if (slots[i]->id) slots[i]->id->set_text(std::to_string(index + 1 + slotOffset));
   }
 }
 
@@ -70,7 +70,7 @@ void FastInventarPanel::Invalidate() {
   const auto shown = fastInventar();
   for (size_t i = 0; i < slots.size(); ++i) {
     const size_t at = static_cast<size_t>(slotOffset) + i;
-    if (slots[i]) slots[i]->Show(at < shown.size() ? shown[at] : FastInventar::NONE);
+    if (slots[i]) slots[i]->set_invItem(at < shown.size() ? shown[at] : FastInventar::NONE);
   }
 }
 
@@ -113,13 +113,13 @@ void FastInventarPanel::onSlotClick(int a) {
   }
   if (currentItem.Type == InventarType::none) {
     set[s] = FastInventar::NONE;
-    if (slots[static_cast<size_t>(a)]) slots[static_cast<size_t>(a)]->Show(FastInventar::NONE);
+    if (slots[static_cast<size_t>(a)]) slots[static_cast<size_t>(a)]->set_invItem(FastInventar::NONE);
     gps->SaveFastInventory();
     return;
   }
   const bool moved = InventoryScript::clearDublicate(currentItem, set);
   set[s] = currentItem;
-  if (slots[static_cast<size_t>(a)]) slots[static_cast<size_t>(a)]->Show(currentItem);
+  if (slots[static_cast<size_t>(a)]) slots[static_cast<size_t>(a)]->set_invItem(currentItem);
   if (arrows) arrows->SetActive(false);
   currentItem = FastInventar::NONE;
   gps->SaveFastInventory();
@@ -151,7 +151,8 @@ void FastItemPanel::Invalidate() {
     const FastInventar fi = index >= 0 && static_cast<size_t>(index) < shown.size() ? shown[static_cast<size_t>(index)]
                                                                                      : FastInventar::NONE;
     const int count = fi.Type == InventarType::items ? ps->itemCnt(fi.Num) : 0;
-    slot->Show(fi, count);
+    slot->set_invItem(fi);
+    slot->set_cntvalue(count);
     slot->gameObject().SetActive(count > 0);
     slot->SetAlpha(ps->canUse(fi) ? 1.0f : 0.5f);
   }
@@ -161,7 +162,7 @@ std::span<const FastInventar> FastWeaponPanel::fastInventar() { return BattleOrP
 
 void FastWeaponPanel::NameSlots() {
   FastInventarPanel::NameSlots();
-  if (slots.size() > 3 && slots[3] && slots[3]->numberLabel) slots[3]->numberLabel->set_text("Q");
+  if (slots.size() > 3 && slots[3] && slots[3]->id) slots[3]->id->set_text("Q");
 }
 
 void FastWeaponPanel::Invalidate() {
@@ -169,7 +170,7 @@ void FastWeaponPanel::Invalidate() {
   for (const FastInventar& fi : fastInventar()) {
     if (next >= slots.size()) break;
     if (fi.Type != InventarType::weapons) continue;
-    if (slots[next]) slots[next]->Show(fi);
+    if (slots[next]) slots[next]->set_invItem(fi);
     ++next;
   }
 }
