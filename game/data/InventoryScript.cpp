@@ -22,6 +22,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/CatalogueResources.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/RareType.h"
 #include "game/data/WeaponSkins.h"
 #include "engine/core/MessagesTable.h"
 
@@ -524,23 +525,6 @@ std::string InventoryScript::UnlockName(std::string_view name) {
   }
   return out;
 }
-
-namespace {
-
-std::string_view RareName(RareType type) {
-  switch (type) {
-    case RareType::standart: return "standart";
-    case RareType::uncommon: return "uncommon";
-    case RareType::rare: return "rare";
-    case RareType::epic: return "epic";
-    case RareType::legendary: return "legendary";
-    case RareType::mythic: return "mythic";
-    case RareType::secret: return "secret";
-  }
-  return "standart";
-}
-
-}  // namespace
 
 void InventoryScript::ReportUnlock(std::string_view type, std::string name, RareType rarity,
                                    std::string_view unlockType) const {

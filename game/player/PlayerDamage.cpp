@@ -216,16 +216,6 @@ PlayerScript* SenderCharacter(const PhotonMessageInfo& info) {
   return battle != nullptr ? battle->FindPlayerByPP(info.senderActor) : nullptr;
 }
 
-// The most a message may carry for that source: twice the weapon's best
-// damage (a head hit), or ten times the health for the other sources.
-int DamageCap(int w) {
-  if (const WeaponParamsObj* p = PlayerScript::WeaponParamsOf(w)) {
-    float best = 0;
-    for (float d : p->Damage) best = std::max(best, d);
-    return static_cast<int>(2.0f * best);
-  }
-  return 10 * PlayerConfig::playerConfig().maxHealth;
-}
 
 // The hit-scan trace's reach: the weapon's lethal distance.
 float FatalDistance(int w) {
@@ -683,6 +673,15 @@ void PlayerScript::_SendReliablePosRot(const Vector3& pos, const Vector2& rot, c
   rotationXmouseY = rot.y;
   rotationYmouseX = rot.x;
   correctPlayerRot = Quaternion::Euler(0, rot.x, 0);
+}
+
+int PlayerScript::DamageCap(int weaponId) {
+  if (const WeaponParamsObj* p = WeaponParamsOf(weaponId)) {
+    float best = 0;
+    for (float d : p->Damage) best = std::max(best, d);
+    return static_cast<int>(2.0f * best);
+  }
+  return 10 * PlayerConfig::playerConfig().maxHealth;
 }
 
 }  // namespace vexel

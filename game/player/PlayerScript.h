@@ -545,6 +545,9 @@ class PlayerScript : public Pawn,
   // Differences of server times in seconds, across the clock's wrap.
   static double SafeTimeDiff(double a, double b);
   static const WeaponParamsObj* WeaponParamsOf(int weaponId);
+  // The most one damage message may carry for that source: twice the weapon's
+  // best damage (a head hit), or ten times a player's health for other sources.
+  static int DamageCap(int weaponId);
 
   // ---- Pawn and CombatCharacter
   int getTeam() override { return facts.team; }

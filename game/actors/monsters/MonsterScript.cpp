@@ -20,7 +20,6 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/GameUtils.h"
-#include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/combat/AreaDamage.h"
@@ -79,17 +78,6 @@ ArgRule WeaponRule(ArgRule kind) {
     const std::optional<int64_t> w = v.AsInteger();
     return w && KnownWeapon(*w);
   });
-}
-
-// The most one hit may carry: twice the weapon's best damage (a head hit),
-// else ten times a player's health.
-int DamageCap(int w) {
-  if (const WeaponParamsObj* p = PlayerScript::WeaponParamsOf(w)) {
-    float best = 0;
-    for (float d : p->Damage) best = std::max(best, d);
-    return static_cast<int>(2.0f * best);
-  }
-  return 10 * PlayerConfig::playerConfig().maxHealth;
 }
 
 // The melee factor of the profile's survival settings; 1 without them.
@@ -550,7 +538,7 @@ void MonsterScript::_ApplyDamage(int16_t damage, int32_t idKiller, int32_t, int1
     const bool allowed = killer != nullptr ? killerView != nullptr && killerView->OwnerActorNr() == info.senderActor
                                            : FromOwner(info);
     if (!allowed) return Refuse("_ApplyDamage", info, "the sender does not speak for the attacker");
-    if (damage > DamageCap(weaponType)) return Refuse("_ApplyDamage", info, "damage above the source's cap");
+    if (damage > PlayerScript::DamageCap(weaponType)) return Refuse("_ApplyDamage", info, "damage above the source's cap");
   }
   if (dead) return;
   const float now = Now();

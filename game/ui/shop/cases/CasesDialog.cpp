@@ -19,6 +19,7 @@
 #include "game/data/CaseBox.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/RareType.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/arsenal/cells/BonusBox.h"
@@ -50,19 +51,6 @@ const char* BoxTypeName(BoxInventarType t) {
     case BoxInventarType::weaponUpgradeSkin: return "weaponUpgradeSkin";
     case BoxInventarType::weaponUpgradeTTX: return "weaponUpgradeTTX";
     case BoxInventarType::weaponUpgradeBreloque: return "weaponUpgradeBreloque";
-  }
-  return "";
-}
-
-const char* RareName(RareType r) {
-  switch (r) {
-    case RareType::standart: return "standart";
-    case RareType::uncommon: return "uncommon";
-    case RareType::rare: return "rare";
-    case RareType::epic: return "epic";
-    case RareType::legendary: return "legendary";
-    case RareType::mythic: return "mythic";
-    case RareType::secret: return "secret";
   }
   return "";
 }
@@ -532,7 +520,7 @@ void BoxesDialog::SelectItemsForMenu() {
       item.rareLabel->set_color(is->getRareColor(r.rare));
       item.colorireSprite->set_color(is->getRareColor(r.rare));
     }
-    item.itemSprite->set_spriteName(std::string(BoxTypeName(r.type)) + "-" + RareName(r.rare));
+    item.itemSprite->set_spriteName(std::string(BoxTypeName(r.type)) + "-" + std::string(RareName(r.rare)));
   }
   PlaceCells();
 }
