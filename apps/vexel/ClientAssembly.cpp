@@ -5,6 +5,7 @@
 #include "engine/assets/Record.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/input/InputSystem.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
@@ -92,6 +93,14 @@ std::vector<GameTypeConfig> ShippedGameTypes() {
   return table;
 }
 
+// The layers the game asks for by name; the collision layers it names by
+// number (8-10, 13, 14, 17, 18, 20, 21, 23-26) stay unnamed.
+void NameLayers() {
+  engine::LayerMask::SetLayerName(11, "FPSWeapon");
+  engine::LayerMask::SetLayerName(16, "Spectator");
+  engine::LayerMask::SetLayerName(28, "MenuRoom");
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& LinkedLibraries() {
@@ -110,6 +119,7 @@ const std::vector<std::string_view>& LinkedLibraries() {
 }
 
 void AssembleClient() {
+  NameLayers();
   // Bottom to top, as the libraries sit.
   PackPrefab::Install();  // templates of the asset packs
   InstallBackendLinks();

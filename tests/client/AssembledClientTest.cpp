@@ -527,6 +527,8 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   EXPECT_TRUE(end->winScreen->activeSelf());
   EXPECT_TRUE(end->_current);
   EXPECT_TRUE(RunUntil([] { return !Vexel::BCS; }));
+  // The menu's preview rooms and the first-person views found their named layers.
+  EXPECT_FALSE(log.Contains("A layer must be 0..31"));
 
   const std::vector<Hook> table = EveryHook();
   for (const Hook& hook : table) {
