@@ -10,6 +10,7 @@
 #include "game/combat/BulletScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponTesting.h"
+#include "game/combat/WeaponWorld.h"
 
 namespace vexel {
 namespace {
@@ -40,6 +41,25 @@ class Weapon : public ::testing::Test {
   WeaponWorld w;
   FakeCharacter* player = &w.Character();
 };
+
+TEST_F(Weapon, ADropReadsWhatItsSetupsMagazineHoldsAndAFlooredUnitThrow) {
+  using W = WeaponWorld;
+  WeaponScript& weapon = Prepared({-1, -1, -1, -1, W::kBigMag});
+  ASSERT_EQ(weapon.clipSize, 38);
+  const std::string setup = WeaponScript::encodeBase64(&weapon);
+  struct Row {
+    std::string setup;
+    int clips;
+    bool read;
+  } rows[] = {{setup, 38, true}, {setup, 39, false}, {"-", 38, false}, {"-", 30, true}};
+  for (const Row& r : rows)
+    EXPECT_EQ(vexel::WeaponWorld::ParseData(vexel::WeaponWorld::MakeData(W::kWeapon, r.setup, 10, r.clips, {})).has_value(),
+              r.read)
+        << r.setup << " with " << r.clips;
+  // A unit throw whose hundredths are floored away from zero still reads.
+  const Vector3 throwDir = Vector3(-0.5257f, 0, -0.8507f).normalized();
+  EXPECT_TRUE(vexel::WeaponWorld::ParseData(vexel::WeaponWorld::MakeData(W::kWeapon, "-", 10, 30, throwDir)));
+}
 
 TEST_F(Weapon, PrepareComputesTheNumbersFromTheCatalogueAndTheSetup) {
   using W = WeaponWorld;

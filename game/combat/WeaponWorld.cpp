@@ -27,6 +27,7 @@
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponSetupCode.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/WSkinDescObj.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/net/CompactValues.h"
@@ -64,15 +65,25 @@ std::optional<WeaponWorld::Data> WeaponWorld::ParseData(const ValueArray& data) 
   const WeaponParamsObj* params = Params(*w);
   if (params == nullptr) return std::nullopt;
   InventoryScript* catalogue = Vexel::IS.get();
-  if (!WeaponSetupCode::Parse(*setup, catalogue->WeaponCount(), WeaponSkins::Length())) return std::nullopt;
-  const int clipMost = params->clipSize.empty() ? 0 : *std::max_element(params->clipSize.begin(), params->clipSize.end());
+  const std::optional<WeaponSetupFields> fields = WeaponSetupCode::Parse(*setup, catalogue->WeaponCount(), WeaponSkins::Length());
+  if (!fields) return std::nullopt;
+  int clipMost = params->clipSize.empty() ? 0 : *std::max_element(params->clipSize.begin(), params->clipSize.end());
+  // A magazine modification of the setup holds more, as the weapon's own preparation counts it.
+  for (const int mod : fields->mods) {
+    const WSkinDescObj* rec = mod >= 0 ? WeaponSkins::Get(mod) : nullptr;
+    if (rec == nullptr) continue;
+    for (const WeaponUpgradeRecord& u : rec->upgradeTypes)
+      if (u.upgradeType == WeaponUpgradeType::clipsize && u.value > 0 && u.value <= 1000)
+        clipMost += static_cast<int>(std::ceil(u.value * static_cast<float>(clipMost) * 0.01f));
+  }
   if (*bullets < 0 || *bullets > params->maxAmount || *clips < 0 || *clips > clipMost) return std::nullopt;
   Data out{*w, *setup, *bullets, *clips, std::nullopt};
   if (data.size() == 5) {
     const Vector3s* dir = data[4].TryGetCustom<Vector3s>();
     if (dir == nullptr) return std::nullopt;
     const Vector3 v = static_cast<Vector3>(*dir);
-    if (v.magnitude() > 1.01f) return std::nullopt;
+    // Each component is floored to a hundredth, so a unit throw may read up to ~1.018.
+    if (v.magnitude() > 1.02f) return std::nullopt;
     out.direction = v;
   }
   return out;
@@ -137,7 +148,7 @@ void WeaponWorld::StartStep() {
   if (data == nullptr || data->empty()) return;
   const std::optional<Data> parsed = ParseData(*data);
   if (!parsed) {
-    Log::Error("WeaponWorld: " + gameObject().name() + " has unreadable weapon data; no model");
+    Log::Error("WeaponWorld: " + gameObject().name() + " has unreadable weapon data; no model: " + Value(*data).ToString());
     return;
   }
   weaponId = parsed->weaponId;
