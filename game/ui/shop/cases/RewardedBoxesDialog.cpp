@@ -159,12 +159,12 @@ void RewardedBoxesDialog::Claim() {
     self->_bonusStep = step + 1;
     engine::Prefs::SetInt(TURN_KEY, self->_bonusStep);
     engine::Prefs::Save();
-    self->ShowGift(entry);
+    self->ShowLadderGift(entry);
     self->Redraw();
   });
 }
 
-void RewardedBoxesDialog::ShowGift(FastInventarCnt entry) {
+void RewardedBoxesDialog::ShowLadderGift(FastInventarCnt entry) {
   if (entry.fi != fi) return ShowGiftStatic(entry.fi, entry.cnt);
   if (gameObject().activeInHierarchy()) Redraw();
 }

@@ -39,7 +39,7 @@ class RewardedBoxesDialog : public BoxesDialog {
   static std::vector<FastInventarCnt> Ladder();
 
   void onRewardedButton();
-  void ShowGift(FastInventarCnt entry);
+  void ShowLadderGift(FastInventarCnt entry);
   void Redraw();
 
   void BuildWidgets() override;
