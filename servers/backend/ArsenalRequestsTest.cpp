@@ -144,5 +144,18 @@ TEST_F(ArsenalRequests, FreeItemsComeTenAtATimeEveryFiveMinutes) {
   EXPECT_TRUE(items.ends_with(";10")) << items;
 }
 
+TEST_F(ArsenalRequests, TheFreeItemsDialogGivesFiveOfAPoolItemEveryFiveMinutes) {
+  const auto give = [&](const char* item, const char* count) { return Post("1002", {{"item", item}, {"cnt", count}}); };
+  EXPECT_EQ(give("1", "5"), R"({"cx":"i1;5"})");
+  EXPECT_EQ(give("17", "5"), R"({"cx":"i17;5"})");
+  EXPECT_EQ(give("1", "5"), "{}");    // under five minutes
+  EXPECT_EQ(give("2", "50"), "{}");   // only five at a time
+  EXPECT_EQ(give("8", "5"), "{}");    // the kit box is no pool item
+  now += 301;
+  EXPECT_EQ(give("1", "5"), R"({"cx":"i1;10"})");
+  const std::string items = Relogin()["r"][4];
+  EXPECT_EQ(items.substr(0, 5), "0;10;") << items;
+}
+
 }  // namespace
 }  // namespace servers::backend

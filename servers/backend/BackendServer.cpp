@@ -433,6 +433,7 @@ struct BackendServer::Impl {
   std::string UnlockItem(Call& call, const std::string& code, int64_t level);
   std::string BuyVIP(Call& call);
   std::string FreeItems(Call& call, int64_t reason);
+  std::string VideoPoolItem(Call& call);
   std::string RewardedGift(Call& call, int64_t reason, int64_t item);
   // The battle pass, the missions and the social quest.
   std::vector<PassSeason> seasons;
@@ -2182,6 +2183,7 @@ std::string BackendServer::Impl::BuyOfferPack(Call& call) {
 // absolute balance ("cx"), "{}" when refused.
 std::string BackendServer::Impl::CurrencyPortion(Call& call) {
   static constexpr int64_t kGoldReason = 4, kSilverReason = 5, kWait = 6 * 3600;
+  if (call.Has("item")) return VideoPoolItem(call);
   const int64_t reason = call.Int("cs", 0, 100);
   const std::vector<std::string> give = SplitList(call.Text("give"));
   const std::optional<int64_t> item =
@@ -2526,6 +2528,26 @@ std::string BackendServer::Impl::FreeItems(Call& call, int64_t reason) {
   claimed[key] = Now();
   call.Set("freeItemsAt", std::move(claimed));
   AddTo(call, "items", item, kFreeItemCount);
+  return json{{"cx", "i" + key + ";" + std::to_string(EntryOf(call, "items", item))}}.dump();
+}
+
+// Request 1002 from the free-items dialog: "item" and "cnt", five of one of
+// the free items 0, 1, 2 or 17, each once per five minutes. The dialog names
+// the item, so only these pairs are granted. Answers "cx" as the other grants.
+std::string BackendServer::Impl::VideoPoolItem(Call& call) {
+  static constexpr int64_t kPool[] = {0, 1, 2, 17};
+  static constexpr int64_t kCount = 5;
+  const int64_t item = call.Int("item", 0, 199);
+  if (std::find(std::begin(kPool), std::end(kPool), item) == std::end(kPool) || call.Int("cnt", 0, 1000) != kCount)
+    return call.Refuse("the free-items dialog does not give " + std::to_string(item) + " x" + call.Text("cnt"), "{}");
+  json claimed = call.profile.value("videoItemsAt", json::object());
+  if (!claimed.is_object()) claimed = json::object();
+  const std::string key = std::to_string(item);
+  if (claimed.contains(key) && Now() - claimed.value(key, int64_t{0}) < kFreeItemWait)
+    return call.Refuse("video item " + key + " claimed less than 5 minutes ago", "{}");
+  claimed[key] = Now();
+  call.Set("videoItemsAt", std::move(claimed));
+  AddTo(call, "items", item, kCount);
   return json{{"cx", "i" + key + ";" + std::to_string(EntryOf(call, "items", item))}}.dump();
 }
 
