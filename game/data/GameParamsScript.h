@@ -412,7 +412,7 @@ class GameParamsScript : public engine::Behaviour {
     void Send(const std::string& answer) const;
     void Send() const;
   };
-  enum class GiveGoldEnum : std::int32_t { endBattleX2 = 0, shopVideo = 1, freeCase = 3, revardedGold = 4, revardedSilver = 5 };
+  enum class GiveGoldEnum : std::int32_t { endBattleX2 = 0, shopVideo = 1, rewardedDialog = 2, freeCase = 3, revardedGold = 4, revardedSilver = 5 };
   void BuyItem(int itemId, int count, Reply reply);
   // The answer is the gold the back end granted; only that is added.
   void giveGold(GiveGoldEnum reason, int gold);

@@ -134,6 +134,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.leftMenuButtons = &left.AddComponent<engine::ui::Grid>();
   SceneObject& right = Child(home, "rightMenuButtons");
   menu.rightMenuButtons = &right.AddComponent<engine::ui::Grid>();
+  MenuHooks::Call(MenuHooks::hooks().buildFreeKit, "buildFreeKit", home);
   Button(right, "news", 400, 100, [m] { m->onNewsClick(); });
   Button(right, "tasks", 400, 20, [m] { m->onTasksClick(); });
   Button(right, "daily", 400, -60, [m] { m->onDailyClick(); });

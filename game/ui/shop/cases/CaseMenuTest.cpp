@@ -39,6 +39,10 @@
 #include "game/ui/frame/MenuTesting.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/shop/cases/FreeKit.h"
+#include "game/ui/shop/cases/MainVideoDialog.h"
+#include "game/ui/shop/cases/VideoGoldDialog.h"
+#include "game/ui/shop/cases/CaseButtonIcon.h"
+#include "game/app/ResourceManager.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "sdk/ads/Ads.h"
@@ -541,6 +545,184 @@ TEST_F(Dialogs, TheFreeKitsWaitIsStoredAndAnUnreadableOneHasPassed) {
     EXPECT_EQ(FreeKit::WatchTimerExpired(), c.expired) << c.name;
     EXPECT_EQ(MenuHooks::hooks().freeKitWatchTimerExpired(), c.expired) << c.name;
   }
+}
+
+// Rewarded videos watched to the end against the local back end: the
+// free-items dialog, the free kit panel and the video-money dialog.
+struct Videos : CaseFlow {
+  void SetUp() override {
+    CaseFlow::SetUp();
+    sdk::ads::Mediation::Reset();
+    XADS::Reset();
+    Vexel::OH->adUnitIdRewardedAndroid = "rewarded-unit";
+    w.world.Spawn("Platform").AddComponent<AdsPlatform>();
+    w.gps->deltaVideoTime = 0;
+    w.world.Step();
+    FreeCaseItem::Reset();
+    Ready();
+  }
+  void TearDown() override {
+    XADS::Reset();
+    FreeCaseItem::Reset();
+  }
+  sdk::ads::Ad& Ready() {
+    XADS::LoadAds(XADS::AdvertisementType::Rewarded);
+    sdk::ads::Ad& ad = *XADS::RewardedADS()->RewardedAd;
+    ad.AnswerLoad(true);
+    return ad;
+  }
+  // Clicks `button` under `scope`, watches the video to the end and lets the requests run.
+  void Watch(engine::SceneObject& scope, std::string_view button) {
+    sdk::ads::Ad& ad = Ready();
+    ASSERT_TRUE(engine::ui::testing::Click(w.world, scope, button)) << button;
+    ad.Close(true);
+    Settle();
+    w.world.Step();
+  }
+  MainVideoDialog& OpenVideoDialog() {
+    auto* d = Plex2UI::FindAndOpenDialog<MainVideoDialog>(MainVideoDialog::kName);
+    EXPECT_NE(d, nullptr);
+    w.world.Step();
+    return *d;
+  }
+  bool CellShown(MainVideoDialog& d, int i) { return d.items[static_cast<size_t>(i)].cell->activeSelf(); }
+};
+
+TEST_F(Videos, TheFreeItemsDialogOffersThreeDifferentItemsAndItsCellsFollowTheWaits) {
+  MainVideoDialog& d = OpenVideoDialog();
+  ASSERT_TRUE(d._initialized);
+  std::vector<int> drawn = {d._giveItemsIndexes[0], d._giveItemsIndexes[2], d._giveItemsIndexes[4]};
+  for (int id : drawn) EXPECT_NE(std::find(d._itemsPool.begin(), d._itemsPool.end(), id), d._itemsPool.end()) << id;
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(std::unique(drawn.begin(), drawn.end()), drawn.end()) << "no item in two cells";
+  EXPECT_EQ(d.items[2].label->text(), "x5");
+
+  struct Case {
+    const char* name;
+    int caseWait, kitWait;  // seconds from now; 0 or less: passed
+    bool cells[5];
+  } cases[] = {
+      {"both waits passed", -1, -1, {false, true, true, true, false}},
+      {"the free case waits", 600, -1, {true, false, true, true, false}},
+      {"the kit waits", -1, 120, {false, true, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    FreeCaseItem::SetNextOpenTime(ss->getUTC() + std::chrono::seconds(c.caseWait));
+    FreeKit::set_nextWatchTime(ss->getUTC() + std::chrono::seconds(c.kitWait));
+    d.SetUpButtons();
+    for (int i = 0; i < MainVideoDialog::kCells; ++i) EXPECT_EQ(CellShown(d, i), c.cells[i]) << c.name << ", cell " << i;
+    EXPECT_TRUE(d.btns[2]->isEnabled()) << c.name << ": a video is ready";
+  }
+}
+
+TEST_F(Videos, EachCellsVideoIsGrantedByTheBackEndAndOpensWhatItGives) {
+  FreeKit::set_nextWatchTime(ss->getUTC() - std::chrono::seconds(1));
+  // A pool item: five of it, the count the back end holds.
+  MainVideoDialog& d = OpenVideoDialog();
+  const int item = d._giveItemsIndexes[2];
+  const int before = w.gps->inventarItems[static_cast<size_t>(item)];
+  Watch(*d.items[2].cell.get(), "btn");
+  EXPECT_EQ(w.gps->inventarItems[static_cast<size_t>(item)], before + 5) << item;
+  EXPECT_FALSE(d.gameObject().activeSelf()) << "the dialog closes after the video";
+
+  // The kit box: given, opened on the cards, and the kit waits five minutes.
+  OpenVideoDialog();
+  ASSERT_TRUE(CellShown(d, 3));
+  Watch(*d.items[3].cell.get(), "btn");
+  auto* cards = Plex2UI::FindDialog<OpenBoxesDialog>(OpenBoxesDialog::kName);
+  ASSERT_TRUE(cards->gameObject().activeSelf());
+  ASSERT_EQ(cards->_gifts.size(), 1u);
+  EXPECT_EQ(w.gps->inventarItems[MainVideoDialog::kFreeBox], 0) << "the given copy was opened";
+  const auto wait = FreeKit::nextWatchTime() - ss->getUTC();
+  EXPECT_GT(wait, std::chrono::seconds(290));
+  EXPECT_LE(wait, std::chrono::seconds(300));
+
+  // The free case: given (1002), then opened on the case screen (910).
+  OpenVideoDialog();
+  ASSERT_TRUE(CellShown(d, 1));
+  Watch(*d.items[1].cell.get(), "btn");
+  screen = CaseMenu::Find();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->gameObject().activeSelf());
+  EXPECT_EQ(screen->fi.Num, MainVideoDialog::kFreeCase);
+  ASSERT_EQ(screen->_gifts.size(), 1u);
+  EXPECT_TRUE(SpinToTheEnd());
+  EXPECT_EQ(w.gps->inventarItems[MainVideoDialog::kFreeCase], 0);
+  EXPECT_FALSE(FreeCaseItem::FreeCaseAvailable()) << "the free case waits again";
+
+  // A second login holds what the client holds.
+  const int pool = w.gps->inventarItems[static_cast<size_t>(item)];
+  const int prize = screen->_gift.Num;
+  const int held = w.gps->WeaponsSkinsCount[prize];
+  Become();
+  EXPECT_EQ(w.gps->inventarItems[static_cast<size_t>(item)], pool);
+  EXPECT_EQ(w.gps->inventarItems[MainVideoDialog::kFreeBox], 0);
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[prize], held);
+}
+
+TEST_F(Videos, TheFreeKitOpensItsBoxAfterAVideoThenCountsDownAndTheBackEndPacesIt) {
+  auto* home = Plex2UI::FindObject("home");
+  ASSERT_NE(home, nullptr);
+  FreeKit* kit = home->GetComponentInChildren<FreeKit>(true);
+  ASSERT_NE(kit, nullptr) << "the home screen carries the kit";
+  FreeKit::set_nextWatchTime(ss->getUTC() - std::chrono::seconds(1));
+  kit->_lastUpdateTime = 0;
+  w.world.Step();
+  ASSERT_TRUE(kit->_openButton->gameObject().activeSelf());
+  Watch(kit->gameObject(), "btnWatch");
+  auto* cards = Plex2UI::FindDialog<OpenBoxesDialog>(OpenBoxesDialog::kName);
+  ASSERT_TRUE(cards->gameObject().activeSelf());
+  EXPECT_EQ(cards->_gifts.size(), 1u);
+  EXPECT_FALSE(kit->_openButton->gameObject().activeSelf());
+  const auto wait = FreeKit::nextWatchTime() - ss->getUTC();
+  EXPECT_GT(wait, std::chrono::seconds(110));
+  EXPECT_LE(wait, std::chrono::seconds(120));
+  EXPECT_FALSE(kit->_infoLabel->text().empty()) << "the countdown";
+
+  // The client's wait passed early (a clock moved): the back end still paces the box.
+  FreeKit::set_nextWatchTime(ss->getUTC() - std::chrono::seconds(1));
+  kit->_lastUpdateTime = 0;
+  w.world.Step();
+  cards->gameObject().SetActive(false);
+  Watch(kit->gameObject(), "btnWatch");
+  EXPECT_FALSE(cards->gameObject().activeSelf()) << "no second box within two minutes";
+  EXPECT_EQ(w.gps->inventarItems[MainVideoDialog::kFreeBox], 0);
+}
+
+TEST_F(Videos, TheVideoMoneyDialogGivesFiveSilverForAWatchedVideoOnly) {
+  auto* d = Plex2UI::FindAndOpenDialog<VideoGoldDialog>(VideoGoldDialog::kName);
+  ASSERT_NE(d, nullptr);
+  const int money = w.gps->playerMoney;
+  sdk::ads::Ad& skipped = Ready();
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, d->gameObject(), "btnBank"));
+  skipped.Close(false);
+  Settle();
+  EXPECT_EQ(w.gps->playerMoney, money);
+  EXPECT_FALSE(d->gameObject().activeSelf());
+  d->gameObject().SetActive(true);
+  Watch(d->gameObject(), "btnBank");
+  EXPECT_EQ(w.gps->playerMoney, money + 5);
+  Become();
+  EXPECT_EQ(w.gps->playerMoney, money + 5);
+}
+
+TEST_F(Dialogs, TheCaseButtonIconShowsTheDroppingCaseAtItsWidth) {
+  engine::SceneObject& o = engine::ui::Tools::AddChild(*w.cells, "caseIcon");
+  auto& icon = o.AddComponent<CaseButtonIcon>();
+  icon.caseIco = &engine::ui::Tools::AddWidget<engine::ui::TextureWidget>(o, "ico", 3);
+  icon.caseIco->set_width(10);
+  icon.caseWidth = 150.5f;  // halves go to the even neighbour
+  icon.boxWidth = 121.5f;
+  icon.DetectCaseIco(FastInventar(InventarType::weaponSkin, -1));
+  EXPECT_EQ(icon.caseIco->width(), 10) << "a negative number shows nothing";
+  const std::vector<FastInventar> skins = data::CaseBox::SelectCaseItems(*dynamic_cast<const CaseDescObj*>(w.is->Item(kCase)));
+  ASSERT_FALSE(skins.empty());
+  const FastInventar found = data::CaseBox::FindForFI(skins.front());
+  ASSERT_NE(found.Type, InventarType::none);
+  icon.DetectCaseIco(skins.front());
+  const bool box = dynamic_cast<const BoxDescObj*>(w.is->Item(found.Num)) != nullptr;
+  EXPECT_EQ(icon.caseIco->width(), box ? 122 : 150);
+  EXPECT_EQ(icon.caseIco->mainTexture(), Vexel::RM->gameItemsTex[found.Num]);
 }
 
 }  // namespace

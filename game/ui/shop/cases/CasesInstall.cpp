@@ -13,6 +13,8 @@
 #include "game/ui/shop/cases/RevardedOrFreeStaff.h"
 #include "game/ui/shop/cases/RewardedBoxesDialog.h"
 #include "game/ui/shop/cases/FreeKit.h"
+#include "game/ui/shop/cases/MainVideoDialog.h"
+#include "game/ui/shop/cases/VideoGoldDialog.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/frame/MenuHooks.h"
 
@@ -26,6 +28,8 @@ void InstallShopCaseLinks() {
                           [](engine::SceneObject& d) { CasesDialog::Build<RewardedBoxesDialog>(d); });
   UIRootBuilder::Register(CaseGiftDialog::kName, [](engine::SceneObject& d) { CaseGiftDialog::Build(d); });
   UIRootBuilder::Register(OpenBoxesDialog::kName, [](engine::SceneObject& d) { OpenBoxesDialog::Build(d); });
+  UIRootBuilder::Register(MainVideoDialog::kName, [](engine::SceneObject& d) { MainVideoDialog::Build(d); });
+  UIRootBuilder::Register(VideoGoldDialog::kName, [](engine::SceneObject& d) { VideoGoldDialog::Build(d); });
   // The end of a battle's prize cards are the same cards.
   EndBattleCells& cards = EndBattleCells::links();
   cards.drawCardPrize = [](engine::SceneObject& card, const FastInventarCnt& prize) {
@@ -57,6 +61,9 @@ void InstallShopCaseLinks() {
   menu.freeCaseNextOpenTime = [] { return static_cast<long long>(FreeCaseItem::NextOpenTime().time_since_epoch().count()); };
   menu.hasFreeGift = [] { return RevardedOrFreeStaff::hasFree(); };
   menu.freeKitWatchTimerExpired = [] { return FreeKit::WatchTimerExpired(); };
+  menu.buildFreeKit = [](engine::SceneObject& home) {
+    FreeKit::Build(home).transform().set_localPosition(engine::Vector3(-400, -150, 0));
+  };
   menu.openCase = [](int caseNum, int kind) {
     Plex2Menu* shell = Plex2Menu::instance();
     CaseMenu* screen = shell ? shell->OpenTab<CaseMenu>(CaseMenu::kName, true) : nullptr;

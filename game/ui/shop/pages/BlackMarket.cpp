@@ -16,6 +16,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
 #include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/arsenal/view/ViewWeaponMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -277,7 +278,16 @@ void BlackMarket::Update() {
 
 void BlackMarket::OnBuyClick(size_t i) {
   if (i >= _packs.size() || !_packs[i]) return;
-  if (const auto* buy = Shop::Hook(Shop::links().buyPack, "buyPack")) (*buy)(*_packs[i]);
+  // The purchase answer reports the skin's unlock; it is set up first, so a
+  // store that completes at once finds it.
+  const PackInfo& pack = *_packs[i];
+  InventoryScript* is = Vexel::IS.get();
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (!pack.items.empty() && is != nullptr && gps != nullptr)
+    if (const WSkinDescObj* skin = WeaponSkins::Get(pack.items.front().Num))
+      is->SetUpItemUnlockStruct(pack.items.front(), "buy_for_black_market", gps->WeaponsSkinsCount[pack.items.front().Num],
+                                skin->weaponParams != nullptr ? skin->weaponParams->id : -1);
+  if (const auto* buy = Shop::Hook(Shop::links().buyPack, "buyPack")) (*buy)(pack);
 }
 
 void BlackMarket::OnViewClick(size_t i) {

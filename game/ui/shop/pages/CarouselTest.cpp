@@ -6,6 +6,12 @@
 #include "engine/ui/SpringPanel.h"
 #include "game/ui/shop/pages/PresentationWidget.h"
 #include "game/ui/shop/pages/ShopTesting.h"
+#include "game/ui/shop/pages/UIBlackMarketItem.h"
+#include "game/ui/shop/pages/BlackMarket.h"
+#include "game/ui/frame/HotMarker.h"
+#include "game/data/WeaponSkins.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/UITesting.h"
 
 namespace vexel {
 namespace {
@@ -86,6 +92,39 @@ TEST_F(Carousel, StepsEveryFiveSecondsWrapsAndDropsTheDotOfABoughtPack) {
   EXPECT_EQ(ActiveDots(), 3);
   EXPECT_EQ(strip->_currentToggle, 0);
   EXPECT_EQ(strip->_currentTargetIndex, 0);
+}
+
+TEST_F(Carousel, TheBlackMarketTileShowsItsSkinAndCountdownAndIsMarkedUntilThePacksFormIsSeenToday) {
+  const std::vector<FastInventar> skins = {FastInventar(InventarType::weaponSkin, 4), FastInventar(InventarType::weaponSkin, 7)};
+  UIShopItemsPresentationWidget::todaysBlackMarketSkins() = [&skins] { return std::optional(skins); };
+  engine::Prefs::DeleteKey(UIBlackMarketItem::TODAYKEY);
+  HotMarker::Reset();
+  Make();
+  ASSERT_EQ(strip->_blackMarketItems.size(), 2u);
+  auto* tile = dynamic_cast<UIBlackMarketItem*>(strip->_blackMarketItems[0].get());
+  ASSERT_NE(tile, nullptr);
+  const int skin = tile->skin.Num;
+  EXPECT_TRUE(skin == 4 || skin == 7) << skin;
+  EXPECT_NE(tile->_nameLabel->text().find('"'), std::string::npos) << "weapon \"skin\"";
+  EXPECT_EQ(tile->_stattrackLabel->gameObject().activeSelf(), WeaponSkins::IsStattrackSkin(skin));
+  w.world.Step();
+  EXPECT_EQ(tile->_timerLabel->text(), *BlackMarketCasePage::TimerText(BlackMarket::TimeLeft()));
+
+  // Marked on a server day the packs form has not been shown on, cleared once it has.
+  EXPECT_TRUE(HotMarker::IsNeedWarnByMarker("black_market"));
+  engine::Prefs::SetString(UIBlackMarketItem::TODAYKEY, BlackMarket::DayText());
+  tile->CheckMark();
+  EXPECT_FALSE(HotMarker::IsNeedWarnByMarker("black_market"));
+  engine::Prefs::SetString(UIBlackMarketItem::TODAYKEY, "2001-01-01");
+  tile->CheckMark();
+  EXPECT_TRUE(HotMarker::IsNeedWarnByMarker("black_market"));
+
+  // A click opens the shop on its black-market page.
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, tile->gameObject(), "frame"));
+  w.world.Step();
+  EXPECT_TRUE(Shop().gameObject().activeInHierarchy());
+  EXPECT_EQ(Shop()._currentPage, EpicShopMenu::Page::BlackMarket);
+  HotMarker::Reset();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "game/ui/shop/pages/PresentationWidget.h"
+#include "game/ui/shop/pages/UIBlackMarketItem.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
@@ -135,7 +136,9 @@ UIPresentationWidgetItem& UIShopItemsPresentationWidget::AddTile(int key, const 
   UIPresentationWidgetItem* item = nullptr;
   if (key == kStarterKey)
     item = &tile.AddComponent<UIPresentationItemWithTimer>();
-  else if (key == kCasesKey || key == kBlackMarketKey)
+  else if (key == kBlackMarketKey)
+    item = &UIBlackMarketItem::Build(tile);
+  else if (key == kCasesKey)
     item = &tile.AddComponent<UIPresentationWidgetItem>();
   else
     item = &tile.AddComponent<UICharacterBundleItem>();
@@ -192,7 +195,7 @@ void UIShopItemsPresentationWidget::RefreshBlackMarketAssortment() {
       auto& tile = AddTile(kBlackMarketKey, "blackMarket" + std::to_string(i));
       _blackMarketItems.emplace_back(&tile);
     }
-    if (UIPresentationWidgetItem* tile = _blackMarketItems[i].get()) tile->skin = skins[i];
+    if (auto* tile = dynamic_cast<UIBlackMarketItem*>(_blackMarketItems[i].get())) tile->ShowSkin(skins[i].Num);
   }
 }
 

@@ -20,6 +20,9 @@
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/cases/CasesDialog.h"
 #include "game/ui/shop/pages/ShopTesting.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/data/WeaponSkins.h"
 #include "game/platform/XADS.h"
 #include "game/ui/frame/MenuTesting.h"
 #include "game/ui/shop/cases/CaseGiftDialog.h"
@@ -563,6 +566,20 @@ TEST_F(BlackMarketFlow, ThePacksFormHidesAnchorsWithoutAPackStoresTheDayAndRenew
     EXPECT_FALSE(packs->_itemsPoints[i]->activeSelf()) << i;
     EXPECT_FALSE(packs->_buyButtons[i]->activeSelf()) << i;
   }
+  // Buying an offer hands its pack to the store and readies the skin's unlock report.
+  ASSERT_FALSE(BlackMarket::Packs().empty());
+  const PackInfo& first = *BlackMarket::Packs().front();
+  const int skin = first.items.front().Num;
+  ASSERT_TRUE(Click("packsPage/btnBuy0"));
+  EXPECT_EQ(bought, std::vector<std::string>{std::to_string(first.id)});
+  const auto& unlock = w.is->_itemUnlockStruct;
+  EXPECT_EQ(unlock.fi, first.items.front());
+  EXPECT_EQ(unlock.unlockType, "buy_for_black_market");
+  EXPECT_EQ(unlock.cnt, w.gps->WeaponsSkinsCount[skin]);
+  const WSkinDescObj* desc = WeaponSkins::Get(skin);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(unlock.weaponIdForSkin, desc->weaponParams != nullptr ? desc->weaponParams->id : -1);
+
   const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(ss->getUTC())};
   const std::string text = engine::Prefs::GetString(BlackMarket::TODAYKEY);
   ASSERT_EQ(text.size(), 10u) << text;
