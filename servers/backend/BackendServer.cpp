@@ -285,6 +285,23 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
   return std::nullopt;
 }
 
+// A grant's "cx" is the item's absolute count, so a replayed one answers the
+// count as it is now: a second claim taken for a replay must not bring back a
+// copy that was opened since.
+std::string WithCurrentCount(const std::string& answer, const json& profile) {
+  const std::optional<json> j = engine::ParseJson(answer);
+  if (!j || !j->is_object() || j->size() != 1 || !j->contains("cx") || !(*j)["cx"].is_string()) return answer;
+  const std::vector<std::string> f = SplitList((*j)["cx"].get<std::string>());
+  const std::optional<int64_t> item =
+      f.size() == 2 && f[0].size() > 1 && f[0][0] == 'i' ? ToInt(f[0].substr(1)) : std::nullopt;
+  if (!item) return answer;
+  const json list = profile.value("items", json::array());
+  const int64_t count = *item >= 0 && static_cast<size_t>(*item) < list.size() && list[*item].is_number_integer()
+                            ? list[*item].get<int64_t>()
+                            : 0;
+  return json{{"cx", f[0] + ";" + std::to_string(count)}}.dump();
+}
+
 // Whether a request that repeats the body of the last one under `key` is its
 // replay. A report carries its time, so a repeated one always is. Two gift
 // claims of one body are a day apart. Two gold grants may share a body, but
@@ -300,6 +317,8 @@ bool IsReplay(const std::string& key, int64_t then, int64_t now) {
   // be meant, so only the five posts of one request (30 s each) count as a replay.
   if (key == "buy" || key == "revert") return true;
   if (key == "sell" || key == "craft") return now - then <= 150;
+  // The kit box may be claimed every two minutes: only the posts of one request are its replay.
+  if (key == "portion") return now - then <= 150;
   if (key == "gift") return then / 86400 == now / 86400;
   return now - then <= 240;
 }
@@ -619,7 +638,8 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
       const json last = profile->value("replay", json::object()).value(*replayKey, json::object());
       if (last.value("body", std::string()) == bodyHash && IsReplay(*replayKey, last.value("time", int64_t{0}), Now())) {
         logLine += ": replayed, the first answer again";
-        return last.value("answer", std::string());
+        const std::string first = last.value("answer", std::string());
+        return code == 1002 ? WithCurrentCount(first, *profile) : first;
       }
     }
     const json stored = *profile;

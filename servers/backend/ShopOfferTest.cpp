@@ -132,6 +132,17 @@ TEST_F(ShopRequests, RewardedBoxesAndTheFreeCaseComeOnlyForTheirReasonsAndAtThei
   EXPECT_EQ(items[18], "2");
 }
 
+TEST_F(ShopRequests, AReplayedGrantAnswersTheCountAsItIsNowNotAsItWas) {
+  const auto give = [&] { return Post("1002", {{"give", "i8;1"}, {"cs", "2"}}); };
+  EXPECT_EQ(give(), R"({"cx":"i8;1"})");
+  EXPECT_EQ(give(), R"({"cx":"i8;1"})") << "a lost answer posted again: the same";
+  ASSERT_NE(Post("910", {{"box_id", "8"}}), "{}");  // the box is opened
+  now += 130;
+  // A second video's claim with the same body, within the replay window: no
+  // new box, and no count that would bring the opened one back.
+  EXPECT_EQ(give(), R"({"cx":"i8;0"})");
+}
+
 TEST_F(ShopRequests, APackIsGrantedOncePerPurchaseTheStoreSignedForThePlayer) {
   const auto receipt = [&](const char* order, const char* product, int64_t player, const char* key = "vexel-local-store") {
     return SignStoreReceipt({order, product, player}, key);

@@ -42,6 +42,8 @@
 #include "game/ui/shop/cases/MainVideoDialog.h"
 #include "game/ui/shop/cases/VideoGoldDialog.h"
 #include "game/ui/shop/cases/CaseButtonIcon.h"
+#include "game/data/CaseBox.h"
+#include "game/data/ItemDescObj.h"
 #include "game/app/ResourceManager.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
@@ -557,11 +559,13 @@ struct Videos : CaseFlow {
     Vexel::OH->adUnitIdRewardedAndroid = "rewarded-unit";
     w.world.Spawn("Platform").AddComponent<AdsPlatform>();
     w.gps->deltaVideoTime = 0;
+    Vexel::RM->minASS2 = true;  // the item pictures are there
     w.world.Step();
     FreeCaseItem::Reset();
     Ready();
   }
   void TearDown() override {
+    Vexel::RM->minASS2 = false;
     XADS::Reset();
     FreeCaseItem::Reset();
   }
@@ -580,6 +584,7 @@ struct Videos : CaseFlow {
     w.world.Step();
   }
   MainVideoDialog& OpenVideoDialog() {
+    Ready();
     auto* d = Plex2UI::FindAndOpenDialog<MainVideoDialog>(MainVideoDialog::kName);
     EXPECT_NE(d, nullptr);
     w.world.Step();
@@ -661,12 +666,14 @@ TEST_F(Videos, EachCellsVideoIsGrantedByTheBackEndAndOpensWhatItGives) {
 }
 
 TEST_F(Videos, TheFreeKitOpensItsBoxAfterAVideoThenCountsDownAndTheBackEndPacesIt) {
-  auto* home = Plex2UI::FindObject("home");
-  ASSERT_NE(home, nullptr);
-  FreeKit* kit = home->GetComponentInChildren<FreeKit>(true);
-  ASSERT_NE(kit, nullptr) << "the home screen carries the kit";
+  // The home screen's builder asks for the panel.
+  ASSERT_TRUE(MenuHooks::hooks().buildFreeKit);
+  MenuHooks::hooks().buildFreeKit(*w.cells);
+  FreeKit* kit = w.cells->GetComponentInChildren<FreeKit>(true);
+  ASSERT_NE(kit, nullptr);
   FreeKit::set_nextWatchTime(ss->getUTC() - std::chrono::seconds(1));
   kit->_lastUpdateTime = 0;
+  Ready();
   w.world.Step();
   ASSERT_TRUE(kit->_openButton->gameObject().activeSelf());
   Watch(kit->gameObject(), "btnWatch");
@@ -682,7 +689,9 @@ TEST_F(Videos, TheFreeKitOpensItsBoxAfterAVideoThenCountsDownAndTheBackEndPacesI
   // The client's wait passed early (a clock moved): the back end still paces the box.
   FreeKit::set_nextWatchTime(ss->getUTC() - std::chrono::seconds(1));
   kit->_lastUpdateTime = 0;
+  Ready();
   w.world.Step();
+  ASSERT_TRUE(kit->_openButton->gameObject().activeSelf());
   cards->gameObject().SetActive(false);
   Watch(kit->gameObject(), "btnWatch");
   EXPECT_FALSE(cards->gameObject().activeSelf()) << "no second box within two minutes";

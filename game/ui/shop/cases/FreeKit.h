@@ -33,8 +33,6 @@ class FreeKit : public engine::Behaviour {
   void OnClickWatch();
   void OnRevardedClick() { OnClickWatch(); }
 
- private:
-  ENGINE_MESSAGES(FreeKit)
 };
 
 }  // namespace vexel

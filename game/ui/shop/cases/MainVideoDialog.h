@@ -51,7 +51,6 @@ class MainVideoDialog : public engine::Behaviour {
  private:
   void Initialise();
   void Close();
-  ENGINE_MESSAGES(MainVideoDialog)
 };
 
 }  // namespace vexel

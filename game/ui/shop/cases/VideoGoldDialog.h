@@ -14,8 +14,6 @@ class VideoGoldDialog : public engine::Behaviour {
   static VideoGoldDialog& Build(engine::SceneObject& dialog);
   void onBank();
 
- private:
-  ENGINE_MESSAGES(VideoGoldDialog)
 };
 
 }  // namespace vexel

@@ -202,6 +202,27 @@ TEST_F(Flow, TwoPlayersSellBuyWithdrawAndCraftThroughClicks) {
     }
   }
   EXPECT_EQ(crafted, 1);
+
+  // The back end refuses a craft of copies it does not hold (the client's count
+  // is stale): the ten copies come back, nothing is crafted, nothing is paid.
+  w.gps->WeaponsSkinsCount.Set(kUrban, 13);
+  shown->gameObject().SetActive(false);
+  ASSERT_TRUE(Click(*screen, "tab_inventory"));
+  Settle();
+  ASSERT_TRUE(Click(Page("InventoryPage"), "skin0"));
+  ASSERT_TRUE(Click(dialog, "craft"));
+  Settle();
+  for (int k = 0; k < 10; ++k) ASSERT_TRUE(Click(craft->gameObject(), "copy0_" + std::to_string(k))) << k;
+  ASSERT_TRUE(Click(craft->gameObject(), "craftButton"));
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[kUrban], 3);
+  Settle();
+  EXPECT_EQ(w.gps->WeaponsSkinsCount[kUrban], 13) << "the copies come back";
+  EXPECT_EQ(w.gps->playerMoney, 900);
+  EXPECT_FALSE(shown->gameObject().activeSelf()) << "no view of a refused craft";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the copies are given back"));
+  const auto refused = Login("mob@b");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)["wpu"]["s0"], 3);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Server Error"));
 }
 

@@ -12,6 +12,7 @@
 #include "game/ui/shop/market/InventoryPage.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
 #include "game/ui/shop/market/MarketPage.h"
+#include "game/ui/shop/market/UIPopupInventory.h"
 #include "game/ui/shop/market/MarketplaceMenu.h"
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
 
@@ -36,6 +37,7 @@ void InstallShopMarketLinks() {
   UIRootBuilder::Register(CraftMenu::kName, [](SceneObject& o) { CraftMenu::Build(o); });
   UIRootBuilder::Register(MarketGroupViewMenu::kName, [](SceneObject& o) { MarketGroupViewMenu::Build(o); });
   UIRootBuilder::Register(FiltersMarketMenu::kName, [](SceneObject& o) { FiltersMarketMenu::Build(o); });
+  UIRootBuilder::Register(UIPopupInventory::kName, [](SceneObject& o) { UIPopupInventory::Build(o); });
 
   MenuHooks& menu = MenuHooks::hooks();
   menu.marketPreload = [] { MarketPage::Preload(); };

@@ -15,6 +15,8 @@
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
 #include "game/ui/shop/market/MarketTesting.h"
 #include "game/ui/shop/market/MarketplaceMenu.h"
+#include "game/ui/shop/market/UIPopupInventory.h"
+#include "game/ui/arsenal/view/ViewWeaponMenu.h"
 
 namespace vexel {
 namespace {
@@ -208,6 +210,49 @@ TEST_F(Screens, SkinDialogOffersWhatTheSkinAllows) {
       EXPECT_EQ(dialog->_skinInUseLabel->text(), c.labelText);
     }
   }
+}
+
+TEST_F(Screens, InventoryPopupOffersCraftBelowLegendaryAndNoCharmAndASecondClickCloses) {
+  struct Case {
+    const char* what;
+    int skin, flags;
+    bool craft, sell, revert;
+  } cases[] = {
+      {"an epic weapon skin", kViper, UIPopupInventory::INVENTORY, true, true, false},
+      {"a legendary weapon skin", kTriadGold, UIPopupInventory::INVENTORY, false, true, false},
+      {"an epic charm", kDice, UIPopupInventory::INVENTORY, false, true, false},
+      {"a listing on sale", kViper, UIPopupInventory::HISTORY, false, false, true},
+  };
+  auto* popup = Plex2UI::Find<UIPopupInventory>(UIPopupInventory::kName);
+  ASSERT_NE(popup, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarketItem& cell = Cell(c.skin);
+    UIPopupInventory::Show(cell, c.flags);
+    ASSERT_TRUE(popup->gameObject().activeSelf());
+    EXPECT_EQ(popup->craftButton->activeSelf(), c.craft);
+    EXPECT_EQ(popup->sellButton->activeSelf(), c.sell);
+    EXPECT_EQ(popup->revertSellButton->activeSelf(), c.revert);
+    EXPECT_TRUE(popup->viewButton->activeSelf());
+    UIPopupInventory::Show(cell, c.flags);
+    EXPECT_FALSE(popup->gameObject().activeSelf()) << "a second click closes it";
+    w.world.Step();
+  }
+  // Sell opens the sell dialog on the skin and closes the pop-up.
+  UIPopupInventory::Show(Cell(kViper), UIPopupInventory::INVENTORY);
+  ASSERT_TRUE(Click(popup->gameObject(), "sell"));
+  EXPECT_FALSE(popup->gameObject().activeSelf());
+  auto* sell = Plex2UI::FindDialog<ItemSellDialog>(ItemSellDialog::kName);
+  ASSERT_NE(sell, nullptr);
+  EXPECT_TRUE(sell->gameObject().activeSelf());
+  sell->gameObject().SetActive(false);
+  w.world.Step();
+  // View opens the skin's view.
+  UIPopupInventory::Show(Cell(kViper), UIPopupInventory::INVENTORY);
+  ASSERT_TRUE(Click(popup->gameObject(), "view"));
+  auto* view = Plex2UI::Find<ViewWeaponMenu>(ViewWeaponMenu::kName);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->gameObject().activeSelf());
 }
 
 TEST_F(Screens, CraftGivesTheCopiesBackWhenTheAnswerNamesNoSkin) {

@@ -26,6 +26,9 @@
 
 namespace vexel {
 namespace {
+constexpr float kStripCell = 200;  // the decorative strip's cell spacing
+}  // namespace
+namespace {
 
 using std::chrono::seconds;
 using std::chrono::sys_days;
@@ -113,7 +116,55 @@ BlackMarketCasePage& BlackMarketCasePage::Build(engine::SceneObject& page) {
   p._openGoldButton = &buy.gameObject();
   p._priceLabel = &market::PlaceLabel(buy.gameObject(), "price", 0, 0);
   market::PlaceButton(page, "btnInfo", 350, 260, self, "OnInfoClick", [self] { self->OnInfoClick(); });
+  engine::SceneObject& clip = engine::ui::Tools::AddChild(page, "strip");
+  clip.transform().set_localPosition({0, -250, 0});
+  auto& panel = clip.AddComponent<engine::ui::Panel>();
+  panel.clipping = engine::ui::Clipping::SoftClip;
+  panel.baseClipRegion = {0, 0, 1000, 200};
+  auto& view = clip.AddComponent<engine::ui::ScrollView>();
+  view.movement = engine::ui::ScrollView::Movement::Horizontal;
+  view.restrictWithinPanel = false;
+  view.dragEffect = engine::ui::ScrollView::DragEffect::None;
+  p._panel = &panel;
+  p._scroll = &view;
+  p._spinnedCellWidth = kStripCell;
   return p;
+}
+
+void BlackMarketCasePage::FillStrip(const std::vector<FastInventar>& skins) {
+  if (!_panel) return;
+  market::ClearChildren(_panel->gameObject());
+  // Enough cells to cover the clip and one more, however few skins the case has.
+  const size_t need = skins.empty() ? 0 : static_cast<size_t>(_panel->baseClipRegion.z / kStripCell) + 2;
+  for (size_t i = 0; i < std::max(need, skins.size()); ++i) {
+    MarketItem& cell = MarketItem::Make(_panel->gameObject(), "strip" + std::to_string(i), static_cast<int>(kStripCell),
+                                        static_cast<int>(kStripCell));
+    cell.Bind(skins[i % skins.size()].Num, nullptr);
+    cell.Show();
+    cell.transform().set_localPosition({_panel->baseClipRegion.x - _panel->baseClipRegion.z / 2 + kStripCell * (static_cast<float>(i) + 0.5f), 0, 0});
+  }
+  for (engine::Transform* t : _panel->transform().children())
+    if (auto* w = t->gameObject().GetComponent<engine::ui::Widget>()) {
+      _spinnedCellWidth = static_cast<float>(w->width());
+      break;
+    }
+}
+
+void BlackMarketCasePage::StepStrip() {
+  if (!_panel || !_scroll || _spinnedCellWidth <= 0) return;
+  const float left = _panel->localCorners()[0].x;
+  std::vector<engine::Transform*> cells;
+  for (engine::Transform* t : _panel->transform().children())
+    if (t->gameObject().activeSelf()) cells.push_back(t);
+  const float span = _spinnedCellWidth * static_cast<float>(cells.size());
+  for (engine::Transform* t : cells) {
+    engine::Vector3 at = t->localPosition();
+    if (at.x + _spinnedCellWidth < left) {
+      at.x += span;
+      t->set_localPosition(at);
+    }
+  }
+  _scroll->MoveRelative({-_spinSpeed, 0, 0});
 }
 
 void BlackMarketCasePage::OnEnable() {
@@ -134,12 +185,14 @@ void BlackMarketCasePage::ShowPack() {
     market::SetActive(_openGoldButton.get(), false);
     if (_countLabel) _countLabel->gameObject().SetActive(false);
     if (_skinsGrid) market::ClearChildren(_skinsGrid->gameObject());
+    if (_panel) market::ClearChildren(_panel->gameObject());
     return;
   }
   const int caseNum = _currentPack->items.front().Num;
   if (_caseTexture && Vexel::RM) _caseTexture->set_mainTexture(Vexel::RM->gameItemsTex[caseNum]);
   if (_skinsGrid) {
     std::vector<FastInventar> skins = data::CaseBox::SelectCaseItems(*c);
+    FillStrip(skins);
     std::stable_sort(skins.begin(), skins.end(), [](const FastInventar& a, const FastInventar& b) {
       const WSkinDescObj* x = WeaponSkins::Get(a.Num);
       const WSkinDescObj* y = WeaponSkins::Get(b.Num);
@@ -175,10 +228,11 @@ void BlackMarketCasePage::Update() {
   const seconds left = _expireTime - ServerNow();
   if (const auto text = TimerText(left)) {
     if (_timerLabel) _timerLabel->set_text(Localize::T("ui_bmcaseupdate") + *text);
-    return;
+  } else {
+    _expireTime = NextMidnight(ServerNow());
+    ShowPack();
   }
-  _expireTime = NextMidnight(ServerNow());
-  ShowPack();
+  StepStrip();
 }
 
 void BlackMarketCasePage::OpenOrBuyButtonClick() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextureWidget.h"
 #include "game/data/PackBox.h"
 #include "game/ui/shop/widgets/MarketItem.h"
@@ -28,6 +29,11 @@ class BlackMarketCasePage : public engine::Behaviour, public IMarketItemList {
   engine::Ref<engine::SceneObject> _openFreeButton, _openGoldButton;
   std::shared_ptr<PackInfo> _currentPack;
   std::chrono::sys_seconds _expireTime{};
+  // The decorative strip: the case's skins drifting left, wrapping round.
+  engine::Ref<engine::ui::ScrollView> _scroll;
+  engine::Ref<engine::ui::Panel> _panel;
+  float _spinSpeed = 10;
+  float _spinnedCellWidth = 0;
 
   // The candidates, read once per run (tests reset them).
   static inline std::optional<std::vector<std::shared_ptr<PackInfo>>> m_packs;
@@ -47,6 +53,10 @@ class BlackMarketCasePage : public engine::Behaviour, public IMarketItemList {
   void onItemClick(MarketItem& cell) override;
   void OnEnable() override;
   void Update() override;
+
+ private:
+  void FillStrip(const std::vector<FastInventar>& skins);
+  void StepStrip();
 };
 
 class BlackMarket : public engine::Behaviour, public IMarketItemList {

@@ -166,6 +166,37 @@ TEST_F(ShopFlow, AWatchedVideoGivesOneFreeGoldAndStartsASixHourWaitTheBackEndKee
   EXPECT_EQ(Login()["r"][39], "11");
 }
 
+TEST_F(ShopFlow, ASilverTierPaidInTheStoreIsCreditedByTheBackEndAndReloadsTheBalance) {
+  int row = -1;
+  std::string method;
+  engine::Ref<engine::SceneObject> answer;
+  Shop::links().showPayment = [&](int r, engine::SceneObject& a, const std::string& m) {
+    row = r;
+    answer = &a;
+    method = m;
+  };
+  MainMenu::ShowBucks();
+  w.world.Step();
+  ASSERT_TRUE(Click("silver/product1"));
+  ASSERT_EQ(row, 1);
+  EXPECT_EQ(method, "PaymentAnswer");
+  const int before = w.gps->playerMoney;
+  // The store completes the payment: the platform reports the receipt, then answers.
+  bool recorded = false;
+  ss->Request(903,
+              {{"object", servers::backend::SignStoreReceipt({"GPA.9", "220.gold.coins", ss->playerIdSource()}, "vexel-local-store")},
+               {"item", "220.gold.coins"},
+               {"rp", "Android"}},
+              ServerCallback([&](const std::string& a) { recorded = a == "1"; }), false);
+  Settle();
+  ASSERT_TRUE(recorded);
+  ASSERT_TRUE(answer);
+  answer->SendMessage("PaymentAnswer", engine::Value{});
+  Settle();
+  EXPECT_EQ(w.gps->playerMoney, before + 240) << "the tier's 220 and its 20 extra, as the back end holds them";
+  EXPECT_EQ(Login()["r"][5], std::to_string(before + 240));
+}
+
 TEST_F(ShopFlow, APackBoughtForRealMoneyIsGrantedOnceForItsReportedReceipt) {
   ModalChild* dialog = Plex2UI::FindModal(PackDialog::kName);
   ASSERT_NE(dialog, nullptr);
@@ -535,6 +566,16 @@ TEST_F(BlackMarketFlow, TheCaseOfTheDayOpensFromAnOwnedCopyOrIsBoughtForRealMone
   EXPECT_TRUE(Shown("casePage/btnOpen"));
   EXPECT_FALSE(Shown("casePage/btnBuy"));
   EXPECT_EQ(page->_countLabel->text(), Localize::T("ui_casecount") + "1");
+  // The decorative strip drifts left and wraps: no cell is left behind the clip.
+  const size_t cells = page->_panel->transform().children().size();
+  ASSERT_GE(cells, 6u);
+  const float start = page->_panel->transform().localPosition().x;
+  for (int i = 0; i < 300; ++i) w.world.Step();
+  EXPECT_NEAR(page->_panel->transform().localPosition().x, start - 300 * page->_spinSpeed, 1.0f);
+  const float left = page->_panel->localCorners()[0].x;
+  for (engine::Transform* t : page->_panel->transform().children())
+    EXPECT_GE(t->localPosition().x + 2 * page->_spinnedCellWidth, left) << t->gameObject().name();
+  EXPECT_EQ(page->_panel->transform().children().size(), cells);
 
   ASSERT_TRUE(Click("casePage/btnOpen"));
   EXPECT_EQ(w.gps->inventarItems[5], 0);
