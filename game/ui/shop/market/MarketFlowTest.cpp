@@ -205,8 +205,10 @@ TEST_F(Flow, TwoPlayersSellBuyWithdrawAndCraftThroughClicks) {
 
   // The back end refuses a craft of copies it does not hold (the client's count
   // is stale): the ten copies come back, nothing is crafted, nothing is paid.
+  Become("mob@b");
   w.gps->WeaponsSkinsCount.Set(kUrban, 13);
   shown->gameObject().SetActive(false);
+  OpenMarket();
   ASSERT_TRUE(Click(*screen, "tab_inventory"));
   Settle();
   ASSERT_TRUE(Click(Page("InventoryPage"), "skin0"));

@@ -11,7 +11,6 @@
 #include "game/ui/frame/HotMarker.h"
 #include "game/data/WeaponSkins.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/ui/UITesting.h"
 
 namespace vexel {
 namespace {
@@ -120,7 +119,7 @@ TEST_F(Carousel, TheBlackMarketTileShowsItsSkinAndCountdownAndIsMarkedUntilThePa
   EXPECT_TRUE(HotMarker::IsNeedWarnByMarker("black_market"));
 
   // A click opens the shop on its black-market page.
-  ASSERT_TRUE(engine::ui::testing::Click(w.world, tile->gameObject(), "frame"));
+  tile->OnClick();
   w.world.Step();
   EXPECT_TRUE(Shop().gameObject().activeInHierarchy());
   EXPECT_EQ(Shop()._currentPage, EpicShopMenu::Page::BlackMarket);

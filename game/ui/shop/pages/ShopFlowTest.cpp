@@ -54,10 +54,14 @@ void StarterTables(nlohmann::json& f) {
   f["service"]["pcs"].push_back({{"id", 60}, {"type", 5}, {"price", 20}, {"value", "i5;5"}});
 }
 
-// Three black-market case packs, each of case 5, of which the player holds one copy.
+// Three black-market case packs, each of case 5, of which the player holds one
+// copy, and two black-market skin packs.
 void BlackMarketTables(nlohmann::json& f) {
   ShopTables(f);
   for (int id : {70, 71, 72}) f["service"]["pcs"].push_back({{"id", id}, {"type", 9}, {"price", 0}, {"value", "i5;1"}});
+  // Two skin packs for the packs form.
+  f["service"]["pcs"].push_back({{"id", 80}, {"type", 1}, {"price", 0}, {"value", "q18;1"}});
+  f["service"]["pcs"].push_back({{"id", 81}, {"type", 1}, {"price", 0}, {"value", "q45;1"}});
   f["profile"]["items"] = {0, 0, 0, 0, 0, 1};
 }
 
