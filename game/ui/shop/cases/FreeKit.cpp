@@ -29,7 +29,12 @@ std::chrono::sys_seconds ServerNow() {
 std::chrono::sys_seconds FreeKit::nextWatchTime() {
   const std::string text = engine::Prefs::GetString(WATCH_TIME_KEY, "01/01/0001 00:00:00");
   if (auto t = AdsWatchTimeTracker::Parse(text)) return *t;
-  engine::Log::Error("FreeKit: stored \"" + std::string(WATCH_TIME_KEY) + "\" is no date-time: " + text);
+  // The panel reads it every frame: one line per bad text.
+  static std::string reported;
+  if (text != reported) {
+    engine::Log::Error("FreeKit: stored \"" + std::string(WATCH_TIME_KEY) + "\" is no date-time: " + text);
+    reported = text;
+  }
   return AdsWatchTimeTracker::MinValue();
 }
 

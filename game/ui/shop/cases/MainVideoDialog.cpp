@@ -130,52 +130,47 @@ void MainVideoDialog::onItemClick(int index) {
       Placement(item));
 }
 
-void MainVideoDialog::OpenFreeCase() {
+void MainVideoDialog::WatchAndGrant(int item, std::function<void(GameParamsScript&)> grant) {
   engine::Ref<MainVideoDialog> self = this;
   XADS::ShowWithCb(
       kRewardedVideo, Pacing(),
-      [self](bool watched) {
+      [self, grant = std::move(grant)](bool watched) {
         GameParamsScript* gps = Vexel::GPS.get();
         if (!watched || gps == nullptr) return;
-        const FastInventar freeCase(InventarType::items, kFreeCase);
-        gps->giveItem(GameParamsScript::GiveGoldEnum::freeCase, freeCase, 1, [freeCase] {
-          Plex2Menu* shell = Plex2Menu::instance();
-          CaseMenu* screen = shell != nullptr ? shell->OpenTab<CaseMenu>(CaseMenu::kName, true) : nullptr;
-          if (screen == nullptr) {
-            engine::Log::Warning("MainVideoDialog: no case screen to open the free case");
-            return;
-          }
-          screen->fi = freeCase;
-          screen->Open();
-          // Spends the copy just given and opens it (910).
-          screen->DoOpenCase();
-        });
-        FreeCaseItem::SetNextOpenTime(ServerNow() +
-                                      std::chrono::seconds(static_cast<long long>(FreeCaseItem::OpenCaseDelay)));
+        grant(*gps);
         if (self) {
           self->SetUpButtons();
           self->Close();
         }
       },
-      Placement(kFreeCase));
+      Placement(item));
+}
+
+void MainVideoDialog::OpenFreeCase() {
+  WatchAndGrant(kFreeCase, [](GameParamsScript& gps) {
+    const FastInventar freeCase(InventarType::items, kFreeCase);
+    gps.giveItem(GameParamsScript::GiveGoldEnum::freeCase, freeCase, 1, [freeCase] {
+      Plex2Menu* shell = Plex2Menu::instance();
+      CaseMenu* screen = shell != nullptr ? shell->OpenTab<CaseMenu>(CaseMenu::kName, true) : nullptr;
+      if (screen == nullptr) {
+        engine::Log::Warning("MainVideoDialog: no case screen to open the free case");
+        return;
+      }
+      screen->fi = freeCase;
+      screen->Open();
+      // Spends the copy just given and opens it (910).
+      screen->DoOpenCase();
+    });
+    FreeCaseItem::SetNextOpenTime(ServerNow() + std::chrono::seconds(static_cast<long long>(FreeCaseItem::OpenCaseDelay)));
+  });
 }
 
 void MainVideoDialog::OpenFreeBox() {
-  engine::Ref<MainVideoDialog> self = this;
-  XADS::ShowWithCb(
-      kRewardedVideo, Pacing(),
-      [self](bool watched) {
-        GameParamsScript* gps = Vexel::GPS.get();
-        if (!watched || gps == nullptr) return;
-        BoxMenu::box = FastInventar(InventarType::items, kFreeBox);
-        gps->giveItem(GameParamsScript::GiveGoldEnum::rewardedDialog, BoxMenu::box, 1, [] { BoxMenu::OpenBox(); });
-        FreeKit::set_nextWatchTime(ServerNow() + std::chrono::minutes(5));
-        if (self) {
-          self->SetUpButtons();
-          self->Close();
-        }
-      },
-      Placement(kFreeBox));
+  WatchAndGrant(kFreeBox, [](GameParamsScript& gps) {
+    BoxMenu::box = FastInventar(InventarType::items, kFreeBox);
+    gps.giveItem(GameParamsScript::GiveGoldEnum::rewardedDialog, BoxMenu::box, 1, [] { BoxMenu::OpenBox(); });
+    FreeKit::set_nextWatchTime(ServerNow() + std::chrono::minutes(5));
+  });
 }
 
 }  // namespace vexel

@@ -5,6 +5,7 @@
 // while its wait runs, as cell 4 hides then). What a watched video gives is
 // the back end's to grant (request 1002).
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "engine/ui/TextureWidget.h"
 
 namespace vexel {
+
+class GameParamsScript;
 
 struct BonusItem {
   engine::Ref<engine::SceneObject> cell;
@@ -49,6 +52,8 @@ class MainVideoDialog : public engine::Behaviour {
   void SetUpButtons();
 
  private:
+  // A rewarded video; watched to the end, `grant` claims its reward and the dialog closes.
+  void WatchAndGrant(int item, std::function<void(GameParamsScript&)> grant);
   void Initialise();
   void Close();
 };

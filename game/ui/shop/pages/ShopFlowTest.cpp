@@ -338,6 +338,8 @@ TEST_F(ShopFlow, TheSpecialItemsShopBuysFromTheBackEndOrSendsToTheBankAndOpensCa
   Plex2Menu::instance()->OpenTab(SpecMenu::kName, true);
   w.world.Step();
   ASSERT_TRUE(engine::ui::testing::Click(w.world, tab, "filter1"));
+  for (size_t i = 0; i < menu.specificInfo.size(); ++i)
+    EXPECT_EQ(menu.specificInfo[i]->activeSelf(), i == 1) << "the information of page " << i;
   EXPECT_EQ(engine::ui::testing::FindByName(tab, "item4"), nullptr);
   w.gps->inventarItems[4] = 1;
   menu.SelectItemsForMenu(menu.filters[1].get());

@@ -79,6 +79,9 @@ SpecMenu& SpecMenu::Build(engine::SceneObject& tab) {
     auto& toggle = market::PlaceToggle(bar, "filter" + std::to_string(i), -450 + 180 * static_cast<float>(i), -275);
     toggle.group = 32;
     m.filters.emplace_back(&toggle);
+    engine::SceneObject& info = market::PlaceLabel(tab, "info" + std::to_string(i), 300, 250).gameObject();
+    info.SetActive(false);
+    m.specificInfo.emplace_back(&info);
   }
   m.container = &market::PlaceGrid(tab, "container", -400, 180, 200, 5).gameObject();
   return m;
@@ -137,6 +140,7 @@ void SpecMenu::SelectItemsForMenu(engine::ui::Toggle* toggle) {
   const InventoryScript* is = Vexel::IS.get();
   const GameParamsScript* gps = Vexel::GPS.get();
   if (index < 0 || is == nullptr || gps == nullptr || !container) return;
+  for (size_t i = 0; i < specificInfo.size(); ++i) market::SetActive(specificInfo[i].get(), static_cast<int>(i) == index);
   inventoryPageType = index;
   const InventarType kind = static_cast<size_t>(index) < pageTypes.size() ? pageTypes[static_cast<size_t>(index)]
                                                                           : InventarType::items;

@@ -37,6 +37,7 @@ class SpecMenu : public engine::Behaviour {
   static constexpr const char* kUnlockFirst = "Нужно разблокировать предыдуший предмет";
 
   std::vector<engine::Ref<engine::ui::Toggle>> filters;
+  std::vector<engine::Ref<engine::SceneObject>> specificInfo;  // one per page, shown on its page only
   engine::Ref<engine::SceneObject> container;
   // The item kind of each page: special items first, then game items.
   std::vector<InventarType> pageTypes = {InventarType::spec, InventarType::items, InventarType::items,
