@@ -71,6 +71,9 @@ class BattleHud : public CombatHud {
   virtual void ShowStars(int32_t /*count*/) {}
   virtual void ToggleStar(int32_t /*index*/, const std::string& /*sprite*/) {}
   virtual void DisplayPoint(const engine::Vector3& /*position*/, int32_t /*templateIndex*/, int32_t /*kind*/) {}
+  // The mode's status panel: shown or hidden, and the text of one of its values.
+  virtual void SetStatusVisible(bool /*visible*/) {}
+  virtual void SetStatusValue(int32_t /*index*/, const std::string& /*text*/) {}
 };
 
 }  // namespace vexel

@@ -201,6 +201,8 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
                        bool blockRotation) override;
   // A world marker for this frame, placed through the main camera.
   void DisplayPoint(const engine::Vector3& position, int32_t templateIndex, int32_t kind) override;
+  void SetStatusVisible(bool visible) override;
+  void SetStatusValue(int32_t index, const std::string& text) override;
   BulletHitDrawer* HitDrawer() override { return hitDrawer.get(); }
   // What the player asks of the HUD.
   bool isChat() const override;
