@@ -111,7 +111,9 @@ void BattleControllerScript::MissionSetParams(float elapsed) {
 std::optional<std::string> BattleControllerScript::MissionMonster(int32_t wave, int32_t monsterType) {
   const SurvivalConfigObj* config = SurvivalSettings();
   if (config == nullptr || config->waves.empty()) {
-    Log::MissingHook("SurvivalConfigObj", "waves");
+    static bool logged = false;
+    if (!logged) Log::Error("No survival waves in the settings: missions make no monsters");
+    logged = true;
     return std::nullopt;
   }
   const size_t row = wave >= 0 && static_cast<size_t>(wave) < config->waves.size() ? static_cast<size_t>(wave) : 0;
