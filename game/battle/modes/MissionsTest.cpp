@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "game/battle/BattleMonsters.h"
 #include "game/battle/modes/BattleModes.h"
+#include "game/battle/modes/MissionActivator.h"
 #include "game/battle/modes/MissionExitInTime.h"
 #include "game/battle/modes/MissionHoldNSecond.h"
 #include "game/battle/modes/MissionKillMonstersInTime.h"
@@ -308,6 +309,26 @@ TEST(Missions, ConfigEntriesTheListLacksReadZero) {
   EXPECT_EQ(mode.aliveLimit, 0);
   EXPECT_EQ(mode.wave, 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Mission config has no entry 3"));
+}
+
+TEST(Missions, TheMapsSwitchesOfThePlayedMissionTurnObjectsOnAndOff) {
+  MissionClient m({0, 60});
+  auto& on = m.c.world.Spawn("on");
+  auto& off = m.c.world.Spawn("off");
+  auto& other = m.c.world.Spawn("other");
+  on.SetActive(false);
+  auto& mine = m.c.world.Spawn("switch3").AddComponent<MissionActivator>();
+  mine.mission = 3;
+  mine.enableObjects = {&on};
+  mine.disableObjects = {&off};
+  auto& theirs = m.c.world.Spawn("switch4").AddComponent<MissionActivator>();
+  theirs.mission = 4;
+  theirs.disableObjects = {&other};
+  m.c.bcs->roomChoice.missionId = 3;
+  m.Start<MissionHoldNSecond>();
+  EXPECT_TRUE(on.activeSelf());
+  EXPECT_FALSE(off.activeSelf());
+  EXPECT_TRUE(other.activeSelf());
 }
 
 // The spawn points' respawn check: marks of points whose monster is gone
