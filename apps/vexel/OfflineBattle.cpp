@@ -283,8 +283,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
   stepper.afterFrame = nullptr;
-  if (mission)
-    std::printf("vexel: the mission's monsters at its end: %d\n", bcs->currentNumMonsters);
+  if (mission) {
+    result.monsters = bcs->currentNumMonsters;
+    std::printf("vexel: the mission's monsters at its end: %d\n", result.monsters);
+  }
   const EndGameType ended = *bcs->endedAs;
   result.outcome = OutcomeName(ended);
   result.suicides = suicides.Total();
