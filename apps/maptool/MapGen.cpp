@@ -335,6 +335,35 @@ GeneratedMap TutorialRange() {
   return m;
 }
 
+// The missions' maps, 48 x 16 x 48 in brick walls: monster spawn points in the
+// four corners (a monster back 10 s after its death). "sr_mission2" is a run
+// from the low-z end to an exit at the high-z end; "sr_mission3" a tower in
+// the middle that the players hold and no monster can climb.
+GeneratedMap MissionMap(const std::string& name) {
+  GeneratedMap m = Begin(name, 48, 16, 48);
+  auto& g = *m.grid;
+  Box(g, 0, 0, 0, 47, 1, 47, kStone);
+  Box(g, 0, 2, 0, 47, 2, 47, kGrass);
+  WallsRound(g, 47, 3, 6);
+  Scene s{m};
+  const bool tower = name == "sr_mission3";
+  if (tower) {
+    Box(g, 21, 3, 21, 26, 7, 26, kBrick);
+    for (auto [x, z] : Points{{23, 23}, {24, 24}}) s.At(K::respawn, x, z);
+  } else {
+    // Cover to weave through on the way.
+    for (int z : {14, 24, 34}) Box(g, z == 24 ? 28 : 8, 3, z, z == 24 ? 39 : 19, 4, z + 1, kPlanks);
+    for (auto [x, z] : Points{{20, 4}, {28, 4}}) s.At(K::respawn, x, z);
+    s.At(K::exitTrigger, 24, 44, 3);
+  }
+  for (auto [x, z] : Points{{5, 5}, {42, 5}, {5, 42}, {42, 42}}) s.At(K::monsterSpawn, x, z);
+  for (int x : {8, 24, 40})
+    for (int z : {8, 24, 40})
+      if (!tower || x != 24 || z != 24) s.At(K::waypoint, x, z);
+  s.Camera(24, 14, 2, 35, 0);
+  return m;
+}
+
 std::vector<GeneratedMap> AllMaps() {
   std::vector<GeneratedMap> maps;
   maps.push_back(FlatArena());
@@ -342,6 +371,8 @@ std::vector<GeneratedMap> AllMaps() {
   maps.push_back(Rooms());
   maps.push_back(Wired());
   maps.push_back(TutorialRange());
+  maps.push_back(MissionMap("sr_mission2"));
+  maps.push_back(MissionMap("sr_mission3"));
   return maps;
 }
 

@@ -209,12 +209,20 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
                 z = engine::Mathf::RoundToInt(o.position.z);
       EXPECT_EQ(StandY(map, x, z), y) << x << " " << z;
     }
-    for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
-                              MapSceneKind::flag, MapSceneKind::bombPlant, MapSceneKind::dominatingPoint,
-                              MapSceneKind::loot, MapSceneKind::waypoint, MapSceneKind::bombSite,
-                              MapSceneKind::cameraPlace})
-      EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
     EXPECT_EQ(count[MapSceneKind::battleCamera], 1);
+    // A mission's map: players' and monsters' spawn points; the run has an exit.
+    if (map.name.starts_with("sr_mission")) {
+      for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::monsterSpawn, MapSceneKind::waypoint})
+        EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
+      EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "sr_mission2" ? 1 : 0);
+      EXPECT_EQ(count[MapSceneKind::zone], 0);
+    } else {
+      for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
+                                MapSceneKind::flag, MapSceneKind::bombPlant, MapSceneKind::dominatingPoint,
+                                MapSceneKind::loot, MapSceneKind::waypoint, MapSceneKind::bombSite,
+                                MapSceneKind::cameraPlace})
+        EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
+    }
     // The open maps have room for vehicles, a bunny-hop exit and a
     // battle-royale zone whose disc covers the whole map at first.
     if (map.name == "arena" || map.name == "terrain") {
@@ -228,7 +236,7 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
           for (float cz : {0.0f, float(map.file.sizeZ)})
             EXPECT_GE(float(o.id), std::hypot(o.position.x - cx, o.position.z - cz)) << cx << " " << cz;
       }
-    } else {
+    } else if (!map.name.starts_with("sr_mission")) {
       EXPECT_EQ(count[MapSceneKind::zone] + count[MapSceneKind::exitTrigger], 0);
     }
     std::string error;

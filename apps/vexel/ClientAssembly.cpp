@@ -79,7 +79,8 @@ std::vector<GameTypeConfig> ShippedGameTypes() {
       {GameType::shooter, "Shooter"},   {GameType::teams, "Teams"},       {GameType::captureTheFlag, nullptr},
       {GameType::dominating, "Dominating"}, {GameType::bomb, "Bomb"},   {GameType::gungame, "GunGame"},
       {GameType::knives, nullptr},      {GameType::snipers, nullptr},     {GameType::random, nullptr},
-      {GameType::duel, "Duel"},         {GameType::teamsBlitz, "TeamsBlitz"}};
+      {GameType::duel, "Duel"},         {GameType::teamsBlitz, "TeamsBlitz"},
+      {GameType::survival, "Survival"}, {GameType::mission, nullptr}};
   std::vector<GameTypeConfig> table;
   for (const Row& row : kRows) {
     GameTypeConfig config;

@@ -14,9 +14,12 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/online/OnlineManager.h"
 #include "game/player/PlayerScript.h"
+#include "game/ui/battle/EndScreens.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "servers/backend/ProfileStore.h"
 
 namespace vexel::app {
@@ -132,6 +135,7 @@ const std::vector<BattleMode>& BattleModes() {
       {"battleroyale", static_cast<int>(GameType::battleroyale)},
       {"ctf", static_cast<int>(GameType::captureTheFlag)},
       {"domination", static_cast<int>(GameType::dominating)},
+      {"mission", static_cast<int>(GameType::mission)},
   };
   return modes;
 }
@@ -169,19 +173,34 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // The seed draws the map and the room's name (which orders the bots' names).
   engine::Random::InitState(options.seed);
   int64_t mapId = -1;
-  if (options.map.empty()) {
+  const bool mission = mode->gameType == static_cast<int>(GameType::mission);
+  if (mission) {
+    // A mission of the profile, by its map (the tower to hold by default); its room names it by minus its id.
+    const std::string wanted = options.map.empty() ? "sr_mission3" : options.map;
+    for (const data::MissionDesc& m : data::MissionBox::missions)
+      if (m.mapId == wanted && m.id > 0) mapId = -m.id;
+    if (mapId == -1 && options.map.empty()) mapId = 0;  // reported below with the missions' maps
+    if (mapId >= 0) {
+      std::string names;
+      for (const data::MissionDesc& m : data::MissionBox::missions) names += (names.empty() ? "" : ", ") + m.mapId;
+      std::printf("vexel: no mission on the map \"%s\"; the missions' maps are %s\n", wanted.c_str(),
+                  names.empty() ? "none" : names.c_str());
+      return result;
+    }
+    result.map = wanted;
+  } else if (options.map.empty()) {
     mapId = root->randomMap(mode->gameType);
   } else if (const auto map = root->findMapInfo(options.map); map && map->ValidFor(mode->gameType)) {
     mapId = map->Id;
   }
-  if (mapId < 0) {
+  if (mapId < 0 && !mission) {
     std::string names;
     for (const BuiltInMap& map : root->findMaps(mode->gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
     std::printf("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode->name,
                 names.empty() ? "none" : names.c_str());
     return result;
   }
-  result.map = root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName : std::to_string(mapId);
+  if (!mission) result.map = root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName : std::to_string(mapId);
 
   if (options.minutes < 0 || options.minutes > 60) {
     std::printf("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
@@ -252,6 +271,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   SuicideCount suicides;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
+    // A lost mission offers a revive for an advert; the shell declines it, which ends the match.
+    if (engine::SceneObject* offer = mission && Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
+      if (offer->activeSelf())
+        if (auto* revive = offer->GetComponent<ReviveMenu>()) revive->onClose();
   };
   if (!stepper.Until([&] { return !bcs || bcs->endedAs.has_value(); }, warmUp + 2 * length, warmUp + 2 * length + 60,
                      progress) ||
@@ -260,6 +283,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
   stepper.afterFrame = nullptr;
+  if (mission) {
+    result.monsters = bcs->currentNumMonsters;
+    std::printf("vexel: the mission's monsters at its end: %d\n", result.monsters);
+  }
   const EndGameType ended = *bcs->endedAs;
   result.outcome = OutcomeName(ended);
   result.suicides = suicides.Total();

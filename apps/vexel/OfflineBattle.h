@@ -47,6 +47,7 @@ struct BattleResult {
   std::string outcome;           // "win", "lose", "draw" or "exit"
   int deltaExp = 0, deltaMoney = 0, deltaRating = 0;
   bool reportAnswered = false;
+  int monsters = 0;  // a mission's monsters in the scene at its end
 };
 
 // The modes the main job can play, by name, with their game types.

@@ -300,8 +300,10 @@ void BattleControllerScript::Update() {
     return;
   }
   if (now - _lastRefreshPlayersTable > refreshPlayersTableDeltaTime &&
-      (_gameProcess == GameProcess::start || _gameProcess == GameProcess::game))
+      (_gameProcess == GameProcess::start || _gameProcess == GameProcess::game)) {
     RebuildPlayersTable(false);
+    RefreshMonsters();
+  }
   if (_gameProcess == GameProcess::game && !DizuvoNetwork::connected()) {
     if (battleVirtualCamera) battleVirtualCamera->priority = 0;
     // Not before the disconnect callback has had its say on a rejoin.

@@ -22,6 +22,7 @@
 #include "game/app/Vexel.h"
 #include "game/player/PlayerScript.h"
 #include "game/battle/BattleHud.h"
+#include "game/battle/BattleMonsters.h"
 #include "game/battle/BonusCounters.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
@@ -357,6 +358,43 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::vector<std::function<void(IBattleViewer*)>> OnViewerChanged;
   // The overview camera used while there is no viewer.
   engine::Ref<BattleVirtualCamera> battleVirtualCamera;
+
+  // Monster bookkeeping of the co-operative modes: the monsters of the scene
+  // (refreshed with the players table), the spawn points' respawn tick, the
+  // figures of a wave list and the mission clock.
+  struct MonsterWave {
+    std::string prefabName;
+    int32_t cnt = 0;
+    int32_t id = 0;
+    int32_t prop = 0;
+  };
+  std::vector<engine::Ref<engine::SceneObject>> monsters;
+  std::vector<BattleMonsters::Monster> monstersScript;
+  int32_t currentNumMonsters = 0, maxMonstersPerPlayer = 10;
+  float lastCheckMonstersTime = 0, lastCheckMonstersDeltaTime = 2;
+  std::vector<MonsterWave> selectedMonsters;
+  // The master's respawn tick over the map's monster spawn points.
+  void MonsterRespawnTick();
+  // Over selectedMonsters; the wave number is not used.
+  int32_t GetNumMonstersPerWave(int32_t wave) const;
+  int32_t GetMaxMonstersPerWave(int32_t wave) const;
+  void SurvivalStartNewWave(int32_t /*wave*/) {}
+  void SurvivalSetParams(float /*time*/, int32_t /*wave*/, int32_t /*kills*/) {}
+  // The master says the mission has run `elapsed` seconds: the match clock follows.
+  void MissionSetParams(float elapsed);
+  // The spawn points' respawn check over `known` monsters: a point believed
+  // alive whose monster is not among them is due at once, and every due point
+  // is asked for. Gives the number of requests.
+  int32_t RequestDueMonsterPoints(const std::vector<BattleMonsters::Monster>& known);
+  // On the master: the monster of spawn point `point` (the first of the
+  // survival settings' first wave), owned by this client; false when none was made.
+  bool OrderToCreateMonster(int32_t point);
+  // The networked monster template of the survival settings' wave row `wave`
+  // (row 0 for -1) at entry `monsterType` (the first when -1 or out of range);
+  // none without settings or monsters.
+  static std::optional<std::string> MissionMonster(int32_t wave, int32_t monsterType);
+  // The scene's objects tagged "Monster" and their monsters.
+  void RefreshMonsters();
 
   // Pre-creates pooled shot effects and rockets, and one player's weapons and look.
   void PrecacheWeaponBulletsAndShells();

@@ -25,12 +25,7 @@ class BattleHubAdapter : public BattleHubHost {
   float gameMaxTime() const override { return bcs_.gameMaxTime(); }
   int32_t gameMaxScore() const override { return bcs_.gameMaxScore(); }
   // The master's "_SendMissionParams": the match has run `elapsed` seconds.
-  void MissionSetParams(float elapsed) override {
-    const float now = engine::Time::realtimeSinceStartup();
-    bcs_.gameStartTime = now - elapsed;
-    bcs_.gameEndTime() = static_cast<int32_t>(bcs_.gameMaxTime() + bcs_.gameStartTime);
-    engine::Log::Info(engine::Format("{0} {1} {2}", now, bcs_.gameStartTime, bcs_.gameEndTime()));
-  }
+  void MissionSetParams(float elapsed) override { bcs_.MissionSetParams(elapsed); }
   void ShowSystemMessage(const std::string&, const engine::Color&, float) override {
     engine::Log::MissingHook("BattleHud", "ShowSystemMessage");
   }
@@ -52,7 +47,15 @@ class BattleHubAdapter : public BattleHubHost {
   void ChangeFlagState(int32_t team, int32_t state, int32_t playerId) override {
     if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ChangeFlagState(team, state, playerId);
   }
-  std::vector<float>& monsterLastDieTime() override { return monsterLastDieTime_; }
+  // The map holder keeps the monster spawn points' death times too.
+  std::vector<float>& monsterLastDieTime() override {
+    return Vexel::WHS ? Vexel::WHS->monsterLastDieTime : monsterLastDieTime_;
+  }
+  std::optional<float> MonsterRespawnSeconds(int32_t spawnerId) const override {
+    if (BattleMonsters::current == nullptr) return std::nullopt;
+    return BattleMonsters::current->RespawnSeconds(spawnerId);
+  }
+  bool OrderToCreateMonster(int32_t spawnerId) override { return bcs_.OrderToCreateMonster(spawnerId); }
   // The map holder keeps the vehicles' death times; the vehicles answer through BattleTransports.
   std::vector<float>& transportLastDieTime() override {
     return Vexel::WHS ? Vexel::WHS->transportLastDieTime : transportLastDieTime_;

@@ -34,6 +34,9 @@ class BattleHud : public CombatHud {
   // The match timer as text ("---" while waiting) or whole seconds.
   virtual void SetTimerText(const std::string& /*text*/) {}
   virtual void SetTimer(int32_t /*seconds*/) {}
+  // The mode's status panel: shown or hidden, and the text of one of its values.
+  virtual void SetStatusVisible(bool /*visible*/) {}
+  virtual void SetStatusValue(int32_t /*index*/, const std::string& /*text*/) {}
   // Every panel of the team bar (team modes).
   virtual void BeginTeams() {}
   // The gun game's panel: kills at this level, the level and the ladder's weapon ids.

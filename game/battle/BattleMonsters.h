@@ -17,6 +17,7 @@ class BattleMonsters {
     int32_t kind = 0;          // its kind number
     bool frozen = false;
     bool dead = false;
+    bool mine = false;         // this client owns its view
   };
 
   virtual ~BattleMonsters() = default;

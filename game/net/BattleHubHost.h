@@ -105,6 +105,10 @@ class BattleHubHost {
   // secToRespawn[respawnTime] of that vehicle spawner; none when there is none.
   virtual std::optional<float> TransportRespawnSeconds(int32_t spawnerId) const = 0;
   virtual void OrderToCreateTransport(int32_t spawnerId) = 0;
+  // secToRespawn[respawnTime] of that monster spawn point; none when there is none.
+  virtual std::optional<float> MonsterRespawnSeconds(int32_t /*spawnerId*/) const { return std::nullopt; }
+  // On the master: spawn point `spawnerId` makes its monster; false when none was made.
+  virtual bool OrderToCreateMonster(int32_t /*spawnerId*/) { return false; }
   // Local shortcuts to world items and action areas by id.
   virtual void ChangeItemState(int32_t itemId, int32_t newState) = 0;
   virtual void SetAAParameters(const std::array<int32_t, 15>& values) = 0;

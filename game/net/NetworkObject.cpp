@@ -375,6 +375,10 @@ void NetworkObject::RequestToRespawnTransport(int32_t spawnerId) {
   AllOrLocal("_RequestToRespawnTransport", {Value(spawnerId)});
 }
 
+void NetworkObject::RequestToRespawnMonster(int32_t spawnerId) {
+  AllOrLocal("_RequestToRespawnMonster", {Value(spawnerId)});
+}
+
 void NetworkObject::TransportDead(int32_t spawnerId) { AllOrLocal("_TransportDead", {Value(spawnerId)}); }
 
 void NetworkObject::SendMeGameParams() {
@@ -433,10 +437,10 @@ void NetworkObject::SendMeGameParamsTo(int32_t requester) {
 
 // The hub's handlers in their wire order: the shared state (index 0), points
 // and flags (1 to 3), monsters and vehicles (4 to 7), the game clock, scores
-// and rounds (8 to 13).
+// and rounds (8 to 13), the monster spawn points' respawns (14, 15).
 std::vector<BattleRpc> NetworkObject::HubRpcs() {
   std::vector<BattleRpc> rpcs = StateRpcs();
-  for (const auto& group : {PointAndFlagRpcs(), MonsterAndVehicleRpcs(), GameParamsRpcs()})
+  for (const auto& group : {PointAndFlagRpcs(), MonsterAndVehicleRpcs(), GameParamsRpcs(), MonsterRespawnRpcs()})
     rpcs.insert(rpcs.end(), group.begin(), group.end());
   return rpcs;
 }
@@ -599,6 +603,33 @@ std::vector<BattleRpc> NetworkObject::GameParamsRpcs() {
        .params = {ArgRule::Int(0, 4)},
        .sender = SenderRule::Master(),
        .call = [&h](const ValueArray& a, const PhotonMessageInfo&) { RestartRound(h, IntAt(a, 0)); }});
+  return rpcs;
+}
+
+// Any member may ask (every client of some missions checks its spawn points);
+// only the master decides, by its own table: a point whose monster is gone
+// and whose delay has run gets a new monster, marked alive everywhere until
+// its death is reported. Nobody can order a monster: that step is local.
+std::vector<BattleRpc> NetworkObject::MonsterRespawnRpcs() {
+  BattleHubHost& h = host_;
+  std::vector<BattleRpc> rpcs;
+  auto add = [&rpcs](BattleRpc rpc) { rpcs.push_back(std::move(rpc)); };
+  add({.name = "_RequestToRespawnMonster",
+       .params = {IndexInto([&h] { return h.monsterLastDieTime().size(); })},
+       .call = [this, &h](const ValueArray& a, const PhotonMessageInfo&) {
+         if (!DizuvoNetwork::isMasterClient()) return;
+         const int32_t id = IntAt(a, 0);
+         const std::optional<float> seconds = h.MonsterRespawnSeconds(id);
+         if (!seconds || !(engine::Time::time() - h.monsterLastDieTime()[size_t(id)] > *seconds)) return;
+         if (h.OrderToCreateMonster(id)) AllOrLocal("_MonsterAlifeYet", {Value(id)});
+       }});
+  add({.name = "_MonsterAlifeYet",
+       .params = {IndexInto([&h] { return h.monsterLastDieTime().size(); })},
+       .sender = SenderRule::Master(),
+       .call = [&h](const ValueArray& a, const PhotonMessageInfo&) {
+         // Blocks the respawn test until a death is reported.
+         h.monsterLastDieTime()[size_t(IntAt(a, 0))] = engine::Time::time() + 999999.0f;
+       }});
   return rpcs;
 }
 

@@ -69,7 +69,7 @@ class NetworkObject {
   void ChangeMissionState(const engine::Hashtable& table);
   void OnUpdateState(const engine::Hashtable& changed);
   void SummonMonster(const engine::Vector3& position, const std::string& templateName);
-  void RequestToRespawnMonster(int32_t) {}
+  void RequestToRespawnMonster(int32_t spawnerId);
   void LoadMap() { worldChangesLoaded = true; }
   void ChangeItemState(int32_t itemId, int32_t newState) { host_.ChangeItemState(itemId, newState); }
   void SetAAParameters(const std::array<int32_t, 15>& values) { host_.SetAAParameters(values); }
@@ -90,6 +90,7 @@ class NetworkObject {
   std::vector<BattleRpc> PointAndFlagRpcs();
   std::vector<BattleRpc> MonsterAndVehicleRpcs();
   std::vector<BattleRpc> GameParamsRpcs();
+  std::vector<BattleRpc> MonsterRespawnRpcs();
   // Checks and runs one call; `info` carries the sender.
   void Dispatch(int32_t index, const engine::ValueArray& args, const MessageContext& ctx, const PhotonMessageInfo& info);
   void RunLocally(int32_t index, const engine::ValueArray& args);

@@ -70,6 +70,13 @@ struct FakeHost : BattleHubHost {
   bool OwnsTransport(int32_t, int32_t) const override { return false; }
   std::optional<float> TransportRespawnSeconds(int32_t) const override { return 30.0f; }
   void OrderToCreateTransport(int32_t id) override { ordered.push_back(id); }
+  std::optional<float> MonsterRespawnSeconds(int32_t id) const override {
+    return id == 2 ? std::nullopt : std::optional<float>(30.0f);  // point 2 is gone
+  }
+  bool OrderToCreateMonster(int32_t id) override {
+    monstersOrdered.push_back(id);
+    return true;
+  }
   void ChangeItemState(int32_t, int32_t) override {}
   void SetAAParameters(const std::array<int32_t, 15>&) override {}
 
@@ -81,7 +88,7 @@ struct FakeHost : BattleHubHost {
   std::vector<std::string> messages;
   std::vector<float> monsters = std::vector<float>(3, 0.0f);
   std::vector<float> transports = std::vector<float>(2, 0.0f);
-  std::vector<int32_t> ordered;
+  std::vector<int32_t> ordered, monstersOrdered;
 };
 
 // A client in the room with its hub; event 2 goes to the hub as the match
@@ -142,10 +149,11 @@ TEST_F(Hub, TableHoldsTheHubsHandlersThenTheControllersThenTheModes) {
                          "_FlagCaptured",       "_MonsterDead",                "_RequestToRespawnTransport",
                          "_TransportAlifeYet",  "_TransportDead",              "_SendMeGameParams",
                          "_SendGameParams_Teams", "_SendGameParams",           "_ChangeTeamScore",
-                         "_SendMissionParams",  "_RoundRestart",               "Ping",
-                         "Cached",              "StartDefuse"};
-  for (int32_t i = 0; i < 17; ++i) EXPECT_EQ(a->hub.IndexOf(names[i]), i) << names[i];
-  EXPECT_EQ(a->hub.rpcCount(), 17u);
+                         "_SendMissionParams",  "_RoundRestart",               "_RequestToRespawnMonster",
+                         "_MonsterAlifeYet",    "Ping",                        "Cached",
+                         "StartDefuse"};
+  for (int32_t i = 0; i < 19; ++i) EXPECT_EQ(a->hub.IndexOf(names[i]), i) << names[i];
+  EXPECT_EQ(a->hub.rpcCount(), 19u);
   LogCapture log;
   EXPECT_FALSE(a->hub.RPC("NoSuchHandler", PhotonTargets::All, {}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NoSuchHandler"));
@@ -159,7 +167,7 @@ TEST_F(Hub, DirectSendsRunByIndexLocallyAndOnTheOthers) {
   PumpAll();
   EXPECT_EQ(b->host.pings, (std::vector<std::pair<int32_t, int32_t>>{{1, a->actor()}, {2, a->actor()}}));
   ASSERT_EQ(b->received.size(), 2u);
-  EXPECT_EQ(b->received[0], Direct(14, {Value(1)}));  // the index names the handler on the wire
+  EXPECT_EQ(b->received[0], Direct(16, {Value(1)}));  // the index names the handler on the wire
   // A mode controller's handler, with the info appended.
   b->MakeCurrent();
   b->hub.RPC("StartDefuse", PhotonTargets::All, {});
@@ -175,8 +183,8 @@ TEST_F(Hub, RelayedSendsCarryTheCacheKey) {
   PumpAll();
   ASSERT_EQ(b->received.size(), 2u);  // the removal is delivered to nobody
   const Hashtable& first = *b->received[0].TryGet<Hashtable>();
-  EXPECT_EQ(first.Get(Value(uint8_t(0))), Value(15));
-  EXPECT_EQ(first.Get(Value(uint8_t(2))), Value(15 | 7 << 8));
+  EXPECT_EQ(first.Get(Value(uint8_t(0))), Value(17));
+  EXPECT_EQ(first.Get(Value(uint8_t(2))), Value(17 | 7 << 8));
   EXPECT_EQ(b->received[1].TryGet<Hashtable>()->Get(Value(uint8_t(2))), Value(8));
   EXPECT_EQ(a->received.size(), 2u);  // the sender runs the server's copy too
 }
@@ -201,9 +209,9 @@ TEST_F(Hub, ForgedAndMalformedCallsAreRefused) {
       Direct(11, {Value(1)}),                           // too few arguments
       Direct(4, {Value(3)}),                            // spawner index beyond the world's table
       Value(ValueArray{Value(11)}),                     // no argument array
-      Value(Hashtable{{Value(uint8_t(0)), Value(15)},   // relayed, cache key forged
+      Value(Hashtable{{Value(uint8_t(0)), Value(17)},   // relayed, cache key forged
                       {Value(uint8_t(1)), Value(ValueArray{Value(7), Value("x")})},
-                      {Value(uint8_t(2)), Value(15)}}),
+                      {Value(uint8_t(2)), Value(17)}}),
       Value(3),
   };
   for (const Value& m : malformed) Forge(*a, m);
@@ -323,6 +331,32 @@ TEST_F(Hub, TransportRespawnOnlyOnTheMaster) {
   a->hub.RequestToRespawnTransport(1);
   PumpAll();
   EXPECT_GT(b->host.transports[1], 999000.0f);  // still alive: the respawn test fails until a death
+}
+
+// Any member may ask; the master alone decides by its own table, marks the
+// point alive everywhere and makes the monster itself; no one else marks.
+TEST_F(Hub, MonsterRespawnOnlyOnTheMaster) {
+  a->host.monsters = {-100.0f, 0.0f, -100.0f};
+  a->MakeCurrent();
+  a->host.monsters[1] = engine::Time::time();  // died just now
+  b->MakeCurrent();
+  for (int32_t id : {0, 1, 2}) b->hub.RequestToRespawnMonster(id);
+  PumpAll();
+  EXPECT_TRUE(b->host.monstersOrdered.empty());
+  EXPECT_EQ(a->host.monstersOrdered, std::vector<int32_t>{0});  // not point 1 (its delay runs), nor the gone point 2
+  EXPECT_GT(a->host.monsters[0], 999000.0f);
+  EXPECT_GT(b->host.monsters[0], 999000.0f);
+  a->hub.RequestToRespawnMonster(0);  // marked alive: nothing more
+  PumpAll();
+  EXPECT_EQ(a->host.monstersOrdered.size(), 1u);
+
+  LogCapture log;
+  const int32_t alive = *a->hub.IndexOf("_MonsterAlifeYet");
+  Forge(*b, Direct(alive, {Value(int32_t{1})}));
+  EXPECT_LT(a->host.monsters[1], 999000.0f);  // only the master marks
+  Forge(*a, Direct(alive, {Value(int32_t{3})}));
+  EXPECT_EQ(b->host.monsters.size(), 3u);  // beyond the table: refused
+  EXPECT_TRUE(log.Contains("_MonsterAlifeYet"));
 }
 
 TEST(HubOffline, EachCallRunsOnceDespiteTheLoopBack) {

@@ -142,6 +142,8 @@ void WorldHolderScript::Start() {
   }
 
   monsterRespawnS = CollectSpawnPoints<MonsterRespawnBase>();
+  // One death time per spawn point, all due at first, when the scene gives none.
+  if (monsterLastDieTime.size() < monsterRespawnS.size()) monsterLastDieTime.resize(monsterRespawnS.size(), 0.0f);
   transportRespawnS = CollectSpawnPoints<TransportRespawnBase>();
 
   const std::vector<uint8_t>* bytes = ServerMapBytes::Get();

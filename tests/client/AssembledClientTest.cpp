@@ -619,5 +619,24 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   EXPECT_EQ(nlohmann::json::parse(player->profile).value("battles", 0), 1);
 }
 
+// The back end's hold mission on the tower map: the mode factory makes its
+// controller, monsters come from the map's spawn points, and holding out wins.
+TEST_F(AssembledClient, HoldsTheTowerMissionToAWin) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);  // keeps the back end running
+  ASSERT_TRUE(started.ok);
+  app::BattleOptions battle;
+  battle.mode = "mission";
+  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.gameType, static_cast<int>(GameType::mission));
+  EXPECT_EQ(result.map, "sr_mission3");
+  EXPECT_EQ(result.outcome, "win");
+  EXPECT_GT(result.monsters, 0);
+  EXPECT_TRUE(result.reportAnswered);
+}
+
 }  // namespace
 }  // namespace vexel

@@ -38,7 +38,8 @@ class SceneMonstersView final : public BattleMonsters {
   std::vector<Monster> Monsters() const override {
     std::vector<Monster> out;
     for (MonsterScript* m : SceneMonsters())
-      out.push_back({m->id(), m->createdFromRespawnNum, m->monsterNum, m->freezed, m->dead});
+      out.push_back({m->id(), m->createdFromRespawnNum, m->monsterNum, m->freezed, m->dead,
+                     m->photonView() != nullptr && m->photonView()->isMine()});
     return out;
   }
   bool OwnsMonsterOfSpawner(int32_t actor, int32_t index) const override {

@@ -11,6 +11,11 @@
 #include "game/battle/modes/DuelController.h"
 #include "game/battle/modes/GunGameController.h"
 #include "game/battle/modes/KnivesController.h"
+#include "game/battle/modes/MissionExitInTime.h"
+#include "game/battle/modes/MissionHoldNSecond.h"
+#include "game/battle/modes/MissionKillMonstersInTime.h"
+#include "game/battle/modes/MissionKillNMonsters.h"
+#include "game/battle/modes/MissionReachTheExit.h"
 #include "game/battle/modes/ShooterController.h"
 #include "game/battle/modes/ShootingRangeController.h"
 #include "game/battle/modes/TeamShooterController.h"
@@ -24,8 +29,20 @@ GameTypeControllerBase* Add(engine::SceneObject& host) {
   return &host.AddComponent<T>();
 }
 
-GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType type, int32_t /*missionType*/) {
+// The mission controller of the map's mission kind.
+GameTypeControllerBase* AddMission(engine::SceneObject& host, int32_t missionType) {
+  switch (missionType) {
+    case 2: return Add<MissionHoldNSecond>(host);
+    case 3: return Add<MissionKillNMonsters>(host);
+    case 6: return Add<MissionKillMonstersInTime>(host);
+    case 7: return Add<MissionExitInTime>(host);
+    default: return Add<MissionReachTheExit>(host);
+  }
+}
+
+GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType type, int32_t missionType) {
   switch (type) {
+    case GameType::mission: return AddMission(host, missionType);
     case GameType::shooter: return Add<ShooterController>(host);
     case GameType::teams: return Add<TeamShooterController>(host);
     case GameType::gungame: return Add<GunGameController>(host);

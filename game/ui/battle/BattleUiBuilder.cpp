@@ -131,7 +131,8 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   br.zoneInfo->labelCenter = &m.Label(m.Child(zoneInfo, "center"), "label", 0, 0);
   br.zoneInfo->labelLeft = &m.Label(m.Child(zoneInfo, "left"), "label", 0, 0);
   hud.BattleRoyaleStats = &royale;
-  for (SceneObject* panel : {hud.shooterStats.get(), hud.teamsStats.get(), hud.survivalStats.get()}) {
+  for (SceneObject* panel :
+       {hud.shooterStats.get(), hud.teamsStats.get(), hud.survivalStats.get(), hud.mission0Stats.get()}) {
     HUDStatus* status = panel->GetComponent<HUDStatus>();
     for (int i = 0; i < 2; ++i) {
       auto& value = m.Child(*panel, "value" + std::to_string(i), true, -100.0f + 200.0f * i, 260).AddComponent<HUDValue>();

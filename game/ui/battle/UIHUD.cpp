@@ -543,6 +543,15 @@ void UIHUD::SetTimer(int32_t seconds) {
   if (timer) timer->set_timer(seconds);
 }
 
+void UIHUD::SetStatusVisible(bool visible) {
+  if (curstat) Show(&curstat->gameObject(), visible);
+}
+
+void UIHUD::SetStatusValue(int32_t index, const std::string& text) {
+  if (!curstat || index < 0 || static_cast<size_t>(index) >= curstat->values.size()) return;
+  if (HUDValue* value = curstat->values[static_cast<size_t>(index)].get()) value->set_value(text);
+}
+
 void UIHUD::ShowRoundEnd(int32_t winnerTeam, const std::string& reason) {
   if (banner) banner->PopUpEndRound(winnerTeam, reason);
 }

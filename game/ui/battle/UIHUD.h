@@ -176,6 +176,8 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void SetVisible(bool visible) override { set_isVisible(visible); }
   void SetTimerText(const std::string& text) override;
   void SetTimer(int32_t seconds) override;
+  void SetStatusVisible(bool visible) override;
+  void SetStatusValue(int32_t index, const std::string& text) override;
   void ShowMessage(const std::string& text, const engine::Color& color, float seconds) override;
   void ShowBonus(int32_t index, int32_t value, bool gunGame) override;
   // What hits show.

@@ -84,6 +84,17 @@ TEST_F(Hud, InitShowsThePanelOfTheGameType) {
   }
   EXPECT_FALSE(Shown("timer"));
   EXPECT_EQ(hud->_weaponsPanel->alpha(), 0);
+
+  // The missions write their counter to the panel's first value, and hide it.
+  bcs->gameType = GameType::mission;
+  bcs->missionType = 3;
+  hud->Init();
+  hud->SetStatusValue(0, "2/10");
+  hud->SetStatusValue(7, "beyond the panel's values");
+  ASSERT_FALSE(hud->curstat->values.empty());
+  EXPECT_EQ(hud->curstat->values[0]->lable->text(), "2/10");
+  hud->SetStatusVisible(false);
+  EXPECT_FALSE(Shown("mission0Stats"));
 }
 
 TEST_F(Hud, BeginGameInTheShootingRangeShowsNoBannerAndAFullReadyMeter) {

@@ -45,6 +45,14 @@ class RecordingHud : public BattleHud {
   bool activityBar = false;
   void ShowActivityBar(const std::string&, float, float, bool) override { activityBar = true; }
   void HideActivityBar() override { activityBar = false; }
+  bool statusVisible = true;
+  std::vector<std::string> statusValues;
+  void SetStatusVisible(bool visible) override { statusVisible = visible; }
+  void SetStatusValue(int32_t index, const std::string& text) override {
+    if (index < 0) return;
+    if (statusValues.size() <= static_cast<size_t>(index)) statusValues.resize(static_cast<size_t>(index) + 1);
+    statusValues[static_cast<size_t>(index)] = text;
+  }
   // Messages shown for exactly that long in that colour.
   int Count(float seconds, const engine::Color& color) const {
     int n = 0;
