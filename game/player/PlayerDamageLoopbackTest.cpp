@@ -241,6 +241,24 @@ TEST_F(Damage, TheLocalCharactersDeathAndRespawnAreToldToTheBattleControllerOnly
   for (Player* p : {a.get(), b.get()}) p->battle.controller = nullptr;
 }
 
+TEST_F(Damage, TheLocalPlayersDeathDropsItsStuffClosesItsShopAndLetsGoOfItsFlag) {
+  a->MakeCurrent();
+  a->battle.mode = GameMode::teams;
+  alice->DieOnServer(bobId, false, kRifle, 100);
+  ASSERT_TRUE(PumpUntil([&] { return alice->dead && b->Copy(aliceId) && b->Copy(aliceId)->dead; }));
+  EXPECT_EQ(a->mode.stuffDropped, std::vector<PlayerScript*>{alice});
+  EXPECT_EQ(a->hud.shopCloses, 1);
+  EXPECT_EQ(a->mode.flagsLost, std::vector<int32_t>{2}) << "dropped";
+  EXPECT_TRUE(b->mode.stuffDropped.empty() && b->mode.flagsLost.empty()) << "a copy's death lets go of nothing";
+  EXPECT_EQ(b->hud.shopCloses, 0);
+  a->MakeCurrent();
+  alice->Respawn();
+  EXPECT_EQ(a->mode.flagsLost, (std::vector<int32_t>{2, 0})) << "home at a team respawn";
+  a->battle.mode = GameMode::shooter;
+  alice->Respawn();
+  EXPECT_EQ(a->mode.flagsLost.size(), 2u) << "only team modes send a flag home";
+}
+
 TEST_F(Damage, AKillingZonesHitThroughTheMapCharacterKillsTheLocalCharacter) {
   // Killing zones and the map's other hits see the character only through its map component.
   a->MakeCurrent();
