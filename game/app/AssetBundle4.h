@@ -43,6 +43,7 @@ class AssetBundle4 : public engine::Behaviour {
   std::vector<FootStepMaterials> footStepMaterials;
   std::vector<Clip> footStep;
   Clip JumpSound;
+  Clip killSound, killHeadshotSound;  // the local player's kills; may be none
   Clip endBattle;  // the end screen's card
   std::vector<Clip> defaultBulletImpactSounds;
   std::vector<ShellDropSounds> ShellsSounds;
@@ -66,6 +67,8 @@ class AssetBundle4 : public engine::Behaviour {
     f("footStepMaterials", footStepMaterials);
     f("footStep", footStep);
     f("JumpSound", JumpSound);
+    f("killSound", killSound);
+    f("killHeadshotSound", killHeadshotSound);
     f("endBattle", endBattle);
     f("defaultBulletImpactSounds", defaultBulletImpactSounds);
     f("ShellsSounds", ShellsSounds);

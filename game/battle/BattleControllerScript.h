@@ -41,6 +41,7 @@
 #include "game/world/BattleWorldView.h"
 
 namespace engine {
+class Camera;
 class Template;
 class Texture;
 }
@@ -75,6 +76,8 @@ struct BattleLinks {
   std::function<void(int step)> tutorialShowAll;
   std::function<std::optional<bool>()> tutorialUiActive;
   std::function<void(bool active)> setTutorialUiActive;
+  // The own character entered aim: the tutorial's zoom step is done.
+  std::function<void()> tutorialZoomActive;
   // The bots' roster at the game's begin.
   std::function<void()> botsBeginGame;
   std::function<void()> resetBotNames;
@@ -351,6 +354,9 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   engine::Ref<engine::SceneObject> _spectator;
   // The existing spectator, else one made locally from the "Spectator" template at the place.
   engine::SceneObject* CreateSpectator(const engine::Vector3& position, const engine::Quaternion& rotation);
+  // The camera that renders the battle: the one its virtual cameras drive
+  // (a camera brain's), else the main camera; null without either.
+  engine::Camera* GetCamera() const;
   // What the battle camera follows; null for the overview camera.
   IBattleViewer* viewer() const { return _viewer; }
   void set_viewer(IBattleViewer* value);

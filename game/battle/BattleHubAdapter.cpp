@@ -146,6 +146,9 @@ class CombatViewAdapter : public PlayerBattleView {
     if (bcs_.hud != nullptr) bcs_.hud->KilledPlayerFull(killer, &victim, weaponType);
   }
   void AddBonus(BonusVariableType counter) override { bcs_.bonusCounters.Add(counter); }
+  void TutorialZoomActive() override {
+    if (BattleControllerScript::links().tutorialZoomActive) BattleControllerScript::links().tutorialZoomActive();
+  }
   void ShowNames(bool shown) override {
     for (const PlayerInfo* row : bcs_.playersInfo)
       if (row != nullptr && row->ps && row->ps.get() != bcs_.ps.get())

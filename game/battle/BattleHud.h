@@ -73,7 +73,9 @@ class BattleHud : public CombatHud {
   // Domination's star row: one star per point, each with its team's sprite ("star_" + team + 1).
   virtual void ShowStars(int32_t /*count*/) {}
   virtual void ToggleStar(int32_t /*index*/, const std::string& /*sprite*/) {}
-  virtual void DisplayPoint(const engine::Vector3& /*position*/, int32_t /*templateIndex*/, int32_t /*kind*/) {}
+  // A world marker for this frame at `position`, seen at `screen` (pixels, depth) (hud.points.AddPoint).
+  virtual void AddPoint(const engine::Vector3& /*position*/, const engine::Vector3& /*screen*/,
+                        int32_t /*templateIndex*/, int32_t /*kind*/) {}
 };
 
 }  // namespace vexel

@@ -4,6 +4,8 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
@@ -129,6 +131,12 @@ BattleVirtualCamera* CharacterViewer::GetCamera() {
 void CharacterViewer::OnDestroy() {
   character_ = nullptr;
   if (Vexel::BCS && Vexel::BCS->viewer() == this) Vexel::BCS->set_viewer(nullptr);
+}
+
+engine::Camera* BattleControllerScript::GetCamera() const {
+  for (engine::Camera* camera : engine::Camera::allCameras())
+    if (camera->GetComponent<engine::CameraBrain>() != nullptr) return camera;
+  return engine::Camera::main();
 }
 
 void BattleControllerScript::set_viewer(IBattleViewer* value) {

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
@@ -70,6 +71,10 @@ class ModeViewAdapter : public PlayerModeView {
   void PlayerDeadByMe(PlayerScript& victim, double deathTime) override {
     if (mode_.CheckActionCurrentRound(deathTime)) mode_.PlayerDeadByMe(victim);
   }
+  void DropStuff(PlayerScript& character, const std::map<int, std::string>& weaponPickup) override {
+    mode_.DropStuff(character, weaponPickup);
+  }
+  void LoseFlag(PlayerScript& character, int32_t state) override { mode_.LoseFlag(character, state); }
 
  private:
   GameTypeControllerBase& mode_;
@@ -160,6 +165,13 @@ void GameTypeControllerBase::ClearAllTemporaryItems() {
       character->BlockWeaponAutopickup(2);
     }
   }
+}
+
+void GameTypeControllerBase::DisplayPoint(const engine::Vector3& position, int32_t index, int32_t type) {
+  const BattleControllerScript* bcs = Controller();
+  engine::Camera* camera = bcs != nullptr ? bcs->GetCamera() : nullptr;
+  if (camera == nullptr || hud == nullptr) return;
+  hud->AddPoint(position, camera->WorldToScreenPoint(position), index, type);
 }
 
 void GameTypeControllerBase::HighlightTeamPlayers(int32_t team, bool isHighlighted) {

@@ -145,6 +145,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual bool DropStuff(PlayerScript& /*playerScript*/, const std::map<int32_t, std::string>& /*_weaponPickup*/) {
     return false;
   }
+  // The flag `character` carries, if any, goes to `state` (FlagState); only the flag mode has flags.
+  virtual void LoseFlag(PlayerScript& /*character*/, int32_t /*state*/) {}
   // Where characters spawn: a "Respawn" point (null without one), the same
   // for every team and for bots unless the mode says otherwise.
   virtual engine::Transform* respawnPlace();
@@ -185,6 +187,9 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   void ClearAllTemporaryItems();
   // Outlines the other characters of a team, or clears their outline.
   void HighlightTeamPlayers(int32_t team, bool isHighlighted);
+  // Queues a HUD world marker for this frame at `position`, seen through the
+  // camera that renders the battle; `index` picks the marker's template.
+  void DisplayPoint(const engine::Vector3& position, int32_t index, int32_t type);
   // The mode's objects as the battle message hub checks and changes them:
   // flags by team, domination points by id. None outside their modes.
   virtual bool HasFlag(int32_t /*team*/) const { return false; }

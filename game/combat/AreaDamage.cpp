@@ -43,6 +43,11 @@ void GasDamageScript::Awake() {
   if (timeAction != -1) autoDestroyScript->timeToDestroy = timeAction;
 }
 
+void GasDamageScript::SetTimeAction(float seconds) {
+  timeAction = seconds;
+  if (timeAction != -1 && autoDestroyScript) autoDestroyScript->timeToDestroy = timeAction;
+}
+
 void GasDamageScript::SetOwner(const engine::Ref<Pawn>& owner) {
   if (Pawn* p = owner.get()) killer_ID = p->onlineId;
 }

@@ -41,6 +41,8 @@ class GasDamageScript : public GameMapItem {
   void OnTriggerEnter(engine::Collider& other) override;
   void OnApplicationFocus(bool focused) override;
   void SetOwner(const engine::Ref<Pawn>& owner);
+  // A lifetime given after the area woke (an item's fire): the running timed removal takes it too.
+  void SetTimeAction(float seconds);
 
  private:
   void RemoveNow();

@@ -21,6 +21,15 @@ class AutoDestroyScript : public engine::Behaviour, public TimedRemoval {
   float randomMin = 1, randomMax = 2;
   bool setInactive = false;
 
+  template <class F>
+  void Fields(F& f) {
+    f("timeToDestroy", timeToDestroy);
+    f("random", random);
+    f("randomMin", randomMin);
+    f("randomMax", randomMax);
+    f("setInactive", setInactive);
+  }
+
   void Start() override;
   void OnDisable() override;
   void SetTimeToDestroy(float seconds) override { timeToDestroy = seconds; }

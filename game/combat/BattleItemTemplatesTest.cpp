@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
+#include "game/app/CachedObject.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
@@ -22,6 +23,7 @@
 #include "game/combat/WeaponWorld.h"
 #include "game/data/DataLinks.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/PhotonView.h"
 #include "game/net/ServerSettings.h"
@@ -55,6 +57,12 @@ class BattleItemTemplates : public ::testing::Test {
   AssetsScript3* Holder() {
     auto t = effects ? effects->LoadAsset<engine::Template>("Assets3") : nullptr;
     return t ? t->Prototype().GetComponent<AssetsScript3>() : nullptr;
+  }
+
+  const ItemDescObj* Desc(const std::string& name) {
+    for (const auto& d : catalogue->itemDesc)
+      if (d && d->name == name) return d.get();
+    return nullptr;
   }
 
   engine::SceneObject* Item(const std::string& name) {
@@ -93,6 +101,20 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
     EXPECT_TRUE(props->magicItem);
     EXPECT_EQ(props->placeType, ItemPlaceType::justUse);
   }
+  // The record's limits of uses per life (normal modes, battle royale) and the molotov's fire.
+  struct Uses {
+    const char* item;
+    std::vector<int> limits;
+  };
+  for (const Uses& row : {Uses{"Medkit", {2, 4}}, Uses{"ArmorPlate", {1, 3}}, Uses{"FragGrenade", {2, 4}},
+                          Uses{"Flashbang", {2, 4}}, Uses{"Molotov", {1, 3}}}) {
+    const ItemDescObj* desc = Desc(row.item);
+    ASSERT_NE(desc, nullptr) << row.item;
+    EXPECT_EQ(desc->maxUseCnt, row.limits) << row.item;
+  }
+  auto* molotov = dynamic_cast<const MolotovItemDesc*>(Desc("Molotov"));
+  ASSERT_NE(molotov, nullptr);
+  EXPECT_FLOAT_EQ(molotov->fireDurationRoot, 12);
   auto* health = Item("Medkit")->GetComponent<MagicHealth>();
   ASSERT_NE(health, nullptr);
   EXPECT_GT(health->amount, 0);
@@ -131,6 +153,15 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
     EXPECT_EQ(grenade->explosion->Prototype().GetComponentInChildren<GasDamageScript>(true) != nullptr, row.fire)
         << "only a molotov's effect burns";
     engine::Object::Destroy(copy);
+    if (!row.fire) {
+      // The blast is an effect of the pool that goes by itself.
+      engine::SceneObject* blast = game::CachedObject::Instantiate(*grenade->explosion, {}, engine::Quaternion::identity);
+      ASSERT_NE(blast, nullptr);
+      world.StepSeconds(1);
+      EXPECT_TRUE(blast->activeSelf());
+      world.StepSeconds(2.5f);
+      EXPECT_FALSE(blast->activeSelf()) << "removed after its time";
+    }
     if (row.fire) {
       // Lit where the bottle broke, the fire lasts beyond a removal's default second.
       engine::SceneObject* fire = engine::Instantiate(*grenade->explosion, {}, engine::Quaternion::identity);

@@ -79,6 +79,7 @@ void InstallCombatLinks() {
   PackPrefab::RegisterType<MagicGrenade>("MagicGrenade");
   PackPrefab::RegisterType<ItemPropsScript>("ItemPropsScript");
   PackPrefab::RegisterType<GasDamageScript>("GasDamageScript");  // a molotov's fire
+  PackPrefab::RegisterType<AutoDestroyScript>("AutoDestroyScript");  // the effects' timed removal
   // A grenade item takes its catalogue entry's damage as the battle begins.
   InventoryScript::links().prepareGrenade = [](engine::Template& model, int itemId) {
     if (auto* grenade = model.Prototype().GetComponent<MagicGrenade>()) grenade->Prepare(itemId);
@@ -93,9 +94,8 @@ void InstallCombatLinks() {
     gas->killer_ID = damage.killer_ID;
     gas->damage = damage.damage;
     gas->delay = damage.delay;
-    gas->timeAction = damage.timeAction;
+    gas->SetTimeAction(damage.timeAction);
     gas->team = damage.team;
-    if (damage.timeAction != -1 && gas->autoDestroyScript) gas->autoDestroyScript->timeToDestroy = damage.timeAction;
   };
   pawn.forceBackRigidbodies = [](const std::vector<engine::Rigidbody*>& bodies, const engine::Vector3& force,
                                  const engine::Vector3& pos) { BulletScript::ForceBackRigidbodies(bodies, force, pos); };

@@ -292,7 +292,7 @@ void NetGrenadeScript::_Explode(const Vector3& pos, const PhotonMessageInfo&) {
         if (auto* gas = effect->GetComponentInChildren<GasDamageScript>(true)) {
           gas->delay = molotov->fireDelay;
           gas->damage = molotov->fireDamage;
-          gas->timeAction = molotov->fireDurationRoot;
+          gas->SetTimeAction(molotov->fireDurationRoot);
           gas->team = owner->getTeam();
           gas->killer_ID = owner->onlineId;
         }

@@ -191,6 +191,8 @@ class WeaponScript : public WeaponBase {
   bool localOwner() const;
   virtual void Prepare(CombatCharacter& character, int weaponId, bool _renew);
   virtual void SetView(bool _isThirdPerson);
+  // Hides (true) or shows the renderers of the third-person object.
+  void HideWeapon(bool b);
   virtual void FirstPersonLateUpdate();
   void Aim(bool aim);
   void SetAnimatorWalkingValue(float x, float y, bool isSprint, bool controlFire);

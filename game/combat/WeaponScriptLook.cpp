@@ -468,6 +468,11 @@ engine::Routine WeaponScript::ChangeSniperAimMesh(float speedMul) {
   SniperLeensHide(_aim);
 }
 
+void WeaponScript::HideWeapon(bool b) {
+  if (engine::SceneObject* third = thirdPersonGO.get())
+    for (engine::Renderer* r : third->GetComponentsInChildren<engine::Renderer>(true)) r->enabled = !b;
+}
+
 void WeaponScript::SniperLeensHide(bool status) {
   if (_glovesMeshRenderer) _glovesMeshRenderer->enabled = !status;
   if (_handsMeshRenderer) _handsMeshRenderer->enabled = !status;

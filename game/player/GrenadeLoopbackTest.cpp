@@ -12,11 +12,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/combat/AreaDamage.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/data/ProfileUi.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "game/data/ItemDescObj.h"
+#include "game/app/BuiltInPackTesting.h"
+#include "game/app/ResourceManager.h"
 #include "game/player/testing/PlayerTesting.h"
 
 namespace vexel {
@@ -152,6 +155,43 @@ TEST_F(Grenades, OneThrownByAClientExplodesOnBothAtItsOwnersWordAndHurtsTheOther
   EXPECT_EQ(a->Copy(bobId)->damageTaken, b->Copy(bobId)->damageTaken);
   EXPECT_NEAR(b->Copy(bobId)->damageTaken, 52, 15) << "about five units away";
   EXPECT_EQ(b->Copy(aliceId)->damageTaken, 0) << "out of reach";
+}
+
+// The grenade of the built-in pack, as the running client throws it: made over
+// the network from the pack's template, its blast hurts on both clients, and
+// the pack's blast effect goes by itself.
+TEST_F(Grenades, ThePacksFragGrenadeExplodesOnBothAndItsBlastEffectGoes) {
+  std::shared_ptr<engine::AssetPack> effects = testing::BuiltInPack("Assets3");
+  ASSERT_TRUE(effects);
+  std::shared_ptr<engine::AssetPack> weapons = pack;
+  Vexel::RM->packs.loadedPacks = [effects, weapons] {
+    return std::vector<std::shared_ptr<engine::AssetPack>>{weapons, effects};
+  };
+  for (Player* p : {a.get(), b.get()}) {
+    p->MakeCurrent();
+    DizuvoNetwork::S().networkedTemplates.insert("GrenadeFrag");
+  }
+  NetGrenadeScript* g = Throw(*a, *alice, {6, 1.5f, 11.5f}, kGrenadeItem, "GrenadeFrag");
+  ASSERT_NE(g, nullptr);
+  const int32_t id = g->photonView()->viewID();
+  NetGrenadeScript* copy = CopyOn(*b, id);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->ItemId(), kGrenadeItem);
+  a->MakeCurrent();
+  g->Detonate();
+  ASSERT_TRUE(PumpUntil([&] { return Gone(*a, id) && Gone(*b, id); }));
+  auto blasts = [](Player& p) {
+    p.MakeCurrent();
+    size_t n = 0;
+    for (AutoDestroyScript* d : p.world.world().FindObjectsOfType<AutoDestroyScript>())
+      if (d->gameObject().activeInHierarchy() && d->gameObject().name().starts_with("Explosion")) ++n;
+    return n;
+  };
+  EXPECT_EQ(blasts(*a), 1u) << "the owner's blast";
+  ASSERT_TRUE(PumpUntil([&] { return b->Copy(bobId)->damageTaken > 0 && a->Copy(bobId)->damageTaken > 0; }));
+  PumpSeconds(3.5f);
+  EXPECT_EQ(blasts(*a), 0u) << "gone after its time";
+  EXPECT_EQ(blasts(*b), 0u);
 }
 
 TEST_F(Grenades, ForgedCallsAndInstantiationsAreDroppedWithALogLine) {
@@ -354,6 +394,8 @@ TEST_F(Grenades, AMolotovArmsItsFireFromTheItemAndAWeaponsGrenadeDoesNot) {
       EXPECT_EQ(gas->damage, c.damage);
       EXPECT_FLOAT_EQ(gas->delay, c.delay);
       EXPECT_FLOAT_EQ(gas->timeAction, c.time);
+      ASSERT_TRUE(gas->autoDestroyScript);
+      EXPECT_FLOAT_EQ(gas->autoDestroyScript->timeToDestroy, c.time == -1 ? 1 : c.time) << "the fire lasts the item's time";
       EXPECT_EQ(gas->killer_ID, aliceId) << "told its owner";
       engine::Object::Destroy(&gas->gameObject());
     }

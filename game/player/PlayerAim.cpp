@@ -19,6 +19,7 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/player/FPSCamera.h"
+#include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
 
@@ -83,7 +84,10 @@ void PlayerScript::ChangeAimMode(bool value) {
   WeaponScript* w = weaponGOScript.get();
   const WeaponParamsObj* p = WeaponParamsOf(currentWeapon_);
   if (currentWeapon_ == -1 || w == nullptr || (p != nullptr && p->weaponGroup == WeaponGroup::melee)) return;
-  if (!value) _aimModeRequested = false;
+  if (!value) {
+    _aimModeRequested = false;
+    w->HideWeapon(false);
+  }
   // No spread reset (-1) unless a non-sniper with rounds enters aim.
   float spread = -1;
   if (value && !w->sniper && p != nullptr && p->UsingBullets != 0) {
@@ -97,6 +101,8 @@ void PlayerScript::ChangeAimMode(bool value) {
   if (!_view3face)
     if (PlayerHud* hud = PlayerHud::current) hud->AimChanged(value, w->sniper, spread);
   _aimMode = value;
+  if (value)
+    if (PlayerBattleView* battle = PlayerBattleView::current) battle->TutorialZoomActive();
   DrawAims();
   SetFOVOnAimModeChanged(value);
 }

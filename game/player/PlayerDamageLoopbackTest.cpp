@@ -3,7 +3,11 @@
 // announces a death and what each client then runs, and forged messages.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Template.h"
+#include "game/app/AssetBundle4.h"
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
 #include "engine/render/VirtualCamera.h"
@@ -241,6 +245,24 @@ TEST_F(Damage, TheLocalCharactersDeathAndRespawnAreToldToTheBattleControllerOnly
   for (Player* p : {a.get(), b.get()}) p->battle.controller = nullptr;
 }
 
+TEST_F(Damage, TheLocalPlayersDeathDropsItsStuffClosesItsShopAndLetsGoOfItsFlag) {
+  a->MakeCurrent();
+  a->battle.mode = GameMode::teams;
+  alice->DieOnServer(bobId, false, kRifle, 100);
+  ASSERT_TRUE(PumpUntil([&] { return alice->dead && b->Copy(aliceId) && b->Copy(aliceId)->dead; }));
+  EXPECT_EQ(a->mode.stuffDropped, std::vector<PlayerScript*>{alice});
+  EXPECT_EQ(a->hud.shopCloses, 1);
+  EXPECT_EQ(a->mode.flagsLost, std::vector<int32_t>{2}) << "dropped";
+  EXPECT_TRUE(b->mode.stuffDropped.empty() && b->mode.flagsLost.empty()) << "a copy's death lets go of nothing";
+  EXPECT_EQ(b->hud.shopCloses, 0);
+  a->MakeCurrent();
+  alice->Respawn();
+  EXPECT_EQ(a->mode.flagsLost, (std::vector<int32_t>{2, 0})) << "home at a team respawn";
+  a->battle.mode = GameMode::shooter;
+  alice->Respawn();
+  EXPECT_EQ(a->mode.flagsLost.size(), 2u) << "only team modes send a flag home";
+}
+
 TEST_F(Damage, AKillingZonesHitThroughTheMapCharacterKillsTheLocalCharacter) {
   // Killing zones and the map's other hits see the character only through its map component.
   a->MakeCurrent();
@@ -290,6 +312,31 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
     EXPECT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
   }
   Vexel::GPS = nullptr;
+}
+
+TEST_F(Damage, TheLocalPlayersKillsPlayTheKillOrTheHeadshotSound) {
+  auto kill = std::make_shared<engine::AudioClip>("kill", 1), head = std::make_shared<engine::AudioClip>("head", 1);
+  auto played = [](Player& p, const std::shared_ptr<engine::AudioClip>& clip) {
+    int n = 0;
+    for (engine::AudioSource* s : p.world.world().FindObjectsOfType<engine::AudioSource>()) n += s->clip == clip;
+    return n;
+  };
+  a->MakeCurrent();
+  auto& sounds = a->world.Spawn("sounds").AddComponent<AssetBundle4>();
+  sounds.soundPrefab2D = std::make_shared<engine::Template>(
+      "sound", [](engine::SceneObject& o) { o.AddComponent<engine::AudioSource>().playOnAwake = false; });
+  sounds.killSound = kill;
+  sounds.killHeadshotSound = head;
+  alice->YouKilledPlayerFull(aliceId, bobId, kRifle, false);
+  alice->YouKilledPlayerFull(aliceId, bobId, kRifle, true);
+  EXPECT_EQ(played(*a, kill), 1);
+  EXPECT_EQ(played(*a, head), 1);
+  b->MakeCurrent();
+  b->Copy(aliceId)->YouKilledPlayerFull(aliceId, bobId, kRifle, false);
+  a->MakeCurrent();
+  EXPECT_EQ(played(*a, kill) + played(*b, kill), 1) << "a copy's kill plays nothing";
+  engine::Object::Destroy(&sounds.gameObject());
+  a->Frame();
 }
 
 TEST_F(Damage, ThePainVignetteRisesAtOnceAndFadesBack) {

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/VirtualCamera.h"
+#include "game/app/AssetBundle4.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
@@ -16,6 +17,7 @@
 #include "game/data/PlayerSettings.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/NetworkObject.h"
 #include "game/player/FPSCamera.h"
 #include "game/player/MyCharacterController.h"
 #include "game/player/SmoothFollow.h"
@@ -141,6 +143,8 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
     if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow)
       fps->follow->StopShaking();
     if (battle != nullptr) battle->ShowNames(true);
+    if (mode != nullptr) mode->DropStuff(*this, _weaponPickup);
+    if (PlayerHud* hud = PlayerHud::current) hud->CloseShop();
     if (engine::VirtualCamera* camera = deadCamera()) {
       camera->priority = 20;
       _deadCameraTarget = killerPawn != nullptr ? engine::Ref<engine::Transform>(&killerPawn->transform()) : nullptr;
@@ -154,7 +158,10 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
   _deathPos = transform().position();
   if (WeaponScript* held = weaponGOScript.get(); held != nullptr && held->sniper && (mine || !_view3face))
     held->SniperLeensHide(false);
-  if (mine) DropWeapon(currentWeapon_);
+  if (mine) {
+    LoseFlag(static_cast<int32_t>(NetworkObject::FlagState::dropped));
+    DropWeapon(currentWeapon_);
+  }
   if (battle != nullptr) CountKillOfTheLocalPlayer(*battle, mode, killerId, weaponType, headHit);
   ChangeWeapon(-1);
   dead = true;
@@ -219,6 +226,10 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
   for (auto& h : handlers) h();
 }
 
+void PlayerScript::LoseFlag(int32_t state) {
+  if (PlayerModeView* mode = PlayerModeView::current) mode->LoseFlag(*this, state);
+}
+
 void PlayerScript::Tell(std::string_view message, const Value* arg, bool toRoot, bool toBattle) {
   const auto quiet = engine::SendMessageOptions::DontRequireReceiver;
   if (toRoot && Vexel::OH) {
@@ -252,6 +263,10 @@ void PlayerScript::YouKilledPlayerFull(int32_t, int32_t victimId, int16_t weapon
     Tell("PlayerDeadByMe", &kill, true, false);
     if (WeaponScript* held = weaponGOScript.get(); held != nullptr && weaponType >= 0) held->PlayerDeadByMe();
     SynhronizePlayer();
+    if (const AssetBundle4* sounds = Vexel::ASS4.get()) {
+      const AssetBundle4::Clip& clip = headHit ? sounds->killHeadshotSound : sounds->killSound;
+      if (clip) Vexel::PlayClip(clip, 1, 1);
+    }
   }
   if (isOwnBot() && localBot != nullptr) localBot->YouKilledPlayerFull(victim, weaponType, headHit);
   if (viewType == 0 && bot) {

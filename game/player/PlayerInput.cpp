@@ -183,6 +183,8 @@ void PlayerScript::PlayerInput() {
   for (const auto& [key, slot] : kSlotKeys)
     if (VexelInput::GetKeyDown(key)) ChoseFastInventar(slot);
   if (engine::Input::GetKey(engine::KeyCode::G)) ChoseFastInventar(3);
+  if (VexelInput::GetKeyDown('c'))
+    if (PlayerHud* hud = PlayerHud::current) hud->ShowWeaponsSelect();
 
   _sprintPressed = StickSprint();
   const ObjectsHolderScript* oh = Vexel::OH.get();
@@ -326,6 +328,9 @@ void PlayerScript::PlayerReact() {
   }
   if (isDriveTransport && transportToDriveScript != nullptr && VexelInput::GetKeyDown('f'))
     transportToDriveScript->ExitDrive(onlineId);
+  ShowFireControls();
+  if (const ObjectsHolderScript* oh = Vexel::OH.get(); oh == nullptr || oh->DynamicCrosshair)
+    CalculateCrosshairSpread(engine::Time::deltaTime());
   WeaponScript* w = weaponGOScript.get();
   const bool permitted = weaponAllowed && !_paused && currentWeapon_ != -1 && !rechargingWeapon() && w != nullptr &&
                          w->IsValidAnimationForShooting();

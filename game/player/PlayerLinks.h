@@ -6,6 +6,7 @@
 // takes the base behaviour.
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,6 +68,8 @@ class PlayerBattleView : public CombatBattleView {
   virtual void HideKillMenu() {}
   // The tutorial battle: hits save the player.
   virtual bool tutorial() const { return false; }
+  // Aim entered in a running tutorial: its zoom step is done (TutorialController.ZoomActive).
+  virtual void TutorialZoomActive() {}
   // The battle controller's own object, which hears the deaths and respawns told to it.
   virtual engine::SceneObject* controllerObject() const { return nullptr; }
   // The kill feed line (ShowFrag): no killer for a death without one.
@@ -127,6 +130,10 @@ class PlayerModeView {
   virtual bool warmup() { return false; }
   // The local player killed `victim`, who died at `deathTime` (the mode judges the round).
   virtual void PlayerDeadByMe(PlayerScript& /*victim*/, double /*deathTime*/) {}
+  // The local player died: what the mode drops of it (GameTypeControllerBase.DropStuff).
+  virtual void DropStuff(PlayerScript& /*character*/, const std::map<int, std::string>& /*weaponPickup*/) {}
+  // The flag `character` carries, if any, goes to `state` (NetworkObject::FlagState).
+  virtual void LoseFlag(PlayerScript& /*character*/, int32_t /*state*/) {}
 
   static inline PlayerModeView* current = nullptr;
 };

@@ -2,7 +2,15 @@
 // player character, the first also running a bot: the roles, the state stream
 // between them, who may respawn, restart and teleport a character, and the
 // weapon slots as the other client and a rejoin see them.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/app/AssetBundle4.h"
+#include "game/combat/BulletScript.h"
+#include "game/app/PlayerConfig.h"
+#include "engine/render/Renderer.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/WSkinDescObj.h"
@@ -514,6 +522,86 @@ TEST_F(Shots, AnEmptyMagazineIsReportedOnceASecondAndReloads) {
   alice->controlFire1 = false;
 }
 
+TEST_F(Shots, TheDynamicCrosshairSpreadsWithTheKickTheAccuracyMovingAndJumping) {
+  a->MakeCurrent();
+  const PlayerConfig& config = PlayerConfig::playerConfig();
+  const float size = config.spreadSize;
+  auto tanOf = [](float degrees) { return std::tan(degrees * engine::Mathf::Deg2Rad); };
+  struct Case {
+    const char* what;
+    float kick, accuracy;
+    bool justShot, showAccuracy, moving, grounded;
+    float spread;
+  } cases[] = {
+      {"standing long after a shot", 0, 2, false, false, false, true, 0},
+      {"the accuracy within 0.2 s of a shot", 0, 2, true, false, false, true, size * tanOf(2)},
+      {"an accuracy the weapon always shows", 0, 2, false, true, false, true, size * tanOf(2)},
+      {"a shot's kick", 1, 0, false, false, false, true, size * tanOf(config.additionalSpread)},
+      {"moving", 0, 0, false, false, true, true, size * 0.017455066f},
+      {"in the air", 0, 0, false, false, false, false, size * tanOf(config.accuracyOnJump)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alice->_additionalSpreadCoef = c.kick;
+    rifle->WeaponAccuracy = c.accuracy;
+    alice->_lastShotTime = engine::Time::time() - (c.justShot ? 0.1f : 1.0f);
+    catalogue->weaponParams[kRifle]->showAccuracy = c.showAccuracy;
+    alice->controlForward = c.moving;
+    alice->grounded = c.grounded;
+    alice->CalculateCrosshairSpread(0.01f);
+    ASSERT_FALSE(a->hud.spreads.empty());
+    EXPECT_NEAR(a->hud.spreads.back(), c.spread, 1e-3f);
+  }
+  alice->controlForward = false;
+  alice->grounded = true;
+  catalogue->weaponParams[kRifle]->showAccuracy = false;
+  // The kick fades by the frame time times its speed.
+  alice->_additionalSpreadCoef = 1;
+  alice->CalculateCrosshairSpread(0.5f / config.SpreadDecreaseSpeed);
+  EXPECT_NEAR(alice->_additionalSpreadCoef, 0.5f, 1e-5f);
+}
+
+TEST_F(Shots, TheBulletOfAShotStrikesTheOtherCharactersBoxAndHurtsItOnBothClients) {
+  a->MakeCurrent();
+  rifle->bulletGo = std::make_shared<engine::Template>("bullet", [](engine::SceneObject& o) { o.AddComponent<BulletScript>(); });
+  rifle->accuracy = 0;
+  rifle->Damage = 25;
+  // A slow weapon's hit travels with its exact points (a fast one's is judged by the streamed aim).
+  catalogue->weaponParams[kRifle]->DeltaShot = 0.5f;
+  catalogue->weaponParams[kRifle]->Damage = {25};
+  rifle->fatalDistance = 100;
+  // The body's hit box, on the layer hit-scan rays strike.
+  auto& part = a->world.Spawn("hitbox", &a->Copy(bobId)->transform());
+  part.set_layer(13);
+  auto& box = part.AddComponent<engine::BoxCollider>();
+  box.set_size({0.6f, 1.8f, 0.6f});
+  box.set_center({0, 0.9f, 0});
+  a->Frame();
+  const Vector3 from = alice->transform().position() + Vector3(0, 1.5f, 0);
+  const Vector3 at = a->Copy(bobId)->transform().position() + Vector3(0, 1, 0);
+  alice->CreateShot(from, (at - from).normalized(), kRifle);
+  ASSERT_TRUE(PumpUntil([&] { return a->Copy(bobId)->damageTaken > 0 && b->Copy(bobId)->damageTaken > 0; }))
+      << "the bullet struck the box";
+  EXPECT_EQ(a->Copy(bobId)->damageTaken, b->Copy(bobId)->damageTaken);
+  EXPECT_EQ(alice->damageTaken, 0);
+}
+
+TEST_F(Shots, TheOwnShotsDropShellsWithTheSoundOfTheWeaponsGroup) {
+  a->MakeCurrent();
+  auto& sounds = a->world.Spawn("sounds").AddComponent<AssetBundle4>();
+  sounds.ShellsSounds = {{static_cast<int>(WeaponGroup::assault), {std::make_shared<engine::AudioClip>("shell", 0.2f)}}};
+  rifle->_startPassed = true;
+  for (int i = 0; i < 2; ++i) alice->_CreateShot(Vector3::zero, Vector3(0, 0, 50), PhotonMessageInfo::Local(nullptr));
+  ASSERT_TRUE(alice->ShellAudioSource);
+  EXPECT_EQ(alice->ShellAudioSource->playCount(), 2);
+  b->MakeCurrent();
+  PlayerScript* copy = b->Copy(aliceId);
+  copy->_CreateShot(Vector3::zero, Vector3(0, 0, 50), PhotonMessageInfo::Local(nullptr));
+  EXPECT_FALSE(copy->ShellAudioSource) << "a copy drops no shell sound";
+  a->MakeCurrent();
+  engine::Object::Destroy(&sounds.gameObject());
+}
+
 // Aiming Alice's rifle with the profile's field of view at 75.
 class Aiming : public Shots {
  protected:
@@ -547,6 +635,9 @@ TEST_F(Aiming, TheSetterEntersAndLeavesAimWithItsZoomTargetsAndCrosshair) {
   alice->_nextAimTime = 0;
   EXPECT_FALSE(alice->_aimMode);
   EXPECT_TRUE(told.empty());
+  // The third-person weapon, hidden by someone while aiming, shows again on leaving aim.
+  if (!rifle->thirdPersonGO) rifle->thirdPersonGO = &a->world.Spawn("third person", &rifle->transform());
+  auto& body = a->world.Spawn("body", &rifle->thirdPersonGO->transform()).AddComponent<engine::MeshRenderer>();
 
   struct Step {
     bool aim, sniper;
@@ -560,8 +651,12 @@ TEST_F(Aiming, TheSetterEntersAndLeavesAimWithItsZoomTargetsAndCrosshair) {
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.aim ? "enter" : "leave") + (s.sniper ? " with a sniper" : " with a rifle"));
     rifle->sniper = s.sniper;
+    const int zooms = a->battle.tutorialZooms;
+    body.enabled = false;
     alice->set_aimMode(s.aim);
     EXPECT_EQ(alice->_aimMode, s.aim);
+    EXPECT_EQ(body.enabled, !s.aim);
+    EXPECT_EQ(a->battle.tutorialZooms, zooms + (s.aim ? 1 : 0)) << "entering aim tells a running tutorial";
     EXPECT_FLOAT_EQ(alice->_mainCameraZoomValue, s.main);
     EXPECT_FLOAT_EQ(alice->_firstPersonCameraZoomValue, s.firstPerson);
     ASSERT_FALSE(a->hud.aims.empty());

@@ -94,6 +94,14 @@ class PlayerHud {
   virtual void ActivityMessage(const std::string& /*text*/) {}
   // The shop key: the in-battle shop opens when the character may shop now (UIHUD.OpenShop).
   virtual void OpenShop() {}
+  // The local player died: an open in-battle shop closes (BattleShopMenu.Instance.Close).
+  virtual void CloseShop() {}
+  // The weapon-bar key: the weapon bar shows (UIHUD.ShowWeaponsSelect).
+  virtual void ShowWeaponsSelect() {}
+  // The own character's frame: the fire button and the shoot zone shown or not,
+  // and the dynamic crosshair's target spread (HUDCrosshair.TargetSpread).
+  virtual void ShowFireControls(bool /*fireButton*/, bool /*shootZone*/) {}
+  virtual void SetCrosshairSpread(float /*target*/) {}
 
   static inline PlayerHud* current = nullptr;
 };

@@ -53,6 +53,10 @@ class Hud : public PlayerHud {
   void ChoseWeapon(int slot) override { chosen.push_back(slot); }
   int shops = 0;
   void OpenShop() override { ++shops; }
+  int weaponBars = 0;
+  void ShowWeaponsSelect() override { ++weaponBars; }
+  std::pair<bool, bool> fireControls{false, false};  // the fire button, the shoot zone
+  void ShowFireControls(bool button, bool zone) override { fireControls = {button, zone}; }
   std::vector<bool> crouch;
   std::vector<int32_t> pickups;
   std::vector<std::string> activity;
@@ -237,6 +241,27 @@ TEST_F(LocalPlayer, TheBKeyOpensTheShopUnlessTheChatIsOpen) {
   EXPECT_EQ(hud.shops, 1);
 }
 
+// Presses a key of the game's input table in its frame, before the character reads it.
+struct KeyPresser : engine::Behaviour {
+  int key = 0;
+  bool armed = false;
+  void Update() override {
+    VexelInput::Press(key, armed, !armed && key != 0);
+    armed = false;
+  }
+};
+
+TEST_F(LocalPlayer, TheCKeyShowsTheWeaponBar) {
+  auto& presser = ui.world.Spawn("keys").AddComponent<KeyPresser>();
+  Spawn();
+  presser.key = 'c';
+  presser.armed = true;
+  Step();
+  Step();
+  Step();
+  EXPECT_EQ(hud.weaponBars, 1) << "on the frame it goes down";
+}
+
 TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {
   Spawn();
   Run(0.2f);
@@ -250,6 +275,24 @@ TEST_F(LocalPlayer, PressingDownTwiceCrouchesAndStandsTheCapsule) {
     EXPECT_EQ(ps->_characterMotor->CapsuleHeight() < standing, crouched);
   }
   EXPECT_EQ(hud.crouch, (std::vector<bool>{true, false})) << "the HUD's crouch sprite follows";
+}
+
+TEST_F(LocalPlayer, TheFireControlsFollowAutomaticFireAndTheButtonMode) {
+  auto& oh = ui.world.Spawn("root").AddComponent<ObjectsHolderScript>();
+  Spawn();
+  struct Case {
+    bool autofire, keepButton;
+    int mode;
+    bool button, zone;
+  } cases[] = {{false, false, 0, true, true}, {true, false, 0, false, false}, {true, true, 0, true, true},
+               {false, false, 1, false, true}, {false, false, 2, true, false}, {true, true, 3, false, false}};
+  for (const Case& c : cases) {
+    oh.autofire = c.autofire;
+    oh.visibleShootButton = c.keepButton;
+    oh.shootButtonMode = c.mode;
+    Step();
+    EXPECT_EQ(hud.fireControls, std::make_pair(c.button, c.zone)) << c.autofire << c.keepButton << c.mode;
+  }
 }
 
 TEST_F(LocalPlayer, TheGyroscopeTurnsOutsideAimOnlyWithItsModeBit) {

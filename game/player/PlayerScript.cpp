@@ -20,6 +20,7 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/NetworkObject.h"
 #include "game/net/NetworkingPeerBase.h"
 #include "game/net/NetTypes.h"
 #include "game/net/PhotonStream.h"
@@ -572,6 +573,7 @@ void PlayerScript::Respawn() {
     const CombatBattleView* battle = PlayerBattleView::current;
     const bool teams = battle != nullptr && battle->gameMode() == GameMode::teams;
     place = mode->respawnPlace(teams ? facts.team : -1);
+    if (teams) LoseFlag(static_cast<int32_t>(NetworkObject::FlagState::onBase));
   }
   HackRPC("_Respawn", {Value(place.first), Value(place.second)});
 }

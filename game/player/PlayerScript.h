@@ -30,6 +30,7 @@
 #include "game/world/CubePhys.h"
 
 namespace engine {
+class AudioSource;
 class Outline;
 class VirtualCamera;
 class Renderer;
@@ -182,6 +183,13 @@ class PlayerScript : public Pawn,
   void FireDecision(bool permitted);
   void SetRecoilAndAccuracy();
   void CalculateRecoilForCamera();
+  // The dynamic crosshair: the weapon's accuracy, the last shot's kick, moving and jumping.
+  void CalculateCrosshairSpread(float dt);
+  // The fire button and shoot zone as the automatic-fire and button settings leave them.
+  void ShowFireControls();
+  // Plays the own character's shell drops (made on first use).
+  engine::Ref<engine::AudioSource> ShellAudioSource;
+  void PlayShellDrop(int weaponId);
   void CreateShot(const engine::Vector3& rayOrigin, const engine::Vector3& rayDirection, int numWeapon);
   engine::Vector3 calcShotPoint(engine::Vector3 rayOrigin, engine::Vector3 rayDirection, float Distance,
                                 bool isAccurateWeapon);
@@ -471,6 +479,9 @@ class PlayerScript : public Pawn,
   engine::Ref<engine::Transform> _deadCameraTarget;
   // A monster this character killed (its object or component); the points are not used.
   void YouKilledMonster(const engine::Value& monster, int32_t points);
+  // The flag this character carries goes to `state` (a NetworkObject::FlagState),
+  // reported through the mode: dropped at the local player's death, home at a team respawn.
+  void LoseFlag(int32_t state);
   // ---- death camera and following (PlayerFollow.cpp)
   engine::Ref<PlayerScript> _follow;
   // Raised with the newly followed character when the viewer switches to it.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -14,6 +15,8 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/core/SceneObject.h"
+#include "game/app/AssetBundle4.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
@@ -23,6 +26,7 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/player/FPSCamera.h"
+#include "game/player/PlayerMoveLinks.h"
 #include "game/player/PlayerScript.h"
 
 namespace vexel {
@@ -241,7 +245,46 @@ void PlayerScript::_CreateShot(const Vector3&, const Vector3& shotPoint, const P
   } else {
     Log::Warning("Shot with weapon " + std::to_string(w) + ", outside the catalogue: not counted");
   }
+  if (isLocalPlayer()) PlayShellDrop(w);
   if (VexelQuality::cachedLevel > 0 && (weapon->shootSmoke || weapon->shootSilencerSmoke)) StartSmoke();
+}
+
+void PlayerScript::PlayShellDrop(int weaponId) {
+  const AssetBundle4* sounds = Vexel::ASS4.get();
+  const WeaponParamsObj* p = Params(weaponId);
+  if (sounds == nullptr || p == nullptr) return;
+  AssetBundle4::Clip clip = sounds->FindShellDropSoundIndex(static_cast<int>(p->weaponGroup));
+  if (!clip) return;
+  if (!ShellAudioSource)
+    ShellAudioSource = &engine::SceneObject::Create("ShellAudio", &transform()).AddComponent<engine::AudioSource>();
+  ShellAudioSource->PlayOneShot(clip);
+}
+
+void PlayerScript::ShowFireControls() {
+  PlayerHud* hud = PlayerHud::current;
+  if (hud == nullptr) return;
+  const ObjectsHolderScript* oh = Vexel::OH.get();
+  const WeaponParamsObj* p = Params(currentWeapon_);
+  const bool autoFire = oh != nullptr && oh->autofire && (p == nullptr || p->autoFire);
+  // With automatic fire the button shows only when the player keeps it.
+  const bool visible = !autoFire || oh->visibleShootButton;
+  const int mode = oh != nullptr ? oh->shootButtonMode : 0;
+  hud->ShowFireControls(visible && (mode & 1) == 0, visible && (mode & 2) == 0);
+}
+
+void PlayerScript::CalculateCrosshairSpread(float dt) {
+  const WeaponScript* w = weaponGOScript.get();
+  if (w == nullptr) return;
+  const PlayerConfig& config = PlayerConfig::playerConfig();
+  const WeaponParamsObj* p = Params(currentWeapon_);
+  float a = w->WeaponAccuracy;
+  if (Now() - _lastShotTime > 0.2f && (p == nullptr || !p->showAccuracy)) a = 0;
+  const float kick = _additionalSpreadCoef * config.additionalSpread;
+  const float base = config.spreadSize * std::tan((kick + a) * engine::Mathf::Deg2Rad);
+  float move = controlForward || controlBackward || controlLeft || controlRight ? config.spreadSize * 0.017455066f : 0.0f;
+  if (!grounded) move = config.spreadSize * std::tan((kick + config.accuracyOnJump) * engine::Mathf::Deg2Rad);
+  if (PlayerHud* hud = PlayerHud::current) hud->SetCrosshairSpread(std::max(move, base));
+  _additionalSpreadCoef -= _additionalSpreadCoef * std::clamp(dt * config.SpreadDecreaseSpeed, 0.0f, 1.0f);
 }
 
 void PlayerScript::_CreateShotMin(const PhotonMessageInfo&) {

@@ -281,7 +281,7 @@ void BombController::UpdateHUD() {
   } else if (bps) {
     const Vector3 at = bps->transform().position();
     hud->AddMiniMapPoint(engine::Color(1, 1, 1, 1), at, MINIMAP_BOMB, false);
-    hud->DisplayPoint(at + Vector3(0, 0.25f, 0), team, 0);
+    DisplayPoint(at + Vector3(0, 0.25f, 0), team, 0);
   }
 }
 
@@ -293,7 +293,7 @@ void BombController::ShowPlantsOnScreenAndMap() {
     const engine::Ref<engine::Transform>& place = world->AdditionalPositions[static_cast<size_t>(site)];
     if (!place) continue;
     hud->AddMiniMapPoint(engine::Color(1, 1, 1, 1), place->position(), sprites[site], true);
-    hud->DisplayPoint(place->position(), site, 1);
+    DisplayPoint(place->position(), site, 1);
   }
 }
 

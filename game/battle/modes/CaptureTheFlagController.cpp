@@ -9,7 +9,6 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/FlagScript.h"
 #include "game/combat/CombatBattleView.h"
-#include "game/net/NetworkObject.h"
 #include "game/world/MapItemProps.h"
 
 namespace vexel {
@@ -91,18 +90,11 @@ void CaptureTheFlagController::FlagCaptured(int32_t playerId, int32_t team, int3
                                        Localize::At(Localize::teamName, team) + " " + Localize::T("flag_has_been_captured")));
 }
 
-void CaptureTheFlagController::PlayerBecomeDead(PlayerScript& character) {
-  BattleControllerScript* bcs = Controller();
-  if (bcs == nullptr || bcs->ps.get() != &character || !bcs->NO) return;
-  if (FlagScript* f = FlagScript::CarriedBy(character.onlineId))
-    bcs->NO->ChangeFlagState(f->team, NetworkObject::FlagState::dropped, character.onlineId);
-}
-
-void CaptureTheFlagController::LocalPlayerRespawn() {
-  BattleControllerScript* bcs = Controller();
-  if (bcs == nullptr || !bcs->ps || !bcs->NO) return;
-  if (FlagScript* f = FlagScript::CarriedBy(bcs->ps->onlineId))
-    bcs->NO->ChangeFlagState(f->team, NetworkObject::FlagState::onBase, bcs->ps->onlineId);
+void CaptureTheFlagController::LoseFlag(PlayerScript& character, int32_t state) {
+  if (state < 0 || state > 2) return;
+  // Through the flag's own report, which the flag's check for a gone carrier
+  // also uses: one message however many paths see the carrier fall.
+  if (FlagScript* f = FlagScript::CarriedBy(character.onlineId)) f->Report(static_cast<FlagState>(state), character.onlineId);
 }
 
 void CaptureTheFlagController::UpdateHUD() {

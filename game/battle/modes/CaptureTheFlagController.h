@@ -20,8 +20,8 @@ class CaptureTheFlagController : public TeamControllerBase {
   void EnterGame(int32_t team) override;
   bool IsCaptureTheFlag() const override { return true; }
   void FlagCaptured(int32_t playerId, int32_t team, int32_t losingTeam) override;
-  void PlayerBecomeDead(PlayerScript& character) override;
-  void LocalPlayerRespawn() override;
+  // The character's own client reports its flag's new state, once.
+  void LoseFlag(PlayerScript& character, int32_t state) override;
   bool HasFlag(int32_t team) const override;
   void ChangeFlagState(int32_t team, int32_t state, int32_t playerId) override;
   // Fills `flags` from the objects tagged "Flag" (a bare map marker gets its

@@ -83,14 +83,16 @@ class FlagRoom : public testing::TeamRoom<CaptureTheFlagController> {
       EXPECT_EQ(clients[i]->bcs->_teamScore[1], blue) << step << " on client " << i;
     }
   }
-  // Player `p` dies on every client; his own client reports what he carried.
+  // Player `p` dies on every client; his own client lets go of what he
+  // carried, as the character's death does.
   void Die(int p) {
     for (auto& mine : characters) {
       mine[static_cast<size_t>(p)]->dead = true;
       mine[static_cast<size_t>(p)]->nextRespawnTime = engine::Time::time() + 60;
     }
     Use(static_cast<size_t>(p));
-    modes[static_cast<size_t>(p)]->PlayerBecomeDead(*characters[static_cast<size_t>(p)][static_cast<size_t>(p)]);
+    PlayerScript& own = *characters[static_cast<size_t>(p)][static_cast<size_t>(p)];
+    own.LoseFlag(static_cast<int32_t>(FlagState::dropped));
     Run(0.1f);
   }
   void Revive(int p) {

@@ -56,6 +56,8 @@ class FlagScript : public engine::Behaviour {
   // flag home within the last seconds. Each capture is scored once.
   bool TakeCapture(int32_t playerId);
 
+  // Sends a change of this flag unless the same one went out within a second.
+  void Report(FlagState state, int32_t playerId) { Send(state, playerId); }
   // Whether `character` carries a flag now; the flag, or null.
   static FlagScript* CarriedBy(int32_t onlineId);
 

@@ -45,6 +45,8 @@ class FakeBattle : public PlayerBattleView {
  public:
   std::map<std::string, PlayerPtr> bots;
   bool restart = false;
+  int tutorialZooms = 0;
+  void TutorialZoomActive() override { ++tutorialZooms; }
   GameType type = GameType::shooter;
   PlayerScript* local = nullptr;
   PlayerScript* viewer_ = nullptr;
@@ -132,6 +134,12 @@ class FakeMode : public PlayerModeView {
   void PlayerKilled(PlayerScript& victim, PlayerScript* killer, int32_t w, bool head, double) override {
     kills.push_back({&victim, killer, w, head});
   }
+  std::vector<PlayerScript*> stuffDropped;
+  void DropStuff(PlayerScript& character, const std::map<int, std::string>&) override {
+    stuffDropped.push_back(&character);
+  }
+  std::vector<int32_t> flagsLost;  // the states asked for
+  void LoseFlag(PlayerScript&, int32_t state) override { flagsLost.push_back(state); }
 };
 
 class FakeBrain : public PlayerBotBrain {
@@ -169,6 +177,11 @@ class FakeHud : public PlayerHud {
   };
   std::vector<Aim> aims;
   void AimChanged(bool aiming, bool sniper, float spread) override { aims.push_back({aiming, sniper, spread}); }
+  std::vector<float> spreads;
+  void SetCrosshairSpread(float target) override { spreads.push_back(target); }
+  int shopCloses = 0, weaponBars = 0;
+  void CloseShop() override { ++shopCloses; }
+  void ShowWeaponsSelect() override { ++weaponBars; }
 };
 
 class FakeMoves : public PlayerBattleMoves {

@@ -288,7 +288,7 @@ TEST_F(Tutorial, EveryFingerKeepsTheFirstOnesScaleMirroredOrNot) {
   EXPECT_FALSE(last->activeSelf());
 }
 
-TEST_F(Tutorial, TheBattleShopReachesTheRunningScenario) {
+TEST_F(Tutorial, TheBattleShopAndTheAimReachTheRunningScenario) {
   InstallTutorialLinks();
   TutorialHudView::source() = [this] { return &hud; };
   const BattleUiHooks& shop = BattleUiHooks::links();
@@ -299,6 +299,11 @@ TEST_F(Tutorial, TheBattleShopReachesTheRunningScenario) {
   shop.tutorialShowPreviewFireZone();
   EXPECT_TRUE(c->tutorialUI->fireZonImage->activeSelf());
   EXPECT_TRUE(c->tutorialUI->black->gameObject().activeSelf());
+  // The own character's aim reaches the zoom step: the finger goes, the fire button shows.
+  ASSERT_TRUE(BattleControllerScript::links().tutorialZoomActive);
+  BattleControllerScript::links().tutorialZoomActive();
+  EXPECT_EQ(FingerOn(), nullptr);
+  EXPECT_TRUE(hud.Shown(Control::fire));
   engine::Object::Destroy(&c->gameObject());
   world.Step();
   EXPECT_EQ(shop.tutorialWeaponNumShop(), -1) << "no scenario, no shop weapon";

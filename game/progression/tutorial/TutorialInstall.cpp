@@ -53,6 +53,9 @@ void InstallTutorialLinks() {
     if (c == nullptr) return std::nullopt;
     return c->tutorialUI && c->tutorialUI->gameObject().activeSelf();
   };
+  battle.tutorialZoomActive = [] {
+    if (TutorialCalls* c = TutorialCalls::Current()) c->ZoomActive();
+  };
   battle.setTutorialUiActive = [](bool active) {
     if (TutorialController* c = TutorialController::instance.get(); c != nullptr && c->tutorialUI)
       c->tutorialUI->gameObject().SetActive(active);

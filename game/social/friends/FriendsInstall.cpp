@@ -6,7 +6,9 @@
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
 #include "game/social/friends/SquadIDDialog.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
@@ -21,6 +23,13 @@ void InstallFriendLinks() {
   UIRootBuilder::Register(std::string(OtherProfileMenu::kTab),
                           [](engine::SceneObject& tab) { ProfileMenu::Fill<OtherProfileMenu>(tab); });
   MenuHooks::hooks().openProfile = [](int playerId) { OtherProfileMenu::OpenProfile(playerId); };
+  // The battle score table's player pop-up.
+  UIRootBuilder::Register("UserPopup", [](engine::SceneObject& popup) { UIPopupUser::Fill(popup); });
+  BattleUiHooks::links().showUserPopup = [](engine::SceneObject& popup, engine::SceneObject& anchor, int serverId,
+                                            const std::string& nick) {
+    if (auto* menu = popup.GetComponent<UIPopupUser>()) menu->Show(anchor, serverId, nick);
+    else engine::Log::Error("UserPopup has no player pop-up");
+  };
   MenuHooks::hooks().openInviteDialog = [](engine::SceneObject& dialog) {
     if (auto* invite = dialog.GetComponent<InviteOnlineDialog>()) invite->Open(0);
   };

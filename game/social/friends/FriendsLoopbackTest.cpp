@@ -12,7 +12,13 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/ProfileTesting.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/UITesting.h"
+#include "game/social/friends/FriendsInstall.h"
 #include "game/social/friends/FriendsMenu.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/social/friends/ProfileMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "servers/backend/BackendServer.h"
@@ -91,6 +97,30 @@ TEST_F(FriendsLoopback, ARequestFromAProfileAcceptedOnTheFriendsTab) {
   Settle();
   Become("anna");
   EXPECT_EQ(Kind("boris"), 0);
+}
+
+// The battle score table's row opens the player pop-up through its hook: the
+// nickname shown, and its friend button sends the request and closes it.
+TEST_F(FriendsLoopback, TheScoreTablesPlayerPopupAsksForFriendshipAndCloses) {
+  InstallFriendLinks();
+  engine::ui::Root& ui = engine::ui::Tools::CreateUI();
+  engine::SceneObject& popup = engine::ui::Tools::AddChild(ui.gameObject(), "UserPopup");
+  popup.AddComponent<engine::ui::Panel>().set_depth(500);
+  UIPopupUser& menu = UIPopupUser::Fill(popup);
+  popup.SetActive(false);
+  engine::SceneObject& row = engine::ui::Tools::AddChild(ui.gameObject(), "row");
+  Become("anna");
+  ASSERT_TRUE(BattleUiHooks::links().showUserPopup);
+  BattleUiHooks::links().showUserPopup(popup, row, players["boris"].first, "boris");
+  EXPECT_TRUE(popup.activeSelf());
+  EXPECT_EQ(menu.nickLabel->text(), "boris");
+  EXPECT_EQ(menu._id, players["boris"].first);
+  Frame();
+  ASSERT_TRUE(engine::ui::testing::Click(world, popup, "friend"));
+  Settle();
+  EXPECT_FALSE(popup.activeSelf());
+  Become("boris");
+  EXPECT_EQ(Kind("anna"), 0) << "the request";
 }
 
 }  // namespace

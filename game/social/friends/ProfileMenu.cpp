@@ -10,6 +10,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
@@ -191,15 +192,45 @@ void OtherProfileMenu::onAddClick() {
                   std::string("inviteFriend"), gps->curChar(), std::to_string(gps->playerId));
 }
 
+void UIPopupUser::Show(engine::SceneObject& owner, int id, const std::string& nick) {
+  if (nickLabel) nickLabel->set_text(nick);
+  _id = id;
+  _owner = &owner;
+  gameObject().SetActive(true);
+  MoveAndConstrain(owner.transform().position());
+}
+
+UIPopupUser& UIPopupUser::Fill(engine::SceneObject& popup) {
+  using engine::ui::Tools;
+  auto& menu = popup.AddComponent<UIPopupUser>();
+  auto& frame = Tools::AddWidget<engine::ui::Widget>(popup, "frame", 501);
+  frame.SetDimensions(220, 140);
+  menu._widget = &frame;
+  menu._arrowSprite = &Tools::AddWidget<engine::ui::Sprite>(popup, "arrow", 502);
+  menu.nickLabel = &Tools::AddWidget<engine::ui::Label>(popup, "nick", 503);
+  int y = 20;
+  for (const auto& [name, click] : {std::pair<const char*, void (UIPopupUser::*)()>{"ban", &UIPopupUser::OnBanClick},
+                                    {"friend", &UIPopupUser::OnFriendClick}}) {
+    auto& button = Tools::AddWidget<engine::ui::Widget>(popup, name, 503);
+    button.SetDimensions(200, 40);
+    button.transform().set_localPosition(engine::Vector3(0, static_cast<float>(y), 0));
+    y -= 50;
+    Tools::AddWidgetCollider(button.gameObject());
+    button.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+        engine::ui::Callback(&menu, name, [&menu, click] { (menu.*click)(); }));
+  }
+  return menu;
+}
+
 void UIPopupUser::OnBanClick() {
   if (ServerScript* ss = Vexel::SS.get(); ss != nullptr && _id > 0)
     ss->Request(1314, {{"oid", std::to_string(_id)}}, ServerCallback([](const std::string&) {}), false);
-  gameObject().SetActive(false);
+  Hide();
 }
 
 void UIPopupUser::OnFriendClick() {
   if (_id > 0) FriendsMenu::RequestFriendship(_id);
-  gameObject().SetActive(false);
+  Hide();
 }
 
 template <class Screen>

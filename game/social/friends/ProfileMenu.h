@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "game/data/GameParamsScript.h"
+#include "game/ui/frame/UIPopupMenu.h"
 
 namespace engine::ui {
 class Label;
@@ -69,11 +70,16 @@ class OtherProfileMenu : public ProfileMenu {
 };
 
 // The player pop-up of the battle score table: report or ask for friendship.
-class UIPopupUser : public engine::Behaviour {
+class UIPopupUser : public UIPopupMenu {
  public:
   int _id = 0;
+  engine::Ref<engine::ui::Label> nickLabel;
+  // Shown beside `owner` for that back-end player id and nickname.
+  void Show(engine::SceneObject& owner, int id, const std::string& nick);
   void OnBanClick();
   void OnFriendClick();
+  // Builds the pop-up's frame, nickname and two buttons under `popup`.
+  static UIPopupUser& Fill(engine::SceneObject& popup);
 };
 
 }  // namespace vexel

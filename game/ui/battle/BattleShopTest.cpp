@@ -218,6 +218,14 @@ TEST_F(BattleShop, AClosedWindowHandsTheLoadoutOverOnceAtTheNextRespawn) {
   EXPECT_NEAR(hud->_shopTimerExpiredLabel->alpha(), 0, 1e-4);
 }
 
+TEST_F(BattleShop, TheOwnCharactersDeathClosesAnOpenShopAtOnce) {
+  PlayerScript& ps = Spawned(GameType::shooter);
+  ASSERT_TRUE(Open());
+  ps._Die(ps.onlineId, false, -1, PhotonMessageInfo::Local(ps.photonView()));
+  ASSERT_TRUE(ps.dead);
+  EXPECT_FALSE(shop().gameObject().activeSelf()) << "closed by the death itself, before the HUD's next frame";
+}
+
 TEST_F(BattleShop, TheButtonShowsTheWindowLeftAndGoesWithIt) {
   auto floor = std::make_shared<engine::CollisionMesh>();
   engine::testing::AddBox(*floor, {-20, -1, -20}, {20, 0, 20});

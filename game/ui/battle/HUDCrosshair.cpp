@@ -11,7 +11,11 @@
 #include "engine/render/Camera.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Panel.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/settings/config/ControlsConfig.h"
 
@@ -104,10 +108,28 @@ void HUDCrosshair::SetCurrentWeaponSight(int32_t sightIndex) {
       _currentSightAlpha = 0;
       if (_sightsClipPanel) _sightsClipPanel->clipOffset = engine::Vector2(0, 0);
       overlay->gameObject().SetActive(true);
+      ApplyClipConfig(sightIndex);
       return;
     }
   }
   _currentWeaponSight = nullptr;
+}
+
+// The sight's clip mask and size; an unknown sight keeps the panel's last ones.
+void HUDCrosshair::ApplyClipConfig(int32_t sightIndex) {
+  const InventoryScript* catalogue = Vexel::IS.get();
+  engine::ui::Panel* panel = _sightsClipPanel.get();
+  if (catalogue == nullptr || panel == nullptr) return;
+  const ClipConfig* config = catalogue->SightsClipTextureConfig.GetClipConfigBySightId(sightIndex);
+  if (config == nullptr) return;
+  panel->baseClipRegion = engine::Vector4(panel->baseClipRegion.x, panel->baseClipRegion.y, config->PanelSize.x,
+                                          config->PanelSize.y);
+  if (auto texture = Vexel::Load<engine::Texture>(config->Texture)) {
+    panel->clipTexture = texture;
+    panel->clipping = engine::ui::Clipping::TextureMask;
+  } else {
+    engine::Log::Warning("No clip texture " + config->Texture + " for sight id " + std::to_string(sightIndex));
+  }
 }
 
 engine::Vector2 HUDCrosshair::GetScreenPoint(const engine::Vector3& worldPos, const engine::Camera* camera) {

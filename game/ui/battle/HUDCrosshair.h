@@ -45,6 +45,8 @@ class HUDCrosshair : public engine::Behaviour {
   void SwitchSightVisibility(bool isAimed);
   void TryShowCrosshair();
   void SetCurrentWeaponSight(int32_t sightIndex);
+  // The clip mask and size of that sight (InventoryScript.SightsClipTextureConfig).
+  void ApplyClipConfig(int32_t sightIndex);
   static engine::Vector2 GetScreenPoint(const engine::Vector3& worldPos, const engine::Camera* camera);
 
   float currentSpread() const { return _currentSpread; }

@@ -8,7 +8,11 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Panel.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/VirtualCamera.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/ActiveGrenades.h"
 #include "game/data/ItemDescObj.h"
 #include "game/app/Localize.h"
@@ -38,17 +42,29 @@ class Overlays : public ::testing::Test, public testing::HudWorld {
   }
 };
 
-TEST_F(Overlays, TheModesWorldMarkersArePlacedThroughTheMainCamera) {
-  engine::SceneObject& eye = world.Spawn("eye");
-  eye.set_tag("MainCamera");
-  eye.AddComponent<engine::Camera>();
-  BattleHud& modes = *hud;
-  modes.DisplayPoint({0, 0, 10}, 0, 0);  // straight ahead: the middle of the screen
-  modes.DisplayPoint({0, 0, 10}, 0, 7);  // no marker of that kind
+class MarkerMode : public GameTypeControllerBase {};
+
+TEST_F(Overlays, TheModesWorldMarkersArePlacedThroughTheCameraThatRendersTheBattle) {
+  auto& mode = bcs->gameObject().AddComponent<MarkerMode>();
+  mode.hud = hud;
+  // The main camera looks away; the battle is rendered by the camera its virtual cameras drive.
+  engine::SceneObject& main = world.Spawn("main");
+  main.set_tag("MainCamera");
+  main.AddComponent<engine::Camera>();
+  main.transform().set_rotation(engine::Quaternion::Euler(0, 180, 0));
+  engine::SceneObject& output = world.Spawn("output");
+  output.AddComponent<engine::Camera>();
+  output.AddComponent<engine::CameraBrain>();
+  ASSERT_EQ(bcs->GetCamera(), output.GetComponent<engine::Camera>());
+  mode.DisplayPoint({0, 0, 10}, 0, 0);  // straight ahead of the output camera
+  mode.DisplayPoint({0, 0, 10}, 0, 7);  // no marker of that kind
   world.Step();
   ASSERT_EQ(hud->points->markers().size(), 1u);
-  EXPECT_TRUE(hud->points->markers()[0].first->activeSelf());
+  EXPECT_TRUE(hud->points->markers()[0].first->activeSelf()) << "in front of the battle's camera";
   EXPECT_NEAR(hud->points->markers()[0].first->transform().localPosition().z, 10, 1e-3f);
+  engine::Object::Destroy(&output);
+  world.Step();
+  EXPECT_EQ(bcs->GetCamera(), main.GetComponent<engine::Camera>()) << "the main camera without a brain";
 }
 
 TEST_F(Overlays, WorldMarkersArePooledByKindPlacedAndScaled) {
@@ -247,6 +263,23 @@ TEST_F(Overlays, CrosshairSpreadVisibilityAndSightOverlay) {
   // The weapons reach it through the HUD.
   hud->SetCurrentWeaponSight(130, nullptr);
   EXPECT_NE(c.currentWeaponSight(), nullptr);
+}
+
+TEST_F(Overlays, ASightOverlayIsSeenThroughItsClipMaskAndSize) {
+  HUDCrosshair& c = *hud->crosshair;
+  auto mask = std::make_shared<engine::Texture>("sights/collimator", 64, 64);
+  world.world().RegisterResource("sights/collimator", mask);
+  is->SightsClipTextureConfig.Config = {{130, "sights/collimator", {300, 150}}};
+  engine::ui::Panel& panel = *c._sightsClipPanel;
+  panel.baseClipRegion = {10, 20, 100, 100};
+  c.SetCurrentWeaponSight(130);
+  EXPECT_EQ(panel.baseClipRegion, engine::Vector4(10, 20, 300, 150)) << "the centre kept, the sight's size";
+  EXPECT_EQ(panel.clipTexture, mask);
+  // A sight the configuration does not know keeps the last mask and size.
+  c.SetCurrentWeaponSight(131);
+  ASSERT_NE(c.currentWeaponSight(), nullptr);
+  EXPECT_EQ(panel.baseClipRegion, engine::Vector4(10, 20, 300, 150));
+  EXPECT_EQ(panel.clipTexture, mask);
 }
 
 struct Grenade : ActiveGrenadeView {

@@ -383,6 +383,19 @@ void UIHUD::ShowShopTimeExpiredNotification(float time) {
   _expireNotificationShowTime = engine::Time::time() + time;
 }
 
+void UIHUD::ShowFireControls(bool fireButton, bool shootZoneShown) {
+  Show(fire, fireButton);
+  Show(shootZone, shootZoneShown);
+}
+
+void UIHUD::SetCrosshairSpread(float target) {
+  if (crosshair) crosshair->TargetSpread = target;
+}
+
+void UIHUD::CloseShop() {
+  if (IBattleShop* s = BattleShopMenu::Instance()) s->Close();
+}
+
 void UIHUD::ShowWeaponsSelect() {
   if (_weaponsPanel) _weaponsPanel->set_alpha(1);
   Show(weapons.get(), true);
@@ -604,12 +617,12 @@ void UIHUD::AddMiniMapPoint(const engine::Color& color, const engine::Vector3& p
   if (miniMapScript) miniMapScript->customPoints.emplace_back(sprite, position, color, blockRotation);
 }
 
-void UIHUD::DisplayPoint(const engine::Vector3& position, int32_t templateIndex, int32_t kind) {
-  const engine::Camera* camera = engine::Camera::main();
-  if (!points || camera == nullptr) return;
+void UIHUD::AddPoint(const engine::Vector3& position, const engine::Vector3& screen, int32_t templateIndex,
+                     int32_t kind) {
+  if (!points) return;
   HUDPoints::Point point;
   point.Pos = position;
-  point.InCamPos = camera->WorldToScreenPoint(position);
+  point.InCamPos = screen;
   point.Info = {templateIndex, static_cast<HUDPoints::PointType>(kind)};  // unknown kinds make no marker
   points->AddPoint(point);
 }

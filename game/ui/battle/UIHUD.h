@@ -153,7 +153,10 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void OpenShopManual();
   void onBuyWeaponClick() { OpenShop(); }
   void ShowShopTimeExpiredNotification(float time);
-  void ShowWeaponsSelect();
+  void ShowWeaponsSelect() override;
+  void CloseShop() override;
+  void ShowFireControls(bool fireButton, bool shootZone) override;
+  void SetCrosshairSpread(float target) override;
   void ChoseWeapon(int num) override;
   void SetTeam(int32_t team) override;
   void UpdateKillStreakState() override;
@@ -202,7 +205,8 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void AddMiniMapPoint(const engine::Color& color, const engine::Vector3& position, const std::string& sprite,
                        bool blockRotation) override;
   // A world marker for this frame, placed through the main camera.
-  void DisplayPoint(const engine::Vector3& position, int32_t templateIndex, int32_t kind) override;
+  void AddPoint(const engine::Vector3& position, const engine::Vector3& screen, int32_t templateIndex,
+                int32_t kind) override;
   BulletHitDrawer* HitDrawer() override { return hitDrawer.get(); }
   // What the player asks of the HUD.
   bool isChat() const override;

@@ -356,6 +356,20 @@ TEST_F(Hud, AimingHidesTheCrosshairAndASniperKeepsItsLinesHiddenAfter) {
   EXPECT_FLOAT_EQ(hud->painVignette->alpha(), 0.5f);
 }
 
+TEST_F(Hud, TheOwnCharactersFrameSetsTheFireControlsAndTheCrosshairsSpread) {
+  PlayerScript& ps = Own();
+  InHand(ps, 0, 30, 90);
+  oh->shootButtonMode = 1;  // no fire button: the shoot zone fires
+  ps._additionalSpreadCoef = 1;  // a shot just left
+  world.Step();
+  EXPECT_FALSE(Shown("fire"));
+  EXPECT_TRUE(Active(hud->shootZone));
+  EXPECT_GT(hud->crosshair->TargetSpread, 0) << "the kick widens the crosshair";
+  oh->shootButtonMode = 0;
+  world.Step();
+  EXPECT_TRUE(Shown("fire"));
+}
+
 TEST_F(Hud, TheModesTeamBarLadderAndStarsReachThisBattlesPanels) {
   BattleHud& modes = *hud;
   HudStars& stars = *Object("dominatingStats").GetComponent<HudStars>();
