@@ -134,7 +134,10 @@ std::optional<std::vector<std::string>> OkFriendIds(std::string_view xml) {
   fixed.reserve(xml.size());
   for (size_t i = 0; i < xml.size(); ++i) {
     fixed += xml[i];
-    if (xml[i] == '<' && i + 1 < xml.size() && xml[i + 1] >= '0' && xml[i + 1] <= '9') fixed += "El";
+    // Closing tags too, or the renamed element would never close.
+    if (xml[i] != '<') continue;
+    if (i + 1 < xml.size() && xml[i + 1] == '/') fixed += xml[++i];
+    if (i + 1 < xml.size() && xml[i + 1] >= '0' && xml[i + 1] <= '9') fixed += "El";
   }
   pugi::xml_document doc;
   if (!doc.load_buffer(fixed.data(), fixed.size())) return std::nullopt;

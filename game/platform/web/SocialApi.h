@@ -41,7 +41,8 @@ std::optional<VkUpload> VkUploadAnswer(std::string_view answer);
 std::string VkSavedPhotoId(std::string_view answer);
 
 // Odnoklassniki: the texts of the "uid" elements of the XML friends answer
-// (an element name made of digits gets "El" before it, so that it parses).
+// (an element name that starts with a digit gets "El" before it, in its
+// opening and closing tags, so that it parses).
 std::optional<std::vector<std::string>> OkFriendIds(std::string_view xml);
 // A JSON list of profiles with the given name and picture keys (Odnoklassniki, Mail.ru).
 std::optional<std::vector<Profile>> Profiles(std::string_view answer, const char* nameKey, const char* picKey);
