@@ -56,11 +56,6 @@ struct SNViral {
   }
 };
 
-// The social quest's reward as the profile gives it.
-struct SocialQuest {
-  std::string money, gold;
-  std::vector<std::pair<int, int>> bonus;  // item number -> count
-};
 
 class SocialNetBase {
  public:

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "game/app/Vexel.h"
+#include "game/app/IPlatform.h"
 #include "game/platform/SocialProgress.h"
 
 namespace vexel {
