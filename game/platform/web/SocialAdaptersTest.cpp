@@ -103,7 +103,7 @@ class Browser : public testing::ClientFixture {
     web->settings.mmPrivateKey = "mm-key-secret";
     web->settings.fbApi = api->Url("/fb/");
     web->settings.viralStoreUrl = "https://store.invalid/app";
-    web->settings.vkViral.rank.clear();
+    web->settings.vkViral = SNViral{};
     for (int i = 0; i < 60; ++i) web->settings.vkViral.rank.push_back("rank" + std::to_string(i));
     web->settings.vkViral.spec = {"spec0", "spec1"};
     web->settings.vkViral.hat = {""};
