@@ -1,7 +1,6 @@
 #include "game/platform/web/PlatformFB.h"
 
 #include <charconv>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Json.h"
@@ -16,13 +15,6 @@
 
 namespace vexel {
 namespace {
-
-int CurrentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return parts.tm_year + 1900;
-}
 
 std::string TextOf(const nlohmann::json& o, const char* key) {
   return o.is_object() && o.contains(key) && o[key].is_string() ? o[key].get<std::string>() : std::string();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Json.h"
@@ -16,13 +15,6 @@
 
 namespace vexel {
 namespace {
-
-int CurrentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return parts.tm_year + 1900;
-}
 
 std::optional<int> IntText(const std::string& text) {
   int out = 0;

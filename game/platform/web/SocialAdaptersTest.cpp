@@ -123,13 +123,6 @@ class Browser : public testing::ClientFixture {
       if (call.function == function) out.push_back(call.args);
     return out;
   }
-  std::vector<std::string> Sent(int code) {
-    std::vector<std::string> out;
-    const std::string field = "requestCode=" + std::to_string(code);
-    for (const auto& hit : backend.Hits("POST"))
-      if (hit.body.find(field + "&") != std::string::npos || hit.body.ends_with(field)) out.push_back(hit.body);
-    return out;
-  }
   void NoSecretLogged() {
     for (const char* secret : {"vk-token-secret", "ok-session-secret", "ok-key-secret", "mm-session-secret",
                                "mm-key-secret", "fb-token-secret", "sig1"})

@@ -1,5 +1,7 @@
 #include "game/platform/web/WebSocialNet.h"
 
+#include <ctime>
+
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/http/Http.h"
@@ -109,6 +111,13 @@ void WebSocialNet::Notify(const engine::Ref<engine::SceneObject>& go, const std:
 
 void WebSocialNet::PostOnWall(const std::string& text, const std::string& attachment) {
   Page("VexelPostOnWall", {text, attachment});
+}
+
+int WebSocialNet::CurrentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  return parts.tm_year + 1900;
 }
 
 std::string WebSocialNet::WithValue(std::string text, const std::string& value) {

@@ -56,6 +56,8 @@ class WebSocialNet : public SocialNetBase {
   static void PostOnWall(const std::string& text, const std::string& attachment);
   // "…{0}…" with `value` in place.
   static std::string WithValue(std::string text, const std::string& value);
+  // The year now, for ages from birth dates (UTC).
+  static int CurrentYear();
   static FriendRecord FriendOf(const std::string& uid) {
     FriendRecord f;
     f.uid = uid;
