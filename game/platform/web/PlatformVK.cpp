@@ -69,18 +69,14 @@ void PlatformVK::Order(const std::string& type, const std::string& value) {
   sdk::social::PageBridge::Eval(OrderScript(type, value));
 }
 
-void PlatformVK::ShowPayment(float socialNetMoney, int, engine::SceneObject* go, const std::string& func) {
-  _cbPay = messageToDelegate(go, func);
+// The browser platform keeps the receiver and notifies it once the page reports success.
+void PlatformVK::ShowPayment(float socialNetMoney, int, engine::SceneObject*, const std::string&) {
   Order("votes", std::to_string(static_cast<int>(socialNetMoney)));
 }
 
 void PlatformVK::BuyPack(const PackInfo& info) { Order("item", "\"item" + std::to_string(info.id) + "\""); }
 
 void PlatformVK::BuyVIP(int index) { Order("item", "\"vip" + std::to_string(index) + "\""); }
-
-void PlatformVK::OnOrderSuccess() {
-  if (_cbPay) _cbPay();
-}
 
 std::string PlatformVK::GetUserUrl(const std::string& uid) { return settings().vkSite + "id" + uid; }
 

@@ -25,7 +25,6 @@ class PlatformVK : public WebSocialNet {
   void ShowPayment(float socialNetMoney, int goldQuantity, engine::SceneObject* go, const std::string& func) override;
   void BuyPack(const PackInfo& info) override;
   void BuyVIP(int index);
-  void OnOrderSuccess();
   void FillFriendsRating(engine::SceneObject* go, const std::string& method) override;
   void TakeScreenshot(engine::SceneObject* go, const std::string& method) override;
   void openRangTable() override { Page("OpenUrl", {viralConfig.rankTable}); }
@@ -53,7 +52,6 @@ class PlatformVK : public WebSocialNet {
   engine::Routine _VKTakeScreenshot_1();
 
   std::function<void(bool)> messageFunc;  // kept, never called
-  std::function<void()> _cbPay;
   bool missionsBuilt_ = false;
 };
 

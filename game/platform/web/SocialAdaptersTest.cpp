@@ -410,6 +410,21 @@ TEST_F(Browser, HostileAnswersEndTheRoutineQuietly) {
   ASSERT_TRUE(RunUntil([&] { return !receiver->reports.empty(); }));
   EXPECT_EQ(receiver->reports[0], (std::vector<std::string>{"1", "2", "3"}));
 
+  // A wrong signature or token is refused by the network, and nothing is reported.
+  receiver->reports.clear();
+  for (const char* sn : {"ok", "mm", "fb"}) {
+    Launch(sn);
+    if (auto* ok = dynamic_cast<PlatformOK*>(web->po.get())) ok->session_secret_key = "guess";
+    if (auto* mm = dynamic_cast<PlatformMM*>(web->po.get())) mm->private_key = "guess";
+    if (auto* fb = dynamic_cast<PlatformFB*>(web->po.get())) fb->access_token = "guess";
+    web->FillFriendsRating(&receiver->gameObject(), "Friends");
+    StepFor(0.2);
+  }
+  EXPECT_EQ(api->seen().refused,
+            (std::vector<std::string>{"ok: bad signature", "mm: bad signature", "fb: bad access token"}));
+  ASSERT_EQ(receiver->reports.size(), 1u) << "Facebook reports no friends";
+  EXPECT_TRUE(receiver->reports[0].empty());
+
   // A new launch message drops the adapter, and its routines with it.
   receiver->reports.clear();
   web->FillFriendsRating(&receiver->gameObject(), "Friends");
