@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/vexel/BrowserRun.h"
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   vexel::app::StartupOptions startup;
   vexel::app::BattleOptions battle;
   vexel::app::MatchOptions match;
+  vexel::app::BrowserOptions browser;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
       startup.keyStore = argv[++i];
     } else if (arg == "--no-match") {
       match.play = false;
+    } else if (arg == "--browser" && i + 1 < argc) {
+      browser.network = argv[++i];
     } else if (arg == "--name-server" && i + 1 < argc) {
       match.nameServer = argv[++i];
     } else {
@@ -141,10 +145,12 @@ int main(int argc, char** argv) {
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
                    "             [--frames-per-second F]\n"
-                   "             [--no-match | --name-server HOST:PORT]\n"
+                   "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
-                   "  without --name-server a room server runs in-process for the match\n",
+                   "  without --name-server a room server runs in-process for the match;\n"
+                   "  NET (vk, ok, mm, fb): the browser platform against the local API of that network\n"
+                   "  instead of the phone start-up, battle and match\n",
                    vexel::app::BattleModeNames().c_str());
       return 2;
     }
@@ -163,6 +169,11 @@ int main(int argc, char** argv) {
   std::printf("vexel: %d frames, %.3f s of game time, %zu scene objects\n", engine::Time::frameCount(),
               engine::Time::time(), world.objectCount());
   if (!vexel::Vexel::OH) return 1;
+  if (!browser.network.empty()) {
+    browser.backendDb = startup.backendDb;
+    if (!vexel::app::RunBrowserPlatform(world, browser)) return 1;
+    return BuildMap(map) ? 0 : 1;
+  }
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
   if (startup.backendUrl.empty()) battle.backendDb = startup.backendDb;

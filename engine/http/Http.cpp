@@ -84,6 +84,7 @@ void HttpRequest::Abort() {
 
 HttpRequest::~HttpRequest() {
   if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+  if (mime_) curl_mime_free(static_cast<curl_mime*>(mime_));
 }
 
 Http::Http(World&) {
@@ -104,6 +105,7 @@ Http::~Http() {
 }
 
 std::shared_ptr<HttpRequest> Http::Post(std::string url, const HttpForm& form, int timeoutSeconds) {
+  if (!form.files().empty()) return Start(std::move(url), HttpMethod::Post, {}, timeoutSeconds, false, &form);
   return Start(std::move(url), HttpMethod::Post, form.Encode(), timeoutSeconds, false);
 }
 
@@ -120,7 +122,7 @@ std::shared_ptr<HttpRequest> Http::GetTexture(std::string url, int timeoutSecond
 }
 
 std::shared_ptr<HttpRequest> Http::Start(std::string url, HttpMethod method, std::string body, int timeoutSeconds,
-                                         bool image) {
+                                         bool image, const HttpForm* multipart) {
   std::shared_ptr<HttpRequest> r(new HttpRequest());
   r->url_ = std::move(url);
   r->at_ = r->url_;
@@ -167,6 +169,24 @@ std::shared_ptr<HttpRequest> Http::Start(std::string url, HttpMethod method, std
   });
   switch (method) {
     case HttpMethod::Post:
+      if (multipart) {
+        curl_mime* mime = curl_mime_init(easy);
+        r->mime_ = mime;
+        for (const auto& [name, value] : multipart->fields()) {
+          curl_mimepart* part = curl_mime_addpart(mime);
+          curl_mime_name(part, name.c_str());
+          curl_mime_data(part, value.data(), value.size());
+        }
+        for (const HttpForm::File& file : multipart->files()) {
+          curl_mimepart* part = curl_mime_addpart(mime);
+          curl_mime_name(part, file.name.c_str());
+          curl_mime_data(part, reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+          curl_mime_filename(part, file.fileName.c_str());
+          curl_mime_type(part, file.mimeType.c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        break;
+      }
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body_.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r->body_.c_str());
       break;

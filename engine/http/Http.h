@@ -18,16 +18,26 @@ class Texture;
 
 enum class HttpMethod { Get, Post, Head };
 
-// Fields of an URL-encoded form, sent in the order they were added.
+// Fields of a form, sent in the order they were added: URL-encoded, or as
+// multipart form data once a file field is added.
 class HttpForm {
  public:
+  struct File {
+    std::string name, fileName, mimeType;
+    std::vector<uint8_t> bytes;
+  };
   void AddField(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+  void AddBinaryData(std::string name, std::vector<uint8_t> bytes, std::string fileName, std::string mimeType) {
+    files_.push_back({std::move(name), std::move(fileName), std::move(mimeType), std::move(bytes)});
+  }
   const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+  const std::vector<File>& files() const { return files_; }
   // "a=1&b=x%20y": every byte but A-Z a-z 0-9 - _ . ~ escaped as %XX.
   std::string Encode() const;
 
  private:
   std::vector<std::pair<std::string, std::string>> fields_;
+  std::vector<File> files_;
 };
 
 // One transfer. Its results are valid once isDone().
@@ -79,6 +89,7 @@ class HttpRequest {
   int redirects_ = 0;
   HttpMethod method_ = HttpMethod::Get;
   std::string body_;
+  void* mime_ = nullptr;  // a multipart body, owned
   bool image_ = false;
   bool done_ = false;
   long responseCode_ = 0;
@@ -109,6 +120,8 @@ class Http : public WorldSystem {
   // defaultTimeoutSeconds, since a server that never answers must not hold a
   // waiter for ever. Only http and https addresses are taken; any other ends at
   // once as a network error.
+  //
+  // A form with a file field goes as multipart/form-data.
   //
   // Redirects: a form post follows none (its form may carry credentials; the
   // redirect ends as an HTTP error "Redirect refused"); GET and HEAD follow up to
@@ -146,7 +159,7 @@ class Http : public WorldSystem {
  private:
   friend class HttpRequest;
   std::shared_ptr<HttpRequest> Start(std::string url, HttpMethod method, std::string body, int timeoutSeconds,
-                                     bool image);
+                                     bool image, const HttpForm* multipart = nullptr);
   void Finish(HttpRequest& request, int curlCode);
   // Follows the redirect of a finished transfer when it may; false when it ends here.
   bool Redirect(HttpRequest& request, long status);

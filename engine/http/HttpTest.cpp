@@ -55,6 +55,32 @@ TEST_F(HttpFixture, PostSendsTheFormInOrderAndReportsBytes) {
   EXPECT_EQ(type, "application/x-www-form-urlencoded");
 }
 
+TEST_F(HttpFixture, AFormWithAFileGoesAsMultipart) {
+  std::mutex m;
+  httplib::MultipartFormData photo, note;
+  bool hadPhoto = false;
+  local.server().Post("/up", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(m);
+    hadPhoto = req.has_file("photo");
+    photo = req.get_file_value("photo");
+    note = req.get_file_value("message");
+    res.set_content("{}", "application/json");
+  });
+  HttpForm form;
+  form.AddField("message", "a&b=c");
+  const std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', 0, 0xff, '\r', '\n'};
+  form.AddBinaryData("photo", bytes, "screenShot.png", "image/png");
+  auto r = http.Post(local.Url("/up"), form, 30);
+  ASSERT_TRUE(Wait(r));
+  EXPECT_EQ(r->error(), "");
+  std::lock_guard lock(m);
+  ASSERT_TRUE(hadPhoto);
+  EXPECT_EQ(photo.content, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(photo.filename, "screenShot.png");
+  EXPECT_EQ(photo.content_type, "image/png");
+  EXPECT_EQ(note.content, "a&b=c") << "a plain field keeps its bytes as they are";
+}
+
 TEST_F(HttpFixture, TransfersAdvanceInTheFrameLoop) {
   local.server().Get("/g", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
   auto r = http.Get(local.Url("/g"));

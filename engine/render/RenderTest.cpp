@@ -3,6 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCapture.h"
+
+#include <png.h>
 
 namespace engine {
 namespace {
@@ -80,3 +83,23 @@ TEST(MeshFilter, OwnMeshIsACopy) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(ScreenCapture, EncodesRgbRowsAsPng) {
+  const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};  // 2 x 2
+  const std::vector<uint8_t> file = engine::ScreenCapture::EncodePng(2, 2, rgb);
+  ASSERT_GT(file.size(), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 8),
+            (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> back(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
+  EXPECT_EQ(image.width, 2u);
+  EXPECT_EQ(back, rgb);
+  EXPECT_TRUE(engine::ScreenCapture::EncodePng(2, 2, {1, 2, 3}).empty()) << "pixels that do not fill the picture";
+  const int before = static_cast<int>(engine::ScreenCapture::captures());
+  EXPECT_FALSE(engine::ScreenCapture::CaptureScreenshotAsPng().empty());
+  EXPECT_EQ(engine::ScreenCapture::captures(), before + 1);
+}

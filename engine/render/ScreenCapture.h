@@ -4,6 +4,7 @@
 // the snapshot and each capture is counted.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Material.h"
 
@@ -13,7 +14,12 @@ class ScreenCapture {
  public:
   // Call after the frame has been drawn (a routine's end-of-frame wait).
   static std::shared_ptr<Texture> CaptureScreenshotAsTexture();
+  // The screen's pixels, 24-bit RGB rows from the top, encoded as PNG.
+  // Headless the frame is black. Call after the frame has been drawn.
+  static std::vector<uint8_t> CaptureScreenshotAsPng();
   static int64_t captures() { return captures_; }
+  // 24-bit RGB rows from the top as a PNG file; empty when the sizes do not fit.
+  static std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb);
 
  private:
   static inline int64_t captures_ = 0;

@@ -152,6 +152,14 @@ class ClientFixture : public ::testing::Test {
     return views.size() == 1 ? views.front() : nullptr;
   }
   std::string Address() const { return backend.Url("/game/mainScript.php"); }
+  // The bodies of the posts of request `code`, in order.
+  std::vector<std::string> Sent(int code) {
+    std::vector<std::string> out;
+    const std::string field = "requestCode=" + std::to_string(code);
+    for (const auto& hit : backend.Hits("POST"))
+      if (hit.body.find(field + "&") != std::string::npos || hit.body.ends_with(field)) out.push_back(hit.body);
+    return out;
+  }
 };
 
 }  // namespace vexel::testing

@@ -32,12 +32,30 @@ struct ViralEvent {
   int state = 0;  // bit n: viral task n done; above 65535 the reward was taken
 };
 
-// The editor-made viral settings ("SN/base", "SN/vk").
+// The editor-made viral settings ("SN/base", "SN/vk"): the attachments a
+// network adapter posts and the addresses it opens.
 struct SNViral {
+  std::vector<std::string> rank, weapon, item, spec, skin, hat;
+  std::string mission_passed;
   std::string inviteImage;
   std::string group_url;
   std::string rankTable;
+
+  template <class F>
+  void Fields(F& f) {
+    f("rank", rank);
+    f("weapon", weapon);
+    f("item", item);
+    f("spec", spec);
+    f("skin", skin);
+    f("hat", hat);
+    f("mission_passed", mission_passed);
+    f("inviteImage", inviteImage);
+    f("group_url", group_url);
+    f("rankTable", rankTable);
+  }
 };
+
 
 class SocialNetBase {
  public:

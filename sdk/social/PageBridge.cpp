@@ -19,7 +19,9 @@ std::vector<PageBridge::Call>& PageBridge::calls_() {
 
 void PageBridge::CallFunction(const std::string& function, std::vector<std::string> args) {
   calls_().push_back({function, std::move(args)});
-  if (const Page page = page_()) page(calls_().back());
+  // A copy: the page may call the game, which calls the page again and grows the record.
+  const Call call = calls_().back();
+  if (const Page page = page_()) page(call);
 }
 
 void PageBridge::SendToGame(const std::string& method, const std::string& arg) {

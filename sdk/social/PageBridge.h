@@ -20,6 +20,8 @@ class PageBridge {
   using Receiver = std::function<void(const std::string& method, const std::string& arg)>;
 
   static void CallFunction(const std::string& function, std::vector<std::string> args = {});
+  // A script the page evaluates, recorded as a call of "eval".
+  static void Eval(const std::string& script) { CallFunction("eval", {script}); }
   // The page's call of a platform method.
   static void SendToGame(const std::string& method, const std::string& arg);
 

@@ -26,13 +26,6 @@ class PhoneExtras : public testing::PhoneFixture {
     gps->playerId = 7;
   }
   // The bodies of the posts of one request code.
-  std::vector<std::string> Sent(int code) {
-    std::vector<std::string> out;
-    const std::string field = "requestCode=" + std::to_string(code);
-    for (const auto& hit : backend.Hits("POST"))
-      if (hit.body.find(field + "&") != std::string::npos || hit.body.ends_with(field)) out.push_back(hit.body);
-    return out;
-  }
 };
 
 TEST_F(PhoneExtras, TheRatingFlowShowsAtMostOncePerRun) {

@@ -25,6 +25,7 @@
 #include "game/platform/mobile/MobileBase.h"
 #include "game/platform/PlatformLinks.h"
 #include "game/platform/SocialNetBase.h"
+#include "game/platform/SocialProgress.h"
 #include "game/platform/mobile/PlatformSettings.h"
 #include "sdk/review/ReviewManager.h"
 #include "sdk/store/Purchasing.h"
@@ -34,6 +35,7 @@ namespace vexel {
 class PlatformMobile : public IPlatform,
                        public IPlatformLogins,
                        public IPlatformPayments,
+                       public SocialProgress,
                        public sdk::store::IStoreListener {
  public:
   using LocaleEnum = GameParamsScript::LocaleEnum;
@@ -193,16 +195,8 @@ class PlatformMobile : public IPlatform,
   void OnDeferred(const sdk::store::Product& product);
 
   // ---- phone extras: rating, links, achievements, viral tasks and social missions
-  struct SocialQuest {
-    std::string money, gold;
-    std::vector<std::pair<int, int>> bonus;  // item number -> count
-  };
   std::unique_ptr<sdk::review::ReviewManager> _reviewManager;
   std::optional<sdk::review::PlayReviewInfo> _playReviewInfo;
-  std::array<ViralEvent, 1> _viralEvent{};
-  std::array<bool, 32> _missions{};
-  bool _q = false;
-  SocialQuest _socialQuest;
   // The maker's sibling app, opened by a viral task (a build setting).
   std::string siblingAppUrl = "https://play.google.com/store/apps/developer?id=Zenthar";
 
@@ -213,18 +207,9 @@ class PlatformMobile : public IPlatform,
   // it is http or https.
   void openURL(const std::string& url);
   void ProgressAchievement(const std::string& id, float progress);
-  void gotoViralTask(int i, int task);
-  bool isViralTaskDone(int i, int task) const;
-  void EventDone(int i, std::function<void()> onTakeBonus);
-  const ViralEvent* getViralEvent(int i) const;
-  bool isViralEventDone(int i, std::function<void(int)> cb);
-  bool isQuestDone();
-  void QuestDone() { _q = true; }
-  bool isMissionDone(int i) const { return i >= 0 && i < 32 && _missions[static_cast<size_t>(i)]; }
-  std::vector<SnMissionDesc> getMissions() const;
-  const SocialQuest& socialQuest() const { return _socialQuest; }
-  void set_socialQuest(SocialQuest quest) { _socialQuest = std::move(quest); }
-  void missionsFromServer(const nlohmann::json& data);
+  bool isQuestDone() override;
+  bool ViralTaskAction(int task) override;
+  std::vector<SnMissionDesc> getMissions() override;
   void getFriendsToInvite(FriendCallback cb);
   void Invite(const std::string& uid);
   void GetWebData(const std::string&) {}  // the page's answer: no page on a phone

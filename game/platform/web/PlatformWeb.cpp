@@ -16,6 +16,14 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "engine/input/Input.h"
+#include "game/app/VexelScreen.h"
+#include "game/data/InventoryScript.h"
+#include "game/platform/web/PlatformFB.h"
+#include "game/platform/web/PlatformMM.h"
+#include "game/platform/web/PlatformOK.h"
+#include "game/platform/web/PlatformVK.h"
+#include "game/platform/web/SocialApi.h"
 #include "sdk/social/PageBridge.h"
 
 namespace vexel {
@@ -131,7 +139,19 @@ bool PlatformWeb::PageVars(const std::string& ans) {
 }
 
 void PlatformWeb::initPlatform() {
-  // The networks' adapters register here as they are built; none is yet.
+  std::unique_ptr<SocialNetBase> adapter;
+  switch (_sn) {
+    case snType::vk: adapter = std::make_unique<PlatformVK>(this); break;
+    case snType::ok: adapter = std::make_unique<PlatformOK>(this); break;
+    case snType::fb: adapter = std::make_unique<PlatformFB>(this); break;
+    case snType::mm: adapter = std::make_unique<PlatformMM>(this); break;
+    default: break;
+  }
+  if (adapter) {
+    // The old adapter's friends and screenshot routines run on this component.
+    StopAllRoutines();
+    po = std::move(adapter);
+  }
   if (po) po->Init(SocialNetBase::messageFlagToDelegate(goToMessage.get(), messageFunc));
 }
 
@@ -197,8 +217,90 @@ void PlatformWeb::APICallback(const std::string& data) {
 }
 
 void PlatformWeb::OnOrderSuccess() {
-  if (engine::SceneObject* go = _pgo.get())
-    go->SendMessage(_onPaymentDone, engine::SendMessageOptions::DontRequireReceiver);
+  engine::SceneObject* go = _pgo.get();
+  if (go == nullptr) return;
+  InventoryScript* is = Vexel::IS.get();
+  // The catalogue takes the pack itself.
+  if (is != nullptr && go == &is->gameObject() && _onPaymentDone == "PackAnswer") {
+    if (_pack)
+      is->PackAnswer(*_pack);
+    else
+      engine::Log::Error("OnOrderSuccess: no pack was bought; nothing is granted");
+    return;
+  }
+  go->SendMessage(_onPaymentDone, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void PlatformWeb::ShowPayment(int k, engine::SceneObject* go, const std::string& method) {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (!po || gps == nullptr || k < 0 || static_cast<size_t>(k) >= gps->exchangeSpec.size()) {
+    engine::Log::Error("ShowPayment: no currency pack " + std::to_string(k));
+    return;
+  }
+  _pgo = go;
+  _onPaymentDone = method;
+  _pack.reset();
+  const auto& row = gps->exchangeSpec[static_cast<size_t>(k)];
+  po->ShowPayment(row[0], static_cast<int>(row[3]), go, method);
+}
+
+void PlatformWeb::BuyPack(const PackInfo& info) {
+  _pgo = Vexel::IS ? engine::Ref<engine::SceneObject>(&Vexel::IS->gameObject()) : nullptr;
+  _onPaymentDone = "PackAnswer";
+  _pack = info;
+  if (po) po->BuyPack(info);
+}
+
+void PlatformWeb::BuyVIP(int index, engine::SceneObject* go, const std::string& method) {
+  _pgo = go;
+  _onPaymentDone = method;
+  _pack.reset();
+  if (auto* vk = dynamic_cast<PlatformVK*>(po.get())) vk->BuyVIP(index);
+}
+
+std::optional<std::string> PlatformWeb::MoneyNameForPack(const PackInfo& info) const {
+  if (!po) return std::nullopt;
+  return po->moneyNameForPack(info);
+}
+
+std::vector<SnMissionDesc> PlatformWeb::getMissions() {
+  sdk::social::PageBridge::CallFunction("GetMissionStatus");
+  return po ? po->getMissions() : std::vector<SnMissionDesc>{};
+}
+
+void PlatformWeb::openURL(const std::string& url) { sdk::social::PageBridge::CallFunction("OpenUrl", {url}); }
+
+bool PlatformWeb::ViralTaskAction(int task) {
+  if (task == 2) {
+    engine::Log::Warning("PlatformWeb: no adapter posts a viral task on the wall");
+    return false;
+  }
+  openURL(settings.viralStoreUrl);
+  return true;
+}
+
+namespace {
+
+void LeaveFullScreenAndFreeCursor() {
+  engine::Screen::set_fullScreen(false);
+  VexelScreen::set_lockCursor(false);
+}
+
+}  // namespace
+
+void PlatformWeb::PostItemOnWall(int item) {
+  LeaveFullScreenAndFreeCursor();
+  if (po) po->PostItemOnWall(item);
+}
+
+void PlatformWeb::PostMissionOnWall(int mission) {
+  LeaveFullScreenAndFreeCursor();
+  if (po) po->PostMissionOnWall(mission);
+}
+
+void PlatformWeb::PostBonusOnWall() {
+  LeaveFullScreenAndFreeCursor();
+  if (po) po->PostBonusOnWall();
 }
 
 void PlatformWeb::OnOrderSuccess2(const std::string&) {

@@ -14,12 +14,15 @@
 
 #include "engine/core/Object.h"
 #include "game/app/IPlatform.h"
+#include "game/app/IPlatformPayments.h"
+#include "game/data/PackBox.h"
 #include "game/platform/SocialNetBase.h"
+#include "game/platform/SocialProgress.h"
 #include "game/platform/web/WebSettings.h"
 
 namespace vexel {
 
-class PlatformWeb : public IPlatform {
+class PlatformWeb : public IPlatform, public IPlatformPayments, public SocialProgress {
  public:
   std::string _locale = "ru_RU";
   std::string _playerUID;
@@ -30,9 +33,6 @@ class PlatformWeb : public IPlatform {
   std::string _refSite;
   std::string _secret;
   std::string _sessionKey;
-  std::array<ViralEvent, 1> _viralEvent{};
-  std::array<bool, 32> _missions{};
-  bool _q = false;
   snType _sn = static_cast<snType>(0);
   FriendRecord _playerInfo;
   std::string launchQuery;  // what the adapter reads its keys from
@@ -94,6 +94,10 @@ class PlatformWeb : public IPlatform {
   void gotoMission(int id) override {
     if (po) po->gotoMission(id);
   }
+  // The page is asked for the missions' state; the adapter lists them.
+  std::vector<SnMissionDesc> getMissions() override;
+  bool isQuestDone() override { return _q; }
+  void openURL(const std::string& url);
   // Marks mission n - 1 for the text n (1 to 32) and reports it (901).
   void OnMissionDone(const std::string& data) override;
   void InviteFrends() override;
@@ -115,15 +119,10 @@ class PlatformWeb : public IPlatform {
   void PostWeaponOnWall(int weapon) override {
     if (po) po->PostWeaponOnWall(weapon);
   }
-  void PostItemOnWall(int item) override {
-    if (po) po->PostItemOnWall(item);
-  }
-  void PostMissionOnWall(int mission) override {
-    if (po) po->PostMissionOnWall(mission);
-  }
-  void PostBonusOnWall() override {
-    if (po) po->PostBonusOnWall();
-  }
+  // These leave full screen and free the cursor first.
+  void PostItemOnWall(int item) override;
+  void PostMissionOnWall(int mission) override;
+  void PostBonusOnWall() override;
   void PostMapSlot(int maps) override {
     if (po) po->PostMapSlot(maps);
   }
@@ -150,14 +149,28 @@ class PlatformWeb : public IPlatform {
   bool IsAdsEnabled() const override { return false; }
   bool isPriceReady() const override { return true; }
 
+  // ---- IPlatformPayments: each purchase opens the network's payment dialog
+  void InitPayments() override {}
+  // Currency pack `k`: its price in the network's money and the gold it gives.
+  void ShowPayment(int k, engine::SceneObject* go, const std::string& method) override;
+  void BuyPack(const PackInfo& info) override;
+  void BuyVIP(int index, engine::SceneObject* go, const std::string& method) override;
   // The price text of currency row `index`: its price in the network's money,
   // whole numbers without decimals, else at most one.
-  std::string MoneyValueStr(int index) const;
+  std::string MoneyValueStr(int index) const override;
+  std::string MoneyNameItem(FastInventar) const override { return {}; }
+  std::string MoneyNameFor(const std::string&, int) const override { return {}; }
+  std::optional<std::string> MoneyNameForPack(const PackInfo& info) const override;
+  void EnableWebPaymentHack() override {}
+
+ protected:
+  bool ViralTaskAction(int task) override;
 
  private:
-  // The receiver of the purchase the page reports next.
+  // The receiver of the purchase the page reports next, and the pack bought.
   engine::Ref<engine::SceneObject> _pgo;
   std::string _onPaymentDone;
+  std::optional<PackInfo> _pack;
 };
 
 }  // namespace vexel

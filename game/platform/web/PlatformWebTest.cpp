@@ -37,7 +37,6 @@ TEST_F(BrowserPage, TheLaunchParametersConfigureTheBackEndClient) {
   answer = R"({"sn": "vk", "server": "http://127.0.0.1:8080/", "assets": "http://cdn/$platform/packs/", "ref": "menu",
               "viewer_id": "42&sig=forged"})";
   web->Init(nullptr, "Done");
-  ASSERT_EQ(PageBridge::calls().size(), 1u);
   EXPECT_EQ(web->sn(), snType::vk);
   EXPECT_EQ(ss->phpServer, "http://127.0.0.1:8080/");
   EXPECT_EQ(ss->mainPhpScript, "mainScript.php");
@@ -45,10 +44,14 @@ TEST_F(BrowserPage, TheLaunchParametersConfigureTheBackEndClient) {
   EXPECT_EQ(web->refSite(), "menu");
   EXPECT_NE(web->launchQuery.find("viewer_id=42%26sig%3Dforged&"), std::string::npos) << web->launchQuery;
   EXPECT_EQ(web->launchQuery.find("&sig="), std::string::npos) << "no value adds a field";
-  EXPECT_TRUE(log.Contains("no adapter for the social network 2")) << "no login that never completes";
+  EXPECT_FALSE(log.Contains("no adapter for the social network"));
+  ASSERT_EQ(PageBridge::calls().size(), 2u);
+  EXPECT_EQ(PageBridge::calls()[1].function, "GetUserInfo") << "the VK adapter asks for the user's info";
 }
 
 TEST_F(BrowserPage, RefusesLaunchParametersItCannotTrust) {
+  EXPECT_TRUE(web->PageVars(R"({"sn": "steam", "server": "http://127.0.0.1:8080/"})"));
+  EXPECT_TRUE(log.Contains("no adapter for the social network 1")) << "no login that never completes";
   const std::string before = ss->phpServer;
   for (const char* vars : {R"({"server": "http://127.0.0.1/"})", R"({"sn": "xx"})", "[1]", "not json",
                            R"({"sn": "ok", "server": "http://evil.example/"})",

@@ -4,24 +4,25 @@
 
 #include "engine/base/Log.h"
 #include "game/app/Vexel.h"
-#include "game/platform/mobile/PlatformMobile.h"
+#include "game/app/IPlatform.h"
+#include "game/platform/SocialProgress.h"
 
 namespace vexel {
 
 namespace {
 
-// The social quest of the phone platform the client runs on; with none, no
-// tasks and the reward counted as taken.
+// The social quest of the platform the client runs on; with none, no tasks
+// and the reward counted as taken.
 class PhoneSocialQuest final : public ISocialQuestPlatform {
  public:
   std::vector<SocialQuestMission> getMissions() override {
     std::vector<SocialQuestMission> tasks;
-    if (PlatformMobile* phone = Phone())
+    if (SocialProgress* phone = Phone())
       for (const SnMissionDesc& m : phone->getMissions()) tasks.push_back({std::to_string(m.id), m.name, m.url});
     return tasks;
   }
   bool isMissionDone(int index) override {
-    PlatformMobile* phone = Phone();
+    SocialProgress* phone = Phone();
     return phone != nullptr && phone->isMissionDone(index);
   }
   void gotoMission(const std::string& id) override {
@@ -31,11 +32,11 @@ class PhoneSocialQuest final : public ISocialQuestPlatform {
       engine::Log::Error("Social quest: a task id that is no number is not opened: " + id.substr(0, 32));
       return;
     }
-    if (PlatformMobile* phone = Phone()) phone->gotoMission(n);
+    if (SocialProgress* phone = Phone()) phone->gotoMission(n);
   }
   SocialQuest socialQuest() override {
     SocialQuest quest;
-    if (PlatformMobile* phone = Phone()) {
+    if (SocialProgress* phone = Phone()) {
       const auto& own = phone->socialQuest();
       quest.money = own.money;
       std::from_chars(own.gold.data(), own.gold.data() + own.gold.size(), quest.gold);
@@ -44,15 +45,16 @@ class PhoneSocialQuest final : public ISocialQuestPlatform {
     return quest;
   }
   bool isQuestDone() override {
-    PlatformMobile* phone = Phone();
+    SocialProgress* phone = Phone();
     return phone == nullptr || phone->isQuestDone();
   }
   void QuestDone() override {
-    if (PlatformMobile* phone = Phone()) phone->QuestDone();
+    if (SocialProgress* phone = Phone()) phone->QuestDone();
   }
 
  private:
-  static PlatformMobile* Phone() { return dynamic_cast<PlatformMobile*>(Vexel::SN.get()); }
+  // Either platform keeps the social progress.
+  static SocialProgress* Phone() { return dynamic_cast<SocialProgress*>(Vexel::SN.get()); }
 };
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "apps/vexel/BrowserRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/MessagesTable.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/value/Value.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
+#include "game/platform/web/PlatformWeb.h"
+#include "sdk/social/PageBridge.h"
+#include "servers/backend/BackendServer.h"
+#include "servers/social/SocialServer.h"
+
+namespace vexel::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using sdk::social::PageBridge;
+
+// The login notification, the friends report and the screenshot's end.
+struct BrowserShell : engine::Behaviour {
+  bool loggedIn = false, shot = false;
+  std::optional<size_t> friends;
+  std::string names;
+  void LoggedIn() { loggedIn = true; }
+  void Shot() { shot = true; }
+  void Friends(const engine::Value& list) {
+    const auto* items = list.TryGet<engine::ValueArray>();
+    friends = items ? items->size() : 0;
+    for (size_t i = 0; items && i < items->size(); ++i)
+      if (const auto* table = (*items)[i].TryGet<engine::Hashtable>())
+        if (const std::string* name = table->Get(engine::Value(std::string("name"))).AsString())
+          names += (i ? ", " : "") + *name;
+  }
+  ENGINE_MESSAGES_INLINE(BrowserShell, LoggedIn, Shot, Friends)
+};
+
+bool RunUntil(engine::World& world, const std::function<bool()>& done, double seconds) {
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  world.RunRealtime([&] { return !done() && Clock::now() < deadline; });
+  return done();
+}
+
+// What the network's page hands the game: the player's id and session, the
+// same credentials the local API accepts.
+nlohmann::json LaunchVars(const std::string& net, const servers::social::SocialServer& api,
+                          const servers::social::SocialConfig& c, const std::string& backend) {
+  nlohmann::json vars = {{"sn", net}, {"server", backend}, {"assets", backend + "packs/$platform/"}, {"ref", "main"}};
+  if (net == "vk") vars.update({{"viewer_id", c.playerUid}, {"access_token", c.vkAccessToken}, {"auth_key", "local"}});
+  if (net == "ok")
+    vars.update({{"api_server", api.Url("/ok/")}, {"session_key", c.okSessionKey}, {"application_key", c.okApplicationKey},
+                 {"auth_sig", "local"}, {"session_secret_key", c.okSessionSecretKey}, {"logged_user_id", c.playerUid}});
+  if (net == "mm") vars.update({{"session_key", c.mmSessionKey}, {"app_id", c.mmAppId}, {"vid", c.playerUid}});
+  if (net == "fb") vars.update({{"uid", c.playerUid}, {"access_token", c.fbAccessToken}});
+  return vars;
+}
+
+}  // namespace
+
+bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
+  const std::string& net = options.network;
+  if (net != "vk" && net != "ok" && net != "mm" && net != "fb") {
+    std::printf("vexel: no browser platform for the network \"%s\" (vk, ok, mm, fb)\n", net.c_str());
+    return false;
+  }
+  ServerScript* ss = Vexel::SS.get();
+  if (ss == nullptr) {
+    std::printf("vexel: the first scene has no back-end client\n");
+    return false;
+  }
+  servers::backend::BackendConfig backendConfig;
+  backendConfig.signingSeed = ss->signingSeed;
+  backendConfig.dbPath = options.backendDb;
+  servers::backend::BackendServer backend(std::move(backendConfig));
+  if (!backend.Start()) {
+    std::printf("vexel: the local back end did not start\n");
+    return false;
+  }
+  // The network's secrets come from the browser platform's settings; the
+  // local API is handed the same ones.
+  auto& platformObject = engine::SceneObject::Create("PlatformWeb");
+  auto& web = platformObject.AddComponent<PlatformWeb>();
+  servers::social::SocialConfig config;
+  config.playerUid = "100";
+  config.friends = {{"5", "Anna", "K", true}, {"7", "Boris", "L", true}, {"9", "Vera", "M", true}, {"11", "Gleb", "N", false}};
+  config.vkAccessToken = web.settings.vkAccessToken;
+  config.okApplicationKey = "vexel-local";
+  config.okSessionKey = "local-ok-session";
+  config.okSessionSecretKey = web.settings.okSessionSecretKey;
+  config.mmAppId = "1";
+  config.mmSessionKey = "local-mm-session";
+  config.mmPrivateKey = web.settings.mmPrivateKey;
+  config.fbAccessToken = "local-fb-token";
+  servers::social::SocialServer api(config);
+  if (!api.Start()) {
+    std::printf("vexel: the local social API did not start\n");
+    return false;
+  }
+  web.settings.vkApi = api.Url("/vk/method/");
+  web.settings.mmApi = api.Url("/mm/");
+  web.settings.fbApi = api.Url("/fb/");
+
+  const nlohmann::json vars = LaunchVars(net, api, config, backend.Url());
+  PageBridge::SetPage([vars](const PageBridge::Call& call) {
+    if (call.function == "SendSettingsToPlayer") PageBridge::SendToGame("PageVars", vars.dump());
+    if (call.function == "GetUserInfo")
+      PageBridge::SendToGame("OnUserInfo", R"({"sex": 2, "bdate": "3.4.1999", "gender": "male", "locale": "en_US",
+                                             "currency": {"user_currency": "USD", "usd_exchange_inverse": "1"}})");
+  });
+  auto& shell = engine::SceneObject::Create("BrowserShell").AddComponent<BrowserShell>();
+  engine::DontDestroyOnLoad(shell.gameObject());  // the app root may load a scene meanwhile
+  const auto began = Clock::now();
+  web.Init(&shell.gameObject(), "LoggedIn");
+  const bool loggedIn = RunUntil(world, [&] { return shell.loggedIn; }, 10);
+  std::printf("vexel: browser platform on %s: login %s, player %s, back end %s, money \"%s\" (%.1f ms)\n", net.c_str(),
+              loggedIn ? "done" : "NOT done", web.playerUID().c_str(), ss->phpServer.c_str(), web.moneyName().c_str(),
+              std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+  if (!loggedIn) return false;
+
+  web.FillFriendsRating(&shell.gameObject(), "Friends");
+  const bool friends = RunUntil(world, [&] { return shell.friends.has_value(); }, 10);
+  std::printf("vexel: friends who play: %zu (%s); social mission 3 %s\n", shell.friends.value_or(0), shell.names.c_str(),
+              web.isMissionDone(2) ? "done" : "not done");
+  // The app root's friends list takes the same report.
+  if (Vexel::OH) web.FillFriendsRating(&Vexel::OH->gameObject(), "GotFriends");
+
+  web.TakeScreenshot(&shell.gameObject(), "Shot");
+  if (net == "vk")  // VK's routine notifies nobody: its wall post ends it
+    RunUntil(world, [&] { return api.seen().wallPhotos.size() == 1; }, 10);
+  else
+    RunUntil(world, [&] { return shell.shot; }, 10);
+  const auto seen = api.seen();
+  std::printf("vexel: screenshot: %zu PNG upload(s), %zu refused request(s)\n", seen.uploads, seen.refused.size());
+
+  web.PostLevelUpOnWall(12);
+  size_t posts = 0;
+  for (const auto& call : PageBridge::calls())
+    if (call.function == "VexelPostOnWall" || call.function == "VexelPostStory") ++posts;
+  std::printf("vexel: wall posts %zu\n", posts);
+  RunUntil(world, [] { return false; }, 0.2);  // the friends report to the app root and the mission report go out
+  PageBridge::SetPage(nullptr);
+  engine::Object::Destroy(&platformObject);
+  engine::Object::Destroy(&shell.gameObject());
+  return friends && seen.uploads == 1 && seen.refused.empty();
+}
+
+}  // namespace vexel::app

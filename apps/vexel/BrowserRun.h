@@ -1,0 +1,23 @@
+#pragma once
+// The main job's browser start-up: the browser platform in a scripted page
+// against the local back end and the local stand-in of a social network's API
+// (servers/social), both on 127.0.0.1. It logs in through the network's
+// adapter, lists the friends who play, uploads a screenshot, posts a level on
+// the wall and prices a currency pack, and prints what came out.
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace vexel::app {
+
+struct BrowserOptions {
+  std::string network;                         // "vk", "ok", "mm" or "fb"; empty: the phone start-up
+  std::string backendDb = "vexel-backend.db";  // the local back end's player store
+};
+
+// True when every step came out.
+bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options);
+
+}  // namespace vexel::app
