@@ -54,6 +54,7 @@ GeneratedMap Terrain(int sizeX = 128, int sizeY = 64, int sizeZ = 128);  // hill
 GeneratedMap Rooms();                                     // 64 x 24 x 64, a grid of rooms
 GeneratedMap Wired();                                     // older format, 128 x 96 x 128
 GeneratedMap TutorialRange();                             // 64 x 16 x 64, the first battle's range
+GeneratedMap SurvivalYard();                              // 64 x 32 x 64, survival with its supply car
 std::vector<GeneratedMap> AllMaps();
 
 // The lowest cell of column (x, z) a player fits in: two free cells over a

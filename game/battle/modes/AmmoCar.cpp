@@ -274,7 +274,8 @@ void AmmoCar::_Die(const PhotonMessageInfo&) {
   }
   if (Survival* mode = Survival::Current()) mode->AmmoCarDead(*this);
   PhotonView* view = photonView();
-  if (!InRoom() || view == nullptr) {
+  // The map's car is a scene object on every client, which each removes itself.
+  if (!InRoom() || view == nullptr || view->isSceneView()) {
     engine::Object::Destroy(&gameObject());
   } else if (view->isMine()) {
     DizuvoNetwork::Destroy(&gameObject());

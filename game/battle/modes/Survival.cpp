@@ -174,6 +174,9 @@ void Survival::_RealSetState(State state) {
   // The old routine may be the one running this call: the loop keeps it alive until its step returns.
   _currentState = std::make_shared<engine::Routine>(RoutineOf(state));
   Log::Info(std::string("State: ") + StateName(state));
+  // The pause goes out with the state: a client taking the state before it
+  // would start the wave at once.
+  if ((state == State::prewave || state == State::begin) && DizuvoNetwork::isMasterClient()) SetPause();
   SendState();
 }
 
@@ -239,8 +242,10 @@ engine::Routine Survival::_SurvivalLoop() {
 void Survival::StartNewWave() {
   Room* room = DizuvoNetwork::room();
   if (room != nullptr && survivalWaveNum > 1) room->SetIsVisible(false);
-  if (DizuvoNetwork::isMasterClient()) nextWaveTime = Time::time() + (survivalWaveNum == 0 ? kFirstPause : kPause);
+  if (DizuvoNetwork::isMasterClient()) SetPause();
 }
+
+void Survival::SetPause() { nextWaveTime = Time::time() + (survivalWaveNum == 0 ? kFirstPause : kPause); }
 
 engine::Routine Survival::_PreWave() {
   StartNewWave();

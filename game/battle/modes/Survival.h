@@ -66,6 +66,8 @@ class Survival : public GameTypeControllerBase {
   void DropBonus(const engine::Vector3& position);
   void AmmoCarDead(AmmoCar& car);
   void StartNewWave();
+  // The master's end of the pause before the current wave.
+  void SetPause();
   std::vector<MonsterWave> selectMonsters(float k);
   const SurvivalConfigObj::Waves* GetWave(int32_t wave) const;
   int32_t GetNumMonstersPerWave(int32_t wave) const;
