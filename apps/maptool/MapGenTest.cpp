@@ -233,7 +233,9 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
     }
     // Survival's yard has monster spawn points and its one supply car; no other map has a car.
     EXPECT_EQ(count[MapSceneKind::ammoCar], map.name == "survival" ? 1 : 0);
-    if (map.name == "survival") EXPECT_GE(count[MapSceneKind::monsterSpawn], 4);
+    if (map.name == "survival") {
+      EXPECT_GE(count[MapSceneKind::monsterSpawn], 4);
+    }
     std::string error;
     const std::vector<uint8_t> bytes = map.scene.Encode();
     auto back = MapSceneRecord::Decode(bytes, error);

@@ -132,6 +132,7 @@ const std::vector<BattleMode>& BattleModes() {
       {"battleroyale", static_cast<int>(GameType::battleroyale)},
       {"ctf", static_cast<int>(GameType::captureTheFlag)},
       {"domination", static_cast<int>(GameType::dominating)},
+      {"survival", static_cast<int>(GameType::survival)},
   };
   return modes;
 }

@@ -90,17 +90,19 @@ Survival* Survival::Current() {
 
 void Survival::RegisterRoomKeys() {
   const auto room = PropertyTarget::Room;
-  PeerMessages::RegisterProperty(room, kState, SenderRule::Master(),
+  // The master writes them; a joiner takes them from the join answer, which has no writer.
+  const SenderRule writer = SenderRule::Master() || SenderRule::Service();
+  PeerMessages::RegisterProperty(room, kState, writer,
                                  ArgRule::Int(static_cast<int32_t>(State::begin), static_cast<int32_t>(State::wait)));
   PeerMessages::RegisterProperty(
-      room, kWave, SenderRule::Master(), ArgRule::Int(0).And("at most the last wave", [](const Value& v, const MessageContext&) {
+      room, kWave, writer, ArgRule::Int(0).And("at most the last wave", [](const Value& v, const MessageContext&) {
         const Survival* mode = Current();
         const int32_t last = mode != nullptr ? mode->_maxWave : SurvivalConfigObj().maxWave;
         return *v.AsInteger() <= last;
       }));
-  PeerMessages::RegisterProperty(room, kNextWave, SenderRule::Master(), ArgRule::Float(0, kMaxNextWave));
+  PeerMessages::RegisterProperty(room, kNextWave, writer, ArgRule::Float(0, kMaxNextWave));
   PeerMessages::RegisterProperty(
-      room, kTime, SenderRule::Master(),
+      room, kTime, writer,
       ArgRule::Of(engine::ValueType::Double).And("within 10 s of the network time", [](const Value& v, const MessageContext&) {
         return std::abs(SafeServerTimeDiff(*v.TryGet<double>(), DizuvoNetwork::time())) <= 10.0;
       }));
@@ -133,19 +135,24 @@ void Survival::BeginGame() {
   GameTypeControllerBase::BeginGame();
   if (BattleControllerScript* bcs = Controller()) bcs->EnterGame();
   instance = this;
-  _ammoCar = nullptr;
-  for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("AmmoCar"))
-    if (auto* car = o->GetComponent<AmmoCar>()) {
-      _ammoCar = car;
-      break;
-    }
-  if (!_ammoCar) Log::Error("No AmmoCar");
+  began_ = true;
+  if (Car() == nullptr) Log::Error("No AmmoCar");
 }
 
-void Survival::NoCar(const char* what) {
+AmmoCar* Survival::Car() {
+  if (!_ammoCar)
+    for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("AmmoCar"))
+      if (auto* car = o->GetComponent<AmmoCar>()) {
+        _ammoCar = car;
+        break;
+      }
+  return _ammoCar.get();
+}
+
+void Survival::NoCar() {
   if (noCarLogged_) return;
   noCarLogged_ = true;
-  Log::Warning(std::string("Survival: no supply car, so no ") + what + " (nor the siren, the mines or the car's health)");
+  Log::Warning("Survival: no supply car; its siren, mine slots and HUD value are skipped");
 }
 
 // ------------------------------------------------------------------ state
@@ -252,14 +259,15 @@ engine::Routine Survival::_PreWave() {
   SendState();
   VexelAnalytics::SendStat("surv/wave", survivalWaveNum);
   co_await engine::WaitForSeconds(nextWaveTime - Time::time());
-  if (_ammoCar) {
-    _ammoCar->PlaySiren();
+  // The first pause may end before the match has begun: the car is looked for here too.
+  if (AmmoCar* car = Car()) {
+    car->PlaySiren();
   } else {
-    NoCar("siren");
+    NoCar();
   }
   if (DizuvoNetwork::isMasterClient()) DoLootpoints(true);
   SetState(State::wave);
-  if (_ammoCar) _ammoCar->RestoreMine();
+  if (AmmoCar* car = Car()) car->RestoreMine();
 }
 
 engine::Routine Survival::_DoWave() {
@@ -494,8 +502,8 @@ void Survival::UpdateHUD() {
   if (AmmoCar* car = _ammoCar.get(); car != nullptr && car->maxHealth > 0) {
     values[4] = std::to_string(car->health() * 100 / car->maxHealth);
     fill = static_cast<float>(car->health()) / static_cast<float>(car->maxHealth);
-  } else {
-    NoCar("car health on the HUD");
+  } else if (began_) {
+    NoCar();
   }
   hud->SetSurvivalValues(values, fill);
   hud->SetSurvTimer(_state == State::prewave ? static_cast<int32_t>(std::max(0.0f, nextWaveTime - Time::time())) : -1);

@@ -99,9 +99,12 @@ class Survival : public GameTypeControllerBase {
   engine::Routine _HideGO(bool newWave);
   engine::Routine RoutineOf(State state);
   void StartLoop();
+  // The map's supply car, looked for again while none is known.
+  AmmoCar* Car();
   // A missing supply car skips its part; said once.
-  void NoCar(const char* what);
+  void NoCar();
   bool noCarLogged_ = false;
+  bool began_ = false;  // the map's car has been looked for
   bool emptyWavesLogged_ = false;
 
   ENGINE_MESSAGES(Survival)

@@ -22,6 +22,7 @@
 #include "game/battle/modes/AmmoCar.h"
 #include "game/battle/modes/BattleModes.h"
 #include "game/battle/modes/testing/ModeClients.h"
+#include "game/battle/modes/testing/TeamRoom.h"
 #include "game/data/ItemDescObj.h"
 #include "game/net/PhotonView.h"
 #include "game/player/PlayerLinks.h"
@@ -82,18 +83,11 @@ SurvivalConfigObj::Waves Wave(std::vector<SurvivalConfigObj::Zombies> zombies, i
   return w;
 }
 
-class SurvivalRoom : public ::testing::Test {
+class SurvivalRoom : public testing::TeamRoom<Survival> {
  protected:
   void TearDown() override {
-    BattleControllerScript::links() = {};
-    PlayerBattleView::current = nullptr;
-    CombatBattleView::current = nullptr;
-    PlayerBattleMoves::current = nullptr;
-    PlayerModeView::current = nullptr;
-    PlayerScript::local = nullptr;
+    TeamRoom::TearDown();
     RespLootPoint::links() = {};
-    clients.clear();
-    DizuvoNetwork::Use(nullptr);
   }
   // `n` clients in the room, each with its character and the survival mode.
   void Start(int n, std::shared_ptr<SurvivalConfigObj> settings) {
@@ -186,15 +180,6 @@ class SurvivalRoom : public ::testing::Test {
     if (row.size() <= player) row.resize(player + 1, nullptr);
     row[player] = &ch;
   }
-  void Use(size_t i) {
-    ModeClient& c = *clients[i];
-    c.MakeCurrent();
-    PlayerBattleView::current = c.bcs->combatView_.get();
-    CombatBattleView::current = c.bcs->combatView_.get();
-    PlayerBattleMoves::current = c.bcs->movesView_.get();
-    PlayerModeView::current = i < modes.size() ? &modes[i]->playerModeView() : nullptr;
-    PlayerScript::local = i < characters.size() ? characters[i][i] : nullptr;
-  }
   void PumpAll() {
     for (int round = 0; round < 4; ++round)
       for (size_t i = 0; i < clients.size(); ++i) {
@@ -217,14 +202,6 @@ class SurvivalRoom : public ::testing::Test {
       }
     }
     PumpAll();
-  }
-  // Player `p` stands at `at` on every client.
-  void Place(size_t p, const engine::Vector3& at) {
-    for (size_t i = 0; i < characters.size(); ++i)
-      if (PlayerScript* c = p < characters[i].size() ? characters[i][p] : nullptr) {
-        c->transform().set_position(at);
-        if (c->_characterMotor) c->_characterMotor->SetPosition(at);
-      }
   }
   int32_t Actor(size_t i) { return clients[i]->peer().LocalPlayer->ID(); }
   // The monsters client `i` sees, by the actor that made them.
@@ -263,16 +240,11 @@ class SurvivalRoom : public ::testing::Test {
     return out;
   }
 
-  testing::realtime::InProcessRoomServer server;
   std::shared_ptr<SurvivalConfigObj> config;
-  std::vector<std::unique_ptr<ModeClient>> clients;
   std::vector<bool> gone;
-  std::vector<Survival*> modes;
   std::vector<engine::Ref<AmmoCar>> cars;
   int wrecks = 0;
   std::vector<std::unique_ptr<SurvivalHudLog>> huds;
-  std::vector<std::vector<PlayerScript*>> characters;
-  engine::LogCapture log;
 };
 
 // Three players fight two waves: the pauses, each client's share of the
@@ -352,6 +324,12 @@ TEST_F(SurvivalRoom, AJoinerFollowsTheRoomAndANewMasterCarriesOn) {
   EXPECT_NEAR(modes[2]->nextWaveTime - engine::Time::time(), masterLeft, 0.3f);
   Run(15);
   ASSERT_EQ(States(), std::set<State>{State::wave});
+  // A fourth joins mid-wave: the wave, its number, and no pause.
+  Join(true);
+  Run(0.2f);
+  EXPECT_EQ(modes[3]->state(), State::wave);
+  EXPECT_EQ(modes[3]->survivalWaveNum, 1);
+  EXPECT_EQ(huds[3]->survTimer, -1);
   Run(2);
   // The master leaves mid-wave: the others re-spread what is left and the new master ends the wave.
   Use(0);
@@ -360,13 +338,13 @@ TEST_F(SurvivalRoom, AJoinerFollowsTheRoomAndANewMasterCarriesOn) {
   Run(0.5f);
   Use(1);
   ASSERT_TRUE(DizuvoNetwork::isMasterClient());
-  for (size_t i : {size_t{1}, size_t{2}}) clients[i]->bcs->currentNumPlayers = 2;
+  for (size_t i : {size_t{1}, size_t{2}, size_t{3}}) clients[i]->bcs->currentNumPlayers = 3;
   Run(2);
   const int left = modes[1]->survivalMonstersPerWave - modes[1]->survivalKilledMonsters;
   Use(1);
   const int seen = static_cast<int>(engine::SceneObject::FindGameObjectsWithTag("Monster").size());
   Kill(std::min(left, seen));
-  for (size_t i : {size_t{1}, size_t{2}})
+  for (size_t i : {size_t{1}, size_t{2}, size_t{3}})
     while (modes[i]->survivalKilledMonsters < modes[i]->survivalMonstersPerWave) modes[i]->MonsterDead();
   Run(1);
   EXPECT_EQ(modes[1]->state(), State::endwave);
@@ -437,8 +415,14 @@ TEST_F(SurvivalRoom, TheWatchdogRestartsAStalledLoop) {
 TEST_F(SurvivalRoom, EmptyWavesEndAtOnce) {
   Start(1, Config({}, 2));
   EXPECT_TRUE(log.Contains("the settings have no waves"));
+  // Nor a supply car: its siren, mines and HUD value are skipped, said once.
+  engine::Object::Destroy(&cars[0]->gameObject());
+  modes[0]->_ammoCar = nullptr;
   Run(1.5f + 5 + 15.5f + 6);
   EXPECT_EQ(clients[0]->bcs->endedAs, EndGameType::win);
+  int said = 0;
+  for (const auto& e : log.entries()) said += e.message.find("no supply car") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(said, 1);
   // Nothing to re-spread when a player leaves.
   modes[0]->survivalMonstersPerWave = 5;
   modes[0]->selectedMonsters.clear();
@@ -620,6 +604,12 @@ TEST_F(SurvivalRoom, TheCarsHealthIsKeptByItsOwnerAndEndsOnce) {
   for (auto& car : cars) EXPECT_EQ(car->health(), 1000);
   hit(2, 999, &cars[2]->transform().Find("Body")->transform());
   for (auto& car : cars) EXPECT_EQ(car->health(), 1);
+  // Only the car's owner ends it.
+  Use(2);
+  PhotonView::Find(kCarView)->RPC("_Die", PhotonTargets::Others);
+  Run(0.3f);
+  for (auto& car : cars) EXPECT_TRUE(car && !car->dead);
+  EXPECT_EQ(wrecks, 0);
   hit(1, 1, nullptr);
   hit(2, 1, nullptr);
   for (size_t i = 0; i < clients.size(); ++i) {
