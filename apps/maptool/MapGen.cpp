@@ -364,6 +364,26 @@ GeneratedMap MissionMap(const std::string& name) {
   return m;
 }
 
+GeneratedMap SurvivalYard() {
+  GeneratedMap m = Begin("survival", 64, 32, 64);
+  auto& g = *m.grid;
+  Box(g, 0, 0, 0, 63, 2, 63, kStone);
+  Box(g, 0, 3, 0, 63, 3, 63, kGrass);
+  WallsRound(g, 63, 4, 8);
+  // Crates to hold behind, clear of the car in the middle.
+  for (auto [x, z] : Points{{16, 16}, {46, 16}, {16, 46}, {46, 46}}) Box(g, x, 4, z, x + 1, 5, z + 1, kPlanks);
+  OpenLayout(m, 1);
+  Scene s{m};
+  // The supply car the players defend, and monsters coming in by the walls.
+  s.At(K::ammoCar, 32, 32, 50);
+  for (auto [x, z] : Points{{4, 4}, {32, 3}, {59, 4}, {3, 32}, {60, 32}, {4, 59}, {32, 60}, {59, 59}})
+    s.At(K::monsterSpawn, x, z, 0);
+  uint16_t view = 5;
+  for (auto [x, z] : Points{{28, 20}, {36, 44}}) s.At(K::loot, x, z, view++);
+  s.Camera(32, 18, 2, 35, 0);
+  return m;
+}
+
 std::vector<GeneratedMap> AllMaps() {
   std::vector<GeneratedMap> maps;
   maps.push_back(FlatArena());
@@ -373,6 +393,7 @@ std::vector<GeneratedMap> AllMaps() {
   maps.push_back(TutorialRange());
   maps.push_back(MissionMap("sr_mission2"));
   maps.push_back(MissionMap("sr_mission3"));
+  maps.push_back(SurvivalYard());
   return maps;
 }
 

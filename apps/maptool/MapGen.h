@@ -55,6 +55,7 @@ GeneratedMap Rooms();                                     // 64 x 24 x 64, a gri
 GeneratedMap Wired();                                     // older format, 128 x 96 x 128
 GeneratedMap TutorialRange();                             // 64 x 16 x 64, the first battle's range
 GeneratedMap MissionMap(const std::string& name);         // 48 x 16 x 48: "sr_mission2" (an exit), "sr_mission3" (a tower)
+GeneratedMap SurvivalYard();                              // 64 x 32 x 64, survival with its supply car
 std::vector<GeneratedMap> AllMaps();
 
 // The lowest cell of column (x, z) a player fits in: two free cells over a

@@ -239,6 +239,11 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
     } else if (!map.name.starts_with("sr_mission")) {
       EXPECT_EQ(count[MapSceneKind::zone] + count[MapSceneKind::exitTrigger], 0);
     }
+    // Survival's yard has monster spawn points and its one supply car; no other map has a car.
+    EXPECT_EQ(count[MapSceneKind::ammoCar], map.name == "survival" ? 1 : 0);
+    if (map.name == "survival") {
+      EXPECT_GE(count[MapSceneKind::monsterSpawn], 4);
+    }
     std::string error;
     const std::vector<uint8_t> bytes = map.scene.Encode();
     auto back = MapSceneRecord::Decode(bytes, error);

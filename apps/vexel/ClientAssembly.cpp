@@ -87,6 +87,8 @@ std::vector<GameTypeConfig> ShippedGameTypes() {
     config.gametype = row.type;
     config.gameMaxTime = 600;
     config.playersMax = row.type == GameType::duel ? 2 : 10;
+    // Survival's yard is opened through a custom room.
+    if (row.type == GameType::survival) config.userAvailFlags = 1;
     if (row.record != nullptr)
       config.config = engine::Records::Shared<GameTypeConfigObj>(std::string("config/gametypes/") + row.record + ".json");
     table.push_back(std::move(config));
@@ -197,9 +199,15 @@ void BuildFirstScene() {
   arena.sceneName = "arena";
   arena.gameTypesFlags = kArenaGameTypes;
   arena.AvailableLevelFlags = -1;
-  profile.builtInMaps = {arena};
+  // Survival plays on its own yard, with the supply car and monster spawn points.
+  BuiltInMap yard;
+  yard.sceneName = "survival";
+  yard.gameTypesFlags = 1 << static_cast<int>(GameType::survival);
+  yard.AvailableLevelFlags = -1;
+  profile.builtInMaps = {arena, yard};
   profile.gameTypeConfig = ShippedGameTypes();
   profile.defaultBomb = "Bomb";
+  profile.defaultGrenade = "FragGrenade";  // the supply car's grenade slot; the catalogue has no mines
   // The chat object; the profile's chat mode picks its backend.
   engine::SceneObject::Create("Chat").AddComponent<chat::NullChatManager>();
   // The online manager the play cards call, with its matchmaking popup.

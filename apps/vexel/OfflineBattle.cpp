@@ -136,6 +136,7 @@ const std::vector<BattleMode>& BattleModes() {
       {"ctf", static_cast<int>(GameType::captureTheFlag)},
       {"domination", static_cast<int>(GameType::dominating)},
       {"mission", static_cast<int>(GameType::mission)},
+      {"survival", static_cast<int>(GameType::survival)},
   };
   return modes;
 }

@@ -76,6 +76,14 @@ class BattleHud : public CombatHud {
   // A world marker for this frame at `position`, seen at `screen` (pixels, depth) (hud.points.AddPoint).
   virtual void AddPoint(const engine::Vector3& /*position*/, const engine::Vector3& /*screen*/,
                         int32_t /*templateIndex*/, int32_t /*kind*/) {}
+  // Survival's panel: players, wave ("3/10" or ""), dead, monsters and the
+  // supply car's health in per cent, its bar filled to `carFill`.
+  virtual void SetSurvivalValues(const std::vector<std::string>& /*values*/, float /*carFill*/) {}
+  // The wave banners: the new wave's with its label, the end of a wave's.
+  virtual void ShowNewWave(bool /*visible*/, const std::string& /*label*/) {}
+  virtual void ShowEndWave(bool /*visible*/) {}
+  // The pause's countdown in whole seconds; hidden with a negative value.
+  virtual void SetSurvTimer(int32_t /*seconds*/) {}
 };
 
 }  // namespace vexel

@@ -182,7 +182,7 @@ TEST_F(ShippedRecords, GameTypeRecordsBuildTheirSubclass) {
   auto survival =
       std::dynamic_pointer_cast<SurvivalConfigObj>(engine::Records::Shared<GameTypeConfigObj>("config/gametypes/Survival.json"));
   ASSERT_NE(survival, nullptr);
-  EXPECT_EQ(survival->waves[1].zombies[1].zombie, "monsters/FastZombie");
+  EXPECT_EQ(survival->waves[1].zombies[1].zombie, "monsters/Spitter");
 
   auto gun = std::dynamic_pointer_cast<GunGameConfigObj>(engine::Records::Shared<GameTypeConfigObj>("config/gametypes/GunGame.json"));
   ASSERT_NE(gun, nullptr);

@@ -212,6 +212,8 @@ class GameParamsScript : public engine::Behaviour {
   // The bomb modes' bomb: its catalogue entry by name (editor-made), and that
   // entry's weapon id, -1 when the catalogue has no such weapon.
   std::string defaultBomb;
+  // The supply car's grenade, mine and land mine: catalogue item names (editor-made).
+  std::string defaultGrenade, defaultMine, defaultLandMine;
   int DefaultBombId() const;
   int playerLevelIndex = 0;
   int levelMaxAvail = 100;

@@ -57,6 +57,8 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
       return "DominatingPoint";
     case MapSceneKind::loot:
       return "Loot";
+    case MapSceneKind::ammoCar:
+      return "AmmoCar";
     case MapSceneKind::waypoint:
     case MapSceneKind::battleCamera:
     case MapSceneKind::bombSite:
@@ -124,7 +126,7 @@ std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b,
     return std::nullopt;
   }
   std::set<uint16_t> lootViews;
-  bool camera = false, zone = false;
+  bool camera = false, zone = false, car = false;
   record.objects.reserve(count);
   for (size_t i = 0; i < count; ++i, at += kObjectBytes) {
     const std::string which = "object " + std::to_string(i) + ": ";
@@ -148,6 +150,17 @@ std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b,
     if (o.kind == MapSceneKind::loot && (o.id < 1 || o.id > 999 || !lootViews.insert(o.id).second)) {
       error = which + "a loot point needs its own scene view id 1-999";
       return std::nullopt;
+    }
+    if (o.kind == MapSceneKind::ammoCar) {
+      if (car) {
+        error = which + "a second supply car";
+        return std::nullopt;
+      }
+      car = true;
+      if (o.id < 1 || o.id > 999 || !lootViews.insert(o.id).second) {
+        error = which + "a supply car needs its own scene view id 1-999";
+        return std::nullopt;
+      }
     }
     if (o.kind == MapSceneKind::battleCamera) {
       if (camera) {

@@ -2,8 +2,8 @@
 // The scene objects of one map, as apps/maptool writes them beside the map
 // (NAME.scene) and as the map pack carries them: spawn points, waypoints, bomb
 // plants, flags, domination points, loot points, vehicle spawn points, the
-// exit trigger, the battle-royale zone with its centres and the battle
-// camera's place.
+// exit trigger, the battle-royale zone with its centres, survival's supply
+// car and the battle camera's place.
 // The record travels with a downloaded pack, so the decoder trusts nothing.
 //
 // Bytes (little-endian):
@@ -13,7 +13,7 @@
 //   u16 count         objects that follow (at most kMaxObjects)
 //   per object, 27 bytes:
 //     u8  kind        MapSceneKind
-//     u16 id          loot point: its scene view id (1-999, unique);
+//     u16 id          loot point, supply car: its scene view id (1-999, unique);
 //                     flag: its team; plant, domination point, bomb site: its index;
 //                     vehicle or monster spawn point: its respawn delay choice (0-7);
 //                     exit trigger: the side of its box in cells (1-16);
@@ -52,8 +52,9 @@ enum class MapSceneKind : uint8_t {
   zone = 15,          // the battle-royale zone's disc (at most one)
   zoneCentre = 16,    // a place the battle-royale zone may close on, in record order
   monsterSpawn = 17,  // a monster spawn point, in record order
+  ammoCar = 18,       // "AmmoCar": survival's networked supply car (at most one)
 };
-inline constexpr int kMapSceneKinds = 18;
+inline constexpr int kMapSceneKinds = 19;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;

@@ -42,6 +42,24 @@ TEST(MapSceneRecord, ReadsAndWritesTheHandMadeFixture) {
   EXPECT_EQ(MapSceneRecord::Tag(MapSceneKind::waypoint), "");
 }
 
+// Scene "c": the supply car on scene view 50 at (32, 4, 32); written out by hand.
+TEST(MapSceneRecord, ReadsASupplyCar) {
+  const std::vector<uint8_t> bytes = {
+      'V', 'X', 'M', 'S', 0x01, 0x01, 'c', 0x01, 0x00,  // magic, version, name "c", one object
+      0x12, 0x32, 0x00,                                  // the supply car, scene view 50
+      0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x80, 0x40,    // x 32, y 4
+      0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00, 0x00,    // z 32, pitch 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // yaw 0, roll 0
+  };
+  std::string error;
+  auto record = MapSceneRecord::Decode(bytes, error);
+  ASSERT_TRUE(record) << error;
+  ASSERT_EQ(record->objects.size(), 1u);
+  EXPECT_EQ(record->objects[0], (MapSceneObject{MapSceneKind::ammoCar, 50, {32, 4, 32}, {0, 0, 0}}));
+  EXPECT_EQ(MapSceneRecord::Tag(MapSceneKind::ammoCar), "AmmoCar");
+  EXPECT_EQ(record->Encode(), bytes);
+}
+
 // Scene "v": one vehicle spawn point at (8, 4, -16) turned 180 degrees, with
 // respawn delay choice 2; written out by hand from the layout.
 TEST(MapSceneRecord, ReadsAVehicleSpawnPoint) {
@@ -106,7 +124,11 @@ TEST(MapSceneRecord, RefusesDamagedRecords) {
       {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
       {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
       {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
-      {"unknown kind", [](auto& b) { b[kFirst] = 18; }, "object 0: unknown kind 18"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 19; }, "object 0: unknown kind 19"},
+      {"a car without a view", [](auto& b) { b[kFirst] = 18; }, "object 0: a supply car needs its own scene view"},
+      {"a car on a loot point's view", [](auto& b) { b[kFirst] = 18; b[kFirst + 1] = 7; }, "object 1: a loot point"},
+      {"two cars",
+       [](auto& b) { b[kFirst] = 18; b[kFirst + 1] = 3; b[kSecond] = 18; }, "object 1: a second supply car"},
       {"an exit without a side", [](auto& b) { b[kFirst] = 14; }, "object 0: an exit trigger's side is 1-16"},
       {"an exit too large", [](auto& b) { b[kFirst] = 14; b[kFirst + 1] = 17; }, "an exit trigger's side"},
       {"a zone without a radius", [](auto& b) { b[kFirst] = 15; }, "object 0: a zone's radius is 1-4095"},

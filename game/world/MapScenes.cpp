@@ -168,6 +168,13 @@ void BuildMapScene(const MapSceneRecord& record) {
           engine::Log::MissingHook("MapScenes", "monsterSpawnPoint");
         }
         break;
+      case MapSceneKind::ammoCar:
+        if (MapSceneLinks& links = MapSceneHooks(); links.ammoCar) {
+          links.ammoCar(object, o.id);
+        } else {
+          engine::Log::MissingHook("MapScenes", "ammoCar");
+        }
+        break;
       case MapSceneKind::exitTrigger:
         MakeExit(object, o.id);
         break;

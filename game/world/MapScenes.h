@@ -25,6 +25,8 @@ struct MapSceneLinks {
   std::function<void(engine::SceneObject& object, uint16_t respawnChoice)> vehicleSpawnPoint;
   // Makes the object a monster spawn point with that respawn delay choice.
   std::function<void(engine::SceneObject& object, uint16_t respawnChoice)> monsterSpawnPoint;
+  // Makes the object the supply car on that scene view.
+  std::function<void(engine::SceneObject& object, uint16_t viewId)> ammoCar;
 };
 MapSceneLinks& MapSceneHooks();
 

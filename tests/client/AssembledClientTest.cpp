@@ -209,6 +209,7 @@ std::vector<Hook> EveryHook() {
       {"MapSceneLinks.vehicleSpawnPoint", "vexel_actors_vehicles", bool(MapSceneHooks().vehicleSpawnPoint), ""},
       {"BattleMonsters.current", "vexel_actors_monsters", BattleMonsters::current != nullptr, ""},
       {"MapSceneLinks.monsterSpawnPoint", "vexel_actors_monsters", bool(MapSceneHooks().monsterSpawnPoint), ""},
+      {"MapSceneLinks.ammoCar", "vexel_battle_modes", bool(MapSceneHooks().ammoCar), ""},
       {"BattleLinks.findAndOpenMenu", kUiBattle, bool(battle.findAndOpenMenu), ""},
       {"BattleLinks.presetedTeam", kFrame, bool(battle.presetedTeam), ""},
       {"BattleLinks.resetPresetedTeam", kFrame, bool(battle.resetPresetedTeam), ""},

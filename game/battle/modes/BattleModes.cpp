@@ -19,6 +19,9 @@
 #include "game/battle/modes/ShooterController.h"
 #include "game/battle/modes/ShootingRangeController.h"
 #include "game/battle/modes/TeamShooterController.h"
+#include "game/battle/modes/AmmoCar.h"
+#include "game/battle/modes/Survival.h"
+#include "game/world/MapScenes.h"
 
 namespace vexel {
 
@@ -59,6 +62,7 @@ GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType
     case GameType::clanwarBlitz: return Add<ClanWarBlitz>(host);
     case GameType::captureTheFlag: return Add<CaptureTheFlagController>(host);
     case GameType::dominating: return Add<DominatingController>(host);
+    case GameType::survival: return Add<Survival>(host);
     default: return nullptr;  // the base rules
   }
 }
@@ -68,6 +72,8 @@ GameTypeControllerBase* CreateModeController(engine::SceneObject& host, GameType
 void InstallBattleModes() {
   BattleControllerScript::links().createModeController = &CreateModeController;
   BombController::RegisterRoomKeys();
+  Survival::RegisterRoomKeys();
+  MapSceneHooks().ammoCar = [](engine::SceneObject& object, uint16_t viewId) { AmmoCar::Build(object, viewId); };
 }
 
 }  // namespace vexel

@@ -49,15 +49,7 @@ class FourClients : public ::testing::Test {
   }
   void TearDown() override {
     // The characters, pooled ones too, go in a frame of their own world first.
-    for (auto& c : clients) {
-      c->MakeCurrent();
-      for (PlayerScript* character : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) {
-        engine::SceneObject* root = &character->gameObject();
-        while (root->transform().parent()) root = &root->transform().parent()->gameObject();
-        engine::Object::Destroy(root);
-      }
-      c->world.Step(0.02f);
-    }
+    for (auto& c : clients) c->DestroyCharacters();
     while (!clients.empty()) clients.pop_back();
     match.Close();
   }

@@ -21,6 +21,7 @@
 #include "game/net/PhotonView.h"
 #include "game/net/online/OnlineTesting.h"
 #include "game/player/PlayerLinks.h"
+#include "engine/core/World.h"
 #include "game/player/PlayerScript.h"
 #include "game/world/BattleWorldView.h"
 
@@ -143,6 +144,16 @@ struct BattleTestClient : online::testing::OnlineClient {
   BattleControllerScript* bcs() {
     MakeCurrent();
     return Vexel::BCS.get();
+  }
+  // The characters, pooled ones too, go in a frame of this client's world.
+  void DestroyCharacters() {
+    MakeCurrent();
+    for (PlayerScript* character : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) {
+      engine::SceneObject* root = &character->gameObject();
+      while (root->transform().parent()) root = &root->transform().parent()->gameObject();
+      engine::Object::Destroy(root);
+    }
+    world.Step(0.02f);
   }
   static BattleTestClient*& Current() {
     static BattleTestClient* current = nullptr;

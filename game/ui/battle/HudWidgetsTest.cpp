@@ -156,6 +156,13 @@ TEST_F(Widgets, TimerShowsMinutesAndSecondsAndPicksItsLabelByMode) {
   hud->RefreshBattleRoyale(7, 2, 12);
   EXPECT_TRUE(royale->zoneInfo->gameObject().activeSelf());
   EXPECT_EQ(royale->zoneInfo->label()->text(), "00:12");
+  // Survival's pause countdown, hidden outside the pause.
+  ASSERT_TRUE(hud->SurvTimer);
+  hud->SetSurvTimer(14);
+  EXPECT_TRUE(hud->SurvTimer->gameObject().activeSelf());
+  EXPECT_EQ(hud->SurvTimer->label()->text(), "00:14");
+  hud->SetSurvTimer(-1);
+  EXPECT_FALSE(hud->SurvTimer->gameObject().activeSelf());
   // The death screen's panel.
   BattleRoyaleDeadTab* dead = Object("brTab").GetComponent<BattleRoyaleDeadTab>();
   ASSERT_NE(dead, nullptr);

@@ -510,6 +510,13 @@ void UIHUD::RefreshBattleRoyale(int32_t alive, int32_t kills, int32_t zoneWarnin
   }
 }
 
+void UIHUD::SetSurvTimer(int32_t seconds) {
+  HUDTimer* t = SurvTimer.get();
+  if (t == nullptr) return;
+  t->gameObject().SetActive(seconds >= 0);
+  if (seconds >= 0) t->set_timer(seconds);
+}
+
 void UIHUD::ShowBattleRoyaleDeadTab() {
   HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;
   if (tab != nullptr && tab->brTab) tab->brTab->gameObject().SetActive(true);

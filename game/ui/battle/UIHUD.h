@@ -222,6 +222,8 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void HideDeadSets() override;
   void FollowSwap(float seconds) override;
   void RefreshBattleRoyale(int32_t alive, int32_t kills, int32_t zoneWarning) override;
+  // Survival's countdown of the pause before a wave; hidden when negative.
+  void SetSurvTimer(int32_t seconds) override;
   void ShowBattleRoyaleDeadTab() override;
   void SetBattleRoyaleDeath(int32_t kills, const std::string& place) override;
   void HudDisplay(bool dead);
