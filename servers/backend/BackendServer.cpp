@@ -567,6 +567,7 @@ std::string BackendServer::Handle(const std::string& body) {
   std::string logLine;
   std::string answer;
   bool warn = false;
+  if (impl_->config.onRequest) impl_->config.onRequest(body);
   {
     std::lock_guard lock(impl_->mutex);
     answer = impl_->Handle(body, logLine, warn);
