@@ -294,12 +294,13 @@ std::optional<std::string> ReplayKey(int64_t code, const FormBody& form) {
 bool IsReplay(const std::string& key, int64_t then, int64_t now) {
   // A level collected, a mission unlocked or the quest's reward taken cannot
   // happen twice, so the same body again is always a replay.
-  if (key == "report" || key == "pass" || key == "unlock" || key == "quest" || key == "taskClaim" ||
-      key == "code") return true;
+  if (key == "report" || key == "pass" || key == "unlock" || key == "quest" || key == "taskClaim") return true;
   // A listing is bought or withdrawn once. Two sales or crafts of one body may
   // be meant, so only the five posts of one request (30 s each) count as a replay.
+  // A code typed again later is the player's new try, refused as used, since
+  // the client adds what the first answer names once more.
   if (key == "buy" || key == "revert") return true;
-  if (key == "sell" || key == "craft") return now - then <= 150;
+  if (key == "sell" || key == "craft" || key == "code") return now - then <= 150;
   if (key == "gift") return then / 86400 == now / 86400;
   return now - then <= 240;
 }
