@@ -177,7 +177,7 @@ TEST_F(PlayTab, AStartButtonQuickPlaysAloneUnlessTheCardIsLocked) {
 namespace vexel {
 namespace {
 
-TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirFirstPlayableMap) {
+TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirPlayableMaps) {
   gps->gameTypeConfig.clear();
   for (auto [type, flags] : {std::pair{GameType::teams, 1}, std::pair{GameType::bomb, 2}, std::pair{GameType::shooter, 3}}) {
     GameTypeConfig c;
@@ -193,8 +193,29 @@ TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirFirstPlayableMap) {
   gps->builtInMaps[1].gameTypesFlags = 1 << 4;
   gps->builtInMaps[1].DropOnlyByChance = true;  // a chance-only map is not offered
   gps->builtInMaps[2].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[3].gameTypesFlags = 1 << 4 | 1 << 2;
   EXPECT_EQ(NewServerDialog::FirstMap(GameType::teams), 12);
   EXPECT_EQ(NewServerDialog::FirstMap(GameType::bomb), online::RoomCreateOptions::kNoMap);
+  EXPECT_EQ(NewServerDialog::Maps(GameType::teams), (std::vector<int64_t>{12, 13}));
+
+  // The tab's map selector follows the selected game type and wraps.
+  engine::SceneObject& tab = net.world.Spawn(NewServerDialog::kName);
+  tab.SetActive(false);
+  NewServerDialog::Build(tab);
+  NewServerDialog& d = *tab.GetComponent<NewServerDialog>();
+  tab.SetActive(true);
+  EXPECT_EQ(d.GetMapId(), 12);
+  d.StepMap(1);
+  EXPECT_EQ(d.GetMapId(), 13);
+  d.StepMap(1);
+  EXPECT_EQ(d.GetMapId(), 12);
+  d.StepMap(1);
+  d.Step(1);  // shooter: its one map, selected afresh
+  EXPECT_EQ(d._mapsIndex, (std::vector<int64_t>{13}));
+  EXPECT_EQ(d.GetMapId(), 13);
+  gps->builtInMaps[3].gameTypesFlags = 1 << 4;
+  d.Step(0);
+  EXPECT_EQ(d.GetMapId(), online::RoomCreateOptions::kNoMap) << "a type without maps";
 }
 
 }  // namespace
