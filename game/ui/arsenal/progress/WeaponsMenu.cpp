@@ -224,6 +224,29 @@ void WeaponsMenu::onFilter(int index) {
   if (_scrollView) _scrollView->ResetPosition();
 }
 
+void WeaponsMenu::HideButtons(int kind, int slot) {
+  _currentFISlot = slot;
+  int first = -1;
+  for (size_t i = 0; i < filters.size(); ++i) {
+    const bool shown = (i == 0 && kind == 1) || (i == 1 && kind == 2) || (i >= 2 && kind == 3);
+    if (filters[i]) filters[i]->gameObject().SetActive(shown);
+    if (shown && first < 0) first = static_cast<int>(i);
+  }
+  int on = first;
+  GameParamsScript* gps = Vexel::GPS.get();
+  const InventoryScript* is = Vexel::IS.get();
+  if (gps != nullptr && is != nullptr && slot >= 0 && static_cast<size_t>(slot) < gps->fastInventar().size()) {
+    const FastInventar held = gps->fastInventar()[static_cast<size_t>(slot)];
+    if (held.Type == InventarType::weapons && held.Num >= 0 && static_cast<size_t>(held.Num) < is->weaponParams.size() &&
+        is->weaponParams[static_cast<size_t>(held.Num)]) {
+      const int group = static_cast<int>(is->weaponParams[static_cast<size_t>(held.Num)]->weaponGroup);
+      if (group >= 0 && static_cast<size_t>(group) < filters.size()) on = group;
+    }
+  }
+  if (on >= 0 && filters[static_cast<size_t>(on)]) filters[static_cast<size_t>(on)]->set_value(true);
+  if (_grid) _grid->Reposition();
+}
+
 void WeaponsMenu::SelectItems(int slot) {
   _currentFISlot = slot;
   SetActive(_customizeButton, slot != 3 && slot != 4);

@@ -109,5 +109,30 @@ TEST_F(Arsenal, WeaponsWithoutOrderComeFirstInIdOrder) {
   EXPECT_EQ(ids, expected);
 }
 
+TEST_F(Arsenal, HideButtonsShowsTheKindsFiltersAndSwitchesOnTheHeldWeaponsGroup) {
+  const int group = static_cast<int>(w.weapon(kViper).weaponGroup);
+  ASSERT_GE(group, 2) << "a fixture weapon of the later filters";
+  w.gps->fastInventar()[2] = FastInventar(InventarType::weapons, kViper);
+  for (int slot : {0, 1, 4}) w.gps->fastInventar()[static_cast<size_t>(slot)] = FastInventar(InventarType::items, 1);
+  struct Case {
+    int kind, slot;
+    std::vector<bool> shown;
+    int on;
+  } cases[] = {
+      {1, 0, {true, false, false, false, false}, 0},
+      {2, 1, {false, true, false, false, false}, 1},
+      {3, 2, {false, false, true, true, true}, group},  // the held weapon's group
+      {3, 4, {false, false, true, true, true}, 2},      // nothing held: the first shown
+  };
+  for (const Case& c : cases) {
+    menu->HideButtons(c.kind, c.slot);
+    std::vector<bool> shown;
+    for (const auto& f : menu->filters) shown.push_back(f->gameObject().activeSelf());
+    EXPECT_EQ(shown, c.shown) << c.kind << "/" << c.slot;
+    EXPECT_TRUE(menu->filters[static_cast<size_t>(c.on)]->value()) << c.kind << "/" << c.slot;
+    EXPECT_EQ(menu->selectedSlot, c.on) << "the switched-on filter's slot";
+  }
+}
+
 }  // namespace
 }  // namespace vexel
