@@ -6,7 +6,11 @@
 #include "game/ui/arsenal/progress/ArsenalProgressInstall.h"
 #include "game/ui/arsenal/progress/ArsenalTesting.h"
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
+#include "game/data/WeaponUpgrade.h"
+#include "game/ui/arsenal/cells/WeaponInfo.h"
+#include "game/ui/arsenal/cells/WeaponItem.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "servers/backend/BackendTesting.h"
 
@@ -107,6 +111,26 @@ TEST_F(Arsenal, WeaponsWithoutOrderComeFirstInIdOrder) {
   for (int i = 1; i < static_cast<int>(ids.size()); ++i) expected.push_back(i);
   expected.push_back(0);
   EXPECT_EQ(ids, expected);
+}
+
+TEST_F(Arsenal, TheParameterPanelShowsTheSelectedWeaponsRows) {
+  WeaponItem* viper = nullptr;
+  for (const auto& c : menu->weaponItems)
+    if (c && c->weaponId == kViper) viper = c.get();
+  ASSERT_NE(viper, nullptr);
+  menu->onSelectWeapon(viper);
+  WeaponInfo& info = *menu->info;
+  ASSERT_TRUE(info.gameObject().activeInHierarchy());
+  const std::vector<float> shown = WeaponInfo::ToScreen(WeaponUpgrade::getUpgradeData(kViper, std::nullopt, -1, -1).upgradeValue);
+  for (int i = 0; i < WeaponInfo::kRows; ++i) {
+    ASSERT_TRUE(info.prms[static_cast<size_t>(i)]) << i;
+    if (info.prms[static_cast<size_t>(i)]->gameObject().activeSelf()) {
+      EXPECT_EQ(info.prms[static_cast<size_t>(i)]->label->text(), WeaponInfo::NumberText(shown[static_cast<size_t>(i)])) << i;
+    }
+  }
+  EXPECT_TRUE(info.prms[0]->gameObject().activeSelf()) << "a gun shows its damage";
+  info.skinBtn->onClick.Execute();
+  EXPECT_TRUE(Plex2UI::FindObject("WSKINS_ZR")->activeSelf()) << "its skins";
 }
 
 TEST_F(Arsenal, HideButtonsShowsTheKindsFiltersAndSwitchesOnTheHeldWeaponsGroup) {
