@@ -221,14 +221,15 @@ std::int64_t TaskBox::ServerLocalNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+std::shared_ptr<TaskDesc> TaskBox::firstStoryTask() {
+  for (const auto& t : tasks)
+    if (t && (t->grp_id == TaskDesc::UNKNOWN_1 || t->grp_id == TaskDesc::UNKNOWN_2) && t->score <= 0) return t;
+  return nullptr;
+}
+
 std::vector<std::shared_ptr<TaskDesc>> TaskBox::selectTasks() {
   std::vector<std::shared_ptr<TaskDesc>> out;
-  for (const auto& t : tasks) {
-    if ((t->grp_id == TaskDesc::UNKNOWN_1 || t->grp_id == TaskDesc::UNKNOWN_2) && t->score <= 0) {
-      out.push_back(t);
-      break;
-    }
-  }
+  if (auto story = firstStoryTask()) out.push_back(std::move(story));
   const int marker = engine::Prefs::GetInt(CONTRACT_MARKER_KEY, -1);
   for (const auto& t : tasks) {
     if (t->grp_id == TaskDesc::CLAN_TASK || t->grp_id == TaskDesc::ACHIEVEMENTS) out.push_back(t);

@@ -127,6 +127,8 @@ class TaskBox {
   static bool parse(const nlohmann::json& data);
   static bool append(const nlohmann::json& json);
   static std::vector<std::shared_ptr<TaskDesc>> selectTasks();
+  // The first unclaimed task of the story groups: the active list's first entry, else null.
+  static std::shared_ptr<TaskDesc> firstStoryTask();
   static std::vector<TaskStoryDesc> selectGroups();
   static TaskStoryDesc FindStory(int id);
   static void removeStory(int grp_id);

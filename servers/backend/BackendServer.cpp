@@ -153,8 +153,8 @@ int64_t CountOf(const json& v) {
 struct RewardRef {
   int64_t kind = -1, number = 0, count = 1;
 };
-inline constexpr int64_t kKindAvatar = 2, kKindItem = 3, kKindWeapon = 4, kKindWeaponSkin = 6, kKindSkin = 8,
-                         kKindClothes = 9, kKindMoney = 10, kKindGold = 11;
+inline constexpr int64_t kKindAvatar = 2, kKindItem = 3, kKindWeapon = 4, kKindWeaponSkin = 6, kKindSpec = 7,
+                         kKindSkin = 8, kKindClothes = 9, kKindMoney = 10, kKindGold = 11, kKindPassExp = 13;
 // The catalogue's boxes and case a rewarded video gives.
 constexpr int64_t kKitBox = 8, kRentBox = 13, kFreeCase = 18;
 
@@ -311,12 +311,13 @@ std::string WithCurrentCount(const std::string& answer, const json& profile) {
 bool IsReplay(const std::string& key, int64_t then, int64_t now) {
   // A level collected, a mission unlocked or the quest's reward taken cannot
   // happen twice, so the same body again is always a replay.
-  if (key == "report" || key == "pass" || key == "unlock" || key == "quest" || key == "taskClaim" ||
-      key == "code") return true;
+  if (key == "report" || key == "pass" || key == "unlock" || key == "quest" || key == "taskClaim") return true;
   // A listing is bought or withdrawn once. Two sales or crafts of one body may
   // be meant, so only the five posts of one request (30 s each) count as a replay.
+  // A code typed again later is the player's new try, refused as used, since
+  // the client adds what the first answer names once more.
   if (key == "buy" || key == "revert") return true;
-  if (key == "sell" || key == "craft") return now - then <= 150;
+  if (key == "sell" || key == "craft" || key == "code") return now - then <= 150;
   // The kit box may be claimed every two minutes: only the posts of one request are its replay.
   if (key == "portion") return now - then <= 150;
   if (key == "gift") return then / 86400 == now / 86400;
@@ -436,6 +437,7 @@ struct BackendServer::Impl {
   std::string PackAnswer(Call& call);
   std::optional<std::string> PackValue(int64_t packId) const;
   std::vector<std::pair<std::string, int64_t>> GrantPack(Call& call, const std::vector<std::string>& fields);
+  std::string GrantPass(Call& call, const RewardRef& reward);
   std::string CurrencyPortion(Call& call);
   // The arsenal: weapon upgrades, experience cards, level unlocks and VIP.
   struct UpgradeRecord {
@@ -457,6 +459,7 @@ struct BackendServer::Impl {
   // The battle pass, the missions and the social quest.
   std::vector<PassSeason> seasons;
   int64_t SeasonNumber() const;
+  int64_t SeasonEnd() const;
   const PassSeason* CurrentSeason(Call& call) const;
   bool PassBought(const Call& call) const;
   std::string Grant(Call& call, const RewardRef& reward);
@@ -585,6 +588,7 @@ std::string BackendServer::Handle(const std::string& body) {
   std::string logLine;
   std::string answer;
   bool warn = false;
+  if (impl_->config.onRequest) impl_->config.onRequest(body);
   {
     std::lock_guard lock(impl_->mutex);
     answer = impl_->Handle(body, logLine, warn);
@@ -745,8 +749,7 @@ json BackendServer::Impl::Record(int64_t id, const json& p) const {
 std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string& token, const json& profile,
                                                   bool firstVisit) {
   json prices = {{"tz", 0}, {"price", fixture["price"]}};
-  const int64_t days = fixture["price"].value("daysBP", int64_t{0});
-  prices["price"]["nextBP"] = DateText(fixture.value("firstSeason", int64_t{0}) + (SeasonNumber() + 1) * days * 86400);
+  prices["price"]["nextBP"] = DateText(SeasonEnd());
   json player = fixture.value("service", json::object());
   json& bundles = player["bundles"];
   if (!bundles.is_object()) bundles = json::object();
@@ -1108,6 +1111,11 @@ int64_t BackendServer::Impl::SeasonNumber() const {
   const int64_t days = fixture["price"].value("daysBP", int64_t{0});
   const int64_t since = Now() - fixture.value("firstSeason", int64_t{0});
   return days > 0 && since > 0 ? since / (days * 86400) : 0;
+}
+
+int64_t BackendServer::Impl::SeasonEnd() const {
+  const int64_t days = fixture["price"].value("daysBP", int64_t{0});
+  return fixture.value("firstSeason", int64_t{0}) + (SeasonNumber() + 1) * days * 86400;
 }
 
 // The season the client shows (it takes the season number modulo its records);
@@ -2234,19 +2242,43 @@ std::optional<std::string> BackendServer::Impl::PackValue(int64_t packId) const 
   return std::nullopt;
 }
 
+// The pass (special item 1, held to the season's end) and pass experience,
+// which only packs sell ("s1;<end in server code>", "e0;<count>").
+std::string BackendServer::Impl::GrantPass(Call& call, const RewardRef& reward) {
+  if (reward.kind == kKindSpec && reward.number == 1) {
+    json list = call.profile.value("specItems", json::array());
+    while (list.size() < 2) list.push_back("0");
+    // A multiple of 128 s, which the client's single-precision counts read
+    // exactly, so the end it reads never lies past the season's.
+    const int64_t end = SeasonEnd() / 128 * 128;
+    list[1] = std::to_string(end);
+    call.Set("specItems", std::move(list));
+    return "s1;" + EncodeServerCode(end, 1);  // special-item counts travel in server code
+  }
+  if (reward.kind == kKindPassExp && reward.count > 0 && reward.count <= 1000000) {
+    CurrentSeason(call);  // a new season starts from 0
+    call.Set("battlePassExp", call.Get("battlePassExp") + reward.count);
+    return "e0;" + std::to_string(reward.count);
+  }
+  call.dropped.push_back("pack reward " + std::to_string(reward.kind) + ":" + std::to_string(reward.number));
+  return {};
+}
+
 // Grants the items of a pack's "value" fields ("w3", "1", "i1", "3"): each
 // granted text ("w3;1") with its item number; kinds not kept are left out.
 std::vector<std::pair<std::string, int64_t>> BackendServer::Impl::GrantPack(Call& call,
                                                                             const std::vector<std::string>& fields) {
   static const std::map<char, int64_t> kKinds = {{'i', kKindItem}, {'w', kKindWeapon}, {'q', kKindWeaponSkin},
                                                 {'k', kKindSkin}, {'a', kKindAvatar}, {'c', kKindClothes},
-                                                {'$', kKindMoney}, {'*', kKindGold}};
+                                                {'$', kKindMoney}, {'*', kKindGold}, {'s', kKindSpec},
+                                                {'e', kKindPassExp}};
   std::vector<std::pair<std::string, int64_t>> out;
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
     const std::string& ref = fields[i];
     const auto kind = ref.empty() ? kKinds.end() : kKinds.find(ref[0]);
     const int64_t number = ref.size() > 1 ? ToInt(ref.substr(1)).value_or(-1) : 0;
-    std::string granted = Grant(call, {kind == kKinds.end() ? -1 : kind->second, number, ToInt(fields[i + 1]).value_or(0)});
+    const RewardRef reward{kind == kKinds.end() ? -1 : kind->second, number, ToInt(fields[i + 1]).value_or(0)};
+    std::string granted = reward.kind == kKindSpec || reward.kind == kKindPassExp ? GrantPass(call, reward) : Grant(call, reward);
     if (!granted.empty()) out.emplace_back(std::move(granted), number);
   }
   return out;
@@ -2325,6 +2357,9 @@ std::string BackendServer::Impl::PackAnswer(Call& call) {
   if (order == nullptr) return call.Refuse("no reported purchase of pack items " + items, "{}");
   std::string skins;
   for (const auto& [granted, number] : GrantPack(call, fields)) {
+    // The pass and its experience come back as their new state.
+    if (granted.starts_with("s")) skins += (skins.empty() ? "" : ";") + granted;
+    if (granted.starts_with("e")) skins += (skins.empty() ? "" : ";") + ("e0;" + std::to_string(call.Get("battlePassExp")));
     if (granted.starts_with("q")) {
       const json wpu = call.profile.value("wpu", json::object());
       const std::string key = "s" + std::to_string(number);

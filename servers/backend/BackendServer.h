@@ -29,6 +29,8 @@ struct BackendConfig {
   std::string cataloguePath = VEXEL_BACKEND_CATALOGUE;
   // The key the store signs its purchase receipts with (see StoreReceipt.h).
   std::string storeKey = "vexel-local-store";
+  // Sees every request body as it arrives, on the server's thread (tests).
+  std::function<void(const std::string& body)> onRequest;
 };
 
 class BackendServer {

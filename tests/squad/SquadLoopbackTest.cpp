@@ -1,26 +1,38 @@
-// Three squad members, each with its own chat connection to servers/chat on
-// 127.0.0.1 (logins checked by the back end), profile and online manager:
-// readiness counted from each one's own join, the master's one matchmaking for
-// all (with the squad's count), a member turning back stopping it everywhere, and a member's forged
-// "play" dropped by the others.
+// Squad members, each with its own chat connection to servers/chat on
+// 127.0.0.1 (logins checked by the back end), profile, back-end client and
+// online manager against the room server: readiness counted from each one's
+// own join, the master's one matchmaking for all (with the squad's count and
+// highest rating) followed by everyone into one room, a member turning back
+// stopping it everywhere, a member's forged "play" dropped by the others and a
+// member beyond the mode's squad size kicked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "engine/base/Log.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/DataLinks.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/NetTesting.h"
+#include "engine/prefs/Prefs.h"
+#include "game/net/online/OnlineLinks.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/net/online/OnlineTesting.h"
+#include "game/net/photon/NetworkingPeer.h"
 #include "game/social/chat/ChatTesting.h"
 #include "game/social/chat/PlayChatAdapter.h"
+#include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/play/SquadPanel.h"
 #include "servers/backend/BackendTesting.h"
+#include "servers/backend/FormBody.h"
 #include "servers/backend/TokenCheck.h"
 #include "servers/chat/ChatEnetRunner.h"
+#include "servers/room/TestWorld.h"
 
 namespace vexel {
 namespace {
@@ -28,25 +40,35 @@ namespace {
 using online::OnlineManager;
 
 struct Member {
-  Member(int id, const std::string& token)
-      : chat(id, token), play(chat::MakePlayChat([this] { return static_cast<chat::IChatManager*>(chat.chat); })) {
+  Member(int id, const std::string& token, const std::string& backendUrl)
+      : chat(id, token),
+        play(chat::MakePlayChat([this] { return static_cast<chat::IChatManager*>(chat.chat); })),
+        net(backendUrl, id) {
     InstallDataLinks();
-    engine::SceneObject& root = net.world.Spawn("root");
+    net.ss->secret_token = token;
+    engine::SceneObject& root = net.world.Spawn("profile");
     root.AddComponent<InventoryScript>();
     gps = &root.AddComponent<GameParamsScript>();
     gps->Init();
     gps->playerId = id;
-    manager = &net.world.Spawn("online").AddComponent<OnlineManager>();
-    manager->popup = engine::Ref<engine::SceneObject>(&net.world.Spawn("popup"));
-    manager->popup->SetActive(false);
+    gps->_playerRating.assign(20, 0);  // one per game type, as a login gives
+    manager = net.manager;
+    root_ = &net.world.Spawn("app root").AddComponent<ObjectsHolderScript>();  // the room's map
     MakeCurrent();
-    panel = &net.world.Spawn("squad_panel").AddComponent<SquadPanel>();
+    panel = &SquadPanel::Build(net.world.Spawn("squad_panel"));
+    // The home screen that holds the panel, for the squad's member list.
+    engine::SceneObject& homeObject = net.world.Spawn("home");
+    homeObject.SetActive(false);
+    home = &homeObject.AddComponent<HomeMenu>();
+    home->squadPanel = engine::Ref<engine::SceneObject>(&panel->gameObject());
   }
   ~Member() { MakeCurrent(); }
   void MakeCurrent() {
     net.MakeCurrent();
     Vexel::GPS = engine::Ref<GameParamsScript>(gps);
+    Vexel::OH = engine::Ref<ObjectsHolderScript>(root_);
     OnlineManager::Instance = engine::Ref<OnlineManager>(manager);
+    HomeMenu::Instance = engine::Ref<HomeMenu>(home);
     PlayChat::Install([p = play.get()] { return p; });
   }
   void Frame() {
@@ -57,20 +79,32 @@ struct Member {
   }
   bool Following() const { return manager->currentProcess() && manager->currentProcess()->Alive(); }
   size_t Members() { return play->GetMembers(PlayChat::kSquadSlot).value_or(std::vector<std::string>{}).size(); }
+  Room* room() { return net.room(); }
 
   // The chat and its adapter outlive the world that holds the panel.
   chat::testing::ChatClient chat;
   std::unique_ptr<PlayChat> play;
-  vexel::testing::Client net;
+  online::testing::OnlineClient net;
   GameParamsScript* gps = nullptr;
   OnlineManager* manager = nullptr;
   SquadPanel* panel = nullptr;
+  HomeMenu* home = nullptr;
+  ObjectsHolderScript* root_ = nullptr;
 };
 
 class SquadLoopback : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
   void SetUp() override {
     ASSERT_TRUE(backend.started());
+    ASSERT_TRUE(rooms.started());
+    photon::NetworkingPeer::NameServerHost = rooms.name();
+    prefsPath = ::testing::TempDir() + std::string("squad-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
+    std::remove(prefsPath.c_str());
+    engine::Prefs::Open(prefsPath);
+    online::testing::ResetRegions();
+    online::InstallOnlineLinks();
     servers::chat::ChatServerConfig config;
     const std::string url = backend.server().Url();
     config.auth = servers::room::MakeUrlProvider(url.substr(0, url.size() - 1) + servers::backend::kTokenCheckPath);
@@ -79,14 +113,16 @@ class SquadLoopback : public ::testing::Test {
     chat::ChatSettings settings;
     settings.address = server->Address();
     chat::ChatSettings::Override(settings);
-    OnlineManager::EnabledRegions = (1 << 14) - 1;
     OnlineManager::links().isSquad = [] { return MainMenu::isSquad(); };
-    for (const char* uid : {"mob@aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "mob@bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
-                            "mob@cccccccccccccccccccccccccccccccc"}) {
-      const auto [id, token] = servers::backend::testing::LoginPlayer(backend, uid);
-      ASSERT_GT(id, 0);
-      members.push_back(std::make_unique<Member>(id, token));
-    }
+    for (char letter : std::string("abc")) AddMember(letter);
+    // One map for teams (4), for the room the master makes (after the data links' own).
+    ObjectsHolderScript::links().builtInMaps = [] {
+      static std::vector<BuiltInMap> maps(1);
+      maps[0].sceneName = "arena";
+      maps[0].gameTypesFlags = 1 << 4;
+      maps[0].AvailableLevelFlags = -1;
+      return &maps;
+    };
     MainMenu::SquadCode = "QWERTYU";
     MainMenu::squadMasterId = members[0]->gps->playerId;
     for (auto& m : members) m->chat.chat->LoginToService();
@@ -96,17 +132,57 @@ class SquadLoopback : public ::testing::Test {
       return true;
     }));
   }
+  // A member logged in at the back end, not yet on the chat service.
+  Member& AddMember(char letter) {
+    const auto [id, token] = servers::backend::testing::LoginPlayer(backend, "mob@" + std::string(32, letter));
+    EXPECT_GT(id, 0);
+    tokens[id] = token;
+    members.push_back(std::make_unique<Member>(id, token, backend.server().Url()));
+    return *members.back();
+  }
+  // A won match of teams for `m` at the back end, moving its rating there by `by`.
+  void WinRating(const Member& m, int by) {
+    const std::string answer = backend.Post(
+        {{"bonuses", ""}, {"crc", "36"}, {"dead", "2"}, {"deltaexp", "0"}, {"deltafrags", "3"}, {"deltakills", "3"},
+         {"deltamoney", "0"}, {"egt", "2"}, {"game", "4"}, {"id", std::to_string(m.gps->playerId)},
+         {"mission", "0"}, {"newlevel", "0"}, {"oldexp", "0"}, {"rating", std::to_string(by)},
+         {"requestCode", "15"}, {"room", "r1"}, {"timestamp", "1"}, {"token", tokens[m.gps->playerId]},
+         {"win", "1"}});
+    EXPECT_TRUE(answer.starts_with("0^")) << answer;
+  }
+  // The matchmaking requests the back end received (drop reports left out).
+  std::vector<servers::backend::FormBody> Matchmaking() {
+    std::lock_guard lock(mutex);
+    return matchmaking;
+  }
+  servers::backend::BackendConfig Observed() {
+    servers::backend::BackendConfig c;
+    c.onRequest = [this](const std::string& body) {
+      auto form = servers::backend::ParseFormBody(body);
+      const std::string* code = form ? form->Find("requestCode") : nullptr;
+      if (code == nullptr || *code != "1401" || form->Find("drop") != nullptr) return;
+      std::lock_guard lock(mutex);
+      matchmaking.push_back(std::move(*form));
+    };
+    return c;
+  }
   void TearDown() override {
     members.clear();
     server.reset();
     PlayChat::Install(nullptr);
     MainMenu::SquadCode.reset();
     MainMenu::squadMasterId = 0;
+    HomeMenu::Instance = {};
+    Vexel::OH = {};
     OnlineManager::Instance = {};
     OnlineManager::links() = {};
     Vexel::GPS = {};
     chat::ChatManager::links() = {};
     chat::ChatManager::Reset();
+    ObjectsHolderScript::links() = {};
+    DizuvoNetwork::Use(nullptr);
+    engine::Prefs::Close();
+    std::remove(prefsPath.c_str());
   }
   bool Pump(const std::function<bool()>& done, int ms = 8000) {
     return vexel::testing::FrameUntil([&] {
@@ -123,8 +199,13 @@ class SquadLoopback : public ::testing::Test {
     m.panel->set_ready(on);
   }
 
-  servers::backend::testing::TestBackend backend;
+  std::mutex mutex;
+  std::vector<servers::backend::FormBody> matchmaking;
+  servers::backend::testing::TestBackend backend{Observed()};
+  servers::room::testing::EnetWorld rooms;
+  std::string prefsPath;
   std::unique_ptr<servers::chat::ChatEnetRunner> server;
+  std::map<int, std::string> tokens;
   std::vector<std::unique_ptr<Member>> members;
   engine::LogCapture log;
 };
@@ -169,6 +250,63 @@ TEST_F(SquadLoopback, AllReadyStartOneMatchmakingAndATurnBackStopsIt) {
   // A member turning back stops the matchmaking on every client.
   Ready(c, false);
   ASSERT_TRUE(Pump([&] { return !b.Following() && !c.Following(); }));
+}
+
+TEST_F(SquadLoopback, TheMastersOneMatchmakingTakesTheSquadIntoOneRoom) {
+  Member& master = *members[0];
+  Member& b = *members[1];
+  Member& c = *members[2];
+  WinRating(c, 20);  // the squad's highest rating in teams
+  for (auto* m : {&master, &b, &c}) JoinSquad(*m);
+  ASSERT_TRUE(Pump([&] {
+    const auto& stats = master.panel->memberStats();
+    return master.Members() == 3 && b.Members() == 3 && c.Members() == 3 && stats.count(c.gps->playerId) &&
+           stats.at(c.gps->playerId).playerRating.size() > 4;
+  }));
+  const int highest = master.panel->memberStats().at(c.gps->playerId).playerRating[4];
+  ASSERT_GT(highest, master.gps->playerRating()[4]);
+
+  for (auto* m : {&master, &b, &c}) Ready(*m, true);
+  ASSERT_TRUE(Pump([&] {
+    for (auto* m : {&master, &b, &c})
+      if (m->room() == nullptr) return false;
+    master.MakeCurrent();
+    return DizuvoNetwork::playerList().size() == 3;
+  }, 20000));
+  for (auto* m : {&b, &c}) EXPECT_EQ(m->room()->Name(), master.room()->Name());
+
+  // One request, from the master, for three players at the highest rating; its key named the room.
+  const auto asked = Matchmaking();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(*asked[0].Find("id"), std::to_string(master.gps->playerId));
+  EXPECT_EQ(*asked[0].Find("cnt"), "3");
+  EXPECT_EQ(*asked[0].Find("rank"), std::to_string(highest));
+  for (auto* m : {&b, &c}) EXPECT_EQ(m->manager->GetRoomKey(), *asked[0].Find("key")) << "from \"setRoomKey\"";
+}
+
+// The chat service holds five on a squad channel, so the master's kick is
+// shown on a mode whose squads are three: the fourth joiner is kicked.
+TEST_F(SquadLoopback, AJoinerBeyondTheModesSquadSizeIsKickedByTheMaster) {
+  Member& late = AddMember('d');
+  late.chat.chat->LoginToService();
+  for (auto& m : members) {
+    GameTypeConfig teams;
+    teams.gametype = static_cast<GameType>(4);
+    teams.maxPlayrsSquad = 3;
+    m->gps->gameTypeConfig.push_back(teams);
+  }
+  ASSERT_TRUE(Pump([&] { return late.chat.connected(); }));
+  for (size_t i = 0; i < 3; ++i) JoinSquad(*members[i]);
+  ASSERT_TRUE(Pump([&] { return members[0]->Members() == 3; }));
+  JoinSquad(late);
+  const std::string master = std::to_string(members[0]->gps->playerId);
+  auto kicked = [&](Member& m) {
+    for (const auto& [sender, message] : m.chat.heard.privates)
+      if (sender == master && message.size() >= 3 && message[2] == "kick") return true;
+    return false;
+  };
+  ASSERT_TRUE(Pump([&] { return kicked(late); }));
+  for (size_t i = 1; i < 3; ++i) EXPECT_FALSE(kicked(*members[i])) << "only the late joiner";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // "PackAnswer" and the pack's items through 1001.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +11,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/core/MessagesTable.h"
+#include "game/app/Localize.h"
 #include "game/data/LoadParamsHost.h"
 #include "game/data/LoadParamsScript.h"
 #include "game/data/OfferBox.h"
@@ -65,11 +67,13 @@ class Purchases : public testing::PhoneFixture {
   PlatformHost host;
   PlatformMobile* platform = nullptr;
 
-  Purchases() {
+  // `more` are packs the back end sells besides pack 40.
+  explicit Purchases(const nlohmann::json& more = nlohmann::json::array()) {
     // The back end sells pack 40: weapon 3 and three of item 1.
     std::ifstream in(VEXEL_BACKEND_FIXTURE);
     auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
     (*fixture)["service"]["pcs"] = nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}}});
+    for (const auto& pack : more) (*fixture)["service"]["pcs"].push_back(pack);
     std::ofstream((dir / "start.json").string()) << fixture->dump();
     servers::backend::BackendConfig config;
     config.signingSeed = std::string(ServerScript::kDevelopmentSeed);
@@ -196,6 +200,34 @@ TEST_F(Purchases, APurchaseWhoseAnswerIsLostIsGrantedOnceAfterARestart) {
   const auto lines = log.entries();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& e) { return e.message.find("Purchase OK: 40.pack") != std::string::npos; }), 2)
       << "reported again at the start";
+}
+
+// The store also sells the battle pass with three levels of experience (pack 41).
+class PassPurchases : public Purchases {
+ protected:
+  PassPurchases() : Purchases(nlohmann::json::array({{{"id", 41}, {"type", 3}, {"price", 0}, {"value", "s1;1;e0;300"}}})) {
+    DeviceStore::prices["41.pack"] = {"$9.99", 9.99, "USD"};
+  }
+};
+
+TEST_F(PassPurchases, APassPackMakesThePassOwnedWithItsExperienceUntilTheSeasonEnds) {
+  ASSERT_TRUE(Start(true));
+  ASSERT_FALSE(gps->IsBattlepassBought());
+  const PackBox::Pack pass = PackBox::FindPack(41);
+  ASSERT_TRUE(pass);
+  EXPECT_EQ(platform->MoneyNameForPack(*pass), "$9.99");
+  platform->BuyPack(*pass);
+  ASSERT_TRUE(RunUntil([&] { return gps->IsBattlepassBought(); }));
+  EXPECT_EQ(gps->battlepassExp, 300);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), Localize::T("ui_battlepassunlocked")), messages.end());
+  EXPECT_LE(gps->SpecItem(1), gps->nextBP) << "held to the season's end, not past it";
+
+  // The stored profile keeps both.
+  EndApp();
+  Settled();
+  ASSERT_TRUE(Start(false));
+  EXPECT_TRUE(gps->IsBattlepassBought());
+  EXPECT_EQ(gps->battlepassExp, 300);
 }
 
 // The same purchases through the web payment script on 127.0.0.1.

@@ -12,6 +12,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Grid.h"
 
 namespace vexel {
 
@@ -210,6 +211,7 @@ void TaskDialog::OnEnable() {
     if (rewardIcon()) rewardIcon()(*container, r, name);
     else engine::Log::MissingHook("TaskDialog", "rewardIcon");
   }
+  if (auto* grid = container->GetComponent<engine::ui::Grid>()) grid->Reposition();
 }
 
 void TaskDialog::onClick() {

@@ -61,6 +61,7 @@ class TaskDialogBase : public engine::Behaviour {
 // with a button that picks the task for the next battles.
 class TaskDialog : public TaskDialogBase {
  public:
+  static constexpr const char* kName = "dialog_task";
   engine::Ref<engine::ui::Label> title, desc;
   engine::Ref<engine::ui::Sprite> icon;
   engine::Ref<engine::SceneObject> container;

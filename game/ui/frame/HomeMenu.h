@@ -49,6 +49,7 @@ class HomeMenu : public engine::Behaviour {
   engine::Ref<engine::SceneObject> gameModeButtonSquad, gameModeButtonBackground;
   engine::Ref<engine::SceneObject> vkLink, instaLink;
   engine::Ref<engine::SceneObject> squadPanel;
+  std::vector<engine::Ref<engine::SceneObject>> squadCharacter;  // one 3D stand per squad row
   engine::Ref<engine::SceneObject> createSquadBtns, playBtn, readyBtn, middleScreenBtns;
   engine::Ref<engine::ui::Label> readyBtnLabel;
   engine::Ref<PositionController> Cam;

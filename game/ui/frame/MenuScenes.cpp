@@ -150,6 +150,12 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.vkLink = &Child(home, "vkLink", false);
   menu.instaLink = &Child(home, "instaLink", false);
   menu.squadPanel = &Child(home, "squad_panel", false);
+  // The squad members' stands beside the own character (positions our own).
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& stand = Child(home, "squadCharacter" + std::to_string(i), false);
+    stand.transform().set_localPosition(engine::Vector3(static_cast<float>(i % 2 == 0 ? -1 - i / 2 : 1 + i / 2), 0, 0.5f));
+    menu.squadCharacter.emplace_back(&stand);
+  }
   menu.createSquadBtns = &Child(home, "createSquadBtns");
   Button(*menu.createSquadBtns, "invite", 0, -140, [m] { m->OnInviteClick(); });
   menu.playBtn = &Button(home, "play", 0, -220, [m] { m->onPlayClick(); }).gameObject();

@@ -5,6 +5,7 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Input.h"
@@ -152,8 +153,12 @@ void NewServerDialog::Build(engine::SceneObject& tab) {
   NewServerDialog* self = &d;
   d.nameInput = &play::AddInput(tab, "nameInput");
   d.password = &play::AddInput(tab, "password");
+  d.gametypeLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(tab, "gametype", 5);
+  d.mapLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(tab, "map", 5);
   play::AddButton(tab, "gametype_left", [self] { self->Step(-1); });
   play::AddButton(tab, "gametype_right", [self] { self->Step(1); });
+  play::AddButton(tab, "map_left", [self] { self->StepMap(-1); });
+  play::AddButton(tab, "map_right", [self] { self->StepMap(1); });
   play::AddButton(tab, "botsToggle", [self] { self->bots = !self->bots; });
   play::AddButton(tab, "create", [self] { self->onCreateClick(); });
 }
@@ -166,24 +171,63 @@ std::vector<GameType> NewServerDialog::CustomTypes() {
   return out;
 }
 
-int64_t NewServerDialog::FirstMap(GameType type) {
-  if (Vexel::GPS)
+std::vector<int64_t> NewServerDialog::Maps(GameType type) {
+  std::vector<int64_t> out;
+  const int bit = static_cast<int>(type);
+  if (Vexel::GPS && bit >= 0 && bit < 32)
     for (const BuiltInMap& m : Vexel::GPS->builtInMaps)
-      if (!m.editor && (m.gameTypesFlags & (1 << static_cast<int>(type))) &&
+      if ((!m.editor || engine::Application::isEditor) && (m.gameTypesFlags & (1 << bit)) &&
           (!m.DropOnlyByChance || m.AvailableInPrivateIfHasDropChance))
-        return m.Id;
-  return online::RoomCreateOptions::kNoMap;
+        out.push_back(m.Id);
+  return out;
+}
+
+int64_t NewServerDialog::FirstMap(GameType type) {
+  const std::vector<int64_t> maps = Maps(type);
+  return maps.empty() ? online::RoomCreateOptions::kNoMap : maps.front();
 }
 
 void NewServerDialog::OnEnable() {
   if (password) password->set_value("");
   _itemsIndex = CustomTypes();
   selected = 0;
+  Step(0);
 }
 
+namespace {
+
+int Wrapped(int at, int by, int n) { return n > 0 ? ((at + by) % n + n) % n : 0; }
+
+}  // namespace
+
 void NewServerDialog::Step(int by) {
-  const int n = static_cast<int>(_itemsIndex.size());
-  if (n > 0) selected = ((selected + by) % n + n) % n;
+  selected = Wrapped(selected, by, static_cast<int>(_itemsIndex.size()));
+  const GameType type = _itemsIndex.empty() ? GameType::teams : _itemsIndex[static_cast<size_t>(selected)];
+  if (gametypeLabel) gametypeLabel->set_text(_itemsIndex.empty() ? std::string() : Localize::At(Localize::gameTypeStr, static_cast<int>(type)));
+  // Each game type offers its own maps, the first selected.
+  _mapsIndex = _itemsIndex.empty() ? std::vector<int64_t>{} : Maps(type);
+  selectedMap = 0;
+  StepMap(0);
+}
+
+void NewServerDialog::StepMap(int by) {
+  selectedMap = Wrapped(selectedMap, by, static_cast<int>(_mapsIndex.size()));
+  if (mapLabel == nullptr) return;
+  if (_mapsIndex.empty()) {
+    mapLabel->set_text(Localize::onl_unknown_map.value_or(""));
+    return;
+  }
+  // Captions by the map's place in the list.
+  const int64_t id = _mapsIndex[static_cast<size_t>(selectedMap)];
+  int index = 0;
+  if (Vexel::GPS)
+    for (size_t i = 0; i < Vexel::GPS->builtInMaps.size(); ++i)
+      if (Vexel::GPS->builtInMaps[i].Id == id) index = static_cast<int>(i);
+  mapLabel->set_text(Localize::At(Localize::buildinMapName, index));
+}
+
+int64_t NewServerDialog::GetMapId() const {
+  return _mapsIndex.empty() ? online::RoomCreateOptions::kNoMap : _mapsIndex[static_cast<size_t>(selectedMap)];
 }
 
 void NewServerDialog::onCreateClick() {
@@ -193,7 +237,7 @@ void NewServerDialog::onCreateClick() {
   }
   const GameType type = _itemsIndex[static_cast<size_t>(selected)];
   gameObject().SetActive(false);
-  CreateRoom(nameInput ? nameInput->value() : std::string(), type, FirstMap(type), bots,
+  CreateRoom(nameInput ? nameInput->value() : std::string(), type, GetMapId(), bots,
                 password ? password->value() : std::string());
 }
 

@@ -14,6 +14,7 @@
 
 namespace engine::ui {
 class Input;
+class Label;
 }
 
 namespace vexel {
@@ -62,19 +63,27 @@ class FriendsLobbyMenu : public engine::Behaviour {
 class NewServerDialog : public engine::Behaviour {
  public:
   static constexpr const char* kName = "PRIVATE_MODE_ZR";
-  // The tab: a game-type selector over the types open to custom rooms, the
-  // name and password inputs, the bots toggle and the create button.
+  // The tab: a game-type selector over the types open to custom rooms, a map
+  // selector over the type's maps, the name and password inputs, the bots
+  // toggle and the create button.
   static void Build(engine::SceneObject& tab);
   // The game types whose config allows custom rooms (bit 0), in row order.
   static std::vector<GameType> CustomTypes();
-  // The first built-in map of `type` offered for custom rooms; the no-map value without one.
+  // The ids of the built-in maps offered for custom rooms of `type`, in list order.
+  static std::vector<int64_t> Maps(GameType type);
+  // The first of them; the no-map value without one.
   static int64_t FirstMap(GameType type);
   std::vector<GameType> _itemsIndex;
-  int selected = 0;
+  std::vector<int64_t> _mapsIndex;
+  int selected = 0, selectedMap = 0;
   bool bots = false;
   engine::ui::Input *nameInput = nullptr, *password = nullptr;
+  engine::ui::Label *gametypeLabel = nullptr, *mapLabel = nullptr;
   void OnEnable() override;
   void Step(int by);
+  void StepMap(int by);
+  // The selected map's id; the no-map value without a map to select.
+  int64_t GetMapId() const;
   void onCreateClick();
   struct Create {
     std::string roomName;

@@ -9,14 +9,19 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Routine.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Random.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/GameUtils.h"
 #include "game/app/Localize.h"
+#include "game/app/PackPrefabEngine.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MainMenu.h"
@@ -107,9 +112,11 @@ void SquadPanel::RebuildSquadMembers() {
     if (item.deleteBtn) item.deleteBtn->SetActive(MainMenu::isSquadMaster());
   }
   squadItem[4].row->SetActive(used < 4);
+  HomeMenu* home = HomeMenu::Instance.get();
   for (size_t i = used; i < 4; ++i) {
     squadItem[i].row->SetActive(false);
     squadItem[i].playerId.clear();
+    if (home != nullptr && i < home->squadCharacter.size() && home->squadCharacter[i]) home->squadCharacter[i]->SetActive(false);
   }
 }
 
@@ -178,6 +185,50 @@ void SquadPanel::OnEnable() {
     _squad = code;
   }
   if (titleLabel) titleLabel->set_text("ID: " + code);
+  ShowStands(true);
+}
+
+void SquadPanel::OnDisable() { ShowStands(false); }
+
+void SquadPanel::ShowStands(bool on) {
+  if (HomeMenu* home = HomeMenu::Instance.get())
+    for (const auto& stand : home->squadCharacter)
+      if (stand) stand->SetActive(on);
+}
+
+void SquadPanel::ApplyDress(int row, int skin, std::span<const int> clothes) {
+  HomeMenu* home = HomeMenu::Instance.get();
+  if (clothes.empty() || home == nullptr || row < 0 || static_cast<size_t>(row) >= home->squadCharacter.size() ||
+      !home->squadCharacter[static_cast<size_t>(row)])
+    return;
+  engine::SceneObject& stand = *home->squadCharacter[static_cast<size_t>(row)];
+  engine::SceneObject* model = stand.transform().childCount() > 0 ? &stand.transform().GetChild(0)->gameObject() : nullptr;
+  if (model == nullptr) {
+    const AssetBundle5* holder = Vexel::ASS5.get();
+    if (holder == nullptr || !Vexel::IS) return;
+    model = Vexel::IS->GetPlayerModel();
+    if (model == nullptr) return;
+    model->transform().SetParent(&stand.transform(), false);
+    model->transform().set_localPosition(engine::Vector3::zero);
+    model->transform().set_localRotation(engine::Quaternion::identity);
+    if (auto* animator = model->GetComponent<engine::Animator>())
+      if (auto sitting = std::dynamic_pointer_cast<const ControllerAsset>(holder->sittingController))
+        animator->set_runtimeAnimatorController(sitting->controller);
+  }
+  std::string joined;
+  for (size_t i = 0; i < clothes.size(); ++i) joined += (i ? ";" : "") + std::to_string(clothes[i]);
+  const int look = static_cast<int>(static_cast<unsigned>(skin) * 1024u + static_cast<unsigned>(std::hash<std::string>{}(joined)));
+  DressScript* dress = model->GetComponent<DressScript>();
+  if (dress != nullptr && dress->cachedClothesHash == look) {
+    if (!stand.activeSelf()) stand.SetActive(true);
+    return;
+  }
+  stand.SetActive(false);
+  stand.SetActive(true);
+  if (dress != nullptr) dress->cachedClothesHash = look;
+  model->SendMessage("DressSkin", engine::Value(std::to_string(skin) + ";0;" + joined),
+                     engine::SendMessageOptions::DontRequireReceiver);
+  game::GameUtils::SetLayersRecursively(stand.transform(), "MenuRoom");
 }
 
 void SquadPanel::OnDestroy() {
@@ -546,15 +597,17 @@ void SquadPanel::CheckValidGameType() {
   }
 }
 
-std::string SquadPanel::FindFriendName(int, const std::string& id) {
+std::string SquadPanel::FindFriendName(int row, const std::string& id) {
   const std::optional<int> number = ToInt(id);
   if (!number) return PlayText::ShownName(id, kMaxNameUnits);
   std::string name = id;
   if (Vexel::OH && Vexel::OH->friends)
     for (const FriendRecord& f : *Vexel::OH->friends)
       if (f.id == *number) name = f.name;
-  if (auto cached = _tempff.find(*number); cached != _tempff.end())
+  if (auto cached = _tempff.find(*number); cached != _tempff.end()) {
+    if (row != -1) ApplyDress(row, cached->second.curskin, cached->second.curclothes);
     return PlayText::ShownName(cached->second.playerName, kMaxNameUnits);
+  }
   UserStatistic entry;
   entry.playerId = *number;
   entry.playerName = PlayText::ShownName(name, kMaxNameUnits);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,13 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
   const std::map<int, UserStatistic>& memberStats() const { return _tempff; }
   // The name shown for a member: its cached name, a friend's name or its id.
   std::string FindFriendName(int row, const std::string& id);
+  // Dresses row `row`'s stand on the home screen in a member's look, making
+  // its sitting character first; redressed only when the look changed.
+  void ApplyDress(int row, int skin, std::span<const int> clothes);
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
 
@@ -90,6 +95,7 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
   static bool ValidRoomKey(const std::string& key);
 
  private:
+  void ShowStands(bool on);
   void Spawn();
   void SendSpawnWhenJoined();
   void Send(const std::string& word, const std::string& argument);

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/physics/LayerMask.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/PackPrefabEngine.h"
+#include "game/backend/ServerScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
+#include "game/ui/frame/HomeMenu.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/OnlineModePlay.h"
@@ -116,6 +125,62 @@ TEST_F(Squad, TheMasterKicksASixthMemberAndTellsOthersTheMode) {
   EXPECT_EQ(chat.privates.back(), (std::vector<std::string>{"7", "play mode", "play mode", "4"}));
 }
 
+// Records the dress messages a stand's character gets.
+class DressLog : public engine::Behaviour {
+ public:
+  std::vector<std::string> got;
+  void DressSkin(const std::string& dress) { got.push_back(dress); }
+  ENGINE_MESSAGES(DressLog)
+};
+
+TEST_F(Squad, EachMembersStandSitsDownInTheMembersLookAndIsRedressedOnlyOnAChange) {
+  engine::LayerMask::SetLayerName(31, "MenuRoom");
+  for (int i = 0; i < 4; ++i) Vexel::IS->skins.push_back(std::make_shared<SkinDescObj>());
+  auto& holder = net.world.Spawn("Assets5").AddComponent<AssetBundle5>();
+  auto controller = [] {
+    auto c = std::make_shared<ControllerAsset>();
+    c->controller = std::make_shared<engine::AnimatorController>();
+    return c;
+  };
+  auto sitting = controller();
+  holder.rta = controller();
+  holder.sittingController = sitting;
+  holder.playerModel = std::make_shared<engine::Template>("Player", [](engine::SceneObject& root) {
+    root.AddComponent<engine::Animator>();
+    root.AddComponent<DressScript>();
+    root.AddComponent<DressLog>();
+  });
+  engine::SceneObject& homeObject = net.world.Spawn("home");
+  homeObject.SetActive(false);
+  HomeMenu& home = homeObject.AddComponent<HomeMenu>();
+  for (int i = 0; i < 4; ++i) home.squadCharacter.emplace_back(&net.world.Spawn("stand" + std::to_string(i)));
+  HomeMenu::Instance = engine::Ref<HomeMenu>(&home);
+
+  SquadPanel& p = Join(1, 1, {1, 2});
+  engine::SceneObject& stand = *home.squadCharacter[0];
+  const std::string look = ServerScript::GetServerCode(3, 2);
+  chat.Say(kSq, 2, "dress", look);
+  p.MainUpdate();
+  ASSERT_EQ(stand.transform().childCount(), 1);
+  engine::SceneObject& model = stand.transform().GetChild(0)->gameObject();
+  EXPECT_EQ(model.GetComponent<engine::Animator>()->runtimeAnimatorController(), sitting->controller);
+  EXPECT_EQ(model.layer(), 31);
+  const std::string dressed = "3;0;-1;-1;-1;-1;-1;-1;-1;-1";
+  EXPECT_EQ(model.GetComponent<DressLog>()->got, (std::vector<std::string>{dressed}));
+
+  p.MainUpdate();  // the same look: nothing sent again
+  chat.Say(kSq, 2, "dress", ServerScript::GetServerCode(2, 2));
+  p.MainUpdate();
+  EXPECT_EQ(model.GetComponent<DressLog>()->got, (std::vector<std::string>{dressed, "2;0;-1;-1;-1;-1;-1;-1;-1;-1"}));
+  EXPECT_EQ(stand.transform().childCount(), 1) << "one character per stand";
+
+  // A stand without a member is hidden; the panel hidden hides them all.
+  EXPECT_FALSE(home.squadCharacter[1]->activeSelf());
+  p.gameObject().SetActive(false);
+  EXPECT_FALSE(stand.activeSelf());
+  HomeMenu::Instance = {};
+}
+
 TEST(SquadPlay, ArgumentsTheSquadFollows) {
   const std::string longKey(65, 'a');
   const struct {
@@ -139,6 +204,9 @@ TEST(SquadPlay, ArgumentsTheSquadFollows) {
 }
 
 }  // namespace
+
+ENGINE_MESSAGES_TABLE(DressLog, DressSkin)
+
 }  // namespace vexel
 
 namespace vexel {
@@ -177,7 +245,7 @@ TEST_F(PlayTab, AStartButtonQuickPlaysAloneUnlessTheCardIsLocked) {
 namespace vexel {
 namespace {
 
-TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirFirstPlayableMap) {
+TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirPlayableMaps) {
   gps->gameTypeConfig.clear();
   for (auto [type, flags] : {std::pair{GameType::teams, 1}, std::pair{GameType::bomb, 2}, std::pair{GameType::shooter, 3}}) {
     GameTypeConfig c;
@@ -193,8 +261,29 @@ TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirFirstPlayableMap) {
   gps->builtInMaps[1].gameTypesFlags = 1 << 4;
   gps->builtInMaps[1].DropOnlyByChance = true;  // a chance-only map is not offered
   gps->builtInMaps[2].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[3].gameTypesFlags = 1 << 4 | 1 << 2;
   EXPECT_EQ(NewServerDialog::FirstMap(GameType::teams), 12);
   EXPECT_EQ(NewServerDialog::FirstMap(GameType::bomb), online::RoomCreateOptions::kNoMap);
+  EXPECT_EQ(NewServerDialog::Maps(GameType::teams), (std::vector<int64_t>{12, 13}));
+
+  // The tab's map selector follows the selected game type and wraps.
+  engine::SceneObject& tab = net.world.Spawn(NewServerDialog::kName);
+  tab.SetActive(false);
+  NewServerDialog::Build(tab);
+  NewServerDialog& d = *tab.GetComponent<NewServerDialog>();
+  tab.SetActive(true);
+  EXPECT_EQ(d.GetMapId(), 12);
+  d.StepMap(1);
+  EXPECT_EQ(d.GetMapId(), 13);
+  d.StepMap(1);
+  EXPECT_EQ(d.GetMapId(), 12);
+  d.StepMap(1);
+  d.Step(1);  // shooter: its one map, selected afresh
+  EXPECT_EQ(d._mapsIndex, (std::vector<int64_t>{13}));
+  EXPECT_EQ(d.GetMapId(), 13);
+  gps->builtInMaps[3].gameTypesFlags = 1 << 4;
+  d.Step(0);
+  EXPECT_EQ(d.GetMapId(), online::RoomCreateOptions::kNoMap) << "a type without maps";
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ TaskCard& TaskCard::Build(engine::SceneObject& parent, const std::string& name) 
   c.rewardTx = &Tools::AddWidget<engine::ui::TextureWidget>(o, "rewardTx", 3);
   c.complete = &Tools::AddChild(o, "complete");
   c.activeSprite = &Tools::AddChild(o, "activeSprite");
+  // The body first, so the claim button lies above it.
+  auto& info = MakeProgressionButton(o, "info");
+  info.transform().set_localPosition(engine::Vector3(0, 90, 0));
+  info.onClick.Add(engine::ui::Callback(&c, "ShowInfo", [&c] { c.ShowInfo(); }));
+  c.infoButton = &info;
   auto& button = MakeProgressionButton(o, "completeButton");
   button.onClick.Add(engine::ui::Callback(&c, "onClick", [&c] { c.onClick(); }));
   c.completeButton = &button;
@@ -75,6 +80,17 @@ void TaskCard::onClick() {
   TaskClaim::SendFor(*this, ToInt(ServerRequestCode::Score), taskDesc, TaskClaim::kStoryScore, &TaskCard::onScore,
                      &TaskCard::Validate);
   Validate();
+}
+
+void TaskCard::ShowInfo() {
+  if (!taskDesc) return;
+  ModalChild* dialog = Plex2UI::FindModal(TaskDialog::kName);
+  auto* d = dialog != nullptr ? dialog->gameObject().GetComponent<TaskDialog>() : nullptr;
+  if (d == nullptr) {
+    engine::Log::Warning("TaskCard: no \"" + std::string(TaskDialog::kName) + "\" to show task " + std::to_string(taskDesc->id));
+    return;
+  }
+  d->Open(taskDesc);
 }
 
 void TaskCard::onScore(const std::string& answer) {

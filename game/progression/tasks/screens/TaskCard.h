@@ -22,7 +22,7 @@ class TaskCard : public engine::Behaviour {
   engine::Ref<engine::ui::Label> titleLabel, taskLabel, progressLabel, rewardLabel;
   engine::Ref<engine::ui::TextureWidget> rewardTx;
   engine::Ref<engine::SceneObject> complete, activeSprite;
-  engine::Ref<engine::ui::Button> completeButton;
+  engine::Ref<engine::ui::Button> completeButton, infoButton;
   std::shared_ptr<data::TaskDesc> taskDesc;
   int index = 0;
   bool isCurrent = false;
@@ -34,6 +34,8 @@ class TaskCard : public engine::Behaviour {
   void OnEnable() override { Validate(); }
   void Validate();
   void onClick();
+  // The card's body: its task in the generic task dialog.
+  void ShowInfo();
   void onScore(const std::string& answer);
   // A story claim's answer: money, the reward queue on `host`, "taskDone" and "InvalidateTasks".
   static void ApplyAnswer(engine::Behaviour& host, const std::string& answer, int taskId);

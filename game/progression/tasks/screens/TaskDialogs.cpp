@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Grid.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -58,6 +59,25 @@ std::optional<int> KeyPrize(data::TaskDesc& t) {
 }
 
 }  // namespace
+
+// ---- the generic dialog
+
+TaskDialog& BuildTaskDialog(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<TaskDialog>();
+  d.title = &AddLabel(dialog, "title");
+  d.desc = &AddLabel(dialog, "desc");
+  d.icon = &Tools::AddWidget<engine::ui::Sprite>(dialog, "icon", 3);
+  engine::SceneObject& container = Tools::AddChild(dialog, "container");
+  container.AddComponent<engine::ui::Grid>().cellWidth = 120;
+  d.container = &container;
+  auto& pick = MakeProgressionButton(dialog, "pick");
+  pick.transform().set_localPosition(engine::Vector3(0, -150, 0));
+  pick.onClick.Add(engine::ui::Callback(&d, "onClick", [&d] {
+    d.onClick();
+    d.Close();
+  }));
+  return d;
+}
 
 // ---- daily three
 

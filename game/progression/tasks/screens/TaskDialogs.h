@@ -2,7 +2,9 @@
 // The task dialogs of the main menu: the daily-three dialog "dialog_tasks"
 // (a claim per condition), the story dialog "dialog_storytasks" (the task's
 // place in its chain, the chain's final reward, a claim) and the task-done
-// dialog "dialog_task_done" (a buy task's rewards and its report).
+// dialog "dialog_task_done" (a buy task's rewards and its report). The
+// generic dialog "dialog_task" (a task's description and rewards, picked for
+// the next battles) is opened from a story card.
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +22,10 @@
 namespace vexel {
 
 class UISubTaskItem;
+
+// The generic task dialog's widgets on its placeholder; its pick button picks
+// the task and closes the dialog.
+TaskDialog& BuildTaskDialog(engine::SceneObject& dialog);
 
 class TaskDialogDaily3 : public TaskDialogBase {
  public:

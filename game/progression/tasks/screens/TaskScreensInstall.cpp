@@ -25,6 +25,7 @@ void InstallTaskScreens() {
   UIRootBuilder::Register(TaskDialogDaily3::kName, [](engine::SceneObject& d) { TaskDialogDaily3::Fill(d); });
   UIRootBuilder::Register(TaskDialogStory::kName, [](engine::SceneObject& d) { TaskDialogStory::Fill(d); });
   UIRootBuilder::Register(TaskDoneDialog::kName, [](engine::SceneObject& d) { TaskDoneDialog::Fill(d); });
+  UIRootBuilder::Register(TaskDialog::kName, [](engine::SceneObject& d) { BuildTaskDialog(d); });
   data::TaskBox::hooks().achievementOf = [](int taskId) -> std::optional<std::pair<std::string, int>> {
     auto found = TaskMenuConfig::current().GetTaskProgressAndIdentificator(taskId);
     if (found.first.empty()) return std::nullopt;
@@ -61,6 +62,8 @@ void InstallTaskScreens() {
   MenuHooks::hooks().buildTaskTile = [](engine::SceneObject& column) {
     UITaskItem& tile = UITaskItem::Build(column, "task_tile");
     tile.transform().set_localPosition(engine::Vector3(400, -140, 0));
+    tile.followsStory = true;
+    tile.InvalidateTasks();
   };
   MenuHooks::hooks().openTaskDialog = [](engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task) {
     if (auto* d = dialog.GetComponent<TaskDialogBase>()) d->Open(task);

@@ -42,6 +42,7 @@
 #include "game/progression/tasks/screens/TasksMenu.h"
 #include "game/progression/testing/ProgressionTesting.h"
 #include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/ModalChild.h"
 #include "servers/backend/ProfileRules.h"
 
@@ -681,21 +682,52 @@ TEST_F(TaskScreens, TheHomeTileShowsItsIconAndOpensTheTasksTab) {
   Vexel::RM->minASS2 = false;
 }
 
-TEST_F(TaskScreens, TheTaskDialogShowsTheRewardsAndPicksTheTaskForTheNextBattles) {
-  engine::SceneObject& o = world.Spawn("dialog_task");
-  o.SetActive(false);
-  auto& d = o.AddComponent<TaskDialog>();
-  d.desc = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "desc", 4);
-  d.container = &engine::ui::Tools::AddChild(o, "container");
+TEST_F(TaskScreens, TheHomeTileStandsForTheCurrentStoryTask) {
+  auto claimed = Task(1, 597, "10", "10"), current = Task(2, 0, "10", "4");
+  data::TaskBox::tasks = {claimed, current};
+  engine::SceneObject& home = world.Spawn("home");
+  engine::SceneObject& column = engine::ui::Tools::AddChild(home, "rightMenuButtons");
+  MenuHooks::hooks().buildTaskTile(column);
+  UITaskItem& tile = *column.transform().Find("task_tile")->gameObject().GetComponent<UITaskItem>();
+  EXPECT_EQ(tile.desc, current) << "the first unclaimed story task";
+
+  // A claim's broadcast moves it on; with every story task claimed it is the plain tile.
+  current->score = 597;
+  TaskClaim::Broadcast("InvalidateTasks");
+  EXPECT_EQ(tile.desc, nullptr);
+  current->score = 0;
+  TaskClaim::Broadcast("InvalidateTasks");
+  ASSERT_EQ(tile.desc, current);
+
+  // Its click opens the task's dialog through the home menu holding the tile.
+  home.SetActive(false);
+  home.AddComponent<HomeMenu>();
+  tile.onClick();
+  auto& story = Dialog<TaskDialogStory>(TaskDialogStory::kName);
+  EXPECT_TRUE(story.gameObject().activeSelf());
+  EXPECT_EQ(story.taskDesc, current);
+}
+
+TEST_F(TaskScreens, AStoryCardOpensTheTaskDialogWhichPicksItsTaskForTheNextBattles) {
   auto t = Task(7, 0, "3", "0", "i4;2;w7;1");
   t->type = data::TaskType::endBattle;
+  t->title = "Three wins";
+  data::TaskBox::tasks = {t};
   oh->tasks = {t};
-  d.Open(t);
+  TaskCard& card = FirstCard();
+  card.infoButton->onClick.Execute();
+  auto& d = Dialog<TaskDialog>(TaskDialog::kName);
+  ASSERT_TRUE(d.gameObject().activeSelf());
+  EXPECT_EQ(d.taskDesc, t);
+  EXPECT_EQ(d.title->text(), "Three wins");
   ASSERT_EQ(d.container->transform().childCount(), 2);
   EXPECT_EQ(d.container->transform().GetChild(0)->gameObject().name(), "i4");
-  d.onClick();
+
+  d.transform().Find("pick")->gameObject().GetComponent<engine::ui::Button>()->onClick.Execute();
+  world.Step();
   EXPECT_EQ(oh->task, t);
   EXPECT_NE(TaskBase::Get(t), nullptr) << "its counting component is made";
+  EXPECT_FALSE(d.gameObject().activeSelf()) << "picking closes the dialog";
 }
 
 TEST(ClaimAnswers, AreReadWithinBounds) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/core/MessagesTable.h"
 #include "engine/ui/Atlas.h"
 #include "engine/ui/Tools.h"
 #include "game/app/ResourceManager.h"
@@ -36,10 +37,28 @@ void UITaskItem::Start() {
   }
 }
 
+void UITaskItem::OnEnable() { InvalidateTasks(); }
+
+void UITaskItem::InvalidateTasks() {
+  if (!followsStory) return;
+  std::shared_ptr<data::TaskDesc> now = data::TaskBox::firstStoryTask();
+  if (now == desc) return;
+  desc = std::move(now);
+  Fill();
+}
+
 void UITaskItem::Fill() {
-  if (!desc) return;
+  if (!desc) {
+    // The plain tile: back to the icon it was made with.
+    if (sprite) sprite->gameObject().SetActive(true);
+    if (tx) tx->gameObject().SetActive(false);
+    shownWeapon = -1;
+    return;
+  }
   if (sprite && sprite->atlas() && sprite->atlas()->GetSprite(desc->ico) != nullptr) {
     sprite->set_spriteName(desc->ico);
+    sprite->gameObject().SetActive(true);
+    if (tx) tx->gameObject().SetActive(false);
     return;
   }
   if (!Vexel::RM->minASS2) return;
@@ -72,5 +91,7 @@ void UITaskItem::onClick() {
   }
   if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab(TasksMenu::kTileName, true);
 }
+
+ENGINE_MESSAGES_TABLE(UITaskItem, InvalidateTasks)
 
 }  // namespace vexel

@@ -1,6 +1,8 @@
 // The character tab, clicked against the local back end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "game/data/DressDescObj.h"
@@ -49,6 +51,28 @@ struct Character : ::testing::Test {
   void TearDown() override { w.is->Dress(kFingerless)->SkinDescObj = nullptr; }
   bool Click(std::string_view name) { return a.Click(menu->gameObject(), name); }
 };
+
+TEST_F(Character, TheTeamTogglesPreviewTheLookInEitherColourOnSkinsOnly) {
+  std::vector<int> teams;
+  MenuRoomLinks::links().applyDress = [&teams](int, const std::vector<int>&, int team) { teams.push_back(team); };
+  ASSERT_TRUE(Click("team_blue"));
+  ASSERT_TRUE(Click("team_red"));
+  EXPECT_EQ(teams, (std::vector<int>{1, 0}));
+  engine::SceneObject& blue = menu->_teamColorPreviewToggles[1]->gameObject();
+  EXPECT_TRUE(blue.activeSelf());
+  ASSERT_TRUE(Click("filter1"));  // clothes
+  EXPECT_FALSE(blue.activeSelf());
+  ASSERT_TRUE(Click("filter0"));
+  EXPECT_TRUE(blue.activeSelf());
+  // Shown again: the red team first.
+  ASSERT_TRUE(Click("team_blue"));
+  menu->gameObject().SetActive(false);
+  teams.clear();
+  menu->gameObject().SetActive(true);
+  ASSERT_FALSE(teams.empty());
+  EXPECT_EQ(std::count(teams.begin(), teams.end(), 0), static_cast<long>(teams.size())) << "dressed in red";
+  EXPECT_TRUE(menu->_teamColorPreviewToggles[0]->value());
+}
 
 TEST_F(Character, ASkinIsBoughtAndWorn) {
   ASSERT_TRUE(Click("c1"));

@@ -53,6 +53,11 @@ CustomCharMenu& CustomCharMenu::Build(engine::SceneObject& tab) {
     t.group = 73;
     m._filterToggles.emplace_back(&t);
   }
+  for (int i = 0; i < 2; ++i) {
+    auto& t = market::PlaceToggle(tab, i == 0 ? "team_red" : "team_blue", 100 + 170.0f * static_cast<float>(i), 100);
+    t.group = 74;
+    m._teamColorPreviewToggles.emplace_back(&t);
+  }
   m.grid = &market::PlaceGrid(tab, "grid", -500, 200, 110, 4);
   auto& buy = market::PlaceButton(tab, "buy", 300, -300, &m, "onBuyClick", [&m] { m.onBuyClick(); });
   m.price = &buy.gameObject().AddComponent<PriceButton>();
@@ -71,7 +76,27 @@ void CustomCharMenu::Awake() {
       _filterToggles[i]->onChange.Add(engine::ui::Callback(this, "onFilter", [this, i] {
         if (_filterToggles[i] && _filterToggles[i]->value()) onFilter(static_cast<int>(i));
       }));
+  for (size_t i = 0; i < _teamColorPreviewToggles.size(); ++i)
+    if (_teamColorPreviewToggles[i])
+      _teamColorPreviewToggles[i]->onChange.Add(engine::ui::Callback(this, "onTeamColor", [this, i] {
+        if (_teamColorPreviewToggles[i] && _teamColorPreviewToggles[i]->value()) onTeamColor(static_cast<int>(i));
+      }));
 }
+
+void CustomCharMenu::onTeamColor(int index) {
+  _chosenTeamColor = index;
+  Dress();
+}
+
+namespace {
+
+// Team colours are previewed on skins only.
+void ShowTeamToggles(const std::vector<engine::Ref<engine::ui::Toggle>>& toggles, bool on) {
+  for (const auto& t : toggles)
+    if (t) t->gameObject().SetActive(on);
+}
+
+}  // namespace
 
 void CustomCharMenu::LoadWorkingCopy() {
   const GameParamsScript* gps = Vexel::GPS.get();
@@ -93,6 +118,10 @@ void CustomCharMenu::OnEnable() {
   clothesTypeNum = 0;
   for (size_t i = 0; i < _filterToggles.size(); ++i)
     if (_filterToggles[i]) _filterToggles[i]->Set(i == 0, false);
+  _chosenTeamColor = 0;
+  for (size_t i = 0; i < _teamColorPreviewToggles.size(); ++i)
+    if (_teamColorPreviewToggles[i]) _teamColorPreviewToggles[i]->Set(i == 0, false);
+  ShowTeamToggles(_teamColorPreviewToggles, true);
   Invalidate();
   Dress();
 }
@@ -112,6 +141,7 @@ bool CustomCharMenu::DressOwned(int dressId) {
 
 void CustomCharMenu::onFilter(int index) {
   clothesTypeNum = index;
+  ShowTeamToggles(_teamColorPreviewToggles, index == 0);
   LoadWorkingCopy();
   Invalidate();
 }

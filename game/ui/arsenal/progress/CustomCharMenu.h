@@ -45,6 +45,7 @@ class CustomCharMenu : public engine::Behaviour {
   engine::Ref<engine::SceneObject> apply;
   engine::Ref<engine::ui::Label> rareLabel;
   std::vector<engine::Ref<engine::ui::Toggle>> _filterToggles;
+  std::vector<engine::Ref<engine::ui::Toggle>> _teamColorPreviewToggles;  // 0 red, 1 blue
   std::vector<int> tempClothes;
   int clothesTypeNum = 0;
   int playerSkin = -1;
@@ -63,6 +64,8 @@ class CustomCharMenu : public engine::Behaviour {
   void onApplyClick();
   void UpdateChar();
   void onFilter(int index);
+  // The look previewed in team `index`'s colour.
+  void onTeamColor(int index);
   // A clothes item counts as owned when it has no linked market skin or a copy of it is held.
   static bool DressOwned(int dressId);
   // The clothes list to save: unowned items back to the profile's, unwearable ones -1.

@@ -27,6 +27,7 @@
 #include "game/ui/shop/widgets/MarketBuild.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/ProgressBar.h"
 
 namespace vexel {
 
@@ -60,6 +61,32 @@ void SetActive(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (o) o->SetActive(on);
 }
 
+// The parameter panel: a column of the weapon's parameter rows (a number and a
+// bar each) and the button to its skins. Filled before its first start, which
+// binds the button.
+WeaponInfo& BuildInfo(engine::SceneObject& tab) {
+  engine::SceneObject& o = engine::ui::Tools::AddChild(tab, "info");
+  o.SetActive(false);
+  o.transform().set_localPosition({250, 150, 0});
+  auto& info = o.AddComponent<WeaponInfo>();
+  engine::ui::Grid& grid = market::PlaceGrid(o, "params", 0, 0, 40, 1);
+  grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
+  info._paramsGrid = &grid;
+  for (int i = 0; i < WeaponInfo::kRows; ++i) {
+    engine::SceneObject& row = engine::ui::Tools::AddChild(grid.gameObject(), "param" + std::to_string(i));
+    auto& param = row.AddComponent<WeaponParams>();
+    param.label = &market::PlaceLabel(row, "value", 150, 0);
+    market::Place(row, "bar", 0, 0, 200, 20, 4);
+    param.slider = &row.AddComponent<engine::ui::ProgressBar>();
+    info.prms[static_cast<size_t>(i)] = &param;
+  }
+  engine::ui::Widget& skins = market::Place(o, "skins", 0, -300, 180, 60, 6);
+  engine::ui::Tools::AddWidgetCollider(skins.gameObject());
+  info.skinBtn = &skins.gameObject().AddComponent<engine::ui::Button>();
+  o.SetActive(true);
+  return info;
+}
+
 }  // namespace
 
 WeaponsMenu& WeaponsMenu::Build(engine::SceneObject& tab) {
@@ -79,7 +106,7 @@ WeaponsMenu& WeaponsMenu::Build(engine::SceneObject& tab) {
   m._scrollView = &view.AddComponent<engine::ui::ScrollView>();
   m._grid = &market::PlaceGrid(view, "grid", 0, 0, 110, 1);
   m._grid->sorting = engine::ui::Sorting::None;
-  m.info = &engine::ui::Tools::AddChild(tab, "info").AddComponent<WeaponInfo>();
+  m.info = &BuildInfo(tab);
   m.weaponNameSimple = &market::PlaceLabel(engine::ui::Tools::AddChild(tab, "nameSimple"), "name", 200, 250);
   m.infoItem = &market::PlaceLabel(engine::ui::Tools::AddChild(tab, "nameInfo"), "name", 200, 250);
   m._weaponGroupLabel = &market::PlaceLabel(tab, "group", 200, 210);
@@ -222,6 +249,29 @@ void WeaponsMenu::onFilter(int index) {
   selectedSlot = index;
   SelectItems(index);
   if (_scrollView) _scrollView->ResetPosition();
+}
+
+void WeaponsMenu::HideButtons(int kind, int slot) {
+  _currentFISlot = slot;
+  int first = -1;
+  for (size_t i = 0; i < filters.size(); ++i) {
+    const bool shown = (i == 0 && kind == 1) || (i == 1 && kind == 2) || (i >= 2 && kind == 3);
+    if (filters[i]) filters[i]->gameObject().SetActive(shown);
+    if (shown && first < 0) first = static_cast<int>(i);
+  }
+  int on = first;
+  GameParamsScript* gps = Vexel::GPS.get();
+  const InventoryScript* is = Vexel::IS.get();
+  if (gps != nullptr && is != nullptr && slot >= 0 && static_cast<size_t>(slot) < gps->fastInventar().size()) {
+    const FastInventar held = gps->fastInventar()[static_cast<size_t>(slot)];
+    if (held.Type == InventarType::weapons && held.Num >= 0 && static_cast<size_t>(held.Num) < is->weaponParams.size() &&
+        is->weaponParams[static_cast<size_t>(held.Num)]) {
+      const int group = static_cast<int>(is->weaponParams[static_cast<size_t>(held.Num)]->weaponGroup);
+      if (group >= 0 && static_cast<size_t>(group) < filters.size()) on = group;
+    }
+  }
+  if (on >= 0 && filters[static_cast<size_t>(on)]) filters[static_cast<size_t>(on)]->set_value(true);
+  if (_grid) _grid->Reposition();
 }
 
 void WeaponsMenu::SelectItems(int slot) {

@@ -74,6 +74,10 @@ class WeaponsMenu : public engine::Behaviour {
   void Update() override;
 
   void onFilter(int index);
+  // Makes `slot` current and shows only the filters of `kind` (1: the first,
+  // 2: the second, 3: the rest), switching on the one of the held weapon's
+  // group, else the first shown.
+  void HideButtons(int kind, int slot);
   void SelectItems(int slot);
   void onSelectWeapon(WeaponItem* cell);
   void onSelectItem(EquipItem* cell);

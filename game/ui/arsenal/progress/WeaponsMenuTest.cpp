@@ -6,7 +6,11 @@
 #include "game/ui/arsenal/progress/ArsenalProgressInstall.h"
 #include "game/ui/arsenal/progress/ArsenalTesting.h"
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
+#include "game/data/WeaponUpgrade.h"
+#include "game/ui/arsenal/cells/WeaponInfo.h"
+#include "game/ui/arsenal/cells/WeaponItem.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "servers/backend/BackendTesting.h"
 
@@ -107,6 +111,51 @@ TEST_F(Arsenal, WeaponsWithoutOrderComeFirstInIdOrder) {
   for (int i = 1; i < static_cast<int>(ids.size()); ++i) expected.push_back(i);
   expected.push_back(0);
   EXPECT_EQ(ids, expected);
+}
+
+TEST_F(Arsenal, TheParameterPanelShowsTheSelectedWeaponsRows) {
+  WeaponItem* viper = nullptr;
+  for (const auto& c : menu->weaponItems)
+    if (c && c->weaponId == kViper) viper = c.get();
+  ASSERT_NE(viper, nullptr);
+  menu->onSelectWeapon(viper);
+  WeaponInfo& info = *menu->info;
+  ASSERT_TRUE(info.gameObject().activeInHierarchy());
+  const std::vector<float> shown = WeaponInfo::ToScreen(WeaponUpgrade::getUpgradeData(kViper, std::nullopt, -1, -1).upgradeValue);
+  for (int i = 0; i < WeaponInfo::kRows; ++i) {
+    ASSERT_TRUE(info.prms[static_cast<size_t>(i)]) << i;
+    if (info.prms[static_cast<size_t>(i)]->gameObject().activeSelf()) {
+      EXPECT_EQ(info.prms[static_cast<size_t>(i)]->label->text(), WeaponInfo::NumberText(shown[static_cast<size_t>(i)])) << i;
+    }
+  }
+  EXPECT_TRUE(info.prms[0]->gameObject().activeSelf()) << "a gun shows its damage";
+  info.skinBtn->onClick.Execute();
+  EXPECT_TRUE(Plex2UI::FindObject("WSKINS_ZR")->activeSelf()) << "its skins";
+}
+
+TEST_F(Arsenal, HideButtonsShowsTheKindsFiltersAndSwitchesOnTheHeldWeaponsGroup) {
+  const int group = static_cast<int>(w.weapon(kViper).weaponGroup);
+  ASSERT_GE(group, 2) << "a fixture weapon of the later filters";
+  w.gps->fastInventar()[2] = FastInventar(InventarType::weapons, kViper);
+  for (int slot : {0, 1, 4}) w.gps->fastInventar()[static_cast<size_t>(slot)] = FastInventar(InventarType::items, 1);
+  struct Case {
+    int kind, slot;
+    std::vector<bool> shown;
+    int on;
+  } cases[] = {
+      {1, 0, {true, false, false, false, false}, 0},
+      {2, 1, {false, true, false, false, false}, 1},
+      {3, 2, {false, false, true, true, true}, group},  // the held weapon's group
+      {3, 4, {false, false, true, true, true}, 2},      // nothing held: the first shown
+  };
+  for (const Case& c : cases) {
+    menu->HideButtons(c.kind, c.slot);
+    std::vector<bool> shown;
+    for (const auto& f : menu->filters) shown.push_back(f->gameObject().activeSelf());
+    EXPECT_EQ(shown, c.shown) << c.kind << "/" << c.slot;
+    EXPECT_TRUE(menu->filters[static_cast<size_t>(c.on)]->value()) << c.kind << "/" << c.slot;
+    EXPECT_EQ(menu->selectedSlot, c.on) << "the switched-on filter's slot";
+  }
 }
 
 }  // namespace
