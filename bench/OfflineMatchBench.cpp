@@ -5,6 +5,7 @@
 // the local back end in a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/StartupChain.h"
 #include "engine/core/World.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "game/actors/bots/BotScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -114,5 +118,50 @@ void BM_MatchFrameWith16Bots(benchmark::State& state) { FramesOfAMatch(state, tr
 void BM_MatchFrameWithoutBehaviours(benchmark::State& state) { FramesOfAMatch(state, false); }
 BENCHMARK(BM_MatchFrameWith16Bots)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrameWithoutBehaviours)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// In a running match, each frame's work of every bot's brain, timed alone
+// while the world steps its physics and routines around it; beside it, one
+// Bullet ray test per bot from its eye along its view, 100 units long.
+void BotFramesOfAMatch(benchmark::State& state, bool brains) {
+  Client& client = Client::Get();
+  if (!client.started.ok) {
+    state.SkipWithError("the start-up chain failed");
+    return;
+  }
+  vexel::app::BattleOptions options = Match(60);
+  bool timed = false;
+  options.inGame = [&](engine::World& world) {
+    for (int i = 0; i < 50 * 40; ++i) world.Frame(0.02f);
+    const std::vector<vexel::BotScript*> bots = world.FindObjectsOfType<vexel::BotScript>();
+    state.counters["bots"] = static_cast<double>(bots.size());
+    world.behaviourUpdates = false;
+    for (auto _ : state) {
+      world.Frame(0.02f);
+      const auto start = std::chrono::steady_clock::now();
+      for (vexel::BotScript* bot : bots) {
+        if (brains) {
+          bot->Update();
+          continue;
+        }
+        const engine::Transform& t = bot->transform();
+        engine::RaycastHit hit;
+        benchmark::DoNotOptimize(
+            engine::Physics::Raycast(t.position() + engine::Vector3(0, 1.6f, 0), t.forward(), hit, 100));
+      }
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    world.behaviourUpdates = true;
+    timed = !bots.empty();
+    if (vexel::Vexel::BCS) vexel::Vexel::BCS->ExitGame();
+    for (int i = 0; i < 50 * 30 && (vexel::DizuvoNetwork::room() || vexel::Vexel::BCS); ++i) world.Frame(0.02f);
+  };
+  vexel::app::PlayOfflineBattle(client.world, options);
+  if (!timed) state.SkipWithError("the match had no bot");
+}
+
+void BM_16BotBrainFrames(benchmark::State& state) { BotFramesOfAMatch(state, true); }
+void BM_16BulletRayTests(benchmark::State& state) { BotFramesOfAMatch(state, false); }
+BENCHMARK(BM_16BotBrainFrames)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_16BulletRayTests)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
