@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,29 +90,36 @@ void BM_OfflineMinuteWith16Bots(benchmark::State& state) {
 }
 BENCHMARK(BM_OfflineMinuteWith16Bots)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Frames of a running match (the bots fight); with `behaviours` off, the same
-// scene objects, physics and routines, but no behaviour's update.
-void FramesOfAMatch(benchmark::State& state, bool behaviours) {
+// Runs `timed` in a match past its warm-up (every bot is in), then leaves the
+// match's room and scene, so that the next match does not take this one for
+// its own; `timed` answers whether it could time anything.
+void InARunningMatch(benchmark::State& state, const std::function<bool(engine::World&)>& timed) {
   Client& client = Client::Get();
   if (!client.started.ok) {
     state.SkipWithError("the start-up chain failed");
     return;
   }
   vexel::app::BattleOptions options = Match(60);  // long enough not to end while timed
-  bool timed = false;
+  bool ran = false;
   options.inGame = [&](engine::World& world) {
-    for (int i = 0; i < 50 * 40; ++i) world.Frame(0.02f);  // past the warm-up: every bot is in
-    world.behaviourUpdates = behaviours;
-    for (auto _ : state) world.Frame(0.02f);
-    world.behaviourUpdates = true;
-    timed = true;
-    // The rest of the match is not wanted: out of its room and scene, so that
-    // the next match does not take this one for its own.
+    for (int i = 0; i < 50 * 40; ++i) world.Frame(0.02f);
+    ran = timed(world);
     if (vexel::Vexel::BCS) vexel::Vexel::BCS->ExitGame();
     for (int i = 0; i < 50 * 30 && (vexel::DizuvoNetwork::room() || vexel::Vexel::BCS); ++i) world.Frame(0.02f);
   };
   vexel::app::PlayOfflineBattle(client.world, options);
-  if (!timed) state.SkipWithError("the match did not begin");
+  if (!ran) state.SkipWithError("the match did not begin, or had no bot");
+}
+
+// Frames of a running match (the bots fight); with `behaviours` off, the same
+// scene objects, physics and routines, but no behaviour's update.
+void FramesOfAMatch(benchmark::State& state, bool behaviours) {
+  InARunningMatch(state, [&](engine::World& world) {
+    world.behaviourUpdates = behaviours;
+    for (auto _ : state) world.Frame(0.02f);
+    world.behaviourUpdates = true;
+    return true;
+  });
 }
 
 void BM_MatchFrameWith16Bots(benchmark::State& state) { FramesOfAMatch(state, true); }
@@ -123,15 +131,7 @@ BENCHMARK(BM_MatchFrameWithoutBehaviours)->Iterations(1000)->Unit(benchmark::kMi
 // while the world steps its physics and routines around it; beside it, one
 // Bullet ray test per bot from its eye along its view, 100 units long.
 void BotFramesOfAMatch(benchmark::State& state, bool brains) {
-  Client& client = Client::Get();
-  if (!client.started.ok) {
-    state.SkipWithError("the start-up chain failed");
-    return;
-  }
-  vexel::app::BattleOptions options = Match(60);
-  bool timed = false;
-  options.inGame = [&](engine::World& world) {
-    for (int i = 0; i < 50 * 40; ++i) world.Frame(0.02f);
+  InARunningMatch(state, [&](engine::World& world) {
     const std::vector<vexel::BotScript*> bots = world.FindObjectsOfType<vexel::BotScript>();
     state.counters["bots"] = static_cast<double>(bots.size());
     world.behaviourUpdates = false;
@@ -151,12 +151,8 @@ void BotFramesOfAMatch(benchmark::State& state, bool brains) {
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     world.behaviourUpdates = true;
-    timed = !bots.empty();
-    if (vexel::Vexel::BCS) vexel::Vexel::BCS->ExitGame();
-    for (int i = 0; i < 50 * 30 && (vexel::DizuvoNetwork::room() || vexel::Vexel::BCS); ++i) world.Frame(0.02f);
-  };
-  vexel::app::PlayOfflineBattle(client.world, options);
-  if (!timed) state.SkipWithError("the match had no bot");
+    return !bots.empty();
+  });
 }
 
 void BM_16BotBrainFrames(benchmark::State& state) { BotFramesOfAMatch(state, true); }
