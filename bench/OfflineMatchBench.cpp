@@ -5,8 +5,10 @@
 // the local back end in a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,9 @@
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/StartupChain.h"
 #include "engine/core/World.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "game/actors/bots/BotScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -85,34 +90,74 @@ void BM_OfflineMinuteWith16Bots(benchmark::State& state) {
 }
 BENCHMARK(BM_OfflineMinuteWith16Bots)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Frames of a running match (the bots fight); with `behaviours` off, the same
-// scene objects, physics and routines, but no behaviour's update.
-void FramesOfAMatch(benchmark::State& state, bool behaviours) {
+// Runs `timed` in a match past its warm-up (every bot is in), then leaves the
+// match's room and scene, so that the next match does not take this one for
+// its own; `timed` answers whether it could time anything.
+void InARunningMatch(benchmark::State& state, const std::function<bool(engine::World&)>& timed) {
   Client& client = Client::Get();
   if (!client.started.ok) {
     state.SkipWithError("the start-up chain failed");
     return;
   }
   vexel::app::BattleOptions options = Match(60);  // long enough not to end while timed
-  bool timed = false;
+  bool ran = false;
   options.inGame = [&](engine::World& world) {
-    for (int i = 0; i < 50 * 40; ++i) world.Frame(0.02f);  // past the warm-up: every bot is in
-    world.behaviourUpdates = behaviours;
-    for (auto _ : state) world.Frame(0.02f);
-    world.behaviourUpdates = true;
-    timed = true;
-    // The rest of the match is not wanted: out of its room and scene, so that
-    // the next match does not take this one for its own.
+    for (int i = 0; i < 50 * 40; ++i) world.Frame(0.02f);
+    ran = timed(world);
     if (vexel::Vexel::BCS) vexel::Vexel::BCS->ExitGame();
     for (int i = 0; i < 50 * 30 && (vexel::DizuvoNetwork::room() || vexel::Vexel::BCS); ++i) world.Frame(0.02f);
   };
   vexel::app::PlayOfflineBattle(client.world, options);
-  if (!timed) state.SkipWithError("the match did not begin");
+  if (!ran) state.SkipWithError("the match did not begin, or had no bot");
+}
+
+// Frames of a running match (the bots fight); with `behaviours` off, the same
+// scene objects, physics and routines, but no behaviour's update.
+void FramesOfAMatch(benchmark::State& state, bool behaviours) {
+  InARunningMatch(state, [&](engine::World& world) {
+    world.behaviourUpdates = behaviours;
+    for (auto _ : state) world.Frame(0.02f);
+    world.behaviourUpdates = true;
+    return true;
+  });
 }
 
 void BM_MatchFrameWith16Bots(benchmark::State& state) { FramesOfAMatch(state, true); }
 void BM_MatchFrameWithoutBehaviours(benchmark::State& state) { FramesOfAMatch(state, false); }
 BENCHMARK(BM_MatchFrameWith16Bots)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchFrameWithoutBehaviours)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// In a running match, each frame's work of every bot's brain, timed alone
+// while the world steps its physics and routines around it; beside it, one
+// Bullet ray test per bot from its eye along its view, 100 units long.
+void BotFramesOfAMatch(benchmark::State& state, bool brains) {
+  InARunningMatch(state, [&](engine::World& world) {
+    const std::vector<vexel::BotScript*> bots = world.FindObjectsOfType<vexel::BotScript>();
+    state.counters["bots"] = static_cast<double>(bots.size());
+    world.behaviourUpdates = false;
+    for (auto _ : state) {
+      world.Frame(0.02f);
+      const auto start = std::chrono::steady_clock::now();
+      for (vexel::BotScript* bot : bots) {
+        if (brains) {
+          bot->Update();
+          continue;
+        }
+        const engine::Transform& t = bot->transform();
+        engine::RaycastHit hit;
+        benchmark::DoNotOptimize(
+            engine::Physics::Raycast(t.position() + engine::Vector3(0, 1.6f, 0), t.forward(), hit, 100));
+      }
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    world.behaviourUpdates = true;
+    return !bots.empty();
+  });
+}
+
+void BM_16BotBrainFrames(benchmark::State& state) { BotFramesOfAMatch(state, true); }
+void BM_16BulletRayTests(benchmark::State& state) { BotFramesOfAMatch(state, false); }
+BENCHMARK(BM_16BotBrainFrames)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_16BulletRayTests)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,9 @@
 // rebuild of its tiles around one block change.
 #include <benchmark/benchmark.h>
 
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -333,6 +336,53 @@ void BM_PathQuery(benchmark::State& state) {
   state.counters["corners"] = state.iterations() ? double(corners) / double(state.iterations()) : 0;
 }
 BENCHMARK(BM_PathQuery)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of the path queries above: the same points on the same mesh
+// straight through Detour (nearest polygons, the corridor, its corners) with
+// one query object and buffers made once.
+void BM_PathQueryRawDetour(benchmark::State& state) {
+  Terrain terrain;
+  NavSources nav(terrain);
+  const engine::NavMeshBuildSettings settings = engine::NavMeshBuildSettings::BlockWorld();
+  auto data = engine::NavMeshBuilder::BuildNavMeshData(settings, nav.sources);
+  if (!data) {
+    state.SkipWithError("no nav mesh");
+    return;
+  }
+  dtNavMeshQuery query;
+  if (dtStatusFailed(query.init(data->detour(), 4096))) {
+    state.SkipWithError("no query");
+    return;
+  }
+  dtQueryFilter filter;
+  const float r = settings.agentRadius, h = settings.agentHeight;
+  const float extents[3] = {std::max(1.0f, 2 * r), std::max(2.0f, h), std::max(1.0f, 2 * r)};
+  std::vector<dtPolyRef> polys(4096);
+  std::vector<float> corners(256 * 3);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> p(2, 126);
+  int64_t found = 0, cornerCount = 0;
+  for (auto _ : state) {
+    float x0 = p(rng), z0 = p(rng), x1 = p(rng), z1 = p(rng);
+    const float a[3] = {x0, static_cast<float>(terrain.At(static_cast<int>(x0), static_cast<int>(z0))), z0};
+    const float b[3] = {x1, static_cast<float>(terrain.At(static_cast<int>(x1), static_cast<int>(z1))), z1};
+    dtPolyRef from = 0, to = 0;
+    float pa[3], pb[3];
+    query.findNearestPoly(a, extents, &filter, &from, pa);
+    query.findNearestPoly(b, extents, &filter, &to, pb);
+    if (from == 0 || to == 0) continue;
+    int n = 0;
+    const dtStatus st = query.findPath(from, to, pa, pb, &filter, polys.data(), &n, static_cast<int>(polys.size()));
+    if (dtStatusFailed(st) || n == 0) continue;
+    int m = 0;
+    query.findStraightPath(pa, pb, polys.data(), n, corners.data(), nullptr, nullptr, &m, 256);
+    found += polys[static_cast<size_t>(n - 1)] == to && !dtStatusDetail(st, DT_PARTIAL_RESULT);
+    cornerCount += m;
+  }
+  state.counters["complete%"] = state.iterations() ? 100.0 * double(found) / double(state.iterations()) : 0;
+  state.counters["corners"] = state.iterations() ? double(cornerCount) / double(state.iterations()) : 0;
+}
+BENCHMARK(BM_PathQueryRawDetour)->Unit(benchmark::kMicrosecond);
 
 // One block raised or lowered, its chunks remeshed and the nav tiles around it
 // rebuilt; the whole rebuild of the same terrain is timed beside it as the yardstick.

@@ -528,13 +528,24 @@ engine::Routine BattleControllerScript::_SpawnBots0() {
   const int32_t offlineMax = Vexel::GPS ? Vexel::GPS->botConfig().offlinePlayersMax : 8;
   const int32_t n = std::min(offlineMax, playersMax);
   const bool teams = gameMode_ == GameMode::teams;
-  const int32_t opposite = teams && ps ? OtherTeam(ps->facts.team) : (teams ? 1 : 0);
+  const int32_t opposite = DetectOppositeTeam();
   for (int32_t i = 0; i < n; ++i) {
     const int32_t team = teams ? i % 2 : 0;
     if (i <= 1 && team != opposite) continue;
     SpawnBot(gameMode_ == GameMode::shooter ? -1 : team);
     co_await engine::WaitForSeconds(engine::Random::Range(0.1f, 1.0f));
   }
+}
+
+int32_t BattleControllerScript::DetectOppositeTeam() {
+  if (gameMode_ != GameMode::teams) return 0;
+  if (ps) return OtherTeam(ps->facts.team);
+  return OtherTeam(gameTypeController_ != nullptr ? gameTypeController_->DetectTeam() : 0);
+}
+
+void BattleControllerScript::ChangeQualityAllBots() {
+  for (PlayerInfo* row : playersInfo)
+    if (row != nullptr && row->ps) row->ps->ChangeQuality();
 }
 
 void BattleControllerScript::TransferBots() {

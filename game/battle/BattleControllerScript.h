@@ -290,7 +290,12 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void BotBalanceTeam(int32_t balanceTeam);
   void BlockBotBalanceByTime(float time, bool isRival);
   engine::Routine _SpawnBots0();
+  // In team games the team opposite the local player's, or without one the
+  // opposite of the team the mode would give him; 0 in other games.
+  int32_t DetectOppositeTeam();
   void TransferBots();
+  // The graphics options changed: every character of the players table re-applies its quality.
+  void ChangeQualityAllBots();
   // "_SpawnBotName"'s room cache under the mode's bot policy.
   EventCaching SpawnCaching() const;
   // The room's and players' changes as they touch bots.

@@ -14,7 +14,9 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleLinks.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/BotRules.h"
+#include "game/battle/testing/TestPlayers.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/net/RoomOptions.h"
@@ -199,6 +201,62 @@ TEST_F(Roster, TheRoomsBotKeysAreWrittenByTheBotsOwnerAndDeletedByTheMaster) {
   for (int32_t i = 1; i <= 65; ++i) many.Set(Value("bot@-" + std::to_string(3000 + i)), Value(Props()));
   PeerMessages::FilterProperties(PropertyTarget::Room, many, MessageContext{client.peer(), 3});
   EXPECT_TRUE(many.empty());
+}
+
+// A brain that counts the quality changes it is given.
+struct QualityBrain : PlayerBotBrain {
+  int changes = 0;
+  void ChangeQuality() override { ++changes; }
+  void Respawn() override {}
+  void SetPos(const engine::Vector3&) override {}
+  FastInventory MakeInventory() override { return {}; }
+  std::array<int, 8> MakeWeaponSetup(int) override { return {}; }
+  void GetNewWeapon(int) override {}
+};
+
+TEST_F(Roster, TheGraphicsOptionsReachTheBrainOfEveryBotInThePlayersTable) {
+  PlayerScript& withBrain = testing::SpawnCharacter(world, client.peer(), "bot", 3, 0);
+  PlayerScript& human = testing::SpawnCharacter(world, client.peer(), "human", 4, 1);
+  QualityBrain brain;
+  withBrain.localBot = &brain;
+  PlayerInfo botRow, humanRow, leftRow;
+  botRow.ps = &withBrain;
+  humanRow.ps = &human;
+  bcs->playersInfo = {&botRow, &humanRow, &leftRow};
+  bcs->ChangeQualityAllBots();
+  EXPECT_EQ(brain.changes, 1);
+  bcs->playersInfo.clear();
+  withBrain.localBot = nullptr;
+}
+
+// A mode that would put the local player in `team`.
+struct TeamChoice : GameTypeControllerBase {
+  int32_t team = 1;
+  int32_t DetectTeam() override { return team; }
+};
+
+TEST_F(Roster, TheBotsOppositeTeamIsTheLocalPlayersOtherOneOrElseTheOtherOfTheModesChoice) {
+  auto& mode = world.Spawn("mode").AddComponent<TeamChoice>();
+  bcs->gameTypeController_ = &mode;
+  PlayerScript& me = testing::SpawnCharacter(world, client.peer(), "me", 3, 0);
+  struct Case {
+    GameMode gameMode;
+    bool entered;
+    int32_t myTeam, modeTeam, opposite;
+  };
+  const Case cases[] = {
+      {GameMode::shooter, true, 1, 1, 0}, {GameMode::shooter, false, 1, 1, 0}, {GameMode::teams, true, 0, 0, 1},
+      {GameMode::teams, true, 1, 0, 0},   {GameMode::teams, false, 0, 1, 0},   {GameMode::teams, false, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    bcs->gameMode_ = c.gameMode;
+    bcs->ps = c.entered ? &me : nullptr;
+    me.facts.team = c.myTeam;
+    mode.team = c.modeTeam;
+    EXPECT_EQ(bcs->DetectOppositeTeam(), c.opposite) << c.entered << " " << c.myTeam << " " << c.modeTeam;
+  }
+  bcs->ps = nullptr;
+  bcs->gameTypeController_ = nullptr;
 }
 
 TEST(OfflineBotMatch, FillsBothTeamsAroundTheLocalPlayerOnceAndStopsBalancing) {

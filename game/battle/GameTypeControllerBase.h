@@ -90,6 +90,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   static bool alwaysShowNames();
   // The team modes' controllers answer true (chat lines carry the team colour).
   virtual bool isTeamController() const { return false; }
+  // The team the local player would join (the team modes' choice); 0 elsewhere.
+  virtual int32_t DetectTeam() { return 0; }
   // The local player's entry into a team chosen on the team choice (team modes).
   virtual void EnterGame(int32_t /*team*/) {}
 

@@ -20,6 +20,8 @@ class ActiveGrenadeView {
   virtual int32_t ItemId() const = 0;
   virtual engine::Vector3 Position() const = 0;
   virtual float ExplosionRadius() const = 0;
+  // A view without a radius of its own ignores it.
+  virtual void SetExplosionRadius(float /*radius*/) {}
   // Raised once when it explodes.
   std::vector<std::function<void()>> OnExplode;
 };

@@ -72,6 +72,7 @@ class NetGrenadeScript : public Photon::NetComponent,
   int32_t ItemId() const override { return ItemIdField; }
   engine::Vector3 Position() const override;
   float ExplosionRadius() const override { return explosionRadius; }
+  void SetExplosionRadius(float radius) override { explosionRadius = radius; }
 
   void Start() override;
   void Update() override;

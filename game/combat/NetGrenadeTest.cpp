@@ -4,9 +4,13 @@
 // sight, and the registry.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/MessagesTable.h"
 #include "engine/nav/NavTesting.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/combat/CombatTesting.h"
 #include "game/combat/NetGrenadeScript.h"
 
@@ -109,6 +113,31 @@ TEST_F(Grenades, DamageFallsWithDistanceAndReachesOnlyTheListedLayers) {
     engine::Object::Destroy(&target.gameObject());
     w.client.world.Step();
   }
+}
+
+TEST_F(Grenades, TheLargestRadiusReachesEveryShapeHoweverFar) {
+  engine::LogCapture log;
+  NetGrenadeScript& g = Grenade({10, 5, 10}, std::numeric_limits<float>::max());
+  HitRecorder& box = Target("box", {210.5f, 5, 10}, 10);
+  auto shaped = [](Vector3 at, auto& collider) -> HitRecorder& {
+    collider.transform().set_position(at);
+    collider.gameObject().set_layer(10);
+    return collider.gameObject().template AddComponent<HitRecorder>();
+  };
+  auto& capsule = w.client.world.Spawn("capsule").AddComponent<engine::CapsuleCollider>();
+  HitRecorder& standing = shaped({10, 5, 1010}, capsule);
+  auto& sphere = w.client.world.Spawn("sphere").AddComponent<engine::SphereCollider>();
+  HitRecorder& ball = shaped({-90, 5, 10}, sphere);
+  auto& pushed = Target("pushed", {10, 5, 60.5f}, 10).gameObject().AddComponent<engine::Rigidbody>();
+  Settle();
+  g.Detonate();
+  w.client.world.Step();
+  EXPECT_EQ(Damage(box), 1) << "260 over 200 units";
+  EXPECT_EQ(standing.hits.size(), 1u);
+  EXPECT_EQ(ball.hits.size(), 1u);
+  EXPECT_GT(pushed.velocity().magnitude(), 0.0f);
+  EXPECT_TRUE(Vector3::IsFinite(pushed.velocity()));
+  EXPECT_FALSE(log.Contains("Physics")) << "no query refused";
 }
 
 TEST_F(Grenades, AnObjectWithSeveralCollidersTakesOneHitItsLargest) {

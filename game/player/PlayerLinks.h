@@ -149,6 +149,8 @@ class PlayerBotBrain {
   virtual void GetNewWeapon(int weaponId) = 0;
   virtual engine::Vector3 globalVelocity() const { return engine::Vector3::zero; }
   virtual void Die() {}
+  // After the graphics options change: the brain's quality-dependent settings again.
+  virtual void ChangeQuality() {}
   // The bot's character killed `victim` (null when it is not known here).
   virtual void YouKilledPlayerFull(PlayerScript* /*victim*/, int /*weaponType*/, bool /*isHeadshot*/) {}
   // A decoded damage message of the bot's character, after the character's own

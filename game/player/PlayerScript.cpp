@@ -182,6 +182,10 @@ int32_t PlayerScript::avaId() const { return AvaIdOf(facts.profileCustom, 0); }
 int32_t PlayerScript::titulId() const { return TitulIdOf(facts.profileCustom); }
 int32_t PlayerScript::maxHealth() const { return PlayerConfig::playerConfig().maxHealth; }
 
+void PlayerScript::ChangeQuality() {
+  if (localBot != nullptr) localBot->ChangeQuality();
+}
+
 Vector3 PlayerScript::getVelocity() {
   if (isOwnBot() && localBot != nullptr) return localBot->globalVelocity();
   if (const auto* motor = _characterMotor.get()) return motor->BaseVelocity;

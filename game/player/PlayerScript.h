@@ -567,6 +567,8 @@ class PlayerScript : public Pawn,
   bool IsCrouch() override { return _isCrouch; }
   bool view3face() override { return _view3face; }
   engine::Vector3 getVelocity() override;
+  // After the graphics options change; a bot's character passes it to its brain.
+  void ChangeQuality();
   WeaponScript* currentWeapon() override { return weaponGOScript.get(); }
   void set_rechargingWeapon(bool on) override { _stteFlags = on ? (_stteFlags | 1) : (_stteFlags & ~1); }
   int32_t heldWeaponId() const { return currentWeapon_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/battle/modes/BombScript.h"
 #include "game/battle/modes/testing/ModeClients.h"
 #include "game/data/BombConfigObj.h"
 #include "game/player/PlayerScript.h"
@@ -43,6 +44,42 @@ TEST(BombBot, ShopsWithinItsMoneyWhichStaysWithinTheBalance) {
   EXPECT_EQ(made[1], FastInventar(InventarType::weapons, 0));
   EXPECT_EQ(made[0], FastInventar(0, 0));
   EXPECT_EQ(brain.ShopMoney(), 100);
+}
+
+TEST(BombBot, DefusesAFoundBombItStandsByInTheGamePhase) {
+  struct Case {
+    const char* what;
+    int32_t team;
+    float gap;  // from the bot to the bomb
+    bool inGame, defuses;
+  };
+  const Case cases[] = {
+      {"a defender by the bomb", 1, 1, true, true},
+      {"a defender too far", 1, 2, true, false},
+      {"before the game phase", 1, 1, false, false},
+      {"an attacker", 0, 1, true, false},
+  };
+  for (const Case& k : cases) {
+    testing::ModeClient c(nullptr);
+    auto cfg = std::make_shared<BombConfigObj>();
+    GameTypeConfig row;
+    row.gametype = GameType::bomb;
+    row.config = cfg;
+    c.gps->gameTypeConfig = {row};
+    c.Mode<BombController>(GameType::bomb).config = cfg;
+    c.bcs->set_gameProcess(k.inGame ? GameProcess::game : GameProcess::start);
+    PlayerScript& character = c.Character("bot", k.team);
+    auto& brain = character.gameObject().AddComponent<BombBotBrain>();
+    auto& bomb = c.world.Spawn("bomb").AddComponent<BombScript>();
+    bomb.transform().set_position(character.transform().position() + engine::Vector3(k.gap, 0, 0));
+    c.world.Step();
+    brain.BombDetected(bomb);
+    bomb.SetPossibleSapper(&character);
+    c.world.StepFrames(3);
+    EXPECT_EQ(bomb.defusing(), k.defuses) << k.what;
+    EXPECT_EQ(bomb.GetPossibleSapper(), &character) << k.what;
+    EXPECT_EQ(static_cast<bool>(brain._bomb), k.inGame) << k.what << ": outside the game it forgets the bomb";
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "game/actors/bots/BotTesting.h"
+#include "game/app/VexelQuality.h"
 #include "game/combat/WeaponScript.h"
 
 namespace vexel::bot_testing {
@@ -35,6 +37,23 @@ TEST_F(BotOnTheArena, SeesAndShootsAStandingCharacterAfterItsReactionTime) {
   // Facing its target, well within the aiming cone.
   const Vector3 to = alice->transform().position() - bot->transform().position();
   EXPECT_LT(Vector3::Angle(Vector3(to.x, 0, to.z), bot->transform().forward()), PlayerConfig::playerConfig().autoaimAngle);
+}
+
+TEST_F(BotOnTheArena, ItsAvoidanceQualityFollowsTheGraphicsLevelThroughItsCharacter) {
+  using Q = engine::ObstacleAvoidanceType;
+  BotBrainConfig::current().navMeshQuery = {ObstacleAvoidanceType::NoObstacleAvoidance, ObstacleAvoidanceType::MedQuality};
+  const int saved = VexelQuality::cachedLevel;
+  VexelQuality::cachedLevel = 1;
+  BotScript& brain = Brain(Ground(40, 28));
+  ASSERT_TRUE(FramesUntil([&] { return brain._PFMS && brain._PFMS->agent(); }, 1));
+  EXPECT_EQ(brain._PFMS->agent()->obstacleAvoidanceType(), Q::MedQualityObstacleAvoidance) << "from its start";
+  // A level past the list's end is the highest quality.
+  for (auto [level, expected] : {std::pair{0, Q::NoObstacleAvoidance}, std::pair{5, Q::HighQualityObstacleAvoidance}}) {
+    VexelQuality::cachedLevel = level;
+    bot->ChangeQuality();
+    EXPECT_EQ(brain._PFMS->agent()->obstacleAvoidanceType(), expected) << level;
+  }
+  VexelQuality::cachedLevel = saved;
 }
 
 TEST_F(BotOnTheArena, WithAMeleeWeaponClosesToOneUnitAndStrikesOnceASecond) {

@@ -64,7 +64,7 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
   void SetPos(const engine::Vector3& pos) override;
   void Respawn() override;
   void Die() override;
-  void ChangeQuality();
+  void ChangeQuality() override;
   FastInventory MakeInventory() override;
   std::array<int, 8> MakeWeaponSetup(int weaponId) override;
   void GetNewWeapon(int weaponId) override;

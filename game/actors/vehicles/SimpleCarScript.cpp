@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -16,6 +17,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/combat/NetObjectBounds.h"
 #include "game/net/DizuvoNetwork.h"
+#include "game/net/PhotonStream.h"
 #include "game/player/PlayerScript.h"
 
 namespace vexel {
@@ -195,13 +197,41 @@ void SimpleCarScript::TransportUpdate(int32_t seat) {
 
 void SimpleCarScript::NetSender(int32_t seat) {
   if (seat != 0 || !InRoom()) return;
+  SendToOthers("_NS", State());
+}
+
+engine::ValueArray SimpleCarScript::State() {
   auto* body = GetComponent<engine::Rigidbody>();
   engine::WheelCollider* w0 = Wheel(0);
-  SendToOthers("_NS", {Value(transform().position()), Value(transform().rotation()),
-                       Value(body != nullptr ? body->velocity() : Vector3::zero),
-                       Value(body != nullptr ? body->angularVelocity() : Vector3::zero),
-                       Value(w0 != nullptr ? w0->motorTorque() : 0.0f), Value(w0 != nullptr ? w0->brakeTorque() : 0.0f),
-                       Value(ruleRotate)});
+  return {Value(transform().position()), Value(transform().rotation()),
+          Value(body != nullptr ? body->velocity() : Vector3::zero),
+          Value(body != nullptr ? body->angularVelocity() : Vector3::zero),
+          Value(w0 != nullptr ? w0->motorTorque() : 0.0f), Value(w0 != nullptr ? w0->brakeTorque() : 0.0f),
+          Value(ruleRotate)};
+}
+
+void SimpleCarScript::SerializeWrite(PhotonStream& stream) {
+  for (Value& v : State()) stream.SendNext(std::move(v));
+}
+
+void SimpleCarScript::SerializeRead(PhotonStream& stream) {
+  Init();
+  Vector3 position, velocity, spin;
+  Quaternion rotation;
+  float motor = 0, brake = 0, rule = 0;
+  stream.Serialize(position);
+  stream.Serialize(rotation);
+  stream.Serialize(velocity);
+  stream.Serialize(spin);
+  stream.Serialize(motor);
+  stream.Serialize(brake);
+  stream.Serialize(rule);
+  if (stream.bad()) {
+    engine::Log::Error("SimpleCarScript: a car state in the view stream is short or of the wrong types");
+    return;
+  }
+  if (!TakeState(position, rotation, velocity, spin, motor, brake, rule))
+    engine::Log::Error("SimpleCarScript: a car state in the view stream is out of bounds");
 }
 
 void SimpleCarScript::_NS(const Vector3& position, const Quaternion& rotation, const Vector3& velocity,
@@ -209,9 +239,15 @@ void SimpleCarScript::_NS(const Vector3& position, const Quaternion& rotation, c
                           const PhotonMessageInfo& info) {
   Init();
   if (!FromController(info)) return Refuse("_NS", info, "not the client that drives the car");
+  if (!TakeState(position, rotation, velocity, angularVelocity, motor, brake, rule))
+    Refuse("_NS", info, "a state out of bounds");
+}
+
+bool SimpleCarScript::TakeState(const Vector3& position, const Quaternion& rotation, const Vector3& velocity,
+                                const Vector3& angularVelocity, float motor, float brake, float rule) {
   if (!ValidMotion(position, rotation, velocity) || !Vector3::IsFinite(angularVelocity) ||
-      angularVelocity.magnitude() > kMostSpin)
-    return Refuse("_NS", info, "a state out of bounds");
+      angularVelocity.magnitude() > kMostSpin || !std::isfinite(motor) || !std::isfinite(brake) || !std::isfinite(rule))
+    return false;
   float mostBrake = frictionTorque;
   for (float b : wheelBrakeTorque) mostBrake = std::max(mostBrake, b);
   newPosition = position;
@@ -220,8 +256,9 @@ void SimpleCarScript::_NS(const Vector3& position, const Quaternion& rotation, c
   newAngularVelocity = angularVelocity;
   newMotorTorque = Mathf::Clamp(motor, -std::fabs(motorTorque), std::fabs(motorTorque));
   newBrakeTorque = Mathf::Clamp(brake, 0.0f, mostBrake);
-  newRuleRotate = rule;
+  newRuleRotate = Mathf::Clamp(rule, -1.0f, 1.0f);
   flagNewVelocities = true;
+  return true;
 }
 
 }  // namespace vexel

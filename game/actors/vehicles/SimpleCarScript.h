@@ -71,6 +71,9 @@ class SimpleCarScript : public TransportScript {
            const engine::Vector3& angularVelocity, float motor, float brake, float rule,
            const PhotonMessageInfo& info);
   const RpcMethodTable& RpcMethods() const override;
+  // The seven values of "_NS", in its order.
+  void SerializeWrite(PhotonStream& stream) override;
+  void SerializeRead(PhotonStream& stream) override;
 
  protected:
   void TransportInit() override;
@@ -81,6 +84,11 @@ class SimpleCarScript : public TransportScript {
  private:
   engine::WheelCollider* Wheel(size_t i) const;
   float BrakeOf(size_t i) const { return i < wheelBrakeTorque.size() ? wheelBrakeTorque[i] : 0.0f; }
+  // The state "_NS" carries: position, rotation, velocity, spin, wheel 0's motor and brake torques, steering.
+  engine::ValueArray State();
+  // Keeps a received state within the car's own figures; false (nothing kept) when out of bounds.
+  bool TakeState(const engine::Vector3& position, const engine::Quaternion& rotation, const engine::Vector3& velocity,
+                 const engine::Vector3& angularVelocity, float motor, float brake, float rule);
   bool Driven(size_t i) const { return i < isWheelDriven.size() && isWheelDriven[i]; }
 };
 

@@ -14,6 +14,7 @@
 #include "game/actors/vehicles/AntiRollScript.h"
 #include "game/actors/vehicles/SimpleCarScript.h"
 #include "game/actors/vehicles/testing/VehicleRoom.h"
+#include "game/net/PhotonStream.h"
 
 namespace vexel {
 namespace {
@@ -23,9 +24,11 @@ using engine::Vector3;
 // A car whose driver's input is set by the test.
 struct TestCar : SimpleCarScript {
   Controls in;
+  std::vector<int32_t> guiSeats;  // the seats of the GUI passes run
   void TransportDrive(int32_t seat) override {
     if (seat == 0) DriveCar(in);
   }
+  void TransportGUI(int32_t seat) override { guiSeats.push_back(seat); }
 };
 
 constexpr float kMotor = 1500, kBrake = 3000, kFriction = 50;
@@ -178,6 +181,68 @@ TEST_F(CarOnGround, WheelModelsSpinWithTheRpmWrappedToAHalfTurn) {
                 engine::Quaternion::Euler(0, W(2).transform().localEulerAngles().y, car->wheelsRotateAngle[2]));
   }
   EXPECT_GT(W(2).rpm(), 30.0f);
+}
+
+TEST_F(CarOnGround, TheGuiPassRunsOnlyForTheLocalPlayersSeat) {
+  car->guiSeats.clear();
+  world.StepFrames(2);
+  EXPECT_EQ(car->guiSeats, (std::vector<int32_t>{0, 0}));
+  car->driversId[0] = 0;  // he got out
+  car->guiSeats.clear();
+  world.StepFrames(2);
+  EXPECT_TRUE(car->guiSeats.empty());
+}
+
+TEST_F(CarOnGround, TheViewStreamCarriesTheStateMessagesValuesAndRefusesBadOnes) {
+  car->in.vertical = 1;
+  car->in.right = true;
+  world.StepSeconds(0.5f);
+  PhotonStream out(true, {});
+  car->SerializeWrite(out);
+  const engine::ValueArray state = out.ToArray();
+  ASSERT_EQ(state.size(), 7u);
+  auto* body = car->GetComponent<engine::Rigidbody>();
+  EXPECT_TRUE(state[0] == engine::Value(car->transform().position()));
+  EXPECT_TRUE(state[1] == engine::Value(car->transform().rotation()));
+  EXPECT_TRUE(state[2] == engine::Value(body->velocity()));
+  EXPECT_TRUE(state[3] == engine::Value(body->angularVelocity()));
+  EXPECT_TRUE(state[4] == engine::Value(W(0).motorTorque()));
+  EXPECT_TRUE(state[5] == engine::Value(W(0).brakeTorque()));
+  EXPECT_TRUE(state[6] == engine::Value(car->ruleRotate));
+  ASSERT_GT(car->ruleRotate, 0.0f);
+
+  TestCar& other = BuildCar(world, {10, 1, 0});
+  world.Step();
+  PhotonStream in(false, state);
+  other.SerializeRead(in);
+  EXPECT_TRUE(other.flagNewVelocities);
+  EXPECT_TRUE(engine::Value(other.newPosition) == state[0]);
+  EXPECT_TRUE(engine::Value(other.newVelocity) == state[2]);
+  EXPECT_TRUE(engine::Value(other.newAngularVelocity) == state[3]);
+  EXPECT_FLOAT_EQ(other.newRuleRotate, car->ruleRotate);
+
+  struct Bad {
+    const char* what;
+    size_t index;
+    engine::Value value;  // null: the stream ends before it
+  };
+  const Bad bad[] = {{"short", 6, engine::Value()},
+                     {"a torque of another type", 4, engine::Value(int32_t{1})},
+                     {"a rotation not of unit length", 1, engine::Value(engine::Quaternion(0, 0, 0, 3))},
+                     {"too fast", 2, engine::Value(Vector3(0, 0, 1000))},
+                     {"a steering that is no number", 6, engine::Value(std::nanf(""))}};
+  for (const Bad& b : bad) {
+    engine::ValueArray values = state;
+    if (b.value.IsNull()) values.resize(b.index);
+    else values[b.index] = b.value;
+    TestCar& fresh = BuildCar(world, {-10, 1, 0});
+    world.Step();
+    const Vector3 before = fresh.newPosition;
+    PhotonStream stream(false, values);
+    fresh.SerializeRead(stream);
+    EXPECT_FALSE(fresh.flagNewVelocities) << b.what;
+    EXPECT_TRUE(fresh.newPosition == before) << b.what;
+  }
 }
 
 // One axle with its left wheel over a ledge's edge and its right one over the drop.

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/imgui/GUI.h"
 #include "game/app/Localize.h"
 #include "game/app/VexelInput.h"
 #include "engine/input/Input.h"
@@ -31,6 +32,15 @@ namespace {
 
 using engine::Value;
 using engine::ValueArray;
+
+// A vehicle is no GUI behaviour itself: this one runs its GUI in each pass.
+class TransportGUIPass final : public engine::imgui::GuiBehaviour {
+ public:
+  engine::Ref<TransportScript> vehicle;
+  void OnGUI() override {
+    if (vehicle) vehicle->GUIPass();
+  }
+};
 
 PlayerScript* CharacterById(int32_t onlineId) {
   if (onlineId == 0) return nullptr;
@@ -102,6 +112,11 @@ void TransportScript::Start() {
   if (PhotonView* view = photonView(); view != nullptr && !view->isMine()) SendMeParams();
   nextNetSend_ = engine::Time::time() + 0.5f;
   nextClear_ = engine::Time::time() + 5;
+  gameObject().AddComponent<TransportGUIPass>().vehicle = engine::Ref<TransportScript>(*this);
+}
+
+void TransportScript::GUIPass() {
+  if (const int32_t seat = LocalSeat(); seat >= 0) TransportGUI(seat);
 }
 
 int32_t TransportScript::LocalSeat() const {

@@ -24,6 +24,7 @@ class Transform;
 
 namespace vexel {
 
+class PhotonStream;
 class PlayerScript;
 
 class TransportScript : public Photon::NetComponent, public IRpcReceiver, public PlayerVehicle {
@@ -108,6 +109,12 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   void ApplyFlash(const engine::Value& pos);
   // The local player's seat, or -1.
   int32_t LocalSeat() const;
+  // Each immediate-mode GUI pass: the vehicle's GUI for the local player's seat, when he sits in one.
+  void GUIPass();
+  // The state as a view stream would carry it. The view stream carries
+  // nothing of a vehicle (its state travels by "_NS"), so nothing calls them.
+  virtual void SerializeWrite(PhotonStream& /*stream*/) {}
+  virtual void SerializeRead(PhotonStream& /*stream*/) {}
   // How near the local player must stand for the use key to ask for a seat.
   static constexpr float kUseDistance = 3;
 
@@ -130,6 +137,7 @@ class TransportScript : public Photon::NetComponent, public IRpcReceiver, public
   virtual void TransportDrive(int32_t /*seat*/) {}
   virtual void TransportUpdate(int32_t /*seat*/) {}
   virtual void NetSender(int32_t /*seat*/) {}
+  virtual void TransportGUI(int32_t /*seat*/) {}
   // After each frame, with the local player's seat or -1: the camera to the seat's camera point.
   virtual void TransportLateUpdate(int32_t seat);
 

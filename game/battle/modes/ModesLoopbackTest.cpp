@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "engine/assets/PackCache.h"
 #include "engine/assets/PackTesting.h"
@@ -16,6 +17,8 @@
 #include "game/backend/BackendTesting.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/modes/BattleModes.h"
+#include "game/battle/modes/CaptureTheFlagController.h"
+#include "game/battle/modes/FlagScript.h"
 #include "game/battle/modes/ShooterController.h"
 #include "game/battle/modes/testing/RecordingHud.h"
 #include "game/battle/testing/BattleTestClient.h"
@@ -23,6 +26,10 @@
 #include "game/net/AppRootNetwork.h"
 #include "game/net/online/OnlineLinks.h"
 #include "game/net/photon/NetworkingPeer.h"
+#include "game/world/MapCharacter.h"
+#include "game/world/MapItemProps.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
 #include "servers/room/TestWorld.h"
 
 namespace vexel {
@@ -145,6 +152,99 @@ TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOn
   EXPECT_TRUE(log.Contains("Time is out. End game"));
   // The lobby no longer lists the decided room.
   EXPECT_FALSE(clients[0]->room()->IsVisible());
+}
+
+TEST_F(FourClients, CaptureTheFlagTakesCarriesAndScoresOnceEverywhere) {
+  // The map with a flag each side, well away from the spawn where everyone comes in.
+  const engine::Vector3 kRedBase(-15, 1, 4), kBlueBase(20, 1, 4);
+  const auto scene = [=](engine::Scene&) {
+    auto& spawn = engine::SceneObject::Create("spawn");
+    spawn.set_tag("Respawn");
+    spawn.transform().set_position(BattleTestClient::kSpawn);
+    for (auto [tag, x] : {std::pair{"RespawnRed", -5.0f}, std::pair{"RespawnBlue", 10.0f}}) {
+      auto& side = engine::SceneObject::Create(tag);
+      side.set_tag(tag);
+      side.transform().set_position({x, 1, 4});
+    }
+    auto& floor = engine::SceneObject::Create("floor");
+    floor.transform().set_position({0, 0.5f, 4});
+    floor.AddComponent<engine::BoxCollider>().set_size({80, 1, 40});
+    int32_t team = 0;
+    for (const engine::Vector3& at : {kRedBase, kBlueBase}) {
+      auto& flag = engine::SceneObject::Create("Flag " + std::to_string(team));
+      flag.set_tag("Flag");
+      flag.transform().set_position(at);
+      flag.AddComponent<MapItemProps>().id = team++;
+    }
+  };
+  for (auto& c : clients) {
+    c->MakeCurrent();
+    engine::SceneManager::RegisterScene("tm_modes", scene);
+  }
+  GameTypeConfig row;
+  row.gametype = GameType::captureTheFlag;
+  row.gameMaxTime = 600;
+  ASSERT_TRUE(AllBegin(GameType::captureTheFlag, row));
+  // The team choice enters each player: red and blue by turns.
+  for (int i = 0; i < kClients; ++i) {
+    clients[i]->MakeCurrent();
+    clients[i]->bcs()->gameTypeController_->EnterGame(i % 2);
+  }
+  // Every client has every player's character in its table.
+  ASSERT_TRUE(PumpUntil([&] {
+    for (auto& c : clients) {
+      int withCharacter = 0;
+      for (const PlayerInfo* r : c->bcs()->playersInfo) withCharacter += r != nullptr && r->ps ? 1 : 0;
+      if (!c->bcs()->ps || withCharacter != kClients) return false;
+    }
+    return true;
+  }));
+  auto mode = [&](int i) -> CaptureTheFlagController& {
+    clients[static_cast<size_t>(i)]->MakeCurrent();
+    auto* m = dynamic_cast<CaptureTheFlagController*>(clients[static_cast<size_t>(i)]->bcs()->gameTypeController_);
+    EXPECT_NE(m, nullptr);
+    EXPECT_TRUE(m->CheckFlagsLoaded());
+    return *m;
+  };
+  // A blue player and the red flag.
+  int blue = -1;
+  for (int i = 0; i < kClients && blue < 0; ++i) {
+    clients[i]->MakeCurrent();
+    if (clients[i]->bcs()->ps->facts.team == 1) blue = i;
+  }
+  ASSERT_GE(blue, 0);
+  clients[blue]->MakeCurrent();
+  PlayerScript& carrier = *clients[blue]->bcs()->ps;
+  engine::Collider* body = nullptr;
+  for (engine::Collider* c : carrier.gameObject().GetComponentsInChildren<engine::Collider>())
+    if (c->gameObject().layer() == MapCharacter::kOwnPlayerLayer) body = c;
+  ASSERT_NE(body, nullptr) << "the local character's own collider";
+  const int32_t carrierId = carrier.onlineId;
+  auto everywhere = [&](const std::function<bool(CaptureTheFlagController&, BattleControllerScript&)>& holds) {
+    return PumpUntil([&] {
+      for (int i = 0; i < kClients; ++i)
+        if (!holds(mode(i), *clients[i]->bcs())) return false;
+      return true;
+    });
+  };
+
+  mode(blue).FlagOf(0)->OnTriggerEnter(*body);
+  EXPECT_TRUE(everywhere([&](CaptureTheFlagController& m, BattleControllerScript&) {
+    const FlagStateStruct& s = m.FlagOf(0)->flagState;
+    return s.state == FlagState::captured && s.playerCaptured == carrierId;
+  })) << "taken, on every client";
+  mode(blue).FlagOf(1)->OnTriggerEnter(*body);
+  EXPECT_TRUE(everywhere([&](CaptureTheFlagController& m, BattleControllerScript& bcs) {
+    return bcs._teamScore[1] == 1 && m.FlagOf(0)->flagState.state == FlagState::onBase;
+  })) << "captured and home again, on every client";
+  // Touching his base again scores nothing more.
+  mode(blue).FlagOf(1)->OnTriggerEnter(*body);
+  PumpUntil([] { return false; }, 1000);
+  for (int i = 0; i < kClients; ++i) {
+    clients[i]->MakeCurrent();
+    EXPECT_EQ(clients[i]->bcs()->_teamScore[1], 1) << i;
+    EXPECT_EQ(clients[i]->bcs()->_teamScore[0], 0) << i;
+  }
 }
 
 }  // namespace

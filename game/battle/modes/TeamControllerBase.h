@@ -30,7 +30,7 @@ class TeamControllerBase : public RoundGameType {
   void EnterGame(int32_t team) override;
   virtual engine::Transform* findSpawnPos(int32_t team);
   // The team (0 or 1) the local player joins.
-  int32_t DetectTeam();
+  int32_t DetectTeam() override;
 
  protected:
   void InternalAwake() override;

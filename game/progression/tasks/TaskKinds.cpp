@@ -133,6 +133,19 @@ void TaskKillNPlayers::configure(const std::vector<data::TaskParam>& config) {
   count_ = 0;
 }
 
+void TaskKillNPlayers::Start() {
+  if (!initialized) StartRoutine(CheckKillsLater());
+}
+
+engine::Routine TaskKillNPlayers::CheckKillsLater() {
+  co_await engine::WaitForSeconds(1);
+  TaskBattleView* b = battle();
+  if (b == nullptr || !b->inGamePhase()) co_return;
+  if (const int left = frags - count_; left >= 0)
+    if (HudTasksView* view = hud()) view->SetCounter(left);
+  if (count_ >= frags) Done();
+}
+
 void TaskKillNPlayers::PlayerDeadByMe(const engine::Value& arg) {
   const std::optional<KillReport> kill = ReadKill(arg);
   if (!kill || PrivateRoom()) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "game/progression/tasks/TaskBase.h"
 
 namespace vexel {
@@ -70,7 +71,13 @@ class TaskKillNPlayers : public TaskCountingKind {
   bool headshot = false, initialized = false;
   int playersKilled() const { return count_; }
   void configure(const std::vector<data::TaskParam>& config) override;
+  void Start() override;
   void PlayerDeadByMe(const engine::Value& arg) override;
+
+ private:
+  // One look 1 s after the start of a component no task configured: the
+  // kills left on the HUD counter, and done once they are all made.
+  engine::Routine CheckKillsLater();
 };
 
 class TaskEndBattle : public TaskBase {

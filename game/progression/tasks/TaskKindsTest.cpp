@@ -82,6 +82,40 @@ TEST_F(TaskKinds, KillPlayersCountsOnlyTheKillsItsParametersName) {
   }
 }
 
+TEST_F(TaskKinds, KillPlayersLooksAtTheHudOnceASecondAfterStartOnlyWhenNoTaskConfiguredIt) {
+  AddTask(1, TaskType::killNPlayers, "1");  // configured: the HUD is never its business
+  auto& bare = world.Spawn("bare", &oh->transform()).AddComponent<TaskKillNPlayers>();
+  bare.frags = 2;
+  world.Step();
+  Kill(0, false);
+  world.StepSeconds(0.9f);
+  EXPECT_TRUE(hudTasks.counter.empty());
+  world.StepSeconds(0.2f);
+  EXPECT_EQ(hudTasks.counter, std::vector<int>{1});
+  EXPECT_FALSE(bare.completed);
+  Kill(0, false);
+  world.StepSeconds(2);
+  EXPECT_EQ(hudTasks.counter, std::vector<int>{1}) << "one look only";
+
+  // Outside the game phase its look sees nothing; with its kills made by the look it is done.
+  battle.game = false;
+  auto& outside = world.Spawn("outside", &oh->transform()).AddComponent<TaskKillNPlayers>();
+  outside.frags = 1;
+  world.Step();
+  Kill(0, false);
+  world.StepSeconds(1.1f);
+  EXPECT_FALSE(outside.completed);
+  battle.game = true;
+  auto& met = world.Spawn("met", &oh->transform()).AddComponent<TaskKillNPlayers>();
+  met.frags = 1;
+  world.Step();
+  Kill(0, false);
+  world.StepSeconds(1.1f);
+  EXPECT_TRUE(met.completed);
+  EXPECT_FALSE(hudTasks.counterShown);
+  EXPECT_EQ(hudTasks.counter, (std::vector<int>{1, 0}));
+}
+
 TEST_F(TaskKinds, GainBonusReportsItsGainsAndAPrivateMatchsGainsAreDropped) {
   const auto t = AddTask(1, TaskType::gainBonus, "3;4");
   const auto clan = AddTask(2, TaskType::gainBonus, "3;4", TaskDesc::CLAN_TASK);

@@ -1,6 +1,7 @@
 #include "game/progression/tutorial/TutorialActors.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
+#include "game/combat/ActiveGrenades.h"
 #include "game/data/InventoryScript.h"
 #include "game/progression/tutorial/TutorialController.h"
 
@@ -21,6 +23,11 @@ engine::Ref<TutorialPawn> TutorialPawn::current;
 void TutorialPawn::Awake() {
   _animation = gameObject().GetComponentInChildren<engine::Animation>();
   _audiosource = gameObject().GetComponentInChildren<engine::AudioSource>();
+}
+
+void TutorialPawn::Update() {
+  for (const ActiveGrenade& g : ActiveGrenades::Grenades)
+    if (g.Grenade != nullptr) g.Grenade->SetExplosionRadius(std::numeric_limits<float>::max());
 }
 
 void TutorialPawn::ApplyDamage(const DamageMessage& dm) {

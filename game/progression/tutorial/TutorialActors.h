@@ -27,6 +27,8 @@ class TutorialPawn : public Target {
 
   bool isOnGround() override { return true; }
   void Awake() override;
+  // Grenades in the tutorial reach every target, however far.
+  void Update() override;
   void ApplyDamage(const DamageMessage& dm) override;
   void _Die(const PhotonMessageInfo& info) override;
 };
@@ -67,5 +69,11 @@ class TutorialDoor : public engine::Behaviour {
 
 // The registry's tutorial slot (Vexel::TS) has this type; nothing sets it.
 class TutorialScript : public engine::Behaviour {};
+
+// The tutorial's voice-over set, as the editor keeps it per language; nothing plays it yet.
+struct TutorialSounds {
+  std::string locale;
+  std::vector<engine::Ref<engine::Object>> soundTutor;
+};
 
 }  // namespace vexel

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Testing.h"
@@ -12,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
+#include "game/combat/ActiveGrenades.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
@@ -114,6 +116,28 @@ TEST_F(TutorialScene, RocketsBringATargetDownAtOnceAndHeadHitsCountDouble) {
     EXPECT_EQ(pawn.dead, c.down) << c.weapon << " " << c.damage << " at " << c.height;
   }
   EXPECT_EQ(controller->_kills, 3);
+}
+
+// A live grenade as the list shows it.
+struct FakeGrenade : ActiveGrenadeView {
+  float radius = 10;
+  int32_t ItemId() const override { return 1; }
+  engine::Vector3 Position() const override { return {}; }
+  float ExplosionRadius() const override { return radius; }
+  void SetExplosionRadius(float r) override { radius = r; }
+};
+
+TEST_F(TutorialScene, EveryLiveGrenadeReachesAnyDistanceWhileATargetStands) {
+  FakeGrenade before, thrown;
+  ActiveGrenades::Grenades = {{&before}};
+  world.Step();
+  EXPECT_EQ(before.radius, 10.0f) << "no target yet";
+  Pawn("target");
+  ActiveGrenades::Grenades.push_back({&thrown});
+  world.Step();
+  EXPECT_EQ(before.radius, std::numeric_limits<float>::max());
+  EXPECT_EQ(thrown.radius, std::numeric_limits<float>::max());
+  ActiveGrenades::Clear();
 }
 
 TEST_F(TutorialScene, AKillCounterFiresOnceItsTargetsAreDownAndAgainAfterTheyStandUp) {

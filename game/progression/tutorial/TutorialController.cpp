@@ -11,7 +11,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/EventListener.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Root.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Tools.h"
 #include "engine/value/Value.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -21,6 +23,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/progression/tutorial/TutorialActors.h"
+#include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/TutorialHudView.h"
 
 namespace vexel {
@@ -54,6 +57,8 @@ UITutorial& UITutorial::Build(engine::SceneObject& o) {
   ui.startImage = NewChild(o, "startImage");
   ui.fireZonImage = NewChild(o, "fireZonImage");
   ui.black = &NewChild(o, "black")->AddComponent<engine::ui::Sprite>();
+  engine::ui::Tools::AddWidgetCollider(ui.black->gameObject());
+  ui.black->gameObject().AddComponent<HUDTouch>();
   ui.label = &NewChild(o, "label")->AddComponent<engine::ui::Label>();
   return ui;
 }
@@ -64,7 +69,16 @@ void UITutorial::Start() {
   if (black) black->gameObject().SetActive(true);
   SetActive(fireZonImage, false);
   if (TutorialController* c = TutorialController::instance.get()) c->OtherBtns(false);
+  if (black) {
+    // A little past every edge of the screen, whatever its shape.
+    if (engine::ui::Root* root = engine::ui::Root::Find(black->gameObject()))
+      black->SetAnchor(&root->gameObject(), 0, -10, 0, -10, 1, 10, 1, 10);
+    else
+      engine::Log::Warning("UITutorial: no UI root above the dark screen");
+  }
   ShowText("");
+  // The dark screen lets touches through to the controls beneath it.
+  if (HUDTouch* touch = black ? black->GetComponent<HUDTouch>() : nullptr) touch->nonExclusiveTouches = true;
   // Any press on the start picture starts; a tap on the shoot-zone picture explains it.
   if (startImage) engine::ui::EventListener::Get(*startImage).onPress.Add([this](engine::SceneObject*, bool) { OnStart(); });
   if (fireZonImage) engine::ui::EventListener::Get(*fireZonImage).onClick.Add([this](engine::SceneObject*) { OnFireZone(); });

@@ -12,6 +12,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/EventListener.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Root.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/TutorialBattleView.h"
 #include "game/data/GameParamsScript.h"
@@ -20,6 +21,7 @@
 #include "game/progression/tutorial/TutorialActors.h"
 #include "game/progression/tutorial/TutorialInstall.h"
 #include "game/ui/battle/BattleUiHooks.h"
+#include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/TutorialHudView.h"
 #include "sdk/analytics/Analytics.h"
 
@@ -50,6 +52,7 @@ struct FakeHud : TutorialHudView {
 
   explicit FakeHud(engine::testing::World& world) {
     root = &world.Spawn("UIRoot");
+    root->AddComponent<engine::ui::Root>();
     hud = &engine::SceneObject::Create("HUD", &root->transform());
     for (Control c : {Control::killStreak, Control::weaponShop, Control::fire, Control::touchChange, Control::miniMap,
                       Control::buttons, Control::health, Control::touchDown, Control::touchReload, Control::zoom,
@@ -217,6 +220,22 @@ TEST_F(Tutorial, StepsShowTheirControlsFingerTextAndAnalyticsInOrder) {
   engine::Object::Destroy(&c->gameObject());
   world.Step();
   EXPECT_EQ(Stats(), (std::vector<int64_t>{1, 2, 99}));  // a completed tutorial reports no -1
+}
+
+TEST_F(Tutorial, TheDarkScreenReachesPastTheScreensEdgesAndLetsTouchesThrough) {
+  world.Step();
+  const engine::ui::Corners screen = hud.root->GetComponent<engine::ui::Root>()->localCorners();
+  engine::ui::Widget& black = *c->tutorialUI->black;
+  const engine::ui::Corners dark = black.worldCorners();
+  // Ten UI units past the bottom-left and the top-right corners (sizes are whole units).
+  for (auto [i, out] : {std::pair{0, -10.0f}, std::pair{2, 10.0f}}) {
+    const engine::Vector3 corner = hud.root->transform().InverseTransformPoint(dark[i]);
+    EXPECT_NEAR(corner.x, screen[i].x + out, 0.5f) << i;
+    EXPECT_NEAR(corner.y, screen[i].y + out, 0.5f) << i;
+  }
+  const HUDTouch* touch = black.GetComponent<HUDTouch>();
+  ASSERT_NE(touch, nullptr);
+  EXPECT_TRUE(touch->nonExclusiveTouches);
 }
 
 TEST_F(Tutorial, ShowAllIsGatedByTheFireButtonAndItsStep) {

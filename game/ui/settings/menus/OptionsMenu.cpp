@@ -20,6 +20,7 @@
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 #include "game/app/VexelScreen.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/PlayerSettings.h"
 #include "game/platform/mobile/PlatformMobile.h"
@@ -439,6 +440,7 @@ void OptionsMenu::Apply() {
   ChangeMaterial::ChangeAllMaterial();
   ShowObjectFromQuality::SetActiveAllObjs();
   Vexel::SendMonoMessage("ApplyConfig");
+  if (BattleControllerScript* bcs = Vexel::BCS.get()) bcs->ChangeQualityAllBots();
   OffGdprDialog();
 }
 
