@@ -56,8 +56,7 @@ class BotOnTheRoomServer : public player_testing::ArmedCharacters {
   // Client a's frames (b's along) until `done`, at most `seconds` of a's game time.
   bool FramesUntil(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
-      a->Frame();
-      b->Frame();
+      PaceFrame();
       if (done()) return true;
     }
     return false;

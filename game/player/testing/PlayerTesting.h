@@ -5,9 +5,11 @@
 // weapon pack for armed characters.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "engine/assets/PackTesting.h"
 #include "engine/core/SceneObject.h"
@@ -292,10 +294,15 @@ class CharactersOnTheRoomServer : public ::testing::Test {
   }
   // Frames of both clients for that much game time.
   void PumpSeconds(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
-      a->Frame();
-      b->Frame();
-    }
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) PaceFrame();
+  }
+  // One frame of both clients, then a moment for the room server's thread: frames
+  // alone run far faster than real time, so on a loaded machine a message sent on
+  // the loopback would otherwise still be in flight when a game-time wait ends.
+  void PaceFrame() {
+    a->Frame();
+    b->Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
   servers::room::testing::EnetWorld server;
