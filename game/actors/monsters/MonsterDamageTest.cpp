@@ -4,6 +4,9 @@
 // or gibs and the owner's removal of the object.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Time.h"
 #include "engine/math/Random.h"
 #include "game/actors/monsters/testing/MonsterRoom.h"
@@ -157,6 +160,7 @@ TEST_F(MonsterDamage, AKillIsCreditedToItsKillerOnEveryClientAndTheOwnerRemovesT
       a->Frame();
       Vexel::BCS = &bcs;
       b->Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the room server's turn
     }
     Vexel::BCS = nullptr;
   };
