@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/SteppedFrames.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
@@ -28,35 +29,6 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point began) {
   return std::chrono::duration<double>(Clock::now() - began).count();
 }
-
-// Steps the world at the fixed step until `done`, at most `gameSeconds` of
-// game time (the battle's clock: the engine's real-time clock, which the steps
-// advance) and `wallSeconds` of wall time (the back end answers in wall time). `progress` runs at most once a second of wall time.
-struct Stepper {
-  engine::World& world;
-  float step;
-  long frames = 0;
-  Clock::time_point lastProgress = Clock::now();
-
-  std::function<void()> afterFrame = nullptr;
-
-  bool Until(const std::function<bool()>& done, double gameSeconds, double wallSeconds,
-             const std::function<void()>& progress = {}) {
-    const double endAt = engine::Time::realtimeSinceStartupAsDouble() + gameSeconds;
-    const auto wallEnd = Clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (engine::Time::realtimeSinceStartupAsDouble() >= endAt || Clock::now() >= wallEnd) return false;
-      world.Frame(step);
-      ++frames;
-      if (afterFrame) afterFrame();
-      if (progress && Clock::now() - lastProgress >= std::chrono::seconds(1)) {
-        lastProgress = Clock::now();
-        progress();
-      }
-    }
-    return true;
-  }
-};
 
 // Counts the deaths that credit no other character with a frag (falls, own
 // grenades, the world), per character, following the counters' resets.
@@ -202,7 +174,17 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
-  Stepper stepper{world, static_cast<float>(1.0 / options.framesPerSecond)};
+  // The match starts from fixed clocks, frame phase and seed, whatever the
+  // start-up before it took, so that the same seed plays the same frames.
+  constexpr double kClockQuantum = 1024;  // seconds; a fresh client's start-up takes far less
+  constexpr int kTurnCycle = 12252240;    // the least common multiple of 1 ... 18: bots take turns by the frame count
+  constexpr double kLastOrigin = 1 << 20;
+  double origin = kClockQuantum;
+  while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
+  if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
+    std::printf("vexel: the clocks or the frame count are too far on to replay the match\n");
+  engine::Random::InitState(options.seed);
+  SteppedFrames stepper(world, static_cast<float>(1.0 / options.framesPerSecond));
   const auto began = Clock::now();
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
   manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
@@ -215,13 +197,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
     return result;
   }
-  // The packs arrive in wall time, so the frames before the battle begins vary
-  // in number and in what they draw; from here on the match is the seed's alone.
-  // Bots take turns by the frame count's remainder by the number of characters,
-  // so it starts at a multiple of every count up to 18.
-  engine::Random::InitState(options.seed);
-  constexpr int kTurnCycle = 12252240;  // the least common multiple of 1 ... 18
-  if (!world.AlignFrameCount(kTurnCycle)) std::printf("vexel: the frame count is too high to replay the bots' turns\n");
   engine::Ref<BattleControllerScript> bcs(battle());
   std::printf("vexel: battle %s on %s in the offline room %s, seed %d, %g frames per second\n", mode->name,
               result.map.c_str(), DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
@@ -247,7 +222,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     for (const PlayerInfo* row : bcs->playersInfo)
       if (row && me && row->ps.get() == me) score = row->Score;
     std::printf("vexel: %.0f s of game time, score %d, %.0f frames per second\n",
-                engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames / SecondsSince(began));
+                engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames() / SecondsSince(began));
   };
   SuicideCount suicides;
   stepper.afterFrame = [&] {
@@ -277,7 +252,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     result.deltaRating = gps->lastBattleStats->deltaRating;
   }
   result.reportAnswered = stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
-  result.frames = stepper.frames;
+  result.frames = stepper.frames();
   result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
   result.wallSeconds = SecondsSince(began);
 

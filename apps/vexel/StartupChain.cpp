@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
+#include "apps/vexel/SteppedFrames.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
@@ -105,7 +106,8 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
 };
 
 // Frames until `done` holds, at most `seconds` of real time.
-bool RunUntil(engine::World& world, const std::function<bool()>& done, double seconds) {
+bool RunUntil(engine::World& world, const std::function<bool()>& done, double seconds, float step) {
+  if (step > 0) return SteppedFrames(world, step).Until(done, seconds, seconds);
   const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
   world.RunRealtime([&] { return !done() && Clock::now() < deadline; });
   return done();
@@ -133,7 +135,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   shell.scene.clear();
   ss.startupUi = &shell;
   int frames = 0;
-  world.RunRealtime([&] { return frames++ < 1; });  // Start: the client settles its signing seed
+  RunUntil(world, [&] { return frames++ >= 1; }, 10, options.stepSeconds);  // Start: the client settles its signing seed
 
   // The local back end signs with the seed the client was configured with.
   auto& local = result.localBackend;
@@ -192,7 +194,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     }
     return lps.finished() || shell.failed;
   };
-  if (!RunUntil(world, playThePlayer, 60) || !lps.finished()) {
+  if (!RunUntil(world, playThePlayer, 60, options.stepSeconds) || !lps.finished()) {
     std::printf("vexel: the start-up did not reach the first scene (%s)\n",
                 platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
     return result;

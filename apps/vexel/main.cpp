@@ -2,6 +2,7 @@
 // run the start-up chain against the back end, play a match, then load a
 // built-in map, light and mesh it, build its colliders, and say what came out
 // and how long each stage took.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/StartupChain.h"
+#include "apps/vexel/SteppedFrames.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -155,9 +157,9 @@ int main(int argc, char** argv) {
   vexel::app::AssembleClient();
   vexel::app::RegisterBuiltInResources(world);
   vexel::app::BuildFirstScene();
-  int frame = 0;
-  world.targetFrameRate = 60;
-  world.RunRealtime([&] { return frame++ < frames; });
+  // The shell steps every frame, so the same seed plays the same run.
+  startup.stepSeconds = static_cast<float>(1.0 / std::clamp(battle.framesPerSecond, 1.0, 1000.0));
+  vexel::app::SteppedFrames(world, startup.stepSeconds).Frames(frames, 60);
 
   std::printf("vexel: app root %s\n", vexel::Vexel::OH ? "started and registered" : "missing");
   std::printf("vexel: %d frames, %.3f s of game time, %zu scene objects\n", engine::Time::frameCount(),
