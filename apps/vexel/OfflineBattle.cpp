@@ -17,6 +17,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerScript.h"
 #include "servers/backend/ProfileStore.h"
 
@@ -139,28 +140,37 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
 
   // The seed draws the map and the room's name (which orders the bots' names).
+  const bool online = !options.nameServer.empty();
   engine::Random::InitState(options.seed);
   int64_t mapId = -1;
-  if (options.map.empty()) {
+  if (online) {
+    mapId = online::RoomCreateOptions::kNoMap;  // the matchmaking draws it
+  } else if (options.map.empty()) {
     mapId = root->randomMap(mode->gameType);
   } else if (const auto map = root->findMapInfo(options.map); map && map->ValidFor(mode->gameType)) {
     mapId = map->Id;
   }
-  if (mapId < 0) {
+  if (mapId < 0 && !online) {
     std::string names;
     for (const BuiltInMap& map : root->findMaps(mode->gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
     std::printf("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode->name,
                 names.empty() ? "none" : names.c_str());
     return result;
   }
-  result.map = root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName : std::to_string(mapId);
+  result.map = online                   ? "the matchmaking's map"
+               : root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName
+                                          : std::to_string(mapId);
 
   if (options.minutes < 0 || options.minutes > 60) {
     std::printf("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
     return result;
   }
-  if (options.minutes > 0) {
-    if (GameParamsScript* gps = Vexel::GPS.get()) gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
+  if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.minutes > 0) {
+    gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
+    if (online)  // an online round's length is the game type's
+      for (GameTypeConfig& row : gps->gameTypeConfig)
+        if (static_cast<int>(row.gametype) == mode->gameType)
+          row.gameMaxTime = std::min(row.gameMaxTime, static_cast<decltype(row.gameMaxTime)>(options.minutes * 60));
   }
   if (options.bots < 0 || options.bots > 32) {
     std::printf("vexel: %d bots is outside 0 ... 32\n", options.bots);
@@ -174,33 +184,46 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
-  // The match starts from fixed clocks, frame phase and seed, whatever the
-  // start-up before it took, so that the same seed plays the same frames.
-  constexpr double kClockQuantum = 1024;  // seconds; a fresh client's start-up takes far less
-  constexpr int kTurnCycle = 12252240;    // the least common multiple of 1 ... 18: bots take turns by the frame count
-  constexpr double kLastOrigin = 1 << 20;
-  double origin = kClockQuantum;
-  while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
-  if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
-    std::printf("vexel: the clocks or the frame count are too far on to replay the match\n");
-  engine::Random::InitState(options.seed);
-  SteppedFrames stepper(world, static_cast<float>(1.0 / options.framesPerSecond));
+  if (online) {
+    // The shell's clients are new players, whom the matchmaking would send to
+    // a bot match of their own below the level for online play.
+    if (GameParamsScript* gps = Vexel::GPS.get()) gps->minimumLvlForOnline = std::min(gps->minimumLvlForOnline, gps->playerLevel());
+    photon::NetworkingPeer::NameServerHost = options.nameServer;
+  } else {
+    // The match starts from fixed clocks, frame phase and seed, whatever the
+    // start-up before it took, so that the same seed plays the same frames.
+    constexpr double kClockQuantum = 1024;  // seconds; a fresh client's start-up takes far less
+    constexpr int kTurnCycle = 12252240;    // the least common multiple of 1 ... 18: bots take turns by the frame count
+    constexpr double kLastOrigin = 1 << 20;
+    double origin = kClockQuantum;
+    while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
+    if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
+      std::printf("vexel: the clocks or the frame count are too far on to replay the match\n");
+    engine::Random::InitState(options.seed);
+  }
+  // A room shared with other clients runs in real time.
+  SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
   const auto began = Clock::now();
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
-  manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
+  if (online)
+    manager->QuickPlay(mode->gameType);
+  else
+    manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
 
   const auto battle = [&]() -> BattleControllerScript* {
     BattleControllerScript* bcs = Vexel::BCS.get();
     return bcs && static_cast<int>(bcs->gameType) == mode->gameType ? bcs : nullptr;
   };
-  if (!stepper.Until([&] { return battle() && battle()->hasBegun(); }, 120, 60)) {
+  if (!stepper.Until([&] { return battle() && battle()->hasBegun(); }, 120, 120)) {
     std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
     return result;
   }
   engine::Ref<BattleControllerScript> bcs(battle());
-  std::printf("vexel: battle %s on %s in the offline room %s, seed %d, %g frames per second\n", mode->name,
-              result.map.c_str(), DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
-              options.framesPerSecond);
+  if (online) result.map = bcs->roomChoice.mapName;
+  std::printf("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", mode->name,
+              result.map.c_str(), online ? "online" : "offline",
+              DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
+              online ? 50.0 : options.framesPerSecond);
   if (!stepper.Until([&] { return !bcs || bcs->ps; }, 30, 30) || !bcs) {
     std::printf("vexel: the team choice did not enter the game\n");
     return result;
@@ -221,7 +244,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     int score = 0;
     for (const PlayerInfo* row : bcs->playersInfo)
       if (row && me && row->ps.get() == me) score = row->Score;
-    std::printf("vexel: %.0f s of game time, score %d, %.0f frames per second\n",
+    std::printf("vexel: at %.0f s of game time, score %d, %.0f frames per second\n",
                 engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames() / SecondsSince(began));
   };
   SuicideCount suicides;
@@ -251,6 +274,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     result.deltaMoney = gps->lastBattleStats->deltaMoney;
     result.deltaRating = gps->lastBattleStats->deltaRating;
   }
+  if (const GameParamsScript* gps = Vexel::GPS.get()) result.playerId = gps->playerId;
   result.reportAnswered = stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
   result.frames = stepper.frames();
   result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;

@@ -174,6 +174,9 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   platform.phpServer = ss.phpServer;
   platform.assetPath = ss.assetPaths;
   bool consented = false, guest = false;
+  // A scene load may take the loader away before it finishes.
+  const engine::Ref<LoadParamsScript> loader(&lps);
+  bool finished = false;
   const auto playThePlayer = [&] {
     if (sdk::notify::Notifications::permissionStatus() == sdk::notify::PermissionStatus::RequestPending)
       sdk::notify::Notifications::AnswerPermissionRequest(sdk::notify::PermissionStatus::Allowed);
@@ -192,9 +195,10 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
       else
         platform.InitAsGuest();
     }
-    return lps.finished() || shell.failed;
+    finished = finished || (loader && loader->finished());
+    return finished || shell.failed || !loader;
   };
-  if (!RunUntil(world, playThePlayer, 60, options.stepSeconds) || !lps.finished()) {
+  if (!RunUntil(world, playThePlayer, 60, options.stepSeconds) || !finished) {
     std::printf("vexel: the start-up did not reach the first scene (%s)\n",
                 platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
     return result;

@@ -8,7 +8,7 @@ namespace vexel::app {
 
 SteppedFrames::SteppedFrames(engine::World& world, float step)
     : world_(world), http_(world.GetSystem<engine::Http>()), step_(step) {
-  http_.pollEachFrame = false;
+  http_.pollEachFrame = step_ <= 0;
 }
 
 SteppedFrames::~SteppedFrames() { http_.pollEachFrame = true; }
@@ -17,6 +17,29 @@ bool SteppedFrames::Until(const std::function<bool()>& done, double gameSeconds,
                           const std::function<void()>& progress) {
   const double endAt = engine::Time::realtimeSinceStartupAsDouble() + gameSeconds;
   const auto wallEnd = Clock::now() + std::chrono::duration<double>(wallSeconds);
+  const auto report = [&] {
+    if (progress && Clock::now() - lastProgress_ >= std::chrono::seconds(1)) {
+      lastProgress_ = Clock::now();
+      progress();
+    }
+  };
+  if (step_ <= 0) {
+    constexpr int kFramesPerSecond = 50;
+    const int previousRate = world_.targetFrameRate;
+    world_.targetFrameRate = kFramesPerSecond;
+    bool first = true;
+    world_.RunRealtime([&] {
+      if (!first) {
+        ++frames_;
+        if (afterFrame) afterFrame();
+        report();
+      }
+      first = false;
+      return !done() && engine::Time::realtimeSinceStartupAsDouble() < endAt && Clock::now() < wallEnd;
+    });
+    world_.targetFrameRate = previousRate;
+    return done();
+  }
   while (!done()) {
     if (engine::Time::realtimeSinceStartupAsDouble() >= endAt) return false;
     if (!http_.Settle(std::chrono::duration<double>(wallEnd - Clock::now()).count()) || Clock::now() >= wallEnd)
@@ -24,10 +47,7 @@ bool SteppedFrames::Until(const std::function<bool()>& done, double gameSeconds,
     world_.Frame(step_);
     ++frames_;
     if (afterFrame) afterFrame();
-    if (progress && Clock::now() - lastProgress_ >= std::chrono::seconds(1)) {
-      lastProgress_ = Clock::now();
-      progress();
-    }
+    report();
   }
   return true;
 }

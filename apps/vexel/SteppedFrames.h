@@ -17,7 +17,9 @@ class SteppedFrames {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Leaves the transfers to the stepper from here until it goes.
+  // Leaves the transfers to the stepper from here until it goes. A step of 0
+  // or less runs the frames in real time instead (a room shared with other
+  // clients keeps the wall clock), the transfers polled by the frames.
   SteppedFrames(engine::World& world, float step);
   ~SteppedFrames();
   SteppedFrames(const SteppedFrames&) = delete;
