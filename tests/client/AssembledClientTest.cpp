@@ -17,6 +17,7 @@
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/assets/PackCache.h"
@@ -619,6 +620,35 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   const auto player = store.FindById(Vexel::GPS->playerId);
   ASSERT_TRUE(player);
   EXPECT_EQ(nlohmann::json::parse(player->profile).value("battles", 0), 1);
+}
+
+// The main job's --online 2: two client processes log in to this client's
+// back end, quick-play one room of a room server with bots and play it to its
+// end; their tables agree and each report reached the back end once.
+TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);
+  ASSERT_TRUE(started.ok && started.localBackend);
+  app::OnlineClientsOptions online;
+  online.clients = 2;
+  online.battle.minutes = 0.5;
+  online.program = VEXEL_MAIN_JOB;
+  online.backendUrl = started.localBackend->Url();
+  online.backendDb = options.backendDb;
+  const app::OnlineClientsResult result = app::RunOnlineClients(online);
+  ASSERT_EQ(result.clients.size(), 2u);
+  for (const app::BattleResult& client : result.clients) {
+    EXPECT_TRUE(client.ok && client.reportAnswered);
+    EXPECT_EQ(client.table.size(), static_cast<size_t>(client.bots) + 2) << "both players and every bot";
+    EXPECT_EQ(std::count_if(client.table.begin(), client.table.end(), [](const app::BattleRow& r) { return r.local; }),
+              1);
+  }
+  EXPECT_NE(result.clients[0].playerId, result.clients[1].playerId);
+  EXPECT_TRUE(result.tablesAgree);
+  EXPECT_EQ(result.reportsStored, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(result.ok);
 }
 
 // A fresh client as the main job runs it: every frame stepped, the start-up
