@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/MatchRun.h"
 #include "servers/backend/ProfileStore.h"
 #include "servers/room/EnetRunner.h"
 
@@ -186,17 +188,18 @@ OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
   if (options.nameServer.empty()) {
-    servers::room::RoomServerConfig config;
-    config.namePort = config.masterPort = config.gamePort = 0;
-    rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
-    if (!rooms->StartThread()) {
-      std::printf("vexel: the room server did not start\n");
-      return out;
-    }
+    rooms = StartLocalRoomServer();
+    if (!rooms) return out;
     options.nameServer = rooms->config().NameAddress();
     std::printf("vexel: room server %s in-process\n", options.nameServer.c_str());
   }
-  const fs::path root = fs::temp_directory_path() / ("vexel-online-" + std::to_string(::getpid()));
+  // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
+  std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
+  if (mkdtemp(made.data()) == nullptr) {
+    std::printf("vexel: no folder for the clients in %s\n", fs::temp_directory_path().c_str());
+    return out;
+  }
+  const fs::path root = made;
   std::vector<Child> children(static_cast<size_t>(options.clients));
   const auto began = Clock::now();
   for (size_t i = 0; i < children.size(); ++i) {

@@ -74,7 +74,7 @@ TEST_F(HttpFixture, SettleWaitsForEveryTransferBetweenFrames) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     res.set_content("late", "text/plain");
   });
-  local.server().Get("/never", [](const httplib::Request&, httplib::Response& res) {
+  local.server().Get("/slower", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     res.set_content("later", "text/plain");
   });
@@ -86,7 +86,7 @@ TEST_F(HttpFixture, SettleWaitsForEveryTransferBetweenFrames) {
   ASSERT_TRUE(http.Settle(10));
   EXPECT_TRUE(r->isDone());
   EXPECT_EQ(r->text(), "late");
-  auto slow = http.Get(local.Url("/never"));
+  auto slow = http.Get(local.Url("/slower"));
   EXPECT_FALSE(http.Settle(0.1)) << "a transfer past the wait is still running";
   EXPECT_FALSE(slow->isDone());
   ASSERT_TRUE(http.Settle(10));
