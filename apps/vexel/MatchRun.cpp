@@ -76,6 +76,15 @@ double MillisecondsSince(Clock::time_point began) {
 
 }  // namespace
 
+std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer() {
+  servers::room::RoomServerConfig config;
+  config.namePort = config.masterPort = config.gamePort = 0;
+  auto rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
+  if (rooms->StartThread()) return rooms;
+  std::printf("vexel: the room server did not start\n");
+  return nullptr;
+}
+
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   MatchResult result;
   if (!options.play) {
@@ -90,13 +99,8 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   std::unique_ptr<servers::room::EnetRunner> rooms;
   auto began = Clock::now();
   if (options.nameServer.empty()) {
-    servers::room::RoomServerConfig config;
-    config.namePort = config.masterPort = config.gamePort = 0;
-    rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
-    if (!rooms->StartThread()) {
-      std::printf("vexel: the room server did not start\n");
-      return result;
-    }
+    rooms = StartLocalRoomServer();
+    if (!rooms) return result;
     photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
     std::printf("vexel: room server %s in-process (%.1f ms)\n", photon::NetworkingPeer::NameServerHost.c_str(),
                 MillisecondsSince(began));

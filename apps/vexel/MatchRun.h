@@ -5,10 +5,14 @@
 // server is given), waits for the battle to begin and the team choice to
 // enter the game, then walks the character forward, fires its weapon and
 // leaves the match through the battle's exit, printing each step.
+#include <memory>
 #include <string>
 
 namespace engine {
 class World;
+}
+namespace servers::room {
+class EnetRunner;
 }
 
 namespace vexel::app {
@@ -26,6 +30,10 @@ struct MatchResult {
   int roundsFired = 0;      // out of the clip while the fire button was held
   bool leftRoom = false;
 };
+
+// A room server on 127.0.0.1 on ports the system picks, run on a thread of
+// its own; null (printed) when it did not start.
+std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer();
 
 // Not ok when a step did not come (printed).
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options);

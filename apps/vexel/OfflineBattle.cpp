@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/SteppedFrames.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
@@ -17,6 +18,7 @@
 #include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/online/OnlineManager.h"
+#include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerScript.h"
 #include "game/ui/battle/EndScreens.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -31,35 +33,6 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point began) {
   return std::chrono::duration<double>(Clock::now() - began).count();
 }
-
-// Steps the world at the fixed step until `done`, at most `gameSeconds` of
-// game time (the battle's clock: the engine's real-time clock, which the steps
-// advance) and `wallSeconds` of wall time (the back end answers in wall time). `progress` runs at most once a second of wall time.
-struct Stepper {
-  engine::World& world;
-  float step;
-  long frames = 0;
-  Clock::time_point lastProgress = Clock::now();
-
-  std::function<void()> afterFrame = nullptr;
-
-  bool Until(const std::function<bool()>& done, double gameSeconds, double wallSeconds,
-             const std::function<void()>& progress = {}) {
-    const double endAt = engine::Time::realtimeSinceStartupAsDouble() + gameSeconds;
-    const auto wallEnd = Clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (engine::Time::realtimeSinceStartupAsDouble() >= endAt || Clock::now() >= wallEnd) return false;
-      world.Frame(step);
-      ++frames;
-      if (afterFrame) afterFrame();
-      if (progress && Clock::now() - lastProgress >= std::chrono::seconds(1)) {
-        lastProgress = Clock::now();
-        progress();
-      }
-    }
-    return true;
-  }
-};
 
 // Counts the deaths that credit no other character with a frag (falls, own
 // grenades, the world), per character, following the counters' resets.
@@ -172,10 +145,13 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
 
   // The seed draws the map and the room's name (which orders the bots' names).
+  const bool online = !options.nameServer.empty();
   engine::Random::InitState(options.seed);
   int64_t mapId = -1;
   const bool mission = mode->gameType == static_cast<int>(GameType::mission);
-  if (mission) {
+  if (online) {
+    mapId = online::RoomCreateOptions::kNoMap;  // the matchmaking draws it
+  } else if (mission) {
     // A mission of the profile, by its map (the tower to hold by default); its room names it by minus its id.
     const std::string wanted = options.map.empty() ? "sr_mission3" : options.map;
     for (const data::MissionDesc& m : data::MissionBox::missions)
@@ -194,21 +170,28 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   } else if (const auto map = root->findMapInfo(options.map); map && map->ValidFor(mode->gameType)) {
     mapId = map->Id;
   }
-  if (mapId < 0 && !mission) {
+  if (mapId < 0 && !mission && !online) {
     std::string names;
     for (const BuiltInMap& map : root->findMaps(mode->gameType)) names += (names.empty() ? "" : ", ") + map.sceneName;
     std::printf("vexel: no built-in map \"%s\" for %s; its maps are %s\n", options.map.c_str(), mode->name,
                 names.empty() ? "none" : names.c_str());
     return result;
   }
-  if (!mission) result.map = root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName : std::to_string(mapId);
+  if (!mission)
+    result.map = online                   ? "the matchmaking's map"
+                 : root->findMapInfo(mapId) ? root->findMapInfo(mapId)->sceneName
+                                            : std::to_string(mapId);
 
   if (options.minutes < 0 || options.minutes > 60) {
     std::printf("vexel: %g minutes is outside 0 ... 60\n", options.minutes);
     return result;
   }
-  if (options.minutes > 0) {
-    if (GameParamsScript* gps = Vexel::GPS.get()) gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
+  if (GameParamsScript* gps = Vexel::GPS.get(); gps && options.minutes > 0) {
+    gps->botConfig().maxOfflineRoundTimeMinutes = static_cast<float>(options.minutes);
+    if (online)  // an online round's length is the game type's
+      for (GameTypeConfig& row : gps->gameTypeConfig)
+        if (static_cast<int>(row.gametype) == mode->gameType)
+          row.gameMaxTime = std::min(row.gameMaxTime, static_cast<decltype(row.gameMaxTime)>(options.minutes * 60));
   }
   if (options.bots < 0 || options.bots > 32) {
     std::printf("vexel: %d bots is outside 0 ... 32\n", options.bots);
@@ -222,30 +205,46 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // The online manager names the network player when it connects; the offline room comes first here.
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && DizuvoNetwork::playerName().empty())
     DizuvoNetwork::set_playerName(gps->playerName());
-  Stepper stepper{world, static_cast<float>(1.0 / options.framesPerSecond)};
+  if (online) {
+    // The shell's clients are new players, whom the matchmaking would send to
+    // a bot match of their own below the level for online play.
+    if (GameParamsScript* gps = Vexel::GPS.get()) gps->minimumLvlForOnline = std::min(gps->minimumLvlForOnline, gps->playerLevel());
+    photon::NetworkingPeer::NameServerHost = options.nameServer;
+  } else {
+    // The match starts from fixed clocks, frame phase and seed, whatever the
+    // start-up before it took, so that the same seed plays the same frames.
+    constexpr double kClockQuantum = 1024;  // seconds; a fresh client's start-up takes far less
+    constexpr int kTurnCycle = 12252240;    // the least common multiple of 1 ... 18: bots take turns by the frame count
+    constexpr double kLastOrigin = 1 << 20;
+    double origin = kClockQuantum;
+    while (!world.MoveClocksTo(origin) && origin < kLastOrigin) origin += kClockQuantum;
+    if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
+      std::printf("vexel: the clocks or the frame count are too far on to replay the match\n");
+    engine::Random::InitState(options.seed);
+  }
+  // A room shared with other clients runs in real time.
+  SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
   const auto began = Clock::now();
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
-  manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
+  if (online)
+    manager->QuickPlay(mode->gameType);
+  else
+    manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
 
   const auto battle = [&]() -> BattleControllerScript* {
     BattleControllerScript* bcs = Vexel::BCS.get();
     return bcs && static_cast<int>(bcs->gameType) == mode->gameType ? bcs : nullptr;
   };
-  if (!stepper.Until([&] { return battle() && battle()->hasBegun(); }, 120, 60)) {
+  if (!stepper.Until([&] { return battle() && battle()->hasBegun(); }, 120, 120)) {
     std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
     return result;
   }
-  // The packs arrive in wall time, so the frames before the battle begins vary
-  // in number and in what they draw; from here on the match is the seed's alone.
-  // Bots take turns by the frame count's remainder by the number of characters,
-  // so it starts at a multiple of every count up to 18.
-  engine::Random::InitState(options.seed);
-  constexpr int kTurnCycle = 12252240;  // the least common multiple of 1 ... 18
-  if (!world.AlignFrameCount(kTurnCycle)) std::printf("vexel: the frame count is too high to replay the bots' turns\n");
   engine::Ref<BattleControllerScript> bcs(battle());
-  std::printf("vexel: battle %s on %s in the offline room %s, seed %d, %g frames per second\n", mode->name,
-              result.map.c_str(), DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
-              options.framesPerSecond);
+  if (online) result.map = bcs->roomChoice.mapName;
+  std::printf("vexel: battle %s on %s in the %s room %s, seed %d, %g frames per second\n", mode->name,
+              result.map.c_str(), online ? "online" : "offline",
+              DizuvoNetwork::room() ? DizuvoNetwork::room()->Name().c_str() : "?", options.seed,
+              online ? 50.0 : options.framesPerSecond);
   if (!stepper.Until([&] { return !bcs || bcs->ps; }, 30, 30) || !bcs) {
     std::printf("vexel: the team choice did not enter the game\n");
     return result;
@@ -266,8 +265,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     int score = 0;
     for (const PlayerInfo* row : bcs->playersInfo)
       if (row && me && row->ps.get() == me) score = row->Score;
-    std::printf("vexel: %.0f s of game time, score %d, %.0f frames per second\n",
-                engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames / SecondsSince(began));
+    std::printf("vexel: at %.0f s of game time, score %d, %.0f frames per second\n",
+                engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames() / SecondsSince(began));
   };
   SuicideCount suicides;
   stepper.afterFrame = [&] {
@@ -304,8 +303,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     result.deltaMoney = gps->lastBattleStats->deltaMoney;
     result.deltaRating = gps->lastBattleStats->deltaRating;
   }
+  if (const GameParamsScript* gps = Vexel::GPS.get()) result.playerId = gps->playerId;
   result.reportAnswered = stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
-  result.frames = stepper.frames;
+  result.frames = stepper.frames();
   result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
   result.wallSeconds = SecondsSince(began);
 

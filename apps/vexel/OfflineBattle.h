@@ -24,6 +24,9 @@ struct BattleOptions {
   double framesPerSecond = 50;   // of the fixed step
   std::string backendDb;         // the in-process back end's store, read for the new totals; empty: not read
   int bots = 0;                  // the room's bots (the game type's player cap grows to hold them); 0: the settings'
+  // host:port of a room server's name server: the match is quick-played there,
+  // in real time, with the other clients the back end pairs; empty: an offline room.
+  std::string nameServer;
   // Runs once the local character is in the game (the bench times frames there).
   std::function<void(engine::World&)> inGame;
 };
@@ -48,6 +51,7 @@ struct BattleResult {
   int deltaExp = 0, deltaMoney = 0, deltaRating = 0;
   bool reportAnswered = false;
   int monsters = 0;  // a mission's monsters in the scene at its end
+  int playerId = 0;  // the local player's, at the back end
 };
 
 // The modes the main job can play, by name, with their game types.
@@ -59,6 +63,8 @@ const std::vector<BattleMode>& BattleModes();
 std::string BattleModeNames();  // "shooter, teams, …"
 
 // Plays the match after the start-up chain; prints each step and what came out.
+// An offline match starts from fixed clocks, so that the same seed and start
+// play the same frames.
 BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options);
 
 }  // namespace vexel::app

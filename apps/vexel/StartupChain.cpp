@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
+#include "apps/vexel/SteppedFrames.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "game/ui/shop/cases/MarketCaseItem.h"
@@ -106,7 +107,8 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
 };
 
 // Frames until `done` holds, at most `seconds` of real time.
-bool RunUntil(engine::World& world, const std::function<bool()>& done, double seconds) {
+bool RunUntil(engine::World& world, const std::function<bool()>& done, double seconds, float step) {
+  if (step > 0) return SteppedFrames(world, step).Until(done, seconds, seconds);
   const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
   world.RunRealtime([&] { return !done() && Clock::now() < deadline; });
   return done();
@@ -134,7 +136,7 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   shell.scene.clear();
   ss.startupUi = &shell;
   int frames = 0;
-  world.RunRealtime([&] { return frames++ < 1; });  // Start: the client settles its signing seed
+  RunUntil(world, [&] { return frames++ >= 1; }, 10, options.stepSeconds);  // Start: the client settles its signing seed
 
   // The local back end signs with the seed the client was configured with.
   auto& local = result.localBackend;
@@ -173,6 +175,9 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
   platform.phpServer = ss.phpServer;
   platform.assetPath = ss.assetPaths;
   bool consented = false, guest = false;
+  // A scene load may take the loader away before it finishes.
+  const engine::Ref<LoadParamsScript> loader(&lps);
+  bool finished = false;
   const auto playThePlayer = [&] {
     if (sdk::notify::Notifications::permissionStatus() == sdk::notify::PermissionStatus::RequestPending)
       sdk::notify::Notifications::AnswerPermissionRequest(sdk::notify::PermissionStatus::Allowed);
@@ -191,9 +196,10 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
       else
         platform.InitAsGuest();
     }
-    return lps.finished() || shell.failed;
+    finished = finished || (loader && loader->finished());
+    return finished || shell.failed || !loader;
   };
-  if (!RunUntil(world, playThePlayer, 60) || !lps.finished()) {
+  if (!RunUntil(world, playThePlayer, 60, options.stepSeconds) || !finished) {
     std::printf("vexel: the start-up did not reach the first scene (%s)\n",
                 platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
     return result;

@@ -19,6 +19,10 @@ struct StartupOptions {
   std::string backendUrl;                      // empty: the local back end in-process
   std::string backendDb = "vexel-backend.db";  // its player store
   std::string keyStore = "vexel-keys";         // the device's protected key store
+  // 0: frames in real time; above 0: frames of this step without sleeping,
+  // each back-end answer awaited before the next frame, so that the same start
+  // plays the same frames.
+  float stepSeconds = 0;
 };
 
 struct StartupResult {

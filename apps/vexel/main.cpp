@@ -2,17 +2,22 @@
 // run the start-up chain against the back end, play a match, then load a
 // built-in map, light and mesh it, build its colliders, and say what came out
 // and how long each stage took.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "apps/vexel/BrowserRun.h"
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
+#include "apps/vexel/SteppedFrames.h"
 #include "engine/assets/AssetFolder.h"
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -20,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
 #include "game/world/BlockScript.h"
 #include "game/world/CubeGen.h"
 #include "game/world/DefaultBlockAssets.h"
@@ -110,6 +116,8 @@ int main(int argc, char** argv) {
   vexel::app::BattleOptions battle;
   vexel::app::MatchOptions match;
   vexel::app::BrowserOptions browser;
+  int onlineClients = 0;
+  std::string onlineResult;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
@@ -126,6 +134,12 @@ int main(int argc, char** argv) {
       battle.seed = std::atoi(argv[++i]);
     } else if (arg == "--frames-per-second" && i + 1 < argc) {
       battle.framesPerSecond = std::atof(argv[++i]);
+    } else if (arg == "--online" && i + 1 < argc) {
+      onlineClients = std::atoi(argv[++i]);
+    } else if (arg == "--online-client" && i + 1 < argc) {
+      onlineResult = argv[++i];  // a client of --online: its result for the parent
+    } else if (arg == "--device" && i + 1 < argc) {
+      engine::Application::device.uniqueIdentifier = argv[++i];  // each client of --online is a phone of its own
     } else if (arg == "--no-battle") {
       battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
@@ -144,11 +158,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
-                   "             [--frames-per-second F]\n"
+                   "             [--frames-per-second F] [--online N]\n"
                    "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
                    "  without --name-server a room server runs in-process for the match;\n"
+                   "  --online N: N clients, each a process, quick-play one room with bots and compare their tables;\n"
                    "  NET (vk, ok, mm, fb): the browser platform against the local API of that network\n"
                    "  instead of the phone start-up, battle and match\n",
                    vexel::app::BattleModeNames().c_str());
@@ -161,9 +176,9 @@ int main(int argc, char** argv) {
   vexel::app::AssembleClient();
   vexel::app::RegisterBuiltInResources(world);
   vexel::app::BuildFirstScene();
-  int frame = 0;
-  world.targetFrameRate = 60;
-  world.RunRealtime([&] { return frame++ < frames; });
+  // The shell steps every frame, so the same seed plays the same run.
+  startup.stepSeconds = static_cast<float>(1.0 / std::clamp(battle.framesPerSecond, 1.0, 1000.0));
+  vexel::app::SteppedFrames(world, startup.stepSeconds).Frames(frames, 60);
 
   std::printf("vexel: app root %s\n", vexel::Vexel::OH ? "started and registered" : "missing");
   std::printf("vexel: %d frames, %.3f s of game time, %zu scene objects\n", engine::Time::frameCount(),
@@ -177,6 +192,22 @@ int main(int argc, char** argv) {
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
   if (startup.backendUrl.empty()) battle.backendDb = startup.backendDb;
+  if (!onlineResult.empty()) {
+    battle.nameServer = match.nameServer;
+    const vexel::app::BattleResult result = vexel::app::PlayOfflineBattle(world, battle);
+    return vexel::app::WriteBattleResult(onlineResult, result) && result.ok ? 0 : 1;
+  }
+  if (onlineClients > 0) {
+    vexel::app::OnlineClientsOptions online;
+    online.clients = onlineClients;
+    online.battle = battle;
+    std::error_code error;
+    online.program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    online.backendUrl = vexel::Vexel::SS ? vexel::Vexel::SS->phpServer : startup.backendUrl;
+    online.backendDb = battle.backendDb;
+    online.nameServer = match.nameServer;
+    return vexel::app::RunOnlineClients(online).ok ? 0 : 1;
+  }
   if (!vexel::app::PlayOfflineBattle(world, battle).ok) return 1;
   if (!vexel::app::PlayMatch(world, match).ok) return 1;
   return BuildMap(map) ? 0 : 1;

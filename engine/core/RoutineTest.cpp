@@ -27,6 +27,12 @@ struct Runner : engine::Behaviour {
     co_await engine::WaitUntil([this] { return flag; });
     log.push_back("flag");
   }
+  Routine Sleeps(double game, double real) {
+    co_await engine::WaitForSeconds(game);
+    log.push_back("game");
+    co_await engine::WaitForSecondsRealtime(real);
+    log.push_back("real");
+  }
   Routine Child() {
     log.push_back("child in");
     co_await engine::NextFrame();
@@ -84,6 +90,25 @@ TEST(WaitCondition, OnlyConditionsSafeInACoAwaitAreAccepted) {
   static_assert(engine::WaitCondition<std::function<bool()>&>);
   static_assert(!engine::WaitCondition<std::function<bool()>>);
   EXPECT_TRUE(engine::WaitUntil(named).condition());
+}
+
+// A replay's clocks moved to a fixed origin: each wait keeps the distance it had left.
+TEST_F(Routines, WaitsMoveWithTheClocks) {
+  world.StepSeconds(0.3);
+  runner.StartRoutine(runner.Sleeps(1.0, 0.5));
+  world.StepSeconds(0.5);
+  ASSERT_TRUE(world.world().MoveClocksTo(100));
+  EXPECT_DOUBLE_EQ(engine::Time::timeAsDouble(), 100);
+  EXPECT_DOUBLE_EQ(engine::Time::realtimeSinceStartupAsDouble(), 100);
+  EXPECT_FLOAT_EQ(engine::Time::fixedTime(), 100);
+  world.StepSeconds(0.46);
+  EXPECT_TRUE(runner.log.empty()) << "half a second of the wait was left, not none";
+  world.StepSeconds(0.06);
+  EXPECT_EQ(runner.log, std::vector<std::string>{"game"});
+  world.StepSeconds(0.52);
+  EXPECT_EQ(runner.log, (std::vector<std::string>{"game", "real"}));
+  EXPECT_FALSE(world.world().MoveClocksTo(50)) << "clocks never run back";
+  EXPECT_GT(engine::Time::timeAsDouble(), 100);
 }
 
 TEST_F(Routines, NestedRoutineRunsToItsEndFirst) {

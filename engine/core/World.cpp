@@ -297,6 +297,19 @@ bool World::AlignFrameCount(int multiple) {
   return true;
 }
 
+bool World::MoveClocksTo(double origin) {
+  if (time_ > origin || unscaledTime_ > origin || realtime_ > origin || fixedTime_ > origin) return false;
+  const double game = origin - time_, real = origin - realtime_;
+  for (auto& e : routines_) {
+    if (e->kind == WaitKind::Seconds) e->wake += game;
+    if (e->kind == WaitKind::RealSeconds) e->wake += real;
+  }
+  for (InvokeEntry& invoke : invokes_) invoke.due += game;
+  for (PendingDestroy& destroy : destroys_) destroy.due += game;
+  time_ = unscaledTime_ = realtime_ = fixedTime_ = origin;
+  return true;
+}
+
 void World::Frame(float delta) {
   World* previous = current_;
   current_ = this;

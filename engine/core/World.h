@@ -69,6 +69,12 @@ class World {
   // so that a replay whose earlier frames varied in number counts the same
   // remainders from here; false when that would overflow.
   bool AlignFrameCount(int multiple);
+  // Moves every clock (game, unscaled, real and fixed time) forward to `origin`,
+  // and each pending wait, invoke and delayed destruction with its clock, so
+  // that what is due keeps its distance; a replay whose earlier frames took a
+  // varying time then counts the same clock values from here. False, and
+  // nothing moved, when a clock is already past `origin`.
+  bool MoveClocksTo(double origin);
   // Runs frames in real time until Quit (or keepRunning returns false),
   // limited to targetFrameRate when it is above 0.
   void RunRealtime(const std::function<bool()>& keepRunning = {});

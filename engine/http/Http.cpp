@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <mutex>
 
 #include "engine/base/Log.h"
@@ -214,6 +215,18 @@ void Http::Poll() {
     curl_off_t length = -1;
     if (curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
       r->contentLength_ = length;
+  }
+}
+
+bool Http::Settle(double wallSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration<double>(std::max(0.0, wallSeconds));
+  for (;;) {
+    Poll();
+    if (active_.empty() || !multi_) return active_.empty();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    curl_multi_wait(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(std::min<long long>(left, 50)), nullptr);
   }
 }
 

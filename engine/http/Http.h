@@ -141,8 +141,16 @@ class Http : public WorldSystem {
   // may call it between frames.
   void Poll();
   size_t activeCount() const { return active_.size(); }
+  // Waits up to `wallSeconds` of wall time for every transfer to end; false
+  // when some still run. A stepped replay calls it between frames, so that
+  // each answer lands in the frame after its request however long it took.
+  bool Settle(double wallSeconds);
+  // Off: frames leave the transfers to Settle (and Poll).
+  bool pollEachFrame = true;
 
-  void Update() override { Poll(); }
+  void Update() override {
+    if (pollEachFrame) Poll();
+  }
 
   static constexpr int kMaxRedirects = 8;
   // Whether a GET or HEAD at `from` may follow a redirect to `to`: an http or

@@ -94,6 +94,31 @@ TEST_F(HttpFixture, TransfersAdvanceInTheFrameLoop) {
   EXPECT_EQ(http.activeCount(), 0u);
 }
 
+// A stepped replay: frames do not poll, and the answer, slow or quick, is there before the next frame.
+TEST_F(HttpFixture, SettleWaitsForEveryTransferBetweenFrames) {
+  local.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    res.set_content("late", "text/plain");
+  });
+  local.server().Get("/slower", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.set_content("later", "text/plain");
+  });
+  http.pollEachFrame = false;
+  auto r = http.Get(local.Url("/slow"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  world.Step();
+  EXPECT_FALSE(r->isDone()) << "the frame left the transfer alone";
+  ASSERT_TRUE(http.Settle(10));
+  EXPECT_TRUE(r->isDone());
+  EXPECT_EQ(r->text(), "late");
+  auto slow = http.Get(local.Url("/slower"));
+  EXPECT_FALSE(http.Settle(0.1)) << "a transfer past the wait is still running";
+  EXPECT_FALSE(slow->isDone());
+  ASSERT_TRUE(http.Settle(10));
+  EXPECT_EQ(slow->text(), "later");
+}
+
 TEST_F(HttpFixture, StatusesAndHead) {
   local.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
   local.server().Get("/busy", [](const httplib::Request&, httplib::Response& res) {

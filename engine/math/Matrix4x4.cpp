@@ -1,5 +1,6 @@
 #include "engine/math/Matrix4x4.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -50,14 +51,21 @@ float& Matrix4x4::operator()(int row, int column) {
 }
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
-  Matrix4x4 r;
+  // The elements in their column-major order, read without the checked access
+  // (the hierarchy multiplies matrices for every world position).
+  static_assert(sizeof(Matrix4x4) == 16 * sizeof(float));
+  float x[16], y[16], z[16];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
       float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a(row, k) * b(k, column);
-      r(row, column) = sum;
+      for (int k = 0; k < 4; ++k) sum += x[k * 4 + row] * y[column * 4 + k];
+      z[column * 4 + row] = sum;
     }
   }
+  Matrix4x4 r;
+  std::memcpy(&r, z, sizeof z);
   return r;
 }
 

@@ -177,7 +177,8 @@ TEST_F(Rules, AssistAtHalfHealthAndNoneOnePointBelow) {
     int32_t mine, mates;
     int32_t myAssists, matesAssists;
   };
-  const Case cases[] = {{half, half - 1, 1, 0}, {half - 1, half, 1, 1}, {0, 100, 1, 2}};
+  // The mate's assists are its own client's to count and publish.
+  const Case cases[] = {{half, half - 1, 1, 0}, {half - 1, half, 1, 0}, {0, 100, 1, 0}};
   for (const Case& c : cases) {
     victim.LocalDamage = {{me.onlineId, c.mine}, {mate.onlineId, c.mates}, {killer.onlineId, 100}};
     mode->PlayerKilled(victim, &killer, 7, false, 1.0);

@@ -176,6 +176,9 @@ void GameTypeControllerBase::PlayerKilled(PlayerScript& victim, PlayerScript* ki
       if (damage == victim.LocalDamage.end()) continue;
       PlayerScript* assister = row->ps.get();
       if (assister == nullptr || assister == killer || damage->second < half) continue;
+      // Each character's assists are counted once, by the client that owns it,
+      // and published; the others read them, so that every table agrees.
+      if (!assister->isLocalPlayer() && !assister->isOwnBot()) continue;
       assister->facts.fragsHelp += 1;
       if (assister->type == 0 && !assister->bot) {
         const auto& bonuses = Vexel::GPS ? Vexel::GPS->bonusParams : std::vector<BonusParams>{};
@@ -187,6 +190,8 @@ void GameTypeControllerBase::PlayerKilled(PlayerScript& victim, PlayerScript* ki
         assister->SynhronizePlayer();
       } else if (assister->isOwnBot() && row->pp) {
         row->pp->CustomProperties.Set(engine::Value("@h"), engine::Value(assister->facts.fragsHelp));
+        // Published, as its frags are, so that the other clients' tables read it.
+        if (const BotPtr bot = bcs->BotOf(row->pp.get())) bcs->SyncBot(bot);
       }
     }
   }

@@ -11,12 +11,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
 #include "apps/vexel/OfflineBattle.h"
+#include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
+#include "apps/vexel/SteppedFrames.h"
 #include "engine/assets/PackCache.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -637,6 +640,93 @@ TEST_F(AssembledClient, HoldsTheTowerMissionToAWin) {
   EXPECT_EQ(result.outcome, "win");
   EXPECT_GT(result.monsters, 0);
   EXPECT_TRUE(result.reportAnswered);
+}
+
+// The main job's --online 2: two client processes log in to this client's
+// back end, quick-play one room of a room server with bots and play it to its
+// end; their tables agree and each report reached the back end once.
+TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);
+  ASSERT_TRUE(started.ok && started.localBackend);
+  app::OnlineClientsOptions online;
+  online.clients = 2;
+  online.battle.minutes = 0.5;
+  online.program = VEXEL_MAIN_JOB;
+  online.backendUrl = started.localBackend->Url();
+  online.backendDb = options.backendDb;
+  const app::OnlineClientsResult result = app::RunOnlineClients(online);
+  ASSERT_EQ(result.clients.size(), 2u);
+  for (const app::BattleResult& client : result.clients) {
+    EXPECT_TRUE(client.ok && client.reportAnswered);
+    EXPECT_EQ(client.table.size(), static_cast<size_t>(client.bots) + 2) << "both players and every bot";
+    EXPECT_EQ(std::count_if(client.table.begin(), client.table.end(), [](const app::BattleRow& r) { return r.local; }),
+              1);
+  }
+  EXPECT_NE(result.clients[0].playerId, result.clients[1].playerId);
+  EXPECT_TRUE(result.tablesAgree);
+  EXPECT_EQ(result.reportsStored, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(result.ok);
+}
+
+// A fresh client as the main job runs it: every frame stepped, the start-up
+// included, then the offline match of `seed`.
+app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, int seed) {
+  std::filesystem::create_directories(dir);
+  engine::Prefs::Open((dir / "prefs.sqlite").string());
+  const std::filesystem::path previousPacks = engine::PackCache::Folder();
+  engine::PackCache::SetFolder(dir / "packs");
+  app::BattleResult result;
+  {
+    engine::World world;
+    world.MakeCurrent();
+    app::AssembleClient();
+    app::RegisterBuiltInResources(world);
+    app::BuildFirstScene();
+    app::StartupOptions options;
+    options.backendDb = (dir / "players.sqlite").string();
+    options.keyStore = (dir / "keys").string();
+    options.stepSeconds = 0.02f;
+    app::SteppedFrames(world, options.stepSeconds).Frames(10, 60);
+    const app::StartupResult started = app::RunStartupChain(world, options);
+    if (started.ok) {
+      app::BattleOptions battle;
+      battle.minutes = 0.5;
+      battle.seed = seed;
+      result = app::PlayOfflineBattle(world, battle);
+    }
+  }
+  engine::PackCache::SetFolder(previousPacks);
+  engine::Prefs::Close();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return result;
+}
+
+// The same seed plays the same match however long the back end's answers took.
+TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-replay-" + std::to_string(::getpid()));
+  const app::BattleResult first = PlayFreshSteppedMatch(dir / "1", 7);
+  ASSERT_TRUE(first.ok);
+  const app::BattleResult second = PlayFreshSteppedMatch(dir / "2", 7);
+  ASSERT_TRUE(second.ok);
+  const auto rows = [](const app::BattleResult& r) {
+    std::vector<std::tuple<int, std::string, int, int, int, int, bool>> out;
+    for (const app::BattleRow& row : r.table)
+      out.emplace_back(row.place, row.name, row.frags, row.deaths, row.assists, row.score, row.local);
+    return out;
+  };
+  int frags = 0;
+  for (const app::BattleRow& row : first.table) frags += row.frags;
+  EXPECT_GT(frags, 0) << "a table of no fight would match trivially";
+  EXPECT_EQ(rows(first), rows(second));
+  EXPECT_EQ(first.suicides, second.suicides);
+  EXPECT_EQ(first.outcome, second.outcome);
+  EXPECT_EQ(first.deltaExp, second.deltaExp);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+#include "apps/vexel/OnlineClients.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/vexel/MatchRun.h"
+#include "servers/backend/ProfileStore.h"
+#include "servers/room/EnetRunner.h"
+
+extern char** environ;
+
+namespace vexel::app {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uintmax_t kMaxResultBytes = 1 << 20;
+constexpr size_t kMaxRows = 64;
+
+struct Child {
+  pid_t pid = -1;
+  fs::path result, log;
+  int status = -1;
+};
+
+// The main job as a client of the shared servers, in its own folder.
+pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const Child& child, size_t index) {
+  const BattleOptions& b = options.battle;
+  std::vector<std::string> args = {options.program,
+                                   "--backend", options.backendUrl,
+                                   "--key-store", (folder / "keys").string(),
+                                   "--name-server", options.nameServer,
+                                   "--online-client", child.result.string(),
+                                   "--device", "online-client-" + std::to_string(index),
+                                   "--battle", b.mode,
+                                   "--minutes", std::to_string(b.minutes),
+                                   "--seed", std::to_string(b.seed)};
+  std::vector<std::string> env = {"VEXEL_PREFS=" + (folder / "prefs.sqlite").string(),
+                                  "XDG_CACHE_HOME=" + (folder / "cache").string()};
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with("VEXEL_PREFS=") && !entry.starts_with("XDG_CACHE_HOME=")) env.emplace_back(entry);
+  }
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, child.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, options.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+// Waits for every child until the deadline; those still running then are stopped.
+void WaitFor(std::vector<Child>& children, Clock::time_point deadline) {
+  for (;;) {
+    bool running = false;
+    for (Child& c : children) {
+      if (c.pid <= 0 || c.status >= 0) continue;
+      int status = 0;
+      if (waitpid(c.pid, &status, WNOHANG) == c.pid)
+        c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      else
+        running = true;
+    }
+    if (!running) return;
+    if (Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  for (Child& c : children) {
+    if (c.pid <= 0 || c.status >= 0) continue;
+    std::printf("vexel: client %d did not end in time; stopped\n", static_cast<int>(c.pid));
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, nullptr, 0);
+    c.status = 128;
+  }
+}
+
+void PrintLog(int index, const fs::path& log) {
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.starts_with("vexel: ") && !line.starts_with("vexel: at "))  // not the progress lines
+      std::printf("vexel: [client %d] %s\n", index, line.c_str() + 7);
+}
+
+bool SameTable(const BattleResult& a, const BattleResult& b) {
+  if (a.table.size() != b.table.size()) return false;
+  for (size_t i = 0; i < a.table.size(); ++i) {
+    const BattleRow &x = a.table[i], &y = b.table[i];
+    if (x.name != y.name || x.frags != y.frags || x.deaths != y.deaths || x.assists != y.assists ||
+        x.score != y.score)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteBattleResult(const std::string& path, const BattleResult& r) {
+  json table = json::array();
+  for (const BattleRow& row : r.table)
+    table.push_back({{"place", row.place}, {"name", row.name}, {"frags", row.frags}, {"deaths", row.deaths},
+                     {"assists", row.assists}, {"score", row.score}, {"local", row.local}});
+  const json out = {{"ok", r.ok}, {"gameType", r.gameType}, {"map", r.map}, {"bots", r.bots},
+                    {"frames", r.frames}, {"gameSeconds", r.gameSeconds}, {"wallSeconds", r.wallSeconds},
+                    {"suicides", r.suicides}, {"outcome", r.outcome}, {"deltaExp", r.deltaExp},
+                    {"deltaMoney", r.deltaMoney}, {"deltaRating", r.deltaRating},
+                    {"reportAnswered", r.reportAnswered}, {"playerId", r.playerId}, {"table", table}};
+  std::ofstream file(path, std::ios::trunc);
+  file << out.dump();
+  return static_cast<bool>(file);
+}
+
+BattleResult ReadBattleResult(const std::string& path) {
+  BattleResult r;
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  if (error || size > kMaxResultBytes) {
+    std::printf("vexel: no client result in %s\n", path.c_str());
+    return r;
+  }
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  const json in = json::parse(text.str(), nullptr, false);
+  if (!in.is_object() || !in.contains("table") || !in["table"].is_array() || in["table"].size() > kMaxRows) {
+    std::printf("vexel: the client result in %s does not read\n", path.c_str());
+    return r;
+  }
+  try {
+    r.gameType = in.value("gameType", 0);
+    r.map = in.value("map", "");
+    r.bots = in.value("bots", 0);
+    r.frames = in.value("frames", 0L);
+    r.gameSeconds = in.value("gameSeconds", 0.0);
+    r.wallSeconds = in.value("wallSeconds", 0.0);
+    r.suicides = in.value("suicides", 0);
+    r.outcome = in.value("outcome", "");
+    r.deltaExp = in.value("deltaExp", 0);
+    r.deltaMoney = in.value("deltaMoney", 0);
+    r.deltaRating = in.value("deltaRating", 0);
+    r.reportAnswered = in.value("reportAnswered", false);
+    r.playerId = in.value("playerId", 0);
+    for (const json& row : in["table"]) {
+      if (!row.is_object()) throw json::type_error::create(302, "row", nullptr);
+      r.table.push_back({row.value("place", 0), row.value("name", ""), row.value("frags", 0), row.value("deaths", 0),
+                         row.value("assists", 0), row.value("score", 0), row.value("local", false)});
+    }
+    r.ok = in.value("ok", false);
+  } catch (const json::exception&) {
+    std::printf("vexel: the client result in %s does not read\n", path.c_str());
+    r = BattleResult{};
+  }
+  return r;
+}
+
+OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
+  OnlineClientsResult out;
+  OnlineClientsOptions options = given;
+  if (options.clients < 1 || options.clients > 8) {
+    std::printf("vexel: %d online clients is outside 1 ... 8\n", options.clients);
+    return out;
+  }
+  std::unique_ptr<servers::room::EnetRunner> rooms;
+  if (options.nameServer.empty()) {
+    rooms = StartLocalRoomServer();
+    if (!rooms) return out;
+    options.nameServer = rooms->config().NameAddress();
+    std::printf("vexel: room server %s in-process\n", options.nameServer.c_str());
+  }
+  // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
+  std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();
+  if (mkdtemp(made.data()) == nullptr) {
+    std::printf("vexel: no folder for the clients in %s\n", fs::temp_directory_path().c_str());
+    return out;
+  }
+  const fs::path root = made;
+  std::vector<Child> children(static_cast<size_t>(options.clients));
+  const auto began = Clock::now();
+  for (size_t i = 0; i < children.size(); ++i) {
+    const fs::path folder = root / std::to_string(i + 1);
+    fs::create_directories(folder);
+    children[i].result = folder / "result.json";
+    children[i].log = folder / "client.log";
+    children[i].pid = Spawn(options, folder, children[i], i + 1);
+    if (children[i].pid <= 0) std::printf("vexel: client %zu did not start\n", i + 1);
+  }
+  std::printf("vexel: %d clients quick-play %s against %s\n", options.clients, options.battle.mode.c_str(),
+              options.backendUrl.c_str());
+  // The start-up, the warm-up, twice the match and the leaving.
+  const double matchSeconds = options.battle.minutes > 0 ? options.battle.minutes * 60 : 600;
+  WaitFor(children, began + std::chrono::seconds(180 + 2 * static_cast<long>(matchSeconds)));
+
+  servers::backend::ProfileStore store;
+  const bool storeOpen = !options.backendDb.empty() && store.Open(options.backendDb);
+  bool ok = true;
+  for (size_t i = 0; i < children.size(); ++i) {
+    PrintLog(static_cast<int>(i + 1), children[i].log);
+    BattleResult r = ReadBattleResult(children[i].result.string());
+    if (children[i].status != 0 || !r.ok) {
+      std::printf("vexel: client %zu failed (exit %d)\n", i + 1, children[i].status);
+      ok = false;
+    }
+    int battles = -1;
+    if (storeOpen) {
+      if (const auto player = store.FindById(r.playerId)) {
+        const json profile = json::parse(player->profile, nullptr, false);
+        battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
+      }
+      if (battles != 1) ok = false;
+      std::printf("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
+                  battles, battles == 1 ? "" : "s");
+    }
+    out.reportsStored.push_back(battles);
+    out.clients.push_back(std::move(r));
+  }
+  out.tablesAgree = !out.clients.empty();
+  for (const BattleResult& r : out.clients)
+    out.tablesAgree = out.tablesAgree && r.ok && !r.table.empty() && SameTable(r, out.clients.front());
+  std::printf("vexel: the %d clients' tables %s\n", options.clients, out.tablesAgree ? "agree" : "differ");
+  out.ok = ok && out.tablesAgree;
+  std::error_code ignored;
+  if (out.ok)
+    fs::remove_all(root, ignored);
+  else
+    std::printf("vexel: the clients' logs are kept in %s\n", root.c_str());
+  return out;
+}
+
+}  // namespace vexel::app

@@ -1,0 +1,39 @@
+#pragma once
+// The main job's online match: N whole clients, each a process of the main
+// job with its own device (key store, preferences, pack cache), log in to the
+// one local back end, quick-play one room of the local room server with bots
+// and play it to its end. Each client hands its table back in a result file;
+// the tables must agree, and each client's report must reach the back end once.
+#include <string>
+#include <vector>
+
+#include "apps/vexel/OfflineBattle.h"
+
+namespace vexel::app {
+
+struct OnlineClientsOptions {
+  int clients = 2;
+  BattleOptions battle;     // mode, minutes, seed, bots; nameServer is set here
+  std::string program;      // the main job's executable the clients run
+  std::string backendUrl;   // the running back end's address
+  std::string backendDb;    // its player store, read for the reports; empty: not checked
+  std::string nameServer;   // host:port of a running room server; empty: one in-process
+};
+
+struct OnlineClientsResult {
+  bool ok = false;          // every client played to its end, the tables agree, every report stored once
+  std::vector<BattleResult> clients;
+  bool tablesAgree = false;
+  std::vector<int> reportsStored;  // per client, the back end's count of its battles
+};
+
+// Runs the clients and waits for them (each for at most twice its match's
+// length and the start-up); prints each client's lines and what came out.
+OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& options);
+
+// A client's side: its result for the parent, written to `path`.
+bool WriteBattleResult(const std::string& path, const BattleResult& result);
+// Not ok (and logged) when the file is missing, too large or does not read.
+BattleResult ReadBattleResult(const std::string& path);
+
+}  // namespace vexel::app
