@@ -121,10 +121,7 @@ std::optional<std::string> BattleControllerScript::MissionMonster(int32_t wave, 
   if (zombies.empty()) return std::nullopt;
   const size_t entry =
       monsterType >= 0 && static_cast<size_t>(monsterType) < zombies.size() ? static_cast<size_t>(monsterType) : 0;
-  // The record names the monster asset by path; its template goes by the last part.
-  const std::string& path = zombies[entry].zombie;
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name = zombies[entry].templateName();
   if (name.empty()) return std::nullopt;
   return name;
 }

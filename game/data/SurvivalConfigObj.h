@@ -25,6 +25,11 @@ class SurvivalConfigObj : public GameTypeConfigObj {
   struct Zombies {
     std::string zombie;  // the monster record's name
     int count = 0;
+    // The record names the monster asset by path ("monsters/Zombie"); its template goes by the last part.
+    std::string templateName() const {
+      const size_t cut = zombie.find_last_of('/');
+      return cut == std::string::npos ? zombie : zombie.substr(cut + 1);
+    }
     template <class F>
     void Fields(F& f) {
       f("zombie", zombie);

@@ -71,12 +71,6 @@ std::optional<double> NumberOf(const Hashtable& t, const Value& key) {
   return d;
 }
 
-// The name of a monster asset reference ("monsters/Zombie" names "Zombie").
-std::string AssetName(const std::string& reference) {
-  const size_t cut = reference.find_last_of('/');
-  return cut == std::string::npos ? reference : reference.substr(cut + 1);
-}
-
 bool InThisWorld(const engine::Component& c) { return &c.gameObject().world() == &engine::World::Get(); }
 
 }  // namespace
@@ -369,13 +363,13 @@ std::vector<Survival::MonsterWave> Survival::selectMonsters(float players) {
     const bool master = DizuvoNetwork::isMasterClient();
     for (size_t i = 0; i < zombies.size(); ++i) {
       const int32_t cnt = zombies[i].count == 1 ? (master ? 1 : 0) : share(zombies[i].count);
-      out.push_back({AssetName(zombies[i].zombie), cnt, static_cast<int32_t>(i)});
+      out.push_back({zombies[i].templateName(), cnt, static_cast<int32_t>(i)});
     }
   }
   if (out.empty() && !waves.empty()) {
     const auto& zombies = waves.front().zombies;
     for (size_t i = 0; i < zombies.size(); ++i)
-      out.push_back({AssetName(zombies[i].zombie), share(zombies[i].count), static_cast<int32_t>(i)});
+      out.push_back({zombies[i].templateName(), share(zombies[i].count), static_cast<int32_t>(i)});
   }
   RandomExtensions::Shuffle(out);
   return out;
