@@ -114,7 +114,10 @@ TEST_F(Placed, ATurretsHitsReachOnlyItsOwnerWhichAloneDecidesItsDeath) {
       EXPECT_EQ(copy->_health, 30) << "the copy counts nothing";
     }
   }
-  EXPECT_TRUE(PumpUntil([&] { return mine->dead && copy->dead; }));
+  // Both die; a client may already have removed its object by the time the other's dies.
+  const engine::Ref<AutoCanon> mineRef(mine), copyRef(copy);
+  const auto deadOrGone = [](const engine::Ref<AutoCanon>& t) { return !t || t->dead; };
+  EXPECT_TRUE(PumpUntil([&] { return deadOrGone(mineRef) && deadOrGone(copyRef); }));
   EXPECT_TRUE(PumpUntil([&] { return Gone(*a, turret) && Gone(*b, turret); }));
 }
 
