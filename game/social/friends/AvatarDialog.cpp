@@ -1,5 +1,6 @@
 #include "game/social/friends/AvatarDialog.h"
 
+#include "game/social/friends/ClickButton.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
@@ -49,17 +50,15 @@ void AvatarDialog::OnEnable() {
 
 AvatarItem& AvatarDialog::AddCell(int index) {
   using engine::ui::Tools;
-  auto& frame = Tools::AddWidget<engine::ui::Widget>(grid->gameObject(), "avatar" + std::to_string(index), 60);
-  frame.SetDimensions(100, 100);
-  Tools::AddWidgetCollider(frame.gameObject());
-  engine::SceneObject& o = frame.gameObject();
+  engine::SceneObject& o = AddClickButton(grid->gameObject(), "avatar" + std::to_string(index), 60, 100, 100, {})
+                              .gameObject();
   auto& cell = o.AddComponent<AvatarItem>();
   cell.avatarSprite = &Tools::AddWidget<engine::ui::Sprite>(o, "picture", 61);
   cell.currentSprite = &Tools::AddWidget<engine::ui::Sprite>(o, "current", 62);
   cell.currentSprite->gameObject().SetActive(false);
   cell.lockSprite = &Tools::AddWidget<engine::ui::Sprite>(o, "lock", 62);
   engine::Ref<AvatarItem> self(&cell);
-  o.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&cell, "AvatarItem.onClick", [self] {
+  o.GetComponent<engine::ui::Button>()->onClick.Add(engine::ui::Callback(&cell, "AvatarItem.onClick", [self] {
     if (AvatarItem* c = self.get()) c->onClick();
   }));
   cells_.emplace_back(&cell);
@@ -89,14 +88,10 @@ AvatarDialog& AvatarDialog::Fill(engine::SceneObject& dialog) {
   d.grid = &Tools::AddChild(view, "grid").AddComponent<engine::ui::Grid>();
   d.grid->cellWidth = d.grid->cellHeight = 110;
   d.grid->maxPerLine = 5;
-  auto& apply = Tools::AddWidget<engine::ui::Widget>(dialog, "apply", 70);
-  apply.SetDimensions(160, 50);
-  Tools::AddWidgetCollider(apply.gameObject());
   engine::Ref<AvatarDialog> self(&d);
-  apply.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
-      engine::ui::Callback(&d, "AvatarDialog.onApply", [self] {
-        if (AvatarDialog* a = self.get()) a->onApply();
-      }));
+  AddClickButton(dialog, "apply", 70, 160, 50, engine::ui::Callback(&d, "AvatarDialog.onApply", [self] {
+                   if (AvatarDialog* a = self.get()) a->onApply();
+                 }));
   return d;
 }
 

@@ -1,5 +1,6 @@
 #include "game/social/friends/FindDialog.h"
 
+#include "game/social/friends/ClickButton.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
@@ -49,14 +50,10 @@ FindDialog& FindDialog::Create(engine::SceneObject& parent) {
   dialog.title = &Tools::AddWidget<engine::ui::Label>(o, "title", 50);
   engine::SceneObject& field = Tools::AddChild(o, "input");
   dialog.input = &field.AddComponent<engine::ui::Input>();
-  auto& button = Tools::AddWidget<engine::ui::Widget>(o, "find", 51);
-  button.SetDimensions(160, 50);
-  Tools::AddWidgetCollider(button.gameObject());
   engine::Ref<FindDialog> self(&dialog);
-  button.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
-      engine::ui::Callback(&dialog, "FindDialog.OnClick", [self] {
-        if (FindDialog* d = self.get()) d->OnClick();
-      }));
+  AddClickButton(o, "find", 51, 160, 50, engine::ui::Callback(&dialog, "FindDialog.OnClick", [self] {
+                   if (FindDialog* d = self.get()) d->OnClick();
+                 }));
   o.SetActive(false);
   return dialog;
 }

@@ -1,5 +1,6 @@
 #include "game/social/friends/UIFriendPopup.h"
 
+#include "game/social/friends/ClickButton.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
@@ -93,14 +94,11 @@ UIFriendPopup& UIFriendPopup::Create(engine::SceneObject& parent) {
   popup._gridWidget = &frame;
   engine::Ref<UIFriendPopup> self(&popup);
   const auto button = [&](const char* name, void (UIFriendPopup::*click)()) {
-    auto& w = Tools::AddWidget<engine::ui::Widget>(grid, name, 41);
-    w.SetDimensions(200, 50);
-    Tools::AddWidgetCollider(w.gameObject());
-    w.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
-        engine::ui::Callback(&popup, std::string("UIFriendPopup.") + name, [self, click] {
-          if (UIFriendPopup* p = self.get()) (p->*click)();
-        }));
-    return &w.gameObject();
+    return &AddClickButton(grid, name, 41, 200, 50,
+                           engine::ui::Callback(&popup, std::string("UIFriendPopup.") + name, [self, click] {
+                             if (UIFriendPopup* p = self.get()) (p->*click)();
+                           }))
+                .gameObject();
   };
   popup._profileButton = button("profile", &UIFriendPopup::OnProfileClick);
   popup._applyButton = button("apply", &UIFriendPopup::OnApplyClick);

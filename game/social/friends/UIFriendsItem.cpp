@@ -1,5 +1,6 @@
 #include "game/social/friends/UIFriendsItem.h"
 
+#include "game/social/friends/ClickButton.h"
 #include <charconv>
 
 #include "engine/core/SceneObject.h"
@@ -52,18 +53,15 @@ void UIFriendsItem::Bind(const FriendRecord& f) {
 
 UIFriendsItem& UIFriendsItem::Create(engine::SceneObject& grid, const FriendRecord& f) {
   using engine::ui::Tools;
-  auto& back = Tools::AddWidget<engine::ui::Widget>(grid, "friend" + std::to_string(f.id), 30);
-  back.SetDimensions(400, 60);
-  engine::SceneObject& row = back.gameObject();
+  engine::SceneObject& row = AddClickButton(grid, "friend" + std::to_string(f.id), 30, 400, 60, {}).gameObject();
   row.SetActive(false);  // listens for its state only once bound
-  Tools::AddWidgetCollider(row);
   auto& item = row.AddComponent<UIFriendsItem>();
   item._nameLabel = &Tools::AddWidget<engine::ui::Label>(row, "name", 31);
   item.titulLabel = &Tools::AddWidget<engine::ui::Label>(row, "titul", 31);
   item._onlineLabel = &Tools::AddWidget<engine::ui::Label>(row, "status", 31);
   item._avatarSprite = &Tools::AddWidget<engine::ui::Sprite>(row, "ava", 31);
   engine::Ref<UIFriendsItem> self(&item);
-  row.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&item, "UIFriendsItem.OnClick", [self] {
+  row.GetComponent<engine::ui::Button>()->onClick.Add(engine::ui::Callback(&item, "UIFriendsItem.OnClick", [self] {
     if (UIFriendsItem* r = self.get(); r != nullptr && r->onClick) r->onClick(*r);
   }));
   item.Bind(f);
