@@ -526,7 +526,17 @@ bool BackendServer::Start() {
   s.fixture = std::move(*fixture);
   s.limits = std::move(*limits);
   if (!s.store.Open(s.config.dbPath)) return false;
-  if (!s.social.Open(s.store.handle(), ReadSocialRules(s.fixture["price"]))) return false;
+  SocialRules social = ReadSocialRules(s.fixture["price"]);
+  {
+    std::ifstream in(s.config.ratingConfigPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto record = engine::ParseJson(text.str());
+    if (in && record) social.ReadRankLimits(*record);
+    if (!social.rank8 || !social.rank18)
+      engine::Log::Warning("backend: no rank limits in " + s.config.ratingConfigPath + "; clan minimum ranks are not checked");
+  }
+  if (!s.social.Open(s.store.handle(), std::move(social))) return false;
   if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
   if (!s.tasks.Open(s.store.handle())) return false;
   if (!s.cases.Build(s.config.cataloguePath)) return false;

@@ -27,6 +27,8 @@ struct BackendConfig {
   std::string seasonsFolder = VEXEL_BACKEND_SEASONS;
   // The catalogue the client ships: the market and crafting read its weapon skins.
   std::string cataloguePath = VEXEL_BACKEND_CATALOGUE;
+  // The client's rating record: the ranks a clan's minimum rank is checked against.
+  std::string ratingConfigPath = VEXEL_BACKEND_RATING_CONFIG;
   // The key the store signs its purchase receipts with (see StoreReceipt.h).
   std::string storeKey = "vexel-local-store";
   // Sees every request body as it arrives, on the server's thread (tests).

@@ -122,7 +122,44 @@ int64_t Wallet(const SocialCall& call, const char* key) {
   return it != call.profile.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
 }
 
+// The better of the player's two ranks; nullopt without the rank rules.
+std::optional<int> BestRank(const SocialRules& rules, const json& card) {
+  if (!rules.rank8 || !rules.rank18 || !card.is_object()) return std::nullopt;
+  const auto rating = [&](const char* key) {
+    const auto it = card.find(key);
+    return it != card.end() && it->is_number_integer() ? it->get<int64_t>() : int64_t{0};
+  };
+  return std::max(rules.rank8->Rank(rating("rating")), rules.rank18->Rank(rating("rating18")));
+}
+
 }  // namespace
+
+int RankLimits::Rank(int64_t rating) const {
+  for (size_t i = 0; i < limits.size(); ++i)
+    if (limits[i] > rating) return static_cast<int>(i);
+  return static_cast<int>(limits.size()) + (rating >= top100 ? 1 : 0);
+}
+
+void SocialRules::ReadRankLimits(const json& record) {
+  rank8.reset();
+  rank18.reset();
+  const auto it = record.is_object() ? record.find("RatingLimitsContainer") : record.end();
+  if (!record.is_object() || it == record.end() || !it->is_array()) return;
+  for (const json& entry : *it) {
+    if (!entry.is_object() || !entry.value("GameType", json()).is_number_integer()) continue;
+    const int64_t type = entry["GameType"].get<int64_t>();
+    const json list = entry.value("RatingLimits", json());
+    if (!list.is_array() || list.size() > 64) continue;
+    RankLimits r;
+    for (const json& limit : list) {
+      const json v = limit.is_object() ? limit.value("ratingRankLimits", json()) : json();
+      if (v.is_number_integer()) r.limits.push_back(v.get<int64_t>());
+    }
+    if (const json t = entry.value("Top100Threshold", json()); t.is_number_integer()) r.top100 = t.get<int64_t>();
+    if (type == 8) rank8 = std::move(r);
+    if (type == 18) rank18 = std::move(r);
+  }
+}
 
 bool SocialStore::Open(sqlite3* db, SocialRules rules) {
   db_ = db;
@@ -376,6 +413,7 @@ std::string SocialStore::MemberDecision(SocialCall& call) {
     const auto info = Impl::Clan(db_, *clan);
     if (!info || Impl::Members(db_, *clan) >= Impl::MaxMembers((*info)["level"].get<int64_t>()))
       return Refuse(call, "the clan is full", kNoAnswer);
+    if (!RankAllows(call, *other, *info)) return Refuse(call, "the applicant's rank is below the minimum", kNoAnswer);
     Sql(db_, "INSERT INTO clan_members (player, clan, role, since) VALUES (?, ?, 0, ?)")
         .Bind(*other, *clan, call.now)
         .Run();
@@ -391,6 +429,13 @@ std::string SocialStore::MemberDecision(SocialCall& call) {
   if (*other == call.player || *role >= kOwner || *role > mine) return Refuse(call, "may not remove", kNoAnswer);
   Sql(db_, "DELETE FROM clan_members WHERE player = ? AND clan = ?").Bind(*other, *clan).Run();
   return "1";
+}
+
+bool SocialStore::RankAllows(const SocialCall& call, int64_t player, const json& clan) const {
+  const int64_t minrank = clan.value("minrank", int64_t{0});
+  if (minrank <= 0) return true;
+  const auto best = BestRank(rules_, call.card ? call.card(player) : json());
+  return !best || *best >= minrank;
 }
 
 // 834: admins and the owner change the clan; the tag stays unique.
@@ -424,6 +469,7 @@ std::string SocialStore::ClanJoin(SocialCall& call) {
   if (!info) return Refuse(call, "no such clan", refused);
   if (Impl::Members(db_, *clan) >= Impl::MaxMembers((*info)["level"].get<int64_t>()))
     return Refuse(call, "the clan is full", refused);
+  if (!RankAllows(call, call.player, *info)) return Refuse(call, "rank below the clan's minimum", refused);
   if ((*info)["type"].get<int64_t>() == 1) {
     Sql(db_, "INSERT INTO clan_members (player, clan, role, since) VALUES (?, ?, 0, ?)")
         .Bind(call.player, *clan, call.now)

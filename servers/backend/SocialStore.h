@@ -8,6 +8,8 @@
 // removed, and a clan holds level × 5 + 10 members. Not thread-safe: the
 // server calls it under its own lock.
 #include <cstdint>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,11 +37,26 @@ struct SocialCall {
   bool changed = false;   // the caller's profile changed
 };
 
+// The rank limits of one rated game type: a rating below limits[i] (the first
+// such i) has rank i, one at or above all of them the count, plus one at or
+// above the top-100 threshold.
+struct RankLimits {
+  std::vector<int64_t> limits;
+  int64_t top100 = INT64_MAX;
+  int Rank(int64_t rating) const;
+};
+
 struct SocialRules {
   int createLevel = 15;
   int joinLevel = 5;
   int64_t createPrice = 2500;                           // silver
   std::vector<int64_t> upgradePrices{5000, 10000, 20000, 40000};  // gold, by clan level
+  // The ranks of the two rated game types (8 and 18), as the client's rating
+  // record has them; without them a clan's minimum rank is not checked.
+  std::optional<RankLimits> rank8, rank18;
+  // Reads the client's rating record ("RatingLimitsContainer"); nullopt for a
+  // type it does not hold.
+  void ReadRankLimits(const nlohmann::json& record);
 };
 
 class SocialStore {
@@ -85,6 +102,9 @@ class SocialStore {
   std::string ClanChatSend(SocialCall& call);
   std::string ClanChatProbe(SocialCall& call);
   std::string Top(SocialCall& call);
+
+  // The player's best rank reaches the clan's "minrank" (always without the rank rules).
+  bool RankAllows(const SocialCall& call, int64_t player, const nlohmann::json& clan) const;
 
   sqlite3* db_ = nullptr;
   SocialRules rules_;

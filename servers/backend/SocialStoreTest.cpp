@@ -22,12 +22,14 @@ using testing::Fields;
 // Players of one back end whose new profiles are at `level` with the given money.
 class Social {
  public:
-  explicit Social(int level = 20, int64_t money = 5000, int64_t gold = 30000, std::string tag = "social")
+  explicit Social(int level = 20, int64_t money = 5000, int64_t gold = 30000, std::string tag = "social",
+                  json ratings = nullptr)
       : edited_(
             [&](json& f) {
               f["profile"]["exp"] = ExpForLevel(level - 1);
               f["profile"]["money"] = money;
               f["profile"]["gold"] = gold;
+              if (!ratings.is_null()) f["profile"]["ratings"] = ratings;
             },
             std::move(tag)) {}
   bool started() const { return edited_.started(); }
@@ -272,6 +274,47 @@ TEST(SocialStore, AClanHoldsLevelTimesFivePlusTenMembers) {
   EXPECT_EQ(s.AskJson(late, "830", {{"accept", "1"}, {"type", "-1"}})["items"].size(), 0u);
   EXPECT_EQ(s.Ask(owner, "8341", {{"cid", cid}}), "1");
   EXPECT_EQ(s.Ask(late, "835", {{"cid", cid}}), R"({"type":1})");
+}
+
+TEST(SocialStore, RanksFollowTheRatingRecordsLimits) {
+  SocialRules rules;
+  rules.ReadRankLimits(json::parse(R"({"RatingLimitsContainer": [
+      {"GameType": 8, "RatingLimits": [{"ratingRankLimits": 0}, {"ratingRankLimits": 1000}, {"ratingRankLimits": 1500}],
+       "Top100Threshold": 2800},
+      {"GameType": 3, "RatingLimits": "none"}]})"));
+  ASSERT_TRUE(rules.rank8);
+  EXPECT_FALSE(rules.rank18);
+  const std::pair<int64_t, int> cases[] = {{-5, 0}, {0, 1}, {999, 1}, {1000, 2}, {1499, 2}, {1500, 3}, {2799, 3}, {2800, 4}};
+  for (const auto& [rating, rank] : cases) EXPECT_EQ(rules.rank8->Rank(rating), rank) << rating;
+  rules.ReadRankLimits(json::parse(R"({"RatingLimitsContainer": 5})"));
+  EXPECT_FALSE(rules.rank8);
+}
+
+// With ratings 1200 (bomb) and 950 (blitz) the shipped limits give ranks 2 and 2.
+TEST(SocialStore, AClansMinimumRankIsCheckedOnJoiningAndOnAccepting) {
+  Social s(20, 5000, 30000, "minrank", json{{"8", 1200}, {"18", 950}});
+  ASSERT_TRUE(s.started());
+  const int owner = s.Join("owner"), closedOwner = s.Join("owner2");
+  const int joiner = s.Join("joiner"), applicant = s.Join("applicant");
+  const int64_t open = s.Found(owner, "OPR", 1);
+  const int64_t closed = s.Found(closedOwner, "CLR", 0);
+  ASSERT_GT(open, 0);
+  ASSERT_GT(closed, 0);
+  const auto edit = [&](int who, int64_t clan, const char* tag, const char* type, const char* minrank) {
+    return s.Ask(who, "834", {{"clan", std::to_string(clan)}, {"home", ""}, {"minrank", minrank},
+                              {"name", std::string("Clan ") + tag}, {"sname", tag}, {"type", type}});
+  };
+  ASSERT_EQ(edit(owner, open, "OPR", "1", "3"), "1");
+  EXPECT_EQ(s.Ask(joiner, "835", {{"cid", std::to_string(open)}}), R"({"type":-1})");
+  ASSERT_EQ(edit(owner, open, "OPR", "1", "2"), "1");
+  EXPECT_EQ(s.Ask(joiner, "835", {{"cid", std::to_string(open)}}), R"({"type":1})");
+  // A request made under a lower minimum is not accepted once the minimum is above the applicant.
+  EXPECT_EQ(s.Ask(applicant, "835", {{"cid", std::to_string(closed)}}), R"({"type":0})");
+  ASSERT_EQ(edit(closedOwner, closed, "CLR", "0", "3"), "1");
+  const Fields accept{{"clan", std::to_string(closed)}, {"other", std::to_string(applicant)}, {"t", "1"}};
+  EXPECT_EQ(s.Ask(closedOwner, "833", accept), "0");
+  ASSERT_EQ(edit(closedOwner, closed, "CLR", "0", "1"), "1");
+  EXPECT_EQ(s.Ask(closedOwner, "833", accept), "1");
 }
 
 TEST(SocialStore, FriendsAcceptOnlyRequestsMadeToThem) {

@@ -414,6 +414,7 @@ std::vector<Hook> EveryHook() {
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
       {"MenuHooks.buildTaskTile", "vexel_progression_tasks_screens", bool(menu.buildTaskTile), ""},
+      {"MenuHooks.buildOnlineCounter", "vexel_social_friends", bool(menu.buildOnlineCounter), ""},
       {"TaskDialog.rewardIcon", "vexel_progression_tasks_screens", bool(TaskDialog::rewardIcon()), ""},
       {"TaskScreenLinks.showSkin", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showSkin), ""},
       {"TaskScreenLinks.showGift", "vexel_progression_tasks_screens", bool(TaskScreenLinks::links().showGift), ""},

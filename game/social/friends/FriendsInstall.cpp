@@ -2,7 +2,9 @@
 
 #include "game/social/chat/ChatManager.h"
 #include "game/social/clans/ClanLinks.h"
+#include "game/social/friends/AvatarDialog.h"
 #include "game/social/friends/FriendsMenu.h"
+#include "game/social/friends/OnlineCounter.h"
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
 #include "game/social/friends/SquadIDDialog.h"
@@ -22,6 +24,8 @@ void InstallFriendLinks() {
                           [](engine::SceneObject& tab) { ProfileMenu::Fill<ProfileMenu>(tab); });
   UIRootBuilder::Register(std::string(OtherProfileMenu::kTab),
                           [](engine::SceneObject& tab) { ProfileMenu::Fill<OtherProfileMenu>(tab); });
+  UIRootBuilder::Register("dialog_avatars", [](engine::SceneObject& dialog) { AvatarDialog::Fill(dialog); });
+  MenuHooks::hooks().buildOnlineCounter = [](engine::SceneObject& home) { OnlineCounter::Create(home); };
   MenuHooks::hooks().openProfile = [](int playerId) { OtherProfileMenu::OpenProfile(playerId); };
   // The battle score table's player pop-up.
   UIRootBuilder::Register("UserPopup", [](engine::SceneObject& popup) { UIPopupUser::Fill(popup); });

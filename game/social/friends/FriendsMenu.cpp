@@ -8,6 +8,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
@@ -20,10 +21,15 @@
 #include "game/data/GameParamsScript.h"
 #include "game/social/chat/ChatBackend.h"
 #include "game/social/chat/ChatManager.h"
+#include "game/social/friends/FindDialog.h"
+#include "game/social/friends/UIFriendPopup.h"
+#include "game/social/friends/UIFriendsItem.h"
 #include "game/ui/frame/HotMarker.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
+
+ENGINE_MESSAGES_TABLE(vexel::FriendsMenu, FrindProfilesUpdate)
 
 namespace vexel {
 
@@ -48,11 +54,6 @@ std::optional<int32_t> Decimal(std::string_view text) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return v;
-}
-
-void SendChat(int32_t to, const std::string& command, const std::string& text) {
-  MenuHooks::Call(MenuHooks::hooks().chatSendSystemMessage, "chatSendSystemMessage", std::to_string(to), command, text,
-                  std::string("0"));
 }
 
 }  // namespace
@@ -92,6 +93,11 @@ void FriendsMenu::RequestFriendship(int32_t id) {
     backend->NoteFriendRequest(std::to_string(id));
   if (ServerScript* ss = Vexel::SS.get())
     ss->Request(907, {{"oid", std::to_string(id)}}, ServerCallback([](const std::string&) {}), false);
+}
+
+void FriendsMenu::SendFriendCommand(int32_t to, const std::string& command, const std::string& text) {
+  MenuHooks::Call(MenuHooks::hooks().chatSendSystemMessage, "chatSendSystemMessage", std::to_string(to), command, text,
+                  std::string("0"));
 }
 
 void FriendsMenu::Awake() { _instance = this; }
@@ -168,7 +174,7 @@ void FriendsMenu::ExternalInvite(const std::string& id, const std::string& curch
     if (m == nullptr) return;
     const bool ok = MessageBox::current != nullptr && MessageBox::current->modalResult == 1;
     const int32_t sender = Decimal(id).value_or(0);
-    if (ok) SendChat(sender, "acceptFriend", "acceptFriend");
+    if (ok) SendFriendCommand(sender, "acceptFriend", "acceptFriend");
     const int kind = ok ? FriendRecord::friend_ : FriendRecord::rejected;
     m->FastAck(sender, kind);
     m->InternFriendRecord(id, nick, kind, curchar);
@@ -228,13 +234,16 @@ void FriendsMenu::Invalidate() {
     std::stable_sort(shown.begin(), shown.end(), [&](const FriendRecord* a, const FriendRecord* b) {
       return status(*a) != status(*b) ? status(*a) < status(*b) : a->name < b->name;
     });
-  if (grid)
+  if (grid) {
+    engine::Ref<FriendsMenu> self(this);
     for (const FriendRecord* f : shown) {
-      engine::SceneObject& row = engine::ui::Tools::AddChild(*grid, "friend" + std::to_string(f->id));
-      engine::ui::Tools::AddWidget<engine::ui::Label>(row, "name", 30)
-          .set_text(engine::ui::text::StripSymbols(f->name));
-      rows_.emplace_back(&row);
+      UIFriendsItem& row = UIFriendsItem::Create(*grid, *f);
+      row.onClick = [self](UIFriendsItem& clicked) {
+        if (FriendsMenu* m = self.get()) m->OnFriendClick(clicked);
+      };
+      rows_.emplace_back(&row.gameObject());
     }
+  }
   const std::string caption = Localize::T("ui_friendsinvite");
   if (_requestsLabel) _requestsLabel->set_text(requests > 0 ? engine::Format("{0} ({1})", caption, requests) : caption);
   if (emtyFriendsListTextObj) emtyFriendsListTextObj->SetActive(_current == 0 && friends == 0);
@@ -262,6 +271,15 @@ void FriendsMenu::onSendReq() {
   MenuHooks::Call(MenuHooks::hooks().openProfile, "openProfile", *id);
 }
 
+void FriendsMenu::OnFriendClick(UIFriendsItem& row) {
+  if (_friendPopup) _friendPopup->Show(row);
+}
+
+void FriendsMenu::FrindProfilesUpdate() {
+  engine::Log::Info("FrindProfilesUpdate");
+  SelectList(_current);
+}
+
 void FriendsMenu::OnCopyCode() {
   if (myLabel) engine::Application::systemCopyBuffer = myLabel->text();
 }
@@ -276,6 +294,8 @@ FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
   menu._requestsLabel = &Tools::AddWidget<engine::ui::Label>(tab, "requestsCaption", 30);
   engine::SceneObject& input = Tools::AddChild(tab, "code");
   menu.otherLabel = &input.AddComponent<engine::ui::Input>();
+  menu._friendPopup = &UIFriendPopup::Create(tab);
+  FindDialog::Create(tab);  // nothing opens it yet
   engine::Ref<FriendsMenu> self(&menu);
   menu.otherLabel->onChange.Add(engine::ui::Callback(&menu, "FriendsMenu.OnFriendIdChange", [self] {
     if (FriendsMenu* m = self.get()) m->OnFriendIdChange();

@@ -24,6 +24,9 @@ class Label;
 
 namespace vexel {
 
+class UIFriendPopup;
+class UIFriendsItem;
+
 class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
  public:
   static constexpr std::string_view kTab = "Friends_menuZR";
@@ -38,11 +41,14 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
   // A friend request (907 with "oid" alone); the asked player's "acceptFriend" is
   // taken only after one.
   static void RequestFriendship(int32_t id);
+  // A friend command to another player through the chat ("acceptFriend", "deleteFriend"; data "0").
+  static void SendFriendCommand(int32_t to, const std::string& command, const std::string& text);
 
   int _current = 0;  // 0 friends, 1 requests
   engine::Ref<engine::SceneObject> grid, emtyFriendsListTextObj, emtyRequesListTextObj;
   engine::Ref<engine::ui::Label> myLabel, _requestsLabel;
   engine::Ref<engine::ui::Input> otherLabel;
+  engine::Ref<UIFriendPopup> _friendPopup;
 
   void Awake() override;
   void OnEnable() override;
@@ -60,6 +66,9 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
   void OnFriendIdChange();
   void onSendReq();
   void OnCopyCode();
+  void OnFriendClick(UIFriendsItem& row);
+  // The app root's friends' profiles have loaded.
+  void FrindProfilesUpdate();
   const std::vector<engine::Ref<engine::SceneObject>>& rows() const { return rows_; }
 
   static FriendsMenu& Fill(engine::SceneObject& tab);
@@ -68,6 +77,7 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
   void onFriendsAnswer(const std::string& answer);
   std::vector<engine::Ref<engine::SceneObject>> rows_;
   static engine::Ref<FriendsMenu> _instance;
+  ENGINE_MESSAGES(FriendsMenu)
 };
 
 }  // namespace vexel

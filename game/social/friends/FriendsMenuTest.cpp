@@ -11,6 +11,17 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/data/ProfileTesting.h"
+#include "game/social/friends/FindDialog.h"
+#include "game/social/friends/OnlineCounter.h"
+#include "game/social/friends/UIFriendPopup.h"
+#include "game/social/friends/UIFriendsItem.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/MessageBox.h"
+#include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UITesting.h"
 
 namespace vexel::testing {
 namespace {
@@ -38,6 +49,16 @@ class FriendsTab : public ProfileFixture {
   }
   ~FriendsTab() override { Localize::Reset(); }
   std::vector<FriendRecord>& friends() { return *root->friends; }
+  // Shows a list without asking the back end for the friend list.
+  void List(int list) {
+    menu->_current = list;
+    menu->Invalidate();
+  }
+  UIFriendsItem& Row(int id) {
+    for (const auto& row : menu->rows())
+      if (row && row->name() == "friend" + std::to_string(id)) return *row->GetComponent<UIFriendsItem>();
+    throw std::runtime_error("no row " + std::to_string(id));
+  }
   std::vector<std::string> Shown() {
     std::vector<std::string> out;
     for (const auto& row : menu->rows())
@@ -112,6 +133,117 @@ TEST_F(FriendsTab, AKindChangeIsPutBackWhenTheRequestFails) {
   Settle();
   ASSERT_EQ(friends().size(), 2u);
   EXPECT_EQ(friends()[1].friendType, 3);
+}
+
+TEST_F(FriendsTab, RowsShowNameTitleAndTheLiveState) {
+  FriendRecord playing = Friend(7, "[ff0000]Zed[-]", 1);
+  playing.play = true;
+  playing.curchar = "3;x";
+  FriendRecord away = Friend(8, "Amy", 1);
+  away.curchar = "5";
+  friends() = {playing, away};
+  List(0);
+  UIFriendsItem& zed = Row(7);
+  EXPECT_EQ(zed._nameLabel->text(), "Zed");
+  EXPECT_EQ(zed._avatarSprite->spriteName(), "3");
+  EXPECT_EQ(zed.status(), chat::ChatMemberItem::Status::InBattle);
+  EXPECT_EQ(zed._onlineLabel->text(), "ui_inbattle");
+  EXPECT_EQ(zed.titulLabel->text(), gps->GetTitul(0, 1));  // "x" is no title id
+  EXPECT_EQ(Row(8).titulLabel->text(), gps->GetTitul(is->DefaultTitulId, 1));
+  // Chat status 2 means online at once; any other asks the list, where the room still shows.
+  zed.OnUserChangeStatus("7", 2);
+  EXPECT_EQ(zed.status(), chat::ChatMemberItem::Status::Online);
+  zed.OnUserChangeStatus("7", 0);
+  EXPECT_EQ(zed.status(), chat::ChatMemberItem::Status::InBattle);
+  zed.OnUserChangeStatus("70", 2);
+  EXPECT_EQ(zed.status(), chat::ChatMemberItem::Status::InBattle);
+  const std::pair<const char*, int> titles[] = {{"1;12", 12}, {"1;", 0}, {"1", 24}, {"1;-3", -3}, {"1;9x", 0}};
+  for (const auto& [curchar, id] : titles) EXPECT_EQ(UIFriendsItem::TitulId(curchar, 24), id) << curchar;
+}
+
+TEST_F(FriendsTab, ThePopupAcceptsAndDeletes) {
+  engine::Input::System().SetScreenSize(1000, 600);
+  UIRootBuilder::Build();
+  Frame();
+  std::vector<std::string> chat;
+  MenuHooks::hooks().chatSendSystemMessage = [&](const std::string& to, const std::string& command,
+                                                 const std::string& text, const std::string& data) {
+    chat.push_back(to + " " + command + " " + text + " " + data);
+  };
+  FriendRecord request = Friend(42, "Eve", 0);
+  request.curchar = "2;7";
+  FriendRecord mate = Friend(43, "Bob", 1);
+  mate.curchar = "4;1";
+  friends() = {request, mate};
+  UIFriendPopup& popup = *menu->_friendPopup;
+  List(1);
+  menu->OnFriendClick(Row(42));
+  EXPECT_TRUE(popup.gameObject().activeSelf());
+  EXPECT_TRUE(popup._applyButton->activeSelf());
+  EXPECT_TRUE(popup._deleteButton->activeSelf());
+  backend.AnswerWith("1");
+  popup.OnApplyClick();
+  Settle();
+  EXPECT_FALSE(popup.gameObject().activeSelf());
+  EXPECT_EQ(LastForm().at("oid"), "42");
+  EXPECT_EQ(LastForm().at("type"), "1");
+  EXPECT_EQ(friends()[0].friendType, 1);
+  EXPECT_EQ(chat, std::vector<std::string>{"42 acceptFriend 2;7 0"});
+
+  // A friend is deleted only after the confirmation, and leaves the chat's friends.
+  List(0);
+  menu->OnFriendClick(Row(43));
+  EXPECT_FALSE(popup._applyButton->activeSelf());
+  popup.OnDeleteClick();
+  EXPECT_FALSE(popup.gameObject().activeSelf());
+  Frame();
+  EXPECT_EQ(friends()[1].friendType, 1);
+  ASSERT_TRUE(engine::ui::testing::Click(world, Plex2UI::instance->gameObject(), "dialog_confirmation_ok"));
+  Settle();
+  EXPECT_EQ(friends()[1].friendType, 2);
+  EXPECT_EQ(LastForm().at("type"), "2");
+  EXPECT_EQ(chat.back(), "43 deleteFriend 4;1 0");
+
+  // A request goes at once.
+  friends().push_back(Friend(44, "Kim", 0));
+  List(1);
+  menu->OnFriendClick(Row(44));
+  popup.OnDeleteClick();
+  Settle();
+  EXPECT_EQ(friends()[2].friendType, 2);
+  EXPECT_EQ(chat.back(), "44 deleteFriend  0");
+  MenuHooks::Reset();
+}
+
+TEST_F(FriendsTab, TheOnlineCounterCountsOnlineFriendsAndRefreshes) {
+  auto& counter = OnlineCounter::Create(world.Spawn("home"));
+  Frame();
+  EXPECT_EQ(counter._counterLabel->text(), "zr_nofriendsonline");
+  friends() = {Friend(1, "a", 1, true), Friend(2, "b", 0, true), Friend(3, "c", 1, false), Friend(4, "d", 1, true)};
+  world.StepSeconds(14.0f);
+  EXPECT_EQ(counter._counterLabel->text(), "zr_nofriendsonline");  // not yet
+  world.StepSeconds(1.5f);
+  EXPECT_EQ(counter._counterLabel->text(), "[32CD32]zr_onlinecount 2[-]");
+  friends()[0].chatOnline = false;
+  Vexel::SendMonoMessage("FrindProfilesUpdate");
+  EXPECT_EQ(counter._counterLabel->text(), "[32CD32]zr_onlinecount 1[-]");
+}
+
+TEST_F(FriendsTab, TheFindDialogHandsItsTextToTheCallback) {
+  FindDialog& dialog = FindDialog::Create(world.Spawn("dialogs"));
+  std::string found;
+  dialog.Open("Find", [&] { found = FindDialog::instance->text(); }, 1);
+  EXPECT_TRUE(dialog.gameObject().activeSelf());
+  EXPECT_EQ(dialog.title->text(), "Find");
+  EXPECT_EQ(dialog.input->validation, engine::ui::Input::Validation::Integer);
+  dialog.input->set_value("1234");
+  dialog.OnClick();
+  EXPECT_EQ(found, "1234");
+  EXPECT_FALSE(dialog.gameObject().activeSelf());
+  dialog.Open("Again", nullptr, 0);
+  EXPECT_EQ(dialog.input->value(), "");  // each opening starts empty
+  dialog.OnClick();  // no callback: only hides
+  EXPECT_FALSE(dialog.gameObject().activeSelf());
 }
 
 }  // namespace

@@ -11,14 +11,19 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Callback.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/social/friends/FriendsMenu.h"
+#include "game/social/friends/RaitingRankPreview.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -81,11 +86,18 @@ std::string ProfileMenu::CleanNickname(std::string_view typed) {
   return kept;
 }
 
+void ProfileMenu::set_newAvatar(int id) {
+  newAvatar = id;
+  if (avatarSprite) avatarSprite->set_spriteName(std::to_string(id));
+}
+
+void ProfileMenu::onAvatarClick() { Plex2UI::FindAndOpenDialog("dialog_avatars"); }
+
 void ProfileMenu::OnEnable() {
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr) return;
   if (HeadPanel::currentHistoryPop == &gameObject()) return;  // shown again from the history: nothing asked
-  newAvatar = gps->curAvatar;
+  set_newAvatar(gps->curAvatar);
   newTitul = gps->curTitul;
   Set(loadingLabel, "...");
   if (!_IsLocalStatistic) return;
@@ -129,6 +141,16 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
     return;
   }
   _data = d;
+  for (const CompetitiveRatingPreview& p : _ratingsPreviews) {
+    RaitingRankPreview* preview = p.RankPreview.get();
+    if (preview == nullptr) continue;
+    const int r = p.gameType >= 0 && static_cast<size_t>(p.gameType) < d.playerRating.size()
+                      ? d.playerRating[static_cast<size_t>(p.gameType)]
+                      : 0;
+    Set(preview->RatingLabel, Localize::T("ui_playerRating") + " " + std::to_string(r));
+    if (preview->RankTexture && Vexel::RM) preview->RankTexture->set_mainTexture(Vexel::RM->ligaTexForRating(r, p.gameType));
+    if (const GameParamsScript* gps = Vexel::GPS.get()) Set(preview->RankLabel, gps->rankTextForRating(r, p.gameType));
+  }
   Set(killsLabel, Localize::T("ui_stata_kills") + " " + std::to_string(d.playerFrags));
   Set(deathsLabel, Localize::T("ui_stata_dead") + " " + std::to_string(d.playerDead));
   kdFill = KillDeathFill(d.playerFrags, d.playerDead);
@@ -251,6 +273,23 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
   screen.idLabel = label("id");
   screen.nickLabel = label("nick");
   screen.loadingLabel = label("loading");
+  engine::ui::Sprite& avatar = Tools::AddWidget<engine::ui::Sprite>(tab, "avatar", 30);
+  screen.avatarSprite = &avatar;
+  avatar.SetDimensions(100, 100);
+  Tools::AddWidgetCollider(avatar.gameObject());
+  engine::Ref<ProfileMenu> self(&screen);
+  avatar.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(&screen, "ProfileMenu.onAvatarClick", [self] {
+        if (ProfileMenu* m = self.get()) m->onAvatarClick();
+      }));
+  for (const int gameType : {8, 18}) {
+    engine::SceneObject& o = Tools::AddChild(tab, "rating" + std::to_string(gameType));
+    auto& preview = o.AddComponent<RaitingRankPreview>();
+    preview.RankTexture = &Tools::AddWidget<engine::ui::TextureWidget>(o, "rankIcon", 31);
+    preview.RankLabel = &Tools::AddWidget<engine::ui::Label>(o, "rankName", 31);
+    preview.RatingLabel = &Tools::AddWidget<engine::ui::Label>(o, "rating", 31);
+    screen._ratingsPreviews.push_back({gameType, &preview});
+  }
   return screen;
 }
 

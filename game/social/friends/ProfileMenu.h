@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
@@ -16,9 +17,12 @@
 
 namespace engine::ui {
 class Label;
-}
+class Sprite;
+}  // namespace engine::ui
 
 namespace vexel {
+
+class RaitingRankPreview;
 
 class ProfileMenu : public engine::Behaviour {
  public:
@@ -35,6 +39,12 @@ class ProfileMenu : public engine::Behaviour {
   // removed, blanks folded and trimmed.
   static std::string CleanNickname(std::string_view text);
 
+  struct CompetitiveRatingPreview {
+    int gameType = 8;
+    engine::Ref<RaitingRankPreview> RankPreview;
+  };
+  std::vector<CompetitiveRatingPreview> _ratingsPreviews;
+  engine::Ref<engine::ui::Sprite> avatarSprite;
   engine::Ref<engine::ui::Label> killsLabel, deathsLabel, KDLabel, battlesLabel, winsLabel, losesLabel,
       persentWinsLabel, clanLabel, lvlLabel, playtimeLabel, idLabel, nickLabel, loadingLabel;
   float kdFill = 0, winFill = 0;
@@ -43,6 +53,9 @@ class ProfileMenu : public engine::Behaviour {
   bool _IsLocalStatistic = true;
   UserStatistic _data;
 
+  // The chosen avatar, shown at once and saved when the tab is left.
+  void set_newAvatar(int id);
+  void onAvatarClick();
   void OnEnable() override;
   void OnDisable() override;
   void OpenOtherProfile(int playerId);

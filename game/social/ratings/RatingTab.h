@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/social/friends/RaitingRankPreview.h"
 
 namespace engine::ui {
 class Label;
@@ -20,13 +21,6 @@ class Toggle;
 }  // namespace engine::ui
 
 namespace vexel {
-
-// The rank widgets the rating page and the end-of-battle screen fill.
-class RaitingRankPreview : public engine::Behaviour {
- public:
-  engine::Ref<engine::ui::TextureWidget> RankTexture;
-  engine::Ref<engine::ui::Label> RankLabel, RatingLabel;
-};
 
 class RatingTab : public engine::Behaviour {
  public:

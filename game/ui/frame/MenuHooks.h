@@ -95,6 +95,7 @@ struct MenuHooks {
   std::function<void()> validateTasks;  // TaskBase.Validate
   std::function<void(engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task)> openTaskDialog;
   std::function<void(engine::SceneObject& column)> buildTaskTile;  // the home screen's UITaskItem tile
+  std::function<void(engine::SceneObject& home)> buildOnlineCounter;  // the home screen's online friends
 
   // ---- the loadout tab "WeaponShopMenu2"
   std::function<void()> redrawLoadout;  // BattleShopMenu.RedrawLoadout

@@ -139,6 +139,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   Button(right, "tasks", 400, 20, [m] { m->onTasksClick(); });
   Button(right, "daily", 400, -60, [m] { m->onDailyClick(); });
   MenuHooks::Call(MenuHooks::hooks().buildTaskTile, "buildTaskTile", right);
+  MenuHooks::Call(MenuHooks::hooks().buildOnlineCounter, "buildOnlineCounter", home);
   menu.packTile = std::make_shared<engine::Template>("pack_tile", [](SceneObject& t) {
     Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
   });
