@@ -206,8 +206,12 @@ TEST_F(MonsterOnTheRoomServer, OnTheArenaItWalksTheNavMeshToItsTargetAndBobsCopy
   }
   ASSERT_TRUE(reached) << "at " << z.transform().position().x << " " << z.transform().position().z;
   EXPECT_LE((z.transform().position() - alice->transform().position()).magnitude(), 2.5f);
-  const Vector3 at = z.transform().position();
-  EXPECT_TRUE(PumpUntil([&] { return (Copy(*b)->transform().position() - at).magnitude() < 0.5f; }));
+  // The copy eases to where the owner's monster stands (it may still step while it attacks).
+  EXPECT_TRUE(PumpUntil([&] {
+    a->MakeCurrent();
+    const Vector3 at = z.transform().position();
+    return (Copy(*b)->transform().position() - at).magnitude() < 0.5f;
+  }));
   map.Unload();
 }
 
