@@ -239,7 +239,7 @@ UIPopupUser& UIPopupUser::Fill(engine::SceneObject& popup) {
     y -= 50;
     Tools::AddWidgetCollider(button.gameObject());
     button.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
-        engine::ui::Callback(&menu, name, [&menu, click] { (menu.*click)(); }));
+        engine::ui::Callback(&menu, name, [&menu, handler = click] { (menu.*handler)(); }));
   }
   return menu;
 }
