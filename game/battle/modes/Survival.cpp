@@ -208,6 +208,9 @@ void Survival::UpdateState(const Hashtable& properties) {
   }
   if (const std::optional<int64_t> w = IntOf(properties, kWave); w && *w >= 0 && *w <= _maxWave)
     survivalWaveNum = static_cast<int32_t>(*w);
+  // The master ends the match after the last wave's banner; its end may cut this
+  // client's own banner routine short before that routine ends the match here.
+  if (_state == State::end && survivalWaveNum >= _maxWave) EndGame(true, EndGameType::win);
   const std::optional<double> sent = NumberOf(properties, kTime), left = NumberOf(properties, kNextWave);
   if (sent && left) {
     const double travelled = SafeServerTimeDiff(DizuvoNetwork::time(), *sent);
