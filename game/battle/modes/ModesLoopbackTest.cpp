@@ -21,6 +21,7 @@
 #include "game/battle/modes/FlagScript.h"
 #include "game/battle/modes/ShooterController.h"
 #include "game/battle/modes/testing/RecordingHud.h"
+#include "game/battle/modes/testing/ModesLoopback.h"
 #include "game/battle/testing/BattleTestClient.h"
 #include "game/battle/testing/QuickPlayBackend.h"
 #include "game/net/AppRootNetwork.h"
@@ -37,57 +38,10 @@ namespace {
 
 using testing::BattleTestClient;
 
-class FourClients : public ::testing::Test {
+class FourClients : public testing::ModesLoopback {
  protected:
   static constexpr int kClients = 4;
-  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
-  void SetUp() override {
-    ASSERT_TRUE(server.started());
-    photon::NetworkingPeer::NameServerHost = server.name();
-    match.Open();
-    for (int i = 0; i < kClients; ++i) {
-      clients.push_back(std::make_unique<BattleTestClient>(match.gameUrl(), 1001 + i, "tm_modes"));
-      clients.back()->ss->streamingAssetsPath = match.packsUrl();
-    }
-    for (auto& c : clients) {
-      c->MakeCurrent();
-      InstallBattleModes();
-    }
-  }
-  void TearDown() override {
-    // The characters, pooled ones too, go in a frame of their own world first.
-    for (auto& c : clients) c->DestroyCharacters();
-    while (!clients.empty()) clients.pop_back();
-    match.Close();
-  }
-  // Every client steps `delta` seconds a frame until `done` holds.
-  bool PumpUntil(const std::function<bool()>& done, int ms = 20000, float delta = 0.02f) {
-    return vexel::testing::FrameUntil(
-        [&] {
-          for (auto& c : clients) {
-            c->MakeCurrent();
-            c->world.Step(delta);
-          }
-        },
-        done, ms);
-  }
-  // Each client in turn quick-plays `gameType` with `row` as its settings, and
-  // every match has begun.
-  bool AllBegin(GameType gameType, const GameTypeConfig& row) {
-    for (auto& c : clients) {
-      c->MakeCurrent();
-      Vexel::GPS->gameTypeConfig = {row};
-      c->manager->QuickPlay(static_cast<int32_t>(gameType));
-      BattleTestClient* client = c.get();
-      if (!PumpUntil([client] { return client->bcs() && client->bcs()->hasBegun(); })) return false;
-    }
-    return true;
-  }
-
-  servers::room::testing::EnetWorld server;
-  testing::QuickPlayBackend match{"tm_modes", "modes-loopback"};
-  std::vector<std::unique_ptr<BattleTestClient>> clients;
-  engine::LogCapture log;
+  FourClients() : ModesLoopback(kClients, 1001, "tm_modes", "modes-loopback") {}
 };
 
 TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOnce) {

@@ -15,6 +15,7 @@
 #include "game/battle/modes/AmmoCar.h"
 #include "game/battle/modes/BattleModes.h"
 #include "game/battle/modes/Survival.h"
+#include "game/battle/modes/testing/ModesLoopback.h"
 #include "game/battle/testing/BattleTestClient.h"
 #include "game/battle/testing/QuickPlayBackend.h"
 #include "game/net/PhotonView.h"
@@ -29,21 +30,15 @@ using testing::BattleTestClient;
 
 constexpr const char* kMap = "tm_surv";
 
-class SurvivalOverLoopback : public ::testing::Test {
+class SurvivalOverLoopback : public testing::ModesLoopback {
  protected:
   static constexpr int kClients = 3;
-  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
+  SurvivalOverLoopback() : ModesLoopback(kClients, 2001, kMap, "survival-loopback") {}
   void SetUp() override {
-    ASSERT_TRUE(server.started());
-    photon::NetworkingPeer::NameServerHost = server.name();
-    match.Open();
-    for (int i = 0; i < kClients; ++i) {
-      clients.push_back(std::make_unique<BattleTestClient>(match.gameUrl(), 2001 + i, kMap));
-      clients.back()->ss->streamingAssetsPath = match.packsUrl();
-    }
+    ModesLoopback::SetUp();
+    if (HasFatalFailure()) return;
     for (auto& c : clients) {
       c->MakeCurrent();
-      InstallBattleModes();
       // The yard: the spawn point, a floor, two monster spawn points and the supply car.
       engine::SceneManager::RegisterScene(kMap, [](engine::Scene&) {
         auto& spawn = engine::SceneObject::Create("spawn");
@@ -68,18 +63,6 @@ class SurvivalOverLoopback : public ::testing::Test {
       DizuvoNetwork::S().networkedTemplates.insert("Zombie");
     }
   }
-  void TearDown() override {
-    for (auto& c : clients) c->DestroyCharacters();
-    while (!clients.empty()) clients.pop_back();
-    match.Close();
-  }
-  bool PumpUntil(const std::function<bool()>& done, int ms = 30000) {
-    return vexel::testing::FrameUntil(
-        [&] {
-          for (auto& c : clients) c->Frame();
-        },
-        done, ms);
-  }
   Survival* Mode(size_t i) { return dynamic_cast<Survival*>(clients[i]->bcs()->gameTypeController_); }
   bool All(const std::function<bool(Survival&)>& check) {
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -88,11 +71,6 @@ class SurvivalOverLoopback : public ::testing::Test {
     }
     return true;
   }
-
-  servers::room::testing::EnetWorld server;
-  testing::QuickPlayBackend match{kMap, "survival-loopback"};
-  std::vector<std::unique_ptr<BattleTestClient>> clients;
-  engine::LogCapture log;
 };
 
 TEST_F(SurvivalOverLoopback, ThreePlayersShareAWaveAndWinIt) {
@@ -109,13 +87,7 @@ TEST_F(SurvivalOverLoopback, ThreePlayersShareAWaveAndWinIt) {
   row.gametype = GameType::survival;
   row.gameMaxTime = 600;
   row.config = config;
-  for (auto& c : clients) {
-    c->MakeCurrent();
-    Vexel::GPS->gameTypeConfig = {row};
-    c->manager->QuickPlay(static_cast<int32_t>(GameType::survival));
-    BattleTestClient* client = c.get();
-    ASSERT_TRUE(PumpUntil([client] { return client->bcs() && client->bcs()->hasBegun(); }));
-  }
+  ASSERT_TRUE(AllBegin(GameType::survival, row));
   // The factory made the survival controller, which found the map's car.
   for (size_t i = 0; i < clients.size(); ++i) ASSERT_NE(Mode(i), nullptr) << i;
   EXPECT_FALSE(log.Contains("No AmmoCar"));

@@ -1,0 +1,84 @@
+#pragma once
+// Clients of one process that quick-play a mode through the back end's
+// matchmaking (a local server on 127.0.0.1) into one room of the room server
+// on 127.0.0.1, each with its own registry while it is current.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
+#include "game/app/Vexel.h"
+#include "game/battle/modes/BattleModes.h"
+#include "game/battle/testing/BattleTestClient.h"
+#include "game/battle/testing/QuickPlayBackend.h"
+#include "game/net/NetTesting.h"
+#include "game/net/photon/NetworkingPeer.h"
+#include "servers/room/TestWorld.h"
+
+namespace vexel::testing {
+
+class ModesLoopback : public ::testing::Test {
+ protected:
+  // `clients` clients with the players ids from `firstId`, in a room of `map`.
+  ModesLoopback(int clients, int firstId, const std::string& map, const std::string& backendName)
+      : count_(clients), firstId_(firstId), map_(map), match{map, backendName} {}
+  static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
+  void SetUp() override {
+    ASSERT_TRUE(server.started());
+    photon::NetworkingPeer::NameServerHost = server.name();
+    match.Open();
+    for (int i = 0; i < count_; ++i) {
+      clients.push_back(std::make_unique<BattleTestClient>(match.gameUrl(), firstId_ + i, map_));
+      clients.back()->ss->streamingAssetsPath = match.packsUrl();
+    }
+    for (auto& c : clients) {
+      c->MakeCurrent();
+      InstallBattleModes();
+    }
+  }
+  void TearDown() override {
+    // The characters, pooled ones too, go in a frame of their own world first.
+    for (auto& c : clients) c->DestroyCharacters();
+    while (!clients.empty()) clients.pop_back();
+    match.Close();
+  }
+  // Every client steps `delta` seconds a frame until `done` holds.
+  bool PumpUntil(const std::function<bool()>& done, int ms = 30000, float delta = 0.02f) {
+    return FrameUntil(
+        [&] {
+          for (auto& c : clients) {
+            c->MakeCurrent();
+            c->world.Step(delta);
+          }
+        },
+        done, ms);
+  }
+  // Each client in turn quick-plays `gameType` with `row` as its settings, and
+  // every match has begun.
+  bool AllBegin(GameType gameType, const GameTypeConfig& row) {
+    for (auto& c : clients) {
+      c->MakeCurrent();
+      Vexel::GPS->gameTypeConfig = {row};
+      c->manager->QuickPlay(static_cast<int32_t>(gameType));
+      BattleTestClient* client = c.get();
+      if (!PumpUntil([client] { return client->bcs() && client->bcs()->hasBegun(); })) return false;
+    }
+    return true;
+  }
+
+ private:
+  int count_, firstId_;
+  std::string map_;
+
+ protected:
+  servers::room::testing::EnetWorld server;
+  QuickPlayBackend match;
+  std::vector<std::unique_ptr<BattleTestClient>> clients;
+  engine::LogCapture log;
+};
+
+}  // namespace vexel::testing
