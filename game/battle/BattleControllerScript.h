@@ -114,6 +114,14 @@ struct BattleLinks {
   // the local player's squad, and its reset.
   std::function<std::optional<int32_t>()> presetedTeam;
   std::function<void()> resetPresetedTeam;
+  // The in-battle shop's working set A (set 0 of its temporary sets): none
+  // without a shop or without the set; overwritten entry by entry (the sets
+  // made when missing) and redrawn; or replaced by a new set. And the bomb
+  // shop's buying lock lifted for a new round.
+  std::function<std::optional<std::vector<FastInventar>>()> shopTemporarySetA;
+  std::function<void(const std::vector<FastInventar>& set)> writeShopTemporarySetA;
+  std::function<void(const std::vector<FastInventar>& set)> replaceShopTemporarySetA;
+  std::function<void()> resetBombBuyingLock;
 };
 
 class BattleControllerScript : public engine::Behaviour, public BattleWorldView {

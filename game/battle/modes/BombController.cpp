@@ -196,6 +196,8 @@ void BombController::PostWarmUp() {
   }
   _canRespawn = false;
   _autoRespawn = false;
+  const auto& unlock = BattleControllerScript::links().resetBombBuyingLock;
+  if (BattleControllerScript::HasLink(unlock, "resetBombBuyingLock")) unlock();
   ClearAllTemporaryItems();
   _bombFoundTeamFlag = 1;
   MakeBomb();
@@ -509,7 +511,7 @@ void BombController::StartDefuse(const PhotonMessageInfo& info) {
       known = true;
     }
   if (!known) defuseStarts.emplace_back(info.senderActor, now);
-  if (bps) bps->defuseSounds += 1;
+  if (bps) bps->PlayDefuseStart();
 }
 
 void BombController::BombDisarm(const PhotonMessageInfo& info) {
@@ -568,6 +570,9 @@ FastInventory BombController::ResetInventory(std::optional<FastInventory> invent
   if (static_cast<int32_t>(out[2].Type) < 1)
     out[2] = Vexel::GPS ? Vexel::GPS->RealInventory(2) : FastInventar::NONE;
   for (size_t slot = 3; slot <= 5; ++slot) out[slot] = FastInventar::NONE;
+  // The shop edits the round's loadout in its working set A.
+  const auto& write = BattleControllerScript::links().writeShopTemporarySetA;
+  if (BattleControllerScript::HasLink(write, "writeShopTemporarySetA")) write({out.begin(), out.end()});
   return out;
 }
 

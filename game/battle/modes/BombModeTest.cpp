@@ -6,7 +6,15 @@
 
 #include <set>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/app/AssetBundle4.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/BuiltInPackTesting.h"
+#include "game/app/PackPrefab.h"
+#include "game/combat/WeaponParts.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/modes/BombController.h"
@@ -33,7 +41,10 @@ class BombProbe : public BombController {
  public:
   using BombController::EndWarmUp;
   using BombController::FillSpawnLists;
+  // The bomb weapon's template of a pack, when set.
+  std::shared_ptr<engine::Template> model;
   engine::SceneObject* InstantiateBombModel() override {
+    if (model) return engine::Instantiate(*model, Vector3::zero, engine::Quaternion::identity);
     auto& bomb = engine::SceneObject::Create("bomb");
     auto& body = engine::SceneObject::Create("body", &bomb.transform());
     body.AddComponent<engine::BoxCollider>().set_size({0.4f, 0.3f, 0.4f});
@@ -362,7 +373,7 @@ TEST_F(BombRoom, RoundsRunThroughTheRoomStateOnceEverywhereUntilTheMajorityWins)
   EXPECT_FALSE(clients[0]->hud.activityBar);
   Run(1.0f, hold);
   EXPECT_EQ(RoomProps(0).Get(Value("@rnd")), Value(2)) << "only one second of the new defuse";
-  for (auto* m : modes) EXPECT_EQ(m->bps->defuseSounds, 2) << "each start is heard everywhere";
+  for (auto* m : modes) EXPECT_EQ(m->bps->SoundSource->playCount(), 2) << "each start is heard everywhere";
   Run(1.6f, hold);
   // Defused: team 1 wins its third round, a majority of four: the match ends everywhere.
   for (int i = 0; i < kClients; ++i) {
@@ -387,7 +398,7 @@ TEST_F(BombRoom, ForgedBombMessagesAreDroppedWithALogLine) {
   Run(0.3f);
   EXPECT_TRUE(log.Contains("StartDefuse"));
   EXPECT_TRUE(log.Contains("BombDisarm"));
-  EXPECT_EQ(modes[1]->bps->defuseSounds, 0);
+  EXPECT_EQ(modes[1]->bps->SoundSource->playCount(), 0);
   EXPECT_EQ(RoomProps(1).Get(Value("@rnd")).GetOr<int32_t>(-1), rounds);
 
   // Team 1 at the bomb: a disarm right after its start is too soon; one far from the bomb too.
@@ -396,7 +407,7 @@ TEST_F(BombRoom, ForgedBombMessagesAreDroppedWithALogLine) {
   blue.MakeCurrent();
   blue.bcs->NO->RPC("StartDefuse", PhotonTargets::Others, {});
   Run(0.3f);
-  EXPECT_EQ(modes[0]->bps->defuseSounds, 1);
+  EXPECT_EQ(modes[0]->bps->SoundSource->playCount(), 1);
   blue.MakeCurrent();
   blue.bcs->NO->RPC("BombDisarm", PhotonTargets::Others, {});
   Run(0.3f);
@@ -611,6 +622,47 @@ TEST_F(BombOne, SightingNeedsAHumanToFaceTheBombAndAClearRay) {
     EXPECT_EQ(founded, k.found ? 1 : 0) << k.what << ": one message per sighting";
     if (wall != nullptr) wall->SetActive(false);
   }
+}
+
+// The bomb's sounds and blast are the packs' content: the model's tick, the
+// sound pack's defuse start, the effect pack's explosion where the bomb lies.
+TEST_F(BombOne, TheBombTicksSoundsItsDefuseAndExplodesWithThePacksContent) {
+  PackPrefab::Install();
+  InstallWeaponParts();
+  std::shared_ptr<engine::AssetPack> sounds = testing::BuiltInPack("Assets4"), effects = testing::BuiltInPack("Assets3"),
+                                     weapons = testing::BuiltInPack("Assets6");
+  ASSERT_TRUE(sounds && effects && weapons);
+  engine::Instantiate(*sounds->LoadAsset<engine::Template>("Assets4"));
+  auto effectsHolder = effects->LoadAsset<engine::Template>("Assets3");
+  ASSERT_TRUE(effectsHolder);
+  engine::Instantiate(*effectsHolder);
+  ASSERT_TRUE(Vexel::ASS4 && Vexel::ASS3 && Vexel::ASS3->BombExplosion);
+  mode->model = weapons->LoadAsset<engine::Template>("weapons/Bomb/Third");
+  ASSERT_TRUE(mode->model);
+  mode->MakeBomb();
+  ASSERT_TRUE(mode->bps);
+  BombScript& bomb = *mode->bps;
+  ASSERT_TRUE(bomb._tickSoundSource && bomb._tickSoundSource->clip);
+  EXPECT_EQ(bomb._tickSoundSource->clip->name(), "BombTick");
+  EXPECT_NE(bomb._tickSoundSource.get(), bomb.gameObject().GetComponent<engine::AudioSource>())
+      << "the tick is the model's own source, not the weapon's";
+  ASSERT_TRUE(bomb.SoundSource && bomb.SoundSource->clip);
+  EXPECT_EQ(bomb.SoundSource->clip, Vexel::ASS4->StartDefuseBombClip);
+  EXPECT_EQ(bomb.SoundSource->clip->name(), "StartDefuseBomb");
+
+  mode->RespawnBomb(mode->Seed());
+  Run(2.1f);
+  EXPECT_GE(bomb._tickSoundSource->playCount(), 2) << "a tick a second";
+  mode->StartDefuse(PhotonMessageInfo{});
+  EXPECT_EQ(bomb.SoundSource->playCount(), 1);
+
+  const Vector3 at = bomb.transform().position();
+  bomb.DoExplosion();
+  bomb.DoExplosion();
+  int blasts = 0;
+  for (engine::ParticleSystem* p : c->world.world().FindObjectsOfType<engine::ParticleSystem>())
+    if (p->gameObject().activeInHierarchy() && Vector3::Distance(p->transform().position(), at) < 0.01f) ++blasts;
+  EXPECT_EQ(blasts, 1) << "one blast at the bomb, however often it is asked";
 }
 
 TEST_F(BombOne, MoneyAndLoadoutFollowTheRounds) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -9,6 +10,9 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/app/AssetBundle4.h"
+#include "game/app/AssetHolders.h"
+#include "game/app/CachedObject.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/DamageMessage.h"
@@ -32,6 +36,22 @@ void BombScript::Bind(BombController& controller) {
   controller_ = &controller;
   _config = controller.config ? controller.config : std::make_shared<BombConfigObj>();
   _tickDelay = _config->TickDelay;
+  // The model's own sound ticks; looked up before the defuse source joins it.
+  for (engine::Transform* child : transform().children())
+    if (!_tickSoundSource) _tickSoundSource = child->gameObject().GetComponentInChildren<engine::AudioSource>(true);
+  if (_tickSoundSource) {
+    _tickSoundSource->loop = false;
+    _tickSoundSource->playOnAwake = false;
+  }
+  auto& source = gameObject().AddComponent<engine::AudioSource>();
+  source.loop = false;
+  source.playOnAwake = false;
+  if (Vexel::ASS4) source.clip = Vexel::ASS4->StartDefuseBombClip;
+  SoundSource = &source;
+}
+
+void BombScript::PlayDefuseStart() {
+  if (SoundSource) SoundSource->Play();
 }
 
 void BombScript::SetState(BombStates state) {
@@ -99,6 +119,7 @@ void BombScript::SpeedUpTick(float factor) {
 
 void BombScript::PlayTick() {
   ++ticksPlayed;
+  if (_tickSoundSource) _tickSoundSource->Play();
   _lastTickTime = engine::Time::time() + _tickDelay * _tickSpeedMultiplier;
 }
 
@@ -129,6 +150,8 @@ void BombScript::Respawn() {
 void BombScript::DoExplosion() {
   if (_currentState == BombStates::Exploded) return;
   ++explosions;
+  if (Vexel::ASS3 && Vexel::ASS3->BombExplosion)
+    game::CachedObject::Instantiate(*Vexel::ASS3->BombExplosion, transform().position(), engine::Quaternion::identity);
   KillNearbyPlayers();
   SetState(BombStates::Exploded);
 }

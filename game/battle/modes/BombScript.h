@@ -12,6 +12,10 @@
 #include "engine/core/Object.h"
 #include "game/world/IWorldPickup.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace vexel {
 
 class BattleHud;
@@ -33,11 +37,13 @@ class BombScript : public engine::Behaviour, public IWorldPickup {
   float rechargingWeaponTick = 0;
   engine::Ref<PlayerScript> _sapper;
   engine::Ref<PlayerScript> _possibleSapper;
-  // Ticks played and explosions shown on this client (the effects are assets).
+  // The defuse-start sound, added at creation, and the model's tick sound
+  // (none when the model has no sound source).
+  engine::Ref<engine::AudioSource> SoundSource;
+  engine::Ref<engine::AudioSource> _tickSoundSource;
+  // Ticks played and explosions shown on this client.
   int32_t ticksPlayed = 0;
   int32_t explosions = 0;
-  // Defuse-start sounds heard here (one per "StartDefuse").
-  int32_t defuseSounds = 0;
 
   // The controller that made this bomb; set once by it.
   void Bind(BombController& controller);
@@ -64,6 +70,8 @@ class BombScript : public engine::Behaviour, public IWorldPickup {
   void Respawn();
   void DoExplosion();
   void UpdateHUD(BattleHud* hud);
+  // A "StartDefuse" arrived: every client hears the defuse begin.
+  void PlayDefuseStart();
 
  protected:
   void Update() override;

@@ -170,15 +170,20 @@ FastInventory TeamSniperController::MakeInventory() {
   fi.fill(FastInventar::NONE);
   if (Vexel::GPS) fi = Vexel::GPS->CloneRealInventory();
   if (Vexel::IS) Vexel::IS->ScanClearFI(fi, true);
-  // Without the sniper shop's temporary sets the choice is the player's own set A's.
-  const FastInventar choice = OwnSetA(0);
+  // The rifle chosen in the shop's working set A, else the player's own set A's.
+  const FastInventar chosen = ShopTemporarySetAEntry(0);
+  const bool shopHasWeapon = chosen.Type == InventarType::weapons;
+  const FastInventar choice = shopHasWeapon ? chosen : OwnSetA(0);
   if (IsGroup(choice, WeaponGroup::tactical)) fi[0] = choice;
-  return MakeInventory(fi);
+  fi = MakeInventory(fi);
+  if (!shopHasWeapon) RenewShopTemporarySetA(fi);
+  return fi;
 }
 
 FastInventory TeamSniperController::MakeInventory(FastInventory fi) {
   fi[1] = FastInventar::NONE;
-  fi[2] = OwnSetA(2);
+  const std::optional<std::vector<FastInventar>> shopSet = ShopTemporarySetA();
+  fi[2] = shopSet ? (shopSet->size() > 2 ? (*shopSet)[2] : FastInventar(-1, -1)) : OwnSetA(2);
   fi[3] = FastInventar::NONE;
   if (!IsGroup(fi[0], WeaponGroup::tactical)) {
     std::vector<int32_t> available;

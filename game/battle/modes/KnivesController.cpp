@@ -25,9 +25,17 @@ FastInventory KnivesController::MakeInventory() {
   fi.fill(FastInventar::NONE);
   if (Vexel::GPS) fi = Vexel::GPS->CloneRealInventory();
   if (Vexel::IS) Vexel::IS->ScanClearFI(fi, true);
-  // Without the knives shop's temporary sets the melee weapon is the player's own set A's.
-  if (fi[2].Type != InventarType::weapons && Vexel::GPS) fi[2] = Vexel::GPS->FastInventarABC[0][2];
-  return MakeInventory(fi);
+  // The knife chosen in the shop's working set A, else the player's own set A's.
+  const FastInventar chosen = ShopTemporarySetAEntry(2);
+  const bool shopHasKnife = chosen.Type == InventarType::weapons;
+  if (shopHasKnife) {
+    fi[2] = chosen;
+  } else if (fi[2].Type != InventarType::weapons && Vexel::GPS) {
+    fi[2] = Vexel::GPS->FastInventarABC[0][2];
+  }
+  fi = MakeInventory(fi);
+  if (!shopHasKnife) RenewShopTemporarySetA(fi);
+  return fi;
 }
 
 FastInventory KnivesController::MakeInventory(FastInventory fastInventar) {

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkingPeerBase.h"
 #include "game/net/PeerMessages.h"
@@ -82,6 +83,30 @@ bool AdmitGameEnd(GameTypeControllerBase& mode, const engine::Value& content, in
   if (!PeerMessages::Admit("game end event", member, {table}, engine::ValueArray{content}, ctx)) return false;
   if (!PeerMessages::Admit("game end event", inGame, {}, {}, ctx)) return false;
   return !knives || PeerMessages::Admit("game end event", scored, {}, {}, ctx);
+}
+
+}  // namespace vexel
+
+namespace vexel {
+
+std::optional<std::vector<FastInventar>> ShopTemporarySetA() {
+  const auto& read = BattleControllerScript::links().shopTemporarySetA;
+  if (!BattleControllerScript::HasLink(read, "shopTemporarySetA")) return std::nullopt;
+  return read();
+}
+
+FastInventar ShopTemporarySetAEntry(size_t slot) {
+  const std::optional<std::vector<FastInventar>> set = ShopTemporarySetA();
+  return set && slot < set->size() ? (*set)[slot] : FastInventar(-1, -1);
+}
+
+void RenewShopTemporarySetA(const FastInventory& made) {
+  const auto& replace = BattleControllerScript::links().replaceShopTemporarySetA;
+  if (!BattleControllerScript::HasLink(replace, "replaceShopTemporarySetA")) return;
+  std::vector<FastInventar> set(GameParamsScript::FI_SLOTS);
+  set[0] = made[0];
+  set[2] = made[2];
+  replace(set);
 }
 
 }  // namespace vexel

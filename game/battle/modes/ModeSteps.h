@@ -2,8 +2,10 @@
 // Steps several mode controllers take alike.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/value/Value.h"
+#include "game/player/WeaponSlots.h"
 
 namespace engine {
 class Transform;
@@ -37,5 +39,17 @@ void RaiseGameEnd();
 // the game phase after the warm-up, a small table; for knives the sender's
 // character or one of its bots has reached the score limit here.
 bool AdmitGameEnd(GameTypeControllerBase& mode, const engine::Value& content, int32_t sender, bool knives);
+
+}  // namespace vexel
+
+namespace vexel {
+
+// The in-battle shop's working set A, through the shop's links: none without
+// a shop or without the set (a missing link says so once).
+std::optional<std::vector<FastInventar>> ShopTemporarySetA();
+// Entry `slot` of that set; (-1, -1) when the set or the entry does not exist.
+FastInventar ShopTemporarySetAEntry(size_t slot);
+// Set A becomes a new set of the profile's length with slots 0 and 2 of `made`.
+void RenewShopTemporarySetA(const FastInventory& made);
 
 }  // namespace vexel

@@ -503,6 +503,29 @@ void ResetBombBuyingLock() {
   if (auto* bomb = dynamic_cast<BombBattleShop*>(BattleShopMenu::Instance())) bomb->ResetBuyingLock();
 }
 
+std::optional<BattleShopMenu::LoadoutSet> ShopTemporarySetA() {
+  IBattleShop* shop = BattleShopMenu::Instance();
+  BattleShopMenu* menu = shop ? shop->shopMenu() : nullptr;
+  if (menu == nullptr) return std::nullopt;
+  return menu->TemporaryABCInventory[0];
+}
+
+void WriteShopTemporarySetA(const BattleShopMenu::LoadoutSet& set) {
+  IBattleShop* shop = BattleShopMenu::Instance();
+  BattleShopMenu* menu = shop ? shop->shopMenu() : nullptr;
+  if (menu == nullptr) return;
+  auto& target = menu->TemporaryABCInventory[0];
+  if (!target) target.emplace(set.size(), FastInventar::NONE);
+  for (size_t i = 0; i < set.size() && i < target->size(); ++i) (*target)[i] = set[i];
+  shop->RedrawItems();
+  menu->RedrawLoadout();
+}
+
+void ReplaceShopTemporarySetA(const BattleShopMenu::LoadoutSet& set) {
+  IBattleShop* shop = BattleShopMenu::Instance();
+  if (BattleShopMenu* menu = shop ? shop->shopMenu() : nullptr) menu->TemporaryABCInventory[0] = set;
+}
+
 // ---- the screen
 
 BattleShopMenu::LoadoutSet* BattleShopMenu::currentSet() {

@@ -117,4 +117,13 @@ class BattleShopMenu : public engine::Behaviour {
 // The bomb mode's new round: the item pages open again (BombBattleShop.ResetBuyingLock).
 void ResetBombBuyingLock();
 
+// The mode controllers' view of the shop's working set A (set 0 of
+// TemporaryABCInventory): none without a shop screen or without the set.
+std::optional<BattleShopMenu::LoadoutSet> ShopTemporarySetA();
+// Overwrites set A entry by entry (made as long as `set` when missing), then
+// redraws the products and the loadout row.
+void WriteShopTemporarySetA(const BattleShopMenu::LoadoutSet& set);
+// Set A becomes `set`.
+void ReplaceShopTemporarySetA(const BattleShopMenu::LoadoutSet& set);
+
 }  // namespace vexel

@@ -22,6 +22,9 @@
 #include "game/backend/BackendLinks.h"
 #include "game/backend/ServerScript.h"
 #include "game/battle/GameTypeControllerBase.h"
+#include "game/battle/modes/BombController.h"
+#include "game/battle/modes/DuelController.h"
+#include "game/battle/modes/KnivesController.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/ItemDescObj.h"
 #include "game/ui/battle/BattleShop.h"
@@ -303,6 +306,51 @@ TEST_F(BattleShop, BombPurchasesArePaidLockTheItemPageAndDropTheReplacedWeapon) 
   ASSERT_TRUE(Click("shopClose"));
   EXPECT_EQ(dropped, std::vector<int>{0}) << "the rifle the sniper replaces";
   EXPECT_EQ(ps.fastInventar()[0], FastInventar(InventarType::weapons, kSniper));
+}
+
+// The modes build the own loadout from the shop's working set A: the knife
+// and the rifle chosen there, a fresh set A when it held none, and the bomb
+// mode's round loadout written into it and drawn.
+TEST_F(BattleShop, TheModesLoadoutsGoThroughTheShopsSetA) {
+  Spawned(GameType::knives);
+  ASSERT_TRUE(Open());
+  auto& knives = bcs->gameObject().AddComponent<KnivesController>();
+  bcs->gameTypeController_ = &knives;
+  ASSERT_TRUE(Click("w5"));
+  EXPECT_EQ(knives.MakeInventory()[2], FastInventar(InventarType::weapons, kKnife)) << "the knife bought";
+  gps->FastInventarABC[0][2] = FastInventar(InventarType::weapons, kLockedKnife);
+  (*shop().TemporaryABCInventory[0])[2] = FastInventar::NONE;
+  const FastInventory made = knives.MakeInventory();
+  EXPECT_EQ(made[2], FastInventar(InventarType::weapons, 16)) << "the player's own, its locked knife cleaned to the default";
+  ASSERT_TRUE(shop().TemporaryABCInventory[0]);
+  const auto& renewed = *shop().TemporaryABCInventory[0];
+  ASSERT_EQ(renewed.size(), static_cast<size_t>(GameParamsScript::FI_SLOTS));
+  EXPECT_EQ(renewed[0], made[0]);
+  EXPECT_EQ(renewed[2], made[2]);
+  EXPECT_EQ(renewed[1], FastInventar());
+
+  auto& snipers = bcs->gameObject().AddComponent<TeamSniperController>();
+  bcs->gameTypeController_ = &snipers;
+  auto& setA = *shop().TemporaryABCInventory[0];
+  setA[0] = FastInventar(InventarType::weapons, kSniper);
+  setA[2] = FastInventar(InventarType::weapons, kKnife);
+  const FastInventory sniper = snipers.MakeInventory();
+  EXPECT_EQ(sniper[0], FastInventar(InventarType::weapons, kSniper));
+  EXPECT_EQ(sniper[2], FastInventar(InventarType::weapons, kKnife)) << "the melee entry of set A";
+  EXPECT_EQ(sniper[1], FastInventar::NONE);
+
+  Bomb({0, 300}, {}, 1000);
+  auto& bomb = bcs->gameObject().AddComponent<BombController>();
+  bcs->gameTypeController_ = &bomb;
+  setA.assign(3, FastInventar(InventarType::weapons, kSniper));
+  for (const char* cell : {"loadout0", "loadout1"}) Cell(cell).Bind(kSniper, InventarType::weapons);
+  const FastInventory round = bomb.ResetInventory(std::nullopt);
+  ASSERT_EQ(setA.size(), 3u) << "overwritten entry by entry";
+  EXPECT_EQ(setA[0], FastInventar::NONE);
+  EXPECT_EQ(setA[1], FastInventar(InventarType::weapons, 0));
+  EXPECT_EQ(setA[2], round[2]);
+  EXPECT_EQ(static_cast<int>(Cell("loadout0").GetInventarType()), -1) << "the loadout row drawn anew";
+  EXPECT_EQ(Cell("loadout1").itemId, 0);
 }
 
 TEST_F(BattleShop, PriceTablesAreReadWithinTheirLengths) {

@@ -50,6 +50,11 @@ void InstallUiBattleLinks() {
     BattleShopMenu::Build(o);
     o.SetActive(true);
   });
+  // The mode controllers' loadouts go through the shop's working set A.
+  links.shopTemporarySetA = [] { return ShopTemporarySetA(); };
+  links.writeShopTemporarySetA = [](const std::vector<FastInventar>& set) { WriteShopTemporarySetA(set); };
+  links.replaceShopTemporarySetA = [](const std::vector<FastInventar>& set) { ReplaceShopTemporarySetA(set); };
+  links.resetBombBuyingLock = [] { ResetBombBuyingLock(); };
   MenuHooks::hooks().redrawLoadout = [] {
     if (IBattleShop* shop = BattleShopMenu::Instance(); shop && shop->shopMenu()) shop->shopMenu()->RedrawLoadout();
   };
