@@ -346,6 +346,8 @@ engine::Routine BombController::_EndRoundAndRestart() {
 void BombController::RestartRound() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
+  // A survivor starts the next round with what it carries, purchases included.
+  if (bcs->ps && !bcs->ps->dead && _cachedInventory) _cachedInventory = bcs->ps->fastInventar();
   if (_round >= _nextRoundToChangeTeam) SwapTeams();
   const std::optional<int32_t> et = AsInt(RoomValue(Value("!et")));
   const int32_t real = static_cast<int32_t>(engine::Time::realtimeSinceStartup());

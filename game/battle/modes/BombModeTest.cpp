@@ -624,6 +624,40 @@ TEST_F(BombOne, SightingNeedsAHumanToFaceTheBombAndAClearRay) {
   }
 }
 
+// What the shop gave a survivor is in its hands at the restart, so it is the
+// next round's loadout; a dead player's reset loadout stands.
+TEST_F(BombOne, ASurvivorStartsTheNextRoundWithWhatItCarries) {
+  PlayerScript& me = *characters[0][0];
+  const FastInventar rifle(InventarType::weapons, 7);
+  mode->set_round(1);
+  mode->YouDied();
+  me._inventory[0] = rifle;
+  me.dead = true;
+  mode->RestartRound();
+  EXPECT_EQ(mode->MakeInventory(FastInventory{})[0], FastInventar::NONE) << "dead: the basic loadout";
+  me.dead = false;
+  me._inventory[0] = rifle;
+  mode->RestartRound();
+  EXPECT_EQ(mode->MakeInventory(FastInventory{})[0], rifle) << "alive: kept";
+}
+
+// Without the warm-up property the first round start writes the first round
+// mark, so that the compare-and-set of its round end finds it.
+TEST_F(BombOne, ARoomWithoutAWarmUpWritesTheFirstRoundAtItsFirstRoundStart) {
+  ASSERT_FALSE(RoomProps(0).Contains(Value("wrmu")));
+  ASSERT_FALSE(RoomProps(0).Contains(Value("@rnd")));
+  c->bcs->set_gameProcess(GameProcess::game);
+  mode->PostWarmUp();
+  PumpAll();
+  EXPECT_EQ(RoomProps(0).Get(Value("@rnd")), Value(int32_t{0}));
+  EXPECT_EQ(RoomProps(0).Get(Value("endRoundTime")), Value(0.0));
+  EXPECT_EQ(mode->round(), 0);
+  mode->EndRoundV3(BombController::EndBombType::disarmed, 1);
+  PumpAll();
+  EXPECT_EQ(RoomProps(0).Get(Value("@rnd")), Value(int32_t{1})) << "the round could end";
+  EXPECT_EQ(c->bcs->_teamScore[1], 1);
+}
+
 // The bomb's sounds and blast are the packs' content: the model's tick, the
 // sound pack's defuse start, the effect pack's explosion where the bomb lies.
 TEST_F(BombOne, TheBombTicksSoundsItsDefuseAndExplodesWithThePacksContent) {
