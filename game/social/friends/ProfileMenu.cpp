@@ -34,7 +34,7 @@
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/friends/FriendsMenu.h"
-#include "game/social/friends/RaitingRankPreview.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 #include "game/social/friends/UIFriendsItem.h"
 #include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/frame/HeadPanel.h"
@@ -74,13 +74,6 @@ void Dress(int skin, const std::array<int, GameParamsScript::kClothesSlots>& clo
 std::string ProfileMenu::LevelProgressText(int levelIndex, int exp) {
   return std::to_string(ObjectsHolderScript::GetExpFromLevelUp(levelIndex, exp)) + "/" +
          std::to_string(ObjectsHolderScript::GetExpToLevelUp(levelIndex, exp)) + " exp";
-}
-
-float ProfileMenu::LevelProgressFill(int levelIndex, int exp) {
-  const int b = ObjectsHolderScript::GetExpToLevelUp(levelIndex, exp);
-  if (b <= 0) return 0.0f;  // past the last level: no step to fill
-  return std::clamp(static_cast<float>(ObjectsHolderScript::GetExpFromLevelUp(levelIndex, exp)) / static_cast<float>(b),
-                    0.0f, 1.0f);
 }
 
 float ProfileMenu::KillDeathFill(int kills, int deaths) {
@@ -227,8 +220,7 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
                       ? d.playerRating[static_cast<size_t>(p.gameType)]
                       : 0;
     Set(preview->RatingLabel, Localize::T("ui_playerRating") + " " + std::to_string(r));
-    if (preview->RankTexture && Vexel::RM) preview->RankTexture->set_mainTexture(Vexel::RM->ligaTexForRating(r, p.gameType));
-    if (const GameParamsScript* gps = Vexel::GPS.get()) Set(preview->RankLabel, gps->rankTextForRating(r, p.gameType));
+    preview->ShowRank(r, p.gameType);
   }
   Set(killsLabel, Localize::T("ui_stata_kills") + " " + std::to_string(d.playerFrags));
   Set(deathsLabel, Localize::T("ui_stata_dead") + " " + std::to_string(d.playerDead));
@@ -250,7 +242,7 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
   Set(playtimeLabel, Localize::Format("ui_profileplaytime", d.playTime / 60, d.playTime % 60));
   Set(idLabel, Localize::T("ui_profileid") + " " + FriendsMenu::FriendCode(d.playerId));
   Set(levelProgressLabel, LevelProgressText(d.playerLevelIndex, d.playerExp));
-  levelFill = LevelProgressFill(d.playerLevelIndex, d.playerExp);
+  levelFill = ObjectsHolderScript::GetExpToLevelUpAlpha(d.playerLevelIndex, d.playerExp);
   MenuWeaponStand::UpdateOtherStands(&_data.weaponsSetup, _data.weaponsSets);
   if (const GameParamsScript* gps = Vexel::GPS.get())
     for (int& c : _data.curclothes) c = gps->CheckClothesForPlayer(c);

@@ -62,9 +62,8 @@ class ProfileMenu : public engine::Behaviour {
   bool _IsLocalStatistic = true;
   UserStatistic _data;
 
-  // The level progress of a level index and experience: "a/b exp" and a / b.
+  // The level progress of a level index and experience: "a/b exp".
   static std::string LevelProgressText(int levelIndex, int exp);
-  static float LevelProgressFill(int levelIndex, int exp);
 
   // The chosen avatar, shown at once and saved when the tab is left.
   void set_newAvatar(int id);

@@ -12,9 +12,10 @@
 #include "game/data/DataTesting.h"
 #include "game/data/ProfileItemDescObj.h"
 #include "game/social/friends/AvatarDialog.h"
-#include "game/social/friends/RaitingRankPreview.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 #include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/ui/EventListener.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/MenuTesting.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -153,7 +154,11 @@ TEST(ProfileMenu, TheAnswerDressesTheRoomCharacterWhichTheHistoryAndLeavingResto
   d.curclothes[1] = 999;  // no such dress: not worn
   d.profileCustoms = "7;3";
   d.playerLevel = 4;
+  d.playerLevelIndex = 3;
+  d.playerExp = 2500;
   tab._ansStat2(d, 26);
+  EXPECT_EQ(tab.levelProgressLabel->text(), "100/1600 exp");
+  EXPECT_FLOAT_EQ(tab.levelFill, 100.0f / 1600.0f);
   const std::string bare = ";0;-1;-1;-1;-1;-1;-1;-1;-1";
   ASSERT_FALSE(dress.got.empty());
   EXPECT_EQ(dress.got.back(), "2" + bare);
@@ -164,6 +169,14 @@ TEST(ProfileMenu, TheAnswerDressesTheRoomCharacterWhichTheHistoryAndLeavingResto
   d.profileCustoms = "9";  // no title part: the default title
   tab._ansStat2(d, 26);
   EXPECT_EQ(tab.titulLabel->text(), w.gps->GetTitul(w.is->DefaultTitulId, 4));
+
+  // A drag to the right turns the character to the left, a little each frame.
+  w.Frame();
+  engine::ui::EventListener::Get(*tab.DragObj).onDrag(tab.DragObj.get(), {100, 0});
+  EXPECT_LT(tab.newCharRotation, 0.0f);
+  const engine::Quaternion before = menu.roomCharacter->transform().rotation();
+  w.Frame();
+  EXPECT_NE(menu.roomCharacter->transform().rotation(), before);
 
   const size_t posts = w.backend.Hits("POST").size();
   tab.gameObject().SetActive(false);
