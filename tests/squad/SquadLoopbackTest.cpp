@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -204,6 +205,9 @@ class SquadLoopback : public ::testing::Test {
   bool Pump(const std::function<bool()>& done, int ms = 8000) {
     return vexel::testing::FrameUntil([&] {
       for (auto& m : members) m->Frame(step);
+      // Paced, a frame of game time takes at least as long in real time, so a
+      // line on the loopback reaches every client in about the same frame.
+      if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(step * 1000)));
     }, done, ms);
   }
   void JoinSquad(Member& m) {
@@ -217,6 +221,7 @@ class SquadLoopback : public ::testing::Test {
   }
 
   float step = 0.02f;  // game seconds a frame
+  bool paced = false;
   std::mutex mutex;
   std::vector<servers::backend::FormBody> matchmaking;
   std::vector<std::string> drops;
@@ -367,6 +372,8 @@ class LobbyLoopback : public SquadLoopback {
 
 TEST_F(LobbyLoopback, AllReadyPutTheTenIntoOneRoomTheSmallestIdMakingIt) {
   for (auto& m : members) EXPECT_EQ(Lobby(*m)->playerCount(), 10);
+  // The joins are staggered by 0.1 s of game time per smaller id.
+  paced = true;
   for (auto& m : members) Ready(*m);
   ASSERT_TRUE(Pump([&] {
     for (auto& m : members)

@@ -16,6 +16,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/ui/EventListener.h"
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClansInstall.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/MenuTesting.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -138,7 +140,9 @@ struct DressLog : engine::Behaviour {
 // request, and leaving dresses the own look again.
 TEST(ProfileMenu, TheAnswerDressesTheRoomCharacterWhichTheHistoryAndLeavingRestore) {
   testing::MenuWorld w;
+  InstallClanLinks();
   w.Load("MainMenu");
+  UIRootBuilder::ClearRegistrations();
   MainMenu& menu = *MainMenu::meinMenu();
   auto& model = w.world.Spawn("model");
   model.transform().SetParent(&menu.roomCharacter->transform(), false);
@@ -177,6 +181,18 @@ TEST(ProfileMenu, TheAnswerDressesTheRoomCharacterWhichTheHistoryAndLeavingResto
   const engine::Quaternion before = menu.roomCharacter->transform().rotation();
   w.Frame();
   EXPECT_NE(menu.roomCharacter->transform().rotation(), before);
+
+  // The clan button: another clan's screen shows that clan; the own clan's tab is the own.
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = 77;
+  tab._data.clan = clan;
+  tab.onClanButton();
+  EXPECT_TRUE(w.Shown("otherclan_menuNEW"));
+  EXPECT_EQ(Plex2UI::Find<ClanMenu>(ClanMenu::kTab)->_info, clan);
+  w.gps->set_clan(clan);
+  tab.onClanButton();
+  EXPECT_TRUE(w.Shown("myclan_menu"));
+  w.gps->set_clan(nullptr);
 
   const size_t posts = w.backend.Hits("POST").size();
   tab.gameObject().SetActive(false);
