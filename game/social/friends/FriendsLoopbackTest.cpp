@@ -132,6 +132,7 @@ TEST_F(FriendsLoopback, TheScoreTablesPlayerPopupAsksForFriendshipAndCloses) {
 TEST_F(FriendsLoopback, TheOwnNicknameIsSavedWhenTheInputLetsGo) {
   Localize::Reset();
   Localize::nick_taken = "taken";
+  Localize::ui_errorbadname = "bad name";
   auto& profile = ProfileMenu::Fill<ProfileMenu>(world.Spawn("MY_INFORMATION_ZR"));
   Become("anna");
   gps->set_playerName("anna");
@@ -147,10 +148,16 @@ TEST_F(FriendsLoopback, TheOwnNicknameIsSavedWhenTheInputLetsGo) {
   EXPECT_EQ(gps->playerName(), "Anna Bee");
   EXPECT_EQ(DizuvoNetwork::playerName(), "Anna Bee");
   EXPECT_FALSE(profile._autosaveNickname);
-  input.set_value("ab");  // too short: put back silently
-  Settle();
-  EXPECT_EQ(input.value(), "Anna Bee");
   engine::LogCapture log;
+  for (const char* shortName : {"ab", "\xD0\xB6\xD1\x8E"}) {  // two letters, in two or four bytes: put back silently
+    input.set_value(shortName);
+    Settle();
+    EXPECT_EQ(input.value(), "Anna Bee") << shortName;
+  }
+  input.set_value("\xF0\x9F\x98\x80\xF0\x9F\x98\x81");  // emoji only: nothing left
+  Settle();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "bad name"));
+  EXPECT_EQ(input.value(), "Anna Bee");
   input.set_value("bad;name");  // the back end's name rule refuses it
   Settle();
   Settle();

@@ -22,22 +22,28 @@ class CustomRoomsLoopback : public online::testing::TwoClients<servers::room::te
     online::testing::TwoClients<servers::room::testing::EnetWorld>::TearDown();
     ObjectsHolderScript::links() = {};
   }
+  // Both clients on the room server with these built-in maps, then `a` current.
+  void Connect(std::vector<BuiltInMap>& maps) {
+    static std::vector<BuiltInMap>* listed = nullptr;
+    listed = &maps;
+    ObjectsHolderScript::links().builtInMaps = [] { return listed; };
+    for (auto* c : {a.get(), b.get()}) {
+      c->MakeCurrent();
+      c->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+      c->manager->Connect();
+    }
+    ASSERT_TRUE(PumpUntil([this] { return !a->manager->currentProcess() && !b->manager->currentProcess(); }));
+    a->MakeCurrent();
+    for (auto* c : {a.get(), b.get()}) c->manager->newGamePlayersMax = 0;  // without a profile a limit of 0 is listed
+  }
 };
 
 TEST_F(CustomRoomsLoopback, CreatedWithBotsAndAPasswordListedAndAWrongPasswordRefused) {
   static std::vector<BuiltInMap> maps(3);
   for (int i = 0; i < 3; ++i) maps[static_cast<size_t>(i)].Id = i;
   maps[2].gameTypesFlags = 1 << 4;
-  ObjectsHolderScript::links().builtInMaps = [] { return &maps; };
-  for (auto* c : {a.get(), b.get()}) {
-    c->MakeCurrent();
-    c->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    c->manager->Connect();
-  }
-  ASSERT_TRUE(PumpUntil([this] { return !a->manager->currentProcess() && !b->manager->currentProcess(); }));
-
-  a->MakeCurrent();
-  for (auto* c : {a.get(), b.get()}) c->manager->newGamePlayersMax = 0;  // without a profile a limit of 0 is listed
+  Connect(maps);
+  if (HasFatalFailure()) return;
   NewServerDialog::CreateRoom("Den", GameType::teams, 2, true, "pw");
   ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
 
@@ -83,15 +89,8 @@ TEST_F(CustomRoomsLoopback, CreatedWithBotsAndAPasswordListedAndAWrongPasswordRe
 TEST_F(CustomRoomsLoopback, TheQuickDialogCreatesAMatchmadeRoomOfItsGameTypeWithAPassword) {
   static std::vector<BuiltInMap> maps(1);
   maps[0].gameTypesFlags = 1 << 2;
-  ObjectsHolderScript::links().builtInMaps = [] { return &maps; };
-  for (auto* c : {a.get(), b.get()}) {
-    c->MakeCurrent();
-    c->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    c->manager->Connect();
-  }
-  ASSERT_TRUE(PumpUntil([this] { return !a->manager->currentProcess() && !b->manager->currentProcess(); }));
-  a->MakeCurrent();
-  for (auto* c : {a.get(), b.get()}) c->manager->newGamePlayersMax = 0;
+  Connect(maps);
+  if (HasFatalFailure()) return;
   engine::SceneObject& tab = a->world.Spawn(FriendsLobbyMenu::kName);
   FriendsLobbyMenu::Build(tab);
   engine::Transform* found = tab.transform().Find(ChooseGamemodeDialog::kName);
