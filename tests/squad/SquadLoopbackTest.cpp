@@ -1,4 +1,4 @@
-// Squad members, each with its own chat connection to servers/chat on
+// Squad members and, at the end, ten lobby players, each with its own chat connection to servers/chat on
 // 127.0.0.1 (logins checked by the back end), profile, back-end client and
 // online manager against the room server: readiness counted from each one's
 // own join, the master's one matchmaking for all (with the squad's count and
@@ -7,9 +7,11 @@
 // member beyond the mode's squad size kicked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -27,6 +29,9 @@
 #include "game/social/chat/PlayChatAdapter.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/play/CompetitiveLobby.h"
+#include "game/ui/play/PlayInstall.h"
 #include "game/ui/play/SquadPanel.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/FormBody.h"
@@ -71,11 +76,11 @@ struct Member {
     HomeMenu::Instance = engine::Ref<HomeMenu>(home);
     PlayChat::Install([p = play.get()] { return p; });
   }
-  void Frame() {
+  void Frame(float seconds = 0.02f) {
     MakeCurrent();
     chat.Frame();
     if (panel->replayGuardOpen()) panel->MainUpdate();
-    net.world.Step(0.02f);
+    net.world.Step(seconds);
   }
   bool Following() const { return manager->currentProcess() && manager->currentProcess()->Alive(); }
   size_t Members() { return play->GetMembers(PlayChat::kSquadSlot).value_or(std::vector<std::string>{}).size(); }
@@ -95,6 +100,8 @@ struct Member {
 class SquadLoopback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { photon::InstallPhotonPeer(); }
+  virtual int Players() const { return 3; }
+  virtual bool InSquad() const { return true; }
   void SetUp() override {
     ASSERT_TRUE(backend.started());
     ASSERT_TRUE(rooms.started());
@@ -114,17 +121,21 @@ class SquadLoopback : public ::testing::Test {
     settings.address = server->Address();
     chat::ChatSettings::Override(settings);
     OnlineManager::links().isSquad = [] { return MainMenu::isSquad(); };
-    for (char letter : std::string("abc")) AddMember(letter);
-    // One map for teams (4), for the room the master makes (after the data links' own).
+    for (int i = 0; i < Players(); ++i) AddMember(static_cast<char>('a' + i));
+    // One map for teams (4), for the room the master makes (after the data links' own), and one for bomb (8).
     ObjectsHolderScript::links().builtInMaps = [] {
-      static std::vector<BuiltInMap> maps(1);
-      maps[0].sceneName = "arena";
-      maps[0].gameTypesFlags = 1 << 4;
-      maps[0].AvailableLevelFlags = -1;
+      static std::vector<BuiltInMap> maps(2);
+      for (size_t i = 0; i < maps.size(); ++i) {
+        maps[i].sceneName = "arena";
+        maps[i].gameTypesFlags = 1 << (i == 0 ? 4 : 8);
+        maps[i].AvailableLevelFlags = -1;
+      }
       return &maps;
     };
-    MainMenu::SquadCode = "QWERTYU";
-    MainMenu::squadMasterId = members[0]->gps->playerId;
+    if (InSquad()) {
+      MainMenu::SquadCode = "QWERTYU";
+      MainMenu::squadMasterId = members[0]->gps->playerId;
+    }
     for (auto& m : members) m->chat.chat->LoginToService();
     ASSERT_TRUE(Pump([&] {
       for (auto& m : members)
@@ -155,19 +166,26 @@ class SquadLoopback : public ::testing::Test {
     std::lock_guard lock(mutex);
     return matchmaking;
   }
+  // The drop reports received: "<player id> <reason>".
+  std::vector<std::string> Drops() {
+    std::lock_guard lock(mutex);
+    return drops;
+  }
   servers::backend::BackendConfig Observed() {
     servers::backend::BackendConfig c;
     c.onRequest = [this](const std::string& body) {
       auto form = servers::backend::ParseFormBody(body);
       const std::string* code = form ? form->Find("requestCode") : nullptr;
-      if (code == nullptr || *code != "1401" || form->Find("drop") != nullptr) return;
+      if (code == nullptr || *code != "1401") return;
       std::lock_guard lock(mutex);
-      matchmaking.push_back(std::move(*form));
+      if (const std::string* drop = form->Find("drop")) drops.push_back(*form->Find("id") + " " + *drop);
+      else matchmaking.push_back(std::move(*form));
     };
     return c;
   }
   void TearDown() override {
     members.clear();
+    MenuHooks::Reset();
     server.reset();
     PlayChat::Install(nullptr);
     MainMenu::SquadCode.reset();
@@ -186,7 +204,10 @@ class SquadLoopback : public ::testing::Test {
   }
   bool Pump(const std::function<bool()>& done, int ms = 8000) {
     return vexel::testing::FrameUntil([&] {
-      for (auto& m : members) m->Frame();
+      for (auto& m : members) m->Frame(step);
+      // Paced, a frame of game time takes at least as long in real time, so a
+      // line on the loopback reaches every client in about the same frame.
+      if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(step * 1000)));
     }, done, ms);
   }
   void JoinSquad(Member& m) {
@@ -199,8 +220,11 @@ class SquadLoopback : public ::testing::Test {
     m.panel->set_ready(on);
   }
 
+  float step = 0.02f;  // game seconds a frame
+  bool paced = false;
   std::mutex mutex;
   std::vector<servers::backend::FormBody> matchmaking;
+  std::vector<std::string> drops;
   servers::backend::testing::TestBackend backend{Observed()};
   servers::room::testing::EnetWorld rooms;
   std::string prefsPath;
@@ -307,6 +331,85 @@ TEST_F(SquadLoopback, AJoinerBeyondTheModesSquadSizeIsKickedByTheMaster) {
   };
   ASSERT_TRUE(Pump([&] { return kicked(late); }));
   for (size_t i = 1; i < 3; ++i) EXPECT_FALSE(kicked(*members[i])) << "only the late joiner";
+}
+
+// Ten players asking the back end for bomb get one lobby key and meet on the
+// lobby channel of the chat server; each client runs its own lobby.
+class LobbyLoopback : public SquadLoopback {
+ protected:
+  int Players() const override { return 10; }
+  bool InSquad() const override { return false; }
+  void SetUp() override {
+    SquadLoopback::SetUp();
+    if (HasFatalFailure()) return;
+    InstallPlayLinks();
+    for (auto& m : members) {
+      GameTypeConfig bomb;
+      bomb.gametype = GameType::bomb;
+      bomb.playersMax = 10;
+      m->gps->gameTypeConfig.push_back(bomb);
+      m->MakeCurrent();
+      m->manager->QuickPlay(static_cast<int32_t>(GameType::bomb));
+    }
+    ASSERT_TRUE(Pump([&] {
+      for (auto& m : members)
+        if (Lobby(*m) == nullptr || !Lobby(*m)->IsLobbyFull()) return false;
+      return true;
+    }, 60000));
+    ASSERT_EQ(Matchmaking().size(), 10u);
+  }
+  static CompetitiveLobby* Lobby(Member& m) { return m.manager->gameObject().GetComponent<CompetitiveLobby>(); }
+  void Ready(Member& m) {
+    m.MakeCurrent();
+    Lobby(m)->OnReady();
+  }
+  // Matchmaking requests asked again after the lobby, and a drop report, by then.
+  bool Rematched(size_t count, const std::string& drop) {
+    const std::vector<std::string> d = Drops();
+    return Matchmaking().size() >= 10 + count && std::find(d.begin(), d.end(), drop) != d.end();
+  }
+};
+
+TEST_F(LobbyLoopback, AllReadyPutTheTenIntoOneRoomTheSmallestIdMakingIt) {
+  for (auto& m : members) EXPECT_EQ(Lobby(*m)->playerCount(), 10);
+  // The joins are staggered by 0.1 s of game time per smaller id.
+  paced = true;
+  for (auto& m : members) Ready(*m);
+  ASSERT_TRUE(Pump([&] {
+    for (auto& m : members)
+      if (m->room() == nullptr) return false;
+    members[0]->MakeCurrent();
+    return DizuvoNetwork::playerList().size() == 10;
+  }, 60000));
+  for (auto& m : members) EXPECT_EQ(m->room()->Name(), members[0]->room()->Name());
+  for (auto& m : members) ASSERT_LE(members[0]->gps->playerId, m->gps->playerId);
+  members[0]->MakeCurrent();
+  EXPECT_TRUE(DizuvoNetwork::isMasterClient()) << "the smallest id made the room";
+  EXPECT_TRUE(Drops().empty());
+}
+
+TEST_F(LobbyLoopback, ACancelBansBrieflyAndTheLeaverMakesTheOthersRematch) {
+  Member& quitter = *members[4];
+  quitter.MakeCurrent();
+  Lobby(quitter)->OnCancel();
+  const std::string drop = std::to_string(quitter.gps->playerId) + " 1";  // CancelInCompetitiveRoom
+  ASSERT_TRUE(Pump([&] { return Rematched(9, drop); }, 60000));
+  EXPECT_EQ(Matchmaking().size(), 19u) << "everyone but the canceller";
+  EXPECT_TRUE(quitter.gps->competitiveIsLocked());
+  EXPECT_LE(quitter.gps->GetBanTimeSpan().count(), 30);
+  EXPECT_GT(quitter.gps->GetBanTimeSpan().count(), 20);
+  EXPECT_EQ(Drops().size(), 1u);
+}
+
+TEST_F(LobbyLoopback, AMissedDeadlineBansAndReportsNotReadyWhileTheReadyRematch) {
+  Member& late = *members[9];
+  for (int i = 0; i < 9; ++i) Ready(*members[static_cast<size_t>(i)]);
+  step = 0.25f;  // the 20 s of the ready phase pass in fewer frames
+  const std::string drop = std::to_string(late.gps->playerId) + " 2";  // NotReady
+  ASSERT_TRUE(Pump([&] { return Rematched(9, drop); }, 60000));
+  EXPECT_TRUE(late.gps->competitiveIsLocked());
+  EXPECT_GT(late.gps->GetBanTimeSpan().count(), 60) << "the long ban";
+  EXPECT_EQ(Matchmaking().size(), 19u);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/net/DizuvoNetwork.h"
+#include "engine/ui/Input.h"
+#include "engine/base/Log.h"
+#include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -121,6 +125,45 @@ TEST_F(FriendsLoopback, TheScoreTablesPlayerPopupAsksForFriendshipAndCloses) {
   EXPECT_FALSE(popup.activeSelf());
   Become("boris");
   EXPECT_EQ(Kind("anna"), 0) << "the request";
+}
+
+// The own nickname is saved once the input loses focus, cleaned, and becomes
+// the realtime name; a name the back end refuses shows "nick_taken".
+TEST_F(FriendsLoopback, TheOwnNicknameIsSavedWhenTheInputLetsGo) {
+  Localize::Reset();
+  Localize::nick_taken = "taken";
+  Localize::ui_errorbadname = "bad name";
+  auto& profile = ProfileMenu::Fill<ProfileMenu>(world.Spawn("MY_INFORMATION_ZR"));
+  Become("anna");
+  gps->set_playerName("anna");
+  engine::ui::Input& input = *profile.nickname;
+  input.set_isSelected(true);
+  input.set_value("  Anna\n   Bee ");
+  EXPECT_EQ(input.value(), "  Anna   Bee ");  // no line breaks
+  Settle();
+  EXPECT_EQ(gps->playerName(), "anna") << "still typing";
+  input.set_isSelected(false);
+  Settle();
+  Settle();
+  EXPECT_EQ(gps->playerName(), "Anna Bee");
+  EXPECT_EQ(DizuvoNetwork::playerName(), "Anna Bee");
+  EXPECT_FALSE(profile._autosaveNickname);
+  engine::LogCapture log;
+  for (const char* shortName : {"ab", "\xD0\xB6\xD1\x8E"}) {  // two letters, in two or four bytes: put back silently
+    input.set_value(shortName);
+    Settle();
+    EXPECT_EQ(input.value(), "Anna Bee") << shortName;
+  }
+  input.set_value("\xF0\x9F\x98\x80\xF0\x9F\x98\x81");  // emoji only: nothing left
+  Settle();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "bad name"));
+  EXPECT_EQ(input.value(), "Anna Bee");
+  input.set_value("bad;name");  // the back end's name rule refuses it
+  Settle();
+  Settle();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "taken"));
+  EXPECT_EQ(gps->playerName(), "Anna Bee");
+  Localize::Reset();
 }
 
 }  // namespace

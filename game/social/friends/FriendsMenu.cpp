@@ -1,19 +1,27 @@
 #include "game/social/friends/FriendsMenu.h"
 
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <memory>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
+#include "game/app/IPlatform.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -28,6 +36,7 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/world/WeaponModelParts.h"
 
 ENGINE_MESSAGES_TABLE(vexel::FriendsMenu, FrindProfilesUpdate)
 
@@ -100,6 +109,28 @@ void FriendsMenu::SendFriendCommand(int32_t to, const std::string& command, cons
                   std::string("0"));
 }
 
+bool FriendsMenu::FriendOrder(const FriendRecord& a, const FriendRecord& b) {
+  const auto status = [](const FriendRecord& f) { return f.play ? 1 : f.online() ? 0 : 2; };
+  if (status(a) != status(b)) return status(a) < status(b);
+  // The collator of the platform's locale; the C locale (ICU's "en_US_POSIX",
+  // plain byte order) has no culture of its own and takes the root order.
+  static const std::unique_ptr<icu::Collator> collator = [] {
+    UErrorCode error = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, error));
+    if (U_FAILURE(error)) {
+      engine::Log::Warning("friends: no collator for the language, names in code point order");
+      return std::unique_ptr<icu::Collator>();
+    }
+    return c;
+  }();
+  if (!collator) return a.name < b.name;
+  UErrorCode error = U_ZERO_ERROR;
+  const UCollationResult r = collator->compareUTF8(a.name, b.name, error);
+  return U_SUCCESS(error) ? r == UCOL_LESS : a.name < b.name;
+}
+
 void FriendsMenu::Awake() { _instance = this; }
 
 void FriendsMenu::OnDestroy() {
@@ -107,10 +138,32 @@ void FriendsMenu::OnDestroy() {
 }
 
 void FriendsMenu::OnEnable() {
+  if (inviteSN) {
+    const IPlatform* platform = Vexel::SN.get();
+    inviteSN->SetActive(platform != nullptr && platform->canInviteFriends());
+  }
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps != nullptr && myLabel)
     myLabel->set_text(FriendCode(gps->playerId));
   Invalidate();
 }
+
+void FriendsMenu::onToggle(engine::ui::Toggle* toggle) {
+  if (toggle == nullptr || !toggle->value()) return;
+  // A toggle's first notice at its start names the list already shown.
+  if (const IndexItem* index = toggle->GetComponent<IndexItem>(); index != nullptr && index->index != _current)
+    SelectList(index->index);
+}
+
+void FriendsMenu::OpenTab(int) {
+  for (const auto& t : tabs)
+    if (const IndexItem* index = t ? t->GetComponent<IndexItem>() : nullptr; index != nullptr && index->index == 2) {
+      t->set_value(true);
+      return;
+    }
+  engine::Log::Info("friends: no tab toggle of index 2");
+}
+
+void FriendsMenu::onInviteSN() { Plex2UI::FindAndOpenDialog("dialog_invite"); }
 
 void FriendsMenu::SetType(FriendRecord& record, int kind) {
   const int32_t id = record.id;
@@ -229,11 +282,9 @@ void FriendsMenu::Invalidate() {
     shown.push_back(&f);
     (f.friendType == FriendRecord::requester ? requests : friends) += 1;
   }
-  const auto status = [](const FriendRecord& f) { return f.play ? 1 : f.online() ? 0 : 2; };
   if (_current == 0)
-    std::stable_sort(shown.begin(), shown.end(), [&](const FriendRecord* a, const FriendRecord* b) {
-      return status(*a) != status(*b) ? status(*a) < status(*b) : a->name < b->name;
-    });
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const FriendRecord* a, const FriendRecord* b) { return FriendOrder(*a, *b); });
   if (grid) {
     engine::Ref<FriendsMenu> self(this);
     for (const FriendRecord* f : shown) {
@@ -295,6 +346,25 @@ FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
   engine::SceneObject& input = Tools::AddChild(tab, "code");
   menu.otherLabel = &input.AddComponent<engine::ui::Input>();
   menu._friendPopup = &UIFriendPopup::Create(tab);
+  for (int index = 0; index < 2; ++index) {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, index == 0 ? "friendsTab" : "requestsTab", 30);
+    box.SetDimensions(160, 40);
+    Tools::AddWidgetCollider(box.gameObject());
+    box.gameObject().AddComponent<IndexItem>().index = index;
+    auto& toggle = box.gameObject().AddComponent<engine::ui::Toggle>();
+    toggle.group = 84;
+    toggle.startsActive = index == 0;
+    toggle.onChange.Add(engine::ui::Callback(&menu, "FriendsMenu.onToggle", [&menu] {
+      menu.onToggle(engine::ui::Toggle::current);
+    }));
+    menu.tabs.emplace_back(&toggle);
+  }
+  auto& invite = Tools::AddWidget<engine::ui::Widget>(tab, "inviteSN", 30);
+  invite.SetDimensions(160, 40);
+  Tools::AddWidgetCollider(invite.gameObject());
+  invite.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(&menu, "FriendsMenu.onInviteSN", [&menu] { menu.onInviteSN(); }));
+  menu.inviteSN = &invite.gameObject();
   FindDialog::Create(tab);  // nothing opens it yet
   engine::Ref<FriendsMenu> self(&menu);
   menu.otherLabel->onChange.Add(engine::ui::Callback(&menu, "FriendsMenu.OnFriendIdChange", [self] {

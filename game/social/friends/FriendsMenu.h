@@ -20,6 +20,7 @@ class SceneObject;
 namespace engine::ui {
 class Input;
 class Label;
+class Toggle;
 }  // namespace engine::ui
 
 namespace vexel {
@@ -43,12 +44,17 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
   static void RequestFriendship(int32_t id);
   // A friend command to another player through the chat ("acceptFriend", "deleteFriend"; data "0").
   static void SendFriendCommand(int32_t to, const std::string& command, const std::string& text);
+  // True when `a` comes before `b` in the friends list: online, in battle,
+  // offline, then by name as the player's language orders names.
+  static bool FriendOrder(const FriendRecord& a, const FriendRecord& b);
 
   int _current = 0;  // 0 friends, 1 requests
   engine::Ref<engine::SceneObject> grid, emtyFriendsListTextObj, emtyRequesListTextObj;
   engine::Ref<engine::ui::Label> myLabel, _requestsLabel;
   engine::Ref<engine::ui::Input> otherLabel;
+  engine::Ref<engine::SceneObject> inviteSN;  // the social network's invitation
   engine::Ref<UIFriendPopup> _friendPopup;
+  std::vector<engine::Ref<engine::ui::Toggle>> tabs;  // each with its IndexItem: the list it shows
 
   void Awake() override;
   void OnEnable() override;
@@ -63,6 +69,11 @@ class FriendsMenu : public engine::Behaviour, public chat::ChatFriendsTab {
   void DeleteFriendRecord(const std::string& id) override;
   void Invalidate();
   void SelectList(int list);
+  // A tab toggle switched: on, it selects the list of its IndexItem index.
+  void onToggle(engine::ui::Toggle* toggle);
+  // Switches on the tab toggle of index 2.
+  void OpenTab(int);
+  void onInviteSN();
   void OnFriendIdChange();
   void onSendReq();
   void OnCopyCode();

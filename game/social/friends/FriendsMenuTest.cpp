@@ -21,6 +21,7 @@
 #include "game/ui/frame/UIRootBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UITesting.h"
 
 namespace vexel::testing {
@@ -133,6 +134,25 @@ TEST_F(FriendsTab, AKindChangeIsPutBackWhenTheRequestFails) {
   Settle();
   ASSERT_EQ(friends().size(), 2u);
   EXPECT_EQ(friends()[1].friendType, 3);
+}
+
+TEST_F(FriendsTab, FriendsOrderByStateThenByNameAsTheLanguageDoesAndTabsSelectLists) {
+  friends() = {Friend(1, "Zoe", 1), Friend(2, "\xC3\xA9mile", 1), Friend(3, "adam", 1), Friend(4, "Yann", 1, true),
+               Friend(5, "ask", 0)};
+  List(0);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"friend4", "friend3", "friend2", "friend1"}));
+  Frame();
+  ASSERT_EQ(menu->tabs.size(), 2u);
+  menu->tabs[1]->set_value(true);
+  EXPECT_EQ(menu->_current, 1);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"friend5"});
+  engine::LogCapture log;
+  menu->OpenTab(0);  // no toggle carries index 2
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "no tab toggle of index 2"));
+  EXPECT_EQ(menu->_current, 1);
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  EXPECT_FALSE(menu->inviteSN->activeSelf()) << "no platform to invite through";
 }
 
 TEST_F(FriendsTab, RowsShowNameTitleAndTheLiveState) {

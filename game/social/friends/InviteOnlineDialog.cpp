@@ -251,14 +251,17 @@ void InviteOnlineDialog::onInviteButtonClick() {
   else gameObject().SetActive(false);
 }
 
+std::string InviteOnlineDialog::NewSquad(const Links& links) {
+  std::string code = AuxFunc::GetLatin1Code(links.random ? links.random() : 0, 7);
+  if (links.joinSquad) links.joinSquad(code, true);
+  return code;
+}
+
 void InviteOnlineDialog::OnOnvite() {
   const std::vector<std::string> ids = GetSelectedItemsIds();
   if (ids.empty()) return;
   std::optional<std::string> code = links.squadCode ? links.squadCode() : std::nullopt;
-  if (!code) {
-    code = AuxFunc::GetLatin1Code(links.random ? links.random() : 0, 7);
-    if (links.joinSquad) links.joinSquad(*code, true);
-  }
+  if (!code) code = NewSquad(links);
   const std::string own = std::to_string(links.ownId ? links.ownId() : 0);
   for (const std::string& id : ids)
     if (id != own && links.inviteUser) links.inviteUser(id, *code);

@@ -56,6 +56,8 @@ class InviteOnlineDialog : public engine::Behaviour {
     std::function<int()> random;  // a new squad code's number, 0 to 2147483646
     static Links Default();
   };
+  // A new squad code, the squad joined as its master.
+  static std::string NewSquad(const Links& links);
 
   engine::Ref<engine::ui::ScrollView> container;
   std::shared_ptr<engine::Template> itemTemplate;

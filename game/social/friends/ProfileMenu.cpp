@@ -4,27 +4,42 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <type_traits>
 #include <cmath>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
+#include "engine/ui/EventListener.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextureWidget.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/net/DizuvoNetwork.h"
+#include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/MemberTab.h"
+#include "game/social/clans/MyClanMenu.h"
 #include "game/social/friends/FriendsMenu.h"
-#include "game/social/friends/RaitingRankPreview.h"
+#include "game/ui/frame/RaitingRankPreview.h"
+#include "game/social/friends/UIFriendsItem.h"
+#include "game/ui/arsenal/rooms/MenuWeaponStand.h"
 #include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -42,7 +57,24 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     text.replace(at, from.size(), to);
 }
 
+size_t CodePoints(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+MainMenu* Menu() { return MainMenu::meinMenu(); }
+
+void Dress(int skin, const std::array<int, GameParamsScript::kClothesSlots>& clothes) {
+  if (MainMenu* menu = Menu()) menu->ApplyDress(skin, std::vector<int>(clothes.begin(), clothes.end()), 0);
+}
+
 }  // namespace
+
+std::string ProfileMenu::LevelProgressText(int levelIndex, int exp) {
+  return std::to_string(ObjectsHolderScript::GetExpFromLevelUp(levelIndex, exp)) + "/" +
+         std::to_string(ObjectsHolderScript::GetExpToLevelUp(levelIndex, exp)) + " exp";
+}
 
 float ProfileMenu::KillDeathFill(int kills, int deaths) {
   const float q = static_cast<float>(kills) / static_cast<float>(deaths);
@@ -91,14 +123,53 @@ void ProfileMenu::set_newAvatar(int id) {
   if (avatarSprite) avatarSprite->set_spriteName(std::to_string(id));
 }
 
+void ProfileMenu::set_newTitul(int id) {
+  newTitul = id;
+  if (const GameParamsScript* gps = Vexel::GPS.get()) Set(titulLabel, gps->GetTitul(id, gps->playerLevelIndex + 1));
+}
+
 void ProfileMenu::onAvatarClick() { Plex2UI::FindAndOpenDialog("dialog_avatars"); }
+
+void ProfileMenu::onCopyIDClick() { engine::Application::systemCopyBuffer = FriendsMenu::FriendCode(_data.playerId); }
+
+void ProfileMenu::OnDrag(float dx) { newCharRotation += engine::Time::deltaTime() * dx * -10.0f; }
+
+void ProfileMenu::Start() {
+  if (!DragObj) return;
+  engine::Ref<ProfileMenu> self(this);
+  engine::ui::EventListener::Get(*DragObj).onDrag.Add([self](engine::SceneObject*, engine::Vector2 delta) {
+    if (ProfileMenu* m = self.get()) m->OnDrag(delta.x);
+  });
+}
+
+void ProfileMenu::Update() {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (_autosaveNickname && nickname && gps != nullptr && !nickname->isSelected() &&
+      nickname->value() != gps->playerName())
+    onNicknameSubmit();
+  engine::SceneObject* character = roomCharacter.get();
+  if (character == nullptr && Menu() != nullptr) character = Menu()->roomCharacter.get();
+  if (character == nullptr) return;
+  engine::Transform& t = character->transform();
+  t.set_rotation(engine::Quaternion::Lerp(t.rotation(), engine::Quaternion::Euler(0.0f, newCharRotation, 0.0f),
+                                          engine::Time::deltaTime() * 5.0f));
+}
 
 void ProfileMenu::OnEnable() {
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr) return;
-  if (HeadPanel::currentHistoryPop == &gameObject()) return;  // shown again from the history: nothing asked
+  if (HomeMenu* home = HomeMenu::Instance.get(); home != nullptr && home->Cam) home->Cam->BackToDefault();
+  if (HeadPanel::currentHistoryPop == &gameObject()) {
+    // Shown again from the history: the stored look, nothing asked.
+    int skin = _data.curskin;
+    if (std::from_chars(_data.fiChar.data(), _data.fiChar.data() + _data.fiChar.size(), skin).ec == std::errc())
+      _data.curskin = skin;
+    Dress(_data.curskin, _data.curclothes);
+    if (avatarSprite) avatarSprite->set_spriteName(std::to_string(newAvatar));
+    return;
+  }
   set_newAvatar(gps->curAvatar);
-  newTitul = gps->curTitul;
+  set_newTitul(gps->curTitul);
   Set(loadingLabel, "...");
   if (!_IsLocalStatistic) return;
   _serverId = gps->playerId;
@@ -110,6 +181,7 @@ void ProfileMenu::OnEnable() {
 }
 
 void ProfileMenu::OnDisable() {
+  MainMenu::ApplyDress();
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr || !_IsLocalStatistic) return;
   if (newAvatar != gps->curAvatar || newTitul != gps->curTitul) gps->SetProfileCustoms(newAvatar, newTitul);
@@ -148,8 +220,7 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
                       ? d.playerRating[static_cast<size_t>(p.gameType)]
                       : 0;
     Set(preview->RatingLabel, Localize::T("ui_playerRating") + " " + std::to_string(r));
-    if (preview->RankTexture && Vexel::RM) preview->RankTexture->set_mainTexture(Vexel::RM->ligaTexForRating(r, p.gameType));
-    if (const GameParamsScript* gps = Vexel::GPS.get()) Set(preview->RankLabel, gps->rankTextForRating(r, p.gameType));
+    preview->ShowRank(r, p.gameType);
   }
   Set(killsLabel, Localize::T("ui_stata_kills") + " " + std::to_string(d.playerFrags));
   Set(deathsLabel, Localize::T("ui_stata_dead") + " " + std::to_string(d.playerDead));
@@ -163,27 +234,65 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
   if (!d.playerName.empty()) {
     const GameParamsScript* gps = Vexel::GPS.get();
     Set(nickLabel, _IsLocalStatistic && gps != nullptr ? gps->playerName() : engine::ui::text::StripSymbols(d.playerName));
+    if (nickname && gps != nullptr) nickname->set_value(gps->playerName());
   }
   Set(clanLabel, d.clan ? Localize::T("ui_profileclan") + " " + engine::ui::text::StripSymbols(d.clan->fullName())
                         : Localize::T("ui_profilenotclan"));
   Set(lvlLabel, std::to_string(d.playerLevel));
   Set(playtimeLabel, Localize::Format("ui_profileplaytime", d.playTime / 60, d.playTime % 60));
   Set(idLabel, Localize::T("ui_profileid") + " " + FriendsMenu::FriendCode(d.playerId));
+  Set(levelProgressLabel, LevelProgressText(d.playerLevelIndex, d.playerExp));
+  levelFill = ObjectsHolderScript::GetExpToLevelUpAlpha(d.playerLevelIndex, d.playerExp);
+  MenuWeaponStand::UpdateOtherStands(&_data.weaponsSetup, _data.weaponsSets);
+  if (const GameParamsScript* gps = Vexel::GPS.get())
+    for (int& c : _data.curclothes) c = gps->CheckClothesForPlayer(c);
+  Dress(_data.curskin, _data.curclothes);
   BeforeShow();
   Set(loadingLabel, "");
+  if (avatarSprite) avatarSprite->set_spriteName(d.profileCustoms.substr(0, d.profileCustoms.find(';')));
+  const InventoryScript* is = Vexel::IS.get();
+  const int titul = UIFriendsItem::TitulId(d.profileCustoms, is != nullptr ? is->DefaultTitulId : 0);
+  if (const GameParamsScript* gps = Vexel::GPS.get()) Set(titulLabel, gps->GetTitul(titul, d.playerLevel));
 }
 
-void ProfileMenu::onNicknameSubmit(const std::string& typed) {
+void ProfileMenu::onNicknameChange() {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (!nickname || gps == nullptr) return;
+  std::string text = nickname->value();
+  std::erase(text, '\r');
+  std::erase(text, '\n');
+  if (text != nickname->value()) nickname->set_value(text);
+  if (text != gps->playerName()) _autosaveNickname = true;
+}
+
+void ProfileMenu::onNicknameSubmit() {
   GameParamsScript* gps = Vexel::GPS.get();
-  if (gps == nullptr) return;
-  const std::string name = CleanNickname(typed);
-  if (name.empty()) {
-    Plex2UI::MessageBox(Localize::T("ui_errorbadname"), nullptr);
+  if (gps == nullptr || !nickname) return;
+  const std::string current = gps->playerName();
+  const std::string typed = nickname->value();
+  if (typed.find_first_not_of(" \t\r\n") == std::string::npos) {
+    nickname->set_value(current);
     return;
   }
-  if (name.size() < 3 || name == gps->playerName()) return;
+  const std::string name = CleanNickname(typed);
+  if (name.empty()) Plex2UI::MessageBox(Localize::T("ui_errorbadname"), nullptr);
+  if (CodePoints(name) < 3) {
+    nickname->set_value(current);
+    return;
+  }
+  _autosaveNickname = false;
+  if (name == current) return;
   gps->SaveNewName(gps->playerId, name, [](const std::string& answer) {
-    if (answer.substr(0, answer.find(';')) != "1") Plex2UI::MessageBox(Localize::T("nick_taken"), nullptr);
+    const size_t semi = answer.find(';');
+    if (answer.substr(0, semi) != "1") {
+      Plex2UI::MessageBox(Localize::T("nick_taken"), nullptr);
+      return;
+    }
+    const std::string stored = semi == std::string::npos ? std::string() : answer.substr(semi + 1);
+    if (stored.empty()) return;
+    const GameParamsScript* gps = Vexel::GPS.get();
+    const auto clan = gps != nullptr ? gps->clan() : nullptr;
+    DizuvoNetwork::set_playerName(clan && gps->clanId() != 0 ? "[" + clan->shortName + "]" + stored : stored);
   });
 }
 
@@ -204,6 +313,11 @@ void OtherProfileMenu::BeforeShow() {
                                              std::chrono::system_clock::now().time_since_epoch())
                                              .count());
   Set(onlineLabel, MemberTab::formatImhere(now - seen));
+  if (onlineLabel) onlineLabel->set_color(MemberTab::colorImhere(now - seen, engine::Color(0, 1, 0, 1)));
+  if (clanButton) clanButton->SetActive(_data.clan != nullptr);
+  if (sentFriendLabel) sentFriendLabel->SetActive(false);
+  const ObjectsHolderScript* oh = Vexel::OH.get();
+  if (addFriendButton) addFriendButton->SetActive(oh == nullptr || !oh->isFriend(_data.playerId));
 }
 
 void OtherProfileMenu::onAddClick() {
@@ -212,6 +326,46 @@ void OtherProfileMenu::onAddClick() {
   FriendsMenu::RequestFriendship(_data.playerId);
   MenuHooks::Call(MenuHooks::hooks().chatSendSystemMessage, "chatSendSystemMessage", std::to_string(_data.playerId),
                   std::string("inviteFriend"), gps->curChar(), std::to_string(gps->playerId));
+  if (addFriendButton) addFriendButton->SetActive(false);
+  if (sentFriendLabel) sentFriendLabel->SetActive(true);
+}
+
+void OtherProfileMenu::onClanButton() {
+  Plex2Menu* menu = Plex2Menu::instance();
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (menu == nullptr || !_data.clan) return;
+  if (gps != nullptr && _data.clan->id == gps->clanId()) {
+    menu->OpenTab(MyClanMenu::kTab, true);
+    return;
+  }
+  if (auto* clan = menu->OpenTab<ClanMenu>(ClanMenu::kTab, true)) clan->Show(_data.clan);
+}
+
+InviteOnlineDialog::Links OtherProfileMenu::SquadLinks() {
+  InviteOnlineDialog::Links l = InviteOnlineDialog::Links::Default();
+  l.squadLimit = [] {
+    const int type = MenuHooks::Call(MenuHooks::hooks().squadGameType, "squadGameType");
+    return Vexel::GPS ? Vexel::GPS->getGameTypeConfig(static_cast<GameType>(type)).maxPlayrsSquad : 0;
+  };
+  return l;
+}
+
+void OtherProfileMenu::onInviteSquadClick() {
+  const InviteOnlineDialog::Links& l = squadLinks;
+  std::optional<std::string> code = l.squadCode ? l.squadCode() : std::nullopt;
+  if (code) {
+    int limit = l.squadLimit ? l.squadLimit() : 0;
+    if (limit < 1) limit = 5;
+    const size_t members = l.squadChannel ? l.squadChannel().size() : 0;
+    if (static_cast<size_t>(limit) < members) {
+      if (l.messageBox) l.messageBox(Localize::Format("ui_getinviteerrorcount", limit));
+      return;
+    }
+  } else {
+    code = InviteOnlineDialog::NewSquad(l);
+  }
+  if (l.inviteUser) l.inviteUser(std::to_string(_data.playerId), *code);
+  if (Plex2Menu* menu = Plex2Menu::instance()) menu->CloseAndPopTab();
 }
 
 void UIPopupUser::Show(engine::SceneObject& owner, int id, const std::string& nick) {
@@ -282,6 +436,40 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
       engine::ui::Callback(&screen, "ProfileMenu.onAvatarClick", [self] {
         if (ProfileMenu* m = self.get()) m->onAvatarClick();
       }));
+  screen.levelProgressLabel = label("levelProgress");
+  screen.titulLabel = label("titul");
+  const auto button = [&](const char* name, auto click) -> engine::SceneObject& {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 30);
+    box.SetDimensions(160, 40);
+    Tools::AddWidgetCollider(box.gameObject());
+    engine::Ref<Screen> ref(&screen);
+    box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, name, [ref, click] {
+      if (Screen* m = ref.get()) (m->*click)();
+    }));
+    return box.gameObject();
+  };
+  button("copyId", &ProfileMenu::onCopyIDClick);
+  auto& drag = Tools::AddWidget<engine::ui::Widget>(tab, "drag", 29);
+  drag.SetDimensions(400, 600);
+  Tools::AddWidgetCollider(drag.gameObject());
+  screen.DragObj = &drag.gameObject();
+  if constexpr (std::is_same_v<Screen, OtherProfileMenu>) {
+    screen.addFriendButton = &button("addFriend", &OtherProfileMenu::onAddClick);
+    screen.clanButton = &button("clanButton", &OtherProfileMenu::onClanButton);
+    screen.inviteSquadButton = &button("inviteSquad", &OtherProfileMenu::onInviteSquadClick);
+    screen.sentFriendLabel = &label("sent")->gameObject();
+    screen.sentFriendLabel->SetActive(false);
+    screen.onlineLabel = label("online");
+  } else {
+    engine::SceneObject& input = Tools::AddChild(tab, "nickInput");
+    screen.nickname = &input.AddComponent<engine::ui::Input>();
+    screen.nickname->onChange.Add(engine::ui::Callback(&screen, "ProfileMenu.onNicknameChange", [self] {
+      if (ProfileMenu* m = self.get()) m->onNicknameChange();
+    }));
+    screen.nickname->onSubmit.Add(engine::ui::Callback(&screen, "ProfileMenu.onNicknameSubmit", [self] {
+      if (ProfileMenu* m = self.get()) m->onNicknameSubmit();
+    }));
+  }
   for (const int gameType : {8, 18}) {
     engine::SceneObject& o = Tools::AddChild(tab, "rating" + std::to_string(gameType));
     auto& preview = o.AddComponent<RaitingRankPreview>();

@@ -13,9 +13,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "game/data/GameParamsScript.h"
+#include "game/social/friends/InviteOnlineDialog.h"
 #include "game/ui/frame/UIPopupMenu.h"
 
 namespace engine::ui {
+class Input;
 class Label;
 class Sprite;
 }  // namespace engine::ui
@@ -43,26 +45,44 @@ class ProfileMenu : public engine::Behaviour {
     int gameType = 8;
     engine::Ref<RaitingRankPreview> RankPreview;
   };
+  engine::Ref<engine::SceneObject> DragObj;  // takes the drags that turn the character
+  float newCharRotation = 0;                  // degrees about the vertical axis
+  // The menu-room character; unset: the main menu's.
+  engine::Ref<engine::SceneObject> roomCharacter;
   std::vector<CompetitiveRatingPreview> _ratingsPreviews;
   engine::Ref<engine::ui::Sprite> avatarSprite;
   engine::Ref<engine::ui::Label> killsLabel, deathsLabel, KDLabel, battlesLabel, winsLabel, losesLabel,
-      persentWinsLabel, clanLabel, lvlLabel, playtimeLabel, idLabel, nickLabel, loadingLabel;
-  float kdFill = 0, winFill = 0;
+      persentWinsLabel, clanLabel, lvlLabel, playtimeLabel, idLabel, nickLabel, levelProgressLabel, titulLabel,
+      loadingLabel;
+  engine::Ref<engine::ui::Input> nickname;  // the own profile's
+  float kdFill = 0, winFill = 0, levelFill = 0;
+  bool _autosaveNickname = false;
   int newAvatar = 0, newTitul = 0;
   int _serverId = 0;
   bool _IsLocalStatistic = true;
   UserStatistic _data;
 
+  // The level progress of a level index and experience: "a/b exp".
+  static std::string LevelProgressText(int levelIndex, int exp);
+
   // The chosen avatar, shown at once and saved when the tab is left.
   void set_newAvatar(int id);
+  // The chosen title, named for the own level.
+  void set_newTitul(int id);
   void onAvatarClick();
+  void onCopyIDClick();
+  void OnDrag(float dx);
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
   void OpenOtherProfile(int playerId);
   // The answer to the request for `asked`.
   void _ansStat2(const UserStatistic& d, int asked);
-  // The own nickname input's text submitted; the name it leads to.
-  void onNicknameSubmit(const std::string& typed);
+  // The own nickname input changed: line breaks dropped, saved once it loses focus.
+  void onNicknameChange();
+  // The own nickname input's text submitted.
+  void onNicknameSubmit();
   virtual void BeforeShow() {}
 
   template <class Screen>
@@ -76,10 +96,18 @@ class OtherProfileMenu : public ProfileMenu {
   static void OpenProfile(int playerId);
 
   engine::Ref<engine::ui::Label> onlineLabel;
+  engine::Ref<engine::SceneObject> addFriendButton, clanButton, inviteSquadButton, sentFriendLabel;
+  // The squad calls; the limit is that of the squad panel's game type.
+  InviteOnlineDialog::Links squadLinks = SquadLinks();
+  static InviteOnlineDialog::Links SquadLinks();
   void Awake() override { _IsLocalStatistic = false; }
   void BeforeShow() override;
-  // A friend request: 907 and the chat's "inviteFriend".
+  // A friend request: 907 and the chat's "inviteFriend"; the sent mark shows.
   void onAddClick();
+  // The shown player's clan: the own clan's tab or another clan's.
+  void onClanButton();
+  // Invites the shown player into the squad, made first when there is none.
+  void onInviteSquadClick();
 };
 
 // The player pop-up of the battle score table: report or ask for friendship.

@@ -12,7 +12,14 @@
 #include "game/data/DataTesting.h"
 #include "game/data/ProfileItemDescObj.h"
 #include "game/social/friends/AvatarDialog.h"
-#include "game/social/friends/RaitingRankPreview.h"
+#include "game/ui/frame/RaitingRankPreview.h"
+#include "engine/core/Application.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/ui/EventListener.h"
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClansInstall.h"
+#include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/MenuTesting.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
@@ -119,6 +126,128 @@ TEST(ProfileMenu, RatingPreviewsShowEachGameTypesRatingAndRank) {
   d.playerRating.assign(3, 7);
   tab._ansStat2(d, 5);
   EXPECT_EQ(shown(1).substr(0, 9), "Rating 0 ");
+  Localize::Reset();
+}
+
+struct DressLog : engine::Behaviour {
+  std::vector<std::string> got;
+  void DressSkin(const engine::Value& v) { got.push_back(v.AsString() ? *v.AsString() : "?"); }
+  ENGINE_MESSAGES_INLINE(DressLog, DressSkin)
+};
+
+// The shown player's look on the menu-room character, his avatar and title,
+// and his id copied; back from the history the stored skin returns with no
+// request, and leaving dresses the own look again.
+TEST(ProfileMenu, TheAnswerDressesTheRoomCharacterWhichTheHistoryAndLeavingRestore) {
+  testing::MenuWorld w;
+  InstallClanLinks();
+  w.Load("MainMenu");
+  UIRootBuilder::ClearRegistrations();
+  MainMenu& menu = *MainMenu::meinMenu();
+  auto& model = w.world.Spawn("model");
+  model.transform().SetParent(&menu.roomCharacter->transform(), false);
+  DressLog& dress = model.AddComponent<DressLog>();
+  w.is->skins = {std::make_shared<SkinDescObj>(), std::make_shared<SkinDescObj>(), std::make_shared<SkinDescObj>()};
+  auto& tab = ProfileMenu::Fill<OtherProfileMenu>(w.world.Spawn("other_profileZR"));
+  tab._serverId = 26;
+  GameParamsScript::UserStatistic d;
+  d.playerId = 26;
+  d.curskin = 2;
+  d.fiChar = "1";
+  d.curclothes.fill(-1);
+  d.curclothes[1] = 999;  // no such dress: not worn
+  d.profileCustoms = "7;3";
+  d.playerLevel = 4;
+  d.playerLevelIndex = 3;
+  d.playerExp = 2500;
+  tab._ansStat2(d, 26);
+  EXPECT_EQ(tab.levelProgressLabel->text(), "100/1600 exp");
+  EXPECT_FLOAT_EQ(tab.levelFill, 100.0f / 1600.0f);
+  const std::string bare = ";0;-1;-1;-1;-1;-1;-1;-1;-1";
+  ASSERT_FALSE(dress.got.empty());
+  EXPECT_EQ(dress.got.back(), "2" + bare);
+  EXPECT_EQ(tab.avatarSprite->spriteName(), "7");
+  EXPECT_EQ(tab.titulLabel->text(), w.gps->GetTitul(3, 4));
+  tab.onCopyIDClick();
+  EXPECT_EQ(engine::Application::systemCopyBuffer, "1A");
+  d.profileCustoms = "9";  // no title part: the default title
+  tab._ansStat2(d, 26);
+  EXPECT_EQ(tab.titulLabel->text(), w.gps->GetTitul(w.is->DefaultTitulId, 4));
+
+  // A drag to the right turns the character to the left, a little each frame.
+  w.Frame();
+  engine::ui::EventListener::Get(*tab.DragObj).onDrag(tab.DragObj.get(), {100, 0});
+  EXPECT_LT(tab.newCharRotation, 0.0f);
+  const engine::Quaternion before = menu.roomCharacter->transform().rotation();
+  w.Frame();
+  EXPECT_NE(menu.roomCharacter->transform().rotation(), before);
+
+  // The clan button: another clan's screen shows that clan; the own clan's tab is the own.
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = 77;
+  tab._data.clan = clan;
+  tab.onClanButton();
+  EXPECT_TRUE(w.Shown("otherclan_menuNEW"));
+  EXPECT_EQ(Plex2UI::Find<ClanMenu>(ClanMenu::kTab)->_info, clan);
+  w.gps->set_clan(clan);
+  tab.onClanButton();
+  EXPECT_TRUE(w.Shown("myclan_menu"));
+  w.gps->set_clan(nullptr);
+
+  const size_t posts = w.backend.Hits("POST").size();
+  tab.gameObject().SetActive(false);
+  EXPECT_EQ(dress.got.back().substr(0, 2), std::to_string(w.gps->playerSkin) + ";") << "the own look";
+  HeadPanel::currentHistoryPop = &tab.gameObject();
+  tab.gameObject().SetActive(true);
+  HeadPanel::currentHistoryPop = nullptr;
+  EXPECT_EQ(dress.got.back(), "1" + bare);
+  EXPECT_EQ(w.backend.Hits("POST").size(), posts);
+  w.is->skins.clear();
+}
+
+TEST(OtherProfileMenu, FriendClanAndSquadButtons) {
+  testing::Profile p;
+  Localize::Reset();
+  Localize::ui_getinviteerrorcount = "at most {0}";
+  auto& tab = ProfileMenu::Fill<OtherProfileMenu>(p.world.Spawn("other_profileZR"));
+  tab._data.playerId = 26;
+  tab.BeforeShow();
+  EXPECT_TRUE(tab.addFriendButton->activeSelf());
+  EXPECT_FALSE(tab.sentFriendLabel->activeSelf());
+  EXPECT_FALSE(tab.clanButton->activeSelf());
+  tab.onAddClick();
+  EXPECT_FALSE(tab.addFriendButton->activeSelf());
+  EXPECT_TRUE(tab.sentFriendLabel->activeSelf());
+  tab._data.clan = std::make_shared<data::ClanInfo>();
+  tab.BeforeShow();
+  EXPECT_TRUE(tab.clanButton->activeSelf());
+  EXPECT_FALSE(tab.sentFriendLabel->activeSelf());
+
+  std::optional<std::string> code;
+  int limit = 3;
+  std::vector<std::string> members, calls;
+  auto& l = tab.squadLinks;
+  l.squadCode = [&] { return code; };
+  l.squadLimit = [&] { return limit; };
+  l.squadChannel = [&] { return members; };
+  l.random = [] { return 5; };
+  l.joinSquad = [&](const std::string& c, bool master) { calls.push_back("join " + c + (master ? " master" : "")); };
+  l.inviteUser = [&](const std::string& id, const std::string& c) { calls.push_back("invite " + id + " " + c); };
+  l.messageBox = [&](const std::string& text) { calls.push_back(text); };
+  tab.onInviteSquadClick();  // no squad: one is made, its master invites
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string made = calls[0].substr(5, calls[0].size() - 12);
+  EXPECT_EQ(calls[0], "join " + made + " master");
+  EXPECT_EQ(calls[1], "invite 26 " + made);
+  calls.clear();
+  code = "ABCDEFG";
+  members = {"1", "2", "3", "4"};
+  tab.onInviteSquadClick();
+  EXPECT_EQ(calls, std::vector<std::string>{"at most 3"});
+  calls.clear();
+  limit = 0;  // none set: five
+  tab.onInviteSquadClick();
+  EXPECT_EQ(calls, std::vector<std::string>{"invite 26 ABCDEFG"});
   Localize::Reset();
 }
 

@@ -11,7 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/social/friends/RaitingRankPreview.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 
 namespace engine::ui {
 class Label;

@@ -7,6 +7,9 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/net/online/OnlineTesting.h"
 #include "game/ui/play/AccountDialogs.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Toggle.h"
+#include "game/ui/play/ChooseGamemodeDialog.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "servers/room/TestWorld.h"
 
@@ -19,22 +22,28 @@ class CustomRoomsLoopback : public online::testing::TwoClients<servers::room::te
     online::testing::TwoClients<servers::room::testing::EnetWorld>::TearDown();
     ObjectsHolderScript::links() = {};
   }
+  // Both clients on the room server with these built-in maps, then `a` current.
+  void Connect(std::vector<BuiltInMap>& maps) {
+    static std::vector<BuiltInMap>* listed = nullptr;
+    listed = &maps;
+    ObjectsHolderScript::links().builtInMaps = [] { return listed; };
+    for (auto* c : {a.get(), b.get()}) {
+      c->MakeCurrent();
+      c->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+      c->manager->Connect();
+    }
+    ASSERT_TRUE(PumpUntil([this] { return !a->manager->currentProcess() && !b->manager->currentProcess(); }));
+    a->MakeCurrent();
+    for (auto* c : {a.get(), b.get()}) c->manager->newGamePlayersMax = 0;  // without a profile a limit of 0 is listed
+  }
 };
 
 TEST_F(CustomRoomsLoopback, CreatedWithBotsAndAPasswordListedAndAWrongPasswordRefused) {
   static std::vector<BuiltInMap> maps(3);
   for (int i = 0; i < 3; ++i) maps[static_cast<size_t>(i)].Id = i;
   maps[2].gameTypesFlags = 1 << 4;
-  ObjectsHolderScript::links().builtInMaps = [] { return &maps; };
-  for (auto* c : {a.get(), b.get()}) {
-    c->MakeCurrent();
-    c->world.Spawn("app root").AddComponent<ObjectsHolderScript>();
-    c->manager->Connect();
-  }
-  ASSERT_TRUE(PumpUntil([this] { return !a->manager->currentProcess() && !b->manager->currentProcess(); }));
-
-  a->MakeCurrent();
-  for (auto* c : {a.get(), b.get()}) c->manager->newGamePlayersMax = 0;  // without a profile a limit of 0 is listed
+  Connect(maps);
+  if (HasFatalFailure()) return;
   NewServerDialog::CreateRoom("Den", GameType::teams, 2, true, "pw");
   ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
 
@@ -73,6 +82,42 @@ TEST_F(CustomRoomsLoopback, CreatedWithBotsAndAPasswordListedAndAWrongPasswordRe
   dialog.gameObject().SetActive(true);
   dialog.Confirm("pw");
   ASSERT_TRUE(PumpUntil([this] { return b->inRoom(); }));
+}
+
+// The custom-room tab's quick dialog: the second of its three game types, a
+// password, and a room open to matchmaking on the room server.
+TEST_F(CustomRoomsLoopback, TheQuickDialogCreatesAMatchmadeRoomOfItsGameTypeWithAPassword) {
+  static std::vector<BuiltInMap> maps(1);
+  maps[0].gameTypesFlags = 1 << 2;
+  Connect(maps);
+  if (HasFatalFailure()) return;
+  engine::SceneObject& tab = a->world.Spawn(FriendsLobbyMenu::kName);
+  FriendsLobbyMenu::Build(tab);
+  engine::Transform* found = tab.transform().Find(ChooseGamemodeDialog::kName);
+  ASSERT_NE(found, nullptr);
+  ChooseGamemodeDialog& dialog = *found->gameObject().GetComponent<ChooseGamemodeDialog>();
+  EXPECT_FALSE(dialog.gameObject().activeSelf());
+  dialog.gameObject().SetActive(true);
+  ASSERT_TRUE(PumpUntil([&] { return dialog.gametype && !dialog.password->transform().parent()->gameObject().activeSelf(); }));
+  a->MakeCurrent();
+  dialog.Step(1);
+  EXPECT_EQ(dialog.getGameType(), GameType::shooter);
+  dialog.privateToggle->set_value(true);
+  EXPECT_TRUE(dialog.password->transform().parent()->gameObject().activeSelf());
+  dialog.password->set_value("pw");
+  dialog.onCreateClick();
+  EXPECT_FALSE(dialog.gameObject().activeSelf());
+  ASSERT_TRUE(PumpUntil([this] { return a->inRoom(); }));
+  std::vector<online::RoomsInfo> rows;
+  ASSERT_TRUE(PumpUntil([&] {
+    b->MakeCurrent();
+    b->manager->CreateRoomList();
+    rows = b->manager->rooms.value_or(std::vector<online::RoomsInfo>{});
+    return rows.size() == 1;
+  }));
+  EXPECT_EQ(rows[0].gameType, static_cast<int>(GameType::shooter));
+  EXPECT_EQ(rows[0].roomType & 3, 0) << "matchmade, not a custom room";
+  EXPECT_TRUE(rows[0].IsPasswordProtected);
 }
 
 }  // namespace

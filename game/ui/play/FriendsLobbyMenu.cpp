@@ -1,5 +1,7 @@
 #include "game/ui/play/FriendsLobbyMenu.h"
 
+#include "game/ui/play/ChooseGamemodeDialog.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -91,6 +93,11 @@ void FriendsLobbyMenu::Build(engine::SceneObject& tab) {
   for (const auto& f : filters) play::AddButton(tab, std::string("filter_") + f.name, [self, v = f.filter] { self->onGameTypeClick(v); });
   play::AddButton(tab, "create", [] {
     if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(NewServerDialog::kName, true);
+  });
+  // The quick creation of a matchmade room: three game types, a map and a password.
+  ChooseGamemodeDialog& quick = ChooseGamemodeDialog::Build(tab);
+  play::AddButton(tab, "quick_create", [ref = engine::Ref<ChooseGamemodeDialog>(&quick)] {
+    if (ref) ref->gameObject().SetActive(true);
   });
   menu.container = engine::Ref<engine::SceneObject>(&engine::ui::Tools::AddChild(tab, "container"));
 }

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Label.h"
@@ -14,6 +15,7 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -21,6 +23,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/play/OnlineModePlay.h"
 #include "game/ui/play/PlayWidgets.h"
+#include "game/ui/play/RegionSelection.h"
 
 namespace vexel {
 
@@ -119,6 +122,13 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     card._lvlLock = engine::Ref<engine::SceneObject>(&lock);
     card._lockLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(lock, "lock_label", 5);
     if (c.mode == GameType::dynamic) card._changeModTimer = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "timer", 5);
+    if (c.competitive) {
+      engine::SceneObject& rank = engine::ui::Tools::AddChild(o, "rating");
+      auto& preview = rank.AddComponent<RaitingRankPreview>();
+      preview.RankTexture = &engine::ui::Tools::AddWidget<engine::ui::TextureWidget>(rank, "rankIcon", 5);
+      preview.RankLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(rank, "rankName", 5);
+      card._ratingPreview = &preview;
+    }
     if (c.mode == GameType::duel) {
       engine::SceneObject& squadLock = engine::ui::Tools::AddChild(o, "squad_lock");
       squadLock.SetActive(false);
@@ -127,6 +137,7 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     menu.Gamemodes.push_back(&card);
   }
   play::AddButton(tab, "region", [m] { m->onSelectRegion(); });
+  SelectServerToggle::Build(engine::ui::Tools::AddChild(tab, "regions"));
   play::AddButton(tab, "create", [m] { m->onCreateServer(); });
 }
 

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/data/DataTesting.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 #include "game/ui/play/OnlineModePlay.h"
 #include "game/ui/play/PlaylistModePlay.h"
 
@@ -129,6 +135,41 @@ TEST(ModeCards, LocksByLevelSquadSizeAndBan) {
     EXPECT_EQ(s.labelKey, c.key) << c.what;
     EXPECT_EQ(s.labelArg, c.arg) << c.what;
   }
+}
+
+TEST(ModeCards, TheCompetitiveCardShowsTheRankUnlessALevelLockCoversIt) {
+  testing::Profile p;
+  Localize::Reset();
+  Localize::RankName = std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7"};
+  GameTypeConfig bomb;
+  bomb.gametype = G::bomb;
+  bomb.needLevel = 10;
+  p.gps->gameTypeConfig = {bomb};
+  p.gps->_playerRating.assign(19, 0);
+  p.gps->_playerRating[8] = 1200;
+  p.gps->playerLevelIndex = 20;
+  engine::SceneObject& o = p.world.Spawn("mode_8");
+  auto& card = o.AddComponent<OnlineModePlay>();
+  card.ModeInPlayMenu = G::bomb;
+  card.competitive = true;
+  engine::SceneObject& lock = engine::ui::Tools::AddChild(o, "lvl_lock");
+  card._lvlLock = &lock;
+  engine::SceneObject& rank = engine::ui::Tools::AddChild(o, "rating");
+  auto& preview = rank.AddComponent<RaitingRankPreview>();
+  preview.RankLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(rank, "rankName", 5);
+  card._ratingPreview = &preview;
+  card.UpdateRatingPreview();
+  EXPECT_TRUE(rank.activeSelf());
+  EXPECT_EQ(preview.RankLabel->text(), "r" + std::to_string(p.gps->rankIntForRating(1200, G::bomb)));
+  p.gps->playerLevelIndex = 3;  // below the mode's level
+  card.UpdateRatingPreview();
+  EXPECT_FALSE(rank.activeSelf());
+  p.gps->playerLevelIndex = 20;
+  p.gps->SetCompetitiveIsLockedTime(30);  // the ban alone keeps it
+  card.UpdateRatingPreview();
+  EXPECT_TRUE(rank.activeSelf());
+  EXPECT_TRUE(lock.activeSelf());
+  Localize::Reset();
 }
 
 }  // namespace

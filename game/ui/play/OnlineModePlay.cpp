@@ -7,6 +7,7 @@
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/RaitingRankPreview.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/SquadPanel.h"
 
@@ -58,9 +59,25 @@ GameType OnlineModePlay::Mode() const {
   return ModeInPlayMenu != GameType::dynamic ? ModeInPlayMenu : OnlineMenu::GetRandomMode();
 }
 
-void OnlineModePlay::OnEnable() { Refresh(); }
+void OnlineModePlay::OnEnable() {
+  UpdateRatingPreview();
+  Refresh();
+}
+
+void OnlineModePlay::UpdateRatingPreview() {
+  if (!competitive || !_ratingPreview) return;
+  GameParamsScript* gps = Vexel::GPS.get();
+  const bool show = !Locked() || (gps != nullptr && gps->competitiveIsLocked());
+  _ratingPreview->gameObject().SetActive(show);
+  if (!show || gps == nullptr) return;
+  const int mode = static_cast<int>(Mode());
+  const std::vector<int> ratings = gps->playerRating();
+  const int r = mode >= 0 && static_cast<size_t>(mode) < ratings.size() ? ratings[static_cast<size_t>(mode)] : 0;
+  _ratingPreview->ShowRank(r, mode);
+}
 
 void OnlineModePlay::Update() {
+  UpdateRatingPreview();
   if (_changeModTimer == nullptr) return;
   const int t = OnlineMenu::NextModeTime();
   _changeModTimer->set_text(engine::Format(Localize::T("ui_playlisttimer"), t / 60, t % 60));

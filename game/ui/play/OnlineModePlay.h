@@ -17,6 +17,8 @@ class Label;
 
 namespace vexel {
 
+class RaitingRankPreview;
+
 class OnlineModePlay : public engine::Behaviour {
  public:
   // What the lock check reads.
@@ -48,6 +50,8 @@ class OnlineModePlay : public engine::Behaviour {
   // The playlist card: the countdown to the next rotation and the mode last drawn.
   engine::ui::Label* _changeModTimer = nullptr;
   GameType _previousGameType = GameType::dynamic;
+  // The competitive card: the player's rank in its mode.
+  engine::Ref<RaitingRankPreview> _ratingPreview;
 
   // ModeInPlayMenu, or the current playlist mode for the playlist card.
   GameType Mode() const;
@@ -55,6 +59,8 @@ class OnlineModePlay : public engine::Behaviour {
   void Update() override;
   void Refresh();
   bool Locked();
+  // Shown unless a level or squad lock covers the card (the ban alone keeps it).
+  void UpdateRatingPreview();
 };
 
 }  // namespace vexel

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/core/Testing.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Tools.h"
+#include "game/net/online/OnlineManager.h"
 #include "game/net/photon/Region.h"
 #include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
@@ -73,6 +82,39 @@ TEST(Regions, OnlyTheEnabledOnesInFlagOrder) {
   EXPECT_EQ(SelectServerDialog::EnabledRegions(F::tr | F::au),
             (std::vector<CloudRegionCode>{CloudRegionCode::au, CloudRegionCode::tr}));
   EXPECT_TRUE(SelectServerDialog::EnabledRegionNames(0).empty());
+}
+
+TEST(Regions, TheTogglesOfferTheEnabledRegionsAndFollowTheCurrentOne) {
+  using online::OnlineManager;
+  using F = photon::CloudRegionFlag;
+  const std::string prefs =
+      (std::filesystem::temp_directory_path() / ("vexel-regions-" + std::to_string(::getpid()) + ".sqlite")).string();
+  engine::Prefs::Open(prefs);
+  engine::Prefs::DeleteAll();
+  engine::testing::World world;
+  OnlineManager::EnabledRegions = F::eu | F::ru;
+  OnlineManager::CurrentRegion = CloudRegionCode::ru;
+  engine::SceneObject& container = world.Spawn("regions");
+  SelectServerToggle& list = SelectServerToggle::Build(container);
+  world.Step();
+  ASSERT_EQ(list._regions.size(), 2u);
+  EXPECT_EQ(list.table->transform().GetChild(0)->gameObject().name(), "eu");
+  EXPECT_EQ(list.table->transform().GetChild(1)->gameObject().name(), "ru");
+  world.Step();
+  EXPECT_FALSE(list._regions[0]->value());
+  EXPECT_TRUE(list._regions[1]->value());
+  EXPECT_FALSE(engine::Prefs::HasKey(OnlineManager::PREFFERED_REGION_KEY)) << "the current one: nothing to do";
+  list._regions[0]->set_value(true);  // the player picks eu
+  EXPECT_EQ(list._currentRegion, CloudRegionCode::eu);
+  EXPECT_EQ(engine::Prefs::GetString(OnlineManager::PREFFERED_REGION_KEY, ""), "eu");
+  OnlineManager::CurrentRegion = CloudRegionCode::ru;  // changed elsewhere
+  world.Step();
+  EXPECT_TRUE(list._regions[1]->value());
+  EXPECT_FALSE(list._regions[0]->value());
+  OnlineManager::EnabledRegions = 0;
+  OnlineManager::CurrentRegion = CloudRegionCode::none;
+  engine::Prefs::Close();
+  std::filesystem::remove(prefs);
 }
 
 TEST(AccountDialogs, NamesAndCodesAreCleanedBeforeTheyAreSent) {

@@ -2,6 +2,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
 #include "game/net/DizuvoNetwork.h"
@@ -60,9 +62,43 @@ void SelectServerDialog::onSelectBtn() {
     gameObject().SetActive(false);
 }
 
+SelectServerToggle& SelectServerToggle::Build(engine::SceneObject& container) {
+  auto& t = container.AddComponent<SelectServerToggle>();
+  t.table = &engine::ui::Tools::AddChild(container, "table");
+  return t;
+}
+
 void SelectServerToggle::Start() {
   _servers = SelectServerDialog::EnabledRegions(OnlineManager::EnabledRegions);
+  _regions.clear();
+  if (table) {
+    std::vector<engine::SceneObject*> old;
+    for (int i = 0; i < table->transform().childCount(); ++i) old.push_back(&table->transform().GetChild(i)->gameObject());
+    for (engine::SceneObject* o : old) engine::Object::Destroy(o);
+    for (size_t i = 0; i < _servers.size(); ++i) {
+      const CloudRegionCode region = _servers[i];
+      auto& box = engine::ui::Tools::AddWidget<engine::ui::Widget>(*table, std::string(ToString(region)), 6);
+      box.SetDimensions(120, 48);
+      box.transform().set_localPosition(engine::Vector3(static_cast<float>(i) * 130.0f, 0, 0));
+      engine::ui::Tools::AddWidgetCollider(box.gameObject());
+      engine::ui::Tools::AddWidget<engine::ui::Label>(box.gameObject(), "label", 7).set_text(std::string(ToString(region)));
+      auto& toggle = box.gameObject().AddComponent<engine::ui::Toggle>();
+      toggle.group = 85;
+      toggle.onChange.Add(engine::ui::Callback(this, "SelectServerToggle.OnRegionToogleChange",
+                                               [self = engine::Ref<SelectServerToggle>(this), region] {
+                                                 engine::ui::Toggle* t = engine::ui::Toggle::current;
+                                                 if (self && t != nullptr && t->value()) self->OnRegionToogleChange(region);
+                                               }));
+      _regions.emplace_back(&toggle);
+    }
+  }
   _currentRegion = OnlineManager::CurrentRegion;
+  Select(_currentRegion);
+}
+
+void SelectServerToggle::Select(CloudRegionCode region) {
+  for (size_t i = 0; i < _servers.size() && i < _regions.size(); ++i)
+    if (_servers[i] == region && _regions[i]) _regions[i]->set_value(true);
 }
 
 void SelectServerToggle::Update() {
@@ -71,6 +107,7 @@ void SelectServerToggle::Update() {
   const auto& process = manager ? manager->currentProcess() : nullptr;
   if (process && process->Alive() && process->alias().find("_NewMatchMake") != std::string::npos) return;
   _currentRegion = OnlineManager::CurrentRegion;
+  Select(_currentRegion);
 }
 
 void SelectServerToggle::OnRegionToogleChange(CloudRegionCode region) {

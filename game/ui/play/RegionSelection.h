@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "game/net/NetTypes.h"
+
+namespace engine::ui {
+class Toggle;
+}
 
 namespace vexel {
 
@@ -28,13 +33,22 @@ class SelectServerDialog : public engine::Behaviour {
 
 class SelectServerToggle : public engine::Behaviour {
  public:
+  // The toggle list under `container`, one toggle per enabled region.
+  static SelectServerToggle& Build(engine::SceneObject& container);
+
+  engine::Ref<engine::SceneObject> table;  // holds the toggles
   std::vector<CloudRegionCode> _servers;
+  std::vector<engine::Ref<engine::ui::Toggle>> _regions;
   CloudRegionCode _currentRegion = CloudRegionCode::none;
 
   void Start() override;
   void Update() override;
   // A toggle switched on for `region`.
   void OnRegionToogleChange(CloudRegionCode region);
+
+ private:
+  // Switches on the toggle of `region` (already remembered as current).
+  void Select(CloudRegionCode region);
 };
 
 }  // namespace vexel

@@ -1,0 +1,110 @@
+#include "game/ui/play/ChooseGamemodeDialog.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Tools.h"
+#include "game/app/Localize.h"
+#include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/ui/play/PlayWidgets.h"
+
+namespace vexel {
+
+namespace {
+int Wrapped(int at, int by, int n) { return n > 0 ? ((at + by) % n + n) % n : 0; }
+}  // namespace
+
+ChooseGamemodeDialog& ChooseGamemodeDialog::Build(engine::SceneObject& parent) {
+  using engine::ui::Tools;
+  engine::SceneObject& o = Tools::AddChild(parent, kName);
+  o.SetActive(false);
+  auto& d = o.AddComponent<ChooseGamemodeDialog>();
+  ChooseGamemodeDialog* self = &d;
+  d.gametype = &Tools::AddWidget<engine::ui::Label>(o, "gametype", 7);
+  d.map = &Tools::AddWidget<engine::ui::Label>(o, "map", 7);
+  play::AddButton(o, "gametype_left", [self] { self->Step(-1); });
+  play::AddButton(o, "gametype_right", [self] { self->Step(1); });
+  play::AddButton(o, "map_left", [self] { self->StepMap(-1); });
+  play::AddButton(o, "map_right", [self] { self->StepMap(1); });
+  engine::SceneObject& box = Tools::AddChild(o, "passwordBox");
+  d.password = &play::AddInput(box, "password");
+  for (const char* name : {"privateToggle", "spectatorToggle"}) {
+    auto& w = Tools::AddWidget<engine::ui::Widget>(o, name, 7);
+    w.SetDimensions(60, 60);
+    Tools::AddWidgetCollider(w.gameObject());
+    auto& t = w.gameObject().AddComponent<engine::ui::Toggle>();
+    (std::string_view(name) == "privateToggle" ? d.privateToggle : d.spectatorToggle) = &t;
+  }
+  d.privateToggle->onChange.Add(engine::ui::Callback(&d, "ChooseGamemodeDialog.onToggle", [self] { self->onToggle(); }));
+  play::AddButton(o, "create", [self] { self->onCreateClick(); });
+  return d;
+}
+
+std::vector<int> ChooseGamemodeDialog::MapPositions(GameType type) {
+  std::vector<int> out;
+  const int bit = static_cast<int>(type);
+  if (Vexel::GPS && bit >= 0 && bit < 32)
+    for (size_t i = 0; i < Vexel::GPS->builtInMaps.size(); ++i) {
+      const BuiltInMap& m = Vexel::GPS->builtInMaps[i];
+      if ((!m.editor || engine::Application::isEditor) && (m.gameTypesFlags & (1 << bit)))
+        out.push_back(static_cast<int>(i));
+    }
+  return out;
+}
+
+void ChooseGamemodeDialog::Start() {
+  selected = 0;
+  Step(0);
+  onToggle();
+}
+
+void ChooseGamemodeDialog::OnEnable() {
+  if (password) password->set_value("");
+}
+
+void ChooseGamemodeDialog::Step(int by) {
+  selected = Wrapped(selected, by, static_cast<int>(_itemsIndex.size()));
+  if (gametype) gametype->set_text(Localize::At(Localize::gameTypeStr, static_cast<int>(getGameType())));
+  _mapsIndex = MapPositions(getGameType());
+  selectedMap = 0;
+  StepMap(0);
+}
+
+void ChooseGamemodeDialog::StepMap(int by) {
+  selectedMap = Wrapped(selectedMap, by, static_cast<int>(_mapsIndex.size()));
+  if (!map) return;
+  map->set_text(_mapsIndex.empty() ? Localize::onl_unknown_map.value_or("")
+                                   : Localize::At(Localize::buildinMapName, _mapsIndex[static_cast<size_t>(selectedMap)]));
+}
+
+void ChooseGamemodeDialog::onToggle() {
+  if (password && privateToggle && password->transform().parent())
+    password->transform().parent()->gameObject().SetActive(privateToggle->value());
+}
+
+GameType ChooseGamemodeDialog::getGameType() const {
+  return _itemsIndex.empty() ? GameType::teams : _itemsIndex[static_cast<size_t>(selected)];
+}
+
+std::string ChooseGamemodeDialog::getPWD() const { return password ? password->value() : std::string(); }
+
+bool ChooseGamemodeDialog::isSpectator() const { return spectatorToggle && spectatorToggle->value(); }
+
+void ChooseGamemodeDialog::onCreateClick() {
+  gameObject().SetActive(false);
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (manager == nullptr) {
+    engine::Log::Warning("ChooseGamemodeDialog: no online manager to create a room");
+    return;
+  }
+  const int mapPosition = _mapsIndex.empty() ? 0 : _mapsIndex[static_cast<size_t>(selectedMap)];
+  manager->createRoom("", static_cast<int32_t>(getGameType()), mapPosition, online::SubGameType::auto_, false,
+                      getPWD());
+}
+
+}  // namespace vexel
