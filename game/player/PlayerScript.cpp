@@ -554,6 +554,7 @@ void PlayerScript::SynhronizePlayer() {
       ReadState(stream, LocalInfo());
       transform().set_position(correctPlayerPos);
       transform().set_rotation(correctPlayerRot);
+      SyncMotor();
     }
   }
   engine::ShortArray fi;
