@@ -152,6 +152,17 @@ std::optional<engine::ValueArray> BattleControllerScript::TakeReconnectState(int
   return state;
 }
 
+// The rejoin keeps this client's views, so nothing re-creates the character:
+// it takes back the state saved when the connection went and spawns again,
+// which ends the rejoin.
+void BattleControllerScript::OnJoinedRoom() {
+  if (!_rejoin) return;
+  PlayerScript* character = ps.get();
+  if (character == nullptr) return;
+  character->SynhronizePlayer();
+  PlayerSpawned(*character);
+}
+
 void BattleControllerScript::OnPhotonJoinRoomFailed() {
   if (_rejoin) EndGame(EndGameType::netError);
 }

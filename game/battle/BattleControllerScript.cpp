@@ -36,7 +36,7 @@ using engine::Value;
 
 ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, OnPhotonPlayerConnected,
                       OnPhotonPlayerDisconnected, OnPhotonPlayerActivityChanged, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
-                      OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed, OnOwnershipTransfered)
+                      OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed, OnOwnershipTransfered, OnJoinedRoom)
 
 BattleLinks& BattleControllerScript::links() {
   static BattleLinks l;

@@ -209,6 +209,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void OnConnectionFail(const engine::Value& cause);
   void OnDisconnectedFromPhoton();
   void OnPhotonJoinRoomFailed();
+  // Back in the room after a rejoin: the local character comes back as a new one would start.
+  void OnJoinedRoom();
   // Surrender vote of competitive matches: every client counts the votes of
   // each team on its own.
   std::vector<engine::Ref<PlayerScript>> _surrenderVoters;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -15,6 +17,8 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
+#include "game/backend/BackendTesting.h"
+#include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestPlayers.h"
 #include "game/combat/ActiveGrenades.h"
@@ -789,6 +793,46 @@ TEST_F(WarmUp, APrivateRoomStaysOpenAndListedAtTheEnd) {
   EXPECT_TRUE(DizuvoNetwork::room()->IsVisible());
 }
 
+// The master lists its room again (1401) while a long warm-up runs, unless
+// the room is private.
+class WarmUpListing : public WarmUp {
+ protected:
+  size_t ListingsDuringAWarmUp(int32_t subGameType) {
+    SetUpWarmUpRoom(1, subGameType);
+    if (HasFatalFailure()) return 0;
+    profile->matchmakeConfig.waitLobbyTime = 12;
+    a->MakeCurrent();
+    auto& root = a->world.Spawn("back end");
+    root.AddComponent<ServerScript>().phpServer = backend.Url("/game/");
+    Arrive(*a);
+    Step3(1.0);
+    const auto listings = [this] {
+      size_t n = 0;
+      for (const auto& hit : backend.Hits("POST")) n += hit.body.find("requestCode=1401") != std::string::npos ? 1 : 0;
+      return n;
+    };
+    // The listing reaches the back end over HTTP while the frames run on.
+    for (int i = 0; i < 200 && listings() == 0 && Mode(*a).isWarmup(); ++i) {
+      Step3(0.05);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(Mode(*a).isWarmup());
+    return listings();
+  }
+  testing::Backend backend;
+};
+
+TEST_F(WarmUpListing, APublicRoomListsItselfAgain) { EXPECT_GE(ListingsDuringAWarmUp(0), 1u); }
+
+TEST_F(WarmUpListing, APrivateRoomNeverListsItselfAgainNorClosesAtTheEnd) {
+  EXPECT_EQ(ListingsDuringAWarmUp(2), 0u);
+  Step3(12.0);
+  a->MakeCurrent();
+  EXPECT_FALSE(Mode(*a).isWarmup());
+  EXPECT_TRUE(DizuvoNetwork::room()->IsOpen());
+  EXPECT_TRUE(DizuvoNetwork::room()->IsVisible());
+}
+
 TEST_F(WarmUp, ExpectedPlayersBeyondTheRoomsLimitWaitForTheLimit) {
   SetUpWarmUpRoom(9);
   for (BattleClient* client : All()) {
@@ -900,6 +944,47 @@ TEST_F(Surrender, ATeamSwitchWithdrawsTheVoteFromTheRoomsCache) {
   // Team 1 is now the switcher and c: c's vote alone completes nothing.
   Vote(*c);
   EXPECT_EQ(Ends(), "- - - ");
+}
+
+// A vote cast before a player came reaches it from the room's cache: the
+// vote that then completes the team ends the newcomer's match too.
+TEST_F(Surrender, ALateJoinerCountsTheVotesCastBeforeItCame) {
+  SetUpWarmUpRoom(3, 0, 8, false);
+  c->MakeCurrent();
+  DizuvoNetwork::LeaveRoom(false);
+  Pump3();
+  c.reset();
+  Arrive(*a, 0);
+  Arrive(*b, 0);
+  for (BattleClient* client : {a.get(), b.get()}) client->bcs->RebuildPlayersTable(true);
+  Vote(*a);
+  EXPECT_EQ(a->bcs->endedAs, std::nullopt) << "one vote of two";
+
+  c = std::make_unique<BattleClient>(server);
+  c->MakeCurrent();
+  ASSERT_TRUE(DizuvoNetwork::JoinRoom("warm"));
+  // The join's answer, then the queue waits while the battle loads, as a level load holds it.
+  for (int i = 0; i < 100 && DizuvoNetwork::room() == nullptr; ++i) c->peer().DispatchIncomingCommands();
+  ASSERT_NE(DizuvoNetwork::room(), nullptr);
+  DizuvoNetwork::set_isMessageQueueRunning(false);
+  c->Enter().roomChoice.SubGameType = 0;
+  for (BattleClient* owner : {a.get(), b.get()}) {
+    owner->MakeCurrent();
+    const int32_t actor = DizuvoNetwork::player()->ID();
+    c->MakeCurrent();
+    PlayerScript& copy = testing::SpawnCharacter(c->world, c->peer(), "p", actor, 0);
+    copy.set_enabled(false);
+    c->bcs->PlayerSpawned(copy);
+  }
+  Arrive(*c, 1);
+  for (BattleClient* client : All()) client->bcs->RebuildPlayersTable(true);
+  c->MakeCurrent();
+  DizuvoNetwork::set_isMessageQueueRunning(true);
+  Pump3();
+  Step3(0.1);
+  EXPECT_EQ(c->bcs->_surrenderVoters.size(), 1u) << "the cached vote";
+  Vote(*b);
+  EXPECT_EQ(Ends(), "lose lose win ");
 }
 
 TEST_F(Surrender, VotesCountOnlyInCompetitiveMatches) {

@@ -90,6 +90,8 @@ void BattleControllerScript::EndGame(EndGameType endGameType) {
   GameParamsScript* gps = Vexel::GPS.get();
   if (gps) gps->playerDead += stats.deadTimes;
   stats.win = endGameType == EndGameType::win ? 1 : 0;
+  if (gameType == GameType::survival && gameTypeController_ != nullptr)
+    stats.customProps = std::vector<Value>{Value(gameTypeController_->survivalWave())};
   if (gps) gps->lastBattleStats = stats;
 
   if (!gameComplete) {
@@ -152,7 +154,10 @@ void BattleControllerScript::EndGame(EndGameType endGameType) {
         gps->battlepassExp += static_cast<int32_t>(std::max(capped, 0.0));
       }
     }
-    if (ps) SaveWeaponExp();
+    if (ps) {
+      SaveWeaponExp();
+      ps->SaveTrak();
+    }
     if (gps && !privateRoom) gps->SendStatTrak();
     const int played = engine::Prefs::GetInt("games_played", 0);
     if (played < 3) engine::Prefs::SetInt("games_played", played + 1);

@@ -14,10 +14,14 @@
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/testing/TestPlayers.h"
 #include "game/backend/ServerScript.h"
+#include "game/combat/StatTrack.h"
+#include "game/combat/WeaponScript.h"
+#include "game/data/WeaponUpgrade.h"
 #include "game/data/OfferBox.h"
 #include "game/data/ProfileTesting.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
+#include "servers/backend/BackendTesting.h"
 
 namespace vexel {
 namespace {
@@ -327,6 +331,61 @@ TEST_F(EndOfMatch, ReportFieldsAndTheGiftOfTheAnswer) {
   ASSERT_EQ(bcs->endGameGift.size(), 1u);
   EXPECT_EQ(bcs->endGameGift[0].cnt, 1);
   EXPECT_EQ(gps->battlepassExp, pass + 2);  // ceil(122 / 50) = 3, capped at 2
+}
+
+// The local back end takes the report and its answer's gift reaches the profile.
+TEST_F(EndOfMatch, TheLocalBackEndStoresTheReportAndAnswersItsGift) {
+  servers::backend::testing::EditedBackend local([](nlohmann::json&) {}, "end-" + std::to_string(::getpid()));
+  ASSERT_TRUE(local.started());
+  const auto login = local.Login("mob@reporter");
+  ASSERT_TRUE(login);
+  backend.Answer(servers::backend::testing::ForwardTo(local.backend().server().port()));
+  gps->playerId = std::stoi((*login)["id"].get<std::string>());
+  ss->secret_token = (*login)["token"].get<std::string>();
+  gps->reportCheckAddend = 0;  // as the local back end's default
+  engine::LogCapture log;
+  bcs->EndGame(EndGameType::win);
+  Settle();
+  ASSERT_EQ(Requests(15).size(), 1u);
+  EXPECT_TRUE(log.Contains("SendEndLevel Ans: 0^0^")) << "the report was taken";
+  EXPECT_TRUE(bcs->StatsSent);
+  EXPECT_FALSE(bcs->endGameGift.empty()) << "a won match's prize cards";
+}
+
+// A survival match keeps the wave it reached for its end screens; the kill
+// counters of the held weapons are saved and reported.
+TEST_F(EndOfMatch, SurvivalKeepsItsWaveAndTheWeaponsKillCountersAreReported) {
+  class Waves : public GameTypeControllerBase {
+   public:
+    int32_t survivalWave() const override { return 4; }
+  };
+  backend.AnswerWith("0");
+  NewBattle(GameType::survival);
+  bcs->gameTypeController_ = &bcs->gameObject().AddComponent<Waves>();
+  auto& weaponObject = world.Spawn("rifle");
+  WeaponScript& rifle = weaponObject.AddComponent<WeaponScript>();
+  rifle.weaponId = 3;
+  auto& counterObject = world.Spawn("trak");
+  counterObject.transform().SetParent(&weaponObject.transform());
+  rifle.trak = &counterObject.AddComponent<StatTrack>();
+  rifle.trak->Bind(rifle);
+  rifle.trak->set_CountKills(7);
+  bcs->ps->_weaponSlots[0] = &rifle;
+  WeaponUpgrade::killcnt.clear();
+  bcs->EndGame(EndGameType::win);
+  Settle();
+  ASSERT_TRUE(gps->lastBattleStats && gps->lastBattleStats->customProps);
+  ASSERT_EQ(gps->lastBattleStats->customProps->size(), 1u);
+  EXPECT_EQ((*gps->lastBattleStats->customProps)[0], Value(int32_t{4}));
+  EXPECT_EQ(WeaponUpgrade::killcnt[3], 7);
+  const auto reports = Requests(703);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].at("trk"), R"({"3":7})");
+  WeaponUpgrade::killcnt.clear();
+  NewBattle(GameType::teams);  // other modes keep none
+  bcs->EndGame(EndGameType::win);
+  ASSERT_TRUE(gps->lastBattleStats);
+  EXPECT_FALSE(gps->lastBattleStats->customProps);
 }
 
 TEST_F(EndOfMatch, SeasonDividerOfZeroGivesNoPassExperience) {

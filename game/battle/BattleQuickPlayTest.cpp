@@ -243,7 +243,8 @@ TEST_F(QuickPlayBattle, ChatLinesReachTheOtherBattlesLogAndTeamLinesOnlyTheTeam)
 }
 
 // A client whose connection to the room server is cut takes its place back
-// as the same actor and its character comes back at the pose it had.
+// as the same actor, and its character comes back at the pose it had, which
+// ends the rejoin; only rejoins that never come back count towards the limit.
 TEST_F(QuickPlayBattle, ACutClientRejoinsAsTheSameActorWithItsCharacterWhereItWas) {
   BothEnter();
   if (HasFatalFailure()) return;
@@ -266,25 +267,21 @@ TEST_F(QuickPlayBattle, ACutClientRejoinsAsTheSameActorWithItsCharacterWhereItWa
     b->MakeCurrent();
     return DizuvoNetwork::room() != nullptr && DizuvoNetwork::player() && DizuvoNetwork::connected();
   };
-  // Three cuts in a row are taken back, each as the same actor.
-  for (int32_t n = 1; n <= 3; ++n) {
+  // Each cut is taken back as the same actor; coming back ends the rejoin.
+  for (int32_t n = 1; n <= 4; ++n) {
     ASSERT_NO_FATAL_FAILURE(cut());
-    ASSERT_TRUE(PumpUntil([&] { return b->bcs()->_reconnectCnt == n && !back(); })) << n;
+    ASSERT_TRUE(PumpUntil([&] { return b->bcs()->_reconnectCnt == 1 && !back(); })) << n;
     EXPECT_TRUE(b->bcs()->isReconnecting());
-    ASSERT_TRUE(PumpUntil(back)) << n;
+    bob->_characterMotor->SetPosition(kSpawn + engine::Vector3(-1, 0, 0));  // moved while away: the saved pose counts
+    ASSERT_TRUE(PumpUntil([&] { return back() && !b->bcs()->isReconnecting(); })) << n;
     EXPECT_EQ(DizuvoNetwork::player()->ID(), actor);
+    EXPECT_EQ(b->bcs()->_reconnectCnt, 0) << n;
+    // The room's replayed creation of the character places it once more; its motor keeps the pose.
+    EXPECT_TRUE(PumpUntil([&] { return (bob->transform().position() - pose).magnitude() < 0.01f; })) << n;
     EXPECT_FALSE(b->bcs()->endedAs.has_value());
-    if (n == 1) {
-      // The character's state as it was when the connection went.
-      bob->_characterMotor->SetPosition(kSpawn);
-      std::optional<engine::ValueArray> saved = b->bcs()->TakeReconnectState(bob->onlineId);
-      ASSERT_TRUE(saved.has_value());
-      PhotonStream stream(false, std::move(*saved));
-      bob->ReadState(stream, PhotonMessageInfo());
-      EXPECT_LT((bob->correctPlayerPos - pose).magnitude(), 0.01f);
-    }
   }
-  // A fourth cut in a row ends the match.
+  // After three rejoins in a row that never came back, the next cut ends the match.
+  b->bcs()->_reconnectCnt = 3;
   ASSERT_NO_FATAL_FAILURE(cut());
   ASSERT_TRUE(PumpUntil([&] { return b->bcs()->endedAs.has_value(); }));
   EXPECT_EQ(*b->bcs()->endedAs, EndGameType::netError);

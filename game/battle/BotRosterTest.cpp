@@ -203,6 +203,25 @@ TEST_F(Roster, TheRoomsBotKeysAreWrittenByTheBotsOwnerAndDeletedByTheMaster) {
   EXPECT_TRUE(many.empty());
 }
 
+// A bot's table under "bot@" is merged into its player's properties, and its
+// character, when it has one, reads them; a key of no registered bot changes nothing.
+TEST_F(Roster, ARoomBotTableMergesIntoItsPlayerAndReachesItsCharacterWhenThereIsOne) {
+  Send(3, "_SpawnBot", {Value(-3001), Value(Props()), Value(3001)});
+  bcs->_bots.push_back({"bot@-5001", std::make_shared<PhotonBotPlayer>("Ash", client.peer().mActors[4], "-5001", Props(), 0), {}});
+  ASSERT_EQ(bcs->_bots.size(), 2u);
+  ASSERT_TRUE(bcs->_bots[0].character);
+  Hashtable changes{{Value("bot@-3001"), Value(Hashtable{{Value("@f"), Value(int32_t{7})}, {Value("t"), Value(int32_t{0})}})},
+                    {Value("bot@-5001"), Value(Hashtable{{Value("@f"), Value(int32_t{2})}})},
+                    {Value("bot@-6001"), Value(Hashtable{{Value("@f"), Value(int32_t{9})}})}};
+  bcs->BotPropertiesChanged(changes);
+  EXPECT_EQ(bcs->_bots[0].bot->CustomProperties.Get(Value("@f")), Value(int32_t{7}));
+  EXPECT_EQ(bcs->_bots[0].bot->CustomProperties.Get(Value("@s")), Value(int32_t{2})) << "the rest kept";
+  EXPECT_EQ(bcs->_bots[0].character->facts.team, 0);
+  EXPECT_EQ(bcs->_bots[1].bot->CustomProperties.Get(Value("@f")), Value(int32_t{2})) << "merged without a character";
+  EXPECT_EQ(bcs->_bots.size(), 2u);
+  EXPECT_FALSE(bcs->FindBot("-6001"));
+}
+
 // A brain that counts the quality changes it is given.
 struct QualityBrain : PlayerBotBrain {
   int changes = 0;

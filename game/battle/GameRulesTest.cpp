@@ -8,9 +8,11 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/battle/testing/TestPlayers.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetTesting.h"
+#include "game/player/PlayerLinks.h"
 
 namespace vexel {
 namespace {
@@ -282,6 +284,45 @@ TEST_F(Rules, RegenerationWaitsForTheDelayAndAHitPushesItBack) {
   me.health = 0;
   mode->RegenerateHealth(120.0);
   EXPECT_EQ(me.health, 0);
+}
+
+// The local player's character takes what its life left lying about with it
+// when it goes; a copy of another player's going leaves it.
+TEST_F(Rules, TheLocalCharactersEndClearsItsPlacedItemsAndTheCorpses) {
+  PlayerModeView::current = &mode->playerModeView();
+  PlayerScript& me = Character("me", 0, true);
+  PlayerScript& other = Character("other", 1);
+  auto placed = [&] {
+    auto& item = world.Spawn("mine");
+    item.set_tag("ThisPlayerItem");
+    return engine::Ref<engine::SceneObject>(&item);
+  };
+  auto& corpse = world.Spawn("ragdoll");
+  other._ragdollAutoDestroy = &corpse.AddComponent<AutoDestroyScript>();
+  const engine::Ref<engine::SceneObject> first = placed();
+  world.Step();
+  engine::Object::Destroy(&other.gameObject());
+  world.Step();
+  EXPECT_TRUE(first) << "a copy's end clears nothing";
+  EXPECT_TRUE(corpse.activeSelf());
+  me._ragdollAutoDestroy = &corpse.AddComponent<AutoDestroyScript>();
+  engine::Object::Destroy(&me.gameObject());
+  world.Step();
+  world.Step();
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(corpse.activeSelf());
+  PlayerModeView::current = nullptr;
+}
+
+// A player who goes inactive leaves no body behind.
+TEST_F(Rules, APlayerGoingInactiveLeavesNoCorpse) {
+  PlayerScript& other = Character("other", 1);
+  auto& corpse = world.Spawn("ragdoll");
+  other._ragdollAutoDestroy = &corpse.AddComponent<AutoDestroyScript>();
+  world.Step();
+  bcs->OnPhotonPlayerActivityChanged(ToValue(other.owner()));
+  EXPECT_FALSE(corpse.activeSelf());
+  bcs->OnPhotonPlayerActivityChanged(engine::Value(int32_t{99}));  // no such player: nothing
 }
 
 }  // namespace

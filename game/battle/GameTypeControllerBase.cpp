@@ -75,6 +75,7 @@ class ModeViewAdapter : public PlayerModeView {
     mode_.DropStuff(character, weaponPickup);
   }
   void LoseFlag(PlayerScript& character, int32_t state) override { mode_.LoseFlag(character, state); }
+  void LocalCharacterDestroyed() override { mode_.ClearAllTemporaryItems(); }
 
  private:
   GameTypeControllerBase& mode_;

@@ -117,6 +117,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual void BeginGame() {}
   virtual void FinalizeGame(bool /*gameComplete*/) {}
   virtual EndGameStats CalcGameStats(EndGameStats stats) { return stats; }
+  // The wave a survival match reached, for its end screens; 0 in other modes.
+  virtual int32_t survivalWave() const { return 0; }
   virtual void TeamKillOther(int32_t /*team*/, int32_t /*score*/, double /*time*/) {}
   virtual int32_t RatingPlace();
   virtual void OnEvent(uint8_t /*eventCode*/, const engine::Value& /*content*/, int32_t /*senderId*/) {}

@@ -61,7 +61,7 @@ TEST(ShippedCatalogue, LoadsWholeWithoutALogLine) {
   EXPECT_EQ(is.skins[0]->defaultDressArray(), (std::array<int, 8>{0, -1, 5, 6, -1, -1, -1, -1}));
   EXPECT_NE(is.rareCaseConfig, nullptr);
   EXPECT_EQ(is.expCards().size(), 1u);
-  EXPECT_NE(is.SightsClipTextureConfig.GetClipConfigBySightId(5), nullptr);
+  EXPECT_NE(is.SightsClipTextureConfig.GetClipConfigBySightId(201), nullptr);
 
   // Start: current stats from element 0 of the arrays.
   p.world.Step();

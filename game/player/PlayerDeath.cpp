@@ -11,6 +11,7 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
+#include "game/combat/StatTrack.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -92,6 +93,11 @@ void PlayerScript::AddWeaponExp(int weaponId, int experience) {
   if (p->weaponGroup == WeaponGroup::melee || p->weaponGroup == WeaponGroup::special) return;
   const bool doubled = params != nullptr && params->weaponExpX2();
   CollectedWeaponExp[weaponId] += doubled ? experience * 2 : experience;
+}
+
+void PlayerScript::SaveTrak() {
+  for (const engine::Ref<WeaponScript>& w : _weaponSlots)
+    if (w && w->trak) w->trak->Save();
 }
 
 void PlayerScript::set_painAlpha(float alpha) {

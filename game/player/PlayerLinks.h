@@ -134,6 +134,8 @@ class PlayerModeView {
   virtual void DropStuff(PlayerScript& /*character*/, const std::map<int, std::string>& /*weaponPickup*/) {}
   // The flag `character` carries, if any, goes to `state` (NetworkObject::FlagState).
   virtual void LoseFlag(PlayerScript& /*character*/, int32_t /*state*/) {}
+  // The local player's character is being destroyed: what its life left lying about goes.
+  virtual void LocalCharacterDestroyed() {}
 
   static inline PlayerModeView* current = nullptr;
 };

@@ -9,6 +9,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/app/AssetBundle4.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/WeaponBomb.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "game/app/PlayerConfig.h"
 #include "engine/render/Renderer.h"
 #include "game/data/GameParamsScript.h"
@@ -504,6 +507,38 @@ TEST_F(Shots, TheCopyDrawsCosmeticShotsPacedByTheIntervalAndAForgedOneIsDropped)
   EXPECT_TRUE(log.Contains("_CreateShotMin"));
   EXPECT_EQ(drawn, 2);
   copyRifle->RemoveShotListener(this);
+}
+
+// Firing with the bomb in hand starts its plant through the shot, and the
+// held button drops the bomb 5 s later.
+TEST_F(Shots, FiringTheBombInHandPlantsItThroughTheShot) {
+  a->MakeCurrent();
+  a->battle.bomb = true;
+  engine::SceneObject& floor = a->world.Spawn("floor");
+  floor.AddComponent<engine::BoxCollider>().set_size({4, 0.1f, 4});
+  engine::Transform* eye = alice->transform().Find("CameraPivot/MainCamera");
+  ASSERT_NE(eye, nullptr);
+  floor.transform().set_position(eye->position() + Vector3::down * 1.0f);
+  engine::SceneObject& o = a->world.Spawn("bomb", &alice->transform());
+  auto& bomb = o.AddComponent<WeaponBomb>();
+  bomb.Prepare(*alice, kPistol, false);
+  bomb._startPassed = true;
+  bomb.clips = 5;
+  alice->weaponGOScript = &bomb;
+  alice->currentWeapon_ = kPistol;
+  a->Frame();
+  engine::Input::System().SetAxis("Fire1", 1);
+  eye->set_rotation(engine::Quaternion::LookRotation(Vector3::down, Vector3::forward));
+  alice->controlFire1 = true;
+  alice->FireDecision(true);
+  alice->controlFire1 = false;
+  EXPECT_TRUE(bomb._init) << "the shot reached the bomb's attack";
+  EXPECT_EQ(bomb.clips, 4);
+  PumpSeconds(4.9f);
+  EXPECT_FALSE(log.Contains("drop bomb"));
+  PumpSeconds(0.2f);
+  EXPECT_TRUE(log.Contains("drop bomb"));
+  engine::Input::System().ClearAxis("Fire1");
 }
 
 TEST_F(Shots, AnEmptyMagazineIsReportedOnceASecondAndReloads) {

@@ -355,6 +355,11 @@ void PlayerScript::set_IsCrouch(bool value) {
   if (PlayerHud* hud = PlayerHud::current; hud != nullptr && isLocalPlayer()) hud->ChangeCrouchState(_isCrouch);
 }
 
+void PlayerScript::OnDestroy() {
+  if (!isLocalPlayer() || bot) return;
+  if (PlayerModeView* mode = PlayerModeView::current) mode->LocalCharacterDestroyed();
+}
+
 void PlayerScript::Update() {
   if (!started_) return;
   if (!transportToDriveObject) transportToDriveScript = nullptr;
@@ -549,6 +554,7 @@ void PlayerScript::SynhronizePlayer() {
       ReadState(stream, LocalInfo());
       transform().set_position(correctPlayerPos);
       transform().set_rotation(correctPlayerRot);
+      SyncMotor();
     }
   }
   engine::ShortArray fi;

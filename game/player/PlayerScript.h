@@ -153,6 +153,7 @@ class PlayerScript : public Pawn,
   void Init();
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
   void Spawn();
   void SetView(bool thirdPerson);
   void Ghetto();
@@ -463,6 +464,8 @@ class PlayerScript : public Pawn,
                                  bool headHit);
   // Weapon experience of the local player's kills, kept for the battle's end.
   void AddWeaponExp(int weaponId, int experience);
+  // The kill counters of the cached weapons into the profile's table (the battle's end).
+  void SaveTrak();
   // The pain vignette's strength, 0..1, shown on the HUD.
   float painAlpha() const { return _painAlpha; }
   void set_painAlpha(float alpha);

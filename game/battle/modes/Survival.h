@@ -53,6 +53,7 @@ class Survival : public GameTypeControllerBase {
   float nextWaveTime = 0;
 
   State state() const { return _state; }
+  int32_t survivalWave() const override { return survivalWaveNum; }
   int32_t survivalMaxWave() const { return _maxWave; }
   // The survival controller of the current match, or null.
   static Survival* Current();

@@ -104,6 +104,12 @@ class FakeBattle : public PlayerBattleView {
     return it == bots.end() ? nullptr : it->second;
   }
   bool inRestartState() const override { return restart; }
+  // A bomb mode whose sites take a plant anywhere, and the weapon id of its bomb.
+  bool bomb = false;
+  int bombWeapon = -1;
+  bool bombMode() const override { return bomb; }
+  bool canPlant(const engine::Vector3&) const override { return bomb; }
+  int defaultBomb() const override { return bombWeapon; }
   int TakeTurnIndex() override { return turns++; }
   void SetLocalCharacter(PlayerScript* p) override { local = p; }
   void SetViewer(PlayerScript* p) override { viewer_ = p; }

@@ -5,8 +5,10 @@
 #include "game/ui/battle/EndScreens.h"
 #include "game/ui/slots/FastInventarPanel.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
@@ -23,6 +25,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "game/app/TouchController.h"
+#include "game/app/Vexel.h"
+#include "game/data/InventoryScript.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
 #include "game/ui/battle/BattleScreens.h"
@@ -219,6 +223,15 @@ void BuildFeeds(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.damages = &damages;
 }
 
+std::vector<int> SightIds() {
+  std::vector<int> ids;
+  const InventoryScript* catalogue = Vexel::IS.get();
+  if (catalogue == nullptr) return ids;
+  for (const ClipConfig& c : catalogue->SightsClipTextureConfig.Config)
+    if (std::find(ids.begin(), ids.end(), c.SightId) == ids.end()) ids.push_back(c.SightId);
+  return ids;
+}
+
 void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   SceneObject& bars = m.Child(o, "bars", true, -300, -260);
   hud.hp = &m.Bar(bars, "hp", "health_bar", 0, 0);
@@ -275,8 +288,9 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
     crosshair.Point = &m.Sprite(c, "point", "crosshair", 0, 0, 4, 4);
     SceneObject& clip = m.Child(c, "sights");
     crosshair._sightsClipPanel = &clip.AddComponent<engine::ui::Panel>();
-    // Sight overlays by sight id: the collimator and the holographic sight.
-    for (int id : {130, 131}) {
+    // One overlay for each sight the catalogue gives a clip mask: the ids
+    // the weapons show (a sight modification's id, or the snipers' 201).
+    for (int id : SightIds()) {
       auto& overlay = m.Texture(clip, "sight" + std::to_string(id), 256, 256, false);
       crosshair._weaponSights.emplace_back(id, &overlay);
     }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -15,6 +16,7 @@
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/ActiveGrenades.h"
 #include "game/data/ItemDescObj.h"
+#include "game/data/WSkinDescObj.h"
 #include "game/app/Localize.h"
 #include "game/ui/battle/HUDCrosshair.h"
 #include "game/ui/battle/HUDFlashDrawer.h"
@@ -244,7 +246,7 @@ TEST_F(Overlays, CrosshairSpreadVisibilityAndSightOverlay) {
 
   // The sight overlay fades in while aiming, drops at once when aiming ends.
   c.LookAtTr = &world.Spawn("target").transform();
-  c.SetCurrentWeaponSight(131);
+  c.SetCurrentWeaponSight(201);
   ASSERT_NE(c.currentWeaponSight(), nullptr);
   EXPECT_TRUE(c.currentWeaponSight()->gameObject().activeSelf());
   c.SwitchSightVisibility(true);
@@ -261,7 +263,7 @@ TEST_F(Overlays, CrosshairSpreadVisibilityAndSightOverlay) {
   EXPECT_FALSE(old->gameObject().activeSelf());
 
   // The weapons reach it through the HUD.
-  hud->SetCurrentWeaponSight(130, nullptr);
+  hud->SetCurrentWeaponSight(2, nullptr);
   EXPECT_NE(c.currentWeaponSight(), nullptr);
 }
 
@@ -269,17 +271,33 @@ TEST_F(Overlays, ASightOverlayIsSeenThroughItsClipMaskAndSize) {
   HUDCrosshair& c = *hud->crosshair;
   auto mask = std::make_shared<engine::Texture>("sights/collimator", 64, 64);
   world.world().RegisterResource("sights/collimator", mask);
-  is->SightsClipTextureConfig.Config = {{130, "sights/collimator", {300, 150}}};
+  is->SightsClipTextureConfig.Config = {{2, "sights/collimator", {300, 150}}};
   engine::ui::Panel& panel = *c._sightsClipPanel;
   panel.baseClipRegion = {10, 20, 100, 100};
-  c.SetCurrentWeaponSight(130);
+  c.SetCurrentWeaponSight(2);
   EXPECT_EQ(panel.baseClipRegion, engine::Vector4(10, 20, 300, 150)) << "the centre kept, the sight's size";
   EXPECT_EQ(panel.clipTexture, mask);
   // A sight the configuration does not know keeps the last mask and size.
-  c.SetCurrentWeaponSight(131);
+  c.SetCurrentWeaponSight(201);
   ASSERT_NE(c.currentWeaponSight(), nullptr);
   EXPECT_EQ(panel.baseClipRegion, engine::Vector4(10, 20, 300, 150));
   EXPECT_EQ(panel.clipTexture, mask);
+}
+
+// Each sight a weapon of the shipped catalogue can show (its sight
+// modifications' ids and the snipers' 201) has an overlay and a clip mask.
+TEST_F(Overlays, EverySightAWeaponCanShowHasAnOverlayAndAClipMask) {
+  std::vector<int> sights{201};
+  for (size_t id = 0; id < is->weaponSkins.size(); ++id)
+    if (dynamic_cast<const PricelUpgObj*>(is->weaponSkins[id].get())) sights.push_back(static_cast<int>(id));
+  ASSERT_GT(sights.size(), 1u);
+  engine::LogCapture log;
+  for (int sight : sights) {
+    hud->crosshair->SetCurrentWeaponSight(sight);
+    EXPECT_NE(hud->crosshair->currentWeaponSight(), nullptr) << sight;
+    EXPECT_NE(is->SightsClipTextureConfig.GetClipConfigBySightId(sight), nullptr) << sight;
+  }
+  EXPECT_FALSE(log.Contains("No sight config"));
 }
 
 struct Grenade : ActiveGrenadeView {
