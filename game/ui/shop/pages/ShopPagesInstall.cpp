@@ -96,6 +96,11 @@ void InstallShopPagesLinks() {
   };
   UIShopItemsPresentationWidget::todaysBlackMarketSkins() = [] { return BlackMarketCasePage::TodaysSkins(); };
   MarketDialogLinks::links().showHighlightedSkinCases = [](int skin) { CasesPage::ShowHighlightedSkinCases(skin); };
+  MarketDialogLinks::links().showBundle = [](int packId) {
+    const PackBox::Pack pack = PackBox::FindPack(packId);
+    if (!pack) engine::Log::Warning("PageKits: no pack " + std::to_string(packId) + " to show");
+    PageKits::ShowBundle(pack.get());
+  };
   MenuHooks::hooks().showShopPage = [](ShopPage page) {
     EpicShopMenu* shop = Plex2UI::Find<EpicShopMenu>(EpicShopMenu::kName);
     if (shop == nullptr) {
