@@ -6,6 +6,9 @@
 // logged once and does nothing.
 #include <functional>
 #include <optional>
+#include <utility>
+
+#include "engine/base/Log.h"
 
 namespace vexel {
 
@@ -21,6 +24,12 @@ struct MarketDialogLinks {
   std::function<void(int packId)> showBundle;                  // the bundles page scrolled to the pack
 
   static MarketDialogLinks& links();
+  // Calls `hook` when installed; else the missing hook is logged once.
+  template <class F, class... A>
+  static void Call(const F& hook, const char* name, A&&... args) {
+    if (hook) hook(std::forward<A>(args)...);
+    else engine::Log::MissingHook("MarketDialogLinks", name);
+  }
 };
 
 }  // namespace vexel

@@ -91,12 +91,6 @@ void ShowWidget(const engine::Ref<W>& w, bool on) {
   if (w) w->gameObject().SetActive(on);
 }
 
-template <class... Args, class F>
-void CallLink(const F& hook, const char* name, Args... args) {
-  if (hook) hook(args...);
-  else engine::Log::MissingHook("MarketDialogLinks", name);
-}
-
 }  // namespace
 
 // A strict weak order: cells that rank alike compare equal, and the grid's
@@ -266,7 +260,7 @@ void WSkinsMenu::OnEnable() {
   RoomCamera(camera.get());
   const WeaponsRoom* room = WeaponsRoom::Instance.get();
   if (room != nullptr && room->CurrentWeaponId() >= 0) _currentWeaponId = room->CurrentWeaponId();
-  FillBundles();
+  _bundlesBySkins = PackBox::BundlesHolding(InventarType::weaponSkin);
   _skins.clear();
   _mods.clear();
   WeaponSkins::GetAllUpgrades(_currentWeaponId, _skins, _mods);
@@ -333,13 +327,6 @@ void WSkinsMenu::ShowDetails(bool on) {
   ShowWidget(_collectionNameLabel, collection);
 }
 
-void WSkinsMenu::FillBundles() {
-  _bundlesBySkins.clear();
-  for (const PackBox::Pack& pack : PackBox::list(PackType::bundle, true))
-    if (pack)
-      for (const FastInventar& fi : pack->items)
-        if (fi.Type == InventarType::weaponSkin) _bundlesBySkins[fi.Num] = pack;
-}
 
 void WSkinsMenu::FillFilters() {
   std::array<int, kGroups> count{};
@@ -544,19 +531,19 @@ void WSkinsMenu::cbBuySkin() {
 
 void WSkinsMenu::onFindClick() {
   if (selectedItem && selectedItem->skinId >= 0)
-    CallLink(MarketDialogLinks::links().showHighlightedSkinCases, "showHighlightedSkinCases", selectedItem->skinId);
+    MarketDialogLinks::Call(MarketDialogLinks::links().showHighlightedSkinCases, "showHighlightedSkinCases", selectedItem->skinId);
 }
 
 void WSkinsMenu::onMarketClick() {
   if (selectedItem && selectedItem->skinId >= 0)
-    CallLink(MarketDialogLinks::links().showMarketView, "showMarketView", selectedItem->skinId);
+    MarketDialogLinks::Call(MarketDialogLinks::links().showMarketView, "showMarketView", selectedItem->skinId);
 }
 
 void WSkinsMenu::OnShowBundleClick() {
   const auto it = selectedItem ? _bundlesBySkins.find(selectedItem->skinId) : _bundlesBySkins.end();
   if (it == _bundlesBySkins.end() || !it->second) return;
   Plex2UI::CloseAllDialogs();
-  CallLink(MarketDialogLinks::links().showBundle, "showBundle", it->second->id);
+  MarketDialogLinks::Call(MarketDialogLinks::links().showBundle, "showBundle", it->second->id);
 }
 
 void WSkinsMenu::OnReviewClick() {

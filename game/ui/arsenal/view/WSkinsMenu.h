@@ -96,7 +96,6 @@ class WSkinsMenu : public engine::Behaviour {
   void OnPress(bool pressed);
 
  private:
-  void FillBundles();
   void ShowDetails(bool on);
   void FillFilters();
   void AddSkinsAndMods();
