@@ -410,6 +410,8 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.setTilePack", "vexel_ui_shop_pages", bool(menu.setTilePack), ""},
       {"MenuHooks.validateTile", "vexel_ui_shop_pages", bool(menu.validateTile), ""},
       {"MenuHooks.setDialogPack", "vexel_ui_shop_pages", bool(menu.setDialogPack), ""},
+      {"MenuHooks.setDialogOffer", "vexel_ui_shop_pages", bool(menu.setDialogOffer), ""},
+      {"MenuHooks.setTileOffer", "vexel_ui_shop_pages", bool(menu.setTileOffer), ""},
       {"UIShopItemsPresentationWidget.todaysBlackMarketSkins", "vexel_ui_shop_pages",
        bool(UIShopItemsPresentationWidget::todaysBlackMarketSkins()), ""},
       {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
