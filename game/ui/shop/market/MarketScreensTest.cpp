@@ -343,6 +343,29 @@ TEST_F(Showcase, SortsByEachButtonInBothDirections) {
   EXPECT_EQ(Shown(), (std::vector<int>{kUrban, kFingerless, kViper}));  // time keeps its own last direction
 }
 
+TEST_F(Showcase, TheListFitsItsViewAndEverySortReturnsItToTheTop) {
+  EXPECT_EQ(view->_grid->maxPerLine, 5) << "1000 wide, cells of 190 and 5 apart";
+  engine::Transform& list = view->_scrollView->transform();
+  view->OnButtonClick(0);
+  const engine::Vector3 top = list.localPosition();
+  view->_scrollView->MoveRelative({0, 300, 0});
+  ASSERT_GT(std::abs(list.localPosition().y - top.y), 1.0f);
+  view->OnButtonClick(1);
+  EXPECT_NEAR(list.localPosition().y, top.y, 0.01f);
+  view->_scrollView->MoveRelative({0, 300, 0});
+  view->Present();
+  EXPECT_NEAR(list.localPosition().y, top.y, 0.01f) << "a new choice of filters starts at the top too";
+  // A narrower view holds fewer cells a line.
+  engine::SceneObject& other = engine::ui::Tools::AddChild(Plex2Menu::instance()->gameObject(), "narrow");
+  other.SetActive(false);
+  MarketGroupViewMenu& narrow = MarketGroupViewMenu::Build(other);
+  narrow._scrollView->GetComponent<engine::ui::Panel>()->baseClipRegion = {0, 0, 400, 440};
+  other.SetActive(true);
+  w.world.Step();
+  w.world.Step();
+  EXPECT_EQ(narrow._grid->maxPerLine, 2);
+}
+
 TEST_F(Showcase, FiltersByKindAndNeverMatchesGlovesToAWeapon) {
   const struct {
     std::initializer_list<const char*> applied;
