@@ -13,6 +13,7 @@
 #include "game/ui/shop/market/CraftMenu.h"
 #include "game/ui/shop/market/InventoryPage.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
+#include "game/ui/shop/market/MarketPage.h"
 #include "game/ui/shop/market/MarketTesting.h"
 #include "game/ui/shop/market/MarketplaceMenu.h"
 #include "game/ui/shop/market/UIPopupInventory.h"
@@ -85,6 +86,31 @@ TEST_F(Screens, SellDialogReadsPricesAndRefusesWhatIsNone) {
   EXPECT_TRUE(d->gameObject().activeSelf());
   EXPECT_EQ(ss->queuedCount(), 0u);
   EXPECT_EQ(Plex2UI::FindObject("dialog_message")->GetComponent<MessageBox>()->label->text(), "no sale");
+}
+
+TEST_F(Screens, ADragOnARowCellMovesTheRowOrThePageByItsFirstDirection) {
+  Plex2Menu::instance()->OpenTab(MarketplaceMenu::kName, true);
+  w.world.Step();
+  MarketPage* page = Plex2UI::FindObject(MarketplaceMenu::kName)->GetComponentInChildren<MarketPage>(true);
+  ASSERT_NE(page, nullptr);
+  MarketItemGroup& row = *page->_groups.at(0);
+  std::vector<MarketItemData> many;
+  for (int id = 0; id < MarketItemGroup::MAX_GROUP_ITEMS_CNT; ++id) many.push_back({id, 1, 1.0f, "2025-01-01 00:00:00"});
+  row.Fill(many);
+  w.world.Step();
+  engine::Transform& strip = row._scrollView->transform();
+  engine::Transform& rows = page->_scrollView->transform();
+  const float stripX = strip.localPosition().x, rowsY = rows.localPosition().y;
+  ASSERT_TRUE(engine::ui::testing::Drag(w.world, row.gameObject(), "item1", {-300, 10}));
+  w.world.StepSeconds(2.0f);  // the row's momentum runs out
+  EXPECT_LT(strip.localPosition().x, stripX - 50) << "sideways: the row";
+  EXPECT_NEAR(rows.localPosition().y, rowsY, 0.01f);
+  const float movedX = strip.localPosition().x;
+  ASSERT_TRUE(engine::ui::testing::Drag(w.world, row.gameObject(), "item5", {10, 200}));
+  EXPECT_GT(std::abs(rows.localPosition().y - rowsY), 50.0f) << "up or down: the page";
+  EXPECT_NEAR(strip.localPosition().x, movedX, 1.0f);
+  row.Fill(many);
+  EXPECT_NEAR(strip.localPosition().x, stripX, 0.01f) << "a new fill starts at the row's start";
 }
 
 TEST_F(Screens, InventoryOrderIsAStrictWeakOrder) {
