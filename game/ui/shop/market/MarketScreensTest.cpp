@@ -98,6 +98,11 @@ TEST_F(Screens, ADragOnARowCellMovesTheRowOrThePageByItsFirstDirection) {
   for (int id = 0; id < MarketItemGroup::MAX_GROUP_ITEMS_CNT; ++id) many.push_back({id, 1, 1.0f, "2025-01-01 00:00:00"});
   row.Fill(many);
   w.world.Step();
+  const auto drawn = [&](int id) {
+    return engine::ui::testing::FindByName(row.gameObject(), "item" + std::to_string(id))->transform().GetChild(0)->gameObject().activeSelf();
+  };
+  EXPECT_TRUE(drawn(0));
+  EXPECT_FALSE(drawn(29)) << "scrolled out of the row: nothing drawn";
   engine::Transform& strip = row._scrollView->transform();
   engine::Transform& rows = page->_scrollView->transform();
   const float stripX = strip.localPosition().x, rowsY = rows.localPosition().y;
