@@ -468,7 +468,7 @@ void WSkinsMenu::onSelectWeapon(WSkinItem* cell) {
   Show(useButton, _showUseButton);
   Show(findBtn, _showFindButton);
   Show(_bundleButton, _showBundleButton);
-  Show(buyButton, !skinOrCharm && u >= 0 && !usable && equipped != sel);
+  Show(buyButton, u >= 0 && !usable && equipped != sel);
   if (_showBundleButton && _bundleNameLabel) {
     int skin = 0;
     for (const FastInventar& fi : _bundlesBySkins.at(sel)->items)
