@@ -106,6 +106,14 @@ void PackBox::parse(const nlohmann::json& array) {
 
 std::vector<PackBox::Pack> PackBox::list(bool onlyVisible) { return list(onlyVisible ? &visibleType : nullptr, true); }
 
+std::map<int, PackBox::Pack> PackBox::BundlesHolding(InventarType type) {
+  std::map<int, Pack> out;
+  for (const Pack& pack : list(PackType::bundle, true))
+    for (const FastInventar& fi : pack->items)
+      if (fi.Type == type) out[fi.Num] = pack;
+  return out;
+}
+
 std::vector<PackBox::Pack> PackBox::list(PackType packType, bool validate) {
   const std::vector<int> one{static_cast<int>(packType)};
   return list(&one, validate);

@@ -4,6 +4,7 @@
 // market's daily picks. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ class PackBox {
   static std::vector<Pack> list(PackType packType, bool validate);
   static Pack FindPack(int id);
   static Pack FindPackOfItem(FastInventar reference);
+  // The offered bundle (type 6) holding each item of one kind, by item number;
+  // a later pack replaces an earlier one.
+  static std::map<int, Pack> BundlesHolding(InventarType type);
 
   static bool ValidateType0(const std::vector<FastInventar>& items);
   static bool ValidateAll(const std::vector<FastInventar>& items, bool skipItems);

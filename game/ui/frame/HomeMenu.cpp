@@ -18,6 +18,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ItemDescObj.h"
+#include "game/data/OfferBox.h"
 #include "game/data/PackBox.h"
 #include "game/data/TaskBox.h"
 #include "game/net/DizuvoNetwork.h"
@@ -330,6 +331,18 @@ void HomeMenu::ShowPack(const std::shared_ptr<PackInfo>& info) {
   dialog->gameObject().SetActive(true);
 }
 
+void HomeMenu::ShowOffer(const std::shared_ptr<Offer>& offer) {
+  if (!offer) return;
+  ModalChild* dialog = Plex2UI::FindModal("dialog_offer_" + std::to_string(offer->type));
+  if (!dialog) {
+    engine::Log::Warning("HomeMenu: no dialog for offer " + std::to_string(offer->id) + " of type " +
+                         std::to_string(offer->type));
+    return;
+  }
+  MenuHooks::Call(H().setDialogOffer, "setDialogOffer", dialog->gameObject(), offer);
+  dialog->gameObject().SetActive(true);
+}
+
 engine::Routine HomeMenu::_ShowValidPacks() {
   while (!Vexel::SN || !Vexel::SN->isPriceReady()) co_await engine::WaitForSeconds(1);
   static const std::vector<int> kTypes = {128, 3};
@@ -360,6 +373,17 @@ engine::Routine HomeMenu::_ShowValidPacks() {
     if (!pack || pack->type != 3 || pack->items.empty() || pack->items[0] != FastInventar(7, 0)) continue;
     if (!PackBox::ValidateType3(*pack)) break;
     if (tile(gunsUnlockTile, pack, j)) break;
+  }
+  // Offers of the kinds that have a dialog fill the column's free places.
+  size_t row = packs.size();
+  for (const std::shared_ptr<Offer>& offer : OfferBox::list(true)) {
+    if (!leftMenuButtons || count() >= 4 || !offerTile) break;
+    if (!offer || (offer->type != 1 && offer->type != 2) || offer->expireSeconds <= 0) continue;
+    engine::SceneObject* made = engine::Instantiate(*offerTile);
+    if (!made) break;
+    made->transform().SetParent(&leftMenuButtons->transform(), false);
+    MenuHooks::Call(h.setTileOffer, "setTileOffer", *made, offer);
+    made->transform().set_position(engine::Vector3(0, -static_cast<float>(++row), 0));
   }
   if (leftMenuButtons) {
     leftMenuButtons->sorting = engine::ui::Sorting::Vertical;

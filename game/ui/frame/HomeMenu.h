@@ -24,6 +24,7 @@
 namespace vexel {
 
 struct PackInfo;
+class Offer;
 
 namespace data {
 class TaskDesc;
@@ -44,7 +45,7 @@ class HomeMenu : public engine::Behaviour {
   engine::Ref<engine::ui::Sprite> avatar;
   Rank rank;
   engine::Ref<engine::ui::Grid> leftMenuButtons, rightMenuButtons;
-  std::shared_ptr<engine::Template> packTile, gunsUnlockTile;
+  std::shared_ptr<engine::Template> packTile, gunsUnlockTile, offerTile;
   engine::Ref<engine::ui::Label> version;
   engine::Ref<engine::SceneObject> gameModeButtonSquad, gameModeButtonBackground;
   engine::Ref<engine::SceneObject> vkLink, instaLink;
@@ -82,6 +83,8 @@ class HomeMenu : public engine::Behaviour {
 
   void ShowTask(const std::shared_ptr<data::TaskDesc>& desc);
   void ShowPack(const std::shared_ptr<PackInfo>& info);
+  // Opens "dialog_offer_<type>" with the offer.
+  void ShowOffer(const std::shared_ptr<Offer>& offer);
   void DisplayReadyState();
   void UpdateProfileCustoms();
   void onClanTaskProbe(const std::string& answer);

@@ -9,6 +9,7 @@
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/data/Clans.h"
+#include "game/data/OfferBox.h"
 #include "game/data/PackBox.h"
 #include "game/data/TaskBox.h"
 #include "game/net/online/OnlineManager.h"
@@ -31,6 +32,7 @@ struct Home : ::testing::Test {
     data::TaskBox::tasks.clear();
     PackBox::packs.reset();
     PackBox::moneyNameForPack = nullptr;
+    OfferBox::_list.clear();
   }
   HomeMenu& Load() {
     w.Load("MainMenu");
@@ -103,6 +105,29 @@ TEST_F(Home, PackTilesStopAtTheStarterPack) {
                                                           engine::ui::Sorting::Vertical, {}))
     shown.push_back(w.hooks.tiles[&t->gameObject()]);
   EXPECT_EQ(shown, (std::vector<std::shared_ptr<PackInfo>>{a, starter}));
+}
+
+TEST_F(Home, OffersWithADialogGetTilesThatOpenIt) {
+  auto offer = [](std::shared_ptr<Offer> o, int id, int seconds) {
+    o->id = id;
+    o->type = id;  // 1 discount, 2 bank, 3 drop
+    o->expireSeconds = seconds;
+    return o;
+  };
+  auto discount = std::static_pointer_cast<OfferDiscount>(offer(std::make_shared<OfferDiscount>(), 1, 600));
+  discount->list = {FastInventar(InventarType::weapons, 3)};  // not owned
+  const auto bank = offer(std::make_shared<OfferBank>(), 2, 600);
+  OfferBox::_list = {discount, bank, offer(std::make_shared<OfferDrop>(), 3, 600),
+                     offer(std::make_shared<OfferBank>(), 2, -5)};
+  HomeMenu& home = Load();
+  w.Frames(3);
+  std::vector<std::shared_ptr<Offer>> shown;
+  for (engine::Transform* t : home.leftMenuButtons->transform().children())
+    if (w.hooks.offerTiles.contains(&t->gameObject())) shown.push_back(w.hooks.offerTiles[&t->gameObject()]);
+  EXPECT_EQ(shown, (std::vector<std::shared_ptr<Offer>>{discount, bank})) << "a drop has no dialog; an ended offer no tile";
+  home.ShowOffer(bank);
+  EXPECT_EQ(w.hooks.Count("setDialogOffer(dialog_offer_2)"), 1);
+  EXPECT_TRUE(w.Shown("dialog_offer_2"));
 }
 
 TEST_F(Home, TheFreeCaseCountsDownAndHidesWhenItsTimeHasCome) {

@@ -23,6 +23,7 @@ class SceneObject;
 namespace vexel {
 
 struct PackInfo;
+class Offer;
 
 namespace data {
 class TaskDesc;
@@ -88,8 +89,11 @@ struct MenuHooks {
   // UIPackItem: a tile's pack, its re-validation; whether the object holds one.
   std::function<void(engine::SceneObject& tile, const std::shared_ptr<PackInfo>& pack)> setTilePack;
   std::function<bool(engine::SceneObject& tile)> validateTile;
-  // PackDialog and OfferDialog: the dialog's pack.
+  // PackDialog: the dialog's pack.
   std::function<void(engine::SceneObject& dialog, const std::shared_ptr<PackInfo>& pack)> setDialogPack;
+  // UIOfferItem and OfferDialog: a tile's offer, a dialog's offer.
+  std::function<void(engine::SceneObject& tile, const std::shared_ptr<Offer>& offer)> setTileOffer;
+  std::function<void(engine::SceneObject& dialog, const std::shared_ptr<Offer>& offer)> setDialogOffer;
 
   // ---- progression
   std::function<void()> validateTasks;  // TaskBase.Validate

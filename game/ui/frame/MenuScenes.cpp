@@ -146,6 +146,9 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.gunsUnlockTile = std::make_shared<engine::Template>("guns_unlock_tile", [](SceneObject& t) {
     Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
   });
+  menu.offerTile = std::make_shared<engine::Template>("offer_tile", [](SceneObject& t) {
+    Tools::AddWidget<engine::ui::Widget>(t, "frame", 5).SetDimensions(200, 80);
+  });
   menu.gameModeButtonSquad = &Button(home, "gameModeButtonSquad", 0, 200, [] {}).gameObject();
   menu.gameModeButtonBackground = &Child(*menu.gameModeButtonSquad, "background");
   menu.vkLink = &Child(home, "vkLink", false);

@@ -163,6 +163,8 @@ struct HookRecorder {
       return true;
     };
     h.setDialogPack = [rec](engine::SceneObject& d, const std::shared_ptr<PackInfo>&) { rec("setDialogPack(" + d.name() + ")"); };
+    h.setTileOffer = [this](engine::SceneObject& tile, const std::shared_ptr<Offer>& o) { offerTiles[&tile] = o; };
+    h.setDialogOffer = [rec](engine::SceneObject& d, const std::shared_ptr<Offer>&) { rec("setDialogOffer(" + d.name() + ")"); };
     h.validateTasks = [rec] { rec("validateTasks"); };
     h.openTaskDialog = [rec](engine::SceneObject& d, const std::shared_ptr<data::TaskDesc>&) { rec("openTaskDialog(" + d.name() + ")"); };
     h.redrawLoadout = [rec] { rec("redrawLoadout"); };
@@ -174,6 +176,7 @@ struct HookRecorder {
     return n;
   }
   std::map<engine::SceneObject*, std::shared_ptr<PackInfo>> tiles;
+  std::map<engine::SceneObject*, std::shared_ptr<Offer>> offerTiles;
 };
 
 // A world with the persistent root objects of a started client (back-end

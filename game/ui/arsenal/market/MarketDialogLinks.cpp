@@ -8,11 +8,6 @@
 
 namespace vexel {
 
-MarketDialogLinks& MarketDialogLinks::links() {
-  static MarketDialogLinks l;
-  return l;
-}
-
 void InstallArsenalMarketLinks() {
   UIRootBuilder::Register(MarketItemInteractionDialog::kName,
                           [](engine::SceneObject& d) { MarketItemInteractionDialog::Build(d); });

@@ -24,12 +24,6 @@ namespace vexel {
 
 namespace {
 
-template <class F, class... A>
-void Call(const F& hook, const char* name, A&&... args) {
-  if (hook) hook(std::forward<A>(args)...);
-  else engine::Log::MissingHook("MarketDialogLinks", name);
-}
-
 }  // namespace
 
 bool CraftableRarity(int skinId) {
@@ -135,19 +129,19 @@ void MarketItemInteractionDialog::OnViewClick() {
 void MarketItemInteractionDialog::OnFindInMarketClick() {
   const int id = skin();
   Close();
-  Call(MarketDialogLinks::links().showMarketView, "showMarketView", id);
+  MarketDialogLinks::Call(MarketDialogLinks::links().showMarketView, "showMarketView", id);
 }
 
 void MarketItemInteractionDialog::OnFindInCaseClick() {
   const int id = skin();
   Close();
-  Call(MarketDialogLinks::links().showHighlightedSkinCases, "showHighlightedSkinCases", id);
+  MarketDialogLinks::Call(MarketDialogLinks::links().showHighlightedSkinCases, "showHighlightedSkinCases", id);
 }
 
 void MarketItemInteractionDialog::OnCraftClick() {
   const int id = skin();
   Close();
-  Call(MarketDialogLinks::links().showCraft, "showCraft", id);
+  MarketDialogLinks::Call(MarketDialogLinks::links().showCraft, "showCraft", id);
 }
 
 void MarketItemInteractionDialog::OnSellClick() {
@@ -162,7 +156,7 @@ void MarketItemInteractionDialog::OnCancelSellingClick() {
   GameParamsScript* gps = Vexel::GPS.get();
   if (!cell || gps == nullptr) return;
   gps->CancelItemOnMarket(cell->id, cell->skinId(), [cell] {
-    if (cell) Call(MarketDialogLinks::links().itemReverted, "itemReverted", *cell);
+    if (cell) MarketDialogLinks::Call(MarketDialogLinks::links().itemReverted, "itemReverted", *cell);
   });
 }
 
@@ -187,7 +181,7 @@ void MarketItemInteractionDialog::OnUseClick() {
       clothes += (slot ? ";" : "") + std::to_string(slot == hand ? g->GlovesDescObj->id : -1);
     gps->SetClothes(clothes);
   }
-  if (cell) Call(MarketDialogLinks::links().repositionInventory, "repositionInventory", *cell);
+  if (cell) MarketDialogLinks::Call(MarketDialogLinks::links().repositionInventory, "repositionInventory", *cell);
 }
 
 void MarketItemInteractionDialog::Close() { gameObject().SetActive(false); }

@@ -19,6 +19,9 @@ void InstallArsenalProgressLinks() {
   UIRootBuilder::Register(CustomCharMenu::kName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
   UIRootBuilder::Register(CustomCharMenu::kHomeName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
   WSkinsMenu::openProgress = [] { WModsProgressMenu::Open(); };
+  WSkinsMenu::showArsenalWeapon = [] {
+    if (WeaponsMenu::Instance && WeaponsMenu::Instance->info) WeaponsMenu::Instance->info->ShowWeapon();
+  };
   Cells::links().selectWeapon = [](WeaponItem& cell) {
     if (WeaponsMenu::Instance) WeaponsMenu::Instance->onSelectWeapon(&cell);
   };

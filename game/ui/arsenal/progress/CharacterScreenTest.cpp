@@ -5,7 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/app/Localize.h"
+#include "game/app/ResourceManager.h"
+#include "game/data/CharDescObj.h"
 #include "game/data/DressDescObj.h"
+#include "game/data/PackBox.h"
+#include "game/data/SkinDescObj.h"
+#include "game/data/WSkinDescObj.h"
+#include "game/ui/arsenal/view/MarketDialogLinks.h"
 #include "game/ui/arsenal/progress/ArsenalProgressInstall.h"
 #include "game/ui/arsenal/progress/ArsenalTesting.h"
 #include "game/ui/arsenal/progress/CustomCharMenu.h"
@@ -17,7 +24,13 @@ namespace {
 
 struct Installed {
   Installed() { InstallArsenalProgressLinks(); }
-  ~Installed() { UIRootBuilder::ClearRegistrations(); }
+  ~Installed() {
+    UIRootBuilder::ClearRegistrations();
+    MarketDialogLinks::links() = {};
+    PackBox::packs.reset();
+    PackBox::moneyNameForPack = nullptr;
+    Localize::Reset();
+  }
 };
 
 constexpr int kGhost = 1;        // 500 money here; wears TacGloves (2) by default
@@ -107,6 +120,104 @@ TEST_F(Character, OnlyOwnedClothesAreSaved) {
   // Choosing the default cell saves -1 for the type.
   ASSERT_TRUE(Click("default"));
   EXPECT_EQ(menu->ClothesToSave()[1], -1);
+}
+
+TEST_F(Character, SkinsAndClothesEachHaveTheirCameraAndClothesTurnInTheWeaponsRoom) {
+  std::vector<engine::Camera*> cameras;
+  MenuRoomLinks::links().setRoomCamera = [&cameras](engine::Camera* c) { cameras.push_back(c); };
+  ASSERT_TRUE(Click("filter1"));  // hand clothes
+  EXPECT_EQ(cameras, std::vector<engine::Camera*>{menu->_dressCamera.get()});
+  EXPECT_FALSE(menu->_characterCamera->gameObject().activeSelf());
+  ASSERT_TRUE(Click("c3"));
+  EXPECT_EQ(a.room->CurrentDressId(), kFingerless) << "the clothes item in the weapons room";
+  const engine::Quaternion before = a.room->transform().localRotation();
+  ASSERT_TRUE(engine::ui::testing::Drag(w.world, menu->gameObject(), "drag", {200, 0}));
+  w.world.StepSeconds(1.0f);
+  EXPECT_NE(a.room->transform().localRotation(), before) << "the drag turns the weapons room";
+  ASSERT_TRUE(Click("filter0"));
+  EXPECT_EQ(cameras.back(), menu->_characterCamera.get());
+  EXPECT_FALSE(menu->_dressCamera->gameObject().activeSelf());
+}
+
+TEST_F(Character, AHiddenSkinHeldByABundleIsListedWithItsBundleButton) {
+  const auto& skins = w.is->chars.front()->skins;
+  ASSERT_GE(skins.size(), 3u);
+  SkinDescObj& hidden = *skins.back();
+  hidden.hidden = true;
+  hidden.caseType = CaseType::none;
+  w.gps->skinPrice.at(static_cast<size_t>(hidden.id)) = PriceValue(0, false);
+  const std::string cell = "c" + std::to_string(hidden.id);
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  w.world.Step();
+  EXPECT_EQ(engine::ui::testing::FindByName(menu->grid->gameObject(), cell), nullptr) << "in no bundle";
+
+  PackBox::moneyNameForPack = [](int) { return std::optional<std::string>("1 $"); };
+  auto bundle = std::make_shared<PackInfo>();
+  bundle->id = 88;
+  bundle->type = static_cast<int>(PackType::bundle);
+  bundle->items = {FastInventar(InventarType::skin, hidden.id)};
+  PackBox::packs = std::vector<PackBox::Pack>{bundle};
+  std::vector<int> shown;
+  MarketDialogLinks::links().showBundle = [&shown](int pack) { shown.push_back(pack); };
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  w.world.Step();
+  ASSERT_TRUE(Click(cell));
+  EXPECT_FALSE(menu->price->gameObject().activeSelf()) << "no price";
+  ASSERT_TRUE(menu->_showBundleButton->activeSelf());
+  EXPECT_EQ(menu->_bundleNameLabel->text(),
+            Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, hidden.id) + "\"");
+  ASSERT_TRUE(Click("bundle"));
+  EXPECT_EQ(shown, std::vector<int>{88});
+  hidden.hidden = false;
+}
+
+TEST_F(Character, ClothesOfAMarketSkinShowItsCollectionLowestPriceAndWhereToFindIt) {
+  LocalizeUtils::load("key;en\nui_minprice;from {0}\nui_colectionlabel[1];First\n");
+  WSkinDescObj& gloves = *WeaponSkins::Get(kGlovesSkin);
+  const MarketCaseType collection = gloves.marketCaseType;
+  gloves.marketCaseType = static_cast<MarketCaseType>(1);
+  std::vector<int> market, cases;
+  MarketDialogLinks& links = MarketDialogLinks::links();
+  links.showMarketView = [&market](int skin) { market.push_back(skin); };
+  links.showHighlightedSkinCases = [&cases](int skin) { cases.push_back(skin); };
+  links.lastMarketPrice = [](int skin) { return skin == kGlovesSkin ? std::optional<float>(3.2f) : std::nullopt; };
+  ASSERT_TRUE(Click("filter1"));
+  CharItem* fingerless = engine::ui::testing::FindByName(menu->grid->gameObject(), "c3")->GetComponent<CharItem>();
+  ASSERT_NE(fingerless, nullptr);
+  EXPECT_TRUE(fingerless->lockSprite->activeSelf()) << "its market skin is not held";
+  ASSERT_TRUE(Click("c3"));
+  EXPECT_EQ(menu->_priceLabel->text(), "from 3.20");
+  EXPECT_EQ(menu->_collectionNameLabel->text(), "First");
+  EXPECT_TRUE(menu->_collectionNameLabel->gameObject().activeSelf());
+  ASSERT_TRUE(Click("market"));
+  ASSERT_TRUE(Click("find"));
+  EXPECT_EQ(market, std::vector<int>{kGlovesSkin});
+  EXPECT_EQ(cases, std::vector<int>{kGlovesSkin});
+  // The type's default item has neither.
+  ASSERT_TRUE(Click("default"));
+  EXPECT_FALSE(menu->_findOnMarketButton->activeSelf());
+  EXPECT_FALSE(menu->_findInCaseButton->activeSelf());
+  EXPECT_FALSE(menu->_priceLabel->gameObject().activeSelf());
+  EXPECT_FALSE(menu->_collectionNameLabel->gameObject().activeSelf());
+  gloves.marketCaseType = collection;
+}
+
+TEST_F(Character, SkinCellsShowTheirNameIconAndLock) {
+  auto ghost = testing::CellWorld::Texture("ghost");
+  Vexel::RM->inventarSkinsTex.Preset(kGhost, ghost);
+  Vexel::RM->minASS2 = true;
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  CharItem* cell = engine::ui::testing::FindByName(menu->grid->gameObject(), "c1")->GetComponent<CharItem>();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->_itemTexture->mainTexture(), ghost);
+  EXPECT_EQ(cell->_nameLabel->text(), Localize::At(Localize::skinName, kGhost));
+  EXPECT_TRUE(cell->lockSprite->activeSelf()) << "no copy held";
+  CharItem* own = engine::ui::testing::FindByName(menu->grid->gameObject(), "c0")->GetComponent<CharItem>();
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->lockSprite->activeSelf());
 }
 
 }  // namespace

@@ -3,31 +3,70 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Format.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
+#include "engine/ui/EventListener.h"
 #include "game/app/IPlatform.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
+#include "game/data/CaseBox.h"
 #include "game/data/CharDescObj.h"
 #include "game/data/DressDescObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/PackBox.h"
 #include "game/data/SkinDescObj.h"
 #include "game/data/WSkinDescObj.h"
+#include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/arsenal/hub/MenuRoomLinks.h"
+#include "game/ui/arsenal/progress/RoomCamera.h"
+#include "game/ui/arsenal/rooms/WeaponsRoom.h"
+#include "game/ui/arsenal/view/MarketDialogLinks.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
 
 ENGINE_MESSAGES_TABLE(CustomCharMenu, UpdateChar)
+ENGINE_MESSAGES_TABLE(CharItem, UpdateChar)
 
 namespace {
 
 int Count(const std::vector<int>& list, int id) {
   return id >= 0 && static_cast<size_t>(id) < list.size() ? list[static_cast<size_t>(id)] : 0;
+}
+
+void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+template <class W>
+void ShowWidget(const engine::Ref<W>& w, bool on) {
+  if (w) w->gameObject().SetActive(on);
+}
+
+const WSkinDescObj* MarketSkinOf(int dressId) {
+  const InventoryScript* is = Vexel::IS.get();
+  const DressDescObj* d = is != nullptr && dressId >= 0 ? is->Dress(dressId) : nullptr;
+  return d != nullptr ? d->SkinDescObj : nullptr;
+}
+
+RareType RarityOf(int id, int type) {
+  const InventoryScript* is = Vexel::IS.get();
+  if (is == nullptr || id < 0) return RareType::standart;
+  if (type == 0) {
+    const SkinDescObj* s = is->Skin(id);
+    return s != nullptr ? s->rareType : RareType::standart;
+  }
+  const DressDescObj* d = is->Dress(id);
+  return d != nullptr ? d->rareType : RareType::standart;
 }
 
 }  // namespace
@@ -44,10 +83,51 @@ void CharItem::set_selected(bool on) {
 
 void CharItem::OnClick() {
   if (_itemContainer) _itemContainer->onItemSelect(this);
+  if (type == 0) {
+    Plex2UI::ToggleFIMark(InventarType::skin, itemId, false);
+  } else if (const WSkinDescObj* linked = MarketSkinOf(itemId)) {
+    Plex2UI::ToggleFIMark(InventarType::weaponSkin, linked->id, false);
+  }
+}
+
+void CharItem::Start() {
+  set_selected(_selected);
+  if (const InventoryScript* is = Vexel::IS.get(); is != nullptr && rareSprite)
+    rareSprite->set_spriteName(is->getRareSprite(RarityOf(itemId, type)));
+}
+
+void CharItem::Rebuild() {
+  if (itemId < 0 || !lockSprite) return;
+  const GameParamsScript* gps = Vexel::GPS.get();
+  ResourceManager* rm = Vexel::RM;
+  const bool assets = rm != nullptr && rm->minASS2;
+  if (gps == nullptr) return;
+  if (type == 0) {
+    if (_nameLabel) _nameLabel->set_text(Localize::At(Localize::skinName, itemId));
+    if (_itemTexture && assets) _itemTexture->set_mainTexture(rm->inventarSkinsTex[itemId]);
+    lockSprite->SetActive(Count(gps->playerHasSkins, itemId) == 0);
+    return;
+  }
+  const WSkinDescObj* linked = MarketSkinOf(itemId);
+  const bool isDefault = itemId == gps->GetDefaultSkinDressByClothesType(type);
+  lockSprite->SetActive(linked != nullptr && gps->WeaponsSkinsCount[linked->id] < 1 && !_isSet && !isDefault);
+  if (_nameLabel) _nameLabel->set_text(Localize::At(Localize::clothesName, itemId));
+  if (_itemTexture && assets) _itemTexture->set_mainTexture(rm->inventarDressTex[itemId]);
+  if (_collectionTexture) {
+    auto icon = linked != nullptr ? Cells::CollectionIcon(static_cast<int>(linked->marketCaseType)) : nullptr;
+    _collectionTexture->gameObject().SetActive(icon != nullptr);
+    if (icon) _collectionTexture->set_mainTexture(std::move(icon));
+  }
 }
 
 CustomCharMenu& CustomCharMenu::Build(engine::SceneObject& tab) {
+  using engine::ui::Tools;
   auto& m = tab.AddComponent<CustomCharMenu>();
+  m._characterCamera = &Tools::AddChild(tab, "characterCamera").AddComponent<engine::Camera>();
+  m._dressCamera = &Tools::AddChild(tab, "dressCamera").AddComponent<engine::Camera>();
+  engine::ui::Widget& drag = market::Place(tab, "drag", 0, 0, 1280, 720, 1);
+  Tools::AddWidgetCollider(drag.gameObject());
+  m.DragObj = &drag.gameObject();
   for (int i = 0; i < kFilters; ++i) {
     auto& t = market::PlaceToggle(tab, "filter" + std::to_string(i), -560 + 150.0f * static_cast<float>(i), 300);
     t.group = 73;
@@ -66,11 +146,30 @@ CustomCharMenu& CustomCharMenu::Build(engine::SceneObject& tab) {
   m.keyButton = &buyGold.gameObject().AddComponent<PriceButton>();
   m.keyButton->text = &market::PlaceLabel(buyGold.gameObject(), "price", 0, 0);
   m.apply = &market::PlaceButton(tab, "apply", 500, -300, &m, "onApplyClick", [&m] { m.onApplyClick(); }).gameObject();
-  m.rareLabel = &market::PlaceLabel(tab, "rare", 300, 200);
+  m._showBundleButton =
+      &market::PlaceButton(tab, "bundle", 100, -300, &m, "OnShowBundleClick", [&m] { m.OnShowBundleClick(); })
+           .gameObject();
+  m._bundleNameLabel = &market::PlaceLabel(*m._showBundleButton, "bundleName", 0, 50);
+  m._findInCaseButton =
+      &market::PlaceButton(tab, "find", 100, -230, &m, "onFindInCaseClick", [&m] { m.onFindInCaseClick(); })
+           .gameObject();
+  m._findOnMarketButton =
+      &market::PlaceButton(tab, "market", 500, -230, &m, "onFindOnMarketClick", [&m] { m.onFindOnMarketClick(); })
+           .gameObject();
+  m.itemInfo = &Tools::AddChild(tab, "itemInfo");
+  m.rareLabel = &market::PlaceLabel(*m.itemInfo, "rare", 300, 200);
+  m._priceLabel = &market::PlaceLabel(*m.itemInfo, "minPrice", 300, 150);
+  m._collectionNameLabel = &market::PlaceLabel(*m.itemInfo, "collection", -450, -220);
+  auto& collectionIcon = market::Place<engine::ui::TextureWidget>(*m.itemInfo, "collectionIcon", -550, -220, 60, 60, 4);
+  m._collectionIco = &collectionIcon.gameObject().AddComponent<CollectionButtonIcon>();
+  m._collectionIco->collectionIco = &collectionIcon;
   return m;
 }
 
 void CustomCharMenu::Awake() {
+  if (DragObj)
+    engine::ui::EventListener::Get(*DragObj).onDrag.Set(
+        [this](engine::SceneObject*, engine::Vector2 delta) { OnDrag(delta); });
   for (size_t i = 0; i < _filterToggles.size(); ++i)
     if (_filterToggles[i])
       _filterToggles[i]->onChange.Add(engine::ui::Callback(this, "onFilter", [this, i] {
@@ -82,6 +181,31 @@ void CustomCharMenu::Awake() {
         if (_teamColorPreviewToggles[i] && _teamColorPreviewToggles[i]->value()) onTeamColor(static_cast<int>(i));
       }));
 }
+
+void CustomCharMenu::UseCamera(engine::Camera* camera) {
+  if (_currentCamera && _currentCamera.get() != camera) _currentCamera->gameObject().SetActive(false);
+  _currentCamera = camera;
+  if (camera != nullptr) camera->gameObject().SetActive(true);
+  arsenal::SetRoomCamera(camera);
+}
+
+engine::Transform* CustomCharMenu::currentRoom() const {
+  if (clothesTypeNum != 0) {
+    WeaponsRoom* room = _weaponRoom ? _weaponRoom.get() : WeaponsRoom::Instance.get();
+    return room != nullptr ? &room->transform() : nullptr;
+  }
+  const auto& character = MenuRoomLinks::links().roomCharacter;
+  return character ? character() : nullptr;
+}
+
+void CustomCharMenu::Update() {
+  engine::Transform* t = currentRoom();
+  if (t == nullptr) return;
+  t->set_localRotation(engine::Quaternion::Lerp(t->localRotation(), engine::Quaternion::Euler(0.0f, _newItemRotation, 0.0f),
+                                                engine::Time::deltaTime() * 5.0f));
+}
+
+void CustomCharMenu::OnDrag(engine::Vector2 delta) { _newItemRotation += engine::Time::deltaTime() * delta.x * -10.0f; }
 
 void CustomCharMenu::onTeamColor(int index) {
   _chosenTeamColor = index;
@@ -115,7 +239,13 @@ void CustomCharMenu::Dress() {
 
 void CustomCharMenu::OnEnable() {
   LoadWorkingCopy();
+  _bundlesChars = PackBox::BundlesHolding(InventarType::skin);
+  if (ResourceManager* rm = Vexel::RM; rm != nullptr && !rm->minASS2) Cells::RequireAssets();
+  Show(itemInfo, false);
+  _newItemRotation = -20.0f;
   clothesTypeNum = 0;
+  if (_dressCamera) _dressCamera->gameObject().SetActive(false);
+  UseCamera(_characterCamera.get());
   for (size_t i = 0; i < _filterToggles.size(); ++i)
     if (_filterToggles[i]) _filterToggles[i]->Set(i == 0, false);
   _chosenTeamColor = 0;
@@ -127,6 +257,8 @@ void CustomCharMenu::OnEnable() {
 }
 
 void CustomCharMenu::OnDisable() {
+  if (engine::Transform* t = currentRoom()) t->set_localRotation(engine::Quaternion::Euler(0.0f, -20.0f, 0.0f));
+  if (_currentCamera) arsenal::SetRoomCamera(nullptr);
   LoadWorkingCopy();
   Dress();
 }
@@ -142,6 +274,7 @@ bool CustomCharMenu::DressOwned(int dressId) {
 void CustomCharMenu::onFilter(int index) {
   clothesTypeNum = index;
   ShowTeamToggles(_teamColorPreviewToggles, index == 0);
+  UseCamera(index == 0 ? _characterCamera.get() : _dressCamera.get());
   LoadWorkingCopy();
   Invalidate();
 }
@@ -160,7 +293,7 @@ void CustomCharMenu::Invalidate() {
       if (s == nullptr) continue;
       const bool held = Count(gps->playerHasSkins, s->id) > 0;
       if (!held && static_cast<int>(s->copy) > gps->minCopyright) continue;
-      if (!held && s->hidden && s->caseType == CaseType::none) continue;
+      if (!held && s->hidden && s->caseType == CaseType::none && !_bundlesChars.contains(s->id)) continue;
       skins.push_back(s);
     }
     std::stable_sort(skins.begin(), skins.end(), [](const SkinDescObj* a, const SkinDescObj* b) {
@@ -193,6 +326,10 @@ void CustomCharMenu::Invalidate() {
     cell.type = clothesTypeNum;
     cell._itemContainer = this;
     cell._nameLabel = &market::PlaceLabel(box.gameObject(), "name", 0, 30);
+    cell._itemTexture = &market::Place<engine::ui::TextureWidget>(box.gameObject(), "icon", 0, 0, 90, 60, 5);
+    cell._collectionTexture = &market::Place<engine::ui::TextureWidget>(box.gameObject(), "collection", 35, 35, 24, 24, 6);
+    cell.rareSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "rare", 0, -40, 90, 8, 5);
+    cell.lockSprite = &market::Place<engine::ui::Sprite>(box.gameObject(), "lock", -35, 35, 24, 24, 6).gameObject();
     CharItem* c = &cell;
     box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(c, "OnClick", [c] { c->OnClick(); }));
     return cell;
@@ -212,6 +349,8 @@ void CustomCharMenu::Invalidate() {
     cell.set_isSet(worn);
     if (worn) chosen = &cell;
   }
+  for (engine::Transform* t : grid->transform().children())
+    if (auto* c = t->gameObject().GetComponent<CharItem>()) c->Rebuild();
   grid->Reposition();
   onItemSelect(chosen);
 }
@@ -232,35 +371,119 @@ void CustomCharMenu::onItemSelect(CharItem* cell) {
   if (_selectedItem && _selectedItem.get() != cell) _selectedItem->set_selected(false);
   _selectedItem = cell;
   cell->set_selected(true);
+  Show(itemInfo, true);
   const GameParamsScript* gps = Vexel::GPS.get();
   const InventoryScript* is = Vexel::IS.get();
   if (gps == nullptr || is == nullptr) return;
   const int id = cell->itemId;
-  bool owned = false, worn = false, gold = false;
+  const bool skins = clothesTypeNum == 0;
+  Plex2UI::ToggleFIMark(skins ? InventarType::skin : InventarType::dress, id, false);
+  bool owned = false, worn = false, locked = false, inCase = false, inBundle = false, gold = false, isDefault = false;
   int cost = 0;
-  if (clothesTypeNum == 0) {
+  const WSkinDescObj* linked = nullptr;
+  if (skins) {
     const SkinDescObj* s = is->Skin(id);
     owned = s != nullptr && s->hasItem();
-    worn = id == gps->playerSkin;
+    worn = id >= 0 && id == gps->playerSkin;
     cost = SkinPrice(id, gold);
+    inBundle = _bundlesChars.contains(id);
+    inCase = s != nullptr && s->hidden && s->caseType != CaseType::none;
     if (id >= 0) playerSkin = id;
-  } else {
+  } else if (id >= 0) {
     const size_t slot = static_cast<size_t>(clothesTypeNum);
     const int entry = slot < gps->playerClothes().size() ? gps->playerClothes()[slot] : -1;
-    const bool isDefault = id == gps->GetDefaultSkinDressByClothesType(clothesTypeNum);
-    owned = id >= 0 && (isDefault || DressOwned(id));
-    worn = id >= 0 && (entry == id || (isDefault && entry == -1));
-    if (slot < tempClothes.size()) tempClothes[slot] = id < 0 || isDefault ? -1 : id;
+    isDefault = id == gps->GetDefaultSkinDressByClothesType(clothesTypeNum);
+    if (isDefault) {
+      owned = true;
+      worn = entry == -1 || entry == id;
+    } else {
+      const DressDescObj* d = is->Dress(id);
+      cost = Count(gps->clothesPrice, id);
+      owned = DressOwned(id);
+      worn = entry == id;
+      locked = d != nullptr && gps->playerLevel() < d->needLevel;
+      linked = MarketSkinOf(id);
+      inCase = linked != nullptr && linked->marketCaseType != MarketCaseType::none;
+      if (inCase) {
+        const FastInventar found = data::CaseBox::FindForFI(FastInventar(InventarType::weaponSkin, linked->id));
+        const ItemDescObj* box = found.Num >= 0 ? is->Item(found.Num) : nullptr;
+        if (box != nullptr && box->ExpireTime != 0 && box->ExpireTime <= static_cast<double>(PackBox::now()))
+          inCase = false;
+      }
+    }
   }
+  const bool collection = !skins && inCase;
+  if (_collectionIco) {
+    if (collection) _collectionIco->DetectCollectionIco(linked->id);
+    else _collectionIco->gameObject().SetActive(false);
+  }
+  ShowWidget(_collectionNameLabel, collection);
+  if (collection && _collectionNameLabel)
+    _collectionNameLabel->set_text(Localize::At(Localize::ui_colectionlabel, static_cast<int>(linked->marketCaseType)));
+  // A character skin has no market copy: its case and market buttons stay hidden.
+  Show(_findInCaseButton, !skins && inCase && !owned && !worn);
   if (apply) apply->SetActive(owned && !worn);
-  const bool offered = clothesTypeNum == 0 && cost >= 1 && !owned;
-  if (price) price->gameObject().SetActive(offered && !gold);
-  if (keyButton) keyButton->gameObject().SetActive(offered && gold);
-  if (PriceButton* shown = gold ? keyButton.get() : price.get(); shown != nullptr && offered) {
-    shown->set_value(cost);
-    shown->set_isGold(true);
+  PriceButton* button = skins && gold ? keyButton.get() : price.get();
+  if (PriceButton* other = button == price.get() ? keyButton.get() : price.get()) other->gameObject().SetActive(false);
+  bool bundle = false;
+  if (skins) {
+    const bool offered = cost >= 1 && !inCase && !owned && !locked;
+    if (button != nullptr) button->gameObject().SetActive(offered);
+    bundle = cost < 1 && !owned && inBundle;
+    Show(_findOnMarketButton, false);
+    ShowWidget(_priceLabel, false);
+  } else {
+    if (button != nullptr) button->gameObject().SetActive(false);
+    Show(_findOnMarketButton, linked != nullptr && !isDefault);
+    std::optional<float> lowest;
+    if (linked != nullptr && !isDefault) {
+      if (const auto& hook = MarketDialogLinks::links().lastMarketPrice) lowest = hook(linked->id);
+      else engine::Log::MissingHook("MarketDialogLinks", "lastMarketPrice");
+    }
+    ShowWidget(_priceLabel, lowest.has_value());
+    if (lowest && _priceLabel) _priceLabel->set_text(Localize::Format("ui_minprice", engine::FormatNumber(*lowest, "0.00")));
+  }
+  Show(_showBundleButton, bundle);
+  if (bundle && _bundleNameLabel)
+    _bundleNameLabel->set_text(Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, id) + "\"");
+  if (id >= 0 && button != nullptr) {
+    button->set_value(cost);
+    button->set_isGold(true);
+  }
+  if (!skins) {
+    const size_t slot = static_cast<size_t>(clothesTypeNum);
+    if (slot < tempClothes.size()) tempClothes[slot] = id < 0 || isDefault ? -1 : id;
+    if (id >= 0)
+      if (WeaponsRoom* room = _weaponRoom ? _weaponRoom.get() : WeaponsRoom::Instance.get()) room->OnSelectDress(id);
+  }
+  if (rareLabel) {
+    const RareType rare = RarityOf(id, clothesTypeNum);
+    rareLabel->set_text(Localize::At(Localize::ui_rarelabel, static_cast<int>(rare)));
+    rareLabel->set_color(is->getRareColor(rare));
   }
   Dress();
+}
+
+int CustomCharMenu::SelectedMarketSkin() const {
+  const WSkinDescObj* linked = _selectedItem && clothesTypeNum != 0 ? MarketSkinOf(_selectedItem->itemId) : nullptr;
+  return linked != nullptr ? linked->id : -1;
+}
+
+void CustomCharMenu::onFindInCaseClick() {
+  if (const int skin = SelectedMarketSkin(); skin >= 0)
+    MarketDialogLinks::Call(MarketDialogLinks::links().showHighlightedSkinCases, "showHighlightedSkinCases", skin);
+}
+
+void CustomCharMenu::onFindOnMarketClick() {
+  if (const int skin = SelectedMarketSkin(); skin >= 0)
+    MarketDialogLinks::Call(MarketDialogLinks::links().showMarketView, "showMarketView", skin);
+}
+
+void CustomCharMenu::OnShowBundleClick() {
+  const auto it = _selectedItem && clothesTypeNum == 0 ? _bundlesChars.find(_selectedItem->itemId) : _bundlesChars.end();
+  if (it == _bundlesChars.end() || !it->second) return;
+  Plex2UI::CloseAllDialogs();
+  MarketDialogLinks::Call(MarketDialogLinks::links().showBundle, "showBundle", it->second->id);
 }
 
 void CustomCharMenu::onBuyClick() {

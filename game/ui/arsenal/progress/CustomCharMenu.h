@@ -2,24 +2,34 @@
 // The character tab ("CUSTOMIZECHAR_ZR", "customizechar_menu"): the skin and,
 // per clothes type, the clothes worn, previewed on a working copy that only
 // apply (clothes, skin) or buy (skin) bring to the profile.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "engine/ui/Toggle.h"
+#include "game/ui/arsenal/cells/InfoArmor.h"
 #include "game/ui/shop/widgets/PriceButton.h"
 
 namespace vexel {
 
 class CustomCharMenu;
+class WeaponsRoom;
+struct PackInfo;
 
 class CharItem : public engine::Behaviour {
  public:
-  engine::Ref<engine::ui::Sprite> isSetSprite, checkmark;
+  engine::Ref<engine::ui::Sprite> isSetSprite, checkmark, rareSprite;
   engine::Ref<engine::SceneObject> lockSprite;
   engine::Ref<engine::ui::Label> _nameLabel;
+  engine::Ref<engine::ui::TextureWidget> _itemTexture, _collectionTexture;
   int itemId = -1;
   int type = 0;  // 0 skin, else the clothes type
   engine::Ref<CustomCharMenu> _itemContainer;
@@ -29,9 +39,15 @@ class CharItem : public engine::Behaviour {
   bool selected() const { return _selected; }
   void set_selected(bool on);
   void OnClick();
+  void Start() override;
+  void OnEnable() override { Rebuild(); }
+  // Name, icon, lock and collection of the item.
+  void Rebuild();
+  void UpdateChar() { if (type == 0) Rebuild(); }
 
  private:
   bool _isSet = false, _selected = false;
+  ENGINE_MESSAGES(CharItem)
 };
 
 class CustomCharMenu : public engine::Behaviour {
@@ -40,10 +56,22 @@ class CustomCharMenu : public engine::Behaviour {
   static constexpr const char* kHomeName = "customizechar_menu";
   static constexpr int kFilters = 8;
 
+  engine::Ref<WeaponsRoom> _weaponRoom;  // none: the preview room
+  engine::Ref<engine::Camera> _characterCamera, _dressCamera;
+  engine::Ref<engine::SceneObject> itemInfo;
   engine::Ref<engine::ui::Grid> grid;
   engine::Ref<PriceButton> price, keyButton;
   engine::Ref<engine::SceneObject> apply;
+  engine::Ref<engine::SceneObject> _showBundleButton;
+  engine::Ref<engine::ui::Label> _bundleNameLabel, _priceLabel;
+  engine::Ref<engine::SceneObject> DragObj;
   engine::Ref<engine::ui::Label> rareLabel;
+  engine::Ref<engine::SceneObject> _findInCaseButton, _findOnMarketButton;
+  engine::Ref<engine::ui::Label> _collectionNameLabel;
+  engine::Ref<CollectionButtonIcon> _collectionIco;
+  std::map<int, std::shared_ptr<PackInfo>> _bundlesChars;
+  engine::Ref<engine::Camera> _currentCamera;
+  float _newItemRotation = -20.0f;
   std::vector<engine::Ref<engine::ui::Toggle>> _filterToggles;
   std::vector<engine::Ref<engine::ui::Toggle>> _teamColorPreviewToggles;  // 0 red, 1 blue
   std::vector<int> tempClothes;
@@ -57,6 +85,11 @@ class CustomCharMenu : public engine::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
+  void OnDrag(engine::Vector2 delta);
+  void onFindInCaseClick();
+  void onFindOnMarketClick();
+  void OnShowBundleClick();
 
   void Invalidate();
   void onItemSelect(CharItem* cell);
@@ -73,6 +106,11 @@ class CustomCharMenu : public engine::Behaviour {
 
  private:
   void LoadWorkingCopy();
+  void UseCamera(engine::Camera* camera);
+  // What the drag turns: the character for skins, the weapons room for clothes.
+  engine::Transform* currentRoom() const;
+  // The market skin linked to the selected clothes item, else −1.
+  int SelectedMarketSkin() const;
   void Dress();
   int SkinPrice(int skinId, bool& gold) const;
   ENGINE_MESSAGES(CustomCharMenu)

@@ -3,7 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/app/Localize.h"
+#include "game/data/CaseBox.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/PackBox.h"
 #include "game/ui/arsenal/progress/ArsenalTesting.h"
+#include "game/ui/arsenal/view/MarketDialogLinks.h"
 #include "game/ui/arsenal/view/ArsenalViewInstall.h"
 #include "game/ui/arsenal/view/WSkinsMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
@@ -17,6 +22,10 @@ struct Installed {
   ~Installed() {
     UIRootBuilder::ClearRegistrations();
     Cells::links() = {};
+    MarketDialogLinks::links() = {};
+    PackBox::packs.reset();
+    PackBox::moneyNameForPack = nullptr;
+    Localize::Reset();
   }
 };
 
@@ -121,6 +130,135 @@ TEST_F(Skins, FiltersFollowTheGroupsAndUnownedHiddenUpgradesGetNoCell) {
     EXPECT_FALSE(menu->_items.contains(stattrak)) << "an unowned StatTrak copy";
   }
   EXPECT_TRUE(menu->_items.contains(18)) << "the Viper's own skin";
+}
+
+TEST_F(Skins, DraggingTheModelTurnsItAndHidesThePanelsUntilTheRelease) {
+  engine::SceneObject& tab = menu->gameObject();
+  const auto shown = [&] {
+    return std::vector<bool>{menu->wpui->gameObject().activeInHierarchy(), menu->filters[0]->gameObject().activeInHierarchy(),
+                             menu->marketBtn->activeInHierarchy(), menu->rareLabel->gameObject().activeInHierarchy(),
+                             menu->infoUpgrage->gameObject().activeInHierarchy(),
+                             menu->weaponNameLabel->gameObject().activeInHierarchy()};
+  };
+  const std::vector<bool> before = shown();
+  EXPECT_EQ(before, std::vector<bool>(6, true)) << "the skins group of a weapon with modifications";
+  const auto at = engine::ui::testing::ScreenPointOf(*engine::ui::testing::FindByName(tab, "drag"));
+  ASSERT_TRUE(at);
+  ASSERT_TRUE(engine::ui::testing::Press(w.world, tab, "drag"));
+  for (int i = 1; i <= 6; ++i) {
+    engine::Input::System().SetMousePosition({at->x + 40.0f * static_cast<float>(i), at->y});
+    w.world.Step();
+  }
+  EXPECT_EQ(shown(), std::vector<bool>(6, false));
+  EXPECT_LT(menu->newWpnRotation, 0.0f) << "a drag to the right turns the model left";
+  engine::ui::testing::Release(w.world);
+  EXPECT_EQ(shown(), before);
+  EXPECT_FALSE(menu->useButton->activeSelf()) << "the use button keeps the flag of the selection";
+}
+
+TEST_F(Skins, CharmAndCounterGroupsZoomTheCameraInAndHidingRestoresIt) {
+  const float def = menu->camera->fieldOfView;
+  w.world.StepSeconds(1.0f);
+  EXPECT_FLOAT_EQ(menu->camera->fieldOfView, def);
+  menu->onFilter(5);
+  w.world.StepSeconds(5.0f);
+  EXPECT_NEAR(menu->camera->fieldOfView, menu->zoomFieldOfView, 0.5f);
+  int redrawn = 0;
+  WSkinsMenu::showArsenalWeapon = [&redrawn] { ++redrawn; };
+  menu->gameObject().SetActive(false);
+  WSkinsMenu::showArsenalWeapon = nullptr;
+  EXPECT_FLOAT_EQ(menu->camera->fieldOfView, def);
+  EXPECT_EQ(redrawn, 1) << "the arsenal's parameter panel is redrawn";
+}
+
+TEST_F(Skins, FilterIconsShowWhatTheWeaponWearsInEachGroup) {
+  auto rifle = testing::CellWorld::Texture("viper"), sight = testing::CellWorld::Texture("sight");
+  Vexel::RM->inventarWeaponsTex.Preset(kViper, rifle);
+  Vexel::RM->inventarWeaponsSkinTex.Preset(kSight, sight);
+  w.gps->SetSetup(kViper, 1, kSight);
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  w.world.Step();
+  const WeaponModToggle& skinIcon = *menu->_modsToggles.at(0);
+  const WeaponModToggle& sightIcon = *menu->_modsToggles.at(1);
+  const WeaponModToggle& muzzleIcon = *menu->_modsToggles.at(2);
+  EXPECT_EQ(skinIcon.ModeTexture->mainTexture(), rifle) << "no skin: the weapon itself";
+  EXPECT_EQ(sightIcon.ModeTexture->mainTexture(), sight);
+  EXPECT_TRUE(sightIcon.ModeTexture->gameObject().activeSelf());
+  EXPECT_FALSE(sightIcon.EmptySprite->gameObject().activeSelf());
+  EXPECT_FALSE(muzzleIcon.ModeTexture->gameObject().activeSelf()) << "nothing equipped";
+  EXPECT_TRUE(muzzleIcon.EmptySprite->gameObject().activeSelf());
+}
+
+TEST_F(Skins, AnUnownedSkinOffersItsBundleMarketAndLowestPrice) {
+  constexpr int kSkin = 18;
+  PackBox::moneyNameForPack = [](int) { return std::optional<std::string>("1 $"); };
+  auto bundle = std::make_shared<PackInfo>();
+  bundle->id = 77;
+  bundle->type = static_cast<int>(PackType::bundle);
+  bundle->items = {FastInventar(InventarType::skin, 2), FastInventar(InventarType::weaponSkin, kSkin)};
+  PackBox::packs = std::vector<PackBox::Pack>{bundle};
+  std::vector<int> shownBundles, marketViews;
+  MarketDialogLinks& links = MarketDialogLinks::links();
+  links.showBundle = [&](int pack) { shownBundles.push_back(pack); };
+  links.showMarketView = [&](int skin) { marketViews.push_back(skin); };
+  links.lastMarketPrice = [](int skin) { return skin == kSkin ? std::optional<float>(12.5f) : std::nullopt; };
+  LocalizeUtils::load("key;en\nui_minprice;from {0}\nui_colectionlabel[1];First\n");
+  w.skin(kSkin).marketCaseType = static_cast<MarketCaseType>(1);
+  menu->gameObject().SetActive(false);
+  menu->gameObject().SetActive(true);
+  w.world.Step();
+  ASSERT_TRUE(a.Click(menu->gameObject(), "u18"));
+  EXPECT_TRUE(menu->_priceLabel->gameObject().activeSelf());
+  EXPECT_EQ(menu->_priceLabel->text(), "from 12.50");
+  EXPECT_EQ(menu->_collectionNameLabel->text(), "First");
+  EXPECT_FALSE(menu->useButton->activeSelf()) << "not owned";
+  ASSERT_TRUE(menu->_bundleButton->activeSelf());
+  EXPECT_EQ(menu->_bundleNameLabel->text(), Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, 2) + "\"");
+  ASSERT_TRUE(a.Click(menu->gameObject(), "bundle"));
+  ASSERT_TRUE(a.Click(menu->gameObject(), "market"));
+  EXPECT_EQ(shownBundles, std::vector<int>{77});
+  EXPECT_EQ(marketViews, std::vector<int>{kSkin});
+  // The cancel cell has no price, collection or bundle.
+  menu->onSelectWeapon(menu->_defaultItem.get());
+  EXPECT_FALSE(menu->_priceLabel->gameObject().activeSelf());
+  EXPECT_FALSE(menu->_collectionNameLabel->gameObject().activeSelf());
+  EXPECT_FALSE(menu->_bundleButton->activeSelf());
+}
+
+TEST_F(Skins, AFindButtonNeedsACaseThePlayerCanOpen) {
+  constexpr int kSkin = 18;
+  const FastInventar found = data::CaseBox::FindForFI(FastInventar(InventarType::weaponSkin, kSkin));
+  auto* box = found.Num >= 0 ? dynamic_cast<CaseDescObj*>(w.is->itemDesc.at(static_cast<size_t>(found.Num)).get()) : nullptr;
+  ASSERT_NE(box, nullptr) << "a shipped case drops the Viper's skin";
+  using Fill = CaseDescObj::CaseFillType;
+  const auto clock = PackBox::now;
+  PackBox::now = [] { return std::int64_t{1'000'000}; };
+  struct Case {
+    Fill fill;
+    int price, rubin;
+    double expire;
+    RareType rare;
+    bool available;
+  };
+  for (const Case& c : std::vector<Case>{{Fill::Simple, 300, 0, 0, RareType::rare, true},
+                                         {Fill::Simple, 0, 4, 0, RareType::rare, false},
+                                         {Fill::Gold, 0, 4, 0, RareType::rare, true},
+                                         {Fill::Gold, 0, 4, 0, RareType::secret, false},
+                                         {Fill::All, 0, 0, 0, RareType::secret, false},
+                                         {Fill::All, 0, 1, 0, RareType::secret, true},
+                                         {Fill::Simple, 300, 0, 999'999, RareType::rare, false},
+                                         {Fill::Simple, 300, 0, 1'000'001, RareType::rare, true}}) {
+    box->FillType = c.fill;
+    box->price = c.price;
+    box->rubinPrice = c.rubin;
+    box->ExpireTime = c.expire;
+    box->PriceCaseType = RareCaseConfigObj::Cases::keyCase;
+    w.skin(kSkin).rareType = c.rare;
+    EXPECT_EQ(WSkinsMenu::CaseAvailable(kSkin), c.available)
+        << static_cast<int>(c.fill) << " " << c.price << " " << c.rubin << " " << c.expire;
+  }
+  PackBox::now = clock;
 }
 
 }  // namespace

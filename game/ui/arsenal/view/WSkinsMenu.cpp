@@ -8,14 +8,22 @@
 #include "game/ui/arsenal/rooms/WeaponsRoom.h"
 #include <algorithm>
 #include <array>
+#include "engine/base/Format.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Callback.h"
+#include "engine/ui/EventListener.h"
 #include "game/app/Localize.h"
+#include "game/data/CaseBox.h"
+#include "game/data/ItemDescObj.h"
+#include "game/data/PackBox.h"
 #include "game/data/WeaponSkins.h"
 #include "game/data/WeaponUpgrade.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/arsenal/hub/MenuRoomLinks.h"
+#include "game/ui/arsenal/view/MarketDialogLinks.h"
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
@@ -78,6 +86,11 @@ void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (o) o->SetActive(on);
 }
 
+template <class W>
+void ShowWidget(const engine::Ref<W>& w, bool on) {
+  if (w) w->gameObject().SetActive(on);
+}
+
 }  // namespace
 
 // A strict weak order: cells that rank alike compare equal, and the grid's
@@ -117,24 +130,85 @@ int WSkinsMenu::CustomSort(const WSkinItem& a, const WSkinItem& b, int weapon) {
   return oa ? -1 : 1;
 }
 
+bool WSkinsMenu::CaseAvailable(int skinId) {
+  const FastInventar found = data::CaseBox::FindForFI(FastInventar(InventarType::weaponSkin, skinId));
+  const InventoryScript* is = Vexel::IS.get();
+  const auto* box = is != nullptr && found.Type != InventarType::none && found.Num >= 0
+                        ? dynamic_cast<const CaseDescObj*>(is->Item(found.Num))
+                        : nullptr;
+  const WSkinDescObj* skin = WeaponSkins::Get(skinId);
+  if (box == nullptr || skin == nullptr) return false;
+  const bool secret = skin->rareType == RareType::secret;
+  bool open = false;
+  switch (static_cast<int>(box->FillType)) {
+    case 1: open = !secret && box->price > 0; break;
+    case 2: open = !secret && box->rubinPrice > 0; break;
+    case -1: {
+      const GameParamsScript* gps = Vexel::GPS.get();
+      const bool held = gps != nullptr && static_cast<size_t>(found.Num) < gps->inventarItems.size() &&
+                        gps->inventarItems[static_cast<size_t>(found.Num)] > 0;
+      open = box->price != 0 || box->rubinPrice != 0 ||
+             box->PriceCaseType == static_cast<RareCaseConfigObj::Cases>(4) || held;
+      break;
+    }
+    default: open = !secret; break;
+  }
+  if (open && box->ExpireTime != 0) open = box->ExpireTime > static_cast<double>(PackBox::now());
+  return open;
+}
+
 WSkinsMenu& WSkinsMenu::Build(engine::SceneObject& tab) {
+  using engine::ui::Tools;
   auto& m = tab.AddComponent<WSkinsMenu>();
-  m.camera = &engine::ui::Tools::AddChild(tab, "camera").AddComponent<engine::Camera>();
+  m.camera = &Tools::AddChild(tab, "camera").AddComponent<engine::Camera>();
+  engine::ui::Widget& drag = market::Place(tab, "drag", 0, 0, 1280, 720, 1);
+  Tools::AddWidgetCollider(drag.gameObject());
+  m.DragObj = &drag.gameObject();
+  engine::SceneObject& filterRow = Tools::AddChild(tab, "filters");
   for (int i = 0; i < kGroups; ++i) {
-    auto& t = market::PlaceToggle(tab, "group" + std::to_string(i), -560 + 160.0f * static_cast<float>(i), 300);
+    auto& t = market::PlaceToggle(filterRow, "group" + std::to_string(i), -560 + 160.0f * static_cast<float>(i), 300);
     t.group = 72;
+    auto& icon = t.gameObject().AddComponent<WeaponModToggle>();
+    icon.ModeTexture = &market::Place<engine::ui::TextureWidget>(t.gameObject(), "icon", 0, 0, 80, 40, 5);
+    icon.EmptySprite = &market::Place<engine::ui::Sprite>(t.gameObject(), "empty", 0, 0, 40, 40, 5);
     m.filters.emplace_back(&t);
   }
   m.grid = &market::PlaceGrid(tab, "grid", -500, 200, 110, 4);
   m.grid->sorting = engine::ui::Sorting::Custom;
-  m.weaponNameLabel = &market::PlaceLabel(engine::ui::Tools::AddChild(tab, "nameBlock"), "name", 300, 250);
-  m.weaponNameSimple = &market::PlaceLabel(engine::ui::Tools::AddChild(tab, "nameSimple"), "name", 300, 250);
+  engine::SceneObject& compare = Tools::AddChild(tab, "compare");
+  m.wpui = &compare.AddComponent<WeaponUpgradeInfo>();
+  for (int i = 0; i < WeaponInfo::kRows; ++i) {
+    engine::SceneObject& row = Tools::AddChild(compare, "row" + std::to_string(i));
+    row.transform().set_localPosition({450, 200 - 40.0f * static_cast<float>(i), 0});
+    auto& p = row.AddComponent<WeaponUpgradeParams>();
+    p.slider = &market::Place<engine::ui::Sprite>(row, "bar", 0, 0, 200, 10, 4);
+    p.slider2 = &market::Place<engine::ui::Sprite>(row, "bar2", 0, 0, 200, 10, 3);
+    p.label = &market::PlaceLabel(row, "label", 120, 0);
+    m.wpui->prms[static_cast<size_t>(i)] = &p;
+  }
+  engine::SceneObject& nameBlock = Tools::AddChild(tab, "nameBlock");
+  m.weaponNameLabel = &market::PlaceLabel(nameBlock, "name", 300, 250);
+  m.labelLvlWeapon = &market::PlaceLabel(nameBlock, "level", 200, 250);
+  m.fillLvlSprite = &market::Place<engine::ui::Sprite>(nameBlock, "levelFill", 300, 220, 200, 10, 4);
+  m.fillLvlSprite->set_type(engine::ui::SpriteType::Filled);
+  m.weaponNameSimple = &market::PlaceLabel(Tools::AddChild(tab, "nameSimple"), "name", 300, 250);
   m.infoUpgrage = &market::PlaceLabel(tab, "info", 300, 150);
   m.rangLock = &market::PlaceLabel(tab, "rangLock", 300, 100);
   m.rareLabel = &market::PlaceLabel(tab, "rare", 300, 200);
   m._priceLabel = &market::PlaceLabel(tab, "minPrice", 300, 50);
+  m._collectionNameLabel = &market::PlaceLabel(tab, "collection", -450, -220);
+  auto& collectionIcon = market::Place<engine::ui::TextureWidget>(tab, "collectionIcon", -550, -220, 60, 60, 4);
+  m._collectionIco = &collectionIcon.gameObject().AddComponent<CollectionButtonIcon>();
+  m._collectionIco->collectionIco = &collectionIcon;
   m.useButton = &market::PlaceButton(tab, "use", 500, -300, &m, "onUseClick", [&m] { m.onUseClick(); }).gameObject();
-  m.findBtn = &market::PlaceButton(tab, "buy", 300, -300, &m, "onBuyClick", [&m] { m.onBuyClick(); }).gameObject();
+  m.buyButton = &market::PlaceButton(tab, "buy", 300, -300, &m, "onBuyClick", [&m] { m.onBuyClick(); }).gameObject();
+  m.findBtn = &market::PlaceButton(tab, "find", 300, -220, &m, "onFindClick", [&m] { m.onFindClick(); }).gameObject();
+  m.marketBtn =
+      &market::PlaceButton(tab, "market", 500, -220, &m, "onMarketClick", [&m] { m.onMarketClick(); }).gameObject();
+  m._bundleButton =
+      &market::PlaceButton(tab, "bundle", 100, -220, &m, "OnShowBundleClick", [&m] { m.OnShowBundleClick(); })
+           .gameObject();
+  m._bundleNameLabel = &market::PlaceLabel(*m._bundleButton, "bundleName", 0, 50);
   market::PlaceButton(tab, "review", 100, -300, &m, "OnReviewClick", [&m] { m.OnReviewClick(); });
   return m;
 }
@@ -154,6 +228,18 @@ WSkinItem& WSkinsMenu::AddCell(int upgradeId, int order) {
 
 void WSkinsMenu::Awake() {
   Instance = this;
+  if (camera) _defFieldOfView = _fieldOfView = camera->fieldOfView;
+  if (DragObj) {
+    auto& events = engine::ui::EventListener::Get(*DragObj);
+    events.onDrag.Set([this](engine::SceneObject*, engine::Vector2 delta) { OnDrag(delta); });
+    events.onPress.Set([this](engine::SceneObject*, bool pressed) { OnPress(pressed); });
+  }
+  _modsToggles.clear();
+  for (size_t i = 0; i < filters.size(); ++i) {
+    WeaponModToggle* icon = filters[i] ? filters[i]->gameObject().GetComponent<WeaponModToggle>() : nullptr;
+    if (icon != nullptr) icon->SetModeGroup(static_cast<int>(i));
+    _modsToggles.emplace_back(icon);
+  }
   for (size_t i = 0; i < filters.size(); ++i)
     if (filters[i])
       filters[i]->onChange.Add(engine::ui::Callback(this, "onFilter", [this, i] {
@@ -174,6 +260,7 @@ void WSkinsMenu::OnEnable() {
   RoomCamera(camera.get());
   const WeaponsRoom* room = WeaponsRoom::Instance.get();
   if (room != nullptr && room->CurrentWeaponId() >= 0) _currentWeaponId = room->CurrentWeaponId();
+  _bundlesBySkins = PackBox::BundlesHolding(InventarType::weaponSkin);
   _skins.clear();
   _mods.clear();
   WeaponSkins::GetAllUpgrades(_currentWeaponId, _skins, _mods);
@@ -186,9 +273,60 @@ void WSkinsMenu::OnEnable() {
 }
 
 void WSkinsMenu::OnDisable() {
-  if (camera) RoomCamera(nullptr);
+  if (camera) {
+    RoomCamera(nullptr);
+    camera->fieldOfView = _fieldOfView = _defFieldOfView;
+  }
+  if (showArsenalWeapon) showArsenalWeapon();
+  else engine::Log::MissingHook("WSkinsMenu", "showArsenalWeapon");
   newWpnRotation = 0.0f;
 }
+
+void WSkinsMenu::Update() {
+  const float dt = engine::Time::deltaTime();
+  engine::SceneObject* holder = roomWeapon ? roomWeapon.get() : WeaponsRoom::Instance ? &WeaponsRoom::Instance->gameObject() : nullptr;
+  if (holder != nullptr) {
+    engine::Transform& t = holder->transform();
+    t.set_localRotation(
+        engine::Quaternion::Lerp(t.localRotation(), engine::Quaternion::Euler(0.0f, newWpnRotation, 0.0f), dt * 5.0f));
+  }
+  _fieldOfView = _selectedSlot == 5 || _selectedSlot == 6 ? zoomFieldOfView : _defFieldOfView;
+  if (camera) camera->fieldOfView = engine::Mathf::Lerp(camera->fieldOfView, _fieldOfView, dt);
+}
+
+void WSkinsMenu::OnDrag(engine::Vector2 delta) {
+  newWpnRotation += engine::Time::deltaTime() * delta.x * -10.0f;
+  if (std::abs(delta.x) > 1.0f) ShowDetails(false);
+}
+
+void WSkinsMenu::OnPress(bool pressed) {
+  if (!pressed) ShowDetails(true);
+}
+
+// The panels hidden while the model turns, and on release those the selection
+// decided.
+void WSkinsMenu::ShowDetails(bool on) {
+  const bool skinOrCharm = _selectedSlot == 0 || _selectedSlot == 5;
+  ShowWidget(wpui, on);
+  for (const auto& f : filters)
+    if (f && f->transform().parent() != nullptr) f->transform().parent()->gameObject().SetActive(on);
+  ShowWidget(infoUpgrage, on);
+  if (_currentNameLabel && _currentNameLabel->transform().parent() != nullptr)
+    _currentNameLabel->transform().parent()->gameObject().SetActive(on);
+  Show(marketBtn, on && skinOrCharm);
+  ShowWidget(rareLabel, on && skinOrCharm);
+  Show(findBtn, on && _showFindButton);
+  Show(_bundleButton, on && _showBundleButton);
+  Show(useButton, on && _showUseButton);
+  const WSkinDescObj* s = selectedItem ? WeaponSkins::Get(selectedItem->skinId) : nullptr;
+  const bool collection = on && _selectedSlot == 0 && s != nullptr && static_cast<int>(s->marketCaseType) >= 1;
+  if (_collectionIco) {
+    if (collection) _collectionIco->DetectCollectionIco(s->id);
+    else _collectionIco->gameObject().SetActive(false);
+  }
+  ShowWidget(_collectionNameLabel, collection);
+}
+
 
 void WSkinsMenu::FillFilters() {
   std::array<int, kGroups> count{};
@@ -206,6 +344,11 @@ void WSkinsMenu::FillFilters() {
     filters[i]->gameObject().SetActive(i < count.size() && count[i] > 0);
     filters[i]->Set(static_cast<int>(i) == _selectedSlot, false);
   }
+  for (const auto& icon : _modsToggles)
+    if (icon) {
+      icon->SetWeaponId(_currentWeaponId);
+      icon->UpdateSetup();
+    }
 }
 
 void WSkinsMenu::AddSkinsAndMods() {
@@ -278,30 +421,76 @@ void WSkinsMenu::onSelectWeapon(WSkinItem* cell) {
   const GameParamsScript* gps = Vexel::GPS.get();
   const InventoryScript* is = Vexel::IS.get();
   Plex2UI::ToggleFIMark(InventarType::weaponSkin, u | ((w + 1) << 16), false);
-  if (WeaponsRoom* room = WeaponsRoom::Instance.get()) room->ChangeUpgrade(w, _selectedSlot, u);
+  WeaponsRoom* room = WeaponsRoom::Instance.get();
+  if (room != nullptr) room->ChangeUpgrade(w, _selectedSlot, u);
+  if (wpui && room != nullptr) wpui->onSelectWeapon(w, std::span<const int>(room->setup()), _selectedSlot, u);
   const WeaponParamsObj* weapon = is != nullptr ? is->Weapon(w) : nullptr;
   const bool mods = weapon != nullptr && weapon->HasMods();
-  if (auto* l = (mods ? weaponNameLabel : weaponNameSimple).get()) l->set_text(Cells::WeaponName(w));
+  _currentNameLabel = mods ? weaponNameLabel : weaponNameSimple;
+  for (const auto& l : {weaponNameLabel, weaponNameSimple})
+    if (l && l->transform().parent() != nullptr) l->transform().parent()->gameObject().SetActive(l == _currentNameLabel);
+  if (_currentNameLabel) _currentNameLabel->set_text(Cells::WeaponName(w));
+  if (mods && gps != nullptr) {
+    if (labelLvlWeapon) labelLvlWeapon->set_text(std::to_string(gps->weaponExp.GetWeaponLevel(w) + 1));
+    if (fillLvlSprite) fillLvlSprite->set_fillAmount(gps->weaponExp.GetFillCount(w));
+  }
+  const WSkinDescObj* desc = u >= 0 ? WeaponSkins::Get(u) : nullptr;
   bool usable = u < 0;
   if (u >= 0 && gps != nullptr) {
     const int owned = gps->WeaponsSkinsCount(u, w);
     usable = _selectedSlot == 5 ? owned - gps->GetBreloquesUsageCount(u) >= 1 : owned != 0;
   }
-  const int equipped = gps != nullptr ? gps->Setup(w, _selectedSlot) : -1;
-  const int s = u < 0 ? -1 : u;
-  const bool locked = u >= 0 && cell->LockedByLvl();
-  if (_selectedSlot != 0 && _selectedSlot != 5) {
-    Show(useButton, equipped != s && !locked);
-    Show(findBtn, u >= 0 && !usable && equipped != s);
-  } else {
-    Show(useButton, usable && equipped != s);
-    Show(findBtn, u >= 0 && !usable && equipped != s);
+  std::optional<float> lowest;
+  if (u >= 0) {
+    if (const auto& hook = MarketDialogLinks::links().lastMarketPrice) lowest = hook(u);
+    else engine::Log::MissingHook("MarketDialogLinks", "lastMarketPrice");
   }
+  ShowWidget(_priceLabel, lowest.has_value());
+  if (lowest && _priceLabel) _priceLabel->set_text(Localize::Format("ui_minprice", engine::FormatNumber(*lowest, "0.00")));
+  const int equipped = gps != nullptr ? gps->Setup(w, _selectedSlot) : -1;
+  const int sel = u < 0 ? -1 : u;
+  const bool locked = u >= 0 && cell->LockedByLvl();
+  const bool skinOrCharm = _selectedSlot == 0 || _selectedSlot == 5;
+  ShowWidget(rareLabel, skinOrCharm);
+  Show(marketBtn, skinOrCharm);
+  if (!skinOrCharm) {
+    _showUseButton = equipped != sel && !locked;
+    _showFindButton = _showBundleButton = false;
+  } else {
+    _showUseButton = usable && equipped != sel;
+    _showBundleButton = equipped != sel && _bundlesBySkins.contains(sel) && !usable;
+    _showFindButton = equipped != sel && !usable && sel >= 0 && CaseAvailable(sel);
+    if (rareLabel && desc != nullptr) {
+      rareLabel->set_text(Localize::At(Localize::ui_rarelabel, static_cast<int>(desc->rareType)));
+      if (is != nullptr) rareLabel->set_color(is->getRareColor(desc->rareType));
+    }
+  }
+  Show(useButton, _showUseButton);
+  Show(findBtn, _showFindButton);
+  Show(_bundleButton, _showBundleButton);
+  Show(buyButton, u >= 0 && !usable && equipped != sel);
+  if (_showBundleButton && _bundleNameLabel) {
+    int skin = 0;
+    for (const FastInventar& fi : _bundlesBySkins.at(sel)->items)
+      if (fi.Type == InventarType::skin) {
+        skin = fi.Num;
+        break;
+      }
+    _bundleNameLabel->set_text(Localize::T("ui_bundle") + " \"" + Localize::At(Localize::skinName, skin) + "\"");
+  }
+  const bool collection = desc != nullptr && static_cast<int>(desc->marketCaseType) >= 1 && _selectedSlot == 0;
+  if (_collectionIco) {
+    if (collection) _collectionIco->DetectCollectionIco(u);
+    else _collectionIco->gameObject().SetActive(false);
+  }
+  ShowWidget(_collectionNameLabel, collection);
+  if (collection && _collectionNameLabel)
+    _collectionNameLabel->set_text(Localize::At(Localize::ui_colectionlabel, static_cast<int>(desc->marketCaseType)));
   if (rangLock) {
     rangLock->gameObject().SetActive(locked);
     if (locked) rangLock->set_text(Localize::Format("ui_needlvlforupgrade", cell->NeedLevel(), Cells::WeaponName(w)));
   }
-  if (infoUpgrage) infoUpgrage->set_text(u >= 0 && WeaponSkins::Get(u) ? WeaponSkins::Get(u)->getShopDesc() : "");
+  if (infoUpgrage) infoUpgrage->set_text(desc != nullptr ? desc->getShopDesc() : "");
 }
 
 void WSkinsMenu::onUseClick() {
@@ -315,6 +504,8 @@ void WSkinsMenu::onUseClick() {
   gps->UseWeaponUpgrade(w, setup, {&is->gameObject(), "UseWeaponSkinDone"});
   if (w == 4)
     if (MainMenu* menu = MainMenu::meinMenu()) menu->CustomizeCharWeapon(setup[0]);
+  for (const auto& icon : _modsToggles)
+    if (icon) icon->UpdateSetup();
   if (grid) grid->Reposition();
 }
 
@@ -336,6 +527,23 @@ void WSkinsMenu::onBuyClick() {
 void WSkinsMenu::cbBuySkin() {
   WeaponsUpdate();
   if (selectedItem) onSelectWeapon(selectedItem.get());
+}
+
+void WSkinsMenu::onFindClick() {
+  if (selectedItem && selectedItem->skinId >= 0)
+    MarketDialogLinks::Call(MarketDialogLinks::links().showHighlightedSkinCases, "showHighlightedSkinCases", selectedItem->skinId);
+}
+
+void WSkinsMenu::onMarketClick() {
+  if (selectedItem && selectedItem->skinId >= 0)
+    MarketDialogLinks::Call(MarketDialogLinks::links().showMarketView, "showMarketView", selectedItem->skinId);
+}
+
+void WSkinsMenu::OnShowBundleClick() {
+  const auto it = selectedItem ? _bundlesBySkins.find(selectedItem->skinId) : _bundlesBySkins.end();
+  if (it == _bundlesBySkins.end() || !it->second) return;
+  Plex2UI::CloseAllDialogs();
+  MarketDialogLinks::Call(MarketDialogLinks::links().showBundle, "showBundle", it->second->id);
 }
 
 void WSkinsMenu::OnReviewClick() {

@@ -26,9 +26,12 @@ HistoryPage& HistoryPage::Build(engine::SceneObject& page) {
     t.startsActive = i == 0;
     p.sortButton.emplace_back(&t);
   }
-  p.grid = &market::PlaceGrid(page, "cells", -450, 150, 190, 5);
+  p.grid = &market::PlaceScrolledGrid(page, "cells", -450, 150, 190, 5, market::kListView);
+  p._scrollView = p.grid->gameObject().GetComponentInParent<engine::ui::ScrollView>();
   return p;
 }
+
+void HistoryPage::Start() { StartRoutine(market::FitGridLines(grid)); }
 
 void HistoryPage::Awake() {
   marketplace = gameObject().GetComponentInParent<MarketplaceMenu>();
@@ -92,7 +95,7 @@ void HistoryPage::onItemsLoaded(const nlohmann::json& answer) {
   if (marketplace) marketplace->ShowLoading(false);
 }
 
-void HistoryPage::Filter(bool) {
+void HistoryPage::Filter(bool resetScroll) {
   for (auto& [id, cell] : _items) {
     if (!cell) continue;
     bool shown = false;
@@ -105,6 +108,7 @@ void HistoryPage::Filter(bool) {
     cell->gameObject().SetActive(shown);
   }
   if (grid) grid->Reposition();
+  if (resetScroll) market::ResetScroll(_scrollView);
 }
 
 void HistoryPage::onItemClick(MarketItem& cell) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Grid.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "game/ui/shop/widgets/MarketItem.h"
 
@@ -22,6 +23,7 @@ class HistoryPage : public engine::Behaviour, public IMarketItemList {
   static constexpr std::int64_t kNoListing = std::numeric_limits<std::int64_t>::max();
 
   engine::Ref<engine::ui::Grid> grid;
+  engine::Ref<engine::ui::ScrollView> _scrollView;
   std::vector<engine::Ref<engine::ui::Toggle>> sortButton;
   int _subselect = 0;
   std::map<std::int64_t, engine::Ref<MarketItem>> _items;
@@ -31,6 +33,7 @@ class HistoryPage : public engine::Behaviour, public IMarketItemList {
   static HistoryPage& Build(engine::SceneObject& page);
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void Load();
   void onItemsLoaded(const nlohmann::json& answer);

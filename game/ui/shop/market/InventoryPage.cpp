@@ -26,9 +26,12 @@ int KindRank(const WSkinDescObj& s) {
 
 }  // namespace
 
+void InventoryPage::Start() { StartRoutine(market::FitGridLines(grid)); }
+
 InventoryPage& InventoryPage::Build(engine::SceneObject& page) {
   auto& p = page.AddComponent<InventoryPage>();
-  p.grid = &market::PlaceGrid(page, "cells", -450, 150, 190, 5);
+  p.grid = &market::PlaceScrolledGrid(page, "cells", -450, 150, 190, 5, market::kListView);
+  p._scrollView = p.grid->gameObject().GetComponentInParent<engine::ui::ScrollView>();
   p.grid->sorting = engine::ui::Sorting::Custom;
   p.grid->onCustomSort = &InventoryPage::Compare;
   p.emptyInventoryLabel = &market::PlaceLabel(page, "empty", 0, 0);

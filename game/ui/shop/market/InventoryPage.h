@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "game/ui/shop/widgets/MarketItem.h"
 
 namespace vexel {
@@ -12,11 +13,13 @@ class InventoryPage : public engine::Behaviour, public IMarketItemList {
  public:
   engine::Ref<engine::ui::Grid> grid;
   engine::Ref<engine::ui::Label> emptyInventoryLabel;
+  engine::Ref<engine::ui::ScrollView> _scrollView;
 
   static InventoryPage& Build(engine::SceneObject& page);
   // The page's order: a strict weak order, so the grid's stable sort keeps ties in place.
   static int Compare(engine::Transform* a, engine::Transform* b);
 
+  void Start() override;
   void OnEnable() override { Present(); }
   void WeaponsUpdate() { Present(); }
   void Present();

@@ -25,7 +25,8 @@ int Compare(const T& a, const T& b) {
 MarketGroupViewMenu& MarketGroupViewMenu::Build(engine::SceneObject& tab) {
   auto& m = tab.AddComponent<MarketGroupViewMenu>();
   MarketGroupViewMenu* self = &m;
-  m._grid = &market::PlaceGrid(tab, "cells", -450, 150, 190, 5);
+  m._grid = &market::PlaceScrolledGrid(tab, "cells", -450, 150, 190, 5, market::kListView);
+  m._scrollView = m._grid->gameObject().GetComponentInParent<engine::ui::ScrollView>();
   m._nameLabel = &market::PlaceLabel(tab, "title", -300, 300);
   const char* names[] = {"sortTime", "sortPrice", "sortRare"};
   for (int i = 0; i < 3; ++i) {
@@ -46,6 +47,8 @@ void MarketGroupViewMenu::Awake() {
     _grid->onCustomSort = [this](engine::Transform* a, engine::Transform* b) { return CustomSort(a, b); };
   }
 }
+
+void MarketGroupViewMenu::Start() { StartRoutine(market::FitGridLines(_grid)); }
 
 void MarketGroupViewMenu::OnEnable() {
   if (!_filtrsMenu) return;
@@ -84,6 +87,7 @@ void MarketGroupViewMenu::Fill(const std::vector<MarketItemData>& data, const st
   for (auto& [id, cell] : _cachedItems)
     if (cell && !filled.contains(id)) cell->gameObject().SetActive(false);
   if (_grid) _grid->Reposition();
+  market::ResetScroll(_scrollView);
 }
 
 int MarketGroupViewMenu::CustomSort(engine::Transform* a, engine::Transform* b) const {
@@ -110,6 +114,7 @@ void MarketGroupViewMenu::OnButtonClick(int index) {
     _arrows[static_cast<size_t>(index)]->transform().set_localRotation(
         engine::Quaternion::Euler(0.0f, 0.0f, mode == 1 ? 180.0f : 0.0f));
   if (_grid) _grid->Reposition();
+  market::ResetScroll(_scrollView);
 }
 
 void MarketGroupViewMenu::OnItemClick(MarketItem& cell) {
@@ -191,6 +196,7 @@ void MarketGroupViewMenu::Present() {
     if (visible) cell->Show();
   }
   if (_grid) _grid->Reposition();
+  market::ResetScroll(_scrollView);
   if (_filterGrid) _filterGrid->Reposition();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "game/ui/shop/market/FiltersMarketMenu.h"
 #include "game/ui/shop/market/MarketPage.h"
 
@@ -21,6 +22,7 @@ class MarketGroupViewMenu : public engine::Behaviour {
   static constexpr const char* kName = "ShowcaseViewMenu";
 
   engine::Ref<engine::ui::Grid> _grid;
+  engine::Ref<engine::ui::ScrollView> _scrollView;
   engine::Ref<engine::ui::Label> _nameLabel;
   std::vector<engine::Ref<engine::ui::Button>> _sortingButtons;
   std::vector<engine::Ref<engine::SceneObject>> _arrows;  // one per sort button
@@ -34,6 +36,7 @@ class MarketGroupViewMenu : public engine::Behaviour {
   static MarketGroupViewMenu& Build(engine::SceneObject& tab);
 
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   void Fill(const std::vector<MarketItemData>& data, const std::string& title);
   void onFilterClick();

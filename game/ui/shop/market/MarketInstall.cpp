@@ -50,6 +50,11 @@ void InstallShopMarketLinks() {
     if (Plex2Menu* m = Plex2Menu::instance())
       if (auto* view = m->OpenTab<ViewItemMarketplaceMenu>(ViewItemMarketplaceMenu::kName, true)) view->Show(skin);
   };
+  dialogs.lastMarketPrice = [](int skin) -> std::optional<float> {
+    const auto& prices = MarketPage::LastPrices();
+    const auto it = prices.find(skin);
+    return it != prices.end() ? std::optional<float>(it->second) : std::nullopt;
+  };
   dialogs.showCraft = [](int skin) {
     if (Plex2Menu* m = Plex2Menu::instance())
       if (auto* craft = m->OpenTab<CraftMenu>(CraftMenu::kName, true)) craft->Show(skin);

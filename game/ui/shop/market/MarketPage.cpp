@@ -15,6 +15,7 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/data/WeaponSkins.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/frame/TwoAxisDragScroll.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
 #include "game/ui/shop/market/MarketplaceMenu.h"
 #include "game/ui/shop/market/ViewItemMarketplaceMenu.h"
@@ -43,8 +44,9 @@ std::chrono::local_seconds ListingTime(const std::string& text) {
 
 // --- A row ---
 
-void MarketItemGroup::Bind(std::string title) {
+void MarketItemGroup::Bind(std::string title, engine::ui::ScrollView* pageScroll) {
   _groupName = std::move(title);
+  _verticalScroll = pageScroll;
   if (_nameLabel) _nameLabel->set_text(_groupName);
 }
 
@@ -65,6 +67,8 @@ void MarketItemGroup::Fill(const std::vector<MarketItemData>& data) {
     if (!cell) {
       cell = &MarketItem::Make(_grid->gameObject(), "item" + std::to_string(e.Id));
       cell->Bind(e.Id, [this](MarketItem& c) { OnItemClick(c); });
+      // A drag on a cell moves the page or the row, by its first direction.
+      cell->gameObject().AddComponent<TwoAxisDragScroll>().BindScrolls(_verticalScroll.get(), _scrollView.get());
     }
     cell->gameObject().SetActive(true);
     cell->cnt = e.Count;
@@ -76,6 +80,7 @@ void MarketItemGroup::Fill(const std::vector<MarketItemData>& data) {
   for (auto& [id, cell] : _cachedItems)
     if (cell && !filled.contains(id)) cell->gameObject().SetActive(false);
   if (_grid) _grid->Reposition();
+  market::ResetScroll(_scrollView);
 }
 
 void MarketItemGroup::OnItemClick(MarketItem& cell) {
@@ -105,7 +110,14 @@ std::string MarketPage::GroupTitle(int type) {
 
 MarketPage& MarketPage::Build(engine::SceneObject& page) {
   auto& p = page.AddComponent<MarketPage>();
-  engine::SceneObject& rows = engine::ui::Tools::AddChild(page, "rows");
+  engine::SceneObject& view = engine::ui::Tools::AddChild(page, "view");
+  auto& clip = view.AddComponent<engine::ui::Panel>();
+  clip.clipping = engine::ui::Clipping::SoftClip;
+  clip.baseClipRegion = {0, -100, 1240, 520};  // two rows at a time
+  auto& pageScroll = view.AddComponent<engine::ui::ScrollView>();
+  pageScroll.movement = engine::ui::ScrollView::Movement::Vertical;
+  p._scrollView = &pageScroll;
+  engine::SceneObject& rows = engine::ui::Tools::AddChild(view, "rows");
   auto& table = rows.AddComponent<engine::ui::Grid>();
   table.cellHeight = 230;
   table.cellWidth = 1200;
@@ -115,15 +127,24 @@ MarketPage& MarketPage::Build(engine::SceneObject& page) {
     engine::SceneObject& row = engine::ui::Tools::AddChild(rows, "row" + std::to_string(type));
     auto& group = row.AddComponent<MarketItemGroup>();
     group._nameLabel = &market::PlaceLabel(row, "name", -400, 100);
-    auto& cells = market::PlaceGrid(row, "cells", -500, 0, 190, 0);
+    engine::SceneObject& strip = engine::ui::Tools::AddChild(row, "strip");
+    auto& rowClip = strip.AddComponent<engine::ui::Panel>();
+    rowClip.clipping = engine::ui::Clipping::SoftClip;
+    rowClip.baseClipRegion = {0, 0, 1180, 200};
+    auto& rowScroll = strip.AddComponent<engine::ui::ScrollView>();
+    rowScroll.movement = engine::ui::ScrollView::Movement::Horizontal;
+    group._scrollView = &rowScroll;
+    auto& cells = market::PlaceGrid(strip, "cells", -500, 0, 190, 0);
     cells.sorting = engine::ui::Sorting::Custom;
     cells.onCustomSort = &MarketItemGroup::CompareTime;
     group._grid = &cells;
     MarketItemGroup* g = &group;
     market::PlaceButton(row, "showFull", 500, 100, g, "OnShowFullClick", [g] { g->OnShowFullClick(); });
-    group.Bind(GroupTitle(type));
+    group.Bind(GroupTitle(type), &pageScroll);
     p._groups.emplace_back(&group);
   }
+  table.Reposition();
+  pageScroll.ResetPosition();
   return p;
 }
 

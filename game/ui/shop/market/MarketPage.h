@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "game/ui/shop/widgets/MarketItem.h"
 
 namespace vexel {
@@ -31,11 +32,13 @@ class MarketItemGroup : public engine::Behaviour {
 
   engine::Ref<engine::ui::Label> _nameLabel;
   engine::Ref<engine::ui::Grid> _grid;
+  engine::Ref<engine::ui::ScrollView> _scrollView;     // the row's own, horizontal
+  engine::Ref<engine::ui::ScrollView> _verticalScroll;  // the page's
   std::map<int, engine::Ref<MarketItem>> _cachedItems;
   std::vector<MarketItemData> _relevantItems;
   std::string _groupName;
 
-  void Bind(std::string title);
+  void Bind(std::string title, engine::ui::ScrollView* pageScroll);
   void Fill(const std::vector<MarketItemData>& data);
   void OnShowFullClick();
   void OnItemClick(MarketItem& cell);
@@ -52,6 +55,7 @@ class MarketPage : public engine::Behaviour {
   static std::map<int, float>& LastPrices();
 
   engine::Ref<engine::ui::Grid> _grid;
+  engine::Ref<engine::ui::ScrollView> _scrollView;
   engine::Ref<MarketplaceMenu> _marketplace;
   std::vector<engine::Ref<MarketItemGroup>> _groups;
 

@@ -13,6 +13,7 @@
 #include "game/ui/shop/market/CraftMenu.h"
 #include "game/ui/shop/market/InventoryPage.h"
 #include "game/ui/shop/market/MarketGroupViewMenu.h"
+#include "game/ui/shop/market/MarketPage.h"
 #include "game/ui/shop/market/MarketTesting.h"
 #include "game/ui/shop/market/MarketplaceMenu.h"
 #include "game/ui/shop/market/UIPopupInventory.h"
@@ -85,6 +86,36 @@ TEST_F(Screens, SellDialogReadsPricesAndRefusesWhatIsNone) {
   EXPECT_TRUE(d->gameObject().activeSelf());
   EXPECT_EQ(ss->queuedCount(), 0u);
   EXPECT_EQ(Plex2UI::FindObject("dialog_message")->GetComponent<MessageBox>()->label->text(), "no sale");
+}
+
+TEST_F(Screens, ADragOnARowCellMovesTheRowOrThePageByItsFirstDirection) {
+  Plex2Menu::instance()->OpenTab(MarketplaceMenu::kName, true);
+  w.world.Step();
+  MarketPage* page = Plex2UI::FindObject(MarketplaceMenu::kName)->GetComponentInChildren<MarketPage>(true);
+  ASSERT_NE(page, nullptr);
+  MarketItemGroup& row = *page->_groups.at(0);
+  std::vector<MarketItemData> many;
+  for (int id = 0; id < MarketItemGroup::MAX_GROUP_ITEMS_CNT; ++id) many.push_back({id, 1, 1.0f, "2025-01-01 00:00:00"});
+  row.Fill(many);
+  w.world.Step();
+  const auto drawn = [&](int id) {
+    return engine::ui::testing::FindByName(row.gameObject(), "item" + std::to_string(id))->transform().GetChild(0)->gameObject().activeSelf();
+  };
+  EXPECT_TRUE(drawn(0));
+  EXPECT_FALSE(drawn(29)) << "scrolled out of the row: nothing drawn";
+  engine::Transform& strip = row._scrollView->transform();
+  engine::Transform& rows = page->_scrollView->transform();
+  const float stripX = strip.localPosition().x, rowsY = rows.localPosition().y;
+  ASSERT_TRUE(engine::ui::testing::Drag(w.world, row.gameObject(), "item1", {-300, 10}));
+  w.world.StepSeconds(2.0f);  // the row's momentum runs out
+  EXPECT_LT(strip.localPosition().x, stripX - 50) << "sideways: the row";
+  EXPECT_NEAR(rows.localPosition().y, rowsY, 0.01f);
+  const float movedX = strip.localPosition().x;
+  ASSERT_TRUE(engine::ui::testing::Drag(w.world, row.gameObject(), "item5", {10, 200}));
+  EXPECT_GT(std::abs(rows.localPosition().y - rowsY), 50.0f) << "up or down: the page";
+  EXPECT_NEAR(strip.localPosition().x, movedX, 1.0f);
+  row.Fill(many);
+  EXPECT_NEAR(strip.localPosition().x, stripX, 0.01f) << "a new fill starts at the row's start";
 }
 
 TEST_F(Screens, InventoryOrderIsAStrictWeakOrder) {
@@ -341,6 +372,29 @@ TEST_F(Showcase, SortsByEachButtonInBothDirections) {
   EXPECT_EQ(Shown(), (std::vector<int>{kUrban, kViper, kFingerless}));  // epic ties keep their place
   view->OnButtonClick(0);
   EXPECT_EQ(Shown(), (std::vector<int>{kUrban, kFingerless, kViper}));  // time keeps its own last direction
+}
+
+TEST_F(Showcase, TheListFitsItsViewAndEverySortReturnsItToTheTop) {
+  EXPECT_EQ(view->_grid->maxPerLine, 5) << "1000 wide, cells of 190 and 5 apart";
+  engine::Transform& list = view->_scrollView->transform();
+  view->OnButtonClick(0);
+  const engine::Vector3 top = list.localPosition();
+  view->_scrollView->MoveRelative({0, 300, 0});
+  ASSERT_GT(std::abs(list.localPosition().y - top.y), 1.0f);
+  view->OnButtonClick(1);
+  EXPECT_NEAR(list.localPosition().y, top.y, 0.01f);
+  view->_scrollView->MoveRelative({0, 300, 0});
+  view->Present();
+  EXPECT_NEAR(list.localPosition().y, top.y, 0.01f) << "a new choice of filters starts at the top too";
+  // A narrower view holds fewer cells a line.
+  engine::SceneObject& other = engine::ui::Tools::AddChild(Plex2Menu::instance()->gameObject(), "narrow");
+  other.SetActive(false);
+  MarketGroupViewMenu& narrow = MarketGroupViewMenu::Build(other);
+  narrow._scrollView->GetComponent<engine::ui::Panel>()->baseClipRegion = {0, 0, 400, 440};
+  other.SetActive(true);
+  w.world.Step();
+  w.world.Step();
+  EXPECT_EQ(narrow._grid->maxPerLine, 2);
 }
 
 TEST_F(Showcase, FiltersByKindAndNeverMatchesGlovesToAWeapon) {

@@ -350,6 +350,18 @@ void PageKits::RefreshEmptyLabel() {
   if (noPacksLabel) noPacksLabel->SetActive(!any);
 }
 
+void PageKits::ShowBundle(const PackInfo* pack) {
+  Plex2Menu* shell = Plex2Menu::instance();
+  if (shell == nullptr) return;
+  shell->OpenTab(EpicShopMenu::kName, true);
+  EpicShopMenu* shop = EpicShopMenu::Instance.get();
+  if (shop == nullptr) return;
+  shop->ShowBundles();
+  engine::SceneObject* page = shop->GetTabByPage(EpicShopMenu::Page::Bundles);
+  PageKits* kits = page != nullptr ? page->GetComponent<PageKits>() : nullptr;
+  if (kits != nullptr && pack != nullptr) kits->ScrollToBundle(*pack);
+}
+
 void PageKits::ScrollToBundle(const PackInfo& pack) {
   if (!_scrollPanel) return;
   for (const auto& cell : _bundles) {

@@ -133,6 +133,8 @@ class PageKits : public engine::Behaviour {
   engine::Ref<engine::SceneObject> _table;
 
   void ScrollToBundle(const PackInfo& pack);
+  // Opens the shop tab on its bundles page, scrolled to `pack` (none: the top).
+  static void ShowBundle(const PackInfo* pack);
   void NotifyUpdate() { RefreshEmptyLabel(); }
   void Start() override;
   void OnEnable() override { RefreshEmptyLabel(); }

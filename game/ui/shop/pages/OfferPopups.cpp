@@ -4,6 +4,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Callback.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Table.h"
 #include "engine/ui/Tools.h"
@@ -11,7 +13,11 @@
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "game/data/GameParamsScript.h"
+#include "game/ui/frame/HomeMenu.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/shop/widgets/ShopLinks.h"
 #include "game/ui/shop/widgets/MarketBuild.h"
 
 namespace vexel {
@@ -49,6 +55,28 @@ void UIOfferItem::UpdateMinutes() {
   // `expire` is the server's UTC time, so is the clock it is read against.
   const long long left = std::max<long long>(0, offer->expire - ServerUtcNow());
   label->set_text(engine::Format("{0:00}:{1:00}:{2:00}", left / 3600, left / 60 % 60, left % 60));
+}
+
+void UIOfferItem::OnClick() {
+  if (!offer) return;
+  engine::Transform* parent = transform().parent();
+  engine::Transform* grand = parent != nullptr ? parent->parent() : nullptr;
+  HomeMenu* home = grand != nullptr ? grand->gameObject().GetComponent<HomeMenu>() : nullptr;
+  if (home == nullptr) home = gameObject().GetComponentInParent<HomeMenu>();
+  if (home != nullptr) home->ShowOffer(offer);
+  else engine::Log::Warning("UIOfferItem: no home menu above offer " + std::to_string(offer->id));
+}
+
+UIOfferItem& UIOfferItem::SetUp(engine::SceneObject& tile, std::shared_ptr<Offer> offer) {
+  tile.set_name("offer" + std::to_string(offer ? offer->id : -1));
+  auto& item = tile.AddComponent<UIOfferItem>();
+  item.offer = std::move(offer);
+  item.sprite = &market::Place<engine::ui::Sprite>(tile, "icon", -60, 0, 60, 60, 6);
+  item.label = &market::PlaceLabel(tile, "timer", 40, 0);
+  engine::ui::Tools::AddWidgetCollider(tile);
+  UIOfferItem* self = &item;
+  tile.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(self, "OnClick", [self] { self->OnClick(); }));
+  return item;
 }
 
 // ---- the offer dialogs
@@ -94,6 +122,47 @@ void OfferDialogDiscount::OfferInit() {
 void OfferDialogDiscount::OnButton() {
   gameObject().SetActive(false);
   if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(isWeapon ? "Arsenal_menu" : "items_menu", true);
+}
+
+OfferDialogBank& OfferDialogBank::Build(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<OfferDialogBank>();
+  OfferDialogBank* self = &d;
+  market::Place(dialog, "background", 0, 0, 600, 400, 1);
+  d.snIcon = &market::Place<engine::ui::TextureWidget>(dialog, "snIcon", -120, 40, 48, 48, 4);
+  d.snValue = &market::PlaceLabel(dialog, "snValue", -40, 40);
+  d.goldValue = &market::PlaceLabel(dialog, "goldValue", 0, 110);
+  market::PlaceButton(dialog, "btnBank", 0, -150, self, "onBank", [self] { self->onBank(); });
+  return d;
+}
+
+void OfferDialogBank::OfferInit() {
+  if (!OfferBox::bank.empty()) _first_item = OfferBox::bank.begin()->first;
+  GoldInfo(_first_item);
+}
+
+void OfferDialogBank::GoldInfo(int row) {
+  const auto* has = Shop::Hook(Shop::links().hasMoneyIcon, "hasMoneyIcon");
+  std::shared_ptr<engine::Texture> icon;
+  if (has != nullptr && (*has)())
+    if (const auto* tx = Shop::Hook(Shop::links().moneyIconTx, "moneyIconTx")) icon = (*tx)();
+  if (snValue) {
+    const auto* price = Shop::Hook(Shop::links().moneyValueStr, "moneyValueStr");
+    snValue->set_text(price != nullptr ? (*price)(row) : "");
+    if (!icon && snIcon) snValue->transform().set_localPosition(snIcon->transform().localPosition());
+  }
+  if (snIcon) {
+    snIcon->gameObject().SetActive(icon != nullptr);
+    if (icon) snIcon->set_mainTexture(icon);
+  }
+  const GameParamsScript* gps = Vexel::GPS.get();
+  const bool valid = gps != nullptr && row >= 0 && static_cast<size_t>(row) < gps->exchangeSpec.size();
+  if (!valid) engine::Log::Error("OfferDialogBank: no silver tier " + std::to_string(row));
+  if (goldValue) goldValue->set_text(valid ? engine::FormatNumber(gps->exchangeSpec[static_cast<size_t>(row)][3], "G") : "");
+}
+
+void OfferDialogBank::onBank() {
+  gameObject().SetActive(false);
+  MainMenu::ShowBank();
 }
 
 // ---- the offers popup

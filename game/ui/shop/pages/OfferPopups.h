@@ -10,6 +10,7 @@
 #include "engine/math/Color.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
 #include "game/data/OfferBox.h"
 
 namespace vexel {
@@ -23,6 +24,10 @@ class UIOfferItem : public engine::Behaviour {
   void Start() override;
   void Update() override;
   void UpdateMinutes();
+  // Opens the offer's dialog through the home menu above the cell.
+  void OnClick();
+  // A home-screen tile for the offer: icon, countdown and click.
+  static UIOfferItem& SetUp(engine::SceneObject& tile, std::shared_ptr<Offer> offer);
 
  private:
   float nextTick_ = 0;
@@ -44,6 +49,20 @@ class OfferDialogDiscount : public OfferDialog {
   void OfferInit() override;
   void OnButton();
   static OfferDialogDiscount& Build(engine::SceneObject& dialog);
+};
+
+// The bank offer: one silver tier with its store price and amount, and the
+// way to the shop's bank.
+class OfferDialogBank : public OfferDialog {
+ public:
+  static constexpr const char* kName = "dialog_offer_2";
+  int _first_item = 0;
+  engine::Ref<engine::ui::Label> snValue, goldValue;
+  engine::Ref<engine::ui::TextureWidget> snIcon;
+  void OfferInit() override;
+  void GoldInfo(int row);
+  void onBank();
+  static OfferDialogBank& Build(engine::SceneObject& dialog);
 };
 
 class OffersPopupDialog : public engine::Behaviour {

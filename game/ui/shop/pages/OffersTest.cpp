@@ -103,6 +103,31 @@ TEST_F(Offers, TheDiscountDialogWorksOutItsWeaponPerOfferAndShowsNothingForOther
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is no discount"));
 }
 
+TEST_F(Offers, TheBankOfferShowsItsFirstTierAndLeadsToTheBank) {
+  w.gps->exchangeSpec[1] = {99, 1000, 200, 1200};
+  OfferBox::bank.Set(1, 0.5f);
+  Shop::links().moneyValueStr = [](int row) { return "$" + std::to_string(row); };
+  Shop::links().hasMoneyIcon = [] { return false; };
+  engine::SceneObject* dialog = Plex2UI::FindObject(OfferDialogBank::kName);
+  ASSERT_NE(dialog, nullptr);
+  auto* bank = dialog->GetComponent<OfferDialogBank>();
+  ASSERT_NE(bank, nullptr);
+  ASSERT_TRUE(MenuHooks::hooks().setDialogOffer);
+  MenuHooks::hooks().setDialogOffer(*dialog, std::make_shared<OfferBank>());
+  dialog->SetActive(true);
+  w.world.Step();
+  EXPECT_EQ(bank->_first_item, 1);
+  EXPECT_EQ(bank->snValue->text(), "$1");
+  EXPECT_EQ(bank->goldValue->text(), "1200");
+  EXPECT_FALSE(bank->snIcon->gameObject().activeSelf()) << "no platform icon";
+  EXPECT_EQ(bank->snValue->transform().localPosition(), bank->snIcon->transform().localPosition());
+  ASSERT_TRUE(engine::ui::testing::Click(w.world, *dialog, "btnBank"));
+  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_TRUE(Shop().gameObject().activeInHierarchy());
+  EXPECT_EQ(Shop()._currentPage, EpicShopMenu::Page::Stocks);
+  OfferBox::bank.clear();
+}
+
 TEST_F(Offers, ThePopupPagesAroundAndStepsAsideForATabUntilClosed) {
   engine::LogCapture log;
   Plex2UI::FindAndOpenDialog(OffersPopupDialog::kName);

@@ -31,15 +31,7 @@ UIShopItemsPresentationWidget* CarouselOf(engine::SceneObject& tile) {
 
 void UIPresentationWidgetItem::OnClick() {
   if (_referencePage == EpicShopMenu::Page::Bundles) {
-    Plex2Menu* shell = Plex2Menu::instance();
-    if (shell == nullptr) return;
-    shell->OpenTab(EpicShopMenu::kName, true);
-    EpicShopMenu* shop = EpicShopMenu::Instance.get();
-    if (shop == nullptr) return;
-    shop->ShowBundles();
-    engine::SceneObject* page = shop->GetTabByPage(EpicShopMenu::Page::Bundles);
-    PageKits* kits = page != nullptr ? page->GetComponent<PageKits>() : nullptr;
-    if (kits != nullptr && _pack) kits->ScrollToBundle(*_pack);
+    PageKits::ShowBundle(_pack.get());
     return;
   }
   MainMenu::ShowShopPage(static_cast<ShopPage>(static_cast<int>(_referencePage)));

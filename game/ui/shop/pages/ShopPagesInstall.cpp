@@ -83,6 +83,13 @@ void InstallShopPagesLinks() {
   UIRootBuilder::Register(SpecMenu::kName, [](engine::SceneObject& tab) { SpecMenu::Build(tab); });
   UIRootBuilder::Register(OffersPopupDialog::kName, [](engine::SceneObject& d) { OffersPopupDialog::Build(d); });
   UIRootBuilder::Register(OfferDialogDiscount::kName, [](engine::SceneObject& d) { OfferDialogDiscount::Build(d); });
+  UIRootBuilder::Register(OfferDialogBank::kName, [](engine::SceneObject& d) { OfferDialogBank::Build(d); });
+  MenuHooks::hooks().setDialogOffer = [](engine::SceneObject& dialog, const std::shared_ptr<Offer>& offer) {
+    if (auto* d = dialog.GetComponent<OfferDialog>()) d->offer = offer;
+  };
+  MenuHooks::hooks().setTileOffer = [](engine::SceneObject& tile, const std::shared_ptr<Offer>& offer) {
+    UIOfferItem::SetUp(tile, offer);
+  };
   MenuHooks::hooks().setDialogPack = [](engine::SceneObject& dialog, const std::shared_ptr<PackInfo>& pack) {
     if (auto* d = dialog.GetComponent<PackDialog>()) d->info = pack;
   };
@@ -96,6 +103,11 @@ void InstallShopPagesLinks() {
   };
   UIShopItemsPresentationWidget::todaysBlackMarketSkins() = [] { return BlackMarketCasePage::TodaysSkins(); };
   MarketDialogLinks::links().showHighlightedSkinCases = [](int skin) { CasesPage::ShowHighlightedSkinCases(skin); };
+  MarketDialogLinks::links().showBundle = [](int packId) {
+    const PackBox::Pack pack = PackBox::FindPack(packId);
+    if (!pack) engine::Log::Warning("PageKits: no pack " + std::to_string(packId) + " to show");
+    PageKits::ShowBundle(pack.get());
+  };
   MenuHooks::hooks().showShopPage = [](ShopPage page) {
     EpicShopMenu* shop = Plex2UI::Find<EpicShopMenu>(EpicShopMenu::kName);
     if (shop == nullptr) {

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
+#include "game/ui/frame/GridUtils.h"
 
 namespace vexel::market {
 
@@ -53,6 +57,32 @@ inline engine::ui::Grid& PlaceGrid(engine::SceneObject& parent, std::string name
   grid.cellWidth = grid.cellHeight = cell;
   grid.maxPerLine = perLine;
   return grid;
+}
+
+// The visible area of the market's cell lists, below their toggles.
+inline const engine::Vector4 kListView{-70, -45, 1000, 440};
+
+// A grid as PlaceGrid inside a clipped vertical scroll view ("view") whose
+// visible area is `view` (centre x, y and size w, h in the parent's space).
+inline engine::ui::Grid& PlaceScrolledGrid(engine::SceneObject& parent, std::string name, float x, float y, float cell,
+                                           int perLine, engine::Vector4 view) {
+  engine::SceneObject& clip = engine::ui::Tools::AddChild(parent, "view");
+  auto& panel = clip.AddComponent<engine::ui::Panel>();
+  panel.clipping = engine::ui::Clipping::SoftClip;
+  panel.baseClipRegion = view;
+  clip.AddComponent<engine::ui::ScrollView>().movement = engine::ui::ScrollView::Movement::Vertical;
+  return PlaceGrid(clip, std::move(name), x, y, cell, perLine);
+}
+
+// The grid's cells per line from its panel's view, with 5 added to the cell
+// size, one frame after the start, when the panel has its size.
+inline engine::Routine FitGridLines(engine::Ref<engine::ui::Grid> grid) {
+  co_await engine::NextFrame();
+  if (grid) GridUtils::CalculateGridBounds(grid.get(), 5, 5);
+}
+
+inline void ResetScroll(const engine::Ref<engine::ui::ScrollView>& view) {
+  if (view) view->ResetPosition();
 }
 
 // Removes every child of `parent`: hidden at once, so that a layout run now

@@ -102,15 +102,28 @@ std::vector<FastInventar> MarketItem::CaseSkins(const CaseDescObj& c) {
   return skins;
 }
 
+void MarketItem::Update() {
+  if (!_wgLooked) {
+    _wg = gameObject().GetComponent<engine::ui::Widget>();
+    _wgLooked = true;
+  }
+  if (!_wg || transform().childCount() == 0) return;
+  engine::SceneObject& content = transform().GetChild(0)->gameObject();
+  const bool shown = _wg->isVisible();
+  if (content.activeSelf() != shown) content.SetActive(shown);
+}
+
 MarketItem& MarketItem::Make(engine::SceneObject& parent, std::string name, int width, int height) {
   auto& frame = Tools::AddWidget<engine::ui::Widget>(parent, std::move(name), 3);
   frame.SetDimensions(width, height);
   Tools::AddWidgetCollider(frame.gameObject());
-  engine::SceneObject& o = frame.gameObject();
-  auto& cell = o.AddComponent<MarketItem>();
-  auto& button = o.AddComponent<engine::ui::Button>();
+  auto& cell = frame.gameObject().AddComponent<MarketItem>();
+  auto& button = frame.gameObject().AddComponent<engine::ui::Button>();
   MarketItem* self = &cell;
   button.onClick.Add(engine::ui::Callback(self, "OnClick", [self] { self->OnClick(); }));
+  // Every part under one child, so a scrolled-out cell can stop drawing at once.
+  engine::SceneObject& content = Tools::AddChild(frame.gameObject(), "content");
+  engine::SceneObject& o = content;
   auto part = [&](auto* widget, float y) {
     widget->transform().set_localPosition({0, y, 0});
     return widget;

@@ -55,6 +55,8 @@ class MarketItem : public engine::Behaviour {
   void ShowWeapon(int weaponId);
   void ClearSlot();
   void OnClick();
+  // The cell's content (its first child) draws only while the cell is inside its panel's view.
+  void Update() override;
 
   // A cell under `parent` with every part, clickable, of the given size.
   static MarketItem& Make(engine::SceneObject& parent, std::string name, int width = 180, int height = 180);
@@ -67,6 +69,8 @@ class MarketItem : public engine::Behaviour {
  private:
   int _skinId = -1;
   ClickHandler _eOnItemClick;
+  engine::Ref<engine::ui::Widget> _wg;
+  bool _wgLooked = false;
 };
 
 }  // namespace vexel

@@ -1,0 +1,10 @@
+#include "game/ui/arsenal/view/MarketDialogLinks.h"
+
+namespace vexel {
+
+MarketDialogLinks& MarketDialogLinks::links() {
+  static MarketDialogLinks l;
+  return l;
+}
+
+}  // namespace vexel
