@@ -1,5 +1,5 @@
-// One frame of the match controller's players table with 32 rows (rebuild,
-// refresh from the characters, sort) beside a plain sort of the same rows.
+// One frame of the match controller's players table with 32 characters' rows and the local
+// player's (rebuild, refresh from the characters, sort) beside a plain sort of 32 rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
