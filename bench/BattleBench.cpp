@@ -1,5 +1,5 @@
-// One frame of the match controller's players table with 32 rows (rebuild,
-// refresh from the characters, sort) beside a plain sort of the same rows.
+// One frame of the match controller's players table with 32 characters' rows and the local
+// player's (rebuild, refresh from the characters, sort) beside a plain sort of 32 rows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,11 +31,11 @@ struct Table {
     for (int i = 0; i < 32; ++i) {
       const int32_t actor = i + 2;
       auto& c = vexel::testing::SpawnCharacter(client.world, client.peer(), "bot" + std::to_string(i), actor, -1);
-      bcs->bots.push_back(client.peer().mActors[actor]);
       c.facts.frags = (i * 7) % 13;
       characters.push_back(&c);
       bcs->PlayerSpawned(c);
     }
+    client.peer().RebuildPlayerListCopies();  // the 32 owners are the room's players
   }
 };
 
@@ -47,6 +47,7 @@ void BM_PlayersTableFrame(benchmark::State& state) {
     table.bcs->RebuildPlayersTable(true);
     benchmark::DoNotOptimize(table.bcs->playersInfo.data());
   }
+  state.counters["rows"] = static_cast<double>(table.bcs->playersInfo.size());
 }
 BENCHMARK(BM_PlayersTableFrame);
 

@@ -282,6 +282,15 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
     return result;
   }
+  if (online) {
+    // Each client ends by its own clock, which takes the start and the end in
+    // whole seconds, so the others may play on for about two seconds more, and
+    // kills and deaths still count after the end: the table is read once their
+    // last ones have landed here. Until then this client stays in the room,
+    // whose leavers would drop out of a table not yet at its end.
+    constexpr double kSettleSeconds = 4;
+    stepper.Until([] { return false; }, kSettleSeconds, kSettleSeconds + 10);
+  }
   stepper.afterFrame = nullptr;
   if (mission) {
     result.monsters = bcs->currentNumMonsters;

@@ -212,6 +212,38 @@ TEST(Transforms, HierarchyPoseAndLookups) {
   EXPECT_EQ(eye.transform().forward(), (Vector3{0, 0, -1}));
 }
 
+// Points and vectors taken level by level through the hierarchy agree with
+// the composed matrices, non-uniform scales and a flattened level included.
+TEST(Transforms, PointsAndVectorsAgreeWithTheMatrices) {
+  engine::testing::World world;
+  SceneObject& a = world.Spawn("a");
+  SceneObject& b = world.Spawn("b", &a.transform());
+  SceneObject& c = world.Spawn("c", &b.transform());
+  engine::Transform &ta = a.transform(), &tb = b.transform(), &tc = c.transform();
+  ta.set_localPosition(Vector3{3, -2, 7});
+  ta.set_localRotation(engine::Quaternion::Euler(10, 70, -30));
+  ta.set_localScale(Vector3{2, 0.5f, 1.5f});
+  tb.set_localPosition(Vector3{-1, 4, 0.5f});
+  tb.set_localRotation(engine::Quaternion::Euler(-45, 15, 80));
+  tb.set_localScale(Vector3{0.25f, 3, -1});
+  tc.set_localPosition(Vector3{0.5f, 0.5f, -2});
+  tc.set_localRotation(engine::Quaternion::Euler(5, -120, 33));
+  const auto near = [](Vector3 x, Vector3 y) { return (x - y).magnitude() < 1e-4f * (1 + y.magnitude()); };
+  const Vector3 p{1.5f, -3, 2.25f};
+  for (const float flat : {1.0f, 0.0f}) {
+    tb.set_localScale(Vector3{0.25f, 3 * flat, -1});
+    const engine::Matrix4x4 m = tc.localToWorldMatrix(), inv = tc.worldToLocalMatrix();
+    EXPECT_TRUE(near(tc.TransformPoint(p), m.MultiplyPoint3x4(p))) << flat;
+    EXPECT_TRUE(near(tc.TransformVector(p), m.MultiplyVector(p))) << flat;
+    EXPECT_TRUE(near(tc.position(), tb.localToWorldMatrix().MultiplyPoint3x4(tc.localPosition()))) << flat;
+    EXPECT_TRUE(near(tc.InverseTransformPoint(p), inv.MultiplyPoint3x4(p))) << flat;
+    EXPECT_TRUE(near(tc.InverseTransformVector(p), inv.MultiplyVector(p))) << flat;
+  }
+  tb.set_localScale(Vector3{0.25f, 3, -1});
+  tc.set_position(p);
+  EXPECT_TRUE(near(tc.position(), p)) << "set_position goes back through the inverse";
+}
+
 }  // namespace
 
 namespace {

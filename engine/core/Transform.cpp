@@ -136,9 +136,35 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+// Points and vectors go through the hierarchy one level at a time, which is
+// what the composed matrix does at a fraction of the products (poses are read
+// and written many times a frame).
+namespace {
+
+bool ChainHasZeroScale(const Transform* t) {
+  for (; t; t = t->parent()) {
+    const Vector3& s = t->localScale();
+    if (s.x == 0 || s.y == 0 || s.z == 0) return true;
+  }
+  return false;
 }
+
+Vector3 Unscale(const Vector3& v, const Vector3& s) { return {v.x / s.x, v.y / s.y, v.z / s.z}; }
+
+// From the world into `t`'s space; no scale on the way is 0.
+Vector3 InversePoint(const Transform& t, const Vector3& p) {
+  const Vector3 above = t.parent() ? InversePoint(*t.parent(), p) : p;
+  return Unscale(Quaternion::Inverse(t.localRotation()) * (above - t.localPosition()), t.localScale());
+}
+
+Vector3 InverseVector(const Transform& t, const Vector3& v) {
+  const Vector3 above = t.parent() ? InverseVector(*t.parent(), v) : v;
+  return Unscale(Quaternion::Inverse(t.localRotation()) * above, t.localScale());
+}
+
+}  // namespace
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 Quaternion Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -161,17 +187,27 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   set_rotation(q);
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  Vector3 out = p;
+  for (const Transform* t = this; t; t = t->parent_)
+    out = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, out);
+  return out;
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-  return worldToLocalMatrix().MultiplyPoint3x4(p);
+  // A flattened level has no inverse; the matrix's answer for it stands.
+  return ChainHasZeroScale(this) ? worldToLocalMatrix().MultiplyPoint3x4(p) : InversePoint(*this, p);
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
   return Quaternion::Inverse(rotation()) * d;
 }
-Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+  Vector3 out = v;
+  for (const Transform* t = this; t; t = t->parent_) out = t->localRotation_ * Vector3::Scale(t->localScale_, out);
+  return out;
+}
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-  return worldToLocalMatrix().MultiplyVector(v);
+  return ChainHasZeroScale(this) ? worldToLocalMatrix().MultiplyVector(v) : InverseVector(*this, v);
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {

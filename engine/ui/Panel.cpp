@@ -1,6 +1,7 @@
 #include "engine/ui/Panel.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -110,14 +111,35 @@ void Panel::MoveBy(const Vector3& delta) {
 
 namespace {
 
-void Collect(const Panel& panel, const SceneObject& o, std::vector<Widget*>& out) {
+// Final alphas as `Rect::finalAlpha` works them out, each rect's once while
+// the widgets are collected: siblings share every rect above them.
+class FinalAlphas {
+ public:
+  float Of(const Rect& r) {
+    if (const auto it = known_.find(&r); it != known_.end()) return it->second;
+    const Rect* p = r.parentRect();
+    const float a = r.alpha() * (p ? Of(*p) : 1.0f);
+    known_.emplace(&r, a);
+    return a;
+  }
+
+ private:
+  std::unordered_map<const Rect*, float> known_;
+};
+
+// `Widget::isDrawable`, the alpha taken from `alphas`.
+bool Drawable(const Widget& w, FinalAlphas& alphas) {
+  return w.gameObject().activeInHierarchy() && w.enabled() && alphas.Of(w) > 0.001f;
+}
+
+void Collect(const Panel& panel, const SceneObject& o, std::vector<Widget*>& out, FinalAlphas& alphas) {
   if (!o.activeInHierarchy()) return;
   for (Widget* w : o.GetComponents<Widget>())
-    if (w->isDrawable()) out.push_back(w);
+    if (Drawable(*w, alphas)) out.push_back(w);
   for (Transform* child : o.transform().children()) {
     const SceneObject& c = child->gameObject();
     if (const Panel* p = c.GetComponent<Panel>(); p && p != &panel) continue;
-    Collect(panel, c, out);
+    Collect(panel, c, out, alphas);
   }
 }
 
@@ -125,7 +147,8 @@ void Collect(const Panel& panel, const SceneObject& o, std::vector<Widget*>& out
 
 std::vector<Widget*> Panel::widgets() const {
   std::vector<Widget*> out;
-  Collect(*this, gameObject(), out);
+  FinalAlphas alphas;
+  Collect(*this, gameObject(), out, alphas);
   std::stable_sort(out.begin(), out.end(), [](const Widget* a, const Widget* b) { return a->depth() < b->depth(); });
   return out;
 }
