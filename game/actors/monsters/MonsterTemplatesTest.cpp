@@ -30,20 +30,29 @@ using engine::Vector3;
 using monster_testing::Dummy;
 using monster_testing::HitProbe;
 
-TEST(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsFromItsMouth) {
-  PackPrefab::Install();
-  InstallWeaponParts();
-  InstallMonsters();
+// The pack read as the client reads it, with the names of its network templates.
+class MonsterTemplates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PackPrefab::Install();
+    InstallWeaponParts();
+    InstallCombatLinks();
+    InstallMonsters();
+    pack = testing::BuiltInPack("Assets3");
+    ASSERT_TRUE(pack);
+    holder = pack->LoadAsset<engine::Template>("Assets3");
+    ASSERT_TRUE(holder);
+    for (const auto& t : holder->Prototype().GetComponent<AssetsScript3>()->photonObjects)
+      if (t) networked.push_back(t->name());
+  }
   engine::testing::World world;
   engine::LogCapture log;
-  std::shared_ptr<engine::AssetPack> pack = testing::BuiltInPack("Assets3");
-  ASSERT_TRUE(pack);
-  auto holder = pack->LoadAsset<engine::Template>("Assets3");
-  ASSERT_TRUE(holder);
+  std::shared_ptr<engine::AssetPack> pack;
+  std::shared_ptr<engine::Template> holder;
   std::vector<std::string> networked;
-  for (const auto& t : holder->Prototype().GetComponent<AssetsScript3>()->photonObjects)
-    if (t) networked.push_back(t->name());
-  EXPECT_NE(std::find(networked.begin(), networked.end(), "Zombie"), networked.end());
+};
+
+TEST_F(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsFromItsMouth) {  EXPECT_NE(std::find(networked.begin(), networked.end(), "Zombie"), networked.end());
   EXPECT_NE(std::find(networked.begin(), networked.end(), "Spitter"), networked.end());
 
   auto zombieTemplate = pack->LoadAsset<engine::Template>("Zombie");
@@ -86,23 +95,11 @@ TEST(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsFro
 // The other kinds as packed: their sounds, the ghost's mover that can jump and
 // its bobbing body, the gunner's weapon and throw point, the demon's death
 // blast, and a kamikaze's own blast leaving gibs.
-TEST(MonsterTemplates, TheOtherKindsComeWithTheirPartsSoundsAndGibs) {
-  PackPrefab::Install();
-  InstallWeaponParts();
-  InstallCombatLinks();
-  InstallMonsters();
-  engine::testing::World world;
-  engine::LogCapture log;
-  std::shared_ptr<engine::AssetPack> pack = testing::BuiltInPack("Assets3");
-  ASSERT_TRUE(pack);
-  auto holderTemplate = pack->LoadAsset<engine::Template>("Assets3");
-  ASSERT_TRUE(holderTemplate);
-  engine::SceneObject* holder = engine::Instantiate(*holderTemplate, {0, -50, 0});
-  ASSERT_NE(holder, nullptr);
-  std::vector<std::string> networked;
-  for (const auto& t : holder->GetComponent<AssetsScript3>()->photonObjects)
-    if (t) networked.push_back(t->name());
-  ASSERT_TRUE(holder->GetComponent<AssetsScript3>()->bloodGibs);
+TEST_F(MonsterTemplates, TheOtherKindsComeWithTheirPartsSoundsAndGibs) {
+  // The holder in the scene: the gibs come from it.
+  engine::SceneObject* assets = engine::Instantiate(*holder, {0, -50, 0});
+  ASSERT_NE(assets, nullptr);
+  ASSERT_TRUE(assets->GetComponent<AssetsScript3>()->bloodGibs);
 
   auto make = [&](const char* name, const Vector3& at) -> MonsterScript* {
     EXPECT_NE(std::find(networked.begin(), networked.end(), name), networked.end()) << name;
