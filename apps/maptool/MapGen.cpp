@@ -354,6 +354,8 @@ GeneratedMap MissionMap(const std::string& name) {
     // Cover to weave through on the way.
     for (int z : {14, 24, 34}) Box(g, z == 24 ? 28 : 8, 3, z, z == 24 ? 39 : 19, 4, z + 1, kPlanks);
     for (auto [x, z] : Points{{20, 4}, {28, 4}}) s.At(K::respawn, x, z);
+    // The exit is there only when the run's own mission is played.
+    s.At(K::missionActivator, 24, 44, vexel::MapSceneRecord::ActivatorId(2, 1));
     s.At(K::exitTrigger, 24, 44, 3);
   }
   for (auto [x, z] : Points{{5, 5}, {42, 5}, {5, 42}, {42, 42}}) s.At(K::monsterSpawn, x, z);

@@ -215,6 +215,7 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
       for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::monsterSpawn, MapSceneKind::waypoint})
         EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
       EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "sr_mission2" ? 1 : 0);
+      EXPECT_EQ(count[MapSceneKind::missionActivator], map.name == "sr_mission2" ? 1 : 0);
       EXPECT_EQ(count[MapSceneKind::zone], 0);
     } else {
       for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,

@@ -392,6 +392,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::vector<engine::Ref<engine::SceneObject>> monsters;
   std::vector<BattleMonsters::Monster> monstersScript;
   int32_t currentNumMonsters = 0, maxMonstersPerPlayer = 10;
+  // The revive markers of the dead, which the survival mode fills.
+  std::vector<engine::Ref<engine::SceneObject>> playersRIP;
   float lastCheckMonstersTime = 0, lastCheckMonstersDeltaTime = 2;
   std::vector<MonsterWave> selectedMonsters;
   // The master's respawn tick over the map's monster spawn points.

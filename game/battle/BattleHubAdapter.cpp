@@ -6,6 +6,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleMonsters.h"
 #include "game/battle/BattleTransports.h"
+#include "game/combat/NetObjectBounds.h"
 #include "game/world/WorldHolderScript.h"
 #include "game/player/PlayerLinks.h"
 
@@ -56,6 +57,10 @@ class BattleHubAdapter : public BattleHubHost {
     return BattleMonsters::current->RespawnSeconds(spawnerId);
   }
   bool OrderToCreateMonster(int32_t spawnerId) override { return bcs_.OrderToCreateMonster(spawnerId); }
+  bool IsMonsterTemplate(const std::string& name) const override {
+    return BattleMonsters::current != nullptr && BattleMonsters::current->IsMonsterTemplate(name);
+  }
+  bool InsideMap(const engine::Vector3& point) const override { return InsideMapBox(point); }
   // The map holder keeps the vehicles' death times; the vehicles answer through BattleTransports.
   std::vector<float>& transportLastDieTime() override {
     return Vexel::WHS ? Vexel::WHS->transportLastDieTime : transportLastDieTime_;

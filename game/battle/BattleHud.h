@@ -84,6 +84,10 @@ class BattleHud : public CombatHud {
   virtual void ShowEndWave(bool /*visible*/) {}
   // The pause's countdown in whole seconds; hidden with a negative value.
   virtual void SetSurvTimer(int32_t /*seconds*/) {}
+  // The battle controls while alive and the death screen while dead; survival
+  // shows its own death panel instead.
+  virtual void HudDisplay(bool /*dead*/) {}
+  virtual void ShowSurvivalDead(bool /*dead*/) {}
 };
 
 }  // namespace vexel

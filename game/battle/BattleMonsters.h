@@ -5,6 +5,7 @@
 // it the battle sees no monsters.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vexel {
@@ -31,6 +32,8 @@ class BattleMonsters {
   virtual std::optional<float> RespawnSeconds(int32_t index) const = 0;
   // Freezes every monster for good (the end of a co-operative match).
   virtual void BlockAll() = 0;
+  // Whether the networked template of that name makes a monster.
+  virtual bool IsMonsterTemplate(const std::string& /*name*/) const { return false; }
 
   static inline BattleMonsters* current = nullptr;
 };

@@ -30,6 +30,7 @@ class ModeViewAdapter : public PlayerModeView {
 
   // The local player's own character: tell it the match's time.
   void PlayerInstantiated(PlayerScript& character) override { mode_.PlayerInstantiated(character); }
+  void HudDisplay(bool dead) override { mode_.HudDisplay(dead); }
   bool CanMove() override { return mode_.CanMove(); }
   // The profile's fast inventory; the checks of each slot come with the default rules.
   FastInventory MakeInventory() override { return mode_.MakeInventory(); }
@@ -173,6 +174,20 @@ void GameTypeControllerBase::DisplayPoint(const engine::Vector3& position, int32
   engine::Camera* camera = bcs != nullptr ? bcs->GetCamera() : nullptr;
   if (camera == nullptr || hud == nullptr) return;
   hud->AddPoint(position, camera->WorldToScreenPoint(position), index, type);
+}
+
+std::vector<engine::Vector3> GameTypeControllerBase::DisplayGravePoints() {
+  std::vector<engine::Vector3> out;
+  const BattleControllerScript* bcs = Controller();
+  engine::Camera* camera = bcs != nullptr ? bcs->GetCamera() : nullptr;
+  if (camera == nullptr) return out;
+  for (const auto& grave : bcs->playersRIP)
+    if (grave) out.push_back(camera->WorldToScreenPoint(grave->transform().position()));
+  return out;
+}
+
+void GameTypeControllerBase::HudDisplay(bool dead) {
+  if (hud != nullptr) hud->HudDisplay(dead);
 }
 
 void GameTypeControllerBase::HighlightTeamPlayers(int32_t team, bool isHighlighted) {

@@ -101,6 +101,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   void BattleUpdate();
   virtual float ShoppingTime();
   virtual bool CanMove() { return true; }
+  // The battle controls while alive, the death screen while dead.
+  virtual void HudDisplay(bool dead);
   virtual bool CanSenderRestoreInventory(const PhotonPlayer* sender, const PhotonPlayer* owner);
   virtual void configure(const std::vector<int>& /*config*/) {}
   virtual void OnPlayerTeamChanged(int32_t /*newTeam*/) {}
@@ -194,6 +196,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   // Queues a HUD world marker for this frame at `position`, seen through the
   // camera that renders the battle; `index` picks the marker's template.
   void DisplayPoint(const engine::Vector3& position, int32_t index, int32_t type);
+  // The revive markers of the match seen through that camera; nothing is queued.
+  std::vector<engine::Vector3> DisplayGravePoints();
   // The mode's objects as the battle message hub checks and changes them:
   // flags by team, domination points by id. None outside their modes.
   virtual bool HasFlag(int32_t /*team*/) const { return false; }

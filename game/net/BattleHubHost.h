@@ -109,6 +109,9 @@ class BattleHubHost {
   virtual std::optional<float> MonsterRespawnSeconds(int32_t /*spawnerId*/) const { return std::nullopt; }
   // On the master: spawn point `spawnerId` makes its monster; false when none was made.
   virtual bool OrderToCreateMonster(int32_t /*spawnerId*/) { return false; }
+  // Whether the networked template of that name is a monster's, and a point lies inside the map.
+  virtual bool IsMonsterTemplate(const std::string& /*name*/) const { return false; }
+  virtual bool InsideMap(const engine::Vector3& /*point*/) const { return false; }
   // Local shortcuts to world items and action areas by id.
   virtual void ChangeItemState(int32_t itemId, int32_t newState) = 0;
   virtual void SetAAParameters(const std::array<int32_t, 15>& values) = 0;

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Random.h"
 #include "game/app/VexelAnalytics.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkingPeerBase.h"
@@ -351,6 +354,24 @@ void NetworkObject::SummonMonster(const engine::Vector3& position, const std::st
   DizuvoNetwork::Instantiate(templateName, position, engine::Quaternion::identity, 0);
 }
 
+void NetworkObject::SpawnMonster(const std::string& templateName, const engine::Vector3& position) {
+  const ValueArray args{Value(templateName), Value(position)};
+  const std::vector<PlayerPtr> players = DizuvoNetwork::playerList();
+  const PlayerPtr chosen = DizuvoNetwork::room() != nullptr && !players.empty()
+                               ? players[size_t(engine::Random::Range(0, static_cast<int>(players.size())))]
+                               : nullptr;
+  // The chosen player makes it alone: the sender runs it only when it is the one chosen.
+  if (!chosen || chosen->IsLocal) {
+    if (const std::optional<int32_t> index = IndexOf("_SpawnMonster")) RunLocally(*index, args);
+    return;
+  }
+  const std::optional<int32_t> index = IndexOf("_SpawnMonster");
+  if (!index) return;
+  RaiseEventOptions options = RaiseEventOptions::Default;
+  options.TargetActors = engine::IntArray{chosen->ID()};
+  DizuvoNetwork::RaiseEvent(RPCEVENT, Value(ValueArray{Value(*index), Value(args)}), true, options);
+}
+
 // ------------------------------------------------------------------ battle messages
 
 void NetworkObject::ChangeDominatingPointState(int32_t pointId, int32_t team, const PlayerPtr& target) {
@@ -629,6 +650,27 @@ std::vector<BattleRpc> NetworkObject::MonsterRespawnRpcs() {
        .call = [&h](const ValueArray& a, const PhotonMessageInfo&) {
          // Blocks the respawn test until a death is reported.
          h.monsterLastDieTime()[size_t(IntAt(a, 0))] = engine::Time::time() + 999999.0f;
+       }});
+  // Only the master asks, for a monster's template inside the map.
+  add({.name = "_SpawnMonster",
+       .params = {ArgRule::Text(64).And("a monster's template",
+                                        [&h](const Value& v, const MessageContext&) {
+                                          return h.IsMonsterTemplate(*v.TryGet<std::string>());
+                                        }),
+                  ArgRule::Of(engine::ValueType::Vector3).And("inside the map",
+                                                              [&h](const Value& v, const MessageContext&) {
+                                                                return h.InsideMap(*v.TryGet<engine::Vector3>());
+                                                              })},
+       .sender = SenderRule::Master(),
+       .call = [](const ValueArray& a, const PhotonMessageInfo&) {
+         const std::string* name = a[0].TryGet<std::string>();
+         const engine::Vector3* at = a[1].TryGet<engine::Vector3>();
+         engine::SceneObject* monster = DizuvoNetwork::Instantiate(*name, *at, engine::Quaternion::identity, 0);
+         if (monster == nullptr) {
+           Log::Error("Cant spawn: " + *name);
+           return;
+         }
+         monster->SendMessage("SetAngry", Value(true), engine::SendMessageOptions::DontRequireReceiver);
        }});
   return rpcs;
 }

@@ -69,6 +69,8 @@ class NetworkObject {
   void ChangeMissionState(const engine::Hashtable& table);
   void OnUpdateState(const engine::Hashtable& changed);
   void SummonMonster(const engine::Vector3& position, const std::string& templateName);
+  // Has one random player of the room make the monster, angry (the master's request).
+  void SpawnMonster(const std::string& templateName, const engine::Vector3& position);
   void RequestToRespawnMonster(int32_t spawnerId);
   void LoadMap() { worldChangesLoaded = true; }
   void ChangeItemState(int32_t itemId, int32_t newState) { host_.ChangeItemState(itemId, newState); }

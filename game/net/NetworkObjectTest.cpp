@@ -6,7 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/MessagesTable.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/net/PhotonView.h"
 #include "game/net/NetTesting.h"
 #include "game/net/testing/FakeRoomPeer.h"
 #include "game/net/testing/TwoClientRoom.h"
@@ -33,6 +39,15 @@ struct FakeMode : BattleModeController {
   std::vector<int32_t> defusers;
   std::vector<Hashtable> updates;
   int restarts = 0;
+};
+
+const char* const kGhoul = "tests/Ghoul";
+
+// A monster's stand-in: whether it was told to be angry.
+struct AngerProbe : engine::Behaviour {
+  bool angry = false;
+  void SetAngry(const Value& v) { angry = v.TryGet<bool>() != nullptr && *v.TryGet<bool>(); }
+  ENGINE_MESSAGES_INLINE(AngerProbe, SetAngry)
 };
 
 struct FakeHost : BattleHubHost {
@@ -77,6 +92,8 @@ struct FakeHost : BattleHubHost {
     monstersOrdered.push_back(id);
     return true;
   }
+  bool IsMonsterTemplate(const std::string& name) const override { return name == kGhoul; }
+  bool InsideMap(const engine::Vector3& p) const override { return p.magnitude() < 100; }
   void ChangeItemState(int32_t, int32_t) override {}
   void SetAAParameters(const std::array<int32_t, 15>&) override {}
 
@@ -150,10 +167,10 @@ TEST_F(Hub, TableHoldsTheHubsHandlersThenTheControllersThenTheModes) {
                          "_TransportAlifeYet",  "_TransportDead",              "_SendMeGameParams",
                          "_SendGameParams_Teams", "_SendGameParams",           "_ChangeTeamScore",
                          "_SendMissionParams",  "_RoundRestart",               "_RequestToRespawnMonster",
-                         "_MonsterAlifeYet",    "Ping",                        "Cached",
-                         "StartDefuse"};
-  for (int32_t i = 0; i < 19; ++i) EXPECT_EQ(a->hub.IndexOf(names[i]), i) << names[i];
-  EXPECT_EQ(a->hub.rpcCount(), 19u);
+                         "_MonsterAlifeYet",    "_SpawnMonster",               "Ping",
+                         "Cached",              "StartDefuse"};
+  for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(a->hub.IndexOf(names[i]), i) << names[i];
+  EXPECT_EQ(a->hub.rpcCount(), 20u);
   LogCapture log;
   EXPECT_FALSE(a->hub.RPC("NoSuchHandler", PhotonTargets::All, {}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NoSuchHandler"));
@@ -167,7 +184,7 @@ TEST_F(Hub, DirectSendsRunByIndexLocallyAndOnTheOthers) {
   PumpAll();
   EXPECT_EQ(b->host.pings, (std::vector<std::pair<int32_t, int32_t>>{{1, a->actor()}, {2, a->actor()}}));
   ASSERT_EQ(b->received.size(), 2u);
-  EXPECT_EQ(b->received[0], Direct(16, {Value(1)}));  // the index names the handler on the wire
+  EXPECT_EQ(b->received[0], Direct(17, {Value(1)}));  // the index names the handler on the wire
   // A mode controller's handler, with the info appended.
   b->MakeCurrent();
   b->hub.RPC("StartDefuse", PhotonTargets::All, {});
@@ -183,8 +200,8 @@ TEST_F(Hub, RelayedSendsCarryTheCacheKey) {
   PumpAll();
   ASSERT_EQ(b->received.size(), 2u);  // the removal is delivered to nobody
   const Hashtable& first = *b->received[0].TryGet<Hashtable>();
-  EXPECT_EQ(first.Get(Value(uint8_t(0))), Value(17));
-  EXPECT_EQ(first.Get(Value(uint8_t(2))), Value(17 | 7 << 8));
+  EXPECT_EQ(first.Get(Value(uint8_t(0))), Value(18));
+  EXPECT_EQ(first.Get(Value(uint8_t(2))), Value(18 | 7 << 8));
   EXPECT_EQ(b->received[1].TryGet<Hashtable>()->Get(Value(uint8_t(2))), Value(8));
   EXPECT_EQ(a->received.size(), 2u);  // the sender runs the server's copy too
 }
@@ -209,9 +226,9 @@ TEST_F(Hub, ForgedAndMalformedCallsAreRefused) {
       Direct(11, {Value(1)}),                           // too few arguments
       Direct(4, {Value(3)}),                            // spawner index beyond the world's table
       Value(ValueArray{Value(11)}),                     // no argument array
-      Value(Hashtable{{Value(uint8_t(0)), Value(17)},   // relayed, cache key forged
+      Value(Hashtable{{Value(uint8_t(0)), Value(18)},   // relayed, cache key forged
                       {Value(uint8_t(1)), Value(ValueArray{Value(7), Value("x")})},
-                      {Value(uint8_t(2)), Value(17)}}),
+                      {Value(uint8_t(2)), Value(18)}}),
       Value(3),
   };
   for (const Value& m : malformed) Forge(*a, m);
@@ -357,6 +374,47 @@ TEST_F(Hub, MonsterRespawnOnlyOnTheMaster) {
   Forge(*a, Direct(alive, {Value(int32_t{3})}));
   EXPECT_EQ(b->host.monsters.size(), 3u);  // beyond the table: refused
   EXPECT_TRUE(log.Contains("_MonsterAlifeYet"));
+}
+
+// The master has one random player make the monster, which that player owns
+// and alone makes angry; no other sender, template or place is taken.
+TEST_F(Hub, ASpawnedMonsterIsMadeOnceByOnePlayerAndIsAngry) {
+  for (HubClient* c : {a.get(), b.get()}) {
+    c->MakeCurrent();
+    engine::Templates::Register(kGhoul, [](engine::SceneObject& root) {
+      root.AddComponent<PhotonView>();
+      root.AddComponent<AngerProbe>();
+    });
+    DizuvoNetwork::S().networkedTemplates.insert(kGhoul);
+  }
+  auto probes = [](HubClient& c) {
+    c.MakeCurrent();
+    return engine::World::Get().FindObjectsOfType<AngerProbe>();
+  };
+  for (int round = 0; round < 4; ++round) {
+    a->MakeCurrent();
+    a->hub.SpawnMonster(kGhoul, {1, 2, 3});
+    PumpAll();
+  }
+  int angry = 0;
+  for (HubClient* c : {a.get(), b.get()}) {
+    const auto mine = probes(*c);
+    EXPECT_EQ(mine.size(), 4u);  // each monster made once, seen everywhere
+    for (AngerProbe* p : mine) {
+      angry += p->angry ? 1 : 0;
+      EXPECT_EQ(p->transform().position(), engine::Vector3(1, 2, 3));
+    }
+  }
+  EXPECT_EQ(angry, 4);  // only its maker tells it
+
+  LogCapture log;
+  const int32_t spawn = *a->hub.IndexOf("_SpawnMonster");
+  Forge(*b, Direct(spawn, {Value(std::string(kGhoul)), Value(engine::Vector3(1, 2, 3))}));  // not the master
+  Forge(*a, Direct(spawn, {Value(std::string("tests/Crate")), Value(engine::Vector3(1, 2, 3))}));
+  Forge(*a, Direct(spawn, {Value(std::string(kGhoul)), Value(engine::Vector3(500, 2, 3))}));
+  EXPECT_EQ(probes(*a).size(), 4u);
+  EXPECT_EQ(probes(*b).size(), 4u);
+  EXPECT_TRUE(log.Contains("_SpawnMonster"));
 }
 
 TEST(HubOffline, EachCallRunsOnceDespiteTheLoopBack) {

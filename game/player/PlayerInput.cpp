@@ -260,6 +260,7 @@ void PlayerScript::_RcvInput(int32_t code, const PhotonMessageInfo&) {
 // ------------------------------------------------------------------ the owner's steps
 
 void PlayerScript::OwnerUpdate() {
+  if (PlayerModeView* mode = PlayerModeView::current) mode->HudDisplay(dead);
   if (MyCharacterController* c = _characterController.get()) _footStepMaterial = c->GroundHitMaterial;
   if (PlayerHud* hud = PlayerHud::current; hud != nullptr && !hud->isChat()) {
     const CombatBattleView* battle = CombatBattleView::current;

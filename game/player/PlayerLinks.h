@@ -91,6 +91,8 @@ class PlayerModeView {
   virtual ~PlayerModeView() = default;
   virtual void PlayerInstantiated(PlayerScript&) {}
   virtual bool CanMove() { return true; }
+  // The local player's HUD for its dead flag, each frame.
+  virtual void HudDisplay(bool /*dead*/) {}
   virtual FastInventory MakeInventory() = 0;
   // A safe spawn place (position, yaw) for the team, -1 for none.
   virtual std::pair<engine::Vector3, float> respawnPlace(int32_t team) = 0;

@@ -68,6 +68,7 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
     case MapSceneKind::exitTrigger:
     case MapSceneKind::zone:
     case MapSceneKind::zoneCentre:
+    case MapSceneKind::missionActivator:
       return "";
   }
   return "";
@@ -184,7 +185,28 @@ std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b,
       }
       zone = true;
     }
+    if (o.kind == MapSceneKind::missionActivator && (o.id & 0xFF) == 0) {
+      error = which + "a mission activator's mission is 1-255";
+      return std::nullopt;
+    }
     record.objects.push_back(o);
+  }
+  // What an activator turns on follows it and is no switch or scene view of its own.
+  for (size_t i = 0; i < record.objects.size(); ++i) {
+    const MapSceneObject& o = record.objects[i];
+    if (o.kind != MapSceneKind::missionActivator) continue;
+    const size_t enables = o.id >> 8;
+    if (i + enables >= record.objects.size()) {
+      error = "object " + std::to_string(i) + ": a mission activator turns on records past the last";
+      return std::nullopt;
+    }
+    for (size_t k = i + 1; k <= i + enables; ++k) {
+      const MapSceneKind kind = record.objects[k].kind;
+      if (kind == MapSceneKind::missionActivator || kind == MapSceneKind::loot || kind == MapSceneKind::ammoCar) {
+        error = "object " + std::to_string(k) + ": a mission activator cannot turn on this kind";
+        return std::nullopt;
+      }
+    }
   }
   return record;
 }

@@ -18,6 +18,10 @@
 //                     vehicle or monster spawn point: its respawn delay choice (0-7);
 //                     exit trigger: the side of its box in cells (1-16);
 //                     battle-royale zone: its disc's radius in cells (1-4095);
+//                     mission activator: its mission id in the low byte (1-255)
+//                     and in the high byte how many of the records right after
+//                     it it turns on (each of another kind than activator, loot
+//                     point or supply car);
 //                     else 0
 //     f32 x3          position
 //     f32 x3          rotation, Euler angles in degrees
@@ -53,8 +57,9 @@ enum class MapSceneKind : uint8_t {
   zoneCentre = 16,    // a place the battle-royale zone may close on, in record order
   monsterSpawn = 17,  // a monster spawn point, in record order
   ammoCar = 18,       // "AmmoCar": survival's networked supply car (at most one)
+  missionActivator = 19,  // turns on the records after it when its mission is played
 };
-inline constexpr int kMapSceneKinds = 19;
+inline constexpr int kMapSceneKinds = 20;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;
@@ -73,6 +78,10 @@ struct MapSceneRecord {
   static constexpr size_t kObjectBytes = 27;
   static constexpr uint16_t kMaxExitSide = 16;
   static constexpr uint16_t kMaxZoneRadius = 4095;
+  // A mission activator's id: its mission and how many records after it it turns on.
+  static constexpr uint16_t ActivatorId(uint8_t mission, uint8_t enables) {
+    return static_cast<uint16_t>(mission | (enables << 8));
+  }
 
   std::string sceneName;
   std::vector<MapSceneObject> objects;

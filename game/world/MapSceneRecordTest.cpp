@@ -105,6 +105,29 @@ TEST(MapSceneRecord, ReadsTheExitAndTheZone) {
   EXPECT_EQ(record->Encode(), bytes);
 }
 
+// Scene "m": the switch of mission 2 turning on the exit after it, both at
+// (24, 3, 44); written out by hand.
+TEST(MapSceneRecord, ReadsAMissionActivatorAndWhatItTurnsOn) {
+  const std::vector<uint8_t> bytes = {
+      'V', 'X', 'M', 'S', 0x01, 0x01, 'm', 0x02, 0x00,  // magic, version, name "m", two objects
+      0x13, 0x02, 0x01,                                  // the activator of mission 2, one record after it
+      0x00, 0x00, 0xC0, 0x41, 0x00, 0x00, 0x40, 0x40,    // x 24, y 3
+      0x00, 0x00, 0x30, 0x42, 0x00, 0x00, 0x00, 0x00,    // z 44, pitch 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // yaw 0, roll 0
+      0x0E, 0x03, 0x00,                                  // the exit, three cells a side
+      0x00, 0x00, 0xC0, 0x41, 0x00, 0x00, 0x40, 0x40,    // x 24, y 3
+      0x00, 0x00, 0x30, 0x42, 0x00, 0x00, 0x00, 0x00,    // z 44, pitch 0
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // yaw 0, roll 0
+  };
+  std::string error;
+  auto record = MapSceneRecord::Decode(bytes, error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_EQ(record->objects,
+            (std::vector<MapSceneObject>{{MapSceneKind::missionActivator, MapSceneRecord::ActivatorId(2, 1), {24, 3, 44}, {}},
+                                         {MapSceneKind::exitTrigger, 3, {24, 3, 44}, {}}}));
+  EXPECT_EQ(record->Encode(), bytes);
+}
+
 void PutFloat(std::vector<uint8_t>& b, size_t at, float f) { std::memcpy(b.data() + at, &f, 4); }
 
 // Every damaged or hostile record is refused whole, with the reason.
@@ -124,7 +147,12 @@ TEST(MapSceneRecord, RefusesDamagedRecords) {
       {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
       {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
       {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
-      {"unknown kind", [](auto& b) { b[kFirst] = 19; }, "object 0: unknown kind 19"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 20; }, "object 0: unknown kind 20"},
+      {"an activator of no mission", [](auto& b) { b[kFirst] = 19; }, "object 0: a mission activator's mission is 1-255"},
+      {"an activator past the last record",
+       [](auto& b) { b[kSecond] = 19; b[kSecond + 1] = 1; b[kSecond + 2] = 1; }, "turns on records past the last"},
+      {"an activator turning on a loot point",
+       [](auto& b) { b[kFirst] = 19; b[kFirst + 1] = 1; b[kFirst + 2] = 1; }, "object 1: a mission activator cannot"},
       {"a car without a view", [](auto& b) { b[kFirst] = 18; }, "object 0: a supply car needs its own scene view"},
       {"a car on a loot point's view", [](auto& b) { b[kFirst] = 18; b[kFirst + 1] = 7; }, "object 1: a loot point"},
       {"two cars",

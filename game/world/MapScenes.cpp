@@ -60,6 +60,8 @@ std::string_view KindName(MapSceneKind kind) {
       return "Zone";
     case MapSceneKind::zoneCentre:
       return "ZoneCenter";
+    case MapSceneKind::missionActivator:
+      return "MissionActivator";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -114,9 +116,12 @@ void BuildMapScene(const MapSceneRecord& record) {
     if (royale == nullptr) royale = &holderObject.AddComponent<BattleRoyaleHelper>();
     return *royale;
   };
+  std::vector<engine::SceneObject*> made;
+  made.reserve(record.objects.size());
   for (size_t i = 0; i < record.objects.size(); ++i) {
     const MapSceneObject& o = record.objects[i];
     engine::SceneObject& object = engine::SceneObject::Create(std::string(KindName(o.kind)) + " " + std::to_string(i));
+    made.push_back(&object);
     object.transform().set_position(o.position);
     object.transform().set_eulerAngles(o.euler);
     if (std::string_view tag = MapSceneRecord::Tag(o.kind); !tag.empty()) object.set_tag(std::string(tag));
@@ -190,6 +195,21 @@ void BuildMapScene(const MapSceneRecord& record) {
         break;
       default:
         break;
+    }
+  }
+  // A mission's objects stay off until its activator turns them on; the decoder
+  // checked that they follow it.
+  for (size_t i = 0; i < record.objects.size(); ++i) {
+    const MapSceneObject& o = record.objects[i];
+    if (o.kind != MapSceneKind::missionActivator) continue;
+    const size_t last = std::min(record.objects.size() - 1, i + (o.id >> 8));
+    std::vector<engine::SceneObject*> enable(made.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                             made.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    for (engine::SceneObject* e : enable) e->SetActive(false);
+    if (MapSceneLinks& links = MapSceneHooks(); links.missionActivator) {
+      links.missionActivator(*made[i], o.id & 0xFF, std::move(enable));
+    } else {
+      engine::Log::MissingHook("MapScenes", "missionActivator");
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class AssetPack;
@@ -27,6 +28,9 @@ struct MapSceneLinks {
   std::function<void(engine::SceneObject& object, uint16_t respawnChoice)> monsterSpawnPoint;
   // Makes the object the supply car on that scene view.
   std::function<void(engine::SceneObject& object, uint16_t viewId)> ammoCar;
+  // Makes the object a mission's switch that turns `enable` on.
+  std::function<void(engine::SceneObject& object, int32_t mission, std::vector<engine::SceneObject*> enable)>
+      missionActivator;
 };
 MapSceneLinks& MapSceneHooks();
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Transform.h"
 #include "game/actors/MonsterRespawnScript.h"
+#include "game/actors/NavAgentMoveScript.h"
 #include "game/actors/monsters/ControllerMoveScript.h"
 #include "game/actors/monsters/GhostScript.h"
 #include "game/actors/monsters/KamikazeScript.h"
@@ -66,6 +67,11 @@ class SceneMonstersView final : public BattleMonsters {
   void BlockAll() override {
     for (MonsterScript* m : SceneMonsters()) m->Block();
   }
+  bool IsMonsterTemplate(const std::string& name) const override {
+    if (DizuvoNetwork::S().networkedTemplates.count(name) == 0) return false;
+    const auto found = Vexel::Load<engine::Template>(name);
+    return found && found->Prototype().GetComponent<MonsterScript>() != nullptr;
+  }
 };
 
 // A monster of a pack's template speaks through its object's view, which
@@ -96,6 +102,7 @@ void InstallMonsters() {
   RegisterMonster<ShootMonsterScript>("ShootMonsterScript");
   PackPrefab::RegisterType<PathFinderMoveScript>("PathFinderMoveScript");
   PackPrefab::RegisterType<ControllerMoveScript>("ControllerMoveScript");
+  PackPrefab::RegisterType<NavAgentMoveScript>("NavAgentMoveScript");
   PackPrefab::RegisterType<DeadTriggerPerk>("DeadTriggerPerk");
   PackPrefab::RegisterType<SummonMonsterScript>("SummonMonsterScript");
   PackPrefab::RegisterType<MonsterWeaponScript>("MonsterWeaponScript");

@@ -7,11 +7,20 @@
 #include "engine/assets/AssetPack.h"
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/actors/NavAgentMoveScript.h"
+#include "game/actors/monsters/GhostScript.h"
+#include "game/actors/monsters/KamikazeScript.h"
 #include "game/actors/monsters/MonsterLinks.h"
+#include "game/actors/monsters/MonsterPerk.h"
+#include "game/actors/monsters/MonsterWeaponScript.h"
 #include "game/actors/monsters/ShootMonsterScript.h"
 #include "game/actors/monsters/testing/MonsterRoom.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
+#include "game/combat/CombatLinks.h"
 #include "game/combat/WeaponParts.h"
 
 namespace vexel {
@@ -21,20 +30,29 @@ using engine::Vector3;
 using monster_testing::Dummy;
 using monster_testing::HitProbe;
 
-TEST(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsFromItsMouth) {
-  PackPrefab::Install();
-  InstallWeaponParts();
-  InstallMonsters();
+// The pack read as the client reads it, with the names of its network templates.
+class MonsterTemplates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PackPrefab::Install();
+    InstallWeaponParts();
+    InstallCombatLinks();
+    InstallMonsters();
+    pack = testing::BuiltInPack("Assets3");
+    ASSERT_TRUE(pack);
+    holder = pack->LoadAsset<engine::Template>("Assets3");
+    ASSERT_TRUE(holder);
+    for (const auto& t : holder->Prototype().GetComponent<AssetsScript3>()->photonObjects)
+      if (t) networked.push_back(t->name());
+  }
   engine::testing::World world;
   engine::LogCapture log;
-  std::shared_ptr<engine::AssetPack> pack = testing::BuiltInPack("Assets3");
-  ASSERT_TRUE(pack);
-  auto holder = pack->LoadAsset<engine::Template>("Assets3");
-  ASSERT_TRUE(holder);
+  std::shared_ptr<engine::AssetPack> pack;
+  std::shared_ptr<engine::Template> holder;
   std::vector<std::string> networked;
-  for (const auto& t : holder->Prototype().GetComponent<AssetsScript3>()->photonObjects)
-    if (t) networked.push_back(t->name());
-  EXPECT_NE(std::find(networked.begin(), networked.end(), "Zombie"), networked.end());
+};
+
+TEST_F(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsFromItsMouth) {  EXPECT_NE(std::find(networked.begin(), networked.end(), "Zombie"), networked.end());
   EXPECT_NE(std::find(networked.begin(), networked.end(), "Spitter"), networked.end());
 
   auto zombieTemplate = pack->LoadAsset<engine::Template>("Zombie");
@@ -71,6 +89,68 @@ TEST(MonsterTemplates, TheZombieStrikesThroughItsAnimationAndTheSpitterThrowsFro
   ASSERT_TRUE(shooter->shootPointTransform[0]);
   EXPECT_EQ(shooter->shootPointTransform[0]->gameObject().name(), "Mouth");
   EXPECT_TRUE(shooter->bulletPrefab);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack"));
+}
+
+// The other kinds as packed: their sounds, the ghost's mover that can jump and
+// its bobbing body, the gunner's weapon and throw point, the demon's death
+// blast, and a kamikaze's own blast leaving gibs.
+TEST_F(MonsterTemplates, TheOtherKindsComeWithTheirPartsSoundsAndGibs) {
+  // The holder in the scene: the gibs come from it.
+  engine::SceneObject* assets = engine::Instantiate(*holder, {0, -50, 0});
+  ASSERT_NE(assets, nullptr);
+  ASSERT_TRUE(assets->GetComponent<AssetsScript3>()->bloodGibs);
+
+  auto make = [&](const char* name, const Vector3& at) -> MonsterScript* {
+    EXPECT_NE(std::find(networked.begin(), networked.end(), name), networked.end()) << name;
+    auto t = pack->LoadAsset<engine::Template>(name);
+    EXPECT_TRUE(t) << name;
+    if (!t) return nullptr;
+    engine::SceneObject* o = engine::Instantiate(*t, at);
+    MonsterScript* m = o != nullptr ? o->GetComponent<MonsterScript>() : nullptr;
+    EXPECT_NE(m, nullptr) << name;
+    if (m == nullptr) return nullptr;
+    EXPECT_EQ(o->tag(), "Monster");
+    EXPECT_FALSE(m->roarSound.empty()) << name;
+    for (const auto& clip : m->roarSound) EXPECT_TRUE(clip && clip->length() > 0) << name;
+    EXPECT_FALSE(m->deadSound.empty()) << name;
+    EXPECT_TRUE(m->ragdoll) << name;
+    return m;
+  };
+  auto* ghost = dynamic_cast<GhostScript*>(make("Ghost", {20, 0, 0}));
+  auto* kamikaze = dynamic_cast<KamikazeScript*>(make("Kamikaze", {0, 0, 0}));
+  auto* gunner = dynamic_cast<ShootMonsterScript*>(make("Gunner", {-20, 0, 0}));
+  MonsterScript* demon = make("Demon", {0, 0, 20});
+  ASSERT_TRUE(ghost && kamikaze && gunner && demon);
+  world.Step();
+  EXPECT_NE(ghost->GetComponent<NavAgentMoveScript>(), nullptr);  // a mover that can place it
+  ASSERT_TRUE(ghost->waveTranform);
+  EXPECT_EQ(ghost->waveTranform->gameObject().name(), "Body");
+  ASSERT_TRUE(gunner->weaponGO);
+  ASSERT_EQ(gunner->shootPointTransform.size(), 1u);
+  ASSERT_TRUE(gunner->shootPointTransform[0]);
+  EXPECT_EQ(gunner->shootPointTransform[0]->transform().parent(), &gunner->weaponGO->transform());
+  auto* gun = gunner->weaponGO->GetComponent<MonsterWeaponScript>();
+  ASSERT_NE(gun, nullptr);
+  EXPECT_TRUE(gun->idle && gun->attack);
+  EXPECT_EQ(demon->monsterNum, 4);  // counts for the demon bonus
+  auto perks = demon->gameObject().GetComponentsInChildren<DeadTriggerPerk>();
+  ASSERT_EQ(perks.size(), 1u);
+  EXPECT_EQ(perks[0]->owner(), demon);
+  EXPECT_EQ(perks[0]->effect, 0);
+
+  auto& target = world.Spawn("target");
+  target.transform().set_position({0, 0, 3.9f});
+  Dummy& pawn = target.AddComponent<Dummy>();
+  kamikaze->targetPlayer = &pawn;
+  kamikaze->monsterBhv = 1;
+  world.StepSeconds(1);
+  EXPECT_TRUE(kamikaze->dead);
+  EXPECT_LT(kamikaze->health, -10);
+  bool gibs = false;
+  for (engine::Rigidbody* body : engine::World::Get().FindObjectsOfType<engine::Rigidbody>())
+    gibs = gibs || body->gameObject().name().starts_with("Chunk");
+  EXPECT_TRUE(gibs);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack"));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "game/app/PlayerConfig.h"
@@ -28,8 +29,31 @@ Vector3 Scaled(const Vector3& v, float speed) {
 float PathFinderMoveScript::Step() { return std::clamp(engine::Time::fixedDeltaTime(), 0.0f, 1.0f); }
 
 void PathFinderMoveScript::Awake() {
+  engine::NavMeshAgent* agent = GetComponent<engine::NavMeshAgent>();
+  if (agent == nullptr) {
+    agent = &gameObject().AddComponent<engine::NavMeshAgent>();
+    agent->set_radius(0.23f);
+    agent->set_height(1.64f);
+  }
+  // The agent only plans: this mover walks the corners itself.
+  agent->set_updatePosition(false);
+  agent->set_updateRotation(false);
+  _agent = agent;
   // This mover walks by itself: a character controller would fight it.
   if (auto* controller = GetComponent<engine::CharacterController>()) engine::Object::Destroy(controller);
+}
+
+bool PathFinderMoveScript::PlanTo(const Vector3& from, const Vector3& target) {
+  engine::NavMeshAgent* agent = _agent.get();
+  if (agent == nullptr || !agent->isActiveAndEnabled())
+    return engine::NavMesh::CalculatePath(from, target, engine::NavMesh::AllAreas, npath);
+  // The agent stands where this mover has walked it; off the mesh it cannot plan.
+  engine::NavMeshHit near;
+  if (!engine::NavMesh::SamplePosition(from, near, 2, engine::NavMesh::AllAreas) || !agent->Warp(from)) {
+    npath.ClearCorners();
+    return false;
+  }
+  return agent->CalculatePath(target, npath);
 }
 
 void PathFinderMoveScript::Start() {
@@ -77,7 +101,7 @@ void PathFinderMoveScript::WalkingFollowTarget(const Vector3& goal) {
   Vector3 target = goal;
   engine::NavMeshHit hit;
   if (engine::NavMesh::SamplePosition(goal, hit, 3, engine::NavMesh::AllAreas)) target = hit.position;
-  if (!engine::NavMesh::CalculatePath(pos, target, engine::NavMesh::AllAreas, npath) ||
+  if (!PlanTo(pos, target) ||
       npath.status() == engine::NavMeshPathStatus::PathInvalid) {
     if (engine::NavMesh::SamplePosition(pos, hit, 2, engine::NavMesh::AllAreas)) transform().set_position(hit.position);
   } else {

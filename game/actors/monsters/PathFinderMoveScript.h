@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/nav/NavMeshPath.h"
 #include "game/actors/IMonsterMoveScript.h"
+
+namespace engine {
+class NavMeshAgent;
+}
 
 namespace vexel {
 
@@ -33,6 +38,8 @@ class PathFinderMoveScript : public engine::Behaviour, public IMonsterMoveScript
   engine::Vector3 rnd;
   int32_t _rndFlag = 0;
   float randomMoveChangeDelta = 5, randomMoveMinDelta = 1;
+  // Plans the paths; none on the character controller mover, which asks the mesh itself.
+  engine::Ref<engine::NavMeshAgent> _agent;
 
   template <class F>
   void Fields(F& f) {
@@ -71,6 +78,8 @@ class PathFinderMoveScript : public engine::Behaviour, public IMonsterMoveScript
   bool slave_ = false;
   bool setPositionLogged_ = false;
   static float Step();
+  // A path from `from` to `target` into npath, through the agent when there is one.
+  bool PlanTo(const engine::Vector3& from, const engine::Vector3& target);
 };
 
 }  // namespace vexel

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavTesting.h"
 #include "engine/physics/CharacterController.h"
 #include "game/actors/monsters/ControllerMoveScript.h"
@@ -47,10 +48,18 @@ class PathFinder : public ::testing::Test {
 
 TEST_F(PathFinder, PlansAgainOnlyForAGoalThatMovedFarEnoughAfterItsDelay) {
   PathFinderMoveScript& m = Spawn({5.5f, 1, 5.5f});
+  // It plans through an agent of its own, which never moves the object.
+  auto* agent = m.GetComponent<engine::NavMeshAgent>();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(m._agent.get(), agent);
+  EXPECT_FLOAT_EQ(agent->radius(), 0.23f);
+  EXPECT_FLOAT_EQ(agent->height(), 1.64f);
+  EXPECT_FALSE(agent->updatePosition());
   m.set_enabled(false);  // only the test moves it
   WaitToPlan(m);
   m.WalkingFollowTarget({40.5f, 1, 5.5f});
   ASSERT_GT(m.pathLength, 0);
+  EXPECT_LT((m.npath.corners().front() - Vector3(5.5f, 1, 5.5f)).magnitude(), 1.5f);  // from where it stands
   const float planned = m.lastRefindPath;
   EXPECT_GE(planned - engine::Time::time(), 1);
   EXPECT_LE(planned - engine::Time::time(), 3);

@@ -11,6 +11,7 @@
 #include "game/battle/modes/DuelController.h"
 #include "game/battle/modes/GunGameController.h"
 #include "game/battle/modes/KnivesController.h"
+#include "game/battle/modes/MissionActivator.h"
 #include "game/battle/modes/MissionExitInTime.h"
 #include "game/battle/modes/MissionHoldNSecond.h"
 #include "game/battle/modes/MissionKillMonstersInTime.h"
@@ -74,6 +75,12 @@ void InstallBattleModes() {
   BombController::RegisterRoomKeys();
   Survival::RegisterRoomKeys();
   MapSceneHooks().ammoCar = [](engine::SceneObject& object, uint16_t viewId) { AmmoCar::Build(object, viewId); };
+  MapSceneHooks().missionActivator = [](engine::SceneObject& object, int32_t mission,
+                                        std::vector<engine::SceneObject*> enable) {
+    auto& activator = object.AddComponent<MissionActivator>();
+    activator.mission = mission;
+    for (engine::SceneObject* o : enable) activator.enableObjects.emplace_back(o);
+  };
 }
 
 }  // namespace vexel

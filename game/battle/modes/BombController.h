@@ -130,7 +130,7 @@ class BombController : public TeamShooterController {
   void MessageDetectedForTeam(int32_t team);
   void DisableAllHighlighting();
   void ShowPlantsOnScreenAndMap();
-  void HudDisplay(bool dead);
+  void HudDisplay(bool dead) override;
   bool isBombMode() const override { return true; }
   bool canPlant(const engine::Vector3& position) override;
   static bool canDisarm(BombScript* bomb, PlayerScript& player);

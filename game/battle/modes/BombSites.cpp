@@ -297,7 +297,8 @@ void BombController::ShowPlantsOnScreenAndMap() {
   }
 }
 
-void BombController::HudDisplay(bool /*dead*/) {
+void BombController::HudDisplay(bool dead) {
+  GameTypeControllerBase::HudDisplay(dead);
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || hud == nullptr) return;
   hud->SetShopMoney(std::to_string(bcs->ShopMoney()) + "$", true);

@@ -22,7 +22,10 @@ void MissionHoldNSecond::MissionStep() {
   if (!InGame()) return;
   const float now = engine::Time::time();
   const bool alive = LocalAlive();
-  if (alive && hud != nullptr) hud->SetTimer(static_cast<int32_t>(std::trunc(endTime - now)));
+  if (alive && hud != nullptr) {
+    DisplayGravePoints();
+    hud->SetTimer(static_cast<int32_t>(std::trunc(endTime - now)));
+  }
   if (now > endTime) {
     End(playerDead ? EndGameType::lose : EndGameType::win);
     return;

@@ -26,6 +26,7 @@ void MissionKillNMonsters::KilledMonster(const engine::Value& killer) {
 void MissionKillNMonsters::MissionStep() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || !InGame()) return;
+  DisplayGravePoints();
   if (hud != nullptr) hud->SetStatusValue(0, std::to_string(monsterKilled) + "/" + std::to_string(frags));
   if (monsterKilled >= frags) {
     End(EndGameType::win);

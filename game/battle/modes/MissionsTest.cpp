@@ -26,6 +26,8 @@
 #include "game/battle/modes/testing/ModeClients.h"
 #include "game/data/SurvivalConfigObj.h"
 #include "game/net/RoomOptions.h"
+#include "game/world/MapSceneRecord.h"
+#include "game/world/MapScenes.h"
 #include "game/world/MapSpawnPoints.h"
 #include "game/world/WorldHolderScript.h"
 
@@ -324,11 +326,29 @@ TEST(Missions, TheMapsSwitchesOfThePlayedMissionTurnObjectsOnAndOff) {
   auto& theirs = m.c.world.Spawn("switch4").AddComponent<MissionActivator>();
   theirs.mission = 4;
   theirs.disableObjects = {&other};
+  // The map's own switches: mission 3's exit, mission 4's spawn point, off until played.
+  InstallBattleModes();
+  MapSceneRecord map;
+  map.sceneName = "run";
+  map.objects = {{MapSceneKind::missionActivator, MapSceneRecord::ActivatorId(3, 1), {24, 3, 44}, {}},
+                 {MapSceneKind::exitTrigger, 3, {24, 3, 44}, {}},
+                 {MapSceneKind::missionActivator, MapSceneRecord::ActivatorId(4, 1), {4, 3, 4}, {}},
+                 {MapSceneKind::respawn, 0, {4, 3, 4}, {}}};
+  BuildMapScene(map);
+  std::vector<MissionActivator*> built;
+  for (MissionActivator* a : engine::World::Get().FindObjectsOfType<MissionActivator>(true))
+    if (a->gameObject().name().starts_with("MissionActivator")) built.push_back(a);
+  ASSERT_EQ(built.size(), 2u);
+  for (MissionActivator* a : built) {
+    ASSERT_EQ(a->enableObjects.size(), 1u);
+    EXPECT_FALSE(a->enableObjects[0]->activeSelf());
+  }
   m.c.bcs->roomChoice.missionId = 3;
   m.Start<MissionHoldNSecond>();
   EXPECT_TRUE(on.activeSelf());
   EXPECT_FALSE(off.activeSelf());
   EXPECT_TRUE(other.activeSelf());
+  for (MissionActivator* a : built) EXPECT_EQ(a->enableObjects[0]->activeSelf(), a->mission == 3) << a->mission;
 }
 
 // The spawn points' respawn check: marks of points whose monster is gone

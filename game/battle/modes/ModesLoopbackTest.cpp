@@ -42,6 +42,8 @@ class FourClients : public testing::ModesLoopback {
  protected:
   static constexpr int kClients = 4;
   FourClients() : ModesLoopback(kClients, 1001, "tm_modes", "modes-loopback") {}
+  // The modes' HUDs outlive the characters, which the tear-down steps away.
+  std::vector<testing::RecordingHud> huds = std::vector<testing::RecordingHud>(kClients);
 };
 
 TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOnce) {
@@ -49,7 +51,6 @@ TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOn
   row.gametype = GameType::shooter;
   row.gameMaxTime = 65;
   ASSERT_TRUE(AllBegin(GameType::shooter, row));
-  std::vector<testing::RecordingHud> huds(kClients);
   std::vector<PlayerScript*> mine;
   for (int i = 0; i < kClients; ++i) {
     BattleControllerScript* bcs = clients[i]->bcs();

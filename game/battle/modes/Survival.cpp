@@ -477,6 +477,11 @@ void Survival::FinalizeGame(bool) {
 void Survival::LegacyUpdate() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr) return;
+  if (bcs->currentNumDeadPlayers > 0) {
+    bcs->playersRIP.clear();
+    for (engine::SceneObject* grave : engine::SceneObject::FindGameObjectsWithTag("PlayerRIP"))
+      bcs->playersRIP.emplace_back(grave);
+  }
   if (Time::time() - _loopWathDog > kWatchdog) {
     Log::Warning("Survival: the loop stalled; restarted");
     StopRoutine(_survivalLoop);
@@ -485,6 +490,10 @@ void Survival::LegacyUpdate() {
   UpdateHUD();
   if (bcs->process() == GameProcess::game && survivalWaveNum > _maxWave && bcs->ps && !bcs->ps->dead)
     EndGame(true, EndGameType::win);
+}
+
+void Survival::HudDisplay(bool dead) {
+  if (hud != nullptr) hud->ShowSurvivalDead(dead);
 }
 
 void Survival::UpdateHUD() {
@@ -503,6 +512,7 @@ void Survival::UpdateHUD() {
     NoCar();
   }
   hud->SetSurvivalValues(values, fill);
+  DisplayGravePoints();
   hud->SetSurvTimer(_state == State::prewave ? static_cast<int32_t>(std::max(0.0f, nextWaveTime - Time::time())) : -1);
 }
 

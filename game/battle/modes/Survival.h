@@ -86,6 +86,7 @@ class Survival : public GameTypeControllerBase {
   void PlayerConnected(const PlayerPtr& /*otherPlayer*/) override {}
   void PlayerDisconnected(const PlayerPtr& otherPlayer) override;
   void MasterClientSwitched(const PlayerPtr& newMasterClient) override;
+  void HudDisplay(bool dead) override;
 
  protected:
   void InternalAwake() override;

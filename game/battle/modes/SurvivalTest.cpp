@@ -2,6 +2,7 @@
 // master's wave state, each client's share of the monsters, the kill count
 // everywhere, joiners and a new master; the loot refills, bonus drops and the
 // revive marker; and the supply car's slots, health and end.
+#include "game/battle/BattleMonsters.h"
 #include "game/battle/modes/Survival.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ struct SurvivalHudLog : testing::RecordingHud {
   }
   void ShowEndWave(bool visible) override { endWaves += visible ? 1 : 0; }
   void SetSurvTimer(int32_t seconds) override { survTimer = seconds; }
+  std::vector<bool> survivalDead;
+  void ShowSurvivalDead(bool dead) override { survivalDead.push_back(dead); }
 };
 
 // The network callbacks reach the mode as the running battle passes them on.
@@ -362,9 +365,22 @@ TEST_F(SurvivalRoom, TheMatchIsLostWhenEveryPlayerIsDead) {
   for (auto& c : clients) c->bcs->currentNumDeadPlayers = 1;
   Run(1);
   for (auto& c : clients) EXPECT_NE(c->bcs->endedAs, EndGameType::lose);
+  // The end of the match freezes the monsters left.
+  struct Freezer : BattleMonsters {
+    int blocked = 0;
+    std::vector<Monster> Monsters() const override { return {}; }
+    bool OwnsMonsterOfSpawner(int32_t, int32_t) const override { return false; }
+    int32_t PointCount() const override { return 0; }
+    std::optional<float> RespawnSeconds(int32_t) const override { return std::nullopt; }
+    void BlockAll() override { ++blocked; }
+  } freezer;
+  BattleMonsters* before = BattleMonsters::current;
+  BattleMonsters::current = &freezer;
   for (auto& c : clients) c->bcs->currentNumDeadPlayers = 2;
   Run(1);
+  BattleMonsters::current = before;
   for (auto& c : clients) EXPECT_EQ(c->bcs->endedAs, EndGameType::lose);
+  EXPECT_EQ(freezer.blocked, 2);  // once on each client
 }
 
 // Room state from anyone but the master, or out of its bounds, is not taken.
@@ -544,6 +560,18 @@ TEST_F(SurvivalRoom, ADeadPlayerLeavesAReviveMarker) {
   ASSERT_NE(marker, nullptr);
   EXPECT_TRUE(marker->initialized);
   EXPECT_EQ(marker->_playerScript.get(), victim.gameObject().GetComponent<PlayerMapCharacter>());
+  // While anyone is dead the match keeps the markers for its grave points.
+  clients[0]->bcs->currentNumDeadPlayers = 1;
+  modes[0]->BattleUpdate();
+  ASSERT_EQ(clients[0]->bcs->playersRIP.size(), 1u);
+  EXPECT_EQ(clients[0]->bcs->playersRIP[0].get(), markers[0]);
+  // The local character shows survival's own death panel while it is dead, each frame.
+  Run(0.1f);
+  ASSERT_FALSE(huds[0]->survivalDead.empty());
+  EXPECT_FALSE(huds[0]->survivalDead.back());
+  characters[0][0]->dead = true;
+  Run(0.1f);
+  EXPECT_TRUE(huds[0]->survivalDead.back());
 }
 
 // ------------------------------------------------------------------ the supply car

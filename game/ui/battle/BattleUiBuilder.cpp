@@ -61,9 +61,26 @@ using battleui::Maker;
 
 constexpr int kFullScreen = 4000;
 
+// Players, wave, dead, monsters and the supply car's health, with the banners.
+SceneObject& BuildSurvival(Maker& m, SceneObject& o) {
+  SceneObject& panel = m.Child(o, "survivalStats", false);
+  auto& survival = panel.AddComponent<HUDSurvival>();
+  for (int i = 0; i < 5; ++i) {
+    auto& value = m.Child(panel, "value" + std::to_string(i), true, -200.0f + 100.0f * i, 260).AddComponent<HUDValue>();
+    value.lable = &m.Label(value.gameObject(), "label", 0, 0);
+    survival.values.emplace_back(&value);
+  }
+  survival.values.back()->sprite = &m.Filled(survival.values.back()->gameObject(), "fill", "ammo_bar", 0, -20, 80, 10);
+  survival.newWaveScreen = &m.Child(panel, "newWaveScreen", false, 0, 100);
+  survival.waveLabel = &m.Label(*survival.newWaveScreen, "waveLabel", 0, 0);
+  survival.endWaveScreen = &m.Child(panel, "endWaveScreen", false, 0, 100);
+  survival.deadTabSurvival = &m.Child(panel, "deadTabSurvival", false, 0, 0);
+  return panel;
+}
+
 void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.shooterStats = &m.Panel(o, "shooterStats", false);
-  hud.survivalStats = &m.Panel(o, "survivalStats", false);
+  hud.survivalStats = &BuildSurvival(m, o);
   hud.teamsStats = &m.Panel(o, "teamsStats", false);
   hud.ctfStats = &m.Panel(o, "ctfStats", false);
   SceneObject& domination = m.Child(o, "dominatingStats", false);
@@ -136,7 +153,7 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   br.zoneInfo->labelLeft = &m.Label(m.Child(zoneInfo, "left"), "label", 0, 0);
   hud.BattleRoyaleStats = &royale;
   for (SceneObject* panel :
-       {hud.shooterStats.get(), hud.teamsStats.get(), hud.survivalStats.get(), hud.mission0Stats.get()}) {
+       {hud.shooterStats.get(), hud.teamsStats.get(), hud.mission0Stats.get()}) {
     HUDStatus* status = panel->GetComponent<HUDStatus>();
     for (int i = 0; i < 2; ++i) {
       auto& value = m.Child(*panel, "value" + std::to_string(i), true, -100.0f + 200.0f * i, 260).AddComponent<HUDValue>();

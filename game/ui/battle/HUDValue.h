@@ -52,6 +52,14 @@ class HUDStatus : public engine::Behaviour {
   std::vector<engine::Ref<HUDValue>> values;
 };
 
+// Survival's panel: its five values (the supply car's with a filled sprite),
+// the wave banners and the death screen's survival part.
+class HUDSurvival : public HUDStatus {
+ public:
+  engine::Ref<engine::SceneObject> deadTabSurvival, endWaveScreen, newWaveScreen;
+  engine::Ref<engine::ui::Label> waveLabel;
+};
+
 class HUDBattleRoyale : public HUDStatus {
  public:
   engine::Ref<HUDTimer> zoneInfo;

@@ -163,6 +163,28 @@ TEST_F(Widgets, TimerShowsMinutesAndSecondsAndPicksItsLabelByMode) {
   EXPECT_EQ(hud->SurvTimer->label()->text(), "00:14");
   hud->SetSurvTimer(-1);
   EXPECT_FALSE(hud->SurvTimer->gameObject().activeSelf());
+  // Survival's panel: five values, the car's with its bar, the wave banners and its death panel.
+  HUDSurvival* survival = Object("survivalStats").GetComponent<HUDSurvival>();
+  ASSERT_NE(survival, nullptr);
+  ASSERT_EQ(survival->values.size(), 5u);
+  hud->SetSurvivalValues({"3", "2/10", "1", "7", "45"}, 0.45f);
+  EXPECT_EQ(survival->values[1]->lable->text(), "2/10");
+  EXPECT_EQ(survival->values[4]->lable->text(), "45");
+  ASSERT_TRUE(survival->values[4]->sprite);
+  EXPECT_FLOAT_EQ(survival->values[4]->sprite->fillAmount(), 0.45f);
+  hud->ShowNewWave(true, "Wave 3");
+  EXPECT_TRUE(survival->newWaveScreen->activeSelf());
+  EXPECT_EQ(survival->waveLabel->text(), "Wave 3");
+  hud->ShowNewWave(false, "");
+  EXPECT_FALSE(survival->newWaveScreen->activeSelf());
+  hud->ShowEndWave(true);
+  EXPECT_TRUE(survival->endWaveScreen->activeSelf());
+  hud->ShowSurvivalDead(true);
+  EXPECT_TRUE(survival->deadTabSurvival->activeSelf());
+  EXPECT_FALSE(hud->hudOff->activeSelf());
+  hud->ShowSurvivalDead(false);
+  EXPECT_FALSE(survival->deadTabSurvival->activeSelf());
+  EXPECT_TRUE(hud->hudOff->activeSelf());
   // The death screen's panel.
   BattleRoyaleDeadTab* dead = Object("brTab").GetComponent<BattleRoyaleDeadTab>();
   ASSERT_NE(dead, nullptr);

@@ -517,6 +517,37 @@ void UIHUD::SetSurvTimer(int32_t seconds) {
   if (seconds >= 0) t->set_timer(seconds);
 }
 
+namespace {
+HUDSurvival* SurvivalPanel(const engine::Ref<engine::SceneObject>& panel) {
+  return panel ? panel->GetComponent<HUDSurvival>() : nullptr;
+}
+}  // namespace
+
+void UIHUD::SetSurvivalValues(const std::vector<std::string>& values, float carFill) {
+  HUDSurvival* panel = SurvivalPanel(survivalStats);
+  if (panel == nullptr) return;
+  for (size_t i = 0; i < values.size() && i < panel->values.size(); ++i)
+    if (HUDValue* v = panel->values[i].get()) v->set_value(values[i]);
+  if (panel->values.size() > 4 && panel->values[4] && panel->values[4]->sprite)
+    panel->values[4]->sprite->set_fillAmount(std::clamp(carFill, 0.0f, 1.0f));
+}
+
+void UIHUD::ShowNewWave(bool visible, const std::string& label) {
+  HUDSurvival* panel = SurvivalPanel(survivalStats);
+  if (panel == nullptr) return;
+  if (visible && panel->waveLabel) panel->waveLabel->set_text(label);
+  Show(panel->newWaveScreen.get(), visible);
+}
+
+void UIHUD::ShowEndWave(bool visible) {
+  if (HUDSurvival* panel = SurvivalPanel(survivalStats)) Show(panel->endWaveScreen.get(), visible);
+}
+
+void UIHUD::ShowSurvivalDead(bool dead) {
+  Show(hudOff.get(), !dead);
+  if (HUDSurvival* panel = SurvivalPanel(survivalStats)) Show(panel->deadTabSurvival.get(), dead);
+}
+
 void UIHUD::ShowBattleRoyaleDeadTab() {
   HUDDeadTab* tab = deadTab ? deadTab->GetComponent<HUDDeadTab>() : nullptr;
   if (tab != nullptr && tab->brTab) tab->brTab->gameObject().SetActive(true);

@@ -224,9 +224,15 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void RefreshBattleRoyale(int32_t alive, int32_t kills, int32_t zoneWarning) override;
   // Survival's countdown of the pause before a wave; hidden when negative.
   void SetSurvTimer(int32_t seconds) override;
+  // Survival's panel values and wave banners.
+  void SetSurvivalValues(const std::vector<std::string>& values, float carFill) override;
+  void ShowNewWave(bool visible, const std::string& label) override;
+  void ShowEndWave(bool visible) override;
+  // Survival's death panel in place of the battle controls.
+  void ShowSurvivalDead(bool dead) override;
   void ShowBattleRoyaleDeadTab() override;
   void SetBattleRoyaleDeath(int32_t kills, const std::string& place) override;
-  void HudDisplay(bool dead);
+  void HudDisplay(bool dead) override;
   void ShowDamageSprite(float time, const engine::Vector3& source) override;
   void ApplyFlash(const engine::Transform& character, const engine::Vector3& flash) override;
   void ResetFlash() override;
