@@ -1,12 +1,15 @@
 #include "game/social/clans/ClanMenu.h"
 
 #include <cmath>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Format.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
@@ -16,6 +19,7 @@
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/social/clans/ClanTexts.h"
+#include "game/social/clans/ClanWar.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/RequestTab.h"
@@ -142,6 +146,7 @@ void ClanMenu::onLoaded(const std::string& answer) {
       [](ClanMenu& m, const std::string& a) { m.cbLoadProfiles906(a); });
   _info->requests = data::Clans::parseMembers(j->value("items", nlohmann::json::array()));
   if (j->contains("wars")) _info->wars = data::Clans::parseWars((*j)["wars"]);
+  PopulateWarsTab(_info->wars);
   if (own) {
     PopulateTab(2, _info->requests);
     data::Clans::Cache(answer);
@@ -180,6 +185,14 @@ bool ClanMenu::PopulateTab(size_t page, const std::vector<std::shared_ptr<data::
     tab->clan = _info;
     tab->set_items(list);
   }
+  return true;
+}
+
+bool ClanMenu::PopulateWarsTab(const std::vector<std::shared_ptr<data::ClanWar>>& wars) {
+  ClanWarTab* tab = tabs.size() > 1 && tabs[1] ? tabs[1]->GetComponent<ClanWarTab>() : nullptr;
+  if (tab == nullptr) return false;
+  tab->clan = _info;
+  tab->set_items(wars);
   return true;
 }
 
@@ -301,12 +314,28 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
   screen.submitOpenButton = &Tools::AddChild(tab, "submitOpen");
   screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");
   screen._minLvlLockLabel = &Tools::AddChild(tab, "minLevelLock");
+  ClanWarTimer::Fill(Tools::AddChild(tab, "clanWarTimer"));
+  if constexpr (std::is_same_v<Screen, MyClanMenu>) {
+    engine::SceneObject& button = Tools::AddWidget<engine::ui::Widget>(tab, "clanWarBtn", 31).gameObject();
+    Tools::AddWidgetCollider(button);
+    engine::Ref<MyClanMenu> self(&screen);
+    button.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, "onOpenWar", [self] {
+      if (self) self->onOpenWar();
+    }));
+    screen.clanWarBtn = &button;
+    screen.blockClanWarLabel = &Tools::AddWidget<engine::ui::Label>(tab, "blockClanWar", 30).gameObject();
+  }
   for (const char* page : {"members", "wars", "requests"}) {
     engine::SceneObject& o = Tools::AddChild(tab, page);
     MemberTab* list = nullptr;
     if (std::string_view(page) == "members") list = &o.AddComponent<MemberTab>();
     else if (std::string_view(page) == "requests") list = &o.AddComponent<RequestTab>();
     if (list != nullptr) list->container = &Tools::AddChild(o, "container");
+    if (std::string_view(page) == "wars") {
+      auto& wars = o.AddComponent<ClanWarTab>();
+      wars.container = &Tools::AddChild(o, "container").AddComponent<engine::ui::Grid>();
+      wars.itemTemplate = ClanWarTab::RowTemplate();
+    }
     o.SetActive(screen.tabs.empty());  // the members page first
     screen.tabs.emplace_back(&o);
   }

@@ -60,6 +60,8 @@ class ClanMenu : public engine::Behaviour {
   void cbLoadProfiles906(const std::string& answer);
   // False (logged, nothing filled) for a page the screen does not have.
   bool PopulateTab(size_t page, const std::vector<std::shared_ptr<data::ClanMember>>& list);
+  // Fills the wars page with the clan's wars; false when the screen has none.
+  bool PopulateWarsTab(const std::vector<std::shared_ptr<data::ClanWar>>& wars);
   virtual void Invalidate();
   // Shows page `page` alone (the filter toggles).
   void onFilter(size_t page);
