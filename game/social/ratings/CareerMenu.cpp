@@ -16,7 +16,9 @@
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
+#include "game/social/clans/ClanItem.h"
 #include "game/social/ratings/RatingTab.h"
+#include "game/social/ratings/TopClansTab.h"
 #include "game/social/ratings/Top10Item.h"
 #include "game/social/ratings/TopPlayersTab.h"
 
@@ -97,6 +99,33 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
   menu.toggle.emplace_back(&t);
   RatingTab::Fill(rating);
   menu.tab.emplace_back(&rating);
+  // The best clans of each clan-war type.
+  for (int gameType : {9, 19}) {
+    const std::string name = "top_clans" + std::to_string(gameType);
+    auto& clanBox = Tools::AddWidget<engine::ui::Widget>(screen, name + "_toggle", 31);
+    clanBox.SetDimensions(150, 40);
+    Tools::AddWidgetCollider(clanBox.gameObject());
+    auto& clanToggle = clanBox.gameObject().AddComponent<engine::ui::Toggle>();
+    clanToggle.group = 81;
+    clanToggle.onChange.Add(
+        engine::ui::Callback(&menu, "onToggle", [&menu] { menu.onToggle(engine::ui::Toggle::current); }));
+    menu.toggle.emplace_back(&clanToggle);
+    engine::SceneObject& page = Tools::AddChild(screen, name);
+    page.SetActive(false);
+    engine::SceneObject& scroll = Tools::AddChild(page, "scroll");
+    scroll.AddComponent<engine::ui::Panel>().set_depth(39);
+    auto& view = scroll.AddComponent<engine::ui::ScrollView>();
+    view.movement = engine::ui::ScrollView::Movement::Vertical;
+    auto& grid = Tools::AddChild(scroll, "grid").AddComponent<engine::ui::Grid>();
+    grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
+    grid.cellHeight = 44;
+    auto& clans = page.AddComponent<TopClansTab>();
+    clans._scrollView = &view;
+    clans._grid = &grid;
+    clans.itemTemplate = ClanItem::RowTemplate();
+    clans._gameType = gameType;
+    menu.tab.emplace_back(&page);
+  }
   return menu;
 }
 
