@@ -272,7 +272,8 @@ struct SocialStore::Impl {
       clan[std::string("rating") + suffix] = rating;
       clan[std::string("wins") + suffix] = rated ? q.Int(1) : 0;
       clan[std::string("loses") + suffix] = rated ? q.Int(2) : 0;
-      Sql place(db, "SELECT 1 + COUNT(*) FROM clan_ratings WHERE gt = ? AND rating > ?");
+      // Counted from 0, as the clan screen shows it plus one.
+      Sql place(db, "SELECT COUNT(*) FROM clan_ratings WHERE gt = ? AND rating > ?");
       place.Bind(gt, rating);
       clan[std::string("place") + suffix] = place.Row() ? place.Int(0) : 0;
     }

@@ -500,7 +500,7 @@ TEST(SocialStore, AClanWarIsRecordedOnceFromAMemberOfEitherClan) {
   EXPECT_EQ(seenByB["info"]["wins"], 0);
   const json own = s.AskJson(a, "832");
   EXPECT_EQ(own["info"]["rating"], 15);
-  EXPECT_EQ(own["info"]["place"], 1);
+  EXPECT_EQ(own["info"]["place"], 0);
   EXPECT_EQ(own["info"]["rating19"], 0);
   EXPECT_EQ(own["wars"][0]["s0"], 5);
 

@@ -18,7 +18,10 @@
 
 namespace engine::ui {
 class Label;
-}
+class Sprite;
+class TextureWidget;
+class Toggle;
+}  // namespace engine::ui
 
 namespace vexel {
 
@@ -50,8 +53,32 @@ class ClanMenu : public engine::Behaviour {
   engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
   engine::Ref<engine::ui::Label> clanBlockLabel;
   engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;
+  engine::Ref<engine::ui::Label> _clanWarsCountLabel, _creationDateLabel;
+  // Statistics of clan-war bomb (toggle 0) or clan-war blitz (toggle 1).
+  std::vector<engine::Ref<engine::ui::Toggle>> _statisticToggles;
+  engine::Ref<engine::ui::Label> rating, wins, loses, topPlace, winPercentLabel;
+  engine::Ref<engine::ui::Sprite> winPercentForeSprite;
+  // The clan-war display.
+  engine::Ref<engine::ui::Label> _clanWarTimer, _modeName, _timerClanWarOff, _timerClanWarOn, _gameTypeNameLabel,
+      _gameTypeTeamsPlayers;
+  engine::Ref<engine::ui::TextureWidget> _modeTexture, _gameTypeTexture;
+  std::vector<engine::Ref<engine::SceneObject>> _timerBackgroundSprites;  // war on, war off
+  engine::Ref<engine::SceneObject> _clanWarOn, _clanWarOff;
   std::shared_ptr<data::ClanInfo> _info = std::make_shared<data::ClanInfo>();
   int _addprice = 50;
+  float _lastUpdate = 0;
+  int _currentStatisticToggleIndex = 0;
+
+  // "dd.MM.yyyy" of a back-end date ("yyyy-MM-dd…"); empty when it is none.
+  static std::string CreationDateText(const std::string& date);
+  // The share of won wars (1 without any) and its percentage text.
+  static std::pair<float, std::string> WinShare(int winsCount, int losesCount);
+
+  void OnEnable() override;
+  void Update() override;
+  virtual void ClanWarTick();
+  void LoadStatistic();
+  void OnStatisticToggleClick(engine::ui::Toggle* fired);
 
   void Show(int clanId);
   void Show(std::shared_ptr<data::ClanInfo> info);

@@ -29,9 +29,13 @@ void SendSquad(const std::string& word, const std::string& argument) {
 }  // namespace
 
 void MyClanMenu::OnEnable() {
+  ClanMenu::OnEnable();
   const GameParamsScript* gps = Vexel::GPS.get();
   if (gps == nullptr || !gps->clan()) return;
   _info = gps->clan();
+  const bool leader = _info->myRole() > data::ClanRole::officer || _info->isOwnedByCurrentPlayer();
+  if (settingsButton) settingsButton->SetActive(leader);
+  if (upgradeButton) upgradeButton->SetActive(leader);
   LoadAndShow();
 }
 
@@ -76,9 +80,23 @@ namespace vexel {
 
 void MyClanMenu::Invalidate() {
   ClanMenu::Invalidate();
-  const bool leader = _info && _info->myRole() > data::ClanRole::def;
-  if (clanWarBtn) clanWarBtn->SetActive(leader);
-  if (blockClanWarLabel) blockClanWarLabel->SetActive(!leader);
+  if (!_info) return;
+  const data::ClanRole role = _info->myRole();
+  const bool owner = _info->isOwnedByCurrentPlayer();
+  if (settingsButton) settingsButton->SetActive(role > data::ClanRole::officer || owner);
+  const bool plain = role <= data::ClanRole::old && !owner;
+  const GameParamsScript* gps = Vexel::GPS.get();
+  const size_t upgrades = gps != nullptr ? gps->clanConfig.clanUpgrades.size() : 0;
+  if (upgradeButton) upgradeButton->SetActive(!plain && _info->level >= 0 && static_cast<size_t>(_info->level) < upgrades);
+  // The join-request page is for those who decide on requests of a closed clan.
+  if (tabs.size() > 2 && requestsFilter) requestsFilter->SetActive(!plain && _info->clanType == 0);
+}
+
+void MyClanMenu::ClanWarTick() {
+  ClanMenu::ClanWarTick();
+  const bool member = _info && _info->myRole() > data::ClanRole::def;
+  if (clanWarBtn) clanWarBtn->SetActive(member);
+  if (blockClanWarLabel) blockClanWarLabel->SetActive(!member);
 }
 
 void MyClanMenu::onOpenWar() {

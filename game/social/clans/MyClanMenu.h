@@ -18,9 +18,14 @@ class MyClanMenu : public ClanMenu {
   void onLeaveClick();
   void onLeaveAns(const std::string& answer);
   void Invalidate() override;
+  void ClanWarTick() override;
 
   // The clan-war button, shown to roles above def.
   engine::Ref<engine::SceneObject> clanWarBtn, blockClanWarLabel;
+  // Shown to the clan's leaders; the upgrade also only below the last level.
+  engine::Ref<engine::SceneObject> settingsButton, upgradeButton;
+  // The join-request page's switch, for officers and up of a closed clan.
+  engine::Ref<engine::SceneObject> requestsFilter;
   // The squad master starts the search for the current clan-war mode: the
   // squad must hold between the mode's minimum and its team size of members,
   // all of the player's clan; else one message box and nothing is sent.
