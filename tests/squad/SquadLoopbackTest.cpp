@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -27,9 +31,12 @@
 #include "game/social/chat/PlayChatAdapter.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/MyClanMenu.h"
 #include "game/ui/play/SquadPanel.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/FormBody.h"
+#include "servers/backend/ProfileRules.h"
 #include "servers/backend/TokenCheck.h"
 #include "servers/chat/ChatEnetRunner.h"
 #include "servers/room/TestWorld.h"
@@ -157,6 +164,7 @@ class SquadLoopback : public ::testing::Test {
   }
   servers::backend::BackendConfig Observed() {
     servers::backend::BackendConfig c;
+    if (!startFixture.empty()) c.fixturePath = startFixture;
     c.onRequest = [this](const std::string& body) {
       auto form = servers::backend::ParseFormBody(body);
       const std::string* code = form ? form->Find("requestCode") : nullptr;
@@ -199,6 +207,8 @@ class SquadLoopback : public ::testing::Test {
     m.panel->set_ready(on);
   }
 
+  // Another start configuration of the back end, set by a suite before its tests.
+  static inline std::string startFixture;
   std::mutex mutex;
   std::vector<servers::backend::FormBody> matchmaking;
   servers::backend::testing::TestBackend backend{Observed()};
@@ -307,6 +317,83 @@ TEST_F(SquadLoopback, AJoinerBeyondTheModesSquadSizeIsKickedByTheMaster) {
   };
   ASSERT_TRUE(Pump([&] { return kicked(late); }));
   for (size_t i = 1; i < 3; ++i) EXPECT_FALSE(kicked(*members[i])) << "only the late joiner";
+}
+
+// Players old and rich enough to found and join clans.
+class ClanWarLoopback : public SquadLoopback {
+ protected:
+  static void SetUpTestSuite() {
+    SquadLoopback::SetUpTestSuite();
+    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+    ASSERT_TRUE(fixture);
+    (*fixture)["profile"]["exp"] = servers::backend::ExpForLevel(19);
+    (*fixture)["profile"]["money"] = 5000;
+    startFixture = (std::filesystem::temp_directory_path() / ("vexel-clanwar-" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(startFixture) << fixture->dump();
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove(startFixture);
+    startFixture.clear();
+  }
+  std::string Ask(const Member& m, const std::string& code, servers::backend::testing::Fields fields) {
+    fields.emplace_back("id", std::to_string(m.gps->playerId));
+    fields.emplace_back("requestCode", code);
+    fields.emplace_back("token", tokens[m.gps->playerId]);
+    std::sort(fields.begin(), fields.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    return backend.Post(fields);
+  }
+};
+
+TEST_F(ClanWarLoopback, TheMasterOfASquadOfOneClanSearchesAClanWarAndTheSquadFollows) {
+  Member& master = *members[0];
+  Member& b = *members[1];
+  Member& c = *members[2];
+  const auto founded = engine::ParseJson(
+      Ask(master, "831", {{"home", ""}, {"minrank", "0"}, {"name", "Clan WAR"}, {"sname", "WAR"}, {"type", "1"}}));
+  ASSERT_TRUE(founded && founded->contains("cid"));
+  const int clanId = (*founded)["cid"].get<int>();
+  for (Member* m : {&b, &c}) EXPECT_NE(Ask(*m, "835", {{"cid", std::to_string(clanId)}}).find("\"type\":1"), std::string::npos);
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = clanId;
+  clan = data::Clans::internClan(clan);
+  for (Member* m : {&master, &b, &c}) {
+    m->gps->set_clan(clan);
+    m->gps->clanWarConfig._teamMinCount = {{GameType::clanwarBomb, 3}, {GameType::clanwarBlitz, 3}};
+  }
+  ObjectsHolderScript::links().builtInMaps = [] {
+    static std::vector<BuiltInMap> maps(1);
+    maps[0].sceneName = "arena";
+    maps[0].gameTypesFlags = (1 << 4) | (1 << 8) | (1 << 18);  // clan wars play their base types' maps
+    maps[0].AvailableLevelFlags = -1;
+    return &maps;
+  };
+  for (auto* m : {&master, &b, &c}) JoinSquad(*m);
+  ASSERT_TRUE(Pump([&] {
+    const auto& stats = master.panel->memberStats();
+    for (auto* m : {&b, &c})
+      if (!stats.count(m->gps->playerId) || !stats.at(m->gps->playerId).clan) return false;
+    return master.Members() == 3;
+  }));
+
+  master.MakeCurrent();
+  engine::SceneObject& tab = master.net.world.Spawn("myclan_menu");
+  tab.SetActive(false);
+  MyClanMenu& screen = ClanMenu::Fill<MyClanMenu>(tab);
+  screen.onOpenWar();
+  const int type = static_cast<int>(ClanMenu::IsClanWar().mode) + 1;
+  ASSERT_TRUE(Pump([&] {
+    for (auto* m : {&master, &b, &c})
+      if (m->room() == nullptr) return false;
+    return true;
+  }, 20000));
+  for (auto* m : {&b, &c}) EXPECT_EQ(m->room()->Name(), master.room()->Name());
+  const auto asked = Matchmaking();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(*asked[0].Find("id"), std::to_string(master.gps->playerId));
+  EXPECT_EQ(*asked[0].Find("gt"), std::to_string(type));
+  EXPECT_EQ(*asked[0].Find("cnt"), "3");
+  data::Clans::Reset();
 }
 
 }  // namespace
