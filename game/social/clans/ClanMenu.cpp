@@ -276,6 +276,16 @@ void ClanMenu::OnStatisticToggleClick(engine::ui::Toggle* fired) {
 void ClanMenu::OnEnable() {
   ClanWarTick();
   _lastUpdate = engine::Time::time() + 1.0f;
+  // The members page first.
+  for (size_t i = 1; i < filters.size(); ++i)
+    if (filters[i]) filters[i]->Set(false, false);
+  if (!filters.empty() && filters[0]) filters[0]->Set(true, true);
+}
+
+void ClanMenu::onFilterToggle(engine::ui::Toggle* fired) {
+  if (fired == nullptr || !fired->value()) return;
+  for (size_t i = 0; i < filters.size(); ++i)
+    if (filters[i].get() == fired) onFilter(i);
 }
 
 void ClanMenu::Update() {
@@ -447,7 +457,6 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
           engine::ui::Callback(&screen, name, [dialog] { Plex2UI::FindAndOpenDialog(dialog); }));
       (std::string_view(name) == "settingsButton" ? screen.settingsButton : screen.upgradeButton) = &b;
     }
-    screen.requestsFilter = &Tools::AddWidget<engine::ui::Widget>(tab, "requestsFilter", 31).gameObject();
   }
   for (const char* page : {"members", "wars", "requests"}) {
     engine::SceneObject& o = Tools::AddChild(tab, page);
@@ -462,7 +471,19 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     }
     o.SetActive(screen.tabs.empty());  // the members page first
     screen.tabs.emplace_back(&o);
+    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, std::string(page) + "Filter", 31);
+    box.SetDimensions(150, 40);
+    Tools::AddWidgetCollider(box.gameObject());
+    auto& filter = box.gameObject().AddComponent<engine::ui::Toggle>();
+    filter.group = 85;
+    filter.startsActive = screen.filters.empty();
+    engine::Ref<Screen> self(&screen);
+    filter.onChange.Add(engine::ui::Callback(&screen, "onFilter", [self] {
+      if (self) self->onFilterToggle(engine::ui::Toggle::current);
+    }));
+    screen.filters.emplace_back(&filter);
   }
+  if constexpr (std::is_same_v<Screen, MyClanMenu>) screen.requestsFilter = &screen.filters.back()->gameObject();
   return screen;
 }
 

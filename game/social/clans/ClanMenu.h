@@ -50,6 +50,7 @@ class ClanMenu : public engine::Behaviour {
                                int joinLevel);
 
   std::vector<engine::Ref<engine::SceneObject>> tabs;  // 0 members, 1 wars, 2 requests (3 chat on the own clan's)
+  std::vector<engine::Ref<engine::ui::Toggle>> filters;  // one per page of `tabs`, same order
   engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
   engine::Ref<engine::ui::Label> clanBlockLabel;
   engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;
@@ -92,6 +93,8 @@ class ClanMenu : public engine::Behaviour {
   virtual void Invalidate();
   // Shows page `page` alone (the filter toggles).
   void onFilter(size_t page);
+  // A filter toggle fired: its page when it is now on.
+  void onFilterToggle(engine::ui::Toggle* fired);
   // 833: t 1 accepts a join request, 2 refuses one or removes a member; the
   // clan is loaded again on any answer.
   void changeMember(int memberId, int t);

@@ -108,6 +108,56 @@ TEST(ClanMenu, StatisticsOfTheChosenClanWarTypeAndTheHeaderDates) {
   Localize::Reset();
 }
 
+TEST(MyClanMenu, TheLeadersButtonsAndTheFiltersFollowTheRoleAndTheClan) {
+  vexel::testing::Profile p;
+  p.gps->playerId = 7;
+  p.gps->clanConfig.clanUpgrades = {100, 200};
+  engine::SceneObject& tab = p.world.Spawn("myclan_menu");
+  tab.SetActive(false);
+  MyClanMenu& screen = ClanMenu::Fill<MyClanMenu>(tab);
+  struct Case {
+    ClanRole role;
+    bool owner;
+    int clanType, level;
+    bool settings, upgrade, requests, war;
+  } cases[] = {
+      {ClanRole::def, false, 0, 0, false, false, false, false},
+      {ClanRole::old, false, 0, 0, false, false, false, true},
+      {ClanRole::officer, false, 0, 0, false, true, true, true},
+      {ClanRole::officer, false, 1, 0, false, true, false, true},  // an open clan has no requests
+      {ClanRole::admin, false, 0, 2, true, false, true, true},     // no upgrade past the last level
+      {ClanRole::def, true, 0, 1, true, true, true, false},        // the owner, whatever role is sent
+  };
+  for (const Case& c : cases) {
+    auto clan = std::make_shared<data::ClanInfo>();
+    clan->members = {Member(7, c.role)};
+    clan->owner = c.owner ? 7 : 1;
+    clan->clanType = c.clanType;
+    clan->level = c.level;
+    screen._info = clan;
+    screen.Invalidate();
+    screen.ClanWarTick();
+    const int role = static_cast<int>(c.role);
+    EXPECT_EQ(screen.settingsButton->activeSelf(), c.settings) << role << " " << c.owner;
+    EXPECT_EQ(screen.upgradeButton->activeSelf(), c.upgrade) << role << " " << c.owner;
+    EXPECT_EQ(screen.requestsFilter->activeSelf(), c.requests) << role << " " << c.owner;
+    EXPECT_EQ(screen.clanWarBtn->activeSelf(), c.war) << role << " " << c.owner;
+    EXPECT_EQ(screen.blockClanWarLabel->activeSelf(), !c.war) << role << " " << c.owner;
+  }
+
+  // The filters show one page each; the screen opens on the members.
+  tab.SetActive(true);
+  p.world.Step();
+  screen.filters[1]->set_value(true);
+  EXPECT_TRUE(screen.tabs[1]->activeSelf());
+  EXPECT_FALSE(screen.tabs[0]->activeSelf());
+  tab.SetActive(false);
+  tab.SetActive(true);
+  EXPECT_TRUE(screen.tabs[0]->activeSelf());
+  EXPECT_FALSE(screen.tabs[1]->activeSelf());
+  EXPECT_FALSE(screen.filters[1]->value());
+}
+
 TEST(MemberTab, OrderAndTheOwnerShownAsOwner) {
   engine::testing::World world;
   auto& tab = world.Spawn("members").AddComponent<MemberTab>();
