@@ -426,19 +426,23 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     screen._timerBackgroundSprites.emplace_back(&Tools::AddWidget<engine::ui::Sprite>(tab, name, 29).gameObject());
   screen._clanWarOn = &Tools::AddChild(tab, "clanWarOn");
   screen._clanWarOff = &Tools::AddChild(tab, "clanWarOff");
-  for (const char* name : {"bombStatistics", "blitzStatistics"}) {
+  // A toggle of `group`, on when its list is empty, that hands itself to `handler`.
+  const engine::Ref<Screen> self(&screen);
+  const auto toggle = [&](const std::string& name, int group, std::vector<engine::Ref<engine::ui::Toggle>>& list,
+                          void (ClanMenu::*handler)(engine::ui::Toggle*)) {
     auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 31);
     box.SetDimensions(150, 40);
     Tools::AddWidgetCollider(box.gameObject());
     auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
-    t.group = 84;
-    t.startsActive = screen._statisticToggles.empty();
-    engine::Ref<Screen> self(&screen);
-    t.onChange.Add(engine::ui::Callback(&screen, "OnStatisticToggleClick", [self] {
-      if (self) self->OnStatisticToggleClick(engine::ui::Toggle::current);
+    t.group = group;
+    t.startsActive = list.empty();
+    t.onChange.Add(engine::ui::Callback(&screen, name, [self, handler] {
+      if (self) (self.get()->*handler)(engine::ui::Toggle::current);
     }));
-    screen._statisticToggles.emplace_back(&t);
-  }
+    list.emplace_back(&t);
+  };
+  for (const char* name : {"bombStatistics", "blitzStatistics"})
+    toggle(name, 84, screen._statisticToggles, &ClanMenu::OnStatisticToggleClick);
   ClanWarTimer::Fill(Tools::AddChild(tab, "clanWarTimer"));
   if constexpr (std::is_same_v<Screen, MyClanMenu>) {
     engine::SceneObject& button = Tools::AddWidget<engine::ui::Widget>(tab, "clanWarBtn", 31).gameObject();
@@ -471,17 +475,7 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     }
     o.SetActive(screen.tabs.empty());  // the members page first
     screen.tabs.emplace_back(&o);
-    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, std::string(page) + "Filter", 31);
-    box.SetDimensions(150, 40);
-    Tools::AddWidgetCollider(box.gameObject());
-    auto& filter = box.gameObject().AddComponent<engine::ui::Toggle>();
-    filter.group = 85;
-    filter.startsActive = screen.filters.empty();
-    engine::Ref<Screen> self(&screen);
-    filter.onChange.Add(engine::ui::Callback(&screen, "onFilter", [self] {
-      if (self) self->onFilterToggle(engine::ui::Toggle::current);
-    }));
-    screen.filters.emplace_back(&filter);
+    toggle(std::string(page) + "Filter", 85, screen.filters, &ClanMenu::onFilterToggle);
   }
   if constexpr (std::is_same_v<Screen, MyClanMenu>) screen.requestsFilter = &screen.filters.back()->gameObject();
   return screen;

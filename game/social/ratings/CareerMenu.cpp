@@ -46,9 +46,8 @@ std::shared_ptr<engine::Template> PlayerRowTemplate() {
   });
 }
 
-// A page with a list of players under a scroll view.
-template <class List>
-List& PlayerList(engine::SceneObject& page, std::string mode) {
+// A vertical scroll view with its grid on `page`.
+std::pair<engine::ui::ScrollView*, engine::ui::Grid*> ScrollGrid(engine::SceneObject& page) {
   engine::SceneObject& scroll = Tools::AddChild(page, "scroll");
   scroll.AddComponent<engine::ui::Panel>().set_depth(39);
   auto& view = scroll.AddComponent<engine::ui::ScrollView>();
@@ -56,8 +55,16 @@ List& PlayerList(engine::SceneObject& page, std::string mode) {
   auto& grid = Tools::AddChild(scroll, "grid").AddComponent<engine::ui::Grid>();
   grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
   grid.cellHeight = 44;
+  return {&view, &grid};
+}
+
+// A page with a list of players under a scroll view.
+template <class List>
+List& PlayerList(engine::SceneObject& page, std::string mode) {
+  auto [view, grid] = ScrollGrid(page);
+  (void)grid;
   auto& list = page.AddComponent<List>();
-  list.container = &view;
+  list.container = view;
   list.itemTemplate = PlayerRowTemplate();
   list.mode = std::move(mode);
   return list;
@@ -73,8 +80,9 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
     bool timer;
     const char* mode;
   };
-  for (const Page& p : {Page{"top_players", false, "xp"}, Page{"top_rating", true, "r8"}}) {
-    auto& box = Tools::AddWidget<engine::ui::Widget>(screen, std::string(p.name) + "_toggle", 31);
+  // The page switch of one page; the first made starts on.
+  const auto addToggle = [&](const std::string& name) {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(screen, name + "_toggle", 31);
     box.SetDimensions(150, 40);
     Tools::AddWidgetCollider(box.gameObject());
     auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
@@ -82,6 +90,9 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
     t.startsActive = menu.toggle.empty();
     t.onChange.Add(engine::ui::Callback(&menu, "onToggle", [&menu] { menu.onToggle(engine::ui::Toggle::current); }));
     menu.toggle.emplace_back(&t);
+  };
+  for (const Page& p : {Page{"top_players", false, "xp"}, Page{"top_rating", true, "r8"}}) {
+    addToggle(p.name);
     engine::SceneObject& page = Tools::AddChild(screen, p.name);
     page.SetActive(false);
     if (p.timer) PlayerList<TopPlayersTab>(page, p.mode).timerLabel = &Tools::AddWidget<engine::ui::Label>(page, "timer", 31);
@@ -90,38 +101,19 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
   }
   engine::SceneObject& rating = Tools::AddChild(screen, "rating");
   rating.SetActive(false);
-  auto& box = Tools::AddWidget<engine::ui::Widget>(screen, "rating_toggle", 31);
-  box.SetDimensions(150, 40);
-  Tools::AddWidgetCollider(box.gameObject());
-  auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
-  t.group = 81;
-  t.onChange.Add(engine::ui::Callback(&menu, "onToggle", [&menu] { menu.onToggle(engine::ui::Toggle::current); }));
-  menu.toggle.emplace_back(&t);
+  addToggle("rating");
   RatingTab::Fill(rating);
   menu.tab.emplace_back(&rating);
   // The best clans of each clan-war type.
   for (int gameType : {9, 19}) {
     const std::string name = "top_clans" + std::to_string(gameType);
-    auto& clanBox = Tools::AddWidget<engine::ui::Widget>(screen, name + "_toggle", 31);
-    clanBox.SetDimensions(150, 40);
-    Tools::AddWidgetCollider(clanBox.gameObject());
-    auto& clanToggle = clanBox.gameObject().AddComponent<engine::ui::Toggle>();
-    clanToggle.group = 81;
-    clanToggle.onChange.Add(
-        engine::ui::Callback(&menu, "onToggle", [&menu] { menu.onToggle(engine::ui::Toggle::current); }));
-    menu.toggle.emplace_back(&clanToggle);
+    addToggle(name);
     engine::SceneObject& page = Tools::AddChild(screen, name);
     page.SetActive(false);
-    engine::SceneObject& scroll = Tools::AddChild(page, "scroll");
-    scroll.AddComponent<engine::ui::Panel>().set_depth(39);
-    auto& view = scroll.AddComponent<engine::ui::ScrollView>();
-    view.movement = engine::ui::ScrollView::Movement::Vertical;
-    auto& grid = Tools::AddChild(scroll, "grid").AddComponent<engine::ui::Grid>();
-    grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
-    grid.cellHeight = 44;
+    auto [view, grid] = ScrollGrid(page);
     auto& clans = page.AddComponent<TopClansTab>();
-    clans._scrollView = &view;
-    clans._grid = &grid;
+    clans._scrollView = view;
+    clans._grid = grid;
     clans.itemTemplate = ClanItem::RowTemplate();
     clans._gameType = gameType;
     menu.tab.emplace_back(&page);
