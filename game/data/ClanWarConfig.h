@@ -1,5 +1,6 @@
 #pragma once
 // Clan-war rules; the profile answer may put a changed copy in place.
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,8 @@ class ClanWarConfig {
   // The first entry's count for the type. A type without an entry logs
   // "There is no gameType for minimal players count" and gives 0.
   int GetMinimalPlayersCount(GameType gameType) const;
+  // The same without the log line; nullopt for a type without an entry.
+  std::optional<int> FindMinimalPlayersCount(GameType gameType) const;
 
   template <class F>
   void Fields(F& f) {

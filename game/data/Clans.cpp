@@ -157,7 +157,8 @@ std::vector<std::shared_ptr<ClanWar>> Clans::parseWars(const nlohmann::json& dat
     std::string name, sname;
     r.TextIfPresent("name1", name);
     r.TextIfPresent("sname1", sname);
-    w->rivals = "[" + sname + "] " + name + " ";
+    // The other clan's name and tag come from another player: no markup.
+    w->rivals = "[" + engine::ui::text::StripSymbols(sname) + "] " + engine::ui::text::StripSymbols(name) + " ";
     w->r0 = r.IntTolerant("r0", 0);
     w->r1 = r.IntTolerant("r1", 0);
     w->otherClan = r.IntTolerant("other", 0);

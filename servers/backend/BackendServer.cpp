@@ -1636,6 +1636,10 @@ std::string BackendServer::Impl::EndLevel(Call& call) {
     }
   }
   call.Set("endRewards", std::move(rewards));
+  // A finished clan war moves both clans' ratings once, whichever member reports it first.
+  if ((gameType == 9 || gameType == 19) && endType >= 2 && call.Has("fullteamstat"))
+    social.RecordClanWar(call.playerId, call.Has("room") ? call.Text("room") : std::string(), gameType,
+                         call.Text("fullteamstat"), Now());
   const int level = LevelForExp(call.Get("exp"), limits.levelMaxAvail);
   return "0^0^" + std::to_string(call.Get("exp")) + "^" + std::to_string(call.Get("frags")) + "^" +
          std::to_string(money) + "^" + std::to_string(level) + "^" + std::to_string(newRating) + "^" + gifts + "^" + cardsToken + "^" + wexpToken;

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -178,7 +180,15 @@ bool SocialStore::Open(sqlite3* db, SocialRules rules) {
       "CREATE TABLE IF NOT EXISTS seen (player INTEGER PRIMARY KEY, t INTEGER NOT NULL);"
       "CREATE TABLE IF NOT EXISTS clan_chat (id INTEGER PRIMARY KEY AUTOINCREMENT, clan INTEGER NOT NULL,"
       " player INTEGER NOT NULL, nick TEXT NOT NULL, text TEXT NOT NULL, sendtime INTEGER NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS clan_chat_by_clan ON clan_chat (clan, id);";
+      "CREATE INDEX IF NOT EXISTS clan_chat_by_clan ON clan_chat (clan, id);"
+      "CREATE TABLE IF NOT EXISTS clan_wars (id INTEGER PRIMARY KEY AUTOINCREMENT, room TEXT NOT NULL,"
+      " gt INTEGER NOT NULL, clan0 INTEGER NOT NULL, clan1 INTEGER NOT NULL, s0 INTEGER NOT NULL,"
+      " s1 INTEGER NOT NULL, r0 INTEGER NOT NULL, r1 INTEGER NOT NULL, t INTEGER NOT NULL,"
+      " UNIQUE (room, clan0, clan1));"
+      "CREATE INDEX IF NOT EXISTS clan_wars_by_clan0 ON clan_wars (clan0, id);"
+      "CREATE INDEX IF NOT EXISTS clan_wars_by_clan1 ON clan_wars (clan1, id);"
+      "CREATE TABLE IF NOT EXISTS clan_ratings (clan INTEGER NOT NULL, gt INTEGER NOT NULL, rating INTEGER NOT NULL,"
+      " wins INTEGER NOT NULL, loses INTEGER NOT NULL, PRIMARY KEY (clan, gt));";
   char* error = nullptr;
   if (db_ == nullptr || sqlite3_exec(db_, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
     engine::Log::Error(std::string("backend: cannot make the clan and friend tables: ") + (error ? error : "no store"));
@@ -242,7 +252,31 @@ struct SocialStore::Impl {
     Sql q(db, (std::string(kClanColumns) + " WHERE id = ?").c_str());
     q.Bind(clan);
     if (!q.Row()) return std::nullopt;
-    return ClanObject(q);
+    json out = ClanObject(q);
+    AddRatings(db, out);
+    return out;
+  }
+  // The clan-war game types and the suffixes of their rating keys.
+  static constexpr std::pair<int64_t, const char*> kWarTypes[] = {{9, ""}, {19, "19"}};
+  static int64_t Rating(sqlite3* db, int64_t clan, int64_t gt) {
+    return One(db, "SELECT rating FROM clan_ratings WHERE clan = ? AND gt = ?", clan, gt).value_or(0);
+  }
+  // "rating", "wins", "loses" and "place" of both clan-war types, as the clan format has them.
+  static void AddRatings(sqlite3* db, json& clan) {
+    const int64_t id = clan.value("id", int64_t{0});
+    for (const auto& [gt, suffix] : kWarTypes) {
+      Sql q(db, "SELECT rating, wins, loses FROM clan_ratings WHERE clan = ? AND gt = ?");
+      q.Bind(id, gt);
+      const bool rated = q.Row();
+      const int64_t rating = rated ? q.Int(0) : 0;
+      clan[std::string("rating") + suffix] = rating;
+      clan[std::string("wins") + suffix] = rated ? q.Int(1) : 0;
+      clan[std::string("loses") + suffix] = rated ? q.Int(2) : 0;
+      // Counted from 0, as the clan screen shows it plus one.
+      Sql place(db, "SELECT COUNT(*) FROM clan_ratings WHERE gt = ? AND rating > ?");
+      place.Bind(gt, rating);
+      clan[std::string("place") + suffix] = place.Row() ? place.Int(0) : 0;
+    }
   }
   static int64_t MaxMembers(int64_t level) { return level * 5 + 10; }
   // A member or request row as the client reads it; null for a player that no longer exists.
@@ -274,6 +308,33 @@ struct SocialStore::Impl {
     }
     return out;
   }
+  // The clan's newest wars from its own side: its score and rating first.
+  static json Wars(sqlite3* db, int64_t clan) {
+    json out = json::array();
+    Sql q(db, "SELECT gt, clan0, clan1, s0, s1, r0, r1 FROM clan_wars WHERE clan0 = ?1 OR clan1 = ?1"
+              " ORDER BY id DESC LIMIT ?2");
+    q.Bind(clan, int64_t{kMaxListedWars});
+    while (q.Row()) {
+      const bool first = q.Int(1) == clan;
+      const int64_t other = first ? q.Int(2) : q.Int(1);
+      json w = {{"gt", q.Int(0)},
+                {"other", other},
+                {"s0", first ? q.Int(3) : q.Int(4)},
+                {"s1", first ? q.Int(4) : q.Int(3)},
+                {"r0", first ? q.Int(5) : q.Int(6)},
+                {"r1", first ? q.Int(6) : q.Int(5)},
+                {"name1", ""},
+                {"sname1", ""}};
+      Sql names(db, "SELECT name, sname FROM clans WHERE id = ?");
+      names.Bind(other);
+      if (names.Row()) {
+        w["name1"] = names.Text(0);
+        w["sname1"] = names.Text(1);
+      }
+      out.push_back(std::move(w));
+    }
+    return out;
+  }
   // Name, tag and description as the form sends them; the reason when one is unusable.
   static std::optional<std::string> CheckClanFields(const SocialCall& call) {
     const std::string* name = Field(call, "name");
@@ -300,12 +361,78 @@ std::optional<int64_t> SocialStore::LastSeen(int64_t player) {
   return One(db_, "SELECT t FROM seen WHERE player = ?", player);
 }
 
+int64_t SocialStore::WarRating(int64_t ratingA, int64_t ratingB, int64_t deltaScore) {
+  const double s = deltaScore > 0 ? 1.0 : deltaScore == 0 ? 0.5 : 0.0;
+  const double expected = 1.0 / (std::pow(10.0, static_cast<double>(ratingB - ratingA) / 400.0) + 1.0);
+  const double moved = std::max(0.0, static_cast<double>(ratingA) + 30.0 * (s - expected));
+  return static_cast<int64_t>(std::nearbyint(moved));  // the default rounding: halves to even
+}
+
+bool SocialStore::RecordClanWar(int64_t player, const std::string& room, int64_t gameType,
+                                const std::string& teamStats, int64_t now) {
+  const auto refuse = [player](const std::string& why) {
+    engine::Log::Warning("backend: clan war from player " + std::to_string(player) + " not recorded: " + why);
+    return false;
+  };
+  if (gameType != 9 && gameType != 19) return refuse("not a clan-war type");
+  if (room.empty() || !PlainText(room, 1, 64)) return refuse("room");
+  std::vector<int64_t> f;
+  size_t start = 0;
+  while (f.size() < 5 && start <= teamStats.size()) {
+    const size_t end = std::min(teamStats.find(';', start), teamStats.size());
+    const std::string part = teamStats.substr(start, end - start);
+    if (part.empty() || part.size() > 18 || part.find_first_not_of("0123456789") != std::string::npos)
+      return refuse("team statistics");
+    f.push_back(std::stoll(part));
+    start = end + 1;
+  }
+  if (f.size() != 4) return refuse("team statistics");
+  int64_t clan0 = f[0], s0 = f[1], clan1 = f[2], s1 = f[3];
+  if (clan0 <= 0 || clan1 <= 0 || clan0 == clan1) return refuse("clans");
+  if (s0 > kMaxWarScore || s1 > kMaxWarScore) return refuse("scores");
+  if (!Impl::Clan(db_, clan0) || !Impl::Clan(db_, clan1)) return refuse("no such clan");
+  const auto own = Impl::ClanOfPlayer(db_, player);
+  if (!own || (*own != clan0 && *own != clan1)) return refuse("the reporter is in neither clan");
+  if (clan0 > clan1) {  // one order per pair, so both sides' reports meet
+    std::swap(clan0, clan1);
+    std::swap(s0, s1);
+  }
+  {
+    Sql seen(db_, "SELECT 1 FROM clan_wars WHERE room = ? AND clan0 = ? AND clan1 = ?");
+    seen.Bind(room, clan0, clan1);
+    if (seen.Row()) return refuse("already recorded");
+  }
+  const int64_t r0 = Impl::Rating(db_, clan0, gameType), r1 = Impl::Rating(db_, clan1, gameType);
+  const int64_t n0 = WarRating(r0, r1, s0 - s1), n1 = WarRating(r1, r0, s1 - s0);
+  Sql insert(db_, "INSERT INTO clan_wars (room, gt, clan0, clan1, s0, s1, r0, r1, t) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  insert.Bind(room, gameType, clan0, clan1, s0, s1, n0, n1, now);
+  if (!insert.Run()) return refuse("store");
+  for (const auto& [clan, rating, win, lose] : {std::tuple{clan0, n0, s0 > s1, s0 < s1}, std::tuple{clan1, n1, s1 > s0, s1 < s0}}) {
+    Sql(db_,
+        "INSERT INTO clan_ratings (clan, gt, rating, wins, loses) VALUES (?1, ?2, ?3, ?4, ?5)"
+        " ON CONFLICT (clan, gt) DO UPDATE SET rating = ?3, wins = wins + ?4, loses = loses + ?5")
+        .Bind(clan, gameType, rating, int64_t{win ? 1 : 0}, int64_t{lose ? 1 : 0})
+        .Run();
+  }
+  engine::Log::Info("backend: clan war " + std::to_string(clan0) + " " + std::to_string(s0) + ":" +
+                    std::to_string(s1) + " " + std::to_string(clan1) + " in game type " + std::to_string(gameType));
+  return true;
+}
+
 // 830: the list by type, rank and room for requests, or the clans whose name or tag holds "find".
 std::string SocialStore::ClanList(SocialCall& call) {
   std::string sql = std::string(Impl::kClanColumns) + " WHERE 1";
   std::vector<std::string> texts;
   std::vector<int64_t> numbers;
-  if (const std::string* find = Field(call, "find")) {
+  if (const std::string* mode = Field(call, "mode")) {
+    // The best clans of one clan-war type: "gt" and the type.
+    int64_t gt = 0;
+    for (const auto& [type, suffix] : Impl::kWarTypes)
+      if (*mode == "gt" + std::to_string(type)) gt = type;
+    if (gt == 0) return Refuse(call, "clan list mode", R"({"items":[]})");
+    sql += " ORDER BY COALESCE((SELECT rating FROM clan_ratings r WHERE r.clan = c.id AND r.gt = " +
+           std::to_string(gt) + "), 0) DESC, id LIMIT " + std::to_string(kMaxTopClans);
+  } else if (const std::string* find = Field(call, "find")) {
     if (find->size() > 64 || !PlainText(*find, 0, 32)) return Refuse(call, "search text", R"({"items":[]})");
     std::string pattern = "%";
     for (char c : *find) {
@@ -327,11 +454,15 @@ std::string SocialStore::ClanList(SocialCall& call) {
     if (const std::string* accept = Field(call, "accept"); accept != nullptr && *accept == "1")
       sql += " AND (SELECT COUNT(*) FROM clan_members m WHERE m.clan = c.id) < level * 5 + 10";
   }
-  sql += " ORDER BY level DESC, 10 DESC, id LIMIT " + std::to_string(kMaxListedClans);
+  if (Field(call, "mode") == nullptr) sql += " ORDER BY level DESC, 10 DESC, id LIMIT " + std::to_string(kMaxListedClans);
   Sql q(db_, sql.c_str());
   if (!texts.empty()) q.Bind(texts[0]);
   json items = json::array();
-  while (q.Row()) items.push_back(Impl::ClanObject(q));
+  while (q.Row()) {
+    json clan = Impl::ClanObject(q);
+    Impl::AddRatings(db_, clan);
+    items.push_back(std::move(clan));
+  }
   return json{{"items", items}}.dump();
 }
 
@@ -393,7 +524,7 @@ std::string SocialStore::ClanGet(SocialCall& call) {
   answer["members"] = std::move(members);
   const int64_t role = Impl::RoleIn(db_, *clan, call.player).value_or(-1);
   answer["items"] = role >= kOfficer ? Impl::Requests(call, db_, *clan, 0) : json::array();
-  answer["wars"] = json::array();
+  answer["wars"] = Impl::Wars(db_, *clan);
   return answer.dump();
 }
 
@@ -505,6 +636,7 @@ std::string SocialStore::ClanLeave(SocialCall& call) {
       Sql(db_, "DELETE FROM clans WHERE id = ?").Bind(*clan).Run();
       Sql(db_, "DELETE FROM clan_requests WHERE clan = ?").Bind(*clan).Run();
       Sql(db_, "DELETE FROM clan_chat WHERE clan = ?").Bind(*clan).Run();
+      Sql(db_, "DELETE FROM clan_ratings WHERE clan = ?").Bind(*clan).Run();
     }
   }
   Sql(db_, "DELETE FROM clan_members WHERE player = ?").Bind(call.player).Run();

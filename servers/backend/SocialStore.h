@@ -5,7 +5,8 @@
 // against the stored roles, never taken from the client: officers and up
 // decide on requests and remove members, admins and the owner edit the clan
 // and set roles, a clan has one admin at most, the owner is never demoted or
-// removed, and a clan holds level × 5 + 10 members. Not thread-safe: the
+// removed, and a clan holds level × 5 + 10 members. Clan wars and the clans'
+// ratings per clan-war game type are kept here too. Not thread-safe: the
 // server calls it under its own lock.
 #include <cstdint>
 #include <climits>
@@ -69,6 +70,9 @@ class SocialStore {
   static constexpr int kMaxKeptChatRows = 1000;
   static constexpr size_t kMaxChatText = 256;
   static constexpr int kMaxTopRows = 300;
+  static constexpr int kMaxTopClans = 100;
+  static constexpr int kMaxListedWars = 50;
+  static constexpr int64_t kMaxWarScore = 1000;
 
   // Creates the tables in the player store's database; false (logged) on failure.
   bool Open(sqlite3* db, SocialRules rules);
@@ -80,6 +84,16 @@ class SocialStore {
   std::pair<int64_t, std::string> ClanOf(int64_t player);
   // When the player last sent a request, unix seconds; nullopt when never.
   std::optional<int64_t> LastSeen(int64_t player);
+  // A finished clan war (game type 9 or 19) as one of its players reports it:
+  // "clan0;score0;clan1;score1". Recorded once per room and pair of clans,
+  // only for a reporter of one of the two clans; both clans' ratings move by
+  // the Elo rule from their stored ratings. False (logged) when refused or
+  // already recorded.
+  bool RecordClanWar(int64_t player, const std::string& room, int64_t gameType, const std::string& teamStats,
+                     int64_t now);
+  // The Elo rating of a clan after a war: ratingA moved by 30 × (S − expected),
+  // S from the sign of the score difference; never below 0, halves to even.
+  static int64_t WarRating(int64_t ratingA, int64_t ratingB, int64_t deltaScore);
 
  private:
   struct Impl;

@@ -452,5 +452,69 @@ TEST(SocialStore, TopListsRankEveryPlayerByTheModeAndGiveTheOwnPlace) {
   EXPECT_EQ(s.AskJson(first, "201", {{"mode", "xp"}})["data"].size(), 3u);
 }
 
+TEST(SocialStore, AClanWarsEloRatingMovesBySignOfTheScoreOnly) {
+  struct Case {
+    int64_t a, b, delta, rating;
+  } cases[] = {
+      {1000, 1000, 1, 1015}, {1000, 1000, 5, 1015}, {1000, 1000, 0, 1000}, {1000, 1000, -3, 985},
+      {1200, 1000, 1, 1207}, {1000, 1200, 1, 1023}, {0, 0, -1, 0},         {0, 0, 1, 15},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SocialStore::WarRating(c.a, c.b, c.delta), c.rating) << c.a << " " << c.b << " " << c.delta;
+}
+
+TEST(SocialStore, AClanWarIsRecordedOnceFromAMemberOfEitherClan) {
+  Social s(20, 5000, 0, "wars");
+  ASSERT_TRUE(s.started());
+  const int a = s.Join("alpha"), b = s.Join("bravo"), c = s.Join("charlie");
+  const int64_t clanA = s.Found(a, "AAA", 1), clanB = s.Found(b, "BBB", 1), clanC = s.Found(c, "CCC", 1);
+  ASSERT_TRUE(clanA && clanB && clanC);
+  const auto report = [&](int who, const std::string& room, int game, const std::string& stats) {
+    return s.Ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "2"}, {"deltaexp", "10"}, {"deltafrags", "3"},
+                             {"deltakills", "3"}, {"deltamoney", "0"}, {"egt", "2"}, {"fullteamstat", stats},
+                             {"game", std::to_string(game)}, {"mission", "0"}, {"newlevel", "0"}, {"oldexp", "0"},
+                             {"rating", "0"}, {"room", room}, {"timestamp", "1"}, {"win", "1"}});
+  };
+  const std::string A = std::to_string(clanA), B = std::to_string(clanB), C = std::to_string(clanC);
+  engine::LogCapture log;
+  EXPECT_EQ(report(a, "w1", 9, A + ";5;" + B + ";3").rfind("0^", 0), 0u);
+  report(b, "w1", 9, B + ";3;" + A + ";5");      // the other side's report of the same war
+  report(c, "w2", 9, A + ";0;" + B + ";9");      // a player of neither clan
+  report(a, "w3", 8, A + ";0;" + B + ";9");      // no clan-war type
+  for (const std::string& bad : {A + ";5;" + B, A + ";5;" + A + ";3", A + ";5000;" + B + ";1", A + ";-1;" + B + ";1",
+                                 A + ";x;" + B + ";1", A + ";1;99999;0", A + ";1;" + B + ";0;7"})
+    report(a, "w4", 9, bad);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "already recorded"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "neither clan"));
+
+  const json seenByB = s.AskJson(b, "832");
+  ASSERT_EQ(seenByB["wars"].size(), 1u);
+  const json& war = seenByB["wars"][0];
+  EXPECT_EQ(war["other"], clanA);
+  EXPECT_EQ(war["name1"], "Clan AAA");
+  EXPECT_EQ(war["sname1"], "AAA");
+  EXPECT_EQ(war["gt"], 9);
+  EXPECT_EQ(std::make_pair(war["s0"].get<int>(), war["s1"].get<int>()), std::make_pair(3, 5));
+  EXPECT_EQ(std::make_pair(war["r0"].get<int>(), war["r1"].get<int>()), std::make_pair(0, 15));
+  EXPECT_EQ(seenByB["info"]["loses"], 1);
+  EXPECT_EQ(seenByB["info"]["wins"], 0);
+  const json own = s.AskJson(a, "832");
+  EXPECT_EQ(own["info"]["rating"], 15);
+  EXPECT_EQ(own["info"]["place"], 0);
+  EXPECT_EQ(own["info"]["rating19"], 0);
+  EXPECT_EQ(own["wars"][0]["s0"], 5);
+
+  // A second war in blitz, won by B; the clans' top list per type.
+  report(b, "w5", 19, B + ";2;" + A + ";1");
+  const json top9 = s.AskJson(c, "830", {{"mode", "gt9"}});
+  ASSERT_EQ(top9["items"].size(), 3u);
+  EXPECT_EQ(top9["items"][0]["id"], clanA);
+  const json top19 = s.AskJson(c, "830", {{"mode", "gt19"}});
+  EXPECT_EQ(top19["items"][0]["id"], clanB);
+  EXPECT_EQ(top19["items"][0]["rating19"], 15);
+  EXPECT_EQ(s.AskJson(c, "830", {{"mode", "gt8"}})["items"].size(), 0u);
+  EXPECT_EQ(s.AskJson(c, "830", {{"mode", "gt9' OR 1=1 --"}})["items"].size(), 0u);
+}
+
 }  // namespace
 }  // namespace servers::backend

@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
@@ -32,9 +36,12 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/play/CompetitiveLobby.h"
 #include "game/ui/play/PlayInstall.h"
+#include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/MyClanMenu.h"
 #include "game/ui/play/SquadPanel.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/FormBody.h"
+#include "servers/backend/ProfileRules.h"
 #include "servers/backend/TokenCheck.h"
 #include "servers/chat/ChatEnetRunner.h"
 #include "servers/room/TestWorld.h"
@@ -173,6 +180,7 @@ class SquadLoopback : public ::testing::Test {
   }
   servers::backend::BackendConfig Observed() {
     servers::backend::BackendConfig c;
+    if (!startFixture.empty()) c.fixturePath = startFixture;
     c.onRequest = [this](const std::string& body) {
       auto form = servers::backend::ParseFormBody(body);
       const std::string* code = form ? form->Find("requestCode") : nullptr;
@@ -222,6 +230,8 @@ class SquadLoopback : public ::testing::Test {
 
   float step = 0.02f;  // game seconds a frame
   bool paced = false;
+  // Another start configuration of the back end, set by a suite before its tests.
+  static inline std::string startFixture;
   std::mutex mutex;
   std::vector<servers::backend::FormBody> matchmaking;
   std::vector<std::string> drops;
@@ -410,6 +420,83 @@ TEST_F(LobbyLoopback, AMissedDeadlineBansAndReportsNotReadyWhileTheReadyRematch)
   EXPECT_TRUE(late.gps->competitiveIsLocked());
   EXPECT_GT(late.gps->GetBanTimeSpan().count(), 60) << "the long ban";
   EXPECT_EQ(Matchmaking().size(), 19u);
+}
+
+// Players old and rich enough to found and join clans.
+class ClanWarLoopback : public SquadLoopback {
+ protected:
+  static void SetUpTestSuite() {
+    SquadLoopback::SetUpTestSuite();
+    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
+    ASSERT_TRUE(fixture);
+    (*fixture)["profile"]["exp"] = servers::backend::ExpForLevel(19);
+    (*fixture)["profile"]["money"] = 5000;
+    startFixture = (std::filesystem::temp_directory_path() / ("vexel-clanwar-" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(startFixture) << fixture->dump();
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove(startFixture);
+    startFixture.clear();
+  }
+  std::string Ask(const Member& m, const std::string& code, servers::backend::testing::Fields fields) {
+    fields.emplace_back("id", std::to_string(m.gps->playerId));
+    fields.emplace_back("requestCode", code);
+    fields.emplace_back("token", tokens[m.gps->playerId]);
+    std::sort(fields.begin(), fields.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    return backend.Post(fields);
+  }
+};
+
+TEST_F(ClanWarLoopback, TheMasterOfASquadOfOneClanSearchesAClanWarAndTheSquadFollows) {
+  Member& master = *members[0];
+  Member& b = *members[1];
+  Member& c = *members[2];
+  const auto founded = engine::ParseJson(
+      Ask(master, "831", {{"home", ""}, {"minrank", "0"}, {"name", "Clan WAR"}, {"sname", "WAR"}, {"type", "1"}}));
+  ASSERT_TRUE(founded && founded->contains("cid"));
+  const int clanId = (*founded)["cid"].get<int>();
+  for (Member* m : {&b, &c}) EXPECT_NE(Ask(*m, "835", {{"cid", std::to_string(clanId)}}).find("\"type\":1"), std::string::npos);
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->id = clanId;
+  clan = data::Clans::internClan(clan);
+  for (Member* m : {&master, &b, &c}) {
+    m->gps->set_clan(clan);
+    m->gps->clanWarConfig._teamMinCount = {{GameType::clanwarBomb, 3}, {GameType::clanwarBlitz, 3}};
+  }
+  ObjectsHolderScript::links().builtInMaps = [] {
+    static std::vector<BuiltInMap> maps(1);
+    maps[0].sceneName = "arena";
+    maps[0].gameTypesFlags = (1 << 4) | (1 << 8) | (1 << 18);  // clan wars play their base types' maps
+    maps[0].AvailableLevelFlags = -1;
+    return &maps;
+  };
+  for (auto* m : {&master, &b, &c}) JoinSquad(*m);
+  ASSERT_TRUE(Pump([&] {
+    const auto& stats = master.panel->memberStats();
+    for (auto* m : {&b, &c})
+      if (!stats.count(m->gps->playerId) || !stats.at(m->gps->playerId).clan) return false;
+    return master.Members() == 3;
+  }));
+
+  master.MakeCurrent();
+  engine::SceneObject& tab = master.net.world.Spawn("myclan_menu");
+  tab.SetActive(false);
+  MyClanMenu& screen = ClanMenu::Fill<MyClanMenu>(tab);
+  screen.onOpenWar();
+  const int type = static_cast<int>(ClanMenu::IsClanWar().mode) + 1;
+  ASSERT_TRUE(Pump([&] {
+    for (auto* m : {&master, &b, &c})
+      if (m->room() == nullptr) return false;
+    return true;
+  }, 20000));
+  for (auto* m : {&b, &c}) EXPECT_EQ(m->room()->Name(), master.room()->Name());
+  const auto asked = Matchmaking();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(*asked[0].Find("id"), std::to_string(master.gps->playerId));
+  EXPECT_EQ(*asked[0].Find("gt"), std::to_string(type));
+  EXPECT_EQ(*asked[0].Find("cnt"), "3");
+  data::Clans::Reset();
 }
 
 }  // namespace

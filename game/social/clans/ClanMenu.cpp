@@ -1,21 +1,30 @@
 #include "game/social/clans/ClanMenu.h"
 
 #include <cmath>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Format.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextureWidget.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/social/clans/ClanTexts.h"
+#include "game/social/clans/ClanWar.h"
 #include "game/social/clans/MemberTab.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/RequestTab.h"
@@ -24,6 +33,7 @@
 #include "game/ui/frame/MessageBox.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/PlaylistModePlay.h"
 
 namespace vexel {
 
@@ -142,6 +152,7 @@ void ClanMenu::onLoaded(const std::string& answer) {
       [](ClanMenu& m, const std::string& a) { m.cbLoadProfiles906(a); });
   _info->requests = data::Clans::parseMembers(j->value("items", nlohmann::json::array()));
   if (j->contains("wars")) _info->wars = data::Clans::parseWars((*j)["wars"]);
+  PopulateWarsTab(_info->wars);
   if (own) {
     PopulateTab(2, _info->requests);
     data::Clans::Cache(answer);
@@ -183,6 +194,14 @@ bool ClanMenu::PopulateTab(size_t page, const std::vector<std::shared_ptr<data::
   return true;
 }
 
+bool ClanMenu::PopulateWarsTab(const std::vector<std::shared_ptr<data::ClanWar>>& wars) {
+  ClanWarTab* tab = tabs.size() > 1 && tabs[1] ? tabs[1]->GetComponent<ClanWarTab>() : nullptr;
+  if (tab == nullptr) return false;
+  tab->clan = _info;
+  tab->set_items(wars);
+  return true;
+}
+
 void ClanMenu::Invalidate() {
   if (!_info) return;
   const data::ClanInfo& c = *_info;
@@ -206,6 +225,95 @@ void ClanMenu::Invalidate() {
   }
   Set(minRang, c.minRank == 0 ? Localize::T("ui_any")
                               : Localize::T("ui_clanminrangtext") + " " + clans::RankName(c.minRank));
+  Set(_creationDateLabel, Localize::Format("ui_creationdate", CreationDateText(c.CreationDate)));
+  int played = 0;
+  for (const auto& s : c.StatisticByGT) played += s.WinsCount + s.LosesCount;
+  Set(_clanWarsCountLabel, Localize::Format("ui_clanwarsplayed", played));
+  LoadStatistic();
+}
+
+std::string ClanMenu::CreationDateText(const std::string& date) {
+  const auto digits = [&](size_t from, size_t n) {
+    if (date.size() < from + n) return false;
+    for (size_t i = from; i < from + n; ++i)
+      if (date[i] < '0' || date[i] > '9') return false;
+    return true;
+  };
+  if (!digits(0, 4) || date.size() < 10 || date[4] != '-' || !digits(5, 2) || date[7] != '-' || !digits(8, 2)) {
+    if (!date.empty()) engine::Log::Warning("clans: the creation date is no date: " + date.substr(0, 32));
+    return {};
+  }
+  return date.substr(8, 2) + "." + date.substr(5, 2) + "." + date.substr(0, 4);
+}
+
+std::pair<float, std::string> ClanMenu::WinShare(int winsCount, int losesCount) {
+  const int64_t all = int64_t{winsCount} + losesCount;
+  const float share = all < 1 ? 1.0f : static_cast<float>(winsCount) / static_cast<float>(all);
+  return {share, engine::Format("{0}%", static_cast<int>(std::nearbyint(share * 100.0f)))};
+}
+
+void ClanMenu::LoadStatistic() {
+  if (!_info) return;
+  const data::ClanInfo::Statistic& s =
+      _info->StatisticByGT[_currentStatisticToggleIndex == 0 ? static_cast<size_t>(GameType::clanwarBomb)
+                                                             : static_cast<size_t>(GameType::clanwarBlitz)];
+  Set(rating, Localize::Format("ui_claninforating", s.RatingValue));
+  Set(wins, Localize::Format("ui_claninfowins", s.WinsCount));
+  Set(loses, Localize::Format("ui_claninfoloses", s.LosesCount));
+  const auto [share, percent] = WinShare(s.WinsCount, s.LosesCount);
+  if (winPercentForeSprite) winPercentForeSprite->set_fillAmount(share);
+  Set(winPercentLabel, percent);
+  Set(topPlace, s.RatingValue < 1 ? std::string() : Localize::T("ui_clantopplace") + " " + std::to_string(s.RatingPlace + 1));
+}
+
+void ClanMenu::OnStatisticToggleClick(engine::ui::Toggle* fired) {
+  if (fired == nullptr || !fired->value()) return;
+  for (size_t i = 0; i < _statisticToggles.size(); ++i)
+    if (_statisticToggles[i].get() == fired) _currentStatisticToggleIndex = static_cast<int>(i);
+  LoadStatistic();
+}
+
+void ClanMenu::OnEnable() {
+  ClanWarTick();
+  _lastUpdate = engine::Time::time() + 1.0f;
+  // The members page first.
+  for (size_t i = 1; i < filters.size(); ++i)
+    if (filters[i]) filters[i]->Set(false, false);
+  if (!filters.empty() && filters[0]) filters[0]->Set(true, true);
+}
+
+void ClanMenu::onFilterToggle(engine::ui::Toggle* fired) {
+  if (fired == nullptr || !fired->value()) return;
+  for (size_t i = 0; i < filters.size(); ++i)
+    if (filters[i].get() == fired) onFilter(i);
+}
+
+void ClanMenu::Update() {
+  if (engine::Time::time() <= _lastUpdate) return;
+  _lastUpdate = engine::Time::time() + 1.0f;
+  ClanWarTick();
+}
+
+void ClanMenu::ClanWarTick() {
+  const ClanWar war = IsClanWar();
+  const std::string text = ClanWarTimer::FormatRemaining(war.remaining);
+  Set(_timerClanWarOff, text);
+  Set(_timerClanWarOn, text);
+  Set(_clanWarTimer, text);
+  if (_clanWarOn) _clanWarOn->SetActive(war.running);
+  if (_clanWarOff) _clanWarOff->SetActive(!war.running);
+  if (!_timerBackgroundSprites.empty() && _timerBackgroundSprites[0]) _timerBackgroundSprites[0]->SetActive(war.running);
+  if (_timerBackgroundSprites.size() > 1 && _timerBackgroundSprites[1]) _timerBackgroundSprites[1]->SetActive(!war.running);
+  const int mode = static_cast<int>(war.mode);
+  const std::string name = Localize::At(Localize::gameTypeStr, mode);
+  if (Vexel::ASS8 && mode >= 0 && static_cast<size_t>(mode) < Vexel::ASS8->modeIcon.size()) {
+    const auto& icon = Vexel::ASS8->modeIcon[static_cast<size_t>(mode)];
+    if (_gameTypeTexture) _gameTypeTexture->set_mainTexture(icon);
+    if (_modeTexture) _modeTexture->set_mainTexture(icon);
+  }
+  Set(_gameTypeNameLabel, name);
+  Set(_modeName, name);
+  Set(_gameTypeTeamsPlayers, PlaylistModePlay::GetMaxPlayersByGameType(war.mode));
 }
 
 void ClanMenu::onFilter(size_t page) {
@@ -301,15 +409,75 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
   screen.submitOpenButton = &Tools::AddChild(tab, "submitOpen");
   screen._requestUnderReviewLabel = &Tools::AddChild(tab, "underReview");
   screen._minLvlLockLabel = &Tools::AddChild(tab, "minLevelLock");
+  using LabelField = engine::Ref<engine::ui::Label> ClanMenu::*;
+  static constexpr std::pair<const char*, LabelField> kLabels[] = {
+      {"clanWarsCount", &ClanMenu::_clanWarsCountLabel}, {"creationDate", &ClanMenu::_creationDateLabel},
+      {"rating", &ClanMenu::rating},                     {"wins", &ClanMenu::wins},
+      {"loses", &ClanMenu::loses},                       {"topPlace", &ClanMenu::topPlace},
+      {"winPercent", &ClanMenu::winPercentLabel},        {"clanWarTimer", &ClanMenu::_clanWarTimer},
+      {"modeName", &ClanMenu::_modeName},                {"timerOff", &ClanMenu::_timerClanWarOff},
+      {"timerOn", &ClanMenu::_timerClanWarOn},           {"gameTypeName", &ClanMenu::_gameTypeNameLabel},
+      {"gameTypePlayers", &ClanMenu::_gameTypeTeamsPlayers}};
+  for (const auto& [name, field] : kLabels) screen.*field = label(name);
+  screen.winPercentForeSprite = &Tools::AddWidget<engine::ui::Sprite>(tab, "winPercentBar", 30);
+  screen._modeTexture = &Tools::AddWidget<engine::ui::TextureWidget>(tab, "modeIcon", 30);
+  screen._gameTypeTexture = &Tools::AddWidget<engine::ui::TextureWidget>(tab, "gameTypeIcon", 30);
+  for (const char* name : {"timerBgOn", "timerBgOff"})
+    screen._timerBackgroundSprites.emplace_back(&Tools::AddWidget<engine::ui::Sprite>(tab, name, 29).gameObject());
+  screen._clanWarOn = &Tools::AddChild(tab, "clanWarOn");
+  screen._clanWarOff = &Tools::AddChild(tab, "clanWarOff");
+  // A toggle of `group`, on when its list is empty, that hands itself to `handler`.
+  const engine::Ref<Screen> self(&screen);
+  const auto toggle = [&](const std::string& name, int group, std::vector<engine::Ref<engine::ui::Toggle>>& list,
+                          void (ClanMenu::*handler)(engine::ui::Toggle*)) {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 31);
+    box.SetDimensions(150, 40);
+    Tools::AddWidgetCollider(box.gameObject());
+    auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
+    t.group = group;
+    t.startsActive = list.empty();
+    t.onChange.Add(engine::ui::Callback(&screen, name, [self, handler] {
+      if (self) (self.get()->*handler)(engine::ui::Toggle::current);
+    }));
+    list.emplace_back(&t);
+  };
+  for (const char* name : {"bombStatistics", "blitzStatistics"})
+    toggle(name, 84, screen._statisticToggles, &ClanMenu::OnStatisticToggleClick);
+  ClanWarTimer::Fill(Tools::AddChild(tab, "clanWarTimer"));
+  if constexpr (std::is_same_v<Screen, MyClanMenu>) {
+    engine::SceneObject& button = Tools::AddWidget<engine::ui::Widget>(tab, "clanWarBtn", 31).gameObject();
+    Tools::AddWidgetCollider(button);
+    engine::Ref<MyClanMenu> self(&screen);
+    button.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, "onOpenWar", [self] {
+      if (self) self->onOpenWar();
+    }));
+    screen.clanWarBtn = &button;
+    screen.blockClanWarLabel = &Tools::AddWidget<engine::ui::Label>(tab, "blockClanWar", 30).gameObject();
+    for (const char* name : {"settingsButton", "upgradeButton"}) {
+      engine::SceneObject& b = Tools::AddWidget<engine::ui::Widget>(tab, name, 31).gameObject();
+      Tools::AddWidgetCollider(b);
+      const std::string dialog = std::string_view(name) == "settingsButton" ? "dialog_myclan" : "dialog_upgradeclan";
+      b.AddComponent<engine::ui::Button>().onClick.Add(
+          engine::ui::Callback(&screen, name, [dialog] { Plex2UI::FindAndOpenDialog(dialog); }));
+      (std::string_view(name) == "settingsButton" ? screen.settingsButton : screen.upgradeButton) = &b;
+    }
+  }
   for (const char* page : {"members", "wars", "requests"}) {
     engine::SceneObject& o = Tools::AddChild(tab, page);
     MemberTab* list = nullptr;
     if (std::string_view(page) == "members") list = &o.AddComponent<MemberTab>();
     else if (std::string_view(page) == "requests") list = &o.AddComponent<RequestTab>();
     if (list != nullptr) list->container = &Tools::AddChild(o, "container");
+    if (std::string_view(page) == "wars") {
+      auto& wars = o.AddComponent<ClanWarTab>();
+      wars.container = &Tools::AddChild(o, "container").AddComponent<engine::ui::Grid>();
+      wars.itemTemplate = ClanWarTab::RowTemplate();
+    }
     o.SetActive(screen.tabs.empty());  // the members page first
     screen.tabs.emplace_back(&o);
+    toggle(std::string(page) + "Filter", 85, screen.filters, &ClanMenu::onFilterToggle);
   }
+  if constexpr (std::is_same_v<Screen, MyClanMenu>) screen.requestsFilter = &screen.filters.back()->gameObject();
   return screen;
 }
 

@@ -18,7 +18,10 @@
 
 namespace engine::ui {
 class Label;
-}
+class Sprite;
+class TextureWidget;
+class Toggle;
+}  // namespace engine::ui
 
 namespace vexel {
 
@@ -47,11 +50,36 @@ class ClanMenu : public engine::Behaviour {
                                int joinLevel);
 
   std::vector<engine::Ref<engine::SceneObject>> tabs;  // 0 members, 1 wars, 2 requests (3 chat on the own clan's)
+  std::vector<engine::Ref<engine::ui::Toggle>> filters;  // one per page of `tabs`, same order
   engine::Ref<engine::SceneObject> submitButton, submitOpenButton, _requestUnderReviewLabel, _minLvlLockLabel;
   engine::Ref<engine::ui::Label> clanBlockLabel;
   engine::Ref<engine::ui::Label> clanname, clanInfo, clanTypeLabel, players, minRang, loadingLabel;
+  engine::Ref<engine::ui::Label> _clanWarsCountLabel, _creationDateLabel;
+  // Statistics of clan-war bomb (toggle 0) or clan-war blitz (toggle 1).
+  std::vector<engine::Ref<engine::ui::Toggle>> _statisticToggles;
+  engine::Ref<engine::ui::Label> rating, wins, loses, topPlace, winPercentLabel;
+  engine::Ref<engine::ui::Sprite> winPercentForeSprite;
+  // The clan-war display.
+  engine::Ref<engine::ui::Label> _clanWarTimer, _modeName, _timerClanWarOff, _timerClanWarOn, _gameTypeNameLabel,
+      _gameTypeTeamsPlayers;
+  engine::Ref<engine::ui::TextureWidget> _modeTexture, _gameTypeTexture;
+  std::vector<engine::Ref<engine::SceneObject>> _timerBackgroundSprites;  // war on, war off
+  engine::Ref<engine::SceneObject> _clanWarOn, _clanWarOff;
   std::shared_ptr<data::ClanInfo> _info = std::make_shared<data::ClanInfo>();
   int _addprice = 50;
+  float _lastUpdate = 0;
+  int _currentStatisticToggleIndex = 0;
+
+  // "dd.MM.yyyy" of a back-end date ("yyyy-MM-dd…"); empty when it is none.
+  static std::string CreationDateText(const std::string& date);
+  // The share of won wars (1 without any) and its percentage text.
+  static std::pair<float, std::string> WinShare(int winsCount, int losesCount);
+
+  void OnEnable() override;
+  void Update() override;
+  virtual void ClanWarTick();
+  void LoadStatistic();
+  void OnStatisticToggleClick(engine::ui::Toggle* fired);
 
   void Show(int clanId);
   void Show(std::shared_ptr<data::ClanInfo> info);
@@ -60,9 +88,13 @@ class ClanMenu : public engine::Behaviour {
   void cbLoadProfiles906(const std::string& answer);
   // False (logged, nothing filled) for a page the screen does not have.
   bool PopulateTab(size_t page, const std::vector<std::shared_ptr<data::ClanMember>>& list);
+  // Fills the wars page with the clan's wars; false when the screen has none.
+  bool PopulateWarsTab(const std::vector<std::shared_ptr<data::ClanWar>>& wars);
   virtual void Invalidate();
   // Shows page `page` alone (the filter toggles).
   void onFilter(size_t page);
+  // A filter toggle fired: its page when it is now on.
+  void onFilterToggle(engine::ui::Toggle* fired);
   // 833: t 1 accepts a join request, 2 refuses one or removes a member; the
   // clan is loaded again on any answer.
   void changeMember(int memberId, int t);

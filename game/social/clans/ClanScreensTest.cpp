@@ -6,6 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Toggle.h"
 #include "game/app/Localize.h"
 #include "game/data/DataTesting.h"
 #include "game/social/clans/ClanMenu.h"
@@ -60,6 +62,100 @@ TEST(ClanMenu, ClanWarScheduleOverAFixedServerClock) {
   engine::LogCapture log;
   EXPECT_FALSE(ClanMenu::IsClanWar(day, 0, 30).running);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no length"));
+}
+
+TEST(ClanMenu, StatisticsOfTheChosenClanWarTypeAndTheHeaderDates) {
+  struct Share {
+    int wins, loses;
+    float share;
+    const char* text;
+  } shares[] = {{0, 0, 1.0f, "100%"}, {1, 3, 0.25f, "25%"}, {1, 7, 0.125f, "12%"}, {3, 5, 0.375f, "38%"}};
+  for (const Share& c : shares) {
+    EXPECT_EQ(ClanMenu::WinShare(c.wins, c.loses).first, c.share) << c.wins << "/" << c.loses;
+    EXPECT_EQ(ClanMenu::WinShare(c.wins, c.loses).second, c.text) << c.wins << "/" << c.loses;
+  }
+  EXPECT_EQ(ClanMenu::CreationDateText("2025-03-07 10:00:00"), "07.03.2025");
+  EXPECT_EQ(ClanMenu::CreationDateText("07.03.2025"), "");
+  EXPECT_EQ(ClanMenu::CreationDateText(""), "");
+
+  Localize::Reset();
+  LocalizeUtils::load("key;en\nui_claninforating;R{0}\nui_claninfowins;W{0}\nui_claninfoloses;L{0}\n"
+                      "ui_clantopplace;top\nui_clanwarsplayed;{0} wars\nui_creationdate;since {0}\n");
+  engine::testing::World world;
+  engine::SceneObject& tab = world.Spawn("otherclan_menuNEW");
+  tab.SetActive(false);
+  ClanMenu& screen = ClanMenu::Fill<ClanMenu>(tab);
+  auto clan = std::make_shared<data::ClanInfo>();
+  clan->CreationDate = "2024-12-31 00:00:00";
+  clan->StatisticByGT[9] = {0, 0, 0, 0};
+  clan->StatisticByGT[19] = {1200, 0, 3, 1};
+  screen._info = clan;
+  screen.Invalidate();
+  EXPECT_EQ(screen.rating->text(), "R0");
+  EXPECT_EQ(screen.topPlace->text(), "");  // no rating, no place
+  EXPECT_EQ(screen.winPercentLabel->text(), "100%");
+  EXPECT_EQ(screen._clanWarsCountLabel->text(), "4 wars");
+  EXPECT_EQ(screen._creationDateLabel->text(), "since 31.12.2024");
+  tab.SetActive(true);
+  world.Step();  // the toggles start
+  screen._statisticToggles[1]->set_value(true);
+  EXPECT_EQ(screen.rating->text(), "R1200");
+  EXPECT_EQ(screen.wins->text(), "W3");
+  EXPECT_EQ(screen.loses->text(), "L1");
+  EXPECT_EQ(screen.topPlace->text(), "top 1");  // place 0 of the back end is the first
+  EXPECT_EQ(screen.winPercentLabel->text(), "75%");
+  EXPECT_FLOAT_EQ(screen.winPercentForeSprite->fillAmount(), 0.75f);
+  Localize::Reset();
+}
+
+TEST(MyClanMenu, TheLeadersButtonsAndTheFiltersFollowTheRoleAndTheClan) {
+  vexel::testing::Profile p;
+  p.gps->playerId = 7;
+  p.gps->clanConfig.clanUpgrades = {100, 200};
+  engine::SceneObject& tab = p.world.Spawn("myclan_menu");
+  tab.SetActive(false);
+  MyClanMenu& screen = ClanMenu::Fill<MyClanMenu>(tab);
+  struct Case {
+    ClanRole role;
+    bool owner;
+    int clanType, level;
+    bool settings, upgrade, requests, war;
+  } cases[] = {
+      {ClanRole::def, false, 0, 0, false, false, false, false},
+      {ClanRole::old, false, 0, 0, false, false, false, true},
+      {ClanRole::officer, false, 0, 0, false, true, true, true},
+      {ClanRole::officer, false, 1, 0, false, true, false, true},  // an open clan has no requests
+      {ClanRole::admin, false, 0, 2, true, false, true, true},     // no upgrade past the last level
+      {ClanRole::def, true, 0, 1, true, true, true, false},        // the owner, whatever role is sent
+  };
+  for (const Case& c : cases) {
+    auto clan = std::make_shared<data::ClanInfo>();
+    clan->members = {Member(7, c.role)};
+    clan->owner = c.owner ? 7 : 1;
+    clan->clanType = c.clanType;
+    clan->level = c.level;
+    screen._info = clan;
+    screen.Invalidate();
+    screen.ClanWarTick();
+    const int role = static_cast<int>(c.role);
+    EXPECT_EQ(screen.settingsButton->activeSelf(), c.settings) << role << " " << c.owner;
+    EXPECT_EQ(screen.upgradeButton->activeSelf(), c.upgrade) << role << " " << c.owner;
+    EXPECT_EQ(screen.requestsFilter->activeSelf(), c.requests) << role << " " << c.owner;
+    EXPECT_EQ(screen.clanWarBtn->activeSelf(), c.war) << role << " " << c.owner;
+    EXPECT_EQ(screen.blockClanWarLabel->activeSelf(), !c.war) << role << " " << c.owner;
+  }
+
+  // The filters show one page each; the screen opens on the members.
+  tab.SetActive(true);
+  p.world.Step();
+  screen.filters[1]->set_value(true);
+  EXPECT_TRUE(screen.tabs[1]->activeSelf());
+  EXPECT_FALSE(screen.tabs[0]->activeSelf());
+  tab.SetActive(false);
+  tab.SetActive(true);
+  EXPECT_TRUE(screen.tabs[0]->activeSelf());
+  EXPECT_FALSE(screen.tabs[1]->activeSelf());
+  EXPECT_FALSE(screen.filters[1]->value());
 }
 
 TEST(MemberTab, OrderAndTheOwnerShownAsOwner) {

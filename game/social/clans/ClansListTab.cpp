@@ -11,17 +11,9 @@
 #include "engine/ui/Tools.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
+#include "game/social/clans/ClanItem.h"
 
 namespace vexel {
-
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-}  // namespace
 
 void ClansListTab::Filter(int type, int rank, bool accept) {
   _clanType = type;
@@ -73,15 +65,13 @@ void ClansListTab::Invalidate() {
       row = it->second;
       _hash.erase(it);
     } else {
-      engine::SceneObject& made = engine::ui::Tools::AddChild(*grid, "row");
-      engine::ui::Tools::AddWidget<engine::ui::Label>(made, "title", 30);
-      row = &made;
+      if (!itemTemplate) itemTemplate = ClanItem::RowTemplate();
+      row = engine::Instantiate(*itemTemplate, engine::Vector3::zero, engine::Quaternion::identity, &grid->transform());
+      if (!row) continue;
     }
     row->SetActive(true);
     row->set_name(engine::Format("{0:D6}", static_cast<int>(i)));
-    if (auto* t = row->transform().Find("title"))
-      if (auto* l = t->gameObject().GetComponent<engine::ui::Label>())
-        l->set_text(engine::Format("[{0}] {1}", Upper(clan.shortName), clan.name));
+    if (auto* item = row->GetComponent<ClanItem>()) item->Bind(items[i], -1);
     kept[clan.id] = row;
   }
   for (auto& [id, row] : _hash)

@@ -10,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Template.h"
 #include "game/data/Clans.h"
 
 namespace vexel {
@@ -23,6 +24,7 @@ class ClansListTab : public engine::Behaviour {
   std::vector<std::shared_ptr<data::ClanInfo>> items;
   bool valid = false;
   engine::Ref<engine::SceneObject> grid;
+  std::shared_ptr<engine::Template> itemTemplate;  // a ClanItem row; the built-in one when none is set
 
   void Filter(int type, int rank, bool accept);
   // The list request (830) with the filters, or the search with the text alone.

@@ -5,6 +5,7 @@
 #include "game/social/friends/AvatarDialog.h"
 #include "game/social/friends/FriendsMenu.h"
 #include "game/social/friends/OnlineCounter.h"
+#include "game/social/friends/InviteDialog.h"
 #include "game/social/friends/InviteOnlineDialog.h"
 #include "game/social/friends/ProfileMenu.h"
 #include "game/social/friends/SquadIDDialog.h"
@@ -37,6 +38,7 @@ void InstallFriendLinks() {
   MenuHooks::hooks().openInviteDialog = [](engine::SceneObject& dialog) {
     if (auto* invite = dialog.GetComponent<InviteOnlineDialog>()) invite->Open(0);
   };
+  UIRootBuilder::Register("dialog_invite", [](engine::SceneObject& dialog) { InviteDialog::Fill(dialog); });
   ClanLinks::links().requestFriendship = [](int playerId) { FriendsMenu::RequestFriendship(playerId); };
   chat::ChatManager::links().friendsTab = [] { return static_cast<chat::ChatFriendsTab*>(FriendsMenu::Instance()); };
 }

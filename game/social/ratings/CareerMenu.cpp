@@ -16,7 +16,9 @@
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
+#include "game/social/clans/ClanItem.h"
 #include "game/social/ratings/RatingTab.h"
+#include "game/social/ratings/TopClansTab.h"
 #include "game/social/ratings/Top10Item.h"
 #include "game/social/ratings/TopPlayersTab.h"
 
@@ -44,9 +46,8 @@ std::shared_ptr<engine::Template> PlayerRowTemplate() {
   });
 }
 
-// A page with a list of players under a scroll view.
-template <class List>
-List& PlayerList(engine::SceneObject& page, std::string mode) {
+// A vertical scroll view with its grid on `page`.
+std::pair<engine::ui::ScrollView*, engine::ui::Grid*> ScrollGrid(engine::SceneObject& page) {
   engine::SceneObject& scroll = Tools::AddChild(page, "scroll");
   scroll.AddComponent<engine::ui::Panel>().set_depth(39);
   auto& view = scroll.AddComponent<engine::ui::ScrollView>();
@@ -54,8 +55,16 @@ List& PlayerList(engine::SceneObject& page, std::string mode) {
   auto& grid = Tools::AddChild(scroll, "grid").AddComponent<engine::ui::Grid>();
   grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
   grid.cellHeight = 44;
+  return {&view, &grid};
+}
+
+// A page with a list of players under a scroll view.
+template <class List>
+List& PlayerList(engine::SceneObject& page, std::string mode) {
+  auto [view, grid] = ScrollGrid(page);
+  (void)grid;
   auto& list = page.AddComponent<List>();
-  list.container = &view;
+  list.container = view;
   list.itemTemplate = PlayerRowTemplate();
   list.mode = std::move(mode);
   return list;
@@ -71,8 +80,9 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
     bool timer;
     const char* mode;
   };
-  for (const Page& p : {Page{"top_players", false, "xp"}, Page{"top_rating", true, "r8"}}) {
-    auto& box = Tools::AddWidget<engine::ui::Widget>(screen, std::string(p.name) + "_toggle", 31);
+  // The page switch of one page; the first made starts on.
+  const auto addToggle = [&](const std::string& name) {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(screen, name + "_toggle", 31);
     box.SetDimensions(150, 40);
     Tools::AddWidgetCollider(box.gameObject());
     auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
@@ -80,6 +90,9 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
     t.startsActive = menu.toggle.empty();
     t.onChange.Add(engine::ui::Callback(&menu, "onToggle", [&menu] { menu.onToggle(engine::ui::Toggle::current); }));
     menu.toggle.emplace_back(&t);
+  };
+  for (const Page& p : {Page{"top_players", false, "xp"}, Page{"top_rating", true, "r8"}}) {
+    addToggle(p.name);
     engine::SceneObject& page = Tools::AddChild(screen, p.name);
     page.SetActive(false);
     if (p.timer) PlayerList<TopPlayersTab>(page, p.mode).timerLabel = &Tools::AddWidget<engine::ui::Label>(page, "timer", 31);
@@ -88,15 +101,23 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
   }
   engine::SceneObject& rating = Tools::AddChild(screen, "rating");
   rating.SetActive(false);
-  auto& box = Tools::AddWidget<engine::ui::Widget>(screen, "rating_toggle", 31);
-  box.SetDimensions(150, 40);
-  Tools::AddWidgetCollider(box.gameObject());
-  auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
-  t.group = 81;
-  t.onChange.Add(engine::ui::Callback(&menu, "onToggle", [&menu] { menu.onToggle(engine::ui::Toggle::current); }));
-  menu.toggle.emplace_back(&t);
+  addToggle("rating");
   RatingTab::Fill(rating);
   menu.tab.emplace_back(&rating);
+  // The best clans of each clan-war type.
+  for (int gameType : {9, 19}) {
+    const std::string name = "top_clans" + std::to_string(gameType);
+    addToggle(name);
+    engine::SceneObject& page = Tools::AddChild(screen, name);
+    page.SetActive(false);
+    auto [view, grid] = ScrollGrid(page);
+    auto& clans = page.AddComponent<TopClansTab>();
+    clans._scrollView = view;
+    clans._grid = grid;
+    clans.itemTemplate = ClanItem::RowTemplate();
+    clans._gameType = gameType;
+    menu.tab.emplace_back(&page);
+  }
   return menu;
 }
 

@@ -24,7 +24,8 @@ class CareerMenu : public engine::Behaviour {
   engine::Ref<engine::ui::Label> splitLabel;
 
   // The screen's pages under `screen`: the players by experience and by the
-  // season rating, and the rating page, each with its toggle.
+  // season rating, the rating page and the best clans of both clan-war
+  // types, each with its toggle.
   static CareerMenu& Fill(engine::SceneObject& screen);
 
   void OnEnable() override;

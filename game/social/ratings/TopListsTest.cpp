@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,7 +18,9 @@
 #include "engine/ui/Toggle.h"
 #include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
+#include "game/social/clans/ClanItem.h"
 #include "game/social/ratings/CareerMenu.h"
+#include "game/social/ratings/TopClansTab.h"
 #include "game/social/ratings/Top10Item.h"
 #include "game/social/ratings/TopPlayersTab.h"
 #include "servers/backend/BackendTesting.h"
@@ -148,6 +151,81 @@ TEST_F(TopLists, ListsComeFromTheLocalBackEndWithTheOwnPlace) {
   EXPECT_EQ(LastForm()["mode"], "r8");
   EXPECT_EQ(Rows(1).size(), 3u);
   EXPECT_EQ(Page<TopPlayersTab>(1).timerLabel->text(), "0d 0h 0m");
+}
+
+TEST_F(TopLists, TheBestClansOfAClanWarTypeComeFromTheLocalBackEndAndKeepTheirRows) {
+  servers::backend::testing::EditedBackend local(
+      [](json& f) {
+        f["profile"]["exp"] = servers::backend::ExpForLevel(19);
+        f["profile"]["money"] = 5000;
+      },
+      "topclans-" + std::to_string(::getpid()));
+  ASSERT_TRUE(local.started());
+  std::map<std::string, std::pair<int, std::string>> players;
+  for (const char* name : {"alpha", "bravo", "charlie"}) {
+    const auto params = local.Login(std::string("mob@") + name);
+    ASSERT_TRUE(params);
+    players[name] = {std::stoi((*params)["id"].get<std::string>()), (*params)["token"].get<std::string>()};
+  }
+  const auto ask = [&](const std::string& who, const std::string& code, servers::backend::testing::Fields fields) {
+    fields.emplace_back("id", std::to_string(players[who].first));
+    fields.emplace_back("requestCode", code);
+    fields.emplace_back("token", players[who].second);
+    std::sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    return local.backend().Post(fields);
+  };
+  std::map<std::string, int> clan;
+  for (const auto& [who, tag] : {std::pair<std::string, std::string>{"alpha", "AAA"}, {"bravo", "BBB"}, {"charlie", "CCC"}}) {
+    const json a = json::parse(ask(who, "831", {{"home", ""}, {"minrank", "0"}, {"name", "Clan " + tag}, {"sname", tag},
+                                                {"type", "1"}}), nullptr, false);
+    ASSERT_TRUE(a.is_object() && a.contains("cid")) << who;
+    clan[who] = a["cid"].get<int>();
+  }
+  const auto war = [&](const std::string& who, const std::string& room, const std::string& stats) {
+    ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "0"}, {"deltaexp", "1"}, {"deltafrags", "3"},
+                    {"deltakills", "3"}, {"deltamoney", "0"}, {"egt", "2"}, {"fullteamstat", stats}, {"game", "9"},
+                    {"mission", "0"}, {"newlevel", "0"}, {"oldexp", "0"}, {"rating", "0"}, {"room", room},
+                    {"timestamp", "1"}, {"win", "1"}});
+  };
+  const std::string A = std::to_string(clan["alpha"]), B = std::to_string(clan["bravo"]);
+  war("alpha", "w1", A + ";5;" + B + ";3");
+  backend.Answer(servers::backend::testing::ForwardTo(local.backend().server().port()));
+  gps->playerId = players["charlie"].first;
+  ss->secret_token = players["charlie"].second;
+
+  menu->gameObject().SetActive(true);
+  world.Step();
+  menu->toggle[3]->set_value(true);
+  world.Step();
+  Settle();
+  EXPECT_EQ(LastForm()["mode"], "gt9");
+  TopClansTab& list = Page<TopClansTab>(3);
+  const auto shown = [&](int id) {
+    engine::SceneObject* row = list.RowOf(id);
+    const ClanItem* item = row ? row->GetComponent<ClanItem>() : nullptr;
+    return item ? item->_titleLabel->text() + " " + item->_ratingLabel->text() : std::string("-");
+  };
+  EXPECT_EQ(shown(clan["alpha"]), "[AAA] Clan AAA 15");
+  EXPECT_EQ(shown(clan["bravo"]), "[BBB] Clan BBB 0");
+  EXPECT_EQ(shown(clan["charlie"]), "[CCC] Clan CCC 0");
+  engine::SceneObject* alphaRow = list.RowOf(clan["alpha"]);
+  engine::ui::Grid* grid = menu->tab[3]->GetComponentInChildren<engine::ui::Grid>(true);
+  EXPECT_EQ(engine::ui::SortedChildren(grid->transform(), true, grid->sorting, grid->onCustomSort).front(),
+            &alphaRow->transform());
+
+  // Bravo wins the return match and Charlie's clan ends: the list follows, the rows stay.
+  war("bravo", "w2", B + ";4;" + A + ";0");
+  ask("charlie", "836", {{"cid", std::to_string(clan["charlie"])}});
+  menu->toggle[0]->set_value(true);
+  world.Step();
+  menu->toggle[3]->set_value(true);
+  world.Step();
+  Settle();
+  EXPECT_EQ(list.RowOf(clan["alpha"]), alphaRow);
+  EXPECT_EQ(list.RowOf(clan["charlie"]), nullptr);
+  EXPECT_EQ(shown(clan["bravo"]), "[BBB] Clan BBB 16");  // 0 against 15 wins a little more than 15
+  EXPECT_EQ(engine::ui::SortedChildren(grid->transform(), true, grid->sorting, grid->onCustomSort).front(),
+            &list.RowOf(clan["bravo"])->transform());
 }
 
 }  // namespace
