@@ -13,7 +13,7 @@ Hashtable::Hashtable(std::initializer_list<Entry> entries) {
 namespace {
 
 // Tables up to this size are searched in the entry vector.
-constexpr size_t kLinearMax = 8;
+constexpr size_t kLinearMax = 16;
 
 // Spreads a hash over the slot bits (integer keys hash to near neighbours).
 size_t SlotOf(size_t hash, size_t mask) { return (hash * 0x9e3779b97f4a7c15ull >> 17) & mask; }
@@ -83,8 +83,23 @@ void Hashtable::Set(Value key, Value value) {
     entries_[i].second = std::move(value);
     return;
   }
+  Append(std::move(key), h, std::move(value));
+}
+
+bool Hashtable::Insert(Value&& key, size_t keyHash, Value&& value) {
+  if (key.IsNull()) {
+    Log::Error("Hashtable: a null key was refused (value " + value.ToString() + ")");
+    return false;
+  }
+  if (IndexOf(key, keyHash) < entries_.size()) return false;
+  Append(std::move(key), keyHash, std::move(value));
+  return true;
+}
+
+void Hashtable::Append(Value&& key, size_t keyHash, Value&& value) {
   entries_.emplace_back(std::move(key), std::move(value));
-  hashes_.push_back(h);
+  hashes_.push_back(keyHash);
+  if (slots_.empty() && entries_.size() <= kLinearMax) return;
   if (entries_.size() * 2 > slots_.size()) {
     Reindex();
   } else {

@@ -27,6 +27,9 @@ class Hashtable {
   // Replaces the value of an existing key in place (its position is kept).
   // A Null key is refused with a logged error.
   void Set(Value key, Value value);
+  // Adds a key not yet here whose Hash() is `keyHash` (a decoder that has
+  // it at hand); false, changing nothing, when the key is already here.
+  bool Insert(Value&& key, size_t keyHash, Value&& value);
   const Value* Find(const Value& key) const;
   Value* Find(const Value& key);
   // The value under `key`, or a Null value when there is none.
@@ -58,6 +61,7 @@ class Hashtable {
   void IndexEntry(size_t i);
   void Unindex(size_t i);
   void Reindex();
+  void Append(Value&& key, size_t keyHash, Value&& value);
 
   std::vector<Entry> entries_;
   std::vector<size_t> hashes_;  // hashes_[i] is entries_[i].first.Hash()

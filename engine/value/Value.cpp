@@ -76,59 +76,7 @@ Value::Value(std::shared_ptr<const CustomData> data) noexcept {
   if (data) *this = Value(ValueType::Custom, std::move(data));
 }
 
-void Value::CopyFrom(const Value& o) noexcept {
-  type_ = o.type_;
-  switch (o.type_) {
-    case ValueType::Null: break;
-    case ValueType::Bool: s_.b = o.s_.b; break;
-    case ValueType::Byte: s_.u8 = o.s_.u8; break;
-    case ValueType::Short: s_.i16 = o.s_.i16; break;
-    case ValueType::Int: s_.i32 = o.s_.i32; break;
-    case ValueType::Long: s_.i64 = o.s_.i64; break;
-    case ValueType::Float: s_.f = o.s_.f; break;
-    case ValueType::Double: s_.d = o.s_.d; break;
-    case ValueType::Vector2: new (&s_.v2) Vector2(o.s_.v2); break;
-    case ValueType::Vector3: new (&s_.v3) Vector3(o.s_.v3); break;
-    case ValueType::Quaternion: new (&s_.q) Quaternion(o.s_.q); break;
-    default: new (&s_.ptr) std::shared_ptr<const void>(o.s_.ptr); break;
-  }
-}
-
-void Value::MoveFrom(Value& o) noexcept {
-  if (value_detail::IsInlineKind(o.type_)) {
-    CopyFrom(o);
-    return;
-  }
-  type_ = o.type_;
-  new (&s_.ptr) std::shared_ptr<const void>(std::move(o.s_.ptr));
-  o.Reset();
-}
-
-void Value::Reset() noexcept {
-  if (!value_detail::IsInlineKind(type_)) s_.ptr.~shared_ptr();
-  type_ = ValueType::Null;
-  s_.i64 = 0;
-}
-
-// The source may live inside this value's own payload (v = v[0]), so it is
-// taken out before this value lets go of its payload.
-Value& Value::operator=(const Value& other) noexcept {
-  if (this != &other) {
-    Value copy(other);
-    Reset();
-    MoveFrom(copy);
-  }
-  return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-  if (this != &other) {
-    Value taken(std::move(other));
-    Reset();
-    MoveFrom(taken);
-  }
-  return *this;
-}
+void Value::ReleasePayload() noexcept { s_.ptr.~shared_ptr(); }
 
 // --- reading -----------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -148,8 +149,24 @@ class Value {
 
   Value(const Value& other) noexcept { CopyFrom(other); }
   Value(Value&& other) noexcept { MoveFrom(other); }
-  Value& operator=(const Value& other) noexcept;
-  Value& operator=(Value&& other) noexcept;
+  // The source may live inside this value's own payload (v = v[0]), so it is
+  // taken out before this value lets go of its payload.
+  Value& operator=(const Value& other) noexcept {
+    if (this != &other) {
+      Value copy(other);
+      Reset();
+      MoveFrom(copy);
+    }
+    return *this;
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      Value taken(std::move(other));
+      Reset();
+      MoveFrom(taken);
+    }
+    return *this;
+  }
   ~Value() { Reset(); }
 
   ValueType type() const { return type_; }
@@ -255,9 +272,33 @@ class Value {
     else return s_.q;
   }
 
-  void CopyFrom(const Value& other) noexcept;
-  void MoveFrom(Value& other) noexcept;
-  void Reset() noexcept;
+  // Inline here: every decoded, copied or dropped value passes through these.
+  // Inline kinds are plain data (Value.cpp checks), copied as bytes.
+  void CopyFrom(const Value& o) noexcept {
+    type_ = o.type_;
+    if (value_detail::IsInlineKind(o.type_)) {
+      std::memcpy(static_cast<void*>(&s_), static_cast<const void*>(&o.s_), sizeof s_);
+    } else {
+      new (&s_.ptr) std::shared_ptr<const void>(o.s_.ptr);
+    }
+  }
+  void MoveFrom(Value& o) noexcept {
+    type_ = o.type_;
+    if (value_detail::IsInlineKind(o.type_)) {
+      std::memcpy(static_cast<void*>(&s_), static_cast<const void*>(&o.s_), sizeof s_);
+      return;
+    }
+    new (&s_.ptr) std::shared_ptr<const void>(std::move(o.s_.ptr));
+    o.s_.ptr.~shared_ptr();  // empty now: frees nothing
+    o.type_ = ValueType::Null;
+    o.s_.i64 = 0;
+  }
+  void Reset() noexcept {
+    if (!value_detail::IsInlineKind(type_)) ReleasePayload();
+    type_ = ValueType::Null;
+    s_.i64 = 0;
+  }
+  void ReleasePayload() noexcept;
 
   Storage s_;
   ValueType type_ = ValueType::Null;

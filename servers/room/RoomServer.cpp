@@ -262,7 +262,8 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
   if (found == nullptr || found->kicked) return;
   Connection& c = *found;
   std::string why;
-  std::optional<sdk::realtime::Message> m = sdk::realtime::DecodeMessage(bytes, registry_, &why);
+  sdk::realtime::ParameterSpans spans;
+  std::optional<sdk::realtime::Message> m = sdk::realtime::DecodeMessage(bytes, registry_, &why, &spans);
   if (!m) return Malformed(c, why);
   if (!c.initDone) {
     const auto* init = std::get_if<sdk::realtime::InitMessage>(&*m);
@@ -278,17 +279,17 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
     return Send(c, sdk::realtime::InitAckMessage{uint8_t(c.role), ServerTime()}, true, 0, false);
   }
   if (const auto* request = std::get_if<OperationRequest>(&*m)) {
-    return HandleOperation(c, *request, false, reliable, channel);
+    return HandleOperation(c, *request, RequestBytes{bytes, spans}, false, reliable, channel);
   }
   if (const auto* box = std::get_if<sdk::realtime::SealedMessage>(&*m)) {
     if (!c.sealer) return Malformed(c, "sealed message without a key");
     std::optional<std::vector<uint8_t>> plain = c.sealer->Open(box->counter, box->box);
     if (!plain) return Malformed(c, "sealed message does not verify");
-    std::optional<sdk::realtime::Message> inner = sdk::realtime::DecodeMessage(*plain, registry_, &why);
+    std::optional<sdk::realtime::Message> inner = sdk::realtime::DecodeMessage(*plain, registry_, &why, &spans);
     if (!inner) return Malformed(c, why);
     const auto* request = std::get_if<OperationRequest>(&*inner);
     if (request == nullptr) return Malformed(c, "sealed message is not an operation");
-    return HandleOperation(c, *request, true, reliable, channel);
+    return HandleOperation(c, *request, RequestBytes{*plain, spans}, true, reliable, channel);
   }
   if (const auto* key = std::get_if<sdk::realtime::KeyExchangeMessage>(&*m)) {
     sdk::realtime::KeyAgreement mine;
@@ -309,8 +310,15 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
   Malformed(c, "message of a client-bound type");
 }
 
-void RoomServer::HandleOperation(Connection& c, const OperationRequest& op, bool sealed, bool reliable,
-                                 uint8_t channel) {
+std::span<const uint8_t> RoomServer::RequestBytes::Parameter(uint8_t key) const {
+  for (const sdk::realtime::ParameterSpan& s : spans) {
+    if (s.key == key) return message.subspan(s.offset, s.length);
+  }
+  return {};
+}
+
+void RoomServer::HandleOperation(Connection& c, const OperationRequest& op, const RequestBytes& raw, bool sealed,
+                                 bool reliable, uint8_t channel) {
   const Params& p = op.parameters;
   if (op.code == 230) return Authenticate(c, op, sealed);
   if (!c.authenticated) {
@@ -345,7 +353,7 @@ void RoomServer::HandleOperation(Connection& c, const OperationRequest& op, bool
       if (op.code == 227 || op.code == 226) return GameEnter(c, p, op.code == 227, sealed);
       if (RoomOf(c) == nullptr) return Respond(c, op.code, rc::NotAllowed, "not in a room", {}, sealed);
       if (op.code == 252) return SetProperties(c, p, sealed);
-      if (op.code == 253) return RaiseEvent(c, p, sealed, reliable, channel);
+      if (op.code == 253) return RaiseEvent(c, p, raw, sealed, reliable, channel);
       if (op.code == 251) return GetProperties(c, sealed);
       return Leave(c, Flag(p, 233), true);
     }
@@ -1170,7 +1178,8 @@ bool RoomServer::StrictCheck(const Room& room, int sender, uint8_t code, uint8_t
   }
 }
 
-void RoomServer::RaiseEvent(Connection& c, const Params& p, bool sealed, bool reliable, uint8_t channel) {
+void RoomServer::RaiseEvent(Connection& c, const Params& p, const RequestBytes& raw, bool sealed, bool reliable,
+                            uint8_t channel) {
   Room& room = *RoomOf(c);
   const std::optional<int64_t> code = Int(p, 244);
   if (!code || *code < 0 || *code > 255) return Respond(c, 253, rc::InvalidOperation, "event code missing", {}, sealed);
@@ -1210,9 +1219,13 @@ void RoomServer::RaiseEvent(Connection& c, const Params& p, bool sealed, bool re
     }
     return;
   }
-  Params params;
-  if (content != nullptr) params.Set(245, *content);
-  std::vector<uint8_t> plain = sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, std::move(params)}, registry_);
+  // The content goes on as its sender encoded it (decoded above only to be checked).
+  const std::span<const uint8_t> contentBytes = content != nullptr ? raw.Parameter(245) : std::span<const uint8_t>();
+  std::vector<uint8_t> plain =
+      content != nullptr && !contentBytes.empty()
+          ? sdk::realtime::EncodeEventWithEncodedValue(ev, c.actor, 245, contentBytes)
+          : sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, content != nullptr ? Params{{245, *content}} : Params{}},
+                                         registry_);
   if (plain.empty()) return Respond(c, 253, 32710, "internal server error", {}, sealed);
   if (caching == 4 || caching == 5) {
     if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes) {

@@ -182,8 +182,14 @@ class RoomServer {
   void Kick(Connection& c, uint32_t reason);
   void Malformed(Connection& c, const std::string& why);
 
-  void HandleOperation(Connection& c, const sdk::realtime::OperationRequest& op, bool sealed, bool reliable,
-                       uint8_t channel);
+  // A request's bytes as they came, with where each parameter's value lies.
+  struct RequestBytes {
+    std::span<const uint8_t> message;
+    const sdk::realtime::ParameterSpans& spans;
+    std::span<const uint8_t> Parameter(uint8_t key) const;  // empty when absent
+  };
+  void HandleOperation(Connection& c, const sdk::realtime::OperationRequest& op, const RequestBytes& raw, bool sealed,
+                       bool reliable, uint8_t channel);
   void Authenticate(Connection& c, const sdk::realtime::OperationRequest& op, bool sealed);
   void FinishAuthenticate(Connection& c, const PendingAuth& pending, const AuthResult* provider);
   void DrainCompletions();
@@ -197,7 +203,8 @@ class RoomServer {
   void Leave(Connection& c, bool becomeInactive, bool answer);
   void SetProperties(Connection& c, const Params& p, bool sealed);
   void GetProperties(Connection& c, bool sealed);
-  void RaiseEvent(Connection& c, const Params& p, bool sealed, bool reliable, uint8_t channel);
+  void RaiseEvent(Connection& c, const Params& p, const RequestBytes& raw, bool sealed, bool reliable,
+                  uint8_t channel);
 
   std::string NewToken();
   void SendStats(Connection& c);

@@ -24,7 +24,8 @@ bool WriteParams(StreamBuffer& out, const ParameterTable& params, ValueWriter& w
   return true;
 }
 
-std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, std::string& error) {
+std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, std::string& error,
+                                        ParameterSpans* spans) {
   const uint16_t n = in.ReadU16();
   if (in.Failed() || n > in.Remaining() / 2) {
     error = "parameter count larger than the rest";
@@ -33,6 +34,7 @@ std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, 
   ParameterTable params;
   for (uint16_t i = 0; i < n; ++i) {
     const int key = in.ReadByte();
+    const size_t at = in.Position();
     std::optional<engine::Value> value = reader.Read(in);
     if (!value) {
       error = reader.error();
@@ -43,6 +45,7 @@ std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, 
       return std::nullopt;
     }
     params.Set(uint8_t(key), std::move(*value));
+    if (spans != nullptr) spans->push_back({uint8_t(key), at, in.Position() - at});
   }
   return params;
 }
@@ -118,8 +121,28 @@ std::vector<uint8_t> EncodeMessage(const Message& m, const TypeRegistry& registr
   return std::move(out.bytes());
 }
 
+std::vector<uint8_t> EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key,
+                                                 std::span<const uint8_t> value) {
+  StreamBuffer out;
+  out.bytes().reserve(9 + value.size());
+  out.WriteByte(uint8_t(MessageType::Event));
+  out.WriteByte(code);
+  out.WriteU32(uint32_t(sender));
+  out.WriteU16(1);
+  out.WriteByte(key);
+  out.Write(value.data(), value.size());
+  if (out.Length() > kMaxMessageBytes) return {};
+  return std::move(out.bytes());
+}
+
 std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry,
                                      std::string* error) {
+  return DecodeMessage(bytes, registry, error, nullptr);
+}
+
+std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
+                                     ParameterSpans* spans) {
+  if (spans != nullptr) spans->clear();
   std::string why;
   auto fail = [&](std::string reason) -> std::optional<Message> {
     if (error != nullptr) *error = why.empty() ? std::move(reason) : why;
@@ -154,7 +177,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
     case MessageType::OperationRequest: {
       OperationRequest m;
       m.code = uint8_t(in.ReadByte());
-      std::optional<ParameterTable> params = ReadParams(in, reader, why);
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans);
       if (!params) return fail(why);
       m.parameters = std::move(*params);
       result = std::move(m);
@@ -167,7 +190,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
       std::optional<std::string> debug = ReadStr(in);
       if (!debug) return fail("bad debug message");
       m.DebugMessage = std::move(*debug);
-      std::optional<ParameterTable> params = ReadParams(in, reader, why);
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans);
       if (!params) return fail(why);
       m.Parameters = std::move(*params);
       result = std::move(m);
@@ -177,7 +200,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
       EventMessage m;
       m.Code = uint8_t(in.ReadByte());
       m.Sender = int32_t(in.ReadU32());
-      std::optional<ParameterTable> params = ReadParams(in, reader, why);
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans);
       if (!params) return fail(why);
       m.Parameters = std::move(*params);
       result = std::move(m);

@@ -97,4 +97,20 @@ std::vector<uint8_t> EncodeMessage(const Message& m, const TypeRegistry& registr
 std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry,
                                      std::string* error = nullptr);
 
+// Where a parameter's value lies in the bytes of the message it was decoded
+// from: a relay forwards a value as it came instead of encoding it again.
+struct ParameterSpan {
+  uint8_t key = 0;
+  size_t offset = 0, length = 0;
+};
+using ParameterSpans = std::vector<ParameterSpan>;
+// As above; `spans` gets one entry per parameter of a request, response or event.
+std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
+                                     ParameterSpans* spans);
+
+// An event of `code` from `sender` whose one parameter `key` holds `value`,
+// already encoded; empty when the message would be longer than 1 MiB.
+std::vector<uint8_t> EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key,
+                                                 std::span<const uint8_t> value);
+
 }  // namespace sdk::realtime

@@ -69,6 +69,25 @@ TEST(Messages, MalformedFramesAreRefused) {
   EXPECT_FALSE(DecodeMessage(huge, r));
 }
 
+// A relay takes a request's value by its place in the bytes and sends it on
+// inside an event unchanged.
+TEST(Messages, ARequestsValuesGoOnInAnEventAsTheyCame) {
+  const Bytes request = {0x10, 253, 0, 2, 244, 0x02, 7, 245, 0x04, 0, 0, 0, 9};
+  ParameterSpans spans;
+  ASSERT_TRUE(DecodeMessage(request, TypeRegistry(), nullptr, &spans));
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].key, 244);
+  EXPECT_EQ(spans[0].offset, 5u);
+  EXPECT_EQ(spans[0].length, 2u);
+  EXPECT_EQ(spans[1].key, 245);
+  EXPECT_EQ(spans[1].offset, 8u);
+  EXPECT_EQ(spans[1].length, 5u);
+  const Bytes event = EncodeEventWithEncodedValue(7, 3, 245, std::span(request).subspan(8, 5));
+  EXPECT_EQ(event, (Bytes{0x12, 7, 0, 0, 0, 3, 0, 1, 245, 0x04, 0, 0, 0, 9}));
+  const Bytes huge(kMaxMessageBytes, 0);
+  EXPECT_TRUE(EncodeEventWithEncodedValue(7, 3, 245, huge).empty());
+}
+
 TEST(Sealing, BothSidesAgreeAndATamperedBoxFails) {
   KeyAgreement client, server;
   ASSERT_TRUE(client.valid() && server.valid());

@@ -1,6 +1,7 @@
 #include "sdk/realtime/wire/ValueCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -31,6 +32,37 @@ bool IsAllowedKey(const Value& k) {
     default:
       return false;
   }
+}
+
+// Table keys repeat from message to message ("team", "kills"), so each thread
+// keeps the short key strings it last decoded and shares them rather than
+// allocating each anew. Values never change in place (a shared payload is
+// copied before any change), so sharing one is safe; what stays alive is
+// bounded by the slots and the length below.
+constexpr size_t kKeySlots = 64;
+constexpr size_t kKeyMaxBytes = 32;
+
+struct Key {
+  Value value;
+  size_t hash = 0;  // value.Hash()
+};
+
+Key KeyString(std::string_view s) {
+  if (s.size() > kKeyMaxBytes) {
+    Value v(s);
+    const size_t h = v.Hash();
+    return {std::move(v), h};
+  }
+  uint32_t h = 2166136261u;  // FNV-1a: only picks a slot
+  for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
+  thread_local std::array<Key, kKeySlots> keys;
+  Key& slot = keys[h & (kKeySlots - 1)];
+  const std::string* held = slot.value.AsString();
+  if (held == nullptr || *held != s) {
+    slot.value = Value(s);
+    slot.hash = slot.value.Hash();
+  }
+  return slot;
 }
 
 template <class T, class Put>
@@ -284,13 +316,24 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
       engine::Hashtable table;
       table.reserve(std::min<uint32_t>(n, kReserveMax));
       for (uint32_t i = 0; i < n; ++i) {
-        Value key, value;
-        if (!ReadInto(in, depth + 1, key)) return false;
-        if (!IsAllowedKey(key)) return Failed(std::string("key of kind ") + engine::TypeName(key.type()));
+        Key key;
+        if (in.Remaining() > 0 && in.bytes()[in.Position()] == tag::String) {
+          in.SetPosition(in.Position() + 1);
+          std::optional<std::string_view> s = ReadView(in);
+          if (!s) return Failed("bad string length");
+          key = KeyString(*s);
+        } else {
+          if (!ReadInto(in, depth + 1, key.value)) return false;
+          if (!IsAllowedKey(key.value)) {
+            return Failed(std::string("key of kind ") + engine::TypeName(key.value.type()));
+          }
+          key.hash = key.value.Hash();
+        }
+        Value value;
         if (!ReadInto(in, depth + 1, value)) return false;
-        const size_t before = table.size();
-        table.Set(std::move(key), std::move(value));
-        if (table.size() == before) return Failed("duplicate key in a table");  // Set replaced an entry
+        if (!table.Insert(std::move(key.value), key.hash, std::move(value))) {
+          return Failed("duplicate key in a table");
+        }
       }
       out = Value(std::move(table));
       return true;

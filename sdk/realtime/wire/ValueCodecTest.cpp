@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/value/Hashtable.h"
@@ -231,6 +232,8 @@ TEST(ValueCodec, MalformedInputIsRefused) {
       {"bool of 2", {0x01, 0x02}},
       {"float key", {0x0B, 0, 0, 0, 1, 0x06, 0, 0, 0, 0, 0x00}},
       {"duplicate key", {0x0B, 0, 0, 0, 2, 0x02, 1, 0x00, 0x02, 1, 0x00}},
+      {"duplicate text key", {0x0B, 0, 0, 0, 2, 0x08, 0, 0, 0, 1, 'a', 0x00, 0x08, 0, 0, 0, 1, 'a', 0x00}},
+      {"text key longer than the rest", {0x0B, 0, 0, 0, 1, 0x08, 0, 0, 0, 9, 'a'}},
       {"nesting 17 deep", Nested(17)},
       {"custom longer than the rest", {0x0C, 0x69, 0, 9, 1}},
   };
@@ -266,6 +269,24 @@ TEST(ValueCodec, ArrayElementsPerMessageAreBounded) {
   EXPECT_TRUE(Decode(message(half - 2, half), TypeRegistry()));  // the outer array counts its 2 too
   EXPECT_FALSE(Decode(message(half - 1, half), TypeRegistry()));
   EXPECT_FALSE(Decode(message(uint32_t(kMaxArrayElements), 0), TypeRegistry()));
+}
+
+// Text keys are shared from one decode to the next: a decoded key changed
+// later must not change what a later message decodes to, and keys whose
+// slots collide must each stay themselves.
+TEST(ValueCodec, SharedTextKeysStayTheirOwn) {
+  Hashtable many;
+  for (int i = 0; i < 200; ++i) many.Set(Value("k" + std::to_string(i)), Value(int32_t(i)));
+  many.Set(Value(std::string(40, 'L')), Value(true));  // longer than any shared key
+  const Bytes bytes = Encode(Value(many));
+  for (int round = 0; round < 2; ++round) {
+    std::optional<Value> v = Decode(bytes, TypeRegistry());
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*v, Value(many));
+    Value key = v->TryGet<Hashtable>()->begin()->first;
+    key.Mutable<std::string>()->append("changed");
+  }
+  EXPECT_EQ(Decode(bytes, TypeRegistry())->TryGet<Hashtable>()->begin()->first, Value("k0"));
 }
 
 TEST(ValueCodec, NanAndInvalidUtf8SurviveARoundTrip) {
