@@ -79,6 +79,13 @@ class ClanLoopback : public ProfileFixture {
     dialog.AddComponent<ModalChild>();
     return MyClanDialog::Fill(dialog);
   }
+  // The hidden find-clan screen of the player "owner", still without a clan.
+  FindClanMenu& OwnersFindScreen() {
+    engine::SceneObject& find = world.Spawn("findclan_menu");
+    find.SetActive(false);
+    Become("owner", nullptr);
+    return FindClanMenu::Fill(find);
+  }
   static void Press(const engine::Ref<engine::SceneObject>& button) {
     button->GetComponent<engine::ui::Button>()->onClick.Execute();
   }
@@ -180,10 +187,7 @@ TEST_F(ClanLoopback, ARequestAcceptedByTheOwnerAndTheRemovalReachTheApplicant) {
 
 TEST_F(ClanLoopback, TheFormFoundsAClanAndItsSettingsButtonChangesIt) {
   MyClanDialog& form = Form();
-  engine::SceneObject& find = world.Spawn("findclan_menu");
-  find.SetActive(false);
-  auto& finder = FindClanMenu::Fill(find);
-  Become("owner", nullptr);
+  FindClanMenu& finder = OwnersFindScreen();
   Press(finder.createClanButton);
   Frame();
   ASSERT_TRUE(form.gameObject().activeSelf());
@@ -251,10 +255,7 @@ TEST_F(ClanLoopback, TheFormFoundsAClanAndItsSettingsButtonChangesIt) {
 
 TEST_F(ClanLoopback, AFailedFormCheckSendsNothingAndKeepsTheFormOpen) {
   MyClanDialog& form = Form();
-  engine::SceneObject& find = world.Spawn("findclan_menu");
-  find.SetActive(false);
-  auto& finder = FindClanMenu::Fill(find);
-  Become("owner", nullptr);
+  FindClanMenu& finder = OwnersFindScreen();
   struct Case {
     int money;
     const char* tag;
