@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/base/Format.h"
@@ -50,7 +51,8 @@ void SetText(const engine::Ref<engine::ui::Input>& input, const std::string& tex
   if (input) input->set_value(text);
 }
 
-int Index(const engine::Ref<LRButton>& selector) { return selector ? selector->index() : 0; }
+// An empty selector (index -1) sends the first entry.
+int Index(const engine::Ref<LRButton>& selector) { return selector ? std::max(0, selector->index()) : 0; }
 
 using engine::ui::Tools;
 
