@@ -1,6 +1,7 @@
 // Several players on one local back end, each in turn through the client's own
 // back-end client and the clan screens: founding, a closed clan's request, an
-// officer's accept reaching the applicant, removal, and a forged accept.
+// officer's accept reaching the applicant, removal, a forged accept, and the
+// create and edit form.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,14 +11,21 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/FindClanMenu.h"
+#include "game/social/clans/MyClanDialog.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/RequestTab.h"
+#include "game/ui/frame/LRButton.h"
 #include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/ModalChild.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/ProfileRules.h"
@@ -55,6 +63,31 @@ class ClanLoopback : public ProfileFixture {
   void TearDown() override {
     MenuHooks::Reset();
     data::Clans::Reset();
+    Localize::Reset();
+  }
+  // The UI root holding the hidden form, as the UI frame builds it.
+  MyClanDialog& Form() {
+    Localize::createForX = "Found for {0}";
+    Localize::no_money = "no money";
+    Localize::ui_minclantaglength = "short tag";
+    Localize::RankName = std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "last"};
+    Localize::ui_clantype = std::vector<std::string>{"closed", "open", "any"};
+    engine::SceneObject& root = world.Spawn("UI Root");
+    root.AddComponent<Plex2UI>();
+    engine::SceneObject& dialog = engine::ui::Tools::AddChild(root, "dialog_myclan");
+    dialog.SetActive(false);
+    dialog.AddComponent<ModalChild>();
+    return MyClanDialog::Fill(dialog);
+  }
+  // The hidden find-clan screen of the player "owner", still without a clan.
+  FindClanMenu& OwnersFindScreen() {
+    engine::SceneObject& find = world.Spawn("findclan_menu");
+    find.SetActive(false);
+    Become("owner", nullptr);
+    return FindClanMenu::Fill(find);
+  }
+  static void Press(const engine::Ref<engine::SceneObject>& button) {
+    button->GetComponent<engine::ui::Button>()->onClick.Execute();
   }
   // The client becomes `name`'s, with what its own profile held.
   void Become(const std::string& name, std::shared_ptr<data::ClanInfo> clan) {
@@ -150,6 +183,99 @@ TEST_F(ClanLoopback, ARequestAcceptedByTheOwnerAndTheRemovalReachTheApplicant) {
   Settle();
   EXPECT_EQ(gps->clan(), nullptr);
   EXPECT_EQ(gps->RequestedClan.Info, nullptr);
+}
+
+TEST_F(ClanLoopback, TheFormFoundsAClanAndItsSettingsButtonChangesIt) {
+  MyClanDialog& form = Form();
+  FindClanMenu& finder = OwnersFindScreen();
+  Press(finder.createClanButton);
+  Frame();
+  ASSERT_TRUE(form.gameObject().activeSelf());
+  EXPECT_TRUE(form.create->activeSelf());
+  EXPECT_FALSE(form.save->activeSelf());
+  EXPECT_EQ(form.create->GetComponentInChildren<engine::ui::Label>(true)->text(), "Found for 2500");
+  EXPECT_EQ(form.needRang->states(), (std::vector<std::string>{"ui_any", "r1", "r2", "r3", "r4"}));
+  EXPECT_EQ(form.typeClan->index(), 1);
+  // What typing leaves: the hyphens, the leading blank, one blank of the pair and the mark go.
+  form._tagInput->set_value("w-l-f");
+  form._nameInput->set_value(" Wolf  pack!");
+  form._infoInput->set_value("we hunt ");
+  EXPECT_EQ(form._tagInput->value(), "wlf");
+  EXPECT_EQ(form._nameInput->value(), "Wolf pack");
+  Press(form.create);
+  Settle();
+  ASSERT_NE(gps->clan(), nullptr);
+  const auto founded = gps->clan();
+  EXPECT_EQ(founded->shortName, "WLF");
+  EXPECT_EQ(founded->name, "Wolf pack");
+  EXPECT_EQ(founded->home, "we hunt");
+  EXPECT_EQ(founded->clanType, 1);
+  EXPECT_EQ(gps->playerMoney, 500);
+  EXPECT_FALSE(form.gameObject().activeSelf());
+
+  // The own clan's settings button opens the form on the clan; saving sends 834.
+  engine::SceneObject& mine = world.Spawn("myclan_menu");
+  auto& myClan = ClanMenu::Fill<MyClanMenu>(mine);
+  Settle();
+  Settle();
+  ASSERT_TRUE(myClan.settingsButton->activeSelf());
+  Press(myClan.settingsButton);
+  Frame();
+  ASSERT_TRUE(form.gameObject().activeSelf());
+  EXPECT_TRUE(form.save->activeSelf());
+  EXPECT_FALSE(form.create->activeSelf());
+  EXPECT_EQ(form._nameInput->value(), "Wolf pack");
+  EXPECT_EQ(form._tagInput->value(), "WLF");
+  form._nameInput->set_value("Grey wolves");
+  form.typeClan->set_index(0);
+  form.needRang->set_index(3);
+  Press(form.save);
+  Settle();
+  EXPECT_FALSE(form.gameObject().activeSelf());
+  auto sent = LastForm();
+  EXPECT_EQ(sent["clan"], std::to_string(founded->id));
+  EXPECT_EQ(sent["name"], "Grey wolves");
+  EXPECT_EQ(sent["sname"], "WLF");
+  EXPECT_EQ(sent["type"], "0");
+  EXPECT_EQ(sent["minrank"], "3");
+  EXPECT_EQ(myClan._info->name, "Grey wolves");  // shown at once
+  mine.SetActive(false);
+
+  // Another player loading the clan gets the change from the back end.
+  engine::SceneObject& other = world.Spawn("otherclan_menuNEW");
+  auto& otherClan = ClanMenu::Fill<ClanMenu>(other);
+  Become("applicant", nullptr);
+  otherClan.Show(founded->id);
+  Settle();
+  Settle();
+  EXPECT_EQ(otherClan._info->name, "Grey wolves");
+  EXPECT_EQ(otherClan._info->clanType, 0);
+  EXPECT_EQ(otherClan._info->minRank, 3);
+}
+
+TEST_F(ClanLoopback, AFailedFormCheckSendsNothingAndKeepsTheFormOpen) {
+  MyClanDialog& form = Form();
+  FindClanMenu& finder = OwnersFindScreen();
+  struct Case {
+    int money;
+    const char* tag;
+    const char* box;
+  } cases[] = {{100, "WLF", "no money"}, {3000, "W", "short tag"}};
+  for (const Case& c : cases) {
+    gps->playerMoney = c.money;
+    ASSERT_TRUE(finder.onCreateClanClick());
+    Frame();
+    form._tagInput->set_value(c.tag);
+    form._nameInput->set_value("Wolf pack");
+    const size_t posts = backend.Count("POST");
+    engine::LogCapture log;
+    Press(form.create);
+    Settle();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.box)) << c.box;
+    EXPECT_EQ(backend.Count("POST"), posts) << c.box;
+    EXPECT_TRUE(form.gameObject().activeSelf()) << c.box;
+    EXPECT_EQ(gps->clan(), nullptr);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/social/clans/ClanTexts.h"
 #include "game/social/clans/ClanWar.h"
 #include "game/social/clans/MemberTab.h"
+#include "game/social/clans/MyClanDialog.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/RequestTab.h"
 #include "game/ui/frame/HeadPanel.h"
@@ -387,6 +388,26 @@ void ClanMenu::onJoined(const std::string& answer) {
   MenuHooks::Call(MenuHooks::hooks().chatJoinChannel, "chatJoinChannel", 0, _info->ChatKey());
 }
 
+void ClanMenu::onEdit() { MyClanDialog::Open(*this, _info); }
+
+void ClanMenu::onBuySlot() { MyClanDialog::Open(*this, nullptr); }
+
+void ClanMenu::updateClan(std::shared_ptr<data::ClanInfo> info) {
+  if (!info) return;
+  _info = std::move(info);
+  Invalidate();
+  ServerScript* ss = Vexel::SS.get();
+  if (ss == nullptr) return;
+  ss->Request(834,
+              {{"name", _info->name},
+               {"sname", _info->shortName},
+               {"clan", std::to_string(_info->id)},
+               {"home", _info->home},
+               {"type", std::to_string(_info->clanType)},
+               {"minrank", std::to_string(_info->minRank)}},
+              JSONServerCallback());
+}
+
 void ClanMenu::Removed() {
   Plex2UI::MessageBox(Localize::T("ui_kicked"), nullptr);
   if (GameParamsScript* gps = Vexel::GPS.get()) gps->set_clan(nullptr);
@@ -456,9 +477,12 @@ Screen& ClanMenu::Fill(engine::SceneObject& tab) {
     for (const char* name : {"settingsButton", "upgradeButton"}) {
       engine::SceneObject& b = Tools::AddWidget<engine::ui::Widget>(tab, name, 31).gameObject();
       Tools::AddWidgetCollider(b);
-      const std::string dialog = std::string_view(name) == "settingsButton" ? "dialog_myclan" : "dialog_upgradeclan";
-      b.AddComponent<engine::ui::Button>().onClick.Add(
-          engine::ui::Callback(&screen, name, [dialog] { Plex2UI::FindAndOpenDialog(dialog); }));
+      const bool settings = std::string_view(name) == "settingsButton";
+      b.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&screen, name, [self, settings] {
+        if (!self) return;
+        if (settings) self->onEdit();
+        else Plex2UI::FindAndOpenDialog("dialog_upgradeclan");
+      }));
       (std::string_view(name) == "settingsButton" ? screen.settingsButton : screen.upgradeButton) = &b;
     }
   }

@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "game/data/Clans.h"
 #include "game/data/GameType.h"
+#include "game/social/clans/IClanMenu.h"
 
 namespace engine::ui {
 class Label;
@@ -25,7 +26,7 @@ class Toggle;
 
 namespace vexel {
 
-class ClanMenu : public engine::Behaviour {
+class ClanMenu : public engine::Behaviour, public IClanMenu {
  public:
   static constexpr std::string_view kTab = "otherclan_menuNEW";
 
@@ -104,6 +105,11 @@ class ClanMenu : public engine::Behaviour {
   void onSubmitClick();
   void join(int clanId, bool rewrite);
   void onJoined(const std::string& answer);
+  // The form "dialog_myclan" for this screen: editing `_info`, or a new clan.
+  void onEdit();
+  void onBuySlot();
+  // 834 with the edited clan, shown at once; no answer is awaited.
+  void updateClan(std::shared_ptr<data::ClanInfo> info) override;
 
   // Fills a tab object with this screen and its pages.
   template <class Screen>

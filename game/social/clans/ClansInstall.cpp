@@ -4,6 +4,7 @@
 
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/FindClanMenu.h"
+#include "game/social/clans/MyClanDialog.h"
 #include "game/social/clans/MyClanMenu.h"
 #include "game/social/clans/UpgradeClanDialog.h"
 #include "engine/ui/Label.h"
@@ -27,6 +28,7 @@ void InstallClanLinks() {
     d.textLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "text", 30);
     d.priceLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "price", 30);
   });
+  UIRootBuilder::Register("dialog_myclan", [](engine::SceneObject& dialog) { MyClanDialog::Fill(dialog); });
   UIRootBuilder::Register(std::string(FindClanMenu::kTab), [](engine::SceneObject& tab) { FindClanMenu::Fill(tab); });
 }
 

@@ -6,12 +6,15 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/social/clans/ClansListTab.h"
+#include "game/social/clans/MyClanDialog.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
@@ -73,7 +76,7 @@ bool FindClanMenu::onCreateClanClick() {
     Plex2UI::MessageBox(Localize::Format("ui_createclanlvlerror", gps->playerLevelToCreateClan), nullptr);
     return false;
   }
-  Plex2UI::FindAndOpenDialog("dialog_myclan");
+  MyClanDialog::Open(*this, nullptr);
   return true;
 }
 
@@ -163,6 +166,15 @@ FindClanMenu& FindClanMenu::Fill(engine::SceneObject& tab) {
   clans.grid = &engine::ui::Tools::AddChild(list, "grid");
   clans.Filter(-1, -1, true);
   menu.clansTab = &clans;
+  auto& create = engine::ui::Tools::AddWidget<engine::ui::Widget>(tab, "createClanButton", 31);
+  create.SetDimensions(220, 60);
+  engine::ui::Tools::AddWidgetCollider(create.gameObject());
+  engine::Ref<FindClanMenu> self(&menu);
+  create.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(&menu, "onCreateClanClick", [self] {
+        if (self) self->onCreateClanClick();
+      }));
+  menu.createClanButton = &create.gameObject();
   return menu;
 }
 

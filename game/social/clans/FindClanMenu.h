@@ -9,16 +9,18 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "game/data/Clans.h"
+#include "game/social/clans/IClanMenu.h"
 
 namespace vexel {
 
 class ClansListTab;
 
-class FindClanMenu : public engine::Behaviour {
+class FindClanMenu : public engine::Behaviour, public IClanMenu {
  public:
   static constexpr std::string_view kTab = "findclan_menu";
 
   engine::Ref<ClansListTab> clansTab;
+  engine::Ref<engine::SceneObject> createClanButton;
 
   void OnEnable() override;
   // The type and rank selectors' indexes: type 2 and rank 0 are "any".
@@ -27,6 +29,8 @@ class FindClanMenu : public engine::Behaviour {
   // False (with the level message) below the founding level.
   bool onCreateClanClick();
   void createClan(const data::ClanInfo& clan);
+  // Nothing to change here: the form founds clans from this screen.
+  void updateClan(std::shared_ptr<data::ClanInfo>) override {}
   void onCreated(const std::string& answer);
   void onCheckReq(const std::string& answer);
 

@@ -3,9 +3,27 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cctype>
 
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+#include "game/app/IPlatform.h"
+#include "game/app/Localize.h"
+#include "game/app/Vexel.h"
 #include "game/data/Clans.h"
+#include "game/data/GameParamsScript.h"
+#include "game/social/clans/FindClanMenu.h"
+#include "game/social/clans/IClanMenu.h"
+#include "game/ui/frame/LRButton.h"
+#include "game/ui/frame/Plex2UI.h"
 
 namespace vexel {
 
@@ -27,7 +45,181 @@ std::string TrimOneTrailingBlank(std::string text) {
   return text;
 }
 
+std::string Text(const engine::Ref<engine::ui::Input>& input) { return input ? input->value() : std::string(); }
+
+void SetText(const engine::Ref<engine::ui::Input>& input, const std::string& text) {
+  if (input) input->set_value(text);
+}
+
+// An empty selector (index -1) sends the first entry.
+int Index(const engine::Ref<LRButton>& selector) { return selector ? std::max(0, selector->index()) : 0; }
+
+using engine::ui::Tools;
+
+engine::SceneObject& Place(engine::SceneObject& parent, const std::string& name, float x, float y, int w, int h) {
+  auto& widget = Tools::AddWidget<engine::ui::Widget>(parent, name, 30);
+  widget.SetDimensions(w, h);
+  widget.transform().set_localPosition(engine::Vector3(x, y, 0));
+  Tools::AddWidgetCollider(widget.gameObject());
+  return widget.gameObject();
+}
+
+engine::ui::Label& AddLabel(engine::SceneObject& parent, const std::string& name) {
+  auto& label = Tools::AddWidget<engine::ui::Label>(parent, name, 31);
+  label.SetDimensions(300, 40);
+  return label;
+}
+
 }  // namespace
+
+void MyClanDialog::Start() {
+  const std::pair<engine::ui::Input*, std::string (*)(std::string_view)> cleaned[] = {
+      {_tagInput.get(), &CleanTag}, {_nameInput.get(), &CleanText}, {_infoInput.get(), &CleanText}};
+  const int limits[] = {kTagLimit, kNameLimit, kInfoLimit};
+  for (size_t i = 0; i < std::size(cleaned); ++i) {
+    const auto [input, clean] = cleaned[i];
+    if (input == nullptr) continue;
+    input->characterLimit = limits[i];
+    engine::Ref<engine::ui::Input> ref(input);
+    // The cleaned text is set once; its own change is not cleaned again.
+    input->onChange.Add(engine::ui::Callback(this, "onChange", [ref, clean, busy = std::make_shared<bool>(false)] {
+      if (!ref || *busy) return;
+      *busy = true;
+      ref->set_value(clean(ref->value()));
+      *busy = false;
+    }));
+  }
+  FillSelectors();
+}
+
+void MyClanDialog::FillSelectors() {
+  if (_init) return;
+  _init = true;
+  rankName.clear();
+  if (Localize::RankName && !Localize::RankName->empty())
+    rankName.assign(Localize::RankName->begin(), Localize::RankName->end() - 1);
+  if (!rankName.empty()) rankName[0] = Localize::T("ui_any");
+  if (needRang) needRang->PreSet(needRang->index(), rankName);
+  if (typeClan) typeClan->PreSet(typeClan->index(), Localize::ui_clantype.value_or(std::vector<std::string>{}));
+}
+
+void MyClanDialog::set_info(std::shared_ptr<data::ClanInfo> value) {
+  FillSelectors();
+  _info = std::move(value);
+  if (!_info) {
+    SetText(_nameInput, "");
+    if (typeClan) typeClan->PreSet(1, typeClan->states());
+    if (needRang) needRang->PreSet(0, needRang->states());
+  }
+  const bool editing = _info && _info->id != 0;
+  if (save) save->SetActive(editing);
+  if (create) {
+    create->SetActive(!editing);
+    const GameParamsScript* gps = Vexel::GPS.get();
+    engine::ui::Label* price = create->GetComponentInChildren<engine::ui::Label>(true);
+    if (!editing && price != nullptr)
+      price->set_text(
+          engine::Format(Localize::createForX.value_or(""), gps != nullptr ? gps->clanConfig.CreateClanPrice : 0));
+  }
+  if (!_info) return;
+  SetText(_nameInput, _info->name);
+  SetText(_tagInput, _info->shortName);
+  SetText(_infoInput, _info->home);
+  if (typeClan) typeClan->set_index(_info->clanType);
+  if (needRang) needRang->set_index(_info->minRank);
+}
+
+MyClanDialog* MyClanDialog::Open(engine::Behaviour& screen, std::shared_ptr<data::ClanInfo> clan) {
+  MyClanDialog* dialog = Plex2UI::FindAndOpenDialog<MyClanDialog>("dialog_myclan");
+  if (dialog == nullptr) {
+    engine::Log::Warning("clans: there is no clan form \"dialog_myclan\"");
+    return nullptr;
+  }
+  dialog->owner = &screen;
+  dialog->set_info(std::move(clan));
+  return dialog;
+}
+
+bool MyClanDialog::onJoin() {
+  const GameParamsScript* gps = Vexel::GPS.get();
+  Form form;
+  form.creating = !(_info && _info->id != 0);
+  form.money = gps != nullptr ? gps->playerMoney : 0;
+  form.price = gps != nullptr ? gps->clanConfig.CreateClanPrice : 0;
+  form.tag = Text(_tagInput);
+  form.name = Text(_nameInput);
+  form.home = TrimOneTrailingBlank(Text(_infoInput));
+  form.currentTag = _info ? _info->shortName : std::string();
+  IPlatform* platform = Vexel::SN.get();
+  form.groupLinkAccepted = platform == nullptr || platform->checkGroupLink(form.home);
+  if (const auto failed = Check(form)) {
+    Plex2UI::MessageBox(Localize::T(*failed), nullptr);
+    return false;
+  }
+  auto clan = _info ? _info : std::make_shared<data::ClanInfo>();
+  clan->home = form.home;
+  clan->shortName = Upper(form.tag);
+  clan->name = TrimOneTrailingBlank(form.name);
+  clan->clanType = Index(typeClan);
+  clan->minRank = Index(needRang);
+  engine::Behaviour* screen = owner.get();
+  gameObject().SetActive(false);
+  if (!form.creating) {
+    IClanMenu* menu = dynamic_cast<IClanMenu*>(screen);
+    if (menu == nullptr) {
+      engine::Log::Warning("clans: the clan form has no screen to change the clan");
+      return false;
+    }
+    menu->updateClan(clan);
+    return true;
+  }
+  // Only the find-clan screen founds clans.
+  FindClanMenu* finder = dynamic_cast<FindClanMenu*>(screen);
+  if (finder == nullptr) {
+    engine::Log::Warning("clans: the clan form was not opened by the find-clan screen; no clan is founded");
+    return false;
+  }
+  finder->createClan(*clan);
+  return true;
+}
+
+MyClanDialog& MyClanDialog::Fill(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<MyClanDialog>();
+  const auto input = [&](const char* name, float y) {
+    auto& field = Place(dialog, name, 0, y, 400, 50).AddComponent<engine::ui::Input>();
+    field.label = &AddLabel(field.gameObject(), "text");
+    return engine::Ref<engine::ui::Input>(&field);
+  };
+  d._nameInput = input("name", 150);
+  d._tagInput = input("tag", 90);
+  d._infoInput = input("info", 30);
+  const auto selector = [&](const char* name, float y) {
+    engine::SceneObject& row = Place(dialog, name, 0, y, 400, 50);
+    auto& lr = row.AddComponent<LRButton>();
+    lr.label = &AddLabel(row, "label");
+    lr.left = &Place(row, "left", -240, 0, 60, 50).AddComponent<engine::ui::Button>();
+    lr.right = &Place(row, "right", 240, 0, 60, 50).AddComponent<engine::ui::Button>();
+    return engine::Ref<LRButton>(&lr);
+  };
+  d.typeClan = selector("type", -30);
+  d.needRang = selector("rank", -90);
+  engine::Ref<MyClanDialog> self(&d);
+  const auto button = [&](const char* name, float x) {
+    engine::SceneObject& b = Place(dialog, name, x, -170, 220, 60);
+    b.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&d, "onJoin", [self] {
+      if (self) self->onJoin();
+    }));
+    AddLabel(b, "label");
+    return engine::Ref<engine::SceneObject>(&b);
+  };
+  d.create = button("create", -120);
+  d.save = button("save", 120);
+  engine::SceneObject& close = Place(dialog, "close", 320, 190, 60, 60);
+  close.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&d, "Close", [self] {
+    if (self) self->gameObject().SetActive(false);
+  }));
+  return d;
+}
 
 std::string MyClanDialog::CleanTag(std::string_view typed) {
   std::string out;
