@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/StartupChain.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -48,15 +50,27 @@ bool RunUntil(engine::World& world, const std::function<bool()>& done, double se
   return done();
 }
 
+// The local applications' keys on VK and Odnoklassniki, known to the network
+// (which signs the page's proof of its user) and to the back end (which checks it).
+std::map<std::string, servers::backend::BackendConfig::WebLoginKey> LocalLoginKeys() {
+  return {{"vk", {"1", "vexel-local-vk-app"}}, {"ok", {"vexel-local", "vexel-local-ok-app"}}};
+}
+
 // What the network's page hands the game: the player's id and session, the
-// same credentials the local API accepts.
+// same credentials the local API accepts, and the proof of the user.
 nlohmann::json LaunchVars(const std::string& net, const servers::social::SocialServer& api,
                           const servers::social::SocialConfig& c, const std::string& backend) {
+  using servers::backend::WebLoginProof;
+  const auto keys = LocalLoginKeys();
   nlohmann::json vars = {{"sn", net}, {"server", backend}, {"assets", backend + "packs/$platform/"}, {"ref", "main"}};
-  if (net == "vk") vars.update({{"viewer_id", c.playerUid}, {"access_token", c.vkAccessToken}, {"auth_key", "local"}});
+  if (net == "vk")
+    vars.update({{"viewer_id", c.playerUid},
+                 {"access_token", c.vkAccessToken},
+                 {"auth_key", WebLoginProof(net, c.playerUid, "", keys.at(net))}});
   if (net == "ok")
     vars.update({{"api_server", api.Url("/ok/")}, {"session_key", c.okSessionKey}, {"application_key", c.okApplicationKey},
-                 {"auth_sig", "local"}, {"session_secret_key", c.okSessionSecretKey}, {"logged_user_id", c.playerUid}});
+                 {"auth_sig", WebLoginProof(net, c.playerUid, c.okSessionKey, keys.at(net))},
+                 {"session_secret_key", c.okSessionSecretKey}, {"logged_user_id", c.playerUid}});
   if (net == "mm") vars.update({{"session_key", c.mmSessionKey}, {"app_id", c.mmAppId}, {"vid", c.playerUid}});
   if (net == "fb") vars.update({{"uid", c.playerUid}, {"access_token", c.fbAccessToken}});
   return vars;
@@ -78,6 +92,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   servers::backend::BackendConfig backendConfig;
   backendConfig.signingSeed = ss->signingSeed;
   backendConfig.dbPath = options.backendDb;
+  backendConfig.webLoginKeys = LocalLoginKeys();
   servers::backend::BackendServer backend(std::move(backendConfig));
   if (!backend.Start()) {
     std::printf("vexel: the local back end did not start\n");
@@ -123,6 +138,8 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
               loggedIn ? "done" : "NOT done", web.playerUID().c_str(), ss->phpServer.c_str(), web.moneyName().c_str(),
               std::chrono::duration<double, std::milli>(Clock::now() - began).count());
   if (!loggedIn) return false;
+  // The network's user logs in to the back end as its player.
+  if (!LoadProfile(world, 30)) return false;
 
   web.FillFriendsRating(&shell.gameObject(), "Friends");
   const bool friends = RunUntil(world, [&] { return shell.friends.has_value(); }, 10);

@@ -118,6 +118,17 @@ double MillisecondsSince(Clock::time_point began) {
   return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
 }
 
+void PrintProfile(const char* stage, const GameParamsScript& gps, double ms, const std::string& scene) {
+  const int items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
+  int weapons = 0;
+  for (auto end : gps.inventarWeaponsExpireTime) weapons += end > 0 ? 1 : 0;
+  std::printf("vexel: %s %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
+              "%d items, %d weapons; first scene %s\n",
+              stage, ms, gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(),
+              gps.playerLevelIndex, gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons,
+              scene.c_str());
+}
+
 }  // namespace
 
 StartupResult RunStartupChain(engine::World& world, const StartupOptions& options) {
@@ -204,16 +215,41 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
                 platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
     return result;
   }
-  const int items = std::accumulate(gps.inventarItems.begin(), gps.inventarItems.end(), 0);
-  int weapons = 0;
-  for (auto end : gps.inventarWeaponsExpireTime) weapons += end > 0 ? 1 : 0;
-  std::printf("vexel: start-up, login and profile %.1f ms: %s player %d \"%s\", level index %d, money %d, gold %g, "
-              "%d items, %d weapons; first scene %s\n",
-              MillisecondsSince(began), gps.needTraining ? "new" : "stored", gps.playerId, gps.playerName().c_str(),
-              gps.playerLevelIndex, gps.playerMoney, static_cast<double>(gps.playerMoney3), items, weapons,
-              shell.scene.c_str());
+  PrintProfile("start-up, login and profile", gps, MillisecondsSince(began), shell.scene);
   result.ok = true;
   return result;
+}
+
+bool LoadProfile(engine::World& world, double seconds) {
+  ServerScript* ss = Vexel::SS.get();
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (!ss || !gps) {
+    std::printf("vexel: the first scene has no back-end client or profile\n");
+    return false;
+  }
+  static ConsoleStartup shell;
+  shell.failed = false;
+  shell.scene.clear();
+  ss->startupUi = &shell;
+  const auto began = Clock::now();
+  auto& lps = engine::SceneObject::Create("Loading").AddComponent<LoadParamsScript>();
+  lps.host = &shell;
+  const engine::Ref<LoadParamsScript> loader(&lps);
+  lps.LoadDataFromNetwork();
+  bool finished = false;
+  RunUntil(
+      world,
+      [&] {
+        finished = finished || (loader && loader->finished());
+        return finished || shell.failed || !loader;
+      },
+      seconds, 0);
+  if (!finished) {
+    std::printf("vexel: login and profile NOT done\n");
+    return false;
+  }
+  PrintProfile("login and profile", *gps, MillisecondsSince(began), shell.scene);
+  return true;
 }
 
 }  // namespace vexel::app

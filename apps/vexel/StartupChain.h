@@ -36,4 +36,8 @@ struct StartupResult {
 // ok when a stage failed.
 StartupResult RunStartupChain(engine::World& world, const StartupOptions& options);
 
+// The back-end login with the identity of the platform object in place and the
+// profile it answers, printed; false when it did not come within `seconds`.
+bool LoadProfile(engine::World& world, double seconds);
+
 }  // namespace vexel::app

@@ -1,6 +1,7 @@
 #include "servers/backend/BackendServer.h"
 
 #include <httplib.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -340,7 +341,20 @@ SocialRules ReadSocialRules(const json& price) {
   return rules;
 }
 
+bool TokensEqual(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 }  // namespace
+
+std::string WebLoginProof(std::string_view network, std::string_view uid, std::string_view sessionKey,
+                          const BackendConfig::WebLoginKey& key) {
+  if (key.appSecret.empty()) return {};
+  const std::string u(uid), session(sessionKey);
+  if (network == "vk") return Md5Hex(key.appId + "_" + u + "_" + key.appSecret);
+  if (network == "ok") return Md5Hex(u + session + key.appSecret);
+  return {};
+}
 
 struct BackendServer::Impl {
   BackendConfig config;
@@ -694,21 +708,35 @@ std::string BackendServer::Impl::Login(const FormBody& form, std::string& logLin
   const std::string* uid = form.Find("uid");
   const std::string* loginSecret = form.Find("secret");
   if (uid == nullptr || loginSecret == nullptr || uid->empty() || uid->size() > 128) throw Refusal{"field"};
+  // A social network's user is a player of that network: the same id on
+  // another network or on a phone is someone else.
+  std::string storedUid = *uid;
+  bool proven = false;
+  const std::string* network = form.Find("snt");
+  if (network && (*network == "vk" || *network == "ok" || *network == "mm" || *network == "fb")) {
+    storedUid = *network + ":" + *uid;
+    if (const auto key = config.webLoginKeys.find(*network); key != config.webLoginKeys.end()) {
+      const std::string* session = form.Find("session_key");
+      const std::string proof = WebLoginProof(*network, *uid, session ? *session : std::string(), key->second);
+      if (proof.empty() || !TokensEqual(proof, *loginSecret)) throw Refusal{"auth"};
+      proven = true;  // a session proof changes with the session: it is not kept as the player's secret
+    }
+  }
   const std::string token = RandomToken();
   if (token.empty()) throw Refusal{"store"};
-  auto player = store.FindByUid(*uid);
+  auto player = store.FindByUid(storedUid);
   bool firstVisit = false;
   if (!player) {
     json profile = fixture["profile"];
     const std::string* newname = form.Find("newname");
     profile["registered"] = Now();
     if (newname && PlainName(*newname)) profile["name"] = *newname;
-    const int64_t id = store.Create(*uid, Sha256Hex(*loginSecret), Sha256Hex(token), profile.dump());
+    const int64_t id = store.Create(storedUid, Sha256Hex(*loginSecret), Sha256Hex(token), profile.dump());
     if (id == 0) throw Refusal{"store"};
     player = store.FindById(id);
     if (!player) throw Refusal{"store"};
     firstVisit = true;
-  } else if (player->secretHash != Sha256Hex(*loginSecret)) {
+  } else if (!proven && player->secretHash != Sha256Hex(*loginSecret)) {
     throw Refusal{"auth"};
   } else if (!store.SetToken(player->id, Sha256Hex(token))) {
     throw Refusal{"store"};

@@ -5,8 +5,10 @@
 // are handled one at a time.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace servers::backend {
 
@@ -33,7 +35,19 @@ struct BackendConfig {
   std::string storeKey = "vexel-local-store";
   // Sees every request body as it arrives, on the server's thread (tests).
   std::function<void(const std::string& body)> onRequest;
+  // Per social network ("vk", "ok"), the application's id and secret: a login
+  // from that network must bring the network's proof of its user (WebLoginProof).
+  struct WebLoginKey {
+    std::string appId, appSecret;
+  };
+  std::map<std::string, WebLoginKey> webLoginKeys;
 };
+
+// The proof a social network hands its application page for a user, as 32
+// lower-case hex digits: VK's md5(appId "_" uid "_" appSecret), Odnoklassniki's
+// md5(uid sessionKey appSecret); "" for any other network.
+std::string WebLoginProof(std::string_view network, std::string_view uid, std::string_view sessionKey,
+                          const BackendConfig::WebLoginKey& key);
 
 class BackendServer {
  public:

@@ -4,13 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ParamsAnswer.h"
 #include "game/backend/BackendTesting.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/platform/PlatformLinks.h"
 #include "game/platform/web/PlatformFB.h"
 #include "game/platform/web/PlatformMM.h"
 #include "game/platform/web/PlatformOK.h"
@@ -18,6 +21,7 @@
 #include "game/platform/web/PlatformWeb.h"
 #include "sdk/social/PageBridge.h"
 #include "sdk/social/Signature.h"
+#include "servers/backend/BackendServer.h"
 #include "servers/social/SocialServer.h"
 
 namespace vexel {
@@ -95,7 +99,7 @@ class Browser : public testing::ClientFixture {
     api = std::make_unique<servers::social::SocialServer>(std::move(config));
     ASSERT_TRUE(api->Start());
   }
-  void Launch(const std::string& sn) {
+  void Launch(const std::string& sn, const json& page = json::object()) {
     web->settings.backendHosts = "http://127.0.0.1";
     web->settings.vkApi = api->Url("/vk/method/");
     web->settings.vkSite = "https://vk.invalid/";
@@ -115,6 +119,7 @@ class Browser : public testing::ClientFixture {
     if (sn == "mm") vars = {{"sn", "mm"}, {"session_key", "mm-session-secret"}, {"app_id", "1"}, {"vid", "100"}};
     if (sn == "fb") vars = {{"sn", "fb"}, {"uid", "100"}, {"access_token", "fb-token-secret"}};
     vars["server"] = backend.Url("/game/");
+    vars.update(page);
     web->Init(&receiver->gameObject(), "Done");
   }
   std::vector<std::vector<std::string>> Calls(const std::string& function) {
@@ -431,6 +436,53 @@ TEST_F(Browser, HostileAnswersEndTheRoutineQuietly) {
   Launch("mm");
   StepFor(0.2);
   EXPECT_TRUE(receiver->reports.empty());
+}
+
+// The network's user logs in to the back end as that network's player with
+// the proof the network signed for the session; a forged proof is refused.
+TEST_F(Browser, TheNetworksUserLogsInToTheBackEndAsItsPlayer) {
+  using servers::backend::BackendConfig;
+  const BackendConfig::WebLoginKey key{"okapp", "ok-app-secret"};
+  BackendConfig config;
+  config.signingSeed = std::string(ServerScript::kDevelopmentSeed);
+  config.webLoginKeys = {{"ok", key}};
+  servers::backend::BackendServer players(std::move(config));
+  ASSERT_TRUE(players.Start());
+  // The networks' proofs: md5 of "1_100_s" and of "100" "session" "s".
+  EXPECT_EQ(servers::backend::WebLoginProof("vk", "100", "", {"1", "s"}), "6e3daa509283fed55a34683c357c49d9");
+  EXPECT_EQ(servers::backend::WebLoginProof("ok", "100", "session", {"okapp", "s"}), "c8e6fec05a45a0e33f588a9b298ca12f");
+  std::vector<std::string> proofs;
+  // The player record of the login answer; null when refused.
+  const auto login = [&](const std::string& session, std::string proof, const std::string& uid = "100") {
+    if (proof.empty()) proof = servers::backend::WebLoginProof("ok", uid, session, key);
+    proofs.push_back(proof);
+    Launch("ok", {{"server", players.Url()}, {"session_key", session}, {"auth_sig", proof}, {"logged_user_id", uid}});
+    std::optional<std::vector<uint8_t>> answer;
+    bool failed = false;
+    ss->LoadPlayersParams(
+        PlatformIdentity(*web), [&](const std::vector<uint8_t>& bytes) { answer = bytes; },
+        [&](const std::string&) { failed = true; });
+    RunUntil([&] { return answer || failed || log.Contains("refused: auth"); });  // a refusal goes to the error screen
+    json player;
+    if (answer)
+      for (const std::string& segment : CutParamsAnswer(*answer, ss->phpSecret).segments)
+        if (auto parsed = engine::ParseJson(segment); parsed && parsed->is_object() && parsed->contains("id"))
+          player = *parsed;
+    return player;
+  };
+  const json first = login("ok-session-secret", "");
+  ASSERT_TRUE(first.is_object());
+  EXPECT_EQ(first["f"], 1);
+  const json again = login("ok-session-2", "");  // a new session brings a new proof
+  ASSERT_TRUE(again.is_object());
+  EXPECT_EQ(again["id"], first["id"]);
+  EXPECT_EQ(again["f"], 0);
+  // A first visit with a forged proof makes no player.
+  EXPECT_TRUE(login("ok-session-3", std::string(32, 'a'), "200").is_null());
+  EXPECT_TRUE(log.Contains("request 1 refused: auth"));
+  NoSecretLogged();
+  for (const auto& line : log.entries())
+    for (const std::string& proof : proofs) EXPECT_EQ(line.message.find(proof), std::string::npos) << line.message;
 }
 
 }  // namespace
