@@ -77,7 +77,8 @@ void MyClanDialog::Start() {
       {_tagInput.get(), &CleanTag}, {_nameInput.get(), &CleanText}, {_infoInput.get(), &CleanText}};
   const int limits[] = {kTagLimit, kNameLimit, kInfoLimit};
   for (size_t i = 0; i < std::size(cleaned); ++i) {
-    const auto [input, clean] = cleaned[i];
+    engine::ui::Input* input = cleaned[i].first;
+    std::string (*clean)(std::string_view) = cleaned[i].second;
     if (input == nullptr) continue;
     input->characterLimit = limits[i];
     engine::Ref<engine::ui::Input> ref(input);
