@@ -182,7 +182,7 @@ FastInventory TeamSniperController::MakeInventory() {
 
 FastInventory TeamSniperController::MakeInventory(FastInventory fi) {
   fi[1] = FastInventar::NONE;
-  const std::optional<std::vector<FastInventar>> shopSet = ShopTemporarySetA();
+  const std::optional<std::vector<FastInventar>> shopSet = LinkedShopTemporarySetA();
   fi[2] = shopSet ? (shopSet->size() > 2 ? (*shopSet)[2] : FastInventar(-1, -1)) : OwnSetA(2);
   fi[3] = FastInventar::NONE;
   if (!IsGroup(fi[0], WeaponGroup::tactical)) {

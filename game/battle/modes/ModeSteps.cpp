@@ -89,14 +89,14 @@ bool AdmitGameEnd(GameTypeControllerBase& mode, const engine::Value& content, in
 
 namespace vexel {
 
-std::optional<std::vector<FastInventar>> ShopTemporarySetA() {
+std::optional<std::vector<FastInventar>> LinkedShopTemporarySetA() {
   const auto& read = BattleControllerScript::links().shopTemporarySetA;
   if (!BattleControllerScript::HasLink(read, "shopTemporarySetA")) return std::nullopt;
   return read();
 }
 
 FastInventar ShopTemporarySetAEntry(size_t slot) {
-  const std::optional<std::vector<FastInventar>> set = ShopTemporarySetA();
+  const std::optional<std::vector<FastInventar>> set = LinkedShopTemporarySetA();
   return set && slot < set->size() ? (*set)[slot] : FastInventar(-1, -1);
 }
 

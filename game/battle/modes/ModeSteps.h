@@ -46,7 +46,7 @@ namespace vexel {
 
 // The in-battle shop's working set A, through the shop's links: none without
 // a shop or without the set (a missing link says so once).
-std::optional<std::vector<FastInventar>> ShopTemporarySetA();
+std::optional<std::vector<FastInventar>> LinkedShopTemporarySetA();
 // Entry `slot` of that set; (-1, -1) when the set or the entry does not exist.
 FastInventar ShopTemporarySetAEntry(size_t slot);
 // Set A becomes a new set of the profile's length with slots 0 and 2 of `made`.
