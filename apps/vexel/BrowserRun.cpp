@@ -50,10 +50,14 @@ bool RunUntil(engine::World& world, const std::function<bool()>& done, double se
   return done();
 }
 
-// The local applications' keys on VK and Odnoklassniki, known to the network
-// (which signs the page's proof of its user) and to the back end (which checks it).
+// The local applications' keys on the four networks, known to the network
+// (which signs the page's proof of its user, or confirms a Facebook token to
+// the application) and to the back end (which checks it).
 std::map<std::string, servers::backend::BackendConfig::WebLoginKey> LocalLoginKeys() {
-  return {{"vk", {"1", "vexel-local-vk-app"}}, {"ok", {"vexel-local", "vexel-local-ok-app"}}};
+  return {{"vk", {"1", "vexel-local-vk-app"}},
+          {"ok", {"vexel-local", "vexel-local-ok-app"}},
+          {"mm", {"1", "vexel-local-mm-app"}},
+          {"fb", {"vexel-local-fb", "vexel-local-fb-app"}}};
 }
 
 // What the network's page hands the game: the player's id and session, the
@@ -71,7 +75,9 @@ nlohmann::json LaunchVars(const std::string& net, const servers::social::SocialS
     vars.update({{"api_server", api.Url("/ok/")}, {"session_key", c.okSessionKey}, {"application_key", c.okApplicationKey},
                  {"auth_sig", WebLoginProof(net, c.playerUid, c.okSessionKey, keys.at(net))},
                  {"session_secret_key", c.okSessionSecretKey}, {"logged_user_id", c.playerUid}});
-  if (net == "mm") vars.update({{"session_key", c.mmSessionKey}, {"app_id", c.mmAppId}, {"vid", c.playerUid}});
+  if (net == "mm")
+    vars.update({{"session_key", c.mmSessionKey}, {"app_id", c.mmAppId}, {"vid", c.playerUid},
+                 {"sig", WebLoginProof(net, c.playerUid, c.mmSessionKey, keys.at(net))}});
   if (net == "fb") vars.update({{"uid", c.playerUid}, {"access_token", c.fbAccessToken}});
   return vars;
 }
@@ -89,15 +95,6 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
     std::printf("vexel: the first scene has no back-end client\n");
     return false;
   }
-  servers::backend::BackendConfig backendConfig;
-  backendConfig.signingSeed = ss->signingSeed;
-  backendConfig.dbPath = options.backendDb;
-  backendConfig.webLoginKeys = LocalLoginKeys();
-  servers::backend::BackendServer backend(std::move(backendConfig));
-  if (!backend.Start()) {
-    std::printf("vexel: the local back end did not start\n");
-    return false;
-  }
   // The network's secrets come from the browser platform's settings; the
   // local API is handed the same ones.
   auto& platformObject = engine::SceneObject::Create("PlatformWeb");
@@ -109,13 +106,26 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   config.okApplicationKey = "vexel-local";
   config.okSessionKey = "local-ok-session";
   config.okSessionSecretKey = web.settings.okSessionSecretKey;
-  config.mmAppId = "1";
+  const auto keys = LocalLoginKeys();
+  config.mmAppId = keys.at("mm").appId;
   config.mmSessionKey = "local-mm-session";
   config.mmPrivateKey = web.settings.mmPrivateKey;
   config.fbAccessToken = "local-fb-token";
+  config.fbAppId = keys.at("fb").appId;
+  config.fbAppSecret = keys.at("fb").appSecret;
   servers::social::SocialServer api(config);
   if (!api.Start()) {
     std::printf("vexel: the local social API did not start\n");
+    return false;
+  }
+  servers::backend::BackendConfig backendConfig;
+  backendConfig.signingSeed = ss->signingSeed;
+  backendConfig.dbPath = options.backendDb;
+  backendConfig.webLoginKeys = keys;
+  backendConfig.facebookGraph = api.Url("/fb/");
+  servers::backend::BackendServer backend(std::move(backendConfig));
+  if (!backend.Start()) {
+    std::printf("vexel: the local back end did not start\n");
     return false;
   }
   web.settings.vkApi = api.Url("/vk/method/");

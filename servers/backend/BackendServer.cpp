@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "servers/backend/SocialStore.h"
 #include "servers/backend/StoreReceipt.h"
 #include "servers/backend/TokenCheck.h"
+#include "servers/backend/WebLogin.h"
 
 namespace servers::backend {
 
@@ -353,6 +355,7 @@ std::string WebLoginProof(std::string_view network, std::string_view uid, std::s
   const std::string u(uid), session(sessionKey);
   if (network == "vk") return Md5Hex(key.appId + "_" + u + "_" + key.appSecret);
   if (network == "ok") return Md5Hex(u + session + key.appSecret);
+  if (network == "mm") return Md5Hex("app_id=" + key.appId + "session_key=" + session + "vid=" + u + key.appSecret);
   return {};
 }
 
@@ -389,8 +392,12 @@ struct BackendServer::Impl {
         .count();
   }
 
-  std::string Handle(const std::string& body, std::string& logLine, bool& warn);
-  std::string Login(const FormBody& form, std::string& logLine);
+  // The user the Graph API confirms a Facebook login's token for; nullopt for
+  // any other request. Asked before the lock, so other requests go on meanwhile.
+  std::optional<std::string> FacebookLoginUser(const std::string& body) const;
+  std::string Handle(const std::string& body, std::string& logLine, bool& warn,
+                     const std::optional<std::string>& facebookUser);
+  std::string Login(const FormBody& form, std::string& logLine, const std::optional<std::string>& facebookUser);
   std::string Dispatch(int64_t code, Call& call);
   // Request handlers, by name.
   std::string DeleteAccount(Call& call);
@@ -613,9 +620,10 @@ std::string BackendServer::Handle(const std::string& body) {
   std::string answer;
   bool warn = false;
   if (impl_->config.onRequest) impl_->config.onRequest(body);
+  const std::optional<std::string> facebookUser = impl_->FacebookLoginUser(body);
   {
     std::lock_guard lock(impl_->mutex);
-    answer = impl_->Handle(body, logLine, warn);
+    answer = impl_->Handle(body, logLine, warn, facebookUser);
   }
   const auto us =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -625,7 +633,22 @@ std::string BackendServer::Handle(const std::string& body) {
   return answer;
 }
 
-std::string BackendServer::Impl::Handle(const std::string& body, std::string& logLine, bool& warn) {
+std::optional<std::string> BackendServer::Impl::FacebookLoginUser(const std::string& body) const {
+  if (body.size() > config.maxBodyBytes) return std::nullopt;
+  const auto form = ParseFormBody(body);
+  // Only a signed login makes the back end ask the network.
+  if (!form || !SignatureValid(*form, secret)) return std::nullopt;
+  const std::string *code = form->Find("requestCode"), *network = form->Find("snt"), *token = form->Find("secret");
+  if (!code || *code != "1" || form->Find("conf0") || !network || *network != "fb" || !token) return std::nullopt;
+  const auto key = config.webLoginKeys.find("fb");
+  if (key == config.webLoginKeys.end()) return std::nullopt;
+  return FacebookTokenUser({config.facebookGraph, key->second.appId, key->second.appSecret,
+                            std::chrono::milliseconds(config.facebookTimeoutMs)},
+                           *token);
+}
+
+std::string BackendServer::Impl::Handle(const std::string& body, std::string& logLine, bool& warn,
+                                        const std::optional<std::string>& facebookUser) {
   logLine = "backend: request";
   auto refuse = [&](const std::string& code) {
     logLine += " refused: " + code;
@@ -646,7 +669,7 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
         logLine += " start configuration: ok";
         return fixture.value("startConfig", json::object()).dump();
       }
-      return Login(*form, logLine);
+      return Login(*form, logLine, facebookUser);
     }
     // Every other request belongs to a logged-in player: the id and the token
     // the login issued must agree.
@@ -704,7 +727,8 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
   }
 }
 
-std::string BackendServer::Impl::Login(const FormBody& form, std::string& logLine) {
+std::string BackendServer::Impl::Login(const FormBody& form, std::string& logLine,
+                                       const std::optional<std::string>& facebookUser) {
   const std::string* uid = form.Find("uid");
   const std::string* loginSecret = form.Find("secret");
   if (uid == nullptr || loginSecret == nullptr || uid->empty() || uid->size() > 128) throw Refusal{"field"};
@@ -715,12 +739,20 @@ std::string BackendServer::Impl::Login(const FormBody& form, std::string& logLin
   const std::string* network = form.Find("snt");
   if (network && (*network == "vk" || *network == "ok" || *network == "mm" || *network == "fb")) {
     storedUid = *network + ":" + *uid;
-    if (const auto key = config.webLoginKeys.find(*network); key != config.webLoginKeys.end()) {
+    const auto key = config.webLoginKeys.find(*network);
+    if (key == config.webLoginKeys.end()) {
+      // Nothing could tell this user from anyone naming the same id.
+      logLine += " (no login key for " + *network + ")";
+      throw Refusal{"auth"};
+    }
+    if (*network == "fb") {
+      if (!facebookUser || *facebookUser != *uid) throw Refusal{"auth"};
+    } else {
       const std::string* session = form.Find("session_key");
       const std::string proof = WebLoginProof(*network, *uid, session ? *session : std::string(), key->second);
       if (proof.empty() || !TokensEqual(proof, *loginSecret)) throw Refusal{"auth"};
-      proven = true;  // a session proof changes with the session: it is not kept as the player's secret
     }
+    proven = true;  // a session's proof changes with the session: it is not kept as the player's secret
   }
   const std::string token = RandomToken();
   if (token.empty()) throw Refusal{"store"};

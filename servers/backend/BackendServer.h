@@ -35,17 +35,25 @@ struct BackendConfig {
   std::string storeKey = "vexel-local-store";
   // Sees every request body as it arrives, on the server's thread (tests).
   std::function<void(const std::string& body)> onRequest;
-  // Per social network ("vk", "ok"), the application's id and secret: a login
-  // from that network must bring the network's proof of its user (WebLoginProof).
+  // Per social network ("vk", "ok", "mm", "fb"), the application's id and
+  // secret: a login from that network must bring the network's proof of its
+  // user (WebLoginProof; on Facebook the user's access token, which the Graph
+  // API confirms). A network without a key has its logins refused.
   struct WebLoginKey {
     std::string appId, appSecret;
   };
   std::map<std::string, WebLoginKey> webLoginKeys;
+  // The Graph API (http or https) asked whose a Facebook login's token is, and
+  // how long the back end waits for it.
+  std::string facebookGraph;
+  int facebookTimeoutMs = 5000;
 };
 
 // The proof a social network hands its application page for a user, as 32
 // lower-case hex digits: VK's md5(appId "_" uid "_" appSecret), Odnoklassniki's
-// md5(uid sessionKey appSecret); "" for any other network.
+// md5(uid sessionKey appSecret), Mail.ru's signature of the launch values,
+// md5("app_id=" appId "session_key=" sessionKey "vid=" uid appSecret); "" for
+// any other network.
 std::string WebLoginProof(std::string_view network, std::string_view uid, std::string_view sessionKey,
                           const BackendConfig::WebLoginKey& key);
 

@@ -265,6 +265,24 @@ struct SocialServer::Impl {
     }
     res.set_content(json{{"data", data}}.dump(), "application/json");
   }
+  // The application's server asks whose a user's token is. A token of no user
+  // of this application is not valid; the application must prove itself.
+  void FbDebugToken(const httplib::Request& req, httplib::Response& res) {
+    if (config.fbAppId.empty() || config.fbAppSecret.empty() ||
+        req.get_param_value("access_token") != config.fbAppId + "|" + config.fbAppSecret)
+      return Refuse(res, "fb: bad application token", 400);
+    {
+      std::lock_guard lock(mutex);
+      ++seen.tokenChecks;
+    }
+    const bool valid = !config.fbAccessToken.empty() && req.get_param_value("input_token") == config.fbAccessToken;
+    json data = {{"app_id", config.fbAppId}, {"type", "USER"}, {"is_valid", valid}};
+    if (valid)
+      data["user_id"] = config.playerUid;
+    else
+      data["error"] = {{"code", 190}, {"message", "Invalid OAuth access token."}};
+    res.set_content(json{{"data", data}}.dump(), "application/json");
+  }
   void FbPhotos(const httplib::Request& req, httplib::Response& res) {
     if (!FbToken(req, res)) return;
     if (!req.has_file("source") || !IsPng(req.get_file_value("source").content))
@@ -302,6 +320,9 @@ bool SocialServer::Start() {
   s.http.Post("/mm/", [this](const httplib::Request& req, httplib::Response& res) { impl_->Mm(req, res); });
   s.http.Get(R"(/fb/me/friends/?)", [this](const httplib::Request& req, httplib::Response& res) {
     impl_->FbFriends(req, res);
+  });
+  s.http.Get(R"(/fb/debug_token/?)", [this](const httplib::Request& req, httplib::Response& res) {
+    impl_->FbDebugToken(req, res);
   });
   s.http.Post(R"(/fb/me/photos/?)", [this](const httplib::Request& req, httplib::Response& res) {
     impl_->FbPhotos(req, res);

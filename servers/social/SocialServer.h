@@ -1,9 +1,9 @@
 #pragma once
 // A local stand-in of the four social networks' web APIs for development and
 // tests, on 127.0.0.1: VK (token checked), Odnoklassniki and Mail.ru (request
-// signatures checked), Facebook's Graph API (token checked); the friends who
-// play, their profiles and avatars, and the photo uploads. Runs its HTTP loop
-// on a thread of its own.
+// signatures checked), Facebook's Graph API (token checked, and inspected for
+// the application's server); the friends who play, their profiles and avatars,
+// and the photo uploads. Runs its HTTP loop on a thread of its own.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +25,9 @@ struct SocialConfig {
   std::string okApplicationKey, okSessionKey, okSessionSecretKey;
   std::string mmAppId, mmSessionKey, mmPrivateKey;
   std::string fbAccessToken;
+  // The Facebook application the token was issued to; its server inspects a
+  // token with the application's own token, "appId|appSecret".
+  std::string fbAppId, fbAppSecret;
   size_t maxUploadBytes = 8u << 20;
   bool avatars = true;  // profiles name an avatar address
 };
@@ -50,6 +53,7 @@ class SocialServer {
     std::vector<std::string> albumPhotos;  // Mail.ru: uploaded photos
     std::vector<std::string> fbPhotos;     // Facebook: uploaded photos' messages
     std::vector<std::string> refused;      // why a request was refused
+    size_t tokenChecks = 0;                // Facebook: tokens inspected
     size_t uploads = 0;                    // PNG files that arrived
     size_t avatars = 0;                    // avatar downloads
   };

@@ -35,6 +35,7 @@ void PlatformFB::GetWebData(const std::string& ans) {
     if (key == "uid") playerUID = value;
     if (key == "access_token") access_token = value;
   }
+  web()._secret = access_token;  // the back end asks the network whose token it is
   initialized = true;
   Page("GetUserInfo", {playerUID});
 }

@@ -11,11 +11,15 @@ PlatformMM::PlatformMM(PlatformWeb* owner)
     : SignedSocialNet(owner), private_key(owner->settings.mmPrivateKey), api_server(owner->settings.mmApi) {}
 
 void PlatformMM::GetWebData(const std::string& ans) {
+  std::string sig;  // the network's signature of these values, which the back end checks
   for (const auto& [key, value] : socialapi::ReadQuery(ans)) {
     if (key == "session_key") session_key = value;
     if (key == "app_id") api_id = value;
     if (key == "vid") playerUID = value;
+    if (key == "sig") sig = value;
   }
+  web()._sessionKey = session_key;
+  web()._secret = sig;
   initialized = true;
   moneyName = "мэйликов";
   hasMoneyIcon = false;

@@ -7,6 +7,7 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
+#include "engine/core/Scene.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ParamsAnswer.h"
@@ -62,6 +63,8 @@ servers::social::SocialConfig Networks(std::vector<servers::social::SocialFriend
   c.mmSessionKey = "mm-session-secret";
   c.mmPrivateKey = "mm-key-secret";
   c.fbAccessToken = "fb-token-secret";
+  c.fbAppId = "fbapp";
+  c.fbAppSecret = "fb-app-secret";
   return c;
 }
 
@@ -84,6 +87,9 @@ class Browser : public testing::ClientFixture {
     PageBridge::Reset();
     gps = &world.Spawn("Data").AddComponent<GameParamsScript>();
     receiver = &world.Spawn("Receiver").AddComponent<Receiver>();
+    // The error screen of a refused login loads a scene of its own.
+    engine::DontDestroyOnLoad(gps->gameObject());
+    engine::DontDestroyOnLoad(receiver->gameObject());
     Serve(Friends(3));
     PageBridge::SetPage([this](const PageBridge::Call& call) {
       if (call.function == "SendSettingsToPlayer") PageBridge::SendToGame("PageVars", vars.dump());
@@ -128,10 +134,36 @@ class Browser : public testing::ClientFixture {
       if (call.function == function) out.push_back(call.args);
     return out;
   }
-  void NoSecretLogged() {
-    for (const char* secret : {"vk-token-secret", "ok-session-secret", "ok-key-secret", "mm-session-secret",
-                               "mm-key-secret", "fb-token-secret", "sig1"})
+  void NoSecretLogged(const std::vector<std::string>& more = {}) {
+    std::vector<std::string> secrets = {"vk-token-secret", "ok-session-secret", "ok-key-secret", "mm-session-secret",
+                                        "mm-key-secret",   "fb-token-secret",   "fb-app-secret", "sig1"};
+    secrets.insert(secrets.end(), more.begin(), more.end());
+    for (const std::string& secret : secrets)
       for (const auto& line : log.entries()) EXPECT_EQ(line.message.find(secret), std::string::npos) << line.message;
+  }
+  size_t Refusals() const {
+    size_t n = 0;
+    for (const auto& line : log.entries()) n += line.message.find("refused: auth") != std::string::npos ? 1 : 0;
+    return n;
+  }
+  // The player record of the back end's answer to the login of the network's
+  // user that `page` launches; null when the back end refuses it.
+  json BackEndLogin(const std::string& sn, const json& page) {
+    const size_t refusals = Refusals();
+    Launch(sn, page);
+    std::optional<std::vector<uint8_t>> answer;
+    bool failed = false;
+    ss->LoadPlayersParams(
+        PlatformIdentity(*web), [&](const std::vector<uint8_t>& bytes) { answer = bytes; },
+        [&](const std::string&) { failed = true; });
+    // A refusal goes to the error screen and calls neither callback.
+    RunUntil([&] { return answer || failed || Refusals() > refusals; });
+    json player;
+    if (answer)
+      for (const std::string& segment : CutParamsAnswer(*answer, ss->phpSecret).segments)
+        if (auto parsed = engine::ParseJson(segment); parsed && parsed->is_object() && parsed->contains("id"))
+          player = *parsed;
+    return player;
   }
 };
 
@@ -452,23 +484,11 @@ TEST_F(Browser, TheNetworksUserLogsInToTheBackEndAsItsPlayer) {
   EXPECT_EQ(servers::backend::WebLoginProof("vk", "100", "", {"1", "s"}), "6e3daa509283fed55a34683c357c49d9");
   EXPECT_EQ(servers::backend::WebLoginProof("ok", "100", "session", {"okapp", "s"}), "c8e6fec05a45a0e33f588a9b298ca12f");
   std::vector<std::string> proofs;
-  // The player record of the login answer; null when refused.
   const auto login = [&](const std::string& session, std::string proof, const std::string& uid = "100") {
     if (proof.empty()) proof = servers::backend::WebLoginProof("ok", uid, session, key);
     proofs.push_back(proof);
-    Launch("ok", {{"server", players.Url()}, {"session_key", session}, {"auth_sig", proof}, {"logged_user_id", uid}});
-    std::optional<std::vector<uint8_t>> answer;
-    bool failed = false;
-    ss->LoadPlayersParams(
-        PlatformIdentity(*web), [&](const std::vector<uint8_t>& bytes) { answer = bytes; },
-        [&](const std::string&) { failed = true; });
-    RunUntil([&] { return answer || failed || log.Contains("refused: auth"); });  // a refusal goes to the error screen
-    json player;
-    if (answer)
-      for (const std::string& segment : CutParamsAnswer(*answer, ss->phpSecret).segments)
-        if (auto parsed = engine::ParseJson(segment); parsed && parsed->is_object() && parsed->contains("id"))
-          player = *parsed;
-    return player;
+    return BackEndLogin(
+        "ok", {{"server", players.Url()}, {"session_key", session}, {"auth_sig", proof}, {"logged_user_id", uid}});
   };
   const json first = login("ok-session-secret", "");
   ASSERT_TRUE(first.is_object());
@@ -480,9 +500,70 @@ TEST_F(Browser, TheNetworksUserLogsInToTheBackEndAsItsPlayer) {
   // A first visit with a forged proof makes no player.
   EXPECT_TRUE(login("ok-session-3", std::string(32, 'a'), "200").is_null());
   EXPECT_TRUE(log.Contains("request 1 refused: auth"));
-  NoSecretLogged();
-  for (const auto& line : log.entries())
-    for (const std::string& proof : proofs) EXPECT_EQ(line.message.find(proof), std::string::npos) << line.message;
+  NoSecretLogged(proofs);
+}
+
+// Mail.ru's user logs in with the network's signature of its launch values,
+// Facebook's with an access token the Graph API confirms to the back end as
+// that user's; anything else is refused, on a first visit too.
+TEST_F(Browser, MailRuAndFacebookUsersLogInOnlyWithWhatTheNetworkVouchesFor) {
+  using servers::backend::BackendConfig;
+  using servers::backend::WebLoginProof;
+  const BackendConfig::WebLoginKey mmKey{"1", "mm-app-secret"};
+  BackendConfig config;
+  config.signingSeed = std::string(ServerScript::kDevelopmentSeed);
+  config.webLoginKeys = {{"mm", mmKey}, {"fb", {"fbapp", "fb-app-secret"}}};
+  config.facebookGraph = api->Url("/fb/");
+  servers::backend::BackendServer players(std::move(config));
+  ASSERT_TRUE(players.Start());
+  // By hand: the MD5 of "app_id=1session_key=Svid=100" "k".
+  EXPECT_EQ(WebLoginProof("mm", "100", "S", {"1", "k"}), "a7dba54c42503d0bcb83d13854c13dee");
+  const auto mm = [&](const std::string& session, const std::string& uid, const std::string& signedUid) {
+    return json{{"session_key", session}, {"vid", uid}, {"sig", WebLoginProof("mm", signedUid, session, mmKey)}};
+  };
+  const auto fb = [](const std::string& uid, const std::string& token) {
+    return json{{"uid", uid}, {"access_token", token}};
+  };
+  struct Case {
+    std::string sn;
+    json first, again, forged, stranger;  // the user's two sessions; a forgery for it; one for a new id
+  };
+  const Case cases[] = {
+      {"mm", mm("mm-session-secret", "100", "100"), mm("mm-session-2", "100", "100"),
+       json{{"session_key", "mm-session-3"}, {"vid", "100"}, {"sig", std::string(32, 'a')}},
+       mm("mm-session-secret", "200", "100")},  // user 100's signature naming user 200
+      {"fb", fb("100", "fb-token-secret"), fb("100", "fb-token-secret"), fb("100", "fb-forged-token"),
+       fb("200", "fb-token-secret")},  // user 100's token naming user 200
+  };
+  std::vector<std::string> secrets = {"mm-session-2", "mm-session-3", "fb-forged-token"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sn);
+    const auto login = [&](json page) {
+      if (page.contains("sig")) secrets.push_back(page["sig"]);
+      page["server"] = players.Url();
+      return BackEndLogin(c.sn, page);
+    };
+    const json first = login(c.first);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["f"], 1);  // the same id on the other network is someone else
+    const json again = login(c.again);
+    ASSERT_TRUE(again.is_object());
+    EXPECT_EQ(again["id"], first["id"]);
+    EXPECT_EQ(again["f"], 0);
+    const size_t refusals = Refusals();
+    EXPECT_TRUE(login(c.forged).is_null());
+    EXPECT_TRUE(login(c.stranger).is_null());
+    EXPECT_EQ(Refusals(), refusals + 2);
+    // The stranger has no player: the real user 200 logs in as a new one.
+    if (c.sn == "mm") {
+      EXPECT_EQ(login(mm("mm-session-4", "200", "200"))["f"], 1);
+    }
+  }
+  // A network the back end has no key for cannot tell its users apart.
+  EXPECT_TRUE(BackEndLogin("vk", {{"server", players.Url()}}).is_null());
+  EXPECT_TRUE(log.Contains("no login key for vk"));
+  EXPECT_EQ(api->seen().tokenChecks, 4u);
+  NoSecretLogged(secrets);
 }
 
 }  // namespace
