@@ -634,7 +634,7 @@ std::string BackendServer::Handle(const std::string& body) {
 }
 
 std::optional<std::string> BackendServer::Impl::FacebookLoginUser(const std::string& body) const {
-  if (body.size() > config.maxBodyBytes) return std::nullopt;
+  if (body.size() > config.maxBodyBytes || body.find("snt=fb") == std::string::npos) return std::nullopt;
   const auto form = ParseFormBody(body);
   // Only a signed login makes the back end ask the network.
   if (!form || !SignatureValid(*form, secret)) return std::nullopt;
