@@ -1,11 +1,12 @@
 // Several players on one local back end, each in turn through the client's own
 // back-end client and the clan screens: founding, a closed clan's request, an
 // officer's accept reaching the applicant, removal, a forged accept, and the
-// create and edit form.
+// create and edit form, the search box and the list's selectors.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,7 +18,9 @@
 #include "engine/ui/Tools.h"
 #include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
+#include "game/social/clans/ClanItem.h"
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClansListTab.h"
 #include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/MyClanDialog.h"
 #include "game/social/clans/MyClanMenu.h"
@@ -275,6 +278,111 @@ TEST_F(ClanLoopback, AFailedFormCheckSendsNothingAndKeepsTheFormOpen) {
     EXPECT_EQ(backend.Count("POST"), posts) << c.box;
     EXPECT_TRUE(form.gameObject().activeSelf()) << c.box;
     EXPECT_EQ(gps->clan(), nullptr);
+  }
+}
+
+
+TEST_F(ClanLoopback, TheSearchBoxAndTheSelectorsListTheMatchingClans) {
+  Localize::RankName = std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "last"};
+  Localize::ui_clantype = std::vector<std::string>{"closed", "open", "any"};
+  engine::SceneObject& find = world.Spawn("findclan_menu");
+  find.SetActive(false);
+  FindClanMenu& finder = FindClanMenu::Fill(find);
+  struct Founded {
+    const char* player;
+    const char* name;
+    const char* tag;
+    int type, minRank;
+  } founded[] = {{"owner", "Wolf pack", "WLF", 1, 0},
+                 {"applicant", "Lone wolf", "GRW", 0, 0},
+                 {"bear", "Bears", "BRS", 1, 3},
+                 {"fox", "Foxes", "FOX", 1, 0}};
+  const auto logIn = [&](const std::string& name) {
+    if (players.count(name)) return true;
+    const auto params = local->Login("mob@" + name);
+    if (params) players[name] = {std::stoi((*params)["id"].get<std::string>()), (*params)["token"].get<std::string>()};
+    return params.has_value();
+  };
+  for (const Founded& f : founded) {
+    ASSERT_TRUE(logIn(f.player));
+    Become(f.player, nullptr);
+    gps->playerMoney = 3000;
+    data::ClanInfo clan;
+    clan.name = f.name;
+    clan.shortName = f.tag;
+    clan.clanType = f.type;
+    clan.minRank = f.minRank;
+    finder.createClan(clan);
+    Settle();
+    ASSERT_NE(gps->clan(), nullptr) << f.name;
+  }
+  ASSERT_TRUE(logIn("seeker"));
+  Become("seeker", nullptr);
+  const auto shown = [&] {
+    std::set<std::string> tags;
+    for (engine::SceneObject* row : finder.clansTab->ShownRows())
+      tags.insert(row->GetComponent<ClanItem>()->_info->shortName);
+    return tags;
+  };
+  using Tags = std::set<std::string>;
+
+  // Opened: every type and rank of the clans with room; the rank selector shows the player's best rank.
+  find.SetActive(true);
+  Settle();
+  EXPECT_EQ(shown(), (Tags{"WLF", "GRW", "BRS", "FOX"}));
+  EXPECT_EQ(finder.typeFilter->value(), "any");
+  EXPECT_EQ(finder.rangFilter->states(), (std::vector<std::string>{"ui_any", "r1", "r2", "r3", "r4"}));
+  EXPECT_EQ(finder.rangFilter->index(), gps->MyMaxRank());
+  auto sent = LastForm();
+  EXPECT_EQ(sent["type"], "-1");
+  EXPECT_EQ(sent.count("rank"), 0u);
+  EXPECT_EQ(sent["accept"], "1");
+
+  // Typed text is cleaned as names are, cut at 32 characters, and the find button sends it alone.
+  struct Search {
+    const char* typed;
+    const char* sent;
+    Tags tags;
+  } searches[] = {
+      {"wolf", "wolf", {"WLF", "GRW"}},
+      {"<wolf>", "wolf", {"WLF", "GRW"}},
+      {"foxes foxes foxes foxes foxes foxes", "foxes foxes foxes foxes foxes fo", {}},
+      {"fOx", "fOx", {"FOX"}},
+  };
+  for (const Search& s : searches) {
+    finder.findInput->set_value("");
+    finder.findInput->Insert(s.typed);
+    EXPECT_EQ(finder.findInput->value(), s.sent) << s.typed;
+    Press(finder.findButton);
+    Settle();
+    sent = LastForm();
+    EXPECT_EQ(sent["find"], s.sent) << s.typed;
+    EXPECT_EQ(sent.count("type") + sent.count("rank") + sent.count("accept"), 0u) << s.typed;
+    EXPECT_EQ(shown(), s.tags) << s.typed;
+  }
+
+  // The selectors filter the list: the type's last entry and the first rank send no filter.
+  struct Step {
+    LRButton* selector;
+    int index;
+    const char* type;
+    const char* rank;  // none: not sent
+    Tags tags;
+  } steps[] = {
+      {finder.typeFilter.get(), 1, "1", nullptr, {"WLF", "BRS", "FOX"}},
+      {finder.rangFilter.get(), 2, "1", "2", {"WLF", "FOX"}},
+      {finder.typeFilter.get(), 0, "0", "2", {"GRW"}},
+      {finder.typeFilter.get(), 2, "-1", "2", {"WLF", "GRW", "FOX"}},
+      {finder.rangFilter.get(), 0, "-1", nullptr, {"WLF", "GRW", "BRS", "FOX"}},
+  };
+  for (const Step& s : steps) {
+    s.selector->set_index(s.index);
+    Settle();
+    sent = LastForm();
+    EXPECT_EQ(sent["type"], s.type) << s.type << " " << (s.rank ? s.rank : "-");
+    EXPECT_EQ(sent.count("rank") ? sent["rank"] : std::string("-"), s.rank ? s.rank : "-");
+    EXPECT_EQ(sent["accept"], "1");
+    EXPECT_EQ(shown(), s.tags) << s.type << " " << (s.rank ? s.rank : "-");
   }
 }
 
