@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "game/data/Clans.h"
 #include "game/social/clans/IClanMenu.h"
+#include "game/social/clans/MyClanDialog.h"
 
 namespace engine::ui {
 class Input;
@@ -25,7 +26,7 @@ class FindClanMenu : public engine::Behaviour, public IClanMenu {
   static constexpr std::string_view kTab = "findclan_menu";
 
   // A search longer than the longest clan name finds nothing.
-  static constexpr int kFindLimit = 32;
+  static constexpr int kFindLimit = MyClanDialog::kNameLimit;
 
   engine::Ref<ClansListTab> clansTab;
   engine::Ref<engine::ui::Input> findInput;
