@@ -1,23 +1,28 @@
 // Several players on one local back end, each in turn through the client's own
 // back-end client and the clan screens: founding, a closed clan's request, an
 // officer's accept reaching the applicant, removal, a forged accept, and the
-// create and edit form.
+// create and edit form, the search box and the list's selectors.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
+#include "engine/ui/UITesting.h"
 #include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
+#include "game/social/clans/ClanItem.h"
 #include "game/social/clans/ClanMenu.h"
+#include "game/social/clans/ClansListTab.h"
 #include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/MyClanDialog.h"
 #include "game/social/clans/MyClanMenu.h"
@@ -26,6 +31,7 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/ModalChild.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
 #include "servers/backend/BackendServer.h"
 #include "servers/backend/BackendTesting.h"
 #include "servers/backend/ProfileRules.h"
@@ -47,11 +53,7 @@ class ClanLoopback : public ProfileFixture {
         },
         "clans-" + std::to_string(::getpid()));
     ASSERT_TRUE(local->started());
-    for (const char* name : {"owner", "applicant"}) {
-      const auto params = local->Login(std::string("mob@") + name);
-      ASSERT_TRUE(params);
-      players[name] = {std::stoi((*params)["id"].get<std::string>()), (*params)["token"].get<std::string>()};
-    }
+    for (const char* name : {"owner", "applicant"}) ASSERT_TRUE(LogIn(name));
     backend.Answer(servers::backend::testing::ForwardTo(local->backend().server().port()));
     MenuHooks::hooks().chatSendSystemMessage = [this](const std::string& to, const std::string& command,
                                                       const std::string&, const std::string& data) {
@@ -99,6 +101,28 @@ class ClanLoopback : public ProfileFixture {
     data::Clans::ClearCache();
   }
   int Id(const std::string& name) { return players[name].first; }
+  // A player of the back end, logged in once.
+  bool LogIn(const std::string& name) {
+    if (players.count(name)) return true;
+    const auto params = local->Login("mob@" + name);
+    if (params) players[name] = {std::stoi((*params)["id"].get<std::string>()), (*params)["token"].get<std::string>()};
+    return params.has_value();
+  }
+  // `player` founds a clan through the find-clan screen; the clan, or null.
+  std::shared_ptr<data::ClanInfo> Found(FindClanMenu& finder, const std::string& player, const std::string& name,
+                                        const std::string& tag, int type, int minRank = 0) {
+    if (!LogIn(player)) return nullptr;
+    Become(player, nullptr);
+    gps->playerMoney = 3000;
+    data::ClanInfo clan;
+    clan.name = name;
+    clan.shortName = tag;
+    clan.clanType = type;
+    clan.minRank = minRank;
+    finder.createClan(clan);
+    Settle();
+    return gps->clan();
+  }
 };
 
 TEST_F(ClanLoopback, ARequestAcceptedByTheOwnerAndTheRemovalReachTheApplicant) {
@@ -175,6 +199,7 @@ TEST_F(ClanLoopback, ARequestAcceptedByTheOwnerAndTheRemovalReachTheApplicant) {
   mine.SetActive(true);
   Settle();
   EXPECT_EQ(gps->clan(), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ui_kicked"));
   mine.SetActive(false);
 
   // A forged accept: the applicant's check asks the back end, which holds nothing.
@@ -256,6 +281,17 @@ TEST_F(ClanLoopback, TheFormFoundsAClanAndItsSettingsButtonChangesIt) {
 TEST_F(ClanLoopback, AFailedFormCheckSendsNothingAndKeepsTheFormOpen) {
   MyClanDialog& form = Form();
   FindClanMenu& finder = OwnersFindScreen();
+  {
+    // Below the founding level the button tells the level and the form stays shut.
+    LocalizeUtils::load("key;en\nui_createclanlvlerror;From level {0}\n");
+    gps->playerLevelIndex = 13;
+    engine::LogCapture log;
+    Press(finder.createClanButton);
+    Frame();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "From level 15"));
+    EXPECT_FALSE(form.gameObject().activeSelf());
+    gps->playerLevelIndex = 19;
+  }
   struct Case {
     int money;
     const char* tag;
@@ -275,6 +311,153 @@ TEST_F(ClanLoopback, AFailedFormCheckSendsNothingAndKeepsTheFormOpen) {
     EXPECT_EQ(backend.Count("POST"), posts) << c.box;
     EXPECT_TRUE(form.gameObject().activeSelf()) << c.box;
     EXPECT_EQ(gps->clan(), nullptr);
+  }
+}
+
+TEST_F(ClanLoopback, AnOpenClanTakesAJoinerAtOnceAndARenewedRequestIsRefused) {
+  engine::Input::System().SetScreenSize(1000, 600);
+  UIRootBuilder::Build();
+  Frame();
+  engine::SceneObject& find = world.Spawn("findclan_menu");
+  find.SetActive(false);
+  FindClanMenu& finder = FindClanMenu::Fill(find);
+  const auto open = Found(finder, "owner", "Open house", "OPN", 1);
+  const auto bears = Found(finder, "bear", "Bears", "BRS", 0);
+  const auto foxes = Found(finder, "fox", "Foxes", "FOX", 0);
+  ASSERT_TRUE(open && bears && foxes);
+  engine::SceneObject& other = world.Spawn("otherclan_menuNEW");
+  auto& otherClan = ClanMenu::Fill<ClanMenu>(other);
+  const auto submit = [&](int clan) {
+    otherClan.Show(clan);
+    Settle();
+    Settle();
+    otherClan.onSubmitClick();
+    Settle();
+  };
+
+  // The open clan: a member at once.
+  Become("applicant", nullptr);
+  submit(open->id);
+  ASSERT_NE(gps->clan(), nullptr);
+  EXPECT_EQ(gps->clan()->id, open->id);
+
+  // A closed clan: a request; asking another closed clan renews it once confirmed.
+  ASSERT_TRUE(LogIn("seeker"));
+  Become("seeker", nullptr);
+  submit(bears->id);
+  ASSERT_NE(gps->RequestedClan.Info, nullptr);
+  EXPECT_EQ(gps->RequestedClan.Info->id, bears->id);
+  submit(foxes->id);
+  EXPECT_EQ(gps->RequestedClan.Info->id, bears->id);  // nothing before the answer
+  ASSERT_TRUE(engine::ui::testing::Click(world, Plex2UI::instance->gameObject(), "dialog_confirmation_ok"));
+  Settle();
+  EXPECT_EQ(LastForm()["rewrite"], "1");
+  EXPECT_EQ(gps->RequestedClan.Info->id, foxes->id);
+
+  // The fox's leader refuses it; the seeker's next check holds the refusal, still without a clan.
+  engine::SceneObject& mine = world.Spawn("myclan_menu");
+  mine.SetActive(false);
+  auto& myClan = ClanMenu::Fill<MyClanMenu>(mine);
+  Become("fox", foxes);
+  mine.SetActive(true);
+  Settle();
+  Settle();
+  auto* requests = myClan.tabs[2]->GetComponent<RequestTab>();
+  ASSERT_EQ(requests->items().size(), 1u);
+  myClan.onNoMember(*requests->items()[0]);
+  Settle();
+  mine.SetActive(false);
+  Become("seeker", nullptr);
+  find.SetActive(true);
+  Settle();
+  EXPECT_EQ(gps->clan(), nullptr);
+  EXPECT_EQ(gps->RequestedClan.Status, 2);
+}
+
+TEST_F(ClanLoopback, TheSearchBoxAndTheSelectorsListTheMatchingClans) {
+  Localize::RankName = std::vector<std::string>{"r0", "r1", "r2", "r3", "r4", "last"};
+  Localize::ui_clantype = std::vector<std::string>{"closed", "open", "any"};
+  engine::SceneObject& find = world.Spawn("findclan_menu");
+  find.SetActive(false);
+  FindClanMenu& finder = FindClanMenu::Fill(find);
+  struct Founded {
+    const char* player;
+    const char* name;
+    const char* tag;
+    int type, minRank;
+  } founded[] = {{"owner", "Wolf pack", "WLF", 1, 0},
+                 {"applicant", "Lone wolf", "GRW", 0, 0},
+                 {"bear", "Bears", "BRS", 1, 3},
+                 {"fox", "Foxes", "FOX", 1, 0}};
+  for (const Founded& f : founded)
+    ASSERT_NE(Found(finder, f.player, f.name, f.tag, f.type, f.minRank), nullptr) << f.name;
+  ASSERT_TRUE(LogIn("seeker"));
+  Become("seeker", nullptr);
+  const auto shown = [&] {
+    std::set<std::string> tags;
+    for (engine::SceneObject* row : finder.clansTab->ShownRows())
+      tags.insert(row->GetComponent<ClanItem>()->_info->shortName);
+    return tags;
+  };
+  using Tags = std::set<std::string>;
+
+  // Opened: every type and rank of the clans with room; the rank selector shows the player's best rank.
+  find.SetActive(true);
+  Settle();
+  EXPECT_EQ(shown(), (Tags{"WLF", "GRW", "BRS", "FOX"}));
+  EXPECT_EQ(finder.typeFilter->value(), "any");
+  EXPECT_EQ(finder.rangFilter->states(), (std::vector<std::string>{"ui_any", "r1", "r2", "r3", "r4"}));
+  EXPECT_EQ(finder.rangFilter->index(), gps->MyMaxRank());
+  auto sent = LastForm();
+  EXPECT_EQ(sent["type"], "-1");
+  EXPECT_EQ(sent.count("rank"), 0u);
+  EXPECT_EQ(sent["accept"], "1");
+
+  // Typed text is cleaned as names are, cut at 32 characters, and the find button sends it alone.
+  struct Search {
+    const char* typed;
+    const char* sent;
+    Tags tags;
+  } searches[] = {
+      {"wolf", "wolf", {"WLF", "GRW"}},
+      {"<wolf>", "wolf", {"WLF", "GRW"}},
+      {"foxes foxes foxes foxes foxes foxes", "foxes foxes foxes foxes foxes fo", {}},
+      {"fOx", "fOx", {"FOX"}},
+  };
+  for (const Search& s : searches) {
+    finder.findInput->set_value("");
+    finder.findInput->Insert(s.typed);
+    EXPECT_EQ(finder.findInput->value(), s.sent) << s.typed;
+    Press(finder.findButton);
+    Settle();
+    sent = LastForm();
+    EXPECT_EQ(sent["find"], s.sent) << s.typed;
+    EXPECT_EQ(sent.count("type") + sent.count("rank") + sent.count("accept"), 0u) << s.typed;
+    EXPECT_EQ(shown(), s.tags) << s.typed;
+  }
+
+  // The selectors filter the list: the type's last entry and the first rank send no filter.
+  struct Step {
+    LRButton* selector;
+    int index;
+    const char* type;
+    const char* rank;  // none: not sent
+    Tags tags;
+  } steps[] = {
+      {finder.typeFilter.get(), 1, "1", nullptr, {"WLF", "BRS", "FOX"}},
+      {finder.rangFilter.get(), 2, "1", "2", {"WLF", "FOX"}},
+      {finder.typeFilter.get(), 0, "0", "2", {"GRW"}},
+      {finder.typeFilter.get(), 2, "-1", "2", {"WLF", "GRW", "FOX"}},
+      {finder.rangFilter.get(), 0, "-1", nullptr, {"WLF", "GRW", "BRS", "FOX"}},
+  };
+  for (const Step& s : steps) {
+    s.selector->set_index(s.index);
+    Settle();
+    sent = LastForm();
+    EXPECT_EQ(sent["type"], s.type) << s.type << " " << (s.rank ? s.rank : "-");
+    EXPECT_EQ(sent.count("rank") ? sent["rank"] : std::string("-"), s.rank ? s.rank : "-");
+    EXPECT_EQ(sent["accept"], "1");
+    EXPECT_EQ(shown(), s.tags) << s.type << " " << (s.rank ? s.rank : "-");
   }
 }
 

@@ -7,7 +7,9 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
@@ -52,6 +54,7 @@ void ClansListTab::onLoaded(const std::string& answer) {
   items = data::Clans::parse((*j)["items"]);
   valid = false;
   Invalidate();
+  if (_scrollView) _scrollView->ResetPosition();
 }
 
 void ClansListTab::Invalidate() {
@@ -80,6 +83,8 @@ void ClansListTab::Invalidate() {
       engine::Object::Destroy(row.get());
     }
   _hash = std::move(kept);
+  if (auto* layout = grid->GetComponent<engine::ui::Grid>()) layout->Reposition();
+  if (_scrollView) _scrollView->UpdatePosition();
   valid = true;
 }
 
@@ -90,7 +95,16 @@ void ClansListTab::onScroll(float value) {
   Invalidate();
 }
 
+void ClansListTab::OnEnable() {
+  valid = false;
+  loadPending_ = true;
+}
+
 void ClansListTab::Update() {
+  if (loadPending_) {
+    loadPending_ = false;
+    LoadItems();
+  }
   if (!valid) Invalidate();
 }
 

@@ -13,6 +13,10 @@
 #include "engine/core/Template.h"
 #include "game/data/Clans.h"
 
+namespace engine::ui {
+class ScrollView;
+}
+
 namespace vexel {
 
 class ClansListTab : public engine::Behaviour {
@@ -23,7 +27,8 @@ class ClansListTab : public engine::Behaviour {
   bool _accept = false;
   std::vector<std::shared_ptr<data::ClanInfo>> items;
   bool valid = false;
-  engine::Ref<engine::SceneObject> grid;
+  engine::Ref<engine::SceneObject> grid;  // with an engine::ui::Grid sorting by name, or a plain parent
+  engine::Ref<engine::ui::ScrollView> _scrollView;
   std::shared_ptr<engine::Template> itemTemplate;  // a ClanItem row; the built-in one when none is set
 
   void Filter(int type, int rank, bool accept);
@@ -34,12 +39,15 @@ class ClansListTab : public engine::Behaviour {
   void Invalidate();
   // The scroll bar moved to `value` (1 is its end).
   void onScroll(float value);
+  // Becoming active rebuilds the rows and asks for the list in the next frame.
+  void OnEnable() override;
   void Update() override;
   std::vector<engine::SceneObject*> ShownRows() const;
 
  private:
   void Ask(std::map<std::string, std::optional<std::string>> form);
   std::map<int, engine::Ref<engine::SceneObject>> _hash;
+  bool loadPending_ = false;
 };
 
 }  // namespace vexel

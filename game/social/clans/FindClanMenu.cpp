@@ -1,21 +1,31 @@
 #include "game/social/clans/FindClanMenu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Grid.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Localize.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollBar.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/social/clans/ClanWidgets.h"
 #include "game/social/clans/ClansListTab.h"
 #include "game/social/clans/MyClanDialog.h"
 #include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/LRButton.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 
@@ -56,17 +66,32 @@ void FindClanMenu::OnEnable() {
                 }),
                 false);
   }
-  if (clansTab) clansTab->LoadItems();
 }
 
-void FindClanMenu::onChangeFilter(int typeIndex, int rankIndex) {
+void FindClanMenu::Start() {
+  if (typeFilter) typeFilter->PreSet(2, Localize::ui_clantype.value_or(std::vector<std::string>{}));
+  if (rangFilter) {
+    std::vector<std::string> ranks = clan_widgets::RankChoices();
+    const GameParamsScript* gps = Vexel::GPS.get();
+    // A best rank past the list (its last rank is not offered) shows the last entry.
+    const int best = gps != nullptr ? gps->MyMaxRank() : 0;
+    const int shown = ranks.empty() ? -1 : std::clamp(best, 0, static_cast<int>(ranks.size()) - 1);
+    rangFilter->PreSet(shown, std::move(ranks));
+  }
+}
+
+void FindClanMenu::onChangeTypeClick() {
   if (!clansTab) return;
-  clansTab->Filter(typeIndex == 2 ? -1 : typeIndex, rankIndex == 0 ? -1 : rankIndex, true);
+  const int type = typeFilter ? typeFilter->index() : -1;
+  const int rank = rangFilter ? rangFilter->index() : -1;
+  clansTab->Filter(type == 2 || type < 0 ? -1 : type, rank <= 0 ? -1 : rank, true);
   clansTab->LoadItems();
 }
 
-void FindClanMenu::onFindClick(const std::string& text) {
-  if (clansTab) clansTab->Find(text);
+void FindClanMenu::onChangeRangClick() { onChangeTypeClick(); }
+
+void FindClanMenu::onFindClick() {
+  if (clansTab && findInput) clansTab->Find(findInput->value());
 }
 
 bool FindClanMenu::onCreateClanClick() {
@@ -81,19 +106,19 @@ bool FindClanMenu::onCreateClanClick() {
 }
 
 void FindClanMenu::createClan(const data::ClanInfo& clan) {
-  ServerScript* ss = Vexel::SS.get();
-  if (ss == nullptr) return;
+  GameParamsScript* gps = Vexel::GPS.get();
+  if (gps == nullptr) return;
   engine::Ref<FindClanMenu> self(this);
-  ss->Request(831,
-              {{"name", clan.name},
-               {"sname", clan.shortName},
-               {"home", clan.home},
-               {"type", std::to_string(clan.clanType)},
-               {"minrank", std::to_string(clan.minRank)}},
-              ServerCallback([self](const std::string& a) {
-                if (FindClanMenu* m = self.get()) m->onCreated(a);
-              }),
-              false);
+  gps->Request(831,
+               {{"name", clan.name},
+                {"sname", clan.shortName},
+                {"home", clan.home},
+                {"type", std::to_string(clan.clanType)},
+                {"minrank", std::to_string(clan.minRank)}},
+               [self](const std::string& a) {
+                 if (FindClanMenu* m = self.get()) m->onCreated(a);
+               },
+               false);
 }
 
 void FindClanMenu::onCreated(const std::string& answer) {
@@ -160,16 +185,62 @@ void FindClanMenu::onCheckReq(const std::string& answer) {
 }
 
 FindClanMenu& FindClanMenu::Fill(engine::SceneObject& tab) {
+  using engine::ui::Tools;
   auto& menu = tab.AddComponent<FindClanMenu>();
-  engine::SceneObject& list = engine::ui::Tools::AddChild(tab, "clans");
-  auto& clans = list.AddComponent<ClansListTab>();
-  clans.grid = &engine::ui::Tools::AddChild(list, "grid");
-  clans.Filter(-1, -1, true);
-  menu.clansTab = &clans;
-  auto& create = engine::ui::Tools::AddWidget<engine::ui::Widget>(tab, "createClanButton", 31);
-  create.SetDimensions(220, 60);
-  engine::ui::Tools::AddWidgetCollider(create.gameObject());
   engine::Ref<FindClanMenu> self(&menu);
+  const auto bind = [&](engine::ui::CallbackList& list, const char* name, void (FindClanMenu::*handler)()) {
+    list.Add(engine::ui::Callback(&menu, name, [self, handler] {
+      if (self) (self.get()->*handler)();
+    }));
+  };
+
+  menu.findInput = clan_widgets::PlaceInput(tab, "findInput", -200, 250);
+  clan_widgets::CleanWhileTyping(*menu.findInput, kFindLimit, &MyClanDialog::CleanText);
+  engine::SceneObject& find = clan_widgets::Place(tab, "findButton", 120, 250, 160, 50);
+  bind(find.AddComponent<engine::ui::Button>().onClick, "onFindClick", &FindClanMenu::onFindClick);
+  clan_widgets::AddLabel(find, "label").gameObject().AddComponent<engine::ui::Localize>().key = "findClan";
+  menu.findButton = &find;
+  menu.typeFilter = clan_widgets::PlaceSelector(tab, "typeFilter", -200, 190);
+  bind(menu.typeFilter->onChange, "onChangeTypeClick", &FindClanMenu::onChangeTypeClick);
+  menu.rangFilter = clan_widgets::PlaceSelector(tab, "rangFilter", 300, 190);
+  bind(menu.rangFilter->onChange, "onChangeRangClick", &FindClanMenu::onChangeRangClick);
+
+  // The list: rows in a grid ordered by their names, scrolled in a clipped view.
+  engine::SceneObject& list = Tools::AddChild(tab, "clans");
+  auto& panel = list.AddComponent<engine::ui::Panel>();
+  panel.clipping = engine::ui::Clipping::SoftClip;
+  panel.baseClipRegion = {0, -20, 640, 360};
+  auto& view = list.AddComponent<engine::ui::ScrollView>();
+  view.movement = engine::ui::ScrollView::Movement::Vertical;
+  engine::SceneObject& barObject = Tools::AddChild(tab, "scrollbar");
+  barObject.transform().set_localPosition(engine::Vector3(330, -20, 0));
+  auto& bar = barObject.AddComponent<engine::ui::ScrollBar>();
+  bar.fillDirection = engine::ui::ProgressBar::FillDirection::TopToBottom;
+  bar.backgroundWidget = &Tools::AddWidget<engine::ui::Widget>(barObject, "back", 30);
+  bar.foregroundWidget = &Tools::AddWidget<engine::ui::Widget>(barObject, "thumb", 31);
+  bar.backgroundWidget->SetDimensions(10, 360);
+  bar.foregroundWidget->SetDimensions(10, 360);
+  view.verticalScrollBar = &bar;
+  auto& clans = list.AddComponent<ClansListTab>();
+  engine::SceneObject& gridObject = Tools::AddChild(list, "grid");
+  auto& grid = gridObject.AddComponent<engine::ui::Grid>();
+  grid.arrangement = engine::ui::Grid::Arrangement::Vertical;
+  grid.sorting = engine::ui::Sorting::Alphabetic;
+  grid.cellWidth = 600;
+  grid.cellHeight = 44;
+  clans.grid = &gridObject;
+  clans._scrollView = &view;
+  clans.Filter(-1, -1, true);
+  engine::Ref<engine::ui::ScrollBar> barRef(&bar);
+  engine::Ref<ClansListTab> clansRef(&clans);
+  bar.onChange.Add(engine::ui::Callback(&clans, "onScroll", [barRef, clansRef] {
+    if (barRef && clansRef) clansRef->onScroll(barRef->value());
+  }));
+  menu.clansTab = &clans;
+
+  auto& create = Tools::AddWidget<engine::ui::Widget>(tab, "createClanButton", 31);
+  create.SetDimensions(220, 60);
+  Tools::AddWidgetCollider(create.gameObject());
   create.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(&menu, "onCreateClanClick", [self] {
         if (self) self->onCreateClanClick();

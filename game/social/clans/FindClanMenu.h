@@ -10,22 +10,37 @@
 #include "engine/core/Object.h"
 #include "game/data/Clans.h"
 #include "game/social/clans/IClanMenu.h"
+#include "game/social/clans/MyClanDialog.h"
+
+namespace engine::ui {
+class Input;
+}
 
 namespace vexel {
 
 class ClansListTab;
+class LRButton;
 
 class FindClanMenu : public engine::Behaviour, public IClanMenu {
  public:
   static constexpr std::string_view kTab = "findclan_menu";
 
-  engine::Ref<ClansListTab> clansTab;
-  engine::Ref<engine::SceneObject> createClanButton;
+  // A search longer than the longest clan name finds nothing.
+  static constexpr int kFindLimit = MyClanDialog::kNameLimit;
 
+  engine::Ref<ClansListTab> clansTab;
+  engine::Ref<engine::ui::Input> findInput;
+  engine::Ref<engine::SceneObject> findButton, createClanButton;
+  engine::Ref<LRButton> typeFilter, rangFilter;
+
+  // The selectors: every type, and the player's best rank shown without filtering by it.
+  void Start() override;
   void OnEnable() override;
-  // The type and rank selectors' indexes: type 2 and rank 0 are "any".
-  void onChangeFilter(int typeIndex, int rankIndex);
-  void onFindClick(const std::string& text);
+  // Both selectors' changes: type 2 and rank 0 are "any".
+  void onChangeTypeClick();
+  void onChangeRangClick();
+  // The search with the search box's text.
+  void onFindClick();
   // False (with the level message) below the founding level.
   bool onCreateClanClick();
   void createClan(const data::ClanInfo& clan);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -7,6 +8,10 @@
 #include "engine/base/Log.h"
 #include "game/app/Localize.h"
 #include "game/data/DataTesting.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/ScrollBar.h"
+#include "game/social/clans/ClanItem.h"
 #include "game/social/clans/ClansListTab.h"
 #include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/MyClanDialog.h"
@@ -15,6 +20,15 @@ namespace vexel {
 namespace {
 
 using nlohmann::json;
+
+// A list answer of `count` clans with the ids from `from`.
+std::string ClanList(int from, int count) {
+  json items = json::array();
+  for (int i = from; i < from + count; ++i)
+    items.push_back({{"id", i}, {"name", "c"}, {"sname", "t"}, {"players", 1}, {"level", 0}, {"frags", 0},
+                     {"kills", 0}, {"owner", 1}, {"minrank", 0}});
+  return json{{"items", items}}.dump();
+}
 
 TEST(MyClanDialog, TypingCleansTagsNamesAndDescriptions) {
   EXPECT_EQ(MyClanDialog::CleanTag("a-b_c9\xC3\xA9"), "abc9");
@@ -118,13 +132,7 @@ TEST(ClansListTab, PagesOfAHundredAndRowsKeptByClan) {
   engine::testing::World world;
   auto& tab = world.Spawn("clans").AddComponent<ClansListTab>();
   tab.grid = &world.Spawn("grid");
-  const auto list = [](int from, int count) {
-    json items = json::array();
-    for (int i = from; i < from + count; ++i)
-      items.push_back({{"id", i}, {"name", "c"}, {"sname", "t"}, {"players", 1}, {"level", 0}, {"frags", 0},
-                       {"kills", 0}, {"owner", 1}, {"minrank", 0}});
-    return json{{"items", items}}.dump();
-  };
+  const auto list = ClanList;
   tab.onLoaded(list(1, 250));
   EXPECT_EQ(tab.ShownRows().size(), 100u);
   tab.onScroll(0.99f);
@@ -141,6 +149,28 @@ TEST(ClansListTab, PagesOfAHundredAndRowsKeptByClan) {
   int kept = 0;
   for (engine::SceneObject* row : tab.ShownRows()) kept += std::count(before.begin(), before.end(), row);
   EXPECT_EQ(kept, 51);
+  data::Clans::Reset();
+}
+
+TEST(FindClanMenu, TheListsScrollBarPagesAtItsEndAndRowsStandInAnswerOrder) {
+  vexel::testing::Profile p;
+  FindClanMenu& menu = FindClanMenu::Fill(p.world.Spawn("findclan_menu"));
+  ClansListTab& tab = *menu.clansTab;
+  auto* bar = menu.gameObject().transform().Find("scrollbar")->gameObject().GetComponent<engine::ui::ScrollBar>();
+  ASSERT_NE(bar, nullptr);
+  tab.onLoaded(ClanList(1, 250));
+  bar->set_value(0.5f);
+  EXPECT_EQ(tab.ShownRows().size(), 100u);
+  bar->set_value(1.0f);
+  EXPECT_EQ(tab.ShownRows().size(), 200u);
+  // A new list: the kept row of clan 200 is now the first, at the grid's top.
+  tab.onLoaded(ClanList(200, 3));
+  std::map<int, float> heights;
+  for (engine::SceneObject* row : tab.ShownRows())
+    heights[row->GetComponent<ClanItem>()->id] = row->transform().localPosition().y;
+  ASSERT_EQ(heights.size(), 3u);
+  EXPECT_GT(heights[200], heights[201]);
+  EXPECT_GT(heights[201], heights[202]);
   data::Clans::Reset();
 }
 

@@ -5,21 +5,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/Tools.h"
-#include "engine/ui/Widget.h"
 #include "game/app/IPlatform.h"
 #include "game/app/Localize.h"
 #include "game/app/Vexel.h"
 #include "game/data/Clans.h"
 #include "game/data/GameParamsScript.h"
+#include "game/social/clans/ClanWidgets.h"
 #include "game/social/clans/FindClanMenu.h"
 #include "game/social/clans/IClanMenu.h"
 #include "game/ui/frame/LRButton.h"
@@ -54,52 +53,22 @@ void SetText(const engine::Ref<engine::ui::Input>& input, const std::string& tex
 // An empty selector (index -1) sends the first entry.
 int Index(const engine::Ref<LRButton>& selector) { return selector ? std::max(0, selector->index()) : 0; }
 
-using engine::ui::Tools;
-
-engine::SceneObject& Place(engine::SceneObject& parent, const std::string& name, float x, float y, int w, int h) {
-  auto& widget = Tools::AddWidget<engine::ui::Widget>(parent, name, 30);
-  widget.SetDimensions(w, h);
-  widget.transform().set_localPosition(engine::Vector3(x, y, 0));
-  Tools::AddWidgetCollider(widget.gameObject());
-  return widget.gameObject();
-}
-
-engine::ui::Label& AddLabel(engine::SceneObject& parent, const std::string& name) {
-  auto& label = Tools::AddWidget<engine::ui::Label>(parent, name, 31);
-  label.SetDimensions(300, 40);
-  return label;
-}
-
 }  // namespace
 
 void MyClanDialog::Start() {
-  const std::pair<engine::ui::Input*, std::string (*)(std::string_view)> cleaned[] = {
-      {_tagInput.get(), &CleanTag}, {_nameInput.get(), &CleanText}, {_infoInput.get(), &CleanText}};
-  const int limits[] = {kTagLimit, kNameLimit, kInfoLimit};
-  for (size_t i = 0; i < std::size(cleaned); ++i) {
-    engine::ui::Input* input = cleaned[i].first;
-    std::string (*clean)(std::string_view) = cleaned[i].second;
-    if (input == nullptr) continue;
-    input->characterLimit = limits[i];
-    engine::Ref<engine::ui::Input> ref(input);
-    // The cleaned text is set once; its own change is not cleaned again.
-    input->onChange.Add(engine::ui::Callback(this, "onChange", [ref, clean, busy = std::make_shared<bool>(false)] {
-      if (!ref || *busy) return;
-      *busy = true;
-      ref->set_value(clean(ref->value()));
-      *busy = false;
-    }));
-  }
+  const std::tuple<engine::ui::Input*, int, clan_widgets::Cleaner> cleaned[] = {
+      {_tagInput.get(), kTagLimit, &CleanTag}, {_nameInput.get(), kNameLimit, &CleanText},
+      {_infoInput.get(), kInfoLimit, &CleanText}};
+  for (const auto& field : cleaned)
+    if (std::get<0>(field) != nullptr)
+      clan_widgets::CleanWhileTyping(*std::get<0>(field), std::get<1>(field), std::get<2>(field));
   FillSelectors();
 }
 
 void MyClanDialog::FillSelectors() {
   if (_init) return;
   _init = true;
-  rankName.clear();
-  if (Localize::RankName && !Localize::RankName->empty())
-    rankName.assign(Localize::RankName->begin(), Localize::RankName->end() - 1);
-  if (!rankName.empty()) rankName[0] = Localize::T("ui_any");
+  rankName = clan_widgets::RankChoices();
   if (needRang) needRang->PreSet(needRang->index(), rankName);
   if (typeClan) typeClan->PreSet(typeClan->index(), Localize::ui_clantype.value_or(std::vector<std::string>{}));
 }
@@ -186,36 +155,23 @@ bool MyClanDialog::onJoin() {
 
 MyClanDialog& MyClanDialog::Fill(engine::SceneObject& dialog) {
   auto& d = dialog.AddComponent<MyClanDialog>();
-  const auto input = [&](const char* name, float y) {
-    auto& field = Place(dialog, name, 0, y, 400, 50).AddComponent<engine::ui::Input>();
-    field.label = &AddLabel(field.gameObject(), "text");
-    return engine::Ref<engine::ui::Input>(&field);
-  };
-  d._nameInput = input("name", 150);
-  d._tagInput = input("tag", 90);
-  d._infoInput = input("info", 30);
-  const auto selector = [&](const char* name, float y) {
-    engine::SceneObject& row = Place(dialog, name, 0, y, 400, 50);
-    auto& lr = row.AddComponent<LRButton>();
-    lr.label = &AddLabel(row, "label");
-    lr.left = &Place(row, "left", -240, 0, 60, 50).AddComponent<engine::ui::Button>();
-    lr.right = &Place(row, "right", 240, 0, 60, 50).AddComponent<engine::ui::Button>();
-    return engine::Ref<LRButton>(&lr);
-  };
-  d.typeClan = selector("type", -30);
-  d.needRang = selector("rank", -90);
+  d._nameInput = clan_widgets::PlaceInput(dialog, "name", 0, 150);
+  d._tagInput = clan_widgets::PlaceInput(dialog, "tag", 0, 90);
+  d._infoInput = clan_widgets::PlaceInput(dialog, "info", 0, 30);
+  d.typeClan = clan_widgets::PlaceSelector(dialog, "type", 0, -30);
+  d.needRang = clan_widgets::PlaceSelector(dialog, "rank", 0, -90);
   engine::Ref<MyClanDialog> self(&d);
   const auto button = [&](const char* name, float x) {
-    engine::SceneObject& b = Place(dialog, name, x, -170, 220, 60);
+    engine::SceneObject& b = clan_widgets::Place(dialog, name, x, -170, 220, 60);
     b.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&d, "onJoin", [self] {
       if (self) self->onJoin();
     }));
-    AddLabel(b, "label");
+    clan_widgets::AddLabel(b, "label");
     return engine::Ref<engine::SceneObject>(&b);
   };
   d.create = button("create", -120);
   d.save = button("save", 120);
-  engine::SceneObject& close = Place(dialog, "close", 320, 190, 60, 60);
+  engine::SceneObject& close = clan_widgets::Place(dialog, "close", 320, 190, 60, 60);
   close.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&d, "Close", [self] {
     if (self) self->gameObject().SetActive(false);
   }));
