@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -25,6 +29,22 @@ using U8 = unsigned short __attribute__((vector_size(16)));
 
 F4 Select(I4 mask, F4 yes, F4 no) {
   return reinterpret_cast<F4>((reinterpret_cast<I4>(yes) & mask) | (reinterpret_cast<I4>(no) & ~mask));
+}
+
+// a < b ? a : b and a > b ? a : b lane by lane (what Mathf::Min and Max do).
+F4 Min(F4 a, F4 b) {
+#if defined(__SSE__)
+  return _mm_min_ps(a, b);
+#else
+  return Select(a < b, a, b);
+#endif
+}
+F4 Max(F4 a, F4 b) {
+#if defined(__SSE__)
+  return _mm_max_ps(a, b);
+#else
+  return Select(a > b, a, b);
+#endif
 }
 
 // The tree's own quantize, lane by lane (the casts to unsigned short).
@@ -204,23 +224,33 @@ class Tree final : public btOptimizedBvh {
     if (nb > 1) b.axis = axisOf(vb, nb);
   }
 
+  // Bullet's swap of each leaf above the mean on `axis` to the front, without
+  // a branch to mispredict; where the leaves above end.
+  template <int axis>
+  int Partition(int start, int end, float splitValue) {
+    Item* items = items_.data();
+    const F4 mean = {splitValue, splitValue, splitValue, splitValue};
+    int split = start;
+    for (int i = start; i < end; ++i) {
+      const F4 a = Load(items[i]), b = Load(items[split]);
+      const I4 above = a > mean;
+      const I4 m = __builtin_shufflevector(above, above, axis, axis, axis, axis);
+      const F4 front = Select(m, a, b), back = Select(m, b, a);
+      std::memcpy(&items[split], &front, sizeof front);
+      std::memcpy(&items[i], &back, sizeof back);
+      split += m[0] & 1;
+    }
+    return split;
+  }
+
   // The subtree over items [start, end) (at least two) at the next node; its merged box.
   Box Node(int start, int end, const Split& s) {
     const int count = end - start;
     const int at = m_curNodeIndex++;
     const float splitValue = s.mean[s.axis];
-    Item* items = items_.data();
-    int split = start;
-    for (int i = start; i < end; ++i) {
-      // Bullet's swap of each leaf above the mean to the front, without a branch to mispredict.
-      const F4 a = Load(items[i]), b = Load(items[split]);
-      const bool up = items[i].centre[s.axis] > splitValue;
-      const I4 m = I4{} - static_cast<int32_t>(up);
-      const F4 front = Select(m, a, b), back = Select(m, b, a);
-      std::memcpy(&items[split], &front, sizeof front);
-      std::memcpy(&items[i], &back, sizeof back);
-      split += up;
-    }
+    int split = s.axis == 0   ? Partition<0>(start, end, splitValue)
+                : s.axis == 1 ? Partition<1>(start, end, splitValue)
+                              : Partition<2>(start, end, splitValue);
     // A lopsided split would deepen the tree without bound.
     const int balanced = count / 3;
     if (split <= start + balanced || split >= end - 1 - balanced) split = start + (count >> 1);
@@ -293,12 +323,10 @@ bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> trian
   for (size_t t = 0; t < n; ++t) {
     const F4 a = load(triangles[3 * t]), b = load(triangles[3 * t + 1]), c = load(triangles[3 * t + 2]);
     for (const F4& v : {a, b, c}) {
-      lo = Select(lo < v, lo, v);
-      hi = Select(hi > v, hi, v);
+      lo = Min(lo, v);
+      hi = Max(hi, v);
     }
-    F4 mn = Select(b < a, b, a), mx = Select(a < b, b, a);
-    mn = Select(c < mn, c, mn);
-    mx = Select(mx < c, c, mx);
+    const F4 mn = Min(c, Min(b, a)), mx = Max(c, Max(b, a));
     std::memcpy(out.boxes[t].min, &mn, sizeof mn);
     std::memcpy(out.boxes[t].max, &mx, sizeof mx);
   }
