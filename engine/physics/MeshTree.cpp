@@ -72,22 +72,27 @@ class Tree final : public btOptimizedBvh {
     quantize(emptyMax.data(), m_bvhAabbMin, 1);
     empty_ = MakeBox(emptyMin, emptyMax);
     const int n = static_cast<int>(in.boxes.size());
-    leaves_.resize(static_cast<size_t>(n));
-    boxes_.resize(static_cast<size_t>(n));
-    items_.resize(static_cast<size_t>(n));
+    // Each thread keeps its working arrays' room from one tree to the next.
+    thread_local Scratch scratch;
+    scratch_ = &scratch;
+    if (scratch.items.size() < static_cast<size_t>(n)) {
+      scratch.leaves.resize(static_cast<size_t>(n));
+      scratch.boxes.resize(static_cast<size_t>(n));
+      scratch.items.resize(static_cast<size_t>(n));
+    }
     // The fourth lane is idle: 0 from, 1 as scale, so that it stays finite.
     const F4 from = {m_bvhAabbMin.x(), m_bvhAabbMin.y(), m_bvhAabbMin.z(), 0};
     const F4 scale = {m_bvhQuantization.x(), m_bvhQuantization.y(), m_bvhQuantization.z(), 1};
     for (int t = 0; t < n; ++t) {
       const MeshBoxes::Box& tb = in.boxes[static_cast<size_t>(t)];
-      btQuantizedBvhNode& leaf = leaves_[static_cast<size_t>(t)];
-      Box& box = boxes_[static_cast<size_t>(t)];
-      Item& item = items_[static_cast<size_t>(t)];
+      btQuantizedBvhNode& leaf = scratch_->leaves[static_cast<size_t>(t)];
+      Box& box = scratch_->boxes[static_cast<size_t>(t)];
+      Item& item = scratch_->items[static_cast<size_t>(t)];
       // A block face's two triangles have one box: the second takes the first's results.
       if (t > 0 && std::memcmp(&tb, &in.boxes[static_cast<size_t>(t) - 1], sizeof tb) == 0) {
-        leaf = leaves_[static_cast<size_t>(t) - 1];
-        box = boxes_[static_cast<size_t>(t) - 1];
-        item = items_[static_cast<size_t>(t) - 1];
+        leaf = scratch_->leaves[static_cast<size_t>(t) - 1];
+        box = scratch_->boxes[static_cast<size_t>(t) - 1];
+        item = scratch_->items[static_cast<size_t>(t) - 1];
         leaf.m_escapeIndexOrTriangleIndex = t;
         item.leaf = t;
         continue;
@@ -116,7 +121,9 @@ class Tree final : public btOptimizedBvh {
       leaf.m_escapeIndexOrTriangleIndex = t;
       item.leaf = t;
     }
-    m_quantizedContiguousNodes.resize(2 * n);
+    // Every node but the spare last one is written below; that one is as a resize would leave it.
+    m_quantizedContiguousNodes.resizeNoInitialize(2 * n);
+    if (n > 0) m_quantizedContiguousNodes[2 * n - 1] = btQuantizedBvhNode();
     m_curNodeIndex = 0;
     m_SubtreeHeaders.clear();
     if (n > 1) {
@@ -124,7 +131,7 @@ class Tree final : public btOptimizedBvh {
       Splits(0, n, root, 0, 0, none);
       Node(0, n, root);
     } else if (n == 1) {
-      m_quantizedContiguousNodes[m_curNodeIndex++] = leaves_[0];
+      m_quantizedContiguousNodes[m_curNodeIndex++] = scratch_->leaves[0];
     }
     if (n > 0 && m_SubtreeHeaders.size() == 0) {
       // A tree smaller than one subtree is one subtree.
@@ -136,9 +143,7 @@ class Tree final : public btOptimizedBvh {
     }
     m_subtreeHeaderCount = m_SubtreeHeaders.size();
     m_quantizedLeafNodes.clear();
-    leaves_ = {};
-    boxes_ = {};
-    items_ = {};
+    scratch_ = nullptr;
   }
 
  private:
@@ -174,8 +179,8 @@ class Tree final : public btOptimizedBvh {
   // The splits of one or two ranges of at least two items (b empty: one),
   // their sums interleaved: each range's floats are still summed in order.
   void Splits(int aStart, int aEnd, Split& a, int bStart, int bEnd, Split& b) const {
-    const Item* x = items_.data() + aStart;
-    const Item* y = items_.data() + bStart;
+    const Item* x = scratch_->items.data() + aStart;
+    const Item* y = scratch_->items.data() + bStart;
     const int na = aEnd - aStart, nb = bEnd - bStart;
     const int both = std::min(na, nb);
     // The fourth lane holds the leaf number: left out of the sums.
@@ -228,7 +233,7 @@ class Tree final : public btOptimizedBvh {
   // a branch to mispredict; where the leaves above end.
   template <int axis>
   int Partition(int start, int end, float splitValue) {
-    Item* items = items_.data();
+    Item* items = scratch_->items.data();
     const F4 mean = {splitValue, splitValue, splitValue, splitValue};
     int split = start;
     for (int i = start; i < end; ++i) {
@@ -282,14 +287,17 @@ class Tree final : public btOptimizedBvh {
 
   // The leaf of item `at` as the next node; its merged box.
   Box Leaf(int at) {
-    const int leaf = items_[static_cast<size_t>(at)].leaf;
-    m_quantizedContiguousNodes[m_curNodeIndex++] = leaves_[static_cast<size_t>(leaf)];
-    return boxes_[static_cast<size_t>(leaf)];
+    const int leaf = scratch_->items[static_cast<size_t>(at)].leaf;
+    m_quantizedContiguousNodes[m_curNodeIndex++] = scratch_->leaves[static_cast<size_t>(leaf)];
+    return scratch_->boxes[static_cast<size_t>(leaf)];
   }
 
-  std::vector<btQuantizedBvhNode> leaves_;
-  std::vector<Box> boxes_;  // by leaf
-  std::vector<Item> items_;
+  struct Scratch {
+    std::vector<btQuantizedBvhNode> leaves;
+    std::vector<Box> boxes;  // by leaf
+    std::vector<Item> items;
+  };
+  Scratch* scratch_ = nullptr;  // while building
   Box empty_{};  // what a node's box starts from before its leaves are merged
 };
 
