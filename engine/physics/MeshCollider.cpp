@@ -132,6 +132,7 @@ bool CollisionMesh::Prepare(std::string_view owner) {
     p->tree = std::make_unique<btOptimizedBvh>();
     p->tree->build(&arrays.array, false, ToBt(p->lo), ToBt(p->hi));
   }
+  ReleaseLargeRoom(boxes);
   prepared = std::move(p);
   return true;
 }

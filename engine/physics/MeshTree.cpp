@@ -21,6 +21,9 @@ namespace {
 
 using Quantized = std::array<unsigned short, 3>;
 
+// Working room each thread keeps between trees (a chunk's meshes fit).
+constexpr size_t kKeptTriangles = size_t{1} << 16;
+
 // Four lanes worked alike: each lane takes the very float steps the scalar
 // code would, so vectors change no result, only the time.
 using F4 = float __attribute__((vector_size(16)));
@@ -50,7 +53,6 @@ F4 Max(F4 a, F4 b) {
 // The tree's own quantize, lane by lane (the casts to unsigned short).
 I4 QuantizeLow(F4 v) { return __builtin_convertvector(v, I4) & 0xfffe; }
 I4 QuantizeHigh(F4 v) { return (__builtin_convertvector(v + btScalar(1.), I4) | 1) & 0xffff; }
-
 
 // Built in Bullet's node layout so that its walks read the tree unchanged.
 // Each step takes the decisions Bullet's build takes: the split axis of
@@ -144,6 +146,8 @@ class Tree final : public btOptimizedBvh {
     m_subtreeHeaderCount = m_SubtreeHeaders.size();
     m_quantizedLeafNodes.clear();
     scratch_ = nullptr;
+    // A rare large mesh does not keep its room for good.
+    if (scratch.items.size() > kKeptTriangles) scratch = {};
   }
 
  private:
@@ -341,6 +345,10 @@ bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> trian
   out.lo = {lo[0], lo[1], lo[2]};
   out.hi = {hi[0], hi[1], hi[2]};
   return true;
+}
+
+void ReleaseLargeRoom(MeshBoxes& boxes) {
+  if (boxes.boxes.size() > kKeptTriangles) boxes.boxes = {};
 }
 
 std::unique_ptr<btOptimizedBvh> BuildMeshTree(const MeshBoxes& boxes) {

@@ -26,6 +26,10 @@ struct MeshBoxes {
 // triples naming existing finite vertices, at least one and fewer than 2^31.
 bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out);
 
+// Frees the boxes' room when it is larger than a chunk's meshes need, for
+// callers that keep one MeshBoxes from mesh to mesh.
+void ReleaseLargeRoom(MeshBoxes& boxes);
+
 // Any thread: the tree over boxes TakeMeshBoxes took, fewer than 2^20 of them.
 std::unique_ptr<btOptimizedBvh> BuildMeshTree(const MeshBoxes& boxes);
 
