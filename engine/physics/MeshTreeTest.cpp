@@ -112,6 +112,8 @@ TEST(MeshTree, HoldsTheNodesOfBulletsOwnBuild) {
       {"a column's faces", [] { return Terrain(16, 16, {48, 0, 64}); }},
       {"far from the origin", [] { return Terrain(16, 16, {239, 200, 239}); }},
       {"a thin strip", [] { return Terrain(1, 200, {0, 0, 0}); }},
+      // More than a thread keeps working room for: freed, then grown again below.
+      {"a large mesh", [] { return Terrain(190, 190, {0, 0, 0}); }},
       {"many faces", [] { return Terrain(60, 60, {0, 0, 0}); }},
   };
   for (const auto& [name, make] : cases) {
