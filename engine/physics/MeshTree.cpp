@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -317,10 +318,10 @@ bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> trian
   uint32_t outside = 0;
   for (int i : triangles) outside |= static_cast<uint32_t>(static_cast<uint32_t>(i) >= count);
   uint32_t notFinite = 0;
-  static_assert(sizeof(Vector3) == 3 * sizeof(float));
-  const auto* bits = reinterpret_cast<const uint32_t*>(vertices.data());
+  static_assert(sizeof(Vector3) == 3 * sizeof(float));  // read as Bullet reads them: three floats apart
+  const auto* coordinates = reinterpret_cast<const float*>(vertices.data());
   for (size_t i = 0; i < 3 * vertices.size(); ++i)
-    notFinite |= static_cast<uint32_t>((bits[i] & 0x7f800000u) == 0x7f800000u);
+    notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(coordinates[i]) & 0x7f800000u) == 0x7f800000u);
   if (outside | notFinite) return false;
 
   auto load = [&](int i) {

@@ -151,6 +151,7 @@ TEST(MeshTree, BoxesAreTakenOnlyFromWholeTrianglesOfFiniteVertices) {
   const Case cases[] = {
       {"a quad", square, {0, 1, 2, 0, 2, 3}, true},
       {"no triangles", square, {}, false},
+      {"no vertices", {}, {0, 1, 2}, false},
       {"not whole triples", square, {0, 1, 2, 0}, false},
       {"an index past the vertices", square, {0, 1, 4}, false},
       {"a negative index", square, {0, -1, 2}, false},
