@@ -6,7 +6,9 @@
 //   light, beside a memcpy of the bytes its meshes hold;
 // - the redraw of the whole 128 x 64 x 128 map (meshes and light) beside a
 //   memcpy of the bytes all its meshes hold, wall time on one thread and on
-//   one mesh thread per core;
+//   one mesh thread per core; with colliders, also beside a memcpy of their
+//   triangles, and the colliders alone beside Bullet's own build of the same
+//   triangles;
 // - one block edit: the cell changed, then its block light recomputed and
 //   the columns it touches rebuilt (meshes, colliders, light), beside a
 //   memcpy of those columns' mesh bytes and beside those columns' rebuild
@@ -116,6 +118,26 @@ size_t TriangleBytes(const std::vector<Triangles>& all) {
   size_t bytes = 0;
   for (const auto& t : all) bytes += t.bytes();
   return bytes;
+}
+
+// Seconds per build of Bullet's own shape over each mesh of `all` with its
+// default options (quantized tree, bounds found by the shape), made and dropped.
+double BulletBuildSeconds(std::vector<Triangles>& all) {
+  return TimePerCall([&] {
+    for (Triangles& tr : all) {
+      btTriangleIndexVertexArray array(static_cast<int>(tr.indices.size() / 3), tr.indices.data(),
+                                       3 * static_cast<int>(sizeof(int)), static_cast<int>(tr.vertices.size()),
+                                       &tr.vertices[0].x, static_cast<int>(sizeof(Vector3)));
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
+      benchmark::DoNotOptimize(shape.get());
+    }
+  });
+}
+
+size_t TriangleCount(const std::vector<Triangles>& all) {
+  size_t triangles = 0;
+  for (const auto& tr : all) triangles += tr.indices.size() / 3;
+  return triangles;
 }
 
 // Work per iteration beside its yardstick.
@@ -278,16 +300,27 @@ void RedrawWholeMap(benchmark::State& state, bool colliders) {
     work += Seconds(Clock::now() - began);
   }
   // The mesh bytes, and with colliders the triangles they are built from.
-  size_t bytes = 0, colliderBytes = 0;
+  size_t bytes = 0;
+  std::vector<Triangles> tris;
   for (int i = 0; i < t.cubes->nBlocksX; ++i)
     for (int k = 0; k < t.cubes->nBlocksZ; ++k)
       if (auto* b = dynamic_cast<vexel::BlockScript*>(t.cubes->block(i, 0, k))) {
         bytes += ColumnBytes(*b);
-        if (colliders) colliderBytes += TriangleBytes(ColliderTriangles(*b));
+        if (colliders)
+          for (Triangles& tr : ColliderTriangles(*b)) tris.push_back(std::move(tr));
       }
+  const size_t colliderBytes = TriangleBytes(tris);
   Report(state, work, MemcpySeconds(bytes + colliderBytes), bytes + colliderBytes);
   state.counters["collider_bytes"] = static_cast<double>(colliderBytes);
   StageCounters(state);
+  if (colliders) {
+    // The colliders alone beside Bullet's own build of the same triangles.
+    const double n = static_cast<double>(state.iterations());
+    const double bullet = BulletBuildSeconds(tris);
+    state.counters["bullet_ms"] = bullet * 1e3;
+    state.counters["colliders_to_bullet"] = vexel::BlockScript::timings.colliderSeconds / n / bullet;
+    state.counters["triangles"] = static_cast<double>(TriangleCount(tris));
+  }
   state.counters["threads"] =
       state.range(0) > 0 ? static_cast<double>(state.range(0)) : std::max(1u, std::thread::hardware_concurrency());
   t.cubes->meshThreads = 0;
@@ -404,21 +437,11 @@ void BM_ColumnColliders(benchmark::State& state) {
   std::vector<Triangles> tris = ColliderTriangles(*b);
   const size_t bytes = TriangleBytes(tris);
   Report(state, work, MemcpySeconds(bytes), bytes);
-  const double bullet = TimePerCall([&] {
-    for (Triangles& tr : tris) {
-      btTriangleIndexVertexArray array(static_cast<int>(tr.indices.size() / 3), tr.indices.data(),
-                                       3 * static_cast<int>(sizeof(int)), static_cast<int>(tr.vertices.size()),
-                                       &tr.vertices[0].x, static_cast<int>(sizeof(Vector3)));
-      auto shape = std::make_unique<btBvhTriangleMeshShape>(&array, true);
-      benchmark::DoNotOptimize(shape.get());
-    }
-  });
+  const double bullet = BulletBuildSeconds(tris);
   const double n = static_cast<double>(state.iterations());
   state.counters["bullet_us"] = bullet * 1e6;
   state.counters["ratio_to_bullet"] = work / n / bullet;
-  size_t triangles = 0;
-  for (const auto& tr : tris) triangles += tr.indices.size() / 3;
-  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["triangles"] = static_cast<double>(TriangleCount(tris));
 }
 BENCHMARK(BM_ColumnColliders)->Unit(benchmark::kMicrosecond);
 

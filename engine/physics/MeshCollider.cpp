@@ -115,17 +115,24 @@ std::span<const int> CollisionMesh::Triangles() const {
 
 bool CollisionMesh::Prepare(std::string_view owner) {
   prepared.reset();
-  if (!Validate(owner)) return false;
+  // Checked, bounded and boxed in one go; each thread keeps the boxes' room.
+  thread_local MeshBoxes boxes;
+  if (!TakeMeshBoxes(Vertices(), Triangles(), boxes)) {
+    Validate(owner);  // says why
+    return false;
+  }
   auto p = std::make_shared<Prepared>();
-  TriangleBounds(*this, p->lo, p->hi);
+  p->lo = boxes.lo;
+  p->hi = boxes.hi;
   // The tree the shape itself would build, over the same arrays and bounds.
   if (Quantized(triangleCount())) {
-    p->tree = BuildMeshTree(Vertices(), Triangles(), p->lo, p->hi);
+    p->tree = BuildMeshTree(boxes);
   } else {
     MeshArrays arrays(std::shared_ptr<const CollisionMesh>(std::shared_ptr<const void>(), this), p.get());
     p->tree = std::make_unique<btOptimizedBvh>();
     p->tree->build(&arrays.array, false, ToBt(p->lo), ToBt(p->hi));
   }
+  ReleaseLargeRoom(boxes);
   prepared = std::move(p);
   return true;
 }

@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace engine {
 
@@ -15,58 +22,111 @@ namespace {
 
 using Quantized = std::array<unsigned short, 3>;
 
+// Working room each thread keeps between trees (a chunk's meshes fit).
+constexpr size_t kKeptTriangles = size_t{1} << 16;
+
+// Four lanes worked alike: each lane takes the very float steps the scalar
+// code would, so vectors change no result, only the time.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+using U8 = unsigned short __attribute__((vector_size(16)));
+
+F4 Select(I4 mask, F4 yes, F4 no) {
+  return reinterpret_cast<F4>((reinterpret_cast<I4>(yes) & mask) | (reinterpret_cast<I4>(no) & ~mask));
+}
+
+// a < b ? a : b and a > b ? a : b lane by lane (what Mathf::Min and Max do).
+F4 Min(F4 a, F4 b) {
+#if defined(__SSE__)
+  return _mm_min_ps(a, b);
+#else
+  return Select(a < b, a, b);
+#endif
+}
+F4 Max(F4 a, F4 b) {
+#if defined(__SSE__)
+  return _mm_max_ps(a, b);
+#else
+  return Select(a > b, a, b);
+#endif
+}
+
+// The tree's own quantize, lane by lane (the casts to unsigned short).
+I4 QuantizeLow(F4 v) { return __builtin_convertvector(v, I4) & 0xfffe; }
+I4 QuantizeHigh(F4 v) { return (__builtin_convertvector(v + btScalar(1.), I4) | 1) & 0xffff; }
+
 // Built in Bullet's node layout so that its walks read the tree unchanged.
 // Each step takes the decisions Bullet's build takes: the split axis of
 // greatest variance of the leaves' centres (as unquantized), the leaves
 // with centres above the mean first, the middle where that would unbalance,
 // node boxes merged from the leaves' boxes unquantized and quantized again.
 // Every float is summed in the same order, so every decision is the same.
-// What makes it fast: each leaf's centre and merged box is worked out once
-// (quantized values repeat, so those are looked up), a node's box is merged
-// from its children's, the leaves are split without branches, and a node
-// sums both its children's ranges in one interleaved pass.
+// What makes it fast: each leaf's centre and merged box is worked out once,
+// all three axes at a time, a node's box is merged from its children's, the
+// leaves are split without branches, and a node sums both its children's
+// ranges in one interleaved pass, three axes to a vector operation.
 class Tree final : public btOptimizedBvh {
  public:
-  void Build(std::span<const Vector3> vertices, std::span<const int> triangles, const Vector3& lo, const Vector3& hi) {
+  void Build(const MeshBoxes& in) {
+    const Vector3 &lo = in.lo, &hi = in.hi;
     setQuantizationValues(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
-    quantize(emptyMin_.data(), m_bvhAabbMax, 0);
-    quantize(emptyMax_.data(), m_bvhAabbMin, 1);
-    const int n = static_cast<int>(triangles.size() / 3);
-    leaves_.resize(static_cast<size_t>(n));
-    boxes_.resize(static_cast<size_t>(n));
-    items_.resize(static_cast<size_t>(n));
-    Axis axes[3] = {{m_bvhAabbMin.x(), m_bvhQuantization.x()},
-                    {m_bvhAabbMin.y(), m_bvhQuantization.y()},
-                    {m_bvhAabbMin.z(), m_bvhQuantization.z()}};
+    Quantized emptyMin, emptyMax;
+    quantize(emptyMin.data(), m_bvhAabbMax, 0);
+    quantize(emptyMax.data(), m_bvhAabbMin, 1);
+    empty_ = MakeBox(emptyMin, emptyMax);
+    const int n = static_cast<int>(in.boxes.size());
+    // Each thread keeps its working arrays' room from one tree to the next.
+    thread_local Scratch scratch;
+    scratch_ = &scratch;
+    if (scratch.items.size() < static_cast<size_t>(n)) {
+      scratch.leaves.resize(static_cast<size_t>(n));
+      scratch.boxes.resize(static_cast<size_t>(n));
+      scratch.items.resize(static_cast<size_t>(n));
+    }
+    // The fourth lane is idle: 0 from, 1 as scale, so that it stays finite.
+    const F4 from = {m_bvhAabbMin.x(), m_bvhAabbMin.y(), m_bvhAabbMin.z(), 0};
+    const F4 scale = {m_bvhQuantization.x(), m_bvhQuantization.y(), m_bvhQuantization.z(), 1};
     for (int t = 0; t < n; ++t) {
-      const size_t i = 3 * static_cast<size_t>(t);
-      const Vector3& a = vertices[static_cast<size_t>(triangles[i])];
-      const Vector3& b = vertices[static_cast<size_t>(triangles[i + 1])];
-      const Vector3& c = vertices[static_cast<size_t>(triangles[i + 2])];
-      const float mins[3] = {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
-      const float maxs[3] = {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
-      btQuantizedBvhNode& leaf = leaves_[static_cast<size_t>(t)];
-      Box& box = boxes_[static_cast<size_t>(t)];
-      Item& item = items_[static_cast<size_t>(t)];
-      for (size_t k = 0; k < 3; ++k) {
-        float mn = mins[k], mx = maxs[k];
-        // Flat boxes get a little depth, so that quantized they still hold their triangle.
-        if (mx - mn < btScalar(0.002)) {
-          mx += btScalar(0.001);
-          mn -= btScalar(0.001);
-        }
-        const Axis::Value& low = axes[k].Low(mn);
-        const Axis::Value& high = axes[k].High(mx);
-        leaf.m_quantizedAabbMin[k] = low.q;
-        leaf.m_quantizedAabbMax[k] = high.q;
-        box.min[k] = low.again;
-        box.max[k] = high.again;
-        item.centre[k] = btScalar(0.5) * (high.unquantized + low.unquantized);
+      const MeshBoxes::Box& tb = in.boxes[static_cast<size_t>(t)];
+      btQuantizedBvhNode& leaf = scratch_->leaves[static_cast<size_t>(t)];
+      Box& box = scratch_->boxes[static_cast<size_t>(t)];
+      Item& item = scratch_->items[static_cast<size_t>(t)];
+      // A block face's two triangles have one box: the second takes the first's results.
+      if (t > 0 && std::memcmp(&tb, &in.boxes[static_cast<size_t>(t) - 1], sizeof tb) == 0) {
+        leaf = scratch_->leaves[static_cast<size_t>(t) - 1];
+        box = scratch_->boxes[static_cast<size_t>(t) - 1];
+        item = scratch_->items[static_cast<size_t>(t) - 1];
+        leaf.m_escapeIndexOrTriangleIndex = t;
+        item.leaf = t;
+        continue;
       }
+      F4 mn, mx;
+      std::memcpy(&mn, tb.min, sizeof mn);
+      std::memcpy(&mx, tb.max, sizeof mx);
+      // Flat boxes get a little depth, so that quantized they still hold their triangle.
+      const I4 flat = (mx - mn) < btScalar(0.002);
+      mx = Select(flat, mx + btScalar(0.001), mx);
+      mn = Select(flat, mn - btScalar(0.001), mn);
+      const I4 qlo = QuantizeLow((mn - from) * scale), qhi = QuantizeHigh((mx - from) * scale);
+      const F4 ulo = __builtin_convertvector(qlo, F4) / scale + from;
+      const F4 uhi = __builtin_convertvector(qhi, F4) / scale + from;
+      const I4 alo = QuantizeLow((ulo - from) * scale), ahi = QuantizeHigh((uhi - from) * scale);
+      const F4 centre = btScalar(0.5) * (uhi + ulo);
+      for (size_t k = 0; k < 3; ++k) {
+        leaf.m_quantizedAabbMin[k] = static_cast<unsigned short>(qlo[k]);
+        leaf.m_quantizedAabbMax[k] = static_cast<unsigned short>(qhi[k]);
+        item.centre[k] = centre[k];
+      }
+      box = MakeBox({static_cast<unsigned short>(alo[0]), static_cast<unsigned short>(alo[1]),
+                     static_cast<unsigned short>(alo[2])},
+                    {static_cast<unsigned short>(ahi[0]), static_cast<unsigned short>(ahi[1]),
+                     static_cast<unsigned short>(ahi[2])});
       leaf.m_escapeIndexOrTriangleIndex = t;
       item.leaf = t;
     }
-    m_quantizedContiguousNodes.resize(2 * n);
+    // Every node but the spare last one is written below; that one is as a resize would leave it.
+    m_quantizedContiguousNodes.resizeNoInitialize(2 * n);
+    if (n > 0) m_quantizedContiguousNodes[2 * n - 1] = btQuantizedBvhNode();
     m_curNodeIndex = 0;
     m_SubtreeHeaders.clear();
     if (n > 1) {
@@ -74,7 +134,7 @@ class Tree final : public btOptimizedBvh {
       Splits(0, n, root, 0, 0, none);
       Node(0, n, root);
     } else if (n == 1) {
-      m_quantizedContiguousNodes[m_curNodeIndex++] = leaves_[0];
+      m_quantizedContiguousNodes[m_curNodeIndex++] = scratch_->leaves[0];
     }
     if (n > 0 && m_SubtreeHeaders.size() == 0) {
       // A tree smaller than one subtree is one subtree.
@@ -86,20 +146,34 @@ class Tree final : public btOptimizedBvh {
     }
     m_subtreeHeaderCount = m_SubtreeHeaders.size();
     m_quantizedLeafNodes.clear();
-    leaves_ = {};
-    boxes_ = {};
-    items_ = {};
+    scratch_ = nullptr;
+    // A rare large mesh does not keep its room for good.
+    if (scratch.items.size() > kKeptTriangles) scratch = {};
   }
 
  private:
-  struct Box {
-    Quantized min, max;
-  };
+  // A box as the lows and the complements of the highs (two lanes spare), so
+  // that one lane-wise minimum merges two boxes.
+  using Box = U8;
+  static Box MakeBox(const Quantized& min, const Quantized& max) {
+    return Box{min[0], min[1], min[2], static_cast<unsigned short>(~max[0]), static_cast<unsigned short>(~max[1]),
+               static_cast<unsigned short>(~max[2]), 0, 0};
+  }
+  static Box Merge(Box a, Box b) {
+    const Box less = reinterpret_cast<Box>(a < b);
+    return (a & less) | (b & ~less);
+  }
   struct Item {
     float centre[3];
     int leaf;
   };
-  static_assert(sizeof(Item) == 16);
+  static_assert(sizeof(Item) == sizeof(F4));
+  // The centre in three lanes, the leaf's bits in the fourth.
+  static F4 Load(const Item& item) {
+    F4 v;
+    std::memcpy(&v, &item, sizeof v);
+    return v;
+  }
   // How a range of at least two items splits: the mean of its centres and
   // the axis of their greatest variance.
   struct Split {
@@ -107,88 +181,76 @@ class Tree final : public btOptimizedBvh {
     int axis;
   };
 
-  // One axis's quantization as the tree's own quantize and unQuantize do
-  // it, with the values worked out for each quantized number kept.
-  struct Axis {
-    float min, scale;
-    struct Value {
-      int key = -1;
-      unsigned short q = 0;
-      float unquantized = 0;
-      unsigned short again = 0;  // unquantized and quantized again (as a node merges it)
-    };
-    std::array<Value, 256> lows{}, highs{};
-    unsigned short Quantize(float p, bool high) const {
-      const float v = (p - min) * scale;
-      return high ? static_cast<unsigned short>(static_cast<unsigned short>(v + btScalar(1.)) | 1)
-                  : static_cast<unsigned short>(static_cast<unsigned short>(v) & 0xfffe);
-    }
-    const Value& Get(std::array<Value, 256>& cache, float p, bool high) const {
-      const unsigned short q = Quantize(p, high);
-      Value& slot = cache[q & 255u];
-      if (slot.key != q) {
-        slot.key = q;
-        slot.q = q;
-        slot.unquantized = static_cast<btScalar>(q) / scale + min;
-        slot.again = Quantize(slot.unquantized, high);
-      }
-      return slot;
-    }
-    const Value& Low(float p) { return Get(lows, p, false); }
-    const Value& High(float p) { return Get(highs, p, true); }
-  };
-
   // The splits of one or two ranges of at least two items (b empty: one),
   // their sums interleaved: each range's floats are still summed in order.
   void Splits(int aStart, int aEnd, Split& a, int bStart, int bEnd, Split& b) const {
-    const Item* x = items_.data() + aStart;
-    const Item* y = items_.data() + bStart;
+    const Item* x = scratch_->items.data() + aStart;
+    const Item* y = scratch_->items.data() + bStart;
     const int na = aEnd - aStart, nb = bEnd - bStart;
     const int both = std::min(na, nb);
-    float sa[3] = {0, 0, 0}, sb[3] = {0, 0, 0};
+    // The fourth lane holds the leaf number: left out of the sums.
+    const I4 centre = {-1, -1, -1, 0};
+    auto at = [&](const Item* p, int i) {
+      return reinterpret_cast<F4>(reinterpret_cast<I4>(Load(p[i])) & centre);
+    };
+    F4 sa = {0, 0, 0, 0}, sb = {0, 0, 0, 0};
     int j = 0;
-    for (; j < both; ++j)
-      for (int k = 0; k < 3; ++k) {
-        sa[k] += x[j].centre[k];
-        sb[k] += y[j].centre[k];
-      }
-    for (int i = j; i < na; ++i)
-      for (int k = 0; k < 3; ++k) sa[k] += x[i].centre[k];
-    for (int i = j; i < nb; ++i)
-      for (int k = 0; k < 3; ++k) sb[k] += y[i].centre[k];
+    for (; j < both; ++j) {
+      sa += at(x, j);
+      sb += at(y, j);
+    }
+    for (int i = j; i < na; ++i) sa += at(x, i);
+    for (int i = j; i < nb; ++i) sb += at(y, i);
     const float ia = btScalar(1.) / static_cast<btScalar>(na);
     const float ib = nb > 0 ? btScalar(1.) / static_cast<btScalar>(nb) : 0;
-    for (int k = 0; k < 3; ++k) {
-      a.mean[k] = sa[k] * ia;
-      b.mean[k] = sb[k] * ib;
+    const F4 ma = sa * ia, mb = sb * ib;
+    F4 va = {0, 0, 0, 0}, vb = {0, 0, 0, 0};
+    for (j = 0; j < both; ++j) {
+      const F4 da = at(x, j) - ma, db = at(y, j) - mb;
+      const F4 da2 = da * da, db2 = db * db;
+      va += da2;
+      vb += db2;
     }
-    float va[3] = {0, 0, 0}, vb[3] = {0, 0, 0};
-    for (j = 0; j < both; ++j)
-      for (int k = 0; k < 3; ++k) {
-        const float da = x[j].centre[k] - a.mean[k], db = y[j].centre[k] - b.mean[k];
-        const float da2 = da * da, db2 = db * db;
-        va[k] += da2;
-        vb[k] += db2;
-      }
-    for (int i = j; i < na; ++i)
-      for (int k = 0; k < 3; ++k) {
-        const float d = x[i].centre[k] - a.mean[k];
-        const float d2 = d * d;
-        va[k] += d2;
-      }
-    for (int i = j; i < nb; ++i)
-      for (int k = 0; k < 3; ++k) {
-        const float d = y[i].centre[k] - b.mean[k];
-        const float d2 = d * d;
-        vb[k] += d2;
-      }
-    auto axisOf = [](float* v, int count) {
+    for (int i = j; i < na; ++i) {
+      const F4 d = at(x, i) - ma;
+      const F4 d2 = d * d;
+      va += d2;
+    }
+    for (int i = j; i < nb; ++i) {
+      const F4 d = at(y, i) - mb;
+      const F4 d2 = d * d;
+      vb += d2;
+    }
+    for (int k = 0; k < 3; ++k) {
+      a.mean[k] = ma[k];
+      b.mean[k] = mb[k];
+    }
+    auto axisOf = [](F4 v, int count) {
       const float per = btScalar(1.) / (static_cast<btScalar>(count) - 1);
-      for (int k = 0; k < 3; ++k) v[k] *= per;
+      v *= per;
       return v[0] < v[1] ? (v[1] < v[2] ? 2 : 1) : (v[0] < v[2] ? 2 : 0);
     };
     a.axis = axisOf(va, na);
     if (nb > 1) b.axis = axisOf(vb, nb);
+  }
+
+  // Bullet's swap of each leaf above the mean on `axis` to the front, without
+  // a branch to mispredict; where the leaves above end.
+  template <int axis>
+  int Partition(int start, int end, float splitValue) {
+    Item* items = scratch_->items.data();
+    const F4 mean = {splitValue, splitValue, splitValue, splitValue};
+    int split = start;
+    for (int i = start; i < end; ++i) {
+      const F4 a = Load(items[i]), b = Load(items[split]);
+      const I4 above = a > mean;
+      const I4 m = __builtin_shufflevector(above, above, axis, axis, axis, axis);
+      const F4 front = Select(m, a, b), back = Select(m, b, a);
+      std::memcpy(&items[split], &front, sizeof front);
+      std::memcpy(&items[i], &back, sizeof back);
+      split += m[0] & 1;
+    }
+    return split;
   }
 
   // The subtree over items [start, end) (at least two) at the next node; its merged box.
@@ -196,21 +258,9 @@ class Tree final : public btOptimizedBvh {
     const int count = end - start;
     const int at = m_curNodeIndex++;
     const float splitValue = s.mean[s.axis];
-    Item* items = items_.data();
-    int split = start;
-    for (int i = start; i < end; ++i) {
-      // Bullet's swap of each leaf above the mean to the front, without a branch to mispredict.
-      uint64_t a[2], b[2];
-      std::memcpy(a, &items[i], sizeof a);
-      std::memcpy(b, &items[split], sizeof b);
-      const bool up = items[i].centre[s.axis] > splitValue;
-      const uint64_t m = 0 - static_cast<uint64_t>(up);
-      const uint64_t front[2] = {(a[0] & m) | (b[0] & ~m), (a[1] & m) | (b[1] & ~m)};
-      const uint64_t back[2] = {(b[0] & m) | (a[0] & ~m), (b[1] & m) | (a[1] & ~m)};
-      std::memcpy(&items[split], front, sizeof front);
-      std::memcpy(&items[i], back, sizeof back);
-      split += up;
-    }
+    int split = s.axis == 0   ? Partition<0>(start, end, splitValue)
+                : s.axis == 1 ? Partition<1>(start, end, splitValue)
+                              : Partition<2>(start, end, splitValue);
     // A lopsided split would deepen the tree without bound.
     const int balanced = count / 3;
     if (split <= start + balanced || split >= end - 1 - balanced) split = start + (count >> 1);
@@ -227,14 +277,12 @@ class Tree final : public btOptimizedBvh {
     const Box a = leftLeaf ? Leaf(start) : Node(start, split, sa);
     const int right = m_curNodeIndex;
     const Box b = rightLeaf ? Leaf(split) : Node(split, end, sb);
-    Box box;
-    for (size_t k = 0; k < 3; ++k) {
-      box.min[k] = std::min({emptyMin_[k], a.min[k], b.min[k]});
-      box.max[k] = std::max({emptyMax_[k], a.max[k], b.max[k]});
-    }
+    const Box box = Merge(Merge(empty_, a), b);
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[at];
-    std::copy(box.min.begin(), box.min.end(), node.m_quantizedAabbMin);
-    std::copy(box.max.begin(), box.max.end(), node.m_quantizedAabbMax);
+    const Box bounds = box ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
+    static_assert(offsetof(btQuantizedBvhNode, m_quantizedAabbMin) == 0 &&
+                  offsetof(btQuantizedBvhNode, m_quantizedAabbMax) == 3 * sizeof(unsigned short));
+    std::memcpy(&node, &bounds, 6 * sizeof(unsigned short));
     const int escape = m_curNodeIndex - at;
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES)
       updateSubtreeHeaders(left, right);
@@ -244,23 +292,69 @@ class Tree final : public btOptimizedBvh {
 
   // The leaf of item `at` as the next node; its merged box.
   Box Leaf(int at) {
-    const int leaf = items_[static_cast<size_t>(at)].leaf;
-    m_quantizedContiguousNodes[m_curNodeIndex++] = leaves_[static_cast<size_t>(leaf)];
-    return boxes_[static_cast<size_t>(leaf)];
+    const int leaf = scratch_->items[static_cast<size_t>(at)].leaf;
+    m_quantizedContiguousNodes[m_curNodeIndex++] = scratch_->leaves[static_cast<size_t>(leaf)];
+    return scratch_->boxes[static_cast<size_t>(leaf)];
   }
 
-  std::vector<btQuantizedBvhNode> leaves_;
-  std::vector<Box> boxes_;  // by leaf
-  std::vector<Item> items_;
-  Quantized emptyMin_{}, emptyMax_{};  // what a node's box starts from before its leaves are merged
+  struct Scratch {
+    std::vector<btQuantizedBvhNode> leaves;
+    std::vector<Box> boxes;  // by leaf
+    std::vector<Item> items;
+  };
+  Scratch* scratch_ = nullptr;  // while building
+  Box empty_{};  // what a node's box starts from before its leaves are merged
 };
 
 }  // namespace
 
-std::unique_ptr<btOptimizedBvh> BuildMeshTree(std::span<const Vector3> vertices, std::span<const int> triangles,
-                                              const Vector3& lo, const Vector3& hi) {
+bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out) {
+  if (triangles.empty() || triangles.size() % 3 != 0 ||
+      vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+      triangles.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return false;
+  // Checked first, in passes without an early exit that vectorize.
+  const auto count = static_cast<uint32_t>(vertices.size());
+  uint32_t outside = 0;
+  for (int i : triangles) outside |= static_cast<uint32_t>(static_cast<uint32_t>(i) >= count);
+  uint32_t notFinite = 0;
+  static_assert(sizeof(Vector3) == 3 * sizeof(float));  // read as Bullet reads them: three floats apart
+  const auto* coordinates = reinterpret_cast<const float*>(vertices.data());
+  for (size_t i = 0; i < 3 * vertices.size(); ++i)
+    notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(coordinates[i]) & 0x7f800000u) == 0x7f800000u);
+  if (outside | notFinite) return false;
+
+  auto load = [&](int i) {
+    const Vector3& v = vertices[static_cast<size_t>(i)];
+    return F4{v.x, v.y, v.z, 0};
+  };
+  const size_t n = triangles.size() / 3;
+  out.boxes.resize(n);
+  // The bounds as Vector3::Min and Max take them vertex after vertex, each
+  // box as std::min and std::max of its three: ties kept as each keeps them.
+  F4 lo = load(triangles[0]), hi = lo;
+  for (size_t t = 0; t < n; ++t) {
+    const F4 a = load(triangles[3 * t]), b = load(triangles[3 * t + 1]), c = load(triangles[3 * t + 2]);
+    for (const F4& v : {a, b, c}) {
+      lo = Min(lo, v);
+      hi = Max(hi, v);
+    }
+    const F4 mn = Min(c, Min(b, a)), mx = Max(c, Max(b, a));
+    std::memcpy(out.boxes[t].min, &mn, sizeof mn);
+    std::memcpy(out.boxes[t].max, &mx, sizeof mx);
+  }
+  out.lo = {lo[0], lo[1], lo[2]};
+  out.hi = {hi[0], hi[1], hi[2]};
+  return true;
+}
+
+void ReleaseLargeRoom(MeshBoxes& boxes) {
+  if (boxes.boxes.size() > kKeptTriangles) boxes.boxes = {};
+}
+
+std::unique_ptr<btOptimizedBvh> BuildMeshTree(const MeshBoxes& boxes) {
   auto tree = std::make_unique<Tree>();
-  tree->Build(vertices, triangles, lo, hi);
+  tree->Build(boxes);
   return tree;
 }
 

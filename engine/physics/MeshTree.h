@@ -5,6 +5,7 @@
 // walks it alike; only the time to build it differs.
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/math/Vector3.h"
 
@@ -12,10 +13,24 @@ class btOptimizedBvh;
 
 namespace engine {
 
-// Any thread. `triangles` are whole index triples naming existing finite
-// vertices (CollisionMesh::Validate), fewer than 2^20 of them; `lo` and `hi`
-// bound the vertices they use.
-std::unique_ptr<btOptimizedBvh> BuildMeshTree(std::span<const Vector3> vertices, std::span<const int> triangles,
-                                              const Vector3& lo, const Vector3& hi);
+// The bounds a tree is built over and each triangle's box, taken in one pass.
+struct MeshBoxes {
+  struct Box {
+    float min[4], max[4];  // the fourth lane unused
+  };
+  Vector3 lo, hi;  // of the vertices the triangles use
+  std::vector<Box> boxes;
+};
+
+// Any thread. False (nothing logged) unless `triangles` are whole index
+// triples naming existing finite vertices, at least one and fewer than 2^31.
+bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out);
+
+// Frees the boxes' room when it is larger than a chunk's meshes need, for
+// callers that keep one MeshBoxes from mesh to mesh.
+void ReleaseLargeRoom(MeshBoxes& boxes);
+
+// Any thread: the tree over boxes TakeMeshBoxes took, fewer than 2^20 of them.
+std::unique_ptr<btOptimizedBvh> BuildMeshTree(const MeshBoxes& boxes);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ TEST(MeshTree, HoldsTheNodesOfBulletsOwnBuild) {
       {"a column's faces", [] { return Terrain(16, 16, {48, 0, 64}); }},
       {"far from the origin", [] { return Terrain(16, 16, {239, 200, 239}); }},
       {"a thin strip", [] { return Terrain(1, 200, {0, 0, 0}); }},
+      // More than a thread keeps working room for: freed, then grown again below.
+      {"a large mesh", [] { return Terrain(190, 190, {0, 0, 0}); }},
       {"many faces", [] { return Terrain(60, 60, {0, 0, 0}); }},
   };
   for (const auto& [name, make] : cases) {
@@ -125,12 +128,47 @@ TEST(MeshTree, HoldsTheNodesOfBulletsOwnBuild) {
                                      &m.vertices[0].x, static_cast<int>(sizeof(Vector3)));
     btOptimizedBvh bullet;
     bullet.build(&array, true, btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
-    std::unique_ptr<btOptimizedBvh> ours = BuildMeshTree(m.vertices, m.triangles, lo, hi);
+    MeshBoxes boxes;
+    ASSERT_TRUE(TakeMeshBoxes(m.vertices, m.triangles, boxes)) << name;
+    EXPECT_TRUE(std::memcmp(&boxes.lo, &lo, sizeof lo) == 0 && std::memcmp(&boxes.hi, &hi, sizeof hi) == 0) << name;
+    std::unique_ptr<btOptimizedBvh> ours = BuildMeshTree(boxes);
     ASSERT_TRUE(ours);
     EXPECT_TRUE(ours->isQuantized()) << name;
     EXPECT_GT(ours->getSubtreeInfoArray().size(), 0) << name;
     EXPECT_TRUE(Bytes(bullet) == Bytes(*ours)) << name;
   }
+}
+
+TEST(MeshTree, BoxesAreTakenOnlyFromWholeTrianglesOfFiniteVertices) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Vector3> square = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+  struct Case {
+    const char* name;
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a quad", square, {0, 1, 2, 0, 2, 3}, true},
+      {"no triangles", square, {}, false},
+      {"no vertices", {}, {0, 1, 2}, false},
+      {"not whole triples", square, {0, 1, 2, 0}, false},
+      {"an index past the vertices", square, {0, 1, 4}, false},
+      {"a negative index", square, {0, -1, 2}, false},
+      {"an infinite vertex", {{0, 0, 0}, {inf, 0, 0}, {0, 0, 1}}, {0, 1, 2}, false},
+      {"a vertex no triangle uses, not a number", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, nan, 0}}, {0, 1, 2}, false},
+  };
+  for (const Case& c : cases) {
+    MeshBoxes boxes;
+    EXPECT_EQ(TakeMeshBoxes(c.vertices, c.triangles, boxes), c.taken) << c.name;
+  }
+  // The bounds cover the vertices the triangles use, no others.
+  MeshBoxes boxes;
+  const std::vector<Vector3> spare = {{0, 0, 0}, {1, 2, 0}, {0, 0, 3}, {-9, 9, 9}};
+  ASSERT_TRUE(TakeMeshBoxes(spare, std::vector<int>{0, 1, 2}, boxes));
+  EXPECT_EQ(boxes.lo, Vector3(0, 0, 0));
+  EXPECT_EQ(boxes.hi, Vector3(1, 2, 3));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
 }
 
 }  // namespace
