@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -47,11 +48,12 @@ struct Key {
   size_t hash = 0;  // value.Hash()
 };
 
-Key KeyString(std::string_view s) {
+// The shared key, or for a long one `scratch` made from it.
+const Key& KeyString(std::string_view s, Key& scratch) {
   if (s.size() > kKeyMaxBytes) {
-    Value v(s);
-    const size_t h = v.Hash();
-    return {std::move(v), h};
+    scratch.value = Value(s);
+    scratch.hash = scratch.value.Hash();
+    return scratch;
   }
   uint32_t h = 2166136261u;  // FNV-1a: only picks a slot
   for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
@@ -75,6 +77,8 @@ void WriteArray(StreamBuffer& out, uint8_t elementTag, const T& items, Put put) 
 
 }  // namespace
 
+namespace {
+
 // A string's bytes in place (kept only once made a string), past them.
 std::optional<std::string_view> ReadView(StreamBuffer& in) {
   const uint32_t n = in.ReadU32();
@@ -83,6 +87,8 @@ std::optional<std::string_view> ReadView(StreamBuffer& in) {
   in.SetPosition(in.Position() + n);
   return s;
 }
+
+}  // namespace
 
 std::optional<std::string> ReadStr(StreamBuffer& in) {
   const uint32_t n = in.ReadU32();
@@ -250,10 +256,30 @@ bool ValueReader::Failed(std::string why) {
   return false;
 }
 
+namespace {
+
+// `out` takes a value whose making cannot throw, without a move through a
+// temporary.
+template <class T>
+void Put(Value& out, T v) noexcept {
+  std::destroy_at(&out);
+  std::construct_at(&out, v);
+}
+
+// The tag byte, or -1 at the end (which fails `in`, as ReadByte does).
+int ReadTag(StreamBuffer& in) {
+  const size_t at = in.Position();
+  if (at >= in.Length()) return in.ReadByte();
+  in.SetPosition(at + 1);
+  return in.bytes()[at];
+}
+
+}  // namespace
+
 // In one pass straight into `out` (and into containers sized from their
 // counts), without a value moved through on the way.
 bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
-  const int t = in.ReadByte();
+  const int t = ReadTag(in);
   if (t < 0) return Failed("truncated value");
   auto take = [&out](std::optional<Value>&& v) {
     if (!v) return false;
@@ -267,31 +293,31 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
     case tag::Bool: {
       const int b = in.ReadByte();
       if (b != 0 && b != 1) return Failed("bool other than 0 or 1");
-      out = Value(b == 1);
+      Put(out, b == 1);
       return true;
     }
     case tag::Byte:
-      out = Value(uint8_t(in.ReadByte()));
+      Put(out, uint8_t(in.ReadByte()));
       break;
     case tag::Short:
-      out = Value(int16_t(in.ReadU16()));
+      Put(out, int16_t(in.ReadU16()));
       break;
     case tag::Int:
-      out = Value(int32_t(in.ReadU32()));
+      Put(out, int32_t(in.ReadU32()));
       break;
     case tag::Long:
-      out = Value(int64_t(in.ReadU64()));
+      Put(out, int64_t(in.ReadU64()));
       break;
     case tag::Float:
-      out = Value(in.ReadF32());
+      Put(out, in.ReadF32());
       break;
     case tag::Double:
-      out = Value(in.ReadF64());
+      Put(out, in.ReadF64());
       break;
     case tag::String: {
       std::optional<std::string_view> s = ReadView(in);
       if (!s) return Failed("bad string length");
-      out = Value(std::string(*s));
+      out = Value(*s);
       return true;
     }
     case tag::TypedArray:
@@ -301,10 +327,9 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
       const uint32_t n = in.ReadU32();
       if (in.Failed() || n > in.Remaining()) return Failed("array count larger than the rest");
       if (!TakeElements(n)) return Failed("too many array elements");
-      engine::ValueArray items(n);
-      for (Value& item : items)
+      out = Value(engine::ValueArray(n));
+      for (Value& item : *out.MutableArray())
         if (!ReadInto(in, depth + 1, item)) return false;
-      out = Value(std::move(items));
       return true;
     }
     case tag::Hashtable: {
@@ -313,29 +338,29 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
       if (in.Failed() || n > in.Remaining() / 2) return Failed("table count larger than the rest");
       tableEntries_ += n;
       if (tableEntries_ > kMaxTableEntries) return Failed("too many table entries");
-      engine::Hashtable table;
+      out = Value(engine::Hashtable());
+      engine::Hashtable& table = *out.MutableTable();
       table.reserve(std::min<uint32_t>(n, kReserveMax));
       for (uint32_t i = 0; i < n; ++i) {
-        Key key;
-        if (in.Remaining() > 0 && in.bytes()[in.Position()] == tag::String) {
-          in.SetPosition(in.Position() + 1);
+        Value* value;
+        const size_t at = in.Position();
+        if (at < in.Length() && in.bytes()[at] == tag::String) {
+          in.SetPosition(at + 1);
           std::optional<std::string_view> s = ReadView(in);
           if (!s) return Failed("bad string length");
-          key = KeyString(*s);
+          Key scratch;
+          const Key& key = KeyString(*s, scratch);
+          value = table.Insert(key.value, key.hash);
         } else {
-          if (!ReadInto(in, depth + 1, key.value)) return false;
-          if (!IsAllowedKey(key.value)) {
-            return Failed(std::string("key of kind ") + engine::TypeName(key.value.type()));
-          }
-          key.hash = key.value.Hash();
+          Value key;
+          if (!ReadInto(in, depth + 1, key)) return false;
+          if (!IsAllowedKey(key)) return Failed(std::string("key of kind ") + engine::TypeName(key.type()));
+          const size_t hash = key.Hash();
+          value = table.Insert(key, hash);
         }
-        Value value;
-        if (!ReadInto(in, depth + 1, value)) return false;
-        if (!table.Insert(std::move(key.value), key.hash, std::move(value))) {
-          return Failed("duplicate key in a table");
-        }
+        if (value == nullptr) return Failed("duplicate key in a table");
+        if (!ReadInto(in, depth + 1, *value)) return false;
       }
-      out = Value(std::move(table));
       return true;
     }
     case tag::Custom: {
