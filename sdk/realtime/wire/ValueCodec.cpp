@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -35,36 +36,85 @@ bool IsAllowedKey(const Value& k) {
   }
 }
 
-// Table keys repeat from message to message ("team", "kills"), so each thread
-// keeps the short key strings it last decoded and shares them rather than
-// allocating each anew. Values never change in place (a shared payload is
-// copied before any change), so sharing one is safe; what stays alive is
-// bounded by the slots and the length below.
-constexpr size_t kKeySlots = 64;
-constexpr size_t kKeyMaxBytes = 32;
+// Short texts repeat from message to message (keys such as "team", method
+// names, player names), so each thread keeps the ones it last decoded and
+// shares them rather than allocating each anew. Values never change in place
+// (a shared payload is copied before any change), so sharing one is safe;
+// what stays alive is bounded by the slots and the length below.
+constexpr size_t kTextSets = 64;  // of two slots each
+constexpr size_t kSharedTextMaxBytes = 32;
 
-struct Key {
+struct SharedText {
   Value value;
-  size_t hash = 0;  // value.Hash()
+  size_t hash = 0;   // value.Hash(), for keys
+  uint64_t tag = 0;  // TextTag of the text
 };
 
-// The shared key, or for a long one `scratch` made from it.
-const Key& KeyString(std::string_view s, Key& scratch) {
-  if (s.size() > kKeyMaxBytes) {
+// Mixes a text's length and its first and last bytes (at most 16 of them):
+// no loop over the bytes. Texts alike there only share a set and a tag.
+uint64_t TextTag(std::string_view s) {
+  const size_t n = s.size();
+  const char* p = s.data();
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    a = x;
+    b = y;
+  } else if (n > 0) {
+    a = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
+  }
+  return (a ^ (b * 0x9e3779b97f4a7c15ull) ^ n) * 0xbf58476d1ce4e5b9ull;
+}
+
+bool Holds(const SharedText& slot, uint64_t tag, std::string_view s) {
+  if (slot.tag != tag) return false;
+  const std::string* held = slot.value.AsString();
+  return held != nullptr && *held == s;
+}
+
+// Two slots a set, so two texts of one message that meet in a set do not
+// push each other out.
+class SharedTexts {
+ public:
+  // `s` is at most kSharedTextMaxBytes long; `hashed` fills the slot's hash.
+  const SharedText& Get(std::string_view s, bool hashed) {
+    const uint64_t tag = TextTag(s);
+    static_assert(kTextSets == 64, "the tag's top 6 bits pick the set");
+    SharedText* set = &slots_[(tag >> 58) * 2];
+    if (Holds(set[0], tag, s)) return set[0];
+    if (Holds(set[1], tag, s)) return set[1];
+    set[1] = std::move(set[0]);
+    set[0].value = Value(s);
+    set[0].hash = hashed ? set[0].value.Hash() : 0;
+    set[0].tag = tag;
+    return set[0];
+  }
+
+ private:
+  std::array<SharedText, kTextSets * 2> slots_;
+};
+
+// Keys apart from other texts, so that a stream of new texts (chat lines)
+// does not push out the keys every table repeats.
+const SharedText& KeyString(std::string_view s, SharedText& scratch) {
+  if (s.size() > kSharedTextMaxBytes) {
     scratch.value = Value(s);
     scratch.hash = scratch.value.Hash();
     return scratch;
   }
-  uint32_t h = 2166136261u;  // FNV-1a: only picks a slot
-  for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-  thread_local std::array<Key, kKeySlots> keys;
-  Key& slot = keys[h & (kKeySlots - 1)];
-  const std::string* held = slot.value.AsString();
-  if (held == nullptr || *held != s) {
-    slot.value = Value(s);
-    slot.hash = slot.value.Hash();
-  }
-  return slot;
+  thread_local SharedTexts keys;
+  return keys.Get(s, true);
+}
+
+Value TextValue(std::string_view s) {
+  if (s.size() > kSharedTextMaxBytes) return Value(s);
+  thread_local SharedTexts texts;
+  return texts.Get(s, false).value;
 }
 
 template <class T, class Put>
@@ -81,11 +131,17 @@ namespace {
 
 // A string's bytes in place (kept only once made a string), past them.
 std::optional<std::string_view> ReadView(StreamBuffer& in) {
-  const uint32_t n = in.ReadU32();
-  if (in.Failed() || n > in.Remaining() || n > kMaxStringBytes) return std::nullopt;
-  const std::string_view s(reinterpret_cast<const char*>(in.bytes().data() + in.Position()), n);
-  in.SetPosition(in.Position() + n);
-  return s;
+  const size_t at = in.Position();
+  const size_t size = in.Length();
+  if (in.Failed() || size - at < 4) {
+    in.ReadU32();  // fails `in` at the end
+    return std::nullopt;
+  }
+  const uint8_t* p = in.bytes().data() + at;
+  const uint32_t n = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  if (n > size - at - 4 || n > kMaxStringBytes) return std::nullopt;
+  in.SetPosition(at + 4 + n);
+  return std::string_view(reinterpret_cast<const char*>(p + 4), n);
 }
 
 }  // namespace
@@ -317,7 +373,7 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
     case tag::String: {
       std::optional<std::string_view> s = ReadView(in);
       if (!s) return Failed("bad string length");
-      out = Value(*s);
+      out = TextValue(*s);
       return true;
     }
     case tag::TypedArray:
@@ -348,8 +404,8 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
           in.SetPosition(at + 1);
           std::optional<std::string_view> s = ReadView(in);
           if (!s) return Failed("bad string length");
-          Key scratch;
-          const Key& key = KeyString(*s, scratch);
+          SharedText scratch;
+          const SharedText& key = KeyString(*s, scratch);
           value = table.Insert(key.value, key.hash);
         } else {
           Value key;
