@@ -508,7 +508,7 @@ std::optional<Value> ValueReader::ReadCustom(StreamBuffer& in, uint8_t code, siz
   const TypeRegistry::Entry* entry = registry_.ForCode(code);
   if (entry == nullptr) {
     return Value(std::shared_ptr<const engine::CustomData>(
-        std::make_shared<engine::OpaqueCustom>(code, std::vector<uint8_t>(at, at + length))));
+        std::make_shared<engine::OpaqueCustom>(code, std::span<const uint8_t>(at, length))));
   }
   if (length > 0x7FFF) return Fail("custom payload of code " + std::to_string(code) + " too long");
   StreamBuffer payload(std::span<const uint8_t>(at, length));

@@ -184,7 +184,8 @@ TEST(ValueCodec, TypedArrayOfCustomsDecodesToValues) {
   const auto* items = opaque->TryGet<engine::ValueArray>();
   ASSERT_TRUE(items != nullptr);
   ASSERT_EQ(items->size(), 2u);
-  EXPECT_EQ(dynamic_cast<const engine::OpaqueCustom*>((*items)[1].AsCustom())->bytes(), (Bytes{1, 2, 3, 4}));
+  const std::span<const uint8_t> kept = dynamic_cast<const engine::OpaqueCustom*>((*items)[1].AsCustom())->bytes();
+  EXPECT_EQ(Bytes(kept.begin(), kept.end()), (Bytes{1, 2, 3, 4}));
 }
 
 TEST(ValueCodec, UnregisteredKindsAreNotSerializable) {
