@@ -11,9 +11,6 @@ Hashtable::Hashtable(std::initializer_list<Entry> entries) {
 
 namespace {
 
-// Tables up to this size are searched in the entry vector.
-constexpr size_t kLinearMax = 16;
-
 // Spreads a hash over the slot bits (integer keys hash to near neighbours).
 size_t SlotOf(size_t hash, size_t mask) { return (hash * 0x9e3779b97f4a7c15ull >> 17) & mask; }
 
@@ -88,24 +85,13 @@ void Hashtable::Set(Value key, Value value) {
   Append(std::move(key), h, std::move(value));
 }
 
-Value* Hashtable::Insert(const Value& key, size_t keyHash) {
+Value* Hashtable::InsertSlow(const Value& key, size_t keyHash) {
   if (key.IsNull()) {
     Log::Error("Hashtable: a null key was refused");
     return nullptr;
   }
-  // The small table's scan inline: a decoder adds every key through here.
-  const uint64_t bit = SeenBit(keyHash);
-  if (!slots_.empty()) {
-    if (IndexOf(key, keyHash) < items_.size()) return nullptr;
-  } else if ((seen_ & bit) != 0) {
-    for (const Item& item : items_)
-      if (item.hash == keyHash && item.entry.first == key) return nullptr;
-  }
+  if (IndexOf(key, keyHash) < items_.size()) return nullptr;
   items_.emplace_back(key, keyHash);
-  if (slots_.empty() && items_.size() <= kLinearMax) {
-    seen_ |= bit;
-    return &items_.back().entry.second;
-  }
   return &Added().entry.second;
 }
 

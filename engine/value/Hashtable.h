@@ -69,7 +69,16 @@ class Hashtable {
   // Adds a key not yet here whose Hash() is `keyHash` (a decoder that has
   // it at hand) with a Null value, and answers that value for the caller to
   // fill; nullptr, changing nothing, when the key is already here or Null.
-  Value* Insert(const Value& key, size_t keyHash);
+  Value* Insert(const Value& key, size_t keyHash) {
+    // Inline for a small table and a key whose bit is clear: what a decoder
+    // meets nearly every time.
+    const uint64_t bit = SeenBit(keyHash);
+    if (slots_.empty() && (seen_ & bit) == 0 && items_.size() < kLinearMax && !key.IsNull()) {
+      seen_ |= bit;
+      return &items_.emplace_back(key, keyHash).entry.second;
+    }
+    return InsertSlow(key, keyHash);
+  }
   const Value* Find(const Value& key) const;
   Value* Find(const Value& key);
   // The value under `key`, or a Null value when there is none.
@@ -94,6 +103,10 @@ class Hashtable {
   size_t Hash() const;
 
  private:
+  // Tables up to this size are searched in the entry vector.
+  static constexpr size_t kLinearMax = 16;
+
+  Value* InsertSlow(const Value& key, size_t keyHash);
   static uint64_t SeenBit(size_t keyHash) { return 1ull << (keyHash * 0x9e3779b97f4a7c15ull >> 58); }
   size_t IndexOf(const Value& key, size_t keyHash) const;  // size() when absent
   void IndexEntry(size_t i);

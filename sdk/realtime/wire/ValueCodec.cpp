@@ -50,6 +50,13 @@ struct SharedText {
   uint64_t tag = 0;  // TextTag of the text
 };
 
+template <class Word>
+Word Load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
 // Mixes a text's length and its first and last bytes (at most 16 of them):
 // no loop over the bytes. Texts alike there only share a set and a tag.
 uint64_t TextTag(std::string_view s) {
@@ -57,24 +64,34 @@ uint64_t TextTag(std::string_view s) {
   const char* p = s.data();
   uint64_t a = 0, b = 0;
   if (n >= 8) {
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + n - 8, 8);
+    a = Load<uint64_t>(p);
+    b = Load<uint64_t>(p + n - 8);
   } else if (n >= 4) {
-    uint32_t x, y;
-    std::memcpy(&x, p, 4);
-    std::memcpy(&y, p + n - 4, 4);
-    a = x;
-    b = y;
+    a = Load<uint32_t>(p);
+    b = Load<uint32_t>(p + n - 4);
   } else if (n > 0) {
     a = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
   }
   return (a ^ (b * 0x9e3779b97f4a7c15ull) ^ n) * 0xbf58476d1ce4e5b9ull;
 }
 
+// Equal bytes of two short texts of length n, a word at a time.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (Load<uint64_t>(a + i) != Load<uint64_t>(b + i)) return false;
+    return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
+  }
+  if (n >= 4) return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool Holds(const SharedText& slot, uint64_t tag, std::string_view s) {
   if (slot.tag != tag) return false;
   const std::string* held = slot.value.AsString();
-  return held != nullptr && *held == s;
+  return held != nullptr && held->size() == s.size() && SameBytes(held->data(), s.data(), s.size());
 }
 
 // Two slots a set, so two texts of one message that meet in a set do not
