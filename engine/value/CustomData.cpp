@@ -24,24 +24,25 @@ std::string CustomData::ToString() const {
   return out;
 }
 
-OpaqueCustom::OpaqueCustom(uint8_t code, std::vector<uint8_t> bytes)
-    : code_(code), small_(bytes.size() <= kInlineBytes) {
-  if (small_) {
-    size_ = static_cast<uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), inline_);
-  } else {
+OpaqueCustom::OpaqueCustom(uint8_t code, std::vector<uint8_t> bytes) : code_(code) {
+  if (bytes.size() > kInlineBytes) {
     heap_ = std::move(bytes);
+  } else {
+    KeepInline(bytes);
   }
 }
 
-OpaqueCustom::OpaqueCustom(uint8_t code, std::span<const uint8_t> bytes)
-    : code_(code), small_(bytes.size() <= kInlineBytes) {
-  if (small_) {
-    size_ = static_cast<uint8_t>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), inline_);
-  } else {
+OpaqueCustom::OpaqueCustom(uint8_t code, std::span<const uint8_t> bytes) : code_(code) {
+  if (bytes.size() > kInlineBytes) {
     heap_.assign(bytes.begin(), bytes.end());
+  } else {
+    KeepInline(bytes);
   }
+}
+
+void OpaqueCustom::KeepInline(std::span<const uint8_t> bytes) {
+  size_ = static_cast<uint8_t>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), inline_);
 }
 
 void OpaqueCustom::Serialize(std::vector<uint8_t>& out) const {

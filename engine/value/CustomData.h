@@ -72,17 +72,17 @@ class OpaqueCustom final : public CustomData {
   bool Equals(const CustomData& other) const override;
   size_t Hash() const override;
   std::span<const uint8_t> bytes() const {
-    return small_ ? std::span<const uint8_t>(inline_, size_) : std::span<const uint8_t>(heap_);
+    return heap_.empty() ? std::span<const uint8_t>(inline_, size_) : std::span<const uint8_t>(heap_);
   }
 
  private:
   static constexpr size_t kInlineBytes = 22;
+  void KeepInline(std::span<const uint8_t> bytes);
 
   uint8_t code_;
-  bool small_;
-  uint8_t size_ = 0;  // of inline_ when small_
+  uint8_t size_ = 0;  // of inline_, when heap_ is empty
   uint8_t inline_[kInlineBytes];
-  std::vector<uint8_t> heap_;  // the bytes when not small_
+  std::vector<uint8_t> heap_;  // the bytes when more than kInlineBytes
 };
 
 }  // namespace engine

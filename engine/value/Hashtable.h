@@ -1,9 +1,10 @@
 #pragma once
 // A table of Values by Value: room and player properties, event payloads.
 // Entries sit in one vector in insertion order (iteration is deterministic),
-// each beside its key's hash (one allocation for both). Small tables are searched by hash in that vector;
-// past a few keys an open-addressing index of entry positions finds a key
-// without a scan, however large a table another player or a script sends.
+// each beside its key's hash (one allocation for both). Small tables are
+// searched by hash in that vector; past a few keys an open-addressing index
+// of entry positions finds a key without a scan, however large a table
+// another player or a script sends.
 // Keys are typed: Byte 1 and Int 1 are different keys, as on the wire.
 #include <compare>
 #include <cstddef>
