@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "engine/value/Hashtable.h"
@@ -141,10 +142,6 @@ void WriteArray(StreamBuffer& out, uint8_t elementTag, const T& items, Put put) 
   out.WriteU32(uint32_t(items.size()));
   for (const auto& item : items) put(item);
 }
-
-}  // namespace
-
-namespace {
 
 // A string's bytes in place (kept only once made a string), past them.
 std::optional<std::string_view> ReadView(StreamBuffer& in) {
@@ -334,7 +331,8 @@ namespace {
 // `out` takes a value whose making cannot throw, without a move through a
 // temporary.
 template <class T>
-void Put(Value& out, T v) noexcept {
+  requires std::is_nothrow_constructible_v<Value, T>
+void PutScalar(Value& out, T v) noexcept {
   std::destroy_at(&out);
   std::construct_at(&out, v);
 }
@@ -366,26 +364,26 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
     case tag::Bool: {
       const int b = in.ReadByte();
       if (b != 0 && b != 1) return Failed("bool other than 0 or 1");
-      Put(out, b == 1);
+      PutScalar(out, b == 1);
       return true;
     }
     case tag::Byte:
-      Put(out, uint8_t(in.ReadByte()));
+      PutScalar(out, uint8_t(in.ReadByte()));
       break;
     case tag::Short:
-      Put(out, int16_t(in.ReadU16()));
+      PutScalar(out, int16_t(in.ReadU16()));
       break;
     case tag::Int:
-      Put(out, int32_t(in.ReadU32()));
+      PutScalar(out, int32_t(in.ReadU32()));
       break;
     case tag::Long:
-      Put(out, int64_t(in.ReadU64()));
+      PutScalar(out, int64_t(in.ReadU64()));
       break;
     case tag::Float:
-      Put(out, in.ReadF32());
+      PutScalar(out, in.ReadF32());
       break;
     case tag::Double:
-      Put(out, in.ReadF64());
+      PutScalar(out, in.ReadF64());
       break;
     case tag::String: {
       std::optional<std::string_view> s = ReadView(in);
