@@ -254,8 +254,10 @@ void BM_DecodePropertyTable(benchmark::State& state) {
   const TypeRegistry registry;
   StreamBuffer encoded;
   ValueWriter(registry).Write(encoded, Value(PlayerTable()));
+  // Read again in place, as the encoder writes again into one buffer.
+  StreamBuffer in(encoded.bytes());
   for (auto _ : state) {
-    StreamBuffer in(encoded.bytes());
+    in.SetPosition(0);
     ValueReader reader(registry);
     benchmark::DoNotOptimize(reader.Read(in));
   }

@@ -1,5 +1,6 @@
 #include "engine/value/CustomData.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -23,17 +24,40 @@ std::string CustomData::ToString() const {
   return out;
 }
 
+OpaqueCustom::OpaqueCustom(uint8_t code, std::vector<uint8_t> bytes) : code_(code) {
+  if (bytes.size() > kInlineBytes) {
+    heap_ = std::move(bytes);
+  } else {
+    KeepInline(bytes);
+  }
+}
+
+OpaqueCustom::OpaqueCustom(uint8_t code, std::span<const uint8_t> bytes) : code_(code) {
+  if (bytes.size() > kInlineBytes) {
+    heap_.assign(bytes.begin(), bytes.end());
+  } else {
+    KeepInline(bytes);
+  }
+}
+
+void OpaqueCustom::KeepInline(std::span<const uint8_t> bytes) {
+  size_ = static_cast<uint8_t>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), inline_);
+}
+
 void OpaqueCustom::Serialize(std::vector<uint8_t>& out) const {
-  out.insert(out.end(), bytes_.begin(), bytes_.end());
+  const std::span<const uint8_t> b = bytes();
+  out.insert(out.end(), b.begin(), b.end());
 }
 
 bool OpaqueCustom::Equals(const CustomData& other) const {
   const auto* o = dynamic_cast<const OpaqueCustom*>(&other);
-  return o != nullptr && o->code_ == code_ && o->bytes_ == bytes_;
+  return o != nullptr && o->code_ == code_ && std::ranges::equal(o->bytes(), bytes());
 }
 
 size_t OpaqueCustom::Hash() const {
-  const std::string_view view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+  const std::span<const uint8_t> b = bytes();
+  const std::string_view view(reinterpret_cast<const char*>(b.data()), b.size());
   return std::hash<std::string_view>{}(view) ^ code_;
 }
 

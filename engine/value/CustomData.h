@@ -60,19 +60,29 @@ struct CustomValue final : CustomData {
 
 // A custom value whose type this process does not know (or could not read):
 // the code and the exact bytes, so that relaying it writes them back unchanged.
+// A few bytes (a packed vector's) live inside the object: no allocation of
+// their own.
 class OpaqueCustom final : public CustomData {
  public:
-  OpaqueCustom(uint8_t code, std::vector<uint8_t> bytes) : code_(code), bytes_(std::move(bytes)) {}
+  OpaqueCustom(uint8_t code, std::vector<uint8_t> bytes);
+  OpaqueCustom(uint8_t code, std::span<const uint8_t> bytes);
 
   uint8_t code() const override { return code_; }
   void Serialize(std::vector<uint8_t>& out) const override;
   bool Equals(const CustomData& other) const override;
   size_t Hash() const override;
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::span<const uint8_t> bytes() const {
+    return heap_.empty() ? std::span<const uint8_t>(inline_, size_) : std::span<const uint8_t>(heap_);
+  }
 
  private:
+  static constexpr size_t kInlineBytes = 22;
+  void KeepInline(std::span<const uint8_t> bytes);
+
   uint8_t code_;
-  std::vector<uint8_t> bytes_;
+  uint8_t size_ = 0;  // of inline_, when heap_ is empty
+  uint8_t inline_[kInlineBytes];
+  std::vector<uint8_t> heap_;  // the bytes when more than kInlineBytes
 };
 
 }  // namespace engine

@@ -39,8 +39,7 @@ std::string NameOf(const std::type_info& type) {
 }
 
 Value Opaque(uint8_t code, std::span<const uint8_t> bytes) {
-  return Value(std::shared_ptr<const CustomData>(
-      std::make_shared<OpaqueCustom>(code, std::vector<uint8_t>(bytes.begin(), bytes.end()))));
+  return Value(std::shared_ptr<const CustomData>(std::make_shared<OpaqueCustom>(code, bytes)));
 }
 
 }  // namespace

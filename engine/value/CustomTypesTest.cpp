@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/base/Log.h"
@@ -101,6 +102,28 @@ TEST_F(CustomTypesTest, UnknownCodeKeepsItsExactBytes) {
   EXPECT_NE(v, CustomTypes::Decode(201, bytes));
   EXPECT_NE(v, CustomTypes::Decode(200, std::vector<uint8_t>{0xde}));
   EXPECT_EQ(CustomTypes::Encode(*CustomTypes::Decode(9, std::vector<uint8_t>{}).AsCustom()), std::vector<uint8_t>{});
+}
+
+// Short payloads sit inside the value, longer ones beside it: both keep
+// their exact bytes, and the two ways of making one agree.
+TEST_F(CustomTypesTest, OpaqueBytesOfEveryLengthStayExact) {
+  for (const size_t n : {size_t(0), size_t(1), size_t(21), size_t(22), size_t(23), size_t(300)}) {
+    SCOPED_TRACE(n);
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    const OpaqueCustom fromSpan(77, std::span<const uint8_t>(bytes));
+    const OpaqueCustom fromVector(77, bytes);
+    EXPECT_TRUE(std::ranges::equal(fromSpan.bytes(), bytes));
+    EXPECT_EQ(CustomTypes::Encode(fromVector), bytes);
+    EXPECT_TRUE(fromSpan.Equals(fromVector));
+    EXPECT_EQ(fromSpan.Hash(), fromVector.Hash());
+    if (n == 0) continue;
+    std::vector<uint8_t> other = bytes;
+    other.back() ^= 0xff;
+    EXPECT_FALSE(fromSpan.Equals(OpaqueCustom(77, other)));
+    other.pop_back();
+    EXPECT_FALSE(fromSpan.Equals(OpaqueCustom(77, other)));
+  }
 }
 
 TEST_F(CustomTypesTest, UndecodableBytesStayOpaqueAndAreLogged) {

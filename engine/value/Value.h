@@ -73,10 +73,13 @@ constexpr ValueType KindOf() {
   else return ValueType::Null;
 }
 
-constexpr bool IsInlineKind(ValueType t) {
-  return t <= ValueType::Double || t == ValueType::Vector2 || t == ValueType::Vector3 ||
-         t == ValueType::Quaternion;
-}
+// One test of a bit: every copy, move and drop of a value asks this.
+constexpr uint32_t kInlineKinds =
+    ((1u << (static_cast<unsigned>(ValueType::Double) + 1)) - 1) | 1u << static_cast<unsigned>(ValueType::Vector2) |
+    1u << static_cast<unsigned>(ValueType::Vector3) | 1u << static_cast<unsigned>(ValueType::Quaternion);
+static_assert(static_cast<unsigned>(ValueType::Custom) < 32);
+
+constexpr bool IsInlineKind(ValueType t) { return (kInlineKinds >> static_cast<unsigned>(t)) & 1u; }
 
 // Arithmetic types with a kind of their own; every other one is refused.
 template <class T>

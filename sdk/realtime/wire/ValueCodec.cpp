@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "engine/value/Hashtable.h"
@@ -34,35 +37,102 @@ bool IsAllowedKey(const Value& k) {
   }
 }
 
-// Table keys repeat from message to message ("team", "kills"), so each thread
-// keeps the short key strings it last decoded and shares them rather than
-// allocating each anew. Values never change in place (a shared payload is
-// copied before any change), so sharing one is safe; what stays alive is
-// bounded by the slots and the length below.
-constexpr size_t kKeySlots = 64;
-constexpr size_t kKeyMaxBytes = 32;
+// Short texts repeat from message to message (keys such as "team", method
+// names, player names), so each thread keeps the ones it last decoded and
+// shares them rather than allocating each anew. Values never change in place
+// (a shared payload is copied before any change), so sharing one is safe;
+// what stays alive is bounded by the slots and the length below.
+constexpr size_t kTextSets = 64;  // of two slots each
+constexpr size_t kSharedTextMaxBytes = 32;
 
-struct Key {
+struct SharedText {
   Value value;
-  size_t hash = 0;  // value.Hash()
+  size_t hash = 0;   // value.Hash(), for keys
+  uint64_t tag = 0;  // TextTag of the text
 };
 
-Key KeyString(std::string_view s) {
-  if (s.size() > kKeyMaxBytes) {
-    Value v(s);
-    const size_t h = v.Hash();
-    return {std::move(v), h};
+template <class Word>
+Word Load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Mixes a text's length and its first and last bytes (at most 16 of them):
+// no loop over the bytes. Texts alike there only share a set and a tag.
+uint64_t TextTag(std::string_view s) {
+  const size_t n = s.size();
+  const char* p = s.data();
+  uint64_t a = 0, b = 0;
+  if (n >= 8) {
+    a = Load<uint64_t>(p);
+    b = Load<uint64_t>(p + n - 8);
+  } else if (n >= 4) {
+    a = Load<uint32_t>(p);
+    b = Load<uint32_t>(p + n - 4);
+  } else if (n > 0) {
+    a = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
   }
-  uint32_t h = 2166136261u;  // FNV-1a: only picks a slot
-  for (const char c : s) h = (h ^ uint8_t(c)) * 16777619u;
-  thread_local std::array<Key, kKeySlots> keys;
-  Key& slot = keys[h & (kKeySlots - 1)];
+  return (a ^ (b * 0x9e3779b97f4a7c15ull) ^ n) * 0xbf58476d1ce4e5b9ull;
+}
+
+// Equal bytes of two short texts of length n, a word at a time.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (Load<uint64_t>(a + i) != Load<uint64_t>(b + i)) return false;
+    return Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
+  }
+  if (n >= 4) return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+bool Holds(const SharedText& slot, uint64_t tag, std::string_view s) {
+  if (slot.tag != tag) return false;
   const std::string* held = slot.value.AsString();
-  if (held == nullptr || *held != s) {
-    slot.value = Value(s);
-    slot.hash = slot.value.Hash();
+  return held != nullptr && held->size() == s.size() && SameBytes(held->data(), s.data(), s.size());
+}
+
+// Two slots a set, so two texts of one message that meet in a set do not
+// push each other out.
+class SharedTexts {
+ public:
+  // `s` is at most kSharedTextMaxBytes long; `hashed` fills the slot's hash.
+  const SharedText& Get(std::string_view s, bool hashed) {
+    const uint64_t tag = TextTag(s);
+    static_assert(kTextSets == 64, "the tag's top 6 bits pick the set");
+    SharedText* set = &slots_[(tag >> 58) * 2];
+    if (Holds(set[0], tag, s)) return set[0];
+    if (Holds(set[1], tag, s)) return set[1];
+    set[1] = std::move(set[0]);
+    set[0].value = Value(s);
+    set[0].hash = hashed ? set[0].value.Hash() : 0;
+    set[0].tag = tag;
+    return set[0];
   }
-  return slot;
+
+ private:
+  std::array<SharedText, kTextSets * 2> slots_;
+};
+
+// Keys apart from other texts, so that a stream of new texts (chat lines)
+// does not push out the keys every table repeats.
+const SharedText& KeyString(std::string_view s, SharedText& scratch) {
+  if (s.size() > kSharedTextMaxBytes) {
+    scratch.value = Value(s);
+    scratch.hash = scratch.value.Hash();
+    return scratch;
+  }
+  thread_local SharedTexts keys;
+  return keys.Get(s, true);
+}
+
+Value TextValue(std::string_view s) {
+  if (s.size() > kSharedTextMaxBytes) return Value(s);
+  thread_local SharedTexts texts;
+  return texts.Get(s, false).value;
 }
 
 template <class T, class Put>
@@ -73,16 +143,22 @@ void WriteArray(StreamBuffer& out, uint8_t elementTag, const T& items, Put put) 
   for (const auto& item : items) put(item);
 }
 
-}  // namespace
-
 // A string's bytes in place (kept only once made a string), past them.
 std::optional<std::string_view> ReadView(StreamBuffer& in) {
-  const uint32_t n = in.ReadU32();
-  if (in.Failed() || n > in.Remaining() || n > kMaxStringBytes) return std::nullopt;
-  const std::string_view s(reinterpret_cast<const char*>(in.bytes().data() + in.Position()), n);
-  in.SetPosition(in.Position() + n);
-  return s;
+  const size_t at = in.Position();
+  const size_t size = in.Length();
+  if (in.Failed() || size - at < 4) {
+    in.ReadU32();  // fails `in` at the end
+    return std::nullopt;
+  }
+  const uint8_t* p = in.bytes().data() + at;
+  const uint32_t n = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  if (n > size - at - 4 || n > kMaxStringBytes) return std::nullopt;
+  in.SetPosition(at + 4 + n);
+  return std::string_view(reinterpret_cast<const char*>(p + 4), n);
 }
+
+}  // namespace
 
 std::optional<std::string> ReadStr(StreamBuffer& in) {
   const uint32_t n = in.ReadU32();
@@ -250,10 +326,31 @@ bool ValueReader::Failed(std::string why) {
   return false;
 }
 
+namespace {
+
+// `out` takes a value whose making cannot throw, without a move through a
+// temporary.
+template <class T>
+  requires std::is_nothrow_constructible_v<Value, T>
+void PutScalar(Value& out, T v) noexcept {
+  std::destroy_at(&out);
+  std::construct_at(&out, v);
+}
+
+// The tag byte, or -1 at the end (which fails `in`, as ReadByte does).
+int ReadTag(StreamBuffer& in) {
+  const size_t at = in.Position();
+  if (at >= in.Length()) return in.ReadByte();
+  in.SetPosition(at + 1);
+  return in.bytes()[at];
+}
+
+}  // namespace
+
 // In one pass straight into `out` (and into containers sized from their
 // counts), without a value moved through on the way.
 bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
-  const int t = in.ReadByte();
+  const int t = ReadTag(in);
   if (t < 0) return Failed("truncated value");
   auto take = [&out](std::optional<Value>&& v) {
     if (!v) return false;
@@ -267,31 +364,31 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
     case tag::Bool: {
       const int b = in.ReadByte();
       if (b != 0 && b != 1) return Failed("bool other than 0 or 1");
-      out = Value(b == 1);
+      PutScalar(out, b == 1);
       return true;
     }
     case tag::Byte:
-      out = Value(uint8_t(in.ReadByte()));
+      PutScalar(out, uint8_t(in.ReadByte()));
       break;
     case tag::Short:
-      out = Value(int16_t(in.ReadU16()));
+      PutScalar(out, int16_t(in.ReadU16()));
       break;
     case tag::Int:
-      out = Value(int32_t(in.ReadU32()));
+      PutScalar(out, int32_t(in.ReadU32()));
       break;
     case tag::Long:
-      out = Value(int64_t(in.ReadU64()));
+      PutScalar(out, int64_t(in.ReadU64()));
       break;
     case tag::Float:
-      out = Value(in.ReadF32());
+      PutScalar(out, in.ReadF32());
       break;
     case tag::Double:
-      out = Value(in.ReadF64());
+      PutScalar(out, in.ReadF64());
       break;
     case tag::String: {
       std::optional<std::string_view> s = ReadView(in);
       if (!s) return Failed("bad string length");
-      out = Value(std::string(*s));
+      out = TextValue(*s);
       return true;
     }
     case tag::TypedArray:
@@ -301,10 +398,9 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
       const uint32_t n = in.ReadU32();
       if (in.Failed() || n > in.Remaining()) return Failed("array count larger than the rest");
       if (!TakeElements(n)) return Failed("too many array elements");
-      engine::ValueArray items(n);
-      for (Value& item : items)
+      out = Value(engine::ValueArray(n));
+      for (Value& item : *out.MutableArray())
         if (!ReadInto(in, depth + 1, item)) return false;
-      out = Value(std::move(items));
       return true;
     }
     case tag::Hashtable: {
@@ -313,29 +409,29 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
       if (in.Failed() || n > in.Remaining() / 2) return Failed("table count larger than the rest");
       tableEntries_ += n;
       if (tableEntries_ > kMaxTableEntries) return Failed("too many table entries");
-      engine::Hashtable table;
+      out = Value(engine::Hashtable());
+      engine::Hashtable& table = *out.MutableTable();
       table.reserve(std::min<uint32_t>(n, kReserveMax));
       for (uint32_t i = 0; i < n; ++i) {
-        Key key;
-        if (in.Remaining() > 0 && in.bytes()[in.Position()] == tag::String) {
-          in.SetPosition(in.Position() + 1);
+        Value* value;
+        const size_t at = in.Position();
+        if (at < in.Length() && in.bytes()[at] == tag::String) {
+          in.SetPosition(at + 1);
           std::optional<std::string_view> s = ReadView(in);
           if (!s) return Failed("bad string length");
-          key = KeyString(*s);
+          SharedText scratch;
+          const SharedText& key = KeyString(*s, scratch);
+          value = table.Insert(key.value, key.hash);
         } else {
-          if (!ReadInto(in, depth + 1, key.value)) return false;
-          if (!IsAllowedKey(key.value)) {
-            return Failed(std::string("key of kind ") + engine::TypeName(key.value.type()));
-          }
-          key.hash = key.value.Hash();
+          Value key;
+          if (!ReadInto(in, depth + 1, key)) return false;
+          if (!IsAllowedKey(key)) return Failed(std::string("key of kind ") + engine::TypeName(key.type()));
+          const size_t hash = key.Hash();
+          value = table.Insert(key, hash);
         }
-        Value value;
-        if (!ReadInto(in, depth + 1, value)) return false;
-        if (!table.Insert(std::move(key.value), key.hash, std::move(value))) {
-          return Failed("duplicate key in a table");
-        }
+        if (value == nullptr) return Failed("duplicate key in a table");
+        if (!ReadInto(in, depth + 1, *value)) return false;
       }
-      out = Value(std::move(table));
       return true;
     }
     case tag::Custom: {
@@ -427,7 +523,7 @@ std::optional<Value> ValueReader::ReadCustom(StreamBuffer& in, uint8_t code, siz
   const TypeRegistry::Entry* entry = registry_.ForCode(code);
   if (entry == nullptr) {
     return Value(std::shared_ptr<const engine::CustomData>(
-        std::make_shared<engine::OpaqueCustom>(code, std::vector<uint8_t>(at, at + length))));
+        std::make_shared<engine::OpaqueCustom>(code, std::span<const uint8_t>(at, length))));
   }
   if (length > 0x7FFF) return Fail("custom payload of code " + std::to_string(code) + " too long");
   StreamBuffer payload(std::span<const uint8_t>(at, length));

@@ -184,7 +184,8 @@ TEST(ValueCodec, TypedArrayOfCustomsDecodesToValues) {
   const auto* items = opaque->TryGet<engine::ValueArray>();
   ASSERT_TRUE(items != nullptr);
   ASSERT_EQ(items->size(), 2u);
-  EXPECT_EQ(dynamic_cast<const engine::OpaqueCustom*>((*items)[1].AsCustom())->bytes(), (Bytes{1, 2, 3, 4}));
+  const std::span<const uint8_t> kept = dynamic_cast<const engine::OpaqueCustom*>((*items)[1].AsCustom())->bytes();
+  EXPECT_EQ(Bytes(kept.begin(), kept.end()), (Bytes{1, 2, 3, 4}));
 }
 
 TEST(ValueCodec, UnregisteredKindsAreNotSerializable) {
@@ -271,22 +272,33 @@ TEST(ValueCodec, ArrayElementsPerMessageAreBounded) {
   EXPECT_FALSE(Decode(message(uint32_t(kMaxArrayElements), 0), TypeRegistry()));
 }
 
-// Text keys are shared from one decode to the next: a decoded key changed
-// later must not change what a later message decodes to, and keys whose
-// slots collide must each stay themselves.
+// Short texts, keys and values, are shared from one decode to the next: a
+// decoded text changed later must not change what a later message decodes
+// to, and texts whose slots collide (or differ only inside) must each stay
+// themselves.
 TEST(ValueCodec, SharedTextKeysStayTheirOwn) {
   Hashtable many;
-  for (int i = 0; i < 200; ++i) many.Set(Value("k" + std::to_string(i)), Value(int32_t(i)));
-  many.Set(Value(std::string(40, 'L')), Value(true));  // longer than any shared key
+  for (int i = 0; i < 200; ++i) {
+    many.Set(Value("k" + std::to_string(i)), Value("v" + std::to_string(i)));
+    // Alike in their first and last 8 bytes.
+    many.Set(Value("keys_of_" + std::to_string(i) + "_alike_x"), Value("text_of_" + std::to_string(i) + "_alike_y"));
+  }
+  many.Set(Value(std::string(40, 'L')), Value(std::string(40, 'V')));  // longer than any shared text
+  many.Set(Value(""), Value(""));
   const Bytes bytes = Encode(Value(many));
   for (int round = 0; round < 2; ++round) {
     std::optional<Value> v = Decode(bytes, TypeRegistry());
     ASSERT_TRUE(v);
     EXPECT_EQ(*v, Value(many));
-    Value key = v->TryGet<Hashtable>()->begin()->first;
+    const auto& [first, firstValue] = *v->TryGet<Hashtable>()->begin();
+    Value key = first;
     key.Mutable<std::string>()->append("changed");
+    Value text = firstValue;
+    text.Mutable<std::string>()->append("changed");
   }
-  EXPECT_EQ(Decode(bytes, TypeRegistry())->TryGet<Hashtable>()->begin()->first, Value("k0"));
+  const std::optional<Value> again = Decode(bytes, TypeRegistry());
+  EXPECT_EQ(*again->TryGet<Hashtable>()->begin(), (Hashtable::Entry{Value("k0"), Value("v0")}));
+  EXPECT_EQ(*again, Value(many));
 }
 
 TEST(ValueCodec, NanAndInvalidUtf8SurviveARoundTrip) {
