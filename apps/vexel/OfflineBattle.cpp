@@ -14,6 +14,8 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/BombController.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
@@ -258,7 +260,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
 
   // No end within twice the match's length, after the warm-up's wait, is a failure.
   const double warmUp = Vexel::GPS ? std::max(0.0f, Vexel::GPS->matchmakeConfig.waitLobbyTime) : 30.0;
-  const double length = std::max(1.0f, bcs->gameMaxTime());
+  double length = std::max(1.0f, bcs->gameMaxTime());
+  // A bomb match is its rounds, each the round's length and the pause after it.
+  if (const auto* bomb = dynamic_cast<const BombController*>(bcs->gameTypeController_); bomb && bomb->config)
+    length = std::max(1, bomb->config->roundsCount) * (length + BombController::kRoundPauseSeconds);
   const auto progress = [&] {
     if (!bcs) return;
     const PlayerScript* me = bcs->ps.get();

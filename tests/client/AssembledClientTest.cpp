@@ -652,6 +652,33 @@ TEST_F(AssembledClient, HoldsTheTowerMissionToAWin) {
   EXPECT_TRUE(result.reportAnswered);
 }
 
+// A bomb match is several rounds, each a round's length and a pause: the main
+// job waits for all of them, and the table adds up across the rounds.
+TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);  // keeps the back end running
+  ASSERT_TRUE(started.ok);
+  app::BattleOptions battle;
+  battle.mode = "bomb";
+  battle.minutes = 0.25;  // 15 s rounds
+  battle.backendDb = options.backendDb;
+  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.gameType, static_cast<int>(GameType::bomb));
+  EXPECT_GT(result.gameSeconds, 30 + 2 * 15) << "longer than twice one round after the warm-up";
+  EXPECT_TRUE(result.reportAnswered);
+  EXPECT_EQ(result.table.size(), static_cast<size_t>(result.bots) + 1);
+  int frags = 0, deaths = 0;
+  for (const app::BattleRow& row : result.table) {
+    frags += row.frags;
+    deaths += row.deaths;
+  }
+  EXPECT_GT(deaths, 0);
+  EXPECT_EQ(frags, deaths - result.suicides);
+}
+
 // The main job's --online 2: two client processes log in to this client's
 // back end, quick-play one room of a room server with bots and play it to its
 // end; their tables agree and each report reached the back end once.
