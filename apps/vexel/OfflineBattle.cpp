@@ -15,6 +15,7 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BombController.h"
+#include "game/battle/modes/MissionReachTheExit.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
@@ -285,6 +286,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                      progress) ||
       !bcs) {
     std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
+    // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
+    if (bcs && dynamic_cast<const MissionReachTheExit*>(bcs->gameTypeController_))
+      std::printf("vexel: the mission on %s ends only at its exit, which the shell's standing player never reaches\n",
+                  result.map.c_str());
     return result;
   }
   if (online) {

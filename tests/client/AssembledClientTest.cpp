@@ -679,6 +679,28 @@ TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
   EXPECT_EQ(frags, deaths - result.suicides);
 }
 
+// The run to the exit has calm monsters and no loss: the standing player never
+// ends it, so the main job's wait does, saying why.
+TEST_F(AssembledClient, GivesUpTheRunToTheExitWhichTheStandingPlayerNeverEnds) {
+  app::StartupOptions options;
+  options.backendDb = (dir / "players.sqlite").string();
+  options.keyStore = (dir / "keys").string();
+  const app::StartupResult started = app::RunStartupChain(world, options);  // keeps the back end running
+  ASSERT_TRUE(started.ok);
+  for (GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+    if (row.gametype == GameType::mission) row.gameMaxTime = 10;  // a short wait
+  app::BattleOptions battle;
+  battle.mode = "mission";
+  battle.map = "sr_mission2";
+  ::testing::internal::CaptureStdout();
+  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(printed.find("battle mission on sr_mission2"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("the match did not end within 50 s of game time"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("ends only at its exit"), std::string::npos) << printed;
+}
+
 // The main job's --online 2: two client processes log in to this client's
 // back end, quick-play one room of a room server with bots and play it to its
 // end; their tables agree and each report reached the back end once.
