@@ -64,9 +64,10 @@ namespace vexel::app {
 namespace {
 constexpr int32_t kAllRegions = (1 << 14) - 1;  // eu … tr
 // Free-for-all, team modes, flag, domination, bomb, gun game, knives, snipers,
-// random, duel and blitz: the arena's scene has spawn points for each.
+// random, duel, battle royale (its zone) and blitz: the arena's scene has
+// spawn points for each.
 constexpr int32_t kArenaGameTypes = 1 << 2 | 1 << 4 | 1 << 6 | 1 << 7 | 1 << 8 | 1 << 10 | 1 << 11 | 1 << 12 |
-                                    1 << 14 | 1 << 15 | 1 << 18;
+                                    1 << 14 | 1 << 15 | 1 << 16 | 1 << 18;
 // The profile's editor-made table of the game types the shipped map plays:
 // ten-minute matches of ten players (two for a duel), open at every level,
 // each with its settings record where one ships.
@@ -80,7 +81,8 @@ std::vector<GameTypeConfig> ShippedGameTypes() {
       {GameType::dominating, "Dominating"}, {GameType::bomb, "Bomb"},   {GameType::gungame, "GunGame"},
       {GameType::knives, nullptr},      {GameType::snipers, nullptr},     {GameType::random, nullptr},
       {GameType::duel, "Duel"},         {GameType::teamsBlitz, "TeamsBlitz"},
-      {GameType::survival, "Survival"}, {GameType::mission, nullptr}};
+      {GameType::survival, "Survival"}, {GameType::mission, nullptr},
+      {GameType::battleroyale, "BattleRoyale"}};
   std::vector<GameTypeConfig> table;
   for (const Row& row : kRows) {
     GameTypeConfig config;

@@ -14,6 +14,9 @@
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/BombController.h"
+#include "game/battle/modes/MissionReachTheExit.h"
+#include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
 #include "game/net/DizuvoNetwork.h"
@@ -258,7 +261,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
 
   // No end within twice the match's length, after the warm-up's wait, is a failure.
   const double warmUp = Vexel::GPS ? std::max(0.0f, Vexel::GPS->matchmakeConfig.waitLobbyTime) : 30.0;
-  const double length = std::max(1.0f, bcs->gameMaxTime());
+  double length = std::max(1.0f, bcs->gameMaxTime());
+  // A bomb match is its rounds, each the round's length and the pause after it.
+  if (const auto* bomb = dynamic_cast<const BombController*>(bcs->gameTypeController_); bomb && bomb->config)
+    length = std::max(1, bomb->config->roundsCount) * (length + BombController::kRoundPauseSeconds);
   const auto progress = [&] {
     if (!bcs) return;
     const PlayerScript* me = bcs->ps.get();
@@ -280,6 +286,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                      progress) ||
       !bcs) {
     std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
+    // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
+    if (bcs && dynamic_cast<const MissionReachTheExit*>(bcs->gameTypeController_))
+      std::printf("vexel: the mission on %s ends only at its exit, which the shell's standing player never reaches\n",
+                  result.map.c_str());
     return result;
   }
   if (online) {

@@ -162,6 +162,7 @@ TEST_F(LocalizeTest, ShippedTablesLoadCleanly) {
     EXPECT_TRUE(Localize::ok.has_value()) << name;
     ASSERT_NE(Localize::TT("gameTypeStr"), nullptr) << name;
     EXPECT_EQ(Localize::TT("gameTypeStr")->size(), 20u) << name;  // one per game type value
+    EXPECT_NE(Localize::T("tab_wave"), "tab_wave") << name << ": the survival wave's banner and end title";
   }
 }
 

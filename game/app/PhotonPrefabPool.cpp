@@ -12,7 +12,9 @@ namespace vexel {
 
 std::shared_ptr<PhotonPrefabPool> PhotonPrefabPool::instance;
 
-void PhotonCachedMasterBehaviour::OnDestroy() { PhotonPrefabPool::ClearLocalCache(); }
+void PhotonCachedMasterBehaviour::OnDestroy() {
+  if (const auto owner = pool.lock()) owner->_localCache.clear();
+}
 
 std::shared_ptr<PhotonPrefabPool> PhotonPrefabPool::CreateInstance() {
   if (!instance) instance = std::shared_ptr<PhotonPrefabPool>(new PhotonPrefabPool());
@@ -37,6 +39,7 @@ PhotonCachedMasterBehaviour& PhotonPrefabPool::Master() {
   if (!_photonCachedMaster) {
     _localCache.clear();
     _photonCachedMaster = &engine::SceneObject::Create("PhotonLocalPrefabPool").AddComponent<PhotonCachedMasterBehaviour>();
+    _photonCachedMaster->pool = weak_from_this();
   }
   return *_photonCachedMaster;
 }
@@ -128,23 +131,31 @@ void PhotonPrefabPool::Destroy(engine::SceneObject& gameObject) {
   Master();
   engine::Ref<engine::SceneObject> object(&gameObject);
   // On the app root, so the return outlives the master.
-  if (Vexel::OH) Vexel::OH->StartRoutine(ReturnNextFrame(object));
-  else Master().StartRoutine(ReturnNextFrame(object));
+  if (Vexel::OH) Vexel::OH->StartRoutine(ReturnNextFrame(weak_from_this(), object));
+  else Master().StartRoutine(ReturnNextFrame(weak_from_this(), object));
 }
 
-engine::Routine PhotonPrefabPool::ReturnNextFrame(engine::Ref<engine::SceneObject> object) {
+engine::Routine PhotonPrefabPool::ReturnNextFrame(std::weak_ptr<PhotonPrefabPool> owner,
+                                                  engine::Ref<engine::SceneObject> object) {
   co_await engine::NextFrame();
-  if (!object || !instance) co_return;
-  PhotonPrefabPool& pool = *instance;
-  auto markers = object->GetComponentsInChildren<PhotonCachedObjectBehaviour>(true);
+  if (!object) co_return;
+  const std::shared_ptr<PhotonPrefabPool> pool = owner.lock();
+  auto markers = pool ? object->GetComponentsInChildren<PhotonCachedObjectBehaviour>(true)
+                      : std::vector<PhotonCachedObjectBehaviour*>{};
   if (!markers.empty()) {
-    auto& stack = pool._localCache[markers.front()->PrefabPrototypeId];
+    const std::string id = markers.front()->PrefabPrototypeId;
+    engine::Ref<PhotonCachedObjectBehaviour> marker(markers.front());
+    // A new master (the scene changed since the return was asked) empties the
+    // local stacks, so it comes before any stack is looked at.
+    engine::Transform& master = pool->Master().transform();
+    const auto& stack = pool->_localCache[id];
     if (std::find(stack.begin(), stack.end(), object) != stack.end()) co_return;  // returned twice
     if (stack.size() <= MAX_CACHED) {
-      object->transform().SetParent(&pool.Master().transform(), false);
-      object->SetActive(false);
-      stack.push_back(object);
-      markers.front()->Reused = true;
+      object->transform().SetParent(&master, false);
+      object->SetActive(false);  // its handlers may end the master or the object
+      if (!object) co_return;
+      pool->_localCache[id].push_back(object);
+      if (marker) marker->Reused = true;
       co_return;
     }
   }
@@ -157,11 +168,6 @@ void PhotonPrefabPool::ClearCache() {
     for (auto& copy : stack)
       if (copy) engine::Object::Destroy(copy.get());
   instance->_globalCache.clear();
-}
-
-void PhotonPrefabPool::ClearLocalCache() {
-  // The copies die with the local master.
-  if (instance) instance->_localCache.clear();
 }
 
 }  // namespace vexel

@@ -22,15 +22,19 @@ class PhotonCachedObjectBehaviour : public engine::Behaviour {
   bool Reused = false;
 };
 
-// Parent of the copies returned during a scene; its end empties the local stacks.
+class PhotonPrefabPool;
+
+// Parent of the copies returned during a scene; its end empties its pool's
+// local stacks.
 class PhotonCachedMasterBehaviour : public engine::Behaviour {
  public:
   void OnDestroy() override;
+  std::weak_ptr<PhotonPrefabPool> pool;
 };
 
 using GameObjectAction = std::function<void(engine::SceneObject&)>;
 
-class PhotonPrefabPool final : public IPunPrefabPool {
+class PhotonPrefabPool final : public IPunPrefabPool, public std::enable_shared_from_this<PhotonPrefabPool> {
  public:
   static constexpr size_t MAX_CACHED = 256;
 
@@ -53,9 +57,9 @@ class PhotonPrefabPool final : public IPunPrefabPool {
   // the next Dont or Destroy.
   size_t DontCount() const { return _dont.size(); }
   static void ClearCache();
-  static void ClearLocalCache();
 
  private:
+  friend class PhotonCachedMasterBehaviour;
   using Stack = std::vector<engine::Ref<engine::SceneObject>>;
   PhotonPrefabPool();
   static engine::SceneObject* RealInstantiate(std::string_view prefabId, const engine::Vector3& position,
@@ -63,7 +67,8 @@ class PhotonPrefabPool final : public IPunPrefabPool {
   static engine::SceneObject* Pop(Stack& stack);
   PhotonCachedMasterBehaviour& Master();
   engine::SceneObject& GlobalPoolGO();
-  static engine::Routine ReturnNextFrame(engine::Ref<engine::SceneObject> object);
+  // Returns the object to the pool that was asked, if it still lives.
+  static engine::Routine ReturnNextFrame(std::weak_ptr<PhotonPrefabPool> owner, engine::Ref<engine::SceneObject> object);
   void DropDeadDont();
 
   static std::shared_ptr<PhotonPrefabPool> instance;

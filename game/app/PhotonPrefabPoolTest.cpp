@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/app/Vexel.h"
 
 namespace vexel {
 namespace {
@@ -104,6 +106,41 @@ TEST_F(PhotonPrefabPoolTest, AnOptOutDiesWithItsObject) {
   pool->Destroy(*other);
   EXPECT_EQ(otherRuns, 1);
   EXPECT_EQ(deadRuns, 0);
+}
+
+TEST_F(PhotonPrefabPoolTest, AReturnOutlivingItsScenesMasterGoesToTheNextScenesStacks) {
+  // Returns run on the app root, which outlives the scene and its master.
+  world.Spawn("app root").AddComponent<ObjectsHolderScript>();
+  world.Step();
+  ASSERT_TRUE(Vexel::OH);
+  engine::SceneManager::RegisterScene("next", [](engine::Scene&) {});
+  engine::SceneObject* o = Spawn();
+  engine::DontDestroyOnLoad(*o);  // as another client's object in the same process
+  pool->Destroy(*o);
+  engine::SceneManager::LoadScene("next");  // the master ends before the return runs
+  world.Step();
+  world.Step();
+  EXPECT_FALSE(o->activeSelf()) << "pooled under the new scene's master";
+  EXPECT_EQ(Spawn(), o);
+  engine::Object::Destroy(&Vexel::OH->gameObject());
+  world.Step();
+  engine::SceneManager::UnregisterScene("next");
+}
+
+TEST_F(PhotonPrefabPoolTest, AReturnGoesToThePoolAskedAndDiesWithIt) {
+  engine::SceneObject* kept = Spawn();
+  engine::Ref<engine::SceneObject> orphan(Spawn());
+  pool->Destroy(*kept);
+  PhotonPrefabPool::ForgetInstance();
+  std::shared_ptr<PhotonPrefabPool> other = PhotonPrefabPool::CreateInstance();
+  other->Destroy(*orphan);
+  other.reset();
+  PhotonPrefabPool::ForgetInstance();  // the second client's pool is gone
+  world.Step();
+  world.Step();
+  EXPECT_FALSE(orphan) << "its pool ended: destroyed, not left in play";
+  EXPECT_FALSE(kept->activeSelf());
+  EXPECT_EQ(pool->Instantiate("Grenade", engine::Vector3::zero, engine::Quaternion::identity), kept);
 }
 
 TEST_F(PhotonPrefabPoolTest, MissingTemplateGivesNoneAndAddsNothing) {

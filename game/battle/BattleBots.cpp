@@ -527,12 +527,18 @@ engine::Routine BattleControllerScript::_SpawnBots0() {
   const int32_t playersMax = Vexel::GPS ? Vexel::GPS->getGameTypeConfig(gameType).playersMax : 0;
   const int32_t offlineMax = Vexel::GPS ? Vexel::GPS->botConfig().offlinePlayersMax : 8;
   const int32_t n = std::min(offlineMax, playersMax);
-  const bool teams = gameMode_ == GameMode::teams;
-  const int32_t opposite = DetectOppositeTeam();
+  // Capture the flag counts as a shooter game, yet its controller plays two
+  // teams: bots without a side there could not hurt one another.
+  const bool sides = gameMode_ == GameMode::shooter && gameTypeController_ != nullptr &&
+                     gameTypeController_->isTeamController();
+  const bool teams = gameMode_ == GameMode::teams || sides;
+  const int32_t opposite =
+      sides ? OtherTeam(ps && ps->facts.team >= 0 ? ps->facts.team : gameTypeController_->DetectTeam())
+            : DetectOppositeTeam();
   for (int32_t i = 0; i < n; ++i) {
     const int32_t team = teams ? i % 2 : 0;
     if (i <= 1 && team != opposite) continue;
-    SpawnBot(gameMode_ == GameMode::shooter ? -1 : team);
+    SpawnBot(gameMode_ == GameMode::shooter && !sides ? -1 : team);
     co_await engine::WaitForSeconds(engine::Random::Range(0.1f, 1.0f));
   }
 }

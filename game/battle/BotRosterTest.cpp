@@ -278,28 +278,46 @@ TEST_F(Roster, TheBotsOppositeTeamIsTheLocalPlayersOtherOneOrElseTheOtherOfTheMo
   bcs->gameTypeController_ = nullptr;
 }
 
-TEST(OfflineBotMatch, FillsBothTeamsAroundTheLocalPlayerOnceAndStopsBalancing) {
-  testing::Client client;
-  engine::LogCapture log;
+// An offline bot match of `type` begun on a plain scene; `mode`, when given,
+// stands in for the mode controller.
+BattleControllerScript& BeginOfflineBotMatch(testing::Client& client, GameParamsScript*& gp, GameType type,
+                                             GameTypeControllerBase* mode = nullptr) {
   DizuvoNetwork::set_offlineMode(true);
-  ASSERT_TRUE(DizuvoNetwork::CreateRoom("offline", std::make_shared<RoomOptions>(), nullptr));
+  EXPECT_TRUE(DizuvoNetwork::CreateRoom("offline", std::make_shared<RoomOptions>(), nullptr));
   InstallPlayerLinks();
   InstallBattleLinks();
   BattleControllerScript::links().botNames = [] { return kNames; };
-  auto& gp = client.world.Spawn("profile").AddComponent<GameParamsScript>();
-  gp.Init();
+  gp = &client.world.Spawn("profile").AddComponent<GameParamsScript>();
+  gp->Init();
   GameTypeConfig row;
-  row.gametype = GameType::teams;
+  row.gametype = type;
   row.playersMax = 10;
-  gp.gameTypeConfig = {row};
+  gp->gameTypeConfig = {row};
   client.world.Spawn("Assets5").AddComponent<AssetBundle5>().playerModel = engine::Templates::Find(PlayerScript::kTemplate);
   engine::SceneManager::RegisterScene("Arena", [](engine::Scene&) { engine::SceneObject::Create("spawn").set_tag("Respawn"); });
   auto& bcs = client.world.Spawn("BattleController").AddComponent<BattleControllerScript>();
   bcs.roomChoice.mapName = "Arena";
-  bcs.roomChoice.GameType = static_cast<int>(GameType::teams);
+  bcs.roomChoice.GameType = static_cast<int>(type);
   bcs.roomChoice.SubGameType = static_cast<int>(SubGameType::botpve);
   for (int f = 0; f < 500 && !bcs.hasBegun(); ++f) client.world.Step(0.02f);
+  EXPECT_TRUE(bcs.hasBegun());
+  if (mode != nullptr) bcs.gameTypeController_ = mode;
+  return bcs;
+}
+
+std::map<int32_t, int> BotsPerTeam(const BattleControllerScript& bcs) {
+  std::map<int32_t, int> perTeam;
+  for (const auto& e : bcs._bots) ++perTeam[e.bot->CustomProperties.Get(Value("t")).GetOr<int32_t>(-9)];
+  return perTeam;
+}
+
+TEST(OfflineBotMatch, FillsBothTeamsAroundTheLocalPlayerOnceAndStopsBalancing) {
+  testing::Client client;
+  engine::LogCapture log;
+  GameParamsScript* gpp = nullptr;
+  BattleControllerScript& bcs = BeginOfflineBotMatch(client, gpp, GameType::teams);
   ASSERT_TRUE(bcs.hasBegun());
+  GameParamsScript& gp = *gpp;
   // The rival team's own balance steps stay out of this.
   bcs.BlockBotBalanceByTime(1000, true);
   bcs.EnterGame();
@@ -326,6 +344,31 @@ TEST(OfflineBotMatch, FillsBothTeamsAroundTheLocalPlayerOnceAndStopsBalancing) {
   perTeam.clear();
   for (const auto& e : bcs._bots) ++perTeam[bcs.InternPlayerInfo(e.bot).Team];
   EXPECT_EQ(perTeam, (std::map<int32_t, int>{{0, 4}, {1, 4}}));
+  BattleControllerScript::links() = {};
+  DizuvoNetwork::Use(nullptr);
+}
+
+// Capture the flag counts as a shooter game, yet its controller plays two
+// teams: bots without a side there could not hurt one another.
+TEST(OfflineBotMatch, ATeamControllersBotsTakeSidesThoughTheGameModeIsShooter) {
+  testing::Client client;
+  engine::LogCapture log;
+  struct Sides : GameTypeControllerBase {
+    bool isTeamController() const override { return true; }
+    int32_t DetectTeam() override { return 0; }
+  };
+  auto& mode = client.world.Spawn("mode").AddComponent<Sides>();
+  GameParamsScript* gp = nullptr;
+  BattleControllerScript& bcs = BeginOfflineBotMatch(client, gp, GameType::captureTheFlag, &mode);
+  ASSERT_TRUE(bcs.hasBegun());
+  ASSERT_EQ(bcs.gameMode_, GameMode::shooter);
+  bcs.BlockBotBalanceByTime(1000, true);
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  bcs.ps->facts.team = 0;
+  client.world.StepSeconds(15);
+  EXPECT_EQ(BotsPerTeam(bcs), (std::map<int32_t, int>{{0, 3}, {1, 4}}));
+  bcs.gameTypeController_ = nullptr;
   BattleControllerScript::links() = {};
   DizuvoNetwork::Use(nullptr);
 }

@@ -22,6 +22,10 @@ TEST(ShippedCatalogue, LoadsWholeWithoutALogLine) {
     EXPECT_EQ(w.id, static_cast<int>(i));
     kinds.insert(w.weaponGroup);
     EXPECT_TRUE(w.hidden || !w.upgrades.empty()) << w.name;
+    // A bot fires only at what lies within it; the specials' is their blast's.
+    if (!w.hidden && w.weaponGroup != WeaponGroup::special) {
+      EXPECT_GT(w.fatalDistance, 0) << w.name;
+    }
     for (const WSkinDesc& u : w.upgrades) {
       ASSERT_NE(u.obj, nullptr) << w.name << " " << u.objName;
       EXPECT_EQ(u.obj->weaponParams, &w) << u.obj->name;

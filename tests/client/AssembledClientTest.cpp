@@ -479,6 +479,22 @@ class AssembledClient : public ::testing::Test {
     world.RunRealtime([&] { return !done() && std::chrono::steady_clock::now() < deadline; });
     return done();
   }
+  // A new player's start-up against the in-process back end, which the result keeps running.
+  app::StartupResult StartUp() {
+    app::StartupOptions options;
+    options.backendDb = (dir / "players.sqlite").string();
+    options.keyStore = (dir / "keys").string();
+    return app::RunStartupChain(world, options);
+  }
+  // The table's frags and deaths, summed.
+  static std::pair<int, int> FragsAndDeaths(const app::BattleResult& result) {
+    std::pair<int, int> sums;
+    for (const app::BattleRow& row : result.table) {
+      sums.first += row.frags;
+      sums.second += row.deaths;
+    }
+    return sums;
+  }
   bool Answered(int code) const {
     const std::string line = "backend: request " + std::to_string(code) + " from";
     return log.Contains(engine::LogLevel::Info, line) && !log.Contains(engine::LogLevel::Warning, line);
@@ -614,11 +630,7 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   EXPECT_GT(result.bots, 0);
   EXPECT_EQ(result.table.size(), static_cast<size_t>(result.bots) + 1);
   // The bots fight: their shots land.
-  int frags = 0, deaths = 0;
-  for (const app::BattleRow& row : result.table) {
-    frags += row.frags;
-    deaths += row.deaths;
-  }
+  const auto [frags, deaths] = FragsAndDeaths(result);
   EXPECT_GT(frags, 0);
   EXPECT_EQ(frags, deaths - result.suicides) << "every death by another's hand is that one's frag";
   for (const app::BattleRow& row : result.table)
@@ -650,6 +662,45 @@ TEST_F(AssembledClient, HoldsTheTowerMissionToAWin) {
   EXPECT_EQ(result.outcome, "win");
   EXPECT_GT(result.monsters, 0);
   EXPECT_TRUE(result.reportAnswered);
+}
+
+// A bomb match is several rounds, each a round's length and a pause: the main
+// job waits for all of them, and the table adds up across the rounds.
+TEST_F(AssembledClient, PlaysABombMatchThroughItsRoundsToItsTable) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  app::BattleOptions battle;
+  battle.mode = "bomb";
+  battle.minutes = 0.25;  // 15 s rounds
+  battle.backendDb = (dir / "players.sqlite").string();
+  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.gameType, static_cast<int>(GameType::bomb));
+  EXPECT_GT(result.gameSeconds, 30 + 2 * 15) << "longer than twice one round after the warm-up";
+  EXPECT_TRUE(result.reportAnswered);
+  EXPECT_EQ(result.table.size(), static_cast<size_t>(result.bots) + 1);
+  const auto [frags, deaths] = FragsAndDeaths(result);
+  EXPECT_GT(deaths, 0);
+  EXPECT_EQ(frags, deaths - result.suicides);
+}
+
+// The run to the exit has calm monsters and no loss: the standing player never
+// ends it, so the main job's wait does, saying why.
+TEST_F(AssembledClient, GivesUpTheRunToTheExitWhichTheStandingPlayerNeverEnds) {
+  const app::StartupResult started = StartUp();
+  ASSERT_TRUE(started.ok);
+  for (GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+    if (row.gametype == GameType::mission) row.gameMaxTime = 10;  // a short wait
+  app::BattleOptions battle;
+  battle.mode = "mission";
+  battle.map = "sr_mission2";
+  ::testing::internal::CaptureStdout();
+  const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(printed.find("battle mission on sr_mission2"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("the match did not end within 50 s of game time"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("ends only at its exit"), std::string::npos) << printed;
 }
 
 // The main job's --online 2: two client processes log in to this client's

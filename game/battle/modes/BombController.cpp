@@ -275,7 +275,8 @@ void BombController::EndRoundV3(EndBombType kind, int32_t winnerTeam) {
   next.Set(kRnd, Value(_round + 1));
   next.Set(kRndw, Value(winnerTeam));
   next.Set(kEndt, Value(static_cast<int32_t>(kind)));
-  next.Set(Value("!t"), Value(static_cast<int32_t>(static_cast<uint32_t>(DizuvoNetwork::ServerTimestamp()) + 5000u)));
+  next.Set(Value("!t"), Value(static_cast<int32_t>(static_cast<uint32_t>(DizuvoNetwork::ServerTimestamp()) +
+                                                         uint32_t{kRoundPauseSeconds * 1000})));
   next.Set(Value("!et"), Value(static_cast<int32_t>(bcs->gameMaxTime() * 1000)));
   next.Set(kEndRoundTime, Value(DizuvoNetwork::time()));
   expected.Set(kRnd, Value(_round));
@@ -337,7 +338,7 @@ engine::Routine BombController::_EndRoundAndRestart() {
   _isRestarting = true;
   bcs->set_gameProcess(GameProcess::restart);
   if (bps) bps->gameObject().SetActive(false);
-  const double restartAt = AsSeconds(RoomValue(kEndRoundTime)) + 5.0;
+  const double restartAt = AsSeconds(RoomValue(kEndRoundTime)) + kRoundPauseSeconds;
   while (SafeServerTimeDiff(restartAt, DizuvoNetwork::time()) > 0) co_await engine::NextFrame();
   endRoundTaskRunning_ = false;
   RestartRound();

@@ -45,6 +45,8 @@ class BombController : public TeamShooterController {
   static constexpr const char* MINIMAP_PLANT_A = "PlantA";
   static constexpr const char* MINIMAP_PLANT_B = "PlantB";
   static constexpr const char* END_ROUND_TIME = "endRoundTime";
+  // The pause between a round's end and the next round's start.
+  static constexpr int32_t kRoundPauseSeconds = 5;
   // The bomb's trigger sphere.
   static constexpr float kBombTriggerRadius = 1.15f;
   // The room keys of the round state and their bounds, for the peer checks.

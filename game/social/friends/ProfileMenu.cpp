@@ -357,7 +357,8 @@ void OtherProfileMenu::onInviteSquadClick() {
     int limit = l.squadLimit ? l.squadLimit() : 0;
     if (limit < 1) limit = 5;
     const size_t members = l.squadChannel ? l.squadChannel().size() : 0;
-    if (static_cast<size_t>(limit) < members) {
+    // The members count the player; the invited one must still fit.
+    if (members >= static_cast<size_t>(limit)) {
       if (l.messageBox) l.messageBox(Localize::Format("ui_getinviteerrorcount", limit));
       return;
     }

@@ -239,15 +239,25 @@ TEST(OtherProfileMenu, FriendClanAndSquadButtons) {
   const std::string made = calls[0].substr(5, calls[0].size() - 12);
   EXPECT_EQ(calls[0], "join " + made + " master");
   EXPECT_EQ(calls[1], "invite 26 " + made);
-  calls.clear();
   code = "ABCDEFG";
-  members = {"1", "2", "3", "4"};
-  tab.onInviteSquadClick();
-  EXPECT_EQ(calls, std::vector<std::string>{"at most 3"});
-  calls.clear();
-  limit = 0;  // none set: five
-  tab.onInviteSquadClick();
-  EXPECT_EQ(calls, std::vector<std::string>{"invite 26 ABCDEFG"});
+  // The channel's members include the player: one more must still fit the limit.
+  const struct {
+    int limit;
+    size_t members;
+    const char* answer;
+  } rows[] = {
+      {3, 2, "invite 26 ABCDEFG"}, {3, 3, "at most 3"}, {3, 4, "at most 3"},
+      {0, 4, "invite 26 ABCDEFG"},  // none set: five
+      {0, 5, "at most 5"},
+  };
+  for (const auto& row : rows) {
+    calls.clear();
+    limit = row.limit;
+    members.clear();
+    for (size_t i = 0; i < row.members; ++i) members.push_back(std::to_string(i + 1));
+    tab.onInviteSquadClick();
+    EXPECT_EQ(calls, std::vector<std::string>{row.answer}) << row.members << " members, limit " << row.limit;
+  }
   Localize::Reset();
 }
 
