@@ -431,7 +431,12 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       c = &Smooth(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
                   map::GeometryGenerator::normalsSide[side]);
     }
-    std::copy(c->begin(), c->end(), colours.begin() + static_cast<ptrdiff_t>(vertex));
+    // Four stores of a known count: std::copy of a span position is a call to memmove here.
+    Color32* out = colours.data() + vertex;
+    out[0] = (*c)[0];
+    out[1] = (*c)[1];
+    out[2] = (*c)[2];
+    out[3] = (*c)[3];
     vertex += 4;
     index += 6;
     relied = index - 1;
