@@ -11,7 +11,7 @@ void Mesh::set_subMeshCount(int count) {
   triangles_.resize(static_cast<size_t>(count));
 }
 
-bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calculateBounds) {
+bool Mesh::Accepts(const std::vector<int32_t>& triangles, int submesh) const {
   if (submesh < 0 || submesh >= subMeshCount()) {
     Log::Error("Mesh \"" + name() + "\": sub-mesh " + std::to_string(submesh) + " out of range");
     return false;
@@ -32,7 +32,16 @@ bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calcul
       }
     return false;
   }
-  triangles_[static_cast<size_t>(submesh)] = std::move(triangles);
+  return true;
+}
+
+bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calculateBounds) {
+  return SwapTriangles(triangles, submesh, calculateBounds);
+}
+
+bool Mesh::SwapTriangles(std::vector<int32_t>& triangles, int submesh, bool calculateBounds) {
+  if (!Accepts(triangles, submesh)) return false;
+  triangles_[static_cast<size_t>(submesh)].swap(triangles);
   if (calculateBounds) RecalculateBounds();
   return true;
 }

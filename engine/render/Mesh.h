@@ -44,6 +44,10 @@ class Mesh final : public Object {
   void set_subMeshCount(int count);
   // Index lists; every index must name a vertex (checked, logged, refused).
   bool SetTriangles(std::vector<int32_t> triangles, int submesh = 0, bool calculateBounds = true);
+  // SetTriangles that hands the sub-mesh's previous list back in `triangles`,
+  // so that a caller rebuilding the mesh reuses it as a buffer; a refused list
+  // stays where it was.
+  bool SwapTriangles(std::vector<int32_t>& triangles, int submesh = 0, bool calculateBounds = true);
   const std::vector<int32_t>& GetTriangles(int submesh = 0) const;
   // All sub-meshes' indices, one after another.
   std::vector<int32_t> triangles() const;
@@ -61,6 +65,8 @@ class Mesh final : public Object {
   int vertexCount() const { return static_cast<int>(vertices.size()); }
 
  private:
+  bool Accepts(const std::vector<int32_t>& triangles, int submesh) const;
+
   std::vector<std::vector<int32_t>> triangles_{{}};
   Bounds bounds_;
   bool dynamic_ = false;

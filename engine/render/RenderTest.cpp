@@ -39,6 +39,21 @@ TEST(Mesh, BoundsNormalsAndIndexChecks) {
   EXPECT_EQ(m->vertexCount(), 0);
 }
 
+TEST(Mesh, SwapTrianglesHandsBackTheOldList) {
+  auto m = Quad();
+  std::vector<int32_t> list = {3, 2, 1};
+  EXPECT_TRUE(m->SwapTriangles(list, 0, false));
+  EXPECT_EQ(m->GetTriangles(0), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(list, (std::vector<int32_t>{0, 1, 2, 0, 2, 3})) << "the previous list, to reuse as a buffer";
+
+  LogCapture logs;
+  std::vector<int32_t> bad = {0, 1, 4};
+  EXPECT_FALSE(m->SwapTriangles(bad));
+  EXPECT_EQ(bad, (std::vector<int32_t>{0, 1, 4})) << "a refused list stays with the caller";
+  EXPECT_EQ(m->GetTriangles(0), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(logs.Count(LogLevel::Error), 1u);
+}
+
 // Relative to what lives before, so other tests' textures and materials do not matter.
 TEST(Material, LiveMaterialsAndTextureMemoryAreCounted) {
   const int materials = Material::loadedCount();

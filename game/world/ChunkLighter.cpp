@@ -336,8 +336,15 @@ inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 
   Table* table = &t;
   level[4] = level[0];  // the front cell itself takes no part
   const uint16_t first = level[0];
+#if defined(__SSE2__)
+  // Eight levels against the first in one compare, the ninth on its own.
+  const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(level.data()));
+  const bool alike = _mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_set1_epi16(static_cast<short>(first)))) == 0xFFFF &&
+                     level[8] == first;
+#else
   bool alike = true;
   for (uint16_t l : level) alike &= l == first;
+#endif
   if (alike) {
     // Most faces of a lit terrain: every corner the same.
     if (table->lastLevels != first) {
@@ -431,7 +438,12 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       c = &Smooth(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
                   map::GeometryGenerator::normalsSide[side]);
     }
-    std::copy(c->begin(), c->end(), colours.begin() + static_cast<ptrdiff_t>(vertex));
+    // Four stores of a known count: std::copy of a span position is a call to memmove here.
+    Color32* out = colours.data() + vertex;
+    out[0] = (*c)[0];
+    out[1] = (*c)[1];
+    out[2] = (*c)[2];
+    out[3] = (*c)[3];
     vertex += 4;
     index += 6;
     relied = index - 1;

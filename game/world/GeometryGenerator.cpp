@@ -922,8 +922,8 @@ void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
   mesh.uv2.clear();
   mesh.colors32.clear();
   for (int submesh = 1; submesh < mesh.subMeshCount(); ++submesh) mesh.SetTriangles({}, submesh, false);
-  mesh.SetTriangles(std::move(MeshTriangles), 0, false);
-  MeshTriangles.clear();
+  // The mesh's old index list comes back as the next pass's buffer, as its vertex arrays do.
+  mesh.SwapTriangles(MeshTriangles, 0, false);
   if (!boundsExact_ || mesh.vertices.empty()) {
     mesh.RecalculateBounds();
     return;
