@@ -15,23 +15,53 @@ namespace servers::room {
 
 struct EnetRunner::Host {
   ENetHost* host = nullptr;
+  size_t slots = 0;  // allocated; host->peerCount is how many of them ENet uses
   Role role = Role::Master;
   std::map<int, ENetPeer*> peers;
   ~Host() {
-    if (host != nullptr) enet_host_destroy(host);
+    if (host == nullptr) return;
+    host->peerCount = slots;
+    enet_host_destroy(host);
   }
 };
 
 namespace {
 
-// Echoes "VXPG" + u32 before ENet reads the datagram.
-int ENET_CALLBACK AnswerPing(ENetHost* host, ENetEvent*) {
-  if (host->receivedDataLength != 8 || std::memcmp(host->receivedData, "VXPG", 4) != 0) return 0;
-  ENetBuffer buffer;
-  buffer.data = host->receivedData;
-  buffer.dataLength = 8;
-  enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
-  return 1;
+// ENet walks all of a host's slots at every service and flush, so a host uses
+// only as many as it has needed so far: a connect that finds none free in use
+// adds more, up to those allocated. Slots are never given back, since a peer
+// ENet knows must stay in range.
+constexpr size_t kFirstSlots = 32;
+
+struct Servicing {
+  ENetHost* host = nullptr;
+  size_t slots = 0;
+};
+thread_local Servicing servicing;
+
+void MakeRoomForConnect(ENetHost* host, size_t slots) {
+  for (size_t i = 0; i < host->peerCount; ++i) {
+    if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) return;
+  }
+  host->peerCount = std::min(slots, std::max(kFirstSlots, host->peerCount * 2));
+}
+
+// Echoes "VXPG" + u32 before ENet reads the datagram; makes room for a connect.
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+  if (host->receivedDataLength == 8 && std::memcmp(host->receivedData, "VXPG", 4) == 0) {
+    ENetBuffer buffer;
+    buffer.data = host->receivedData;
+    buffer.dataLength = 8;
+    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+    return 1;
+  }
+  if (host->receivedDataLength >= 2 && servicing.host == host) {
+    // A connect is the one datagram sent before its peer has a slot.
+    const unsigned peerId = (unsigned(host->receivedData[0]) << 8 | host->receivedData[1]) &
+                            ~unsigned(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) MakeRoomForConnect(host, servicing.slots);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -79,8 +109,10 @@ bool EnetRunner::Start() {
       engine::Log::Error("room server: cannot listen on " + options_.bind + ":" + std::to_string(address.port));
       return false;
     }
+    h->slots = slots;
+    h->host->peerCount = std::min(slots, kFirstSlots);
     h->host->checksum = enet_crc32;
-    h->host->intercept = AnswerPing;
+    h->host->intercept = Intercept;
     // ENet would take packets of 32 MiB and buffer as much per peer.
     h->host->maximumPacketSize = sdk::realtime::kMaxMessageBytes;
     h->host->maximumWaitingData = 4 * sdk::realtime::kMaxMessageBytes;
@@ -141,6 +173,7 @@ void EnetRunner::Serve(int waitMs) {
   enet_socketset_select(highest, &set, nullptr, enet_uint32(waitMs));
   for (auto& h : hosts_) {
     ENetEvent event;
+    servicing = {h->host, h->slots};
     while (enet_host_service(h->host, &event, 0) > 0) {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
@@ -170,6 +203,7 @@ void EnetRunner::Serve(int waitMs) {
           break;
       }
     }
+    servicing = {};
   }
 }
 
