@@ -16,6 +16,7 @@ namespace servers::room {
 struct EnetRunner::Host {
   ENetHost* host = nullptr;
   size_t slots = 0;  // allocated; host->peerCount is how many of them ENet uses
+  int64_t nextService = 0;
   Role role = Role::Master;
   std::map<int, ENetPeer*> peers;
   ~Host() {
@@ -32,6 +33,7 @@ namespace {
 // adds more, up to those allocated. Slots are never given back, since a peer
 // ENet knows must stay in range.
 constexpr size_t kFirstSlots = 32;
+constexpr int64_t kQuietServiceMs = 10;
 
 struct Servicing {
   ENetHost* host = nullptr;
@@ -124,33 +126,25 @@ bool EnetRunner::Start() {
   server_ = std::make_unique<RoomServer>(config_, clock_);
   RoomServer::Outputs outputs;
   outputs.send = [this](int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel) {
-    for (auto& h : hosts_) {
-      auto it = h->peers.find(conn);
-      if (it == h->peers.end()) continue;
-      ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-      if (packet != nullptr && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
-      return;
-    }
+    auto it = peerOf_.find(conn);
+    if (it == peerOf_.end()) return;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet != nullptr && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
   };
   outputs.sendMany = [this](std::span<const int> conns, std::span<const uint8_t> bytes, bool reliable,
                             uint8_t channel) {
     // One packet, counted by ENet per peer it is queued for: no copy per receiver.
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
-    for (int conn : conns)
-      for (auto& h : hosts_) {
-        auto it = h->peers.find(conn);
-        if (it == h->peers.end()) continue;
-        enet_peer_send(it->second, channel, packet);
-        break;
-      }
+    for (int conn : conns) {
+      auto it = peerOf_.find(conn);
+      if (it != peerOf_.end()) enet_peer_send(it->second, channel, packet);
+    }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
   };
   outputs.kick = [this](int conn, uint32_t reason) {
-    for (auto& h : hosts_) {
-      auto it = h->peers.find(conn);
-      if (it != h->peers.end()) enet_peer_disconnect_later(it->second, reason);
-    }
+    auto it = peerOf_.find(conn);
+    if (it != peerOf_.end()) enet_peer_disconnect_later(it->second, reason);
   };
   server_->SetOutputs(std::move(outputs));
   return true;
@@ -171,7 +165,12 @@ void EnetRunner::Serve(int waitMs) {
     if (h->host->socket > highest) highest = h->host->socket;
   }
   enet_socketset_select(highest, &set, nullptr, enet_uint32(waitMs));
+  const int64_t now = clock_.NowMs();
   for (auto& h : hosts_) {
+    // A host with nothing to read is served only now and then, for ENet's own
+    // resends, pings and time-outs; what is queued to it goes out at the flush.
+    if (!ENET_SOCKETSET_CHECK(set, h->host->socket) && now < h->nextService) continue;
+    h->nextService = now + kQuietServiceMs;
     ENetEvent event;
     servicing = {h->host, h->slots};
     while (enet_host_service(h->host, &event, 0) > 0) {
@@ -181,6 +180,7 @@ void EnetRunner::Serve(int waitMs) {
           event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
           enet_peer_timeout(event.peer, 0, 10000, 10000);
           h->peers[conn] = event.peer;
+          peerOf_[conn] = event.peer;
           char host[64] = {};
           enet_address_get_host_ip(&event.peer->address, host, sizeof host);
           server_->OnConnect(conn, h->role, host);
@@ -196,6 +196,7 @@ void EnetRunner::Serve(int waitMs) {
         case ENET_EVENT_TYPE_DISCONNECT: {
           const int conn = int(intptr_t(event.peer->data));
           h->peers.erase(conn);
+          peerOf_.erase(conn);
           server_->OnDisconnect(conn, event.data);
           break;
         }

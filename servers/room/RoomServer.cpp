@@ -1249,7 +1249,7 @@ void RoomServer::RaiseEvent(Connection& c, const Params& p, const RequestBytes& 
   plainTo.reserve(room.actors.size());
   for (const auto& [n, a] : room.actors) {
     if (receivers == 0 && n == c.actor) continue;
-    DeliverToActor(room, n, plain, reliable, channel, sealed, &plainTo);
+    DeliverTo(&a, plain, reliable, channel, sealed, &plainTo);
   }
   SendPlain(plainTo, plain, reliable, channel);
 }
@@ -1263,7 +1263,11 @@ void RoomServer::SendPlain(std::span<const int> conns, const std::vector<uint8_t
 
 void RoomServer::DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable,
                                 uint8_t channel, bool sealed, std::vector<int>* plainTo) {
-  const Actor* a = room.FindActor(number);
+  DeliverTo(room.FindActor(number), plain, reliable, channel, sealed, plainTo);
+}
+
+void RoomServer::DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
+                           bool sealed, std::vector<int>* plainTo) {
   if (a == nullptr || !a->active || !out_.send) return;
   Connection* to = Find(a->conn);
   if (to == nullptr || to->kicked) return;

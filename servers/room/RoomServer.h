@@ -218,6 +218,8 @@ class RoomServer {
   void SendPlain(std::span<const int> conns, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel);
   void DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
                       bool sealed, std::vector<int>* plainTo = nullptr);
+  void DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel, bool sealed,
+                 std::vector<int>* plainTo = nullptr);
   bool StrictCheck(const Room& room, int sender, uint8_t code, uint8_t caching, const engine::Value* content,
                    const engine::IntArray* targets) const;
   void TickRooms();

@@ -150,7 +150,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
   };
   if (bytes.empty()) return fail("empty message");
   if (bytes.size() > kMaxMessageBytes) return fail("message longer than 1 MiB");
-  StreamBuffer in(bytes);
+  StreamBuffer in = StreamBuffer::Borrow(bytes);
   ValueReader reader(registry);
   const int type = in.ReadByte();
   std::optional<Message> result;
