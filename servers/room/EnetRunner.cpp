@@ -173,7 +173,12 @@ void EnetRunner::Serve(int waitMs) {
     h->nextService = now + kQuietServiceMs;
     ENetEvent event;
     servicing = {h->host, h->slots};
-    while (enet_host_service(h->host, &event, 0) > 0) {
+    // One receive, then what it brought: the relayed packets go out together at the flush.
+    if (enet_host_service(h->host, &event, 0) <= 0) {
+      servicing = {};
+      continue;
+    }
+    do {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
           const int conn = nextConn_++;
@@ -203,7 +208,7 @@ void EnetRunner::Serve(int waitMs) {
         default:
           break;
       }
-    }
+    } while (enet_host_check_events(h->host, &event) > 0);
     servicing = {};
   }
 }
