@@ -1,11 +1,12 @@
 // The room server on loopback: events relayed per second through one room of
-// 16 clients (each raises to the others), beside a raw ENet relay of the
-// same packet sizes and fan-out in the same run, both relays' clients doing
-// the same work (and the room's full client path, decoding every event); a round trip to a server
-// holding 10,000 idle rooms beside one to an empty server (target: within
-// 2x); the server thread's CPU time per second idle beside under 200
-// clients in 20 rooms at 20 Hz (target: at most a tenth); and the codec's
-// cost on a typical player property table, beside a memcpy of its bytes.
+// 16 clients (each raises to the others), and the relay thread's CPU time per
+// delivery, beside a raw ENet relay of the same packet sizes and fan-out in
+// the same run, the clients of both doing the same work; the room's full
+// client path, every event decoded; a round trip to a server holding 10,000
+// idle rooms beside one to an empty server (target: within 2x); the server
+// thread's CPU time per second idle beside under 200 clients in 20 rooms at
+// 20 Hz (target: at most a tenth); and the codec's cost on a typical player
+// property table, beside a memcpy of its bytes.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
@@ -37,8 +38,7 @@ using namespace sdk::realtime;
 
 constexpr int kClients = 16;
 constexpr int kBurst = 8;  // events each client raises per round
-double rawDeliveriesPerSecond = 0;
-
+double rawDeliveriesPerSecond = 0, rawCpuPerDelivery = 0;
 
 Value B(int v) { return Value(uint8_t(v)); }
 
@@ -100,6 +100,29 @@ int64_t CountEvents(Transport& t, std::vector<TransportEvent>& scratch) {
   return n;
 }
 
+double ThreadCpuSeconds(std::thread& thread) {
+  clockid_t id;
+  timespec t{};
+  if (pthread_getcpuclockid(thread.native_handle(), &id) != 0 || clock_gettime(id, &t) != 0) return 0;
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A runner on a thread of this benchmark, so that its CPU time can be read.
+struct ServerThread {
+  explicit ServerThread(servers::room::RoomServerConfig config)
+      : runner(std::move(config), servers::room::EnetRunner::Options{"127.0.0.1", false}) {
+    engine::Log::SetEcho(false);
+    if (runner.Start()) thread = std::thread([this] { runner.Run(); });
+  }
+  ~ServerThread() {
+    runner.Stop();
+    if (thread.joinable()) thread.join();
+  }
+  double CpuSeconds() { return ThreadCpuSeconds(thread); }
+  servers::room::EnetRunner runner;
+  std::thread thread;
+};
+
 struct Room16 {
   // `keepTransports`: the peers' transports stay reachable through `transports`.
   explicit Room16(bool keepTransports) {
@@ -107,8 +130,7 @@ struct Room16 {
     servers::room::RoomServerConfig config;
     config.namePort = config.masterPort = config.gamePort = 0;
     config.requireEncryption = false;
-    runner = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1", false});
-    runner->StartThread();
+    server = std::make_unique<ServerThread>(config);
     const TransportHooks before = GetTransportHooks();
     if (keepTransports) {
       TransportHooks hooks = before;
@@ -118,7 +140,7 @@ struct Room16 {
       };
       SetTransportHooks(hooks);
     }
-    const std::string game = runner->config().GameAddress();
+    const std::string game = server->runner.config().GameAddress();
     for (int i = 0; i < kClients; ++i) {
       listeners.push_back(std::make_unique<Counter>());
       peers.push_back(std::make_unique<PhotonPeer>(*listeners.back(), Protocol::Udp));
@@ -151,7 +173,7 @@ struct Room16 {
       }
     } while (!done());
   }
-  std::unique_ptr<servers::room::EnetRunner> runner;
+  std::unique_ptr<ServerThread> server;
   std::vector<std::shared_ptr<Transport>> transports;
   std::vector<std::unique_ptr<Counter>> listeners;
   std::vector<std::unique_ptr<PhotonPeer>> peers;
@@ -232,12 +254,15 @@ std::vector<uint8_t> RaiseBytes() {
 
 // Each round every client sends kBurst packets and waits until every other
 // client has received them; the receivers count event 7 and nothing more.
-// Not inlined, so that a profiler can count the rounds alone (callgrind's
-// --zero-before and --dump-after).
+// Not inlined, so that a profiler can count the rounds alone. Also reports
+// the relay thread's CPU time per delivery, which the clients' thread (the
+// same work on both relays) does not blur.
 template <class Clients>
-[[gnu::noinline]] int64_t RelayRounds(benchmark::State& state, Clients& clients, const std::vector<uint8_t>& packet) {
+[[gnu::noinline]] int64_t RelayRounds(benchmark::State& state, Clients& clients, const std::vector<uint8_t>& packet,
+                                      std::thread& relay, double& cpuPerDelivery) {
   std::vector<TransportEvent> scratch;
   int64_t delivered = 0, want = 0;
+  const double cpu = ThreadCpuSeconds(relay);
   for (auto _ : state) {
     for (auto& t : clients) {
       for (int k = 0; k < kBurst; ++k) t->Send(packet, true, 0);
@@ -248,17 +273,18 @@ template <class Clients>
       for (auto& t : clients) delivered += CountEvents(*t, scratch);
     }
   }
+  cpuPerDelivery = delivered > 0 ? (ThreadCpuSeconds(relay) - cpu) / double(delivered) : 0;
+  state.SetItemsProcessed(delivered);
+  state.counters["deliveries/s"] = benchmark::Counter(double(delivered), benchmark::Counter::kIsRate);
+  state.counters["packet_bytes"] = double(EventBytes().size());
+  state.counters["relay_cpu_ns"] = cpuPerDelivery * 1e9;
   return delivered;
 }
 
 void BM_RawEnetRelay16(benchmark::State& state) {
   RawRelay relay;
-  const std::vector<uint8_t> packet = EventBytes();
   const auto began = std::chrono::steady_clock::now();
-  const int64_t delivered = RelayRounds(state, relay.clients, packet);
-  state.SetItemsProcessed(delivered);
-  state.counters["deliveries/s"] = benchmark::Counter(double(delivered), benchmark::Counter::kIsRate);
-  state.counters["packet_bytes"] = double(packet.size());
+  const int64_t delivered = RelayRounds(state, relay.clients, EventBytes(), relay.thread, rawCpuPerDelivery);
   rawDeliveriesPerSecond = double(delivered) / Seconds(began);
 }
 
@@ -266,13 +292,11 @@ void BM_RawEnetRelay16(benchmark::State& state) {
 // out, the relayed events counted. The events are not sealed.
 void BM_RoomRelay16(benchmark::State& state) {
   Room16 room(true);
-  const std::vector<uint8_t> raise = RaiseBytes();
   const auto began = std::chrono::steady_clock::now();
-  const int64_t delivered = RelayRounds(state, room.transports, raise);
-  state.SetItemsProcessed(delivered);
-  state.counters["deliveries/s"] = benchmark::Counter(double(delivered), benchmark::Counter::kIsRate);
-  state.counters["packet_bytes"] = double(EventBytes().size());
+  double cpuPerDelivery = 0;
+  const int64_t delivered = RelayRounds(state, room.transports, RaiseBytes(), room.server->thread, cpuPerDelivery);
   if (rawDeliveriesPerSecond > 0) state.counters["vs_raw_enet"] = double(delivered) / Seconds(began) / rawDeliveriesPerSecond;
+  if (cpuPerDelivery > 0 && rawCpuPerDelivery > 0) state.counters["vs_raw_enet_cpu"] = rawCpuPerDelivery / cpuPerDelivery;
 }
 
 // The full client path: each peer encodes its raise and decodes and dispatches
@@ -412,27 +436,6 @@ servers::room::RoomServerConfig BenchConfig() {
   config.maxUnusedTicketsPerAddress = config.maxUnusedTickets = 1 << 20;
   return config;
 }
-
-// A runner on a thread of this benchmark, so that its CPU time can be read.
-struct ServerThread {
-  explicit ServerThread(servers::room::RoomServerConfig config)
-      : runner(std::move(config), servers::room::EnetRunner::Options{"127.0.0.1", false}) {
-    engine::Log::SetEcho(false);
-    if (runner.Start()) thread = std::thread([this] { runner.Run(); });
-  }
-  ~ServerThread() {
-    runner.Stop();
-    if (thread.joinable()) thread.join();
-  }
-  double CpuSeconds() {
-    clockid_t id;
-    timespec t{};
-    if (pthread_getcpuclockid(thread.native_handle(), &id) != 0 || clock_gettime(id, &t) != 0) return 0;
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-  }
-  servers::room::EnetRunner runner;
-  std::thread thread;
-};
 
 // Median microseconds of `n` round trips (op 222 with no ids) on one master connection.
 double MedianRoundTripUs(Crowd& one, int n) {
