@@ -1,10 +1,12 @@
 // The room server on loopback: events relayed per second through one room of
-// 16 clients (each raises to the others), beside a raw ENet relay of the
-// same packet sizes and fan-out in the same run; a round trip to a server
-// holding 10,000 idle rooms beside one to an empty server (target: within
-// 2x); the server thread's CPU time per second idle beside under 200
-// clients in 20 rooms at 20 Hz (target: at most a tenth); and the codec's
-// cost on a typical player property table, beside a memcpy of its bytes.
+// 16 clients (each raises to the others), and the relay thread's CPU time per
+// delivery, beside a raw ENet relay of the same packet sizes and fan-out in
+// the same run, the clients of both doing the same work; the room's full
+// client path, every event decoded; a round trip to a server holding 10,000
+// idle rooms beside one to an empty server (target: within 2x); the server
+// thread's CPU time per second idle beside under 200 clients in 20 rooms at
+// 20 Hz (target: at most a tenth); and the codec's cost on a typical player
+// property table, beside a memcpy of its bytes.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
@@ -23,6 +25,7 @@
 #include "engine/value/Hashtable.h"
 #include "sdk/realtime/PhotonPeer.h"
 #include "sdk/realtime/Transport.h"
+#include "sdk/realtime/wire/Limits.h"
 #include "sdk/realtime/wire/Messages.h"
 #include "sdk/realtime/wire/ValueCodec.h"
 #include "servers/room/EnetRunner.h"
@@ -35,7 +38,7 @@ using namespace sdk::realtime;
 
 constexpr int kClients = 16;
 constexpr int kBurst = 8;  // events each client raises per round
-double rawDeliveriesPerSecond = 0;
+double rawDeliveriesPerSecond = 0, rawCpuPerDelivery = 0;
 
 Value B(int v) { return Value(uint8_t(v)); }
 
@@ -62,15 +65,82 @@ class Counter final : public PeerListener {
   int64_t events = 0;
 };
 
+// A client transport the bench keeps a hand on: once its peer has joined, the
+// bench sends and receives through it directly, as the raw relay's clients do.
+class KeptTransport final : public Transport {
+ public:
+  explicit KeptTransport(std::shared_ptr<Transport> inner) : inner_(std::move(inner)) {}
+  int Connect(const std::string& host, uint16_t port, uint32_t timeoutMs) override {
+    return inner_->Connect(host, port, timeoutMs);
+  }
+  bool Send(std::span<const uint8_t> bytes, bool reliable, uint8_t channel) override {
+    return inner_->Send(bytes, reliable, channel);
+  }
+  void Flush() override { inner_->Flush(); }
+  void Service(std::vector<TransportEvent>& out) override { inner_->Service(out); }
+  void Disconnect() override { inner_->Disconnect(); }
+  void Reset() override { inner_->Reset(); }
+  uint32_t RoundTripTime() const override { return inner_->RoundTripTime(); }
+  uint32_t RoundTripTimeVariance() const override { return inner_->RoundTripTimeVariance(); }
+  uint32_t LostPackets() const override { return inner_->LostPackets(); }
+
+ private:
+  std::shared_ptr<Transport> inner_;
+};
+
+// What every receiver of both relays does with a packet: count it if it is event 7.
+int64_t CountEvents(Transport& t, std::vector<TransportEvent>& scratch) {
+  scratch.clear();
+  t.Service(scratch);
+  int64_t n = 0;
+  for (const TransportEvent& e : scratch) {
+    n += e.kind == TransportEvent::Kind::Received && e.bytes.size() > 1 && e.bytes[0] == uint8_t(MessageType::Event) &&
+         e.bytes[1] == 7;
+  }
+  return n;
+}
+
+double ThreadCpuSeconds(std::thread& thread) {
+  clockid_t id;
+  timespec t{};
+  if (pthread_getcpuclockid(thread.native_handle(), &id) != 0 || clock_gettime(id, &t) != 0) return 0;
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A runner on a thread of this benchmark, so that its CPU time can be read.
+struct ServerThread {
+  explicit ServerThread(servers::room::RoomServerConfig config)
+      : runner(std::move(config), servers::room::EnetRunner::Options{"127.0.0.1", false}) {
+    engine::Log::SetEcho(false);
+    if (runner.Start()) thread = std::thread([this] { runner.Run(); });
+  }
+  ~ServerThread() {
+    runner.Stop();
+    if (thread.joinable()) thread.join();
+  }
+  double CpuSeconds() { return ThreadCpuSeconds(thread); }
+  servers::room::EnetRunner runner;
+  std::thread thread;
+};
+
 struct Room16 {
-  Room16() {
+  // `keepTransports`: the peers' transports stay reachable through `transports`.
+  explicit Room16(bool keepTransports) {
     engine::Log::SetEcho(false);
     servers::room::RoomServerConfig config;
     config.namePort = config.masterPort = config.gamePort = 0;
     config.requireEncryption = false;
-    runner = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1", false});
-    runner->StartThread();
-    const std::string game = runner->config().GameAddress();
+    server = std::make_unique<ServerThread>(config);
+    const TransportHooks before = GetTransportHooks();
+    if (keepTransports) {
+      TransportHooks hooks = before;
+      hooks.makeTransport = [this] {
+        transports.push_back(std::shared_ptr<Transport>(MakeEnetTransport()));
+        return std::make_unique<KeptTransport>(transports.back());
+      };
+      SetTransportHooks(hooks);
+    }
+    const std::string game = server->runner.config().GameAddress();
     for (int i = 0; i < kClients; ++i) {
       listeners.push_back(std::make_unique<Counter>());
       peers.push_back(std::make_unique<PhotonPeer>(*listeners.back(), Protocol::Udp));
@@ -86,18 +156,25 @@ struct Room16 {
       p.SendOperation(226, {{255, Value("bench")}, {215, B(1)}, {249, Value(Hashtable{{B(255), Value("n")}})}});
       Until([&] { return l.lastCode == 226; });
     }
+    // Every join event reaches every peer before the relay is measured.
+    for (int settle = 0; settle < 50; ++settle) {
+      Until([] { return true; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    SetTransportHooks(before);
   }
   template <class F>
   void Until(F done) {
-    while (!done()) {
+    do {
       for (auto& p : peers) {
         while (p->DispatchIncomingCommands()) {
         }
         p->SendOutgoingCommands();
       }
-    }
+    } while (!done());
   }
-  std::unique_ptr<servers::room::EnetRunner> runner;
+  std::unique_ptr<ServerThread> server;
+  std::vector<std::shared_ptr<Transport>> transports;
   std::vector<std::unique_ptr<Counter>> listeners;
   std::vector<std::unique_ptr<PhotonPeer>> peers;
 };
@@ -108,13 +185,14 @@ int64_t Delivered(const Room16& r) {
   return n;
 }
 
-// A raw ENet host that sends each packet it gets to every other peer.
+// A raw ENet host that sends each packet it gets to every other peer: like the
+// room server, one packet per relayed message, shared by its receivers.
 struct RawRelay {
   RawRelay() {
     InitializeEnet();
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
-    server = enet_host_create(&address, kClients + 1, 2, 0, 0);
+    server = enet_host_create(&address, kClients + 1, sdk::realtime::kChannelCount, 0, 0);
     server->checksum = enet_crc32;
     enet_socket_get_address(server->socket, &address);
     thread = std::thread([this] {
@@ -128,82 +206,103 @@ struct RawRelay {
             ++connected;
           }
           if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+            ENetPacket* copy = enet_packet_create(e.packet->data, e.packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
             for (ENetPeer* to : peers) {
-              if (to == e.peer) continue;
-              ENetPacket* copy = enet_packet_create(e.packet->data, e.packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
-              enet_peer_send(to, 0, copy);
+              if (to != e.peer) enet_peer_send(to, e.channelID, copy);
             }
+            if (copy->referenceCount == 0) enet_packet_destroy(copy);
             enet_packet_destroy(e.packet);
           }
         } while (enet_host_check_events(server, &e) > 0);
         enet_host_flush(server);
       }
     });
+    std::vector<TransportEvent> events;
     for (int i = 0; i < kClients; ++i) {
-      ENetHost* h = enet_host_create(nullptr, 1, 2, 0, 0);
-      h->checksum = enet_crc32;
-      ENetPeer* p = enet_host_connect(h, &address, 2, 0);
-      ENetEvent e;
-      while (enet_host_service(h, &e, 5) <= 0 || e.type != ENET_EVENT_TYPE_CONNECT) {
+      clients.push_back(MakeEnetTransport());
+      Transport& t = *clients.back();
+      t.Connect("127.0.0.1", address.port, 10000);
+      bool up = false;
+      while (!up) {
+        events.clear();
+        t.Service(events);
+        for (const TransportEvent& e : events) up = up || e.kind == TransportEvent::Kind::Connected;
       }
-      clients.push_back({h, p});
     }
     // Every peer must be known to the relay before the first packet.
     while (connected < kClients) {
-      for (auto& [h, p] : clients) {
-        ENetEvent e;
-        enet_host_service(h, &e, 0);
-      }
+      for (auto& t : clients) CountEvents(*t, events);
     }
   }
   ~RawRelay() {
     stop = true;
     thread.join();
-    for (auto& [h, p] : clients) enet_host_destroy(h);
+    clients.clear();
     enet_host_destroy(server);
   }
   ENetHost* server = nullptr;
-  std::vector<std::pair<ENetHost*, ENetPeer*>> clients;
+  std::vector<std::unique_ptr<Transport>> clients;
   std::atomic<bool> stop{false};
   std::atomic<int> connected{0};
   std::thread thread;
 };
 
-size_t EventBytes() {
-  return EncodeMessage(EventMessage{7, 1, {{245, Content()}}}, TypeRegistry()).size();
+std::vector<uint8_t> EventBytes() { return EncodeMessage(EventMessage{7, 1, {{245, Content()}}}, TypeRegistry()); }
+std::vector<uint8_t> RaiseBytes() {
+  return EncodeMessage(OperationRequest{253, {{244, B(7)}, {245, Content()}}}, TypeRegistry());
+}
+
+// Each round every client sends kBurst packets and waits until every other
+// client has received them; the receivers count event 7 and nothing more.
+// Not inlined, so that a profiler can count the rounds alone. Also reports
+// the relay thread's CPU time per delivery, which the clients' thread (the
+// same work on both relays) does not blur.
+template <class Clients>
+[[gnu::noinline]] int64_t RelayRounds(benchmark::State& state, Clients& clients, const std::vector<uint8_t>& packet,
+                                      std::thread& relay, double& cpuPerDelivery) {
+  std::vector<TransportEvent> scratch;
+  int64_t delivered = 0, want = 0;
+  const double cpu = ThreadCpuSeconds(relay);
+  for (auto _ : state) {
+    for (auto& t : clients) {
+      for (int k = 0; k < kBurst; ++k) t->Send(packet, true, 0);
+      t->Flush();
+    }
+    want += int64_t(kClients) * kBurst * (kClients - 1);
+    while (delivered < want) {
+      for (auto& t : clients) delivered += CountEvents(*t, scratch);
+    }
+  }
+  cpuPerDelivery = delivered > 0 ? (ThreadCpuSeconds(relay) - cpu) / double(delivered) : 0;
+  state.SetItemsProcessed(delivered);
+  state.counters["deliveries/s"] = benchmark::Counter(double(delivered), benchmark::Counter::kIsRate);
+  state.counters["packet_bytes"] = double(EventBytes().size());
+  state.counters["relay_cpu_ns"] = cpuPerDelivery * 1e9;
+  return delivered;
 }
 
 void BM_RawEnetRelay16(benchmark::State& state) {
   RawRelay relay;
-  const std::vector<uint8_t> packet(EventBytes(), 0x5A);
-  int64_t delivered = 0, want = 0;
   const auto began = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (auto& [h, p] : relay.clients) {
-      for (int k = 0; k < kBurst; ++k) enet_peer_send(p, 0, enet_packet_create(packet.data(), packet.size(), ENET_PACKET_FLAG_RELIABLE));
-      enet_host_flush(h);
-    }
-    want += int64_t(kClients) * kBurst * (kClients - 1);
-    while (delivered < want) {
-      for (auto& [h, p] : relay.clients) {
-        ENetEvent e;
-        while (enet_host_service(h, &e, 0) > 0) {
-          if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-            ++delivered;
-            enet_packet_destroy(e.packet);
-          }
-        }
-      }
-    }
-  }
-  state.SetItemsProcessed(delivered);
-  state.counters["deliveries/s"] = benchmark::Counter(double(delivered), benchmark::Counter::kIsRate);
-  state.counters["packet_bytes"] = double(packet.size());
+  const int64_t delivered = RelayRounds(state, relay.clients, EventBytes(), relay.thread, rawCpuPerDelivery);
   rawDeliveriesPerSecond = double(delivered) / Seconds(began);
 }
 
+// The same clients' work through the room server: pre-encoded raise requests
+// out, the relayed events counted. The events are not sealed.
 void BM_RoomRelay16(benchmark::State& state) {
-  Room16 room;
+  Room16 room(true);
+  const auto began = std::chrono::steady_clock::now();
+  double cpuPerDelivery = 0;
+  const int64_t delivered = RelayRounds(state, room.transports, RaiseBytes(), room.server->thread, cpuPerDelivery);
+  if (rawDeliveriesPerSecond > 0) state.counters["vs_raw_enet"] = double(delivered) / Seconds(began) / rawDeliveriesPerSecond;
+  if (cpuPerDelivery > 0 && rawCpuPerDelivery > 0) state.counters["vs_raw_enet_cpu"] = rawCpuPerDelivery / cpuPerDelivery;
+}
+
+// The full client path: each peer encodes its raise and decodes and dispatches
+// every event it receives, all 16 on this thread (the raw clients decode nothing).
+void BM_RoomRelay16DecodingClients(benchmark::State& state) {
+  Room16 room(false);
   const ParameterTable raise{{244, B(7)}, {245, Content()}};
   const int64_t start = Delivered(room);
   int64_t want = start;
@@ -219,7 +318,7 @@ void BM_RoomRelay16(benchmark::State& state) {
   const double delivered = double(Delivered(room) - start);
   state.SetItemsProcessed(int64_t(delivered));
   state.counters["deliveries/s"] = benchmark::Counter(delivered, benchmark::Counter::kIsRate);
-  state.counters["packet_bytes"] = double(EventBytes());
+  state.counters["packet_bytes"] = double(EventBytes().size());
   if (rawDeliveriesPerSecond > 0) state.counters["vs_raw_enet"] = delivered / Seconds(began) / rawDeliveriesPerSecond;
 }
 
@@ -340,27 +439,6 @@ servers::room::RoomServerConfig BenchConfig() {
   return config;
 }
 
-// A runner on a thread of this benchmark, so that its CPU time can be read.
-struct ServerThread {
-  explicit ServerThread(servers::room::RoomServerConfig config)
-      : runner(std::move(config), servers::room::EnetRunner::Options{"127.0.0.1", false}) {
-    engine::Log::SetEcho(false);
-    if (runner.Start()) thread = std::thread([this] { runner.Run(); });
-  }
-  ~ServerThread() {
-    runner.Stop();
-    if (thread.joinable()) thread.join();
-  }
-  double CpuSeconds() {
-    clockid_t id;
-    timespec t{};
-    if (pthread_getcpuclockid(thread.native_handle(), &id) != 0 || clock_gettime(id, &t) != 0) return 0;
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-  }
-  servers::room::EnetRunner runner;
-  std::thread thread;
-};
-
 // Median microseconds of `n` round trips (op 222 with no ids) on one master connection.
 double MedianRoundTripUs(Crowd& one, int n) {
   std::vector<double> us;
@@ -444,6 +522,7 @@ void BM_IdleCpuBesideLoad(benchmark::State& state) {
 
 BENCHMARK(BM_RawEnetRelay16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RoomRelay16)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RoomRelay16DecodingClients)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RoundTripWithIdleRooms)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_IdleCpuBesideLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EncodePropertyTable);

@@ -15,23 +15,55 @@ namespace servers::room {
 
 struct EnetRunner::Host {
   ENetHost* host = nullptr;
+  size_t slots = 0;  // allocated; host->peerCount is how many of them ENet uses
+  int64_t nextService = 0;
   Role role = Role::Master;
   std::map<int, ENetPeer*> peers;
   ~Host() {
-    if (host != nullptr) enet_host_destroy(host);
+    if (host == nullptr) return;
+    host->peerCount = slots;
+    enet_host_destroy(host);
   }
 };
 
 namespace {
 
-// Echoes "VXPG" + u32 before ENet reads the datagram.
-int ENET_CALLBACK AnswerPing(ENetHost* host, ENetEvent*) {
-  if (host->receivedDataLength != 8 || std::memcmp(host->receivedData, "VXPG", 4) != 0) return 0;
-  ENetBuffer buffer;
-  buffer.data = host->receivedData;
-  buffer.dataLength = 8;
-  enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
-  return 1;
+// ENet walks all of a host's slots at every service and flush, so a host uses
+// only as many as it has needed so far: a connect that finds none free in use
+// adds more, up to those allocated. Slots are never given back, since a peer
+// ENet knows must stay in range.
+constexpr size_t kFirstSlots = 32;
+constexpr int64_t kQuietServiceMs = 10;
+
+struct Servicing {
+  ENetHost* host = nullptr;
+  size_t slots = 0;
+};
+thread_local Servicing servicing;
+
+void MakeRoomForConnect(ENetHost* host, size_t slots) {
+  for (size_t i = 0; i < host->peerCount; ++i) {
+    if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) return;
+  }
+  host->peerCount = std::min(slots, std::max(kFirstSlots, host->peerCount * 2));
+}
+
+// Echoes "VXPG" + u32 before ENet reads the datagram; makes room for a connect.
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+  if (host->receivedDataLength == 8 && std::memcmp(host->receivedData, "VXPG", 4) == 0) {
+    ENetBuffer buffer;
+    buffer.data = host->receivedData;
+    buffer.dataLength = 8;
+    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+    return 1;
+  }
+  if (host->receivedDataLength >= 2 && servicing.host == host) {
+    // A connect is the one datagram sent before its peer has a slot.
+    const unsigned peerId = (unsigned(host->receivedData[0]) << 8 | host->receivedData[1]) &
+                            ~unsigned(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) MakeRoomForConnect(host, servicing.slots);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -79,8 +111,10 @@ bool EnetRunner::Start() {
       engine::Log::Error("room server: cannot listen on " + options_.bind + ":" + std::to_string(address.port));
       return false;
     }
+    h->slots = slots;
+    h->host->peerCount = std::min(slots, kFirstSlots);
     h->host->checksum = enet_crc32;
-    h->host->intercept = AnswerPing;
+    h->host->intercept = Intercept;
     // ENet would take packets of 32 MiB and buffer as much per peer.
     h->host->maximumPacketSize = sdk::realtime::kMaxMessageBytes;
     h->host->maximumWaitingData = 4 * sdk::realtime::kMaxMessageBytes;
@@ -92,33 +126,25 @@ bool EnetRunner::Start() {
   server_ = std::make_unique<RoomServer>(config_, clock_);
   RoomServer::Outputs outputs;
   outputs.send = [this](int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel) {
-    for (auto& h : hosts_) {
-      auto it = h->peers.find(conn);
-      if (it == h->peers.end()) continue;
-      ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-      if (packet != nullptr && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
-      return;
-    }
+    auto it = peerOf_.find(conn);
+    if (it == peerOf_.end()) return;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet != nullptr && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
   };
   outputs.sendMany = [this](std::span<const int> conns, std::span<const uint8_t> bytes, bool reliable,
                             uint8_t channel) {
     // One packet, counted by ENet per peer it is queued for: no copy per receiver.
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
-    for (int conn : conns)
-      for (auto& h : hosts_) {
-        auto it = h->peers.find(conn);
-        if (it == h->peers.end()) continue;
-        enet_peer_send(it->second, channel, packet);
-        break;
-      }
+    for (int conn : conns) {
+      auto it = peerOf_.find(conn);
+      if (it != peerOf_.end()) enet_peer_send(it->second, channel, packet);
+    }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
   };
   outputs.kick = [this](int conn, uint32_t reason) {
-    for (auto& h : hosts_) {
-      auto it = h->peers.find(conn);
-      if (it != h->peers.end()) enet_peer_disconnect_later(it->second, reason);
-    }
+    auto it = peerOf_.find(conn);
+    if (it != peerOf_.end()) enet_peer_disconnect_later(it->second, reason);
   };
   server_->SetOutputs(std::move(outputs));
   return true;
@@ -139,15 +165,27 @@ void EnetRunner::Serve(int waitMs) {
     if (h->host->socket > highest) highest = h->host->socket;
   }
   enet_socketset_select(highest, &set, nullptr, enet_uint32(waitMs));
+  const int64_t now = clock_.NowMs();
   for (auto& h : hosts_) {
+    // A host with nothing to read is served only now and then, for ENet's own
+    // resends, pings and time-outs; what is queued to it goes out at the flush.
+    if (!ENET_SOCKETSET_CHECK(set, h->host->socket) && now < h->nextService) continue;
+    h->nextService = now + kQuietServiceMs;
     ENetEvent event;
-    while (enet_host_service(h->host, &event, 0) > 0) {
+    servicing = {h->host, h->slots};
+    // One receive, then what it brought: the relayed packets go out together at the flush.
+    if (enet_host_service(h->host, &event, 0) <= 0) {
+      servicing = {};
+      continue;
+    }
+    do {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
           const int conn = nextConn_++;
           event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
           enet_peer_timeout(event.peer, 0, 10000, 10000);
           h->peers[conn] = event.peer;
+          peerOf_[conn] = event.peer;
           char host[64] = {};
           enet_address_get_host_ip(&event.peer->address, host, sizeof host);
           server_->OnConnect(conn, h->role, host);
@@ -163,13 +201,15 @@ void EnetRunner::Serve(int waitMs) {
         case ENET_EVENT_TYPE_DISCONNECT: {
           const int conn = int(intptr_t(event.peer->data));
           h->peers.erase(conn);
+          peerOf_.erase(conn);
           server_->OnDisconnect(conn, event.data);
           break;
         }
         default:
           break;
       }
-    }
+    } while (enet_host_check_events(h->host, &event) > 0);
+    servicing = {};
   }
 }
 

@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "servers/room/RoomServer.h"
+
+struct _ENetPeer;
 
 namespace servers::room {
 
@@ -46,6 +49,7 @@ class EnetRunner {
   sdk::realtime::SteadyClock clock_;
   std::unique_ptr<RoomServer> server_;
   std::vector<std::unique_ptr<Host>> hosts_;
+  std::unordered_map<int, _ENetPeer*> peerOf_;  // every role's connections
   std::atomic<bool> stop_{false};
   std::thread thread_;
   int nextConn_ = 1;

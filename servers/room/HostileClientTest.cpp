@@ -194,6 +194,35 @@ TEST(HostileClient, EnetRefusesPacketsOverTheMessageLimit) {
   EXPECT_TRUE(reaches(512u << 10));
 }
 
+// A burst of connects at once all get in, up to the slots the server has and
+// no further (the server uses its slots as it needs them).
+TEST(HostileClient, ABurstOfConnectsGetsInUpToTheSlots) {
+  RoomServerConfig config = TestConfig();
+  config.maxCcu = 100;  // 117 slots per role
+  EnetWorld w(config);
+  ASSERT_TRUE(w.started());
+  ASSERT_TRUE(sdk::realtime::InitializeEnet());
+  constexpr int kTries = 125, kSlots = 117;
+  ENetHost* host = enet_host_create(nullptr, kTries, 2, 0, 0);
+  ASSERT_NE(host, nullptr);
+  host->checksum = enet_crc32;
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = w.config().masterPort;
+  for (int i = 0; i < kTries; ++i) enet_peer_timeout(enet_host_connect(host, &address, 2, 0), 0, 1500, 1500);
+  int connected = 0, refused = 0;
+  ENetEvent e;
+  for (int i = 0; i < 400 && connected + refused < kTries; ++i) {
+    while (enet_host_service(host, &e, 10) > 0) {
+      connected += e.type == ENET_EVENT_TYPE_CONNECT;
+      refused += e.type == ENET_EVENT_TYPE_DISCONNECT;
+    }
+  }
+  enet_host_destroy(host);
+  EXPECT_EQ(connected, kSlots);
+  EXPECT_EQ(refused, kTries - kSlots);
+}
+
 // With a provider the id is the provider's: a client that sends another's id
 // gets its own, an anonymous login is refused, and only the owner takes its
 // inactive actor back.

@@ -263,6 +263,7 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
   Connection& c = *found;
   std::string why;
   sdk::realtime::ParameterSpans spans;
+  spans.reserve(8);
   std::optional<sdk::realtime::Message> m = sdk::realtime::DecodeMessage(bytes, registry_, &why, &spans);
   if (!m) return Malformed(c, why);
   if (!c.initDone) {
@@ -351,9 +352,10 @@ void RoomServer::HandleOperation(Connection& c, const OperationRequest& op, cons
       if (!known) break;
       if (c.leftRoom) return Respond(c, op.code, rc::NotAllowed, "the room was left", {}, sealed);
       if (op.code == 227 || op.code == 226) return GameEnter(c, p, op.code == 227, sealed);
-      if (RoomOf(c) == nullptr) return Respond(c, op.code, rc::NotAllowed, "not in a room", {}, sealed);
+      Room* room = RoomOf(c);
+      if (room == nullptr) return Respond(c, op.code, rc::NotAllowed, "not in a room", {}, sealed);
       if (op.code == 252) return SetProperties(c, p, sealed);
-      if (op.code == 253) return RaiseEvent(c, p, raw, sealed, reliable, channel);
+      if (op.code == 253) return RaiseEvent(c, *room, p, raw, sealed, reliable, channel);
       if (op.code == 251) return GetProperties(c, sealed);
       return Leave(c, Flag(p, 233), true);
     }
@@ -1178,9 +1180,8 @@ bool RoomServer::StrictCheck(const Room& room, int sender, uint8_t code, uint8_t
   }
 }
 
-void RoomServer::RaiseEvent(Connection& c, const Params& p, const RequestBytes& raw, bool sealed, bool reliable,
-                            uint8_t channel) {
-  Room& room = *RoomOf(c);
+void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const RequestBytes& raw, bool sealed,
+                            bool reliable, uint8_t channel) {
   const std::optional<int64_t> code = Int(p, 244);
   if (!code || *code < 0 || *code > 255) return Respond(c, 253, rc::InvalidOperation, "event code missing", {}, sealed);
   const uint8_t ev = uint8_t(*code);
@@ -1249,7 +1250,7 @@ void RoomServer::RaiseEvent(Connection& c, const Params& p, const RequestBytes& 
   plainTo.reserve(room.actors.size());
   for (const auto& [n, a] : room.actors) {
     if (receivers == 0 && n == c.actor) continue;
-    DeliverToActor(room, n, plain, reliable, channel, sealed, &plainTo);
+    DeliverTo(&a, plain, reliable, channel, sealed, &plainTo);
   }
   SendPlain(plainTo, plain, reliable, channel);
 }
@@ -1263,7 +1264,11 @@ void RoomServer::SendPlain(std::span<const int> conns, const std::vector<uint8_t
 
 void RoomServer::DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable,
                                 uint8_t channel, bool sealed, std::vector<int>* plainTo) {
-  const Actor* a = room.FindActor(number);
+  DeliverTo(room.FindActor(number), plain, reliable, channel, sealed, plainTo);
+}
+
+void RoomServer::DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
+                           bool sealed, std::vector<int>* plainTo) {
   if (a == nullptr || !a->active || !out_.send) return;
   Connection* to = Find(a->conn);
   if (to == nullptr || to->kicked) return;

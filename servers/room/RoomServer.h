@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -203,7 +204,7 @@ class RoomServer {
   void Leave(Connection& c, bool becomeInactive, bool answer);
   void SetProperties(Connection& c, const Params& p, bool sealed);
   void GetProperties(Connection& c, bool sealed);
-  void RaiseEvent(Connection& c, const Params& p, const RequestBytes& raw, bool sealed, bool reliable,
+  void RaiseEvent(Connection& c, Room& room, const Params& p, const RequestBytes& raw, bool sealed, bool reliable,
                   uint8_t channel);
 
   std::string NewToken();
@@ -218,6 +219,8 @@ class RoomServer {
   void SendPlain(std::span<const int> conns, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel);
   void DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
                       bool sealed, std::vector<int>* plainTo = nullptr);
+  void DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel, bool sealed,
+                 std::vector<int>* plainTo = nullptr);
   bool StrictCheck(const Room& room, int sender, uint8_t code, uint8_t caching, const engine::Value* content,
                    const engine::IntArray* targets) const;
   void TickRooms();
@@ -242,7 +245,7 @@ class RoomServer {
   const sdk::realtime::TypeRegistry registry_;  // always empty: customs pass opaque
   int64_t startedAt_;
   Outputs out_;
-  std::map<int, Connection> conns_;
+  std::unordered_map<int, Connection> conns_;
   std::map<std::string, int> connsByAddress_;
   std::map<std::string, Ticket> tickets_;
   std::map<std::string, int> unusedByAddress_;

@@ -1,5 +1,7 @@
 #include "sdk/realtime/wire/Messages.h"
 
+#include <algorithm>
+
 #include "sdk/realtime/wire/Limits.h"
 #include "sdk/realtime/wire/ValueCodec.h"
 
@@ -32,6 +34,7 @@ std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, 
     return std::nullopt;
   }
   ParameterTable params;
+  params.Reserve(std::min<size_t>(n, 16));  // the count is the sender's
   for (uint16_t i = 0; i < n; ++i) {
     const int key = in.ReadByte();
     const size_t at = in.Position();
@@ -44,7 +47,7 @@ std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, 
       error = "duplicate parameter " + std::to_string(key);
       return std::nullopt;
     }
-    params.Set(uint8_t(key), std::move(*value));
+    params.Append(uint8_t(key), std::move(*value));
     if (spans != nullptr) spans->push_back({uint8_t(key), at, in.Position() - at});
   }
   return params;
@@ -150,7 +153,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
   };
   if (bytes.empty()) return fail("empty message");
   if (bytes.size() > kMaxMessageBytes) return fail("message longer than 1 MiB");
-  StreamBuffer in(bytes);
+  StreamBuffer in = StreamBuffer::Borrow(bytes);
   ValueReader reader(registry);
   const int type = in.ReadByte();
   std::optional<Message> result;

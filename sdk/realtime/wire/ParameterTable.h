@@ -21,6 +21,9 @@ class ParameterTable {
 
   // Replaces the value of an existing key in place.
   void Set(uint8_t key, engine::Value value);
+  // Adds a key the table does not hold yet.
+  void Append(uint8_t key, engine::Value value) { entries_.emplace_back(key, std::move(value)); }
+  void Reserve(size_t n) { entries_.reserve(n); }
   // Null when absent.
   const engine::Value& Get(uint8_t key) const;
   const engine::Value* Find(uint8_t key) const;

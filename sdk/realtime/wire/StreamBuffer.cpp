@@ -21,7 +21,7 @@ int StreamBuffer::ReadByte() {
     failed_ = true;
     return -1;
   }
-  return data_[position_++];
+  return data_.data()[position_++];
 }
 
 void StreamBuffer::WriteU16(uint16_t v) {

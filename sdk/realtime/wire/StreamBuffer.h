@@ -13,11 +13,72 @@ namespace sdk::realtime {
 
 class StreamBuffer {
  public:
-  StreamBuffer() = default;
-  explicit StreamBuffer(std::span<const uint8_t> bytes) : data_(bytes.begin(), bytes.end()) {}
+  // What a buffer holds: bytes of its own, or bytes it borrows (Borrow), read
+  // in place. Reading is the same on both; a change, or taking the bytes as a
+  // vector, first copies borrowed bytes into bytes of its own.
+  class Bytes {
+   public:
+    class Ref {
+     public:
+      Ref(Bytes& bytes, size_t i) : bytes_(bytes), i_(i) {}
+      operator uint8_t() const { return bytes_.data()[i_]; }
+      Ref& operator=(uint8_t b) {
+        bytes_.vector()[i_] = b;
+        return *this;
+      }
 
-  void Write(const uint8_t* bytes, size_t n) { data_.insert(data_.end(), bytes, bytes + n); }
-  void WriteByte(uint8_t b) { data_.push_back(b); }
+     private:
+      Bytes& bytes_;
+      size_t i_;
+    };
+
+    Bytes() = default;
+    explicit Bytes(std::span<const uint8_t> copy) : own_(copy.begin(), copy.end()) {}
+
+    const uint8_t* data() const { return borrowed_ != nullptr ? borrowed_ : own_.data(); }
+    size_t size() const { return borrowed_ != nullptr ? borrowedSize_ : own_.size(); }
+    bool empty() const { return size() == 0; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return data() + size(); }
+    uint8_t operator[](size_t i) const { return data()[i]; }
+    Ref operator[](size_t i) { return Ref(*this, i); }
+    void reserve(size_t n) { vector().reserve(n); }
+
+    // The bytes as a vector of this buffer's own.
+    std::vector<uint8_t>& vector() {
+      if (borrowed_ != nullptr) {
+        own_.assign(borrowed_, borrowed_ + borrowedSize_);
+        borrowed_ = nullptr;
+        borrowedSize_ = 0;
+      }
+      return own_;
+    }
+    operator std::vector<uint8_t>&() & { return vector(); }
+    operator std::vector<uint8_t>&&() && { return std::move(vector()); }
+    operator std::span<const uint8_t>() const { return {data(), size()}; }
+
+   private:
+    friend class StreamBuffer;
+    std::vector<uint8_t> own_;
+    const uint8_t* borrowed_ = nullptr;
+    size_t borrowedSize_ = 0;
+  };
+
+  StreamBuffer() = default;
+  explicit StreamBuffer(std::span<const uint8_t> bytes) : data_(bytes) {}
+  // Reads `bytes` where they are, without a copy: they must outlive the buffer
+  // (or its first change).
+  static StreamBuffer Borrow(std::span<const uint8_t> bytes) {
+    StreamBuffer b;
+    if (!bytes.empty()) b.data_.borrowed_ = bytes.data(), b.data_.borrowedSize_ = bytes.size();
+    return b;
+  }
+
+  void Write(const uint8_t* bytes, size_t n) {
+    std::vector<uint8_t>& v = data_.vector();
+    v.insert(v.end(), bytes, bytes + n);
+  }
+  void WriteByte(uint8_t b) { data_.vector().push_back(b); }
   // Copies up to n bytes at the read position into `out`; answers how many.
   // Asking for more than is left sets the fail flag (the rest of `out` is zeroed).
   size_t Read(uint8_t* out, size_t n);
@@ -31,10 +92,12 @@ class StreamBuffer {
   bool Failed() const { return failed_; }
   void Fail() { failed_ = true; }
 
-  const std::vector<uint8_t>& bytes() const { return data_; }
-  std::vector<uint8_t>& bytes() { return data_; }
+  const Bytes& bytes() const { return data_; }
+  Bytes& bytes() { return data_; }
   void Clear() {
-    data_.clear();
+    data_.own_.clear();  // keeps its capacity
+    data_.borrowed_ = nullptr;
+    data_.borrowedSize_ = 0;
     position_ = 0;
     failed_ = false;
   }
@@ -70,7 +133,7 @@ class StreamBuffer {
   uint16_t ReadU16Short();
   uint32_t ReadU32Short();
 
-  std::vector<uint8_t> data_;
+  Bytes data_;
   size_t position_ = 0;
   bool failed_ = false;
 };
