@@ -1220,7 +1220,7 @@ void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, cons
     if (!target) continue;
     std::vector<Ref<Behaviour>> receivers;
     for (const auto& c : target->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+      if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
     for (const Ref<Behaviour>& r : receivers) {
       Behaviour* b = r.get();
       // Switched-off behaviours hear contacts too, as in the engine, so they can switch on.

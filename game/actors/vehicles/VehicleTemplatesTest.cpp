@@ -16,6 +16,7 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/PackPrefab.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/WeaponParts.h"
 #include "game/net/PhotonView.h"
@@ -98,6 +99,10 @@ TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   EXPECT_TRUE(turret->driverIsHidden(0));
   ASSERT_TRUE(turret->bulletPrefab);
   EXPECT_NE(turret->bulletPrefab->Prototype().GetComponent<BulletScript>(), nullptr);
+  // Turrets make plain copies of their bullet: the copy removes itself.
+  const auto* removal = turret->bulletPrefab->Prototype().GetComponent<AutoDestroyScript>();
+  ASSERT_NE(removal, nullptr);
+  EXPECT_FLOAT_EQ(removal->timeToDestroy, 0.5f);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack"));
 }
 
