@@ -18,6 +18,7 @@
 #include "game/app/PackPrefab.h"
 #include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/CombatLinks.h"
 #include "game/combat/WeaponParts.h"
 #include "game/net/PhotonView.h"
 
@@ -29,6 +30,7 @@ using testing::BuiltInPack;
 TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   PackPrefab::Install();
   InstallWeaponParts();
+  InstallCombatLinks();
   InstallVehicles();
   engine::testing::World world;
   engine::LogCapture log;
