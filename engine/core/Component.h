@@ -1,6 +1,10 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/Messages.h"
 #include "engine/core/Object.h"
@@ -48,5 +52,37 @@ class Component : public Object {
   SceneObject* object_ = nullptr;
   bool destroying_ = false;
 };
+
+// `dynamic_cast<T*>(c)`, remembered per dynamic type: its answer depends on
+// nothing else, and component lookups run many times a frame (in a shared
+// build each plain cast compares type names across libraries). The project
+// has no virtual inheritance, so a type's offset to T is one number.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    if (!c) return nullptr;
+    struct Slot {
+      const std::type_info* type;
+      std::ptrdiff_t offset;
+      bool is;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(*c);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) {
+      T* t = dynamic_cast<T*>(c);
+      slot = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0, t != nullptr};
+      return t;
+    }
+    if (!slot.is) return nullptr;
+    if constexpr (requires { static_cast<T*>(c); }) {
+      return static_cast<T*>(c);
+    } else {
+      return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
+    }
+  }
+}
 
 }  // namespace engine

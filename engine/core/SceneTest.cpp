@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -210,6 +211,48 @@ TEST(Transforms, HierarchyPoseAndLookups) {
   SceneObject& eye = world.Spawn("eye");
   eye.transform().LookAt(Vector3{0, 0, -5});
   EXPECT_EQ(eye.transform().forward(), (Vector3{0, 0, -1}));
+}
+
+namespace lookups {
+
+struct Aimable {
+  virtual ~Aimable() = default;
+  int aim = 7;
+};
+struct Base : engine::Behaviour {};
+struct Gun : Base, Aimable {};
+template <int N>
+struct Filler : engine::Behaviour {};
+
+template <int... N>
+void AddFillers(SceneObject& o, std::integer_sequence<int, N...>) {
+  (o.AddComponent<Filler<N>>(), ...);
+}
+
+}  // namespace lookups
+
+// Lookups by type answer as the casts do, asked again and again, across an
+// interface beside the engine's base and with more types than the lookups keep.
+TEST(Components, LookupsByTypeAnswerAsTheCastsDoEveryTime) {
+  using namespace lookups;
+  engine::testing::World world;
+  SceneObject& o = world.Spawn("o");
+  AddFillers(o, std::make_integer_sequence<int, 80>());
+  Gun& gun = o.AddComponent<Gun>();
+  SceneObject& plain = world.Spawn("plain");
+  Base& base = plain.AddComponent<Base>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(o.GetComponent<Gun>(), &gun);
+    EXPECT_EQ(o.GetComponent<Base>(), &gun);
+    ASSERT_EQ(o.GetComponent<Aimable>(), static_cast<Aimable*>(&gun)) << "the interface sits at its own offset";
+    EXPECT_EQ(o.GetComponent<Aimable>()->aim, 7);
+    EXPECT_EQ(o.GetComponents<engine::Behaviour>().size(), 81u);
+    EXPECT_EQ(o.GetComponents<Filler<3>>().size(), 1u);
+    EXPECT_EQ(plain.GetComponent<Base>(), &base);
+    EXPECT_EQ(plain.GetComponent<Gun>(), nullptr) << "a base is not the derived type";
+    EXPECT_EQ(plain.GetComponent<Aimable>(), nullptr);
+    EXPECT_EQ(world.world().FindObjectsOfType<Aimable>().size(), 1u);
+  }
 }
 
 // Points and vectors taken level by level through the hierarchy agree with

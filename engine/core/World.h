@@ -114,7 +114,7 @@ class World {
     ForEachObject([&](SceneObject& o) {
       if (!includeInactive && !o.activeInHierarchy()) return;
       for (auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     });
     return out;
   }

@@ -1219,8 +1219,9 @@ void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, cons
   for (SceneObject* target : targets) {
     if (!target) continue;
     std::vector<Ref<Behaviour>> receivers;
+    receivers.reserve(target->components().size());
     for (const auto& c : target->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+      if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
     for (const Ref<Behaviour>& r : receivers) {
       Behaviour* b = r.get();
       // Switched-off behaviours hear contacts too, as in the engine, so they can switch on.
@@ -1252,6 +1253,7 @@ void PhysicsSystem::DispatchEvents() {
     Pair pair;
   };
   std::vector<Event> events;
+  events.reserve(pairs_.size() + previous_.size());
   for (const Pair& p : pairs_) {
     bool seen = previousIndex_.count(PairKey{p.a, p.b}) != 0;
     events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p});
@@ -1280,6 +1282,7 @@ void PhysicsSystem::DispatchEvents() {
       if (!self->proxy_ || !other->proxy_) break;
       float sign = side == 0 ? 1.0f : -1.0f;
       std::vector<ContactPoint> points;
+      points.reserve(e.pair.contacts.size());
       btVector3 impulse(0, 0, 0);
       for (const ContactRecord& r : e.pair.contacts) {
         btVector3 n = r.normalOnB * sign;

@@ -16,7 +16,9 @@
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/PackPrefab.h"
+#include "game/combat/AutoDestroyScript.h"
 #include "game/combat/BulletScript.h"
+#include "game/combat/CombatLinks.h"
 #include "game/combat/WeaponParts.h"
 #include "game/net/PhotonView.h"
 
@@ -28,6 +30,7 @@ using testing::BuiltInPack;
 TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   PackPrefab::Install();
   InstallWeaponParts();
+  InstallCombatLinks();
   InstallVehicles();
   engine::testing::World world;
   engine::LogCapture log;
@@ -98,6 +101,10 @@ TEST(VehicleTemplates, ThePackCarriesACarOnFourWheelsAndATurretWithItsBullet) {
   EXPECT_TRUE(turret->driverIsHidden(0));
   ASSERT_TRUE(turret->bulletPrefab);
   EXPECT_NE(turret->bulletPrefab->Prototype().GetComponent<BulletScript>(), nullptr);
+  // Turrets make plain copies of their bullet: the copy removes itself.
+  const auto* removal = turret->bulletPrefab->Prototype().GetComponent<AutoDestroyScript>();
+  ASSERT_NE(removal, nullptr);
+  EXPECT_FLOAT_EQ(removal->timeToDestroy, 0.5f);
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Pack"));
 }
 
