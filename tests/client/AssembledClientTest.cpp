@@ -132,7 +132,6 @@ std::vector<Hook> EveryHook() {
   const char* kUiBattle = "vexel_ui_battle";
   const char* kFrame = "vexel_ui_frame";
   const char* kPlay = "vexel_ui_play";
-  const char* kShop = "vexel_ui_shop";
   const char* kFriends = "vexel_social_friends";
   const char* kChat = "vexel_social_chat";
   const char* kTasks = "vexel_progression_tasks";
@@ -399,7 +398,7 @@ std::vector<Hook> EveryHook() {
       {"MenuHooks.freeCaseNextOpenTime", "vexel_ui_shop_cases", bool(menu.freeCaseNextOpenTime), ""},
       {"MenuHooks.freeKitWatchTimerExpired", "vexel_ui_shop_cases", bool(menu.freeKitWatchTimerExpired), ""},
       {"MenuHooks.hasFreeGift", "vexel_ui_shop_cases", bool(menu.hasFreeGift), ""},
-      {"MenuHooks.seasonTimerSetUp", kShop, bool(menu.seasonTimerSetUp), "SeasonTimer (shop issue)"},
+      {"MenuHooks.seasonTimerSetUp", "vexel_ui_shop_widgets", bool(menu.seasonTimerSetUp), ""},
       {"MenuHooks.openCase", "vexel_ui_shop_cases", bool(menu.openCase), ""},
       {"MenuHooks.marketPreload", "vexel_ui_shop_market", bool(menu.marketPreload), ""},
       {"MenuHooks.marketToggleTab", "vexel_ui_shop_market", bool(menu.marketToggleTab), ""},

@@ -90,8 +90,7 @@ void BattlePassMenu::OnEnable() {
   GameParamsScript* gps = Vexel::GPS.get();
   if (timer) {
     if (gps != nullptr)
-      timer->SetUpFixedDate(SeasonTimer::Clock::time_point(
-          std::chrono::duration_cast<SeasonTimer::Clock::duration>(std::chrono::duration<double>(gps->nextBP))));
+      timer->SetUpFixedDate(SeasonTimer::FromUnixSeconds(gps->nextBP));
   } else {
     engine::Log::Error("NO TIMER REFERENCE");
   }

@@ -178,6 +178,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   Button(home, "drag_area", 0, 0, [m] { m->OnDragClick(); });
   menu._battlepassButton = &Button(home, "battlepass", -400, -100, [m] { m->onBattlePassClick(); });
   menu._battlepassEndTimer = &Child(home, "battlepass_timer", false);
+  Label(*menu._battlepassEndTimer, "label", -400, -140);
   SceneObject& freeCase = Child(home, "free_case", false);
   menu._openFreeCaseButton = &Button(freeCase, "free_case_button", -400, -200, [] {});
   menu._openFreeCaseLabel = &Label(freeCase, "free_case_open", -400, -200);

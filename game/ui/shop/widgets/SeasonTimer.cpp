@@ -22,6 +22,10 @@ SeasonTimer::Clock::time_point SeasonTimer::NextLocalMidnight(Clock::time_point 
   return Clock::from_time_t(std::mktime(&local));
 }
 
+SeasonTimer::Clock::time_point SeasonTimer::FromUnixSeconds(double seconds) {
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+}
+
 void SeasonTimer::SetUpFixedDate(Clock::time_point date) {
   _haveFixedDate = true;
   _fixedDate = date;

@@ -17,6 +17,8 @@ class SeasonTimer : public engine::Behaviour {
   engine::Ref<engine::ui::Label> timerLabel;
 
   void SetUpFixedDate(Clock::time_point date);
+  // A date in seconds since the epoch, as the game parameters hold it.
+  static Clock::time_point FromUnixSeconds(double seconds);
   void Update() override;
 
   // The device clock; tests set their own.

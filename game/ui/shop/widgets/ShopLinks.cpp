@@ -7,6 +7,8 @@
 #include "game/app/VexelAnalytics.h"
 #include "game/data/PackBox.h"
 #include "game/ui/frame/MainMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/shop/widgets/SeasonTimer.h"
 #include "game/ui/shop/widgets/CrossPromoBanner.h"
 
 namespace vexel {
@@ -68,6 +70,16 @@ void InstallShopWidgetLinks() {
     return store ? store->MoneyNameForPack(*pack) : std::nullopt;
   };
   CrossPromoBanner::Install();
+  // The home screen's season countdown: the menu frame builds its object and
+  // label, this library its timer.
+  MenuHooks::hooks().seasonTimerSetUp = [](engine::SceneObject& o, double endUnix) {
+    SeasonTimer* timer = o.GetComponent<SeasonTimer>();
+    if (timer == nullptr) {
+      timer = &o.AddComponent<SeasonTimer>();
+      timer->timerLabel = o.GetComponentInChildren<engine::ui::Label>(true);
+    }
+    timer->SetUpFixedDate(SeasonTimer::FromUnixSeconds(endUnix));
+  };
 }
 
 }  // namespace vexel

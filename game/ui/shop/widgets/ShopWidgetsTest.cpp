@@ -9,6 +9,7 @@
 #include "game/app/Localize.h"
 #include "game/data/OfferBox.h"
 #include "game/ui/arsenal/cells/CellTesting.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/shop/widgets/AdsWatchTimeTracker.h"
 #include "game/ui/shop/widgets/CurrencyShopItem.h"
 #include "game/ui/shop/widgets/MoneyCounter.h"
@@ -201,6 +202,27 @@ TEST_F(ShopWidgets, SeasonTimerFormatsAndClosesTheTabOnce) {
   clock = midnight - hours{2} - minutes{10} - seconds{5};
   w.world.Step();
   EXPECT_EQ(daily.timerLabel->text(), "2h 10m");
+}
+
+// The home screen's countdown object comes from the menu frame with only a
+// label; the installed hook gives it one timer, set again on each call.
+TEST_F(ShopWidgets, TheSeasonHookTimesTheHomeScreensCountdownToTheDate) {
+  LocalizeUtils::load("key;text\nui_timeformatdaysandhours;{0}d {1}h\nui_timerformathours;{0}h {1}m\n");
+  const auto clock = SeasonTimer::Clock::now();
+  SeasonTimer::now() = [clock] { return clock; };
+  InstallShopWidgetLinks();
+  engine::SceneObject& o = w.Hidden("battlepass_timer");
+  engine::ui::Label& label = w.Label(o, "label");
+  o.SetActive(true);
+  const double now = std::chrono::duration<double>(clock.time_since_epoch()).count();
+  MenuHooks::hooks().seasonTimerSetUp(o, now + 2 * 86400 + 3 * 3600 + 30.5);
+  w.world.Step();
+  EXPECT_EQ(label.text(), "2d 3h");
+  MenuHooks::hooks().seasonTimerSetUp(o, now + 3 * 3600 + 7 * 60 + 31.5);
+  w.world.Step();
+  EXPECT_EQ(label.text(), "3h 7m");
+  EXPECT_EQ(o.GetComponents<SeasonTimer>().size(), 1u);
+  MenuHooks::hooks().seasonTimerSetUp = nullptr;
 }
 
 TEST_F(ShopWidgets, GoldProductClickedByNameBuysItsPack) {
