@@ -4,7 +4,10 @@
 #include <set>
 
 #include "engine/base/Log.h"
+#include "engine/assets/Record.h"
 #include "game/app/Vexel.h"
+#include "game/data/BattleRoyaleConfigObj.h"
+#include "game/data/ItemDescObj.h"
 #include "game/data/DataTesting.h"
 
 namespace vexel {
@@ -22,8 +25,9 @@ TEST(ShippedCatalogue, LoadsWholeWithoutALogLine) {
     EXPECT_EQ(w.id, static_cast<int>(i));
     kinds.insert(w.weaponGroup);
     EXPECT_TRUE(w.hidden || !w.upgrades.empty()) << w.name;
-    // A bot fires only at what lies within it; the specials' is their blast's.
-    if (!w.hidden && w.weaponGroup != WeaponGroup::special) {
+    // A bot fires only at what lies within it, and a bullet keeps its damage
+    // only that far: the specials too fire plain bullets here.
+    if (!w.hidden) {
       EXPECT_GT(w.fatalDistance, 0) << w.name;
     }
     for (const WSkinDesc& u : w.upgrades) {
@@ -40,6 +44,15 @@ TEST(ShippedCatalogue, LoadsWholeWithoutALogLine) {
   EXPECT_EQ(std::count(is.AvailableWeapons().begin(), is.AvailableWeapons().end(), is.weaponParams[20]), 0);
   p.gps->defaultBomb = "Nothing";
   EXPECT_EQ(p.gps->DefaultBombId(), -1);
+  // The battle-royale loot names items of the catalogue.
+  const auto royale = std::dynamic_pointer_cast<BattleRoyaleConfigObj>(
+      engine::Records::Shared<GameTypeConfigObj>("config/gametypes/BattleRoyale.json"));
+  ASSERT_NE(royale, nullptr);
+  for (const auto& r : royale->resps) {
+    if (r.item.empty()) continue;
+    EXPECT_TRUE(std::any_of(is.itemDesc.begin(), is.itemDesc.end(), [&](const auto& d) { return d && d->name == r.item; }))
+        << r.item;
+  }
   // The default quick slots name weapons of the catalogue.
   for (int id : {0, 5, 16, 18}) EXPECT_NE(is.Weapon(id), nullptr);
   ASSERT_NE(std::dynamic_pointer_cast<BurstWeaponParamsObj>(is.weaponParams[7]), nullptr);

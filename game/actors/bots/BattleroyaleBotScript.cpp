@@ -4,7 +4,10 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/actors/NavAgentMoveScript.h"
+#include "game/app/PlayerConfig.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BattleroyaleController.h"
@@ -16,7 +19,9 @@ namespace vexel {
 
 namespace {
 
-constexpr int kKnife = 18;
+constexpr int kMeleeSlotWeapon = 18;  // the Parts name it; ours is the kill-streak launcher
+constexpr int kIgnoreRaycastLayer = 2;
+constexpr float kTouchRadius = 0.4f;  // the character controller's
 
 BattleroyaleController* Zone() {
   BattleControllerScript* bcs = Vexel::BCS.get();
@@ -28,9 +33,29 @@ BattleroyaleController* Zone() {
 FastInventory BattleroyaleBotScript::MakeInventory() {
   FastInventory inv;
   inv.fill(FastInventar::NONE);
-  inv[2] = FastInventar(InventarType::weapons, kKnife);
+  inv[2] = FastInventar(InventarType::weapons, kMeleeSlotWeapon);
   SetBotSpeed(0);
   return inv;
+}
+
+// The nav-mesh movement took the character's controller, and with it what
+// touched the pick-ups: a trigger body of the controller's size, kept out of
+// rays and shots, lets the bot touch the loot it walks to.
+void BattleroyaleBotScript::InternalAwake() {
+  const PlayerConfig& config = PlayerConfig::playerConfig();
+  engine::SceneObject& touch = engine::SceneObject::Create("LootTouch");
+  touch.set_layer(kIgnoreRaycastLayer);
+  touch.transform().SetParent(&transform(), false);
+  auto& body = touch.AddComponent<engine::CapsuleCollider>();
+  body.set_isTrigger(true);
+  body.set_radius(kTouchRadius);
+  body.set_height(config.height);
+  body.set_center({0, config.height / 2, 0});
+  if (gameObject().GetComponent<engine::Rigidbody>() == nullptr) {
+    auto& rb = gameObject().AddComponent<engine::Rigidbody>();
+    rb.set_isKinematic(true);
+    rb.set_useGravity(false);
+  }
 }
 
 void BattleroyaleBotScript::InternalUpdate() {

@@ -20,6 +20,7 @@ class BattleroyaleBotScript : public BotScript {
   Pawn* FindTarget() override;
 
  protected:
+  void InternalAwake() override;
   void InternalUpdate() override;
   void InternalDie() override;
   void NonTargetMovement() override;

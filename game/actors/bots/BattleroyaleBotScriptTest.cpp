@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/BoxCollider.h"
 #include "game/battle/modes/BattleroyaleController.h"
+#include "game/battle/modes/FastWorldPickup.h"
 #include "game/battle/modes/testing/ModeClients.h"
 #include "game/player/PlayerScript.h"
 
@@ -38,6 +40,23 @@ TEST(BattleroyaleBot, StartsWithAKnifeAndOutsideTheZoneHeadsForTheNearestSafePla
   brain.FindTarget();
   EXPECT_EQ(brain._loot.get(), &loot.transform());
   BattleroyaleController::LootNode::nodes.clear();
+}
+
+TEST(BattleroyaleBot, TouchesTheLootAtItsFeet) {
+  testing::ModeClient c(nullptr);
+  c.Mode<BattleroyaleController>(GameType::battleroyale);
+  PlayerScript& character = c.Character("bot", -1);
+  character.gameObject().AddComponent<BattleroyaleBotScript>();
+  engine::SceneObject& loot = c.world.Spawn("loot");
+  // A weapon lying at its feet, below the body's hit boxes.
+  loot.transform().set_position(character.transform().position() + engine::Vector3(0, 0.1f, 0.3f));
+  auto& pickup = loot.AddComponent<FastWorldPickup>();
+  pickup.fi = FastInventar(InventarType::weapons, 3);
+  auto& box = loot.AddComponent<engine::BoxCollider>();
+  box.set_isTrigger(true);
+  box.set_size({0.15f, 0.2f, 0.9f});
+  for (int i = 0; i < 5; ++i) c.world.Step();
+  EXPECT_EQ(character.activity(), PlayerScript::PlayerActivity::Pickup);
 }
 
 }  // namespace

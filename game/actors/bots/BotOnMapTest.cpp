@@ -129,6 +129,25 @@ TEST_F(BotOnTheArena, FallingOffTheWorldKillsItAndItRespawnsAfterTheDelay) {
   EXPECT_LE(Now() - died, delay + 1.1f);
 }
 
+TEST_F(BotOnTheArena, DroppedFromTheSkyItFallsAtTheSafeSpeedOntoTheMeshAndWalksOn) {
+  a->MakeCurrent();
+  alice->transform().set_position(Ground(60, 60));
+  const Vector3 ground = Ground(12, 28);
+  BotScript& brain = Brain(ground + Vector3::up * 14);
+  bot->setPhy(1);
+  const float start = Now();
+  ASSERT_TRUE(FramesUntil([&] { return bot->PhyDelegate == &PlayerScript::PhyUpdate; }, 5));
+  // Held at the safe landing speed all the way down, so the landing hurts nobody.
+  EXPECT_GE(Now() - start, 14 / bot->saveFallVelocity);
+  EXPECT_NEAR(bot->transform().position().y, ground.y, 0.3f);
+  EXPECT_FALSE(bot->dead);
+  EXPECT_EQ(bot->damageTaken, 0);
+  ASSERT_TRUE(FramesUntil([&] { return brain._PFMS->agent()->isOnNavMesh(); }, 0.2f));
+  const Vector3 landed = bot->transform().position();
+  FramesUntil([] { return false; }, 3);
+  EXPECT_GT(Vector3::Distance(bot->transform().position(), landed), 3.0f) << "it wanders on";
+}
+
 TEST_F(BotOnTheArena, AKillAheadWeakensItsAim) {
   BotBrainConfig& c = BotBrainConfig::current();
   c.accuracy = 1;

@@ -266,6 +266,28 @@ bool BotScript::IsMeleeHeld() const {
   return p != nullptr && p->weaponGroup == WeaponGroup::melee;
 }
 
+// A bot dropped from the sky falls as the drop physics of its mode lets a
+// person fall (speed held at the safe landing speed) until it stands on the
+// ground, where its nav-mesh agent finds the mesh; the agent cannot carry it
+// down from a height the mesh is far below.
+void BotScript::DropFall() {
+  PlayerScript& ps = *_ps.get();
+  const float dt = engine::Time::deltaTime();
+  const float g = PlayerBattleView::current != nullptr ? PlayerBattleView::current->cachedGravity() : -20.0f;
+  _dropSpeed = std::max(_dropSpeed + g * dt, -ps.saveFallVelocity);
+  const Vector3 here = ps.transform().position();
+  const float step = -_dropSpeed * dt;
+  engine::RaycastHit hit;
+  if (engine::Physics::Raycast(here + Vector3::up * 0.1f, Vector3(0, -1, 0), hit, step + 0.1f, kSightMask,
+                               engine::QueryTriggerInteraction::Ignore)) {
+    ps.transform().set_position(hit.point);
+    ps.PhyDelegate = &PlayerScript::PhyUpdate;
+    _dropSpeed = 0;
+    return;
+  }
+  ps.transform().set_position(here + Vector3(0, -step, 0));
+}
+
 void BotScript::Update() {
   PlayerScript* ps = _ps.get();
   if (ps == nullptr || !_PFMS) return;
@@ -295,6 +317,7 @@ void BotScript::Update() {
     }
     if (ps->dead) return;
   }
+  if (ps->PhyDelegate == &PlayerScript::DropPhyUpdate) DropFall();
   if (now >= nextMoveTime) {
     const int turns = Battle() != nullptr ? Battle()->generalTurnIndex() : 0;
     const bool myTurn = turns < 2 || engine::Time::frameCount() % turns == ps->_myIndex;

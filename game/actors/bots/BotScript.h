@@ -54,6 +54,8 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
   float _nextTarget = 0;
   int _kills = 0, _deaths = 0;
   float _sprintSpeedMultiplier = 1;
+  // Vertical speed of a drop from the sky (battle royale), until the ground.
+  float _dropSpeed = 0;
 
   void Awake() override;
   void Start() override;
@@ -102,6 +104,7 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
 
  private:
   void Aim(const engine::Vector3& targetPos, bool lookAtTarget);
+  void DropFall();
   bool IsMeleeHeld() const;
   static inline std::optional<std::vector<std::string>> _botNames;
 };

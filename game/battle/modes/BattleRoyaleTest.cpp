@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/app/pawn/DamageMessage.h"
 #include "game/data/BattleRoyaleHelper.h"
@@ -228,6 +229,34 @@ TEST_F(Royale, OneLootLayoutAndOneZonePathOnEveryClientTheDriftCappedAtATenthOfT
   }
 }
 
+// A record naming an item the catalogue lacks leaves its points empty instead
+// of filling them with weapons of its group.
+TEST_F(Royale, ARecordOfAnUnknownItemLeavesItsPointsEmpty) {
+  for (auto& c : clients)
+    std::static_pointer_cast<BattleRoyaleConfigObj>(c->gps->gameTypeConfig[0].config)->resps[0].item = "NoSuchItem";
+  Begin();
+  clients[0]->MakeCurrent();
+  clients[0]->world.StepSeconds(0.1);
+  int empty = 0;
+  for (const auto& loot : modes[0]->_lootAll) empty += loot->GetComponent<FastWorldPickup>()->fi.Type == InventarType::none;
+  EXPECT_EQ(empty, 3);  // the item record's two and the shotgun record's one
+  EXPECT_TRUE(log.Contains("Battle royale: no item named \"NoSuchItem\""));
+}
+
+// A shown weapon falls under physics onto the floor and stays there.
+TEST_F(Royale, AShownWeaponLootLandsOnTheFloor) {
+  Begin();
+  StepAll(21);  // the loot 10 and 20 from the characters shows within 20 s
+  clients[0]->MakeCurrent();
+  int fallen = 0;
+  for (const auto& loot : modes[0]->_lootAll) {
+    if (loot->GetComponent<engine::Rigidbody>() == nullptr) continue;
+    ++fallen;
+    EXPECT_GT(loot->transform().position().y, -0.5f) << loot->name();
+  }
+  EXPECT_GE(fallen, 1);
+}
+
 TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins) {
   Begin();
   // Clients 0 and 1 keep their characters at the zone's end point, client 2 far outside.
@@ -263,6 +292,17 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
   lootOn(0)->Pickup(*clients[0]->bcs->ps);
   PumpAll();
   EXPECT_FALSE(holds(0));
+  // A bot's grab goes to the bot that asked, not to its client's player.
+  clients[0]->MakeCurrent();
+  PlayerScript& bot = clients[0]->Character("bot", -1);
+  auto* botLoot = modes[0]->_lootAll[1]->GetComponent<FastWorldPickup>();
+  botLoot->Pickup(bot);
+  PumpAll();
+  const int32_t botWeapon = botLoot->fi.Num;
+  ASSERT_GE(botWeapon, 0);
+  const size_t slot = static_cast<size_t>(PlayerScript::invSlotOfWeapon(botWeapon));
+  EXPECT_EQ(bot.fastInventar()[slot], FastInventar(InventarType::weapons, botWeapon));
+  EXPECT_NE(clients[0]->bcs->ps->fastInventar()[slot], FastInventar(InventarType::weapons, botWeapon));
 
   StepAll(3.5);
   for (size_t i = 0; i < clients.size(); ++i) {

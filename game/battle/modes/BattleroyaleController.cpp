@@ -183,7 +183,10 @@ void BattleroyaleController::DoLoot() {
     record->chance -= 1;
     const ItemDescObj* item = ItemNamed(record->item);
     int32_t weaponId = -1;
-    if (item == nullptr) {
+    if (item == nullptr && !record->item.empty()) {
+      // A record naming an item the catalogue lacks: its points stay empty, not weapons.
+      engine::Log::Error(engine::Format("Battle royale: no item named \"{0}\" for loot point {1}", record->item, i));
+    } else if (item == nullptr) {
       const int32_t pick = PeekWeapon(weapons, current, static_cast<int32_t>(record->weaponGroup));
       // A group without weapons leaves the point empty; the layout goes on.
       if (pick < 0) {
@@ -416,8 +419,8 @@ void BattleroyaleController::pickupLoot(int32_t index, const PhotonMessageInfo& 
   pickup->_pickedup = true;
   const PlayerPtr me = DizuvoNetwork::player();
   const bool mine = info.local || (me && info.senderActor == me->ID());
-  BattleControllerScript* bcs = Controller();
-  if (mine && pickup->requested && bcs != nullptr && bcs->ps) pickup->Take(*bcs->ps);
+  // The character of this client that asked: its player or one of its bots.
+  if (Pawn* picker = pickup->picker.get(); mine && pickup->requested && picker != nullptr) pickup->Take(*picker);
   loot->SetActive(false);
 }
 

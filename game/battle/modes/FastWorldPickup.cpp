@@ -23,6 +23,10 @@ namespace vexel {
 
 namespace {
 
+// The box of the dropped-weapon template (Assets3/WeaponDrop).
+constexpr engine::Vector3 kWeaponBoxCenter{0, 0, 0.2f};
+constexpr engine::Vector3 kWeaponBoxSize{0.15f, 0.25f, 0.9f};
+
 GameTypeControllerBase* Mode() { return Vexel::BCS ? Vexel::BCS->gameTypeController_ : nullptr; }
 
 void Trigger(engine::SceneObject& o) {
@@ -40,9 +44,10 @@ bool FastWorldPickup::canPickup(Pawn& ps) {
   return character->itemCnt(fi.Num) < mode->MaxUseCnt(fi.Num);
 }
 
-void FastWorldPickup::Pickup(Pawn& /*playerScript*/) {
+void FastWorldPickup::Pickup(Pawn& playerScript) {
   if (_pickedup || requested || _index < 0) return;
   requested = true;
+  picker = &playerScript;
   // The room orders the requests: the first to come back decides.
   if (Vexel::BCS && Vexel::BCS->NO) Vexel::BCS->NO->ViaServerRPC("pickupLoot", EventCaching::DoNotCache, {engine::Value(_index)});
 }
@@ -85,6 +90,11 @@ engine::Routine FastWorldPickup::_Drop(int32_t index, int32_t weaponId) {
   co_await engine::WaitForSeconds(engine::Random::Range(0.1f, 0.5f) + d * 128 / width);
   WeaponWorld::DropWeaponAtTransform(transform(), weaponId, std::vector<int>(currentSetup.begin(), currentSetup.end()));
   Trigger(gameObject());
+  // Our weapon models carry no solid collider: the loot takes a dropped
+  // weapon's box, or its body would fall through the ground.
+  auto& body = gameObject().AddComponent<engine::BoxCollider>();
+  body.set_center(kWeaponBoxCenter);
+  body.set_size(kWeaponBoxSize);
   co_await engine::NextFrame();
   gameObject().AddComponent<engine::Rigidbody>();
 }

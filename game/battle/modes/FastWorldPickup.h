@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/data/FastInventar.h"
 #include "game/world/IWorldPickup.h"
@@ -21,8 +22,10 @@ class FastWorldPickup : public engine::Behaviour, public IWorldPickup {
   bool _pickedup = false;
   static inline const std::array<int, 10> currentSetup{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   int32_t _index = -1;
-  // Whether this client has asked the room for it and waits for the answer.
+  // Whether this client has asked the room for it and waits for the answer,
+  // and for which of its characters (its player or one of its bots).
   bool requested = false;
+  engine::Ref<Pawn> picker;
 
   bool canPickup(Pawn& ps) override;
   // Asks the room for the loot: the contents come only when this client's
