@@ -104,7 +104,7 @@ void BuildStats(Maker& m, UIHUD& hud, SceneObject& o) {
   hud.gunGameStats = &gunGame;
 
   // The team bar with an avatar strip per team, and the strip of all players with their kills.
-  SceneObject& teamBar = m.Child(o, "teams", true, 0, 250);
+  SceneObject& teamBar = m.Child(o, "teams", false, 0, 250);
   auto& teams = teamBar.AddComponent<HUDTeams>();
   for (int t = 0; t < 2; ++t) {
     SceneObject& score = m.Child(teamBar, "team" + std::to_string(t), false, t == 0 ? -80.0f : 80.0f, 0);

@@ -214,6 +214,11 @@ TEST_F(Widgets, TeamBarKeepsOneAvatarPerCharacterOfATeamAndDrawsWithoutAScoreLim
   HUDTeams& bar = *hud->teams;
   bcs->_teamScore = {10, 40, 0, 0};
   bcs->_gameMaxScore = 50;
+  // Until a team match begins the bar stays hidden: a free-for-all has no teams to show.
+  world.StepSeconds(1.1);
+  EXPECT_FALSE(bar.gameObject().activeInHierarchy());
+  EXPECT_FALSE(log.Contains("Wrong team"));
+  hud->BeginTeams();
   world.StepSeconds(1.1);
   EXPECT_EQ(bar.avatarCount(), 2u);
   EXPECT_TRUE(log.Contains("lost Wrong team: -1"));

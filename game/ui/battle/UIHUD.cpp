@@ -621,8 +621,11 @@ void UIHUD::SetTimerColor(const engine::Color& color) {
   if (timer) timer->set_color(color);
 }
 
+// Only team modes show the team bar.
 void UIHUD::BeginTeams() {
-  if (teams) teams->BeginGame();
+  if (!teams) return;
+  teams->gameObject().SetActive(true);
+  teams->BeginGame();
 }
 
 void UIHUD::RefreshGunGame(int32_t kills, int32_t level, const std::vector<int32_t>& ladder) {
