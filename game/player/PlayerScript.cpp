@@ -293,6 +293,7 @@ void PlayerScript::Spawn() {
   if (!isLocalPlayer()) {
     if (isOwnBot()) {
       SetFastInventar(localBot != nullptr ? localBot->MakeInventory() : EmptyInventory());
+      BotRestoreInventory(true);
       ChoseFirstAvailWeapon();
     } else {
       _inventory = EmptyInventory();
@@ -935,6 +936,23 @@ void PlayerScript::_RestoreInventory(const PhotonMessageInfo& info) {
   }
   const CombatBattleView* battle = PlayerBattleView::current;
   if (battle != nullptr && battle->gameMode() == GameMode::cooperative) canRestoreInventory = false;
+}
+
+// An own bot's weapons at its spawn: a full magazine and the starting reserve,
+// or (without renew) at least the starting reserve.
+void PlayerScript::BotRestoreInventory(bool renew) {
+  for (auto& ref : _weaponSlots) {
+    WeaponScript* w = ref.get();
+    if (w == nullptr) continue;
+    const WeaponParamsObj* p = WeaponParams(w->weaponId);
+    const int32_t initial = p != nullptr ? p->initialAmount : 0;
+    if (renew) {
+      w->bullets = initial;
+      w->clips = w->clipSize;
+    } else {
+      w->bullets = std::max(w->bullets, initial);
+    }
+  }
 }
 
 void PlayerScript::ReloadGun() {

@@ -252,6 +252,7 @@ class PlayerScript : public Pawn,
   void PrepareNewWeapon(int32_t weaponId, int32_t bulletsAmount, int32_t clips,
                         const std::optional<std::vector<int>>& upgrades, bool greedy, bool isWeaponLocal);
   void _RestoreInventory(const PhotonMessageInfo& info);
+  void BotRestoreInventory(bool renew);
   void _ChangedWeapon(const std::string& setup, const PhotonMessageInfo& info);
   void ReloadGun();
   void CreateRechargeSound(int32_t weaponId);

@@ -112,12 +112,16 @@ TEST_F(BotOnTheArena, WithoutWaypointsItsWanderPointsLieOverTheMap) {
   EXPECT_GT(highest, Vexel::WHS->sizeX / 2.0f);  // not a range centred on the corner
 }
 
-TEST_F(BotOnTheArena, FallingOffTheWorldKillsItAndItRespawnsAfterTheDelay) {
+TEST_F(BotOnTheArena, FallingOffTheWorldKillsItAndItRespawnsAfterTheDelayWithAFullGun) {
   a->MakeCurrent();
   alice->transform().set_position(Ground(60, 60));
   Brain(Ground(12, 28));
   FramesUntil([] { return false; }, 0.2f);
   a->MakeCurrent();
+  // It spent its ammunition; its next life starts with a full gun.
+  WeaponScript* gun = bot->weaponGOScript.get();
+  ASSERT_NE(gun, nullptr);
+  gun->clips = gun->bullets = 0;
   bot->transform().set_position({12, -150, 28});
   ASSERT_TRUE(FramesUntil([&] { return bot->dead; }, 2));
   const float died = Now();
@@ -127,6 +131,10 @@ TEST_F(BotOnTheArena, FallingOffTheWorldKillsItAndItRespawnsAfterTheDelay) {
   ASSERT_TRUE(FramesUntil([&] { return !bot->dead; }, delay + 2));
   EXPECT_GE(Now() - died, delay);
   EXPECT_LE(Now() - died, delay + 1.1f);
+  gun = bot->weaponGOScript.get();
+  ASSERT_NE(gun, nullptr);
+  EXPECT_EQ(gun->clips, gun->clipSize);
+  EXPECT_EQ(gun->bullets, catalogue->weaponParams[static_cast<size_t>(gun->weaponId)]->initialAmount);
 }
 
 TEST_F(BotOnTheArena, DroppedFromTheSkyItFallsAtTheSafeSpeedOntoTheMeshAndWalksOn) {
