@@ -192,6 +192,7 @@ void BotScript::InternalDie() {
 void BotScript::Respawn() {
   if (_ps) _ps->dead = false;
   if (_PFMS) _PFMS->Stop();
+  _dropSpeed = 0;
   InternalRespawn();
 }
 
