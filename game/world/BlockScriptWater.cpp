@@ -150,28 +150,35 @@ void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, c
   const int cx0 = sx >> 4, cy0 = sy >> 4, cz0 = sz >> 4;
   const int ncx = box.empty() ? 0 : ((ex - 1) >> 4) - cx0 + 1, ncy = box.empty() ? 0 : ((ey - 1) >> 4) - cy0 + 1,
             ncz = box.empty() ? 0 : ((ez - 1) >> 4) - cz0 + 1;
-  int wetY0 = ey, wetY1 = sy;  // rows of the wet chunks within the box
+  int wetY0 = ey, wetY1 = sy;  // the rows within the box that can hold water
+  // Whether a layer of 256 type bytes holds a byte that can be water.
+  const bool only128 = waterBytes == 1 && waterByte[128] && !waterByte[0];
+  auto layerWet = [&](const uint8_t* layer) {
+    if (only128) return std::memchr(layer, 128, 256) != nullptr;
+    return std::any_of(layer, layer + 256, [&](uint8_t b) { return waterByte[b]; });
+  };
   for (int i = 0; i < ncx; ++i)
     for (int j = 0; j < ncy; ++j)
       for (int k = 0; k < ncz; ++k) {
         const map::Chunk* c = grid.chunk(cx0 + i, cy0 + j, cz0 + k);
+        // The chunk's lowest and highest layer with such a byte.
+        int first = 0, last = 15;
         bool any = waterByte[0];  // absent arrays read as type 0
         if (c && c->type) {
           const uint8_t* types = c->type.get();
-          if (waterBytes == 1 && waterByte[128] && !waterByte[0])
-            any = std::memchr(types, 128, map::Chunk::kCells) != nullptr;
-          else
-            any = std::any_of(types, types + map::Chunk::kCells, [&](uint8_t b) { return waterByte[b]; });
+          while (first < 16 && !layerWet(types + 256 * first)) ++first;
+          any = first < 16;
+          while (any && !layerWet(types + 256 * last)) --last;
         }
         if (any) {
-          wetY0 = std::min(wetY0, std::max(sy, 16 * (cy0 + j)));
-          wetY1 = std::max(wetY1, std::min(ey, 16 * (cy0 + j + 1)));
+          wetY0 = std::min(wetY0, std::max(sy, 16 * (cy0 + j) + first));
+          wetY1 = std::max(wetY1, std::min(ey, 16 * (cy0 + j) + last + 1));
         }
       }
   if (wetY0 >= wetY1) return;
   const WaterCells cells(grid, source, sx - 1, wetY0 - 1, sz - 1, ex + 1, wetY1 + 1, ez + 1);
   // Every water cell of the box, x outermost, then y, then z, read from the
-  // copy; only the wet chunks' rows can hold one.
+  // copy; only the rows found above can hold one.
   auto forEachWater = [&](auto&& visit) {
     const ptrdiff_t alongZ = cells.Step(2);
     for (int x = sx; x < ex; ++x)
