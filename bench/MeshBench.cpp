@@ -288,18 +288,14 @@ void StageCounters(benchmark::State& state) {
 // colours (the components already made); colliders are measured on their own.
 // Argument: mesh threads (0: one per core). With workers, the meshes, water
 // and vertex light counters are the part left on the main thread (handing
-// the built buffers to the meshes).
+// the built buffers to the meshes). The yardstick's memcpy runs in the same
+// loop, right after each redraw, so that a loaded machine slows both alike
+// (a copy of this size swings threefold with the load on the shared cache).
 void RedrawWholeMap(benchmark::State& state, bool colliders) {
   DrawnTerrain& t = Terrain(colliders);
   t.cubes->meshThreads = static_cast<int>(state.range(0));
-  vexel::BlockScript::timings = {};
-  double work = 0;
-  for (auto _ : state) {
-    const auto began = Clock::now();
-    t.cubes->RedrawWorld();
-    work += Seconds(Clock::now() - began);
-  }
-  // The mesh bytes, and with colliders the triangles they are built from.
+  // The mesh bytes, and with colliders the triangles they are built from, as
+  // the load drew them: each redraw draws the same.
   size_t bytes = 0;
   std::vector<Triangles> tris;
   for (int i = 0; i < t.cubes->nBlocksX; ++i)
@@ -310,7 +306,25 @@ void RedrawWholeMap(benchmark::State& state, bool colliders) {
           for (Triangles& tr : ColliderTriangles(*b)) tris.push_back(std::move(tr));
       }
   const size_t colliderBytes = TriangleBytes(tris);
-  Report(state, work, MemcpySeconds(bytes + colliderBytes), bytes + colliderBytes);
+  std::vector<char> from(bytes + colliderBytes, 1), to(bytes + colliderBytes);
+  vexel::BlockScript::timings = {};
+  double work = 0, copy = 0;
+  for (auto _ : state) {
+    auto began = Clock::now();
+    t.cubes->RedrawWorld();
+    work += Seconds(Clock::now() - began);
+    began = Clock::now();
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    copy += Seconds(Clock::now() - began);
+  }
+  Report(state, work, copy / static_cast<double>(state.iterations()), bytes + colliderBytes);
+  // Beside it, the copy repeated on its own (its buffers partly left in the
+  // cache from one copy to the next), as this bench once measured it.
+  const double warm = MemcpySeconds(bytes + colliderBytes);
+  state.counters["warm_yardstick_us"] = warm * 1e6;
+  state.counters["warm_ratio"] = work / static_cast<double>(state.iterations()) / warm;
   state.counters["collider_bytes"] = static_cast<double>(colliderBytes);
   StageCounters(state);
   if (colliders) {

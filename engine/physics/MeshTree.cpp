@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,7 +68,25 @@ I4 QuantizeHigh(F4 v) { return (__builtin_convertvector(v + btScalar(1.), I4) | 
 // all three axes at a time, a node's box is merged from its children's, the
 // leaves are split without branches, and a node sums both its children's
 // ranges in one interleaved pass, three axes to a vector operation.
-class Tree final : public btOptimizedBvh {
+// The node array is held here rather than by Bullet's allocator, which
+// zeroes every block twice; every node is written before it is read.
+class NodeRoom {
+ protected:
+  struct Free {
+    void operator()(btQuantizedBvhNode* p) const { ::operator delete(p, std::align_val_t{alignof(btQuantizedBvhNode)}); }
+  };
+  static std::unique_ptr<btQuantizedBvhNode, Free> Take(size_t n) {
+    // Raw room: the nodes are plain data, written in full below.
+    void* p = ::operator new(n * sizeof(btQuantizedBvhNode), std::align_val_t{alignof(btQuantizedBvhNode)});
+    return std::unique_ptr<btQuantizedBvhNode, Free>(static_cast<btQuantizedBvhNode*>(p));
+  }
+  std::unique_ptr<btQuantizedBvhNode, Free> nodes_;
+  static_assert(std::is_trivially_copyable_v<btQuantizedBvhNode> &&
+                std::is_trivially_destructible_v<btQuantizedBvhNode>);
+};
+
+// NodeRoom first, so that the room outlives Bullet's array pointing into it.
+class Tree final : private NodeRoom, public btOptimizedBvh {
  public:
   void Build(const MeshBoxes& in) {
     const Vector3 &lo = in.lo, &hi = in.hi;
@@ -125,7 +146,8 @@ class Tree final : public btOptimizedBvh {
       item.leaf = t;
     }
     // Every node but the spare last one is written below; that one is as a resize would leave it.
-    m_quantizedContiguousNodes.resizeNoInitialize(2 * n);
+    nodes_ = Take(2 * static_cast<size_t>(n));
+    m_quantizedContiguousNodes.initializeFromBuffer(nodes_.get(), 2 * n, 2 * n);
     if (n > 0) m_quantizedContiguousNodes[2 * n - 1] = btQuantizedBvhNode();
     m_curNodeIndex = 0;
     m_SubtreeHeaders.clear();

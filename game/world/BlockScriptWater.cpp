@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/render/Mesh.h"
@@ -54,26 +55,41 @@ class WaterCells {
     for (int y = std::max(y0, 0); y < std::min(y1, world.sizeY); ++y)
       for (int z = std::max(z0, 0); z < std::min(z1, world.sizeZ); ++z)
         for (int x = wx0; x < wx1;) {
-          // One chunk lookup per run of cells in one chunk.
+          // One chunk lookup per run of cells in one chunk; a run is
+          // consecutive in the chunk's arrays as in these.
           const int end = std::min(wx1, (x | 15) + 1);
+          const size_t run = static_cast<size_t>(end - x);
           const map::Chunk* c = grid.chunk(x >> 4, y >> 4, z >> 4);
-          for (; x < end; ++x) {
-            const size_t at = Index(x, y, z);
-            const int i = map::Chunk::Index(x, y, z);
-            type_[at] = static_cast<uint16_t>(c && c->type ? c->typeAt(i) : 0);
-            data_[at] = c && c->data ? c->data[static_cast<size_t>(i)] : 0;
+          uint16_t* types = type_.data() + Index(x, y, z);
+          const int i = map::Chunk::Index(x, y, z);
+          if (!c || !c->type) {
+            std::fill_n(types, run, uint16_t{0});
+          } else if (!c->xtype) {
+            const uint8_t* low = c->type.get() + i;
+            for (size_t k = 0; k < run; ++k) types[k] = low[k];
+          } else {
+            for (size_t k = 0; k < run; ++k) types[k] = static_cast<uint16_t>(c->typeAt(i + static_cast<int>(k)));
           }
+          if (c && c->data) std::memcpy(data_.data() + Index(x, y, z), c->data.get() + i, run);  // else left 0
+          x = end;
         }
   }
   uint16_t Type(int x, int y, int z) const { return type_[Index(x, y, z)]; }
   uint8_t Data(int x, int y, int z) const { return data_[Index(x, y, z)]; }
-
- private:
+  // By place: a cell's place plus Step(side) is its neighbour's on that side.
+  uint16_t TypeAt(size_t at) const { return type_[at]; }
+  uint8_t DataAt(size_t at) const { return data_[at]; }
+  ptrdiff_t Step(size_t side) const {
+    return Gen::neighborX[side] + static_cast<ptrdiff_t>(nx_) * (Gen::neighborZ[side] +
+                                                                 static_cast<ptrdiff_t>(nz_) * Gen::neighborY[side]);
+  }
   size_t Index(int x, int y, int z) const {
     return (static_cast<size_t>(y - oy_) * static_cast<size_t>(nz_) + static_cast<size_t>(z - oz_)) *
                static_cast<size_t>(nx_) +
            static_cast<size_t>(x - ox_);
   }
+
+ private:
   int ox_, oy_, oz_, nx_, nz_;
   std::vector<uint16_t> type_;
   std::vector<uint8_t> data_;
@@ -81,11 +97,11 @@ class WaterCells {
 
 // Water faces towards air, transparent blocks, lava and every shaped block;
 // none towards a plain solid cube, water of its own type or the world's edge.
-bool WaterFaceDrawn(const WaterCells& cells, const Gen::Source& w, int x, int y, int z, int type, size_t side) {
-  const int nx = x + Gen::neighborX[side], ny = y + Gen::neighborY[side], nz = z + Gen::neighborZ[side];
-  const int nt = cells.Type(nx, ny, nz);
+// `at` is the neighbour's place.
+bool WaterFaceDrawn(const WaterCells& cells, const Gen::Source& w, size_t at, int type) {
+  const int nt = cells.TypeAt(at);
   if (nt == WaterCells::kOutside) return false;
-  if (cells.Data(nx, ny, nz) == 0 && w.DrawType(nt) == CubeDrawTypes::solid) return false;
+  if (cells.DataAt(at) == 0 && w.DrawType(nt) == CubeDrawTypes::solid) return false;
   return nt != type;
 }
 
@@ -134,51 +150,45 @@ void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, c
   const int cx0 = sx >> 4, cy0 = sy >> 4, cz0 = sz >> 4;
   const int ncx = box.empty() ? 0 : ((ex - 1) >> 4) - cx0 + 1, ncy = box.empty() ? 0 : ((ey - 1) >> 4) - cy0 + 1,
             ncz = box.empty() ? 0 : ((ez - 1) >> 4) - cz0 + 1;
-  std::vector<bool> wet(static_cast<size_t>(ncx) * ncy * ncz);
-  int wetY0 = ey, wetY1 = sy;  // rows of the wet chunks within the box
+  int wetY0 = ey, wetY1 = sy;  // the rows within the box that can hold water
+  // Whether a layer of 256 type bytes holds a byte that can be water.
+  const bool only128 = waterBytes == 1 && waterByte[128] && !waterByte[0];
+  auto layerWet = [&](const uint8_t* layer) {
+    if (only128) return std::memchr(layer, 128, 256) != nullptr;
+    return std::any_of(layer, layer + 256, [&](uint8_t b) { return waterByte[b]; });
+  };
   for (int i = 0; i < ncx; ++i)
     for (int j = 0; j < ncy; ++j)
       for (int k = 0; k < ncz; ++k) {
         const map::Chunk* c = grid.chunk(cx0 + i, cy0 + j, cz0 + k);
+        // The chunk's lowest and highest layer with such a byte.
+        int first = 0, last = 15;
         bool any = waterByte[0];  // absent arrays read as type 0
         if (c && c->type) {
           const uint8_t* types = c->type.get();
-          if (waterBytes == 1 && waterByte[128] && !waterByte[0])
-            any = std::memchr(types, 128, map::Chunk::kCells) != nullptr;
-          else
-            any = std::any_of(types, types + map::Chunk::kCells, [&](uint8_t b) { return waterByte[b]; });
+          while (first < 16 && !layerWet(types + 256 * first)) ++first;
+          any = first < 16;
+          while (any && !layerWet(types + 256 * last)) --last;
         }
-        wet[static_cast<size_t>((i * ncy + j) * ncz + k)] = any;
         if (any) {
-          wetY0 = std::min(wetY0, std::max(sy, 16 * (cy0 + j)));
-          wetY1 = std::max(wetY1, std::min(ey, 16 * (cy0 + j + 1)));
+          wetY0 = std::min(wetY0, std::max(sy, 16 * (cy0 + j) + first));
+          wetY1 = std::max(wetY1, std::min(ey, 16 * (cy0 + j) + last + 1));
         }
       }
   if (wetY0 >= wetY1) return;
   const WaterCells cells(grid, source, sx - 1, wetY0 - 1, sz - 1, ex + 1, wetY1 + 1, ez + 1);
-  // Every water cell of the box, x outermost, then y, then z, read from its chunk.
+  // Every water cell of the box, x outermost, then y, then z, read from the
+  // copy; only the rows found above can hold one.
   auto forEachWater = [&](auto&& visit) {
+    const ptrdiff_t alongZ = cells.Step(2);
     for (int x = sx; x < ex; ++x)
-      for (int y = sy; y < ey; ++y)
-        for (int z = sz; z < ez;) {
-          const int chunkEnd = std::min(ez, ((z >> 4) + 1) << 4);
-          if (!wet[static_cast<size_t>((((x >> 4) - cx0) * ncy + ((y >> 4) - cy0)) * ncz + ((z >> 4) - cz0))]) {
-            z = chunkEnd;
-            continue;
-          }
-          const map::Chunk* c = grid.chunk(x >> 4, y >> 4, z >> 4);
-          if (!c || !c->type) {
-            // Type 0 throughout.
-            if (isWater(0))
-              for (; z < chunkEnd; ++z) visit(x, y, z, 0);
-            z = chunkEnd;
-            continue;
-          }
-          for (; z < chunkEnd; ++z) {
-            const int t = c->typeAt(map::Chunk::Index(x, y, z));
-            if (isWater(t)) visit(x, y, z, t);
-          }
+      for (int y = wetY0; y < wetY1; ++y) {
+        auto at = static_cast<ptrdiff_t>(cells.Index(x, y, sz));
+        for (int z = sz; z < ez; ++z, at += alongZ) {
+          const int t = cells.TypeAt(static_cast<size_t>(at));
+          if (isWater(t)) visit(x, y, z, t, at);
         }
+      }
   };
 
   // The water cells with a face drawn, in that order, with their face masks.
@@ -189,10 +199,12 @@ void BlockScript::BuildWater(const Gen::Source& source, uint8_t maxWaterLevel, c
   thread_local std::vector<Wet> cellsWithFaces;
   cellsWithFaces.clear();
   int count = 0;
-  forEachWater([&](int x, int y, int z, int t) {
+  std::array<ptrdiff_t, 6> steps;
+  for (size_t s = 0; s < 6; ++s) steps[s] = cells.Step(s);
+  forEachWater([&](int x, int y, int z, int t, ptrdiff_t at) {
     int faces = 0;
     for (size_t s = 0; s < 6; ++s)
-      if (WaterFaceDrawn(cells, *w, x, y, z, t, s)) faces |= 1 << s;
+      if (WaterFaceDrawn(cells, *w, static_cast<size_t>(at + steps[s]), t)) faces |= 1 << s;
     if (faces == 0) return;
     count += 6 * std::popcount(static_cast<unsigned>(faces));
     cellsWithFaces.push_back({static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(z),

@@ -10,7 +10,10 @@
 // cut makes the result depend on the order, so it keeps this order, over a
 // dense copy of the cells the items can reach.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -206,14 +209,31 @@ map::CellBox WorldCubes::RelightEdits() {
 // columns is cleared.
 void WorldCubes::SkyPass(const int lo[3], const int hi[3], const std::vector<uint8_t>& stops) {
   const bool airStops = stops[0] != 0;
+  // A row's cells as bits by x & 15; pairs of them as the byte of two nibbles.
+  static constexpr uint8_t kPair[4] = {0x00, 0x0F, 0xF0, 0xFF};
+  // Eight cells' bits as their four bytes, the first pair lowest.
+  static constexpr auto kSpread = [] {
+    std::array<uint32_t, 256> spread{};
+    for (unsigned b = 0; b < 256; ++b)
+      for (unsigned k = 0; k < 4; ++k) spread[b] |= uint32_t{kPair[(b >> (2 * k)) & 3]} << (8 * k);
+    return spread;
+  }();
   for (int cx = lo[0] >> 4; cx <= (hi[0] - 1) >> 4; ++cx)
     for (int cz = lo[2] >> 4; cz <= (hi[2] - 1) >> 4; ++cz) {
       const int x0 = std::max(lo[0], cx * 16), x1 = std::min(hi[0], cx * 16 + 16);
       const int z0 = std::max(lo[2], cz * 16), z1 = std::min(hi[2], cz * 16 + 16);
-      bool open[16][16];  // [z & 15][x & 15]
-      for (auto& row : open) std::fill(std::begin(row), std::end(row), true);
+      const auto inBox = static_cast<uint16_t>(((1u << (x1 - x0)) - 1) << (x0 & 15));
+      uint16_t open[16] = {};  // [z & 15]: the columns of the row not closed yet
+      for (int z = z0; z < z1; ++z) open[z & 15] = inBox;
       const int columns = (x1 - x0) * (z1 - z0);
       int openColumns = columns;
+      // Closes the columns `closing` of row z at height `surface`.
+      auto close = [&](int z, unsigned closing, int surface) {
+        for (; closing != 0; closing &= closing - 1) {
+          LightSurface(cx * 16 + std::countr_zero(closing), z) = surface;
+          --openColumns;
+        }
+      };
       for (int cy = (sizeY - 1) >> 4; cy >= 0; --cy) {
         const int y0 = cy * 16, y1 = std::min(sizeY, y0 + 16);
         for (LightData* layer : {&lightR, &lightG, &lightB})
@@ -223,9 +243,7 @@ void WorldCubes::SkyPass(const int lo[3], const int hi[3], const std::vector<uin
         const bool allAir = !c || (!c->type && !c->data);
         if (allAir && airStops && openColumns > 0) {
           // Air that stops light closes every open column on this chunk's top row.
-          for (int z = z0; z < z1; ++z)
-            for (int x = x0; x < x1; ++x)
-              if (std::exchange(open[z & 15][x & 15], false)) LightSurface(x, z) = y1;
+          for (int z = z0; z < z1; ++z) close(z, std::exchange(open[z & 15], uint16_t{0}), y1);
           openColumns = 0;
         }
         if (openColumns == 0) {
@@ -237,25 +255,33 @@ void WorldCubes::SkyPass(const int lo[3], const int hi[3], const std::vector<uin
           continue;
         }
         for (int y = y1 - 1; y >= y0; --y)
-          for (int z = z0; z < z1; ++z)
-            for (int x = x0; x < x1; ++x) {
-              bool& isOpen = open[z & 15][x & 15];
-              bool passes = false;
-              if (isOpen) {
-                passes = LetsLight(c, map::Chunk::Index(x, y, z), stops);
-                if (!passes) {
-                  LightSurface(x, z) = y + 1;
-                  isOpen = false;
-                  --openColumns;
-                }
+          for (int z = z0; z < z1; ++z) {
+            uint16_t& row = open[z & 15];
+            if (row != 0) {
+              unsigned lets = 0;
+              for (unsigned bits = row; bits != 0; bits &= bits - 1) {
+                const int x = cx * 16 + std::countr_zero(bits);
+                if (LetsLight(c, map::Chunk::Index(x, y, z), stops)) lets |= bits & (0u - bits);
               }
-              if (passes) {
-                if (!sun) sun = sunLight.MakeArea(cx, cy, cz);
-                Areas::SetNibbleIn(sun, x, y, z, 15);
-              } else if (sun) {
-                Areas::SetNibbleIn(sun, x, y, z, 0);
+              close(z, row & ~lets, y + 1);
+              row = static_cast<uint16_t>(lets);
+            }
+            // Sunlit where still open, dark elsewhere in the box.
+            if (row != 0 && !sun) sun = sunLight.MakeArea(cx, cy, cz);
+            if (!sun) continue;
+            uint8_t* bytes = sun + Areas::ByteIndex(0, y, z);
+            if constexpr (std::endian::native == std::endian::little) {
+              if (inBox == 0xFFFF) {
+                const uint64_t whole = kSpread[row & 0xFF] | uint64_t{kSpread[row >> 8]} << 32;
+                std::memcpy(bytes, &whole, sizeof whole);
+                continue;
               }
             }
+            for (int p = 0; p < 8; ++p) {
+              const uint8_t keep = kPair[(inBox >> (2 * p)) & 3];
+              bytes[p] = static_cast<uint8_t>((bytes[p] & ~keep) | (kPair[(row >> (2 * p)) & 3] & keep));
+            }
+          }
       }
     }
 }
