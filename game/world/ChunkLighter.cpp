@@ -93,14 +93,15 @@ inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
   return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
 }
 
-// The sixteen cells of one area row (its eight bytes in each layer, absent
-// layers all 0) as packed levels.
+// Stands in for an absent area of a layer: every level 0.
+alignas(16) constexpr std::array<uint8_t, 2048> kNoArea{};
+
+// The sixteen cells of one area row (its eight bytes in each layer) as packed levels.
 void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_t* out) {
 #if defined(__SSE2__)
   __m128i bytes[4];
   for (size_t layer = 0; layer < 4; ++layer)
-    bytes[layer] = area[layer] ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(area[layer] + rowByte))
-                               : _mm_setzero_si128();
+    bytes[layer] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(area[layer] + rowByte));
   const __m128i low = _mm_set1_epi8(0x0F), high = _mm_set1_epi8(static_cast<char>(0xF0));
   // Even cells in the low nibbles, odd ones in the high: sun and red in one
   // byte, green and blue in the next, for each cell.
@@ -115,15 +116,31 @@ void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi16(even, odd));
 #else
   for (int x = 0; x < 16; ++x) {
-    uint16_t v = 0;
-    for (size_t layer = 0; layer < 4; ++layer)
-      if (area[layer]) {
-        const uint8_t b = area[layer][rowByte + (x >> 1)];
-        v |= static_cast<uint16_t>(((x & 1) ? b >> 4 : b & 15) << (4 * layer));
-      }
-    out[x] = v;
+    const int byte = rowByte + (x >> 1), shift = (x & 1) * 4;
+    out[x] = static_cast<uint16_t>(((area[0][byte] >> shift) & 15) | ((area[1][byte] >> shift) & 15) << 4 |
+                                   ((area[2][byte] >> shift) & 15) << 8 | ((area[3][byte] >> shift) & 15) << 12);
   }
 #endif
+}
+
+// Cells from..to - 1 of one area row, x within the area: even cells in the
+// low nibbles, odd ones in the high.
+void CopyAreaCells(const std::array<const uint8_t*, 4>& area, int rowByte, int from, int to, uint16_t* out) {
+  const uint8_t *a0 = area[0] + rowByte, *a1 = area[1] + rowByte, *a2 = area[2] + rowByte, *a3 = area[3] + rowByte;
+  auto low = [&](int b) {
+    return static_cast<uint16_t>((a0[b] & 15) | (a1[b] & 15) << 4 | (a2[b] & 15) << 8 | (a3[b] & 15) << 12);
+  };
+  auto high = [&](int b) {
+    return static_cast<uint16_t>(a0[b] >> 4 | (a1[b] & 0xF0) | (a2[b] & 0xF0) << 4 | (a3[b] & 0xF0) << 8);
+  };
+  int x = from & 15;
+  const int end = x + (to - from);
+  if (x & 1) *out++ = high(x++ >> 1);
+  for (; x + 1 < end; x += 2) {
+    *out++ = low(x >> 1);
+    *out++ = high(x >> 1);
+  }
+  if (x < end) *out = low(x >> 1);
 }
 
 }  // namespace
@@ -210,43 +227,46 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   oy_ = cut.y0 - 1;
   oz_ = cut.z0 - 1;
   const int nx = cut.x1 - cut.x0 + 2, ny = cut.y1 - cut.y0 + 2, nz = cut.z1 - cut.z0 + 2;
-  levels_.assign(static_cast<size_t>(nx) * ny * nz, 0);
-  // Rows along x: the border cells outside the world stay 0. A row crosses
-  // a few areas; their layers' bytes are looked up once per area row.
+  const size_t cells = static_cast<size_t>(nx) * ny * nz;
+  if (levels_.size() < cells) levels_.resize(cells);
+  uint16_t* const all = levels_.data();
   const int x0 = std::max(ox_, 0), x1 = std::min(ox_ + nx, w.sizeX);
-  std::vector<AreaRun>& runs = areaRuns_;
-  int areasOf = -1;
-  for (int y = std::max(oy_, 0); y < std::min(oy_ + ny, w.sizeY); ++y)
-    for (int z = std::max(oz_, 0); z < std::min(oz_ + nz, w.sizeZ); ++z) {
-      const int ay = y >> 4, az = z >> 4;
-      if ((ay << 16 | az) != areasOf) {
-        areasOf = ay << 16 | az;
-        runs.clear();
-        for (int x = x0; x < x1; x = (x | 15) + 1) {
-          const int ax = x >> 4;
-          const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
-                                                      w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
-          runs.push_back({x, std::min(x1, (x | 15) + 1), area, area[0] || area[1] || area[2] || area[3]});
+  const int y0 = std::max(oy_, 0), y1 = std::min(oy_ + ny, w.sizeY);
+  const int z0 = std::max(oz_, 0), z1 = std::min(oz_ + nz, w.sizeZ);
+  // The border outside the world stays 0; every other cell is written below.
+  if (x0 != ox_ || y0 != oy_ || z0 != oz_ || x1 != ox_ + nx || y1 != oy_ + ny || z1 != oz_ + nz)
+    std::fill(all, all + cells, uint16_t{0});
+  const size_t rowStep = static_cast<size_t>(nx), planeStep = static_cast<size_t>(nx) * nz;
+  auto bytes = [](const LightData& layer, int ax, int ay, int az) {
+    const uint8_t* a = layer.AreaBytes(ax, ay, az);
+    return a ? a : kNoArea.data();
+  };
+  // Area by area: the rows of the box inside one area, the cells of a row in it.
+  for (int ya = y0; ya < y1; ya = (ya | 15) + 1)
+    for (int za = z0; za < z1; za = (za | 15) + 1)
+      for (int xa = x0; xa < x1; xa = (xa | 15) + 1) {
+        const int ax = xa >> 4, ay = ya >> 4, az = za >> 4;
+        const int yb = std::min(y1, (ya | 15) + 1), zb = std::min(z1, (za | 15) + 1), xb = std::min(x1, (xa | 15) + 1);
+        const std::array<const uint8_t*, 4> area = {bytes(w.sunLight, ax, ay, az), bytes(w.lightR, ax, ay, az),
+                                                    bytes(w.lightG, ax, ay, az), bytes(w.lightB, ax, ay, az)};
+        const bool any = area[0] != kNoArea.data() || area[1] != kNoArea.data() || area[2] != kNoArea.data() ||
+                         area[3] != kNoArea.data();
+        const bool whole = (xa & 15) == 0 && xb - xa == 16;
+        const size_t width = static_cast<size_t>(xb - xa);
+        for (int y = ya; y < yb; ++y) {
+          uint16_t* out = all + static_cast<size_t>(y - oy_) * planeStep + static_cast<size_t>(za - oz_) * rowStep +
+                          static_cast<size_t>(xa - ox_);
+          int rowByte = detail::NibbleAreas::ByteIndex(0, y, za);
+          for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) {
+            if (!any)
+              std::fill(out, out + width, uint16_t{0});
+            else if (whole)
+              CopyAreaRow(area, rowByte, out);
+            else
+              CopyAreaCells(area, rowByte, xa, xb, out);
+          }
         }
       }
-      uint16_t* row = levels_.data() + (static_cast<size_t>(y - oy_) * nz + static_cast<size_t>(z - oz_)) * nx;
-      const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
-      for (const AreaRun& at : runs) {
-        if (!at.any) continue;  // all levels 0
-        uint16_t* out = row + (at.from - ox_);
-        if ((at.from & 15) == 0 && at.to - at.from == 16) {
-          CopyAreaRow(at.area, rowByte, out);
-          continue;
-        }
-        for (int x = at.from; x < at.to; ++x, ++out) {
-          uint16_t v = 0;
-          for (size_t layer = 0; layer < 4; ++layer)
-            if (at.area[layer])
-              v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(at.area[layer], x, y, z) << (4 * layer));
-          *out = v;
-        }
-      }
-    }
   nx_ = nx;
   ny_ = ny;
   nz_ = nz;
@@ -321,13 +341,31 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
     rb = {Round(pb - 1.0f), at[static_cast<size_t>(b)], Round(pb + 1.0f)};
     // Along B / bs: the corners' B sides swap when bs is negative.
     if (bs < 0) std::swap(rb[0], rb[2]);
-    for (size_t da = 0; da < 3; ++da)
-      for (size_t db = 0; db < 3; ++db) {
-        std::array<int, 3> c = at;
-        c[static_cast<size_t>(a)] = ra[da];
-        c[static_cast<size_t>(b)] = rb[db];
-        level[3 * da + db] = da == 1 && db == 1 ? 0 : Levels(c[0], c[1], c[2]);
-      }
+    // Rounding keeps order: the least and greatest of ra and rb are their ends.
+    const std::array<int, 3> o = {ox_, oy_, oz_}, size = {nx_, ny_, nz_};
+    auto inside = [&](size_t axis, int v) {
+      return static_cast<unsigned>(v - o[axis]) < static_cast<unsigned>(size[axis]);
+    };
+    const size_t ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
+    if (inside(0, at[0]) && inside(1, at[1]) && inside(2, at[2]) && inside(ua, ra[0]) && inside(ua, ra[2]) &&
+        inside(ub, rb[0]) && inside(ub, rb[2])) {
+      // All nine in the copy: steps from the front cell.
+      const std::array<ptrdiff_t, 3> step = {1, static_cast<ptrdiff_t>(nx_) * nz_, nx_};
+      const uint16_t* c = levels_.data() + Index(at[0], at[1], at[2]);
+      const std::array<ptrdiff_t, 3> da = {(ra[0] - at[ua]) * step[ua], 0, (ra[2] - at[ua]) * step[ua]};
+      const std::array<ptrdiff_t, 3> db = {(rb[0] - at[ub]) * step[ub], (rb[1] - at[ub]) * step[ub],
+                                           (rb[2] - at[ub]) * step[ub]};
+      for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j) level[3 * i + j] = c[da[i] + db[j]];
+    } else {
+      for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j) {
+          std::array<int, 3> c = at;
+          c[ua] = ra[i];
+          c[ub] = rb[j];
+          level[3 * i + j] = Levels(c[0], c[1], c[2]);
+        }
+    }
   }
   return Corners(level, *table);
 }

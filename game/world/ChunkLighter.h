@@ -140,14 +140,6 @@ class ChunkLighter {
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
   std::vector<uint16_t> levels_;
-  // Snapshot's cells of a row from x = from to to - 1, in one area: its
-  // layers' bytes (null: absent) and whether any is there.
-  struct AreaRun {
-    int from, to;
-    std::array<const uint8_t*, 4> area;
-    bool any;
-  };
-  std::vector<AreaRun> areaRuns_;
   int ox_ = 0, oy_ = 0, oz_ = 0, nx_ = 0, ny_ = 0, nz_ = 0;
   std::array<FaceSlot, 6> faceSlots_{};
   std::array<engine::Color32, 4> corners_{};
