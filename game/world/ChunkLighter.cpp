@@ -93,6 +93,27 @@ inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
   return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
 }
 
+#if defined(__SSE2__)
+// Four corners' channels from their sums (16-bit lanes: r, g, b and a zero
+// per corner, corners 0 and 1 in `first`, 2 and 3 in `second`): the table of
+// sums is (33 s + 50) / 100 rounded down for every sum it can tell, which
+// the multiply by 5243 / 2^19 gives exactly below 2^15. False (nothing
+// written) where a sum is one the sum alone cannot tell.
+inline bool MixSums(__m128i first, __m128i second, Color32* out) {
+  const __m128i c50 = _mm_set1_epi16(50), c250 = _mm_set1_epi16(250);
+  const __m128i untold = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(first, c50), _mm_cmpeq_epi16(first, c250)),
+                                      _mm_or_si128(_mm_cmpeq_epi16(second, c50), _mm_cmpeq_epi16(second, c250)));
+  if (_mm_movemask_epi8(untold) != 0) return false;
+  auto mix = [c50](__m128i sums) {
+    const __m128i scaled = _mm_add_epi16(_mm_mullo_epi16(sums, _mm_set1_epi16(33)), c50);
+    return _mm_srli_epi16(_mm_mulhi_epu16(scaled, _mm_set1_epi16(5243)), 3);
+  };
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(kCornerAlpha) << 24));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_packus_epi16(mix(first), mix(second)), alpha));
+  return true;
+}
+#endif
+
 // Stands in for an absent area of a layer: every level 0.
 alignas(16) constexpr std::array<uint8_t, 2048> kNoArea{};
 
@@ -145,7 +166,17 @@ void CopyAreaCells(const std::array<const uint8_t*, 4>& area, int rowByte, int f
 
 }  // namespace
 
-uint8_t ChunkLighter::CornerChannel(uint8_t x, uint8_t y, uint8_t z) { return MixBySum(x, y, z); }
+uint8_t ChunkLighter::CornerChannel(uint8_t x, uint8_t y, uint8_t z) {
+#if defined(__SSE2__)
+  // As Corners mixes: the sum in the first lane.
+  std::array<Color32, 4> out;
+  const __m128i sum = _mm_cvtsi32_si128(x + y + z);
+  if (MixSums(sum, _mm_setzero_si128(), out.data())) return out[0].r;
+  return Mix(x, y, z);
+#else
+  return MixBySum(x, y, z);
+#endif
+}
 
 uint8_t ChunkLighter::CornerChannelInFloats(uint8_t x, uint8_t y, uint8_t z) { return Mix(x, y, z); }
 
@@ -398,6 +429,16 @@ inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
   for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
+#if defined(__SSE2__)
+  // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
+  // neighbours along A and B and the diagonal one, summed two corners a vector.
+  auto two = [&w](size_t low, size_t high) {
+    return _mm_set_epi64x(static_cast<long long>(w[high]), static_cast<long long>(w[low]));
+  };
+  const __m128i sums01 = _mm_add_epi16(_mm_add_epi16(two(1, 7), two(3, 3)), two(0, 6));
+  const __m128i sums23 = _mm_add_epi16(_mm_add_epi16(two(7, 1), two(5, 5)), two(8, 2));
+  if (MixSums(sums01, sums23, corners_.data())) return corners_;
+#endif
   // A corner from its edge neighbours along A and B and the diagonal one.
   auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
     const uint64_t sum = alongA + alongB + diagonal;
