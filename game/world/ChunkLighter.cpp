@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,6 +41,22 @@ inline int Round(float f) {
   const double fraction = static_cast<double>(f) - below;  // exact in double
   const int i = static_cast<int>(below);
   return fraction < 0.5 ? i : fraction > 0.5 ? i + 1 : i + (i & 1);
+}
+
+// Round of four floats at once (the lanes of `f`), as Round gives each:
+// the vector conversion rounds to the nearest, halves to the even one, as
+// the shift does, wherever the shift serves; elsewhere lane by lane.
+inline std::array<int, 4> Round4(const std::array<float, 4>& f) {
+#if defined(__SSE2__)
+  const __m128 v = _mm_loadu_ps(f.data());
+  const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(4194304.0f));
+  if (_mm_movemask_ps(small) == 15) {
+    std::array<int, 4> r;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r.data()), _mm_cvtps_epi32(v));
+    return r;
+  }
+#endif
+  return {Round(f[0]), Round(f[1]), Round(f[2]), Round(f[3])};
 }
 
 // A whole number small enough that it and its neighbours round to themselves.
@@ -223,12 +240,12 @@ ChunkLighter::Table& ChunkLighter::TableFor(float toSun) {
   if (!turned) toSun = 0;
   auto fits = [&](const Table* t) { return t && t->turned == turned && t->toSun == toSun; };
   // Faces of many directions take turns: a slot per direction's bits.
-  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28];
+  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25];
   if (fits(slot)) return *slot;
   for (Table& t : tables_)
     if (fits(&t)) return *(slot = &t);
   Table& t = Make(toSun, turned);
-  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28] = &t;  // Make may have cleared the slots
+  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25] = &t;  // Make may have cleared the slots
   return t;
 }
 
@@ -305,7 +322,8 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
 }
 
 Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
-  return Light(Levels(Round(pos.x), Round(pos.y), Round(pos.z)), TableFor(-Vector3::Dot(sunDef, normal)));
+  const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
+  return Light(Levels(at[0], at[1], at[2]), TableFor(-Vector3::Dot(sunDef, normal)));
 }
 
 inline bool ChunkLighter::CubeFaceLevels(const Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const {
@@ -366,10 +384,12 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   if (!CubeFaceLevels(pos, slot, level)) {
     std::array<int, 3> at, ra, rb;
     const std::array<float, 3> p = {pos.x, pos.y, pos.z};
-    at = {Round(p[0]), Round(p[1]), Round(p[2])};
+    const std::array<int, 4> whole = Round4({p[0], p[1], p[2], 0.0f});
+    at = {whole[0], whole[1], whole[2]};
     const float pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
-    ra = {Round(pa - 1.0f), at[static_cast<size_t>(a)], Round(pa + 1.0f)};
-    rb = {Round(pb - 1.0f), at[static_cast<size_t>(b)], Round(pb + 1.0f)};
+    const std::array<int, 4> apart = Round4({pa - 1.0f, pa + 1.0f, pb - 1.0f, pb + 1.0f});
+    ra = {apart[0], at[static_cast<size_t>(a)], apart[1]};
+    rb = {apart[2], at[static_cast<size_t>(b)], apart[3]};
     // Along B / bs: the corners' B sides swap when bs is negative.
     if (bs < 0) std::swap(rb[0], rb[2]);
     // Rounding keeps order: the least and greatest of ra and rb are their ends.
@@ -432,12 +452,13 @@ inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 
 #if defined(__SSE2__)
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
   // neighbours along A and B and the diagonal one, summed two corners a vector.
-  auto two = [&w](size_t low, size_t high) {
-    return _mm_set_epi64x(static_cast<long long>(w[high]), static_cast<long long>(w[low]));
+  // Channels stay below 2^16 in their sums: whole-word adds.
+  auto two = [](uint64_t low, uint64_t high) {
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
   };
-  const __m128i sums01 = _mm_add_epi16(_mm_add_epi16(two(1, 7), two(3, 3)), two(0, 6));
-  const __m128i sums23 = _mm_add_epi16(_mm_add_epi16(two(7, 1), two(5, 5)), two(8, 2));
-  if (MixSums(sums01, sums23, corners_.data())) return corners_;
+  if (MixSums(two(w[1] + w[3] + w[0], w[7] + w[3] + w[6]), two(w[7] + w[5] + w[8], w[1] + w[5] + w[2]),
+              corners_.data()))
+    return corners_;
 #endif
   // A corner from its edge neighbours along A and B and the diagonal one.
   auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
@@ -472,19 +493,35 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       static_cast<size_t>(faceVerts) > std::min({v.size(), n.size(), colours.size()}) ||
       static_cast<size_t>(faceIndexes) > tri.size())
     return false;
-  // Per side: the face slot, its table's turn to the sun, and the front cell's step.
+  // Per side: the face slot, its table's turn to the sun, the front cell's
+  // step, and the slot's copy offsets and range (the stores of colours could
+  // be to any member, so the loop reads its own copies).
   struct Side {
     size_t slot;
     float toSun;
     int dx, dy, dz;
+    ptrdiff_t step;
+    FaceSlot f;
+    Table* table;
   };
   static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
+  const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
   std::array<Side, 6> sides;
   for (size_t s = 0; s < 6; ++s) {
     const Vector3& normal = map::GeometryGenerator::normalsSide[s];
-    sides[s] = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), map::GeometryGenerator::neighborX[s],
-                map::GeometryGenerator::neighborY[s], map::GeometryGenerator::neighborZ[s]};
+    const int dx = map::GeometryGenerator::neighborX[s], dy = map::GeometryGenerator::neighborY[s],
+              dz = map::GeometryGenerator::neighborZ[s];
+    sides[s] = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz, dx + dy * stepY + dz * stepZ,
+                faceSlots_[kSlotOfSide[s]], nullptr};
   }
+  // Shaped cells and faces lit the long way may swap a slot's table: fetched again after them.
+  auto fetchTables = [&] {
+    for (Side& sd : sides) sd.table = SlotTable(sd.slot, sd.toSun);
+  };
+  fetchTables();
+  const bool copied = nx_ != 0;
+  const int ox = ox_, oy = oy_, oz = oz_;
+  const uint16_t* const levels = levels_.data();
   size_t vertex = 0, index = 0, relied = 0;
   for (size_t e = 0; e < faces.size(); ++e) {
     const uint32_t entry = faces[e];
@@ -496,33 +533,30 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       if (walked != 0) relied = walked;
       vertex += entry >> 8;
       index += indexes;
+      fetchTables();
       continue;
     }
     if (side >= 6 || vertex + 4 > static_cast<size_t>(faceVerts)) return false;
     const Side& sd = sides[side];
-    // The front cell of a plain cube face: the vertices' sum as LightSolid forms it, exact in whole numbers.
-    const int x = static_cast<int>(entry >> 24) + sd.dx, y = static_cast<int>((entry >> 16) & 255u) + sd.dy,
-              z = static_cast<int>((entry >> 8) & 255u) + sd.dz;
-    Table* table = SlotTable(sd.slot, sd.toSun);
-    const FaceSlot& f = faceSlots_[sd.slot];
-    const int lx = x - ox_, ly = y - oy_, lz = z - oz_;
+    // The cell of a plain cube face; its front cell one step along the side,
+    // as the vertices' sum LightSolid forms gives it, exact in whole numbers.
+    const int cx = static_cast<int>(entry >> 24), cy = static_cast<int>((entry >> 16) & 255u),
+              cz = static_cast<int>((entry >> 8) & 255u);
+    const int lx = cx + sd.dx - ox, ly = cy + sd.dy - oy, lz = cz + sd.dz - oz;
     const std::array<Color32, 4>* c;
-    if (nx_ != 0 && static_cast<unsigned>(lx - f.lo[0]) < f.span[0] &&
-        static_cast<unsigned>(ly - f.lo[1]) < f.span[1] && static_cast<unsigned>(lz - f.lo[2]) < f.span[2]) {
-      const uint16_t* at = levels_.data() + Index(x, y, z);
+    if (copied && static_cast<unsigned>(lx - sd.f.lo[0]) < sd.f.span[0] &&
+        static_cast<unsigned>(ly - sd.f.lo[1]) < sd.f.span[1] && static_cast<unsigned>(lz - sd.f.lo[2]) < sd.f.span[2]) {
+      const uint16_t* at = levels + (ly * stepY + lz * stepZ + lx);
       std::array<uint16_t, 9> level;
-      for (size_t k = 0; k < 9; ++k) level[k] = at[f.offsets[k]];
-      c = &Corners(level, *table);
+      for (size_t k = 0; k < 9; ++k) level[k] = at[sd.f.offsets[k]];
+      c = &Corners(level, *sd.table);
     } else {
-      c = &Smooth(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
+      c = &Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
                   map::GeometryGenerator::normalsSide[side]);
+      fetchTables();
     }
-    // Four stores of a known count: std::copy of a span position is a call to memmove here.
-    Color32* out = colours.data() + vertex;
-    out[0] = (*c)[0];
-    out[1] = (*c)[1];
-    out[2] = (*c)[2];
-    out[3] = (*c)[3];
+    // One store of the four colours.
+    std::memcpy(colours.data() + vertex, c->data(), sizeof(*c));
     vertex += 4;
     index += 6;
     relied = index - 1;

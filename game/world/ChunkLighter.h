@@ -136,7 +136,7 @@ class ChunkLighter {
   int quality_ = -1;
   engine::Color sun_{-1, -1, -1, -1};
   std::vector<Table> tables_;
-  std::array<Table*, 16> recent_{};  // by the bits of toSun
+  std::array<Table*, 128> recent_{};  // by the bits of toSun
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
   std::vector<uint16_t> levels_;
