@@ -305,13 +305,20 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
           uint16_t* out = all + static_cast<size_t>(y - oy_) * planeStep + static_cast<size_t>(za - oz_) * rowStep +
                           static_cast<size_t>(xa - ox_);
           int rowByte = detail::NibbleAreas::ByteIndex(0, y, za);
-          for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) {
-            if (!any)
-              std::fill(out, out + width, uint16_t{0});
-            else if (whole)
-              CopyAreaRow(area, rowByte, out);
-            else
-              CopyAreaCells(area, rowByte, xa, xb, out);
+          if (!any) {
+            for (int z = za; z < zb; ++z, out += rowStep) std::fill(out, out + width, uint16_t{0});
+          } else if (whole) {
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaRow(area, rowByte, out);
+          } else if (width == 1) {
+            // A border column: one nibble of one byte per row and layer.
+            const int shift = (xa & 1) * 4;
+            const uint8_t *a0 = area[0] + ((xa & 15) >> 1), *a1 = area[1] + ((xa & 15) >> 1),
+                          *a2 = area[2] + ((xa & 15) >> 1), *a3 = area[3] + ((xa & 15) >> 1);
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
+              *out = static_cast<uint16_t>(((a0[rowByte] >> shift) & 15) | ((a1[rowByte] >> shift) & 15) << 4 |
+                                           ((a2[rowByte] >> shift) & 15) << 8 | ((a3[rowByte] >> shift) & 15) << 12);
+          } else {
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaCells(area, rowByte, xa, xb, out);
           }
         }
       }
