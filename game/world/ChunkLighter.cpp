@@ -328,7 +328,9 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   PrepareFaceSlots();
 }
 
-Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
+Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) { return FlatHere(pos, normal); }
+
+inline Color32 ChunkLighter::FlatHere(const Vector3& pos, const Vector3& normal) {
   const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
   return Light(Levels(at[0], at[1], at[2]), TableFor(-Vector3::Dot(sunDef, normal)));
 }
@@ -377,7 +379,7 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
     a = 1, b = 0, bs = -normal.z, axis = 2;
   } else {
     // A slanted face of a shaped block: one sample for every corner.
-    const Color32 c = Flat(pos, normal);
+    const Color32 c = FlatHere(pos, normal);
     corners_.fill(CornerOfSamples(c, c, c));
     return corners_;
   }
@@ -601,7 +603,7 @@ size_t ChunkLighter::Walk(std::span<const Vector3> v, std::span<const Vector3> n
       j += 6;
     } else {
       const Vector3 pos = (v[E] + v[G] + v[H]) / 3.0f + nE * 0.05f + origin;
-      colours[E] = colours[G] = colours[H] = Flat(pos, nE);
+      colours[E] = colours[G] = colours[H] = FlatHere(pos, nE);
       j += 3;
     }
   }

@@ -84,6 +84,7 @@ class ChunkLighter {
   // Levels packed: sun in bits 0-3, red 4-7, green 8-11, blue 12-15; 0 outside the world.
   uint16_t Levels(int x, int y, int z) const;
   uint16_t WorldLevels(int x, int y, int z) const;
+  engine::Color32 FlatHere(const engine::Vector3& pos, const engine::Vector3& normal);
   bool InSnapshot(int x, int y, int z) const {
     return static_cast<unsigned>(x - ox_) < static_cast<unsigned>(nx_) &&
            static_cast<unsigned>(y - oy_) < static_cast<unsigned>(ny_) &&
