@@ -310,13 +310,19 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
           } else if (whole) {
             for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaRow(area, rowByte, out);
           } else if (width == 1) {
-            // A border column: one nibble of one byte per row and layer.
-            const int shift = (xa & 1) * 4;
+            // A border column: one nibble of one byte per row and layer, the
+            // high ones for odd cells.
             const uint8_t *a0 = area[0] + ((xa & 15) >> 1), *a1 = area[1] + ((xa & 15) >> 1),
                           *a2 = area[2] + ((xa & 15) >> 1), *a3 = area[3] + ((xa & 15) >> 1);
-            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
-              *out = static_cast<uint16_t>(((a0[rowByte] >> shift) & 15) | ((a1[rowByte] >> shift) & 15) << 4 |
-                                           ((a2[rowByte] >> shift) & 15) << 8 | ((a3[rowByte] >> shift) & 15) << 12);
+            if (xa & 1) {
+              for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
+                *out = static_cast<uint16_t>(a0[rowByte] >> 4 | (a1[rowByte] & 0xF0) | (a2[rowByte] & 0xF0) << 4 |
+                                             (a3[rowByte] & 0xF0) << 8);
+            } else {
+              for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
+                *out = static_cast<uint16_t>((a0[rowByte] & 15) | (a1[rowByte] & 15) << 4 | (a2[rowByte] & 15) << 8 |
+                                             (a3[rowByte] & 15) << 12);
+            }
           } else {
             for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaCells(area, rowByte, xa, xb, out);
           }
