@@ -20,7 +20,16 @@ namespace {
 
 // The mesh's own colour array, or a new all-zero one when it has none that fits.
 std::vector<Color32>& ColoursOf(engine::Mesh& mesh) {
-  if (mesh.colors32.size() != mesh.vertices.size()) mesh.colors32.assign(mesh.vertices.size(), Color32());
+  const size_t n = mesh.vertices.size();
+  if (mesh.colors32.size() != n) {
+    // Copied from zeros a block at a time: filling colour by colour is a loop of one store each.
+    static constexpr std::array<Color32, 1024> kZeros{};
+    std::vector<Color32>& colours = mesh.colors32;
+    colours.clear();
+    colours.reserve(n);
+    while (colours.size() < n)
+      colours.insert(colours.end(), kZeros.begin(), kZeros.begin() + std::min(kZeros.size(), n - colours.size()));
+  }
   return mesh.colors32;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -40,6 +41,22 @@ inline int Round(float f) {
   const double fraction = static_cast<double>(f) - below;  // exact in double
   const int i = static_cast<int>(below);
   return fraction < 0.5 ? i : fraction > 0.5 ? i + 1 : i + (i & 1);
+}
+
+// Round of four floats at once (the lanes of `f`), as Round gives each:
+// the vector conversion rounds to the nearest, halves to the even one, as
+// the shift does, wherever the shift serves; elsewhere lane by lane.
+inline std::array<int, 4> Round4(const std::array<float, 4>& f) {
+#if defined(__SSE2__)
+  const __m128 v = _mm_loadu_ps(f.data());
+  const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(4194304.0f));
+  if (_mm_movemask_ps(small) == 15) {
+    std::array<int, 4> r;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(r.data()), _mm_cvtps_epi32(v));
+    return r;
+  }
+#endif
+  return {Round(f[0]), Round(f[1]), Round(f[2]), Round(f[3])};
 }
 
 // A whole number small enough that it and its neighbours round to themselves.
@@ -93,14 +110,36 @@ inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
   return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
 }
 
-// The sixteen cells of one area row (its eight bytes in each layer, absent
-// layers all 0) as packed levels.
+#if defined(__SSE2__)
+// Four corners' channels from their sums (16-bit lanes: r, g, b and a zero
+// per corner, corners 0 and 1 in `first`, 2 and 3 in `second`): the table of
+// sums is (33 s + 50) / 100 rounded down for every sum it can tell, which
+// the multiply by 5243 / 2^19 gives exactly below 2^15. False (nothing
+// written) where a sum is one the sum alone cannot tell.
+inline bool MixSums(__m128i first, __m128i second, Color32* out) {
+  const __m128i c50 = _mm_set1_epi16(50), c250 = _mm_set1_epi16(250);
+  const __m128i untold = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(first, c50), _mm_cmpeq_epi16(first, c250)),
+                                      _mm_or_si128(_mm_cmpeq_epi16(second, c50), _mm_cmpeq_epi16(second, c250)));
+  if (_mm_movemask_epi8(untold) != 0) return false;
+  auto mix = [c50](__m128i sums) {
+    const __m128i scaled = _mm_add_epi16(_mm_mullo_epi16(sums, _mm_set1_epi16(33)), c50);
+    return _mm_srli_epi16(_mm_mulhi_epu16(scaled, _mm_set1_epi16(5243)), 3);
+  };
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(kCornerAlpha) << 24));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_packus_epi16(mix(first), mix(second)), alpha));
+  return true;
+}
+#endif
+
+// Stands in for an absent area of a layer: every level 0.
+alignas(16) constexpr std::array<uint8_t, 2048> kNoArea{};
+
+// The sixteen cells of one area row (its eight bytes in each layer) as packed levels.
 void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_t* out) {
 #if defined(__SSE2__)
   __m128i bytes[4];
   for (size_t layer = 0; layer < 4; ++layer)
-    bytes[layer] = area[layer] ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(area[layer] + rowByte))
-                               : _mm_setzero_si128();
+    bytes[layer] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(area[layer] + rowByte));
   const __m128i low = _mm_set1_epi8(0x0F), high = _mm_set1_epi8(static_cast<char>(0xF0));
   // Even cells in the low nibbles, odd ones in the high: sun and red in one
   // byte, green and blue in the next, for each cell.
@@ -115,20 +154,46 @@ void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi16(even, odd));
 #else
   for (int x = 0; x < 16; ++x) {
-    uint16_t v = 0;
-    for (size_t layer = 0; layer < 4; ++layer)
-      if (area[layer]) {
-        const uint8_t b = area[layer][rowByte + (x >> 1)];
-        v |= static_cast<uint16_t>(((x & 1) ? b >> 4 : b & 15) << (4 * layer));
-      }
-    out[x] = v;
+    const int byte = rowByte + (x >> 1), shift = (x & 1) * 4;
+    out[x] = static_cast<uint16_t>(((area[0][byte] >> shift) & 15) | ((area[1][byte] >> shift) & 15) << 4 |
+                                   ((area[2][byte] >> shift) & 15) << 8 | ((area[3][byte] >> shift) & 15) << 12);
   }
 #endif
 }
 
+// Cells from..to - 1 of one area row, x within the area: even cells in the
+// low nibbles, odd ones in the high.
+void CopyAreaCells(const std::array<const uint8_t*, 4>& area, int rowByte, int from, int to, uint16_t* out) {
+  const uint8_t *a0 = area[0] + rowByte, *a1 = area[1] + rowByte, *a2 = area[2] + rowByte, *a3 = area[3] + rowByte;
+  auto low = [&](int b) {
+    return static_cast<uint16_t>((a0[b] & 15) | (a1[b] & 15) << 4 | (a2[b] & 15) << 8 | (a3[b] & 15) << 12);
+  };
+  auto high = [&](int b) {
+    return static_cast<uint16_t>(a0[b] >> 4 | (a1[b] & 0xF0) | (a2[b] & 0xF0) << 4 | (a3[b] & 0xF0) << 8);
+  };
+  int x = from & 15;
+  const int end = x + (to - from);
+  if (x & 1) *out++ = high(x++ >> 1);
+  for (; x + 1 < end; x += 2) {
+    *out++ = low(x >> 1);
+    *out++ = high(x >> 1);
+  }
+  if (x < end) *out = low(x >> 1);
+}
+
 }  // namespace
 
-uint8_t ChunkLighter::CornerChannel(uint8_t x, uint8_t y, uint8_t z) { return MixBySum(x, y, z); }
+uint8_t ChunkLighter::CornerChannel(uint8_t x, uint8_t y, uint8_t z) {
+#if defined(__SSE2__)
+  // As Corners mixes: the sum in the first lane.
+  std::array<Color32, 4> out;
+  const __m128i sum = _mm_cvtsi32_si128(x + y + z);
+  if (MixSums(sum, _mm_setzero_si128(), out.data())) return out[0].r;
+  return Mix(x, y, z);
+#else
+  return MixBySum(x, y, z);
+#endif
+}
 
 uint8_t ChunkLighter::CornerChannelInFloats(uint8_t x, uint8_t y, uint8_t z) { return Mix(x, y, z); }
 
@@ -175,12 +240,12 @@ ChunkLighter::Table& ChunkLighter::TableFor(float toSun) {
   if (!turned) toSun = 0;
   auto fits = [&](const Table* t) { return t && t->turned == turned && t->toSun == toSun; };
   // Faces of many directions take turns: a slot per direction's bits.
-  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28];
+  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25];
   if (fits(slot)) return *slot;
   for (Table& t : tables_)
     if (fits(&t)) return *(slot = &t);
   Table& t = Make(toSun, turned);
-  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 28] = &t;  // Make may have cleared the slots
+  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25] = &t;  // Make may have cleared the slots
   return t;
 }
 
@@ -210,51 +275,70 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   oy_ = cut.y0 - 1;
   oz_ = cut.z0 - 1;
   const int nx = cut.x1 - cut.x0 + 2, ny = cut.y1 - cut.y0 + 2, nz = cut.z1 - cut.z0 + 2;
-  levels_.assign(static_cast<size_t>(nx) * ny * nz, 0);
-  // Rows along x: the border cells outside the world stay 0. A row crosses
-  // a few areas; their layers' bytes are looked up once per area row.
+  const size_t cells = static_cast<size_t>(nx) * ny * nz;
+  if (levels_.size() < cells) levels_.resize(cells);
+  uint16_t* const all = levels_.data();
   const int x0 = std::max(ox_, 0), x1 = std::min(ox_ + nx, w.sizeX);
-  std::vector<AreaRun>& runs = areaRuns_;
-  int areasOf = -1;
-  for (int y = std::max(oy_, 0); y < std::min(oy_ + ny, w.sizeY); ++y)
-    for (int z = std::max(oz_, 0); z < std::min(oz_ + nz, w.sizeZ); ++z) {
-      const int ay = y >> 4, az = z >> 4;
-      if ((ay << 16 | az) != areasOf) {
-        areasOf = ay << 16 | az;
-        runs.clear();
-        for (int x = x0; x < x1; x = (x | 15) + 1) {
-          const int ax = x >> 4;
-          const std::array<const uint8_t*, 4> area = {w.sunLight.AreaBytes(ax, ay, az), w.lightR.AreaBytes(ax, ay, az),
-                                                      w.lightG.AreaBytes(ax, ay, az), w.lightB.AreaBytes(ax, ay, az)};
-          runs.push_back({x, std::min(x1, (x | 15) + 1), area, area[0] || area[1] || area[2] || area[3]});
+  const int y0 = std::max(oy_, 0), y1 = std::min(oy_ + ny, w.sizeY);
+  const int z0 = std::max(oz_, 0), z1 = std::min(oz_ + nz, w.sizeZ);
+  // The border outside the world stays 0; every other cell is written below.
+  if (x0 != ox_ || y0 != oy_ || z0 != oz_ || x1 != ox_ + nx || y1 != oy_ + ny || z1 != oz_ + nz)
+    std::fill(all, all + cells, uint16_t{0});
+  const size_t rowStep = static_cast<size_t>(nx), planeStep = static_cast<size_t>(nx) * nz;
+  auto bytes = [](const LightData& layer, int ax, int ay, int az) {
+    const uint8_t* a = layer.AreaBytes(ax, ay, az);
+    return a ? a : kNoArea.data();
+  };
+  // Area by area: the rows of the box inside one area, the cells of a row in it.
+  for (int ya = y0; ya < y1; ya = (ya | 15) + 1)
+    for (int za = z0; za < z1; za = (za | 15) + 1)
+      for (int xa = x0; xa < x1; xa = (xa | 15) + 1) {
+        const int ax = xa >> 4, ay = ya >> 4, az = za >> 4;
+        const int yb = std::min(y1, (ya | 15) + 1), zb = std::min(z1, (za | 15) + 1), xb = std::min(x1, (xa | 15) + 1);
+        const std::array<const uint8_t*, 4> area = {bytes(w.sunLight, ax, ay, az), bytes(w.lightR, ax, ay, az),
+                                                    bytes(w.lightG, ax, ay, az), bytes(w.lightB, ax, ay, az)};
+        const bool any = area[0] != kNoArea.data() || area[1] != kNoArea.data() || area[2] != kNoArea.data() ||
+                         area[3] != kNoArea.data();
+        const bool whole = (xa & 15) == 0 && xb - xa == 16;
+        const size_t width = static_cast<size_t>(xb - xa);
+        for (int y = ya; y < yb; ++y) {
+          uint16_t* out = all + static_cast<size_t>(y - oy_) * planeStep + static_cast<size_t>(za - oz_) * rowStep +
+                          static_cast<size_t>(xa - ox_);
+          int rowByte = detail::NibbleAreas::ByteIndex(0, y, za);
+          if (!any) {
+            for (int z = za; z < zb; ++z, out += rowStep) std::fill(out, out + width, uint16_t{0});
+          } else if (whole) {
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaRow(area, rowByte, out);
+          } else if (width == 1) {
+            // A border column: one nibble of one byte per row and layer, the
+            // high ones for odd cells.
+            const uint8_t *a0 = area[0] + ((xa & 15) >> 1), *a1 = area[1] + ((xa & 15) >> 1),
+                          *a2 = area[2] + ((xa & 15) >> 1), *a3 = area[3] + ((xa & 15) >> 1);
+            if (xa & 1) {
+              for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
+                *out = static_cast<uint16_t>(a0[rowByte] >> 4 | (a1[rowByte] & 0xF0) | (a2[rowByte] & 0xF0) << 4 |
+                                             (a3[rowByte] & 0xF0) << 8);
+            } else {
+              for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
+                *out = static_cast<uint16_t>((a0[rowByte] & 15) | (a1[rowByte] & 15) << 4 | (a2[rowByte] & 15) << 8 |
+                                             (a3[rowByte] & 15) << 12);
+            }
+          } else {
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaCells(area, rowByte, xa, xb, out);
+          }
         }
       }
-      uint16_t* row = levels_.data() + (static_cast<size_t>(y - oy_) * nz + static_cast<size_t>(z - oz_)) * nx;
-      const int rowByte = detail::NibbleAreas::ByteIndex(0, y, z);
-      for (const AreaRun& at : runs) {
-        if (!at.any) continue;  // all levels 0
-        uint16_t* out = row + (at.from - ox_);
-        if ((at.from & 15) == 0 && at.to - at.from == 16) {
-          CopyAreaRow(at.area, rowByte, out);
-          continue;
-        }
-        for (int x = at.from; x < at.to; ++x, ++out) {
-          uint16_t v = 0;
-          for (size_t layer = 0; layer < 4; ++layer)
-            if (at.area[layer])
-              v |= static_cast<uint16_t>(detail::NibbleAreas::NibbleIn(at.area[layer], x, y, z) << (4 * layer));
-          *out = v;
-        }
-      }
-    }
   nx_ = nx;
   ny_ = ny;
   nz_ = nz;
   PrepareFaceSlots();
 }
 
-Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) {
-  return Light(Levels(Round(pos.x), Round(pos.y), Round(pos.z)), TableFor(-Vector3::Dot(sunDef, normal)));
+Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) { return FlatHere(pos, normal); }
+
+inline Color32 ChunkLighter::FlatHere(const Vector3& pos, const Vector3& normal) {
+  const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
+  return Light(Levels(at[0], at[1], at[2]), TableFor(-Vector3::Dot(sunDef, normal)));
 }
 
 inline bool ChunkLighter::CubeFaceLevels(const Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const {
@@ -301,7 +385,7 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
     a = 1, b = 0, bs = -normal.z, axis = 2;
   } else {
     // A slanted face of a shaped block: one sample for every corner.
-    const Color32 c = Flat(pos, normal);
+    const Color32 c = FlatHere(pos, normal);
     corners_.fill(CornerOfSamples(c, c, c));
     return corners_;
   }
@@ -315,19 +399,39 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   if (!CubeFaceLevels(pos, slot, level)) {
     std::array<int, 3> at, ra, rb;
     const std::array<float, 3> p = {pos.x, pos.y, pos.z};
-    at = {Round(p[0]), Round(p[1]), Round(p[2])};
+    const std::array<int, 4> whole = Round4({p[0], p[1], p[2], 0.0f});
+    at = {whole[0], whole[1], whole[2]};
     const float pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
-    ra = {Round(pa - 1.0f), at[static_cast<size_t>(a)], Round(pa + 1.0f)};
-    rb = {Round(pb - 1.0f), at[static_cast<size_t>(b)], Round(pb + 1.0f)};
+    const std::array<int, 4> apart = Round4({pa - 1.0f, pa + 1.0f, pb - 1.0f, pb + 1.0f});
+    ra = {apart[0], at[static_cast<size_t>(a)], apart[1]};
+    rb = {apart[2], at[static_cast<size_t>(b)], apart[3]};
     // Along B / bs: the corners' B sides swap when bs is negative.
     if (bs < 0) std::swap(rb[0], rb[2]);
-    for (size_t da = 0; da < 3; ++da)
-      for (size_t db = 0; db < 3; ++db) {
-        std::array<int, 3> c = at;
-        c[static_cast<size_t>(a)] = ra[da];
-        c[static_cast<size_t>(b)] = rb[db];
-        level[3 * da + db] = da == 1 && db == 1 ? 0 : Levels(c[0], c[1], c[2]);
-      }
+    // Rounding keeps order: the least and greatest of ra and rb are their ends.
+    const std::array<int, 3> o = {ox_, oy_, oz_}, size = {nx_, ny_, nz_};
+    auto inside = [&](size_t axis, int v) {
+      return static_cast<unsigned>(v - o[axis]) < static_cast<unsigned>(size[axis]);
+    };
+    const size_t ua = static_cast<size_t>(a), ub = static_cast<size_t>(b);
+    if (inside(0, at[0]) && inside(1, at[1]) && inside(2, at[2]) && inside(ua, ra[0]) && inside(ua, ra[2]) &&
+        inside(ub, rb[0]) && inside(ub, rb[2])) {
+      // All nine in the copy: steps from the front cell.
+      const std::array<ptrdiff_t, 3> step = {1, static_cast<ptrdiff_t>(nx_) * nz_, nx_};
+      const uint16_t* c = levels_.data() + Index(at[0], at[1], at[2]);
+      const std::array<ptrdiff_t, 3> da = {(ra[0] - at[ua]) * step[ua], 0, (ra[2] - at[ua]) * step[ua]};
+      const std::array<ptrdiff_t, 3> db = {(rb[0] - at[ub]) * step[ub], (rb[1] - at[ub]) * step[ub],
+                                           (rb[2] - at[ub]) * step[ub]};
+      for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j) level[3 * i + j] = c[da[i] + db[j]];
+    } else {
+      for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j) {
+          std::array<int, 3> c = at;
+          c[ua] = ra[i];
+          c[ub] = rb[j];
+          level[3 * i + j] = Levels(c[0], c[1], c[2]);
+        }
+    }
   }
   return Corners(level, *table);
 }
@@ -360,6 +464,17 @@ inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
   for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
+#if defined(__SSE2__)
+  // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
+  // neighbours along A and B and the diagonal one, summed two corners a vector.
+  // Channels stay below 2^16 in their sums: whole-word adds.
+  auto two = [](uint64_t low, uint64_t high) {
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+  };
+  if (MixSums(two(w[1] + w[3] + w[0], w[7] + w[3] + w[6]), two(w[7] + w[5] + w[8], w[1] + w[5] + w[2]),
+              corners_.data()))
+    return corners_;
+#endif
   // A corner from its edge neighbours along A and B and the diagonal one.
   auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
     const uint64_t sum = alongA + alongB + diagonal;
@@ -393,19 +508,35 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       static_cast<size_t>(faceVerts) > std::min({v.size(), n.size(), colours.size()}) ||
       static_cast<size_t>(faceIndexes) > tri.size())
     return false;
-  // Per side: the face slot, its table's turn to the sun, and the front cell's step.
+  // Per side: the face slot, its table's turn to the sun, the front cell's
+  // step, and the slot's copy offsets and range (the stores of colours could
+  // be to any member, so the loop reads its own copies).
   struct Side {
     size_t slot;
     float toSun;
     int dx, dy, dz;
+    ptrdiff_t step;
+    FaceSlot f;
+    Table* table;
   };
   static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
+  const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
   std::array<Side, 6> sides;
   for (size_t s = 0; s < 6; ++s) {
     const Vector3& normal = map::GeometryGenerator::normalsSide[s];
-    sides[s] = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), map::GeometryGenerator::neighborX[s],
-                map::GeometryGenerator::neighborY[s], map::GeometryGenerator::neighborZ[s]};
+    const int dx = map::GeometryGenerator::neighborX[s], dy = map::GeometryGenerator::neighborY[s],
+              dz = map::GeometryGenerator::neighborZ[s];
+    sides[s] = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz, dx + dy * stepY + dz * stepZ,
+                faceSlots_[kSlotOfSide[s]], nullptr};
   }
+  // Shaped cells and faces lit the long way may swap a slot's table: fetched again after them.
+  auto fetchTables = [&] {
+    for (Side& sd : sides) sd.table = SlotTable(sd.slot, sd.toSun);
+  };
+  fetchTables();
+  const bool copied = nx_ != 0;
+  const int ox = ox_, oy = oy_, oz = oz_;
+  const uint16_t* const levels = levels_.data();
   size_t vertex = 0, index = 0, relied = 0;
   for (size_t e = 0; e < faces.size(); ++e) {
     const uint32_t entry = faces[e];
@@ -417,33 +548,30 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       if (walked != 0) relied = walked;
       vertex += entry >> 8;
       index += indexes;
+      fetchTables();
       continue;
     }
     if (side >= 6 || vertex + 4 > static_cast<size_t>(faceVerts)) return false;
     const Side& sd = sides[side];
-    // The front cell of a plain cube face: the vertices' sum as LightSolid forms it, exact in whole numbers.
-    const int x = static_cast<int>(entry >> 24) + sd.dx, y = static_cast<int>((entry >> 16) & 255u) + sd.dy,
-              z = static_cast<int>((entry >> 8) & 255u) + sd.dz;
-    Table* table = SlotTable(sd.slot, sd.toSun);
-    const FaceSlot& f = faceSlots_[sd.slot];
-    const int lx = x - ox_, ly = y - oy_, lz = z - oz_;
+    // The cell of a plain cube face; its front cell one step along the side,
+    // as the vertices' sum LightSolid forms gives it, exact in whole numbers.
+    const int cx = static_cast<int>(entry >> 24), cy = static_cast<int>((entry >> 16) & 255u),
+              cz = static_cast<int>((entry >> 8) & 255u);
+    const int lx = cx + sd.dx - ox, ly = cy + sd.dy - oy, lz = cz + sd.dz - oz;
     const std::array<Color32, 4>* c;
-    if (nx_ != 0 && static_cast<unsigned>(lx - f.lo[0]) < f.span[0] &&
-        static_cast<unsigned>(ly - f.lo[1]) < f.span[1] && static_cast<unsigned>(lz - f.lo[2]) < f.span[2]) {
-      const uint16_t* at = levels_.data() + Index(x, y, z);
+    if (copied && static_cast<unsigned>(lx - sd.f.lo[0]) < sd.f.span[0] &&
+        static_cast<unsigned>(ly - sd.f.lo[1]) < sd.f.span[1] && static_cast<unsigned>(lz - sd.f.lo[2]) < sd.f.span[2]) {
+      const uint16_t* at = levels + (ly * stepY + lz * stepZ + lx);
       std::array<uint16_t, 9> level;
-      for (size_t k = 0; k < 9; ++k) level[k] = at[f.offsets[k]];
-      c = &Corners(level, *table);
+      for (size_t k = 0; k < 9; ++k) level[k] = at[sd.f.offsets[k]];
+      c = &Corners(level, *sd.table);
     } else {
-      c = &Smooth(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
+      c = &Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
                   map::GeometryGenerator::normalsSide[side]);
+      fetchTables();
     }
-    // Four stores of a known count: std::copy of a span position is a call to memmove here.
-    Color32* out = colours.data() + vertex;
-    out[0] = (*c)[0];
-    out[1] = (*c)[1];
-    out[2] = (*c)[2];
-    out[3] = (*c)[3];
+    // One store of the four colours.
+    std::memcpy(colours.data() + vertex, c->data(), sizeof(*c));
     vertex += 4;
     index += 6;
     relied = index - 1;
@@ -481,7 +609,7 @@ size_t ChunkLighter::Walk(std::span<const Vector3> v, std::span<const Vector3> n
       j += 6;
     } else {
       const Vector3 pos = (v[E] + v[G] + v[H]) / 3.0f + nE * 0.05f + origin;
-      colours[E] = colours[G] = colours[H] = Flat(pos, nE);
+      colours[E] = colours[G] = colours[H] = FlatHere(pos, nE);
       j += 3;
     }
   }

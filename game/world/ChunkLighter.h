@@ -84,6 +84,7 @@ class ChunkLighter {
   // Levels packed: sun in bits 0-3, red 4-7, green 8-11, blue 12-15; 0 outside the world.
   uint16_t Levels(int x, int y, int z) const;
   uint16_t WorldLevels(int x, int y, int z) const;
+  engine::Color32 FlatHere(const engine::Vector3& pos, const engine::Vector3& normal);
   bool InSnapshot(int x, int y, int z) const {
     return static_cast<unsigned>(x - ox_) < static_cast<unsigned>(nx_) &&
            static_cast<unsigned>(y - oy_) < static_cast<unsigned>(ny_) &&
@@ -136,18 +137,10 @@ class ChunkLighter {
   int quality_ = -1;
   engine::Color sun_{-1, -1, -1, -1};
   std::vector<Table> tables_;
-  std::array<Table*, 16> recent_{};  // by the bits of toSun
+  std::array<Table*, 128> recent_{};  // by the bits of toSun
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
   std::vector<uint16_t> levels_;
-  // Snapshot's cells of a row from x = from to to - 1, in one area: its
-  // layers' bytes (null: absent) and whether any is there.
-  struct AreaRun {
-    int from, to;
-    std::array<const uint8_t*, 4> area;
-    bool any;
-  };
-  std::vector<AreaRun> areaRuns_;
   int ox_ = 0, oy_ = 0, oz_ = 0, nx_ = 0, ny_ = 0, nz_ = 0;
   std::array<FaceSlot, 6> faceSlots_{};
   std::array<engine::Color32, 4> corners_{};

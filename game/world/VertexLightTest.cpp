@@ -202,6 +202,45 @@ TEST_F(VertexLight, WaterFacesTakeSunFromTheNearestCellAndColourFromTheCutOne) {
   EXPECT_EQ(minusX, 1);
 }
 
+TEST(ChunkLighterCopy, EveryCellOfTheCopyReadsAsTheWorld) {
+  // At the lowest quality and a sun of 1/16 a channel is 16 * colour + sun,
+  // so each colour shows all four levels of its cell. Levels are random in
+  // part of the world only: the other areas of each layer are absent.
+  ChunkWorld w(37, 21, 35);
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  LightData* layers[] = {&w.cubes->sunLight, &w.cubes->lightR, &w.cubes->lightG, &w.cubes->lightB};
+  for (int x = 0; x < 37; ++x)
+    for (int y = 0; y < 21; ++y)
+      for (int z = 0; z < 35; ++z)
+        for (size_t l = 0; l < 4; ++l)
+          if (x < 16 + static_cast<int>(l) * 5 || z > 30) layers[l]->set(x, y, z, static_cast<uint8_t>(next() % 16 << 4));
+  const engine::Color sun(1 / 16.0f, 1 / 16.0f, 1 / 16.0f, 1);
+  ChunkLighter world, copy;
+  world.Set(w.cubes, 0, sun);
+  copy.Set(w.cubes, 0, sun);
+  const map::CellBox boxes[] = {
+      {16, 0, 16, 32, 16, 32},   // a column's chunk
+      {3, 5, 1, 20, 9, 18},      // starting at odd cells, across areas
+      {0, 0, 0, 37, 21, 35},     // the whole world, its border outside
+      {-5, -2, 30, 40, 30, 50},  // beyond the world on every side
+      {31, 20, 34, 32, 21, 35},  // one cell in a corner
+  };
+  for (const map::CellBox& box : boxes) {
+    copy.Snapshot(box);
+    for (int x = box.x0 - 2; x < box.x1 + 2; ++x)
+      for (int y = box.y0 - 2; y < box.y1 + 2; ++y)
+        for (int z = box.z0 - 2; z < box.z1 + 2; ++z) {
+          const Vector3 at(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+          ASSERT_EQ(copy.Flat(at, {0, 1, 0}), world.Flat(at, {0, 1, 0}))
+              << "cell " << x << " " << y << " " << z << " of box from " << box.x0 << " " << box.y0 << " " << box.z0;
+        }
+  }
+}
+
 TEST(ChunkLighterCorners, ChannelsFromSumsAreTheFloatMeanForEveryThreeBytes) {
   // The table of sums stands in for the float mean only where no two byte
   // triples of one sum round apart.
