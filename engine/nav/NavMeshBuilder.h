@@ -38,7 +38,9 @@ struct NavMeshBuildSettings {
     s.agentClimb = 1.05f;  // a block and the voxel rounding of its top
     s.agentSlope = 45;
     s.voxelSize = 0.1f;
-    s.tileSize = 64;
+    // Tiles of 12.8 units: a tile's border (the radius and three cells round
+    // it) is built twice, so small tiles pay for it by half again their area.
+    s.tileSize = 128;
     // Block ground is rows of squares: the sweep cuts it about as well.
     s.partition = NavMeshPartition::Monotone;
     return s;
