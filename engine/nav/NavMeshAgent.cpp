@@ -108,6 +108,10 @@ NavMeshPathStatus NavMeshAgent::pathStatus() const {
 
 float NavMeshAgent::remainingDistance() const { return system_ ? system_->RemainingDistance(*this) : 0.0f; }
 
+bool NavMeshAgent::remainingDistanceAtMost(float distance) const {
+  return system_ ? system_->RemainingAtMost(*this, distance) : 0.0f <= distance;
+}
+
 NavMeshPath NavMeshAgent::path() const {
   NavMeshPath p;
   if (system_) system_->AgentPath(*this, p);

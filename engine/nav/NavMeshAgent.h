@@ -43,6 +43,9 @@ class NavMeshAgent : public Behaviour {
   NavMeshPathStatus pathStatus() const;
   // Along the path to its end; infinity while the path is pending, 0 without one.
   float remainingDistance() const;
+  // remainingDistance() <= distance, without walking the whole path when its
+  // ends are already farther apart.
+  bool remainingDistanceAtMost(float distance) const;
   // The current path's corners from the agent on.
   NavMeshPath path() const;
 

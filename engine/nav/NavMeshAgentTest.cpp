@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -53,6 +55,33 @@ TEST(NavMeshAgent, WalksRoundTheWallAndStopsAtItsDestination) {
   EXPECT_GT(fastest, agent.speed() * 0.8f);
   // It faces where it went last: +x, then down to the goal, -z.
   EXPECT_GT(Vector3::Dot(agent.transform().forward(), Vector3(0, 0, -1)), 0.5f);
+}
+
+// Round the wall the ends are 6 apart and the path over 12 long; the quick
+// answer must be the remaining distance's all the way to the goal.
+TEST(NavMeshAgent, TellsWhetherItIsWithinADistanceOfItsEndAsTheRemainingDistanceDoes) {
+  testing::World world;
+  ASSERT_TRUE(BuildAndAdd(FloorWithWall()));
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(2.5f, 1, 2.5f));
+  ASSERT_TRUE(agent.SetDestination(Vector3(8.5f, 1, 2.5f)));
+  const float limits[] = {0.0f, 0.3f, 2.0f, 8.0f, 12.0f, 30.0f};
+  int within[std::size(limits)] = {}, frames = 0;
+  for (; frames < 400; ++frames) {
+    for (size_t i = 0; i < std::size(limits); ++i) {
+      const bool at = agent.remainingDistanceAtMost(limits[i]);
+      ASSERT_EQ(at, agent.remainingDistance() <= limits[i]) << "frame " << frames << ", limit " << limits[i];
+      within[i] += at;
+    }
+    if (frames == 1) {
+      EXPECT_FALSE(agent.remainingDistanceAtMost(8.0f)) << "the way round is longer than the ends are apart";
+    }
+    world.Step();
+  }
+  EXPECT_TRUE(agent.remainingDistanceAtMost(0.0f));
+  for (size_t i = 0; i < std::size(limits); ++i) {
+    EXPECT_GT(within[i], 0) << limits[i];
+    EXPECT_LT(within[i], frames) << limits[i];
+  }
 }
 
 TEST(NavMeshAgent, StopsShortByItsStoppingDistance) {

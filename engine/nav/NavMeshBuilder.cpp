@@ -95,6 +95,7 @@ struct TileBuild {
   const Geometry& g;
   rcConfig cfg;
   float agentHeight, agentRadius, agentClimb;
+  NavMeshPartition partition;
   float origin[3];  // corner of tile (0, 0)
   const std::vector<NavMeshLinkData>& links;
 };
@@ -137,8 +138,12 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return nullptr;
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return nullptr;
-  if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
-  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+  if (tb.partition == NavMeshPartition::Monotone) {
+    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+  } else if (!rcBuildDistanceField(&ctx, *chf) ||
+             !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    return nullptr;
+  }
 
   Contours cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
@@ -287,8 +292,8 @@ int BuildTiles(NavMeshData& data, const Geometry& g, const rcConfig& base,
   }
 
   dtNavMesh& mesh = *data.detour();
-  TileBuild tb{g, cfg, settings.agentHeight, settings.agentRadius, settings.agentClimb, {origin.x, origin.y, origin.z},
-               links};
+  TileBuild tb{g, cfg, settings.agentHeight, settings.agentRadius, settings.agentClimb, settings.partition,
+               {origin.x, origin.y, origin.z}, links};
   int built = 0;
   for (size_t i = 0; i < tiles.size(); ++i) {
     auto [x, y] = tiles[i];

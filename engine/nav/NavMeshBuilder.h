@@ -13,6 +13,11 @@ namespace engine {
 
 class NavMeshData;
 
+// How walkable ground is cut into regions, from which the polygons come.
+// Watershed gives the roundest polygons and needs a distance field first;
+// monotone sweeps the rows, several times cheaper, and gives longer polygons.
+enum class NavMeshPartition { Watershed, Monotone };
+
 struct NavMeshBuildSettings {
   float agentRadius = 0.5f;
   float agentHeight = 2.0f;
@@ -21,6 +26,7 @@ struct NavMeshBuildSettings {
   float voxelSize = 0.0f;     // horizontal cell; 0 means a third of the radius
   float minRegionArea = 2.0f; // smaller islands are dropped (square units)
   int tileSize = 64;          // cells per tile side
+  NavMeshPartition partition = NavMeshPartition::Watershed;
 
   // The agent of the block world: a character of the player's size that
   // walks up and down a step of one block (one unit), so a one-block step
@@ -32,7 +38,11 @@ struct NavMeshBuildSettings {
     s.agentClimb = 1.05f;  // a block and the voxel rounding of its top
     s.agentSlope = 45;
     s.voxelSize = 0.1f;
-    s.tileSize = 64;
+    // Tiles of 12.8 units: a tile's border (the radius and three cells round
+    // it) is built twice, so small tiles pay for it by half again their area.
+    s.tileSize = 128;
+    // Block ground is rows of squares: the sweep cuts it about as well.
+    s.partition = NavMeshPartition::Monotone;
     return s;
   }
 };

@@ -81,6 +81,31 @@ TEST(NavMesh, TheBlockWorldAgentStepsUpOneBlockNotTwo) {
   }
 }
 
+// A wall two blocks high across the floor at x = 6 with a gap of one block at
+// z = 5: however the ground is cut into regions, the gap stays open.
+TEST(NavMesh, TheBlockWorldAgentPassesAGapOfOneBlock) {
+  testing::World world;
+  const testing::BlockMesh wall = testing::Blocks(12, 12, [](int x, int z) { return x == 6 && z != 5 ? 3 : 1; });
+  for (NavMeshPartition partition : {NavMeshPartition::Monotone, NavMeshPartition::Watershed}) {
+    SCOPED_TRACE(static_cast<int>(partition));
+    NavMeshBuildSettings settings = NavMeshBuildSettings::BlockWorld();
+    settings.partition = partition;
+    NavMesh::RemoveAllNavMeshData();
+    ASSERT_TRUE(BuildAndAdd(wall, settings));
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({2.5f, 1, 5.5f}, {10.5f, 1, 5.5f}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(Length(path), 8, 0.2f) << "straight through the gap";
+    ASSERT_TRUE(NavMesh::CalculatePath({2.5f, 1, 1.5f}, {10.5f, 1, 1.5f}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+    for (const Vector3& c : path.corners()) {
+      if (c.x > 5.5f && c.x < 7.5f) {
+        EXPECT_NEAR(c.z, 5.5f, 0.45f) << "through the gap, not the wall";
+      }
+    }
+  }
+}
+
 TEST(NavMesh, SamplePositionSnapsToTheFloor) {
   testing::World world;
   ASSERT_TRUE(BuildAndAdd(FloorWithWall()));

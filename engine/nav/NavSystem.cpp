@@ -311,6 +311,28 @@ float NavSystem::RemainingDistance(const NavMeshAgent& agent) const {
   return sum < kArrival ? 0.0f : sum;
 }
 
+// The path's corners run from the start clamped into the corridor's first
+// polygon to the target clamped into its last, so their sum is never below the
+// straight line between those two points: when that line is longer than
+// `limit` (with room for the sum's rounding), so is the remaining distance.
+bool NavSystem::EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const {
+  const int n = ag.corridor.getPathCount();
+  if (!query_ || n <= 0) return false;
+  const dtPolyRef* polys = ag.corridor.getPath();
+  float start[3], end[3];
+  if (dtStatusFailed(query_->closestPointOnPolyBoundary(polys[0], ag.npos, start)) ||
+      dtStatusFailed(query_->closestPointOnPolyBoundary(polys[n - 1], ag.corridor.getTarget(), end)))
+    return false;
+  const float bound = std::max(limit, kArrival) * 1.001f + 1e-4f;
+  return dtVdistSqr(start, end) > bound * bound;
+}
+
+bool NavSystem::RemainingAtMost(const NavMeshAgent& agent, float limit) const {
+  const dtCrowdAgent* ag = CrowdAgent(agent);
+  if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && EndsFartherApartThan(*ag, limit)) return false;
+  return RemainingDistance(agent) <= limit;
+}
+
 bool NavSystem::AgentPath(const NavMeshAgent& agent, NavMeshPath& path) const {
   path.ClearCorners();
   const dtCrowdAgent* ag = CrowdAgent(agent);
@@ -353,7 +375,9 @@ void NavSystem::Update() {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
     if (!ag) continue;
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-      float remaining = RemainingDistance(*a);
+      // Far from the end, only the comparisons below need the distance, and they fail.
+      const float remaining =
+          EndsFartherApartThan(*ag, a->stoppingDistance_) ? Mathf::Infinity : RemainingDistance(*a);
       if (remaining <= 0.0f) {
         // Arrived: settle on the end point.
         const float* t = ag->corridor.getTarget();

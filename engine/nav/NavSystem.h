@@ -46,6 +46,8 @@ class NavSystem final : public WorldSystem {
   const dtCrowdAgent* CrowdAgent(const NavMeshAgent& agent) const;
   dtCrowdAgent* EditableCrowdAgent(NavMeshAgent& agent);
   float RemainingDistance(const NavMeshAgent& agent) const;
+  // RemainingDistance(agent) <= limit, mostly without walking the path.
+  bool RemainingAtMost(const NavMeshAgent& agent, float limit) const;
   bool AgentPath(const NavMeshAgent& agent, NavMeshPath& path) const;
 
  private:
@@ -61,6 +63,7 @@ class NavSystem final : public WorldSystem {
   void Unplace(NavMeshAgent& agent);
   dtCrowdAgentParams Params(const NavMeshAgent& agent);
   int FilterSlot(int areaMask);
+  bool EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const;
   void Straight(const Vector3& from, const Vector3& to, const dtPolyRef* polys, int count,
                 std::vector<Vector3>& corners) const;
 

@@ -119,7 +119,7 @@ void NavAgentMoveScript::CalculateNextWaypointTime(const Vector3& goal) {
 
 void NavAgentMoveScript::Update() {
   if (!AgentLive() || _agent->pathPending() || _agent->isStopped()) return;
-  if (_agent->remainingDistance() <= _agent->stoppingDistance()) {
+  if (_agent->remainingDistanceAtMost(_agent->stoppingDistance())) {
     const float stop = _agent->stoppingDistance();
     // Arrived short of the goal: the goal is out of reach for a while.
     if ((_lastTargetPos - _agent->destination()).sqrMagnitude() >= 2.0f * stop * stop) MarkBad(_lastTargetPos);
