@@ -184,6 +184,8 @@ class RoomServer {
   void Malformed(Connection& c, const std::string& why);
 
   // A request's bytes as they came, with where each parameter's value lies.
+  std::optional<sdk::realtime::Message> Decode(std::span<const uint8_t> bytes, std::string& why,
+                                              sdk::realtime::ParameterSpans& spans) const;
   struct RequestBytes {
     std::span<const uint8_t> message;
     const sdk::realtime::ParameterSpans& spans;
