@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -352,30 +353,72 @@ int ReadTag(StreamBuffer& in) {
   return in.bytes()[at];
 }
 
-// The keys of a table that is only checked: a key is refused as the table's
-// own Insert refuses it (an earlier key of the same hash that is equal).
-class KeySet {
+// A fixed-size scalar at the read position stepped over, as Walk would
+// without building it; false (nothing read) for anything else, or for one
+// that does not fit, which Walk then reads and refuses.
+bool StepOverScalar(StreamBuffer& in) {
+  // Bytes after the tag, by tag; -1: not a fixed-size scalar.
+  static constexpr int8_t kSize[] = {0, 1, 1, 2, 4, 8, 4, 8};
+  const size_t at = in.Position();
+  const size_t left = in.Length() - at;
+  if (left == 0) return false;
+  const uint8_t* p = in.bytes().data() + at;
+  if (p[0] >= std::size(kSize) || size_t(kSize[p[0]]) >= left) return false;
+  if (p[0] == tag::Bool && p[1] > 1) return false;
+  in.SetPosition(at + 1 + size_t(kSize[p[0]]));
+  return true;
+}
+
+// The keys of a table that is only checked. Keys whose encoding is theirs
+// alone (bools, integers, texts, custom values of no registered type) are
+// compared by their bytes; once a key of another kind comes, every key is
+// made a value and compared as the table's own Insert compares them.
+class CheckedKeys {
  public:
-  bool Insert(const Value& key, size_t hash) {
+  // A key of the kinds above, if it is one (its tag and bytes may be wrong).
+  static bool ByBytes(StreamBuffer& in, const TypeRegistry& registry) {
+    const size_t at = in.Position();
+    if (at >= in.Length()) return false;
+    const uint8_t t = in.bytes()[at];
+    if ((t >= tag::Bool && t <= tag::Long) || t == tag::String) return true;
+    return t == tag::Custom && at + 1 < in.Length() && registry.ForCode(in.bytes()[at + 1]) == nullptr;
+  }
+  bool byValue() const { return byValue_; }
+  // False for a key already here.
+  bool Insert(std::string_view bytes) {
     if (count_ < kInline) {
       for (size_t i = 0; i < count_; ++i)
-        if (hashes_[i] == hash && keys_[i] == key) return false;
-      hashes_[count_] = hash;
-      keys_[count_++] = key;
+        if (inline_[i] == bytes) return false;
+      inline_[count_++] = bytes;
       return true;
     }
-    if (count_++ == kInline) {
-      for (size_t i = 0; i < kInline; ++i) *more_.Insert(keys_[i], hashes_[i]) = Value();
-    }
-    return more_.Insert(key, hash) != nullptr;
+    if (count_++ == kInline) more_.insert(inline_, inline_ + kInline);
+    return more_.insert(bytes).second;
   }
+  // From now on by value; `make` turns the bytes of an earlier key into it.
+  template <class Make>
+  void ToValues(Make make) {
+    byValue_ = true;
+    auto add = [&](std::string_view bytes) {
+      Value key = make(bytes);
+      const size_t hash = key.Hash();
+      *values_.Insert(key, hash) = Value();
+    };
+    if (count_ <= kInline) {
+      for (size_t i = 0; i < count_; ++i) add(inline_[i]);
+    } else {
+      for (std::string_view bytes : more_) add(bytes);
+    }
+  }
+  bool Insert(const Value& key, size_t hash) { return values_.Insert(key, hash) != nullptr; }
 
  private:
-  static constexpr size_t kInline = 8;
+  static constexpr size_t kInline = 16;
   size_t count_ = 0;
-  size_t hashes_[kInline];
-  Value keys_[kInline];
-  engine::Hashtable more_;
+  bool byValue_ = false;
+  std::string_view inline_[kInline];
+  std::unordered_set<std::string_view> more_;
+  engine::Hashtable values_;
 };
 
 }  // namespace
@@ -437,7 +480,7 @@ bool ValueReader::Walk(StreamBuffer& in, int depth, Value& out) {
           if (!Walk<true>(in, depth + 1, item)) return false;
       } else {
         for (uint32_t i = 0; i < n; ++i)
-          if (!Walk<false>(in, depth + 1, out)) return false;
+          if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
       }
       return true;
     }
@@ -448,7 +491,7 @@ bool ValueReader::Walk(StreamBuffer& in, int depth, Value& out) {
       tableEntries_ += n;
       if (tableEntries_ > kMaxTableEntries) return Failed("too many table entries");
       [[maybe_unused]] engine::Hashtable* table = nullptr;
-      [[maybe_unused]] std::conditional_t<kBuild, std::monostate, KeySet> keys;
+      [[maybe_unused]] std::conditional_t<kBuild, std::monostate, CheckedKeys> keys;
       if constexpr (kBuild) {
         out = Value(engine::Hashtable());
         table = out.MutableTable();
@@ -459,12 +502,30 @@ bool ValueReader::Walk(StreamBuffer& in, int depth, Value& out) {
         if constexpr (kBuild) {
           return table->Insert(key, hash);
         } else {
+          if (!keys.byValue()) {
+            keys.ToValues([&](std::string_view bytes) {
+              StreamBuffer again = StreamBuffer::Borrow(
+                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+              Value made;
+              Walk<true>(again, depth + 1, made);
+              return made;
+            });
+          }
           return keys.Insert(key, hash) ? &out : nullptr;
         }
       };
       for (uint32_t i = 0; i < n; ++i) {
         Value* value;
         const size_t at = in.Position();
+        if constexpr (!kBuild) {
+          if (!keys.byValue() && CheckedKeys::ByBytes(in, registry_)) {
+            if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+            const std::string_view bytes(reinterpret_cast<const char*>(in.bytes().data() + at), in.Position() - at);
+            if (!keys.Insert(bytes)) return Failed("duplicate key in a table");
+            if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+            continue;
+          }
+        }
         if (at < in.Length() && in.bytes()[at] == tag::String) {
           in.SetPosition(at + 1);
           std::optional<std::string_view> s = ReadView(in);
