@@ -273,8 +273,13 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
   if (found == nullptr || found->kicked) return;
   Connection& c = *found;
   std::string why;
-  sdk::realtime::ParameterSpans spans;
-  spans.reserve(8);
+  // Kept from message to message; taken while in use.
+  sdk::realtime::ParameterSpans spans = std::move(spans_);
+  struct GiveBack {
+    sdk::realtime::ParameterSpans& to;
+    sdk::realtime::ParameterSpans& from;
+    ~GiveBack() { to = std::move(from); }
+  } giveBack{spans_, spans};
   std::optional<sdk::realtime::Message> m = Decode(bytes, why, spans);
   if (!m) return Malformed(c, why);
   if (!c.initDone) {
@@ -1271,14 +1276,29 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
     return;
   }
   if (receivers == 2) return DeliverToActor(room, room.master, plain, reliable, channel, sealed);
-  // The event is encoded once; receivers without a seal share its bytes.
-  std::vector<int> plainTo;
-  plainTo.reserve(room.actors.size());
+  // The event is encoded once; receivers without a seal share its bytes
+  // (their list kept from event to event).
+  std::vector<int> plainTo = std::move(plainTo_);
+  plainTo.resize(room.actors.size());
+  size_t plainCount = 0;
   for (const auto& [n, a] : room.actors) {
     if (receivers == 0 && n == c.actor) continue;
-    DeliverTo(&a, plain, reliable, channel, sealed, &plainTo);
+    if (Connection* to = Receiver(&a)) {
+      if (sealed && to->sealer) {
+        SendSealed(*to, plain, reliable, channel);
+      } else {
+        plainTo[plainCount++] = to->id;
+      }
+    }
   }
-  SendPlain(plainTo, plain, reliable, channel);
+  SendPlain(std::span(plainTo).first(plainCount), plain, reliable, channel);
+  plainTo_ = std::move(plainTo);
+}
+
+RoomServer::Connection* RoomServer::Receiver(const Actor* a) {
+  if (a == nullptr || !a->active || !out_.send) return nullptr;
+  Connection* to = Find(a->conn);
+  return to != nullptr && !to->kicked ? to : nullptr;
 }
 
 void RoomServer::SendPlain(std::span<const int> conns, const std::vector<uint8_t>& plain, bool reliable,
@@ -1295,19 +1315,18 @@ void RoomServer::DeliverToActor(Room& room, int number, const std::vector<uint8_
 
 void RoomServer::DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
                            bool sealed, std::vector<int>* plainTo) {
-  if (a == nullptr || !a->active || !out_.send) return;
-  Connection* to = Find(a->conn);
-  if (to == nullptr || to->kicked) return;
-  if (sealed && to->sealer) {
-    sdk::realtime::SealedMessage box;
-    box.box = to->sealer->Seal(plain, &box.counter);
-    const std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(box, registry_);
-    out_.send(to->id, bytes, reliable, channel);
-  } else if (plainTo) {
-    plainTo->push_back(to->id);
-  } else {
-    out_.send(to->id, plain, reliable, channel);
-  }
+  Connection* to = Receiver(a);
+  if (to == nullptr) return;
+  if (sealed && to->sealer) return SendSealed(*to, plain, reliable, channel);
+  if (plainTo) return plainTo->push_back(to->id);
+  out_.send(to->id, plain, reliable, channel);
+}
+
+void RoomServer::SendSealed(Connection& to, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel) {
+  sdk::realtime::SealedMessage box;
+  box.box = to.sealer->Seal(plain, &box.counter);
+  const std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(box, registry_);
+  out_.send(to.id, bytes, reliable, channel);
 }
 
 // ---- time ----

@@ -1,6 +1,7 @@
 #include "sdk/realtime/wire/Messages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sdk/realtime/wire/Limits.h"
 #include "sdk/realtime/wire/ValueCodec.h"
@@ -129,16 +130,20 @@ std::vector<uint8_t> EncodeMessage(const Message& m, const TypeRegistry& registr
 
 std::vector<uint8_t> EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key,
                                                  std::span<const uint8_t> value) {
-  StreamBuffer out;
-  out.bytes().reserve(9 + value.size());
-  out.WriteByte(uint8_t(MessageType::Event));
-  out.WriteByte(code);
-  out.WriteU32(uint32_t(sender));
-  out.WriteU16(1);
-  out.WriteByte(key);
-  out.Write(value.data(), value.size());
-  if (out.Length() > kMaxMessageBytes) return {};
-  return std::move(out.bytes());
+  if (9 + value.size() > kMaxMessageBytes) return {};
+  // Written in place: the header, then the value as it came.
+  std::vector<uint8_t> out(9 + value.size());
+  out[0] = uint8_t(MessageType::Event);
+  out[1] = code;
+  out[2] = uint8_t(uint32_t(sender) >> 24);
+  out[3] = uint8_t(uint32_t(sender) >> 16);
+  out[4] = uint8_t(uint32_t(sender) >> 8);
+  out[5] = uint8_t(sender);
+  out[6] = 0;
+  out[7] = 1;  // one parameter
+  out[8] = key;
+  if (!value.empty()) std::memcpy(out.data() + 9, value.data(), value.size());
+  return out;
 }
 
 namespace {

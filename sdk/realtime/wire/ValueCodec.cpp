@@ -356,7 +356,7 @@ int ReadTag(StreamBuffer& in) {
 // A fixed-size scalar at the read position stepped over, as Walk would
 // without building it; false (nothing read) for anything else, or for one
 // that does not fit, which Walk then reads and refuses.
-bool StepOverScalar(StreamBuffer& in) {
+inline bool StepOverScalar(StreamBuffer& in) {
   // Bytes after the tag, by tag; -1: not a fixed-size scalar.
   static constexpr int8_t kSize[] = {0, 1, 1, 2, 4, 8, 4, 8};
   const size_t at = in.Position();
@@ -388,37 +388,48 @@ class CheckedKeys {
   bool Insert(std::string_view bytes) {
     if (count_ < kInline) {
       for (size_t i = 0; i < count_; ++i)
-        if (inline_[i] == bytes) return false;
-      inline_[count_++] = bytes;
+        if (sizes_[i] == bytes.size() && std::memcmp(starts_[i], bytes.data(), bytes.size()) == 0) return false;
+      starts_[count_] = bytes.data();
+      sizes_[count_++] = bytes.size();
       return true;
     }
-    if (count_++ == kInline) more_.insert(inline_, inline_ + kInline);
-    return more_.insert(bytes).second;
+    if (!more_) {
+      more_ = std::make_unique<Large>();
+      for (size_t i = 0; i < kInline; ++i) more_->bytes.emplace(starts_[i], sizes_[i]);
+    }
+    ++count_;
+    return more_->bytes.insert(bytes).second;
   }
   // From now on by value; `make` turns the bytes of an earlier key into it.
   template <class Make>
   void ToValues(Make make) {
     byValue_ = true;
+    if (!more_) more_ = std::make_unique<Large>();
     auto add = [&](std::string_view bytes) {
       Value key = make(bytes);
       const size_t hash = key.Hash();
-      *values_.Insert(key, hash) = Value();
+      *more_->values.Insert(key, hash) = Value();
     };
     if (count_ <= kInline) {
-      for (size_t i = 0; i < count_; ++i) add(inline_[i]);
+      for (size_t i = 0; i < count_; ++i) add({starts_[i], sizes_[i]});
     } else {
-      for (std::string_view bytes : more_) add(bytes);
+      for (std::string_view bytes : more_->bytes) add(bytes);
     }
   }
-  bool Insert(const Value& key, size_t hash) { return values_.Insert(key, hash) != nullptr; }
+  bool Insert(const Value& key, size_t hash) { return more_->values.Insert(key, hash) != nullptr; }
 
  private:
   static constexpr size_t kInline = 16;
+  struct Large {
+    std::unordered_set<std::string_view> bytes;
+    engine::Hashtable values;
+  };
   size_t count_ = 0;
   bool byValue_ = false;
-  std::string_view inline_[kInline];
-  std::unordered_set<std::string_view> more_;
-  engine::Hashtable values_;
+  // The first keys' bytes (only those below count_ are set).
+  const char* starts_[kInline];
+  size_t sizes_[kInline];
+  std::unique_ptr<Large> more_;
 };
 
 }  // namespace
