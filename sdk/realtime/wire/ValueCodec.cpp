@@ -357,7 +357,7 @@ int ReadTag(StreamBuffer& in) {
 // without building it; false (nothing read) for anything else, or for one
 // that does not fit, which Walk then reads and refuses.
 inline bool StepOverScalar(StreamBuffer& in) {
-  // Bytes after the tag, by tag; -1: not a fixed-size scalar.
+  // Bytes after the tag, for the tags Null to Double.
   static constexpr int8_t kSize[] = {0, 1, 1, 2, 4, 8, 4, 8};
   const size_t at = in.Position();
   const size_t left = in.Length() - at;
