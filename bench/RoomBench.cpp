@@ -271,8 +271,9 @@ template <class Clients>
   std::vector<TransportEvent> scratch;
   int64_t delivered = 0, want = 0;
   const double cpu = ThreadCpuSeconds(relay);
-  // Under callgrind (--separate-threads=yes) a dump holds the rounds alone,
-  // every thread's instructions, and names the deliveries they made.
+  // Under callgrind (--separate-threads=no) a dump holds the rounds alone and
+  // is named by the deliveries they made; the relay thread's instructions are
+  // the inclusive count of its loop (EnetRunner::Run, the raw relay's lambda).
   CALLGRIND_ZERO_STATS;
   for (auto _ : state) {
     for (auto& t : clients) {
