@@ -18,8 +18,16 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/value/Hashtable.h"
@@ -259,10 +267,14 @@ std::vector<uint8_t> RaiseBytes() {
 // same work on both relays) does not blur.
 template <class Clients>
 [[gnu::noinline]] int64_t RelayRounds(benchmark::State& state, Clients& clients, const std::vector<uint8_t>& packet,
-                                      std::thread& relay, double& cpuPerDelivery) {
+                                      std::thread& relay, double& cpuPerDelivery, const char* name) {
   std::vector<TransportEvent> scratch;
   int64_t delivered = 0, want = 0;
   const double cpu = ThreadCpuSeconds(relay);
+  // Under callgrind (--separate-threads=no) a dump holds the rounds alone and
+  // is named by the deliveries they made; the relay thread's instructions are
+  // the inclusive count of its loop (EnetRunner::Run, the raw relay's lambda).
+  CALLGRIND_ZERO_STATS;
   for (auto _ : state) {
     for (auto& t : clients) {
       for (int k = 0; k < kBurst; ++k) t->Send(packet, true, 0);
@@ -273,6 +285,8 @@ template <class Clients>
       for (auto& t : clients) delivered += CountEvents(*t, scratch);
     }
   }
+  const std::string dump = std::string(name) + " deliveries " + std::to_string(delivered);
+  CALLGRIND_DUMP_STATS_AT(dump.c_str());
   cpuPerDelivery = delivered > 0 ? (ThreadCpuSeconds(relay) - cpu) / double(delivered) : 0;
   state.SetItemsProcessed(delivered);
   state.counters["deliveries/s"] = benchmark::Counter(double(delivered), benchmark::Counter::kIsRate);
@@ -284,7 +298,7 @@ template <class Clients>
 void BM_RawEnetRelay16(benchmark::State& state) {
   RawRelay relay;
   const auto began = std::chrono::steady_clock::now();
-  const int64_t delivered = RelayRounds(state, relay.clients, EventBytes(), relay.thread, rawCpuPerDelivery);
+  const int64_t delivered = RelayRounds(state, relay.clients, EventBytes(), relay.thread, rawCpuPerDelivery, "raw");
   rawDeliveriesPerSecond = double(delivered) / Seconds(began);
 }
 
@@ -294,7 +308,7 @@ void BM_RoomRelay16(benchmark::State& state) {
   Room16 room(true);
   const auto began = std::chrono::steady_clock::now();
   double cpuPerDelivery = 0;
-  const int64_t delivered = RelayRounds(state, room.transports, RaiseBytes(), room.server->thread, cpuPerDelivery);
+  const int64_t delivered = RelayRounds(state, room.transports, RaiseBytes(), room.server->thread, cpuPerDelivery, "room");
   if (rawDeliveriesPerSecond > 0) state.counters["vs_raw_enet"] = double(delivered) / Seconds(began) / rawDeliveriesPerSecond;
   if (cpuPerDelivery > 0 && rawCpuPerDelivery > 0) state.counters["vs_raw_enet_cpu"] = rawCpuPerDelivery / cpuPerDelivery;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "sdk/realtime/StatusCode.h"
@@ -17,6 +18,7 @@ struct EnetRunner::Host {
   ENetHost* host = nullptr;
   size_t slots = 0;  // allocated; host->peerCount is how many of them ENet uses
   int64_t nextService = 0;
+  bool queued = false;  // served or sent to since the last flush
   Role role = Role::Master;
   std::map<int, ENetPeer*> peers;
   ~Host() {
@@ -130,21 +132,27 @@ bool EnetRunner::Start() {
     if (it == peerOf_.end()) return;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet != nullptr && enet_peer_send(it->second, channel, packet) != 0) enet_packet_destroy(packet);
+    Queued(it->second->host);
   };
   outputs.sendMany = [this](std::span<const int> conns, std::span<const uint8_t> bytes, bool reliable,
                             uint8_t channel) {
     // One packet, counted by ENet per peer it is queued for: no copy per receiver.
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet == nullptr) return;
+    ENetHost* queued = nullptr;
     for (int conn : conns) {
       auto it = peerOf_.find(conn);
-      if (it != peerOf_.end()) enet_peer_send(it->second, channel, packet);
+      if (it == peerOf_.end()) continue;
+      enet_peer_send(it->second, channel, packet);
+      if (it->second->host != queued) Queued(queued = it->second->host);
     }
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
   };
   outputs.kick = [this](int conn, uint32_t reason) {
     auto it = peerOf_.find(conn);
-    if (it != peerOf_.end()) enet_peer_disconnect_later(it->second, reason);
+    if (it == peerOf_.end()) return;
+    enet_peer_disconnect_later(it->second, reason);
+    Queued(it->second->host);
   };
   server_->SetOutputs(std::move(outputs));
   return true;
@@ -171,6 +179,7 @@ void EnetRunner::Serve(int waitMs) {
     // resends, pings and time-outs; what is queued to it goes out at the flush.
     if (!ENET_SOCKETSET_CHECK(set, h->host->socket) && now < h->nextService) continue;
     h->nextService = now + kQuietServiceMs;
+    h->queued = true;  // acknowledgements at least
     ENetEvent event;
     servicing = {h->host, h->slots};
     // One receive, then what it brought: the relayed packets go out together at the flush.
@@ -222,9 +231,18 @@ void EnetRunner::Run() {
       nextTick = clock_.NowMs() + 10;
       server_->Tick();
     }
-    for (auto& h : hosts_) enet_host_flush(h->host);
+    // A host neither served nor sent to has nothing to send.
+    for (auto& h : hosts_) {
+      if (std::exchange(h->queued, false)) enet_host_flush(h->host);
+    }
   }
   Shutdown();
+}
+
+void EnetRunner::Queued(_ENetHost* host) {
+  for (auto& h : hosts_) {
+    if (h->host == host) h->queued = true;
+  }
 }
 
 void EnetRunner::Shutdown() {

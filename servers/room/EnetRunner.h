@@ -13,6 +13,7 @@
 
 #include "servers/room/RoomServer.h"
 
+struct _ENetHost;
 struct _ENetPeer;
 
 namespace servers::room {
@@ -42,6 +43,7 @@ class EnetRunner {
  private:
   struct Host;
   void Serve(int waitMs);
+  void Queued(_ENetHost* host);  // something waits to be flushed on `host`
   void Shutdown();
 
   RoomServerConfig config_;

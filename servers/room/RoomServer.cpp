@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "sdk/realtime/StatusCode.h"
 #include "sdk/realtime/wire/Limits.h"
+#include "sdk/realtime/wire/ValueCodec.h"
 #include "sdk/realtime/testing/InProcessNetwork.h"
 
 namespace servers::room {
@@ -257,14 +258,29 @@ void RoomServer::SendEvent(Connection& c, uint8_t code, int sender, Params param
   Send(c, EventMessage{code, sender, std::move(params)}, reliable, channel, sealed);
 }
 
+std::optional<sdk::realtime::Message> RoomServer::Decode(std::span<const uint8_t> bytes, std::string& why,
+                                                        sdk::realtime::ParameterSpans& spans) const {
+  // A raised event's content is only passed on: checked here, not built
+  // (RaiseEvent decodes it for a rule that looks inside).
+  if (bytes.size() > 1 && bytes[0] == uint8_t(sdk::realtime::MessageType::OperationRequest) && bytes[1] == 253) {
+    return sdk::realtime::DecodeMessage(bytes, registry_, &why, spans, 245);
+  }
+  return sdk::realtime::DecodeMessage(bytes, registry_, &why, &spans);
+}
+
 void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliable, uint8_t channel) {
   Connection* found = Find(conn);
   if (found == nullptr || found->kicked) return;
   Connection& c = *found;
   std::string why;
-  sdk::realtime::ParameterSpans spans;
-  spans.reserve(8);
-  std::optional<sdk::realtime::Message> m = sdk::realtime::DecodeMessage(bytes, registry_, &why, &spans);
+  // Kept from message to message; taken while in use.
+  sdk::realtime::ParameterSpans spans = std::move(spans_);
+  struct GiveBack {
+    sdk::realtime::ParameterSpans& to;
+    sdk::realtime::ParameterSpans& from;
+    ~GiveBack() { to = std::move(from); }
+  } giveBack{spans_, spans};
+  std::optional<sdk::realtime::Message> m = Decode(bytes, why, spans);
   if (!m) return Malformed(c, why);
   if (!c.initDone) {
     const auto* init = std::get_if<sdk::realtime::InitMessage>(&*m);
@@ -286,7 +302,7 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
     if (!c.sealer) return Malformed(c, "sealed message without a key");
     std::optional<std::vector<uint8_t>> plain = c.sealer->Open(box->counter, box->box);
     if (!plain) return Malformed(c, "sealed message does not verify");
-    std::optional<sdk::realtime::Message> inner = sdk::realtime::DecodeMessage(*plain, registry_, &why, &spans);
+    std::optional<sdk::realtime::Message> inner = Decode(*plain, why, spans);
     if (!inner) return Malformed(c, why);
     const auto* request = std::get_if<OperationRequest>(&*inner);
     if (request == nullptr) return Malformed(c, "sealed message is not an operation");
@@ -1202,7 +1218,23 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
   if ((caching == 4 || caching == 5) && targets != nullptr) {
     return Respond(c, 253, rc::NotProvided, "targets with caching", {}, sealed);
   }
+  // The content came checked but not built; it is decoded only for a rule
+  // that looks inside (a Null content counts as none, as a decoded one does).
+  const std::span<const uint8_t> contentBytes = raw.Parameter(245);
   const Value* content = Param(p, 245);
+  const bool hasContent = content != nullptr || (!contentBytes.empty() && contentBytes[0] != sdk::realtime::tag::Null);
+  std::optional<Value> built;
+  if (content == nullptr && hasContent && (caching == 6 || (config_.strict && (ev == 202 || ev == 204)))) {
+    sdk::realtime::StreamBuffer in = sdk::realtime::StreamBuffer::Borrow(contentBytes);
+    sdk::realtime::ValueReader reader(registry_);
+    built = reader.Read(in);
+    if (!built) {
+      engine::Log::Error("room server: checked content of event " + std::to_string(ev) + " does not decode: " +
+                         reader.error());
+      return Respond(c, 253, 32710, "internal server error", {}, sealed);
+    }
+    content = &*built;
+  }
   if (config_.strict && !StrictCheck(room, c.actor, ev, uint8_t(caching), content, targets)) {
     return Respond(c, 253, rc::NotPermitted, "not permitted for this sender", {}, sealed);
   }
@@ -1220,10 +1252,9 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
     }
     return;
   }
-  // The content goes on as its sender encoded it (decoded above only to be checked).
-  const std::span<const uint8_t> contentBytes = content != nullptr ? raw.Parameter(245) : std::span<const uint8_t>();
+  // The content goes on as its sender encoded it.
   std::vector<uint8_t> plain =
-      content != nullptr && !contentBytes.empty()
+      hasContent && !contentBytes.empty()
           ? sdk::realtime::EncodeEventWithEncodedValue(ev, c.actor, 245, contentBytes)
           : sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, content != nullptr ? Params{{245, *content}} : Params{}},
                                          registry_);
@@ -1245,14 +1276,29 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
     return;
   }
   if (receivers == 2) return DeliverToActor(room, room.master, plain, reliable, channel, sealed);
-  // The event is encoded once; receivers without a seal share its bytes.
-  std::vector<int> plainTo;
-  plainTo.reserve(room.actors.size());
+  // The event is encoded once; receivers without a seal share its bytes
+  // (their list kept from event to event).
+  std::vector<int> plainTo = std::move(plainTo_);
+  plainTo.resize(room.actors.size());
+  size_t plainCount = 0;
   for (const auto& [n, a] : room.actors) {
     if (receivers == 0 && n == c.actor) continue;
-    DeliverTo(&a, plain, reliable, channel, sealed, &plainTo);
+    if (Connection* to = Receiver(&a)) {
+      if (sealed && to->sealer) {
+        SendSealed(*to, plain, reliable, channel);
+      } else {
+        plainTo[plainCount++] = to->id;
+      }
+    }
   }
-  SendPlain(plainTo, plain, reliable, channel);
+  SendPlain(std::span(plainTo).first(plainCount), plain, reliable, channel);
+  plainTo_ = std::move(plainTo);
+}
+
+RoomServer::Connection* RoomServer::Receiver(const Actor* a) {
+  if (a == nullptr || !a->active || !out_.send) return nullptr;
+  Connection* to = Find(a->conn);
+  return to != nullptr && !to->kicked ? to : nullptr;
 }
 
 void RoomServer::SendPlain(std::span<const int> conns, const std::vector<uint8_t>& plain, bool reliable,
@@ -1269,19 +1315,18 @@ void RoomServer::DeliverToActor(Room& room, int number, const std::vector<uint8_
 
 void RoomServer::DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
                            bool sealed, std::vector<int>* plainTo) {
-  if (a == nullptr || !a->active || !out_.send) return;
-  Connection* to = Find(a->conn);
-  if (to == nullptr || to->kicked) return;
-  if (sealed && to->sealer) {
-    sdk::realtime::SealedMessage box;
-    box.box = to->sealer->Seal(plain, &box.counter);
-    const std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(box, registry_);
-    out_.send(to->id, bytes, reliable, channel);
-  } else if (plainTo) {
-    plainTo->push_back(to->id);
-  } else {
-    out_.send(to->id, plain, reliable, channel);
-  }
+  Connection* to = Receiver(a);
+  if (to == nullptr) return;
+  if (sealed && to->sealer) return SendSealed(*to, plain, reliable, channel);
+  if (plainTo) return plainTo->push_back(to->id);
+  out_.send(to->id, plain, reliable, channel);
+}
+
+void RoomServer::SendSealed(Connection& to, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel) {
+  sdk::realtime::SealedMessage box;
+  box.box = to.sealer->Seal(plain, &box.counter);
+  const std::vector<uint8_t> bytes = sdk::realtime::EncodeMessage(box, registry_);
+  out_.send(to.id, bytes, reliable, channel);
 }
 
 // ---- time ----

@@ -184,6 +184,8 @@ class RoomServer {
   void Malformed(Connection& c, const std::string& why);
 
   // A request's bytes as they came, with where each parameter's value lies.
+  std::optional<sdk::realtime::Message> Decode(std::span<const uint8_t> bytes, std::string& why,
+                                              sdk::realtime::ParameterSpans& spans) const;
   struct RequestBytes {
     std::span<const uint8_t> message;
     const sdk::realtime::ParameterSpans& spans;
@@ -219,6 +221,9 @@ class RoomServer {
   void SendPlain(std::span<const int> conns, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel);
   void DeliverToActor(Room& room, int number, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel,
                       bool sealed, std::vector<int>* plainTo = nullptr);
+  // The connection an actor's events go to; null when there is none.
+  Connection* Receiver(const Actor* a);
+  void SendSealed(Connection& to, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel);
   void DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel, bool sealed,
                  std::vector<int>* plainTo = nullptr);
   bool StrictCheck(const Room& room, int sender, uint8_t code, uint8_t caching, const engine::Value* content,
@@ -246,6 +251,9 @@ class RoomServer {
   int64_t startedAt_;
   Outputs out_;
   std::unordered_map<int, Connection> conns_;
+  // Scratch kept between messages: parameter spans, an event's plain receivers.
+  sdk::realtime::ParameterSpans spans_;
+  std::vector<int> plainTo_;
   std::map<std::string, int> connsByAddress_;
   std::map<std::string, Ticket> tickets_;
   std::map<std::string, int> unusedByAddress_;

@@ -567,6 +567,56 @@ TEST(RoomScenario, EventReceivers) {
   EXPECT_EQ(deliveries(*a, targeted2), (std::vector<int>{1}));
 }
 
+// The rules for instantiations (202) and destructions (204) read the raised
+// content, which the server otherwise only checks and passes on as it came.
+TEST(RoomScenario, SenderRulesLookInsideTheContent) {
+  EnetWorld w;
+  ASSERT_TRUE(w.started());
+  auto a = w.Client(), b = w.Client();
+  ASSERT_EQ(Enter(w, *a, "alice", 227, "R", Options(4))->ReturnCode, 0);
+  ASSERT_EQ(Enter(w, *b, "bob", 226, "R")->ReturnCode, 0);  // actor 2
+  auto views = [](int id, engine::IntArray more) {
+    return Value(Hashtable{{B(7), I(id)}, {B(4), Value(std::move(more))}});
+  };
+  const struct {
+    const char* name;
+    ParameterTable raise;
+    bool relayed;
+  } rows[] = {
+      {"own instantiation", Raise(202, Value(Hashtable{{B(7), I(2001)}})), true},
+      {"another's instantiation", Raise(202, Value(Hashtable{{B(7), I(1001)}})), false},
+      {"own views", Raise(202, views(2001, {2002, 2003})), true},
+      {"another's view among them", Raise(202, views(2001, {2002, 1003})), false},
+      {"an instantiation without content", Raise(202, Value()), false},
+      {"own destruction", Raise(204, Value(Hashtable{{B(0), I(2001)}})), true},
+      {"another's destruction", Raise(204, Value(Hashtable{{B(0), I(1001)}})), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const uint8_t code = uint8_t(*row.raise.Get(244).AsInteger());
+    a->events.clear();
+    if (row.relayed) {
+      ASSERT_TRUE(b->peer().SendOperation(253, row.raise, kSealed));
+      auto e = a->TakeEvent(code);
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->Parameters.Get(245), row.raise.Get(245));
+    } else {
+      auto answer = b->Call(253, row.raise, kSealed);
+      ASSERT_TRUE(answer);
+      EXPECT_EQ(answer->ReturnCode, 32706);
+      a->Settle(20);
+      EXPECT_FALSE(a->HasEvent(code));
+    }
+  }
+  // A null content goes on as none, as it always did.
+  ParameterTable nullContent = Raise(5, Value());
+  nullContent.Set(245, Value());
+  ASSERT_TRUE(b->peer().SendOperation(253, nullContent, {false, 0, false}));
+  auto e = a->TakeEvent(5);
+  ASSERT_TRUE(e);
+  EXPECT_FALSE(e->Parameters.Contains(245));
+}
+
 TEST(RoomScenario, CacheReachesLateJoiners) {
   EnetWorld w;
   ASSERT_TRUE(w.started());
@@ -913,38 +963,45 @@ TEST(RoomScenario, DisconnectCauses) {
   }
 }
 
+// The same bad values as an operation's parameter and as a raised event's
+// content (which is checked without being built).
 TEST(RoomScenario, MalformedInputIsDroppedThenKicked) {
-  EnetWorld w;
-  ASSERT_TRUE(w.started());
-  auto a = w.Client();
-  ASSERT_TRUE(a->ConnectTo(w.master(), "", false));
-  a->statuses.clear();
-  std::vector<uint8_t> nested = {0x10, 229, 0, 1, 1};
-  for (int i = 0; i < 17; ++i) nested.insert(nested.end(), {0x0A, 0, 0, 0, 1});
-  nested.push_back(0);
-  const std::vector<std::vector<uint8_t>> bad = {
-      {0x10, 229, 0, 1, 1, 0x04, 0, 0},                          // truncated value
-      {0x10, 229, 0, 1, 1, 0x0A, 0x7F, 0, 0, 0},                 // count larger than the rest
-      nested,                                                    // 17 deep
-      {0x10, 229, 0, 1, 1, 0x0F},                                // unknown tag
-      {0x10, 229, 0, 1, 1, 0x0B, 0, 0, 0, 2, 2, 1, 0, 2, 1, 0},  // duplicate key
-      {0x10, 229, 0, 1, 1, 0x0B, 0, 0, 0, 1, 6, 0, 0, 0, 0, 0},  // float key
-  };
-  for (const auto& bytes : bad) {
-    a->SendRaw(bytes);
+  for (const std::vector<uint8_t>& head :
+       {std::vector<uint8_t>{0x10, 229, 0, 1, 1}, std::vector<uint8_t>{0x10, 253, 0, 1, 245}}) {
+    SCOPED_TRACE(int(head[1]));
+    EnetWorld w;
+    ASSERT_TRUE(w.started());
+    auto a = w.Client();
+    ASSERT_TRUE(a->ConnectTo(w.master(), "", false));
+    a->statuses.clear();
+    std::vector<uint8_t> nested;
+    for (int i = 0; i < 17; ++i) nested.insert(nested.end(), {0x0A, 0, 0, 0, 1});
+    nested.push_back(0);
+    std::vector<std::vector<uint8_t>> bad = {
+        {0x04, 0, 0},                          // truncated value
+        {0x0A, 0x7F, 0, 0, 0},                 // count larger than the rest
+        nested,                                // 17 deep
+        {0x0F},                                // unknown tag
+        {0x0B, 0, 0, 0, 2, 2, 1, 0, 2, 1, 0},  // duplicate key
+        {0x0B, 0, 0, 0, 1, 6, 0, 0, 0, 0, 0},  // float key
+    };
+    for (auto& value : bad) value.insert(value.begin(), head.begin(), head.end());
+    for (const auto& bytes : bad) {
+      a->SendRaw(bytes);
+      a->Settle(20);
+      EXPECT_EQ(a->peer().PeerState(), sdk::realtime::PeerStateValue::Connected);
+    }
+    // Still served.
+    auto refused = a->Call(226, {{255, Value("R")}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->ReturnCode, -3);
+    for (int i = 0; i < 3; ++i) a->SendRaw(bad[size_t(i)]);
     a->Settle(20);
     EXPECT_EQ(a->peer().PeerState(), sdk::realtime::PeerStateValue::Connected);
+    a->SendRaw(bad[0]);  // the tenth
+    ASSERT_TRUE(a->WaitForStatus(Status::Disconnect));
+    EXPECT_EQ(a->statuses, (std::vector<int>{Status::DisconnectByServerLogic, Status::Disconnect}));
   }
-  // Still served.
-  auto refused = a->Call(226, {{255, Value("R")}});
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->ReturnCode, -3);
-  for (int i = 0; i < 3; ++i) a->SendRaw(bad[size_t(i)]);
-  a->Settle(20);
-  EXPECT_EQ(a->peer().PeerState(), sdk::realtime::PeerStateValue::Connected);
-  a->SendRaw(bad[0]);  // the tenth
-  ASSERT_TRUE(a->WaitForStatus(Status::Disconnect));
-  EXPECT_EQ(a->statuses, (std::vector<int>{Status::DisconnectByServerLogic, Status::Disconnect}));
 }
 
 TEST(RoomScenario, StatisticsAndPings) {

@@ -1,6 +1,7 @@
 #include "sdk/realtime/wire/Messages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sdk/realtime/wire/Limits.h"
 #include "sdk/realtime/wire/ValueCodec.h"
@@ -26,8 +27,9 @@ bool WriteParams(StreamBuffer& out, const ParameterTable& params, ValueWriter& w
   return true;
 }
 
+// `checkedKey` (0-255) is only checked and left out of the table; -1: none.
 std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, std::string& error,
-                                        ParameterSpans* spans) {
+                                        ParameterSpans* spans, int checkedKey) {
   const uint16_t n = in.ReadU16();
   if (in.Failed() || n > in.Remaining() / 2) {
     error = "parameter count larger than the rest";
@@ -35,19 +37,21 @@ std::optional<ParameterTable> ReadParams(StreamBuffer& in, ValueReader& reader, 
   }
   ParameterTable params;
   params.Reserve(std::min<size_t>(n, 16));  // the count is the sender's
+  bool checkedSeen = false;
   for (uint16_t i = 0; i < n; ++i) {
     const int key = in.ReadByte();
     const size_t at = in.Position();
-    std::optional<engine::Value> value = reader.Read(in);
-    if (!value) {
+    std::optional<engine::Value> value;
+    const bool checked = key == checkedKey;
+    if (checked ? !reader.Check(in) : !(value = reader.Read(in))) {
       error = reader.error();
       return std::nullopt;
     }
-    if (params.Contains(uint8_t(key))) {
+    if (checked ? std::exchange(checkedSeen, true) : params.Contains(uint8_t(key))) {
       error = "duplicate parameter " + std::to_string(key);
       return std::nullopt;
     }
-    params.Append(uint8_t(key), std::move(*value));
+    if (!checked) params.Append(uint8_t(key), std::move(*value));
     if (spans != nullptr) spans->push_back({uint8_t(key), at, in.Position() - at});
   }
   return params;
@@ -126,17 +130,26 @@ std::vector<uint8_t> EncodeMessage(const Message& m, const TypeRegistry& registr
 
 std::vector<uint8_t> EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key,
                                                  std::span<const uint8_t> value) {
-  StreamBuffer out;
-  out.bytes().reserve(9 + value.size());
-  out.WriteByte(uint8_t(MessageType::Event));
-  out.WriteByte(code);
-  out.WriteU32(uint32_t(sender));
-  out.WriteU16(1);
-  out.WriteByte(key);
-  out.Write(value.data(), value.size());
-  if (out.Length() > kMaxMessageBytes) return {};
-  return std::move(out.bytes());
+  if (9 + value.size() > kMaxMessageBytes) return {};
+  // Written in place: the header, then the value as it came.
+  std::vector<uint8_t> out(9 + value.size());
+  out[0] = uint8_t(MessageType::Event);
+  out[1] = code;
+  out[2] = uint8_t(uint32_t(sender) >> 24);
+  out[3] = uint8_t(uint32_t(sender) >> 16);
+  out[4] = uint8_t(uint32_t(sender) >> 8);
+  out[5] = uint8_t(sender);
+  out[6] = 0;
+  out[7] = 1;  // one parameter
+  out[8] = key;
+  if (!value.empty()) std::memcpy(out.data() + 9, value.data(), value.size());
+  return out;
 }
+
+namespace {
+std::optional<Message> Decode(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
+                              ParameterSpans* spans, int checkedKey);
+}  // namespace
 
 std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry,
                                      std::string* error) {
@@ -145,6 +158,18 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
 
 std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
                                      ParameterSpans* spans) {
+  return Decode(bytes, registry, error, spans, -1);
+}
+
+std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
+                                     ParameterSpans& spans, uint8_t checkedKey) {
+  return Decode(bytes, registry, error, &spans, checkedKey);
+}
+
+namespace {
+
+std::optional<Message> Decode(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
+                              ParameterSpans* spans, int checkedKey) {
   if (spans != nullptr) spans->clear();
   std::string why;
   auto fail = [&](std::string reason) -> std::optional<Message> {
@@ -180,7 +205,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
     case MessageType::OperationRequest: {
       OperationRequest m;
       m.code = uint8_t(in.ReadByte());
-      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans);
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
       if (!params) return fail(why);
       m.parameters = std::move(*params);
       result = std::move(m);
@@ -193,7 +218,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
       std::optional<std::string> debug = ReadStr(in);
       if (!debug) return fail("bad debug message");
       m.DebugMessage = std::move(*debug);
-      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans);
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
       if (!params) return fail(why);
       m.Parameters = std::move(*params);
       result = std::move(m);
@@ -203,7 +228,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
       EventMessage m;
       m.Code = uint8_t(in.ReadByte());
       m.Sender = int32_t(in.ReadU32());
-      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans);
+      std::optional<ParameterTable> params = ReadParams(in, reader, why, spans, checkedKey);
       if (!params) return fail(why);
       m.Parameters = std::move(*params);
       result = std::move(m);
@@ -250,5 +275,7 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
   if (in.Remaining() != 0) return fail(std::to_string(in.Remaining()) + " bytes after the message");
   return result;
 }
+
+}  // namespace
 
 }  // namespace sdk::realtime

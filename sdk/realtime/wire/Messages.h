@@ -107,6 +107,12 @@ using ParameterSpans = std::vector<ParameterSpan>;
 // As above; `spans` gets one entry per parameter of a request, response or event.
 std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
                                      ParameterSpans* spans);
+// As above, but the value of parameter `checkedKey` (when there is one) is
+// only checked, as it would be decoded (ValueReader::Check), and left out of
+// the table: `spans` tells where it lies, for a relay that passes it on as it
+// came. A message that would be refused is refused with the same text.
+std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeRegistry& registry, std::string* error,
+                                     ParameterSpans& spans, uint8_t checkedKey);
 
 // An event of `code` from `sender` whose one parameter `key` holds `value`,
 // already encoded; empty when the message would be longer than 1 MiB.

@@ -4,6 +4,7 @@
 
 #include "sdk/realtime/wire/Limits.h"
 #include "sdk/realtime/wire/Sealing.h"
+#include "sdk/realtime/wire/ValueCodec.h"
 
 namespace sdk::realtime {
 namespace {
@@ -86,6 +87,64 @@ TEST(Messages, ARequestsValuesGoOnInAnEventAsTheyCame) {
   EXPECT_EQ(event, (Bytes{0x12, 7, 0, 0, 0, 3, 0, 1, 245, 0x04, 0, 0, 0, 9}));
   const Bytes huge(kMaxMessageBytes, 0);
   EXPECT_TRUE(EncodeEventWithEncodedValue(7, 3, 245, huge).empty());
+}
+
+// A parameter that is only checked is left out of the table and found by its
+// span; every message is taken or refused as a full decode takes or refuses it.
+TEST(Messages, ACheckedParameterIsLeftOutWithTheSameVerdict) {
+  auto request = [](std::vector<Bytes> params) {
+    Bytes b = {0x10, 253, 0, uint8_t(params.size())};
+    for (const Bytes& p : params) b.insert(b.end(), p.begin(), p.end());
+    return b;
+  };
+  // Two value arrays of nulls, with as many elements as the message may hold, and one more.
+  auto nulls = [](uint8_t key, uint32_t n) {
+    Bytes b = {key, 0x0A, uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
+    b.insert(b.end(), n, 0x00);
+    return b;
+  };
+  const uint32_t half = kMaxArrayElements / 2;
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool ok;
+  } cases[] = {
+      {"code and content", request({{244, 0x02, 7}, {245, 0x0B, 0, 0, 0, 1, 0x02, 0, 0x04, 0, 0, 0, 9}}), true},
+      {"content first", request({{245, 0x08, 0, 0, 0, 1, 'x'}, {244, 0x02, 7}}), true},
+      {"null content", request({{244, 0x02, 7}, {245, 0x00}}), true},
+      {"no content", request({{244, 0x02, 7}}), true},
+      {"content twice", request({{245, 0x00}, {244, 0x02, 7}, {245, 0x00}}), false},
+      {"malformed content", request({{244, 0x02, 7}, {245, 0x0B, 0, 0, 0, 2, 0x02, 1, 0x00, 0x02, 1, 0x00}}), false},
+      {"truncated content", request({{244, 0x02, 7}, {245, 0x04, 0}}), false},
+      {"the budget shared", request({nulls(1, half), nulls(245, half)}), true},
+      {"the budget passed", request({nulls(1, half), nulls(245, half + 1)}), false},
+      {"trailing byte", [&] {
+         Bytes b = request({{245, 0x00}});
+         b.push_back(0);
+         return b;
+       }(), false},
+  };
+  const TypeRegistry r;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParameterSpans fullSpans, checkedSpans;
+    std::string fullError, checkedError;
+    std::optional<Message> full = DecodeMessage(c.bytes, r, &fullError, &fullSpans);
+    std::optional<Message> checked = DecodeMessage(c.bytes, r, &checkedError, checkedSpans, 245);
+    ASSERT_EQ(full.has_value(), c.ok) << fullError;
+    ASSERT_EQ(checked.has_value(), c.ok) << checkedError;
+    EXPECT_EQ(checkedError, fullError);
+    if (!c.ok) continue;
+    ParameterTable without = std::get<OperationRequest>(*full).parameters;
+    without.Remove(245);
+    EXPECT_EQ(std::get<OperationRequest>(*checked).parameters, without);
+    ASSERT_EQ(checkedSpans.size(), fullSpans.size());
+    for (size_t i = 0; i < fullSpans.size(); ++i) {
+      EXPECT_EQ(checkedSpans[i].key, fullSpans[i].key);
+      EXPECT_EQ(checkedSpans[i].offset, fullSpans[i].offset);
+      EXPECT_EQ(checkedSpans[i].length, fullSpans[i].length);
+    }
+  }
 }
 
 TEST(Sealing, BothSidesAgreeAndATamperedBoxFails) {

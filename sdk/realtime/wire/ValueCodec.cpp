@@ -6,7 +6,9 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
+#include <variant>
 
 #include "engine/value/Hashtable.h"
 #include "sdk/realtime/wire/Limits.h"
@@ -317,8 +319,14 @@ bool ValueReader::TakeElements(uint32_t n) {
 std::optional<Value> ValueReader::Read(StreamBuffer& in) {
   error_.clear();
   Value v;
-  if (!ReadInto(in, 0, v)) return std::nullopt;
+  if (!Walk<true>(in, 0, v)) return std::nullopt;
   return v;
+}
+
+bool ValueReader::Check(StreamBuffer& in) {
+  error_.clear();
+  Value unused;
+  return Walk<false>(in, 0, unused);
 }
 
 bool ValueReader::Failed(std::string why) {
@@ -345,62 +353,146 @@ int ReadTag(StreamBuffer& in) {
   return in.bytes()[at];
 }
 
+// A fixed-size scalar at the read position stepped over, as Walk would
+// without building it; false (nothing read) for anything else, or for one
+// that does not fit, which Walk then reads and refuses.
+inline bool StepOverScalar(StreamBuffer& in) {
+  // Bytes after the tag, for the tags Null to Double.
+  static constexpr int8_t kSize[] = {0, 1, 1, 2, 4, 8, 4, 8};
+  const size_t at = in.Position();
+  const size_t left = in.Length() - at;
+  if (left == 0) return false;
+  const uint8_t* p = in.bytes().data() + at;
+  if (p[0] >= std::size(kSize) || size_t(kSize[p[0]]) >= left) return false;
+  if (p[0] == tag::Bool && p[1] > 1) return false;
+  in.SetPosition(at + 1 + size_t(kSize[p[0]]));
+  return true;
+}
+
+// The keys of a table that is only checked. Keys whose encoding is theirs
+// alone (bools, integers, texts, custom values of no registered type) are
+// compared by their bytes; once a key of another kind comes, every key is
+// made a value and compared as the table's own Insert compares them.
+class CheckedKeys {
+ public:
+  // A key of the kinds above, if it is one (its tag and bytes may be wrong).
+  static bool ByBytes(StreamBuffer& in, const TypeRegistry& registry) {
+    const size_t at = in.Position();
+    if (at >= in.Length()) return false;
+    const uint8_t t = in.bytes()[at];
+    if ((t >= tag::Bool && t <= tag::Long) || t == tag::String) return true;
+    return t == tag::Custom && at + 1 < in.Length() && registry.ForCode(in.bytes()[at + 1]) == nullptr;
+  }
+  bool byValue() const { return byValue_; }
+  // False for a key already here.
+  bool Insert(std::string_view bytes) {
+    if (count_ < kInline) {
+      for (size_t i = 0; i < count_; ++i)
+        if (sizes_[i] == bytes.size() && std::memcmp(starts_[i], bytes.data(), bytes.size()) == 0) return false;
+      starts_[count_] = bytes.data();
+      sizes_[count_++] = bytes.size();
+      return true;
+    }
+    if (!more_) {
+      more_ = std::make_unique<Large>();
+      for (size_t i = 0; i < kInline; ++i) more_->bytes.emplace(starts_[i], sizes_[i]);
+    }
+    ++count_;
+    return more_->bytes.insert(bytes).second;
+  }
+  // From now on by value; `make` turns the bytes of an earlier key into it.
+  template <class Make>
+  void ToValues(Make make) {
+    byValue_ = true;
+    if (!more_) more_ = std::make_unique<Large>();
+    auto add = [&](std::string_view bytes) {
+      Value key = make(bytes);
+      const size_t hash = key.Hash();
+      *more_->values.Insert(key, hash) = Value();
+    };
+    if (count_ <= kInline) {
+      for (size_t i = 0; i < count_; ++i) add({starts_[i], sizes_[i]});
+    } else {
+      for (std::string_view bytes : more_->bytes) add(bytes);
+    }
+  }
+  bool Insert(const Value& key, size_t hash) { return more_->values.Insert(key, hash) != nullptr; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  struct Large {
+    std::unordered_set<std::string_view> bytes;
+    engine::Hashtable values;
+  };
+  size_t count_ = 0;
+  bool byValue_ = false;
+  // The first keys' bytes (only those below count_ are set).
+  const char* starts_[kInline];
+  size_t sizes_[kInline];
+  std::unique_ptr<Large> more_;
+};
+
 }  // namespace
 
 // In one pass straight into `out` (and into containers sized from their
-// counts), without a value moved through on the way.
-bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
+// counts), without a value moved through on the way; or, without kBuild,
+// over the same reads and checks with nothing made but table keys.
+template <bool kBuild>
+bool ValueReader::Walk(StreamBuffer& in, int depth, Value& out) {
   const int t = ReadTag(in);
   if (t < 0) return Failed("truncated value");
-  auto take = [&out](std::optional<Value>&& v) {
-    if (!v) return false;
-    out = std::move(*v);
-    return true;
+  auto scalar = [&](auto v) {
+    if constexpr (kBuild) PutScalar(out, v);
   };
   switch (t) {
     case tag::Null:
-      out = Value();
+      if constexpr (kBuild) out = Value();
       return true;
     case tag::Bool: {
       const int b = in.ReadByte();
       if (b != 0 && b != 1) return Failed("bool other than 0 or 1");
-      PutScalar(out, b == 1);
+      scalar(b == 1);
       return true;
     }
     case tag::Byte:
-      PutScalar(out, uint8_t(in.ReadByte()));
+      scalar(uint8_t(in.ReadByte()));
       break;
     case tag::Short:
-      PutScalar(out, int16_t(in.ReadU16()));
+      scalar(int16_t(in.ReadU16()));
       break;
     case tag::Int:
-      PutScalar(out, int32_t(in.ReadU32()));
+      scalar(int32_t(in.ReadU32()));
       break;
     case tag::Long:
-      PutScalar(out, int64_t(in.ReadU64()));
+      scalar(int64_t(in.ReadU64()));
       break;
     case tag::Float:
-      PutScalar(out, in.ReadF32());
+      scalar(in.ReadF32());
       break;
     case tag::Double:
-      PutScalar(out, in.ReadF64());
+      scalar(in.ReadF64());
       break;
     case tag::String: {
       std::optional<std::string_view> s = ReadView(in);
       if (!s) return Failed("bad string length");
-      out = TextValue(*s);
+      if constexpr (kBuild) out = TextValue(*s);
       return true;
     }
     case tag::TypedArray:
-      return take(ReadTypedArray(in));
+      return ReadTypedArray<kBuild>(in, out);
     case tag::ValueArray: {
       if (depth >= kMaxNesting) return Failed("nesting deeper than 16");
       const uint32_t n = in.ReadU32();
       if (in.Failed() || n > in.Remaining()) return Failed("array count larger than the rest");
       if (!TakeElements(n)) return Failed("too many array elements");
-      out = Value(engine::ValueArray(n));
-      for (Value& item : *out.MutableArray())
-        if (!ReadInto(in, depth + 1, item)) return false;
+      if constexpr (kBuild) {
+        out = Value(engine::ValueArray(n));
+        for (Value& item : *out.MutableArray())
+          if (!Walk<true>(in, depth + 1, item)) return false;
+      } else {
+        for (uint32_t i = 0; i < n; ++i)
+          if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+      }
       return true;
     }
     case tag::Hashtable: {
@@ -409,28 +501,58 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
       if (in.Failed() || n > in.Remaining() / 2) return Failed("table count larger than the rest");
       tableEntries_ += n;
       if (tableEntries_ > kMaxTableEntries) return Failed("too many table entries");
-      out = Value(engine::Hashtable());
-      engine::Hashtable& table = *out.MutableTable();
-      table.reserve(std::min<uint32_t>(n, kReserveMax));
+      [[maybe_unused]] engine::Hashtable* table = nullptr;
+      [[maybe_unused]] std::conditional_t<kBuild, std::monostate, CheckedKeys> keys;
+      if constexpr (kBuild) {
+        out = Value(engine::Hashtable());
+        table = out.MutableTable();
+        table->reserve(std::min<uint32_t>(n, kReserveMax));
+      }
+      // Where the entry's value goes; null for a key already there.
+      auto insert = [&](const Value& key, size_t hash) -> Value* {
+        if constexpr (kBuild) {
+          return table->Insert(key, hash);
+        } else {
+          if (!keys.byValue()) {
+            keys.ToValues([&](std::string_view bytes) {
+              StreamBuffer again = StreamBuffer::Borrow(
+                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+              Value made;
+              Walk<true>(again, depth + 1, made);
+              return made;
+            });
+          }
+          return keys.Insert(key, hash) ? &out : nullptr;
+        }
+      };
       for (uint32_t i = 0; i < n; ++i) {
         Value* value;
         const size_t at = in.Position();
+        if constexpr (!kBuild) {
+          if (!keys.byValue() && CheckedKeys::ByBytes(in, registry_)) {
+            if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+            const std::string_view bytes(reinterpret_cast<const char*>(in.bytes().data() + at), in.Position() - at);
+            if (!keys.Insert(bytes)) return Failed("duplicate key in a table");
+            if (!StepOverScalar(in) && !Walk<false>(in, depth + 1, out)) return false;
+            continue;
+          }
+        }
         if (at < in.Length() && in.bytes()[at] == tag::String) {
           in.SetPosition(at + 1);
           std::optional<std::string_view> s = ReadView(in);
           if (!s) return Failed("bad string length");
           SharedText scratch;
           const SharedText& key = KeyString(*s, scratch);
-          value = table.Insert(key.value, key.hash);
+          value = insert(key.value, key.hash);
         } else {
           Value key;
-          if (!ReadInto(in, depth + 1, key)) return false;
+          if (!Walk<true>(in, depth + 1, key)) return false;
           if (!IsAllowedKey(key)) return Failed(std::string("key of kind ") + engine::TypeName(key.type()));
           const size_t hash = key.Hash();
-          value = table.Insert(key, hash);
+          value = insert(key, hash);
         }
         if (value == nullptr) return Failed("duplicate key in a table");
-        if (!ReadInto(in, depth + 1, *value)) return false;
+        if (!Walk<kBuild>(in, depth + 1, *value)) return false;
       }
       return true;
     }
@@ -438,7 +560,14 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
       const int code = in.ReadByte();
       const uint16_t length = in.ReadU16();
       if (in.Failed() || length > in.Remaining()) return Failed("custom length larger than the rest");
-      return take(ReadCustom(in, uint8_t(code), length));
+      if constexpr (kBuild) {
+        std::optional<Value> v = ReadCustom(in, uint8_t(code), length);
+        if (!v) return false;
+        out = std::move(*v);
+        return true;
+      } else {
+        return CheckCustom(in, uint8_t(code), length);
+      }
     }
     default:
       return Failed("unknown tag " + std::to_string(t));
@@ -447,51 +576,77 @@ bool ValueReader::ReadInto(StreamBuffer& in, int depth, Value& out) {
   return true;
 }
 
-std::optional<Value> ValueReader::ReadTypedArray(StreamBuffer& in) {
+template <bool kBuild>
+bool ValueReader::ReadTypedArray(StreamBuffer& in, Value& out) {
   const int element = in.ReadByte();
   const uint32_t n = in.ReadU32();
-  if (in.Failed()) return Fail("truncated array");
+  if (in.Failed()) return Failed("truncated array");
   // The smallest element of each kind, to check the count before allocating.
   static constexpr size_t kMinSize[] = {0, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 0, 2};
   if (element < tag::Bool || element > tag::Custom || (element > tag::String && element < tag::Custom)) {
-    return Fail("unknown array element tag " + std::to_string(element));
+    return Failed("unknown array element tag " + std::to_string(element));
   }
   if (element == tag::Custom) {
     const int code = in.ReadByte();
-    if (code < 0 || n > in.Remaining() / 2) return Fail("array count larger than the rest");
-    if (!TakeElements(n)) return Fail("too many array elements");
-    engine::ValueArray items;
-    items.reserve(n);
+    if (code < 0 || n > in.Remaining() / 2) return Failed("array count larger than the rest");
+    if (!TakeElements(n)) return Failed("too many array elements");
+    [[maybe_unused]] engine::ValueArray items;
+    if constexpr (kBuild) items.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
       const uint16_t length = in.ReadU16();
-      if (in.Failed() || length > in.Remaining()) return Fail("custom length larger than the rest");
-      std::optional<Value> item = ReadCustom(in, uint8_t(code), length);
-      if (!item) return std::nullopt;
-      items.push_back(std::move(*item));
+      if (in.Failed() || length > in.Remaining()) return Failed("custom length larger than the rest");
+      if constexpr (kBuild) {
+        std::optional<Value> item = ReadCustom(in, uint8_t(code), length);
+        if (!item) return false;
+        items.push_back(std::move(*item));
+      } else if (!CheckCustom(in, uint8_t(code), length)) {
+        return false;
+      }
     }
-    return Value(std::move(items));
+    if constexpr (kBuild) out = Value(std::move(items));
+    return true;
   }
-  if (n > in.Remaining() / kMinSize[element]) return Fail("array count larger than the rest");
-  auto fill = [&](auto items, auto get) -> std::optional<Value> {
+  if (n > in.Remaining() / kMinSize[element]) return Failed("array count larger than the rest");
+  if (element == tag::Bool) {
+    [[maybe_unused]] engine::BoolArray flags;
+    for (uint32_t i = 0; i < n; ++i) {
+      const int b = in.ReadByte();
+      if (b != 0 && b != 1) return Failed("bool other than 0 or 1");
+      if constexpr (kBuild) flags.push_back(b == 1);
+    }
+    if constexpr (kBuild) out = Value(std::move(flags));
+    return true;
+  }
+  if (element == tag::String) {
+    if (!TakeElements(n)) return Failed("too many array elements");
+    [[maybe_unused]] engine::StringArray strings;
+    if constexpr (kBuild) strings.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      std::optional<std::string_view> s = ReadView(in);
+      if (!s) return Failed("bad string length");
+      if constexpr (kBuild) strings.emplace_back(*s);
+    }
+    if constexpr (kBuild) out = Value(std::move(strings));
+    return true;
+  }
+  if constexpr (!kBuild) {
+    // Numbers of a fixed size, all within the rest (checked above).
+    in.SetPosition(in.Position() + size_t(n) * kMinSize[element]);
+    return true;
+  }
+  auto fill = [&](auto items, auto get) {
     items.reserve(n);
     for (uint32_t i = 0; i < n; ++i) items.push_back(get());
-    if (in.Failed()) return Fail("truncated array");
-    return Value(std::move(items));
+    if (in.Failed()) return Failed("truncated array");
+    out = Value(std::move(items));
+    return true;
   };
   switch (element) {
-    case tag::Bool: {
-      engine::BoolArray flags;
-      for (uint32_t i = 0; i < n; ++i) {
-        const int b = in.ReadByte();
-        if (b != 0 && b != 1) return Fail("bool other than 0 or 1");
-        flags.push_back(b == 1);
-      }
-      return Value(std::move(flags));
-    }
     case tag::Byte: {
       engine::ByteArray bytes(n);
       in.Read(bytes.data(), n);
-      return Value(std::move(bytes));
+      out = Value(std::move(bytes));
+      return true;
     }
     case tag::Short:
       return fill(engine::ShortArray{}, [&] { return int16_t(in.ReadU16()); });
@@ -501,20 +656,17 @@ std::optional<Value> ValueReader::ReadTypedArray(StreamBuffer& in) {
       return fill(engine::LongArray{}, [&] { return int64_t(in.ReadU64()); });
     case tag::Float:
       return fill(engine::FloatArray{}, [&] { return in.ReadF32(); });
-    case tag::Double:
+    default:
       return fill(engine::DoubleArray{}, [&] { return in.ReadF64(); });
-    default: {
-      if (!TakeElements(n)) return Fail("too many array elements");
-      engine::StringArray strings;
-      strings.reserve(n);
-      for (uint32_t i = 0; i < n; ++i) {
-        std::optional<std::string> s = ReadStr(in);
-        if (!s) return Fail("bad string length");
-        strings.push_back(std::move(*s));
-      }
-      return Value(std::move(strings));
-    }
   }
+}
+
+bool ValueReader::CheckCustom(StreamBuffer& in, uint8_t code, size_t length) {
+  if (registry_.ForCode(code) == nullptr) {
+    in.SetPosition(in.Position() + length);
+    return true;
+  }
+  return ReadCustom(in, code, length).has_value();
 }
 
 std::optional<Value> ValueReader::ReadCustom(StreamBuffer& in, uint8_t code, size_t length) {

@@ -45,15 +45,24 @@ class ValueReader {
  public:
   explicit ValueReader(const TypeRegistry& registry) : registry_(registry) {}
   std::optional<engine::Value> Read(StreamBuffer& in);
+  // What Read would answer, without building the value (for bytes that are
+  // only passed on): the same bounds and refusals with the same texts in
+  // error(), the same budget, `in` left where Read leaves it. Table keys and
+  // registered custom values are still made, to be compared and checked.
+  bool Check(StreamBuffer& in);
   const std::string& error() const { return error_; }
-  // Counts toward kMaxTableEntries and kMaxArrayElements across every Read of
-  // this reader.
+  // Counts toward kMaxTableEntries and kMaxArrayElements across every Read
+  // and Check of this reader.
   void ResetBudget() { tableEntries_ = arrayElements_ = 0; }
 
  private:
-  bool ReadInto(StreamBuffer& in, int depth, engine::Value& out);
-  std::optional<engine::Value> ReadTypedArray(StreamBuffer& in);
+  // Reads one value into `out` (kBuild) or only checks it (`out` untouched).
+  template <bool kBuild>
+  bool Walk(StreamBuffer& in, int depth, engine::Value& out);
+  template <bool kBuild>
+  bool ReadTypedArray(StreamBuffer& in, engine::Value& out);
   std::optional<engine::Value> ReadCustom(StreamBuffer& in, uint8_t code, size_t length);
+  bool CheckCustom(StreamBuffer& in, uint8_t code, size_t length);
   std::nullopt_t Fail(std::string why);
   bool Failed(std::string why);  // Fail, as false
   bool TakeElements(uint32_t n);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,123 @@ TEST(ValueCodec, SharedTextKeysStayTheirOwn) {
   const std::optional<Value> again = Decode(bytes, TypeRegistry());
   EXPECT_EQ(*again->TryGet<Hashtable>()->begin(), (Hashtable::Entry{Value("k0"), Value("v0")}));
   EXPECT_EQ(*again, Value(many));
+}
+
+// A registry whose code 90 reads four bytes as an int (a kind a table key may
+// be) and whose code 91 throws.
+TypeRegistry IntAndThrowingRegistry() {
+  TypeRegistry r = VectorRegistry();
+  r.Register(
+      CustomTypeKey::Kind(engine::ValueType::Vector2), 90, [](StreamBuffer&, const Value&) -> int16_t { return 0; },
+      [](StreamBuffer& in, int16_t) { return Value(int32_t(in.ReadU32())); });
+  r.Register(
+      CustomTypeKey::Kind(engine::ValueType::Quaternion), 91, [](StreamBuffer&, const Value&) -> int16_t { return 0; },
+      [](StreamBuffer&, int16_t) -> Value { throw std::runtime_error("no"); });
+  return r;
+}
+
+Bytes Table(const std::vector<Bytes>& entries) {
+  Bytes b = {0x0B, 0, 0, 0, uint8_t(entries.size() / 2)};
+  for (const Bytes& e : entries) b.insert(b.end(), e.begin(), e.end());
+  return b;
+}
+
+Bytes IntKeys(int n, int repeat = -1) {
+  std::vector<Bytes> entries;
+  for (int i = 0; i < n; ++i) {
+    entries.push_back({0x04, 0, 0, 0, uint8_t(i == n - 1 && repeat >= 0 ? repeat : i)});
+    entries.push_back({0x00});
+  }
+  return Table(entries);
+}
+
+// Checking a value without building it answers what reading it answers: the
+// same verdict, failure text and end, under every registry.
+TEST(ValueCodec, ACheckGivesTheReadersVerdict) {
+  const Bytes custom90 = {0x0C, 90, 0, 4, 0, 0, 0, 5};
+  const Bytes int5 = {0x04, 0, 0, 0, 5};
+  Bytes manyNulls = {0x0A};
+  const uint32_t over = kMaxArrayElements + 1;
+  manyNulls.insert(manyNulls.end(), {uint8_t(over >> 24), uint8_t(over >> 16), uint8_t(over >> 8), uint8_t(over)});
+  manyNulls.insert(manyNulls.end(), over, 0x00);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool empty, registered;  // the reader's verdict without and with the registrations
+  } cases[] = {
+      {"scalars", {0x0A, 0, 0, 0, 6, 0x00, 0x01, 1, 0x02, 9, 0x03, 0, 1, 0x06, 0, 0, 0, 0, 0x07, 0, 0, 0, 0, 0, 0, 0, 0}, true, true},
+      {"typed arrays", {0x0A, 0, 0, 0, 3, 0x09, 0x01, 0, 0, 0, 2, 1, 0, 0x09, 0x08, 0, 0, 0, 1, 0, 0, 0, 1, 'a',
+                        0x09, 0x05, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}, true, true},
+      {"custom array", {0x09, 0x0C, 0, 0, 0, 2, 90, 0, 4, 0, 0, 0, 1, 0, 4, 0, 0, 0, 2}, true, true},
+      {"table of mixed keys", Table({{0x08, 0, 0, 0, 1, 'a'}, {0x00}, {0x02, 1}, {0x08, 0, 0, 0, 0}, {0x01, 0}, {0x00}}), true, true},
+      {"20 keys", IntKeys(20), true, true},
+      {"20 keys, the last a repeat", IntKeys(20, 3), false, false},
+      {"16 keys, the last a repeat", IntKeys(16, 0), false, false},
+      {"repeated text key", Table({{0x08, 0, 0, 0, 2, 'a', 'b'}, {0x00}, {0x08, 0, 0, 0, 2, 'a', 'b'}, {0x00}}), false, false},
+      {"repeated opaque key", Table({{0x0C, 99, 0, 1, 7}, {0x00}, {0x0C, 99, 0, 1, 7}, {0x00}}), false, false},
+      {"custom key reading as an int beside that int", Table({custom90, {0x00}, int5, {0x00}}), true, false},
+      {"int beside a custom key reading as it", Table({int5, {0x00}, custom90, {0x00}}), true, false},
+      {"custom key after 17 keys", [&] {
+         Bytes b = IntKeys(17);
+         b[4] = 18;
+         b.insert(b.end(), custom90.begin(), custom90.end());
+         b.push_back(0x00);
+         return b;
+       }(), true, false},
+      {"vector key", Table({{0x0C, 86, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x00}}), true, false},
+      {"table key", Table({{0x0B, 0, 0, 0, 0}, {0x00}}), false, false},
+      {"null key", Table({{0x00}, {0x00}}), false, false},
+      {"short vector", {0x0C, 86, 0, 4, 1, 2, 3, 4}, true, false},
+      {"throwing reader", {0x0C, 91, 0, 0}, true, false},
+      {"nesting 16 deep", Nested(16), true, true},
+      {"nesting 17 deep", Nested(17), false, false},
+      {"too many array elements", manyNulls, false, false},
+      {"empty", {}, false, false},
+      {"truncated int", {0x04, 0, 0}, false, false},
+      {"truncated bool", {0x01}, false, false},
+      {"truncated table value", {0x0B, 0, 0, 0, 1, 0x02, 1, 0x04, 0}, false, false},
+      {"truncated custom key", {0x0B, 0, 0, 0, 1, 0x0C}, false, false},
+      {"string longer than the rest", {0x08, 0, 0, 0, 9, 'a'}, false, false},
+      {"array count larger than the rest", {0x0A, 0x7F, 0xFF, 0xFF, 0xFF, 0x00}, false, false},
+      {"typed array count larger than the rest", {0x09, 0x04, 0, 0, 1, 0, 0, 0, 0, 0}, false, false},
+      {"text array count larger than the rest", {0x09, 0x08, 0, 0, 0, 2, 0, 0, 0, 0}, false, false},
+      {"unknown tag", {0x0D}, false, false},
+      {"unknown element tag", {0x09, 0x0A, 0, 0, 0, 0}, false, false},
+      {"bool of 2", {0x01, 0x02}, false, false},
+      {"bool of 2 in an array", {0x0A, 0, 0, 0, 1, 0x01, 0x02}, false, false},
+      {"bool of 2 in a bool array", {0x09, 0x01, 0, 0, 0, 1, 2}, false, false},
+      {"float key", {0x0B, 0, 0, 0, 1, 0x06, 0, 0, 0, 0, 0x00}, false, false},
+      {"text key longer than the rest", {0x0B, 0, 0, 0, 1, 0x08, 0, 0, 0, 9, 'a'}, false, false},
+      {"custom longer than the rest", {0x0C, 0x69, 0, 9, 1}, false, false},
+  };
+  const TypeRegistry empty, registered = IntAndThrowingRegistry();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const TypeRegistry* r : {&empty, &registered}) {
+      StreamBuffer a(c.bytes), b(c.bytes);
+      ValueReader read(*r), check(*r);
+      const bool built = read.Read(a).has_value();
+      EXPECT_EQ(built, r == &empty ? c.empty : c.registered);
+      EXPECT_EQ(check.Check(b), built);
+      EXPECT_EQ(check.error(), read.error());
+      if (built) {
+        EXPECT_EQ(b.Position(), a.Position());
+      }
+    }
+  }
+  // The budget is shared between reads and checks of one reader.
+  const Bytes half = [] {
+    Bytes b = {0x0A, uint8_t(kMaxArrayElements / 2 >> 24), uint8_t(kMaxArrayElements / 2 >> 16),
+               uint8_t(kMaxArrayElements / 2 >> 8), uint8_t(kMaxArrayElements / 2)};
+    b.insert(b.end(), kMaxArrayElements / 2, 0x00);
+    return b;
+  }();
+  ValueReader reader(empty);
+  StreamBuffer first(half), second(half), third(Bytes{0x0A, 0, 0, 0, 1, 0x00});
+  EXPECT_TRUE(reader.Read(first));
+  EXPECT_TRUE(reader.Check(second));
+  EXPECT_FALSE(reader.Check(third));
+  EXPECT_EQ(reader.error(), "too many array elements");
 }
 
 TEST(ValueCodec, NanAndInvalidUtf8SurviveARoundTrip) {
