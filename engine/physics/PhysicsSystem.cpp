@@ -1321,7 +1321,12 @@ bool PhysicsSystem::PreFilter(const QueryFilter& f, const btCollisionObject* obj
   if (!o || o == f.ignoreObject) return false;
   if (f.ignoreBody && o->body == f.ignoreBody) return false;
   if (o->kind != ObjectProxy::Kind::Body) return Accepts(f, *o->collider);
-  return !o->body->children.empty();
+  // A hit on a body counts only for a child the filter accepts: a body none of
+  // whose children it accepts (a character's own, which its sweeps start inside)
+  // is not tested at all.
+  for (const ColliderProxy* p : o->body->children)
+    if (Accepts(f, *p->collider)) return true;
+  return false;
 }
 
 bool PhysicsSystem::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, RaycastHit* hit) {
