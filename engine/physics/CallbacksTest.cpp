@@ -172,6 +172,35 @@ TEST(Collisions, AFallingBoxReportsItsLandingToBothSides) {
   EXPECT_EQ(floorLog.Count("CollisionExit crate"), 1);
 }
 
+TEST(Collisions, ASleepingBodyHearsNoStayButKeepsItsTouch) {
+  testing::World world;
+  MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(10, 0));
+  auto& floorLog = floor.gameObject().AddComponent<Recorder>();
+  SceneObject& crate = world.Spawn("crate");
+  crate.transform().set_position(Vector3(0, 0.6f, 0));
+  crate.AddComponent<BoxCollider>();
+  auto& body = crate.AddComponent<Rigidbody>();
+  auto& crateLog = crate.AddComponent<Recorder>();
+  for (int i = 0; i < 200 && !body.IsSleeping(); ++i) world.Step();
+  ASSERT_TRUE(body.IsSleeping());
+  const int stays = crateLog.Count("CollisionStay floor");
+  EXPECT_GT(stays, 0);
+  world.StepSeconds(1.0);
+  EXPECT_EQ(crateLog.Count("CollisionStay floor"), stays);
+  EXPECT_EQ(floorLog.Count("CollisionStay crate"), crateLog.Count("CollisionStay floor"));
+  // Waking up, it goes on touching: stays again, no second landing, no parting.
+  body.WakeUp();
+  world.StepFrames(3);
+  EXPECT_GT(crateLog.Count("CollisionStay floor"), stays);
+  EXPECT_EQ(crateLog.Count("CollisionEnter floor"), 1);
+  EXPECT_EQ(crateLog.Count("CollisionExit floor"), 0);
+  // Lifted off, it parts.
+  body.set_isKinematic(true);
+  crate.transform().set_position(Vector3(0, 5, 0));
+  world.StepFrames(2);
+  EXPECT_EQ(crateLog.Count("CollisionExit floor"), 1);
+}
+
 TEST(Collisions, IgnoredLayersAndPairsFallThrough) {
   testing::World world;
   MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(10, 0), 8);
