@@ -171,6 +171,12 @@ TEST(Rigidbody, ABodyAtRestFallsAsleepWithinHalfASecond) {
   EXPECT_NEAR(resting.y, 0.5f, 0.05f);
   world.StepSeconds(1.0);
   EXPECT_EQ(rb.transform().position(), resting);
+  // Nothing pushes it: it sleeps on.
+  rb.AddForce(Vector3::zero);
+  rb.AddForceAtPosition(Vector3::zero, resting + Vector3(0.5f, 0, 0));
+  rb.AddTorque(Vector3::zero);
+  world.Step();
+  EXPECT_TRUE(rb.IsSleeping());
   rb.AddForce(Vector3(0, 0, 5), ForceMode::VelocityChange);
   world.Step();
   EXPECT_FALSE(rb.IsSleeping());
