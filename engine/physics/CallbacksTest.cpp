@@ -136,15 +136,32 @@ TEST(Triggers, ARemovedColliderLeavesWithoutExit) {
   EXPECT_EQ(zoneLog.Count("TriggerExit mover"), 0);
 }
 
+// A floor and a crate with a body above it, each recording what it hears.
+struct CrateAboveFloor {
+  CrateAboveFloor(testing::World& world, float height)
+      : floor(SpawnMesh(world, "floor", FloorMesh(10, 0))),
+        floorLog(floor.gameObject().AddComponent<Recorder>()),
+        crate(world.Spawn("crate")) {
+    crate.transform().set_position(Vector3(0, height, 0));
+    crate.AddComponent<BoxCollider>();
+    body = &crate.AddComponent<Rigidbody>();
+    crateLog = &crate.AddComponent<Recorder>();
+  }
+  MeshCollider& floor;
+  Recorder& floorLog;
+  SceneObject& crate;
+  Rigidbody* body;
+  Recorder* crateLog;
+};
+
 TEST(Collisions, AFallingBoxReportsItsLandingToBothSides) {
   testing::World world;
-  MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(10, 0));
-  auto& floorLog = floor.gameObject().AddComponent<Recorder>();
-  SceneObject& crate = world.Spawn("crate");
-  crate.transform().set_position(Vector3(0, 2, 0));
-  crate.AddComponent<BoxCollider>();
-  auto& body = crate.AddComponent<Rigidbody>();
-  auto& crateLog = crate.AddComponent<Recorder>();
+  CrateAboveFloor scene(world, 2);
+  MeshCollider& floor = scene.floor;
+  Recorder& floorLog = scene.floorLog;
+  SceneObject& crate = scene.crate;
+  Rigidbody& body = *scene.body;
+  Recorder& crateLog = *scene.crateLog;
 
   world.StepSeconds(1.0);
   ASSERT_EQ(crateLog.Count("CollisionEnter floor"), 1);
@@ -170,6 +187,33 @@ TEST(Collisions, AFallingBoxReportsItsLandingToBothSides) {
   world.StepFrames(2);
   EXPECT_EQ(crateLog.Count("CollisionExit floor"), 1);
   EXPECT_EQ(floorLog.Count("CollisionExit crate"), 1);
+}
+
+TEST(Collisions, ASleepingBodyHearsNoStayButKeepsItsTouch) {
+  testing::World world;
+  CrateAboveFloor scene(world, 0.6f);
+  Recorder& floorLog = scene.floorLog;
+  SceneObject& crate = scene.crate;
+  Rigidbody& body = *scene.body;
+  Recorder& crateLog = *scene.crateLog;
+  for (int i = 0; i < 200 && !body.IsSleeping(); ++i) world.Step();
+  ASSERT_TRUE(body.IsSleeping());
+  const int stays = crateLog.Count("CollisionStay floor");
+  EXPECT_GT(stays, 0);
+  world.StepSeconds(1.0);
+  EXPECT_EQ(crateLog.Count("CollisionStay floor"), stays);
+  EXPECT_EQ(floorLog.Count("CollisionStay crate"), crateLog.Count("CollisionStay floor"));
+  // Waking up, it goes on touching: stays again, no second landing, no parting.
+  body.WakeUp();
+  world.StepFrames(3);
+  EXPECT_GT(crateLog.Count("CollisionStay floor"), stays);
+  EXPECT_EQ(crateLog.Count("CollisionEnter floor"), 1);
+  EXPECT_EQ(crateLog.Count("CollisionExit floor"), 0);
+  // Lifted off, it parts.
+  body.set_isKinematic(true);
+  crate.transform().set_position(Vector3(0, 5, 0));
+  world.StepFrames(2);
+  EXPECT_EQ(crateLog.Count("CollisionExit floor"), 1);
 }
 
 TEST(Collisions, IgnoredLayersAndPairsFallThrough) {

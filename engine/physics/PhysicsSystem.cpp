@@ -27,6 +27,9 @@ namespace {
 // Contacts closer than this count as touching (and report OnCollision*).
 constexpr float kContactOffset = 0.01f;
 
+// Seconds a body stays below its sleeping thresholds before it sleeps.
+constexpr float kSleepDelay = 0.4f;
+
 const ObjectProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<const ObjectProxy*>(o->getUserPointer()) : nullptr;
 }
@@ -281,6 +284,8 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   dynamics_->setForceUpdateAllAabbs(false);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   dispatcher_->setNearCallback(&NearCallback);
+  // A body still for 0.4 s falls asleep, as the engine's bodies do (Bullet waits 2 s).
+  gDeactivationTime = kSleepDelay;
   gCompoundChildShapePairCallback = &ChildPairCallback;
   gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
   gCalculateCombinedFrictionCallback = &AverageFriction;
@@ -1179,6 +1184,9 @@ void PhysicsSystem::GatherPairs() {
     const ObjectProxy* oa = ProxyOf(m->getBody0());
     const ObjectProxy* ob = ProxyOf(m->getBody1());
     if (!oa || !ob) continue;
+    // Bullet keeps the contacts of sleeping bodies as they were: such a touch goes
+    // on, but sleeping bodies hear no stay of it.
+    const bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
     for (int j = 0; j < contacts; ++j) {
       const btManifoldPoint& cp = m->getContactPoint(j);
       Collider* ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
@@ -1197,10 +1205,16 @@ void PhysicsSystem::GatherPairs() {
       PairKey key{ca, cb};
       auto [it, added] = pairIndex_.try_emplace(key, pairs_.size());
       if (added) {
+        const bool asleep = resting && !trigger && previousIndex_.count(key) != 0;
+        if (asleep) {
+          pairs_.push_back(Pair{ca, cb, false, {}, btVector3(0, 0, 0), true});
+          continue;
+        }
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
         pairs_.push_back(Pair{ca, cb, trigger, {}, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
       }
       Pair& pair = pairs_[it->second];
+      if (pair.asleep) continue;
       if (!trigger) {
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
         pair.contacts.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse()});
@@ -1254,9 +1268,12 @@ void PhysicsSystem::DispatchEvents() {
   };
   std::vector<Event> events;
   events.reserve(pairs_.size() + previous_.size());
-  for (const Pair& p : pairs_) {
+  for (Pair& p : pairs_) {
+    if (p.asleep) continue;
     bool seen = previousIndex_.count(PairKey{p.a, p.b}) != 0;
-    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p});
+    // The contacts go with the event: only the pair itself is kept for the next step.
+    Pair copy{p.a, p.b, p.trigger, std::move(p.contacts), p.relativeVelocity};
+    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, std::move(copy)});
   }
   for (const Pair& p : previous_)
     if (!pairIndex_.count(PairKey{p.a, p.b})) {
@@ -1321,7 +1338,12 @@ bool PhysicsSystem::PreFilter(const QueryFilter& f, const btCollisionObject* obj
   if (!o || o == f.ignoreObject) return false;
   if (f.ignoreBody && o->body == f.ignoreBody) return false;
   if (o->kind != ObjectProxy::Kind::Body) return Accepts(f, *o->collider);
-  return !o->body->children.empty();
+  // A hit on a body counts only for a child the filter accepts: a body none of
+  // whose children it accepts (a character's own, which its sweeps start inside)
+  // is not tested at all.
+  for (const ColliderProxy* p : o->body->children)
+    if (Accepts(f, *p->collider)) return true;
+  return false;
 }
 
 bool PhysicsSystem::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, RaycastHit* hit) {

@@ -195,6 +195,7 @@ class PhysicsSystem final : public WorldSystem {
     bool trigger;
     std::vector<ContactRecord> contacts;
     btVector3 relativeVelocity;  // b's velocity minus a's at the first contact
+    bool asleep = false;         // a touch of bodies at rest: it stays, but reports nothing
   };
   struct PairKey {
     const Collider* a;

@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace {
+// Exactly none: the smallest push still counts.
+bool IsZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+}  // namespace
+
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
@@ -171,6 +176,8 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     Log::Error("Rigidbody.AddForce: the force must be finite");
     return;
   }
+  // No force, no wake-up: a body at rest stays asleep.
+  if (IsZero(force)) return;
   btRigidBody& b = *proxy_->body;
   btVector3 f = ToBt(force);
   switch (mode) {
@@ -192,6 +199,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
     Log::Error("Rigidbody.AddForceAtPosition: the force and position must be finite");
     return;
   }
+  if (IsZero(force)) return;
   btRigidBody& b = *proxy_->body;
   btVector3 f = ToBt(force);
   btVector3 rel = ToBt(position) - b.getCenterOfMassPosition();
@@ -210,6 +218,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     Log::Error("Rigidbody.AddTorque: the torque must be finite");
     return;
   }
+  if (IsZero(torque)) return;
   btRigidBody& b = *proxy_->body;
   btVector3 t = ToBt(torque);
   // The mass-independent modes change the angular velocity directly.

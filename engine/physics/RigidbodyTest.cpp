@@ -156,6 +156,32 @@ TEST(Rigidbody, SleepsWakesAndKeepsSettingsWhileInactive) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "mass"));
 }
 
+TEST(Rigidbody, ABodyAtRestFallsAsleepWithinHalfASecond) {
+  testing::World world;
+  SpawnMesh(world, "floor", FloorMesh(20, 0));
+  Rigidbody& rb = SpawnBody(world, "crate", Vector3(0, 0.6f, 0));
+  int frames = 0;
+  while (!rb.IsSleeping() && frames < 200) {
+    world.Step();
+    ++frames;
+  }
+  // It lands within a few frames; it sleeps after 0.4 s still, not 2 s.
+  EXPECT_LT(frames, 40);
+  Vector3 resting = rb.transform().position();
+  EXPECT_NEAR(resting.y, 0.5f, 0.05f);
+  world.StepSeconds(1.0);
+  EXPECT_EQ(rb.transform().position(), resting);
+  // Nothing pushes it: it sleeps on.
+  rb.AddForce(Vector3::zero);
+  rb.AddForceAtPosition(Vector3::zero, resting + Vector3(0.5f, 0, 0));
+  rb.AddTorque(Vector3::zero);
+  world.Step();
+  EXPECT_TRUE(rb.IsSleeping());
+  rb.AddForce(Vector3(0, 0, 5), ForceMode::VelocityChange);
+  world.Step();
+  EXPECT_FALSE(rb.IsSleeping());
+}
+
 TEST(Rigidbody, GathersTheCollidersBelowItIntoOneShape) {
   testing::World world;
   SpawnMesh(world, "floor", FloorMesh(20, 0));
