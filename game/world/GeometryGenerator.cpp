@@ -7,6 +7,10 @@
 #include <numeric>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/render/Mesh.h"
@@ -396,26 +400,6 @@ uint8_t GeometryGenerator::ClassOf(int type) const {
   return type == 0 || type == kWaterType ? kClassSkip : 0;
 }
 
-// The 16 cells of one chunk along z at (x, y), as bit masks (bit j for
-// z = 16 * chunk z + j): plain solid cubes, other cells to look at, and the
-// shaped solid cells among those.
-struct GeometryGenerator::Segment {
-  uint32_t cube = 0, other = 0, shaped = 0;
-};
-
-namespace {
-
-// Bits 0, 2, 4 ... of x gathered into bits 0, 1, 2 ...
-uint32_t EvenBits(uint32_t x) {
-  x &= 0x55555555u;
-  x = (x | x >> 1) & 0x33333333u;
-  x = (x | x >> 2) & 0x0F0F0F0Fu;
-  x = (x | x >> 4) & 0x00FF00FFu;
-  return (x | x >> 8) & 0x0000FFFFu;
-}
-
-}  // namespace
-
 uint8_t GeometryGenerator::CellCode(int type, int data) const {
   const uint8_t c = ClassOf(type);
   if (c & kClassSkip) return kCodeSkip;
@@ -425,62 +409,107 @@ uint8_t GeometryGenerator::CellCode(int type, int data) const {
 
 namespace {
 
-// The columns x (bit x) of plane y of a chunk whose sixteen cells along z hold
-// one type byte and one data byte, eight cells compared per word.
-uint32_t UniformColumns(const Chunk& chunk, int y) {
-  auto differ = [](const uint8_t* plane) {
-    uint64_t lo0, hi0, lo = 0, hi = 0;
-    std::memcpy(&lo0, plane, 8);
-    std::memcpy(&hi0, plane + 8, 8);
-    for (int z = 1; z < 16; ++z) {
-      uint64_t a, b;
-      std::memcpy(&a, plane + 16 * z, 8);
-      std::memcpy(&b, plane + 16 * z + 8, 8);
-      lo |= a ^ lo0;
-      hi |= b ^ hi0;
-    }
-    return std::array<uint64_t, 2>{lo, hi};
-  };
-  const size_t at = 256 * static_cast<size_t>(y);
-  std::array<uint64_t, 2> d = differ(chunk.type.get() + at);
-  if (chunk.data) {
-    const std::array<uint64_t, 2> e = differ(chunk.data.get() + at);
-    d[0] |= e[0];
-    d[1] |= e[1];
-  }
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(d.data());
-  uint32_t same = 0;
-  for (uint32_t x = 0; x < 16; ++x)
-    if (bytes[x] == 0) same |= 1u << x;
-  return same;
-}
+// A cell's code byte in a plane: its type's class (kCode* with a data byte
+// of 0: bit 0 solid, bit 1 not solid but drawn) and bit 2 for a data byte
+// other than 0. Solid with data is shaped.
+constexpr uint8_t kHasData = 4;
+constexpr uint8_t kSolidData = 1 | kHasData;
 
 }  // namespace
 
-template <bool kData, bool kExtraType>
-GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk, int base) const {
-  // Two bits a cell (a kCode* value), sixteen cells in one word.
-  uint32_t codes = 0;
-  const uint8_t* types = chunk.type.get() + base;
-  const uint8_t* data = kData ? chunk.data.get() + base : nullptr;
-#pragma GCC unroll 16
-  for (uint32_t j = 0; j < 16; ++j) {
-    uint32_t code;
-    if constexpr (kExtraType) {
-      code = CellCode(chunk.typeAt(base + 16 * static_cast<int>(j)), kData ? data[16 * j] : 0);
-    } else if constexpr (kData) {
-      code = cellCodes_[(data[16 * j] != 0 ? 256u : 0u) + types[16 * j]];
-    } else {
-      code = cellCodes_[types[16 * j]];
-    }
-    codes |= code << (2 * j);
+void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
+#if defined(__SSE2__)
+  // The 16 x 16 bytes turned so that each vector holds one column along z:
+  // four rounds of interleaving leave column c in vector c with its bits reversed.
+  __m128i v[16], w[16];
+  for (size_t z = 0; z < 16; ++z) v[z] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 16 * z));
+  for (size_t m = 0; m < 8; ++m) {
+    w[m] = _mm_unpacklo_epi8(v[2 * m], v[2 * m + 1]);
+    w[m + 8] = _mm_unpackhi_epi8(v[2 * m], v[2 * m + 1]);
   }
-  const uint32_t low = codes & 0x55555555u, high = (codes >> 1) & 0x55555555u;
-  return {EvenBits(low & ~high), EvenBits(high), EvenBits(low & high)};
+  for (size_t m = 0; m < 8; ++m) {
+    v[m] = _mm_unpacklo_epi16(w[2 * m], w[2 * m + 1]);
+    v[m + 8] = _mm_unpackhi_epi16(w[2 * m], w[2 * m + 1]);
+  }
+  for (size_t m = 0; m < 8; ++m) {
+    w[m] = _mm_unpacklo_epi32(v[2 * m], v[2 * m + 1]);
+    w[m + 8] = _mm_unpackhi_epi32(v[2 * m], v[2 * m + 1]);
+  }
+  for (size_t m = 0; m < 8; ++m) {
+    v[m] = _mm_unpacklo_epi64(w[2 * m], w[2 * m + 1]);
+    v[m + 8] = _mm_unpackhi_epi64(w[2 * m], w[2 * m + 1]);
+  }
+  constexpr std::array<uint8_t, 16> kReversed = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+  const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), cube = _mm_set1_epi8(1);
+  for (size_t x = 0; x < 16; ++x) {
+    const __m128i c = v[kReversed[x]];
+    const __m128i sd = _mm_and_si128(c, solidData);
+    out.cube[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, cube)));
+    out.shaped[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, solidData)));
+    out.other[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6)) | out.shaped[x]);
+  }
+#else
+  out = {};
+  for (size_t z = 0; z < 16; ++z)
+    for (size_t x = 0; x < 16; ++x) {
+      const uint8_t c = codes[16 * z + x];
+      const auto bit = static_cast<uint16_t>(1u << z);
+      if ((c & kSolidData) == 1) out.cube[x] |= bit;
+      if ((c & kSolidData) == kSolidData) out.shaped[x] |= bit;
+      if ((c & 2) || (c & kSolidData) == kSolidData) out.other[x] |= bit;
+    }
+#endif
+}
+
+template <bool kExtraType>
+uint8_t GeometryGenerator::CodeByte(const Chunk& chunk, int i) const {
+  const int t = kExtraType ? chunk.typeAt(i) : chunk.type[static_cast<size_t>(i)];
+  const uint8_t c = t < 256 ? cellCodes_[static_cast<size_t>(t)] : CellCode(t, 0);
+  return static_cast<uint8_t>(c | (chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? kHasData : 0));
+}
+
+void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
+                                  PlaneColumns& out) const {
+  const int base = 256 * y;
+  if (xTo - xFrom >= 6 && std::popcount(rows) >= 4) {
+    // Most of the plane: the code bytes of whole rows, then turned into columns.
+    alignas(16) std::array<uint8_t, 256> codes{};
+    for (uint32_t r = rows; r; r &= r - 1) {
+      const int z = std::countr_zero(r), row = base + 16 * z;
+      uint8_t* to = codes.data() + 16 * z;
+      if (chunk.xtype) {
+        for (int x = 0; x < 16; ++x) to[x] = CodeByte<true>(chunk, row + x);
+      } else {
+        const uint8_t* types = chunk.type.get() + row;
+        for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
+        if (chunk.data) {
+          const uint8_t* data = chunk.data.get() + row;
+          for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
+        }
+      }
+    }
+    Columns(codes.data(), out);
+    return;
+  }
+  // A few columns or rows: cell by cell.
+  for (int x = xFrom; x < xTo; ++x) {
+    uint32_t cube = 0, other = 0, shaped = 0;
+    for (uint32_t r = rows; r; r &= r - 1) {
+      const int z = std::countr_zero(r);
+      const uint8_t c = chunk.xtype ? CodeByte<true>(chunk, base + 16 * z + x) : CodeByte<false>(chunk, base + 16 * z + x);
+      const uint32_t bit = 1u << z;
+      if ((c & kSolidData) == 1) cube |= bit;
+      if ((c & kSolidData) == kSolidData) shaped |= bit;
+      if ((c & 2) || (c & kSolidData) == kSolidData) other |= bit;
+    }
+    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(cube);
+    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(other);
+    out.shaped[static_cast<size_t>(x)] = static_cast<uint16_t>(shaped);
+  }
 }
 
 // One bit row per column (x, y) of a strip: the cells z0 - 1 to z1 (border
-// included) as bits 0 to z1 - z0 + 1.
+// included) as bits 0 to z1 - z0 + 1. Filled chunk by chunk, plane by plane.
 void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   const CubeGrid& grid = *src_.grid;
   const int zb = z0 - 1, ze = z1 + 1;
@@ -489,118 +518,62 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   const int wb = std::max(zb, 0), we = std::min(ze, src_.sizeZ);
   uint64_t world = 0;
   for (int z = wb; z < we; ++z) world |= 1ull << (z - zb);
-  // The chunks along z that the row's world cells lie in; at most five.
-  const int firstChunkZ = wb >> 4, chunkCount = wb < we ? ((we - 1) >> 4) - firstChunkZ + 1 : 0;
-  std::array<const Chunk*, 5> chunks{};
-  int chunksOf = -1;
-  bool air = true;  // none of those chunks holds a block type
-  // Per chunk along z: its first and last cell in the row, and the row bit of its cell 0.
-  struct Span {
-    int from, to, shift;
-  };
-  std::array<Span, 5> spans{};
-  for (int c = 0; c < chunkCount; ++c) {
-    const int first = 16 * (firstChunkZ + c);
-    spans[static_cast<size_t>(c)] = {std::max(wb, first), std::min(we, first + 16), first - zb};
-  }
-  // Locals, so that the stores into the rows do not make the compiler reload members.
-  const int sizeX = src_.sizeX, sizeY = src_.sizeY, nx = rowsX_, ny = rowsY_;
+  const int nx = rowsX_, ny = rowsY_;
   const size_t first = Row(strip, 0, 0);
   uint64_t* const cubeOut = cubeRows_.data() + first;
   uint64_t* const otherOut = otherRows_.data() + first;
   uint64_t* const hideOut = hideRows_.data() + first;
-  // Per chunk along z: the columns of the current plane that are one cell repeated.
-  std::array<uint32_t, 5> uniform{};
-  // Plane by plane, so that the columns of a chunk's plane are compared together.
-  for (int ly = 0; ly < ny; ++ly)
-    for (int lx = 0; lx < nx; ++lx) {
+  int32_t* const shapedOut = shapedRow_.data() + first;
+  // The world's columns of the strip, clipped.
+  const int xa = std::max(x0, 0), xe = std::min(x0 + nx, src_.sizeX);
+  const int ya = std::max(y0, 0), ye = std::min(y0 + ny, src_.sizeY);
+  for (int lx = 0; lx < nx; ++lx)
+    for (int ly = 0; ly < ny; ++ly) {
       const int x = x0 + lx, y = y0 + ly;
       const size_t local = static_cast<size_t>(lx) * static_cast<size_t>(ny) + static_cast<size_t>(ly);
-      const size_t r = first + local;
-      if (x < 0 || x >= sizeX || y < 0 || y >= sizeY || world == 0) {
-        cubeOut[local] = otherOut[local] = 0;
-        hideOut[local] = all;
-        continue;
-      }
-      const int key = (x >> 4) << 16 | y;  // the uniform columns are per plane
-      if (key != chunksOf) {
-        chunksOf = key;
-        air = true;
-        for (int c = 0; c < chunkCount; ++c) {
-          const Chunk* chunk = grid.chunk(x >> 4, y >> 4, firstChunkZ + c);
-          chunks[static_cast<size_t>(c)] = chunk;
-          if (chunk && chunk->type) air = false;
-          // Worth it where the plane reads several whole columns of the chunk.
-          const Span& span = spans[static_cast<size_t>(c)];
-          const bool whole = span.to - span.from == 16 && std::min(x0 + nx, (x | 15) + 1) - x >= 4;
-          uniform[static_cast<size_t>(c)] =
-              whole && chunk && chunk->type && !chunk->xtype ? UniformColumns(*chunk, y & 15) : 0;
-        }
-      }
-      if (air) {
-        cubeOut[local] = otherOut[local] = 0;
-        hideOut[local] = all & ~world;
-        continue;
-      }
-      uint64_t cube = 0, other = 0;
-      const int base = (x & 15) + 256 * (y & 15);
-      for (int c = 0; c < chunkCount; ++c) {
-        const Chunk* chunk = chunks[static_cast<size_t>(c)];
+      cubeOut[local] = otherOut[local] = 0;
+      hideOut[local] = x >= xa && x < xe && y >= ya && y < ye ? all & ~world : all;
+    }
+  if (world == 0 || xa >= xe || ya >= ye) return;
+  PlaneColumns plane;
+  for (int cx = xa >> 4; cx <= (xe - 1) >> 4; ++cx)
+    for (int cy = ya >> 4; cy <= (ye - 1) >> 4; ++cy)
+      for (int cz = wb >> 4; cz <= (we - 1) >> 4; ++cz) {
+        const Chunk* chunk = grid.chunk(cx, cy, cz);
         if (!chunk || !chunk->type) continue;  // air
-        const Span& span = spans[static_cast<size_t>(c)];
-        const int from = span.from, to = span.to, shift = span.shift;
-        uint64_t segCube = 0, segOther = 0, segShaped = 0;
-        if (to - from == 16) {
-          // A whole chunk: sixteen cells at once.
-          Segment seg;
-          if (uniform[static_cast<size_t>(c)] >> (x & 15) & 1) {
-            const uint32_t code =
-                cellCodes_[(chunk->data && chunk->data[static_cast<size_t>(base)] != 0 ? 256u : 0u) +
-                           chunk->type[static_cast<size_t>(base)]];
-            seg = {code == kCodeCube ? 0xFFFFu : 0u, code & kCodeOther ? 0xFFFFu : 0u,
-                   code == kCodeShaped ? 0xFFFFu : 0u};
-          } else if (chunk->xtype)
-            seg = chunk->data ? ReadSegment<true, true>(*chunk, base) : ReadSegment<false, true>(*chunk, base);
-          else
-            seg = chunk->data ? ReadSegment<true, false>(*chunk, base) : ReadSegment<false, false>(*chunk, base);
-          segCube = seg.cube;
-          segOther = seg.other;
-          segShaped = seg.shaped;
-        } else {
-          // The ends of a row that only touch a chunk, cell by cell.
-          for (int z = from; z < to; ++z) {
-            const int i = base + 16 * (z & 15);
-            const int t = chunk->typeAt(i);
-            const int d = chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
-            const uint8_t code = t < 256 ? cellCodes_[(d != 0 ? 256u : 0u) + static_cast<unsigned>(t)] : CellCode(t, d);
-            const uint64_t bit = 1ull << (z & 15);
-            if (code == kCodeCube) segCube |= bit;
-            if (code & kCodeOther) segOther |= bit;
-            if (code == kCodeShaped) segShaped |= bit;
+        const int xs = std::max(xa, 16 * cx), xt = std::min(xe, 16 * cx + 16);
+        const int ys = std::max(ya, 16 * cy), yt = std::min(ye, 16 * cy + 16);
+        const int zs = std::max(wb, 16 * cz), zt = std::min(we, 16 * cz + 16);
+        const uint32_t rows = ((1u << (zt - zs)) - 1) << (zs & 15);
+        const int shift = 16 * cz - zb;  // the row bit of the chunk's z 0
+        auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
+        for (int y = ys; y < yt; ++y) {
+          ReadPlane(*chunk, y & 15, xs & 15, ((xt - 1) & 15) + 1, rows, plane);
+          for (int x = xs; x < xt; ++x) {
+            const size_t lx = static_cast<size_t>(x - x0), c = static_cast<size_t>(x & 15);
+            const size_t local = lx * static_cast<size_t>(ny) + static_cast<size_t>(y - y0);
+            const uint64_t cube = place(plane.cube[c] & rows);
+            cubeOut[local] |= cube;
+            otherOut[local] |= place(plane.other[c] & rows);
+            hideOut[local] |= cube;
+            uint32_t shaped = plane.shaped[c] & rows;
+            if (!shaped) continue;
+            // A shaped solid cell hides a cube's face where its side code is 2.
+            int32_t& extra = shapedOut[local];
+            if (extra < 0) {
+              extra = static_cast<int32_t>(shapedHides_.size());
+              shapedHides_.push_back({});
+            }
+            for (; shaped; shaped &= shaped - 1) {
+              const int z = std::countr_zero(shaped);
+              const int d = chunk->data[static_cast<size_t>(c) + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
+              const uint64_t bit = place(1ull << z);
+              for (size_t s = 0; s < 6; ++s)
+                if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= bit;
+            }
           }
         }
-        auto place = [shift](uint64_t seg) { return shift >= 0 ? seg << shift : seg >> -shift; };
-        cube |= place(segCube);
-        other |= place(segOther);
-        uint64_t shaped = place(segShaped);
-        if (!shaped) continue;
-        // A shaped solid cell hides a cube's face where its side code is 2.
-        int32_t& extra = shapedRow_[r];
-        if (extra < 0) {
-          extra = static_cast<int32_t>(shapedHides_.size());
-          shapedHides_.push_back({});
-        }
-        for (; shaped; shaped &= shaped - 1) {
-          const int b = std::countr_zero(shaped);
-          const int d = chunk->data[static_cast<size_t>(base + 16 * ((zb + b) & 15))];
-          for (size_t s = 0; s < 6; ++s)
-            if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= 1ull << b;
-        }
       }
-      cubeOut[local] = cube;
-      otherOut[local] = other;
-      hideOut[local] = cube | (all & ~world);
-    }
 }
 
 void GeometryGenerator::collect() {
