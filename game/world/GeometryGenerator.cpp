@@ -64,6 +64,32 @@ constexpr auto kMaskBounds = [] {
   }
   return b;
 }();
+// Per side its four corner offsets and its normal four times, as the floats the buffers hold.
+struct SideFloats {
+  std::array<float, 12> corners, normals;
+};
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+constexpr auto kSideFloats = [] {
+  std::array<SideFloats, 6> f{};
+  for (size_t s = 0; s < 6; ++s)
+    for (size_t k = 0; k < 4; ++k) {
+      const Vector3 c = GeometryGenerator::vertCoords[s][k], n = GeometryGenerator::normalsSide[s];
+      f[s].corners[3 * k] = c.x;
+      f[s].corners[3 * k + 1] = c.y;
+      f[s].corners[3 * k + 2] = c.z;
+      f[s].normals[3 * k] = n.x;
+      f[s].normals[3 * k + 1] = n.y;
+      f[s].normals[3 * k + 2] = n.z;
+    }
+  return f;
+}();
+using Floats4 = float __attribute__((vector_size(16)));
+Floats4 Load4(const float* p) {
+  Floats4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Store4(unsigned char* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
 constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
@@ -320,14 +346,17 @@ const GeometryGenerator::TypeInfo& GeometryGenerator::Info(int type) const {
 }
 
 void GeometryGenerator::BuildTypeInfo() {
-  // The tables rarely change between passes; compare them rather than trust addresses.
-  auto sameRow = [](const BlockType& a, const BlockType& b) {
-    return a.type == b.type && a.itemId == b.itemId && a.atlas == b.atlas;
-  };
+  // The tables rarely change between passes; compare them rather than trust
+  // addresses, byte for byte (they are plain numbers without padding).
+  static_assert(sizeof(BlockType) == 3 * sizeof(int32_t) && std::is_trivially_copyable_v<BlockType>);
   static const std::vector<BlockType> kNoRows;
   const std::vector<BlockType>& types = blockTypes ? *blockTypes : kNoRows;
-  if (typesSeen_ && std::equal(types.begin(), types.end(), seenTypes_.begin(), seenTypes_.end(), sameRow) &&
-      *src_.drawTypes == seenDraw_ && *src_.sidesTex == seenSidesTex_)
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  static_assert(sizeof(seenSidesTex_) == 128 * 3 * sizeof(int32_t));
+  if (typesSeen_ && same(types, seenTypes_) && same(*src_.drawTypes, seenDraw_) &&
+      std::memcmp(src_.sidesTex->data(), seenSidesTex_.data(), sizeof(seenSidesTex_)) == 0)
     return;
   typesSeen_ = true;
   seenTypes_ = types;
@@ -471,39 +500,61 @@ uint8_t GeometryGenerator::CodeByte(const Chunk& chunk, int i) const {
 void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
                                   PlaneColumns& out) const {
   const int base = 256 * y;
-  if (xTo - xFrom >= 6 && std::popcount(rows) >= 4) {
-    // Most of the plane: the code bytes of whole rows, then turned into columns.
+  if (xTo - xFrom >= 4) {
+    // Most of the plane's columns: the code bytes of its rows, turned into columns.
     alignas(16) std::array<uint8_t, 256> codes{};
     for (uint32_t r = rows; r; r &= r - 1) {
       const int z = std::countr_zero(r), row = base + 16 * z;
       uint8_t* to = codes.data() + 16 * z;
-      if (chunk.xtype) {
+      uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
+      if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
+      if (high != 0) {
         for (int x = 0; x < 16; ++x) to[x] = CodeByte<true>(chunk, row + x);
-      } else {
-        const uint8_t* types = chunk.type.get() + row;
-        for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
-        if (chunk.data) {
-          const uint8_t* data = chunk.data.get() + row;
-          for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
-        }
+        continue;
+      }
+      const uint8_t* types = chunk.type.get() + row;
+#pragma GCC unroll 16
+      for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
+      if (chunk.data) {
+        const uint8_t* data = chunk.data.get() + row;
+#pragma GCC unroll 16
+        for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
       }
     }
     Columns(codes.data(), out);
     return;
   }
-  // A few columns or rows: cell by cell.
+  // A few columns: cell by cell, two bits a cell (solid, drawn other) and the data bits.
   for (int x = xFrom; x < xTo; ++x) {
-    uint32_t cube = 0, other = 0, shaped = 0;
-    for (uint32_t r = rows; r; r &= r - 1) {
-      const int z = std::countr_zero(r);
-      const uint8_t c = chunk.xtype ? CodeByte<true>(chunk, base + 16 * z + x) : CodeByte<false>(chunk, base + 16 * z + x);
-      const uint32_t bit = 1u << z;
-      if ((c & kSolidData) == 1) cube |= bit;
-      if ((c & kSolidData) == kSolidData) shaped |= bit;
-      if ((c & 2) || (c & kSolidData) == kSolidData) other |= bit;
+    uint32_t solid = 0, drawn = 0, data = 0;
+    const int column = base + x;
+    if (chunk.xtype) {
+      for (uint32_t r = rows; r; r &= r - 1) {
+        const int z = std::countr_zero(r);
+        const uint32_t c = CodeByte<true>(chunk, column + 16 * z);
+        solid |= (c & 1) << z;
+        drawn |= ((c >> 1) & 1) << z;
+        data |= ((c >> 2) & 1) << z;
+      }
+    } else {
+      const uint8_t* types = chunk.type.get() + column;
+      const uint8_t* bytes = chunk.data ? chunk.data.get() + column : nullptr;
+#pragma GCC unroll 16
+      for (uint32_t z = 0; z < 16; ++z) {
+        const uint32_t c = cellCodes_[types[16 * z]];
+        solid |= (c & 1) << z;
+        drawn |= (c >> 1) << z;
+      }
+      if (bytes) {
+#pragma GCC unroll 16
+        for (uint32_t z = 0; z < 16; ++z) data |= static_cast<uint32_t>(bytes[16 * z] != 0) << z;
+      }
+      solid &= rows;
+      drawn &= rows;
     }
-    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(cube);
-    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(other);
+    const uint32_t shaped = solid & data;
+    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(solid & ~data);
+    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(drawn | shaped);
     out.shaped[static_cast<size_t>(x)] = static_cast<uint16_t>(shaped);
   }
 }
@@ -849,26 +900,24 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
           Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
       // Adding base keeps the order of floats: the least of its faces' vertices is base plus their least offset.
       if (mask != 0) Bound(base + kMaskLo[static_cast<size_t>(mask)], base + kMaskHi[static_cast<size_t>(mask)]);
-      for (size_t s = 0; s < 6; ++s) {
-        if (!(mask & (1 << s))) continue;
+      // A face's four corners are twelve floats: the base repeated in that
+      // order plus the side's offsets, four lanes at a time.
+      const Floats4 base0 = {base.x, base.y, base.z, base.x}, base1 = {base.y, base.z, base.x, base.y},
+                    base2 = {base.z, base.x, base.y, base.z};
+      for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
+        const auto s = static_cast<size_t>(std::countr_zero(m));
         const auto& tileUv = UVhack ? kWholeTexture : (*src_.texUV)[info.tiles[static_cast<size_t>(sides3[s])]];
         const int v = numVerts;
-        Vector3* position = MeshVertices.data() + v;
-        Vector3* normal = MeshNormals.data() + v;
-        Vector2* uv = MeshUv.data() + v;
-        for (size_t k = 0; k < 4; ++k) {
-          position[k] = base + vertCoords[s][k];
-          normal[k] = normalsSide[s];
-          uv[k] = tileUv[k];
-        }
+        const SideFloats& side = kSideFloats[s];
+        auto* position = reinterpret_cast<unsigned char*>(MeshVertices.data() + v);
+        Store4(position, base0 + Load4(side.corners.data()));
+        Store4(position + 16, base1 + Load4(side.corners.data() + 4));
+        Store4(position + 32, base2 + Load4(side.corners.data() + 8));
+        std::memcpy(static_cast<void*>(MeshNormals.data() + v), side.normals.data(), sizeof side.normals);
+        std::memcpy(static_cast<void*>(MeshUv.data() + v), tileUv.data(), sizeof tileUv);
         written.entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
-        int32_t* t = MeshTriangles.data() + numTriangles;
-        t[0] = v;
-        t[1] = v + 1;
-        t[2] = v + 2;
-        t[3] = v + 2;
-        t[4] = v + 3;
-        t[5] = v;
+        const std::array<int32_t, 6> quad = {v, v + 1, v + 2, v + 2, v + 3, v};
+        std::memcpy(MeshTriangles.data() + numTriangles, quad.data(), sizeof quad);
         numVerts += 4;
         numTriangles += 6;
       }
@@ -896,7 +945,8 @@ void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
   mesh.colors32.clear();
   for (int submesh = 1; submesh < mesh.subMeshCount(); ++submesh) mesh.SetTriangles({}, submesh, false);
   // The mesh's old index list comes back as the next pass's buffer, as its vertex arrays do.
-  mesh.SwapTriangles(MeshTriangles, 0, false);
+  // Every index written is below numVerts, and the zeroed tail names vertex 0.
+  mesh.SwapTrianglesBelow(MeshTriangles, std::max(numVerts, 1), 0, false);
   if (!boundsExact_ || mesh.vertices.empty()) {
     mesh.RecalculateBounds();
     return;
