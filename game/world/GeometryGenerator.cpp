@@ -424,6 +424,23 @@ int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell) const {
   return mask;
 }
 
+int GeometryGenerator::FaceMaskIn(const Chunk& chunk, int x, int y, int z, uint32_t cell) const {
+  int mask = 0;
+  for (size_t s = 0; s < 6; ++s) {
+    const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
+    uint32_t neighbour;
+    // Most neighbours lie in the cell's own chunk: read there, not looked up again.
+    if (((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
+      const int i = Chunk::Index(nx, ny, nz);
+      neighbour = Pack(chunk.typeAt(i), chunk.data ? chunk.data[static_cast<size_t>(i)] : 0);
+    } else {
+      neighbour = ReadCell(nx, ny, nz);
+    }
+    if (!FaceHidden(cell, neighbour, static_cast<int>(s))) mask |= 1 << s;
+  }
+  return mask;
+}
+
 uint8_t GeometryGenerator::ClassOf(int type) const {
   if (static_cast<size_t>(type) < typeClass_.size()) return typeClass_[static_cast<size_t>(type)];
   return type == 0 || type == kWaterType ? kClassSkip : 0;
@@ -513,48 +530,74 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
         continue;
       }
       const uint8_t* types = chunk.type.get() + row;
+      const uint8_t* data = chunk.data ? chunk.data.get() + row : nullptr;
+#if defined(__SSE2__)
+      // Rows of one type (air, the ground) take one look-up.
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(types));
+      __m128i code;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(t, _mm_set1_epi8(static_cast<char>(types[0])))) == 0xFFFF) {
+        code = _mm_set1_epi8(static_cast<char>(cellCodes_[types[0]]));
+      } else {
 #pragma GCC unroll 16
-      for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
-      if (chunk.data) {
-        const uint8_t* data = chunk.data.get() + row;
-#pragma GCC unroll 16
-        for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
+        for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
+        code = _mm_load_si128(reinterpret_cast<const __m128i*>(to));
       }
+      if (data) {
+        const __m128i none = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_setzero_si128());
+        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
+      }
+      _mm_store_si128(reinterpret_cast<__m128i*>(to), code);
+#else
+      for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
+      if (data)
+        for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
+#endif
     }
     Columns(codes.data(), out);
     return;
   }
-  // A few columns: cell by cell, two bits a cell (solid, drawn other) and the data bits.
+  // A few columns: each gathered cell by cell.
   for (int x = xFrom; x < xTo; ++x) {
-    uint32_t solid = 0, drawn = 0, data = 0;
+    uint32_t cube = 0, other = 0, shaped = 0;
     const int column = base + x;
     if (chunk.xtype) {
       for (uint32_t r = rows; r; r &= r - 1) {
         const int z = std::countr_zero(r);
         const uint32_t c = CodeByte<true>(chunk, column + 16 * z);
-        solid |= (c & 1) << z;
-        drawn |= ((c >> 1) & 1) << z;
-        data |= ((c >> 2) & 1) << z;
+        if ((c & kSolidData) == 1) cube |= 1u << z;
+        if ((c & kSolidData) == kSolidData) shaped |= 1u << z;
+        if ((c & 2) || (c & kSolidData) == kSolidData) other |= 1u << z;
       }
     } else {
       const uint8_t* types = chunk.type.get() + column;
-      const uint8_t* bytes = chunk.data ? chunk.data.get() + column : nullptr;
+      const uint8_t* data = chunk.data ? chunk.data.get() + column : nullptr;
+      alignas(16) std::array<uint8_t, 16> codes;
 #pragma GCC unroll 16
+      for (size_t z = 0; z < 16; ++z) codes[z] = cellCodes_[types[16 * z]];
+      if (data) {
+#pragma GCC unroll 16
+        for (size_t z = 0; z < 16; ++z) codes[z] |= data[16 * z] != 0 ? kHasData : 0;
+      }
+#if defined(__SSE2__)
+      const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(codes.data()));
+      const __m128i sd = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(kSolidData)));
+      cube = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1))));
+      shaped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(static_cast<char>(kSolidData)))));
+      other = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6))) | shaped;
+#else
       for (uint32_t z = 0; z < 16; ++z) {
-        const uint32_t c = cellCodes_[types[16 * z]];
-        solid |= (c & 1) << z;
-        drawn |= (c >> 1) << z;
+        const uint8_t k = codes[z];
+        if ((k & kSolidData) == 1) cube |= 1u << z;
+        if ((k & kSolidData) == kSolidData) shaped |= 1u << z;
+        if ((k & 2) || (k & kSolidData) == kSolidData) other |= 1u << z;
       }
-      if (bytes) {
-#pragma GCC unroll 16
-        for (uint32_t z = 0; z < 16; ++z) data |= static_cast<uint32_t>(bytes[16 * z] != 0) << z;
-      }
-      solid &= rows;
-      drawn &= rows;
+#endif
+      cube &= rows;
+      other &= rows;
+      shaped &= rows;
     }
-    const uint32_t shaped = solid & data;
-    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(solid & ~data);
-    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(drawn | shaped);
+    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(cube);
+    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(other);
     out.shaped[static_cast<size_t>(x)] = static_cast<uint16_t>(shaped);
   }
 }
@@ -586,45 +629,66 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
       hideOut[local] = x >= xa && x < xe && y >= ya && y < ye ? all & ~world : all;
     }
   if (world == 0 || xa >= xe || ya >= ye) return;
-  PlaneColumns plane;
+  // Per column of chunks: the chunks along z that hold cells (at most five),
+  // each plane read from all of them, then every column of it written once.
+  const int cz0 = wb >> 4, chunksZ = ((we - 1) >> 4) - cz0 + 1;
+  std::array<const Chunk*, 5> chunks{};
+  std::array<uint32_t, 5> rowsOf{};
+  std::array<int, 5> shifts{};
+  std::array<PlaneColumns, 5> planes;
   for (int cx = xa >> 4; cx <= (xe - 1) >> 4; ++cx)
-    for (int cy = ya >> 4; cy <= (ye - 1) >> 4; ++cy)
-      for (int cz = wb >> 4; cz <= (we - 1) >> 4; ++cz) {
+    for (int cy = ya >> 4; cy <= (ye - 1) >> 4; ++cy) {
+      size_t live = 0;
+      for (int k = 0; k < chunksZ; ++k) {
+        const int cz = cz0 + k;
         const Chunk* chunk = grid.chunk(cx, cy, cz);
         if (!chunk || !chunk->type) continue;  // air
-        const int xs = std::max(xa, 16 * cx), xt = std::min(xe, 16 * cx + 16);
-        const int ys = std::max(ya, 16 * cy), yt = std::min(ye, 16 * cy + 16);
         const int zs = std::max(wb, 16 * cz), zt = std::min(we, 16 * cz + 16);
-        const uint32_t rows = ((1u << (zt - zs)) - 1) << (zs & 15);
-        const int shift = 16 * cz - zb;  // the row bit of the chunk's z 0
-        auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
-        for (int y = ys; y < yt; ++y) {
-          ReadPlane(*chunk, y & 15, xs & 15, ((xt - 1) & 15) + 1, rows, plane);
-          for (int x = xs; x < xt; ++x) {
-            const size_t lx = static_cast<size_t>(x - x0), c = static_cast<size_t>(x & 15);
-            const size_t local = lx * static_cast<size_t>(ny) + static_cast<size_t>(y - y0);
-            const uint64_t cube = place(plane.cube[c] & rows);
-            cubeOut[local] |= cube;
-            otherOut[local] |= place(plane.other[c] & rows);
-            hideOut[local] |= cube;
-            uint32_t shaped = plane.shaped[c] & rows;
-            if (!shaped) continue;
-            // A shaped solid cell hides a cube's face where its side code is 2.
-            int32_t& extra = shapedOut[local];
-            if (extra < 0) {
-              extra = static_cast<int32_t>(shapedHides_.size());
-              shapedHides_.push_back({});
-            }
-            for (; shaped; shaped &= shaped - 1) {
+        chunks[live] = chunk;
+        rowsOf[live] = ((1u << (zt - zs)) - 1) << (zs & 15);
+        shifts[live] = 16 * cz - zb;  // the row bit of the chunk's z 0
+        ++live;
+      }
+      if (live == 0) continue;
+      const int xs = std::max(xa, 16 * cx), xt = std::min(xe, 16 * cx + 16);
+      const int ys = std::max(ya, 16 * cy), yt = std::min(ye, 16 * cy + 16);
+      for (int y = ys; y < yt; ++y) {
+        for (size_t j = 0; j < live; ++j) ReadPlane(*chunks[j], y & 15, xs & 15, ((xt - 1) & 15) + 1, rowsOf[j], planes[j]);
+        for (int x = xs; x < xt; ++x) {
+          const size_t lx = static_cast<size_t>(x - x0), c = static_cast<size_t>(x & 15);
+          const size_t local = lx * static_cast<size_t>(ny) + static_cast<size_t>(y - y0);
+          uint64_t cube = 0, other = 0;
+          uint32_t anyShaped = 0;
+          for (size_t j = 0; j < live; ++j) {
+            const int shift = shifts[j];
+            auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
+            cube |= place(planes[j].cube[c] & rowsOf[j]);
+            other |= place(planes[j].other[c] & rowsOf[j]);
+            anyShaped |= planes[j].shaped[c] & rowsOf[j];
+          }
+          cubeOut[local] = cube;
+          otherOut[local] = other;
+          hideOut[local] |= cube;
+          if (!anyShaped) continue;
+          // A shaped solid cell hides a cube's face where its side code is 2.
+          int32_t& extra = shapedOut[local];
+          if (extra < 0) {
+            extra = static_cast<int32_t>(shapedHides_.size());
+            shapedHides_.push_back({});
+          }
+          for (size_t j = 0; j < live; ++j) {
+            const int shift = shifts[j];
+            for (uint32_t shaped = planes[j].shaped[c] & rowsOf[j]; shaped; shaped &= shaped - 1) {
               const int z = std::countr_zero(shaped);
-              const int d = chunk->data[static_cast<size_t>(c) + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
-              const uint64_t bit = place(1ull << z);
+              const int d = chunks[j]->data[c + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
+              const uint64_t bit = 1ull << (z + shift);  // a bit of the row, so z + shift >= 0
               for (size_t s = 0; s < 6; ++s)
                 if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= bit;
             }
           }
         }
       }
+    }
 }
 
 void GeometryGenerator::collect() {
@@ -723,7 +787,7 @@ void GeometryGenerator::collect() {
               }
               continue;
             }
-            mask = FaceMask(x, y, z, cell);
+            mask = chunk && chunk->type ? FaceMaskIn(*chunk, x, y, z, cell) : FaceMask(x, y, z, cell);
           } else {
             for (size_t s = 0; s < 6; ++s)
               if (shown[s] & bit) mask |= 1 << s;

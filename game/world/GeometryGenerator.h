@@ -276,6 +276,7 @@ class GeometryGenerator {
   bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
   int FaceMask(int x, int y, int z, uint32_t cell) const;  // `cell` read at (x, y, z)
+  int FaceMaskIn(const Chunk& chunk, int x, int y, int z, uint32_t cell) const;  // and in `chunk`
   bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
