@@ -514,6 +514,19 @@ uint8_t GeometryGenerator::CodeByte(const Chunk& chunk, int i) const {
   return static_cast<uint8_t>(c | (chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? kHasData : 0));
 }
 
+#if defined(__SSE2__)
+__m128i GeometryGenerator::CodeVector(const uint8_t* types, size_t stride) const {
+  // Assembled in registers: sixteen byte stores read back as one vector would stall.
+  uint64_t lo = 0, hi = 0;
+#pragma GCC unroll 8
+  for (size_t k = 0; k < 8; ++k) {
+    lo |= static_cast<uint64_t>(cellCodes_[types[stride * k]]) << (8 * k);
+    hi |= static_cast<uint64_t>(cellCodes_[types[stride * (k + 8)]]) << (8 * k);
+  }
+  return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+}
+#endif
+
 void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
                                   PlaneColumns& out) const {
   const int base = 256 * y;
@@ -538,9 +551,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(t, _mm_set1_epi8(static_cast<char>(types[0])))) == 0xFFFF) {
         code = _mm_set1_epi8(static_cast<char>(cellCodes_[types[0]]));
       } else {
-#pragma GCC unroll 16
-        for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
-        code = _mm_load_si128(reinterpret_cast<const __m128i*>(to));
+        code = CodeVector(types, 1);
       }
       if (data) {
         const __m128i none = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_setzero_si128());
@@ -571,22 +582,27 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     } else {
       const uint8_t* types = chunk.type.get() + column;
       const uint8_t* data = chunk.data ? chunk.data.get() + column : nullptr;
-      alignas(16) std::array<uint8_t, 16> codes;
-#pragma GCC unroll 16
-      for (size_t z = 0; z < 16; ++z) codes[z] = cellCodes_[types[16 * z]];
-      if (data) {
-#pragma GCC unroll 16
-        for (size_t z = 0; z < 16; ++z) codes[z] |= data[16 * z] != 0 ? kHasData : 0;
-      }
 #if defined(__SSE2__)
-      const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(codes.data()));
+      __m128i c = CodeVector(types, 16);
+      if (data) {
+        // The column's data bytes gathered in registers, not through memory.
+        uint64_t lo = 0, hi = 0;
+#pragma GCC unroll 8
+        for (int z = 0; z < 8; ++z) {
+          lo |= static_cast<uint64_t>(data[16 * z]) << (8 * z);
+          hi |= static_cast<uint64_t>(data[16 * (z + 8)]) << (8 * z);
+        }
+        const __m128i none = _mm_cmpeq_epi8(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)),
+                                            _mm_setzero_si128());
+        c = _mm_or_si128(c, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
+      }
       const __m128i sd = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(kSolidData)));
       cube = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1))));
       shaped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(static_cast<char>(kSolidData)))));
       other = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6))) | shaped;
 #else
       for (uint32_t z = 0; z < 16; ++z) {
-        const uint8_t k = codes[z];
+        const uint8_t k = cellCodes_[types[16 * z]] | (data && data[16 * z] != 0 ? kHasData : 0);
         if ((k & kSolidData) == 1) cube |= 1u << z;
         if ((k & kSolidData) == kSolidData) shaped |= 1u << z;
         if ((k & 2) || (k & kSolidData) == kSolidData) other |= 1u << z;
@@ -883,25 +899,34 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
     const SlotGeom& slot = g.slots[s];
     const Vector2 tile = (*src_.texUV)[info.tiles[static_cast<size_t>(column)]][1];
     const size_t n = slot.points.size();
-    Vector3* position = MeshVertices.data() + ai.verts;
-    Vector3* normal = MeshNormals.data() + ai.verts;
-    Vector2* uv = MeshUv.data() + ai.verts;
-    for (size_t j = 0; j < n; ++j) {
-      position[j] = base + slot.points[j];
-      uv[j] = tile + slot.uv[j];
-    }
+    Vector3* __restrict position = MeshVertices.data() + ai.verts;
+    Vector3* __restrict normal = MeshNormals.data() + ai.verts;
+    Vector2* __restrict uv = MeshUv.data() + ai.verts;
+    const Vector3* points = slot.points.data();
+    const Vector2* corners = slot.uv.data();
+    // One pass over the slot's vertices, no library call per slot.
     if (slot.normals.empty()) {
-      std::fill(normal, normal + n, fallbackNormal);
+      for (size_t j = 0; j < n; ++j) {
+        position[j] = base + points[j];
+        uv[j] = tile + corners[j];
+        normal[j] = fallbackNormal;
+      }
     } else {
-      std::copy(slot.normals.begin(), slot.normals.end(), normal);
+      const Vector3* normals = slot.normals.data();
+      for (size_t j = 0; j < n; ++j) {
+        position[j] = base + points[j];
+        uv[j] = tile + corners[j];
+        normal[j] = normals[j];
+      }
     }
     if (n != 0) {
       boundsExact_ &= slot.finite;
       Bound(base + slot.lo, base + slot.hi);
     }
-    int32_t* index = MeshTriangles.data() + ai.indexes;
+    int32_t* __restrict index = MeshTriangles.data() + ai.indexes;
+    const int32_t* from = slot.indexes.data();
     const int32_t b = ai.verts;
-    for (size_t j = 0; j < slot.indexes.size(); ++j) index[j] = b + slot.indexes[j];
+    for (size_t j = 0, m = slot.indexes.size(); j < m; ++j) index[j] = b + from[j];
     ai.verts += static_cast<int>(n);
     ai.indexes += static_cast<int>(slot.indexes.size());
   };

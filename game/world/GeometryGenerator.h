@@ -15,6 +15,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/world/CubeGenAssets.h"
@@ -264,6 +268,10 @@ class GeometryGenerator {
   static void Columns(const uint8_t* codes, PlaneColumns& out);
   template <bool kExtraType>
   uint8_t CodeByte(const Chunk& chunk, int i) const;
+#if defined(__SSE2__)
+  // The code bytes (without data) of sixteen type bytes `stride` apart.
+  __m128i CodeVector(const uint8_t* types, size_t stride) const;
+#endif
   // Columns xFrom to xTo (end excluded) of plane y of `chunk`, the cells of
   // the z bits in `rows` only.
   void ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows, PlaneColumns& out) const;
