@@ -469,22 +469,21 @@ void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
   // four rounds of interleaving leave column c in vector c with its bits reversed.
   __m128i v[16], w[16];
   for (size_t z = 0; z < 16; ++z) v[z] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 16 * z));
-  for (size_t m = 0; m < 8; ++m) {
-    w[m] = _mm_unpacklo_epi8(v[2 * m], v[2 * m + 1]);
-    w[m + 8] = _mm_unpackhi_epi8(v[2 * m], v[2 * m + 1]);
-  }
-  for (size_t m = 0; m < 8; ++m) {
-    v[m] = _mm_unpacklo_epi16(w[2 * m], w[2 * m + 1]);
-    v[m + 8] = _mm_unpackhi_epi16(w[2 * m], w[2 * m + 1]);
-  }
-  for (size_t m = 0; m < 8; ++m) {
-    w[m] = _mm_unpacklo_epi32(v[2 * m], v[2 * m + 1]);
-    w[m + 8] = _mm_unpackhi_epi32(v[2 * m], v[2 * m + 1]);
-  }
-  for (size_t m = 0; m < 8; ++m) {
-    v[m] = _mm_unpacklo_epi64(w[2 * m], w[2 * m + 1]);
-    v[m + 8] = _mm_unpackhi_epi64(w[2 * m], w[2 * m + 1]);
-  }
+  // One round: vectors 2m and 2m + 1 interleaved into m (low halves) and m + 8 (high halves).
+  auto round = [](const __m128i* from, __m128i* to, auto low, auto high) {
+    for (size_t m = 0; m < 8; ++m) {
+      to[m] = low(from[2 * m], from[2 * m + 1]);
+      to[m + 8] = high(from[2 * m], from[2 * m + 1]);
+    }
+  };
+  round(v, w, [](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); });
+  round(w, v, [](__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); });
+  round(v, w, [](__m128i a, __m128i b) { return _mm_unpacklo_epi32(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi32(a, b); });
+  round(w, v, [](__m128i a, __m128i b) { return _mm_unpacklo_epi64(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi64(a, b); });
   constexpr std::array<uint8_t, 16> kReversed = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
   const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), cube = _mm_set1_epi8(1);
   for (size_t x = 0; x < 16; ++x) {
@@ -530,7 +529,38 @@ __m128i GeometryGenerator::CodeVector(const uint8_t* types, size_t stride) const
 void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
                                   PlaneColumns& out) const {
   const int base = 256 * y;
+  if (rows == 0) {
+    out = {};
+    return;
+  }
   if (xTo - xFrom >= 4) {
+#if defined(__SSE2__)
+    const int lone = std::countr_zero(rows), row = base + 16 * lone;
+    uint64_t high = 0;  // the row's type bits 8-11
+    if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
+    if ((rows & (rows - 1)) == 0 && high == 0) {
+      // One row (the box's border along z): its bits spread to the columns, nothing to turn.
+      __m128i code = CodeVector(chunk.type.get() + row, 1);
+      if (chunk.data) {
+        const __m128i none = _mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk.data.get() + row)), _mm_setzero_si128());
+        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
+      }
+      const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), sd = _mm_and_si128(code, solidData);
+      const __m128i shaped = _mm_cmpeq_epi8(sd, solidData);
+      const __m128i two = _mm_set1_epi8(2);
+      const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(code, two), two), shaped);
+      const __m128i bit = _mm_set1_epi16(static_cast<short>(1u << lone));
+      auto spread = [&bit](__m128i lanes, std::array<uint16_t, 16>& to) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data()), _mm_and_si128(_mm_unpacklo_epi8(lanes, lanes), bit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data() + 8), _mm_and_si128(_mm_unpackhi_epi8(lanes, lanes), bit));
+      };
+      spread(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1)), out.cube);
+      spread(shaped, out.shaped);
+      spread(other, out.other);
+      return;
+    }
+#endif
     // Most of the plane's columns: the code bytes of its rows, turned into columns.
     alignas(16) std::array<uint8_t, 256> codes{};
     for (uint32_t r = rows; r; r &= r - 1) {
