@@ -11,7 +11,7 @@ void Mesh::set_subMeshCount(int count) {
   triangles_.resize(static_cast<size_t>(count));
 }
 
-bool Mesh::Accepts(const std::vector<int32_t>& triangles, int submesh) const {
+bool Mesh::AcceptsShape(const std::vector<int32_t>& triangles, int submesh) const {
   if (submesh < 0 || submesh >= subMeshCount()) {
     Log::Error("Mesh \"" + name() + "\": sub-mesh " + std::to_string(submesh) + " out of range");
     return false;
@@ -20,6 +20,11 @@ bool Mesh::Accepts(const std::vector<int32_t>& triangles, int submesh) const {
     Log::Error("Mesh \"" + name() + "\": index count is not a multiple of 3");
     return false;
   }
+  return true;
+}
+
+bool Mesh::Accepts(const std::vector<int32_t>& triangles, int submesh) const {
+  if (!AcceptsShape(triangles, submesh)) return false;
   const int32_t n = vertexCount();
   // One pass that the compiler can vectorise; a negative index reads as a huge one.
   uint32_t largest = 0;
@@ -41,6 +46,18 @@ bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calcul
 
 bool Mesh::SwapTriangles(std::vector<int32_t>& triangles, int submesh, bool calculateBounds) {
   if (!Accepts(triangles, submesh)) return false;
+  triangles_[static_cast<size_t>(submesh)].swap(triangles);
+  if (calculateBounds) RecalculateBounds();
+  return true;
+}
+
+bool Mesh::SwapTrianglesBelow(std::vector<int32_t>& triangles, int32_t indexEnd, int submesh, bool calculateBounds) {
+  if (!AcceptsShape(triangles, submesh)) return false;
+  if (!triangles.empty() && (indexEnd <= 0 || indexEnd > vertexCount())) {
+    Log::Error("Mesh \"" + name() + "\": indices up to " + std::to_string(indexEnd - 1) +
+               " are out of the vertex range");
+    return false;
+  }
   triangles_[static_cast<size_t>(submesh)].swap(triangles);
   if (calculateBounds) RecalculateBounds();
   return true;

@@ -48,6 +48,10 @@ class Mesh final : public Object {
   // so that a caller rebuilding the mesh reuses it as a buffer; a refused list
   // stays where it was.
   bool SwapTriangles(std::vector<int32_t>& triangles, int submesh = 0, bool calculateBounds = true);
+  // SwapTriangles for a list whose builder vouches that every index is in
+  // 0 to indexEnd - 1: only that bound is checked against the vertex count.
+  bool SwapTrianglesBelow(std::vector<int32_t>& triangles, int32_t indexEnd, int submesh = 0,
+                          bool calculateBounds = true);
   const std::vector<int32_t>& GetTriangles(int submesh = 0) const;
   // All sub-meshes' indices, one after another.
   std::vector<int32_t> triangles() const;
@@ -66,6 +70,7 @@ class Mesh final : public Object {
 
  private:
   bool Accepts(const std::vector<int32_t>& triangles, int submesh) const;
+  bool AcceptsShape(const std::vector<int32_t>& triangles, int submesh) const;
 
   std::vector<std::vector<int32_t>> triangles_{{}};
   Bounds bounds_;

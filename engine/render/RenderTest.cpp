@@ -52,6 +52,16 @@ TEST(Mesh, SwapTrianglesHandsBackTheOldList) {
   EXPECT_EQ(bad, (std::vector<int32_t>{0, 1, 4})) << "a refused list stays with the caller";
   EXPECT_EQ(m->GetTriangles(0), (std::vector<int32_t>{3, 2, 1}));
   EXPECT_EQ(logs.Count(LogLevel::Error), 1u);
+
+  // A vouched-for bound is checked against the vertices, not each index.
+  std::vector<int32_t> below = {0, 1, 3};
+  EXPECT_FALSE(m->SwapTrianglesBelow(below, 5));
+  EXPECT_FALSE(m->SwapTrianglesBelow(below, 0));
+  EXPECT_EQ(m->GetTriangles(0), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_TRUE(m->SwapTrianglesBelow(below, 4, 0, false));
+  EXPECT_EQ(m->GetTriangles(0), (std::vector<int32_t>{0, 1, 3}));
+  EXPECT_EQ(below, (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(logs.Count(LogLevel::Error), 3u);
 }
 
 // Relative to what lives before, so other tests' textures and materials do not matter.

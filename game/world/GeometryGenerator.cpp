@@ -7,6 +7,10 @@
 #include <numeric>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/render/Mesh.h"
@@ -60,6 +64,32 @@ constexpr auto kMaskBounds = [] {
   }
   return b;
 }();
+// Per side its four corner offsets and its normal four times, as the floats the buffers hold.
+struct SideFloats {
+  std::array<float, 12> corners, normals;
+};
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+constexpr auto kSideFloats = [] {
+  std::array<SideFloats, 6> f{};
+  for (size_t s = 0; s < 6; ++s)
+    for (size_t k = 0; k < 4; ++k) {
+      const Vector3 c = GeometryGenerator::vertCoords[s][k], n = GeometryGenerator::normalsSide[s];
+      f[s].corners[3 * k] = c.x;
+      f[s].corners[3 * k + 1] = c.y;
+      f[s].corners[3 * k + 2] = c.z;
+      f[s].normals[3 * k] = n.x;
+      f[s].normals[3 * k + 1] = n.y;
+      f[s].normals[3 * k + 2] = n.z;
+    }
+  return f;
+}();
+using Floats4 = float __attribute__((vector_size(16)));
+Floats4 Load4(const float* p) {
+  Floats4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void Store4(unsigned char* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
 constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
@@ -316,14 +346,17 @@ const GeometryGenerator::TypeInfo& GeometryGenerator::Info(int type) const {
 }
 
 void GeometryGenerator::BuildTypeInfo() {
-  // The tables rarely change between passes; compare them rather than trust addresses.
-  auto sameRow = [](const BlockType& a, const BlockType& b) {
-    return a.type == b.type && a.itemId == b.itemId && a.atlas == b.atlas;
-  };
+  // The tables rarely change between passes; compare them rather than trust
+  // addresses, byte for byte (they are plain numbers without padding).
+  static_assert(sizeof(BlockType) == 3 * sizeof(int32_t) && std::is_trivially_copyable_v<BlockType>);
   static const std::vector<BlockType> kNoRows;
   const std::vector<BlockType>& types = blockTypes ? *blockTypes : kNoRows;
-  if (typesSeen_ && std::equal(types.begin(), types.end(), seenTypes_.begin(), seenTypes_.end(), sameRow) &&
-      *src_.drawTypes == seenDraw_ && *src_.sidesTex == seenSidesTex_)
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  static_assert(sizeof(seenSidesTex_) == 128 * 3 * sizeof(int32_t));
+  if (typesSeen_ && same(types, seenTypes_) && same(*src_.drawTypes, seenDraw_) &&
+      std::memcmp(src_.sidesTex->data(), seenSidesTex_.data(), sizeof(seenSidesTex_)) == 0)
     return;
   typesSeen_ = true;
   seenTypes_ = types;
@@ -391,30 +424,27 @@ int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell) const {
   return mask;
 }
 
+int GeometryGenerator::FaceMaskIn(const Chunk& chunk, int x, int y, int z, uint32_t cell) const {
+  int mask = 0;
+  for (size_t s = 0; s < 6; ++s) {
+    const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
+    uint32_t neighbour;
+    // Most neighbours lie in the cell's own chunk: read there, not looked up again.
+    if (((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
+      const int i = Chunk::Index(nx, ny, nz);
+      neighbour = Pack(chunk.typeAt(i), chunk.data ? chunk.data[static_cast<size_t>(i)] : 0);
+    } else {
+      neighbour = ReadCell(nx, ny, nz);
+    }
+    if (!FaceHidden(cell, neighbour, static_cast<int>(s))) mask |= 1 << s;
+  }
+  return mask;
+}
+
 uint8_t GeometryGenerator::ClassOf(int type) const {
   if (static_cast<size_t>(type) < typeClass_.size()) return typeClass_[static_cast<size_t>(type)];
   return type == 0 || type == kWaterType ? kClassSkip : 0;
 }
-
-// The 16 cells of one chunk along z at (x, y), as bit masks (bit j for
-// z = 16 * chunk z + j): plain solid cubes, other cells to look at, and the
-// shaped solid cells among those.
-struct GeometryGenerator::Segment {
-  uint32_t cube = 0, other = 0, shaped = 0;
-};
-
-namespace {
-
-// Bits 0, 2, 4 ... of x gathered into bits 0, 1, 2 ...
-uint32_t EvenBits(uint32_t x) {
-  x &= 0x55555555u;
-  x = (x | x >> 1) & 0x33333333u;
-  x = (x | x >> 2) & 0x0F0F0F0Fu;
-  x = (x | x >> 4) & 0x00FF00FFu;
-  return (x | x >> 8) & 0x0000FFFFu;
-}
-
-}  // namespace
 
 uint8_t GeometryGenerator::CellCode(int type, int data) const {
   const uint8_t c = ClassOf(type);
@@ -425,62 +455,201 @@ uint8_t GeometryGenerator::CellCode(int type, int data) const {
 
 namespace {
 
-// The columns x (bit x) of plane y of a chunk whose sixteen cells along z hold
-// one type byte and one data byte, eight cells compared per word.
-uint32_t UniformColumns(const Chunk& chunk, int y) {
-  auto differ = [](const uint8_t* plane) {
-    uint64_t lo0, hi0, lo = 0, hi = 0;
-    std::memcpy(&lo0, plane, 8);
-    std::memcpy(&hi0, plane + 8, 8);
-    for (int z = 1; z < 16; ++z) {
-      uint64_t a, b;
-      std::memcpy(&a, plane + 16 * z, 8);
-      std::memcpy(&b, plane + 16 * z + 8, 8);
-      lo |= a ^ lo0;
-      hi |= b ^ hi0;
-    }
-    return std::array<uint64_t, 2>{lo, hi};
-  };
-  const size_t at = 256 * static_cast<size_t>(y);
-  std::array<uint64_t, 2> d = differ(chunk.type.get() + at);
-  if (chunk.data) {
-    const std::array<uint64_t, 2> e = differ(chunk.data.get() + at);
-    d[0] |= e[0];
-    d[1] |= e[1];
-  }
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(d.data());
-  uint32_t same = 0;
-  for (uint32_t x = 0; x < 16; ++x)
-    if (bytes[x] == 0) same |= 1u << x;
-  return same;
-}
+// A cell's code byte in a plane: its type's class (kCode* with a data byte
+// of 0: bit 0 solid, bit 1 not solid but drawn) and bit 2 for a data byte
+// other than 0. Solid with data is shaped.
+constexpr uint8_t kHasData = 4;
+constexpr uint8_t kSolidData = 1 | kHasData;
 
 }  // namespace
 
-template <bool kData, bool kExtraType>
-GeometryGenerator::Segment GeometryGenerator::ReadSegment(const Chunk& chunk, int base) const {
-  // Two bits a cell (a kCode* value), sixteen cells in one word.
-  uint32_t codes = 0;
-  const uint8_t* types = chunk.type.get() + base;
-  const uint8_t* data = kData ? chunk.data.get() + base : nullptr;
-#pragma GCC unroll 16
-  for (uint32_t j = 0; j < 16; ++j) {
-    uint32_t code;
-    if constexpr (kExtraType) {
-      code = CellCode(chunk.typeAt(base + 16 * static_cast<int>(j)), kData ? data[16 * j] : 0);
-    } else if constexpr (kData) {
-      code = cellCodes_[(data[16 * j] != 0 ? 256u : 0u) + types[16 * j]];
-    } else {
-      code = cellCodes_[types[16 * j]];
+void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
+#if defined(__SSE2__)
+  // The 16 x 16 bytes turned so that each vector holds one column along z:
+  // four rounds of interleaving leave column c in vector c with its bits reversed.
+  __m128i v[16], w[16];
+  for (size_t z = 0; z < 16; ++z) v[z] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 16 * z));
+  // One round: vectors 2m and 2m + 1 interleaved into m (low halves) and m + 8 (high halves).
+  auto round = [](const __m128i* from, __m128i* to, auto low, auto high) {
+    for (size_t m = 0; m < 8; ++m) {
+      to[m] = low(from[2 * m], from[2 * m + 1]);
+      to[m + 8] = high(from[2 * m], from[2 * m + 1]);
     }
-    codes |= code << (2 * j);
+  };
+  round(v, w, [](__m128i a, __m128i b) { return _mm_unpacklo_epi8(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi8(a, b); });
+  round(w, v, [](__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); });
+  round(v, w, [](__m128i a, __m128i b) { return _mm_unpacklo_epi32(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi32(a, b); });
+  round(w, v, [](__m128i a, __m128i b) { return _mm_unpacklo_epi64(a, b); },
+        [](__m128i a, __m128i b) { return _mm_unpackhi_epi64(a, b); });
+  constexpr std::array<uint8_t, 16> kReversed = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+  const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), cube = _mm_set1_epi8(1);
+  for (size_t x = 0; x < 16; ++x) {
+    const __m128i c = v[kReversed[x]];
+    const __m128i sd = _mm_and_si128(c, solidData);
+    out.cube[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, cube)));
+    out.shaped[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, solidData)));
+    out.other[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6)) | out.shaped[x]);
   }
-  const uint32_t low = codes & 0x55555555u, high = (codes >> 1) & 0x55555555u;
-  return {EvenBits(low & ~high), EvenBits(high), EvenBits(low & high)};
+#else
+  out = {};
+  for (size_t z = 0; z < 16; ++z)
+    for (size_t x = 0; x < 16; ++x) {
+      const uint8_t c = codes[16 * z + x];
+      const auto bit = static_cast<uint16_t>(1u << z);
+      if ((c & kSolidData) == 1) out.cube[x] |= bit;
+      if ((c & kSolidData) == kSolidData) out.shaped[x] |= bit;
+      if ((c & 2) || (c & kSolidData) == kSolidData) out.other[x] |= bit;
+    }
+#endif
+}
+
+template <bool kExtraType>
+uint8_t GeometryGenerator::CodeByte(const Chunk& chunk, int i) const {
+  const int t = kExtraType ? chunk.typeAt(i) : chunk.type[static_cast<size_t>(i)];
+  const uint8_t c = t < 256 ? cellCodes_[static_cast<size_t>(t)] : CellCode(t, 0);
+  return static_cast<uint8_t>(c | (chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? kHasData : 0));
+}
+
+#if defined(__SSE2__)
+__m128i GeometryGenerator::CodeVector(const uint8_t* types, size_t stride) const {
+  // Assembled in registers: sixteen byte stores read back as one vector would stall.
+  uint64_t lo = 0, hi = 0;
+#pragma GCC unroll 8
+  for (size_t k = 0; k < 8; ++k) {
+    lo |= static_cast<uint64_t>(cellCodes_[types[stride * k]]) << (8 * k);
+    hi |= static_cast<uint64_t>(cellCodes_[types[stride * (k + 8)]]) << (8 * k);
+  }
+  return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+}
+#endif
+
+void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
+                                  PlaneColumns& out) const {
+  const int base = 256 * y;
+  if (rows == 0) {
+    out = {};
+    return;
+  }
+  if (xTo - xFrom >= 4) {
+#if defined(__SSE2__)
+    const int lone = std::countr_zero(rows), row = base + 16 * lone;
+    uint64_t high = 0;  // the row's type bits 8-11
+    if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
+    if ((rows & (rows - 1)) == 0 && high == 0) {
+      // One row (the box's border along z): its bits spread to the columns, nothing to turn.
+      __m128i code = CodeVector(chunk.type.get() + row, 1);
+      if (chunk.data) {
+        const __m128i none = _mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk.data.get() + row)), _mm_setzero_si128());
+        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
+      }
+      const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), sd = _mm_and_si128(code, solidData);
+      const __m128i shaped = _mm_cmpeq_epi8(sd, solidData);
+      const __m128i two = _mm_set1_epi8(2);
+      const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(code, two), two), shaped);
+      const __m128i bit = _mm_set1_epi16(static_cast<short>(1u << lone));
+      auto spread = [&bit](__m128i lanes, std::array<uint16_t, 16>& to) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data()), _mm_and_si128(_mm_unpacklo_epi8(lanes, lanes), bit));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data() + 8), _mm_and_si128(_mm_unpackhi_epi8(lanes, lanes), bit));
+      };
+      spread(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1)), out.cube);
+      spread(shaped, out.shaped);
+      spread(other, out.other);
+      return;
+    }
+#endif
+    // Most of the plane's columns: the code bytes of its rows, turned into columns.
+    alignas(16) std::array<uint8_t, 256> codes{};
+    for (uint32_t r = rows; r; r &= r - 1) {
+      const int z = std::countr_zero(r), row = base + 16 * z;
+      uint8_t* to = codes.data() + 16 * z;
+      uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
+      if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
+      if (high != 0) {
+        for (int x = 0; x < 16; ++x) to[x] = CodeByte<true>(chunk, row + x);
+        continue;
+      }
+      const uint8_t* types = chunk.type.get() + row;
+      const uint8_t* data = chunk.data ? chunk.data.get() + row : nullptr;
+#if defined(__SSE2__)
+      // Rows of one type (air, the ground) take one look-up.
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(types));
+      __m128i code;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(t, _mm_set1_epi8(static_cast<char>(types[0])))) == 0xFFFF) {
+        code = _mm_set1_epi8(static_cast<char>(cellCodes_[types[0]]));
+      } else {
+        code = CodeVector(types, 1);
+      }
+      if (data) {
+        const __m128i none = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_setzero_si128());
+        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
+      }
+      _mm_store_si128(reinterpret_cast<__m128i*>(to), code);
+#else
+      for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
+      if (data)
+        for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
+#endif
+    }
+    Columns(codes.data(), out);
+    return;
+  }
+  // A few columns: each gathered cell by cell.
+  for (int x = xFrom; x < xTo; ++x) {
+    uint32_t cube = 0, other = 0, shaped = 0;
+    const int column = base + x;
+    if (chunk.xtype) {
+      for (uint32_t r = rows; r; r &= r - 1) {
+        const int z = std::countr_zero(r);
+        const uint32_t c = CodeByte<true>(chunk, column + 16 * z);
+        if ((c & kSolidData) == 1) cube |= 1u << z;
+        if ((c & kSolidData) == kSolidData) shaped |= 1u << z;
+        if ((c & 2) || (c & kSolidData) == kSolidData) other |= 1u << z;
+      }
+    } else {
+      const uint8_t* types = chunk.type.get() + column;
+      const uint8_t* data = chunk.data ? chunk.data.get() + column : nullptr;
+#if defined(__SSE2__)
+      __m128i c = CodeVector(types, 16);
+      if (data) {
+        // The column's data bytes gathered in registers, not through memory.
+        uint64_t lo = 0, hi = 0;
+#pragma GCC unroll 8
+        for (int z = 0; z < 8; ++z) {
+          lo |= static_cast<uint64_t>(data[16 * z]) << (8 * z);
+          hi |= static_cast<uint64_t>(data[16 * (z + 8)]) << (8 * z);
+        }
+        const __m128i none = _mm_cmpeq_epi8(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)),
+                                            _mm_setzero_si128());
+        c = _mm_or_si128(c, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
+      }
+      const __m128i sd = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(kSolidData)));
+      cube = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1))));
+      shaped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(static_cast<char>(kSolidData)))));
+      other = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6))) | shaped;
+#else
+      for (uint32_t z = 0; z < 16; ++z) {
+        const uint8_t k = cellCodes_[types[16 * z]] | (data && data[16 * z] != 0 ? kHasData : 0);
+        if ((k & kSolidData) == 1) cube |= 1u << z;
+        if ((k & kSolidData) == kSolidData) shaped |= 1u << z;
+        if ((k & 2) || (k & kSolidData) == kSolidData) other |= 1u << z;
+      }
+#endif
+      cube &= rows;
+      other &= rows;
+      shaped &= rows;
+    }
+    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(cube);
+    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(other);
+    out.shaped[static_cast<size_t>(x)] = static_cast<uint16_t>(shaped);
+  }
 }
 
 // One bit row per column (x, y) of a strip: the cells z0 - 1 to z1 (border
-// included) as bits 0 to z1 - z0 + 1.
+// included) as bits 0 to z1 - z0 + 1. Filled chunk by chunk, plane by plane.
 void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   const CubeGrid& grid = *src_.grid;
   const int zb = z0 - 1, ze = z1 + 1;
@@ -489,117 +658,82 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   const int wb = std::max(zb, 0), we = std::min(ze, src_.sizeZ);
   uint64_t world = 0;
   for (int z = wb; z < we; ++z) world |= 1ull << (z - zb);
-  // The chunks along z that the row's world cells lie in; at most five.
-  const int firstChunkZ = wb >> 4, chunkCount = wb < we ? ((we - 1) >> 4) - firstChunkZ + 1 : 0;
-  std::array<const Chunk*, 5> chunks{};
-  int chunksOf = -1;
-  bool air = true;  // none of those chunks holds a block type
-  // Per chunk along z: its first and last cell in the row, and the row bit of its cell 0.
-  struct Span {
-    int from, to, shift;
-  };
-  std::array<Span, 5> spans{};
-  for (int c = 0; c < chunkCount; ++c) {
-    const int first = 16 * (firstChunkZ + c);
-    spans[static_cast<size_t>(c)] = {std::max(wb, first), std::min(we, first + 16), first - zb};
-  }
-  // Locals, so that the stores into the rows do not make the compiler reload members.
-  const int sizeX = src_.sizeX, sizeY = src_.sizeY, nx = rowsX_, ny = rowsY_;
+  const int nx = rowsX_, ny = rowsY_;
   const size_t first = Row(strip, 0, 0);
   uint64_t* const cubeOut = cubeRows_.data() + first;
   uint64_t* const otherOut = otherRows_.data() + first;
   uint64_t* const hideOut = hideRows_.data() + first;
-  // Per chunk along z: the columns of the current plane that are one cell repeated.
-  std::array<uint32_t, 5> uniform{};
-  // Plane by plane, so that the columns of a chunk's plane are compared together.
-  for (int ly = 0; ly < ny; ++ly)
-    for (int lx = 0; lx < nx; ++lx) {
+  int32_t* const shapedOut = shapedRow_.data() + first;
+  // The world's columns of the strip, clipped.
+  const int xa = std::max(x0, 0), xe = std::min(x0 + nx, src_.sizeX);
+  const int ya = std::max(y0, 0), ye = std::min(y0 + ny, src_.sizeY);
+  for (int lx = 0; lx < nx; ++lx)
+    for (int ly = 0; ly < ny; ++ly) {
       const int x = x0 + lx, y = y0 + ly;
       const size_t local = static_cast<size_t>(lx) * static_cast<size_t>(ny) + static_cast<size_t>(ly);
-      const size_t r = first + local;
-      if (x < 0 || x >= sizeX || y < 0 || y >= sizeY || world == 0) {
-        cubeOut[local] = otherOut[local] = 0;
-        hideOut[local] = all;
-        continue;
-      }
-      const int key = (x >> 4) << 16 | y;  // the uniform columns are per plane
-      if (key != chunksOf) {
-        chunksOf = key;
-        air = true;
-        for (int c = 0; c < chunkCount; ++c) {
-          const Chunk* chunk = grid.chunk(x >> 4, y >> 4, firstChunkZ + c);
-          chunks[static_cast<size_t>(c)] = chunk;
-          if (chunk && chunk->type) air = false;
-          // Worth it where the plane reads several whole columns of the chunk.
-          const Span& span = spans[static_cast<size_t>(c)];
-          const bool whole = span.to - span.from == 16 && std::min(x0 + nx, (x | 15) + 1) - x >= 4;
-          uniform[static_cast<size_t>(c)] =
-              whole && chunk && chunk->type && !chunk->xtype ? UniformColumns(*chunk, y & 15) : 0;
-        }
-      }
-      if (air) {
-        cubeOut[local] = otherOut[local] = 0;
-        hideOut[local] = all & ~world;
-        continue;
-      }
-      uint64_t cube = 0, other = 0;
-      const int base = (x & 15) + 256 * (y & 15);
-      for (int c = 0; c < chunkCount; ++c) {
-        const Chunk* chunk = chunks[static_cast<size_t>(c)];
+      cubeOut[local] = otherOut[local] = 0;
+      hideOut[local] = x >= xa && x < xe && y >= ya && y < ye ? all & ~world : all;
+    }
+  if (world == 0 || xa >= xe || ya >= ye) return;
+  // Per column of chunks: the chunks along z that hold cells (at most five),
+  // each plane read from all of them, then every column of it written once.
+  const int cz0 = wb >> 4, chunksZ = ((we - 1) >> 4) - cz0 + 1;
+  std::array<const Chunk*, 5> chunks{};
+  std::array<uint32_t, 5> rowsOf{};
+  std::array<int, 5> shifts{};
+  std::array<PlaneColumns, 5> planes;
+  for (int cx = xa >> 4; cx <= (xe - 1) >> 4; ++cx)
+    for (int cy = ya >> 4; cy <= (ye - 1) >> 4; ++cy) {
+      size_t live = 0;
+      for (int k = 0; k < chunksZ; ++k) {
+        const int cz = cz0 + k;
+        const Chunk* chunk = grid.chunk(cx, cy, cz);
         if (!chunk || !chunk->type) continue;  // air
-        const Span& span = spans[static_cast<size_t>(c)];
-        const int from = span.from, to = span.to, shift = span.shift;
-        uint64_t segCube = 0, segOther = 0, segShaped = 0;
-        if (to - from == 16) {
-          // A whole chunk: sixteen cells at once.
-          Segment seg;
-          if (uniform[static_cast<size_t>(c)] >> (x & 15) & 1) {
-            const uint32_t code =
-                cellCodes_[(chunk->data && chunk->data[static_cast<size_t>(base)] != 0 ? 256u : 0u) +
-                           chunk->type[static_cast<size_t>(base)]];
-            seg = {code == kCodeCube ? 0xFFFFu : 0u, code & kCodeOther ? 0xFFFFu : 0u,
-                   code == kCodeShaped ? 0xFFFFu : 0u};
-          } else if (chunk->xtype)
-            seg = chunk->data ? ReadSegment<true, true>(*chunk, base) : ReadSegment<false, true>(*chunk, base);
-          else
-            seg = chunk->data ? ReadSegment<true, false>(*chunk, base) : ReadSegment<false, false>(*chunk, base);
-          segCube = seg.cube;
-          segOther = seg.other;
-          segShaped = seg.shaped;
-        } else {
-          // The ends of a row that only touch a chunk, cell by cell.
-          for (int z = from; z < to; ++z) {
-            const int i = base + 16 * (z & 15);
-            const int t = chunk->typeAt(i);
-            const int d = chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
-            const uint8_t code = t < 256 ? cellCodes_[(d != 0 ? 256u : 0u) + static_cast<unsigned>(t)] : CellCode(t, d);
-            const uint64_t bit = 1ull << (z & 15);
-            if (code == kCodeCube) segCube |= bit;
-            if (code & kCodeOther) segOther |= bit;
-            if (code == kCodeShaped) segShaped |= bit;
+        const int zs = std::max(wb, 16 * cz), zt = std::min(we, 16 * cz + 16);
+        chunks[live] = chunk;
+        rowsOf[live] = ((1u << (zt - zs)) - 1) << (zs & 15);
+        shifts[live] = 16 * cz - zb;  // the row bit of the chunk's z 0
+        ++live;
+      }
+      if (live == 0) continue;
+      const int xs = std::max(xa, 16 * cx), xt = std::min(xe, 16 * cx + 16);
+      const int ys = std::max(ya, 16 * cy), yt = std::min(ye, 16 * cy + 16);
+      for (int y = ys; y < yt; ++y) {
+        for (size_t j = 0; j < live; ++j) ReadPlane(*chunks[j], y & 15, xs & 15, ((xt - 1) & 15) + 1, rowsOf[j], planes[j]);
+        for (int x = xs; x < xt; ++x) {
+          const size_t lx = static_cast<size_t>(x - x0), c = static_cast<size_t>(x & 15);
+          const size_t local = lx * static_cast<size_t>(ny) + static_cast<size_t>(y - y0);
+          uint64_t cube = 0, other = 0;
+          uint32_t anyShaped = 0;
+          for (size_t j = 0; j < live; ++j) {
+            const int shift = shifts[j];
+            auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
+            cube |= place(planes[j].cube[c] & rowsOf[j]);
+            other |= place(planes[j].other[c] & rowsOf[j]);
+            anyShaped |= planes[j].shaped[c] & rowsOf[j];
+          }
+          cubeOut[local] = cube;
+          otherOut[local] = other;
+          hideOut[local] |= cube;
+          if (!anyShaped) continue;
+          // A shaped solid cell hides a cube's face where its side code is 2.
+          int32_t& extra = shapedOut[local];
+          if (extra < 0) {
+            extra = static_cast<int32_t>(shapedHides_.size());
+            shapedHides_.push_back({});
+          }
+          for (size_t j = 0; j < live; ++j) {
+            const int shift = shifts[j];
+            for (uint32_t shaped = planes[j].shaped[c] & rowsOf[j]; shaped; shaped &= shaped - 1) {
+              const int z = std::countr_zero(shaped);
+              const int d = chunks[j]->data[c + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
+              const uint64_t bit = 1ull << (z + shift);  // a bit of the row, so z + shift >= 0
+              for (size_t s = 0; s < 6; ++s)
+                if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= bit;
+            }
           }
         }
-        auto place = [shift](uint64_t seg) { return shift >= 0 ? seg << shift : seg >> -shift; };
-        cube |= place(segCube);
-        other |= place(segOther);
-        uint64_t shaped = place(segShaped);
-        if (!shaped) continue;
-        // A shaped solid cell hides a cube's face where its side code is 2.
-        int32_t& extra = shapedRow_[r];
-        if (extra < 0) {
-          extra = static_cast<int32_t>(shapedHides_.size());
-          shapedHides_.push_back({});
-        }
-        for (; shaped; shaped &= shaped - 1) {
-          const int b = std::countr_zero(shaped);
-          const int d = chunk->data[static_cast<size_t>(base + 16 * ((zb + b) & 15))];
-          for (size_t s = 0; s < 6; ++s)
-            if (sideCodes_[static_cast<size_t>(d)][s] == 2) shapedHides_[static_cast<size_t>(extra)][s] |= 1ull << b;
-        }
       }
-      cubeOut[local] = cube;
-      otherOut[local] = other;
-      hideOut[local] = cube | (all & ~world);
     }
 }
 
@@ -699,7 +833,7 @@ void GeometryGenerator::collect() {
               }
               continue;
             }
-            mask = FaceMask(x, y, z, cell);
+            mask = chunk && chunk->type ? FaceMaskIn(*chunk, x, y, z, cell) : FaceMask(x, y, z, cell);
           } else {
             for (size_t s = 0; s < 6; ++s)
               if (shown[s] & bit) mask |= 1 << s;
@@ -795,25 +929,34 @@ void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, cons
     const SlotGeom& slot = g.slots[s];
     const Vector2 tile = (*src_.texUV)[info.tiles[static_cast<size_t>(column)]][1];
     const size_t n = slot.points.size();
-    Vector3* position = MeshVertices.data() + ai.verts;
-    Vector3* normal = MeshNormals.data() + ai.verts;
-    Vector2* uv = MeshUv.data() + ai.verts;
-    for (size_t j = 0; j < n; ++j) {
-      position[j] = base + slot.points[j];
-      uv[j] = tile + slot.uv[j];
-    }
+    Vector3* __restrict position = MeshVertices.data() + ai.verts;
+    Vector3* __restrict normal = MeshNormals.data() + ai.verts;
+    Vector2* __restrict uv = MeshUv.data() + ai.verts;
+    const Vector3* points = slot.points.data();
+    const Vector2* corners = slot.uv.data();
+    // One pass over the slot's vertices, no library call per slot.
     if (slot.normals.empty()) {
-      std::fill(normal, normal + n, fallbackNormal);
+      for (size_t j = 0; j < n; ++j) {
+        position[j] = base + points[j];
+        uv[j] = tile + corners[j];
+        normal[j] = fallbackNormal;
+      }
     } else {
-      std::copy(slot.normals.begin(), slot.normals.end(), normal);
+      const Vector3* normals = slot.normals.data();
+      for (size_t j = 0; j < n; ++j) {
+        position[j] = base + points[j];
+        uv[j] = tile + corners[j];
+        normal[j] = normals[j];
+      }
     }
     if (n != 0) {
       boundsExact_ &= slot.finite;
       Bound(base + slot.lo, base + slot.hi);
     }
-    int32_t* index = MeshTriangles.data() + ai.indexes;
+    int32_t* __restrict index = MeshTriangles.data() + ai.indexes;
+    const int32_t* from = slot.indexes.data();
     const int32_t b = ai.verts;
-    for (size_t j = 0; j < slot.indexes.size(); ++j) index[j] = b + slot.indexes[j];
+    for (size_t j = 0, m = slot.indexes.size(); j < m; ++j) index[j] = b + from[j];
     ai.verts += static_cast<int>(n);
     ai.indexes += static_cast<int>(slot.indexes.size());
   };
@@ -876,26 +1019,24 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
           Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
       // Adding base keeps the order of floats: the least of its faces' vertices is base plus their least offset.
       if (mask != 0) Bound(base + kMaskLo[static_cast<size_t>(mask)], base + kMaskHi[static_cast<size_t>(mask)]);
-      for (size_t s = 0; s < 6; ++s) {
-        if (!(mask & (1 << s))) continue;
+      // A face's four corners are twelve floats: the base repeated in that
+      // order plus the side's offsets, four lanes at a time.
+      const Floats4 base0 = {base.x, base.y, base.z, base.x}, base1 = {base.y, base.z, base.x, base.y},
+                    base2 = {base.z, base.x, base.y, base.z};
+      for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
+        const auto s = static_cast<size_t>(std::countr_zero(m));
         const auto& tileUv = UVhack ? kWholeTexture : (*src_.texUV)[info.tiles[static_cast<size_t>(sides3[s])]];
         const int v = numVerts;
-        Vector3* position = MeshVertices.data() + v;
-        Vector3* normal = MeshNormals.data() + v;
-        Vector2* uv = MeshUv.data() + v;
-        for (size_t k = 0; k < 4; ++k) {
-          position[k] = base + vertCoords[s][k];
-          normal[k] = normalsSide[s];
-          uv[k] = tileUv[k];
-        }
+        const SideFloats& side = kSideFloats[s];
+        auto* position = reinterpret_cast<unsigned char*>(MeshVertices.data() + v);
+        Store4(position, base0 + Load4(side.corners.data()));
+        Store4(position + 16, base1 + Load4(side.corners.data() + 4));
+        Store4(position + 32, base2 + Load4(side.corners.data() + 8));
+        std::memcpy(static_cast<void*>(MeshNormals.data() + v), side.normals.data(), sizeof side.normals);
+        std::memcpy(static_cast<void*>(MeshUv.data() + v), tileUv.data(), sizeof tileUv);
         written.entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
-        int32_t* t = MeshTriangles.data() + numTriangles;
-        t[0] = v;
-        t[1] = v + 1;
-        t[2] = v + 2;
-        t[3] = v + 2;
-        t[4] = v + 3;
-        t[5] = v;
+        const std::array<int32_t, 6> quad = {v, v + 1, v + 2, v + 2, v + 3, v};
+        std::memcpy(MeshTriangles.data() + numTriangles, quad.data(), sizeof quad);
         numVerts += 4;
         numTriangles += 6;
       }
@@ -923,7 +1064,8 @@ void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
   mesh.colors32.clear();
   for (int submesh = 1; submesh < mesh.subMeshCount(); ++submesh) mesh.SetTriangles({}, submesh, false);
   // The mesh's old index list comes back as the next pass's buffer, as its vertex arrays do.
-  mesh.SwapTriangles(MeshTriangles, 0, false);
+  // Every index written is below numVerts, and the zeroed tail names vertex 0.
+  mesh.SwapTrianglesBelow(MeshTriangles, std::max(numVerts, 1), 0, false);
   if (!boundsExact_ || mesh.vertices.empty()) {
     mesh.RecalculateBounds();
     return;

@@ -15,6 +15,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/world/CubeGenAssets.h"
@@ -255,9 +259,22 @@ class GeometryGenerator {
   void PrepareShapes();
   void BuildTypeInfo();
   uint8_t ClassOf(int type) const;
-  struct Segment;
-  template <bool kData, bool kExtraType>
-  Segment ReadSegment(const Chunk& chunk, int base) const;
+  // Per column x of one chunk plane: its cells along z (bit z) that are plain
+  // solid cubes, that are looked at one by one, and the shaped solid ones.
+  struct PlaneColumns {
+    std::array<uint16_t, 16> cube{}, other{}, shaped{};
+  };
+  // Columns from the code bytes of a whole plane, `codes[16 * z + x]`.
+  static void Columns(const uint8_t* codes, PlaneColumns& out);
+  template <bool kExtraType>
+  uint8_t CodeByte(const Chunk& chunk, int i) const;
+#if defined(__SSE2__)
+  // The code bytes (without data) of sixteen type bytes `stride` apart.
+  __m128i CodeVector(const uint8_t* types, size_t stride) const;
+#endif
+  // Columns xFrom to xTo (end excluded) of plane y of `chunk`, the cells of
+  // the z bits in `rows` only.
+  void ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows, PlaneColumns& out) const;
   void FillStrip(int strip, int x0, int y0, int z0, int z1);
   size_t Row(int strip, int lx, int ly) const {
     return (static_cast<size_t>(strip) * rowsX_ + static_cast<size_t>(lx)) * rowsY_ + static_cast<size_t>(ly);
@@ -267,6 +284,7 @@ class GeometryGenerator {
   bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
   int FaceMask(int x, int y, int z, uint32_t cell) const;  // `cell` read at (x, y, z)
+  int FaceMaskIn(const Chunk& chunk, int x, int y, int z, uint32_t cell) const;  // and in `chunk`
   bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
