@@ -111,45 +111,49 @@ void Panel::MoveBy(const Vector3& delta) {
 
 namespace {
 
-// Final alphas as `Rect::finalAlpha` works them out, each rect's once while
-// the widgets are collected: siblings share every rect above them.
-class FinalAlphas {
- public:
-  float Of(const Rect& r) {
-    if (const auto it = known_.find(&r); it != known_.end()) return it->second;
-    const Rect* p = r.parentRect();
-    const float a = r.alpha() * (p ? Of(*p) : 1.0f);
-    known_.emplace(&r, a);
-    return a;
-  }
-
- private:
-  std::unordered_map<const Rect*, float> known_;
+struct Drawn {
+  Widget* widget;
+  float alpha;  // final alpha
 };
 
-// `Widget::isDrawable`, the alpha taken from `alphas`.
-bool Drawable(const Widget& w, FinalAlphas& alphas) {
-  return w.gameObject().activeInHierarchy() && w.enabled() && alphas.Of(w) > 0.001f;
-}
-
-void Collect(const Panel& panel, const SceneObject& o, std::vector<Widget*>& out, FinalAlphas& alphas) {
+// The drawable widgets from `o` down to the next panel. `inherited` is the
+// final alpha of the nearest rect above `o` (1 without one): final alphas are
+// worked out on the way down, in the products `Rect::finalAlpha` makes. Only
+// the panel's own object has a panel (`own`): other panels end the walk.
+void Collect(const Panel& panel, const SceneObject& o, const Panel* own, float inherited, std::vector<Drawn>& out) {
   if (!o.activeInHierarchy()) return;
-  for (Widget* w : o.GetComponents<Widget>())
-    if (Drawable(*w, alphas)) out.push_back(w);
+  const Rect* first = own;  // a panel before a widget on the same object
+  // A widget inherits from a panel on its own object, else from above.
+  const float widgetBase = own ? own->alpha() * inherited : inherited;
+  o.ForEachComponent<Rect>([&](Rect& r) {
+    if (!first) first = &r;
+    Widget* w = ComponentCast<Widget>(&r);
+    if (!w) return;
+    const float a = w->alpha() * widgetBase;
+    if (w->enabled() && a > 0.001f) out.push_back({w, a});
+  });
+  const float below = first ? first->alpha() * inherited : inherited;
   for (Transform* child : o.transform().children()) {
     const SceneObject& c = child->gameObject();
-    if (const Panel* p = c.GetComponent<Panel>(); p && p != &panel) continue;
-    Collect(panel, c, out, alphas);
+    if (c.GetComponent<Panel>()) continue;
+    Collect(panel, c, nullptr, below, out);
   }
+}
+
+std::vector<Drawn> Gather(const Panel& panel) {
+  std::vector<Drawn> out;
+  const Rect* above = panel.parentRect();
+  Collect(panel, panel.gameObject(), &panel, above ? above->finalAlpha() : 1.0f, out);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Drawn& a, const Drawn& b) { return a.widget->depth() < b.widget->depth(); });
+  return out;
 }
 
 }  // namespace
 
 std::vector<Widget*> Panel::widgets() const {
   std::vector<Widget*> out;
-  FinalAlphas alphas;
-  Collect(*this, gameObject(), out, alphas);
-  std::stable_sort(out.begin(), out.end(), [](const Widget* a, const Widget* b) { return a->depth() < b->depth(); });
+  for (const Drawn& d : Gather(*this)) out.push_back(d.widget);
   return out;
 }
 
@@ -157,8 +161,9 @@ void Panel::Refresh() {
   std::vector<DrawCall> old = std::move(drawCalls_);
   drawCalls_.clear();
   const Matrix4x4 toPanel = transform().worldToLocalMatrix();
-  for (Widget* w : widgets()) {
-    const Geometry& g = w->UpdateGeometry();
+  for (const Drawn& d : Gather(*this)) {
+    Widget* w = d.widget;
+    const Geometry& g = w->UpdateGeometry(d.alpha);
     if (g.verts.empty()) continue;
     std::shared_ptr<Material> mat = w->material();
     std::shared_ptr<Texture> tex = w->mainTexture();
