@@ -58,6 +58,12 @@ class SceneObject final : public Object {
       if (auto* t = ComponentCast<T>(c.get()); t && !c->destroying_) out.push_back(t);
     return out;
   }
+  // `f(T&)` for each component GetComponents<T> would list, without the list.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    for (auto& c : components_)
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->destroying_) f(*t);
+  }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -285,6 +287,102 @@ TEST(Transforms, PointsAndVectorsAgreeWithTheMatrices) {
   tb.set_localScale(Vector3{0.25f, 3, -1});
   tc.set_position(p);
   EXPECT_TRUE(near(tc.position(), p)) << "set_position goes back through the inverse";
+}
+
+// World values read once are kept; after each kind of change every read of the
+// child agrees bit for bit with a fresh chain of the same local values, which
+// has nothing kept.
+TEST(Transforms, KeptWorldValuesFollowEveryChange) {
+  engine::testing::World world;
+  using engine::Quaternion;
+  using engine::Transform;
+  struct Chain {
+    Transform *g, *p, *c, *q;
+  };
+  const auto build = [&] {
+    Chain k;
+    k.g = &world.Spawn("g").transform();
+    k.p = &world.Spawn("p", k.g).transform();
+    k.c = &world.Spawn("c", k.p).transform();
+    k.q = &world.Spawn("q").transform();
+    k.g->set_localPosition(Vector3{3, -2, 7});
+    k.g->set_localRotation(Quaternion::Euler(10, 70, -30));
+    k.g->set_localScale(Vector3{2, 0.5f, 1.5f});
+    k.p->set_localPosition(Vector3{-1, 4, 0.5f});
+    k.p->set_localRotation(Quaternion::Euler(-45, 15, 80));
+    k.p->set_localScale(Vector3{0.25f, 3, -1});
+    k.c->set_localPosition(Vector3{0.5f, 0.5f, -2});
+    k.c->set_localRotation(Quaternion::Euler(5, -120, 33));
+    k.q->set_localPosition(Vector3{9, 1, -4});
+    k.q->set_localRotation(Quaternion::Euler(0, 45, 0));
+    k.q->set_localScale(Vector3{1, 2, 3});
+    return k;
+  };
+  // The same local values from the root down, in new transforms.
+  const auto fresh = [&](const Transform& t) {
+    std::vector<const Transform*> up;
+    for (const Transform* a = &t; a; a = a->parent()) up.push_back(a);
+    Transform* made = nullptr;
+    for (auto it = up.rbegin(); it != up.rend(); ++it) {
+      made = &world.Spawn("fresh", made).transform();
+      made->set_localPosition((*it)->localPosition());
+      made->set_localRotation((*it)->localRotation());
+      made->set_localScale((*it)->localScale());
+    }
+    return made;
+  };
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const Vector3 point{1.5f, -3, 2.25f};
+  const auto readAll = [&](const Transform& t) {
+    (void)t.position(), (void)t.rotation(), (void)t.lossyScale(), (void)t.localToWorldMatrix();
+    (void)t.worldToLocalMatrix();
+  };
+  const auto expectFresh = [&](const Transform& t, const std::string& what) {
+    const Transform& f = *fresh(t);
+    EXPECT_TRUE(same(t.position(), f.position())) << what;
+    EXPECT_TRUE(same(t.rotation(), f.rotation())) << what;
+    EXPECT_TRUE(same(t.lossyScale(), f.lossyScale())) << what;
+    EXPECT_TRUE(same(t.localToWorldMatrix(), f.localToWorldMatrix())) << what;
+    EXPECT_TRUE(same(t.worldToLocalMatrix(), f.worldToLocalMatrix())) << what;
+    EXPECT_TRUE(same(t.forward(), f.forward())) << what;
+    EXPECT_TRUE(same(t.InverseTransformPoint(point), f.InverseTransformPoint(point))) << what;
+  };
+  const std::vector<std::pair<std::string, std::function<void(Chain&)>>> changes = {
+      {"move", [](Chain& k) { k.c->set_localPosition(Vector3{2, 0, 1}); }},
+      {"world move", [](Chain& k) { k.c->set_position(Vector3{-5, 5, 5}); }},
+      {"translate", [](Chain& k) { k.c->Translate(Vector3{0, 1, 0}, engine::Space::World); }},
+      {"rotate", [](Chain& k) { k.c->Rotate(Vector3{0, 30, 0}); }},
+      {"world rotation", [](Chain& k) { k.c->set_rotation(Quaternion::Euler(20, 0, 5)); }},
+      {"euler angles", [](Chain& k) { k.c->set_localEulerAngles(Vector3{1, 2, 3}); }},
+      {"look at", [](Chain& k) { k.c->LookAt(Vector3{4, 4, 4}); }},
+      {"rotate around", [](Chain& k) { k.c->RotateAround(Vector3{1, 0, 0}, Vector3::up, 40); }},
+      {"scale", [](Chain& k) { k.c->set_localScale(Vector3{3, 3, 0.5f}); }},
+      {"parent's move", [](Chain& k) { k.p->set_localPosition(Vector3{0, -7, 2}); }},
+      {"grandparent's move", [](Chain& k) { k.g->set_position(Vector3{1, 1, 1}); }},
+      {"grandparent's turn", [](Chain& k) { k.g->Rotate(Vector3::forward, 25, engine::Space::World); }},
+      {"grandparent's scale", [](Chain& k) { k.g->set_localScale(Vector3{4, 1, 1}); }},
+      {"reparent keeping the world pose", [](Chain& k) { k.c->SetParent(k.q, true); }},
+      {"reparent keeping the local pose", [](Chain& k) { k.c->SetParent(k.q, false); }},
+      {"parent reparented", [](Chain& k) { k.p->SetParent(k.q, false); }},
+      {"to the root", [](Chain& k) { k.c->SetParent(nullptr, false); }},
+      {"grandparent detaches", [](Chain& k) { k.g->DetachChildren(); }},
+      {"inactive grandparent moves",
+       [](Chain& k) {
+         k.g->gameObject().SetActive(false);
+         k.g->set_localPosition(Vector3{-3, 0, 0});
+         k.g->gameObject().SetActive(true);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    Chain k = build();
+    readAll(*k.g), readAll(*k.p), readAll(*k.c), readAll(*k.q);
+    change(k);
+    expectFresh(*k.c, what);
+    expectFresh(*k.p, what + " (parent)");
+    // Read again after a second change of the grandparent.
+    k.g->set_localRotation(Quaternion::Euler(0, -15, 0));
+    expectFresh(*k.c, what + ", then the grandparent turns");
+  }
 }
 
 }  // namespace

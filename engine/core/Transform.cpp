@@ -31,6 +31,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     world.SetRoot(self, nullptr);
   }
   parent_ = parent;
+  Moved();
   if (parent) {
     parent->children_.push_back(this);
     Scene* scene = parent->gameObject().scene_;
@@ -51,9 +52,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
       Vector3 ps = parent->lossyScale();
       auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-      localScale_ = Vector3{div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+      set_localScale(Vector3{div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
     } else {
-      localScale_ = scale;
+      set_localScale(scale);
     }
   }
   self.RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true);
@@ -129,12 +130,35 @@ void Transform::DetachChildren() {
   while (!children_.empty()) children_.back()->SetParent(nullptr, true);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::Forget() {
+  known_ = 0;
+  for (Transform* c : children_)
+    if (c->known_) c->Forget();
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+void Transform::Learn(unsigned char bit) const {
+  const bool knewNothing = known_ == 0;
+  known_ |= bit;
+  if (!knewNothing) return;
+  for (const Transform* t = parent_; t && t->known_ == 0; t = t->parent_) t->known_ = kAbove;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  if (!(known_ & kMatrix)) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    Learn(kMatrix);
+  }
+  return localToWorld_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  if (!(known_ & kInverse)) {
+    worldToLocal_ = localToWorldMatrix().inverse();
+    Learn(kInverse);
+  }
+  return worldToLocal_;
+}
 
 // Points and vectors go through the hierarchy one level at a time, which is
 // what the composed matrix does at a fraction of the products (poses are read
@@ -164,22 +188,39 @@ Vector3 InverseVector(const Transform& t, const Vector3& v) {
 
 }  // namespace
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  if (!(known_ & kPosition)) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    Learn(kPosition);
+  }
+  return worldPosition_;
+}
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (!parent_) return localRotation_;
+  if (!(known_ & kRotation)) {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    Learn(kRotation);
+  }
+  return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  if (!parent_) return localScale_;
+  if (!(known_ & kScale)) {
+    worldScale_ = Vector3::Scale(parent_->lossyScale(), localScale_);
+    Learn(kScale);
+  }
+  return worldScale_;
 }
 
 void Transform::set_position(const Vector3& v) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(v) : v;
+  set_localPosition(parent_ ? parent_->InverseTransformPoint(v) : v);
 }
 
 void Transform::set_rotation(const Quaternion& q) {
-  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+  set_localRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -217,7 +258,7 @@ void Transform::Translate(const Vector3& delta, Space space) {
 void Transform::Rotate(const Vector3& euler, Space space) {
   Quaternion q = Quaternion::Euler(euler);
   if (space == Space::Self) {
-    localRotation_ = localRotation_ * q;
+    set_localRotation(localRotation_ * q);
   } else {
     set_rotation(q * rotation());
   }
@@ -226,7 +267,7 @@ void Transform::Rotate(const Vector3& euler, Space space) {
 void Transform::Rotate(const Vector3& axis, float angle, Space space) {
   Quaternion q = Quaternion::AngleAxis(angle, axis);
   if (space == Space::Self) {
-    localRotation_ = localRotation_ * q;
+    set_localRotation(localRotation_ * q);
   } else {
     set_rotation(q * rotation());
   }

@@ -33,11 +33,20 @@ class Transform final : public Component {
   const Vector3& localPosition() const { return localPosition_; }
   const Quaternion& localRotation() const { return localRotation_; }
   const Vector3& localScale() const { return localScale_; }
-  void set_localPosition(const Vector3& v) { localPosition_ = v; }
-  void set_localRotation(const Quaternion& q) { localRotation_ = q; }
-  void set_localScale(const Vector3& v) { localScale_ = v; }
+  void set_localPosition(const Vector3& v) {
+    localPosition_ = v;
+    Moved();
+  }
+  void set_localRotation(const Quaternion& q) {
+    localRotation_ = q;
+    Moved();
+  }
+  void set_localScale(const Vector3& v) {
+    localScale_ = v;
+    Moved();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void set_localEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+  void set_localEulerAngles(const Vector3& e) { set_localRotation(Quaternion::Euler(e)); }
 
   Vector3 position() const;
   Quaternion rotation() const;
@@ -77,11 +86,37 @@ class Transform final : public Component {
   friend class World;
   void RemoveChild(Transform* child);
 
+  // World values are kept once worked out, each with a bit in `known_`, and
+  // computed exactly as from scratch. A local change forgets them here and
+  // below; a transform that knows nothing has descendants that know nothing,
+  // so forgetting stops there.
+  enum Known : unsigned char {
+    kRotation = 1,
+    kScale = 2,
+    kPosition = 4,
+    kMatrix = 8,
+    kInverse = 16,
+    kAbove = 32,  // holds nothing itself: marks the path up to a knowing ancestor
+  };
+  void Moved() {
+    if (known_) Forget();
+  }
+  void Forget();
+  // Sets `bit` here and keeps the rule above true for the ancestors.
+  void Learn(unsigned char bit) const;
+
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_{};
   Quaternion localRotation_ = Quaternion::identity;
   Vector3 localScale_ = Vector3::one;
+
+  mutable unsigned char known_ = 0;
+  mutable Quaternion worldRotation_;
+  mutable Vector3 worldScale_;
+  mutable Vector3 worldPosition_;
+  mutable Matrix4x4 localToWorld_;
+  mutable Matrix4x4 worldToLocal_;
 };
 
 }  // namespace engine

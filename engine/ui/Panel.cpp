@@ -1,7 +1,8 @@
 #include "engine/ui/Panel.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -111,45 +112,83 @@ void Panel::MoveBy(const Vector3& delta) {
 
 namespace {
 
-// Final alphas as `Rect::finalAlpha` works them out, each rect's once while
-// the widgets are collected: siblings share every rect above them.
-class FinalAlphas {
- public:
-  float Of(const Rect& r) {
-    if (const auto it = known_.find(&r); it != known_.end()) return it->second;
-    const Rect* p = r.parentRect();
-    const float a = r.alpha() * (p ? Of(*p) : 1.0f);
-    known_.emplace(&r, a);
-    return a;
-  }
-
- private:
-  std::unordered_map<const Rect*, float> known_;
+struct Drawn {
+  Widget* widget;
+  float alpha;  // final alpha
 };
 
-// `Widget::isDrawable`, the alpha taken from `alphas`.
-bool Drawable(const Widget& w, FinalAlphas& alphas) {
-  return w.gameObject().activeInHierarchy() && w.enabled() && alphas.Of(w) > 0.001f;
+// What a component is, by its dynamic type: the walk below asks it of every
+// component of every UI object each frame, and the answer depends on the type
+// alone (the component tree has no virtual inheritance, so a static cast then
+// does what a dynamic one would).
+enum Kind : unsigned char { kRect = 1, kWidget = 2, kPanel = 4 };
+
+unsigned char KindOf(Component& c) {
+  struct Slot {
+    const std::type_info* type;
+    unsigned char kind;
+  };
+  constexpr size_t kSlots = 512;
+  thread_local Slot slots[kSlots];
+  thread_local size_t used = 0;
+  const std::type_info* type = &typeid(c);
+  size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 55;
+  for (; slots[i].type; i = (i + 1) % kSlots)
+    if (slots[i].type == type) return slots[i].kind;
+  const unsigned char kind = (dynamic_cast<Rect*>(&c) ? kRect : 0) | (dynamic_cast<Widget*>(&c) ? kWidget : 0) |
+                             (dynamic_cast<Panel*>(&c) ? kPanel : 0);
+  if (used < kSlots / 2) {  // kept sparse, so every probe ends soon
+    slots[i] = {type, kind};
+    ++used;
+  }
+  return kind;
 }
 
-void Collect(const Panel& panel, const SceneObject& o, std::vector<Widget*>& out, FinalAlphas& alphas) {
+bool HasPanel(const SceneObject& o) {
+  bool found = false;
+  o.ForEachComponent<Component>([&](Component& c) { found = found || (KindOf(c) & kPanel); });
+  return found;
+}
+
+// The drawable widgets from `o` down to the next panel. `inherited` is the
+// final alpha of the nearest rect above `o` (1 without one): final alphas are
+// worked out on the way down, in the products `Rect::finalAlpha` makes. Only
+// the panel's own object has a panel (`own`): other panels end the walk.
+void Collect(const SceneObject& o, const Panel* own, float inherited, std::vector<Drawn>& out) {
   if (!o.activeInHierarchy()) return;
-  for (Widget* w : o.GetComponents<Widget>())
-    if (Drawable(*w, alphas)) out.push_back(w);
+  const Rect* first = own;  // a panel before a widget on the same object
+  // A widget inherits from a panel on its own object, else from above.
+  const float widgetBase = own ? own->alpha() * inherited : inherited;
+  o.ForEachComponent<Component>([&](Component& c) {
+    const unsigned char kind = KindOf(c);
+    if (!(kind & kRect)) return;
+    if (!first) first = static_cast<Rect*>(&c);
+    if (!(kind & kWidget)) return;
+    Widget* w = static_cast<Widget*>(&c);
+    const float a = w->alpha() * widgetBase;
+    if (w->enabled() && a > 0.001f) out.push_back({w, a});
+  });
+  const float below = first ? first->alpha() * inherited : inherited;
   for (Transform* child : o.transform().children()) {
     const SceneObject& c = child->gameObject();
-    if (const Panel* p = c.GetComponent<Panel>(); p && p != &panel) continue;
-    Collect(panel, c, out, alphas);
+    if (!HasPanel(c)) Collect(c, nullptr, below, out);
   }
+}
+
+std::vector<Drawn> Gather(const Panel& panel) {
+  std::vector<Drawn> out;
+  const Rect* above = panel.parentRect();
+  Collect(panel.gameObject(), &panel, above ? above->finalAlpha() : 1.0f, out);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Drawn& a, const Drawn& b) { return a.widget->depth() < b.widget->depth(); });
+  return out;
 }
 
 }  // namespace
 
 std::vector<Widget*> Panel::widgets() const {
   std::vector<Widget*> out;
-  FinalAlphas alphas;
-  Collect(*this, gameObject(), out, alphas);
-  std::stable_sort(out.begin(), out.end(), [](const Widget* a, const Widget* b) { return a->depth() < b->depth(); });
+  for (const Drawn& d : Gather(*this)) out.push_back(d.widget);
   return out;
 }
 
@@ -157,8 +196,9 @@ void Panel::Refresh() {
   std::vector<DrawCall> old = std::move(drawCalls_);
   drawCalls_.clear();
   const Matrix4x4 toPanel = transform().worldToLocalMatrix();
-  for (Widget* w : widgets()) {
-    const Geometry& g = w->UpdateGeometry();
+  for (const Drawn& d : Gather(*this)) {
+    Widget* w = d.widget;
+    const Geometry& g = w->UpdateGeometry(d.alpha);
     if (g.verts.empty()) continue;
     std::shared_ptr<Material> mat = w->material();
     std::shared_ptr<Texture> tex = w->mainTexture();

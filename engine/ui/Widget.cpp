@@ -81,8 +81,10 @@ Color Widget::drawingColor() const { return Color(color_.r, color_.g, color_.b, 
 
 void Widget::OnFill(Geometry&) {}
 
-const Geometry& Widget::UpdateGeometry() {
-  Color c = drawingColor();
+const Geometry& Widget::UpdateGeometry() { return UpdateGeometry(finalAlpha()); }
+
+const Geometry& Widget::UpdateGeometry(float finalAlpha) {
+  const Color c(color_.r, color_.g, color_.b, finalAlpha);
   if (changed_ || c != filledColor_) {
     geometry_.Clear();
     OnFill(geometry_);

@@ -63,6 +63,8 @@ class Widget : public Rect {
   void MarkAsChanged() { changed_ = true; }
   // Fills when changed (or when the final colour moved) and returns the geometry.
   const Geometry& UpdateGeometry();
+  // The same, given the final alpha its panel worked out.
+  const Geometry& UpdateGeometry(float finalAlpha);
 
   // Active, enabled, not transparent and inside its panel's clip area.
   bool isVisible() const;

@@ -248,6 +248,59 @@ TEST_F(Fill, AlphaMultipliesDownTheHierarchy) {
   EXPECT_FLOAT_EQ(panel.drawCalls()[0].geometry.cols[0].a, 0.4f);  // refilled for the new alpha
 }
 
+// What a panel draws carries each widget's own final alpha, wherever the rect
+// it inherits from sits: the panel on its own object, a widget above, a first
+// widget of several on an object, or a rect above an inner panel.
+TEST_F(Fill, PanelsDrawEachWidgetAtItsOwnFinalAlpha) {
+  auto sprite = [&](SceneObject& parent, const char* name, float alpha) -> Sprite& {
+    Sprite& s = Tools::AddWidget<Sprite>(parent, name);
+    s.set_atlas(atlas);
+    s.set_spriteName("plain");
+    s.set_alpha(alpha);
+    return s;
+  };
+  Panel& outer = ui.AddPanel(ui.rootObject(), "outer", 1);
+  outer.set_alpha(0.5f);
+  Sprite& onPanel = outer.gameObject().AddComponent<Sprite>();
+  onPanel.set_atlas(atlas);
+  onPanel.set_spriteName("plain");
+  onPanel.set_alpha(0.8f);
+  Sprite& a = sprite(outer.gameObject(), "a", 0.5f);
+  Panel& inner = a.gameObject().AddComponent<Panel>();  // a panel and a widget on one object
+  inner.set_alpha(0.6f);
+  sprite(a.gameObject(), "c", 0.9f);
+  Sprite& e1 = sprite(outer.gameObject(), "e", 0.5f);
+  Sprite& e2 = e1.gameObject().AddComponent<Sprite>();  // a second widget: inherits from above
+  e2.set_atlas(atlas);
+  e2.set_spriteName("plain");
+  e2.set_alpha(0.7f);
+  sprite(e1.gameObject(), "f", 0.3f);  // inherits from e's first widget
+  sprite(e1.gameObject(), "gone", 0.0f);
+  int drawn = 0;
+  for (Panel* panel : {&outer, &inner})
+    for (const auto& dc : panel->drawCalls()) {
+      ASSERT_FALSE(dc.widgets.empty());
+      const size_t each = dc.geometry.cols.size() / dc.widgets.size();
+      for (size_t i = 0; i < dc.widgets.size(); ++i, ++drawn) {
+        const Widget& w = *dc.widgets[i];
+        EXPECT_EQ(dc.geometry.cols[i * each].a, w.finalAlpha()) << w.name();
+      }
+    }
+  EXPECT_EQ(drawn, 6);  // all but the transparent one
+  EXPECT_FLOAT_EQ(onPanel.finalAlpha(), 0.4f);
+  EXPECT_FLOAT_EQ(e2.finalAlpha(), 0.35f);
+  // Nothing changed, so nothing refills (a panel that got an alpha wrong would).
+  int refills = 0;
+  for (Panel* panel : {&outer, &inner})
+    for (Widget* w : panel->widgets()) w->onPostFill = [&](Widget&, int, Geometry&) { ++refills; };
+  outer.drawCalls();
+  inner.drawCalls();
+  EXPECT_EQ(refills, 0);
+  inner.set_alpha(0.2f);
+  inner.drawCalls();
+  EXPECT_EQ(refills, 2);  // a and c
+}
+
 TEST(Label, WrapsWithTheFontAndResizes) {
   UIWorld ui;
   Label& l = Tools::AddWidget<Label>(ui.rootObject(), "label");

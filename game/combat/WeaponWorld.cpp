@@ -167,7 +167,7 @@ void WeaponWorld::Update() {
     return;
   }
   // A copy of a dropper that stopped updating takes its drops with it.
-  auto* dropper = dynamic_cast<CombatCharacter*>(_psOwner.get());
+  auto* dropper = engine::ComponentCast<CombatCharacter>(_psOwner.get());
   CombatBattleView* battle = CombatBattleView::current;
   if (dropper != nullptr && !dropper->drivenHere() && battle != nullptr &&
       engine::Time::time() - dropper->lastStateTime() > battle->updatePlayerTimeout())
