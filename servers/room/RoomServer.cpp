@@ -1221,10 +1221,10 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
   // The content came checked but not built; it is decoded only for a rule
   // that looks inside (a Null content counts as none, as a decoded one does).
   const std::span<const uint8_t> contentBytes = raw.Parameter(245);
-  const Value* content = Param(p, 245);
-  const bool hasContent = content != nullptr || (!contentBytes.empty() && contentBytes[0] != sdk::realtime::tag::Null);
+  const bool hasContent = !contentBytes.empty() && contentBytes[0] != sdk::realtime::tag::Null;
+  const Value* content = nullptr;
   std::optional<Value> built;
-  if (content == nullptr && hasContent && (caching == 6 || (config_.strict && (ev == 202 || ev == 204)))) {
+  if (hasContent && (caching == 6 || (config_.strict && (ev == 202 || ev == 204)))) {
     sdk::realtime::StreamBuffer in = sdk::realtime::StreamBuffer::Borrow(contentBytes);
     sdk::realtime::ValueReader reader(registry_);
     built = reader.Read(in);
@@ -1253,11 +1253,9 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
     return;
   }
   // The content goes on as its sender encoded it.
-  std::vector<uint8_t> plain =
-      hasContent && !contentBytes.empty()
-          ? sdk::realtime::EncodeEventWithEncodedValue(ev, c.actor, 245, contentBytes)
-          : sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, content != nullptr ? Params{{245, *content}} : Params{}},
-                                         registry_);
+  std::vector<uint8_t> plain = hasContent
+                                   ? sdk::realtime::EncodeEventWithEncodedValue(ev, c.actor, 245, contentBytes)
+                                   : sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, {}}, registry_);
   if (plain.empty()) return Respond(c, 253, 32710, "internal server error", {}, sealed);
   if (caching == 4 || caching == 5) {
     if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes) {
@@ -1279,19 +1277,12 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
   // The event is encoded once; receivers without a seal share its bytes
   // (their list kept from event to event).
   std::vector<int> plainTo = std::move(plainTo_);
-  plainTo.resize(room.actors.size());
-  size_t plainCount = 0;
+  plainTo.clear();
   for (const auto& [n, a] : room.actors) {
     if (receivers == 0 && n == c.actor) continue;
-    if (Connection* to = Receiver(&a)) {
-      if (sealed && to->sealer) {
-        SendSealed(*to, plain, reliable, channel);
-      } else {
-        plainTo[plainCount++] = to->id;
-      }
-    }
+    DeliverTo(&a, plain, reliable, channel, sealed, &plainTo);
   }
-  SendPlain(std::span(plainTo).first(plainCount), plain, reliable, channel);
+  SendPlain(plainTo, plain, reliable, channel);
   plainTo_ = std::move(plainTo);
 }
 
