@@ -387,10 +387,7 @@ void GeometryGenerator::BuildTypeInfo() {
       info.tiles[column] = static_cast<uint8_t>(tile);
     }
   }
-  for (int t = 0; t < 256; ++t) {
-    cellCodes_[static_cast<size_t>(t)] = CellCode(t, 0);
-    cellCodes_[static_cast<size_t>(256 + t)] = CellCode(t, 1);
-  }
+  for (int t = 0; t < 256; ++t) cellCodes_[static_cast<size_t>(t)] = CellCode(t, 0);
 }
 
 uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
@@ -506,9 +503,8 @@ void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
 #endif
 }
 
-template <bool kExtraType>
 uint8_t GeometryGenerator::CodeByte(const Chunk& chunk, int i) const {
-  const int t = kExtraType ? chunk.typeAt(i) : chunk.type[static_cast<size_t>(i)];
+  const int t = chunk.typeAt(i);
   const uint8_t c = t < 256 ? cellCodes_[static_cast<size_t>(t)] : CellCode(t, 0);
   return static_cast<uint8_t>(c | (chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? kHasData : 0));
 }
@@ -569,7 +565,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
       uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
       if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
       if (high != 0) {
-        for (int x = 0; x < 16; ++x) to[x] = CodeByte<true>(chunk, row + x);
+        for (int x = 0; x < 16; ++x) to[x] = CodeByte(chunk, row + x);
         continue;
       }
       const uint8_t* types = chunk.type.get() + row;
@@ -604,7 +600,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     if (chunk.xtype) {
       for (uint32_t r = rows; r; r &= r - 1) {
         const int z = std::countr_zero(r);
-        const uint32_t c = CodeByte<true>(chunk, column + 16 * z);
+        const uint32_t c = CodeByte(chunk, column + 16 * z);
         if ((c & kSolidData) == 1) cube |= 1u << z;
         if ((c & kSolidData) == kSolidData) shaped |= 1u << z;
         if ((c & 2) || (c & kSolidData) == kSolidData) other |= 1u << z;

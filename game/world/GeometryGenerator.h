@@ -266,7 +266,7 @@ class GeometryGenerator {
   };
   // Columns from the code bytes of a whole plane, `codes[16 * z + x]`.
   static void Columns(const uint8_t* codes, PlaneColumns& out);
-  template <bool kExtraType>
+  // The code byte of cell i of a chunk with extra type bits.
   uint8_t CodeByte(const Chunk& chunk, int i) const;
 #if defined(__SSE2__)
   // The code bytes (without data) of sixteen type bytes `stride` apart.
@@ -300,8 +300,8 @@ class GeometryGenerator {
   std::vector<CubeDrawTypes> seenDraw_;
   std::array<std::array<int32_t, 3>, 128> seenSidesTex_{};
   std::vector<uint8_t> typeClass_;
-  // kCode* of types 0 to 255 with a data byte of 0, then with any other.
-  std::array<uint8_t, 512> cellCodes_{};
+  // kCode* of types 0 to 255 with a data byte of 0 (data adds kHasData).
+  std::array<uint8_t, 256> cellCodes_{};
   std::vector<uint32_t> collectedCell_;  // the packed cell of each collected entry
   std::vector<int32_t> collectedAtlas_;  // and its type's atlas
   std::vector<uint32_t> passList_;       // the entries the last counting pass took, in order
