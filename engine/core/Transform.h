@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object and its place in the hierarchy.
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -33,15 +34,19 @@ class Transform final : public Component {
   const Vector3& localPosition() const { return localPosition_; }
   const Quaternion& localRotation() const { return localRotation_; }
   const Vector3& localScale() const { return localScale_; }
+  // Writing the same bits again keeps the world values worked out below.
   void set_localPosition(const Vector3& v) {
+    if (Same(localPosition_, v)) return;
     localPosition_ = v;
     Moved();
   }
   void set_localRotation(const Quaternion& q) {
+    if (Same(localRotation_, q)) return;
     localRotation_ = q;
     Moved();
   }
   void set_localScale(const Vector3& v) {
+    if (Same(localScale_, v)) return;
     localScale_ = v;
     Moved();
   }
@@ -98,6 +103,10 @@ class Transform final : public Component {
     kInverse = 16,
     kAbove = 32,  // holds nothing itself: marks the path up to a knowing ancestor
   };
+  template <class T>
+  static bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
   void Moved() {
     if (known_) Forget();
   }

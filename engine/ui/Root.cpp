@@ -27,10 +27,7 @@ void Root::UpdateScale() {
   activeWidth_ = size.width;
   activeHeight_ = Mathf::Max(1, size.height);
   const float scale = 2.0f / static_cast<float>(activeHeight_);
-  // Runs every frame: an unchanged scale would make every UI transform below
-  // work out its world values again.
-  const Vector3& now = transform().localScale();
-  if (now.x != scale || now.y != scale || now.z != scale) transform().set_localScale(Vector3(scale, scale, scale));
+  transform().set_localScale(Vector3(scale, scale, scale));
 }
 
 float Root::pixelSizeAdjustment() const {

@@ -1,10 +1,13 @@
 #include "game/actors/bots/BattleroyaleBotScript.h"
 
+#include <bit>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/NavAgentMoveScript.h"
 #include "game/app/PlayerConfig.h"
@@ -20,7 +23,7 @@ namespace vexel {
 namespace {
 
 constexpr int kMeleeSlotWeapon = 18;  // the Parts name it; ours is the kill-streak launcher
-constexpr int kIgnoreRaycastLayer = 2;
+constexpr int kIgnoreRaycastLayer = std::countr_zero(static_cast<unsigned>(engine::Physics::IgnoreRaycastLayer));
 constexpr float kTouchRadius = 0.4f;  // the character controller's
 
 BattleroyaleController* Zone() {
