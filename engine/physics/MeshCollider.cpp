@@ -117,7 +117,10 @@ bool CollisionMesh::Prepare(std::string_view owner) {
   prepared.reset();
   // Checked, bounded and boxed in one go; each thread keeps the boxes' room.
   thread_local MeshBoxes boxes;
-  if (!TakeMeshBoxes(Vertices(), Triangles(), boxes)) {
+  // Bullet builds the tree of a mesh too large for quantized nodes itself,
+  // from the bounds alone.
+  const bool quantized = Quantized(triangleCount());
+  if (!(quantized ? TakeMeshBoxes(Vertices(), Triangles(), boxes) : TakeMeshBounds(Vertices(), Triangles(), boxes))) {
     Validate(owner);  // says why
     return false;
   }
@@ -125,7 +128,7 @@ bool CollisionMesh::Prepare(std::string_view owner) {
   p->lo = boxes.lo;
   p->hi = boxes.hi;
   // The tree the shape itself would build, over the same arrays and bounds.
-  if (Quantized(triangleCount())) {
+  if (quantized) {
     p->tree = BuildMeshTree(boxes);
   } else {
     MeshArrays arrays(std::shared_ptr<const CollisionMesh>(std::shared_ptr<const void>(), this), p.get());

@@ -118,7 +118,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
         box = scratch_->boxes[static_cast<size_t>(t) - 1];
         item = scratch_->items[static_cast<size_t>(t) - 1];
         leaf.m_escapeIndexOrTriangleIndex = t;
-        item.leaf = t;
+        item.leaf = static_cast<float>(t);
         continue;
       }
       F4 mn, mx;
@@ -143,7 +143,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
                     {static_cast<unsigned short>(ahi[0]), static_cast<unsigned short>(ahi[1]),
                      static_cast<unsigned short>(ahi[2])});
       leaf.m_escapeIndexOrTriangleIndex = t;
-      item.leaf = t;
+      item.leaf = static_cast<float>(t);
     }
     // Every node but the spare last one is written below; that one is as a resize would leave it.
     nodes_ = Take(2 * static_cast<size_t>(n));
@@ -185,12 +185,14 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     const Box less = reinterpret_cast<Box>(a < b);
     return (a & less) | (b & ~less);
   }
+  // The leaf's number is held as a float (exact below 2^24) so that the
+  // fourth lane of a sum is an ordinary number: no mask before adding.
   struct Item {
     float centre[3];
-    int leaf;
+    float leaf;
   };
   static_assert(sizeof(Item) == sizeof(F4));
-  // The centre in three lanes, the leaf's bits in the fourth.
+  // The centre in three lanes, the leaf in the fourth.
   static F4 Load(const Item& item) {
     F4 v;
     std::memcpy(&v, &item, sizeof v);
@@ -210,11 +212,8 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     const Item* y = scratch_->items.data() + bStart;
     const int na = aEnd - aStart, nb = bEnd - bStart;
     const int both = std::min(na, nb);
-    // The fourth lane holds the leaf number: left out of the sums.
-    const I4 centre = {-1, -1, -1, 0};
-    auto at = [&](const Item* p, int i) {
-      return reinterpret_cast<F4>(reinterpret_cast<I4>(Load(p[i])) & centre);
-    };
+    // The fourth lane (the leaf) is summed too, and never read.
+    auto at = [&](const Item* p, int i) { return Load(p[i]); };
     F4 sa = {0, 0, 0, 0}, sb = {0, 0, 0, 0};
     int j = 0;
     for (; j < both; ++j) {
@@ -267,10 +266,13 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
       const F4 a = Load(items[i]), b = Load(items[split]);
       const I4 above = a > mean;
       const I4 m = __builtin_shufflevector(above, above, axis, axis, axis, axis);
-      const F4 front = Select(m, a, b), back = Select(m, b, a);
+      // Swapped where m is set: both sides flip the bits the two differ in.
+      const I4 ai = reinterpret_cast<I4>(a), bi = reinterpret_cast<I4>(b);
+      const I4 flip = (ai ^ bi) & m;
+      const I4 front = bi ^ flip, back = ai ^ flip;
       std::memcpy(&items[split], &front, sizeof front);
       std::memcpy(&items[i], &back, sizeof back);
-      split += m[0] & 1;
+      split -= m[0];  // m is all ones (-1) or zero
     }
     return split;
   }
@@ -314,7 +316,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
 
   // The leaf of item `at` as the next node; its merged box.
   Box Leaf(int at) {
-    const int leaf = scratch_->items[static_cast<size_t>(at)].leaf;
+    const auto leaf = static_cast<int>(scratch_->items[static_cast<size_t>(at)].leaf);
     m_quantizedContiguousNodes[m_curNodeIndex++] = scratch_->leaves[static_cast<size_t>(leaf)];
     return scratch_->boxes[static_cast<size_t>(leaf)];
   }
@@ -330,7 +332,11 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
 
 }  // namespace
 
-bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out) {
+namespace {
+
+// The checks, then the bounds and, when asked, each triangle's box.
+template <bool kBoxes>
+bool Take(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out) {
   if (triangles.empty() || triangles.size() % 3 != 0 ||
       vertices.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
       triangles.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
@@ -351,7 +357,10 @@ bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> trian
     return F4{v.x, v.y, v.z, 0};
   };
   const size_t n = triangles.size() / 3;
-  out.boxes.resize(n);
+  if constexpr (kBoxes)
+    out.boxes.resize(n);
+  else
+    out.boxes.clear();
   // The bounds as Vector3::Min and Max take them vertex after vertex, each
   // box as std::min and std::max of its three: ties kept as each keeps them.
   F4 lo = load(triangles[0]), hi = lo;
@@ -361,13 +370,25 @@ bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> trian
       lo = Min(lo, v);
       hi = Max(hi, v);
     }
-    const F4 mn = Min(c, Min(b, a)), mx = Max(c, Max(b, a));
-    std::memcpy(out.boxes[t].min, &mn, sizeof mn);
-    std::memcpy(out.boxes[t].max, &mx, sizeof mx);
+    if constexpr (kBoxes) {
+      const F4 mn = Min(c, Min(b, a)), mx = Max(c, Max(b, a));
+      std::memcpy(out.boxes[t].min, &mn, sizeof mn);
+      std::memcpy(out.boxes[t].max, &mx, sizeof mx);
+    }
   }
   out.lo = {lo[0], lo[1], lo[2]};
   out.hi = {hi[0], hi[1], hi[2]};
   return true;
+}
+
+}  // namespace
+
+bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out) {
+  return Take<true>(vertices, triangles, out);
+}
+
+bool TakeMeshBounds(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out) {
+  return Take<false>(vertices, triangles, out);
 }
 
 void ReleaseLargeRoom(MeshBoxes& boxes) {

@@ -25,6 +25,9 @@ struct MeshBoxes {
 // Any thread. False (nothing logged) unless `triangles` are whole index
 // triples naming existing finite vertices, at least one and fewer than 2^31.
 bool TakeMeshBoxes(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out);
+// The same checks and bounds without the boxes (left empty), for a tree
+// built elsewhere.
+bool TakeMeshBounds(std::span<const Vector3> vertices, std::span<const int> triangles, MeshBoxes& out);
 
 // Frees the boxes' room when it is larger than a chunk's meshes need, for
 // callers that keep one MeshBoxes from mesh to mesh.

@@ -161,14 +161,25 @@ TEST(MeshTree, BoxesAreTakenOnlyFromWholeTrianglesOfFiniteVertices) {
   for (const Case& c : cases) {
     MeshBoxes boxes;
     EXPECT_EQ(TakeMeshBoxes(c.vertices, c.triangles, boxes), c.taken) << c.name;
+    MeshBoxes bounds;
+    EXPECT_EQ(TakeMeshBounds(c.vertices, c.triangles, bounds), c.taken) << c.name;
   }
-  // The bounds cover the vertices the triangles use, no others.
+  // The bounds cover the vertices the triangles use, no others; taken alone
+  // they are the same and no box is kept.
   MeshBoxes boxes;
   const std::vector<Vector3> spare = {{0, 0, 0}, {1, 2, 0}, {0, 0, 3}, {-9, 9, 9}};
   ASSERT_TRUE(TakeMeshBoxes(spare, std::vector<int>{0, 1, 2}, boxes));
   EXPECT_EQ(boxes.lo, Vector3(0, 0, 0));
   EXPECT_EQ(boxes.hi, Vector3(1, 2, 3));
   ASSERT_EQ(boxes.boxes.size(), 1u);
+  const Mesh m = Terrain(30, 30, {5, 0, 7});
+  ASSERT_TRUE(TakeMeshBoxes(m.vertices, m.triangles, boxes));
+  MeshBoxes bounds;
+  bounds.boxes.resize(3);
+  ASSERT_TRUE(TakeMeshBounds(m.vertices, m.triangles, bounds));
+  EXPECT_TRUE(std::memcmp(&boxes.lo, &bounds.lo, sizeof bounds.lo) == 0 &&
+              std::memcmp(&boxes.hi, &bounds.hi, sizeof bounds.hi) == 0);
+  EXPECT_TRUE(bounds.boxes.empty());
 }
 
 }  // namespace
