@@ -18,6 +18,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -51,6 +54,24 @@ F4 Max(F4 a, F4 b) {
   return _mm_max_ps(a, b);
 #else
   return Select(a > b, a, b);
+#endif
+}
+
+// Lanes 0 to 2 of `lo` and of `hi` (each below 2^16) as six unsigned shorts,
+// then two zeros.
+U8 Pack6(I4 lo, I4 hi) {
+#if defined(__SSE2__)
+  // Biased into signed range, packed with the signed saturating pack (which
+  // then never saturates), unbiased.
+  const I4 zero = {0, 0, 0, 0}, bias = {0x8000, 0x8000, 0x8000, 0x8000};
+  const I4 a = __builtin_shufflevector(lo, hi, 0, 1, 2, 4), b = __builtin_shufflevector(hi, zero, 1, 2, 4, 4);
+  const auto packed = reinterpret_cast<U8>(_mm_packs_epi32(reinterpret_cast<__m128i>(a - bias),
+                                                           reinterpret_cast<__m128i>(b - bias)));
+  return packed ^ static_cast<unsigned short>(0x8000);
+#else
+  return U8{static_cast<unsigned short>(lo[0]), static_cast<unsigned short>(lo[1]), static_cast<unsigned short>(lo[2]),
+            static_cast<unsigned short>(hi[0]), static_cast<unsigned short>(hi[1]), static_cast<unsigned short>(hi[2]),
+            0, 0};
 #endif
 }
 
@@ -132,18 +153,14 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
       const F4 ulo = __builtin_convertvector(qlo, F4) / scale + from;
       const F4 uhi = __builtin_convertvector(qhi, F4) / scale + from;
       const I4 alo = QuantizeLow((ulo - from) * scale), ahi = QuantizeHigh((uhi - from) * scale);
-      const F4 centre = btScalar(0.5) * (uhi + ulo);
-      for (size_t k = 0; k < 3; ++k) {
-        leaf.m_quantizedAabbMin[k] = static_cast<unsigned short>(qlo[k]);
-        leaf.m_quantizedAabbMax[k] = static_cast<unsigned short>(qhi[k]);
-        item.centre[k] = centre[k];
-      }
-      box = MakeBox({static_cast<unsigned short>(alo[0]), static_cast<unsigned short>(alo[1]),
-                     static_cast<unsigned short>(alo[2])},
-                    {static_cast<unsigned short>(ahi[0]), static_cast<unsigned short>(ahi[1]),
-                     static_cast<unsigned short>(ahi[2])});
+      F4 centre = btScalar(0.5) * (uhi + ulo);
+      centre[3] = static_cast<float>(t);
+      std::memcpy(&item, &centre, sizeof item);
+      const U8 q = Pack6(qlo, qhi);
+      static_assert(sizeof leaf == sizeof q && offsetof(btQuantizedBvhNode, m_escapeIndexOrTriangleIndex) == 12);
+      std::memcpy(&leaf, &q, sizeof q);
       leaf.m_escapeIndexOrTriangleIndex = t;
-      item.leaf = static_cast<float>(t);
+      box = Pack6(alo, ahi) ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};  // as MakeBox
     }
     // Every node but the spare last one is written below; that one is as a resize would leave it.
     nodes_ = Take(2 * static_cast<size_t>(n));
@@ -246,35 +263,39 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
       a.mean[k] = ma[k];
       b.mean[k] = mb[k];
     }
-    auto axisOf = [](F4 v, int count) {
-      const float per = btScalar(1.) / (static_cast<btScalar>(count) - 1);
-      v *= per;
-      return v[0] < v[1] ? (v[1] < v[2] ? 2 : 1) : (v[0] < v[2] ? 2 : 0);
-    };
-    a.axis = axisOf(va, na);
-    if (nb > 1) b.axis = axisOf(vb, nb);
+    a.axis = AxisOf(va, na);
+    if (nb > 1) b.axis = AxisOf(vb, nb);
+  }
+
+  // The axis of greatest variance, from the sums of squares of `count` centres.
+  static int AxisOf(F4 v, int count) {
+    const float per = btScalar(1.) / (static_cast<btScalar>(count) - 1);
+    v *= per;
+    return v[0] < v[1] ? (v[1] < v[2] ? 2 : 1) : (v[0] < v[2] ? 2 : 0);
   }
 
   // Bullet's swap of each leaf above the mean on `axis` to the front, without
   // a branch to mispredict; where the leaves above end.
   template <int axis>
   int Partition(int start, int end, float splitValue) {
-    Item* items = scratch_->items.data();
+    Item* const items = scratch_->items.data();
     const F4 mean = {splitValue, splitValue, splitValue, splitValue};
-    int split = start;
-    for (int i = start; i < end; ++i) {
-      const F4 a = Load(items[i]), b = Load(items[split]);
+    char* split = reinterpret_cast<char*>(items + start);
+    for (Item *i = items + start, *stop = items + end; i != stop; ++i) {
+      F4 a, b;
+      std::memcpy(&a, i, sizeof a);
+      std::memcpy(&b, split, sizeof b);
       const I4 above = a > mean;
       const I4 m = __builtin_shufflevector(above, above, axis, axis, axis, axis);
       // Swapped where m is set: both sides flip the bits the two differ in.
       const I4 ai = reinterpret_cast<I4>(a), bi = reinterpret_cast<I4>(b);
       const I4 flip = (ai ^ bi) & m;
       const I4 front = bi ^ flip, back = ai ^ flip;
-      std::memcpy(&items[split], &front, sizeof front);
-      std::memcpy(&items[i], &back, sizeof back);
-      split -= m[0];  // m is all ones (-1) or zero
+      std::memcpy(split, &front, sizeof front);
+      std::memcpy(i, &back, sizeof back);
+      split += (m & static_cast<int>(sizeof(Item)))[0];  // one item on where it swapped
     }
-    return split;
+    return static_cast<int>((split - reinterpret_cast<char*>(items)) / static_cast<std::ptrdiff_t>(sizeof(Item)));
   }
 
   // The subtree over items [start, end) (at least two) at the next node; its merged box.
@@ -289,18 +310,19 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     const int balanced = count / 3;
     if (split <= start + balanced || split >= end - 1 - balanced) split = start + (count >> 1);
 
+    // Pairs and single leaves are built apart, the rest split here.
     Split sa, sb;
-    const bool leftLeaf = split - start == 1, rightLeaf = end - split == 1;
-    if (!leftLeaf && !rightLeaf)
+    const int nl = split - start, nr = end - split;
+    if (nl > 2 && nr > 2)
       Splits(start, split, sa, split, end, sb);
-    else if (!leftLeaf)
+    else if (nl > 2)
       Splits(start, split, sa, 0, 0, sb);
-    else if (!rightLeaf)
+    else if (nr > 2)
       Splits(split, end, sb, 0, 0, sa);
     const int left = m_curNodeIndex;
-    const Box a = leftLeaf ? Leaf(start) : Node(start, split, sa);
+    const Box a = nl == 1 ? Leaf(start) : nl == 2 ? Pair(start) : Node(start, split, sa);
     const int right = m_curNodeIndex;
-    const Box b = rightLeaf ? Leaf(split) : Node(split, end, sb);
+    const Box b = nr == 1 ? Leaf(split) : nr == 2 ? Pair(split) : Node(split, end, sb);
     const Box box = Merge(Merge(empty_, a), b);
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[at];
     const Box bounds = box ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
@@ -312,6 +334,32 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
       updateSubtreeHeaders(left, right);
     node.m_escapeIndexOrTriangleIndex = -escape;
     return box;
+  }
+
+  // The subtree over items `at` and `at` + 1 at the next node, as Splits
+  // and Node make it (the same float steps); its merged box.
+  Box Pair(int at) {
+    Item* items = scratch_->items.data() + at;
+    const F4 c0 = Load(items[0]), c1 = Load(items[1]);
+    F4 sum = {0, 0, 0, 0};
+    sum += c0;
+    sum += c1;
+    const F4 mean = sum * (btScalar(1.) / static_cast<btScalar>(2));
+    const F4 d0 = c0 - mean, d1 = c1 - mean;
+    const F4 d02 = d0 * d0, d12 = d1 * d1;
+    F4 var = {0, 0, 0, 0};
+    var += d02;
+    var += d12;
+    const int axis = AxisOf(var, 2);
+    // Partition's swaps over two: the second goes first only when it alone is above.
+    if (!(c0[axis] > mean[axis]) && c1[axis] > mean[axis]) std::swap(items[0], items[1]);
+    const int node = m_curNodeIndex++;
+    const Box a = Leaf(at), b = Leaf(at + 1);
+    const Box bounds = Merge(Merge(empty_, a), b) ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
+    btQuantizedBvhNode& n = m_quantizedContiguousNodes[node];
+    std::memcpy(&n, &bounds, 6 * sizeof(unsigned short));
+    n.m_escapeIndexOrTriangleIndex = -3;  // three nodes: far below a subtree's size
+    return Merge(Merge(empty_, a), b);
   }
 
   // The leaf of item `at` as the next node; its merged box.
@@ -352,9 +400,16 @@ bool Take(std::span<const Vector3> vertices, std::span<const int> triangles, Mes
     notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(coordinates[i]) & 0x7f800000u) == 0x7f800000u);
   if (outside | notFinite) return false;
 
+  // A vertex but the last is read as four floats, the fourth (the next
+  // vertex's x) then cleared.
+  const size_t last = vertices.size() - 1;
+  const I4 xyz = {-1, -1, -1, 0};
   auto load = [&](int i) {
     const Vector3& v = vertices[static_cast<size_t>(i)];
-    return F4{v.x, v.y, v.z, 0};
+    if (static_cast<size_t>(i) == last) return F4{v.x, v.y, v.z, 0};
+    F4 f;
+    std::memcpy(&f, &v, sizeof f);
+    return reinterpret_cast<F4>(reinterpret_cast<I4>(f) & xyz);
   };
   const size_t n = triangles.size() / 3;
   if constexpr (kBoxes)
