@@ -310,19 +310,23 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     const int balanced = count / 3;
     if (split <= start + balanced || split >= end - 1 - balanced) split = start + (count >> 1);
 
-    // Pairs and single leaves are built apart, the rest split here.
+    // Up to three leaves are built apart, the rest split here.
     Split sa, sb;
     const int nl = split - start, nr = end - split;
-    if (nl > 2 && nr > 2)
+    if (nl > 3 && nr > 3)
       Splits(start, split, sa, split, end, sb);
-    else if (nl > 2)
+    else if (nl > 3)
       Splits(start, split, sa, 0, 0, sb);
-    else if (nr > 2)
+    else if (nr > 3)
       Splits(split, end, sb, 0, 0, sa);
+    auto child = [&](int from, int to, const Split& sc) {
+      const int n = to - from;
+      return n == 1 ? Leaf(from) : n == 2 ? Pair(from) : n == 3 ? Triple(from) : Node(from, to, sc);
+    };
     const int left = m_curNodeIndex;
-    const Box a = nl == 1 ? Leaf(start) : nl == 2 ? Pair(start) : Node(start, split, sa);
+    const Box a = child(start, split, sa);
     const int right = m_curNodeIndex;
-    const Box b = nr == 1 ? Leaf(split) : nr == 2 ? Pair(split) : Node(split, end, sb);
+    const Box b = child(split, end, sb);
     const Box box = Merge(Merge(empty_, a), b);
     btQuantizedBvhNode& node = m_quantizedContiguousNodes[at];
     const Box bounds = box ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
@@ -336,30 +340,55 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     return box;
   }
 
-  // The subtree over items `at` and `at` + 1 at the next node, as Splits
-  // and Node make it (the same float steps); its merged box.
-  Box Pair(int at) {
-    Item* items = scratch_->items.data() + at;
-    const F4 c0 = Load(items[0]), c1 = Load(items[1]);
+  // What Splits finds for one range of a few items (the same float steps).
+  static Split SmallSplit(const Item* items, int count) {
     F4 sum = {0, 0, 0, 0};
-    sum += c0;
-    sum += c1;
-    const F4 mean = sum * (btScalar(1.) / static_cast<btScalar>(2));
-    const F4 d0 = c0 - mean, d1 = c1 - mean;
-    const F4 d02 = d0 * d0, d12 = d1 * d1;
+    for (int i = 0; i < count; ++i) sum += Load(items[i]);
+    const F4 mean = sum * (btScalar(1.) / static_cast<btScalar>(count));
     F4 var = {0, 0, 0, 0};
-    var += d02;
-    var += d12;
-    const int axis = AxisOf(var, 2);
-    // Partition's swaps over two: the second goes first only when it alone is above.
-    if (!(c0[axis] > mean[axis]) && c1[axis] > mean[axis]) std::swap(items[0], items[1]);
-    const int node = m_curNodeIndex++;
-    const Box a = Leaf(at), b = Leaf(at + 1);
-    const Box bounds = Merge(Merge(empty_, a), b) ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
+    for (int i = 0; i < count; ++i) {
+      const F4 d = Load(items[i]) - mean;
+      const F4 d2 = d * d;
+      var += d2;
+    }
+    Split s;
+    for (int k = 0; k < 3; ++k) s.mean[k] = mean[k];
+    s.axis = AxisOf(var, count);
+    return s;
+  }
+
+  // The node of a subtree of `count` nodes over leaves a and b at `node`;
+  // its merged box.
+  Box Close(int node, Box a, Box b, int count) {
+    const Box box = Merge(Merge(empty_, a), b);
+    const Box bounds = box ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
     btQuantizedBvhNode& n = m_quantizedContiguousNodes[node];
     std::memcpy(&n, &bounds, 6 * sizeof(unsigned short));
-    n.m_escapeIndexOrTriangleIndex = -3;  // three nodes: far below a subtree's size
-    return Merge(Merge(empty_, a), b);
+    n.m_escapeIndexOrTriangleIndex = -count;  // far below a subtree's size
+    return box;
+  }
+
+  // The subtree over items `at` and `at` + 1 at the next node, as Splits
+  // and Node make it; its merged box.
+  Box Pair(int at) {
+    Item* items = scratch_->items.data() + at;
+    const Split s = SmallSplit(items, 2);
+    // Partition's swaps over two: the second goes first only when it alone is above.
+    const float v = s.mean[s.axis];
+    if (!(items[0].centre[s.axis] > v) && items[1].centre[s.axis] > v) std::swap(items[0], items[1]);
+    const int node = m_curNodeIndex++;
+    const Box a = Leaf(at), b = Leaf(at + 1);
+    return Close(node, a, b, 3);
+  }
+
+  // The same over three items: split after the first whatever the mean says.
+  Box Triple(int at) {
+    const Split s = SmallSplit(scratch_->items.data() + at, 3);
+    const float v = s.mean[s.axis];
+    s.axis == 0 ? Partition<0>(at, at + 3, v) : s.axis == 1 ? Partition<1>(at, at + 3, v) : Partition<2>(at, at + 3, v);
+    const int node = m_curNodeIndex++;
+    const Box a = Leaf(at), b = Pair(at + 1);
+    return Close(node, a, b, 5);
   }
 
   // The leaf of item `at` as the next node; its merged box.
