@@ -233,16 +233,19 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     auto at = [&](const Item* p, int i) { return Load(p[i]); };
     F4 sa = {0, 0, 0, 0}, sb = {0, 0, 0, 0};
     int j = 0;
+    #pragma GCC unroll 2
     for (; j < both; ++j) {
       sa += at(x, j);
       sb += at(y, j);
     }
+    #pragma GCC unroll 2
     for (int i = j; i < na; ++i) sa += at(x, i);
     for (int i = j; i < nb; ++i) sb += at(y, i);
     const float ia = btScalar(1.) / static_cast<btScalar>(na);
     const float ib = nb > 0 ? btScalar(1.) / static_cast<btScalar>(nb) : 0;
     const F4 ma = sa * ia, mb = sb * ib;
     F4 va = {0, 0, 0, 0}, vb = {0, 0, 0, 0};
+    #pragma GCC unroll 2
     for (j = 0; j < both; ++j) {
       const F4 da = at(x, j) - ma, db = at(y, j) - mb;
       const F4 da2 = da * da, db2 = db * db;
@@ -281,6 +284,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     Item* const items = scratch_->items.data();
     const F4 mean = {splitValue, splitValue, splitValue, splitValue};
     char* split = reinterpret_cast<char*>(items + start);
+    #pragma GCC unroll 2
     for (Item *i = items + start, *stop = items + end; i != stop; ++i) {
       F4 a, b;
       std::memcpy(&a, i, sizeof a);
@@ -422,10 +426,20 @@ bool Take(std::span<const Vector3> vertices, std::span<const int> triangles, Mes
   const auto count = static_cast<uint32_t>(vertices.size());
   uint32_t outside = 0;
   for (int i : triangles) outside |= static_cast<uint32_t>(static_cast<uint32_t>(i) >= count);
-  uint32_t notFinite = 0;
   static_assert(sizeof(Vector3) == 3 * sizeof(float));  // read as Bullet reads them: three floats apart
   const auto* coordinates = reinterpret_cast<const float*>(vertices.data());
-  for (size_t i = 0; i < 3 * vertices.size(); ++i)
+  const size_t floats = 3 * vertices.size();
+  // An exponent of all ones, four floats at a time.
+  const I4 exponent = {0x7f800000, 0x7f800000, 0x7f800000, 0x7f800000};
+  I4 notFinite4 = {0, 0, 0, 0};
+  size_t i = 0;
+  for (; i + 4 <= floats; i += 4) {
+    I4 f;
+    std::memcpy(&f, coordinates + i, sizeof f);
+    notFinite4 |= (f & exponent) == exponent;
+  }
+  uint32_t notFinite = static_cast<uint32_t>(notFinite4[0] | notFinite4[1] | notFinite4[2] | notFinite4[3]);
+  for (; i < floats; ++i)
     notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(coordinates[i]) & 0x7f800000u) == 0x7f800000u);
   if (outside | notFinite) return false;
 
