@@ -432,15 +432,15 @@ bool Take(std::span<const Vector3> vertices, std::span<const int> triangles, Mes
   // An exponent of all ones, four floats at a time.
   const I4 exponent = {0x7f800000, 0x7f800000, 0x7f800000, 0x7f800000};
   I4 notFinite4 = {0, 0, 0, 0};
-  size_t i = 0;
-  for (; i + 4 <= floats; i += 4) {
+  size_t at = 0;
+  for (; at + 4 <= floats; at += 4) {
     I4 f;
-    std::memcpy(&f, coordinates + i, sizeof f);
+    std::memcpy(&f, coordinates + at, sizeof f);
     notFinite4 |= (f & exponent) == exponent;
   }
   uint32_t notFinite = static_cast<uint32_t>(notFinite4[0] | notFinite4[1] | notFinite4[2] | notFinite4[3]);
-  for (; i < floats; ++i)
-    notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(coordinates[i]) & 0x7f800000u) == 0x7f800000u);
+  for (; at < floats; ++at)
+    notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(coordinates[at]) & 0x7f800000u) == 0x7f800000u);
   if (outside | notFinite) return false;
 
   // A vertex but the last is read as four floats, the fourth (the next

@@ -156,6 +156,7 @@ TEST(MeshTree, BoxesAreTakenOnlyFromWholeTrianglesOfFiniteVertices) {
       {"an index past the vertices", square, {0, 1, 4}, false},
       {"a negative index", square, {0, -1, 2}, false},
       {"an infinite vertex", {{0, 0, 0}, {inf, 0, 0}, {0, 0, 1}}, {0, 1, 2}, false},
+      {"the last coordinate not a number", {{0, 0, 0}, {1, 0, 0}, {0, 0, nan}}, {0, 1, 2}, false},
       {"a vertex no triangle uses, not a number", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, nan, 0}}, {0, 1, 2}, false},
   };
   for (const Case& c : cases) {
