@@ -76,12 +76,13 @@ class BackendProcess : public ::testing::Test {
 
   // The answer to a signed web login of `uid` on `network` with `proof`.
   static std::string Login(httplib::Client& client, const std::string& network, const std::string& uid,
-                           const std::string& session, const std::string& proof) {
+                           const std::string& session, const std::string& proof,
+                           const std::string& requestSecret = testing::kSecret) {
     const testing::Fields fields = {{"age", "0"},        {"b", "1079"},           {"pt", "WebGL"},
                                     {"requestCode", "1"}, {"secret", proof},       {"session_key", session},
                                     {"sex", "0"},        {"sn", network},         {"snt", network},
                                     {"uid", uid},        {"v", "2.7.0"}};
-    const auto res = client.Post("/mainScript.php", testing::SignedBody(fields), "application/x-www-form-urlencoded");
+    const auto res = client.Post("/mainScript.php", testing::SignedBody(fields, requestSecret), "application/x-www-form-urlencoded");
     return res && res->status == 200 ? res->body : "<http failure>";
   }
 
@@ -119,6 +120,10 @@ TEST_F(BackendProcess, TakesWebLoginsTheNetworkVouchesForAndRefusesForgedOnes) {
     EXPECT_EQ(Login(client, net, "200", "session", proof(net, "100", "session")), "error:auth");
     EXPECT_EQ(Login(client, net, "200", "session", std::string(32, 'a')), "error:auth");
   }
+  // A login not signed by the client asks the network nothing.
+  const size_t checks = graph.seen().tokenChecks;
+  EXPECT_EQ(Login(client, "fb", "100", "session", "fb-token", "not-the-secret"), "error:sig");
+  EXPECT_EQ(graph.seen().tokenChecks, checks);
   const std::string logged = Stop();
   EXPECT_NE(logged.find("refused: auth"), std::string::npos) << logged;
   for (const auto& [net, key] : *keys) EXPECT_EQ(logged.find(key.appSecret), std::string::npos) << net;
