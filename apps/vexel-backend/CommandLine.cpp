@@ -3,6 +3,8 @@
 #include <charconv>
 #include <fstream>
 
+#include "servers/backend/WebLogin.h"
+
 namespace servers::backend {
 
 namespace {
@@ -17,15 +19,19 @@ bool ToInt(const std::string& text, long long lo, long long hi, long long& out) 
 
 std::string Usage() {
   return "usage: vexel-backend [--port N] [--db PATH] [--seed-file PATH] [--fixture PATH] [--report-addend N]\n"
+         "                     [--web-login-keys PATH] [--facebook-graph URL]\n"
          "  --port 0 (the default) picks a free port; --db defaults to vexel-backend.db;\n"
-         "  the signing seed is the first line of --seed-file, else $VEXEL_BACKEND_SEED.\n";
+         "  the signing seed is the first line of --seed-file, else $VEXEL_BACKEND_SEED;\n"
+         "  --web-login-keys names the social applications' keys (the local ones unless given,\n"
+         "  \"\" for none: web logins are then refused); --facebook-graph is the Graph API that\n"
+         "  confirms a Facebook login's token.\n";
 }
 
 std::optional<BackendConfig> ParseCommandLine(const std::vector<std::string>& args, const char* seedFromEnvironment,
                                               std::string& error) {
   BackendConfig config;
   config.dbPath = "vexel-backend.db";
-  std::string seedFile;
+  std::string seedFile, keysFile = kLocalWebLoginKeys;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     const auto eq = name.find('=');
@@ -57,6 +63,10 @@ std::optional<BackendConfig> ParseCommandLine(const std::vector<std::string>& ar
         return std::nullopt;
       }
       config.reportAddend = n;
+    } else if (name == "--web-login-keys") {
+      keysFile = value;
+    } else if (name == "--facebook-graph") {
+      config.facebookGraph = value;
     } else {
       error = "unknown flag: " + name;
       return std::nullopt;
@@ -74,6 +84,11 @@ std::optional<BackendConfig> ParseCommandLine(const std::vector<std::string>& ar
   if (config.signingSeed.empty()) {
     error = "no signing seed: give --seed-file or set VEXEL_BACKEND_SEED";
     return std::nullopt;
+  }
+  if (!keysFile.empty()) {
+    auto keys = ReadWebLoginKeys(keysFile, error);
+    if (!keys) return std::nullopt;
+    config.webLoginKeys = std::move(*keys);
   }
   return config;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The back end's flags: --port N, --db PATH, --seed-file PATH, --fixture PATH,
-// --report-addend N (each also as --name=value). The seed phrase comes from
-// the file, or else from VEXEL_BACKEND_SEED, never from the command line,
-// where every user of the machine could read it.
+// --report-addend N, --web-login-keys PATH, --facebook-graph URL (each also as
+// --name=value). The seed phrase comes from the file, or else from
+// VEXEL_BACKEND_SEED, and the web login keys from their file (the local
+// applications' keys unless given; "" for none), never from the command line,
+// where every user of the machine could read them.
 #include <optional>
 #include <string>
 #include <vector>

@@ -17,6 +17,13 @@ TEST(BackendCommandLine, ReadsFlagsAndTheSeed) {
   EXPECT_EQ(c->dbPath, "/tmp/p.db");
   EXPECT_EQ(c->reportAddend, 1000);
   EXPECT_EQ(c->signingSeed, "seed");
+  EXPECT_EQ(c->webLoginKeys.size(), 4u) << "the local applications' keys unless given";
+  EXPECT_TRUE(c->facebookGraph.empty());
+
+  c = ParseCommandLine({"--web-login-keys=", "--facebook-graph", "http://127.0.0.1:9/fb/"}, "seed", error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_TRUE(c->webLoginKeys.empty());
+  EXPECT_EQ(c->facebookGraph, "http://127.0.0.1:9/fb/");
 
   const auto file = std::filesystem::temp_directory_path() / ("vexel-seed-" + std::to_string(::getpid()));
   std::ofstream(file) << "from-file\n";
@@ -30,7 +37,8 @@ TEST(BackendCommandLine, ReadsFlagsAndTheSeed) {
 
 TEST(BackendCommandLine, RefusesBadInput) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"--port", "70000"}, {"--port", "x"}, {"--port"}, {"--what", "1"}, {"--seed-file", "/nonexistent/seed"}}) {
+           {"--port", "70000"}, {"--port", "x"}, {"--port"}, {"--what", "1"}, {"--seed-file", "/nonexistent/seed"},
+           {"--web-login-keys", "/nonexistent/keys"}}) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine(args, "seed", error));
     EXPECT_FALSE(error.empty());

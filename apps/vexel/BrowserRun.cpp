@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +17,7 @@
 #include "game/platform/web/PlatformWeb.h"
 #include "sdk/social/PageBridge.h"
 #include "servers/backend/BackendServer.h"
+#include "servers/backend/WebLogin.h"
 #include "servers/social/SocialServer.h"
 
 namespace vexel::app {
@@ -50,22 +50,14 @@ bool RunUntil(engine::World& world, const std::function<bool()>& done, double se
   return done();
 }
 
-// The local applications' keys on the four networks, known to the network
-// (which signs the page's proof of its user, or confirms a Facebook token to
-// the application) and to the back end (which checks it).
-std::map<std::string, servers::backend::BackendConfig::WebLoginKey> LocalLoginKeys() {
-  return {{"vk", {"1", "vexel-local-vk-app"}},
-          {"ok", {"vexel-local", "vexel-local-ok-app"}},
-          {"mm", {"1", "vexel-local-mm-app"}},
-          {"fb", {"vexel-local-fb", "vexel-local-fb-app"}}};
-}
-
 // What the network's page hands the game: the player's id and session, the
-// same credentials the local API accepts, and the proof of the user.
+// same credentials the local API accepts, and the proof of the user. The
+// local applications' `keys` are known to the network (which signs the proof,
+// or confirms a Facebook token to the application) and to the back end.
 nlohmann::json LaunchVars(const std::string& net, const servers::social::SocialServer& api,
-                          const servers::social::SocialConfig& c, const std::string& backend) {
+                          const servers::social::SocialConfig& c, const std::string& backend,
+                          const servers::backend::WebLoginKeys& keys) {
   using servers::backend::WebLoginProof;
-  const auto keys = LocalLoginKeys();
   nlohmann::json vars = {{"sn", net}, {"server", backend}, {"assets", backend + "packs/$platform/"}, {"ref", "main"}};
   if (net == "vk")
     vars.update({{"viewer_id", c.playerUid},
@@ -106,7 +98,13 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   config.okApplicationKey = "vexel-local";
   config.okSessionKey = "local-ok-session";
   config.okSessionSecretKey = web.settings.okSessionSecretKey;
-  const auto keys = LocalLoginKeys();
+  std::string keysError;
+  const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::kLocalWebLoginKeys, keysError);
+  if (!localKeys || localKeys->size() != 4) {
+    std::printf("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
+    return false;
+  }
+  const auto& keys = *localKeys;
   config.mmAppId = keys.at("mm").appId;
   config.mmSessionKey = "local-mm-session";
   config.mmPrivateKey = web.settings.mmPrivateKey;
@@ -132,7 +130,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   web.settings.mmApi = api.Url("/mm/");
   web.settings.fbApi = api.Url("/fb/");
 
-  const nlohmann::json vars = LaunchVars(net, api, config, backend.Url());
+  const nlohmann::json vars = LaunchVars(net, api, config, backend.Url(), keys);
   PageBridge::SetPage([vars](const PageBridge::Call& call) {
     if (call.function == "SendSettingsToPlayer") PageBridge::SendToGame("PageVars", vars.dump());
     if (call.function == "GetUserInfo")

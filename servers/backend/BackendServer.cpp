@@ -21,6 +21,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "sdk/social/Signature.h"
 #include "servers/backend/Answers.h"
 #include "servers/backend/CaseShelf.h"
 #include "servers/backend/FormBody.h"
@@ -355,7 +356,8 @@ std::string WebLoginProof(std::string_view network, std::string_view uid, std::s
   const std::string u(uid), session(sessionKey);
   if (network == "vk") return Md5Hex(key.appId + "_" + u + "_" + key.appSecret);
   if (network == "ok") return Md5Hex(u + session + key.appSecret);
-  if (network == "mm") return Md5Hex("app_id=" + key.appId + "session_key=" + session + "vid=" + u + key.appSecret);
+  if (network == "mm")
+    return sdk::social::OkSignature({{"app_id", key.appId}, {"session_key", session}, {"vid", u}}, key.appSecret);
   return {};
 }
 
@@ -394,8 +396,9 @@ struct BackendServer::Impl {
 
   // The user the Graph API confirms a Facebook login's token for; nullopt for
   // any other request. Asked before the lock, so other requests go on meanwhile.
-  std::optional<std::string> FacebookLoginUser(const std::string& body) const;
-  std::string Handle(const std::string& body, std::string& logLine, bool& warn,
+  std::optional<std::string> FacebookLoginUser(const FormBody& form) const;
+  // `form` is the body's fields, nullopt when the body is too long or no form.
+  std::string Handle(const std::string& body, const std::optional<FormBody>& form, std::string& logLine, bool& warn,
                      const std::optional<std::string>& facebookUser);
   std::string Login(const FormBody& form, std::string& logLine, const std::optional<std::string>& facebookUser);
   std::string Dispatch(int64_t code, Call& call);
@@ -620,10 +623,12 @@ std::string BackendServer::Handle(const std::string& body) {
   std::string answer;
   bool warn = false;
   if (impl_->config.onRequest) impl_->config.onRequest(body);
-  const std::optional<std::string> facebookUser = impl_->FacebookLoginUser(body);
+  std::optional<FormBody> form;
+  if (body.size() <= impl_->config.maxBodyBytes) form = ParseFormBody(body);
+  const std::optional<std::string> facebookUser = form ? impl_->FacebookLoginUser(*form) : std::nullopt;
   {
     std::lock_guard lock(impl_->mutex);
-    answer = impl_->Handle(body, logLine, warn, facebookUser);
+    answer = impl_->Handle(body, form, logLine, warn, facebookUser);
   }
   const auto us =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
@@ -633,13 +638,11 @@ std::string BackendServer::Handle(const std::string& body) {
   return answer;
 }
 
-std::optional<std::string> BackendServer::Impl::FacebookLoginUser(const std::string& body) const {
-  if (body.size() > config.maxBodyBytes || body.find("snt=fb") == std::string::npos) return std::nullopt;
-  const auto form = ParseFormBody(body);
+std::optional<std::string> BackendServer::Impl::FacebookLoginUser(const FormBody& form) const {
+  const std::string *code = form.Find("requestCode"), *network = form.Find("snt"), *token = form.Find("secret");
+  if (!code || *code != "1" || form.Find("conf0") || !network || *network != "fb" || !token) return std::nullopt;
   // Only a signed login makes the back end ask the network.
-  if (!form || !SignatureValid(*form, secret)) return std::nullopt;
-  const std::string *code = form->Find("requestCode"), *network = form->Find("snt"), *token = form->Find("secret");
-  if (!code || *code != "1" || form->Find("conf0") || !network || *network != "fb" || !token) return std::nullopt;
+  if (!SignatureValid(form, secret)) return std::nullopt;
   const auto key = config.webLoginKeys.find("fb");
   if (key == config.webLoginKeys.end()) return std::nullopt;
   return FacebookTokenUser({config.facebookGraph, key->second.appId, key->second.appSecret,
@@ -647,7 +650,8 @@ std::optional<std::string> BackendServer::Impl::FacebookLoginUser(const std::str
                            *token);
 }
 
-std::string BackendServer::Impl::Handle(const std::string& body, std::string& logLine, bool& warn,
+std::string BackendServer::Impl::Handle(const std::string& body, const std::optional<FormBody>& form,
+                                        std::string& logLine, bool& warn,
                                         const std::optional<std::string>& facebookUser) {
   logLine = "backend: request";
   auto refuse = [&](const std::string& code) {
@@ -655,7 +659,6 @@ std::string BackendServer::Impl::Handle(const std::string& body, std::string& lo
     return "error:" + code;
   };
   if (body.size() > config.maxBodyBytes) return refuse("size");
-  const auto form = ParseFormBody(body);
   if (!form) return refuse("form");
   // Request codes are positive; -1 marks a missing or unreadable one.
   const std::string* codeText = form->Find("requestCode");

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Json.h"
@@ -15,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxAnswer = 64 * 1024;
 constexpr size_t kMaxToken = 1024;
+constexpr size_t kMaxKeysRecord = 64 * 1024;
+constexpr size_t kMaxKeyPart = 256;
 
 std::string Text(const json& o, const char* key) {
   const auto it = o.find(key);
@@ -39,6 +42,52 @@ std::optional<std::pair<std::string, std::string>> SplitAddress(const std::strin
 }
 
 }  // namespace
+
+std::optional<WebLoginKeys> ParseWebLoginKeys(std::string_view text, std::string& error) {
+  const auto parsed = engine::ParseJson(text, &error);
+  if (!parsed) return std::nullopt;
+  if (!parsed->is_object()) {
+    error = "the web login keys are no object";
+    return std::nullopt;
+  }
+  WebLoginKeys keys;
+  for (const auto& [network, entry] : parsed->items()) {
+    if (network != "vk" && network != "ok" && network != "mm" && network != "fb") {
+      error = "no web login for the network \"" + network.substr(0, 16) + "\"";
+      return std::nullopt;
+    }
+    const std::string appId = entry.is_object() ? Text(entry, "appId") : std::string();
+    const std::string appSecret = entry.is_object() ? Text(entry, "appSecret") : std::string();
+    if (appId.empty() || appSecret.empty() || appId.size() > kMaxKeyPart || appSecret.size() > kMaxKeyPart) {
+      error = "the " + network + " web login key needs an appId and an appSecret (texts of 1 to " +
+              std::to_string(kMaxKeyPart) + " bytes)";
+      return std::nullopt;
+    }
+    keys[network] = {appId, appSecret};
+  }
+  return keys;
+}
+
+std::optional<WebLoginKeys> ReadWebLoginKeys(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) {
+    text.resize(kMaxKeysRecord + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+  }
+  if (!in && !in.eof()) {
+    error = "cannot read the web login keys " + path;
+    return std::nullopt;
+  }
+  if (text.size() > kMaxKeysRecord) {
+    error = "the web login keys " + path + " are longer than " + std::to_string(kMaxKeysRecord) + " bytes";
+    return std::nullopt;
+  }
+  auto keys = ParseWebLoginKeys(text, error);
+  if (!keys) error = path + ": " + error;
+  return keys;
+}
 
 std::optional<std::string> ReadFacebookTokenUser(std::string_view answer, std::string_view appId) {
   const auto parsed = engine::ParseJson(answer);

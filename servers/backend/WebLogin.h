@@ -1,12 +1,29 @@
 #pragma once
 // The social-network login checks that need the network itself: a Facebook
 // access token is inspected by the Graph API with the application's own token.
+// And the record of the applications' keys the checks use.
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "servers/backend/BackendServer.h"
+
 namespace servers::backend {
+
+using WebLoginKeys = std::map<std::string, BackendConfig::WebLoginKey>;
+
+// The local applications' keys on the four networks, the setting both the
+// in-process and the stand-alone back end read (never logged or shown).
+inline constexpr const char* kLocalWebLoginKeys = VEXEL_BACKEND_WEB_LOGIN_KEYS;
+
+// A keys record: {"vk": {"appId": "1", "appSecret": "…"}, …}, networks "vk",
+// "ok", "mm" and "fb", each with a non-empty id and secret of at most 256
+// bytes. nullopt with the reason in `error`, which never quotes the record.
+std::optional<WebLoginKeys> ParseWebLoginKeys(std::string_view text, std::string& error);
+// The same, read from the file at `path` (at most 64 KiB).
+std::optional<WebLoginKeys> ReadWebLoginKeys(const std::string& path, std::string& error);
 
 // The user named by the Graph API's token inspection answer, when it says the
 // token is valid and was issued to `appId`; nullopt otherwise (logged).

@@ -6,12 +6,71 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "servers/backend/BackendServer.h"
 
 namespace servers::backend {
 namespace {
+
+// Worked out by hand: the MD5 of "1_100_k", of "100" "S" "k", and of
+// "app_id=1session_key=Svid=100" "k".
+TEST(WebLoginProofs, AreTheNetworksOwnSignatures) {
+  const BackendConfig::WebLoginKey key{"1", "k"};
+  const struct {
+    const char* network;
+    const char* proof;
+  } cases[] = {
+      {"vk", "d1702e2718c5e6bbfe967b86afdd62fe"},
+      {"ok", "55cfcefef2fd170bcddefa73decaaf8e"},
+      {"mm", "a7dba54c42503d0bcb83d13854c13dee"},
+      {"fb", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebLoginProof(c.network, "100", "S", key), c.proof) << c.network;
+  EXPECT_EQ(WebLoginProof("mm", "100", "S", {"1", ""}), "") << "no secret, no proof";
+}
+
+TEST(WebLoginKeys, TakeEachNetworksIdAndSecretAndNameNoSecretInTheirErrors) {
+  std::string error;
+  const auto keys =
+      ParseWebLoginKeys(R"({"vk": {"appId": "1", "appSecret": "vk-s"}, "fb": {"appId": "f", "appSecret": "fb-s"}})", error);
+  ASSERT_TRUE(keys) << error;
+  EXPECT_EQ(keys->size(), 2u);
+  EXPECT_EQ(keys->at("vk").appId, "1");
+  EXPECT_EQ(keys->at("fb").appSecret, "fb-s");
+  EXPECT_TRUE(ParseWebLoginKeys("{}", error));
+
+  const std::string longSecret(257, 'x');
+  for (const std::string& bad : std::vector<std::string>{
+           "not json",
+           R"(["vk"])",
+           R"({"xx": {"appId": "1", "appSecret": "bad-secret"}})",
+           R"({"vk": {"appId": "1"}})",
+           R"({"vk": {"appId": 1, "appSecret": "bad-secret"}})",
+           R"({"ok": {"appId": "", "appSecret": "bad-secret"}})",
+           R"({"mm": "bad-secret"})",
+           R"({"mm": {"appId": "1", "appSecret": ")" + longSecret + R"("}})",
+       }) {
+    error.clear();
+    EXPECT_FALSE(ParseWebLoginKeys(bad, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+    EXPECT_EQ(error.find("bad-secret"), std::string::npos) << error;
+    EXPECT_EQ(error.find("xxxxx"), std::string::npos) << error;
+  }
+
+  const auto local = ReadWebLoginKeys(kLocalWebLoginKeys, error);
+  ASSERT_TRUE(local) << error;
+  for (const char* network : {"vk", "ok", "mm", "fb"}) EXPECT_TRUE(local->contains(network)) << network;
+  EXPECT_FALSE(ReadWebLoginKeys("/nonexistent/keys.json", error));
+  const std::string big = ::testing::TempDir() + "vexel-keys-big.json";
+  std::ofstream(big) << std::string(64 * 1024 + 1, ' ');
+  EXPECT_FALSE(ReadWebLoginKeys(big, error));
+  EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+  std::remove(big.c_str());
+}
 
 TEST(FacebookToken, TheAnswerNamesTheUserOnlyOfAValidTokenOfTheApplication) {
   const struct {
