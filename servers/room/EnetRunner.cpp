@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -20,7 +19,6 @@ struct EnetRunner::Host {
   int64_t nextService = 0;
   bool queued = false;  // served or sent to since the last flush
   Role role = Role::Master;
-  std::map<int, ENetPeer*> peers;
   ~Host() {
     if (host == nullptr) return;
     host->peerCount = slots;
@@ -193,7 +191,6 @@ void EnetRunner::Serve(int waitMs) {
           const int conn = nextConn_++;
           event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
           enet_peer_timeout(event.peer, 0, 10000, 10000);
-          h->peers[conn] = event.peer;
           peerOf_[conn] = event.peer;
           char host[64] = {};
           enet_address_get_host_ip(&event.peer->address, host, sizeof host);
@@ -209,7 +206,6 @@ void EnetRunner::Serve(int waitMs) {
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
           const int conn = int(intptr_t(event.peer->data));
-          h->peers.erase(conn);
           peerOf_.erase(conn);
           server_->OnDisconnect(conn, event.data);
           break;
@@ -246,10 +242,8 @@ void EnetRunner::Queued(_ENetHost* host) {
 }
 
 void EnetRunner::Shutdown() {
-  for (auto& h : hosts_) {
-    for (auto& [conn, peer] : h->peers) enet_peer_disconnect(peer, sdk::realtime::DisconnectReason::ShuttingDown);
-    enet_host_flush(h->host);
-  }
+  for (auto& [conn, peer] : peerOf_) enet_peer_disconnect(peer, sdk::realtime::DisconnectReason::ShuttingDown);
+  for (auto& h : hosts_) enet_host_flush(h->host);
   // Give the disconnects a moment to reach the clients.
   const int64_t until = clock_.NowMs() + 200;
   while (clock_.NowMs() < until) {
