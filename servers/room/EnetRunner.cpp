@@ -17,7 +17,7 @@ struct EnetRunner::Host {
   ENetHost* host = nullptr;
   size_t slots = 0;  // allocated; host->peerCount is how many of them ENet uses
   int64_t nextService = 0;
-  bool queued = false;  // served or sent to since the last flush
+  bool queued = false;  // sent to, or left with a reply unsent, since the last flush
   Role role = Role::Master;
   ~Host() {
     if (host == nullptr) return;
@@ -177,7 +177,6 @@ void EnetRunner::Serve(int waitMs) {
     // resends, pings and time-outs; what is queued to it goes out at the flush.
     if (!ENET_SOCKETSET_CHECK(set, h->host->socket) && now < h->nextService) continue;
     h->nextService = now + kQuietServiceMs;
-    h->queued = true;  // acknowledgements at least
     ENetEvent event;
     servicing = {h->host, h->slots};
     // One receive, then what it brought: the relayed packets go out together at the flush.
@@ -188,6 +187,10 @@ void EnetRunner::Serve(int waitMs) {
     do {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
+          // ENet hands out a connect or a disconnect before it sends what it
+          // queued on the way; with received packets it has sent its replies
+          // (acknowledgements too), so the flush has only the server's sends.
+          h->queued = true;
           const int conn = nextConn_++;
           event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
           enet_peer_timeout(event.peer, 0, 10000, 10000);
@@ -205,6 +208,7 @@ void EnetRunner::Serve(int waitMs) {
           break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
+          h->queued = true;
           const int conn = int(intptr_t(event.peer->data));
           peerOf_.erase(conn);
           server_->OnDisconnect(conn, event.data);
