@@ -36,7 +36,7 @@ sdk::realtime::CustomWriter Writer() {
     const T* t = v.TryGetCustom<T>();
     if (t == nullptr) return -1;  // type mismatch: the library reports it
     const size_t before = out.Length();
-    t->Serialize(out.bytes());
+    t->Serialize(out.bytes().vector());
     return static_cast<int16_t>(out.Length() - before);
   };
 }

@@ -16,7 +16,7 @@ Bytes Encode(const engine::Value& v) {
   StreamBuffer out;
   sdk::realtime::ValueWriter writer(TypeRegistry::Global());
   EXPECT_TRUE(writer.Write(out, v)) << writer.error();
-  return out.bytes();
+  return std::move(out.bytes().vector());
 }
 
 std::optional<engine::Value> Decode(const Bytes& bytes) {

@@ -57,11 +57,12 @@ class EnetTransport final : public Transport {
           out.push_back({TransportEvent::Kind::Connected, {}, true, 0, 0});
           break;
         case ENET_EVENT_TYPE_RECEIVE: {
+          // Read in ENet's packet, which goes with the last owner of the bytes.
           TransportEvent e;
-          e.bytes.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+          e.bytes = ReceivedBytes({event.packet->data, event.packet->dataLength}, event.packet,
+                                  [](void* packet) { enet_packet_destroy(static_cast<ENetPacket*>(packet)); });
           e.reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
           e.channel = event.channelID;
-          enet_packet_destroy(event.packet);
           out.push_back(std::move(e));
           break;
         }

@@ -123,7 +123,7 @@ bool PhotonPeer::SendOperation(uint8_t code, const ParameterTable& parameters, S
     out.Clear();
     EncodeMessage(sealed, out, TypeRegistry::Global());
   }
-  outgoing_.push_back({std::move(out.bytes()), flags.Reliable, flags.Channel});
+  outgoing_.push_back({std::move(out.bytes().vector()), flags.Reliable, flags.Channel});
   if (statsEnabled_) ++statsGame_.OperationsOut;
   return true;
 }

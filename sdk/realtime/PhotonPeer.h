@@ -103,7 +103,7 @@ class PhotonPeer {
 
   struct Incoming {
     int status = 0;  // a status to report, else `bytes` is a message
-    std::vector<uint8_t> bytes;
+    ReceivedBytes bytes;
   };
   struct Outgoing {
     std::vector<uint8_t> bytes;

@@ -7,14 +7,56 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sdk::realtime {
 
+// Received bytes, read where the transport received them (freed by the last
+// owner through `release`) or held in a vector of their own. Move-only.
+class ReceivedBytes {
+ public:
+  ReceivedBytes() = default;
+  explicit ReceivedBytes(std::vector<uint8_t> own) : own_(std::move(own)) {}
+  // `lent` stays readable until `release(handle)`.
+  ReceivedBytes(std::span<const uint8_t> lent, void* handle, void (*release)(void*))
+      : lent_(lent), handle_(handle), release_(release) {}
+  ReceivedBytes(ReceivedBytes&& o) noexcept { *this = std::move(o); }
+  ReceivedBytes& operator=(ReceivedBytes&& o) noexcept {
+    if (this == &o) return *this;
+    Release();
+    own_ = std::move(o.own_);
+    lent_ = std::exchange(o.lent_, {});
+    handle_ = std::exchange(o.handle_, nullptr);
+    release_ = std::exchange(o.release_, nullptr);
+    return *this;
+  }
+  ~ReceivedBytes() { Release(); }
+
+  std::span<const uint8_t> span() const { return release_ != nullptr ? lent_ : std::span<const uint8_t>(own_); }
+  operator std::span<const uint8_t>() const { return span(); }
+  const uint8_t* data() const { return span().data(); }
+  size_t size() const { return span().size(); }
+  bool empty() const { return size() == 0; }
+  uint8_t operator[](size_t i) const { return data()[i]; }
+
+ private:
+  void Release() {
+    if (release_ != nullptr) release_(handle_);
+    lent_ = {};
+    handle_ = nullptr;
+    release_ = nullptr;
+  }
+  std::vector<uint8_t> own_;
+  std::span<const uint8_t> lent_;
+  void* handle_ = nullptr;
+  void (*release_)(void*) = nullptr;
+};
+
 struct TransportEvent {
   enum class Kind { Connected, Received, Disconnected };
   Kind kind = Kind::Received;
-  std::vector<uint8_t> bytes;
+  ReceivedBytes bytes;
   bool reliable = true;
   uint8_t channel = 0;
   uint32_t reason = 0;  // Disconnected: the other end's reason (0 also for a time-out)

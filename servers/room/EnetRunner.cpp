@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -18,9 +17,8 @@ struct EnetRunner::Host {
   ENetHost* host = nullptr;
   size_t slots = 0;  // allocated; host->peerCount is how many of them ENet uses
   int64_t nextService = 0;
-  bool queued = false;  // served or sent to since the last flush
+  bool queued = false;  // sent to, or left with a reply unsent, since the last flush
   Role role = Role::Master;
-  std::map<int, ENetPeer*> peers;
   ~Host() {
     if (host == nullptr) return;
     host->peerCount = slots;
@@ -179,7 +177,6 @@ void EnetRunner::Serve(int waitMs) {
     // resends, pings and time-outs; what is queued to it goes out at the flush.
     if (!ENET_SOCKETSET_CHECK(set, h->host->socket) && now < h->nextService) continue;
     h->nextService = now + kQuietServiceMs;
-    h->queued = true;  // acknowledgements at least
     ENetEvent event;
     servicing = {h->host, h->slots};
     // One receive, then what it brought: the relayed packets go out together at the flush.
@@ -190,10 +187,13 @@ void EnetRunner::Serve(int waitMs) {
     do {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
+          // ENet hands out a connect or a disconnect before it sends what it
+          // queued on the way; with received packets it has sent its replies
+          // (acknowledgements too), so the flush has only the server's sends.
+          h->queued = true;
           const int conn = nextConn_++;
           event.peer->data = reinterpret_cast<void*>(intptr_t(conn));
           enet_peer_timeout(event.peer, 0, 10000, 10000);
-          h->peers[conn] = event.peer;
           peerOf_[conn] = event.peer;
           char host[64] = {};
           enet_address_get_host_ip(&event.peer->address, host, sizeof host);
@@ -208,8 +208,8 @@ void EnetRunner::Serve(int waitMs) {
           break;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
+          h->queued = true;
           const int conn = int(intptr_t(event.peer->data));
-          h->peers.erase(conn);
           peerOf_.erase(conn);
           server_->OnDisconnect(conn, event.data);
           break;
@@ -246,10 +246,8 @@ void EnetRunner::Queued(_ENetHost* host) {
 }
 
 void EnetRunner::Shutdown() {
-  for (auto& h : hosts_) {
-    for (auto& [conn, peer] : h->peers) enet_peer_disconnect(peer, sdk::realtime::DisconnectReason::ShuttingDown);
-    enet_host_flush(h->host);
-  }
+  for (auto& [conn, peer] : peerOf_) enet_peer_disconnect(peer, sdk::realtime::DisconnectReason::ShuttingDown);
+  for (auto& h : hosts_) enet_host_flush(h->host);
   // Give the disconnects a moment to reach the clients.
   const int64_t until = clock_.NowMs() + 200;
   while (clock_.NowMs() < until) {

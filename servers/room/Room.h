@@ -77,6 +77,13 @@ class Room {
   int64_t emptySince = -1;  // when the room last had no actor keeping it alive
   size_t region = 0;        // index of its region in the server
   int64_t dueAt = -1;       // its entry in the server's timer queue
+  // Whom a plain broadcast reaches, (actor, connection) in actor order: the
+  // server's, kept while its `epoch` says nothing that could change it came.
+  struct Receivers {
+    uint64_t epoch = 0;
+    std::vector<std::pair<int, int>> list;
+  };
+  Receivers receivers;
 
   int MaxPlayers() const;  // 0 = 255
   bool IsOpen() const;

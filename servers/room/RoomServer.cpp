@@ -33,6 +33,24 @@ constexpr int16_t InvalidAuthentication = 32767, MaxCcu = 32757, InvalidRegion =
 }  // namespace rc
 
 constexpr int kMalformedLimit = 10;
+
+// Scratch kept from message to message, taken while in use (a send may lead
+// back into the server) and given back after.
+template <class T>
+class Taken {
+ public:
+  explicit Taken(T& kept) : kept_(kept), value_(std::move(kept)) {}
+  ~Taken() { kept_ = std::move(value_); }
+  Taken(const Taken&) = delete;
+  Taken& operator=(const Taken&) = delete;
+  T& operator*() { return value_; }
+  T* operator->() { return &value_; }
+
+ private:
+  T& kept_;
+  T value_;
+};
+
 // The parameter of a room password (a create sets it, a join offers it).
 constexpr uint8_t kPasswordParam = 190;
 const Value kPasswordKey("pw");
@@ -207,6 +225,7 @@ void RoomServer::OnConnect(int conn, Role role, const std::string& address) {
 }
 
 void RoomServer::OnDisconnect(int conn, uint32_t) {
+  ++epoch_;
   Connection* c = Find(conn);
   if (c == nullptr) return;
   if (!c->roomName.empty()) Leave(*c, true, false);
@@ -224,6 +243,7 @@ void RoomServer::OnDisconnect(int conn, uint32_t) {
 
 void RoomServer::Kick(Connection& c, uint32_t reason) {
   if (c.kicked) return;
+  ++epoch_;
   c.kicked = true;
   if (out_.kick) out_.kick(c.id, reason);
 }
@@ -273,15 +293,13 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
   if (found == nullptr || found->kicked) return;
   Connection& c = *found;
   std::string why;
-  // Kept from message to message; taken while in use.
-  sdk::realtime::ParameterSpans spans = std::move(spans_);
-  struct GiveBack {
-    sdk::realtime::ParameterSpans& to;
-    sdk::realtime::ParameterSpans& from;
-    ~GiveBack() { to = std::move(from); }
-  } giveBack{spans_, spans};
+  Taken<sdk::realtime::ParameterSpans> taken(spans_);
+  sdk::realtime::ParameterSpans& spans = *taken;
   std::optional<sdk::realtime::Message> m = Decode(bytes, why, spans);
   if (!m) return Malformed(c, why);
+  // Only a raised event leaves every receiver list as it was.
+  const auto* request = std::get_if<OperationRequest>(&*m);
+  if (request == nullptr || request->code != 253) ++epoch_;
   if (!c.initDone) {
     const auto* init = std::get_if<sdk::realtime::InitMessage>(&*m);
     if (init == nullptr) return Malformed(c, "message before Init");
@@ -295,18 +313,16 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
                       init->applicationName + "\"");
     return Send(c, sdk::realtime::InitAckMessage{uint8_t(c.role), ServerTime()}, true, 0, false);
   }
-  if (const auto* request = std::get_if<OperationRequest>(&*m)) {
-    return HandleOperation(c, *request, RequestBytes{bytes, spans}, false, reliable, channel);
-  }
+  if (request != nullptr) return HandleOperation(c, *request, RequestBytes{bytes, spans}, false, reliable, channel);
   if (const auto* box = std::get_if<sdk::realtime::SealedMessage>(&*m)) {
     if (!c.sealer) return Malformed(c, "sealed message without a key");
     std::optional<std::vector<uint8_t>> plain = c.sealer->Open(box->counter, box->box);
     if (!plain) return Malformed(c, "sealed message does not verify");
     std::optional<sdk::realtime::Message> inner = Decode(*plain, why, spans);
     if (!inner) return Malformed(c, why);
-    const auto* request = std::get_if<OperationRequest>(&*inner);
-    if (request == nullptr) return Malformed(c, "sealed message is not an operation");
-    return HandleOperation(c, *request, RequestBytes{*plain, spans}, true, reliable, channel);
+    const auto* op = std::get_if<OperationRequest>(&*inner);
+    if (op == nullptr) return Malformed(c, "sealed message is not an operation");
+    return HandleOperation(c, *op, RequestBytes{*plain, spans}, true, reliable, channel);
   }
   if (const auto* key = std::get_if<sdk::realtime::KeyExchangeMessage>(&*m)) {
     sdk::realtime::KeyAgreement mine;
@@ -1252,10 +1268,14 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
     }
     return;
   }
-  // The content goes on as its sender encoded it.
-  std::vector<uint8_t> plain = hasContent
-                                   ? sdk::realtime::EncodeEventWithEncodedValue(ev, c.actor, 245, contentBytes)
-                                   : sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, {}}, registry_);
+  // The content goes on as its sender encoded it, written into bytes kept from event to event.
+  Taken<std::vector<uint8_t>> event(plain_);
+  std::vector<uint8_t>& plain = *event;
+  if (hasContent) {
+    sdk::realtime::EncodeEventWithEncodedValue(ev, c.actor, 245, contentBytes, plain);
+  } else {
+    plain = sdk::realtime::EncodeMessage(EventMessage{ev, c.actor, {}}, registry_);
+  }
   if (plain.empty()) return Respond(c, 253, 32710, "internal server error", {}, sealed);
   if (caching == 4 || caching == 5) {
     if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes) {
@@ -1276,14 +1296,36 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
   if (receivers == 2) return DeliverToActor(room, room.master, plain, reliable, channel, sealed);
   // The event is encoded once; receivers without a seal share its bytes
   // (their list kept from event to event).
-  std::vector<int> plainTo = std::move(plainTo_);
-  plainTo.clear();
-  for (const auto& [n, a] : room.actors) {
-    if (receivers == 0 && n == c.actor) continue;
-    DeliverTo(&a, plain, reliable, channel, sealed, &plainTo);
+  Taken<std::vector<int>> plainTo(plainTo_);
+  plainTo->clear();
+  if (sealed) {
+    for (const auto& [n, a] : room.actors) {
+      if (receivers == 0 && n == c.actor) continue;
+      DeliverTo(&a, plain, reliable, channel, sealed, &*plainTo);
+    }
+  } else {
+    // Written in place: every receiver but the sender, unless it asked for itself too.
+    const std::vector<std::pair<int, int>>& all = PlainReceivers(room);
+    plainTo->resize(all.size());
+    size_t k = 0;
+    for (const auto& [n, conn] : all) {
+      (*plainTo)[k] = conn;
+      k += receivers != 0 || n != c.actor;
+    }
+    plainTo->resize(k);
   }
-  SendPlain(plainTo, plain, reliable, channel);
-  plainTo_ = std::move(plainTo);
+  SendPlain(*plainTo, plain, reliable, channel);
+}
+
+const std::vector<std::pair<int, int>>& RoomServer::PlainReceivers(Room& room) {
+  Room::Receivers& r = room.receivers;
+  if (r.epoch == epoch_) return r.list;
+  r.epoch = epoch_;
+  r.list.clear();
+  for (const auto& [n, a] : room.actors) {
+    if (const Connection* to = Receiver(&a)) r.list.emplace_back(n, to->id);
+  }
+  return r.list;
 }
 
 RoomServer::Connection* RoomServer::Receiver(const Actor* a) {
@@ -1323,6 +1365,7 @@ void RoomServer::SendSealed(Connection& to, const std::vector<uint8_t>& plain, b
 // ---- time ----
 
 void RoomServer::Tick() {
+  ++epoch_;
   DrainCompletions();
   const int64_t now = Now();
   // Expired tickets stay known for one more lifetime, so that a late

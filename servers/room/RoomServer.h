@@ -93,7 +93,10 @@ class RoomServer {
   RoomServer(const RoomServer&) = delete;
   RoomServer& operator=(const RoomServer&) = delete;
 
-  void SetOutputs(Outputs outputs) { out_ = std::move(outputs); }
+  void SetOutputs(Outputs outputs) {
+    out_ = std::move(outputs);
+    ++epoch_;
+  }
   // Listens at the configured addresses of the network and runs on its Pump.
   void AttachInProcess(sdk::realtime::testing::InProcessNetwork& net);
 
@@ -226,6 +229,8 @@ class RoomServer {
   void SendSealed(Connection& to, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel);
   void DeliverTo(const Actor* a, const std::vector<uint8_t>& plain, bool reliable, uint8_t channel, bool sealed,
                  std::vector<int>* plainTo = nullptr);
+  // The room's plain receivers, listed again when something may have changed them.
+  const std::vector<std::pair<int, int>>& PlainReceivers(Room& room);
   bool StrictCheck(const Room& room, int sender, uint8_t code, uint8_t caching, const engine::Value* content,
                    const engine::IntArray* targets) const;
   void TickRooms();
@@ -251,9 +256,15 @@ class RoomServer {
   int64_t startedAt_;
   Outputs out_;
   std::unordered_map<int, Connection> conns_;
-  // Scratch kept between messages: parameter spans, an event's plain receivers.
+  // Scratch kept between messages: parameter spans, a raised event's bytes
+  // and its plain receivers.
   sdk::realtime::ParameterSpans spans_;
+  std::vector<uint8_t> plain_;
   std::vector<int> plainTo_;
+  // Moves on with everything but a raised event (disconnects, kicks, other
+  // messages, outputs set, and each tick to be safe): a room's receiver list
+  // is good while it stands.
+  uint64_t epoch_ = 1;
   std::map<std::string, int> connsByAddress_;
   std::map<std::string, Ticket> tickets_;
   std::map<std::string, int> unusedByAddress_;

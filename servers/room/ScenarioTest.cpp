@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "sdk/realtime/PingMono.h"
 #include "sdk/realtime/StatusCode.h"
+#include "sdk/realtime/testing/ManualClock.h"
+#include "sdk/realtime/wire/Limits.h"
 #include "servers/room/TestWorld.h"
 
 namespace servers::room::testing {
@@ -565,6 +568,69 @@ TEST(RoomScenario, EventReceivers) {
   ASSERT_TRUE(a->TakeEvent(254));
   for (TestClient* t : all) t->events.clear();
   EXPECT_EQ(deliveries(*a, targeted2), (std::vector<int>{1}));
+}
+
+// Unsealed events go to a list of receivers the server keeps between raises:
+// every change of who is in the room, active or connected shows in the next
+// raise, with no tick between (the server driven directly, as a runner does).
+TEST(RoomScenario, PlainEventsFollowWhoIsInTheRoom) {
+  sdk::realtime::testing::ManualClock clock;
+  RoomServerConfig config = LocalWorld::LocalConfig();
+  config.requireEncryption = false;
+  RoomServer server(config, clock);
+  const sdk::realtime::TypeRegistry registry;
+  std::map<int, int> got;  // connection: events 5 it was sent
+  auto count = [&](int conn, std::span<const uint8_t> b) {
+    if (b.size() > 1 && b[0] == uint8_t(sdk::realtime::MessageType::Event) && b[1] == 5) ++got[conn];
+  };
+  RoomServer::Outputs out;
+  out.send = [&](int conn, std::span<const uint8_t> b, bool, uint8_t) { count(conn, b); };
+  out.kick = [](int, uint32_t) {};
+  out.sendMany = [&](std::span<const int> conns, std::span<const uint8_t> b, bool, uint8_t) {
+    for (int conn : conns) count(conn, b);
+  };
+  server.SetOutputs(out);
+  auto send = [&](int conn, const sdk::realtime::Message& m) {
+    server.OnMessage(conn, sdk::realtime::EncodeMessage(m, registry), true, 0);
+  };
+  auto enter = [&](int conn, const std::string& user, uint8_t code, ParameterTable p) {
+    server.OnConnect(conn, Role::Game, "127.0.0.1");
+    send(conn, sdk::realtime::InitMessage{sdk::realtime::kProtocolVersion, "app", {}});
+    send(conn, sdk::realtime::OperationRequest{230, {{224, Value("app")}, {225, Value(user)}}});
+    p.Set(255, Value("R"));
+    p.Set(249, Value(Hashtable{{B(255), Value(user)}}));
+    send(conn, sdk::realtime::OperationRequest{code, std::move(p)});
+  };
+  auto deliveries = [&](int from, int receivers) {
+    got.clear();
+    send(from, sdk::realtime::OperationRequest{253, Raise(5, I(1), receivers)});
+    std::vector<int> to;
+    for (const auto& [conn, n] : got) to.insert(to.end(), size_t(n), conn);
+    return to;
+  };
+  auto raise = [&](int from, int receivers) {
+    // Twice: the list made for the first serves the second as well.
+    std::vector<int> first = deliveries(from, receivers);
+    EXPECT_EQ(deliveries(from, receivers), first);
+    return first;
+  };
+  using To = std::vector<int>;
+  enter(1, "alice", 227, Options(8, 60000));
+  enter(2, "bob", 226, {});
+  EXPECT_EQ(raise(1, 0), (To{2}));
+  enter(3, "carol", 226, {});
+  EXPECT_EQ(raise(1, 0), (To{2, 3}));
+  EXPECT_EQ(raise(2, 1), (To{1, 2, 3}));
+  server.OnDisconnect(2, 0);  // inactive while its TTL runs
+  EXPECT_EQ(raise(1, 0), (To{3}));
+  enter(4, "bob", 226, {{215, B(3)}});  // back, on a new connection
+  EXPECT_EQ(raise(3, 0), (To{1, 4}));
+  send(3, sdk::realtime::OperationRequest{254, {}});  // left for good
+  EXPECT_EQ(raise(1, 1), (To{1, 4}));
+  enter(5, "dave", 226, {});
+  EXPECT_EQ(raise(1, 0), (To{4, 5}));
+  for (int i = 0; i < 10; ++i) server.OnMessage(4, std::vector<uint8_t>{0x10, 253, 0, 1, 245, 0x0F}, true, 0);
+  EXPECT_EQ(raise(1, 0), (To{5}));  // kicked: nothing more, before its disconnect comes
 }
 
 // The rules for instantiations (202) and destructions (204) read the raised

@@ -17,7 +17,7 @@ Bytes Encode(const Value& v) {
   StreamBuffer out;
   sdk::realtime::ValueWriter writer(TypeRegistry::Global());
   EXPECT_TRUE(writer.Write(out, v)) << writer.error();
-  return out.bytes();
+  return std::move(out.bytes().vector());
 }
 
 std::optional<Value> Decode(const Bytes& bytes) {

@@ -142,7 +142,7 @@ bool InProcessNetwork::HostSend(int conn, std::span<const uint8_t> bytes, bool r
   Conn& c = it->second;
   if (c.severed || c.client == nullptr || Dropped(reliable)) return true;
   TransportEvent e;
-  e.bytes.assign(bytes.begin(), bytes.end());
+  e.bytes = ReceivedBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   e.reliable = reliable;
   e.channel = channel;
   c.client->Deliver(std::move(e), clock_.NowMs() + latencyMs_);

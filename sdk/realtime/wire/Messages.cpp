@@ -125,14 +125,15 @@ bool EncodeMessage(const Message& m, StreamBuffer& out, const TypeRegistry& regi
 std::vector<uint8_t> EncodeMessage(const Message& m, const TypeRegistry& registry) {
   StreamBuffer out;
   if (!EncodeMessage(m, out, registry)) return {};
-  return std::move(out.bytes());
+  return std::move(out.bytes().vector());
 }
 
-std::vector<uint8_t> EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key,
-                                                 std::span<const uint8_t> value) {
-  if (9 + value.size() > kMaxMessageBytes) return {};
+bool EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key, std::span<const uint8_t> value,
+                                 std::vector<uint8_t>& out) {
+  out.clear();
+  if (9 + value.size() > kMaxMessageBytes) return false;
   // Written in place: the header, then the value as it came.
-  std::vector<uint8_t> out(9 + value.size());
+  out.resize(9 + value.size());
   out[0] = uint8_t(MessageType::Event);
   out[1] = code;
   out[2] = uint8_t(uint32_t(sender) >> 24);
@@ -143,7 +144,7 @@ std::vector<uint8_t> EncodeEventWithEncodedValue(uint8_t code, int32_t sender, u
   out[7] = 1;  // one parameter
   out[8] = key;
   if (!value.empty()) std::memcpy(out.data() + 9, value.data(), value.size());
-  return out;
+  return true;
 }
 
 namespace {

@@ -115,8 +115,9 @@ std::optional<Message> DecodeMessage(std::span<const uint8_t> bytes, const TypeR
                                      ParameterSpans& spans, uint8_t checkedKey);
 
 // An event of `code` from `sender` whose one parameter `key` holds `value`,
-// already encoded; empty when the message would be longer than 1 MiB.
-std::vector<uint8_t> EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key,
-                                                 std::span<const uint8_t> value);
+// already encoded, written over `out` (its capacity kept); false, and `out`
+// empty, when the message would be longer than 1 MiB.
+bool EncodeEventWithEncodedValue(uint8_t code, int32_t sender, uint8_t key, std::span<const uint8_t> value,
+                                 std::vector<uint8_t>& out);
 
 }  // namespace sdk::realtime

@@ -83,10 +83,12 @@ TEST(Messages, ARequestsValuesGoOnInAnEventAsTheyCame) {
   EXPECT_EQ(spans[1].key, 245);
   EXPECT_EQ(spans[1].offset, 8u);
   EXPECT_EQ(spans[1].length, 5u);
-  const Bytes event = EncodeEventWithEncodedValue(7, 3, 245, std::span(request).subspan(8, 5));
+  Bytes event(20, 0xEE);  // a kept buffer: what it held goes
+  ASSERT_TRUE(EncodeEventWithEncodedValue(7, 3, 245, std::span(request).subspan(8, 5), event));
   EXPECT_EQ(event, (Bytes{0x12, 7, 0, 0, 0, 3, 0, 1, 245, 0x04, 0, 0, 0, 9}));
   const Bytes huge(kMaxMessageBytes, 0);
-  EXPECT_TRUE(EncodeEventWithEncodedValue(7, 3, 245, huge).empty());
+  EXPECT_FALSE(EncodeEventWithEncodedValue(7, 3, 245, huge, event));
+  EXPECT_TRUE(event.empty());
 }
 
 // A parameter that is only checked is left out of the table and found by its

@@ -44,7 +44,8 @@ class StreamBuffer {
     Ref operator[](size_t i) { return Ref(*this, i); }
     void reserve(size_t n) { vector().reserve(n); }
 
-    // The bytes as a vector of this buffer's own.
+    // The bytes as a vector of this buffer's own: borrowed bytes are copied
+    // first, so it is asked for by name.
     std::vector<uint8_t>& vector() {
       if (borrowed_ != nullptr) {
         own_.assign(borrowed_, borrowed_ + borrowedSize_);
@@ -53,8 +54,6 @@ class StreamBuffer {
       }
       return own_;
     }
-    operator std::vector<uint8_t>&() & { return vector(); }
-    operator std::vector<uint8_t>&&() && { return std::move(vector()); }
     operator std::span<const uint8_t>() const { return {data(), size()}; }
 
    private:

@@ -19,7 +19,7 @@ TEST(StreamBuffer, ABorrowingBufferReadsInPlaceAndCopiesBeforeAChange) {
   const Case cases[] = {
       {"write", [](StreamBuffer& b) { b.WriteByte(0xFF); }, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xFF}},
       {"index", [](StreamBuffer& b) { b.bytes()[1] = 0; }, {0x12, 0x00, 0x56, 0x78, 0x9A}},
-      {"vector", [](StreamBuffer& b) { static_cast<std::vector<uint8_t>&>(b.bytes()).pop_back(); },
+      {"vector", [](StreamBuffer& b) { b.bytes().vector().pop_back(); },
        {0x12, 0x34, 0x56, 0x78}},
       {"clear", [](StreamBuffer& b) { b.Clear(); }, {}},
   };

@@ -22,7 +22,7 @@ Bytes Encode(const Value& v, const TypeRegistry& registry = TypeRegistry()) {
   StreamBuffer out;
   ValueWriter writer(registry);
   EXPECT_TRUE(writer.Write(out, v)) << writer.error();
-  return out.bytes();
+  return std::move(out.bytes().vector());
 }
 
 std::optional<Value> Decode(const Bytes& bytes, const TypeRegistry& registry, std::string* error = nullptr) {
