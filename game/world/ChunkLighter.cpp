@@ -493,7 +493,21 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   // sums a corner's three samples channel by channel; w as level.
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
-  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
+  // Samples of sun alone, most of a terrain's: no test per sample.
+#if defined(__SSE2__)
+  const bool sunOnly =
+      _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFFF0))),
+                                        _mm_setzero_si128())) == 0xFFFF &&
+      level[8] < 16;
+#else
+  bool sunOnly = true;
+  for (uint16_t l : level) sunOnly &= l < 16;
+#endif
+  if (sunOnly) {
+    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = table->sunOnly[level[k]];
+  } else {
+    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
+  }
 #if defined(__SSE2__)
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
   // neighbours along A and B and the diagonal one, summed two corners a vector.
@@ -540,16 +554,17 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     return false;
   // Per side: the face slot, its table's turn to the sun, the front cell's
   // step, the range of cells whose faces read the copy only (coordinates
-  // plus `bias` below `span`; none without a copy) and the copy offsets of
-  // their nine cells from the cell's own coordinates (the stores of colours
-  // could be to any member, so the loop reads its own copies).
+  // plus `bias` below `span`; none without a copy), the copy offset of their
+  // front cell from the cell's own coordinates and the steps along the
+  // face's axes A and B (the stores of colours could be to any member, so
+  // the loop reads its own copies).
   struct Side {
     size_t slot;
     float toSun;
     int dx, dy, dz;
     std::array<int, 3> bias;
     std::array<unsigned, 3> span;
-    std::array<ptrdiff_t, 9> offsets;
+    ptrdiff_t front, sa, sb;
     Table* table;
   };
   static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
@@ -564,10 +579,9 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     const FaceSlot& f = faceSlots_[kSlotOfSide[s]];
     Side& sd = sides[s];
     sd = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz,
-          {dx - ox_ - f.lo[0], dy - oy_ - f.lo[1], dz - oz_ - f.lo[2]}, f.span, {}, nullptr};
+          {dx - ox_ - f.lo[0], dy - oy_ - f.lo[1], dz - oz_ - f.lo[2]}, f.span,
+          dx + dy * stepY + dz * stepZ - origin0, f.offsets[7], f.offsets[5], nullptr};
     if (!copied) sd.span = {};
-    const ptrdiff_t front = dx + dy * stepY + dz * stepZ - origin0;
-    for (size_t k = 0; k < 9; ++k) sd.offsets[k] = front + f.offsets[k];
   }
   // Shaped cells and faces lit the long way may swap a slot's table: fetched again after them.
   auto fetchTables = [&] {
@@ -598,9 +612,12 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     const std::array<Color32, 4>* c;
     if (static_cast<unsigned>(cx + sd.bias[0]) < sd.span[0] && static_cast<unsigned>(cy + sd.bias[1]) < sd.span[1] &&
         static_cast<unsigned>(cz + sd.bias[2]) < sd.span[2]) {
-      const ptrdiff_t cell = cx + cy * stepY + cz * stepZ;
-      std::array<uint16_t, 9> level;
-      for (size_t k = 0; k < 9; ++k) level[k] = levels[cell + sd.offsets[k]];
+      // The rows of the front cell's plane along B, before, at and after it along A.
+      const uint16_t* const at = levels + (cx + cy * stepY + cz * stepZ + sd.front);
+      const uint16_t *const before = at - sd.sa, *const after = at + sd.sa;
+      const ptrdiff_t sb = sd.sb;
+      std::array<uint16_t, 9> level = {before[-sb], before[0], before[sb], at[-sb], 0, at[sb],
+                                       after[-sb],  after[0],  after[sb]};
       c = &Corners(level, *sd.table);
     } else {
       c = &Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
