@@ -226,7 +226,7 @@ void ChunkLighter::Set(const WorldCubes* world, int quality, const engine::Color
   tables_.reserve(kTables);
   axis_.fill(nullptr);
   recent_.fill(nullptr);
-  plain_ = flat_ = nullptr;
+  plain_ = nullptr;
 }
 
 ChunkLighter::Table& ChunkLighter::Make(float toSun, bool turned) {
@@ -235,7 +235,7 @@ ChunkLighter::Table& ChunkLighter::Make(float toSun, bool turned) {
     tables_.clear();
     axis_.fill(nullptr);
     recent_.fill(nullptr);
-    plain_ = flat_ = nullptr;
+    plain_ = nullptr;
   }
   Table& t = tables_.emplace_back();
   t.toSun = toSun;
@@ -260,12 +260,12 @@ ChunkLighter::Table& ChunkLighter::TableFor(float toSun) {
   if (!turned) toSun = 0;
   auto fits = [&](const Table* t) { return t && t->turned == turned && t->toSun == toSun; };
   // Faces of many directions take turns: a slot per direction's bits.
-  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25];
+  Table*& slot = recent_[RecentSlot(toSun)];
   if (fits(slot)) return *slot;
   for (Table& t : tables_)
     if (fits(&t)) return *(slot = &t);
   Table& t = Make(toSun, turned);
-  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25] = &t;  // Make may have cleared the slots
+  recent_[RecentSlot(toSun)] = &t;  // Make may have cleared the slots
   return t;
 }
 
@@ -363,9 +363,9 @@ Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) { return F
 inline Color32 ChunkLighter::FlatHere(const Vector3& pos, const Vector3& normal) {
   const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
   const float toSun = -Vector3::Dot(sunDef, normal);
-  // Slanted faces of one shape in a row share their direction.
-  Table* table = flat_;
-  if (!table || table->toSun != toSun || !table->turned) table = flat_ = &TableFor(toSun);
+  // TableFor's first look, here: most flat-lit faces find their table in it.
+  Table* table = recent_[RecentSlot(toSun)];
+  if (!table || !table->turned || table->toSun != toSun) table = &TableFor(toSun);
   return Light(Levels(at[0], at[1], at[2]), *table);
 }
 

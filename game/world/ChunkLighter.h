@@ -9,6 +9,7 @@
 // neighbours there with one index each; a cell beyond it is read from the
 // world's layers. A lighter belongs to one thread; the layers are only read.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -134,6 +135,8 @@ class ChunkLighter {
               std::span<engine::Color32> colours);
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
+  // recent_'s slot for a turn: faces of many directions take turns.
+  static size_t RecentSlot(float toSun) { return (std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25; }
   // Channels of the sun not turned: transparent and water faces.
   const Table& Plain();
 
@@ -144,7 +147,6 @@ class ChunkLighter {
   std::array<Table*, 128> recent_{};  // by the bits of toSun
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
-  Table* flat_ = nullptr;  // the last turned table of a flat-lit face
   std::vector<uint16_t> levels_;
   int ox_ = 0, oy_ = 0, oz_ = 0, nx_ = 0, ny_ = 0, nz_ = 0;
   std::array<FaceSlot, 6> faceSlots_{};
