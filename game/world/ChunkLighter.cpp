@@ -465,8 +465,9 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   return Corners(level, *table);
 }
 
-// Inlined into its two callers: the levels stay in registers and the call's cost goes.
-[[gnu::always_inline]] inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 9>& level, Table& t) {
+// Inlined into both callers: a call a face costs more than its body's alike path.
+[[gnu::always_inline]] inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 9>& level,
+                                                                                  Table& t) {
   Table* table = &t;
   level[4] = level[0];  // the front cell itself takes no part
   const uint16_t first = level[0];
@@ -506,7 +507,8 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   if (sunOnly) {
     for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = table->sunOnly[level[k]];
   } else {
-    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
+    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8})
+      w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
   }
 #if defined(__SSE2__)
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
@@ -553,7 +555,7 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       static_cast<size_t>(faceIndexes) > tri.size())
     return false;
   // Per side: the face slot, its table's turn to the sun, the front cell's
-  // step, the range of cells whose faces read the copy only (coordinates
+  // direction, the range of cells whose faces read the copy only (coordinates
   // plus `bias` below `span`; none without a copy), the copy offset of their
   // front cell from the cell's own coordinates and the steps along the
   // face's axes A and B (the stores of colours could be to any member, so
