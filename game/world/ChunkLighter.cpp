@@ -62,6 +62,22 @@ inline std::array<int, 4> Round4(const std::array<float, 4>& f) {
 // A whole number small enough that it and its neighbours round to themselves.
 inline bool Whole(float f) { return std::fabs(f) < 4194304.0f && static_cast<float>(static_cast<int>(f)) == f; }
 
+// Round of the three coordinates into `at[0..2]`; whether all three are Whole.
+inline bool RoundWhole(const Vector3& p, std::array<int, 4>& at) {
+#if defined(__SSE2__)
+  const __m128 v = _mm_setr_ps(p.x, p.y, p.z, 0.0f);
+  const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(4194304.0f));
+  if (_mm_movemask_ps(small) == 15) {
+    // Below 2^22 the conversion rounds as Round does and a whole number comes back unchanged.
+    const __m128i r = _mm_cvtps_epi32(v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at.data()), r);
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(r), v)) == 15;
+  }
+#endif
+  at = Round4({p.x, p.y, p.z, 0.0f});
+  return Whole(p.x) && Whole(p.y) && Whole(p.z);
+}
+
 // x / 255 for every byte.
 constexpr std::array<float, 256> kUnit = [] {
   std::array<float, 256> u{};
@@ -86,15 +102,18 @@ constexpr uint8_t Mix(uint8_t x, uint8_t y, uint8_t z) {
 // Samples always have alpha 255.
 constexpr uint8_t kCornerAlpha = Mix(255, 255, 255);
 
+// The sums of three bytes whose mix the sum alone cannot tell: rounding
+// tells their triples apart (mixing is checked for every triple by a test).
+constexpr std::array<int, 2> kUntoldSums = {50, 250};
+
 // Mix of three bytes by their sum: the same for every three bytes of one sum
-// but 50 and 250, where rounding tells them apart (mixing is checked for all
-// of them by a test). Mix never gives 255, which marks those two.
+// but the untold ones. Mix never gives 255, which marks those.
 constexpr uint8_t kSumNotEnough = 255;
 constexpr std::array<uint8_t, 766> kMixOfSum = [] {
   std::array<uint8_t, 766> m{};
   for (int s = 0; s < 766; ++s) {
     const int x = std::min(s, 255), y = std::min(s - x, 255), z = s - x - y;
-    m[static_cast<size_t>(s)] = s == 50 || s == 250 ? kSumNotEnough
+    m[static_cast<size_t>(s)] = s == kUntoldSums[0] || s == kUntoldSums[1] ? kSumNotEnough
                                                      : Mix(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
                                                            static_cast<uint8_t>(z));
   }
@@ -117,12 +136,13 @@ inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
 // the multiply by 5243 / 2^19 gives exactly below 2^15. False (nothing
 // written) where a sum is one the sum alone cannot tell.
 inline bool MixSums(__m128i first, __m128i second, Color32* out) {
-  const __m128i c50 = _mm_set1_epi16(50), c250 = _mm_set1_epi16(250);
-  const __m128i untold = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(first, c50), _mm_cmpeq_epi16(first, c250)),
-                                      _mm_or_si128(_mm_cmpeq_epi16(second, c50), _mm_cmpeq_epi16(second, c250)));
+  const __m128i u0 = _mm_set1_epi16(kUntoldSums[0]), u1 = _mm_set1_epi16(kUntoldSums[1]);
+  const __m128i untold = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(first, u0), _mm_cmpeq_epi16(first, u1)),
+                                      _mm_or_si128(_mm_cmpeq_epi16(second, u0), _mm_cmpeq_epi16(second, u1)));
   if (_mm_movemask_epi8(untold) != 0) return false;
-  auto mix = [c50](__m128i sums) {
-    const __m128i scaled = _mm_add_epi16(_mm_mullo_epi16(sums, _mm_set1_epi16(33)), c50);
+  auto mix = [](__m128i sums) {
+    // Half of the divisor 100 added first: rounded down, the nearest.
+    const __m128i scaled = _mm_add_epi16(_mm_mullo_epi16(sums, _mm_set1_epi16(33)), _mm_set1_epi16(50));
     return _mm_srli_epi16(_mm_mulhi_epu16(scaled, _mm_set1_epi16(5243)), 3);
   };
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(kCornerAlpha) << 24));
@@ -240,12 +260,12 @@ ChunkLighter::Table& ChunkLighter::TableFor(float toSun) {
   if (!turned) toSun = 0;
   auto fits = [&](const Table* t) { return t && t->turned == turned && t->toSun == toSun; };
   // Faces of many directions take turns: a slot per direction's bits.
-  Table*& slot = recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25];
+  Table*& slot = recent_[RecentSlot(toSun)];
   if (fits(slot)) return *slot;
   for (Table& t : tables_)
     if (fits(&t)) return *(slot = &t);
   Table& t = Make(toSun, turned);
-  recent_[(std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25] = &t;  // Make may have cleared the slots
+  recent_[RecentSlot(toSun)] = &t;  // Make may have cleared the slots
   return t;
 }
 
@@ -276,7 +296,11 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
   oz_ = cut.z0 - 1;
   const int nx = cut.x1 - cut.x0 + 2, ny = cut.y1 - cut.y0 + 2, nz = cut.z1 - cut.z0 + 2;
   const size_t cells = static_cast<size_t>(nx) * ny * nz;
-  if (levels_.size() < cells) levels_.resize(cells);
+  // After a box far larger than the tallest column's, the buffer goes back to this one's.
+  if (levels_.size() < cells)
+    levels_.resize(cells);
+  else if (levels_.size() > 2 * std::max(cells, kCellsKept))
+    levels_ = std::vector<uint16_t>(cells);
   uint16_t* const all = levels_.data();
   const int x0 = std::max(ox_, 0), x1 = std::min(ox_ + nx, w.sizeX);
   const int y0 = std::max(oy_, 0), y1 = std::min(oy_ + ny, w.sizeY);
@@ -338,12 +362,17 @@ Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) { return F
 
 inline Color32 ChunkLighter::FlatHere(const Vector3& pos, const Vector3& normal) {
   const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
-  return Light(Levels(at[0], at[1], at[2]), TableFor(-Vector3::Dot(sunDef, normal)));
+  const float toSun = -Vector3::Dot(sunDef, normal);
+  // TableFor's first look, here: most flat-lit faces find their table in it.
+  Table* table = recent_[RecentSlot(toSun)];
+  if (!table || !table->turned || table->toSun != toSun) table = &TableFor(toSun);
+  return Light(Levels(at[0], at[1], at[2]), *table);
 }
 
-inline bool ChunkLighter::CubeFaceLevels(const Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const {
-  if (nx_ == 0 || !Whole(pos.x) || !Whole(pos.y) || !Whole(pos.z)) return false;
-  const int x = static_cast<int>(pos.x) - ox_, y = static_cast<int>(pos.y) - oy_, z = static_cast<int>(pos.z) - oz_;
+inline bool ChunkLighter::CubeFaceLevels(const std::array<int, 4>& at, size_t slot,
+                                         std::array<uint16_t, 9>& level) const {
+  if (nx_ == 0) return false;
+  const int x = at[0] - ox_, y = at[1] - oy_, z = at[2] - oz_;
   const FaceSlot& f = faceSlots_[slot];
   if (static_cast<unsigned>(x - f.lo[0]) >= f.span[0] || static_cast<unsigned>(y - f.lo[1]) >= f.span[1] ||
       static_cast<unsigned>(z - f.lo[2]) >= f.span[2])
@@ -396,10 +425,10 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   // The eight cells around the front cell in the face's plane:
   // level[3 da + db] is pos + (da - 1) A + (db - 1) B, never pos itself.
   std::array<uint16_t, 9> level;
-  if (!CubeFaceLevels(pos, slot, level)) {
+  std::array<int, 4> whole;
+  if (!(RoundWhole(pos, whole) && CubeFaceLevels(whole, slot, level))) {
     std::array<int, 3> at, ra, rb;
     const std::array<float, 3> p = {pos.x, pos.y, pos.z};
-    const std::array<int, 4> whole = Round4({p[0], p[1], p[2], 0.0f});
     at = {whole[0], whole[1], whole[2]};
     const float pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
     const std::array<int, 4> apart = Round4({pa - 1.0f, pa + 1.0f, pb - 1.0f, pb + 1.0f});
@@ -436,7 +465,9 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   return Corners(level, *table);
 }
 
-inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 9>& level, Table& t) {
+// Inlined into both callers: a call a face costs more than its body's alike path.
+[[gnu::always_inline]] inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 9>& level,
+                                                                                  Table& t) {
   Table* table = &t;
   level[4] = level[0];  // the front cell itself takes no part
   const uint16_t first = level[0];
@@ -463,7 +494,22 @@ inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 
   // sums a corner's three samples channel by channel; w as level.
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
-  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
+  // Samples of sun alone, most of a terrain's: no test per sample.
+#if defined(__SSE2__)
+  const bool sunOnly =
+      _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFFF0))),
+                                        _mm_setzero_si128())) == 0xFFFF &&
+      level[8] < 16;
+#else
+  bool sunOnly = true;
+  for (uint16_t l : level) sunOnly &= l < 16;
+#endif
+  if (sunOnly) {
+    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = table->sunOnly[level[k]];
+  } else {
+    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8})
+      w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
+  }
 #if defined(__SSE2__)
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
   // neighbours along A and B and the diagonal one, summed two corners a vector.
@@ -509,33 +555,41 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       static_cast<size_t>(faceIndexes) > tri.size())
     return false;
   // Per side: the face slot, its table's turn to the sun, the front cell's
-  // step, and the slot's copy offsets and range (the stores of colours could
-  // be to any member, so the loop reads its own copies).
+  // direction, the range of cells whose faces read the copy only (coordinates
+  // plus `bias` below `span`; none without a copy), the copy offset of their
+  // front cell from the cell's own coordinates and the steps along the
+  // face's axes A and B (the stores of colours could be to any member, so
+  // the loop reads its own copies).
   struct Side {
     size_t slot;
     float toSun;
     int dx, dy, dz;
-    ptrdiff_t step;
-    FaceSlot f;
+    std::array<int, 3> bias;
+    std::array<unsigned, 3> span;
+    ptrdiff_t front, sa, sb;
     Table* table;
   };
   static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
   const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
+  const bool copied = nx_ != 0;
+  const ptrdiff_t origin0 = ox_ + oy_ * stepY + oz_ * stepZ;
   std::array<Side, 6> sides;
   for (size_t s = 0; s < 6; ++s) {
     const Vector3& normal = map::GeometryGenerator::normalsSide[s];
     const int dx = map::GeometryGenerator::neighborX[s], dy = map::GeometryGenerator::neighborY[s],
               dz = map::GeometryGenerator::neighborZ[s];
-    sides[s] = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz, dx + dy * stepY + dz * stepZ,
-                faceSlots_[kSlotOfSide[s]], nullptr};
+    const FaceSlot& f = faceSlots_[kSlotOfSide[s]];
+    Side& sd = sides[s];
+    sd = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz,
+          {dx - ox_ - f.lo[0], dy - oy_ - f.lo[1], dz - oz_ - f.lo[2]}, f.span,
+          dx + dy * stepY + dz * stepZ - origin0, f.offsets[7], f.offsets[5], nullptr};
+    if (!copied) sd.span = {};
   }
   // Shaped cells and faces lit the long way may swap a slot's table: fetched again after them.
   auto fetchTables = [&] {
     for (Side& sd : sides) sd.table = SlotTable(sd.slot, sd.toSun);
   };
   fetchTables();
-  const bool copied = nx_ != 0;
-  const int ox = ox_, oy = oy_, oz = oz_;
   const uint16_t* const levels = levels_.data();
   size_t vertex = 0, index = 0, relied = 0;
   for (size_t e = 0; e < faces.size(); ++e) {
@@ -557,13 +611,15 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     // as the vertices' sum LightSolid forms gives it, exact in whole numbers.
     const int cx = static_cast<int>(entry >> 24), cy = static_cast<int>((entry >> 16) & 255u),
               cz = static_cast<int>((entry >> 8) & 255u);
-    const int lx = cx + sd.dx - ox, ly = cy + sd.dy - oy, lz = cz + sd.dz - oz;
     const std::array<Color32, 4>* c;
-    if (copied && static_cast<unsigned>(lx - sd.f.lo[0]) < sd.f.span[0] &&
-        static_cast<unsigned>(ly - sd.f.lo[1]) < sd.f.span[1] && static_cast<unsigned>(lz - sd.f.lo[2]) < sd.f.span[2]) {
-      const uint16_t* at = levels + (ly * stepY + lz * stepZ + lx);
-      std::array<uint16_t, 9> level;
-      for (size_t k = 0; k < 9; ++k) level[k] = at[sd.f.offsets[k]];
+    if (static_cast<unsigned>(cx + sd.bias[0]) < sd.span[0] && static_cast<unsigned>(cy + sd.bias[1]) < sd.span[1] &&
+        static_cast<unsigned>(cz + sd.bias[2]) < sd.span[2]) {
+      // The rows of the front cell's plane along B, before, at and after it along A.
+      const uint16_t* const at = levels + (cx + cy * stepY + cz * stepZ + sd.front);
+      const uint16_t *const before = at - sd.sa, *const after = at + sd.sa;
+      const ptrdiff_t sb = sd.sb;
+      std::array<uint16_t, 9> level = {before[-sb], before[0], before[sb], at[-sb], 0, at[sb],
+                                       after[-sb],  after[0],  after[sb]};
       c = &Corners(level, *sd.table);
     } else {
       c = &Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),

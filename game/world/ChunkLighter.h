@@ -9,6 +9,7 @@
 // neighbours there with one index each; a cell beyond it is read from the
 // world's layers. A lighter belongs to one thread; the layers are only read.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,6 +33,8 @@ class ChunkLighter {
   // goes back to reading the world itself.
   void Snapshot(const map::CellBox& box);
   void Release() { nx_ = ny_ = nz_ = 0; }
+  // Cells the copy's buffer holds: at most twice the last copy's or the tallest column's.
+  size_t heldCells() const { return levels_.size(); }
 
   // The light of the cell at `pos` for a face with `normal`.
   engine::Color32 Flat(const engine::Vector3& pos, const engine::Vector3& normal);
@@ -80,6 +83,8 @@ class ChunkLighter {
     std::array<uint64_t, 16> sunOnly{};
   };
   static constexpr size_t kTables = 48;
+  // Cells the copy's buffer keeps whatever the box: the copy of the tallest column.
+  static constexpr size_t kCellsKept = 18 * 257 * 18;
 
   // Levels packed: sun in bits 0-3, red 4-7, green 8-11, blue 12-15; 0 outside the world.
   uint16_t Levels(int x, int y, int z) const;
@@ -104,9 +109,9 @@ class ChunkLighter {
     const engine::Color32 c = Light(levels, t);
     return c.r | static_cast<uint64_t>(c.g) << 16 | static_cast<uint64_t>(c.b) << 32;
   }
-  // The eight in-plane neighbours of a cube face's front cell (whole
-  // coordinates) when all lie in the copy, in Smooth's order for the face slot.
-  bool CubeFaceLevels(const engine::Vector3& pos, size_t slot, std::array<uint16_t, 9>& level) const;
+  // The eight in-plane neighbours of a cube face's front cell `at` (from
+  // whole coordinates) when all lie in the copy, in Smooth's order for the face slot.
+  bool CubeFaceLevels(const std::array<int, 4>& at, size_t slot, std::array<uint16_t, 9>& level) const;
   // Per face slot (normal axis and B's sign, as axis_): the copy offsets of
   // level[0..8], and per axis the front cells (lo + 0 .. span - 1, copy
   // coordinates) whose neighbours all lie in the copy.
@@ -130,6 +135,8 @@ class ChunkLighter {
               std::span<engine::Color32> colours);
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
+  // recent_'s slot for a turn: faces of many directions take turns.
+  static size_t RecentSlot(float toSun) { return (std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25; }
   // Channels of the sun not turned: transparent and water faces.
   const Table& Plain();
 

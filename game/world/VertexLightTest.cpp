@@ -241,6 +241,28 @@ TEST(ChunkLighterCopy, EveryCellOfTheCopyReadsAsTheWorld) {
   }
 }
 
+TEST(ChunkLighterCopy, ACopyOfAHugeBoxIsNotKeptForTheNextSmallOne) {
+  ChunkWorld w(64, 64, 64);
+  for (int x = 0; x < 64; ++x)
+    for (int z = 0; z < 64; ++z) w.cubes->lightR.set(x, 20, z, static_cast<uint8_t>((x + z) % 16 << 4));
+  const engine::Color sun(1 / 16.0f, 1 / 16.0f, 1 / 16.0f, 1);
+  ChunkLighter world, copy;
+  world.Set(w.cubes, 0, sun);
+  copy.Set(w.cubes, 0, sun);
+  copy.Snapshot({0, 0, 0, 64, 64, 64});
+  const size_t huge = 66u * 66u * 66u;
+  EXPECT_GE(copy.heldCells(), huge);
+  // The next copy, a column's chunk, lets the rest go and still reads as the world.
+  const map::CellBox chunk = {16, 16, 16, 32, 32, 32};
+  copy.Snapshot(chunk);
+  EXPECT_LT(copy.heldCells(), huge / 2);
+  for (int x = chunk.x0 - 1; x <= chunk.x1; ++x)
+    for (int z = chunk.z0 - 1; z <= chunk.z1; ++z) {
+      const Vector3 at(static_cast<float>(x), 20.0f, static_cast<float>(z));
+      ASSERT_EQ(copy.Flat(at, {0, 1, 0}), world.Flat(at, {0, 1, 0})) << x << " " << z;
+    }
+}
+
 TEST(ChunkLighterCorners, ChannelsFromSumsAreTheFloatMeanForEveryThreeBytes) {
   // The table of sums stands in for the float mean only where no two byte
   // triples of one sum round apart.
