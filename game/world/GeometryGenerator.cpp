@@ -90,6 +90,49 @@ Floats4 Load4(const float* p) {
   return v;
 }
 void Store4(unsigned char* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+void Store4(float* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+using Ints4 = int32_t __attribute__((vector_size(16)));
+
+// to[k] = base[k % 3] + from[k] over the 3n floats of n points, four points a step.
+void AddPoints(float* __restrict to, const float* __restrict from, size_t n, const Vector3& base) {
+  const Floats4 b0 = {base.x, base.y, base.z, base.x}, b1 = {base.y, base.z, base.x, base.y},
+                b2 = {base.z, base.x, base.y, base.z};
+  size_t k = 0;
+  for (; k + 12 <= 3 * n; k += 12) {
+    Store4(to + k, b0 + Load4(from + k));
+    Store4(to + k + 4, b1 + Load4(from + k + 4));
+    Store4(to + k + 8, b2 + Load4(from + k + 8));
+  }
+  for (; k < 3 * n; k += 3) {
+    to[k] = base.x + from[k];
+    to[k + 1] = base.y + from[k + 1];
+    to[k + 2] = base.z + from[k + 2];
+  }
+}
+
+// to[k] = tile[k % 2] + from[k] over the 2n floats of n texture points, two points a step.
+void AddUv(float* __restrict to, const float* __restrict from, size_t n, const Vector2& tile) {
+  const Floats4 t = {tile.x, tile.y, tile.x, tile.y};
+  size_t k = 0;
+  for (; k + 4 <= 2 * n; k += 4) Store4(to + k, t + Load4(from + k));
+  if (k < 2 * n) {
+    to[k] = tile.x + from[k];
+    to[k + 1] = tile.y + from[k + 1];
+  }
+}
+
+// to[k] = first + from[k] for n indices, four a step.
+void AddIndexes(int32_t* __restrict to, const int32_t* __restrict from, size_t n, int32_t first) {
+  const Ints4 f = {first, first, first, first};
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    Ints4 v;
+    std::memcpy(&v, from + k, sizeof v);
+    v += f;
+    std::memcpy(to + k, &v, sizeof v);
+  }
+  for (; k < n; ++k) to[k] = first + from[k];
+}
 constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
@@ -387,7 +430,7 @@ void GeometryGenerator::BuildTypeInfo() {
       info.tiles[column] = static_cast<uint8_t>(tile);
     }
   }
-  for (int t = 0; t < 256; ++t) cellCodes_[static_cast<size_t>(t)] = CellCode(t, 0);
+  for (int t = 0; t < 256; ++t) cellCodes_[static_cast<size_t>(t)] = TypeCode(t);
 }
 
 uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
@@ -412,24 +455,15 @@ bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) 
 
 int GeometryGenerator::FaceMask(int x, int y, int z) const { return FaceMask(x, y, z, ReadCell(x, y, z)); }
 
-int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell) const {
-  int mask = 0;
-  for (int s = 0; s < 6; ++s) {
-    size_t i = static_cast<size_t>(s);
-    if (!FaceHidden(cell, ReadCell(x + neighborX[i], y + neighborY[i], z + neighborZ[i]), s)) mask |= 1 << s;
-  }
-  return mask;
-}
-
-int GeometryGenerator::FaceMaskIn(const Chunk& chunk, int x, int y, int z, uint32_t cell) const {
+int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk) const {
   int mask = 0;
   for (size_t s = 0; s < 6; ++s) {
     const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
     uint32_t neighbour;
     // Most neighbours lie in the cell's own chunk: read there, not looked up again.
-    if (((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
+    if (chunk && ((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
       const int i = Chunk::Index(nx, ny, nz);
-      neighbour = Pack(chunk.typeAt(i), chunk.data ? chunk.data[static_cast<size_t>(i)] : 0);
+      neighbour = Pack(chunk->typeAt(i), chunk->data ? chunk->data[static_cast<size_t>(i)] : 0);
     } else {
       neighbour = ReadCell(nx, ny, nz);
     }
@@ -443,27 +477,67 @@ uint8_t GeometryGenerator::ClassOf(int type) const {
   return type == 0 || type == kWaterType ? kClassSkip : 0;
 }
 
-uint8_t GeometryGenerator::CellCode(int type, int data) const {
+uint8_t GeometryGenerator::TypeCode(int type) const {
   const uint8_t c = ClassOf(type);
   if (c & kClassSkip) return kCodeSkip;
-  if (!(c & kClassSolid)) return kCodeOther;
-  return data == 0 ? kCodeCube : kCodeShaped;
+  return c & kClassSolid ? kCodeSolid : kCodeDrawn;
 }
 
 namespace {
 
-// A cell's code byte in a plane: its type's class (kCode* with a data byte
-// of 0: bit 0 solid, bit 1 not solid but drawn) and bit 2 for a data byte
-// other than 0. Solid with data is shaped.
-constexpr uint8_t kHasData = 4;
-constexpr uint8_t kSolidData = 1 | kHasData;
+// Sixteen cells' bytes; the operators work lane by lane on any target.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+static_assert(sizeof(Bytes16) == 16);
+
+Bytes16 Load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+Bytes16 Splat(uint8_t b) { return Bytes16{} + b; }
+// Lanes of a comparison as bytes (all ones or zero).
+template <class Mask>
+Bytes16 AsBytes(Mask m) {
+  static_assert(sizeof(Mask) == sizeof(Bytes16));
+  Bytes16 v;
+  std::memcpy(&v, &m, sizeof v);
+  return v;
+}
+// Bit k: the top bit of lane k.
+uint32_t MoveMask(Bytes16 v) {
+#if defined(__SSE2__)
+  __m128i m;
+  std::memcpy(&m, &v, sizeof m);
+  return static_cast<uint32_t>(_mm_movemask_epi8(m));
+#else
+  uint32_t bits = 0;
+  for (int k = 0; k < 16; ++k) bits |= static_cast<uint32_t>(v[k] >> 7) << k;
+  return bits;
+#endif
+}
+
+// The one rule of the visibility pass. A type's code says solid
+// (kCodeSolid) or drawn but not solid (kCodeDrawn); with the cell's data
+// byte it becomes the cell's bits: bit 0 a plain solid cube, bit 1 looked at
+// one by one (not solid, or shaped), bit 2 shaped (solid with a data byte).
+// `hasData` is 1 where the data byte is not 0.
+template <class T>
+T WithData(T codes, T hasData) {
+  const T t = static_cast<T>(codes & hasData);
+  return static_cast<T>((codes ^ t) | (t + t) | ((t + t) + (t + t)));
+}
+constexpr int kCubeBit = 0, kOtherBit = 1, kShapedBit = 2;
+Bytes16 HasData(Bytes16 data) { return AsBytes(data != Bytes16{}) & Splat(1); }
+// Bit z of lane `b` of the cell bits, per lane.
+uint32_t BitsOf(Bytes16 cells, int b) { return MoveMask(cells << (7 - b)); }
 
 }  // namespace
 
 void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
+  // The 16 x 16 bytes turned so that each vector holds one column along z.
+  std::array<Bytes16, 16> column;
 #if defined(__SSE2__)
-  // The 16 x 16 bytes turned so that each vector holds one column along z:
-  // four rounds of interleaving leave column c in vector c with its bits reversed.
+  // Four rounds of interleaving leave column c in vector c with its bits reversed.
   __m128i v[16], w[16];
   for (size_t z = 0; z < 16; ++z) v[z] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 16 * z));
   // One round: vectors 2m and 2m + 1 interleaved into m (low halves) and m + 8 (high halves).
@@ -482,45 +556,93 @@ void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
   round(w, v, [](__m128i a, __m128i b) { return _mm_unpacklo_epi64(a, b); },
         [](__m128i a, __m128i b) { return _mm_unpackhi_epi64(a, b); });
   constexpr std::array<uint8_t, 16> kReversed = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-  const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), cube = _mm_set1_epi8(1);
-  for (size_t x = 0; x < 16; ++x) {
-    const __m128i c = v[kReversed[x]];
-    const __m128i sd = _mm_and_si128(c, solidData);
-    out.cube[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, cube)));
-    out.shaped[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, solidData)));
-    out.other[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6)) | out.shaped[x]);
-  }
+  for (size_t x = 0; x < 16; ++x) std::memcpy(&column[x], &v[kReversed[x]], sizeof column[x]);
 #else
-  out = {};
-  for (size_t z = 0; z < 16; ++z)
-    for (size_t x = 0; x < 16; ++x) {
-      const uint8_t c = codes[16 * z + x];
-      const auto bit = static_cast<uint16_t>(1u << z);
-      if ((c & kSolidData) == 1) out.cube[x] |= bit;
-      if ((c & kSolidData) == kSolidData) out.shaped[x] |= bit;
-      if ((c & 2) || (c & kSolidData) == kSolidData) out.other[x] |= bit;
-    }
+  for (size_t x = 0; x < 16; ++x)
+    for (size_t z = 0; z < 16; ++z) column[x][z] = codes[16 * z + x];
 #endif
+  for (size_t x = 0; x < 16; ++x) {
+    out.cube[x] = static_cast<uint16_t>(BitsOf(column[x], kCubeBit));
+    out.other[x] = static_cast<uint16_t>(BitsOf(column[x], kOtherBit));
+    out.shaped[x] = static_cast<uint16_t>(BitsOf(column[x], kShapedBit));
+  }
 }
 
-uint8_t GeometryGenerator::CodeByte(const Chunk& chunk, int i) const {
+uint8_t GeometryGenerator::CellBits(const Chunk& chunk, int i) const {
   const int t = chunk.typeAt(i);
-  const uint8_t c = t < 256 ? cellCodes_[static_cast<size_t>(t)] : CellCode(t, 0);
-  return static_cast<uint8_t>(c | (chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? kHasData : 0));
+  const uint8_t c = t < 256 ? cellCodes_[static_cast<size_t>(t)] : TypeCode(t);
+  return WithData<uint8_t>(c, chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? 1 : 0);
 }
 
-#if defined(__SSE2__)
-__m128i GeometryGenerator::CodeVector(const uint8_t* types, size_t stride) const {
-  // Assembled in registers: sixteen byte stores read back as one vector would stall.
+namespace {
+
+// The type codes of sixteen type bytes below 256, `stride` apart, assembled
+// in registers: sixteen byte stores read back as one vector would stall.
+Bytes16 CodeVector(const std::array<uint8_t, 256>& codes, const uint8_t* types, size_t stride) {
   uint64_t lo = 0, hi = 0;
 #pragma GCC unroll 8
   for (size_t k = 0; k < 8; ++k) {
-    lo |= static_cast<uint64_t>(cellCodes_[types[stride * k]]) << (8 * k);
-    hi |= static_cast<uint64_t>(cellCodes_[types[stride * (k + 8)]]) << (8 * k);
+    lo |= static_cast<uint64_t>(codes[types[stride * k]]) << (8 * k);
+    hi |= static_cast<uint64_t>(codes[types[stride * (k + 8)]]) << (8 * k);
   }
-  return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+  const std::array<uint64_t, 2> both = {lo, hi};
+  Bytes16 v;
+  std::memcpy(&v, both.data(), sizeof v);
+  return v;
 }
+
+// Sixteen bytes `stride` apart.
+Bytes16 Gather16(const uint8_t* bytes, size_t stride) {
+  uint64_t lo = 0, hi = 0;
+#pragma GCC unroll 8
+  for (size_t k = 0; k < 8; ++k) {
+    lo |= static_cast<uint64_t>(bytes[stride * k]) << (8 * k);
+    hi |= static_cast<uint64_t>(bytes[stride * (k + 8)]) << (8 * k);
+  }
+  const std::array<uint64_t, 2> both = {lo, hi};
+  Bytes16 v;
+  std::memcpy(&v, both.data(), sizeof v);
+  return v;
+}
+
+// to[x] = bit b of lane x, placed at bit z.
+void Spread(Bytes16 cells, int b, int z, std::array<uint16_t, 16>& to) {
+  const Bytes16 ones = (cells >> b) & Splat(1);
+#if defined(__SSE2__)
+  __m128i v;
+  std::memcpy(&v, &ones, sizeof v);
+  const __m128i zero = _mm_setzero_si128(), shift = _mm_cvtsi32_si128(z);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data()), _mm_sll_epi16(_mm_unpacklo_epi8(v, zero), shift));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data() + 8), _mm_sll_epi16(_mm_unpackhi_epi8(v, zero), shift));
+#else
+  for (size_t x = 0; x < 16; ++x) to[x] = static_cast<uint16_t>(ones[x] << z);
 #endif
+}
+
+}  // namespace
+
+GeometryGenerator::Bytes GeometryGenerator::RowBits(const Chunk& chunk, int row) const {
+  uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
+  if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
+  Bytes16 cells;
+  if (high != 0) {
+    for (int x = 0; x < 16; ++x) cells[x] = CellBits(chunk, row + x);
+    Bytes out;
+    std::memcpy(out.data(), &cells, sizeof cells);
+    return out;
+  }
+  const uint8_t* types = chunk.type.get() + row;
+  // Rows of one type (air, the ground) take one look-up.
+  if (MoveMask(AsBytes(Load16(types) == Splat(types[0]))) == 0xFFFF) {
+    cells = Splat(cellCodes_[types[0]]);
+  } else {
+    cells = CodeVector(cellCodes_, types, 1);
+  }
+  if (chunk.data) cells = WithData(cells, HasData(Load16(chunk.data.get() + row)));
+  Bytes out;
+  std::memcpy(out.data(), &cells, sizeof cells);
+  return out;
+}
 
 void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
                                   PlaneColumns& out) const {
@@ -530,117 +652,44 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     return;
   }
   if (xTo - xFrom >= 4) {
-#if defined(__SSE2__)
-    const int lone = std::countr_zero(rows), row = base + 16 * lone;
-    uint64_t high = 0;  // the row's type bits 8-11
-    if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
-    if ((rows & (rows - 1)) == 0 && high == 0) {
+    if ((rows & (rows - 1)) == 0) {
       // One row (the box's border along z): its bits spread to the columns, nothing to turn.
-      __m128i code = CodeVector(chunk.type.get() + row, 1);
-      if (chunk.data) {
-        const __m128i none = _mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk.data.get() + row)), _mm_setzero_si128());
-        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
-      }
-      const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), sd = _mm_and_si128(code, solidData);
-      const __m128i shaped = _mm_cmpeq_epi8(sd, solidData);
-      const __m128i two = _mm_set1_epi8(2);
-      const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(code, two), two), shaped);
-      const __m128i bit = _mm_set1_epi16(static_cast<short>(1u << lone));
-      auto spread = [&bit](__m128i lanes, std::array<uint16_t, 16>& to) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data()), _mm_and_si128(_mm_unpacklo_epi8(lanes, lanes), bit));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data() + 8), _mm_and_si128(_mm_unpackhi_epi8(lanes, lanes), bit));
-      };
-      spread(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1)), out.cube);
-      spread(shaped, out.shaped);
-      spread(other, out.other);
+      const int z = std::countr_zero(rows);
+      const Bytes row = RowBits(chunk, base + 16 * z);
+      const Bytes16 cells = Load16(row.data());
+      Spread(cells, kCubeBit, z, out.cube);
+      Spread(cells, kOtherBit, z, out.other);
+      Spread(cells, kShapedBit, z, out.shaped);
       return;
     }
-#endif
-    // Most of the plane's columns: the code bytes of its rows, turned into columns.
+    // Most of the plane's columns: the cell bits of its rows, turned into columns.
     alignas(16) std::array<uint8_t, 256> codes{};
     for (uint32_t r = rows; r; r &= r - 1) {
-      const int z = std::countr_zero(r), row = base + 16 * z;
-      uint8_t* to = codes.data() + 16 * z;
-      uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
-      if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
-      if (high != 0) {
-        for (int x = 0; x < 16; ++x) to[x] = CodeByte(chunk, row + x);
-        continue;
-      }
-      const uint8_t* types = chunk.type.get() + row;
-      const uint8_t* data = chunk.data ? chunk.data.get() + row : nullptr;
-#if defined(__SSE2__)
-      // Rows of one type (air, the ground) take one look-up.
-      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(types));
-      __m128i code;
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(t, _mm_set1_epi8(static_cast<char>(types[0])))) == 0xFFFF) {
-        code = _mm_set1_epi8(static_cast<char>(cellCodes_[types[0]]));
-      } else {
-        code = CodeVector(types, 1);
-      }
-      if (data) {
-        const __m128i none = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_setzero_si128());
-        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
-      }
-      _mm_store_si128(reinterpret_cast<__m128i*>(to), code);
-#else
-      for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
-      if (data)
-        for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
-#endif
+      const int z = std::countr_zero(r);
+      const Bytes row = RowBits(chunk, base + 16 * z);
+      std::memcpy(codes.data() + 16 * z, row.data(), row.size());
     }
     Columns(codes.data(), out);
     return;
   }
-  // A few columns: each gathered cell by cell.
+  // A few columns: each gathered along z.
   for (int x = xFrom; x < xTo; ++x) {
-    uint32_t cube = 0, other = 0, shaped = 0;
     const int column = base + x;
+    Bytes16 cells;
     if (chunk.xtype) {
+      cells = Bytes16{};
       for (uint32_t r = rows; r; r &= r - 1) {
         const int z = std::countr_zero(r);
-        const uint32_t c = CodeByte(chunk, column + 16 * z);
-        if ((c & kSolidData) == 1) cube |= 1u << z;
-        if ((c & kSolidData) == kSolidData) shaped |= 1u << z;
-        if ((c & 2) || (c & kSolidData) == kSolidData) other |= 1u << z;
+        cells[z] = CellBits(chunk, column + 16 * z);
       }
     } else {
-      const uint8_t* types = chunk.type.get() + column;
-      const uint8_t* data = chunk.data ? chunk.data.get() + column : nullptr;
-#if defined(__SSE2__)
-      __m128i c = CodeVector(types, 16);
-      if (data) {
-        // The column's data bytes gathered in registers, not through memory.
-        uint64_t lo = 0, hi = 0;
-#pragma GCC unroll 8
-        for (int z = 0; z < 8; ++z) {
-          lo |= static_cast<uint64_t>(data[16 * z]) << (8 * z);
-          hi |= static_cast<uint64_t>(data[16 * (z + 8)]) << (8 * z);
-        }
-        const __m128i none = _mm_cmpeq_epi8(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)),
-                                            _mm_setzero_si128());
-        c = _mm_or_si128(c, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
-      }
-      const __m128i sd = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(kSolidData)));
-      cube = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1))));
-      shaped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(static_cast<char>(kSolidData)))));
-      other = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6))) | shaped;
-#else
-      for (uint32_t z = 0; z < 16; ++z) {
-        const uint8_t k = cellCodes_[types[16 * z]] | (data && data[16 * z] != 0 ? kHasData : 0);
-        if ((k & kSolidData) == 1) cube |= 1u << z;
-        if ((k & kSolidData) == kSolidData) shaped |= 1u << z;
-        if ((k & 2) || (k & kSolidData) == kSolidData) other |= 1u << z;
-      }
-#endif
-      cube &= rows;
-      other &= rows;
-      shaped &= rows;
+      cells = CodeVector(cellCodes_, chunk.type.get() + column, 16);
+      if (chunk.data) cells = WithData(cells, HasData(Gather16(chunk.data.get() + column, 16)));
     }
-    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(cube);
-    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(other);
-    out.shaped[static_cast<size_t>(x)] = static_cast<uint16_t>(shaped);
+    const auto x_ = static_cast<size_t>(x);
+    out.cube[x_] = static_cast<uint16_t>(BitsOf(cells, kCubeBit) & rows);
+    out.other[x_] = static_cast<uint16_t>(BitsOf(cells, kOtherBit) & rows);
+    out.shaped[x_] = static_cast<uint16_t>(BitsOf(cells, kShapedBit) & rows);
   }
 }
 
@@ -829,7 +878,7 @@ void GeometryGenerator::collect() {
               }
               continue;
             }
-            mask = chunk && chunk->type ? FaceMaskIn(*chunk, x, y, z, cell) : FaceMask(x, y, z, cell);
+            mask = FaceMask(x, y, z, cell, chunk && chunk->type ? chunk : nullptr);
           } else {
             for (size_t s = 0; s < 6; ++s)
               if (shown[s] & bit) mask |= 1 << s;
@@ -903,62 +952,69 @@ void GeometryGenerator::AllocBuffers() {
   size(MeshTriangles, _trisize);
 }
 
+const GeometryGenerator::CellGeom& GeometryGenerator::CellGeomOf(int code, int mask) {
+  std::unique_ptr<CellGeom>& slotOf = cellGeoms_[static_cast<size_t>(64 * code + mask)];
+  if (slotOf) return *slotOf;
+  slotOf = std::make_unique<CellGeom>();
+  CellGeom& c = *slotOf;
+  const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
+  bool bounded = false;
+  auto add = [&](size_t s, const Vector3& fallbackNormal, int column) {
+    const SlotGeom& slot = g.slots[s];
+    const size_t n = slot.points.size();
+    if (n == 0) return;
+    for (int32_t i : slot.indexes) c.indexes.push_back(c.verts + i);
+    for (size_t j = 0; j < n; ++j) {
+      c.points.insert(c.points.end(), {slot.points[j].x, slot.points[j].y, slot.points[j].z});
+      c.uv.insert(c.uv.end(), {slot.uv[j].x, slot.uv[j].y});
+      c.normals.push_back(slot.normals.empty() ? fallbackNormal : slot.normals[j]);
+    }
+    if (c.runs.empty() || c.runs.back().column != column) c.runs.push_back({0, column});
+    c.runs.back().verts += static_cast<int>(n);
+    c.verts += static_cast<int>(n);
+    c.finite &= slot.finite;
+    c.lo = bounded ? Vector3::Min(c.lo, slot.lo) : slot.lo;
+    c.hi = bounded ? Vector3::Max(c.hi, slot.hi) : slot.hi;
+    bounded = true;
+  };
+  for (size_t s = 0; s < 6; ++s)
+    if (mask & (1 << s)) add(s, normalsSide[s], sides3[s]);
+  add(6, Vector3(0, 1, 0), 0);
+  c.tris = static_cast<int>(c.indexes.size());
+  return c;
+}
+
 void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai) {
   if (mask == 0 || code <= 0 || code >= ShapeRegistry::kCodeCount) return;
-  const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
+  // The cell's slots joined, written in one go: the same sums as slot by slot.
+  const CellGeom& c = CellGeomOf(code, mask);
   // Room for the whole cell, or nothing of it.
-  int needVerts = g.verts[6], needTris = g.tris[6];
-  for (size_t s = 0; s < 6; ++s)
-    if (mask & (1 << s)) {
-      needVerts += g.verts[s];
-      needTris += g.tris[s];
-    }
-  if (ai.verts + needVerts > _size || ai.indexes + needTris > _trisize) {
+  if (ai.verts + c.verts > _size || ai.indexes + c.tris > _trisize) {
     engine::Log::Error(
         engine::Format("GeometryGenerator: no room for cell ({0}, {1}, {2}); counting and build "
                        "passes disagree",
                        x, y, z));
     return;
   }
+  if (c.verts == 0) return;
   const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
-  auto write = [&](size_t s, const Vector3& fallbackNormal, int column) {
-    const SlotGeom& slot = g.slots[s];
-    const Vector2 tile = (*src_.texUV)[info.tiles[static_cast<size_t>(column)]][1];
-    const size_t n = slot.points.size();
-    Vector3* __restrict position = MeshVertices.data() + ai.verts;
-    Vector3* __restrict normal = MeshNormals.data() + ai.verts;
-    Vector2* __restrict uv = MeshUv.data() + ai.verts;
-    const Vector3* points = slot.points.data();
-    const Vector2* corners = slot.uv.data();
-    // One pass over the slot's vertices, no library call per slot.
-    if (slot.normals.empty()) {
-      for (size_t j = 0; j < n; ++j) {
-        position[j] = base + points[j];
-        uv[j] = tile + corners[j];
-        normal[j] = fallbackNormal;
-      }
-    } else {
-      const Vector3* normals = slot.normals.data();
-      for (size_t j = 0; j < n; ++j) {
-        position[j] = base + points[j];
-        uv[j] = tile + corners[j];
-        normal[j] = normals[j];
-      }
-    }
-    if (n != 0) {
-      boundsExact_ &= slot.finite;
-      Bound(base + slot.lo, base + slot.hi);
-    }
-    int32_t* __restrict index = MeshTriangles.data() + ai.indexes;
-    const int32_t* from = slot.indexes.data();
-    const int32_t b = ai.verts;
-    for (size_t j = 0, m = slot.indexes.size(); j < m; ++j) index[j] = b + from[j];
-    ai.verts += static_cast<int>(n);
-    ai.indexes += static_cast<int>(slot.indexes.size());
-  };
-  for (size_t s = 0; s < 6; ++s)
-    if (mask & (1 << s)) write(s, normalsSide[s], sides3[s]);
-  if (g.verts[6] != 0) write(6, Vector3(0, 1, 0), 0);
+  const auto n = static_cast<size_t>(c.verts);
+  AddPoints(reinterpret_cast<float*>(MeshVertices.data() + ai.verts), c.points.data(), n, base);
+  float* uv = reinterpret_cast<float*>(MeshUv.data() + ai.verts);
+  const float* corners = c.uv.data();
+  for (const CellGeom::Run& run : c.runs) {
+    const auto k = static_cast<size_t>(run.verts);
+    AddUv(uv, corners, k, (*src_.texUV)[info.tiles[static_cast<size_t>(run.column)]][1]);
+    uv += 2 * k;
+    corners += 2 * k;
+  }
+  std::memcpy(static_cast<void*>(MeshNormals.data() + ai.verts), c.normals.data(), n * sizeof(Vector3));
+  // Adding base keeps the order of floats: the least vertex is base plus the least offset.
+  boundsExact_ &= c.finite;
+  Bound(base + c.lo, base + c.hi);
+  AddIndexes(MeshTriangles.data() + ai.indexes, c.indexes.data(), c.indexes.size(), ai.verts);
+  ai.verts += c.verts;
+  ai.indexes += c.tris;
 }
 
 void GeometryGenerator::AddGeometry(engine::Mesh* /*mesh*/, int x, int y, int z, GeomAddInfo& ai) {
