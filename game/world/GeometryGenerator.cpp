@@ -727,6 +727,12 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   std::array<uint32_t, 5> rowsOf{};
   std::array<int, 5> shifts{};
   std::array<PlaneColumns, 5> planes;
+  // A face mask reads only the six neighbours, so the border's edges are
+  // never read: the rows of a border column need only the box's own cells
+  // along z, and the rows where x and y are both on the border nothing.
+  const int ix0 = x0 + 1, ix1 = x0 + nx - 1;  // the box's own x
+  std::array<uint32_t, 5> innerOf{}, readRows{};
+  std::array<int, 5> readFrom{}, readTo{};
   for (int cx = xa >> 4; cx <= (xe - 1) >> 4; ++cx)
     for (int cy = ya >> 4; cy <= (ye - 1) >> 4; ++cy) {
       size_t live = 0;
@@ -737,6 +743,8 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
         const int zs = std::max(wb, 16 * cz), zt = std::min(we, 16 * cz + 16);
         chunks[live] = chunk;
         rowsOf[live] = ((1u << (zt - zs)) - 1) << (zs & 15);
+        const int is = std::max(zs, z0), it = std::min(zt, z1);
+        innerOf[live] = is < it ? ((1u << (it - is)) - 1) << (is & 15) : 0;
         shifts[live] = 16 * cz - zb;  // the row bit of the chunk's z 0
         ++live;
       }
@@ -744,18 +752,34 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
       const int xs = std::max(xa, 16 * cx), xt = std::min(xe, 16 * cx + 16);
       const int ys = std::max(ya, 16 * cy), yt = std::min(ye, 16 * cy + 16);
       for (int y = ys; y < yt; ++y) {
-        for (size_t j = 0; j < live; ++j) ReadPlane(*chunks[j], y & 15, xs & 15, ((xt - 1) & 15) + 1, rowsOf[j], planes[j]);
-        for (int x = xs; x < xt; ++x) {
+        const bool yBorder = y == y0 || y == y0 + ny - 1;
+        int loopFrom = xt, loopTo = xs;
+        for (size_t j = 0; j < live; ++j) {
+          // Border rows, and a chunk of border cells along z only: the box's own columns.
+          const bool inner = yBorder || innerOf[j] == 0;
+          readRows[j] = yBorder ? innerOf[j] : rowsOf[j];
+          readFrom[j] = inner ? std::max(xs, ix0) : xs;
+          readTo[j] = inner ? std::min(xt, ix1) : xt;
+          if (readRows[j] == 0 || readFrom[j] >= readTo[j]) {
+            readTo[j] = readFrom[j];
+            continue;
+          }
+          ReadPlane(*chunks[j], y & 15, readFrom[j] & 15, ((readTo[j] - 1) & 15) + 1, readRows[j], planes[j]);
+          loopFrom = std::min(loopFrom, readFrom[j]);
+          loopTo = std::max(loopTo, readTo[j]);
+        }
+        for (int x = loopFrom; x < loopTo; ++x) {
           const size_t lx = static_cast<size_t>(x - x0), c = static_cast<size_t>(x & 15);
           const size_t local = lx * static_cast<size_t>(ny) + static_cast<size_t>(y - y0);
           uint64_t cube = 0, other = 0;
           uint32_t anyShaped = 0;
           for (size_t j = 0; j < live; ++j) {
+            if (x < readFrom[j] || x >= readTo[j]) continue;
             const int shift = shifts[j];
             auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
-            cube |= place(planes[j].cube[c] & rowsOf[j]);
-            other |= place(planes[j].other[c] & rowsOf[j]);
-            anyShaped |= planes[j].shaped[c] & rowsOf[j];
+            cube |= place(planes[j].cube[c] & readRows[j]);
+            other |= place(planes[j].other[c] & readRows[j]);
+            anyShaped |= planes[j].shaped[c] & readRows[j];
           }
           cubeOut[local] = cube;
           otherOut[local] = other;
@@ -768,8 +792,9 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
             shapedHides_.push_back({});
           }
           for (size_t j = 0; j < live; ++j) {
+            if (x < readFrom[j] || x >= readTo[j]) continue;
             const int shift = shifts[j];
-            for (uint32_t shaped = planes[j].shaped[c] & rowsOf[j]; shaped; shaped &= shaped - 1) {
+            for (uint32_t shaped = planes[j].shaped[c] & readRows[j]; shaped; shaped &= shaped - 1) {
               const int z = std::countr_zero(shaped);
               const int d = chunks[j]->data[c + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
               const uint64_t bit = 1ull << (z + shift);  // a bit of the row, so z + shift >= 0
@@ -1045,7 +1070,19 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
     engine::Log::Error(
         engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas, passAtlas_));
   } else if (src_.grid) {
-    GeomAddInfo ai;
+    // Counts, bounds and buffers in locals: the stores to the buffers could
+    // otherwise alias the members and have them read again after each one.
+    int verts = 0, tris = 0;
+    Vector3 lo = lo_, hi = hi_;
+    bool bounded = bounded_;
+    auto* const vertices = reinterpret_cast<unsigned char*>(MeshVertices.data());
+    auto* const normals = reinterpret_cast<unsigned char*>(MeshNormals.data());
+    auto* const uvs = reinterpret_cast<unsigned char*>(MeshUv.data());
+    auto* const triangles = reinterpret_cast<unsigned char*>(MeshTriangles.data());
+    const int size = _size, trisize = _trisize;
+    const Vector3 origin = transformPosition;
+    const auto& texUV = *src_.texUV;
+    std::vector<uint32_t>& entries = written.entries;
     for (int k = 0; k < passEnd_; ++k) {
       const size_t i = passList_[static_cast<size_t>(k)];
       const uint32_t e = collected[i];
@@ -1055,45 +1092,58 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
       const int mask = static_cast<int>(e & 255), code = Data(cell);
       const TypeInfo& info = Info(Type(cell));
       if (code != 0) {
-        ai = {numVerts, numTriangles};
+        lo_ = lo;
+        hi_ = hi;
+        bounded_ = bounded;
+        GeomAddInfo ai = {verts, tris};
         WriteShape(x, y, z, code, mask, info, ai);
-        if (ai.verts != numVerts) {
-          written.entries.push_back(Faces::kShapedCell | static_cast<uint32_t>(ai.verts - numVerts) << 8);
-          written.entries.push_back(static_cast<uint32_t>(ai.indexes - numTriangles));
+        lo = lo_;
+        hi = hi_;
+        bounded = bounded_;
+        if (ai.verts != verts) {
+          entries.push_back(Faces::kShapedCell | static_cast<uint32_t>(ai.verts - verts) << 8);
+          entries.push_back(static_cast<uint32_t>(ai.indexes - tris));
         }
-        numVerts = numUVs = numNormals = ai.verts;
-        numTriangles = ai.indexes;
+        verts = ai.verts;
+        tris = ai.indexes;
         continue;
       }
       const int faces = kFaces[static_cast<size_t>(mask)];
-      if (numVerts + 4 * faces > _size || numTriangles + 6 * faces > _trisize) break;  // cannot happen after a count
-      const Vector3 base =
-          Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
+      if (verts + 4 * faces > size || tris + 6 * faces > trisize) break;  // cannot happen after a count
+      if (mask == 0) continue;
+      const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
       // Adding base keeps the order of floats: the least of its faces' vertices is base plus their least offset.
-      if (mask != 0) Bound(base + kMaskLo[static_cast<size_t>(mask)], base + kMaskHi[static_cast<size_t>(mask)]);
+      const Vector3 cellLo = base + kMaskLo[static_cast<size_t>(mask)], cellHi = base + kMaskHi[static_cast<size_t>(mask)];
+      lo = bounded ? Vector3::Min(lo, cellLo) : cellLo;
+      hi = bounded ? Vector3::Max(hi, cellHi) : cellHi;
+      bounded = true;
       // A face's four corners are twelve floats: the base repeated in that
       // order plus the side's offsets, four lanes at a time.
       const Floats4 base0 = {base.x, base.y, base.z, base.x}, base1 = {base.y, base.z, base.x, base.y},
                     base2 = {base.z, base.x, base.y, base.z};
       for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
         const auto s = static_cast<size_t>(std::countr_zero(m));
-        const auto& tileUv = UVhack ? kWholeTexture : (*src_.texUV)[info.tiles[static_cast<size_t>(sides3[s])]];
-        const int v = numVerts;
+        const auto& tileUv = UVhack ? kWholeTexture : texUV[info.tiles[static_cast<size_t>(sides3[s])]];
+        const int v = verts;
         const SideFloats& side = kSideFloats[s];
-        auto* position = reinterpret_cast<unsigned char*>(MeshVertices.data() + v);
+        unsigned char* position = vertices + static_cast<size_t>(v) * sizeof(Vector3);
         Store4(position, base0 + Load4(side.corners.data()));
         Store4(position + 16, base1 + Load4(side.corners.data() + 4));
         Store4(position + 32, base2 + Load4(side.corners.data() + 8));
-        std::memcpy(static_cast<void*>(MeshNormals.data() + v), side.normals.data(), sizeof side.normals);
-        std::memcpy(static_cast<void*>(MeshUv.data() + v), tileUv.data(), sizeof tileUv);
-        written.entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
+        std::memcpy(normals + static_cast<size_t>(v) * sizeof(Vector3), side.normals.data(), sizeof side.normals);
+        std::memcpy(uvs + static_cast<size_t>(v) * sizeof(Vector2), tileUv.data(), sizeof tileUv);
+        entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
         const std::array<int32_t, 6> quad = {v, v + 1, v + 2, v + 2, v + 3, v};
-        std::memcpy(MeshTriangles.data() + numTriangles, quad.data(), sizeof quad);
-        numVerts += 4;
-        numTriangles += 6;
+        std::memcpy(triangles + static_cast<size_t>(tris) * sizeof(int32_t), quad.data(), sizeof quad);
+        verts += 4;
+        tris += 6;
       }
-      numUVs = numNormals = numVerts;
     }
+    numVerts = numUVs = numNormals = verts;
+    numTriangles = tris;
+    lo_ = lo;
+    hi_ = hi;
+    bounded_ = bounded;
   }
   written.verts = numVerts;
   written.indexes = numTriangles;
