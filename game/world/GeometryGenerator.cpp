@@ -809,6 +809,7 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
 
 void GeometryGenerator::collect() {
   nncollected = 0;
+  drawsCollected_ = 0;
   numTriangles = numVerts = 0;
   passEnd_ = 0;
   Init();
@@ -847,12 +848,21 @@ void GeometryGenerator::collect() {
   const uint64_t* const cubeRows = cubeRows_.data();
   const uint64_t* const otherRows = otherRows_.data();
   const uint64_t* const hideRows = hideRows_.data();
-  const bool anyShaped = !shapedHides_.empty();
-  auto hides = [&](size_t r, size_t s) {
-    if (!anyShaped) return hideRows[r];
-    const int32_t extra = shapedRow_[r];
-    return hideRows[r] | (extra < 0 ? 0 : shapedHides_[static_cast<size_t>(extra)][s]);
-  };
+  // With shaped cells about, one row array per side.
+  std::array<const uint64_t*, 6> hideOf;
+  hideOf.fill(hideRows);
+  if (!shapedHides_.empty()) {
+    hideSides_.resize(6 * rows);
+    for (size_t s = 0; s < 6; ++s) {
+      uint64_t* side = hideSides_.data() + s * rows;
+      std::memcpy(side, hideRows, rows * sizeof(uint64_t));
+      hideOf[s] = side;
+    }
+    for (size_t r = 0; r < rows; ++r)
+      if (const int32_t extra = shapedRow_[r]; extra >= 0)
+        for (size_t s = 0; s < 6; ++s) hideSides_[s * rows + r] |= shapedHides_[static_cast<size_t>(extra)][s];
+  }
+  auto hides = [&hideOf](size_t r, size_t s) { return hideOf[s][r]; };
   const size_t stepX = static_cast<size_t>(rowsY_);
   // The box's own cells of each strip's rows: all but the two border bits.
   std::vector<uint64_t>& inside = stripInside_;
@@ -909,6 +919,7 @@ void GeometryGenerator::collect() {
               if (shown[s] & bit) mask |= 1 << s;
           }
           if (mask == 0) continue;
+          drawsCollected_ |= 1u << Draw(cell);
           collectedCell_[static_cast<size_t>(nncollected)] = cell;
           collected[static_cast<size_t>(nncollected++)] = static_cast<uint32_t>(x) << 24 |
                                                           static_cast<uint32_t>(y) << 16 |
@@ -931,6 +942,8 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   Init();
   int i = 0;
   passEnd_ = 0;
+  // A draw type the visibility pass found no cell of takes none.
+  if (const int d = static_cast<int>(drawType); d < 0 || d > 7 || !(drawsCollected_ & (1u << d))) return;
   for (; i < nncollected; ++i) {
     if (numVerts > kVertexBudget) break;
     if (!PassTakes(static_cast<size_t>(i), atlasid)) continue;
@@ -1133,8 +1146,13 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         std::memcpy(normals + static_cast<size_t>(v) * sizeof(Vector3), side.normals.data(), sizeof side.normals);
         std::memcpy(uvs + static_cast<size_t>(v) * sizeof(Vector2), tileUv.data(), sizeof tileUv);
         entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
-        const std::array<int32_t, 6> quad = {v, v + 1, v + 2, v + 2, v + 3, v};
-        std::memcpy(triangles + static_cast<size_t>(tris) * sizeof(int32_t), quad.data(), sizeof quad);
+        // The quad v, v + 1, v + 2, v + 2, v + 3, v made in registers: six
+        // stores read back as wider words would stall.
+        const Ints4 head = Ints4{v, v, v, v} + Ints4{0, 1, 2, 2};
+        const uint64_t tail = static_cast<uint64_t>(static_cast<uint32_t>(v)) << 32 | static_cast<uint32_t>(v + 3);
+        unsigned char* quad = triangles + static_cast<size_t>(tris) * sizeof(int32_t);
+        std::memcpy(quad, &head, sizeof head);
+        std::memcpy(quad + sizeof head, &tail, sizeof tail);
         verts += 4;
         tris += 6;
       }

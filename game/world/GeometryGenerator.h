@@ -322,8 +322,10 @@ class GeometryGenerator {
   std::vector<uint64_t> cubeRows_, otherRows_, hideRows_;
   std::vector<int32_t> shapedRow_;                    // index into shapedHides_, -1 for none
   std::vector<std::array<uint64_t, 6>> shapedHides_;  // shaped solid cells closed towards side s
+  std::vector<uint64_t> hideSides_;                   // per side: hideRows_ with shapedHides_ added
   std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
   int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
+  uint32_t drawsCollected_ = 0;  // bit d: the last visibility pass collected a cell of draw type d
   int passEnd_ = 0;    // entries the last counting pass took (in passList_)
   int passAtlas_ = 0;  // and its atlas
   bool badTileLogged_ = false;
