@@ -651,8 +651,29 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     out = {};
     return;
   }
+  const bool oneRow = (rows & (rows - 1)) == 0;
+  if (!(oneRow && xTo - xFrom >= 4) && !chunk.xtype) {
+    // A plane of one type without data bytes (the ground, the air above it): every column alike.
+    const uint8_t* types = chunk.type.get() + base;
+    const Bytes16 first = Splat(types[0]);
+    Bytes16 differ{}, data{};
+    for (int k = 0; k < 16; ++k) differ |= Load16(types + 16 * k) ^ first;
+    if (chunk.data)
+      for (int k = 0; k < 16; ++k) data |= Load16(chunk.data.get() + base + 16 * k);
+    if (MoveMask(AsBytes((differ | data) == Bytes16{})) == 0xFFFF) {
+      const uint8_t cell = WithData<uint8_t>(cellCodes_[types[0]], 0);
+      const auto bits = [cell, rows](int b) { return static_cast<uint16_t>((cell >> b) & 1 ? rows : 0); };
+      const uint16_t cube = bits(kCubeBit), other = bits(kOtherBit), shaped = bits(kShapedBit);
+      for (int x = xFrom; x < xTo; ++x) {
+        out.cube[static_cast<size_t>(x)] = cube;
+        out.other[static_cast<size_t>(x)] = other;
+        out.shaped[static_cast<size_t>(x)] = shaped;
+      }
+      return;
+    }
+  }
   if (xTo - xFrom >= 4) {
-    if ((rows & (rows - 1)) == 0) {
+    if (oneRow) {
       // One row (the box's border along z): its bits spread to the columns, nothing to turn.
       const int z = std::countr_zero(rows);
       const Bytes row = RowBits(chunk, base + 16 * z);
