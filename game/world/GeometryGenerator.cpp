@@ -485,9 +485,16 @@ uint8_t GeometryGenerator::TypeCode(int type) const {
 
 namespace {
 
-// Sixteen cells' bytes; the operators work lane by lane on any target.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Bytes16 = GeometryGenerator::Bytes16;
 static_assert(sizeof(Bytes16) == 16);
+using Words2 = uint64_t __attribute__((vector_size(16)));
+// Two words as one vector, in registers: two stores read back as one load would stall.
+Bytes16 FromWords(uint64_t lo, uint64_t hi) {
+  const Words2 w = {lo, hi};
+  Bytes16 v;
+  std::memcpy(&v, &w, sizeof v);
+  return v;
+}
 
 Bytes16 Load16(const uint8_t* p) {
   Bytes16 v;
@@ -585,10 +592,7 @@ Bytes16 CodeVector(const std::array<uint8_t, 256>& codes, const uint8_t* types, 
     lo |= static_cast<uint64_t>(codes[types[stride * k]]) << (8 * k);
     hi |= static_cast<uint64_t>(codes[types[stride * (k + 8)]]) << (8 * k);
   }
-  const std::array<uint64_t, 2> both = {lo, hi};
-  Bytes16 v;
-  std::memcpy(&v, both.data(), sizeof v);
-  return v;
+  return FromWords(lo, hi);
 }
 
 // Sixteen bytes `stride` apart.
@@ -599,10 +603,7 @@ Bytes16 Gather16(const uint8_t* bytes, size_t stride) {
     lo |= static_cast<uint64_t>(bytes[stride * k]) << (8 * k);
     hi |= static_cast<uint64_t>(bytes[stride * (k + 8)]) << (8 * k);
   }
-  const std::array<uint64_t, 2> both = {lo, hi};
-  Bytes16 v;
-  std::memcpy(&v, both.data(), sizeof v);
-  return v;
+  return FromWords(lo, hi);
 }
 
 // to[x] = bit b of lane x, placed at bit z.
@@ -621,15 +622,13 @@ void Spread(Bytes16 cells, int b, int z, std::array<uint16_t, 16>& to) {
 
 }  // namespace
 
-GeometryGenerator::Bytes GeometryGenerator::RowBits(const Chunk& chunk, int row) const {
+GeometryGenerator::Bytes16 GeometryGenerator::RowBits(const Chunk& chunk, int row) const {
   uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
   if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
   Bytes16 cells;
   if (high != 0) {
     for (int x = 0; x < 16; ++x) cells[x] = CellBits(chunk, row + x);
-    Bytes out;
-    std::memcpy(out.data(), &cells, sizeof cells);
-    return out;
+    return cells;
   }
   const uint8_t* types = chunk.type.get() + row;
   // Rows of one type (air, the ground) take one look-up.
@@ -639,9 +638,7 @@ GeometryGenerator::Bytes GeometryGenerator::RowBits(const Chunk& chunk, int row)
     cells = CodeVector(cellCodes_, types, 1);
   }
   if (chunk.data) cells = WithData(cells, HasData(Load16(chunk.data.get() + row)));
-  Bytes out;
-  std::memcpy(out.data(), &cells, sizeof cells);
-  return out;
+  return cells;
 }
 
 void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
@@ -676,8 +673,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     if (oneRow) {
       // One row (the box's border along z): its bits spread to the columns, nothing to turn.
       const int z = std::countr_zero(rows);
-      const Bytes row = RowBits(chunk, base + 16 * z);
-      const Bytes16 cells = Load16(row.data());
+      const Bytes16 cells = RowBits(chunk, base + 16 * z);
       Spread(cells, kCubeBit, z, out.cube);
       Spread(cells, kOtherBit, z, out.other);
       Spread(cells, kShapedBit, z, out.shaped);
@@ -687,8 +683,8 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     alignas(16) std::array<uint8_t, 256> codes{};
     for (uint32_t r = rows; r; r &= r - 1) {
       const int z = std::countr_zero(r);
-      const Bytes row = RowBits(chunk, base + 16 * z);
-      std::memcpy(codes.data() + 16 * z, row.data(), row.size());
+      const Bytes16 row = RowBits(chunk, base + 16 * z);
+      std::memcpy(codes.data() + 16 * z, &row, sizeof row);
     }
     Columns(codes.data(), out);
     return;
@@ -1097,7 +1093,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   written.whole =
       wholeNumber(transformPosition.x) && wholeNumber(transformPosition.y) && wholeNumber(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
-  written.entries.reserve(static_cast<size_t>(numTriangles / 6 + 2 * passEnd_));
+  const auto entryRoom = static_cast<size_t>(_trisize / 6 + 2 * passEnd_);
   numVerts = 0;
   if (atlas != passAtlas_) {
     // The buffers were sized for another atlas's cells.
@@ -1116,7 +1112,10 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
     const int size = _size, trisize = _trisize;
     const Vector3 origin = transformPosition;
     const auto& texUV = *src_.texUV;
-    std::vector<uint32_t>& entries = written.entries;
+    // Room for every entry (a cube face writes six of the indexes, a shaped cell takes two), written in place.
+    written.entries.resize(entryRoom);
+    uint32_t* const entries = written.entries.data();
+    size_t used = 0;
     for (int k = 0; k < passEnd_; ++k) {
       const size_t i = passList_[static_cast<size_t>(k)];
       const uint32_t e = collected[i];
@@ -1135,8 +1134,8 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         hi = hi_;
         bounded = bounded_;
         if (ai.verts != verts) {
-          entries.push_back(Faces::kShapedCell | static_cast<uint32_t>(ai.verts - verts) << 8);
-          entries.push_back(static_cast<uint32_t>(ai.indexes - tris));
+          entries[used++] = Faces::kShapedCell | static_cast<uint32_t>(ai.verts - verts) << 8;
+          entries[used++] = static_cast<uint32_t>(ai.indexes - tris);
         }
         verts = ai.verts;
         tris = ai.indexes;
@@ -1166,7 +1165,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         Store4(position + 32, base2 + Load4(side.corners.data() + 8));
         std::memcpy(normals + static_cast<size_t>(v) * sizeof(Vector3), side.normals.data(), sizeof side.normals);
         std::memcpy(uvs + static_cast<size_t>(v) * sizeof(Vector2), tileUv.data(), sizeof tileUv);
-        entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
+        entries[used++] = (e & ~255u) | static_cast<uint32_t>(s);
         // The quad v, v + 1, v + 2, v + 2, v + 3, v made in registers: six
         // stores read back as wider words would stall.
         const Ints4 head = Ints4{v, v, v, v} + Ints4{0, 1, 2, 2};
@@ -1178,6 +1177,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         tris += 6;
       }
     }
+    written.entries.resize(used);
     numVerts = numUVs = numNormals = verts;
     numTriangles = tris;
     lo_ = lo;

@@ -28,6 +28,9 @@ namespace vexel::map {
 
 class GeometryGenerator {
  public:
+  // Sixteen bytes; the operators work lane by lane on any target.
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
   // Where AddGeometry writes next.
   struct GeomAddInfo {
     int verts = 0;
@@ -280,9 +283,8 @@ class GeometryGenerator {
   static void Columns(const uint8_t* codes, PlaneColumns& out);
   // The bits of cell i of a chunk (see WithData).
   uint8_t CellBits(const Chunk& chunk, int i) const;
-  // The bits of the sixteen cells of a chunk row from cell index `row`.
-  using Bytes = std::array<uint8_t, 16>;
-  Bytes RowBits(const Chunk& chunk, int row) const;
+  // The bits of the sixteen cells of a chunk row from cell index `row`, one a lane.
+  Bytes16 RowBits(const Chunk& chunk, int row) const;
   // Columns xFrom to xTo (end excluded) of plane y of `chunk`, the cells of
   // the z bits in `rows` only.
   void ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows, PlaneColumns& out) const;
