@@ -961,28 +961,27 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   passEnd_ = 0;
   // A draw type the visibility pass found no cell of takes none.
   if (const int d = static_cast<int>(drawType); d < 0 || d > 7 || !(drawsCollected_ & (1u << d))) return;
+  // Counts in locals: the stores to passList_ could alias the members.
+  int verts = 0, tris = 0, taken = 0;
   for (; i < nncollected; ++i) {
-    if (numVerts > kVertexBudget) break;
+    if (verts > kVertexBudget) break;
     if (!PassTakes(static_cast<size_t>(i), atlasid)) continue;
-    passList_[static_cast<size_t>(passEnd_++)] = static_cast<uint32_t>(i);
+    passList_[static_cast<size_t>(taken++)] = static_cast<uint32_t>(i);
     const uint32_t e = collected[static_cast<size_t>(i)];
-    const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
-    const int mask = static_cast<int>(e & 255), code = Data(cell);
+    const int mask = static_cast<int>(e & 255), code = Data(collectedCell_[static_cast<size_t>(i)]);
     if (code == 0) {
       // Six counted per face although four are written.
-      numVerts += 6 * kFaces[static_cast<size_t>(mask)];
-      numTriangles += 6 * kFaces[static_cast<size_t>(mask)];
+      verts += 6 * kFaces[static_cast<size_t>(mask)];
+      tris += 6 * kFaces[static_cast<size_t>(mask)];
       continue;
     }
-    const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
-    for (size_t s = 0; s < 6; ++s)
-      if (mask & (1 << s)) {
-        numVerts += g.verts[s];
-        numTriangles += g.tris[s];
-      }
-    numVerts += g.verts[6];
-    numTriangles += g.tris[6];
+    const CellGeom& c = CellGeomOf(code, mask);
+    verts += c.verts;
+    tris += c.tris;
   }
+  numVerts = verts;
+  numTriangles = tris;
+  passEnd_ = taken;
 }
 
 void GeometryGenerator::SizeBuffers() {
