@@ -90,6 +90,49 @@ Floats4 Load4(const float* p) {
   return v;
 }
 void Store4(unsigned char* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+void Store4(float* p, Floats4 v) { std::memcpy(p, &v, sizeof v); }
+using Ints4 = int32_t __attribute__((vector_size(16)));
+
+// to[k] = base[k % 3] + from[k] over the 3n floats of n points, four points a step.
+void AddPoints(float* __restrict to, const float* __restrict from, size_t n, const Vector3& base) {
+  const Floats4 b0 = {base.x, base.y, base.z, base.x}, b1 = {base.y, base.z, base.x, base.y},
+                b2 = {base.z, base.x, base.y, base.z};
+  size_t k = 0;
+  for (; k + 12 <= 3 * n; k += 12) {
+    Store4(to + k, b0 + Load4(from + k));
+    Store4(to + k + 4, b1 + Load4(from + k + 4));
+    Store4(to + k + 8, b2 + Load4(from + k + 8));
+  }
+  for (; k < 3 * n; k += 3) {
+    to[k] = base.x + from[k];
+    to[k + 1] = base.y + from[k + 1];
+    to[k + 2] = base.z + from[k + 2];
+  }
+}
+
+// to[k] = tile[k % 2] + from[k] over the 2n floats of n texture points, two points a step.
+void AddUv(float* __restrict to, const float* __restrict from, size_t n, const Vector2& tile) {
+  const Floats4 t = {tile.x, tile.y, tile.x, tile.y};
+  size_t k = 0;
+  for (; k + 4 <= 2 * n; k += 4) Store4(to + k, t + Load4(from + k));
+  if (k < 2 * n) {
+    to[k] = tile.x + from[k];
+    to[k + 1] = tile.y + from[k + 1];
+  }
+}
+
+// to[k] = first + from[k] for n indices, four a step.
+void AddIndexes(int32_t* __restrict to, const int32_t* __restrict from, size_t n, int32_t first) {
+  const Ints4 f = {first, first, first, first};
+  size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    Ints4 v;
+    std::memcpy(&v, from + k, sizeof v);
+    v += f;
+    std::memcpy(to + k, &v, sizeof v);
+  }
+  for (; k < n; ++k) to[k] = first + from[k];
+}
 constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
@@ -387,7 +430,7 @@ void GeometryGenerator::BuildTypeInfo() {
       info.tiles[column] = static_cast<uint8_t>(tile);
     }
   }
-  for (int t = 0; t < 256; ++t) cellCodes_[static_cast<size_t>(t)] = CellCode(t, 0);
+  for (int t = 0; t < 256; ++t) cellCodes_[static_cast<size_t>(t)] = TypeCode(t);
 }
 
 uint32_t GeometryGenerator::ReadCell(int x, int y, int z) const {
@@ -412,24 +455,15 @@ bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) 
 
 int GeometryGenerator::FaceMask(int x, int y, int z) const { return FaceMask(x, y, z, ReadCell(x, y, z)); }
 
-int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell) const {
-  int mask = 0;
-  for (int s = 0; s < 6; ++s) {
-    size_t i = static_cast<size_t>(s);
-    if (!FaceHidden(cell, ReadCell(x + neighborX[i], y + neighborY[i], z + neighborZ[i]), s)) mask |= 1 << s;
-  }
-  return mask;
-}
-
-int GeometryGenerator::FaceMaskIn(const Chunk& chunk, int x, int y, int z, uint32_t cell) const {
+int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk) const {
   int mask = 0;
   for (size_t s = 0; s < 6; ++s) {
     const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
     uint32_t neighbour;
     // Most neighbours lie in the cell's own chunk: read there, not looked up again.
-    if (((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
+    if (chunk && ((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
       const int i = Chunk::Index(nx, ny, nz);
-      neighbour = Pack(chunk.typeAt(i), chunk.data ? chunk.data[static_cast<size_t>(i)] : 0);
+      neighbour = Pack(chunk->typeAt(i), chunk->data ? chunk->data[static_cast<size_t>(i)] : 0);
     } else {
       neighbour = ReadCell(nx, ny, nz);
     }
@@ -443,27 +477,74 @@ uint8_t GeometryGenerator::ClassOf(int type) const {
   return type == 0 || type == kWaterType ? kClassSkip : 0;
 }
 
-uint8_t GeometryGenerator::CellCode(int type, int data) const {
+uint8_t GeometryGenerator::TypeCode(int type) const {
   const uint8_t c = ClassOf(type);
   if (c & kClassSkip) return kCodeSkip;
-  if (!(c & kClassSolid)) return kCodeOther;
-  return data == 0 ? kCodeCube : kCodeShaped;
+  return c & kClassSolid ? kCodeSolid : kCodeDrawn;
 }
 
 namespace {
 
-// A cell's code byte in a plane: its type's class (kCode* with a data byte
-// of 0: bit 0 solid, bit 1 not solid but drawn) and bit 2 for a data byte
-// other than 0. Solid with data is shaped.
-constexpr uint8_t kHasData = 4;
-constexpr uint8_t kSolidData = 1 | kHasData;
+using Bytes16 = GeometryGenerator::Bytes16;
+static_assert(sizeof(Bytes16) == 16);
+using Words2 = uint64_t __attribute__((vector_size(16)));
+// Two words as one vector, in registers: two stores read back as one load would stall.
+Bytes16 FromWords(uint64_t lo, uint64_t hi) {
+  const Words2 w = {lo, hi};
+  Bytes16 v;
+  std::memcpy(&v, &w, sizeof v);
+  return v;
+}
+
+Bytes16 Load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+Bytes16 Splat(uint8_t b) { return Bytes16{} + b; }
+// Lanes of a comparison as bytes (all ones or zero).
+template <class Mask>
+Bytes16 AsBytes(Mask m) {
+  static_assert(sizeof(Mask) == sizeof(Bytes16));
+  Bytes16 v;
+  std::memcpy(&v, &m, sizeof v);
+  return v;
+}
+// Bit k: the top bit of lane k.
+uint32_t MoveMask(Bytes16 v) {
+#if defined(__SSE2__)
+  __m128i m;
+  std::memcpy(&m, &v, sizeof m);
+  return static_cast<uint32_t>(_mm_movemask_epi8(m));
+#else
+  uint32_t bits = 0;
+  for (int k = 0; k < 16; ++k) bits |= static_cast<uint32_t>(v[k] >> 7) << k;
+  return bits;
+#endif
+}
+
+// The one rule of the visibility pass. A type's code says solid
+// (kCodeSolid) or drawn but not solid (kCodeDrawn); with the cell's data
+// byte it becomes the cell's bits: bit 0 a plain solid cube, bit 1 looked at
+// one by one (not solid, or shaped), bit 2 shaped (solid with a data byte).
+// `hasData` is 1 where the data byte is not 0.
+template <class T>
+T WithData(T codes, T hasData) {
+  const T t = static_cast<T>(codes & hasData);
+  return static_cast<T>((codes ^ t) | (t + t) | ((t + t) + (t + t)));
+}
+constexpr int kCubeBit = 0, kOtherBit = 1, kShapedBit = 2;
+Bytes16 HasData(Bytes16 data) { return AsBytes(data != Bytes16{}) & Splat(1); }
+// Bit z of lane `b` of the cell bits, per lane.
+uint32_t BitsOf(Bytes16 cells, int b) { return MoveMask(cells << (7 - b)); }
 
 }  // namespace
 
 void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
+  // The 16 x 16 bytes turned so that each vector holds one column along z.
+  std::array<Bytes16, 16> column;
 #if defined(__SSE2__)
-  // The 16 x 16 bytes turned so that each vector holds one column along z:
-  // four rounds of interleaving leave column c in vector c with its bits reversed.
+  // Four rounds of interleaving leave column c in vector c with its bits reversed.
   __m128i v[16], w[16];
   for (size_t z = 0; z < 16; ++z) v[z] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + 16 * z));
   // One round: vectors 2m and 2m + 1 interleaved into m (low halves) and m + 8 (high halves).
@@ -482,45 +563,83 @@ void GeometryGenerator::Columns(const uint8_t* codes, PlaneColumns& out) {
   round(w, v, [](__m128i a, __m128i b) { return _mm_unpacklo_epi64(a, b); },
         [](__m128i a, __m128i b) { return _mm_unpackhi_epi64(a, b); });
   constexpr std::array<uint8_t, 16> kReversed = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-  const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), cube = _mm_set1_epi8(1);
-  for (size_t x = 0; x < 16; ++x) {
-    const __m128i c = v[kReversed[x]];
-    const __m128i sd = _mm_and_si128(c, solidData);
-    out.cube[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, cube)));
-    out.shaped[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, solidData)));
-    out.other[x] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6)) | out.shaped[x]);
-  }
+  for (size_t x = 0; x < 16; ++x) std::memcpy(&column[x], &v[kReversed[x]], sizeof column[x]);
 #else
-  out = {};
-  for (size_t z = 0; z < 16; ++z)
-    for (size_t x = 0; x < 16; ++x) {
-      const uint8_t c = codes[16 * z + x];
-      const auto bit = static_cast<uint16_t>(1u << z);
-      if ((c & kSolidData) == 1) out.cube[x] |= bit;
-      if ((c & kSolidData) == kSolidData) out.shaped[x] |= bit;
-      if ((c & 2) || (c & kSolidData) == kSolidData) out.other[x] |= bit;
-    }
+  for (size_t x = 0; x < 16; ++x)
+    for (size_t z = 0; z < 16; ++z) column[x][z] = codes[16 * z + x];
 #endif
+  for (size_t x = 0; x < 16; ++x) {
+    out.cube[x] = static_cast<uint16_t>(BitsOf(column[x], kCubeBit));
+    out.other[x] = static_cast<uint16_t>(BitsOf(column[x], kOtherBit));
+    out.shaped[x] = static_cast<uint16_t>(BitsOf(column[x], kShapedBit));
+  }
 }
 
-uint8_t GeometryGenerator::CodeByte(const Chunk& chunk, int i) const {
+uint8_t GeometryGenerator::CellBits(const Chunk& chunk, int i) const {
   const int t = chunk.typeAt(i);
-  const uint8_t c = t < 256 ? cellCodes_[static_cast<size_t>(t)] : CellCode(t, 0);
-  return static_cast<uint8_t>(c | (chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? kHasData : 0));
+  const uint8_t c = t < 256 ? cellCodes_[static_cast<size_t>(t)] : TypeCode(t);
+  return WithData<uint8_t>(c, chunk.data && chunk.data[static_cast<size_t>(i)] != 0 ? 1 : 0);
 }
 
-#if defined(__SSE2__)
-__m128i GeometryGenerator::CodeVector(const uint8_t* types, size_t stride) const {
-  // Assembled in registers: sixteen byte stores read back as one vector would stall.
+namespace {
+
+// The type codes of sixteen type bytes below 256, `stride` apart, assembled
+// in registers: sixteen byte stores read back as one vector would stall.
+Bytes16 CodeVector(const std::array<uint8_t, 256>& codes, const uint8_t* types, size_t stride) {
   uint64_t lo = 0, hi = 0;
 #pragma GCC unroll 8
   for (size_t k = 0; k < 8; ++k) {
-    lo |= static_cast<uint64_t>(cellCodes_[types[stride * k]]) << (8 * k);
-    hi |= static_cast<uint64_t>(cellCodes_[types[stride * (k + 8)]]) << (8 * k);
+    lo |= static_cast<uint64_t>(codes[types[stride * k]]) << (8 * k);
+    hi |= static_cast<uint64_t>(codes[types[stride * (k + 8)]]) << (8 * k);
   }
-  return _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+  return FromWords(lo, hi);
 }
+
+// Sixteen bytes `stride` apart.
+Bytes16 Gather16(const uint8_t* bytes, size_t stride) {
+  uint64_t lo = 0, hi = 0;
+#pragma GCC unroll 8
+  for (size_t k = 0; k < 8; ++k) {
+    lo |= static_cast<uint64_t>(bytes[stride * k]) << (8 * k);
+    hi |= static_cast<uint64_t>(bytes[stride * (k + 8)]) << (8 * k);
+  }
+  return FromWords(lo, hi);
+}
+
+// to[x] = bit b of lane x, placed at bit z.
+void Spread(Bytes16 cells, int b, int z, std::array<uint16_t, 16>& to) {
+  const Bytes16 ones = (cells >> b) & Splat(1);
+#if defined(__SSE2__)
+  __m128i v;
+  std::memcpy(&v, &ones, sizeof v);
+  const __m128i zero = _mm_setzero_si128(), shift = _mm_cvtsi32_si128(z);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data()), _mm_sll_epi16(_mm_unpacklo_epi8(v, zero), shift));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data() + 8), _mm_sll_epi16(_mm_unpackhi_epi8(v, zero), shift));
+#else
+  for (size_t x = 0; x < 16; ++x) to[x] = static_cast<uint16_t>(ones[x] << z);
 #endif
+}
+
+}  // namespace
+
+GeometryGenerator::Bytes16 GeometryGenerator::RowBits(const Chunk& chunk, int row) const {
+  uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
+  if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
+  Bytes16 cells;
+  if (high != 0) {
+    for (int x = 0; x < 16; ++x) cells[x] = CellBits(chunk, row + x);
+    return cells;
+  }
+  const uint8_t* types = chunk.type.get() + row;
+  // Rows of one type (air, the ground) take one look-up.
+  if (MoveMask(AsBytes(Load16(types) == Splat(types[0]))) == 0xFFFF) {
+    cells = Splat(cellCodes_[types[0]]);
+  } else {
+    cells = CodeVector(cellCodes_, types, 1);
+  }
+  if (chunk.data) cells = WithData(cells, HasData(Load16(chunk.data.get() + row)));
+  return cells;
+}
 
 void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
                                   PlaneColumns& out) const {
@@ -529,118 +648,65 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     out = {};
     return;
   }
-  if (xTo - xFrom >= 4) {
-#if defined(__SSE2__)
-    const int lone = std::countr_zero(rows), row = base + 16 * lone;
-    uint64_t high = 0;  // the row's type bits 8-11
-    if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
-    if ((rows & (rows - 1)) == 0 && high == 0) {
-      // One row (the box's border along z): its bits spread to the columns, nothing to turn.
-      __m128i code = CodeVector(chunk.type.get() + row, 1);
-      if (chunk.data) {
-        const __m128i none = _mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk.data.get() + row)), _mm_setzero_si128());
-        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
+  const bool oneRow = (rows & (rows - 1)) == 0;
+  if (!(oneRow && xTo - xFrom >= 4) && !chunk.xtype) {
+    // A plane of one type without data bytes (the ground, the air above it): every column alike.
+    const uint8_t* types = chunk.type.get() + base;
+    const Bytes16 first = Splat(types[0]);
+    Bytes16 differ{}, data{};
+    for (int k = 0; k < 16; ++k) differ |= Load16(types + 16 * k) ^ first;
+    if (chunk.data)
+      for (int k = 0; k < 16; ++k) data |= Load16(chunk.data.get() + base + 16 * k);
+    if (MoveMask(AsBytes((differ | data) == Bytes16{})) == 0xFFFF) {
+      const uint8_t cell = WithData<uint8_t>(cellCodes_[types[0]], 0);
+      const auto bits = [cell, rows](int b) { return static_cast<uint16_t>((cell >> b) & 1 ? rows : 0); };
+      const uint16_t cube = bits(kCubeBit), other = bits(kOtherBit), shaped = bits(kShapedBit);
+      for (int x = xFrom; x < xTo; ++x) {
+        out.cube[static_cast<size_t>(x)] = cube;
+        out.other[static_cast<size_t>(x)] = other;
+        out.shaped[static_cast<size_t>(x)] = shaped;
       }
-      const __m128i solidData = _mm_set1_epi8(static_cast<char>(kSolidData)), sd = _mm_and_si128(code, solidData);
-      const __m128i shaped = _mm_cmpeq_epi8(sd, solidData);
-      const __m128i two = _mm_set1_epi8(2);
-      const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(code, two), two), shaped);
-      const __m128i bit = _mm_set1_epi16(static_cast<short>(1u << lone));
-      auto spread = [&bit](__m128i lanes, std::array<uint16_t, 16>& to) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data()), _mm_and_si128(_mm_unpacklo_epi8(lanes, lanes), bit));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to.data() + 8), _mm_and_si128(_mm_unpackhi_epi8(lanes, lanes), bit));
-      };
-      spread(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1)), out.cube);
-      spread(shaped, out.shaped);
-      spread(other, out.other);
       return;
     }
-#endif
-    // Most of the plane's columns: the code bytes of its rows, turned into columns.
+  }
+  if (xTo - xFrom >= 4) {
+    if (oneRow) {
+      // One row (the box's border along z): its bits spread to the columns, nothing to turn.
+      const int z = std::countr_zero(rows);
+      const Bytes16 cells = RowBits(chunk, base + 16 * z);
+      Spread(cells, kCubeBit, z, out.cube);
+      Spread(cells, kOtherBit, z, out.other);
+      Spread(cells, kShapedBit, z, out.shaped);
+      return;
+    }
+    // Most of the plane's columns: the cell bits of its rows, turned into columns.
     alignas(16) std::array<uint8_t, 256> codes{};
     for (uint32_t r = rows; r; r &= r - 1) {
-      const int z = std::countr_zero(r), row = base + 16 * z;
-      uint8_t* to = codes.data() + 16 * z;
-      uint64_t high = 0;  // the row's type bits 8-11, eight bytes of two cells
-      if (chunk.xtype) std::memcpy(&high, chunk.xtype.get() + row / 2, sizeof high);
-      if (high != 0) {
-        for (int x = 0; x < 16; ++x) to[x] = CodeByte(chunk, row + x);
-        continue;
-      }
-      const uint8_t* types = chunk.type.get() + row;
-      const uint8_t* data = chunk.data ? chunk.data.get() + row : nullptr;
-#if defined(__SSE2__)
-      // Rows of one type (air, the ground) take one look-up.
-      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(types));
-      __m128i code;
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(t, _mm_set1_epi8(static_cast<char>(types[0])))) == 0xFFFF) {
-        code = _mm_set1_epi8(static_cast<char>(cellCodes_[types[0]]));
-      } else {
-        code = CodeVector(types, 1);
-      }
-      if (data) {
-        const __m128i none = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_setzero_si128());
-        code = _mm_or_si128(code, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
-      }
-      _mm_store_si128(reinterpret_cast<__m128i*>(to), code);
-#else
-      for (int x = 0; x < 16; ++x) to[x] = cellCodes_[types[x]];
-      if (data)
-        for (int x = 0; x < 16; ++x) to[x] |= data[x] != 0 ? kHasData : 0;
-#endif
+      const int z = std::countr_zero(r);
+      const Bytes16 row = RowBits(chunk, base + 16 * z);
+      std::memcpy(codes.data() + 16 * z, &row, sizeof row);
     }
     Columns(codes.data(), out);
     return;
   }
-  // A few columns: each gathered cell by cell.
+  // A few columns: each gathered along z.
   for (int x = xFrom; x < xTo; ++x) {
-    uint32_t cube = 0, other = 0, shaped = 0;
     const int column = base + x;
+    Bytes16 cells;
     if (chunk.xtype) {
+      cells = Bytes16{};
       for (uint32_t r = rows; r; r &= r - 1) {
         const int z = std::countr_zero(r);
-        const uint32_t c = CodeByte(chunk, column + 16 * z);
-        if ((c & kSolidData) == 1) cube |= 1u << z;
-        if ((c & kSolidData) == kSolidData) shaped |= 1u << z;
-        if ((c & 2) || (c & kSolidData) == kSolidData) other |= 1u << z;
+        cells[z] = CellBits(chunk, column + 16 * z);
       }
     } else {
-      const uint8_t* types = chunk.type.get() + column;
-      const uint8_t* data = chunk.data ? chunk.data.get() + column : nullptr;
-#if defined(__SSE2__)
-      __m128i c = CodeVector(types, 16);
-      if (data) {
-        // The column's data bytes gathered in registers, not through memory.
-        uint64_t lo = 0, hi = 0;
-#pragma GCC unroll 8
-        for (int z = 0; z < 8; ++z) {
-          lo |= static_cast<uint64_t>(data[16 * z]) << (8 * z);
-          hi |= static_cast<uint64_t>(data[16 * (z + 8)]) << (8 * z);
-        }
-        const __m128i none = _mm_cmpeq_epi8(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)),
-                                            _mm_setzero_si128());
-        c = _mm_or_si128(c, _mm_andnot_si128(none, _mm_set1_epi8(static_cast<char>(kHasData))));
-      }
-      const __m128i sd = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(kSolidData)));
-      cube = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(1))));
-      shaped = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sd, _mm_set1_epi8(static_cast<char>(kSolidData)))));
-      other = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(c, 6))) | shaped;
-#else
-      for (uint32_t z = 0; z < 16; ++z) {
-        const uint8_t k = cellCodes_[types[16 * z]] | (data && data[16 * z] != 0 ? kHasData : 0);
-        if ((k & kSolidData) == 1) cube |= 1u << z;
-        if ((k & kSolidData) == kSolidData) shaped |= 1u << z;
-        if ((k & 2) || (k & kSolidData) == kSolidData) other |= 1u << z;
-      }
-#endif
-      cube &= rows;
-      other &= rows;
-      shaped &= rows;
+      cells = CodeVector(cellCodes_, chunk.type.get() + column, 16);
+      if (chunk.data) cells = WithData(cells, HasData(Gather16(chunk.data.get() + column, 16)));
     }
-    out.cube[static_cast<size_t>(x)] = static_cast<uint16_t>(cube);
-    out.other[static_cast<size_t>(x)] = static_cast<uint16_t>(other);
-    out.shaped[static_cast<size_t>(x)] = static_cast<uint16_t>(shaped);
+    const auto x_ = static_cast<size_t>(x);
+    out.cube[x_] = static_cast<uint16_t>(BitsOf(cells, kCubeBit) & rows);
+    out.other[x_] = static_cast<uint16_t>(BitsOf(cells, kOtherBit) & rows);
+    out.shaped[x_] = static_cast<uint16_t>(BitsOf(cells, kShapedBit) & rows);
   }
 }
 
@@ -678,6 +744,12 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   std::array<uint32_t, 5> rowsOf{};
   std::array<int, 5> shifts{};
   std::array<PlaneColumns, 5> planes;
+  // A face mask reads only the six neighbours, so the border's edges are
+  // never read: the rows of a border column need only the box's own cells
+  // along z, and the rows where x and y are both on the border nothing.
+  const int ix0 = x0 + 1, ix1 = x0 + nx - 1;  // the box's own x
+  std::array<uint32_t, 5> innerOf{}, readRows{};
+  std::array<int, 5> readFrom{}, readTo{};
   for (int cx = xa >> 4; cx <= (xe - 1) >> 4; ++cx)
     for (int cy = ya >> 4; cy <= (ye - 1) >> 4; ++cy) {
       size_t live = 0;
@@ -688,6 +760,8 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
         const int zs = std::max(wb, 16 * cz), zt = std::min(we, 16 * cz + 16);
         chunks[live] = chunk;
         rowsOf[live] = ((1u << (zt - zs)) - 1) << (zs & 15);
+        const int is = std::max(zs, z0), it = std::min(zt, z1);
+        innerOf[live] = is < it ? ((1u << (it - is)) - 1) << (is & 15) : 0;
         shifts[live] = 16 * cz - zb;  // the row bit of the chunk's z 0
         ++live;
       }
@@ -695,18 +769,34 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
       const int xs = std::max(xa, 16 * cx), xt = std::min(xe, 16 * cx + 16);
       const int ys = std::max(ya, 16 * cy), yt = std::min(ye, 16 * cy + 16);
       for (int y = ys; y < yt; ++y) {
-        for (size_t j = 0; j < live; ++j) ReadPlane(*chunks[j], y & 15, xs & 15, ((xt - 1) & 15) + 1, rowsOf[j], planes[j]);
-        for (int x = xs; x < xt; ++x) {
+        const bool yBorder = y == y0 || y == y0 + ny - 1;
+        int loopFrom = xt, loopTo = xs;
+        for (size_t j = 0; j < live; ++j) {
+          // Border rows, and a chunk of border cells along z only: the box's own columns.
+          const bool inner = yBorder || innerOf[j] == 0;
+          readRows[j] = yBorder ? innerOf[j] : rowsOf[j];
+          readFrom[j] = inner ? std::max(xs, ix0) : xs;
+          readTo[j] = inner ? std::min(xt, ix1) : xt;
+          if (readRows[j] == 0 || readFrom[j] >= readTo[j]) {
+            readTo[j] = readFrom[j];
+            continue;
+          }
+          ReadPlane(*chunks[j], y & 15, readFrom[j] & 15, ((readTo[j] - 1) & 15) + 1, readRows[j], planes[j]);
+          loopFrom = std::min(loopFrom, readFrom[j]);
+          loopTo = std::max(loopTo, readTo[j]);
+        }
+        for (int x = loopFrom; x < loopTo; ++x) {
           const size_t lx = static_cast<size_t>(x - x0), c = static_cast<size_t>(x & 15);
           const size_t local = lx * static_cast<size_t>(ny) + static_cast<size_t>(y - y0);
           uint64_t cube = 0, other = 0;
           uint32_t anyShaped = 0;
           for (size_t j = 0; j < live; ++j) {
+            if (x < readFrom[j] || x >= readTo[j]) continue;
             const int shift = shifts[j];
             auto place = [shift](uint64_t bits) { return shift >= 0 ? bits << shift : bits >> -shift; };
-            cube |= place(planes[j].cube[c] & rowsOf[j]);
-            other |= place(planes[j].other[c] & rowsOf[j]);
-            anyShaped |= planes[j].shaped[c] & rowsOf[j];
+            cube |= place(planes[j].cube[c] & readRows[j]);
+            other |= place(planes[j].other[c] & readRows[j]);
+            anyShaped |= planes[j].shaped[c] & readRows[j];
           }
           cubeOut[local] = cube;
           otherOut[local] = other;
@@ -719,8 +809,9 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
             shapedHides_.push_back({});
           }
           for (size_t j = 0; j < live; ++j) {
+            if (x < readFrom[j] || x >= readTo[j]) continue;
             const int shift = shifts[j];
-            for (uint32_t shaped = planes[j].shaped[c] & rowsOf[j]; shaped; shaped &= shaped - 1) {
+            for (uint32_t shaped = planes[j].shaped[c] & readRows[j]; shaped; shaped &= shaped - 1) {
               const int z = std::countr_zero(shaped);
               const int d = chunks[j]->data[c + 16 * static_cast<size_t>(z) + 256 * static_cast<size_t>(y & 15)];
               const uint64_t bit = 1ull << (z + shift);  // a bit of the row, so z + shift >= 0
@@ -735,6 +826,7 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
 
 void GeometryGenerator::collect() {
   nncollected = 0;
+  drawsCollected_ = 0;
   numTriangles = numVerts = 0;
   passEnd_ = 0;
   Init();
@@ -773,12 +865,21 @@ void GeometryGenerator::collect() {
   const uint64_t* const cubeRows = cubeRows_.data();
   const uint64_t* const otherRows = otherRows_.data();
   const uint64_t* const hideRows = hideRows_.data();
-  const bool anyShaped = !shapedHides_.empty();
-  auto hides = [&](size_t r, size_t s) {
-    if (!anyShaped) return hideRows[r];
-    const int32_t extra = shapedRow_[r];
-    return hideRows[r] | (extra < 0 ? 0 : shapedHides_[static_cast<size_t>(extra)][s]);
-  };
+  // With shaped cells about, one row array per side.
+  std::array<const uint64_t*, 6> hideOf;
+  hideOf.fill(hideRows);
+  if (!shapedHides_.empty()) {
+    hideSides_.resize(6 * rows);
+    for (size_t s = 0; s < 6; ++s) {
+      uint64_t* side = hideSides_.data() + s * rows;
+      std::memcpy(side, hideRows, rows * sizeof(uint64_t));
+      hideOf[s] = side;
+    }
+    for (size_t r = 0; r < rows; ++r)
+      if (const int32_t extra = shapedRow_[r]; extra >= 0)
+        for (size_t s = 0; s < 6; ++s) hideSides_[s * rows + r] |= shapedHides_[static_cast<size_t>(extra)][s];
+  }
+  auto hides = [&hideOf](size_t r, size_t s) { return hideOf[s][r]; };
   const size_t stepX = static_cast<size_t>(rowsY_);
   // The box's own cells of each strip's rows: all but the two border bits.
   std::vector<uint64_t>& inside = stripInside_;
@@ -829,12 +930,13 @@ void GeometryGenerator::collect() {
               }
               continue;
             }
-            mask = chunk && chunk->type ? FaceMaskIn(*chunk, x, y, z, cell) : FaceMask(x, y, z, cell);
+            mask = FaceMask(x, y, z, cell, chunk && chunk->type ? chunk : nullptr);
           } else {
             for (size_t s = 0; s < 6; ++s)
               if (shown[s] & bit) mask |= 1 << s;
           }
           if (mask == 0) continue;
+          drawsCollected_ |= 1u << Draw(cell);
           collectedCell_[static_cast<size_t>(nncollected)] = cell;
           collected[static_cast<size_t>(nncollected++)] = static_cast<uint32_t>(x) << 24 |
                                                           static_cast<uint32_t>(y) << 16 |
@@ -857,28 +959,29 @@ void GeometryGenerator::collect(CubeDrawTypes drawType, int atlasid) {
   Init();
   int i = 0;
   passEnd_ = 0;
+  // A draw type the visibility pass found no cell of takes none.
+  if (const int d = static_cast<int>(drawType); d < 0 || d > 7 || !(drawsCollected_ & (1u << d))) return;
+  // Counts in locals: the stores to passList_ could alias the members.
+  int verts = 0, tris = 0, taken = 0;
   for (; i < nncollected; ++i) {
-    if (numVerts > kVertexBudget) break;
+    if (verts > kVertexBudget) break;
     if (!PassTakes(static_cast<size_t>(i), atlasid)) continue;
-    passList_[static_cast<size_t>(passEnd_++)] = static_cast<uint32_t>(i);
+    passList_[static_cast<size_t>(taken++)] = static_cast<uint32_t>(i);
     const uint32_t e = collected[static_cast<size_t>(i)];
-    const uint32_t cell = collectedCell_[static_cast<size_t>(i)];
-    const int mask = static_cast<int>(e & 255), code = Data(cell);
+    const int mask = static_cast<int>(e & 255), code = Data(collectedCell_[static_cast<size_t>(i)]);
     if (code == 0) {
       // Six counted per face although four are written.
-      numVerts += 6 * kFaces[static_cast<size_t>(mask)];
-      numTriangles += 6 * kFaces[static_cast<size_t>(mask)];
+      verts += 6 * kFaces[static_cast<size_t>(mask)];
+      tris += 6 * kFaces[static_cast<size_t>(mask)];
       continue;
     }
-    const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
-    for (size_t s = 0; s < 6; ++s)
-      if (mask & (1 << s)) {
-        numVerts += g.verts[s];
-        numTriangles += g.tris[s];
-      }
-    numVerts += g.verts[6];
-    numTriangles += g.tris[6];
+    const CellGeom& c = CellGeomOf(code, mask);
+    verts += c.verts;
+    tris += c.tris;
   }
+  numVerts = verts;
+  numTriangles = tris;
+  passEnd_ = taken;
 }
 
 void GeometryGenerator::SizeBuffers() {
@@ -903,62 +1006,69 @@ void GeometryGenerator::AllocBuffers() {
   size(MeshTriangles, _trisize);
 }
 
+const GeometryGenerator::CellGeom& GeometryGenerator::CellGeomOf(int code, int mask) {
+  std::unique_ptr<CellGeom>& slotOf = cellGeoms_[static_cast<size_t>(64 * code + mask)];
+  if (slotOf) return *slotOf;
+  slotOf = std::make_unique<CellGeom>();
+  CellGeom& c = *slotOf;
+  const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
+  bool bounded = false;
+  auto add = [&](size_t s, const Vector3& fallbackNormal, int column) {
+    const SlotGeom& slot = g.slots[s];
+    const size_t n = slot.points.size();
+    if (n == 0) return;
+    for (int32_t i : slot.indexes) c.indexes.push_back(c.verts + i);
+    for (size_t j = 0; j < n; ++j) {
+      c.points.insert(c.points.end(), {slot.points[j].x, slot.points[j].y, slot.points[j].z});
+      c.uv.insert(c.uv.end(), {slot.uv[j].x, slot.uv[j].y});
+      c.normals.push_back(slot.normals.empty() ? fallbackNormal : slot.normals[j]);
+    }
+    if (c.runs.empty() || c.runs.back().column != column) c.runs.push_back({0, column});
+    c.runs.back().verts += static_cast<int>(n);
+    c.verts += static_cast<int>(n);
+    c.finite &= slot.finite;
+    c.lo = bounded ? Vector3::Min(c.lo, slot.lo) : slot.lo;
+    c.hi = bounded ? Vector3::Max(c.hi, slot.hi) : slot.hi;
+    bounded = true;
+  };
+  for (size_t s = 0; s < 6; ++s)
+    if (mask & (1 << s)) add(s, normalsSide[s], sides3[s]);
+  add(6, Vector3(0, 1, 0), 0);
+  c.tris = static_cast<int>(c.indexes.size());
+  return c;
+}
+
 void GeometryGenerator::WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai) {
   if (mask == 0 || code <= 0 || code >= ShapeRegistry::kCodeCount) return;
-  const ShapeGeom& g = shapes_[static_cast<size_t>(code)];
+  // The cell's slots joined, written in one go: the same sums as slot by slot.
+  const CellGeom& c = CellGeomOf(code, mask);
   // Room for the whole cell, or nothing of it.
-  int needVerts = g.verts[6], needTris = g.tris[6];
-  for (size_t s = 0; s < 6; ++s)
-    if (mask & (1 << s)) {
-      needVerts += g.verts[s];
-      needTris += g.tris[s];
-    }
-  if (ai.verts + needVerts > _size || ai.indexes + needTris > _trisize) {
+  if (ai.verts + c.verts > _size || ai.indexes + c.tris > _trisize) {
     engine::Log::Error(
         engine::Format("GeometryGenerator: no room for cell ({0}, {1}, {2}); counting and build "
                        "passes disagree",
                        x, y, z));
     return;
   }
+  if (c.verts == 0) return;
   const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
-  auto write = [&](size_t s, const Vector3& fallbackNormal, int column) {
-    const SlotGeom& slot = g.slots[s];
-    const Vector2 tile = (*src_.texUV)[info.tiles[static_cast<size_t>(column)]][1];
-    const size_t n = slot.points.size();
-    Vector3* __restrict position = MeshVertices.data() + ai.verts;
-    Vector3* __restrict normal = MeshNormals.data() + ai.verts;
-    Vector2* __restrict uv = MeshUv.data() + ai.verts;
-    const Vector3* points = slot.points.data();
-    const Vector2* corners = slot.uv.data();
-    // One pass over the slot's vertices, no library call per slot.
-    if (slot.normals.empty()) {
-      for (size_t j = 0; j < n; ++j) {
-        position[j] = base + points[j];
-        uv[j] = tile + corners[j];
-        normal[j] = fallbackNormal;
-      }
-    } else {
-      const Vector3* normals = slot.normals.data();
-      for (size_t j = 0; j < n; ++j) {
-        position[j] = base + points[j];
-        uv[j] = tile + corners[j];
-        normal[j] = normals[j];
-      }
-    }
-    if (n != 0) {
-      boundsExact_ &= slot.finite;
-      Bound(base + slot.lo, base + slot.hi);
-    }
-    int32_t* __restrict index = MeshTriangles.data() + ai.indexes;
-    const int32_t* from = slot.indexes.data();
-    const int32_t b = ai.verts;
-    for (size_t j = 0, m = slot.indexes.size(); j < m; ++j) index[j] = b + from[j];
-    ai.verts += static_cast<int>(n);
-    ai.indexes += static_cast<int>(slot.indexes.size());
-  };
-  for (size_t s = 0; s < 6; ++s)
-    if (mask & (1 << s)) write(s, normalsSide[s], sides3[s]);
-  if (g.verts[6] != 0) write(6, Vector3(0, 1, 0), 0);
+  const auto n = static_cast<size_t>(c.verts);
+  AddPoints(reinterpret_cast<float*>(MeshVertices.data() + ai.verts), c.points.data(), n, base);
+  float* uv = reinterpret_cast<float*>(MeshUv.data() + ai.verts);
+  const float* corners = c.uv.data();
+  for (const CellGeom::Run& run : c.runs) {
+    const auto k = static_cast<size_t>(run.verts);
+    AddUv(uv, corners, k, (*src_.texUV)[info.tiles[static_cast<size_t>(run.column)]][1]);
+    uv += 2 * k;
+    corners += 2 * k;
+  }
+  std::memcpy(static_cast<void*>(MeshNormals.data() + ai.verts), c.normals.data(), n * sizeof(Vector3));
+  // Adding base keeps the order of floats: the least vertex is base plus the least offset.
+  boundsExact_ &= c.finite;
+  Bound(base + c.lo, base + c.hi);
+  AddIndexes(MeshTriangles.data() + ai.indexes, c.indexes.data(), c.indexes.size(), ai.verts);
+  ai.verts += c.verts;
+  ai.indexes += c.tris;
 }
 
 void GeometryGenerator::AddGeometry(engine::Mesh* /*mesh*/, int x, int y, int z, GeomAddInfo& ai) {
@@ -982,14 +1092,29 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   written.whole =
       wholeNumber(transformPosition.x) && wholeNumber(transformPosition.y) && wholeNumber(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
-  written.entries.reserve(static_cast<size_t>(numTriangles / 6 + 2 * passEnd_));
+  const auto entryRoom = static_cast<size_t>(_trisize / 6 + 2 * passEnd_);
   numVerts = 0;
   if (atlas != passAtlas_) {
     // The buffers were sized for another atlas's cells.
     engine::Log::Error(
         engine::Format("GeometryGenerator: build pass for atlas {0} after counting atlas {1}", atlas, passAtlas_));
   } else if (src_.grid) {
-    GeomAddInfo ai;
+    // Counts, bounds and buffers in locals: the stores to the buffers could
+    // otherwise alias the members and have them read again after each one.
+    int verts = 0, tris = 0;
+    Vector3 lo = lo_, hi = hi_;
+    bool bounded = bounded_;
+    auto* const vertices = reinterpret_cast<unsigned char*>(MeshVertices.data());
+    auto* const normals = reinterpret_cast<unsigned char*>(MeshNormals.data());
+    auto* const uvs = reinterpret_cast<unsigned char*>(MeshUv.data());
+    auto* const triangles = reinterpret_cast<unsigned char*>(MeshTriangles.data());
+    const int size = _size, trisize = _trisize;
+    const Vector3 origin = transformPosition;
+    const auto& texUV = *src_.texUV;
+    // Room for every entry (a cube face writes six of the indexes, a shaped cell takes two), written in place.
+    written.entries.resize(entryRoom);
+    uint32_t* const entries = written.entries.data();
+    size_t used = 0;
     for (int k = 0; k < passEnd_; ++k) {
       const size_t i = passList_[static_cast<size_t>(k)];
       const uint32_t e = collected[i];
@@ -999,45 +1124,64 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
       const int mask = static_cast<int>(e & 255), code = Data(cell);
       const TypeInfo& info = Info(Type(cell));
       if (code != 0) {
-        ai = {numVerts, numTriangles};
+        lo_ = lo;
+        hi_ = hi;
+        bounded_ = bounded;
+        GeomAddInfo ai = {verts, tris};
         WriteShape(x, y, z, code, mask, info, ai);
-        if (ai.verts != numVerts) {
-          written.entries.push_back(Faces::kShapedCell | static_cast<uint32_t>(ai.verts - numVerts) << 8);
-          written.entries.push_back(static_cast<uint32_t>(ai.indexes - numTriangles));
+        lo = lo_;
+        hi = hi_;
+        bounded = bounded_;
+        if (ai.verts != verts) {
+          entries[used++] = Faces::kShapedCell | static_cast<uint32_t>(ai.verts - verts) << 8;
+          entries[used++] = static_cast<uint32_t>(ai.indexes - tris);
         }
-        numVerts = numUVs = numNormals = ai.verts;
-        numTriangles = ai.indexes;
+        verts = ai.verts;
+        tris = ai.indexes;
         continue;
       }
       const int faces = kFaces[static_cast<size_t>(mask)];
-      if (numVerts + 4 * faces > _size || numTriangles + 6 * faces > _trisize) break;  // cannot happen after a count
-      const Vector3 base =
-          Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - transformPosition;
+      if (verts + 4 * faces > size || tris + 6 * faces > trisize) break;  // cannot happen after a count
+      if (mask == 0) continue;
+      const Vector3 base = Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) - origin;
       // Adding base keeps the order of floats: the least of its faces' vertices is base plus their least offset.
-      if (mask != 0) Bound(base + kMaskLo[static_cast<size_t>(mask)], base + kMaskHi[static_cast<size_t>(mask)]);
+      const Vector3 cellLo = base + kMaskLo[static_cast<size_t>(mask)], cellHi = base + kMaskHi[static_cast<size_t>(mask)];
+      lo = bounded ? Vector3::Min(lo, cellLo) : cellLo;
+      hi = bounded ? Vector3::Max(hi, cellHi) : cellHi;
+      bounded = true;
       // A face's four corners are twelve floats: the base repeated in that
       // order plus the side's offsets, four lanes at a time.
       const Floats4 base0 = {base.x, base.y, base.z, base.x}, base1 = {base.y, base.z, base.x, base.y},
                     base2 = {base.z, base.x, base.y, base.z};
       for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
         const auto s = static_cast<size_t>(std::countr_zero(m));
-        const auto& tileUv = UVhack ? kWholeTexture : (*src_.texUV)[info.tiles[static_cast<size_t>(sides3[s])]];
-        const int v = numVerts;
+        const auto& tileUv = UVhack ? kWholeTexture : texUV[info.tiles[static_cast<size_t>(sides3[s])]];
+        const int v = verts;
         const SideFloats& side = kSideFloats[s];
-        auto* position = reinterpret_cast<unsigned char*>(MeshVertices.data() + v);
+        unsigned char* position = vertices + static_cast<size_t>(v) * sizeof(Vector3);
         Store4(position, base0 + Load4(side.corners.data()));
         Store4(position + 16, base1 + Load4(side.corners.data() + 4));
         Store4(position + 32, base2 + Load4(side.corners.data() + 8));
-        std::memcpy(static_cast<void*>(MeshNormals.data() + v), side.normals.data(), sizeof side.normals);
-        std::memcpy(static_cast<void*>(MeshUv.data() + v), tileUv.data(), sizeof tileUv);
-        written.entries.push_back((e & ~255u) | static_cast<uint32_t>(s));
-        const std::array<int32_t, 6> quad = {v, v + 1, v + 2, v + 2, v + 3, v};
-        std::memcpy(MeshTriangles.data() + numTriangles, quad.data(), sizeof quad);
-        numVerts += 4;
-        numTriangles += 6;
+        std::memcpy(normals + static_cast<size_t>(v) * sizeof(Vector3), side.normals.data(), sizeof side.normals);
+        std::memcpy(uvs + static_cast<size_t>(v) * sizeof(Vector2), tileUv.data(), sizeof tileUv);
+        entries[used++] = (e & ~255u) | static_cast<uint32_t>(s);
+        // The quad v, v + 1, v + 2, v + 2, v + 3, v made in registers: six
+        // stores read back as wider words would stall.
+        const Ints4 head = Ints4{v, v, v, v} + Ints4{0, 1, 2, 2};
+        const uint64_t tail = static_cast<uint64_t>(static_cast<uint32_t>(v)) << 32 | static_cast<uint32_t>(v + 3);
+        unsigned char* quad = triangles + static_cast<size_t>(tris) * sizeof(int32_t);
+        std::memcpy(quad, &head, sizeof head);
+        std::memcpy(quad + sizeof head, &tail, sizeof tail);
+        verts += 4;
+        tris += 6;
       }
-      numUVs = numNormals = numVerts;
     }
+    written.entries.resize(used);
+    numVerts = numUVs = numNormals = verts;
+    numTriangles = tris;
+    lo_ = lo;
+    hi_ = hi;
+    bounded_ = bounded;
   }
   written.verts = numVerts;
   written.indexes = numTriangles;

@@ -15,10 +15,6 @@
 #include <span>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "game/world/CubeGenAssets.h"
@@ -32,6 +28,9 @@ namespace vexel::map {
 
 class GeometryGenerator {
  public:
+  // Sixteen bytes; the operators work lane by lane on any target.
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
   // Where AddGeometry writes next.
   struct GeomAddInfo {
     int verts = 0;
@@ -211,6 +210,23 @@ class GeometryGenerator {
     std::array<SlotGeom, 7> slots;
     std::array<int32_t, 7> verts{}, tris{};
   };
+  // One shape code with one face mask: its slots in writing order joined,
+  // indexes from the cell's first vertex, texture points before the tile.
+  struct CellGeom {
+    struct Run {
+      int verts = 0, column = 0;  // vertices that take the tile of this column
+    };
+    std::vector<float> points, uv;
+    std::vector<engine::Vector3> normals;
+    std::vector<int32_t> indexes;
+    std::vector<Run> runs;
+    engine::Vector3 lo, hi;  // of the points
+    bool finite = true;
+    int verts = 0, tris = 0;
+  };
+  // Made the first time a code and mask are written.
+  const CellGeom& CellGeomOf(int code, int mask);
+  std::vector<std::unique_ptr<CellGeom>> cellGeoms_ = std::vector<std::unique_ptr<CellGeom>>(92 * 64);
   // Per block type: draw type, atlas and the tiles of its top, sides and bottom.
   struct TypeInfo {
     uint8_t draw = static_cast<uint8_t>(CubeDrawTypes::none);
@@ -227,12 +243,11 @@ class GeometryGenerator {
   // Per block type for the visibility pass.
   static constexpr uint8_t kClassSolid = 1;  // draw type solid
   static constexpr uint8_t kClassSkip = 2;   // air and water: never collected
-  // What the visibility pass makes of a cell, two bits: bit 0 solid, bit 1 looked at one by one.
-  static constexpr uint8_t kCodeSkip = 0;
-  static constexpr uint8_t kCodeCube = 1;    // a plain solid cube
-  static constexpr uint8_t kCodeOther = 2;   // anything else but air and water
-  static constexpr uint8_t kCodeShaped = 3;  // a shaped solid cell (also looked at)
-  uint8_t CellCode(int type, int data) const;
+  // A type's code for the visibility pass (the cell's data byte turns it into the cell's bits).
+  static constexpr uint8_t kCodeSkip = 0;   // air and water
+  static constexpr uint8_t kCodeSolid = 1;  // draw type solid
+  static constexpr uint8_t kCodeDrawn = 2;  // anything else
+  uint8_t TypeCode(int type) const;
   // Cells per strip of bit rows: 62 and a border cell at each end fill 64 bits.
   static constexpr int kStrip = 62;
 
@@ -266,12 +281,10 @@ class GeometryGenerator {
   };
   // Columns from the code bytes of a whole plane, `codes[16 * z + x]`.
   static void Columns(const uint8_t* codes, PlaneColumns& out);
-  // The code byte of cell i of a chunk with extra type bits.
-  uint8_t CodeByte(const Chunk& chunk, int i) const;
-#if defined(__SSE2__)
-  // The code bytes (without data) of sixteen type bytes `stride` apart.
-  __m128i CodeVector(const uint8_t* types, size_t stride) const;
-#endif
+  // The bits of cell i of a chunk (see WithData).
+  uint8_t CellBits(const Chunk& chunk, int i) const;
+  // The bits of the sixteen cells of a chunk row from cell index `row`, one a lane.
+  Bytes16 RowBits(const Chunk& chunk, int row) const;
   // Columns xFrom to xTo (end excluded) of plane y of `chunk`, the cells of
   // the z bits in `rows` only.
   void ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows, PlaneColumns& out) const;
@@ -283,8 +296,8 @@ class GeometryGenerator {
   uint32_t Pack(int type, uint8_t data) const;
   bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
-  int FaceMask(int x, int y, int z, uint32_t cell) const;  // `cell` read at (x, y, z)
-  int FaceMaskIn(const Chunk& chunk, int x, int y, int z, uint32_t cell) const;  // and in `chunk`
+  // `cell` read at (x, y, z); `chunk`, when given, holds it and its type array.
+  int FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk = nullptr) const;
   bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
@@ -300,7 +313,7 @@ class GeometryGenerator {
   std::vector<CubeDrawTypes> seenDraw_;
   std::array<std::array<int32_t, 3>, 128> seenSidesTex_{};
   std::vector<uint8_t> typeClass_;
-  // kCode* of types 0 to 255 with a data byte of 0 (data adds kHasData).
+  // The codes of types 0 to 255.
   std::array<uint8_t, 256> cellCodes_{};
   std::vector<uint32_t> collectedCell_;  // the packed cell of each collected entry
   std::vector<int32_t> collectedAtlas_;  // and its type's atlas
@@ -311,8 +324,10 @@ class GeometryGenerator {
   std::vector<uint64_t> cubeRows_, otherRows_, hideRows_;
   std::vector<int32_t> shapedRow_;                    // index into shapedHides_, -1 for none
   std::vector<std::array<uint64_t, 6>> shapedHides_;  // shaped solid cells closed towards side s
+  std::vector<uint64_t> hideSides_;                   // per side: hideRows_ with shapedHides_ added
   std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
   int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
+  uint32_t drawsCollected_ = 0;  // bit d: the last visibility pass collected a cell of draw type d
   int passEnd_ = 0;    // entries the last counting pass took (in passList_)
   int passAtlas_ = 0;  // and its atlas
   bool badTileLogged_ = false;

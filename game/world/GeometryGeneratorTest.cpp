@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -188,16 +189,25 @@ TEST_F(Mesher, VisibilityFollowsTheCullingRuleOnMixedGrids) {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
     Make(20, 9, 70);
+    // The last round fills each plane with one kind (the ground, the air above
+    // it), a few planes with one odd cell.
+    std::array<size_t, 9> planeKind{};
+    for (size_t& k : planeKind) k = next() % std::size(kinds);
     for (int x = 0; x < 20; ++x)
       for (int y = 0; y < 9; ++y)
         for (int z = 0; z < 70; ++z) {
           // Mostly stone and air, as maps are, with every other kind sprinkled in.
           const uint32_t r = next() % 100;
-          const auto& k = r < 40 ? kinds[2] : r < 70 ? kinds[0] : kinds[next() % std::size(kinds)];
+          const auto& k = round == 2 ? kinds[planeKind[static_cast<size_t>(y)]]
+                          : r < 40   ? kinds[2]
+                          : r < 70   ? kinds[0]
+                                     : kinds[next() % std::size(kinds)];
           w->Set(x, y, z, k[0], k[1]);
         }
+    if (round == 2)
+      for (int y = 0; y < 9; y += 3) w->Set(static_cast<int>(next() % 20), y, static_cast<int>(next() % 70), kStone, 2);
     WorldCubes& c = *w->cubes;
     engine::LogCapture quiet;
     for (const Box& b : boxes) {
