@@ -1,8 +1,9 @@
 #pragma once
 // Rasterizing level triangles into a Recast heightfield, with the block
-// world's axis-aligned faces taken whole: a face given as two triangles
-// sharing a diagonal goes into each cell it covers as one span, the span the
-// two triangles leave there, with no clipping per cell.
+// world's flat faces taken whole: a level rectangle given as two triangles
+// sharing a diagonal goes into each cell Recast would give it as one span,
+// found row by row without clipping every cell. Other triangles (walls among
+// them) go through Recast.
 #include <Recast.h>
 
 #include <cstdint>
@@ -10,9 +11,9 @@
 
 namespace engine::nav {
 
-// Triangle t and t + 1 of a mesh as one axis-aligned rectangle.
+// Triangle t and t + 1 of a mesh as one level, axis-aligned rectangle.
 struct AxisQuad {
-  float lo[3], hi[3];  // the rectangle's box; one axis is flat
+  float lo[3], hi[3];  // the rectangle's box; lo[1] == hi[1]
 };
 
 // For each triangle, the index into `quads` of the rectangle it starts
@@ -22,7 +23,7 @@ struct QuadIndex {
   std::vector<AxisQuad> quads;
 };
 
-// Finds the triangle pairs of `tris` (three indices each) that form an
+// Finds the triangle pairs of `tris` (three indices each) that form a level,
 // axis-aligned rectangle with the same area.
 QuadIndex FindAxisQuads(const float* verts, const int* tris, const unsigned char* areas, int triangleCount);
 
