@@ -55,6 +55,15 @@ struct Lines {
   float operator()(int i) const { return (origin + static_cast<float>(i) * cs) + cs; }
 };
 
+// The cell a coordinate (in cells from the field's corner) falls in, as
+// Recast truncates it, kept within [lo, hi]; clamped before the cast, as a
+// face may reach far past the field.
+int Cell(float cells, int lo, int hi) {
+  if (!(cells > static_cast<float>(lo))) return lo;
+  if (cells >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(cells);
+}
+
 // Recast's split of a convex polygon at `line` along `axis`: out1 the part
 // before it, out2 the part past it, points on it in both.
 void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, int& nout2, float line, int axis) {
@@ -113,8 +122,8 @@ void KeptColumns(const float* row, int nrow, const rcHeightfield& hf, const Line
   float minX = row[0], maxX = row[0];
   for (int i = 1; i < nrow; ++i) minX = std::min(minX, row[i * 3]), maxX = std::max(maxX, row[i * 3]);
   const float ics = 1.0f / hf.cs;
-  const int x0 = std::clamp(static_cast<int>((minX - hf.bmin[0]) * ics), -1, hf.width - 1);
-  const int x1 = std::clamp(static_cast<int>((maxX - hf.bmin[0]) * ics), 0, hf.width - 1);
+  const int x0 = Cell((minX - hf.bmin[0]) * ics, -1, hf.width - 1);
+  const int x1 = Cell((maxX - hf.bmin[0]) * ics, 0, hf.width - 1);
   lo = x0;
   while (lo <= x1 && minX > columns(lo)) ++lo;
   hi = x1;
@@ -152,8 +161,8 @@ bool RasterizeFlatQuad(rcContext& ctx, const float* t0[3], const float* t1[3], i
       zmax = std::max(zmax, tri[k][i][2]);
     }
   // Both triangles span the face's rows.
-  const int y0 = std::clamp(static_cast<int>((zmin - hf.bmin[2]) * ics), -1, hf.height - 1);
-  const int y1 = std::clamp(static_cast<int>((zmax - hf.bmin[2]) * ics), 0, hf.height - 1);
+  const int y0 = Cell((zmin - hf.bmin[2]) * ics, -1, hf.height - 1);
+  const int y1 = Cell((zmax - hf.bmin[2]) * ics, 0, hf.height - 1);
   for (int y = y0; y <= y1; ++y) {
     int lo[2] = {0, -1}, hi[2] = {-1, -1};
     for (int k = 0; k < 2; ++k) {
