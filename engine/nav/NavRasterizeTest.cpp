@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ TEST(NavRasterize, BlockFacesLeaveRecastsOwnSpans) {
   // Overhangs, faces facing down, a slope and a sliver: not all of it block faces.
   mesh.Quad({7, 3.0f, 7}, {1.5f, 0, 0}, {0, 0, 2});
   mesh.Quad({12, 2.5f, 4}, {0, 0, 1}, {2, 0, 0});
+  // Every other face wound as the chunk meshes wind theirs: (a, b, c), (c, d, a).
+  for (size_t t = 0; t + 5 < mesh.triangles.size(); t += 12) {
+    int* second = mesh.triangles.data() + t + 3;
+    std::rotate(second, second + 1, second + 3);
+  }
   const int base = static_cast<int>(mesh.vertices.size());
   mesh.vertices.insert(mesh.vertices.end(), {{2, 1, 2}, {6, 3, 2}, {6, 3, 6}, {3, 2, 9.05f}, {3.02f, 2, 9}});
   for (int i : {0, 1, 2, 0, 3, 4}) mesh.triangles.push_back(base + i);
@@ -74,7 +80,6 @@ TEST(NavRasterize, BlockFacesLeaveRecastsOwnSpans) {
     const std::vector<std::string> want = Spans(*recast.hf), got = Spans(*ours.hf);
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(got, want);
-
   }
 }
 
