@@ -37,7 +37,8 @@ TEST(NavRasterize, BlockFacesLeaveRecastsOwnSpans) {
   std::uniform_int_distribution<int> tall(0, 4);
   std::vector<int> heights(20 * 20);
   for (int& h : heights) h = tall(random);
-  testing::BlockMesh mesh = testing::Blocks(20, 20, [&](int x, int z) { return heights[static_cast<size_t>(x * 20 + z)]; });
+  testing::BlockMesh mesh =
+      testing::Blocks(20, 20, [&](int x, int z) { return heights[static_cast<size_t>(x * 20 + z)]; });
   // Overhangs, faces facing down, a slope and a sliver: not all of it block faces.
   mesh.Quad({7, 3.0f, 7}, {1.5f, 0, 0}, {0, 0, 2});
   mesh.Quad({12, 2.5f, 4}, {0, 0, 1}, {2, 0, 0});
@@ -54,7 +55,9 @@ TEST(NavRasterize, BlockFacesLeaveRecastsOwnSpans) {
   for (const Vector3& v : mesh.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
   const int count = static_cast<int>(mesh.triangles.size() / 3);
   std::vector<unsigned char> areas(static_cast<size_t>(count));
-  for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(t / 2 % 5 == 0 ? 0 : 1 + t / 2 % 2);
+  // Faces not walkable and of two areas, so merges of different areas happen.
+  for (int t = 0; t < count; ++t)
+    areas[static_cast<size_t>(t)] = static_cast<unsigned char>(t / 2 % 5 == 0 ? 0 : 1 + t / 2 % 2);
   const QuadIndex quads = FindAxisQuads(verts.data(), mesh.triangles.data(), areas.data(), count);
   ASSERT_GT(quads.quads.size(), 250u);  // the tops
   std::vector<int> all(static_cast<size_t>(count));
