@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/nav/NavRasterize.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ struct Geometry {
   std::vector<float> verts;           // x, y, z per vertex
   std::vector<int> tris;              // three vertex indices per triangle
   std::vector<unsigned char> areas;   // Recast area per triangle
+  nav::QuadIndex quads;               // the block faces among the triangles
   float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
 };
 
@@ -87,6 +89,7 @@ bool Gather(std::span<const NavMeshBuildSource> sources, float slope, Geometry& 
     }
   }
   if (g.tris.empty()) return Fail("there are no triangles");
+  g.quads = nav::FindAxisQuads(g.verts.data(), g.tris.data(), g.areas.data(), static_cast<int>(g.areas.size()));
   rcCalcBounds(g.verts.data(), static_cast<int>(g.verts.size() / 3), g.bmin, g.bmax);
   return true;
 }
@@ -120,15 +123,8 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
   Heightfield solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return nullptr;
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
-  tris.reserve(triangles.size() * 3);
-  for (int t : triangles) {
-    tris.insert(tris.end(), {tb.g.tris[t * 3], tb.g.tris[t * 3 + 1], tb.g.tris[t * 3 + 2]});
-    areas.push_back(tb.g.areas[t]);
-  }
-  if (!rcRasterizeTriangles(&ctx, tb.g.verts.data(), static_cast<int>(tb.g.verts.size() / 3), tris.data(),
-                            areas.data(), static_cast<int>(areas.size()), *solid, cfg.walkableClimb))
+  if (!nav::RasterizeWithQuads(ctx, tb.g.verts.data(), tb.g.tris.data(), tb.g.areas.data(), triangles, tb.g.quads,
+                               *solid, cfg.walkableClimb))
     return nullptr;
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);

@@ -320,11 +320,26 @@ bool NavSystem::EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const 
   if (!query_ || n <= 0) return false;
   const dtPolyRef* polys = ag.corridor.getPath();
   float start[3], end[3];
-  if (dtStatusFailed(query_->closestPointOnPolyBoundary(polys[0], ag.npos, start)) ||
-      dtStatusFailed(query_->closestPointOnPolyBoundary(polys[n - 1], ag.corridor.getTarget(), end)))
-    return false;
+  if (!ClampOnto(polys[0], ag.npos, start) || !ClampOnto(polys[n - 1], ag.corridor.getTarget(), end)) return false;
   const float bound = std::max(limit, kArrival) * 1.001f + 1e-4f;
   return dtVdistSqr(start, end) > bound * bound;
+}
+
+// Detour's closest point on the polygon's boundary, which is the point itself
+// when the ground plan puts it inside (by the same crossing test), as it
+// mostly is for an agent and its target.
+bool NavSystem::ClampOnto(dtPolyRef ref, const float* pos, float* out) const {
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(data_->detour()->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  const int nv = poly->vertCount;
+  for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+  if (nv >= 3 && dtPointInPolygon(pos, verts, nv)) {
+    dtVcopy(out, pos);
+    return true;
+  }
+  return dtStatusSucceed(query_->closestPointOnPolyBoundary(ref, pos, out));
 }
 
 bool NavSystem::RemainingAtMost(const NavMeshAgent& agent, float limit) const {

@@ -64,6 +64,7 @@ class NavSystem final : public WorldSystem {
   dtCrowdAgentParams Params(const NavMeshAgent& agent);
   int FilterSlot(int areaMask);
   bool EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const;
+  bool ClampOnto(dtPolyRef ref, const float* pos, float* out) const;
   void Straight(const Vector3& from, const Vector3& to, const dtPolyRef* polys, int count,
                 std::vector<Vector3>& corners) const;
 
