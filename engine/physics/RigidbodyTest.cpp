@@ -226,5 +226,33 @@ TEST(Rigidbody, GathersTheCollidersBelowItIntoOneShape) {
   EXPECT_TRUE(Physics::Raycast(Vector3(resting.x, 10, resting.z), Vector3::down, 20));
 }
 
+// A body's one collider collides as itself while it sits at the body's frame;
+// moved away on the body, it is found and stands where it is now.
+TEST(Rigidbody, ALoneColliderMovedOnItsBodyCollidesWhereItIs) {
+  testing::World world;
+  MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(2, 0));
+  SceneObject& cart = world.Spawn("cart");
+  cart.transform().set_position(Vector3(0, 2, 0));
+  auto& rb = cart.AddComponent<Rigidbody>();
+  SceneObject& part = world.Spawn("part", &cart.transform());
+  auto& box = part.AddComponent<BoxCollider>();
+  world.StepSeconds(1.0);
+  EXPECT_NEAR(cart.transform().position().y, 0.5f, 0.05f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3::down, hit, 20));
+  EXPECT_EQ(hit.collider, &box);
+  EXPECT_EQ(hit.rigidbody(), &rb);
+
+  part.transform().set_localPosition(Vector3(5, 0, 0));
+  world.Step();
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3::down, hit, 20));
+  EXPECT_EQ(hit.collider, &floor);
+  ASSERT_TRUE(Physics::Raycast(Vector3(part.transform().position().x, 10, 0), Vector3::down, hit, 20));
+  EXPECT_EQ(hit.collider, &box);
+  rb.WakeUp();
+  world.StepSeconds(1.0);
+  EXPECT_LT(part.transform().position().y, -1.0f) << "nothing holds the box off the floor's edge";
+}
+
 }  // namespace
 }  // namespace engine
