@@ -29,6 +29,8 @@ constexpr float kContactOffset = 0.01f;
 
 // Seconds a body stays below its sleeping thresholds before it sleeps.
 constexpr float kSleepDelay = 0.4f;
+// Kinetic energy per unit of mass below which a body may sleep (the engine's default).
+constexpr float kSleepEnergy = 0.005f;
 
 const ObjectProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<const ObjectProxy*>(o->getUserPointer()) : nullptr;
@@ -656,7 +658,6 @@ void PhysicsSystem::RefreshBody(Rigidbody& rb) {
   b.body->setUserPointer(&b.object);
   b.body->setLinearVelocity(ToBt(rb.velocity_));
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
-  b.body->setSleepingThresholds(0.1f, 0.1f);
   rb.proxy_ = &b;
   rb.system_ = this;
   bodies_[&rb] = std::move(owned);
@@ -799,6 +800,12 @@ void PhysicsSystem::ApplyBodySettings(BodyProxy& b) {
       inertia *= rb.mass_ / 6.0f;  // a unit cube
     }
     body.setMassProps(rb.mass_, inertia);
+    // The engine lets a body sleep while its kinetic energy per unit of mass stays
+    // below kSleepEnergy: so it moves slower than 0.1, and turns slower than its
+    // largest moment of inertia allows (a small body may turn faster than a big one).
+    const float moment = std::max({inertia.x(), inertia.y(), inertia.z()}) / rb.mass_;
+    body.setSleepingThresholds(std::sqrt(2.0f * kSleepEnergy),
+                               moment > 0 ? std::sqrt(2.0f * kSleepEnergy / moment) : 0.1f);
     if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
   }
   body.updateInertiaTensor();

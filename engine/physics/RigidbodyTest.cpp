@@ -182,6 +182,33 @@ TEST(Rigidbody, ABodyAtRestFallsAsleepWithinHalfASecond) {
   EXPECT_FALSE(rb.IsSleeping());
 }
 
+// A body sleeps once its kinetic energy per unit of mass stays low: turning at
+// the same rate, a small box sleeps and a big one does not.
+TEST(Rigidbody, SleepsByItsEnergyPerUnitOfMass) {
+  struct Case {
+    float size, mass, turn, speed;
+    bool sleeps;
+  };
+  const Case cases[] = {
+      {0.2f, 1, 0.5f, 0, true},  {4.0f, 1, 0.5f, 0, false}, {4.0f, 50, 0.05f, 0, true},
+      {1.0f, 1, 0, 0.05f, true}, {1.0f, 1, 0, 0.2f, false},
+  };
+  for (const Case& c : cases) {
+    testing::World world;
+    Physics::set_gravity(Vector3::zero);
+    SceneObject& o = world.Spawn("box");
+    o.AddComponent<BoxCollider>().set_size(Vector3(c.size, c.size, c.size));
+    auto& rb = o.AddComponent<Rigidbody>();
+    rb.set_mass(c.mass);
+    rb.set_drag(0);
+    rb.set_angularDrag(0);
+    rb.set_angularVelocity(Vector3(0, c.turn, 0));
+    rb.set_velocity(Vector3(c.speed, 0, 0));
+    world.StepSeconds(1.0);
+    EXPECT_EQ(rb.IsSleeping(), c.sleeps) << "size " << c.size << " turn " << c.turn << " speed " << c.speed;
+  }
+}
+
 TEST(Rigidbody, GathersTheCollidersBelowItIntoOneShape) {
   testing::World world;
   SpawnMesh(world, "floor", FloorMesh(20, 0));
