@@ -87,7 +87,10 @@ const btCollisionShape* Collider::registeredShape() const { return proxy_ ? prox
 
 void Collider::WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
   const Transform& t = transform();
-  position = t.TransformPoint(center());
+  // A centred shape sits at the transform's kept world position, which is the
+  // same point the walk up the chain would give.
+  const Vector3 c = center();
+  position = c.x == 0.0f && c.y == 0.0f && c.z == 0.0f ? t.position() : t.TransformPoint(c);
   rotation = t.rotation();
   scale = t.lossyScale();
 }

@@ -29,6 +29,8 @@ constexpr float kContactOffset = 0.01f;
 
 // Seconds a body stays below its sleeping thresholds before it sleeps.
 constexpr float kSleepDelay = 0.4f;
+// Kinetic energy per unit of mass below which a body may sleep (the engine's default).
+constexpr float kSleepEnergy = 0.005f;
 
 const ObjectProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<const ObjectProxy*>(o->getUserPointer()) : nullptr;
@@ -53,6 +55,15 @@ bool SamePose(const Vector3& p0, const Quaternion& r0, const Vector3& p1, const 
 }
 
 bool SameScale(const Vector3& a, const Vector3& b) { return (a - b).sqrMagnitude() <= 1e-12f; }
+
+bool OnBodyObject(const ColliderProxy& p, const BodyProxy& b) {
+  return &p.collider->gameObject() == &b.rigidbody->gameObject();
+}
+
+// A child pose within the tolerance of SamePose of its body's frame.
+bool AtFrame(const btTransform& local) {
+  return local.getOrigin().length2() <= 1e-12f && std::fabs(local.getRotation().w()) >= 1.0f - 1e-7f;
+}
 
 btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
@@ -385,6 +396,12 @@ bool PhysicsSystem::Dynamic(const ObjectProxy& o) {
   return o.kind == ObjectProxy::Kind::Body && !o.body->rigidbody->isKinematic();
 }
 
+const Collider* PhysicsSystem::SoleCollider(const ObjectProxy& o) {
+  if (o.kind != ObjectProxy::Kind::Body) return o.collider;
+  const BodyProxy& b = *o.body;
+  return b.body->getCollisionShape() != b.compound.get() ? b.children.front()->collider : nullptr;
+}
+
 bool PhysicsSystem::IsTrigger(const ObjectProxy& o) {
   return (o.kind == ObjectProxy::Kind::Static || o.kind == ObjectProxy::Kind::Follower) && o.collider->isTrigger();
 }
@@ -406,9 +423,10 @@ bool PhysicsSystem::ShouldProcess(const ObjectProxy& a, const ObjectProxy& b) co
     if (!Dynamic(a) && !Dynamic(b)) return false;
     if (!a.object->hasContactResponse() || !b.object->hasContactResponse()) return false;
   }
-  // Bodies are compounds: their children are filtered one by one (ChildPairCallback).
-  if (a.kind != ObjectProxy::Kind::Body && b.kind != ObjectProxy::Kind::Body)
-    return CollidersInteract(*a.collider, *b.collider);
+  // Compounds have their children filtered one by one (ChildPairCallback).
+  const Collider* ca = SoleCollider(a);
+  const Collider* cb = SoleCollider(b);
+  if (ca && cb) return CollidersInteract(*ca, *cb);
   return true;
 }
 
@@ -640,7 +658,6 @@ void PhysicsSystem::RefreshBody(Rigidbody& rb) {
   b.body->setUserPointer(&b.object);
   b.body->setLinearVelocity(ToBt(rb.velocity_));
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
-  b.body->setSleepingThresholds(0.1f, 0.1f);
   rb.proxy_ = &b;
   rb.system_ = this;
   bodies_[&rb] = std::move(owned);
@@ -728,6 +745,7 @@ void PhysicsSystem::BuildBody(BodyProxy& b) {
   btTransform frameInv = frame.inverse();
 
   b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+  b.concaveChild = false;
   for (size_t i = 0; i < b.children.size(); ++i) {
     ColliderProxy& p = *b.children[i];
     Vector3 pos, scale;
@@ -738,11 +756,19 @@ void PhysicsSystem::BuildBody(BodyProxy& b) {
     p.lastRotation = rot;
     p.child = static_cast<int>(i);
     b.compound->addChildShape(p.local, p.shape.get());
+    b.concaveChild = b.concaveChild || p.concave;
     if (p.concave && !rb.isKinematic())
       Log::Warning("A non-convex MeshCollider on \"" + p.collider->name() +
                    "\" moves with a dynamic Rigidbody: it collides only with convex shapes");
   }
-  b.body->setCollisionShape(b.compound.get());
+  // One convex collider at the body's own frame collides as itself: Bullet then
+  // skips the compound's pass over its children. Mass and inertia still come
+  // from the compound.
+  btCollisionShape* shape = b.compound.get();
+  if (b.children.size() == 1 && !b.children[0]->concave &&
+      (AtFrame(b.children[0]->local) || (OnBodyObject(*b.children[0], b) && !rb.customCenterOfMass_)))
+    shape = b.children[0]->shape.get();
+  b.body->setCollisionShape(shape);
   b.body->setWorldTransform(frame);
   b.body->setInterpolationWorldTransform(frame);
   b.motion.target = frame;
@@ -774,6 +800,12 @@ void PhysicsSystem::ApplyBodySettings(BodyProxy& b) {
       inertia *= rb.mass_ / 6.0f;  // a unit cube
     }
     body.setMassProps(rb.mass_, inertia);
+    // The engine lets a body sleep while its kinetic energy per unit of mass stays
+    // below kSleepEnergy: so it moves slower than 0.1, and turns slower than its
+    // largest moment of inertia allows (a small body may turn faster than a big one).
+    const float moment = std::max({inertia.x(), inertia.y(), inertia.z()}) / rb.mass_;
+    body.setSleepingThresholds(std::sqrt(2.0f * kSleepEnergy),
+                               moment > 0 ? std::sqrt(2.0f * kSleepEnergy / moment) : 0.1f);
     if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
   }
   body.updateInertiaTensor();
@@ -1005,6 +1037,11 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   btTransform frameInv = MakeTransform(pos + rot * b.com, rot).inverse();
   bool rebuild = false, childMoved = false;
   for (ColliderProxy* p : b.children) {
+    if (OnBodyObject(*p, b)) {
+      // It moves with the body: only a new scale changes it (its own changes rebuild the body).
+      if (!SameScale(p->collider->transform().lossyScale(), p->scale)) rebuild = true;
+      continue;
+    }
     Vector3 cp, cs;
     Quaternion cr;
     p->collider->WorldPose(cp, cr, cs);
@@ -1039,6 +1076,12 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
     return;
   }
   if (childMoved) {
+    if (b.body->getCollisionShape() != b.compound.get()) {
+      // The lone collider left the body's frame: the compound places it now.
+      b.body->setCollisionShape(b.compound.get());
+      if (b.inWorld && b.body->getBroadphaseHandle())
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher_.get());
+    }
     b.compound->recalculateLocalAabb();
     if (b.inWorld) dynamics_->updateSingleAabb(b.body);
   }
@@ -1167,7 +1210,8 @@ btVector3 PhysicsSystem::VelocityAt(const Collider& c, const btVector3& point, b
     if (beforeStep) return b.preVelocity + b.preAngular.cross(rel);
     return b.body->getVelocityInLocalPoint(rel);
   }
-  if (auto* cc = dynamic_cast<const CharacterController*>(&c)) return ToBt(cc->velocity());
+  if (p->own && p->own->kind == ObjectProxy::Kind::Controller)
+    return ToBt(static_cast<const CharacterController&>(c).velocity());
   return btVector3(0, 0, 0);
 }
 
@@ -1187,6 +1231,10 @@ void PhysicsSystem::GatherPairs() {
     // Bullet keeps the contacts of sleeping bodies as they were: such a touch goes
     // on, but sleeping bodies hear no stay of it.
     const bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
+    // Without a non-convex child on either side every contact of a manifold
+    // stands for the same two colliders: once that pair is known to sleep, the
+    // rest of its contacts add nothing.
+    const bool onePair = !(oa->body && oa->body->concaveChild) && !(ob->body && ob->body->concaveChild);
     for (int j = 0; j < contacts; ++j) {
       const btManifoldPoint& cp = m->getContactPoint(j);
       Collider* ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
@@ -1208,13 +1256,17 @@ void PhysicsSystem::GatherPairs() {
         const bool asleep = resting && !trigger && previousIndex_.count(key) != 0;
         if (asleep) {
           pairs_.push_back(Pair{ca, cb, false, {}, btVector3(0, 0, 0), true});
+          if (onePair) break;
           continue;
         }
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
         pairs_.push_back(Pair{ca, cb, trigger, {}, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
       }
       Pair& pair = pairs_[it->second];
-      if (pair.asleep) continue;
+      if (pair.asleep) {
+        if (onePair) break;
+        continue;
+      }
       if (!trigger) {
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
         pair.contacts.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse()});

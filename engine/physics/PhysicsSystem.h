@@ -83,6 +83,7 @@ struct BodyProxy {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without colliders
   std::vector<ColliderProxy*> children;     // solid colliders in compound order
+  bool concaveChild = false;                // one of them is a non-convex mesh
   std::vector<ColliderProxy*> triggers;     // trigger colliders that follow the body
   std::vector<ColliderProxy*> wheels;
   std::unique_ptr<VehicleProxy> vehicle;
@@ -218,6 +219,8 @@ class PhysicsSystem final : public WorldSystem {
   static bool Mobile(const ObjectProxy& o);
   static bool Dynamic(const ObjectProxy& o);
   static bool IsTrigger(const ObjectProxy& o);
+  // The one collider an object collides as, or null for a compound body.
+  static const Collider* SoleCollider(const ObjectProxy& o);
 
   // Registration.
   bool Live(const Collider& c) const;

@@ -182,6 +182,33 @@ TEST(Rigidbody, ABodyAtRestFallsAsleepWithinHalfASecond) {
   EXPECT_FALSE(rb.IsSleeping());
 }
 
+// A body sleeps once its kinetic energy per unit of mass stays low: turning at
+// the same rate, a small box sleeps and a big one does not.
+TEST(Rigidbody, SleepsByItsEnergyPerUnitOfMass) {
+  struct Case {
+    float size, mass, turn, speed;
+    bool sleeps;
+  };
+  const Case cases[] = {
+      {0.2f, 1, 0.5f, 0, true},  {4.0f, 1, 0.5f, 0, false}, {4.0f, 50, 0.05f, 0, true},
+      {1.0f, 1, 0, 0.05f, true}, {1.0f, 1, 0, 0.2f, false},
+  };
+  for (const Case& c : cases) {
+    testing::World world;
+    Physics::set_gravity(Vector3::zero);
+    SceneObject& o = world.Spawn("box");
+    o.AddComponent<BoxCollider>().set_size(Vector3(c.size, c.size, c.size));
+    auto& rb = o.AddComponent<Rigidbody>();
+    rb.set_mass(c.mass);
+    rb.set_drag(0);
+    rb.set_angularDrag(0);
+    rb.set_angularVelocity(Vector3(0, c.turn, 0));
+    rb.set_velocity(Vector3(c.speed, 0, 0));
+    world.StepSeconds(1.0);
+    EXPECT_EQ(rb.IsSleeping(), c.sleeps) << "size " << c.size << " turn " << c.turn << " speed " << c.speed;
+  }
+}
+
 TEST(Rigidbody, GathersTheCollidersBelowItIntoOneShape) {
   testing::World world;
   SpawnMesh(world, "floor", FloorMesh(20, 0));
@@ -224,6 +251,34 @@ TEST(Rigidbody, GathersTheCollidersBelowItIntoOneShape) {
   world.StepSeconds(0.5);
   EXPECT_EQ(cart.transform().position(), resting);
   EXPECT_TRUE(Physics::Raycast(Vector3(resting.x, 10, resting.z), Vector3::down, 20));
+}
+
+// A body's one collider collides as itself while it sits at the body's frame;
+// moved away on the body, it is found and stands where it is now.
+TEST(Rigidbody, ALoneColliderMovedOnItsBodyCollidesWhereItIs) {
+  testing::World world;
+  MeshCollider& floor = SpawnMesh(world, "floor", FloorMesh(2, 0));
+  SceneObject& cart = world.Spawn("cart");
+  cart.transform().set_position(Vector3(0, 2, 0));
+  auto& rb = cart.AddComponent<Rigidbody>();
+  SceneObject& part = world.Spawn("part", &cart.transform());
+  auto& box = part.AddComponent<BoxCollider>();
+  world.StepSeconds(1.0);
+  EXPECT_NEAR(cart.transform().position().y, 0.5f, 0.05f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3::down, hit, 20));
+  EXPECT_EQ(hit.collider, &box);
+  EXPECT_EQ(hit.rigidbody(), &rb);
+
+  part.transform().set_localPosition(Vector3(5, 0, 0));
+  world.Step();
+  ASSERT_TRUE(Physics::Raycast(Vector3(0, 10, 0), Vector3::down, hit, 20));
+  EXPECT_EQ(hit.collider, &floor);
+  ASSERT_TRUE(Physics::Raycast(Vector3(part.transform().position().x, 10, 0), Vector3::down, hit, 20));
+  EXPECT_EQ(hit.collider, &box);
+  rb.WakeUp();
+  world.StepSeconds(1.0);
+  EXPECT_LT(part.transform().position().y, -1.0f) << "nothing holds the box off the floor's edge";
 }
 
 }  // namespace

@@ -8,15 +8,18 @@
 #include "engine/core/Template.h"
 #include "engine/core/Testing.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/CachedObject.h"
+#include "game/app/GameTag.h"
 #include "game/app/PackPrefab.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/combat/AreaDamage.h"
 #include "game/combat/CombatLinks.h"
+#include "game/combat/HitLayers.h"
 #include "game/combat/ItemPropsScript.h"
 #include "game/combat/MagicItem.h"
 #include "game/combat/NetGrenadeScript.h"
@@ -189,7 +192,8 @@ TEST_F(BattleItemTemplates, EveryBattleItemHasItsModelWithItsEffect) {
 
 // The weapon drop is a networked template of the pack: its pick-up streams
 // through its view, it has a body and a collider to lie on the ground, and its
-// first child stays while the dropped weapon's model is built beside it.
+// first child stays while the dropped weapon's model is built beside it. It
+// lies on its own layer, which shots and sight rays pass.
 TEST_F(BattleItemTemplates, TheWeaponDropLiesWithTheDroppedWeaponsModel) {
   ASSERT_TRUE(effects && weapons);
   AssetsScript3* holder = Holder();
@@ -213,6 +217,13 @@ TEST_F(BattleItemTemplates, TheWeaponDropLiesWithTheDroppedWeaponsModel) {
   EXPECT_EQ(pickup->_audioSource.get(), copy->GetComponent<engine::AudioSource>());
   ASSERT_EQ(copy->transform().childCount(), 1);
   EXPECT_EQ(copy->transform().GetChild(0)->gameObject().name(), "Holder");
+
+  EXPECT_EQ(copy->layer(), GameLayer::WeaponDrop);
+  engine::Physics::SyncTransforms();
+  const engine::Vector3 above = copy->transform().position() + engine::Vector3(0, 2, 0);
+  for (int mask : {hit::kHitScanMask, hit::kProjectileMask, static_cast<int>(GameLayerMask::all)})
+    EXPECT_FALSE(engine::Physics::Raycast(above, engine::Vector3::down, 4, mask)) << mask;
+  EXPECT_TRUE(engine::Physics::Raycast(above, engine::Vector3::down, 4, GameLayerMask::weaponDrop));
 
   // Twice: the second drop replaces the first model and keeps the holder.
   pickup->currentSetup = {-1};
