@@ -1,5 +1,9 @@
 #include "engine/core/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
@@ -21,6 +25,17 @@ bool Component::SendMessage(std::string_view method, const Value& arg, SendMessa
 }
 
 namespace detail {
+
+uint32_t ComponentTypeNumber(const std::type_info& type) {
+  static std::mutex mutex;
+  static std::unordered_map<const std::type_info*, uint32_t> byAddress;
+  static std::unordered_map<std::type_index, uint32_t> byName;
+  std::lock_guard lock(mutex);
+  if (auto it = byAddress.find(&type); it != byAddress.end()) return it->second;
+  const uint32_t n = byName.try_emplace(std::type_index(type), static_cast<uint32_t>(byName.size() + 1)).first->second;
+  byAddress.emplace(&type, n);
+  return n;
+}
 
 void StartRoutineFromMessage(Component& self, Routine routine) {
   if (auto* b = dynamic_cast<Behaviour*>(&self)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,12 +50,24 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class World;
+  template <class T>
+  friend T* ComponentCast(Component* c);
   SceneObject* object_ = nullptr;
+  uint32_t typeNumber_ = 0;  // its dynamic type's, from when it joined its object
   bool destroying_ = false;
 };
 
-// `dynamic_cast<T*>(c)`, remembered per dynamic type: its answer depends on
-// nothing else, and component lookups run many times a frame (in a shared
+namespace detail {
+// A small number for each dynamic type of component, given when a component
+// joins its object, the same in every library of a shared build (there one
+// type may have several type_info objects; they are told apart by name).
+uint32_t ComponentTypeNumber(const std::type_info& type);
+// Types numbered at or past this are cast by dynamic_cast alone.
+constexpr uint32_t kCastTable = 4096;
+}  // namespace detail
+
+// `dynamic_cast<T*>(c)`, remembered per T and dynamic type (its answer depends
+// on nothing else, and component lookups run many times a frame; in a shared
 // build each plain cast compares type names across libraries). The project
 // has no virtual inheritance, so a type's offset to T is one number.
 template <class T>
@@ -63,24 +76,22 @@ T* ComponentCast(Component* c) {
     return c;
   } else {
     if (!c) return nullptr;
-    struct Slot {
-      const std::type_info* type;
-      std::ptrdiff_t offset;
-      bool is;
-    };
-    thread_local Slot slots[64];
-    const std::type_info* type = &typeid(*c);
-    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
-    if (slot.type != type) {
+    // 0: not yet asked; 1: not a T; else the offset to T times 4, plus 2.
+    static std::atomic<int32_t> known[detail::kCastTable];
+    const uint32_t n = c->typeNumber_ ? c->typeNumber_ : detail::ComponentTypeNumber(typeid(*c));
+    if (n >= detail::kCastTable) return dynamic_cast<T*>(c);
+    const int32_t k = known[n].load(std::memory_order_relaxed);
+    if (k == 0) {
       T* t = dynamic_cast<T*>(c);
-      slot = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0, t != nullptr};
+      const std::ptrdiff_t offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+      known[n].store(t ? static_cast<int32_t>(offset * 4 + 2) : 1, std::memory_order_relaxed);
       return t;
     }
-    if (!slot.is) return nullptr;
+    if (k == 1) return nullptr;
     if constexpr (requires { static_cast<T*>(c); }) {
       return static_cast<T*>(c);
     } else {
-      return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
+      return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (k >> 2));
     }
   }
 }

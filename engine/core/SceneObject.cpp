@@ -5,12 +5,19 @@
 #include "engine/value/Value.h"
 
 namespace engine {
+namespace {
+uint32_t TransformTypeNumber() {
+  static const uint32_t n = detail::ComponentTypeNumber(typeid(Transform));
+  return n;
+}
+}  // namespace
 
 SceneObject::SceneObject(std::string name, World& world) : world_(&world) {
   name_ = std::move(name);
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->object_ = this;
+  t->typeNumber_ = TransformTypeNumber();
   components_.push_back(std::move(t));
 }
 
@@ -44,7 +51,7 @@ void SceneObject::RefreshActive(bool parentActive) {
   for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
     Component* c = components_[i].get();
     c->OnHierarchyActive(now);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
       if (now) {
         world_->Activate(*b);
       } else {
@@ -60,10 +67,11 @@ void SceneObject::RefreshActive(bool parentActive) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
+  c->typeNumber_ = detail::ComponentTypeNumber(typeid(*c));
   components_.push_back(std::move(component));
   if (!activeInHierarchy_) return;
   c->OnHierarchyActive(true);
-  if (auto* b = dynamic_cast<Behaviour*>(c)) world_->Activate(*b);
+  if (auto* b = ComponentCast<Behaviour>(c)) world_->Activate(*b);
 }
 
 int SceneObject::Deliver(std::string_view method, const Value* arg) {

@@ -255,6 +255,35 @@ TEST(Components, LookupsByTypeAnswerAsTheCastsDoEveryTime) {
     EXPECT_EQ(plain.GetComponent<Aimable>(), nullptr);
     EXPECT_EQ(world.world().FindObjectsOfType<Aimable>().size(), 1u);
   }
+  // One not yet on an object is cast by its type of the moment.
+  Gun loose;
+  EXPECT_EQ(engine::ComponentCast<Aimable>(&loose), static_cast<Aimable*>(&loose));
+  EXPECT_EQ(engine::ComponentCast<Filler<3>>(&loose), nullptr);
+}
+
+struct Counter : engine::WorldSystem {
+  explicit Counter(engine::World&) {}
+  int frames = 0;
+  void Update() override { ++frames; }
+};
+
+// Each world has its own system of a type, however often and in whatever
+// order the worlds ask for it.
+TEST(Components, EachWorldKeepsItsOwnSystemOfAType) {
+  engine::World first, second;
+  EXPECT_EQ(first.FindSystem<Counter>(), nullptr);
+  Counter& a = first.GetSystem<Counter>();
+  EXPECT_EQ(second.FindSystem<Counter>(), nullptr) << "the other world has none yet";
+  Counter& b = second.GetSystem<Counter>();
+  EXPECT_NE(&a, &b);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(&first.GetSystem<Counter>(), &a);
+    EXPECT_EQ(first.FindSystem<Counter>(), &a);
+    EXPECT_EQ(&second.GetSystem<Counter>(), &b);
+  }
+  first.Frame(0.02f);
+  EXPECT_EQ(a.frames, 1);
+  EXPECT_EQ(b.frames, 0);
 }
 
 // Points and vectors taken level by level through the hierarchy agree with

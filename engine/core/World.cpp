@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -77,8 +78,14 @@ World::~World() {
     DestroyNow(*root);
   }
   routines_.clear();
+  systemSlots_.clear();
   systems_.clear();
   current_ = previous == this ? nullptr : previous;
+}
+
+size_t World::NextSystemSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 World& World::Get() {
@@ -228,7 +235,7 @@ void World::DestroyNow(Component& component) {
   if (component.destroying_ || dynamic_cast<Transform*>(&component)) return;
   component.destroying_ = true;
   SceneObject& o = component.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+  if (auto* b = ComponentCast<Behaviour>(&component)) {
     Disable(*b);
     b->StopAllRoutines();
     CancelInvokes(*b, {}, true);
@@ -258,7 +265,7 @@ void World::DestroyNow(SceneObject& object) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (wasActive) c->OnHierarchyActive(false);
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = ComponentCast<Behaviour>(c)) {
         Disable(*b);
         b->StopAllRoutines();
         CancelInvokes(*b, {}, true);
@@ -267,7 +274,7 @@ void World::DestroyNow(SceneObject& object) {
   }
   for (SceneObject* o : subtree)
     for (size_t i = 0; i < o->components_.size(); ++i)
-      if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->awoken_ && !b->destroying_) {
+      if (auto* b = ComponentCast<Behaviour>(o->components_[i].get()); b && b->awoken_ && !b->destroying_) {
         b->destroying_ = true;
         b->OnDestroy();
       }

@@ -91,17 +91,28 @@ class World {
   void SendApplicationFocus(bool focused);
   void SendApplicationQuit();
 
+  // Systems are asked for many times a frame (input, physics): each type's
+  // system is remembered at a slot of its own; the map by type stays the
+  // record, so a type given two slots (one per library) still has one system.
   template <class T>
   T& GetSystem() {
+    const size_t slot = SystemSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T&>(*systemSlots_[slot]);
     auto key = std::type_index(typeid(T));
     auto it = systemIndex_.find(key);
-    if (it != systemIndex_.end()) return static_cast<T&>(*systems_[it->second]);
-    systems_.push_back(std::make_unique<T>(*this));
-    systemIndex_[key] = systems_.size() - 1;
-    return static_cast<T&>(*systems_.back());
+    if (it == systemIndex_.end()) {
+      systems_.push_back(std::make_unique<T>(*this));
+      it = systemIndex_.emplace(key, systems_.size() - 1).first;
+    }
+    WorldSystem* system = systems_[it->second].get();
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = system;
+    return static_cast<T&>(*system);
   }
   template <class T>
   T* FindSystem() const {
+    const size_t slot = SystemSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<T*>(systemSlots_[slot]);
     auto it = systemIndex_.find(std::type_index(typeid(T)));
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(systems_[it->second].get());
   }
@@ -222,6 +233,13 @@ class World {
   Ref<SceneObject> templateHolder_;  // inactive parent of template prototypes
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::map<std::type_index, size_t> systemIndex_;
+  std::vector<WorldSystem*> systemSlots_;  // by SystemSlot<T>()
+  static size_t NextSystemSlot();
+  template <class T>
+  static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
 
   // Clocks.
   double time_ = 0, unscaledTime_ = 0, realtime_ = 0, fixedTime_ = 0;

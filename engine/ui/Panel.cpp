@@ -1,8 +1,6 @@
 #include "engine/ui/Panel.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <typeinfo>
 
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -117,38 +115,7 @@ struct Drawn {
   float alpha;  // final alpha
 };
 
-// What a component is, by its dynamic type: the walk below asks it of every
-// component of every UI object each frame, and the answer depends on the type
-// alone (the component tree has no virtual inheritance, so a static cast then
-// does what a dynamic one would).
-enum Kind : unsigned char { kRect = 1, kWidget = 2, kPanel = 4 };
-
-unsigned char KindOf(Component& c) {
-  struct Slot {
-    const std::type_info* type;
-    unsigned char kind;
-  };
-  constexpr size_t kSlots = 512;
-  thread_local Slot slots[kSlots];
-  thread_local size_t used = 0;
-  const std::type_info* type = &typeid(c);
-  size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 55;
-  for (; slots[i].type; i = (i + 1) % kSlots)
-    if (slots[i].type == type) return slots[i].kind;
-  const unsigned char kind = (dynamic_cast<Rect*>(&c) ? kRect : 0) | (dynamic_cast<Widget*>(&c) ? kWidget : 0) |
-                             (dynamic_cast<Panel*>(&c) ? kPanel : 0);
-  if (used < kSlots / 2) {  // kept sparse, so every probe ends soon
-    slots[i] = {type, kind};
-    ++used;
-  }
-  return kind;
-}
-
-bool HasPanel(const SceneObject& o) {
-  bool found = false;
-  o.ForEachComponent<Component>([&](Component& c) { found = found || (KindOf(c) & kPanel); });
-  return found;
-}
+bool HasPanel(const SceneObject& o) { return o.GetComponent<Panel>() != nullptr; }
 
 // The drawable widgets from `o` down to the next panel. `inherited` is the
 // final alpha of the nearest rect above `o` (1 without one): final alphas are
@@ -160,11 +127,11 @@ void Collect(const SceneObject& o, const Panel* own, float inherited, std::vecto
   // A widget inherits from a panel on its own object, else from above.
   const float widgetBase = own ? own->alpha() * inherited : inherited;
   o.ForEachComponent<Component>([&](Component& c) {
-    const unsigned char kind = KindOf(c);
-    if (!(kind & kRect)) return;
-    if (!first) first = static_cast<Rect*>(&c);
-    if (!(kind & kWidget)) return;
-    Widget* w = static_cast<Widget*>(&c);
+    Rect* r = ComponentCast<Rect>(&c);
+    if (!r) return;
+    if (!first) first = r;
+    Widget* w = ComponentCast<Widget>(&c);
+    if (!w) return;
     const float a = w->alpha() * widgetBase;
     if (w->enabled() && a > 0.001f) out.push_back({w, a});
   });

@@ -60,7 +60,7 @@ float Percent(float c, float x) { return c * x * 0.01f; }
 
 }  // namespace
 
-CombatCharacter* WeaponScript::ps() const { return owner ? dynamic_cast<CombatCharacter*>(owner.get()) : nullptr; }
+CombatCharacter* WeaponScript::ps() const { return engine::ComponentCast<CombatCharacter>(owner.get()); }
 
 const WeaponParamsObj* WeaponScript::entry() const {
   InventoryScript* is = Vexel::IS.get();
@@ -361,8 +361,8 @@ void WeaponScript::Update() {
     else
       _lightTime -= dt;
   }
-  CombatCharacter* c = ps();
-  if (!localOwner() && c != nullptr && c->view3face() && isLaser && flashlightTr) HandleThirdPersonLaser();
+  if (!isLaser || !flashlightTr || localOwner()) return;
+  if (CombatCharacter* c = ps(); c != nullptr && c->view3face()) HandleThirdPersonLaser();
 }
 
 void WeaponScript::FixedUpdate() {

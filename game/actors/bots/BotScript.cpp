@@ -451,7 +451,7 @@ bool BotScript::FireToTarget(Pawn* other) {
   const Vector3 flat(aim.x - muzzle.x, 0, aim.z - muzzle.z);
   const Vector3 forward = ps.transform().forward();
   const float a = flat.magnitude() * forward.magnitude() < 1e-15f ? 0.0f : Vector3::Angle(flat, forward);
-  bool inCone = dynamic_cast<MeleeWeapon*>(weapon) != nullptr || a < PlayerConfig::playerConfig().autoaimAngle;
+  bool inCone = engine::ComponentCast<MeleeWeapon>(weapon) != nullptr || a < PlayerConfig::playerConfig().autoaimAngle;
   const Vector3 line = muzzle - aim;
   if (!engine::Physics::Raycast(aim, Unit(line), line.magnitude(), kSightMask)) {
     _canShoot = inCone;
