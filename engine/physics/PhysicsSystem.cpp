@@ -60,9 +60,12 @@ bool OnBodyObject(const ColliderProxy& p, const BodyProxy& b) {
   return &p.collider->gameObject() == &b.rigidbody->gameObject();
 }
 
-// A child pose within the tolerance of SamePose of its body's frame.
-bool AtFrame(const btTransform& local) {
-  return local.getOrigin().length2() <= 1e-12f && std::fabs(local.getRotation().w()) >= 1.0f - 1e-7f;
+// A child pose within the tolerance of SamePose of its body's frame; `reach` is
+// the squared distance of the frame from the origin, whose float rounding a
+// child on the body's own object picks up when its pose is worked out again.
+bool AtFrame(const btTransform& local, float reach) {
+  return local.getOrigin().length2() <= 1e-12f * (1 + reach) &&
+         std::fabs(local.getRotation().w()) >= 1.0f - 1e-7f;
 }
 
 btTransform MakeTransform(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
@@ -765,8 +768,9 @@ void PhysicsSystem::BuildBody(BodyProxy& b) {
   // skips the compound's pass over its children. Mass and inertia still come
   // from the compound.
   btCollisionShape* shape = b.compound.get();
+  // A hull off its pivot is off the frame, as the centre of mass is its bounds'.
   if (b.children.size() == 1 && !b.children[0]->concave &&
-      (AtFrame(b.children[0]->local) || (OnBodyObject(*b.children[0], b) && !rb.customCenterOfMass_)))
+      AtFrame(b.children[0]->local, frame.getOrigin().length2()))
     shape = b.children[0]->shape.get();
   b.body->setCollisionShape(shape);
   b.body->setWorldTransform(frame);

@@ -281,5 +281,22 @@ TEST(Rigidbody, ALoneColliderMovedOnItsBodyCollidesWhereItIs) {
   EXPECT_LT(part.transform().position().y, -1.0f) << "nothing holds the box off the floor's edge";
 }
 
+TEST(Rigidbody, ALoneHullOffItsPivotCollidesWhereItsMeshIs) {
+  testing::World world;
+  auto mesh = std::make_shared<CollisionMesh>();
+  testing::AddBox(*mesh, Vector3(2, 0, 0), Vector3(3, 1, 1));  // the pivot lies outside the hull
+  MeshCollider& hull = SpawnMesh(world, "hull", mesh);
+  hull.set_convex(true);
+  hull.transform().set_position(Vector3(10, 0, 0));
+  auto& rb = hull.gameObject().AddComponent<Rigidbody>();
+  rb.set_isKinematic(true);
+  world.Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(12.5f, 10, 0.5f), Vector3::down, hit, 20));
+  EXPECT_EQ(hit.collider, &hull);
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.02f);  // a hull's margin
+  EXPECT_FALSE(Physics::Raycast(Vector3(15, 10, 1.5f), Vector3::down, hit, 20)) << "the hull moved by its centre";
+}
+
 }  // namespace
 }  // namespace engine
