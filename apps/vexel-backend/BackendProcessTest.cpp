@@ -21,6 +21,9 @@ namespace {
 
 class BackendProcess : public ::testing::Test {
  protected:
+  // Set before any server thread of the test starts: setenv races their getenv.
+  void SetUp() override { setenv("VEXEL_BACKEND_SEED", testing::kSeed, 1); }
+
   void TearDown() override {
     Stop();
     if (lines_) std::fclose(lines_);
@@ -51,7 +54,6 @@ class BackendProcess : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    setenv("VEXEL_BACKEND_SEED", testing::kSeed, 1);
     pid_ = fork();
     if (pid_ < 0) return {};
     if (pid_ == 0) {
@@ -105,7 +107,7 @@ TEST_F(BackendProcess, TakesWebLoginsTheNetworkVouchesForAndRefusesForgedOnes) {
   social::SocialServer graph(network);
   ASSERT_TRUE(graph.Start());
 
-  const std::string url = Start({"--facebook-graph", graph.Url("/fb/")});
+  const std::string url = Start({"--web-login-keys", kLocalWebLoginKeys, "--facebook-graph", graph.Url("/fb/")});
   ASSERT_FALSE(url.empty());
   httplib::Client client(url);
   const auto proof = [&](const std::string& net, const std::string& uid, const std::string& session) {

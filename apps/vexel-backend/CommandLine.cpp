@@ -22,8 +22,8 @@ std::string Usage() {
          "                     [--web-login-keys PATH] [--facebook-graph URL]\n"
          "  --port 0 (the default) picks a free port; --db defaults to vexel-backend.db;\n"
          "  the signing seed is the first line of --seed-file, else $VEXEL_BACKEND_SEED;\n"
-         "  --web-login-keys names the social applications' keys (the local ones unless given,\n"
-         "  \"\" for none: web logins are then refused); --facebook-graph is the Graph API that\n"
+         "  --web-login-keys names the social applications' keys (none unless given: web logins\n"
+         "  are then refused); --facebook-graph is the Graph API that\n"
          "  confirms a Facebook login's token.\n";
 }
 
@@ -31,7 +31,7 @@ std::optional<BackendConfig> ParseCommandLine(const std::vector<std::string>& ar
                                               std::string& error) {
   BackendConfig config;
   config.dbPath = "vexel-backend.db";
-  std::string seedFile, keysFile = kLocalWebLoginKeys;
+  std::string seedFile, keysFile;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     const auto eq = name.find('=');

@@ -1,4 +1,5 @@
 #include "apps/vexel-backend/CommandLine.h"
+#include "servers/backend/WebLogin.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,12 +18,13 @@ TEST(BackendCommandLine, ReadsFlagsAndTheSeed) {
   EXPECT_EQ(c->dbPath, "/tmp/p.db");
   EXPECT_EQ(c->reportAddend, 1000);
   EXPECT_EQ(c->signingSeed, "seed");
-  EXPECT_EQ(c->webLoginKeys.size(), 4u) << "the local applications' keys unless given";
+  EXPECT_TRUE(c->webLoginKeys.empty()) << "no web login is taken unless its keys are given";
   EXPECT_TRUE(c->facebookGraph.empty());
 
-  c = ParseCommandLine({"--web-login-keys=", "--facebook-graph", "http://127.0.0.1:9/fb/"}, "seed", error);
+  c = ParseCommandLine({"--web-login-keys", kLocalWebLoginKeys, "--facebook-graph", "http://127.0.0.1:9/fb/"}, "seed",
+                       error);
   ASSERT_TRUE(c) << error;
-  EXPECT_TRUE(c->webLoginKeys.empty());
+  EXPECT_EQ(c->webLoginKeys.size(), 4u);
   EXPECT_EQ(c->facebookGraph, "http://127.0.0.1:9/fb/");
 
   const auto file = std::filesystem::temp_directory_path() / ("vexel-seed-" + std::to_string(::getpid()));

@@ -95,7 +95,6 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   config.playerUid = "100";
   config.friends = {{"5", "Anna", "K", true}, {"7", "Boris", "L", true}, {"9", "Vera", "M", true}, {"11", "Gleb", "N", false}};
   config.vkAccessToken = web.settings.vkAccessToken;
-  config.okApplicationKey = "vexel-local";
   config.okSessionKey = "local-ok-session";
   config.okSessionSecretKey = web.settings.okSessionSecretKey;
   std::string keysError;
@@ -105,6 +104,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
     return false;
   }
   const auto& keys = *localKeys;
+  config.okApplicationKey = keys.at("ok").appId;
   config.mmAppId = keys.at("mm").appId;
   config.mmSessionKey = "local-mm-session";
   config.mmPrivateKey = web.settings.mmPrivateKey;
