@@ -364,8 +364,10 @@ inline Color32 ChunkLighter::FlatHere(const Vector3& pos, const Vector3& normal)
   const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
   const float toSun = -Vector3::Dot(sunDef, normal);
   // TableFor's first look, here: most flat-lit faces find their table in it.
-  Table* table = recent_[RecentSlot(toSun)];
-  if (!table || !table->turned || table->toSun != toSun) table = &TableFor(toSun);
+  const bool turned = quality_ > 0;
+  const float key = turned ? toSun : 0;
+  Table* table = recent_[RecentSlot(key)];
+  if (!table || table->turned != turned || table->toSun != key) table = &TableFor(toSun);
   return Light(Levels(at[0], at[1], at[2]), *table);
 }
 

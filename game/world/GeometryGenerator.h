@@ -19,6 +19,7 @@
 #include "engine/math/Vector3.h"
 #include "game/world/CubeGenAssets.h"
 #include "game/world/WorldCubes.h"
+#include "game/world/shapes/ShapeRegistry.h"
 
 namespace engine {
 class Mesh;
@@ -226,7 +227,8 @@ class GeometryGenerator {
   };
   // Made the first time a code and mask are written.
   const CellGeom& CellGeomOf(int code, int mask);
-  std::vector<std::unique_ptr<CellGeom>> cellGeoms_ = std::vector<std::unique_ptr<CellGeom>>(92 * 64);
+  std::vector<std::unique_ptr<CellGeom>> cellGeoms_ =
+      std::vector<std::unique_ptr<CellGeom>>(ShapeRegistry::kCodeCount * 64);
   // Per block type: draw type, atlas and the tiles of its top, sides and bottom.
   struct TypeInfo {
     uint8_t draw = static_cast<uint8_t>(CubeDrawTypes::none);
@@ -303,7 +305,7 @@ class GeometryGenerator {
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
 
   Source src_;
-  std::array<ShapeGeom, 92> shapes_{};
+  std::array<ShapeGeom, ShapeRegistry::kCodeCount> shapes_{};
   std::array<std::array<uint8_t, 6>, 256> sideCodes_{};  // 0 for codes with no shape
   std::array<bool, 256> badCodeSeen_{};
   std::vector<TypeInfo> typeInfo_;
