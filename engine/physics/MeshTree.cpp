@@ -331,33 +331,16 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     const Box a = child(start, split, sa);
     const int right = m_curNodeIndex;
     const Box b = child(split, end, sb);
-    const Box box = Merge(Merge(empty_, a), b);
-    btQuantizedBvhNode& node = m_quantizedContiguousNodes[at];
-    const Box bounds = box ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
-    static_assert(offsetof(btQuantizedBvhNode, m_quantizedAabbMin) == 0 &&
-                  offsetof(btQuantizedBvhNode, m_quantizedAabbMax) == 3 * sizeof(unsigned short));
-    std::memcpy(&node, &bounds, 6 * sizeof(unsigned short));
     const int escape = m_curNodeIndex - at;
     if (escape * static_cast<int>(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES)
       updateSubtreeHeaders(left, right);
-    node.m_escapeIndexOrTriangleIndex = -escape;
-    return box;
+    return Close(at, a, b, escape);
   }
 
-  // What Splits finds for one range of a few items (the same float steps).
-  static Split SmallSplit(const Item* items, int count) {
-    F4 sum = {0, 0, 0, 0};
-    for (int i = 0; i < count; ++i) sum += Load(items[i]);
-    const F4 mean = sum * (btScalar(1.) / static_cast<btScalar>(count));
-    F4 var = {0, 0, 0, 0};
-    for (int i = 0; i < count; ++i) {
-      const F4 d = Load(items[i]) - mean;
-      const F4 d2 = d * d;
-      var += d2;
-    }
-    Split s;
-    for (int k = 0; k < 3; ++k) s.mean[k] = mean[k];
-    s.axis = AxisOf(var, count);
+  // Splits' answer for the one range [at, at + count).
+  Split SplitOf(int at, int count) const {
+    Split s, none;
+    Splits(at, at + count, s, 0, 0, none);
     return s;
   }
 
@@ -366,9 +349,11 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
   Box Close(int node, Box a, Box b, int count) {
     const Box box = Merge(Merge(empty_, a), b);
     const Box bounds = box ^ Box{0, 0, 0, 0xffff, 0xffff, 0xffff, 0, 0};
+    static_assert(offsetof(btQuantizedBvhNode, m_quantizedAabbMin) == 0 &&
+                  offsetof(btQuantizedBvhNode, m_quantizedAabbMax) == 3 * sizeof(unsigned short));
     btQuantizedBvhNode& n = m_quantizedContiguousNodes[node];
     std::memcpy(&n, &bounds, 6 * sizeof(unsigned short));
-    n.m_escapeIndexOrTriangleIndex = -count;  // far below a subtree's size
+    n.m_escapeIndexOrTriangleIndex = -count;
     return box;
   }
 
@@ -376,7 +361,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
   // and Node make it; its merged box.
   Box Pair(int at) {
     Item* items = scratch_->items.data() + at;
-    const Split s = SmallSplit(items, 2);
+    const Split s = SplitOf(at, 2);
     // Partition's swaps over two: the second goes first only when it alone is above.
     const float v = s.mean[s.axis];
     if (!(items[0].centre[s.axis] > v) && items[1].centre[s.axis] > v) std::swap(items[0], items[1]);
@@ -387,7 +372,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
 
   // The same over three items: split after the first whatever the mean says.
   Box Triple(int at) {
-    const Split s = SmallSplit(scratch_->items.data() + at, 3);
+    const Split s = SplitOf(at, 3);
     const float v = s.mean[s.axis];
     s.axis == 0 ? Partition<0>(at, at + 3, v) : s.axis == 1 ? Partition<1>(at, at + 3, v) : Partition<2>(at, at + 3, v);
     const int node = m_curNodeIndex++;
