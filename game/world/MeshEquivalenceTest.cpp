@@ -293,16 +293,18 @@ TEST(MeshEquivalence, EditsRedrawAsAWholeRedrawAfterAWholeLightPass) {
     seed = seed * 1664525u + 1013904223u;
     return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
   };
-  ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
+  // middle: edits keep this many cells from the world's sides.
+  auto editRounds = [&](size_t g, ChunkWorld& w, int rounds, int middle) {
     WorldCubes& c = *w.cubes;
     c.CalculateLight(0, c.nBlocksX - 1, 0, c.nBlocksZ - 1);  // settled: another whole pass keeps every level
     Drawn(w, VexelQuality::MED, 1);
     VexelQuality::cachedLevel = VexelQuality::MED;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < rounds; ++round) {
       for (int e = 0, edits = 1 + next(3); e < edits; ++e) {
         // Mostly near a column border, whose neighbours sample the light it changes.
         auto near = [&](int size) {
-          return next(3) ? std::clamp(16 * next((size + 15) / 16) + next(7) - 3, 0, size - 1) : next(size);
+          const int at = next(3) ? 16 * next((size + 15) / 16) + next(7) - 3 : next(size);
+          return std::clamp(at, middle, size - 1 - middle);
         };
         const int x = near(c.sizeX), z = near(c.sizeZ);
         const int y = next(2) ? std::clamp(c.GetLightSurface(x, z) - next(2), 0, c.sizeY - 1) : next(c.sizeY);
@@ -316,7 +318,21 @@ TEST(MeshEquivalence, EditsRedrawAsAWholeRedrawAfterAWholeLightPass) {
       EXPECT_EQ(edited, WorldDigest(c)) << "grid " << g << " after round " << round;
     }
     VexelQuality::cachedLevel = VexelQuality::LOW;
-  });
+  };
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) { editRounds(g, w, 6, 0); });
+  // Rolling ground with caves and no lamps under a roof with holes, where
+  // sunlight spreads sideways far: edits in its middle are relit from the
+  // cells they darken, and the columns around sample what changed.
+  ChunkWorld ground(80, 24, 80);
+  for (int x = 0; x < 80; ++x)
+    for (int z = 0; z < 80; ++z) {
+      const int top = 10 + (x * 7 + z * 3) % 5 + next(3);
+      for (int y = 0; y < top; ++y)
+        if (next(9) != 0) ground.Set(x, y, z, y + 1 == top ? kDirt : y % 7 == 3 ? kGlass : kStone, 0);
+      if (x >= 8 && z >= 8 && x < 72 && z < 72 && next(30) != 0) ground.Set(x, 20, z, kStone, 0);
+    }
+  ground.cubes->CalculateLight(0, ground.cubes->nBlocksX - 1, 0, ground.cubes->nBlocksZ - 1);
+  editRounds(std::size(kGrids), ground, 16, 20);
 }
 
 // Ray, sphere-sweep and overlap answers over the columns' colliders from

@@ -225,6 +225,11 @@ class WorldCubes : public engine::Behaviour {
   // With clearSwept, the item light of the swept columns in the lamps' reach
   // is cleared first, as the sky pass clears it.
   void LightItems(const std::vector<uint8_t>& stops, const Box2* clearSwept = nullptr);
+  // RelightEdits for edits far from the world's rim with no item light: the
+  // edited columns' sky again, then the sunlight that leaned on their old
+  // cells taken away and spread back in from what stayed.
+  map::CellBox RelightColumns(const Box2& edited, const std::vector<uint8_t>& stops);
+  bool AnyItemLight() const;
   // The columns a whole light pass sweeps.
   Box2 SweptColumns() const { return {1, 1, sizeX - 1, sizeZ - 1}; }
   // The block light of the cells that the edits since the last one can reach,

@@ -28,6 +28,12 @@ namespace {
 
 using Areas = detail::NibbleAreas;
 
+// Whether a map item lights the cells around it.
+bool GivesLight(const MapItemProps& item) {
+  const engine::Color& c = item.lightColor;
+  return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.0f;
+}
+
 uint8_t ChannelByte(float c) {
   float v = std::trunc(c * 255.0f);
   if (!(v > 0.0f)) return 0;
@@ -173,6 +179,12 @@ map::CellBox WorldCubes::RelightEdits() {
   // fed by the settled levels around them; sunlight may also rise in the
   // unswept outer ring. Item light as a whole pass gives it.
   const Box2 swept = SweptColumns();
+  // Levels within a sun reach of the rim's unswept columns need not follow
+  // from their neighbours; the edits' reach must keep clear of those.
+  constexpr int kRim = kSunReach + 2;
+  if (skyLit_ && edited.x0 - kRim >= swept.x0 && edited.z0 - kRim >= swept.z0 && edited.x1 + kRim < swept.x1 &&
+      edited.z1 + kRim < swept.z1 && !AnyItemLight())
+    return RelightColumns(edited, LightStoppers());
   const Box2 reach{std::max(swept.x0, edited.x0 - kSunReach), std::max(swept.z0, edited.z0 - kSunReach),
                    std::min(swept.x1, edited.x1 + kSunReach + 1), std::min(swept.z1, edited.z1 + kSunReach + 1)};
   const int ax0 = std::max(0, reach.x0 - 1) >> 4, az0 = std::max(0, reach.z0 - 1) >> 4;
@@ -202,6 +214,126 @@ map::CellBox WorldCubes::RelightEdits() {
   map::CellBox changed = before.Changed();
   if (changed.empty()) return {0, 0, 0, 0, 0, 0};
   return changed;
+}
+
+bool WorldCubes::AnyItemLight() const {
+  return std::any_of(gameItems.begin(), gameItems.end(), [](const auto& ref) {
+    const MapItemProps* item = ref.get();
+    return item && GivesLight(*item);
+  });
+}
+
+// Away from the rim the sun levels are what spreading from the sky cells
+// gives: a sky cell at or above its column's light surface lights its four
+// side neighbours 14, any other lit cell its six neighbours one level less.
+// So a change only takes away the light that came through the cells it
+// reset, and the cells around that loss spread back into it.
+map::CellBox WorldCubes::RelightColumns(const Box2& edited, const std::vector<uint8_t>& stops) {
+  const int w = edited.x1 - edited.x0 + 1, d = edited.z1 - edited.z0 + 1;
+  auto inEdited = [&](int x, int z) { return x >= edited.x0 && x <= edited.x1 && z >= edited.z0 && z <= edited.z1; };
+  auto slot = [&](int x, int y, int z) {
+    return static_cast<size_t>(((x - edited.x0) * d + (z - edited.z0)) * sizeY + y);
+  };
+  std::vector<std::array<uint8_t, 4>> was(static_cast<size_t>(w) * d * static_cast<size_t>(sizeY));
+  for (int x = edited.x0; x <= edited.x1; ++x)
+    for (int z = edited.z0; z <= edited.z1; ++z)
+      for (int y = 0; y < sizeY; ++y) was[slot(x, y, z)] = LightLevels(x, y, z);
+  const int lo[3] = {edited.x0, 0, edited.z0}, hi[3] = {edited.x1 + 1, sizeY, edited.z1 + 1};
+  SkyPass(lo, hi, stops);
+
+  auto sunAt = [&](int x, int y, int z) {
+    const uint8_t* area = sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
+    return area ? Areas::NibbleIn(area, x, y, z) : 0;
+  };
+  // Every level written outside the edited columns, with the one it had.
+  std::vector<std::pair<uint32_t, uint8_t>> written;
+  auto setSun = [&](int x, int y, int z, int from, int level) {
+    uint8_t* area = sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
+    if (!area) area = sunLight.MakeArea(x >> 4, y >> 4, z >> 4);
+    Areas::SetNibbleIn(area, x, y, z, level);
+    written.emplace_back(static_cast<uint32_t>(x | y << 8 | z << 16), static_cast<uint8_t>(from));
+  };
+  auto cellOf = [](uint32_t c) { return std::array<int, 3>{static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255),
+                                                           static_cast<int>(c >> 16)}; };
+  std::vector<std::pair<uint32_t, int>> dark;  // cells taken dark, with the level they had
+  std::vector<uint32_t> lit;                   // cells to spread from
+  for (int x = edited.x0; x <= edited.x1; ++x)
+    for (int z = edited.z0; z <= edited.z1; ++z)
+      for (int y = 0; y < sizeY; ++y) {
+        const uint32_t c = static_cast<uint32_t>(x | y << 8 | z << 16);
+        const int before = was[slot(x, y, z)][0], now = sunAt(x, y, z);
+        if (now == 15) lit.push_back(c);
+        if (before > 0 && before != now) dark.emplace_back(c, before);
+      }
+  // Light that may have come through a darkened cell goes; a neighbour at
+  // least as bright had its own and spreads back.
+  for (size_t next = 0; next < dark.size(); ++next) {
+    const auto [x, y, z] = cellOf(dark[next].first);
+    const int level = dark[next].second;
+    for (const auto& o : lightNeibours) {
+      const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+      if (!IsInWorld(nx, ny, nz) || inEdited(nx, nz)) continue;
+      const int v = sunAt(nx, ny, nz);
+      if (v == 0) continue;
+      const uint32_t n = static_cast<uint32_t>(nx | ny << 8 | nz << 16);
+      if (v < level) {
+        setSun(nx, ny, nz, v, 0);
+        dark.emplace_back(n, v);
+      } else {
+        lit.push_back(n);
+      }
+    }
+  }
+  // A dark edited cell that lets light through takes it from its neighbours.
+  for (int x = edited.x0; x <= edited.x1; ++x)
+    for (int z = edited.z0; z <= edited.z1; ++z)
+      for (int y = 0; y < sizeY; ++y) {
+        if (sunAt(x, y, z) != 0 || !LetsLight(_cubegrid->chunk(x >> 4, y >> 4, z >> 4), map::Chunk::Index(x, y, z), stops))
+          continue;
+        for (const auto& o : lightNeibours) {
+          const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+          if (IsInWorld(nx, ny, nz) && !inEdited(nx, nz) && sunAt(nx, ny, nz) > 0)
+            lit.push_back(static_cast<uint32_t>(nx | ny << 8 | nz << 16));
+        }
+      }
+  for (size_t next = 0; next < lit.size(); ++next) {
+    const auto [x, y, z] = cellOf(lit[next]);
+    const int level = sunAt(x, y, z);
+    const bool sky = level == 15;
+    if (sky && y < LightSurface(x, z)) continue;  // a column open to the bottom lights sideways from its surface up
+    if (level < 2) continue;
+    for (size_t k = sky ? 2 : 0; k < lightNeibours.size(); ++k) {
+      const auto& o = lightNeibours[k];
+      const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
+      if (!IsInWorld(nx, ny, nz)) continue;
+      const int v = sunAt(nx, ny, nz);
+      if (v >= level - 1 || !LetsLight(_cubegrid->chunk(nx >> 4, ny >> 4, nz >> 4), map::Chunk::Index(nx, ny, nz), stops))
+        continue;
+      setSun(nx, ny, nz, v, level - 1);
+      lit.push_back(static_cast<uint32_t>(nx | ny << 8 | nz << 16));
+    }
+  }
+
+  // The box of the cells whose levels differ now.
+  map::CellBox box{1 << 20, 1 << 20, 1 << 20, -(1 << 20), -(1 << 20), -(1 << 20)};
+  auto grow = [&](int x, int y, int z) {
+    box = {std::min(box.x0, x),     std::min(box.y0, y),     std::min(box.z0, z),
+           std::max(box.x1, x + 1), std::max(box.y1, y + 1), std::max(box.z1, z + 1)};
+  };
+  for (int x = edited.x0; x <= edited.x1; ++x)
+    for (int z = edited.z0; z <= edited.z1; ++z)
+      for (int y = 0; y < sizeY; ++y)
+        if (LightLevels(x, y, z) != was[slot(x, y, z)]) grow(x, y, z);
+  // A cell's first write holds the level it had.
+  std::stable_sort(written.begin(), written.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (i > 0 && written[i].first == written[i - 1].first) continue;
+    const auto [x, y, z] = cellOf(written[i].first);
+    if (inEdited(x, z)) continue;
+    if (sunAt(x, y, z) != written[i].second) grow(x, y, z);
+  }
+  if (box.empty()) return {0, 0, 0, 0, 0, 0};
+  return box;
 }
 
 // Per column, from the top: full sun down to the first cell that stops light,
@@ -477,8 +609,8 @@ void WorldCubes::LightItems(const std::vector<uint8_t>& stops, const Box2* clear
   for (const auto& ref : gameItems) {
     MapItemProps* item = ref.get();
     if (!item) continue;
+    if (!GivesLight(*item)) continue;
     const engine::Color& c = item->lightColor;
-    if (!(0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.0f)) continue;
     Vector3Int cell = Vector3Int::From(item->transform().position());
     if (!IsInWorld(cell.x, cell.y, cell.z)) continue;  // map items lie in the world; one outside lights nothing
     lamps.push_back({cell.x, cell.y, cell.z, {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b)}});

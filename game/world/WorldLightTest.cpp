@@ -355,16 +355,24 @@ TEST_F(WorldLight, EditsRelightTheirReachAsAWholePassDoes) {
   CubeGen::ASS = assets;
   // Roofed: a walled hall with a few holes in its roof, where sunlight
   // spreads sideways its whole way.
+  // Middle: edits keep this many cells from the world's sides.
   struct Case {
     RandomWorlds::Size size;
     bool roofed;
+    int middle = 0;
   } cases[] = {{{3, 5, 2, 2}, false},
                {{40, 30, 44, 14}, false},
                {{70, 24, 36, 30}, false},
                {{20, 64, 20, 8}, false},
-               {{50, 16, 46, 6}, true}};
+               {{50, 16, 46, 6}, true},
+               // No lamps, edits in the middle, away from the outer ring:
+               // relit from the cells they darken, not over their whole reach.
+               {{84, 28, 80, 0}, false, 20},
+               {{78, 18, 76, 0}, true, 20}};
   RandomWorlds random;
-  for (const auto& [s, roofed] : cases) {
+  for (const auto& [s, roofed, middle] : cases) {
+    // A coordinate along an axis of n cells, `middle` from either side.
+    auto inMiddle = [&, middle = middle](int n) { return middle + random.next(static_cast<uint32_t>(n - 2 * middle)); };
     WorldCubes* pair[2];
     const uint32_t start = random.seed;
     for (WorldCubes*& w : pair) {
@@ -384,13 +392,13 @@ TEST_F(WorldLight, EditsRelightTheirReachAsAWholePassDoes) {
     WorldCubes& local = *pair[0];
     WorldCubes& whole = *pair[1];
     std::vector<std::array<int, 3>> dug;  // roof holes made, to close again
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < (middle ? 60 : 24); ++round) {
       const int edits = random.next(4) == 0 ? 1 + random.next(4) : 1;
       for (int e = 0; e < edits; ++e) {
         if (roofed) {
           // Holes dug in the roof and closed again: light comes and goes.
-          std::array<int, 3> at = {5 + random.next(static_cast<uint32_t>(s.x - 10)), 9,
-                                   4 + random.next(static_cast<uint32_t>(s.z - 11))};
+          std::array<int, 3> at = {middle ? inMiddle(s.x) : 5 + random.next(static_cast<uint32_t>(s.x - 10)), 9,
+                                   middle ? inMiddle(s.z) : 4 + random.next(static_cast<uint32_t>(s.z - 11))};
           int type = 0;
           if (!dug.empty() && random.next(2)) {
             at = dug[static_cast<size_t>(random.next(static_cast<uint32_t>(dug.size())))];
@@ -401,7 +409,7 @@ TEST_F(WorldLight, EditsRelightTheirReachAsAWholePassDoes) {
           for (WorldCubes* w : pair) w->SetCell(at[0], at[1], at[2], type, 0);
           continue;
         }
-        const int x = random.next(static_cast<uint32_t>(s.x)), z = random.next(static_cast<uint32_t>(s.z));
+        const int x = inMiddle(s.x), z = inMiddle(s.z);
         // Mostly at a column's light surface, where edits change the most.
         const int surface = std::clamp(local.GetLightSurface(x, z) - random.next(3), 0, s.y - 1);
         const int y = random.next(3) ? surface : random.next(static_cast<uint32_t>(s.y));
