@@ -8,7 +8,9 @@
 // spread from, so it runs breadth first. Item light is spread depth first,
 // each spread at most 16 calls deep: where spreads of several items meet, that
 // cut makes the result depend on the order, so it keeps this order, over a
-// dense copy of the cells the items can reach.
+// dense copy of the cells the items can reach. A block edit away from the
+// world's rim, with no item light, takes away only the sunlight its cells
+// carried and spreads the light around back in.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -175,9 +177,6 @@ map::CellBox WorldCubes::RelightEdits() {
   const Box2 edited = edited_;
   edited_ = {0, 0, -1, -1};
   if (!initialized || edited.x0 > edited.x1 || edited.z0 > edited.z1) return {0, 0, 0, 0, 0, 0};
-  // The sky pass and the sideways spread over the columns within reach,
-  // fed by the settled levels around them; sunlight may also rise in the
-  // unswept outer ring. Item light as a whole pass gives it.
   const Box2 swept = SweptColumns();
   // Levels within a sun reach of the rim's unswept columns need not follow
   // from their neighbours; the edits' reach must keep clear of those.
@@ -185,6 +184,9 @@ map::CellBox WorldCubes::RelightEdits() {
   if (skyLit_ && edited.x0 - kRim >= swept.x0 && edited.z0 - kRim >= swept.z0 && edited.x1 + kRim < swept.x1 &&
       edited.z1 + kRim < swept.z1 && !AnyItemLight())
     return RelightColumns(edited, LightStoppers());
+  // The sky pass and the sideways spread over the columns within reach,
+  // fed by the settled levels around them; sunlight may also rise in the
+  // unswept outer ring. Item light as a whole pass gives it.
   const Box2 reach{std::max(swept.x0, edited.x0 - kSunReach), std::max(swept.z0, edited.z0 - kSunReach),
                    std::min(swept.x1, edited.x1 + kSunReach + 1), std::min(swept.z1, edited.z1 + kSunReach + 1)};
   const int ax0 = std::max(0, reach.x0 - 1) >> 4, az0 = std::max(0, reach.z0 - 1) >> 4;
@@ -245,13 +247,18 @@ map::CellBox WorldCubes::RelightColumns(const Box2& edited, const std::vector<ui
     const uint8_t* area = sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
     return area ? Areas::NibbleIn(area, x, y, z) : 0;
   };
-  // Every level written outside the edited columns, with the one it had.
+  // Cells as x | y << 8 | z << 16 (world sizes are below 256).
+  auto pack = [](int x, int y, int z) { return static_cast<uint32_t>(x | y << 8 | z << 16); };
+  // Every level written after the sky pass, with the one it had.
   std::vector<std::pair<uint32_t, uint8_t>> written;
   auto setSun = [&](int x, int y, int z, int from, int level) {
     uint8_t* area = sunLight.AreaBytes(x >> 4, y >> 4, z >> 4);
     if (!area) area = sunLight.MakeArea(x >> 4, y >> 4, z >> 4);
     Areas::SetNibbleIn(area, x, y, z, level);
-    written.emplace_back(static_cast<uint32_t>(x | y << 8 | z << 16), static_cast<uint8_t>(from));
+    written.emplace_back(pack(x, y, z), static_cast<uint8_t>(from));
+  };
+  auto lets = [&](int x, int y, int z) {
+    return LetsLight(_cubegrid->chunk(x >> 4, y >> 4, z >> 4), map::Chunk::Index(x, y, z), stops);
   };
   auto cellOf = [](uint32_t c) { return std::array<int, 3>{static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255),
                                                            static_cast<int>(c >> 16)}; };
@@ -260,7 +267,7 @@ map::CellBox WorldCubes::RelightColumns(const Box2& edited, const std::vector<ui
   for (int x = edited.x0; x <= edited.x1; ++x)
     for (int z = edited.z0; z <= edited.z1; ++z)
       for (int y = 0; y < sizeY; ++y) {
-        const uint32_t c = static_cast<uint32_t>(x | y << 8 | z << 16);
+        const uint32_t c = pack(x, y, z);
         const int before = was[slot(x, y, z)][0], now = sunAt(x, y, z);
         if (now == 15) lit.push_back(c);
         if (before > 0 && before != now) dark.emplace_back(c, before);
@@ -275,7 +282,7 @@ map::CellBox WorldCubes::RelightColumns(const Box2& edited, const std::vector<ui
       if (!IsInWorld(nx, ny, nz) || inEdited(nx, nz)) continue;
       const int v = sunAt(nx, ny, nz);
       if (v == 0) continue;
-      const uint32_t n = static_cast<uint32_t>(nx | ny << 8 | nz << 16);
+      const uint32_t n = pack(nx, ny, nz);
       if (v < level) {
         setSun(nx, ny, nz, v, 0);
         dark.emplace_back(n, v);
@@ -288,29 +295,29 @@ map::CellBox WorldCubes::RelightColumns(const Box2& edited, const std::vector<ui
   for (int x = edited.x0; x <= edited.x1; ++x)
     for (int z = edited.z0; z <= edited.z1; ++z)
       for (int y = 0; y < sizeY; ++y) {
-        if (sunAt(x, y, z) != 0 || !LetsLight(_cubegrid->chunk(x >> 4, y >> 4, z >> 4), map::Chunk::Index(x, y, z), stops))
-          continue;
+        if (sunAt(x, y, z) != 0 || !lets(x, y, z)) continue;
         for (const auto& o : lightNeibours) {
           const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
           if (IsInWorld(nx, ny, nz) && !inEdited(nx, nz) && sunAt(nx, ny, nz) > 0)
-            lit.push_back(static_cast<uint32_t>(nx | ny << 8 | nz << 16));
+            lit.push_back(pack(nx, ny, nz));
         }
       }
   for (size_t next = 0; next < lit.size(); ++next) {
     const auto [x, y, z] = cellOf(lit[next]);
     const int level = sunAt(x, y, z);
     const bool sky = level == 15;
-    if (sky && y < LightSurface(x, z)) continue;  // a column open to the bottom lights sideways from its surface up
+    // Sky cells below the surface a column dug open to the bottom keeps light
+    // nothing sideways, as in a whole pass.
+    if (sky && y < LightSurface(x, z)) continue;
     if (level < 2) continue;
     for (size_t k = sky ? 2 : 0; k < lightNeibours.size(); ++k) {
       const auto& o = lightNeibours[k];
       const int nx = x + o[0], ny = y + o[1], nz = z + o[2];
       if (!IsInWorld(nx, ny, nz)) continue;
       const int v = sunAt(nx, ny, nz);
-      if (v >= level - 1 || !LetsLight(_cubegrid->chunk(nx >> 4, ny >> 4, nz >> 4), map::Chunk::Index(nx, ny, nz), stops))
-        continue;
+      if (v >= level - 1 || !lets(nx, ny, nz)) continue;
       setSun(nx, ny, nz, v, level - 1);
-      lit.push_back(static_cast<uint32_t>(nx | ny << 8 | nz << 16));
+      lit.push_back(pack(nx, ny, nz));
     }
   }
 
