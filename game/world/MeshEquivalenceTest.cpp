@@ -320,19 +320,28 @@ TEST(MeshEquivalence, EditsRedrawAsAWholeRedrawAfterAWholeLightPass) {
     VexelQuality::cachedLevel = VexelQuality::LOW;
   };
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) { editRounds(g, w, 6, 0); });
-  // Rolling ground with caves and no lamps under a roof with holes, where
-  // sunlight spreads sideways far: edits in its middle are relit from the
-  // cells they darken, and the columns around sample what changed.
-  ChunkWorld ground(80, 24, 80);
-  for (int x = 0; x < 80; ++x)
-    for (int z = 0; z < 80; ++z) {
-      const int top = 10 + (x * 7 + z * 3) % 5 + next(3);
-      for (int y = 0; y < top; ++y)
-        if (next(9) != 0) ground.Set(x, y, z, y + 1 == top ? kDirt : y % 7 == 3 ? kGlass : kStone, 0);
-      if (x >= 8 && z >= 8 && x < 72 && z < 72 && next(30) != 0) ground.Set(x, 20, z, kStone, 0);
+  // Rolling ground with caves under a roof with holes, where sunlight
+  // spreads sideways far: with no lamps, edits in its middle are relit from
+  // the cells they darken, and the columns around sample what changed; with
+  // lamps, item light is relit too.
+  for (int lamps : {0, 40}) {
+    ChunkWorld ground(80, 24, 80);
+    for (int x = 0; x < 80; ++x)
+      for (int z = 0; z < 80; ++z) {
+        const int top = 10 + (x * 7 + z * 3) % 5 + next(3);
+        for (int y = 0; y < top; ++y)
+          if (next(9) != 0) ground.Set(x, y, z, y + 1 == top ? kDirt : y % 7 == 3 ? kGlass : kStone, 0);
+        if (x >= 8 && z >= 8 && x < 72 && z < 72 && next(30) != 0) ground.Set(x, 20, z, kStone, 0);
+      }
+    ground.assets->gameItemsGO[0] = MakeItemTemplate("lamp", {.lightColor = {1, 0.5f, 0.2f, 1}, .record = false});
+    ground.assets->gameItemsGO[1] = MakeItemTemplate("blue", {.lightColor = {0, 0.3f, 1, 1}, .record = false});
+    for (int i = 0; i < lamps; ++i) {
+      const int x = 10 + next(60), y = 12 + next(8), z = 10 + next(60);
+      ground.cubes->CreateGameItem(i % 2, 0, x, y, z, 0, WorldCubes::ItemId(x, y, z));
     }
-  ground.cubes->CalculateLight(0, ground.cubes->nBlocksX - 1, 0, ground.cubes->nBlocksZ - 1);
-  editRounds(std::size(kGrids), ground, 16, 20);
+    ground.cubes->CalculateLight(0, ground.cubes->nBlocksX - 1, 0, ground.cubes->nBlocksZ - 1);
+    editRounds(std::size(kGrids) + (lamps > 0), ground, lamps ? 8 : 16, 20);
+  }
 }
 
 // Ray, sphere-sweep and overlap answers over the columns' colliders from
