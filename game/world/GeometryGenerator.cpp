@@ -446,28 +446,26 @@ uint32_t GeometryGenerator::Pack(int type, uint8_t data) const {
          (static_cast<uint32_t>(Info(type).draw) << 20);
 }
 
-bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) const {
-  const int d = Data(cell), nd = Data(neighbour);
-  const SideNeighbour n{(neighbour & kOutside) == 0, Type(neighbour), nd, Draw(neighbour)};
-  return ShapeRegistry::FaceHidden(Type(cell), d, sideCodes_[static_cast<size_t>(d)][static_cast<size_t>(side)], n,
-                                   sideCodes_[static_cast<size_t>(nd)][static_cast<size_t>(side)]);
-}
-
 int GeometryGenerator::FaceMask(int x, int y, int z) const { return FaceMask(x, y, z, ReadCell(x, y, z)); }
 
 int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk) const {
+  const int type = Type(cell), code = Data(cell);
+  const std::array<uint8_t, 6>& own = sideCodes_[static_cast<size_t>(code)];
+  // Most neighbours lie in the cell's own chunk: read there, not looked up again.
+  const uint8_t* const data = chunk ? chunk->data.get() : nullptr;
   int mask = 0;
   for (size_t s = 0; s < 6; ++s) {
     const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
-    uint32_t neighbour;
-    // Most neighbours lie in the cell's own chunk: read there, not looked up again.
+    SideNeighbour n;
     if (chunk && ((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
       const int i = Chunk::Index(nx, ny, nz);
-      neighbour = Pack(chunk->typeAt(i), chunk->data ? chunk->data[static_cast<size_t>(i)] : 0);
+      const int t = chunk->typeAt(i);
+      n = {true, t & 0xFFF, data ? data[static_cast<size_t>(i)] : 0, Info(t).draw & 7};
     } else {
-      neighbour = ReadCell(nx, ny, nz);
+      const uint32_t c = ReadCell(nx, ny, nz);
+      n = {(c & kOutside) == 0, Type(c), Data(c), Draw(c)};
     }
-    if (!FaceHidden(cell, neighbour, static_cast<int>(s))) mask |= 1 << s;
+    if (!ShapeRegistry::FaceHidden(type, code, own[s], n, sideCodes_[static_cast<size_t>(n.code)][s])) mask |= 1 << s;
   }
   return mask;
 }
@@ -631,11 +629,20 @@ GeometryGenerator::Bytes16 GeometryGenerator::RowBits(const Chunk& chunk, int ro
     return cells;
   }
   const uint8_t* types = chunk.type.get() + row;
-  // Rows of one type (air, the ground) take one look-up.
-  if (MoveMask(AsBytes(Load16(types) == Splat(types[0]))) == 0xFFFF) {
-    cells = Splat(cellCodes_[types[0]]);
-  } else {
-    cells = CodeVector(cellCodes_, types, 1);
+  // Rows hold few types (air, the ground): one look-up per type, lanes of
+  // each type at once; a row of more types takes a look-up per cell.
+  const Bytes16 row16 = Load16(types);
+  cells = Bytes16{};
+  uint32_t left = 0xFFFF;
+  for (int kinds = 0; left != 0; ++kinds) {
+    if (kinds == 3) {
+      cells = CodeVector(cellCodes_, types, 1);
+      break;
+    }
+    const uint8_t t = types[std::countr_zero(left)];
+    const Bytes16 same = AsBytes(row16 == Splat(t));
+    cells |= same & Splat(cellCodes_[t]);
+    left &= ~MoveMask(same);
   }
   if (chunk.data) cells = WithData(cells, HasData(Load16(chunk.data.get() + row)));
   return cells;
@@ -649,7 +656,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     return;
   }
   const bool oneRow = (rows & (rows - 1)) == 0;
-  if (!(oneRow && xTo - xFrom >= 4) && !chunk.xtype) {
+  if (!oneRow && xTo - xFrom >= 4 && !chunk.xtype) {
     // A plane of one type without data bytes (the ground, the air above it): every column alike.
     const uint8_t* types = chunk.type.get() + base;
     const Bytes16 first = Splat(types[0]);
@@ -888,6 +895,16 @@ void GeometryGenerator::collect() {
     const int n = std::min(ez, sz + (k + 1) * kStrip) - (sz + k * kStrip);
     inside[static_cast<size_t>(k)] = (n >= 63 ? ~0ull >> 1 : (1ull << n) - 1) << 1;
   }
+  // Counts and outputs in locals: the stores to the lists could alias the members.
+  uint32_t* const outEntry = collected.data();
+  uint32_t* const outCell = collectedCell_.data();
+  int32_t* const outAtlas = collectedAtlas_.data();
+  const TypeInfo* const infos = typeInfo_.data();
+  const size_t infoCount = typeInfo_.size();
+  static const TypeInfo kNoRow;
+  int n = nncollected;
+  uint32_t draws = 0;
+  std::array<int, kAtlasCount> atlasCells{};
   for (int lx = 1; lx + 1 < rowsX_; ++lx)
     for (int ly = 1; ly + 1 < rowsY_; ++ly)
       for (int k = 0; k < strips_; ++k) {
@@ -907,45 +924,47 @@ void GeometryGenerator::collect() {
         const int base = (x & 15) + 256 * (y & 15);
         while (pending) {
           const int b = std::countr_zero(pending);
-          const uint64_t bit = 1ull << b;
           pending &= pending - 1;
           const int z = z0 - 1 + b;
           if (z >> 4 != chunkZ) {
             chunkZ = z >> 4;
             chunk = src_.grid->chunk(x >> 4, y >> 4, chunkZ);
+            if (chunk && !chunk->type) chunk = nullptr;
           }
           const int i = base + 16 * (z & 15);
-          const uint32_t cell = Pack(chunk && chunk->type ? chunk->typeAt(i) : 0,
-                                     chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0);
+          const int type = chunk ? chunk->typeAt(i) : 0;
+          const uint8_t data = chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
+          const TypeInfo& info = static_cast<size_t>(type) < infoCount ? infos[static_cast<size_t>(type)] : kNoRow;
+          const uint32_t cell = static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
+                                (static_cast<uint32_t>(info.draw) << 20);
           int mask = 0;
-          if (other & bit) {
-            const int code = Data(cell);
-            if (code >= ShapeRegistry::kCodeCount) {
-              if (!badCodeSeen_[static_cast<size_t>(code)]) {
-                badCodeSeen_[static_cast<size_t>(code)] = true;
+          if ((other >> b) & 1) {
+            if (data >= ShapeRegistry::kCodeCount) {
+              if (!badCodeSeen_[data]) {
+                badCodeSeen_[data] = true;
                 engine::Log::Error(
                     engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
                                    "names no shape; such cells are not drawn",
-                                   x, y, z, code));
+                                   x, y, z, static_cast<int>(data)));
               }
               continue;
             }
-            mask = FaceMask(x, y, z, cell, chunk && chunk->type ? chunk : nullptr);
+            mask = FaceMask(x, y, z, cell, chunk);
           } else {
-            for (size_t s = 0; s < 6; ++s)
-              if (shown[s] & bit) mask |= 1 << s;
+            for (size_t s = 0; s < 6; ++s) mask |= static_cast<int>((shown[s] >> b) & 1) << s;
           }
           if (mask == 0) continue;
-          drawsCollected_ |= 1u << Draw(cell);
-          collectedCell_[static_cast<size_t>(nncollected)] = cell;
-          collected[static_cast<size_t>(nncollected++)] = static_cast<uint32_t>(x) << 24 |
-                                                          static_cast<uint32_t>(y) << 16 |
-                                                          static_cast<uint32_t>(z) << 8 | static_cast<uint32_t>(mask);
-          const int atlas = Info(Type(cell)).atlas;
-          collectedAtlas_[static_cast<size_t>(nncollected - 1)] = atlas;
-          if (atlas >= 0 && atlas < kAtlasCount) ++numAtlasBlocks[static_cast<size_t>(atlas)];
+          draws |= 1u << (info.draw & 7);
+          outCell[n] = cell;
+          outEntry[n] = static_cast<uint32_t>(x) << 24 | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(z) << 8 |
+                        static_cast<uint32_t>(mask);
+          outAtlas[n++] = info.atlas;
+          if (info.atlas >= 0 && info.atlas < kAtlasCount) ++atlasCells[static_cast<size_t>(info.atlas)];
         }
       }
+  nncollected = n;
+  drawsCollected_ |= draws;
+  for (size_t a = 0; a < atlasCells.size(); ++a) numAtlasBlocks[a] += atlasCells[a];
 }
 
 bool GeometryGenerator::PassTakes(size_t entry, int atlas) const {

@@ -296,7 +296,6 @@ class GeometryGenerator {
   }
   uint32_t ReadCell(int x, int y, int z) const;
   uint32_t Pack(int type, uint8_t data) const;
-  bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
   // `cell` read at (x, y, z); `chunk`, when given, holds it and its type array.
   int FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk = nullptr) const;
