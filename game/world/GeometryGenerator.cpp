@@ -136,12 +136,14 @@ void AddIndexes(int32_t* __restrict to, const int32_t* __restrict from, size_t n
 constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
-// Zero from `from` to the end; the buffers hold plain values.
+// Zero from `from` to the end, where the end from `zeroed` on is zero already;
+// the buffers hold plain values.
 template <class T>
-void ZeroTail(std::vector<T>& buffer, int from) {
+void ZeroTail(std::vector<T>& buffer, int from, size_t zeroed) {
   static_assert(std::is_trivially_copyable_v<T>);
-  if (static_cast<size_t>(from) < buffer.size())
-    std::memset(static_cast<void*>(buffer.data() + from), 0, (buffer.size() - static_cast<size_t>(from)) * sizeof(T));
+  const size_t end = std::min(zeroed, buffer.size());
+  if (static_cast<size_t>(from) < end)
+    std::memset(static_cast<void*>(buffer.data() + from), 0, (end - static_cast<size_t>(from)) * sizeof(T));
 }
 
 // Triangles of one face slot regrouped for the vertex light: each polygon of
@@ -1014,15 +1016,16 @@ void GeometryGenerator::AllocBuffers() {
   SizeBuffers();
   // Buffers handed over to a mesh were replaced by its old arrays, of any size
   // and content: the build pass writes its part and zeroes the rest, so what
-  // they held is never copied nor cleared first.
+  // they held is never copied nor cleared first. Growing zeroes the new part,
+  // which the build pass need not zero again.
   auto size = [](auto& buffer, int n) {
     if (buffer.capacity() < static_cast<size_t>(n)) buffer.clear();
+    const size_t held = buffer.size();
     buffer.resize(static_cast<size_t>(n));
+    return held;
   };
-  size(MeshVertices, _size);
-  size(MeshNormals, _size);
-  size(MeshUv, _size);
-  size(MeshTriangles, _trisize);
+  zeroedFrom_ = {size(MeshVertices, _size), size(MeshNormals, _size), size(MeshUv, _size),
+                 size(MeshTriangles, _trisize)};
 }
 
 const GeometryGenerator::CellGeom& GeometryGenerator::CellGeomOf(int code, int mask) {
@@ -1204,10 +1207,10 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   }
   written.verts = numVerts;
   written.indexes = numTriangles;
-  ZeroTail(MeshVertices, numVerts);
-  ZeroTail(MeshNormals, numVerts);
-  ZeroTail(MeshUv, numVerts);
-  ZeroTail(MeshTriangles, numTriangles);
+  ZeroTail(MeshVertices, numVerts, zeroedFrom_[0]);
+  ZeroTail(MeshNormals, numVerts, zeroedFrom_[1]);
+  ZeroTail(MeshUv, numVerts, zeroedFrom_[2]);
+  ZeroTail(MeshTriangles, numTriangles, zeroedFrom_[3]);
   if (mesh) GiveTo(*mesh);
 }
 

@@ -256,6 +256,8 @@ class GeometryGenerator {
   // AllocBuffers' sizing: new sizes (with the slack) when the counted pass
   // does not fit or leaves more than the slack of triangles unused.
   void SizeBuffers();
+  // Per buffer (vertices, normals, uv, indexes): from here on AllocBuffers found it zero.
+  std::array<size_t, 4> zeroedFrom_{};
   // The buffers go to the mesh, swapped rather than copied.
   void GiveTo(engine::Mesh& mesh);
   // Bounds of the written vertices, gathered cell by cell while writing: a
