@@ -450,25 +450,27 @@ uint32_t GeometryGenerator::Pack(int type, uint8_t data) const {
 
 int GeometryGenerator::FaceMask(int x, int y, int z) const { return FaceMask(x, y, z, ReadCell(x, y, z)); }
 
-int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk) const {
-  const int type = Type(cell), code = Data(cell);
-  const std::array<uint8_t, 6>& own = sideCodes_[static_cast<size_t>(code)];
+bool GeometryGenerator::SideHidden(int x, int y, int z, size_t s, uint32_t cell, const Chunk* chunk) const {
+  const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
+  SideNeighbour n;
   // Most neighbours lie in the cell's own chunk: read there, not looked up again.
-  const uint8_t* const data = chunk ? chunk->data.get() : nullptr;
-  int mask = 0;
-  for (size_t s = 0; s < 6; ++s) {
-    const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
-    SideNeighbour n;
-    if (chunk && ((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
-      const int i = Chunk::Index(nx, ny, nz);
-      const int t = chunk->typeAt(i);
-      n = {true, t & 0xFFF, data ? data[static_cast<size_t>(i)] : 0, Info(t).draw & 7};
-    } else {
-      const uint32_t c = ReadCell(nx, ny, nz);
-      n = {(c & kOutside) == 0, Type(c), Data(c), Draw(c)};
-    }
-    if (!ShapeRegistry::FaceHidden(type, code, own[s], n, sideCodes_[static_cast<size_t>(n.code)][s])) mask |= 1 << s;
+  if (chunk && ((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
+    const int i = Chunk::Index(nx, ny, nz);
+    const int t = chunk->typeAt(i);
+    n = {true, t & 0xFFF, chunk->data ? chunk->data[static_cast<size_t>(i)] : 0, Info(t).draw & 7};
+  } else {
+    const uint32_t c = ReadCell(nx, ny, nz);
+    n = {(c & kOutside) == 0, Type(c), Data(c), Draw(c)};
   }
+  const int code = Data(cell);
+  return ShapeRegistry::FaceHidden(Type(cell), code, sideCodes_[static_cast<size_t>(code)][s], n,
+                                   sideCodes_[static_cast<size_t>(n.code)][s]);
+}
+
+int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk) const {
+  int mask = 0;
+  for (size_t s = 0; s < 6; ++s)
+    if (!SideHidden(x, y, z, s, cell, chunk)) mask |= 1 << s;
   return mask;
 }
 
@@ -906,6 +908,11 @@ void GeometryGenerator::collect() {
   static const TypeInfo kNoRow;
   int n = nncollected;
   uint32_t draws = 0;
+  // Per side the neighbour's row and bit from the cell's.
+  const std::array<size_t, 6> neighbourRow = {1, static_cast<size_t>(-1), 0, 0, stepX, 0 - stepX};
+  constexpr std::array<int, 6> neighbourBit = {0, 0, 1, -1, 0, 0};
+  // Air and water beside a cell show its face unless their type is solid.
+  const bool emptyShows = (Info(0).draw & 7) != kSolid && (Info(kWaterType).draw & 7) != kSolid;
   std::array<int, kAtlasCount> atlasCells{};
   for (int lx = 1; lx + 1 < rowsX_; ++lx)
     for (int ly = 1; ly + 1 < rowsY_; ++ly)
@@ -951,7 +958,22 @@ void GeometryGenerator::collect() {
               }
               continue;
             }
-            mask = FaceMask(x, y, z, cell, chunk);
+            // Neighbours the rows tell apart are not read: plain solid cubes,
+            // the world's outside, and air or water while neither type is solid.
+            for (size_t side = 0; side < 6; ++side) {
+              const size_t at = neighbourRow[side] + r;
+              const uint64_t bit = 1ull << (b + neighbourBit[side]);
+              bool hidden;
+              if (cubeRows[at] & bit) {
+                hidden = ShapeRegistry::FaceHidden(type, data, sideCodes_[data][side], {true, type, 0, kSolid},
+                                                   sideCodes_[0][side]);
+              } else if (otherRows[at] & bit || !(emptyShows || hideRows[at] & bit)) {
+                hidden = SideHidden(x, y, z, side, cell, chunk);
+              } else {
+                hidden = (hideRows[at] & bit) != 0;
+              }
+              if (!hidden) mask |= 1 << side;
+            }
           } else {
             for (size_t s = 0; s < 6; ++s) mask |= static_cast<int>((shown[s] >> b) & 1) << s;
           }

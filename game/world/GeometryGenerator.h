@@ -301,6 +301,8 @@ class GeometryGenerator {
   int FaceMask(int x, int y, int z) const;
   // `cell` read at (x, y, z); `chunk`, when given, holds it and its type array.
   int FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk = nullptr) const;
+  // Whether side s of `cell`, read at (x, y, z), is hidden by its neighbour.
+  bool SideHidden(int x, int y, int z, size_t s, uint32_t cell, const Chunk* chunk) const;
   bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);
