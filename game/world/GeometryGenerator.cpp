@@ -740,12 +740,16 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   // The world's columns of the strip, clipped.
   const int xa = std::max(x0, 0), xe = std::min(x0 + nx, src_.sizeX);
   const int ya = std::max(y0, 0), ye = std::min(y0 + ny, src_.sizeY);
-  for (int lx = 0; lx < nx; ++lx)
-    for (int ly = 0; ly < ny; ++ly) {
-      const int x = x0 + lx, y = y0 + ly;
-      const size_t local = static_cast<size_t>(lx) * static_cast<size_t>(ny) + static_cast<size_t>(ly);
-      cubeOut[local] = otherOut[local] = 0;
-      hideOut[local] = x >= xa && x < xe && y >= ya && y < ye ? all & ~world : all;
+  // Columns outside the world hide every bit, the world's only those outside it.
+  const size_t columns = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+  for (size_t i = 0; i < columns; ++i) {
+    cubeOut[i] = otherOut[i] = 0;
+    hideOut[i] = all;
+  }
+  if (ya < ye)
+    for (int x = xa; x < xe; ++x) {
+      uint64_t* const column = hideOut + static_cast<size_t>(x - x0) * static_cast<size_t>(ny);
+      std::fill(column + (ya - y0), column + (ye - y0), all & ~world);
     }
   if (world == 0 || xa >= xe || ya >= ye) return;
   // Per column of chunks: the chunks along z that hold cells (at most five),
