@@ -633,20 +633,11 @@ GeometryGenerator::Bytes16 GeometryGenerator::RowBits(const Chunk& chunk, int ro
     return cells;
   }
   const uint8_t* types = chunk.type.get() + row;
-  // Rows hold few types (air, the ground): one look-up per type, lanes of
-  // each type at once; a row of more types takes a look-up per cell.
-  const Bytes16 row16 = Load16(types);
-  cells = Bytes16{};
-  uint32_t left = 0xFFFF;
-  for (int kinds = 0; left != 0; ++kinds) {
-    if (kinds == 3) {
-      cells = CodeVector(cellCodes_, types, 1);
-      break;
-    }
-    const uint8_t t = types[std::countr_zero(left)];
-    const Bytes16 same = AsBytes(row16 == Splat(t));
-    cells |= same & Splat(cellCodes_[t]);
-    left &= ~MoveMask(same);
+  // Rows of one type (air, the ground) take one look-up.
+  if (MoveMask(AsBytes(Load16(types) == Splat(types[0]))) == 0xFFFF) {
+    cells = Splat(cellCodes_[types[0]]);
+  } else {
+    cells = CodeVector(cellCodes_, types, 1);
   }
   if (chunk.data) cells = WithData(cells, HasData(Load16(chunk.data.get() + row)));
   return cells;
