@@ -136,12 +136,14 @@ void AddIndexes(int32_t* __restrict to, const int32_t* __restrict from, size_t n
 constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
-// Zero from `from` to the end; the buffers hold plain values.
+// Zero from `from` to the end, where the end from `zeroed` on is zero already;
+// the buffers hold plain values.
 template <class T>
-void ZeroTail(std::vector<T>& buffer, int from) {
+void ZeroTail(std::vector<T>& buffer, int from, size_t zeroed) {
   static_assert(std::is_trivially_copyable_v<T>);
-  if (static_cast<size_t>(from) < buffer.size())
-    std::memset(static_cast<void*>(buffer.data() + from), 0, (buffer.size() - static_cast<size_t>(from)) * sizeof(T));
+  const size_t end = std::min(zeroed, buffer.size());
+  if (static_cast<size_t>(from) < end)
+    std::memset(static_cast<void*>(buffer.data() + from), 0, (end - static_cast<size_t>(from)) * sizeof(T));
 }
 
 // Triangles of one face slot regrouped for the vertex light: each polygon of
@@ -446,29 +448,29 @@ uint32_t GeometryGenerator::Pack(int type, uint8_t data) const {
          (static_cast<uint32_t>(Info(type).draw) << 20);
 }
 
-bool GeometryGenerator::FaceHidden(uint32_t cell, uint32_t neighbour, int side) const {
-  const int d = Data(cell), nd = Data(neighbour);
-  const SideNeighbour n{(neighbour & kOutside) == 0, Type(neighbour), nd, Draw(neighbour)};
-  return ShapeRegistry::FaceHidden(Type(cell), d, sideCodes_[static_cast<size_t>(d)][static_cast<size_t>(side)], n,
-                                   sideCodes_[static_cast<size_t>(nd)][static_cast<size_t>(side)]);
-}
-
 int GeometryGenerator::FaceMask(int x, int y, int z) const { return FaceMask(x, y, z, ReadCell(x, y, z)); }
+
+bool GeometryGenerator::SideHidden(int x, int y, int z, size_t s, uint32_t cell, const Chunk* chunk) const {
+  const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
+  SideNeighbour n;
+  // Most neighbours lie in the cell's own chunk: read there, not looked up again.
+  if (chunk && ((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
+    const int i = Chunk::Index(nx, ny, nz);
+    const int t = chunk->typeAt(i);
+    n = {true, t & 0xFFF, chunk->data ? chunk->data[static_cast<size_t>(i)] : 0, Info(t).draw & 7};
+  } else {
+    const uint32_t c = ReadCell(nx, ny, nz);
+    n = {(c & kOutside) == 0, Type(c), Data(c), Draw(c)};
+  }
+  const int code = Data(cell);
+  return ShapeRegistry::FaceHidden(Type(cell), code, sideCodes_[static_cast<size_t>(code)][s], n,
+                                   sideCodes_[static_cast<size_t>(n.code)][s]);
+}
 
 int GeometryGenerator::FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk) const {
   int mask = 0;
-  for (size_t s = 0; s < 6; ++s) {
-    const int nx = x + neighborX[s], ny = y + neighborY[s], nz = z + neighborZ[s];
-    uint32_t neighbour;
-    // Most neighbours lie in the cell's own chunk: read there, not looked up again.
-    if (chunk && ((nx ^ x) | (ny ^ y) | (nz ^ z)) >> 4 == 0 && src_.IsInWorld(nx, ny, nz)) {
-      const int i = Chunk::Index(nx, ny, nz);
-      neighbour = Pack(chunk->typeAt(i), chunk->data ? chunk->data[static_cast<size_t>(i)] : 0);
-    } else {
-      neighbour = ReadCell(nx, ny, nz);
-    }
-    if (!FaceHidden(cell, neighbour, static_cast<int>(s))) mask |= 1 << s;
-  }
+  for (size_t s = 0; s < 6; ++s)
+    if (!SideHidden(x, y, z, s, cell, chunk)) mask |= 1 << s;
   return mask;
 }
 
@@ -649,7 +651,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
     return;
   }
   const bool oneRow = (rows & (rows - 1)) == 0;
-  if (!(oneRow && xTo - xFrom >= 4) && !chunk.xtype) {
+  if (!oneRow && xTo - xFrom >= 4 && !chunk.xtype) {
     // A plane of one type without data bytes (the ground, the air above it): every column alike.
     const uint8_t* types = chunk.type.get() + base;
     const Bytes16 first = Splat(types[0]);
@@ -729,12 +731,16 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
   // The world's columns of the strip, clipped.
   const int xa = std::max(x0, 0), xe = std::min(x0 + nx, src_.sizeX);
   const int ya = std::max(y0, 0), ye = std::min(y0 + ny, src_.sizeY);
-  for (int lx = 0; lx < nx; ++lx)
-    for (int ly = 0; ly < ny; ++ly) {
-      const int x = x0 + lx, y = y0 + ly;
-      const size_t local = static_cast<size_t>(lx) * static_cast<size_t>(ny) + static_cast<size_t>(ly);
-      cubeOut[local] = otherOut[local] = 0;
-      hideOut[local] = x >= xa && x < xe && y >= ya && y < ye ? all & ~world : all;
+  // Columns outside the world hide every bit, the world's only those outside it.
+  const size_t columns = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+  for (size_t i = 0; i < columns; ++i) {
+    cubeOut[i] = otherOut[i] = 0;
+    hideOut[i] = all;
+  }
+  if (ya < ye)
+    for (int x = xa; x < xe; ++x) {
+      uint64_t* const column = hideOut + static_cast<size_t>(x - x0) * static_cast<size_t>(ny);
+      std::fill(column + (ya - y0), column + (ye - y0), all & ~world);
     }
   if (world == 0 || xa >= xe || ya >= ye) return;
   // Per column of chunks: the chunks along z that hold cells (at most five),
@@ -888,6 +894,21 @@ void GeometryGenerator::collect() {
     const int n = std::min(ez, sz + (k + 1) * kStrip) - (sz + k * kStrip);
     inside[static_cast<size_t>(k)] = (n >= 63 ? ~0ull >> 1 : (1ull << n) - 1) << 1;
   }
+  // Counts and outputs in locals: the stores to the lists could alias the members.
+  uint32_t* const outEntry = collected.data();
+  uint32_t* const outCell = collectedCell_.data();
+  int32_t* const outAtlas = collectedAtlas_.data();
+  const TypeInfo* const infos = typeInfo_.data();
+  const size_t infoCount = typeInfo_.size();
+  static const TypeInfo kNoRow;
+  int n = nncollected;
+  uint32_t draws = 0;
+  // Per side the neighbour's row and bit from the cell's.
+  const std::array<size_t, 6> neighbourRow = {1, static_cast<size_t>(-1), 0, 0, stepX, 0 - stepX};
+  constexpr std::array<int, 6> neighbourBit = {0, 0, 1, -1, 0, 0};
+  // Air and water beside a cell show its face unless their type is solid.
+  const bool emptyShows = (Info(0).draw & 7) != kSolid && (Info(kWaterType).draw & 7) != kSolid;
+  std::array<int, kAtlasCount> atlasCells{};
   for (int lx = 1; lx + 1 < rowsX_; ++lx)
     for (int ly = 1; ly + 1 < rowsY_; ++ly)
       for (int k = 0; k < strips_; ++k) {
@@ -907,45 +928,62 @@ void GeometryGenerator::collect() {
         const int base = (x & 15) + 256 * (y & 15);
         while (pending) {
           const int b = std::countr_zero(pending);
-          const uint64_t bit = 1ull << b;
           pending &= pending - 1;
           const int z = z0 - 1 + b;
           if (z >> 4 != chunkZ) {
             chunkZ = z >> 4;
             chunk = src_.grid->chunk(x >> 4, y >> 4, chunkZ);
+            if (chunk && !chunk->type) chunk = nullptr;
           }
           const int i = base + 16 * (z & 15);
-          const uint32_t cell = Pack(chunk && chunk->type ? chunk->typeAt(i) : 0,
-                                     chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0);
+          const int type = chunk ? chunk->typeAt(i) : 0;
+          const uint8_t data = chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
+          const TypeInfo& info = static_cast<size_t>(type) < infoCount ? infos[static_cast<size_t>(type)] : kNoRow;
+          const uint32_t cell = static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
+                                (static_cast<uint32_t>(info.draw) << 20);
           int mask = 0;
-          if (other & bit) {
-            const int code = Data(cell);
-            if (code >= ShapeRegistry::kCodeCount) {
-              if (!badCodeSeen_[static_cast<size_t>(code)]) {
-                badCodeSeen_[static_cast<size_t>(code)] = true;
+          if ((other >> b) & 1) {
+            if (data >= ShapeRegistry::kCodeCount) {
+              if (!badCodeSeen_[data]) {
+                badCodeSeen_[data] = true;
                 engine::Log::Error(
                     engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
                                    "names no shape; such cells are not drawn",
-                                   x, y, z, code));
+                                   x, y, z, static_cast<int>(data)));
               }
               continue;
             }
-            mask = FaceMask(x, y, z, cell, chunk && chunk->type ? chunk : nullptr);
+            // Neighbours the rows tell apart are not read: plain solid cubes,
+            // the world's outside, and air or water while neither type is solid.
+            for (size_t side = 0; side < 6; ++side) {
+              const size_t at = neighbourRow[side] + r;
+              const uint64_t bit = 1ull << (b + neighbourBit[side]);
+              bool hidden;
+              if (cubeRows[at] & bit) {
+                hidden = ShapeRegistry::FaceHidden(type, data, sideCodes_[data][side], {true, type, 0, kSolid},
+                                                   sideCodes_[0][side]);
+              } else if (otherRows[at] & bit || !(emptyShows || hideRows[at] & bit)) {
+                hidden = SideHidden(x, y, z, side, cell, chunk);
+              } else {
+                hidden = (hideRows[at] & bit) != 0;
+              }
+              if (!hidden) mask |= 1 << side;
+            }
           } else {
-            for (size_t s = 0; s < 6; ++s)
-              if (shown[s] & bit) mask |= 1 << s;
+            for (size_t s = 0; s < 6; ++s) mask |= static_cast<int>((shown[s] >> b) & 1) << s;
           }
           if (mask == 0) continue;
-          drawsCollected_ |= 1u << Draw(cell);
-          collectedCell_[static_cast<size_t>(nncollected)] = cell;
-          collected[static_cast<size_t>(nncollected++)] = static_cast<uint32_t>(x) << 24 |
-                                                          static_cast<uint32_t>(y) << 16 |
-                                                          static_cast<uint32_t>(z) << 8 | static_cast<uint32_t>(mask);
-          const int atlas = Info(Type(cell)).atlas;
-          collectedAtlas_[static_cast<size_t>(nncollected - 1)] = atlas;
-          if (atlas >= 0 && atlas < kAtlasCount) ++numAtlasBlocks[static_cast<size_t>(atlas)];
+          draws |= 1u << (info.draw & 7);
+          outCell[n] = cell;
+          outEntry[n] = static_cast<uint32_t>(x) << 24 | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(z) << 8 |
+                        static_cast<uint32_t>(mask);
+          outAtlas[n++] = info.atlas;
+          if (info.atlas >= 0 && info.atlas < kAtlasCount) ++atlasCells[static_cast<size_t>(info.atlas)];
         }
       }
+  nncollected = n;
+  drawsCollected_ |= draws;
+  for (size_t a = 0; a < atlasCells.size(); ++a) numAtlasBlocks[a] += atlasCells[a];
 }
 
 bool GeometryGenerator::PassTakes(size_t entry, int atlas) const {
@@ -995,15 +1033,16 @@ void GeometryGenerator::AllocBuffers() {
   SizeBuffers();
   // Buffers handed over to a mesh were replaced by its old arrays, of any size
   // and content: the build pass writes its part and zeroes the rest, so what
-  // they held is never copied nor cleared first.
+  // they held is never copied nor cleared first. Growing zeroes the new part,
+  // which the build pass need not zero again.
   auto size = [](auto& buffer, int n) {
     if (buffer.capacity() < static_cast<size_t>(n)) buffer.clear();
+    const size_t held = buffer.size();
     buffer.resize(static_cast<size_t>(n));
+    return held;
   };
-  size(MeshVertices, _size);
-  size(MeshNormals, _size);
-  size(MeshUv, _size);
-  size(MeshTriangles, _trisize);
+  zeroedFrom_ = {size(MeshVertices, _size), size(MeshNormals, _size), size(MeshUv, _size),
+                 size(MeshTriangles, _trisize)};
 }
 
 const GeometryGenerator::CellGeom& GeometryGenerator::CellGeomOf(int code, int mask) {
@@ -1185,10 +1224,10 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   }
   written.verts = numVerts;
   written.indexes = numTriangles;
-  ZeroTail(MeshVertices, numVerts);
-  ZeroTail(MeshNormals, numVerts);
-  ZeroTail(MeshUv, numVerts);
-  ZeroTail(MeshTriangles, numTriangles);
+  ZeroTail(MeshVertices, numVerts, zeroedFrom_[0]);
+  ZeroTail(MeshNormals, numVerts, zeroedFrom_[1]);
+  ZeroTail(MeshUv, numVerts, zeroedFrom_[2]);
+  ZeroTail(MeshTriangles, numTriangles, zeroedFrom_[3]);
   if (mesh) GiveTo(*mesh);
 }
 

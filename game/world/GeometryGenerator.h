@@ -256,6 +256,8 @@ class GeometryGenerator {
   // AllocBuffers' sizing: new sizes (with the slack) when the counted pass
   // does not fit or leaves more than the slack of triangles unused.
   void SizeBuffers();
+  // Per buffer (vertices, normals, uv, indexes): from here on AllocBuffers found it zero.
+  std::array<size_t, 4> zeroedFrom_{};
   // The buffers go to the mesh, swapped rather than copied.
   void GiveTo(engine::Mesh& mesh);
   // Bounds of the written vertices, gathered cell by cell while writing: a
@@ -296,10 +298,11 @@ class GeometryGenerator {
   }
   uint32_t ReadCell(int x, int y, int z) const;
   uint32_t Pack(int type, uint8_t data) const;
-  bool FaceHidden(uint32_t cell, uint32_t neighbour, int side) const;
   int FaceMask(int x, int y, int z) const;
   // `cell` read at (x, y, z); `chunk`, when given, holds it and its type array.
   int FaceMask(int x, int y, int z, uint32_t cell, const Chunk* chunk = nullptr) const;
+  // Whether side s of `cell`, read at (x, y, z), is hidden by its neighbour.
+  bool SideHidden(int x, int y, int z, size_t s, uint32_t cell, const Chunk* chunk) const;
   bool PassTakes(size_t entry, int atlas) const;
   const TypeInfo& Info(int type) const;
   void WriteShape(int x, int y, int z, int code, int mask, const TypeInfo& info, GeomAddInfo& ai);

@@ -343,6 +343,32 @@ TEST_F(Mesher, PassWithoutCellsHandsOverZeroBuffers) {
   EXPECT_TRUE(std::all_of(tris.begin(), tris.end(), [](int32_t i) { return i == 0; }));
 }
 
+// A mesh's old arrays come back as the next pass's buffers: ones that held
+// other values and must grow still give the bytes of fresh buffers.
+TEST_F(Mesher, BuffersGrownFromAnOldMeshsArraysBuildAsFreshOnes) {
+  Make(8, 8, 8);
+  w->Set(3, 4, 5, kDirt);
+  Build(CubeDrawTypes::solid, 0);
+  const engine::Mesh fresh = *mesh;
+  auto stale = std::make_unique<engine::Mesh>();
+  auto fill = [](auto& array, auto value) {
+    array.reserve(1000);  // room to grow in place
+    array.assign(102, value);
+  };
+  fill(stale->vertices, Vector3(7, 7, 7));
+  fill(stale->normals, Vector3(1, 2, 3));
+  fill(stale->uv, Vector2(5, 5));
+  std::vector<int32_t> tris;
+  fill(tris, 9);
+  ASSERT_TRUE(stale->SwapTrianglesBelow(tris, 102));
+  gen.RefreshMesh(stale.get(), false, 0);  // the generator now holds the old arrays
+  Build(CubeDrawTypes::solid, 0);
+  EXPECT_EQ(mesh->vertices, fresh.vertices);
+  EXPECT_EQ(mesh->normals, fresh.normals);
+  EXPECT_EQ(mesh->uv, fresh.uv);
+  EXPECT_EQ(mesh->GetTriangles(), fresh.GetTriangles());
+}
+
 TEST_F(Mesher, UnknownShapeCodesAreNotDrawnAndLoggedOnce) {
   Make(8, 8, 8);
   w->Set(3, 3, 3, kStone, 120);
