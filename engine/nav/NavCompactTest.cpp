@@ -51,6 +51,11 @@ testing::BlockMesh RandomLevel(std::mt19937& random) {
       testing::Blocks(18, 18, [&](int x, int z) { return heights[static_cast<size_t>(x * 18 + z)]; });
   std::uniform_real_distribution<float> at(0.0f, 18.0f), up(0.2f, 6.0f), half(0.2f, 2.5f);
   for (int i = 0; i < 12; ++i) mesh.Quad({at(random), up(random), at(random)}, {half(random), 0, 0}, {0, 0, half(random)});
+  // Floating slabs at block heights: beside or over a column they leave
+  // exactly a whole number of blocks to stand in.
+  std::uniform_int_distribution<int> level(1, 5);
+  for (int i = 0; i < 60; ++i)
+    mesh.Quad({at(random), static_cast<float>(level(random)), at(random)}, {half(random), 0, 0}, {0, 0, half(random)});
   for (int i = 0; i < 40; ++i) {  // slabs 0.1 to 0.3 apart over a few cells
     float y = 0.1f + 0.1f * static_cast<float>(i) + 0.02f * static_cast<float>(i % 3);
     mesh.Quad({3.1f, y, 14.2f}, {0.4f, 0, 0}, {0, 0, 0.3f});
@@ -69,14 +74,15 @@ testing::BlockMesh RandomLevel(std::mt19937& random) {
 // Against Recast's own filters, compact heightfield and erosion, run on the
 // same rasterized field: the same cells, spans, links and areas, for the
 // block world's agent and for others (a small one, one with no radius, one
-// that climbs nothing), on tiles placed off the block grid.
+// that climbs nothing, two a block tall with no radius), on tiles placed off the
+// block grid.
 TEST(NavCompact, GivesRecastsOwnErodedCompactHeightfield) {
   struct Agent {
     int height, climb, radius;
-  } agents[] = {{36, 21, 4}, {8, 3, 2}, {3, 1, 0}, {12, 0, 1}};
+  } agents[] = {{36, 21, 4}, {8, 3, 2}, {3, 1, 0}, {12, 0, 1}, {19, 5, 0}, {20, 5, 0}};
   std::mt19937 random(11);
   std::uniform_real_distribution<float> corner(-1.5f, 6.0f);
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 3; ++round) {
     testing::BlockMesh mesh = RandomLevel(random);
     std::vector<float> verts;
     for (const Vector3& v : mesh.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
