@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace engine::nav {
@@ -15,15 +15,25 @@ namespace {
 constexpr int kMaxHeight = 0xffff;          // the open sky above a column's last span
 constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
 
+// An array left unset: every entry is written before it is read.
+template <class T>
+struct Buffer {
+  std::unique_ptr<T[]> data;
+  void resize(size_t n) { data = std::make_unique_for_overwrite<T[]>(n); }
+  T& operator[](size_t i) { return data[i]; }
+  const T& operator[](size_t i) const { return data[i]; }
+};
+
 // A column as the open gaps between its spans: gap 0 runs from below the
 // field (at -climb) to the first span, gap i + 1 from the top of span i to the
 // bottom of the next (or the sky). Span i's own gap is gap i + 1.
 struct Gaps {
-  std::vector<int32_t> start;      // first gap of each column; one past the end at the back
-  std::vector<int32_t> floor, ceiling;
-  std::vector<unsigned char> area;  // of the span under the gap (gap 0: none)
+  Buffer<int32_t> start;      // first gap of each column; one past the end at the back
+  Buffer<int32_t> floor, ceiling;
+  Buffer<unsigned char> area;  // of the span under the gap (gap 0: none)
+  size_t total = 0;
   // Most columns hold one span: its count, bottom and top by column.
-  std::vector<int32_t> spans, low, high;
+  Buffer<int32_t> spans, low, high;
 
   int First(int column) const { return start[static_cast<size_t>(column)]; }
   int End(int column) const { return start[static_cast<size_t>(column) + 1]; }
@@ -39,6 +49,7 @@ void Flatten(const rcHeightfield& hf, int climb, Gaps& g) {
   for (int c = 0; c < columns; ++c)
     for (const rcSpan* s = hf.spans[c]; s; s = s->next) ++spans;
   const size_t total = spans + static_cast<size_t>(columns);
+  g.total = total;
   g.floor.resize(total);
   g.ceiling.resize(total);
   g.area.resize(total);
@@ -118,7 +129,7 @@ bool Singles(int walkableHeight, int climb) {
 }
 
 // Whether the column's four neighbours are in the field with one span each.
-bool AmongSingles(const std::vector<int32_t>& spans, int column, int x, int y, int w, int h) {
+bool AmongSingles(const Buffer<int32_t>& spans, int column, int x, int y, int w, int h) {
   const size_t c = static_cast<size_t>(column), row = static_cast<size_t>(w);
   return x > 0 && y > 0 && x < w - 1 && y < h - 1 && spans[c - 1] == 1 && spans[c + 1] == 1 && spans[c - row] == 1 &&
          spans[c + row] == 1;
@@ -194,7 +205,7 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
   Filter(g, w, h, walkableHeight, walkableClimb);
 
   int spanCount = 0;
-  for (size_t j = 0; j < g.area.size(); ++j) spanCount += g.area[j] != RC_NULL_AREA;
+  for (size_t j = 0; j < g.total; ++j) spanCount += g.area[j] != RC_NULL_AREA;
   chf.width = w;
   chf.height = h;
   chf.spanCount = spanCount;
@@ -213,17 +224,21 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     ctx.log(RC_LOG_ERROR, "BuildErodedCompact: Out of memory");
     return false;
   }
-  std::memset(chf.cells, 0, sizeof(rcCompactCell) * columns);
-  std::memset(chf.spans, 0, sizeof(rcCompactSpan) * static_cast<size_t>(spanCount));
 
   // Spans, with each one's bottom and top kept as plain numbers.
-  std::vector<int32_t> bottom(static_cast<size_t>(spanCount)), top(static_cast<size_t>(spanCount));
-  std::vector<int32_t> cellIndex(columns), cellCount(columns);
+  Buffer<int32_t> bottom, top, cellIndex, cellCount;
+  bottom.resize(static_cast<size_t>(spanCount));
+  top.resize(static_cast<size_t>(spanCount));
+  cellIndex.resize(columns);
+  cellCount.resize(columns);
   int idx = 0;
   for (size_t c = 0; c < columns; ++c) {
     const int first = g.First(static_cast<int>(c)) + 1, end = g.End(static_cast<int>(c));
-    if (first == end) continue;  // no spans: index and count stay 0
     rcCompactCell& cell = chf.cells[c];
+    cell.index = 0;
+    cell.count = 0;
+    cellIndex[c] = cellCount[c] = 0;
+    if (first == end) continue;  // no spans: index and count stay 0
     cell.index = static_cast<unsigned int>(idx);
     int count = 0;
     for (int j = first; j < end; ++j) {
@@ -234,6 +249,8 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
       rcCompactSpan& s = chf.spans[idx];
       s.y = static_cast<unsigned short>(std::clamp(bot, 0, 0xffff));
       s.h = static_cast<unsigned int>(height);
+      s.reg = 0;
+      s.con = 0;
       chf.areas[idx] = area;
       bottom[static_cast<size_t>(idx)] = s.y;
       top[static_cast<size_t>(idx)] = s.y + height;
@@ -251,8 +268,10 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
   // has an area); spans nearer the edge than the radius are cleared. The
   // first pass reads only spans behind it in this order, the second clears
   // each span as it leaves it.
-  std::vector<int32_t> next(static_cast<size_t>(spanCount) * 4, -1);
-  std::vector<unsigned char> dist(static_cast<size_t>(spanCount), 0xff);
+  Buffer<int32_t> next;
+  Buffer<unsigned char> dist;
+  next.resize(static_cast<size_t>(spanCount) * 4);
+  dist.resize(static_cast<size_t>(spanCount));
   auto link = [&](int span, int dir) { return next[static_cast<size_t>(span) * 4 + static_cast<size_t>(dir)]; };
   auto relax = [&](int i, int along, int across) {
     const int a = link(i, along);
@@ -263,7 +282,7 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
       d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(b)] + 3, 255)));
   };
   auto firstPass = [&](int i, bool allLinked) {
-    if (!allLinked) dist[static_cast<size_t>(i)] = 0;
+    dist[static_cast<size_t>(i)] = allLinked ? 0xff : 0;
     relax(i, 0, 3);  // (-1, 0), then (-1, -1)
     relax(i, 3, 2);  // (0, -1), then (1, -1)
   };
@@ -300,6 +319,7 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
         unsigned int con = 0xffffffu;  // every direction RC_NOT_CONNECTED
         int linked = 0;
         const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
+        for (int dir = 0; dir < 4; ++dir) next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = -1;
         for (int dir = 0; dir < 4; ++dir) {
           const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
