@@ -39,26 +39,28 @@ struct Gaps {
   int End(int column) const { return start[static_cast<size_t>(column) + 1]; }
 };
 
-void Flatten(const rcHeightfield& hf, int climb, Gaps& g) {
+// False when the columns hold more spans than the pools (a broken field).
+bool Flatten(const rcHeightfield& hf, int climb, Gaps& g) {
   const int columns = hf.width * hf.height;
   g.start.resize(static_cast<size_t>(columns) + 1);
   g.spans.resize(static_cast<size_t>(columns));
   g.low.resize(static_cast<size_t>(columns));
   g.high.resize(static_cast<size_t>(columns));
+  // Every span of the field comes from one of its pools.
   size_t spans = 0;
-  for (int c = 0; c < columns; ++c)
-    for (const rcSpan* s = hf.spans[c]; s; s = s->next) ++spans;
+  for (const rcSpanPool* pool = hf.pools; pool; pool = pool->next) spans += RC_SPANS_PER_POOL;
   const size_t total = spans + static_cast<size_t>(columns);
-  g.total = total;
   g.floor.resize(total);
   g.ceiling.resize(total);
   g.area.resize(total);
   int32_t at = 0;
+  size_t room = spans;
   for (int c = 0; c < columns; ++c) {
     g.start[static_cast<size_t>(c)] = at;
     int32_t floor = -climb;
     unsigned char area = RC_NULL_AREA;
     for (const rcSpan* s = hf.spans[c]; s; s = s->next) {
+      if (room-- == 0) return false;
       g.floor[static_cast<size_t>(at)] = floor;
       g.ceiling[static_cast<size_t>(at)] = static_cast<int32_t>(s->smin);
       g.area[static_cast<size_t>(at)] = area;
@@ -76,6 +78,8 @@ void Flatten(const rcHeightfield& hf, int climb, Gaps& g) {
     g.high[static_cast<size_t>(c)] = floor;
   }
   g.start[static_cast<size_t>(columns)] = at;
+  g.total = static_cast<size_t>(at);
+  return true;
 }
 
 // Whether two columns have the same spans. A column next to its like holds no
@@ -140,17 +144,20 @@ bool AmongSingles(const Buffer<int32_t>& spans, int column, int x, int y, int w,
 // gap 0 is passed when its span is high enough above ours, gap 1 always.
 bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, int climb) {
   const int bot = g.high[static_cast<size_t>(column)];
-  int minh = kMaxHeight, asmin = bot, asmax = bot;
+  // Whether a passable floor lies more than a climb below ours, and the
+  // spread of the floors within a climb of ours (ours among them), measured
+  // from ours.
+  bool under = false, fall = false;
+  int lo = 0, hi = 0;
   for (const int n : {column - 1, column + w, column + 1, column - w}) {
-    if (g.low[static_cast<size_t>(n)] - bot > walkableHeight) minh = std::min(minh, -climb - bot);
-    const int nbot = g.high[static_cast<size_t>(n)];
-    minh = std::min(minh, nbot - bot);
-    if (std::abs(nbot - bot) <= climb) {
-      asmin = std::min(asmin, nbot);
-      asmax = std::max(asmax, nbot);
-    }
+    under |= g.low[static_cast<size_t>(n)] - bot > walkableHeight;
+    const int d = g.high[static_cast<size_t>(n)] - bot;
+    fall |= d < -climb;
+    const int near = std::abs(d) <= climb ? d : 0;
+    lo = std::min(lo, near);
+    hi = std::max(hi, near);
   }
-  return minh < -climb || asmax - asmin > climb;
+  return (under && bot > 0) || fall || hi - lo > climb;
 }
 
 // The three filters, in Recast's order. The low hanging obstacle filter and
@@ -201,7 +208,10 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
   const int w = solid.width, h = solid.height;
   const size_t columns = static_cast<size_t>(w) * static_cast<size_t>(h);
   Gaps g;
-  Flatten(solid, walkableClimb, g);
+  if (!Flatten(solid, walkableClimb, g)) {
+    ctx.log(RC_LOG_ERROR, "BuildErodedCompact: the heightfield's columns hold more spans than its pools");
+    return false;
+  }
   Filter(g, w, h, walkableHeight, walkableClimb);
 
   int spanCount = 0;
