@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/nav/NavCompact.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavRasterize.h"
 
@@ -126,14 +127,10 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
   if (!nav::RasterizeWithQuads(ctx, tb.g.verts.data(), tb.g.tris.data(), tb.g.areas.data(), triangles, tb.g.quads,
                                *solid, cfg.walkableClimb))
     return nullptr;
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
   Compact chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return nullptr;
+  if (!chf || !nav::BuildErodedCompact(ctx, *solid, cfg.walkableHeight, cfg.walkableClimb, cfg.walkableRadius, *chf))
+    return nullptr;
   solid.reset();
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return nullptr;
   if (tb.partition == NavMeshPartition::Monotone) {
     if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
   } else if (!rcBuildDistanceField(&ctx, *chf) ||

@@ -1,7 +1,10 @@
 #include "engine/nav/NavRasterize.h"
 
+#include <RecastAlloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace engine::nav {
 
@@ -132,12 +135,70 @@ void KeptColumns(const float* row, int nrow, const rcHeightfield& hf, const Line
   lo = std::max(lo, 0);
 }
 
+// A span from the field's free list, a new pool of them when it is down to
+// its last, as Recast takes them.
+rcSpan* TakeSpan(rcHeightfield& hf) {
+  if (!hf.freelist || !hf.freelist->next) {
+    auto* pool = static_cast<rcSpanPool*>(rcAlloc(sizeof(rcSpanPool), RC_ALLOC_PERM));
+    if (!pool) return nullptr;
+    pool->next = hf.pools;
+    hf.pools = pool;
+    rcSpan* free = hf.freelist;
+    for (int i = RC_SPANS_PER_POOL; i-- > 0;) {
+      pool->items[i].next = free;
+      free = &pool->items[i];
+    }
+    hf.freelist = free;
+  }
+  rcSpan* s = hf.freelist;
+  hf.freelist = s->next;
+  return s;
+}
+
+// rcAddSpan without its call and timer: the new span merges with those it
+// touches (their areas joined when the tops are within flagMergeThr) and goes
+// in height order.
+bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax, unsigned char area,
+             int flagMergeThr) {
+  rcSpan* s = TakeSpan(hf);
+  if (!s) {
+    ctx.log(RC_LOG_ERROR, "rcAddSpan: Out of memory.");
+    return false;
+  }
+  s->smin = static_cast<unsigned int>(smin);
+  s->smax = static_cast<unsigned int>(smax);
+  s->area = area;
+  s->next = nullptr;
+  rcSpan** column = &hf.spans[x + y * hf.width];
+  rcSpan* prev = nullptr;
+  rcSpan* cur = *column;
+  while (cur) {
+    if (cur->smin > s->smax) break;
+    if (cur->smax < s->smin) {
+      prev = cur;
+      cur = cur->next;
+      continue;
+    }
+    if (cur->smin < s->smin) s->smin = cur->smin;
+    if (cur->smax > s->smax) s->smax = cur->smax;
+    if (std::abs(static_cast<int>(s->smax) - static_cast<int>(cur->smax)) <= flagMergeThr && cur->area > s->area)
+      s->area = cur->area;
+    rcSpan* next = cur->next;
+    cur->next = hf.freelist;
+    hf.freelist = cur;
+    (prev ? prev->next : *column) = next;
+    cur = next;
+  }
+  rcSpan*& link = prev ? prev->next : *column;
+  s->next = link;
+  link = s;
+  return true;
+}
+
 bool AddRun(rcContext& ctx, rcHeightfield& hf, int y, int lo, int hi, int ismin, int ismax, unsigned char area,
             int flagMergeThr) {
   for (int x = lo; x <= hi; ++x)
-    if (!rcAddSpan(&ctx, hf, x, y, static_cast<unsigned short>(ismin), static_cast<unsigned short>(ismax), area,
-                   flagMergeThr))
-      return false;
+    if (!AddSpan(ctx, hf, x, y, ismin, ismax, area, flagMergeThr)) return false;
   return true;
 }
 

@@ -1,0 +1,372 @@
+#include "engine/nav/NavCompact.h"
+
+#include <RecastAlloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace engine::nav {
+
+namespace {
+
+constexpr int kMaxHeight = 0xffff;          // the open sky above a column's last span
+constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
+
+// An array left unset: every entry is written before it is read.
+template <class T>
+struct Buffer {
+  std::unique_ptr<T[]> data;
+  void resize(size_t n) { data = std::make_unique_for_overwrite<T[]>(n); }
+  T& operator[](size_t i) { return data[i]; }
+  const T& operator[](size_t i) const { return data[i]; }
+};
+
+// A column as the open gaps between its spans: gap 0 runs from below the
+// field (at -climb) to the first span, gap i + 1 from the top of span i to the
+// bottom of the next (or the sky). Span i's own gap is gap i + 1.
+struct Gaps {
+  Buffer<int32_t> start;      // first gap of each column; one past the end at the back
+  Buffer<int32_t> floor, ceiling;
+  Buffer<unsigned char> area;  // of the span under the gap (gap 0: none)
+  size_t total = 0;
+  // Most columns hold one span: its count, bottom and top by column.
+  Buffer<int32_t> spans, low, high;
+
+  int First(int column) const { return start[static_cast<size_t>(column)]; }
+  int End(int column) const { return start[static_cast<size_t>(column) + 1]; }
+};
+
+// False when the columns hold more spans than the pools (a broken field).
+bool Flatten(const rcHeightfield& hf, int climb, Gaps& g) {
+  const int columns = hf.width * hf.height;
+  g.start.resize(static_cast<size_t>(columns) + 1);
+  g.spans.resize(static_cast<size_t>(columns));
+  g.low.resize(static_cast<size_t>(columns));
+  g.high.resize(static_cast<size_t>(columns));
+  // Every span of the field comes from one of its pools.
+  size_t spans = 0;
+  for (const rcSpanPool* pool = hf.pools; pool; pool = pool->next) spans += RC_SPANS_PER_POOL;
+  const size_t total = spans + static_cast<size_t>(columns);
+  g.floor.resize(total);
+  g.ceiling.resize(total);
+  g.area.resize(total);
+  int32_t at = 0;
+  size_t room = spans;
+  for (int c = 0; c < columns; ++c) {
+    g.start[static_cast<size_t>(c)] = at;
+    int32_t floor = -climb;
+    unsigned char area = RC_NULL_AREA;
+    for (const rcSpan* s = hf.spans[c]; s; s = s->next) {
+      if (room-- == 0) return false;
+      g.floor[static_cast<size_t>(at)] = floor;
+      g.ceiling[static_cast<size_t>(at)] = static_cast<int32_t>(s->smin);
+      g.area[static_cast<size_t>(at)] = area;
+      ++at;
+      floor = static_cast<int32_t>(s->smax);
+      area = static_cast<unsigned char>(s->area);
+    }
+    g.floor[static_cast<size_t>(at)] = floor;
+    g.ceiling[static_cast<size_t>(at)] = kMaxHeight;
+    g.area[static_cast<size_t>(at)] = area;
+    ++at;
+    const int32_t first = g.start[static_cast<size_t>(c)];
+    g.spans[static_cast<size_t>(c)] = at - first - 1;
+    g.low[static_cast<size_t>(c)] = g.ceiling[static_cast<size_t>(first)];
+    g.high[static_cast<size_t>(c)] = floor;
+  }
+  g.start[static_cast<size_t>(columns)] = at;
+  g.total = static_cast<size_t>(at);
+  return true;
+}
+
+// Whether two columns have the same spans. A column next to its like holds no
+// ledge for any span: of its gaps only a span's own can be passed, at no drop.
+bool SameColumn(const Gaps& g, int a, int b) {
+  const int n = g.End(a) - g.First(a);
+  if (g.End(b) - g.First(b) != n) return false;
+  const int32_t *fa = &g.floor[static_cast<size_t>(g.First(a))], *fb = &g.floor[static_cast<size_t>(g.First(b))];
+  const int32_t *ca = &g.ceiling[static_cast<size_t>(g.First(a))], *cb = &g.ceiling[static_cast<size_t>(g.First(b))];
+  for (int i = 1; i < n; ++i)  // gap 0's floor is the same everywhere
+    if (fa[i] != fb[i] || ca[i - 1] != cb[i - 1]) return false;
+  return true;
+}
+
+// rcFilterLedgeSpans' test for the span under gap `j` of column (x, y).
+bool IsLedge(const Gaps& g, int w, int h, int x, int y, int j, int walkableHeight, int climb) {
+  const int bot = g.floor[static_cast<size_t>(j)], top = g.ceiling[static_cast<size_t>(j)];
+  const int column = x + y * w;
+  // The shortcut below needs a span's own gap passable and no drop from it.
+  const bool sameHolds = climb >= 0 && walkableHeight >= 0 && top - bot > walkableHeight;
+  int minh = kMaxHeight, asmin = bot, asmax = bot;
+  for (int dir = 0; dir < 4; ++dir) {
+    const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
+    if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
+      minh = std::min(minh, -climb - bot);
+    } else if (const int n = nx + ny * w; !sameHolds || !SameColumn(g, column, n)) {
+      // Gap 0 counts toward the drop only.
+      const int first = g.First(n);
+      if (std::min(top, g.ceiling[static_cast<size_t>(first)]) - std::max(bot, -climb) > walkableHeight)
+        minh = std::min(minh, -climb - bot);
+      for (int k = first + 1, e = g.End(n); k < e; ++k) {
+        const int nbot = g.floor[static_cast<size_t>(k)], ntop = g.ceiling[static_cast<size_t>(k)];
+        if (std::min(top, ntop) - std::max(bot, nbot) <= walkableHeight) continue;
+        minh = std::min(minh, nbot - bot);
+        if (std::abs(nbot - bot) <= climb) {
+          asmin = std::min(asmin, nbot);
+          asmax = std::max(asmax, nbot);
+        }
+      }
+    }
+    if (minh < -climb) return true;  // the outcome can only stay
+  }
+  return asmax - asmin > climb;
+}
+
+// Whether one-span columns may take the shortcuts below: tops are below
+// RC_SPAN_MAX_HEIGHT, so with a lower agent no span's sky is too low and each
+// one's compact height is the most there is.
+bool Singles(int walkableHeight, int climb) {
+  return walkableHeight >= 0 && climb >= 0 && walkableHeight < kMaxHeight - RC_SPAN_MAX_HEIGHT - 0xff;
+}
+
+// Whether the column's four neighbours are in the field with one span each.
+bool AmongSingles(const Buffer<int32_t>& spans, int column, int x, int y, int w, int h) {
+  const size_t c = static_cast<size_t>(column), row = static_cast<size_t>(w);
+  return x > 0 && y > 0 && x < w - 1 && y < h - 1 && spans[c - 1] == 1 && spans[c + 1] == 1 && spans[c - row] == 1 &&
+         spans[c + row] == 1;
+}
+
+// IsLedge for a one-span column whose four neighbours hold one span each,
+// where no span's sky can be too low (`Filter` checks): of each neighbour,
+// gap 0 is passed when its span is high enough above ours, gap 1 always.
+bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, int climb) {
+  const int bot = g.high[static_cast<size_t>(column)];
+  // Whether a passable floor lies more than a climb below ours, and the
+  // spread of the floors within a climb of ours (ours among them), measured
+  // from ours.
+  bool under = false, fall = false;
+  int lo = 0, hi = 0;
+  for (const int n : {column - 1, column + w, column + 1, column - w}) {
+    under |= g.low[static_cast<size_t>(n)] - bot > walkableHeight;
+    const int d = g.high[static_cast<size_t>(n)] - bot;
+    fall |= d < -climb;
+    const int near = std::abs(d) <= climb ? d : 0;
+    lo = std::min(lo, near);
+    hi = std::max(hi, near);
+  }
+  return (under && bot > 0) || fall || hi - lo > climb;
+}
+
+// The three filters, in Recast's order. The low hanging obstacle filter and
+// the low ceiling filter read their own column only and the ledge filter
+// reads heights only, so each column is done whole before the next.
+void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
+  const bool singles = Singles(walkableHeight, climb);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int column = x + y * w;
+      const int first = g.First(column) + 1, end = g.End(column);
+      if (singles && end - first == 1 && AmongSingles(g.spans, column, x, y, w, h)) {
+        unsigned char& area = g.area[static_cast<size_t>(first)];
+        if (area != RC_NULL_AREA && IsLedgeAmongSingles(g, column, w, walkableHeight, climb)) area = RC_NULL_AREA;
+        continue;
+      }
+      bool previousWalkable = false;
+      unsigned char previousArea = RC_NULL_AREA;
+      for (int j = first; j < end; ++j) {
+        unsigned char& area = g.area[static_cast<size_t>(j)];
+        const bool walkable = area != RC_NULL_AREA;
+        if (!walkable && previousWalkable &&
+            std::abs(g.floor[static_cast<size_t>(j)] - g.floor[static_cast<size_t>(j) - 1]) <= climb)
+          area = previousArea;
+        previousWalkable = walkable;
+        previousArea = area;
+      }
+      for (int j = first; j < end; ++j) {
+        unsigned char& area = g.area[static_cast<size_t>(j)];
+        if (area == RC_NULL_AREA) continue;
+        // Too low a ceiling clears the span whatever the ledge test says.
+        if (g.ceiling[static_cast<size_t>(j)] - g.floor[static_cast<size_t>(j)] <= walkableHeight ||
+            IsLedge(g, w, h, x, y, j, walkableHeight, climb))
+          area = RC_NULL_AREA;
+      }
+    }
+}
+
+template <class T>
+T* Allocate(size_t count) {
+  return static_cast<T*>(rcAlloc(sizeof(T) * std::max<size_t>(count, 1), RC_ALLOC_PERM));
+}
+
+}  // namespace
+
+bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkableHeight, int walkableClimb,
+                        int walkableRadius, rcCompactHeightfield& chf) {
+  const int w = solid.width, h = solid.height;
+  const size_t columns = static_cast<size_t>(w) * static_cast<size_t>(h);
+  Gaps g;
+  if (!Flatten(solid, walkableClimb, g)) {
+    ctx.log(RC_LOG_ERROR, "BuildErodedCompact: the heightfield's columns hold more spans than its pools");
+    return false;
+  }
+  Filter(g, w, h, walkableHeight, walkableClimb);
+
+  int spanCount = 0;
+  for (size_t j = 0; j < g.total; ++j) spanCount += g.area[j] != RC_NULL_AREA;
+  chf.width = w;
+  chf.height = h;
+  chf.spanCount = spanCount;
+  chf.walkableHeight = walkableHeight;
+  chf.walkableClimb = walkableClimb;
+  chf.maxRegions = 0;
+  rcVcopy(chf.bmin, solid.bmin);
+  rcVcopy(chf.bmax, solid.bmax);
+  chf.bmax[1] += walkableHeight * solid.ch;
+  chf.cs = solid.cs;
+  chf.ch = solid.ch;
+  chf.cells = Allocate<rcCompactCell>(columns);
+  chf.spans = Allocate<rcCompactSpan>(static_cast<size_t>(spanCount));
+  chf.areas = Allocate<unsigned char>(static_cast<size_t>(spanCount));
+  if (!chf.cells || !chf.spans || !chf.areas) {
+    ctx.log(RC_LOG_ERROR, "BuildErodedCompact: Out of memory");
+    return false;
+  }
+
+  // Spans, with each one's bottom and top kept as plain numbers.
+  Buffer<int32_t> bottom, top, cellIndex, cellCount;
+  bottom.resize(static_cast<size_t>(spanCount));
+  top.resize(static_cast<size_t>(spanCount));
+  cellIndex.resize(columns);
+  cellCount.resize(columns);
+  int idx = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    const int first = g.First(static_cast<int>(c)) + 1, end = g.End(static_cast<int>(c));
+    rcCompactCell& cell = chf.cells[c];
+    cell.index = 0;
+    cell.count = 0;
+    cellIndex[c] = cellCount[c] = 0;
+    if (first == end) continue;  // no spans: index and count stay 0
+    cell.index = static_cast<unsigned int>(idx);
+    int count = 0;
+    for (int j = first; j < end; ++j) {
+      const unsigned char area = g.area[static_cast<size_t>(j)];
+      if (area == RC_NULL_AREA) continue;
+      const int bot = g.floor[static_cast<size_t>(j)];
+      const int height = std::clamp(g.ceiling[static_cast<size_t>(j)] - bot, 0, 0xff);
+      rcCompactSpan& s = chf.spans[idx];
+      s.y = static_cast<unsigned short>(std::clamp(bot, 0, 0xffff));
+      s.h = static_cast<unsigned int>(height);
+      s.reg = 0;
+      s.con = 0;
+      chf.areas[idx] = area;
+      bottom[static_cast<size_t>(idx)] = s.y;
+      top[static_cast<size_t>(idx)] = s.y + height;
+      ++idx;
+      ++count;
+    }
+    cell.count = static_cast<unsigned int>(count) & 0xffu;  // wraps as Recast's own count does
+    cellIndex[c] = static_cast<int32_t>(cell.index);
+    cellCount[c] = static_cast<int32_t>(cell.count);
+  }
+
+  // Neighbour links, each link's span index, and with them the erosion's
+  // first pass. The erosion is Recast's two chamfer passes (2 along an axis,
+  // 3 across a corner) from the spans missing a neighbour (every span here
+  // has an area); spans nearer the edge than the radius are cleared. The
+  // first pass reads only spans behind it in this order, the second clears
+  // each span as it leaves it.
+  Buffer<int32_t> next;
+  Buffer<unsigned char> dist;
+  next.resize(static_cast<size_t>(spanCount) * 4);
+  dist.resize(static_cast<size_t>(spanCount));
+  auto link = [&](int span, int dir) { return next[static_cast<size_t>(span) * 4 + static_cast<size_t>(dir)]; };
+  auto relax = [&](int i, int along, int across) {
+    const int a = link(i, along);
+    if (a < 0) return;
+    unsigned char& d = dist[static_cast<size_t>(i)];
+    d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(a)] + 2, 255)));
+    if (const int b = link(a, across); b >= 0)
+      d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(b)] + 3, 255)));
+  };
+  auto firstPass = [&](int i, bool allLinked) {
+    dist[static_cast<size_t>(i)] = allLinked ? 0xff : 0;
+    relax(i, 0, 3);  // (-1, 0), then (-1, -1)
+    relax(i, 3, 2);  // (0, -1), then (1, -1)
+  };
+  int tooHighNeighbour = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w);
+      const size_t row = static_cast<size_t>(w);
+      if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && cellCount[c - 1] <= 1 && cellCount[c + 1] <= 1 &&
+          cellCount[c - row] <= 1 && cellCount[c + row] <= 1) {
+        // At most one span in each neighbour: the search is one test.
+        const size_t around[4] = {c - 1, c + row, c + 1, c - row};
+        for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
+          const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
+          unsigned int con = 0;
+          for (int dir = 0; dir < 4; ++dir) {
+            const size_t n = around[dir];
+            bool linked = false;
+            const int k = cellIndex[n];
+            if (cellCount[n] == 1) {
+              const int ky = bottom[static_cast<size_t>(k)];
+              linked = std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) >= walkableHeight &&
+                       std::abs(ky - sy) <= walkableClimb;
+            }
+            con |= (linked ? 0u : 0x3fu) << (dir * 6);
+            next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = linked ? k : -1;
+          }
+          chf.spans[i].con = con;
+          firstPass(i, con == 0);
+        }
+        continue;
+      }
+      for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
+        unsigned int con = 0xffffffu;  // every direction RC_NOT_CONNECTED
+        int linked = 0;
+        const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
+        for (int dir = 0; dir < 4; ++dir) next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = -1;
+        for (int dir = 0; dir < 4; ++dir) {
+          const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const size_t n = static_cast<size_t>(nx) + static_cast<size_t>(ny) * static_cast<size_t>(w);
+          for (int k = cellIndex[n], nk = cellIndex[n] + cellCount[n]; k < nk; ++k) {
+            const int ky = bottom[static_cast<size_t>(k)];
+            if (std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) < walkableHeight ||
+                std::abs(ky - sy) > walkableClimb)
+              continue;
+            const int layer = k - cellIndex[n];
+            if (layer < 0 || layer > kMaxLayers) {
+              tooHighNeighbour = std::max(tooHighNeighbour, layer);
+              continue;
+            }
+            const unsigned int shift = static_cast<unsigned int>(dir) * 6;
+            con = (con & ~(0x3fu << shift)) | (static_cast<unsigned int>(layer) << shift);
+            next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = k;
+            ++linked;
+            break;
+          }
+        }
+        chf.spans[i].con = con;
+        firstPass(i, linked == 4);
+      }
+    }
+  if (tooHighNeighbour > kMaxLayers)
+    ctx.log(RC_LOG_ERROR, "rcBuildCompactHeightfield: Heightfield has too many layers %d (max: %d)",
+            tooHighNeighbour, kMaxLayers);
+
+  const unsigned char threshold = static_cast<unsigned char>(walkableRadius * 2);
+  for (size_t c = columns; c-- > 0;)
+    for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
+      relax(i, 2, 1);  // (1, 0), then (1, 1)
+      relax(i, 1, 0);  // (0, 1), then (-1, 1)
+      if (dist[static_cast<size_t>(i)] < threshold) chf.areas[i] = RC_NULL_AREA;
+    }
+  return true;
+}
+
+}  // namespace engine::nav
