@@ -107,6 +107,9 @@ class NavMeshAgent : public Behaviour {
   bool hasTarget_ = false;     // a destination was accepted
   Vector3 requested_;          // the destination asked for
   bool braking_ = false;       // inside the stopping distance
+  // braking_ answers "remaining <= stopLimit_" until the agent or its path changes.
+  bool brakingKnown_ = false;
+  float stopLimit_ = 0.0f;
   Vector3 lastWritten_;        // the transform position the agent last set
 };
 

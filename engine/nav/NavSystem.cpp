@@ -211,7 +211,12 @@ dtCrowdAgentParams NavSystem::Params(const NavMeshAgent& a) {
   p.pathOptimizationRange = a.radius_ * 30.0f;
   int type = static_cast<int>(a.avoidance_);
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (type > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // Steering toward a target at no speed wants no velocity, and avoidance and
+  // separation hold it at zero: the sampling is skipped, the result is the same.
+  const dtCrowdAgent* ag = CrowdAgent(a);
+  const bool steered = ag && ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                       ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
+  if (type > 0 && !(steered && p.maxSpeed == 0.0f)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(type > 0 ? type - 1 : 0);
   p.separationWeight = 2.0f;
   p.queryFilterType = static_cast<unsigned char>(FilterSlot(a.areaMask_));
@@ -238,6 +243,7 @@ bool NavSystem::Place(NavMeshAgent& agent, const Vector3& position) {
 void NavSystem::Unplace(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
+  agent.brakingKnown_ = false;
 }
 
 void NavSystem::AddAgent(NavMeshAgent& agent) {
@@ -277,12 +283,14 @@ bool NavSystem::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
   Vector3 point;
   if (!Nearest(target, QueryExtents() * 2.0f, agent.areaMask_, ref, point)) return false;
   agent.braking_ = false;
+  agent.brakingKnown_ = false;
   return crowd_->requestMoveTarget(agent.crowdIndex_, ref, F(point));
 }
 
 void NavSystem::ResetTarget(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->resetMoveTarget(agent.crowdIndex_);
   agent.braking_ = false;
+  agent.brakingKnown_ = false;
 }
 
 const dtCrowdAgent* NavSystem::CrowdAgent(const NavMeshAgent& agent) const {
@@ -344,6 +352,8 @@ bool NavSystem::ClampOnto(dtPolyRef ref, const float* pos, float* out) const {
 
 bool NavSystem::RemainingAtMost(const NavMeshAgent& agent, float limit) const {
   const dtCrowdAgent* ag = CrowdAgent(agent);
+  // The crowd's step has just answered it for this limit.
+  if (ag && agent.brakingKnown_ && limit == agent.stopLimit_) return agent.braking_;
   if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && EndsFartherApartThan(*ag, limit)) return false;
   return RemainingDistance(agent) <= limit;
 }
@@ -389,6 +399,7 @@ void NavSystem::Update() {
   for (NavMeshAgent* a : agents) {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
     if (!ag) continue;
+    a->brakingKnown_ = false;
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Far from the end, only the comparisons below need the distance, and they fail.
       const float remaining =
@@ -402,6 +413,8 @@ void NavSystem::Update() {
         dtVset(ag->dvel, 0, 0, 0);
       }
       a->braking_ = remaining <= a->stoppingDistance_;
+      a->brakingKnown_ = true;
+      a->stopLimit_ = a->stoppingDistance_;
     } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       a->hasTarget_ = false;
     }
