@@ -110,6 +110,14 @@ class NavMeshAgent : public Behaviour {
   // braking_ answers "remaining <= stopLimit_" until the agent or its path changes.
   bool brakingKnown_ = false;
   float stopLimit_ = 0.0f;
+  // The path's target clamped into its last polygon (for the quick distance test).
+  struct ClampedEnd {
+    unsigned long long ref = 0;  // a dtPolyRef
+    float target[3] = {};
+    float point[3] = {};
+    bool ok = false;
+  };
+  mutable ClampedEnd end_;
   Vector3 lastWritten_;        // the transform position the agent last set
 };
 

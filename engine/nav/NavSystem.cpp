@@ -244,6 +244,7 @@ void NavSystem::Unplace(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
   agent.brakingKnown_ = false;
+  agent.end_ = {};
 }
 
 void NavSystem::AddAgent(NavMeshAgent& agent) {
@@ -323,14 +324,23 @@ float NavSystem::RemainingDistance(const NavMeshAgent& agent) const {
 // polygon to the target clamped into its last, so their sum is never below the
 // straight line between those two points: when that line is longer than
 // `limit` (with room for the sum's rounding), so is the remaining distance.
-bool NavSystem::EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const {
+bool NavSystem::EndsFartherApartThan(const NavMeshAgent& agent, const dtCrowdAgent& ag, float limit) const {
   const int n = ag.corridor.getPathCount();
   if (!query_ || n <= 0) return false;
   const dtPolyRef* polys = ag.corridor.getPath();
-  float start[3], end[3];
-  if (!ClampOnto(polys[0], ag.npos, start) || !ClampOnto(polys[n - 1], ag.corridor.getTarget(), end)) return false;
+  float start[3];
+  if (!ClampOnto(polys[0], ag.npos, start)) return false;
+  // The end stays put while the path's last polygon and target do.
+  NavMeshAgent::ClampedEnd& end = agent.end_;
+  const float* target = ag.corridor.getTarget();
+  if (end.ref != polys[n - 1] || !std::equal(target, target + 3, end.target) || !end.ok) {
+    end.ref = polys[n - 1];
+    dtVcopy(end.target, target);
+    end.ok = ClampOnto(polys[n - 1], target, end.point);
+  }
+  if (!end.ok) return false;
   const float bound = std::max(limit, kArrival) * 1.001f + 1e-4f;
-  return dtVdistSqr(start, end) > bound * bound;
+  return dtVdistSqr(start, end.point) > bound * bound;
 }
 
 // Detour's closest point on the polygon's boundary, which is the point itself
@@ -354,7 +364,7 @@ bool NavSystem::RemainingAtMost(const NavMeshAgent& agent, float limit) const {
   const dtCrowdAgent* ag = CrowdAgent(agent);
   // The crowd's step has just answered it for this limit.
   if (ag && agent.brakingKnown_ && limit == agent.stopLimit_) return agent.braking_;
-  if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && EndsFartherApartThan(*ag, limit)) return false;
+  if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && EndsFartherApartThan(agent, *ag, limit)) return false;
   return RemainingDistance(agent) <= limit;
 }
 
@@ -403,7 +413,7 @@ void NavSystem::Update() {
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Far from the end, only the comparisons below need the distance, and they fail.
       const float remaining =
-          EndsFartherApartThan(*ag, a->stoppingDistance_) ? Mathf::Infinity : RemainingDistance(*a);
+          EndsFartherApartThan(*a, *ag, a->stoppingDistance_) ? Mathf::Infinity : RemainingDistance(*a);
       if (remaining <= 0.0f) {
         // Arrived: settle on the end point.
         const float* t = ag->corridor.getTarget();

@@ -63,7 +63,7 @@ class NavSystem final : public WorldSystem {
   void Unplace(NavMeshAgent& agent);
   dtCrowdAgentParams Params(const NavMeshAgent& agent);
   int FilterSlot(int areaMask);
-  bool EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const;
+  bool EndsFartherApartThan(const NavMeshAgent& agent, const dtCrowdAgent& ag, float limit) const;
   bool ClampOnto(dtPolyRef ref, const float* pos, float* out) const;
   void Straight(const Vector3& from, const Vector3& to, const dtPolyRef* polys, int count,
                 std::vector<Vector3>& corners) const;
