@@ -110,14 +110,15 @@ class NavMeshAgent : public Behaviour {
   // braking_ answers "remaining <= stopLimit_" until the agent or its path changes.
   bool brakingKnown_ = false;
   float stopLimit_ = 0.0f;
-  // The path's target clamped into its last polygon (for the quick distance test).
-  struct ClampedEnd {
+  // The path's start and end clamped into its first and last polygon (for the
+  // quick distance test).
+  struct Clamped {
     unsigned long long ref = 0;  // a dtPolyRef
-    float target[3] = {};
+    float pos[3] = {};
     float point[3] = {};
     bool ok = false;
   };
-  mutable ClampedEnd end_;
+  mutable Clamped ends_[2];
   Vector3 lastWritten_;        // the transform position the agent last set
 };
 

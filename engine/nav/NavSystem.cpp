@@ -244,7 +244,7 @@ void NavSystem::Unplace(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
   agent.brakingKnown_ = false;
-  agent.end_ = {};
+  agent.ends_[0] = agent.ends_[1] = {};
 }
 
 void NavSystem::AddAgent(NavMeshAgent& agent) {
@@ -328,19 +328,22 @@ bool NavSystem::EndsFartherApartThan(const NavMeshAgent& agent, const dtCrowdAge
   const int n = ag.corridor.getPathCount();
   if (!query_ || n <= 0) return false;
   const dtPolyRef* polys = ag.corridor.getPath();
-  float start[3];
-  if (!ClampOnto(polys[0], ag.npos, start)) return false;
-  // The end stays put while the path's last polygon and target do.
-  NavMeshAgent::ClampedEnd& end = agent.end_;
-  const float* target = ag.corridor.getTarget();
-  if (end.ref != polys[n - 1] || !std::equal(target, target + 3, end.target) || !end.ok) {
-    end.ref = polys[n - 1];
-    dtVcopy(end.target, target);
-    end.ok = ClampOnto(polys[n - 1], target, end.point);
-  }
-  if (!end.ok) return false;
+  // Each end stays put while its polygon and point do (the target mostly, a
+  // standing agent too).
+  const float* start = ClampedOnto(agent.ends_[0], polys[0], ag.npos);
+  const float* end = ClampedOnto(agent.ends_[1], polys[n - 1], ag.corridor.getTarget());
+  if (!start || !end) return false;
   const float bound = std::max(limit, kArrival) * 1.001f + 1e-4f;
-  return dtVdistSqr(start, end.point) > bound * bound;
+  return dtVdistSqr(start, end) > bound * bound;
+}
+
+const float* NavSystem::ClampedOnto(NavMeshAgent::Clamped& c, dtPolyRef ref, const float* pos) const {
+  if (c.ref != ref || !std::equal(pos, pos + 3, c.pos) || !c.ok) {
+    c.ref = ref;
+    dtVcopy(c.pos, pos);
+    c.ok = ClampOnto(ref, pos, c.point);
+  }
+  return c.ok ? c.point : nullptr;
 }
 
 // Detour's closest point on the polygon's boundary, which is the point itself
