@@ -107,6 +107,18 @@ class NavMeshAgent : public Behaviour {
   bool hasTarget_ = false;     // a destination was accepted
   Vector3 requested_;          // the destination asked for
   bool braking_ = false;       // inside the stopping distance
+  // braking_ answers "remaining <= stopLimit_" until the agent or its path changes.
+  bool brakingKnown_ = false;
+  float stopLimit_ = 0.0f;
+  // The path's start and end clamped into its first and last polygon (for the
+  // quick distance test).
+  struct Clamped {
+    unsigned long long ref = 0;  // a dtPolyRef
+    float pos[3] = {};
+    float point[3] = {};
+    bool ok = false;
+  };
+  mutable Clamped ends_[2];
   Vector3 lastWritten_;        // the transform position the agent last set
 };
 

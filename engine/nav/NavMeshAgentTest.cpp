@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 
 #include "engine/base/Log.h"
@@ -81,6 +82,77 @@ TEST(NavMeshAgent, TellsWhetherItIsWithinADistanceOfItsEndAsTheRemainingDistance
   for (size_t i = 0; i < std::size(limits); ++i) {
     EXPECT_GT(within[i], 0) << limits[i];
     EXPECT_LT(within[i], frames) << limits[i];
+  }
+}
+
+// The quick answer is kept from the crowd's step; whatever changes the agent or
+// its path in between must not leave it stale.
+TEST(NavMeshAgent, TellsWhetherItIsWithinItsStoppingDistanceAfterEveryChange) {
+  struct Case {
+    const char* name;
+    Vector3 goal;  // walked toward first
+    std::function<void(NavMeshAgent&)> change;
+  };
+  const Case cases[] = {
+      {"arrived, then sent far", Vector3(3.5f, 1, 10.5f), [](NavMeshAgent& a) { a.SetDestination(Vector3(10.5f, 1, 1.5f)); }},
+      {"arrived, then warped away and sent", Vector3(3.5f, 1, 10.5f),
+       [](NavMeshAgent& a) {
+         a.Warp(Vector3(10.5f, 1, 1.5f));
+         a.SetDestination(Vector3(3.5f, 1, 10.5f));
+       }},
+      {"walking, path dropped", Vector3(10.5f, 1, 1.5f), [](NavMeshAgent& a) { a.ResetPath(); }},
+      {"walking, stopping distance grown", Vector3(10.5f, 1, 1.5f), [](NavMeshAgent& a) { a.set_stoppingDistance(100); }},
+      {"arrived, stopping distance gone", Vector3(3.5f, 1, 10.5f), [](NavMeshAgent& a) { a.set_stoppingDistance(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::World world;
+    ASSERT_TRUE(BuildAndAdd(FloorWithWall()));
+    NavMeshAgent& agent = SpawnAgent(world, Vector3(1.5f, 1, 10.5f));
+    agent.set_stoppingDistance(1.5f);
+    ASSERT_TRUE(agent.SetDestination(c.goal));
+    world.StepSeconds(1.5);
+    const auto same = [&](const char* when) {
+      const float stop = agent.stoppingDistance();
+      EXPECT_EQ(agent.remainingDistanceAtMost(stop), agent.remainingDistance() <= stop) << when;
+    };
+    same("before");
+    const bool before = agent.remainingDistanceAtMost(agent.stoppingDistance());
+    c.change(agent);
+    same("after the change");
+    EXPECT_NE(agent.remainingDistanceAtMost(agent.stoppingDistance()), before) << "the change should flip the answer";
+    for (int i = 0; i < 10; ++i) {
+      world.Step();
+      same("a frame on");
+    }
+  }
+}
+
+// A stopped agent keeps still in another's way, and the other goes round it.
+TEST(NavMeshAgent, AWalkerGoesRoundStoppedAgents) {
+  testing::World world;
+  ASSERT_TRUE(BuildAndAdd(testing::Blocks(12, 12, [](int, int) { return 1; })));
+  NavMeshAgent& walker = SpawnAgent(world, Vector3(1.5f, 1, 6));
+  NavMeshAgent* standing[] = {&SpawnAgent(world, Vector3(5, 1, 6)), &SpawnAgent(world, Vector3(7.5f, 1, 6.2f))};
+  for (NavMeshAgent* s : standing) {
+    ASSERT_TRUE(s->SetDestination(Vector3(s->transform().position().x, 1, 11)));
+    world.Step();
+    s->set_isStopped(true);
+  }
+  world.StepSeconds(0.5);
+  Vector3 stood[2] = {standing[0]->transform().position(), standing[1]->transform().position()};
+  ASSERT_TRUE(walker.SetDestination(Vector3(10.5f, 1, 6)));
+  float closest = 100;
+  for (int i = 0; i < 300; ++i) {
+    world.Step();
+    for (NavMeshAgent* s : standing)
+      closest = std::min(closest, Vector3::Distance(walker.transform().position(), s->transform().position()));
+  }
+  EXPECT_GT(closest, 0.45f);  // two radii are 0.6
+  EXPECT_LT(Vector3::Distance(walker.transform().position(), Vector3(10.5f, 1, 6)), 0.3f);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_LT(Vector3::Distance(standing[k]->transform().position(), stood[k]), 0.3f) << k;
+    EXPECT_LT(standing[k]->velocity().magnitude(), 0.05f) << k;
   }
 }
 

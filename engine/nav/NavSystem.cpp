@@ -211,7 +211,12 @@ dtCrowdAgentParams NavSystem::Params(const NavMeshAgent& a) {
   p.pathOptimizationRange = a.radius_ * 30.0f;
   int type = static_cast<int>(a.avoidance_);
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (type > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // Steering toward a target at no speed wants no velocity, and avoidance and
+  // separation hold it at zero: the sampling is skipped, the result is the same.
+  const dtCrowdAgent* ag = CrowdAgent(a);
+  const bool steered = ag && ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                       ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
+  if (type > 0 && !(steered && p.maxSpeed == 0.0f)) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = static_cast<unsigned char>(type > 0 ? type - 1 : 0);
   p.separationWeight = 2.0f;
   p.queryFilterType = static_cast<unsigned char>(FilterSlot(a.areaMask_));
@@ -238,6 +243,8 @@ bool NavSystem::Place(NavMeshAgent& agent, const Vector3& position) {
 void NavSystem::Unplace(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
+  agent.brakingKnown_ = false;
+  agent.ends_[0] = agent.ends_[1] = {};
 }
 
 void NavSystem::AddAgent(NavMeshAgent& agent) {
@@ -277,12 +284,14 @@ bool NavSystem::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
   Vector3 point;
   if (!Nearest(target, QueryExtents() * 2.0f, agent.areaMask_, ref, point)) return false;
   agent.braking_ = false;
+  agent.brakingKnown_ = false;
   return crowd_->requestMoveTarget(agent.crowdIndex_, ref, F(point));
 }
 
 void NavSystem::ResetTarget(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->resetMoveTarget(agent.crowdIndex_);
   agent.braking_ = false;
+  agent.brakingKnown_ = false;
 }
 
 const dtCrowdAgent* NavSystem::CrowdAgent(const NavMeshAgent& agent) const {
@@ -315,14 +324,26 @@ float NavSystem::RemainingDistance(const NavMeshAgent& agent) const {
 // polygon to the target clamped into its last, so their sum is never below the
 // straight line between those two points: when that line is longer than
 // `limit` (with room for the sum's rounding), so is the remaining distance.
-bool NavSystem::EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const {
+bool NavSystem::EndsFartherApartThan(const NavMeshAgent& agent, const dtCrowdAgent& ag, float limit) const {
   const int n = ag.corridor.getPathCount();
   if (!query_ || n <= 0) return false;
   const dtPolyRef* polys = ag.corridor.getPath();
-  float start[3], end[3];
-  if (!ClampOnto(polys[0], ag.npos, start) || !ClampOnto(polys[n - 1], ag.corridor.getTarget(), end)) return false;
+  // Each end stays put while its polygon and point do (the target mostly, a
+  // standing agent too).
+  const float* start = ClampedOnto(agent.ends_[0], polys[0], ag.npos);
+  const float* end = ClampedOnto(agent.ends_[1], polys[n - 1], ag.corridor.getTarget());
+  if (!start || !end) return false;
   const float bound = std::max(limit, kArrival) * 1.001f + 1e-4f;
   return dtVdistSqr(start, end) > bound * bound;
+}
+
+const float* NavSystem::ClampedOnto(NavMeshAgent::Clamped& c, dtPolyRef ref, const float* pos) const {
+  if (c.ref != ref || !std::equal(pos, pos + 3, c.pos) || !c.ok) {
+    c.ref = ref;
+    dtVcopy(c.pos, pos);
+    c.ok = ClampOnto(ref, pos, c.point);
+  }
+  return c.ok ? c.point : nullptr;
 }
 
 // Detour's closest point on the polygon's boundary, which is the point itself
@@ -344,7 +365,9 @@ bool NavSystem::ClampOnto(dtPolyRef ref, const float* pos, float* out) const {
 
 bool NavSystem::RemainingAtMost(const NavMeshAgent& agent, float limit) const {
   const dtCrowdAgent* ag = CrowdAgent(agent);
-  if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && EndsFartherApartThan(*ag, limit)) return false;
+  // The crowd's step has just answered it for this limit.
+  if (ag && agent.brakingKnown_ && limit == agent.stopLimit_) return agent.braking_;
+  if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && EndsFartherApartThan(agent, *ag, limit)) return false;
   return RemainingDistance(agent) <= limit;
 }
 
@@ -389,10 +412,11 @@ void NavSystem::Update() {
   for (NavMeshAgent* a : agents) {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
     if (!ag) continue;
+    a->brakingKnown_ = false;
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Far from the end, only the comparisons below need the distance, and they fail.
       const float remaining =
-          EndsFartherApartThan(*ag, a->stoppingDistance_) ? Mathf::Infinity : RemainingDistance(*a);
+          EndsFartherApartThan(*a, *ag, a->stoppingDistance_) ? Mathf::Infinity : RemainingDistance(*a);
       if (remaining <= 0.0f) {
         // Arrived: settle on the end point.
         const float* t = ag->corridor.getTarget();
@@ -402,6 +426,8 @@ void NavSystem::Update() {
         dtVset(ag->dvel, 0, 0, 0);
       }
       a->braking_ = remaining <= a->stoppingDistance_;
+      a->brakingKnown_ = true;
+      a->stopLimit_ = a->stoppingDistance_;
     } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       a->hasTarget_ = false;
     }

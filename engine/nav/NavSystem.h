@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 
 namespace engine {
 
@@ -63,8 +64,10 @@ class NavSystem final : public WorldSystem {
   void Unplace(NavMeshAgent& agent);
   dtCrowdAgentParams Params(const NavMeshAgent& agent);
   int FilterSlot(int areaMask);
-  bool EndsFartherApartThan(const dtCrowdAgent& ag, float limit) const;
+  bool EndsFartherApartThan(const NavMeshAgent& agent, const dtCrowdAgent& ag, float limit) const;
   bool ClampOnto(dtPolyRef ref, const float* pos, float* out) const;
+  // ClampOnto, remembered in `c`; null when it fails.
+  const float* ClampedOnto(NavMeshAgent::Clamped& c, dtPolyRef ref, const float* pos) const;
   void Straight(const Vector3& from, const Vector3& to, const dtPolyRef* polys, int count,
                 std::vector<Vector3>& corners) const;
 
