@@ -621,8 +621,53 @@ void PhysicsSystem::DropPairs(const Collider& c) {
   auto before = pairs_.size();
   std::erase_if(pairs_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
   if (pairs_.size() == before) return;
-  pairIndex_.clear();
-  for (size_t i = 0; i < pairs_.size(); ++i) pairIndex_[PairKey{pairs_[i].a, pairs_[i].b}] = i;
+  pairIndex_.Clear();
+  for (size_t i = 0; i < pairs_.size(); ++i) pairIndex_.Insert(PairKey{pairs_[i].a, pairs_[i].b}, i);
+}
+
+// ---- the pair table ----------------------------------------------------------------
+
+void PhysicsSystem::PairTable::Clear() {
+  if (count_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
+}
+
+size_t PhysicsSystem::PairTable::SlotOf(const PairKey& key) const {
+  uint64_t h = reinterpret_cast<uintptr_t>(key.a) * 0x9E3779B97F4A7C15ull ^
+               reinterpret_cast<uintptr_t>(key.b) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 31;
+  return static_cast<size_t>(h) & (slots_.size() - 1);
+}
+
+size_t PhysicsSystem::PairTable::Find(const PairKey& key) const {
+  if (count_ == 0) return npos;
+  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+    const Slot& s = slots_[i];
+    if (!s.a) return npos;
+    if (s.a == key.a && s.b == key.b) return s.place;
+  }
+}
+
+std::pair<size_t, bool> PhysicsSystem::PairTable::Insert(const PairKey& key, size_t place) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (!s.a) {
+      s = Slot{key.a, key.b, place};
+      ++count_;
+      return {place, true};
+    }
+    if (s.a == key.a && s.b == key.b) return {s.place, false};
+  }
+}
+
+void PhysicsSystem::PairTable::Grow() {
+  std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+  old.swap(slots_);
+  count_ = 0;
+  for (const Slot& s : old)
+    if (s.a) Insert(PairKey{s.a, s.b}, s.place);
 }
 
 void PhysicsSystem::ReattachColliders(SceneObject& root) {
@@ -1163,7 +1208,7 @@ void PhysicsSystem::FixedStep(float dt) {
   if (!(dt > 0)) return;
   if (objects_.empty() && bodies_.empty()) {
     pairs_.clear();
-    pairIndex_.clear();
+    pairIndex_.Clear();
     return;
   }
   SyncTransforms();
@@ -1221,9 +1266,10 @@ btVector3 PhysicsSystem::VelocityAt(const Collider& c, const btVector3& point, b
 
 void PhysicsSystem::GatherPairs() {
   previous_.swap(pairs_);
-  previousIndex_.swap(pairIndex_);
+  std::swap(previousIndex_, pairIndex_);
   pairs_.clear();
-  pairIndex_.clear();
+  pairIndex_.Clear();
+  contacts_.clear();
   int count = dispatcher_->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -1255,41 +1301,47 @@ void PhysicsSystem::GatherPairs() {
         normal = -normal;
       }
       PairKey key{ca, cb};
-      auto [it, added] = pairIndex_.try_emplace(key, pairs_.size());
+      auto [place, added] = pairIndex_.Insert(key, pairs_.size());
       if (added) {
-        const bool asleep = resting && !trigger && previousIndex_.count(key) != 0;
+        const bool asleep = resting && !trigger && previousIndex_.Find(key) != PairTable::npos;
         if (asleep) {
-          pairs_.push_back(Pair{ca, cb, false, {}, btVector3(0, 0, 0), true});
+          pairs_.push_back(Pair{ca, cb, false, btVector3(0, 0, 0), true});
           if (onePair) break;
           continue;
         }
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        pairs_.push_back(Pair{ca, cb, trigger, {}, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+        pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
       }
-      Pair& pair = pairs_[it->second];
+      Pair& pair = pairs_[place];
       if (pair.asleep) {
         if (onePair) break;
         continue;
       }
       if (!trigger) {
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        pair.contacts.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse()});
+        const int at = static_cast<int>(contacts_.size());
+        contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
+        if (pair.lastContact >= 0) {
+          contacts_[static_cast<size_t>(pair.lastContact)].next = at;
+        } else {
+          pair.firstContact = at;
+        }
+        pair.lastContact = at;
       }
     }
   }
 }
 
-namespace {
-
-enum class EventKind { Enter, Stay, Exit };
-
-void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, const Collision* collision) {
+void PhysicsSystem::Deliver(Collider& self, Collider& other, EventKind kind, bool trigger,
+                            const Collision* collision) {
   SceneObject* targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+  // The room is borrowed, so that a handler that gets here again has its own.
+  std::vector<Ref<Behaviour>> receivers;
+  receivers.swap(receivers_);
   for (SceneObject* target : targets) {
     if (!target) continue;
-    std::vector<Ref<Behaviour>> receivers;
-    receivers.reserve(target->components().size());
+    receivers.clear();
     for (const auto& c : target->components())
       if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
     for (const Ref<Behaviour>& r : receivers) {
@@ -1311,35 +1363,30 @@ void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, cons
       }
     }
   }
+  receivers.clear();
+  if (receivers.capacity() >= receivers_.capacity()) receivers.swap(receivers_);
 }
 
-}  // namespace
-
 void PhysicsSystem::DispatchEvents() {
-  struct Event {
-    EventKind kind;
-    Ref<Collider> a, b;
-    bool trigger;
-    Pair pair;
-  };
   std::vector<Event> events;
-  events.reserve(pairs_.size() + previous_.size());
-  for (Pair& p : pairs_) {
+  events.swap(events_);
+  events.clear();
+  for (const Pair& p : pairs_) {
     if (p.asleep) continue;
-    bool seen = previousIndex_.count(PairKey{p.a, p.b}) != 0;
-    // The contacts go with the event: only the pair itself is kept for the next step.
-    Pair copy{p.a, p.b, p.trigger, std::move(p.contacts), p.relativeVelocity};
-    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, std::move(copy)});
+    bool seen = previousIndex_.Find(PairKey{p.a, p.b}) != PairTable::npos;
+    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p.relativeVelocity,
+                           p.firstContact});
   }
   for (const Pair& p : previous_)
-    if (!pairIndex_.count(PairKey{p.a, p.b})) {
-      Pair gone{p.a, p.b, p.trigger, {}, p.relativeVelocity};
-      events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, std::move(gone)});
-    }
+    if (pairIndex_.Find(PairKey{p.a, p.b}) == PairTable::npos)
+      events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, p.relativeVelocity, -1});
   previous_.clear();
-  previousIndex_.clear();
+  previousIndex_.Clear();
+  // The contacts go with the events: the next step gathers into other room.
+  std::vector<ContactRecord> contacts;
+  contacts.swap(contacts_);
 
-  for (Event& e : events) {
+  for (const Event& e : events) {
     // An earlier handler may have taken either collider out of the world.
     Collider* a = e.a.get();
     Collider* b = e.b.get();
@@ -1355,17 +1402,23 @@ void PhysicsSystem::DispatchEvents() {
       if (!self->proxy_ || !other->proxy_) break;
       float sign = side == 0 ? 1.0f : -1.0f;
       std::vector<ContactPoint> points;
-      points.reserve(e.pair.contacts.size());
+      points.swap(points_);
+      points.clear();
       btVector3 impulse(0, 0, 0);
-      for (const ContactRecord& r : e.pair.contacts) {
+      for (int i = e.firstContact; i >= 0; i = contacts[static_cast<size_t>(i)].next) {
+        const ContactRecord& r = contacts[static_cast<size_t>(i)];
         btVector3 n = r.normalOnB * sign;
         points.push_back(ContactPoint{FromBt(r.point), FromBt(n), r.distance, self, other});
         impulse += n * r.impulse;
       }
-      Collision collision(other, std::move(points), FromBt(e.pair.relativeVelocity * sign), FromBt(impulse));
+      Collision collision(other, std::move(points), FromBt(e.relativeVelocity * sign), FromBt(impulse));
       Deliver(*self, *other, e.kind, false, &collision);
+      if (collision.contacts_.capacity() >= points_.capacity()) points_.swap(collision.contacts_);
     }
   }
+  events.clear();
+  if (events.capacity() >= events_.capacity()) events.swap(events_);
+  if (contacts.capacity() >= contacts_.capacity()) contacts.swap(contacts_);
 }
 
 // ---- queries --------------------------------------------------------------------------
