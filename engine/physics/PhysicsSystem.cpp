@@ -27,6 +27,9 @@ namespace {
 // Contacts closer than this count as touching (and report OnCollision*).
 constexpr float kContactOffset = 0.01f;
 
+// Room around a moving static collider's shape in the broadphase (world units).
+constexpr float kStaticRoom = 0.25f;
+
 // Seconds a body stays below its sleeping thresholds before it sleeps.
 constexpr float kSleepDelay = 0.4f;
 // Kinetic energy per unit of mass below which a body may sleep (the engine's default).
@@ -439,14 +442,40 @@ void PhysicsSystem::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
   const ObjectProxy* b = ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
   if (!a || !b || !a->system->ShouldProcess(*a, *b)) {
     // Leave no stale contacts behind (the pair may have been touching before).
-    if (pair.m_algorithm) {
-      btManifoldArray manifolds;
-      pair.m_algorithm->getAllContactManifolds(manifolds);
-      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-    }
+    if (pair.m_algorithm) ClearManifolds(*pair.m_algorithm);
+    return;
+  }
+  // Broadphase boxes hold room around the shapes. Two convex shapes whose own
+  // boxes stay apart by more than the room for breaking contacts cannot touch:
+  // the narrowphase would find no point and drop every one it kept, so the
+  // manifold is emptied here. A pair's first pass still goes through, so that
+  // its manifold is made when it would be; a pair at rest keeps what it has.
+  if (pair.m_algorithm && dispatcher.needsCollision(a->object.get(), b->object.get()) &&
+      Apart(*a->object, *b->object)) {
+    ClearManifolds(*pair.m_algorithm);
     return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void PhysicsSystem::ClearManifolds(btCollisionAlgorithm& algorithm) {
+  thread_local btManifoldArray manifolds;  // its room stays for the next pair
+  manifolds.resize(0);
+  algorithm.getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+
+bool PhysicsSystem::Apart(const btCollisionObject& a, const btCollisionObject& b) {
+  const btCollisionShape* sa = a.getCollisionShape();
+  const btCollisionShape* sb = b.getCollisionShape();
+  if (!sa->isConvex() || !sb->isConvex()) return false;
+  btVector3 loA, hiA, loB, hiB;
+  sa->getAabb(a.getWorldTransform(), loA, hiA);
+  sb->getAabb(b.getWorldTransform(), loB, hiB);
+  const btScalar gap = 2 * gContactBreakingThreshold;
+  return loA.x() > hiB.x() + gap || loB.x() > hiA.x() + gap || loA.y() > hiB.y() + gap || loB.y() > hiA.y() + gap ||
+         loA.z() > hiB.z() + gap || loB.z() > hiA.z() + gap;
 }
 
 bool PhysicsSystem::ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -1060,6 +1089,7 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
       obj.setCollisionShape(shape.get());
       p.shape = std::move(shape);
       p.concave = p.shape->isConcave();
+      p.own->roomy = false;
       if (obj.getBroadphaseHandle())
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(obj.getBroadphaseHandle(), dispatcher_.get());
     }
@@ -1070,9 +1100,36 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
   btTransform pose = MakeTransform(pos, rot);
   obj.setWorldTransform(pose);
   obj.setInterpolationWorldTransform(pose);
-  dynamics_->updateSingleAabb(&obj);
+  if (p.own->kind == ObjectProxy::Kind::Static) {
+    MoveStaticBounds(*p.own);
+  } else {
+    dynamics_->updateSingleAabb(&obj);
+  }
   p.lastPosition = pos;
   p.lastRotation = rot;
+}
+
+void PhysicsSystem::MoveStaticBounds(ObjectProxy& o) {
+  btCollisionObject& obj = *o.object;
+  if (!obj.getBroadphaseHandle()) return;
+  btVector3 lo, hi;
+  obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+  // As the world's own update does: room for contacts about to break.
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  // A character's colliders move this far in a few steps: the tree is searched
+  // for new neighbours once in those steps, not at each. The same box again
+  // only tells the broadphase that the object still moves, so that it does not
+  // take it for still and shift it between its trees.
+  if (!(o.roomy && lo.x() >= o.roomMin.x() && lo.y() >= o.roomMin.y() && lo.z() >= o.roomMin.z() &&
+        hi.x() <= o.roomMax.x() && hi.y() <= o.roomMax.y() && hi.z() <= o.roomMax.z())) {
+    const btVector3 room(kStaticRoom, kStaticRoom, kStaticRoom);
+    o.roomMin = lo - room;
+    o.roomMax = hi + room;
+    o.roomy = true;
+  }
+  broadphase_->setAabb(obj.getBroadphaseHandle(), o.roomMin, o.roomMax, dispatcher_.get());
 }
 
 void PhysicsSystem::SyncBody(BodyProxy& b) {
@@ -1083,7 +1140,9 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
 
   // Colliders below the body may move on their own (or change scale).
-  btTransform frameInv = MakeTransform(pos + rot * b.com, rot).inverse();
+  const btTransform frame = MakeTransform(pos + rot * b.com, rot);
+  btTransform frameInv;
+  bool inverted = false;  // the inverse only when a child off the body's object needs it
   bool rebuild = false, childMoved = false;
   for (ColliderProxy* p : b.children) {
     if (OnBodyObject(*p, b)) {
@@ -1097,6 +1156,10 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
     if (!SameScale(cs, p->scale)) {
       rebuild = true;
       continue;
+    }
+    if (!inverted) {
+      frameInv = frame.inverse();
+      inverted = true;
     }
     btTransform local = frameInv * MakeTransform(cp, cr);
     if (!(local == p->local)) {
@@ -1135,7 +1198,6 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
     if (b.inWorld) dynamics_->updateSingleAabb(b.body);
   }
 
-  btTransform frame = MakeTransform(pos + rot * b.com, rot);
   if (rb.isKinematic_) {
     if (teleported) {
       b.body->setWorldTransform(frame);
@@ -1279,7 +1341,7 @@ void PhysicsSystem::GatherPairs() {
     const ObjectProxy* ob = ProxyOf(m->getBody1());
     if (!oa || !ob) continue;
     // Bullet keeps the contacts of sleeping bodies as they were: such a touch goes
-    // on, but sleeping bodies hear no stay of it.
+    // on, but sleeping bodies hear no stay of it, in a still trigger neither.
     const bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
     // Without a non-convex child on either side every contact of a manifold
     // stands for the same two colliders: once that pair is known to sleep, the
@@ -1303,9 +1365,9 @@ void PhysicsSystem::GatherPairs() {
       PairKey key{ca, cb};
       auto [place, added] = pairIndex_.Insert(key, pairs_.size());
       if (added) {
-        const bool asleep = resting && !trigger && previousIndex_.Find(key) != PairTable::npos;
+        const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
         if (asleep) {
-          pairs_.push_back(Pair{ca, cb, false, btVector3(0, 0, 0), true});
+          pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
           if (onePair) break;
           continue;
         }

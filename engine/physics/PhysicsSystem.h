@@ -44,6 +44,11 @@ struct ObjectProxy {
   Collider* collider = nullptr;               // the one collider of every kind but Body
   BodyProxy* body = nullptr;                  // Body, and the triggers that follow one
   size_t index = 0;                           // place in the system's object list
+  // A static object that moves hands the broadphase a box with room around its
+  // shape, and a new one only once the shape leaves it.
+  bool roomy = false;
+  btVector3 roomMin{0, 0, 0};
+  btVector3 roomMax{0, 0, 0};
 };
 
 // What the system keeps for each registered collider.
@@ -248,6 +253,9 @@ class PhysicsSystem final : public WorldSystem {
   };
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   static bool ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b);
+  // Two convex objects too far apart to touch.
+  static bool Apart(const btCollisionObject& a, const btCollisionObject& b);
+  static void ClearManifolds(btCollisionAlgorithm& algorithm);
 
   bool ShouldProcess(const ObjectProxy& a, const ObjectProxy& b) const;
   static bool Mobile(const ObjectProxy& o);
@@ -276,6 +284,7 @@ class PhysicsSystem final : public WorldSystem {
   // Poses.
   btTransform BodyWorldFrame(const BodyProxy& b) const;
   void SyncCollider(ColliderProxy& p);
+  void MoveStaticBounds(ObjectProxy& o);
   void SyncBody(BodyProxy& b);
   void SyncVehicles(float dt);
   void WriteBack();
