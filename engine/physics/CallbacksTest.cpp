@@ -189,6 +189,7 @@ TEST(Collisions, AFallingBoxReportsItsLandingToBothSides) {
   EXPECT_EQ(floorLog.Count("CollisionExit crate"), 1);
 }
 
+// The same holds for the still trigger it rests in.
 TEST(Collisions, ASleepingBodyHearsNoStayButKeepsItsTouch) {
   testing::World world;
   CrateAboveFloor scene(world, 0.6f);
@@ -196,24 +197,76 @@ TEST(Collisions, ASleepingBodyHearsNoStayButKeepsItsTouch) {
   SceneObject& crate = scene.crate;
   Rigidbody& body = *scene.body;
   Recorder& crateLog = *scene.crateLog;
+  Recorder& zoneLog = SpawnTrigger(world, "zone", Vector3(0, 0.5f, 0)).gameObject().AddComponent<Recorder>();
   for (int i = 0; i < 200 && !body.IsSleeping(); ++i) world.Step();
   ASSERT_TRUE(body.IsSleeping());
   const int stays = crateLog.Count("CollisionStay floor");
+  const int zoneStays = zoneLog.Count("TriggerStay crate");
   EXPECT_GT(stays, 0);
+  EXPECT_GT(zoneStays, 0);
   world.StepSeconds(1.0);
   EXPECT_EQ(crateLog.Count("CollisionStay floor"), stays);
   EXPECT_EQ(floorLog.Count("CollisionStay crate"), crateLog.Count("CollisionStay floor"));
+  EXPECT_EQ(zoneLog.Count("TriggerStay crate"), zoneStays);
+  EXPECT_EQ(crateLog.Count("TriggerStay zone"), zoneStays);
   // Waking up, it goes on touching: stays again, no second landing, no parting.
   body.WakeUp();
   world.StepFrames(3);
   EXPECT_GT(crateLog.Count("CollisionStay floor"), stays);
+  EXPECT_GT(zoneLog.Count("TriggerStay crate"), zoneStays);
   EXPECT_EQ(crateLog.Count("CollisionEnter floor"), 1);
   EXPECT_EQ(crateLog.Count("CollisionExit floor"), 0);
-  // Lifted off, it parts.
+  EXPECT_EQ(zoneLog.Count("TriggerEnter crate"), 1);
+  EXPECT_EQ(zoneLog.Count("TriggerExit crate"), 0);
+  // Lifted off, it parts from both, and leaves the trigger as a trigger.
   body.set_isKinematic(true);
   crate.transform().set_position(Vector3(0, 5, 0));
   world.StepFrames(2);
   EXPECT_EQ(crateLog.Count("CollisionExit floor"), 1);
+  EXPECT_EQ(zoneLog.Count("TriggerExit crate"), 1);
+  EXPECT_EQ(crateLog.Count("CollisionExit zone"), 0);
+}
+
+// A static collider moved step by step keeps a box with room in the broadphase:
+// queries and contacts still find its shape where it is, and nowhere else.
+TEST(Collisions, AStaticColliderMovedStepByStepIsMetWhereItIs) {
+  testing::World world;
+  SceneObject& wall = world.Spawn("wall");
+  wall.AddComponent<BoxCollider>();
+  SceneObject& ball = world.Spawn("ball");
+  ball.transform().set_position(Vector3(3.5f, 0, 0));
+  ball.AddComponent<SphereCollider>().set_radius(0.5f);
+  Rigidbody& body = ball.AddComponent<Rigidbody>();
+  body.set_useGravity(false);
+  Recorder& ballLog = ball.AddComponent<Recorder>();
+  world.Step();
+  for (int i = 1; i <= 24; ++i) {
+    const float x = 0.1f * static_cast<float>(i);
+    wall.transform().set_position(Vector3(x, 0, 0));
+    body.WakeUp();  // a still ball would fall asleep before the wall comes
+    world.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(x + 0.45f, 5, 0), Vector3::down, hit, 10)) << "step " << i;
+    EXPECT_EQ(hit.collider->name(), "wall");
+    EXPECT_FALSE(Physics::Raycast(Vector3(x - 0.55f, 5, 0), Vector3::down, 10)) << "step " << i;
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(x - 0.7f, 0, 0), 0.1f).size(), 0u) << "step " << i;
+  }
+  EXPECT_EQ(ballLog.Count("CollisionEnter wall"), 0);
+  for (int i = 25; i <= 40 && ballLog.Count("CollisionEnter wall") == 0; ++i) {
+    wall.transform().set_position(Vector3(0.1f * static_cast<float>(i), 0, 0));
+    world.Step();
+  }
+  EXPECT_EQ(ballLog.Count("CollisionEnter wall"), 1);
+  // Drawn back a little, still inside its room, it parts from the ball at once.
+  const float touched = wall.transform().position().x;
+  wall.transform().set_position(Vector3(touched - 0.15f, 0, 0));
+  world.Step();
+  EXPECT_EQ(ballLog.Count("CollisionExit wall"), 1);
+  // Far off at once, it is there and no longer where it was.
+  wall.transform().set_position(Vector3(-20, 0, 0));
+  world.Step();
+  EXPECT_TRUE(Physics::Raycast(Vector3(-20, 5, 0), Vector3::down, 10));
+  EXPECT_FALSE(Physics::Raycast(Vector3(2.5f, 5, 0), Vector3::down, 10));
 }
 
 TEST(Collisions, IgnoredLayersAndPairsFallThrough) {

@@ -44,6 +44,7 @@ class Collision {
   const std::vector<ContactPoint>& contacts() const { return contacts_; }
 
  private:
+  friend class PhysicsSystem;  // lends the points' room and takes it back
   Collider* collider_ = nullptr;
   std::vector<ContactPoint> contacts_;
   Vector3 relativeVelocity_;

@@ -27,6 +27,9 @@ namespace {
 // Contacts closer than this count as touching (and report OnCollision*).
 constexpr float kContactOffset = 0.01f;
 
+// Room around a moving static collider's shape in the broadphase (world units).
+constexpr float kStaticRoom = 0.25f;
+
 // Seconds a body stays below its sleeping thresholds before it sleeps.
 constexpr float kSleepDelay = 0.4f;
 // Kinetic energy per unit of mass below which a body may sleep (the engine's default).
@@ -439,14 +442,40 @@ void PhysicsSystem::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
   const ObjectProxy* b = ProxyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
   if (!a || !b || !a->system->ShouldProcess(*a, *b)) {
     // Leave no stale contacts behind (the pair may have been touching before).
-    if (pair.m_algorithm) {
-      btManifoldArray manifolds;
-      pair.m_algorithm->getAllContactManifolds(manifolds);
-      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-    }
+    if (pair.m_algorithm) ClearManifolds(*pair.m_algorithm);
+    return;
+  }
+  // Broadphase boxes hold room around the shapes. Two convex shapes whose own
+  // boxes stay apart by more than the room for breaking contacts cannot touch:
+  // the narrowphase would find no point and drop every one it kept, so the
+  // manifold is emptied here. A pair's first pass still goes through, so that
+  // its manifold is made when it would be; a pair at rest keeps what it has.
+  if (pair.m_algorithm && dispatcher.needsCollision(a->object.get(), b->object.get()) &&
+      Apart(*a->object, *b->object)) {
+    ClearManifolds(*pair.m_algorithm);
     return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void PhysicsSystem::ClearManifolds(btCollisionAlgorithm& algorithm) {
+  thread_local btManifoldArray manifolds;  // its room stays for the next pair
+  manifolds.resize(0);
+  algorithm.getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) manifolds[i]->clearManifold();
+}
+
+bool PhysicsSystem::Apart(const btCollisionObject& a, const btCollisionObject& b) {
+  const btCollisionShape* sa = a.getCollisionShape();
+  const btCollisionShape* sb = b.getCollisionShape();
+  if (!sa->isConvex() || !sb->isConvex()) return false;
+  btVector3 loA, hiA, loB, hiB;
+  sa->getAabb(a.getWorldTransform(), loA, hiA);
+  sb->getAabb(b.getWorldTransform(), loB, hiB);
+  const btScalar gap = 2 * gContactBreakingThreshold;
+  return loA.x() > hiB.x() + gap || loB.x() > hiA.x() + gap || loA.y() > hiB.y() + gap || loB.y() > hiA.y() + gap ||
+         loA.z() > hiB.z() + gap || loB.z() > hiA.z() + gap;
 }
 
 bool PhysicsSystem::ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -621,8 +650,53 @@ void PhysicsSystem::DropPairs(const Collider& c) {
   auto before = pairs_.size();
   std::erase_if(pairs_, [&](const Pair& p) { return p.a == &c || p.b == &c; });
   if (pairs_.size() == before) return;
-  pairIndex_.clear();
-  for (size_t i = 0; i < pairs_.size(); ++i) pairIndex_[PairKey{pairs_[i].a, pairs_[i].b}] = i;
+  pairIndex_.Clear();
+  for (size_t i = 0; i < pairs_.size(); ++i) pairIndex_.Insert(PairKey{pairs_[i].a, pairs_[i].b}, i);
+}
+
+// ---- the pair table ----------------------------------------------------------------
+
+void PhysicsSystem::PairTable::Clear() {
+  if (count_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
+}
+
+size_t PhysicsSystem::PairTable::SlotOf(const PairKey& key) const {
+  uint64_t h = reinterpret_cast<uintptr_t>(key.a) * 0x9E3779B97F4A7C15ull ^
+               reinterpret_cast<uintptr_t>(key.b) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 31;
+  return static_cast<size_t>(h) & (slots_.size() - 1);
+}
+
+size_t PhysicsSystem::PairTable::Find(const PairKey& key) const {
+  if (count_ == 0) return npos;
+  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+    const Slot& s = slots_[i];
+    if (!s.a) return npos;
+    if (s.a == key.a && s.b == key.b) return s.place;
+  }
+}
+
+std::pair<size_t, bool> PhysicsSystem::PairTable::Insert(const PairKey& key, size_t place) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (!s.a) {
+      s = Slot{key.a, key.b, place};
+      ++count_;
+      return {place, true};
+    }
+    if (s.a == key.a && s.b == key.b) return {s.place, false};
+  }
+}
+
+void PhysicsSystem::PairTable::Grow() {
+  std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+  old.swap(slots_);
+  count_ = 0;
+  for (const Slot& s : old)
+    if (s.a) Insert(PairKey{s.a, s.b}, s.place);
 }
 
 void PhysicsSystem::ReattachColliders(SceneObject& root) {
@@ -1015,6 +1089,7 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
       obj.setCollisionShape(shape.get());
       p.shape = std::move(shape);
       p.concave = p.shape->isConcave();
+      p.own->roomy = false;
       if (obj.getBroadphaseHandle())
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(obj.getBroadphaseHandle(), dispatcher_.get());
     }
@@ -1025,9 +1100,36 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
   btTransform pose = MakeTransform(pos, rot);
   obj.setWorldTransform(pose);
   obj.setInterpolationWorldTransform(pose);
-  dynamics_->updateSingleAabb(&obj);
+  if (p.own->kind == ObjectProxy::Kind::Static) {
+    MoveStaticBounds(*p.own);
+  } else {
+    dynamics_->updateSingleAabb(&obj);
+  }
   p.lastPosition = pos;
   p.lastRotation = rot;
+}
+
+void PhysicsSystem::MoveStaticBounds(ObjectProxy& o) {
+  btCollisionObject& obj = *o.object;
+  if (!obj.getBroadphaseHandle()) return;
+  btVector3 lo, hi;
+  obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+  // As the world's own update does: room for contacts about to break.
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+  // A character's colliders move this far in a few steps: the tree is searched
+  // for new neighbours once in those steps, not at each. The same box again
+  // only tells the broadphase that the object still moves, so that it does not
+  // take it for still and shift it between its trees.
+  if (!(o.roomy && lo.x() >= o.roomMin.x() && lo.y() >= o.roomMin.y() && lo.z() >= o.roomMin.z() &&
+        hi.x() <= o.roomMax.x() && hi.y() <= o.roomMax.y() && hi.z() <= o.roomMax.z())) {
+    const btVector3 room(kStaticRoom, kStaticRoom, kStaticRoom);
+    o.roomMin = lo - room;
+    o.roomMax = hi + room;
+    o.roomy = true;
+  }
+  broadphase_->setAabb(obj.getBroadphaseHandle(), o.roomMin, o.roomMax, dispatcher_.get());
 }
 
 void PhysicsSystem::SyncBody(BodyProxy& b) {
@@ -1038,7 +1140,9 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
 
   // Colliders below the body may move on their own (or change scale).
-  btTransform frameInv = MakeTransform(pos + rot * b.com, rot).inverse();
+  const btTransform frame = MakeTransform(pos + rot * b.com, rot);
+  btTransform frameInv;
+  bool inverted = false;  // the inverse only when a child off the body's object needs it
   bool rebuild = false, childMoved = false;
   for (ColliderProxy* p : b.children) {
     if (OnBodyObject(*p, b)) {
@@ -1052,6 +1156,10 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
     if (!SameScale(cs, p->scale)) {
       rebuild = true;
       continue;
+    }
+    if (!inverted) {
+      frameInv = frame.inverse();
+      inverted = true;
     }
     btTransform local = frameInv * MakeTransform(cp, cr);
     if (!(local == p->local)) {
@@ -1090,7 +1198,6 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
     if (b.inWorld) dynamics_->updateSingleAabb(b.body);
   }
 
-  btTransform frame = MakeTransform(pos + rot * b.com, rot);
   if (rb.isKinematic_) {
     if (teleported) {
       b.body->setWorldTransform(frame);
@@ -1163,7 +1270,7 @@ void PhysicsSystem::FixedStep(float dt) {
   if (!(dt > 0)) return;
   if (objects_.empty() && bodies_.empty()) {
     pairs_.clear();
-    pairIndex_.clear();
+    pairIndex_.Clear();
     return;
   }
   SyncTransforms();
@@ -1221,9 +1328,10 @@ btVector3 PhysicsSystem::VelocityAt(const Collider& c, const btVector3& point, b
 
 void PhysicsSystem::GatherPairs() {
   previous_.swap(pairs_);
-  previousIndex_.swap(pairIndex_);
+  std::swap(previousIndex_, pairIndex_);
   pairs_.clear();
-  pairIndex_.clear();
+  pairIndex_.Clear();
+  contacts_.clear();
   int count = dispatcher_->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -1233,7 +1341,7 @@ void PhysicsSystem::GatherPairs() {
     const ObjectProxy* ob = ProxyOf(m->getBody1());
     if (!oa || !ob) continue;
     // Bullet keeps the contacts of sleeping bodies as they were: such a touch goes
-    // on, but sleeping bodies hear no stay of it.
+    // on, but sleeping bodies hear no stay of it, in a still trigger neither.
     const bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
     // Without a non-convex child on either side every contact of a manifold
     // stands for the same two colliders: once that pair is known to sleep, the
@@ -1255,41 +1363,47 @@ void PhysicsSystem::GatherPairs() {
         normal = -normal;
       }
       PairKey key{ca, cb};
-      auto [it, added] = pairIndex_.try_emplace(key, pairs_.size());
+      auto [place, added] = pairIndex_.Insert(key, pairs_.size());
       if (added) {
-        const bool asleep = resting && !trigger && previousIndex_.count(key) != 0;
+        const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
         if (asleep) {
-          pairs_.push_back(Pair{ca, cb, false, {}, btVector3(0, 0, 0), true});
+          pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
           if (onePair) break;
           continue;
         }
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        pairs_.push_back(Pair{ca, cb, trigger, {}, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+        pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
       }
-      Pair& pair = pairs_[it->second];
+      Pair& pair = pairs_[place];
       if (pair.asleep) {
         if (onePair) break;
         continue;
       }
       if (!trigger) {
         btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        pair.contacts.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse()});
+        const int at = static_cast<int>(contacts_.size());
+        contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
+        if (pair.lastContact >= 0) {
+          contacts_[static_cast<size_t>(pair.lastContact)].next = at;
+        } else {
+          pair.firstContact = at;
+        }
+        pair.lastContact = at;
       }
     }
   }
 }
 
-namespace {
-
-enum class EventKind { Enter, Stay, Exit };
-
-void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, const Collision* collision) {
+void PhysicsSystem::Deliver(Collider& self, Collider& other, EventKind kind, bool trigger,
+                            const Collision* collision) {
   SceneObject* targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
+  // The room is borrowed, so that a handler that gets here again has its own.
+  std::vector<Ref<Behaviour>> receivers;
+  receivers.swap(receivers_);
   for (SceneObject* target : targets) {
     if (!target) continue;
-    std::vector<Ref<Behaviour>> receivers;
-    receivers.reserve(target->components().size());
+    receivers.clear();
     for (const auto& c : target->components())
       if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
     for (const Ref<Behaviour>& r : receivers) {
@@ -1311,35 +1425,30 @@ void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, cons
       }
     }
   }
+  receivers.clear();
+  if (receivers.capacity() >= receivers_.capacity()) receivers.swap(receivers_);
 }
 
-}  // namespace
-
 void PhysicsSystem::DispatchEvents() {
-  struct Event {
-    EventKind kind;
-    Ref<Collider> a, b;
-    bool trigger;
-    Pair pair;
-  };
   std::vector<Event> events;
-  events.reserve(pairs_.size() + previous_.size());
-  for (Pair& p : pairs_) {
+  events.swap(events_);
+  events.clear();
+  for (const Pair& p : pairs_) {
     if (p.asleep) continue;
-    bool seen = previousIndex_.count(PairKey{p.a, p.b}) != 0;
-    // The contacts go with the event: only the pair itself is kept for the next step.
-    Pair copy{p.a, p.b, p.trigger, std::move(p.contacts), p.relativeVelocity};
-    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, std::move(copy)});
+    bool seen = previousIndex_.Find(PairKey{p.a, p.b}) != PairTable::npos;
+    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p.relativeVelocity,
+                           p.firstContact});
   }
   for (const Pair& p : previous_)
-    if (!pairIndex_.count(PairKey{p.a, p.b})) {
-      Pair gone{p.a, p.b, p.trigger, {}, p.relativeVelocity};
-      events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, std::move(gone)});
-    }
+    if (pairIndex_.Find(PairKey{p.a, p.b}) == PairTable::npos)
+      events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, p.relativeVelocity, -1});
   previous_.clear();
-  previousIndex_.clear();
+  previousIndex_.Clear();
+  // The contacts go with the events: the next step gathers into other room.
+  std::vector<ContactRecord> contacts;
+  contacts.swap(contacts_);
 
-  for (Event& e : events) {
+  for (const Event& e : events) {
     // An earlier handler may have taken either collider out of the world.
     Collider* a = e.a.get();
     Collider* b = e.b.get();
@@ -1355,17 +1464,23 @@ void PhysicsSystem::DispatchEvents() {
       if (!self->proxy_ || !other->proxy_) break;
       float sign = side == 0 ? 1.0f : -1.0f;
       std::vector<ContactPoint> points;
-      points.reserve(e.pair.contacts.size());
+      points.swap(points_);
+      points.clear();
       btVector3 impulse(0, 0, 0);
-      for (const ContactRecord& r : e.pair.contacts) {
+      for (int i = e.firstContact; i >= 0; i = contacts[static_cast<size_t>(i)].next) {
+        const ContactRecord& r = contacts[static_cast<size_t>(i)];
         btVector3 n = r.normalOnB * sign;
         points.push_back(ContactPoint{FromBt(r.point), FromBt(n), r.distance, self, other});
         impulse += n * r.impulse;
       }
-      Collision collision(other, std::move(points), FromBt(e.pair.relativeVelocity * sign), FromBt(impulse));
+      Collision collision(other, std::move(points), FromBt(e.relativeVelocity * sign), FromBt(impulse));
       Deliver(*self, *other, e.kind, false, &collision);
+      if (collision.contacts_.capacity() >= points_.capacity()) points_.swap(collision.contacts_);
     }
   }
+  events.clear();
+  if (events.capacity() >= events_.capacity()) events.swap(events_);
+  if (contacts.capacity() >= contacts_.capacity()) contacts.swap(contacts_);
 }
 
 // ---- queries --------------------------------------------------------------------------

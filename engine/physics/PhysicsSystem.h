@@ -12,9 +12,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -42,6 +44,11 @@ struct ObjectProxy {
   Collider* collider = nullptr;               // the one collider of every kind but Body
   BodyProxy* body = nullptr;                  // Body, and the triggers that follow one
   size_t index = 0;                           // place in the system's object list
+  // A static object that moves hands the broadphase a box with room around its
+  // shape, and a new one only once the shape leaves it.
+  bool roomy = false;
+  btVector3 roomMin{0, 0, 0};
+  btVector3 roomMax{0, 0, 0};
 };
 
 // What the system keeps for each registered collider.
@@ -189,14 +196,16 @@ class PhysicsSystem final : public WorldSystem {
     btVector3 normalOnB;  // from b towards a
     float distance;
     float impulse;
+    int next;  // the pair's next contact in contacts_, or -1
   };
   struct Pair {
     Collider* a;
     Collider* b;
     bool trigger;
-    std::vector<ContactRecord> contacts;
     btVector3 relativeVelocity;  // b's velocity minus a's at the first contact
     bool asleep = false;         // a touch of bodies at rest: it stays, but reports nothing
+    int firstContact = -1;       // its contacts, chained through contacts_
+    int lastContact = -1;
   };
   struct PairKey {
     const Collider* a;
@@ -208,12 +217,45 @@ class PhysicsSystem final : public WorldSystem {
       return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
     }
   };
+  // Places of pairs in their list by their two colliders. Open addressing over
+  // room that is kept from step to step: the step allocates nothing once warm.
+  class PairTable {
+   public:
+    static constexpr size_t npos = ~size_t{0};
+    void Clear();
+    size_t Find(const PairKey& key) const;
+    // The place of `key`, and whether it was added at `place`.
+    std::pair<size_t, bool> Insert(const PairKey& key, size_t place);
+    size_t size() const { return count_; }
+
+   private:
+    struct Slot {
+      const Collider* a = nullptr;  // null: empty
+      const Collider* b = nullptr;
+      size_t place = 0;
+    };
+    size_t SlotOf(const PairKey& key) const;
+    void Grow();
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+  };
+  enum class EventKind { Enter, Stay, Exit };
+  struct Event {
+    EventKind kind;
+    Ref<Collider> a, b;
+    bool trigger;
+    btVector3 relativeVelocity;
+    int firstContact;
+  };
   class FilterCallback : public btOverlapFilterCallback {
    public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   static bool ChildPairCallback(const btCollisionShape* a, const btCollisionShape* b);
+  // Two convex objects too far apart to touch.
+  static bool Apart(const btCollisionObject& a, const btCollisionObject& b);
+  static void ClearManifolds(btCollisionAlgorithm& algorithm);
 
   bool ShouldProcess(const ObjectProxy& a, const ObjectProxy& b) const;
   static bool Mobile(const ObjectProxy& o);
@@ -242,6 +284,7 @@ class PhysicsSystem final : public WorldSystem {
   // Poses.
   btTransform BodyWorldFrame(const BodyProxy& b) const;
   void SyncCollider(ColliderProxy& p);
+  void MoveStaticBounds(ObjectProxy& o);
   void SyncBody(BodyProxy& b);
   void SyncVehicles(float dt);
   void WriteBack();
@@ -249,6 +292,7 @@ class PhysicsSystem final : public WorldSystem {
   // Contacts.
   void GatherPairs();
   void DispatchEvents();
+  void Deliver(Collider& self, Collider& other, EventKind kind, bool trigger, const Collision* collision);
   btVector3 VelocityAt(const Collider& c, const btVector3& point, bool beforeStep) const;
 
   World& world_;
@@ -273,9 +317,14 @@ class PhysicsSystem final : public WorldSystem {
 
   std::vector<std::pair<float, btCollisionObject*>> rayScratch_;
   std::vector<Pair> pairs_;  // touching after the last step, in discovery order
-  std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex_;
+  PairTable pairIndex_;
   std::vector<Pair> previous_;
-  std::unordered_map<PairKey, size_t, PairKeyHash> previousIndex_;
+  PairTable previousIndex_;
+  std::vector<ContactRecord> contacts_;  // of pairs_, until their events are out
+  // Room kept for the events' delivery.
+  std::vector<Event> events_;
+  std::vector<ContactPoint> points_;
+  std::vector<Ref<Behaviour>> receivers_;
 };
 
 // The current world's physics (made on first use).
