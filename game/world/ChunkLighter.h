@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -129,6 +130,51 @@ class ChunkLighter {
   }
   // The corners of a face from its eight neighbours' levels (level[4] unread).
   const std::array<engine::Color32, 4>& Corners(std::array<uint16_t, 9>& level, Table& table);
+  // What the walk reads and writes for the faces of one shaped cell, learnt
+  // per code and mask from the first cell of it and checked against each
+  // cell's own indexes, vertices and normals before use: a cell that differs
+  // is walked. Points are kept less the cell's base, where they are exact.
+  struct ShapeLight {
+    enum class State : uint8_t { kUnknown, kUsable, kWalk };
+    // Faces too near a half way for the learnt middle to round as the cell's own: walked.
+    enum Kind : uint8_t { kAxisQuad, kFlatQuad, kFlatTriangle, kWalkQuad, kWalkTriangle };
+    struct Face {
+      uint32_t at = 0;   // first index, from the cell's
+      Kind kind = kAxisQuad;
+      uint8_t slot = 0;  // of an axis quad
+      uint8_t ties = 0;  // axes whose front cell is a half way: taken by the parity of floor[axis] + cell
+      std::array<int8_t, 3> floor{};
+      float toSun = 0;
+      uint32_t cells = 0;  // its first cell read: nine per parity case of an axis quad, one flat
+    };
+    State state = State::kUnknown;
+    uint32_t verts = 0, indexes = 0;
+    bool looksPast = false;  // the last face is a triangle: the walk compares the next index
+    bool exact = false;      // every point a multiple of 2^-10, checked bit for bit
+    std::vector<int32_t> rel;    // indexes from the cell's first vertex
+    std::vector<float> points;   // three per vertex, less the cell's base
+    std::vector<engine::Vector3> normals;
+    std::vector<Face> faces;
+    std::vector<std::array<int8_t, 3>> cells;  // from the cell
+    std::array<int, 3> lo{}, hi{};             // of cells
+    ptrdiff_t stepY = -1, stepZ = -1;          // of offsets
+    std::vector<ptrdiff_t> offsets;            // cells in the copy
+  };
+  static constexpr uint32_t kShapeVerts = 1024, kShapeIndexes = 4096, kShapeKeys = 1u << 16;
+  void LearnShape(ShapeLight& s, const engine::Vector3* v, const engine::Vector3* n, const int32_t* tri, size_t vertex,
+                  const engine::Vector3& base);
+  // A shaped cell lit from its code's learnt faces; false (nothing written) where it must be walked.
+  bool LightShape(uint32_t entry, uint32_t verts, uint32_t indexes, uint32_t shape, size_t vertex, size_t index,
+                  std::span<const engine::Vector3> v, std::span<const engine::Vector3> n,
+                  std::span<const int32_t> tri, const engine::Vector3& origin, std::span<engine::Color32> colours,
+                  size_t& reach);
+  // One quad (six indexes from j) or triangle (three) as the walk lights it.
+  void WalkQuad(std::span<const engine::Vector3> v, const engine::Vector3& nE, std::span<const int32_t> tri, size_t j,
+                const engine::Vector3& origin, std::span<engine::Color32> colours);
+  void WalkTriangle(std::span<const engine::Vector3> v, const engine::Vector3& nE, std::span<const int32_t> tri,
+                    size_t j, const engine::Vector3& origin, std::span<engine::Color32> colours);
+  // The table a flat-lit face turned `toSun` takes.
+  Table& FlatTable(float toSun);
   // LightSolid's walk over the index list from `from` until `to` or the zeroed tail.
   size_t Walk(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
               std::span<const int32_t> triangles, size_t from, size_t to, const engine::Vector3& origin,
@@ -151,6 +197,8 @@ class ChunkLighter {
   int ox_ = 0, oy_ = 0, oz_ = 0, nx_ = 0, ny_ = 0, nz_ = 0;
   std::array<FaceSlot, 6> faceSlots_{};
   std::array<engine::Color32, 4> corners_{};
+  std::vector<std::unique_ptr<ShapeLight>> shapes_;  // by code << 6 | mask
+  std::array<std::vector<uint64_t>, 6> sideFaces_;   // per side: vertex << 32 | front cell in the copy
 };
 
 }  // namespace vexel

@@ -248,6 +248,69 @@ TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
   });
 }
 
+TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
+  // A lighter learns each shape from the first cell of it; cells whose
+  // vertices or normals then differ (by less than the walk's rounding can
+  // tell, by more, or in a normal) must still be lit as the walk lights them.
+  using engine::Vector3;
+  using Faces = map::GeometryGenerator::Faces;
+  engine::LogCapture quiet;
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
+    map::GeometryGenerator gen;
+    gen.Init();
+    gen.SetWorld(w.cubes);
+    ChunkLighter lighter;
+    lighter.Set(w.cubes, VexelQuality::MED, engine::Color(0.9f, 0.8f, 1.0f, 1));
+    int nudged = 0;
+    for (int i = 0; i < w.cubes->nBlocksX; ++i) {
+      const Vector3 start(16.0f * i, 0, 0);
+      const Vector3 end(start.x + 16, static_cast<float>(w.cubes->sizeY), 16);
+      gen.SetBlock(start, start, end);
+      gen.collect();
+      gen.collect(CubeDrawTypes::solid, BlockScript::kSolidAtlases[0]);
+      map::GeometryGenerator::Built b;
+      gen.BuildOut(false, BlockScript::kSolidAtlases[0], b);
+      const auto& f = b.faces;
+      // The vertices of every shaped cell.
+      std::vector<size_t> shaped;
+      for (size_t e = 0, vertex = 0; e < f.entries.size(); ++e) {
+        if ((f.entries[e] & 255u) != Faces::kShapedCell) {
+          vertex += 4;
+          continue;
+        }
+        for (size_t k = 0; k < f.entries[e + 1]; ++k) shaped.push_back(vertex + k);
+        vertex += f.entries[e + 1];
+        e += 3;
+      }
+      if (shaped.empty()) continue;
+      lighter.Snapshot(map::CellBox::In(start, end, w.cubes->sizeX, w.cubes->sizeY, w.cubes->sizeZ));
+      const struct {
+        const char* what;
+        float position, normal;
+      } kNudges[] = {{"as built", 0, 0}, {"by 2^-12", 1.0f / 4096, 0}, {"by 2^-9", 1.0f / 512, 0},
+                     {"by a quarter", 0.25f, 0}, {"in a normal", 0, 1.0f / 4096}};
+      for (const auto& nudge : kNudges) {
+        SCOPED_TRACE(::testing::Message() << "grid " << g << " column " << i << " nudged " << nudge.what);
+        std::vector<Vector3> vertices = b.vertices, normals = b.normals;
+        for (size_t k : shaped) {
+          vertices[k] += Vector3(nudge.position, -nudge.position, nudge.position);
+          normals[k].y += nudge.normal;
+        }
+        std::vector<engine::Color32> walked(vertices.size()), direct(vertices.size());
+        const size_t reach = lighter.LightSolid(vertices, normals, b.triangles, start, walked);
+        size_t directReach = 0;
+        ASSERT_TRUE(lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, vertices, normals,
+                                       b.triangles, start, direct, &directReach));
+        EXPECT_EQ(walked, direct);
+        EXPECT_EQ(reach, directReach);
+        ++nudged;
+      }
+      lighter.Release();
+    }
+    EXPECT_GT(nudged, 0);
+  });
+}
+
 TEST(MeshEquivalence, MeshBoundsAreThoseOfTheirWholeArrays) {
   // Bounds gathered while writing must be the ones a pass over every vertex
   // (the zeroed tail included) gives, on one thread and on workers.
