@@ -181,6 +181,19 @@ void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_
 #endif
 }
 
+// CopyAreaRow where only the sun layer has an area: its nibbles widened.
+void CopyAreaRowSun(const uint8_t* sun, int rowByte, uint16_t* out) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sun + rowByte));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i cells = _mm_unpacklo_epi8(_mm_and_si128(bytes, low), _mm_and_si128(_mm_srli_epi16(bytes, 4), low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(cells, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(cells, _mm_setzero_si128()));
+#else
+  for (int x = 0; x < 16; ++x) out[x] = static_cast<uint16_t>((sun[rowByte + (x >> 1)] >> ((x & 1) * 4)) & 15);
+#endif
+}
+
 // Cells from..to - 1 of one area row, x within the area: even cells in the
 // low nibbles, odd ones in the high.
 void CopyAreaCells(const std::array<const uint8_t*, 4>& area, int rowByte, int from, int to, uint16_t* out) {
@@ -323,6 +336,8 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
                                                     bytes(w.lightG, ax, ay, az), bytes(w.lightB, ax, ay, az)};
         const bool any = area[0] != kNoArea.data() || area[1] != kNoArea.data() || area[2] != kNoArea.data() ||
                          area[3] != kNoArea.data();
+        // Most areas hold sunlight alone: no coloured light to merge in.
+        const bool sunAlone = area[1] == kNoArea.data() && area[2] == kNoArea.data() && area[3] == kNoArea.data();
         const bool whole = (xa & 15) == 0 && xb - xa == 16;
         const size_t width = static_cast<size_t>(xb - xa);
         for (int y = ya; y < yb; ++y) {
@@ -331,8 +346,15 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
           int rowByte = detail::NibbleAreas::ByteIndex(0, y, za);
           if (!any) {
             for (int z = za; z < zb; ++z, out += rowStep) std::fill(out, out + width, uint16_t{0});
+          } else if (whole && sunAlone) {
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaRowSun(area[0], rowByte, out);
           } else if (whole) {
             for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaRow(area, rowByte, out);
+          } else if (width == 1 && sunAlone) {
+            const uint8_t* a0 = area[0] + ((xa & 15) >> 1);
+            const int shift = (xa & 1) * 4;
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
+              *out = static_cast<uint16_t>((a0[rowByte] >> shift) & 15);
           } else if (width == 1) {
             // A border column: one nibble of one byte per row and layer, the
             // high ones for odd cells.
@@ -573,7 +595,6 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     std::array<int, 3> bias;
     std::array<unsigned, 3> span;
     ptrdiff_t front, sa, sb;
-    Table* table;
   };
   static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
   const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
@@ -588,14 +609,9 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     Side& sd = sides[s];
     sd = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz,
           {dx - ox_ - f.lo[0], dy - oy_ - f.lo[1], dz - oz_ - f.lo[2]}, f.span,
-          dx + dy * stepY + dz * stepZ - origin0, f.offsets[7], f.offsets[5], nullptr};
+          dx + dy * stepY + dz * stepZ - origin0, f.offsets[7], f.offsets[5]};
     if (!copied) sd.span = {};
   }
-  // Shaped cells and faces lit the long way may swap a slot's table: fetched again after them.
-  auto fetchTables = [&] {
-    for (Side& sd : sides) sd.table = SlotTable(sd.slot, sd.toSun);
-  };
-  fetchTables();
   // Shaped cells from their learnt faces where the copy holds them and every
   // sum the walk forms stays exact or far from a half way.
   const bool shapes = copied && std::fabs(origin.x) < 1024.0f && std::fabs(origin.y) < 1024.0f &&
@@ -617,7 +633,6 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       if (walked != 0) relied = walked;
       vertex += verts;
       index += indexes;
-      fetchTables();
       continue;
     }
     if (side >= 6 || vertex + 4 > static_cast<size_t>(faceVerts)) return false;
@@ -636,17 +651,16 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
           Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
                  map::GeometryGenerator::normalsSide[side]);
       std::memcpy(colours.data() + vertex, c.data(), sizeof(c));
-      fetchTables();
     }
     vertex += 4;
     index += 6;
     relied = index - 1;
   }
-  // Each side's faces in one run: its steps and table held throughout.
-  fetchTables();
+  // Each side's faces in one run: its steps and table held throughout (taken
+  // here, after shaped cells and faces lit the long way may have swapped them).
   for (size_t side = 0; side < 6; ++side) {
     const ptrdiff_t sa = sides[side].sa, sb = sides[side].sb;
-    Table& table = *sides[side].table;
+    Table& table = *SlotTable(sides[side].slot, sides[side].toSun);
     for (const uint64_t face : sideFaces_[side]) {
       // The rows of the front cell's plane along B, before, at and after it along A.
       const uint16_t* const at = levels + (face & 0xFFFFFFFFu);

@@ -182,7 +182,7 @@ class ChunkLighter {
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
   // recent_'s slot for a turn: faces of many directions take turns.
-  static size_t RecentSlot(float toSun) { return (std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25; }
+  static size_t RecentSlot(float toSun) { return (std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 22; }
   // Channels of the sun not turned: transparent and water faces.
   const Table& Plain();
 
@@ -190,7 +190,7 @@ class ChunkLighter {
   int quality_ = -1;
   engine::Color sun_{-1, -1, -1, -1};
   std::vector<Table> tables_;
-  std::array<Table*, 128> recent_{};  // by the bits of toSun
+  std::array<Table*, 1024> recent_{};  // by the bits of toSun
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
   std::vector<uint16_t> levels_;
