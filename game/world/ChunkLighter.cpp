@@ -430,22 +430,38 @@ void ChunkLighter::PrepareFaceSlots() {
   }
 }
 
-const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
-  // The face axes: A along axis a (positive), B along axis b with sign bs.
+namespace {
+
+// A smoothly lit face's axes: A along axis a (positive), B along axis b with
+// sign bs, for a normal along `axis`; false for a slanted face.
+struct FaceAxes {
   int a, b, axis;
   float bs;
-  if (std::fabs(normal.x) == 1.0f) {
-    a = 1, b = 2, bs = normal.x, axis = 0;
-  } else if (std::fabs(normal.y) == 1.0f) {
-    a = 2, b = 0, bs = normal.y, axis = 1;
-  } else if (std::fabs(normal.z) == 1.0f) {
-    a = 1, b = 0, bs = -normal.z, axis = 2;
-  } else {
+};
+inline bool AxesOf(const Vector3& normal, FaceAxes& f) {
+  if (std::fabs(normal.x) == 1.0f)
+    f = {1, 2, 0, normal.x};
+  else if (std::fabs(normal.y) == 1.0f)
+    f = {2, 0, 1, normal.y};
+  else if (std::fabs(normal.z) == 1.0f)
+    f = {1, 0, 2, -normal.z};
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
+  FaceAxes axes;
+  if (!AxesOf(normal, axes)) {
     // A slanted face of a shaped block: one sample for every corner.
     const Color32 c = FlatHere(pos, normal);
     corners_.fill(CornerOfSamples(c, c, c));
     return corners_;
   }
+  const int a = axes.a, b = axes.b, axis = axes.axis;
+  const float bs = axes.bs;
   const float toSun = -Vector3::Dot(sunDef, normal);
   const size_t slot = static_cast<size_t>(2 * axis + (bs > 0 ? 1 : 0));
   Table* table = SlotTable(slot, toSun);
@@ -796,23 +812,17 @@ void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n,
       std::array<double, 3> d;
       const bool exact = s.exact && Fine(ne.x) && Fine(ne.y) && Fine(ne.z);
       for (size_t k = 0; k < 3; ++k) d[k] = (point(e, k) + point(h, k) + normal(e, k)) * 0.5;
-      // As Smooth takes the face's axes.
-      size_t a, b, axis;
-      float bs;
-      if (std::fabs(ne.x) == 1.0f) {
-        a = 1, b = 2, bs = ne.x, axis = 0;
-      } else if (std::fabs(ne.y) == 1.0f) {
-        a = 2, b = 0, bs = ne.y, axis = 1;
-      } else if (std::fabs(ne.z) == 1.0f) {
-        a = 1, b = 0, bs = -ne.z, axis = 2;
-      } else {
+      FaceAxes axes;
+      if (!AxesOf(ne, axes)) {
         f.kind = flat(f, d) ? ShapeLight::kFlatQuad : ShapeLight::kWalkQuad;
         s.faces.push_back(f);
         j += 6;
         continue;
       }
+      const auto a = static_cast<size_t>(axes.a), b = static_cast<size_t>(axes.b);
+      const float bs = axes.bs;
       f.kind = ShapeLight::kAxisQuad;
-      f.slot = static_cast<uint8_t>(2 * axis + (bs > 0 ? 1 : 0));
+      f.slot = static_cast<uint8_t>(2 * axes.axis + (bs > 0 ? 1 : 0));
       for (size_t k = 0; k < 3; ++k) {
         const double below = std::floor(d[k]);
         f.floor[k] = static_cast<int8_t>(below);

@@ -192,6 +192,17 @@ TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) { Check(expected[g], w); });
 }
 
+// A generator over the world and a lighter at the quality that smooth-lights.
+struct ColumnLighting {
+  explicit ColumnLighting(ChunkWorld& w) {
+    gen.Init();
+    gen.SetWorld(w.cubes);
+    lighter.Set(w.cubes, VexelQuality::MED, engine::Color(0.9f, 0.8f, 1.0f, 1));
+  }
+  map::GeometryGenerator gen;
+  ChunkLighter lighter;
+};
+
 TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
   // Lit from the faces the pass wrote, or by walking its index list: the
   // same colours for every column, both solid atlases, with and without a
@@ -199,11 +210,9 @@ TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
   using engine::Vector3;
   engine::LogCapture quiet;
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
-    map::GeometryGenerator gen;
-    gen.Init();
-    gen.SetWorld(w.cubes);
-    ChunkLighter lighter;
-    lighter.Set(w.cubes, VexelQuality::MED, engine::Color(0.9f, 0.8f, 1.0f, 1));
+    ColumnLighting column(w);
+    map::GeometryGenerator& gen = column.gen;
+    ChunkLighter& lighter = column.lighter;
     int lit = 0;
     for (int i = 0; i < w.cubes->nBlocksX; ++i)
       for (int k = 0; k < w.cubes->nBlocksZ; ++k) {
@@ -256,11 +265,9 @@ TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
   using Faces = map::GeometryGenerator::Faces;
   engine::LogCapture quiet;
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
-    map::GeometryGenerator gen;
-    gen.Init();
-    gen.SetWorld(w.cubes);
-    ChunkLighter lighter;
-    lighter.Set(w.cubes, VexelQuality::MED, engine::Color(0.9f, 0.8f, 1.0f, 1));
+    ColumnLighting column(w);
+    map::GeometryGenerator& gen = column.gen;
+    ChunkLighter& lighter = column.lighter;
     int nudged = 0;
     for (int i = 0; i < w.cubes->nBlocksX; ++i) {
       const Vector3 start(16.0f * i, 0, 0);
