@@ -760,7 +760,13 @@ void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n,
   using State = ShapeLight::State;
   s.state = State::kWalk;
   const size_t verts = s.verts, indexes = s.indexes;
-  if (verts == 0 || verts > kShapeVerts || indexes > kShapeIndexes) return;
+  // At most what learning this shape holds (a quad's six indexes read up to
+  // 72 cells, a face per three), within the budget of all of them.
+  const size_t bytes =
+      indexes * (sizeof(int32_t) + sizeof(ShapeLight::Face) / 3 + 12 * (sizeof(std::array<int8_t, 3>) + sizeof(ptrdiff_t))) +
+      verts * 2 * sizeof(Vector3);
+  if (verts == 0 || verts > kShapeVerts || indexes > kShapeIndexes || learntBytes_ + bytes > kLearntBytes) return;
+  learntBytes_ += bytes;
   s.rel.resize(indexes);
   for (size_t k = 0; k < indexes; ++k) {
     const int64_t r = static_cast<int64_t>(tri[k]) - static_cast<int64_t>(vertex);

@@ -56,7 +56,8 @@ class ChunkLighter {
                     std::span<engine::Color32> colours);
   // Solid meshes from the faces their build pass wrote (GeometryGenerator::
   // Faces, given as its parts): plain cube faces lit straight from their cell
-  // and side, shaped cells walked as LightSolid walks them; the same colours.
+  // and side, shaped cells from what the lighter learnt of their shape (or
+  // walked as LightSolid walks them where a cell differs); the same colours.
   // False (nothing written) where the faces cannot stand for the mesh: the
   // lowest quality, another origin, or more than the mesh holds. `reach`
   // as LightSolid returns it.
@@ -161,6 +162,8 @@ class ChunkLighter {
     std::vector<ptrdiff_t> offsets;            // cells in the copy
   };
   static constexpr uint32_t kShapeVerts = 1024, kShapeIndexes = 4096, kShapeKeys = 1u << 16;
+  // Bytes all learnt shapes may hold; shapes met after are walked.
+  static constexpr size_t kLearntBytes = size_t{4} << 20;
   void LearnShape(ShapeLight& s, const engine::Vector3* v, const engine::Vector3* n, const int32_t* tri, size_t vertex,
                   const engine::Vector3& base);
   // A shaped cell lit from its code's learnt faces; false (nothing written) where it must be walked.
@@ -198,6 +201,7 @@ class ChunkLighter {
   std::array<FaceSlot, 6> faceSlots_{};
   std::array<engine::Color32, 4> corners_{};
   std::vector<std::unique_ptr<ShapeLight>> shapes_;  // by code << 6 | mask
+  size_t learntBytes_ = 0;
   std::array<std::vector<uint64_t>, 6> sideFaces_;   // per side: vertex << 32 | front cell in the copy
 };
 
