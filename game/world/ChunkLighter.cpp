@@ -340,9 +340,11 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
         const bool sunAlone = area[1] == kNoArea.data() && area[2] == kNoArea.data() && area[3] == kNoArea.data();
         const bool whole = (xa & 15) == 0 && xb - xa == 16;
         const size_t width = static_cast<size_t>(xb - xa);
+        // The block's first row in the copy, a plane further each y.
+        uint16_t* const first = all + static_cast<size_t>(ya - oy_) * planeStep +
+                                static_cast<size_t>(za - oz_) * rowStep + static_cast<size_t>(xa - ox_);
         for (int y = ya; y < yb; ++y) {
-          uint16_t* out = all + static_cast<size_t>(y - oy_) * planeStep + static_cast<size_t>(za - oz_) * rowStep +
-                          static_cast<size_t>(xa - ox_);
+          uint16_t* out = first + static_cast<size_t>(y - ya) * planeStep;
           int rowByte = detail::NibbleAreas::ByteIndex(0, y, za);
           if (!any) {
             for (int z = za; z < zb; ++z, out += rowStep) std::fill(out, out + width, uint16_t{0});
@@ -634,7 +636,15 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
                       std::fabs(origin.z) < 1024.0f;
   const uint16_t* const levels = levels_.data();
   size_t vertex = 0, index = 0, relied = 0;
-  for (auto& list : sideFaces_) list.clear();
+  // A run of room per side, each as long as the whole list; after a far
+  // longer list the room goes back to this one's.
+  const size_t room = 6 * faces.size();
+  if (sideFaces_.size() < room)
+    sideFaces_.resize(room);
+  else if (sideFaces_.size() > 2 * std::max(room, kSideFacesKept))
+    sideFaces_ = std::vector<uint64_t>(room);
+  std::array<uint64_t*, 6> sideEnd;
+  for (size_t side = 0; side < 6; ++side) sideEnd[side] = sideFaces_.data() + side * faces.size();
   for (size_t e = 0; e < faces.size(); ++e) {
     const uint32_t entry = faces[e];
     const uint32_t side = entry & 255u;
@@ -661,7 +671,7 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
         static_cast<unsigned>(cz + sd.bias[2]) < sd.span[2]) {
       // Lit below with the other faces of its side: its vertex and its front cell in the copy.
       const auto front = static_cast<uint64_t>(cx + cy * stepY + cz * stepZ + sd.front);
-      sideFaces_[side].push_back(static_cast<uint64_t>(vertex) << 32 | front);
+      *sideEnd[side]++ = static_cast<uint64_t>(vertex) << 32 | front;
     } else {
       const auto& c =
           Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
@@ -677,7 +687,8 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
   for (size_t side = 0; side < 6; ++side) {
     const ptrdiff_t sa = sides[side].sa, sb = sides[side].sb;
     Table& table = *SlotTable(sides[side].slot, sides[side].toSun);
-    for (const uint64_t face : sideFaces_[side]) {
+    for (const uint64_t* f = sideFaces_.data() + side * faces.size(); f != sideEnd[side]; ++f) {
+      const uint64_t face = *f;
       // The rows of the front cell's plane along B, before, at and after it along A.
       const uint16_t* const at = levels + (face & 0xFFFFFFFFu);
       const uint16_t *const before = at - sa, *const after = at + sa;
@@ -686,7 +697,6 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       // One store of the four colours.
       std::memcpy(colours.data() + (face >> 32), Corners(level, table).data(), sizeof(corners_));
     }
-    sideFaces_[side].clear();
   }
   if (reach) *reach = relied;
   return true;

@@ -36,6 +36,8 @@ class ChunkLighter {
   void Release() { nx_ = ny_ = nz_ = 0; }
   // Cells the copy's buffer holds: at most twice the last copy's or the tallest column's.
   size_t heldCells() const { return levels_.size(); }
+  // Room LightFaces keeps for sorting plain faces by side: at most twice the last list's or 6 * 2048.
+  size_t heldFaceRoom() const { return sideFaces_.size(); }
 
   // The light of the cell at `pos` for a face with `normal`.
   engine::Color32 Flat(const engine::Vector3& pos, const engine::Vector3& normal);
@@ -202,7 +204,8 @@ class ChunkLighter {
   std::array<engine::Color32, 4> corners_{};
   std::vector<std::unique_ptr<ShapeLight>> shapes_;  // by code << 6 | mask
   size_t learntBytes_ = 0;
-  std::array<std::vector<uint64_t>, 6> sideFaces_;   // per side: vertex << 32 | front cell in the copy
+  std::vector<uint64_t> sideFaces_;  // per side a run of vertex << 32 | front cell in the copy
+  static constexpr size_t kSideFacesKept = 6 * 2048;
 };
 
 }  // namespace vexel
