@@ -266,17 +266,15 @@ TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
   engine::LogCapture quiet;
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
     ColumnLighting column(w);
-    map::GeometryGenerator& gen = column.gen;
-    ChunkLighter& lighter = column.lighter;
     int nudged = 0;
     for (int i = 0; i < w.cubes->nBlocksX; ++i) {
       const Vector3 start(16.0f * i, 0, 0);
       const Vector3 end(start.x + 16, static_cast<float>(w.cubes->sizeY), 16);
-      gen.SetBlock(start, start, end);
-      gen.collect();
-      gen.collect(CubeDrawTypes::solid, BlockScript::kSolidAtlases[0]);
+      column.gen.SetBlock(start, start, end);
+      column.gen.collect();
+      column.gen.collect(CubeDrawTypes::solid, BlockScript::kSolidAtlases[0]);
       map::GeometryGenerator::Built b;
-      gen.BuildOut(false, BlockScript::kSolidAtlases[0], b);
+      column.gen.BuildOut(false, BlockScript::kSolidAtlases[0], b);
       const auto& f = b.faces;
       // The vertices of every shaped cell.
       std::vector<size_t> shaped;
@@ -290,7 +288,7 @@ TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
         e += 3;
       }
       if (shaped.empty()) continue;
-      lighter.Snapshot(map::CellBox::In(start, end, w.cubes->sizeX, w.cubes->sizeY, w.cubes->sizeZ));
+      column.lighter.Snapshot(map::CellBox::In(start, end, w.cubes->sizeX, w.cubes->sizeY, w.cubes->sizeZ));
       const struct {
         const char* what;
         float position, normal;
@@ -304,15 +302,15 @@ TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
           normals[k].y += nudge.normal;
         }
         std::vector<engine::Color32> walked(vertices.size()), direct(vertices.size());
-        const size_t reach = lighter.LightSolid(vertices, normals, b.triangles, start, walked);
+        const size_t reach = column.lighter.LightSolid(vertices, normals, b.triangles, start, walked);
         size_t directReach = 0;
-        ASSERT_TRUE(lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, vertices, normals,
+        ASSERT_TRUE(column.lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, vertices, normals,
                                        b.triangles, start, direct, &directReach));
         EXPECT_EQ(walked, direct);
         EXPECT_EQ(reach, directReach);
         ++nudged;
       }
-      lighter.Release();
+      column.lighter.Release();
     }
     EXPECT_GT(nudged, 0);
   });
