@@ -181,6 +181,19 @@ void CopyAreaRow(const std::array<const uint8_t*, 4>& area, int rowByte, uint16_
 #endif
 }
 
+// CopyAreaRow where only the sun layer has an area: its nibbles widened.
+void CopyAreaRowSun(const uint8_t* sun, int rowByte, uint16_t* out) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sun + rowByte));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const __m128i cells = _mm_unpacklo_epi8(_mm_and_si128(bytes, low), _mm_and_si128(_mm_srli_epi16(bytes, 4), low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(cells, _mm_setzero_si128()));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(cells, _mm_setzero_si128()));
+#else
+  for (int x = 0; x < 16; ++x) out[x] = static_cast<uint16_t>((sun[rowByte + (x >> 1)] >> ((x & 1) * 4)) & 15);
+#endif
+}
+
 // Cells from..to - 1 of one area row, x within the area: even cells in the
 // low nibbles, odd ones in the high.
 void CopyAreaCells(const std::array<const uint8_t*, 4>& area, int rowByte, int from, int to, uint16_t* out) {
@@ -323,16 +336,27 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
                                                     bytes(w.lightG, ax, ay, az), bytes(w.lightB, ax, ay, az)};
         const bool any = area[0] != kNoArea.data() || area[1] != kNoArea.data() || area[2] != kNoArea.data() ||
                          area[3] != kNoArea.data();
+        // Most areas hold sunlight alone: no coloured light to merge in.
+        const bool sunAlone = area[1] == kNoArea.data() && area[2] == kNoArea.data() && area[3] == kNoArea.data();
         const bool whole = (xa & 15) == 0 && xb - xa == 16;
         const size_t width = static_cast<size_t>(xb - xa);
+        // The block's first row in the copy, a plane further each y.
+        uint16_t* const first = all + static_cast<size_t>(ya - oy_) * planeStep +
+                                static_cast<size_t>(za - oz_) * rowStep + static_cast<size_t>(xa - ox_);
         for (int y = ya; y < yb; ++y) {
-          uint16_t* out = all + static_cast<size_t>(y - oy_) * planeStep + static_cast<size_t>(za - oz_) * rowStep +
-                          static_cast<size_t>(xa - ox_);
+          uint16_t* out = first + static_cast<size_t>(y - ya) * planeStep;
           int rowByte = detail::NibbleAreas::ByteIndex(0, y, za);
           if (!any) {
             for (int z = za; z < zb; ++z, out += rowStep) std::fill(out, out + width, uint16_t{0});
+          } else if (whole && sunAlone) {
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaRowSun(area[0], rowByte, out);
           } else if (whole) {
             for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8) CopyAreaRow(area, rowByte, out);
+          } else if (width == 1 && sunAlone) {
+            const uint8_t* a0 = area[0] + ((xa & 15) >> 1);
+            const int shift = (xa & 1) * 4;
+            for (int z = za; z < zb; ++z, out += rowStep, rowByte += 8)
+              *out = static_cast<uint16_t>((a0[rowByte] >> shift) & 15);
           } else if (width == 1) {
             // A border column: one nibble of one byte per row and layer, the
             // high ones for odd cells.
@@ -360,15 +384,19 @@ void ChunkLighter::Snapshot(const map::CellBox& box) {
 
 Color32 ChunkLighter::Flat(const Vector3& pos, const Vector3& normal) { return FlatHere(pos, normal); }
 
-inline Color32 ChunkLighter::FlatHere(const Vector3& pos, const Vector3& normal) {
-  const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
-  const float toSun = -Vector3::Dot(sunDef, normal);
+inline ChunkLighter::Table& ChunkLighter::FlatTable(float toSun) {
   // TableFor's first look, here: most flat-lit faces find their table in it.
   const bool turned = quality_ > 0;
   const float key = turned ? toSun : 0;
   Table* table = recent_[RecentSlot(key)];
   if (!table || table->turned != turned || table->toSun != key) table = &TableFor(toSun);
-  return Light(Levels(at[0], at[1], at[2]), *table);
+  return *table;
+}
+
+inline Color32 ChunkLighter::FlatHere(const Vector3& pos, const Vector3& normal) {
+  const std::array<int, 4> at = Round4({pos.x, pos.y, pos.z, 0.0f});
+  const Table& table = FlatTable(-Vector3::Dot(sunDef, normal));
+  return Light(Levels(at[0], at[1], at[2]), table);
 }
 
 inline bool ChunkLighter::CubeFaceLevels(const std::array<int, 4>& at, size_t slot,
@@ -404,22 +432,38 @@ void ChunkLighter::PrepareFaceSlots() {
   }
 }
 
-const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
-  // The face axes: A along axis a (positive), B along axis b with sign bs.
+namespace {
+
+// A smoothly lit face's axes: A along axis a (positive), B along axis b with
+// sign bs, for a normal along `axis`; false for a slanted face.
+struct FaceAxes {
   int a, b, axis;
   float bs;
-  if (std::fabs(normal.x) == 1.0f) {
-    a = 1, b = 2, bs = normal.x, axis = 0;
-  } else if (std::fabs(normal.y) == 1.0f) {
-    a = 2, b = 0, bs = normal.y, axis = 1;
-  } else if (std::fabs(normal.z) == 1.0f) {
-    a = 1, b = 0, bs = -normal.z, axis = 2;
-  } else {
+};
+inline bool AxesOf(const Vector3& normal, FaceAxes& f) {
+  if (std::fabs(normal.x) == 1.0f)
+    f = {1, 2, 0, normal.x};
+  else if (std::fabs(normal.y) == 1.0f)
+    f = {2, 0, 1, normal.y};
+  else if (std::fabs(normal.z) == 1.0f)
+    f = {1, 0, 2, -normal.z};
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vector3& normal) {
+  FaceAxes axes;
+  if (!AxesOf(normal, axes)) {
     // A slanted face of a shaped block: one sample for every corner.
     const Color32 c = FlatHere(pos, normal);
     corners_.fill(CornerOfSamples(c, c, c));
     return corners_;
   }
+  const int a = axes.a, b = axes.b, axis = axes.axis;
+  const float bs = axes.bs;
   const float toSun = -Vector3::Dot(sunDef, normal);
   const size_t slot = static_cast<size_t>(2 * axis + (bs > 0 ? 1 : 0));
   Table* table = SlotTable(slot, toSun);
@@ -569,7 +613,6 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     std::array<int, 3> bias;
     std::array<unsigned, 3> span;
     ptrdiff_t front, sa, sb;
-    Table* table;
   };
   static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
   const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
@@ -584,27 +627,38 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     Side& sd = sides[s];
     sd = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz,
           {dx - ox_ - f.lo[0], dy - oy_ - f.lo[1], dz - oz_ - f.lo[2]}, f.span,
-          dx + dy * stepY + dz * stepZ - origin0, f.offsets[7], f.offsets[5], nullptr};
+          dx + dy * stepY + dz * stepZ - origin0, f.offsets[7], f.offsets[5]};
     if (!copied) sd.span = {};
   }
-  // Shaped cells and faces lit the long way may swap a slot's table: fetched again after them.
-  auto fetchTables = [&] {
-    for (Side& sd : sides) sd.table = SlotTable(sd.slot, sd.toSun);
-  };
-  fetchTables();
+  // Shaped cells from their learnt faces where the copy holds them and every
+  // sum the walk forms stays exact or far from a half way.
+  const bool shapes = copied && std::fabs(origin.x) < 1024.0f && std::fabs(origin.y) < 1024.0f &&
+                      std::fabs(origin.z) < 1024.0f;
   const uint16_t* const levels = levels_.data();
   size_t vertex = 0, index = 0, relied = 0;
+  // A run of room per side, each as long as the whole list; after a far
+  // longer list the room goes back to this one's.
+  const size_t room = 6 * faces.size();
+  if (sideFaces_.size() < room)
+    sideFaces_.resize(room);
+  else if (sideFaces_.size() > 2 * std::max(room, kSideFacesKept))
+    sideFaces_ = std::vector<uint64_t>(room);
+  std::array<uint64_t*, 6> sideEnd;
+  for (size_t side = 0; side < 6; ++side) sideEnd[side] = sideFaces_.data() + side * faces.size();
   for (size_t e = 0; e < faces.size(); ++e) {
     const uint32_t entry = faces[e];
     const uint32_t side = entry & 255u;
     if (side == map::GeometryGenerator::Faces::kShapedCell) {
-      if (e + 1 == faces.size()) return false;
-      const size_t indexes = faces[++e];
-      const size_t walked = Walk(v, n, tri, index, index + indexes, origin, colours);
+      if (faces.size() - e < 4) return false;
+      const uint32_t verts = faces[e + 1], indexes = faces[e + 2], shape = faces[e + 3];
+      e += 3;
+      if (verts > static_cast<size_t>(faceVerts) - vertex) return false;
+      size_t walked = 0;
+      if (!(shapes && LightShape(entry, verts, indexes, shape, vertex, index, v, n, tri, origin, colours, walked)))
+        walked = Walk(v, n, tri, index, index + indexes, origin, colours);
       if (walked != 0) relied = walked;
-      vertex += entry >> 8;
+      vertex += verts;
       index += indexes;
-      fetchTables();
       continue;
     }
     if (side >= 6 || vertex + 4 > static_cast<size_t>(faceVerts)) return false;
@@ -613,29 +667,349 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     // as the vertices' sum LightSolid forms gives it, exact in whole numbers.
     const int cx = static_cast<int>(entry >> 24), cy = static_cast<int>((entry >> 16) & 255u),
               cz = static_cast<int>((entry >> 8) & 255u);
-    const std::array<Color32, 4>* c;
     if (static_cast<unsigned>(cx + sd.bias[0]) < sd.span[0] && static_cast<unsigned>(cy + sd.bias[1]) < sd.span[1] &&
         static_cast<unsigned>(cz + sd.bias[2]) < sd.span[2]) {
-      // The rows of the front cell's plane along B, before, at and after it along A.
-      const uint16_t* const at = levels + (cx + cy * stepY + cz * stepZ + sd.front);
-      const uint16_t *const before = at - sd.sa, *const after = at + sd.sa;
-      const ptrdiff_t sb = sd.sb;
-      std::array<uint16_t, 9> level = {before[-sb], before[0], before[sb], at[-sb], 0, at[sb],
-                                       after[-sb],  after[0],  after[sb]};
-      c = &Corners(level, *sd.table);
+      // Lit below with the other faces of its side: its vertex and its front cell in the copy.
+      const auto front = static_cast<uint64_t>(cx + cy * stepY + cz * stepZ + sd.front);
+      *sideEnd[side]++ = static_cast<uint64_t>(vertex) << 32 | front;
     } else {
-      c = &Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
-                  map::GeometryGenerator::normalsSide[side]);
-      fetchTables();
+      const auto& c =
+          Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
+                 map::GeometryGenerator::normalsSide[side]);
+      std::memcpy(colours.data() + vertex, c.data(), sizeof(c));
     }
-    // One store of the four colours.
-    std::memcpy(colours.data() + vertex, c->data(), sizeof(*c));
     vertex += 4;
     index += 6;
     relied = index - 1;
   }
+  // Each side's faces in one run: its steps and table held throughout (taken
+  // here, after shaped cells and faces lit the long way may have swapped them).
+  for (size_t side = 0; side < 6; ++side) {
+    const ptrdiff_t sa = sides[side].sa, sb = sides[side].sb;
+    Table& table = *SlotTable(sides[side].slot, sides[side].toSun);
+    for (const uint64_t* f = sideFaces_.data() + side * faces.size(); f != sideEnd[side]; ++f) {
+      const uint64_t face = *f;
+      // The rows of the front cell's plane along B, before, at and after it along A.
+      const uint16_t* const at = levels + (face & 0xFFFFFFFFu);
+      const uint16_t *const before = at - sa, *const after = at + sa;
+      std::array<uint16_t, 9> level = {before[-sb], before[0], before[sb], at[-sb], 0, at[sb],
+                                       after[-sb],  after[0],  after[sb]};
+      // One store of the four colours.
+      std::memcpy(colours.data() + (face >> 32), Corners(level, table).data(), sizeof(corners_));
+    }
+  }
   if (reach) *reach = relied;
   return true;
+}
+
+namespace {
+
+// A multiple of 2^-10 below 8 in size: sums of a few such and of whole
+// numbers below 2^10 are exact in floats.
+bool Fine(float f) {
+  const float scaled = f * 1024.0f;
+  return std::fabs(f) < 8.0f && std::floor(scaled) == scaled;
+}
+
+// Far enough from every half way between whole numbers that float sums
+// which miss the exact value by less than 2^-11 round as it does.
+bool ClearOfHalves(double x) { return std::fabs(x - std::floor(x) - 0.5) > 1.0 / 256; }
+
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// Whether t[k] == first + rel[k] for every k below count.
+bool SameIndexes(const int32_t* t, const int32_t* rel, size_t count, int32_t first) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i f = _mm_set1_epi32(first);
+  __m128i differ = _mm_setzero_si128();
+  for (; k + 4 <= count; k += 4)
+    differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k)),
+                                                _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rel + k)), f)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) != 0xFFFF) return false;
+#endif
+  bool same = true;
+  for (; k < count; ++k) same &= t[k] == first + rel[k];
+  return same;
+}
+
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "a vertex array is its floats");
+
+// Whether the `floats` coordinates at v are base + p, bit for bit where
+// `exact`, else within `near` (p holds x, y, z per point).
+bool SamePoints(const float* v, const float* p, size_t floats, const Vector3& base, bool exact, float near) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Twelve floats (four points) a step: base's coordinates in that order.
+  const __m128 b[3] = {_mm_setr_ps(base.x, base.y, base.z, base.x), _mm_setr_ps(base.y, base.z, base.x, base.y),
+                       _mm_setr_ps(base.z, base.x, base.y, base.z)};
+  const __m128 size = _mm_set1_ps(near), sign = _mm_set1_ps(-0.0f);
+  __m128i all = _mm_set1_epi32(-1);
+  for (; k + 12 <= floats; k += 12)
+    for (size_t r = 0; r < 3; ++r) {
+      const __m128 at = _mm_add_ps(b[r], _mm_loadu_ps(p + k + 4 * r)), is = _mm_loadu_ps(v + k + 4 * r);
+      const __m128i ok = exact ? _mm_cmpeq_epi32(_mm_castps_si128(at), _mm_castps_si128(is))
+                               : _mm_castps_si128(_mm_cmple_ps(_mm_andnot_ps(sign, _mm_sub_ps(at, is)), size));
+      all = _mm_and_si128(all, ok);
+    }
+  if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+#endif
+  const std::array<float, 3> b3 = {base.x, base.y, base.z};
+  bool same = true;
+  for (; k < floats; ++k) {
+    const float at = b3[k % 3] + p[k];
+    same &= exact ? Bits(at) == Bits(v[k]) : std::fabs(at - v[k]) <= near;
+  }
+  return same;
+}
+
+}  // namespace
+
+void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n, const int32_t* tri, size_t vertex,
+                              const Vector3& base) {
+  using State = ShapeLight::State;
+  s.state = State::kWalk;
+  const size_t verts = s.verts, indexes = s.indexes;
+  // At most what learning this shape holds (a quad's six indexes read up to
+  // 72 cells, a face per three), within the budget of all of them.
+  const size_t bytes =
+      indexes * (sizeof(int32_t) + sizeof(ShapeLight::Face) / 3 + 12 * (sizeof(std::array<int8_t, 3>) + sizeof(ptrdiff_t))) +
+      verts * 2 * sizeof(Vector3);
+  if (verts == 0 || verts > kShapeVerts || indexes > kShapeIndexes || learntBytes_ + bytes > kLearntBytes) return;
+  learntBytes_ += bytes;
+  s.rel.resize(indexes);
+  for (size_t k = 0; k < indexes; ++k) {
+    const int64_t r = static_cast<int64_t>(tri[k]) - static_cast<int64_t>(vertex);
+    if (r < 0 || r >= static_cast<int64_t>(verts)) return;
+    s.rel[k] = static_cast<int32_t>(r);
+  }
+  s.points.resize(3 * verts);
+  s.normals.assign(n, n + verts);
+  s.exact = true;
+  for (size_t i = 0; i < verts; ++i) {
+    const Vector3 p = v[i] - base;
+    if (!(std::fabs(p.x) < 8.0f && std::fabs(p.y) < 8.0f && std::fabs(p.z) < 8.0f)) return;
+    const Vector3 back = base + p;
+    s.exact &= Fine(p.x) && Fine(p.y) && Fine(p.z) && Bits(back.x) == Bits(v[i].x) && Bits(back.y) == Bits(v[i].y) &&
+               Bits(back.z) == Bits(v[i].z);
+    s.points[3 * i] = p.x, s.points[3 * i + 1] = p.y, s.points[3 * i + 2] = p.z;
+    const Vector3& q = n[i];
+    if (!(std::fabs(q.x) <= 2.0f && std::fabs(q.y) <= 2.0f && std::fabs(q.z) <= 2.0f)) return;
+  }
+  auto point = [&](int32_t i, size_t axis) { return static_cast<double>(s.points[3 * static_cast<size_t>(i) + axis]); };
+  auto normal = [&](int32_t i, size_t axis) {
+    const Vector3& q = s.normals[static_cast<size_t>(i)];
+    return static_cast<double>(axis == 0 ? q.x : axis == 1 ? q.y : q.z);
+  };
+  s.faces.clear();
+  s.cells.clear();
+  s.looksPast = false;
+  auto flat = [&](ShapeLight::Face& f, const std::array<double, 3>& d) {
+    std::array<int8_t, 3> c;
+    for (size_t k = 0; k < 3; ++k) {
+      if (!ClearOfHalves(d[k])) return false;
+      c[k] = static_cast<int8_t>(std::floor(d[k] + 0.5));
+    }
+    f.cells = static_cast<uint32_t>(s.cells.size());
+    s.cells.push_back(c);
+    return true;
+  };
+  // The walk's own split into quads and triangles, none reaching past the cell.
+  for (size_t j = 0; j < indexes;) {
+    if (j + 3 > indexes) return;
+    const int32_t e = s.rel[j], g = s.rel[j + 1], h = s.rel[j + 2];
+    if (e == g) return;
+    ShapeLight::Face f;
+    f.at = static_cast<uint32_t>(j);
+    const Vector3& ne = s.normals[static_cast<size_t>(e)];
+    f.toSun = -Vector3::Dot(sunDef, ne);
+    if (j + 3 < indexes && s.rel[j + 3] == h) {
+      if (j + 6 > indexes) return;
+      std::array<double, 3> d;
+      const bool exact = s.exact && Fine(ne.x) && Fine(ne.y) && Fine(ne.z);
+      for (size_t k = 0; k < 3; ++k) d[k] = (point(e, k) + point(h, k) + normal(e, k)) * 0.5;
+      FaceAxes axes;
+      if (!AxesOf(ne, axes)) {
+        f.kind = flat(f, d) ? ShapeLight::kFlatQuad : ShapeLight::kWalkQuad;
+        s.faces.push_back(f);
+        j += 6;
+        continue;
+      }
+      const auto a = static_cast<size_t>(axes.a), b = static_cast<size_t>(axes.b);
+      const float bs = axes.bs;
+      f.kind = ShapeLight::kAxisQuad;
+      f.slot = static_cast<uint8_t>(2 * axes.axis + (bs > 0 ? 1 : 0));
+      for (size_t k = 0; k < 3; ++k) {
+        const double below = std::floor(d[k]);
+        f.floor[k] = static_cast<int8_t>(below);
+        if (exact && d[k] - below == 0.5)
+          f.ties = static_cast<uint8_t>(f.ties | 1u << k);
+        else if (!exact && !ClearOfHalves(d[k]))
+          f.kind = ShapeLight::kWalkQuad;
+      }
+      if (f.kind == ShapeLight::kWalkQuad) {
+        s.faces.push_back(f);
+        j += 6;
+        continue;
+      }
+      // Per parity case of the tie axes (in axis order): the front cell and
+      // its neighbours along each axis as the rounding of the walk's sums
+      // gives them; halves go to the even cell.
+      f.cells = static_cast<uint32_t>(s.cells.size());
+      const unsigned cases = 1u << std::popcount(static_cast<unsigned>(f.ties));
+      for (unsigned c = 0; c < cases; ++c) {
+        std::array<int, 3> at, minus, plus;
+        unsigned bit = 0;
+        for (size_t k = 0; k < 3; ++k) {
+          if (f.ties & (1u << k)) {
+            const int q = static_cast<int>((c >> bit++) & 1u), lo = f.floor[k];
+            at[k] = lo + q, minus[k] = lo - q, plus[k] = lo + 2 - q;
+          } else {
+            at[k] = static_cast<int>(std::floor(d[k] + 0.5)), minus[k] = at[k] - 1, plus[k] = at[k] + 1;
+          }
+        }
+        std::array<int, 3> rb = {minus[b], at[b], plus[b]};
+        if (bs < 0) std::swap(rb[0], rb[2]);
+        const std::array<int, 3> ra = {minus[a], at[a], plus[a]};
+        for (size_t i = 0; i < 3; ++i)
+          for (size_t k = 0; k < 3; ++k) {
+            std::array<int, 3> cell = at;
+            cell[a] = ra[i];
+            cell[b] = rb[k];
+            s.cells.push_back({static_cast<int8_t>(cell[0]), static_cast<int8_t>(cell[1]), static_cast<int8_t>(cell[2])});
+          }
+      }
+      s.faces.push_back(f);
+      j += 6;
+    } else {
+      s.looksPast = j + 3 == indexes;
+      std::array<double, 3> d;
+      for (size_t k = 0; k < 3; ++k)
+        d[k] = (point(e, k) + point(g, k) + point(h, k)) / 3.0 + normal(e, k) * static_cast<double>(0.05f);
+      f.kind = flat(f, d) ? ShapeLight::kFlatTriangle : ShapeLight::kWalkTriangle;
+      s.faces.push_back(f);
+      j += 3;
+    }
+  }
+  if (s.faces.empty()) return;
+  s.lo = s.hi = {};
+  if (!s.cells.empty()) s.lo = s.hi = {s.cells[0][0], s.cells[0][1], s.cells[0][2]};
+  for (const auto& c : s.cells)
+    for (size_t k = 0; k < 3; ++k) {
+      s.lo[k] = std::min<int>(s.lo[k], c[k]);
+      s.hi[k] = std::max<int>(s.hi[k], c[k]);
+    }
+  s.stepY = s.stepZ = -1;
+  s.state = State::kUsable;
+}
+
+bool ChunkLighter::LightShape(uint32_t entry, uint32_t verts, uint32_t indexes, uint32_t shape, size_t vertex,
+                              size_t index, std::span<const Vector3> v, std::span<const Vector3> n,
+                              std::span<const int32_t> tri, const Vector3& origin, std::span<Color32> colours,
+                              size_t& reach) {
+  const uint32_t code = shape & 0xFFFFu, mask = shape >> 16;
+  if (mask >= 64 || (code << 6 | mask) >= kShapeKeys || indexes > tri.size() - std::min(index, tri.size())) return false;
+  const size_t key = code << 6 | mask;
+  const std::array<int, 3> cell = {static_cast<int>(entry >> 24), static_cast<int>((entry >> 16) & 255u),
+                                   static_cast<int>((entry >> 8) & 255u)};
+  // Every cell the faces read lies in the copy.
+  const std::array<int, 3> o = {ox_, oy_, oz_}, size = {nx_, ny_, nz_};
+  if (shapes_.size() <= key) shapes_.resize(key + 1);
+  if (!shapes_[key]) shapes_[key] = std::make_unique<ShapeLight>();
+  ShapeLight& s = *shapes_[key];
+  if (s.state == ShapeLight::State::kWalk) return false;
+  const Vector3 base(static_cast<float>(cell[0]) - origin.x, static_cast<float>(cell[1]) - origin.y,
+                     static_cast<float>(cell[2]) - origin.z);
+  if (s.state == ShapeLight::State::kUnknown) {
+    s.verts = verts;
+    s.indexes = indexes;
+    LearnShape(s, v.data() + vertex, n.data() + vertex, tri.data() + index, vertex, base);
+    if (s.state != ShapeLight::State::kUsable) return false;
+  }
+  if (s.verts != verts || s.indexes != indexes) return false;
+  for (size_t k = 0; k < 3; ++k)
+    if (cell[k] + s.lo[k] < o[k] || cell[k] + s.hi[k] >= o[k] + size[k]) return false;
+  // The cell's own indexes, vertices and normals are those learnt.
+  const int32_t* const t = tri.data() + index;
+  // Within 2^-11 of the learnt points where they are not exact: the walk's
+  // sums then miss the learnt middles by less than each face keeps from a half way.
+  bool same = SameIndexes(t, s.rel.data(), indexes, static_cast<int32_t>(vertex)) &&
+              SamePoints(&v[vertex].x, s.points.data(), 3 * size_t{verts}, base, s.exact, 1.0f / 2048);
+  if (!same || std::memcmp(n.data() + vertex, s.normals.data(), verts * sizeof(Vector3)) != 0) return false;
+  // A last triangle the walk would take for a quad with the next cell's indexes.
+  const size_t last = index + s.faces.back().at;
+  if (s.looksPast && last + 5 < tri.size() && tri[last + 3] == tri[last + 2]) return false;
+  const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
+  if (s.stepY != stepY || s.stepZ != stepZ) {
+    s.offsets.resize(s.cells.size());
+    for (size_t i = 0; i < s.cells.size(); ++i)
+      s.offsets[i] = s.cells[i][0] + s.cells[i][1] * stepY + s.cells[i][2] * stepZ;
+    s.stepY = stepY;
+    s.stepZ = stepZ;
+  }
+  const uint16_t* const levels = levels_.data();
+  const ptrdiff_t home = (cell[0] - ox_) + (cell[1] - oy_) * stepY + (cell[2] - oz_) * stepZ;
+  for (const ShapeLight::Face& f : s.faces) {
+    const int32_t* const q = t + f.at;
+    const auto E = static_cast<size_t>(q[0]), G = static_cast<size_t>(q[1]), H = static_cast<size_t>(q[2]);
+    if (f.kind == ShapeLight::kWalkQuad || f.kind == ShapeLight::kWalkTriangle) {
+      const Vector3& nE = s.normals[static_cast<size_t>(s.rel[f.at])];
+      if (f.kind == ShapeLight::kWalkQuad)
+        WalkQuad(v, nE, tri, index + f.at, origin, colours);
+      else
+        WalkTriangle(v, nE, tri, index + f.at, origin, colours);
+    } else if (f.kind == ShapeLight::kAxisQuad) {
+      unsigned c = 0, bit = 0;
+      for (size_t k = 0; k < 3; ++k)
+        if (f.ties & (1u << k)) c |= static_cast<unsigned>((cell[k] + f.floor[k]) & 1) << bit++;
+      const ptrdiff_t* off = s.offsets.data() + f.cells + 9 * c;
+      std::array<uint16_t, 9> level;
+      for (size_t k = 0; k < 9; ++k) level[k] = levels[home + off[k]];
+      const auto& corner = Corners(level, *SlotTable(f.slot, f.toSun));
+      colours[E] = corner[0];
+      colours[G] = corner[1];
+      colours[H] = corner[2];
+      colours[static_cast<size_t>(q[3])] = corner[2];
+      colours[static_cast<size_t>(q[4])] = corner[3];
+      colours[static_cast<size_t>(q[5])] = corner[0];
+    } else {
+      const Color32 c = Light(levels[home + s.offsets[f.cells]], FlatTable(f.toSun));
+      if (f.kind == ShapeLight::kFlatTriangle) {
+        colours[E] = colours[G] = colours[H] = c;
+      } else {
+        const Color32 mixed = CornerOfSamples(c, c, c);
+        for (size_t k = 0; k < 6; ++k) colours[static_cast<size_t>(q[k])] = mixed;
+      }
+    }
+  }
+  reach = last + 5;
+  return true;
+}
+
+inline void ChunkLighter::WalkQuad(std::span<const Vector3> v, const Vector3& nE, std::span<const int32_t> tri, size_t j,
+                                   const Vector3& origin, std::span<Color32> colours) {
+  const auto E = static_cast<size_t>(tri[j]), G = static_cast<size_t>(tri[j + 1]), H = static_cast<size_t>(tri[j + 2]);
+  // A quad: its front cell is half a unit in front of its middle.
+  const Vector3 pos = (v[E] + v[H] + nE) * 0.5f + origin;
+  if (quality_ == 0) {
+    const Color32 c = Flat(pos, nE);
+    for (size_t k = 0; k < 6; ++k) colours[static_cast<size_t>(tri[j + k])] = c;
+    return;
+  }
+  const auto& c = Smooth(pos, nE);
+  colours[E] = c[0];
+  colours[G] = c[1];
+  colours[H] = c[2];
+  colours[static_cast<size_t>(tri[j + 3])] = c[2];
+  colours[static_cast<size_t>(tri[j + 4])] = c[3];
+  colours[static_cast<size_t>(tri[j + 5])] = c[0];
+}
+
+inline void ChunkLighter::WalkTriangle(std::span<const Vector3> v, const Vector3& nE, std::span<const int32_t> tri,
+                                       size_t j, const Vector3& origin, std::span<Color32> colours) {
+  const auto E = static_cast<size_t>(tri[j]), G = static_cast<size_t>(tri[j + 1]), H = static_cast<size_t>(tri[j + 2]);
+  const Vector3 pos = (v[E] + v[G] + v[H]) / 3.0f + nE * 0.05f + origin;
+  colours[E] = colours[G] = colours[H] = FlatHere(pos, nE);
 }
 
 size_t ChunkLighter::Walk(std::span<const Vector3> v, std::span<const Vector3> n, std::span<const int32_t> tri,
@@ -647,27 +1021,12 @@ size_t ChunkLighter::Walk(std::span<const Vector3> v, std::span<const Vector3> n
     const int32_t e = tri[j], g = tri[j + 1], hh = tri[j + 2];
     if (e == g) break;  // the zeroed tail: no faces after it
     reach = j + 5;
-    const size_t E = static_cast<size_t>(e), G = static_cast<size_t>(g), H = static_cast<size_t>(hh);
     const Vector3 nE = normalOf(e);
     if (j + 5 < count && tri[j + 3] == hh) {
-      // A quad: its front cell is half a unit in front of its middle.
-      const Vector3 pos = (v[E] + v[H] + nE) * 0.5f + origin;
-      if (quality_ == 0) {
-        const Color32 c = Flat(pos, nE);
-        for (size_t k = 0; k < 6; ++k) colours[static_cast<size_t>(tri[j + k])] = c;
-      } else {
-        const auto& c = Smooth(pos, nE);
-        colours[E] = c[0];
-        colours[G] = c[1];
-        colours[H] = c[2];
-        colours[static_cast<size_t>(tri[j + 3])] = c[2];
-        colours[static_cast<size_t>(tri[j + 4])] = c[3];
-        colours[static_cast<size_t>(tri[j + 5])] = c[0];
-      }
+      WalkQuad(v, nE, tri, j, origin, colours);
       j += 6;
     } else {
-      const Vector3 pos = (v[E] + v[G] + v[H]) / 3.0f + nE * 0.05f + origin;
-      colours[E] = colours[G] = colours[H] = FlatHere(pos, nE);
+      WalkTriangle(v, nE, tri, j, origin, colours);
       j += 3;
     }
   }

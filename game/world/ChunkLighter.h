@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,8 @@ class ChunkLighter {
   void Release() { nx_ = ny_ = nz_ = 0; }
   // Cells the copy's buffer holds: at most twice the last copy's or the tallest column's.
   size_t heldCells() const { return levels_.size(); }
+  // Room LightFaces keeps for sorting plain faces by side: at most twice the last list's or 6 * 2048.
+  size_t heldFaceRoom() const { return sideFaces_.size(); }
 
   // The light of the cell at `pos` for a face with `normal`.
   engine::Color32 Flat(const engine::Vector3& pos, const engine::Vector3& normal);
@@ -55,7 +58,8 @@ class ChunkLighter {
                     std::span<engine::Color32> colours);
   // Solid meshes from the faces their build pass wrote (GeometryGenerator::
   // Faces, given as its parts): plain cube faces lit straight from their cell
-  // and side, shaped cells walked as LightSolid walks them; the same colours.
+  // and side, shaped cells from what the lighter learnt of their shape (or
+  // walked as LightSolid walks them where a cell differs); the same colours.
   // False (nothing written) where the faces cannot stand for the mesh: the
   // lowest quality, another origin, or more than the mesh holds. `reach`
   // as LightSolid returns it.
@@ -129,6 +133,53 @@ class ChunkLighter {
   }
   // The corners of a face from its eight neighbours' levels (level[4] unread).
   const std::array<engine::Color32, 4>& Corners(std::array<uint16_t, 9>& level, Table& table);
+  // What the walk reads and writes for the faces of one shaped cell, learnt
+  // per code and mask from the first cell of it and checked against each
+  // cell's own indexes, vertices and normals before use: a cell that differs
+  // is walked. Points are kept less the cell's base, where they are exact.
+  struct ShapeLight {
+    enum class State : uint8_t { kUnknown, kUsable, kWalk };
+    // Faces too near a half way for the learnt middle to round as the cell's own: walked.
+    enum Kind : uint8_t { kAxisQuad, kFlatQuad, kFlatTriangle, kWalkQuad, kWalkTriangle };
+    struct Face {
+      uint32_t at = 0;   // first index, from the cell's
+      Kind kind = kAxisQuad;
+      uint8_t slot = 0;  // of an axis quad
+      uint8_t ties = 0;  // axes whose front cell is a half way: taken by the parity of floor[axis] + cell
+      std::array<int8_t, 3> floor{};
+      float toSun = 0;
+      uint32_t cells = 0;  // its first cell read: nine per parity case of an axis quad, one flat
+    };
+    State state = State::kUnknown;
+    uint32_t verts = 0, indexes = 0;
+    bool looksPast = false;  // the last face is a triangle: the walk compares the next index
+    bool exact = false;      // every point a multiple of 2^-10, checked bit for bit
+    std::vector<int32_t> rel;    // indexes from the cell's first vertex
+    std::vector<float> points;   // three per vertex, less the cell's base
+    std::vector<engine::Vector3> normals;
+    std::vector<Face> faces;
+    std::vector<std::array<int8_t, 3>> cells;  // from the cell
+    std::array<int, 3> lo{}, hi{};             // of cells
+    ptrdiff_t stepY = -1, stepZ = -1;          // of offsets
+    std::vector<ptrdiff_t> offsets;            // cells in the copy
+  };
+  static constexpr uint32_t kShapeVerts = 1024, kShapeIndexes = 4096, kShapeKeys = 1u << 16;
+  // Bytes all learnt shapes may hold; shapes met after are walked.
+  static constexpr size_t kLearntBytes = size_t{4} << 20;
+  void LearnShape(ShapeLight& s, const engine::Vector3* v, const engine::Vector3* n, const int32_t* tri, size_t vertex,
+                  const engine::Vector3& base);
+  // A shaped cell lit from its code's learnt faces; false (nothing written) where it must be walked.
+  bool LightShape(uint32_t entry, uint32_t verts, uint32_t indexes, uint32_t shape, size_t vertex, size_t index,
+                  std::span<const engine::Vector3> v, std::span<const engine::Vector3> n,
+                  std::span<const int32_t> tri, const engine::Vector3& origin, std::span<engine::Color32> colours,
+                  size_t& reach);
+  // One quad (six indexes from j) or triangle (three) as the walk lights it.
+  void WalkQuad(std::span<const engine::Vector3> v, const engine::Vector3& nE, std::span<const int32_t> tri, size_t j,
+                const engine::Vector3& origin, std::span<engine::Color32> colours);
+  void WalkTriangle(std::span<const engine::Vector3> v, const engine::Vector3& nE, std::span<const int32_t> tri,
+                    size_t j, const engine::Vector3& origin, std::span<engine::Color32> colours);
+  // The table a flat-lit face turned `toSun` takes.
+  Table& FlatTable(float toSun);
   // LightSolid's walk over the index list from `from` until `to` or the zeroed tail.
   size_t Walk(std::span<const engine::Vector3> vertices, std::span<const engine::Vector3> normals,
               std::span<const int32_t> triangles, size_t from, size_t to, const engine::Vector3& origin,
@@ -136,7 +187,7 @@ class ChunkLighter {
   Table& Make(float toSun, bool turned);
   Table& TableFor(float toSun);
   // recent_'s slot for a turn: faces of many directions take turns.
-  static size_t RecentSlot(float toSun) { return (std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 25; }
+  static size_t RecentSlot(float toSun) { return (std::bit_cast<uint32_t>(toSun) * 2654435761u) >> 22; }
   // Channels of the sun not turned: transparent and water faces.
   const Table& Plain();
 
@@ -144,13 +195,17 @@ class ChunkLighter {
   int quality_ = -1;
   engine::Color sun_{-1, -1, -1, -1};
   std::vector<Table> tables_;
-  std::array<Table*, 128> recent_{};  // by the bits of toSun
+  std::array<Table*, 1024> recent_{};  // by the bits of toSun
   std::array<Table*, 6> axis_{};  // by face axis and sign
   const Table* plain_ = nullptr;
   std::vector<uint16_t> levels_;
   int ox_ = 0, oy_ = 0, oz_ = 0, nx_ = 0, ny_ = 0, nz_ = 0;
   std::array<FaceSlot, 6> faceSlots_{};
   std::array<engine::Color32, 4> corners_{};
+  std::vector<std::unique_ptr<ShapeLight>> shapes_;  // by code << 6 | mask
+  size_t learntBytes_ = 0;
+  std::vector<uint64_t> sideFaces_;  // per side a run of vertex << 32 | front cell in the copy
+  static constexpr size_t kSideFacesKept = 6 * 2048;
 };
 
 }  // namespace vexel

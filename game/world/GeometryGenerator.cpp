@@ -1131,7 +1131,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   written.whole =
       wholeNumber(transformPosition.x) && wholeNumber(transformPosition.y) && wholeNumber(transformPosition.z);
   if (numVerts == 0 && !mesh) return;
-  const auto entryRoom = static_cast<size_t>(_trisize / 6 + 2 * passEnd_);
+  const auto entryRoom = static_cast<size_t>(_trisize / 6 + 4 * passEnd_);
   numVerts = 0;
   if (atlas != passAtlas_) {
     // The buffers were sized for another atlas's cells.
@@ -1150,7 +1150,7 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
     const int size = _size, trisize = _trisize;
     const Vector3 origin = transformPosition;
     const auto& texUV = *src_.texUV;
-    // Room for every entry (a cube face writes six of the indexes, a shaped cell takes two), written in place.
+    // Room for every entry (a cube face writes six of the indexes, a shaped cell takes four), written in place.
     written.entries.resize(entryRoom);
     uint32_t* const entries = written.entries.data();
     size_t used = 0;
@@ -1172,8 +1172,10 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
         hi = hi_;
         bounded = bounded_;
         if (ai.verts != verts) {
-          entries[used++] = Faces::kShapedCell | static_cast<uint32_t>(ai.verts - verts) << 8;
+          entries[used++] = (e & ~255u) | Faces::kShapedCell;
+          entries[used++] = static_cast<uint32_t>(ai.verts - verts);
           entries[used++] = static_cast<uint32_t>(ai.indexes - tris);
+          entries[used++] = static_cast<uint32_t>(code) | static_cast<uint32_t>(mask) << 16;
         }
         verts = ai.verts;
         tris = ai.indexes;

@@ -108,8 +108,8 @@ class GeometryGenerator {
   };
   // The faces of one build pass in index order, for lighting them without
   // walking the index list: a plain cube face is x << 24 | y << 16 | z << 8 |
-  // side, a shaped cell kShapedCell | its vertex count << 8 followed by its
-  // index count. Usable where `whole` (the origin and every cell are whole
+  // side, a shaped cell x << 24 | y << 16 | z << 8 | kShapedCell followed by
+  // its vertex count, its index count and code | mask << 16. Usable where `whole` (the origin and every cell are whole
   // numbers, so that a face's vertices give its front cell exactly).
   struct Faces {
     static constexpr uint32_t kShapedCell = 0xFF;

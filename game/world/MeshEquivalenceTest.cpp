@@ -192,6 +192,17 @@ TEST(MeshEquivalence, RandomGridsOfEveryKindAndShapeBuildTheSameBytes) {
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) { Check(expected[g], w); });
 }
 
+// A generator over the world and a lighter at the quality that smooth-lights.
+struct ColumnLighting {
+  explicit ColumnLighting(ChunkWorld& w) {
+    gen.Init();
+    gen.SetWorld(w.cubes);
+    lighter.Set(w.cubes, VexelQuality::MED, engine::Color(0.9f, 0.8f, 1.0f, 1));
+  }
+  map::GeometryGenerator gen;
+  ChunkLighter lighter;
+};
+
 TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
   // Lit from the faces the pass wrote, or by walking its index list: the
   // same colours for every column, both solid atlases, with and without a
@@ -199,11 +210,9 @@ TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
   using engine::Vector3;
   engine::LogCapture quiet;
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
-    map::GeometryGenerator gen;
-    gen.Init();
-    gen.SetWorld(w.cubes);
-    ChunkLighter lighter;
-    lighter.Set(w.cubes, VexelQuality::MED, engine::Color(0.9f, 0.8f, 1.0f, 1));
+    ColumnLighting column(w);
+    map::GeometryGenerator& gen = column.gen;
+    ChunkLighter& lighter = column.lighter;
     int lit = 0;
     for (int i = 0; i < w.cubes->nBlocksX; ++i)
       for (int k = 0; k < w.cubes->nBlocksZ; ++k) {
@@ -245,6 +254,65 @@ TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
     std::vector<engine::Color32> colours(b.vertices.size());
     EXPECT_FALSE(lighter.LightFaces(b.faces.entries, b.faces.verts, b.faces.indexes, b.faces.whole, b.faces.origin,
                                     b.vertices, b.normals, b.triangles, Vector3(), colours));
+  });
+}
+
+TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
+  // A lighter learns each shape from the first cell of it; cells whose
+  // vertices or normals then differ (by less than the walk's rounding can
+  // tell, by more, or in a normal) must still be lit as the walk lights them.
+  using engine::Vector3;
+  using Faces = map::GeometryGenerator::Faces;
+  engine::LogCapture quiet;
+  ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
+    ColumnLighting column(w);
+    int nudged = 0;
+    for (int i = 0; i < w.cubes->nBlocksX; ++i) {
+      const Vector3 start(16.0f * i, 0, 0);
+      const Vector3 end(start.x + 16, static_cast<float>(w.cubes->sizeY), 16);
+      column.gen.SetBlock(start, start, end);
+      column.gen.collect();
+      column.gen.collect(CubeDrawTypes::solid, BlockScript::kSolidAtlases[0]);
+      map::GeometryGenerator::Built b;
+      column.gen.BuildOut(false, BlockScript::kSolidAtlases[0], b);
+      const auto& f = b.faces;
+      // The vertices of every shaped cell.
+      std::vector<size_t> shaped;
+      for (size_t e = 0, vertex = 0; e < f.entries.size(); ++e) {
+        if ((f.entries[e] & 255u) != Faces::kShapedCell) {
+          vertex += 4;
+          continue;
+        }
+        for (size_t k = 0; k < f.entries[e + 1]; ++k) shaped.push_back(vertex + k);
+        vertex += f.entries[e + 1];
+        e += 3;
+      }
+      if (shaped.empty()) continue;
+      column.lighter.Snapshot(map::CellBox::In(start, end, w.cubes->sizeX, w.cubes->sizeY, w.cubes->sizeZ));
+      const struct {
+        const char* what;
+        float position, normal;
+      } kNudges[] = {{"as built", 0, 0}, {"by 2^-12", 1.0f / 4096, 0}, {"by 2^-9", 1.0f / 512, 0},
+                     {"by a quarter", 0.25f, 0}, {"in a normal", 0, 1.0f / 4096}};
+      for (const auto& nudge : kNudges) {
+        SCOPED_TRACE(::testing::Message() << "grid " << g << " column " << i << " nudged " << nudge.what);
+        std::vector<Vector3> vertices = b.vertices, normals = b.normals;
+        for (size_t k : shaped) {
+          vertices[k] += Vector3(nudge.position, -nudge.position, nudge.position);
+          normals[k].y += nudge.normal;
+        }
+        std::vector<engine::Color32> walked(vertices.size()), direct(vertices.size());
+        const size_t reach = column.lighter.LightSolid(vertices, normals, b.triangles, start, walked);
+        size_t directReach = 0;
+        ASSERT_TRUE(column.lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, vertices, normals,
+                                       b.triangles, start, direct, &directReach));
+        EXPECT_EQ(walked, direct);
+        EXPECT_EQ(reach, directReach);
+        ++nudged;
+      }
+      column.lighter.Release();
+    }
+    EXPECT_GT(nudged, 0);
   });
 }
 

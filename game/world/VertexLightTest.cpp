@@ -263,6 +263,29 @@ TEST(ChunkLighterCopy, ACopyOfAHugeBoxIsNotKeptForTheNextSmallOne) {
     }
 }
 
+TEST(ChunkLighterCopy, RoomForAHugeFaceListIsNotKeptForTheNextSmallOne) {
+  ChunkWorld w(32, 32, 32);
+  ChunkLighter lighter;
+  lighter.Set(w.cubes, VexelQuality::MED, engine::Color(1, 1, 1, 1));
+  lighter.Snapshot({0, 0, 0, 32, 32, 32});
+  // Top faces of cell (1, 1, 1), each its own quad.
+  auto light = [&](size_t count) {
+    const std::vector<uint32_t> faces(count, 1u << 24 | 1u << 16 | 1u << 8 | 2u);
+    std::vector<Vector3> vertices(4 * count), normals(4 * count, Vector3(0, 1, 0));
+    std::vector<int32_t> triangles(6 * count);
+    std::vector<Color32> colours(4 * count);
+    EXPECT_TRUE(lighter.LightFaces(faces, static_cast<int>(4 * count), static_cast<int>(6 * count), true, Vector3(),
+                                   vertices, normals, triangles, Vector3(), colours));
+    return colours;
+  };
+  const size_t huge = 200000;
+  light(huge);
+  EXPECT_GE(lighter.heldFaceRoom(), 6 * huge);
+  const auto small = light(100);
+  EXPECT_LE(lighter.heldFaceRoom(), 2 * 6 * 2048u);
+  EXPECT_NE(small.back(), Color32());  // still lit
+}
+
 TEST(ChunkLighterCorners, ChannelsFromSumsAreTheFloatMeanForEveryThreeBytes) {
   // The table of sums stands in for the float mean only where no two byte
   // triples of one sum round apart.
