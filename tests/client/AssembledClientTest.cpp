@@ -732,8 +732,9 @@ TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
 }
 
 // A fresh client as the main job runs it: every frame stepped, the start-up
-// included, then the offline match of `seed`.
-app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, int seed) {
+// included, then the offline `battle`; `prepare` may change the profile first.
+app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const app::BattleOptions& battle,
+                                        const std::function<void()>& prepare = {}) {
   std::filesystem::create_directories(dir);
   engine::Prefs::Open((dir / "prefs.sqlite").string());
   const std::filesystem::path previousPacks = engine::PackCache::Folder();
@@ -752,9 +753,7 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, int se
     app::SteppedFrames(world, options.stepSeconds).Frames(10, 60);
     const app::StartupResult started = app::RunStartupChain(world, options);
     if (started.ok) {
-      app::BattleOptions battle;
-      battle.minutes = 0.5;
-      battle.seed = seed;
+      if (prepare) prepare();
       result = app::PlayOfflineBattle(world, battle);
     }
   }
@@ -765,12 +764,25 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, int se
   return result;
 }
 
-// The same seed plays the same match however long the back end's answers took.
+// The same seed plays the same match however long the back end's answers took,
+// and whatever a client before it in the process left behind: here a mission
+// whose world ends mid-match.
 TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-replay-" + std::to_string(::getpid()));
-  const app::BattleResult first = PlayFreshSteppedMatch(dir / "1", 7);
+  app::BattleOptions mission;
+  mission.mode = "mission";
+  mission.map = "sr_mission2";  // ends only at its exit, which nobody walks to
+  const auto shortMission = [] {
+    for (GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+      if (row.gametype == GameType::mission) row.gameMaxTime = 10;
+  };
+  ASSERT_FALSE(PlayFreshSteppedMatch(dir / "0", mission, shortMission).ok);
+  app::BattleOptions battle;
+  battle.minutes = 0.5;
+  battle.seed = 7;
+  const app::BattleResult first = PlayFreshSteppedMatch(dir / "1", battle);
   ASSERT_TRUE(first.ok);
-  const app::BattleResult second = PlayFreshSteppedMatch(dir / "2", 7);
+  const app::BattleResult second = PlayFreshSteppedMatch(dir / "2", battle);
   ASSERT_TRUE(second.ok);
   const auto rows = [](const app::BattleResult& r) {
     std::vector<std::tuple<int, std::string, int, int, int, int, bool>> out;
