@@ -615,12 +615,30 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   unknown.mode = "chess";
   EXPECT_FALSE(app::PlayOfflineBattle(world, unknown).ok);
 
+  servers::backend::ProfileStore store;
+  ASSERT_TRUE(store.Open(options.backendDb));
+  const auto money = [&] {
+    const auto player = store.FindById(Vexel::GPS->playerId);
+    return player ? nlohmann::json::parse(player->profile).value("money", int64_t{-1}) : -1;
+  };
+  const int64_t moneyBefore = money();
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.backendDb = options.backendDb;
+  ::testing::internal::CaptureStdout();
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(result.ok);
   EXPECT_FALSE(Vexel::BCS) << "the battle scene is left, so that a next match finds its own";
+  // The local result counts the money the back end granted: the match's own and its prize cards'.
+  EXPECT_GT(result.prizeMoney, 0) << "a finished match turns prize cards";
+  EXPECT_EQ(money() - moneyBefore, result.deltaMoney + result.prizeMoney);
+  EXPECT_EQ(Vexel::GPS->playerMoney, money());
+  const auto signed_ = [](int v) { return (v >= 0 ? "+" : "") + std::to_string(v); };
+  EXPECT_NE(printed.find("money " + signed_(result.deltaMoney + result.prizeMoney) + " (" + signed_(result.deltaMoney) +
+                         " for the match, " + signed_(result.prizeMoney) + " in prize cards)"),
+            std::string::npos)
+      << printed;
   EXPECT_EQ(result.gameType, static_cast<int>(GameType::shooter));
   EXPECT_TRUE(result.reportAnswered);
   EXPECT_NE(result.outcome, "exit");
@@ -637,8 +655,6 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   // The warm-up's half minute, then the capped half minute of play.
   EXPECT_GT(result.gameSeconds, 60);
   EXPECT_LT(result.gameSeconds, 90);
-  servers::backend::ProfileStore store;
-  ASSERT_TRUE(store.Open(options.backendDb));
   const auto player = store.FindById(Vexel::GPS->playerId);
   ASSERT_TRUE(player);
   EXPECT_EQ(nlohmann::json::parse(player->profile).value("battles", 0), 1);
