@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -336,14 +337,21 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   for (const BattleRow& row : result.table)
     std::printf("vexel: %5d  %-20s %5d %6d %7d %5d%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
                 row.assists, row.score, row.local ? "  (you)" : "");
+  if (result.reportAnswered) {
+    int64_t prize = 0;  // the answer is outside input: its counts may be anything
+    for (const FastInventarCnt& gift : bcs->endGameGift)
+      if (gift.fi.Type == InventarType::money && gift.cnt > 0) prize = std::min<int64_t>(prize + gift.cnt, INT32_MAX);
+    result.prizeMoney = static_cast<int>(prize);
+  }
   std::string bonuses;
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats)
     for (size_t kind = 0; kind < gps->lastBattleStats->bonuses.size(); ++kind)
       if (gps->lastBattleStats->bonuses[kind] > 0)
         bonuses += (bonuses.empty() ? "" : ", ") + std::to_string(kind) + " x" +
                    std::to_string(gps->lastBattleStats->bonuses[kind]);
-  std::printf("vexel: you: %s, experience %+d, money %+d, rating %+d, bonuses %s\n", result.outcome.c_str(),
-              result.deltaExp, result.deltaMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
+  std::printf("vexel: you: %s, experience %+d, money %+d (%+d for the match, %+d in prize cards), rating %+d, bonuses %s\n",
+              result.outcome.c_str(), result.deltaExp, result.deltaMoney + result.prizeMoney, result.deltaMoney,
+              result.prizeMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
   if (!result.reportAnswered) {
     std::printf("vexel: the back end did not answer the match report\n");
     return result;

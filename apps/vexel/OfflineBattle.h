@@ -49,6 +49,7 @@ struct BattleResult {
   int suicides = 0;              // deaths of the match that credited no other character
   std::string outcome;           // "win", "lose", "draw" or "exit"
   int deltaExp = 0, deltaMoney = 0, deltaRating = 0;
+  int prizeMoney = 0;  // the money of the prize cards the back end granted with its answer
   bool reportAnswered = false;
   int monsters = 0;  // a mission's monsters in the scene at its end
   int playerId = 0;  // the local player's, at the back end

@@ -129,7 +129,7 @@ bool WriteBattleResult(const std::string& path, const BattleResult& r) {
   const json out = {{"ok", r.ok}, {"gameType", r.gameType}, {"map", r.map}, {"bots", r.bots},
                     {"frames", r.frames}, {"gameSeconds", r.gameSeconds}, {"wallSeconds", r.wallSeconds},
                     {"suicides", r.suicides}, {"outcome", r.outcome}, {"deltaExp", r.deltaExp},
-                    {"deltaMoney", r.deltaMoney}, {"deltaRating", r.deltaRating},
+                    {"deltaMoney", r.deltaMoney}, {"prizeMoney", r.prizeMoney}, {"deltaRating", r.deltaRating},
                     {"reportAnswered", r.reportAnswered}, {"playerId", r.playerId}, {"table", table}};
   std::ofstream file(path, std::ios::trunc);
   file << out.dump();
@@ -163,6 +163,7 @@ BattleResult ReadBattleResult(const std::string& path) {
     r.outcome = in.value("outcome", "");
     r.deltaExp = in.value("deltaExp", 0);
     r.deltaMoney = in.value("deltaMoney", 0);
+    r.prizeMoney = in.value("prizeMoney", 0);
     r.deltaRating = in.value("deltaRating", 0);
     r.reportAnswered = in.value("reportAnswered", false);
     r.playerId = in.value("playerId", 0);

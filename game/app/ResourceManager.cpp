@@ -5,6 +5,7 @@
 #include "engine/assets/AssetPack.h"
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "game/app/AssetBundle4.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -44,6 +45,16 @@ bool HasCatalogue(const ResourceCatalogue* catalogue) {
   return false;
 }
 
+// The caches hold what the current world's packs gave, and go with that world:
+// a template whose pack was dropped builds a bare object in the next one.
+class WorldAssets final : public engine::WorldSystem {
+ public:
+  explicit WorldAssets(engine::World&) {}
+  ~WorldAssets() override { Vexel::RM->ForgetWorldAssets(); }
+};
+
+void KeepForThisWorld() { engine::World::Get().GetSystem<WorldAssets>(); }
+
 }  // namespace
 
 ResourceManager::ResourceManager()
@@ -82,6 +93,7 @@ std::shared_ptr<engine::Material> ResourceManager::WeaponSkinMaterial(int index)
 std::shared_ptr<engine::Object> ResourceManager::LoadAsset(std::string_view path, const std::type_info& kind) {
   const auto& loaded = Vexel::RM->packs.loadedPacks;
   if (!Has(loaded, "loadedPacks")) return nullptr;
+  KeepForThisWorld();
   for (const auto& pack : loaded()) {
     if (!pack || !pack->Contains(path)) continue;
     if (auto asset = pack->LoadAsset(path, kind)) return asset;
@@ -128,6 +140,7 @@ int ResourceManager::EquippedSkin(int weapon) const {
 template <class T>
 engine::Routine ResourceManager::Fill(PrefabLoader<T>& loader, int index, std::string path) {
   if (loader.Contains(index) || path.empty() || !Has(packs.loadedPacks, "loadedPacks")) co_return;
+  KeepForThisWorld();
   // Every pack holding the path is read in turn; the last one's asset stays.
   for (const auto& pack : packs.loadedPacks()) {
     if (!pack || !pack->Contains(path)) continue;
@@ -212,6 +225,19 @@ void ResourceManager::UnloadASS3() { UnloadHolder(packs, Vexel::ASS3, "ASS3", "A
 void ResourceManager::UnloadASS4() { UnloadHolder(packs, Vexel::ASS4, "ASS4", "Assets4"); }
 void ResourceManager::UnloadASS5() { UnloadHolder(packs, Vexel::ASS5, "ASS5", "Assets5"); }
 void ResourceManager::UnloadASS6() { UnloadHolder(packs, Vexel::ASS6, "ASS6", "Assets6"); }
+
+void ResourceManager::ForgetWorldAssets() {
+  for (auto* loader : {&gameItemsTex, &inventarWeaponsTex, &inventarWeaponsSkinTex, &inventarSkinsTex, &inventarDressTex})
+    loader->Clear();
+  for (auto* loader : {&gameItemsGO, &charWeaponsGO, &FPSWeaponsGO, &breloquesGO, &playerDress}) loader->Clear();
+  for (auto* loader : {&weaponsMeshRes, &charSkinRes}) loader->Clear();
+  for (auto* loader : {&weaponSkins, &playerMaterial, &playerMaterialBlue}) loader->Clear();
+  // What the "Assets2" holder of that world handed over.
+  for (auto* list : {&specItemsInvTex, &ligaTex, &bonusTex, &progressAchievementsTex, &moneyIcon, &goldIcon})
+    list->clear();
+  for (auto* texture : {&frags, &kills, &mission, &silverCoinIcon, &goldCoinIcon}) texture->reset();
+  minASS2 = false;
+}
 
 void ResourceManager::UnloadGameResources(bool force) {
   if (!force && !(lowMemory && lowMemory()) && VexelQuality::cachedLevel >= 2) return;

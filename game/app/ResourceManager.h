@@ -4,7 +4,8 @@
 // path from the catalogue and looks it up in the loaded asset packs. Also the
 // user-interface textures the "Assets2" holder hands over, preloads, pack
 // unloads and the drop of cached models on low memory. Made once by the
-// registry (Vexel::RM). Main thread only.
+// registry (Vexel::RM); what it caches goes with the world that loaded it.
+// Main thread only.
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +133,9 @@ class ResourceManager {
   // Drops cached models and materials when forced, on the app root's low-memory
   // report or at low quality.
   void UnloadGameResources(bool force);
+  // Drops everything taken from a world's packs and holders; runs when the
+  // world that filled the caches ends.
+  void ForgetWorldAssets();
 
   // The asset at that project path in the first loaded pack that holds it.
   static std::shared_ptr<engine::Object> LoadAsset(std::string_view path, const std::type_info& kind);

@@ -63,7 +63,7 @@ class Vexel {
   static engine::Ref<BattleControllerScript> BCS;
   static engine::Ref<GUIConsole> console;
   static engine::Ref<MusicManagerScript> MM;
-  static ResourceManager* const RM;  // made once, never cleared
+  static ResourceManager* const RM;  // made once; its caches go with their world
   static engine::Ref<AssetsScript2> ASS2;
   static engine::Ref<AssetsScript3> ASS3;
   static engine::Ref<AssetBundle4> ASS4;

@@ -18,8 +18,22 @@ using engine::Value;
 
 namespace {
 
-NetworkState* g_current = nullptr;
-NetworkState* g_app = nullptr;
+NetworkState* g_current = nullptr;  // a state made current by Use, or one being made or torn down
+
+// The app's state lives and dies with its world: a next world starts from its
+// own settings and peer, not inside the room of one torn down mid-match.
+class AppNetworkState final : public engine::WorldSystem {
+ public:
+  explicit AppNetworkState(engine::World&) {}
+  ~AppNetworkState() override {
+    NetworkState* previous = g_current;
+    NetworkState* dying = state.get();
+    g_current = dying;  // its teardown reaches itself through the facade
+    state.reset();
+    g_current = previous != dying ? previous : nullptr;
+  }
+  std::unique_ptr<NetworkState> state;
+};
 
 template <class T>
 std::shared_ptr<T> LoadSettings(const char* name) {
@@ -48,8 +62,7 @@ NetworkState::NetworkState() {
 
 NetworkState::~NetworkState() {
   if (PhotonHandler* handler = photonMono.get()) handler->StopFallbackSendAckThread();
-  if (g_current == this) g_current = g_app != this ? g_app : nullptr;
-  if (g_app == this) g_app = nullptr;
+  if (g_current == this) g_current = nullptr;
 }
 
 std::shared_ptr<NetworkingPeerBase> NetworkState::Peer() const {
@@ -63,14 +76,16 @@ void NetworkState::SetPeer(std::shared_ptr<NetworkingPeerBase> peer) {
 }
 
 NetworkState& DizuvoNetwork::S() {
-  if (g_current == nullptr) {
-    if (g_app == nullptr) g_app = new NetworkState();  // lives for the whole run
-    g_current = g_app;
+  if (g_current != nullptr) return *g_current;
+  AppNetworkState& app = engine::World::Get().GetSystem<AppNetworkState>();
+  if (!app.state) {
+    app.state = std::make_unique<NetworkState>();
+    g_current = nullptr;  // the world's state is found through its world
   }
-  return *g_current;
+  return *app.state;
 }
 
-void DizuvoNetwork::Use(NetworkState* state) { g_current = state != nullptr ? state : g_app; }
+void DizuvoNetwork::Use(NetworkState* state) { g_current = state; }
 
 // ------------------------------------------------------------------ settings and connection
 

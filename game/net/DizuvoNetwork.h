@@ -5,8 +5,9 @@
 // room, send rates, the message-queue switch, the log level, view-id
 // bookkeeping, event subscribers and the receivers of network callbacks.
 //
-// The state lives in a NetworkState; one is current at a time (the app's, made
-// on first use, or a test's own, so that two clients can share a process).
+// The state lives in a NetworkState; one is current at a time (the current
+// world's, made on first use and gone with that world, or a test's own, so that
+// two clients can share a process).
 // Main thread only, except what the acknowledgement thread reads (marked).
 #include <atomic>
 #include <chrono>

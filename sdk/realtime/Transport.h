@@ -18,22 +18,12 @@ class ReceivedBytes {
  public:
   ReceivedBytes() = default;
   explicit ReceivedBytes(std::vector<uint8_t> own) : own_(std::move(own)) {}
-  // `lent` stays readable until `release(handle)`.
+  // `lent` stays readable until `release(handle)`; `handle` is never null.
   ReceivedBytes(std::span<const uint8_t> lent, void* handle, void (*release)(void*))
-      : lent_(lent), handle_(handle), release_(release) {}
-  ReceivedBytes(ReceivedBytes&& o) noexcept { *this = std::move(o); }
-  ReceivedBytes& operator=(ReceivedBytes&& o) noexcept {
-    if (this == &o) return *this;
-    Release();
-    own_ = std::move(o.own_);
-    lent_ = std::exchange(o.lent_, {});
-    handle_ = std::exchange(o.handle_, nullptr);
-    release_ = std::exchange(o.release_, nullptr);
-    return *this;
-  }
-  ~ReceivedBytes() { Release(); }
+      : lent_(lent), lender_(handle, release) {}
 
-  std::span<const uint8_t> span() const { return release_ != nullptr ? lent_ : std::span<const uint8_t>(own_); }
+  // A moved-from holder reads as empty: it has neither bytes nor a lender.
+  std::span<const uint8_t> span() const { return lender_ ? lent_ : std::span<const uint8_t>(own_); }
   operator std::span<const uint8_t>() const { return span(); }
   const uint8_t* data() const { return span().data(); }
   size_t size() const { return span().size(); }
@@ -41,16 +31,9 @@ class ReceivedBytes {
   uint8_t operator[](size_t i) const { return data()[i]; }
 
  private:
-  void Release() {
-    if (release_ != nullptr) release_(handle_);
-    lent_ = {};
-    handle_ = nullptr;
-    release_ = nullptr;
-  }
   std::vector<uint8_t> own_;
   std::span<const uint8_t> lent_;
-  void* handle_ = nullptr;
-  void (*release_)(void*) = nullptr;
+  std::unique_ptr<void, void (*)(void*)> lender_{nullptr, nullptr};
 };
 
 struct TransportEvent {

@@ -16,7 +16,7 @@ std::string Joined(const ApiParams& params) {
 std::string Md5Hex(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
+  if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr) != 1) return {};
   static const char* kHex = "0123456789abcdef";
   std::string out;
   for (unsigned int i = 0; i < size; ++i) {

@@ -79,11 +79,6 @@ std::string HexDigest(const EVP_MD* md, std::string_view text) {
 
 }  // namespace
 
-std::string Md5Hex(std::string_view text) {
-  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  return HexDigest(md5, text);
-}
-
 std::string Sha256Hex(std::string_view text) { return HexDigest(EVP_sha256(), text); }
 
 bool SignatureValid(const FormBody& form, std::string_view secret) {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/social/Signature.h"
+
 namespace servers::backend {
 
 struct FormBody {
@@ -22,8 +24,9 @@ struct FormBody {
 // `maxFields` fields.
 std::optional<FormBody> ParseFormBody(std::string_view body, size_t maxFields = 256);
 
-// MD5 of `text` as 32 lower-case hexadecimal digits; SHA-256 as 64.
-std::string Md5Hex(std::string_view text);
+// MD5 of `text` as 32 lower-case hexadecimal digits (the social APIs' own);
+// SHA-256 as 64.
+using sdk::social::Md5Hex;
 std::string Sha256Hex(std::string_view text);
 
 // True when "sig" is present once and equals the MD5 of every other field as

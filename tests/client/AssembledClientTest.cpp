@@ -615,12 +615,30 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   unknown.mode = "chess";
   EXPECT_FALSE(app::PlayOfflineBattle(world, unknown).ok);
 
+  servers::backend::ProfileStore store;
+  ASSERT_TRUE(store.Open(options.backendDb));
+  const auto money = [&] {
+    const auto player = store.FindById(Vexel::GPS->playerId);
+    return player ? nlohmann::json::parse(player->profile).value("money", int64_t{-1}) : -1;
+  };
+  const int64_t moneyBefore = money();
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.backendDb = options.backendDb;
+  ::testing::internal::CaptureStdout();
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
   ASSERT_TRUE(result.ok);
   EXPECT_FALSE(Vexel::BCS) << "the battle scene is left, so that a next match finds its own";
+  // The local result counts the money the back end granted: the match's own and its prize cards'.
+  EXPECT_GT(result.prizeMoney, 0) << "a finished match turns prize cards";
+  EXPECT_EQ(money() - moneyBefore, result.deltaMoney + result.prizeMoney);
+  EXPECT_EQ(Vexel::GPS->playerMoney, money());
+  const auto signed_ = [](int v) { return (v >= 0 ? "+" : "") + std::to_string(v); };
+  EXPECT_NE(printed.find("money " + signed_(result.deltaMoney + result.prizeMoney) + " (" + signed_(result.deltaMoney) +
+                         " for the match, " + signed_(result.prizeMoney) + " in prize cards)"),
+            std::string::npos)
+      << printed;
   EXPECT_EQ(result.gameType, static_cast<int>(GameType::shooter));
   EXPECT_TRUE(result.reportAnswered);
   EXPECT_NE(result.outcome, "exit");
@@ -637,8 +655,6 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   // The warm-up's half minute, then the capped half minute of play.
   EXPECT_GT(result.gameSeconds, 60);
   EXPECT_LT(result.gameSeconds, 90);
-  servers::backend::ProfileStore store;
-  ASSERT_TRUE(store.Open(options.backendDb));
   const auto player = store.FindById(Vexel::GPS->playerId);
   ASSERT_TRUE(player);
   EXPECT_EQ(nlohmann::json::parse(player->profile).value("battles", 0), 1);
@@ -732,8 +748,9 @@ TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
 }
 
 // A fresh client as the main job runs it: every frame stepped, the start-up
-// included, then the offline match of `seed`.
-app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, int seed) {
+// included, then the offline `battle`; `prepare` may change the profile first.
+app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const app::BattleOptions& battle,
+                                        const std::function<void()>& prepare = {}) {
   std::filesystem::create_directories(dir);
   engine::Prefs::Open((dir / "prefs.sqlite").string());
   const std::filesystem::path previousPacks = engine::PackCache::Folder();
@@ -752,9 +769,7 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, int se
     app::SteppedFrames(world, options.stepSeconds).Frames(10, 60);
     const app::StartupResult started = app::RunStartupChain(world, options);
     if (started.ok) {
-      app::BattleOptions battle;
-      battle.minutes = 0.5;
-      battle.seed = seed;
+      if (prepare) prepare();
       result = app::PlayOfflineBattle(world, battle);
     }
   }
@@ -765,12 +780,25 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, int se
   return result;
 }
 
-// The same seed plays the same match however long the back end's answers took.
+// The same seed plays the same match however long the back end's answers took,
+// and whatever a client before it in the process left behind: here a mission
+// whose world ends mid-match.
 TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-replay-" + std::to_string(::getpid()));
-  const app::BattleResult first = PlayFreshSteppedMatch(dir / "1", 7);
+  app::BattleOptions mission;
+  mission.mode = "mission";
+  mission.map = "sr_mission2";  // ends only at its exit, which nobody walks to
+  const auto shortMission = [] {
+    for (GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
+      if (row.gametype == GameType::mission) row.gameMaxTime = 10;
+  };
+  ASSERT_FALSE(PlayFreshSteppedMatch(dir / "0", mission, shortMission).ok);
+  app::BattleOptions battle;
+  battle.minutes = 0.5;
+  battle.seed = 7;
+  const app::BattleResult first = PlayFreshSteppedMatch(dir / "1", battle);
   ASSERT_TRUE(first.ok);
-  const app::BattleResult second = PlayFreshSteppedMatch(dir / "2", 7);
+  const app::BattleResult second = PlayFreshSteppedMatch(dir / "2", battle);
   ASSERT_TRUE(second.ok);
   const auto rows = [](const app::BattleResult& r) {
     std::vector<std::tuple<int, std::string, int, int, int, int, bool>> out;
