@@ -1,6 +1,7 @@
 #include "engine/ui/Panel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -115,75 +116,119 @@ struct Drawn {
   float alpha;  // final alpha
 };
 
-bool HasPanel(const SceneObject& o) { return o.GetComponent<Panel>() != nullptr; }
-
 // The drawable widgets from `o` down to the next panel. `inherited` is the
 // final alpha of the nearest rect above `o` (1 without one): final alphas are
 // worked out on the way down, in the products `Rect::finalAlpha` makes. Only
-// the panel's own object has a panel (`own`): other panels end the walk.
+// the panel's own object has a panel (`own`): another panel ends the walk, and
+// what its object added is taken back.
 void Collect(const SceneObject& o, const Panel* own, float inherited, std::vector<Drawn>& out) {
   if (!o.activeInHierarchy()) return;
+  const size_t mark = out.size();
   const Rect* first = own;  // a panel before a widget on the same object
   // A widget inherits from a panel on its own object, else from above.
   const float widgetBase = own ? own->alpha() * inherited : inherited;
+  bool panelled = false;
   o.ForEachComponent<Component>([&](Component& c) {
+    if (panelled) return;
     Rect* r = ComponentCast<Rect>(&c);
     if (!r) return;
+    if (!own && ComponentCast<Panel>(&c)) {
+      panelled = true;
+      return;
+    }
     if (!first) first = r;
     Widget* w = ComponentCast<Widget>(&c);
     if (!w) return;
     const float a = w->alpha() * widgetBase;
     if (w->enabled() && a > 0.001f) out.push_back({w, a});
   });
-  const float below = first ? first->alpha() * inherited : inherited;
-  for (Transform* child : o.transform().children()) {
-    const SceneObject& c = child->gameObject();
-    if (!HasPanel(c)) Collect(c, nullptr, below, out);
+  if (panelled) {
+    out.resize(mark);
+    return;
   }
+  const float below = first ? first->alpha() * inherited : inherited;
+  for (Transform* child : o.transform().children()) Collect(child->gameObject(), nullptr, below, out);
 }
 
-std::vector<Drawn> Gather(const Panel& panel) {
-  std::vector<Drawn> out;
+void Gather(const Panel& panel, std::vector<Drawn>& out) {
+  out.clear();
   const Rect* above = panel.parentRect();
   Collect(panel.gameObject(), &panel, above ? above->finalAlpha() : 1.0f, out);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Drawn& a, const Drawn& b) { return a.widget->depth() < b.widget->depth(); });
-  return out;
+  const auto byDepth = [](const Drawn& a, const Drawn& b) { return a.widget->depth() < b.widget->depth(); };
+  if (!std::is_sorted(out.begin(), out.end(), byDepth)) std::stable_sort(out.begin(), out.end(), byDepth);
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
 
 std::vector<Widget*> Panel::widgets() const {
+  std::vector<Drawn> drawn;
+  Gather(*this, drawn);
   std::vector<Widget*> out;
-  for (const Drawn& d : Gather(*this)) out.push_back(d.widget);
+  for (const Drawn& d : drawn) out.push_back(d.widget);
   return out;
 }
 
 void Panel::Refresh() {
+  // Each widget is filled and read as a fresh batch reads it; the batch is
+  // made again only when one of its inputs differs by a bit.
+  thread_local std::vector<Drawn> gathered;
+  std::vector<Drawn> mine;
+  std::swap(mine, gathered);  // a widget's fill may refresh another panel
+  Gather(*this, mine);
+  const Matrix4x4 toPanel = transform().worldToLocalMatrix();
+  bool same = batched_ && drawn_.size() == mine.size() && SameBits(toPanel_, toPanel);
+  drawn_.resize(mine.size());
+  for (size_t i = 0; i < mine.size(); ++i) {
+    Widget* w = mine[i].widget;
+    Drawing now;
+    now.widget = w;
+    now.alpha = mine[i].alpha;
+    now.geometry = &w->UpdateGeometry(now.alpha);
+    now.fill = w->fillStamp();
+    now.depth = w->depth();
+    now.material = w->material();
+    now.texture = w->mainTexture();
+    if (!now.texture && now.material) now.texture = now.material->mainTexture;
+    now.toWorld = w->transform().localToWorldMatrix();
+    Drawing& was = drawn_[i];
+    same = same && was.widget == w && SameBits(was.alpha, now.alpha) && was.fill == now.fill &&
+           was.depth == now.depth && was.material == now.material && was.texture == now.texture &&
+           SameBits(was.toWorld, now.toWorld);
+    was = std::move(now);
+  }
+  std::swap(mine, gathered);
+  if (same) return;
+  Batch(toPanel);
+}
+
+void Panel::Batch(const Matrix4x4& toPanel) {
+  toPanel_ = toPanel;
+  batched_ = true;
   std::vector<DrawCall> old = std::move(drawCalls_);
   drawCalls_.clear();
-  const Matrix4x4 toPanel = transform().worldToLocalMatrix();
-  for (const Drawn& d : Gather(*this)) {
+  for (const Drawing& d : drawn_) {
     Widget* w = d.widget;
-    const Geometry& g = w->UpdateGeometry(d.alpha);
+    const Geometry& g = *d.geometry;
     if (g.verts.empty()) continue;
-    std::shared_ptr<Material> mat = w->material();
-    std::shared_ptr<Texture> tex = w->mainTexture();
-    if (!tex && mat) tex = mat->mainTexture;
-    if (drawCalls_.empty() || drawCalls_.back().baseMaterial != mat || drawCalls_.back().texture != tex) {
+    if (drawCalls_.empty() || drawCalls_.back().baseMaterial != d.material || drawCalls_.back().texture != d.texture) {
       DrawCall dc;
-      dc.baseMaterial = mat;
-      dc.texture = tex;
-      dc.depthStart = w->depth();
+      dc.baseMaterial = d.material;
+      dc.texture = d.texture;
+      dc.depthStart = d.depth;
       drawCalls_.push_back(std::move(dc));
     }
     DrawCall& dc = drawCalls_.back();
-    const Matrix4x4 m = toPanel * w->transform().localToWorldMatrix();
+    const Matrix4x4 m = toPanel * d.toWorld;
     for (const Vector3& v : g.verts) dc.geometry.verts.push_back(m.MultiplyPoint3x4(v));
     dc.geometry.uvs.insert(dc.geometry.uvs.end(), g.uvs.begin(), g.uvs.end());
     dc.geometry.cols.insert(dc.geometry.cols.end(), g.cols.begin(), g.cols.end());
     dc.widgets.emplace_back(w);
-    dc.depthEnd = w->depth();
+    dc.depthEnd = d.depth;
   }
   for (size_t i = 0; i < drawCalls_.size(); ++i) {
     DrawCall& dc = drawCalls_[i];
