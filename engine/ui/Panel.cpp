@@ -113,7 +113,8 @@ namespace {
 
 struct Drawn {
   Widget* widget;
-  float alpha;  // final alpha
+  float alpha;     // final alpha
+  uint32_t order;  // in the walk: ties of depth keep it
 };
 
 // The drawable widgets from `o` down to the next panel. `inherited` is the
@@ -140,7 +141,7 @@ void Collect(const SceneObject& o, const Panel* own, float inherited, std::vecto
     Widget* w = ComponentCast<Widget>(&c);
     if (!w) return;
     const float a = w->alpha() * widgetBase;
-    if (w->enabled() && a > 0.001f) out.push_back({w, a});
+    if (w->enabled() && a > 0.001f) out.push_back({w, a, static_cast<uint32_t>(out.size())});
   });
   if (panelled) {
     out.resize(mark);
@@ -154,8 +155,11 @@ void Gather(const Panel& panel, std::vector<Drawn>& out) {
   out.clear();
   const Rect* above = panel.parentRect();
   Collect(panel.gameObject(), &panel, above ? above->finalAlpha() : 1.0f, out);
-  const auto byDepth = [](const Drawn& a, const Drawn& b) { return a.widget->depth() < b.widget->depth(); };
-  if (!std::is_sorted(out.begin(), out.end(), byDepth)) std::stable_sort(out.begin(), out.end(), byDepth);
+  const auto byDepth = [](const Drawn& a, const Drawn& b) {
+    const int da = a.widget->depth(), db = b.widget->depth();
+    return da < db || (da == db && a.order < b.order);
+  };
+  if (!std::is_sorted(out.begin(), out.end(), byDepth)) std::sort(out.begin(), out.end(), byDepth);
 }
 
 template <class T>
@@ -173,37 +177,121 @@ std::vector<Widget*> Panel::widgets() const {
   return out;
 }
 
+namespace {
+
+// Appends a widget's geometry, placed by `m`, to a draw call.
+void Append(DrawCall& dc, const Geometry& g, const Matrix4x4& m) {
+  for (const Vector3& v : g.verts) dc.geometry.verts.push_back(m.MultiplyPoint3x4(v));
+  dc.geometry.uvs.insert(dc.geometry.uvs.end(), g.uvs.begin(), g.uvs.end());
+  dc.geometry.cols.insert(dc.geometry.cols.end(), g.cols.begin(), g.cols.end());
+}
+
+// Brings the draw calls up to date when the widgets group into them as at the
+// last batch; false, changing nothing, when they do not.
+template <class Drawing>
+bool Rebatch(const std::vector<Drawing>& drawn, std::vector<DrawCall>& calls, const Matrix4x4& toPanel,
+             const std::vector<unsigned char>& changed) {
+  // The widgets that draw must stand in the calls as the last batch put them
+  // (with the same materials and textures, they then group the same way).
+  size_t call = 0, at = 0;
+  for (const Drawing& d : drawn) {
+    if (d.geometry->verts.empty()) continue;
+    if (call < calls.size() && at == calls[call].widgets.size()) ++call, at = 0;
+    if (call >= calls.size() || calls[call].widgets[at].get() != d.widget) return false;
+    ++at;
+  }
+  if (call + 1 != calls.size() && !(calls.empty() && call == 0)) return false;
+  if (!calls.empty() && at != calls.back().widgets.size()) return false;
+  // Each call keeps its vertices up to its first changed widget and takes the
+  // rest again, as a whole batch would lay them.
+  call = 0;
+  at = 0;
+  size_t verts = 0, uvs = 0, cols = 0;  // where the widget's own part of the call begins
+  bool redo = false;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Drawing& d = drawn[i];
+    const Geometry& g = *d.geometry;
+    if (g.verts.empty()) continue;
+    if (at == calls[call].widgets.size()) ++call, at = 0, verts = uvs = cols = 0, redo = false;
+    DrawCall& dc = calls[call];
+    if (!redo && changed[i]) {
+      redo = true;
+      dc.geometry.verts.resize(verts);
+      dc.geometry.uvs.resize(uvs);
+      dc.geometry.cols.resize(cols);
+    }
+    if (redo) Append(dc, g, toPanel * d.toWorld);
+    verts += g.verts.size();
+    uvs += g.uvs.size();
+    cols += g.cols.size();
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Panel::Refresh() {
-  // Each widget is filled and read as a fresh batch reads it; the batch is
-  // made again only when one of its inputs differs by a bit.
+  // Each widget is filled and read as a fresh batch reads it; what the batch
+  // holds is made again only from the first widget of each draw call whose
+  // inputs differ by a bit, and wholly when the calls would group otherwise.
   thread_local std::vector<Drawn> gathered;
+  thread_local std::vector<unsigned char> moved;
   std::vector<Drawn> mine;
+  std::vector<unsigned char> changed;
   std::swap(mine, gathered);  // a widget's fill may refresh another panel
+  std::swap(changed, moved);
   Gather(*this, mine);
   const Matrix4x4 toPanel = transform().worldToLocalMatrix();
-  bool same = batched_ && drawn_.size() == mine.size() && SameBits(toPanel_, toPanel);
+  const bool samePose = batched_ && SameBits(toPanel_, toPanel);
+  bool sameCalls = batched_ && drawn_.size() == mine.size();  // the same draw calls, maybe other vertices
+  bool same = sameCalls && samePose;
   drawn_.resize(mine.size());
+  changed.assign(mine.size(), samePose ? 0 : 1);
   for (size_t i = 0; i < mine.size(); ++i) {
     Widget* w = mine[i].widget;
-    Drawing now;
-    now.widget = w;
-    now.alpha = mine[i].alpha;
-    now.geometry = &w->UpdateGeometry(now.alpha);
-    now.fill = w->fillStamp();
-    now.depth = w->depth();
-    now.material = w->material();
-    now.texture = w->mainTexture();
-    if (!now.texture && now.material) now.texture = now.material->mainTexture;
-    now.toWorld = w->transform().localToWorldMatrix();
+    const float alpha = mine[i].alpha;
     Drawing& was = drawn_[i];
-    same = same && was.widget == w && SameBits(was.alpha, now.alpha) && was.fill == now.fill &&
-           was.depth == now.depth && was.material == now.material && was.texture == now.texture &&
-           SameBits(was.toWorld, now.toWorld);
-    was = std::move(now);
+    was.geometry = &w->UpdateGeometry(alpha);
+    const uint64_t fill = w->fillStamp();
+    const int depth = w->depth();
+    if (was.widget != w || was.depth != depth) {
+      sameCalls = false;
+      was.widget = w;
+      was.depth = depth;
+    }
+    if (!SameBits(was.alpha, alpha) || was.fill != fill) {
+      changed[i] = 1;
+      was.alpha = alpha;
+      was.fill = fill;
+    }
+    std::shared_ptr<Material> material = w->material();
+    std::shared_ptr<Texture> texture = w->mainTexture();
+    if (!texture && material) texture = material->mainTexture;
+    if (was.material != material) {
+      sameCalls = false;
+      was.material = std::move(material);
+    }
+    if (was.texture != texture) {
+      sameCalls = false;
+      was.texture = std::move(texture);
+    }
+    const Matrix4x4 toWorld = w->transform().localToWorldMatrix();
+    if (!SameBits(was.toWorld, toWorld)) {
+      changed[i] = 1;
+      was.toWorld = toWorld;
+    }
+    same = same && sameCalls && !changed[i];
+  }
+  if (!same) {
+    if (sameCalls && Rebatch(drawn_, drawCalls_, toPanel, changed)) {
+      toPanel_ = toPanel;
+    } else {
+      Batch(toPanel);
+    }
   }
   std::swap(mine, gathered);
-  if (same) return;
-  Batch(toPanel);
+  std::swap(changed, moved);
 }
 
 void Panel::Batch(const Matrix4x4& toPanel) {
@@ -223,10 +311,7 @@ void Panel::Batch(const Matrix4x4& toPanel) {
       drawCalls_.push_back(std::move(dc));
     }
     DrawCall& dc = drawCalls_.back();
-    const Matrix4x4 m = toPanel * d.toWorld;
-    for (const Vector3& v : g.verts) dc.geometry.verts.push_back(m.MultiplyPoint3x4(v));
-    dc.geometry.uvs.insert(dc.geometry.uvs.end(), g.uvs.begin(), g.uvs.end());
-    dc.geometry.cols.insert(dc.geometry.cols.end(), g.cols.begin(), g.cols.end());
+    Append(dc, g, toPanel * d.toWorld);
     dc.widgets.emplace_back(w);
     dc.depthEnd = d.depth;
   }
