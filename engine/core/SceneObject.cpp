@@ -21,7 +21,11 @@ SceneObject::SceneObject(std::string name, World& world) : world_(&world) {
   components_.push_back(std::move(t));
 }
 
-SceneObject::~SceneObject() = default;
+// While a component's destructors run, its dynamic type is each base's in
+// turn: casts leave the type number of the whole object and ask dynamic_cast.
+SceneObject::~SceneObject() {
+  for (auto& c : components_) c->typeNumber_ = detail::kCastTable;
+}
 
 SceneObject& SceneObject::Create(std::string name, Transform* parent) {
   World& world = parent ? *parent->gameObject().world_ : World::Get();  // a child lives in its parent's world

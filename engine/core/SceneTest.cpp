@@ -261,6 +261,43 @@ TEST(Components, LookupsByTypeAnswerAsTheCastsDoEveryTime) {
   EXPECT_EQ(engine::ComponentCast<Filler<3>>(&loose), nullptr);
 }
 
+namespace dying {
+// What a base's destructor sees of the derived type it was part of.
+struct Part : engine::Behaviour {
+  std::vector<std::string>* seen = nullptr;
+  ~Part() override;
+};
+struct Whole : Part {};
+Part::~Part() {
+  if (!seen) return;
+  seen->push_back(engine::ComponentCast<Part>(this) == this ? "part" : "no part");
+  seen->push_back(engine::ComponentCast<Whole>(this) ? "whole" : "no whole");
+}
+}  // namespace dying
+
+// Inside a base's destructor the derived part is gone, and a cast to it gives
+// null as dynamic_cast does, however the component goes.
+TEST(Components, ABaseDestructorCannotCastToTheDestroyedDerivedPart) {
+  using namespace dying;
+  const std::vector<std::pair<const char*, std::function<void(engine::testing::World&, SceneObject&, Whole&)>>> ways = {
+      {"the component destroyed", [](auto& w, SceneObject&, Whole& c) { engine::Object::Destroy(&c); w.Step(); }},
+      {"its object destroyed", [](auto& w, SceneObject& o, Whole&) { engine::Object::Destroy(&o); w.Step(); }},
+      {"the world gone", [](auto&, SceneObject&, Whole&) {}},
+  };
+  for (const auto& [way, destroy] : ways) {
+    std::vector<std::string> seen;
+    {
+      engine::testing::World world;
+      SceneObject& o = world.Spawn("o");
+      Whole& whole = o.AddComponent<Whole>();
+      whole.seen = &seen;
+      ASSERT_EQ(o.GetComponent<Whole>(), &whole);  // the cast is known before it goes
+      destroy(world, o, whole);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"part", "no whole"})) << way;
+  }
+}
+
 struct Counter : engine::WorldSystem {
   explicit Counter(engine::World&) {}
   int frames = 0;

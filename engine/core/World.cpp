@@ -244,7 +244,10 @@ void World::DestroyNow(Component& component) {
   if (o.activeInHierarchy()) component.OnHierarchyActive(false);
   auto it = std::find_if(o.components_.begin(), o.components_.end(),
                          [&](auto& c) { return c.get() == &component; });
-  if (it != o.components_.end()) o.components_.erase(it);
+  if (it != o.components_.end()) {
+    component.typeNumber_ = detail::kCastTable;  // see ~SceneObject
+    o.components_.erase(it);
+  }
 }
 
 void World::DestroyNow(SceneObject& object) {

@@ -1,6 +1,7 @@
 #include "engine/ui/Panel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
@@ -112,78 +113,207 @@ namespace {
 
 struct Drawn {
   Widget* widget;
-  float alpha;  // final alpha
+  float alpha;     // final alpha
+  uint32_t order;  // in the walk: ties of depth keep it
 };
-
-bool HasPanel(const SceneObject& o) { return o.GetComponent<Panel>() != nullptr; }
 
 // The drawable widgets from `o` down to the next panel. `inherited` is the
 // final alpha of the nearest rect above `o` (1 without one): final alphas are
 // worked out on the way down, in the products `Rect::finalAlpha` makes. Only
-// the panel's own object has a panel (`own`): other panels end the walk.
+// the panel's own object has a panel (`own`): another panel ends the walk, and
+// what its object added is taken back.
 void Collect(const SceneObject& o, const Panel* own, float inherited, std::vector<Drawn>& out) {
   if (!o.activeInHierarchy()) return;
+  const size_t mark = out.size();
   const Rect* first = own;  // a panel before a widget on the same object
   // A widget inherits from a panel on its own object, else from above.
   const float widgetBase = own ? own->alpha() * inherited : inherited;
+  bool panelled = false;
   o.ForEachComponent<Component>([&](Component& c) {
+    if (panelled) return;
     Rect* r = ComponentCast<Rect>(&c);
     if (!r) return;
+    if (!own && ComponentCast<Panel>(&c)) {
+      panelled = true;
+      return;
+    }
     if (!first) first = r;
     Widget* w = ComponentCast<Widget>(&c);
     if (!w) return;
     const float a = w->alpha() * widgetBase;
-    if (w->enabled() && a > 0.001f) out.push_back({w, a});
+    if (w->enabled() && a > 0.001f) out.push_back({w, a, static_cast<uint32_t>(out.size())});
   });
-  const float below = first ? first->alpha() * inherited : inherited;
-  for (Transform* child : o.transform().children()) {
-    const SceneObject& c = child->gameObject();
-    if (!HasPanel(c)) Collect(c, nullptr, below, out);
+  if (panelled) {
+    out.resize(mark);
+    return;
   }
+  const float below = first ? first->alpha() * inherited : inherited;
+  for (Transform* child : o.transform().children()) Collect(child->gameObject(), nullptr, below, out);
 }
 
-std::vector<Drawn> Gather(const Panel& panel) {
-  std::vector<Drawn> out;
+void Gather(const Panel& panel, std::vector<Drawn>& out) {
+  out.clear();
   const Rect* above = panel.parentRect();
   Collect(panel.gameObject(), &panel, above ? above->finalAlpha() : 1.0f, out);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Drawn& a, const Drawn& b) { return a.widget->depth() < b.widget->depth(); });
-  return out;
+  const auto byDepth = [](const Drawn& a, const Drawn& b) {
+    const int da = a.widget->depth(), db = b.widget->depth();
+    return da < db || (da == db && a.order < b.order);
+  };
+  if (!std::is_sorted(out.begin(), out.end(), byDepth)) std::sort(out.begin(), out.end(), byDepth);
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
 
 std::vector<Widget*> Panel::widgets() const {
+  std::vector<Drawn> drawn;
+  Gather(*this, drawn);
   std::vector<Widget*> out;
-  for (const Drawn& d : Gather(*this)) out.push_back(d.widget);
+  for (const Drawn& d : drawn) out.push_back(d.widget);
   return out;
 }
 
+namespace {
+
+// Appends a widget's geometry, placed by `m`, to a draw call.
+void Append(DrawCall& dc, const Geometry& g, const Matrix4x4& m) {
+  for (const Vector3& v : g.verts) dc.geometry.verts.push_back(m.MultiplyPoint3x4(v));
+  dc.geometry.uvs.insert(dc.geometry.uvs.end(), g.uvs.begin(), g.uvs.end());
+  dc.geometry.cols.insert(dc.geometry.cols.end(), g.cols.begin(), g.cols.end());
+}
+
+// Brings the draw calls up to date when the widgets group into them as at the
+// last batch; false, changing nothing, when they do not.
+template <class Drawing>
+bool Rebatch(const std::vector<Drawing>& drawn, std::vector<DrawCall>& calls, const Matrix4x4& toPanel,
+             const std::vector<unsigned char>& changed) {
+  // The widgets that draw must stand in the calls as the last batch put them
+  // (with the same materials and textures, they then group the same way).
+  size_t call = 0, at = 0;
+  for (const Drawing& d : drawn) {
+    if (d.geometry->verts.empty()) continue;
+    if (call < calls.size() && at == calls[call].widgets.size()) ++call, at = 0;
+    if (call >= calls.size() || calls[call].widgets[at].get() != d.widget) return false;
+    ++at;
+  }
+  if (call + 1 != calls.size() && !(calls.empty() && call == 0)) return false;
+  if (!calls.empty() && at != calls.back().widgets.size()) return false;
+  // Each call keeps its vertices up to its first changed widget and takes the
+  // rest again, as a whole batch would lay them.
+  call = 0;
+  at = 0;
+  size_t verts = 0, uvs = 0, cols = 0;  // where the widget's own part of the call begins
+  bool redo = false;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Drawing& d = drawn[i];
+    const Geometry& g = *d.geometry;
+    if (g.verts.empty()) continue;
+    if (at == calls[call].widgets.size()) ++call, at = 0, verts = uvs = cols = 0, redo = false;
+    DrawCall& dc = calls[call];
+    if (!redo && changed[i]) {
+      redo = true;
+      dc.geometry.verts.resize(verts);
+      dc.geometry.uvs.resize(uvs);
+      dc.geometry.cols.resize(cols);
+    }
+    if (redo) Append(dc, g, toPanel * d.toWorld);
+    verts += g.verts.size();
+    uvs += g.uvs.size();
+    cols += g.cols.size();
+    ++at;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Panel::Refresh() {
+  // Each widget is filled and read as a fresh batch reads it; what the batch
+  // holds is made again only from the first widget of each draw call whose
+  // inputs differ by a bit, and wholly when the calls would group otherwise.
+  thread_local std::vector<Drawn> gathered;
+  thread_local std::vector<unsigned char> moved;
+  std::vector<Drawn> mine;
+  std::vector<unsigned char> changed;
+  std::swap(mine, gathered);  // a widget's fill may refresh another panel
+  std::swap(changed, moved);
+  Gather(*this, mine);
+  const Matrix4x4 toPanel = transform().worldToLocalMatrix();
+  const bool samePose = batched_ && SameBits(toPanel_, toPanel);
+  bool sameCalls = batched_ && drawn_.size() == mine.size();  // the same draw calls, maybe other vertices
+  bool same = sameCalls && samePose;
+  drawn_.resize(mine.size());
+  changed.assign(mine.size(), samePose ? 0 : 1);
+  for (size_t i = 0; i < mine.size(); ++i) {
+    Widget* w = mine[i].widget;
+    const float alpha = mine[i].alpha;
+    Drawing& was = drawn_[i];
+    was.geometry = &w->UpdateGeometry(alpha);
+    const uint64_t fill = w->fillStamp();
+    const int depth = w->depth();
+    if (was.widget != w || was.depth != depth) {
+      sameCalls = false;
+      was.widget = w;
+      was.depth = depth;
+    }
+    if (!SameBits(was.alpha, alpha) || was.fill != fill) {
+      changed[i] = 1;
+      was.alpha = alpha;
+      was.fill = fill;
+    }
+    std::shared_ptr<Material> material = w->material();
+    std::shared_ptr<Texture> texture = w->mainTexture();
+    if (!texture && material) texture = material->mainTexture;
+    if (was.material != material) {
+      sameCalls = false;
+      was.material = std::move(material);
+    }
+    if (was.texture != texture) {
+      sameCalls = false;
+      was.texture = std::move(texture);
+    }
+    const Matrix4x4 toWorld = w->transform().localToWorldMatrix();
+    if (!SameBits(was.toWorld, toWorld)) {
+      changed[i] = 1;
+      was.toWorld = toWorld;
+    }
+    same = same && sameCalls && !changed[i];
+  }
+  if (!same) {
+    if (sameCalls && Rebatch(drawn_, drawCalls_, toPanel, changed)) {
+      toPanel_ = toPanel;
+    } else {
+      Batch(toPanel);
+    }
+  }
+  std::swap(mine, gathered);
+  std::swap(changed, moved);
+}
+
+void Panel::Batch(const Matrix4x4& toPanel) {
+  toPanel_ = toPanel;
+  batched_ = true;
   std::vector<DrawCall> old = std::move(drawCalls_);
   drawCalls_.clear();
-  const Matrix4x4 toPanel = transform().worldToLocalMatrix();
-  for (const Drawn& d : Gather(*this)) {
+  for (const Drawing& d : drawn_) {
     Widget* w = d.widget;
-    const Geometry& g = w->UpdateGeometry(d.alpha);
+    const Geometry& g = *d.geometry;
     if (g.verts.empty()) continue;
-    std::shared_ptr<Material> mat = w->material();
-    std::shared_ptr<Texture> tex = w->mainTexture();
-    if (!tex && mat) tex = mat->mainTexture;
-    if (drawCalls_.empty() || drawCalls_.back().baseMaterial != mat || drawCalls_.back().texture != tex) {
+    if (drawCalls_.empty() || drawCalls_.back().baseMaterial != d.material || drawCalls_.back().texture != d.texture) {
       DrawCall dc;
-      dc.baseMaterial = mat;
-      dc.texture = tex;
-      dc.depthStart = w->depth();
+      dc.baseMaterial = d.material;
+      dc.texture = d.texture;
+      dc.depthStart = d.depth;
       drawCalls_.push_back(std::move(dc));
     }
     DrawCall& dc = drawCalls_.back();
-    const Matrix4x4 m = toPanel * w->transform().localToWorldMatrix();
-    for (const Vector3& v : g.verts) dc.geometry.verts.push_back(m.MultiplyPoint3x4(v));
-    dc.geometry.uvs.insert(dc.geometry.uvs.end(), g.uvs.begin(), g.uvs.end());
-    dc.geometry.cols.insert(dc.geometry.cols.end(), g.cols.begin(), g.cols.end());
+    Append(dc, g, toPanel * d.toWorld);
     dc.widgets.emplace_back(w);
-    dc.depthEnd = w->depth();
+    dc.depthEnd = d.depth;
   }
   for (size_t i = 0; i < drawCalls_.size(); ++i) {
     DrawCall& dc = drawCalls_[i];

@@ -2,9 +2,11 @@
 // A panel owns the widgets below it (down to the next panel): it orders them by
 // depth, clips them and batches their geometry into draw calls. Panels order
 // among themselves by `depth`; a higher depth draws on top and is hit first.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/ui/Geometry.h"
@@ -68,6 +70,8 @@ class Panel : public Rect {
   // The widgets this panel draws, in draw order (rebuilt when read).
   std::vector<Widget*> widgets() const;
   const std::vector<DrawCall>& drawCalls();
+  // Batches the widgets again; the draw calls are kept as they are when every
+  // input of the batch is the same as at the last one.
   void Refresh();
 
   // The panel that draws `t`: the nearest panel on it or an ancestor.
@@ -85,9 +89,25 @@ class Panel : public Rect {
   void OnAnchor(float left, float bottom, float right, float top) override;
 
  private:
+  // What the last batch took from each widget, in draw order.
+  struct Drawing {
+    Widget* widget = nullptr;
+    float alpha = 0;
+    int depth = 0;
+    uint64_t fill = 0;
+    const Geometry* geometry = nullptr;
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Texture> texture;
+    Matrix4x4 toWorld;
+  };
+  void Batch(const Matrix4x4& toPanel);
+
   int depth_ = 0;
   float alpha_ = 1.0f;
   std::vector<DrawCall> drawCalls_;
+  std::vector<Drawing> drawn_;
+  Matrix4x4 toPanel_;
+  bool batched_ = false;
 };
 
 }  // namespace engine::ui

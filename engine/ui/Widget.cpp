@@ -1,5 +1,7 @@
 #include "engine/ui/Widget.h"
 
+#include <atomic>
+
 #include "engine/math/Mathf.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/Panel.h"
@@ -91,6 +93,8 @@ const Geometry& Widget::UpdateGeometry(float finalAlpha) {
     if (onPostFill) onPostFill(*this, 0, geometry_);
     filledColor_ = c;
     changed_ = false;
+    static std::atomic<uint64_t> fills{0};
+    fillStamp_ = fills.fetch_add(1, std::memory_order_relaxed) + 1;
   }
   return geometry_;
 }

@@ -2,6 +2,7 @@
 // Base of everything a panel draws (sprites, textures, labels); usable bare as a
 // frame or a holder for a collider. Headless: a widget fills geometry (see
 // Geometry.h) that its panel batches into draw calls tests can read.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,9 @@ class Widget : public Rect {
   const Geometry& UpdateGeometry();
   // The same, given the final alpha its panel worked out.
   const Geometry& UpdateGeometry(float finalAlpha);
+  // A number new with each fill of any widget: the geometry is the same as
+  // long as it is.
+  uint64_t fillStamp() const { return fillStamp_; }
 
   // Active, enabled, not transparent and inside its panel's clip area.
   bool isVisible() const;
@@ -90,6 +94,7 @@ class Widget : public Rect {
   Pivot pivot_ = Pivot::Center;
   AspectRatioSource keepAspect_ = AspectRatioSource::Free;
   bool changed_ = true;
+  uint64_t fillStamp_ = 0;
   Color filledColor_;
   Geometry geometry_;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
@@ -299,6 +302,113 @@ TEST_F(Fill, PanelsDrawEachWidgetAtItsOwnFinalAlpha) {
   inner.set_alpha(0.2f);
   inner.drawCalls();
   EXPECT_EQ(refills, 2);  // a and c
+}
+
+// What a panel's batch must hold, worked out from scratch: each drawn widget's
+// geometry in panel space, with its material and texture, in draw order.
+struct Drawn {
+  const Widget* widget;
+  const Material* material;
+  const Texture* texture;
+  std::vector<Vector3> verts;
+  std::vector<Vector2> uvs;
+  std::vector<Color> cols;
+  bool operator==(const Drawn&) const = default;
+};
+void PrintTo(const Drawn& d, std::ostream* os) {
+  *os << d.widget->name() << " (" << d.verts.size() << " vertices at " << d.verts.front().x << ", " << d.verts.front().y
+      << ")";
+}
+
+std::vector<Drawn> FreshBatch(Panel& panel) {
+  std::vector<Drawn> out;
+  const Matrix4x4 toPanel = panel.transform().worldToLocalMatrix();
+  for (Widget* w : panel.widgets()) {
+    const Geometry& g = w->UpdateGeometry();
+    if (g.verts.empty()) continue;
+    std::shared_ptr<Texture> texture = w->mainTexture();
+    if (!texture && w->material()) texture = w->material()->mainTexture;
+    Drawn d{w, w->material().get(), texture.get(), {}, g.uvs, g.cols};
+    const Matrix4x4 m = toPanel * w->transform().localToWorldMatrix();
+    for (const Vector3& v : g.verts) d.verts.push_back(m.MultiplyPoint3x4(v));
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::vector<Drawn> KeptBatch(Panel& panel) {
+  std::vector<Drawn> out;
+  for (const DrawCall& dc : panel.drawCalls()) {
+    size_t at = 0;
+    for (const Ref<Widget>& w : dc.widgets) {
+      const size_t n = w->UpdateGeometry().verts.size();
+      Drawn d{w.get(), dc.baseMaterial.get(), dc.texture.get(), {}, {}, {}};
+      d.verts.assign(dc.geometry.verts.begin() + at, dc.geometry.verts.begin() + at + n);
+      d.uvs.assign(dc.geometry.uvs.begin() + at, dc.geometry.uvs.begin() + at + n);
+      d.cols.assign(dc.geometry.cols.begin() + at, dc.geometry.cols.begin() + at + n);
+      at += n;
+      out.push_back(std::move(d));
+    }
+    EXPECT_EQ(at, dc.geometry.verts.size());
+  }
+  return out;
+}
+
+// A panel keeps its batch while nothing it draws changed, and after every kind
+// of change holds what a batch made from scratch holds.
+TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
+  Panel& panel = ui.AddPanel(ui.rootObject(), "panel", 1);
+  SceneObject& holder = Tools::AddChild(panel.gameObject(), "holder");
+  auto sprite = [&](SceneObject& parent, const char* name, int depth) -> Sprite& {
+    Sprite& s = Tools::AddWidget<Sprite>(parent, name, depth);
+    s.set_atlas(atlas);
+    s.set_spriteName("plain");
+    s.SetDimensions(10, 10);
+    return s;
+  };
+  Sprite& a = sprite(holder, "a", 1);
+  Sprite& b = sprite(holder, "b", 2);
+  Sprite& c = sprite(panel.gameObject(), "c", 3);
+  Widget& frame = Tools::AddWidget<Widget>(panel.gameObject(), "frame", 0);  // draws nothing; its alpha passes down
+  Sprite& d = sprite(frame.gameObject(), "d", 4);
+  Sprite* added = nullptr;
+  const auto other = TestAtlas();
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"a widget moved", [&] { a.transform().set_localPosition(Vector3(5, 6, 0)); }},
+      {"its holder turned", [&] { holder.transform().set_localEulerAngles(Vector3(0, 0, 30)); }},
+      {"the panel moved", [&] { panel.transform().set_localPosition(Vector3(-7, 3, 0)); }},
+      {"a colour", [&] { b.set_color(Color(1, 0, 0, 1)); }},
+      {"a frame's alpha", [&] { frame.set_alpha(0.5f); }},
+      {"the panel's alpha", [&] { panel.set_alpha(0.25f); }},
+      {"a depth", [&] { a.set_depth(9); }},
+      {"a sprite", [&] { c.set_spriteName("box"); }},
+      {"a size", [&] { d.SetDimensions(30, 12); }},
+      {"an atlas", [&] { b.set_atlas(other); }},
+      {"a widget in the second call moved", [&] { b.transform().set_localPosition(Vector3(1, 2, 0)); }},
+      {"a sliced sprite: more vertices", [&] { a.set_type(SpriteType::Sliced); }},
+      {"one that draws nothing", [&] { a.set_spriteName("no such sprite"); }},
+      {"draws again", [&] { a.set_spriteName("box"); }},
+      {"a widget disabled", [&] { c.set_enabled(false); }},
+      {"enabled again", [&] { c.set_enabled(true); }},
+      {"the holder hidden", [&] { holder.SetActive(false); }},
+      {"shown again", [&] { holder.SetActive(true); }},
+      {"a widget moved to another parent", [&] { d.transform().SetParent(&holder.transform(), false); }},
+      {"a widget added", [&] { added = &sprite(holder, "added", 5); }},
+      {"the holder has a panel of its own", [&] { holder.AddComponent<Panel>(); }},
+      {"a widget destroyed", [&] { Object::Destroy(&added->gameObject()); }},
+      {"nothing again", [] {}},
+  };
+  for (const auto& [change, apply] : changes) {
+    apply();
+    ui.world.Step();
+    EXPECT_EQ(KeptBatch(panel), FreshBatch(panel)) << change;
+  }
+  EXPECT_EQ(KeptBatch(panel).size(), 1u) << "c alone: the holder's own panel draws the rest";
+  // Unchanged, the batch is the one made before.
+  const Vector3* kept = panel.drawCalls().front().geometry.verts.data();
+  ui.world.Step();
+  EXPECT_EQ(panel.drawCalls().front().geometry.verts.data(), kept);
 }
 
 TEST(Label, WrapsWithTheFontAndResizes) {
