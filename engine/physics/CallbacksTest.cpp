@@ -227,6 +227,22 @@ TEST(Collisions, ASleepingBodyHearsNoStayButKeepsItsTouch) {
   EXPECT_EQ(crateLog.Count("CollisionExit zone"), 0);
 }
 
+// A trigger carried by a body rests with it: asleep on the floor, it hears no stay.
+TEST(Collisions, ASleepingBodysOwnTriggerHearsNoStay) {
+  testing::World world;
+  CrateAboveFloor scene(world, 0.6f);
+  SceneObject& sensor = world.Spawn("sensor");
+  sensor.transform().SetParent(&scene.crate.transform(), false);
+  sensor.AddComponent<SphereCollider>().set_isTrigger(true);
+  Recorder& sensorLog = sensor.AddComponent<Recorder>();
+  for (int i = 0; i < 200 && !scene.body->IsSleeping(); ++i) world.Step();
+  ASSERT_TRUE(scene.body->IsSleeping());
+  const int stays = sensorLog.Count("TriggerStay floor");
+  EXPECT_GT(stays, 0);
+  world.StepSeconds(1.0);
+  EXPECT_EQ(sensorLog.Count("TriggerStay floor"), stays);
+}
+
 // A static collider moved step by step keeps a box with room in the broadphase:
 // queries and contacts still find its shape where it is, and nowhere else.
 TEST(Collisions, AStaticColliderMovedStepByStepIsMetWhereItIs) {

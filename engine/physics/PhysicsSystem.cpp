@@ -473,9 +473,17 @@ bool PhysicsSystem::Apart(const btCollisionObject& a, const btCollisionObject& b
   btVector3 loA, hiA, loB, hiB;
   sa->getAabb(a.getWorldTransform(), loA, hiA);
   sb->getAabb(b.getWorldTransform(), loB, hiB);
-  const btScalar gap = 2 * gContactBreakingThreshold;
-  return loA.x() > hiB.x() + gap || loB.x() > hiA.x() + gap || loA.y() > hiB.y() + gap || loB.y() > hiA.y() + gap ||
-         loA.z() > hiB.z() + gap || loB.z() > hiA.z() + gap;
+  auto apartBy = [&](btScalar gap) {
+    const btVector3 room(gap, gap, gap);
+    return !TestAabbAgainstAabb2(loA - room, hiA + room, loB, hiB);
+  };
+  const btScalar least = 2 * gContactBreakingThreshold;
+  if (!apartBy(least)) return false;
+  // The dispatcher keeps a pair's points as far as the smaller shape's own
+  // breaking room, which grows with its size.
+  const btScalar own = btMin(sa->getContactBreakingThreshold(gContactBreakingThreshold),
+                             sb->getContactBreakingThreshold(gContactBreakingThreshold));
+  return own <= least || apartBy(own);
 }
 
 bool PhysicsSystem::ChildPairCallback(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -1342,7 +1350,11 @@ void PhysicsSystem::GatherPairs() {
     if (!oa || !ob) continue;
     // Bullet keeps the contacts of sleeping bodies as they were: such a touch goes
     // on, but sleeping bodies hear no stay of it, in a still trigger neither.
-    const bool resting = !m->getBody0()->isActive() && !m->getBody1()->isActive();
+    // A trigger carried by a body never sleeps in Bullet: it rests with its body.
+    auto awake = [](const ObjectProxy& o, const btCollisionObject* obj) {
+      return o.kind == ObjectProxy::Kind::Follower && o.body ? o.body->body->isActive() : obj->isActive();
+    };
+    const bool resting = !awake(*oa, m->getBody0()) && !awake(*ob, m->getBody1());
     // Without a non-convex child on either side every contact of a manifold
     // stands for the same two colliders: once that pair is known to sleep, the
     // rest of its contacts add nothing.
