@@ -31,10 +31,7 @@ namespace {
 using Areas = detail::NibbleAreas;
 
 // Whether a map item lights the cells around it.
-bool GivesLight(const MapItemProps& item) {
-  const engine::Color& c = item.lightColor;
-  return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.0f;
-}
+bool GivesLight(const MapItemProps& item) { return item.lightColor.grayscale() > 0.0f; }
 
 uint8_t ChannelByte(float c) {
   float v = std::trunc(c * 255.0f);
