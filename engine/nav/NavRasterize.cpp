@@ -155,7 +155,7 @@ rcSpan* TakeSpan(rcHeightfield& hf) {
   return s;
 }
 
-// rcAddSpan without its call and timer: the new span merges with those it
+// rcAddSpan without the call per cell: the new span merges with those it
 // touches (their areas joined when the tops are within flagMergeThr) and goes
 // in height order.
 bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax, unsigned char area,

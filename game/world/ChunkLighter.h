@@ -19,6 +19,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "game/world/CellCoords.h"
+#include "game/world/shapes/ShapeRegistry.h"
 
 namespace vexel {
 
@@ -163,7 +164,8 @@ class ChunkLighter {
     ptrdiff_t stepY = -1, stepZ = -1;          // of offsets
     std::vector<ptrdiff_t> offsets;            // cells in the copy
   };
-  static constexpr uint32_t kShapeVerts = 1024, kShapeIndexes = 4096, kShapeKeys = 1u << 16;
+  static constexpr uint32_t kShapeVerts = 1024, kShapeIndexes = 4096;
+  static constexpr uint32_t kShapeKeys = ShapeRegistry::kCodeCount * 64;
   // Bytes all learnt shapes may hold; shapes met after are walked.
   static constexpr size_t kLearntBytes = size_t{4} << 20;
   void LearnShape(ShapeLight& s, const engine::Vector3* v, const engine::Vector3* n, const int32_t* tri, size_t vertex,
