@@ -120,24 +120,30 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     // Each thread keeps its working arrays' room from one tree to the next.
     thread_local Scratch scratch;
     scratch_ = &scratch;
-    if (scratch.items.size() < static_cast<size_t>(n)) {
+    if (scratch.leaves.size() < static_cast<size_t>(n)) {
       scratch.leaves.resize(static_cast<size_t>(n));
       scratch.boxes.resize(static_cast<size_t>(n));
-      scratch.items.resize(static_cast<size_t>(n));
+      // Partition reads up to three items past a range.
+      scratch.items.resize(static_cast<size_t>(n) + kItemSlack);
     }
     // The fourth lane is idle: 0 from, 1 as scale, so that it stays finite.
     const F4 from = {m_bvhAabbMin.x(), m_bvhAabbMin.y(), m_bvhAabbMin.z(), 0};
     const F4 scale = {m_bvhQuantization.x(), m_bvhQuantization.y(), m_bvhQuantization.z(), 1};
+    // Plain pointers: the byte copies below could alias the vectors' own members.
+    const MeshBoxes::Box* const boxesIn = in.boxes.data();
+    btQuantizedBvhNode* const leaves = scratch.leaves.data();
+    Box* const leafBoxes = scratch.boxes.data();
+    Item* const items = scratch.items.data();
     for (int t = 0; t < n; ++t) {
-      const MeshBoxes::Box& tb = in.boxes[static_cast<size_t>(t)];
-      btQuantizedBvhNode& leaf = scratch_->leaves[static_cast<size_t>(t)];
-      Box& box = scratch_->boxes[static_cast<size_t>(t)];
-      Item& item = scratch_->items[static_cast<size_t>(t)];
+      const MeshBoxes::Box& tb = boxesIn[t];
+      btQuantizedBvhNode& leaf = leaves[t];
+      Box& box = leafBoxes[t];
+      Item& item = items[t];
       // A block face's two triangles have one box: the second takes the first's results.
-      if (t > 0 && std::memcmp(&tb, &in.boxes[static_cast<size_t>(t) - 1], sizeof tb) == 0) {
-        leaf = scratch_->leaves[static_cast<size_t>(t) - 1];
-        box = scratch_->boxes[static_cast<size_t>(t) - 1];
-        item = scratch_->items[static_cast<size_t>(t) - 1];
+      if (t > 0 && std::memcmp(&tb, &boxesIn[t - 1], sizeof tb) == 0) {
+        leaf = leaves[t - 1];
+        box = leafBoxes[t - 1];
+        item = items[t - 1];
         leaf.m_escapeIndexOrTriangleIndex = t;
         item.leaf = static_cast<float>(t);
         continue;
@@ -187,7 +193,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     m_quantizedLeafNodes.clear();
     scratch_ = nullptr;
     // A rare large mesh does not keep its room for good.
-    if (scratch.items.size() > kKeptTriangles) scratch = {};
+    if (scratch.leaves.size() > kKeptTriangles) scratch = {};
   }
 
  private:
@@ -277,29 +283,46 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     return v[0] < v[1] ? (v[1] < v[2] ? 2 : 1) : (v[0] < v[2] ? 2 : 0);
   }
 
-  // Bullet's swap of each leaf above the mean on `axis` to the front, without
-  // a branch to mispredict; where the leaves above end.
+  // Bullet's swap of each leaf above the mean on `axis` to the front; where
+  // the leaves above end. A leaf not above is never moved by its own step,
+  // and a step moves only leaves at or before its own, so the leaves above
+  // are marked first, 64 at a time, and only they are visited, in order.
   template <int axis>
   int Partition(int start, int end, float splitValue) {
     Item* const items = scratch_->items.data();
     const F4 mean = {splitValue, splitValue, splitValue, splitValue};
-    char* split = reinterpret_cast<char*>(items + start);
-    #pragma GCC unroll 2
-    for (Item *i = items + start, *stop = items + end; i != stop; ++i) {
-      F4 a, b;
-      std::memcpy(&a, i, sizeof a);
-      std::memcpy(&b, split, sizeof b);
-      const I4 above = a > mean;
-      const I4 m = __builtin_shufflevector(above, above, axis, axis, axis, axis);
-      // Swapped where m is set: both sides flip the bits the two differ in.
-      const I4 ai = reinterpret_cast<I4>(a), bi = reinterpret_cast<I4>(b);
-      const I4 flip = (ai ^ bi) & m;
-      const I4 front = bi ^ flip, back = ai ^ flip;
-      std::memcpy(split, &front, sizeof front);
-      std::memcpy(i, &back, sizeof back);
-      split += (m & static_cast<int>(sizeof(Item)))[0];  // one item on where it swapped
+    Item* split = items + start;
+    for (int base = start; base < end; base += 64) {
+      const int count = std::min(end - base, 64);
+      Item* const block = items + base;
+      // Four at a time, reading up to three items past the range (the
+      // scratch has room for them); their marks are cleared.
+      uint64_t above = 0;
+      for (int i = 0; i < count; i += 4) above |= static_cast<uint64_t>(Above4<axis>(block + i, mean)) << i;
+      if (count < 64) above &= (uint64_t{1} << count) - 1;
+      for (; above != 0; above &= above - 1) {
+        Item* const at = block + std::countr_zero(above);
+        const Item moved = *at;
+        *at = *split;
+        *split++ = moved;
+      }
     }
-    return static_cast<int>((split - reinterpret_cast<char*>(items)) / static_cast<std::ptrdiff_t>(sizeof(Item)));
+    return static_cast<int>(split - items);
+  }
+
+  // Bit k set where item k of four lies above `mean` on `axis`.
+  template <int axis>
+  static unsigned Above4(const Item* four, F4 mean) {
+    const F4 a = Load(four[0]), b = Load(four[1]), c = Load(four[2]), d = Load(four[3]);
+    const F4 ab = __builtin_shufflevector(a, b, axis, axis, axis + 4, axis + 4);
+    const F4 cd = __builtin_shufflevector(c, d, axis, axis, axis + 4, axis + 4);
+    const F4 v = __builtin_shufflevector(ab, cd, 0, 2, 4, 6);
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(v > mean)));
+#else
+    const I4 m = v > mean;
+    return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
+#endif
   }
 
   // The subtree over items [start, end) (at least two) at the next node; its merged box.
@@ -387,6 +410,7 @@ class Tree final : private NodeRoom, public btOptimizedBvh {
     return scratch_->boxes[static_cast<size_t>(leaf)];
   }
 
+  static constexpr size_t kItemSlack = 3;
   struct Scratch {
     std::vector<btQuantizedBvhNode> leaves;
     std::vector<Box> boxes;  // by leaf
@@ -428,16 +452,16 @@ bool Take(std::span<const Vector3> vertices, std::span<const int> triangles, Mes
     notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(coordinates[at]) & 0x7f800000u) == 0x7f800000u);
   if (outside | notFinite) return false;
 
-  // A vertex but the last is read as four floats, the fourth (the next
-  // vertex's x) then cleared.
-  const size_t last = vertices.size() - 1;
-  const I4 xyz = {-1, -1, -1, 0};
+  // A vertex as three lanes and a zero, read as two floats and one: never
+  // past its own twelve bytes, with no test for the last vertex.
   auto load = [&](int i) {
     const Vector3& v = vertices[static_cast<size_t>(i)];
-    if (static_cast<size_t>(i) == last) return F4{v.x, v.y, v.z, 0};
-    F4 f;
-    std::memcpy(&f, &v, sizeof f);
-    return reinterpret_cast<F4>(reinterpret_cast<I4>(f) & xyz);
+#if defined(__SSE__)
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x));
+    return F4(_mm_movelh_ps(xy, _mm_load_ss(&v.z)));
+#else
+    return F4{v.x, v.y, v.z, 0};
+#endif
   };
   const size_t n = triangles.size() / 3;
   if constexpr (kBoxes)
