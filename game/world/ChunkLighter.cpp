@@ -129,6 +129,19 @@ inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
   return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
 }
 
+// A corner from its edge neighbours along A and B and the diagonal one, each
+// a sample's three channels in 16 bits apiece (as Table::sunOnly holds them).
+inline Color32 CornerOfWords(uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
+  const uint64_t sum = alongA + alongB + diagonal;
+  auto channel = [&](int ch) {
+    const uint8_t m = kMixOfSum[(sum >> (16 * ch)) & 0xFFFF];
+    if (m != kSumNotEnough) return m;
+    auto byte = [ch](uint64_t v) { return static_cast<uint8_t>(v >> (16 * ch)); };
+    return Mix(byte(alongA), byte(alongB), byte(diagonal));
+  };
+  return Color32{channel(0), channel(1), channel(2), kCornerAlpha};
+}
+
 #if defined(__SSE2__)
 // Four corners' channels from their sums (16-bit lanes: r, g, b and a zero
 // per corner, corners 0 and 1 in `first`, 2 and 3 in `second`): the table of
@@ -515,6 +528,10 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
 [[gnu::always_inline]] inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 9>& level,
                                                                                   Table& t) {
   Table* table = &t;
+  // Samples of sun alone, most of a terrain's: each corner from the table of its three levels.
+  if (SunCorners(*table, level[0], level[1], level[2], level[3], level[5], level[6], level[7], level[8],
+                 corners_.data()))
+    return corners_;
   level[4] = level[0];  // the front cell itself takes no part
   const uint16_t first = level[0];
 #if defined(__SSE2__)
@@ -540,22 +557,7 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   // sums a corner's three samples channel by channel; w as level.
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
-  // Samples of sun alone, most of a terrain's: no test per sample.
-#if defined(__SSE2__)
-  const bool sunOnly =
-      _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFFF0))),
-                                        _mm_setzero_si128())) == 0xFFFF &&
-      level[8] < 16;
-#else
-  bool sunOnly = true;
-  for (uint16_t l : level) sunOnly &= l < 16;
-#endif
-  if (sunOnly) {
-    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = table->sunOnly[level[k]];
-  } else {
-    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8})
-      w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
-  }
+  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
 #if defined(__SSE2__)
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
   // neighbours along A and B and the diagonal one, summed two corners a vector.
@@ -567,23 +569,21 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
               corners_.data()))
     return corners_;
 #endif
-  // A corner from its edge neighbours along A and B and the diagonal one.
-  auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
-    const uint64_t sum = alongA + alongB + diagonal;
-    auto channel = [&](int ch) {
-      const uint8_t m = kMixOfSum[(sum >> (16 * ch)) & 0xFFFF];
-      if (m != kSumNotEnough) return m;
-      auto byte = [ch](uint64_t v) { return static_cast<uint8_t>(v >> (16 * ch)); };
-      return Mix(byte(alongA), byte(alongB), byte(diagonal));
-    };
-    return Color32{channel(0), channel(1), channel(2), kCornerAlpha};
-  };
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B.
-  corners_[0] = corner(w[1], w[3], w[0]);
-  corners_[1] = corner(w[7], w[3], w[6]);
-  corners_[2] = corner(w[7], w[5], w[8]);
-  corners_[3] = corner(w[1], w[5], w[2]);
+  corners_[0] = CornerOfWords(w[1], w[3], w[0]);
+  corners_[1] = CornerOfWords(w[7], w[3], w[6]);
+  corners_[2] = CornerOfWords(w[7], w[5], w[8]);
+  corners_[3] = CornerOfWords(w[1], w[5], w[2]);
   return corners_;
+}
+
+uint32_t ChunkLighter::SunCorner(Table& table, size_t levels) {
+  const Color32 c =
+      CornerOfWords(table.sunOnly[levels & 15u], table.sunOnly[(levels >> 4) & 15u], table.sunOnly[levels >> 8]);
+  uint32_t word;
+  std::memcpy(&word, &c, sizeof(word));
+  table.corners[levels] = word;
+  return word;
 }
 
 size_t ChunkLighter::LightSolid(std::span<const Vector3> v, std::span<const Vector3> n,
@@ -692,10 +692,13 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
       // The rows of the front cell's plane along B, before, at and after it along A.
       const uint16_t* const at = levels + (face & 0xFFFFFFFFu);
       const uint16_t *const before = at - sa, *const after = at + sa;
-      std::array<uint16_t, 9> level = {before[-sb], before[0], before[sb], at[-sb], 0, at[sb],
-                                       after[-sb],  after[0],  after[sb]};
+      const uint16_t l0 = before[-sb], l1 = before[0], l2 = before[sb], l3 = at[-sb], l5 = at[sb], l6 = after[-sb],
+                     l7 = after[0], l8 = after[sb];
+      Color32* const out = colours.data() + (face >> 32);
+      if (SunCorners(table, l0, l1, l2, l3, l5, l6, l7, l8, out)) continue;
+      std::array<uint16_t, 9> level = {l0, l1, l2, l3, 0, l5, l6, l7, l8};
       // One store of the four colours.
-      std::memcpy(colours.data() + (face >> 32), Corners(level, table).data(), sizeof(corners_));
+      std::memcpy(static_cast<void*>(out), Corners(level, table).data(), sizeof(corners_));
     }
   }
   if (reach) *reach = relied;

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -86,7 +87,12 @@ class ChunkLighter {
     // A sample's channels as Corners adds them (16 bits each), for the levels
     // of sun alone, which most samples of a terrain are.
     std::array<uint64_t, 16> sunOnly{};
+    // Smoothly lit corners of samples of sun alone, by their three levels
+    // (along A | along B << 4 | diagonal << 8), filled as met: 0 not yet
+    // (a corner's alpha is never 0). Made for the tables of face slots.
+    std::unique_ptr<uint32_t[]> corners;
   };
+  static constexpr size_t kSunCorners = 4096;
   static constexpr size_t kTables = 48;
   // Cells the copy's buffer keeps whatever the box: the copy of the tallest column.
   static constexpr size_t kCellsKept = 18 * 257 * 18;
@@ -129,8 +135,32 @@ class ChunkLighter {
   // The table of a face slot for a face turned `toSun` from the sun.
   Table* SlotTable(size_t slot, float toSun) {
     Table* table = axis_[slot];
-    if (!table || table->toSun != toSun) table = axis_[slot] = &TableFor(toSun);
+    if (!table || table->toSun != toSun) {
+      table = axis_[slot] = &TableFor(toSun);
+      if (!table->corners) table->corners = std::make_unique<uint32_t[]>(kSunCorners);
+    }
     return table;
+  }
+  // A corner of samples of sun alone, the first time its levels are met.
+  [[gnu::noinline, gnu::cold]] static uint32_t SunCorner(Table& table, size_t levels);
+  // The four corners of a face into `out` from the levels of its eight
+  // neighbours (as Corners numbers them) where all are of sun alone; false
+  // (nothing written) otherwise.
+  [[gnu::always_inline]] static bool SunCorners(Table& table, unsigned l0, unsigned l1, unsigned l2, unsigned l3,
+                                                unsigned l5, unsigned l6, unsigned l7, unsigned l8,
+                                                engine::Color32* out) {
+    uint32_t* const known = table.corners.get();
+    if ((l0 | l1 | l2 | l3 | l5 | l6 | l7 | l8) >= 16 || !known) return false;
+    auto corner = [&](unsigned alongA, unsigned alongB, unsigned diagonal) {
+      const size_t i = alongA | alongB << 4 | diagonal << 8;
+      const uint32_t c = known[i];
+      return c != 0 ? c : SunCorner(table, i);
+    };
+    // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B.
+    const std::array<uint32_t, 4> words = {corner(l1, l3, l0), corner(l7, l3, l6), corner(l7, l5, l8),
+                                           corner(l1, l5, l2)};
+    std::memcpy(static_cast<void*>(out), words.data(), sizeof(words));
+    return true;
   }
   // The corners of a face from its eight neighbours' levels (level[4] unread).
   const std::array<engine::Color32, 4>& Corners(std::array<uint16_t, 9>& level, Table& table);
