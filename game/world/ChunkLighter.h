@@ -38,7 +38,7 @@ class ChunkLighter {
   void Release() { nx_ = ny_ = nz_ = 0; }
   // Cells the copy's buffer holds: at most twice the last copy's or the tallest column's.
   size_t heldCells() const { return levels_.size(); }
-  // Room LightFaces keeps for sorting plain faces by side: at most twice the last list's or 6 * 2048.
+  // Room LightFaces keeps for sorting faces by side, whatever the list's length.
   size_t heldFaceRoom() const { return sideFaces_.size(); }
 
   // The light of the cell at `pos` for a face with `normal`.
@@ -146,10 +146,10 @@ class ChunkLighter {
   // The four corners of a face into `out` from the levels of its eight
   // neighbours (as Corners numbers them) where all are of sun alone; false
   // (nothing written) otherwise.
-  [[gnu::always_inline]] static bool SunCorners(Table& table, unsigned l0, unsigned l1, unsigned l2, unsigned l3,
-                                                unsigned l5, unsigned l6, unsigned l7, unsigned l8,
-                                                engine::Color32* out) {
-    uint32_t* const known = table.corners.get();
+  // `known` is the table's corners, held by the caller.
+  [[gnu::always_inline]] static bool SunCorners(Table& table, const uint32_t* known, unsigned l0, unsigned l1,
+                                                unsigned l2, unsigned l3, unsigned l5, unsigned l6, unsigned l7,
+                                                unsigned l8, engine::Color32* out) {
     if ((l0 | l1 | l2 | l3 | l5 | l6 | l7 | l8) >= 16 || !known) return false;
     auto corner = [&](unsigned alongA, unsigned alongB, unsigned diagonal) {
       const size_t i = alongA | alongB << 4 | diagonal << 8;
@@ -181,8 +181,17 @@ class ChunkLighter {
       float toSun = 0;
       uint32_t cells = 0;  // its first cell read: nine per parity case of an axis quad, one flat
     };
+    // An axis quad lit as a plain cube face of its side is: its own four
+    // vertices from `vertex` on (in corner order, no other face's), no half
+    // way to round, its side's normal; its front cell is cells[cell].
+    struct SideQuad {
+      uint32_t vertex = 0, cell = 0;
+      uint8_t side = 0;
+    };
     State state = State::kUnknown;
     uint32_t verts = 0, indexes = 0;
+    uint32_t lastAt = 0;  // of the last face in index order
+    std::vector<SideQuad> sideQuads;  // not in faces
     bool looksPast = false;  // the last face is a triangle: the walk compares the next index
     bool exact = false;      // every point a multiple of 2^-10, checked bit for bit
     std::vector<int32_t> rel;    // indexes from the cell's first vertex
@@ -236,8 +245,30 @@ class ChunkLighter {
   std::array<engine::Color32, 4> corners_{};
   std::vector<std::unique_ptr<ShapeLight>> shapes_;  // by code << 6 | mask
   size_t learntBytes_ = 0;
-  std::vector<uint64_t> sideFaces_;  // per side a run of vertex << 32 | front cell in the copy
-  static constexpr size_t kSideFacesKept = 6 * 2048;
+  // Faces lit as a plain cube face of their side is: per side a run of
+  // vertex << 32 | front cell in the copy, lit a side at a time (its steps
+  // and table held throughout) when one fills and at the end of the list.
+  // A run's room; faces the plain faces of one block of the list may add
+  // without a look at the room.
+  static constexpr size_t kSideRun = 512, kSideBlock = 256;
+  struct SideRun {
+    size_t slot = 0;
+    float toSun = 0;
+    ptrdiff_t sa = 0, sb = 0;  // copy steps along the face's axes A and B
+  };
+  std::array<SideRun, 6> sideRuns_{};
+  std::vector<uint64_t> sideFaces_;  // kSideRun per side
+  std::array<uint64_t*, 6> sideEnd_{};
+  // Leaves the room of a block free for its plain faces.
+  void DeferSide(size_t side, uint64_t face, std::span<engine::Color32> colours) {
+    if (sideEnd_[side] == sideFaces_.data() + (side + 1) * kSideRun - kSideBlock) LightSideRuns(colours);
+    *sideEnd_[side]++ = face;
+  }
+  // Lights every run and empties it.
+  void LightSideRuns(std::span<engine::Color32> colours);
+  // A face of a run the long way: its front cell at `at`, steps sa and sb.
+  [[gnu::noinline]] void LightSideFace(const uint16_t* at, ptrdiff_t sa, ptrdiff_t sb, Table& table,
+                                       engine::Color32* out);
 };
 
 }  // namespace vexel

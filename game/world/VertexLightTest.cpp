@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "game/app/VexelQuality.h"
@@ -265,7 +266,7 @@ TEST(ChunkLighterCopy, ACopyOfAHugeBoxIsNotKeptForTheNextSmallOne) {
     }
 }
 
-TEST(ChunkLighterCopy, RoomForAHugeFaceListIsNotKeptForTheNextSmallOne) {
+TEST(ChunkLighterCopy, AFaceListOfAnyLengthIsLitInTheSameRoom) {
   ChunkWorld w(32, 32, 32);
   ChunkLighter lighter;
   lighter.Set(w.cubes, VexelQuality::MED, engine::Color(1, 1, 1, 1));
@@ -281,11 +282,14 @@ TEST(ChunkLighterCopy, RoomForAHugeFaceListIsNotKeptForTheNextSmallOne) {
     return colours;
   };
   const size_t huge = 200000;
-  light(huge);
-  EXPECT_GE(lighter.heldFaceRoom(), 6 * huge);
+  const auto all = light(huge);
+  const size_t held = lighter.heldFaceRoom();
+  EXPECT_LE(held, 6 * 2048u);
+  EXPECT_NE(all.back(), Color32());
+  EXPECT_EQ(std::count(all.begin(), all.end(), all.back()), static_cast<ptrdiff_t>(all.size())) << "every face lit";
   const auto small = light(100);
-  EXPECT_LE(lighter.heldFaceRoom(), 2 * 6 * 2048u);
-  EXPECT_NE(small.back(), Color32());  // still lit
+  EXPECT_EQ(lighter.heldFaceRoom(), held);
+  EXPECT_EQ(small.back(), all.back());
 }
 
 TEST(ChunkLighterCorners, ChannelsFromSumsAreTheFloatMeanForEveryThreeBytes) {
