@@ -757,36 +757,6 @@ bool SameIndexes(const int32_t* t, const int32_t* rel, size_t count, int32_t fir
   return same;
 }
 
-static_assert(sizeof(Vector3) == 3 * sizeof(float), "a vertex array is its floats");
-
-// Whether the `floats` coordinates at v are base + p, bit for bit where
-// `exact`, else within `near` (p holds x, y, z per point).
-bool SamePoints(const float* v, const float* p, size_t floats, const Vector3& base, bool exact, float near) {
-  size_t k = 0;
-#if defined(__SSE2__)
-  // Twelve floats (four points) a step: base's coordinates in that order.
-  const __m128 b[3] = {_mm_setr_ps(base.x, base.y, base.z, base.x), _mm_setr_ps(base.y, base.z, base.x, base.y),
-                       _mm_setr_ps(base.z, base.x, base.y, base.z)};
-  const __m128 size = _mm_set1_ps(near), sign = _mm_set1_ps(-0.0f);
-  __m128i all = _mm_set1_epi32(-1);
-  for (; k + 12 <= floats; k += 12)
-    for (size_t r = 0; r < 3; ++r) {
-      const __m128 at = _mm_add_ps(b[r], _mm_loadu_ps(p + k + 4 * r)), is = _mm_loadu_ps(v + k + 4 * r);
-      const __m128i ok = exact ? _mm_cmpeq_epi32(_mm_castps_si128(at), _mm_castps_si128(is))
-                               : _mm_castps_si128(_mm_cmple_ps(_mm_andnot_ps(sign, _mm_sub_ps(at, is)), size));
-      all = _mm_and_si128(all, ok);
-    }
-  if (_mm_movemask_epi8(all) != 0xFFFF) return false;
-#endif
-  const std::array<float, 3> b3 = {base.x, base.y, base.z};
-  bool same = true;
-  for (; k < floats; ++k) {
-    const float at = b3[k % 3] + p[k];
-    same &= exact ? Bits(at) == Bits(v[k]) : std::fabs(at - v[k]) <= near;
-  }
-  return same;
-}
-
 }  // namespace
 
 void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n, const int32_t* tri, size_t vertex,
@@ -972,13 +942,11 @@ bool ChunkLighter::LightShape(uint32_t entry, uint32_t verts, uint32_t indexes, 
   if (s.verts != verts || s.indexes != indexes) return false;
   for (size_t k = 0; k < 3; ++k)
     if (cell[k] + s.lo[k] < o[k] || cell[k] + s.hi[k] >= o[k] + size[k]) return false;
-  // The cell's own indexes, vertices and normals are those learnt.
+  // The cell's vertices and normals are its shape's, as the pass wrote them:
+  // trusted as a plain face's are. Its indexes, which the walk of its faces
+  // follows, are checked.
   const int32_t* const t = tri.data() + index;
-  // Within 2^-11 of the learnt points where they are not exact: the walk's
-  // sums then miss the learnt middles by less than each face keeps from a half way.
-  bool same = SameIndexes(t, s.rel.data(), indexes, static_cast<int32_t>(vertex)) &&
-              SamePoints(&v[vertex].x, s.points.data(), 3 * size_t{verts}, base, s.exact, 1.0f / 2048);
-  if (!same || std::memcmp(n.data() + vertex, s.normals.data(), verts * sizeof(Vector3)) != 0) return false;
+  if (!SameIndexes(t, s.rel.data(), indexes, static_cast<int32_t>(vertex))) return false;
   // A last triangle the walk would take for a quad with the next cell's indexes.
   const size_t last = index + s.lastAt;
   if (s.looksPast && last + 5 < tri.size() && tri[last + 3] == tri[last + 2]) return false;

@@ -59,9 +59,11 @@ class ChunkLighter {
                     std::span<const int32_t> triangles, const engine::Vector3& origin,
                     std::span<engine::Color32> colours);
   // Solid meshes from the faces their build pass wrote (GeometryGenerator::
-  // Faces, given as its parts): plain cube faces lit straight from their cell
-  // and side, shaped cells from what the lighter learnt of their shape (or
-  // walked as LightSolid walks them where a cell differs); the same colours.
+  // Faces, given as its parts), with the vertices and normals that pass
+  // wrote: plain cube faces lit straight from their cell and side, shaped
+  // cells from what the lighter learnt of their shape from its first cell
+  // (walked as LightSolid walks them where their indexes differ from it);
+  // the same colours.
   // False (nothing written) where the faces cannot stand for the mesh: the
   // lowest quality, another origin, or more than the mesh holds. `reach`
   // as LightSolid returns it.
@@ -165,8 +167,10 @@ class ChunkLighter {
   // The corners of a face from its eight neighbours' levels (level[4] unread).
   const std::array<engine::Color32, 4>& Corners(std::array<uint16_t, 9>& level, Table& table);
   // What the walk reads and writes for the faces of one shaped cell, learnt
-  // per code and mask from the first cell of it and checked against each
-  // cell's own indexes, vertices and normals before use: a cell that differs
+  // per code and mask from the first cell of it. A pass writes every cell of
+  // a code and mask alike (the shape's points plus the cell's base): later
+  // cells are trusted to be their shape, as plain faces are, and only their
+  // indexes (which the walk follows) are checked; a cell whose indexes differ
   // is walked. Points are kept less the cell's base, where they are exact.
   struct ShapeLight {
     enum class State : uint8_t { kUnknown, kUsable, kWalk };
