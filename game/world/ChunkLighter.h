@@ -252,8 +252,9 @@ class ChunkLighter {
   // Faces lit as a plain cube face of their side is: per side a run of
   // vertex << 32 | front cell in the copy, lit a side at a time (its steps
   // and table held throughout) when one fills and at the end of the list.
-  // A run's room; faces the plain faces of one block of the list may add
-  // without a look at the room.
+  // The runs are lit at the start of each block of kSideBlock entries, whose
+  // plain faces then go in without a look at the room: a run's room is
+  // kSideRun, of which the faces of shaped cells take kSideRun - kSideBlock.
   static constexpr size_t kSideRun = 512, kSideBlock = 256;
   struct SideRun {
     size_t slot = 0;
@@ -263,9 +264,9 @@ class ChunkLighter {
   std::array<SideRun, 6> sideRuns_{};
   std::vector<uint64_t> sideFaces_;  // kSideRun per side
   std::array<uint64_t*, 6> sideEnd_{};
-  // Leaves the room of a block free for its plain faces.
+  // A shaped cell's face; the runs are lit first where this one holds its share.
   void DeferSide(size_t side, uint64_t face, std::span<engine::Color32> colours) {
-    if (sideEnd_[side] == sideFaces_.data() + (side + 1) * kSideRun - kSideBlock) LightSideRuns(colours);
+    if (sideEnd_[side] >= sideFaces_.data() + side * kSideRun + (kSideRun - kSideBlock)) LightSideRuns(colours);
     *sideEnd_[side]++ = face;
   }
   // Lights every run and empties it.
