@@ -129,6 +129,19 @@ inline Color32 CornerOfSamples(Color32 a, Color32 b, Color32 c) {
   return {MixBySum(a.r, b.r, c.r), MixBySum(a.g, b.g, c.g), MixBySum(a.b, b.b, c.b), kCornerAlpha};
 }
 
+// A corner from its edge neighbours along A and B and the diagonal one, each
+// a sample's three channels in 16 bits apiece (as Table::sunOnly holds them).
+inline Color32 CornerOfWords(uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
+  const uint64_t sum = alongA + alongB + diagonal;
+  auto channel = [&](int ch) {
+    const uint8_t m = kMixOfSum[(sum >> (16 * ch)) & 0xFFFF];
+    if (m != kSumNotEnough) return m;
+    auto byte = [ch](uint64_t v) { return static_cast<uint8_t>(v >> (16 * ch)); };
+    return Mix(byte(alongA), byte(alongB), byte(diagonal));
+  };
+  return Color32{channel(0), channel(1), channel(2), kCornerAlpha};
+}
+
 #if defined(__SSE2__)
 // Four corners' channels from their sums (16-bit lanes: r, g, b and a zero
 // per corner, corners 0 and 1 in `first`, 2 and 3 in `second`): the table of
@@ -515,6 +528,10 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
 [[gnu::always_inline]] inline const std::array<Color32, 4>& ChunkLighter::Corners(std::array<uint16_t, 9>& level,
                                                                                   Table& t) {
   Table* table = &t;
+  // Samples of sun alone, most of a terrain's: each corner from the table of its three levels.
+  if (SunCorners(*table, table->corners.get(), level[0], level[1], level[2], level[3], level[5], level[6], level[7],
+                 level[8], corners_.data()))
+    return corners_;
   level[4] = level[0];  // the front cell itself takes no part
   const uint16_t first = level[0];
 #if defined(__SSE2__)
@@ -540,22 +557,7 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
   // sums a corner's three samples channel by channel; w as level.
   std::array<uint64_t, 9> w;
   w[4] = 0;  // the front cell: not read
-  // Samples of sun alone, most of a terrain's: no test per sample.
-#if defined(__SSE2__)
-  const bool sunOnly =
-      _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFFF0))),
-                                        _mm_setzero_si128())) == 0xFFFF &&
-      level[8] < 16;
-#else
-  bool sunOnly = true;
-  for (uint16_t l : level) sunOnly &= l < 16;
-#endif
-  if (sunOnly) {
-    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = table->sunOnly[level[k]];
-  } else {
-    for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8})
-      w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
-  }
+  for (size_t k : {0, 1, 2, 3, 5, 6, 7, 8}) w[k] = level[k] < 16 ? table->sunOnly[level[k]] : Packed(level[k], *table);
 #if defined(__SSE2__)
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B: their edge
   // neighbours along A and B and the diagonal one, summed two corners a vector.
@@ -567,23 +569,21 @@ const std::array<Color32, 4>& ChunkLighter::Smooth(const Vector3& pos, const Vec
               corners_.data()))
     return corners_;
 #endif
-  // A corner from its edge neighbours along A and B and the diagonal one.
-  auto corner = [](uint64_t alongA, uint64_t alongB, uint64_t diagonal) {
-    const uint64_t sum = alongA + alongB + diagonal;
-    auto channel = [&](int ch) {
-      const uint8_t m = kMixOfSum[(sum >> (16 * ch)) & 0xFFFF];
-      if (m != kSumNotEnough) return m;
-      auto byte = [ch](uint64_t v) { return static_cast<uint8_t>(v >> (16 * ch)); };
-      return Mix(byte(alongA), byte(alongB), byte(diagonal));
-    };
-    return Color32{channel(0), channel(1), channel(2), kCornerAlpha};
-  };
   // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B.
-  corners_[0] = corner(w[1], w[3], w[0]);
-  corners_[1] = corner(w[7], w[3], w[6]);
-  corners_[2] = corner(w[7], w[5], w[8]);
-  corners_[3] = corner(w[1], w[5], w[2]);
+  corners_[0] = CornerOfWords(w[1], w[3], w[0]);
+  corners_[1] = CornerOfWords(w[7], w[3], w[6]);
+  corners_[2] = CornerOfWords(w[7], w[5], w[8]);
+  corners_[3] = CornerOfWords(w[1], w[5], w[2]);
   return corners_;
+}
+
+uint32_t ChunkLighter::SunCorner(Table& table, size_t levels) {
+  const Color32 c =
+      CornerOfWords(table.sunOnly[levels & 15u], table.sunOnly[(levels >> 4) & 15u], table.sunOnly[levels >> 8]);
+  uint32_t word;
+  std::memcpy(&word, &c, sizeof(word));
+  table.corners[levels] = word;
+  return word;
 }
 
 size_t ChunkLighter::LightSolid(std::span<const Vector3> v, std::span<const Vector3> n,
@@ -612,7 +612,7 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     int dx, dy, dz;
     std::array<int, 3> bias;
     std::array<unsigned, 3> span;
-    ptrdiff_t front, sa, sb;
+    ptrdiff_t front;
   };
   static constexpr std::array<size_t, 6> kSlotOfSide = {3, 2, 4, 5, 1, 0};
   const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
@@ -627,25 +627,22 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     Side& sd = sides[s];
     sd = {kSlotOfSide[s], -Vector3::Dot(sunDef, normal), dx, dy, dz,
           {dx - ox_ - f.lo[0], dy - oy_ - f.lo[1], dz - oz_ - f.lo[2]}, f.span,
-          dx + dy * stepY + dz * stepZ - origin0, f.offsets[7], f.offsets[5]};
+          dx + dy * stepY + dz * stepZ - origin0};
     if (!copied) sd.span = {};
+    sideRuns_[s] = {sd.slot, sd.toSun, f.offsets[7], f.offsets[5]};
   }
   // Shaped cells from their learnt faces where the copy holds them and every
   // sum the walk forms stays exact or far from a half way.
   const bool shapes = copied && std::fabs(origin.x) < 1024.0f && std::fabs(origin.y) < 1024.0f &&
                       std::fabs(origin.z) < 1024.0f;
-  const uint16_t* const levels = levels_.data();
   size_t vertex = 0, index = 0, relied = 0;
-  // A run of room per side, each as long as the whole list; after a far
-  // longer list the room goes back to this one's.
-  const size_t room = 6 * faces.size();
-  if (sideFaces_.size() < room)
-    sideFaces_.resize(room);
-  else if (sideFaces_.size() > 2 * std::max(room, kSideFacesKept))
-    sideFaces_ = std::vector<uint64_t>(room);
-  std::array<uint64_t*, 6> sideEnd;
-  for (size_t side = 0; side < 6; ++side) sideEnd[side] = sideFaces_.data() + side * faces.size();
-  for (size_t e = 0; e < faces.size(); ++e) {
+  if (sideFaces_.empty()) sideFaces_.resize(6 * kSideRun);
+  for (size_t side = 0; side < 6; ++side) sideEnd_[side] = sideFaces_.data() + side * kSideRun;
+  for (size_t e = 0, blockEnd = 0; e < faces.size(); ++e) {
+    if (e >= blockEnd) {
+      LightSideRuns(colours);
+      blockEnd = e + kSideBlock;
+    }
     const uint32_t entry = faces[e];
     const uint32_t side = entry & 255u;
     if (side == map::GeometryGenerator::Faces::kShapedCell) {
@@ -671,7 +668,7 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
         static_cast<unsigned>(cz + sd.bias[2]) < sd.span[2]) {
       // Lit below with the other faces of its side: its vertex and its front cell in the copy.
       const auto front = static_cast<uint64_t>(cx + cy * stepY + cz * stepZ + sd.front);
-      *sideEnd[side]++ = static_cast<uint64_t>(vertex) << 32 | front;
+      *sideEnd_[side]++ = static_cast<uint64_t>(vertex) << 32 | front;
     } else {
       const auto& c =
           Smooth(Vector3(static_cast<float>(cx + sd.dx), static_cast<float>(cy + sd.dy), static_cast<float>(cz + sd.dz)),
@@ -682,24 +679,51 @@ bool ChunkLighter::LightFaces(std::span<const uint32_t> faces, int faceVerts, in
     index += 6;
     relied = index - 1;
   }
-  // Each side's faces in one run: its steps and table held throughout (taken
-  // here, after shaped cells and faces lit the long way may have swapped them).
+  LightSideRuns(colours);
+  if (reach) *reach = relied;
+  return true;
+}
+
+void ChunkLighter::LightSideRuns(std::span<Color32> colours) {
+  const uint16_t* const levels = levels_.data();
   for (size_t side = 0; side < 6; ++side) {
-    const ptrdiff_t sa = sides[side].sa, sb = sides[side].sb;
-    Table& table = *SlotTable(sides[side].slot, sides[side].toSun);
-    for (const uint64_t* f = sideFaces_.data() + side * faces.size(); f != sideEnd[side]; ++f) {
+    uint64_t* const run = sideFaces_.data() + side * kSideRun;
+    if (sideEnd_[side] == run) continue;
+    const ptrdiff_t sa = sideRuns_[side].sa, sb = sideRuns_[side].sb;
+    // Taken here: shaped cells and faces lit the long way may have swapped the slot's table.
+    Table& table = *SlotTable(sideRuns_[side].slot, sideRuns_[side].toSun);
+    const uint32_t* const known = table.corners.get();
+    const uint64_t* const end = sideEnd_[side];
+    for (const uint64_t* f = run; f != end; ++f) {
       const uint64_t face = *f;
       // The rows of the front cell's plane along B, before, at and after it along A.
       const uint16_t* const at = levels + (face & 0xFFFFFFFFu);
       const uint16_t *const before = at - sa, *const after = at + sa;
-      std::array<uint16_t, 9> level = {before[-sb], before[0], before[sb], at[-sb], 0, at[sb],
-                                       after[-sb],  after[0],  after[sb]};
-      // One store of the four colours.
-      std::memcpy(colours.data() + (face >> 32), Corners(level, table).data(), sizeof(corners_));
+      Color32* const out = colours.data() + (face >> 32);
+      const unsigned l0 = before[-sb], l1 = before[0], l2 = before[sb], l3 = at[-sb], l5 = at[sb], l6 = after[-sb],
+                     l7 = after[0], l8 = after[sb];
+      if ((l0 | l1 | l2 | l3 | l5 | l6 | l7 | l8) < 16) {
+        // Samples of sun alone: corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +)
+        // by their levels along A, along B and diagonal, as SunCorners takes them.
+        const uint32_t c0 = known[l1 | l3 << 4 | l0 << 8], c1 = known[l7 | l3 << 4 | l6 << 8],
+                       c2 = known[l7 | l5 << 4 | l8 << 8], c3 = known[l1 | l5 << 4 | l2 << 8];
+        if (c0 != 0 && c1 != 0 && c2 != 0 && c3 != 0) {
+          const uint64_t words[2] = {c0 | static_cast<uint64_t>(c1) << 32, c2 | static_cast<uint64_t>(c3) << 32};
+          std::memcpy(static_cast<void*>(out), words, sizeof(words));
+          continue;
+        }
+      }
+      LightSideFace(at, sa, sb, table, out);
     }
+    sideEnd_[side] = run;
   }
-  if (reach) *reach = relied;
-  return true;
+}
+
+void ChunkLighter::LightSideFace(const uint16_t* at, ptrdiff_t sa, ptrdiff_t sb, Table& table, Color32* out) {
+  const uint16_t *const before = at - sa, *const after = at + sa;
+  std::array<uint16_t, 9> level = {before[-sb], before[0], before[sb], at[-sb], 0, at[sb],
+                                   after[-sb],  after[0],  after[sb]};
+  std::memcpy(static_cast<void*>(out), Corners(level, table).data(), sizeof(corners_));
 }
 
 namespace {
@@ -730,36 +754,6 @@ bool SameIndexes(const int32_t* t, const int32_t* rel, size_t count, int32_t fir
 #endif
   bool same = true;
   for (; k < count; ++k) same &= t[k] == first + rel[k];
-  return same;
-}
-
-static_assert(sizeof(Vector3) == 3 * sizeof(float), "a vertex array is its floats");
-
-// Whether the `floats` coordinates at v are base + p, bit for bit where
-// `exact`, else within `near` (p holds x, y, z per point).
-bool SamePoints(const float* v, const float* p, size_t floats, const Vector3& base, bool exact, float near) {
-  size_t k = 0;
-#if defined(__SSE2__)
-  // Twelve floats (four points) a step: base's coordinates in that order.
-  const __m128 b[3] = {_mm_setr_ps(base.x, base.y, base.z, base.x), _mm_setr_ps(base.y, base.z, base.x, base.y),
-                       _mm_setr_ps(base.z, base.x, base.y, base.z)};
-  const __m128 size = _mm_set1_ps(near), sign = _mm_set1_ps(-0.0f);
-  __m128i all = _mm_set1_epi32(-1);
-  for (; k + 12 <= floats; k += 12)
-    for (size_t r = 0; r < 3; ++r) {
-      const __m128 at = _mm_add_ps(b[r], _mm_loadu_ps(p + k + 4 * r)), is = _mm_loadu_ps(v + k + 4 * r);
-      const __m128i ok = exact ? _mm_cmpeq_epi32(_mm_castps_si128(at), _mm_castps_si128(is))
-                               : _mm_castps_si128(_mm_cmple_ps(_mm_andnot_ps(sign, _mm_sub_ps(at, is)), size));
-      all = _mm_and_si128(all, ok);
-    }
-  if (_mm_movemask_epi8(all) != 0xFFFF) return false;
-#endif
-  const std::array<float, 3> b3 = {base.x, base.y, base.z};
-  bool same = true;
-  for (; k < floats; ++k) {
-    const float at = b3[k % 3] + p[k];
-    same &= exact ? Bits(at) == Bits(v[k]) : std::fabs(at - v[k]) <= near;
-  }
   return same;
 }
 
@@ -892,6 +886,25 @@ void ChunkLighter::LearnShape(ShapeLight& s, const Vector3* v, const Vector3* n,
     }
   }
   if (s.faces.empty()) return;
+  s.lastAt = s.faces.back().at;
+  // Axis quads that a side's run lights as it lights plain faces.
+  std::vector<uint8_t> uses(verts);
+  for (int32_t r : s.rel) uses[static_cast<size_t>(r)] = static_cast<uint8_t>(std::min(uses[static_cast<size_t>(r)] + 1, 255));
+  static constexpr std::array<uint8_t, 6> kSideOfSlot = {5, 4, 1, 0, 2, 3};
+  s.sideQuads.clear();
+  std::erase_if(s.faces, [&](const ShapeLight::Face& f) {
+    if (f.kind != ShapeLight::kAxisQuad || f.ties != 0) return false;
+    const int32_t* q = s.rel.data() + f.at;
+    const int32_t k = q[0];
+    const size_t u = static_cast<size_t>(k);
+    if (q[1] != k + 1 || q[2] != k + 2 || q[3] != k + 2 || q[4] != k + 3 || q[5] != k || u + 3 >= verts ||
+        uses[u] != 2 || uses[u + 1] != 1 || uses[u + 2] != 2 || uses[u + 3] != 1)
+      return false;
+    const uint8_t side = kSideOfSlot[f.slot];
+    if (f.toSun != -Vector3::Dot(sunDef, map::GeometryGenerator::normalsSide[side])) return false;
+    s.sideQuads.push_back({static_cast<uint32_t>(k), f.cells + 4, side});
+    return true;
+  });
   s.lo = s.hi = {};
   if (!s.cells.empty()) s.lo = s.hi = {s.cells[0][0], s.cells[0][1], s.cells[0][2]};
   for (const auto& c : s.cells)
@@ -929,15 +942,13 @@ bool ChunkLighter::LightShape(uint32_t entry, uint32_t verts, uint32_t indexes, 
   if (s.verts != verts || s.indexes != indexes) return false;
   for (size_t k = 0; k < 3; ++k)
     if (cell[k] + s.lo[k] < o[k] || cell[k] + s.hi[k] >= o[k] + size[k]) return false;
-  // The cell's own indexes, vertices and normals are those learnt.
+  // The cell's vertices and normals are its shape's, as the pass wrote them:
+  // trusted as a plain face's are. Its indexes, which the walk of its faces
+  // follows, are checked.
   const int32_t* const t = tri.data() + index;
-  // Within 2^-11 of the learnt points where they are not exact: the walk's
-  // sums then miss the learnt middles by less than each face keeps from a half way.
-  bool same = SameIndexes(t, s.rel.data(), indexes, static_cast<int32_t>(vertex)) &&
-              SamePoints(&v[vertex].x, s.points.data(), 3 * size_t{verts}, base, s.exact, 1.0f / 2048);
-  if (!same || std::memcmp(n.data() + vertex, s.normals.data(), verts * sizeof(Vector3)) != 0) return false;
+  if (!SameIndexes(t, s.rel.data(), indexes, static_cast<int32_t>(vertex))) return false;
   // A last triangle the walk would take for a quad with the next cell's indexes.
-  const size_t last = index + s.faces.back().at;
+  const size_t last = index + s.lastAt;
   if (s.looksPast && last + 5 < tri.size() && tri[last + 3] == tri[last + 2]) return false;
   const ptrdiff_t stepY = static_cast<ptrdiff_t>(nx_) * nz_, stepZ = nx_;
   if (s.stepY != stepY || s.stepZ != stepZ) {
@@ -949,6 +960,9 @@ bool ChunkLighter::LightShape(uint32_t entry, uint32_t verts, uint32_t indexes, 
   }
   const uint16_t* const levels = levels_.data();
   const ptrdiff_t home = (cell[0] - ox_) + (cell[1] - oy_) * stepY + (cell[2] - oz_) * stepZ;
+  for (const ShapeLight::SideQuad& q : s.sideQuads)
+    DeferSide(q.side, static_cast<uint64_t>(vertex + q.vertex) << 32 | static_cast<uint64_t>(home + s.offsets[q.cell]),
+              colours);
   for (const ShapeLight::Face& f : s.faces) {
     const int32_t* const q = t + f.at;
     const auto E = static_cast<size_t>(q[0]), G = static_cast<size_t>(q[1]), H = static_cast<size_t>(q[2]);

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -37,7 +38,7 @@ class ChunkLighter {
   void Release() { nx_ = ny_ = nz_ = 0; }
   // Cells the copy's buffer holds: at most twice the last copy's or the tallest column's.
   size_t heldCells() const { return levels_.size(); }
-  // Room LightFaces keeps for sorting plain faces by side: at most twice the last list's or 6 * 2048.
+  // Room LightFaces keeps for sorting faces by side, whatever the list's length.
   size_t heldFaceRoom() const { return sideFaces_.size(); }
 
   // The light of the cell at `pos` for a face with `normal`.
@@ -58,9 +59,11 @@ class ChunkLighter {
                     std::span<const int32_t> triangles, const engine::Vector3& origin,
                     std::span<engine::Color32> colours);
   // Solid meshes from the faces their build pass wrote (GeometryGenerator::
-  // Faces, given as its parts): plain cube faces lit straight from their cell
-  // and side, shaped cells from what the lighter learnt of their shape (or
-  // walked as LightSolid walks them where a cell differs); the same colours.
+  // Faces, given as its parts), with the vertices and normals that pass
+  // wrote: plain cube faces lit straight from their cell and side, shaped
+  // cells from what the lighter learnt of their shape from its first cell
+  // (walked as LightSolid walks them where their indexes differ from it);
+  // the same colours.
   // False (nothing written) where the faces cannot stand for the mesh: the
   // lowest quality, another origin, or more than the mesh holds. `reach`
   // as LightSolid returns it.
@@ -86,7 +89,12 @@ class ChunkLighter {
     // A sample's channels as Corners adds them (16 bits each), for the levels
     // of sun alone, which most samples of a terrain are.
     std::array<uint64_t, 16> sunOnly{};
+    // Smoothly lit corners of samples of sun alone, by their three levels
+    // (along A | along B << 4 | diagonal << 8), filled as met: 0 not yet
+    // (a corner's alpha is never 0). Made for the tables of face slots.
+    std::unique_ptr<uint32_t[]> corners;
   };
+  static constexpr size_t kSunCorners = 4096;
   static constexpr size_t kTables = 48;
   // Cells the copy's buffer keeps whatever the box: the copy of the tallest column.
   static constexpr size_t kCellsKept = 18 * 257 * 18;
@@ -129,14 +137,40 @@ class ChunkLighter {
   // The table of a face slot for a face turned `toSun` from the sun.
   Table* SlotTable(size_t slot, float toSun) {
     Table* table = axis_[slot];
-    if (!table || table->toSun != toSun) table = axis_[slot] = &TableFor(toSun);
+    if (!table || table->toSun != toSun) {
+      table = axis_[slot] = &TableFor(toSun);
+      if (!table->corners) table->corners = std::make_unique<uint32_t[]>(kSunCorners);
+    }
     return table;
+  }
+  // A corner of samples of sun alone, the first time its levels are met.
+  [[gnu::noinline, gnu::cold]] static uint32_t SunCorner(Table& table, size_t levels);
+  // The four corners of a face into `out` from the levels of its eight
+  // neighbours (as Corners numbers them) where all are of sun alone; false
+  // (nothing written) otherwise.
+  // `known` is the table's corners, held by the caller.
+  [[gnu::always_inline]] static bool SunCorners(Table& table, const uint32_t* known, unsigned l0, unsigned l1,
+                                                unsigned l2, unsigned l3, unsigned l5, unsigned l6, unsigned l7,
+                                                unsigned l8, engine::Color32* out) {
+    if ((l0 | l1 | l2 | l3 | l5 | l6 | l7 | l8) >= 16 || !known) return false;
+    auto corner = [&](unsigned alongA, unsigned alongB, unsigned diagonal) {
+      const size_t i = alongA | alongB << 4 | diagonal << 8;
+      const uint32_t c = known[i];
+      return c != 0 ? c : SunCorner(table, i);
+    };
+    // Corners 0 (-, -), 1 (+, -), 2 (+, +), 3 (-, +) along A and B.
+    const std::array<uint32_t, 4> words = {corner(l1, l3, l0), corner(l7, l3, l6), corner(l7, l5, l8),
+                                           corner(l1, l5, l2)};
+    std::memcpy(static_cast<void*>(out), words.data(), sizeof(words));
+    return true;
   }
   // The corners of a face from its eight neighbours' levels (level[4] unread).
   const std::array<engine::Color32, 4>& Corners(std::array<uint16_t, 9>& level, Table& table);
   // What the walk reads and writes for the faces of one shaped cell, learnt
-  // per code and mask from the first cell of it and checked against each
-  // cell's own indexes, vertices and normals before use: a cell that differs
+  // per code and mask from the first cell of it. A pass writes every cell of
+  // a code and mask alike (the shape's points plus the cell's base): later
+  // cells are trusted to be their shape, as plain faces are, and only their
+  // indexes (which the walk follows) are checked; a cell whose indexes differ
   // is walked. Points are kept less the cell's base, where they are exact.
   struct ShapeLight {
     enum class State : uint8_t { kUnknown, kUsable, kWalk };
@@ -151,8 +185,17 @@ class ChunkLighter {
       float toSun = 0;
       uint32_t cells = 0;  // its first cell read: nine per parity case of an axis quad, one flat
     };
+    // An axis quad lit as a plain cube face of its side is: its own four
+    // vertices from `vertex` on (in corner order, no other face's), no half
+    // way to round, its side's normal; its front cell is cells[cell].
+    struct SideQuad {
+      uint32_t vertex = 0, cell = 0;
+      uint8_t side = 0;
+    };
     State state = State::kUnknown;
     uint32_t verts = 0, indexes = 0;
+    uint32_t lastAt = 0;  // of the last face in index order
+    std::vector<SideQuad> sideQuads;  // not in faces
     bool looksPast = false;  // the last face is a triangle: the walk compares the next index
     bool exact = false;      // every point a multiple of 2^-10, checked bit for bit
     std::vector<int32_t> rel;    // indexes from the cell's first vertex
@@ -206,8 +249,31 @@ class ChunkLighter {
   std::array<engine::Color32, 4> corners_{};
   std::vector<std::unique_ptr<ShapeLight>> shapes_;  // by code << 6 | mask
   size_t learntBytes_ = 0;
-  std::vector<uint64_t> sideFaces_;  // per side a run of vertex << 32 | front cell in the copy
-  static constexpr size_t kSideFacesKept = 6 * 2048;
+  // Faces lit as a plain cube face of their side is: per side a run of
+  // vertex << 32 | front cell in the copy, lit a side at a time (its steps
+  // and table held throughout) when one fills and at the end of the list.
+  // The runs are lit at the start of each block of kSideBlock entries, whose
+  // plain faces then go in without a look at the room: a run's room is
+  // kSideRun, of which the faces of shaped cells take kSideRun - kSideBlock.
+  static constexpr size_t kSideRun = 512, kSideBlock = 256;
+  struct SideRun {
+    size_t slot = 0;
+    float toSun = 0;
+    ptrdiff_t sa = 0, sb = 0;  // copy steps along the face's axes A and B
+  };
+  std::array<SideRun, 6> sideRuns_{};
+  std::vector<uint64_t> sideFaces_;  // kSideRun per side
+  std::array<uint64_t*, 6> sideEnd_{};
+  // A shaped cell's face; the runs are lit first where this one holds its share.
+  void DeferSide(size_t side, uint64_t face, std::span<engine::Color32> colours) {
+    if (sideEnd_[side] >= sideFaces_.data() + side * kSideRun + (kSideRun - kSideBlock)) LightSideRuns(colours);
+    *sideEnd_[side]++ = face;
+  }
+  // Lights every run and empties it.
+  void LightSideRuns(std::span<engine::Color32> colours);
+  // A face of a run the long way: its front cell at `at`, steps sa and sb.
+  [[gnu::noinline]] void LightSideFace(const uint16_t* at, ptrdiff_t sa, ptrdiff_t sb, Table& table,
+                                       engine::Color32* out);
 };
 
 }  // namespace vexel

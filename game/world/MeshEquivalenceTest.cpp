@@ -257,16 +257,18 @@ TEST(MeshEquivalence, FacesOfABuildPassLightAsTheIndexWalkDoes) {
   });
 }
 
-TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
-  // A lighter learns each shape from the first cell of it; cells whose
-  // vertices or normals then differ (by less than the walk's rounding can
-  // tell, by more, or in a normal) must still be lit as the walk lights them.
+TEST(MeshEquivalence, ShapedCellsLightAsTheirShapeAndAreWalkedWhereTheirIndexesDiffer) {
+  // A lighter learns each shape from the first cell of it and trusts later
+  // cells' vertices and normals to be their shape's, as the pass writes them:
+  // moved ones (by less than the walk's rounding can tell, by more, or in a
+  // normal) light as built. Indexes unlike their shape's are the walk's to
+  // follow: those cells light as the walk lights them.
   using engine::Vector3;
   using Faces = map::GeometryGenerator::Faces;
   engine::LogCapture quiet;
   ForEachRandomWorld([&](size_t g, ChunkWorld& w) {
     ColumnLighting column(w);
-    int nudged = 0;
+    int changed = 0;
     for (int i = 0; i < w.cubes->nBlocksX; ++i) {
       const Vector3 start(16.0f * i, 0, 0);
       const Vector3 end(start.x + 16, static_cast<float>(w.cubes->sizeY), 16);
@@ -276,43 +278,68 @@ TEST(MeshEquivalence, ShapedCellsUnlikeTheirShapeLightAsTheIndexWalkDoes) {
       map::GeometryGenerator::Built b;
       column.gen.BuildOut(false, BlockScript::kSolidAtlases[0], b);
       const auto& f = b.faces;
-      // The vertices of every shaped cell.
+      // The vertices of every shaped cell, and per cell its first vertex, vertex count and index range.
       std::vector<size_t> shaped;
-      for (size_t e = 0, vertex = 0; e < f.entries.size(); ++e) {
+      struct Cell {
+        size_t vertex, verts, index, indexes;
+      };
+      std::vector<Cell> cells;
+      for (size_t e = 0, vertex = 0, index = 0; e < f.entries.size(); ++e) {
         if ((f.entries[e] & 255u) != Faces::kShapedCell) {
           vertex += 4;
+          index += 6;
           continue;
         }
         for (size_t k = 0; k < f.entries[e + 1]; ++k) shaped.push_back(vertex + k);
+        cells.push_back({vertex, f.entries[e + 1], index, f.entries[e + 2]});
         vertex += f.entries[e + 1];
+        index += f.entries[e + 2];
         e += 3;
       }
       if (shaped.empty()) continue;
       column.lighter.Snapshot(map::CellBox::In(start, end, w.cubes->sizeX, w.cubes->sizeY, w.cubes->sizeZ));
+      auto light = [&](const std::vector<Vector3>& vertices, const std::vector<Vector3>& normals,
+                       const std::vector<int32_t>& triangles, bool walkedToo) {
+        std::vector<engine::Color32> walked(vertices.size()), direct(vertices.size());
+        size_t directReach = 0;
+        EXPECT_TRUE(column.lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, vertices, normals,
+                                              triangles, start, direct, &directReach));
+        if (walkedToo) {
+          EXPECT_EQ(column.lighter.LightSolid(vertices, normals, triangles, start, walked), directReach);
+          EXPECT_EQ(walked, direct);
+        }
+        return direct;
+      };
+      SCOPED_TRACE(::testing::Message() << "grid " << g << " column " << i);
+      const auto built = light(b.vertices, b.normals, b.triangles, true);
       const struct {
         const char* what;
         float position, normal;
-      } kNudges[] = {{"as built", 0, 0}, {"by 2^-12", 1.0f / 4096, 0}, {"by 2^-9", 1.0f / 512, 0},
-                     {"by a quarter", 0.25f, 0}, {"in a normal", 0, 1.0f / 4096}};
-      for (const auto& nudge : kNudges) {
-        SCOPED_TRACE(::testing::Message() << "grid " << g << " column " << i << " nudged " << nudge.what);
+      } kMoves[] = {{"by 2^-12", 1.0f / 4096, 0}, {"by 2^-9", 1.0f / 512, 0}, {"by a quarter", 0.25f, 0},
+                    {"in a normal", 0, 1.0f / 4096}};
+      for (const auto& move : kMoves) {
+        SCOPED_TRACE(move.what);
         std::vector<Vector3> vertices = b.vertices, normals = b.normals;
         for (size_t k : shaped) {
-          vertices[k] += Vector3(nudge.position, -nudge.position, nudge.position);
-          normals[k].y += nudge.normal;
+          vertices[k] += Vector3(move.position, -move.position, move.position);
+          normals[k].y += move.normal;
         }
-        std::vector<engine::Color32> walked(vertices.size()), direct(vertices.size());
-        const size_t reach = column.lighter.LightSolid(vertices, normals, b.triangles, start, walked);
-        size_t directReach = 0;
-        ASSERT_TRUE(column.lighter.LightFaces(f.entries, f.verts, f.indexes, f.whole, f.origin, vertices, normals,
-                                       b.triangles, start, direct, &directReach));
-        EXPECT_EQ(walked, direct);
-        EXPECT_EQ(reach, directReach);
-        ++nudged;
+        EXPECT_EQ(light(vertices, normals, b.triangles, false), built);
+        ++changed;
       }
+      // Every shaped cell's indexes moved on by one vertex within the cell.
+      std::vector<int32_t> triangles = b.triangles;
+      for (const Cell& c : cells)
+        for (size_t k = c.index; k < c.index + c.indexes; ++k) {
+          const auto at = static_cast<size_t>(triangles[k]) - c.vertex;
+          triangles[k] = static_cast<int32_t>(c.vertex + (at + 1) % c.verts);
+        }
+      SCOPED_TRACE("indexes moved");
+      light(b.vertices, b.normals, triangles, true);
+      ++changed;
       column.lighter.Release();
     }
-    EXPECT_GT(nudged, 0);
+    EXPECT_GT(changed, 0);
   });
 }
 

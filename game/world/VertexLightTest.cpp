@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "game/app/VexelQuality.h"
 #include "game/world/MeshTesting.h"
 
@@ -263,7 +266,7 @@ TEST(ChunkLighterCopy, ACopyOfAHugeBoxIsNotKeptForTheNextSmallOne) {
     }
 }
 
-TEST(ChunkLighterCopy, RoomForAHugeFaceListIsNotKeptForTheNextSmallOne) {
+TEST(ChunkLighterCopy, AFaceListOfAnyLengthIsLitInTheSameRoom) {
   ChunkWorld w(32, 32, 32);
   ChunkLighter lighter;
   lighter.Set(w.cubes, VexelQuality::MED, engine::Color(1, 1, 1, 1));
@@ -279,11 +282,14 @@ TEST(ChunkLighterCopy, RoomForAHugeFaceListIsNotKeptForTheNextSmallOne) {
     return colours;
   };
   const size_t huge = 200000;
-  light(huge);
-  EXPECT_GE(lighter.heldFaceRoom(), 6 * huge);
+  const auto all = light(huge);
+  const size_t held = lighter.heldFaceRoom();
+  EXPECT_LE(held, 6 * 2048u);
+  EXPECT_NE(all.back(), Color32());
+  EXPECT_EQ(std::count(all.begin(), all.end(), all.back()), static_cast<ptrdiff_t>(all.size())) << "every face lit";
   const auto small = light(100);
-  EXPECT_LE(lighter.heldFaceRoom(), 2 * 6 * 2048u);
-  EXPECT_NE(small.back(), Color32());  // still lit
+  EXPECT_EQ(lighter.heldFaceRoom(), held);
+  EXPECT_EQ(small.back(), all.back());
 }
 
 TEST(ChunkLighterCorners, ChannelsFromSumsAreTheFloatMeanForEveryThreeBytes) {
@@ -300,6 +306,52 @@ TEST(ChunkLighterCorners, ChannelsFromSumsAreTheFloatMeanForEveryThreeBytes) {
   EXPECT_EQ(ChunkLighter::CornerChannelInFloats(255, 255, 255), 252);
   EXPECT_NE(ChunkLighter::CornerChannelInFloats(0, 16, 34), ChunkLighter::CornerChannelInFloats(0, 0, 50))
       << "a sum the table cannot tell";
+}
+
+TEST(ChunkLighterCorners, CornersOfSunAloneAreTheFloatMeanOfTheirSamples) {
+  // Every three sun levels of a top face's first corner, its other corners
+  // from levels of their own, each lit twice (the second time as known):
+  // every corner channel the float mean of its three samples' flat colours,
+  // taken in the order along A, along B, diagonal.
+  ChunkWorld w(9, 9, 9);
+  const Vector3 front(4, 4, 4), up(0, 1, 0);
+  // Cell of the neighbour k (as Smooth numbers them) of a top face: along A is
+  // +z, along B is +x.
+  auto cell = [&](int k) {
+    return Vector3(front.x + static_cast<float>(k % 3 - 1), front.y, front.z + static_cast<float>(k / 3 - 1));
+  };
+  // Per corner: its samples along A, along B and diagonal.
+  constexpr int kSamples[4][3] = {{1, 3, 0}, {7, 3, 6}, {7, 5, 8}, {1, 5, 2}};
+  long untold = 0;
+  for (const engine::Color& sun : {engine::Color(1, 1, 1, 1), engine::Color(0.9f, 0.7f, 0.55f, 1),
+                                   engine::Color(0.8f, 0.6f, 0.45f, 1), engine::Color(0.5f, 0.3f, 0.95f, 1)}) {
+    ChunkLighter lighter;
+    lighter.Set(w.cubes, VexelQuality::MED, sun);
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < 4096; ++i) {
+        std::array<int, 9> level{};
+        level[0] = i & 15, level[1] = (i >> 4) & 15, level[3] = i >> 8;
+        for (int k : {2, 5, 6, 7, 8}) level[static_cast<size_t>(k)] = (i * (2 * k + 3) + k) % 16;
+        for (int k = 0; k < 9; ++k) {
+          const Vector3 c = cell(k);
+          w.cubes->sunLight.set(static_cast<int>(c.x), static_cast<int>(c.y), static_cast<int>(c.z),
+                                static_cast<uint8_t>(level[static_cast<size_t>(k)] << 4));
+        }
+        const std::array<Color32, 4> got = lighter.Smooth(front, up);
+        for (size_t corner = 0; corner < 4; ++corner) {
+          std::array<Color32, 3> sample;
+          for (size_t j = 0; j < 3; ++j) sample[j] = lighter.Flat(cell(kSamples[corner][j]), up);
+          auto mean = [&](uint8_t Color32::*ch) {
+            const int sum = sample[0].*ch + sample[1].*ch + sample[2].*ch;
+            untold += sum == 50 || sum == 250;
+            return ChunkLighter::CornerChannelInFloats(sample[0].*ch, sample[1].*ch, sample[2].*ch);
+          };
+          const Color32 expected(mean(&Color32::r), mean(&Color32::g), mean(&Color32::b), 252);
+          ASSERT_EQ(got[corner], expected) << "pass " << pass << " levels " << i << " corner " << corner;
+        }
+      }
+  }
+  EXPECT_GT(untold, 0) << "no sum that the sum alone cannot tell was met";
 }
 
 }  // namespace
