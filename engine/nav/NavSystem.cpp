@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
@@ -37,6 +38,62 @@ dtQueryFilter FilterFor(int areaMask) {
 bool Pending(unsigned char state) {
   return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+// The crowd agent's state that its step reads, as words: two equal keys step
+// alike (the timers, neighbours and scratch of the collisions left out).
+void RestKey(const dtCrowdAgent& ag, std::vector<std::uint32_t>& out) {
+  out.clear();
+  auto word = [&](std::uint32_t w) { out.push_back(w); };
+  auto floats = [&](const float* v, int n) {
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t w;
+      std::memcpy(&w, v + i, sizeof w);
+      out.push_back(w);
+    }
+  };
+  auto ref = [&](dtPolyRef r) {
+    word(static_cast<std::uint32_t>(r));
+    if constexpr (sizeof(dtPolyRef) > 4) word(static_cast<std::uint32_t>(static_cast<std::uint64_t>(r) >> 32));
+  };
+  word(ag.state);
+  word(ag.partial);
+  word(ag.targetState);
+  ref(ag.targetRef);
+  word(ag.targetPathqRef);
+  word(ag.targetReplan);
+  floats(ag.targetPos, 3);
+  floats(ag.npos, 3);
+  floats(ag.vel, 3);
+  floats(ag.dvel, 3);
+  floats(ag.nvel, 3);
+  floats(&ag.desiredSpeed, 1);
+  const dtCrowdAgentParams& p = ag.params;
+  for (float f : {p.radius, p.height, p.maxAcceleration, p.maxSpeed, p.collisionQueryRange, p.pathOptimizationRange,
+                  p.separationWeight})
+    floats(&f, 1);
+  word(p.updateFlags | p.obstacleAvoidanceType << 8 | p.queryFilterType << 16);
+  floats(ag.corridor.getPos(), 3);
+  floats(ag.corridor.getTarget(), 3);
+  const int n = ag.corridor.getPathCount();
+  word(static_cast<std::uint32_t>(n));
+  for (int i = 0; i < n; ++i) ref(ag.corridor.getPath()[i]);
+  floats(ag.boundary.getCenter(), 3);
+  const int segs = ag.boundary.getSegmentCount();
+  word(static_cast<std::uint32_t>(segs));
+  for (int i = 0; i < segs; ++i) floats(ag.boundary.getSegment(i), 6);
+  const int corners = std::clamp(ag.ncorners, 0, DT_CROWDAGENT_MAX_CORNERS);
+  word(static_cast<std::uint32_t>(ag.ncorners));
+  floats(ag.cornerVerts, corners * 3);
+  for (int i = 0; i < corners; ++i) {
+    word(ag.cornerFlags[i]);
+    ref(ag.cornerPolys[i]);
+  }
+}
+
+bool TopologyTimed(const dtCrowdAgent& ag) {
+  return ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState != DT_CROWDAGENT_TARGET_NONE &&
+         ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY && (ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO);
 }
 
 }  // namespace
@@ -244,6 +301,7 @@ void NavSystem::Unplace(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
   agent.brakingKnown_ = false;
+  agent.restKnown_ = false;
   agent.ends_[0] = agent.ends_[1] = {};
 }
 
@@ -407,7 +465,10 @@ void NavSystem::Update() {
     }
   }
   if (dt <= 0) return;
+  MarkResting(dt);
   crowd_->update(dt, nullptr);
+  for (NavMeshAgent* a : resting_)
+    if (dtCrowdAgent* ag = EditableCrowdAgent(*a)) ag->state = DT_CROWDAGENT_STATE_WALKING;
 
   for (NavMeshAgent* a : agents) {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
@@ -440,6 +501,110 @@ void NavSystem::Update() {
     if (a->updateRotation_ && flat.sqrMagnitude() > 0.01f) {
       t.set_rotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(flat), a->angularSpeed_ * dt));
     }
+  }
+  CheckRested(dt);
+}
+
+// ---- agents at rest ------------------------------------------------------------
+
+// Where the tiles stand: a rebuilt tile comes back with another salt.
+std::uint64_t NavSystem::MeshStamp() const {
+  const dtNavMesh* mesh = data_->detour();
+  std::uint64_t h = 1469598103934665603ull ^ reinterpret_cast<std::uintptr_t>(mesh);
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (!tile || !tile->header) continue;
+    h = (h ^ (static_cast<std::uint64_t>(i) << 32 | tile->salt)) * 1099511628211ull;
+    h = (h ^ reinterpret_cast<std::uintptr_t>(tile->data)) * 1099511628211ull;
+  }
+  return h;
+}
+
+// An agent the crowd's step would leave as it is sits the step out: it stands
+// still with no avoidance to sample, its last step (at this frame time, on this
+// mesh) left its state unchanged, no other agent can come near enough to push
+// it before the collisions end, no replan is due, and the topology pass would
+// not pick it. Marked not walking, the crowd skips its own work for it while it
+// still counts as a neighbour of the others; its timers run on as they would.
+void NavSystem::MarkResting(float dt) {
+  alone_.clear();
+  resting_.clear();
+  const std::uint64_t stamp = MeshStamp();
+  const bool sameMesh = stamp == meshStamp_;
+  meshStamp_ = stamp;
+  if (!skipResting_) {
+    for (NavMeshAgent* a : agents_) a->restKnown_ = false;
+    return;
+  }
+  const int count = crowd_->getAgentCount();
+  float widest = 0, latest = -Mathf::Infinity;
+  bodies_.clear();
+  for (int i = 0; i < count; ++i) {
+    const dtCrowdAgent* ag = crowd_->getAgent(i);
+    if (!ag || !ag->active) continue;
+    widest = std::max(widest, ag->params.radius);
+    if (TopologyTimed(*ag)) latest = std::max(latest, ag->topologyOptTime + dt);
+    bodies_.push_back({ag, 0});
+  }
+  // How far each agent can get before the collisions end: its step at most
+  // speeds it up by its acceleration, and each of the four collision passes
+  // moves it by at most 0.35 of the widest overlap (or a hundredth of its speed
+  // when two stand on one spot).
+  for (Body& b : bodies_) {
+    const dtCrowdAgent& ag = *b.agent;
+    const float speed = dtVlen(ag.vel);
+    float wanted = std::max(ag.params.maxSpeed, speed);
+    if (ag.targetState == DT_CROWDAGENT_TARGET_VELOCITY) wanted = std::max(wanted, dtVlen(ag.targetPos));
+    b.reach = ag.params.radius + dt * (speed + ag.params.maxAcceleration * dt) +
+              4 * (0.35f * (ag.params.radius + widest) + 0.01f * wanted) + 0.01f;
+  }
+  for (NavMeshAgent* a : agents_) {
+    dtCrowdAgent* ag = EditableCrowdAgent(*a);
+    const bool still = ag && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+                       !(ag->params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION)) &&
+                       ag->vel[0] == 0 && ag->vel[1] == 0 && ag->vel[2] == 0 &&
+                       (ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_NONE) &&
+                       std::isfinite(ag->npos[0]) && std::isfinite(ag->npos[2]);
+    // A short path that misses the target's polygon is replanned from time to time.
+    const bool replans = ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() < 10 &&
+                         ag->corridor.getLastPoly() != ag->targetRef;
+    bool alone = still && !replans;
+    for (size_t i = 0; alone && i < bodies_.size(); ++i) {
+      const dtCrowdAgent* b = bodies_[i].agent;
+      if (b == ag) continue;
+      const float dx = ag->npos[0] - b->npos[0], dz = ag->npos[2] - b->npos[2];
+      const float near = ag->params.radius + bodies_[i].reach;
+      // Written so that a position that is not a number counts as near.
+      if (!(dx * dx + dz * dz > near * near)) alone = false;
+    }
+    if (!alone) {
+      a->restKnown_ = false;
+      continue;
+    }
+    alone_.push_back(a);
+    RestKey(*ag, a->before_);
+    if (!sameMesh || !a->restKnown_ || a->restStep_ != dt || a->before_ != a->rest_) continue;
+    // The topology pass optimizes the agent longest due (ties kept out too).
+    const bool timed = TopologyTimed(*ag);
+    if (timed && latest >= 0.5f - 1e-3f && ag->topologyOptTime + dt >= latest - 1e-3f) continue;
+    ag->state = DT_CROWDAGENT_STATE_INVALID;
+    ag->targetReplanTime += dt;
+    if (timed) ag->topologyOptTime += dt;
+    resting_.push_back(a);
+  }
+}
+
+void NavSystem::CheckRested(float dt) {
+  for (NavMeshAgent* a : alone_) {
+    if (std::find(resting_.begin(), resting_.end(), a) != resting_.end()) continue;
+    const dtCrowdAgent* ag = CrowdAgent(*a);
+    if (!ag) {
+      a->restKnown_ = false;
+      continue;
+    }
+    RestKey(*ag, a->rest_);
+    a->restKnown_ = a->rest_ == a->before_;
+    a->restStep_ = dt;
   }
 }
 
