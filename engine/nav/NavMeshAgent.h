@@ -127,6 +127,7 @@ class NavMeshAgent : public Behaviour {
   // alone): while it stays so the same step would change nothing again.
   bool restKnown_ = false;
   float restStep_ = 0.0f;              // the frame time of that step
+  bool sittingOut_ = false;            // sitting this frame's step out
   std::vector<std::uint32_t> rest_;    // the state, as NavSystem::RestKey writes it
   std::vector<std::uint32_t> before_;  // the state before this frame's step
 };

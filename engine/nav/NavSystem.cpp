@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -43,52 +44,44 @@ bool Pending(unsigned char state) {
 // The crowd agent's state that its step reads, as words: two equal keys step
 // alike (the timers, neighbours and scratch of the collisions left out).
 void RestKey(const dtCrowdAgent& ag, std::vector<std::uint32_t>& out) {
-  out.clear();
-  auto word = [&](std::uint32_t w) { out.push_back(w); };
-  auto floats = [&](const float* v, int n) {
-    for (int i = 0; i < n; ++i) {
-      std::uint32_t w;
-      std::memcpy(&w, v + i, sizeof w);
-      out.push_back(w);
-    }
-  };
-  auto ref = [&](dtPolyRef r) {
-    word(static_cast<std::uint32_t>(r));
-    if constexpr (sizeof(dtPolyRef) > 4) word(static_cast<std::uint32_t>(static_cast<std::uint64_t>(r) >> 32));
-  };
-  word(ag.state);
-  word(ag.partial);
-  word(ag.targetState);
-  ref(ag.targetRef);
-  word(ag.targetPathqRef);
-  word(ag.targetReplan);
-  floats(ag.targetPos, 3);
-  floats(ag.npos, 3);
-  floats(ag.vel, 3);
-  floats(ag.dvel, 3);
-  floats(ag.nvel, 3);
-  floats(&ag.desiredSpeed, 1);
-  const dtCrowdAgentParams& p = ag.params;
-  for (float f : {p.radius, p.height, p.maxAcceleration, p.maxSpeed, p.collisionQueryRange, p.pathOptimizationRange,
-                  p.separationWeight})
-    floats(&f, 1);
-  word(p.updateFlags | p.obstacleAvoidanceType << 8 | p.queryFilterType << 16);
-  floats(ag.corridor.getPos(), 3);
-  floats(ag.corridor.getTarget(), 3);
+  static_assert(sizeof(dtPolyRef) % sizeof(std::uint32_t) == 0 && sizeof(float) == sizeof(std::uint32_t));
+  constexpr size_t kRef = sizeof(dtPolyRef) / sizeof(std::uint32_t);
   const int n = ag.corridor.getPathCount();
-  word(static_cast<std::uint32_t>(n));
-  for (int i = 0; i < n; ++i) ref(ag.corridor.getPath()[i]);
-  floats(ag.boundary.getCenter(), 3);
   const int segs = ag.boundary.getSegmentCount();
-  word(static_cast<std::uint32_t>(segs));
-  for (int i = 0; i < segs; ++i) floats(ag.boundary.getSegment(i), 6);
   const int corners = std::clamp(ag.ncorners, 0, DT_CROWDAGENT_MAX_CORNERS);
-  word(static_cast<std::uint32_t>(ag.ncorners));
-  floats(ag.cornerVerts, corners * 3);
-  for (int i = 0; i < corners; ++i) {
-    word(ag.cornerFlags[i]);
-    ref(ag.cornerPolys[i]);
-  }
+  out.resize(38 + kRef * (1 + static_cast<size_t>(n) + static_cast<size_t>(corners)) + 6 * static_cast<size_t>(segs) +
+             4 * static_cast<size_t>(corners));
+  std::uint32_t* w = out.data();
+  auto put = [&](const void* from, size_t words) {
+    std::memcpy(w, from, words * sizeof(std::uint32_t));
+    w += words;
+  };
+  *w++ = ag.state | ag.partial << 8 | ag.targetState << 16 | ag.targetReplan << 24;
+  put(&ag.targetRef, kRef);
+  *w++ = ag.targetPathqRef;
+  put(ag.targetPos, 3);
+  put(ag.npos, 3);
+  put(ag.vel, 3);
+  put(ag.dvel, 3);
+  put(ag.nvel, 3);
+  put(&ag.desiredSpeed, 1);
+  const dtCrowdAgentParams& p = ag.params;
+  const float params[] = {p.radius, p.height, p.maxAcceleration, p.maxSpeed, p.collisionQueryRange,
+                          p.pathOptimizationRange, p.separationWeight};
+  put(params, 7);
+  *w++ = p.updateFlags | p.obstacleAvoidanceType << 8 | p.queryFilterType << 16;
+  put(ag.corridor.getPos(), 3);
+  put(ag.corridor.getTarget(), 3);
+  *w++ = static_cast<std::uint32_t>(n);
+  put(ag.corridor.getPath(), kRef * static_cast<size_t>(n));
+  put(ag.boundary.getCenter(), 3);
+  *w++ = static_cast<std::uint32_t>(segs);
+  for (int i = 0; i < segs; ++i) put(ag.boundary.getSegment(i), 6);
+  *w++ = static_cast<std::uint32_t>(ag.ncorners);
+  put(ag.cornerVerts, 3 * static_cast<size_t>(corners));
+  put(ag.cornerPolys, kRef * static_cast<size_t>(corners));
+  for (int i = 0; i < corners; ++i) *w++ = ag.cornerFlags[i];
+  assert(w == out.data() + out.size());
 }
 
 bool TopologyTimed(const dtCrowdAgent& ag) {
@@ -473,8 +466,10 @@ void NavSystem::Update() {
   for (NavMeshAgent* a : agents) {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
     if (!ag) continue;
-    a->brakingKnown_ = false;
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+    // One that sat the step out stands as it did: last frame's answer holds.
+    const bool unchanged = a->sittingOut_ && a->brakingKnown_ && a->stopLimit_ == a->stoppingDistance_;
+    if (!unchanged) a->brakingKnown_ = false;
+    if (!unchanged && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Far from the end, only the comparisons below need the distance, and they fail.
       const float remaining =
           EndsFartherApartThan(*a, *ag, a->stoppingDistance_) ? Mathf::Infinity : RemainingDistance(*a);
@@ -590,13 +585,17 @@ void NavSystem::MarkResting(float dt) {
     ag->state = DT_CROWDAGENT_STATE_INVALID;
     ag->targetReplanTime += dt;
     if (timed) ag->topologyOptTime += dt;
+    a->sittingOut_ = true;
     resting_.push_back(a);
   }
 }
 
 void NavSystem::CheckRested(float dt) {
   for (NavMeshAgent* a : alone_) {
-    if (std::find(resting_.begin(), resting_.end(), a) != resting_.end()) continue;
+    if (a->sittingOut_) {
+      a->sittingOut_ = false;
+      continue;
+    }
     const dtCrowdAgent* ag = CrowdAgent(*a);
     if (!ag) {
       a->restKnown_ = false;
