@@ -522,6 +522,7 @@ std::uint64_t NavSystem::MeshStamp() const {
 // not pick it. Marked not walking, the crowd skips its own work for it while it
 // still counts as a neighbour of the others; its timers run on as they would.
 void NavSystem::MarkResting(float dt) {
+  still_.clear();
   alone_.clear();
   resting_.clear();
   const std::uint64_t stamp = MeshStamp();
@@ -531,6 +532,23 @@ void NavSystem::MarkResting(float dt) {
     for (NavMeshAgent* a : agents_) a->restKnown_ = false;
     return;
   }
+  // Standing still with no avoidance to sample; a short path that misses the
+  // target's polygon is replanned from time to time.
+  for (NavMeshAgent* a : agents_) {
+    const dtCrowdAgent* ag = CrowdAgent(*a);
+    const bool still = ag && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+                       !(ag->params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION)) &&
+                       ag->vel[0] == 0 && ag->vel[1] == 0 && ag->vel[2] == 0 &&
+                       (ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_NONE) &&
+                       std::isfinite(ag->npos[0]) && std::isfinite(ag->npos[2]);
+    const bool replans = still && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() < 10 &&
+                         ag->corridor.getLastPoly() != ag->targetRef;
+    if (still && !replans)
+      still_.push_back(a);
+    else
+      a->restKnown_ = false;
+  }
+  if (still_.empty()) return;
   const int count = crowd_->getAgentCount();
   float widest = 0, latest = -Mathf::Infinity;
   bodies_.clear();
@@ -539,7 +557,7 @@ void NavSystem::MarkResting(float dt) {
     if (!ag || !ag->active) continue;
     widest = std::max(widest, ag->params.radius);
     if (TopologyTimed(*ag)) latest = std::max(latest, ag->topologyOptTime + dt);
-    bodies_.push_back({ag, 0});
+    bodies_.push_back({ag, ag->npos[0], ag->npos[2], 0});
   }
   // How far each agent can get before the collisions end: its step at most
   // speeds it up by its acceleration, and each of the four collision passes
@@ -553,22 +571,14 @@ void NavSystem::MarkResting(float dt) {
     b.reach = ag.params.radius + dt * (speed + ag.params.maxAcceleration * dt) +
               4 * (0.35f * (ag.params.radius + widest) + 0.01f * wanted) + 0.01f;
   }
-  for (NavMeshAgent* a : agents_) {
+  for (NavMeshAgent* a : still_) {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
-    const bool still = ag && ag->state == DT_CROWDAGENT_STATE_WALKING &&
-                       !(ag->params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION)) &&
-                       ag->vel[0] == 0 && ag->vel[1] == 0 && ag->vel[2] == 0 &&
-                       (ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_NONE) &&
-                       std::isfinite(ag->npos[0]) && std::isfinite(ag->npos[2]);
-    // A short path that misses the target's polygon is replanned from time to time.
-    const bool replans = ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() < 10 &&
-                         ag->corridor.getLastPoly() != ag->targetRef;
-    bool alone = still && !replans;
+    bool alone = true;
     for (size_t i = 0; alone && i < bodies_.size(); ++i) {
-      const dtCrowdAgent* b = bodies_[i].agent;
-      if (b == ag) continue;
-      const float dx = ag->npos[0] - b->npos[0], dz = ag->npos[2] - b->npos[2];
-      const float near = ag->params.radius + bodies_[i].reach;
+      const Body& b = bodies_[i];
+      if (b.agent == ag) continue;
+      const float dx = ag->npos[0] - b.x, dz = ag->npos[2] - b.z;
+      const float near = ag->params.radius + b.reach;
       // Written so that a position that is not a number counts as near.
       if (!(dx * dx + dz * dz > near * near)) alone = false;
     }

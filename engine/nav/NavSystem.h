@@ -93,10 +93,12 @@ class NavSystem final : public WorldSystem {
   std::uint64_t meshStamp_ = 0;
   struct Body {
     const dtCrowdAgent* agent;
+    float x, z;
     float reach;  // its radius and how far it can get in this frame's step
   };
   std::vector<Body> bodies_;
-  std::vector<NavMeshAgent*> alone_;    // this frame's agents at rest with no one in reach
+  std::vector<NavMeshAgent*> still_;    // this frame's agents at rest
+  std::vector<NavMeshAgent*> alone_;    // of those, the ones with no one in reach
   std::vector<NavMeshAgent*> resting_;  // of those, the ones sitting the step out
 };
 
