@@ -122,6 +122,15 @@ class NavMeshAgent : public Behaviour {
     bool ok = false;
   };
   mutable Clamped ends_[2];
+  // The mesh point nearest to the last target asked for.
+  struct Goal {
+    bool known = false, found = false;
+    std::uint64_t stamp = 0;  // the mesh it was found on
+    int mask = 0;
+    Vector3 target, point;
+    unsigned long long ref = 0;  // a dtPolyRef
+  };
+  Goal goal_;
   Vector3 lastWritten_;        // the transform position the agent last set
   // The crowd's state of the agent that its last step left unchanged (standing
   // alone): while it stays so the same step would change nothing again.

@@ -345,5 +345,38 @@ TEST(NavMeshAgent, StandingAgentsSittingOutTheStepChangeNothing) {
   }
 }
 
+// The same target asked for again after a block edit is looked up on the new
+// mesh. The floor ends at x = 6 (a bridge at the far side leads on); the edit
+// lays floor beyond the gap, under the target, in tiles of its own: the
+// target's nearest point moves there from the old floor's edge, whose polygon
+// is still on the mesh.
+TEST(NavMeshAgent, ATargetAskedForAgainAfterAnEditIsFoundOnTheNewMesh) {
+  testing::World world;
+  auto height = [](bool laid) {
+    return [laid](int x, int z) { return x < 6 || (x == 6 && z >= 10) || (laid && x >= 7) ? 1 : 0; };
+  };
+  testing::BlockMesh before = testing::Blocks(12, 12, height(false));
+  NavMeshBuildSource src = before.Source();
+  auto data = NavMeshBuilder::BuildNavMeshData(testing::SmallAgent(), std::span<const NavMeshBuildSource>(&src, 1));
+  ASSERT_TRUE(data);
+  NavMesh::AddNavMeshData(data);
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(1.5f, 1, 6));
+  const Vector3 target(7.5f, 1, 6);
+  auto flatDistance = [&](Vector3 p) { return Vector3::Distance(Vector3(p.x, 0, p.z), Vector3(target.x, 0, target.z)); };
+  ASSERT_TRUE(agent.SetDestination(target));
+  world.Step();
+  EXPECT_GT(flatDistance(agent.destination()), 1.0f) << "the old floor's edge";
+
+  testing::BlockMesh after = testing::Blocks(12, 12, height(true));
+  NavMeshBuildSource edited = after.Source();
+  Bounds laid;
+  laid.SetMinMax({7.5f, 0, 0}, {12, 1, 12});  // the tiles from x = 6.4 on
+  ASSERT_GT(NavMeshBuilder::UpdateNavMeshData(*data, std::span<const NavMeshBuildSource>(&edited, 1), laid), 0);
+  ASSERT_TRUE(agent.SetDestination(target));
+  world.Step();
+  EXPECT_LT(flatDistance(agent.destination()), 0.1f);
+  EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+}
+
 }  // namespace
 }  // namespace engine

@@ -295,6 +295,7 @@ void NavSystem::Unplace(NavMeshAgent& agent) {
   agent.crowdIndex_ = -1;
   agent.brakingKnown_ = false;
   agent.restKnown_ = false;
+  agent.goal_.known = false;
   agent.ends_[0] = agent.ends_[1] = {};
 }
 
@@ -331,12 +332,24 @@ bool NavSystem::Relocate(NavMeshAgent& agent, const Vector3& position, bool keep
 
 bool NavSystem::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
   if (!crowd_ || agent.crowdIndex_ < 0) return false;
-  dtPolyRef ref;
-  Vector3 point;
-  if (!Nearest(target, QueryExtents() * 2.0f, agent.areaMask_, ref, point)) return false;
+  // Bots ask for the same target again and again: on the same mesh its nearest
+  // point stays what it was.
+  NavMeshAgent::Goal& goal = agent.goal_;
+  const std::uint64_t stamp = MeshStamp();
+  if (!goal.known || goal.stamp != stamp || goal.mask != agent.areaMask_ ||
+      std::memcmp(&goal.target, &target, sizeof target) != 0) {
+    goal.known = true;
+    goal.stamp = stamp;
+    goal.mask = agent.areaMask_;
+    goal.target = target;
+    dtPolyRef ref = 0;
+    goal.found = Nearest(target, QueryExtents() * 2.0f, agent.areaMask_, ref, goal.point);
+    goal.ref = ref;
+  }
+  if (!goal.found) return false;
   agent.braking_ = false;
   agent.brakingKnown_ = false;
-  return crowd_->requestMoveTarget(agent.crowdIndex_, ref, F(point));
+  return crowd_->requestMoveTarget(agent.crowdIndex_, static_cast<dtPolyRef>(goal.ref), F(goal.point));
 }
 
 void NavSystem::ResetTarget(NavMeshAgent& agent) {
@@ -506,7 +519,8 @@ void NavSystem::Update() {
 std::uint64_t NavSystem::MeshStamp() const {
   const dtNavMesh* mesh = data_->detour();
   std::uint64_t h = 1469598103934665603ull ^ reinterpret_cast<std::uintptr_t>(mesh);
-  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+  const int tiles = mesh->getMaxTiles();
+  for (int i = 0; i < tiles; ++i) {
     const dtMeshTile* tile = mesh->getTile(i);
     if (!tile || !tile->header) continue;
     h = (h ^ (static_cast<std::uint64_t>(i) << 32 | tile->salt)) * 1099511628211ull;
