@@ -2,6 +2,9 @@
 // Walks its object over the navigation mesh: it plans a path to its
 // destination (the path is ready at the world's next update), steers along it
 // with acceleration, avoids other agents and slows to a stop at the end.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector3.h"
 #include "engine/nav/NavMesh.h"
@@ -119,7 +122,23 @@ class NavMeshAgent : public Behaviour {
     bool ok = false;
   };
   mutable Clamped ends_[2];
+  // The mesh point nearest to the last target asked for.
+  struct Goal {
+    bool known = false, found = false;
+    std::uint64_t stamp = 0;  // the mesh it was found on
+    int mask = 0;
+    Vector3 target, point;
+    unsigned long long ref = 0;  // a dtPolyRef
+  };
+  Goal goal_;
   Vector3 lastWritten_;        // the transform position the agent last set
+  // The crowd's state of the agent that its last step left unchanged (standing
+  // alone): while it stays so the same step would change nothing again.
+  bool restKnown_ = false;
+  float restStep_ = 0.0f;              // the frame time of that step
+  bool sittingOut_ = false;            // sitting this frame's step out
+  std::vector<std::uint32_t> rest_;    // the state, as NavSystem::RestKey writes it
+  std::vector<std::uint32_t> before_;  // the state before this frame's step
 };
 
 }  // namespace engine

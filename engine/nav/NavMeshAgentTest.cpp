@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <span>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/nav/NavTesting.h"
 
 namespace engine {
@@ -255,6 +259,123 @@ TEST(NavMeshAgent, AgentsGoingOppositeWaysPassEachOther) {
   EXPECT_GT(closest, 0.45f);  // they kept apart (two radii are 0.6)
   EXPECT_LT(Vector3::Distance(a.transform().position(), Vector3(10.5f, 1, 6)), 0.3f);
   EXPECT_LT(Vector3::Distance(b.transform().position(), Vector3(1.5f, 1, 6)), 0.3f);
+}
+
+
+// Standing agents sit out the crowd's step while nothing can change them; the
+// crowd must move everyone exactly as when every agent takes the step: walkers
+// passing and bumping standing ones, a standing one sent on again, one stopped
+// by hand, one warped, and a block edit that rebuilds the tiles under them.
+TEST(NavMeshAgent, StandingAgentsSittingOutTheStepChangeNothing) {
+  struct Frame {
+    std::vector<Vector3> positions, velocities;
+  };
+  auto play = [](bool skip, int& rested) {
+    testing::World world;
+    // The edit opens a hole in the wall and puts a block under a standing agent.
+    auto height = [](bool edited) {
+      return [edited](int x, int z) {
+        if (edited && x == 2 && z == 2) return 2;
+        return x == 5 && z < 8 && !(edited && z >= 2 && z < 4) ? 3 : 1;
+      };
+    };
+    testing::BlockMesh before = testing::Blocks(12, 12, height(false));
+    NavMeshBuildSource src = before.Source();
+    auto data = NavMeshBuilder::BuildNavMeshData(testing::SmallAgent(), std::span<const NavMeshBuildSource>(&src, 1));
+    NavMesh::AddNavMeshData(data);
+    CurrentNavigation().SetRestSkipping(skip);
+    std::vector<NavMeshAgent*> agents;
+    const Vector3 starts[] = {{1.5f, 1, 1.5f}, {3.5f, 1, 6}, {8.5f, 1, 2.5f}, {10, 1, 10}, {1.5f, 1, 10.5f}, {8, 1, 6}};
+    for (Vector3 at : starts) agents.push_back(&SpawnAgent(world, at));
+    // Three walk a little and stand; three keep walking through them.
+    const Vector3 stands[] = {{2.5f, 1, 2.5f}, {3.5f, 1, 7}, {8.5f, 1, 3.5f}};
+    for (int i = 0; i < 3; ++i) agents[i]->SetDestination(stands[i]);
+    // Onto a standing one, without avoiding it: it is pushed aside.
+    agents[3]->set_obstacleAvoidanceType(ObstacleAvoidanceType::NoObstacleAvoidance);
+    agents[3]->SetDestination({3.5f, 1, 7.2f});
+    agents[4]->SetDestination({10.5f, 1, 10.5f});  // far from them all
+    std::vector<Frame> frames;
+    for (int f = 0; f < 700; ++f) {
+      for (int i = 0; i < 3; ++i)
+        if (f == 60) agents[i]->set_isStopped(true);
+      if (f == 200) agents[5]->SetDestination({2.5f, 1, 5});  // round the wall, past one
+      if (f == 300) agents[0]->set_velocity({1, 0, 0});
+      if (f == 350) agents[2]->Warp({9.5f, 1, 1.5f});
+      if (f == 400) {
+        agents[1]->set_isStopped(false);
+        agents[1]->SetDestination({9.5f, 1, 9.5f});
+      }
+      if (f == 450) {
+        testing::BlockMesh after = testing::Blocks(12, 12, height(true));
+        NavMeshBuildSource edited = after.Source();
+        Bounds hole;
+        hole.SetMinMax({2, 1, 2}, {6, 3, 4});
+        NavMeshBuilder::UpdateNavMeshData(*data, std::span<const NavMeshBuildSource>(&edited, 1), hole);
+      }
+      if (f == 500) agents[4]->SetDestination({2.5f, 1, 3});  // through the hole
+      if (f == 520) {
+        // It stood on a rebuilt tile: its path starts from the new polygons.
+        agents[0]->set_isStopped(false);
+        agents[0]->SetDestination({8.5f, 1, 3});
+      }
+      world.Step();
+      rested += CurrentNavigation().restingAgents();
+      Frame frame;
+      for (NavMeshAgent* a : agents) {
+        frame.positions.push_back(a->nextPosition());
+        frame.velocities.push_back(a->velocity());
+      }
+      frames.push_back(frame);
+    }
+    return frames;
+  };
+  int rested = 0, never = 0;
+  const std::vector<Frame> skipping = play(true, rested), stepping = play(false, never);
+  EXPECT_GT(rested, 500) << "standing agents sat out steps";
+  EXPECT_EQ(never, 0);
+  ASSERT_EQ(skipping.size(), stepping.size());
+  for (size_t f = 0; f < skipping.size(); ++f) {
+    for (size_t i = 0; i < skipping[f].positions.size(); ++i) {
+      // Bit for bit: the same floats, not just close ones.
+      ASSERT_EQ(std::memcmp(&skipping[f].positions[i], &stepping[f].positions[i], sizeof(Vector3)), 0)
+          << "frame " << f << " agent " << i;
+      ASSERT_EQ(std::memcmp(&skipping[f].velocities[i], &stepping[f].velocities[i], sizeof(Vector3)), 0)
+          << "frame " << f << " agent " << i;
+    }
+  }
+}
+
+// The same target asked for again after a block edit is looked up on the new
+// mesh. The floor ends at x = 6 (a bridge at the far side leads on); the edit
+// lays floor beyond the gap, under the target, in tiles of its own: the
+// target's nearest point moves there from the old floor's edge, whose polygon
+// is still on the mesh.
+TEST(NavMeshAgent, ATargetAskedForAgainAfterAnEditIsFoundOnTheNewMesh) {
+  testing::World world;
+  auto height = [](bool laid) {
+    return [laid](int x, int z) { return x < 6 || (x == 6 && z >= 10) || (laid && x >= 7) ? 1 : 0; };
+  };
+  testing::BlockMesh before = testing::Blocks(12, 12, height(false));
+  NavMeshBuildSource src = before.Source();
+  auto data = NavMeshBuilder::BuildNavMeshData(testing::SmallAgent(), std::span<const NavMeshBuildSource>(&src, 1));
+  ASSERT_TRUE(data);
+  NavMesh::AddNavMeshData(data);
+  NavMeshAgent& agent = SpawnAgent(world, Vector3(1.5f, 1, 6));
+  const Vector3 target(7.5f, 1, 6);
+  auto flatDistance = [&](Vector3 p) { return Vector3::Distance(Vector3(p.x, 0, p.z), Vector3(target.x, 0, target.z)); };
+  ASSERT_TRUE(agent.SetDestination(target));
+  world.Step();
+  EXPECT_GT(flatDistance(agent.destination()), 1.0f) << "the old floor's edge";
+
+  testing::BlockMesh after = testing::Blocks(12, 12, height(true));
+  NavMeshBuildSource edited = after.Source();
+  Bounds laid;
+  laid.SetMinMax({7.5f, 0, 0}, {12, 1, 12});  // the tiles from x = 6.4 on
+  ASSERT_GT(NavMeshBuilder::UpdateNavMeshData(*data, std::span<const NavMeshBuildSource>(&edited, 1), laid), 0);
+  ASSERT_TRUE(agent.SetDestination(target));
+  world.Step();
+  EXPECT_LT(flatDistance(agent.destination()), 0.1f);
+  EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <DetourNavMesh.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
@@ -37,6 +39,54 @@ dtQueryFilter FilterFor(int areaMask) {
 bool Pending(unsigned char state) {
   return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+// The crowd agent's state that its step reads, as words: two equal keys step
+// alike (the timers, neighbours and scratch of the collisions left out).
+void RestKey(const dtCrowdAgent& ag, std::vector<std::uint32_t>& out) {
+  static_assert(sizeof(dtPolyRef) % sizeof(std::uint32_t) == 0 && sizeof(float) == sizeof(std::uint32_t));
+  constexpr size_t kRef = sizeof(dtPolyRef) / sizeof(std::uint32_t);
+  const int n = ag.corridor.getPathCount();
+  const int segs = ag.boundary.getSegmentCount();
+  const int corners = std::clamp(ag.ncorners, 0, DT_CROWDAGENT_MAX_CORNERS);
+  out.resize(38 + kRef * (1 + static_cast<size_t>(n) + static_cast<size_t>(corners)) + 6 * static_cast<size_t>(segs) +
+             4 * static_cast<size_t>(corners));
+  std::uint32_t* w = out.data();
+  auto put = [&](const void* from, size_t words) {
+    std::memcpy(w, from, words * sizeof(std::uint32_t));
+    w += words;
+  };
+  *w++ = ag.state | ag.partial << 8 | ag.targetState << 16 | ag.targetReplan << 24;
+  put(&ag.targetRef, kRef);
+  *w++ = ag.targetPathqRef;
+  put(ag.targetPos, 3);
+  put(ag.npos, 3);
+  put(ag.vel, 3);
+  put(ag.dvel, 3);
+  put(ag.nvel, 3);
+  put(&ag.desiredSpeed, 1);
+  const dtCrowdAgentParams& p = ag.params;
+  const float params[] = {p.radius, p.height, p.maxAcceleration, p.maxSpeed, p.collisionQueryRange,
+                          p.pathOptimizationRange, p.separationWeight};
+  put(params, 7);
+  *w++ = p.updateFlags | p.obstacleAvoidanceType << 8 | p.queryFilterType << 16;
+  put(ag.corridor.getPos(), 3);
+  put(ag.corridor.getTarget(), 3);
+  *w++ = static_cast<std::uint32_t>(n);
+  put(ag.corridor.getPath(), kRef * static_cast<size_t>(n));
+  put(ag.boundary.getCenter(), 3);
+  *w++ = static_cast<std::uint32_t>(segs);
+  for (int i = 0; i < segs; ++i) put(ag.boundary.getSegment(i), 6);
+  *w++ = static_cast<std::uint32_t>(ag.ncorners);
+  put(ag.cornerVerts, 3 * static_cast<size_t>(corners));
+  put(ag.cornerPolys, kRef * static_cast<size_t>(corners));
+  for (int i = 0; i < corners; ++i) *w++ = ag.cornerFlags[i];
+  assert(w == out.data() + out.size());
+}
+
+bool TopologyTimed(const dtCrowdAgent& ag) {
+  return ag.state == DT_CROWDAGENT_STATE_WALKING && ag.targetState != DT_CROWDAGENT_TARGET_NONE &&
+         ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY && (ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO);
 }
 
 }  // namespace
@@ -244,6 +294,8 @@ void NavSystem::Unplace(NavMeshAgent& agent) {
   if (crowd_ && agent.crowdIndex_ >= 0) crowd_->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
   agent.brakingKnown_ = false;
+  agent.restKnown_ = false;
+  agent.goal_.known = false;
   agent.ends_[0] = agent.ends_[1] = {};
 }
 
@@ -280,12 +332,24 @@ bool NavSystem::Relocate(NavMeshAgent& agent, const Vector3& position, bool keep
 
 bool NavSystem::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
   if (!crowd_ || agent.crowdIndex_ < 0) return false;
-  dtPolyRef ref;
-  Vector3 point;
-  if (!Nearest(target, QueryExtents() * 2.0f, agent.areaMask_, ref, point)) return false;
+  // Bots ask for the same target again and again: on the same mesh its nearest
+  // point stays what it was.
+  NavMeshAgent::Goal& goal = agent.goal_;
+  const std::uint64_t stamp = MeshStamp();
+  if (!goal.known || goal.stamp != stamp || goal.mask != agent.areaMask_ ||
+      std::memcmp(&goal.target, &target, sizeof target) != 0) {
+    goal.known = true;
+    goal.stamp = stamp;
+    goal.mask = agent.areaMask_;
+    goal.target = target;
+    dtPolyRef ref = 0;
+    goal.found = Nearest(target, QueryExtents() * 2.0f, agent.areaMask_, ref, goal.point);
+    goal.ref = ref;
+  }
+  if (!goal.found) return false;
   agent.braking_ = false;
   agent.brakingKnown_ = false;
-  return crowd_->requestMoveTarget(agent.crowdIndex_, ref, F(point));
+  return crowd_->requestMoveTarget(agent.crowdIndex_, static_cast<dtPolyRef>(goal.ref), F(goal.point));
 }
 
 void NavSystem::ResetTarget(NavMeshAgent& agent) {
@@ -407,13 +471,18 @@ void NavSystem::Update() {
     }
   }
   if (dt <= 0) return;
+  MarkResting(dt);
   crowd_->update(dt, nullptr);
+  for (NavMeshAgent* a : resting_)
+    if (dtCrowdAgent* ag = EditableCrowdAgent(*a)) ag->state = DT_CROWDAGENT_STATE_WALKING;
 
   for (NavMeshAgent* a : agents) {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
     if (!ag) continue;
-    a->brakingKnown_ = false;
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+    // One that sat the step out stands as it did: last frame's answer holds.
+    const bool unchanged = a->sittingOut_ && a->brakingKnown_ && a->stopLimit_ == a->stoppingDistance_;
+    if (!unchanged) a->brakingKnown_ = false;
+    if (!unchanged && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Far from the end, only the comparisons below need the distance, and they fail.
       const float remaining =
           EndsFartherApartThan(*a, *ag, a->stoppingDistance_) ? Mathf::Infinity : RemainingDistance(*a);
@@ -440,6 +509,125 @@ void NavSystem::Update() {
     if (a->updateRotation_ && flat.sqrMagnitude() > 0.01f) {
       t.set_rotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(flat), a->angularSpeed_ * dt));
     }
+  }
+  CheckRested(dt);
+}
+
+// ---- agents at rest ------------------------------------------------------------
+
+// Where the tiles stand: a rebuilt tile comes back with another salt.
+std::uint64_t NavSystem::MeshStamp() const {
+  const dtNavMesh* mesh = data_->detour();
+  std::uint64_t h = 1469598103934665603ull ^ reinterpret_cast<std::uintptr_t>(mesh);
+  const int tiles = mesh->getMaxTiles();
+  for (int i = 0; i < tiles; ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (!tile || !tile->header) continue;
+    h = (h ^ (static_cast<std::uint64_t>(i) << 32 | tile->salt)) * 1099511628211ull;
+    h = (h ^ reinterpret_cast<std::uintptr_t>(tile->data)) * 1099511628211ull;
+  }
+  return h;
+}
+
+// An agent the crowd's step would leave as it is sits the step out: it stands
+// still with no avoidance to sample, its last step (at this frame time, on this
+// mesh) left its state unchanged, no other agent can come near enough to push
+// it before the collisions end, no replan is due, and the topology pass would
+// not pick it. Marked not walking, the crowd skips its own work for it while it
+// still counts as a neighbour of the others; its timers run on as they would.
+void NavSystem::MarkResting(float dt) {
+  still_.clear();
+  alone_.clear();
+  resting_.clear();
+  const std::uint64_t stamp = MeshStamp();
+  const bool sameMesh = stamp == meshStamp_;
+  meshStamp_ = stamp;
+  if (!skipResting_) {
+    for (NavMeshAgent* a : agents_) a->restKnown_ = false;
+    return;
+  }
+  // Standing still with no avoidance to sample; a short path that misses the
+  // target's polygon is replanned from time to time.
+  for (NavMeshAgent* a : agents_) {
+    const dtCrowdAgent* ag = CrowdAgent(*a);
+    const bool still = ag && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+                       !(ag->params.updateFlags & (DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION)) &&
+                       ag->vel[0] == 0 && ag->vel[1] == 0 && ag->vel[2] == 0 &&
+                       (ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_NONE) &&
+                       std::isfinite(ag->npos[0]) && std::isfinite(ag->npos[2]);
+    const bool replans = still && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() < 10 &&
+                         ag->corridor.getLastPoly() != ag->targetRef;
+    if (still && !replans)
+      still_.push_back(a);
+    else
+      a->restKnown_ = false;
+  }
+  if (still_.empty()) return;
+  const int count = crowd_->getAgentCount();
+  float widest = 0, latest = -Mathf::Infinity;
+  bodies_.clear();
+  for (int i = 0; i < count; ++i) {
+    const dtCrowdAgent* ag = crowd_->getAgent(i);
+    if (!ag || !ag->active) continue;
+    widest = std::max(widest, ag->params.radius);
+    if (TopologyTimed(*ag)) latest = std::max(latest, ag->topologyOptTime + dt);
+    bodies_.push_back({ag, ag->npos[0], ag->npos[2], 0});
+  }
+  // How far each agent can get before the collisions end: its step at most
+  // speeds it up by its acceleration, and each of the four collision passes
+  // moves it by at most 0.35 of the widest overlap (or a hundredth of its speed
+  // when two stand on one spot).
+  for (Body& b : bodies_) {
+    const dtCrowdAgent& ag = *b.agent;
+    const float speed = dtVlen(ag.vel);
+    float wanted = std::max(ag.params.maxSpeed, speed);
+    if (ag.targetState == DT_CROWDAGENT_TARGET_VELOCITY) wanted = std::max(wanted, dtVlen(ag.targetPos));
+    b.reach = ag.params.radius + dt * (speed + ag.params.maxAcceleration * dt) +
+              4 * (0.35f * (ag.params.radius + widest) + 0.01f * wanted) + 0.01f;
+  }
+  for (NavMeshAgent* a : still_) {
+    dtCrowdAgent* ag = EditableCrowdAgent(*a);
+    bool alone = true;
+    for (size_t i = 0; alone && i < bodies_.size(); ++i) {
+      const Body& b = bodies_[i];
+      if (b.agent == ag) continue;
+      const float dx = ag->npos[0] - b.x, dz = ag->npos[2] - b.z;
+      const float near = ag->params.radius + b.reach;
+      // Written so that a position that is not a number counts as near.
+      if (!(dx * dx + dz * dz > near * near)) alone = false;
+    }
+    if (!alone) {
+      a->restKnown_ = false;
+      continue;
+    }
+    alone_.push_back(a);
+    RestKey(*ag, a->before_);
+    if (!sameMesh || !a->restKnown_ || a->restStep_ != dt || a->before_ != a->rest_) continue;
+    // The topology pass optimizes the agent longest due (ties kept out too).
+    const bool timed = TopologyTimed(*ag);
+    if (timed && latest >= 0.5f - 1e-3f && ag->topologyOptTime + dt >= latest - 1e-3f) continue;
+    ag->state = DT_CROWDAGENT_STATE_INVALID;
+    ag->targetReplanTime += dt;
+    if (timed) ag->topologyOptTime += dt;
+    a->sittingOut_ = true;
+    resting_.push_back(a);
+  }
+}
+
+void NavSystem::CheckRested(float dt) {
+  for (NavMeshAgent* a : alone_) {
+    if (a->sittingOut_) {
+      a->sittingOut_ = false;
+      continue;
+    }
+    const dtCrowdAgent* ag = CrowdAgent(*a);
+    if (!ag) {
+      a->restKnown_ = false;
+      continue;
+    }
+    RestKey(*ag, a->rest_);
+    a->restKnown_ = a->rest_ == a->before_;
+    a->restStep_ = dt;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ class NavSystem final : public WorldSystem {
   // RemainingDistance(agent) <= limit, mostly without walking the path.
   bool RemainingAtMost(const NavMeshAgent& agent, float limit) const;
   bool AgentPath(const NavMeshAgent& agent, NavMeshPath& path) const;
+  // Agents that stand alone, and whose last step changed nothing, sit out the
+  // crowd's step (on by default; the result is the same either way).
+  void SetRestSkipping(bool on) { skipResting_ = on; }
+  // How many agents sat out the last step.
+  int restingAgents() const { return static_cast<int>(resting_.size()); }
 
  private:
   struct CrowdFree {
@@ -70,6 +76,11 @@ class NavSystem final : public WorldSystem {
   const float* ClampedOnto(NavMeshAgent::Clamped& c, dtPolyRef ref, const float* pos) const;
   void Straight(const Vector3& from, const Vector3& to, const dtPolyRef* polys, int count,
                 std::vector<Vector3>& corners) const;
+  // The crowd's step as these agents stand: who may sit it out, and after it
+  // whose state it left unchanged.
+  void MarkResting(float dt);
+  void CheckRested(float dt);
+  std::uint64_t MeshStamp() const;
 
   std::shared_ptr<NavMeshData> data_;
   std::unique_ptr<dtNavMeshQuery, QueryFree> query_;
@@ -78,6 +89,17 @@ class NavSystem final : public WorldSystem {
   float crowdRadius_ = 0;
   std::vector<NavMeshAgent*> agents_;
   std::vector<int> filterMasks_;  // the area mask of each crowd filter slot
+  bool skipResting_ = true;
+  std::uint64_t meshStamp_ = 0;
+  struct Body {
+    const dtCrowdAgent* agent;
+    float x, z;
+    float reach;  // its radius and how far it can get in this frame's step
+  };
+  std::vector<Body> bodies_;
+  std::vector<NavMeshAgent*> still_;    // this frame's agents at rest
+  std::vector<NavMeshAgent*> alone_;    // of those, the ones with no one in reach
+  std::vector<NavMeshAgent*> resting_;  // of those, the ones sitting the step out
 };
 
 // The current world's navigation (made on first use).
