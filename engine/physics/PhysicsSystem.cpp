@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btEmptyCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -79,6 +81,43 @@ void EraseValue(std::vector<T>& v, const T& value) {
 }
 
 uint64_t nextSerial = 1;
+
+// ---- box against a mesh triangle ------------------------------------------------
+
+// The contact algorithm of a box against one triangle of a mesh. A triangle too
+// far from the box for any contact the pair's manifold keeps gets the empty
+// algorithm: the closest-point search would find nothing to add. The rest go to
+// Bullet's convex pair algorithm as before.
+class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
+ public:
+  explicit BoxTriangleCreateFunc(btCollisionAlgorithmCreateFunc* convex) : convex_(convex) {}
+
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* box,
+                                                 const btCollisionObjectWrapper* triangle) override {
+    if (ci.m_manifold && Apart(*box, *triangle, ci.m_manifold->getContactBreakingThreshold())) {
+      void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm));
+      return new (mem) btEmptyAlgorithm(ci);
+    }
+    return convex_->CreateCollisionAlgorithm(ci, box, triangle);
+  }
+
+ private:
+  static bool Apart(const btCollisionObjectWrapper& boxWrap, const btCollisionObjectWrapper& triWrap,
+                    btScalar breaking) {
+    const auto* box = static_cast<const btBoxShape*>(boxWrap.getCollisionShape());
+    const auto* tri = static_cast<const btTriangleShape*>(triWrap.getCollisionShape());
+    // The triangle in the box's frame.
+    const btTransform toBox = boxWrap.getWorldTransform().inverseTimes(triWrap.getWorldTransform());
+    const btVector3 v[3] = {toBox(tri->m_vertices1[0]), toBox(tri->m_vertices1[1]), toBox(tri->m_vertices1[2])};
+    // The triangle's margin rounds it outwards; the slack covers the rounding
+    // of the closest-point search.
+    constexpr btScalar kSlack = 0.01f;
+    return BoxTriangleApart(box->getHalfExtentsWithMargin(), v, breaking + tri->getMargin() + kSlack);
+  }
+
+  btCollisionAlgorithmCreateFunc* convex_;
+};
 
 // ---- query callbacks ----------------------------------------------------------
 
@@ -258,6 +297,45 @@ struct PenetrationCollector final : ContactCollector {
 
 }  // namespace
 
+// The separating axes of a box and a triangle: the box's faces, the triangle's
+// face and the crossings of their edges.
+bool BoxTriangleApart(const btVector3& half, const btVector3 (&v)[3], btScalar gap) {
+  // Along each of the box's own axes the box spans -half..half.
+  for (int k = 0; k < 3; ++k) {
+    const btScalar lo = btMin(v[0][k], btMin(v[1][k], v[2][k]));
+    const btScalar hi = btMax(v[0][k], btMax(v[1][k], v[2][k]));
+    if (lo - half[k] > gap || -half[k] - hi > gap) return true;
+  }
+  // The projections of the triangle on `axis` against the box's reach `r`.
+  auto apart = [gap](btScalar p0, btScalar p1, btScalar p2, btScalar r, btScalar length2) {
+    const btScalar lo = btMin(p0, btMin(p1, p2)), hi = btMax(p0, btMax(p1, p2));
+    const btScalar out = btMax(lo - r, -r - hi);
+    // A degenerate axis separates nothing.
+    return out > 0 && length2 > btScalar(1e-12) && out > gap * btSqrt(length2);
+  };
+  const btVector3 e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+  const btVector3 n = e[0].cross(e[1]);
+  if (apart(n.dot(v[0]), n.dot(v[1]), n.dot(v[2]),
+            half.x() * btFabs(n.x()) + half.y() * btFabs(n.y()) + half.z() * btFabs(n.z()), n.length2()))
+    return true;
+  for (const btVector3& f : e) {
+    const btScalar x = f.x(), y = f.y(), z = f.z();
+    // The box's x axis crossed with the edge: (0, -z, y).
+    if (apart(y * v[0].z() - z * v[0].y(), y * v[1].z() - z * v[1].y(), y * v[2].z() - z * v[2].y(),
+              half.y() * btFabs(z) + half.z() * btFabs(y), y * y + z * z))
+      return true;
+    // y crossed with it: (z, 0, -x).
+    if (apart(z * v[0].x() - x * v[0].z(), z * v[1].x() - x * v[1].z(), z * v[2].x() - x * v[2].z(),
+              half.x() * btFabs(z) + half.z() * btFabs(x), x * x + z * z))
+      return true;
+    // z crossed with it: (-y, x, 0).
+    if (apart(x * v[0].y() - y * v[0].x(), x * v[1].y() - y * v[1].x(), x * v[2].y() - y * v[2].x(),
+              half.x() * btFabs(y) + half.y() * btFabs(x), x * x + y * y))
+      return true;
+  }
+  return false;
+}
+
 // Casts the suspension rays of one body's wheels and remembers what each hit.
 class WheelRaycaster final : public btVehicleRaycaster {
  public:
@@ -301,6 +379,9 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   dynamics_->setForceUpdateAllAabbs(false);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   dispatcher_->setNearCallback(&NearCallback);
+  boxTriangle_ = std::make_unique<BoxTriangleCreateFunc>(
+      config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE));
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, boxTriangle_.get());
   // A body still for 0.4 s falls asleep, as the engine's bodies do (Bullet waits 2 s).
   gDeactivationTime = kSleepDelay;
   gCompoundChildShapePairCallback = &ChildPairCallback;
@@ -1387,21 +1468,21 @@ void PhysicsSystem::GatherPairs() {
         pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
       }
       Pair& pair = pairs_[place];
-      if (pair.asleep) {
+      // A trigger keeps no contacts: once its pair is known, so is all the
+      // manifold says of it.
+      if (pair.asleep || trigger) {
         if (onePair) break;
         continue;
       }
-      if (!trigger) {
-        btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        const int at = static_cast<int>(contacts_.size());
-        contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
-        if (pair.lastContact >= 0) {
-          contacts_[static_cast<size_t>(pair.lastContact)].next = at;
-        } else {
-          pair.firstContact = at;
-        }
-        pair.lastContact = at;
+      btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+      const int at = static_cast<int>(contacts_.size());
+      contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
+      if (pair.lastContact >= 0) {
+        contacts_[static_cast<size_t>(pair.lastContact)].next = at;
+      } else {
+        pair.firstContact = at;
       }
+      pair.lastContact = at;
     }
   }
 }
