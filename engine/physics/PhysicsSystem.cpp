@@ -1228,8 +1228,18 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   Quaternion rot = t.rotation();
   bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
 
-  // Colliders below the body may move on their own (or change scale).
-  const btTransform frame = MakeTransform(pos + rot * b.com, rot);
+  // Colliders below the body may move on their own (or change scale). The
+  // body's frame is made only when something needs it: a body at rest whose
+  // colliders sit on its own object needs none.
+  btTransform frameAt;
+  bool framed = false;
+  auto frame = [&]() -> const btTransform& {
+    if (!framed) {
+      frameAt = MakeTransform(pos + rot * b.com, rot);
+      framed = true;
+    }
+    return frameAt;
+  };
   btTransform frameInv;
   bool inverted = false;  // the inverse only when a child off the body's object needs it
   bool rebuild = false, childMoved = false;
@@ -1247,7 +1257,7 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
       continue;
     }
     if (!inverted) {
-      frameInv = frame.inverse();
+      frameInv = frame().inverse();
       inverted = true;
     }
     btTransform local = frameInv * MakeTransform(cp, cr);
@@ -1289,18 +1299,18 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
 
   if (rb.isKinematic_) {
     if (teleported) {
-      b.body->setWorldTransform(frame);
-      b.body->setInterpolationWorldTransform(frame);
-      b.motion.target = frame;
+      b.body->setWorldTransform(frame());
+      b.body->setInterpolationWorldTransform(frame());
+      b.motion.target = frame();
     }
     if (b.hasMoveTarget) {
       b.motion.target = MakeTransform(b.movePosition + b.moveRotation * b.com, b.moveRotation);
     } else if (teleported) {
-      b.motion.target = frame;
+      b.motion.target = frame();
     }
   } else if (teleported) {
-    b.body->setWorldTransform(frame);
-    b.body->setInterpolationWorldTransform(frame);
+    b.body->setWorldTransform(frame());
+    b.body->setInterpolationWorldTransform(frame());
     b.body->activate(true);
     if (b.inWorld) dynamics_->updateSingleAabb(b.body);
   } else if (b.hasMoveTarget) {
@@ -1439,33 +1449,47 @@ void PhysicsSystem::GatherPairs() {
     // Without a non-convex child on either side every contact of a manifold
     // stands for the same two colliders: once that pair is known to sleep, the
     // rest of its contacts add nothing.
+    // So their colliders, and then their pair, are worked out once.
     const bool onePair = !(oa->body && oa->body->concaveChild) && !(ob->body && ob->body->concaveChild);
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    bool trigger = false, swapped = false, meets = false;
+    size_t place = PairTable::npos;
     for (int j = 0; j < contacts; ++j) {
       const btManifoldPoint& cp = m->getContactPoint(j);
-      Collider* ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
-      Collider* cb = ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
-      if (!ca || !cb || ca == cb) continue;
-      bool trigger = ca->isTrigger() || cb->isTrigger();
-      if (cp.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
-      if (!trigger && !Dynamic(*oa) && !Dynamic(*ob)) continue;
-      if (!CollidersInteract(*ca, *cb)) continue;
-      btVector3 normal = cp.m_normalWorldOnB;  // from b towards a
-      // Pairs are ordered by registration so that delivery order is repeatable.
-      if (ca->proxy_->serial > cb->proxy_->serial) {
-        std::swap(ca, cb);
-        normal = -normal;
-      }
-      PairKey key{ca, cb};
-      auto [place, added] = pairIndex_.Insert(key, pairs_.size());
-      if (added) {
-        const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
-        if (asleep) {
-          pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
-          if (onePair) break;
-          continue;
+      if (j == 0 || !onePair) {
+        ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
+        cb = ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
+        meets = ca && cb && ca != cb;
+        if (meets) {
+          trigger = ca->isTrigger() || cb->isTrigger();
+          meets = (trigger || Dynamic(*oa) || Dynamic(*ob)) && CollidersInteract(*ca, *cb);
         }
-        btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+        // Pairs are ordered by registration so that delivery order is repeatable.
+        swapped = meets && ca->proxy_->serial > cb->proxy_->serial;
+        if (swapped) std::swap(ca, cb);
+        place = PairTable::npos;
+      }
+      if (!meets) {
+        if (onePair) break;
+        continue;
+      }
+      if (cp.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
+      const btVector3 normal = swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;  // from b towards a
+      if (place == PairTable::npos) {
+        PairKey key{ca, cb};
+        auto [at, added] = pairIndex_.Insert(key, pairs_.size());
+        place = at;
+        if (added) {
+          const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
+          if (asleep) {
+            pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
+            if (onePair) break;
+            continue;
+          }
+          btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+          pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+        }
       }
       Pair& pair = pairs_[place];
       // A trigger keeps no contacts: once its pair is known, so is all the
