@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +15,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TestShapes.h"
@@ -319,6 +327,86 @@ TEST(Collisions, ABodyWithoutCollisionDetectionFallsThroughButStillTriggers) {
   EXPECT_LT(ghost.transform().position().y, -3.0f);
   EXPECT_TRUE(floorLog.calls.empty());
   EXPECT_EQ(zoneLog.Count("TriggerEnter ghost"), 1);
+}
+
+
+// A mesh triangle is left out of a box's narrowphase only where the closest-point
+// search would find the two farther apart than the gap: boxes of all shapes and
+// turns against triangles around them.
+TEST(Collisions, ABoxSkipsOnlyMeshTrianglesOutOfReach) {
+  std::mt19937 random(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  auto point = [&](float reach) { return btVector3(uniform(-reach, reach), uniform(-reach, reach), uniform(-reach, reach)); };
+  int skipped = 0, kept = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const btVector3 half(uniform(0.02f, 0.6f), uniform(0.02f, 0.6f), uniform(0.02f, 0.6f));
+    btBoxShape box(half);
+    box.setMargin(std::min(0.04f, half[half.minAxis()] * 0.5f));
+    btQuaternion turn(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+    if (turn.length2() < 1e-3f) continue;
+    const btTransform pose(turn.normalized(), point(2));
+    // A triangle near the box: a corner within reach and the others around it,
+    // a sliver now and then.
+    const btVector3 a = pose.getOrigin() + point(1.0f);
+    const btVector3 b = a + point(i % 7 == 0 ? 0.01f : 1.0f);
+    const btVector3 c = a + point(1.0f);
+    btTriangleShape triangle(a, b, c);
+    triangle.setMargin(i % 3 == 0 ? 0.0f : 0.02f);
+    const btScalar gap = uniform(0.005f, 0.05f);
+
+    const btTransform toBox = pose.inverse();
+    const btVector3 local[3] = {toBox(a), toBox(b), toBox(c)};
+    if (!BoxTriangleApart(box.getHalfExtentsWithMargin(), local, gap)) {
+      ++kept;
+      continue;
+    }
+    ++skipped;
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector search(&box, &triangle, &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = pose;
+    input.m_transformB.setIdentity();
+    btPointCollector closest;
+    search.getClosestPoints(input, closest, nullptr);
+    ASSERT_TRUE(closest.m_hasResult) << "case " << i;
+    // The triangle's margin rounds it outwards by its size.
+    EXPECT_GT(closest.m_distance, gap - triangle.getMargin() - 1e-3f) << "case " << i;
+  }
+  // Both answers come up often enough for the table to mean something.
+  EXPECT_GT(skipped, 400) << kept;
+  EXPECT_GT(kept, 400) << skipped;
+}
+
+// A long thin box dropped at a slant onto a floor of small mesh squares, under
+// a turned and shifted parent, comes to rest on it.
+TEST(Collisions, AThinBoxComesToRestOnAFineMeshFloor) {
+  struct Case {
+    float yaw, roll;
+  };
+  for (const Case c : {Case{0, 0}, Case{37, 0}, Case{45, 80}, Case{20, 30}}) {
+    testing::World world;
+    auto mesh = std::make_shared<CollisionMesh>();
+    for (int x = -8; x < 8; ++x)
+      for (int z = -8; z < 8; ++z)
+        testing::AddQuad(*mesh, Vector3(x * 0.25f + 0.125f, 0, z * 0.25f + 0.125f), Vector3(0, 0, 0.125f),
+                         Vector3(0.125f, 0, 0));
+    SceneObject& parent = world.Spawn("parent");
+    parent.transform().set_position(Vector3(0.3f, -1, 0.2f));
+    parent.transform().set_rotation(Quaternion::Euler(0, 30, 0));
+    testing::SpawnMesh(world, "floor", mesh).transform().SetParent(&parent.transform(), false);
+
+    SceneObject& drop = world.Spawn("drop");
+    drop.transform().set_position(Vector3(0.2f, 0, 0.1f));
+    drop.transform().set_rotation(Quaternion::Euler(0, c.yaw, c.roll));
+    drop.AddComponent<BoxCollider>().set_size(Vector3(0.15f, 0.25f, 0.9f));
+    Rigidbody& body = drop.AddComponent<Rigidbody>();
+    world.StepSeconds(3.0);
+    const Vector3 rest = drop.transform().position();
+    EXPECT_GT(rest.y, -1.0f + 0.06f) << "yaw " << c.yaw << " roll " << c.roll;
+    EXPECT_LT(rest.y, -1.0f + 0.14f) << "yaw " << c.yaw << " roll " << c.roll;
+    EXPECT_LT(body.velocity().magnitude(), 0.1f);
+  }
 }
 
 }  // namespace

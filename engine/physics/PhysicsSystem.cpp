@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btEmptyCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -79,6 +81,43 @@ void EraseValue(std::vector<T>& v, const T& value) {
 }
 
 uint64_t nextSerial = 1;
+
+// ---- box against a mesh triangle ------------------------------------------------
+
+// The contact algorithm of a box against one triangle of a mesh. A triangle too
+// far from the box for any contact the pair's manifold keeps gets the empty
+// algorithm: the closest-point search would find nothing to add. The rest go to
+// Bullet's convex pair algorithm as before.
+class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
+ public:
+  explicit BoxTriangleCreateFunc(btCollisionAlgorithmCreateFunc* convex) : convex_(convex) {}
+
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* box,
+                                                 const btCollisionObjectWrapper* triangle) override {
+    if (ci.m_manifold && Apart(*box, *triangle, ci.m_manifold->getContactBreakingThreshold())) {
+      void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm));
+      return new (mem) btEmptyAlgorithm(ci);
+    }
+    return convex_->CreateCollisionAlgorithm(ci, box, triangle);
+  }
+
+ private:
+  static bool Apart(const btCollisionObjectWrapper& boxWrap, const btCollisionObjectWrapper& triWrap,
+                    btScalar breaking) {
+    const auto* box = static_cast<const btBoxShape*>(boxWrap.getCollisionShape());
+    const auto* tri = static_cast<const btTriangleShape*>(triWrap.getCollisionShape());
+    // The triangle in the box's frame.
+    const btTransform toBox = boxWrap.getWorldTransform().inverseTimes(triWrap.getWorldTransform());
+    const btVector3 v[3] = {toBox(tri->m_vertices1[0]), toBox(tri->m_vertices1[1]), toBox(tri->m_vertices1[2])};
+    // The triangle's margin rounds it outwards; the slack covers the rounding
+    // of the closest-point search.
+    constexpr btScalar kSlack = 0.01f;
+    return BoxTriangleApart(box->getHalfExtentsWithMargin(), v, breaking + tri->getMargin() + kSlack);
+  }
+
+  btCollisionAlgorithmCreateFunc* convex_;
+};
 
 // ---- query callbacks ----------------------------------------------------------
 
@@ -258,6 +297,45 @@ struct PenetrationCollector final : ContactCollector {
 
 }  // namespace
 
+// The separating axes of a box and a triangle: the box's faces, the triangle's
+// face and the crossings of their edges.
+bool BoxTriangleApart(const btVector3& half, const btVector3 (&v)[3], btScalar gap) {
+  // Along each of the box's own axes the box spans -half..half.
+  for (int k = 0; k < 3; ++k) {
+    const btScalar lo = btMin(v[0][k], btMin(v[1][k], v[2][k]));
+    const btScalar hi = btMax(v[0][k], btMax(v[1][k], v[2][k]));
+    if (lo - half[k] > gap || -half[k] - hi > gap) return true;
+  }
+  // The projections of the triangle on `axis` against the box's reach `r`.
+  auto apart = [gap](btScalar p0, btScalar p1, btScalar p2, btScalar r, btScalar length2) {
+    const btScalar lo = btMin(p0, btMin(p1, p2)), hi = btMax(p0, btMax(p1, p2));
+    const btScalar out = btMax(lo - r, -r - hi);
+    // A degenerate axis separates nothing.
+    return out > 0 && length2 > btScalar(1e-12) && out > gap * btSqrt(length2);
+  };
+  const btVector3 e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+  const btVector3 n = e[0].cross(e[1]);
+  if (apart(n.dot(v[0]), n.dot(v[1]), n.dot(v[2]),
+            half.x() * btFabs(n.x()) + half.y() * btFabs(n.y()) + half.z() * btFabs(n.z()), n.length2()))
+    return true;
+  for (const btVector3& f : e) {
+    const btScalar x = f.x(), y = f.y(), z = f.z();
+    // The box's x axis crossed with the edge: (0, -z, y).
+    if (apart(y * v[0].z() - z * v[0].y(), y * v[1].z() - z * v[1].y(), y * v[2].z() - z * v[2].y(),
+              half.y() * btFabs(z) + half.z() * btFabs(y), y * y + z * z))
+      return true;
+    // y crossed with it: (z, 0, -x).
+    if (apart(z * v[0].x() - x * v[0].z(), z * v[1].x() - x * v[1].z(), z * v[2].x() - x * v[2].z(),
+              half.x() * btFabs(z) + half.z() * btFabs(x), x * x + z * z))
+      return true;
+    // z crossed with it: (-y, x, 0).
+    if (apart(x * v[0].y() - y * v[0].x(), x * v[1].y() - y * v[1].x(), x * v[2].y() - y * v[2].x(),
+              half.x() * btFabs(y) + half.y() * btFabs(x), x * x + y * y))
+      return true;
+  }
+  return false;
+}
+
 // Casts the suspension rays of one body's wheels and remembers what each hit.
 class WheelRaycaster final : public btVehicleRaycaster {
  public:
@@ -301,6 +379,9 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   dynamics_->setForceUpdateAllAabbs(false);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   dispatcher_->setNearCallback(&NearCallback);
+  boxTriangle_ = std::make_unique<BoxTriangleCreateFunc>(
+      config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE));
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, boxTriangle_.get());
   // A body still for 0.4 s falls asleep, as the engine's bodies do (Bullet waits 2 s).
   gDeactivationTime = kSleepDelay;
   gCompoundChildShapePairCallback = &ChildPairCallback;
@@ -1147,8 +1228,18 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   Quaternion rot = t.rotation();
   bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
 
-  // Colliders below the body may move on their own (or change scale).
-  const btTransform frame = MakeTransform(pos + rot * b.com, rot);
+  // Colliders below the body may move on their own (or change scale). The
+  // body's frame is made only when something needs it: a body at rest whose
+  // colliders sit on its own object needs none.
+  btTransform frameAt;
+  bool framed = false;
+  auto frame = [&]() -> const btTransform& {
+    if (!framed) {
+      frameAt = MakeTransform(pos + rot * b.com, rot);
+      framed = true;
+    }
+    return frameAt;
+  };
   btTransform frameInv;
   bool inverted = false;  // the inverse only when a child off the body's object needs it
   bool rebuild = false, childMoved = false;
@@ -1166,7 +1257,7 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
       continue;
     }
     if (!inverted) {
-      frameInv = frame.inverse();
+      frameInv = frame().inverse();
       inverted = true;
     }
     btTransform local = frameInv * MakeTransform(cp, cr);
@@ -1208,18 +1299,18 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
 
   if (rb.isKinematic_) {
     if (teleported) {
-      b.body->setWorldTransform(frame);
-      b.body->setInterpolationWorldTransform(frame);
-      b.motion.target = frame;
+      b.body->setWorldTransform(frame());
+      b.body->setInterpolationWorldTransform(frame());
+      b.motion.target = frame();
     }
     if (b.hasMoveTarget) {
       b.motion.target = MakeTransform(b.movePosition + b.moveRotation * b.com, b.moveRotation);
     } else if (teleported) {
-      b.motion.target = frame;
+      b.motion.target = frame();
     }
   } else if (teleported) {
-    b.body->setWorldTransform(frame);
-    b.body->setInterpolationWorldTransform(frame);
+    b.body->setWorldTransform(frame());
+    b.body->setInterpolationWorldTransform(frame());
     b.body->activate(true);
     if (b.inWorld) dynamics_->updateSingleAabb(b.body);
   } else if (b.hasMoveTarget) {
@@ -1358,50 +1449,64 @@ void PhysicsSystem::GatherPairs() {
     // Without a non-convex child on either side every contact of a manifold
     // stands for the same two colliders: once that pair is known to sleep, the
     // rest of its contacts add nothing.
+    // So their colliders, and then their pair, are worked out once.
     const bool onePair = !(oa->body && oa->body->concaveChild) && !(ob->body && ob->body->concaveChild);
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    bool trigger = false, swapped = false, meets = false;
+    size_t place = PairTable::npos;
     for (int j = 0; j < contacts; ++j) {
       const btManifoldPoint& cp = m->getContactPoint(j);
-      Collider* ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
-      Collider* cb = ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
-      if (!ca || !cb || ca == cb) continue;
-      bool trigger = ca->isTrigger() || cb->isTrigger();
-      if (cp.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
-      if (!trigger && !Dynamic(*oa) && !Dynamic(*ob)) continue;
-      if (!CollidersInteract(*ca, *cb)) continue;
-      btVector3 normal = cp.m_normalWorldOnB;  // from b towards a
-      // Pairs are ordered by registration so that delivery order is repeatable.
-      if (ca->proxy_->serial > cb->proxy_->serial) {
-        std::swap(ca, cb);
-        normal = -normal;
-      }
-      PairKey key{ca, cb};
-      auto [place, added] = pairIndex_.Insert(key, pairs_.size());
-      if (added) {
-        const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
-        if (asleep) {
-          pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
-          if (onePair) break;
-          continue;
+      if (j == 0 || !onePair) {
+        ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
+        cb = ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
+        meets = ca && cb && ca != cb;
+        if (meets) {
+          trigger = ca->isTrigger() || cb->isTrigger();
+          meets = (trigger || Dynamic(*oa) || Dynamic(*ob)) && CollidersInteract(*ca, *cb);
         }
-        btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+        // Pairs are ordered by registration so that delivery order is repeatable.
+        swapped = meets && ca->proxy_->serial > cb->proxy_->serial;
+        if (swapped) std::swap(ca, cb);
+        place = PairTable::npos;
       }
-      Pair& pair = pairs_[place];
-      if (pair.asleep) {
+      if (!meets) {
         if (onePair) break;
         continue;
       }
-      if (!trigger) {
-        btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
-        const int at = static_cast<int>(contacts_.size());
-        contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
-        if (pair.lastContact >= 0) {
-          contacts_[static_cast<size_t>(pair.lastContact)].next = at;
-        } else {
-          pair.firstContact = at;
+      if (cp.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
+      const btVector3 normal = swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;  // from b towards a
+      if (place == PairTable::npos) {
+        PairKey key{ca, cb};
+        auto [at, added] = pairIndex_.Insert(key, pairs_.size());
+        place = at;
+        if (added) {
+          const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
+          if (asleep) {
+            pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
+            if (onePair) break;
+            continue;
+          }
+          btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+          pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
         }
-        pair.lastContact = at;
       }
+      Pair& pair = pairs_[place];
+      // A trigger keeps no contacts: once its pair is known, so is all the
+      // manifold says of it.
+      if (pair.asleep || trigger) {
+        if (onePair) break;
+        continue;
+      }
+      btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
+      const int at = static_cast<int>(contacts_.size());
+      contacts_.push_back(ContactRecord{point, normal, cp.getDistance(), cp.getAppliedImpulse(), -1});
+      if (pair.lastContact >= 0) {
+        contacts_[static_cast<size_t>(pair.lastContact)].next = at;
+      } else {
+        pair.firstContact = at;
+      }
+      pair.lastContact = at;
     }
   }
 }
