@@ -3,6 +3,7 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -144,6 +145,12 @@ bool AmongSingles(const Buffer<int32_t>& spans, int column, int x, int y, int w,
 // gap 0 is passed when its span is high enough above ours, gap 1 always.
 bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, int climb) {
   const int bot = g.high[static_cast<size_t>(column)];
+  const size_t c = static_cast<size_t>(column), row = static_cast<size_t>(w);
+  // Level with all four, as most of a flat floor is: no drop and no spread,
+  // so only a passable gap under a neighbour's span can make a ledge.
+  if (g.high[c - 1] == bot && g.high[c + 1] == bot && g.high[c - row] == bot && g.high[c + row] == bot)
+    return bot > 0 && std::max(std::max(g.low[c - 1], g.low[c + 1]), std::max(g.low[c - row], g.low[c + row])) - bot >
+                          walkableHeight;
   // Whether a passable floor lies more than a climb below ours, and the
   // spread of the floors within a climb of ours (ours among them), measured
   // from ours.
@@ -194,6 +201,91 @@ void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
           area = RC_NULL_AREA;
       }
     }
+}
+
+// Marks the columns within `reach` columns of a marked one along both axes
+// (a square round each), in place.
+void Widen(Buffer<unsigned char>& mark, int w, int h, int reach) {
+  constexpr int kFar = 1 << 29;
+  const size_t row = static_cast<size_t>(w);
+  for (int y = 0; y < h; ++y) {
+    unsigned char* line = &mark[static_cast<size_t>(y) * row];
+    for (int x = 0, last = -kFar; x < w; ++x) {
+      if (line[x] & 1) last = x;
+      line[x] |= static_cast<unsigned char>((x - last <= reach) << 1);
+    }
+    for (int x = w - 1, last = kFar; x >= 0; --x) {
+      if (line[x] & 1) last = x;
+      line[x] = static_cast<unsigned char>(((line[x] >> 1) | (last - x <= reach)) << 1);
+    }
+  }
+  // Bit 1 now marks the rows' widening; bit 0 takes the columns'.
+  std::vector<int> last(row, -kFar);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char& m = mark[static_cast<size_t>(y) * row + static_cast<size_t>(x)];
+      if (m & 2) last[static_cast<size_t>(x)] = y;
+      m = static_cast<unsigned char>((m & 2) | (y - last[static_cast<size_t>(x)] <= reach));
+    }
+  std::fill(last.begin(), last.end(), kFar);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char& m = mark[static_cast<size_t>(y) * row + static_cast<size_t>(x)];
+      if (m & 2) last[static_cast<size_t>(x)] = y;
+      m = static_cast<unsigned char>((m & 1) | (last[static_cast<size_t>(x)] - y <= reach));
+    }
+}
+
+// rcErodeWalkableArea on a compact field whose spans all have an area, given
+// the columns holding a span that misses a neighbour (`edge`, which it
+// overwrites): Recast's two chamfer passes (2 along an axis, 3 across a
+// corner) from those spans, clearing each span nearer than the radius. Every
+// link steps one column and costs 2 or more, so a span whose column lies
+// `radius` columns or more from every edge column ends at least the radius
+// away: the passes visit only the columns nearer an edge, reading the others
+// as far as can be (255), which leaves the same spans under the threshold.
+void Erode(rcCompactHeightfield& chf, const Buffer<int32_t>& cellIndex, const Buffer<int32_t>& cellCount,
+           Buffer<unsigned char>& edge, int radius) {
+  const unsigned char threshold = static_cast<unsigned char>(radius * 2);
+  if (threshold == 0 || chf.spanCount == 0) return;  // no distance is below 0
+  const int w = chf.width, h = chf.height;
+  const ptrdiff_t columns = static_cast<ptrdiff_t>(w) * h;
+  Widen(edge, w, h, radius - 1);
+  const Buffer<unsigned char>& near = edge;
+  Buffer<unsigned char> dist;
+  dist.resize(static_cast<size_t>(chf.spanCount));
+  std::fill_n(&dist[0], chf.spanCount, static_cast<unsigned char>(0xff));
+  const ptrdiff_t step[4] = {-1, w, 1, -static_cast<ptrdiff_t>(w)};
+  auto layer = [&](int span, int dir) { return (chf.spans[span].con >> (dir * 6)) & 0x3fu; };
+  auto relax = [&](int i, ptrdiff_t c, int along, int across) {
+    const unsigned int la = layer(i, along);
+    if (la == RC_NOT_CONNECTED) return;
+    const ptrdiff_t ac = c + step[along];
+    const int a = cellIndex[static_cast<size_t>(ac)] + static_cast<int>(la);
+    unsigned char& d = dist[static_cast<size_t>(i)];
+    d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(a)] + 2, 255)));
+    if (const unsigned int lb = layer(a, across); lb != RC_NOT_CONNECTED) {
+      const int b = cellIndex[static_cast<size_t>(ac + step[across])] + static_cast<int>(lb);
+      d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(b)] + 3, 255)));
+    }
+  };
+  for (ptrdiff_t c = 0; c < columns; ++c) {
+    if (!near[static_cast<size_t>(c)]) continue;
+    for (int i = cellIndex[static_cast<size_t>(c)], ni = i + cellCount[static_cast<size_t>(c)]; i < ni; ++i) {
+      for (int dir = 0; dir < 4; ++dir)
+        if (layer(i, dir) == RC_NOT_CONNECTED) dist[static_cast<size_t>(i)] = 0;
+      relax(i, c, 0, 3);  // (-1, 0), then (-1, -1)
+      relax(i, c, 3, 2);  // (0, -1), then (1, -1)
+    }
+  }
+  for (ptrdiff_t c = columns; c-- > 0;) {
+    if (!near[static_cast<size_t>(c)]) continue;
+    for (int i = cellIndex[static_cast<size_t>(c)], ni = i + cellCount[static_cast<size_t>(c)]; i < ni; ++i) {
+      relax(i, c, 2, 1);  // (1, 0), then (1, 1)
+      relax(i, c, 1, 0);  // (0, 1), then (-1, 1)
+      if (dist[static_cast<size_t>(i)] < threshold) chf.areas[i] = RC_NULL_AREA;
+    }
+  }
 }
 
 template <class T>
@@ -272,56 +364,51 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     cellCount[c] = static_cast<int32_t>(cell.count);
   }
 
-  // Neighbour links, each link's span index, and with them the erosion's
-  // first pass. The erosion is Recast's two chamfer passes (2 along an axis,
-  // 3 across a corner) from the spans missing a neighbour (every span here
-  // has an area); spans nearer the edge than the radius are cleared. The
-  // first pass reads only spans behind it in this order, the second clears
-  // each span as it leaves it.
-  Buffer<int32_t> next;
-  Buffer<unsigned char> dist;
-  next.resize(static_cast<size_t>(spanCount) * 4);
-  dist.resize(static_cast<size_t>(spanCount));
-  auto link = [&](int span, int dir) { return next[static_cast<size_t>(span) * 4 + static_cast<size_t>(dir)]; };
-  auto relax = [&](int i, int along, int across) {
-    const int a = link(i, along);
-    if (a < 0) return;
-    unsigned char& d = dist[static_cast<size_t>(i)];
-    d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(a)] + 2, 255)));
-    if (const int b = link(a, across); b >= 0)
-      d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(b)] + 3, 255)));
-  };
-  auto firstPass = [&](int i, bool allLinked) {
-    dist[static_cast<size_t>(i)] = allLinked ? 0xff : 0;
-    relax(i, 0, 3);  // (-1, 0), then (-1, -1)
-    relax(i, 3, 2);  // (0, -1), then (1, -1)
-  };
+  // Neighbour links, and which columns hold a span missing one: the edges
+  // the erosion measures from.
+  Buffer<unsigned char> edge;
+  edge.resize(columns);
+  const size_t row = static_cast<size_t>(w);
   int tooHighNeighbour = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w);
-      const size_t row = static_cast<size_t>(w);
+      const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * row;
+      edge[c] = 0;
       if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && cellCount[c - 1] <= 1 && cellCount[c + 1] <= 1 &&
           cellCount[c - row] <= 1 && cellCount[c + row] <= 1) {
         // At most one span in each neighbour: the search is one test.
         const size_t around[4] = {c - 1, c + row, c + 1, c - row};
+        if (cellCount[c] == 1) {
+          const int i = cellIndex[c];
+          const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
+          bool level = true;
+          for (const size_t n : around) {
+            const size_t k = static_cast<size_t>(cellIndex[n]);
+            level = level && cellCount[n] == 1 && bottom[k] == sy && top[k] == st;
+          }
+          if (level) {  // a flat floor's usual case: linked all round or not at all
+            const bool linked = st - sy >= walkableHeight && walkableClimb >= 0;
+            chf.spans[i].con = linked ? 0u : 0xffffffu;
+            edge[c] = !linked;
+            continue;
+          }
+        }
         for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
           const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
           unsigned int con = 0;
           for (int dir = 0; dir < 4; ++dir) {
             const size_t n = around[dir];
             bool linked = false;
-            const int k = cellIndex[n];
             if (cellCount[n] == 1) {
+              const int k = cellIndex[n];
               const int ky = bottom[static_cast<size_t>(k)];
               linked = std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) >= walkableHeight &&
                        std::abs(ky - sy) <= walkableClimb;
             }
             con |= (linked ? 0u : 0x3fu) << (dir * 6);
-            next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = linked ? k : -1;
           }
           chf.spans[i].con = con;
-          firstPass(i, con == 0);
+          edge[c] |= con != 0;
         }
         continue;
       }
@@ -329,11 +416,10 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
         unsigned int con = 0xffffffu;  // every direction RC_NOT_CONNECTED
         int linked = 0;
         const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
-        for (int dir = 0; dir < 4; ++dir) next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = -1;
         for (int dir = 0; dir < 4; ++dir) {
           const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const size_t n = static_cast<size_t>(nx) + static_cast<size_t>(ny) * static_cast<size_t>(w);
+          const size_t n = static_cast<size_t>(nx) + static_cast<size_t>(ny) * row;
           for (int k = cellIndex[n], nk = cellIndex[n] + cellCount[n]; k < nk; ++k) {
             const int ky = bottom[static_cast<size_t>(k)];
             if (std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) < walkableHeight ||
@@ -346,26 +432,18 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
             }
             const unsigned int shift = static_cast<unsigned int>(dir) * 6;
             con = (con & ~(0x3fu << shift)) | (static_cast<unsigned int>(layer) << shift);
-            next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = k;
             ++linked;
             break;
           }
         }
         chf.spans[i].con = con;
-        firstPass(i, linked == 4);
+        edge[c] |= linked != 4;
       }
     }
   if (tooHighNeighbour > kMaxLayers)
     ctx.log(RC_LOG_ERROR, "rcBuildCompactHeightfield: Heightfield has too many layers %d (max: %d)",
             tooHighNeighbour, kMaxLayers);
-
-  const unsigned char threshold = static_cast<unsigned char>(walkableRadius * 2);
-  for (size_t c = columns; c-- > 0;)
-    for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
-      relax(i, 2, 1);  // (1, 0), then (1, 1)
-      relax(i, 1, 0);  // (0, 1), then (-1, 1)
-      if (dist[static_cast<size_t>(i)] < threshold) chf.areas[i] = RC_NULL_AREA;
-    }
+  Erode(chf, cellIndex, cellCount, edge, walkableRadius);
   return true;
 }
 
