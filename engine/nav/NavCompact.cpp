@@ -145,12 +145,6 @@ bool AmongSingles(const Buffer<int32_t>& spans, int column, int x, int y, int w,
 // gap 0 is passed when its span is high enough above ours, gap 1 always.
 bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, int climb) {
   const int bot = g.high[static_cast<size_t>(column)];
-  const size_t c = static_cast<size_t>(column), row = static_cast<size_t>(w);
-  // Level with all four, as most of a flat floor is: no drop and no spread,
-  // so only a passable gap under a neighbour's span can make a ledge.
-  if (g.high[c - 1] == bot && g.high[c + 1] == bot && g.high[c - row] == bot && g.high[c + row] == bot)
-    return bot > 0 && std::max(std::max(g.low[c - 1], g.low[c + 1]), std::max(g.low[c - row], g.low[c + row])) - bot >
-                          walkableHeight;
   // Whether a passable floor lies more than a climb below ours, and the
   // spread of the floors within a climb of ours (ours among them), measured
   // from ours.
@@ -172,10 +166,30 @@ bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, i
 // reads heights only, so each column is done whole before the next.
 void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
   const bool singles = Singles(walkableHeight, climb);
-  for (int y = 0; y < h; ++y)
+  // Along a row, the one-span columns level with four one-span neighbours,
+  // as most of a flat floor is: no drop and no spread, so only a passable
+  // gap under a neighbour's span makes a ledge (2) or not (1).
+  const size_t row = static_cast<size_t>(w);
+  std::vector<unsigned char> level(row, 0);
+  for (int y = 0; y < h; ++y) {
+    if (singles && y > 0 && y < h - 1)
+      for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
+        const int32_t bot = g.high[c];
+        const bool one = (g.spans[c] == 1) & (g.spans[c - 1] == 1) & (g.spans[c + 1] == 1) & (g.spans[c - row] == 1) &
+                         (g.spans[c + row] == 1);
+        const bool flat = (g.high[c - 1] == bot) & (g.high[c + 1] == bot) & (g.high[c - row] == bot) &
+                          (g.high[c + row] == bot);
+        const int32_t under = std::max(std::max(g.low[c - 1], g.low[c + 1]), std::max(g.low[c - row], g.low[c + row]));
+        const bool ledge = (bot > 0) & (under - bot > walkableHeight);
+        level[x] = static_cast<unsigned char>((one & flat) << ledge);
+      }
     for (int x = 0; x < w; ++x) {
       const int column = x + y * w;
       const int first = g.First(column) + 1, end = g.End(column);
+      if (y > 0 && y < h - 1 && level[static_cast<size_t>(x)]) {
+        if (level[static_cast<size_t>(x)] == 2) g.area[static_cast<size_t>(first)] = RC_NULL_AREA;
+        continue;
+      }
       if (singles && end - first == 1 && AmongSingles(g.spans, column, x, y, w, h)) {
         unsigned char& area = g.area[static_cast<size_t>(first)];
         if (area != RC_NULL_AREA && IsLedgeAmongSingles(g, column, w, walkableHeight, climb)) area = RC_NULL_AREA;
@@ -201,39 +215,30 @@ void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
           area = RC_NULL_AREA;
       }
     }
+  }
 }
 
 // Marks the columns within `reach` columns of a marked one along both axes
-// (a square round each), in place.
+// (a square round each), in place: ORs of shifted rows, then of rows.
 void Widen(Buffer<unsigned char>& mark, int w, int h, int reach) {
-  constexpr int kFar = 1 << 29;
-  const size_t row = static_cast<size_t>(w);
+  reach = std::min(reach, std::max(w, h));
+  const size_t row = static_cast<size_t>(w), span = static_cast<size_t>(reach) * 2 + 1;
+  std::vector<unsigned char> padded(row + span - 1, 0), across(row * static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) {
-    unsigned char* line = &mark[static_cast<size_t>(y) * row];
-    for (int x = 0, last = -kFar; x < w; ++x) {
-      if (line[x] & 1) last = x;
-      line[x] |= static_cast<unsigned char>((x - last <= reach) << 1);
-    }
-    for (int x = w - 1, last = kFar; x >= 0; --x) {
-      if (line[x] & 1) last = x;
-      line[x] = static_cast<unsigned char>(((line[x] >> 1) | (last - x <= reach)) << 1);
+    unsigned char* out = &across[static_cast<size_t>(y) * row];
+    std::copy_n(&mark[static_cast<size_t>(y) * row], row, &padded[static_cast<size_t>(reach)]);
+    std::fill_n(out, row, static_cast<unsigned char>(0));
+    for (size_t d = 0; d < span; ++d)
+      for (size_t x = 0; x < row; ++x) out[x] |= padded[x + d];
+  }
+  for (int y = 0; y < h; ++y) {
+    unsigned char* out = &mark[static_cast<size_t>(y) * row];
+    std::fill_n(out, row, static_cast<unsigned char>(0));
+    for (int from = std::max(0, y - reach), to = std::min(h - 1, y + reach); from <= to; ++from) {
+      const unsigned char* in = &across[static_cast<size_t>(from) * row];
+      for (size_t x = 0; x < row; ++x) out[x] |= in[x];
     }
   }
-  // Bit 1 now marks the rows' widening; bit 0 takes the columns'.
-  std::vector<int> last(row, -kFar);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      unsigned char& m = mark[static_cast<size_t>(y) * row + static_cast<size_t>(x)];
-      if (m & 2) last[static_cast<size_t>(x)] = y;
-      m = static_cast<unsigned char>((m & 2) | (y - last[static_cast<size_t>(x)] <= reach));
-    }
-  std::fill(last.begin(), last.end(), kFar);
-  for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < w; ++x) {
-      unsigned char& m = mark[static_cast<size_t>(y) * row + static_cast<size_t>(x)];
-      if (m & 2) last[static_cast<size_t>(x)] = y;
-      m = static_cast<unsigned char>((m & 1) | (last[static_cast<size_t>(x)] - y <= reach));
-    }
 }
 
 // rcErodeWalkableArea on a compact field whose spans all have an area, given
@@ -327,12 +332,14 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     return false;
   }
 
-  // Spans, with each one's bottom and top kept as plain numbers.
-  Buffer<int32_t> bottom, top, cellIndex, cellCount;
+  // Spans, with each one's bottom and top kept as plain numbers; a column of
+  // one span keyed by its bottom and height (-1 otherwise).
+  Buffer<int32_t> bottom, top, cellIndex, cellCount, key;
   bottom.resize(static_cast<size_t>(spanCount));
   top.resize(static_cast<size_t>(spanCount));
   cellIndex.resize(columns);
   cellCount.resize(columns);
+  key.resize(columns);
   int idx = 0;
   for (size_t c = 0; c < columns; ++c) {
     const int first = g.First(static_cast<int>(c)) + 1, end = g.End(static_cast<int>(c));
@@ -340,6 +347,7 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     cell.index = 0;
     cell.count = 0;
     cellIndex[c] = cellCount[c] = 0;
+    key[c] = -1;
     if (first == end) continue;  // no spans: index and count stay 0
     cell.index = static_cast<unsigned int>(idx);
     int count = 0;
@@ -362,6 +370,10 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     cell.count = static_cast<unsigned int>(count) & 0xffu;  // wraps as Recast's own count does
     cellIndex[c] = static_cast<int32_t>(cell.index);
     cellCount[c] = static_cast<int32_t>(cell.count);
+    if (cell.count == 1) {
+      const size_t i = cell.index;
+      key[c] = bottom[i] << 8 | (top[i] - bottom[i]);
+    }
   }
 
   // Neighbour links, and which columns hold a span missing one: the edges
@@ -369,30 +381,29 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
   Buffer<unsigned char> edge;
   edge.resize(columns);
   const size_t row = static_cast<size_t>(w);
+  // Which columns of a row are level with all four neighbours, one span each:
+  // a flat floor's usual case, linked all round or not at all.
+  std::vector<unsigned char> level(row, 0);
   int tooHighNeighbour = 0;
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    if (y > 0 && y < h - 1)
+      for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
+        const int32_t k = key[c];
+        level[x] = (k >= 0) & (k == key[c - 1]) & (k == key[c + 1]) & (k == key[c - row]) & (k == key[c + row]);
+      }
     for (int x = 0; x < w; ++x) {
       const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * row;
       edge[c] = 0;
+      if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && level[static_cast<size_t>(x)]) {
+        const bool linked = (key[c] & 0xff) >= walkableHeight && walkableClimb >= 0;
+        chf.spans[cellIndex[c]].con = linked ? 0u : 0xffffffu;
+        edge[c] = !linked;
+        continue;
+      }
       if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && cellCount[c - 1] <= 1 && cellCount[c + 1] <= 1 &&
           cellCount[c - row] <= 1 && cellCount[c + row] <= 1) {
         // At most one span in each neighbour: the search is one test.
         const size_t around[4] = {c - 1, c + row, c + 1, c - row};
-        if (cellCount[c] == 1) {
-          const int i = cellIndex[c];
-          const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
-          bool level = true;
-          for (const size_t n : around) {
-            const size_t k = static_cast<size_t>(cellIndex[n]);
-            level = level && cellCount[n] == 1 && bottom[k] == sy && top[k] == st;
-          }
-          if (level) {  // a flat floor's usual case: linked all round or not at all
-            const bool linked = st - sy >= walkableHeight && walkableClimb >= 0;
-            chf.spans[i].con = linked ? 0u : 0xffffffu;
-            edge[c] = !linked;
-            continue;
-          }
-        }
         for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
           const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
           unsigned int con = 0;
@@ -440,6 +451,7 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
         edge[c] |= linked != 4;
       }
     }
+  }
   if (tooHighNeighbour > kMaxLayers)
     ctx.log(RC_LOG_ERROR, "rcBuildCompactHeightfield: Heightfield has too many layers %d (max: %d)",
             tooHighNeighbour, kMaxLayers);
