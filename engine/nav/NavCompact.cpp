@@ -58,6 +58,20 @@ bool Flatten(const rcHeightfield& hf, int climb, Gaps& g) {
   size_t room = spans;
   for (int c = 0; c < columns; ++c) {
     g.start[static_cast<size_t>(c)] = at;
+    const rcSpan* only = hf.spans[c];
+    if (only && !only->next && room > 0) {  // one span, as most columns hold
+      --room;
+      const size_t i = static_cast<size_t>(at);
+      g.floor[i] = -climb;
+      g.ceiling[i] = g.low[static_cast<size_t>(c)] = static_cast<int32_t>(only->smin);
+      g.area[i] = RC_NULL_AREA;
+      g.floor[i + 1] = g.high[static_cast<size_t>(c)] = static_cast<int32_t>(only->smax);
+      g.ceiling[i + 1] = kMaxHeight;
+      g.area[i + 1] = static_cast<unsigned char>(only->area);
+      g.spans[static_cast<size_t>(c)] = 1;
+      at += 2;
+      continue;
+    }
     int32_t floor = -climb;
     unsigned char area = RC_NULL_AREA;
     for (const rcSpan* s = hf.spans[c]; s; s = s->next) {
@@ -95,8 +109,22 @@ bool SameColumn(const Gaps& g, int a, int b) {
   return true;
 }
 
+// Which neighbours of one column have its spans, found once for all its spans.
+struct SameNeighbours {
+  unsigned known = 0, same = 0;  // a bit per direction
+  bool operator()(const Gaps& g, int column, int n, int dir) {
+    const unsigned bit = 1u << dir;
+    if (!(known & bit)) {
+      known |= bit;
+      if (SameColumn(g, column, n)) same |= bit;
+    }
+    return same & bit;
+  }
+};
+
 // rcFilterLedgeSpans' test for the span under gap `j` of column (x, y).
-bool IsLedge(const Gaps& g, int w, int h, int x, int y, int j, int walkableHeight, int climb) {
+bool IsLedge(const Gaps& g, int w, int h, int x, int y, int j, int walkableHeight, int climb,
+             SameNeighbours& alike) {
   const int bot = g.floor[static_cast<size_t>(j)], top = g.ceiling[static_cast<size_t>(j)];
   const int column = x + y * w;
   // The shortcut below needs a span's own gap passable and no drop from it.
@@ -106,7 +134,7 @@ bool IsLedge(const Gaps& g, int w, int h, int x, int y, int j, int walkableHeigh
     const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
     if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
       minh = std::min(minh, -climb - bot);
-    } else if (const int n = nx + ny * w; !sameHolds || !SameColumn(g, column, n)) {
+    } else if (const int n = nx + ny * w; !sameHolds || !alike(g, column, n, dir)) {
       // Gap 0 counts toward the drop only.
       const int first = g.First(n);
       if (std::min(top, g.ceiling[static_cast<size_t>(first)]) - std::max(bot, -climb) > walkableHeight)
@@ -206,12 +234,13 @@ void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
         previousWalkable = walkable;
         previousArea = area;
       }
+      SameNeighbours alike;
       for (int j = first; j < end; ++j) {
         unsigned char& area = g.area[static_cast<size_t>(j)];
         if (area == RC_NULL_AREA) continue;
         // Too low a ceiling clears the span whatever the ledge test says.
         if (g.ceiling[static_cast<size_t>(j)] - g.floor[static_cast<size_t>(j)] <= walkableHeight ||
-            IsLedge(g, w, h, x, y, j, walkableHeight, climb))
+            IsLedge(g, w, h, x, y, j, walkableHeight, climb, alike))
           area = RC_NULL_AREA;
       }
     }
@@ -350,6 +379,23 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     key[c] = -1;
     if (first == end) continue;  // no spans: index and count stay 0
     cell.index = static_cast<unsigned int>(idx);
+    cellIndex[c] = idx;
+    if (end - first == 1) {  // one span
+      const unsigned char area = g.area[static_cast<size_t>(first)];
+      if (area == RC_NULL_AREA) continue;  // index set, count 0
+      const int bot = g.floor[static_cast<size_t>(first)];
+      const int height = std::clamp(g.ceiling[static_cast<size_t>(first)] - bot, 0, 0xff);
+      const int sy = std::clamp(bot, 0, 0xffff);
+      chf.spans[idx] = rcCompactSpan{static_cast<unsigned short>(sy), 0, 0, static_cast<unsigned int>(height)};
+      chf.areas[idx] = area;
+      bottom[static_cast<size_t>(idx)] = sy;
+      top[static_cast<size_t>(idx)] = sy + height;
+      cell.count = 1;
+      cellCount[c] = 1;
+      key[c] = sy << 8 | height;
+      ++idx;
+      continue;
+    }
     int count = 0;
     for (int j = first; j < end; ++j) {
       const unsigned char area = g.area[static_cast<size_t>(j)];
