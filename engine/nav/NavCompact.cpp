@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -189,6 +190,15 @@ bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, i
   return (under && bot > 0) || fall || hi - lo > climb;
 }
 
+// Whether the next eight flags of a row (of `left`) are all 1.
+constexpr int kRun = 8;
+bool AllOnes(const unsigned char* flags, size_t left) {
+  if (left < kRun) return false;
+  uint64_t run;
+  std::memcpy(&run, flags, sizeof run);
+  return run == 0x0101010101010101ull;
+}
+
 // The three filters, in Recast's order. The low hanging obstacle filter and
 // the low ceiling filter read their own column only and the ledge filter
 // reads heights only, so each column is done whole before the next.
@@ -209,15 +219,22 @@ void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
                           (g.high[c + row] == bot);
         const int32_t under = std::max(std::max(g.low[c - 1], g.low[c + 1]), std::max(g.low[c - row], g.low[c + row]));
         const bool ledge = (bot > 0) & (under - bot > walkableHeight);
-        level[x] = static_cast<unsigned char>((one & flat) << ledge);
+        level[x] = static_cast<unsigned char>((one & flat) * (1 + ledge));
       }
+    const bool inside = y > 0 && y < h - 1;
     for (int x = 0; x < w; ++x) {
+      if (inside) {
+        if (AllOnes(&level[static_cast<size_t>(x)], level.size() - static_cast<size_t>(x))) {
+          x += kRun - 1;  // eight level columns, none a ledge
+          continue;
+        }
+        if (const unsigned char l = level[static_cast<size_t>(x)]) {
+          if (l == 2) g.area[static_cast<size_t>(g.First(x + y * w) + 1)] = RC_NULL_AREA;
+          continue;
+        }
+      }
       const int column = x + y * w;
       const int first = g.First(column) + 1, end = g.End(column);
-      if (y > 0 && y < h - 1 && level[static_cast<size_t>(x)]) {
-        if (level[static_cast<size_t>(x)] == 2) g.area[static_cast<size_t>(first)] = RC_NULL_AREA;
-        continue;
-      }
       if (singles && end - first == 1 && AmongSingles(g.spans, column, x, y, w, h)) {
         unsigned char& area = g.area[static_cast<size_t>(first)];
         if (area != RC_NULL_AREA && IsLedgeAmongSingles(g, column, w, walkableHeight, climb)) area = RC_NULL_AREA;
@@ -435,17 +452,26 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     if (y > 0 && y < h - 1)
       for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
         const int32_t k = key[c];
-        level[x] = (k >= 0) & (k == key[c - 1]) & (k == key[c + 1]) & (k == key[c - row]) & (k == key[c + row]);
+        const bool isLevel = (k >= 0) & (k == key[c - 1]) & (k == key[c + 1]) & (k == key[c - row]) & (k == key[c + row]);
+        const bool linked = ((k & 0xff) >= walkableHeight) & (walkableClimb >= 0);
+        level[x] = static_cast<unsigned char>(isLevel * (2 - linked));  // 1 linked, 2 not
       }
+    const bool inside = y > 0 && y < h - 1;
     for (int x = 0; x < w; ++x) {
       const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * row;
-      edge[c] = 0;
-      if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && level[static_cast<size_t>(x)]) {
-        const bool linked = (key[c] & 0xff) >= walkableHeight && walkableClimb >= 0;
-        chf.spans[cellIndex[c]].con = linked ? 0u : 0xffffffu;
-        edge[c] = !linked;
-        continue;
+      if (inside) {
+        if (AllOnes(&level[static_cast<size_t>(x)], level.size() - static_cast<size_t>(x))) {
+          std::fill_n(&edge[c], kRun, static_cast<unsigned char>(0));  // links as compacted: all round
+          x += kRun - 1;
+          continue;
+        }
+        if (const unsigned char l = level[static_cast<size_t>(x)]) {
+          if (l == 2) chf.spans[cellIndex[c]].con = 0xffffffu;
+          edge[c] = l == 2;
+          continue;
+        }
       }
+      edge[c] = 0;
       if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && cellCount[c - 1] <= 1 && cellCount[c + 1] <= 1 &&
           cellCount[c - row] <= 1 && cellCount[c + row] <= 1) {
         // At most one span in each neighbour: the search is one test.
