@@ -301,7 +301,11 @@ void Erode(rcCompactHeightfield& chf, const Buffer<int32_t>& cellIndex, const Bu
   if (threshold == 0 || chf.spanCount == 0) return;  // no distance is below 0
   const int w = chf.width, h = chf.height;
   const ptrdiff_t columns = static_cast<ptrdiff_t>(w) * h;
-  Widen(edge, w, h, radius - 1);
+  // Below a radius of 1 the threshold bounds no distance: every column is near.
+  if (radius >= 1)
+    Widen(edge, w, h, radius - 1);
+  else
+    std::fill_n(&edge[0], static_cast<size_t>(columns), static_cast<unsigned char>(1));
   const Buffer<unsigned char>& near = edge;
   Buffer<unsigned char> dist;
   dist.resize(static_cast<size_t>(chf.spanCount));
@@ -452,7 +456,8 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     if (y > 0 && y < h - 1)
       for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
         const int32_t k = key[c];
-        const bool isLevel = (k >= 0) & (k == key[c - 1]) & (k == key[c + 1]) & (k == key[c - row]) & (k == key[c + row]);
+        const bool isLevel =
+            (k >= 0) & (k == key[c - 1]) & (k == key[c + 1]) & (k == key[c - row]) & (k == key[c + row]);
         const bool linked = ((k & 0xff) >= walkableHeight) & (walkableClimb >= 0);
         level[x] = static_cast<unsigned char>(isLevel * (2 - linked));  // 1 linked, 2 not
       }
