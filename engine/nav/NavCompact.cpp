@@ -3,8 +3,10 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -57,6 +59,20 @@ bool Flatten(const rcHeightfield& hf, int climb, Gaps& g) {
   size_t room = spans;
   for (int c = 0; c < columns; ++c) {
     g.start[static_cast<size_t>(c)] = at;
+    const rcSpan* only = hf.spans[c];
+    if (only && !only->next && room > 0) {  // one span, as most columns hold
+      --room;
+      const size_t i = static_cast<size_t>(at);
+      g.floor[i] = -climb;
+      g.ceiling[i] = g.low[static_cast<size_t>(c)] = static_cast<int32_t>(only->smin);
+      g.area[i] = RC_NULL_AREA;
+      g.floor[i + 1] = g.high[static_cast<size_t>(c)] = static_cast<int32_t>(only->smax);
+      g.ceiling[i + 1] = kMaxHeight;
+      g.area[i + 1] = static_cast<unsigned char>(only->area);
+      g.spans[static_cast<size_t>(c)] = 1;
+      at += 2;
+      continue;
+    }
     int32_t floor = -climb;
     unsigned char area = RC_NULL_AREA;
     for (const rcSpan* s = hf.spans[c]; s; s = s->next) {
@@ -94,8 +110,22 @@ bool SameColumn(const Gaps& g, int a, int b) {
   return true;
 }
 
+// Which neighbours of one column have its spans, found once for all its spans.
+struct SameNeighbours {
+  unsigned known = 0, same = 0;  // a bit per direction
+  bool operator()(const Gaps& g, int column, int n, int dir) {
+    const unsigned bit = 1u << dir;
+    if (!(known & bit)) {
+      known |= bit;
+      if (SameColumn(g, column, n)) same |= bit;
+    }
+    return same & bit;
+  }
+};
+
 // rcFilterLedgeSpans' test for the span under gap `j` of column (x, y).
-bool IsLedge(const Gaps& g, int w, int h, int x, int y, int j, int walkableHeight, int climb) {
+bool IsLedge(const Gaps& g, int w, int h, int x, int y, int j, int walkableHeight, int climb,
+             SameNeighbours& alike) {
   const int bot = g.floor[static_cast<size_t>(j)], top = g.ceiling[static_cast<size_t>(j)];
   const int column = x + y * w;
   // The shortcut below needs a span's own gap passable and no drop from it.
@@ -105,7 +135,7 @@ bool IsLedge(const Gaps& g, int w, int h, int x, int y, int j, int walkableHeigh
     const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
     if (nx < 0 || ny < 0 || nx >= w || ny >= h) {
       minh = std::min(minh, -climb - bot);
-    } else if (const int n = nx + ny * w; !sameHolds || !SameColumn(g, column, n)) {
+    } else if (const int n = nx + ny * w; !sameHolds || !alike(g, column, n, dir)) {
       // Gap 0 counts toward the drop only.
       const int first = g.First(n);
       if (std::min(top, g.ceiling[static_cast<size_t>(first)]) - std::max(bot, -climb) > walkableHeight)
@@ -160,13 +190,49 @@ bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, i
   return (under && bot > 0) || fall || hi - lo > climb;
 }
 
+// Whether the next eight flags of a row (of `left`) are all 1.
+constexpr int kRun = 8;
+bool AllOnes(const unsigned char* flags, size_t left) {
+  if (left < kRun) return false;
+  uint64_t run;
+  std::memcpy(&run, flags, sizeof run);
+  return run == 0x0101010101010101ull;
+}
+
 // The three filters, in Recast's order. The low hanging obstacle filter and
 // the low ceiling filter read their own column only and the ledge filter
 // reads heights only, so each column is done whole before the next.
 void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
   const bool singles = Singles(walkableHeight, climb);
-  for (int y = 0; y < h; ++y)
+  // Along a row, the one-span columns level with four one-span neighbours,
+  // as most of a flat floor is: no drop and no spread, so only a passable
+  // gap under a neighbour's span makes a ledge (2) or not (1).
+  const size_t row = static_cast<size_t>(w);
+  std::vector<unsigned char> level(row, 0);
+  for (int y = 0; y < h; ++y) {
+    if (singles && y > 0 && y < h - 1)
+      for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
+        const int32_t bot = g.high[c];
+        const bool one = (g.spans[c] == 1) & (g.spans[c - 1] == 1) & (g.spans[c + 1] == 1) & (g.spans[c - row] == 1) &
+                         (g.spans[c + row] == 1);
+        const bool flat = (g.high[c - 1] == bot) & (g.high[c + 1] == bot) & (g.high[c - row] == bot) &
+                          (g.high[c + row] == bot);
+        const int32_t under = std::max(std::max(g.low[c - 1], g.low[c + 1]), std::max(g.low[c - row], g.low[c + row]));
+        const bool ledge = (bot > 0) & (under - bot > walkableHeight);
+        level[x] = static_cast<unsigned char>((one & flat) * (1 + ledge));
+      }
+    const bool inside = y > 0 && y < h - 1;
     for (int x = 0; x < w; ++x) {
+      if (inside) {
+        if (AllOnes(&level[static_cast<size_t>(x)], level.size() - static_cast<size_t>(x))) {
+          x += kRun - 1;  // eight level columns, none a ledge
+          continue;
+        }
+        if (const unsigned char l = level[static_cast<size_t>(x)]) {
+          if (l == 2) g.area[static_cast<size_t>(g.First(x + y * w) + 1)] = RC_NULL_AREA;
+          continue;
+        }
+      }
       const int column = x + y * w;
       const int first = g.First(column) + 1, end = g.End(column);
       if (singles && end - first == 1 && AmongSingles(g.spans, column, x, y, w, h)) {
@@ -185,15 +251,94 @@ void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
         previousWalkable = walkable;
         previousArea = area;
       }
+      SameNeighbours alike;
       for (int j = first; j < end; ++j) {
         unsigned char& area = g.area[static_cast<size_t>(j)];
         if (area == RC_NULL_AREA) continue;
         // Too low a ceiling clears the span whatever the ledge test says.
         if (g.ceiling[static_cast<size_t>(j)] - g.floor[static_cast<size_t>(j)] <= walkableHeight ||
-            IsLedge(g, w, h, x, y, j, walkableHeight, climb))
+            IsLedge(g, w, h, x, y, j, walkableHeight, climb, alike))
           area = RC_NULL_AREA;
       }
     }
+  }
+}
+
+// Marks the columns within `reach` columns of a marked one along both axes
+// (a square round each), in place: ORs of shifted rows, then of rows.
+void Widen(Buffer<unsigned char>& mark, int w, int h, int reach) {
+  reach = std::min(reach, std::max(w, h));
+  const size_t row = static_cast<size_t>(w), span = static_cast<size_t>(reach) * 2 + 1;
+  std::vector<unsigned char> padded(row + span - 1, 0), across(row * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    unsigned char* out = &across[static_cast<size_t>(y) * row];
+    std::copy_n(&mark[static_cast<size_t>(y) * row], row, &padded[static_cast<size_t>(reach)]);
+    std::fill_n(out, row, static_cast<unsigned char>(0));
+    for (size_t d = 0; d < span; ++d)
+      for (size_t x = 0; x < row; ++x) out[x] |= padded[x + d];
+  }
+  for (int y = 0; y < h; ++y) {
+    unsigned char* out = &mark[static_cast<size_t>(y) * row];
+    std::fill_n(out, row, static_cast<unsigned char>(0));
+    for (int from = std::max(0, y - reach), to = std::min(h - 1, y + reach); from <= to; ++from) {
+      const unsigned char* in = &across[static_cast<size_t>(from) * row];
+      for (size_t x = 0; x < row; ++x) out[x] |= in[x];
+    }
+  }
+}
+
+// rcErodeWalkableArea on a compact field whose spans all have an area, given
+// the columns holding a span that misses a neighbour (`edge`, which it
+// overwrites): Recast's two chamfer passes (2 along an axis, 3 across a
+// corner) from those spans, clearing each span nearer than the radius. Every
+// link steps one column and costs 2 or more, so a span whose column lies
+// `radius` columns or more from every edge column ends at least the radius
+// away: the passes visit only the columns nearer an edge, reading the others
+// as far as can be (255), which leaves the same spans under the threshold.
+void Erode(rcCompactHeightfield& chf, const Buffer<int32_t>& cellIndex, const Buffer<int32_t>& cellCount,
+           Buffer<unsigned char>& edge, int radius) {
+  const unsigned char threshold = static_cast<unsigned char>(radius * 2);
+  if (threshold == 0 || chf.spanCount == 0) return;  // no distance is below 0
+  const int w = chf.width, h = chf.height;
+  const ptrdiff_t columns = static_cast<ptrdiff_t>(w) * h;
+  // Below a radius of 1 the threshold bounds no distance: every column is
+  // near, as the widest widening makes them (any span field has an edge).
+  Widen(edge, w, h, radius >= 1 ? radius - 1 : std::max(w, h));
+  const Buffer<unsigned char>& near = edge;
+  Buffer<unsigned char> dist;
+  dist.resize(static_cast<size_t>(chf.spanCount));
+  std::fill_n(&dist[0], chf.spanCount, static_cast<unsigned char>(0xff));
+  const ptrdiff_t step[4] = {-1, w, 1, -static_cast<ptrdiff_t>(w)};
+  auto layer = [&](int span, int dir) { return (chf.spans[span].con >> (dir * 6)) & 0x3fu; };
+  auto relax = [&](int i, ptrdiff_t c, int along, int across) {
+    const unsigned int la = layer(i, along);
+    if (la == RC_NOT_CONNECTED) return;
+    const ptrdiff_t ac = c + step[along];
+    const int a = cellIndex[static_cast<size_t>(ac)] + static_cast<int>(la);
+    unsigned char& d = dist[static_cast<size_t>(i)];
+    d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(a)] + 2, 255)));
+    if (const unsigned int lb = layer(a, across); lb != RC_NOT_CONNECTED) {
+      const int b = cellIndex[static_cast<size_t>(ac + step[across])] + static_cast<int>(lb);
+      d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(b)] + 3, 255)));
+    }
+  };
+  for (ptrdiff_t c = 0; c < columns; ++c) {
+    if (!near[static_cast<size_t>(c)]) continue;
+    for (int i = cellIndex[static_cast<size_t>(c)], ni = i + cellCount[static_cast<size_t>(c)]; i < ni; ++i) {
+      for (int dir = 0; dir < 4; ++dir)
+        if (layer(i, dir) == RC_NOT_CONNECTED) dist[static_cast<size_t>(i)] = 0;
+      relax(i, c, 0, 3);  // (-1, 0), then (-1, -1)
+      relax(i, c, 3, 2);  // (0, -1), then (1, -1)
+    }
+  }
+  for (ptrdiff_t c = columns; c-- > 0;) {
+    if (!near[static_cast<size_t>(c)]) continue;
+    for (int i = cellIndex[static_cast<size_t>(c)], ni = i + cellCount[static_cast<size_t>(c)]; i < ni; ++i) {
+      relax(i, c, 2, 1);  // (1, 0), then (1, 1)
+      relax(i, c, 1, 0);  // (0, 1), then (-1, 1)
+      if (dist[static_cast<size_t>(i)] < threshold) chf.areas[i] = RC_NULL_AREA;
+    }
+  }
 }
 
 template <class T>
@@ -235,12 +380,14 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     return false;
   }
 
-  // Spans, with each one's bottom and top kept as plain numbers.
-  Buffer<int32_t> bottom, top, cellIndex, cellCount;
+  // Spans, with each one's bottom and top kept as plain numbers; a column of
+  // one span keyed by its bottom and height (-1 otherwise).
+  Buffer<int32_t> bottom, top, cellIndex, cellCount, key;
   bottom.resize(static_cast<size_t>(spanCount));
   top.resize(static_cast<size_t>(spanCount));
   cellIndex.resize(columns);
   cellCount.resize(columns);
+  key.resize(columns);
   int idx = 0;
   for (size_t c = 0; c < columns; ++c) {
     const int first = g.First(static_cast<int>(c)) + 1, end = g.End(static_cast<int>(c));
@@ -248,8 +395,26 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     cell.index = 0;
     cell.count = 0;
     cellIndex[c] = cellCount[c] = 0;
+    key[c] = -1;
     if (first == end) continue;  // no spans: index and count stay 0
     cell.index = static_cast<unsigned int>(idx);
+    cellIndex[c] = idx;
+    if (end - first == 1) {  // one span
+      const unsigned char area = g.area[static_cast<size_t>(first)];
+      if (area == RC_NULL_AREA) continue;  // index set, count 0
+      const int bot = g.floor[static_cast<size_t>(first)];
+      const int height = std::clamp(g.ceiling[static_cast<size_t>(first)] - bot, 0, 0xff);
+      const int sy = std::clamp(bot, 0, 0xffff);
+      chf.spans[idx] = rcCompactSpan{static_cast<unsigned short>(sy), 0, 0, static_cast<unsigned int>(height)};
+      chf.areas[idx] = area;
+      bottom[static_cast<size_t>(idx)] = sy;
+      top[static_cast<size_t>(idx)] = sy + height;
+      cell.count = 1;
+      cellCount[c] = 1;
+      key[c] = sy << 8 | height;
+      ++idx;
+      continue;
+    }
     int count = 0;
     for (int j = first; j < end; ++j) {
       const unsigned char area = g.area[static_cast<size_t>(j)];
@@ -270,37 +435,46 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
     cell.count = static_cast<unsigned int>(count) & 0xffu;  // wraps as Recast's own count does
     cellIndex[c] = static_cast<int32_t>(cell.index);
     cellCount[c] = static_cast<int32_t>(cell.count);
+    if (cell.count == 1) {
+      const size_t i = cell.index;
+      key[c] = bottom[i] << 8 | (top[i] - bottom[i]);
+    }
   }
 
-  // Neighbour links, each link's span index, and with them the erosion's
-  // first pass. The erosion is Recast's two chamfer passes (2 along an axis,
-  // 3 across a corner) from the spans missing a neighbour (every span here
-  // has an area); spans nearer the edge than the radius are cleared. The
-  // first pass reads only spans behind it in this order, the second clears
-  // each span as it leaves it.
-  Buffer<int32_t> next;
-  Buffer<unsigned char> dist;
-  next.resize(static_cast<size_t>(spanCount) * 4);
-  dist.resize(static_cast<size_t>(spanCount));
-  auto link = [&](int span, int dir) { return next[static_cast<size_t>(span) * 4 + static_cast<size_t>(dir)]; };
-  auto relax = [&](int i, int along, int across) {
-    const int a = link(i, along);
-    if (a < 0) return;
-    unsigned char& d = dist[static_cast<size_t>(i)];
-    d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(a)] + 2, 255)));
-    if (const int b = link(a, across); b >= 0)
-      d = static_cast<unsigned char>(std::min<int>(d, std::min(dist[static_cast<size_t>(b)] + 3, 255)));
-  };
-  auto firstPass = [&](int i, bool allLinked) {
-    dist[static_cast<size_t>(i)] = allLinked ? 0xff : 0;
-    relax(i, 0, 3);  // (-1, 0), then (-1, -1)
-    relax(i, 3, 2);  // (0, -1), then (1, -1)
-  };
+  // Neighbour links, and which columns hold a span missing one: the edges
+  // the erosion measures from.
+  Buffer<unsigned char> edge;
+  edge.resize(columns);
+  const size_t row = static_cast<size_t>(w);
+  // Which columns of a row are level with all four neighbours, one span each:
+  // a flat floor's usual case, linked all round or not at all.
+  std::vector<unsigned char> level(row, 0);
   int tooHighNeighbour = 0;
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    if (y > 0 && y < h - 1)
+      for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
+        const int32_t k = key[c];
+        const bool isLevel =
+            (k >= 0) & (k == key[c - 1]) & (k == key[c + 1]) & (k == key[c - row]) & (k == key[c + row]);
+        const bool linked = ((k & 0xff) >= walkableHeight) & (walkableClimb >= 0);
+        level[x] = static_cast<unsigned char>(isLevel * (2 - linked));  // 1 linked, 2 not
+      }
+    const bool inside = y > 0 && y < h - 1;
     for (int x = 0; x < w; ++x) {
-      const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w);
-      const size_t row = static_cast<size_t>(w);
+      const size_t c = static_cast<size_t>(x) + static_cast<size_t>(y) * row;
+      if (inside) {
+        if (AllOnes(&level[static_cast<size_t>(x)], level.size() - static_cast<size_t>(x))) {
+          std::fill_n(&edge[c], kRun, static_cast<unsigned char>(0));  // links as compacted: all round
+          x += kRun - 1;
+          continue;
+        }
+        if (const unsigned char l = level[static_cast<size_t>(x)]) {
+          if (l == 2) chf.spans[cellIndex[c]].con = 0xffffffu;
+          edge[c] = l == 2;
+          continue;
+        }
+      }
+      edge[c] = 0;
       if (x > 0 && y > 0 && x < w - 1 && y < h - 1 && cellCount[c - 1] <= 1 && cellCount[c + 1] <= 1 &&
           cellCount[c - row] <= 1 && cellCount[c + row] <= 1) {
         // At most one span in each neighbour: the search is one test.
@@ -311,17 +485,16 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
           for (int dir = 0; dir < 4; ++dir) {
             const size_t n = around[dir];
             bool linked = false;
-            const int k = cellIndex[n];
             if (cellCount[n] == 1) {
+              const int k = cellIndex[n];
               const int ky = bottom[static_cast<size_t>(k)];
               linked = std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) >= walkableHeight &&
                        std::abs(ky - sy) <= walkableClimb;
             }
             con |= (linked ? 0u : 0x3fu) << (dir * 6);
-            next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = linked ? k : -1;
           }
           chf.spans[i].con = con;
-          firstPass(i, con == 0);
+          edge[c] |= con != 0;
         }
         continue;
       }
@@ -329,11 +502,10 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
         unsigned int con = 0xffffffu;  // every direction RC_NOT_CONNECTED
         int linked = 0;
         const int sy = bottom[static_cast<size_t>(i)], st = top[static_cast<size_t>(i)];
-        for (int dir = 0; dir < 4; ++dir) next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = -1;
         for (int dir = 0; dir < 4; ++dir) {
           const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const size_t n = static_cast<size_t>(nx) + static_cast<size_t>(ny) * static_cast<size_t>(w);
+          const size_t n = static_cast<size_t>(nx) + static_cast<size_t>(ny) * row;
           for (int k = cellIndex[n], nk = cellIndex[n] + cellCount[n]; k < nk; ++k) {
             const int ky = bottom[static_cast<size_t>(k)];
             if (std::min(st, top[static_cast<size_t>(k)]) - std::max(sy, ky) < walkableHeight ||
@@ -346,26 +518,19 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
             }
             const unsigned int shift = static_cast<unsigned int>(dir) * 6;
             con = (con & ~(0x3fu << shift)) | (static_cast<unsigned int>(layer) << shift);
-            next[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = k;
             ++linked;
             break;
           }
         }
         chf.spans[i].con = con;
-        firstPass(i, linked == 4);
+        edge[c] |= linked != 4;
       }
     }
+  }
   if (tooHighNeighbour > kMaxLayers)
     ctx.log(RC_LOG_ERROR, "rcBuildCompactHeightfield: Heightfield has too many layers %d (max: %d)",
             tooHighNeighbour, kMaxLayers);
-
-  const unsigned char threshold = static_cast<unsigned char>(walkableRadius * 2);
-  for (size_t c = columns; c-- > 0;)
-    for (int i = cellIndex[c], ni = cellIndex[c] + cellCount[c]; i < ni; ++i) {
-      relax(i, 2, 1);  // (1, 0), then (1, 1)
-      relax(i, 1, 0);  // (0, 1), then (-1, 1)
-      if (dist[static_cast<size_t>(i)] < threshold) chf.areas[i] = RC_NULL_AREA;
-    }
+  Erode(chf, cellIndex, cellCount, edge, walkableRadius);
   return true;
 }
 

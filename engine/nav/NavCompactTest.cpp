@@ -74,12 +74,14 @@ testing::BlockMesh RandomLevel(std::mt19937& random) {
 // Against Recast's own filters, compact heightfield and erosion, run on the
 // same rasterized field: the same cells, spans, links and areas, for the
 // block world's agent and for others (a small one, one with no radius, one
-// that climbs nothing, two a block tall with no radius), on tiles placed off the
-// block grid.
+// that climbs nothing, two a block tall with no radius, a wide one, one
+// whose doubled radius wraps past a byte, and one of a negative radius), on
+// tiles placed off the block grid.
 TEST(NavCompact, GivesRecastsOwnErodedCompactHeightfield) {
   struct Agent {
     int height, climb, radius;
-  } agents[] = {{36, 21, 4}, {8, 3, 2}, {3, 1, 0}, {12, 0, 1}, {19, 5, 0}, {20, 5, 0}};
+  } agents[] = {{36, 21, 4}, {8, 3, 2},   {3, 1, 0},     {12, 0, 1},  {19, 5, 0},
+                {20, 5, 0},  {36, 21, 20}, {10, 21, 130}, {36, 21, -1}};
   std::mt19937 random(11);
   std::uniform_real_distribution<float> corner(-1.5f, 6.0f);
   for (int round = 0; round < 3; ++round) {
