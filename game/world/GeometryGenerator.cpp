@@ -346,6 +346,8 @@ void GeometryGenerator::PrepareShapes() {
     const SideCodes* sides = registry.neighbor_has_side(code);
     for (size_t s = 0; s < 6; ++s)
       sideCodes_[static_cast<size_t>(code)][s] = sides ? static_cast<uint8_t>((*sides)[s]) : 0;
+    for (size_t s = 0; s < 6; ++s)
+      if (sideCodes_[static_cast<size_t>(code)][s] == 2) closedSides_[static_cast<size_t>(code)] |= 1u << s;
   }
   const BuiltInShapes& builtIn = BuiltInShapes::Get();
   for (int code = 1; code < ShapeRegistry::kCodeCount; ++code) {
@@ -643,6 +645,19 @@ GeometryGenerator::Bytes16 GeometryGenerator::RowBits(const Chunk& chunk, int ro
   return cells;
 }
 
+GeometryGenerator::Bytes16 GeometryGenerator::ColumnBits(const Chunk& chunk, int column, uint32_t rows) const {
+  if (!chunk.xtype) {
+    const Bytes16 cells = CodeVector(cellCodes_, chunk.type.get() + column, 16);
+    return chunk.data ? WithData(cells, HasData(Gather16(chunk.data.get() + column, 16))) : cells;
+  }
+  Bytes16 cells{};
+  for (uint32_t r = rows; r; r &= r - 1) {
+    const int z = std::countr_zero(r);
+    cells[z] = CellBits(chunk, column + 16 * z);
+  }
+  return cells;
+}
+
 void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows,
                                   PlaneColumns& out) const {
   const int base = 256 * y;
@@ -693,18 +708,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
   }
   // A few columns: each gathered along z.
   for (int x = xFrom; x < xTo; ++x) {
-    const int column = base + x;
-    Bytes16 cells;
-    if (chunk.xtype) {
-      cells = Bytes16{};
-      for (uint32_t r = rows; r; r &= r - 1) {
-        const int z = std::countr_zero(r);
-        cells[z] = CellBits(chunk, column + 16 * z);
-      }
-    } else {
-      cells = CodeVector(cellCodes_, chunk.type.get() + column, 16);
-      if (chunk.data) cells = WithData(cells, HasData(Gather16(chunk.data.get() + column, 16)));
-    }
+    const Bytes16 cells = ColumnBits(chunk, base + x, rows);
     const auto x_ = static_cast<size_t>(x);
     out.cube[x_] = static_cast<uint16_t>(BitsOf(cells, kCubeBit) & rows);
     out.other[x_] = static_cast<uint16_t>(BitsOf(cells, kOtherBit) & rows);
@@ -830,6 +834,67 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
     }
 }
 
+// What the visibility pass writes per collected cell, kept in locals: the
+// stores to the lists could alias the members.
+struct GeometryGenerator::CollectOut {
+  uint32_t* entry;
+  uint32_t* cell;
+  int32_t* atlas;
+  int n = 0;
+  uint32_t draws = 0;
+  std::array<int, kAtlasCount> atlasCells{};
+  // Air and water beside a cell show its face unless their type is solid.
+  bool emptyShows = false;
+};
+
+template <class Shown, class Neighbour>
+void GeometryGenerator::CollectCell(CollectOut& out, int x, int y, int z, const Chunk* chunk, int i, bool other,
+                                    Shown&& shown, Neighbour&& neighbour) {
+  static const TypeInfo kNoRow;
+  const int type = chunk ? chunk->typeAt(i) : 0;
+  const uint8_t data = chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
+  const TypeInfo& info = static_cast<size_t>(type) < typeInfo_.size() ? typeInfo_[static_cast<size_t>(type)] : kNoRow;
+  const uint32_t cell = static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
+                        (static_cast<uint32_t>(info.draw) << 20);
+  int mask = 0;
+  if (other) {
+    if (data >= ShapeRegistry::kCodeCount) {
+      if (!badCodeSeen_[data]) {
+        badCodeSeen_[data] = true;
+        engine::Log::Error(
+            engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
+                           "names no shape; such cells are not drawn",
+                           x, y, z, static_cast<int>(data)));
+      }
+      return;
+    }
+    // Neighbours the rows tell apart are not read: plain solid cubes,
+    // the world's outside, and air or water while neither type is solid.
+    for (size_t side = 0; side < 6; ++side) {
+      const NeighbourBits nb = neighbour(side);
+      bool hidden;
+      if (nb.cube) {
+        hidden = ShapeRegistry::FaceHidden(type, data, sideCodes_[data][side], {true, type, 0, kSolid},
+                                           sideCodes_[0][side]);
+      } else if (nb.other || !(out.emptyShows || nb.hide)) {
+        hidden = SideHidden(x, y, z, side, cell, chunk);
+      } else {
+        hidden = nb.hide;
+      }
+      if (!hidden) mask |= 1 << side;
+    }
+  } else {
+    mask = shown();
+  }
+  if (mask == 0) return;
+  out.draws |= 1u << (info.draw & 7);
+  out.cell[out.n] = cell;
+  out.entry[out.n] = static_cast<uint32_t>(x) << 24 | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(z) << 8 |
+                     static_cast<uint32_t>(mask);
+  out.atlas[out.n++] = info.atlas;
+  if (info.atlas >= 0 && info.atlas < kAtlasCount) ++out.atlasCells[static_cast<size_t>(info.atlas)];
+}
+
 void GeometryGenerator::collect() {
   nncollected = 0;
   drawsCollected_ = 0;
@@ -844,15 +909,210 @@ void GeometryGenerator::collect() {
   BuildTypeInfo();
   const CellBox box = CellBox::In(startCube, endCube, src_.sizeX, src_.sizeY, src_.sizeZ);
   if (box.empty()) return;
-  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
-  const size_t boxCells = static_cast<size_t>(ex - sx) * (ey - sy) * (ez - sz);
+  const size_t boxCells = static_cast<size_t>(box.x1 - box.x0) * (box.y1 - box.y0) * (box.z1 - box.z0);
   if (collected.size() < boxCells) {
     collected.resize(boxCells);
     collectedCell_.resize(boxCells);
     collectedAtlas_.resize(boxCells);
     passList_.resize(boxCells);
   }
+  CollectOut out{collected.data(), collectedCell_.data(), collectedAtlas_.data()};
+  out.emptyShows = (Info(0).draw & 7) != kSolid && (Info(kWaterType).draw & 7) != kSolid;
+  // A chunk column (one chunk along x and z) reads its rows along x as the
+  // chunk holds them; any other box goes by rows along z.
+  if (box.x0 % 16 == 0 && box.x1 == box.x0 + 16 && box.z0 % 16 == 0 && box.z1 == box.z0 + 16)
+    CollectColumn(box, out);
+  else
+    CollectStrips(box, out);
+  nncollected = out.n;
+  drawsCollected_ |= out.draws;
+  for (size_t a = 0; a < out.atlasCells.size(); ++a) numAtlasBlocks[a] += out.atlasCells[a];
+}
 
+namespace {
+
+// cols[x] bit z = rows[z] bit x, for sixteen rows of sixteen bits.
+void Transpose16(const uint16_t* rows, std::array<uint16_t, 16>& cols) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)),
+                b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 8)), low = _mm_set1_epi16(0xFF);
+  // Byte z: bits 0-7 of row z, and bits 8-15; each doubling brings the next bit to the top.
+  __m128i lo = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+  __m128i hi = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+  for (int k = 7; k >= 0; --k) {
+    cols[static_cast<size_t>(k)] = static_cast<uint16_t>(_mm_movemask_epi8(lo));
+    cols[static_cast<size_t>(k + 8)] = static_cast<uint16_t>(_mm_movemask_epi8(hi));
+    lo = _mm_add_epi8(lo, lo);
+    hi = _mm_add_epi8(hi, hi);
+  }
+#else
+  cols = {};
+  for (size_t z = 0; z < 16; ++z)
+    for (size_t x = 0; x < 16; ++x) cols[x] |= static_cast<uint16_t>(((rows[z] >> x) & 1u) << z);
+#endif
+}
+
+}  // namespace
+
+void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
+  // Per (y, z) of the box and its border one row of 18 bits: x - 1 to x + 16.
+  constexpr size_t kRowsPerY = 18;  // z - 1 to z + 16
+  constexpr uint32_t kAll = (1u << 18) - 1, kInner = kAll & ~1u & ~(1u << 17);
+  const CubeGrid& grid = *src_.grid;
+  const int cx = box.x0 >> 4, cz = box.z0 >> 4, ny = box.y1 - box.y0;
+  const size_t rows = static_cast<size_t>(ny + 2) * kRowsPerY;
+  colCube_.assign(rows, 0);
+  colOther_.assign(rows, 0);
+  colHide_.assign(rows, 0);
+  uint32_t* const cube = colCube_.data();
+  uint32_t* const other = colOther_.data();
+  uint32_t* const hide = colHide_.data();
+  // A shaped solid cell hides a cube's face where its side code is 2: noted
+  // here, added to per-side copies of the rows once they are filled.
+  colShaped_.clear();
+  auto close = [this](size_t r, uint32_t bit, uint8_t code) {
+    if (closedSides_[code]) colShaped_.push_back({static_cast<uint32_t>(r), bit, closedSides_[code]});
+  };
+  auto live = [](const Chunk* c) { return c && c->type ? c : nullptr; };
+  // Row `r` from the chunk's row of sixteen cells at `i`, as bits 1 to 16.
+  auto put = [&](size_t r, const Chunk& c, int i) {
+    const Bytes16 cells = RowBits(c, i);
+    const uint32_t cubes = BitsOf(cells, kCubeBit) << 1;
+    cube[r] |= cubes;
+    other[r] |= BitsOf(cells, kOtherBit) << 1;
+    hide[r] |= cubes;
+    for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
+      const int k = std::countr_zero(m);
+      close(r, 2u << k, c.data[static_cast<size_t>(i + k)]);
+    }
+  };
+  auto rowOf = [&](int y, int z) { return static_cast<size_t>(y - box.y0 + 1) * kRowsPerY + static_cast<size_t>(z + 1); };
+  for (int y = box.y0 - 1; y <= box.y1; ++y) {
+    const size_t r0 = rowOf(y, 0);
+    if (y < 0 || y >= src_.sizeY) {
+      std::fill(hide + r0, hide + r0 + 16, kAll);
+      continue;
+    }
+    const int ly = y & 15;
+    if (const Chunk* c = live(grid.chunk(cx, y >> 4, cz)))
+      for (int z = 0; z < 16; ++z) put(r0 + static_cast<size_t>(z), *c, 256 * ly + 16 * z);
+    if (y < box.y0 || y >= box.y1) continue;  // a border row: its neighbours are never read
+    // The neighbours along z: the last row of the chunk before, the first of the one after.
+    for (const int dz : {-1, 16}) {
+      const int z = box.z0 + dz;
+      const size_t r = rowOf(y, dz);
+      if (z < 0 || z >= src_.sizeZ)
+        hide[r] = kAll;
+      else if (const Chunk* c = live(grid.chunk(cx, y >> 4, z >> 4)))
+        put(r, *c, 256 * ly + 16 * (z & 15));
+    }
+    // The neighbours along x: a column along z of the chunk before and after, as bits 0 and 17.
+    for (const int dx : {-1, 16}) {
+      const int x = box.x0 + dx;
+      const uint32_t bit = dx < 0 ? 1u : 1u << 17;
+      if (x < 0 || x >= src_.sizeX) {
+        for (size_t z = 0; z < 16; ++z) hide[r0 + z] |= bit;
+        continue;
+      }
+      const Chunk* c = live(grid.chunk(x >> 4, y >> 4, cz));
+      if (!c) continue;
+      const int column = 256 * ly + (x & 15);
+      const Bytes16 cells = ColumnBits(*c, column);
+      const uint32_t cubes = BitsOf(cells, kCubeBit), others = BitsOf(cells, kOtherBit);
+      for (size_t z = 0; z < 16; ++z) {
+        const uint32_t isCube = (cubes >> z) & 1u ? bit : 0;
+        cube[r0 + z] |= isCube;
+        hide[r0 + z] |= isCube;
+        other[r0 + z] |= (others >> z) & 1u ? bit : 0;
+      }
+      for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
+        const int z = std::countr_zero(m);
+        close(r0 + static_cast<size_t>(z), bit, c->data[static_cast<size_t>(column + 16 * z)]);
+      }
+    }
+  }
+  // What hides a plain cube's face on side s: plain solid cubes and the
+  // world's outside, and shaped solid cells closed on that side.
+  std::array<const uint32_t*, 6> hideOf;
+  hideOf.fill(hide);
+  if (!colShaped_.empty()) {
+    colClosed_.resize(6 * rows);
+    for (size_t s = 0; s < 6; ++s) {
+      uint32_t* side = colClosed_.data() + s * rows;
+      std::memcpy(side, hide, rows * sizeof(uint32_t));
+      hideOf[s] = side;
+    }
+    for (const ShapedBit& b : colShaped_)
+      for (uint32_t s = b.sides; s; s &= s - 1) colClosed_[static_cast<size_t>(std::countr_zero(s)) * rows + b.row] |= b.bit;
+  }
+  // Per row of the box (y, z): its shown faces per side and its cells looked
+  // at one by one, bits 0 to 15 along x; then the rows to look at turned into
+  // columns along z, so that the cells come out in x, y, z order.
+  const size_t boxRows = static_cast<size_t>(ny) * 16;
+  colFaces_.resize(boxRows);
+  colPending_.resize(boxRows);
+  colColumns_.resize(boxRows);
+  RowFaces* const faces = colFaces_.data();
+  uint16_t* const pending = colPending_.data();
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int z = 0; z < 16; ++z) {
+      const size_t r = rowOf(y, z), k = static_cast<size_t>(y - box.y0) * 16 + static_cast<size_t>(z);
+      const uint32_t cubes = cube[r] & kInner, others = other[r] & kInner;
+      if (!(cubes | others)) {
+        pending[k] = 0;
+        continue;
+      }
+      const std::array<uint32_t, 6> shown = {
+          cubes & ~hideOf[0][r + kRowsPerY],  cubes & ~hideOf[1][r - kRowsPerY], cubes & ~hideOf[2][r + 1],
+          cubes & ~hideOf[3][r - 1],          cubes & ~(hideOf[4][r] >> 1),      cubes & ~(hideOf[5][r] << 1)};
+      RowFaces& f = faces[k];
+      for (size_t s = 0; s < 6; ++s) f.shown[s] = static_cast<uint16_t>(shown[s] >> 1);
+      f.other = static_cast<uint16_t>(others >> 1);
+      pending[k] = static_cast<uint16_t>((shown[0] | shown[1] | shown[2] | shown[3] | shown[4] | shown[5] | others) >> 1);
+    }
+  uint16_t* const columns = colColumns_.data();  // [x][y]: bits along z
+  for (int yy = 0; yy < ny; ++yy) {
+    std::array<uint16_t, 16> cols;
+    Transpose16(pending + 16 * static_cast<size_t>(yy), cols);
+    for (size_t x = 0; x < 16; ++x) columns[x * static_cast<size_t>(ny) + static_cast<size_t>(yy)] = cols[x];
+  }
+  // The box's cells are world cells: read from their chunk, found once per chunk along y.
+  const Chunk* chunk = nullptr;
+  for (int x = 0; x < 16; ++x) {
+    int chunkY = -1;
+    for (int y = box.y0; y < box.y1; ++y) {
+      uint32_t m = columns[static_cast<size_t>(x) * static_cast<size_t>(ny) + static_cast<size_t>(y - box.y0)];
+      if (!m) continue;
+      if (y >> 4 != chunkY) {
+        chunkY = y >> 4;
+        chunk = live(grid.chunk(cx, chunkY, cz));
+      }
+      for (; m; m &= m - 1) {
+        const int z = std::countr_zero(m);
+        const RowFaces& f = faces[static_cast<size_t>(y - box.y0) * 16 + static_cast<size_t>(z)];
+        const size_t r = rowOf(y, z);
+        const uint32_t p = static_cast<uint32_t>(x) + 1;  // the cell's bit in the rows
+        auto shown = [&f, x] {
+          int mask = 0;
+          for (size_t s = 0; s < 6; ++s) mask |= ((f.shown[s] >> x) & 1) << s;
+          return mask;
+        };
+        auto neighbour = [&](size_t side) {
+          const std::array<size_t, 6> at = {r + kRowsPerY, r - kRowsPerY, r + 1, r - 1, r, r};
+          const std::array<uint32_t, 6> bitAt = {p, p, p, p, p + 1, p - 1};
+          const size_t a = at[side];
+          const uint32_t bit = 1u << bitAt[side];
+          return NeighbourBits{(cube[a] & bit) != 0, (other[a] & bit) != 0, (hide[a] & bit) != 0};
+        };
+        CollectCell(out, box.x0 + x, y, box.z0 + z, chunk, x + 16 * z + 256 * (y & 15), (f.other >> x) & 1, shown,
+                    neighbour);
+      }
+    }
+  }
+}
+
+void GeometryGenerator::CollectStrips(const CellBox& box, CollectOut& out) {
+  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
   // Bit rows along z, in strips of at most kStrip cells with a border cell at
   // each end; the rows of the box's border columns are the neighbours.
   rowsX_ = ex - sx + 2;
@@ -894,21 +1154,9 @@ void GeometryGenerator::collect() {
     const int n = std::min(ez, sz + (k + 1) * kStrip) - (sz + k * kStrip);
     inside[static_cast<size_t>(k)] = (n >= 63 ? ~0ull >> 1 : (1ull << n) - 1) << 1;
   }
-  // Counts and outputs in locals: the stores to the lists could alias the members.
-  uint32_t* const outEntry = collected.data();
-  uint32_t* const outCell = collectedCell_.data();
-  int32_t* const outAtlas = collectedAtlas_.data();
-  const TypeInfo* const infos = typeInfo_.data();
-  const size_t infoCount = typeInfo_.size();
-  static const TypeInfo kNoRow;
-  int n = nncollected;
-  uint32_t draws = 0;
   // Per side the neighbour's row and bit from the cell's.
   const std::array<size_t, 6> neighbourRow = {1, static_cast<size_t>(-1), 0, 0, stepX, 0 - stepX};
   constexpr std::array<int, 6> neighbourBit = {0, 0, 1, -1, 0, 0};
-  // Air and water beside a cell show its face unless their type is solid.
-  const bool emptyShows = (Info(0).draw & 7) != kSolid && (Info(kWaterType).draw & 7) != kSolid;
-  std::array<int, kAtlasCount> atlasCells{};
   for (int lx = 1; lx + 1 < rowsX_; ++lx)
     for (int ly = 1; ly + 1 < rowsY_; ++ly)
       for (int k = 0; k < strips_; ++k) {
@@ -935,55 +1183,19 @@ void GeometryGenerator::collect() {
             chunk = src_.grid->chunk(x >> 4, y >> 4, chunkZ);
             if (chunk && !chunk->type) chunk = nullptr;
           }
-          const int i = base + 16 * (z & 15);
-          const int type = chunk ? chunk->typeAt(i) : 0;
-          const uint8_t data = chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
-          const TypeInfo& info = static_cast<size_t>(type) < infoCount ? infos[static_cast<size_t>(type)] : kNoRow;
-          const uint32_t cell = static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
-                                (static_cast<uint32_t>(info.draw) << 20);
-          int mask = 0;
-          if ((other >> b) & 1) {
-            if (data >= ShapeRegistry::kCodeCount) {
-              if (!badCodeSeen_[data]) {
-                badCodeSeen_[data] = true;
-                engine::Log::Error(
-                    engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
-                                   "names no shape; such cells are not drawn",
-                                   x, y, z, static_cast<int>(data)));
-              }
-              continue;
-            }
-            // Neighbours the rows tell apart are not read: plain solid cubes,
-            // the world's outside, and air or water while neither type is solid.
-            for (size_t side = 0; side < 6; ++side) {
-              const size_t at = neighbourRow[side] + r;
-              const uint64_t bit = 1ull << (b + neighbourBit[side]);
-              bool hidden;
-              if (cubeRows[at] & bit) {
-                hidden = ShapeRegistry::FaceHidden(type, data, sideCodes_[data][side], {true, type, 0, kSolid},
-                                                   sideCodes_[0][side]);
-              } else if (otherRows[at] & bit || !(emptyShows || hideRows[at] & bit)) {
-                hidden = SideHidden(x, y, z, side, cell, chunk);
-              } else {
-                hidden = (hideRows[at] & bit) != 0;
-              }
-              if (!hidden) mask |= 1 << side;
-            }
-          } else {
+          auto shownMask = [&shown, b] {
+            int mask = 0;
             for (size_t s = 0; s < 6; ++s) mask |= static_cast<int>((shown[s] >> b) & 1) << s;
-          }
-          if (mask == 0) continue;
-          draws |= 1u << (info.draw & 7);
-          outCell[n] = cell;
-          outEntry[n] = static_cast<uint32_t>(x) << 24 | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(z) << 8 |
-                        static_cast<uint32_t>(mask);
-          outAtlas[n++] = info.atlas;
-          if (info.atlas >= 0 && info.atlas < kAtlasCount) ++atlasCells[static_cast<size_t>(info.atlas)];
+            return mask;
+          };
+          auto neighbour = [&](size_t side) {
+            const size_t at = neighbourRow[side] + r;
+            const uint64_t bit = 1ull << (b + neighbourBit[side]);
+            return NeighbourBits{(cubeRows[at] & bit) != 0, (otherRows[at] & bit) != 0, (hideRows[at] & bit) != 0};
+          };
+          CollectCell(out, x, y, z, chunk, base + 16 * (z & 15), (other >> b) & 1, shownMask, neighbour);
         }
       }
-  nncollected = n;
-  drawsCollected_ |= draws;
-  for (size_t a = 0; a < atlasCells.size(); ++a) numAtlasBlocks[a] += atlasCells[a];
 }
 
 bool GeometryGenerator::PassTakes(size_t entry, int atlas) const {
