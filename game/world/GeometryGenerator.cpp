@@ -137,13 +137,35 @@ constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
 // Zero from `from` to the end, where the end from `zeroed` on is zero already;
-// the buffers hold plain values.
+// the buffers hold plain values. The rest is read before it is written: a
+// mesh's arrays rebuilt in place hold zeros past the part they last held, so
+// only the zeros found missing (from the last byte that is not one) are written.
 template <class T>
 void ZeroTail(std::vector<T>& buffer, int from, size_t zeroed) {
   static_assert(std::is_trivially_copyable_v<T>);
   const size_t end = std::min(zeroed, buffer.size());
-  if (static_cast<size_t>(from) < end)
-    std::memset(static_cast<void*>(buffer.data() + from), 0, (end - static_cast<size_t>(from)) * sizeof(T));
+  if (static_cast<size_t>(from) >= end) return;
+  auto* const first = reinterpret_cast<unsigned char*>(buffer.data() + from);
+  const unsigned char* last = reinterpret_cast<const unsigned char*>(buffer.data() + end);
+  constexpr size_t kBlock = 128;
+  while (static_cast<size_t>(last - first) >= kBlock) {
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (size_t k = 0; k < kBlock; k += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(last - kBlock + k)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
+#else
+    uint64_t any = 0;
+    for (size_t k = 0; k < kBlock; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, last - kBlock + k, sizeof word);
+      any |= word;
+    }
+    if (any != 0) break;
+#endif
+    last -= kBlock;
+  }
+  std::memset(first, 0, static_cast<size_t>(last - first));
 }
 
 // Triangles of one face slot regrouped for the vertex light: each polygon of
@@ -1243,9 +1265,9 @@ void GeometryGenerator::SizeBuffers() {
 
 void GeometryGenerator::AllocBuffers() {
   SizeBuffers();
-  // Buffers handed over to a mesh were replaced by its old arrays, of any size
-  // and content: the build pass writes its part and zeroes the rest, so what
-  // they held is never copied nor cleared first. Growing zeroes the new part,
+  // The buffers are the mesh's own arrays (RefreshMesh) or ones a mesh gave
+  // back, of any size and content: the build pass writes its part and zeroes
+  // the rest, so what they held is never copied nor cleared first. Growing zeroes the new part,
   // which the build pass need not zero again.
   auto size = [](auto& buffer, int n) {
     if (buffer.capacity() < static_cast<size_t>(n)) buffer.clear();
@@ -1330,6 +1352,7 @@ void GeometryGenerator::AddGeometry(engine::Mesh* /*mesh*/, int x, int y, int z,
 
 void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) {
   _mesh = mesh;
+  if (mesh) TakeFrom(*mesh);
   AllocBuffers();
   numUVs = numNormals = numTriangles = 0;
   bounded_ = false;
@@ -1443,6 +1466,19 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   ZeroTail(MeshUv, numVerts, zeroedFrom_[2]);
   ZeroTail(MeshTriangles, numTriangles, zeroedFrom_[3]);
   if (mesh) GiveTo(*mesh);
+}
+
+void GeometryGenerator::TakeFrom(engine::Mesh& mesh) {
+  // The generator's buffers wait in the mesh, emptied, until GiveTo swaps them
+  // back; an empty index list names no vertex, so the mesh takes it unchecked.
+  MeshVertices.clear();
+  MeshNormals.clear();
+  MeshUv.clear();
+  MeshTriangles.clear();
+  mesh.vertices.swap(MeshVertices);
+  mesh.normals.swap(MeshNormals);
+  mesh.uv.swap(MeshUv);
+  mesh.SwapTrianglesBelow(MeshTriangles, 0, 0, false);
 }
 
 void GeometryGenerator::GiveTo(engine::Mesh& mesh) {

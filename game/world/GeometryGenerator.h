@@ -260,6 +260,10 @@ class GeometryGenerator {
   void SizeBuffers();
   // Per buffer (vertices, normals, uv, indexes): from here on AllocBuffers found it zero.
   std::array<size_t, 4> zeroedFrom_{};
+  // A build pass for a mesh writes in the mesh's own arrays, taken from it
+  // here, and gives them back: what it held past the written part is zero
+  // unless something else wrote there since, which ZeroTail finds.
+  void TakeFrom(engine::Mesh& mesh);
   // The buffers go to the mesh, swapped rather than copied.
   void GiveTo(engine::Mesh& mesh);
   // Bounds of the written vertices, gathered cell by cell while writing: a

@@ -380,6 +380,37 @@ TEST_F(Mesher, BuffersGrownFromAnOldMeshsArraysBuildAsFreshOnes) {
   EXPECT_EQ(mesh->GetTriangles(), fresh.GetTriangles());
 }
 
+// A mesh is rebuilt in its own arrays: whatever was written into them after
+// the last pass (past its written part, at the very end, or over all of it)
+// is gone, and the bytes are those of a fresh build.
+TEST_F(Mesher, MeshArraysWrittenSinceTheLastPassRebuildAsFreshOnes) {
+  Make(8, 8, 8);
+  w->Set(3, 4, 5, kDirt);
+  w->Set(6, 1, 2, kStone);
+  Build(CubeDrawTypes::solid, 0);
+  const engine::Mesh fresh = *mesh;
+  const size_t written = static_cast<size_t>(gen.numVerts), size = mesh->vertices.size();
+  ASSERT_GT(size, written + 300);
+  const size_t spots[][2] = {{written, written + 1}, {size - 1, size}, {written + 130, written + 131}, {0, size}};
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(::testing::Message() << "written over " << spot[0] << " to " << spot[1]);
+    for (size_t i = spot[0]; i < spot[1]; ++i) {
+      mesh->vertices[i] = Vector3(1, 2, 3);
+      mesh->normals[i] = Vector3(0, 0, 4);
+      mesh->uv[i] = Vector2(0, 5);
+    }
+    std::vector<int32_t> tris = mesh->GetTriangles();
+    for (size_t i = spot[0]; i < std::min(spot[1], tris.size()); ++i) tris[i] = 1;
+    ASSERT_TRUE(mesh->SwapTrianglesBelow(tris, static_cast<int32_t>(size), 0, false));
+    gen.collect(CubeDrawTypes::solid, 0);
+    gen.RefreshMesh(mesh.get(), false, 0);
+    EXPECT_EQ(mesh->vertices, fresh.vertices);
+    EXPECT_EQ(mesh->normals, fresh.normals);
+    EXPECT_EQ(mesh->uv, fresh.uv);
+    EXPECT_EQ(mesh->GetTriangles(), fresh.GetTriangles());
+  }
+}
+
 TEST_F(Mesher, UnknownShapeCodesAreNotDrawnAndLoggedOnce) {
   Make(8, 8, 8);
   w->Set(3, 3, 3, kStone, 120);
