@@ -953,14 +953,19 @@ void GeometryGenerator::collect() {
 
 namespace {
 
-// cols[x] bit z = rows[z] bit x, for sixteen rows of sixteen bits.
-void Transpose16(const uint16_t* rows, std::array<uint16_t, 16>& cols) {
+// cols[x] bit z = rows[z] bit x, for sixteen rows of sixteen bits (the rest zero).
+void Transpose16(const uint32_t* rows, std::array<uint16_t, 16>& cols) {
 #if defined(__SSE2__)
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)),
-                b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 8)), low = _mm_set1_epi16(0xFF);
+  std::array<__m128i, 4> v;
+  for (size_t i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4 * i));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  auto bytes = [&](int shift) {
+    const __m128i s = _mm_cvtsi32_si128(shift);
+    auto part = [&](size_t i) { return _mm_and_si128(_mm_srl_epi32(v[i], s), low); };
+    return _mm_packus_epi16(_mm_packs_epi32(part(0), part(1)), _mm_packs_epi32(part(2), part(3)));
+  };
   // Byte z: bits 0-7 of row z, and bits 8-15; each doubling brings the next bit to the top.
-  __m128i lo = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
-  __m128i hi = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+  __m128i lo = bytes(0), hi = bytes(8);
   for (int k = 7; k >= 0; --k) {
     cols[static_cast<size_t>(k)] = static_cast<uint16_t>(_mm_movemask_epi8(lo));
     cols[static_cast<size_t>(k + 8)] = static_cast<uint16_t>(_mm_movemask_epi8(hi));
@@ -1071,27 +1076,54 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
   // at one by one, bits 0 to 15 along x; then the rows to look at turned into
   // columns along z, so that the cells come out in x, y, z order.
   const size_t boxRows = static_cast<size_t>(ny) * 16;
-  colFaces_.resize(boxRows);
+  colFaces_.resize(7 * boxRows);
   colPending_.resize(boxRows);
   colColumns_.resize(boxRows);
-  RowFaces* const faces = colFaces_.data();
-  uint16_t* const pending = colPending_.data();
-  for (int y = box.y0; y < box.y1; ++y)
-    for (int z = 0; z < 16; ++z) {
-      const size_t r = rowOf(y, z), k = static_cast<size_t>(y - box.y0) * 16 + static_cast<size_t>(z);
-      const uint32_t cubes = cube[r] & kInner, others = other[r] & kInner;
-      if (!(cubes | others)) {
-        pending[k] = 0;
-        continue;
+  // Side s at faces[s * boxRows + k] for row k = 16 (y - y0) + z, the cells looked at one by one at 6.
+  uint32_t* const faces = colFaces_.data();
+  uint32_t* const pending = colPending_.data();
+  for (int y = box.y0; y < box.y1; ++y) {
+    const size_t rb = rowOf(y, 0), kb = static_cast<size_t>(y - box.y0) * 16;
+#if defined(__SSE2__)
+    // Four rows a step.
+    auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto store = [](uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    const __m128i inner = _mm_set1_epi32(static_cast<int>(kInner));
+    for (size_t z = 0; z < 16; z += 4) {
+      const size_t r = rb + z, k = kb + z;
+      const __m128i cubes = _mm_and_si128(load(cube + r), inner), others = _mm_and_si128(load(other + r), inner);
+      const std::array<__m128i, 6> shown = {
+          _mm_andnot_si128(load(hideOf[0] + r + kRowsPerY), cubes),
+          _mm_andnot_si128(load(hideOf[1] + r - kRowsPerY), cubes),
+          _mm_andnot_si128(load(hideOf[2] + r + 1), cubes),
+          _mm_andnot_si128(load(hideOf[3] + r - 1), cubes),
+          _mm_andnot_si128(_mm_srli_epi32(load(hideOf[4] + r), 1), cubes),
+          _mm_andnot_si128(_mm_slli_epi32(load(hideOf[5] + r), 1), cubes)};
+      __m128i any = others;
+      for (size_t s = 0; s < 6; ++s) {
+        store(faces + s * boxRows + k, _mm_srli_epi32(shown[s], 1));
+        any = _mm_or_si128(any, shown[s]);
       }
-      const std::array<uint32_t, 6> shown = {
-          cubes & ~hideOf[0][r + kRowsPerY],  cubes & ~hideOf[1][r - kRowsPerY], cubes & ~hideOf[2][r + 1],
-          cubes & ~hideOf[3][r - 1],          cubes & ~(hideOf[4][r] >> 1),      cubes & ~(hideOf[5][r] << 1)};
-      RowFaces& f = faces[k];
-      for (size_t s = 0; s < 6; ++s) f.shown[s] = static_cast<uint16_t>(shown[s] >> 1);
-      f.other = static_cast<uint16_t>(others >> 1);
-      pending[k] = static_cast<uint16_t>((shown[0] | shown[1] | shown[2] | shown[3] | shown[4] | shown[5] | others) >> 1);
+      store(faces + 6 * boxRows + k, _mm_srli_epi32(others, 1));
+      store(pending + k, _mm_srli_epi32(any, 1));
     }
+#else
+    for (size_t z = 0; z < 16; ++z) {
+      const size_t r = rb + z, k = kb + z;
+      const uint32_t cubes = cube[r] & kInner, others = other[r] & kInner;
+      const std::array<uint32_t, 6> shown = {
+          cubes & ~hideOf[0][r + kRowsPerY], cubes & ~hideOf[1][r - kRowsPerY], cubes & ~hideOf[2][r + 1],
+          cubes & ~hideOf[3][r - 1],         cubes & ~(hideOf[4][r] >> 1),      cubes & ~(hideOf[5][r] << 1)};
+      uint32_t any = others;
+      for (size_t s = 0; s < 6; ++s) {
+        faces[s * boxRows + k] = shown[s] >> 1;
+        any |= shown[s];
+      }
+      faces[6 * boxRows + k] = others >> 1;
+      pending[k] = any >> 1;
+    }
+#endif
+  }
   uint16_t* const columns = colColumns_.data();  // [x][y]: bits along z
   for (int yy = 0; yy < ny; ++yy) {
     std::array<uint16_t, 16> cols;
@@ -1111,12 +1143,12 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
       }
       for (; m; m &= m - 1) {
         const int z = std::countr_zero(m);
-        const RowFaces& f = faces[static_cast<size_t>(y - box.y0) * 16 + static_cast<size_t>(z)];
+        const uint32_t* const f = faces + static_cast<size_t>(y - box.y0) * 16 + static_cast<size_t>(z);
         const size_t r = rowOf(y, z);
         const uint32_t p = static_cast<uint32_t>(x) + 1;  // the cell's bit in the rows
-        auto shown = [&f, x] {
+        auto shown = [f, x, boxRows] {
           int mask = 0;
-          for (size_t s = 0; s < 6; ++s) mask |= ((f.shown[s] >> x) & 1) << s;
+          for (size_t s = 0; s < 6; ++s) mask |= ((f[s * boxRows] >> x) & 1) << s;
           return mask;
         };
         auto neighbour = [&](size_t side) {
@@ -1126,8 +1158,8 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
           const uint32_t bit = 1u << bitAt[side];
           return NeighbourBits{(cube[a] & bit) != 0, (other[a] & bit) != 0, (hide[a] & bit) != 0};
         };
-        CollectCell(out, box.x0 + x, y, box.z0 + z, chunk, x + 16 * z + 256 * (y & 15), (f.other >> x) & 1, shown,
-                    neighbour);
+        CollectCell(out, box.x0 + x, y, box.z0 + z, chunk, x + 16 * z + 256 * (y & 15), (f[6 * boxRows] >> x) & 1,
+                    shown, neighbour);
       }
     }
   }

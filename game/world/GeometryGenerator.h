@@ -355,17 +355,13 @@ class GeometryGenerator {
   std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
   int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
   // The rows of a chunk column along x (see CollectColumn).
-  struct RowFaces {
-    std::array<uint16_t, 6> shown;
-    uint16_t other;
-  };
   std::vector<uint32_t> colCube_, colOther_, colHide_, colClosed_;
   struct ShapedBit {
     uint32_t row, bit, sides;  // a shaped solid cell's bit and its sides of code 2
   };
   std::vector<ShapedBit> colShaped_;
-  std::vector<RowFaces> colFaces_;
-  std::vector<uint16_t> colPending_, colColumns_;
+  std::vector<uint32_t> colFaces_, colPending_;
+  std::vector<uint16_t> colColumns_;
   std::array<uint8_t, 256> closedSides_{};  // per shape code: bit s where its side code s is 2
   uint32_t drawsCollected_ = 0;  // bit d: the last visibility pass collected a cell of draw type d
   int passEnd_ = 0;    // entries the last counting pass took (in passList_)
