@@ -657,12 +657,17 @@ GeometryGenerator::Bytes16 GeometryGenerator::RowBits(const Chunk& chunk, int ro
     return cells;
   }
   const uint8_t* types = chunk.type.get() + row;
-  // Rows of one type (air, the ground) take one look-up.
-  if (MoveMask(AsBytes(Load16(types) == Splat(types[0]))) == 0xFFFF) {
-    cells = Splat(cellCodes_[types[0]]);
-  } else {
-    cells = CodeVector(cellCodes_, types, 1);
+  // Rows of a few types (air, the ground) take one look-up per type.
+  const Bytes16 row16 = Load16(types);
+  cells = Bytes16{};
+  uint32_t left = 0xFFFF;
+  for (int k = 0; k < 3 && left; ++k) {
+    const uint8_t type = types[std::countr_zero(left)];
+    const Bytes16 same = AsBytes(row16 == Splat(type));
+    cells |= same & Splat(cellCodes_[type]);
+    left &= ~MoveMask(same);
   }
+  if (left) cells = CodeVector(cellCodes_, types, 1);
   if (chunk.data) cells = WithData(cells, HasData(Load16(chunk.data.get() + row)));
   return cells;
 }
