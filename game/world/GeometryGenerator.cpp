@@ -984,6 +984,33 @@ void Transpose16(const uint32_t* rows, std::array<uint16_t, 16>& cols) {
 #endif
 }
 
+// Six copies of the `n` rows, one a side, in `sides`.
+template <class T>
+std::array<const T*, 6> SideCopies(std::vector<T>& sides, const T* rows, size_t n) {
+  sides.resize(6 * n);
+  std::array<const T*, 6> of;
+  for (size_t s = 0; s < 6; ++s) {
+    std::memcpy(sides.data() + s * n, rows, n * sizeof(T));
+    of[s] = sides.data() + s * n;
+  }
+  return of;
+}
+
+// to[z] |= bit for each bit z of `bits`, z 0 to 15.
+void OrBits(uint32_t* to, uint32_t bits, uint32_t bit) {
+#if defined(__SSE2__)
+  const __m128i all = _mm_set1_epi32(static_cast<int>(bits)), value = _mm_set1_epi32(static_cast<int>(bit));
+  for (int q = 0; q < 4; ++q) {
+    const __m128i lane = _mm_setr_epi32(1 << (4 * q), 2 << (4 * q), 4 << (4 * q), 8 << (4 * q));
+    const __m128i on = _mm_cmpeq_epi32(_mm_and_si128(all, lane), lane);
+    auto* p = reinterpret_cast<__m128i*>(to + 4 * q);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_loadu_si128(p), _mm_and_si128(on, value)));
+  }
+#else
+  for (size_t z = 0; z < 16; ++z) to[z] |= (bits >> z) & 1u ? bit : 0;
+#endif
+}
+
 }  // namespace
 
 void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
@@ -1050,13 +1077,10 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
       if (!c) continue;
       const int column = 256 * ly + (x & 15);
       const Bytes16 cells = ColumnBits(*c, column);
-      const uint32_t cubes = BitsOf(cells, kCubeBit), others = BitsOf(cells, kOtherBit);
-      for (size_t z = 0; z < 16; ++z) {
-        const uint32_t isCube = (cubes >> z) & 1u ? bit : 0;
-        cube[r0 + z] |= isCube;
-        hide[r0 + z] |= isCube;
-        other[r0 + z] |= (others >> z) & 1u ? bit : 0;
-      }
+      const uint32_t cubes = BitsOf(cells, kCubeBit);
+      OrBits(cube + r0, cubes, bit);
+      OrBits(hide + r0, cubes, bit);
+      OrBits(other + r0, BitsOf(cells, kOtherBit), bit);
       for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
         const int z = std::countr_zero(m);
         close(r0 + static_cast<size_t>(z), bit, c->data[static_cast<size_t>(column + 16 * z)]);
@@ -1068,12 +1092,7 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
   std::array<const uint32_t*, 6> hideOf;
   hideOf.fill(hide);
   if (!colShaped_.empty()) {
-    colClosed_.resize(6 * rows);
-    for (size_t s = 0; s < 6; ++s) {
-      uint32_t* side = colClosed_.data() + s * rows;
-      std::memcpy(side, hide, rows * sizeof(uint32_t));
-      hideOf[s] = side;
-    }
+    hideOf = SideCopies(colClosed_, hide, rows);
     for (const ShapedBit& b : colShaped_)
       for (uint32_t s = b.sides; s; s &= s - 1) colClosed_[static_cast<size_t>(std::countr_zero(s)) * rows + b.row] |= b.bit;
   }
@@ -1194,12 +1213,7 @@ void GeometryGenerator::CollectStrips(const CellBox& box, CollectOut& out) {
   std::array<const uint64_t*, 6> hideOf;
   hideOf.fill(hideRows);
   if (!shapedHides_.empty()) {
-    hideSides_.resize(6 * rows);
-    for (size_t s = 0; s < 6; ++s) {
-      uint64_t* side = hideSides_.data() + s * rows;
-      std::memcpy(side, hideRows, rows * sizeof(uint64_t));
-      hideOf[s] = side;
-    }
+    hideOf = SideCopies(hideSides_, hideRows, rows);
     for (size_t r = 0; r < rows; ++r)
       if (const int32_t extra = shapedRow_[r]; extra >= 0)
         for (size_t s = 0; s < 6; ++s) hideSides_[s * rows + r] |= shapedHides_[static_cast<size_t>(extra)][s];
