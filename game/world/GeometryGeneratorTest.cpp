@@ -354,8 +354,8 @@ TEST_F(Mesher, PassWithoutCellsHandsOverZeroBuffers) {
   EXPECT_TRUE(std::all_of(tris.begin(), tris.end(), [](int32_t i) { return i == 0; }));
 }
 
-// A mesh's old arrays come back as the next pass's buffers: ones that held
-// other values and must grow still give the bytes of fresh buffers.
+// A mesh's arrays are its pass's buffers (and may come back as a later pass's):
+// ones that held other values and must grow still give the bytes of fresh buffers.
 TEST_F(Mesher, BuffersGrownFromAnOldMeshsArraysBuildAsFreshOnes) {
   Make(8, 8, 8);
   w->Set(3, 4, 5, kDirt);
@@ -372,7 +372,11 @@ TEST_F(Mesher, BuffersGrownFromAnOldMeshsArraysBuildAsFreshOnes) {
   std::vector<int32_t> tris;
   fill(tris, 9);
   ASSERT_TRUE(stale->SwapTrianglesBelow(tris, 102));
-  gen.RefreshMesh(stale.get(), false, 0);  // the generator now holds the old arrays
+  gen.RefreshMesh(stale.get(), false, 0);  // built in the old arrays, grown in place
+  EXPECT_EQ(stale->vertices, fresh.vertices);
+  EXPECT_EQ(stale->normals, fresh.normals);
+  EXPECT_EQ(stale->uv, fresh.uv);
+  EXPECT_EQ(stale->GetTriangles(), fresh.GetTriangles());
   Build(CubeDrawTypes::solid, 0);
   EXPECT_EQ(mesh->vertices, fresh.vertices);
   EXPECT_EQ(mesh->normals, fresh.normals);
