@@ -137,13 +137,35 @@ constexpr const std::array<Vector3, 64>& kMaskLo = kMaskBounds[0];
 constexpr const std::array<Vector3, 64>& kMaskHi = kMaskBounds[1];
 
 // Zero from `from` to the end, where the end from `zeroed` on is zero already;
-// the buffers hold plain values.
+// the buffers hold plain values. The rest is read before it is written: a
+// mesh's arrays rebuilt in place hold zeros past the part they last held, so
+// only the zeros found missing (from the last byte that is not one) are written.
 template <class T>
 void ZeroTail(std::vector<T>& buffer, int from, size_t zeroed) {
   static_assert(std::is_trivially_copyable_v<T>);
   const size_t end = std::min(zeroed, buffer.size());
-  if (static_cast<size_t>(from) < end)
-    std::memset(static_cast<void*>(buffer.data() + from), 0, (end - static_cast<size_t>(from)) * sizeof(T));
+  if (static_cast<size_t>(from) >= end) return;
+  auto* const first = reinterpret_cast<unsigned char*>(buffer.data() + from);
+  const unsigned char* last = reinterpret_cast<const unsigned char*>(buffer.data() + end);
+  constexpr size_t kBlock = 128;
+  while (static_cast<size_t>(last - first) >= kBlock) {
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (size_t k = 0; k < kBlock; k += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(last - kBlock + k)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
+#else
+    uint64_t any = 0;
+    for (size_t k = 0; k < kBlock; k += 8) {
+      uint64_t word;
+      std::memcpy(&word, last - kBlock + k, sizeof word);
+      any |= word;
+    }
+    if (any != 0) break;
+#endif
+    last -= kBlock;
+  }
+  std::memset(first, 0, static_cast<size_t>(last - first));
 }
 
 // Triangles of one face slot regrouped for the vertex light: each polygon of
@@ -346,6 +368,8 @@ void GeometryGenerator::PrepareShapes() {
     const SideCodes* sides = registry.neighbor_has_side(code);
     for (size_t s = 0; s < 6; ++s)
       sideCodes_[static_cast<size_t>(code)][s] = sides ? static_cast<uint8_t>((*sides)[s]) : 0;
+    for (size_t s = 0; s < 6; ++s)
+      if (sideCodes_[static_cast<size_t>(code)][s] == 2) closedSides_[static_cast<size_t>(code)] |= 1u << s;
   }
   const BuiltInShapes& builtIn = BuiltInShapes::Get();
   for (int code = 1; code < ShapeRegistry::kCodeCount; ++code) {
@@ -633,13 +657,31 @@ GeometryGenerator::Bytes16 GeometryGenerator::RowBits(const Chunk& chunk, int ro
     return cells;
   }
   const uint8_t* types = chunk.type.get() + row;
-  // Rows of one type (air, the ground) take one look-up.
-  if (MoveMask(AsBytes(Load16(types) == Splat(types[0]))) == 0xFFFF) {
-    cells = Splat(cellCodes_[types[0]]);
-  } else {
-    cells = CodeVector(cellCodes_, types, 1);
+  // Rows of a few types (air, the ground) take one look-up per type.
+  const Bytes16 row16 = Load16(types);
+  cells = Bytes16{};
+  uint32_t left = 0xFFFF;
+  for (int k = 0; k < 3 && left; ++k) {
+    const uint8_t type = types[std::countr_zero(left)];
+    const Bytes16 same = AsBytes(row16 == Splat(type));
+    cells |= same & Splat(cellCodes_[type]);
+    left &= ~MoveMask(same);
   }
+  if (left) cells = CodeVector(cellCodes_, types, 1);
   if (chunk.data) cells = WithData(cells, HasData(Load16(chunk.data.get() + row)));
+  return cells;
+}
+
+GeometryGenerator::Bytes16 GeometryGenerator::ColumnBits(const Chunk& chunk, int column, uint32_t rows) const {
+  if (!chunk.xtype) {
+    const Bytes16 cells = CodeVector(cellCodes_, chunk.type.get() + column, 16);
+    return chunk.data ? WithData(cells, HasData(Gather16(chunk.data.get() + column, 16))) : cells;
+  }
+  Bytes16 cells{};
+  for (uint32_t r = rows; r; r &= r - 1) {
+    const int z = std::countr_zero(r);
+    cells[z] = CellBits(chunk, column + 16 * z);
+  }
   return cells;
 }
 
@@ -693,18 +735,7 @@ void GeometryGenerator::ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo,
   }
   // A few columns: each gathered along z.
   for (int x = xFrom; x < xTo; ++x) {
-    const int column = base + x;
-    Bytes16 cells;
-    if (chunk.xtype) {
-      cells = Bytes16{};
-      for (uint32_t r = rows; r; r &= r - 1) {
-        const int z = std::countr_zero(r);
-        cells[z] = CellBits(chunk, column + 16 * z);
-      }
-    } else {
-      cells = CodeVector(cellCodes_, chunk.type.get() + column, 16);
-      if (chunk.data) cells = WithData(cells, HasData(Gather16(chunk.data.get() + column, 16)));
-    }
+    const Bytes16 cells = ColumnBits(chunk, base + x, rows);
     const auto x_ = static_cast<size_t>(x);
     out.cube[x_] = static_cast<uint16_t>(BitsOf(cells, kCubeBit) & rows);
     out.other[x_] = static_cast<uint16_t>(BitsOf(cells, kOtherBit) & rows);
@@ -830,6 +861,67 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
     }
 }
 
+// What the visibility pass writes per collected cell, kept in locals: the
+// stores to the lists could alias the members.
+struct GeometryGenerator::CollectOut {
+  uint32_t* entry;
+  uint32_t* cell;
+  int32_t* atlas;
+  int n = 0;
+  uint32_t draws = 0;
+  std::array<int, kAtlasCount> atlasCells{};
+  // Air and water beside a cell show its face unless their type is solid.
+  bool emptyShows = false;
+};
+
+template <class Shown, class Neighbour>
+void GeometryGenerator::CollectCell(CollectOut& out, int x, int y, int z, const Chunk* chunk, int i, bool other,
+                                    Shown&& shown, Neighbour&& neighbour) {
+  static const TypeInfo kNoRow;
+  const int type = chunk ? chunk->typeAt(i) : 0;
+  const uint8_t data = chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
+  const TypeInfo& info = static_cast<size_t>(type) < typeInfo_.size() ? typeInfo_[static_cast<size_t>(type)] : kNoRow;
+  const uint32_t cell = static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
+                        (static_cast<uint32_t>(info.draw) << 20);
+  int mask = 0;
+  if (other) {
+    if (data >= ShapeRegistry::kCodeCount) {
+      if (!badCodeSeen_[data]) {
+        badCodeSeen_[data] = true;
+        engine::Log::Error(
+            engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
+                           "names no shape; such cells are not drawn",
+                           x, y, z, static_cast<int>(data)));
+      }
+      return;
+    }
+    // Neighbours the rows tell apart are not read: plain solid cubes,
+    // the world's outside, and air or water while neither type is solid.
+    for (size_t side = 0; side < 6; ++side) {
+      const NeighbourBits nb = neighbour(side);
+      bool hidden;
+      if (nb.cube) {
+        hidden = ShapeRegistry::FaceHidden(type, data, sideCodes_[data][side], {true, type, 0, kSolid},
+                                           sideCodes_[0][side]);
+      } else if (nb.other || !(out.emptyShows || nb.hide)) {
+        hidden = SideHidden(x, y, z, side, cell, chunk);
+      } else {
+        hidden = nb.hide;
+      }
+      if (!hidden) mask |= 1 << side;
+    }
+  } else {
+    mask = shown();
+  }
+  if (mask == 0) return;
+  out.draws |= 1u << (info.draw & 7);
+  out.cell[out.n] = cell;
+  out.entry[out.n] = static_cast<uint32_t>(x) << 24 | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(z) << 8 |
+                     static_cast<uint32_t>(mask);
+  out.atlas[out.n++] = info.atlas;
+  if (info.atlas >= 0 && info.atlas < kAtlasCount) ++out.atlasCells[static_cast<size_t>(info.atlas)];
+}
+
 void GeometryGenerator::collect() {
   nncollected = 0;
   drawsCollected_ = 0;
@@ -844,15 +936,261 @@ void GeometryGenerator::collect() {
   BuildTypeInfo();
   const CellBox box = CellBox::In(startCube, endCube, src_.sizeX, src_.sizeY, src_.sizeZ);
   if (box.empty()) return;
-  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
-  const size_t boxCells = static_cast<size_t>(ex - sx) * (ey - sy) * (ez - sz);
+  const size_t boxCells = static_cast<size_t>(box.x1 - box.x0) * (box.y1 - box.y0) * (box.z1 - box.z0);
   if (collected.size() < boxCells) {
     collected.resize(boxCells);
     collectedCell_.resize(boxCells);
     collectedAtlas_.resize(boxCells);
     passList_.resize(boxCells);
   }
+  CollectOut out{collected.data(), collectedCell_.data(), collectedAtlas_.data()};
+  out.emptyShows = (Info(0).draw & 7) != kSolid && (Info(kWaterType).draw & 7) != kSolid;
+  // A chunk column (one chunk along x and z) reads its rows along x as the
+  // chunk holds them; any other box goes by rows along z.
+  if (box.x0 % 16 == 0 && box.x1 == box.x0 + 16 && box.z0 % 16 == 0 && box.z1 == box.z0 + 16)
+    CollectColumn(box, out);
+  else
+    CollectStrips(box, out);
+  nncollected = out.n;
+  drawsCollected_ |= out.draws;
+  for (size_t a = 0; a < out.atlasCells.size(); ++a) numAtlasBlocks[a] += out.atlasCells[a];
+}
 
+namespace {
+
+// cols[x] bit z = rows[z] bit x, for sixteen rows of sixteen bits (the rest zero).
+void Transpose16(const uint32_t* rows, std::array<uint16_t, 16>& cols) {
+#if defined(__SSE2__)
+  std::array<__m128i, 4> v;
+  for (size_t i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4 * i));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  auto bytes = [&](int shift) {
+    const __m128i s = _mm_cvtsi32_si128(shift);
+    auto part = [&](size_t i) { return _mm_and_si128(_mm_srl_epi32(v[i], s), low); };
+    return _mm_packus_epi16(_mm_packs_epi32(part(0), part(1)), _mm_packs_epi32(part(2), part(3)));
+  };
+  // Byte z: bits 0-7 of row z, and bits 8-15; each doubling brings the next bit to the top.
+  __m128i lo = bytes(0), hi = bytes(8);
+  for (int k = 7; k >= 0; --k) {
+    cols[static_cast<size_t>(k)] = static_cast<uint16_t>(_mm_movemask_epi8(lo));
+    cols[static_cast<size_t>(k + 8)] = static_cast<uint16_t>(_mm_movemask_epi8(hi));
+    lo = _mm_add_epi8(lo, lo);
+    hi = _mm_add_epi8(hi, hi);
+  }
+#else
+  cols = {};
+  for (size_t z = 0; z < 16; ++z)
+    for (size_t x = 0; x < 16; ++x) cols[x] |= static_cast<uint16_t>(((rows[z] >> x) & 1u) << z);
+#endif
+}
+
+// Six copies of the `n` rows, one a side, in `sides`.
+template <class T>
+std::array<const T*, 6> SideCopies(std::vector<T>& sides, const T* rows, size_t n) {
+  sides.resize(6 * n);
+  std::array<const T*, 6> of;
+  for (size_t s = 0; s < 6; ++s) {
+    std::memcpy(sides.data() + s * n, rows, n * sizeof(T));
+    of[s] = sides.data() + s * n;
+  }
+  return of;
+}
+
+// to[z] |= bit for each bit z of `bits`, z 0 to 15.
+void OrBits(uint32_t* to, uint32_t bits, uint32_t bit) {
+#if defined(__SSE2__)
+  const __m128i all = _mm_set1_epi32(static_cast<int>(bits)), value = _mm_set1_epi32(static_cast<int>(bit));
+  for (int q = 0; q < 4; ++q) {
+    const __m128i lane = _mm_setr_epi32(1 << (4 * q), 2 << (4 * q), 4 << (4 * q), 8 << (4 * q));
+    const __m128i on = _mm_cmpeq_epi32(_mm_and_si128(all, lane), lane);
+    auto* p = reinterpret_cast<__m128i*>(to + 4 * q);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_loadu_si128(p), _mm_and_si128(on, value)));
+  }
+#else
+  for (size_t z = 0; z < 16; ++z) to[z] |= (bits >> z) & 1u ? bit : 0;
+#endif
+}
+
+}  // namespace
+
+void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
+  // Per (y, z) of the box and its border one row of 18 bits: x - 1 to x + 16.
+  constexpr size_t kRowsPerY = 18;  // z - 1 to z + 16
+  constexpr uint32_t kAll = (1u << 18) - 1, kInner = kAll & ~1u & ~(1u << 17);
+  const CubeGrid& grid = *src_.grid;
+  const int cx = box.x0 >> 4, cz = box.z0 >> 4, ny = box.y1 - box.y0;
+  const size_t rows = static_cast<size_t>(ny + 2) * kRowsPerY;
+  colCube_.assign(rows, 0);
+  colOther_.assign(rows, 0);
+  colHide_.assign(rows, 0);
+  uint32_t* const cube = colCube_.data();
+  uint32_t* const other = colOther_.data();
+  uint32_t* const hide = colHide_.data();
+  // A shaped solid cell hides a cube's face where its side code is 2: noted
+  // here, added to per-side copies of the rows once they are filled.
+  colShaped_.clear();
+  auto close = [this](size_t r, uint32_t bit, uint8_t code) {
+    if (closedSides_[code]) colShaped_.push_back({static_cast<uint32_t>(r), bit, closedSides_[code]});
+  };
+  auto live = [](const Chunk* c) { return c && c->type ? c : nullptr; };
+  // Row `r` from the chunk's row of sixteen cells at `i`, as bits 1 to 16.
+  auto put = [&](size_t r, const Chunk& c, int i) {
+    const Bytes16 cells = RowBits(c, i);
+    const uint32_t cubes = BitsOf(cells, kCubeBit) << 1;
+    cube[r] |= cubes;
+    other[r] |= BitsOf(cells, kOtherBit) << 1;
+    hide[r] |= cubes;
+    for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
+      const int k = std::countr_zero(m);
+      close(r, 2u << k, c.data[static_cast<size_t>(i + k)]);
+    }
+  };
+  auto rowOf = [&](int y, int z) { return static_cast<size_t>(y - box.y0 + 1) * kRowsPerY + static_cast<size_t>(z + 1); };
+  for (int y = box.y0 - 1; y <= box.y1; ++y) {
+    const size_t r0 = rowOf(y, 0);
+    if (y < 0 || y >= src_.sizeY) {
+      std::fill(hide + r0, hide + r0 + 16, kAll);
+      continue;
+    }
+    const int ly = y & 15;
+    if (const Chunk* c = live(grid.chunk(cx, y >> 4, cz)))
+      for (int z = 0; z < 16; ++z) put(r0 + static_cast<size_t>(z), *c, 256 * ly + 16 * z);
+    if (y < box.y0 || y >= box.y1) continue;  // a border row: its neighbours are never read
+    // The neighbours along z: the last row of the chunk before, the first of the one after.
+    for (const int dz : {-1, 16}) {
+      const int z = box.z0 + dz;
+      const size_t r = rowOf(y, dz);
+      if (z < 0 || z >= src_.sizeZ)
+        hide[r] = kAll;
+      else if (const Chunk* c = live(grid.chunk(cx, y >> 4, z >> 4)))
+        put(r, *c, 256 * ly + 16 * (z & 15));
+    }
+    // The neighbours along x: a column along z of the chunk before and after, as bits 0 and 17.
+    for (const int dx : {-1, 16}) {
+      const int x = box.x0 + dx;
+      const uint32_t bit = dx < 0 ? 1u : 1u << 17;
+      if (x < 0 || x >= src_.sizeX) {
+        for (size_t z = 0; z < 16; ++z) hide[r0 + z] |= bit;
+        continue;
+      }
+      const Chunk* c = live(grid.chunk(x >> 4, y >> 4, cz));
+      if (!c) continue;
+      const int column = 256 * ly + (x & 15);
+      const Bytes16 cells = ColumnBits(*c, column);
+      const uint32_t cubes = BitsOf(cells, kCubeBit);
+      OrBits(cube + r0, cubes, bit);
+      OrBits(hide + r0, cubes, bit);
+      OrBits(other + r0, BitsOf(cells, kOtherBit), bit);
+      for (uint32_t m = BitsOf(cells, kShapedBit); m; m &= m - 1) {
+        const int z = std::countr_zero(m);
+        close(r0 + static_cast<size_t>(z), bit, c->data[static_cast<size_t>(column + 16 * z)]);
+      }
+    }
+  }
+  // What hides a plain cube's face on side s: plain solid cubes and the
+  // world's outside, and shaped solid cells closed on that side.
+  std::array<const uint32_t*, 6> hideOf;
+  hideOf.fill(hide);
+  if (!colShaped_.empty()) {
+    hideOf = SideCopies(colClosed_, hide, rows);
+    for (const ShapedBit& b : colShaped_)
+      for (uint32_t s = b.sides; s; s &= s - 1) colClosed_[static_cast<size_t>(std::countr_zero(s)) * rows + b.row] |= b.bit;
+  }
+  // Per row of the box (y, z): its shown faces per side and its cells looked
+  // at one by one, bits 0 to 15 along x; then the rows to look at turned into
+  // columns along z, so that the cells come out in x, y, z order.
+  const size_t boxRows = static_cast<size_t>(ny) * 16;
+  colFaces_.resize(7 * boxRows);
+  colPending_.resize(boxRows);
+  colColumns_.resize(boxRows);
+  // Side s at faces[s * boxRows + k] for row k = 16 (y - y0) + z, the cells looked at one by one at 6.
+  uint32_t* const faces = colFaces_.data();
+  uint32_t* const pending = colPending_.data();
+  for (int y = box.y0; y < box.y1; ++y) {
+    const size_t rb = rowOf(y, 0), kb = static_cast<size_t>(y - box.y0) * 16;
+#if defined(__SSE2__)
+    // Four rows a step.
+    auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto store = [](uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    const __m128i inner = _mm_set1_epi32(static_cast<int>(kInner));
+    for (size_t z = 0; z < 16; z += 4) {
+      const size_t r = rb + z, k = kb + z;
+      const __m128i cubes = _mm_and_si128(load(cube + r), inner), others = _mm_and_si128(load(other + r), inner);
+      const std::array<__m128i, 6> shown = {
+          _mm_andnot_si128(load(hideOf[0] + r + kRowsPerY), cubes),
+          _mm_andnot_si128(load(hideOf[1] + r - kRowsPerY), cubes),
+          _mm_andnot_si128(load(hideOf[2] + r + 1), cubes),
+          _mm_andnot_si128(load(hideOf[3] + r - 1), cubes),
+          _mm_andnot_si128(_mm_srli_epi32(load(hideOf[4] + r), 1), cubes),
+          _mm_andnot_si128(_mm_slli_epi32(load(hideOf[5] + r), 1), cubes)};
+      __m128i any = others;
+      for (size_t s = 0; s < 6; ++s) {
+        store(faces + s * boxRows + k, _mm_srli_epi32(shown[s], 1));
+        any = _mm_or_si128(any, shown[s]);
+      }
+      store(faces + 6 * boxRows + k, _mm_srli_epi32(others, 1));
+      store(pending + k, _mm_srli_epi32(any, 1));
+    }
+#else
+    for (size_t z = 0; z < 16; ++z) {
+      const size_t r = rb + z, k = kb + z;
+      const uint32_t cubes = cube[r] & kInner, others = other[r] & kInner;
+      const std::array<uint32_t, 6> shown = {
+          cubes & ~hideOf[0][r + kRowsPerY], cubes & ~hideOf[1][r - kRowsPerY], cubes & ~hideOf[2][r + 1],
+          cubes & ~hideOf[3][r - 1],         cubes & ~(hideOf[4][r] >> 1),      cubes & ~(hideOf[5][r] << 1)};
+      uint32_t any = others;
+      for (size_t s = 0; s < 6; ++s) {
+        faces[s * boxRows + k] = shown[s] >> 1;
+        any |= shown[s];
+      }
+      faces[6 * boxRows + k] = others >> 1;
+      pending[k] = any >> 1;
+    }
+#endif
+  }
+  uint16_t* const columns = colColumns_.data();  // [x][y]: bits along z
+  for (int yy = 0; yy < ny; ++yy) {
+    std::array<uint16_t, 16> cols;
+    Transpose16(pending + 16 * static_cast<size_t>(yy), cols);
+    for (size_t x = 0; x < 16; ++x) columns[x * static_cast<size_t>(ny) + static_cast<size_t>(yy)] = cols[x];
+  }
+  // The box's cells are world cells: read from their chunk, found once per chunk along y.
+  const Chunk* chunk = nullptr;
+  for (int x = 0; x < 16; ++x) {
+    int chunkY = -1;
+    for (int y = box.y0; y < box.y1; ++y) {
+      uint32_t m = columns[static_cast<size_t>(x) * static_cast<size_t>(ny) + static_cast<size_t>(y - box.y0)];
+      if (!m) continue;
+      if (y >> 4 != chunkY) {
+        chunkY = y >> 4;
+        chunk = live(grid.chunk(cx, chunkY, cz));
+      }
+      for (; m; m &= m - 1) {
+        const int z = std::countr_zero(m);
+        const uint32_t* const f = faces + static_cast<size_t>(y - box.y0) * 16 + static_cast<size_t>(z);
+        const size_t r = rowOf(y, z);
+        const uint32_t p = static_cast<uint32_t>(x) + 1;  // the cell's bit in the rows
+        auto shown = [f, x, boxRows] {
+          int mask = 0;
+          for (size_t s = 0; s < 6; ++s) mask |= ((f[s * boxRows] >> x) & 1) << s;
+          return mask;
+        };
+        auto neighbour = [&](size_t side) {
+          const std::array<size_t, 6> at = {r + kRowsPerY, r - kRowsPerY, r + 1, r - 1, r, r};
+          const std::array<uint32_t, 6> bitAt = {p, p, p, p, p + 1, p - 1};
+          const size_t a = at[side];
+          const uint32_t bit = 1u << bitAt[side];
+          return NeighbourBits{(cube[a] & bit) != 0, (other[a] & bit) != 0, (hide[a] & bit) != 0};
+        };
+        CollectCell(out, box.x0 + x, y, box.z0 + z, chunk, x + 16 * z + 256 * (y & 15), (f[6 * boxRows] >> x) & 1,
+                    shown, neighbour);
+      }
+    }
+  }
+}
+
+void GeometryGenerator::CollectStrips(const CellBox& box, CollectOut& out) {
+  const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
   // Bit rows along z, in strips of at most kStrip cells with a border cell at
   // each end; the rows of the box's border columns are the neighbours.
   rowsX_ = ex - sx + 2;
@@ -875,12 +1213,7 @@ void GeometryGenerator::collect() {
   std::array<const uint64_t*, 6> hideOf;
   hideOf.fill(hideRows);
   if (!shapedHides_.empty()) {
-    hideSides_.resize(6 * rows);
-    for (size_t s = 0; s < 6; ++s) {
-      uint64_t* side = hideSides_.data() + s * rows;
-      std::memcpy(side, hideRows, rows * sizeof(uint64_t));
-      hideOf[s] = side;
-    }
+    hideOf = SideCopies(hideSides_, hideRows, rows);
     for (size_t r = 0; r < rows; ++r)
       if (const int32_t extra = shapedRow_[r]; extra >= 0)
         for (size_t s = 0; s < 6; ++s) hideSides_[s * rows + r] |= shapedHides_[static_cast<size_t>(extra)][s];
@@ -894,21 +1227,9 @@ void GeometryGenerator::collect() {
     const int n = std::min(ez, sz + (k + 1) * kStrip) - (sz + k * kStrip);
     inside[static_cast<size_t>(k)] = (n >= 63 ? ~0ull >> 1 : (1ull << n) - 1) << 1;
   }
-  // Counts and outputs in locals: the stores to the lists could alias the members.
-  uint32_t* const outEntry = collected.data();
-  uint32_t* const outCell = collectedCell_.data();
-  int32_t* const outAtlas = collectedAtlas_.data();
-  const TypeInfo* const infos = typeInfo_.data();
-  const size_t infoCount = typeInfo_.size();
-  static const TypeInfo kNoRow;
-  int n = nncollected;
-  uint32_t draws = 0;
   // Per side the neighbour's row and bit from the cell's.
   const std::array<size_t, 6> neighbourRow = {1, static_cast<size_t>(-1), 0, 0, stepX, 0 - stepX};
   constexpr std::array<int, 6> neighbourBit = {0, 0, 1, -1, 0, 0};
-  // Air and water beside a cell show its face unless their type is solid.
-  const bool emptyShows = (Info(0).draw & 7) != kSolid && (Info(kWaterType).draw & 7) != kSolid;
-  std::array<int, kAtlasCount> atlasCells{};
   for (int lx = 1; lx + 1 < rowsX_; ++lx)
     for (int ly = 1; ly + 1 < rowsY_; ++ly)
       for (int k = 0; k < strips_; ++k) {
@@ -935,55 +1256,19 @@ void GeometryGenerator::collect() {
             chunk = src_.grid->chunk(x >> 4, y >> 4, chunkZ);
             if (chunk && !chunk->type) chunk = nullptr;
           }
-          const int i = base + 16 * (z & 15);
-          const int type = chunk ? chunk->typeAt(i) : 0;
-          const uint8_t data = chunk && chunk->data ? chunk->data[static_cast<size_t>(i)] : 0;
-          const TypeInfo& info = static_cast<size_t>(type) < infoCount ? infos[static_cast<size_t>(type)] : kNoRow;
-          const uint32_t cell = static_cast<uint32_t>(type & 0xFFF) | (static_cast<uint32_t>(data) << 12) |
-                                (static_cast<uint32_t>(info.draw) << 20);
-          int mask = 0;
-          if ((other >> b) & 1) {
-            if (data >= ShapeRegistry::kCodeCount) {
-              if (!badCodeSeen_[data]) {
-                badCodeSeen_[data] = true;
-                engine::Log::Error(
-                    engine::Format("GeometryGenerator: cell ({0}, {1}, {2}) has shape code {3}, which "
-                                   "names no shape; such cells are not drawn",
-                                   x, y, z, static_cast<int>(data)));
-              }
-              continue;
-            }
-            // Neighbours the rows tell apart are not read: plain solid cubes,
-            // the world's outside, and air or water while neither type is solid.
-            for (size_t side = 0; side < 6; ++side) {
-              const size_t at = neighbourRow[side] + r;
-              const uint64_t bit = 1ull << (b + neighbourBit[side]);
-              bool hidden;
-              if (cubeRows[at] & bit) {
-                hidden = ShapeRegistry::FaceHidden(type, data, sideCodes_[data][side], {true, type, 0, kSolid},
-                                                   sideCodes_[0][side]);
-              } else if (otherRows[at] & bit || !(emptyShows || hideRows[at] & bit)) {
-                hidden = SideHidden(x, y, z, side, cell, chunk);
-              } else {
-                hidden = (hideRows[at] & bit) != 0;
-              }
-              if (!hidden) mask |= 1 << side;
-            }
-          } else {
+          auto shownMask = [&shown, b] {
+            int mask = 0;
             for (size_t s = 0; s < 6; ++s) mask |= static_cast<int>((shown[s] >> b) & 1) << s;
-          }
-          if (mask == 0) continue;
-          draws |= 1u << (info.draw & 7);
-          outCell[n] = cell;
-          outEntry[n] = static_cast<uint32_t>(x) << 24 | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(z) << 8 |
-                        static_cast<uint32_t>(mask);
-          outAtlas[n++] = info.atlas;
-          if (info.atlas >= 0 && info.atlas < kAtlasCount) ++atlasCells[static_cast<size_t>(info.atlas)];
+            return mask;
+          };
+          auto neighbour = [&](size_t side) {
+            const size_t at = neighbourRow[side] + r;
+            const uint64_t bit = 1ull << (b + neighbourBit[side]);
+            return NeighbourBits{(cubeRows[at] & bit) != 0, (otherRows[at] & bit) != 0, (hideRows[at] & bit) != 0};
+          };
+          CollectCell(out, x, y, z, chunk, base + 16 * (z & 15), (other >> b) & 1, shownMask, neighbour);
         }
       }
-  nncollected = n;
-  drawsCollected_ |= draws;
-  for (size_t a = 0; a < atlasCells.size(); ++a) numAtlasBlocks[a] += atlasCells[a];
 }
 
 bool GeometryGenerator::PassTakes(size_t entry, int atlas) const {
@@ -1031,9 +1316,9 @@ void GeometryGenerator::SizeBuffers() {
 
 void GeometryGenerator::AllocBuffers() {
   SizeBuffers();
-  // Buffers handed over to a mesh were replaced by its old arrays, of any size
-  // and content: the build pass writes its part and zeroes the rest, so what
-  // they held is never copied nor cleared first. Growing zeroes the new part,
+  // The buffers are the mesh's own arrays (RefreshMesh) or ones a mesh gave
+  // back, of any size and content: the build pass writes its part and zeroes
+  // the rest, so what they held is never copied nor cleared first. Growing zeroes the new part,
   // which the build pass need not zero again.
   auto size = [](auto& buffer, int n) {
     if (buffer.capacity() < static_cast<size_t>(n)) buffer.clear();
@@ -1118,6 +1403,7 @@ void GeometryGenerator::AddGeometry(engine::Mesh* /*mesh*/, int x, int y, int z,
 
 void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) {
   _mesh = mesh;
+  if (mesh) TakeFrom(*mesh);
   AllocBuffers();
   numUVs = numNormals = numTriangles = 0;
   bounded_ = false;
@@ -1231,6 +1517,19 @@ void GeometryGenerator::RefreshMesh(engine::Mesh* mesh, bool UVhack, int atlas) 
   ZeroTail(MeshUv, numVerts, zeroedFrom_[2]);
   ZeroTail(MeshTriangles, numTriangles, zeroedFrom_[3]);
   if (mesh) GiveTo(*mesh);
+}
+
+void GeometryGenerator::TakeFrom(engine::Mesh& mesh) {
+  // The generator's buffers wait in the mesh, emptied, until GiveTo swaps them
+  // back; an empty index list names no vertex, so the mesh takes it unchecked.
+  MeshVertices.clear();
+  MeshNormals.clear();
+  MeshUv.clear();
+  MeshTriangles.clear();
+  mesh.vertices.swap(MeshVertices);
+  mesh.normals.swap(MeshNormals);
+  mesh.uv.swap(MeshUv);
+  mesh.SwapTrianglesBelow(MeshTriangles, 0, 0, false);
 }
 
 void GeometryGenerator::GiveTo(engine::Mesh& mesh) {

@@ -27,6 +27,8 @@ class Mesh;
 
 namespace vexel::map {
 
+struct CellBox;
+
 class GeometryGenerator {
  public:
   // Sixteen bytes; the operators work lane by lane on any target.
@@ -258,6 +260,10 @@ class GeometryGenerator {
   void SizeBuffers();
   // Per buffer (vertices, normals, uv, indexes): from here on AllocBuffers found it zero.
   std::array<size_t, 4> zeroedFrom_{};
+  // A build pass for a mesh writes in the mesh's own arrays, taken from it
+  // here, and gives them back: what it held past the written part is zero
+  // unless something else wrote there since, which ZeroTail finds.
+  void TakeFrom(engine::Mesh& mesh);
   // The buffers go to the mesh, swapped rather than copied.
   void GiveTo(engine::Mesh& mesh);
   // Bounds of the written vertices, gathered cell by cell while writing: a
@@ -292,7 +298,23 @@ class GeometryGenerator {
   // Columns xFrom to xTo (end excluded) of plane y of `chunk`, the cells of
   // the z bits in `rows` only.
   void ReadPlane(const Chunk& chunk, int y, int xFrom, int xTo, uint32_t rows, PlaneColumns& out) const;
+  // The bits of the sixteen cells along z of a chunk column from cell index
+  // `column`, one a lane; with extended types only the lanes of `rows`.
+  Bytes16 ColumnBits(const Chunk& chunk, int column, uint32_t rows = 0xFFFF) const;
   void FillStrip(int strip, int x0, int y0, int z0, int z1);
+  // The visibility pass over a box one chunk wide along x and z, and over any other box.
+  struct CollectOut;
+  void CollectColumn(const CellBox& box, CollectOut& out);
+  void CollectStrips(const CellBox& box, CollectOut& out);
+  // What the rows tell of a neighbour: a plain solid cube, a cell looked at one by one, hiding.
+  struct NeighbourBits {
+    bool cube, other, hide;
+  };
+  // One cell the rows name: `other` looked at one by one (`neighbour(side)`
+  // saying what the rows tell of each), else the faces `shown()`.
+  template <class Shown, class Neighbour>
+  void CollectCell(CollectOut& out, int x, int y, int z, const Chunk* chunk, int i, bool other, Shown&& shown,
+                   Neighbour&& neighbour);
   size_t Row(int strip, int lx, int ly) const {
     return (static_cast<size_t>(strip) * rowsX_ + static_cast<size_t>(lx)) * rowsY_ + static_cast<size_t>(ly);
   }
@@ -332,6 +354,15 @@ class GeometryGenerator {
   std::vector<uint64_t> hideSides_;                   // per side: hideRows_ with shapedHides_ added
   std::vector<uint64_t> stripInside_;                 // per strip: the bits of the box's own cells
   int rowsX_ = 0, rowsY_ = 0, strips_ = 0;
+  // The rows of a chunk column along x (see CollectColumn).
+  std::vector<uint32_t> colCube_, colOther_, colHide_, colClosed_;
+  struct ShapedBit {
+    uint32_t row, bit, sides;  // a shaped solid cell's bit and its sides of code 2
+  };
+  std::vector<ShapedBit> colShaped_;
+  std::vector<uint32_t> colFaces_, colPending_;
+  std::vector<uint16_t> colColumns_;
+  std::array<uint8_t, 256> closedSides_{};  // per shape code: bit s where its side code s is 2
   uint32_t drawsCollected_ = 0;  // bit d: the last visibility pass collected a cell of draw type d
   int passEnd_ = 0;    // entries the last counting pass took (in passList_)
   int passAtlas_ = 0;  // and its atlas

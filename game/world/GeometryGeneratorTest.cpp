@@ -176,35 +176,46 @@ TEST_F(Mesher, ShapedNeighboursHideByTheirSideCodes) {
 TEST_F(Mesher, VisibilityFollowsTheCullingRuleOnMixedGrids) {
   // The face-hiding rule cell by cell, against the pass (whose plain cubes go
   // by bit rows) on random grids of every kind of cell: boxes inside the world, across its edge, deeper than one
-  // strip of bit rows, and not aligned to chunks.
+  // strip of bit rows, not aligned to chunks, and chunk columns (rows along x) inside, at and across the edges.
   ShapeRegistry& registry = ShapeRegistry::Get();
   const int kinds[][2] = {{0, 0},       {0, 3},      {kStone, 0}, {kDirt, 0},       {kStone, 2},  {kDirt, 12},
                           {kStone, 40}, {kGlass, 0}, {kGlass, 1}, {kOtherGlass, 0}, {kWater, 7},  {kWater, 2},
                           {kLava, 0},   {100, 0},    {256, 0},    {300, 0},         {kStone, 99}, {75, 0}};
   struct Box {
     int x0, y0, z0, x1, y1, z1;
-  } boxes[] = {{0, 0, 0, 20, 9, 70}, {3, 2, 5, 19, 7, 66}, {16, 0, 16, 20, 9, 70}, {-4, -2, -3, 30, 20, 80}};
+  } boxes[] = {{0, 0, 0, 20, 9, 70},   {3, 2, 5, 19, 7, 66},   {16, 0, 16, 20, 9, 70}, {-4, -2, -3, 30, 20, 80},
+               {0, 0, 0, 16, 9, 16},   {0, 2, 16, 16, 8, 32},  {0, 0, 48, 16, 40, 64}, {16, 0, 16, 32, 20, 32},
+               {16, 3, 0, 32, 19, 16}};
+  // The last round's world is whole chunks along x and z, so that columns meet its far edges.
+  struct Size {
+    int x, y, z;
+  } sizes[] = {{20, 9, 70}, {20, 9, 70}, {20, 9, 70}, {32, 20, 32}};
   uint32_t seed = 12345;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
-  for (int round = 0; round < 3; ++round) {
-    Make(20, 9, 70);
-    // The last round fills each plane with one kind (the ground, the air above
+  for (int round = 0; round < 4; ++round) {
+    const Size& size = sizes[round];
+    Make(size.x, size.y, size.z);
+    // The third round fills each plane with one kind (the ground, the air above
     // it), a few planes with one odd cell.
     std::array<size_t, 9> planeKind{};
     for (size_t& k : planeKind) k = next() % std::size(kinds);
-    for (int x = 0; x < 20; ++x)
-      for (int y = 0; y < 9; ++y)
-        for (int z = 0; z < 70; ++z) {
+    for (int x = 0; x < size.x; ++x)
+      for (int y = 0; y < size.y; ++y)
+        for (int z = 0; z < size.z; ++z) {
           // Mostly stone and air, as maps are, with every other kind sprinkled in.
           const uint32_t r = next() % 100;
           const auto& k = round == 2 ? kinds[planeKind[static_cast<size_t>(y)]]
                           : r < 40   ? kinds[2]
                           : r < 70   ? kinds[0]
                                      : kinds[next() % std::size(kinds)];
-          w->Set(x, y, z, k[0], k[1]);
+          // The chunk-column round also draws every shape code.
+          if (round == 3 && r >= 85)
+            w->Set(x, y, z, kStone, static_cast<int>(next() % ShapeRegistry::kCodeCount));
+          else
+            w->Set(x, y, z, k[0], k[1]);
         }
     if (round == 2)
       for (int y = 0; y < 9; y += 3) w->Set(static_cast<int>(next() % 20), y, static_cast<int>(next() % 70), kStone, 2);
@@ -343,8 +354,8 @@ TEST_F(Mesher, PassWithoutCellsHandsOverZeroBuffers) {
   EXPECT_TRUE(std::all_of(tris.begin(), tris.end(), [](int32_t i) { return i == 0; }));
 }
 
-// A mesh's old arrays come back as the next pass's buffers: ones that held
-// other values and must grow still give the bytes of fresh buffers.
+// A mesh's arrays are its pass's buffers (and may come back as a later pass's):
+// ones that held other values and must grow still give the bytes of fresh buffers.
 TEST_F(Mesher, BuffersGrownFromAnOldMeshsArraysBuildAsFreshOnes) {
   Make(8, 8, 8);
   w->Set(3, 4, 5, kDirt);
@@ -361,12 +372,47 @@ TEST_F(Mesher, BuffersGrownFromAnOldMeshsArraysBuildAsFreshOnes) {
   std::vector<int32_t> tris;
   fill(tris, 9);
   ASSERT_TRUE(stale->SwapTrianglesBelow(tris, 102));
-  gen.RefreshMesh(stale.get(), false, 0);  // the generator now holds the old arrays
+  gen.RefreshMesh(stale.get(), false, 0);  // built in the old arrays, grown in place
+  EXPECT_EQ(stale->vertices, fresh.vertices);
+  EXPECT_EQ(stale->normals, fresh.normals);
+  EXPECT_EQ(stale->uv, fresh.uv);
+  EXPECT_EQ(stale->GetTriangles(), fresh.GetTriangles());
   Build(CubeDrawTypes::solid, 0);
   EXPECT_EQ(mesh->vertices, fresh.vertices);
   EXPECT_EQ(mesh->normals, fresh.normals);
   EXPECT_EQ(mesh->uv, fresh.uv);
   EXPECT_EQ(mesh->GetTriangles(), fresh.GetTriangles());
+}
+
+// A mesh is rebuilt in its own arrays: whatever was written into them after
+// the last pass (past its written part, at the very end, or over all of it)
+// is gone, and the bytes are those of a fresh build.
+TEST_F(Mesher, MeshArraysWrittenSinceTheLastPassRebuildAsFreshOnes) {
+  Make(8, 8, 8);
+  w->Set(3, 4, 5, kDirt);
+  w->Set(6, 1, 2, kStone);
+  Build(CubeDrawTypes::solid, 0);
+  const engine::Mesh fresh = *mesh;
+  const size_t written = static_cast<size_t>(gen.numVerts), size = mesh->vertices.size();
+  ASSERT_GT(size, written + 300);
+  const size_t spots[][2] = {{written, written + 1}, {size - 1, size}, {written + 130, written + 131}, {0, size}};
+  for (const auto& spot : spots) {
+    SCOPED_TRACE(::testing::Message() << "written over " << spot[0] << " to " << spot[1]);
+    for (size_t i = spot[0]; i < spot[1]; ++i) {
+      mesh->vertices[i] = Vector3(1, 2, 3);
+      mesh->normals[i] = Vector3(0, 0, 4);
+      mesh->uv[i] = Vector2(0, 5);
+    }
+    std::vector<int32_t> tris = mesh->GetTriangles();
+    for (size_t i = spot[0]; i < std::min(spot[1], tris.size()); ++i) tris[i] = 1;
+    ASSERT_TRUE(mesh->SwapTrianglesBelow(tris, static_cast<int32_t>(size), 0, false));
+    gen.collect(CubeDrawTypes::solid, 0);
+    gen.RefreshMesh(mesh.get(), false, 0);
+    EXPECT_EQ(mesh->vertices, fresh.vertices);
+    EXPECT_EQ(mesh->normals, fresh.normals);
+    EXPECT_EQ(mesh->uv, fresh.uv);
+    EXPECT_EQ(mesh->GetTriangles(), fresh.GetTriangles());
+  }
 }
 
 TEST_F(Mesher, UnknownShapeCodesAreNotDrawnAndLoggedOnce) {
