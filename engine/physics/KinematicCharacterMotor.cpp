@@ -51,14 +51,16 @@ uint64_t Seen(const PhysicsSystem& sys, const QueryFilter& all, const Collider& 
 // Answers of the motor's queries with their exact questions, kept while every
 // collision object near them keeps its shape, pose and standing with the
 // motor's filter: a character at rest asks the same questions each step.
-struct KinematicCharacterMotor::Memo {
+struct MotorQueryMemo {
   enum class Kind { Penetration, Sweep, Ray, Overlap };
   struct Entry {
-    Kind kind = Kind::Sweep;
+    Entry(Kind k, const btTransform& f, const btTransform& t, float r, float h, int m, size_t l = 0)
+        : kind(k), from(f), to(t), radius(r), height(h), mask(m), limit(l) {}
+    Kind kind;
     btTransform from, to;  // the shape's poses, or the ray's ends as origins
-    float radius = 0, height = 0;
-    int mask = 0;
-    size_t limit = 0;
+    float radius, height;
+    int mask;
+    size_t limit;
     bool found = false;
     btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // the box the question spans
     unsigned used = 0;                    // the last update that asked it
@@ -69,7 +71,7 @@ struct KinematicCharacterMotor::Memo {
   };
   struct Near {
     const btCollisionObject* object = nullptr;
-    const btCollisionShape* shape = nullptr;  // null where nothing of it is seen
+    const btCollisionShape* shape = nullptr;
     btTransform pose = btTransform::getIdentity();
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};  // its box in the broadphase then (not compared)
     uint64_t seen = 0;                        // Seen() of its colliders, six bits each
@@ -112,8 +114,9 @@ struct KinematicCharacterMotor::Memo {
     checked = false;
   }
 
-  // The objects in the box as the motor's filter sees them; false when one of
+  // The objects in the box that the motor's filter sees; false when one of
   // them cannot be told apart from a change (a body of very many colliders).
+  // What it does not see cannot answer, and seen anew it joins the list.
   bool Snapshot(PhysicsSystem& sys, const QueryFilter& all, std::vector<Near>& out) {
     objects.clear();
     Gather gather(objects);
@@ -121,35 +124,35 @@ struct KinematicCharacterMotor::Memo {
     std::sort(objects.begin(), objects.end(), [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
       return a->m_clientObject < b->m_clientObject;
     });
-    out.resize(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-      const auto* object = static_cast<const btCollisionObject*>(objects[i]->m_clientObject);
-      Near& n = out[i];
-      n.object = object;
-      n.aabbMin = objects[i]->m_aabbMin;
-      n.aabbMax = objects[i]->m_aabbMax;
-      n.shape = nullptr;
-      n.pose = btTransform::getIdentity();
-      n.seen = 0;
-      n.children.clear();
+    size_t count = 0;
+    for (const btBroadphaseProxy* p : objects) {
+      const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
       const auto* proxy = static_cast<const ObjectProxy*>(object->getUserPointer());
       if (!proxy) return false;
+      uint64_t seen = 0;
       if (proxy->kind == ObjectProxy::Kind::Body) {
         if (!proxy->body || proxy->body->children.size() > 10) return false;
         for (size_t k = 0; k < proxy->body->children.size(); ++k)
-          n.seen |= Seen(sys, all, *proxy->body->children[k]->collider) << (6 * k);
+          seen |= Seen(sys, all, *proxy->body->children[k]->collider) << (6 * k);
       } else if (proxy->collider) {
-        n.seen = Seen(sys, all, *proxy->collider);
+        seen = Seen(sys, all, *proxy->collider);
       }
-      if (n.seen == 0) continue;  // never met, whatever its shape and pose
+      if (seen == 0) continue;
+      if (out.size() <= count) out.emplace_back();
+      Near& n = out[count++];
+      n.object = object;
+      n.aabbMin = p->m_aabbMin;
+      n.aabbMax = p->m_aabbMax;
+      n.seen = seen;
       n.shape = object->getCollisionShape();
       n.pose = object->getWorldTransform();
+      n.children.clear();
       if (n.shape && n.shape->isCompound()) {
         const auto* compound = static_cast<const btCompoundShape*>(n.shape);
-        for (int k = 0; k < compound->getNumChildShapes(); ++k)
-          n.children.push_back(compound->getChildTransform(k));
+        for (int k = 0; k < compound->getNumChildShapes(); ++k) n.children.push_back(compound->getChildTransform(k));
       }
     }
+    out.resize(count);
     return true;
   }
 
@@ -170,22 +173,10 @@ struct KinematicCharacterMotor::Memo {
     return true;
   }
 
-  static Entry Ask(Kind kind, const btTransform& from, const btTransform& to, float r, float h, int mask, size_t limit) {
-    Entry e;
-    e.kind = kind;
-    e.from = from;
-    e.to = to;
-    e.radius = r;
-    e.height = h;
-    e.mask = mask;
-    e.limit = limit;
-    return e;
-  }
-
-  Entry* Find(Kind kind, const btTransform& from, const btTransform& to, float r, float h, int mask, size_t limit) {
+  Entry* Find(const Entry& q) {
     for (Entry& e : entries)
-      if (e.kind == kind && e.radius == r && e.height == h && e.mask == mask && e.limit == limit &&
-          SameBits(e.from, from) && SameBits(e.to, to)) {
+      if (e.kind == q.kind && e.radius == q.radius && e.height == q.height && e.mask == q.mask &&
+          e.limit == q.limit && SameBits(e.from, q.from) && SameBits(e.to, q.to)) {
         e.used = update;
         return &e;
       }
@@ -445,99 +436,91 @@ static void CapsuleBox(const btCapsuleShape& shape, const btTransform& pose, btV
   shape.getAabb(pose, lo, hi);
 }
 
+namespace {
+
+// The answer to `question`: the memo's while it holds, else a fresh one from
+// `ask`, which the memo keeps while the character rests; `box` gives the box
+// the question spans.
+template <class Ask, class Box>
+const MotorQueryMemo::Entry& Answer(MotorQueryMemo* memo, bool resting, PhysicsSystem& sys, const QueryFilter& all,
+                                    MotorQueryMemo::Entry& question, Ask ask, Box box) {
+  if (!resting || !memo) {
+    ask(question);
+    return question;
+  }
+  if (const MotorQueryMemo::Entry* e = memo->Find(question); e && memo->Valid(sys, all)) return *e;
+  ask(question);
+  btVector3 lo, hi;
+  box(lo, hi);
+  memo->Keep(sys, all, question, lo, hi);
+  return question;
+}
+
+}  // namespace
+
 bool KinematicCharacterMotor::Sweep(const Vector3& fromCentre, const Vector3& toCentre, SweepResult& out) const {
   PhysicsSystem& sys = CurrentPhysics();
   const btQuaternion r = ToBt(rotation_);
-  const btTransform from(r, ToBt(fromCentre)), to(r, ToBt(toCentre));
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Sweep, btTransform(r, ToBt(fromCentre)), btTransform(r, ToBt(toCentre)),
+                          radius_, height_, CollidableLayers);
   const QueryFilter filter = MotorFilter(*this, CollidableLayers);
-  if (!resting_ || !memo_) return sys.Sweep(*shape_, from, to, filter, true, out);
-  const QueryFilter all = MotorFilter(*this, -1);
-  const Memo::Entry* e = memo_->Find(Memo::Kind::Sweep, from, to, radius_, height_, CollidableLayers, 0);
-  if (e && memo_->Valid(sys, all)) {
-    if (e->found) out = e->sweep;
-    return e->found;
-  }
-  Memo::Entry entry = Memo::Ask(Memo::Kind::Sweep, from, to, radius_, height_, CollidableLayers, 0);
-  entry.found = sys.Sweep(*shape_, from, to, filter, true, entry.sweep);
-  if (entry.found) out = entry.sweep;
-  const bool found = entry.found;
-  btVector3 lo, hi, lo2, hi2;
-  CapsuleBox(*shape_, from, lo, hi);
-  CapsuleBox(*shape_, to, lo2, hi2);
-  lo.setMin(lo2);
-  hi.setMax(hi2);
-  memo_->Keep(sys, all, std::move(entry), lo, hi);
-  return found;
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { e.found = sys.Sweep(*shape_, e.from, e.to, filter, true, e.sweep); },
+      [&](btVector3& lo, btVector3& hi) {
+        btVector3 lo2, hi2;
+        CapsuleBox(*shape_, q.from, lo, hi);
+        CapsuleBox(*shape_, q.to, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+      });
+  if (a.found) out = a.sweep;
+  return a.found;
 }
 
 bool KinematicCharacterMotor::Penetration(const Vector3& centre, btVector3& push) const {
   PhysicsSystem& sys = CurrentPhysics();
   const btTransform pose(ToBt(rotation_), ToBt(centre));
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Penetration, pose, pose, radius_, height_, CollidableLayers);
   const QueryFilter filter = MotorFilter(*this, CollidableLayers);
-  if (!resting_ || !memo_) return sys.DeepestPenetration(*shape_, pose, filter, push);
-  const QueryFilter all = MotorFilter(*this, -1);
-  const Memo::Entry* e = memo_->Find(Memo::Kind::Penetration, pose, pose, radius_, height_, CollidableLayers, 0);
-  if (e && memo_->Valid(sys, all)) {
-    if (e->found) push = e->push;
-    return e->found;
-  }
-  Memo::Entry entry = Memo::Ask(Memo::Kind::Penetration, pose, pose, radius_, height_, CollidableLayers, 0);
-  entry.found = sys.DeepestPenetration(*shape_, pose, filter, entry.push);
-  if (entry.found) push = entry.push;
-  const bool found = entry.found;
-  btVector3 lo, hi;
-  CapsuleBox(*shape_, pose, lo, hi);
-  memo_->Keep(sys, all, std::move(entry), lo, hi);
-  return found;
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { e.found = sys.DeepestPenetration(*shape_, pose, filter, e.push); },
+      [&](btVector3& lo, btVector3& hi) { CapsuleBox(*shape_, pose, lo, hi); });
+  if (a.found) push = a.push;
+  return a.found;
 }
 
 bool KinematicCharacterMotor::Ray(const Vector3& from, const Vector3& to, RaycastHit& hit) const {
   PhysicsSystem& sys = CurrentPhysics();
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Ray, btTransform(btQuaternion::getIdentity(), ToBt(from)),
+                          btTransform(btQuaternion::getIdentity(), ToBt(to)), 0, 0, CollidableLayers);
   const QueryFilter filter = MotorFilter(*this, CollidableLayers);
-  if (!resting_ || !memo_) return sys.RayClosest(ToBt(from), ToBt(to), filter, &hit);
-  const btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
-  const QueryFilter all = MotorFilter(*this, -1);
-  const Memo::Entry* e = memo_->Find(Memo::Kind::Ray, a, b, 0, 0, CollidableLayers, 0);
-  if (e && memo_->Valid(sys, all)) {
-    if (e->found) hit = e->ray;
-    return e->found;
-  }
-  Memo::Entry entry = Memo::Ask(Memo::Kind::Ray, a, b, 0, 0, CollidableLayers, 0);
-  entry.found = sys.RayClosest(ToBt(from), ToBt(to), filter, &entry.ray);
-  if (entry.found) hit = entry.ray;
-  const bool found = entry.found;
-  btVector3 lo = ToBt(from), hi = ToBt(from);
-  lo.setMin(ToBt(to));
-  hi.setMax(ToBt(to));
-  memo_->Keep(sys, all, std::move(entry), lo, hi);
-  return found;
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { e.found = sys.RayClosest(ToBt(from), ToBt(to), filter, &e.ray); },
+      [&](btVector3& lo, btVector3& hi) {
+        lo = hi = ToBt(from);
+        lo.setMin(ToBt(to));
+        hi.setMax(ToBt(to));
+      });
+  if (a.found) hit = a.ray;
+  return a.found;
 }
 
 int KinematicCharacterMotor::CharacterOverlap(const Vector3& position, const Quaternion& rotation,
                                               std::span<Collider*> results, int layers) const {
   PhysicsSystem& sys = CurrentPhysics();
   const btTransform pose(ToBt(rotation), ToBt(position + rotation * Vector3::up * yOffset_));
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Overlap, pose, pose, radius_, height_, layers, results.size());
   const QueryFilter filter = MotorFilter(*this, layers);
-  const auto give = [&](const std::vector<Collider*>& found) {
-    size_t n = std::min(found.size(), results.size());
-    std::copy_n(found.begin(), n, results.begin());
-    return int(n);
-  };
-  if (!resting_ || !memo_) {
-    std::vector<Collider*> found;
-    sys.Overlap(*shape_, pose, filter, results.size(), found);
-    return give(found);
-  }
-  const QueryFilter all = MotorFilter(*this, -1);
-  const Memo::Entry* e = memo_->Find(Memo::Kind::Overlap, pose, pose, radius_, height_, layers, results.size());
-  if (e && memo_->Valid(sys, all)) return give(e->overlaps);
-  Memo::Entry entry = Memo::Ask(Memo::Kind::Overlap, pose, pose, radius_, height_, layers, results.size());
-  sys.Overlap(*shape_, pose, filter, results.size(), entry.overlaps);
-  const int n = give(entry.overlaps);
-  btVector3 lo, hi;
-  CapsuleBox(*shape_, pose, lo, hi);
-  memo_->Keep(sys, all, std::move(entry), lo, hi);
-  return n;
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { sys.Overlap(*shape_, pose, filter, results.size(), e.overlaps); },
+      [&](btVector3& lo, btVector3& hi) { CapsuleBox(*shape_, pose, lo, hi); });
+  const size_t n = std::min(a.overlaps.size(), results.size());
+  std::copy_n(a.overlaps.begin(), n, results.begin());
+  return int(n);
 }
 
 void KinematicCharacterMotor::UpdateMotor(float dt) {
@@ -551,7 +534,7 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
   resting_ = std::memcmp(&position_, &restPosition_, sizeof position_) == 0 &&
              std::memcmp(&rotation_, &restRotation_, sizeof rotation_) == 0;
   if (resting_) {
-    if (!memo_) memo_ = std::make_unique<Memo>();
+    if (!memo_) memo_ = std::make_unique<MotorQueryMemo>();
     memo_->Prune();
   }
 

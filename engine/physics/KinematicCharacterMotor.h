@@ -19,6 +19,7 @@ namespace engine {
 class CapsuleCollider;
 class Collider;
 class Transform;
+struct MotorQueryMemo;
 struct RaycastHit;
 struct SweepResult;
 
@@ -105,7 +106,6 @@ class KinematicCharacterMotor final : public Behaviour {
 
  private:
   struct Hit;
-  struct Memo;
   // The queries below answer from the memo while the character rests and the
   // world about it stands still.
   bool Sweep(const Vector3& fromCentre, const Vector3& toCentre, SweepResult& out) const;
@@ -133,7 +133,7 @@ class KinematicCharacterMotor final : public Behaviour {
   Quaternion platformRotation_ = Quaternion::identity;
   Ref<CapsuleCollider> capsule_;
   std::unique_ptr<btCapsuleShape> shape_;
-  std::unique_ptr<Memo> memo_;
+  std::unique_ptr<MotorQueryMemo> memo_;
   // Where the last update left the character; an update that starts there rests.
   Vector3 restPosition_;
   Quaternion restRotation_;
