@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -25,6 +26,212 @@ struct KinematicCharacterMotor::Hit {
   float distance = 0;
   Vector3 point, normal;
   Collider* collider = nullptr;
+};
+
+namespace {
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+  for (int i = 0; i < 3; ++i)
+    if (!SameBits(a.getBasis()[i], b.getBasis()[i])) return false;
+  return SameBits(a.getOrigin(), b.getOrigin());
+}
+
+// What decides whether a collider can stop the motor's queries, whatever their
+// layer mask: 0 when the motor never sees it, else one more than its layer.
+uint64_t Seen(const PhysicsSystem& sys, const QueryFilter& all, const Collider& c) {
+  return sys.Accepts(all, c) ? 1 + static_cast<uint64_t>(c.gameObject().layer()) : 0;
+}
+
+}  // namespace
+
+// Answers of the motor's queries with their exact questions, kept while every
+// collision object near them keeps its shape, pose and standing with the
+// motor's filter: a character at rest asks the same questions each step.
+struct MotorQueryMemo {
+  enum class Kind { Penetration, Sweep, Ray, Overlap };
+  struct Entry {
+    Entry(Kind k, const btTransform& f, const btTransform& t, float r, float h, int m, size_t l = 0)
+        : kind(k), from(f), to(t), radius(r), height(h), mask(m), limit(l) {}
+    Kind kind;
+    btTransform from, to;  // the shape's poses, or the ray's ends as origins
+    float radius, height;
+    int mask;
+    size_t limit;
+    bool found = false;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // the box the question spans
+    unsigned used = 0;                    // the last update that asked it
+    btVector3 push{0, 0, 0};
+    SweepResult sweep;
+    RaycastHit ray;
+    std::vector<Collider*> overlaps;
+  };
+  struct Near {
+    const btCollisionObject* object = nullptr;
+    const btCollisionShape* shape = nullptr;
+    btTransform pose = btTransform::getIdentity();
+    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};  // its box in the broadphase then (not compared)
+    uint64_t seen = 0;                        // Seen() of its colliders, six bits each
+    std::vector<btTransform> children;        // a seen compound's child poses
+    bool operator==(const Near& o) const {
+      if (object != o.object || shape != o.shape || seen != o.seen || !SameBits(pose, o.pose) ||
+          children.size() != o.children.size())
+        return false;
+      for (size_t i = 0; i < children.size(); ++i)
+        if (!SameBits(children[i], o.children[i])) return false;
+      return true;
+    }
+  };
+  struct Gather final : btBroadphaseAabbCallback {
+    std::vector<const btBroadphaseProxy*>& out;
+    explicit Gather(std::vector<const btBroadphaseProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      out.push_back(proxy);
+      return true;
+    }
+  };
+  static constexpr size_t kEntries = 8;
+  static constexpr float kRoom = 0.1f;  // beyond the margins Bullet adds to any box
+
+  PhysicsSystem* system = nullptr;
+  uint64_t revision = 0;
+  int layer = 0;
+  btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+  std::vector<Near> near;
+  std::vector<Entry> entries;
+  bool checked = false;  // compared with the world in this update
+  unsigned update = 0;
+  // Scratch of a comparison.
+  std::vector<const btBroadphaseProxy*> objects;
+  std::vector<Near> scratch;
+
+  void Clear() {
+    entries.clear();
+    near.clear();
+    checked = false;
+  }
+
+  // The objects in the box that the motor's filter sees; false when one of
+  // them cannot be told apart from a change (a body of very many colliders).
+  // What it does not see cannot answer, and seen anew it joins the list.
+  bool Snapshot(PhysicsSystem& sys, const QueryFilter& all, std::vector<Near>& out) {
+    objects.clear();
+    Gather gather(objects);
+    sys.dynamics().getBroadphase()->aabbTest(boxMin, boxMax, gather);
+    std::sort(objects.begin(), objects.end(), [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
+      return a->m_clientObject < b->m_clientObject;
+    });
+    size_t count = 0;
+    for (const btBroadphaseProxy* p : objects) {
+      const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
+      const auto* proxy = static_cast<const ObjectProxy*>(object->getUserPointer());
+      if (!proxy) return false;
+      uint64_t seen = 0;
+      if (proxy->kind == ObjectProxy::Kind::Body) {
+        if (!proxy->body || proxy->body->children.size() > 10) return false;
+        for (size_t k = 0; k < proxy->body->children.size(); ++k)
+          seen |= Seen(sys, all, *proxy->body->children[k]->collider) << (6 * k);
+      } else if (proxy->collider) {
+        seen = Seen(sys, all, *proxy->collider);
+      }
+      if (seen == 0) continue;
+      if (out.size() <= count) out.emplace_back();
+      Near& n = out[count++];
+      n.object = object;
+      n.aabbMin = p->m_aabbMin;
+      n.aabbMax = p->m_aabbMax;
+      n.seen = seen;
+      n.shape = object->getCollisionShape();
+      n.pose = object->getWorldTransform();
+      n.children.clear();
+      if (n.shape && n.shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(n.shape);
+        for (int k = 0; k < compound->getNumChildShapes(); ++k) n.children.push_back(compound->getChildTransform(k));
+      }
+    }
+    out.resize(count);
+    return true;
+  }
+
+  // Whether the entries still hold; once per update, and again after any
+  // shape of the world changed.
+  bool Valid(PhysicsSystem& sys, const QueryFilter& all) {
+    if (entries.empty()) return false;
+    if (&sys != system || sys.shapeRevision() != revision || all.layer != layer) {
+      Clear();
+      return false;
+    }
+    if (checked) return true;
+    if (!Snapshot(sys, all, scratch) || scratch != near) {
+      Clear();
+      return false;
+    }
+    checked = true;
+    return true;
+  }
+
+  Entry* Find(const Entry& q) {
+    for (Entry& e : entries)
+      if (e.kind == q.kind && e.radius == q.radius && e.height == q.height && e.mask == q.mask &&
+          e.limit == q.limit && SameBits(e.from, q.from) && SameBits(e.to, q.to)) {
+        e.used = update;
+        return &e;
+      }
+    return nullptr;
+  }
+
+  // A new update: questions the last one did not ask are let go, and the near
+  // world shrinks to the box of the rest (what lay in it then is known).
+  void Prune() {
+    ++update;
+    checked = false;
+    const size_t before = entries.size();
+    std::erase_if(entries, [&](const Entry& e) { return e.used + 1 < update; });
+    if (entries.empty()) {
+      Clear();
+      return;
+    }
+    if (entries.size() == before) return;
+    boxMin = entries[0].lo;
+    boxMax = entries[0].hi;
+    for (const Entry& e : entries) {
+      boxMin.setMin(e.lo);
+      boxMax.setMax(e.hi);
+    }
+    std::erase_if(near, [&](const Near& n) {
+      return !TestAabbAgainstAabb2(n.aabbMin, n.aabbMax, boxMin, boxMax);
+    });
+  }
+
+  // Keeps a fresh answer whose question spans the box lo..hi; the near world is
+  // looked at again, since the kept answers hold for it as it is now.
+  void Keep(PhysicsSystem& sys, const QueryFilter& all, Entry entry, btVector3 lo, btVector3 hi) {
+    if (entries.size() >= kEntries || !Valid(sys, all)) Clear();
+    lo -= btVector3(kRoom, kRoom, kRoom);
+    hi += btVector3(kRoom, kRoom, kRoom);
+    entry.lo = lo;
+    entry.hi = hi;
+    entry.used = update;
+    if (entries.empty()) {
+      boxMin = lo;
+      boxMax = hi;
+    } else {
+      boxMin.setMin(lo);
+      boxMax.setMax(hi);
+    }
+    system = &sys;
+    revision = sys.shapeRevision();
+    layer = all.layer;
+    if (!Snapshot(sys, all, near)) {
+      Clear();
+      return;
+    }
+    entries.push_back(std::move(entry));
+    checked = true;
+  }
 };
 
 KinematicCharacterMotor::KinematicCharacterMotor() = default;
@@ -84,16 +291,14 @@ static QueryFilter MotorFilter(const KinematicCharacterMotor& m, int layers) {
 bool KinematicCharacterMotor::SweepCapsule(const Vector3& from, const Vector3& delta, Hit& hit) const {
   float length = delta.magnitude();
   if (length < 1e-7f) return false;
-  PhysicsSystem& sys = CurrentPhysics();
-  btQuaternion r = ToBt(rotation_);
   SweepResult out;
-  QueryFilter filter = MotorFilter(*this, CollidableLayers);
-  if (!sys.Sweep(*shape_, btTransform(r, ToBt(Centre(from))), btTransform(r, ToBt(Centre(from + delta))), filter,
-                 true, out))
-    return false;
+  if (!Sweep(Centre(from), Centre(from + delta), out)) return false;
   // A collider the controller refuses is not met at all on this sweep.
-  if (out.collider && CharacterController && !CharacterController->IsColliderValidForCollisions(*out.collider))
-    return false;
+  if (out.collider && CharacterController) {
+    const bool valid = CharacterController->IsColliderValidForCollisions(*out.collider);
+    Heard();
+    if (!valid) return false;
+  }
   hit = {out.fraction * length, FromBt(out.point), FromBt(out.normal).normalized(), out.collider};
   return true;
 }
@@ -106,10 +311,7 @@ Vector3 KinematicCharacterMotor::SurfaceNormal(const Hit& hit, const Vector3& fe
   outward -= up * Vector3::Dot(outward, up);
   Vector3 probe = hit.point + outward.normalized() * 0.01f;
   RaycastHit ray;
-  QueryFilter filter = MotorFilter(*this, CollidableLayers);
-  if (CurrentPhysics().RayClosest(ToBt(probe + up * 0.05f), ToBt(probe - up * 0.1f), filter, &ray) &&
-      ray.collider == hit.collider)
-    return ray.normal;
+  if (Ray(probe + up * 0.05f, probe - up * 0.1f, ray) && ray.collider == hit.collider) return ray.normal;
   return hit.normal;
 }
 
@@ -118,6 +320,13 @@ void KinematicCharacterMotor::Report(Hit& hit, HitStabilityReport& report, bool 
   if (ground) CharacterController->OnGroundHit(*hit.collider, hit.normal, hit.point, report);
   else CharacterController->OnMovementHit(*hit.collider, hit.normal, hit.point, report);
   CharacterController->ProcessHitStabilityReport(*hit.collider, hit.normal, hit.point, position_, rotation_, report);
+  Heard();
+}
+
+// The controller may have changed the world: the memo looks at it again before
+// it answers next.
+void KinematicCharacterMotor::Heard() const {
+  if (memo_) memo_->checked = false;
 }
 
 void KinematicCharacterMotor::CarryByGround() {
@@ -222,13 +431,95 @@ Vector3 KinematicCharacterMotor::Move(Vector3 delta) {
   return feet;
 }
 
+// The box Bullet gives the capsule at a pose.
+static void CapsuleBox(const btCapsuleShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
+  shape.getAabb(pose, lo, hi);
+}
+
+namespace {
+
+// The answer to `question`: the memo's while it holds, else a fresh one from
+// `ask`, which the memo keeps while the character rests; `box` gives the box
+// the question spans.
+template <class Ask, class Box>
+const MotorQueryMemo::Entry& Answer(MotorQueryMemo* memo, bool resting, PhysicsSystem& sys, const QueryFilter& all,
+                                    MotorQueryMemo::Entry& question, Ask ask, Box box) {
+  if (!resting || !memo) {
+    ask(question);
+    return question;
+  }
+  if (const MotorQueryMemo::Entry* e = memo->Find(question); e && memo->Valid(sys, all)) return *e;
+  ask(question);
+  btVector3 lo, hi;
+  box(lo, hi);
+  memo->Keep(sys, all, question, lo, hi);
+  return question;
+}
+
+}  // namespace
+
+bool KinematicCharacterMotor::Sweep(const Vector3& fromCentre, const Vector3& toCentre, SweepResult& out) const {
+  PhysicsSystem& sys = CurrentPhysics();
+  const btQuaternion r = ToBt(rotation_);
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Sweep, btTransform(r, ToBt(fromCentre)), btTransform(r, ToBt(toCentre)),
+                          radius_, height_, CollidableLayers);
+  const QueryFilter filter = MotorFilter(*this, CollidableLayers);
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { e.found = sys.Sweep(*shape_, e.from, e.to, filter, true, e.sweep); },
+      [&](btVector3& lo, btVector3& hi) {
+        btVector3 lo2, hi2;
+        CapsuleBox(*shape_, q.from, lo, hi);
+        CapsuleBox(*shape_, q.to, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+      });
+  if (a.found) out = a.sweep;
+  return a.found;
+}
+
+bool KinematicCharacterMotor::Penetration(const Vector3& centre, btVector3& push) const {
+  PhysicsSystem& sys = CurrentPhysics();
+  const btTransform pose(ToBt(rotation_), ToBt(centre));
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Penetration, pose, pose, radius_, height_, CollidableLayers);
+  const QueryFilter filter = MotorFilter(*this, CollidableLayers);
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { e.found = sys.DeepestPenetration(*shape_, pose, filter, e.push); },
+      [&](btVector3& lo, btVector3& hi) { CapsuleBox(*shape_, pose, lo, hi); });
+  if (a.found) push = a.push;
+  return a.found;
+}
+
+bool KinematicCharacterMotor::Ray(const Vector3& from, const Vector3& to, RaycastHit& hit) const {
+  PhysicsSystem& sys = CurrentPhysics();
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Ray, btTransform(btQuaternion::getIdentity(), ToBt(from)),
+                          btTransform(btQuaternion::getIdentity(), ToBt(to)), 0, 0, CollidableLayers);
+  const QueryFilter filter = MotorFilter(*this, CollidableLayers);
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { e.found = sys.RayClosest(ToBt(from), ToBt(to), filter, &e.ray); },
+      [&](btVector3& lo, btVector3& hi) {
+        lo = hi = ToBt(from);
+        lo.setMin(ToBt(to));
+        hi.setMax(ToBt(to));
+      });
+  if (a.found) hit = a.ray;
+  return a.found;
+}
+
 int KinematicCharacterMotor::CharacterOverlap(const Vector3& position, const Quaternion& rotation,
                                               std::span<Collider*> results, int layers) const {
-  std::vector<Collider*> found;
-  btTransform pose(ToBt(rotation), ToBt(position + rotation * Vector3::up * yOffset_));
-  CurrentPhysics().Overlap(*shape_, pose, MotorFilter(*this, layers), results.size(), found);
-  size_t n = std::min(found.size(), results.size());
-  std::copy_n(found.begin(), n, results.begin());
+  PhysicsSystem& sys = CurrentPhysics();
+  const btTransform pose(ToBt(rotation), ToBt(position + rotation * Vector3::up * yOffset_));
+  MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Overlap, pose, pose, radius_, height_, layers, results.size());
+  const QueryFilter filter = MotorFilter(*this, layers);
+  const MotorQueryMemo::Entry& a = Answer(
+      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      [&](MotorQueryMemo::Entry& e) { sys.Overlap(*shape_, pose, filter, results.size(), e.overlaps); },
+      [&](btVector3& lo, btVector3& hi) { CapsuleBox(*shape_, pose, lo, hi); });
+  const size_t n = std::min(a.overlaps.size(), results.size());
+  std::copy_n(a.overlaps.begin(), n, results.begin());
   return int(n);
 }
 
@@ -238,13 +529,20 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
   LastMovementIterationFoundAnyGround = false;
   if (cc) cc->BeforeCharacterUpdate(dt);
 
+  // A character that starts where the last update left it asks what it asked
+  // then; only then are the answers worth keeping.
+  resting_ = std::memcmp(&position_, &restPosition_, sizeof position_) == 0 &&
+             std::memcmp(&rotation_, &restRotation_, sizeof rotation_) == 0;
+  if (resting_) {
+    if (!memo_) memo_ = std::make_unique<MotorQueryMemo>();
+    memo_->Prune();
+  }
+
   if (solveMovement_) {
     CarryByGround();
-    PhysicsSystem& sys = CurrentPhysics();
-    QueryFilter filter = MotorFilter(*this, CollidableLayers);
     for (int i = 0; i < kOverlapIterations; ++i) {
       btVector3 push;
-      if (!sys.DeepestPenetration(*shape_, btTransform(ToBt(rotation_), ToBt(Centre(position_))), filter, push)) break;
+      if (!Penetration(Centre(position_), push)) break;
       position_ += FromBt(push) + FromBt(push.normalized()) * 1e-3f;
     }
   }
@@ -256,6 +554,7 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
   if (cc) cc->UpdateRotation(rotation, dt);
   rotation_ = rotation;
   if (cc) cc->UpdateVelocity(BaseVelocity, dt);
+  Heard();
   if (!Vector3::IsFinite(BaseVelocity)) BaseVelocity = Vector3::zero;
 
   Vector3 platformVelocity;
@@ -266,6 +565,7 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
     Collider* overlaps[8];
     int n = CharacterOverlap(position_, rotation_, overlaps, CollidableLayers);
     for (int i = 0; i < n; ++i) cc->OnDiscreteCollisionDetected(*overlaps[i]);
+    Heard();
   }
 
   // Ride what we stand on next step; leaving it keeps its speed.
@@ -279,6 +579,10 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
   transform().set_position(position_);
   transform().set_rotation(rotation_);
   if (cc) cc->AfterCharacterUpdate(dt);
+  restPosition_ = position_;
+  restRotation_ = rotation_;
+  resting_ = false;
+  Heard();
 }
 
 void KinematicCharacterMotor::FixedUpdate() { UpdateMotor(Time::fixedDeltaTime()); }

@@ -12,12 +12,16 @@
 #include "engine/math/Vector3.h"
 
 class btCapsuleShape;
+class btVector3;
 
 namespace engine {
 
 class CapsuleCollider;
 class Collider;
 class Transform;
+struct MotorQueryMemo;
+struct RaycastHit;
+struct SweepResult;
 
 struct HitStabilityReport {
   bool IsStable = false;
@@ -102,6 +106,11 @@ class KinematicCharacterMotor final : public Behaviour {
 
  private:
   struct Hit;
+  // The queries below answer from the memo while the character rests and the
+  // world about it stands still.
+  bool Sweep(const Vector3& fromCentre, const Vector3& toCentre, SweepResult& out) const;
+  bool Penetration(const Vector3& centre, btVector3& push) const;
+  bool Ray(const Vector3& from, const Vector3& to, RaycastHit& hit) const;
   Vector3 Centre(const Vector3& feet) const;
   bool SweepCapsule(const Vector3& from, const Vector3& delta, Hit& hit) const;
   Vector3 SurfaceNormal(const Hit& hit, const Vector3& feet) const;
@@ -111,6 +120,7 @@ class KinematicCharacterMotor final : public Behaviour {
   Vector3 Move(Vector3 delta);
   bool TryStep(Vector3& feet, const Vector3& horizontal);
   void Report(Hit& hit, HitStabilityReport& report, bool ground);
+  void Heard() const;
 
   float radius_ = 0.5f, height_ = 2, yOffset_ = 1;
   bool capsuleCollisions_ = true, solveMovement_ = true, solveGround_ = true;
@@ -123,6 +133,11 @@ class KinematicCharacterMotor final : public Behaviour {
   Quaternion platformRotation_ = Quaternion::identity;
   Ref<CapsuleCollider> capsule_;
   std::unique_ptr<btCapsuleShape> shape_;
+  std::unique_ptr<MotorQueryMemo> memo_;
+  // Where the last update left the character; an update that starts there rests.
+  Vector3 restPosition_;
+  Quaternion restRotation_;
+  bool resting_ = false;
 };
 
 }  // namespace engine

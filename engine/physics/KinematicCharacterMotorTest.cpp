@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,67 @@ TEST_F(MotorScene, TurnsWithARotatingPlatform) {
     motor->gameObject().SetActive(false);
     platform.SetActive(false);
   }
+}
+
+// A character standing still asks the same questions step after step; whatever
+// changes about the ground under it, it sees at the next step. Each case rests
+// on a ledge 2 m over the floor, then the ledge changes.
+TEST_F(MotorScene, AtRestSeesEveryChangeOfTheGroundUnderIt) {
+  struct Case {
+    const char* change;
+    std::function<void(SceneObject&, BoxCollider&)> apply;
+    float landsAt;  // feet height after the change
+  };
+  const std::vector<Case> cases = {
+      {"none", [](SceneObject&, BoxCollider&) {}, 2.0f},
+      {"disabled", [](SceneObject&, BoxCollider& b) { b.set_enabled(false); }, 0.0f},
+      {"moved down", [](SceneObject& o, BoxCollider&) { o.transform().set_position({30, 0.5f, 0}); }, 1.0f},
+      {"shape lowered", [](SceneObject&, BoxCollider& b) { b.set_center({0, -0.5f, 0}); }, 1.5f},
+      {"made a trigger", [](SceneObject&, BoxCollider& b) { b.set_isTrigger(true); }, 0.0f},
+      {"moved to a layer the motor ignores", [](SceneObject& o, BoxCollider&) { o.set_layer(9); }, 0.0f},
+      {"its layer no longer collides",
+       [](SceneObject&, BoxCollider&) { Physics::IgnoreLayerCollision(0, 8, true); }, 0.0f},
+  };
+  for (const Case& c : cases) {
+    Physics::IgnoreLayerCollision(0, 8, false);
+    auto& ledge = world.Spawn("ledge");
+    ledge.set_layer(8);
+    ledge.transform().set_position({30, 1.5f, 0});
+    auto& box = ledge.AddComponent<BoxCollider>();
+    box.set_size({4, 1, 4});
+    Spawn({30, 2.0f, 0});
+    motor->CollidableLayers = ~(1 << 9);
+    Run(0.5f);
+    ASSERT_TRUE(motor->GroundingStatus().IsStableOnGround) << c.change;
+    ASSERT_NEAR(Feet().y, 2.0f, 0.02f) << c.change;
+    Run(0.2f);  // at rest: the same questions again
+    c.apply(ledge, box);
+    Run(1.0f);
+    EXPECT_NEAR(Feet().y, c.landsAt, 0.03f) << c.change;
+    EXPECT_TRUE(motor->GroundingStatus().IsStableOnGround) << c.change;
+    motor->gameObject().SetActive(false);
+    ledge.SetActive(false);
+  }
+  Physics::IgnoreLayerCollision(0, 8, false);
+}
+
+// A body that comes to lie in a resting character pushes it out, and one that
+// leaves lets it stand where it was.
+TEST_F(MotorScene, AtRestIsPushedByWhatArrivesInIt) {
+  Spawn({0, 0, 0});
+  Run(0.5f);
+  ASSERT_NEAR(Feet().x, 0, 1e-3f);
+  auto& crate = world.Spawn("crate");
+  crate.transform().set_position({0.7f, 1, 0});
+  crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
+  Run(0.1f);
+  EXPECT_LT(Feet().x, 0.7f - 0.5f - 0.5f + 0.02f) << "out of the crate";
+  const float pushed = Feet().x;
+  crate.SetActive(false);
+  Run(0.2f);
+  EXPECT_NEAR(Feet().x, pushed, 1e-4f);
+  Collider* found[8];
+  EXPECT_EQ(motor->CharacterOverlap({0.7f, -0.1f, 0}, Quaternion::identity, found, -1), 1) << "the floor alone";
 }
 
 TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {

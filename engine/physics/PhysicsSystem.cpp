@@ -615,6 +615,7 @@ void PhysicsSystem::ApplyMaterial(btCollisionObject& object, const Collider& c) 
 }
 
 void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
+  ++shapeRevision_;
   if (!Live(c)) {
     RemoveCollider(c);
     return;
@@ -727,6 +728,7 @@ void PhysicsSystem::Detach(ColliderProxy& p) {
 void PhysicsSystem::RemoveCollider(Collider& c) {
   auto it = colliders_.find(&c);
   if (it == colliders_.end()) return;
+  ++shapeRevision_;
   Detach(*it->second);
   DropPairs(c);
   Forget(c);
@@ -839,6 +841,7 @@ void PhysicsSystem::RefreshBody(Rigidbody& rb) {
 void PhysicsSystem::RemoveBody(Rigidbody& rb) {
   auto it = bodies_.find(&rb);
   if (it == bodies_.end()) return;
+  ++shapeRevision_;
   BodyProxy& b = *it->second;
   for (Joint* j : jointList_)
     if (JointProxy* jp = joints_[j].get(); jp && (jp->a == &b || jp->b == &b)) DestroyConstraint(*j);
@@ -884,6 +887,7 @@ void PhysicsSystem::RemoveBodyFromWorld(BodyProxy& b) {
 }
 
 void PhysicsSystem::BuildBody(BodyProxy& b) {
+  ++shapeRevision_;
   bool wasInWorld = b.inWorld;
   RemoveBodyFromWorld(b);
   Rigidbody& rb = *b.rigidbody;
@@ -1177,6 +1181,7 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
       shape->setUserPointer(&c);
       obj.setCollisionShape(shape.get());
       p.shape = std::move(shape);
+      ++shapeRevision_;
       p.concave = p.shape->isConcave();
       p.own->roomy = false;
       if (obj.getBroadphaseHandle())
@@ -1279,6 +1284,7 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
       if (auto shape = p->collider->CreateShape(cs)) {
         shape->setUserPointer(p->collider);
         p->shape = std::move(shape);
+        ++shapeRevision_;
         p->concave = p->shape->isConcave();
       }
       p->scale = cs;

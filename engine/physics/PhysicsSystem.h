@@ -166,6 +166,9 @@ class PhysicsSystem final : public WorldSystem {
   QueryFilter MakeFilter(int mask, QueryTriggerInteraction q) const;
   bool Accepts(const QueryFilter& f, const Collider& c) const;
   bool PreFilter(const QueryFilter& f, const btCollisionObject* object) const;
+  // Counts the times a registered shape was made, replaced or freed: while it
+  // stands, an object and a shape at an address seen before are the same ones.
+  uint64_t shapeRevision() const { return shapeRevision_; }
   bool RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, RaycastHit* hit);
   // Each collider once (its nearest hit), in no particular order.
   void RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<RaycastHit>& hits);
@@ -191,6 +194,7 @@ class PhysicsSystem final : public WorldSystem {
   World& world() { return world_; }
 
  private:
+  uint64_t shapeRevision_ = 0;
   struct ContactRecord {
     btVector3 point;
     btVector3 normalOnB;  // from b towards a

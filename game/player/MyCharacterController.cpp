@@ -72,6 +72,8 @@ void MyCharacterController::OnStateEnter(CharacterState state) {
   motor->SetCapsuleCollisionsActivation(false);
   motor->SetMovementCollisionsSolvingActivation(false);
   motor->SetGroundSolvingActivation(false);
+  // A dead body touches nothing, so it asks for no overlaps either.
+  motor->DiscreteCollisionEvents = false;
 }
 
 void MyCharacterController::OnStateExit(CharacterState state) {
@@ -80,6 +82,7 @@ void MyCharacterController::OnStateExit(CharacterState state) {
   motor->SetCapsuleCollisionsActivation(true);
   motor->SetMovementCollisionsSolvingActivation(true);
   motor->SetGroundSolvingActivation(true);
+  motor->DiscreteCollisionEvents = true;
 }
 
 void MyCharacterController::SetInputs(const PlayerCharacterInputs& inputs) {

@@ -212,6 +212,7 @@ TEST_F(ControllerScene, NothingMovesWhileDead) {
   world.Step(kDt);
   controller->TransitionToState(Motion::Dead);
   EXPECT_FALSE(motor->CapsuleCollisionsActivated());
+  EXPECT_FALSE(motor->DiscreteCollisionEvents) << "a dead body asks for no overlaps";
   inputs.MoveAxisForward = 1;
   const Vector3 start = Feet();
   Run(1.0f);
@@ -220,6 +221,7 @@ TEST_F(ControllerScene, NothingMovesWhileDead) {
   EXPECT_EQ(controller->moveInputVector(), Vector3::zero);
   controller->TransitionToState(Motion::Default);
   EXPECT_TRUE(motor->CapsuleCollisionsActivated());
+  EXPECT_TRUE(motor->DiscreteCollisionEvents);
   Run(0.5f);
   EXPECT_LT(Feet().y, start.y);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/base/Format.h"
@@ -246,8 +247,9 @@ void BotScript::SetBotSpeed(float weaponWeight) {
                              static_cast<int>(PlayerConfig::playerConfig().height));
 }
 
-int BotScript::InputCode() {
-  const Vector3 v = _PFMS ? _PFMS->velocity() : Vector3::zero;
+int BotScript::InputCode() { return InputCode(_PFMS ? _PFMS->velocity() : Vector3::zero); }
+
+int BotScript::InputCode(const Vector3& v) {
   int code = 0;
   if (v.z > 0) code |= 1;
   if (v.z < 0) code |= 2;
@@ -356,15 +358,19 @@ void BotScript::Update() {
       Aim(there, true);
     }
   }
-  // The character's network state.
+  // The character's network state; the turn is made again only when the yaw moved.
   ps->correctPlayerPos = ps->transform().position();
-  ps->correctPlayerRot = engine::Quaternion::Euler(0, ps->rotationYmouseX, 0);
+  if (!_yawTurn || std::memcmp(&_turnYaw, &ps->rotationYmouseX, sizeof _turnYaw) != 0) {
+    _turnYaw = ps->rotationYmouseX;
+    _yawTurn = engine::Quaternion::Euler(0, _turnYaw, 0);
+  }
+  ps->correctPlayerRot = *_yawTurn;
   const Vector3 local = _PFMS->velocity();
   ps->moveDir = local;
   _sprintSpeedMultiplier = Unit(local).z > 0 ? 1.0f : Config().BackwardsSpeedMultiplier;
   const WeaponParamsObj* held = ParamsOf(ps->heldWeaponId());
   SetBotSpeed(held != nullptr ? held->Weight : 0.0f);
-  InputCode();
+  InputCode(local);
 }
 
 void BotScript::Aim(const Vector3& targetPos, bool lookAtTarget) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "game/net/PhotonMessageInfo.h"
 #include "game/player/PlayerLinks.h"
@@ -56,6 +57,9 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
   float _sprintSpeedMultiplier = 1;
   // Vertical speed of a drop from the sky (battle royale), until the ground.
   float _dropSpeed = 0;
+  // The last network turn and the yaw it was made from.
+  std::optional<engine::Quaternion> _yawTurn;
+  float _turnYaw = 0;
 
   void Awake() override;
   void Start() override;
@@ -81,6 +85,8 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
   void StopMovement();
   void SetBotSpeed(float weaponWeight);
   int InputCode();
+  // The same from the agent's local velocity, where the caller has it already.
+  int InputCode(const engine::Vector3& localVelocity);
   void GoToPointWithOffset(const engine::Vector3& pos, float offset);
   void RotationByPFMSVelocity();
 
