@@ -136,6 +136,10 @@ std::vector<AssetPack*>& LivePacks() {
 
 AssetPack::AssetPack(std::string name, PackArchive archive) : name_(std::move(name)), archive_(std::move(archive)) {
   LivePacks().push_back(this);
+  for (const std::string& n : archive_.names()) {
+    shortNames_.emplace(BareName(n));
+    shortNames_.emplace(std::string_view(n).substr(0, n.size() - Extension(n).size()));
+  }
 }
 
 AssetPack::~AssetPack() { std::erase(LivePacks(), this); }
@@ -167,10 +171,7 @@ bool AnswersShortly(std::string_view entry, std::string_view nameOrPath) {
 }  // namespace
 
 bool AssetPack::Contains(std::string_view nameOrPath) const {
-  if (archive_.Contains(nameOrPath)) return true;
-  for (const auto& n : archive_.names())
-    if (AnswersShortly(n, nameOrPath)) return true;
-  return false;
+  return shortNames_.find(nameOrPath) != shortNames_.end() || archive_.Contains(nameOrPath);
 }
 
 std::shared_ptr<Object> AssetPack::LoadAsset(std::string_view nameOrPath, const std::type_info& kind) const {

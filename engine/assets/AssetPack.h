@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -71,6 +72,8 @@ class AssetPack : public std::enable_shared_from_this<AssetPack> {
 
   std::string name_;
   PackArchive archive_;
+  // What the entries answer to besides their full paths (see AnswersShortly).
+  std::set<std::string, std::less<>> shortNames_;
   mutable std::map<std::string, std::shared_ptr<Object>, std::less<>> loaded_;
 };
 

@@ -116,6 +116,10 @@ TEST(AssetPack, FindsAssetsByPathOrBareNameAndKind) {
   EXPECT_FALSE(pack.Contains("Sound/step"));
   EXPECT_FALSE(pack.Contains("Sounds/step.w"));
   EXPECT_TRUE(pack.Contains("unknown"));
+  for (const char* name : {"Materials/skin.mat", "Materials/skin", "skin", "notes", "notes.txt"})
+    EXPECT_TRUE(pack.Contains(name)) << name;
+  for (const char* name : {"", "ste", "skin.mat", "Materials", "Materials/", "/skin", "Notes"})
+    EXPECT_FALSE(pack.Contains(name)) << name;
   EXPECT_EQ(pack.LoadAsset("unknown", typeid(Object)), nullptr);  // no loader reads it
   EXPECT_EQ(pack.LoadAsset<Material>("step"), nullptr);
   EXPECT_EQ(pack.LoadAsset("missing", typeid(Object)), nullptr);

@@ -20,6 +20,7 @@ Behaviour::~Behaviour() = default;
 void Behaviour::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (attached()) gameObject().transform().MarkHierarchyChanged();
   if (!attached() || !gameObject().activeInHierarchy() || !awoken_) return;  // takes effect when it wakes
   World& w = HomeOf(*this);
   if (on) {

@@ -51,6 +51,7 @@ void SceneObject::RefreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive && !building_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  transform_->MarkHierarchyChanged();
   // Index loops: handlers may add components or children.
   for (size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
     Component* c = components_[i].get();
@@ -73,6 +74,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   c->object_ = this;
   c->typeNumber_ = detail::ComponentTypeNumber(typeid(*c));
   components_.push_back(std::move(component));
+  transform_->MarkHierarchyChanged();
   if (!activeInHierarchy_) return;
   c->OnHierarchyActive(true);
   if (auto* b = ComponentCast<Behaviour>(c)) world_->Activate(*b);

@@ -442,13 +442,89 @@ TEST(Transforms, KeptWorldValuesFollowEveryChange) {
   for (const auto& [what, change] : changes) {
     Chain k = build();
     readAll(*k.g), readAll(*k.p), readAll(*k.c), readAll(*k.q);
+    const uint32_t version = k.c->poseVersion();
     change(k);
+    EXPECT_NE(k.c->poseVersion(), version) << what;
     expectFresh(*k.c, what);
     expectFresh(*k.p, what + " (parent)");
     // Read again after a second change of the grandparent.
     k.g->set_localRotation(Quaternion::Euler(0, -15, 0));
     expectFresh(*k.c, what + ", then the grandparent turns");
   }
+}
+
+// A version read alone (no world value read before) still hears every move
+// above it, and stays while nothing moves.
+TEST(Transforms, PoseVersionHoldsUntilThePoseMoves) {
+  engine::testing::World world;
+  engine::Transform& g = world.Spawn("g").transform();
+  engine::Transform& p = world.Spawn("p", &g).transform();
+  engine::Transform& c = world.Spawn("c", &p).transform();
+  engine::Transform& other = world.Spawn("other").transform();
+  const std::vector<std::pair<std::string, std::function<void()>>> moves = {
+      {"grandparent moves", [&] { g.set_localPosition(Vector3{1, 2, 3}); }},
+      {"parent turns", [&] { p.set_localEulerAngles(Vector3{0, 30, 0}); }},
+      {"grandparent scales", [&] { g.set_localScale(Vector3{2, 2, 2}); }},
+      {"parent reparented", [&] { p.SetParent(&other, false); }},
+      {"new parent moves", [&] { other.set_position(Vector3{-4, 0, 0}); }},
+      {"itself to the root", [&] { c.SetParent(nullptr, true); }},
+      {"a root moves", [&] { c.set_localPosition(Vector3{0, 9, 0}); }},
+  };
+  for (const auto& [what, move] : moves) {
+    const uint32_t version = c.poseVersion();
+    EXPECT_EQ(c.poseVersion(), version) << what << ": nothing moved yet";
+    c.set_localPosition(c.localPosition());  // the same bits: no move
+    g.set_localRotation(g.localRotation());
+    EXPECT_EQ(c.poseVersion(), version) << what << ": the same values again";
+    move();
+    EXPECT_NE(c.poseVersion(), version) << what;
+  }
+}
+
+// A change a walk down the hierarchy sees gives the changed object and every
+// one above it a new stamp, and leaves other branches and plain moves alone.
+TEST(Transforms, HierarchyStampMarksTheChangeAndWhatIsAbove) {
+  engine::testing::World world;
+  SceneObject& top = world.Spawn("top");
+  SceneObject& mid = world.Spawn("mid", &top.transform());
+  SceneObject& leaf = world.Spawn("leaf", &mid.transform());
+  SceneObject& side = world.Spawn("side", &top.transform());
+  SceneObject& away = world.Spawn("away");
+  Probe* probe = &leaf.AddComponent<Probe>();
+  world.Step();
+  SceneObject* child = nullptr;
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"a child made", [&] { child = &world.Spawn("child", &leaf.transform()); }},
+      {"it is destroyed",
+       [&] {
+         engine::Object::Destroy(child);
+         world.Step();
+       }},
+      {"turned off", [&] { leaf.SetActive(false); }},
+      {"turned on", [&] { leaf.SetActive(true); }},
+      {"a component added", [&] { leaf.AddComponent<Probe>(); }},
+      {"a component disabled", [&] { probe->set_enabled(false); }},
+      {"a component destroyed",
+       [&] {
+         engine::Object::Destroy(probe);
+         world.Step();
+       }},
+      {"brought in from another branch", [&] { away.transform().SetParent(&leaf.transform()); }},
+      {"moved among its siblings", [&] { away.transform().SetAsFirstSibling(); }},
+      {"taken out again", [&] { away.transform().SetParent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const uint64_t topWas = top.transform().hierarchyStamp(), midWas = mid.transform().hierarchyStamp();
+    const uint64_t sideWas = side.transform().hierarchyStamp();
+    change();
+    EXPECT_NE(top.transform().hierarchyStamp(), topWas) << what;
+    EXPECT_NE(mid.transform().hierarchyStamp(), midWas) << what;
+    EXPECT_EQ(side.transform().hierarchyStamp(), sideWas) << what;
+  }
+  const uint64_t was = top.transform().hierarchyStamp();
+  leaf.transform().set_localPosition(Vector3{1, 2, 3});
+  mid.transform().set_localEulerAngles(Vector3{0, 90, 0});
+  EXPECT_EQ(top.transform().hierarchyStamp(), was) << "a move changes no walk";
 }
 
 }  // namespace

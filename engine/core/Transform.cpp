@@ -26,6 +26,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   SceneObject& self = gameObject();
   World& world = *self.world_;
   if (parent_) {
+    parent_->MarkHierarchyChanged();
     parent_->RemoveChild(this);
   } else {
     world.SetRoot(self, nullptr);
@@ -45,6 +46,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   } else {
     world.SetRoot(self, self.scene_);
   }
+  MarkHierarchyChanged();
 
   if (worldPositionStays) {
     set_position(pos);
@@ -61,6 +63,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::RemoveChild(Transform* child) { std::erase(children_, child); }
+
+void Transform::MarkHierarchyChanged() {
+  static uint64_t stamps = 0;  // main thread only, like the hierarchy itself
+  const uint64_t stamp = ++stamps;
+  for (Transform* t = this; t; t = t->parent_) t->hierarchyStamp_ = stamp;
+}
 
 Transform* Transform::root() {
   Transform* t = this;
@@ -120,6 +128,7 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(list, this);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
+  MarkHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {
@@ -130,8 +139,11 @@ void Transform::DetachChildren() {
   while (!children_.empty()) children_.back()->SetParent(nullptr, true);
 }
 
+// A transform whose world values were read knows something, and so does each
+// one above it: a move above it reaches it here.
 void Transform::Forget() {
   known_ = 0;
+  ++poseVersion_;
   for (Transform* c : children_)
     if (c->known_) c->Forget();
 }

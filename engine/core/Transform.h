@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object and its place in the hierarchy.
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,22 @@ class Transform final : public Component {
     LookAt(target.position(), worldUp);
   }
 
+  // Changes whenever the world pose changes after this read, so a value worked
+  // out from the pose can be kept while it stays the same. The read makes the
+  // transform known (see Known), so that a move above it reaches it.
+  uint32_t poseVersion() const {
+    if (!known_) Learn(kAbove);
+    return poseVersion_;
+  }
+
+  // Changes whenever something at or below this transform changed that a walk
+  // down the hierarchy sees: a child added, removed or reordered, an object
+  // turned on or off, a component added, removed or enabled, or a mark by a
+  // library whose walk reads more (the UI marks alpha changes).
+  uint64_t hierarchyStamp() const { return hierarchyStamp_; }
+  // Gives this transform and each one above it a new stamp.
+  void MarkHierarchyChanged();
+
  private:
   friend class SceneObject;
   friend class World;
@@ -101,13 +118,15 @@ class Transform final : public Component {
     kPosition = 4,
     kMatrix = 8,
     kInverse = 16,
-    kAbove = 32,  // holds nothing itself: marks the path up to a knowing ancestor
+    kAbove = 32,  // holds nothing itself: marks the path up to a knowing ancestor,
+                  // or a transform whose pose version was read
   };
   template <class T>
   static bool Same(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
   void Moved() {
+    ++poseVersion_;
     if (known_) Forget();
   }
   void Forget();
@@ -121,6 +140,8 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::one;
 
   mutable unsigned char known_ = 0;
+  uint32_t poseVersion_ = 0;
+  uint64_t hierarchyStamp_ = 0;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_;
   mutable Vector3 worldPosition_;

@@ -142,6 +142,7 @@ SceneObject& World::NewObject(std::string name, Transform* parent) {
     o.scene_ = parent->gameObject().scene_;
     o.transform_->parent_ = parent;
     parent->children_.push_back(o.transform_);
+    parent->MarkHierarchyChanged();
     o.RefreshActive(parent->gameObject().activeInHierarchy());
   } else {
     SetRoot(o, activeScene_);
@@ -235,6 +236,7 @@ void World::DestroyNow(Component& component) {
   if (component.destroying_ || dynamic_cast<Transform*>(&component)) return;
   component.destroying_ = true;
   SceneObject& o = component.gameObject();
+  o.transform().MarkHierarchyChanged();
   if (auto* b = ComponentCast<Behaviour>(&component)) {
     Disable(*b);
     b->StopAllRoutines();
@@ -282,6 +284,7 @@ void World::DestroyNow(SceneObject& object) {
         b->OnDestroy();
       }
   if (Transform* p = object.transform().parent()) {
+    p->MarkHierarchyChanged();
     p->RemoveChild(&object.transform());
   } else {
     SetRoot(object, nullptr);

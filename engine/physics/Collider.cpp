@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -87,12 +88,19 @@ const btCollisionShape* Collider::registeredShape() const { return proxy_ ? prox
 
 void Collider::WorldPose(Vector3& position, Quaternion& rotation, Vector3& scale) const {
   const Transform& t = transform();
+  const Vector3 c = center();
+  if (pose_.known && pose_.version == t.poseVersion() && std::memcmp(&pose_.center, &c, sizeof c) == 0) {
+    position = pose_.position;
+    rotation = pose_.rotation;
+    scale = pose_.scale;
+    return;
+  }
   // A centred shape sits at the transform's kept world position, which is the
   // same point the walk up the chain would give.
-  const Vector3 c = center();
   position = c.x == 0.0f && c.y == 0.0f && c.z == 0.0f ? t.position() : t.TransformPoint(c);
   rotation = t.rotation();
   scale = t.lossyScale();
+  pose_ = {true, t.poseVersion(), c, position, scale, rotation};
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Base of every physics shape on a scene object. A collider on an object with a
 // Rigidbody, or below one, moves with that body; any other collider is static.
 // Colliders take part in physics while enabled on an active object.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -65,6 +66,15 @@ class Collider : public Component {
   std::shared_ptr<PhysicMaterial> material_;
   PhysicsSystem* system_ = nullptr;
   ColliderProxy* proxy_ = nullptr;
+  // The last pose WorldPose worked out, kept while the transform's pose
+  // version and the centre are the same.
+  struct KeptPose {
+    bool known = false;
+    uint32_t version = 0;
+    Vector3 center, position, scale;
+    Quaternion rotation;
+  };
+  mutable KeptPose pose_;
 };
 
 // Helpers for the shapes: absolute scale of an object and its largest component.

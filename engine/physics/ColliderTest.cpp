@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -86,6 +90,38 @@ TEST(Collider, BoundsFollowTheTransformedShape) {
   cc.set_center(Vector3(0, 1, 0));
   ExpectNear(cc.bounds().min(), Vector3(-0.5f, 0, -0.5f));
   ExpectNear(cc.bounds().max(), Vector3(0.5f, 2, 0.5f));
+}
+
+// A shape whose own object never moves still follows each move above it,
+// and stays put while nothing moves.
+TEST(Collider, AShapeFollowsEveryMoveAboveIt) {
+  testing::World world;
+  SceneObject& base = world.Spawn("base");
+  SceneObject& arm = world.Spawn("arm", &base.transform());
+  SceneObject& o = world.Spawn("box", &arm.transform());
+  arm.transform().set_localPosition(Vector3(0, 1, 0));
+  auto& box = o.AddComponent<BoxCollider>();
+  Vector3 center;  // local, before scale
+  const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+      {"nothing", [] {}},
+      {"the base moves", [&] { base.transform().set_position(Vector3(10, 0, 0)); }},
+      {"nothing again", [] {}},
+      {"the arm moves", [&] { arm.transform().set_localPosition(Vector3(0, 3, 4)); }},
+      {"the base turns", [&] { base.transform().set_localEulerAngles(Vector3(0, 90, 0)); }},
+      {"the base grows", [&] { base.transform().set_localScale(Vector3(2, 2, 2)); }},
+      {"the centre moves", [&] { box.set_center(center = Vector3(1, 0, 0)); }},
+      {"the arm is taken off", [&] { arm.transform().SetParent(nullptr, false); }},
+  };
+  for (const auto& [what, move] : moves) {
+    move();
+    world.Step();
+    const Vector3 at = o.transform().TransformPoint(center);
+    const float half = 0.5f * o.transform().lossyScale().y;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 20, 0), Vector3::down, hit, 40)) << what;
+    EXPECT_EQ(hit.collider, &box) << what;
+    ExpectNear(hit.point, at + Vector3(0, half, 0));
+  }
 }
 
 TEST(Collider, ScaleChangesReshapeTheCollider) {

@@ -1,5 +1,7 @@
 #include "engine/ui/BoxCollider.h"
 
+#include <cstring>
+
 #include "engine/core/SceneObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/UISystem.h"
@@ -27,7 +29,11 @@ std::optional<Vector3> BoxCollider::Raycast(const Ray& ray, float maxDistance) c
 }
 
 bool BoxCollider::Contains2D(const Vector3& worldPoint) const {
-  Vector3 p = transform().InverseTransformPoint(worldPoint);
+  const Transform& t = transform();
+  const uint32_t version = t.poseVersion();
+  if (!kept_.known || kept_.version != version || std::memcmp(&kept_.world, &worldPoint, sizeof worldPoint) != 0)
+    kept_ = {true, version, worldPoint, t.InverseTransformPoint(worldPoint)};
+  const Vector3& p = kept_.local;
   return Mathf::Abs(p.x - center.x) <= size.x * 0.5f && Mathf::Abs(p.y - center.y) <= size.y * 0.5f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The hit box of a UI object. Only these are tested by the event camera (UI
 // colliders belong to the toolkit, not to physics). A disabled collider is never hit.
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Behaviour.h"
@@ -22,6 +23,16 @@ class BoxCollider final : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   ~BoxCollider() override;
+
+ private:
+  // The last point Contains2D took into the box's space (the pointer mostly
+  // rests), kept while the pose version is the same.
+  struct KeptPoint {
+    bool known = false;
+    uint32_t version = 0;
+    Vector3 world, local;
+  };
+  mutable KeptPoint kept_;
 };
 
 }  // namespace engine::ui

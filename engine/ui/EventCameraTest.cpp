@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/ui/EventListener.h"
 #include "engine/ui/UITesting.h"
 
@@ -122,6 +127,34 @@ TEST_F(HitTest, FadedPanelHidesItsWidgets) {
   EXPECT_EQ(EventCamera::Raycast(ui.Pixel(0, 0))->name(), "ok");
   p.set_alpha(0);
   EXPECT_EQ(EventCamera::Raycast(ui.Pixel(0, 0))->name(), "back");
+}
+
+// The pointer resting on one spot is hit-tested every frame: the hit box
+// answers for where it is now, whatever moved above it since the last test.
+TEST_F(HitTest, ARestingPointerFollowsEveryMoveOfTheBox) {
+  SceneObject& holder = Tools::AddChild(ui.rootObject(), "holder");
+  Widget& w = ui.Box(holder, "w", 0, 0, 100, 100, 1);
+  BoxCollider& box = *w.gameObject().GetComponent<BoxCollider>();
+  const Vector2 pixel = ui.Pixel(30, 0);
+  const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+      {"the holder moves away", [&] { holder.transform().set_localPosition(Vector3(500, 0, 0)); }},
+      {"and back", [&] { holder.transform().set_localPosition(Vector3::zero); }},
+      {"the holder shrinks", [&] { holder.transform().set_localScale(Vector3(0.1f, 0.1f, 1)); }},
+      {"the box grows", [&] { w.transform().set_localScale(Vector3(10, 10, 1)); }},
+      {"the root turns", [&] { ui.rootObject().transform().set_localEulerAngles(Vector3(0, 0, 180)); }},
+      {"the centre moves", [&] { box.center = Vector3(200, 0, 0); }},
+      {"and back", [&] { box.center = Vector3::zero; }},
+  };
+  for (const auto& [what, move] : moves) {
+    move();
+    const Vector3 point = EventCamera::first()->ScreenToWorldPoint(pixel);
+    const Vector3 local = w.transform().InverseTransformPoint(point);
+    const bool inside = std::abs(local.x - box.center.x) <= box.size.x * 0.5f &&
+                        std::abs(local.y - box.center.y) <= box.size.y * 0.5f;
+    EXPECT_EQ(box.Contains2D(point), inside) << what;
+    SceneObject* hit = EventCamera::Raycast(pixel);
+    EXPECT_EQ(hit == &w.gameObject(), inside) << what;
+  }
 }
 
 class Events : public ::testing::Test {

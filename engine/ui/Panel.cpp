@@ -13,7 +13,12 @@
 
 namespace engine::ui {
 
-void Panel::set_alpha(float a) { alpha_ = Mathf::Clamp01(a); }
+void Panel::set_alpha(float a) {
+  const float was = alpha_;
+  alpha_ = Mathf::Clamp01(a);
+  // The alphas the walk worked out below this panel are stale.
+  if (std::memcmp(&was, &alpha_, sizeof(float)) != 0 && attached()) transform().MarkHierarchyChanged();
+}
 
 Vector4 Panel::finalClipRegion() const {
   return {baseClipRegion.x + clipOffset.x, baseClipRegion.y + clipOffset.y, baseClipRegion.z, baseClipRegion.w};
@@ -111,11 +116,7 @@ void Panel::MoveBy(const Vector3& delta) {
 
 namespace {
 
-struct Drawn {
-  Widget* widget;
-  float alpha;     // final alpha
-  uint32_t order;  // in the walk: ties of depth keep it
-};
+using Drawn = detail::GatheredWidget;
 
 // The drawable widgets from `o` down to the next panel. `inherited` is the
 // final alpha of the nearest rect above `o` (1 without one): final alphas are
@@ -151,15 +152,24 @@ void Collect(const SceneObject& o, const Panel* own, float inherited, std::vecto
   for (Transform* child : o.transform().children()) Collect(child->gameObject(), nullptr, below, out);
 }
 
-void Gather(const Panel& panel, std::vector<Drawn>& out) {
-  out.clear();
-  const Rect* above = panel.parentRect();
-  Collect(panel.gameObject(), &panel, above ? above->finalAlpha() : 1.0f, out);
+// In depth order, ties in the walk's order: the same from any earlier order.
+void SortByDepth(std::vector<Drawn>& out) {
   const auto byDepth = [](const Drawn& a, const Drawn& b) {
     const int da = a.widget->depth(), db = b.widget->depth();
     return da < db || (da == db && a.order < b.order);
   };
   if (!std::is_sorted(out.begin(), out.end(), byDepth)) std::sort(out.begin(), out.end(), byDepth);
+}
+
+float InheritedAlpha(const Panel& panel) {
+  const Rect* above = panel.parentRect();
+  return above ? above->finalAlpha() : 1.0f;
+}
+
+void Gather(const Panel& panel, float inherited, std::vector<Drawn>& out) {
+  out.clear();
+  Collect(panel.gameObject(), &panel, inherited, out);
+  SortByDepth(out);
 }
 
 template <class T>
@@ -171,7 +181,7 @@ bool SameBits(const T& a, const T& b) {
 
 std::vector<Widget*> Panel::widgets() const {
   std::vector<Drawn> drawn;
-  Gather(*this, drawn);
+  Gather(*this, InheritedAlpha(*this), drawn);
   std::vector<Widget*> out;
   for (const Drawn& d : drawn) out.push_back(d.widget);
   return out;
@@ -241,7 +251,19 @@ void Panel::Refresh() {
   std::vector<unsigned char> changed;
   std::swap(mine, gathered);  // a widget's fill may refresh another panel
   std::swap(changed, moved);
-  Gather(*this, mine);
+  // The walk is made again only when something below changed; depths change
+  // without a mark, so the kept answer is sorted again.
+  const float inherited = InheritedAlpha(*this);
+  const uint64_t stamp = transform().hierarchyStamp();
+  if (!gatheredKnown_ || stamp != gatheredStamp_ || !SameBits(inherited, gatheredAbove_)) {
+    Gather(*this, inherited, gathered_);
+    gatheredStamp_ = stamp;
+    gatheredAbove_ = inherited;
+    gatheredKnown_ = true;
+  } else {
+    SortByDepth(gathered_);
+  }
+  mine.assign(gathered_.begin(), gathered_.end());
   const Matrix4x4 toPanel = transform().worldToLocalMatrix();
   const bool samePose = batched_ && SameBits(toPanel_, toPanel);
   bool sameCalls = batched_ && drawn_.size() == mine.size();  // the same draw calls, maybe other vertices

@@ -19,6 +19,15 @@ class Widget;
 
 enum class Clipping { None, SoftClip, TextureMask };
 
+namespace detail {
+// A widget the panel draws, with its final alpha and its place in the walk.
+struct GatheredWidget {
+  Widget* widget;
+  float alpha;
+  uint32_t order;  // ties of depth keep it
+};
+}  // namespace detail
+
 struct DrawCall {
   std::shared_ptr<Material> material;  // a copy per draw call, kept across rebuilds
   std::shared_ptr<Material> baseMaterial;
@@ -104,6 +113,12 @@ class Panel : public Rect {
 
   int depth_ = 0;
   float alpha_ = 1.0f;
+  // The last walk's answer, kept while nothing at or below the panel's object
+  // changed and the alpha it inherits is the same.
+  std::vector<detail::GatheredWidget> gathered_;
+  uint64_t gatheredStamp_ = 0;
+  float gatheredAbove_ = 0;
+  bool gatheredKnown_ = false;
   std::vector<DrawCall> drawCalls_;
   std::vector<Drawing> drawn_;
   Matrix4x4 toPanel_;

@@ -1,6 +1,7 @@
 #include "engine/ui/Widget.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "engine/math/Mathf.h"
 #include "engine/ui/BoxCollider.h"
@@ -36,7 +37,10 @@ void Widget::set_depth(int d) {
 
 void Widget::set_color(const Color& c) {
   if (c == color_) return;
+  // Alpha decides which widgets a panel draws: its panel walks again.
+  const bool alphaChanged = std::memcmp(&c.a, &color_.a, sizeof(float)) != 0;
   color_ = c;
+  if (alphaChanged && attached()) transform().MarkHierarchyChanged();
   MarkAsChanged();
 }
 

@@ -372,6 +372,7 @@ TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
   Widget& frame = Tools::AddWidget<Widget>(panel.gameObject(), "frame", 0);  // draws nothing; its alpha passes down
   Sprite& d = sprite(frame.gameObject(), "d", 4);
   Sprite* added = nullptr;
+  Sprite* extra = nullptr;
   const auto other = TestAtlas();
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"nothing", [] {}},
@@ -395,6 +396,22 @@ TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
       {"shown again", [&] { holder.SetActive(true); }},
       {"a widget moved to another parent", [&] { d.transform().SetParent(&holder.transform(), false); }},
       {"a widget added", [&] { added = &sprite(holder, "added", 5); }},
+      {"a and b at one depth", [&] { a.set_depth(2); }},
+      {"b first among its siblings", [&] { b.transform().SetAsFirstSibling(); }},
+      {"a faded out", [&] { a.set_alpha(0); }},
+      {"faded in", [&] { a.set_alpha(1); }},
+      {"the frame faded out", [&] { frame.set_alpha(0); }},
+      {"the frame back", [&] { frame.set_alpha(0.5f); }},
+      {"the panel read while hidden",
+       [&] {
+         panel.gameObject().SetActive(false);
+         (void)panel.drawCalls();
+         panel.gameObject().SetActive(true);
+       }},
+      {"a widget brought in from outside",
+       [&] { sprite(ui.rootObject(), "outsider", 7).transform().SetParent(&holder.transform(), false); }},
+      {"one more widget", [&] { extra = &sprite(panel.gameObject(), "extra", 6); }},
+      {"its widget destroyed, its object kept", [&] { Object::Destroy(extra); }},
       {"the holder has a panel of its own", [&] { holder.AddComponent<Panel>(); }},
       {"a widget destroyed", [&] { Object::Destroy(&added->gameObject()); }},
       {"nothing again", [] {}},

@@ -88,6 +88,9 @@ class NetworkState {
   // under the lock, so a switch on the main thread never frees it under it.
   std::shared_ptr<NetworkingPeerBase> Peer() const;
   void SetPeer(std::shared_ptr<NetworkingPeerBase> peer);
+  // The active peer, for the main thread: it alone switches the peer, so its
+  // reads need neither the lock nor a reference of their own.
+  NetworkingPeerBase* MainThreadPeer() const { return networkingPeer_.get(); }
 
  private:
   mutable std::mutex peerMutex_;
@@ -106,7 +109,7 @@ class DizuvoNetwork {
   // Makes `state` current (nullptr: back to the app's own).
   static void Use(NetworkState* state);
 
-  static NetworkingPeerBase* networkingPeer() { return S().Peer().get(); }
+  static NetworkingPeerBase* networkingPeer() { return S().MainThreadPeer(); }
 
   // ---- settings and connection
   static bool ConnectUsingSettings(std::shared_ptr<ServerSettings> settings, const std::string& gameVersion);

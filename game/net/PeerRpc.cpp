@@ -278,7 +278,7 @@ RpcReceipt InvokeReceivers(PhotonView& view, const RpcCall& call, const PhotonMe
       Log::Error("RPC \"" + call.name + "\": a script component of " + view.gameObject().name() + " is missing.");
       continue;
     }
-    auto* receiver = dynamic_cast<IRpcReceiver*>(component);
+    auto* receiver = engine::ComponentCast<IRpcReceiver>(component);  // kept per type: a cross cast is dear
     if (receiver == nullptr) continue;
     for (const RpcMethod& m : receiver->RpcMethods()) {
       if (m.name != call.name) continue;

@@ -94,17 +94,20 @@ void NullPeer::RemoveInstantiatedGO(engine::SceneObject* go, bool) {
 void NullPeer::RPC(PhotonView& view, const std::string& methodName, PhotonTargets target, const PlayerPtr&, bool,
                    const engine::ValueArray& parameters) {
   LogRpcSend(view, methodName, target, nullptr);
-  Hashtable content = BuildRpcContent(view, methodName, parameters);
   switch (target) {
     case PhotonTargets::All:
     case PhotonTargets::MasterClient:
     case PhotonTargets::AllBuffered:
     case PhotonTargets::AllViaServer:
     case PhotonTargets::AllBufferedViaServer:
-      ExecuteRpc(content, LocalPlayer ? LocalPlayer->ID() : -1);
+      ExecuteRpc(BuildRpcContent(view, methodName, parameters), LocalPlayer ? LocalPlayer->ID() : -1);
       break;
     default:
-      break;  // others only: nobody here; a call to one player goes as Others
+      // Others only: nobody here, so nothing is built; a call to one player
+      // goes as Others. The view still takes its level prefix now, as it
+      // does from its first RPC.
+      view.prefix();
+      break;
   }
 }
 
