@@ -20,6 +20,9 @@ function(_vexel_pch_set name)
   cmake_parse_arguments(P "" "" "HEADERS;LINK" ${ARGN})
   target_link_libraries(pch_${name} PRIVATE ${P_LINK})
   target_precompile_headers(pch_${name} PRIVATE ${P_HEADERS})
+  # A header's image holds the absolute paths of the headers it read, so one
+  # cached from another work tree would pull that tree's headers in: build it here.
+  set_target_properties(pch_${name} PROPERTIES C_COMPILER_LAUNCHER "" CXX_COMPILER_LAUNCHER "")
 endfunction()
 
 # Called once every library is declared: the layer of each follows from what
