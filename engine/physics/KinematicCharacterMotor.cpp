@@ -183,27 +183,14 @@ struct MotorQueryMemo {
     return nullptr;
   }
 
-  // A new update: questions the last one did not ask are let go, and the near
-  // world shrinks to the box of the rest (what lay in it then is known).
+  // A new update: questions the last one did not ask are let go. The box and
+  // the near world stay as they are: they still cover every question left (a
+  // box shrunk by exact object boxes would miss the broadphase's wider ones).
   void Prune() {
     ++update;
     checked = false;
-    const size_t before = entries.size();
     std::erase_if(entries, [&](const Entry& e) { return e.used + 1 < update; });
-    if (entries.empty()) {
-      Clear();
-      return;
-    }
-    if (entries.size() == before) return;
-    boxMin = entries[0].lo;
-    boxMax = entries[0].hi;
-    for (const Entry& e : entries) {
-      boxMin.setMin(e.lo);
-      boxMax.setMax(e.hi);
-    }
-    std::erase_if(near, [&](const Near& n) {
-      return !TestAabbAgainstAabb2(n.aabbMin, n.aabbMax, boxMin, boxMax);
-    });
+    if (entries.empty()) Clear();
   }
 
   // Keeps a fresh answer whose question spans the box lo..hi; the near world is
@@ -510,12 +497,18 @@ bool KinematicCharacterMotor::Ray(const Vector3& from, const Vector3& to, Raycas
 
 int KinematicCharacterMotor::CharacterOverlap(const Vector3& position, const Quaternion& rotation,
                                               std::span<Collider*> results, int layers) const {
+  // A controller may change the world in its callbacks and then ask: it gets a fresh answer.
+  return Overlap(position, rotation, results, layers, false);
+}
+
+int KinematicCharacterMotor::Overlap(const Vector3& position, const Quaternion& rotation,
+                                     std::span<Collider*> results, int layers, bool remember) const {
   PhysicsSystem& sys = CurrentPhysics();
   const btTransform pose(ToBt(rotation), ToBt(position + rotation * Vector3::up * yOffset_));
   MotorQueryMemo::Entry q(MotorQueryMemo::Kind::Overlap, pose, pose, radius_, height_, layers, results.size());
   const QueryFilter filter = MotorFilter(*this, layers);
   const MotorQueryMemo::Entry& a = Answer(
-      memo_.get(), resting_, sys, MotorFilter(*this, -1), q,
+      memo_.get(), remember, sys, MotorFilter(*this, -1), q,
       [&](MotorQueryMemo::Entry& e) { sys.Overlap(*shape_, pose, filter, results.size(), e.overlaps); },
       [&](btVector3& lo, btVector3& hi) { CapsuleBox(*shape_, pose, lo, hi); });
   const size_t n = std::min(a.overlaps.size(), results.size());
@@ -563,7 +556,7 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
 
   if (DiscreteCollisionEvents && cc) {
     Collider* overlaps[8];
-    int n = CharacterOverlap(position_, rotation_, overlaps, CollidableLayers);
+    int n = Overlap(position_, rotation_, overlaps, CollidableLayers, resting_);
     for (int i = 0; i < n; ++i) cc->OnDiscreteCollisionDetected(*overlaps[i]);
     Heard();
   }

@@ -121,6 +121,9 @@ class KinematicCharacterMotor final : public Behaviour {
   bool TryStep(Vector3& feet, const Vector3& horizontal);
   void Report(Hit& hit, HitStabilityReport& report, bool ground);
   void Heard() const;
+  // CharacterOverlap, answered from the kept answers when `remember` (the motor's own question).
+  int Overlap(const Vector3& position, const Quaternion& rotation, std::span<Collider*> results, int layers,
+              bool remember) const;
 
   float radius_ = 0.5f, height_ = 2, yOffset_ = 1;
   bool capsuleCollisions_ = true, solveMovement_ = true, solveGround_ = true;

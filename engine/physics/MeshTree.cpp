@@ -87,8 +87,9 @@ I4 QuantizeHigh(F4 v) { return (__builtin_convertvector(v + btScalar(1.), I4) | 
 // Every float is summed in the same order, so every decision is the same.
 // What makes it fast: each leaf's centre and merged box is worked out once,
 // all three axes at a time, a node's box is merged from its children's, the
-// leaves are split without branches, and a node sums both its children's
-// ranges in one interleaved pass, three axes to a vector operation.
+// leaves above the mean are marked 64 at a time and only they are moved, and
+// a node sums both its children's ranges in one interleaved pass, three axes
+// to a vector operation.
 // The node array is held here rather than by Bullet's allocator, which
 // zeroes every block twice; every node is written before it is read.
 class NodeRoom {

@@ -87,7 +87,9 @@ uint64_t nextSerial = 1;
 // The contact algorithm of a box against one triangle of a mesh. A triangle too
 // far from the box for any contact the pair's manifold keeps gets the empty
 // algorithm: the closest-point search would find nothing to add. The rest go to
-// Bullet's convex pair algorithm as before.
+// Bullet's convex pair algorithm. Only a mesh's triangles are judged: their
+// algorithm is made afresh each step, where a pair that lasted would keep the
+// empty one as the shapes came close.
 class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
  public:
   explicit BoxTriangleCreateFunc(btCollisionAlgorithmCreateFunc* convex) : convex_(convex) {}
@@ -95,7 +97,8 @@ class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                  const btCollisionObjectWrapper* box,
                                                  const btCollisionObjectWrapper* triangle) override {
-    if (ci.m_manifold && Apart(*box, *triangle, ci.m_manifold->getContactBreakingThreshold())) {
+    const bool ofMesh = triangle->m_parent && triangle->m_parent->getCollisionShape()->isConcave();
+    if (ofMesh && ci.m_manifold && Apart(*box, *triangle, ci.m_manifold->getContactBreakingThreshold())) {
       void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm));
       return new (mem) btEmptyAlgorithm(ci);
     }
