@@ -301,9 +301,11 @@ void Erode(rcCompactHeightfield& chf, const Buffer<int32_t>& cellIndex, const Bu
   if (threshold == 0 || chf.spanCount == 0) return;  // no distance is below 0
   const int w = chf.width, h = chf.height;
   const ptrdiff_t columns = static_cast<ptrdiff_t>(w) * h;
-  // Below a radius of 1 the threshold bounds no distance: every column is
-  // near, as the widest widening makes them (any span field has an edge).
-  Widen(edge, w, h, radius >= 1 ? radius - 1 : std::max(w, h));
+  // Below a radius of 1 the threshold bounds no distance: every column is near.
+  if (radius >= 1)
+    Widen(edge, w, h, radius - 1);
+  else
+    std::fill_n(&edge[0], columns, static_cast<unsigned char>(1));
   const Buffer<unsigned char>& near = edge;
   Buffer<unsigned char> dist;
   dist.resize(static_cast<size_t>(chf.spanCount));

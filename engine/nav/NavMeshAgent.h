@@ -137,7 +137,7 @@ class NavMeshAgent : public Behaviour {
   bool restKnown_ = false;
   float restStep_ = 0.0f;              // the frame time of that step
   bool sittingOut_ = false;            // sitting this frame's step out
-  std::vector<std::uint32_t> rest_;    // the state, as NavSystem::RestKey writes it
+  std::vector<std::uint32_t> rest_;    // the state, as RestKey in NavSystem.cpp writes it
   std::vector<std::uint32_t> before_;  // the state before this frame's step
 };
 

@@ -6,6 +6,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -296,6 +297,7 @@ int BuildTiles(NavMeshData& data, const Geometry& g, const rcConfig& base,
         --tileCount;
       }
       mesh.removeTile(old, nullptr, nullptr);
+      data.Changed();
     }
     ++built;
     if (perTile[i].empty()) continue;
@@ -307,6 +309,7 @@ int BuildTiles(NavMeshData& data, const Geometry& g, const rcConfig& base,
       continue;
     }
     ++tileCount;
+    data.Changed();
     const dtMeshTile* added = mesh.getTileAt(x, y, 0);
     if (added && added->header) polygonCount += added->header->polyCount;
   }
@@ -314,6 +317,11 @@ int BuildTiles(NavMeshData& data, const Geometry& g, const rcConfig& base,
 }
 
 }  // namespace
+
+std::uint64_t NavMeshData::NextVersion() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
 
 NavMeshData::~NavMeshData() {
   if (mesh_) dtFreeNavMesh(mesh_);

@@ -1,6 +1,7 @@
 #pragma once
 // A built navigation mesh. The world's NavMesh uses it once added
 // (NavMesh::AddNavMeshData); one mesh can serve several worlds.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,9 @@ class NavMeshData {
   int polygonCount() const { return polygons_; }
   dtNavMesh* detour() const { return mesh_; }
   const std::vector<NavMeshLinkData>& links() const { return links_; }
+  // Another value, unique in the process, after each tile added or removed.
+  std::uint64_t version() const { return version_; }
+  void Changed() { version_ = NextVersion(); }  // by the builder, after a tile was added or removed
   int tilesX() const { return tilesX_; }
   int tilesY() const { return tilesY_; }
 
@@ -38,6 +42,8 @@ class NavMeshData {
   std::vector<NavMeshLinkData> links_;
   Vector3 origin_;  // corner of tile (0, 0)
   int tilesX_ = 0, tilesY_ = 0;
+  static std::uint64_t NextVersion();
+  std::uint64_t version_ = NextVersion();
 };
 
 }  // namespace engine

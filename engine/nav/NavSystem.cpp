@@ -515,19 +515,8 @@ void NavSystem::Update() {
 
 // ---- agents at rest ------------------------------------------------------------
 
-// Where the tiles stand: a rebuilt tile comes back with another salt.
-std::uint64_t NavSystem::MeshStamp() const {
-  const dtNavMesh* mesh = data_->detour();
-  std::uint64_t h = 1469598103934665603ull ^ reinterpret_cast<std::uintptr_t>(mesh);
-  const int tiles = mesh->getMaxTiles();
-  for (int i = 0; i < tiles; ++i) {
-    const dtMeshTile* tile = mesh->getTile(i);
-    if (!tile || !tile->header) continue;
-    h = (h ^ (static_cast<std::uint64_t>(i) << 32 | tile->salt)) * 1099511628211ull;
-    h = (h ^ reinterpret_cast<std::uintptr_t>(tile->data)) * 1099511628211ull;
-  }
-  return h;
-}
+// Where the tiles stand: another value after any tile was rebuilt.
+std::uint64_t NavSystem::MeshStamp() const { return data_->version(); }
 
 // An agent the crowd's step would leave as it is sits the step out: it stands
 // still with no avoidance to sample, its last step (at this frame time, on this
@@ -582,8 +571,16 @@ void NavSystem::MarkResting(float dt) {
     const float speed = dtVlen(ag.vel);
     float wanted = std::max(ag.params.maxSpeed, speed);
     if (ag.targetState == DT_CROWDAGENT_TARGET_VELOCITY) wanted = std::max(wanted, dtVlen(ag.targetPos));
+    // A stopped agent keeps the last velocity it was given, which the collisions read.
+    wanted = std::max(wanted, dtVlen(ag.dvel));
     b.reach = ag.params.radius + dt * (speed + ag.params.maxAcceleration * dt) +
               4 * (0.35f * (ag.params.radius + widest) + 0.01f * wanted) + 0.01f;
+    // One whose first polygon its filter no longer takes is moved to the
+    // nearest one the crowd finds, anywhere within its search box.
+    if (ag.state == DT_CROWDAGENT_STATE_WALKING &&
+        !crowd_->getNavMeshQuery()->isValidPolyRef(ag.corridor.getFirstPoly(),
+                                                   crowd_->getFilter(ag.params.queryFilterType)))
+      b.reach = Mathf::Infinity;
   }
   for (NavMeshAgent* a : still_) {
     dtCrowdAgent* ag = EditableCrowdAgent(*a);
