@@ -64,8 +64,9 @@ class ChunkLighter {
   // cells from what the lighter learnt of their shape from its first cell
   // (walked as LightSolid walks them where their indexes differ from it);
   // the same colours.
-  // False (nothing written) where the faces cannot stand for the mesh: the
-  // lowest quality, another origin, or more than the mesh holds. `reach`
+  // False where the faces cannot stand for the mesh: the lowest quality,
+  // another origin, or more than the mesh holds; colours already written
+  // are then to be written over (LightSolid). `reach`
   // as LightSolid returns it.
   bool LightFaces(std::span<const uint32_t> faces, int faceVerts, int faceIndexes, bool whole,
                   const engine::Vector3& faceOrigin, std::span<const engine::Vector3> vertices,
@@ -197,7 +198,7 @@ class ChunkLighter {
     uint32_t lastAt = 0;  // of the last face in index order
     std::vector<SideQuad> sideQuads;  // not in faces
     bool looksPast = false;  // the last face is a triangle: the walk compares the next index
-    bool exact = false;      // every point a multiple of 2^-10, checked bit for bit
+    bool exact = false;      // every point of the first cell a multiple of 2^-10 (base + point stays exact)
     std::vector<int32_t> rel;    // indexes from the cell's first vertex
     std::vector<float> points;   // three per vertex, less the cell's base
     std::vector<engine::Vector3> normals;

@@ -861,8 +861,9 @@ void GeometryGenerator::FillStrip(int strip, int x0, int y0, int z0, int z1) {
     }
 }
 
-// What the visibility pass writes per collected cell, kept in locals: the
-// stores to the lists could alias the members.
+// What the visibility pass writes per collected cell. Each pass works on a
+// copy of its own: stores to the lists could alias the members of one
+// reached through a reference.
 struct GeometryGenerator::CollectOut {
   uint32_t* entry;
   uint32_t* cell;
@@ -1013,7 +1014,8 @@ void OrBits(uint32_t* to, uint32_t bits, uint32_t bit) {
 
 }  // namespace
 
-void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
+void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
+  CollectOut out = result;
   // Per (y, z) of the box and its border one row of 18 bits: x - 1 to x + 16.
   constexpr size_t kRowsPerY = 18;  // z - 1 to z + 16
   constexpr uint32_t kAll = (1u << 18) - 1, kInner = kAll & ~1u & ~(1u << 17);
@@ -1187,9 +1189,11 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& out) {
       }
     }
   }
+  result = out;
 }
 
-void GeometryGenerator::CollectStrips(const CellBox& box, CollectOut& out) {
+void GeometryGenerator::CollectStrips(const CellBox& box, CollectOut& result) {
+  CollectOut out = result;
   const int sx = box.x0, sy = box.y0, sz = box.z0, ex = box.x1, ey = box.y1, ez = box.z1;
   // Bit rows along z, in strips of at most kStrip cells with a border cell at
   // each end; the rows of the box's border columns are the neighbours.
@@ -1269,6 +1273,7 @@ void GeometryGenerator::CollectStrips(const CellBox& box, CollectOut& out) {
           CollectCell(out, x, y, z, chunk, base + 16 * (z & 15), (other >> b) & 1, shownMask, neighbour);
         }
       }
+  result = out;
 }
 
 bool GeometryGenerator::PassTakes(size_t entry, int atlas) const {
@@ -1533,9 +1538,10 @@ void GeometryGenerator::TakeFrom(engine::Mesh& mesh) {
 }
 
 void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
-  // The whole buffers go to the mesh as they are: the mesh's old arrays
-  // become the next pass's buffers (rewritten and zeroed there), and
-  // everything else the mesh held is cleared.
+  // The whole buffers go to the mesh as they are, and what the mesh held
+  // comes back as the next pass's buffers (rewritten and zeroed there): after
+  // TakeFrom the generator's own emptied buffers, after HandOver the mesh's
+  // last arrays. Everything else the mesh held is cleared.
   mesh.vertices.swap(MeshVertices);
   mesh.normals.swap(MeshNormals);
   mesh.uv.swap(MeshUv);
@@ -1543,7 +1549,7 @@ void GeometryGenerator::GiveTo(engine::Mesh& mesh) {
   mesh.uv2.clear();
   mesh.colors32.clear();
   for (int submesh = 1; submesh < mesh.subMeshCount(); ++submesh) mesh.SetTriangles({}, submesh, false);
-  // The mesh's old index list comes back as the next pass's buffer, as its vertex arrays do.
+  // The index list comes back the same way as the vertex arrays.
   // Every index written is below numVerts, and the zeroed tail names vertex 0.
   mesh.SwapTrianglesBelow(MeshTriangles, std::max(numVerts, 1), 0, false);
   if (!boundsExact_ || mesh.vertices.empty()) {

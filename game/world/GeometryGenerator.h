@@ -304,8 +304,8 @@ class GeometryGenerator {
   void FillStrip(int strip, int x0, int y0, int z0, int z1);
   // The visibility pass over a box one chunk wide along x and z, and over any other box.
   struct CollectOut;
-  void CollectColumn(const CellBox& box, CollectOut& out);
-  void CollectStrips(const CellBox& box, CollectOut& out);
+  void CollectColumn(const CellBox& box, CollectOut& result);
+  void CollectStrips(const CellBox& box, CollectOut& result);
   // What the rows tell of a neighbour: a plain solid cube, a cell looked at one by one, hiding.
   struct NeighbourBits {
     bool cube, other, hide;
