@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -132,14 +133,18 @@ std::vector<AssetPack*>& LivePacks() {
   static std::vector<AssetPack*> packs;
   return packs;
 }
+
+// Besides its full path, an entry answers to its path without the extension
+// (as resource paths are written) and to its bare file name.
+std::array<std::string_view, 2> ShortForms(std::string_view entry) {
+  return {AssetPack::BareName(entry), entry.substr(0, entry.size() - Extension(entry).size())};
+}
 }  // namespace
 
 AssetPack::AssetPack(std::string name, PackArchive archive) : name_(std::move(name)), archive_(std::move(archive)) {
   LivePacks().push_back(this);
-  for (const std::string& n : archive_.names()) {
-    shortNames_.emplace(BareName(n));
-    shortNames_.emplace(std::string_view(n).substr(0, n.size() - Extension(n).size()));
-  }
+  for (const std::string& n : archive_.names())
+    for (std::string_view form : ShortForms(n)) shortNames_.emplace(form);
 }
 
 AssetPack::~AssetPack() { std::erase(LivePacks(), this); }
@@ -162,11 +167,9 @@ std::vector<std::string> AssetPack::GetAllAssetNames() const {
 }
 
 namespace {
-// Besides its full path, an entry answers to its path without the extension
-// (as resource paths are written) and to its bare file name.
 bool AnswersShortly(std::string_view entry, std::string_view nameOrPath) {
-  return AssetPack::BareName(entry) == nameOrPath ||
-         entry.substr(0, entry.size() - Extension(entry).size()) == nameOrPath;
+  const auto forms = ShortForms(entry);
+  return forms[0] == nameOrPath || forms[1] == nameOrPath;
 }
 }  // namespace
 

@@ -461,6 +461,7 @@ TEST(Transforms, PoseVersionHoldsUntilThePoseMoves) {
   engine::Transform& p = world.Spawn("p", &g).transform();
   engine::Transform& c = world.Spawn("c", &p).transform();
   engine::Transform& other = world.Spawn("other").transform();
+  engine::Transform& apart = world.Spawn("apart").transform();
   const std::vector<std::pair<std::string, std::function<void()>>> moves = {
       {"grandparent moves", [&] { g.set_localPosition(Vector3{1, 2, 3}); }},
       {"parent turns", [&] { p.set_localEulerAngles(Vector3{0, 30, 0}); }},
@@ -472,7 +473,8 @@ TEST(Transforms, PoseVersionHoldsUntilThePoseMoves) {
   };
   for (const auto& [what, move] : moves) {
     const uint32_t version = c.poseVersion();
-    EXPECT_EQ(c.poseVersion(), version) << what << ": nothing moved yet";
+    apart.set_localPosition(apart.localPosition() + Vector3{0, 0, 1});
+    EXPECT_EQ(c.poseVersion(), version) << what << ": only an unrelated object moved";
     c.set_localPosition(c.localPosition());  // the same bits: no move
     g.set_localRotation(g.localRotation());
     EXPECT_EQ(c.poseVersion(), version) << what << ": the same values again";

@@ -264,6 +264,8 @@ void World::DestroyNow(SceneObject& object) {
     subtree.push_back(o);
     for (Transform* c : o->transform().children()) todo.push_back(&c->gameObject());
   }
+  // A walk made from the callbacks below must see the subtree gone.
+  object.transform().MarkHierarchyChanged();
   for (SceneObject* o : subtree) {
     bool wasActive = o->activeInHierarchy_;
     o->activeInHierarchy_ = false;

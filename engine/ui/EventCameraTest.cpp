@@ -133,15 +133,15 @@ TEST_F(HitTest, FadedPanelHidesItsWidgets) {
 // answers for where it is now, whatever moved above it since the last test.
 TEST_F(HitTest, ARestingPointerFollowsEveryMoveOfTheBox) {
   SceneObject& holder = Tools::AddChild(ui.rootObject(), "holder");
-  Widget& w = ui.Box(holder, "w", 0, 0, 100, 100, 1);
+  Widget& w = ui.Box(holder, "w", 0, 0, 100, 20, 1);
   BoxCollider& box = *w.gameObject().GetComponent<BoxCollider>();
-  const Vector2 pixel = ui.Pixel(30, 0);
+  const Vector2 pixel = ui.Pixel(30, 0);  // inside the wide box, outside it turned upright
   const std::vector<std::pair<const char*, std::function<void()>>> moves = {
       {"the holder moves away", [&] { holder.transform().set_localPosition(Vector3(500, 0, 0)); }},
       {"and back", [&] { holder.transform().set_localPosition(Vector3::zero); }},
       {"the holder shrinks", [&] { holder.transform().set_localScale(Vector3(0.1f, 0.1f, 1)); }},
       {"the box grows", [&] { w.transform().set_localScale(Vector3(10, 10, 1)); }},
-      {"the root turns", [&] { ui.rootObject().transform().set_localEulerAngles(Vector3(0, 0, 180)); }},
+      {"the root turns", [&] { ui.rootObject().transform().set_localEulerAngles(Vector3(0, 0, 90)); }},
       {"the centre moves", [&] { box.center = Vector3(200, 0, 0); }},
       {"and back", [&] { box.center = Vector3::zero; }},
   };

@@ -247,8 +247,6 @@ void BotScript::SetBotSpeed(float weaponWeight) {
                              static_cast<int>(PlayerConfig::playerConfig().height));
 }
 
-int BotScript::InputCode() { return InputCode(_PFMS ? _PFMS->velocity() : Vector3::zero); }
-
 int BotScript::InputCode(const Vector3& v) {
   int code = 0;
   if (v.z > 0) code |= 1;

@@ -84,8 +84,7 @@ class BotScript : public engine::Behaviour, public PlayerBotBrain {
   void RecalcAccuracy();
   void StopMovement();
   void SetBotSpeed(float weaponWeight);
-  int InputCode();
-  // The same from the agent's local velocity, where the caller has it already.
+  // The movement code from the agent's local velocity.
   int InputCode(const engine::Vector3& localVelocity);
   void GoToPointWithOffset(const engine::Vector3& pos, float offset);
   void RotationByPFMSVelocity();
