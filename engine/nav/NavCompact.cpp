@@ -213,10 +213,13 @@ void Filter(Gaps& g, int w, int h, int walkableHeight, int climb) {
     if (singles && y > 0 && y < h - 1)
       for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
         const int32_t bot = g.high[c];
-        const bool one = (g.spans[c] == 1) & (g.spans[c - 1] == 1) & (g.spans[c + 1] == 1) & (g.spans[c - row] == 1) &
-                         (g.spans[c + row] == 1);
-        const bool flat = (g.high[c - 1] == bot) & (g.high[c + 1] == bot) & (g.high[c - row] == bot) &
-                          (g.high[c + row] == bot);
+        // Counted rather than chained, so that no test branches.
+        const bool one = (g.spans[c] == 1) + (g.spans[c - 1] == 1) + (g.spans[c + 1] == 1) + (g.spans[c - row] == 1) +
+                             (g.spans[c + row] == 1) ==
+                         5;
+        const bool flat = (g.high[c - 1] == bot) + (g.high[c + 1] == bot) + (g.high[c - row] == bot) +
+                              (g.high[c + row] == bot) ==
+                          4;
         const int32_t under = std::max(std::max(g.low[c - 1], g.low[c + 1]), std::max(g.low[c - row], g.low[c + row]));
         const bool ledge = (bot > 0) & (under - bot > walkableHeight);
         level[x] = static_cast<unsigned char>((one & flat) * (1 + ledge));
@@ -457,8 +460,8 @@ bool BuildErodedCompact(rcContext& ctx, const rcHeightfield& solid, int walkable
       for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
         const int32_t k = key[c];
         const bool isLevel =
-            (k >= 0) & (k == key[c - 1]) & (k == key[c + 1]) & (k == key[c - row]) & (k == key[c + row]);
-        const bool linked = ((k & 0xff) >= walkableHeight) & (walkableClimb >= 0);
+            (k >= 0) + (k == key[c - 1]) + (k == key[c + 1]) + (k == key[c - row]) + (k == key[c + row]) == 5;
+        const bool linked = ((k & 0xff) >= walkableHeight) + (walkableClimb >= 0) == 2;
         level[x] = static_cast<unsigned char>(isLevel * (2 - linked));  // 1 linked, 2 not
       }
     const bool inside = y > 0 && y < h - 1;
