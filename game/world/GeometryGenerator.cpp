@@ -962,7 +962,7 @@ namespace {
 // cols[x] bit z = rows[z] bit x, for sixteen rows of sixteen bits (the rest zero).
 void Transpose16(const uint32_t* rows, std::array<uint16_t, 16>& cols) {
 #if defined(__SSE2__)
-  std::array<__m128i, 4> v;
+  __m128i v[4];
   for (size_t i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 4 * i));
   const __m128i low = _mm_set1_epi32(0xFF);
   auto bytes = [&](int shift) {
@@ -1118,7 +1118,7 @@ void GeometryGenerator::CollectColumn(const CellBox& box, CollectOut& result) {
     for (size_t z = 0; z < 16; z += 4) {
       const size_t r = rb + z, k = kb + z;
       const __m128i cubes = _mm_and_si128(load(cube + r), inner), others = _mm_and_si128(load(other + r), inner);
-      const std::array<__m128i, 6> shown = {
+      const __m128i shown[6] = {
           _mm_andnot_si128(load(hideOf[0] + r + kRowsPerY), cubes),
           _mm_andnot_si128(load(hideOf[1] + r - kRowsPerY), cubes),
           _mm_andnot_si128(load(hideOf[2] + r + 1), cubes),
