@@ -527,6 +527,7 @@ void PhysicsSystem::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
   if (!a || !b || !a->system->ShouldProcess(*a, *b)) {
     // Leave no stale contacts behind (the pair may have been touching before).
     if (pair.m_algorithm) ClearManifolds(*pair.m_algorithm);
+    ReleaseUntouched(pair, dispatcher);
     return;
   }
   // Broadphase boxes hold room around the shapes. Two convex shapes whose own
@@ -537,9 +538,32 @@ void PhysicsSystem::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& 
   if (pair.m_algorithm && dispatcher.needsCollision(a->object.get(), b->object.get()) &&
       Apart(*a->object, *b->object)) {
     ClearManifolds(*pair.m_algorithm);
+    ReleaseUntouched(pair, dispatcher);
     return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  ReleaseUntouched(pair, dispatcher);
+}
+
+void PhysicsSystem::ReleaseUntouched(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+  // Bullet's islands wake whatever shares a manifold with an awake kinematic
+  // object, even an empty one: a body at rest beside a character would never
+  // sleep. Such a pair keeps its algorithm only while it touches.
+  if (!pair.m_algorithm) return;
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  auto wakes = [](const btCollisionObject& k, const btCollisionObject& other) {
+    return k.isKinematicObject() && k.hasContactResponse() && !other.isStaticOrKinematicObject();
+  };
+  if (!wakes(*o0, *o1) && !wakes(*o1, *o0)) return;
+  thread_local btManifoldArray manifolds;
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i)
+    if (manifolds[i]->getNumContacts() > 0) return;
+  pair.m_algorithm->~btCollisionAlgorithm();
+  dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+  pair.m_algorithm = nullptr;
 }
 
 void PhysicsSystem::ClearManifolds(btCollisionAlgorithm& algorithm) {

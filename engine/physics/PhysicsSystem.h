@@ -260,6 +260,7 @@ class PhysicsSystem final : public WorldSystem {
   // Two convex objects too far apart to touch.
   static bool Apart(const btCollisionObject& a, const btCollisionObject& b);
   static void ClearManifolds(btCollisionAlgorithm& algorithm);
+  static void ReleaseUntouched(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
 
   bool ShouldProcess(const ObjectProxy& a, const ObjectProxy& b) const;
   static bool Mobile(const ObjectProxy& o);

@@ -182,6 +182,25 @@ TEST(Rigidbody, ABodyAtRestFallsAsleepWithinHalfASecond) {
   EXPECT_FALSE(rb.IsSleeping());
 }
 
+// A kinematic body close by but not touching lets a body at rest sleep; once it
+// moves into it, it wakes it and pushes it.
+TEST(Rigidbody, AKinematicNeighbourWakesABodyOnlyByTouchingIt) {
+  testing::World world;
+  SpawnMesh(world, "floor", FloorMesh(20, 0));
+  Rigidbody& crate = SpawnBody(world, "crate", Vector3(0, 0.5f, 0));
+  // Within the room of the broadphase boxes, beyond the reach of contacts.
+  Rigidbody& pusher = SpawnBody(world, "pusher", Vector3(-1.03f, 0.5f, 0));
+  pusher.set_isKinematic(true);
+  world.StepSeconds(1.0);
+  EXPECT_TRUE(crate.IsSleeping());
+  for (int i = 0; i < 25; ++i) {
+    pusher.MovePosition(pusher.position() + Vector3(0.02f, 0, 0));
+    world.Step();
+  }
+  EXPECT_FALSE(crate.IsSleeping());
+  EXPECT_GT(crate.transform().position().x, 0.4f);
+}
+
 // A body sleeps once its kinetic energy per unit of mass stays low: turning at
 // the same rate, a small box sleeps and a big one does not.
 TEST(Rigidbody, SleepsByItsEnergyPerUnitOfMass) {
