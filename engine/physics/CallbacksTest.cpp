@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -406,6 +407,37 @@ TEST(Collisions, AThinBoxComesToRestOnAFineMeshFloor) {
     EXPECT_GT(rest.y, -1.0f + 0.06f) << "yaw " << c.yaw << " roll " << c.roll;
     EXPECT_LT(rest.y, -1.0f + 0.14f) << "yaw " << c.yaw << " roll " << c.roll;
     EXPECT_LT(body.velocity().magnitude(), 0.1f);
+  }
+}
+
+// A character's capsule put down over a thin box lying on a solid block
+// squeezes it against the block's top face; the box may be pushed aside but
+// never through the block.
+TEST(Collisions, AThinBoxSqueezedOntoASolidMeshStaysOnIt) {
+  struct Case {
+    float x, yaw;
+  };
+  for (const Case c : {Case{0, 0}, Case{0.2f, 30}, Case{-0.3f, 90}}) {
+    testing::World world;
+    auto mesh = std::make_shared<CollisionMesh>();
+    testing::AddBox(*mesh, Vector3(-4, -1, -4), Vector3(4, 0, 4));
+    testing::SpawnMesh(world, "block", mesh);
+
+    SceneObject& drop = world.Spawn("drop");
+    drop.transform().set_position(Vector3(0, 0.075f, 0));
+    drop.transform().set_rotation(Quaternion::Euler(0, c.yaw, 90));
+    drop.AddComponent<BoxCollider>().set_size(Vector3(0.15f, 0.25f, 0.9f));
+    Rigidbody& body = drop.AddComponent<Rigidbody>();
+    body.set_mass(2);
+    world.StepSeconds(0.1);
+
+    SceneObject& character = world.Spawn("character");
+    character.transform().set_position(Vector3(c.x, 0.9f, 0));
+    auto& capsule = character.AddComponent<CapsuleCollider>();
+    capsule.set_radius(0.4f);
+    capsule.set_height(1.8f);
+    world.StepSeconds(3.0);
+    EXPECT_GT(drop.transform().position().y, 0.0f) << "x " << c.x << " yaw " << c.yaw;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btEmptyCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -84,6 +85,48 @@ uint64_t nextSerial = 1;
 
 // ---- box against a mesh triangle ------------------------------------------------
 
+// The faces of a mesh look out of its solid. A box pressed through one (by a
+// character standing on it, say) gets its deepest point from the far side, and
+// the closest-point search would push it on through the mesh: a contact that
+// pushes into a triangle's back pushes out of its front instead.
+class FacingResult final : public btManifoldResult {
+ public:
+  FacingResult(btManifoldResult& out, const btVector3& front)
+      : btManifoldResult(out.getBody0Wrap(), out.getBody1Wrap()), out_(out), front_(front) {
+    m_manifoldPtr = out.getPersistentManifold();
+    m_closestPointDistanceThreshold = out.m_closestPointDistanceThreshold;
+  }
+
+  void addContactPoint(const btVector3& normalOnTriangle, const btVector3& point, btScalar depth) override {
+    const bool behind = depth < 0 && normalOnTriangle.dot(front_) < 0;
+    out_.addContactPoint(behind ? front_ : normalOnTriangle, point, depth);
+  }
+
+ private:
+  btManifoldResult& out_;
+  btVector3 front_;
+};
+
+class FacingBoxTriangle final : public btConvexConvexAlgorithm {
+ public:
+  FacingBoxTriangle(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* box,
+                    const btCollisionObjectWrapper* triangle, const btConvexConvexAlgorithm::CreateFunc& f)
+      : btConvexConvexAlgorithm(ci.m_manifold, ci, box, triangle, f.m_pdSolver, f.m_numPerturbationIterations,
+                                f.m_minimumPointsPerturbationThreshold) {}
+
+  void processCollision(const btCollisionObjectWrapper* box, const btCollisionObjectWrapper* triangle,
+                        const btDispatcherInfo& info, btManifoldResult* out) override {
+    const auto* shape = static_cast<const btTriangleShape*>(triangle->getCollisionShape());
+    const btVector3* v = shape->m_vertices1;
+    btVector3 front = triangle->getWorldTransform().getBasis() * (v[1] - v[0]).cross(v[2] - v[0]);
+    // A sliver has no side to keep.
+    if (front.length2() < btScalar(1e-12)) return btConvexConvexAlgorithm::processCollision(box, triangle, info, out);
+    front.normalize();
+    FacingResult facing(*out, front);
+    btConvexConvexAlgorithm::processCollision(box, triangle, info, &facing);
+  }
+};
+
 // The contact algorithm of a box against one triangle of a mesh. A triangle too
 // far from the box for any contact the pair's manifold keeps gets the empty
 // algorithm: the closest-point search would find nothing to add. The rest go to
@@ -92,7 +135,8 @@ uint64_t nextSerial = 1;
 // empty one as the shapes came close.
 class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
  public:
-  explicit BoxTriangleCreateFunc(btCollisionAlgorithmCreateFunc* convex) : convex_(convex) {}
+  explicit BoxTriangleCreateFunc(btCollisionAlgorithmCreateFunc* convex)
+      : convex_(convex), pair_(dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(convex)) {}
 
   btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                  const btCollisionObjectWrapper* box,
@@ -101,6 +145,10 @@ class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
     if (ofMesh && ci.m_manifold && Apart(*box, *triangle, ci.m_manifold->getContactBreakingThreshold())) {
       void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm));
       return new (mem) btEmptyAlgorithm(ci);
+    }
+    if (ofMesh && pair_) {
+      void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(FacingBoxTriangle));
+      return new (mem) FacingBoxTriangle(ci, box, triangle, *pair_);
     }
     return convex_->CreateCollisionAlgorithm(ci, box, triangle);
   }
@@ -120,6 +168,7 @@ class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
   }
 
   btCollisionAlgorithmCreateFunc* convex_;
+  btConvexConvexAlgorithm::CreateFunc* pair_;
 };
 
 // ---- query callbacks ----------------------------------------------------------
