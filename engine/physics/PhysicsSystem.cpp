@@ -130,7 +130,8 @@ class FacingBoxTriangle final : public btConvexConvexAlgorithm {
 // The contact algorithm of a box against one triangle of a mesh. A triangle too
 // far from the box for any contact the pair's manifold keeps gets the empty
 // algorithm: the closest-point search would find nothing to add. The rest go to
-// Bullet's convex pair algorithm. Only a mesh's triangles are judged: their
+// Bullet's convex pair algorithm, held to the front of a mesh's triangles
+// (FacingBoxTriangle). Only a mesh's triangles are judged: their
 // algorithm is made afresh each step, where a pair that lasted would keep the
 // empty one as the shapes came close.
 class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
