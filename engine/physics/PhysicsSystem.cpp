@@ -82,6 +82,24 @@ void EraseValue(std::vector<T>& v, const T& value) {
 
 uint64_t nextSerial = 1;
 
+// Bullet predicts the next pose of every dynamic body, asleep or not. A
+// sleeping body has no speed (it is stopped as it falls asleep) and is woken
+// before it moves again, when its pose is predicted afresh: it is skipped.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(dt);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 // ---- box against a mesh triangle ------------------------------------------------
 
 // The contact algorithm of a box against one triangle of a mesh. A triangle too
@@ -375,8 +393,8 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                              config_.get());
   dynamics_->setGravity(ToBt(gravity_));
   // Static objects are moved rarely; their boxes are refreshed when they move.
   dynamics_->setForceUpdateAllAabbs(false);
@@ -597,6 +615,7 @@ void PhysicsSystem::AddObject(ObjectProxy& o, int flags) {
     obj.setActivationState(DISABLE_DEACTIVATION);
   }
   o.system = this;
+  NewShapeSerial(o);
   o.index = objects_.size();
   objects_.push_back(&o);
   dynamics_->addCollisionObject(&obj);
@@ -618,7 +637,6 @@ void PhysicsSystem::ApplyMaterial(btCollisionObject& object, const Collider& c) 
 }
 
 void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
-  ++shapeRevision_;
   if (!Live(c)) {
     RemoveCollider(c);
     return;
@@ -702,6 +720,7 @@ void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
 }
 
 void PhysicsSystem::Detach(ColliderProxy& p) {
+  p.placed = false;
   if (p.own) {
     RemoveObject(*p.own);
     p.own.reset();
@@ -731,7 +750,6 @@ void PhysicsSystem::Detach(ColliderProxy& p) {
 void PhysicsSystem::RemoveCollider(Collider& c) {
   auto it = colliders_.find(&c);
   if (it == colliders_.end()) return;
-  ++shapeRevision_;
   Detach(*it->second);
   DropPairs(c);
   Forget(c);
@@ -844,7 +862,6 @@ void PhysicsSystem::RefreshBody(Rigidbody& rb) {
 void PhysicsSystem::RemoveBody(Rigidbody& rb) {
   auto it = bodies_.find(&rb);
   if (it == bodies_.end()) return;
-  ++shapeRevision_;
   BodyProxy& b = *it->second;
   for (Joint* j : jointList_)
     if (JointProxy* jp = joints_[j].get(); jp && (jp->a == &b || jp->b == &b)) DestroyConstraint(*j);
@@ -890,7 +907,7 @@ void PhysicsSystem::RemoveBodyFromWorld(BodyProxy& b) {
 }
 
 void PhysicsSystem::BuildBody(BodyProxy& b) {
-  ++shapeRevision_;
+  NewShapeSerial(b.object);
   bool wasInWorld = b.inWorld;
   RemoveBodyFromWorld(b);
   Rigidbody& rb = *b.rigidbody;
@@ -1174,6 +1191,10 @@ void PhysicsSystem::RefreshJoints() {
 void PhysicsSystem::SyncCollider(ColliderProxy& p) {
   if (!p.own) return;
   Collider& c = *p.collider;
+  const uint32_t version = c.transform().poseVersion();
+  if (p.placed && p.placedVersion == version) return;
+  p.placed = true;
+  p.placedVersion = version;
   Vector3 pos, scale;
   Quaternion rot;
   c.WorldPose(pos, rot, scale);
@@ -1184,7 +1205,7 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
       shape->setUserPointer(&c);
       obj.setCollisionShape(shape.get());
       p.shape = std::move(shape);
-      ++shapeRevision_;
+      NewShapeSerial(*p.own);
       p.concave = p.shape->isConcave();
       p.own->roomy = false;
       if (obj.getBroadphaseHandle())
@@ -1287,7 +1308,6 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
       if (auto shape = p->collider->CreateShape(cs)) {
         shape->setUserPointer(p->collider);
         p->shape = std::move(shape);
-        ++shapeRevision_;
         p->concave = p->shape->isConcave();
       }
       p->scale = cs;
@@ -1343,6 +1363,7 @@ void PhysicsSystem::MoveController(CharacterController& controller, const Vector
   dynamics_->updateSingleAabb(p->own->object.get());
   p->lastPosition = centre;
   p->lastRotation = Quaternion::identity;
+  p->placed = false;  // the transform may still be elsewhere
 }
 
 void PhysicsSystem::WriteBack() {
