@@ -908,6 +908,7 @@ void PhysicsSystem::RemoveBodyFromWorld(BodyProxy& b) {
 
 void PhysicsSystem::BuildBody(BodyProxy& b) {
   NewShapeSerial(b.object);
+  b.placed = false;
   bool wasInWorld = b.inWorld;
   RemoveBodyFromWorld(b);
   Rigidbody& rb = *b.rigidbody;
@@ -1023,6 +1024,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb) {
 void PhysicsSystem::BodySettingsChanged(Rigidbody& rb) {
   if (!rb.proxy_) return;
   BodyProxy& b = *rb.proxy_;
+  b.placed = false;
   bool wasInWorld = b.inWorld;
   RemoveBodyFromWorld(b);
   bool wasKinematic = b.body->isKinematicObject();
@@ -1253,6 +1255,9 @@ void PhysicsSystem::MoveStaticBounds(ObjectProxy& o) {
 void PhysicsSystem::SyncBody(BodyProxy& b) {
   Rigidbody& rb = *b.rigidbody;
   const Transform& t = rb.transform();
+  const uint32_t version = t.poseVersion();
+  // Nothing has moved since it was placed, and no move was asked for.
+  if (b.placed && b.placedVersion == version && !b.hasMoveTarget) return;
   Vector3 pos = t.position();
   Quaternion rot = t.rotation();
   bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
@@ -1271,13 +1276,14 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   };
   btTransform frameInv;
   bool inverted = false;  // the inverse only when a child off the body's object needs it
-  bool rebuild = false, childMoved = false;
+  bool rebuild = false, childMoved = false, allOnObject = true;
   for (ColliderProxy* p : b.children) {
     if (OnBodyObject(*p, b)) {
       // It moves with the body: only a new scale changes it (its own changes rebuild the body).
       if (!SameScale(p->collider->transform().lossyScale(), p->scale)) rebuild = true;
       continue;
     }
+    allOnObject = false;
     Vector3 cp, cs;
     Quaternion cr;
     p->collider->WorldPose(cp, cr, cs);
@@ -1347,6 +1353,8 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   }
   b.lastPosition = pos;
   b.lastRotation = rot;
+  b.placed = allOnObject;
+  b.placedVersion = version;
 }
 
 void PhysicsSystem::SyncTransforms() {

@@ -107,6 +107,10 @@ struct BodyProxy {
   bool hasMoveTarget = false;
   Vector3 movePosition;
   Quaternion moveRotation = Quaternion::identity;
+  // Its frame was last matched with the transform at this pose version, and
+  // every solid collider sits on the body's own object.
+  bool placed = false;
+  uint32_t placedVersion = 0;
   btVector3 preVelocity{0, 0, 0};
   btVector3 preAngular{0, 0, 0};
   int depth = 0;
