@@ -50,7 +50,9 @@ uint64_t Seen(const PhysicsSystem& sys, const QueryFilter& all, const Collider& 
 
 // Answers of the motor's queries with their exact questions, kept while every
 // collision object near them keeps its shape, pose and standing with the
-// motor's filter: a character at rest asks the same questions each step.
+// motor's filter: a character at rest asks the same questions each step. An
+// object is known by its address and shape serial, so that one remade at a
+// freed address is not taken for the one before it.
 struct MotorQueryMemo {
   enum class Kind { Penetration, Sweep, Ray, Overlap };
   struct Entry {
@@ -72,13 +74,14 @@ struct MotorQueryMemo {
   struct Near {
     const btCollisionObject* object = nullptr;
     const btCollisionShape* shape = nullptr;
+    uint64_t shapeSerial = 0;
     btTransform pose = btTransform::getIdentity();
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};  // its box in the broadphase then (not compared)
     uint64_t seen = 0;                        // Seen() of its colliders, six bits each
     std::vector<btTransform> children;        // a seen compound's child poses
     bool operator==(const Near& o) const {
-      if (object != o.object || shape != o.shape || seen != o.seen || !SameBits(pose, o.pose) ||
-          children.size() != o.children.size())
+      if (object != o.object || shape != o.shape || shapeSerial != o.shapeSerial || seen != o.seen ||
+          !SameBits(pose, o.pose) || children.size() != o.children.size())
         return false;
       for (size_t i = 0; i < children.size(); ++i)
         if (!SameBits(children[i], o.children[i])) return false;
@@ -97,7 +100,6 @@ struct MotorQueryMemo {
   static constexpr float kRoom = 0.1f;  // beyond the margins Bullet adds to any box
 
   PhysicsSystem* system = nullptr;
-  uint64_t revision = 0;
   int layer = 0;
   btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
   std::vector<Near> near;
@@ -145,6 +147,7 @@ struct MotorQueryMemo {
       n.aabbMax = p->m_aabbMax;
       n.seen = seen;
       n.shape = object->getCollisionShape();
+      n.shapeSerial = proxy->shapeSerial;
       n.pose = object->getWorldTransform();
       n.children.clear();
       if (n.shape && n.shape->isCompound()) {
@@ -156,11 +159,11 @@ struct MotorQueryMemo {
     return true;
   }
 
-  // Whether the entries still hold; once per update, and again after any
-  // shape of the world changed.
+  // Whether the entries still hold; once per update, and again after the
+  // controller was called.
   bool Valid(PhysicsSystem& sys, const QueryFilter& all) {
     if (entries.empty()) return false;
-    if (&sys != system || sys.shapeRevision() != revision || all.layer != layer) {
+    if (&sys != system || all.layer != layer) {
       Clear();
       return false;
     }
@@ -210,7 +213,6 @@ struct MotorQueryMemo {
       boxMax.setMax(hi);
     }
     system = &sys;
-    revision = sys.shapeRevision();
     layer = all.layer;
     if (!Snapshot(sys, all, near)) {
       Clear();

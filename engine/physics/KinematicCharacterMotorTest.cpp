@@ -194,6 +194,19 @@ TEST_F(MotorScene, AtRestSeesEveryChangeOfTheGroundUnderIt) {
       {"disabled", [](SceneObject&, BoxCollider& b) { b.set_enabled(false); }, 0.0f},
       {"moved down", [](SceneObject& o, BoxCollider&) { o.transform().set_position({30, 0.5f, 0}); }, 1.0f},
       {"shape lowered", [](SceneObject&, BoxCollider& b) { b.set_center({0, -0.5f, 0}); }, 1.5f},
+      // The last shape and object may be made where the first ones were.
+      {"resized twice in one step",
+       [](SceneObject&, BoxCollider& b) {
+         b.set_size({4, 0.6f, 4});
+         b.set_size({4, 0.2f, 4});
+       },
+       1.6f},
+      {"replaced by a thinner collider",
+       [](SceneObject& o, BoxCollider& b) {
+         b.set_enabled(false);
+         o.AddComponent<BoxCollider>().set_size({4, 0.2f, 4});
+       },
+       1.6f},
       {"made a trigger", [](SceneObject&, BoxCollider& b) { b.set_isTrigger(true); }, 0.0f},
       {"moved to a layer the motor ignores", [](SceneObject& o, BoxCollider&) { o.set_layer(9); }, 0.0f},
       {"its layer no longer collides",

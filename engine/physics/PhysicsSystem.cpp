@@ -83,6 +83,24 @@ void EraseValue(std::vector<T>& v, const T& value) {
 
 uint64_t nextSerial = 1;
 
+// Bullet predicts the next pose of every dynamic body, asleep or not. A
+// sleeping body has no speed (it is stopped as it falls asleep) and is woken
+// before it moves again, when its pose is predicted afresh: it is skipped.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar dt) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(dt);
+      body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 // ---- box against a mesh triangle ------------------------------------------------
 
 // The faces of a mesh look out of its solid. A box pressed through one (by a
@@ -425,8 +443,8 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                              config_.get());
   dynamics_->setGravity(ToBt(gravity_));
   // Static objects are moved rarely; their boxes are refreshed when they move.
   dynamics_->setForceUpdateAllAabbs(false);
@@ -671,6 +689,7 @@ void PhysicsSystem::AddObject(ObjectProxy& o, int flags) {
     obj.setActivationState(DISABLE_DEACTIVATION);
   }
   o.system = this;
+  NewShapeSerial(o);
   o.index = objects_.size();
   objects_.push_back(&o);
   dynamics_->addCollisionObject(&obj);
@@ -692,7 +711,6 @@ void PhysicsSystem::ApplyMaterial(btCollisionObject& object, const Collider& c) 
 }
 
 void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
-  ++shapeRevision_;
   if (!Live(c)) {
     RemoveCollider(c);
     return;
@@ -776,6 +794,7 @@ void PhysicsSystem::RefreshCollider(Collider& c, bool geometryChanged) {
 }
 
 void PhysicsSystem::Detach(ColliderProxy& p) {
+  p.placed = false;
   if (p.own) {
     RemoveObject(*p.own);
     p.own.reset();
@@ -805,7 +824,6 @@ void PhysicsSystem::Detach(ColliderProxy& p) {
 void PhysicsSystem::RemoveCollider(Collider& c) {
   auto it = colliders_.find(&c);
   if (it == colliders_.end()) return;
-  ++shapeRevision_;
   Detach(*it->second);
   DropPairs(c);
   Forget(c);
@@ -918,7 +936,6 @@ void PhysicsSystem::RefreshBody(Rigidbody& rb) {
 void PhysicsSystem::RemoveBody(Rigidbody& rb) {
   auto it = bodies_.find(&rb);
   if (it == bodies_.end()) return;
-  ++shapeRevision_;
   BodyProxy& b = *it->second;
   for (Joint* j : jointList_)
     if (JointProxy* jp = joints_[j].get(); jp && (jp->a == &b || jp->b == &b)) DestroyConstraint(*j);
@@ -964,7 +981,8 @@ void PhysicsSystem::RemoveBodyFromWorld(BodyProxy& b) {
 }
 
 void PhysicsSystem::BuildBody(BodyProxy& b) {
-  ++shapeRevision_;
+  NewShapeSerial(b.object);
+  b.placed = false;
   bool wasInWorld = b.inWorld;
   RemoveBodyFromWorld(b);
   Rigidbody& rb = *b.rigidbody;
@@ -1080,6 +1098,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb) {
 void PhysicsSystem::BodySettingsChanged(Rigidbody& rb) {
   if (!rb.proxy_) return;
   BodyProxy& b = *rb.proxy_;
+  b.placed = false;
   bool wasInWorld = b.inWorld;
   RemoveBodyFromWorld(b);
   bool wasKinematic = b.body->isKinematicObject();
@@ -1248,6 +1267,10 @@ void PhysicsSystem::RefreshJoints() {
 void PhysicsSystem::SyncCollider(ColliderProxy& p) {
   if (!p.own) return;
   Collider& c = *p.collider;
+  const uint32_t version = c.transform().poseVersion();
+  if (p.placed && p.placedVersion == version) return;
+  p.placed = true;
+  p.placedVersion = version;
   Vector3 pos, scale;
   Quaternion rot;
   c.WorldPose(pos, rot, scale);
@@ -1258,7 +1281,7 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
       shape->setUserPointer(&c);
       obj.setCollisionShape(shape.get());
       p.shape = std::move(shape);
-      ++shapeRevision_;
+      NewShapeSerial(*p.own);
       p.concave = p.shape->isConcave();
       p.own->roomy = false;
       if (obj.getBroadphaseHandle())
@@ -1306,6 +1329,9 @@ void PhysicsSystem::MoveStaticBounds(ObjectProxy& o) {
 void PhysicsSystem::SyncBody(BodyProxy& b) {
   Rigidbody& rb = *b.rigidbody;
   const Transform& t = rb.transform();
+  const uint32_t version = t.poseVersion();
+  // Nothing has moved since it was placed, and no move was asked for.
+  if (b.placed && b.placedVersion == version && !b.hasMoveTarget) return;
   Vector3 pos = t.position();
   Quaternion rot = t.rotation();
   bool teleported = !SamePose(pos, rot, b.lastPosition, b.lastRotation);
@@ -1324,13 +1350,14 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   };
   btTransform frameInv;
   bool inverted = false;  // the inverse only when a child off the body's object needs it
-  bool rebuild = false, childMoved = false;
+  bool rebuild = false, childMoved = false, allOnObject = true;
   for (ColliderProxy* p : b.children) {
     if (OnBodyObject(*p, b)) {
       // It moves with the body: only a new scale changes it (its own changes rebuild the body).
       if (!SameScale(p->collider->transform().lossyScale(), p->scale)) rebuild = true;
       continue;
     }
+    allOnObject = false;
     Vector3 cp, cs;
     Quaternion cr;
     p->collider->WorldPose(cp, cr, cs);
@@ -1361,7 +1388,6 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
       if (auto shape = p->collider->CreateShape(cs)) {
         shape->setUserPointer(p->collider);
         p->shape = std::move(shape);
-        ++shapeRevision_;
         p->concave = p->shape->isConcave();
       }
       p->scale = cs;
@@ -1401,6 +1427,8 @@ void PhysicsSystem::SyncBody(BodyProxy& b) {
   }
   b.lastPosition = pos;
   b.lastRotation = rot;
+  b.placed = allOnObject;
+  b.placedVersion = version;
 }
 
 void PhysicsSystem::SyncTransforms() {
@@ -1417,6 +1445,7 @@ void PhysicsSystem::MoveController(CharacterController& controller, const Vector
   dynamics_->updateSingleAabb(p->own->object.get());
   p->lastPosition = centre;
   p->lastRotation = Quaternion::identity;
+  p->placed = false;  // the transform may still be elsewhere
 }
 
 void PhysicsSystem::WriteBack() {

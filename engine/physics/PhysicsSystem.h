@@ -44,6 +44,9 @@ struct ObjectProxy {
   Collider* collider = nullptr;               // the one collider of every kind but Body
   BodyProxy* body = nullptr;                  // Body, and the triggers that follow one
   size_t index = 0;                           // place in the system's object list
+  // New whenever the object is made or its shape is made again; no two objects
+  // of a system ever share one, so it tells a remade object from the one it replaced.
+  uint64_t shapeSerial = 0;
   // A static object that moves hands the broadphase a box with room around its
   // shape, and a new one only once the shape leaves it.
   bool roomy = false;
@@ -65,6 +68,10 @@ struct ColliderProxy {
   btTransform local = btTransform::getIdentity();  // pose in the body frame
   Vector3 lastPosition;
   Quaternion lastRotation = Quaternion::identity;
+  // Its own object was last brought to the pose the transform had at this
+  // pose version: while the version stays, there is nothing to bring.
+  bool placed = false;
+  uint32_t placedVersion = 0;
 };
 
 // Kinematic bodies take their next pose from here; Bullet derives their velocity.
@@ -100,6 +107,10 @@ struct BodyProxy {
   bool hasMoveTarget = false;
   Vector3 movePosition;
   Quaternion moveRotation = Quaternion::identity;
+  // Its frame was last matched with the transform at this pose version, and
+  // every solid collider sits on the body's own object.
+  bool placed = false;
+  uint32_t placedVersion = 0;
   btVector3 preVelocity{0, 0, 0};
   btVector3 preAngular{0, 0, 0};
   int depth = 0;
@@ -166,9 +177,6 @@ class PhysicsSystem final : public WorldSystem {
   QueryFilter MakeFilter(int mask, QueryTriggerInteraction q) const;
   bool Accepts(const QueryFilter& f, const Collider& c) const;
   bool PreFilter(const QueryFilter& f, const btCollisionObject* object) const;
-  // Counts the times a registered shape was made, replaced or freed: while it
-  // stands, an object and a shape at an address seen before are the same ones.
-  uint64_t shapeRevision() const { return shapeRevision_; }
   bool RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& f, RaycastHit* hit);
   // Each collider once (its nearest hit), in no particular order.
   void RayAll(const btVector3& from, const btVector3& to, const QueryFilter& f, std::vector<RaycastHit>& hits);
@@ -194,7 +202,8 @@ class PhysicsSystem final : public WorldSystem {
   World& world() { return world_; }
 
  private:
-  uint64_t shapeRevision_ = 0;
+  uint64_t shapeSerials_ = 0;
+  void NewShapeSerial(ObjectProxy& o) { o.shapeSerial = ++shapeSerials_; }
   struct ContactRecord {
     btVector3 point;
     btVector3 normalOnB;  // from b towards a

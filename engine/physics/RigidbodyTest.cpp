@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -199,6 +202,54 @@ TEST(Rigidbody, AKinematicNeighbourWakesABodyOnlyByTouchingIt) {
   }
   EXPECT_FALSE(crate.IsSleeping());
   EXPECT_GT(crate.transform().position().x, 0.4f);
+}
+
+// A body at rest is left alone while nothing about it changes; each change of
+// its transform, its shape or its orders reaches the simulation at the next step.
+TEST(Rigidbody, ABodyAtRestSeesEveryChangeMadeToIt) {
+  struct Case {
+    const char* change;
+    bool kinematic;
+    std::function<void(SceneObject& holder, Rigidbody&)> apply;
+    float x, top;  // where a ray from above meets the body afterwards
+  };
+  const std::vector<Case> cases = {
+      {"none", false, [](SceneObject&, Rigidbody&) {}, 0, 1},
+      {"teleported", false, [](SceneObject&, Rigidbody& rb) { rb.transform().set_position({3, 0.5f, 0}); }, 3, 1},
+      {"carried by its parent", false, [](SceneObject& h, Rigidbody&) { h.transform().set_position({3, 0, 0}); }, 3,
+       1},
+      {"grown", false,
+       [](SceneObject&, Rigidbody& rb) {
+         rb.transform().set_localScale({2, 2, 2});
+         rb.transform().set_position({0, 1, 0});
+       },
+       0, 2},
+      {"its collider raised", false,
+       [](SceneObject&, Rigidbody& rb) { rb.GetComponent<BoxCollider>()->set_center({0, 1, 0}); }, 0, 2},
+      {"moved while kinematic", true, [](SceneObject&, Rigidbody& rb) { rb.MovePosition({3, 0.5f, 0}); }, 3, 1},
+      {"made kinematic and lifted", false,
+       [](SceneObject&, Rigidbody& rb) {
+         rb.set_isKinematic(true);
+         rb.transform().set_position({0, 2, 0});
+       },
+       0, 2.5f},
+  };
+  for (const Case& c : cases) {
+    testing::World world;
+    SpawnMesh(world, "floor", FloorMesh(20, 0));
+    SceneObject& holder = world.Spawn("holder");
+    Rigidbody& rb = SpawnBody(world, "crate", Vector3(0, 0.5f, 0));
+    rb.transform().SetParent(&holder.transform(), true);
+    rb.set_isKinematic(c.kinematic);
+    world.StepSeconds(1.0);
+    ASSERT_TRUE(c.kinematic || rb.IsSleeping()) << c.change;
+    c.apply(holder, rb);
+    world.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(c.x, 20, 0), Vector3::down, hit, 40)) << c.change;
+    EXPECT_EQ(hit.collider, rb.GetComponent<BoxCollider>()) << c.change;
+    EXPECT_NEAR(hit.point.y, c.top, 0.01f) << c.change;
+  }
 }
 
 // A body sleeps once its kinetic energy per unit of mass stays low: turning at
