@@ -69,7 +69,8 @@ int Cell(float cells, int lo, int hi) {
 
 // Recast's split of a convex polygon at `line` along `axis`: out1 the part
 // before it, out2 the part past it, points on it in both.
-void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, int& nout2, float line, int axis) {
+template <int axis>
+void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, int& nout2, float line) {
   float d[12];
   for (int i = 0; i < nin; ++i) d[i] = line - in[i * 3 + axis];
   int m = 0, n = 0;
@@ -101,20 +102,14 @@ void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, 
   nout2 = n;
 }
 
-// Whether Recast's cell-by-cell clipping of the row piece `row` leaves
-// column x (the first clipped being x0) at least three points. Points made at
-// an earlier line lie a cell's width inside the next one, so clipping once at
-// the previous line stands in for the whole chain before it.
-bool ColumnKept(const float* row, int nrow, int x, int x0, const Lines& columns) {
-  float before[7 * 3], rest[7 * 3], past[7 * 3];
-  const float* from = row;
-  int count = nrow, kept = 0, left = 0;
-  if (x > x0) {
-    DividePoly(row, nrow, before, left, rest, count, columns(x - 1), 0);
-    from = rest;
-  }
-  DividePoly(from, count, before, kept, past, left, columns(x), 0);
-  return kept >= 3;
+// Whether Recast's cell-by-cell clipping of the row piece `row`, which ends at
+// x = `line` exactly, leaves the column past that line at least three points.
+// No point lies past the line, so the clip there makes no new point and
+// hands on just the points on it; the next line keeps them all.
+bool ColumnKept(const float* row, int nrow, float line) {
+  int on = 0;
+  for (int i = 0; i < nrow; ++i) on += row[i * 3] == line;
+  return on >= 3;
 }
 
 // The columns [lo, hi] of row piece `row` that keep a piece; lo > hi when none.
@@ -130,7 +125,7 @@ void KeptColumns(const float* row, int nrow, const rcHeightfield& hf, const Line
   lo = x0;
   while (lo <= x1 && minX > columns(lo)) ++lo;
   hi = x1;
-  while (hi > lo && !(maxX > columns(hi - 1) || (maxX == columns(hi - 1) && ColumnKept(row, nrow, hi, x0, columns))))
+  while (hi > lo && !(maxX > columns(hi - 1) || (maxX == columns(hi - 1) && ColumnKept(row, nrow, maxX))))
     --hi;
   lo = std::max(lo, 0);
 }
@@ -158,31 +153,27 @@ rcSpan* TakeSpan(rcHeightfield& hf) {
 // rcAddSpan without the call per cell: the new span merges with those it
 // touches (their areas joined when the tops are within flagMergeThr) and goes
 // in height order.
-bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax, unsigned char area,
+bool AddSpan(rcContext& ctx, rcHeightfield& hf, rcSpan** column, unsigned smin, unsigned smax, unsigned area,
              int flagMergeThr) {
   rcSpan* s = TakeSpan(hf);
   if (!s) {
     ctx.log(RC_LOG_ERROR, "rcAddSpan: Out of memory.");
     return false;
   }
-  s->smin = static_cast<unsigned int>(smin);
-  s->smax = static_cast<unsigned int>(smax);
-  s->area = area;
-  s->next = nullptr;
-  rcSpan** column = &hf.spans[x + y * hf.width];
+  // Kept in plain numbers until the span is written whole: its fields share a word.
   rcSpan* prev = nullptr;
   rcSpan* cur = *column;
   while (cur) {
-    if (cur->smin > s->smax) break;
-    if (cur->smax < s->smin) {
+    if (cur->smin > smax) break;
+    if (cur->smax < smin) {
       prev = cur;
       cur = cur->next;
       continue;
     }
-    if (cur->smin < s->smin) s->smin = cur->smin;
-    if (cur->smax > s->smax) s->smax = cur->smax;
-    if (std::abs(static_cast<int>(s->smax) - static_cast<int>(cur->smax)) <= flagMergeThr && cur->area > s->area)
-      s->area = cur->area;
+    smin = std::min<unsigned>(smin, cur->smin);
+    smax = std::max<unsigned>(smax, cur->smax);
+    if (std::abs(static_cast<int>(smax) - static_cast<int>(cur->smax)) <= flagMergeThr && cur->area > area)
+      area = cur->area;
     rcSpan* next = cur->next;
     cur->next = hf.freelist;
     hf.freelist = cur;
@@ -190,6 +181,9 @@ bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax
     cur = next;
   }
   rcSpan*& link = prev ? prev->next : *column;
+  s->smin = smin;
+  s->smax = smax;
+  s->area = area;
   s->next = link;
   link = s;
   return true;
@@ -197,8 +191,10 @@ bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax
 
 bool AddRun(rcContext& ctx, rcHeightfield& hf, int y, int lo, int hi, int ismin, int ismax, unsigned char area,
             int flagMergeThr) {
+  rcSpan** row = &hf.spans[static_cast<size_t>(y) * static_cast<size_t>(hf.width)];
   for (int x = lo; x <= hi; ++x)
-    if (!AddSpan(ctx, hf, x, y, ismin, ismax, area, flagMergeThr)) return false;
+    if (!AddSpan(ctx, hf, row + x, static_cast<unsigned>(ismin), static_cast<unsigned>(ismax), area, flagMergeThr))
+      return false;
   return true;
 }
 
@@ -228,7 +224,7 @@ bool RasterizeFlatQuad(rcContext& ctx, const float* t0[3], const float* t1[3], i
     int lo[2] = {0, -1}, hi[2] = {-1, -1};
     for (int k = 0; k < 2; ++k) {
       int nrow = 0;
-      DividePoly(in[k], nin[k], inrow[k], nrow, p1[k], nin[k], rows(y), 2);
+      DividePoly<2>(in[k], nin[k], inrow[k], nrow, p1[k], nin[k], rows(y));
       std::swap(in[k], p1[k]);
       lo[k] = 0, hi[k] = -1;
       if (nrow < 3 || y < 0) continue;
