@@ -134,7 +134,7 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
     return nullptr;
   solid.reset();
   if (tb.partition == NavMeshPartition::Monotone) {
-    nav::BuildRegionsMonotone(ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+    nav::BuildRegionsMonotone(*chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
   } else if (!rcBuildDistanceField(&ctx, *chf) ||
              !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     return nullptr;

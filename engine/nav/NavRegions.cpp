@@ -130,8 +130,9 @@ bool Outside(unsigned short id) { return id == 0 || (id & RC_BORDER_REG); }
 
 // Recast's mergeAndFilterRegions: drops the groups of connected regions
 // smaller than minRegionArea that reach no tile border, merges small regions
-// into their smallest neighbour, then numbers the regions left from 1.
-unsigned short MergeAndFilter(const rcCompactHeightfield& chf, std::vector<unsigned short>& reg, int minRegionArea,
+// into their smallest neighbour, then numbers the regions left from 1 and
+// gives every span its region.
+unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsigned short>& reg, int minRegionArea,
                               int mergeRegionSize, unsigned short maxRegionId) {
   const int w = chf.width, h = chf.height;
   const int nreg = maxRegionId + 1;
@@ -238,8 +239,10 @@ unsigned short MergeAndFilter(const rcCompactHeightfield& chf, std::vector<unsig
         regions[static_cast<size_t>(j)].remap = false;
       }
   }
-  for (unsigned short& r : reg)
-    if (!(r & RC_BORDER_REG)) r = regions[r].id;
+  for (size_t i = 0; i < reg.size(); ++i) {
+    const unsigned short r = reg[i];
+    chf.spans[i].reg = r & RC_BORDER_REG ? r : regions[r].id;
+  }
   return next;
 }
 
@@ -255,8 +258,7 @@ void PaintRect(const rcCompactHeightfield& chf, int minx, int maxx, int miny, in
 
 }  // namespace
 
-void BuildRegionsMonotone(rcContext& /*ctx*/, rcCompactHeightfield& chf, int borderSize, int minRegionArea,
-                          int mergeRegionArea) {
+void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegionArea, int mergeRegionArea) {
   const int w = chf.width, h = chf.height;
   std::vector<unsigned short> reg(static_cast<size_t>(chf.spanCount), 0);
   unsigned short id = 1;
@@ -274,6 +276,7 @@ void BuildRegionsMonotone(rcContext& /*ctx*/, rcCompactHeightfield& chf, int bor
   for (int y = borderSize; y < h - borderSize; ++y) {
     above.assign(static_cast<size_t>(id) + 1, 0);
     runs.resize(1);
+    int rowFirst = 0, rowEnd = 0;  // the row's walkable spans lie within
     for (int x = borderSize; x < w - borderSize; ++x) {
       const rcCompactCell& c = chf.cells[x + y * w];
       for (int i = static_cast<int>(c.index), n = static_cast<int>(c.index + c.count); i < n; ++i) {
@@ -304,6 +307,8 @@ void BuildRegionsMonotone(rcContext& /*ctx*/, rcCompactHeightfield& chf, int bor
           }
         }
         reg[static_cast<size_t>(i)] = run;
+        if (rowEnd == 0) rowFirst = i;
+        rowEnd = i + 1;
       }
     }
     // A run whose every touch of the region above is its own joins it.
@@ -314,17 +319,14 @@ void BuildRegionsMonotone(rcContext& /*ctx*/, rcCompactHeightfield& chf, int bor
       else
         sweep.id = id++;
     }
-    for (int x = borderSize; x < w - borderSize; ++x) {
-      const rcCompactCell& c = chf.cells[x + y * w];
-      for (int i = static_cast<int>(c.index), n = static_cast<int>(c.index + c.count); i < n; ++i) {
-        unsigned short& r = reg[static_cast<size_t>(i)];
-        if (r > 0 && r < runs.size()) r = runs[r].id;
-      }
+    // The row's spans lie together, in the order of its columns.
+    for (size_t i = static_cast<size_t>(rowFirst); i < static_cast<size_t>(rowEnd); ++i) {
+      unsigned short& r = reg[i];
+      if (r > 0 && r < runs.size()) r = runs[r].id;
     }
   }
 
   chf.maxRegions = MergeAndFilter(chf, reg, minRegionArea, mergeRegionArea, id);
-  for (int i = 0; i < chf.spanCount; ++i) chf.spans[i].reg = reg[static_cast<size_t>(i)];
 }
 
 }  // namespace engine::nav

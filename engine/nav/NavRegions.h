@@ -9,7 +9,6 @@ namespace engine::nav {
 // As rcBuildRegionsMonotone: the border strips get border regions, each row
 // is swept into runs joined to the run above when it is their only
 // neighbour, then regions too small are dropped or merged into a neighbour.
-void BuildRegionsMonotone(rcContext& ctx, rcCompactHeightfield& chf, int borderSize, int minRegionArea,
-                          int mergeRegionArea);
+void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegionArea, int mergeRegionArea);
 
 }  // namespace engine::nav

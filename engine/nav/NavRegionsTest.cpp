@@ -12,6 +12,11 @@
 namespace engine::nav {
 namespace {
 
+struct Field {
+  rcHeightfield* hf = rcAllocHeightfield();
+  ~Field() { rcFreeHeightField(hf); }
+};
+
 struct Compact {
   rcCompactHeightfield* chf = rcAllocCompactHeightfield();
   ~Compact() { rcFreeCompactHeightfield(chf); }
@@ -56,15 +61,14 @@ TEST(NavRegions, GiveRecastsOwnMonotoneRegions) {
       SCOPED_TRACE("round " + std::to_string(round) + ", border " + std::to_string(k.border) + ", areas " +
                    std::to_string(k.minArea) + "/" + std::to_string(k.mergeArea));
       rcContext ctx(false);
-      rcHeightfield* solid = rcAllocHeightfield();
-      ASSERT_TRUE(rcCreateHeightfield(&ctx, *solid, 142, 142, bmin, bmax, cs, ch));
+      Field solid;
+      ASSERT_TRUE(rcCreateHeightfield(&ctx, *solid.hf, 142, 142, bmin, bmax, cs, ch));
       ASSERT_TRUE(rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(mesh.vertices.size()),
-                                       mesh.triangles.data(), areas.data(), count, *solid, k.climb));
+                                       mesh.triangles.data(), areas.data(), count, *solid.hf, k.climb));
       Compact ours, theirs;
-      ASSERT_TRUE(BuildErodedCompact(ctx, *solid, k.height, k.climb, k.radius, *ours.chf));
-      ASSERT_TRUE(BuildErodedCompact(ctx, *solid, k.height, k.climb, k.radius, *theirs.chf));
-      rcFreeHeightField(solid);
-      BuildRegionsMonotone(ctx, *ours.chf, k.border, k.minArea, k.mergeArea);
+      ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, k.height, k.climb, k.radius, *ours.chf));
+      ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, k.height, k.climb, k.radius, *theirs.chf));
+      BuildRegionsMonotone(*ours.chf, k.border, k.minArea, k.mergeArea);
       ASSERT_TRUE(rcBuildRegionsMonotone(&ctx, *theirs.chf, k.border, k.minArea, k.mergeArea));
       EXPECT_GT(theirs.chf->maxRegions, 20);
       EXPECT_EQ(ours.chf->maxRegions, theirs.chf->maxRegions);
