@@ -67,10 +67,10 @@ int Cell(float cells, int lo, int hi) {
   return static_cast<int>(cells);
 }
 
-// Recast's split of a convex polygon at `line` along `axis`: out1 the part
-// before it, out2 the part past it, points on it in both.
-template <int axis>
+// Recast's split of a convex polygon at the row line z = `line`: out1 the
+// part before it, out2 the part past it, points on it in both.
 void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, int& nout2, float line) {
+  constexpr int axis = 2;
   float d[12];
   for (int i = 0; i < nin; ++i) d[i] = line - in[i * 3 + axis];
   int m = 0, n = 0;
@@ -224,7 +224,7 @@ bool RasterizeFlatQuad(rcContext& ctx, const float* t0[3], const float* t1[3], i
     int lo[2] = {0, -1}, hi[2] = {-1, -1};
     for (int k = 0; k < 2; ++k) {
       int nrow = 0;
-      DividePoly<2>(in[k], nin[k], inrow[k], nrow, p1[k], nin[k], rows(y));
+      DividePoly(in[k], nin[k], inrow[k], nrow, p1[k], nin[k], rows(y));
       std::swap(in[k], p1[k]);
       lo[k] = 0, hi[k] = -1;
       if (nrow < 3 || y < 0) continue;
