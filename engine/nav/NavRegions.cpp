@@ -148,7 +148,7 @@ unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsig
         if (r == 0 || r >= nreg) continue;
         Region& region = regions[r];
         ++region.spanCount;
-        for (int j = first; j < end; ++j) {
+        for (int j = first; end - first > 1 && j < end; ++j) {  // the spans above and below
           if (i == j) continue;
           const unsigned short floor = reg[static_cast<size_t>(j)];
           if (floor == 0 || floor >= nreg) continue;
@@ -277,15 +277,18 @@ void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegi
     above.assign(static_cast<size_t>(id) + 1, 0);
     runs.resize(1);
     int rowFirst = 0, rowEnd = 0;  // the row's walkable spans lie within
+    // The first span of column x - 1; none links out of the field at x = 0.
+    int left = borderSize > 0 && borderSize <= w ? static_cast<int>(chf.cells[borderSize - 1 + y * w].index) : 0;
     for (int x = borderSize; x < w - borderSize; ++x) {
       const rcCompactCell& c = chf.cells[x + y * w];
-      for (int i = static_cast<int>(c.index), n = static_cast<int>(c.index + c.count); i < n; ++i) {
+      const int base = static_cast<int>(c.index);
+      for (int i = base, n = static_cast<int>(c.index + c.count); i < n; ++i) {
         const unsigned char area = chf.areas[i];
         if (area == RC_NULL_AREA) continue;
         const rcCompactSpan& s = chf.spans[i];
         unsigned short run = 0;
         if (const int layer = rcGetCon(s, 0); layer != RC_NOT_CONNECTED) {
-          const int a = static_cast<int>(chf.cells[x - 1 + y * w].index) + layer;
+          const int a = left + layer;
           if (!(reg[static_cast<size_t>(a)] & RC_BORDER_REG) && chf.areas[a] == area) run = reg[static_cast<size_t>(a)];
         }
         if (!run) {
@@ -310,6 +313,7 @@ void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegi
         if (rowEnd == 0) rowFirst = i;
         rowEnd = i + 1;
       }
+      left = base;
     }
     // A run whose every touch of the region above is its own joins it.
     for (size_t r = 1; r < runs.size(); ++r) {
