@@ -67,35 +67,37 @@ int Cell(float cells, int lo, int hi) {
   return static_cast<int>(cells);
 }
 
+// Points of a level face's pieces as x and z only: its height is known, and
+// each coordinate of a split point is worked out on its own.
+constexpr int kX = 0, kZ = 1, kStride = 2;
+
 // Recast's split of a convex polygon at the row line z = `line`: out1 the
 // part before it, out2 the part past it, points on it in both.
 void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, int& nout2, float line) {
-  constexpr int axis = 2;
   float d[12];
-  for (int i = 0; i < nin; ++i) d[i] = line - in[i * 3 + axis];
+  for (int i = 0; i < nin; ++i) d[i] = line - in[i * kStride + kZ];
   int m = 0, n = 0;
+  auto copy = [](float* to, const float* from) { to[kX] = from[kX], to[kZ] = from[kZ]; };
   for (int i = 0, j = nin - 1; i < nin; j = i, ++i) {
     const bool ina = d[j] >= 0, inb = d[i] >= 0;
+    const float* a = in + j * kStride;
+    const float* b = in + i * kStride;
     if (ina != inb) {
       const float s = d[j] / (d[j] - d[i]);
-      for (int k = 0; k < 3; ++k) out1[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
-      for (int k = 0; k < 3; ++k) out2[n * 3 + k] = out1[m * 3 + k];
+      for (int k = 0; k < kStride; ++k) out1[m * kStride + k] = a[k] + (b[k] - a[k]) * s;
+      copy(out2 + n * kStride, out1 + m * kStride);
       ++m, ++n;
       if (d[i] > 0) {
-        for (int k = 0; k < 3; ++k) out1[m * 3 + k] = in[i * 3 + k];
-        ++m;
+        copy(out1 + m++ * kStride, b);
       } else if (d[i] < 0) {
-        for (int k = 0; k < 3; ++k) out2[n * 3 + k] = in[i * 3 + k];
-        ++n;
+        copy(out2 + n++ * kStride, b);
       }
     } else {
       if (d[i] >= 0) {
-        for (int k = 0; k < 3; ++k) out1[m * 3 + k] = in[i * 3 + k];
-        ++m;
+        copy(out1 + m++ * kStride, b);
         if (d[i] != 0) continue;
       }
-      for (int k = 0; k < 3; ++k) out2[n * 3 + k] = in[i * 3 + k];
-      ++n;
+      copy(out2 + n++ * kStride, b);
     }
   }
   nout1 = m;
@@ -108,7 +110,7 @@ void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, 
 // hands on just the points on it; the next line keeps them all.
 bool ColumnKept(const float* row, int nrow, float line) {
   int on = 0;
-  for (int i = 0; i < nrow; ++i) on += row[i * 3] == line;
+  for (int i = 0; i < nrow; ++i) on += row[i * kStride + kX] == line;
   return on >= 3;
 }
 
@@ -117,8 +119,9 @@ bool ColumnKept(const float* row, int nrow, float line) {
 // first, some point lies past the line before it; a piece ending exactly on
 // that line is counted out.
 void KeptColumns(const float* row, int nrow, const rcHeightfield& hf, const Lines& columns, int& lo, int& hi) {
-  float minX = row[0], maxX = row[0];
-  for (int i = 1; i < nrow; ++i) minX = std::min(minX, row[i * 3]), maxX = std::max(maxX, row[i * 3]);
+  float minX = row[kX], maxX = row[kX];
+  for (int i = 1; i < nrow; ++i)
+    minX = std::min(minX, row[i * kStride + kX]), maxX = std::max(maxX, row[i * kStride + kX]);
   const float ics = 1.0f / hf.cs;
   const int x0 = Cell((minX - hf.bmin[0]) * ics, -1, hf.width - 1);
   const int x1 = Cell((maxX - hf.bmin[0]) * ics, 0, hf.width - 1);
@@ -204,16 +207,18 @@ bool RasterizeFlatQuad(rcContext& ctx, const float* t0[3], const float* t1[3], i
                        unsigned char area, rcHeightfield& hf, int flagMergeThr) {
   const float ics = 1.0f / hf.cs;
   const Lines rows{hf.bmin[2], hf.cs}, columns{hf.bmin[0], hf.cs};
-  float buf[2][7 * 3 * 4];
+  constexpr int kPiece = 7 * kStride;  // room for a clipped triangle's points
+  float buf[2][kPiece * 3];
   float* in[2] = {buf[0], buf[1]};
-  float* inrow[2] = {buf[0] + 21, buf[1] + 21};
-  float* p1[2] = {buf[0] + 42, buf[1] + 42};
+  float* inrow[2] = {buf[0] + kPiece, buf[1] + kPiece};
+  float* p1[2] = {buf[0] + 2 * kPiece, buf[1] + 2 * kPiece};
   int nin[2] = {3, 3};
   const float* const* tri[2] = {t0, t1};
   float zmin = tri[0][0][2], zmax = zmin;
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 3; ++i) {
-      for (int c = 0; c < 3; ++c) in[k][i * 3 + c] = tri[k][i][c];
+      in[k][i * kStride + kX] = tri[k][i][0];
+      in[k][i * kStride + kZ] = tri[k][i][2];
       zmin = std::min(zmin, tri[k][i][2]);
       zmax = std::max(zmax, tri[k][i][2]);
     }
