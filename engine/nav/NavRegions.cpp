@@ -1,19 +1,20 @@
 #include "engine/nav/NavRegions.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 namespace engine::nav {
 
 namespace {
 
-constexpr unsigned short kNoNeighbour = 0xffff;  // a run touching two runs above
+constexpr unsigned short kNoNeighbour = 0xffff;  // a run touching two regions of the row above
 
+// A row's run of linked spans of one area.
 struct Run {
   unsigned short id = 0;         // its region once the row is done
-  unsigned short neighbour = 0;  // the one run above it touches, 0 none yet
-  unsigned short shared = 0;     // its spans that touch that run
+  unsigned short neighbour = 0;  // the one region above it touches, 0 none yet
+  unsigned short shared = 0;     // its spans that touch that region
 };
 
 struct Region {
