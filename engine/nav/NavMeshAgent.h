@@ -27,6 +27,8 @@ class NavMeshAgent : public Behaviour {
 
   // Asks for a path to the nearest mesh point to `target`; false (logged) when
   // the agent is not on the mesh, false when no mesh point is near the target.
+  // Asked again for the target it is already headed to, on the same mesh, it
+  // keeps the path it has.
   bool SetDestination(const Vector3& target);
   // The target of the current path (the reachable end of a partial path), else
   // the last one asked for.

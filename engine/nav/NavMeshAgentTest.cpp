@@ -378,5 +378,96 @@ TEST(NavMeshAgent, ATargetAskedForAgainAfterAnEditIsFoundOnTheNewMesh) {
   EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
 }
 
+// Bots ask for their target again and again. The same target on the same
+// mesh keeps the path the agent has: asked every frame, a walker round the wall
+// and one that has arrived move exactly as when asked once.
+TEST(NavMeshAgent, AskedForItsTargetEveryFrameItWalksAsIfAskedOnce) {
+  auto play = [](bool everyFrame) {
+    testing::World world;
+    EXPECT_TRUE(BuildAndAdd(FloorWithWall()));
+    NavMeshAgent* agents[] = {&SpawnAgent(world, Vector3(2.5f, 1, 2.5f)), &SpawnAgent(world, Vector3(10.5f, 1, 10.5f))};
+    const Vector3 goals[] = {Vector3(8.5f, 1, 2.5f), Vector3(10.5f, 1, 9.5f)};
+    std::vector<Vector3> positions;
+    int pending = 0;
+    for (int f = 0; f < 400; ++f) {
+      for (int i = 0; i < 2 && (f == 0 || everyFrame); ++i) EXPECT_TRUE(agents[i]->SetDestination(goals[i]));
+      if (f > 0) pending += agents[0]->pathPending();
+      world.Step();
+      for (NavMeshAgent* a : agents) positions.push_back(a->nextPosition());
+    }
+    EXPECT_EQ(pending, 0) << "asked again, the walker waited for a new path";
+    for (int i = 0; i < 2; ++i) EXPECT_LT(Vector3::Distance(agents[i]->nextPosition(), goals[i]), 0.1f) << i;
+    return positions;
+  };
+  const std::vector<Vector3> once = play(false), again = play(true);
+  ASSERT_EQ(once.size(), again.size());
+  for (size_t i = 0; i < once.size(); ++i)
+    ASSERT_EQ(std::memcmp(&once[i], &again[i], sizeof(Vector3)), 0) << "frame " << i / 2 << " agent " << i % 2;
+}
+
+// What must still plan anew when the same target is asked for: a moved target,
+// a dropped path, a warp, and a block edit that closes the hole in the wall the
+// path went through (the agent then goes round).
+TEST(NavMeshAgent, AskedForItsTargetAgainItReplansAfterEveryChange) {
+  auto height = [](bool closed) {
+    return [closed](int x, int z) { return x == 5 && z < 8 && (closed || z < 2 || z >= 4) ? 3 : 1; };
+  };
+  const Vector3 goal(8.5f, 1, 3);
+  struct Case {
+    const char* name;
+    std::function<Vector3(NavMeshAgent&, NavMeshData&)> change;  // gives the target asked for after it
+    bool closed = false;                                           // the hole is gone after it
+  };
+  const Case cases[] = {
+      {"target moved", [&](NavMeshAgent&, NavMeshData&) { return goal + Vector3(0, 0, 0.5f); }},
+      {"path dropped",
+       [&](NavMeshAgent& a, NavMeshData&) {
+         a.ResetPath();
+         return goal;
+       }},
+      {"warped",
+       [&](NavMeshAgent& a, NavMeshData&) {
+         a.Warp(Vector3(2.5f, 1, 6));
+         return goal;
+       }},
+      {"hole closed",
+       [&](NavMeshAgent&, NavMeshData& data) {
+         testing::BlockMesh after = testing::Blocks(12, 12, height(true));
+         NavMeshBuildSource src = after.Source();
+         Bounds hole;
+         hole.SetMinMax({5, 1, 2}, {6, 3, 4});
+         EXPECT_GT(NavMeshBuilder::UpdateNavMeshData(data, std::span<const NavMeshBuildSource>(&src, 1), hole), 0);
+         return goal;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::World world;
+    auto data = BuildAndAdd(testing::Blocks(12, 12, height(false)));
+    ASSERT_TRUE(data);
+    NavMeshAgent& agent = SpawnAgent(world, Vector3(2.5f, 1, 3));
+    ASSERT_TRUE(agent.SetDestination(goal));
+    world.StepFrames(10);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    ASSERT_FALSE(agent.pathPending()) << "the same target keeps its path";
+    const Vector3 target = c.change(agent, *data);
+    ASSERT_TRUE(agent.SetDestination(target));
+    EXPECT_TRUE(agent.pathPending());
+    Vector3 last = agent.nextPosition();
+    for (int f = 0; f < 500; ++f) {
+      ASSERT_TRUE(agent.SetDestination(target));
+      world.Step();
+      const Vector3 p = agent.nextPosition();
+      // Not through where the hole was.
+      if (c.closed) {
+        EXPECT_FALSE(CrossesWall(last, p, 0.0f)) << "frame " << f;
+      }
+      last = p;
+    }
+    EXPECT_LT(Vector3::Distance(agent.nextPosition(), target), 0.1f);
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/nav/NavCompact.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavRasterize.h"
+#include "engine/nav/NavRegions.h"
 
 namespace engine {
 
@@ -133,7 +134,7 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
     return nullptr;
   solid.reset();
   if (tb.partition == NavMeshPartition::Monotone) {
-    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+    nav::BuildRegionsMonotone(*chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
   } else if (!rcBuildDistanceField(&ctx, *chf) ||
              !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     return nullptr;

@@ -67,54 +67,51 @@ int Cell(float cells, int lo, int hi) {
   return static_cast<int>(cells);
 }
 
-// Recast's split of a convex polygon at `line` along `axis`: out1 the part
-// before it, out2 the part past it, points on it in both.
-void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, int& nout2, float line, int axis) {
+// Points of a level face's pieces as x and z only: its height is known, and
+// each coordinate of a split point is worked out on its own.
+constexpr int kX = 0, kZ = 1, kStride = 2;
+
+// Recast's split of a convex polygon at the row line z = `line`: out1 the
+// part before it, out2 the part past it, points on it in both.
+void DividePoly(const float* in, int nin, float* out1, int& nout1, float* out2, int& nout2, float line) {
   float d[12];
-  for (int i = 0; i < nin; ++i) d[i] = line - in[i * 3 + axis];
+  for (int i = 0; i < nin; ++i) d[i] = line - in[i * kStride + kZ];
   int m = 0, n = 0;
+  auto copy = [](float* to, const float* from) { to[kX] = from[kX], to[kZ] = from[kZ]; };
   for (int i = 0, j = nin - 1; i < nin; j = i, ++i) {
     const bool ina = d[j] >= 0, inb = d[i] >= 0;
+    const float* a = in + j * kStride;
+    const float* b = in + i * kStride;
     if (ina != inb) {
       const float s = d[j] / (d[j] - d[i]);
-      for (int k = 0; k < 3; ++k) out1[m * 3 + k] = in[j * 3 + k] + (in[i * 3 + k] - in[j * 3 + k]) * s;
-      for (int k = 0; k < 3; ++k) out2[n * 3 + k] = out1[m * 3 + k];
+      for (int k = 0; k < kStride; ++k) out1[m * kStride + k] = a[k] + (b[k] - a[k]) * s;
+      copy(out2 + n * kStride, out1 + m * kStride);
       ++m, ++n;
       if (d[i] > 0) {
-        for (int k = 0; k < 3; ++k) out1[m * 3 + k] = in[i * 3 + k];
-        ++m;
+        copy(out1 + m++ * kStride, b);
       } else if (d[i] < 0) {
-        for (int k = 0; k < 3; ++k) out2[n * 3 + k] = in[i * 3 + k];
-        ++n;
+        copy(out2 + n++ * kStride, b);
       }
     } else {
       if (d[i] >= 0) {
-        for (int k = 0; k < 3; ++k) out1[m * 3 + k] = in[i * 3 + k];
-        ++m;
+        copy(out1 + m++ * kStride, b);
         if (d[i] != 0) continue;
       }
-      for (int k = 0; k < 3; ++k) out2[n * 3 + k] = in[i * 3 + k];
-      ++n;
+      copy(out2 + n++ * kStride, b);
     }
   }
   nout1 = m;
   nout2 = n;
 }
 
-// Whether Recast's cell-by-cell clipping of the row piece `row` leaves
-// column x (the first clipped being x0) at least three points. Points made at
-// an earlier line lie a cell's width inside the next one, so clipping once at
-// the previous line stands in for the whole chain before it.
-bool ColumnKept(const float* row, int nrow, int x, int x0, const Lines& columns) {
-  float before[7 * 3], rest[7 * 3], past[7 * 3];
-  const float* from = row;
-  int count = nrow, kept = 0, left = 0;
-  if (x > x0) {
-    DividePoly(row, nrow, before, left, rest, count, columns(x - 1), 0);
-    from = rest;
-  }
-  DividePoly(from, count, before, kept, past, left, columns(x), 0);
-  return kept >= 3;
+// Whether Recast's cell-by-cell clipping of the row piece `row`, which ends at
+// x = `line` exactly, leaves the column past that line at least three points.
+// No point lies past the line, so the clip there makes no new point and
+// hands on just the points on it; the next line keeps them all.
+bool ColumnKept(const float* row, int nrow, float line) {
+  int on = 0;
+  for (int i = 0; i < nrow; ++i) on += row[i * kStride + kX] == line;
+  return on >= 3;
 }
 
 // The columns [lo, hi] of row piece `row` that keep a piece; lo > hi when none.
@@ -122,15 +119,16 @@ bool ColumnKept(const float* row, int nrow, int x, int x0, const Lines& columns)
 // first, some point lies past the line before it; a piece ending exactly on
 // that line is counted out.
 void KeptColumns(const float* row, int nrow, const rcHeightfield& hf, const Lines& columns, int& lo, int& hi) {
-  float minX = row[0], maxX = row[0];
-  for (int i = 1; i < nrow; ++i) minX = std::min(minX, row[i * 3]), maxX = std::max(maxX, row[i * 3]);
+  float minX = row[kX], maxX = row[kX];
+  for (int i = 1; i < nrow; ++i)
+    minX = std::min(minX, row[i * kStride + kX]), maxX = std::max(maxX, row[i * kStride + kX]);
   const float ics = 1.0f / hf.cs;
   const int x0 = Cell((minX - hf.bmin[0]) * ics, -1, hf.width - 1);
   const int x1 = Cell((maxX - hf.bmin[0]) * ics, 0, hf.width - 1);
   lo = x0;
   while (lo <= x1 && minX > columns(lo)) ++lo;
   hi = x1;
-  while (hi > lo && !(maxX > columns(hi - 1) || (maxX == columns(hi - 1) && ColumnKept(row, nrow, hi, x0, columns))))
+  while (hi > lo && !(maxX > columns(hi - 1) || (maxX == columns(hi - 1) && ColumnKept(row, nrow, maxX))))
     --hi;
   lo = std::max(lo, 0);
 }
@@ -158,31 +156,27 @@ rcSpan* TakeSpan(rcHeightfield& hf) {
 // rcAddSpan without the call per cell: the new span merges with those it
 // touches (their areas joined when the tops are within flagMergeThr) and goes
 // in height order.
-bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax, unsigned char area,
+bool AddSpan(rcContext& ctx, rcHeightfield& hf, rcSpan** column, unsigned smin, unsigned smax, unsigned area,
              int flagMergeThr) {
   rcSpan* s = TakeSpan(hf);
   if (!s) {
     ctx.log(RC_LOG_ERROR, "rcAddSpan: Out of memory.");
     return false;
   }
-  s->smin = static_cast<unsigned int>(smin);
-  s->smax = static_cast<unsigned int>(smax);
-  s->area = area;
-  s->next = nullptr;
-  rcSpan** column = &hf.spans[x + y * hf.width];
+  // Kept in plain numbers until the span is written whole: its fields share a word.
   rcSpan* prev = nullptr;
   rcSpan* cur = *column;
   while (cur) {
-    if (cur->smin > s->smax) break;
-    if (cur->smax < s->smin) {
+    if (cur->smin > smax) break;
+    if (cur->smax < smin) {
       prev = cur;
       cur = cur->next;
       continue;
     }
-    if (cur->smin < s->smin) s->smin = cur->smin;
-    if (cur->smax > s->smax) s->smax = cur->smax;
-    if (std::abs(static_cast<int>(s->smax) - static_cast<int>(cur->smax)) <= flagMergeThr && cur->area > s->area)
-      s->area = cur->area;
+    smin = std::min<unsigned>(smin, cur->smin);
+    smax = std::max<unsigned>(smax, cur->smax);
+    if (std::abs(static_cast<int>(smax) - static_cast<int>(cur->smax)) <= flagMergeThr && cur->area > area)
+      area = cur->area;
     rcSpan* next = cur->next;
     cur->next = hf.freelist;
     hf.freelist = cur;
@@ -190,6 +184,9 @@ bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax
     cur = next;
   }
   rcSpan*& link = prev ? prev->next : *column;
+  s->smin = smin;
+  s->smax = smax;
+  s->area = area;
   s->next = link;
   link = s;
   return true;
@@ -197,8 +194,10 @@ bool AddSpan(rcContext& ctx, rcHeightfield& hf, int x, int y, int smin, int smax
 
 bool AddRun(rcContext& ctx, rcHeightfield& hf, int y, int lo, int hi, int ismin, int ismax, unsigned char area,
             int flagMergeThr) {
+  rcSpan** row = &hf.spans[static_cast<size_t>(y) * static_cast<size_t>(hf.width)];
   for (int x = lo; x <= hi; ++x)
-    if (!AddSpan(ctx, hf, x, y, ismin, ismax, area, flagMergeThr)) return false;
+    if (!AddSpan(ctx, hf, row + x, static_cast<unsigned>(ismin), static_cast<unsigned>(ismax), area, flagMergeThr))
+      return false;
   return true;
 }
 
@@ -208,16 +207,18 @@ bool RasterizeFlatQuad(rcContext& ctx, const float* t0[3], const float* t1[3], i
                        unsigned char area, rcHeightfield& hf, int flagMergeThr) {
   const float ics = 1.0f / hf.cs;
   const Lines rows{hf.bmin[2], hf.cs}, columns{hf.bmin[0], hf.cs};
-  float buf[2][7 * 3 * 4];
+  constexpr int kPiece = 7 * kStride;  // room for a clipped triangle's points
+  float buf[2][kPiece * 3];
   float* in[2] = {buf[0], buf[1]};
-  float* inrow[2] = {buf[0] + 21, buf[1] + 21};
-  float* p1[2] = {buf[0] + 42, buf[1] + 42};
+  float* inrow[2] = {buf[0] + kPiece, buf[1] + kPiece};
+  float* p1[2] = {buf[0] + 2 * kPiece, buf[1] + 2 * kPiece};
   int nin[2] = {3, 3};
   const float* const* tri[2] = {t0, t1};
   float zmin = tri[0][0][2], zmax = zmin;
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 3; ++i) {
-      for (int c = 0; c < 3; ++c) in[k][i * 3 + c] = tri[k][i][c];
+      in[k][i * kStride + kX] = tri[k][i][0];
+      in[k][i * kStride + kZ] = tri[k][i][2];
       zmin = std::min(zmin, tri[k][i][2]);
       zmax = std::max(zmax, tri[k][i][2]);
     }
@@ -228,7 +229,7 @@ bool RasterizeFlatQuad(rcContext& ctx, const float* t0[3], const float* t1[3], i
     int lo[2] = {0, -1}, hi[2] = {-1, -1};
     for (int k = 0; k < 2; ++k) {
       int nrow = 0;
-      DividePoly(in[k], nin[k], inrow[k], nrow, p1[k], nin[k], rows(y), 2);
+      DividePoly(in[k], nin[k], inrow[k], nrow, p1[k], nin[k], rows(y));
       std::swap(in[k], p1[k]);
       lo[k] = 0, hi[k] = -1;
       if (nrow < 3 || y < 0) continue;

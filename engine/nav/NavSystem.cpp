@@ -336,8 +336,9 @@ bool NavSystem::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
   // point stays what it was.
   NavMeshAgent::Goal& goal = agent.goal_;
   const std::uint64_t stamp = MeshStamp();
-  if (!goal.known || goal.stamp != stamp || goal.mask != agent.areaMask_ ||
-      std::memcmp(&goal.target, &target, sizeof target) != 0) {
+  const bool same = goal.known && goal.stamp == stamp && goal.mask == agent.areaMask_ &&
+                    std::memcmp(&goal.target, &target, sizeof target) == 0;
+  if (!same) {
     goal.known = true;
     goal.stamp = stamp;
     goal.mask = agent.areaMask_;
@@ -347,9 +348,18 @@ bool NavSystem::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
     goal.ref = ref;
   }
   if (!goal.found) return false;
+  // Already on its way there, planned on this mesh: the crowd keeps that path
+  // (and replans it when it breaks); a new request would throw it away.
+  if (same && HeadsFor(agent, goal)) return true;
   agent.braking_ = false;
   agent.brakingKnown_ = false;
   return crowd_->requestMoveTarget(agent.crowdIndex_, static_cast<dtPolyRef>(goal.ref), F(goal.point));
+}
+
+bool NavSystem::HeadsFor(const NavMeshAgent& agent, const NavMeshAgent::Goal& goal) const {
+  const dtCrowdAgent* ag = CrowdAgent(agent);
+  if (!ag || !(ag->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ag->targetState))) return false;
+  return ag->targetRef == goal.ref && std::memcmp(ag->targetPos, &goal.point, sizeof goal.point) == 0;
 }
 
 void NavSystem::ResetTarget(NavMeshAgent& agent) {

@@ -70,6 +70,8 @@ class NavSystem final : public WorldSystem {
   void Unplace(NavMeshAgent& agent);
   dtCrowdAgentParams Params(const NavMeshAgent& agent);
   int FilterSlot(int areaMask);
+  // Whether the crowd already takes the agent to `goal`, or plans the way there.
+  bool HeadsFor(const NavMeshAgent& agent, const NavMeshAgent::Goal& goal) const;
   bool EndsFartherApartThan(const NavMeshAgent& agent, const dtCrowdAgent& ag, float limit) const;
   bool ClampOnto(dtPolyRef ref, const float* pos, float* out) const;
   // ClampOnto, remembered in `c`; null when it fails.

@@ -83,6 +83,27 @@ TEST_F(Mover, AGoalReachedOnlyShortIsUnreachableForTenSecondsWithinThreeUnits) {
   EXPECT_EQ(m.globalVelocity(), Vector3::zero);
 }
 
+// A bot's chase: a goal that moves on every frame is followed all the way,
+// and reached once it stops.
+TEST_F(Mover, ChasesAGoalThatMovesEveryFrameAndReachesItWhenItStops) {
+  Floor(40);
+  NavAgentMoveScript& m = Spawn({5, 1, 5.5f});
+  Vector3 goal(20, 1, 5.5f);
+  auto flat = [&] {
+    const Vector3 p = m.transform().position();
+    return Vector3::Distance(Vector3(p.x, 0, p.z), Vector3(goal.x, 0, goal.z));
+  };
+  for (int f = 0; f < 500; ++f) {  // 2 units a second along z, then still
+    if (f < 250) goal.z += 0.04f;
+    m.WalkingFollowTarget(goal);
+    world.Step();
+    if (f == 249) {
+      EXPECT_LT(flat(), 5.0f) << "it kept up";
+    }
+  }
+  EXPECT_LT(flat(), 1.5f);
+}
+
 TEST_F(Mover, HeightClosesFasterForLargerSteps) {
   Floor(40);
   struct Case {

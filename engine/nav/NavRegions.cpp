@@ -1,0 +1,337 @@
+#include "engine/nav/NavRegions.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace engine::nav {
+
+namespace {
+
+constexpr unsigned short kNoNeighbour = 0xffff;  // a run touching two regions of the row above
+
+// A row's run of linked spans of one area.
+struct Run {
+  unsigned short id = 0;         // its region once the row is done
+  unsigned short neighbour = 0;  // the one region above it touches, 0 none yet
+  unsigned short shared = 0;     // its spans that touch that region
+};
+
+struct Region {
+  int spanCount = 0;
+  unsigned short id = 0;
+  unsigned char area = 0;
+  bool remap = false, visited = false, overlap = false;
+  std::vector<int> connections;  // the regions round its edge, in order
+  std::vector<int> floors;       // the regions above or below it
+};
+
+struct Field {
+  const rcCompactHeightfield& chf;
+  const std::vector<unsigned short>& reg;
+
+  // The span linked from span i of column (x, y) in `dir`, or -1.
+  int Neighbour(int x, int y, int i, int dir) const {
+    const rcCompactSpan& s = chf.spans[i];
+    const int layer = rcGetCon(s, dir);
+    if (layer == RC_NOT_CONNECTED) return -1;
+    const int n = x + rcGetDirOffsetX(dir) + (y + rcGetDirOffsetY(dir)) * chf.width;
+    return static_cast<int>(chf.cells[n].index) + layer;
+  }
+  unsigned short RegionAcross(int x, int y, int i, int dir) const {
+    const int n = Neighbour(x, y, i, dir);
+    return n < 0 ? 0 : reg[static_cast<size_t>(n)];
+  }
+  bool SolidEdge(int x, int y, int i, int dir) const {
+    return RegionAcross(x, y, i, dir) != reg[static_cast<size_t>(i)];
+  }
+};
+
+// Drops each entry equal to the next, round the ring, while more than one is left.
+void RemoveAdjacentDuplicates(std::vector<int>& ring) {
+  for (size_t i = 0; i < ring.size() && ring.size() > 1;) {
+    const size_t next = (i + 1) % ring.size();
+    if (ring[i] == ring[next])
+      ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+}
+
+// The regions met walking round the edge of span i's region, from `dir`.
+void WalkContour(const Field& f, int x, int y, int i, int dir, std::vector<int>& ring) {
+  const int startDir = dir, startSpan = i;
+  unsigned short current = f.RegionAcross(x, y, i, dir);
+  ring.push_back(current);
+  for (int iter = 1; iter < 40000; ++iter) {
+    if (f.SolidEdge(x, y, i, dir)) {
+      const unsigned short r = f.RegionAcross(x, y, i, dir);
+      if (r != current) {
+        current = r;
+        ring.push_back(current);
+      }
+      dir = (dir + 1) & 0x3;
+    } else {
+      const int n = f.Neighbour(x, y, i, dir);
+      if (n < 0) return;
+      x += rcGetDirOffsetX(dir);
+      y += rcGetDirOffsetY(dir);
+      i = n;
+      dir = (dir + 3) & 0x3;
+    }
+    if (i == startSpan && dir == startDir) break;
+  }
+  if (ring.size() > 1) RemoveAdjacentDuplicates(ring);
+}
+
+void AddUnique(std::vector<int>& list, int n) {
+  if (std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
+}
+
+bool ConnectedToBorder(const Region& r) {
+  return std::find(r.connections.begin(), r.connections.end(), 0) != r.connections.end();
+}
+
+bool CanMerge(const Region& a, const Region& b) {
+  if (a.area != b.area) return false;
+  if (std::count(a.connections.begin(), a.connections.end(), b.id) > 1) return false;
+  return std::find(a.floors.begin(), a.floors.end(), b.id) == a.floors.end();
+}
+
+// Region b into a, their rings joined where they meet; false when they do not.
+bool Merge(Region& a, Region& b) {
+  const std::vector<int> ac = a.connections;
+  const std::vector<int>& bc = b.connections;
+  const auto ia = std::find(ac.begin(), ac.end(), b.id);
+  if (ia == ac.end()) return false;
+  const auto ib = std::find(bc.begin(), bc.end(), a.id);
+  if (ib == bc.end()) return false;
+  const size_t insa = static_cast<size_t>(ia - ac.begin()), insb = static_cast<size_t>(ib - bc.begin());
+  a.connections.clear();
+  for (size_t i = 0, n = ac.size(); i + 1 < n; ++i) a.connections.push_back(ac[(insa + 1 + i) % n]);
+  for (size_t i = 0, n = bc.size(); i + 1 < n; ++i) a.connections.push_back(bc[(insb + 1 + i) % n]);
+  RemoveAdjacentDuplicates(a.connections);
+  for (int floor : b.floors) AddUnique(a.floors, floor);
+  a.spanCount += b.spanCount;
+  b.spanCount = 0;
+  b.connections.clear();
+  return true;
+}
+
+void ReplaceNeighbour(Region& r, unsigned short from, unsigned short to) {
+  bool changed = false;
+  for (int& c : r.connections)
+    if (c == from) c = to, changed = true;
+  for (int& f : r.floors)
+    if (f == from) f = to;
+  if (changed) RemoveAdjacentDuplicates(r.connections);
+}
+
+bool Outside(unsigned short id) { return id == 0 || (id & RC_BORDER_REG); }
+
+// Recast's mergeAndFilterRegions: drops the groups of connected regions
+// smaller than minRegionArea that reach no tile border, merges small regions
+// into their smallest neighbour, then numbers the regions left from 1 and
+// gives every span its region.
+unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsigned short>& reg, int minRegionArea,
+                              int mergeRegionSize, unsigned short maxRegionId) {
+  const int w = chf.width, h = chf.height;
+  const int nreg = maxRegionId + 1;
+  std::vector<Region> regions(static_cast<size_t>(nreg));
+  for (int i = 0; i < nreg; ++i) regions[static_cast<size_t>(i)].id = static_cast<unsigned short>(i);
+  const Field f{chf, reg};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const rcCompactCell& c = chf.cells[x + y * w];
+      const int first = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count);
+      for (int i = first; i < end; ++i) {
+        const unsigned short r = reg[static_cast<size_t>(i)];
+        if (r == 0 || r >= nreg) continue;
+        Region& region = regions[r];
+        ++region.spanCount;
+        for (int j = first; end - first > 1 && j < end; ++j) {  // the spans above and below
+          if (i == j) continue;
+          const unsigned short floor = reg[static_cast<size_t>(j)];
+          if (floor == 0 || floor >= nreg) continue;
+          if (floor == r) region.overlap = true;
+          AddUnique(region.floors, floor);
+        }
+        if (!region.connections.empty()) continue;  // its contour is known
+        region.area = chf.areas[i];
+        for (int dir = 0; dir < 4; ++dir)
+          if (f.SolidEdge(x, y, i, dir)) {
+            WalkContour(f, x, y, i, dir, region.connections);
+            break;
+          }
+      }
+    }
+
+  // Groups of connected regions too small, not at a tile border, go.
+  std::vector<int> stack, trace;
+  for (int i = 0; i < nreg; ++i) {
+    Region& region = regions[static_cast<size_t>(i)];
+    if (Outside(region.id) || region.spanCount == 0 || region.visited) continue;
+    bool atBorder = false;
+    int spanCount = 0;
+    stack.clear();
+    trace.clear();
+    region.visited = true;
+    stack.push_back(i);
+    while (!stack.empty()) {
+      const int ri = stack.back();
+      stack.pop_back();
+      const Region& current = regions[static_cast<size_t>(ri)];
+      spanCount += current.spanCount;
+      trace.push_back(ri);
+      for (int c : current.connections) {
+        if (c & RC_BORDER_REG) {
+          atBorder = true;
+          continue;
+        }
+        Region& next = regions[static_cast<size_t>(c)];
+        if (next.visited || Outside(next.id)) continue;
+        stack.push_back(next.id);
+        next.visited = true;
+      }
+    }
+    if (spanCount < minRegionArea && !atBorder)
+      for (int t : trace) regions[static_cast<size_t>(t)].spanCount = 0, regions[static_cast<size_t>(t)].id = 0;
+  }
+
+  // Small regions, and those at no border, into their smallest neighbour.
+  int merged = 0;
+  do {
+    merged = 0;
+    for (int i = 0; i < nreg; ++i) {
+      Region& region = regions[static_cast<size_t>(i)];
+      if (Outside(region.id) || region.overlap || region.spanCount == 0) continue;
+      if (region.spanCount > mergeRegionSize && ConnectedToBorder(region)) continue;
+      int smallest = 0xfffffff;
+      unsigned short into = region.id;
+      for (int c : region.connections) {
+        if (c & RC_BORDER_REG) continue;
+        const Region& other = regions[static_cast<size_t>(c)];
+        if (Outside(other.id) || other.overlap) continue;
+        if (other.spanCount < smallest && CanMerge(region, other) && CanMerge(other, region)) {
+          smallest = other.spanCount;
+          into = other.id;
+        }
+      }
+      if (into == region.id) continue;
+      const unsigned short old = region.id;
+      if (!Merge(regions[into], region)) continue;
+      for (Region& other : regions) {
+        if (Outside(other.id)) continue;
+        if (other.id == old) other.id = into;
+        ReplaceNeighbour(other, old, into);
+      }
+      ++merged;
+    }
+  } while (merged > 0);
+
+  for (Region& region : regions) region.remap = !Outside(region.id);
+  unsigned short next = 0;
+  for (int i = 0; i < nreg; ++i) {
+    if (!regions[static_cast<size_t>(i)].remap) continue;
+    const unsigned short old = regions[static_cast<size_t>(i)].id, id = ++next;
+    for (int j = i; j < nreg; ++j)
+      if (regions[static_cast<size_t>(j)].id == old) {
+        regions[static_cast<size_t>(j)].id = id;
+        regions[static_cast<size_t>(j)].remap = false;
+      }
+  }
+  for (size_t i = 0; i < reg.size(); ++i) {
+    const unsigned short r = reg[i];
+    chf.spans[i].reg = r & RC_BORDER_REG ? r : regions[r].id;
+  }
+  return next;
+}
+
+void PaintRect(const rcCompactHeightfield& chf, int minx, int maxx, int miny, int maxy, unsigned short id,
+               std::vector<unsigned short>& reg) {
+  for (int y = miny; y < maxy; ++y)
+    for (int x = minx; x < maxx; ++x) {
+      const rcCompactCell& c = chf.cells[x + y * chf.width];
+      for (int i = static_cast<int>(c.index), n = static_cast<int>(c.index + c.count); i < n; ++i)
+        if (chf.areas[i] != RC_NULL_AREA) reg[static_cast<size_t>(i)] = id;
+    }
+}
+
+}  // namespace
+
+void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegionArea, int mergeRegionArea) {
+  const int w = chf.width, h = chf.height;
+  std::vector<unsigned short> reg(static_cast<size_t>(chf.spanCount), 0);
+  unsigned short id = 1;
+  if (borderSize > 0) {
+    const int bw = std::min(w, borderSize), bh = std::min(h, borderSize);
+    PaintRect(chf, 0, bw, 0, h, id++ | RC_BORDER_REG, reg);
+    PaintRect(chf, w - bw, w, 0, h, id++ | RC_BORDER_REG, reg);
+    PaintRect(chf, 0, w, 0, bh, id++ | RC_BORDER_REG, reg);
+    PaintRect(chf, 0, w, h - bh, h, id++ | RC_BORDER_REG, reg);
+  }
+  chf.borderSize = borderSize;
+
+  std::vector<int> above;  // spans of the row's runs touching each region of the row above
+  std::vector<Run> runs(1);
+  for (int y = borderSize; y < h - borderSize; ++y) {
+    above.assign(static_cast<size_t>(id) + 1, 0);
+    runs.resize(1);
+    int rowFirst = 0, rowEnd = 0;  // the row's walkable spans lie within
+    // The first span of column x - 1; none links out of the field at x = 0.
+    int left = borderSize > 0 && borderSize <= w ? static_cast<int>(chf.cells[borderSize - 1 + y * w].index) : 0;
+    for (int x = borderSize; x < w - borderSize; ++x) {
+      const rcCompactCell& c = chf.cells[x + y * w];
+      const int base = static_cast<int>(c.index);
+      for (int i = base, n = static_cast<int>(c.index + c.count); i < n; ++i) {
+        const unsigned char area = chf.areas[i];
+        if (area == RC_NULL_AREA) continue;
+        const rcCompactSpan& s = chf.spans[i];
+        unsigned short run = 0;
+        if (const int layer = rcGetCon(s, 0); layer != RC_NOT_CONNECTED) {
+          const int a = left + layer;
+          if (!(reg[static_cast<size_t>(a)] & RC_BORDER_REG) && chf.areas[a] == area) run = reg[static_cast<size_t>(a)];
+        }
+        if (!run) {
+          run = static_cast<unsigned short>(runs.size());
+          runs.push_back(Run{run, 0, 0});
+        }
+        if (const int layer = rcGetCon(s, 3); layer != RC_NOT_CONNECTED) {
+          const int a = static_cast<int>(chf.cells[x + (y - 1) * w].index) + layer;
+          const unsigned short r = reg[static_cast<size_t>(a)];
+          if (r && !(r & RC_BORDER_REG) && chf.areas[a] == area) {
+            Run& sweep = runs[run];
+            if (!sweep.neighbour || sweep.neighbour == r) {
+              sweep.neighbour = r;
+              ++sweep.shared;
+              ++above[r];
+            } else {
+              sweep.neighbour = kNoNeighbour;
+            }
+          }
+        }
+        reg[static_cast<size_t>(i)] = run;
+        if (rowEnd == 0) rowFirst = i;
+        rowEnd = i + 1;
+      }
+      left = base;
+    }
+    // A run whose every touch of the region above is its own joins it.
+    for (size_t r = 1; r < runs.size(); ++r) {
+      Run& sweep = runs[r];
+      if (sweep.neighbour != kNoNeighbour && sweep.neighbour != 0 && above[sweep.neighbour] == sweep.shared)
+        sweep.id = sweep.neighbour;
+      else
+        sweep.id = id++;
+    }
+    // The row's spans lie together, in the order of its columns.
+    for (size_t i = static_cast<size_t>(rowFirst); i < static_cast<size_t>(rowEnd); ++i) {
+      unsigned short& r = reg[i];
+      if (r > 0 && r < runs.size()) r = runs[r].id;
+    }
+  }
+
+  chf.maxRegions = MergeAndFilter(chf, reg, minRegionArea, mergeRegionArea, id);
+}
+
+}  // namespace engine::nav

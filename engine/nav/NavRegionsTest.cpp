@@ -1,0 +1,86 @@
+#include "engine/nav/NavRegions.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/nav/NavCompact.h"
+#include "engine/nav/NavTesting.h"
+
+namespace engine::nav {
+namespace {
+
+struct Field {
+  rcHeightfield* hf = rcAllocHeightfield();
+  ~Field() { rcFreeHeightField(hf); }
+};
+
+struct Compact {
+  rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+  ~Compact() { rcFreeCompactHeightfield(chf); }
+};
+
+// Block columns of random heights with floating slabs over them: regions of
+// every size, cut by walls, stacked on several floors, of three areas.
+testing::BlockMesh Level(std::mt19937& random, int size) {
+  std::uniform_int_distribution<int> tall(0, 3);
+  std::vector<int> heights(static_cast<size_t>(size * size));
+  for (int& h : heights) h = tall(random) == 3 ? 3 : 1;
+  testing::BlockMesh mesh =
+      testing::Blocks(size, size, [&](int x, int z) { return heights[static_cast<size_t>(x * size + z)]; });
+  std::uniform_real_distribution<float> at(0.0f, static_cast<float>(size)), half(0.2f, 2.5f);
+  std::uniform_int_distribution<int> level(2, 6);
+  for (int i = 0; i < 30; ++i)
+    mesh.Quad({at(random), static_cast<float>(level(random)), at(random)}, {half(random), 0, 0}, {0, 0, half(random)});
+  return mesh;
+}
+
+// Against Recast's own monotone partition of the same compact fields (of the
+// block world's agent and of a small one, with and without a tile border,
+// with small regions dropped, merged or kept): every span's region and the
+// region count.
+TEST(NavRegions, GiveRecastsOwnMonotoneRegions) {
+  struct Case {
+    int height, climb, radius, border, minArea, mergeArea;
+  } cases[] = {{36, 21, 4, 7, 0, 400}, {36, 21, 4, 7, 64, 400}, {8, 3, 1, 0, 8, 20},
+               {36, 21, 0, 3, 800, 0},  {36, 21, 2, 7, 0, 10000}};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> corner(-1.5f, 4.0f);
+  for (int round = 0; round < 3; ++round) {
+    const testing::BlockMesh mesh = Level(random, 16);
+    std::vector<float> verts;
+    for (const Vector3& v : mesh.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
+    const int count = static_cast<int>(mesh.triangles.size() / 3);
+    std::vector<unsigned char> areas(static_cast<size_t>(count));
+    for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
+    const float cs = 0.1f, ch = 0.05f, cx = corner(random), cz = corner(random);
+    const float bmin[3] = {cx, -0.5f, cz}, bmax[3] = {cx + 142 * cs, 8.0f, cz + 142 * cs};
+    for (const Case& k : cases) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", border " + std::to_string(k.border) + ", areas " +
+                   std::to_string(k.minArea) + "/" + std::to_string(k.mergeArea));
+      rcContext ctx(false);
+      Field solid;
+      ASSERT_TRUE(rcCreateHeightfield(&ctx, *solid.hf, 142, 142, bmin, bmax, cs, ch));
+      ASSERT_TRUE(rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(mesh.vertices.size()),
+                                       mesh.triangles.data(), areas.data(), count, *solid.hf, k.climb));
+      Compact ours, theirs;
+      ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, k.height, k.climb, k.radius, *ours.chf));
+      ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, k.height, k.climb, k.radius, *theirs.chf));
+      BuildRegionsMonotone(*ours.chf, k.border, k.minArea, k.mergeArea);
+      ASSERT_TRUE(rcBuildRegionsMonotone(&ctx, *theirs.chf, k.border, k.minArea, k.mergeArea));
+      EXPECT_GT(theirs.chf->maxRegions, 20);
+      EXPECT_EQ(ours.chf->maxRegions, theirs.chf->maxRegions);
+      EXPECT_EQ(ours.chf->borderSize, theirs.chf->borderSize);
+      ASSERT_EQ(ours.chf->spanCount, theirs.chf->spanCount);
+      int differ = 0, first = -1;
+      for (int i = 0; i < theirs.chf->spanCount; ++i)
+        if (ours.chf->spans[i].reg != theirs.chf->spans[i].reg && differ++ == 0) first = i;
+      EXPECT_EQ(differ, 0) << "first at span " << first;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::nav
