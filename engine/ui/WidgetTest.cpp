@@ -373,6 +373,8 @@ TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
   Sprite& d = sprite(frame.gameObject(), "d", 4);
   Sprite* added = nullptr;
   Sprite* extra = nullptr;
+  Sprite* second = nullptr;
+  Panel& above = *ui.rootObject().GetComponent<Panel>();
   const auto other = TestAtlas();
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"nothing", [] {}},
@@ -402,6 +404,19 @@ TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
       {"faded in", [&] { a.set_alpha(1); }},
       {"the frame faded out", [&] { frame.set_alpha(0); }},
       {"the frame back", [&] { frame.set_alpha(0.5f); }},
+      {"a second widget on an object",
+       [&] {
+         second = &a.gameObject().AddComponent<Sprite>();
+         second->set_atlas(atlas);
+         second->set_spriteName("plain");
+       }},
+      {"the second faded", [&] { second->set_alpha(0.3f); }},
+      {"the first faded: not the second", [&] { a.set_alpha(0.6f); }},
+      {"the second faded out", [&] { second->set_alpha(0); }},
+      {"the panel above faded", [&] { above.set_alpha(0.5f); }},
+      {"the second faded in below it", [&] { second->set_alpha(0.9f); }},
+      {"the panel above back", [&] { above.set_alpha(1); }},
+      {"the second destroyed", [&] { Object::Destroy(second); }},
       {"the panel read while hidden",
        [&] {
          panel.gameObject().SetActive(false);
