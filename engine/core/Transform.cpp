@@ -64,10 +64,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::RemoveChild(Transform* child) { std::erase(children_, child); }
 
+namespace {
+uint64_t stamps = 0;  // main thread only, like the hierarchy itself
+}  // namespace
+
 void Transform::MarkHierarchyChanged() {
-  static uint64_t stamps = 0;  // main thread only, like the hierarchy itself
   const uint64_t stamp = ++stamps;
   for (Transform* t = this; t; t = t->parent_) t->hierarchyStamp_ = stamp;
+}
+
+void Transform::MarkValuesChanged() {
+  const uint64_t stamp = ++stamps;
+  for (Transform* t = this; t; t = t->parent_) t->valuesStamp_ = stamp;
 }
 
 Transform* Transform::root() {

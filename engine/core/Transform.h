@@ -97,11 +97,15 @@ class Transform final : public Component {
 
   // Changes whenever something at or below this transform changed that a walk
   // down the hierarchy sees: a child added, removed or reordered, an object
-  // turned on or off, a component added, removed or enabled, or a mark by a
-  // library whose walk reads more (the UI marks alpha changes).
+  // turned on or off, a component added, removed or enabled.
   uint64_t hierarchyStamp() const { return hierarchyStamp_; }
   // Gives this transform and each one above it a new stamp.
   void MarkHierarchyChanged();
+  // Changes whenever a library marks a value its walk reads at or below this
+  // transform (the UI marks alphas): a kept walk then needs its values again,
+  // not a new walk.
+  uint64_t valuesStamp() const { return valuesStamp_; }
+  void MarkValuesChanged();
 
  private:
   friend class SceneObject;
@@ -142,6 +146,7 @@ class Transform final : public Component {
   mutable unsigned char known_ = 0;
   uint32_t poseVersion_ = 0;
   uint64_t hierarchyStamp_ = 0;
+  uint64_t valuesStamp_ = 0;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_;
   mutable Vector3 worldPosition_;

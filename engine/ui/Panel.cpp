@@ -17,7 +17,7 @@ void Panel::set_alpha(float a) {
   const float was = alpha_;
   alpha_ = Mathf::Clamp01(a);
   // The alphas the walk worked out below this panel are stale.
-  if (std::memcmp(&was, &alpha_, sizeof(float)) != 0 && attached()) transform().MarkHierarchyChanged();
+  if (std::memcmp(&was, &alpha_, sizeof(float)) != 0 && attached()) transform().MarkValuesChanged();
 }
 
 Vector4 Panel::finalClipRegion() const {
@@ -117,18 +117,18 @@ void Panel::MoveBy(const Vector3& delta) {
 namespace {
 
 using Drawn = detail::GatheredWidget;
+using detail::PanelWalk;
 
-// The drawable widgets from `o` down to the next panel. `inherited` is the
-// final alpha of the nearest rect above `o` (1 without one): final alphas are
-// worked out on the way down, in the products `Rect::finalAlpha` makes. Only
-// the panel's own object has a panel (`own`): another panel ends the walk, and
-// what its object added is taken back.
-void Collect(const SceneObject& o, const Panel* own, float inherited, std::vector<Drawn>& out) {
+// The walk from `o` down to the next panel. `above` is the link of the nearest
+// rect above `o`: final alphas are the products `Rect::finalAlpha` makes. Only
+// the panel's own object has a panel (`own`, link 0): another panel ends the
+// walk, and what its object added is taken back.
+void Walk(const SceneObject& o, const Panel* own, int32_t above, PanelWalk& walk) {
   if (!o.activeInHierarchy()) return;
-  const size_t mark = out.size();
+  const size_t mark = walk.widgets.size();
   const Rect* first = own;  // a panel before a widget on the same object
   // A widget inherits from a panel on its own object, else from above.
-  const float widgetBase = own ? own->alpha() * inherited : inherited;
+  const int32_t base = own ? 0 : above;
   bool panelled = false;
   o.ForEachComponent<Component>([&](Component& c) {
     if (panelled) return;
@@ -139,17 +139,18 @@ void Collect(const SceneObject& o, const Panel* own, float inherited, std::vecto
       return;
     }
     if (!first) first = r;
-    Widget* w = ComponentCast<Widget>(&c);
-    if (!w) return;
-    const float a = w->alpha() * widgetBase;
-    if (w->enabled() && a > 0.001f) out.push_back({w, a, static_cast<uint32_t>(out.size())});
+    if (Widget* w = ComponentCast<Widget>(&c)) walk.widgets.push_back({w, base});
   });
   if (panelled) {
-    out.resize(mark);
+    walk.widgets.resize(mark);
     return;
   }
-  const float below = first ? first->alpha() * inherited : inherited;
-  for (Transform* child : o.transform().children()) Collect(child->gameObject(), nullptr, below, out);
+  int32_t below = above;
+  if (first) {
+    below = static_cast<int32_t>(walk.links.size());
+    walk.links.push_back({first, above});
+  }
+  for (Transform* child : o.transform().children()) Walk(child->gameObject(), nullptr, below, walk);
 }
 
 // In depth order, ties in the walk's order: the same from any earlier order.
@@ -166,9 +167,19 @@ float InheritedAlpha(const Panel& panel) {
   return above ? above->finalAlpha() : 1.0f;
 }
 
-void Gather(const Panel& panel, float inherited, std::vector<Drawn>& out) {
+// The widgets of a walk that draw now, with their final alphas, by depth.
+void Gather(PanelWalk& walk, float inherited, std::vector<Drawn>& out) {
+  walk.finals.resize(walk.links.size());
+  for (size_t i = 0; i < walk.links.size(); ++i) {
+    const PanelWalk::Link& l = walk.links[i];
+    walk.finals[i] = l.rect->alpha() * (l.above < 0 ? inherited : walk.finals[static_cast<size_t>(l.above)]);
+  }
   out.clear();
-  Collect(panel.gameObject(), &panel, inherited, out);
+  for (size_t i = 0; i < walk.widgets.size(); ++i) {
+    Widget* w = walk.widgets[i].widget;
+    const float a = w->alpha() * walk.finals[static_cast<size_t>(walk.widgets[i].base)];
+    if (w->enabled() && a > 0.001f) out.push_back({w, a, static_cast<uint32_t>(i)});
+  }
   SortByDepth(out);
 }
 
@@ -180,8 +191,10 @@ bool SameBits(const T& a, const T& b) {
 }  // namespace
 
 std::vector<Widget*> Panel::widgets() const {
+  PanelWalk walk;
+  Walk(gameObject(), this, -1, walk);
   std::vector<Drawn> drawn;
-  Gather(*this, InheritedAlpha(*this), drawn);
+  Gather(walk, InheritedAlpha(*this), drawn);
   std::vector<Widget*> out;
   for (const Drawn& d : drawn) out.push_back(d.widget);
   return out;
@@ -251,13 +264,23 @@ void Panel::Refresh() {
   std::vector<unsigned char> changed;
   std::swap(mine, gathered);  // a widget's fill may refresh another panel
   std::swap(changed, moved);
-  // The walk is made again only when something below changed; depths change
-  // without a mark, so the kept answer is sorted again.
+  // The walk is made again only when something below changed, its alphas
+  // only when one of them did; depths change without a mark, so the kept
+  // answer is sorted again.
   const float inherited = InheritedAlpha(*this);
-  const uint64_t stamp = transform().hierarchyStamp();
-  if (!gatheredKnown_ || stamp != gatheredStamp_ || !SameBits(inherited, gatheredAbove_)) {
-    Gather(*this, inherited, gathered_);
-    gatheredStamp_ = stamp;
+  const Transform& t = transform();
+  const bool rewalk = !walkKnown_ || t.hierarchyStamp() != walkStamp_;
+  if (rewalk) {
+    walk_.links.clear();
+    walk_.widgets.clear();
+    Walk(gameObject(), this, -1, walk_);
+    walkStamp_ = t.hierarchyStamp();
+    walkKnown_ = true;
+    gatheredKnown_ = false;
+  }
+  if (!gatheredKnown_ || t.valuesStamp() != gatheredValues_ || !SameBits(inherited, gatheredAbove_)) {
+    Gather(walk_, inherited, gathered_);
+    gatheredValues_ = t.valuesStamp();
     gatheredAbove_ = inherited;
     gatheredKnown_ = true;
   } else {
@@ -277,7 +300,8 @@ void Panel::Refresh() {
     was.geometry = &w->UpdateGeometry(alpha);
     const uint64_t fill = w->fillStamp();
     const int depth = w->depth();
-    if (was.widget != w || was.depth != depth) {
+    const bool sameWidget = was.widget == w;
+    if (!sameWidget || was.depth != depth) {
       sameCalls = false;
       was.widget = w;
       was.depth = depth;
@@ -298,10 +322,18 @@ void Panel::Refresh() {
       sameCalls = false;
       was.texture = std::move(texture);
     }
-    const Matrix4x4 toWorld = w->transform().localToWorldMatrix();
-    if (!SameBits(was.toWorld, toWorld)) {
-      changed[i] = 1;
-      was.toWorld = toWorld;
+    // The same pose version is the same pose, so the matrix is read only after
+    // a move. Without a new walk no widget was made or destroyed since the
+    // last batch, so one at the same address is the same widget.
+    const Transform& placed = w->transform();
+    const uint32_t pose = placed.poseVersion();
+    if (rewalk || !sameWidget || was.pose != pose) {
+      const Matrix4x4 toWorld = placed.localToWorldMatrix();
+      if (!SameBits(was.toWorld, toWorld)) {
+        changed[i] = 1;
+        was.toWorld = toWorld;
+      }
+      was.pose = pose;
     }
     same = same && sameCalls && !changed[i];
   }

@@ -26,6 +26,23 @@ struct GatheredWidget {
   float alpha;
   uint32_t order;  // ties of depth keep it
 };
+
+// What a walk down from a panel finds, before any alpha is read: the rects
+// whose alphas multiply down, each after the one it inherits from, and the
+// widgets that may draw.
+struct PanelWalk {
+  struct Link {
+    const Rect* rect;
+    int32_t above;  // the link it inherits from; -1 for what is above the panel
+  };
+  struct Candidate {
+    Widget* widget;
+    int32_t base;  // the link whose final alpha it multiplies
+  };
+  std::vector<Link> links;
+  std::vector<Candidate> widgets;
+  std::vector<float> finals;  // each link's final alpha, worked out anew each time
+};
 }  // namespace detail
 
 struct DrawCall {
@@ -105,6 +122,7 @@ class Panel : public Rect {
     int depth = 0;
     uint64_t fill = 0;
     const Geometry* geometry = nullptr;
+    uint32_t pose = 0;  // the transform's pose version that `toWorld` was read at
     std::shared_ptr<Material> material;
     std::shared_ptr<Texture> texture;
     Matrix4x4 toWorld;
@@ -113,10 +131,14 @@ class Panel : public Rect {
 
   int depth_ = 0;
   float alpha_ = 1.0f;
-  // The last walk's answer, kept while nothing at or below the panel's object
-  // changed and the alpha it inherits is the same.
+  // The last walk, kept while nothing at or below the panel's object changed.
+  detail::PanelWalk walk_;
+  uint64_t walkStamp_ = 0;
+  bool walkKnown_ = false;
+  // Its answer, kept while no alpha at or below changed and the alpha the
+  // panel inherits is the same.
   std::vector<detail::GatheredWidget> gathered_;
-  uint64_t gatheredStamp_ = 0;
+  uint64_t gatheredValues_ = 0;
   float gatheredAbove_ = 0;
   bool gatheredKnown_ = false;
   std::vector<DrawCall> drawCalls_;

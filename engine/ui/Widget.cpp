@@ -37,10 +37,10 @@ void Widget::set_depth(int d) {
 
 void Widget::set_color(const Color& c) {
   if (c == color_) return;
-  // Alpha decides which widgets a panel draws: its panel walks again.
+  // Alpha decides which widgets a panel draws: its panel works the alphas out again.
   const bool alphaChanged = std::memcmp(&c.a, &color_.a, sizeof(float)) != 0;
   color_ = c;
-  if (alphaChanged && attached()) transform().MarkHierarchyChanged();
+  if (alphaChanged && attached()) transform().MarkValuesChanged();
   MarkAsChanged();
 }
 

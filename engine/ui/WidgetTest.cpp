@@ -373,12 +373,21 @@ TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
   Sprite& d = sprite(frame.gameObject(), "d", 4);
   Sprite* added = nullptr;
   Sprite* extra = nullptr;
+  Sprite* second = nullptr;
+  Panel& above = *ui.rootObject().GetComponent<Panel>();
   const auto other = TestAtlas();
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"nothing", [] {}},
       {"a widget moved", [&] { a.transform().set_localPosition(Vector3(5, 6, 0)); }},
       {"its holder turned", [&] { holder.transform().set_localEulerAngles(Vector3(0, 0, 30)); }},
       {"the panel moved", [&] { panel.transform().set_localPosition(Vector3(-7, 3, 0)); }},
+      {"what holds the panel turned", [&] { ui.rootObject().transform().set_localEulerAngles(Vector3(0, 0, 10)); }},
+      {"a widget moved and back",
+       [&] {
+         const Vector3 at = c.transform().localPosition();
+         c.transform().set_localPosition(at + Vector3(1, 0, 0));
+         c.transform().set_localPosition(at);
+       }},
       {"a colour", [&] { b.set_color(Color(1, 0, 0, 1)); }},
       {"a frame's alpha", [&] { frame.set_alpha(0.5f); }},
       {"the panel's alpha", [&] { panel.set_alpha(0.25f); }},
@@ -402,6 +411,19 @@ TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
       {"faded in", [&] { a.set_alpha(1); }},
       {"the frame faded out", [&] { frame.set_alpha(0); }},
       {"the frame back", [&] { frame.set_alpha(0.5f); }},
+      {"a second widget on an object",
+       [&] {
+         second = &a.gameObject().AddComponent<Sprite>();
+         second->set_atlas(atlas);
+         second->set_spriteName("plain");
+       }},
+      {"the second faded", [&] { second->set_alpha(0.3f); }},
+      {"the first faded: not the second", [&] { a.set_alpha(0.6f); }},
+      {"the second faded out", [&] { second->set_alpha(0); }},
+      {"the panel above faded", [&] { above.set_alpha(0.5f); }},
+      {"the second faded in below it", [&] { second->set_alpha(0.9f); }},
+      {"the panel above back", [&] { above.set_alpha(1); }},
+      {"the second destroyed", [&] { Object::Destroy(second); }},
       {"the panel read while hidden",
        [&] {
          panel.gameObject().SetActive(false);
