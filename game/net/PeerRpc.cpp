@@ -363,9 +363,9 @@ void NetworkingPeerBase::ExecuteRpc(const Hashtable& rpcData, int32_t senderID) 
   RunRpc(*this, *call, ctx, local, t != nullptr ? t->GetOr<int32_t>(0) : 0);
 }
 
-void NetworkingPeerBase::ExecuteOwnRpc(PhotonView& sender, const std::string& methodName,
+void NetworkingPeerBase::ExecuteOwnRpc(PhotonView& view, const std::string& methodName,
                                        const ValueArray& parameters) {
-  const RpcHeader h = ReadRpcHeader(sender, methodName);
+  const RpcHeader h = ReadRpcHeader(view, methodName);
   const int32_t local = LocalPlayer ? LocalPlayer->ID() : -1;
   MessageContext ctx{*this, local, true, h.viewId, 0};
   if (!SenderRule::Member().Admits(ctx)) {
