@@ -85,10 +85,10 @@ int SceneObject::Deliver(const MessageName& method, const Value* arg) {
   int receivers = 0;
   size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Ref<Component> c(components_[i].get());
-    if (const MessageEntry* e = c->messages().Find(method)) {
+    Component* component = components_[i].get();
+    if (const MessageEntry* e = component->messages().Find(method)) {
       ++receivers;
-      e->invoke(*c, arg);
+      e->invoke(*component, arg);
     }
   }
   return receivers;

@@ -88,8 +88,8 @@ void NetworkState::SetPeer(std::shared_ptr<NetworkingPeerBase> peer) {
 
 NetworkState& DizuvoNetwork::S() {
   if (g_current != nullptr) return *g_current;
+  if (engine::World* w = engine::World::current(); w != nullptr && w == g_lastWorld) return *g_lastState;
   engine::World& world = engine::World::Get();
-  if (&world == g_lastWorld) return *g_lastState;
   AppNetworkState& app = world.GetSystem<AppNetworkState>();
   if (!app.state) {
     app.state = std::make_unique<NetworkState>();
