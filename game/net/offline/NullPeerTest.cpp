@@ -172,6 +172,7 @@ TEST_F(OfflineRoom, OwnRpcsRunAsTheirPackedContentWould) {
   auto run = [&](const Case& c, bool packed) {
     view.set_prefix(c.prefix);
     target.hits.clear();
+    peer.refusals = RefusalLog();  // a refusal is written once in a while only
     LogCapture log;
     if (packed)
       peer.ExecuteRpc(peer.BuildRpcContent(view, c.name, c.args), DizuvoNetwork::player()->ID());
