@@ -37,6 +37,22 @@ struct Other : engine::Behaviour {
   ENGINE_MESSAGES_INLINE(Other, Open)
 };
 
+// More names than a small index holds, one of them a base's name taken over.
+struct Crowded : BigDoor {
+  void Open() { got.push_back("Crowded Open"); }
+  void A() { got.push_back("A"); }
+  void B() { got.push_back("B"); }
+  void C() { got.push_back("C"); }
+  void D() { got.push_back("D"); }
+  void E() { got.push_back("E"); }
+  void F() { got.push_back("F"); }
+  void G() { got.push_back("G"); }
+  void H() { got.push_back("H"); }
+  void I() { got.push_back("I"); }
+  void J() { got.push_back("J"); }
+  ENGINE_MESSAGES_INLINE(Crowded, Open, A, B, C, D, E, F, G, H, I, J)
+};
+
 struct Messages : ::testing::Test {
   engine::testing::World world;
   engine::SceneObject& obj = world.Spawn("door");
@@ -82,6 +98,16 @@ TEST_F(Messages, DerivedClassesSeeBaseHandlers) {
   big.gameObject().SendMessage("Slam");
   big.gameObject().SendMessage("Open");
   EXPECT_EQ(big.got, (std::vector<std::string>{"Slam", "Open"}));
+}
+
+TEST_F(Messages, EveryNameOfAClassAndItsBasesIsFoundTheClasssOwnFirst) {
+  auto& crowded = world.Spawn("crowded").AddComponent<Crowded>();
+  const std::vector<std::string> names = {"J", "A", "Slam", "Say", "E", "F", "Open", "B", "C", "D", "G", "H", "I"};
+  for (const std::string& name : names) EXPECT_TRUE(crowded.gameObject().SendMessage(name, Value("x"))) << name;
+  EXPECT_FALSE(crowded.gameObject().SendMessage("K", Value(), SendMessageOptions::DontRequireReceiver));
+  EXPECT_FALSE(crowded.gameObject().SendMessage("", Value(), SendMessageOptions::DontRequireReceiver));
+  EXPECT_EQ(crowded.got, (std::vector<std::string>{"J", "A", "Slam", "Say x", "E", "F", "Crowded Open", "B", "C", "D",
+                                                   "G", "H", "I"}));
 }
 
 TEST_F(Messages, RoutineHandlerStartsOnTheReceiver) {

@@ -80,15 +80,15 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   if (auto* b = ComponentCast<Behaviour>(c)) world_->Activate(*b);
 }
 
-int SceneObject::Deliver(std::string_view method, const Value* arg) {
+int SceneObject::Deliver(const MessageName& method, const Value* arg) {
   if (!activeInHierarchy_) return 0;
   int receivers = 0;
   size_t n = components_.size();
   for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Ref<Component> c(components_[i].get());
-    if (const MessageEntry* e = c->messages().Find(method)) {
+    Component* component = components_[i].get();
+    if (const MessageEntry* e = component->messages().Find(method)) {
       ++receivers;
-      e->invoke(*c, arg);
+      e->invoke(*component, arg);
     }
   }
   return receivers;
@@ -111,17 +111,18 @@ bool SceneObject::SendMessageUpwards(std::string_view method, SendMessageOptions
 }
 
 bool SceneObject::SendMessage(std::string_view method, const Value& arg, SendMessageOptions options) {
-  return Report(Deliver(method, &arg), method, options);
+  return Report(Deliver(MessageName(method), &arg), method, options);
 }
 
 bool SceneObject::BroadcastMessage(std::string_view method, const Value& arg, SendMessageOptions options) {
   int receivers = 0;
+  const MessageName name(method);
   std::vector<Ref<SceneObject>> todo{Ref<SceneObject>(this)};
   while (!todo.empty()) {
     SceneObject* o = todo.back().get();
     todo.pop_back();
     if (!o || !o->activeInHierarchy_) continue;
-    receivers += o->Deliver(method, &arg);
+    receivers += o->Deliver(name, &arg);
     auto& kids = o->transform_->children_;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.emplace_back(&(*it)->gameObject());
   }
@@ -130,7 +131,8 @@ bool SceneObject::BroadcastMessage(std::string_view method, const Value& arg, Se
 
 bool SceneObject::SendMessageUpwards(std::string_view method, const Value& arg, SendMessageOptions options) {
   int receivers = 0;
-  for (Ref<Transform> t(transform_); t; t = Ref<Transform>(t->parent())) receivers += t->gameObject().Deliver(method, &arg);
+  const MessageName name(method);
+  for (Ref<Transform> t(transform_); t; t = Ref<Transform>(t->parent())) receivers += t->gameObject().Deliver(name, &arg);
   return Report(receivers, method, options);
 }
 

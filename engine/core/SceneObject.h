@@ -106,7 +106,7 @@ class SceneObject final : public Object {
   friend std::shared_ptr<Template> TemplateOf(const SceneObject&);
   void Attach(std::unique_ptr<Component> component);
   // Sends to this object only; counts receivers.
-  int Deliver(std::string_view method, const Value* arg);
+  int Deliver(const MessageName& method, const Value* arg);
   bool Report(int receivers, std::string_view method, SendMessageOptions options) const;
   void RefreshActive(bool parentActive);
 

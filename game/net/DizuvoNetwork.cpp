@@ -19,6 +19,16 @@ using engine::Value;
 namespace {
 
 NetworkState* g_current = nullptr;  // a state made current by Use, or one being made or torn down
+// The world last asked for its state, and that state: the facade is asked
+// many times a frame. The state's end forgets it, so a world made later at
+// the same address finds its own.
+const engine::World* g_lastWorld = nullptr;
+NetworkState* g_lastState = nullptr;
+
+void ForgetLastState() {
+  g_lastWorld = nullptr;
+  g_lastState = nullptr;
+}
 
 // The app's state lives and dies with its world: a next world starts from its
 // own settings and peer, not inside the room of one torn down mid-match.
@@ -26,6 +36,7 @@ class AppNetworkState final : public engine::WorldSystem {
  public:
   explicit AppNetworkState(engine::World&) {}
   ~AppNetworkState() override {
+    if (g_lastState == state.get()) ForgetLastState();
     NetworkState* previous = g_current;
     NetworkState* dying = state.get();
     g_current = dying;  // its teardown reaches itself through the facade
@@ -77,11 +88,15 @@ void NetworkState::SetPeer(std::shared_ptr<NetworkingPeerBase> peer) {
 
 NetworkState& DizuvoNetwork::S() {
   if (g_current != nullptr) return *g_current;
-  AppNetworkState& app = engine::World::Get().GetSystem<AppNetworkState>();
+  if (engine::World* w = engine::World::current(); w != nullptr && w == g_lastWorld) return *g_lastState;
+  engine::World& world = engine::World::Get();
+  AppNetworkState& app = world.GetSystem<AppNetworkState>();
   if (!app.state) {
     app.state = std::make_unique<NetworkState>();
     g_current = nullptr;  // the world's state is found through its world
   }
+  g_lastWorld = &world;
+  g_lastState = app.state.get();
   return *app.state;
 }
 

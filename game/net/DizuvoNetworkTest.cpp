@@ -256,6 +256,40 @@ TEST(DizuvoNetwork, TheClientSettingsDecideRunningInTheBackground) {
   }
 }
 
+// Without a state made current, each world has its own, also one made where
+// a torn down world was, and one current again after another world was.
+TEST(DizuvoNetwork, EachWorldFindsItsOwnState) {
+  auto makeWorld = [] {
+    auto world = std::make_unique<engine::testing::World>();
+    world->world().RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
+    world->world().RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
+    return world;
+  };
+  DizuvoNetwork::Use(nullptr);
+  for (int round = 0; round < 3; ++round) {
+    auto first = makeWorld();
+    NetworkState* firstState = &DizuvoNetwork::S();
+    const std::string fresh = DizuvoNetwork::playerName();
+    DizuvoNetwork::set_playerName("Ann");
+    {
+      auto second = makeWorld();
+      EXPECT_NE(&DizuvoNetwork::S(), firstState);
+      EXPECT_EQ(DizuvoNetwork::playerName(), fresh);
+      DizuvoNetwork::set_playerName("Bob");
+      first->world().MakeCurrent();
+      EXPECT_EQ(&DizuvoNetwork::S(), firstState);
+      EXPECT_EQ(DizuvoNetwork::playerName(), "Ann");
+      second->world().MakeCurrent();
+      EXPECT_EQ(DizuvoNetwork::playerName(), "Bob");
+    }
+    first->world().MakeCurrent();
+    EXPECT_EQ(DizuvoNetwork::playerName(), "Ann");
+    first.reset();
+    auto next = makeWorld();  // often where the first one was
+    EXPECT_EQ(DizuvoNetwork::playerName(), fresh) << "round " << round;
+  }
+}
+
 // Scenes "Menu" and "Battle", in that build order, with "Menu" loaded.
 struct TwoScenes {
   explicit TwoScenes(testing::Client& client) : client(client) {

@@ -107,6 +107,9 @@ class NetworkingPeerBase {
                    bool encrypt, const engine::ValueArray& parameters);
   // Runs an RPC content (received, or our own local call) on its view.
   virtual void ExecuteRpc(const engine::Hashtable& rpcData, int32_t senderID);
+  // Runs our own call here as ExecuteRpc would run its content, without
+  // packing it and reading it back.
+  void ExecuteOwnRpc(PhotonView& view, const std::string& methodName, const engine::ValueArray& parameters);
   virtual void SendAcksOnly() {}
   virtual bool OpFindFriends(const engine::StringArray& friendsToFind, const FindFriendsOptions& options);
   virtual bool IsRoomProtectedWithPassword(const RoomInfo& room) const;
@@ -157,8 +160,19 @@ class NetworkingPeerBase {
   // The checks and log line before an RPC is sent.
   static void LogRpcSend(const PhotonView& view, const std::string& methodName, PhotonTargets target,
                          const PlayerPtr& player);
+  // What an RPC content says besides the name and arguments; shortcut -1
+  // when the name goes itself.
+  struct RpcHeader {
+    int32_t viewId = 0;
+    int32_t prefix = 0;
+    int32_t timestamp = 0;
+    int shortcut = -1;
+  };
+  RpcHeader ReadRpcHeader(PhotonView& view, const std::string& methodName) const;
   // The RPC content: keys 0 view id, 1 prefix (when above 0), 2 time, 5 the
   // shortcut or 3 the name, 4 the arguments (when there are any).
+  static engine::Hashtable BuildRpcContent(const RpcHeader& header, const std::string& methodName,
+                                           const engine::ValueArray& parameters);
   engine::Hashtable BuildRpcContent(PhotonView& view, const std::string& methodName,
                                     const engine::ValueArray& parameters) const;
   void StoreInstantiationData(int32_t instantiationId, engine::ValueArray data);

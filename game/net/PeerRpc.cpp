@@ -92,19 +92,34 @@ void NetworkingPeerBase::LogRpcSend(const PhotonView& view, const std::string& m
               " or player:" + (player ? player->ToString() : std::string()) + ".");
 }
 
-Hashtable NetworkingPeerBase::BuildRpcContent(PhotonView& view, const std::string& methodName,
-                                              const ValueArray& parameters) const {
+NetworkingPeerBase::RpcHeader NetworkingPeerBase::ReadRpcHeader(PhotonView& view,
+                                                              const std::string& methodName) const {
+  RpcHeader h;
+  h.viewId = view.viewID();
+  h.prefix = view.prefix();
+  h.timestamp = DizuvoNetwork::ServerTimestamp();
+  if (auto it = rpcShortcuts.find(methodName); it != rpcShortcuts.end() && it->second <= 255) h.shortcut = it->second;
+  return h;
+}
+
+Hashtable NetworkingPeerBase::BuildRpcContent(const RpcHeader& h, const std::string& methodName,
+                                              const ValueArray& parameters) {
   Hashtable content;
-  content.Set(Value(uint8_t{0}), Value(view.viewID()));
-  if (view.prefix() > 0) content.Set(Value(uint8_t{1}), Value(static_cast<int16_t>(view.prefix())));
-  content.Set(Value(uint8_t{2}), Value(DizuvoNetwork::ServerTimestamp()));
-  if (auto it = rpcShortcuts.find(methodName); it != rpcShortcuts.end() && it->second <= 255) {
-    content.Set(Value(uint8_t{5}), Value(static_cast<uint8_t>(it->second)));
+  content.Set(Value(uint8_t{0}), Value(h.viewId));
+  if (h.prefix > 0) content.Set(Value(uint8_t{1}), Value(static_cast<int16_t>(h.prefix)));
+  content.Set(Value(uint8_t{2}), Value(h.timestamp));
+  if (h.shortcut >= 0) {
+    content.Set(Value(uint8_t{5}), Value(static_cast<uint8_t>(h.shortcut)));
   } else {
     content.Set(Value(uint8_t{3}), Value(methodName));
   }
   if (!parameters.empty()) content.Set(Value(uint8_t{4}), Value(parameters));
   return content;
+}
+
+Hashtable NetworkingPeerBase::BuildRpcContent(PhotonView& view, const std::string& methodName,
+                                              const ValueArray& parameters) const {
+  return BuildRpcContent(ReadRpcHeader(view, methodName), methodName, parameters);
 }
 
 void NetworkingPeerBase::RPC(PhotonView& view, const std::string& methodName, PhotonTargets target,
@@ -177,21 +192,30 @@ void LogMalformedRpc(const Hashtable& rpcData) {
   Log::Error("Malformed RPC; this should never occur. Content: " + Value(rpcData).ToString());
 }
 
+// The name a shortcut stands for in the settings' list; none when it points
+// outside the list.
+std::optional<std::string> ShortcutName(const Value& shortcut) {
+  const auto& list = DizuvoNetwork::S().clientSettings->RpcList;
+  const uint8_t* index = shortcut.TryGet<uint8_t>();
+  if (index == nullptr || *index >= list.size()) {
+    Log::Error("Could not find RPC with index: " + shortcut.ToString() +
+               ". Going to ignore! Check PhotonServerSettings.RpcList");
+    return std::nullopt;
+  }
+  return list[*index];
+}
+
 // The method name: a shortcut into the settings' list, else the name itself.
 // None when the shortcut points outside the list.
 std::optional<std::string> RpcName(const Hashtable& rpcData) {
-  if (const Value* shortcut = rpcData.Find(Value(uint8_t{5}))) {
-    const auto& list = DizuvoNetwork::S().clientSettings->RpcList;
-    const uint8_t* index = shortcut->TryGet<uint8_t>();
-    if (index == nullptr || *index >= list.size()) {
-      Log::Error("Could not find RPC with index: " + shortcut->ToString() +
-                 ". Going to ignore! Check PhotonServerSettings.RpcList");
-      return std::nullopt;
-    }
-    return list[*index];
-  }
+  if (const Value* shortcut = rpcData.Find(Value(uint8_t{5}))) return ShortcutName(*shortcut);
   if (const Value* n = rpcData.Find(Value(uint8_t{3})); n != nullptr && n->AsString() != nullptr) return *n->AsString();
   return std::string();
+}
+
+bool WellFormed(const RpcCall& call) {
+  return !call.name.empty() && engine::Utf16Length(call.name) <= kMaxRpcNameLength &&
+         call.args->size() <= kMaxRpcArguments;
 }
 
 // Reads the prefix, the name and the arguments of a content whose view id
@@ -212,7 +236,7 @@ std::optional<RpcCall> ReadRpcCall(const Hashtable& rpcData, const MessageContex
       return std::nullopt;
     }
   }
-  if (call.name.empty() || engine::Utf16Length(call.name) > kMaxRpcNameLength || call.args->size() > kMaxRpcArguments) {
+  if (!WellFormed(call)) {
     LogMalformedRpc(rpcData);
     return std::nullopt;
   }
@@ -305,6 +329,19 @@ void LogNoReceiver(const RpcCall& call, const RpcReceipt& receipt) {
   }
 }
 
+// Runs a read call on its view, if that takes it.
+void RunRpc(NetworkingPeerBase& peer, const RpcCall& call, const MessageContext& ctx, int32_t local, int32_t time) {
+  PhotonView* view = ReceivingView(peer, call, ctx, local);
+  if (view == nullptr) return;
+  if (!DizuvoNetwork::S().UseRpcComponentCache || view->RpcComponents.empty()) view->RefreshRpcComponentCache();
+  PhotonMessageInfo info(peer.GetPlayerWithId(ctx.sender), 0, view);
+  info.timeInt = time;
+  info.senderActor = ctx.sender;
+  info.local = ctx.local;
+  const RpcReceipt receipt = InvokeReceivers(*view, call, info, ctx);
+  if (receipt.receivers == 0) LogNoReceiver(call, receipt);
+}
+
 }  // namespace
 
 void NetworkingPeerBase::ExecuteRpc(const Hashtable& rpcData, int32_t senderID) {
@@ -322,16 +359,36 @@ void NetworkingPeerBase::ExecuteRpc(const Hashtable& rpcData, int32_t senderID) 
   }
   const std::optional<RpcCall> call = ReadRpcCall(rpcData, ctx);
   if (!call) return;
-  PhotonView* view = ReceivingView(*this, *call, ctx, local);
-  if (view == nullptr) return;
+  const Value* t = rpcData.Find(Value(uint8_t{2}));
+  RunRpc(*this, *call, ctx, local, t != nullptr ? t->GetOr<int32_t>(0) : 0);
+}
 
-  if (!DizuvoNetwork::S().UseRpcComponentCache || view->RpcComponents.empty()) view->RefreshRpcComponentCache();
-  PhotonMessageInfo info(GetPlayerWithId(senderID), 0, view);
-  if (const Value* t = rpcData.Find(Value(uint8_t{2}))) info.timeInt = t->GetOr<int32_t>(0);
-  info.senderActor = senderID;
-  info.local = ctx.local;
-  const RpcReceipt receipt = InvokeReceivers(*view, *call, info, ctx);
-  if (receipt.receivers == 0) LogNoReceiver(*call, receipt);
+void NetworkingPeerBase::ExecuteOwnRpc(PhotonView& view, const std::string& methodName,
+                                       const ValueArray& parameters) {
+  const RpcHeader h = ReadRpcHeader(view, methodName);
+  const int32_t local = LocalPlayer ? LocalPlayer->ID() : -1;
+  MessageContext ctx{*this, local, true, h.viewId, 0};
+  if (!SenderRule::Member().Admits(ctx)) {
+    PeerMessages::Refuse(ctx, "RPC", "sender is not a member");
+    return;
+  }
+  RpcCall call;
+  call.viewId = h.viewId;
+  // As the content carries it: a short, and only when above 0.
+  if (h.prefix > 0) call.prefix = static_cast<int16_t>(h.prefix);
+  if (h.shortcut >= 0) {
+    std::optional<std::string> name = ShortcutName(Value(static_cast<uint8_t>(h.shortcut)));
+    if (!name) return;
+    call.name = std::move(*name);
+  } else {
+    call.name = methodName;
+  }
+  call.args = &parameters;
+  if (!WellFormed(call)) {
+    LogMalformedRpc(BuildRpcContent(h, methodName, parameters));
+    return;
+  }
+  RunRpc(*this, call, ctx, local, h.timestamp);
 }
 
 // ------------------------------------------------------------------ the facade's RPC routing

@@ -100,7 +100,7 @@ void NullPeer::RPC(PhotonView& view, const std::string& methodName, PhotonTarget
     case PhotonTargets::AllBuffered:
     case PhotonTargets::AllViaServer:
     case PhotonTargets::AllBufferedViaServer:
-      ExecuteRpc(BuildRpcContent(view, methodName, parameters), LocalPlayer ? LocalPlayer->ID() : -1);
+      ExecuteOwnRpc(view, methodName, parameters);
       break;
     default:
       // Others only: nobody here, so nothing is built; a call to one player

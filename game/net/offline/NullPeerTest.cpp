@@ -146,6 +146,55 @@ TEST_F(OfflineRoom, RpcWithBadArgumentIsRefusedAndLogged) {
   EXPECT_TRUE(log.Contains("has no method \"Hit\" that takes 1 argument(s): Short"));
 }
 
+// Our own call runs here as its packed content would: the same receivers
+// and arguments, the same refusals and log lines.
+TEST_F(OfflineRoom, OwnRpcsRunAsTheirPackedContentWould) {
+  NetworkingPeerBase& peer = client.peer();
+  DizuvoNetwork::S().clientSettings->RpcList = {"Hit"};
+  struct Case {
+    const char* what;
+    std::string name;
+    engine::ValueArray args;
+    int32_t prefix;
+  };
+  const std::vector<Case> cases = {
+      {"a hit", "Hit", {Value(int32_t{5})}, 0},
+      {"a level prefix", "Hit", {Value(int32_t{6})}, 3},
+      {"a refused argument", "Hit", {Value(int32_t{500})}, 0},
+      {"a kind no method takes", "Hit", {Value(int16_t{5})}, 0},
+      {"no such method", "Miss", {}, 0},
+      {"a shortcut outside the list, or no method", "Gone", {}, 0},
+      {"too many arguments", "Hit", engine::ValueArray(17, Value(int32_t{1})), 0},
+      {"too long a name", std::string(65, 'h'), {}, 0},
+  };
+  PhotonView& view = client.SpawnView(1003);
+  auto& target = *view.gameObject().GetComponent<testing::HitTarget>();
+  auto run = [&](const Case& c, bool packed) {
+    view.set_prefix(c.prefix);
+    target.hits.clear();
+    peer.refusals = RefusalLog();  // a refusal is written once in a while only
+    LogCapture log;
+    if (packed)
+      peer.ExecuteRpc(peer.BuildRpcContent(view, c.name, c.args), DizuvoNetwork::player()->ID());
+    else
+      peer.ExecuteOwnRpc(view, c.name, c.args);
+    std::vector<std::string> out;
+    for (const auto& h : target.hits)
+      out.push_back("hit " + std::to_string(h.amount) + " from " + std::to_string(h.sender) + (h.local ? " local" : ""));
+    for (const engine::LogEntry& e : log.entries()) out.push_back(e.message);
+    return out;
+  };
+  for (bool shortcuts : {false, true}) {
+    peer.rpcShortcuts.clear();
+    if (shortcuts) peer.rpcShortcuts = {{"Hit", 0}, {"Gone", 7}};
+    for (const Case& c : cases) {
+      const std::vector<std::string> packed = run(c, true);
+      EXPECT_FALSE(packed.empty()) << c.what;
+      EXPECT_EQ(run(c, false), packed) << c.what << (shortcuts ? ", by shortcut" : "");
+    }
+  }
+}
+
 TEST_F(OfflineRoom, RoomWithoutMasterKeyHasNoMasterOutsideOfflineMode) {
   EXPECT_EQ(DizuvoNetwork::room()->MasterClientId(), 0);
   EXPECT_FALSE(DizuvoNetwork::isMasterClient());
