@@ -16,7 +16,7 @@ namespace engine::ui {
 void Panel::set_alpha(float a) {
   const float was = alpha_;
   alpha_ = Mathf::Clamp01(a);
-  // The alphas the walk worked out below this panel are stale.
+  // The final alphas worked out below this panel are stale.
   if (std::memcmp(&was, &alpha_, sizeof(float)) != 0 && attached()) transform().MarkValuesChanged();
 }
 
@@ -265,8 +265,8 @@ void Panel::Refresh() {
   std::swap(mine, gathered);  // a widget's fill may refresh another panel
   std::swap(changed, moved);
   // The walk is made again only when something below changed, its alphas
-  // only when one of them did; depths change without a mark, so the kept
-  // answer is sorted again.
+  // only when one of them, or the alpha the panel inherits, did; depths change
+  // without a mark, so the kept answer is sorted again.
   const float inherited = InheritedAlpha(*this);
   const Transform& t = transform();
   const bool rewalk = !walkKnown_ || t.hierarchyStamp() != walkStamp_;
@@ -323,8 +323,9 @@ void Panel::Refresh() {
       was.texture = std::move(texture);
     }
     // The same pose version is the same pose, so the matrix is read only after
-    // a move. Without a new walk no widget was made or destroyed since the
-    // last batch, so one at the same address is the same widget.
+    // a move. Without a new walk no widget below the panel was made or
+    // destroyed since the last refresh, so one at the same address is the
+    // same widget.
     const Transform& placed = w->transform();
     const uint32_t pose = placed.poseVersion();
     if (rewalk || !sameWidget || was.pose != pose) {

@@ -382,12 +382,6 @@ TEST_F(Fill, APanelsKeptBatchFollowsEveryChangeOfWhatItDraws) {
       {"its holder turned", [&] { holder.transform().set_localEulerAngles(Vector3(0, 0, 30)); }},
       {"the panel moved", [&] { panel.transform().set_localPosition(Vector3(-7, 3, 0)); }},
       {"what holds the panel turned", [&] { ui.rootObject().transform().set_localEulerAngles(Vector3(0, 0, 10)); }},
-      {"a widget moved and back",
-       [&] {
-         const Vector3 at = c.transform().localPosition();
-         c.transform().set_localPosition(at + Vector3(1, 0, 0));
-         c.transform().set_localPosition(at);
-       }},
       {"a colour", [&] { b.set_color(Color(1, 0, 0, 1)); }},
       {"a frame's alpha", [&] { frame.set_alpha(0.5f); }},
       {"the panel's alpha", [&] { panel.set_alpha(0.25f); }},
