@@ -36,7 +36,6 @@ class AppNetworkState final : public engine::WorldSystem {
  public:
   explicit AppNetworkState(engine::World&) {}
   ~AppNetworkState() override {
-    if (g_lastState == state.get()) ForgetLastState();
     NetworkState* previous = g_current;
     NetworkState* dying = state.get();
     g_current = dying;  // its teardown reaches itself through the facade
@@ -72,6 +71,7 @@ NetworkState::NetworkState() {
 }
 
 NetworkState::~NetworkState() {
+  if (g_lastState == this) ForgetLastState();
   if (PhotonHandler* handler = photonMono.get()) handler->StopFallbackSendAckThread();
   if (g_current == this) g_current = nullptr;
 }

@@ -383,7 +383,10 @@ void NetworkingPeerBase::ExecuteOwnRpc(PhotonView& view, const std::string& meth
   } else {
     call.name = methodName;
   }
-  call.args = &parameters;
+  // Receivers read a copy, as the packed content gave them: the caller's array
+  // may change while they run.
+  const ValueArray args = parameters;
+  call.args = &args;
   if (!WellFormed(call)) {
     LogMalformedRpc(BuildRpcContent(h, methodName, parameters));
     return;
