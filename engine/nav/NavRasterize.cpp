@@ -117,7 +117,7 @@ bool ColumnKept(const float* row, int nrow, float line) {
 // The columns [lo, hi] of row piece `row` that keep a piece; lo > hi when none.
 // A column keeps one when some point lies at or before its line and, past the
 // first, some point lies past the line before it; a piece ending exactly on
-// that line is counted out.
+// that line is counted out unless three of its points lie on it.
 void KeptColumns(const float* row, int nrow, const rcHeightfield& hf, const Lines& columns, int& lo, int& hi) {
   float minX = row[kX], maxX = row[kX];
   for (int i = 1; i < nrow; ++i)

@@ -23,7 +23,7 @@ struct Compact {
 };
 
 // Block columns of random heights with floating slabs over them: regions of
-// every size, cut by walls, stacked on several floors, of three areas.
+// every size, cut by walls, stacked on several floors.
 testing::BlockMesh Level(std::mt19937& random, int size) {
   std::uniform_int_distribution<int> tall(0, 3);
   std::vector<int> heights(static_cast<size_t>(size * size));
@@ -54,6 +54,7 @@ TEST(NavRegions, GiveRecastsOwnMonotoneRegions) {
     for (const Vector3& v : mesh.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
     const int count = static_cast<int>(mesh.triangles.size() / 3);
     std::vector<unsigned char> areas(static_cast<size_t>(count));
+    // Two areas, so that regions also part where the area changes.
     for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
     const float cs = 0.1f, ch = 0.05f, cx = corner(random), cz = corner(random);
     const float bmin[3] = {cx, -0.5f, cz}, bmax[3] = {cx + 142 * cs, 8.0f, cz + 142 * cs};
