@@ -441,5 +441,36 @@ TEST(Collisions, AThinBoxSqueezedOntoASolidMeshStaysOnIt) {
   }
 }
 
+// Only a box pushed through a face is turned back to its front: one that meets
+// a face from behind bounces off it, and one resting across a solid's edge
+// stays where it lies.
+TEST(Collisions, ABoxMeetingAFaceFromBehindOrAcrossAnEdgeKeepsItsContact) {
+  {
+    testing::World world;
+    SpawnMesh(world, "ceiling", FloorMesh(10, 2));
+    SceneObject& crate = world.Spawn("crate");
+    crate.transform().set_position(Vector3(0, 1.4f, 0));
+    crate.AddComponent<BoxCollider>().set_size(Vector3(0.4f, 0.4f, 0.4f));
+    Rigidbody& body = crate.AddComponent<Rigidbody>();
+    body.AddForce(Vector3(0, 4, 0), ForceMode::VelocityChange);
+    world.StepSeconds(1.0);
+    EXPECT_LT(crate.transform().position().y, 2.0f);
+  }
+  {
+    testing::World world;
+    auto mesh = std::make_shared<CollisionMesh>();
+    testing::AddBox(*mesh, Vector3(-4, -1, -4), Vector3(4, 0, 4));
+    testing::SpawnMesh(world, "block", mesh);
+    SceneObject& crate = world.Spawn("crate");
+    const Vector3 lying(3.9f, 0.25f, 0);
+    crate.transform().set_position(lying);
+    crate.AddComponent<BoxCollider>().set_size(Vector3(0.5f, 0.5f, 0.5f));
+    crate.AddComponent<Rigidbody>();
+    world.StepSeconds(3.0);
+    EXPECT_NEAR(crate.transform().position().x, lying.x, 0.01f);
+    EXPECT_GT(crate.transform().position().y, 0.2f);
+  }
+}
+
 }  // namespace
 }  // namespace engine

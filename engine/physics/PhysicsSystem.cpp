@@ -84,8 +84,8 @@ void EraseValue(std::vector<T>& v, const T& value) {
 uint64_t nextSerial = 1;
 
 // Bullet predicts the next pose of every dynamic body, asleep or not. A
-// sleeping body has no speed (it is stopped as it falls asleep) and is woken
-// before it moves again, when its pose is predicted afresh: it is skipped.
+// sleeping body has no speed (it is stopped as it falls asleep), so its
+// predicted pose is its pose: it is skipped. Once woken it is integrated as usual.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -106,23 +106,26 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 // The faces of a mesh look out of its solid. A box pressed through one (by a
 // character standing on it, say) gets its deepest point from the far side, and
 // the closest-point search would push it on through the mesh: a contact that
-// pushes into a triangle's back pushes out of its front instead.
+// pushes clearly into a triangle's back, deeper than a touch from behind can
+// reach in a step, pushes out of its front instead. A box that meets a face
+// from behind, or one that rests across an edge, keeps its contact.
 class FacingResult final : public btManifoldResult {
  public:
-  FacingResult(btManifoldResult& out, const btVector3& front)
-      : btManifoldResult(out.getBody0Wrap(), out.getBody1Wrap()), out_(out), front_(front) {
+  FacingResult(btManifoldResult& out, const btVector3& front, btScalar deep)
+      : btManifoldResult(out.getBody0Wrap(), out.getBody1Wrap()), out_(out), front_(front), deep_(deep) {
     m_manifoldPtr = out.getPersistentManifold();
     m_closestPointDistanceThreshold = out.m_closestPointDistanceThreshold;
   }
 
   void addContactPoint(const btVector3& normalOnTriangle, const btVector3& point, btScalar depth) override {
-    const bool behind = depth < 0 && normalOnTriangle.dot(front_) < 0;
-    out_.addContactPoint(behind ? front_ : normalOnTriangle, point, depth);
+    const bool through = depth < -deep_ && normalOnTriangle.dot(front_) < btScalar(-0.7);
+    out_.addContactPoint(through ? front_ : normalOnTriangle, point, depth);
   }
 
  private:
   btManifoldResult& out_;
   btVector3 front_;
+  btScalar deep_;
 };
 
 class FacingBoxTriangle final : public btConvexConvexAlgorithm {
@@ -140,7 +143,10 @@ class FacingBoxTriangle final : public btConvexConvexAlgorithm {
     // A sliver has no side to keep.
     if (front.length2() < btScalar(1e-12)) return btConvexConvexAlgorithm::processCollision(box, triangle, info, out);
     front.normalize();
-    FacingResult facing(*out, front);
+    // Half the box's thinnest half-width: about what a box whose middle has
+    // just passed the face sees, and more than a touch from behind.
+    const btVector3 half = static_cast<const btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithMargin();
+    FacingResult facing(*out, front, btScalar(0.5) * half[half.minAxis()]);
     btConvexConvexAlgorithm::processCollision(box, triangle, info, &facing);
   }
 };
@@ -689,7 +695,7 @@ void PhysicsSystem::AddObject(ObjectProxy& o, int flags) {
     obj.setActivationState(DISABLE_DEACTIVATION);
   }
   o.system = this;
-  NewShapeSerial(o);
+  o.shapeSerial = nextSerial++;
   o.index = objects_.size();
   objects_.push_back(&o);
   dynamics_->addCollisionObject(&obj);
@@ -981,7 +987,7 @@ void PhysicsSystem::RemoveBodyFromWorld(BodyProxy& b) {
 }
 
 void PhysicsSystem::BuildBody(BodyProxy& b) {
-  NewShapeSerial(b.object);
+  b.object.shapeSerial = nextSerial++;
   b.placed = false;
   bool wasInWorld = b.inWorld;
   RemoveBodyFromWorld(b);
@@ -1281,7 +1287,7 @@ void PhysicsSystem::SyncCollider(ColliderProxy& p) {
       shape->setUserPointer(&c);
       obj.setCollisionShape(shape.get());
       p.shape = std::move(shape);
-      NewShapeSerial(*p.own);
+      p.own->shapeSerial = nextSerial++;
       p.concave = p.shape->isConcave();
       p.own->roomy = false;
       if (obj.getBroadphaseHandle())

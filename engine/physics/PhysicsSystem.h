@@ -45,7 +45,7 @@ struct ObjectProxy {
   BodyProxy* body = nullptr;                  // Body, and the triggers that follow one
   size_t index = 0;                           // place in the system's object list
   // New whenever the object is made or its shape is made again; no two objects
-  // of a system ever share one, so it tells a remade object from the one it replaced.
+  // ever share one, so it tells a remade object from the one it replaced.
   uint64_t shapeSerial = 0;
   // A static object that moves hands the broadphase a box with room around its
   // shape, and a new one only once the shape leaves it.
@@ -202,8 +202,6 @@ class PhysicsSystem final : public WorldSystem {
   World& world() { return world_; }
 
  private:
-  uint64_t shapeSerials_ = 0;
-  void NewShapeSerial(ObjectProxy& o) { o.shapeSerial = ++shapeSerials_; }
   struct ContactRecord {
     btVector3 point;
     btVector3 normalOnB;  // from b towards a
