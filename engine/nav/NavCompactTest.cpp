@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/nav/NavTesting.h"
+#include "engine/nav/RecastTesting.h"
 
 namespace engine::nav {
 namespace {
 
-struct Field {
-  rcHeightfield* hf = rcAllocHeightfield();
-  ~Field() { rcFreeHeightField(hf); }
-};
-
-struct Compact {
-  rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-  ~Compact() { rcFreeCompactHeightfield(chf); }
-};
+using testing::Compact;
+using testing::Field;
 
 // Every span of the compact field as text (cell, height, links, area), so a
 // difference names its cell.
@@ -86,21 +79,16 @@ TEST(NavCompact, GivesRecastsOwnErodedCompactHeightfield) {
   std::uniform_real_distribution<float> corner(-1.5f, 6.0f);
   for (int round = 0; round < 3; ++round) {
     testing::BlockMesh mesh = RandomLevel(random);
-    std::vector<float> verts;
-    for (const Vector3& v : mesh.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
     const int count = static_cast<int>(mesh.triangles.size() / 3);
     std::vector<unsigned char> areas(static_cast<size_t>(count));
     for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(t % 7 == 0 ? 0 : 1 + t % 3);
-    const float cs = 0.1f, ch = 0.05f, cx = corner(random), cz = corner(random);
-    const float bmin[3] = {cx, -0.5f, cz}, bmax[3] = {cx + 142 * cs, 8.0f, cz + 142 * cs};
+    const float cx = corner(random), cz = corner(random);
     for (const Agent& agent : agents) {
       SCOPED_TRACE("round " + std::to_string(round) + ", agent " + std::to_string(agent.height) + "/" +
                    std::to_string(agent.climb) + "/" + std::to_string(agent.radius));
       rcContext ctx(false);
       Field solid;
-      ASSERT_TRUE(rcCreateHeightfield(&ctx, *solid.hf, 142, 142, bmin, bmax, cs, ch));
-      ASSERT_TRUE(rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(mesh.vertices.size()),
-                                       mesh.triangles.data(), areas.data(), count, *solid.hf, agent.climb));
+      ASSERT_TRUE(testing::RasterizeLevel(ctx, mesh, areas, cx, cz, agent.climb, *solid.hf));
       Compact ours, theirs;
       ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, agent.height, agent.climb, agent.radius, *ours.chf));
       rcFilterLowHangingWalkableObstacles(&ctx, agent.climb, *solid.hf);

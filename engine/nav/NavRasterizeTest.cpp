@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/nav/NavTesting.h"
+#include "engine/nav/RecastTesting.h"
 
 namespace engine::nav {
 namespace {
 
-struct Field {
-  rcHeightfield* hf = rcAllocHeightfield();
-  ~Field() { rcFreeHeightField(hf); }
-};
+using testing::Field;
 
 // Every span of every column as text, so a difference names its cell.
 std::vector<std::string> Spans(const rcHeightfield& hf) {

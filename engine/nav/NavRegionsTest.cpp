@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "engine/nav/NavCompact.h"
-#include "engine/nav/NavTesting.h"
+#include "engine/nav/RecastTesting.h"
 
 namespace engine::nav {
 namespace {
 
-struct Field {
-  rcHeightfield* hf = rcAllocHeightfield();
-  ~Field() { rcFreeHeightField(hf); }
-};
-
-struct Compact {
-  rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-  ~Compact() { rcFreeCompactHeightfield(chf); }
-};
+using testing::Compact;
+using testing::Field;
 
 // Block columns of random heights with floating slabs over them: regions of
 // every size, cut by walls, stacked on several floors.
@@ -50,22 +43,17 @@ TEST(NavRegions, GiveRecastsOwnMonotoneRegions) {
   std::uniform_real_distribution<float> corner(-1.5f, 4.0f);
   for (int round = 0; round < 3; ++round) {
     const testing::BlockMesh mesh = Level(random, 16);
-    std::vector<float> verts;
-    for (const Vector3& v : mesh.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
     const int count = static_cast<int>(mesh.triangles.size() / 3);
     std::vector<unsigned char> areas(static_cast<size_t>(count));
     // Two areas, so that regions also part where the area changes.
     for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
-    const float cs = 0.1f, ch = 0.05f, cx = corner(random), cz = corner(random);
-    const float bmin[3] = {cx, -0.5f, cz}, bmax[3] = {cx + 142 * cs, 8.0f, cz + 142 * cs};
+    const float cx = corner(random), cz = corner(random);
     for (const Case& k : cases) {
       SCOPED_TRACE("round " + std::to_string(round) + ", border " + std::to_string(k.border) + ", areas " +
                    std::to_string(k.minArea) + "/" + std::to_string(k.mergeArea));
       rcContext ctx(false);
       Field solid;
-      ASSERT_TRUE(rcCreateHeightfield(&ctx, *solid.hf, 142, 142, bmin, bmax, cs, ch));
-      ASSERT_TRUE(rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(mesh.vertices.size()),
-                                       mesh.triangles.data(), areas.data(), count, *solid.hf, k.climb));
+      ASSERT_TRUE(testing::RasterizeLevel(ctx, mesh, areas, cx, cz, k.climb, *solid.hf));
       Compact ours, theirs;
       ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, k.height, k.climb, k.radius, *ours.chf));
       ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, k.height, k.climb, k.radius, *theirs.chf));

@@ -1,0 +1,35 @@
+#pragma once
+// Test helpers over Recast's own fields: owners that free them, and a block
+// level rasterized into the field the nav build's stage tests compare on.
+#include <Recast.h>
+
+#include <vector>
+
+#include "engine/nav/NavTesting.h"
+
+namespace engine::testing {
+
+struct Field {
+  rcHeightfield* hf = rcAllocHeightfield();
+  ~Field() { rcFreeHeightField(hf); }
+};
+
+struct Compact {
+  rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+  ~Compact() { rcFreeCompactHeightfield(chf); }
+};
+
+// `mesh`, each triangle of its area, rasterized by Recast into a 142 x 142
+// field of 0.1 cells whose corner is at (cx, cz).
+inline bool RasterizeLevel(rcContext& ctx, const BlockMesh& mesh, const std::vector<unsigned char>& areas, float cx,
+                           float cz, int climb, rcHeightfield& hf) {
+  std::vector<float> verts;
+  for (const Vector3& v : mesh.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
+  const float cs = 0.1f, ch = 0.05f;
+  const float bmin[3] = {cx, -0.5f, cz}, bmax[3] = {cx + 142 * cs, 8.0f, cz + 142 * cs};
+  return rcCreateHeightfield(&ctx, hf, 142, 142, bmin, bmax, cs, ch) &&
+         rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(mesh.vertices.size()), mesh.triangles.data(),
+                              areas.data(), static_cast<int>(areas.size()), hf, climb);
+}
+
+}  // namespace engine::testing
