@@ -101,6 +101,10 @@ TEST_F(Placed, ATurretsHitsReachOnlyItsOwnerWhichAloneDecidesItsDeath) {
   EXPECT_TRUE(PumpUntil([&] { return log.Contains("Refused RPC _Die"); }));
   EXPECT_FALSE(mine->dead);
 
+  // Handles taken while both copies stand: the third hit may remove either
+  // object before this test reads it again.
+  const engine::Ref<AutoCanon> mineRef(mine), copyRef(copy);
+
   // Bob's hits: two leave it standing, the third destroys it on both clients.
   DamageMessage hit;
   hit.damage = 10;
@@ -115,7 +119,6 @@ TEST_F(Placed, ATurretsHitsReachOnlyItsOwnerWhichAloneDecidesItsDeath) {
     }
   }
   // Both die; a client may already have removed its object by the time the other's dies.
-  const engine::Ref<AutoCanon> mineRef(mine), copyRef(copy);
   const auto deadOrGone = [](const engine::Ref<AutoCanon>& t) { return !t || t->dead; };
   EXPECT_TRUE(PumpUntil([&] { return deadOrGone(mineRef) && deadOrGone(copyRef); }));
   EXPECT_TRUE(PumpUntil([&] { return Gone(*a, turret) && Gone(*b, turret); }));
