@@ -23,6 +23,17 @@ std::array<uint32_t, 256> CrcTable() {
   return t;
 }
 
+// A state's short and full-path name hashes.
+std::array<int, 2> NameHashes(const AnimatorControllerLayer& layer, const AnimatorState& state) {
+  return {Animator::StringToHash(state.name), Animator::StringToHash(layer.name + "." + state.name)};
+}
+
+bool Loops(const AnimatorState& s) {
+  return s.blendTree ? std::any_of(s.blendTree->children.begin(), s.blendTree->children.end(),
+                                   [](const ChildMotion& c) { return c.motion && c.motion->isLooping(); })
+                     : s.motion && s.motion->isLooping();
+}
+
 Transform* FindDeep(Transform& t, std::string_view name) {
   if (t.gameObject().name() == name) return &t;
   for (int i = 0; i < t.childCount(); ++i)
@@ -50,7 +61,13 @@ void Animator::set_runtimeAnimatorController(std::shared_ptr<const AnimatorContr
   params_.clear();
   layers_.clear();
   bindings_.clear();
+  stateHashes_.clear();
   if (!controller_) return;
+  for (const auto& layer : controller_->layers) {
+    auto& hashes = stateHashes_.emplace_back();
+    hashes.reserve(layer.states.size());
+    for (const auto& state : layer.states) hashes.push_back(NameHashes(layer, state));
+  }
   for (const auto& p : controller_->parameters) {
     float v = p.type == AnimatorControllerParameterType::Float ? p.defaultFloat
               : p.type == AnimatorControllerParameterType::Int ? float(p.defaultInt)
@@ -109,10 +126,20 @@ void Animator::SetLayerWeight(int layer, float weight) {
   layers_[size_t(layer)].weight = std::clamp(weight, 0.f, 1.f);
 }
 
-int Animator::FindState(int layer, int hash) const {
+std::array<int, 2> Animator::StateHashes(int layer, int state) const {
   const auto& l = controller_->layers[size_t(layer)];
-  for (size_t s = 0; s < l.states.size(); ++s)
-    if (StringToHash(l.states[s].name) == hash || StringToHash(l.name + "." + l.states[s].name) == hash) return int(s);
+  // Hashed when the controller was set; a layer whose states were added or removed since is hashed here.
+  if (size_t(layer) < stateHashes_.size() && stateHashes_[size_t(layer)].size() == l.states.size())
+    return stateHashes_[size_t(layer)][size_t(state)];
+  return NameHashes(l, l.states[size_t(state)]);
+}
+
+int Animator::FindState(int layer, int hash) const {
+  const size_t count = controller_->layers[size_t(layer)].states.size();
+  for (size_t s = 0; s < count; ++s) {
+    const std::array<int, 2> h = StateHashes(layer, int(s));
+    if (h[0] == hash || h[1] == hash) return int(s);
+  }
   return -1;
 }
 
@@ -240,16 +267,15 @@ AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
   if (p.state < 0) return info;
   const auto& l = controller_->layers[size_t(layer)];
   const auto& s = l.states[size_t(p.state)];
-  info.shortNameHash = StringToHash(s.name);
-  info.fullPathHash = StringToHash(l.name + "." + s.name);
+  const std::array<int, 2> names = StateHashes(layer, p.state);
+  info.shortNameHash = names[0];
+  info.fullPathHash = names[1];
   info.tagHash = StringToHash(s.tag);
   info.length = StateLength(layer, p.state);
   info.normalizedTime = p.time;
   info.speed = s.speed;
   info.speedMultiplier = SpeedMultiplier(s);
-  info.loop = s.blendTree ? std::any_of(s.blendTree->children.begin(), s.blendTree->children.end(),
-                                        [](const ChildMotion& c) { return c.motion && c.motion->isLooping(); })
-                          : s.motion && s.motion->isLooping();
+  info.loop = Loops(s);
   return info;
 }
 
@@ -313,7 +339,8 @@ std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const
 bool Animator::Passes(const AnimatorStateTransition& t, int layer, float fromNorm, float toNorm) const {
   if (!t.hasExitTime && t.conditions.empty()) return false;  // would fire every frame
   if (t.hasExitTime) {
-    bool loop = Info(layer, layers_[size_t(layer)].current).loop;
+    const int current = layers_[size_t(layer)].current.state;
+    bool loop = current >= 0 && Loops(StateOf(layer, current));
     if (loop && t.exitTime < 1) {
       // Taken at the exit time of each cycle, while the conditions hold then.
       if (!(std::floor(toNorm - t.exitTime) > std::floor(fromNorm - t.exitTime))) return false;

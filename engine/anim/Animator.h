@@ -4,6 +4,7 @@
 // takes transitions when their conditions and exit times hold, blends clips
 // onto the transforms under it and fires the clips' events by name. Root
 // motion is not applied.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -221,6 +222,7 @@ class Animator final : public Behaviour {
   void Set(int id, std::string_view name, AnimatorControllerParameterType type, float v);
   float Get(int id, std::string_view name, AnimatorControllerParameterType type) const;
   bool Warn(int id, std::string_view name, const char* what) const;
+  std::array<int, 2> StateHashes(int layer, int state) const;  // the short and full-path name's
   int FindState(int layer, int hash) const;
   bool Locate(int hash, int& layer, int& state) const;
   bool Passes(const AnimatorStateTransition& t, int layer, float fromNorm, float toNorm) const;
@@ -252,6 +254,8 @@ class Animator final : public Behaviour {
   std::vector<LookTurn> lookTurns_;
   // The objects each clip's curves animate, found once (the controller holds the clips).
   std::map<const AnimationClip*, std::vector<Ref<Transform>>> bindings_;
+  // Per layer, each state's short and full-path name hashes.
+  std::vector<std::vector<std::array<int, 2>>> stateHashes_;
   RestPose rest_;
 };
 

@@ -455,6 +455,37 @@ TEST_F(Character, TransitionInfoNamesTheBlendAndSpeedParametersScaleStates) {
   EXPECT_FLOAT_EQ(anim.GetCurrentAnimatorStateInfo(0).speedMultiplier, 2);
 }
 
+// State names are hashed when a controller is set: a new controller is found
+// by its own names, and a layer given a state afterwards still finds it.
+TEST_F(Character, StatesAreFoundByTheNamesOfTheControllerInUse) {
+  AnimatorControllerLayer base;
+  base.states = {{"Idle", "", Clip("idle", 1, 0), 1, {}}, {"Walk", "", Clip("walk", 1, 1), 1, {}}};
+  c->layers = {base};
+  auto renamed = std::make_shared<AnimatorController>(*c);
+  renamed->layers[0].name = "Legs";
+  renamed->layers[0].states[1].name = "Run";
+  Use();
+  anim.set_runtimeAnimatorController(renamed);
+  auto play = [&](const char* name) {
+    anim.Play("Idle", 0, 0);
+    anim.Play(name, 0, 0);
+    anim.Advance(0.02f);
+    return X();
+  };
+  LogCapture logs;
+  struct Case {
+    const char* name;
+    float x;  // 0: not found, Idle stays
+  };
+  for (const Case& k : {Case{"Run", 1}, Case{"Legs.Run", 1}, Case{"Walk", 0}, Case{"Base Layer.Walk", 0}})
+    EXPECT_FLOAT_EQ(play(k.name), k.x) << k.name;
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 2u);
+  Use();
+  c->layers[0].states.push_back({"Crouch", "", Clip("crouch", 1, 3), 1, {}});
+  for (const char* name : {"Crouch", "Base Layer.Crouch", "Walk"})
+    EXPECT_FLOAT_EQ(play(name), name[0] == 'W' ? 1 : 3) << name;
+}
+
 struct LookAtStand : Behaviour {
   Vector3 target;
   int passes = 0;
