@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
@@ -28,6 +29,12 @@ using engine::Mathf;
 using engine::Quaternion;
 using engine::Value;
 using engine::Vector3;
+
+// Equal to the bit, as a kept answer needs: -0 differs from 0 and a NaN matches itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // Radians per second no car turns faster than.
 constexpr float kMostSpin = 50;
@@ -186,11 +193,19 @@ void SimpleCarScript::TransportUpdate(int32_t seat) {
     Vector3 p = m.localPosition();
     p.y += c.localPosition().y - (i < wheelsPhysNullPos.size() ? wheelsPhysNullPos[i].y : 0.0f);
     m.set_localPosition(p);
-    m.set_localRotation(Quaternion::Euler(0, c.localEulerAngles().y, angle));
+    const Quaternion from = c.localRotation();
+    if (wheelTurns_.size() <= i) wheelTurns_.resize(i + 1);
+    WheelTurn& kept = wheelTurns_[i];
+    if (!kept.known || !SameBits(kept.from, from) || !SameBits(kept.angle, angle))
+      kept = {from, angle, Quaternion::Euler(0, from.eulerAngles().y, angle), true};
+    m.set_localRotation(kept.turn);
   }
 
-  if (ruleGO)
-    ruleGO->transform().set_localRotation(Quaternion::Euler(ruleGOInitRotate + Vector3(0, 1, 0) * (ruleMaxAngle * ruleRotate)));
+  if (ruleGO) {
+    const Vector3 euler = ruleGOInitRotate + Vector3(0, 1, 0) * (ruleMaxAngle * ruleRotate);
+    if (!ruleTurn_.known || !SameBits(ruleTurn_.euler, euler)) ruleTurn_ = {euler, Quaternion::Euler(euler), true};
+    ruleGO->transform().set_localRotation(ruleTurn_.turn);
+  }
   if (auto* sound = GetComponent<engine::AudioSource>())
     sound->pitch = audioPitchKoeff * std::fabs(meanRPM) / maxRPM + 1;
 }

@@ -90,6 +90,21 @@ class SimpleCarScript : public TransportScript {
   bool TakeState(const engine::Vector3& position, const engine::Quaternion& rotation, const engine::Vector3& velocity,
                  const engine::Vector3& angularVelocity, float motor, float brake, float rule);
   bool Driven(size_t i) const { return i < isWheelDriven.size() && isWheelDriven[i]; }
+
+  // The models' last turns and the figures they came from: a car at rest turns them the same every frame.
+  struct WheelTurn {
+    engine::Quaternion from;  // the wheel collider's local rotation
+    float angle = 0;          // the wheel's roll
+    engine::Quaternion turn;
+    bool known = false;
+  };
+  struct RuleTurn {
+    engine::Vector3 euler;
+    engine::Quaternion turn;
+    bool known = false;
+  };
+  std::vector<WheelTurn> wheelTurns_;
+  RuleTurn ruleTurn_;
 };
 
 }  // namespace vexel

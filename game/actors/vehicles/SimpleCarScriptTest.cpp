@@ -164,6 +164,9 @@ TEST_F(CarOnGround, SteeringStepsWithThePhysicsStepAndReturnsToTheMiddle) {
     EXPECT_EQ(W(2).steerAngle(), 0.0f) << "a rear wheel does not steer";
     EXPECT_TRUE(W(0).transform().localRotation() == engine::Quaternion::Euler(0, 25 * f.rule, 0));
     EXPECT_TRUE(car->ruleGO->transform().localRotation() == engine::Quaternion::Euler(20, 30 * f.rule, 0));
+    EXPECT_TRUE(car->wheelsModels[0]->transform().localRotation() ==
+                engine::Quaternion::Euler(0, W(0).transform().localEulerAngles().y, car->wheelsRotateAngle[0]))
+        << "the front wheel's model steers with it";
   }
 }
 
