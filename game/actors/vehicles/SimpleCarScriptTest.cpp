@@ -164,9 +164,22 @@ TEST_F(CarOnGround, SteeringStepsWithThePhysicsStepAndReturnsToTheMiddle) {
     EXPECT_EQ(W(2).steerAngle(), 0.0f) << "a rear wheel does not steer";
     EXPECT_TRUE(W(0).transform().localRotation() == engine::Quaternion::Euler(0, 25 * f.rule, 0));
     EXPECT_TRUE(car->ruleGO->transform().localRotation() == engine::Quaternion::Euler(20, 30 * f.rule, 0));
-    EXPECT_TRUE(car->wheelsModels[0]->transform().localRotation() ==
-                engine::Quaternion::Euler(0, W(0).transform().localEulerAngles().y, car->wheelsRotateAngle[0]))
-        << "the front wheel's model steers with it";
+  }
+}
+
+// A wheel in the air keeps its roll from frame to frame; its model still turns with its steering.
+TEST(SimpleCar, AStillWheelsModelTurnsWithItsSteering) {
+  engine::testing::World world;
+  TestCar& car = BuildCar(world, {0, 50, 0});
+  world.Step();
+  engine::WheelCollider& wheel = *car.wheelsPhys[0];
+  for (float steer : {20.0f, 20.0f, -10.0f, 0.0f}) {
+    wheel.transform().set_localRotation(engine::Quaternion::Euler(0, steer, 0));  // as the driver's steering does
+    world.Step();
+    ASSERT_EQ(wheel.rpm(), 0.0f);
+    EXPECT_TRUE(car.wheelsModels[0]->transform().localRotation() ==
+                engine::Quaternion::Euler(0, wheel.transform().localEulerAngles().y, car.wheelsRotateAngle[0]))
+        << steer;
   }
 }
 
