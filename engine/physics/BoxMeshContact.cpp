@@ -22,9 +22,9 @@ constexpr btScalar kTiny = btScalar(1e-12);
 // a face gives the steadier contact.
 constexpr btScalar kEdgeBias = btScalar(1e-4);
 
-// A box resting on a face sinks into it by about this much; a triangle's own
-// face wins over an edge or box axis no deeper than this past the contact reach,
-// so that the shared edges of a flat floor neither catch nor lift a box.
+// A triangle's own face is taken over another axis that is no deeper than it
+// by more than the contact reach and this (about how far a resting box sinks
+// into a floor): the shared edges of a flat floor neither catch nor lift a box.
 constexpr btScalar kFaceSlack = btScalar(0.01);
 
 // A separating axis: `n` (unit, in the box's frame) points from the triangle
@@ -375,8 +375,9 @@ class BoxMeshAlgorithm final : public btActivatingCollisionAlgorithm {
     out->setPersistentManifold(manifold_);
     manifold_->setBodies(boxWrap->getCollisionObject(), meshWrap->getCollisionObject());
     const btScalar reach = manifold_->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
+    thread_local std::vector<Contact> found;  // its room stays for the next pair
     BoxTriangles triangles(*box, boxWrap->getWorldTransform(), meshWrap->getWorldTransform(), mesh->getMargin(),
-                           reach, *out, out->getBody0Internal() == meshWrap->getCollisionObject(), found_);
+                           reach, *out, out->getBody0Internal() == meshWrap->getCollisionObject(), found);
     mesh->processAllTriangles(&triangles, triangles.lo(), triangles.hi());
     triangles.Report();
     out->refreshContactPoints();
@@ -392,7 +393,6 @@ class BoxMeshAlgorithm final : public btActivatingCollisionAlgorithm {
  private:
   btPersistentManifold* manifold_;
   bool swapped_;
-  std::vector<Contact> found_;  // its room stays for the next pass
 };
 
 class BoxMeshCreateFunc final : public btCollisionAlgorithmCreateFunc {

@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/physics/BoxMeshContact.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxMeshContact.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
