@@ -383,6 +383,7 @@ class BoxMeshAlgorithm final : public btActivatingCollisionAlgorithm {
     out->refreshContactPoints();
   }
 
+  // The world steps discretely and no body sweeps: there is no time of impact to find.
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
                                  btManifoldResult*) override {
     return 1;
