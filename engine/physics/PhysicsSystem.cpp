@@ -2,9 +2,6 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btEmptyCollisionAlgorithm.h>
-#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -15,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxMeshContact.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -99,101 +97,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
       body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
     }
   }
-};
-
-// ---- box against a mesh triangle ------------------------------------------------
-
-// The faces of a mesh look out of its solid. A box pressed through one (by a
-// character standing on it, say) gets its deepest point from the far side, and
-// the closest-point search would push it on through the mesh: a contact that
-// pushes clearly into a triangle's back, deeper than a touch from behind can
-// reach in a step, pushes out of its front instead. A box that meets a face
-// from behind, or one that rests across an edge, keeps its contact.
-class FacingResult final : public btManifoldResult {
- public:
-  FacingResult(btManifoldResult& out, const btVector3& front, btScalar deep)
-      : btManifoldResult(out.getBody0Wrap(), out.getBody1Wrap()), out_(out), front_(front), deep_(deep) {
-    m_manifoldPtr = out.getPersistentManifold();
-    m_closestPointDistanceThreshold = out.m_closestPointDistanceThreshold;
-  }
-
-  void addContactPoint(const btVector3& normalOnTriangle, const btVector3& point, btScalar depth) override {
-    const bool through = depth < -deep_ && normalOnTriangle.dot(front_) < btScalar(-0.7);
-    out_.addContactPoint(through ? front_ : normalOnTriangle, point, depth);
-  }
-
- private:
-  btManifoldResult& out_;
-  btVector3 front_;
-  btScalar deep_;
-};
-
-class FacingBoxTriangle final : public btConvexConvexAlgorithm {
- public:
-  FacingBoxTriangle(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* box,
-                    const btCollisionObjectWrapper* triangle, const btConvexConvexAlgorithm::CreateFunc& f)
-      : btConvexConvexAlgorithm(ci.m_manifold, ci, box, triangle, f.m_pdSolver, f.m_numPerturbationIterations,
-                                f.m_minimumPointsPerturbationThreshold) {}
-
-  void processCollision(const btCollisionObjectWrapper* box, const btCollisionObjectWrapper* triangle,
-                        const btDispatcherInfo& info, btManifoldResult* out) override {
-    const auto* shape = static_cast<const btTriangleShape*>(triangle->getCollisionShape());
-    const btVector3* v = shape->m_vertices1;
-    btVector3 front = triangle->getWorldTransform().getBasis() * (v[1] - v[0]).cross(v[2] - v[0]);
-    // A sliver has no side to keep.
-    if (front.length2() < btScalar(1e-12)) return btConvexConvexAlgorithm::processCollision(box, triangle, info, out);
-    front.normalize();
-    // Half the box's thinnest half-width: about what a box whose middle has
-    // just passed the face sees, and more than a touch from behind.
-    const btVector3 half = static_cast<const btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithMargin();
-    FacingResult facing(*out, front, btScalar(0.5) * half[half.minAxis()]);
-    btConvexConvexAlgorithm::processCollision(box, triangle, info, &facing);
-  }
-};
-
-// The contact algorithm of a box against one triangle of a mesh. A triangle too
-// far from the box for any contact the pair's manifold keeps gets the empty
-// algorithm: the closest-point search would find nothing to add. The rest go to
-// Bullet's convex pair algorithm, held to the front of a mesh's triangles
-// (FacingBoxTriangle). Only a mesh's triangles are judged: their
-// algorithm is made afresh each step, where a pair that lasted would keep the
-// empty one as the shapes came close.
-class BoxTriangleCreateFunc final : public btCollisionAlgorithmCreateFunc {
- public:
-  explicit BoxTriangleCreateFunc(btCollisionAlgorithmCreateFunc* convex)
-      : convex_(convex), pair_(dynamic_cast<btConvexConvexAlgorithm::CreateFunc*>(convex)) {}
-
-  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                 const btCollisionObjectWrapper* box,
-                                                 const btCollisionObjectWrapper* triangle) override {
-    const bool ofMesh = triangle->m_parent && triangle->m_parent->getCollisionShape()->isConcave();
-    if (ofMesh && ci.m_manifold && Apart(*box, *triangle, ci.m_manifold->getContactBreakingThreshold())) {
-      void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm));
-      return new (mem) btEmptyAlgorithm(ci);
-    }
-    if (ofMesh && pair_) {
-      void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(FacingBoxTriangle));
-      return new (mem) FacingBoxTriangle(ci, box, triangle, *pair_);
-    }
-    return convex_->CreateCollisionAlgorithm(ci, box, triangle);
-  }
-
- private:
-  static bool Apart(const btCollisionObjectWrapper& boxWrap, const btCollisionObjectWrapper& triWrap,
-                    btScalar breaking) {
-    const auto* box = static_cast<const btBoxShape*>(boxWrap.getCollisionShape());
-    const auto* tri = static_cast<const btTriangleShape*>(triWrap.getCollisionShape());
-    // The triangle in the box's frame.
-    const btTransform toBox = boxWrap.getWorldTransform().inverseTimes(triWrap.getWorldTransform());
-    const btVector3 v[3] = {toBox(tri->m_vertices1[0]), toBox(tri->m_vertices1[1]), toBox(tri->m_vertices1[2])};
-    // The triangle's margin rounds it outwards; the slack covers the rounding
-    // of the closest-point search.
-    constexpr btScalar kSlack = 0.01f;
-    return BoxTriangleApart(box->getHalfExtentsWithMargin(), v, breaking + tri->getMargin() + kSlack);
-  }
-
-  btCollisionAlgorithmCreateFunc* convex_;
-  btConvexConvexAlgorithm::CreateFunc* pair_;
 };
 
 // ---- query callbacks ----------------------------------------------------------
@@ -374,45 +277,6 @@ struct PenetrationCollector final : ContactCollector {
 
 }  // namespace
 
-// The separating axes of a box and a triangle: the box's faces, the triangle's
-// face and the crossings of their edges.
-bool BoxTriangleApart(const btVector3& half, const btVector3 (&v)[3], btScalar gap) {
-  // Along each of the box's own axes the box spans -half..half.
-  for (int k = 0; k < 3; ++k) {
-    const btScalar lo = btMin(v[0][k], btMin(v[1][k], v[2][k]));
-    const btScalar hi = btMax(v[0][k], btMax(v[1][k], v[2][k]));
-    if (lo - half[k] > gap || -half[k] - hi > gap) return true;
-  }
-  // The projections of the triangle on `axis` against the box's reach `r`.
-  auto apart = [gap](btScalar p0, btScalar p1, btScalar p2, btScalar r, btScalar length2) {
-    const btScalar lo = btMin(p0, btMin(p1, p2)), hi = btMax(p0, btMax(p1, p2));
-    const btScalar out = btMax(lo - r, -r - hi);
-    // A degenerate axis separates nothing.
-    return out > 0 && length2 > btScalar(1e-12) && out > gap * btSqrt(length2);
-  };
-  const btVector3 e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
-  const btVector3 n = e[0].cross(e[1]);
-  if (apart(n.dot(v[0]), n.dot(v[1]), n.dot(v[2]),
-            half.x() * btFabs(n.x()) + half.y() * btFabs(n.y()) + half.z() * btFabs(n.z()), n.length2()))
-    return true;
-  for (const btVector3& f : e) {
-    const btScalar x = f.x(), y = f.y(), z = f.z();
-    // The box's x axis crossed with the edge: (0, -z, y).
-    if (apart(y * v[0].z() - z * v[0].y(), y * v[1].z() - z * v[1].y(), y * v[2].z() - z * v[2].y(),
-              half.y() * btFabs(z) + half.z() * btFabs(y), y * y + z * z))
-      return true;
-    // y crossed with it: (z, 0, -x).
-    if (apart(z * v[0].x() - x * v[0].z(), z * v[1].x() - x * v[1].z(), z * v[2].x() - x * v[2].z(),
-              half.x() * btFabs(z) + half.z() * btFabs(x), x * x + z * z))
-      return true;
-    // z crossed with it: (-y, x, 0).
-    if (apart(x * v[0].y() - y * v[0].x(), x * v[1].y() - y * v[1].x(), x * v[2].y() - y * v[2].x(),
-              half.x() * btFabs(y) + half.y() * btFabs(x), x * x + y * y))
-      return true;
-  }
-  return false;
-}
-
 // Casts the suspension rays of one body's wheels and remembers what each hit.
 class WheelRaycaster final : public btVehicleRaycaster {
  public:
@@ -456,9 +320,10 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
   dynamics_->setForceUpdateAllAabbs(false);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
   dispatcher_->setNearCallback(&NearCallback);
-  boxTriangle_ = std::make_unique<BoxTriangleCreateFunc>(
-      config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE));
-  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, boxTriangle_.get());
+  boxMesh_ = MakeBoxMeshCreateFunc(false);
+  meshBox_ = MakeBoxMeshCreateFunc(true);
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, boxMesh_.get());
+  dispatcher_->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, meshBox_.get());
   // A body still for 0.4 s falls asleep, as the engine's bodies do (Bullet waits 2 s).
   gDeactivationTime = kSleepDelay;
   gCompoundChildShapePairCallback = &ChildPairCallback;

@@ -309,7 +309,7 @@ class PhysicsSystem final : public WorldSystem {
 
   World& world_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionAlgorithmCreateFunc> boxTriangle_;  // box against a mesh triangle
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> boxMesh_, meshBox_;  // a box against a mesh, either order
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
@@ -339,10 +339,6 @@ class PhysicsSystem final : public WorldSystem {
   std::vector<ContactPoint> points_;
   std::vector<Ref<Behaviour>> receivers_;
 };
-
-// Whether a box (its half extents, margin included) and a triangle given in the
-// box's frame are apart by more than `gap`.
-bool BoxTriangleApart(const btVector3& half, const btVector3 (&triangle)[3], btScalar gap);
 
 // The current world's physics (made on first use).
 PhysicsSystem& CurrentPhysics();
