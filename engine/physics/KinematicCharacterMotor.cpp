@@ -1,5 +1,6 @@
 #include "engine/physics/KinematicCharacterMotor.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -52,7 +53,9 @@ uint64_t Seen(const PhysicsSystem& sys, const QueryFilter& all, const Collider& 
 // collision object near them keeps its shape, pose and standing with the
 // motor's filter: a character at rest asks the same questions each step. An
 // object is known by its address and shape serial, so that one remade at a
-// freed address is not taken for the one before it.
+// freed address is not taken for the one before it. An object that changes
+// drops only the answers whose boxes its shape's box met before or meets now:
+// a query tests nothing whose box stays clear of its own.
 struct MotorQueryMemo {
   enum class Kind { Penetration, Sweep, Ray, Overlap };
   struct Entry {
@@ -76,7 +79,7 @@ struct MotorQueryMemo {
     const btCollisionShape* shape = nullptr;
     uint64_t shapeSerial = 0;
     btTransform pose = btTransform::getIdentity();
-    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};  // its box in the broadphase then (not compared)
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};       // its shape's box at that pose (not compared)
     uint64_t seen = 0;                        // Seen() of its colliders, six bits each
     std::vector<btTransform> children;        // a seen compound's child poses
     bool operator==(const Near& o) const {
@@ -143,12 +146,16 @@ struct MotorQueryMemo {
       if (out.size() <= count) out.emplace_back();
       Near& n = out[count++];
       n.object = object;
-      n.aabbMin = p->m_aabbMin;
-      n.aabbMax = p->m_aabbMax;
       n.seen = seen;
       n.shape = object->getCollisionShape();
       n.shapeSerial = proxy->shapeSerial;
       n.pose = object->getWorldTransform();
+      if (n.shape) {
+        n.shape->getAabb(n.pose, n.lo, n.hi);
+      } else {
+        n.lo = p->m_aabbMin;
+        n.hi = p->m_aabbMax;
+      }
       n.children.clear();
       if (n.shape && n.shape->isCompound()) {
         const auto* compound = static_cast<const btCompoundShape*>(n.shape);
@@ -168,12 +175,42 @@ struct MotorQueryMemo {
       return false;
     }
     if (checked) return true;
-    if (!Snapshot(sys, all, scratch) || scratch != near) {
+    if (!Snapshot(sys, all, scratch)) {
       Clear();
       return false;
     }
+    if (scratch != near) {
+      DropTouched();
+      near.swap(scratch);
+      if (entries.empty()) {
+        Clear();
+        return false;
+      }
+    }
     checked = true;
     return true;
+  }
+
+  // Drops the answers an object that differs between `near` and `scratch`
+  // (both in address order) may have changed: it came, went or changed.
+  void DropTouched() {
+    auto drop = [&](const Near& n) {
+      std::erase_if(entries, [&](const Entry& e) { return TestAabbAgainstAabb2(e.lo, e.hi, n.lo, n.hi); });
+    };
+    size_t i = 0, j = 0;
+    while (i < near.size() || j < scratch.size()) {
+      if (j == scratch.size() || (i < near.size() && near[i].object < scratch[j].object)) {
+        drop(near[i++]);
+      } else if (i == near.size() || scratch[j].object < near[i].object) {
+        drop(scratch[j++]);
+      } else {
+        if (!(near[i] == scratch[j])) {
+          drop(near[i]);
+          drop(scratch[j]);
+        }
+        ++i, ++j;
+      }
+    }
   }
 
   Entry* Find(const Entry& q) {
@@ -437,7 +474,8 @@ const MotorQueryMemo::Entry& Answer(MotorQueryMemo* memo, bool resting, PhysicsS
     ask(question);
     return question;
   }
-  if (const MotorQueryMemo::Entry* e = memo->Find(question); e && memo->Valid(sys, all)) return *e;
+  if (memo->Valid(sys, all))
+    if (const MotorQueryMemo::Entry* e = memo->Find(question)) return *e;
   ask(question);
   btVector3 lo, hi;
   box(lo, hi);

@@ -235,23 +235,32 @@ TEST_F(MotorScene, AtRestSeesEveryChangeOfTheGroundUnderIt) {
   Physics::IgnoreLayerCollision(0, 8, false);
 }
 
-// A body that comes to lie in a resting character pushes it out, and one that
-// leaves lets it stand where it was.
+// A body that comes to lie in a resting character pushes it out, whether it
+// is made there or moved there from close beside it, and one that leaves lets
+// it stand where it was.
 TEST_F(MotorScene, AtRestIsPushedByWhatArrivesInIt) {
-  Spawn({0, 0, 0});
-  Run(0.5f);
-  ASSERT_NEAR(Feet().x, 0, 1e-3f);
-  auto& crate = world.Spawn("crate");
-  crate.transform().set_position({0.7f, 1, 0});
-  crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
-  Run(0.1f);
-  EXPECT_LT(Feet().x, 0.7f - 0.5f - 0.5f + 0.02f) << "out of the crate";
-  const float pushed = Feet().x;
-  crate.SetActive(false);
-  Run(0.2f);
-  EXPECT_NEAR(Feet().x, pushed, 1e-4f);
-  Collider* found[8];
-  EXPECT_EQ(motor->CharacterOverlap({0.7f, -0.1f, 0}, Quaternion::identity, found, -1), 1) << "the floor alone";
+  for (const float besideX : {0.0f, 1.25f}) {
+    Spawn({0, 0, 0});
+    Run(0.5f);
+    ASSERT_NEAR(Feet().x, 0, 1e-3f) << besideX;
+    auto& crate = world.Spawn("crate");
+    crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
+    if (besideX > 0) {
+      crate.transform().set_position({besideX, 1, 0});
+      Run(0.2f);
+      ASSERT_NEAR(Feet().x, 0, 1e-3f) << "a crate beside it does not push";
+    }
+    crate.transform().set_position({0.7f, 1, 0});
+    Run(0.1f);
+    EXPECT_LT(Feet().x, 0.7f - 0.5f - 0.5f + 0.02f) << "out of the crate " << besideX;
+    const float pushed = Feet().x;
+    crate.SetActive(false);
+    Run(0.2f);
+    EXPECT_NEAR(Feet().x, pushed, 1e-4f) << besideX;
+    Collider* found[8];
+    EXPECT_EQ(motor->CharacterOverlap({0.7f, -0.1f, 0}, Quaternion::identity, found, -1), 1) << "the floor alone";
+    motor->gameObject().SetActive(false);
+  }
 }
 
 TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {
