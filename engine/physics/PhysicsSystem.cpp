@@ -850,8 +850,11 @@ void PhysicsSystem::DropPairs(const Collider& c) {
 
 void PhysicsSystem::PairTable::Clear() {
   if (count_ == 0) return;
-  std::fill(slots_.begin(), slots_.end(), Slot{});
   count_ = 0;
+  if (++stamp_ != 0) return;
+  // The stamps came round: every slot is emptied once.
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  stamp_ = 1;
 }
 
 size_t PhysicsSystem::PairTable::SlotOf(const PairKey& key) const {
@@ -865,7 +868,7 @@ size_t PhysicsSystem::PairTable::Find(const PairKey& key) const {
   if (count_ == 0) return npos;
   for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[i];
-    if (!s.a) return npos;
+    if (s.stamp != stamp_) return npos;
     if (s.a == key.a && s.b == key.b) return s.place;
   }
 }
@@ -874,8 +877,8 @@ std::pair<size_t, bool> PhysicsSystem::PairTable::Insert(const PairKey& key, siz
   if ((count_ + 1) * 2 > slots_.size()) Grow();
   for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
     Slot& s = slots_[i];
-    if (!s.a) {
-      s = Slot{key.a, key.b, place};
+    if (s.stamp != stamp_) {
+      s = Slot{key.a, key.b, static_cast<uint32_t>(place), stamp_};
       ++count_;
       return {place, true};
     }
@@ -887,8 +890,10 @@ void PhysicsSystem::PairTable::Grow() {
   std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
   old.swap(slots_);
   count_ = 0;
+  const uint32_t live = stamp_;
+  stamp_ = 1;  // the new room is all empty
   for (const Slot& s : old)
-    if (s.a) Insert(PairKey{s.a, s.b}, s.place);
+    if (s.stamp == live) Insert(PairKey{s.a, s.b}, s.place);
 }
 
 void PhysicsSystem::ReattachColliders(SceneObject& root) {
@@ -1599,14 +1604,18 @@ void PhysicsSystem::GatherPairs() {
         auto [at, added] = pairIndex_.Insert(key, pairs_.size());
         place = at;
         if (added) {
-          const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
-          if (asleep) {
+          const size_t before = previousIndex_.Find(key);
+          const bool seen = before != PairTable::npos;
+          if (seen) previous_[before].stays = true;
+          if (resting && seen) {
             pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
+            pairs_.back().seen = true;
             if (onePair) break;
             continue;
           }
           btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
           pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+          pairs_.back().seen = seen;
         }
       }
       Pair& pair = pairs_[place];
@@ -1670,13 +1679,11 @@ void PhysicsSystem::DispatchEvents() {
   events.clear();
   for (const Pair& p : pairs_) {
     if (p.asleep) continue;
-    bool seen = previousIndex_.Find(PairKey{p.a, p.b}) != PairTable::npos;
-    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p.relativeVelocity,
+    events.push_back(Event{p.seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p.relativeVelocity,
                            p.firstContact});
   }
   for (const Pair& p : previous_)
-    if (pairIndex_.Find(PairKey{p.a, p.b}) == PairTable::npos)
-      events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, p.relativeVelocity, -1});
+    if (!p.stays) events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, p.relativeVelocity, -1});
   previous_.clear();
   previousIndex_.Clear();
   // The contacts go with the events: the next step gathers into other room.

@@ -217,6 +217,8 @@ class PhysicsSystem final : public WorldSystem {
     bool asleep = false;         // a touch of bodies at rest: it stays, but reports nothing
     int firstContact = -1;       // its contacts, chained through contacts_
     int lastContact = -1;
+    bool seen = false;   // it touched at the step before
+    bool stays = false;  // (a pair of the step before) it touches at this step too
   };
   struct PairKey {
     const Collider* a;
@@ -230,6 +232,8 @@ class PhysicsSystem final : public WorldSystem {
   };
   // Places of pairs in their list by their two colliders. Open addressing over
   // room that is kept from step to step: the step allocates nothing once warm.
+  // A slot holds a key only while it carries the table's stamp, so that
+  // clearing is a new stamp, not a pass over the room.
   class PairTable {
    public:
     static constexpr size_t npos = ~size_t{0};
@@ -241,14 +245,16 @@ class PhysicsSystem final : public WorldSystem {
 
    private:
     struct Slot {
-      const Collider* a = nullptr;  // null: empty
+      const Collider* a = nullptr;
       const Collider* b = nullptr;
-      size_t place = 0;
+      uint32_t place = 0;
+      uint32_t stamp = 0;  // not the table's: empty
     };
     size_t SlotOf(const PairKey& key) const;
     void Grow();
     std::vector<Slot> slots_;
     size_t count_ = 0;
+    uint32_t stamp_ = 1;
   };
   enum class EventKind { Enter, Stay, Exit };
   struct Event {
