@@ -1151,9 +1151,16 @@ void PhysicsSystem::SyncVehicles(float dt) {
   for (BodyProxy* b : bodyOrder_) {
     if (!b->vehicle || b->rigidbody->isKinematic_) continue;
     btRaycastVehicle& v = *b->vehicle->vehicle;
+    bool driven = false;
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+      const auto& w = static_cast<const WheelCollider&>(*b->wheels[i]->collider);
+      if (w.motorTorque_ != 0.0f || w.steerAngle_ * Mathf::Deg2Rad != v.getWheelInfo(i).m_steering) driven = true;
+    }
+    if (driven) b->body->activate();
+    // Only the vehicle's own update reads the wheels' settings: a vehicle at rest needs none.
+    if (!b->body->isActive()) continue;
     btTransform inv = b->body->getWorldTransform().inverse();
     float mass = std::max(b->rigidbody->mass_, 1e-3f);
-    bool driven = false;
     for (int i = 0; i < v.getNumWheels(); ++i) {
       auto& w = static_cast<WheelCollider&>(*b->wheels[i]->collider);
       btWheelInfo& info = v.getWheelInfo(i);
@@ -1174,12 +1181,8 @@ void PhysicsSystem::SyncVehicles(float dt) {
       v.applyEngineForce(w.motorTorque_ / w.radius_, i);
       // The brake is a per-step impulse limit in Bullet.
       v.setBrake(w.brakeTorque_ / w.radius_ * dt, i);
-      float steer = w.steerAngle_ * Mathf::Deg2Rad;
-      if (w.motorTorque_ != 0.0f || steer != info.m_steering) driven = true;
-      v.setSteeringValue(steer, i);
+      v.setSteeringValue(w.steerAngle_ * Mathf::Deg2Rad, i);
     }
-    if (driven) b->body->activate();
-    if (!b->body->isActive()) continue;
     b->vehicle->raycaster->hits.clear();
     v.updateVehicle(dt);
     for (int i = 0; i < v.getNumWheels(); ++i) {
