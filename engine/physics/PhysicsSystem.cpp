@@ -1645,14 +1645,24 @@ void PhysicsSystem::Deliver(Collider& self, Collider& other, EventKind kind, boo
                             const Collision* collision) {
   SceneObject* targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-  // The room is borrowed, so that a handler that gets here again has its own.
-  std::vector<Ref<Behaviour>> receivers;
-  receivers.swap(receivers_);
-  for (SceneObject* target : targets) {
+  for (size_t k = 0; k < 2; ++k) {
+    SceneObject* target = targets[k];
     if (!target) continue;
-    receivers.clear();
-    for (const auto& c : target->components())
-      if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
+    // The list kept for the target's stamp, or one gathered into the spare
+    // room. Either is borrowed while it runs, so that a handler that gets here
+    // again gathers its own.
+    const uint64_t stamp = target->transform().hierarchyStamp();
+    std::vector<Ref<Behaviour>> receivers;
+    if (ColliderProxy* p = self.proxy_;
+        p && stamp != 0 && p->hearers[k].stamp == stamp && p->hearers[k].object == target) {
+      receivers.swap(p->hearers[k].behaviours);
+      p->hearers[k].stamp = 0;
+    } else {
+      receivers.swap(receivers_);
+      receivers.clear();
+      for (const auto& c : target->components())
+        if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
+    }
     for (const Ref<Behaviour>& r : receivers) {
       Behaviour* b = r.get();
       // Switched-off behaviours hear contacts too, as in the engine, so they can switch on.
@@ -1671,9 +1681,16 @@ void PhysicsSystem::Deliver(Collider& self, Collider& other, EventKind kind, boo
         }
       }
     }
+    // Kept for the stamp it was gathered at, unless the collider left the world.
+    if (ColliderProxy* p = self.proxy_; p && stamp != 0) {
+      ColliderProxy::Hearers& kept = p->hearers[k];
+      kept.object = target;
+      kept.stamp = stamp;
+      kept.behaviours.swap(receivers);
+    }
+    receivers.clear();
+    if (receivers.capacity() >= receivers_.capacity()) receivers.swap(receivers_);
   }
-  receivers.clear();
-  if (receivers.capacity() >= receivers_.capacity()) receivers.swap(receivers_);
 }
 
 void PhysicsSystem::DispatchEvents() {

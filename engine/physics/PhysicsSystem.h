@@ -72,6 +72,14 @@ struct ColliderProxy {
   // pose version: while the version stays, there is nothing to bring.
   bool placed = false;
   uint32_t placedVersion = 0;
+  // The behaviours that hear its contacts on its own object and on its body's,
+  // as that object's components were at a hierarchy stamp (0: none kept).
+  struct Hearers {
+    const SceneObject* object = nullptr;
+    uint64_t stamp = 0;
+    std::vector<Ref<Behaviour>> behaviours;
+  };
+  std::array<Hearers, 2> hearers;
 };
 
 // Kinematic bodies take their next pose from here; Bullet derives their velocity.
