@@ -1584,8 +1584,13 @@ void PhysicsSystem::GatherPairs() {
     for (int j = 0; j < contacts; ++j) {
       const btManifoldPoint& cp = m->getContactPoint(j);
       if (j == 0 || !onePair) {
-        ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
-        cb = ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
+        // Only a body stands for more than one collider.
+        ca = oa->kind != ObjectProxy::Kind::Body
+                 ? oa->collider
+                 : ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
+        cb = ob->kind != ObjectProxy::Kind::Body
+                 ? ob->collider
+                 : ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
         meets = ca && cb && ca != cb;
         if (meets) {
           trigger = ca->isTrigger() || cb->isTrigger();
