@@ -55,7 +55,9 @@ uint64_t Seen(const PhysicsSystem& sys, const QueryFilter& all, const Collider& 
 // object is known by its address and shape serial, so that one remade at a
 // freed address is not taken for the one before it. An object that changes
 // drops only the answers whose boxes its shape's box met before or meets now:
-// a query tests nothing whose box stays clear of its own.
+// a query tests nothing whose box stays clear of its own. A sweep's answer is
+// the nearest of the hits on each object, first found first: it stays while
+// the object was not the one hit and, as it is now, is hit only farther on.
 struct MotorQueryMemo {
   enum class Kind { Penetration, Sweep, Ray, Overlap };
   struct Entry {
@@ -104,6 +106,9 @@ struct MotorQueryMemo {
 
   PhysicsSystem* system = nullptr;
   int layer = 0;
+  // The capsule the questions are asked with now.
+  const btConvexShape* shape = nullptr;
+  float radius = 0, height = 0;
   btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
   std::vector<Near> near;
   std::vector<Entry> entries;
@@ -112,6 +117,12 @@ struct MotorQueryMemo {
   // Scratch of a comparison.
   std::vector<const btBroadphaseProxy*> objects;
   std::vector<Near> scratch;
+
+  void SetShape(const btConvexShape& s, float r, float h) {
+    shape = &s;
+    radius = r;
+    height = h;
+  }
 
   void Clear() {
     entries.clear();
@@ -180,7 +191,7 @@ struct MotorQueryMemo {
       return false;
     }
     if (scratch != near) {
-      DropTouched();
+      DropTouched(sys, all);
       near.swap(scratch);
       if (entries.empty()) {
         Clear();
@@ -193,24 +204,39 @@ struct MotorQueryMemo {
 
   // Drops the answers an object that differs between `near` and `scratch`
   // (both in address order) may have changed: it came, went or changed.
-  void DropTouched() {
-    auto drop = [&](const Near& n) {
-      std::erase_if(entries, [&](const Entry& e) { return TestAabbAgainstAabb2(e.lo, e.hi, n.lo, n.hi); });
+  void DropTouched(PhysicsSystem& sys, const QueryFilter& all) {
+    auto drop = [&](const Near* before, const Near* now) {
+      std::erase_if(entries, [&](const Entry& e) {
+        const bool met = (before && TestAabbAgainstAabb2(e.lo, e.hi, before->lo, before->hi)) ||
+                         (now && TestAabbAgainstAabb2(e.lo, e.hi, now->lo, now->hi));
+        return met && !SweepStands(sys, all, e, before ? before->object : now->object, now);
+      });
     };
     size_t i = 0, j = 0;
     while (i < near.size() || j < scratch.size()) {
       if (j == scratch.size() || (i < near.size() && near[i].object < scratch[j].object)) {
-        drop(near[i++]);
+        drop(&near[i++], nullptr);
       } else if (i == near.size() || scratch[j].object < near[i].object) {
-        drop(scratch[j++]);
+        drop(nullptr, &scratch[j++]);
       } else {
-        if (!(near[i] == scratch[j])) {
-          drop(near[i]);
-          drop(scratch[j]);
-        }
+        if (!(near[i] == scratch[j])) drop(&near[i], &scratch[j]);
         ++i, ++j;
       }
     }
+  }
+
+  // Whether the sweep `e` keeps its answer across a change of `object`, which
+  // stands as `now` (null: it left).
+  bool SweepStands(PhysicsSystem& sys, const QueryFilter& all, const Entry& e, const btCollisionObject* object,
+                   const Near* now) const {
+    if (e.kind != Kind::Sweep || !shape || e.radius != radius || e.height != height) return false;
+    if (e.found && e.sweep.object == object) return false;
+    if (!now) return true;
+    QueryFilter f = all;
+    f.mask = e.mask;
+    SweepResult hit;
+    if (!sys.SweepAgainst(*shape, e.from, e.to, f, true, *now->object, hit)) return true;
+    return e.found && hit.fraction > e.sweep.fraction;
   }
 
   Entry* Find(const Entry& q) {
@@ -276,6 +302,7 @@ void KinematicCharacterMotor::SetCapsuleDimensions(float radius, float height, f
   height_ = std::isfinite(height) ? std::max(height, radius_ * 2) : radius_ * 2;
   yOffset_ = std::isfinite(yOffset) ? yOffset : height_ * 0.5f;
   shape_ = std::make_unique<btCapsuleShape>(radius_, height_ - 2 * radius_);
+  if (memo_) memo_->SetShape(*shape_, radius_, height_);
   if (CapsuleCollider* c = capsule_.get()) {
     c->set_radius(radius_);
     c->set_height(height_);
@@ -567,7 +594,10 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
   resting_ = std::memcmp(&position_, &restPosition_, sizeof position_) == 0 &&
              std::memcmp(&rotation_, &restRotation_, sizeof rotation_) == 0;
   if (resting_) {
-    if (!memo_) memo_ = std::make_unique<MotorQueryMemo>();
+    if (!memo_) {
+      memo_ = std::make_unique<MotorQueryMemo>();
+      memo_->SetShape(*shape_, radius_, height_);
+    }
     memo_->Prune();
   }
 

@@ -263,6 +263,33 @@ TEST_F(MotorScene, AtRestIsPushedByWhatArrivesInIt) {
   }
 }
 
+// A character held still in the air sees ground that comes within its probe's
+// reach, whether it is made there or moved there from beside it.
+TEST_F(MotorScene, HeldInTheAirSeesGroundArriveUnderIt) {
+  struct Hover : ICharacterController {
+    void UpdateVelocity(Vector3& v, float) override { v = Vector3::zero; }
+  } hover;
+  for (const float besideX : {0.0f, 1.2f}) {
+    Spawn({40, 1, 0});
+    motor->CharacterController = &hover;
+    Run(0.2f);
+    ASSERT_FALSE(motor->GroundingStatus().FoundAnyGround) << besideX;
+    auto& plate = world.Spawn("plate");
+    plate.AddComponent<BoxCollider>().set_size({1, 0.2f, 1});
+    if (besideX > 0) {
+      plate.transform().set_position({40 + besideX, 0.87f, 0});
+      Run(0.2f);
+      ASSERT_FALSE(motor->GroundingStatus().FoundAnyGround) << "a plate beside it is no ground";
+    }
+    plate.transform().set_position({40, 0.87f, 0});  // its top 3 cm under the feet
+    Run(0.1f);
+    EXPECT_TRUE(motor->GroundingStatus().FoundAnyGround) << besideX;
+    EXPECT_EQ(motor->GroundingStatus().GroundCollider, plate.GetComponent<BoxCollider>()) << besideX;
+    motor->gameObject().SetActive(false);
+    plate.SetActive(false);
+  }
+}
+
 TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {
   Block("ceiling", {-1, 1.5f, -1}, {1, 3, 1});
   auto& trigger = world.Spawn("zone");

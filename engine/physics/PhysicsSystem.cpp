@@ -302,6 +302,7 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     result.point = r.m_hitPointLocal;
     result.normal = n;
     result.collider = c;
+    result.object = r.m_hitCollisionObject;
     found = true;
     return r.m_hitFraction;
   }
@@ -1824,6 +1825,19 @@ bool PhysicsSystem::Sweep(const btConvexShape& shape, const btTransform& from, c
   if (dir.length2() < 1e-12f) return false;
   SweepCollector cb(*this, f, dir.normalized(), skipStartOverlaps);
   dynamics_->convexSweepTest(&shape, from, to, cb, 0.0f);
+  if (!cb.found) return false;
+  out = cb.result;
+  return true;
+}
+
+bool PhysicsSystem::SweepAgainst(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                                 const QueryFilter& f, bool skipStartOverlaps, const btCollisionObject& object,
+                                 SweepResult& out) {
+  btVector3 dir = to.getOrigin() - from.getOrigin();
+  if (dir.length2() < 1e-12f || !PreFilter(f, &object)) return false;
+  SweepCollector cb(*this, f, dir.normalized(), skipStartOverlaps);
+  btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(&object),
+                                      object.getCollisionShape(), object.getWorldTransform(), cb, 0.0f);
   if (!cb.found) return false;
   out = cb.result;
   return true;

@@ -147,6 +147,7 @@ struct SweepResult {
   btVector3 point{0, 0, 0};
   btVector3 normal{0, 0, 0};
   Collider* collider = nullptr;
+  const btCollisionObject* object = nullptr;  // the collider's collision object
 };
 
 class PhysicsSystem final : public WorldSystem {
@@ -193,6 +194,9 @@ class PhysicsSystem final : public WorldSystem {
   // start when skipStartOverlaps.
   bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const QueryFilter& f,
              bool skipStartOverlaps, SweepResult& out);
+  // The same against one object alone, whether or not its box meets the way.
+  bool SweepAgainst(const btConvexShape& shape, const btTransform& from, const btTransform& to, const QueryFilter& f,
+                    bool skipStartOverlaps, const btCollisionObject& object, SweepResult& out);
   // Colliders the shape overlaps at `pose`, each once; stops after `limit`.
   void Overlap(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f, size_t limit,
                std::vector<Collider*>& out);
