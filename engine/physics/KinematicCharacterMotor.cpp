@@ -58,6 +58,8 @@ uint64_t Seen(const PhysicsSystem& sys, const QueryFilter& all, const Collider& 
 // a query tests nothing whose box stays clear of its own. A sweep's answer is
 // the nearest of the hits on each object, first found first: it stays while
 // the object was not the one hit and, as it is now, is hit only farther on.
+// A penetration or an overlap that found nothing stays while the object alone
+// gives nothing either.
 struct MotorQueryMemo {
   enum class Kind { Penetration, Sweep, Ray, Overlap };
   struct Entry {
@@ -209,7 +211,7 @@ struct MotorQueryMemo {
       std::erase_if(entries, [&](const Entry& e) {
         const bool met = (before && TestAabbAgainstAabb2(e.lo, e.hi, before->lo, before->hi)) ||
                          (now && TestAabbAgainstAabb2(e.lo, e.hi, now->lo, now->hi));
-        return met && !SweepStands(sys, all, e, before ? before->object : now->object, now);
+        return met && !Stands(sys, all, e, before ? before->object : now->object, now);
       });
     };
     size_t i = 0, j = 0;
@@ -225,18 +227,28 @@ struct MotorQueryMemo {
     }
   }
 
-  // Whether the sweep `e` keeps its answer across a change of `object`, which
-  // stands as `now` (null: it left).
-  bool SweepStands(PhysicsSystem& sys, const QueryFilter& all, const Entry& e, const btCollisionObject* object,
-                   const Near* now) const {
-    if (e.kind != Kind::Sweep || !shape || e.radius != radius || e.height != height) return false;
-    if (e.found && e.sweep.object == object) return false;
-    if (!now) return true;
+  // Whether `e` keeps its answer across a change of `object`, which stands as
+  // `now` (null: it left).
+  bool Stands(PhysicsSystem& sys, const QueryFilter& all, const Entry& e, const btCollisionObject* object,
+              const Near* now) const {
+    if (!shape || e.radius != radius || e.height != height) return false;
     QueryFilter f = all;
     f.mask = e.mask;
-    SweepResult hit;
-    if (!sys.SweepAgainst(*shape, e.from, e.to, f, true, *now->object, hit)) return true;
-    return e.found && hit.fraction > e.sweep.fraction;
+    switch (e.kind) {
+      case Kind::Sweep: {
+        if (e.found && e.sweep.object == object) return false;
+        SweepResult hit;
+        if (!now || !sys.SweepAgainst(*shape, e.from, e.to, f, true, *now->object, hit)) return true;
+        return e.found && hit.fraction > e.sweep.fraction;
+      }
+      case Kind::Penetration:
+        return !e.found && (!now || sys.DeepestAgainst(*shape, e.from, f, *now->object) >= -1e-4f);
+      case Kind::Overlap:
+        return e.overlaps.empty() && (!now || sys.DeepestAgainst(*shape, e.from, f, *now->object) > 0);
+      case Kind::Ray:
+        return false;
+    }
+    return false;
   }
 
   Entry* Find(const Entry& q) {

@@ -290,6 +290,37 @@ TEST_F(MotorScene, HeldInTheAirSeesGroundArriveUnderIt) {
   }
 }
 
+// A character that solves no movement is not pushed out of what comes into it,
+// but hears it, whether it is made there or moved there from beside it.
+TEST_F(MotorScene, AtRestHearsWhatComesToOverlapIt) {
+  struct Toucher : ICharacterController {
+    int touches = 0;
+    void UpdateVelocity(Vector3& v, float) override { v = Vector3::zero; }
+    void OnDiscreteCollisionDetected(Collider&) override { ++touches; }
+  } toucher;
+  for (const float besideX : {0.0f, 1.25f}) {
+    Spawn({60, 0, 0});
+    motor->CharacterController = &toucher;
+    motor->SetMovementCollisionsSolvingActivation(false);
+    motor->DiscreteCollisionEvents = true;
+    toucher.touches = 0;
+    Run(0.2f);
+    ASSERT_EQ(toucher.touches, 0) << "the floor under it is no overlap";
+    auto& crate = world.Spawn("crate");
+    crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
+    if (besideX > 0) {
+      crate.transform().set_position({60 + besideX, 1, 0});
+      Run(0.2f);
+      ASSERT_EQ(toucher.touches, 0) << "a crate beside it is no overlap";
+    }
+    crate.transform().set_position({60.7f, 1, 0});
+    Run(0.1f);
+    EXPECT_GT(toucher.touches, 0) << besideX;
+    motor->gameObject().SetActive(false);
+    crate.SetActive(false);
+  }
+}
+
 TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {
   Block("ceiling", {-1, 1.5f, -1}, {1, 3, 1});
   auto& trigger = world.Spawn("zone");

@@ -373,6 +373,12 @@ struct PenetrationCollector final : ContactCollector {
   btVector3 push{0, 0, 0};
 };
 
+struct DeepestCollector final : ContactCollector {
+  using ContactCollector::ContactCollector;
+  void OnContact(Collider&, float distance, const btVector3&) override { deepest = std::min(deepest, distance); }
+  btScalar deepest = BT_LARGE_FLOAT;
+};
+
 }  // namespace
 
 // The separating axes of a box and a triangle: the box's faces, the triangle's
@@ -1862,6 +1868,17 @@ bool PhysicsSystem::DeepestPenetration(const btCollisionShape& shape, const btTr
   if (cb.deepest >= -1e-4f) return false;
   push = cb.push;
   return true;
+}
+
+btScalar PhysicsSystem::DeepestAgainst(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
+                                       const btCollisionObject& object) {
+  if (!PreFilter(f, &object)) return BT_LARGE_FLOAT;
+  btCollisionObject query;
+  query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+  query.setWorldTransform(pose);
+  DeepestCollector cb(*this, f, &query);
+  dynamics_->contactPairTest(&query, const_cast<btCollisionObject*>(&object), cb);
+  return cb.deepest;
 }
 
 }  // namespace engine

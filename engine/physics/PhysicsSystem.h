@@ -203,6 +203,10 @@ class PhysicsSystem final : public WorldSystem {
   // The deepest penetration of the shape at `pose`: the push that frees it from that one.
   bool DeepestPenetration(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
                           btVector3& push);
+  // The distance of the deepest touch (0 or less) of the shape at `pose` with
+  // one object alone, as the two queries above find it; BT_LARGE_FLOAT when none.
+  btScalar DeepestAgainst(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
+                          const btCollisionObject& object);
 
   // Brings every collision object to its scene pose.
   void SyncTransforms();
