@@ -128,6 +128,27 @@ TEST(Triggers, RespectTheLayerMatrixAndGoToTheBodysObject) {
   EXPECT_EQ(muted.Count("TriggerEnter zone"), 1);
 }
 
+// A behaviour added while a touch goes on hears it from the next step, on the
+// collider's own object and on its body's.
+TEST(Triggers, ABehaviourAddedDuringATouchHearsItFromTheNextStep) {
+  testing::World world;
+  SpawnTrigger(world, "zone", Vector3::zero);
+  Rigidbody& mover = SpawnMover(world, "mover", Vector3(0.2f, 0, 0));
+  SceneObject& sensor = world.Spawn("sensor", &mover.transform());
+  sensor.AddComponent<SphereCollider>().set_isTrigger(true);
+  auto& first = sensor.AddComponent<Recorder>();
+  world.StepFrames(3);
+  ASSERT_EQ(first.Count("TriggerStay zone"), 2);
+  auto& body = mover.gameObject().AddComponent<Recorder>();
+  world.Step();
+  EXPECT_EQ(body.Count("TriggerStay zone"), 2);  // its own box and the sensor
+  auto& second = sensor.AddComponent<Recorder>();
+  world.Step();
+  EXPECT_EQ(second.calls, std::vector<std::string>{"TriggerStay zone"});
+  EXPECT_EQ(first.Count("TriggerStay zone"), 4);
+  EXPECT_EQ(body.Count("TriggerStay zone"), 4);
+}
+
 TEST(Triggers, ARemovedColliderLeavesWithoutExit) {
   testing::World world;
   BoxCollider& zone = SpawnTrigger(world, "zone", Vector3::zero);

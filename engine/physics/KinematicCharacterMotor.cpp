@@ -1,5 +1,6 @@
 #include "engine/physics/KinematicCharacterMotor.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -52,7 +53,13 @@ uint64_t Seen(const PhysicsSystem& sys, const QueryFilter& all, const Collider& 
 // collision object near them keeps its shape, pose and standing with the
 // motor's filter: a character at rest asks the same questions each step. An
 // object is known by its address and shape serial, so that one remade at a
-// freed address is not taken for the one before it.
+// freed address is not taken for the one before it. An object that changes
+// drops only the answers whose boxes its shape's box met before or meets now:
+// a query tests nothing whose box stays clear of its own. A sweep's answer is
+// the nearest of the hits on each object, first found first: it stays while
+// the object was not the one hit and, as it is now, is hit only farther on.
+// A penetration or an overlap that found nothing stays while the object alone
+// gives nothing either.
 struct MotorQueryMemo {
   enum class Kind { Penetration, Sweep, Ray, Overlap };
   struct Entry {
@@ -76,7 +83,7 @@ struct MotorQueryMemo {
     const btCollisionShape* shape = nullptr;
     uint64_t shapeSerial = 0;
     btTransform pose = btTransform::getIdentity();
-    btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};  // its box in the broadphase then (not compared)
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};       // its shape's box at that pose (not compared)
     uint64_t seen = 0;                        // Seen() of its colliders, six bits each
     std::vector<btTransform> children;        // a seen compound's child poses
     bool operator==(const Near& o) const {
@@ -101,6 +108,9 @@ struct MotorQueryMemo {
 
   PhysicsSystem* system = nullptr;
   int layer = 0;
+  // The capsule the questions are asked with now.
+  const btConvexShape* shape = nullptr;
+  float radius = 0, height = 0;
   btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
   std::vector<Near> near;
   std::vector<Entry> entries;
@@ -109,6 +119,12 @@ struct MotorQueryMemo {
   // Scratch of a comparison.
   std::vector<const btBroadphaseProxy*> objects;
   std::vector<Near> scratch;
+
+  void SetShape(const btConvexShape& s, float r, float h) {
+    shape = &s;
+    radius = r;
+    height = h;
+  }
 
   void Clear() {
     entries.clear();
@@ -143,12 +159,16 @@ struct MotorQueryMemo {
       if (out.size() <= count) out.emplace_back();
       Near& n = out[count++];
       n.object = object;
-      n.aabbMin = p->m_aabbMin;
-      n.aabbMax = p->m_aabbMax;
       n.seen = seen;
       n.shape = object->getCollisionShape();
       n.shapeSerial = proxy->shapeSerial;
       n.pose = object->getWorldTransform();
+      if (n.shape) {
+        n.shape->getAabb(n.pose, n.lo, n.hi);
+      } else {
+        n.lo = p->m_aabbMin;
+        n.hi = p->m_aabbMax;
+      }
       n.children.clear();
       if (n.shape && n.shape->isCompound()) {
         const auto* compound = static_cast<const btCompoundShape*>(n.shape);
@@ -168,12 +188,67 @@ struct MotorQueryMemo {
       return false;
     }
     if (checked) return true;
-    if (!Snapshot(sys, all, scratch) || scratch != near) {
+    if (!Snapshot(sys, all, scratch)) {
       Clear();
       return false;
     }
+    if (scratch != near) {
+      DropTouched(sys, all);
+      near.swap(scratch);
+      if (entries.empty()) {
+        Clear();
+        return false;
+      }
+    }
     checked = true;
     return true;
+  }
+
+  // Drops the answers an object that differs between `near` and `scratch`
+  // (both in address order) may have changed: it came, went or changed.
+  void DropTouched(PhysicsSystem& sys, const QueryFilter& all) {
+    auto drop = [&](const Near* before, const Near* now) {
+      std::erase_if(entries, [&](const Entry& e) {
+        const bool met = (before && TestAabbAgainstAabb2(e.lo, e.hi, before->lo, before->hi)) ||
+                         (now && TestAabbAgainstAabb2(e.lo, e.hi, now->lo, now->hi));
+        return met && !Stands(sys, all, e, before ? before->object : now->object, now);
+      });
+    };
+    size_t i = 0, j = 0;
+    while (i < near.size() || j < scratch.size()) {
+      if (j == scratch.size() || (i < near.size() && near[i].object < scratch[j].object)) {
+        drop(&near[i++], nullptr);
+      } else if (i == near.size() || scratch[j].object < near[i].object) {
+        drop(nullptr, &scratch[j++]);
+      } else {
+        if (!(near[i] == scratch[j])) drop(&near[i], &scratch[j]);
+        ++i, ++j;
+      }
+    }
+  }
+
+  // Whether `e` keeps its answer across a change of `object`, which stands as
+  // `now` (null: it left).
+  bool Stands(PhysicsSystem& sys, const QueryFilter& all, const Entry& e, const btCollisionObject* object,
+              const Near* now) const {
+    if (!shape || e.radius != radius || e.height != height) return false;
+    QueryFilter f = all;
+    f.mask = e.mask;
+    switch (e.kind) {
+      case Kind::Sweep: {
+        if (e.found && e.sweep.object == object) return false;
+        SweepResult hit;
+        if (!now || !sys.SweepAgainst(*shape, e.from, e.to, f, true, *now->object, hit)) return true;
+        return e.found && hit.fraction > e.sweep.fraction;
+      }
+      case Kind::Penetration:
+        return !e.found && (!now || sys.DeepestAgainst(*shape, e.from, f, *now->object) >= -1e-4f);
+      case Kind::Overlap:
+        return e.overlaps.empty() && (!now || sys.DeepestAgainst(*shape, e.from, f, *now->object) > 0);
+      case Kind::Ray:
+        return false;
+    }
+    return false;
   }
 
   Entry* Find(const Entry& q) {
@@ -239,6 +314,7 @@ void KinematicCharacterMotor::SetCapsuleDimensions(float radius, float height, f
   height_ = std::isfinite(height) ? std::max(height, radius_ * 2) : radius_ * 2;
   yOffset_ = std::isfinite(yOffset) ? yOffset : height_ * 0.5f;
   shape_ = std::make_unique<btCapsuleShape>(radius_, height_ - 2 * radius_);
+  if (memo_) memo_->SetShape(*shape_, radius_, height_);
   if (CapsuleCollider* c = capsule_.get()) {
     c->set_radius(radius_);
     c->set_height(height_);
@@ -437,7 +513,8 @@ const MotorQueryMemo::Entry& Answer(MotorQueryMemo* memo, bool resting, PhysicsS
     ask(question);
     return question;
   }
-  if (const MotorQueryMemo::Entry* e = memo->Find(question); e && memo->Valid(sys, all)) return *e;
+  if (memo->Valid(sys, all))
+    if (const MotorQueryMemo::Entry* e = memo->Find(question)) return *e;
   ask(question);
   btVector3 lo, hi;
   box(lo, hi);
@@ -529,7 +606,10 @@ void KinematicCharacterMotor::UpdateMotor(float dt) {
   resting_ = std::memcmp(&position_, &restPosition_, sizeof position_) == 0 &&
              std::memcmp(&rotation_, &restRotation_, sizeof rotation_) == 0;
   if (resting_) {
-    if (!memo_) memo_ = std::make_unique<MotorQueryMemo>();
+    if (!memo_) {
+      memo_ = std::make_unique<MotorQueryMemo>();
+      memo_->SetShape(*shape_, radius_, height_);
+    }
     memo_->Prune();
   }
 

@@ -235,23 +235,90 @@ TEST_F(MotorScene, AtRestSeesEveryChangeOfTheGroundUnderIt) {
   Physics::IgnoreLayerCollision(0, 8, false);
 }
 
-// A body that comes to lie in a resting character pushes it out, and one that
-// leaves lets it stand where it was.
+// A body that comes to lie in a resting character pushes it out, whether it
+// is made there or moved there from close beside it, and one that leaves lets
+// it stand where it was.
 TEST_F(MotorScene, AtRestIsPushedByWhatArrivesInIt) {
-  Spawn({0, 0, 0});
-  Run(0.5f);
-  ASSERT_NEAR(Feet().x, 0, 1e-3f);
-  auto& crate = world.Spawn("crate");
-  crate.transform().set_position({0.7f, 1, 0});
-  crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
-  Run(0.1f);
-  EXPECT_LT(Feet().x, 0.7f - 0.5f - 0.5f + 0.02f) << "out of the crate";
-  const float pushed = Feet().x;
-  crate.SetActive(false);
-  Run(0.2f);
-  EXPECT_NEAR(Feet().x, pushed, 1e-4f);
-  Collider* found[8];
-  EXPECT_EQ(motor->CharacterOverlap({0.7f, -0.1f, 0}, Quaternion::identity, found, -1), 1) << "the floor alone";
+  for (const float besideX : {0.0f, 1.25f}) {
+    Spawn({0, 0, 0});
+    Run(0.5f);
+    ASSERT_NEAR(Feet().x, 0, 1e-3f) << besideX;
+    auto& crate = world.Spawn("crate");
+    crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
+    if (besideX > 0) {
+      crate.transform().set_position({besideX, 1, 0});
+      Run(0.2f);
+      ASSERT_NEAR(Feet().x, 0, 1e-3f) << "a crate beside it does not push";
+    }
+    crate.transform().set_position({0.7f, 1, 0});
+    Run(0.1f);
+    EXPECT_LT(Feet().x, 0.7f - 0.5f - 0.5f + 0.02f) << "out of the crate " << besideX;
+    const float pushed = Feet().x;
+    crate.SetActive(false);
+    Run(0.2f);
+    EXPECT_NEAR(Feet().x, pushed, 1e-4f) << besideX;
+    Collider* found[8];
+    EXPECT_EQ(motor->CharacterOverlap({0.7f, -0.1f, 0}, Quaternion::identity, found, -1), 1) << "the floor alone";
+    motor->gameObject().SetActive(false);
+  }
+}
+
+// A character held still in the air sees ground that comes within its probe's
+// reach, whether it is made there or moved there from beside it.
+TEST_F(MotorScene, HeldInTheAirSeesGroundArriveUnderIt) {
+  struct Hover : ICharacterController {
+    void UpdateVelocity(Vector3& v, float) override { v = Vector3::zero; }
+  } hover;
+  for (const float besideX : {0.0f, 1.2f}) {
+    Spawn({40, 1, 0});
+    motor->CharacterController = &hover;
+    Run(0.2f);
+    ASSERT_FALSE(motor->GroundingStatus().FoundAnyGround) << besideX;
+    auto& plate = world.Spawn("plate");
+    plate.AddComponent<BoxCollider>().set_size({1, 0.2f, 1});
+    if (besideX > 0) {
+      plate.transform().set_position({40 + besideX, 0.87f, 0});
+      Run(0.2f);
+      ASSERT_FALSE(motor->GroundingStatus().FoundAnyGround) << "a plate beside it is no ground";
+    }
+    plate.transform().set_position({40, 0.87f, 0});  // its top 3 cm under the feet
+    Run(0.1f);
+    EXPECT_TRUE(motor->GroundingStatus().FoundAnyGround) << besideX;
+    EXPECT_EQ(motor->GroundingStatus().GroundCollider, plate.GetComponent<BoxCollider>()) << besideX;
+    motor->gameObject().SetActive(false);
+    plate.SetActive(false);
+  }
+}
+
+// A character that solves no movement is not pushed out of what comes into it,
+// but hears it, whether it is made there or moved there from beside it.
+TEST_F(MotorScene, AtRestHearsWhatComesToOverlapIt) {
+  struct Toucher : ICharacterController {
+    int touches = 0;
+    void UpdateVelocity(Vector3& v, float) override { v = Vector3::zero; }
+    void OnDiscreteCollisionDetected(Collider&) override { ++touches; }
+  } toucher;
+  for (const float besideX : {0.0f, 1.25f}) {
+    Spawn({60, 0, 0});
+    motor->CharacterController = &toucher;
+    motor->SetMovementCollisionsSolvingActivation(false);
+    motor->DiscreteCollisionEvents = true;
+    toucher.touches = 0;
+    Run(0.2f);
+    ASSERT_EQ(toucher.touches, 0) << "the floor under it is no overlap";
+    auto& crate = world.Spawn("crate");
+    crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
+    if (besideX > 0) {
+      crate.transform().set_position({60 + besideX, 1, 0});
+      Run(0.2f);
+      ASSERT_EQ(toucher.touches, 0) << "a crate beside it is no overlap";
+    }
+    crate.transform().set_position({60.7f, 1, 0});
+    Run(0.1f);
+    EXPECT_GT(toucher.touches, 0) << besideX;
+    motor->gameObject().SetActive(false);
+    crate.SetActive(false);
+  }
 }
 
 TEST_F(MotorScene, OverlapQueryIgnoresItselfAndTriggers) {

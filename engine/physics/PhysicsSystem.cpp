@@ -205,6 +205,7 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     result.point = r.m_hitPointLocal;
     result.normal = n;
     result.collider = c;
+    result.object = r.m_hitCollisionObject;
     found = true;
     return r.m_hitFraction;
   }
@@ -273,6 +274,12 @@ struct PenetrationCollector final : ContactCollector {
   }
   float deepest = -1e-4f;
   btVector3 push{0, 0, 0};
+};
+
+struct DeepestCollector final : ContactCollector {
+  using ContactCollector::ContactCollector;
+  void OnContact(Collider&, float distance, const btVector3&) override { deepest = std::min(deepest, distance); }
+  btScalar deepest = BT_LARGE_FLOAT;
 };
 
 }  // namespace
@@ -715,8 +722,11 @@ void PhysicsSystem::DropPairs(const Collider& c) {
 
 void PhysicsSystem::PairTable::Clear() {
   if (count_ == 0) return;
-  std::fill(slots_.begin(), slots_.end(), Slot{});
   count_ = 0;
+  if (++stamp_ != 0) return;
+  // The stamps came round: every slot is emptied once.
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  stamp_ = 1;
 }
 
 size_t PhysicsSystem::PairTable::SlotOf(const PairKey& key) const {
@@ -730,7 +740,7 @@ size_t PhysicsSystem::PairTable::Find(const PairKey& key) const {
   if (count_ == 0) return npos;
   for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
     const Slot& s = slots_[i];
-    if (!s.a) return npos;
+    if (s.stamp != stamp_) return npos;
     if (s.a == key.a && s.b == key.b) return s.place;
   }
 }
@@ -739,8 +749,8 @@ std::pair<size_t, bool> PhysicsSystem::PairTable::Insert(const PairKey& key, siz
   if ((count_ + 1) * 2 > slots_.size()) Grow();
   for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
     Slot& s = slots_[i];
-    if (!s.a) {
-      s = Slot{key.a, key.b, place};
+    if (s.stamp != stamp_) {
+      s = Slot{key.a, key.b, static_cast<uint32_t>(place), stamp_};
       ++count_;
       return {place, true};
     }
@@ -752,8 +762,10 @@ void PhysicsSystem::PairTable::Grow() {
   std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
   old.swap(slots_);
   count_ = 0;
+  const uint32_t live = stamp_;
+  stamp_ = 1;  // the new room is all empty
   for (const Slot& s : old)
-    if (s.a) Insert(PairKey{s.a, s.b}, s.place);
+    if (s.stamp == live) Insert(PairKey{s.a, s.b}, s.place);
 }
 
 void PhysicsSystem::ReattachColliders(SceneObject& root) {
@@ -1011,9 +1023,16 @@ void PhysicsSystem::SyncVehicles(float dt) {
   for (BodyProxy* b : bodyOrder_) {
     if (!b->vehicle || b->rigidbody->isKinematic_) continue;
     btRaycastVehicle& v = *b->vehicle->vehicle;
+    bool driven = false;
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+      const auto& w = static_cast<const WheelCollider&>(*b->wheels[i]->collider);
+      if (w.motorTorque_ != 0.0f || w.steerAngle_ * Mathf::Deg2Rad != v.getWheelInfo(i).m_steering) driven = true;
+    }
+    if (driven) b->body->activate();
+    // Only the vehicle's own update reads the wheels' settings: a vehicle at rest needs none.
+    if (!b->body->isActive()) continue;
     btTransform inv = b->body->getWorldTransform().inverse();
     float mass = std::max(b->rigidbody->mass_, 1e-3f);
-    bool driven = false;
     for (int i = 0; i < v.getNumWheels(); ++i) {
       auto& w = static_cast<WheelCollider&>(*b->wheels[i]->collider);
       btWheelInfo& info = v.getWheelInfo(i);
@@ -1034,12 +1053,8 @@ void PhysicsSystem::SyncVehicles(float dt) {
       v.applyEngineForce(w.motorTorque_ / w.radius_, i);
       // The brake is a per-step impulse limit in Bullet.
       v.setBrake(w.brakeTorque_ / w.radius_ * dt, i);
-      float steer = w.steerAngle_ * Mathf::Deg2Rad;
-      if (w.motorTorque_ != 0.0f || steer != info.m_steering) driven = true;
-      v.setSteeringValue(steer, i);
+      v.setSteeringValue(w.steerAngle_ * Mathf::Deg2Rad, i);
     }
-    if (driven) b->body->activate();
-    if (!b->body->isActive()) continue;
     b->vehicle->raycaster->hits.clear();
     v.updateVehicle(dt);
     for (int i = 0; i < v.getNumWheels(); ++i) {
@@ -1441,8 +1456,13 @@ void PhysicsSystem::GatherPairs() {
     for (int j = 0; j < contacts; ++j) {
       const btManifoldPoint& cp = m->getContactPoint(j);
       if (j == 0 || !onePair) {
-        ca = ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
-        cb = ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
+        // Only a body stands for more than one collider.
+        ca = oa->kind != ObjectProxy::Kind::Body
+                 ? oa->collider
+                 : ColliderAt(m->getBody0(), cp.m_partId0, cp.m_index0, cp.getPositionWorldOnA());
+        cb = ob->kind != ObjectProxy::Kind::Body
+                 ? ob->collider
+                 : ColliderAt(m->getBody1(), cp.m_partId1, cp.m_index1, cp.getPositionWorldOnB());
         meets = ca && cb && ca != cb;
         if (meets) {
           trigger = ca->isTrigger() || cb->isTrigger();
@@ -1464,14 +1484,18 @@ void PhysicsSystem::GatherPairs() {
         auto [at, added] = pairIndex_.Insert(key, pairs_.size());
         place = at;
         if (added) {
-          const bool asleep = resting && previousIndex_.Find(key) != PairTable::npos;
-          if (asleep) {
+          const size_t before = previousIndex_.Find(key);
+          const bool seen = before != PairTable::npos;
+          if (seen) previous_[before].stays = true;
+          if (resting && seen) {
             pairs_.push_back(Pair{ca, cb, trigger, btVector3(0, 0, 0), true});
+            pairs_.back().seen = true;
             if (onePair) break;
             continue;
           }
           btVector3 point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f;
           pairs_.push_back(Pair{ca, cb, trigger, VelocityAt(*cb, point, true) - VelocityAt(*ca, point, true)});
+          pairs_.back().seen = seen;
         }
       }
       Pair& pair = pairs_[place];
@@ -1498,14 +1522,24 @@ void PhysicsSystem::Deliver(Collider& self, Collider& other, EventKind kind, boo
                             const Collision* collision) {
   SceneObject* targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != targets[0]) targets[1] = &rb->gameObject();
-  // The room is borrowed, so that a handler that gets here again has its own.
-  std::vector<Ref<Behaviour>> receivers;
-  receivers.swap(receivers_);
-  for (SceneObject* target : targets) {
+  for (size_t k = 0; k < 2; ++k) {
+    SceneObject* target = targets[k];
     if (!target) continue;
-    receivers.clear();
-    for (const auto& c : target->components())
-      if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
+    // The list kept for the target's stamp, or one gathered into the spare
+    // room. Either is borrowed while it runs, so that a handler that gets here
+    // again gathers its own.
+    const uint64_t stamp = target->transform().hierarchyStamp();
+    std::vector<Ref<Behaviour>> receivers;
+    if (ColliderProxy* p = self.proxy_;
+        p && stamp != 0 && p->hearers[k].stamp == stamp && p->hearers[k].object == target) {
+      receivers.swap(p->hearers[k].behaviours);
+      p->hearers[k].stamp = 0;
+    } else {
+      receivers.swap(receivers_);
+      receivers.clear();
+      for (const auto& c : target->components())
+        if (auto* b = ComponentCast<Behaviour>(c.get())) receivers.emplace_back(b);
+    }
     for (const Ref<Behaviour>& r : receivers) {
       Behaviour* b = r.get();
       // Switched-off behaviours hear contacts too, as in the engine, so they can switch on.
@@ -1524,9 +1558,16 @@ void PhysicsSystem::Deliver(Collider& self, Collider& other, EventKind kind, boo
         }
       }
     }
+    // Kept for the stamp it was gathered at, unless the collider left the world.
+    if (ColliderProxy* p = self.proxy_; p && stamp != 0) {
+      ColliderProxy::Hearers& kept = p->hearers[k];
+      kept.object = target;
+      kept.stamp = stamp;
+      kept.behaviours.swap(receivers);
+    }
+    receivers.clear();
+    if (receivers.capacity() >= receivers_.capacity()) receivers.swap(receivers_);
   }
-  receivers.clear();
-  if (receivers.capacity() >= receivers_.capacity()) receivers.swap(receivers_);
 }
 
 void PhysicsSystem::DispatchEvents() {
@@ -1535,13 +1576,11 @@ void PhysicsSystem::DispatchEvents() {
   events.clear();
   for (const Pair& p : pairs_) {
     if (p.asleep) continue;
-    bool seen = previousIndex_.Find(PairKey{p.a, p.b}) != PairTable::npos;
-    events.push_back(Event{seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p.relativeVelocity,
+    events.push_back(Event{p.seen ? EventKind::Stay : EventKind::Enter, p.a, p.b, p.trigger, p.relativeVelocity,
                            p.firstContact});
   }
   for (const Pair& p : previous_)
-    if (pairIndex_.Find(PairKey{p.a, p.b}) == PairTable::npos)
-      events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, p.relativeVelocity, -1});
+    if (!p.stays) events.push_back(Event{EventKind::Exit, p.a, p.b, p.trigger, p.relativeVelocity, -1});
   previous_.clear();
   previousIndex_.Clear();
   // The contacts go with the events: the next step gathers into other room.
@@ -1662,6 +1701,19 @@ bool PhysicsSystem::Sweep(const btConvexShape& shape, const btTransform& from, c
   return true;
 }
 
+bool PhysicsSystem::SweepAgainst(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                                 const QueryFilter& f, bool skipStartOverlaps, const btCollisionObject& object,
+                                 SweepResult& out) {
+  btVector3 dir = to.getOrigin() - from.getOrigin();
+  if (dir.length2() < 1e-12f || !PreFilter(f, &object)) return false;
+  SweepCollector cb(*this, f, dir.normalized(), skipStartOverlaps);
+  btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(&object),
+                                      object.getCollisionShape(), object.getWorldTransform(), cb, 0.0f);
+  if (!cb.found) return false;
+  out = cb.result;
+  return true;
+}
+
 void PhysicsSystem::Overlap(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
                             size_t limit, std::vector<Collider*>& out) {
   btCollisionObject query;
@@ -1681,6 +1733,17 @@ bool PhysicsSystem::DeepestPenetration(const btCollisionShape& shape, const btTr
   if (cb.deepest >= -1e-4f) return false;
   push = cb.push;
   return true;
+}
+
+btScalar PhysicsSystem::DeepestAgainst(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
+                                       const btCollisionObject& object) {
+  if (!PreFilter(f, &object)) return BT_LARGE_FLOAT;
+  btCollisionObject query;
+  query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+  query.setWorldTransform(pose);
+  DeepestCollector cb(*this, f, &query);
+  dynamics_->contactPairTest(&query, const_cast<btCollisionObject*>(&object), cb);
+  return cb.deepest;
 }
 
 }  // namespace engine

@@ -72,6 +72,14 @@ struct ColliderProxy {
   // pose version: while the version stays, there is nothing to bring.
   bool placed = false;
   uint32_t placedVersion = 0;
+  // The behaviours that hear its contacts on its own object and on its body's,
+  // as that object's components were at a hierarchy stamp (0: none kept).
+  struct Hearers {
+    const SceneObject* object = nullptr;
+    uint64_t stamp = 0;
+    std::vector<Ref<Behaviour>> behaviours;
+  };
+  std::array<Hearers, 2> hearers;
 };
 
 // Kinematic bodies take their next pose from here; Bullet derives their velocity.
@@ -139,6 +147,7 @@ struct SweepResult {
   btVector3 point{0, 0, 0};
   btVector3 normal{0, 0, 0};
   Collider* collider = nullptr;
+  const btCollisionObject* object = nullptr;  // the collider's collision object
 };
 
 class PhysicsSystem final : public WorldSystem {
@@ -185,12 +194,19 @@ class PhysicsSystem final : public WorldSystem {
   // start when skipStartOverlaps.
   bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const QueryFilter& f,
              bool skipStartOverlaps, SweepResult& out);
+  // The same against one object alone, whether or not its box meets the way.
+  bool SweepAgainst(const btConvexShape& shape, const btTransform& from, const btTransform& to, const QueryFilter& f,
+                    bool skipStartOverlaps, const btCollisionObject& object, SweepResult& out);
   // Colliders the shape overlaps at `pose`, each once; stops after `limit`.
   void Overlap(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f, size_t limit,
                std::vector<Collider*>& out);
   // The deepest penetration of the shape at `pose`: the push that frees it from that one.
   bool DeepestPenetration(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
                           btVector3& push);
+  // The distance of the deepest touch (0 or less) of the shape at `pose` with
+  // one object alone, as the two queries above find it; BT_LARGE_FLOAT when none.
+  btScalar DeepestAgainst(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
+                          const btCollisionObject& object);
 
   // Brings every collision object to its scene pose.
   void SyncTransforms();
@@ -217,6 +233,8 @@ class PhysicsSystem final : public WorldSystem {
     bool asleep = false;         // a touch of bodies at rest: it stays, but reports nothing
     int firstContact = -1;       // its contacts, chained through contacts_
     int lastContact = -1;
+    bool seen = false;   // it touched at the step before
+    bool stays = false;  // (a pair of the step before) it touches at this step too
   };
   struct PairKey {
     const Collider* a;
@@ -230,6 +248,8 @@ class PhysicsSystem final : public WorldSystem {
   };
   // Places of pairs in their list by their two colliders. Open addressing over
   // room that is kept from step to step: the step allocates nothing once warm.
+  // A slot holds a key only while it carries the table's stamp, so that
+  // clearing is a new stamp, not a pass over the room.
   class PairTable {
    public:
     static constexpr size_t npos = ~size_t{0};
@@ -241,14 +261,16 @@ class PhysicsSystem final : public WorldSystem {
 
    private:
     struct Slot {
-      const Collider* a = nullptr;  // null: empty
+      const Collider* a = nullptr;
       const Collider* b = nullptr;
-      size_t place = 0;
+      uint32_t place = 0;
+      uint32_t stamp = 0;  // not the table's: empty
     };
     size_t SlotOf(const PairKey& key) const;
     void Grow();
     std::vector<Slot> slots_;
     size_t count_ = 0;
+    uint32_t stamp_ = 1;
   };
   enum class EventKind { Enter, Stay, Exit };
   struct Event {
