@@ -18,13 +18,13 @@ constexpr btScalar kTie = btScalar(0.002);
 // Squared lengths below this are no direction.
 constexpr btScalar kTiny = btScalar(1e-12);
 
-// An edge axis must beat the best face axis by this much: where the two tie,
+// An edge axis must beat the best axis so far by this much: where the two tie,
 // a face gives the steadier contact.
 constexpr btScalar kEdgeBias = btScalar(1e-4);
 
 // A triangle's own face is taken over another axis that is no deeper than it
-// by more than the contact reach and this (about how far a resting box sinks
-// into a floor): the shared edges of a flat floor neither catch nor lift a box.
+// by more than this (about how far a resting box sinks into a floor): the
+// shared edges of a flat floor neither catch nor lift a box, whatever its size.
 constexpr btScalar kFaceSlack = btScalar(0.01);
 
 // A separating axis: `n` (unit, in the box's frame) points from the triangle
@@ -54,7 +54,7 @@ btScalar Gap(btScalar lo, btScalar hi, btScalar r, btScalar& side) {
 
 // Tests the box's faces, the triangle's face and the crossings of their edges.
 // True as soon as one axis parts the two by more than `reach`; else `face`
-// holds the triangle's face and `best` the deepest of the others.
+// holds the triangle's face and `best` the one of least overlap of the others.
 bool Separate(const btVector3& h, const btVector3 (&v)[3], btScalar reach, Face& face, Axis& best) {
   for (int k = 0; k < 3; ++k) {
     btScalar side;
@@ -170,11 +170,13 @@ class BoxTriangles final : public btTriangleCallback {
         found_(found) {
     found_.clear();
     box.getAabb(meshPose.inverseTimes(boxPose), lo_, hi_);
-    const btVector3 room(margin, margin, margin);
-    lo_ -= room + btVector3(out.m_closestPointDistanceThreshold, out.m_closestPointDistanceThreshold,
-                            out.m_closestPointDistanceThreshold);
-    hi_ += room + btVector3(out.m_closestPointDistanceThreshold, out.m_closestPointDistanceThreshold,
-                            out.m_closestPointDistanceThreshold);
+    // Only triangles the box's bounds meet, as Bullet's own convex against
+    // concave pass takes them: one reached sooner would be met by a contact
+    // still apart, and a falling box would land without its impact.
+    const btScalar extra = margin + out.m_closestPointDistanceThreshold;
+    const btVector3 room(extra, extra, extra);
+    lo_ -= room;
+    hi_ += room;
   }
 
   const btVector3& lo() const { return lo_; }
@@ -250,7 +252,7 @@ class BoxTriangles final : public btTriangleCallback {
     Axis axis = best;
     const bool behind = face.behind > face.inFront;
     const btScalar faceGap = behind ? face.behind : face.inFront;
-    if (faceGap >= best.gap - reach_ - kFaceSlack) {
+    if (faceGap >= best.gap - kFaceSlack) {
       axis = Axis{behind ? -face.front : face.front, faceGap};
     }
     // The mesh's solid lies behind its faces: a box pushed clearly into a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -24,17 +25,33 @@ MeshCollider& SpawnFineFloor(testing::World& w, const Quaternion& pose) {
   return floor;
 }
 
-Rigidbody& SpawnDrop(testing::World& w, const Vector3& size, const Vector3& at, const Quaternion& turn) {
+// A box whose middle stands at `at`; with `centre`, its body's origin lies
+// that far off the box's middle.
+Rigidbody& SpawnDrop(testing::World& w, const Vector3& size, const Vector3& at, const Quaternion& turn,
+                     const Vector3& centre = Vector3::zero) {
   SceneObject& drop = w.Spawn("drop");
-  drop.transform().set_position(at);
+  drop.transform().set_position(at - turn * centre);
   drop.transform().set_rotation(turn);
-  drop.AddComponent<BoxCollider>().set_size(size);
+  BoxCollider& box = drop.AddComponent<BoxCollider>();
+  box.set_size(size);
+  box.set_center(centre);
   return drop.AddComponent<Rigidbody>();
 }
 
+Vector3 BoxMiddle(const Rigidbody& body) {
+  const Transform& t = body.transform();
+  return t.position() + t.rotation() * body.GetComponent<BoxCollider>()->center();
+}
+
 // A weapon-like box put down, dropped or thrown onto a floor of many small
-// triangles, flat or sloped, ends at rest on its surface and falls asleep.
+// triangles, flat or sloped, ends at rest on its surface and falls asleep:
+// whichever of the two was made first, and for a box off its body's origin.
 TEST(BoxMeshContact, ABoxComesToRestOnAFineMeshAndSleeps) {
+  struct SetUp {
+    const char* name;
+    bool boxFirst;
+    Vector3 centre;
+  };
   struct Case {
     const char* name;
     float slope;        // the floor's tilt about z, degrees
@@ -52,23 +69,34 @@ TEST(BoxMeshContact, ABoxComesToRestOnAFineMeshAndSleeps) {
       {"thrown down fast", 0, Vector3(10, 0, 20), 2.0f, 15},
       {"thrown onto a slope", 15, Vector3(0, 45, 30), 2.0f, 12},
   };
-  for (const Case& c : cases) {
-    testing::World world;
-    const Quaternion tilt = Quaternion::Euler(0, 0, c.slope);
-    SpawnFineFloor(world, tilt);
-    const Vector3 up = tilt * Vector3::up;
-    const Vector3 start = up * c.height + tilt * Vector3(0.3f, 0, 0.2f);
-    Rigidbody& body = SpawnDrop(world, size, start, tilt * Quaternion::Euler(c.turn.x, c.turn.y, c.turn.z));
-    body.set_velocity(up * -c.speed);
-    world.StepSeconds(4.0);
-    const Vector3 rest = body.transform().position();
-    const float above = Vector3::Dot(rest, up);
-    EXPECT_GT(above, 0.1f - 0.02f) << c.name;
-    EXPECT_LT(above, 0.15f + 0.02f) << c.name;
-    EXPECT_LT(body.velocity().magnitude(), 0.05f) << c.name;
-    EXPECT_TRUE(body.IsSleeping()) << c.name;
-    if (c.speed == 0 && c.height == 0.1f) {
-      EXPECT_LT((rest - start).magnitude(), 0.01f) << c.name;
+  const SetUp setUps[] = {
+      {"floor first", false, Vector3::zero},
+      {"box first", true, Vector3::zero},
+      {"off its origin", false, Vector3(0.3f, 0.1f, -0.2f)},
+  };
+  for (const SetUp& u : setUps) {
+    for (const Case& c : cases) {
+      testing::World world;
+      const Quaternion tilt = Quaternion::Euler(0, 0, c.slope);
+      const Vector3 up = tilt * Vector3::up;
+      const Vector3 start = up * c.height + tilt * Vector3(0.3f, 0, 0.2f);
+      const Quaternion turn = tilt * Quaternion::Euler(c.turn.x, c.turn.y, c.turn.z);
+      Rigidbody* body = nullptr;
+      if (u.boxFirst) body = &SpawnDrop(world, size, start, turn, u.centre);
+      SpawnFineFloor(world, tilt);
+      if (!u.boxFirst) body = &SpawnDrop(world, size, start, turn, u.centre);
+      body->set_velocity(up * -c.speed);
+      world.StepSeconds(4.0);
+      const Vector3 rest = BoxMiddle(*body);
+      const float above = Vector3::Dot(rest, up);
+      const std::string name = std::string(u.name) + ", " + c.name;
+      EXPECT_GT(above, 0.1f - 0.02f) << name;
+      EXPECT_LT(above, 0.15f + 0.02f) << name;
+      EXPECT_LT(body->velocity().magnitude(), 0.05f) << name;
+      EXPECT_TRUE(body->IsSleeping()) << name;
+      if (c.speed == 0 && c.height == 0.1f) {
+        EXPECT_LT((rest - start).magnitude(), 0.01f) << name;
+      }
     }
   }
 }
@@ -104,7 +132,8 @@ TEST(BoxMeshContact, ABoxSlidingAcrossTriangleEdgesKeepsItsHeight) {
     EXPECT_GT(low, rest - 0.005f) << name;
     EXPECT_LT(high, rest + 0.005f) << name;
     EXPECT_LT(spin, 0.2f) << name;
-    // Friction alone stops it: v^2 / (2 mu g) is about 3.2.
+    // After 2 s it has gone about 3.0 (friction stops it at about 3.2): a
+    // catching edge would shorten that.
     EXPECT_GT((body.transform().position() - from).magnitude(), 2.5f) << name;
   }
 }

@@ -353,8 +353,8 @@ TEST(Collisions, ABodyWithoutCollisionDetectionFallsThroughButStillTriggers) {
 }
 
 
-// A mesh triangle is left out of a box's narrowphase only where the closest-point
-// search would find the two farther apart than the gap: boxes of all shapes and
+// BoxTriangleApart never skips a triangle that Bullet's closest-point search
+// (GJK, the reference here) finds within the gap: boxes of all shapes and
 // turns against triangles around them.
 TEST(Collisions, ABoxSkipsOnlyMeshTrianglesOutOfReach) {
   std::mt19937 random(7);
