@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -12,13 +13,13 @@ namespace engine::nav {
 namespace {
 
 // A region with its border and area, as the corner test compares them.
-unsigned int RegionAndArea(const rcCompactHeightfield &chf, int i) {
+unsigned int RegionAndArea(const rcCompactHeightfield& chf, int i) {
   return chf.spans[i].reg | (static_cast<unsigned int>(chf.areas[i]) << 16);
 }
 
 struct Tracer {
-  const rcCompactHeightfield &chf;
-  std::vector<unsigned char> &flags;  // per span, its edges not yet traced
+  const rcCompactHeightfield& chf;
+  std::vector<unsigned char>& flags;  // per span, its edges not yet traced
 
   int Across(int x, int y, int i, int dir) const {
     const int layer = rcGetCon(chf.spans[i], dir);
@@ -30,7 +31,7 @@ struct Tracer {
   // The height of the corner after edge `dir` of span i, the highest of the
   // four spans round it; `border` when it lies where a tile border region
   // meets two interior spans of one area, a corner Recast drops later.
-  int CornerHeight(int x, int y, int i, int dir, bool &border) const {
+  int CornerHeight(int x, int y, int i, int dir, bool& border) const {
     int height = chf.spans[i].y;
     const int dirp = (dir + 1) & 0x3;
     unsigned int regs[4] = {RegionAndArea(chf, i), 0, 0, 0};
@@ -67,7 +68,7 @@ struct Tracer {
   // The raw outline from span i of column (x, y): a point (x, y, z, the
   // region across and its flags) for each untraced edge, clockwise; the
   // edges are marked traced.
-  void Walk(int x, int y, int i, std::vector<int> &points) {
+  void Walk(int x, int y, int i, std::vector<int>& points) {
     int dir = 0;
     while ((flags[static_cast<size_t>(i)] & (1 << dir)) == 0) ++dir;
     const int startDir = dir, startSpan = i;
@@ -119,15 +120,15 @@ float DistancePtSeg(int x, int z, int px, int pz, int qx, int qz) {
 }
 
 // Point i + 1 of `simplified` becomes raw point `raw`.
-void InsertAfter(std::vector<int> &simplified, size_t i, const std::vector<int> &points, int raw) {
-  const int *p = &points[static_cast<size_t>(raw) * 4];
+void InsertAfter(std::vector<int>& simplified, size_t i, const std::vector<int>& points, int raw) {
+  const int* p = &points[static_cast<size_t>(raw) * 4];
   simplified.insert(simplified.begin() + static_cast<std::ptrdiff_t>((i + 1) * 4), {p[0], p[1], p[2], raw});
 }
 
 // Recast's simplification of a raw outline: the points where the region
 // across changes, then the raw points farthest from the walls until every one
 // is within maxError, then walls longer than maxEdgeLen halved.
-void Simplify(const std::vector<int> &points, std::vector<int> &simplified, float maxError, int maxEdgeLen) {
+void Simplify(const std::vector<int>& points, std::vector<int>& simplified, float maxError, int maxEdgeLen) {
   const int pn = static_cast<int>(points.size() / 4);
   auto flagsOf = [&](int i) { return points[static_cast<size_t>(i) * 4 + 3]; };
   bool connections = false;
@@ -136,7 +137,7 @@ void Simplify(const std::vector<int> &points, std::vector<int> &simplified, floa
     for (int i = 0; i < pn; ++i) {
       const int a = flagsOf(i), b = flagsOf((i + 1) % pn);
       if ((a & RC_CONTOUR_REG_MASK) != (b & RC_CONTOUR_REG_MASK) || (a & RC_AREA_BORDER) != (b & RC_AREA_BORDER)) {
-        const int *p = &points[static_cast<size_t>(i) * 4];
+        const int* p = &points[static_cast<size_t>(i) * 4];
         simplified.insert(simplified.end(), {p[0], p[1], p[2], i});
       }
     }
@@ -151,7 +152,7 @@ void Simplify(const std::vector<int> &points, std::vector<int> &simplified, floa
       if (x > urx || (x == urx && z > urz)) ur = i;
     }
     for (int i : {ll, ur}) {
-      const int *p = &points[static_cast<size_t>(i) * 4];
+      const int* p = &points[static_cast<size_t>(i) * 4];
       simplified.insert(simplified.end(), {p[0], p[1], p[2], i});
     }
   }
@@ -224,7 +225,7 @@ void Simplify(const std::vector<int> &points, std::vector<int> &simplified, floa
 
 // Drops each point level with the next on the ground plane, as Recast does:
 // the point after a dropped one is not tested again against its new next.
-void RemoveDegenerateSegments(std::vector<int> &simplified) {
+void RemoveDegenerateSegments(std::vector<int>& simplified) {
   int n = static_cast<int>(simplified.size() / 4);
   for (int i = 0; i < n; ++i) {
     const int next = i + 1 < n ? i + 1 : 0;
@@ -239,10 +240,19 @@ void RemoveDegenerateSegments(std::vector<int> &simplified) {
 
 // Twice the signed area of an outline on the ground plane, rounded as Recast
 // rounds it.
-int Area(const int *verts, int n) {
+int Area(const int* verts, int n) {
   int area = 0;
   for (int i = 0, j = n - 1; i < n; j = i++) area += verts[i * 4] * verts[j * 4 + 2] - verts[j * 4] * verts[i * 4 + 2];
   return (area + 1) / 2;
+}
+
+// Whether the next eight flags of a row (of `left`) are all 1.
+constexpr int kRun = 8;
+bool AllOnes(const unsigned char* flags, size_t left) {
+  if (left < kRun) return false;
+  uint64_t run;
+  std::memcpy(&run, flags, sizeof run);
+  return run == 0x0101010101010101ull;
 }
 
 struct Outline {
@@ -252,7 +262,7 @@ struct Outline {
   unsigned char area;
 };
 
-void Release(rcContourSet &cset) {
+void Release(rcContourSet& cset) {
   for (int i = 0; i < cset.nconts; ++i) {
     rcFree(cset.conts[i].verts);
     rcFree(cset.conts[i].rverts);
@@ -264,7 +274,7 @@ void Release(rcContourSet &cset) {
 
 }  // namespace
 
-bool BuildContours(rcContext &ctx, rcCompactHeightfield &chf, float maxError, int maxEdgeLen, rcContourSet &cset) {
+bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset) {
   const int w = chf.width, h = chf.height, borderSize = chf.borderSize;
   rcVcopy(cset.bmin, chf.bmin);
   rcVcopy(cset.bmax, chf.bmax);
@@ -284,38 +294,69 @@ bool BuildContours(rcContext &ctx, rcCompactHeightfield &chf, float maxError, in
   cset.conts = nullptr;
   cset.nconts = 0;
 
-  // The edges of each interior span that its region does not cross, and
-  // the spans with some such edge but not all four, where outlines start.
-  std::vector<unsigned char> flags(static_cast<size_t>(chf.spanCount));
+  // Each column's one span: its region (-1 for none or several) and links
+  // (none for none or several).
+  const size_t columns = static_cast<size_t>(w) * static_cast<size_t>(h);
+  std::vector<int32_t> single(columns);
+  std::vector<uint32_t> links(columns);
+  for (size_t c = 0; c < columns; ++c) {
+    const rcCompactCell& cell = chf.cells[c];
+    const bool one = cell.count == 1;
+    single[c] = one ? chf.spans[cell.index].reg : -1;
+    links[c] = one ? chf.spans[cell.index].con : 0xffffffu;
+  }
+
+  // The edges of each interior span that its region does not cross (none
+  // for the others), and the spans with some such edge but not all four,
+  // where outlines start. Inside the field, most columns hold one span
+  // linked on all four sides to the first span of a one-span column of its
+  // region: those are found a row at a time, and have no such edge.
+  const size_t row = static_cast<size_t>(w);
+  std::vector<unsigned char> within(row, 0);
+  std::vector<unsigned char> flags(static_cast<size_t>(chf.spanCount), 0);
   struct Start {
     int span, x, y;
   };
   std::vector<Start> starts;
   const ptrdiff_t step[4] = {-1, w, 1, -static_cast<ptrdiff_t>(w)};
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    const bool inside = y > 0 && y < h - 1;
+    if (inside)
+      for (size_t x = 1, c = static_cast<size_t>(y) * row + 1; x + 1 < row; ++x, ++c) {
+        const int32_t r = single[c];
+        // Counted rather than chained, so that no test branches.
+        within[x] = static_cast<unsigned char>((links[c] == 0) + (single[c - 1] == r) + (single[c + 1] == r) +
+                                                   (single[c - row] == r) + (single[c + row] == r) ==
+                                               5);
+      }
     for (int x = 0; x < w; ++x) {
+      if (inside && AllOnes(&within[static_cast<size_t>(x)], within.size() - static_cast<size_t>(x))) {
+        x += kRun - 1;
+        continue;
+      }
+      if (inside && within[static_cast<size_t>(x)]) continue;
       const ptrdiff_t column = x + static_cast<ptrdiff_t>(y) * w;
-      const rcCompactCell &c = chf.cells[column];
+      const rcCompactCell& c = chf.cells[column];
       for (int i = static_cast<int>(c.index), ni = static_cast<int>(c.index + c.count); i < ni; ++i) {
-        const rcCompactSpan &s = chf.spans[i];
+        const rcCompactSpan& s = chf.spans[i];
+        if (!s.reg || (s.reg & RC_BORDER_REG)) continue;
         unsigned char open = 0;
-        if (s.reg && !(s.reg & RC_BORDER_REG)) {
-          for (int dir = 0; dir < 4; ++dir) {
-            const unsigned int layer = (s.con >> (dir * 6)) & 0x3f;
-            const bool same =
-                layer != RC_NOT_CONNECTED && chf.spans[chf.cells[column + step[dir]].index + layer].reg == s.reg;
-            open |= static_cast<unsigned char>(!same << dir);
-          }
-          if (open != 0 && open != 0xf) starts.push_back(Start{i, x, y});
+        for (int dir = 0; dir < 4; ++dir) {
+          const unsigned int layer = (s.con >> (dir * 6)) & 0x3f;
+          const bool same =
+              layer != RC_NOT_CONNECTED && chf.spans[chf.cells[column + step[dir]].index + layer].reg == s.reg;
+          open |= static_cast<unsigned char>(!same << dir);
         }
         flags[static_cast<size_t>(i)] = open;
+        if (open != 0 && open != 0xf) starts.push_back(Start{i, x, y});
       }
     }
+  }
 
   Tracer tracer{chf, flags};
   std::vector<int> points, simplified, allPoints, allSimplified;
   std::vector<Outline> outlines;
-  for (const Start &start : starts) {
+  for (const Start& start : starts) {
     const int i = start.span;
     // An earlier outline may have traced all its edges.
     if (flags[static_cast<size_t>(i)] == 0) continue;
@@ -336,23 +377,23 @@ bool BuildContours(rcContext &ctx, rcCompactHeightfield &chf, float maxError, in
   }
 
   // A hole winds the other way; Recast joins it to its region's outline.
-  for (const Outline &o : outlines)
+  for (const Outline& o : outlines)
     if (Area(&allSimplified[o.simplified], o.nverts) < 0) return rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset);
 
   const size_t count = std::max<size_t>(outlines.size(), 1);
-  cset.conts = static_cast<rcContour *>(rcAlloc(sizeof(rcContour) * count, RC_ALLOC_PERM));
+  cset.conts = static_cast<rcContour*>(rcAlloc(sizeof(rcContour) * count, RC_ALLOC_PERM));
   if (!cset.conts) {
     ctx.log(RC_LOG_ERROR, "BuildContours: Out of memory 'conts' (%d).", static_cast<int>(count));
     return false;
   }
-  for (const Outline &o : outlines) {
-    rcContour &cont = cset.conts[cset.nconts++];
+  for (const Outline& o : outlines) {
+    rcContour& cont = cset.conts[cset.nconts++];
     cont.nverts = o.nverts;
     cont.nrverts = o.nrverts;
     cont.reg = o.reg;
     cont.area = o.area;
-    cont.verts = static_cast<int *>(rcAlloc(sizeof(int) * 4 * static_cast<size_t>(o.nverts), RC_ALLOC_PERM));
-    cont.rverts = static_cast<int *>(rcAlloc(sizeof(int) * 4 * static_cast<size_t>(o.nrverts), RC_ALLOC_PERM));
+    cont.verts = static_cast<int*>(rcAlloc(sizeof(int) * 4 * static_cast<size_t>(o.nverts), RC_ALLOC_PERM));
+    cont.rverts = static_cast<int*>(rcAlloc(sizeof(int) * 4 * static_cast<size_t>(o.nrverts), RC_ALLOC_PERM));
     if (!cont.verts || !cont.rverts) {
       ctx.log(RC_LOG_ERROR, "BuildContours: Out of memory 'verts'.");
       Release(cset);

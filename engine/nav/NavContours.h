@@ -9,6 +9,6 @@ namespace engine::nav {
 // As rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset) into a freshly
 // allocated `cset`. A region with a hole in it is left to Recast, which also
 // joins the hole to its outline. False when memory runs out.
-bool BuildContours(rcContext &ctx, rcCompactHeightfield &chf, float maxError, int maxEdgeLen, rcContourSet &cset);
+bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset);
 
 }  // namespace engine::nav

@@ -16,11 +16,11 @@ using testing::Compact;
 using testing::Field;
 
 struct Contours {
-  rcContourSet *cset = rcAllocContourSet();
+  rcContourSet* cset = rcAllocContourSet();
   ~Contours() { rcFreeContourSet(cset); }
 };
 
-void ExpectSame(const rcContourSet &ours, const rcContourSet &theirs) {
+void ExpectSame(const rcContourSet& ours, const rcContourSet& theirs) {
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(ours.bmin[k], theirs.bmin[k]);
     EXPECT_EQ(ours.bmax[k], theirs.bmax[k]);
@@ -68,7 +68,7 @@ TEST(NavContours, GiveRecastsOwnContours) {
     std::vector<unsigned char> areas(static_cast<size_t>(count));
     for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
     const float cx = corner(random), cz = corner(random);
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
       SCOPED_TRACE("round " + std::to_string(round) + (k.watershed ? ", watershed" : ", monotone") + ", border " +
                    std::to_string(k.border) + ", error " + std::to_string(k.maxError) + ", edge " +
                    std::to_string(k.maxEdgeLen));
@@ -92,26 +92,39 @@ TEST(NavContours, GiveRecastsOwnContours) {
   }
 }
 
-// One region round a pillar too high to climb: its outline has a hole,
-// which is joined to it as Recast joins it.
-TEST(NavContours, JoinAHoleAsRecastDoes) {
-  const testing::BlockMesh mesh = testing::Blocks(8, 8, [](int x, int z) { return x == 3 && z == 4 ? 3 : 1; });
-  const std::vector<unsigned char> areas(mesh.triangles.size() / 3, 1);
-  rcContext ctx(false);
-  Field solid;
-  ASSERT_TRUE(testing::RasterizeLevel(ctx, mesh, areas, -0.5f, -0.5f, 21, *solid.hf));
-  Compact chf;
-  ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, 36, 21, 2, *chf.chf));
-  // The floor one region, the pillar's top another.
-  const float pillarTop = 3.0f + 0.5f;  // above the field's floor
-  for (int i = 0; i < chf.chf->spanCount; ++i)
-    chf.chf->spans[i].reg = chf.chf->spans[i].y * chf.chf->ch > pillarTop - 0.1f ? 2 : 1;
-  chf.chf->maxRegions = 2;
-  Contours ours, theirs;
-  ASSERT_TRUE(BuildContours(ctx, *chf.chf, 1.3f, 120, *ours.cset));
-  ASSERT_TRUE(rcBuildContours(&ctx, *chf.chf, 1.3f, 120, *theirs.cset));
-  ASSERT_GE(theirs.cset->nconts, 2);
-  ExpectSame(*ours.cset, *theirs.cset);
+// Regions painted over fields of hand-made levels: one region round a pillar
+// too high to climb with its top another (a hole, which Recast joins to the
+// outline), and one region over two floors beside each other that do not
+// link, the lower one's ceiling too low over the higher, with a slab's top
+// another.
+TEST(NavContours, GiveRecastsOwnContoursOfPaintedRegions) {
+  testing::BlockMesh floors;
+  floors.Quad({2, 1.0f, 4}, {0, 0, 4}, {2, 0, 0});
+  floors.Quad({6, 1.75f, 4}, {0, 0, 4}, {2, 0, 0});
+  floors.Quad({2, 3.0f, 4}, {0, 0, 4}, {2, 0, 0});
+  struct Case {
+    const char* name;
+    testing::BlockMesh mesh;
+    float raised;  // the height (in the field) above which spans are region 2, region 1 below
+  } cases[] = {{"a pillar inside", testing::Blocks(8, 8, [](int x, int z) { return x == 3 && z == 4 ? 3 : 1; }), 3.4f},
+               {"floors apart", floors, 3.4f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<unsigned char> areas(k.mesh.triangles.size() / 3, 1);
+    rcContext ctx(false);
+    Field solid;
+    ASSERT_TRUE(testing::RasterizeLevel(ctx, k.mesh, areas, -0.5f, -0.5f, 21, *solid.hf));
+    Compact chf;
+    ASSERT_TRUE(BuildErodedCompact(ctx, *solid.hf, 36, 21, 2, *chf.chf));
+    for (int i = 0; i < chf.chf->spanCount; ++i)
+      chf.chf->spans[i].reg = chf.chf->spans[i].y * chf.chf->ch > k.raised ? 2 : 1;
+    chf.chf->maxRegions = 2;
+    Contours ours, theirs;
+    ASSERT_TRUE(BuildContours(ctx, *chf.chf, 1.3f, 120, *ours.cset));
+    ASSERT_TRUE(rcBuildContours(&ctx, *chf.chf, 1.3f, 120, *theirs.cset));
+    ASSERT_GE(theirs.cset->nconts, 2);
+    ExpectSame(*ours.cset, *theirs.cset);
+  }
 }
 
 }  // namespace
