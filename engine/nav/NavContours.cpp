@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/nav/NavRows.h"
+
 namespace engine::nav {
 
 namespace {
@@ -244,15 +246,6 @@ int Area(const int* verts, int n) {
   int area = 0;
   for (int i = 0, j = n - 1; i < n; j = i++) area += verts[i * 4] * verts[j * 4 + 2] - verts[j * 4] * verts[i * 4 + 2];
   return (area + 1) / 2;
-}
-
-// Whether the next eight flags of a row (of `left`) are all 1.
-constexpr int kRun = 8;
-bool AllOnes(const unsigned char* flags, size_t left) {
-  if (left < kRun) return false;
-  uint64_t run;
-  std::memcpy(&run, flags, sizeof run);
-  return run == 0x0101010101010101ull;
 }
 
 struct Outline {

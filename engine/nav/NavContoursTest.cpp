@@ -64,9 +64,7 @@ TEST(NavContours, GiveRecastsOwnContours) {
   std::uniform_real_distribution<float> corner(-1.5f, 4.0f);
   for (int round = 0; round < 3; ++round) {
     const testing::BlockMesh mesh = testing::RandomLevel(random, 16);
-    const int count = static_cast<int>(mesh.triangles.size() / 3);
-    std::vector<unsigned char> areas(static_cast<size_t>(count));
-    for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
+    const std::vector<unsigned char> areas = testing::TwoAreas(mesh);
     const float cx = corner(random), cz = corner(random);
     for (const Case& k : cases) {
       SCOPED_TRACE("round " + std::to_string(round) + (k.watershed ? ", watershed" : ", monotone") + ", border " +

@@ -34,6 +34,13 @@ inline BlockMesh RandomLevel(std::mt19937& random, int size) {
   return mesh;
 }
 
+// Two areas over the triangles of `mesh`, so that regions also part where the area changes.
+inline std::vector<unsigned char> TwoAreas(const BlockMesh& mesh) {
+  std::vector<unsigned char> areas(mesh.triangles.size() / 3);
+  for (size_t t = 0; t < areas.size(); ++t) areas[t] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
+  return areas;
+}
+
 // `mesh`, each triangle of its area, rasterized by Recast into a 142 x 142
 // field of 0.1 cells whose corner is at (cx, cz).
 inline bool RasterizeLevel(rcContext& ctx, const BlockMesh& mesh, const std::vector<unsigned char>& areas, float cx,
