@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/nav/NavRows.h"
+
 namespace engine::nav {
 
 namespace {
@@ -188,15 +190,6 @@ bool IsLedgeAmongSingles(const Gaps& g, int column, int w, int walkableHeight, i
     hi = std::max(hi, near);
   }
   return (under && bot > 0) || fall || hi - lo > climb;
-}
-
-// Whether the next eight flags of a row (of `left`) are all 1.
-constexpr int kRun = 8;
-bool AllOnes(const unsigned char* flags, size_t left) {
-  if (left < kRun) return false;
-  uint64_t run;
-  std::memcpy(&run, flags, sizeof run);
-  return run == 0x0101010101010101ull;
 }
 
 // The three filters, in Recast's order. The low hanging obstacle filter and

@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/nav/NavCompact.h"
+#include "engine/nav/NavContours.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavRasterize.h"
 #include "engine/nav/NavRegions.h"
@@ -141,7 +142,7 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
   }
 
   Contours cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
+  if (!cset || !nav::BuildContours(ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
   if (cset->nconts == 0) return nullptr;
   PolyMesh pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return nullptr;

@@ -15,6 +15,12 @@ struct Run {
   unsigned short id = 0;         // its region once the row is done
   unsigned short neighbour = 0;  // the one region above it touches, 0 none yet
   unsigned short shared = 0;     // its spans that touch that region
+  int first = 0, x = 0;          // its first span and that span's column
+};
+
+// A region's first span in the field's order and that span's column.
+struct First {
+  int span = -1, x = 0, y = 0;
 };
 
 struct Region {
@@ -134,37 +140,45 @@ bool Outside(unsigned short id) { return id == 0 || (id & RC_BORDER_REG); }
 // into their smallest neighbour, then numbers the regions left from 1 and
 // gives every span its region.
 unsigned short MergeAndFilter(rcCompactHeightfield& chf, const std::vector<unsigned short>& reg, int minRegionArea,
-                              int mergeRegionSize, unsigned short maxRegionId) {
+                              int mergeRegionSize, unsigned short maxRegionId, const std::vector<int>& spanCounts,
+                              const std::vector<First>& firsts) {
   const int w = chf.width, h = chf.height;
   const int nreg = maxRegionId + 1;
   std::vector<Region> regions(static_cast<size_t>(nreg));
   for (int i = 0; i < nreg; ++i) regions[static_cast<size_t>(i)].id = static_cast<unsigned short>(i);
   const Field f{chf, reg};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const rcCompactCell& c = chf.cells[x + y * w];
-      const int first = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count);
-      for (int i = first; i < end; ++i) {
-        const unsigned short r = reg[static_cast<size_t>(i)];
-        if (r == 0 || r >= nreg) continue;
-        Region& region = regions[r];
-        ++region.spanCount;
-        for (int j = first; end - first > 1 && j < end; ++j) {  // the spans above and below
-          if (i == j) continue;
-          const unsigned short floor = reg[static_cast<size_t>(j)];
-          if (floor == 0 || floor >= nreg) continue;
-          if (floor == r) region.overlap = true;
-          AddUnique(region.floors, floor);
-        }
-        if (!region.connections.empty()) continue;  // its contour is known
-        region.area = chf.areas[i];
-        for (int dir = 0; dir < 4; ++dir)
-          if (f.SolidEdge(x, y, i, dir)) {
-            WalkContour(f, x, y, i, dir, region.connections);
-            break;
-          }
+  for (size_t r = 0; r < regions.size(); ++r) {
+    Region& region = regions[r];
+    region.spanCount = spanCounts[r];
+    const First& first = firsts[r];
+    if (first.span < 0) continue;
+    region.area = chf.areas[first.span];
+    // The spans before it in the field's order are others, so its first
+    // span has an edge: the walk round the region starts there.
+    for (int dir = 0; dir < 4; ++dir)
+      if (f.SolidEdge(first.x, first.y, first.span, dir)) {
+        WalkContour(f, first.x, first.y, first.span, dir, region.connections);
+        break;
+      }
+  }
+  // The spans above and below each other.
+  for (int c = 0; c < w * h; ++c) {
+    const rcCompactCell& cell = chf.cells[c];
+    if (cell.count < 2) continue;
+    const int first = static_cast<int>(cell.index), end = static_cast<int>(cell.index + cell.count);
+    for (int i = first; i < end; ++i) {
+      const unsigned short r = reg[static_cast<size_t>(i)];
+      if (r == 0 || r >= nreg) continue;
+      Region& region = regions[r];
+      for (int j = first; j < end; ++j) {
+        if (i == j) continue;
+        const unsigned short floor = reg[static_cast<size_t>(j)];
+        if (floor == 0 || floor >= nreg) continue;
+        if (floor == r) region.overlap = true;
+        AddUnique(region.floors, floor);
       }
     }
+  }
 
   // Groups of connected regions too small, not at a tile border, go.
   std::vector<int> stack, trace;
@@ -274,6 +288,8 @@ void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegi
 
   std::vector<int> above;  // spans of the row's runs touching each region of the row above
   std::vector<Run> runs(1);
+  std::vector<int> spanCounts;  // by region
+  std::vector<First> firsts;
   for (int y = borderSize; y < h - borderSize; ++y) {
     above.assign(static_cast<size_t>(id) + 1, 0);
     runs.resize(1);
@@ -294,7 +310,7 @@ void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegi
         }
         if (!run) {
           run = static_cast<unsigned short>(runs.size());
-          runs.push_back(Run{run, 0, 0});
+          runs.push_back(Run{run, 0, 0, i, x});
         }
         if (const int layer = rcGetCon(s, 3); layer != RC_NOT_CONNECTED) {
           const int a = static_cast<int>(chf.cells[x + (y - 1) * w].index) + layer;
@@ -319,19 +335,25 @@ void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegi
     // A run whose every touch of the region above is its own joins it.
     for (size_t r = 1; r < runs.size(); ++r) {
       Run& sweep = runs[r];
-      if (sweep.neighbour != kNoNeighbour && sweep.neighbour != 0 && above[sweep.neighbour] == sweep.shared)
+      if (sweep.neighbour != kNoNeighbour && sweep.neighbour != 0 && above[sweep.neighbour] == sweep.shared) {
         sweep.id = sweep.neighbour;
-      else
+      } else {
         sweep.id = id++;
+        firsts.resize(id);
+        firsts[sweep.id] = First{sweep.first, sweep.x, y};
+      }
     }
+    spanCounts.resize(id, 0);
     // The row's spans lie together, in the order of its columns.
     for (size_t i = static_cast<size_t>(rowFirst); i < static_cast<size_t>(rowEnd); ++i) {
       unsigned short& r = reg[i];
-      if (r > 0 && r < runs.size()) r = runs[r].id;
+      if (r > 0 && r < runs.size()) ++spanCounts[r = runs[r].id];
     }
   }
 
-  chf.maxRegions = MergeAndFilter(chf, reg, minRegionArea, mergeRegionArea, id);
+  spanCounts.resize(static_cast<size_t>(id) + 1, 0);
+  firsts.resize(static_cast<size_t>(id) + 1);
+  chf.maxRegions = MergeAndFilter(chf, reg, minRegionArea, mergeRegionArea, id, spanCounts, firsts);
 }
 
 }  // namespace engine::nav

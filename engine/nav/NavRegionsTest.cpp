@@ -15,21 +15,6 @@ namespace {
 using testing::Compact;
 using testing::Field;
 
-// Block columns of random heights with floating slabs over them: regions of
-// every size, cut by walls, stacked on several floors.
-testing::BlockMesh Level(std::mt19937& random, int size) {
-  std::uniform_int_distribution<int> tall(0, 3);
-  std::vector<int> heights(static_cast<size_t>(size * size));
-  for (int& h : heights) h = tall(random) == 3 ? 3 : 1;
-  testing::BlockMesh mesh =
-      testing::Blocks(size, size, [&](int x, int z) { return heights[static_cast<size_t>(x * size + z)]; });
-  std::uniform_real_distribution<float> at(0.0f, static_cast<float>(size)), half(0.2f, 2.5f);
-  std::uniform_int_distribution<int> level(2, 6);
-  for (int i = 0; i < 30; ++i)
-    mesh.Quad({at(random), static_cast<float>(level(random)), at(random)}, {half(random), 0, 0}, {0, 0, half(random)});
-  return mesh;
-}
-
 // Against Recast's own monotone partition of the same compact fields (of the
 // block world's agent and of a small one, with and without a tile border,
 // with small regions dropped, merged or kept): every span's region and the
@@ -42,11 +27,8 @@ TEST(NavRegions, GiveRecastsOwnMonotoneRegions) {
   std::mt19937 random(5);
   std::uniform_real_distribution<float> corner(-1.5f, 4.0f);
   for (int round = 0; round < 3; ++round) {
-    const testing::BlockMesh mesh = Level(random, 16);
-    const int count = static_cast<int>(mesh.triangles.size() / 3);
-    std::vector<unsigned char> areas(static_cast<size_t>(count));
-    // Two areas, so that regions also part where the area changes.
-    for (int t = 0; t < count; ++t) areas[static_cast<size_t>(t)] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
+    const testing::BlockMesh mesh = testing::RandomLevel(random, 16);
+    const std::vector<unsigned char> areas = testing::TwoAreas(mesh);
     const float cx = corner(random), cz = corner(random);
     for (const Case& k : cases) {
       SCOPED_TRACE("round " + std::to_string(round) + ", border " + std::to_string(k.border) + ", areas " +

@@ -1,0 +1,14 @@
+#pragma once
+// The region outlines of a compact heightfield, traced and simplified over
+// its spans as Recast's rcBuildContours does (with its default of
+// tessellating walls), bit for bit: the same contours in the same order.
+#include <Recast.h>
+
+namespace engine::nav {
+
+// As rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset) into a freshly
+// allocated `cset`. A region with a hole in it is left to Recast, which also
+// joins the hole to its outline. False when memory runs out.
+bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset);
+
+}  // namespace engine::nav
