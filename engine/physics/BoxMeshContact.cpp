@@ -23,8 +23,10 @@ constexpr btScalar kTiny = btScalar(1e-12);
 constexpr btScalar kEdgeBias = btScalar(1e-4);
 
 // A triangle's own face is taken over another axis that is no deeper than it
-// by more than this (about how far a resting box sinks into a floor): the
-// shared edges of a flat floor neither catch nor lift a box, whatever its size.
+// by more than the contact reach and this (about how far a resting box sinks
+// into a floor): the shared edges of a flat floor neither catch nor lift a box.
+// The reach is the manifold's breaking threshold, which grows with the box; a
+// lip lower than the two is climbed.
 constexpr btScalar kFaceSlack = btScalar(0.01);
 
 // A separating axis: `n` (unit, in the box's frame) points from the triangle
@@ -252,7 +254,7 @@ class BoxTriangles final : public btTriangleCallback {
     Axis axis = best;
     const bool behind = face.behind > face.inFront;
     const btScalar faceGap = behind ? face.behind : face.inFront;
-    if (faceGap >= best.gap - kFaceSlack) {
+    if (faceGap >= best.gap - reach_ - kFaceSlack) {
       axis = Axis{behind ? -face.front : face.front, faceGap};
     }
     // The mesh's solid lies behind its faces: a box pushed clearly into a
