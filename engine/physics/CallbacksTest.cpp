@@ -128,8 +128,17 @@ TEST(Triggers, RespectTheLayerMatrixAndGoToTheBodysObject) {
   EXPECT_EQ(muted.Count("TriggerEnter zone"), 1);
 }
 
+// Adds a recorder to its object from inside the first stay it hears.
+struct AddsARecorder : Behaviour {
+  Recorder* added = nullptr;
+  void OnTriggerStay(Collider&) override {
+    if (!added) added = &gameObject().AddComponent<Recorder>();
+  }
+};
+
 // A behaviour added while a touch goes on hears it from the next step, on the
-// collider's own object and on its body's.
+// collider's own object and on its body's, and so does one added by a handler
+// of that touch.
 TEST(Triggers, ABehaviourAddedDuringATouchHearsItFromTheNextStep) {
   testing::World world;
   SpawnTrigger(world, "zone", Vector3::zero);
@@ -147,6 +156,13 @@ TEST(Triggers, ABehaviourAddedDuringATouchHearsItFromTheNextStep) {
   EXPECT_EQ(second.calls, std::vector<std::string>{"TriggerStay zone"});
   EXPECT_EQ(first.Count("TriggerStay zone"), 4);
   EXPECT_EQ(body.Count("TriggerStay zone"), 4);
+  auto& adder = sensor.AddComponent<AddsARecorder>();
+  world.Step();
+  ASSERT_NE(adder.added, nullptr);
+  EXPECT_TRUE(adder.added->calls.empty()) << "not in the step whose handler made it";
+  world.Step();
+  EXPECT_EQ(adder.added->calls, std::vector<std::string>{"TriggerStay zone"});
+  EXPECT_EQ(first.Count("TriggerStay zone"), 6);
 }
 
 TEST(Triggers, ARemovedColliderLeavesWithoutExit) {

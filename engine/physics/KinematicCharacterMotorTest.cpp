@@ -244,9 +244,9 @@ TEST_F(MotorScene, AtRestIsPushedByWhatArrivesInIt) {
     Run(0.5f);
     ASSERT_NEAR(Feet().x, 0, 1e-3f) << besideX;
     auto& crate = world.Spawn("crate");
+    crate.transform().set_position({besideX > 0 ? besideX : 0.7f, 1, 0});
     crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
     if (besideX > 0) {
-      crate.transform().set_position({besideX, 1, 0});
       Run(0.2f);
       ASSERT_NEAR(Feet().x, 0, 1e-3f) << "a crate beside it does not push";
     }
@@ -275,9 +275,9 @@ TEST_F(MotorScene, HeldInTheAirSeesGroundArriveUnderIt) {
     Run(0.2f);
     ASSERT_FALSE(motor->GroundingStatus().FoundAnyGround) << besideX;
     auto& plate = world.Spawn("plate");
+    plate.transform().set_position({40 + besideX, 0.87f, 0});
     plate.AddComponent<BoxCollider>().set_size({1, 0.2f, 1});
     if (besideX > 0) {
-      plate.transform().set_position({40 + besideX, 0.87f, 0});
       Run(0.2f);
       ASSERT_FALSE(motor->GroundingStatus().FoundAnyGround) << "a plate beside it is no ground";
     }
@@ -285,8 +285,15 @@ TEST_F(MotorScene, HeldInTheAirSeesGroundArriveUnderIt) {
     Run(0.1f);
     EXPECT_TRUE(motor->GroundingStatus().FoundAnyGround) << besideX;
     EXPECT_EQ(motor->GroundingStatus().GroundCollider, plate.GetComponent<BoxCollider>()) << besideX;
+    // Nearer ground made on top of it is found in its place.
+    auto& shim = world.Spawn("shim");
+    shim.transform().set_position({40, 0.98f, 0});
+    shim.AddComponent<BoxCollider>().set_size({1, 0.02f, 1});
+    Run(0.1f);
+    EXPECT_EQ(motor->GroundingStatus().GroundCollider, shim.GetComponent<BoxCollider>()) << besideX;
     motor->gameObject().SetActive(false);
     plate.SetActive(false);
+    shim.SetActive(false);
   }
 }
 
@@ -307,15 +314,16 @@ TEST_F(MotorScene, AtRestHearsWhatComesToOverlapIt) {
     Run(0.2f);
     ASSERT_EQ(toucher.touches, 0) << "the floor under it is no overlap";
     auto& crate = world.Spawn("crate");
+    crate.transform().set_position({60 + (besideX > 0 ? besideX : 0.7f), 1, 0});
     crate.AddComponent<BoxCollider>().set_size({1, 2, 1});
     if (besideX > 0) {
-      crate.transform().set_position({60 + besideX, 1, 0});
       Run(0.2f);
       ASSERT_EQ(toucher.touches, 0) << "a crate beside it is no overlap";
     }
     crate.transform().set_position({60.7f, 1, 0});
     Run(0.1f);
     EXPECT_GT(toucher.touches, 0) << besideX;
+    EXPECT_NEAR(Feet().x, 60, 1e-3f) << besideX;
     motor->gameObject().SetActive(false);
     crate.SetActive(false);
   }
