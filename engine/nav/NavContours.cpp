@@ -267,7 +267,9 @@ void Release(rcContourSet& cset) {
 
 }  // namespace
 
-bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset) {
+bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset,
+                   bool* byRecast) {
+  if (byRecast) *byRecast = false;
   const int w = chf.width, h = chf.height, borderSize = chf.borderSize;
   rcVcopy(cset.bmin, chf.bmin);
   rcVcopy(cset.bmax, chf.bmax);
@@ -359,6 +361,11 @@ bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, in
     Simplify(points, simplified, maxError, maxEdgeLen);
     RemoveDegenerateSegments(simplified);
     if (simplified.size() / 4 < 3) continue;
+    // A hole winds the other way; Recast joins it to its region's outline.
+    if (Area(simplified.data(), static_cast<int>(simplified.size() / 4)) < 0) {
+      if (byRecast) *byRecast = true;
+      return rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset);
+    }
     outlines.push_back(Outline{allSimplified.size(), allPoints.size(), static_cast<int>(simplified.size() / 4),
                                static_cast<int>(points.size() / 4), chf.spans[i].reg, chf.areas[i]});
     for (size_t k = 0; k < simplified.size(); k += 4)
@@ -368,10 +375,6 @@ bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, in
       allPoints.insert(allPoints.end(),
                        {points[k] - borderSize, points[k + 1], points[k + 2] - borderSize, points[k + 3]});
   }
-
-  // A hole winds the other way; Recast joins it to its region's outline.
-  for (const Outline& o : outlines)
-    if (Area(&allSimplified[o.simplified], o.nverts) < 0) return rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset);
 
   const size_t count = std::max<size_t>(outlines.size(), 1);
   cset.conts = static_cast<rcContour*>(rcAlloc(sizeof(rcContour) * count, RC_ALLOC_PERM));

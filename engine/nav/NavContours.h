@@ -7,8 +7,10 @@
 namespace engine::nav {
 
 // As rcBuildContours(&ctx, chf, maxError, maxEdgeLen, cset) into a freshly
-// allocated `cset`. A region with a hole in it is left to Recast, which also
-// joins the hole to its outline. False when memory runs out.
-bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset);
+// allocated `cset`. If any outline is a hole, the whole field is built by
+// rcBuildContours, which joins holes to their outlines; `byRecast` (when
+// given) tells which. False when memory runs out.
+bool BuildContours(rcContext& ctx, rcCompactHeightfield& chf, float maxError, int maxEdgeLen, rcContourSet& cset,
+                   bool* byRecast = nullptr);
 
 }  // namespace engine::nav

@@ -79,11 +79,14 @@ TEST(NavContours, GiveRecastsOwnContours) {
         ASSERT_TRUE(rcBuildDistanceField(&ctx, *chf.chf));
         ASSERT_TRUE(rcBuildRegions(&ctx, *chf.chf, k.border, 8, 20));
       } else {
-        BuildRegionsMonotone(*chf.chf, k.border, 8, 20);
+        ASSERT_TRUE(BuildRegionsMonotone(*chf.chf, k.border, 8, 20));
       }
       Contours ours, theirs;
-      ASSERT_TRUE(BuildContours(ctx, *chf.chf, k.maxError, k.maxEdgeLen, *ours.cset));
+      bool byRecast = true;
+      ASSERT_TRUE(BuildContours(ctx, *chf.chf, k.maxError, k.maxEdgeLen, *ours.cset, &byRecast));
       ASSERT_TRUE(rcBuildContours(&ctx, *chf.chf, k.maxError, k.maxEdgeLen, *theirs.cset));
+      // Monotone regions have no holes: their outlines are all ours.
+      if (!k.watershed) EXPECT_FALSE(byRecast);
       EXPECT_GT(theirs.cset->nconts, 20);
       ExpectSame(*ours.cset, *theirs.cset);
     }
@@ -104,8 +107,10 @@ TEST(NavContours, GiveRecastsOwnContoursOfPaintedRegions) {
     const char* name;
     testing::BlockMesh mesh;
     float raised;  // the height (in the field) above which spans are region 2, region 1 below
-  } cases[] = {{"a pillar inside", testing::Blocks(8, 8, [](int x, int z) { return x == 3 && z == 4 ? 3 : 1; }), 3.4f},
-               {"floors apart", floors, 3.4f}};
+    bool hole;
+  } cases[] = {
+      {"a pillar inside", testing::Blocks(8, 8, [](int x, int z) { return x == 3 && z == 4 ? 3 : 1; }), 3.4f, true},
+      {"floors apart", floors, 3.4f, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const std::vector<unsigned char> areas(k.mesh.triangles.size() / 3, 1);
@@ -118,7 +123,9 @@ TEST(NavContours, GiveRecastsOwnContoursOfPaintedRegions) {
       chf.chf->spans[i].reg = chf.chf->spans[i].y * chf.chf->ch > k.raised ? 2 : 1;
     chf.chf->maxRegions = 2;
     Contours ours, theirs;
-    ASSERT_TRUE(BuildContours(ctx, *chf.chf, 1.3f, 120, *ours.cset));
+    bool byRecast = !k.hole;
+    ASSERT_TRUE(BuildContours(ctx, *chf.chf, 1.3f, 120, *ours.cset, &byRecast));
+    EXPECT_EQ(byRecast, k.hole);
     ASSERT_TRUE(rcBuildContours(&ctx, *chf.chf, 1.3f, 120, *theirs.cset));
     ASSERT_GE(theirs.cset->nconts, 2);
     ExpectSame(*ours.cset, *theirs.cset);

@@ -135,7 +135,11 @@ unsigned char* BuildTile(const TileBuild& tb, int tx, int ty, const std::vector<
     return nullptr;
   solid.reset();
   if (tb.partition == NavMeshPartition::Monotone) {
-    nav::BuildRegionsMonotone(*chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+    if (!nav::BuildRegionsMonotone(*chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+      Log::Error("NavMeshBuilder: tile " + std::to_string(tx) + "," + std::to_string(ty) +
+                 " has more regions than a nav mesh can number; it is left out");
+      return nullptr;
+    }
   } else if (!rcBuildDistanceField(&ctx, *chf) ||
              !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     return nullptr;

@@ -273,7 +273,7 @@ void PaintRect(const rcCompactHeightfield& chf, int minx, int maxx, int miny, in
 
 }  // namespace
 
-void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegionArea, int mergeRegionArea) {
+bool BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegionArea, int mergeRegionArea) {
   const int w = chf.width, h = chf.height;
   std::vector<unsigned short> reg(static_cast<size_t>(chf.spanCount), 0);
   unsigned short id = 1;
@@ -338,6 +338,8 @@ void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegi
       if (sweep.neighbour != kNoNeighbour && sweep.neighbour != 0 && above[sweep.neighbour] == sweep.shared) {
         sweep.id = sweep.neighbour;
       } else {
+        // A higher id would read as a border region, and then wrap.
+        if (id >= RC_BORDER_REG) return false;
         sweep.id = id++;
         firsts.resize(id);
         firsts[sweep.id] = First{sweep.first, sweep.x, y};
@@ -354,6 +356,7 @@ void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegi
   spanCounts.resize(static_cast<size_t>(id) + 1, 0);
   firsts.resize(static_cast<size_t>(id) + 1);
   chf.maxRegions = MergeAndFilter(chf, reg, minRegionArea, mergeRegionArea, id, spanCounts, firsts);
+  return true;
 }
 
 }  // namespace engine::nav

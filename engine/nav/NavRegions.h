@@ -10,6 +10,9 @@ namespace engine::nav {
 // As rcBuildRegionsMonotone: the border strips get border regions, each row
 // is swept into runs joined to the run above when it is their only
 // neighbour, then regions too small are dropped or merged into a neighbour.
-void BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegionArea, int mergeRegionArea);
+// False, with the field's regions left unset, when it has more regions than
+// ids below RC_BORDER_REG can number.
+[[nodiscard]] bool BuildRegionsMonotone(rcCompactHeightfield& chf, int borderSize, int minRegionArea,
+                                        int mergeRegionArea);
 
 }  // namespace engine::nav
