@@ -86,7 +86,9 @@ TEST(NavContours, GiveRecastsOwnContours) {
       ASSERT_TRUE(BuildContours(ctx, *chf.chf, k.maxError, k.maxEdgeLen, *ours.cset, &byRecast));
       ASSERT_TRUE(rcBuildContours(&ctx, *chf.chf, k.maxError, k.maxEdgeLen, *theirs.cset));
       // Monotone regions have no holes: their outlines are all ours.
-      if (!k.watershed) EXPECT_FALSE(byRecast);
+      if (!k.watershed) {
+        EXPECT_FALSE(byRecast);
+      }
       EXPECT_GT(theirs.cset->nconts, 20);
       ExpectSame(*ours.cset, *theirs.cset);
     }
