@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/nav/NavLinks.h"
 #include "engine/nav/NavRows.h"
 
 namespace engine::nav {
@@ -23,12 +24,7 @@ struct Tracer {
   const rcCompactHeightfield& chf;
   std::vector<unsigned char>& flags;  // per span, its edges not yet traced
 
-  int Across(int x, int y, int i, int dir) const {
-    const int layer = rcGetCon(chf.spans[i], dir);
-    if (layer == RC_NOT_CONNECTED) return -1;
-    const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
-    return static_cast<int>(chf.cells[nx + ny * chf.width].index) + layer;
-  }
+  int Across(int x, int y, int i, int dir) const { return LinkedSpan(chf, x, y, i, dir); }
 
   // The height of the corner after edge `dir` of span i, the highest of the
   // four spans round it; `border` when it lies where a tile border region

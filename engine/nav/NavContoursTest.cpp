@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -60,12 +59,9 @@ TEST(NavContours, GiveRecastsOwnContours) {
                {false, 2, 3, 3.0f, 0},
                {true, 4, 7, 1.3f, 120},
                {true, 0, 0, 0.0f, 20}};
-  std::mt19937 random(8);
-  std::uniform_real_distribution<float> corner(-1.5f, 4.0f);
-  for (int round = 0; round < 3; ++round) {
-    const testing::BlockMesh mesh = testing::RandomLevel(random, 16);
-    const std::vector<unsigned char> areas = testing::TwoAreas(mesh);
-    const float cx = corner(random), cz = corner(random);
+  const std::vector<testing::PlacedLevel> levels = testing::RandomPlacedLevels(8);
+  for (size_t round = 0; round < levels.size(); ++round) {
+    const auto& [mesh, areas, cx, cz] = levels[round];
     for (const Case& k : cases) {
       SCOPED_TRACE("round " + std::to_string(round) + (k.watershed ? ", watershed" : ", monotone") + ", border " +
                    std::to_string(k.border) + ", error " + std::to_string(k.maxError) + ", edge " +

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/nav/NavLinks.h"
+
 namespace engine::nav {
 
 namespace {
@@ -36,14 +38,7 @@ struct Field {
   const rcCompactHeightfield& chf;
   const std::vector<unsigned short>& reg;
 
-  // The span linked from span i of column (x, y) in `dir`, or -1.
-  int Neighbour(int x, int y, int i, int dir) const {
-    const rcCompactSpan& s = chf.spans[i];
-    const int layer = rcGetCon(s, dir);
-    if (layer == RC_NOT_CONNECTED) return -1;
-    const int n = x + rcGetDirOffsetX(dir) + (y + rcGetDirOffsetY(dir)) * chf.width;
-    return static_cast<int>(chf.cells[n].index) + layer;
-  }
+  int Neighbour(int x, int y, int i, int dir) const { return LinkedSpan(chf, x, y, i, dir); }
   unsigned short RegionAcross(int x, int y, int i, int dir) const {
     const int n = Neighbour(x, y, i, dir);
     return n < 0 ? 0 : reg[static_cast<size_t>(n)];

@@ -3,7 +3,6 @@
 #include <RecastAlloc.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,12 +24,9 @@ TEST(NavRegions, GiveRecastsOwnMonotoneRegions) {
     int height, climb, radius, border, minArea, mergeArea;
   } cases[] = {{36, 21, 4, 7, 0, 400}, {36, 21, 4, 7, 64, 400}, {8, 3, 1, 0, 8, 20},
                {36, 21, 0, 3, 800, 0},  {36, 21, 2, 7, 0, 10000}};
-  std::mt19937 random(5);
-  std::uniform_real_distribution<float> corner(-1.5f, 4.0f);
-  for (int round = 0; round < 3; ++round) {
-    const testing::BlockMesh mesh = testing::RandomLevel(random, 16);
-    const std::vector<unsigned char> areas = testing::TwoAreas(mesh);
-    const float cx = corner(random), cz = corner(random);
+  const std::vector<testing::PlacedLevel> levels = testing::RandomPlacedLevels(5);
+  for (size_t round = 0; round < levels.size(); ++round) {
+    const auto& [mesh, areas, cx, cz] = levels[round];
     for (const Case& k : cases) {
       SCOPED_TRACE("round " + std::to_string(round) + ", border " + std::to_string(k.border) + ", areas " +
                    std::to_string(k.minArea) + "/" + std::to_string(k.mergeArea));

@@ -4,6 +4,7 @@
 #include <Recast.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/nav/NavTesting.h"
@@ -39,6 +40,25 @@ inline std::vector<unsigned char> TwoAreas(const BlockMesh& mesh) {
   std::vector<unsigned char> areas(mesh.triangles.size() / 3);
   for (size_t t = 0; t < areas.size(); ++t) areas[t] = static_cast<unsigned char>(1 + t / 2 % 17 / 15);
   return areas;
+}
+
+// Three random levels of two areas, each with the corner of its field.
+struct PlacedLevel {
+  BlockMesh mesh;
+  std::vector<unsigned char> areas;
+  float cx, cz;
+};
+inline std::vector<PlacedLevel> RandomPlacedLevels(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> corner(-1.5f, 4.0f);
+  std::vector<PlacedLevel> levels;
+  for (int round = 0; round < 3; ++round) {
+    BlockMesh mesh = RandomLevel(random, 16);
+    std::vector<unsigned char> areas = TwoAreas(mesh);
+    const float cx = corner(random), cz = corner(random);
+    levels.push_back(PlacedLevel{std::move(mesh), std::move(areas), cx, cz});
+  }
+  return levels;
 }
 
 // `mesh`, each triangle of its area, rasterized by Recast into a 142 x 142

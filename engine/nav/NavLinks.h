@@ -1,0 +1,15 @@
+#pragma once
+// The links between the spans of a compact heightfield.
+#include <Recast.h>
+
+namespace engine::nav {
+
+// The span linked from span i of column (x, y) in `dir`, or -1.
+inline int LinkedSpan(const rcCompactHeightfield& chf, int x, int y, int i, int dir) {
+  const int layer = rcGetCon(chf.spans[i], dir);
+  if (layer == RC_NOT_CONNECTED) return -1;
+  const int n = x + rcGetDirOffsetX(dir) + (y + rcGetDirOffsetY(dir)) * chf.width;
+  return static_cast<int>(chf.cells[n].index) + layer;
+}
+
+}  // namespace engine::nav
