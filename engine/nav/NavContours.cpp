@@ -88,13 +88,8 @@ struct Tracer {
         points.insert(points.end(), {px, py, pz, r});
         flags[static_cast<size_t>(i)] &= static_cast<unsigned char>(~(1 << dir));
         dir = (dir + 1) & 0x3;
-      } else {
-        const int n = Across(x, y, i, dir);
-        if (n < 0) return;
-        x += rcGetDirOffsetX(dir);
-        y += rcGetDirOffsetY(dir);
-        i = n;
-        dir = (dir + 3) & 0x3;
+      } else if (!StepAcross(chf, x, y, i, dir)) {
+        return;
       }
       if (i == startSpan && dir == startDir) break;
     }

@@ -38,9 +38,8 @@ struct Field {
   const rcCompactHeightfield& chf;
   const std::vector<unsigned short>& reg;
 
-  int Neighbour(int x, int y, int i, int dir) const { return LinkedSpan(chf, x, y, i, dir); }
   unsigned short RegionAcross(int x, int y, int i, int dir) const {
-    const int n = Neighbour(x, y, i, dir);
+    const int n = LinkedSpan(chf, x, y, i, dir);
     return n < 0 ? 0 : reg[static_cast<size_t>(n)];
   }
   bool SolidEdge(int x, int y, int i, int dir) const {
@@ -72,13 +71,8 @@ void WalkContour(const Field& f, int x, int y, int i, int dir, std::vector<int>&
         ring.push_back(current);
       }
       dir = (dir + 1) & 0x3;
-    } else {
-      const int n = f.Neighbour(x, y, i, dir);
-      if (n < 0) return;
-      x += rcGetDirOffsetX(dir);
-      y += rcGetDirOffsetY(dir);
-      i = n;
-      dir = (dir + 3) & 0x3;
+    } else if (!StepAcross(f.chf, x, y, i, dir)) {
+      return;
     }
     if (i == startSpan && dir == startDir) break;
   }
