@@ -40,7 +40,7 @@ namespace {
 
 float Now() { return engine::Time::time(); }
 
-constexpr int kKeyReturn = 13, kKeyT = 116;
+constexpr int kKeyReturn = 13, kKeyT = 116, kKeyG = 103, kKeyR = 114;
 
 // Bits of the input code.
 enum InputBit : int32_t {
@@ -299,6 +299,7 @@ void PlayerScript::OwnerUpdate() {
     }
   }
   PlayerReact();
+  ReloadProgress();
 }
 
 void PlayerScript::PlayerReact() {
@@ -332,6 +333,7 @@ void PlayerScript::PlayerReact() {
   ShowFireControls();
   if (const ObjectsHolderScript* oh = Vexel::OH.get(); oh == nullptr || oh->DynamicCrosshair)
     CalculateCrosshairSpread(engine::Time::deltaTime());
+  if (VexelInput::GetKeyDown(kKeyG) && JumpDir == 0 && !_paused) UseGrenade();
   WeaponScript* w = weaponGOScript.get();
   const bool permitted = weaponAllowed && !_paused && currentWeapon_ != -1 && !rechargingWeapon() && w != nullptr &&
                          w->IsValidAnimationForShooting();
@@ -339,6 +341,7 @@ void PlayerScript::PlayerReact() {
     if (const WeaponParamsObj* p = w->entry(); p != nullptr && p->PhasedReload) w->BreakPhasedReload();
   FireDecision(permitted);
   if (_aimModeRequested && nextShotTime - 0.25f < Now()) set_aimModeRequested(false);
+  if (VexelInput::GetKeyDown(kKeyR)) ReloadGun();
   // The physical B key opens the in-battle shop while the chat input is closed.
   if (engine::Input::GetKeyDown(engine::KeyCode::B)) {
     if (PlayerHud* hud = Hud(); hud != nullptr && !hud->isChat()) hud->OpenShop();

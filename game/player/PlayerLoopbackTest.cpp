@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/app/AssetBundle4.h"
+#include "game/app/PhotonPrefabPool.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/WeaponBomb.h"
 #include "engine/input/Input.h"
@@ -51,6 +52,43 @@ TEST_F(CharactersOnTheRoomServer, EachClientKnowsItsPlayerItsBotAndTheCopies) {
   }
   EXPECT_EQ(a->battle.local, alice);
   EXPECT_EQ(PlayerScript::local.get(), bobs) << "the last started local player";
+}
+
+// A character removed over the network is not kept in the networked-object
+// pool: the next one the pool gives is the new owner's alone.
+TEST_F(CharactersOnTheRoomServer, ACharacterFromThePoolAfterARemovalBelongsToItsNewOwnerOnly) {
+  a->MakeCurrent();
+  PhotonPrefabPool::ForgetInstance();
+  DizuvoNetwork::set_PrefabPool(PhotonPrefabPool::CreateInstance());
+  auto first = std::make_shared<PhotonPlayer>(false, -8, "Bot8");
+  auto second = std::make_shared<PhotonPlayer>(false, -9, "Bot9");
+  a->battle.bots["8"] = first;
+  a->battle.bots["9"] = second;
+  const engine::ValueArray firstData{Value(int32_t{1}), Value(std::string("8")), Value(std::string("Bot8"))};
+  const engine::ValueArray secondData{Value(int32_t{1}), Value(std::string("9")), Value(std::string("Bot9"))};
+  auto refersTo = [](const PhotonPlayer& record, const PlayerScript* character) {
+    const engine::ObjectHandle h = record.TagObject.AsObject();
+    return character != nullptr && h && h->object == static_cast<const engine::Object*>(character);
+  };
+
+  PlayerScript* removed = a->Spawn({8, 1, 8}, &firstData);
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(removed->owner(), first);
+  EXPECT_TRUE(refersTo(*first, removed));
+  DizuvoNetwork::Destroy(&removed->gameObject());
+  a->Frame();
+  a->Frame();  // the pool takes back what it keeps a frame later
+
+  PlayerScript* next = a->Spawn({8, 1, 8}, &secondData);
+  ASSERT_NE(next, nullptr);
+  a->Frame();
+  EXPECT_EQ(next->owner(), second);
+  EXPECT_TRUE(next->bot);
+  EXPECT_TRUE(refersTo(*second, next));
+  EXPECT_FALSE(first->TagObject.AsObject() && first->TagObject.AsObject()->object != nullptr)
+      << "the old record refers to no character";
+  DizuvoNetwork::set_PrefabPool(nullptr);
+  PhotonPrefabPool::ForgetInstance();
 }
 
 TEST_F(CharactersOnTheRoomServer, TheStreamCarriesAnglesSpeedAndKeepAlive) {
@@ -635,6 +673,61 @@ TEST_F(Shots, TheOwnShotsDropShellsWithTheSoundOfTheWeaponsGroup) {
   EXPECT_FALSE(copy->ShellAudioSource) << "a copy drops no shell sound";
   a->MakeCurrent();
   engine::Object::Destroy(&sounds.gameObject());
+}
+
+// The held fire button shoots along the look pivot, which the pitch tilts
+// before the shot; the weapon's late step runs after each frame in first person.
+TEST_F(Shots, TheFireButtonShootsAlongThePitchOfTheLook) {
+  a->MakeCurrent();
+  std::vector<engine::Ref<BulletScript>> bullets;
+  rifle->bulletGo = std::make_shared<engine::Template>(
+      "probe", [&bullets](engine::SceneObject& o) { bullets.emplace_back(&o.AddComponent<BulletScript>()); });
+  rifle->recoil = rifle->noAimRecoil = Vector3::zero;
+  catalogue->weaponParams[kRifle]->Accuracy = 0;
+  rifle->weaponConfig.emplace();
+  rifle->_currentAnimatorLayersWeight = 0;
+  a->Frame();
+  EXPECT_GT(rifle->_currentAnimatorLayersWeight, 0) << "the late step eases the hands' layers back";
+  const engine::Transform* eye = alice->CameraTransform();
+  ASSERT_NE(eye, nullptr);
+  for (const float pitch : {30.0f, -30.0f}) {
+    SCOPED_TRACE("pitch " + std::to_string(pitch));
+    bullets.clear();
+    alice->rotationXmouseY = pitch;
+    VexelInput::Press("Fire1", true, false);
+    a->Frame();
+    VexelInput::Press("Fire1", false, false);
+    ASSERT_FALSE(bullets.empty()) << "the held button fired";
+    const Vector3 direction = (bullets.front()->shotPoint - eye->position()).normalized();
+    EXPECT_NEAR(direction.y, std::sin(pitch * engine::Mathf::Deg2Rad), 1e-3f);
+    EXPECT_NEAR(direction.x, 0, 1e-3f);
+    for (int i = 0; i < 10; ++i) a->Frame();  // past the shot interval
+  }
+}
+
+// The R key reloads an empty magazine from the reserve once the reload time
+// has passed; until then the weapon does not fire, afterwards it does.
+TEST_F(Shots, TheReloadKeyFillsTheMagazineFromTheReserveAfterTheReloadTime) {
+  a->MakeCurrent();
+  catalogue->weaponParams[kRifle]->reloadTime = {2};
+  rifle->clips = 0;
+  rifle->bullets = 60;
+  engine::Input::System().PressKey(engine::KeyCode::R);
+  a->Frame();
+  engine::Input::System().ReleaseKey(engine::KeyCode::R);
+  ASSERT_TRUE(alice->rechargingWeapon());
+  const float start = alice->rechargingWeaponStart;
+  VexelInput::Press("Fire1", true, false);
+  while (engine::Time::time() < start + 1.9f) a->Frame();
+  EXPECT_TRUE(alice->rechargingWeapon());
+  EXPECT_EQ(rifle->clips, 0) << "no shot and no rounds during the reload";
+  while (engine::Time::time() < start + 2.1f && alice->rechargingWeapon()) a->Frame();
+  EXPECT_FALSE(alice->rechargingWeapon());
+  EXPECT_EQ(rifle->bullets, 30);
+  EXPECT_EQ(rifle->clips, 30);
+  a->Frame();
+  VexelInput::Press("Fire1", false, false);
+  EXPECT_EQ(rifle->clips, 29) << "firing works again";
 }
 
 // Aiming Alice's rifle with the profile's field of view at 75.

@@ -287,21 +287,25 @@ float PlayerScript::GetHeadHeight() {
   return getHeight() - (config.height - config.headHeight);
 }
 
-// After each frame the occupant sits at his seat; a vehicle gone meanwhile lets him off where he is.
+// After each frame the occupant sits at his seat (a vehicle gone meanwhile
+// lets him off where he is), then a weapon seen from inside runs its late step.
 void PlayerScript::LateUpdate() {
-  if (!started_ || !isDriveTransport) return;
-  if (!transportToDriveObject) transportToDriveScript = nullptr;
-  PlayerVehicle* vehicle = transportToDriveScript;
-  if (vehicle == nullptr) {
-    ExitTransport(Vector3::zero);
-    return;
+  if (!started_) return;
+  if (isDriveTransport) {
+    if (!transportToDriveObject) transportToDriveScript = nullptr;
+    if (PlayerVehicle* vehicle = transportToDriveScript) {
+      if (engine::Transform* seat = vehicle->GetDriveTransform(transportToDrivePlace)) {
+        transform().set_position(seat->position());
+        transform().set_rotation(seat->rotation());
+        SyncMotor();
+      }
+      vehicle->LateAnimateDriver(transportToDrivePlace, *this);
+    } else {
+      ExitTransport(Vector3::zero);
+    }
   }
-  if (engine::Transform* seat = vehicle->GetDriveTransform(transportToDrivePlace)) {
-    transform().set_position(seat->position());
-    transform().set_rotation(seat->rotation());
-    SyncMotor();
-  }
-  vehicle->LateAnimateDriver(transportToDrivePlace, *this);
+  if ((isLocalPlayer() || !_view3face) && !dead)
+    if (WeaponScript* w = weaponGOScript.get()) w->FirstPersonLateUpdate();
 }
 
 void PlayerScript::ExitTransport(const Vector3& exitVector) {

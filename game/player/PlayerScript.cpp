@@ -13,9 +13,11 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "engine/render/Camera.h"
+#include "game/app/PhotonPrefabPool.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
+#include "game/combat/CombatHud.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
@@ -210,11 +212,18 @@ void PlayerScript::OnPhotonInstantiate(const Value& value) {
   if (PhotonView* view = photonView(); view != nullptr && view->synchronization == ViewSynchronization::Unreliable)
     view->synchronization = ViewSynchronization::ReliableDeltaCompressed;
   if (PlayerModeView* mode = Mode()) mode->PlayerInstantiated(*this);
-  owner();
+  // Never pooled: a reused copy would keep the last owner's record and state.
+  if (auto pool = std::dynamic_pointer_cast<PhotonPrefabPool>(DizuvoNetwork::PrefabPool())) {
+    pool->ClearDont(gameObject());
+    pool->Dont(gameObject(), [](engine::SceneObject& o) { OnPlayerPhotonDestroy(o); });
+  }
+  if (PlayerPtr o = owner()) o->TagObject = Value(handle());
   PhotonView* view = photonView();
   checkIsBot = view != nullptr && view->instantiationData() != nullptr;
   if (checkIsBot && info != nullptr) InstantiationTimestamp = info->timestamp();
 }
+
+void PlayerScript::OnPlayerPhotonDestroy(engine::SceneObject& go) { engine::Object::Destroy(&go); }
 
 void PlayerScript::Init() {
   if (initialized_) return;
@@ -229,6 +238,13 @@ void PlayerScript::Init() {
     }
   }
   if (isLocalPlayer()) AttachMotor();
+  // The look pivot is the main camera's parent, whatever its name in the template.
+  const engine::Transform* eye = CameraTransform();
+  if (engine::Transform* pivot = eye != nullptr ? eye->parent() : nullptr) {
+    _cameraParentCached = pivot;
+    _camPos = pivot->localPosition();
+    ShootAtTransform = &engine::SceneObject::Create("shootAtGO", pivot).transform();
+  }
 }
 
 void PlayerScript::Start() {
@@ -319,6 +335,7 @@ void PlayerScript::SetView(bool thirdPerson) {
     }
     if (PlayerHud* hud = PlayerHud::current)
       hud->FirstPersonCrosshair(currentWeapon_ != -1, weaponGOScript && weaponGOScript->sniper);
+    _rotationY = rotationXmouseY;
   }
   RedrawWeapon();
   if (_aimMode) ChangeAimMode(true);
@@ -365,6 +382,7 @@ void PlayerScript::Update() {
   if (!started_) return;
   if (!transportToDriveObject) transportToDriveScript = nullptr;
   const float dt = engine::Time::deltaTime();
+  if (isLocalPlayer() || !_view3face) SharedUpdate(dt);
   if (isLocalPlayer()) {
     if (!dead) UpdatePainVignette(dt);
     OwnerUpdate();
@@ -827,6 +845,9 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
   }
   if (weaponId >= 0) lastWeaponIndex = weaponId;
   currentWeapon_ = weaponId;
+  // A change ends a running reload or throw, and the reload's indicator with it.
+  if (rechargingWeapon() && isLocalPlayer())
+    if (CombatHud* hud = CombatHud::current) hud->SetReloadIndicatorVisible(false);
   _stteFlags = 0;
   if (WeaponScript* held = weaponGOScript.get()) {
     held->gameObject().SetActive(false);
@@ -958,13 +979,37 @@ void PlayerScript::BotRestoreInventory(bool renew) {
 void PlayerScript::ReloadGun() {
   WeaponScript* w = weaponGOScript.get();
   if ((_stteFlags & 3) != 0 || currentWeapon_ == -1 || w == nullptr) return;
-  if (w->clips < w->clipSize && w->bullets > 0) {
+  const WeaponParamsObj* p = WeaponParams(currentWeapon_);
+  if (p != nullptr && p->UsingBullets > 0 && w->clips < w->clipSize && w->bullets > 0) {
     if (!w->CanReload()) return;
+    set_aimMode(false);
     set_rechargingWeapon(true);
+    rechargingWeaponStart = Now();
     CreateRechargeSound(currentWeapon_);
     return;
   }
   InspectWeapon();
+}
+
+void PlayerScript::ReloadProgress() {
+  WeaponScript* w = weaponGOScript.get();
+  const WeaponParamsObj* p = w != nullptr ? WeaponParams(currentWeapon_) : nullptr;
+  if (!rechargingWeapon() || p == nullptr || p->PhasedReload) return;
+  // The second time is the tactical one, with rounds still in the magazine.
+  const size_t i = p->reloadTime.size() >= 2 && w->clips > 0 ? 1 : 0;
+  const float base = i < p->reloadTime.size() ? p->reloadTime[i] : 0.0f;
+  const float speed = w->reloadSpeedMul * 0.01f;
+  const float reloadTime = speed > 0 ? base / speed : base;
+  CombatHud* hud = CombatHud::current;
+  if (hud != nullptr) hud->SetReloadIndicatorVisible(true);
+  if (Now() <= rechargingWeaponStart + reloadTime) return;
+  const int32_t n = std::max(0, std::min(w->clipSize - w->clips, w->bullets));
+  set_rechargingWeapon(false);
+  w->clips += n;
+  const PlayerBattleView* battle = PlayerBattleView::current;
+  const bool free = battle != nullptr && (battle->tutorial() || battle->gameType() == GameType::shootingRange);
+  if (!free) w->bullets -= n;
+  if (hud != nullptr) hud->SetReloadIndicatorVisible(false);
 }
 
 void PlayerScript::CreateRechargeSound(int32_t weaponId) {

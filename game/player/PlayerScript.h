@@ -110,6 +110,8 @@ class PlayerScript : public Pawn,
   bool _isCrouch = false;
   float _nextCrouchStateChangeTime = 0;
   float rotationXmouseY = 0, rotationYmouseX = 0;
+  // The smoothed pitch a copy's look pivot shows.
+  float _rotationY = 0;
   bool _view3face = false;
   float _nextAimTime = 0;
   engine::Vector3 _currentVelocity;
@@ -130,6 +132,7 @@ class PlayerScript : public Pawn,
   std::array<engine::Ref<WeaponScript>, 3> _weaponSlots;
   std::map<int, std::string> _weaponPickup;
   int32_t _stteFlags = 0;
+  float rechargingWeaponStart = 0;  // game time the running reload began
   std::map<int, int32_t> inventarItems;  // consumable → uses left this life
   std::map<int, float> inventarItemsNextUse;  // consumable → the game time before which it cannot be used again
   std::vector<int> usedSpec;             // special items used this life
@@ -150,6 +153,8 @@ class PlayerScript : public Pawn,
 
   // ---- lifecycle (what the network and the engine call)
   void OnPhotonInstantiate(const engine::Value& info);
+  // What the networked-object pool runs in place of pooling a removed character.
+  static void OnPlayerPhotonDestroy(engine::SceneObject& go);
   void Init();
   void Start() override;
   void Update() override;
@@ -255,6 +260,9 @@ class PlayerScript : public Pawn,
   void BotRestoreInventory(bool renew);
   void _ChangedWeapon(const std::string& setup, const PhotonMessageInfo& info);
   void ReloadGun();
+  // The owner's frame of a running magazine reload: the HUD's indicator, and
+  // the rounds moved from the reserve once the reload time has passed.
+  void ReloadProgress();
   void CreateRechargeSound(int32_t weaponId);
   void _CreateRechargeSound(int32_t weaponId, const PhotonMessageInfo& info);
   void InspectWeapon();
@@ -389,6 +397,15 @@ class PlayerScript : public Pawn,
   // Cameras.
   void SetCameraOffset(const engine::Vector3& offset);
   void UpdateCameraRig();  // the weapon camera and the offset of the current view
+  // The frame's first-person work: the held weapon's walk blend, the crosshair's
+  // point, the look pivot's height and its pitch and roll.
+  void SharedUpdate(float dt);
+  void UpdateFirstPersonWalkingAnim();
+  void UpdateCameraHeight(float dt);
+  void MoveCameraRotation(float dt);
+  // The look pivot's standing local position, and the point 10 units ahead of it the crosshair follows.
+  engine::Vector3 _camPos;
+  engine::Ref<engine::Transform> ShootAtTransform;
   // Contacts, seats and chat.
   IWorldPickup* touchPickupItem() const;
   PlayerActivity activity() const { return _activity; }
