@@ -20,6 +20,8 @@
 #include "game/data/ItemDescObj.h"
 #include "game/app/BuiltInPackTesting.h"
 #include "game/app/ResourceManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "game/player/testing/PlayerTesting.h"
 
 namespace vexel {
@@ -417,7 +419,9 @@ TEST_F(Grenades, TheGrenadeKeyThrowsTheCarriedGrenadeItemForEveryoneToSee) {
   inventory[4] = FastInventar(InventarType::items, kMolotovItem);
   alice->SetFastInventar(inventory);
   alice->inventarItems = {{kMolotovItem, 1}};
-  alice->UseGrenade();
+  engine::Input::System().PressKey(engine::KeyCode::G);
+  a->Frame();
+  engine::Input::System().ReleaseKey(engine::KeyCode::G);
   EXPECT_TRUE(alice->throwingGrenade());
   EXPECT_EQ(alice->inventarItems[kMolotovItem], 0);
   NetGrenadeScript* thrown = nullptr;
@@ -434,6 +438,7 @@ TEST_F(Grenades, TheGrenadeKeyThrowsTheCarriedGrenadeItemForEveryoneToSee) {
   NetGrenadeScript* copy = CopyOn(*b, thrown->photonView()->viewID());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->ItemId(), kMolotovItem);
+  EXPECT_TRUE(PumpUntil([&] { return !alice->throwingGrenade(); })) << "the throw ends a second after it left";
   Vexel::RM->gameItemsGO.Clear();
   ProfileUi::hooks().canSpendItems = nullptr;
 }
