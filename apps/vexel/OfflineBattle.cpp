@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -39,37 +40,58 @@ double SecondsSince(Clock::time_point began) {
 }
 
 // Counts the deaths that credit no other character with a frag (falls, own
-// grenades, the world), per character, following the counters' resets.
+// grenades, the world), per character, following the counters' resets. Each
+// frame, and at each death too: the own character is removed in the frame the
+// match ends, which may be the frame of its last death. A removed character
+// still counts while its row stands in the table.
 class SuicideCount {
  public:
   void Watch(const BattleControllerScript& bcs) {
-    for (const PlayerInfo* row : bcs.playersInfo) {
-      PlayerScript* c = row ? row->ps.get() : nullptr;
-      if (c == nullptr) continue;
-      auto it = std::find_if(seen_.begin(), seen_.end(), [c](const Seen& s) { return s.character.get() == c; });
-      if (it == seen_.end()) it = seen_.insert(seen_.end(), {engine::Ref<PlayerScript>(c), 0, 0});
-      const int deaths = c->facts.deadTimes;
-      if (deaths < it->deaths) it->suicides = 0;
-      if (deaths > it->deaths) {
-        const auto* killer = dynamic_cast<const PlayerScript*>(c->deathInfo.LastKiller.get());
-        if (killer == nullptr || killer == c) it->suicides += deaths - it->deaths;
-      }
-      it->deaths = deaths;
-    }
+    for (const PlayerInfo* row : bcs.playersInfo)
+      if (PlayerScript* c = row ? row->ps.get() : nullptr) Sample(seen_, *c);
   }
-  int Total() const {
+  int Total(const BattleControllerScript& bcs) const {
     int total = 0;
-    for (const Seen& s : seen_)
-      if (s.character) total += s.suicides;
+    for (const Seen& s : *seen_) {
+      const bool listed = std::any_of(bcs.playersInfo.begin(), bcs.playersInfo.end(),
+                                      [&s](const PlayerInfo* row) { return row && row->onlineId == s.id; });
+      if (listed) total += s.suicides;
+    }
     return total;
   }
 
  private:
   struct Seen {
-    engine::Ref<PlayerScript> character;
+    int32_t id;
     int deaths, suicides;
+    engine::Ref<PlayerScript> hooked;  // the character whose next death samples it
   };
-  std::vector<Seen> seen_;
+  using Seens = std::vector<Seen>;
+
+  static void Sample(const std::shared_ptr<Seens>& seen, PlayerScript& c) {
+    const int32_t id = c.onlineId;
+    auto it = std::find_if(seen->begin(), seen->end(), [id](const Seen& s) { return s.id == id; });
+    if (it == seen->end()) it = seen->insert(seen->end(), {id, 0, 0, nullptr});
+    const int deaths = c.facts.deadTimes;
+    if (deaths < it->deaths) it->suicides = 0;
+    if (deaths > it->deaths) {
+      const auto* killer = dynamic_cast<const PlayerScript*>(c.deathInfo.LastKiller.get());
+      if (killer == nullptr || killer == &c) it->suicides += deaths - it->deaths;
+    }
+    it->deaths = deaths;
+    if (it->hooked.get() == &c) return;
+    it->hooked = engine::Ref<PlayerScript>(&c);
+    // The death event empties itself after each death: the sample hooks itself again.
+    std::weak_ptr<Seens> weak = seen;
+    c.OnDieEvent.push_back([weak, self = engine::Ref<PlayerScript>(&c)] {
+      const std::shared_ptr<Seens> state = weak.lock();
+      if (!state || !self) return;
+      for (Seen& s : *state)
+        if (s.hooked.get() == self.get()) s.hooked = nullptr;
+      Sample(state, *self.get());
+    });
+  }
+  std::shared_ptr<Seens> seen_ = std::make_shared<Seens>();
 };
 
 const char* OutcomeName(EndGameType type) {
@@ -309,14 +331,15 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
   const EndGameType ended = *bcs->endedAs;
   result.outcome = OutcomeName(ended);
-  result.suicides = suicides.Total();
   bcs->RefreshPlayersTable();  // the rows as the characters' counters stand at the end
+  result.suicides = suicides.Total(*bcs);
   result.bots = static_cast<int>(bcs->_bots.size());
   int place = 0;
   for (const PlayerInfo* row : bcs->playersInfo) {
     if (!row) continue;
+    // By the network player: the own character may be gone once the match has ended.
     result.table.push_back({++place, row->Name, row->Frags, row->Deaths, row->Help, row->Score,
-                            bcs->ps && row->ps.get() == bcs->ps.get()});
+                            row->pp && row->pp->IsLocal});
   }
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats) {
     result.deltaExp = gps->lastBattleStats->deltaExp;

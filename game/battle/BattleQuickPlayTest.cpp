@@ -269,15 +269,19 @@ TEST_F(QuickPlayBattle, ACutClientRejoinsAsTheSameActorWithItsCharacterWhereItWa
   };
   // Each cut is taken back as the same actor; coming back ends the rejoin.
   for (int32_t n = 1; n <= 4; ++n) {
+    const engine::Ref<PlayerScript> before(b->bcs()->ps.get());
     ASSERT_NO_FATAL_FAILURE(cut());
     ASSERT_TRUE(PumpUntil([&] { return b->bcs()->_reconnectCnt == 1 && !back(); })) << n;
     EXPECT_TRUE(b->bcs()->isReconnecting());
-    bob->_characterMotor->SetPosition(kSpawn + engine::Vector3(-1, 0, 0));  // moved while away: the saved pose counts
+    EXPECT_FALSE(before) << "the character left with the room, not into the pool";
     ASSERT_TRUE(PumpUntil([&] { return back() && !b->bcs()->isReconnecting(); })) << n;
     EXPECT_EQ(DizuvoNetwork::player()->ID(), actor);
     EXPECT_EQ(b->bcs()->_reconnectCnt, 0) << n;
-    // The room's replayed creation of the character places it once more; its motor keeps the pose.
-    EXPECT_TRUE(PumpUntil([&] { return (bob->transform().position() - pose).magnitude() < 0.01f; })) << n;
+    // The room's replayed creation makes the character again, at the pose saved when it left.
+    EXPECT_TRUE(PumpUntil([&] {
+      const PlayerScript* again = b->bcs()->ps.get();
+      return again != nullptr && (again->transform().position() - pose).magnitude() < 0.01f;
+    })) << n;
     EXPECT_FALSE(b->bcs()->endedAs.has_value());
   }
   // After three rejoins in a row that never came back, the next cut ends the match.
