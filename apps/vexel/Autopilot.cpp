@@ -30,6 +30,8 @@
 #include "game/battle/modes/DominatingController.h"
 #include "game/battle/modes/DominatingPointScript.h"
 #include "game/battle/modes/FlagScript.h"
+#include "game/battle/modes/MissionExitInTime.h"
+#include "game/battle/modes/MissionReachTheExit.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/combat/WeaponScript.h"
 #include "game/player/PlayerScript.h"
@@ -37,6 +39,7 @@
 #include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/TriggerScript.h"
 
 namespace vexel::app {
 
@@ -364,6 +367,9 @@ std::optional<Vector3> Autopilot::ModeGoal() const {
     }
     if (best) return best;
   }
+  if (Mode<MissionReachTheExit>() != nullptr || Mode<MissionExitInTime>() != nullptr)
+    for (TriggerScript* trigger : engine::World::Get().FindObjectsOfType<TriggerScript>())
+      if (trigger->type == TriggerType::exit) return trigger->transform().position();
   if (auto* bomb = Mode<BombController>()) {
     if (bomb->bps && bomb->bps->state() == BombScript::BombStates::Active) return bomb->bps->transform().position();
     if (BombSlot(*me) >= 0) {
@@ -457,6 +463,10 @@ void Autopilot::Frame() {
       std::printf("AP ui tap-under %s mouse-under %s mouse (%.0f,%.0f) screen %dx%d\n", under ? under->name().c_str() : "-", mouse ? mouse->name().c_str() : "-",
                   engine::Input::mousePosition().x, engine::Input::mousePosition().y, engine::Screen::width(), engine::Screen::height());
     }
+    int lying = 0;
+    for (RespLootPoint* loot : RespLootPoint::loots()) lying += Lying(*loot);
+    std::printf("AP loot %zu lying %d exits %zu/%zu goal (%.1f,%.1f,%.1f) mode %d\n", RespLootPoint::loots().size(), lying,
+                engine::World::Get().FindObjectsOfType<TriggerScript>().size(), engine::World::Get().FindObjectsOfType<TriggerScript>(true).size(), goal_.x, goal_.y, goal_.z, modeGoal_);
     std::printf("AP inv %s chosen %d respawnAt %.1f touches %d flag %d point %d planted %d defused %d\n", inv.c_str(), me->ChosenFastInventar(),
                 me->nextRespawnTime, engine::Input::touchCount(), counts_.flagTouched, counts_.pointHeld, counts_.bombPlanted, counts_.bombDefused);
     const Vector3 p = me->transform().position();
@@ -631,7 +641,13 @@ void Autopilot::UseTheHud() {
     largestMagazine_ = 0;
     pendingSwitchFrom_ = -2;
   }
-  if (Shown(hud->weaponPickupSprite ? &hud->weaponPickupSprite->gameObject() : nullptr)) Key(kKeyUse);
+  const bool offered = Shown(hud->weaponPickupSprite ? &hud->weaponPickupSprite->gameObject() : nullptr);
+  // What the HUD offers is taken; at a mode goal the use key works a trigger that wants a press.
+  const bool atGoal = modeGoal_ && corner_ >= path_.size() && Vector3::Distance(me->transform().position(), goal_) < 2.5f;
+  if ((offered || atGoal) && Now() >= nextUse_) {
+    Key(kKeyUse);
+    nextUse_ = Now() + 0.5f;
+  }
   const bool wantCrouch = target_ && hud_.health >= 0 && hud_.health < 35;
   const bool crouching = hud->CrouchSprites[0] && Shown(&hud->CrouchSprites[0]->gameObject());
   if (wantCrouch != crouching && Now() >= nextCrouch_) {

@@ -111,7 +111,7 @@ class Autopilot {
   std::vector<engine::Vector3> path_;
   size_t corner_ = 0;
   float pathAt_ = -100;
-  float reloadAsked_ = 0, nextCrouch_ = 0, switchedAt_ = -100;
+  float reloadAsked_ = 0, nextCrouch_ = 0, nextUse_ = 0, switchedAt_ = -100;
   bool wasThrowing_ = false, throwNow_ = false;
   int pendingSwitchFrom_ = -2;  // the slot a switch was asked from; -2: none asked
   bool modeGoal_ = false;

@@ -40,7 +40,7 @@ namespace {
 
 float Now() { return engine::Time::time(); }
 
-constexpr int kKeyReturn = 13, kKeyT = 116, kKeyR = 114;
+constexpr int kKeyReturn = 13, kKeyT = 116;
 
 // Bits of the input code.
 enum InputBit : int32_t {
@@ -338,7 +338,6 @@ void PlayerScript::PlayerReact() {
   if (rechargingWeapon() && w != nullptr && VexelInput::GetButtonDown("Fire1"))
     if (const WeaponParamsObj* p = w->entry(); p != nullptr && p->PhasedReload) w->BreakPhasedReload();
   FireDecision(permitted);
-  if (VexelInput::GetKeyDown(kKeyR)) ReloadGun();
   if (_aimModeRequested && nextShotTime - 0.25f < Now()) set_aimModeRequested(false);
   // The physical B key opens the in-battle shop while the chat input is closed.
   if (engine::Input::GetKeyDown(engine::KeyCode::B)) {

@@ -719,60 +719,6 @@ TEST_F(AssembledClient, GivesUpTheRunToTheExitWhichTheStandingPlayerNeverEnds) {
   EXPECT_NE(printed.find("ends only at its exit"), std::string::npos) << printed;
 }
 
-// The autopilot plays the local player through the HUD and the input table in
-// a one-minute match of each mode; its own side shows the character's whole
-// road: shots and hits, reloads, switches, a grenade, damage, death and
-// respawn, loot where the map has it, and the mode's job.
-TEST_F(AssembledClient, TheAutopilotPlaysEachModeThroughTheInputLayer) {
-  ASSERT_TRUE(StartUp().ok);
-  struct Case {
-    const char* mode;
-    bool frags;  // a frag is expected within the minute
-  };
-  for (const Case& c : {Case{"shooter", true}, Case{"teams", true}, Case{"gungame", true}, Case{"bomb", false},
-                        Case{"ctf", false}, Case{"domination", false}, Case{"survival", false}}) {
-    SCOPED_TRACE(c.mode);
-    // A player who bought frag grenades carries them in the fourth slot, which the G key uses.
-    constexpr int kFragGrenade = 2;
-    Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), kFragGrenade + 1));
-    Vexel::GPS->inventarItems[kFragGrenade] = 5;
-    Vexel::GPS->fastInventar()[3] = {InventarType::items, kFragGrenade};
-    app::BattleOptions battle;
-    battle.mode = c.mode;
-    battle.minutes = std::string(c.mode) == "bomb" ? 0.5 : 1;
-    battle.seed = 3;
-    ::testing::internal::CaptureStdout();
-    const app::BattleResult result = app::PlayOfflineBattle(world, battle);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(result.ok) << printed;
-    const app::AutopilotCounts& you = result.you;
-    const auto mine = std::find_if(result.table.begin(), result.table.end(), [](const app::BattleRow& r) { return r.local; });
-    ASSERT_NE(mine, result.table.end());
-    EXPECT_NE(printed.find("you: frags " + std::to_string(mine->frags) + " deaths " + std::to_string(mine->deaths) +
-                           " assists " + std::to_string(mine->assists) + " shots " + std::to_string(you.shots) +
-                           " hits " + std::to_string(you.hits) + " reloads " + std::to_string(you.reloads) +
-                           " switches " + std::to_string(you.switches) + " grenades " +
-                           std::to_string(you.grenades) + " pickups " + std::to_string(you.pickups) + "\n"),
-              std::string::npos)
-        << printed;
-    EXPECT_NE(printed.find("mode score: " + result.modeScore), std::string::npos);
-    EXPECT_GT(you.shots, 0);
-    EXPECT_GT(you.hits, 0);
-    EXPECT_GT(you.fullReloads, 0) << "a reload fills the magazine";
-    EXPECT_GT(you.switches, 0);
-    EXPECT_GT(you.grenades, 0);
-    EXPECT_GT(you.damageTaken, 0);
-    EXPECT_GT(you.deaths, 0);
-    EXPECT_GT(you.respawns, 0);
-    if (c.frags) EXPECT_GT(mine->frags, 0);
-    const std::string mode = c.mode;
-    if (mode == "survival") EXPECT_GT(you.pickups, 0) << "the survival yard has loot points";
-    if (mode == "bomb") EXPECT_TRUE(you.bombPlanted || you.bombDefused);
-    if (mode == "ctf") EXPECT_TRUE(you.flagTouched);
-    if (mode == "domination") EXPECT_TRUE(you.pointHeld);
-  }
-}
-
 // The main job's --online 2: two client processes log in to this client's
 // back end, quick-play one room of a room server with bots and play it to its
 // end; their tables agree and each report reached the back end once.
@@ -833,6 +779,66 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   return result;
+}
+
+// The autopilot plays the local player through the HUD and the input table in
+// a one-minute match of each mode; its own side shows the character's whole
+// road: shots and hits, reloads, switches, a grenade, damage, death and
+// respawn, loot where the map has it, and the mode's job.
+TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-autopilot-" + std::to_string(::getpid()));
+  // The gun game hands out one weapon a level and no items; a bomb round's loadout is a pistol
+  // and what the round's shop sells, which the autopilot does not buy.
+  struct Case {
+    const char* mode;
+    bool frags, switches, grenades, loot;  // expected within the minute
+  };
+  for (const Case& c : {Case{"shooter", true, true, true, false}, Case{"teams", true, true, true, false},
+                        Case{"gungame", true, false, false, false}, Case{"bomb", false, false, true, false},
+                        Case{"ctf", false, true, true, false}, Case{"domination", false, true, true, false},
+                        Case{"survival", false, true, true, true}}) {
+    SCOPED_TRACE(c.mode);
+    const std::string mode = c.mode;
+    // A player who bought frag grenades carries them in the fourth slot, which the G key uses.
+    const auto grenades = [] {
+      constexpr int kFragGrenade = 2;
+      Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), kFragGrenade + 1));
+      Vexel::GPS->inventarItems[kFragGrenade] = 5;
+      Vexel::GPS->fastInventar()[3] = {InventarType::items, kFragGrenade};
+    };
+    app::BattleOptions battle;
+    battle.mode = c.mode;
+    battle.minutes = mode == "bomb" ? 0.5 : 1;
+    battle.seed = 3;
+    ::testing::internal::CaptureStdout();
+    const app::BattleResult result = PlayFreshSteppedMatch(dir / mode, battle, grenades);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(result.ok) << printed;
+    const app::AutopilotCounts& you = result.you;
+    const auto mine = std::find_if(result.table.begin(), result.table.end(), [](const app::BattleRow& r) { return r.local; });
+    ASSERT_NE(mine, result.table.end());
+    EXPECT_NE(printed.find("you: frags " + std::to_string(mine->frags) + " deaths " + std::to_string(mine->deaths) +
+                           " assists " + std::to_string(mine->assists) + " shots " + std::to_string(you.shots) +
+                           " hits " + std::to_string(you.hits) + " reloads " + std::to_string(you.reloads) +
+                           " switches " + std::to_string(you.switches) + " grenades " +
+                           std::to_string(you.grenades) + " pickups " + std::to_string(you.pickups) + "\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("mode score: " + result.modeScore), std::string::npos);
+    EXPECT_GT(you.shots, 0);
+    EXPECT_GT(you.hits, 0);
+    EXPECT_GT(you.fullReloads, 0) << "a reload fills the magazine";
+    if (c.switches) EXPECT_GT(you.switches, 0);
+    if (c.grenades) EXPECT_GT(you.grenades, 0);
+    EXPECT_GT(you.damageTaken, 0);
+    EXPECT_GT(you.deaths, 0);
+    if (mode != "survival") EXPECT_GT(you.respawns, 0) << "survival has no respawn";
+    if (c.frags) EXPECT_GT(mine->frags, 0);
+    if (c.loot) EXPECT_GT(you.pickups, 0) << "the survival yard drops loot at its waves";
+    if (mode == "bomb") EXPECT_TRUE(you.bombPlanted || you.bombDefused);
+    if (mode == "ctf") EXPECT_TRUE(you.flagTouched);
+    if (mode == "domination") EXPECT_TRUE(you.pointHeld);
+  }
 }
 
 // The same seed plays the same match however long the back end's answers took,
