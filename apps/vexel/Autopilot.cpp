@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/SceneObject.h"
@@ -122,6 +121,13 @@ template <class T>
 T* Mode() {
   BattleControllerScript* bcs = Vexel::BCS.get();
   return bcs != nullptr ? dynamic_cast<T*>(bcs->gameTypeController_) : nullptr;
+}
+
+std::optional<Vector3> Nearest(const Vector3& here, const std::vector<Vector3>& places) {
+  std::optional<Vector3> best;
+  for (const Vector3& p : places)
+    if (!best || Vector3::Distance(here, p) < Vector3::Distance(here, *best)) best = p;
+  return best;
 }
 
 // The fast-inventory slot holding the bomb, or -1.
@@ -341,50 +347,54 @@ std::optional<Vector3> Autopilot::LootGoal() const {
   return best;
 }
 
+namespace {
+
+// The enemy flag, or home while it carries it.
+std::optional<Vector3> FlagGoal(PlayerScript& me, const CaptureTheFlagController& ctf) {
+  const bool carrying = FlagScript::CarriedBy(me.onlineId) != nullptr;
+  for (const auto& flag : ctf.flags) {
+    if (!flag) continue;
+    const bool own = flag->team == me.getTeam();
+    if (carrying && own) return flag->transform().position();
+    if (!carrying && !own && flag->flag) return flag->flag->transform().position();
+  }
+  return std::nullopt;
+}
+
+// The nearest point the own team does not hold.
+std::optional<Vector3> PointGoal(PlayerScript& me, const DominatingController& domination) {
+  std::vector<Vector3> open;
+  for (const auto& point : domination.dpss)
+    if (point && point->teamCaptured() != me.getTeam()) open.push_back(point->transform().position());
+  return Nearest(me.transform().position(), open);
+}
+
+// The planted bomb to defuse, or a plant while it carries the bomb.
+std::optional<Vector3> BombGoal(PlayerScript& me, const BombController& bomb) {
+  if (bomb.bps && bomb.bps->state() == BombScript::BombStates::Active) return bomb.bps->transform().position();
+  if (BombSlot(me) < 0) return std::nullopt;
+  std::vector<Vector3> plants;
+  for (engine::SceneObject* plant : engine::SceneObject::FindGameObjectsWithTag("BombPlant"))
+    plants.push_back(plant->transform().position());
+  return Nearest(me.transform().position(), plants);
+}
+
+// A mission's exit, once it is on.
+std::optional<Vector3> ExitGoal() {
+  for (TriggerScript* trigger : engine::World::Get().FindObjectsOfType<TriggerScript>())
+    if (trigger->type == TriggerType::exit) return trigger->transform().position();
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Vector3> Autopilot::ModeGoal() const {
   PlayerScript* me = Me();
   if (me == nullptr) return std::nullopt;
-  const Vector3 here = me->transform().position();
-  if (auto* ctf = Mode<CaptureTheFlagController>()) {
-    const FlagScript* carried = FlagScript::CarriedBy(me->onlineId);
-    for (const auto& flag : ctf->flags) {
-      if (!flag) continue;
-      const bool own = flag->team == me->getTeam();
-      if (carried != nullptr && own) return flag->transform().position();  // home with the enemy flag
-      if (carried == nullptr && !own && flag->flag) return flag->flag->transform().position();
-    }
-  }
-  if (auto* domination = Mode<DominatingController>()) {
-    std::optional<Vector3> best;
-    float bestDistance = 1e9f;
-    for (const auto& point : domination->dpss) {
-      if (!point || point->teamCaptured() == me->getTeam()) continue;
-      const float d = Vector3::Distance(here, point->transform().position());
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = point->transform().position();
-      }
-    }
-    if (best) return best;
-  }
-  if (Mode<MissionReachTheExit>() != nullptr || Mode<MissionExitInTime>() != nullptr)
-    for (TriggerScript* trigger : engine::World::Get().FindObjectsOfType<TriggerScript>())
-      if (trigger->type == TriggerType::exit) return trigger->transform().position();
-  if (auto* bomb = Mode<BombController>()) {
-    if (bomb->bps && bomb->bps->state() == BombScript::BombStates::Active) return bomb->bps->transform().position();
-    if (BombSlot(*me) >= 0) {
-      std::optional<Vector3> best;
-      float bestDistance = 1e9f;
-      for (engine::SceneObject* plant : engine::SceneObject::FindGameObjectsWithTag("BombPlant")) {
-        const float d = Vector3::Distance(here, plant->transform().position());
-        if (d < bestDistance) {
-          bestDistance = d;
-          best = plant->transform().position();
-        }
-      }
-      return best;
-    }
-  }
+  if (const auto* ctf = Mode<CaptureTheFlagController>()) return FlagGoal(*me, *ctf);
+  if (const auto* domination = Mode<DominatingController>()) return PointGoal(*me, *domination);
+  if (const auto* bomb = Mode<BombController>()) return BombGoal(*me, *bomb);
+  if (Mode<MissionReachTheExit>() != nullptr || Mode<MissionExitInTime>() != nullptr) return ExitGoal();
   return std::nullopt;
 }
 
@@ -451,31 +461,6 @@ void Autopilot::Frame() {
     return;
   }
   Count(ReadHud());
-  static const bool trace = std::getenv("VEXEL_AP_TRACE") != nullptr;
-  if (trace && Now() >= traceAt_) {
-    traceAt_ = Now() + 1;
-    std::string inv;
-    for (const FastInventar& f : me->fastInventar()) inv += std::to_string(static_cast<int>(f.Type)) + ":" + std::to_string(f.Num) + " ";
-    {
-      auto& ui = engine::ui::UISystem::Get();
-      engine::SceneObject* under = ui.Raycast({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.92f});
-      engine::SceneObject* mouse = ui.Raycast(engine::Input::mousePosition());
-      std::printf("AP ui tap-under %s mouse-under %s mouse (%.0f,%.0f) screen %dx%d\n", under ? under->name().c_str() : "-", mouse ? mouse->name().c_str() : "-",
-                  engine::Input::mousePosition().x, engine::Input::mousePosition().y, engine::Screen::width(), engine::Screen::height());
-    }
-    int lying = 0;
-    for (RespLootPoint* loot : RespLootPoint::loots()) lying += Lying(*loot);
-    std::printf("AP loot %zu lying %d exits %zu/%zu goal (%.1f,%.1f,%.1f) mode %d\n", RespLootPoint::loots().size(), lying,
-                engine::World::Get().FindObjectsOfType<TriggerScript>().size(), engine::World::Get().FindObjectsOfType<TriggerScript>(true).size(), goal_.x, goal_.y, goal_.z, modeGoal_);
-    std::printf("AP inv %s chosen %d respawnAt %.1f touches %d flag %d point %d planted %d defused %d\n", inv.c_str(), me->ChosenFastInventar(),
-                me->nextRespawnTime, engine::Input::touchCount(), counts_.flagTouched, counts_.pointHeld, counts_.bombPlanted, counts_.bombDefused);
-    const Vector3 p = me->transform().position();
-    engine::Transform* eye = Eye();
-    const Vector3 f = eye ? eye->forward() : Vector3::zero;
-    std::printf("AP t=%.1f dead=%d pos=(%.1f,%.1f,%.1f) fwd=(%.2f,%.2f,%.2f) eye=%s target=%d path=%zu/%zu mag=%d/%d hp=%.0f walk=%d look=%d fire=%d gain=%.3f/%.3f\n",
-                Now(), me->dead, p.x, p.y, p.z, f.x, f.y, f.z, eye ? eye->gameObject().name().c_str() : "-", target_ ? 1 : 0,
-                corner_, path_.size(), hud_.magazine, hud_.reserve, hud_.health, walk_.down, look_.down, fire_.down, yawGain_, pitchGain_);
-  }
   if (me->dead) {
     Dead();
   } else {
@@ -533,13 +518,16 @@ void Autopilot::Walk() {
   while (corner_ < path_.size() && Vector3::Distance(Vector3(path_[corner_].x, here.y, path_[corner_].z), here) < 0.8f)
     ++corner_;
   const bool arrived = corner_ >= path_.size();
-  // Close to a target, it stands and fights, unless a mode goal calls.
-  const bool fighting = !modeGoal_ && target_ && Vector3::Distance(here, target_->transform().position()) < 8;
-  if (stick == nullptr || arrived || fighting) {
+  // Close to a target, it stands and fights, unless a mode goal calls (a bomb is
+  // not defused under fire); a monster at arm's length is backed away from.
+  const float near = target_ ? Vector3::Distance(here, target_->transform().position()) : 1e9f;
+  const bool fighting = near < 8 && (!modeGoal_ || Mode<BombController>() != nullptr);
+  const bool backOff = near < 4 && Monster(*target_);
+  if (stick == nullptr || ((arrived || fighting) && !backOff)) {
     Lift(walk_);
     return;
   }
-  Vector3 d = path_[corner_] - here;
+  Vector3 d = backOff ? here - target_->transform().position() : path_[corner_] - here;
   d.y = 0;
   const float yaw = Eye() != nullptr ? YawOf(Eye()->forward()) : 0;
   const float r = (YawOf(d) - yaw) * engine::Mathf::Deg2Rad;
@@ -548,6 +536,15 @@ void Autopilot::Walk() {
   if (centre.x < 0) return;
   if (!walk_.down) Touch(walk_, centre);
   else Touch(walk_, walk_.origin + push);
+}
+
+// Degrees the camera turned per pixel of drag (up and right turn it up and
+// right), over drags long enough that the look's smoothing does not matter.
+void Autopilot::Learn(float& gain, Vector2& sums, float pixels, float degrees) {
+  sums += Vector2(pixels, degrees);
+  if (std::abs(sums.x) < 40) return;
+  gain = std::clamp(0.7f * gain + 0.3f * sums.y / sums.x, 0.02f, 2.0f);
+  sums = Vector2::zero;
 }
 
 // The look finger dragged so that the camera turns onto `point`; the drag's
@@ -560,21 +557,19 @@ void Autopilot::Look(const Vector3& point) {
   const Vector3 f = eye->forward();
   const float yaw = YawOf(f), pitch = PitchOf(f);
   if (look_.down) {
-    const float turned = Wrap(yaw - lastYaw_), tilted = pitch - lastPitch_;
-    if (std::abs(movedPixelsX_) > 8 && std::abs(turned) > 0.05f)
-      yawGain_ = std::clamp(0.8f * yawGain_ + 0.2f * turned / movedPixelsX_, 0.005f, 2.0f);
-    if (std::abs(movedPixelsY_) > 8 && std::abs(tilted) > 0.05f)
-      pitchGain_ = engine::Mathf::Clamp(0.8f * pitchGain_ + 0.2f * tilted / movedPixelsY_, -2.0f, 2.0f);
+    Learn(yawGain_, learnX_, movedPixelsX_, Wrap(yaw - lastYaw_));
+    Learn(pitchGain_, learnY_, movedPixelsY_, pitch - lastPitch_);
   }
   lastYaw_ = yaw;
   lastPitch_ = pitch;
   const Vector3 to = point - eye->position();
   const float yawError = Wrap(YawOf(to) - yaw), pitchError = PitchOf(to) - pitch;
   const float dx = std::clamp(0.5f * yawError / yawGain_, -40.0f, 40.0f);
-  const float dy = std::abs(pitchGain_) > 0.001f ? std::clamp(0.5f * pitchError / pitchGain_, -20.0f, 20.0f) : 0;
+  const float dy = std::clamp(0.5f * pitchError / pitchGain_, -20.0f, 20.0f);
   movedPixelsX_ = movedPixelsY_ = 0;
   if (!look_.down || (look_.at - look_.origin).magnitude() > kLookLeash) {
     Lift(look_);
+    learnX_ = learnY_ = Vector2::zero;
     Touch(look_, ScreenOf(zone->gameObject(), {-100, 200}));  // an empty spot of the zone, clear of the buttons
     return;
   }

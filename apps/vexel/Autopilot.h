@@ -81,6 +81,7 @@ class Autopilot {
   void Walk();
   std::optional<engine::Vector3> LookPoint() const;
   void Look(const engine::Vector3& point);
+  static void Learn(float& gain, engine::Vector2& sums, float pixels, float degrees);
   void Fight();
   void UseTheHud();
   void Unstick();
@@ -105,6 +106,7 @@ class Autopilot {
   float nextThink_ = 0, burstUntil_ = 0, restUntil_ = 0, nextTap_ = 0, nextGrenade_ = 0, nextSwitch_ = 0;
   float lastYaw_ = 0, lastPitch_ = 0, yawGain_ = 0.1f, pitchGain_ = 0.1f;
   float movedPixelsX_ = 0, movedPixelsY_ = 0;
+  engine::Vector2 learnX_{}, learnY_{};  // pixels and degrees since the gains were last learnt
   engine::Ref<Pawn> target_;
   engine::Vector3 goal_, lastPlace_;
   float stuckSince_ = 0;
@@ -115,7 +117,6 @@ class Autopilot {
   bool wasThrowing_ = false, throwNow_ = false;
   int pendingSwitchFrom_ = -2;  // the slot a switch was asked from; -2: none asked
   bool modeGoal_ = false;
-  float traceAt_ = 0;
   bool bombSeen_ = false, planting_ = false, defusing_ = false, defuseKey_ = false;
   std::vector<engine::Ref<engine::SceneObject>> pickupsOffered_;
 };

@@ -15,6 +15,7 @@
 #include "engine/math/Random.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/BombController.h"
@@ -22,8 +23,8 @@
 #include "game/battle/modes/DominatingController.h"
 #include "game/battle/modes/DominatingPointScript.h"
 #include "game/battle/modes/GunGameController.h"
-#include "game/battle/modes/Survival.h"
 #include "game/battle/modes/MissionReachTheExit.h"
+#include "game/battle/modes/Survival.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
@@ -261,6 +262,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
       std::printf("vexel: the clocks or the frame count are too far on to replay the match\n");
     engine::Random::InitState(options.seed);
+    // An on-screen press stamped by an earlier match's clock would read as new
+    // when the clock comes round to it again.
+    for (VexelKeyInput& key : VexelInput::keyInput()) key.val = key.time = 0;
   }
   // A room shared with other clients runs in real time.
   SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
