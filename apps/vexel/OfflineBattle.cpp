@@ -330,9 +330,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                      progress) ||
       !bcs) {
     std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
+    if (pilot) result.you = pilot->counts();  // what the player did until then
     // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
     if (bcs && dynamic_cast<const MissionReachTheExit*>(bcs->gameTypeController_))
-      std::printf("vexel: the mission on %s ends only at its exit, which the shell's standing player never reaches\n",
+      std::printf("vexel: the mission on %s ends only at its exit, which the player did not reach\n",
                   result.map.c_str());
     return result;
   }
