@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -15,9 +16,16 @@
 #include "engine/math/Random.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/BombController.h"
+#include "game/battle/modes/CaptureTheFlagController.h"
+#include "game/battle/modes/DominatingController.h"
+#include "game/battle/modes/DominatingPointScript.h"
+#include "game/battle/modes/GunGameController.h"
 #include "game/battle/modes/MissionReachTheExit.h"
+#include "game/battle/modes/Survival.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
@@ -121,6 +129,35 @@ void PrintBackendTotals(const std::string& db, int playerId) {
   std::printf("vexel: the back end's totals: experience %lld, money %lld, battles %lld, wins %lld\n",
               static_cast<long long>(number("exp")), static_cast<long long>(number("money")),
               static_cast<long long>(number("battles")), static_cast<long long>(number("wins")));
+}
+
+// The mode's own score, from its controller: team totals, flags, points, rounds, waves, ladder, survivors.
+std::string ModeScore(BattleControllerScript& bcs) {
+  const GameTypeControllerBase* mode = bcs.gameTypeController_;
+  const auto& t = bcs._teamScore;
+  const std::string teams = "team 1 " + std::to_string(t[0]) + ", team 2 " + std::to_string(t[1]);
+  if (const auto* survival = dynamic_cast<const Survival*>(mode))
+    return "waves survived " + std::to_string(std::max(0, survival->survivalWaveNum - 1)) + " of " +
+           std::to_string(survival->survivalMaxWave());
+  if (const auto* gungame = dynamic_cast<const GunGameController*>(mode))
+    return "your ladder step " + std::to_string(gungame->_level + 1) + " of " + std::to_string(gungame->_finalLevel + 1);
+  if (dynamic_cast<const CaptureTheFlagController*>(mode)) return "flags captured: " + teams;
+  if (dynamic_cast<const BombController*>(mode)) return "rounds won: " + teams;
+  if (const auto* domination = dynamic_cast<const DominatingController*>(mode)) {
+    int held[2] = {0, 0};
+    for (const auto& point : domination->dpss)
+      if (point && point->teamCaptured() >= 0 && point->teamCaptured() < 2) ++held[point->teamCaptured()];
+    return "points held at the end: team 1 " + std::to_string(held[0]) + ", team 2 " + std::to_string(held[1]) +
+           "; score " + teams;
+  }
+  if (dynamic_cast<const BattleroyaleController*>(mode)) {
+    int alive = 0;
+    for (const PlayerInfo* row : bcs.playersInfo)
+      if (row && row->ps && !row->ps->dead) ++alive;
+    return "survivors " + std::to_string(alive);
+  }
+  if (bcs.gameMode() == GameMode::teams) return "team totals: " + teams;
+  return "free-for-all: no score beyond the table";
 }
 
 }  // namespace
@@ -247,6 +284,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (origin >= kLastOrigin || !world.AlignFrameCount(kTurnCycle))
       std::printf("vexel: the clocks or the frame count are too far on to replay the match\n");
     engine::Random::InitState(options.seed);
+    // An on-screen press stamped by an earlier match's clock would read as new
+    // when the clock comes round to it again.
+    for (VexelKeyInput& key : VexelInput::keyInput()) key.val = key.time = 0;
   }
   // A room shared with other clients runs in real time.
   SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
@@ -277,6 +317,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
 
   if (options.inGame) options.inGame(world);
+  std::optional<Autopilot> pilot;
+  if (options.autopilot) pilot.emplace(options.seed);
   if (!bcs) {
     std::printf("vexel: the battle ended while the caller stepped it\n");
     return result;
@@ -300,6 +342,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   SuicideCount suicides;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
+    if (pilot) pilot->Frame();
     // A lost mission offers a revive for an advert; the shell declines it, which ends the match.
     if (engine::SceneObject* offer = mission && Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
       if (offer->activeSelf())
@@ -309,9 +352,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                      progress) ||
       !bcs) {
     std::printf("vexel: the match did not end within %.0f s of game time\n", warmUp + 2 * length);
+    if (pilot) result.you = pilot->counts();  // what the player did until then
     // Its monsters start calm and nothing loses it: only a player who walks to the exit ends it.
     if (bcs && dynamic_cast<const MissionReachTheExit*>(bcs->gameTypeController_))
-      std::printf("vexel: the mission on %s ends only at its exit, which the shell's standing player never reaches\n",
+      std::printf("vexel: the mission on %s ends only at its exit, which the player did not reach\n",
                   result.map.c_str());
     return result;
   }
@@ -325,6 +369,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     stepper.Until([] { return false; }, kSettleSeconds, kSettleSeconds + 10);
   }
   stepper.afterFrame = nullptr;
+  if (pilot) result.you = pilot->counts();
+  pilot.reset();  // its fingers come off the screen
   if (mission) {
     result.monsters = bcs->currentNumMonsters;
     std::printf("vexel: the mission's monsters at its end: %d\n", result.monsters);
@@ -360,6 +406,15 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   for (const BattleRow& row : result.table)
     std::printf("vexel: %5d  %-20s %5d %6d %7d %5d%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
                 row.assists, row.score, row.local ? "  (you)" : "");
+  const BattleRow* mine = nullptr;
+  for (const BattleRow& row : result.table)
+    if (row.local) mine = &row;
+  const AutopilotCounts& you = result.you;
+  std::printf("vexel: you: frags %d deaths %d assists %d shots %d hits %d reloads %d switches %d grenades %d pickups %d\n",
+              mine ? mine->frags : 0, mine ? mine->deaths : 0, mine ? mine->assists : 0, you.shots, you.hits,
+              you.reloads, you.switches, you.grenades, you.pickups);
+  result.modeScore = ModeScore(*bcs);
+  std::printf("vexel: mode score: %s\n", result.modeScore.c_str());
   if (result.reportAnswered) {
     int64_t prize = 0;  // the answer is outside input: its counts may be anything
     for (const FastInventarCnt& gift : bcs->endGameGift)

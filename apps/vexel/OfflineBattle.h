@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/vexel/Autopilot.h"
+
 namespace engine {
 class World;
 }
@@ -27,6 +29,8 @@ struct BattleOptions {
   // host:port of a room server's name server: the match is quick-played there,
   // in real time, with the other clients the back end pairs; empty: an offline room.
   std::string nameServer;
+  // The local player is played by the autopilot; false: it stands still.
+  bool autopilot = true;
   // Runs once the local character is in the game (the bench times frames there).
   std::function<void(engine::World&)> inGame;
 };
@@ -53,6 +57,8 @@ struct BattleResult {
   bool reportAnswered = false;
   int monsters = 0;  // a mission's monsters in the scene at its end
   int playerId = 0;  // the local player's, at the back end
+  AutopilotCounts you;  // what the autopilot did (all 0 for a standing player)
+  std::string modeScore;  // the mode's own score, one line
 };
 
 // The modes the main job can play, by name, with their game types.

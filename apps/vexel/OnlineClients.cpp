@@ -53,6 +53,7 @@ pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const C
                                    "--battle", b.mode,
                                    "--minutes", std::to_string(b.minutes),
                                    "--seed", std::to_string(b.seed)};
+  if (!b.autopilot) args.push_back("--idle");
   std::vector<std::string> env = {"VEXEL_PREFS=" + (folder / "prefs.sqlite").string(),
                                   "XDG_CACHE_HOME=" + (folder / "cache").string()};
   for (char** e = environ; e && *e; ++e) {

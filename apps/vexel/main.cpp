@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
       onlineResult = argv[++i];  // a client of --online: its result for the parent
     } else if (arg == "--device" && i + 1 < argc) {
       engine::Application::device.uniqueIdentifier = argv[++i];  // each client of --online is a phone of its own
+    } else if (arg == "--idle") {
+      battle.autopilot = false;  // the local character stands still
     } else if (arg == "--no-battle") {
       battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
@@ -158,12 +160,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
-                   "             [--frames-per-second F] [--online N]\n"
+                   "             [--frames-per-second F] [--online N] [--idle]\n"
                    "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
                    "  without --name-server a room server runs in-process for the match;\n"
                    "  --online N: N clients, each a process, quick-play one room with bots and compare their tables;\n"
+                   "  --idle: the local player stands still instead of playing;\n"
                    "  NET (vk, ok, mm, fb): the browser platform against the local API of that network\n"
                    "  instead of the phone start-up, battle and match\n",
                    vexel::app::BattleModeNames().c_str());

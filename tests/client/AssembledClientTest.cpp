@@ -709,6 +709,7 @@ TEST_F(AssembledClient, GivesUpTheRunToTheExitWhichTheStandingPlayerNeverEnds) {
   app::BattleOptions battle;
   battle.mode = "mission";
   battle.map = "sr_mission2";
+  battle.autopilot = false;  // the standing player
   ::testing::internal::CaptureStdout();
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
   const std::string printed = ::testing::internal::GetCapturedStdout();
@@ -780,6 +781,90 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
   return result;
 }
 
+// The autopilot plays the local player through the HUD and the input table in
+// a one-minute match of each mode; its own side shows the character's whole
+// road: shots and hits, reloads, switches, a grenade, damage, death and
+// respawn, loot where the map has it, and the mode's job.
+TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-autopilot-" + std::to_string(::getpid()));
+  // The gun game hands out one weapon a level and no items; a bomb round's loadout is a pistol
+  // and what the round's shop sells, which the autopilot does not buy; survival has one life,
+  // which the autopilot loses in the first wave, before the yard drops its loot.
+  struct Case {
+    const char* mode;
+    bool frags, switches, grenades, loot;  // expected within the minute
+  };
+  for (const Case& c : {Case{"shooter", true, true, true, false}, Case{"teams", true, true, true, false},
+                        Case{"gungame", true, false, false, false}, Case{"bomb", false, false, true, false},
+                        Case{"ctf", false, true, true, false}, Case{"domination", false, true, true, false},
+                        Case{"survival", false, true, false, false}}) {
+    SCOPED_TRACE(c.mode);
+    const std::string mode = c.mode;
+    // A player who bought frag grenades carries them in the fourth slot, which the G key uses.
+    const auto grenades = [] {
+      constexpr int kFragGrenade = 2;
+      Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), kFragGrenade + 1));
+      Vexel::GPS->inventarItems[kFragGrenade] = 5;
+      Vexel::GPS->fastInventar()[3] = {InventarType::items, kFragGrenade};
+    };
+    app::BattleOptions battle;
+    battle.mode = c.mode;
+    battle.minutes = mode == "bomb" ? 0.5 : 1;
+    battle.seed = mode == "survival" ? 3 : 1;  // seed 1's survivor outlasts the main job's wait for the waves
+    ::testing::internal::CaptureStdout();
+    const app::BattleResult result = PlayFreshSteppedMatch(dir / mode, battle, grenades);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const app::AutopilotCounts& you = result.you;
+    // Survival's waves know no time limit: a player who lives may outlast the main job's wait.
+    if (mode == "survival" && !result.ok && printed.find("did not end") != std::string::npos) {
+      EXPECT_GT(you.shots, 0);
+      EXPECT_GT(you.hits, 0);
+      EXPECT_GT(you.damageTaken, 0);
+      continue;
+    }
+    ASSERT_TRUE(result.ok) << printed;
+    const auto mine = std::find_if(result.table.begin(), result.table.end(), [](const app::BattleRow& r) { return r.local; });
+    ASSERT_NE(mine, result.table.end());
+    EXPECT_NE(printed.find("you: frags " + std::to_string(mine->frags) + " deaths " + std::to_string(mine->deaths) +
+                           " assists " + std::to_string(mine->assists) + " shots " + std::to_string(you.shots) +
+                           " hits " + std::to_string(you.hits) + " reloads " + std::to_string(you.reloads) +
+                           " switches " + std::to_string(you.switches) + " grenades " +
+                           std::to_string(you.grenades) + " pickups " + std::to_string(you.pickups) + "\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("mode score: " + result.modeScore), std::string::npos);
+    EXPECT_GT(you.shots, 0);
+    EXPECT_GT(you.hits, 0);
+    EXPECT_GT(you.fullReloads, 0) << "a reload fills the magazine";
+    if (c.switches) {
+      EXPECT_GT(you.switches, 0);
+    }
+    if (c.grenades) {
+      EXPECT_GT(you.grenades, 0);
+    }
+    EXPECT_GT(you.damageTaken, 0);
+    EXPECT_GT(you.deaths, 0);
+    if (mode != "survival") {
+      EXPECT_GT(you.respawns, 0) << "survival has no respawn";
+    }
+    if (c.frags) {
+      EXPECT_GT(mine->frags, 0);
+    }
+    if (c.loot) {
+      EXPECT_GT(you.pickups, 0) << "the map's loot points hold something";
+    }
+    if (mode == "bomb") {
+      EXPECT_TRUE(you.bombPlanted || you.bombDefused);
+    }
+    if (mode == "ctf") {
+      EXPECT_TRUE(you.flagTouched);
+    }
+    if (mode == "domination") {
+      EXPECT_TRUE(you.pointHeld);
+    }
+  }
+}
+
 // The same seed plays the same match however long the back end's answers took,
 // and whatever a client before it in the process left behind: here a mission
 // whose world ends mid-match.
@@ -788,6 +873,7 @@ TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
   app::BattleOptions mission;
   mission.mode = "mission";
   mission.map = "sr_mission2";  // ends only at its exit, which nobody walks to
+  mission.autopilot = false;
   const auto shortMission = [] {
     for (GameTypeConfig& row : Vexel::GPS->gameTypeConfig)
       if (row.gametype == GameType::mission) row.gameMaxTime = 10;
@@ -796,6 +882,8 @@ TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.seed = 7;
+  // The standing player: a client's autopilot plays a second client in one process differently.
+  battle.autopilot = false;
   const app::BattleResult first = PlayFreshSteppedMatch(dir / "1", battle);
   ASSERT_TRUE(first.ok);
   const app::BattleResult second = PlayFreshSteppedMatch(dir / "2", battle);

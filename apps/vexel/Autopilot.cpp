@@ -1,0 +1,702 @@
+#include "apps/vexel/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshPath.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/UISystem.h"
+#include "game/app/TouchController.h"
+#include "game/app/TouchStick.h"
+#include "game/app/TouchZone.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/BombController.h"
+#include "game/battle/modes/BombScript.h"
+#include "game/battle/modes/CaptureTheFlagController.h"
+#include "game/battle/modes/DominatingController.h"
+#include "game/battle/modes/DominatingPointScript.h"
+#include "game/battle/modes/FlagScript.h"
+#include "game/battle/modes/MissionExitInTime.h"
+#include "game/battle/modes/MissionReachTheExit.h"
+#include "game/combat/CombatBattleView.h"
+#include "game/combat/WeaponScript.h"
+#include "game/player/PlayerScript.h"
+#include "game/ui/battle/HUDBar.h"
+#include "game/ui/battle/HUDTouch.h"
+#include "game/ui/battle/UIHUD.h"
+#include "game/world/RespLootPoint.h"
+#include "game/world/TriggerScript.h"
+
+namespace vexel::app {
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kThinkSeconds = 0.25f;
+constexpr float kSightRange = 60;
+constexpr int kSightMask = 257;        // the level's layers: what hides a character
+constexpr float kStickPixels = 120;    // the walk stick's full deflection
+constexpr float kLookLeash = 220;      // the look finger is lifted and put back past this
+// Keys of the input table that the keyboard reaches too.
+constexpr auto kKeyUse = engine::KeyCode::E, kKeyCrouch = engine::KeyCode::LeftControl, kKeyReload = engine::KeyCode::R;
+
+float Now() { return engine::Time::time(); }
+
+PlayerScript* Me() {
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  return bcs != nullptr ? bcs->ps.get() : nullptr;
+}
+
+UIHUD* TheHud() {
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  return bcs != nullptr ? dynamic_cast<UIHUD*>(bcs->hud) : nullptr;
+}
+
+// The local character's own camera.
+engine::Transform* Eye() {
+  PlayerScript* me = Me();
+  return me != nullptr ? me->CameraTransform() : nullptr;
+}
+
+float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg; }
+float PitchOf(const Vector3& d) {
+  return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg;
+}
+float Wrap(float degrees) { return engine::Mathf::DeltaAngle(0, degrees); }
+
+int ParseCount(const engine::ui::Label* label) {
+  if (label == nullptr) return -1;
+  const std::string& text = label->text();
+  const size_t digit = text.find_first_of("0123456789");
+  return digit == std::string::npos ? -1 : std::atoi(text.c_str() + digit);
+}
+
+bool Shown(const engine::SceneObject* o) { return o != nullptr && o->activeInHierarchy(); }
+
+bool Monster(const Pawn& p) { return p.gameObject().CompareTag("Monster"); }
+
+// Monsters always; other players unless they are team mates or the mode plays together.
+bool Enemy(PlayerScript& me, Pawn& other) {
+  if (&other == &me || other.dead) return false;
+  if (Monster(other)) return true;
+  const BattleControllerScript* bcs = Vexel::BCS.get();
+  const GameMode mode = bcs != nullptr ? bcs->gameMode() : GameMode::shooter;
+  if (mode == GameMode::cooperative) return false;
+  return mode != GameMode::teams || other.getTeam() != me.getTeam();
+}
+
+// Every other character and monster of the battle.
+std::vector<Pawn*> Others() {
+  std::vector<Pawn*> out;
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  if (bcs == nullptr) return out;
+  for (const PlayerInfo* row : bcs->playersInfo)
+    if (row != nullptr && row->ps) out.push_back(row->ps.get());
+  for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Monster"))
+    if (Pawn* p = o->GetComponent<Pawn>()) out.push_back(p);
+  return out;
+}
+
+// A loot point's model lies there while it holds something.
+bool Lying(const RespLootPoint& loot) { return Shown(loot.lootGO()); }
+
+Vector3 AimPoint(Pawn& p) { return p.transform().position() + Vector3::up * p.getAimHeight(); }
+
+template <class T>
+T* Mode() {
+  BattleControllerScript* bcs = Vexel::BCS.get();
+  return bcs != nullptr ? dynamic_cast<T*>(bcs->gameTypeController_) : nullptr;
+}
+
+std::optional<Vector3> Nearest(const Vector3& here, const std::vector<Vector3>& places) {
+  std::optional<Vector3> best;
+  for (const Vector3& p : places)
+    if (!best || Vector3::Distance(here, p) < Vector3::Distance(here, *best)) best = p;
+  return best;
+}
+
+// The fast-inventory slot holding the bomb, or -1.
+int BombSlot(PlayerScript& me) {
+  const FastInventory& slots = me.fastInventar();
+  const CombatBattleView* battle = Mode<BombController>() != nullptr ? CombatBattleView::current : nullptr;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].Type == InventarType::weapons && battle != nullptr && slots[i].Num == battle->defaultBomb())
+      return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(int seed) {
+  const engine::Random::State game = engine::Random::state();
+  engine::Random::InitState(seed * 7919 + 17);
+  random_ = engine::Random::state();
+  engine::Random::SetState(game);
+}
+
+Autopilot::~Autopilot() {
+  for (Finger* f : {&walk_, &look_, &fire_, &tap_, &switch_}) Lift(*f);
+  for (engine::KeyCode key : keysDown_) engine::Input::System().ReleaseKey(key);
+  if (planting_) engine::Input::System().ReleaseMouseButton(0);
+  if (defuseKey_) engine::Input::System().ReleaseKey(engine::KeyCode::E);
+}
+
+float Autopilot::Draw() {
+  const engine::Random::State game = engine::Random::state();
+  engine::Random::SetState(random_);
+  const float v = engine::Random::value();
+  random_ = engine::Random::state();
+  engine::Random::SetState(game);
+  return v;
+}
+
+// ------------------------------------------------------------------ fingers and keys
+
+void Autopilot::Touch(Finger& finger, Vector2 at) {
+  auto& input = engine::Input::System();
+  if (!finger.down) {
+    input.BeginTouch(finger.id, at);
+    finger.down = true;
+    finger.origin = at;
+  } else if ((at - finger.at).sqrMagnitude() > 0.01f) {
+    input.MoveTouch(finger.id, at);
+  }
+  finger.at = at;
+}
+
+void Autopilot::Lift(Finger& finger) {
+  if (!finger.down) return;
+  engine::Input::System().EndTouch(finger.id);
+  finger.down = false;
+}
+
+Vector2 Autopilot::ScreenOf(engine::SceneObject& control, Vector2 local) const {
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(control.layer());
+  if (camera == nullptr) return {-1, -1};
+  const Vector3 at = camera->WorldToScreenPoint(control.transform().TransformPoint(Vector3(local.x, local.y, 0)));
+  return {at.x, at.y};
+}
+
+// A finger down on a HUD control for this frame; it comes up on the next.
+bool Autopilot::Tap(engine::SceneObject* control) {
+  if (tap_.down || !Shown(control) || Now() < nextTap_) return false;
+  const Vector2 at = ScreenOf(*control);
+  if (at.x < 0) return false;
+  Touch(tap_, at);
+  nextTap_ = Now() + 0.15f;
+  return true;
+}
+
+// A key of the input table that the keyboard also reaches, down for one frame.
+void Autopilot::Key(engine::KeyCode key) {
+  engine::Input::System().PressKey(key);
+  keysDown_.push_back(key);
+}
+
+// The HUD's weapon switch: a finger down on it, dragged toward the slot (left
+// the first, right the second, down the third), and lifted.
+void Autopilot::SwitchTo(int slot) {
+  UIHUD* hud = TheHud();
+  engine::SceneObject* button = hud != nullptr && hud->weaponSwitch ? &hud->weaponSwitch->gameObject() : nullptr;
+  if (switchStep_ == 0) {
+    if (!Shown(button) || slot < 0 || slot > 2) return;
+    Touch(switch_, ScreenOf(*button));
+    switchSlot_ = slot;
+    switchStep_ = 1;
+  } else if (switchStep_ < 4) {
+    const Vector2 way = switchSlot_ == 0 ? Vector2(-1, 0) : switchSlot_ == 1 ? Vector2(1, 0) : Vector2(0, -1);
+    Touch(switch_, switch_.origin + way * (40.0f * static_cast<float>(switchStep_)));
+    ++switchStep_;
+  } else {
+    Lift(switch_);
+    switchStep_ = 0;
+  }
+}
+
+// ------------------------------------------------------------------ what it sees
+
+// A spot of the screen where no control lies.
+std::optional<Vector2> Autopilot::FreeSpot() const {
+  static constexpr Vector2 kSpots[] = {{0.27f, 0.58f}, {0.5f, 0.75f}, {0.3f, 0.4f}, {0.1f, 0.5f}, {0.5f, 0.5f}};
+  const Vector2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  for (const Vector2& spot : kSpots) {
+    const Vector2 at(spot.x * screen.x, spot.y * screen.y);
+    if (engine::ui::UISystem::Get().Raycast(at) == nullptr) return at;
+  }
+  return std::nullopt;
+}
+
+Autopilot::Hud Autopilot::ReadHud() const {
+  Hud out;
+  const UIHUD* hud = TheHud();
+  if (hud == nullptr) return out;
+  if (hud->ammo && Shown(&hud->ammo->gameObject())) {
+    out.magazine = ParseCount(hud->ammo->label.get());
+    out.reserve = ParseCount(hud->ammo->labeltotal.get());
+  }
+  if (hud->hp) out.health = hud->hp->value();
+  out.hitTime = hud->_redTime;
+  return out;
+}
+
+// The counters follow what the HUD shows from one frame to the next.
+void Autopilot::Count(const Hud& now) {
+  if (now.hitTime > hud_.hitTime) ++counts_.hits;
+  const bool sameWeapon = Now() - switchedAt_ > 1;  // a switch changes the counters for a while
+  if (sameWeapon && hud_.magazine >= 0 && now.magazine >= 0) {
+    if (now.magazine < hud_.magazine && now.reserve == hud_.reserve) counts_.shots += hud_.magazine - now.magazine;
+    if (now.magazine > hud_.magazine && now.reserve < hud_.reserve) {
+      ++counts_.reloads;
+      if (now.magazine >= largestMagazine_) ++counts_.fullReloads;
+      reloading_ = false;
+    }
+  }
+  if (now.magazine > largestMagazine_) largestMagazine_ = now.magazine;
+  if (now.health >= 0 && hud_.health > now.health && !wasDead_)
+    counts_.damageTaken += static_cast<int>(hud_.health - now.health);
+  hud_ = now;
+}
+
+// In front of the camera, within range, and nothing but `owner` itself between.
+bool Autopilot::Sees(const Vector3& point, float range, const engine::Transform* owner) const {
+  const engine::Transform* eye = Eye();
+  if (eye == nullptr) return false;
+  const Vector3 line = point - eye->position();
+  const float distance = line.magnitude();
+  if (distance < 0.01f || distance > range) return false;
+  if (Vector3::Angle(eye->forward(), line) > 70) return false;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(eye->position(), line / distance, hit, distance - 0.3f, kSightMask)) return true;
+  const engine::Transform* struck = hit.transform();
+  return owner != nullptr && struck != nullptr && (struck == owner || struck->IsChildOf(*owner));
+}
+
+Pawn* Autopilot::VisibleEnemy() const {
+  PlayerScript* me = Me();
+  const engine::Transform* eye = Eye();
+  if (me == nullptr || eye == nullptr) return nullptr;
+  Pawn* best = nullptr;
+  float bestDistance = kSightRange;
+  for (Pawn* p : Others()) {
+    if (!Enemy(*me, *p)) continue;
+    const float d = Vector3::Distance(eye->position(), AimPoint(*p));
+    if (d < bestDistance && Sees(AimPoint(*p), kSightRange, &p->transform())) {
+      best = p;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+int Autopilot::EnemiesNear(const Vector3& point, float radius) const {
+  PlayerScript* me = Me();
+  int n = 0;
+  for (Pawn* p : Others())
+    if (me != nullptr && Enemy(*me, *p) && Vector3::Distance(p->transform().position(), point) < radius) ++n;
+  return n;
+}
+
+// ------------------------------------------------------------------ thinking
+
+std::optional<Vector3> Autopilot::NearestEnemy() const {
+  PlayerScript* me = Me();
+  if (me == nullptr) return std::nullopt;
+  std::optional<Vector3> best;
+  float bestDistance = 1e9f;
+  for (Pawn* p : Others()) {
+    if (!Enemy(*me, *p)) continue;
+    const float d = Vector3::Distance(me->transform().position(), p->transform().position());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p->transform().position();
+    }
+  }
+  return best;
+}
+
+// Lying loot in view within 25 m.
+std::optional<Vector3> Autopilot::LootGoal() const {
+  std::optional<Vector3> best;
+  float bestDistance = 25;
+  const engine::Transform* eye = Eye();
+  if (eye == nullptr) return best;
+  for (RespLootPoint* loot : RespLootPoint::loots()) {
+    if (!Lying(*loot)) continue;
+    const Vector3 at = loot->transform().position() + Vector3::up * 0.3f;
+    const float d = Vector3::Distance(eye->position(), at);
+    if (d < bestDistance && Sees(at, bestDistance)) {
+      best = loot->transform().position();
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+// The enemy flag, or home while it carries it.
+std::optional<Vector3> FlagGoal(PlayerScript& me, const CaptureTheFlagController& ctf) {
+  const bool carrying = FlagScript::CarriedBy(me.onlineId) != nullptr;
+  for (const auto& flag : ctf.flags) {
+    if (!flag) continue;
+    const bool own = flag->team == me.getTeam();
+    if (carrying && own) return flag->transform().position();
+    if (!carrying && !own && flag->flag) return flag->flag->transform().position();
+  }
+  return std::nullopt;
+}
+
+// The nearest point the own team does not hold.
+std::optional<Vector3> PointGoal(PlayerScript& me, const DominatingController& domination) {
+  std::vector<Vector3> open;
+  for (const auto& point : domination.dpss)
+    if (point && point->teamCaptured() != me.getTeam()) open.push_back(point->transform().position());
+  return Nearest(me.transform().position(), open);
+}
+
+// The planted bomb to defuse, or a plant while it carries the bomb.
+std::optional<Vector3> BombGoal(PlayerScript& me, const BombController& bomb) {
+  if (bomb.bps && bomb.bps->state() == BombScript::BombStates::Active) return bomb.bps->transform().position();
+  if (BombSlot(me) < 0) return std::nullopt;
+  std::vector<Vector3> plants;
+  for (engine::SceneObject* plant : engine::SceneObject::FindGameObjectsWithTag("BombPlant"))
+    plants.push_back(plant->transform().position());
+  return Nearest(me.transform().position(), plants);
+}
+
+// A mission's exit, once it is on.
+std::optional<Vector3> ExitGoal() {
+  for (TriggerScript* trigger : engine::World::Get().FindObjectsOfType<TriggerScript>())
+    if (trigger->type == TriggerType::exit) return trigger->transform().position();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Vector3> Autopilot::ModeGoal() const {
+  PlayerScript* me = Me();
+  if (me == nullptr) return std::nullopt;
+  if (const auto* ctf = Mode<CaptureTheFlagController>()) return FlagGoal(*me, *ctf);
+  if (const auto* domination = Mode<DominatingController>()) return PointGoal(*me, *domination);
+  if (const auto* bomb = Mode<BombController>()) return BombGoal(*me, *bomb);
+  if (Mode<MissionReachTheExit>() != nullptr || Mode<MissionExitInTime>() != nullptr) return ExitGoal();
+  return std::nullopt;
+}
+
+void Autopilot::PlanPath(const Vector3& goal) {
+  PlayerScript* me = Me();
+  if (me == nullptr) return;
+  engine::NavMeshPath path;
+  engine::NavMeshHit from, to;
+  const Vector3 here = me->transform().position();
+  const Vector3 start = engine::NavMesh::SamplePosition(here, from, 3, engine::NavMesh::AllAreas) ? from.position : here;
+  const Vector3 end = engine::NavMesh::SamplePosition(goal, to, 4, engine::NavMesh::AllAreas) ? to.position : goal;
+  path_.clear();
+  corner_ = 0;
+  if (engine::NavMesh::CalculatePath(start, end, engine::NavMesh::AllAreas, path)) path_ = path.corners();
+  if (path_.empty()) path_ = {goal};
+  goal_ = goal;
+  pathAt_ = Now();
+}
+
+// A few times a second: the target in view, else loot, the mode's goal, or the nearest enemy.
+void Autopilot::Think() {
+  PlayerScript* me = Me();
+  if (me == nullptr) return;
+  target_ = engine::Ref<Pawn>(VisibleEnemy());
+  std::optional<Vector3> goal = ModeGoal();
+  modeGoal_ = goal.has_value();
+  if (!goal) goal = LootGoal();
+  if (!goal) goal = NearestEnemy();
+  if (!goal) goal = me->transform().position() + Vector3(Draw() * 20 - 10, 0, Draw() * 20 - 10);
+  // A group round the target, or now and then a lone one at throwing range, gets a grenade.
+  if (Pawn* target = target_.get(); target != nullptr && Eye() != nullptr) {
+    const float distance = Vector3::Distance(Eye()->position(), target->transform().position());
+    const bool group = EnemiesNear(target->transform().position(), 6) >= 2;
+    throwNow_ = distance > 6 && distance < 25 && (group || Draw() < 0.1f);
+  }
+  const bool moved = Vector3::Distance(*goal, goal_) > 3;
+  if (moved || corner_ >= path_.size() || Now() - pathAt_ > 3) PlanPath(*goal);
+  // What lies close: a picked loot point no longer holds its content.
+  const Vector3 here = me->transform().position();
+  for (const auto& o : pickupsOffered_)
+    if (o)
+      if (auto* loot = o->GetComponent<RespLootPoint>(); loot != nullptr && !Lying(*loot)) ++counts_.pickups;
+  pickupsOffered_.clear();
+  for (RespLootPoint* loot : RespLootPoint::loots())
+    if (Lying(*loot) && Vector3::Distance(loot->transform().position(), here) < 3)
+      pickupsOffered_.emplace_back(&loot->gameObject());
+  if (auto* domination = Mode<DominatingController>())
+    for (const auto& point : domination->dpss)
+      if (point && point->teamCaptured() == me->getTeam() && Vector3::Distance(point->transform().position(), here) < 6)
+        counts_.pointHeld = true;
+  if (FlagScript::CarriedBy(me->onlineId) != nullptr) counts_.flagTouched = true;
+}
+
+// ------------------------------------------------------------------ acting
+
+void Autopilot::Frame() {
+  PlayerScript* me = Me();
+  UIHUD* hud = TheHud();
+  Lift(tap_);
+  for (engine::KeyCode key : keysDown_) engine::Input::System().ReleaseKey(key);
+  keysDown_.clear();
+  if (me == nullptr || hud == nullptr) {
+    for (Finger* f : {&walk_, &look_, &fire_}) Lift(*f);
+    return;
+  }
+  Count(ReadHud());
+  if (me->dead) {
+    Dead();
+  } else {
+    if (wasDead_) ++counts_.respawns;
+    wasDead_ = false;
+    Alive();
+  }
+}
+
+void Autopilot::Dead() {
+  if (!wasDead_) ++counts_.deaths;
+  wasDead_ = true;
+  for (Finger* f : {&walk_, &look_, &fire_}) Lift(*f);
+  target_ = nullptr;
+  path_.clear();
+  // A touch on the screen outside the controls asks for the respawn.
+  if (Now() >= nextTap_) {
+    if (std::optional<Vector2> free = FreeSpot()) Touch(tap_, *free);
+    nextTap_ = Now() + 0.5f;
+  }
+}
+
+void Autopilot::Alive() {
+  if (Now() >= nextThink_) {
+    Think();
+    nextThink_ = Now() + kThinkSeconds;
+  }
+  Pawn* target = target_.get();
+  if (target != nullptr && (target->dead || !Sees(AimPoint(*target), kSightRange, &target->transform()))) target_ = nullptr;
+  ModeJob();
+  if (std::optional<Vector3> point = LookPoint()) Look(*point);
+  Walk();
+  Fight();
+  UseTheHud();
+  Unstick();
+}
+
+// The floor at its feet while it plants, else the target, else the way ahead at eye height.
+std::optional<Vector3> Autopilot::LookPoint() const {
+  PlayerScript* me = Me();
+  if (planting_) return me->transform().position() + me->transform().forward() * 0.5f;
+  if (Pawn* target = target_.get()) return AimPoint(*target);
+  if (corner_ >= path_.size() || Eye() == nullptr) return std::nullopt;
+  Vector3 ahead = path_[corner_];
+  ahead.y = Eye()->position().y;
+  return ahead;
+}
+
+// The walk stick pushed toward the next corner, in the camera's frame.
+void Autopilot::Walk() {
+  PlayerScript* me = Me();
+  TouchController* controller = TouchController::instance.get();
+  TouchStick* stick = controller != nullptr ? controller->GetStick(0) : nullptr;
+  const Vector3 here = me->transform().position();
+  while (corner_ < path_.size() && Vector3::Distance(Vector3(path_[corner_].x, here.y, path_[corner_].z), here) < 0.8f)
+    ++corner_;
+  const bool arrived = corner_ >= path_.size();
+  // Close to a target, it stands and fights, unless a mode goal calls (a bomb is
+  // not defused under fire); a monster at arm's length is backed away from.
+  const float near = target_ ? Vector3::Distance(here, target_->transform().position()) : 1e9f;
+  const bool fighting = near < 8 && (!modeGoal_ || Mode<BombController>() != nullptr);
+  const bool backOff = near < 4 && Monster(*target_);
+  if (stick == nullptr || ((arrived || fighting) && !backOff)) {
+    Lift(walk_);
+    return;
+  }
+  Vector3 d = backOff ? here - target_->transform().position() : path_[corner_] - here;
+  d.y = 0;
+  const float yaw = Eye() != nullptr ? YawOf(Eye()->forward()) : 0;
+  const float r = (YawOf(d) - yaw) * engine::Mathf::Deg2Rad;
+  const Vector2 push(std::sin(r) * kStickPixels, std::cos(r) * kStickPixels);
+  const Vector2 centre = ScreenOf(stick->gameObject());
+  if (centre.x < 0) return;
+  if (!walk_.down) Touch(walk_, centre);
+  else Touch(walk_, walk_.origin + push);
+}
+
+// Degrees the camera turned per pixel of drag (up and right turn it up and
+// right), over drags long enough that the look's smoothing does not matter.
+void Autopilot::Learn(float& gain, Vector2& sums, float pixels, float degrees) {
+  sums += Vector2(pixels, degrees);
+  if (std::abs(sums.x) < 40) return;
+  gain = std::clamp(0.7f * gain + 0.3f * sums.y / sums.x, 0.02f, 2.0f);
+  sums = Vector2::zero;
+}
+
+// The look finger dragged so that the camera turns onto `point`; the drag's
+// effect per pixel is learnt from what the camera did.
+void Autopilot::Look(const Vector3& point) {
+  engine::Transform* eye = Eye();
+  TouchController* controller = TouchController::instance.get();
+  TouchZone* zone = controller != nullptr ? controller->GetZone(0) : nullptr;
+  if (eye == nullptr || zone == nullptr) return;
+  const Vector3 f = eye->forward();
+  const float yaw = YawOf(f), pitch = PitchOf(f);
+  if (look_.down) {
+    Learn(yawGain_, learnX_, movedPixelsX_, Wrap(yaw - lastYaw_));
+    Learn(pitchGain_, learnY_, movedPixelsY_, pitch - lastPitch_);
+  }
+  lastYaw_ = yaw;
+  lastPitch_ = pitch;
+  const Vector3 to = point - eye->position();
+  const float yawError = Wrap(YawOf(to) - yaw), pitchError = PitchOf(to) - pitch;
+  const float dx = std::clamp(0.5f * yawError / yawGain_, -40.0f, 40.0f);
+  const float dy = std::clamp(0.5f * pitchError / pitchGain_, -20.0f, 20.0f);
+  movedPixelsX_ = movedPixelsY_ = 0;
+  if (!look_.down || (look_.at - look_.origin).magnitude() > kLookLeash) {
+    Lift(look_);
+    learnX_ = learnY_ = Vector2::zero;
+    Touch(look_, ScreenOf(zone->gameObject(), {-100, 200}));  // an empty spot of the zone, clear of the buttons
+    return;
+  }
+  if (std::abs(yawError) < 0.3f && std::abs(pitchError) < 0.3f) return;
+  movedPixelsX_ = dx;
+  movedPixelsY_ = dy;
+  Touch(look_, look_.at + Vector2(dx, dy));
+}
+
+// Bursts at a target in the sights; a grenade at a group.
+void Autopilot::Fight() {
+  UIHUD* hud = TheHud();
+  engine::Transform* eye = Eye();
+  Pawn* target = target_.get();
+  const bool onTarget = target != nullptr && eye != nullptr &&
+                        Vector3::Angle(eye->forward(), AimPoint(*target) - eye->position()) < 5;
+  if (onTarget && Now() >= restUntil_ && Now() >= burstUntil_) burstUntil_ = Now() + 0.3f + 0.5f * Draw();
+  const bool firing = planting_ || (onTarget && Now() < burstUntil_ && hud_.magazine != 0);
+  if (!firing && Now() >= burstUntil_ && fire_.down) restUntil_ = Now() + 0.2f + 0.3f * Draw();
+  if (firing && hud->fire && Shown(&hud->fire->gameObject())) {
+    if (!fire_.down) Touch(fire_, ScreenOf(hud->fire->gameObject()));
+  } else {
+    Lift(fire_);
+  }
+  if (target != nullptr && throwNow_ && Now() >= nextGrenade_) {
+    Key(engine::KeyCode::G);
+    nextGrenade_ = Now() + 12;
+  }
+  throwNow_ = false;
+}
+
+// Reload on an empty magazine, switch weapons now and then, crouch when hurt, pick up what is offered.
+void Autopilot::UseTheHud() {
+  UIHUD* hud = TheHud();
+  PlayerScript* me = Me();
+  const bool throwing = (me->_stteFlags & 2) != 0;
+  if (throwing && !wasThrowing_) ++counts_.grenades;
+  wasThrowing_ = throwing;
+  const bool empty = hud_.magazine == 0 && hud_.reserve > 0;
+  const bool idleLow = !target_ && hud_.magazine >= 0 && hud_.magazine < largestMagazine_ / 3 && hud_.reserve > 0;
+  if ((empty || idleLow) && !reloading_ && !fire_.down) {
+    const HUDTouch* button = hud->touchReload ? hud->touchReload->GetComponentInChildren<HUDTouch>() : nullptr;
+    if (!Tap(button != nullptr ? &button->gameObject() : nullptr)) Key(kKeyReload);
+    reloading_ = true;
+    reloadAsked_ = Now();
+  }
+  if (reloading_ && Now() - reloadAsked_ > 6) reloading_ = false;  // try again
+  if (switchStep_ > 0) SwitchTo(switchSlot_);
+  // A weapon without a magazine (a knife) is put away again soon.
+  const bool unarmed = hud_.magazine < 0 && Now() - switchedAt_ > 1.5f && !planting_;
+  // A magazine that stays empty (no reserve, or a reload that does not come) asks for the other weapon.
+  const bool dry = hud_.magazine == 0 && (hud_.reserve == 0 || (reloading_ && Now() - reloadAsked_ > 3));
+  if ((Now() >= nextSwitch_ || unarmed || dry) && !fire_.down && switchStep_ == 0 && Now() - switchedAt_ > 1.5f) {
+    const int slot = me->ChosenFastInventar() == 0 ? 1 : 0;
+    if (me->fastInventar()[static_cast<size_t>(slot)].Type == InventarType::weapons) {
+      pendingSwitchFrom_ = me->ChosenFastInventar();
+      SwitchTo(slot);
+    }
+    nextSwitch_ = Now() + 8 + 8 * Draw();
+  }
+  if (pendingSwitchFrom_ >= -1 && me->ChosenFastInventar() != pendingSwitchFrom_) {
+    ++counts_.switches;
+    switchedAt_ = Now();
+    largestMagazine_ = 0;
+    pendingSwitchFrom_ = -2;
+  }
+  const bool offered = Shown(hud->weaponPickupSprite ? &hud->weaponPickupSprite->gameObject() : nullptr);
+  // What the HUD offers is taken; at a mode goal the use key works a trigger that wants a press.
+  const bool atGoal = modeGoal_ && corner_ >= path_.size() && Vector3::Distance(me->transform().position(), goal_) < 2.5f;
+  if ((offered || atGoal) && Now() >= nextUse_) {
+    Key(kKeyUse);
+    nextUse_ = Now() + 0.5f;
+  }
+  const bool wantCrouch = target_ && hud_.health >= 0 && hud_.health < 35;
+  const bool crouching = hud->CrouchSprites[0] && Shown(&hud->CrouchSprites[0]->gameObject());
+  if (wantCrouch != crouching && Now() >= nextCrouch_) {
+    Key(kKeyCrouch);
+    nextCrouch_ = Now() + 1;
+  }
+}
+
+// A step in the way is jumped; a wall that holds it for long gets a new path.
+void Autopilot::Unstick() {
+  PlayerScript* me = Me();
+  UIHUD* hud = TheHud();
+  const Vector3 here = me->transform().position();
+  const bool walking = walk_.down;
+  if (!walking || Vector3::Distance(here, lastPlace_) > 0.5f) {
+    lastPlace_ = here;
+    stuckSince_ = Now();
+    return;
+  }
+  const bool stepAhead = corner_ < path_.size() && path_[corner_].y > here.y + 0.4f;
+  if ((Now() - stuckSince_ > 0.6f || stepAhead) && hud->jump) Tap(&hud->jump->gameObject());
+  if (Now() - stuckSince_ > 3) {
+    PlanPath(here + Vector3(Draw() * 16 - 8, 0, Draw() * 16 - 8));
+    stuckSince_ = Now();
+  }
+}
+
+// The mode's own job where it needs more than walking: the bomb planted or defused.
+void Autopilot::ModeJob() {
+  PlayerScript* me = Me();
+  auto* bomb = Mode<BombController>();
+  if (bomb == nullptr) return;
+  const Vector3 here = me->transform().position();
+  BombScript* planted = bomb->bps.get();
+  const bool wasPlanted = bombSeen_;
+  bombSeen_ = planted != nullptr && planted->state() == BombScript::BombStates::Active;
+  if (bombSeen_ && !wasPlanted && planting_) counts_.bombPlanted = true;
+  if (planted != nullptr && planted->state() == BombScript::BombStates::Disarmed && defusing_) counts_.bombDefused = true;
+  defusing_ = bombSeen_ && Vector3::Distance(planted->transform().position(), here) < 2.5f;
+  auto& input = engine::Input::System();
+  if (defusing_ != defuseKey_) {
+    defuseKey_ ? input.ReleaseKey(engine::KeyCode::E) : input.PressKey(engine::KeyCode::E);
+    defuseKey_ = defusing_;
+  }
+  const int slot = BombSlot(*me);
+  bool atPlant = false;
+  for (engine::SceneObject* plant : engine::SceneObject::FindGameObjectsWithTag("BombPlant"))
+    if (Vector3::Distance(plant->transform().position(), here) < 1.8f) atPlant = true;
+  const bool plant = slot >= 0 && atPlant;
+  if (plant && me->ChosenFastInventar() != slot && switchStep_ == 0) SwitchTo(slot);
+  if (plant != planting_) {
+    plant ? input.PressMouseButton(0) : input.ReleaseMouseButton(0);
+    planting_ = plant;
+  }
+}
+
+}  // namespace vexel::app
