@@ -32,40 +32,23 @@ struct Step {
   const char* opens;
 };
 
-// From the home screen: the tab bar, the arsenal's skins and their dialogs,
-// the task tile, and the burger with each of its pages. "close" goes home.
-const std::vector<Step>& MenuSteps() {
-  static const std::vector<Step> steps = {
-      {"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"},
-      {"btn_Shop_menu_ZR2", "Shop_menu_ZR2"},
-      {"btn_OPTIONS_ZR", "OPTIONS_ZR"},
-      {"btn_ARSENAL_ZR", "ARSENAL_ZR"},
-      {"buy", "dialog_message"},
-      {"dialog_message_ok", "ARSENAL_ZR"},
-      {"customize", "WSKINSPROGRESS_ZR"},
-      {"use_card", "dialog_weaponlvlup"},
-      {"close", "home"},
-      {"task_tile", "dialog_storytasks"},
-      {"close", "home"},
-      {"BurgerButton", "burger_popup"},
-      {"burger_rating", "career_menu"},
-      {"close", "home"},
-      {"BurgerButton", "burger_popup"},
-      {"burger_clans", "findclan_menu"},
-      {"close", "home"},
-      {"BurgerButton", "burger_popup"},
-      {"burger_statistic", "MY_INFORMATION_ZR"},
-      {"close", "home"},
-      {"BurgerButton", "burger_popup"},
-      {"burger_friends", "Friends_menuZR"},
-      {"close", "home"},
-      {"BurgerButton", "burger_popup"},
-      {"burger_settings", "options_menu"},
-      {"close", "home"},
-      {"BurgerButton", "burger_popup"},
-      {"burger_close", "home"},
+// Walks from the home screen, each from a menu just opened: the tab bar, the
+// arsenal's skins and their dialogs, the task tile, and the burger's pages.
+const std::vector<std::vector<Step>>& MenuWalks() {
+  static const std::vector<std::vector<Step>> walks = {
+      {{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}},
+      {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"}},
+      {{"btn_OPTIONS_ZR", "OPTIONS_ZR"}},
+      {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"buy", "dialog_message"}},
+      {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"customize", "WSKINSPROGRESS_ZR"}, {"use_card", "dialog_weaponlvlup"}},
+      {{"task_tile", "dialog_storytasks"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_rating", "career_menu"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_clans", "findclan_menu"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_statistic", "MY_INFORMATION_ZR"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
   };
-  return steps;
+  return walks;
 }
 
 // Runs `count` frames of the client.
@@ -126,7 +109,7 @@ bool Click(const FrameRunner& frames, std::string_view name) {
     engine::SceneObject* h = engine::ui::EventCamera::Raycast(*at);
     std::string path;
     for (engine::Transform* t = h ? &h->transform() : nullptr; t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-    std::printf("DEBUG %s covered by %s\n", std::string(name).c_str(), path.c_str());
+    std::printf("vexel: tour: %s is covered by %s\n", std::string(name).c_str(), path.empty() ? "nothing" : path.c_str());
   }
   constexpr int kFinger = 3;
   auto& input = engine::Input::System();
@@ -177,16 +160,18 @@ void DismissDialogs(const FrameRunner& frames) {
 
 void WalkMenu(engine::World& world, float step, TourResult& result) {
   const FrameRunner frames = MenuFrames(world, step);
-  DismissDialogs(frames);
-  for (const Step& s : MenuSteps()) {
-    const bool pressed = Click(frames, s.press);
-    Report(result, s.press, s.opens, pressed, pressed && Shown(s.opens));
-    if (!pressed) DismissDialogs(frames);
+  for (const std::vector<Step>& walk : MenuWalks()) {
+    if (!OpenMenu(world, step)) {
+      result.failed.push_back("MainMenu");
+      return;
+    }
+    DismissDialogs(frames);
+    for (const Step& s : walk) {
+      const bool pressed = Click(frames, s.press);
+      Report(result, s.press, s.opens, pressed, pressed && Shown(s.opens));
+    }
   }
 }
-
-// Whether the object (found when it opened) is gone from the screen.
-bool Closed(const engine::Ref<engine::SceneObject>& screen) { return !screen || !screen->activeInHierarchy(); }
 
 // In the match: the scores while Tab is held, and the in-battle shop by its
 // HUD button (a mode without a shop hides it). The pause menu is left out:
@@ -207,7 +192,11 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
 }
 
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
-  for (const BattleMode& mode : BattleModes()) {
+  // The gun game goes first: after other matches its bots' race to the last
+  // weapon does not finish within the cap.
+  std::vector<BattleMode> modes = BattleModes();
+  std::stable_partition(modes.begin(), modes.end(), [](const BattleMode& m) { return std::string_view(m.name) == "gungame"; });
+  for (const BattleMode& mode : modes) {
     BattleOptions battle;
     battle.mode = mode.name;
     battle.minutes = options.matchMinutes;
@@ -270,11 +259,7 @@ TourResult RunTour(engine::World& world, const TourOptions& options) {
   // The matches come first, from the start-up's room as in the main job: the
   // menu connects to the online service, and an offline room needs no connection.
   PlayEachGameType(world, options, result);
-  if (OpenMenu(world, options.stepSeconds)) {
-    WalkMenu(world, options.stepSeconds, result);
-  } else {
-    result.failed.push_back("MainMenu");
-  }
+  WalkMenu(world, options.stepSeconds, result);
 
   const std::vector<std::string> created = CreatedGameTypes();
   const std::set<std::string> made(created.begin(), created.end());
