@@ -38,7 +38,8 @@ const std::vector<std::vector<Step>>& MenuWalks() {
   static const std::vector<std::vector<Step>> walks = {
       {{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}},
       {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"}},
-      {{"btn_OPTIONS_ZR", "OPTIONS_ZR"}},
+      {{"btn_OPTIONS_ZR", "OPTIONS_ZR"}, {"filter_controls", "controls"}, {"filter_sound", "sound"},
+       {"filter_other", "other"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"buy", "dialog_message"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"customize", "WSKINSPROGRESS_ZR"}, {"use_card", "dialog_weaponlvlup"}},
       {{"task_tile", "dialog_storytasks"}},
@@ -129,9 +130,10 @@ void PressKey(const FrameRunner& frames, engine::KeyCode key, const std::functio
   frames(3);
 }
 
+// Shown in the UI, or as a root of the screen-space canvas (plain dialogs).
 bool Shown(std::string_view name) {
   engine::SceneObject* o = FindInUi(name);
-  return o && o->activeInHierarchy();
+  return (o && o->activeInHierarchy()) || engine::SceneObject::Find(name);
 }
 
 bool OpenMenu(engine::World& world, float step) {
@@ -176,7 +178,7 @@ void WalkMenu(engine::World& world, float step, TourResult& result) {
 // In the match: the scores while Tab is held, and the in-battle shop by its
 // HUD button (a mode without a shop hides it). The pause menu is left out:
 // its resume button and the shop's close do not take a tap in a stepped run,
-// and a paused gun-game match never ends.
+// and a match left paused may not end.
 void WalkMatch(engine::World& world, float step, TourResult& result) {
   const FrameRunner frames = MatchFrames(world, step);
   bool scores = false;
@@ -195,7 +197,8 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
   // The gun game goes first: after other matches its bots' race to the last
   // weapon does not finish within the cap.
   std::vector<BattleMode> modes = BattleModes();
-  std::stable_partition(modes.begin(), modes.end(), [](const BattleMode& m) { return std::string_view(m.name) == "gungame"; });
+  std::stable_partition(modes.begin(), modes.end(),
+                        [](const BattleMode& m) { return std::string_view(m.name) == "gungame"; });
   for (const BattleMode& mode : modes) {
     BattleOptions battle;
     battle.mode = mode.name;
@@ -235,7 +238,8 @@ std::vector<ReachRow> ReadReachTable(const std::string& path) {
     const size_t b = a == std::string::npos ? std::string::npos : text.find('|', a + 1);
     ReachRow row;
     row.type = Trimmed(std::string_view(text).substr(0, a));
-    if (a != std::string::npos) row.where = Trimmed(std::string_view(text).substr(a + 1, b == std::string::npos ? b : b - a - 1));
+    if (a != std::string::npos)
+      row.where = Trimmed(std::string_view(text).substr(a + 1, b == std::string::npos ? b : b - a - 1));
     if (b != std::string::npos) row.state = Trimmed(std::string_view(text).substr(b + 1));
     rows.push_back(std::move(row));
   }
