@@ -77,6 +77,18 @@ std::vector<std::string> Bases(const std::string& list) {
   return out;
 }
 
+// Whether the "=" at `at` follows a function's declarator ("f() = 0",
+// "f() const = 0"), not a member's name ("int count = 0").
+bool AfterDeclarator(const std::string& code, size_t at) {
+  size_t end = at;
+  while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+  if (end > 0 && code[end - 1] == ')') return true;
+  size_t start = end;
+  while (start > 0 && IdChar(code[start - 1])) --start;
+  const std::string word = code.substr(start, end - start);
+  return word == "const" || word == "override" || word == "noexcept" || word == "final";
+}
+
 // Whether the body that opens at `open` declares a pure virtual member.
 bool DeclaresPure(const std::string& code, size_t open) {
   int depth = 0;
@@ -89,7 +101,7 @@ bool DeclaresPure(const std::string& code, size_t open) {
       if (j + 1 < code.size() && code[j] == '0' && !IdChar(code[j + 1])) {
         size_t k = j + 1;
         while (k < code.size() && std::isspace(static_cast<unsigned char>(code[k]))) ++k;
-        if (k < code.size() && code[k] == ';') return true;
+        if (k < code.size() && code[k] == ';' && AfterDeclarator(code, i)) return true;
       }
     }
   }
