@@ -16,6 +16,7 @@
 #include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
+#include "apps/vexel/Tour.h"
 #include "engine/assets/AssetFolder.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   vexel::app::MatchOptions match;
   vexel::app::BrowserOptions browser;
   int onlineClients = 0;
+  bool tour = false;
   std::string onlineResult;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -142,6 +144,8 @@ int main(int argc, char** argv) {
       engine::Application::device.uniqueIdentifier = argv[++i];  // each client of --online is a phone of its own
     } else if (arg == "--idle") {
       battle.autopilot = false;  // the local character stands still
+    } else if (arg == "--tour") {
+      tour = true;
     } else if (arg == "--no-battle") {
       battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
@@ -160,13 +164,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
-                   "             [--frames-per-second F] [--online N] [--idle]\n"
+                   "             [--frames-per-second F] [--online N] [--idle] [--tour]\n"
                    "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
                    "  without --name-server a room server runs in-process for the match;\n"
                    "  --online N: N clients, each a process, quick-play one room with bots and compare their tables;\n"
                    "  --idle: the local player stands still instead of playing;\n"
+                   "  --tour: every menu screen through the UI camera and a short match of each mode, then\n"
+                   "  the types of tests/client/ReachTable.txt the run never created;\n"
                    "  NET (vk, ok, mm, fb): the browser platform against the local API of that network\n"
                    "  instead of the phone start-up, battle and match\n",
                    vexel::app::BattleModeNames().c_str());
@@ -195,6 +201,13 @@ int main(int argc, char** argv) {
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
   if (startup.backendUrl.empty()) battle.backendDb = startup.backendDb;
+  if (tour) {
+    vexel::app::TourOptions touring;
+    touring.stepSeconds = startup.stepSeconds;
+    touring.backendDb = battle.backendDb;
+    if (battle.minutes > 0) touring.matchMinutes = battle.minutes;
+    return vexel::app::RunTour(world, touring).ok ? 0 : 1;
+  }
   if (!onlineResult.empty()) {
     battle.nameServer = match.nameServer;
     const vexel::app::BattleResult result = vexel::app::PlayOfflineBattle(world, battle);

@@ -1,5 +1,9 @@
 #include "engine/core/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -24,16 +28,51 @@ bool Component::SendMessage(std::string_view method, const Value& arg, SendMessa
   return object_->SendMessage(method, arg, options);
 }
 
+namespace {
+// One slot per type number: counting a creation is an add beside the number's
+// lookup; the name is read only when the record is asked for.
+struct TypeSlot {
+  const std::type_info* type = nullptr;
+  uint64_t created = 0;
+};
+
+std::mutex& TypesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::vector<TypeSlot>& TypeSlots() {  // [n - 1]
+  static std::vector<TypeSlot> slots;
+  return slots;
+}
+
+uint32_t TypeNumberLocked(const std::type_info& type) {
+  static std::unordered_map<const std::type_info*, uint32_t> byAddress;
+  static std::unordered_map<std::type_index, uint32_t> byName;
+  if (auto it = byAddress.find(&type); it != byAddress.end()) return it->second;
+  const auto [it, added] = byName.try_emplace(std::type_index(type), static_cast<uint32_t>(byName.size() + 1));
+  if (added) TypeSlots().push_back({&type, 0});
+  byAddress.emplace(&type, it->second);
+  return it->second;
+}
+
+std::string Demangled(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(mangled);
+}
+}  // namespace
+
 namespace detail {
 
 uint32_t ComponentTypeNumber(const std::type_info& type) {
-  static std::mutex mutex;
-  static std::unordered_map<const std::type_info*, uint32_t> byAddress;
-  static std::unordered_map<std::type_index, uint32_t> byName;
-  std::lock_guard lock(mutex);
-  if (auto it = byAddress.find(&type); it != byAddress.end()) return it->second;
-  const uint32_t n = byName.try_emplace(std::type_index(type), static_cast<uint32_t>(byName.size() + 1)).first->second;
-  byAddress.emplace(&type, n);
+  std::lock_guard lock(TypesMutex());
+  return TypeNumberLocked(type);
+}
+
+uint32_t CreatedTypeNumber(const std::type_info& type) {
+  std::lock_guard lock(TypesMutex());
+  const uint32_t n = TypeNumberLocked(type);
+  ++TypeSlots()[n - 1].created;
   return n;
 }
 
@@ -50,4 +89,13 @@ void LogBadMessageArgument(Component& self, const std::string& what) {
 }
 
 }  // namespace detail
+
+std::vector<CreatedType> CreatedComponentTypes() {
+  std::vector<CreatedType> out;
+  std::lock_guard lock(TypesMutex());
+  for (const TypeSlot& slot : TypeSlots())
+    if (slot.created) out.push_back({Demangled(slot.type->name()), slot.created});
+  return out;
+}
+
 }  // namespace engine

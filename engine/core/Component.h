@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/Messages.h"
 #include "engine/core/Object.h"
@@ -64,7 +65,17 @@ namespace detail {
 uint32_t ComponentTypeNumber(const std::type_info& type);
 // Types numbered at or past this are cast by dynamic_cast alone.
 constexpr uint32_t kCastTable = 4096;
+// ComponentTypeNumber for a component just made, counted in the record of creation.
+uint32_t CreatedTypeNumber(const std::type_info& type);
 }  // namespace detail
+
+// The record of creation: every type of component made in this process so
+// far, by its qualified name ("vexel::PlayerScript"), with how many were made.
+struct CreatedType {
+  std::string name;
+  uint64_t count = 0;
+};
+std::vector<CreatedType> CreatedComponentTypes();
 
 // `dynamic_cast<T*>(c)`, remembered per T and dynamic type (its answer depends
 // on nothing else, and component lookups run many times a frame; in a shared

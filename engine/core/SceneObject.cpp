@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 uint32_t TransformTypeNumber() {
   static const uint32_t n = detail::ComponentTypeNumber(typeid(Transform));
-  return n;
+  return n;  // a transform comes with every object; the record of creation leaves it out
 }
 }  // namespace
 
@@ -72,7 +72,7 @@ void SceneObject::RefreshActive(bool parentActive) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
-  c->typeNumber_ = detail::ComponentTypeNumber(typeid(*c));
+  c->typeNumber_ = detail::CreatedTypeNumber(typeid(*c));
   components_.push_back(std::move(component));
   transform_->MarkHierarchyChanged();
   if (!activeInHierarchy_) return;

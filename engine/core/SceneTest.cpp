@@ -546,3 +546,34 @@ TEST(Templates, PrototypeIsReadableAndNeverWakes) {
 }
 
 }  // namespace
+
+namespace created {
+struct Counted : engine::Behaviour {};
+struct CountedToo : Counted {};
+uint64_t Made(const std::string& name) {
+  for (const auto& t : engine::CreatedComponentTypes())
+    if (t.name == name) return t.count;
+  return 0;
+}
+}  // namespace created
+
+// The record of creation counts each dynamic type by its qualified name, made
+// in code or by a template, and a cast or lookup alone counts nothing.
+TEST(Components, TheRecordOfCreationCountsEveryDynamicTypeMade) {
+  using namespace created;
+  engine::testing::World world;
+  const uint64_t before = Made("created::Counted");
+  world.Spawn("a").AddComponent<Counted>();
+  auto t = engine::Templates::Register("Record/Two", [](SceneObject& root) {
+    root.AddComponent<CountedToo>();
+    SceneObject::Create("child", &root.transform()).AddComponent<Counted>();
+  });
+  SceneObject* copy = engine::Instantiate(*t);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->GetComponent<Counted>(), nullptr);
+  Counted loose;
+  EXPECT_EQ(engine::ComponentCast<CountedToo>(&loose), nullptr);
+  EXPECT_EQ(Made("created::Counted"), before + 2);
+  EXPECT_EQ(Made("created::CountedToo"), 1u);
+  EXPECT_EQ(Made("engine::Transform"), 0u) << "every object's transform is left out";
+}

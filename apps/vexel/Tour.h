@@ -1,0 +1,51 @@
+#pragma once
+// The tour: after the start-up the headless shell walks the client's screens
+// as a player would, pressing buttons through the UI camera, plays a short
+// match of each game type, comes back to the menu and says which types of the
+// reach table (tests/client/ReachTable.txt) the run never created.
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace vexel::app {
+
+// A row of the reach table: a type of game/, where the running client creates
+// it, and either nothing (the tour creates it), "issue N" (a known gap that
+// issue places) or "not reachable: <reason>".
+struct ReachRow {
+  std::string type;
+  std::string where;
+  std::string state;
+  bool expected() const { return state.empty(); }  // the tour must create it
+};
+// The table's rows; empty (printed) when the file does not read.
+std::vector<ReachRow> ReadReachTable(const std::string& path);
+// The source tree the client was built from, and the table in it beside the
+// assembled client's test.
+std::string SourceTree();
+std::string DefaultReachTable();
+
+// The unqualified names of the vexel types the run has created so far
+// (template arguments dropped).
+std::vector<std::string> CreatedGameTypes();
+
+struct TourOptions {
+  std::string reachTable = DefaultReachTable();
+  double matchMinutes = 0.25;  // of each game type's match
+  float stepSeconds = 0.02f;
+  std::string backendDb;       // the in-process back end's store, for the matches' totals
+};
+
+struct TourResult {
+  bool ok = false;                     // every step opened its screen and every match ended
+  std::vector<std::string> failed;     // steps that did not
+  std::vector<ReachRow> neverCreated;  // rows of the table the run never created
+};
+
+// Runs after the start-up chain; prints one line per screen and match.
+TourResult RunTour(engine::World& world, const TourOptions& options);
+
+}  // namespace vexel::app

@@ -1,0 +1,100 @@
+// The tour of the assembled client, and the gate on the reach table: every
+// concrete component type of game/ is listed, and the tour creates each listed
+// type that is not a known gap; a known gap that the tour now creates must
+// leave the list, so the list only shrinks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/vexel/ClientAssembly.h"
+#include "apps/vexel/StartupChain.h"
+#include "apps/vexel/Tour.h"
+#include "engine/assets/PackCache.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "tests/client/GameTypes.h"
+
+namespace vexel {
+namespace {
+
+std::map<std::string, app::ReachRow> TableByType() {
+  std::map<std::string, app::ReachRow> rows;
+  for (app::ReachRow& row : app::ReadReachTable(app::DefaultReachTable())) {
+    EXPECT_TRUE(rows.count(row.type) == 0) << row.type << " is listed twice";
+    EXPECT_TRUE(row.expected() || row.state.starts_with("issue ") || row.state.starts_with("not reachable: "))
+        << row.type << ": a state is empty, \"issue N\" or \"not reachable: <reason>\", not \"" << row.state << "\"";
+    rows.emplace(row.type, std::move(row));
+  }
+  return rows;
+}
+
+TEST(ReachTable, ListsEveryConcreteComponentTypeOfGameAndNothingElse) {
+  const auto rows = TableByType();
+  ASSERT_FALSE(rows.empty());
+  const auto declared = testing::ConcreteGameComponents(app::SourceTree());
+  for (const auto& [type, file] : declared)
+    EXPECT_TRUE(rows.count(type)) << type << " (" << file << ") is not in the reach table; add the row\n"
+                                  << type << " | <where the client creates it> | <state>";
+  for (const auto& [type, row] : rows)
+    EXPECT_TRUE(declared.count(type)) << type << " is in the reach table but game/ declares no such component";
+}
+
+class Tour : public ::testing::Test {
+ protected:
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vexel-tour-" + std::to_string(::getpid()));
+  std::filesystem::path previousPacks;
+  engine::World world;
+
+  Tour() {
+    std::filesystem::create_directories(dir);
+    engine::Prefs::Open((dir / "prefs.sqlite").string());
+    previousPacks = engine::PackCache::Folder();
+    engine::PackCache::SetFolder(dir / "packs");
+    world.MakeCurrent();
+    app::AssembleClient();
+    app::RegisterBuiltInResources(world);
+    app::BuildFirstScene();
+  }
+  ~Tour() override {
+    engine::PackCache::SetFolder(previousPacks);
+    engine::Prefs::Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+TEST_F(Tour, OpensEveryScreenAndCreatesEveryTypeTheReachTableDoesNotMarkAsAGap) {
+  app::StartupOptions startup;
+  startup.backendDb = (dir / "players.sqlite").string();
+  startup.keyStore = (dir / "keys").string();
+  startup.stepSeconds = 0.02f;
+  const app::StartupResult started = app::RunStartupChain(world, startup);  // keeps the back end running
+  ASSERT_TRUE(started.ok);
+  app::TourOptions options;
+  options.backendDb = startup.backendDb;
+  const app::TourResult toured = app::RunTour(world, options);
+  for (const std::string& step : toured.failed) ADD_FAILURE() << "the tour's step " << step << " did not come";
+
+  const std::vector<std::string> created = app::CreatedGameTypes();
+  const std::set<std::string> made(created.begin(), created.end());
+  std::vector<std::string> gaps;
+  for (const auto& [type, row] : TableByType()) {
+    if (row.expected()) {
+      EXPECT_TRUE(made.count(type)) << type << " was never created (the table says: " << row.where << ")";
+    } else {
+      EXPECT_FALSE(made.count(type)) << type << " is created now: clear its state \"" << row.state
+                                     << "\" in the reach table";
+      gaps.push_back(type);
+    }
+  }
+  std::printf("reach table: %zu types created by the run, %zu known gaps\n", made.size(), gaps.size());
+}
+
+}  // namespace
+}  // namespace vexel
