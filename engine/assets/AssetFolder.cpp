@@ -25,7 +25,7 @@ RootState& State() {
 const std::filesystem::path& AssetFolder::Root() {
   RootState& s = State();
   if (!s.searched) {
-    s.root = RequireDataFolder({"VEXEL_ASSETS", "assets", VEXEL_ASSETS_DEFAULT}, "assets");
+    s.root = RequireDataFolder(AssetsPlaces(), "assets");
     s.searched = true;
   }
   return s.root;

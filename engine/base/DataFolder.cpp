@@ -14,6 +14,8 @@ bool IsFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
+DataFolderPlaces AssetsPlaces() { return {"VEXEL_ASSETS", "assets", VEXEL_ASSETS_DEFAULT}; }
+
 std::filesystem::path FindDataFolder(const DataFolderPlaces& places, std::string* looked,
                                      const std::filesystem::path& program) {
   std::string tried;

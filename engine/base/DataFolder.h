@@ -16,6 +16,10 @@ struct DataFolderPlaces {
   std::filesystem::path built;          // the build's default
 };
 
+// The places of the client's built-in content (assets/ of the source tree),
+// which the client, the back end and the tests share.
+DataFolderPlaces AssetsPlaces();
+
 // The first existing folder of the places in that order; empty when none
 // exists, with `looked` (when given) naming every place tried. `program` is
 // the running program's path; empty reads /proc/self/exe.

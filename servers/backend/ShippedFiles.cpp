@@ -5,8 +5,7 @@
 namespace servers::backend {
 
 const std::filesystem::path& ShippedAssets() {
-  static const std::filesystem::path folder =
-      engine::RequireDataFolder({"VEXEL_ASSETS", "assets", VEXEL_ASSETS_DEFAULT}, "assets");
+  static const std::filesystem::path folder = engine::RequireDataFolder(engine::AssetsPlaces(), "assets");
   return folder;
 }
 
