@@ -179,7 +179,7 @@ TEST(MapGen, AssetMapsAreCurrent) {
     ASSERT_TRUE(in) << file << " is missing: run vexel-maptool";
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, map.Blob()) << file << " is stale: run vexel-maptool";
-    std::filesystem::path scene = std::filesystem::path(assets) / "maps" / (map.name + ".scene");
+    std::filesystem::path scene = engine::AssetFolder::Root() / "maps" / (map.name + ".scene");
     std::ifstream sin(scene, std::ios::binary);
     ASSERT_TRUE(sin) << scene << " is missing: run vexel-maptool";
     std::vector<uint8_t> record((std::istreambuf_iterator<char>(sin)), std::istreambuf_iterator<char>());
