@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "engine/base/Format.h"
+
 namespace engine {
 namespace {
 
@@ -35,8 +37,7 @@ class DataFolderTest : public ::testing::Test {
 TEST_F(DataFolderTest, TheVariableThenTheInstallThenTheBuildsFolder) {
   std::string looked;
   EXPECT_EQ(Find(&looked), base_ / "source" / "assets") << "no install: the build's folder";
-  EXPECT_EQ(looked, std::string(kVariable) + " (not set), " + (base_ / "prefix/share/vexel/assets").string() +
-                        ", " + (base_ / "source/assets").string());
+  EXPECT_EQ(looked, Format("{0} (not set), {1}/prefix/share/vexel/assets, {1}/source/assets", kVariable, base_.string()));
   fs::create_directories(base_ / "prefix" / "share" / "vexel" / "assets");
   EXPECT_EQ(Find(), base_ / "prefix" / "share" / "vexel" / "assets") << "the install's own first";
   setenv(kVariable, (base_ / "chosen").c_str(), 1);
@@ -47,13 +48,13 @@ TEST_F(DataFolderTest, AWrongVariableOrNoFolderFindsNothingAndSaysWhere) {
   setenv(kVariable, (base_ / "missing").c_str(), 1);
   std::string looked;
   EXPECT_EQ(Find(&looked), fs::path()) << "a wrong variable is not covered up";
-  EXPECT_EQ(looked, std::string(kVariable) + "=" + (base_ / "missing").string());
+  EXPECT_EQ(looked, Format("{0}={1}/missing", kVariable, base_.string()));
   unsetenv(kVariable);
   fs::remove_all(base_ / "source");
   EXPECT_EQ(Find(&looked), fs::path());
   EXPECT_NE(looked.find((base_ / "source/assets").string()), std::string::npos) << looked;
   EXPECT_EXIT(RequireDataFolder(Places(), "assets", base_ / "prefix" / "bin" / "vexel"), ::testing::ExitedWithCode(1),
-              "^no assets folder found; looked in " + std::string(kVariable) + " \\(not set\\), ");
+              Format("^no assets folder found; looked in {0} \\(not set\\), ", kVariable));
 }
 
 }  // namespace
