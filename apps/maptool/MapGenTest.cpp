@@ -12,6 +12,7 @@
 #include <set>
 #include <span>
 
+#include "engine/assets/AssetFolder.h"
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "engine/math/Mathf.h"
@@ -172,15 +173,13 @@ TEST(MapGen, WiredTriggerOpensItsDoor) {
 
 // The checked-in maps are what the tool writes today.
 TEST(MapGen, AssetMapsAreCurrent) {
-  const char* assets = std::getenv("VEXEL_ASSETS");
-  ASSERT_NE(assets, nullptr);
   for (const GeneratedMap& map : AllMaps()) {
-    std::filesystem::path file = std::filesystem::path(assets) / "maps" / (map.name + ".map");
+    std::filesystem::path file = engine::AssetFolder::Root() / "maps" / (map.name + ".map");
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in) << file << " is missing: run vexel-maptool";
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, map.Blob()) << file << " is stale: run vexel-maptool";
-    std::filesystem::path scene = std::filesystem::path(assets) / "maps" / (map.name + ".scene");
+    std::filesystem::path scene = engine::AssetFolder::Root() / "maps" / (map.name + ".scene");
     std::ifstream sin(scene, std::ios::binary);
     ASSERT_TRUE(sin) << scene << " is missing: run vexel-maptool";
     std::vector<uint8_t> record((std::istreambuf_iterator<char>(sin)), std::istreambuf_iterator<char>());

@@ -97,7 +97,7 @@ class BackendProcess : public ::testing::Test {
 
 TEST_F(BackendProcess, TakesWebLoginsTheNetworkVouchesForAndRefusesForgedOnes) {
   std::string error;
-  const auto keys = ReadWebLoginKeys(kLocalWebLoginKeys, error);
+  const auto keys = ReadWebLoginKeys(LocalWebLoginKeys(), error);
   ASSERT_TRUE(keys && keys->size() == 4) << error;
   // The network's side of a Facebook login: its Graph API confirms the token.
   social::SocialConfig network;
@@ -107,7 +107,7 @@ TEST_F(BackendProcess, TakesWebLoginsTheNetworkVouchesForAndRefusesForgedOnes) {
   social::SocialServer graph(network);
   ASSERT_TRUE(graph.Start());
 
-  const std::string url = Start({"--web-login-keys", kLocalWebLoginKeys, "--facebook-graph", graph.Url("/fb/")});
+  const std::string url = Start({"--web-login-keys", LocalWebLoginKeys(), "--facebook-graph", graph.Url("/fb/")});
   ASSERT_FALSE(url.empty());
   httplib::Client client(url);
   const auto proof = [&](const std::string& net, const std::string& uid, const std::string& session) {

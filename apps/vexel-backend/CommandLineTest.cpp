@@ -21,7 +21,7 @@ TEST(BackendCommandLine, ReadsFlagsAndTheSeed) {
   EXPECT_TRUE(c->webLoginKeys.empty()) << "no web login is taken unless its keys are given";
   EXPECT_TRUE(c->facebookGraph.empty());
 
-  c = ParseCommandLine({"--web-login-keys", kLocalWebLoginKeys, "--facebook-graph", "http://127.0.0.1:9/fb/"}, "seed",
+  c = ParseCommandLine({"--web-login-keys", LocalWebLoginKeys(), "--facebook-graph", "http://127.0.0.1:9/fb/"}, "seed",
                        error);
   ASSERT_TRUE(c) << error;
   EXPECT_EQ(c->webLoginKeys.size(), 4u);

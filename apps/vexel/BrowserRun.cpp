@@ -98,7 +98,7 @@ bool RunBrowserPlatform(engine::World& world, const BrowserOptions& options) {
   config.okSessionKey = "local-ok-session";
   config.okSessionSecretKey = web.settings.okSessionSecretKey;
   std::string keysError;
-  const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::kLocalWebLoginKeys, keysError);
+  const auto localKeys = servers::backend::ReadWebLoginKeys(servers::backend::LocalWebLoginKeys(), keysError);
   if (!localKeys || localKeys->size() != 4) {
     std::printf("vexel: the local web login keys are not readable: %s\n", keysError.c_str());
     return false;

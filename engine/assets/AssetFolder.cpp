@@ -1,10 +1,10 @@
 #include "engine/assets/AssetFolder.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "engine/base/DataFolder.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -20,43 +20,12 @@ RootState& State() {
   return state;
 }
 
-bool IsDirectory(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::is_directory(p, ec);
-}
-
-std::filesystem::path Search() {
-  if (const char* env = std::getenv("VEXEL_ASSETS"); env != nullptr && *env != '\0') {
-    if (IsDirectory(env)) return std::filesystem::path(env);
-    Log::Error(std::string("VEXEL_ASSETS is not a folder: ") + env);
-  }
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    if (std::filesystem::path found = AssetFolder::FindAbove(exe.parent_path()); !found.empty()) return found;
-  }
-  Log::Error("no assets folder found (set VEXEL_ASSETS)");
-  return {};
-}
-
 }  // namespace
-
-std::filesystem::path AssetFolder::FindAbove(std::filesystem::path dir) {
-  // Build folders hold other folders named "assets" (engine/assets): the content
-  // folder is the one that carries its README.
-  for (int level = 0; level < 8 && !dir.empty(); ++level) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(dir / "assets" / "README.md", ec)) return dir / "assets";
-    if (dir == dir.parent_path()) break;
-    dir = dir.parent_path();
-  }
-  return {};
-}
 
 const std::filesystem::path& AssetFolder::Root() {
   RootState& s = State();
   if (!s.searched) {
-    s.root = Search();
+    s.root = RequireDataFolder(AssetsPlaces(), "assets");
     s.searched = true;
   }
   return s.root;

@@ -1,9 +1,10 @@
 #pragma once
 // The folder of built-in content (assets/ in the source tree). It is taken from
-// the environment variable VEXEL_ASSETS when set, else from the first folder named
-// "assets" holding a README.md beside the executable or in one of its parents. Paths are relative to
-// it, with "/" between parts; absolute paths and ".." are refused so that a name
-// read from a record can never reach outside the folder.
+// the environment variable VEXEL_ASSETS when set, else from an install's
+// share/vexel/assets beside the program's bin/, else from the source folder the
+// build recorded; a program that finds none stops at once, saying where it
+// looked. Paths are relative to it, with "/" between parts; absolute paths and
+// ".." are refused so that a name read from a record can never reach outside the folder.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,7 +16,7 @@ namespace engine {
 
 class AssetFolder {
  public:
-  // The folder in use; empty when none was found (logged once).
+  // The folder in use; the program stops when there is none.
   static const std::filesystem::path& Root();
   // Replaces the folder (tests, tools); an empty path searches again.
   static void SetRoot(std::filesystem::path root);
@@ -25,10 +26,6 @@ class AssetFolder {
   // The file's contents; a missing or unreadable file is logged and gives nullopt.
   static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view relative);
   static std::optional<std::string> ReadText(std::string_view relative);
-
-  // The first "assets" folder holding a README.md in `dir` or one of its parents
-  // (up to eight levels); empty when there is none.
-  static std::filesystem::path FindAbove(std::filesystem::path dir);
 
   // True for a relative name without empty, "." or ".." parts.
   static bool IsSafeName(std::string_view relative);

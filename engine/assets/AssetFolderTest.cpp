@@ -61,17 +61,6 @@ TEST_F(AssetFolderTest, MissingAndEscapingNamesAreLoggedAndGiveNothing) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "bad asset name"));
 }
 
-TEST_F(AssetFolderTest, TheContentFolderIsFoundAboveABuildFolder) {
-  // A build tree holds its own folders named "assets" (engine/assets); only the one
-  // with a README is the content folder.
-  Write(base_ / "assets" / "README.md", "content");
-  std::filesystem::create_directories(base_ / "build" / "engine" / "assets");
-  EXPECT_EQ(AssetFolder::FindAbove(base_ / "build" / "engine" / "assets"), base_ / "assets");
-  EXPECT_EQ(AssetFolder::FindAbove(base_), base_ / "assets");
-  std::filesystem::remove(base_ / "assets" / "README.md");
-  EXPECT_EQ(AssetFolder::FindAbove(base_ / "build" / "engine" / "assets"), std::filesystem::path());
-}
-
 TEST_F(AssetFolderTest, RootComesFromTheEnvironment) {
   const char* old = std::getenv("VEXEL_ASSETS");
   std::string saved = old != nullptr ? old : "";

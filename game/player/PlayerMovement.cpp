@@ -207,8 +207,9 @@ void PlayerScript::PhyUpdate() {
       }
     }
   } else {
-    moveDir.y += g * dt;
     const engine::KinematicCharacterMotor* motor = _characterMotor.get();
+    // A motor switched off holds the character where it is: no fall speed builds up.
+    if (motor == nullptr || motor->enabled()) moveDir.y += g * dt;
     grounded = motor != nullptr && motor->GroundingStatus().FoundAnyGround;
     if (grounded && moveDir.y > 0) moveDir.y = 0;
   }

@@ -357,6 +357,21 @@ TEST_F(LocalPlayer, LandingsShakeAndHurtByTheirSpeed) {
   }
 }
 
+// A character whose motor is off stands where it was put: no fall speed builds up
+// meanwhile, so landing once the motor is on again hurts nothing.
+TEST_F(LocalPlayer, NoFallSpeedBuildsUpWhileTheMotorIsOff) {
+  Spawn({0, 1, 0});
+  ps->_characterMotor->set_enabled(false);
+  Run(3);
+  EXPECT_GE(ps->moveDir.y, -1.0f) << "held still, it is not falling";
+  ps->_characterMotor->set_enabled(true);
+  int frames = 0;
+  while (!ps->grounded && frames++ < 200) Step();
+  ASSERT_TRUE(ps->grounded);
+  Run(0.2f);
+  EXPECT_TRUE(hits->hits.empty()) << "fall damage of " << (hits->hits.empty() ? 0 : hits->hits[0].damage);
+}
+
 TEST_F(LocalPlayer, BelowTheWorldItDamagesItselfTenTimesItsHealth) {
   Spawn({40, -101, 0});
   hits->hits.clear();

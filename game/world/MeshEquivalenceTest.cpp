@@ -14,6 +14,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "engine/assets/AssetFolder.h"
 #include "engine/base/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -114,10 +115,7 @@ void Check(const Expected& e, ChunkWorld& w) {
 
 // A shipped map's blob; empty (and a failure) when it cannot be read.
 std::vector<uint8_t> ShippedMap(const char* name) {
-  const char* root = std::getenv("VEXEL_ASSETS");
-  EXPECT_NE(root, nullptr);
-  if (!root) return {};
-  std::ifstream in(std::filesystem::path(root) / "maps" / (std::string(name) + ".map"), std::ios::binary);
+  std::ifstream in(engine::AssetFolder::Root() / "maps" / (std::string(name) + ".map"), std::ios::binary);
   EXPECT_TRUE(in) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

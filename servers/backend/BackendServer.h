@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "servers/backend/ShippedFiles.h"
+
 namespace servers::backend {
 
 struct BackendConfig {
@@ -17,20 +19,20 @@ struct BackendConfig {
   int port = 0;                     // 0 picks a free port
   std::string dbPath = ":memory:";  // the player store
   std::string signingSeed;          // the 62-character seed phrase shared with the client
-  std::string fixturePath = VEXEL_BACKEND_FIXTURE;  // start configuration, prices, new profile
+  std::string fixturePath = FixtureFile("start.json");  // start configuration, prices, new profile
   std::string script = "/mainScript.php";
   size_t maxBodyBytes = 64 * 1024;
   int64_t reportAddend = 0;            // the shared addend of the battle report check
   std::function<int64_t()> clock;      // unix seconds; the system clock when empty
   // The asset packs served under /packs/ (see PackShelf.h).
-  std::string packsFolder = VEXEL_BACKEND_PACKS;
-  std::string mapsFolder = VEXEL_BACKEND_MAPS;
+  std::string packsFolder = AssetsFile("packs");
+  std::string mapsFolder = AssetsFile("maps");
   // The battle-pass seasons, the records the client ships.
-  std::string seasonsFolder = VEXEL_BACKEND_SEASONS;
+  std::string seasonsFolder = AssetsFile("config/seasons");
   // The catalogue the client ships: the market and crafting read its weapon skins.
-  std::string cataloguePath = VEXEL_BACKEND_CATALOGUE;
+  std::string cataloguePath = AssetsFile("catalogue/Catalogue.json");
   // The client's rating record: the ranks a clan's minimum rank is checked against.
-  std::string ratingConfigPath = VEXEL_BACKEND_RATING_CONFIG;
+  std::string ratingConfigPath = AssetsFile("config/RatingConfig.json");
   // The key the store signs its purchase receipts with (see StoreReceipt.h).
   std::string storeKey = "vexel-local-store";
   // Sees every request body as it arrives, on the server's thread (tests).

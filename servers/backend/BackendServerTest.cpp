@@ -417,7 +417,7 @@ TEST(BackendServer, ReplayedRequestsGetTheFirstAnswer) {
 TEST(BackendServer, StoresOnlyWhatThePlayerOwns) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-owns-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ifstream in(VEXEL_BACKEND_FIXTURE);
+  std::ifstream in(servers::backend::FixtureFile("start.json"));
   json fixture = *engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
   json& p = fixture["profile"];
   p["avatars"] = "1;0;0;1";  // avatar 3 bought
@@ -547,7 +547,7 @@ struct EditedBackend {
     dir = std::filesystem::temp_directory_path() /
           ("vexel-edit-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(dir);
-    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    std::ifstream in(servers::backend::FixtureFile("start.json"));
     json fixture = *engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
     edit(fixture);
     std::ofstream((dir / "start.json").string()) << fixture.dump();

@@ -116,7 +116,7 @@ class EditedBackend {
   explicit EditedBackend(Edit&& edit, std::string tag, std::function<int64_t()> clock = {}) {
     dir_ = std::filesystem::temp_directory_path() / ("vexel-backend-" + std::to_string(::getpid()) + "-" + tag);
     std::filesystem::create_directories(dir_);
-    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    std::ifstream in(servers::backend::FixtureFile("start.json"));
     auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
     if (!fixture) return;
     edit(*fixture);

@@ -49,7 +49,7 @@ struct Cases : Openings {
 
 TEST_F(Cases, EachOpeningPaysByCopyOrFillTypeAndGrantsTheDrawnSkin) {
   CaseShelf shelf;
-  ASSERT_TRUE(shelf.Build(VEXEL_BACKEND_CATALOGUE));
+  ASSERT_TRUE(shelf.Build(AssetsFile("catalogue/Catalogue.json")));
   struct Step {
     const char* box;
     const char* items;  // the stored items after it
@@ -110,7 +110,7 @@ TEST_F(Cases, RefusalsChangeNothing) {
 
 TEST(CaseShelf, DrawsRaritiesByTheCasesChancesSkippingEmptyOnes) {
   CaseShelf shelf;
-  ASSERT_TRUE(shelf.Build(VEXEL_BACKEND_CATALOGUE));
+  ASSERT_TRUE(shelf.Build(AssetsFile("catalogue/Catalogue.json")));
   CaseRecord c;
   c.chanceTable = 0;  // 60 % plain, 24 % uncommon, then rarer ones
   c.contents[0] = {1, 2};
@@ -160,7 +160,7 @@ TEST_F(Boxes, ABoxOpensFromACopyOnlyAndGivesOneThingOfItsLines) {
 
 TEST(CaseShelf, ABoxDrawsALineByWeightAndGivesSilverForAKindWithoutThings) {
   CaseShelf shelf;
-  ASSERT_TRUE(shelf.Build(VEXEL_BACKEND_CATALOGUE));
+  ASSERT_TRUE(shelf.Build(AssetsFile("catalogue/Catalogue.json")));
   const CaseRecord* kit = shelf.Find(8);
   ASSERT_NE(kit, nullptr);
   ASSERT_TRUE(kit->isBox);

@@ -16,7 +16,7 @@ using WebLoginKeys = std::map<std::string, BackendConfig::WebLoginKey>;
 
 // The local applications' keys on the four networks, the setting both the
 // in-process and the stand-alone back end read (never logged or shown).
-inline constexpr const char* kLocalWebLoginKeys = VEXEL_BACKEND_WEB_LOGIN_KEYS;
+inline std::string LocalWebLoginKeys() { return FixtureFile("web-login-keys.json"); }
 
 // A keys record: {"vk": {"appId": "1", "appSecret": "…"}, …}, networks "vk",
 // "ok", "mm" and "fb", each with a non-empty id and secret of at most 256

@@ -61,7 +61,7 @@ TEST(WebLoginKeys, TakeEachNetworksIdAndSecretAndNameNoSecretInTheirErrors) {
     EXPECT_EQ(error.find("xxxxx"), std::string::npos) << error;
   }
 
-  const auto local = ReadWebLoginKeys(kLocalWebLoginKeys, error);
+  const auto local = ReadWebLoginKeys(LocalWebLoginKeys(), error);
   ASSERT_TRUE(local) << error;
   for (const char* network : {"vk", "ok", "mm", "fb"}) EXPECT_TRUE(local->contains(network)) << network;
   EXPECT_FALSE(ReadWebLoginKeys("/nonexistent/keys.json", error));

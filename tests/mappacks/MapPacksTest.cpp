@@ -95,7 +95,7 @@ class MapPacks : public ::testing::Test {
   }
 
   static std::vector<uint8_t> AssetFile(const std::string& name) {
-    std::ifstream in(fs::path(VEXEL_BACKEND_MAPS) / name, std::ios::binary);
+    std::ifstream in(fs::path(servers::backend::AssetsFile("maps")) / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 

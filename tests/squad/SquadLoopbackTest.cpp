@@ -427,7 +427,7 @@ class ClanWarLoopback : public SquadLoopback {
  protected:
   static void SetUpTestSuite() {
     SquadLoopback::SetUpTestSuite();
-    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    std::ifstream in(servers::backend::FixtureFile("start.json"));
     auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
     ASSERT_TRUE(fixture);
     (*fixture)["profile"]["exp"] = servers::backend::ExpForLevel(19);

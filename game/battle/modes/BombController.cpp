@@ -497,16 +497,16 @@ std::vector<BattleRpc> BombController::BattleRpcs() {
     }
     if (!near) return false;
     for (const auto& [actor, when] : defuseStarts)
-      if (actor == ctx.sender && engine::Time::time() - when >= config->timeToDifuse - 0.5f) return true;
+      if (actor == ctx.sender) return true;
     return false;
   };
-  disarm.admitWhat = "a defuser at the bomb whose defuse started long enough ago";
+  disarm.admitWhat = "a defuser at the bomb whose defuse started";
   disarm.call = [this](const engine::ValueArray&, const PhotonMessageInfo& info) { BombDisarm(info); };
   return {start, disarm};
 }
 
 void BombController::StartDefuse(const PhotonMessageInfo& info) {
-  const float now = engine::Time::time();
+  const double now = info.timestamp();
   bool known = false;
   for (auto& [actor, when] : defuseStarts)
     if (actor == info.senderActor) {
@@ -524,6 +524,18 @@ void BombController::BombDisarm(const PhotonMessageInfo& info) {
   if (SafeServerTimeDiff(AsSeconds(RoomValue(kEndRoundTime)), info.timestamp()) > 0) {
     Log::Info("BombDisarm after the round end: dropped");
     return;
+  }
+  // The defuse's length by the sender's own stamps, which the way here does not
+  // change: both messages may well arrive in one frame.
+  if (!info.local && config) {
+    bool heldLongEnough = false;
+    for (const auto& [actor, when] : defuseStarts)
+      if (actor == info.senderActor && SafeServerTimeDiff(info.timestamp(), when) >= config->timeToDifuse - 0.5f)
+        heldLongEnough = true;
+    if (!heldLongEnough) {
+      Log::Warning("BombDisarm too soon after its StartDefuse: dropped");
+      return;
+    }
   }
   EndRoundV3(EndBombType::disarmed, 1);
   _bombFoundTeamFlag = 0;

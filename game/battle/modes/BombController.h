@@ -74,8 +74,8 @@ class BombController : public TeamShooterController {
   bool _isRestarting = false;
   // Plants visited in this match, in order (one per round start).
   std::vector<engine::Vector3> plantsChosen;
-  // When each actor's "StartDefuse" arrived (engine time).
-  std::vector<std::pair<int32_t, float>> defuseStarts;
+  // When each actor sent its last "StartDefuse" (the message's server time, seconds).
+  std::vector<std::pair<int32_t, double>> defuseStarts;
 
   std::vector<BattleRpc> BattleRpcs() override;
   void UpdateStateV2(const engine::Hashtable& changed) override;

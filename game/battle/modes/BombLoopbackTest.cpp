@@ -5,6 +5,9 @@
 // each round end once.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/KinematicCharacterMotor.h"
@@ -152,7 +155,10 @@ TEST_F(BombMatch, ABombIsDefusedThenExplodesAndEachRoundEndReachesEveryClientOnc
       if (r->ps && r->ps->onlineId == defuserId) return Vector3::Distance(r->ps->transform().position(), bombAt) < 2;
     return false;
   })) << "every client sees the defuser at the bomb";
+  // The key is held in real time, as a player holds it: the room stamps the
+  // messages with the wall clock, and frames alone run far faster.
   const auto holdUseKey = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     clients[static_cast<size_t>(blue)]->MakeCurrent();
     BombController& m = Mode(blue);
     if (m.bps && !defuser.dead) m.ActivateByPlayer(*m.bps, defuser);

@@ -22,9 +22,13 @@ int32_t RoundGameType::SecondsLeft() {
 void RoundGameType::InternalUpdate() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || bcs->gameType == GameType::gungame) return;
+  // Each mark is told once a round: the room's clock can set the time left back over it.
+  if (bcs->process() != GameProcess::game) _marksTold = 0;
   const int32_t t = SecondsLeft();
   if (t == _roundTimeProcessed) return;
-  if (t == 60 || t == 30) {
+  const int mark = t == 60 ? 1 : t == 30 ? 2 : 0;
+  if (mark != 0 && (_marksTold & mark) == 0) {
+    _marksTold |= mark;
     const bool minute = t == 60;
     if (hud != nullptr)
       hud->ShowMessage(Localize::T(minute ? "ui_oneminforend" : "ui_secforend"),

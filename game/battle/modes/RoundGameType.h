@@ -11,6 +11,8 @@ class RoundGameType : public GameTypeControllerBase {
  public:
   // The last whole number of seconds left the announcements have seen.
   int32_t _roundTimeProcessed = 0;
+  // The marks (1: a minute left, 2: thirty seconds) told in this round.
+  int _marksTold = 0;
 
   void EndGame(bool isKnown, EndGameType inegt) override;
   bool IsRoundGameType() const override { return true; }

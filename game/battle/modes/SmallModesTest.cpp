@@ -2,12 +2,14 @@
 // loadouts and damage; bunny hop's exit and time-out; the range's items.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/battle/modes/BunnyHopController.h"
 #include "game/battle/modes/DuelController.h"
+#include "game/battle/modes/ShooterController.h"
 #include "game/battle/modes/ShootingRangeController.h"
 #include "game/battle/modes/testing/ModeClients.h"
 
@@ -168,6 +170,28 @@ TEST_F(SmallModes, BunnyHopExitWinsTimeOutDrawsRangeSpendsNothing) {
   range.BeginGame();
   EXPECT_FALSE(c.hud.timerVisible);
   EXPECT_EQ(c.bcs->process(), GameProcess::game);
+}
+
+// The room's clock may set the time left back over a mark (a late start stamp):
+// each mark is still told once a round, and again in the next round.
+TEST_F(SmallModes, TheMinuteAndThirtySecondsLeftAreToldOnceARound) {
+  auto& mode = c.Mode<ShooterController>(GameType::shooter);
+  c.bcs->time_Text = {4.5f, 2.5f};
+  c.bcs->set_gameProcess(GameProcess::game);
+  const auto left = [&](int seconds) {
+    c.bcs->gameEndTime() = static_cast<int32_t>(std::ceil(engine::Time::realtimeSinceStartupAsDouble())) + seconds;
+    mode.BattleUpdate();
+  };
+  for (int seconds : {61, 60, 59, 62, 61, 60, 31, 30, 29, 33, 30}) left(seconds);
+  const engine::Color white(1, 1, 1, 1), red(1, 0, 0, 1);
+  EXPECT_EQ(c.hud.Count(4.5f, white), 1);
+  EXPECT_EQ(c.hud.Count(2.5f, red), 1);
+  c.bcs->set_gameProcess(GameProcess::restart);
+  mode.BattleUpdate();
+  c.bcs->set_gameProcess(GameProcess::game);
+  for (int seconds : {65, 60, 30}) left(seconds);
+  EXPECT_EQ(c.hud.Count(4.5f, white), 2) << "the next round";
+  EXPECT_EQ(c.hud.Count(2.5f, red), 2);
 }
 
 }  // namespace

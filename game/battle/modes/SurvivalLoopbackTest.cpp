@@ -75,7 +75,8 @@ class SurvivalOverLoopback : public testing::ModesLoopback {
 
 TEST_F(SurvivalOverLoopback, ThreePlayersShareAWaveAndWinIt) {
   auto config = std::make_shared<SurvivalConfigObj>();
-  // An empty first wave: the players are all in the room when the second starts.
+  // An empty first wave, and the match's clock held until the last player is in:
+  // all three share the second.
   config->maxWave = 2;
   config->maxConcurrentZombies = 20;
   // One a second: the room refuses more than five instantiations a second from one client.
@@ -87,7 +88,7 @@ TEST_F(SurvivalOverLoopback, ThreePlayersShareAWaveAndWinIt) {
   row.gametype = GameType::survival;
   row.gameMaxTime = 600;
   row.config = config;
-  ASSERT_TRUE(AllBegin(GameType::survival, row));
+  ASSERT_TRUE(AllBegin(GameType::survival, row, true));
   // The factory made the survival controller, which found the map's car.
   for (size_t i = 0; i < clients.size(); ++i) ASSERT_NE(Mode(i), nullptr) << i;
   EXPECT_FALSE(log.Contains("No AmmoCar"));

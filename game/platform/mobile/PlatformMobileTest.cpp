@@ -141,7 +141,18 @@ TEST_F(PhoneStartup, AFailingAdvertSdkDoesNotHoldTheStartUpAndIsRetried) {
   ASSERT_EQ(sdk::ads::Mediation::initKeys.size(), 4u);
   EXPECT_EQ(sdk::ads::Mediation::initKeys[0], p.settings.adsAppKey);
   EXPECT_TRUE(p.IsAdsEnabled());
-  EXPECT_EQ(sdk::ads::Mediation::metaData["is_test_suite"], "enable");  // a debug build
+}
+
+TEST_F(PhoneStartup, ADebugBuildOpensTheAdvertTestSuite) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the advert test suite is switched on only in debug builds";
+#else
+  engine::Prefs::SetInt("cons", 1);
+  sdk::consent::ConsentInformation::status_ = sdk::consent::ConsentStatus::NotRequired;
+  PlatformMobile& p = MakePlatform();
+  ASSERT_TRUE(RunStartup(p));
+  EXPECT_EQ(sdk::ads::Mediation::metaData["is_test_suite"], "enable");
+#endif
 }
 
 struct QualityCase {

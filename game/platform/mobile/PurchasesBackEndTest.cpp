@@ -70,7 +70,7 @@ class Purchases : public testing::PhoneFixture {
   // `more` are packs the back end sells besides pack 40.
   explicit Purchases(const nlohmann::json& more = nlohmann::json::array()) {
     // The back end sells pack 40: weapon 3 and three of item 1.
-    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    std::ifstream in(servers::backend::FixtureFile("start.json"));
     auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
     (*fixture)["service"]["pcs"] = nlohmann::json::array({{{"id", 40}, {"type", 0}, {"price", 0}, {"value", "w3;1;i1;3"}}});
     for (const auto& pack : more) (*fixture)["service"]["pcs"].push_back(pack);

@@ -110,7 +110,7 @@ servers::backend::BackendConfig ClanReadyBackend() {
   static const Folder folder;
   static const std::string path = [] {
     std::filesystem::create_directories(folder.dir);
-    std::ifstream in(VEXEL_BACKEND_FIXTURE);
+    std::ifstream in(servers::backend::FixtureFile("start.json"));
     auto fixture = engine::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, {.comments = true});
     if (fixture) {
       (*fixture)["profile"]["exp"] = servers::backend::ExpForLevel(19);

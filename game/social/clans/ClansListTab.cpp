@@ -38,8 +38,8 @@ void ClansListTab::Ask(std::map<std::string, std::optional<std::string>> form) {
 
 void ClansListTab::LoadItems() {
   std::map<std::string, std::optional<std::string>> form{{"type", std::to_string(_clanType)}};
-  if (_rankType != -1) form["rank"] = std::to_string(_rankType);
-  if (_accept) form["accept"] = "1";
+  if (_rankType != -1) form.emplace("rank", std::to_string(_rankType));
+  if (_accept) form.emplace("accept", "1");
   Ask(std::move(form));
 }
 

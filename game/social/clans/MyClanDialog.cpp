@@ -202,7 +202,7 @@ std::string MyClanDialog::CleanText(std::string_view typed) {
     first = false;
     if (keep) out.append(typed.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
   }
-  for (size_t at = out.find("  "); at != std::string::npos; at = out.find("  ", at + 1)) out.replace(at, 2, " ");
+  for (size_t at = out.find("  "); at != std::string::npos; at = out.find("  ", at + 1)) out.erase(at, 1);
   return out;
 }
 

@@ -52,9 +52,19 @@ void Set(const engine::Ref<engine::ui::Label>& label, std::string text) {
   if (label) label->set_text(std::move(text));
 }
 
+// Left to right, without overlaps. Built anew rather than replaced in place:
+// GCC 12 reports impossible bounds in an in-place replace.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
+  if (from.empty()) return;
+  std::string out;
+  size_t kept = 0;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, kept)) {
+    out.append(text, kept, at - kept).append(to);
+    kept = at + from.size();
+  }
+  if (kept == 0) return;
+  out.append(text, kept);
+  text = std::move(out);
 }
 
 size_t CodePoints(std::string_view text) {

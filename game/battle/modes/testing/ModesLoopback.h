@@ -58,14 +58,22 @@ class ModesLoopback : public ::testing::Test {
         done, ms);
   }
   // Each client in turn quick-plays `gameType` with `row` as its settings, and
-  // every match has begun.
-  bool AllBegin(GameType gameType, const GameTypeConfig& row) {
-    for (auto& c : clients) {
-      c->MakeCurrent();
+  // every match has begun. With `holdClock` the clients already in step frames
+  // of no length while the next one joins, so that their match waits for every
+  // player whatever the network's pace against the frames.
+  bool AllBegin(GameType gameType, const GameTypeConfig& row, bool holdClock = false) {
+    for (size_t k = 0; k < clients.size(); ++k) {
+      BattleTestClient* client = clients[k].get();
+      client->MakeCurrent();
       Vexel::GPS->gameTypeConfig = {row};
-      c->manager->QuickPlay(static_cast<int32_t>(gameType));
-      BattleTestClient* client = c.get();
-      if (!PumpUntil([client] { return client->bcs() && client->bcs()->hasBegun(); })) return false;
+      client->manager->QuickPlay(static_cast<int32_t>(gameType));
+      const auto frame = [&] {
+        for (size_t i = 0; i < clients.size(); ++i) {
+          clients[i]->MakeCurrent();
+          clients[i]->world.Step(holdClock && i < k ? 0.0f : 0.02f);
+        }
+      };
+      if (!FrameUntil(frame, [client] { return client->bcs() && client->bcs()->hasBegun(); }, 30000)) return false;
     }
     return true;
   }
