@@ -95,6 +95,10 @@ TEST(SocialStore, FoundingChecksLevelMoneyAndATagFreeInAnyCase) {
       {{{"home", ""}, {"minrank", "0"}, {"name", "Shrt"}, {"sname", "OK"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
       {{{"home", ""}, {"minrank", "0"}, {"name", "Others"}, {"sname", "a-b"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
       {{{"home", ""}, {"minrank", "0"}, {"name", "Others"}, {"sname", "OTH"}, {"type", "7"}}, {{"r", 0}, {"err", 0}}},
+      // markup in the name or the description would print as a code in other players' labels
+      {{{"home", ""}, {"minrank", "0"}, {"name", "[ff0000]Admins"}, {"sname", "MK1"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
+      {{{"home", ""}, {"minrank", "0"}, {"name", "Adm]ns["}, {"sname", "MK2"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
+      {{{"home", "[url=x]go[/url]"}, {"minrank", "0"}, {"name", "Others"}, {"sname", "MK3"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rich.AskJson(other, "831", c.form), c.answer) << c.form[3].second;
   EXPECT_EQ(rich.Ask(other, "8"), "0^0^0^5000^0^0");
@@ -470,7 +474,8 @@ TEST(SocialStore, AClanWarIsRecordedOnceFromAMemberOfEitherClan) {
   const int64_t clanA = s.Found(a, "AAA", 1), clanB = s.Found(b, "BBB", 1), clanC = s.Found(c, "CCC", 1);
   ASSERT_TRUE(clanA && clanB && clanC);
   const auto report = [&](int who, const std::string& room, int game, const std::string& stats) {
-    return s.Ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "2"}, {"deltaexp", "10"}, {"deltafrags", "3"},
+    s.Ask(who, "14", {{"gt", std::to_string(game)}, {"room", room}});  // the match's start report
+    return s.Ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "2"}, {"deltaexp", "0"}, {"deltafrags", "3"},
                              {"deltakills", "3"}, {"deltamoney", "0"}, {"egt", "2"}, {"fullteamstat", stats},
                              {"game", std::to_string(game)}, {"mission", "0"}, {"newlevel", "0"}, {"oldexp", "0"},
                              {"rating", "0"}, {"room", room}, {"timestamp", "1"}, {"win", "1"}});
