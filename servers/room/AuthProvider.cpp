@@ -3,7 +3,12 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -69,15 +74,52 @@ nlohmann::json ToJson(const engine::Value& v, int depth) {
   return nullptr;
 }
 
+// Calls the service on a few workers of its own, with a bounded wait: logins
+// waiting on a slow service hold a queue entry, not a thread each.
 class UrlProvider final : public AuthProvider {
  public:
-  explicit UrlProvider(std::string url) : url_(std::move(url)) {}
+  UrlProvider(std::string url, size_t workers, size_t queued) : url_(std::move(url)), maxQueued_(queued) {
+    for (size_t i = 0; i < std::max<size_t>(1, workers); ++i) workers_.emplace_back([this] { Work(); });
+  }
+  ~UrlProvider() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    for (auto& [request, done] : queue_) done({false, "", "", {}, "the server is stopping"});
+  }
 
   void Authenticate(const AuthRequest& request, std::function<void(AuthResult)> done) override {
-    std::thread([url = url_, request, done = std::move(done)] { done(Call(url, request)); }).detach();
+    {
+      std::lock_guard lock(mutex_);
+      if (!stopping_ && queue_.size() < maxQueued_) {
+        queue_.emplace_back(request, std::move(done));
+        ready_.notify_one();
+        return;
+      }
+    }
+    engine::Log::Warning("room server: " + std::to_string(maxQueued_) +
+                         " logins already wait on the custom authentication service; one more refused");
+    done({false, "", "", {}, "custom authentication service busy"});
   }
 
  private:
+  void Work() {
+    for (;;) {
+      std::pair<AuthRequest, std::function<void(AuthResult)>> job;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      job.second(Call(url_, job.first));
+    }
+  }
+
   static AuthResult Unavailable(const std::string& why) {
     engine::Log::Warning("room server: custom authentication service unavailable: " + why);
     return {false, "", "", {}, "custom authentication service unavailable"};
@@ -123,6 +165,12 @@ class UrlProvider final : public AuthProvider {
   }
 
   std::string url_;
+  size_t maxQueued_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::pair<AuthRequest, std::function<void(AuthResult)>>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
 };
 
 int Hex(char c) {
@@ -175,7 +223,9 @@ class AcceptProvider final : public AuthProvider {
 
 std::shared_ptr<AuthProvider> MakeAcceptProvider() { return std::make_shared<AcceptProvider>(); }
 
-std::shared_ptr<AuthProvider> MakeUrlProvider(const std::string& url) { return std::make_shared<UrlProvider>(url); }
+std::shared_ptr<AuthProvider> MakeUrlProvider(const std::string& url, size_t workers, size_t queued) {
+  return std::make_shared<UrlProvider>(url, workers, queued);
+}
 
 std::shared_ptr<AuthProvider> MakeFunctionProvider(std::function<AuthResult(const AuthRequest&)> f) {
   return std::make_shared<FunctionProvider>(std::move(f));
