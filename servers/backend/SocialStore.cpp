@@ -347,7 +347,6 @@ struct SocialStore::Impl {
     if (HasMarkup(*name)) return "a name with markup (\"[\" or \"]\")";
     if (sname == nullptr || !Tag(*sname)) return "tag";
     if (home != nullptr && !PlainText(*home, 0, 128)) return "description";
-    if (home != nullptr && HasMarkup(*home)) return "a description with markup (\"[\" or \"]\")";
     if (!IntField(call, "type", 0, 1)) return "type";
     if (!IntField(call, "minrank", 0, kMaxRank)) return "minrank";
     return std::nullopt;

@@ -95,10 +95,9 @@ TEST(SocialStore, FoundingChecksLevelMoneyAndATagFreeInAnyCase) {
       {{{"home", ""}, {"minrank", "0"}, {"name", "Shrt"}, {"sname", "OK"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
       {{{"home", ""}, {"minrank", "0"}, {"name", "Others"}, {"sname", "a-b"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
       {{{"home", ""}, {"minrank", "0"}, {"name", "Others"}, {"sname", "OTH"}, {"type", "7"}}, {{"r", 0}, {"err", 0}}},
-      // markup in the name or the description would print as a code in other players' labels
+      // markup in the name would print as a code in other players' labels (a description is shown stripped)
       {{{"home", ""}, {"minrank", "0"}, {"name", "[ff0000]Admins"}, {"sname", "MK1"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
       {{{"home", ""}, {"minrank", "0"}, {"name", "Adm]ns["}, {"sname", "MK2"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
-      {{{"home", "[url=x]go[/url]"}, {"minrank", "0"}, {"name", "Others"}, {"sname", "MK3"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rich.AskJson(other, "831", c.form), c.answer) << c.form[3].second;
   EXPECT_EQ(rich.Ask(other, "8"), "0^0^0^5000^0^0");

@@ -8,7 +8,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -75,48 +74,58 @@ nlohmann::json ToJson(const engine::Value& v, int depth) {
 }
 
 // Calls the service on a few workers of its own, with a bounded wait: logins
-// waiting on a slow service hold a queue entry, not a thread each.
+// waiting on a slow service hold a queue entry, not a thread each. The workers
+// finish what is queued even after the provider is gone.
 class UrlProvider final : public AuthProvider {
  public:
-  UrlProvider(std::string url, size_t workers, size_t queued) : url_(std::move(url)), maxQueued_(queued) {
-    for (size_t i = 0; i < std::max<size_t>(1, workers); ++i) workers_.emplace_back([this] { Work(); });
+  UrlProvider(std::string url, size_t workers, size_t queued) : pool_(std::make_shared<Pool>()) {
+    pool_->url = std::move(url);
+    pool_->maxQueued = queued;
+    for (size_t i = 0; i < std::max<size_t>(1, workers); ++i) std::thread([pool = pool_] { Work(*pool); }).detach();
   }
   ~UrlProvider() override {
     {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
+      std::lock_guard lock(pool_->mutex);
+      pool_->stopping = true;
     }
-    ready_.notify_all();
-    for (std::thread& t : workers_) t.join();
-    for (auto& [request, done] : queue_) done({false, "", "", {}, "the server is stopping"});
+    pool_->ready.notify_all();
   }
 
   void Authenticate(const AuthRequest& request, std::function<void(AuthResult)> done) override {
     {
-      std::lock_guard lock(mutex_);
-      if (!stopping_ && queue_.size() < maxQueued_) {
-        queue_.emplace_back(request, std::move(done));
-        ready_.notify_one();
+      std::lock_guard lock(pool_->mutex);
+      if (pool_->queue.size() < pool_->maxQueued) {
+        pool_->queue.emplace_back(request, std::move(done));
+        pool_->ready.notify_one();
         return;
       }
     }
-    engine::Log::Warning("room server: " + std::to_string(maxQueued_) +
+    engine::Log::Warning("room server: " + std::to_string(pool_->maxQueued) +
                          " logins already wait on the custom authentication service; one more refused");
     done({false, "", "", {}, "custom authentication service busy"});
   }
 
  private:
-  void Work() {
+  struct Pool {
+    std::string url;
+    size_t maxQueued = 0;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::pair<AuthRequest, std::function<void(AuthResult)>>> queue;
+    bool stopping = false;
+  };
+
+  static void Work(Pool& pool) {
     for (;;) {
       std::pair<AuthRequest, std::function<void(AuthResult)>> job;
       {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
+        std::unique_lock lock(pool.mutex);
+        pool.ready.wait(lock, [&] { return pool.stopping || !pool.queue.empty(); });
+        if (pool.queue.empty()) return;
+        job = std::move(pool.queue.front());
+        pool.queue.pop_front();
       }
-      job.second(Call(url_, job.first));
+      job.second(Call(pool.url, job.first));
     }
   }
 
@@ -164,13 +173,7 @@ class UrlProvider final : public AuthProvider {
     return result;
   }
 
-  std::string url_;
-  size_t maxQueued_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::pair<AuthRequest, std::function<void(AuthResult)>>> queue_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::shared_ptr<Pool> pool_;
 };
 
 int Hex(char c) {
