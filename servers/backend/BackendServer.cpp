@@ -587,8 +587,15 @@ bool BackendServer::Start() {
   });
   s.http.Get(kTokenCheckPath, [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(impl_->mutex);
-    res.set_content(TokenCheckAnswer(impl_->store, req.get_param_value("id"), req.get_param_value("token")),
-                    "application/json");
+    std::string answer = TokenCheckAnswer(impl_->store, req.get_param_value("id"), req.get_param_value("token"));
+    // The chat server lets a player into the channel of the clan named here alone.
+    auto checked = engine::ParseJson(answer);
+    if (checked && checked->value("ok", false) == true) {
+      const auto clan = impl_->social.ClanOf(ToInt(req.get_param_value("id")).value_or(0)).first;
+      if (clan > 0) (*checked)["data"] = {{"clan", std::to_string(clan)}};
+      answer = checked->dump();
+    }
+    res.set_content(answer, "application/json");
   });
   // A body over the limit never reaches the handler; it still gets the error answer.
   s.http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,

@@ -48,6 +48,12 @@ class Social {
     std::sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.first < b.first; });
     return edited_.backend().Post(fields);
   }
+  // The token check the chat server asks at a login.
+  json TokenCheck(int id) {
+    httplib::Client http("127.0.0.1", edited_.backend().server().port());
+    auto res = http.Get("/auth?id=" + std::to_string(id) + "&token=" + tokens_[id]);
+    return res ? json::parse(res->body, nullptr, false) : json();
+  }
   json AskJson(int id, const std::string& code, Fields fields = {}) {
     return json::parse(Ask(id, code, std::move(fields)), nullptr, false);
   }
@@ -86,6 +92,9 @@ TEST(SocialStore, FoundingChecksLevelMoneyAndATagFreeInAnyCase) {
   const json created = rich.AskJson(owner, "831", form);
   EXPECT_EQ(created.value("r", -1), 1);
   EXPECT_GT(created.value("cid", 0), 0);
+  // The token check names the clan, whose chat channel is then its members' alone.
+  EXPECT_EQ(rich.TokenCheck(owner)["data"]["clan"], std::to_string(created.value("cid", 0)));
+  EXPECT_FALSE(rich.TokenCheck(other).contains("data"));
   EXPECT_EQ(rich.Ask(owner, "8"), "0^0^0^2500^0^0");              // the price was taken once
   struct Case {
     Fields form;

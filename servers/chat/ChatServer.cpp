@@ -313,6 +313,8 @@ void ChatServer::FinishAuthenticate(Connection& c, bool sealed, const std::strin
   }
   c.authenticated = true;
   c.userId = id;
+  if (const Value* clan = result.data.Find(Value("clan")); clan != nullptr && clan->AsString() != nullptr)
+    c.clan = *clan->AsString();
   const bool first = byUser_[id].empty();
   byUser_[id].insert(c.id);
   Params answer;
@@ -338,6 +340,14 @@ ChatServer::Channel* ChatServer::MakeChannel(const std::string& name, int maxSub
   ch.publishSubscribers = publish;
   ch.lastActive = Now();
   return &ch;
+}
+
+// A clan's channel ("@clan<id>") is its members' alone, as the provider that
+// vouches for ids says; an accepting provider vouches for nothing.
+bool ChatServer::MayEnter(const Connection& c, const std::string& channel) const {
+  static constexpr std::string_view kClan = "@clan";
+  if (!channel.starts_with(kClan) || !config_.auth->ConfirmsIdentity()) return true;
+  return !c.clan.empty() && channel.substr(kClan.size()) == c.clan;
 }
 
 // The channels the user's connections hold, with `adding` counted as one more
@@ -401,7 +411,9 @@ void ChatServer::Subscribe(Connection& c, const Params& p) {
     sdk::chat::Subscribed answer;
     answer.channel = name;
     Channel* ch = nullptr;
-    if (c.channels.count(name) != 0 || int(UserChannels(c.userId, name)) <= config_.maxChannelsPerUser) {
+    if (!MayEnter(c, name)) {
+      engine::Log::Warning("chat server: user " + c.userId + " is not of clan channel " + name + "; refused");
+    } else if (c.channels.count(name) != 0 || int(UserChannels(c.userId, name)) <= config_.maxChannelsPerUser) {
       ch = MakeChannel(name, *maxSubs, *publish->TryGet<bool>());
     } else {
       engine::Log::Warning("chat server: user " + c.userId + " holds " + std::to_string(config_.maxChannelsPerUser) +

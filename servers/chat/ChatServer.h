@@ -81,6 +81,7 @@ class ChatServer {
     int malformed = 0;
     std::optional<sdk::realtime::Sealer> sealer;
     std::string userId;
+    std::string clan;  // the clan id the provider named at the login, if any
     int status = 2;
     bool gotStatusMessage = false;
     engine::Value statusMessage;
@@ -143,6 +144,7 @@ class ChatServer {
   void Keep(Channel& ch, const std::string& sender, const engine::Value& message, size_t bytes);
   void ForgetHistory(Channel& ch, size_t keep);
   size_t UserChannels(const std::string& userId, const std::string& adding) const;
+  bool MayEnter(const Connection& c, const std::string& channel) const;
   void DropIdleChannels();
 
   ChatServerConfig config_;

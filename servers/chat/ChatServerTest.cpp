@@ -14,6 +14,7 @@ namespace {
 
 namespace key = sdk::chat::key;
 namespace op = sdk::chat::op;
+using engine::Hashtable;
 using engine::StringArray;
 using engine::Value;
 using sdk::realtime::ParameterTable;
@@ -80,7 +81,7 @@ TEST_F(Core, TheLoginMustBeSealedAndTheProvidersIdIsStampedOnEveryMessage) {
   std::vector<std::string> asked;
   config.auth = room::MakeFunctionProvider([&](const room::AuthRequest& r) {
     asked.push_back(r.getParameters);
-    return room::AuthResult{true, "1001", "", {}, ""};
+    return room::AuthResult{true, "1001", "", {{Value("clan"), Value("1")}}, ""};
   });
   Make(config);
   Open(1);
@@ -195,6 +196,34 @@ TEST_F(Core, OneUserOrAddressCannotHoldTheServer) {
   server->Tick();
   EXPECT_EQ(server->ChannelCount(), 0u);
   EXPECT_EQ(server->HistoryBytes(), 0u);
+}
+
+// A clan's channel takes only the members the provider names at the login:
+// nobody else subscribes first and sets it to one subscriber, or reads it.
+TEST_F(Core, AClansChannelIsItsMembersAlone) {
+  ChatServerConfig config;
+  config.requireEncryption = false;
+  config.auth = room::MakeFunctionProvider([](const room::AuthRequest& r) {
+    const std::string id = room::QueryParameter(r.getParameters, "id");
+    Hashtable data;
+    if (id == "1001") data.Set(Value("clan"), Value("7"));
+    return room::AuthResult{true, id, "", data, ""};
+  });
+  Make(config);
+  Open(1), Open(2);
+  Login(1, "1001"), Login(2, "1002");
+  const struct {
+    int conn;
+    const char* channel;
+    bool result;
+  } cases[] = {{2, "@clan7", false}, {1, "@clan8", false}, {1, "@clan7", true}, {2, "sqAAAAAAA", true}};
+  for (const auto& c : cases) {
+    got[c.conn].clear();
+    Subscribe(c.conn, c.channel, 25, 1);
+    const auto events = Events(c.conn, sdk::chat::ev::Subscribe);
+    ASSERT_EQ(events.size(), 1u) << c.channel;
+    EXPECT_EQ(std::get<sdk::chat::Subscribed>(events[0]).result, c.result) << c.conn << " " << c.channel;
+  }
 }
 
 TEST_F(Core, MalformedMessagesAreDroppedLoggedAndEndTheConnectionAtTen) {
