@@ -426,6 +426,8 @@ struct BackendServer::Impl {
   std::string GoldGrant(Call& call);
   std::string FreeGift(Call& call);
   std::string BeginLevel(Call& call);
+  std::string AddWeaponExp(Call& call, json& rewards) const;
+  std::optional<int64_t> PlayedSeconds(const Call& call, const std::string& room, int64_t gameType) const;
   std::string EndLevel(Call& call);
   std::string ExtraRewards(Call& call);
   int64_t MatchMoneyCap(const Call& call) const;
@@ -1669,12 +1671,47 @@ constexpr size_t kMaxMatchWeapons = 64;
 // report, so that back-to-back start and end reports earn next to nothing.
 constexpr int64_t kFullMatchSeconds = 300, kMatchGraceSeconds = 120;
 
+// The seconds of play the report of the player's started match of `room` and
+// `gameType` is paid for, up to a whole match; nullopt without such a match.
+std::optional<int64_t> BackendServer::Impl::PlayedSeconds(const Call& call, const std::string& room,
+                                                          int64_t gameType) const {
+  const json match = call.profile.value("match", json());
+  if (!match.is_object() || match.value("room", std::string()) != room || match.value("gt", int64_t{-1}) != gameType)
+    return std::nullopt;
+  const int64_t since = std::max(match.value("started", int64_t{0}) - kMatchGraceSeconds, call.Get("lastReport"));
+  return std::clamp<int64_t>(Now() - since, 0, kFullMatchSeconds);
+}
+
 // Request 14: the match the next report may belong to; a newer start replaces it.
 std::string BackendServer::Impl::BeginLevel(Call& call) {
   const std::string& room = call.Text("room");
   if (room.size() > 128 || !ValidText(room)) throw Refusal{"field"};
   call.Set("match", {{"room", room}, {"gt", call.Int("gt", 0, 63)}, {"started", Now()}});
   return "";
+}
+
+// A report's "wexp" pairs added to the weapons' totals; the token with which
+// the weapon advert may add half of them once more, empty without a gain.
+std::string BackendServer::Impl::AddWeaponExp(Call& call, json& rewards) const {
+  const std::vector<std::string> pairs = SplitList(call.Text("wexp"));
+  if (pairs.size() % 2 != 0 || pairs.size() > 2 * kMaxMatchWeapons) throw Refusal{"field"};
+  json totals = call.profile.value("weaponExp", json::object());
+  json gains = json::object();
+  for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto weapon = ToInt(pairs[i]);
+    const auto gain = ToInt(pairs[i + 1]);
+    if (!weapon || !gain || *weapon < 0 || *weapon > 10000 || *gain < 0 || *gain > limits.maxMatchExp)
+      throw Refusal{"field"};
+    const std::string key = std::to_string(*weapon);
+    totals[key] = totals.value(key, int64_t{0}) + *gain;
+    gains[key] = gains.value(key, int64_t{0}) + *gain;
+  }
+  call.Set("weaponExp", std::move(totals));
+  if (gains.empty()) return {};
+  const std::string token = RandomToken();
+  rewards["wexp"] = token;
+  rewards["wexpGain"] = std::move(gains);
+  return token;
 }
 
 std::string BackendServer::Impl::EndLevel(Call& call) {
@@ -1694,20 +1731,17 @@ std::string BackendServer::Impl::EndLevel(Call& call) {
   uint64_t sum = 0;
   for (char c : s) sum += static_cast<unsigned char>(c);
   if (call.Text("crc") != Hex(sum)) throw Refusal{"crc"};
-  // One report per match that this player started, of that room and game type.
-  const json match = call.profile.value("match", json());
   const std::string room = call.Has("room") ? call.Text("room") : std::string();
-  if (!match.is_object() || match.value("room", std::string()) != room || match.value("gt", int64_t{-1}) != gameType)
+  const auto played = PlayedSeconds(call, room, gameType);
+  if (!played)
     return call.Refuse("no started match of room \"" + room + "\" and game type " + std::to_string(gameType), "1");
-  const int64_t since = std::max(match.value("started", int64_t{0}) - kMatchGraceSeconds, call.Get("lastReport"));
-  const int64_t played = std::clamp<int64_t>(Now() - since, 0, kFullMatchSeconds);
   // What one match can give: leaving earns no money, a draw moves no rating.
-  const int64_t maxMoney = endType == kExit ? 0 : MatchMoneyCap(call) * played / kFullMatchSeconds;
-  const int64_t maxExp = limits.maxMatchExp * played / kFullMatchSeconds;
+  const int64_t maxMoney = endType == kExit ? 0 : MatchMoneyCap(call) * *played / kFullMatchSeconds;
+  const int64_t maxExp = limits.maxMatchExp * *played / kFullMatchSeconds;
   const int64_t maxRating = endType == kDraw ? 0 : limits.maxRatingChange;
-  if (deltaExp > maxExp)
-    return call.Refuse("more experience than " + std::to_string(played) + " s of a match give", "1");
-  if (deltaMoney > maxMoney) return call.Refuse("more money than " + std::to_string(played) + " s of a match give", "1");
+  const std::string span = std::to_string(*played) + " s of a match give";
+  if (deltaExp > maxExp) return call.Refuse("more experience than " + span, "1");
+  if (deltaMoney > maxMoney) return call.Refuse("more money than " + span, "1");
   if (std::abs(rating) > maxRating) return call.Refuse("a larger rating change than a match gives", "1");
 
   call.profile.erase("match");
@@ -1744,27 +1778,7 @@ std::string BackendServer::Impl::EndLevel(Call& call) {
     rewards["cards"] = cardsToken;
     rewards["locked"] = kPrizeCards - given;
   }
-  if (call.Has("wexp")) {
-    const std::vector<std::string> pairs = SplitList(call.Text("wexp"));
-    if (pairs.size() % 2 != 0 || pairs.size() > 2 * kMaxMatchWeapons) throw Refusal{"field"};
-    json totals = call.profile.value("weaponExp", json::object());
-    json gains = json::object();
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-      const auto weapon = ToInt(pairs[i]);
-      const auto gain = ToInt(pairs[i + 1]);
-      if (!weapon || !gain || *weapon < 0 || *weapon > 10000 || *gain < 0 || *gain > limits.maxMatchExp)
-        throw Refusal{"field"};
-      const std::string key = std::to_string(*weapon);
-      totals[key] = totals.value(key, int64_t{0}) + *gain;
-      gains[key] = gains.value(key, int64_t{0}) + *gain;
-    }
-    call.Set("weaponExp", std::move(totals));
-    if (!gains.empty()) {
-      wexpToken = RandomToken();
-      rewards["wexp"] = wexpToken;
-      rewards["wexpGain"] = std::move(gains);
-    }
-  }
+  if (call.Has("wexp")) wexpToken = AddWeaponExp(call, rewards);
   call.Set("endRewards", std::move(rewards));
   // A finished clan war moves both clans' ratings once, whichever member reports it first.
   if ((gameType == 9 || gameType == 19) && endType >= 2 && call.Has("fullteamstat"))
