@@ -14,6 +14,7 @@
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/Vexel.h"
+#include "game/backend/ServerScript.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/combat/WeaponScript.h"
 #include "game/net/DizuvoNetwork.h"
@@ -21,6 +22,7 @@
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerScript.h"
 #include "game/ui/battle/UIHUD.h"
+#include "servers/backend/TokenCheck.h"
 #include "servers/room/EnetRunner.h"
 
 namespace vexel::app {
@@ -76,9 +78,17 @@ double MillisecondsSince(Clock::time_point began) {
 
 }  // namespace
 
-std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer() {
+std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::string& backendUrl) {
+  if (backendUrl.empty()) {
+    std::printf("vexel: no back end to check the room server's logins against\n");
+    return nullptr;
+  }
   servers::room::RoomServerConfig config;
   config.namePort = config.masterPort = config.gamePort = 0;
+  // As a deployment does: the id a login claims is the one its token proves.
+  std::string check = backendUrl;
+  while (!check.empty() && check.back() == '/') check.pop_back();
+  config.auth = servers::room::MakeUrlProvider(check + servers::backend::kTokenCheckPath);
   auto rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
   if (rooms->StartThread()) return rooms;
   std::printf("vexel: the room server did not start\n");
@@ -99,7 +109,7 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   std::unique_ptr<servers::room::EnetRunner> rooms;
   auto began = Clock::now();
   if (options.nameServer.empty()) {
-    rooms = StartLocalRoomServer();
+    rooms = StartLocalRoomServer(Vexel::SS ? Vexel::SS->phpServer : std::string());
     if (!rooms) return result;
     photon::NetworkingPeer::NameServerHost = rooms->config().NameAddress();
     std::printf("vexel: room server %s in-process (%.1f ms)\n", photon::NetworkingPeer::NameServerHost.c_str(),

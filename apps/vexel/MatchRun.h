@@ -32,8 +32,9 @@ struct MatchResult {
 };
 
 // A room server on 127.0.0.1 on ports the system picks, run on a thread of
-// its own; null (printed) when it did not start.
-std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer();
+// its own, that takes a login only with a token the back end at `backendUrl`
+// ("http://host:port/") confirms; null (printed) when it did not start.
+std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::string& backendUrl);
 
 // Not ok when a step did not come (printed).
 MatchResult PlayMatch(engine::World& world, const MatchOptions& options);

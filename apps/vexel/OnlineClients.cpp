@@ -190,7 +190,7 @@ OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
   }
   std::unique_ptr<servers::room::EnetRunner> rooms;
   if (options.nameServer.empty()) {
-    rooms = StartLocalRoomServer();
+    rooms = StartLocalRoomServer(options.backendUrl);
     if (!rooms) return out;
     options.nameServer = rooms->config().NameAddress();
     std::printf("vexel: room server %s in-process\n", options.nameServer.c_str());

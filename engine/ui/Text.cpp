@@ -167,6 +167,13 @@ std::string StripSymbols(std::string_view text) {
   return out;
 }
 
+std::string StripSymbolsFully(std::string_view text) {
+  std::string out = StripSymbols(text);
+  // Each pass that changes the text makes it shorter, so this ends.
+  for (std::string next = StripSymbols(out); next != out; next = StripSymbols(out)) out = std::move(next);
+  return out;
+}
+
 std::string Escape(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);

@@ -84,6 +84,9 @@ std::string EncodeColor(Color color);
 
 // Removes exactly the codes above; other bracket text stays; "[[]" becomes "[".
 std::string StripSymbols(std::string_view text);
+// StripSymbols again until nothing changes, so that no code survives: for names,
+// where "[[]ff0000]" must not print as a colour code once stripped.
+std::string StripSymbolsFully(std::string_view text);
 // Text that prints exactly as given when encoding is on: every "[" becomes "[[]".
 std::string Escape(std::string_view text);
 

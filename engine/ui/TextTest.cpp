@@ -89,6 +89,22 @@ TEST(StripSymbols, RemovesExactlyTheCodes) {
   for (const Case& c : cases) EXPECT_EQ(StripSymbols(c.in), c.out) << c.in;
 }
 
+TEST(StripSymbols, FullyLeavesNoCodeBehind) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"[[ff0000]ff0000]Admin", "Admin"},   {"[[]ff0000]Admin", "Admin"},  {"[[[]]b]]x", "]x"},
+      {"[[b]b]x", "x"},                     {"[[]-]a", "a"},               {"[[]url=a]x[/url]", "x"},
+      {"[[]][[]]", "[][]"},                   {"Plain [Team] name", "Plain [Team] name"}, {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string once = StripSymbols(c.in), full = StripSymbolsFully(c.in);
+    EXPECT_EQ(full, c.out) << c.in;
+    EXPECT_EQ(StripSymbols(full), full) << c.in << ": a code is left after " << once;
+  }
+}
+
 TEST(Escape, PlayerTextPrintsAsTyped) {
   const std::string typed = "[ff0000]red[-] [b]bold";
   std::string line = "[32CD32]" + Escape(typed) + "[-]";

@@ -96,6 +96,8 @@ void BattleControllerScript::Start() {
     const Value* g = room ? room->CustomProperties().Find(Value("!g")) : nullptr;
     if (g != nullptr && g->AsInteger()) gameType = static_cast<GameType>(*g->AsInteger());
   }
+  // The start report: the back end takes one result report per match it was told of.
+  if (Vexel::GPS) Vexel::GPS->SendBeginLevel(roomChoice.roomName, gameType);
   if (Vexel::GPS) {
     for (const GameTypeConfig& row : Vexel::GPS->gameTypeConfig) {
       if (row.gametype != gameType) continue;

@@ -343,6 +343,8 @@ TEST_F(EndOfMatch, TheLocalBackEndStoresTheReportAndAnswersItsGift) {
   gps->playerId = std::stoi((*login)["id"].get<std::string>());
   ss->secret_token = (*login)["token"].get<std::string>();
   gps->reportCheckAddend = 0;  // as the local back end's default
+  gps->SendBeginLevel(bcs->roomChoice.roomName, bcs->gameType);  // the start report, now that it reaches the back end
+  Settle();
   engine::LogCapture log;
   bcs->EndGame(EndGameType::win);
   Settle();

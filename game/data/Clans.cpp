@@ -71,8 +71,8 @@ std::shared_ptr<ClanInfo> Clans::parseClan(const nlohmann::json& data) {
   ClanInfo& c = *slot;
   c.id = id;
   std::string text;
-  if (r.Text("name", text)) c.name = engine::ui::text::StripSymbols(text);
-  if (r.Text("sname", text)) c.shortName = engine::ui::text::StripSymbols(text);
+  if (r.Text("name", text)) c.name = engine::ui::text::StripSymbolsFully(text);
+  if (r.Text("sname", text)) c.shortName = engine::ui::text::StripSymbolsFully(text);
   r.Int("players", c.players);
   r.Int("level", c.level);
   r.Int("frags", c.frags);
@@ -86,7 +86,7 @@ std::shared_ptr<ClanInfo> Clans::parseClan(const nlohmann::json& data) {
     r.IntIfPresent(std::string("place") + suffix, s.RatingPlace);
   }
   r.Int("owner", c.owner);
-  if (r.TextIfPresent("home", c.home)) c.home = engine::ui::text::StripSymbols(c.home);
+  if (r.TextIfPresent("home", c.home)) c.home = engine::ui::text::StripSymbolsFully(c.home);
   c.clanType = r.IntTolerant("type", 0);
   r.TextIfPresent("d", c.CreationDate);
   r.Int("minrank", c.minRank);
@@ -118,7 +118,7 @@ std::vector<std::shared_ptr<ClanMember>> Clans::parseMembers(const nlohmann::jso
     r.IntIfPresent("type", m->memberType);
     if (!r.Has("name")) continue;  // a member without a name is left out
     r.Text("name", m->name);
-    m->name = engine::ui::text::StripSymbols(m->name);
+    m->name = engine::ui::text::StripSymbolsFully(m->name);
     m->level = r.IntTolerant("level", m->level);
     int role = 0;
     if (r.Int("role", role)) {
@@ -158,7 +158,7 @@ std::vector<std::shared_ptr<ClanWar>> Clans::parseWars(const nlohmann::json& dat
     r.TextIfPresent("name1", name);
     r.TextIfPresent("sname1", sname);
     // The other clan's name and tag come from another player: no markup.
-    w->rivals = "[" + engine::ui::text::StripSymbols(sname) + "] " + engine::ui::text::StripSymbols(name) + " ";
+    w->rivals = "[" + engine::ui::text::StripSymbolsFully(sname) + "] " + engine::ui::text::StripSymbolsFully(name) + " ";
     w->r0 = r.IntTolerant("r0", 0);
     w->r1 = r.IntTolerant("r1", 0);
     w->otherClan = r.IntTolerant("other", 0);

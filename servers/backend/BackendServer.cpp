@@ -30,6 +30,7 @@
 #include "servers/backend/PackShelf.h"
 #include "servers/backend/ProfileRules.h"
 #include "servers/backend/ProfileStore.h"
+#include "servers/backend/RequestGate.h"
 #include "servers/backend/SocialStore.h"
 #include "servers/backend/StoreReceipt.h"
 #include "servers/backend/TokenCheck.h"
@@ -78,11 +79,15 @@ bool ValidText(const std::string& text) {
   }
 }
 
-bool PlainName(const std::string& name) {
-  if (name.empty() || name.size() > 32 || !ValidText(name)) return false;
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7f || c == '^' || c == ';') return false;
-  return true;
+// Why a player's name cannot be taken; nullopt when it can. Every markup code
+// the client's labels know opens with "[", so no bracket at all is let in.
+std::optional<std::string> NameFault(const std::string& name) {
+  if (name.empty() || name.size() > 32 || !ValidText(name)) return "a name of 1 to 32 bytes of UTF-8";
+  for (unsigned char c : name) {
+    if (c == '[' || c == ']') return "a name with markup (\"[\" or \"]\")";
+    if (c < 0x20 || c == 0x7f || c == '^' || c == ';') return "a name with a control character, \"^\" or \";\"";
+  }
+  return std::nullopt;
 }
 
 std::string Hex(uint64_t v) {
@@ -368,6 +373,7 @@ struct BackendServer::Impl {
   ProfileStore store;
   httplib::Server http;
   std::thread thread;
+  std::unique_ptr<RequestGate> gate;  // the public port, in front of `http`
   int port = 0;
   std::mutex mutex;
   Limits limits;
@@ -419,6 +425,9 @@ struct BackendServer::Impl {
   std::string BuyWeapon(Call& call);
   std::string GoldGrant(Call& call);
   std::string FreeGift(Call& call);
+  std::string BeginLevel(Call& call);
+  std::string AddWeaponExp(Call& call, json& rewards) const;
+  std::optional<int64_t> PlayedSeconds(const Call& call, const std::string& room, int64_t gameType) const;
   std::string EndLevel(Call& call);
   std::string ExtraRewards(Call& call);
   int64_t MatchMoneyCap(const Call& call) const;
@@ -580,8 +589,15 @@ bool BackendServer::Start() {
   });
   s.http.Get(kTokenCheckPath, [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(impl_->mutex);
-    res.set_content(TokenCheckAnswer(impl_->store, req.get_param_value("id"), req.get_param_value("token")),
-                    "application/json");
+    std::string answer = TokenCheckAnswer(impl_->store, req.get_param_value("id"), req.get_param_value("token"));
+    // The chat server lets a player into the channel of the clan named here alone.
+    auto checked = engine::ParseJson(answer);
+    if (checked && checked->value("ok", false) == true) {
+      const auto clan = impl_->social.ClanOf(ToInt(req.get_param_value("id")).value_or(0)).first;
+      if (clan > 0) (*checked)["data"] = {{"clan", std::to_string(clan)}};
+      answer = checked->dump();
+    }
+    res.set_content(answer, "application/json");
   });
   // A body over the limit never reaches the handler; it still gets the error answer.
   s.http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
@@ -592,20 +608,29 @@ bool BackendServer::Start() {
     res.set_content("error:size", "text/plain");
     return httplib::Server::HandlerResponse::Handled;
   }));
-  s.port = s.config.port == 0 ? s.http.bind_to_any_port(s.config.host)
-                              : (s.http.bind_to_port(s.config.host, s.config.port) ? s.config.port : -1);
-  if (s.port <= 0) {
-    engine::Log::Error("backend: cannot listen on " + s.config.host + ":" + std::to_string(s.config.port));
+  // The HTTP server listens behind the gate, which alone takes outside connections.
+  const int behind = s.http.bind_to_any_port("127.0.0.1");
+  if (behind <= 0) {
+    engine::Log::Error("backend: cannot listen on 127.0.0.1 behind the gate");
     return false;
   }
   s.thread = std::thread([this] { impl_->http.listen_after_bind(); });
   // The socket listens from bind on; wait for the loop so that Stop finds it running.
   for (int i = 0; i < 5000 && !s.http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  GateLimits gate;
+  gate.maxBodyBytes = s.config.maxBodyBytes;
+  s.gate = std::make_unique<RequestGate>(gate, behind);
+  if (!s.gate->Start(s.config.host, s.config.port)) {
+    Stop();
+    return false;
+  }
+  s.port = s.gate->port();
   engine::Log::Info("backend: listening on " + Url());
   return true;
 }
 
 void BackendServer::Stop() {
+  if (impl_->gate) impl_->gate->Stop();
   if (!impl_->thread.joinable()) return;
   impl_->http.stop();
   impl_->thread.join();
@@ -740,7 +765,14 @@ std::string BackendServer::Impl::Login(const FormBody& form, std::string& logLin
   std::string storedUid = *uid;
   bool proven = false;
   const std::string* network = form.Find("snt");
-  if (network && (*network == "vk" || *network == "ok" || *network == "mm" || *network == "fb")) {
+  const bool social = network && (*network == "vk" || *network == "ok" || *network == "mm" || *network == "fb");
+  // Social users are kept as "<network>:<uid>"; a device's uid ("mob@…", "gpg@…")
+  // never holds ":", so no device login can name, and so make, a social user.
+  if (!social && uid->find(':') != std::string::npos) {
+    logLine += " (a device uid with \":\", the mark of a social network's user)";
+    throw Refusal{"field"};
+  }
+  if (social) {
     storedUid = *network + ":" + *uid;
     const auto key = config.webLoginKeys.find(*network);
     if (key == config.webLoginKeys.end()) {
@@ -765,7 +797,10 @@ std::string BackendServer::Impl::Login(const FormBody& form, std::string& logLin
     json profile = fixture["profile"];
     const std::string* newname = form.Find("newname");
     profile["registered"] = Now();
-    if (newname && PlainName(*newname)) profile["name"] = *newname;
+    if (newname) {
+      if (const auto fault = NameFault(*newname)) logLine += " (name left out: " + *fault + ")";
+      else profile["name"] = *newname;
+    }
     const int64_t id = store.Create(storedUid, Sha256Hex(*loginSecret), Sha256Hex(token), profile.dump());
     if (id == 0) throw Refusal{"store"};
     player = store.FindById(id);
@@ -865,6 +900,7 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {8, &Impl::PlayerMoney},
       {10, &Impl::BuySkin},
       {12, &Impl::UpdateName},
+      {14, &Impl::BeginLevel},
       {15, &Impl::EndLevel},
       {1502, &Impl::ExtraRewards},
       {17, &Impl::UseItem},
@@ -907,12 +943,12 @@ std::string BackendServer::Impl::Dispatch(int64_t code, Call& call) {
       {8383, &Impl::ClanTasks}};
   if (const auto handler = kHandlers.find(code); handler != kHandlers.end()) return (this->*handler->second)(call);
   if (auto answer = Social(code, call)) return *answer;
-  // Reports that need no answer (SendBeginLevel, FPSStats, SendStattrack),
+  // Reports that need no answer (FPSStats, SendStattrack),
   // ImHere, and what this back end does not hold (battle-pass cards, offer
   // packs, a market, promotion codes, clans, friends), which gets the answer
   // for "nothing".
   static const std::map<int64_t, std::string> kFixed = {
-      {14, ""}, {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
+      {325, ""}, {703, ""}, {2404, ""}, {32, "1"},
       {1601, ""}};
   const auto fixed = kFixed.find(code);
   if (fixed == kFixed.end()) throw Refusal{"request"};
@@ -1426,7 +1462,7 @@ std::string BackendServer::Impl::PlayerMoney(Call& call) {
 
 std::string BackendServer::Impl::UpdateName(Call& call) {
   const std::string& name = call.Text("newname");
-  if (!PlainName(name)) return "0";
+  if (const auto fault = NameFault(name)) return call.Refuse(*fault, "0");
   call.Set("name", name);
   return "1;" + name;
 }
@@ -1582,6 +1618,15 @@ std::string BackendServer::Impl::GoldGrant(Call& call) {
     call.Set("x2Money", 0);
   } else if (reason == kRewardedVideo) {
     if (gold != limits.videoGold) return call.Refuse("gold other than a money video's", "0");
+    // Videos are some 300 s apart: more in an hour is no player watching them.
+    static constexpr int64_t kVideosPerHour = 12;
+    json recent = json::array();
+    for (const json& t : call.profile.value("videoGrants", json::array()))
+      if (t.is_number_integer() && Now() - t.get<int64_t>() < 3600) recent.push_back(t);
+    if (static_cast<int64_t>(recent.size()) >= kVideosPerHour)
+      return call.Refuse("more than " + std::to_string(kVideosPerHour) + " money videos in an hour", "0");
+    recent.push_back(Now());
+    call.Set("videoGrants", std::move(recent));
   } else {
     return call.Refuse("no gold grant for reason " + std::to_string(reason), "0");
   }
@@ -1620,6 +1665,54 @@ int64_t BackendServer::Impl::MatchMoneyCap(const Call& call) const {
 // The prize cards of a match's end, and the most weapons one report may name.
 constexpr int64_t kPrizeCards = 5;
 constexpr size_t kMaxMatchWeapons = 64;
+// A report earns in proportion to the time played: the whole of a match's
+// money and experience after kFullMatchSeconds, counted from the later of the
+// match's start (less kMatchGraceSeconds of menus and loading) and the last
+// report, so that back-to-back start and end reports earn next to nothing.
+constexpr int64_t kFullMatchSeconds = 300, kMatchGraceSeconds = 120;
+
+// The seconds of play the report of the player's started match of `room` and
+// `gameType` is paid for, up to a whole match; nullopt without such a match.
+std::optional<int64_t> BackendServer::Impl::PlayedSeconds(const Call& call, const std::string& room,
+                                                          int64_t gameType) const {
+  const json match = call.profile.value("match", json());
+  if (!match.is_object() || match.value("room", std::string()) != room || match.value("gt", int64_t{-1}) != gameType)
+    return std::nullopt;
+  const int64_t since = std::max(match.value("started", int64_t{0}) - kMatchGraceSeconds, call.Get("lastReport"));
+  return std::clamp<int64_t>(Now() - since, 0, kFullMatchSeconds);
+}
+
+// Request 14: the match the next report may belong to; a newer start replaces it.
+std::string BackendServer::Impl::BeginLevel(Call& call) {
+  const std::string& room = call.Text("room");
+  if (room.size() > 128 || !ValidText(room)) throw Refusal{"field"};
+  call.Set("match", {{"room", room}, {"gt", call.Int("gt", 0, 63)}, {"started", Now()}});
+  return "";
+}
+
+// A report's "wexp" pairs added to the weapons' totals; the token with which
+// the weapon advert may add half of them once more, empty without a gain.
+std::string BackendServer::Impl::AddWeaponExp(Call& call, json& rewards) const {
+  const std::vector<std::string> pairs = SplitList(call.Text("wexp"));
+  if (pairs.size() % 2 != 0 || pairs.size() > 2 * kMaxMatchWeapons) throw Refusal{"field"};
+  json totals = call.profile.value("weaponExp", json::object());
+  json gains = json::object();
+  for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto weapon = ToInt(pairs[i]);
+    const auto gain = ToInt(pairs[i + 1]);
+    if (!weapon || !gain || *weapon < 0 || *weapon > 10000 || *gain < 0 || *gain > limits.maxMatchExp)
+      throw Refusal{"field"};
+    const std::string key = std::to_string(*weapon);
+    totals[key] = totals.value(key, int64_t{0}) + *gain;
+    gains[key] = gains.value(key, int64_t{0}) + *gain;
+  }
+  call.Set("weaponExp", std::move(totals));
+  if (gains.empty()) return {};
+  const std::string token = RandomToken();
+  rewards["wexp"] = token;
+  rewards["wexpGain"] = std::move(gains);
+  return token;
+}
 
 std::string BackendServer::Impl::EndLevel(Call& call) {
   static constexpr int64_t kExit = 0, kDraw = 4;
@@ -1638,13 +1731,21 @@ std::string BackendServer::Impl::EndLevel(Call& call) {
   uint64_t sum = 0;
   for (char c : s) sum += static_cast<unsigned char>(c);
   if (call.Text("crc") != Hex(sum)) throw Refusal{"crc"};
+  const std::string room = call.Has("room") ? call.Text("room") : std::string();
+  const auto played = PlayedSeconds(call, room, gameType);
+  if (!played)
+    return call.Refuse("no started match of room \"" + room + "\" and game type " + std::to_string(gameType), "1");
   // What one match can give: leaving earns no money, a draw moves no rating.
-  const int64_t maxMoney = endType == kExit ? 0 : MatchMoneyCap(call);
+  const int64_t maxMoney = endType == kExit ? 0 : MatchMoneyCap(call) * *played / kFullMatchSeconds;
+  const int64_t maxExp = limits.maxMatchExp * *played / kFullMatchSeconds;
   const int64_t maxRating = endType == kDraw ? 0 : limits.maxRatingChange;
-  if (deltaExp > limits.maxMatchExp) return call.Refuse("more experience than a match gives", "1");
-  if (deltaMoney > maxMoney) return call.Refuse("more money than a match gives", "1");
+  const std::string span = std::to_string(*played) + " s of a match give";
+  if (deltaExp > maxExp) return call.Refuse("more experience than " + span, "1");
+  if (deltaMoney > maxMoney) return call.Refuse("more money than " + span, "1");
   if (std::abs(rating) > maxRating) return call.Refuse("a larger rating change than a match gives", "1");
 
+  call.profile.erase("match");
+  call.Set("lastReport", Now());
   call.Set("exp", call.Get("exp") + deltaExp);
   call.Set("frags", call.Get("frags") + deltaFrags);
   call.Set("kills", call.Get("kills") + deltaKills);
@@ -1677,31 +1778,11 @@ std::string BackendServer::Impl::EndLevel(Call& call) {
     rewards["cards"] = cardsToken;
     rewards["locked"] = kPrizeCards - given;
   }
-  if (call.Has("wexp")) {
-    const std::vector<std::string> pairs = SplitList(call.Text("wexp"));
-    if (pairs.size() % 2 != 0 || pairs.size() > 2 * kMaxMatchWeapons) throw Refusal{"field"};
-    json totals = call.profile.value("weaponExp", json::object());
-    json gains = json::object();
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-      const auto weapon = ToInt(pairs[i]);
-      const auto gain = ToInt(pairs[i + 1]);
-      if (!weapon || !gain || *weapon < 0 || *weapon > 10000 || *gain < 0 || *gain > limits.maxMatchExp)
-        throw Refusal{"field"};
-      const std::string key = std::to_string(*weapon);
-      totals[key] = totals.value(key, int64_t{0}) + *gain;
-      gains[key] = gains.value(key, int64_t{0}) + *gain;
-    }
-    call.Set("weaponExp", std::move(totals));
-    if (!gains.empty()) {
-      wexpToken = RandomToken();
-      rewards["wexp"] = wexpToken;
-      rewards["wexpGain"] = std::move(gains);
-    }
-  }
+  if (call.Has("wexp")) wexpToken = AddWeaponExp(call, rewards);
   call.Set("endRewards", std::move(rewards));
   // A finished clan war moves both clans' ratings once, whichever member reports it first.
   if ((gameType == 9 || gameType == 19) && endType >= 2 && call.Has("fullteamstat"))
-    social.RecordClanWar(call.playerId, call.Has("room") ? call.Text("room") : std::string(), gameType,
+    social.RecordClanWar(call.playerId, room, gameType,
                          call.Text("fullteamstat"), Now());
   const int level = LevelForExp(call.Get("exp"), limits.levelMaxAvail);
   return "0^0^" + std::to_string(call.Get("exp")) + "^" + std::to_string(call.Get("frags")) + "^" +

@@ -185,6 +185,10 @@ TEST(BackendServer, ProfileRequestsChangeTheStoredProfile) {
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "Ana Lee"}})), "1;Ana Lee");
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad^name"}})), "0");
   EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", "bad\xC3"}})), "0");  // no UTF-8
+  for (const char* markup : {"[ff0000]Admin", "[[ff0000]ff0000]Admin", "[b]Ana", "Ana[", "]Ana", "[url=x]Ana"})
+    EXPECT_EQ(backend.Post(Of(s, "12", {{"newname", markup}})), "0") << markup;
+  EXPECT_EQ(json::parse(backend.Post(Of(s, "200", {{"oid", s.id}})))["data"]["name"], "Ana Lee")
+      << "a refused name leaves the name as it was";
   EXPECT_EQ(backend.Post(Of(s, "668", {{"data", "$\xFF"}, {"type", "1"}})), "error:field");
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "1;6"}})), "0");  // a free avatar and the default title
   EXPECT_EQ(backend.Post(Of(s, "29", {{"c", "x"}})), "1");
@@ -283,26 +287,48 @@ std::string Masked(const std::string& answer) {
 constexpr const char* kWinCards = "$;10;$;10;$;10;;0;;0";
 constexpr const char* kLossCards = "$;10;$;10;;0;;0;;0";
 
+// A back end with the reports' addend whose clock the test moves.
+struct ClockedBackend {
+  int64_t now = 1735776000;
+  TestBackend backend;
+  explicit ClockedBackend(BackendConfig c = {}) : backend(Config(this, std::move(c))) {}
+  static BackendConfig Config(ClockedBackend* self, BackendConfig c) {
+    c.reportAddend = 1000;
+    c.clock = [self] { return self->now; };
+    return c;
+  }
+};
+
+// The start report of a match of `game` in room "r1" (the rooms of Report), and
+// the time its result takes to be worth a whole match.
+void Played(TestBackend& backend, const Session& s, int game, int64_t* now = nullptr) {
+  EXPECT_EQ(backend.Post(Of(s, "14", {{"gt", std::to_string(game)}, {"room", "r1"}})), "");
+  if (now != nullptr) *now += 300;
+}
+
 TEST(BackendServer, BattleReportsAndStatistics) {
-  BackendConfig config;
-  config.reportAddend = 1000;
-  TestBackend backend(config);
+  ClockedBackend clocked;
+  TestBackend& backend = clocked.backend;
+  int64_t* now = &clocked.now;
   ASSERT_TRUE(backend.started());
   Session s = Login(backend);
   // The level follows the experience on the client's curve; the rating is the game type's.
   // The money shown leaves out the prize cards' money, which the client adds itself.
+  Played(backend, s, 4, now);
   EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("1", 50000, 40, 4, kWin, 20, 1)))),
             "0^0^50000^3^1040^13^20^" + std::string(kWinCards) + "^T^");
+  Played(backend, s, 4, now);
   EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("2", 50000, 40, 4, kWin, 15, 1)))),
             "0^0^100000^6^1110^19^35^" + std::string(kWinCards) + "^T^");
+  Played(backend, s, 8, now);
   EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("3", 50000, 40, 8, kLose, -10)))),
             "0^0^150000^9^1180^22^-10^" + std::string(kLossCards) + "^T^");
+  Played(backend, s, 8, now);
   EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("4", 50000, 40, 8, kDraw, 0)))),
             "0^0^200000^12^1240^24^-10^" + std::string(kLossCards) + "^T^");
   Fields badCheck = Report("5", 10, 0, 4, kWin, 0);
   badCheck[1].second = "36";  // the check without the addend
   EXPECT_EQ(backend.Post(Of(s, "15", badCheck)), "error:crc");
-  EXPECT_EQ(backend.Post(Of(s, "14", {{"gt", "2"}, {"room", "r1"}})), "");
 
   const json stats = json::parse(backend.Post(Of(s, "200", {{"oid", s.id}})));
   EXPECT_EQ(stats["data"]["nn"], 4);  // battles
@@ -318,18 +344,6 @@ TEST(BackendServer, BattleReportsAndStatistics) {
   EXPECT_EQ(r[29], json::parse(R"({"4":35,"8":-10})"));
 }
 
-// A back end with the reports' addend whose clock the test moves.
-struct ClockedBackend {
-  int64_t now = 1735776000;
-  TestBackend backend{Config(this)};
-  static BackendConfig Config(ClockedBackend* self) {
-    BackendConfig c;
-    c.reportAddend = 1000;
-    c.clock = [self] { return self->now; };
-    return c;
-  }
-};
-
 // A report, a gold grant or a free gift adds at most what the client's own
 // rules let one of them add; anything beyond is refused with a "no" the client
 // takes quietly, logged, and nothing of it stored.
@@ -340,6 +354,7 @@ TEST(BackendServer, OneRequestAddsOnlyWhatTheRulesAllow) {
   ASSERT_TRUE(backend.started());
   Session s = Login(backend);
   engine::LogCapture log;
+  Played(backend, s, 4, &now);
   // Without VIP a match gives at most 300 money, doubled by an offer: 600.
   struct Case {
     const char* what;
@@ -365,7 +380,7 @@ TEST(BackendServer, OneRequestAddsOnlyWhatTheRulesAllow) {
       {"the ladder's second gift", "7", {{"cs", "1"}, {"fi", "$0;100"}}, "1$0;100"},
   };
   for (const auto& c : cases) EXPECT_EQ(Masked(backend.Post(Of(s, c.code, c.fields))), c.answer) << c.what;
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "request 15 from 1001 refused: more money than a match gives"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "request 15 from 1001 refused: more money than 300 s of a match give"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: gold over the last match's money"));
   // Each step once a day: the same claim later that day gets nothing, the next day it counts.
   now += 3600;
@@ -392,6 +407,7 @@ TEST(BackendServer, ReplayedRequestsGetTheFirstAnswer) {
   const std::string report = testing::SignedBody(Of(s, "15", Report("1", 700, 100, 4, kWin, 10, 1)));
   const std::string x2 = testing::SignedBody(Of(s, "6", {{"cs", "0"}, {"gold", "100"}}));
   const std::string video = testing::SignedBody(Of(s, "6", {{"cs", "1"}, {"gold", "5"}}));
+  Played(backend, s, 4, &now);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Masked(backend.PostRaw(report)), "0^0^700^3^1100^1^10^" + std::string(kWinCards) + "^T^");
     EXPECT_EQ(backend.PostRaw(x2), "100");
@@ -405,6 +421,7 @@ TEST(BackendServer, ReplayedRequestsGetTheFirstAnswer) {
   EXPECT_EQ(Masked(backend.PostRaw(report)), "0^0^700^3^1100^1^10^" + std::string(kWinCards) + "^T^");
   EXPECT_EQ(backend.PostRaw(video), "5");
   // The next match brings its own x2 claim, though its body is the same.
+  Played(backend, s, 4, &now);
   EXPECT_EQ(Masked(backend.Post(Of(s, "15", Report("2", 0, 100, 4, kWin, 0)))),
             "0^0^700^6^1340^1^10^" + std::string(kLossCards) + "^T^");
   EXPECT_EQ(backend.PostRaw(x2), "100");
@@ -719,6 +736,7 @@ TEST(BackendServer, EndOfMatchRewardsNeedTheReportsTokenAndCountOnce) {
   Session s = Login(backend);
   Fields report = Report("1", 500, 40, 4, kWin, 0, 1);
   report.push_back({"wexp", "3;120;7;31"});
+  Played(backend, s, 4);
   const std::string answer = backend.Post(Of(s, "15", report));
   const auto last = answer.rfind('^'), before = answer.rfind('^', last - 1);
   const std::string cards = answer.substr(before + 1, last - before - 1), wexp = answer.substr(last + 1);
@@ -742,11 +760,88 @@ TEST(BackendServer, EndOfMatchRewardsNeedTheReportsTokenAndCountOnce) {
   };
   for (const Case& c : cases) EXPECT_EQ(backend.Post(Of(s, "1502", c.fields)), c.answer) << c.what;
   // A report without its weapons' pairs complete is refused whole.
-  Fields odd = Report("2", 10, 0, 4, kWin, 0, 1);
+  Fields odd = Report("2", 0, 0, 4, kWin, 0, 1);  // at once after the last: no experience or money
   odd.push_back({"wexp", "3;120;7"});
+  Played(backend, s, 4);
   EXPECT_EQ(backend.Post(Of(s, "15", odd)), "error:field");
   const json r = Login(backend).params["r"];
   EXPECT_EQ(r[5], "1100");  // 1000 + 40 (match) + 30 (cards) + 30 (cards after the advert)
+}
+
+// The holes an attack run found, each refused with a logged reason while the
+// honest player's own requests still count.
+TEST(BackendServer, HostileRequestsAreRefused) {
+  const BackendConfig::WebLoginKey vk{"1", "vk-s"};
+  BackendConfig config;
+  config.webLoginKeys["vk"] = vk;
+  ClockedBackend clocked(config);
+  int64_t& now = clocked.now;
+  TestBackend& backend = clocked.backend;
+  ASSERT_TRUE(backend.started());
+  engine::LogCapture log;
+
+  // A device login naming a social user's stored id, with the attacker's own secret.
+  Fields device = LoginFields("attacker-secret");
+  for (const char* social : {"vk:100", "ok:100", "fb:100", "mm:100"}) {
+    device[9].second = social;
+    EXPECT_EQ(backend.Post(device), "error:field") << social;
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "a device uid with \":\""));
+  const Fields vkLogin = {{"age", "0"}, {"b", "1079"}, {"pt", "WebGL"}, {"requestCode", "1"},
+                          {"secret", WebLoginProof("vk", "100", "", vk)}, {"session_key", ""}, {"sex", "0"},
+                          {"sn", "vk"}, {"snt", "vk"}, {"uid", "100"}, {"v", "2.7.0"}};
+  EXPECT_EQ(testing::ReadSegments(backend.Post(vkLogin)).value_or(std::vector<testing::Segment>{}).size(), 2u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "(new): ok")) << "the VK user's account is its own";
+
+  Session s = Login(backend);
+  constexpr const char* kTaken = "0^0^";  // an accepted report's answer begins so
+  struct Case {
+    const char* what;
+    std::string code;
+    Fields fields;
+    std::string answer;
+    int64_t wait = 0;  // seconds before the request
+  };
+  Fields extra = Report("1", 1000, 100, 4, kWin, 0);
+  extra.push_back({"zz", "1"});  // one field more: another body, past the replay guard
+  Fields otherRoom = Report("1", 1000, 100, 4, kWin, 0);
+  otherRoom[13].second = "r2";
+  const Fields start = {{"gt", "4"}, {"room", "r1"}};
+  const Case cases[] = {
+      {"a report of no started match", "15", Report("1", 1000, 100, 4, kWin, 0), "1", 300},
+      {"the start report", "14", start, ""},
+      {"a report of another room", "15", otherRoom, "1", 300},
+      {"a report of another game type", "15", Report("2", 1000, 100, 8, kWin, 0), "1"},
+      {"the match's report", "15", Report("3", 1000, 100, 4, kWin, 0), kTaken},
+      {"the same match reported again in another body", "15", extra, "1"},
+      {"a start report", "14", start, ""},
+      {"its result at once after the last", "15", Report("4", 1000, 0, 4, kWin, 0), "1"},
+      {"a tenth of a match later, more than a tenth of its experience", "15", Report("5", 5001, 0, 4, kWin, 0), "1", 30},
+      {"a tenth of a match's experience", "15", Report("6", 4900, 0, 4, kWin, 0), kTaken},
+  };
+  for (const Case& c : cases) {
+    now += c.wait;
+    const std::string answer = backend.Post(Of(s, c.code, c.fields));
+    if (c.answer == kTaken) EXPECT_TRUE(answer.starts_with(kTaken)) << c.what << ": " << answer;
+    else EXPECT_EQ(answer, c.answer) << c.what;
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: no started match of room \"r2\" and game type 4"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: more experience than 30 s of a match give"));
+  // Reports farmed in a loop, each of its own body: none counts.
+  for (int i = 0; i < 200; ++i) {
+    Fields farmed = Report(std::to_string(100 + i), 50000, 600, 4, kWin, 0);
+    EXPECT_EQ(backend.Post(Of(s, "15", farmed)), "1");
+  }
+  // Money videos, each of its own body: twelve an hour.
+  int granted = 0;
+  for (int i = 0; i < 40; ++i) granted += backend.Post(Of(s, "6", {{"cs", "1"}, {"gold", "5"}, {"n", std::to_string(i)}})) == "5";
+  EXPECT_EQ(granted, 12);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "refused: more than 12 money videos in an hour"));
+  now += 3600;
+  EXPECT_EQ(backend.Post(Of(s, "6", {{"cs", "1"}, {"gold", "5"}, {"n", "again"}})), "5");
+  const json r = Login(backend).params["r"];
+  EXPECT_EQ(r[10], "5900");
+  EXPECT_EQ(r[5], std::to_string(1000 + 100 + 20 + 20 + 13 * 5));  // the match, two matches' prize cards, 13 videos
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ bool PlainText(const std::string& text, size_t lo, size_t hi) {
   return points >= lo && points <= hi;
 }
 
+// Markup the client's labels would read as a code: every one opens with "[".
+bool HasMarkup(const std::string& text) { return text.find_first_of("[]") != std::string::npos; }
+
 bool Tag(const std::string& text) {
   if (text.size() < 2 || text.size() > 5) return false;
   for (unsigned char c : text)
@@ -341,6 +344,7 @@ struct SocialStore::Impl {
     const std::string* sname = Field(call, "sname");
     const std::string* home = Field(call, "home");
     if (name == nullptr || !PlainText(*name, 5, 32)) return "name";
+    if (HasMarkup(*name)) return "a name with markup (\"[\" or \"]\")";
     if (sname == nullptr || !Tag(*sname)) return "tag";
     if (home != nullptr && !PlainText(*home, 0, 128)) return "description";
     if (!IntField(call, "type", 0, 1)) return "type";

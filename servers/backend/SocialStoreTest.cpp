@@ -48,6 +48,12 @@ class Social {
     std::sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.first < b.first; });
     return edited_.backend().Post(fields);
   }
+  // The token check the chat server asks at a login.
+  json TokenCheck(int id) {
+    httplib::Client http("127.0.0.1", edited_.backend().server().port());
+    auto res = http.Get("/auth?id=" + std::to_string(id) + "&token=" + tokens_[id]);
+    return res ? json::parse(res->body, nullptr, false) : json();
+  }
   json AskJson(int id, const std::string& code, Fields fields = {}) {
     return json::parse(Ask(id, code, std::move(fields)), nullptr, false);
   }
@@ -86,6 +92,9 @@ TEST(SocialStore, FoundingChecksLevelMoneyAndATagFreeInAnyCase) {
   const json created = rich.AskJson(owner, "831", form);
   EXPECT_EQ(created.value("r", -1), 1);
   EXPECT_GT(created.value("cid", 0), 0);
+  // The token check names the clan, whose chat channel is then its members' alone.
+  EXPECT_EQ(rich.TokenCheck(owner)["data"]["clan"], std::to_string(created.value("cid", 0)));
+  EXPECT_FALSE(rich.TokenCheck(other).contains("data"));
   EXPECT_EQ(rich.Ask(owner, "8"), "0^0^0^2500^0^0");              // the price was taken once
   struct Case {
     Fields form;
@@ -95,6 +104,9 @@ TEST(SocialStore, FoundingChecksLevelMoneyAndATagFreeInAnyCase) {
       {{{"home", ""}, {"minrank", "0"}, {"name", "Shrt"}, {"sname", "OK"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
       {{{"home", ""}, {"minrank", "0"}, {"name", "Others"}, {"sname", "a-b"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
       {{{"home", ""}, {"minrank", "0"}, {"name", "Others"}, {"sname", "OTH"}, {"type", "7"}}, {{"r", 0}, {"err", 0}}},
+      // markup in the name would print as a code in other players' labels (a description is shown stripped)
+      {{{"home", ""}, {"minrank", "0"}, {"name", "[ff0000]Admins"}, {"sname", "MK1"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
+      {{{"home", ""}, {"minrank", "0"}, {"name", "Adm]ns["}, {"sname", "MK2"}, {"type", "0"}}, {{"r", 0}, {"err", 0}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rich.AskJson(other, "831", c.form), c.answer) << c.form[3].second;
   EXPECT_EQ(rich.Ask(other, "8"), "0^0^0^5000^0^0");
@@ -470,7 +482,8 @@ TEST(SocialStore, AClanWarIsRecordedOnceFromAMemberOfEitherClan) {
   const int64_t clanA = s.Found(a, "AAA", 1), clanB = s.Found(b, "BBB", 1), clanC = s.Found(c, "CCC", 1);
   ASSERT_TRUE(clanA && clanB && clanC);
   const auto report = [&](int who, const std::string& room, int game, const std::string& stats) {
-    return s.Ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "2"}, {"deltaexp", "10"}, {"deltafrags", "3"},
+    s.Ask(who, "14", {{"gt", std::to_string(game)}, {"room", room}});  // the match's start report
+    return s.Ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "2"}, {"deltaexp", "0"}, {"deltafrags", "3"},
                              {"deltakills", "3"}, {"deltamoney", "0"}, {"egt", "2"}, {"fullteamstat", stats},
                              {"game", std::to_string(game)}, {"mission", "0"}, {"newlevel", "0"}, {"oldexp", "0"},
                              {"rating", "0"}, {"room", room}, {"timestamp", "1"}, {"win", "1"}});

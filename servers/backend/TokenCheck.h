@@ -2,7 +2,8 @@
 // The token check the chat and room servers' URL providers call: GET
 // <path>?id=<player id>&token=<session token>, answered with the provider's
 // JSON, {"ok":true,"userId":"<id>"} when the token's hash is the one stored for
-// that player, else {"ok":false,"message":…}.
+// that player, else {"ok":false,"message":…}. The back end's handler adds
+// "data":{"clan":"<clan id>"} for a player in a clan.
 #include <string>
 
 namespace servers::backend {

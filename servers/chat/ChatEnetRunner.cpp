@@ -12,6 +12,15 @@
 
 namespace servers::chat {
 
+namespace {
+// What a packet in flight counts against its connection.
+struct Sent {
+  ChatEnetRunner* runner;
+  int conn;
+  size_t bytes;
+};
+}  // namespace
+
 ChatEnetRunner::ChatEnetRunner(ChatServerConfig config) : config_(std::move(config)) {}
 
 ChatEnetRunner::~ChatEnetRunner() {
@@ -49,15 +58,40 @@ bool ChatEnetRunner::Start() {
     auto it = peers_.find(conn);
     if (it == peers_.end()) return;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (packet != nullptr && enet_peer_send(it->second, 0, packet) != 0) enet_packet_destroy(packet);
+    if (packet == nullptr) return;
+    packet->userData = new Sent{this, conn, bytes.size()};
+    packet->freeCallback = &ChatEnetRunner::Delivered;
+    queued_[conn] += bytes.size();
+    if (enet_peer_send(it->second, 0, packet) != 0) enet_packet_destroy(packet);
   };
   outputs.kick = [this](int conn) {
     auto it = peers_.find(conn);
     if (it != peers_.end()) enet_peer_disconnect_later(it->second, sdk::realtime::DisconnectReason::Kicked);
   };
+  outputs.queued = [this](int conn) {
+    auto it = queued_.find(conn);
+    return it == queued_.end() ? size_t{0} : it->second;
+  };
+  // A disconnect that discards the queue, which a slow receiver would never drain.
+  outputs.drop = [this](int conn) {
+    auto it = peers_.find(conn);
+    if (it != peers_.end()) enet_peer_disconnect(it->second, sdk::realtime::DisconnectReason::Kicked);
+  };
   server_->SetOutputs(std::move(outputs));
   engine::Log::Info("chat server: listening on " + Address());
   return true;
+}
+
+void ChatEnetRunner::Delivered(ENetPacket* packet) {
+  auto* sent = static_cast<Sent*>(packet->userData);
+  if (sent == nullptr) return;
+  auto it = sent->runner->queued_.find(sent->conn);
+  if (it != sent->runner->queued_.end()) {
+    it->second -= std::min(it->second, sent->bytes);
+    if (it->second == 0) sent->runner->queued_.erase(it);
+  }
+  delete sent;
+  packet->userData = nullptr;
 }
 
 bool ChatEnetRunner::StartThread() {

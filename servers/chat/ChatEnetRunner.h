@@ -11,6 +11,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetPacket ENetPacket;
 
 namespace servers::chat {
 
@@ -30,12 +31,15 @@ class ChatEnetRunner {
 
  private:
   void Shutdown();
+  // A packet to `conn` of `bytes` was acknowledged or discarded.
+  static void Delivered(ENetPacket* packet);
 
   ChatServerConfig config_;
   sdk::realtime::SteadyClock clock_;
   std::unique_ptr<ChatServer> server_;
   ENetHost* host_ = nullptr;
   std::map<int, ENetPeer*> peers_;
+  std::map<int, size_t> queued_;  // bytes sent to a connection and not yet acknowledged
   std::atomic<bool> stop_{false};
   std::thread thread_;
   int nextConn_ = 1;

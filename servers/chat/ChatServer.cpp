@@ -62,9 +62,15 @@ void ChatServer::OnConnect(int conn, const std::string& address) {
   Connection& c = conns_[conn];
   c.id = conn;
   c.connectedAt = Now();
+  c.address = address;
+  const int fromAddress = address.empty() ? 0 : ++byAddress_[address];
   if (int(conns_.size()) > config_.maxConnections) {
     engine::Log::Warning("chat server: connection limit reached; connection " + std::to_string(conn) + " from " +
                          address + " refused");
+    Kick(c);
+  } else if (fromAddress > config_.maxConnectionsPerAddress) {
+    engine::Log::Warning("chat server: " + address + " holds " + std::to_string(config_.maxConnectionsPerAddress) +
+                         " connections; connection " + std::to_string(conn) + " refused");
     Kick(c);
   }
 }
@@ -74,6 +80,7 @@ void ChatServer::OnDisconnect(int conn) {
   if (c == nullptr) return;
   for (const std::string& name : std::set<std::string>(c->channels)) Unsubscribe(*c, name, false);
   const std::string user = c->authenticated ? c->userId : std::string();
+  if (auto a = byAddress_.find(c->address); a != byAddress_.end() && --a->second <= 0) byAddress_.erase(a);
   pendingAuth_.erase(conn);
   conns_.erase(conn);
   if (!user.empty()) {
@@ -110,6 +117,15 @@ void ChatServer::Send(Connection& c, const sdk::realtime::Message& m, bool seale
     sdk::realtime::SealedMessage box;
     box.box = c.sealer->Seal(bytes, &box.counter);
     bytes = sdk::realtime::EncodeMessage(box, registry_);
+  }
+  // A receiver that does not keep up is let go rather than queued for without end.
+  if (out_.queued && out_.queued(c.id) + bytes.size() > config_.maxQueuedBytes) {
+    engine::Log::Warning("chat server: connection " + std::to_string(c.id) + " of " + c.userId + " has " +
+                         std::to_string(config_.maxQueuedBytes) + " bytes waiting to go out; dropped");
+    c.kicked = true;
+    if (out_.drop) out_.drop(c.id);
+    else if (out_.kick) out_.kick(c.id);
+    return;
   }
   out_.send(c.id, bytes);
 }
@@ -289,8 +305,16 @@ void ChatServer::FinishAuthenticate(Connection& c, bool sealed, const std::strin
     }
     id = result.userId;
   }
+  if (int(byUser_[id].size()) >= config_.maxConnectionsPerUser) {
+    engine::Log::Warning("chat server: user " + id + " holds " + std::to_string(config_.maxConnectionsPerUser) +
+                         " connections; the login on connection " + std::to_string(c.id) + " refused");
+    Respond(c, op::Authenticate, rc::NotAllowed, "too many connections of this user", {}, sealed);
+    return Kick(c);
+  }
   c.authenticated = true;
   c.userId = id;
+  if (const Value* clan = result.data.Find(Value("clan")); clan != nullptr && clan->AsString() != nullptr)
+    c.clan = *clan->AsString();
   const bool first = byUser_[id].empty();
   byUser_[id].insert(c.id);
   Params answer;
@@ -307,13 +331,71 @@ ChatServer::Channel* ChatServer::MakeChannel(const std::string& name, int maxSub
     // Room for one more: forget a channel nobody is in.
     auto empty = std::find_if(channels_.begin(), channels_.end(), [](const auto& e) { return e.second.subscribers.empty(); });
     if (empty == channels_.end()) return nullptr;
+    ForgetHistory(empty->second, 0);
     channels_.erase(empty);
   }
   Channel& ch = channels_[name];
   ch.name = name;
   ch.maxSubscribers = maxSubscribers;
   ch.publishSubscribers = publish;
+  ch.lastActive = Now();
   return &ch;
+}
+
+// A clan's channel ("@clan<id>") is its members' alone, as the provider that
+// vouches for ids says; an accepting provider vouches for nothing.
+bool ChatServer::MayEnter(const Connection& c, const std::string& channel) const {
+  static constexpr std::string_view kClan = "@clan";
+  if (!channel.starts_with(kClan) || !config_.auth->ConfirmsIdentity()) return true;
+  return !c.clan.empty() && channel.substr(kClan.size()) == c.clan;
+}
+
+// The channels the user's connections hold, with `adding` counted as one more
+// unless it is among them.
+size_t ChatServer::UserChannels(const std::string& userId, const std::string& adding) const {
+  std::set<std::string> held{adding};
+  if (auto it = byUser_.find(userId); it != byUser_.end())
+    for (int conn : it->second)
+      if (auto c = conns_.find(conn); c != conns_.end()) held.insert(c->second.channels.begin(), c->second.channels.end());
+  return held.size();
+}
+
+void ChatServer::ForgetHistory(Channel& ch, size_t keep) {
+  while (!ch.history.empty() && (ch.history.size() > keep || ch.historyBytes > config_.historyBytesPerChannel)) {
+    ch.historyBytes -= ch.history.front().bytes;
+    historyBytes_ -= ch.history.front().bytes;
+    ch.history.pop_front();
+  }
+}
+
+void ChatServer::Keep(Channel& ch, const std::string& sender, const Value& message, size_t bytes) {
+  ch.history.push_back({sender, message, bytes});
+  ch.historyBytes += bytes;
+  historyBytes_ += bytes;
+  ForgetHistory(ch, size_t(std::max(0, config_.historyLimit)));
+  // Past the total, the history of the channel that was quiet longest goes first.
+  while (historyBytes_ > config_.historyBytesTotal) {
+    Channel* quiet = nullptr;
+    for (auto& [name, other] : channels_)
+      if (!other.history.empty() && (quiet == nullptr || other.lastActive < quiet->lastActive)) quiet = &other;
+    if (quiet == nullptr) break;
+    ForgetHistory(*quiet, quiet == &ch ? quiet->history.size() - 1 : 0);
+    if (quiet == &ch && ch.history.size() <= 1) break;
+  }
+}
+
+void ChatServer::DropIdleChannels() {
+  if (Now() < nextSweep_) return;
+  nextSweep_ = Now() + 1000;
+  for (auto it = channels_.begin(); it != channels_.end();) {
+    Channel& ch = it->second;
+    if (!ch.subscribers.empty() || Now() - ch.lastActive < config_.idleChannelMs) {
+      ++it;
+      continue;
+    }
+    ForgetHistory(ch, 0);
+    it = channels_.erase(it);
+  }
 }
 
 void ChatServer::Subscribe(Connection& c, const Params& p) {
@@ -329,8 +411,13 @@ void ChatServer::Subscribe(Connection& c, const Params& p) {
     sdk::chat::Subscribed answer;
     answer.channel = name;
     Channel* ch = nullptr;
-    if (c.channels.count(name) != 0 || int(c.channels.size()) < config_.maxChannelsPerUser) {
+    if (!MayEnter(c, name)) {
+      engine::Log::Warning("chat server: user " + c.userId + " is not of clan channel " + name + "; refused");
+    } else if (c.channels.count(name) != 0 || int(UserChannels(c.userId, name)) <= config_.maxChannelsPerUser) {
       ch = MakeChannel(name, *maxSubs, *publish->TryGet<bool>());
+    } else {
+      engine::Log::Warning("chat server: user " + c.userId + " holds " + std::to_string(config_.maxChannelsPerUser) +
+                           " channels; channel " + name + " refused");
     }
     if (ch != nullptr && ch->subscribers.count(c.id) == 0 && ch->maxSubscribers > 0 &&
         int(ch->subscribers.size()) >= ch->maxSubscribers) {
@@ -358,8 +445,8 @@ void ChatServer::Subscribe(Connection& c, const Params& p) {
       batch.channel = name;
       const size_t n = std::min(ch->history.size(), size_t(*history));
       for (size_t i = ch->history.size() - n; i < ch->history.size(); ++i) {
-        batch.senders.push_back(ch->history[i].first);
-        batch.messages.push_back(ch->history[i].second);
+        batch.senders.push_back(ch->history[i].sender);
+        batch.messages.push_back(ch->history[i].message);
       }
       Event(c, sdk::chat::EncodeChatEvent(batch));
     }
@@ -376,6 +463,7 @@ void ChatServer::Unsubscribe(Connection& c, const std::string& name, bool tell) 
   c.channels.erase(name);
   if (tell) Event(c, sdk::chat::EncodeChatEvent(sdk::chat::Unsubscribed{name}));
   if (it == channels_.end() || it->second.subscribers.erase(c.id) == 0) return;
+  it->second.lastActive = Now();  // an empty channel is idle from now on
   if (it->second.publishSubscribers) {
     const EventMessage left = sdk::chat::EncodeChatEvent(sdk::chat::UserSubscription{name, c.userId, false});
     for (int other : it->second.subscribers)
@@ -392,10 +480,10 @@ void ChatServer::Publish(Connection& c, const Params& p) {
     return Respond(c, op::Publish, rc::NotAllowed, "not subscribed to the channel");
   }
   Channel& ch = it->second;
-  ch.history.emplace_back(c.userId, *message);
-  while (int(ch.history.size()) > config_.historyLimit) ch.history.pop_front();
+  ch.lastActive = Now();
   // The sender is the connection's own id, whatever the message says.
   const EventMessage e = sdk::chat::EncodeChatEvent(sdk::chat::ChannelMessages{name, {c.userId}, {*message}});
+  Keep(ch, c.userId, *message, sdk::realtime::EncodeMessage(e, registry_).size());
   for (int member : ch.subscribers)
     if (Connection* o = Find(member)) Event(*o, e);
 }
@@ -480,6 +568,7 @@ void ChatServer::TellWatchers(const std::string& userId) {
 
 void ChatServer::Tick() {
   DrainCompletions();
+  DropIdleChannels();
   for (auto& [id, c] : conns_) {
     if (!c.authenticated && !c.kicked && Now() - c.connectedAt > config_.authTimeoutMs) {
       engine::Log::Warning("chat server: connection " + std::to_string(id) + " did not log in in time");

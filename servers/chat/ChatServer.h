@@ -32,9 +32,15 @@ struct ChatServerConfig {
   std::shared_ptr<room::AuthProvider> auth;  // null: accept (development only)
   bool requireEncryption = true;      // the login must come sealed
   int maxConnections = 4000;
+  int maxConnectionsPerAddress = 64;  // one address cannot lock the others out
+  int maxConnectionsPerUser = 8;
   int maxChannels = 10000;
-  int maxChannelsPerUser = 32;
+  int maxChannelsPerUser = 32;        // over all of the user's connections
   int historyLimit = 100;             // messages kept per channel
+  size_t historyBytesPerChannel = 256 * 1024;
+  size_t historyBytesTotal = 64 * 1024 * 1024;  // past it, the longest idle channel's history goes
+  int64_t idleChannelMs = 10 * 60 * 1000;       // a channel nobody is in is dropped after this
+  size_t maxQueuedBytes = 1024 * 1024;          // waiting to go out to one connection
   int64_t authTimeoutMs = 5000;
   int maxOperationsPerSecond = 50;    // per connection; more are dropped
 };
@@ -44,6 +50,10 @@ class ChatServer {
   struct Outputs {
     std::function<void(int conn, std::span<const uint8_t> bytes)> send;
     std::function<void(int conn)> kick;
+    // Bytes sent to `conn` and not yet delivered; without it nothing is counted.
+    std::function<size_t(int conn)> queued;
+    // Disconnects at once, whatever is still queued for it; `kick` without it.
+    std::function<void(int conn)> drop;
   };
 
   ChatServer(ChatServerConfig config, const sdk::realtime::Clock& clock);
@@ -60,15 +70,18 @@ class ChatServer {
   const ChatServerConfig& config() const { return config_; }
   size_t ConnectionCount() const { return conns_.size(); }
   size_t ChannelCount() const { return channels_.size(); }
+  size_t HistoryBytes() const { return historyBytes_; }
 
  private:
   struct Connection {
     int id = 0;
     int64_t connectedAt = 0;
+    std::string address;
     bool initDone = false, kicked = false, authenticated = false, authPending = false;
     int malformed = 0;
     std::optional<sdk::realtime::Sealer> sealer;
     std::string userId;
+    std::string clan;  // the clan id the provider named at the login, if any
     int status = 2;
     bool gotStatusMessage = false;
     engine::Value statusMessage;
@@ -82,7 +95,14 @@ class ChatServer {
     int maxSubscribers = 0;
     bool publishSubscribers = false;
     std::set<int> subscribers;
-    std::deque<std::pair<std::string, engine::Value>> history;
+    struct Kept {
+      std::string sender;
+      engine::Value message;
+      size_t bytes = 0;
+    };
+    std::deque<Kept> history;
+    size_t historyBytes = 0;
+    int64_t lastActive = 0;
   };
   struct Completion {
     int conn;
@@ -121,6 +141,11 @@ class ChatServer {
   sdk::chat::StatusUpdate StatusOf(const std::string& userId) const;
   bool Flooding(Connection& c);
   Channel* MakeChannel(const std::string& name, int maxSubscribers, bool publish);
+  void Keep(Channel& ch, const std::string& sender, const engine::Value& message, size_t bytes);
+  void ForgetHistory(Channel& ch, size_t keep);
+  size_t UserChannels(const std::string& userId, const std::string& adding) const;
+  bool MayEnter(const Connection& c, const std::string& channel) const;
+  void DropIdleChannels();
 
   ChatServerConfig config_;
   const sdk::realtime::Clock& clock_;
@@ -129,6 +154,9 @@ class ChatServer {
   std::map<int, Connection> conns_;
   std::map<std::string, Channel> channels_;
   std::map<std::string, std::set<int>> byUser_;  // authenticated connections per user id
+  std::map<std::string, int> byAddress_;         // connections per address
+  size_t historyBytes_ = 0;
+  int64_t nextSweep_ = 0;  // of idle channels
   std::map<int, uint64_t> pendingAuth_;
   uint64_t nextAuth_ = 1;
   std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();

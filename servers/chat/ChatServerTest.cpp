@@ -14,6 +14,7 @@ namespace {
 
 namespace key = sdk::chat::key;
 namespace op = sdk::chat::op;
+using engine::Hashtable;
 using engine::StringArray;
 using engine::Value;
 using sdk::realtime::ParameterTable;
@@ -32,10 +33,12 @@ class Core : public ::testing::Test {
                           ASSERT_TRUE(m);
                           got[conn].push_back(*m);
                         },
-                        [this](int conn) { kicked.push_back(conn); }});
+                        [this](int conn) { kicked.push_back(conn); },
+                        [this](int conn) { return backlog[conn]; },
+                        [this](int conn) { dropped.push_back(conn); }});
   }
-  void Open(int conn) {
-    server->OnConnect(conn, "127.0.0.1");
+  void Open(int conn, const std::string& address = "127.0.0.1") {
+    server->OnConnect(conn, address);
     Send(conn, sdk::realtime::InitMessage{1, "chat", {}});
   }
   void Send(int conn, const sdk::realtime::Message& m) {
@@ -69,7 +72,8 @@ class Core : public ::testing::Test {
   ManualClock clock;
   std::unique_ptr<ChatServer> server;
   std::map<int, std::vector<sdk::realtime::Message>> got;
-  std::vector<int> kicked;
+  std::vector<int> kicked, dropped;
+  std::map<int, size_t> backlog;  // bytes each connection has not taken yet
 };
 
 TEST_F(Core, TheLoginMustBeSealedAndTheProvidersIdIsStampedOnEveryMessage) {
@@ -77,7 +81,7 @@ TEST_F(Core, TheLoginMustBeSealedAndTheProvidersIdIsStampedOnEveryMessage) {
   std::vector<std::string> asked;
   config.auth = room::MakeFunctionProvider([&](const room::AuthRequest& r) {
     asked.push_back(r.getParameters);
-    return room::AuthResult{true, "1001", "", {}, ""};
+    return room::AuthResult{true, "1001", "", {{Value("clan"), Value("1")}}, ""};
   });
   Make(config);
   Open(1);
@@ -131,6 +135,95 @@ TEST_F(Core, ChannelsKeepTheirOptionsAndABoundedHistory) {
   // Publishing without a subscription is refused.
   Op(3, op::Publish, {{key::Channel, Value("sqAAAAAAA")}, {key::Message, Value(StringArray{"n", "x"})}});
   EXPECT_EQ(LastResponse(3)->ReturnCode, sdk::chat::rc::NotAllowed);
+}
+
+// What one user or address can hold: connections, channels, kept history and
+// the bytes waiting for a receiver; past each bound only the one asking loses.
+TEST_F(Core, OneUserOrAddressCannotHoldTheServer) {
+  ChatServerConfig config;
+  config.requireEncryption = false;
+  config.maxConnectionsPerAddress = 4;
+  config.maxConnectionsPerUser = 2;
+  config.maxChannelsPerUser = 3;
+  config.historyBytesPerChannel = 2000;
+  config.historyBytesTotal = 5000;
+  Make(config);
+  engine::LogCapture log;
+  const auto subscribed = [&](int conn, size_t index) {
+    const auto events = Events(conn, sdk::chat::ev::Subscribe);
+    return index < events.size() && std::get<sdk::chat::Subscribed>(events[index]).result;
+  };
+  const auto publish = [&](int conn, const std::string& channel, const std::string& text) {
+    Op(conn, op::Publish, {{key::Channel, Value(channel)}, {key::Message, Value(StringArray{"n", text})}});
+  };
+  for (int c = 1; c <= 5; ++c) Open(c);  // the fifth from one address
+  Open(6, "127.0.0.2");
+  EXPECT_EQ(kicked, (std::vector<int>{5}));
+  Login(1, "1001"), Login(2, "1001"), Login(3, "1001"), Login(4, "1004"), Login(6, "1006");
+  EXPECT_EQ(LastResponse(3)->ReturnCode, sdk::chat::rc::NotAllowed) << "a third connection of one user";
+  EXPECT_EQ(kicked, (std::vector<int>{5, 3}));
+  // Three channels over both of the user's connections; the others' own channels still open.
+  Subscribe(1, "a"), Subscribe(2, "b"), Subscribe(1, "c"), Subscribe(2, "d"), Subscribe(2, "a");
+  EXPECT_TRUE(subscribed(2, 0) && subscribed(1, 1));
+  EXPECT_FALSE(subscribed(2, 1)) << "a fourth channel of the user";
+  EXPECT_TRUE(subscribed(2, 2)) << "a channel the user holds already";
+  Subscribe(4, "a"), Subscribe(6, "e");
+  EXPECT_TRUE(subscribed(4, 0) && subscribed(6, 0));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "user 1001 holds 3 channels; channel d refused"));
+  // Kept history: 2000 bytes a channel, 5000 in all, the quietest channel's going first.
+  const std::string text(400, 'x');
+  for (int i = 0; i < 12; ++i) publish(1, "a", text + std::to_string(i));
+  EXPECT_LE(server->HistoryBytes(), 2000u);
+  clock.now += 10;
+  for (int i = 0; i < 12; ++i) publish(2, "b", text), publish(1, "c", text);
+  clock.now += 10;
+  for (int i = 0; i < 12; ++i) publish(6, "e", text + std::to_string(i));
+  EXPECT_LE(server->HistoryBytes(), 5000u);
+  Subscribe(4, "e");
+  const auto batches = Events(4, sdk::chat::ev::Messages);
+  ASSERT_FALSE(batches.empty());
+  const auto& kept = std::get<sdk::chat::ChannelMessages>(batches.back());
+  EXPECT_EQ((*kept.messages.back().TryGet<StringArray>())[1], text + "11") << "the newest message is kept";
+  // A receiver with a megabyte waiting is let go; the sender and the others go on.
+  backlog[4] = config.maxQueuedBytes;
+  const size_t before = Events(2, sdk::chat::ev::Messages).size();
+  publish(1, "a", "hi");
+  EXPECT_EQ(dropped, (std::vector<int>{4}));
+  EXPECT_EQ(Events(2, sdk::chat::ev::Messages).size(), before + 1) << "the sender's other connection still gets it";
+  // Channels nobody is in are dropped once idle, and their history with them.
+  for (int c : {1, 2, 4, 6}) server->OnDisconnect(c);
+  clock.now += config.idleChannelMs + 1000;
+  server->Tick();
+  EXPECT_EQ(server->ChannelCount(), 0u);
+  EXPECT_EQ(server->HistoryBytes(), 0u);
+}
+
+// A clan's channel takes only the members the provider names at the login:
+// nobody else subscribes first and sets it to one subscriber, or reads it.
+TEST_F(Core, AClansChannelIsItsMembersAlone) {
+  ChatServerConfig config;
+  config.requireEncryption = false;
+  config.auth = room::MakeFunctionProvider([](const room::AuthRequest& r) {
+    const std::string id = room::QueryParameter(r.getParameters, "id");
+    Hashtable data;
+    if (id == "1001") data.Set(Value("clan"), Value("7"));
+    return room::AuthResult{true, id, "", data, ""};
+  });
+  Make(config);
+  Open(1), Open(2);
+  Login(1, "1001"), Login(2, "1002");
+  const struct {
+    int conn;
+    const char* channel;
+    bool result;
+  } cases[] = {{2, "@clan7", false}, {1, "@clan8", false}, {1, "@clan7", true}, {2, "sqAAAAAAA", true}};
+  for (const auto& c : cases) {
+    got[c.conn].clear();
+    Subscribe(c.conn, c.channel, 25, 1);
+    const auto events = Events(c.conn, sdk::chat::ev::Subscribe);
+    ASSERT_EQ(events.size(), 1u) << c.channel;
+    EXPECT_EQ(std::get<sdk::chat::Subscribed>(events[0]).result, c.result) << c.conn << " " << c.channel;
+  }
 }
 
 TEST_F(Core, MalformedMessagesAreDroppedLoggedAndEndTheConnectionAtTen) {

@@ -3,6 +3,10 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "engine/base/Json.h"
@@ -69,15 +73,62 @@ nlohmann::json ToJson(const engine::Value& v, int depth) {
   return nullptr;
 }
 
+// Calls the service on a few workers of its own, with a bounded wait: logins
+// waiting on a slow service hold a queue entry, not a thread each. The workers
+// finish what is queued even after the provider is gone.
 class UrlProvider final : public AuthProvider {
  public:
-  explicit UrlProvider(std::string url) : url_(std::move(url)) {}
+  UrlProvider(std::string url, size_t workers, size_t queued) : pool_(std::make_shared<Pool>()) {
+    pool_->url = std::move(url);
+    pool_->maxQueued = queued;
+    for (size_t i = 0; i < std::max<size_t>(1, workers); ++i) std::thread([pool = pool_] { Work(*pool); }).detach();
+  }
+  ~UrlProvider() override {
+    {
+      std::lock_guard lock(pool_->mutex);
+      pool_->stopping = true;
+    }
+    pool_->ready.notify_all();
+  }
 
   void Authenticate(const AuthRequest& request, std::function<void(AuthResult)> done) override {
-    std::thread([url = url_, request, done = std::move(done)] { done(Call(url, request)); }).detach();
+    {
+      std::lock_guard lock(pool_->mutex);
+      if (pool_->queue.size() < pool_->maxQueued) {
+        pool_->queue.emplace_back(request, std::move(done));
+        pool_->ready.notify_one();
+        return;
+      }
+    }
+    engine::Log::Warning("room server: " + std::to_string(pool_->maxQueued) +
+                         " logins already wait on the custom authentication service; one more refused");
+    done({false, "", "", {}, "custom authentication service busy"});
   }
 
  private:
+  struct Pool {
+    std::string url;
+    size_t maxQueued = 0;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::pair<AuthRequest, std::function<void(AuthResult)>>> queue;
+    bool stopping = false;
+  };
+
+  static void Work(Pool& pool) {
+    for (;;) {
+      std::pair<AuthRequest, std::function<void(AuthResult)>> job;
+      {
+        std::unique_lock lock(pool.mutex);
+        pool.ready.wait(lock, [&] { return pool.stopping || !pool.queue.empty(); });
+        if (pool.queue.empty()) return;
+        job = std::move(pool.queue.front());
+        pool.queue.pop_front();
+      }
+      job.second(Call(pool.url, job.first));
+    }
+  }
+
   static AuthResult Unavailable(const std::string& why) {
     engine::Log::Warning("room server: custom authentication service unavailable: " + why);
     return {false, "", "", {}, "custom authentication service unavailable"};
@@ -122,7 +173,7 @@ class UrlProvider final : public AuthProvider {
     return result;
   }
 
-  std::string url_;
+  std::shared_ptr<Pool> pool_;
 };
 
 int Hex(char c) {
@@ -175,7 +226,9 @@ class AcceptProvider final : public AuthProvider {
 
 std::shared_ptr<AuthProvider> MakeAcceptProvider() { return std::make_shared<AcceptProvider>(); }
 
-std::shared_ptr<AuthProvider> MakeUrlProvider(const std::string& url) { return std::make_shared<UrlProvider>(url); }
+std::shared_ptr<AuthProvider> MakeUrlProvider(const std::string& url, size_t workers, size_t queued) {
+  return std::make_shared<UrlProvider>(url, workers, queued);
+}
 
 std::shared_ptr<AuthProvider> MakeFunctionProvider(std::function<AuthResult(const AuthRequest&)> f) {
   return std::make_shared<FunctionProvider>(std::move(f));

@@ -1,6 +1,7 @@
 #pragma once
 // Custom authentication: the room server hands the client's credentials to a
 // provider and answers the operation when the provider does.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +45,9 @@ class AuthProvider {
 std::shared_ptr<AuthProvider> MakeAcceptProvider();
 // GET <url>?<parameters> (POST with the post data when there is some), 5 s
 // time-out, answered with {"ok", "userId", "nick", "data", "message"} JSON.
-std::shared_ptr<AuthProvider> MakeUrlProvider(const std::string& url);
+// The calls run on `workers` threads; past `queued` waiting logins, a login
+// is refused at once as the service being busy.
+std::shared_ptr<AuthProvider> MakeUrlProvider(const std::string& url, size_t workers = 8, size_t queued = 256);
 // Answers at once with what `f` says (tests).
 std::shared_ptr<AuthProvider> MakeFunctionProvider(std::function<AuthResult(const AuthRequest&)> f);
 

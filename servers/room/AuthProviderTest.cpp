@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -74,6 +77,56 @@ TEST(AuthProvider, UrlProviderAgainstALocalService) {
   auto odd = call("odd");
   ASSERT_TRUE(odd);
   EXPECT_EQ(odd->ReturnCode, 32755);
+  service.stop();
+  serving.join();
+}
+
+// Logins waiting on a slow service take a queue entry, not a thread each: two
+// workers and four places, and every login past them is refused at once.
+TEST(AuthProvider, UrlProviderCallsOnABoundedPool) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inService = 0;
+  bool release = false;
+  httplib::Server service;
+  service.Get("/auth", [&](const httplib::Request& req, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    ++inService;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+    res.set_content(R"({"ok": true, "userId": ")" + req.get_param_value("id") + R"("})", "application/json");
+  });
+  const int port = service.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { service.listen_after_bind(); });
+  std::vector<AuthResult> results;
+  {
+    auto provider = MakeUrlProvider("http://127.0.0.1:" + std::to_string(port) + "/auth", 2, 4);
+    const auto ask = [&](int i) {
+      AuthRequest r;
+      r.getParameters = "id=u" + std::to_string(i);
+      provider->Authenticate(r, [&](AuthResult a) {
+        std::lock_guard lock(mutex);
+        results.push_back(std::move(a));
+        changed.notify_all();
+      });
+    };
+    ask(0), ask(1);
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return inService == 2; }));
+    }
+    for (int i = 2; i < 10; ++i) ask(i);
+    {
+      std::unique_lock lock(mutex);
+      EXPECT_EQ(results.size(), 4u) << "the logins past the queue are refused without waiting";
+      for (const AuthResult& r : results) EXPECT_EQ(r.message, "custom authentication service busy");
+      release = true;
+      changed.notify_all();
+      EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return results.size() == 10; }));
+    }
+  }
+  EXPECT_EQ(std::count_if(results.begin(), results.end(), [](const AuthResult& r) { return r.ok; }), 6);
   service.stop();
   serving.join();
 }

@@ -4,9 +4,12 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/base/Log.h"
 #include "sdk/realtime/StatusCode.h"
 #include "sdk/realtime/Transport.h"
+#include "sdk/realtime/wire/Limits.h"
 #include "servers/room/TestWorld.h"
 
 namespace servers::room::testing {
@@ -314,6 +317,94 @@ TEST(HostileClient, AnEmptyRoomLivesAtMostTheCappedTime) {
   EXPECT_EQ(w.server.RoomCount(), 1u);
   w.Advance(200);
   EXPECT_EQ(w.server.RoomCount(), 0u);
+}
+
+// Cached events count against their sender over every room and against all
+// rooms together: one user's rooms cannot fill the server's memory.
+TEST(HostileClient, TheCacheHasABudgetPerUserAndInAll) {
+  RoomServerConfig config = TestConfig();
+  config.maxCacheBytesPerUser = 1100000;
+  config.maxCacheBytesTotal = 1600000;
+  EnetWorld w(config);
+  ASSERT_TRUE(w.started());
+  auto a = w.Client(), b = w.Client();
+  ASSERT_EQ(Enter(w, *a, "alice", 227, "R1", Options(8))->ReturnCode, 0);
+  ASSERT_EQ(Enter(w, *b, "bob", 226, "R1")->ReturnCode, 0);
+  const Value big(std::string(500000, 'e'));
+  const auto cache = [&](TestClient& c) {
+    EXPECT_TRUE(c.peer().SendOperation(253, Raise(1, big, 0, 4), kSealed));
+    auto answer = c.TakeResponse(253, 300);
+    return answer ? answer->ReturnCode : int16_t{0};  // no answer: cached and sent on
+  };
+  engine::LogCapture log;
+  const struct {
+    const char* what;
+    TestClient* client;
+    int16_t code;
+  } cases[] = {
+      {"alice's first", a.get(), 0},
+      {"alice's second", a.get(), 0},
+      {"alice's third: her budget", a.get(), 32709},
+      {"bob's first, beside her", b.get(), 0},
+      {"bob's second: every room's budget", b.get(), 32709},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cache(*c.client), c.code) << c.what;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cache budget of user alice full"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cache budget of every room full"));
+  // Alice's events go with her, and give their bytes back.
+  ASSERT_EQ(a->Call(254, {}, kSealed)->ReturnCode, 0);
+  EXPECT_EQ(cache(*b), 0);
+}
+
+// A logged-in connection that sends nothing gives its place back; one that
+// keeps talking stays.
+TEST(HostileClient, IdleLoginsAreDropped) {
+  RoomServerConfig config = LocalWorld::LocalConfig();
+  config.idleLoginMs = 5000;
+  LocalWorld w(config);
+  auto idle = w.Client(), busy = w.Client();
+  ASSERT_TRUE(Authenticate(*idle, w.master(), "idle"));
+  ASSERT_TRUE(Authenticate(*busy, w.master(), "busy"));
+  for (int i = 0; i < 4; ++i) {
+    w.Advance(2000);
+    busy->peer().FetchServerTimestamp();
+    busy->Settle();
+  }
+  idle->Settle();
+  EXPECT_TRUE(std::count(idle->statuses.begin(), idle->statuses.end(), Status::DisconnectByServerLogic) == 1);
+  EXPECT_TRUE(std::count(busy->statuses.begin(), busy->statuses.end(), Status::DisconnectByServerLogic) == 0);
+}
+
+// At the cap of unused tickets, the network holding most of them gives one up
+// for a login from another: a group of addresses cannot refuse everyone else.
+TEST(HostileClient, UnusedTicketsAtTheirCapComeFromTheLargestHolder) {
+  RoomServerConfig config = LocalWorld::LocalConfig();
+  config.requireEncryption = false;
+  config.maxUnusedTickets = 6;
+  sdk::realtime::testing::ManualClock clock;
+  RoomServer server(config, clock);
+  std::map<int, int16_t> answers;  // the last login answer per connection
+  server.SetOutputs({[&](int conn, std::span<const uint8_t> bytes, bool, uint8_t) {
+                       auto m = sdk::realtime::DecodeMessage(bytes, sdk::realtime::TypeRegistry::Global());
+                       if (const auto* r = m ? std::get_if<sdk::realtime::OperationResponse>(&*m) : nullptr)
+                         answers[conn] = r->ReturnCode;
+                     },
+                     [](int, uint32_t) {}});
+  const auto login = [&](int conn, const std::string& address) {
+    server.OnConnect(conn, Role::Name, address);
+    const auto send = [&](const sdk::realtime::Message& m) {
+      server.OnMessage(conn, sdk::realtime::EncodeMessage(m, sdk::realtime::TypeRegistry::Global()), true, 0);
+    };
+    send(sdk::realtime::InitMessage{sdk::realtime::kProtocolVersion, "app", {}});
+    send(sdk::realtime::OperationRequest{230, Credentials("u" + std::to_string(conn))});
+    server.Tick();  // the provider's answer
+    return answers.count(conn) ? answers[conn] : int16_t{-1};
+  };
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(login(i, "127.0.1." + std::to_string(i)), 0) << i;
+  EXPECT_EQ(login(7, "127.0.1.7"), 32709) << "the full group's own next login";
+  EXPECT_EQ(login(8, "127.0.2.1"), 0) << "another network's login";
+  EXPECT_EQ(login(9, "127.0.2.2"), 0);
+  EXPECT_EQ(server.TicketCount(), 6u);
 }
 
 }  // namespace

@@ -161,8 +161,27 @@ std::string Room::CheckBounds() const {
   return "";
 }
 
+void CacheLedger::Add(const CachedEvent& e) {
+  total += e.event.size();
+  byUser[e.user] += e.event.size();
+}
+
+void CacheLedger::Remove(const CachedEvent& e) {
+  total -= std::min(total, e.event.size());
+  auto it = byUser.find(e.user);
+  if (it == byUser.end()) return;
+  it->second -= std::min(it->second, e.event.size());
+  if (it->second == 0) byUser.erase(it);
+}
+
+Room::~Room() {
+  if (ledger != nullptr)
+    for (const CachedEvent& e : cache) ledger->Remove(e);
+}
+
 void Room::AddCached(CachedEvent e) {
   cacheBytes += e.event.size();
+  if (ledger != nullptr) ledger->Add(e);
   cache.push_back(std::move(e));
 }
 
@@ -170,6 +189,7 @@ void Room::DropCacheOf(int owner) {
   std::erase_if(cache, [&](const CachedEvent& e) {
     if (e.owner != owner) return false;
     cacheBytes -= e.event.size();
+    if (ledger != nullptr) ledger->Remove(e);
     return true;
   });
 }
@@ -209,6 +229,7 @@ Room::Removal Room::RemoveCached(uint8_t code, const engine::IntArray* owners, c
     }
     ++result.removed;
     cacheBytes -= e.event.size();
+    if (ledger != nullptr) ledger->Remove(e);
     return true;
   });
   return result;

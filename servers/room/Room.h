@@ -32,6 +32,19 @@ struct CachedEvent {
   bool reliable = true;
   uint8_t channel = 0;
   bool sealed = false;
+  std::string user;  // the sender's user id, whose budget it counts against
+};
+
+// The bytes the cached events of every room hold, in all and by sending user.
+struct CacheLedger {
+  size_t total = 0;
+  std::map<std::string, size_t> byUser;
+  size_t OfUser(const std::string& user) const {
+    auto it = byUser.find(user);
+    return it == byUser.end() ? 0 : it->second;
+  }
+  void Add(const CachedEvent& e);
+  void Remove(const CachedEvent& e);
 };
 
 constexpr size_t kMaxCachedEvents = 10000;
@@ -54,6 +67,11 @@ size_t TableBytes(const engine::Hashtable& t);
 
 class Room {
  public:
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  ~Room();  // gives its cached events back to the ledger
+
   std::string name;
   std::string lobbyName;
   uint8_t lobbyType = 0;
@@ -73,6 +91,7 @@ class Room {
   std::map<int, Actor> actors;
   std::vector<CachedEvent> cache;
   size_t cacheBytes = 0;
+  CacheLedger* ledger = nullptr;  // the server's, told of every change of `cache`
   size_t propertyBytes = 0;  // encoded size of `properties`
   int64_t emptySince = -1;  // when the room last had no actor keeping it alive
   size_t region = 0;        // index of its region in the server

@@ -292,6 +292,7 @@ void RoomServer::OnMessage(int conn, std::span<const uint8_t> bytes, bool reliab
   Connection* found = Find(conn);
   if (found == nullptr || found->kicked) return;
   Connection& c = *found;
+  c.lastMessageAt = Now();
   std::string why;
   Taken<sdk::realtime::ParameterSpans> taken(spans_);
   sdk::realtime::ParameterSpans& spans = *taken;
@@ -562,9 +563,44 @@ void RoomServer::FinishAuthenticate(Connection& c, const PendingAuth& pending, c
   if (c.role == Role::Master) SendStats(c);
 }
 
+namespace {
+// The addresses of one network: an IPv4 address's first three bytes, an
+// IPv6 address's first three groups.
+std::string AddressGroup(const std::string& address) {
+  const char separator = address.find(':') != std::string::npos ? ':' : '.';
+  size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    at = address.find(separator, at);
+    if (at == std::string::npos) return address;
+    ++at;
+  }
+  return address.substr(0, at - 1);
+}
+}  // namespace
+
+// At the cap of unused tickets, the group of addresses holding the most gives
+// up one, unless the asker's own group holds as many.
+bool RoomServer::MakeRoomForTicket(const std::string& group) {
+  const auto largest = std::max_element(unusedByGroup_.begin(), unusedByGroup_.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+  const auto own = unusedByGroup_.find(group);
+  if (largest == unusedByGroup_.end() || largest->second <= (own == unusedByGroup_.end() ? 0 : own->second) + 1)
+    return false;
+  const std::string hog = largest->first;
+  for (auto it = tickets_.begin(); it != tickets_.end(); ++it) {
+    if (it->second.used || AddressGroup(it->second.address) != hog) continue;
+    engine::Log::Warning("room server: unused tickets at their cap; one of " + hog + ".* given up for " + group + ".*");
+    EraseTicket(it);
+    return true;
+  }
+  return false;
+}
+
 bool RoomServer::IssueTicket(Connection& c, Ticket ticket, std::string& token) {
   int& fromAddress = unusedByAddress_[c.address];
-  if (fromAddress >= config_.maxUnusedTicketsPerAddress || unusedTickets_ >= config_.maxUnusedTickets) {
+  const bool full = fromAddress >= config_.maxUnusedTicketsPerAddress ||
+                    (unusedTickets_ >= config_.maxUnusedTickets && !MakeRoomForTicket(AddressGroup(c.address)));
+  if (full) {
     if (fromAddress == 0) unusedByAddress_.erase(c.address);
     engine::Log::Warning("room server: too many unused tickets" +
                          std::string(unusedTickets_ >= config_.maxUnusedTickets ? "" : " for address " + c.address) +
@@ -573,6 +609,7 @@ bool RoomServer::IssueTicket(Connection& c, Ticket ticket, std::string& token) {
   }
   ++fromAddress;
   ++unusedTickets_;
+  ++unusedByGroup_[AddressGroup(c.address)];
   if (!c.token.empty()) ReleaseTicket(c.token);
   ticket.address = c.address;
   ticket.used = false;
@@ -592,6 +629,7 @@ void RoomServer::ReleaseTicket(const std::string& token) {
 
 void RoomServer::CountUnused(const Ticket& t, int by) {
   if ((unusedByAddress_[t.address] += by) <= 0) unusedByAddress_.erase(t.address);
+  if (const std::string group = AddressGroup(t.address); (unusedByGroup_[group] += by) <= 0) unusedByGroup_.erase(group);
   unusedTickets_ += by;
 }
 
@@ -888,6 +926,7 @@ void RoomServer::GameEnter(Connection& c, const Params& p, bool create, bool sea
     }
     if (RoomCount() >= 100000) return Respond(c, code, rc::Limit, "too many rooms", {}, sealed);
     auto made = std::make_unique<Room>();
+    made->ledger = &cacheLedger_;
     made->name = name;
     made->region = size_t(region - regions_.data());
     made->lobbyName = Str(p, 213);
@@ -1278,13 +1317,20 @@ void RoomServer::RaiseEvent(Connection& c, Room& room, const Params& p, const Re
   }
   if (plain.empty()) return Respond(c, 253, 32710, "internal server error", {}, sealed);
   if (caching == 4 || caching == 5) {
-    if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes) {
-      engine::Log::Warning("room server: cache of room \"" + room.name + "\" full; event " + std::to_string(ev) +
-                           " of " + std::to_string(plain.size()) + " bytes from actor " + std::to_string(c.actor) +
-                           " refused");
+    std::string full;
+    if (room.cache.size() >= kMaxCachedEvents || room.cacheBytes + plain.size() > kMaxCacheBytes)
+      full = "cache of the room";
+    else if (cacheLedger_.OfUser(c.userId) + plain.size() > config_.maxCacheBytesPerUser)
+      full = "cache budget of user " + c.userId;
+    else if (cacheLedger_.total + plain.size() > config_.maxCacheBytesTotal)
+      full = "cache budget of every room";
+    if (!full.empty()) {
+      engine::Log::Warning("room server: " + full + " full; event " + std::to_string(ev) + " of " +
+                           std::to_string(plain.size()) + " bytes from actor " + std::to_string(c.actor) +
+                           " in room \"" + room.name + "\" refused");
       return Respond(c, 253, rc::Limit, "room cache full", {}, sealed);
     }
-    room.AddCached({ev, c.actor, caching == 4 ? c.actor : 0, plain, reliable, channel, sealed});
+    room.AddCached({ev, c.actor, caching == 4 ? c.actor : 0, plain, reliable, channel, sealed, c.userId});
   }
   if (targets != nullptr) {
     std::set<int> seen;
@@ -1383,6 +1429,11 @@ void RoomServer::Tick() {
     for (auto& [id, c] : conns_) {
       if (!c.authenticated && !c.authPending && !c.kicked && now - c.connectedAt > config_.authTimeoutMs) {
         engine::Log::Warning("room server: connection " + std::to_string(id) + " did not authenticate in time");
+        Kick(c, sdk::realtime::DisconnectReason::Kicked);
+      } else if (c.authenticated && !c.kicked && now - std::max(c.connectedAt, c.lastMessageAt) > config_.idleLoginMs) {
+        // A slot held by nobody playing is given back.
+        engine::Log::Warning("room server: connection " + std::to_string(id) + " of user " + c.userId +
+                             " sent nothing for " + std::to_string(config_.idleLoginMs / 1000) + " s; dropped");
         Kick(c, sdk::realtime::DisconnectReason::Kicked);
       }
     }

@@ -55,11 +55,15 @@ struct RoomServerConfig {
   int maxConnections = 4000;  // per role
   int maxConnectionsPerAddress = 256;  // every role together
   int64_t authTimeoutMs = 5000;  // a connection that has not authenticated by then is dropped
+  int64_t idleLoginMs = 600000;  // a logged-in connection that sends nothing for this long is dropped
   // Tickets not presented yet: a life of their own once their connection has
   // closed, and caps per address and in total.
   int64_t unusedTicketMs = 60000;
   int maxUnusedTicketsPerAddress = 512;
-  int maxUnusedTickets = 50000;
+  int maxUnusedTickets = 50000;  // at the cap, the group of addresses holding most gives one up
+  // Cached events kept for one user over all rooms, and for every room together.
+  size_t maxCacheBytesPerUser = 8u << 20;
+  size_t maxCacheBytesTotal = 256u << 20;
   int64_t maxEmptyRoomTtlMs = 300000;
   int64_t tokenTtlMs = 3600000;
   int64_t reservationMs = 10000;
@@ -154,6 +158,7 @@ class RoomServer {
     std::string roomName;  // in this connection's region
     int actor = 0;
     bool leftRoom = false;
+    int64_t lastMessageAt = 0;
   };
   struct Completion {
     int conn;
@@ -241,6 +246,7 @@ class RoomServer {
   void SendList(Connection& c, uint8_t first, const std::vector<std::pair<std::string, Hashtable>>& entries);
   // Tickets: an issue refused at the caps answers false.
   bool IssueTicket(Connection& c, Ticket ticket, std::string& token);
+  bool MakeRoomForTicket(const std::string& group);
   void ReleaseTicket(const std::string& token);  // its connection closed or got a newer one
   void EraseTicket(std::map<std::string, Ticket>::iterator it);
   void CountUnused(const Ticket& t, int by);
@@ -268,11 +274,13 @@ class RoomServer {
   std::map<std::string, int> connsByAddress_;
   std::map<std::string, Ticket> tickets_;
   std::map<std::string, int> unusedByAddress_;
+  std::map<std::string, int> unusedByGroup_;  // by the network of their addresses
   int unusedTickets_ = 0;
   std::set<std::tuple<int64_t, size_t, std::string>> roomTimers_;  // due, region, room
   std::set<std::tuple<int64_t, size_t, std::string>> reservationTimers_;
   std::map<std::pair<std::string, std::string>, int> online_;  // region, user: master and game connections
   std::map<std::pair<std::string, std::string>, std::set<std::string>> activeIn_;  // region, user: rooms
+  CacheLedger cacheLedger_;  // before the rooms, which give their bytes back to it as they go
   std::vector<Region> regions_;
   std::map<int, PendingAuth> pendingAuth_;
   std::shared_ptr<CompletionQueue> completions_ = std::make_shared<CompletionQueue>();

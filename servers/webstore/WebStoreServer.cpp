@@ -25,6 +25,7 @@ struct Order {
   int64_t player = 0;
   std::string product;
   bool paid = false;
+  int64_t since = 0;  // placed, or paid once it is
 };
 
 std::optional<int64_t> PlayerId(const std::string* text) {
@@ -55,6 +56,28 @@ struct WebStoreServer::Impl {
   int port = -1;
   mutable std::mutex mutex;
   std::map<std::string, Order> orders;
+
+  int64_t Now() const {
+    if (config.clock) return config.clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  }
+  // Drops the orders past their time; the count of `player`'s unpaid ones left.
+  size_t Expire(int64_t player) {
+    const int64_t now = Now();
+    size_t unpaid = 0, dropped = 0;
+    for (auto it = orders.begin(); it != orders.end();) {
+      const Order& o = it->second;
+      if (now - o.since >= (o.paid ? config.paidSeconds : config.unpaidSeconds)) {
+        it = orders.erase(it);
+        ++dropped;
+        continue;
+      }
+      unpaid += !o.paid && o.player == player;
+      ++it;
+    }
+    if (dropped > 0) engine::Log::Info("webstore: " + std::to_string(dropped) + " orders past their time dropped");
+    return unpaid;
+  }
 
   bool TokenValid(int64_t player, const std::string* token) const {
     if (config.backendUrl.empty()) return true;
@@ -88,14 +111,20 @@ struct WebStoreServer::Impl {
       if (!config.products.contains(*product)) return Error("product");
       if (email == nullptr || email->empty() || email->size() > kMaxEmail || email->find('@') == std::string::npos)
         return Error("email");
+      if (Expire(*player) >= config.maxOrdersPerPlayer) {
+        engine::Log::Warning("webstore: " + std::to_string(*player) + " holds " +
+                             std::to_string(config.maxOrdersPerPlayer) + " unpaid orders, no more taken");
+        return Error("orders");
+      }
       if (orders.size() >= config.maxOrders) return Error("orders");
       const std::string id = NewOrderId();
       if (id.empty()) return Error("order");
-      orders[id] = {*player, *product, false};
+      orders[id] = {*player, *product, false, Now()};
       engine::Log::Info("webstore: order " + id + " of " + *product + " for " + std::to_string(*player));
       return json{{"url", base + "/pay/" + id}, {"order_id", id}}.dump();
     }
     if (const std::string* id = form->Find("order_id")) {
+      Expire(*player);
       const auto it = orders.find(*id);
       // Another player's order is as unknown as a made-up one.
       if (it == orders.end() || it->second.player != *player) return Error("order");
@@ -124,12 +153,14 @@ bool WebStoreServer::Start() {
   // The payment page: fetching it pays the order.
   s.http.Get(R"(/pay/(W[0-9a-f]{24}))", [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(impl_->mutex);
+    impl_->Expire(0);
     const auto it = impl_->orders.find(req.matches[1].str());
     if (it == impl_->orders.end()) {
       res.status = 404;
       res.set_content("no such order", "text/plain");
       return;
     }
+    if (!it->second.paid) it->second.since = impl_->Now();
     it->second.paid = true;
     res.set_content("<html><body>Paid. You may go back to the game.</body></html>", "text/html");
   });

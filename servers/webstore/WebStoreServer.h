@@ -7,6 +7,7 @@
 // it. A paid order's state is a receipt the back end checks (903), signed
 // with the store's key. Runs its HTTP loop on a thread of its own.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,11 @@ struct WebStoreConfig {
   // Product id -> {"price": number or text, "desc": text}.
   nlohmann::json products = nlohmann::json::object();
   size_t maxBodyBytes = 16 * 1024;
-  size_t maxOrders = 10000;
+  size_t maxOrders = 10000;         // held at once, of all players
+  size_t maxOrdersPerPlayer = 20;   // unpaid orders one player may hold
+  int64_t unpaidSeconds = 3600;     // an unpaid order is dropped after this
+  int64_t paidSeconds = 86400;      // a paid order's receipt is fetched within this
+  std::function<int64_t()> clock;   // unix seconds; the system clock when empty
 };
 
 class WebStoreServer {

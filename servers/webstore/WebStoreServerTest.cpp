@@ -18,9 +18,12 @@ constexpr const char* kSecret = "request-secret";
 class WebStore : public ::testing::Test {
  protected:
   std::unique_ptr<WebStoreServer> server;
+  int64_t now = 1735776000;
   WebStore() {
     WebStoreConfig config;
     config.secret = kSecret;
+    config.maxOrders = 60;
+    config.clock = [this] { return now; };
     config.products = {{"40.pack", {{"price", 49}, {"desc", "A pack"}}}};
     server = std::make_unique<WebStoreServer>(std::move(config));
     EXPECT_TRUE(server->Start());
@@ -85,6 +88,48 @@ TEST_F(WebStore, RefusesOrdersItCannotTake) {
       {{{"id", "1001"}, {"json", "1"}}, "request"},
   };
   for (const auto& c : cases) EXPECT_EQ(Post(c.fields)["error"], c.error) << c.error;
+}
+
+// One player's orders fill neither the store nor the other players' share;
+// unpaid orders lapse after an hour, paid ones a day after payment.
+TEST_F(WebStore, OrdersAreCappedPerPlayerAndLapse) {
+  const auto buy = [&](const std::string& player) {
+    return Post({{"buy", "40.pack"}, {"email", "a@b.c"}, {"id", player}, {"json", "1"}});
+  };
+  const auto state = [&](const std::string& player, const std::string& id) {
+    return Post({{"id", player}, {"json", "1"}, {"order_id", id}});
+  };
+  std::vector<std::string> first;
+  for (int i = 0; i < 20; ++i) first.push_back(buy("1001").value("order_id", ""));
+  const struct {
+    const char* what;
+    std::string player;
+    const char* error;  // "" for an order taken
+    int64_t wait = 0;
+  } cases[] = {
+      {"the 21st unpaid order of one player", "1001", "orders"},
+      {"another player's first", "1002", ""},
+      {"a third player's", "1003", ""},
+      {"the first player's again, before the hour", "1001", "orders", 3599},
+      {"the first player's after the hour", "1001", "", 1},
+  };
+  for (const auto& c : cases) {
+    now += c.wait;
+    const auto answer = buy(c.player);
+    if (*c.error != '\0') EXPECT_EQ(answer.value("error", ""), c.error) << c.what;
+    else EXPECT_TRUE(answer.contains("order_id")) << c.what << ": " << answer.dump();
+  }
+  EXPECT_EQ(state("1001", first[0]).value("error", ""), "order") << "the lapsed order is gone";
+  EXPECT_EQ(server->OrderState(first[0]), "");
+  // A paid order answers its receipt for a day after its payment.
+  const auto paidOrder = buy("1004");
+  ASSERT_TRUE(paidOrder.contains("order_id"));
+  now += 3000;
+  EXPECT_EQ(Fetch(paidOrder["url"]), 200);
+  now += 3000;
+  EXPECT_EQ(state("1004", paidOrder["order_id"]).value("state", ""), "paid");
+  now += 86400;
+  EXPECT_EQ(state("1004", paidOrder["order_id"]).value("error", ""), "order");
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ class SquadLoopback : public ::testing::Test {
   }
   // A won match of teams for `m` at the back end, moving its rating there by `by`.
   void WinRating(const Member& m, int by) {
+    backend.Post({{"gt", "4"}, {"id", std::to_string(m.gps->playerId)}, {"requestCode", "14"}, {"room", "r1"},
+                  {"token", tokens[m.gps->playerId]}});  // the match's start report
     const std::string answer = backend.Post(
         {{"bonuses", ""}, {"crc", "36"}, {"dead", "2"}, {"deltaexp", "0"}, {"deltafrags", "3"}, {"deltakills", "3"},
          {"deltamoney", "0"}, {"egt", "2"}, {"game", "4"}, {"id", std::to_string(m.gps->playerId)},

@@ -62,7 +62,7 @@ bool ValidSquadCode(const std::string& code) {
 }
 
 std::string StripChatText(const std::string& text, size_t units) {
-  return engine::CutToUtf16Length(engine::ui::text::StripSymbols(text), units);
+  return engine::CutToUtf16Length(engine::ui::text::StripSymbolsFully(text), units);
 }
 
 void ChatBackend::AddClient(IChatManagerClient* listener) { AddOnce(_listeners, listener); }

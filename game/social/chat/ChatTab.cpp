@@ -161,7 +161,7 @@ void ChatTab::InvalidateAndScrollToEnd() {
 std::string ChatTab::Line(const ClanChatRow& row) const {
   const int limit = inputField ? inputField->characterLimit : 0;
   const auto clean = [limit](const std::string& t) {
-    return limit > 0 ? StripChatText(t, static_cast<size_t>(limit)) : engine::ui::text::StripSymbols(t);
+    return limit > 0 ? StripChatText(t, static_cast<size_t>(limit)) : engine::ui::text::StripSymbolsFully(t);
   };
   const bool own = env.ownId && row.player == std::to_string(env.ownId());
   return engine::Format(ChatMessageFormat, clean(row.nick), clean(row.text),

@@ -85,7 +85,7 @@ std::string MenuChatTab::Text(const std::string& key) const {
 std::string MenuChatTab::Received(const std::string& text) const {
   const ChatNew* window = _chatView.get();
   const int limit = window ? window->characterLimit() : 0;
-  return limit > 0 ? StripChatText(text, static_cast<size_t>(limit)) : engine::ui::text::StripSymbols(text);
+  return limit > 0 ? StripChatText(text, static_cast<size_t>(limit)) : engine::ui::text::StripSymbolsFully(text);
 }
 
 IChatManager* MenuChatTab::LiveChat() const {

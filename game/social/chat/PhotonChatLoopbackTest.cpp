@@ -79,7 +79,7 @@ bool Has(const std::vector<std::pair<int, std::string>>& list, int slot, const s
 TEST_F(ChatLoopback, JoinsSendsTextAndCommandsAndDeliversHistoryWithTimesAndIds) {
   ASSERT_TRUE(BothConnected());
   const std::string A = std::to_string(idA), B = std::to_string(idB);
-  a->chat->JoinChannel(0, std::string("@clan7"));
+  a->chat->JoinChannel(0, std::string("general7"));
   ASSERT_TRUE(Pump([&] { return a->chat->CanChatChannel(0); }));
   EXPECT_TRUE(Has(a->heard.joins, 0, A));  // the own join names the own id
   a->chat->SendTextMessage(0, "hello", std::nullopt, "dropped body");
@@ -97,7 +97,7 @@ TEST_F(ChatLoopback, JoinsSendsTextAndCommandsAndDeliversHistoryWithTimesAndIds)
   // B joins later and gets the three as history, ending near the present.
   b->Frame();
   const int now = int(engine::Time::time());
-  b->chat->JoinChannel(0, std::string("@clan7"));
+  b->chat->JoinChannel(0, std::string("general7"));
   ASSERT_TRUE(Pump([&] { return b->heard.lines.size() == 3; }));
   const auto& h = b->heard.lines;
   EXPECT_EQ(h[0].id, 0);
@@ -204,7 +204,7 @@ TEST_F(ChatLoopback, PresenceReachesFriendAndClanRecordsAndStatusListeners) {
 
 TEST_F(ChatLoopback, AStoppedServerTellsTheListenersBacksOffAndRejoinsSlotZero) {
   ASSERT_TRUE(BothConnected());
-  a->chat->JoinChannel(0, std::string("@clan7"));
+  a->chat->JoinChannel(0, std::string("general7"));
   ASSERT_TRUE(Pump([&] { return a->chat->CanChatChannel(0); }));
   const uint16_t port = server->port();
   server.reset();
@@ -246,7 +246,7 @@ TEST_F(ChatLoopback, AWrongTokenIsRefused) {
   // The slot owners keep asking to join; no login goes out before the delay is over.
   log.Clear();
   for (int i = 0; i < 100; ++i) {
-    a->chat->JoinChannel(0, std::string("@clan7"));
+    a->chat->JoinChannel(0, std::string("general7"));
     a->Frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

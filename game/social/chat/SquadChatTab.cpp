@@ -106,7 +106,7 @@ void SquadChatTab::OnTextMessageLogReceivedEvent(int slot, const std::string& se
   const ChatWindowLinks* l = links();
   if (l && l->squadMembers) {
     for (const SquadMemberInfo& m : l->squadMembers())
-      if (std::to_string(m.playerId) == sender) line.username = engine::ui::text::StripSymbols(m.playerName);
+      if (std::to_string(m.playerId) == sender) line.username = engine::ui::text::StripSymbolsFully(m.playerName);
   }
   line.senderId = sender;
   line.time = time;

@@ -207,7 +207,7 @@ void ClanMenu::Invalidate() {
   if (!_info) return;
   const data::ClanInfo& c = *_info;
   Set(clanname, engine::Format("[{1}] {0}", c.name, c.shortName));
-  Set(clanInfo, engine::ui::text::StripSymbols(c.home));
+  Set(clanInfo, engine::ui::text::StripSymbolsFully(c.home));
   Set(clanTypeLabel, Localize::ui_clantypeinfo.value_or("") + clans::ClanTypeName(c.clanType));
   Set(players, Localize::T("ui_clanplayers") + engine::Format("{0}/{1}", static_cast<int>(c.members.size()), c.maxMembers()));
   if (const GameParamsScript* gps = Vexel::GPS.get()) {

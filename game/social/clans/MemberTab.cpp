@@ -77,7 +77,7 @@ void MemberTab::FillMemberItem(engine::SceneObject& row, data::ClanMember& membe
   row.set_name("member" + std::to_string(number));
   if (auto* name = row.transform().Find("name"))
     if (auto* l = name->gameObject().GetComponent<engine::ui::Label>())
-      l->set_text(engine::ui::text::StripSymbols(member.name));
+      l->set_text(engine::ui::text::StripSymbolsFully(member.name));
   if (auto* post = row.transform().Find("post"))
     if (auto* l = post->gameObject().GetComponent<engine::ui::Label>())
       l->set_text(clans::RoleName(static_cast<int>(member.role)));

@@ -84,7 +84,7 @@ void InviteDialog::OnFriends(const std::optional<std::vector<FriendRecord>>& fri
         engine::Instantiate(*itemTemplate, engine::Vector3::zero, engine::Quaternion::identity, &grid->transform());
     InviteItem* item = row ? row->GetComponent<InviteItem>() : nullptr;
     if (item == nullptr) continue;
-    if (item->title) item->title->set_text(std::to_string(i + 1) + ". " + engine::ui::text::StripSymbols(f.name));
+    if (item->title) item->title->set_text(std::to_string(i + 1) + ". " + engine::ui::text::StripSymbolsFully(f.name));
     item->uid = f.uid;
     if (item->mode) item->mode->SetActive(false);
     rows_.emplace_back(item);

@@ -200,7 +200,7 @@ void InviteOnlineDialog::Invalidate() {
     row->transform().set_localPosition(engine::Vector3(0, -static_cast<float>(i), 0));
     ++shown;
     if (row->title) {
-      row->title->set_text(std::to_string(shown) + ". " + engine::ui::text::StripSymbols(f.name));
+      row->title->set_text(std::to_string(shown) + ". " + engine::ui::text::StripSymbolsFully(f.name));
       const float x = f.online() && !f.play ? 0.0f : 1.0f;
       row->title->set_color(engine::Color(x, 1, x, 1));
     }

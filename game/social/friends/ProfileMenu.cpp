@@ -243,10 +243,10 @@ void ProfileMenu::_ansStat2(const UserStatistic& d, int asked) {
   Set(persentWinsLabel, WinText(d.wins, d.battles));
   if (!d.playerName.empty()) {
     const GameParamsScript* gps = Vexel::GPS.get();
-    Set(nickLabel, _IsLocalStatistic && gps != nullptr ? gps->playerName() : engine::ui::text::StripSymbols(d.playerName));
+    Set(nickLabel, _IsLocalStatistic && gps != nullptr ? gps->playerName() : engine::ui::text::StripSymbolsFully(d.playerName));
     if (nickname && gps != nullptr) nickname->set_value(gps->playerName());
   }
-  Set(clanLabel, d.clan ? Localize::T("ui_profileclan") + " " + engine::ui::text::StripSymbols(d.clan->fullName())
+  Set(clanLabel, d.clan ? Localize::T("ui_profileclan") + " " + engine::ui::text::StripSymbolsFully(d.clan->fullName())
                         : Localize::T("ui_profilenotclan"));
   Set(lvlLabel, std::to_string(d.playerLevel));
   Set(playtimeLabel, Localize::Format("ui_profileplaytime", d.playTime / 60, d.playTime % 60));

@@ -75,7 +75,7 @@ void UIFriendPopup::OnDeleteClick() {
     return;
   }
   Plex2UI::ConfirmationDialog(
-      Localize::Format("ui_deletefriendconfirmation", engine::ui::text::StripSymbols(r.name)), [r] {
+      Localize::Format("ui_deletefriendconfirmation", engine::ui::text::StripSymbolsFully(r.name)), [r] {
         if (MessageBox::current == nullptr || MessageBox::current->modalResult != 1) return;
         Remove(r);
         if (chat::IChatManager* chat = chat::ChatManager::ChatInstance()) chat->RemoveFriends({std::to_string(r.id)});

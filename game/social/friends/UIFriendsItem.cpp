@@ -43,7 +43,7 @@ void UIFriendsItem::Bind(const FriendRecord& f) {
   if (!chatManager) chatManager = [] { return chat::ChatManager::ChatInstance(); };
   const bool isFriend = f.friendType == FriendRecord::friend_;
   const size_t semi = f.curchar.find(';');
-  ChatMemberItem::Bind(std::to_string(f.id), engine::ui::text::StripSymbols(f.name),
+  ChatMemberItem::Bind(std::to_string(f.id), engine::ui::text::StripSymbolsFully(f.name),
                        semi == 0 ? std::string() : f.curchar, isFriend);
   const InventoryScript* is = Vexel::IS.get();
   const int titul = TitulId(f.curchar, is != nullptr ? is->DefaultTitulId : 0);

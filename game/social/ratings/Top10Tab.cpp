@@ -159,7 +159,7 @@ void Top10Tab::Invalidate() {
     item->serverId = r.serverId;
     const bool mine = r.serverId == own;
     if (mine && item->bg) item->bg->set_spriteName(std::string(HIGHLIGHT_SPRITE_NAME));
-    Set(item->title, engine::ui::text::StripSymbols(r.name));
+    Set(item->title, engine::ui::text::StripSymbolsFully(r.name));
     Set(item->placeLabel, std::to_string(i + 1 == shown && mine ? _place : static_cast<int>(i) + 1));
     Set(item->nnplayers, std::to_string(r.exp));
     Set(item->killsLabel, std::to_string(r.kills));

@@ -182,7 +182,8 @@ TEST_F(TopLists, TheBestClansOfAClanWarTypeComeFromTheLocalBackEndAndKeepTheirRo
     clan[who] = a["cid"].get<int>();
   }
   const auto war = [&](const std::string& who, const std::string& room, const std::string& stats) {
-    ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "0"}, {"deltaexp", "1"}, {"deltafrags", "3"},
+    ask(who, "14", {{"gt", "9"}, {"room", room}});  // the match's start report
+    ask(who, "15", {{"bonuses", ""}, {"crc", "36"}, {"dead", "0"}, {"deltaexp", "0"}, {"deltafrags", "3"},
                     {"deltakills", "3"}, {"deltamoney", "0"}, {"egt", "2"}, {"fullteamstat", stats}, {"game", "9"},
                     {"mission", "0"}, {"newlevel", "0"}, {"oldexp", "0"}, {"rating", "0"}, {"room", room},
                     {"timestamp", "1"}, {"win", "1"}});

@@ -73,11 +73,11 @@ void HUDKills::Add(const std::string& killer, const std::string& victim, int32_t
   if (row->colorYouSprite) row->colorYouSprite->set_color(isMine ? row->colorBg : row->defaultColorBg);
   // Names come from other players: markup codes must not reach the label.
   if (row->label) {
-    row->label->set_text(engine::ui::text::StripSymbols(killer));
+    row->label->set_text(engine::ui::text::StripSymbolsFully(killer));
     row->label->set_color(c1);
   }
   if (row->label1) {
-    row->label1->set_text(engine::ui::text::StripSymbols(victim));
+    row->label1->set_text(engine::ui::text::StripSymbolsFully(victim));
     row->label1->set_color(c2);
   }
   if (row->headshot) row->headshot->SetActive(headshoot);

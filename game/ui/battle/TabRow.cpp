@@ -30,7 +30,7 @@ ProfileLook ProfileLook::Of(const std::string& profCustom) {
   return look;
 }
 
-std::string PlainName(const std::string& name) { return engine::ui::text::StripSymbols(name); }
+std::string PlainName(const std::string& name) { return engine::ui::text::StripSymbolsFully(name); }
 
 void SetAvatar(engine::ui::Sprite* sprite, const std::string& name) {
   if (sprite == nullptr) return;

@@ -462,7 +462,7 @@ void UIHUD::UpdateSurrenderVotersCountLabel(int32_t votesCount, int32_t playersI
 
 void UIHUD::OnAllySurrenderVote(const std::string& voterName, int32_t votersCount, int32_t playersInTeam) {
   if (sm)
-    sm->ShowMessage(Localize::Format("ui_surrenderTeammate", engine::ui::text::StripSymbols(voterName)),
+    sm->ShowMessage(Localize::Format("ui_surrenderTeammate", engine::ui::text::StripSymbolsFully(voterName)),
                     engine::Color(1, 0, 0, 1), 3);
   UpdateSurrenderVotersCountLabel(votersCount, playersInTeam);
 }

@@ -6,7 +6,7 @@
 namespace vexel {
 
 std::string PlayText::ShownName(std::string_view text, size_t limit) {
-  return engine::CutToUtf16Length(engine::ui::text::StripSymbols(text), limit);
+  return engine::CutToUtf16Length(engine::ui::text::StripSymbolsFully(text), limit);
 }
 
 }  // namespace vexel

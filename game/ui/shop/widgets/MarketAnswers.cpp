@@ -66,7 +66,7 @@ void Each(const json& list, const char* what, F&& f) {
 }  // namespace
 
 std::string SellerName(const std::string& raw) {
-  return engine::CutToUtf16Length(engine::ui::text::StripSymbols(raw), kMaxSellerName);
+  return engine::CutToUtf16Length(engine::ui::text::StripSymbolsFully(raw), kMaxSellerName);
 }
 
 std::vector<ListEntry> ReadMarketList(const json& answer) {
