@@ -7,16 +7,62 @@
 
 namespace engine {
 
+namespace {
+
+// The screen's picture from the device, or a black one of the screen's size.
+void ReadScreen(int& width, int& height, std::vector<uint8_t>& rgb) {
+  if (ScreenCapture::readScreen && ScreenCapture::readScreen(width, height, rgb) && width > 0 && height > 0 &&
+      rgb.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
+    return;
+  width = Screen::width() > 0 ? Screen::width() : 1;
+  height = Screen::height() > 0 ? Screen::height() : 1;
+  rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> ScreenCapture::CaptureScreenshotAsTexture() {
   ++captures_;
-  return std::make_shared<Texture>("ScreenCapture", Screen::width(), Screen::height());
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ReadScreen(width, height, rgb);
+  auto texture = std::make_shared<Texture>("ScreenCapture", width, height);
+  std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)  // rows from the bottom, as textures hold them
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = {p[0], p[1], p[2], 255};
+    }
+  texture->SetPixels32(std::move(pixels));
+  return texture;
 }
 
 std::vector<uint8_t> ScreenCapture::CaptureScreenshotAsPng() {
   ++captures_;
-  const int width = Screen::width() > 0 ? Screen::width() : 1, height = Screen::height() > 0 ? Screen::height() : 1;
-  const std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
-  return EncodePng(width, height, pixels);
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ReadScreen(width, height, rgb);
+  return EncodePng(width, height, rgb);
+}
+
+bool ScreenCapture::DecodePng(const std::vector<uint8_t>& png, int& width, int& height, std::vector<uint8_t>& rgba) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png.empty() || !png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    rgba.clear();
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
 }
 
 std::vector<uint8_t> ScreenCapture::EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
