@@ -39,8 +39,9 @@ TEST_F(GfxTest, ARedBlockAheadFillsTheCentre) {
   EXPECT_RGB(scene, 0.5f, 0.5f, kRed);
   EXPECT_RGB(scene, 0.02f, 0.02f, kBlack);
   // Nothing behind the camera is drawn.
-  scene.AddCube({0, 0, -3}, Color::green, 10);
+  scene.AddCube({0, 0, -8}, Color::green, 10);
   scene.Draw();
+  EXPECT_EQ(scene.gfx().renderer().stats().culled, 1) << "out of the frustum";
   EXPECT_RGB(scene, 0.5f, 0.5f, kRed);
   EXPECT_RGB(scene, 0.02f, 0.02f, kBlack);
 }

@@ -65,27 +65,39 @@ bool ScreenCapture::DecodePng(const std::vector<uint8_t>& png, int& width, int& 
   return true;
 }
 
-std::vector<uint8_t> ScreenCapture::EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
+namespace {
+
+std::vector<uint8_t> Encode(int width, int height, const std::vector<uint8_t>& pixels, int channels) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
-      rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
+      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels))
     return {};
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB;
+  image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
     Log::Error("ScreenCapture: the picture could not be encoded");
     return {};
   }
   std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) {
     Log::Error("ScreenCapture: the picture could not be encoded");
     return {};
   }
   out.resize(size);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ScreenCapture::EncodePng(int width, int height, const std::vector<uint8_t>& rgb) {
+  return Encode(width, height, rgb, 3);
+}
+
+std::vector<uint8_t> ScreenCapture::EncodePngRgba(int width, int height, const std::vector<uint8_t>& rgba) {
+  return Encode(width, height, rgba, 4);
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ class ScreenCapture {
   static int64_t captures() { return captures_; }
   // 24-bit RGB rows from the top as a PNG file; empty when the sizes do not fit.
   static std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb);
+  // The same of 32-bit RGBA rows from the top.
+  static std::vector<uint8_t> EncodePngRgba(int width, int height, const std::vector<uint8_t>& rgba);
   // A PNG file as 32-bit RGBA rows from the top; false for anything that does
   // not decode or is larger than 16384 pixels a side.
   static bool DecodePng(const std::vector<uint8_t>& png, int& width, int& height, std::vector<uint8_t>& rgba);
