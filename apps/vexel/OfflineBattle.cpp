@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/MatchShots.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -254,6 +255,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
 
+  MatchShots shots(options.shotsFolder);
+  shots.Take("start");
   if (options.inGame) options.inGame(world);
   if (!bcs) {
     std::printf("vexel: the battle ended while the caller stepped it\n");
@@ -276,8 +279,15 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                 engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames() / SecondsSince(began));
   };
   SuicideCount suicides;
+  const double middle = engine::Time::realtimeSinceStartupAsDouble() + warmUp + length / 2;
+  bool middleShot = false;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
+    if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
+      middleShot = true;
+      shots.Take("mid");
+      shots.TakeFromAbove("above");
+    }
     // A lost mission offers a revive for an advert; the shell declines it, which ends the match.
     if (engine::SceneObject* offer = mission && Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
       if (offer->activeSelf())
@@ -303,6 +313,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     stepper.Until([] { return false; }, kSettleSeconds, kSettleSeconds + 10);
   }
   stepper.afterFrame = nullptr;
+  shots.Report();
   if (mission) {
     result.monsters = bcs->currentNumMonsters;
     std::printf("vexel: the mission's monsters at its end: %d\n", result.monsters);

@@ -27,6 +27,9 @@ struct BattleOptions {
   // host:port of a room server's name server: the match is quick-played there,
   // in real time, with the other clients the back end pairs; empty: an offline room.
   std::string nameServer;
+  // Pictures of the match (its start, its middle, the map from above) go to
+  // this folder; empty: none are drawn.
+  std::string shotsFolder;
   // Runs once the local character is in the game (the bench times frames there).
   std::function<void(engine::World&)> inGame;
 };

@@ -12,6 +12,7 @@
 #include "apps/vexel/BrowserRun.h"
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
+#include "apps/vexel/MatchShots.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   vexel::app::BrowserOptions browser;
   int onlineClients = 0;
   std::string onlineResult;
+  bool shots = true;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
       onlineResult = argv[++i];  // a client of --online: its result for the parent
     } else if (arg == "--device" && i + 1 < argc) {
       engine::Application::device.uniqueIdentifier = argv[++i];  // each client of --online is a phone of its own
+    } else if (arg == "--no-shots") {
+      shots = false;
     } else if (arg == "--no-battle") {
       battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
@@ -158,7 +162,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
-                   "             [--frames-per-second F] [--online N]\n"
+                   "             [--frames-per-second F] [--online N] [--no-shots]\n"
                    "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
@@ -192,6 +196,7 @@ int main(int argc, char** argv) {
   const vexel::app::StartupResult started = vexel::app::RunStartupChain(world, startup);
   if (!started.ok) return 1;
   if (startup.backendUrl.empty()) battle.backendDb = startup.backendDb;
+  if (shots && onlineResult.empty()) battle.shotsFolder = vexel::app::MatchShots::FolderBeside(startup.backendDb);
   if (!onlineResult.empty()) {
     battle.nameServer = match.nameServer;
     const vexel::app::BattleResult result = vexel::app::PlayOfflineBattle(world, battle);

@@ -110,8 +110,22 @@ std::unique_ptr<Device> Device::OpenOffscreen(std::string* why, const char* eglL
   return device;
 }
 
+// SDL's video and its OpenGL library, started once and kept for the process,
+// for the same reason as the EGL display.
+static bool SdlVideo(std::string* why) {
+  static std::string failed;
+  static const bool up = [] {
+    if (!AcquireSdl(SDL_INIT_VIDEO, &failed)) return false;
+    if (SDL_GL_LoadLibrary(nullptr) == 0) return true;
+    failed = SDL_GetError();
+    return false;
+  }();
+  if (!up && why) *why = failed;
+  return up;
+}
+
 std::unique_ptr<Device> Device::OpenWindow(const std::string& title, int width, int height, std::string* why) {
-  if (!AcquireSdl(SDL_INIT_VIDEO, why)) return nullptr;
+  if (!SdlVideo(why)) return nullptr;
   std::unique_ptr<Device> device(new Device());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -157,7 +171,6 @@ Device::~Device() {
   }
   if (sdlContext_) SDL_GL_DeleteContext(sdlContext_);
   if (window_) SDL_DestroyWindow(window_);
-  if (window_ || sdlContext_) ReleaseSdl(SDL_INIT_VIDEO);
 }
 
 void Device::MakeCurrent() {
@@ -202,7 +215,7 @@ bool Device::ReadScreen(int& width, int& height, std::vector<uint8_t>& rgb) {
   if (width_ <= 0 || height_ <= 0) return false;
   MakeCurrent();
   gl::BindFramebuffer(GL_FRAMEBUFFER, window_ ? 0 : framebuffer_);
-  if (window_) gl::ReadBuffer(GL_BACK);
+  if (window_) gl::ReadBuffer(GL_FRONT);  // the frame last shown
   std::vector<uint8_t> bottomUp(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::ReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());

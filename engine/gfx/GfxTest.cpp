@@ -1,11 +1,14 @@
 // The drawing off screen through Mesa: what each camera must show.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/Transform.h"
 #include "engine/gfx/Device.h"
 #include "engine/gfx/Gfx.h"
 #include "engine/gfx/GfxTesting.h"
 #include "engine/gfx/SceneRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -67,6 +70,15 @@ TEST_F(GfxTest, ABlockBehindAnotherIsHidden) {
   scene.Draw();
   EXPECT_RGB(scene, 0.5f, 0.5f, kRed);
   EXPECT_RGB(scene, 0.5f, 0.15f, kGreen);
+}
+
+TEST_F(GfxTest, WaterIsDrawnOverWhatIsBehindIt) {
+  scene.AddCamera({0, 0, 0});
+  // The water comes first in the scene: only its pass after the opaque one shows the block through it.
+  scene.AddCube({0, 0, 3}, Color(0, 0, 1, 0.5f), 1, "Cubes/WaterAnim");
+  scene.AddCube({0, 0, 6}, Color::red, 3);
+  scene.Draw();
+  EXPECT_RGB(scene, 0.5f, 0.5f, (Rgb{128, 0, 128}));
 }
 
 TEST_F(GfxTest, ACameraDrawsIntoItsRectOnly) {
@@ -232,6 +244,27 @@ TEST_F(GfxTest, TheScreenshotIsTheDrawnFrame) {
   const auto texture = ScreenCapture::CaptureScreenshotAsTexture();
   ASSERT_EQ(texture->GetPixels32().size(), static_cast<size_t>(width * height));
   EXPECT_EQ(texture->GetPixels32()[static_cast<size_t>(height / 2 * width + width / 2)], Color32(255, 0, 0, 255));
+}
+
+TEST(GfxDevice, AWindowDrawsAsTheOffScreenDeviceDoes) {
+  // SDL's own off-screen video driver: a real window's road without a display.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::testing::World world;
+  Input::System().SetScreenSize(64, 48);
+  std::string why;
+  auto gfx = Gfx::Over(Device::OpenWindow("vexel", 64, 48, &why));
+  ASSERT_NE(gfx, nullptr) << why;
+  EXPECT_TRUE(gfx->device().windowed());
+  auto& camera = world.Spawn("camera").AddComponent<Camera>();
+  camera.clearFlags = CameraClearFlags::SolidColor;
+  camera.backgroundColor = Color::green;
+  gfx->DrawFrame();
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(gfx->device().ReadScreen(width, height, rgb));
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 48);
+  EXPECT_EQ(rgb[1], 255) << "the last frame shown is green";
 }
 
 TEST(GfxDevice, WithoutOpenGlThereIsNoDeviceAndAReason) {

@@ -76,9 +76,10 @@ void AddMesh(const View& view, const Renderer& renderer, const Mesh& mesh, const
   ++stats.drawn;
 }
 
-// An item of the stream's vertices from `first` on, with the renderer's material if any.
-void AddStream(const View& view, const Material* material, const Texture* texture, const Color& tint, size_t first,
-               const std::vector<Vertex>& stream, std::vector<DrawItem>& items, FrameStats& stats) {
+// An item of the stream's vertices from `first` on, with the renderer's material if any;
+// the vertices go again when the camera does not see them.
+void AddStream(const View& view, int layer, const Material* material, const Texture* texture, const Color& tint,
+               size_t first, std::vector<Vertex>& stream, std::vector<DrawItem>& items, FrameStats& stats) {
   if (stream.size() <= first) return;
   Vector3 lo{stream[first].position[0], stream[first].position[1], stream[first].position[2]}, hi = lo;
   for (size_t i = first; i < stream.size(); ++i) {
@@ -88,6 +89,10 @@ void AddStream(const View& view, const Material* material, const Texture* textur
   }
   Bounds bounds;
   bounds.SetMinMax(lo, hi);
+  if (!Visible(view, layer, bounds, stats)) {
+    stream.resize(first);
+    return;
+  }
   DrawItem item;
   item.first = static_cast<int>(first);
   item.count = static_cast<int>(stream.size() - first);
@@ -121,9 +126,9 @@ void AddEffect(const View& view, Renderer& renderer, std::vector<DrawItem>& item
   } else {
     return;
   }
-  if (stream.size() == first) return;
   // Lines and trails are culled by their own points, which may lie far from their object.
-  AddStream(view, renderer.sharedMaterial().get(), texture, tint, first, stream, items, stats);
+  AddStream(view, renderer.gameObject().layer(), renderer.sharedMaterial().get(), texture, tint, first, stream, items,
+            stats);
 }
 
 void AddRenderer(const View& view, Renderer& renderer, GpuCache& cache, std::vector<DrawItem>& items,
@@ -197,7 +202,6 @@ Look LookOf(const Material* material, bool hasNormals, bool hasColours) {
   look.transparent = material->renderQueue >= 0 ? material->renderQueue > 2500 : seeThrough;
   look.queue = material->renderQueue >= 0 ? material->renderQueue : look.transparent ? 3000 : 2000;
   look.alphaCut = look.transparent ? 0.004f : 0.5f;
-  look.twoSided = look.transparent;
   return look;
 }
 
@@ -211,13 +215,9 @@ void CollectItems(const View& view, GpuCache& cache, std::vector<DrawItem>& item
     object.ForEachComponent<Renderer>([&](Renderer& r) { AddRenderer(view, r, cache, items, stream, stats); });
     object.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
       if (!ps.isActiveAndEnabled() || ps.particleCount() == 0) return;
-      if (!view.camera->CullsLayer(object.layer())) {
-        ++stats.culled;
-        return;
-      }
       const size_t first = stream.size();
       AppendParticles(view, ps, stream);
-      AddStream(view, nullptr, nullptr, Color::white, first, stream, items, stats);
+      AddStream(view, object.layer(), nullptr, nullptr, Color::white, first, stream, items, stats);
     });
   });
 }

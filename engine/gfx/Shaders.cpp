@@ -85,20 +85,24 @@ void main() {
 }
 )";
 
+// The shader or program when its status holds; else its log in `why`, and 0.
+template <class Status, class InfoLog, class Delete>
+unsigned Checked(unsigned id, GLenum pname, Status status, InfoLog infoLog, Delete remove, std::string* why) {
+  GLint ok = 0;
+  status(id, pname, &ok);
+  if (ok) return id;
+  char log[1024] = {};
+  infoLog(id, sizeof log, nullptr, log);
+  if (why) *why = log;
+  remove(id);
+  return 0;
+}
+
 unsigned Compile(unsigned type, const char* source, std::string* why) {
   unsigned shader = gl::CreateShader(type);
   gl::ShaderSource(shader, 1, &source, nullptr);
   gl::CompileShader(shader);
-  GLint ok = 0;
-  gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    gl::GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    if (why) *why = log;
-    gl::DeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  return Checked(shader, GL_COMPILE_STATUS, gl::GetShaderiv, gl::GetShaderInfoLog, gl::DeleteShader, why);
 }
 
 unsigned Link(const char* vertex, const char* fragment, std::string* why) {
@@ -114,16 +118,7 @@ unsigned Link(const char* vertex, const char* fragment, std::string* why) {
   gl::LinkProgram(program);
   gl::DeleteShader(vs);
   gl::DeleteShader(fs);
-  GLint ok = 0;
-  gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    gl::GetProgramInfoLog(program, sizeof log, nullptr, log);
-    if (why) *why = log;
-    gl::DeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return Checked(program, GL_LINK_STATUS, gl::GetProgramiv, gl::GetProgramInfoLog, gl::DeleteProgram, why);
 }
 
 void Find(unsigned program, std::initializer_list<std::pair<int*, const char*>> uniforms) {

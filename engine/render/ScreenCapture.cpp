@@ -45,11 +45,15 @@ std::vector<uint8_t> ScreenCapture::CaptureScreenshotAsPng() {
   return EncodePng(width, height, rgb);
 }
 
+// 64 MB of RGBA at most: a file's header may claim any size.
+constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 24;
+
 bool ScreenCapture::DecodePng(const std::vector<uint8_t>& png, int& width, int& height, std::vector<uint8_t>& rgba) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (png.empty() || !png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
-  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384 ||
+      uint64_t{image.width} * image.height > kMaxDecodedPixels) {
     png_image_free(&image);
     return false;
   }

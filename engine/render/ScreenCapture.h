@@ -24,7 +24,7 @@ class ScreenCapture {
   // The same of 32-bit RGBA rows from the top.
   static std::vector<uint8_t> EncodePngRgba(int width, int height, const std::vector<uint8_t>& rgba);
   // A PNG file as 32-bit RGBA rows from the top; false for anything that does
-  // not decode or is larger than 16384 pixels a side.
+  // not decode, is larger than 16384 pixels a side or holds more than 2^24 pixels.
   static bool DecodePng(const std::vector<uint8_t>& png, int& width, int& height, std::vector<uint8_t>& rgba);
 
   // Installed by the drawing device: the screen's picture as 24-bit RGB rows
