@@ -20,7 +20,8 @@ class MatchShots {
   MatchShots(const MatchShots&) = delete;
   MatchShots& operator=(const MatchShots&) = delete;
 
-  // The frame as the player sees it, saved as match-NAME.png.
+  // The frame as the player sees it, saved as match-NAME.png (through a
+  // camera of its own at the player's view when no camera of the scene shows it).
   void Take(const std::string& name);
   // The map from high above its middle, saved as match-NAME.png.
   void TakeFromAbove(const std::string& name);
@@ -32,6 +33,7 @@ class MatchShots {
   static std::string FolderBeside(const std::string& dataFile);
 
  private:
+  void Save(const std::string& name);
   std::string folder_;
   std::unique_ptr<engine::gfx::Gfx> gfx_;
   std::vector<std::string> saved_;
