@@ -9,14 +9,15 @@ namespace engine {
 
 namespace {
 
-// The screen's picture from the device, or a black one of the screen's size.
-void ReadScreen(int& width, int& height, std::vector<uint8_t>& rgb) {
+// The screen's picture from the device; false, with a black one of the screen's size, without one.
+bool ReadScreen(int& width, int& height, std::vector<uint8_t>& rgb) {
   if (ScreenCapture::readScreen && ScreenCapture::readScreen(width, height, rgb) && width > 0 && height > 0 &&
       rgb.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
-    return;
+    return true;
   width = Screen::width() > 0 ? Screen::width() : 1;
   height = Screen::height() > 0 ? Screen::height() : 1;
   rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+  return false;
 }
 
 }  // namespace
@@ -25,8 +26,9 @@ std::shared_ptr<Texture> ScreenCapture::CaptureScreenshotAsTexture() {
   ++captures_;
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
-  ReadScreen(width, height, rgb);
+  const bool drawn = ReadScreen(width, height, rgb);
   auto texture = std::make_shared<Texture>("ScreenCapture", width, height);
+  if (!drawn) return texture;  // nothing to hold: it stands for the black frame
   std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)  // rows from the bottom, as textures hold them
     for (int x = 0; x < width; ++x) {
