@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/MatchShots.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -316,6 +317,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
 
+  MatchShots shots(options.shotsFolder);
+  shots.Take("start");
   if (options.inGame) options.inGame(world);
   std::optional<Autopilot> pilot;
   if (options.autopilot) pilot.emplace(options.seed);
@@ -340,9 +343,16 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
                 engine::Time::realtimeSinceStartupAsDouble() - gameBegan, score, stepper.frames() / SecondsSince(began));
   };
   SuicideCount suicides;
+  const double middle = engine::Time::realtimeSinceStartupAsDouble() + warmUp + length / 2;
+  bool middleShot = false;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
     if (pilot) pilot->Frame();
+    if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
+      middleShot = true;
+      shots.Take("mid");
+      shots.TakeFromAbove("above");
+    }
     // A lost mission offers a revive for an advert; the shell declines it, which ends the match.
     if (engine::SceneObject* offer = mission && Plex2UI::instance ? Plex2UI::FindObject(ReviveMenu::kName) : nullptr)
       if (offer->activeSelf())
@@ -371,6 +381,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   stepper.afterFrame = nullptr;
   if (pilot) result.you = pilot->counts();
   pilot.reset();  // its fingers come off the screen
+  shots.Report();
   if (mission) {
     result.monsters = bcs->currentNumMonsters;
     std::printf("vexel: the mission's monsters at its end: %d\n", result.monsters);

@@ -31,6 +31,9 @@ struct BattleOptions {
   std::string nameServer;
   // The local player is played by the autopilot; false: it stands still.
   bool autopilot = true;
+  // Pictures of the match (its start, its middle, the map from above) go to
+  // this folder; empty: none are drawn.
+  std::string shotsFolder;
   // Runs once the local character is in the game (the bench times frames there).
   std::function<void(engine::World&)> inGame;
 };

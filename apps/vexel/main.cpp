@@ -12,6 +12,7 @@
 #include "apps/vexel/BrowserRun.h"
 #include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/MatchRun.h"
+#include "apps/vexel/MatchShots.h"
 #include "apps/vexel/OfflineBattle.h"
 #include "apps/vexel/OnlineClients.h"
 #include "apps/vexel/StartupChain.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   int onlineClients = 0;
   bool tour = false;
   std::string onlineResult;
+  bool shots = true;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
@@ -146,6 +148,8 @@ int main(int argc, char** argv) {
       battle.autopilot = false;  // the local character stands still
     } else if (arg == "--tour") {
       tour = true;
+    } else if (arg == "--no-shots") {
+      shots = false;
     } else if (arg == "--no-battle") {
       battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
-                   "             [--frames-per-second F] [--online N] [--idle] [--tour]\n"
+                   "             [--frames-per-second F] [--online N] [--idle] [--tour] [--no-shots]\n"
                    "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
@@ -208,6 +212,7 @@ int main(int argc, char** argv) {
     if (battle.minutes > 0) touring.matchMinutes = battle.minutes;
     return vexel::app::RunTour(world, touring).ok ? 0 : 1;
   }
+  if (shots && onlineResult.empty()) battle.shotsFolder = vexel::app::MatchShots::FolderBeside(startup.backendDb);
   if (!onlineResult.empty()) {
     battle.nameServer = match.nameServer;
     const vexel::app::BattleResult result = vexel::app::PlayOfflineBattle(world, battle);

@@ -3,11 +3,13 @@
 // offset and scale, and named properties.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
@@ -16,8 +18,9 @@
 
 namespace engine {
 
-// A texture handle: a name and a size in pixels (at least 1). Cameras' render
-// targets are textures too. The memory of every live texture is kept.
+// A texture: a name, a size in pixels (at least 1) and the pixels it holds,
+// if any. Cameras' render targets are textures too, whose pixels are what
+// their camera drew. The memory of every live texture is kept.
 class Texture final : public Object {
  public:
   Texture(std::string name, int width, int height, bool renderTarget = false, int depthBits = 0)
@@ -37,10 +40,28 @@ class Texture final : public Object {
   // the desired, target and non-streaming figure.
   static int64_t totalMemory() { return liveBytes_; }
 
+  // Rows from the bottom. A render target's are read from the drawing device
+  // (empty while nothing drew it); any other's are what was set or loaded.
+  std::vector<Color32> GetPixels32() const;
+  // Exactly width × height pixels, else refused (logged).
+  bool SetPixels32(std::vector<Color32> pixels);
+  // A PNG picture, whose size the texture takes; false (logged) when it does not decode.
+  bool LoadImage(const std::vector<uint8_t>& png);
+  // The pixels set or loaded, for the drawing device to upload.
+  const std::vector<Color32>& pixels() const { return pixels_; }
+  // Changes with every SetPixels32 or LoadImage, unique over all textures.
+  uint64_t version() const { return version_; }
+  // Installed by the drawing device: a render target's pixels as drawn.
+  static inline std::function<bool(const Texture&, std::vector<Color32>&)> readTarget;
+
  private:
+  void Resize(int width, int height);
   int width_, height_;
   bool renderTarget_;
   int depthBits_;
+  std::vector<Color32> pixels_;
+  uint64_t version_ = 0;
+  static inline std::atomic<uint64_t> lastVersion_{0};
   static inline std::atomic<int64_t> liveBytes_{0};
 };
 

@@ -9,6 +9,7 @@ namespace engine {
 void Mesh::set_subMeshCount(int count) {
   if (count < 1) count = 1;
   triangles_.resize(static_cast<size_t>(count));
+  MarkModified();
 }
 
 bool Mesh::AcceptsShape(const std::vector<int32_t>& triangles, int submesh) const {
@@ -47,6 +48,7 @@ bool Mesh::SetTriangles(std::vector<int32_t> triangles, int submesh, bool calcul
 bool Mesh::SwapTriangles(std::vector<int32_t>& triangles, int submesh, bool calculateBounds) {
   if (!Accepts(triangles, submesh)) return false;
   triangles_[static_cast<size_t>(submesh)].swap(triangles);
+  MarkModified();
   if (calculateBounds) RecalculateBounds();
   return true;
 }
@@ -59,6 +61,7 @@ bool Mesh::SwapTrianglesBelow(std::vector<int32_t>& triangles, int32_t indexEnd,
     return false;
   }
   triangles_[static_cast<size_t>(submesh)].swap(triangles);
+  MarkModified();
   if (calculateBounds) RecalculateBounds();
   return true;
 }
@@ -90,6 +93,7 @@ void Mesh::Clear(bool) {
   colors32.clear();
   for (auto& t : triangles_) t.clear();
   bounds_ = Bounds();
+  MarkModified();
 }
 
 void Mesh::RecalculateBounds() {
@@ -117,6 +121,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
+  MarkModified();
   normals.assign(vertices.size(), Vector3::zero);
   for (auto& list : triangles_)
     for (size_t i = 0; i + 2 < list.size(); i += 3) {

@@ -29,7 +29,8 @@ class Mesh final : public Object {
         colors32(other.colors32),
         triangles_(other.triangles_),
         bounds_(other.bounds_),
-        dynamic_(other.dynamic_) {
+        dynamic_(other.dynamic_),
+        version_(NextVersion()) {
     set_name(other.name() + " Instance");
   }
 
@@ -64,6 +65,12 @@ class Mesh final : public Object {
   void MarkDynamic() { dynamic_ = true; }
   bool isDynamic() const { return dynamic_; }
 
+  // Changes on every edit of the index lists, Clear and RecalculateNormals; a
+  // builder that writes the vertex streams in place calls MarkModified, so that
+  // the drawing uploads the mesh again. Unique over all meshes.
+  uint64_t version() const { return version_; }
+  void MarkModified() { version_ = NextVersion(); }
+
   const Bounds& bounds() const { return bounds_; }
   void set_bounds(const Bounds& b) { bounds_ = b; }
   int vertexCount() const { return static_cast<int>(vertices.size()); }
@@ -75,6 +82,9 @@ class Mesh final : public Object {
   std::vector<std::vector<int32_t>> triangles_{{}};
   Bounds bounds_;
   bool dynamic_ = false;
+  static uint64_t NextVersion() { return ++lastVersion_; }
+  static inline uint64_t lastVersion_ = 0;  // main thread
+  uint64_t version_ = NextVersion();
 };
 
 }  // namespace engine

@@ -47,6 +47,8 @@ class ParticleSystem final : public Behaviour {
   bool isStopped() const { return !playing_ && !paused_; }
   bool isEmitting() const { return playing_ && emitting_; }
   int particleCount() const { return int(ages_.size()); }
+  // Seconds each live particle has lived, oldest first.
+  const std::vector<float>& particleAges() const { return ages_; }
   float time() const { return time_; }
   // Total ever emitted, for tests and effects that count shots.
   int emittedCount() const { return emitted_; }

@@ -128,3 +128,51 @@ TEST(ScreenCapture, EncodesRgbRowsAsPng) {
   EXPECT_FALSE(engine::ScreenCapture::CaptureScreenshotAsPng().empty());
   EXPECT_EQ(engine::ScreenCapture::captures(), before + 1);
 }
+
+TEST(Texture, PixelsAreSetOrLoadedWithRowsFromTheBottom) {
+  engine::Texture texture("t", 2, 1);
+  EXPECT_FALSE(texture.SetPixels32({engine::Color32(1, 2, 3, 4)})) << "one pixel for two";
+  EXPECT_TRUE(texture.pixels().empty());
+  const uint64_t before = texture.version();
+  EXPECT_TRUE(texture.SetPixels32({engine::Color32(1, 2, 3, 4), engine::Color32(5, 6, 7, 8)}));
+  EXPECT_NE(texture.version(), before);
+  // A 1 x 2 picture, red on top of blue: the texture's first row is the bottom one.
+  const std::vector<uint8_t> png = engine::ScreenCapture::EncodePngRgba(1, 2, {255, 0, 0, 255, 0, 0, 255, 128});
+  ASSERT_TRUE(texture.LoadImage(png));
+  EXPECT_EQ(texture.width(), 1);
+  EXPECT_EQ(texture.height(), 2);
+  EXPECT_EQ(texture.GetPixels32(), (std::vector<engine::Color32>{{0, 0, 255, 128}, {255, 0, 0, 255}}));
+  engine::LogCapture quiet;
+  std::vector<uint8_t> broken = png;
+  broken.resize(broken.size() / 2);
+  EXPECT_FALSE(texture.LoadImage(broken));
+  EXPECT_FALSE(texture.LoadImage({'n', 'o', 't'}));
+  EXPECT_EQ(texture.height(), 2) << "a picture that does not decode leaves the texture as it was";
+  // A render target's pixels come from the device that drew it: none without one.
+  engine::Texture target("rt", 4, 4, true);
+  EXPECT_TRUE(target.GetPixels32().empty());
+}
+
+TEST(Mesh, ItsVersionChangesWithEveryEditAndCopy) {
+  engine::Mesh mesh;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  uint64_t seen = mesh.version();
+  auto changed = [&] {
+    const bool c = mesh.version() != seen;
+    seen = mesh.version();
+    return c;
+  };
+  EXPECT_TRUE(mesh.SetTriangles({0, 1, 2}));
+  EXPECT_TRUE(changed()) << "SetTriangles";
+  mesh.RecalculateBounds();
+  EXPECT_FALSE(changed()) << "bounds alone";
+  mesh.RecalculateNormals();
+  EXPECT_TRUE(changed()) << "normals";
+  mesh.colors32.assign(3, engine::Color32(1, 1, 1, 1));
+  mesh.MarkModified();
+  EXPECT_TRUE(changed()) << "streams written in place";
+  const engine::Mesh copy(mesh);
+  EXPECT_NE(copy.version(), mesh.version());
+  mesh.Clear();
+  EXPECT_TRUE(changed()) << "Clear";
+}

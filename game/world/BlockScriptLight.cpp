@@ -137,6 +137,11 @@ void BlockScript::Relight(ColumnGeometry* built) {
       }
     }
   _lighter.Release();
+  // The colours were written in place: the drawing uploads these meshes again.
+  for (auto& filter : meshFiltersSolid)
+    if (filter && filter->sharedMesh) filter->sharedMesh->MarkModified();
+  for (engine::MeshFilter* filter : {meshFilterTrans.get(), meshFilterWater.get()})
+    if (filter && filter->sharedMesh) filter->sharedMesh->MarkModified();
   timings.lightSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 

@@ -1,5 +1,6 @@
 #include "game/world/DefaultBlockAssets.h"
 
+#include "engine/assets/AssetFolder.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -37,9 +38,12 @@ std::shared_ptr<engine::Template> MeshObjTemplate(const char* name, bool collide
   });
 }
 
+// The texture's picture is assets/blocks/NAME.png; without it the blocks draw plain.
 std::shared_ptr<engine::Material> TexturedMaterial(const char* shader, const char* texture) {
   auto material = std::make_shared<engine::Material>(shader);
   material->mainTexture = std::make_shared<engine::Texture>(texture, 512, 512);
+  if (auto png = engine::AssetFolder::ReadBytes(std::string("blocks/") + texture + ".png"))
+    material->mainTexture->LoadImage(*png);
   return material;
 }
 

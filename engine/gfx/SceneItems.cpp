@@ -1,0 +1,225 @@
+#include "engine/gfx/SceneItems.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/gfx/EffectGeometry.h"
+#include "engine/gfx/SceneRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LODGroup.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace engine::gfx {
+
+namespace {
+
+bool Has(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+Vector4 Row(const Matrix4x4& m, int r) { return {m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; }
+
+float DistanceTo(const Bounds& b, const Vector3& p) {
+  const Vector3 lo = b.min(), hi = b.max();
+  const Vector3 d{std::max({lo.x - p.x, 0.0f, p.x - hi.x}), std::max({lo.y - p.y, 0.0f, p.y - hi.y}),
+                  std::max({lo.z - p.z, 0.0f, p.z - hi.z})};
+  return d.magnitude();
+}
+
+// Whether the camera draws what is on `layer` with these bounds; counts what it leaves out.
+bool Visible(const View& view, int layer, const Bounds& bounds, FrameStats& stats) {
+  const Camera& camera = *view.camera;
+  bool seen = camera.CullsLayer(layer) && view.Sees(bounds);
+  if (seen) {
+    const float far = camera.layerCullDistances[static_cast<size_t>(layer)];
+    if (far > 0 && DistanceTo(bounds, view.position) > far) seen = false;
+  }
+  if (!seen) ++stats.culled;
+  return seen;
+}
+
+// One item per sub-mesh that has a material (a renderer without any draws in white).
+void AddMesh(const View& view, const Renderer& renderer, const Mesh& mesh, const Matrix4x4& model, GpuCache& cache,
+             std::vector<DrawItem>& items, FrameStats& stats) {
+  if (mesh.vertexCount() == 0) return;
+  const Bounds bounds = WorldBounds(mesh.bounds(), model);
+  if (!Visible(view, renderer.gameObject().layer(), bounds, stats)) return;
+  const GpuMesh& gpu = cache.Mesh(mesh);
+  const auto& materials = renderer.sharedMaterials();
+  const float distance = Vector3::Distance(bounds.center, view.position);
+  const size_t drawn = materials.empty() ? 1 : std::min(materials.size(), gpu.subMeshes.size());
+  for (size_t s = 0; s < drawn && s < gpu.subMeshes.size(); ++s) {
+    if (gpu.subMeshes[s].second == 0) continue;
+    const Material* material = materials.empty() ? nullptr : materials[s].get();
+    DrawItem item;
+    item.model = model;
+    item.mesh = &gpu;
+    item.first = gpu.subMeshes[s].first;
+    item.count = gpu.subMeshes[s].second;
+    item.look = LookOf(material, gpu.hasNormals, gpu.hasColours);
+    if (material) {
+      item.texture = material->mainTexture.get();
+      item.colour = material->color;
+      item.uvTransform = {material->mainTextureScale.x, material->mainTextureScale.y, material->mainTextureOffset.x,
+                          material->mainTextureOffset.y};
+    }
+    item.distance = distance;
+    items.push_back(item);
+  }
+  ++stats.drawn;
+}
+
+// An item of the stream's vertices from `first` on, with the renderer's material if any;
+// the vertices go again when the camera does not see them.
+void AddStream(const View& view, int layer, const Material* material, const Texture* texture, const Color& tint,
+               size_t first, std::vector<Vertex>& stream, std::vector<DrawItem>& items, FrameStats& stats) {
+  if (stream.size() <= first) return;
+  Vector3 lo{stream[first].position[0], stream[first].position[1], stream[first].position[2]}, hi = lo;
+  for (size_t i = first; i < stream.size(); ++i) {
+    const Vector3 p{stream[i].position[0], stream[i].position[1], stream[i].position[2]};
+    lo = Vector3::Min(lo, p);
+    hi = Vector3::Max(hi, p);
+  }
+  Bounds bounds;
+  bounds.SetMinMax(lo, hi);
+  if (!Visible(view, layer, bounds, stats)) {
+    stream.resize(first);
+    return;
+  }
+  DrawItem item;
+  item.first = static_cast<int>(first);
+  item.count = static_cast<int>(stream.size() - first);
+  item.look = LookOf(material, false, true);
+  item.look.transparent = true;
+  item.look.lighting = 0;
+  item.look.twoSided = true;
+  item.look.alphaCut = 0.004f;
+  item.look.queue = std::max(item.look.queue, 3000);
+  item.texture = texture ? texture : material ? material->mainTexture.get() : nullptr;
+  item.colour = material ? material->color * tint : tint;
+  item.distance = Vector3::Distance(bounds.center, view.position);
+  items.push_back(item);
+  ++stats.drawn;
+}
+
+void AddEffect(const View& view, Renderer& renderer, std::vector<DrawItem>& items, std::vector<Vertex>& stream,
+               FrameStats& stats) {
+  const size_t first = stream.size();
+  const Transform& t = renderer.transform();
+  Color tint = Color::white;
+  const Texture* texture = nullptr;
+  if (auto* line = dynamic_cast<LineRenderer*>(&renderer)) {
+    AppendLine(view, *line, stream);
+  } else if (auto* trail = dynamic_cast<TrailRenderer*>(&renderer)) {
+    AppendTrail(view, *trail, stream);
+  } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(&renderer)) {
+    AppendSprite(view, *sprite, t.localToWorldMatrix(), stream);
+    tint = sprite->color;
+    texture = sprite->sprite.get();
+  } else {
+    return;
+  }
+  // Lines and trails are culled by their own points, which may lie far from their object.
+  AddStream(view, renderer.gameObject().layer(), renderer.sharedMaterial().get(), texture, tint, first, stream, items,
+            stats);
+}
+
+void AddRenderer(const View& view, Renderer& renderer, GpuCache& cache, std::vector<DrawItem>& items,
+                 std::vector<Vertex>& stream, FrameStats& stats) {
+  if (!renderer.enabled) return;
+  SceneObject& object = renderer.gameObject();
+  if (dynamic_cast<MeshRenderer*>(&renderer)) {
+    const auto* filter = object.GetComponent<MeshFilter>();
+    if (filter && filter->sharedMesh)
+      AddMesh(view, renderer, *filter->sharedMesh, renderer.transform().localToWorldMatrix(), cache, items, stats);
+  } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
+    // The mesh follows its root bone as one piece: meshes carry no bone weights.
+    const Transform* root = skinned->rootBone.get();
+    if (skinned->sharedMesh)
+      AddMesh(view, renderer, *skinned->sharedMesh, (root ? *root : renderer.transform()).localToWorldMatrix(), cache,
+              items, stats);
+  } else if (!object.GetComponent<MeshFilter>()) {
+    AddEffect(view, renderer, items, stream, stats);
+  }
+}
+
+}  // namespace
+
+View::View(const Camera& c)
+    : camera(&c),
+      view(c.worldToCameraMatrix()),
+      projection(c.projectionMatrix()),
+      viewProj(projection * view),
+      position(c.transform().position()),
+      right(c.transform().right()),
+      up(c.transform().up()) {
+  const Vector4 x = Row(viewProj, 0), y = Row(viewProj, 1), z = Row(viewProj, 2), w = Row(viewProj, 3);
+  planes = {w + x, w - x, w + y, w - y, w + z, w - z};
+}
+
+bool View::Sees(const Bounds& b) const {
+  for (const Vector4& p : planes) {
+    // The box's corner farthest along the plane's normal.
+    const Vector3 n{p.x, p.y, p.z};
+    const float reach = b.extents.x * std::abs(n.x) + b.extents.y * std::abs(n.y) + b.extents.z * std::abs(n.z);
+    if (Vector3::Dot(n, b.center) + p.w + reach < 0) return false;
+  }
+  return true;
+}
+
+Bounds WorldBounds(const Bounds& local, const Matrix4x4& m) {
+  const Vector3 centre = m.MultiplyPoint3x4(local.center);
+  const Vector3 e = local.extents;
+  const Vector3 extents{std::abs(m.m00) * e.x + std::abs(m.m01) * e.y + std::abs(m.m02) * e.z,
+                        std::abs(m.m10) * e.x + std::abs(m.m11) * e.y + std::abs(m.m12) * e.z,
+                        std::abs(m.m20) * e.x + std::abs(m.m21) * e.y + std::abs(m.m22) * e.z};
+  return Bounds(centre, extents * 2.0f);
+}
+
+Look LookOf(const Material* material, bool hasNormals, bool hasColours) {
+  Look look;
+  look.vertexColour = hasColours ? 1 : 0;
+  look.lighting = hasNormals ? 1 : 0;
+  if (!material) return look;
+  const std::string_view shader = material->shader;
+  const bool blocks = shader.starts_with("Cubes/");
+  if (blocks) {
+    // A chunk's vertex colours are its baked sun and block light; lava glows by itself.
+    look.lighting = hasColours ? 2 : 0;
+    look.vertexColour = 0;
+  } else if (Has(shader, "Unlit") || Has(shader, "Particle") || Has(shader, "Sprite")) {
+    look.lighting = 0;
+  }
+  const bool seeThrough = Has(shader, "Transparent") || Has(shader, "Water") || Has(shader, "Particle") ||
+                          Has(shader, "Sprite") || Has(shader, "Fade") || material->color.a < 0.999f;
+  look.transparent = material->renderQueue >= 0 ? material->renderQueue > 2500 : seeThrough;
+  look.queue = material->renderQueue >= 0 ? material->renderQueue : look.transparent ? 3000 : 2000;
+  look.alphaCut = look.transparent ? 0.004f : 0.5f;
+  return look;
+}
+
+void CollectItems(const View& view, GpuCache& cache, std::vector<DrawItem>& items, std::vector<Vertex>& stream,
+                  FrameStats& stats) {
+  World& world = World::Get();
+  // Levels of detail show the renderers this camera's distance picks.
+  for (LODGroup* lod : world.FindObjectsOfType<LODGroup>()) lod->Apply(*view.camera);
+  world.ForEachObject([&](SceneObject& object) {
+    if (!object.activeInHierarchy()) return;
+    object.ForEachComponent<Renderer>([&](Renderer& r) { AddRenderer(view, r, cache, items, stream, stats); });
+    object.ForEachComponent<ParticleSystem>([&](ParticleSystem& ps) {
+      if (!ps.isActiveAndEnabled() || ps.particleCount() == 0) return;
+      const size_t first = stream.size();
+      AppendParticles(view, ps, stream);
+      AddStream(view, object.layer(), nullptr, nullptr, Color::white, first, stream, items, stats);
+    });
+  });
+}
+
+}  // namespace engine::gfx
