@@ -3,20 +3,12 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Hearing.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
-
-namespace {
-struct Hearing final : WorldSystem {
-  explicit Hearing(World&) {}
-  std::vector<AudioListener*> listeners;
-  float volume = 1;
-  bool pause = false;
-};
-}  // namespace
 
 float AudioListener::volume() { return World::Get().GetSystem<Hearing>().volume; }
 void AudioListener::set_volume(float v) { World::Get().GetSystem<Hearing>().volume = v; }

@@ -1,0 +1,133 @@
+#include "engine/audio/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+struct AudioOutput::State {
+  SDL_AudioDeviceID device = 0;
+  bool subsystem = false;
+  std::FILE* file = nullptr;
+  uint32_t dataBytes = 0;
+  double owedFrames = 0;
+  std::vector<float> mixed;
+  std::vector<int16_t> written;
+};
+
+namespace {
+
+constexpr int kRate = 48000;
+std::unique_ptr<AudioOutput>& Current() {
+  static std::unique_ptr<AudioOutput> output;
+  return output;
+}
+
+void Callback(void* mixer, Uint8* stream, int bytes) {
+  static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<float*>(stream),
+                                       static_cast<size_t>(bytes) / (2 * sizeof(float)));
+}
+
+void WriteHeader(std::FILE* f, uint32_t dataBytes) {
+  PcmData format;
+  format.channels = 2;
+  format.sampleRate = kRate;
+  std::vector<uint8_t> header = EncodeWav(format);  // 44 bytes, sizes then patched
+  const uint32_t riff = 36 + dataBytes;
+  for (int i = 0; i < 4; ++i) {
+    header[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    header[40 + i] = static_cast<uint8_t>(dataBytes >> (8 * i));
+  }
+  std::fseek(f, 0, SEEK_SET);
+  std::fwrite(header.data(), 1, header.size(), f);
+  std::fseek(f, 0, SEEK_END);
+}
+
+// SDL's audio subsystem, beside whatever else of SDL runs; its dummy driver
+// when no real one starts.
+bool StartSubsystem() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  const std::string why = SDL_GetError();
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+  Log::Warning("sound: SDL audio did not start (" + why + ")");
+  return false;
+}
+
+}  // namespace
+
+AudioOutput::AudioOutput(Sink sink, std::unique_ptr<AudioMixer> mixer, std::unique_ptr<State> state)
+    : sink_(sink), mixer_(std::move(mixer)), state_(std::move(state)) {}
+
+AudioOutput::~AudioOutput() {
+  if (state_->device) SDL_CloseAudioDevice(state_->device);  // waits for the callback to end
+  if (state_->subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (state_->file) {
+    WriteHeader(state_->file, state_->dataBytes);
+    std::fclose(state_->file);
+  }
+}
+
+AudioOutput* AudioOutput::active() { return Current().get(); }
+
+void AudioOutput::Close() { Current().reset(); }
+
+bool AudioOutput::Open(const std::string& wavPath) {
+  Close();
+  auto state = std::make_unique<State>();
+  if (!wavPath.empty()) {
+    state->file = std::fopen(wavPath.c_str(), "wb");
+    if (!state->file) {
+      Log::Error("sound: cannot write \"" + wavPath + "\"");
+      return false;
+    }
+    WriteHeader(state->file, 0);
+    Current().reset(new AudioOutput(Sink::File, std::make_unique<AudioMixer>(kRate), std::move(state)));
+    return true;
+  }
+  if (!StartSubsystem()) return false;
+  state->subsystem = true;
+  const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+  SDL_AudioSpec want{}, have{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = Callback;
+  auto mixer = std::make_unique<AudioMixer>(kRate);
+  want.userdata = mixer.get();
+  state->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!state->device) {
+    Log::Warning(std::string("sound: no audio device (") + SDL_GetError() + ")");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  const Sink sink = driver == "dummy" ? Sink::Dummy : Sink::Device;
+  Current().reset(new AudioOutput(sink, std::move(mixer), std::move(state)));
+  SDL_PauseAudioDevice(Current()->state_->device, 0);
+  return true;
+}
+
+void AudioOutput::Advance(float seconds) {
+  State& s = *state_;
+  if (!s.file || seconds <= 0) return;
+  s.owedFrames += static_cast<double>(std::min(seconds, 1.0f)) * mixer_->sampleRate();
+  const size_t frames = static_cast<size_t>(s.owedFrames);
+  if (frames == 0) return;
+  s.owedFrames -= static_cast<double>(frames);
+  s.mixed.resize(frames * 2);
+  s.written.resize(frames * 2);
+  mixer_->Mix(s.mixed.data(), frames);
+  for (size_t i = 0; i < s.mixed.size(); ++i) s.written[i] = static_cast<int16_t>(std::lround(s.mixed[i] * 32767));
+  const size_t bytes = s.written.size() * sizeof(int16_t);  // little-endian machines only, as the engine is
+  if (std::fwrite(s.written.data(), 1, bytes, s.file) == bytes) s.dataBytes += static_cast<uint32_t>(bytes);
+  WriteHeader(s.file, s.dataBytes);
+}
+
+}  // namespace engine
