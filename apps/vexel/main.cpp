@@ -17,6 +17,7 @@
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/assets/AssetFolder.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   vexel::app::BrowserOptions browser;
   int onlineClients = 0;
   std::string onlineResult;
+  std::string soundTo;  // empty: the audio device
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
       onlineResult = argv[++i];  // a client of --online: its result for the parent
     } else if (arg == "--device" && i + 1 < argc) {
       engine::Application::device.uniqueIdentifier = argv[++i];  // each client of --online is a phone of its own
+    } else if (arg == "--sound-to" && i + 1 < argc) {
+      soundTo = argv[++i];
     } else if (arg == "--no-battle") {
       battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
                    "             [--frames-per-second F] [--online N]\n"
-                   "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
+                   "             [--no-match | --name-server HOST:PORT] [--browser NET] [--sound-to FILE.wav]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
                    "  without --name-server a room server runs in-process for the match;\n"
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
 
   engine::World world;
   world.MakeCurrent();
+  engine::AudioOutput::Open(soundTo);
   vexel::app::AssembleClient();
   vexel::app::RegisterBuiltInResources(world);
   vexel::app::BuildFirstScene();

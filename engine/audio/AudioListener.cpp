@@ -55,12 +55,4 @@ float Attenuation(const AudioSource& s, float distance) {
   return 1 + (rolled - 1) * blend;
 }
 
-float HeardVolume(const AudioSource& s) {
-  if (!s.isPlaying() || s.mute || AudioListener::pause() || !s.isActiveAndEnabled()) return 0;
-  AudioListener* ear = AudioListener::current();
-  float distance = ear ? Vector3::Distance(ear->transform().position(), s.transform().position()) : 0;
-  float gain = ear || s.spatialBlend <= 0 ? Attenuation(s, distance) : 0;
-  return Mathf::Clamp01(s.volume) * gain * Mathf::Clamp01(AudioListener::volume());
-}
-
 }  // namespace engine

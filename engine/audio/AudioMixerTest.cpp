@@ -195,5 +195,18 @@ TEST_F(HeardScene, MutedPausedAndOneShotVoices) {
   EXPECT_EQ(At({0, 0, 0}).first, 0);
 }
 
+TEST_F(HeardScene, AClipPlayedAtAPointIsHeardThereUntilItEnds) {
+  source.Stop();
+  AudioSource::PlayClipAtPoint(std::make_shared<AudioClip>("blast", Level(0.5f, kRate / 2)), {-20, 0, 0}, 0.5f);
+  auto& hearing = world.world().GetSystem<Hearing>();
+  mixer.Submit(hearing.Heard());
+  Mix(mixer, 64);
+  auto out = Mix(mixer, 64);
+  EXPECT_NEAR(out[0], 0.5f * 0.5f / 20, 1e-4f) << "on the left, 3D, logarithmic from 1 m";
+  EXPECT_NEAR(out[1], 0, 1e-6f);
+  world.StepSeconds(0.6f);
+  EXPECT_TRUE(hearing.Heard().voices.empty()) << "its object is gone once the clip ended";
+}
+
 }  // namespace
 }  // namespace engine

@@ -49,15 +49,18 @@ void WriteHeader(std::FILE* f, uint32_t dataBytes) {
   std::fseek(f, 0, SEEK_END);
 }
 
-// SDL's audio subsystem, beside whatever else of SDL runs; its dummy driver
-// when no real one starts.
-bool StartSubsystem() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
-  const std::string why = SDL_GetError();
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
-  Log::Warning("sound: SDL audio did not start (" + why + ")");
-  return false;
+// SDL's audio subsystem (beside whatever else of SDL runs) and its default
+// device; 0 when none opens.
+SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& want, std::string& why) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return 0;
+  }
+  SDL_AudioSpec have{};
+  if (SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) return device;
+  why = SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return 0;
 }
 
 }  // namespace
@@ -91,10 +94,7 @@ bool AudioOutput::Open(const std::string& wavPath) {
     Current().reset(new AudioOutput(Sink::File, std::make_unique<AudioMixer>(kRate), std::move(state)));
     return true;
   }
-  if (!StartSubsystem()) return false;
-  state->subsystem = true;
-  const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
-  SDL_AudioSpec want{}, have{};
+  SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
@@ -102,12 +102,20 @@ bool AudioOutput::Open(const std::string& wavPath) {
   want.callback = Callback;
   auto mixer = std::make_unique<AudioMixer>(kRate);
   want.userdata = mixer.get();
-  state->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  std::string why;
+  state->device = OpenDevice(want, why);
   if (!state->device) {
-    Log::Warning(std::string("sound: no audio device (") + SDL_GetError() + ")");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Headless: SDL's dummy driver plays the part of the device.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    std::string dummyWhy;
+    state->device = OpenDevice(want, dummyWhy);
+  }
+  if (!state->device) {
+    Log::Warning("sound: no audio device (" + why + ")");
     return false;
   }
+  state->subsystem = true;
+  const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
   const Sink sink = driver == "dummy" ? Sink::Dummy : Sink::Device;
   Current().reset(new AudioOutput(sink, std::move(mixer), std::move(state)));
   SDL_PauseAudioDevice(Current()->state_->device, 0);

@@ -51,7 +51,7 @@ MixFrame Hearing::Heard() const {
     v.pitch = s->pitch;
     v.priority = std::clamp(s->priority, 0, 256);
     v.paused = s->paused();
-    if (s->isPlaying() && s->clip && s->clip->data()) {
+    if (s->isPlaying() && s->clip) {  // a clip without samples is a silent voice
       v.id = s->voiceId();
       v.start = s->clipStarts();
       v.pcm = s->clip->data();
@@ -60,7 +60,6 @@ MixFrame Hearing::Heard() const {
       frame.voices.push_back(v);
     }
     for (const AudioSource::OneShot& shot : s->oneShots()) {
-      if (!shot.clip->data()) continue;
       v.id = shot.id;
       v.start = 0;
       v.pcm = shot.clip->data();

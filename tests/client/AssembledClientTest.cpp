@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +28,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/WavDecoder.h"
+#include "engine/core/Time.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
@@ -581,21 +588,52 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   }
 }
 
+// The loudest 50 ms (root mean square of both channels) of a recording
+// between two times; 0 for an empty stretch.
+float LoudestBetween(const engine::PcmData& pcm, float from, float to) {
+  const size_t window = static_cast<size_t>(pcm.sampleRate) / 20;
+  const size_t first = static_cast<size_t>(std::max(0.0f, from) * pcm.sampleRate);
+  const size_t last = std::min(pcm.frames(), static_cast<size_t>(std::max(0.0f, to) * pcm.sampleRate));
+  float loudest = 0;
+  for (size_t at = first; at + window <= last; at += window / 2) {
+    double sum = 0;
+    for (size_t i = at * 2; i < (at + window) * 2; ++i) sum += double(pcm.samples[i]) * pcm.samples[i];
+    loudest = std::max(loudest, static_cast<float>(std::sqrt(sum / double(window * 2)) / 32768));
+  }
+  return loudest;
+}
+
 // The main job's match through the one assembly: a new player quick-plays
 // free-for-all, the arena arrives from the back end's map pack, the team
 // choice puts the character in, the walk stick moves it, the fire button
 // empties rounds out of the pack weapon's clip, and the exit leaves the room.
+// The sound goes to a file, as `--sound-to` sends it: the own shots are heard
+// loud, the bots' shots across the arena after it quieter.
 TEST_F(AssembledClient, PlaysAMatchInTheArenaByTheStickAndTheFireButton) {
   app::StartupOptions options;
   options.backendDb = (dir / "players.sqlite").string();
   options.keyStore = (dir / "keys").string();
   const app::StartupResult started = app::RunStartupChain(world, options);
   ASSERT_TRUE(started.ok);
+  const std::filesystem::path sound = dir / "match.wav";
+  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+  const float recordingFrom = engine::Time::unscaledTime();
   const app::MatchResult match = app::PlayMatch(world, app::MatchOptions{});
+  engine::AudioOutput::Close();
   ASSERT_TRUE(match.ok);
   EXPECT_GT(match.walkedMeters, 2.0f);
   EXPECT_GT(match.roundsFired, 0);
   EXPECT_TRUE(match.leftRoom);
+  std::ifstream in(sound, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::optional<engine::PcmData> heard = engine::DecodeWav(bytes);
+  ASSERT_TRUE(heard);
+  const float fireFrom = match.fireFrom - recordingFrom, fireTo = match.fireTo - recordingFrom;
+  const float firing = LoudestBetween(*heard, fireFrom, fireTo);
+  const float afterwards = LoudestBetween(*heard, fireTo + 0.5f, fireTo + 3);
+  EXPECT_GT(firing, 0.05f) << "the own weapon's shots";
+  EXPECT_LT(afterwards, firing * 0.5f) << "the bots' shots, from far away";
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "no playable WAVE file"));
   EXPECT_TRUE(log.Contains("load map arena from "));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "No weapon model"));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "The player model has no character"));
