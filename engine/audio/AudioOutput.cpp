@@ -122,6 +122,10 @@ bool AudioOutput::Open(const std::string& wavPath) {
   return true;
 }
 
+double AudioOutput::recordedSeconds() const {
+  return static_cast<double>(state_->dataBytes) / (2 * sizeof(int16_t) * mixer_->sampleRate());
+}
+
 void AudioOutput::Advance(float seconds) {
   State& s = *state_;
   if (!s.file || seconds <= 0) return;

@@ -24,6 +24,8 @@ class AudioOutput {
   Sink sink() const { return sink_; }
   // A file's share of those seconds of game frames, mixed and written.
   void Advance(float seconds);
+  // Of sound written to the file so far.
+  double recordedSeconds() const;
 
   ~AudioOutput();
   struct State;

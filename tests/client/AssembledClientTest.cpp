@@ -28,6 +28,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Time.h"
@@ -43,6 +44,7 @@
 #include "game/world/MapScenes.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/BulletHitDrawer.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -639,6 +641,33 @@ TEST_F(AssembledClient, PlaysAMatchInTheArenaByTheStickAndTheFireButton) {
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "The player model has no character"));
 }
 
+// Every shot of a weapon of the scene: when in the recording, how far
+// from the ear, and whether the own character fired it.
+struct ShotLog final : engine::WorldSystem {
+  explicit ShotLog(engine::World& world) : world(world) {}
+  engine::World& world;
+  struct Shot {
+    float at, distance;
+    bool own;
+  };
+  std::vector<Shot> shots;
+  std::vector<engine::Ref<WeaponScript>> hooked;
+  void Update() override {
+    std::erase_if(hooked, [](const engine::Ref<WeaponScript>& w) { return !w; });
+    for (WeaponScript* weapon : world.FindObjectsOfType<WeaponScript>()) {
+      if (std::any_of(hooked.begin(), hooked.end(), [&](const auto& w) { return w.get() == weapon; })) continue;
+      hooked.emplace_back(weapon);
+      weapon->AddShotListener(this, [this, weapon] {
+        const engine::AudioListener* ear = engine::AudioListener::current();
+        const float distance =
+            ear ? engine::Vector3::Distance(ear->transform().position(), weapon->transform().position()) : -1;
+        const engine::AudioOutput* out = engine::AudioOutput::active();
+        shots.push_back({out ? static_cast<float>(out->recordedSeconds()) : 0, distance, weapon->localOwner()});
+      });
+    }
+  }
+};
+
 // The main job's offline battle through the one assembly: bots fill the room,
 // the match runs at the fixed step to its end by time, and the back end
 // stores its report once.
@@ -663,10 +692,32 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.backendDb = options.backendDb;
+  const std::filesystem::path sound = dir / "battle.wav";
+  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+  ShotLog& shots = world.GetSystem<ShotLog>();
   ::testing::internal::CaptureStdout();
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
   const std::string printed = ::testing::internal::GetCapturedStdout();
+  engine::AudioOutput::Close();
   ASSERT_TRUE(result.ok);
+  // Bots' shots from across the arena, with none near the ear at the time, are
+  // heard well below a shot of one's own (about 0.5 by the match test's measure).
+  std::ifstream in(sound, std::ios::binary);
+  const std::optional<engine::PcmData> heard =
+      engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+  ASSERT_TRUE(heard);
+  int farShots = 0;
+  for (const ShotLog::Shot& shot : shots.shots) {
+    const bool alone = std::none_of(shots.shots.begin(), shots.shots.end(), [&](const ShotLog::Shot& other) {
+      return other.distance < 15 && other.at > shot.at - 0.8f && other.at < shot.at + 0.3f;
+    });
+    if (shot.own || shot.distance < 15 || !alone) continue;
+    ++farShots;
+    const float level = LoudestBetween(*heard, shot.at - 0.05f, shot.at + 0.25f);
+    EXPECT_LT(level, 0.2f) << "a shot " << shot.distance << " m away";
+    EXPECT_GT(level, 0.002f) << "a shot " << shot.distance << " m away is heard";
+  }
+  EXPECT_GT(farShots, 0) << shots.shots.size() << " shots";
   EXPECT_FALSE(Vexel::BCS) << "the battle scene is left, so that a next match finds its own";
   // The local result counts the money the back end granted: the match's own and its prize cards'.
   EXPECT_GT(result.prizeMoney, 0) << "a finished match turns prize cards";
