@@ -13,6 +13,8 @@ namespace {
 
 // The shipped files are what the tool makes now: same bytes, each one heard.
 TEST(SoundGen, ShippedSoundsAreTheToolsOwnAndAudible) {
+  const char* assets = std::getenv("VEXEL_ASSETS");
+  ASSERT_TRUE(assets) << "VEXEL_ASSETS names the assets folder";
   const auto made = AllSounds();
   std::set<std::string> names;
   for (const Sound& s : made) {
@@ -20,7 +22,7 @@ TEST(SoundGen, ShippedSoundsAreTheToolsOwnAndAudible) {
     int peak = 0;
     for (int16_t v : s.pcm.samples) peak = std::max(peak, std::abs(int(v)));
     EXPECT_GT(peak, 3000) << s.path;
-    std::ifstream in(std::filesystem::path(std::getenv("VEXEL_ASSETS")) / "packs" / s.path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(assets) / "packs" / s.path, std::ios::binary);
     std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(shipped, engine::EncodeWav(s.pcm)) << s.path << " (run vexel-soundgen)";
   }

@@ -195,6 +195,24 @@ TEST_F(HeardScene, MutedPausedAndOneShotVoices) {
   EXPECT_EQ(At({0, 0, 0}).first, 0);
 }
 
+TEST_F(HeardScene, APausedSourceGoesOnFromItsPlace) {
+  source.clip = std::make_shared<AudioClip>("ramp", Ramp());
+  source.spatialBlend = 0;
+  source.Play();
+  auto& hearing = world.world().GetSystem<Hearing>();
+  mixer.Submit(hearing.Heard());
+  Mix(mixer, 10);
+  source.Pause();
+  mixer.Submit(hearing.Heard());
+  EXPECT_EQ(Mix(mixer, 20)[0], 0);
+  source.UnPause();
+  mixer.Submit(hearing.Heard());
+  EXPECT_FLOAT_EQ(Mix(mixer, 1)[0] * 32768, 11);
+  source.Play();
+  mixer.Submit(hearing.Heard());
+  EXPECT_FLOAT_EQ(Mix(mixer, 1)[0] * 32768, 1) << "played again from the start";
+}
+
 TEST_F(HeardScene, AClipPlayedAtAPointIsHeardThereUntilItEnds) {
   source.Stop();
   AudioSource::PlayClipAtPoint(std::make_shared<AudioClip>("blast", Level(0.5f, kRate / 2)), {-20, 0, 0}, 0.5f);

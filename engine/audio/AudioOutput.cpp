@@ -138,6 +138,7 @@ void AudioOutput::Advance(float seconds) {
   mixer_->Mix(s.mixed.data(), frames);
   for (size_t i = 0; i < s.mixed.size(); ++i) s.written[i] = static_cast<int16_t>(std::lround(s.mixed[i] * 32767));
   const size_t bytes = s.written.size() * sizeof(int16_t);  // little-endian machines only, as the engine is
+  if (s.dataBytes + uint64_t{bytes} > 0xFFFFFFFFu - 36) return;  // a WAV file's size is 32 bits; past that, nothing
   if (std::fwrite(s.written.data(), 1, bytes, s.file) == bytes) s.dataBytes += static_cast<uint32_t>(bytes);
   WriteHeader(s.file, s.dataBytes);
 }

@@ -51,7 +51,9 @@ MixFrame Hearing::Heard() const {
     v.pitch = s->pitch;
     v.priority = std::clamp(s->priority, 0, 256);
     v.paused = s->paused();
-    if (s->isPlaying() && s->clip) {  // a clip without samples is a silent voice
+    // A paused voice stays, so that it goes on from its place; a clip without
+    // samples is a silent voice.
+    if ((s->isPlaying() || s->paused()) && s->clip) {
       v.id = s->voiceId();
       v.start = s->clipStarts();
       v.pcm = s->clip->data();
