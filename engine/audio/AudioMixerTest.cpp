@@ -72,8 +72,10 @@ TEST(AudioMixer, ALoopWrapsWithoutAGapAcrossBlocks) {
   frame.voices[0].loop = true;
   mixer.Submit(frame);
   std::vector<float> heard;
-  for (int block = 0; block < 5; ++block)
-    for (size_t i = 0, n = 70; i < n; ++i) heard.push_back(0), heard.back() = Mix(mixer, 1)[0];
+  for (int block = 0; block < 5; ++block) {  // blocks of 70 frames, so the wraps fall inside them
+    const std::vector<float> out = Mix(mixer, 70);
+    for (size_t i = 0; i < 70; ++i) heard.push_back(out[2 * i]);
+  }
   for (size_t i = 0; i < heard.size(); ++i) ASSERT_FLOAT_EQ(heard[i] * 32768, float(i % 100 + 1)) << i;
 
   frame.voices[0].loop = false;
