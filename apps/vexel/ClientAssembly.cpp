@@ -1,12 +1,14 @@
 #include "apps/vexel/ClientAssembly.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/assets/Record.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/input/InputSystem.h"
+#include "game/app/MusicManagerScript.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefab.h"
 #include "game/backend/AssetPackList.h"
@@ -210,6 +212,10 @@ void BuildFirstScene() {
   profile.gameTypeConfig = ShippedGameTypes();
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade slot; the catalogue has no mines
+  // The music: pack Assets4's tracks, the menu's first, then the battles'.
+  auto& music = engine::SceneObject::Create("Music").AddComponent<MusicManagerScript>();
+  for (int track = 0; track < 4; ++track)
+    music.musicClips.emplace_back("Assets/Music/Track" + std::to_string(track) + ".wav", "music" + std::to_string(track));
   // The chat object; the profile's chat mode picks its backend.
   engine::SceneObject::Create("Chat").AddComponent<chat::NullChatManager>();
   // The online manager the play cards call, with its matchmaking popup.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/BoxCollider.h"
@@ -153,7 +154,9 @@ MatchResult PlayMatch(engine::World& world, const MatchOptions& options) {
   const engine::Vector3 walked = me.transform().position();
   WeaponScript* weapon = me.currentWeapon();
   const int before = weapon ? weapon->clips : -1;  // rounds in the clip (`bullets` is the reserve)
+  result.fireFrom = engine::Time::unscaledTime();
   if (!HoldFireButton(world, bcs, 1.0)) std::printf("vexel: the battle UI has no fire button to hold\n");
+  result.fireTo = engine::Time::unscaledTime();
   const int after = weapon ? weapon->clips : -1;
   result.walkedMeters = (walked - walkedFrom).magnitude();
   result.roundsFired = before - after;

@@ -28,6 +28,7 @@ struct MatchResult {
   bool ok = false;          // every step came (a skipped match is ok)
   float walkedMeters = 0;   // by the walk stick
   int roundsFired = 0;      // out of the clip while the fire button was held
+  float fireFrom = 0, fireTo = 0;  // real time since start-up of the hold (a recording's clock)
   bool leftRoom = false;
 };
 

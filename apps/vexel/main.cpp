@@ -19,6 +19,7 @@
 #include "apps/vexel/SteppedFrames.h"
 #include "apps/vexel/Tour.h"
 #include "engine/assets/AssetFolder.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   bool tour = false;
   std::string onlineResult;
   bool shots = true;
+  std::string soundTo;  // empty: the audio device
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
@@ -150,6 +152,8 @@ int main(int argc, char** argv) {
       tour = true;
     } else if (arg == "--no-shots") {
       shots = false;
+    } else if (arg == "--sound-to" && i + 1 < argc) {
+      soundTo = argv[++i];
     } else if (arg == "--no-battle") {
       battle.play = false;
     } else if (arg == "--backend" && i + 1 < argc) {
@@ -169,7 +173,7 @@ int main(int argc, char** argv) {
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
                    "             [--frames-per-second F] [--online N] [--idle] [--tour] [--no-shots]\n"
-                   "             [--no-match | --name-server HOST:PORT] [--browser NET]\n"
+                   "             [--no-match | --name-server HOST:PORT] [--browser NET] [--sound-to FILE.wav]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s; NAME: a built-in map of the mode;\n"
                    "  without --name-server a room server runs in-process for the match;\n"
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
 
   engine::World world;
   world.MakeCurrent();
+  engine::AudioOutput::Open(soundTo);
   vexel::app::AssembleClient();
   vexel::app::RegisterBuiltInResources(world);
   vexel::app::BuildFirstScene();

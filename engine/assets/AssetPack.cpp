@@ -9,6 +9,7 @@
 
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/WavDecoder.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/render/Material.h"
@@ -24,37 +25,16 @@ std::string_view Extension(std::string_view path) {
   return last.substr(file.size());
 }
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
-// The clip's length from a RIFF/WAVE file: the data chunk's size over the
-// byte rate of its format chunk.
+// A RIFF/WAVE file's samples, decoded (and bounded) as outside input.
 std::shared_ptr<Object> LoadWav(const AssetPack&, const std::string& path, std::vector<uint8_t> b) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-    Log::Error("Sound \"" + path + "\" is no WAVE file");
-    return nullptr;
-  }
-  uint32_t byteRate = 0;
-  uint64_t dataBytes = 0;
-  bool haveData = false;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    const uint32_t size = Le32(b.data() + at + 4);
-    const size_t body = at + 8;
-    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && body + 16 <= b.size()) {
-      byteRate = Le32(b.data() + body + 8);
-    } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-      dataBytes = std::min<uint64_t>(size, b.size() - body);  // a cut file plays what it has
-      haveData = true;
-    }
-    const uint64_t next = static_cast<uint64_t>(body) + size + (size & 1u);
-    if (next > b.size()) break;
-    at = static_cast<size_t>(next);
-  }
-  if (!haveData || byteRate == 0) {
-    Log::Error("Sound \"" + path + "\" has no format or no data");
+  std::string why;
+  std::optional<PcmData> pcm = DecodeWav(b, &why);
+  if (!pcm) {
+    Log::Error("Sound \"" + path + "\" is no playable WAVE file: " + why);
     return nullptr;
   }
   return std::make_shared<AudioClip>(std::string(AssetPack::BareName(path)),
-                                     static_cast<float>(static_cast<double>(dataBytes) / byteRate));
+                                     std::make_shared<const PcmData>(std::move(*pcm)));
 }
 
 std::shared_ptr<Object> LoadPng(const AssetPack&, const std::string& path, std::vector<uint8_t> bytes) {

@@ -1,13 +1,16 @@
 #pragma once
-// A sound clip as data: a name, a length and the state of its sample data.
-// Nothing is played out loud here. A clip that does not preload its data (or
+// A sound clip: a name, a length, its samples (none for a clip made by length
+// alone, which plays as silence) and the state of its sample data. A clip that does not preload its data (or
 // streams) is loaded on request; one loading in the background stays "Loading"
 // until whoever supplies its data marks it loaded.
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
 
 namespace engine {
+
+struct PcmData;
 
 enum class AudioClipLoadType { DecompressOnLoad, CompressedInMemory, Streaming };
 enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
@@ -15,7 +18,12 @@ enum class AudioDataLoadState { Unloaded, Loading, Loaded, Failed };
 class AudioClip final : public Object {
  public:
   AudioClip(std::string name, float length) : length_(length) { set_name(std::move(name)); }
+  // Of decoded samples; the length is theirs.
+  AudioClip(std::string name, std::shared_ptr<const PcmData> samples);
   float length() const { return length_; }
+  const std::shared_ptr<const PcmData>& data() const { return data_; }
+  int channels() const;
+  int frequency() const;
 
   AudioClipLoadType loadType = AudioClipLoadType::DecompressOnLoad;
   bool preloadAudioData = true;
@@ -35,6 +43,7 @@ class AudioClip final : public Object {
 
  private:
   float length_;
+  std::shared_ptr<const PcmData> data_;
   AudioDataLoadState state_ = AudioDataLoadState::Unloaded;
   int loadRequests_ = 0;
 };

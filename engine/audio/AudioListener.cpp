@@ -3,20 +3,12 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Hearing.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 
 namespace engine {
-
-namespace {
-struct Hearing final : WorldSystem {
-  explicit Hearing(World&) {}
-  std::vector<AudioListener*> listeners;
-  float volume = 1;
-  bool pause = false;
-};
-}  // namespace
 
 float AudioListener::volume() { return World::Get().GetSystem<Hearing>().volume; }
 void AudioListener::set_volume(float v) { World::Get().GetSystem<Hearing>().volume = v; }
@@ -61,14 +53,6 @@ float Attenuation(const AudioSource& s, float distance) {
   }
   float blend = Mathf::Clamp01(s.spatialBlend);
   return 1 + (rolled - 1) * blend;
-}
-
-float HeardVolume(const AudioSource& s) {
-  if (!s.isPlaying() || s.mute || AudioListener::pause() || !s.isActiveAndEnabled()) return 0;
-  AudioListener* ear = AudioListener::current();
-  float distance = ear ? Vector3::Distance(ear->transform().position(), s.transform().position()) : 0;
-  float gain = ear || s.spatialBlend <= 0 ? Attenuation(s, distance) : 0;
-  return Mathf::Clamp01(s.volume) * gain * Mathf::Clamp01(AudioListener::volume());
 }
 
 }  // namespace engine

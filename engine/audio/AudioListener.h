@@ -36,7 +36,5 @@ class AudioListener final : public Behaviour {
 // The share of a source's volume left at `distance` by its roll-off (1 for a
 // 2D source), before its own volume.
 float Attenuation(const AudioSource& source, float distance);
-// What the listener hears of a source now: 0 when it is silent, muted or paused.
-float HeardVolume(const AudioSource& source);
 
 }  // namespace engine

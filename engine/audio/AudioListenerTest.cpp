@@ -3,10 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Hearing.h"
 #include "engine/core/Testing.h"
 
 namespace engine {
 namespace {
+
+// What the listener hears of the source now, as the mixer is handed it: 0
+// when it is silent, muted or paused.
+float HeardVolume(const AudioSource& source) {
+  const MixFrame frame = World::Get().GetSystem<Hearing>().Heard();
+  for (const MixVoice& v : frame.voices)
+    if (v.id == source.voiceId()) return frame.paused || v.paused ? 0 : std::max(v.left, v.right) * frame.volume;
+  return 0;
+}
 
 struct AudioScene : ::testing::Test {
   testing::World world;

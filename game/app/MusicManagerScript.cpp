@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/app/Vexel.h"
 
 namespace vexel {
+
+ENGINE_MESSAGES_TABLE(MusicManagerScript, ChangeMusic)
 
 void MusicManagerScript::Awake() {
   Vexel::Register(Vexel::MM, this);

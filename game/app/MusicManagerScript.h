@@ -32,6 +32,9 @@ class MusicManagerScript : public engine::Behaviour {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  ENGINE_MESSAGES(MusicManagerScript)  // the battle asks for its track by name
 };
 
 }  // namespace vexel

@@ -34,7 +34,8 @@ class Music : public ::testing::Test {
 
 TEST_F(Music, FadesTheOldTrackOutAndTheNewOneIn) {
   EXPECT_EQ(Vexel::MM.get(), mm);
-  mm->ChangeMusic(0);
+  mm->gameObject().SendMessage("ChangeMusic", engine::Value(0));  // as the battle asks
+  EXPECT_EQ(mm->musicToChange, 0);
   world.StepSeconds(2.2);
   EXPECT_EQ(mm->_aus->clip, tracks[0]);
   EXPECT_TRUE(mm->_aus->isPlaying());

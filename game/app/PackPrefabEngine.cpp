@@ -688,6 +688,7 @@ void RegisterAnimation() {
     f("maxDistance", s.maxDistance);
     f("loop", s.loop);
     f("mute", s.mute);
+    f("priority", s.priority);
     f("playOnAwake", s.playOnAwake);
     f("rolloffMode", s.rolloffMode);
   });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -42,6 +43,7 @@ void FPSCamera::Init(PlayerScript& owner) {
   camera.farClipPlane = 15;
   camera.clearFlags = engine::CameraClearFlags::Depth;  // drawn over the output camera
   playerView = &camera;
+  o.AddComponent<engine::AudioListener>();  // the own character's ears, at its eyes
   JoinStack();
 }
 

@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +28,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/WavDecoder.h"
+#include "engine/core/Time.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
@@ -36,6 +44,7 @@
 #include "game/world/MapScenes.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/BulletHitDrawer.h"
+#include "game/combat/WeaponScript.h"
 #include "game/data/FastInventar.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
@@ -581,25 +590,83 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
   }
 }
 
+// The loudest 50 ms (root mean square of both channels) of a recording
+// between two times; 0 for an empty stretch.
+float LoudestBetween(const engine::PcmData& pcm, float from, float to) {
+  const size_t window = static_cast<size_t>(pcm.sampleRate) / 20;
+  const size_t first = static_cast<size_t>(std::max(0.0f, from) * pcm.sampleRate);
+  const size_t last = std::min(pcm.frames(), static_cast<size_t>(std::max(0.0f, to) * pcm.sampleRate));
+  float loudest = 0;
+  for (size_t at = first; at + window <= last; at += window / 2) {
+    double sum = 0;
+    for (size_t i = at * 2; i < (at + window) * 2; ++i) sum += double(pcm.samples[i]) * pcm.samples[i];
+    loudest = std::max(loudest, static_cast<float>(std::sqrt(sum / double(window * 2)) / 32768));
+  }
+  return loudest;
+}
+
 // The main job's match through the one assembly: a new player quick-plays
 // free-for-all, the arena arrives from the back end's map pack, the team
 // choice puts the character in, the walk stick moves it, the fire button
 // empties rounds out of the pack weapon's clip, and the exit leaves the room.
+// The sound goes to a file, as `--sound-to` sends it: the own shots are heard
+// loud, the bots' shots across the arena after it quieter.
 TEST_F(AssembledClient, PlaysAMatchInTheArenaByTheStickAndTheFireButton) {
   app::StartupOptions options;
   options.backendDb = (dir / "players.sqlite").string();
   options.keyStore = (dir / "keys").string();
   const app::StartupResult started = app::RunStartupChain(world, options);
   ASSERT_TRUE(started.ok);
+  const std::filesystem::path sound = dir / "match.wav";
+  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+  const float recordingFrom = engine::Time::unscaledTime();
   const app::MatchResult match = app::PlayMatch(world, app::MatchOptions{});
+  engine::AudioOutput::Close();
   ASSERT_TRUE(match.ok);
   EXPECT_GT(match.walkedMeters, 2.0f);
   EXPECT_GT(match.roundsFired, 0);
   EXPECT_TRUE(match.leftRoom);
+  std::ifstream in(sound, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::optional<engine::PcmData> heard = engine::DecodeWav(bytes);
+  ASSERT_TRUE(heard);
+  const float fireFrom = match.fireFrom - recordingFrom, fireTo = match.fireTo - recordingFrom;
+  const float firing = LoudestBetween(*heard, fireFrom, fireTo);
+  const float afterwards = LoudestBetween(*heard, fireTo + 0.5f, fireTo + 3);
+  EXPECT_GT(firing, 0.05f) << "the own weapon's shots";
+  EXPECT_LT(afterwards, firing * 0.5f) << "the bots' shots, from far away";
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "no playable WAVE file"));
   EXPECT_TRUE(log.Contains("load map arena from "));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "No weapon model"));
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "The player model has no character"));
 }
+
+// Every shot of a weapon of the scene: when in the recording, how far
+// from the ear, and whether the own character fired it.
+struct ShotLog final : engine::WorldSystem {
+  explicit ShotLog(engine::World& world) : world(world) {}
+  engine::World& world;
+  struct Shot {
+    float at, distance;
+    bool own;
+  };
+  std::vector<Shot> shots;
+  std::vector<engine::Ref<WeaponScript>> hooked;
+  void Update() override {
+    std::erase_if(hooked, [](const engine::Ref<WeaponScript>& w) { return !w; });
+    for (WeaponScript* weapon : world.FindObjectsOfType<WeaponScript>()) {
+      if (std::any_of(hooked.begin(), hooked.end(), [&](const auto& w) { return w.get() == weapon; })) continue;
+      hooked.emplace_back(weapon);
+      weapon->AddShotListener(this, [this, weapon] {
+        const engine::AudioListener* ear = engine::AudioListener::current();
+        const float distance =
+            ear ? engine::Vector3::Distance(ear->transform().position(), weapon->transform().position()) : -1;
+        const engine::AudioOutput* out = engine::AudioOutput::active();
+        shots.push_back({out ? static_cast<float>(out->recordedSeconds()) : 0, distance, weapon->localOwner()});
+      });
+    }
+  }
+};
 
 // The main job's offline battle through the one assembly: bots fill the room,
 // the match runs at the fixed step to its end by time, and the back end
@@ -625,10 +692,32 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.backendDb = options.backendDb;
+  const std::filesystem::path sound = dir / "battle.wav";
+  ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
+  ShotLog& shots = world.GetSystem<ShotLog>();
   ::testing::internal::CaptureStdout();
   const app::BattleResult result = app::PlayOfflineBattle(world, battle);
   const std::string printed = ::testing::internal::GetCapturedStdout();
+  engine::AudioOutput::Close();
   ASSERT_TRUE(result.ok);
+  // Bots' shots from across the arena, with none near the ear at the time, are
+  // heard well below a shot of one's own (about 0.5 by the match test's measure).
+  std::ifstream in(sound, std::ios::binary);
+  const std::optional<engine::PcmData> heard =
+      engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+  ASSERT_TRUE(heard);
+  int farShots = 0;
+  for (const ShotLog::Shot& shot : shots.shots) {
+    const bool alone = std::none_of(shots.shots.begin(), shots.shots.end(), [&](const ShotLog::Shot& other) {
+      return other.distance < 15 && other.at > shot.at - 0.8f && other.at < shot.at + 0.3f;
+    });
+    if (shot.own || shot.distance < 15 || !alone) continue;
+    ++farShots;
+    const float level = LoudestBetween(*heard, shot.at - 0.05f, shot.at + 0.25f);
+    EXPECT_LT(level, 0.2f) << "a shot " << shot.distance << " m away";
+    EXPECT_GT(level, 0.002f) << "a shot " << shot.distance << " m away is heard";
+  }
+  EXPECT_GT(farShots, 0) << shots.shots.size() << " shots";
   EXPECT_FALSE(Vexel::BCS) << "the battle scene is left, so that a next match finds its own";
   // The local result counts the money the back end granted: the match's own and its prize cards'.
   EXPECT_GT(result.prizeMoney, 0) << "a finished match turns prize cards";

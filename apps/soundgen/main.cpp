@@ -1,0 +1,24 @@
+// Writes the game's synthesised sounds into the asset packs:
+//   vexel-soundgen [PACKS_FOLDER]
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "apps/soundgen/SoundGen.h"
+
+int main(int argc, char** argv) {
+  const std::filesystem::path packs = argc > 1 ? argv[1] : VEXEL_PACKS_DIR;
+  for (const auto& sound : vexel::soundgen::AllSounds()) {
+    const std::filesystem::path file = packs / sound.path;
+    std::filesystem::create_directories(file.parent_path());
+    const std::vector<uint8_t> bytes = engine::EncodeWav(sound.pcm);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "soundgen: cannot write %s\n", file.c_str());
+      return 1;
+    }
+  }
+  std::printf("soundgen: wrote %zu sounds under %s\n", vexel::soundgen::AllSounds().size(), packs.c_str());
+  return 0;
+}
