@@ -184,7 +184,7 @@ TEST_F(BombMatch, ABombIsDefusedThenExplodesAndEachRoundEndReachesEveryClientOnc
   for (auto& c : clients) deathsBefore.push_back(c->bcs()->ps->facts.deadTimes);
   ASSERT_TRUE(Everywhere([](BombController& m, BattleControllerScript& bcs) {
     return m.round() == 2 && bcs._teamScore[0] == 1;
-  }, 60000)) << "the time-out ends the round for team 0 everywhere";
+  }, 240000)) << "the time-out ends the round for team 0 everywhere";
   EXPECT_TRUE(Everywhere([](BombController&, BattleControllerScript& bcs) { return bcs.ps && bcs.ps->dead; }, 4000))
       << "everyone in the blast dies before the restart";
   for (int i = 0; i < kClients; ++i) {

@@ -22,14 +22,19 @@ int32_t RoundGameType::SecondsLeft() {
 void RoundGameType::InternalUpdate() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || bcs->gameType == GameType::gungame) return;
-  // Each mark is told once a round: the room's clock can set the time left back over it.
+  // Each mark is told once a round, when the time left comes down to it or past
+  // it: the room's clock can set the time left back over a mark or beyond one.
   if (bcs->process() != GameProcess::game) _marksTold = 0;
   const int32_t t = SecondsLeft();
   if (t == _roundTimeProcessed) return;
-  const int mark = t == 60 ? 1 : t == 30 ? 2 : 0;
-  if (mark != 0 && (_marksTold & mark) == 0) {
-    _marksTold |= mark;
-    const bool minute = t == 60;
+  int crossed = 0;  // the lowest mark reached this frame: 60 or 30
+  for (const int32_t m : {60, 30})
+    if (_roundTimeProcessed >= m && t <= m && (_marksTold & (m == 60 ? 1 : 2)) == 0) {
+      _marksTold |= m == 60 ? 1 : 2;
+      crossed = m;
+    }
+  if (crossed != 0) {
+    const bool minute = crossed == 60;
     if (hud != nullptr)
       hud->ShowMessage(Localize::T(minute ? "ui_oneminforend" : "ui_secforend"),
                        minute ? engine::Color(1, 1, 1, 1) : engine::Color(1, 0, 0, 1),

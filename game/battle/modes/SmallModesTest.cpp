@@ -172,8 +172,8 @@ TEST_F(SmallModes, BunnyHopExitWinsTimeOutDrawsRangeSpendsNothing) {
   EXPECT_EQ(c.bcs->process(), GameProcess::game);
 }
 
-// The room's clock may set the time left back over a mark (a late start stamp):
-// each mark is still told once a round, and again in the next round.
+// The room's clock may set the time left back over a mark or past one (a late
+// start stamp): each mark is still told once a round, and again in the next round.
 TEST_F(SmallModes, TheMinuteAndThirtySecondsLeftAreToldOnceARound) {
   auto& mode = c.Mode<ShooterController>(GameType::shooter);
   c.bcs->time_Text = {4.5f, 2.5f};
@@ -182,7 +182,8 @@ TEST_F(SmallModes, TheMinuteAndThirtySecondsLeftAreToldOnceARound) {
     c.bcs->gameEndTime() = static_cast<int32_t>(std::ceil(engine::Time::realtimeSinceStartupAsDouble())) + seconds;
     mode.BattleUpdate();
   };
-  for (int seconds : {61, 60, 59, 62, 61, 60, 31, 30, 29, 33, 30}) left(seconds);
+  // Down to a minute, set back over it and down again; past thirty seconds at once, back and down.
+  for (int seconds : {61, 60, 59, 62, 61, 60, 32, 28, 33, 30}) left(seconds);
   const engine::Color white(1, 1, 1, 1), red(1, 0, 0, 1);
   EXPECT_EQ(c.hud.Count(4.5f, white), 1);
   EXPECT_EQ(c.hud.Count(2.5f, red), 1);
