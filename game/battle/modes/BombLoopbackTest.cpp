@@ -191,6 +191,7 @@ TEST_F(BombMatch, ABombIsDefusedThenExplodesAndEachRoundEndReachesEveryClientOnc
     ASSERT_EQ(ends.size(), 2u) << i;
     EXPECT_EQ(ends[1].winner, 0) << i;
   }
+  EXPECT_EQ(ImpossibleRefused(), std::vector<std::string>{}) << "an honest match";
 }
 
 }  // namespace

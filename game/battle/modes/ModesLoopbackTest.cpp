@@ -107,6 +107,7 @@ TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOn
   EXPECT_TRUE(log.Contains("Time is out. End game"));
   // The lobby no longer lists the decided room.
   EXPECT_FALSE(clients[0]->room()->IsVisible());
+  EXPECT_EQ(ImpossibleRefused(), std::vector<std::string>{}) << "an honest match";
 }
 
 TEST_F(FourClients, CaptureTheFlagTakesCarriesAndScoresOnceEverywhere) {
@@ -200,6 +201,7 @@ TEST_F(FourClients, CaptureTheFlagTakesCarriesAndScoresOnceEverywhere) {
     EXPECT_EQ(clients[i]->bcs()->_teamScore[1], 1) << i;
     EXPECT_EQ(clients[i]->bcs()->_teamScore[0], 0) << i;
   }
+  EXPECT_EQ(ImpossibleRefused(), std::vector<std::string>{}) << "an honest match";
 }
 
 }  // namespace

@@ -70,6 +70,22 @@ class ModesLoopback : public ::testing::Test {
     return true;
   }
 
+  // The log lines of battle messages refused because they cannot have
+  // happened (a kill, a hit, a move, a flag change or a round end): none in
+  // an honest match.
+  std::vector<std::string> ImpossibleRefused() const {
+    static const char* const kLines[] = {
+        "a killer whose hits brought the victim down", "beyond the weapon's reach", "out of sight of the shooter",
+        "a respawn of a living character", "Refused state of view", "with the player at the flag or base",
+        "with the capturer at his base", "Refused room property \"@rnd\"", "Refused room property \"@rndw\"",
+        "Refused room property \"@endt\"", "Refused room property \"!sqn\"",
+        "Refused room property \"endRoundTime\"", "Refused room property \"!t\"", "Refused room property \"!et\""};
+    std::vector<std::string> found;
+    for (const char* line : kLines)
+      if (log.Contains(line)) found.emplace_back(line);
+    return found;
+  }
+
  private:
   int count_, firstId_;
   std::string map_;
