@@ -94,13 +94,18 @@ std::string PlayerScript::ShotImpossible(PlayerScript& victim, int weaponId, dou
 // ------------------------------------------------------------------ places
 
 bool PlayerScript::WasNear(const Vector3& point, float reach) {
+  // Across the ground as the player runs; up and down as things fall (a
+  // dropped flag lands at different times on different clients).
   const float allowed = reach + kBodySlack + TopSpeed() * kLagSeconds;
-  if (Vector3::Distance(transform().position(), point) <= allowed) return true;
-  if (viewType != 0 && Vector3::Distance(correctPlayerPos, point) <= allowed) return true;
+  const auto near = [&](const Vector3& at) {
+    const Vector3 d = at - point;
+    return Planar(d) <= allowed && std::fabs(d.y) <= allowed + kVerticalSpeed * kLagSeconds;
+  };
+  if (near(transform().position()) || (viewType != 0 && near(correctPlayerPos))) return true;
   // The last two seconds of records.
   const int newest = lagBufferCnt - 1, oldest = std::max({0, lagBufferCnt - kLagBufferSize, lagBufferCnt - 8});
   for (int k = newest; k >= oldest; --k)
-    if (Vector3::Distance(lagBuffer[static_cast<size_t>(k & kLagBufferMask)].pos, point) <= allowed) return true;
+    if (near(lagBuffer[static_cast<size_t>(k & kLagBufferMask)].pos)) return true;
   return false;
 }
 
