@@ -287,9 +287,16 @@ void PlayerScript::AddDamageRpcs(RpcMethodTable& t) {
   t.push_back(Checked(VEXEL_RPC(PlayerScript, _ApplyDamage0, mem,
                                 {DrivenOrOwnReport(), WeaponOrCode(), Damage(), CompactPos(), CompactPos()}),
                       ShotFromWhereSeen(named, second)));
+  // The held weapon's form: with nothing in hand it would deal the own-report-only source.
+  const auto inHand = [check = ShotFromWhereSeen(senders, held)](
+                          engine::Component& self, const ValueArray& a, const PhotonMessageInfo& info) -> std::string {
+    const PlayerScript* s = SenderCharacter(info);
+    if (s != nullptr && s != &self && s->heldWeaponId() < 0) return "a hit with no weapon in hand";
+    return check(self, a, info);
+  };
   t.push_back(Checked(VEXEL_RPC(PlayerScript, _ApplyDamage, MemberWithCharacter(),
                                 {Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}),
-                      ShotFromWhereSeen(senders, held)));
+                      inHand));
   t.push_back(Checked(VEXEL_RPC(PlayerScript, _ApplyDamage2, MemberWithCharacter(),
                                 {DealtBySender(), Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}),
                       ShotFromWhereSeen(senders, first)));

@@ -15,6 +15,7 @@
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/CaptureTheFlagController.h"
 #include "game/battle/modes/FlagScript.h"
+#include "game/battle/modes/testing/BombLoopback.h"
 #include "game/battle/modes/testing/ModesLoopback.h"
 #include "game/battle/modes/testing/RecordingHud.h"
 #include "game/data/BombConfigObj.h"
@@ -165,15 +166,6 @@ void Scene(engine::Scene&) {
   }
 }
 
-// The bomb mode with a plain model in place of the catalogue's bomb weapon.
-class PlainBombController : public BombController {
- protected:
-  engine::SceneObject* InstantiateBombModel() override {
-    auto& bomb = engine::SceneObject::Create("bomb");
-    engine::SceneObject::Create("body", &bomb.transform()).AddComponent<engine::BoxCollider>().set_size({0.4f, 0.3f, 0.4f});
-    return &bomb;
-  }
-};
 
 void Forgeries::Begin(Arena arena) {
   for (auto& c : clients) {
@@ -230,32 +222,7 @@ void Forgeries::BeginBomb() {
   row.gametype = GameType::bomb;
   row.gameMaxTime = 60;
   row.config = config;
-  for (auto& c : clients) {
-    c->MakeCurrent();
-    Vexel::GPS->playerConfig.FreezeTime = 1;
-    Vexel::GPS->matchmakeConfig.waitLobbyTime = 10;
-    BattleControllerScript::links().createModeController = [](engine::SceneObject& host, GameType, int32_t) {
-      return &host.AddComponent<PlainBombController>();
-    };
-    Vexel::GPS->gameTypeConfig = {row};
-    c->manager->Connect();
-  }
-  ASSERT_TRUE(PumpUntil([&] {
-    for (auto& c : clients)
-      if (c->manager->currentProcess() != nullptr) return false;
-    return true;
-  }));
-  clients[kMaster]->MakeCurrent();
-  clients[kMaster]->manager->createRoom("", static_cast<int32_t>(GameType::bomb), 0, online::SubGameType::auto_);
-  ASSERT_TRUE(PumpUntil([&] { return clients[kMaster]->bcs() && clients[kMaster]->bcs()->hasBegun(); }));
-  clients[kMaster]->MakeCurrent();
-  const std::string roomName = DizuvoNetwork::room()->Name();
-  for (int i = 1; i < kClients; ++i) {
-    BattleTestClient* c = clients[static_cast<size_t>(i)].get();
-    c->MakeCurrent();
-    c->manager->joinRoom(roomName);
-    ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); })) << i;
-  }
+  ASSERT_NO_FATAL_FAILURE(testing::BeginBombMatch(*this, clients, row, 1, 10));
   for (int i = 0; i < kClients; ++i) dynamic_cast<BombController&>(*Bcs(i).gameTypeController_).hud = &huds[size_t(i)];
   // 1.5 s into the first round, after the warm-up and the freeze.
   ASSERT_TRUE(PumpUntil([&] {
@@ -335,6 +302,13 @@ const Forgery kForgeries[] = {
                  Short(PlayerScript::encodePosXZ(BattleTestClient::kSpawn)), Short(100)});
      },
      "RPC _ApplyDamage2"},
+    {"CompactHitOfTheHeldWeaponFromBehindAWall", Arena::shooter, [](Forgeries& t) { t.MoveForger(kBehindWall); },
+     [](Forgeries& t) {
+       t.SendOn(t.VictimId(), "_ApplyDamage",
+                {Short(30), Short(PlayerScript::encodePosXZ(kBehindWall)),
+                 Short(PlayerScript::encodePosXZ(BattleTestClient::kSpawn)), Short(100)});
+     },
+     "RPC _ApplyDamage from"},
     {"TeleportInOneFrame", Arena::shooter, nullptr,
      [](Forgeries& t) {
        PlayerScript& me = t.Own(kForger);

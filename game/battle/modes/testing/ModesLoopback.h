@@ -22,6 +22,10 @@
 namespace vexel::testing {
 
 class ModesLoopback : public ::testing::Test {
+ public:
+  // PumpUntil, for the shared set-up helpers.
+  bool Pump(const std::function<bool()>& done) { return PumpUntil(done); }
+
  protected:
   // `clients` clients with the players ids from `firstId`, in a room of `map`.
   ModesLoopback(int clients, int firstId, const std::string& map, const std::string& backendName)
