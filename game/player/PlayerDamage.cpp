@@ -179,10 +179,8 @@ ArgRule DeltaArg() {
   });
 }
 // The compact forms name no attacker: the sender's own character is it.
-// The killer of an announced death: one the sender drives, or, from the
-// victim's own client, itself, no one, or a pawn of the room.
 PlayerScript* VictimOf(const MessageContext& c) {
-  PhotonView* view = PhotonView::Find(c.viewId);
+  PhotonView* view = c.peer.GetPhotonView(c.viewId);
   return view != nullptr ? view->gameObject().GetComponent<PlayerScript>() : nullptr;
 }
 // The killer of an announced death. From the client that drives it: one

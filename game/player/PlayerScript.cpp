@@ -659,7 +659,8 @@ void PlayerScript::ReceiveRespawn(const Vector3& respawnPos, float respawnRotY, 
 
 void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   lagBufferCnt = 0;
-  ForgetLifeDamage();
+  // A new life; the echo of one already applied keeps what came since.
+  if (dead) ForgetLifeDamage();
   AnchorStream(respawnPos);
   _spawnedOnce = true;
   if (const PlayerPtr o = owner(); o && o->IsLocal) {
