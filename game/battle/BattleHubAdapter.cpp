@@ -48,6 +48,12 @@ class BattleHubAdapter : public BattleHubHost {
   void ChangeFlagState(int32_t team, int32_t state, int32_t playerId) override {
     if (bcs_.gameTypeController_ != nullptr) bcs_.gameTypeController_->ChangeFlagState(team, state, playerId);
   }
+  bool FlagChangeInReach(int32_t team, int32_t state, int32_t playerId) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->FlagChangeInReach(team, state, playerId);
+  }
+  bool AtOwnFlagBase(int32_t playerId) const override {
+    return bcs_.gameTypeController_ != nullptr && bcs_.gameTypeController_->AtOwnFlagBase(playerId);
+  }
   // The map holder keeps the monster spawn points' death times too.
   std::vector<float>& monsterLastDieTime() override {
     return Vexel::WHS ? Vexel::WHS->monsterLastDieTime : monsterLastDieTime_;

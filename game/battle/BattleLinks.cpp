@@ -58,20 +58,9 @@ void RegisterBattleKeys() {
   PeerMessages::RegisterProperty(player, Value("sig"), own, ArgRule::Text(4096).Nullable());
   // The clock and the map are the master's; a joiner gets them with the join answer.
   // A start stamp far from the server clock would move everybody's match.
-  // The bomb modes' round end moves the clock too, in the change that wins
-  // the hub's compare-and-set: it carries "@rnd" and the next "!sqn".
-  const SenderRule roundEnd("the writer of a round end", [](const MessageContext& ctx) {
-    if (!SenderRule::Member().Admits(ctx) || ctx.changes == nullptr || !ctx.changes->Contains(Value("@rnd")))
-      return false;
-    const Value* next = ctx.changes->Find(Value("!sqn"));
-    const Room* current = DizuvoNetwork::room();
-    const Value* old = current ? current->CustomProperties().Find(Value("!sqn")) : nullptr;
-    const int32_t* n = next ? next->TryGet<int32_t>() : nullptr;
-    const int32_t* o = old ? old->TryGet<int32_t>() : nullptr;
-    return n != nullptr && *n == (o != nullptr ? *o + 1 : 0);
-  });
+  // The bomb modes' round end, which moves the clock too, is the master's as well.
   PeerMessages::RegisterProperty(
-      room, Value("!t"), SenderRule::Master() || SenderRule::Service() || roundEnd,
+      room, Value("!t"), SenderRule::Master() || SenderRule::Service(),
       ArgRule::Int().And("within 15 s of the server clock", [](const Value& v, const MessageContext&) {
         const int32_t* stamp = v.TryGet<int32_t>();
         const int32_t now = DizuvoNetwork::ServerTimestamp();
@@ -79,7 +68,7 @@ void RegisterBattleKeys() {
         const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(*stamp));
         return diff >= -15000 && diff <= 15000;
       }));
-  PeerMessages::RegisterProperty(room, Value("!et"), SenderRule::Master() || SenderRule::Service() || roundEnd,
+  PeerMessages::RegisterProperty(room, Value("!et"), SenderRule::Master() || SenderRule::Service(),
                                  ArgRule::Int(0, 24 * 3600 * 1000));
   // The warm-up's end: set once, from 0.0, by a present member, to a time the
   // warm-up can reach; the join answer carries it as it stands.

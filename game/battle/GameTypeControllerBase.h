@@ -202,6 +202,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   // flags by team, domination points by id. None outside their modes.
   virtual bool HasFlag(int32_t /*team*/) const { return false; }
   virtual void ChangeFlagState(int32_t /*team*/, int32_t /*state*/, int32_t /*playerId*/) {}
+  virtual bool FlagChangeInReach(int32_t /*team*/, int32_t /*state*/, int32_t /*playerId*/) const { return false; }
+  virtual bool AtOwnFlagBase(int32_t /*playerId*/) const { return false; }
   virtual bool HasDominatingPoint(int32_t /*pointId*/) const { return false; }
   virtual bool InsideDominatingPoint(int32_t /*actor*/, int32_t /*pointId*/) const { return false; }
   virtual void ChangeDominatingPointState(int32_t /*pointId*/, int32_t /*team*/, int32_t /*actor*/) {}

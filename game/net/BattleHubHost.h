@@ -96,6 +96,12 @@ class BattleHubHost {
   virtual void ChangeDominatingPointState(int32_t pointId, int32_t team, int32_t actor) = 0;
   virtual bool HasFlag(int32_t team) const = 0;
   virtual void ChangeFlagState(int32_t team, int32_t state, int32_t playerId) = 0;
+  // Whether this client saw player `playerId` where that change of team
+  // `team`'s flag happens: a take at the flag, a return at the dropped flag,
+  // a capture (the carried flag home) at the player's own base.
+  virtual bool FlagChangeInReach(int32_t team, int32_t state, int32_t playerId) const = 0;
+  // Whether this client saw player `playerId` at his own team's flag base.
+  virtual bool AtOwnFlagBase(int32_t playerId) const = 0;
 
   // World tables (Vexel.WHS): one game time per spawner id.
   virtual std::vector<float>& monsterLastDieTime() = 0;

@@ -511,21 +511,26 @@ std::vector<BattleRpc> NetworkObject::PointAndFlagRpcs() {
            [&h](const ValueArray& a, const MessageContext& c) {
              const int32_t flagTeam = IntAt(a, 0), flagState = IntAt(a, 1), p = IntAt(a, 2);
              if (p == 0) return flagState == int32_t(FlagState::onBase);  // a return timer ran out
+             // A take, a return or a capture happens where the named player stands.
              if (flagState == int32_t(FlagState::captured))
-               return h.Drives(c.sender, p) && h.PlayerTeam(p) != flagTeam;
+               return h.Drives(c.sender, p) && h.PlayerTeam(p) != flagTeam && h.FlagChangeInReach(flagTeam, flagState, p);
+             if (flagState == int32_t(FlagState::onBase))
+               return h.Drives(c.sender, p) && h.FlagChangeInReach(flagTeam, flagState, p);
              // A dropped flag is reported by every client once its carrier is gone;
              // otherwise only the named player's client speaks for him, the master included.
              return h.Drives(c.sender, p) || (flagState == int32_t(FlagState::dropped) && h.PlayerTeam(p) == -1);
            },
-       .admitWhat = "the carrier's client",
+       .admitWhat = "the carrier's client, with the player at the flag or base",
        .call = [&h](const ValueArray& a, const PhotonMessageInfo&) {
          h.ChangeFlagState(IntAt(a, 0), IntAt(a, 1), IntAt(a, 2));
        }});
   add({.name = "_FlagCaptured",
        .params = {ArgRule::Int(), TeamIndex(), TeamIndex()},
        .admit = [&h](const ValueArray& a,
-                     const MessageContext& c) { return h.Drives(c.sender, IntAt(a, 0)) && h.PlayerTeam(IntAt(a, 0)) == IntAt(a, 1); },
-       .admitWhat = "the capturer's client",
+                     const MessageContext& c) {
+         return h.Drives(c.sender, IntAt(a, 0)) && h.PlayerTeam(IntAt(a, 0)) == IntAt(a, 1) && h.AtOwnFlagBase(IntAt(a, 0));
+       },
+       .admitWhat = "the capturer's client, with the capturer at his base",
        .call = [&h](const ValueArray& a, const PhotonMessageInfo&) {
          BattleModeController* mode = h.gameTypeController();
          if (mode != nullptr && mode->IsCaptureTheFlag()) mode->FlagCaptured(IntAt(a, 0), IntAt(a, 1), IntAt(a, 2));

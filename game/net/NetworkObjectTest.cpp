@@ -79,6 +79,8 @@ struct FakeHost : BattleHubHost {
   void ChangeDominatingPointState(int32_t, int32_t, int32_t) override {}
   bool HasFlag(int32_t team) const override { return team == 0 || team == 1; }
   void ChangeFlagState(int32_t, int32_t, int32_t) override {}
+  bool FlagChangeInReach(int32_t, int32_t, int32_t) const override { return true; }
+  bool AtOwnFlagBase(int32_t) const override { return true; }
   std::vector<float>& monsterLastDieTime() override { return monsters; }
   std::vector<float>& transportLastDieTime() override { return transports; }
   bool OwnsMonsterOfSpawner(int32_t, int32_t) const override { return false; }

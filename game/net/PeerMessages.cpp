@@ -418,6 +418,7 @@ void PeerMessages::Refuse(const MessageContext& ctx, std::string_view what, std:
 }
 
 bool RefusalLog::ShouldLog(int32_t sender, std::string_view what) {
+  ++refused_;
   using Clock = std::chrono::steady_clock;
   double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
   for (auto& e : entries_)

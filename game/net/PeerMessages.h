@@ -146,8 +146,11 @@ class RefusalLog {
  public:
   // True when a warning for (sender, what) may be written now.
   bool ShouldLog(int32_t sender, std::string_view what);
+  // Messages refused so far, logged or not.
+  int64_t refused() const { return refused_; }
 
  private:
+  int64_t refused_ = 0;
   struct Entry {
     int32_t sender;
     std::string what;

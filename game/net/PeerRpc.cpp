@@ -310,6 +310,11 @@ RpcReceipt InvokeReceivers(PhotonView& view, const RpcCall& call, const PhotonMe
       if (!ArgumentsMatch(m, *call.args)) continue;
       ++receipt.receivers;  // also when refused below: refused and logged is not a missing method
       if (!PeerMessages::Admit("RPC " + call.name, m.sender, m.bounds, *call.args, ctx)) continue;
+      if (m.possible)
+        if (const std::string why = m.possible(*component, *call.args, info); !why.empty()) {
+          PeerMessages::Refuse(ctx, "RPC " + call.name, why);
+          continue;
+        }
       if (m.startsRoutine && !PeerMessages::WithinRate(ctx, PeerMessages::Rate::RoutineRpc, kRoutineRpcsPerSecond,
                                                        "RPC " + call.name))
         continue;

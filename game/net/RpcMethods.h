@@ -40,7 +40,19 @@ struct RpcMethod {
   // It returns a routine: calls from one sender are limited to the game's
   // send rate (10 a second).
   bool startsRoutine = false;
+  // A check of the whole call against what this client knows of the
+  // receiver (a hit from within reach, a death after a fatal hit): why the
+  // call cannot have happened, or empty. Run on our own echoes too.
+  using Check = std::function<std::string(engine::Component& self, const engine::ValueArray& args,
+                                          const PhotonMessageInfo& info)>;
+  Check possible;
 };
+
+// `m` with the check of its whole call.
+inline RpcMethod Checked(RpcMethod m, RpcMethod::Check possible) {
+  m.possible = std::move(possible);
+  return m;
+}
 
 using RpcMethodTable = std::vector<RpcMethod>;
 
@@ -111,7 +123,7 @@ template <class C, class R, class... A>
   requires(std::is_void_v<R> || std::is_same_v<R, engine::Routine>)
 RpcMethod MakeRpc(std::string name, R (C::*method)(A...), SenderRule sender, std::vector<ArgRule> bounds = {}) {
   using Sig = rpc_detail::Signature<C, A...>;
-  RpcMethod m{std::move(name), {}, Sig::lastIsInfo, false, std::move(sender), std::move(bounds), nullptr};
+  RpcMethod m{std::move(name), {}, Sig::lastIsInfo, false, std::move(sender), std::move(bounds), nullptr, false, {}};
   m.startsRoutine = std::is_same_v<R, engine::Routine>;
   if constexpr (Sig::count == 1 && std::is_same_v<rpc_detail::Plain<std::tuple_element_t<0, std::tuple<A..., void>>>,
                                                   engine::ValueArray>) {

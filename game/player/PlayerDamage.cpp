@@ -179,18 +179,25 @@ ArgRule DeltaArg() {
   });
 }
 // The compact forms name no attacker: the sender's own character is it.
-// The killer of an announced death: one the sender drives, or, from the
-// victim's own client, itself, no one, or a pawn of the room.
+PlayerScript* VictimOf(const MessageContext& c) {
+  PhotonView* view = c.peer.GetPhotonView(c.viewId);
+  return view != nullptr ? view->gameObject().GetComponent<PlayerScript>() : nullptr;
+}
+// The killer of an announced death. From the client that drives it: one
+// whose hit left the victim no health on this client. From the victim's own
+// client: itself, no one, or a pawn that hurt it in this life.
 ArgRule KillerOfTheDeath() {
-  return ArgRule::Int().And("a killer the sender drives, or the victim's own word",
-                            [](const Value& v, const MessageContext& c) {
-                              const int32_t k = *v.TryGet<int32_t>();
-                              if (Drives(k, c)) return true;
-                              if (!OwnsVictim(c)) return false;
-                              if (k == -1 || k == c.viewId) return true;
-                              if (k == 0 || k == std::numeric_limits<int32_t>::min()) return false;
-                              return PhotonView::Find(k < 0 ? -k : k) != nullptr;
-                            });
+  return ArgRule::Int().And("a killer whose hits brought the victim down", [](const Value& v, const MessageContext& c) {
+    const int32_t k = *v.TryGet<int32_t>();
+    const PlayerScript* victim = VictimOf(c);
+    if (victim == nullptr) return false;
+    if (victim->dead) return true;  // a second word on one death changes nothing
+    if (Drives(k, c) && victim->DealtLethal(k)) return true;
+    if (!OwnsVictim(c)) return false;
+    if (k == -1 || k == c.viewId) return true;
+    if (k == 0 || k == std::numeric_limits<int32_t>::min()) return false;
+    return PhotonView::Find(k < 0 ? -k : k) != nullptr && victim->DealtDamage(k);
+  });
 }
 ArgRule DeathDamage() {
   return ArgRule::Short(0).And("at most ten times the health", [](const Value& v, const MessageContext&) {
@@ -205,6 +212,23 @@ SenderRule MemberWithCharacter() {
 }
 
 PlayerScript* CharacterOf(CombatCharacter* c) { return dynamic_cast<PlayerScript*>(c); }
+
+int16_t ShortAt(const ValueArray& args, size_t i) { return args[i].GetOr<int16_t>(0); }
+
+// A hit with a catalogue weapon comes from within its reach and sight of
+// where this client last saw the shooter; `shooter` and `weapon` read the
+// call's own terms.
+RpcMethod::Check ShotFromWhereSeen(std::function<PlayerScript*(const ValueArray&, const PhotonMessageInfo&)> shooter,
+                                   std::function<int(const ValueArray&, const PlayerScript&)> weapon) {
+  return [shooter = std::move(shooter), weapon = std::move(weapon)](engine::Component& self, const ValueArray& args,
+                                                                   const PhotonMessageInfo& info) -> std::string {
+    auto& victim = static_cast<PlayerScript&>(self);
+    PlayerScript* s = shooter(args, info);
+    if (s == nullptr || s == &victim || victim.dead) return {};
+    const int w = weapon(args, *s);
+    return w >= 0 ? s->ShotImpossible(victim, w, info.timestamp()) : std::string();
+  };
+}
 
 PlayerScript* FindPlayer(int32_t id) {
   PlayerBattleView* battle = PlayerBattleView::current;
@@ -249,18 +273,41 @@ float WrapAngle(float difference) {
 
 void PlayerScript::AddDamageRpcs(RpcMethodTable& t) {
   const SenderRule mem = SenderRule::Member();
-  t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamage0, mem,
-                        {DrivenOrOwnReport(), WeaponOrCode(), Damage(), CompactPos(), CompactPos()}));
-  t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamage, MemberWithCharacter(),
-                        {Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}));
-  t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamage2, MemberWithCharacter(),
-                        {DealtBySender(), Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}));
-  t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamageX, MemberWithCharacter(), {WeaponOrCode(), Damage(), InMap(), InMap()}));
+  // The compact forms: the sender's character shot; the others name the shooter.
+  const auto senders = [](const ValueArray&, const PhotonMessageInfo& info) { return SenderCharacter(info); };
+  const auto named = [](const ValueArray& a, const PhotonMessageInfo&) { return FindPlayer(a[0].GetOr<int32_t>(0)); };
+  const auto held = [](const ValueArray&, const PlayerScript& s) { return s.heldWeaponId(); };
+  const auto first = [](const ValueArray& a, const PlayerScript&) -> int {
+    return a[0].Is<uint8_t>() ? *a[0].TryGet<uint8_t>() : ShortAt(a, 0);
+  };
+  const auto second = [](const ValueArray& a, const PlayerScript&) -> int { return ShortAt(a, 1); };
+  const auto fourth = [](const ValueArray& a, const PlayerScript&) -> int { return ShortAt(a, 3); };
+  t.push_back(Checked(VEXEL_RPC(PlayerScript, _ApplyDamage0, mem,
+                                {DrivenOrOwnReport(), WeaponOrCode(), Damage(), CompactPos(), CompactPos()}),
+                      ShotFromWhereSeen(named, second)));
+  // The held weapon's form: with nothing in hand it would deal the own-report-only source.
+  const auto inHand = [check = ShotFromWhereSeen(senders, held)](
+                          engine::Component& self, const ValueArray& a, const PhotonMessageInfo& info) -> std::string {
+    const PlayerScript* s = SenderCharacter(info);
+    if (s != nullptr && s != &self && s->heldWeaponId() < 0) return "a hit with no weapon in hand";
+    return check(self, a, info);
+  };
+  t.push_back(Checked(VEXEL_RPC(PlayerScript, _ApplyDamage, MemberWithCharacter(),
+                                {Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}),
+                      inHand));
+  t.push_back(Checked(VEXEL_RPC(PlayerScript, _ApplyDamage2, MemberWithCharacter(),
+                                {DealtBySender(), Damage(), ArgRule::Short(), ArgRule::Short(), HitHeight()}),
+                      ShotFromWhereSeen(senders, first)));
+  t.push_back(Checked(VEXEL_RPC(PlayerScript, _ApplyDamageX, MemberWithCharacter(),
+                                {WeaponOrCode(), Damage(), InMap(), InMap()}),
+                      ShotFromWhereSeen(senders, first)));
   t.push_back(VEXEL_RPC(PlayerScript, _ApplyDamage3, SenderRule::Never()));
-  t.push_back(VEXEL_RPC(PlayerScript, AccurateApplyDamage, mem,
-                        {DrivenBySender(), HitScanWeapon(), Damage(), InMap(), InMap()}));
-  t.push_back(VEXEL_RPC(PlayerScript, _TraceDamage, mem,
-                        {DrivenBySender(), Damage(), DeltaArg(), HitScanWeapon(), ReliableTraceArg()}));
+  t.push_back(Checked(VEXEL_RPC(PlayerScript, AccurateApplyDamage, mem,
+                                {DrivenBySender(), HitScanWeapon(), Damage(), InMap(), InMap()}),
+                      ShotFromWhereSeen(named, second)));
+  t.push_back(Checked(VEXEL_RPC(PlayerScript, _TraceDamage, mem,
+                                {DrivenBySender(), Damage(), DeltaArg(), HitScanWeapon(), ReliableTraceArg()}),
+                      ShotFromWhereSeen(named, fourth)));
   t.push_back(VEXEL_RPC(PlayerScript, _SendReliablePosRot, SenderRule::Never()));
   t.push_back(VEXEL_RPC(PlayerScript, _ApplyFlash, mem, {FlashOfTheSender()}));
   t.push_back(VEXEL_RPC(PlayerScript, SendDieViaServer, mem,
@@ -466,7 +513,8 @@ void PlayerScript::AccurateApplyDamage(int32_t killerId, int16_t weaponType, int
 void PlayerScript::_RealApplyDamage(Pawn* attacker, int32_t attackerId, int16_t weaponType, int16_t damage,
                                     const Vector3& fromPos, const Vector3& damagePos, const PhotonMessageInfo& info) {
   if (dead) return;
-  // An own bot's brain keeps its health.
+  // An own bot's brain keeps its health: its count decides the death.
+  if (isOwnBot() && localBot != nullptr) NoteDamage(attackerId, damage, health - damage < 1);
   if (isOwnBot() && localBot != nullptr && localBot->RealApplyDamage(attacker, weaponType, damage, fromPos, damagePos, info))
     return;
   const double time = info.timestamp();
@@ -521,6 +569,7 @@ void PlayerScript::_RealApplyDamage(Pawn* attacker, int32_t attackerId, int16_t 
     if (PlayerHud* hud = PlayerHud::current) hud->ShowDamageSprite(engine::Time::time(), fromPos);
 
   const int remaining = maxHealth() - damageTaken;
+  NoteDamage(attackerId, damage, remaining < 1);
   if (remaining >= 1) {
     health = remaining;
     return;

@@ -53,6 +53,10 @@ class Damage : public ArmedCharacters {
     m.damageDir = back / m.dist;
     return m;
   }
+  // Every client counted a hit of `attackerId` that left the character of `viewId` no health.
+  void FatallyHit(int32_t viewId, int32_t attackerId) {
+    for (Player* p : {a.get(), b.get()}) p->Copy(viewId)->NoteDamage(attackerId, 100, true);
+  }
   // The damage every client's copy of that view has taken, once they agree on `expected`.
   bool AllTook(int32_t viewId, int expected) {
     return PumpUntil([&] { return a->Copy(viewId)->damageTaken == expected && b->Copy(viewId)->damageTaken == expected; },
@@ -198,6 +202,7 @@ TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThe
   EXPECT_EQ(copy->gameObject().layer(), 18);
   a->MakeCurrent();
   alice->dead = false;
+  FatallyHit(aliceId, bobId);
   alice->DieOnServer(bobId, false, kRifle, 100);
   ASSERT_TRUE(PumpUntil([&] { return a->mode.kills.size() == 1; }));
   PumpFor(300);
@@ -233,6 +238,7 @@ TEST_F(Damage, TheLocalCharactersDeathAndRespawnAreToldToTheBattleControllerOnly
     p->battle.controller->AddComponent<Heard>();
   }
   a->MakeCurrent();
+  FatallyHit(aliceId, bobId);
   alice->DieOnServer(bobId, false, kRifle, 100);
   ASSERT_TRUE(PumpUntil([&] { return alice->dead && b->Copy(aliceId) && b->Copy(aliceId)->dead; }));
   const double stamp = alice->respawnTimeStamp;
@@ -248,6 +254,7 @@ TEST_F(Damage, TheLocalCharactersDeathAndRespawnAreToldToTheBattleControllerOnly
 TEST_F(Damage, TheLocalPlayersDeathDropsItsStuffClosesItsShopAndLetsGoOfItsFlag) {
   a->MakeCurrent();
   a->battle.mode = GameMode::teams;
+  FatallyHit(aliceId, bobId);
   alice->DieOnServer(bobId, false, kRifle, 100);
   ASSERT_TRUE(PumpUntil([&] { return alice->dead && b->Copy(aliceId) && b->Copy(aliceId)->dead; }));
   EXPECT_EQ(a->mode.stuffDropped, std::vector<PlayerScript*>{alice});
@@ -305,6 +312,7 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
     alice->GetNewWeapon(kPistol, 20, 10, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, true, true);
     ASSERT_EQ(alice->fastInventar()[1], (FastInventar{InventarType::weapons, kPistol}));
     const size_t before = a->mode.kills.size();
+    FatallyHit(aliceId, bobId);
     alice->DieOnServer(bobId, false, kRifle, 100);
     ASSERT_TRUE(PumpUntil([&] { return a->mode.kills.size() == before + 1; }));
     EXPECT_FLOAT_EQ(alice->nextRespawnTime - alice->deadTime, c.wait);
@@ -380,6 +388,7 @@ TEST_F(Damage, TheLocalPlayersKillsCountItsBonusesAndWeaponExperienceOnlyOnItsCl
     alice->CollectedWeaponExp.clear();
     const int streaks = a->hud.killStreakUpdates;
     a->MakeCurrent();
+    FatallyHit(bobId, aliceId);
     a->Copy(bobId)->DieOnServer(aliceId, c.head, c.w, 100);
     ASSERT_TRUE(PumpUntil([&] { return a->Copy(bobId)->dead && bobs->dead; }));
     EXPECT_EQ(a->battle.bonuses, c.bonuses);

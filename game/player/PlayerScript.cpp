@@ -127,7 +127,14 @@ const RpcMethodTable& PlayerScript::RpcMethods() const {
   static const RpcMethodTable table = [this] {
     RpcMethodTable t = Pawn::RpcMethods();
     const SenderRule ownerOrMaster = SenderRule::ViewOwner() || SenderRule::Master();
-    t.push_back(VEXEL_RPC(PlayerScript, _Respawn, ownerOrMaster, {RespawnPlace(), Yaw()}));
+    // A living character's owner may not respawn it elsewhere: that is a teleport.
+    t.push_back(Checked(VEXEL_RPC(PlayerScript, _Respawn, ownerOrMaster, {RespawnPlace(), Yaw()}),
+                        [](engine::Component& self, const ValueArray&, const PhotonMessageInfo& info) -> std::string {
+                          const PlayerBattleView* battle = PlayerBattleView::current;
+                          const bool betweenRounds = battle != nullptr && battle->inRestartState();
+                          if (info.local || static_cast<PlayerScript&>(self).RespawnAllowed(betweenRounds)) return {};
+                          return "a respawn of a living character";
+                        }));
     t.push_back(VEXEL_RPC(PlayerScript, _Restart, ownerOrMaster, {RespawnPlace(), Yaw()}));
     t.push_back(VEXEL_RPC(PlayerScript, _Teleport, SenderRule::ViewOwner(),
                           {RespawnPlace(), ArgRule::Of(engine::ValueType::Vector3).And(
@@ -434,6 +441,17 @@ void PlayerScript::ReadState(PhotonStream& stream, const PhotonMessageInfo& info
                  std::to_string(info.senderActor) + " dropped: wrong kinds or values");
     return;
   }
+  // Our own snapshot, read back at a rejoin, is no move.
+  if (const std::string why = info.local ? std::string() : StreamMoveImpossible(s->position); !why.empty()) {
+    lastUpdateTime = Now();  // the owner is there, only not where it says: its copy stays put
+    if (NetworkingPeerBase* peer = DizuvoNetwork::networkingPeer())
+      PeerMessages::Refuse(MessageContext{*peer, info.senderActor, info.local, onlineId},
+                           "state of view " + std::to_string(onlineId), why);
+    return;
+  }
+  AnchorStream(s->position);
+  // A copy made after its owner's last respawn learns of the life from the stream.
+  if ((s->flags & CharacterState::kDead) == 0) _spawnedOnce = true;
   lastUpdateTime = Now();
   // A death flag stamped before the last respawn belongs to the last life.
   // Only marked dead: the announcement that follows then finds it dead and does nothing here.
@@ -659,6 +677,10 @@ void PlayerScript::ReceiveRespawn(const Vector3& respawnPos, float respawnRotY, 
 
 void PlayerScript::ApplyRespawn(const Vector3& respawnPos, float respawnRotY) {
   lagBufferCnt = 0;
+  // A new life; the echo of one already applied keeps what came since.
+  if (dead) ForgetLifeDamage();
+  AnchorStream(respawnPos);
+  _spawnedOnce = true;
   if (const PlayerPtr o = owner(); o && o->IsLocal) {
     if (PlayerHud* hud = PlayerHud::current) hud->SetRespawnBanner(false, "");
   }
@@ -728,6 +750,7 @@ void PlayerScript::_Teleport(const Vector3& position, const Vector3& rotation, c
   moveDir = Vector3::zero;
   transform().set_localEulerAngles(rotation);
   SyncMotor();
+  AnchorStream(position);
 }
 
 // ------------------------------------------------------------------ weapon slots

@@ -470,6 +470,35 @@ class PlayerScript : public Pawn,
   ReliableTrace _reliableTrace;
   Vector5b _deltaVector;
 
+  // ---- what another client's message may claim of this character (PlayerChecks.cpp)
+  // This client's count of the damage each attacker dealt in this life, and
+  // the attackers whose hit left no health: a death is credited only to them.
+  std::map<int32_t, int32_t> lifeDamage;
+  std::vector<int32_t> lethalFrom;
+  void NoteDamage(int32_t attackerId, int damage, bool lethal);
+  void ForgetLifeDamage();
+  bool DealtDamage(int32_t attackerId) const { return lifeDamage.count(attackerId) != 0; }
+  bool DealtLethal(int32_t attackerId) const;
+  // Why this character could not have hit `victim` with catalogue weapon
+  // `weaponId` at network time `time` (out of reach or out of sight from
+  // where this client last saw it); empty when it could have.
+  std::string ShotImpossible(PlayerScript& victim, int weaponId, double time);
+  // This client saw the character within `reach` (plus its lag allowance) of `point` lately.
+  bool WasNear(const engine::Vector3& point, float reach);
+  // The fastest this character moves by itself.
+  float TopSpeed() const;
+  // Why the stream's position `to` cannot follow the last one accepted; empty when it can.
+  std::string StreamMoveImpossible(const engine::Vector3& to);
+  // Where the stream may move the copy from: set by each accepted record, a respawn and a teleport.
+  void AnchorStream(const engine::Vector3& at);
+  // A respawn follows a death (or is the first), unless the master restarts the round.
+  bool RespawnAllowed(bool betweenRounds) const;
+  // A round that restarts the match respawns the living: each character's next respawn counts as its first.
+  static void ForgetSpawns();
+  engine::Vector3 _streamAnchor;
+  float _streamAnchorTime = 0, _lastDriveTime = -1000;
+  bool _hasStreamAnchor = false, _spawnedOnce = false;
+
   // ---- death and kill credit (PlayerDeath.cpp)
   void DieOnServer(int32_t killerId, bool headHit, int16_t weaponType, int16_t damage);
   void SendDieViaServer(int16_t damage, bool headHit, int16_t weaponType, int32_t killerId,

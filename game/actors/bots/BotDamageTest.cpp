@@ -85,6 +85,9 @@ TEST_F(BotDamage, ALethalHitDiesThroughTheServerWithItsHeadHit) {
     bobsCopy->currentWeapon_ = 12;
     b->battle.frags.clear();
     bot->health = 30;
+    // Bob's hit came through the room: every client counted it against the bot.
+    for (auto* copy : {bot, b->Copy(botId)}) copy->NoteDamage(bobsCopy->onlineId, 30, true);
+    a->MakeCurrent();
     brain->RealApplyDamage(bobsCopy, c.weaponType, 30, Vector3::zero, AtHeight(c.height), Info());
     EXPECT_EQ(bot->health, 30) << c.what << ": the death is the server's, not lowered here";
     ASSERT_TRUE(FramesUntil([&] { return !b->battle.frags.empty() && bot->dead; }, 3)) << c.what;
@@ -96,7 +99,8 @@ TEST_F(BotDamage, ALethalHitDiesThroughTheServerWithItsHeadHit) {
     brain->RealApplyDamage(bobsCopy, 12, 5, Vector3::zero, AtHeight(1), Info());
     EXPECT_EQ(bot->health, dead);
     bot->Respawn();
-    ASSERT_TRUE(FramesUntil([&] { return !bot->dead; }, 3));
+    // The next case's hit comes after the respawn on every client.
+    ASSERT_TRUE(FramesUntil([&] { return !bot->dead && !b->Copy(botId)->dead; }, 3));
   }
 }
 

@@ -76,30 +76,27 @@ std::shared_ptr<BombConfigObj> CurrentConfig() {
   return Vexel::BCS->getGameConfig<BombConfigObj>();
 }
 
-int32_t PlayerListPosition(int32_t actor) {
-  const std::vector<PlayerPtr> players = DizuvoNetwork::playerList();
-  for (size_t i = 0; i < players.size(); ++i)
-    if (players[i] && players[i]->ID() == actor) return static_cast<int32_t>(i);
-  return -1;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ room keys
 
 void BombController::RegisterRoomKeys() {
   const auto room = PropertyTarget::Room;
-  // Only the first five of the player list take part in the compare-and-set.
-  const SenderRule casWriter =
-      SenderRule("a member at player-list position 0 to 4",
-                 [](const MessageContext& ctx) {
-                   if (!SenderRule::Member().Admits(ctx)) return false;
-                   const int32_t at = PlayerListPosition(ctx.sender);
-                   return at >= 0 && at <= 4;
-                 }) ||
-      SenderRule::Service();
+  // A round's end is the master's word alone, written when the end rule
+  // holds on its own state: any other writer could end rounds at will. The
+  // first round's mark comes from whichever member gets there first.
+  const SenderRule master = SenderRule::Master() || SenderRule::Service();
+  const SenderRule firstRound("the master, or a member writing the first round's mark", [](const MessageContext& ctx) {
+    if (SenderRule::Master().Admits(ctx)) return true;
+    if (!SenderRule::Member().Admits(ctx) || RoomValue(kRnd) != nullptr || ctx.changes == nullptr) return false;
+    const Value* rnd = ctx.changes->Find(kRnd);
+    const Value* end = ctx.changes->Find(kEndRoundTime);
+    return rnd != nullptr && *rnd == Value(int32_t{0}) && (end == nullptr || *end == Value(0.0)) &&
+           !ctx.changes->Contains(kRndw) && !ctx.changes->Contains(kEndt);
+  });
+  const SenderRule casWriter = firstRound || SenderRule::Service();
   PeerMessages::RegisterProperty(
-      room, Value("!sqn"), casWriter,
+      room, Value("!sqn"), master,
       ArgRule::Int(0).And("the next sequence number", [](const Value& v, const MessageContext& ctx) {
         if (ctx.sender == 0) return true;
         const std::optional<int32_t> old = AsInt(RoomValue(Value("!sqn")));
@@ -113,8 +110,8 @@ void BombController::RegisterRoomKeys() {
         const std::optional<int32_t> old = AsInt(RoomValue(kRnd));
         return next == (old ? *old + 1 : 0) && next <= CurrentConfig()->roundsCount;
       }));
-  PeerMessages::RegisterProperty(room, kRndw, casWriter, ArgRule::Int(0, 1));
-  PeerMessages::RegisterProperty(room, kEndt, casWriter, ArgRule::Int(0, 2));
+  PeerMessages::RegisterProperty(room, kRndw, master, ArgRule::Int(0, 1));
+  PeerMessages::RegisterProperty(room, kEndt, master, ArgRule::Int(0, 2));
   PeerMessages::RegisterProperty(
       room, kEndRoundTime, casWriter,
       ArgRule::Of(engine::ValueType::Double)
@@ -270,8 +267,13 @@ void BombController::EndRoundV3(EndGameType endType, int32_t winnerTeam) {
 void BombController::EndRoundV3(EndBombType kind, int32_t winnerTeam) {
   BattleControllerScript* bcs = Controller();
   Room* room = DizuvoNetwork::room();
-  if (bcs == nullptr || bcs->process() != GameProcess::game || _warmup || room == nullptr || !bcs->NO) return;
-  Hashtable next, expected;
+  if (bcs == nullptr || bcs->process() != GameProcess::game || _warmup || room == nullptr) return;
+  // Every client sees the end rule hold on its own state; only the master's
+  // word counts, once a round. It writes without expected values: a key a
+  // forger wrote on the server, which every client refused, must not block it.
+  if (!DizuvoNetwork::isMasterClient() || _endWrittenFor == _round) return;
+  _endWrittenFor = _round;
+  Hashtable next;
   next.Set(kRnd, Value(_round + 1));
   next.Set(kRndw, Value(winnerTeam));
   next.Set(kEndt, Value(static_cast<int32_t>(kind)));
@@ -279,10 +281,7 @@ void BombController::EndRoundV3(EndBombType kind, int32_t winnerTeam) {
                                                          uint32_t{kRoundPauseSeconds * 1000})));
   next.Set(Value("!et"), Value(static_cast<int32_t>(bcs->gameMaxTime() * 1000)));
   next.Set(kEndRoundTime, Value(DizuvoNetwork::time()));
-  expected.Set(kRnd, Value(_round));
-  const Value* end = room->CustomProperties().Find(kEndRoundTime);
-  expected.Set(kEndRoundTime, end != nullptr ? *end : Value());
-  bcs->NO->TryChangeState(next, &expected);
+  room->SetCustomProperties(&next, nullptr);
 }
 
 void BombController::UpdateStateV2(const Hashtable& changed) {

@@ -158,6 +158,8 @@ class BombController : public TeamShooterController {
   engine::RoutineHandle _endRoundTask;
   bool endRoundTaskRunning_ = false;
   bool firstRoundAsked_ = false;
+  // The round whose end this client (as the master) wrote.
+  int32_t _endWrittenFor = -1000;
 };
 
 }  // namespace vexel

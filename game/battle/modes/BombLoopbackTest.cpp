@@ -13,6 +13,7 @@
 #include "engine/physics/KinematicCharacterMotor.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BombScript.h"
+#include "game/battle/modes/testing/BombLoopback.h"
 #include "game/battle/modes/testing/ModesLoopback.h"
 #include "game/battle/modes/testing/RecordingHud.h"
 #include "game/data/BombConfigObj.h"
@@ -25,16 +26,6 @@ namespace {
 using engine::Vector3;
 using testing::BattleTestClient;
 
-// The bomb mode with a plain model in place of the catalogue's bomb weapon.
-class PlainBombController : public BombController {
- protected:
-  engine::SceneObject* InstantiateBombModel() override {
-    auto& bomb = engine::SceneObject::Create("bomb");
-    auto& body = engine::SceneObject::Create("body", &bomb.transform());
-    body.AddComponent<engine::BoxCollider>().set_size({0.4f, 0.3f, 0.4f});
-    return &bomb;
-  }
-};
 
 class BombMatch : public testing::ModesLoopback {
  protected:
@@ -93,36 +84,9 @@ TEST_F(BombMatch, ABombIsDefusedThenExplodesAndEachRoundEndReachesEveryClientOnc
   for (auto& c : clients) {
     c->MakeCurrent();
     engine::SceneManager::RegisterScene("tm_bomb", scene);
-    Vexel::GPS->playerConfig.FreezeTime = 1;
-    // The warm-up closes the room, so it lasts until all four are in.
-    Vexel::GPS->matchmakeConfig.waitLobbyTime = 12;
-    BattleControllerScript::links().createModeController = [](engine::SceneObject& host, GameType, int32_t) {
-      return &host.AddComponent<PlainBombController>();
-    };
   }
-  // The bomb mode is matched through the competitive lobby, so the first
-  // client makes the room and the others join it by name.
-  for (auto& c : clients) {
-    c->MakeCurrent();
-    Vexel::GPS->gameTypeConfig = {row};
-    c->manager->Connect();
-  }
-  ASSERT_TRUE(PumpUntil([&] {
-    for (auto& c : clients)
-      if (c->manager->currentProcess() != nullptr) return false;
-    return true;
-  }));
-  clients[0]->MakeCurrent();
-  clients[0]->manager->createRoom("", static_cast<int32_t>(GameType::bomb), 0, online::SubGameType::auto_);
-  ASSERT_TRUE(PumpUntil([&] { return clients[0]->bcs() && clients[0]->bcs()->hasBegun(); }));
-  clients[0]->MakeCurrent();
-  const std::string roomName = DizuvoNetwork::room()->Name();
-  for (int i = 1; i < kClients; ++i) {
-    BattleTestClient* c = clients[static_cast<size_t>(i)].get();
-    c->MakeCurrent();
-    c->manager->joinRoom(roomName);
-    ASSERT_TRUE(PumpUntil([c] { return c->bcs() && c->bcs()->hasBegun(); })) << i;
-  }
+  // The warm-up closes the room, so it lasts until all four are in.
+  ASSERT_NO_FATAL_FAILURE(testing::BeginBombMatch(*this, clients, row, 1, 12));
   int32_t blue = -1;
   for (int i = 0; i < kClients; ++i) {
     BattleControllerScript& bcs = *clients[static_cast<size_t>(i)]->bcs();
@@ -197,6 +161,7 @@ TEST_F(BombMatch, ABombIsDefusedThenExplodesAndEachRoundEndReachesEveryClientOnc
     ASSERT_EQ(ends.size(), 2u) << i;
     EXPECT_EQ(ends[1].winner, 0) << i;
   }
+  EXPECT_EQ(ImpossibleRefused(), std::vector<std::string>{}) << "an honest match";
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST_F(BombRoom, RoundsRunThroughTheRoomStateOnceEverywhereUntilTheMajorityWins)
     auto& bcs = *clients[static_cast<size_t>(i)]->bcs;
     EXPECT_EQ(RoomProps(i).Get(Value("@rnd")), Value(1)) << i;
     EXPECT_EQ(RoomProps(i).Get(Value("@endt")), Value(0)) << i;
-    EXPECT_EQ(RoomProps(i).Get(Value("!sqn")), Value(0)) << "one compare-and-set won";
+    EXPECT_FALSE(RoomProps(i).Contains(Value("!sqn"))) << "the master's own write, no compare-and-set";
     EXPECT_EQ(Forwarded(i, true), 1) << i;
     EXPECT_EQ(bcs._teamScore[0], 1) << i;
     EXPECT_EQ(bcs._teamScore[1], 0) << i;
@@ -434,7 +434,7 @@ TEST_F(BombRoom, RoomKeysOfTheRoundStateKeepTheirBounds) {
   EndWarmUpEverywhere();
   Run(0.2f);
   NetworkingPeerBase& peer = clients[0]->peer();
-  const int32_t other = clients[1]->peer().LocalPlayer->ID();
+  const int32_t master = peer.LocalPlayer->ID(), other = clients[1]->peer().LocalPlayer->ID();
   const double now = [&] {
     clients[0]->MakeCurrent();
     return DizuvoNetwork::time();
@@ -444,6 +444,7 @@ TEST_F(BombRoom, RoomKeysOfTheRoundStateKeepTheirBounds) {
     Hashtable change;
     const char* key;
     bool kept;
+    bool fromMaster = true;
   };
   clients[0]->MakeCurrent();
   const int32_t stamp = DizuvoNetwork::ServerTimestamp();
@@ -457,13 +458,17 @@ TEST_F(BombRoom, RoomKeysOfTheRoundStateKeepTheirBounds) {
       {"a round end far from the clock", {{Value("endRoundTime"), Value(now + 60)}}, "endRoundTime", false},
       {"a round end now", {{Value("endRoundTime"), Value(now)}}, "endRoundTime", true},
       {"a sequence number that skips", {{Value("!sqn"), Value(3)}}, "!sqn", false},
-      {"a clock from a non-master without a round change", {{Value("!t"), Value(stamp)}}, "!t", false},
-      {"a clock with a round change and the next sequence number",
-       {{Value("!t"), Value(stamp + 5000)}, {Value("@rnd"), Value(1)}, {Value("!sqn"), Value(0)}}, "!t", true},
+      {"a clock with a round change", {{Value("!t"), Value(stamp + 5000)}, {Value("@rnd"), Value(1)}}, "!t", true},
+      // A round's end is the master's word alone.
+      {"a clock from a non-master without a round change", {{Value("!t"), Value(stamp)}}, "!t", false, false},
+      {"the next round from a non-master", {{Value("@rnd"), Value(1)}}, "@rnd", false, false},
+      {"a winner from a non-master", {{Value("@rndw"), Value(0)}}, "@rndw", false, false},
+      {"a clock with a round change and the next sequence number from a non-master",
+       {{Value("!t"), Value(stamp + 5000)}, {Value("@rnd"), Value(1)}, {Value("!sqn"), Value(0)}}, "!t", false, false},
   };
   for (const Case& c : cases) {
     Hashtable change = c.change;
-    PeerMessages::FilterProperties(PropertyTarget::Room, change, {peer, other, false, 0, 0});
+    PeerMessages::FilterProperties(PropertyTarget::Room, change, {peer, c.fromMaster ? master : other, false, 0, 0});
     EXPECT_EQ(change.Contains(Value(c.key)), c.kept) << c.what;
   }
 }

@@ -8,6 +8,7 @@
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/FlagScript.h"
+#include "game/player/PlayerScript.h"
 #include "game/combat/CombatBattleView.h"
 #include "game/world/MapItemProps.h"
 
@@ -48,6 +49,34 @@ FlagScript* CaptureTheFlagController::FlagOf(int32_t team) const {
 }
 
 bool CaptureTheFlagController::HasFlag(int32_t team) const { return FlagOf(team) != nullptr; }
+
+namespace {
+PlayerScript* CharacterOfPlayer(const BattleControllerScript* bcs, int32_t playerId) {
+  if (bcs == nullptr || playerId == 0) return nullptr;
+  for (const PlayerInfo* row : bcs->playersInfo)
+    if (row != nullptr && row->ps && row->ps->onlineId == playerId) return row->ps.get();
+  return nullptr;
+}
+}  // namespace
+
+bool CaptureTheFlagController::FlagChangeInReach(int32_t team, int32_t state, int32_t playerId) const {
+  FlagScript* f = FlagOf(team);
+  PlayerScript* p = CharacterOfPlayer(Controller(), playerId);
+  if (f == nullptr || p == nullptr || p->dead) return false;
+  const FlagState now = f->flagState.state;
+  // A change the flag's state here makes void needs no place.
+  if (static_cast<FlagState>(state) == now) return true;
+  if (now == FlagState::captured) return static_cast<FlagState>(state) != FlagState::onBase || AtOwnFlagBase(playerId);
+  if (now == FlagState::dropped && f->flag)
+    return p->WasNear(f->flag->transform().position(), FlagScript::kTouchTriggerRadius);
+  return p->WasNear(f->transform().position(), FlagScript::kBaseTriggerRadius);
+}
+
+bool CaptureTheFlagController::AtOwnFlagBase(int32_t playerId) const {
+  PlayerScript* p = CharacterOfPlayer(Controller(), playerId);
+  FlagScript* own = p != nullptr ? FlagOf(p->facts.team) : nullptr;
+  return own != nullptr && !p->dead && p->WasNear(own->transform().position(), FlagScript::kBaseTriggerRadius);
+}
 
 void CaptureTheFlagController::ChangeFlagState(int32_t team, int32_t state, int32_t playerId) {
   for (const auto& f : flags)

@@ -24,6 +24,8 @@ class CaptureTheFlagController : public TeamControllerBase {
   void LoseFlag(PlayerScript& character, int32_t state) override;
   bool HasFlag(int32_t team) const override;
   void ChangeFlagState(int32_t team, int32_t state, int32_t playerId) override;
+  bool FlagChangeInReach(int32_t team, int32_t state, int32_t playerId) const override;
+  bool AtOwnFlagBase(int32_t playerId) const override;
   // Fills `flags` from the objects tagged "Flag" (a bare map marker gets its
   // flag, its id naming the team); whether there are any.
   bool CheckFlagsLoaded();

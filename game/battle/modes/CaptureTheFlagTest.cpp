@@ -55,13 +55,15 @@ class FlagRoom : public testing::TeamRoom<CaptureTheFlagController> {
   }
   FlagScript& Flag(size_t client, int32_t team) { return *modes[client]->FlagOf(team); }
   int32_t Id(int p) { return characters[0][static_cast<size_t>(p)]->onlineId; }
-  // Player `p` touches the base of `team`'s flag on his own client.
+  // Player `p` walks to the base of `team`'s flag and touches it on his own client.
   void TouchBase(int p, int32_t team) {
+    Place(p, Flag(0, team).transform().position());
     Use(static_cast<size_t>(p));
     Flag(static_cast<size_t>(p), team).OnTriggerEnter(ColliderOf(p));
     Run(0.1f);
   }
   void TouchDropped(int p, int32_t team) {
+    Place(p, Flag(static_cast<size_t>(p), team).flag->transform().position());
     Use(static_cast<size_t>(p));
     Flag(static_cast<size_t>(p), team).flagTouchGO->GetComponent<FlagTouchScript>()->OnTriggerEnter(ColliderOf(p));
     Run(0.1f);

@@ -26,8 +26,6 @@ namespace {
 using engine::SceneObject;
 using engine::Vector3;
 
-constexpr float kBaseTriggerRadius = 1.5f;
-constexpr float kTouchTriggerRadius = 1.0f;
 // A capture's return and its score come from one client, one after the other.
 constexpr float kCaptureCreditSeconds = 5;
 // Clients' clocks differ a little: a return timer a second early still counts.

@@ -35,6 +35,8 @@ class FlagScript : public engine::Behaviour {
   int32_t team = 0;
   engine::Ref<engine::SceneObject> flagTouchGO;  // the trigger a dropped flag is picked up by
   float dropTimeToReturn = 30;
+  // The base trigger's and a dropped flag's touch trigger's radii.
+  static constexpr float kBaseTriggerRadius = 1.5f, kTouchTriggerRadius = 1.0f;
 
   // A flag for a bare map marker: the base trigger, the model and its touch trigger.
   static FlagScript& Attach(engine::SceneObject& marker, int32_t team);

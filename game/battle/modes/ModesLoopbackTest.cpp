@@ -31,6 +31,7 @@
 #include "game/world/MapItemProps.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/KinematicCharacterMotor.h"
 #include "servers/room/TestWorld.h"
 
 namespace vexel {
@@ -107,6 +108,7 @@ TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOn
   EXPECT_TRUE(log.Contains("Time is out. End game"));
   // The lobby no longer lists the decided room.
   EXPECT_FALSE(clients[0]->room()->IsVisible());
+  EXPECT_EQ(ImpossibleRefused(), std::vector<std::string>{}) << "an honest match";
 }
 
 TEST_F(FourClients, CaptureTheFlagTakesCarriesAndScoresOnceEverywhere) {
@@ -183,11 +185,29 @@ TEST_F(FourClients, CaptureTheFlagTakesCarriesAndScoresOnceEverywhere) {
     });
   };
 
+  // The carrier walks up to a flag, short of its trigger (the test makes the
+  // contact), and every client sees him there.
+  const auto walkTo = [&](const engine::Vector3& at) {
+    clients[blue]->MakeCurrent();
+    carrier.transform().set_position(at);
+    if (carrier._characterMotor) carrier._characterMotor->SetPosition(at);
+    return PumpUntil([&] {
+      for (int i = 0; i < kClients; ++i)
+        for (const PlayerInfo* r : clients[i]->bcs()->playersInfo)
+          if (r != nullptr && r->ps && r->ps->onlineId == carrierId && i != blue) {
+            const engine::Vector3 d = r->ps->correctPlayerPos - at;
+            if (d.x * d.x + d.z * d.z > 1) return false;
+          }
+      return true;
+    });
+  };
+  ASSERT_TRUE(walkTo(kRedBase + engine::Vector3(3, 0, 0)));
   mode(blue).FlagOf(0)->OnTriggerEnter(*body);
   EXPECT_TRUE(everywhere([&](CaptureTheFlagController& m, BattleControllerScript&) {
     const FlagStateStruct& s = m.FlagOf(0)->flagState;
     return s.state == FlagState::captured && s.playerCaptured == carrierId;
   })) << "taken, on every client";
+  ASSERT_TRUE(walkTo(kBlueBase - engine::Vector3(3, 0, 0)));
   mode(blue).FlagOf(1)->OnTriggerEnter(*body);
   EXPECT_TRUE(everywhere([&](CaptureTheFlagController& m, BattleControllerScript& bcs) {
     return bcs._teamScore[1] == 1 && m.FlagOf(0)->flagState.state == FlagState::onBase;
@@ -200,6 +220,7 @@ TEST_F(FourClients, CaptureTheFlagTakesCarriesAndScoresOnceEverywhere) {
     EXPECT_EQ(clients[i]->bcs()->_teamScore[1], 1) << i;
     EXPECT_EQ(clients[i]->bcs()->_teamScore[0], 0) << i;
   }
+  EXPECT_EQ(ImpossibleRefused(), std::vector<std::string>{}) << "an honest match";
 }
 
 }  // namespace

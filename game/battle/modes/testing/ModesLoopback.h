@@ -22,6 +22,10 @@
 namespace vexel::testing {
 
 class ModesLoopback : public ::testing::Test {
+ public:
+  // PumpUntil, for the shared set-up helpers.
+  bool Pump(const std::function<bool()>& done) { return PumpUntil(done); }
+
  protected:
   // `clients` clients with the players ids from `firstId`, in a room of `map`.
   ModesLoopback(int clients, int firstId, const std::string& map, const std::string& backendName)
@@ -76,6 +80,22 @@ class ModesLoopback : public ::testing::Test {
       if (!FrameUntil(frame, [client] { return client->bcs() && client->bcs()->hasBegun(); }, 30000)) return false;
     }
     return true;
+  }
+
+  // The log lines of battle messages refused because they cannot have
+  // happened (a kill, a hit, a move, a flag change or a round end): none in
+  // an honest match.
+  std::vector<std::string> ImpossibleRefused() const {
+    static const char* const kLines[] = {
+        "a killer whose hits brought the victim down", "beyond the weapon's reach", "out of sight of the shooter",
+        "a respawn of a living character", "Refused state of view", "with the player at the flag or base",
+        "with the capturer at his base", "Refused room property \"@rnd\"", "Refused room property \"@rndw\"",
+        "Refused room property \"@endt\"", "Refused room property \"!sqn\"",
+        "Refused room property \"endRoundTime\"", "Refused room property \"!t\"", "Refused room property \"!et\""};
+    std::vector<std::string> found;
+    for (const char* line : kLines)
+      if (log.Contains(line)) found.emplace_back(line);
+    return found;
   }
 
  private:

@@ -108,6 +108,7 @@ class TeamRoom : public ::testing::Test {
     for (auto& mine : characters) {
       PlayerScript* c = mine[static_cast<size_t>(p)];
       c->transform().set_position(at);
+      c->correctPlayerPos = at;  // a copy does not drift back to where it was streamed
       if (c->_characterMotor) c->_characterMotor->SetPosition(at);
     }
   }

@@ -1,0 +1,137 @@
+// What a message from another client may claim of a character, judged on
+// this client's own copy: a death only after a hit that left no health, a hit
+// only from within the weapon's reach and sight, a move no faster than a
+// character goes. The allowances are wide on purpose: a copy trails its owner
+// by the stream's interval and the network's delay, and an honest player
+// with a poor connection must never be refused.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/base/Format.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Physics.h"
+#include "game/combat/HitLayers.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/player/PlayerScript.h"
+
+namespace vexel {
+
+using engine::Vector3;
+
+namespace {
+
+// How far the owner may be ahead of what this client saw of it: the stream's
+// interval (0.25 s), a slow network's delay and jitter, with room to spare.
+constexpr float kLagSeconds = 1.0f;
+// A body's half width and the bits of a position lost on the wire.
+constexpr float kBodySlack = 3.0f;
+// Falls, jump pads and jet packs move a character up or down faster than it runs.
+constexpr float kVerticalSpeed = 60.0f;
+// Pushes and jumps on top of the run; a vehicle's passengers go with it.
+constexpr float kPushSpeed = 10.0f, kVehicleSpeed = 110.0f, kAfterDriveSeconds = 3.0f;
+// Walls and blocks: what a shot cannot pass.
+constexpr int kSightMask = (1 << hit::kDefaultLayer) | (1 << hit::kBlockLayer);
+
+float Clock() { return engine::Time::unscaledTime(); }
+
+float Planar(const Vector3& d) { return std::sqrt(d.x * d.x + d.z * d.z); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ damage and deaths
+
+void PlayerScript::NoteDamage(int32_t attackerId, int damage, bool lethal) {
+  if (damage > 0) lifeDamage[attackerId] += damage;
+  if (lethal && !DealtLethal(attackerId)) lethalFrom.push_back(attackerId);
+}
+
+void PlayerScript::ForgetLifeDamage() {
+  lifeDamage.clear();
+  lethalFrom.clear();
+}
+
+bool PlayerScript::DealtLethal(int32_t attackerId) const {
+  return std::find(lethalFrom.begin(), lethalFrom.end(), attackerId) != lethalFrom.end();
+}
+
+float PlayerScript::TopSpeed() const { return std::max(runSpeed, sprintSpeed) + std::max(0.0f, _weaponWeight); }
+
+std::string PlayerScript::ShotImpossible(PlayerScript& victim, int weaponId, double time) {
+  const WeaponParamsObj* p = WeaponParamsOf(weaponId);
+  const float range = p != nullptr ? std::max(p->Distance, p->fatalDistance) : 0.0f;
+  if (range <= 0) return {};  // no reach to bound
+  const bool splash = p->bulletGroup == BulletGroup::rockets;
+  // Where each was, as this client knows it: at the message's time, last
+  // streamed, and shown now.
+  const float t = static_cast<float>(time);
+  const Vector3 shooterAt[] = {viewType == 0 ? transform().position() : GetLagBufferPos(t), correctPlayerPos,
+                               transform().position()};
+  const Vector3 victimAt[] = {victim.viewType == 0 ? victim.transform().position() : victim.GetLagBufferPos(t),
+                              victim.transform().position()};
+  const float reach = range + (splash ? 10.0f : 0.0f) + kBodySlack + (TopSpeed() + victim.TopSpeed()) * kLagSeconds;
+  float nearest = engine::Mathf::Infinity;
+  for (const Vector3& s : shooterAt)
+    for (const Vector3& v : victimAt) nearest = std::min(nearest, Vector3::Distance(s, v));
+  if (nearest > reach)
+    return engine::Format("{0} units away, beyond the weapon's reach of {1}", static_cast<int>(nearest),
+                          static_cast<int>(range));
+  if (splash) return {};  // a blast reaches round cover
+  // Any clear line from an eye to the victim's body will do.
+  for (const Vector3& s : {shooterAt[0], shooterAt[1]}) {
+    const Vector3 eye = s + Vector3::up * 0.9f * getHeight();
+    for (const Vector3& v : victimAt)
+      for (float part : {0.3f, 0.6f, 0.9f})
+        if (!engine::Physics::Linecast(eye, v + Vector3::up * part * victim.getHeight(), kSightMask,
+                                       engine::QueryTriggerInteraction::Ignore))
+          return {};
+  }
+  return "out of sight of the shooter";
+}
+
+// ------------------------------------------------------------------ places
+
+bool PlayerScript::WasNear(const Vector3& point, float reach) {
+  // Across the ground as the player runs; up and down as things fall (a
+  // dropped flag lands at different times on different clients).
+  const float allowed = reach + kBodySlack + TopSpeed() * kLagSeconds;
+  const auto near = [&](const Vector3& at) {
+    const Vector3 d = at - point;
+    return Planar(d) <= allowed && std::fabs(d.y) <= allowed + kVerticalSpeed * kLagSeconds;
+  };
+  if (near(transform().position()) || (viewType != 0 && near(correctPlayerPos))) return true;
+  // The last two seconds of records.
+  const int newest = lagBufferCnt - 1, oldest = std::max({0, lagBufferCnt - kLagBufferSize, lagBufferCnt - 8});
+  for (int k = newest; k >= oldest; --k)
+    if (near(lagBuffer[static_cast<size_t>(k & kLagBufferMask)].pos)) return true;
+  return false;
+}
+
+// ------------------------------------------------------------------ the stream and respawns
+
+void PlayerScript::AnchorStream(const Vector3& at) {
+  _streamAnchor = at;
+  _streamAnchorTime = Clock();
+  _hasStreamAnchor = true;
+}
+
+std::string PlayerScript::StreamMoveImpossible(const Vector3& to) {
+  if (!_hasStreamAnchor || dead) return {};
+  if (isDriveTransport) _lastDriveTime = Clock();
+  const float elapsed = std::max(0.0f, Clock() - _streamAnchorTime) + kLagSeconds;
+  const bool riding = Clock() - _lastDriveTime < kAfterDriveSeconds;
+  const float speed = riding ? kVehicleSpeed : 2.0f * TopSpeed() + kPushSpeed;
+  const Vector3 d = to - _streamAnchor;
+  if (Planar(d) <= speed * elapsed + kBodySlack && std::fabs(d.y) <= kVerticalSpeed * elapsed + kBodySlack) return {};
+  return engine::Format("a move of {0} units in {1:F2} s", static_cast<int>(d.magnitude()), elapsed - kLagSeconds);
+}
+
+bool PlayerScript::RespawnAllowed(bool betweenRounds) const { return dead || !_spawnedOnce || betweenRounds; }
+
+void PlayerScript::ForgetSpawns() {
+  for (PlayerScript* c : engine::World::Get().FindObjectsOfType<PlayerScript>(true)) c->_spawnedOnce = false;
+}
+
+}  // namespace vexel
