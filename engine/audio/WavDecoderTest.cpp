@@ -18,7 +18,7 @@ std::vector<uint8_t> Wav(uint8_t format, uint8_t channels, uint16_t rate, uint8_
                             uint8_t(byteRate), uint8_t(byteRate >> 8), uint8_t(byteRate >> 16), 0,
                             block, 0, bits, 0,
                             'd', 'a', 't', 'a', uint8_t(data.size()), 0, 0, 0};
-  b.insert(b.end(), data.begin(), data.end());
+  for (uint8_t v : data) b.push_back(v);  // GCC 12 misreads an insert's memcpy here at -O2
   return b;
 }
 
