@@ -389,7 +389,8 @@ TEST(HostileClient, UnusedTicketsAtTheirCapComeFromTheLargestHolder) {
                        if (const auto* r = m ? std::get_if<sdk::realtime::OperationResponse>(&*m) : nullptr)
                          answers[conn] = r->ReturnCode;
                      },
-                     [](int, uint32_t) {}});
+                     [](int, uint32_t) {},
+                     {}});
   const auto login = [&](int conn, const std::string& address) {
     server.OnConnect(conn, Role::Name, address);
     const auto send = [&](const sdk::realtime::Message& m) {
