@@ -1,4 +1,5 @@
 // The shipped block looks are the generator's, and show what their blocks are.
+#include "engine/base/DataFolder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,9 +14,9 @@ namespace vexel::looks {
 namespace {
 
 std::vector<uint8_t> Shipped(const std::string& name) {
-  const char* root = std::getenv("VEXEL_ASSETS");
-  if (!root) return {};
-  std::ifstream in(std::filesystem::path(root) / "blocks" / (name + ".png"), std::ios::binary);
+  const std::filesystem::path root = engine::FindDataFolder(engine::AssetsPlaces());
+  if (root.empty()) return {};
+  std::ifstream in(root / "blocks" / (name + ".png"), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -1,3 +1,4 @@
+#include "engine/base/DataFolder.h"
 #include "apps/soundgen/SoundGen.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@ namespace {
 
 // The shipped files are what the tool makes now: same bytes, each one heard.
 TEST(SoundGen, ShippedSoundsAreTheToolsOwnAndAudible) {
-  const char* assets = std::getenv("VEXEL_ASSETS");
-  ASSERT_TRUE(assets) << "VEXEL_ASSETS names the assets folder";
+  const std::filesystem::path assets = engine::FindDataFolder(engine::AssetsPlaces());
+  ASSERT_FALSE(assets.empty()) << "no assets folder";
   const auto made = AllSounds();
   std::set<std::string> names;
   for (const Sound& s : made) {

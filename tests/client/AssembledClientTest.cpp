@@ -692,6 +692,7 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.backendDb = options.backendDb;
+  battle.autopilot = false;  // the player's own steps, reloads and pain would drown the far shots heard
   const std::filesystem::path sound = dir / "battle.wav";
   ASSERT_TRUE(engine::AudioOutput::Open(sound.string()));
   ShotLog& shots = world.GetSystem<ShotLog>();

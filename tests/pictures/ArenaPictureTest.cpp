@@ -1,5 +1,6 @@
 // The arena drawn from its first spawn point, off screen through Mesa, against
 // a reference picture. VEXEL_UPDATE_PICTURES=1 writes the reference anew.
+#include "engine/base/DataFolder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,8 +35,8 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 std::vector<uint8_t> Asset(const char* name) {
-  const char* root = std::getenv("VEXEL_ASSETS");
-  return root ? ReadFile(std::filesystem::path(root) / name) : std::vector<uint8_t>{};
+  const std::filesystem::path root = engine::FindDataFolder(engine::AssetsPlaces());
+  return root.empty() ? std::vector<uint8_t>{} : ReadFile(root / name);
 }
 
 class ArenaPicture : public ::testing::Test {
