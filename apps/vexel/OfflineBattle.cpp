@@ -398,6 +398,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     result.table.push_back({++place, row->Name, row->Frags, row->Deaths, row->Help, row->Score,
                             row->pp && row->pp->IsLocal});
   }
+  result.modeScore = ModeScore(*bcs);  // before the wait for the report, which may leave the battle scene
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats) {
     result.deltaExp = gps->lastBattleStats->deltaExp;
     result.deltaMoney = gps->lastBattleStats->deltaMoney;
@@ -424,7 +425,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   std::printf("vexel: you: frags %d deaths %d assists %d shots %d hits %d reloads %d switches %d grenades %d pickups %d\n",
               mine ? mine->frags : 0, mine ? mine->deaths : 0, mine ? mine->assists : 0, you.shots, you.hits,
               you.reloads, you.switches, you.grenades, you.pickups);
-  result.modeScore = ModeScore(*bcs);
   std::printf("vexel: mode score: %s\n", result.modeScore.c_str());
   if (result.reportAnswered) {
     int64_t prize = 0;  // the answer is outside input: its counts may be anything
