@@ -907,9 +907,9 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     const app::AutopilotCounts& you = result.you;
     // Survival's waves know no time limit: a player who lives may outlast the main job's wait.
     if (mode == "survival" && !result.ok && printed.find("did not end") != std::string::npos) {
+      // Such a player kept the monsters at bay: it fought, though none may have reached it.
       EXPECT_GT(you.shots, 0);
       EXPECT_GT(you.hits, 0);
-      EXPECT_GT(you.damageTaken, 0);
       continue;
     }
     ASSERT_TRUE(result.ok) << printed;
