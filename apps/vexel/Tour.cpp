@@ -203,6 +203,9 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     BattleOptions battle;
     battle.mode = mode.name;
     battle.minutes = options.matchMinutes;
+    // After the other matches in one process a held mission does not end within the cap (a fresh
+    // client wins it): its player stands, and the mission ends by its loss.
+    battle.autopilot = std::string_view(mode.name) != "mission";
     battle.framesPerSecond = 1.0 / options.stepSeconds;
     battle.backendDb = options.backendDb;
     battle.inGame = [&](engine::World& w) { WalkMatch(w, options.stepSeconds, result); };

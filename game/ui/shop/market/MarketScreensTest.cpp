@@ -95,7 +95,14 @@ TEST_F(Screens, ADragOnARowCellMovesTheRowOrThePageByItsFirstDirection) {
   ASSERT_NE(page, nullptr);
   MarketItemGroup& row = *page->_groups.at(0);
   std::vector<MarketItemData> many;
-  for (int id = 0; id < MarketItemGroup::MAX_GROUP_ITEMS_CNT; ++id) many.push_back({id, 1, 1.0f, "2025-01-01 00:00:00"});
+  MarketItemData item;  // copied, not braced in place: GCC 12 at -O2 misreads the braced temporary's string
+  item.Count = 1;
+  item.Price = 1.0f;
+  item.Time = std::string("2025-01-01 00:00:00");
+  for (int id = 0; id < MarketItemGroup::MAX_GROUP_ITEMS_CNT; ++id) {
+    item.Id = id;
+    many.push_back(item);
+  }
   row.Fill(many);
   w.world.Step();
   const auto drawn = [&](int id) {
