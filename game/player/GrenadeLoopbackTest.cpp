@@ -219,8 +219,7 @@ TEST_F(Grenades, ForgedCallsAndInstantiationsAreDroppedWithALogLine) {
     Player& sender = c.fromOwner ? *a : *b;
     sender.MakeCurrent();
     PhotonView::Find(id)->RPC(c.method, c.fromOwner ? PhotonTargets::Others : PhotonTargets::All, {Value(c.arg)});
-    PumpFor(300);
-    EXPECT_TRUE(log.Contains(std::string("Refused RPC ") + c.method)) << c.method;
+    EXPECT_TRUE(PumpUntil([&] { return log.Contains(std::string("Refused RPC ") + c.method); })) << c.method;
     EXPECT_FALSE(Gone(*a, id));
     EXPECT_FALSE(Gone(*b, id));
     EXPECT_TRUE(Booms(*a).empty() && Booms(*b).empty());
@@ -310,7 +309,8 @@ TEST_F(Grenades, AFlashBangBlindsEveryoneInSightAndNoOneBehindABlock) {
     const int32_t id = flash->photonView()->viewID();
     ASSERT_NE(CopyOn(*b, id), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Gone(*a, id) && Gone(*b, id); }));
-    PumpFor(300);
+    PumpUntil([&] { return a->hud.flashes == c.aliceFlashes && b->hud.flashes == c.bobFlashes; });
+    PumpFor(300);  // and no second flash
     EXPECT_EQ(a->hud.flashes, c.aliceFlashes);
     EXPECT_EQ(b->hud.flashes, c.bobFlashes);
     EXPECT_TRUE(Booms(*a).size() == Booms(*b).size());
@@ -322,9 +322,8 @@ TEST_F(Grenades, AFlashBangBlindsEveryoneInSightAndNoOneBehindABlock) {
   // No flash-bang of Bob's anywhere near: his word blinds no one.
   log.Clear();
   b->SendOn(aliceId, "_ApplyFlash", {Value(Vector3{2, 1, 2})});
-  PumpFor(400);
+  EXPECT_TRUE(PumpUntil([&] { return log.Contains("Refused RPC _ApplyFlash"); }));
   EXPECT_EQ(a->hud.flashes, 0);
-  EXPECT_TRUE(log.Contains("Refused RPC _ApplyFlash"));
 }
 
 TEST_F(Grenades, LosingFocusRemovesTheGrenadeUnexplodedEverywhere) {

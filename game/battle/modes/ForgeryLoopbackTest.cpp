@@ -4,9 +4,11 @@
 // honest players' characters, the scores and the round stay as they were.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -103,6 +105,14 @@ class Forgeries : public testing::ModesLoopback, public ::testing::WithParamInte
   }
   void AsForger() { clients[kForger]->MakeCurrent(); }
   void Wait(int ms) { PumpUntil([] { return false; }, ms); }
+  // `n` frames of every client, each with a moment for the room server's thread.
+  void Frames(int n) {
+    for (int k = 0; k < n; ++k)
+      PumpUntil([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+      });
+  }
   void SendOn(int32_t viewId, const std::string& method, engine::ValueArray args) {
     ViewOn(kForger, viewId).RPC(method, PhotonTargets::AllViaServer, args);
   }
@@ -126,6 +136,12 @@ class Forgeries : public testing::ModesLoopback, public ::testing::WithParamInte
   }
 
   void Begin(Arena arena);
+  // The frames run game time many times faster than the wall clock, so the 4 s
+  // after which a silent character's copy is parked away are, here, a few tenths
+  // of a second of a loaded machine's network delay; no player leaves this match.
+  void KeepSilentCopies() {
+    for (int i = 0; i < kClients; ++i) Bcs(i).updatePlayerTimeout = 20;
+  }
 
  protected:
   std::vector<testing::RecordingHud> huds = std::vector<testing::RecordingHud>(kClients);
@@ -199,6 +215,7 @@ void Forgeries::BeginTeamsOrAll(Arena arena) {
   row.gametype = arena == Arena::flags ? GameType::captureTheFlag : GameType::shooter;
   row.gameMaxTime = 600;
   ASSERT_TRUE(AllBegin(row.gametype, row));
+  KeepSilentCopies();
   if (arena == Arena::flags)
     for (int i = 0; i < kClients; ++i) {
       clients[static_cast<size_t>(i)]->MakeCurrent();
@@ -224,6 +241,7 @@ void Forgeries::BeginBomb() {
   row.config = config;
   ASSERT_NO_FATAL_FAILURE(testing::BeginBombMatch(*this, clients, row, 1, 10));
   for (int i = 0; i < kClients; ++i) dynamic_cast<BombController&>(*Bcs(i).gameTypeController_).hud = &huds[size_t(i)];
+  KeepSilentCopies();
   // 1.5 s into the first round, after the warm-up and the freeze.
   ASSERT_TRUE(PumpUntil([&] {
     for (int i = 0; i < kClients; ++i) {
@@ -251,7 +269,16 @@ TEST_P(Forgeries, AreRefusedOnEveryHonestClientAndChangeNothing) {
   }
   clients[kForger]->MakeCurrent();
   f.forge(*this);
-  PumpUntil([] { return false; }, 1500);
+  const auto allRefused = [&] {
+    for (size_t k = 0; k < std::size(honest); ++k)
+      if (Refused(honest[k]) <= refusedBefore[k]) return false;
+    return true;
+  };
+  PumpUntil(allRefused);
+  // Then a second of game time for what else the forgery may set off, counted in
+  // frames: a refused move is rightly believed once its sender has been still long
+  // enough, which a wait by the wall clock reaches on a fast machine.
+  Frames(50);
   for (size_t k = 0; k < std::size(honest); ++k) {
     const int i = honest[k];
     const Seen now = SeenOn(i);

@@ -292,7 +292,7 @@ class CharactersOnTheRoomServer : public ::testing::Test {
     b.reset();
     DizuvoNetwork::Use(nullptr);
   }
-  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  bool PumpUntil(const std::function<bool()>& done, int ms = 30000) {  // generous: a loaded sanitizer build is slow
     return testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, ms);
   }
   void PumpFor(int ms) {
