@@ -90,7 +90,11 @@ ArgRule NetGrenadeScript::NearTheCopy() {
     const Vector3* pos = v.TryGet<Vector3>();
     NetGrenadeScript* g = GrenadeOfView(c);
     if (pos == nullptr || g == nullptr || !InsideMapBox(*pos)) return false;
-    return Vector3::Distance(*pos, g->transform().position()) <= kExplodeReach;
+    // The copy trails the owner's grenade: its shown place eases towards the last
+    // record, which is a network delay old, by which a flying grenade went on.
+    const float reach = kExplodeReach + g->correctPlayerVel.magnitude() * kExplodeLagSeconds;
+    return Vector3::Distance(*pos, g->transform().position()) <= reach ||
+           Vector3::Distance(*pos, g->correctPlayerPos) <= reach;
   });
 }
 

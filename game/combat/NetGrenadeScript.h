@@ -36,8 +36,9 @@ class NetGrenadeScript : public Photon::NetComponent,
   // Layers the owner's blast pushes and damages, and those that shield a target.
   static constexpr int kDamageMask = (1 << 0) | (1 << 9) | (1 << 10) | (1 << 12) | (1 << 13) | (1 << 15) | (1 << 23);
   static constexpr int kObstacleMask = (1 << 0) | (1 << 8) | (1 << 10) | (1 << 12) | (1 << 13) | (1 << 15) | (1 << 23);
-  // An "_Explode" point farther than this from the copy is not believed.
-  static constexpr float kExplodeReach = 5.0f;
+  // An "_Explode" point farther than this from the copy and its last record, plus
+  // the grenade's flight in kExplodeLagSeconds, is not believed.
+  static constexpr float kExplodeReach = 5.0f, kExplodeLagSeconds = 1.0f;
 
   int32_t detonateTime = 0;  // whole seconds, on the owner
   std::shared_ptr<engine::Template> explosion;

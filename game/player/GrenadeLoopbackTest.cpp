@@ -143,14 +143,22 @@ TEST_F(Grenades, OneThrownByAClientExplodesOnBothAtItsOwnersWordAndHurtsTheOther
   EXPECT_EQ(Registered(*a), 1u);
   EXPECT_EQ(Registered(*b), 1u);
   ASSERT_TRUE(PumpUntil([&] { return copy->transform().position().x > 6.2f; })) << "the throw and the stream reach the copy";
-  bool raised = false;
-  copy->OnExplode.push_back([&] { raised = true; });
+  // It flew on for as long as the stream took: it stops at a known place, and
+  // the copy gets there, before the owner's word.
+  const Vector3 stop(7, 1.5f, 11.5f);
+  a->MakeCurrent();
+  g->transform().set_position(stop);
+  g->GetComponent<engine::Rigidbody>()->set_velocity(Vector3::zero);
+  ASSERT_TRUE(PumpUntil([&] { return Vector3::Distance(copy->transform().position(), stop) < 0.5f; }));
+  // The blasts, counted as they are made: each lasts a second.
+  size_t boomsA = 0, boomsB = 0;
+  g->OnExplode.push_back([&] { boomsA = Booms(*a).size(); });
+  copy->OnExplode.push_back([&] { boomsB = Booms(*b).size(); });
   a->MakeCurrent();
   g->Detonate();
   ASSERT_TRUE(PumpUntil([&] { return Gone(*a, id) && Gone(*b, id); }));
-  EXPECT_TRUE(raised);
-  EXPECT_EQ(Booms(*a).size(), 1u);
-  EXPECT_EQ(Booms(*b).size(), 1u);
+  EXPECT_EQ(boomsA, 1u);
+  EXPECT_EQ(boomsB, 1u);
   EXPECT_EQ(Registered(*b), 0u);
   ASSERT_TRUE(PumpUntil([&] { return b->Copy(bobId)->damageTaken > 0 && a->Copy(bobId)->damageTaken > 0; }));
   PumpFor(200);
@@ -196,6 +204,26 @@ TEST_F(Grenades, ThePacksFragGrenadeExplodesOnBothAndItsBlastEffectGoes) {
   EXPECT_EQ(blasts(*b), 0u);
 }
 
+// A flying grenade's copy trails the owner's: by its easing and the network's
+// delay. The owner's word where it really is still explodes the copy.
+TEST_F(Grenades, TheOwnersExplosionAheadOfATrailingCopyIsBelieved) {
+  NetGrenadeScript* g = Throw(*a, *alice, {10, 1.5f, 10}, kGrenadeItem, kFrag, {0, 0, 4});
+  ASSERT_NE(g, nullptr);
+  const int32_t id = g->photonView()->viewID();
+  NetGrenadeScript* copy = CopyOn(*b, id);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return copy->correctPlayerVel.z > 3; })) << "the stream tells the flight";
+  b->MakeCurrent();
+  const Vector3 ahead = copy->transform().position() + Vector3(0, 0, 7);
+  a->MakeCurrent();
+  g->transform().set_position(ahead);
+  log.Clear();
+  g->Detonate();
+  EXPECT_TRUE(PumpUntil([&] { return Gone(*b, id); }));
+  EXPECT_EQ(Booms(*b).size(), 1u);
+  EXPECT_FALSE(log.Contains("Refused RPC _Explode"));
+}
+
 TEST_F(Grenades, ForgedCallsAndInstantiationsAreDroppedWithALogLine) {
   NetGrenadeScript* g = Throw(*a, *alice, {10, 1.5f, 10}, kGrenadeItem);
   ASSERT_NE(g, nullptr);
@@ -218,7 +246,8 @@ TEST_F(Grenades, ForgedCallsAndInstantiationsAreDroppedWithALogLine) {
     log.Clear();
     Player& sender = c.fromOwner ? *a : *b;
     sender.MakeCurrent();
-    PhotonView::Find(id)->RPC(c.method, c.fromOwner ? PhotonTargets::Others : PhotonTargets::All, {Value(c.arg)});
+    // To the others: what the forger's own copy does is its own affair.
+    PhotonView::Find(id)->RPC(c.method, PhotonTargets::Others, {Value(c.arg)});
     EXPECT_TRUE(PumpUntil([&] { return log.Contains(std::string("Refused RPC ") + c.method); })) << c.method;
     EXPECT_FALSE(Gone(*a, id));
     EXPECT_FALSE(Gone(*b, id));
@@ -307,13 +336,16 @@ TEST_F(Grenades, AFlashBangBlindsEveryoneInSightAndNoOneBehindABlock) {
     NetGrenadeScript* flash = Throw(*a, *alice, {4, 1.5f, c.wall ? 0.0f : 4.0f}, kFlashItem, kFlash);
     ASSERT_NE(flash, nullptr);
     const int32_t id = flash->photonView()->viewID();
-    ASSERT_NE(CopyOn(*b, id), nullptr);
+    NetGrenadeScript* copy = CopyOn(*b, id);
+    ASSERT_NE(copy, nullptr);
+    int exploded = 0;
+    for (NetGrenadeScript* g : {flash, copy}) g->OnExplode.push_back([&] { ++exploded; });
     ASSERT_TRUE(PumpUntil([&] { return Gone(*a, id) && Gone(*b, id); }));
     PumpUntil([&] { return a->hud.flashes == c.aliceFlashes && b->hud.flashes == c.bobFlashes; });
     PumpFor(300);  // and no second flash
     EXPECT_EQ(a->hud.flashes, c.aliceFlashes);
     EXPECT_EQ(b->hud.flashes, c.bobFlashes);
-    EXPECT_TRUE(Booms(*a).size() == Booms(*b).size());
+    EXPECT_EQ(exploded, 2) << "on both clients";
     if (wall != nullptr) {
       a->MakeCurrent();
       engine::Object::Destroy(wall);
