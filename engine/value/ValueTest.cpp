@@ -193,7 +193,8 @@ TEST(Value, AssignsFromInsideItsOwnPayload) {
   Value target = std::move(moved);
   EXPECT_TRUE(moved.IsNull());
   EXPECT_EQ(target.type(), ValueType::Hashtable);
-  target = target;  // self-assignment keeps the value
+  Value& same = target;
+  target = same;  // self-assignment keeps the value
   EXPECT_EQ(target, Value(Hashtable{{1, 2}}));
 }
 

@@ -59,11 +59,15 @@ TEST(Answers, SegmentBytesAndCheckValues) {
   AppendSegment(out, R"({"tz":0})", kSecret);
   // GCC 12 takes the move inside std::string's operator+ for a write into the short-string
   // buffer, though 44 bytes live on the heap (ASan runs this line clean).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
   EXPECT_EQ(out, std::string("\x08\x00\x00\x00", 4) + R"({"tz":0})" + "ae4188cec3497267eee3ade8c35a6d17");
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   out.clear();
   AppendSegment(out, R"(eval return { challenge = "c1" })", kSecret);
   EXPECT_EQ(out.substr(out.size() - 32), "92bfe426db6abd2484e21257880c8eac");

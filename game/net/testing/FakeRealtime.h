@@ -76,7 +76,6 @@ class PhotonPeer {
   InProcessRoomServer& server_;
   PeerStateValue state_ = PeerStateValue::Disconnected;
   std::deque<Item> inbox_;
-  int connection_ = 0;
 };
 
 class InProcessRoomServer {

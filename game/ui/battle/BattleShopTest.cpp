@@ -45,8 +45,9 @@ class ShopMode : public GameTypeControllerBase {
   }
 };
 
-constexpr int kRifle = 0, kPistol = 1, kLockedKnife = 2, kSniper = 3, kStreak = 4, kKnife = 5, kHidden = 6;
-constexpr int kGrenade = 0, kFlash = 1, kMedkit = 2, kCase = 3;
+// The catalogue's rows, all named though some go unused.
+enum Weapon : int { kRifle, kPistol, kLockedKnife, kSniper, kStreak, kKnife, kHidden };
+enum Item : int { kGrenade, kFlash, kMedkit, kCase };
 
 class BattleShop : public ::testing::Test, public testing::HudWorld {
  protected:
