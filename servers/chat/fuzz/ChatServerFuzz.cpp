@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   servers::chat::ChatServerConfig config;
   config.requireEncryption = false;
   servers::chat::ChatServer server(config, clock);
-  server.SetOutputs({[](int, std::span<const uint8_t>) {}, [](int) {}});
+  server.SetOutputs({.send = [](int, std::span<const uint8_t>) {}, .kick = [](int) {}});
   const auto& registry = sdk::realtime::TypeRegistry::Global();
   auto op = [&](uint8_t code, sdk::realtime::ParameterTable p) {
     return sdk::realtime::EncodeMessage(sdk::realtime::OperationRequest{code, std::move(p)}, registry);
