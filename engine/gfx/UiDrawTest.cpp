@@ -1,13 +1,17 @@
 // The UI drawn off screen: checks a fault would fail, read from the picture.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/gfx/Gfx.h"
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/SceneRenderer.h"
 #include "engine/gfx/UiRenderer.h"
+#include "engine/gfx/WindowEvents.h"
 #include "engine/gfx/Device.h"
 #include "engine/gfx/GfxTesting.h"
 #include "engine/ui/Atlas.h"
@@ -16,6 +20,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UITesting.h"
+#include "engine/input/TouchScreenKeyboard.h"
+#include "engine/ui/Callback.h"
 
 namespace engine::gfx {
 namespace {
@@ -189,6 +195,122 @@ TEST_F(UiDraw, BatchesPerAtlasAndPanelAndNoReBatchingWhenNothingChanged) {
   Draw();
   EXPECT_EQ(a.drawCalls().data(), before);
   EXPECT_EQ(a.drawCalls().front().vertexCount(), vertices);
+}
+
+
+// A common-atlas button that opens a panel, found in the picture by its colour
+// and clicked there through the window's mouse events.
+class DrawnButton : public UiDraw {
+ protected:
+  void SetUp() override {
+    UiDraw::SetUp();
+    common = Atlas::Load("ui/atlases/common.json");
+    ASSERT_NE(common, nullptr);
+    ASSERT_FALSE(common->texture->pixels().empty()) << "the atlas's picture is shipped";
+    Sprite& face = Tools::AddWidget<Sprite>(screen.rootObject(), "play");
+    face.set_atlas(common);
+    face.set_spriteName("button");
+    face.set_type(SpriteType::Sliced);
+    face.SetDimensions(160, 60);
+    face.transform().set_localPosition(Vector3(-300, -200, 0));  // anywhere: the test finds it
+    Tools::AddWidgetCollider(face.gameObject());
+    button = &face.gameObject().AddComponent<Button>();
+    button->pressedSprite = "button_pressed";
+    button->hoverSprite = "button";
+    button->set_normalSprite("button");
+    opened = &screen.AddPanel(screen.rootObject(), "opened", 50).gameObject();
+    AddSprite(*opened, "white", 200, 100).transform().set_localPosition(Vector3(200, 100, 0));
+    opened->SetActive(false);
+    button->onClick.Add(Callback("open", [this] { opened->SetActive(true); }));
+  }
+  // The centre of the pixels that show the button's face colour, in window pixels (y down).
+  std::optional<std::pair<int, int>> Find(const Rgb& face) const {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* c = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+        if (Rgb{c[0], c[1], c[2]}.Near(face, 6)) sx += x, sy += y, ++n;
+      }
+    if (n < 100) return std::nullopt;
+    return std::pair{static_cast<int>(sx / n), static_cast<int>(sy / n)};
+  }
+  void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) e.motion.x = x, e.motion.y = y;
+    else e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+    EXPECT_TRUE(gfx->events().Feed(e, kWidth, kHeight));
+  }
+  // The colour the atlas's picture gives a sprite in its upper half.
+  Rgb FaceOf(const char* sprite) const {
+    const SpriteData* s = common->GetSprite(sprite);
+    const Color32 c = common->texture->pixels()[static_cast<size_t>(common->texture->height() - 1 - (s->y + s->height / 4)) *
+                                                    common->texture->width() + static_cast<size_t>(s->x + s->width / 2)];
+    return {c.r, c.g, c.b};
+  }
+
+  std::shared_ptr<Atlas> common;
+  Button* button = nullptr;
+  SceneObject* opened = nullptr;
+};
+
+TEST_F(DrawnButton, APressedButtonDrawsItsPressedSpriteAndItsClickOpensWhatTheNextPictureShows) {
+  Draw();
+  const auto at = Find(FaceOf("button"));
+  ASSERT_TRUE(at) << "the button is drawn with its normal sprite";
+  EXPECT_FALSE(Find(FaceOf("button_pressed")));
+  EXPECT_EQ(LitInAndOut(150, 100, 250, 150).first, 0) << "nothing opened yet";
+  Mouse(SDL_MOUSEMOTION, at->first, at->second);
+  Mouse(SDL_MOUSEBUTTONDOWN, at->first, at->second);
+  Draw();
+  EXPECT_TRUE(Find(FaceOf("button_pressed"))) << "held, it shows its pressed sprite";
+  Mouse(SDL_MOUSEBUTTONUP, at->first, at->second);
+  Draw();
+  EXPECT_TRUE(opened->activeInHierarchy());
+  EXPECT_TRUE(At(200, 100).Near(kWhite)) << "the panel it opened is drawn";
+  Mouse(SDL_MOUSEMOTION, 0, 0);
+  screen.world.StepSeconds(0.5);  // its colour tweens back
+  Draw();
+  EXPECT_TRUE(Find(FaceOf("button"))) << "released and left, it shows its normal sprite again";
+}
+
+TEST(WindowEvents, TouchesAreFingersTypedTextReachesTheFocusAndCloseEnds) {
+  engine::testing::World world;
+  InputSystem& input = Input::System();
+  input.SetScreenSize(200, 100);
+  WindowEvents events;
+  const auto feed = [&](SDL_Event e) { return events.Feed(e, 200, 100); };
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN, e.tfinger.fingerId = 900, e.tfinger.x = 0.25f, e.tfinger.y = 0.25f;
+  feed(e);
+  e.tfinger.fingerId = 77, e.tfinger.x = 0.75f;
+  feed(e);
+  e.type = SDL_MOUSEBUTTONDOWN, e.button.which = SDL_TOUCH_MOUSEID, e.button.button = SDL_BUTTON_LEFT;
+  feed(e);  // the mouse SDL makes of a touch is no second pointer
+  world.Step();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(50, 75)) << "from the bottom";
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof(e.text.text), "%s", "жa");
+  feed(e);
+  world.Step();
+  EXPECT_EQ(Input::inputString(), "жa");
+  auto keyboard = TouchScreenKeyboard::Open("hi");
+  feed(e);
+  e = {};
+  e.type = SDL_KEYDOWN, e.key.keysym.sym = SDLK_BACKSPACE;
+  feed(e);
+  EXPECT_EQ(keyboard->text, "hiж") << "typed on the open keyboard, the last character erased";
+  e.key.keysym.sym = SDLK_RETURN;
+  feed(e);
+  EXPECT_TRUE(keyboard->done());
+  e = {};
+  e.type = SDL_QUIT;
+  EXPECT_FALSE(feed(e));
 }
 
 }  // namespace
