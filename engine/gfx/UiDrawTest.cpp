@@ -190,11 +190,14 @@ TEST_F(UiDraw, BatchesPerAtlasAndPanelAndNoReBatchingWhenNothingChanged) {
   Draw();
   EXPECT_EQ(gfx->renderer().ui().stats().panels, 2);
   EXPECT_EQ(gfx->renderer().ui().stats().drawCalls, 3) << "sprites, glyphs; the other panel's sprite";
-  const void* before = a.drawCalls().data();
-  const auto vertices = a.drawCalls().front().vertexCount();
+  const uint64_t batches = a.batchCount();
   Draw();
-  EXPECT_EQ(a.drawCalls().data(), before);
-  EXPECT_EQ(a.drawCalls().front().vertexCount(), vertices);
+  EXPECT_EQ(a.batchCount(), batches) << "a frame with nothing changed batches nothing again";
+  EXPECT_EQ(gfx->renderer().ui().stats().drawCalls, 3);
+  label.set_text("changed");
+  Draw();
+  EXPECT_GT(a.batchCount(), batches);
+  EXPECT_GT(LitInAndOut(-1e4f, -1e4f, 1e4f, 1e4f).first, 0);
 }
 
 

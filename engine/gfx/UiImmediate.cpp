@@ -36,6 +36,11 @@ Color32 PlateOf(const engine::imgui::DrawCommand& c) {
 UiImmediate::UiImmediate() : font_(engine::ui::Font::Load("ui/fonts/vexel-sans.json")) {}
 UiImmediate::~UiImmediate() = default;
 
+bool UiImmediate::Any() const {
+  const engine::imgui::GuiSystem* gui = engine::imgui::GuiSystem::Find();
+  return gui && !gui->commands().empty();
+}
+
 void UiImmediate::Add(GlyphAtlas* glyphs, int width, int height, std::vector<Vertex>& vertices, std::vector<UiBatch>& batches) {
   engine::imgui::GuiSystem* gui = engine::imgui::GuiSystem::Find();
   if (!gui || gui->commands().empty()) return;

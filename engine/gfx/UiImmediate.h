@@ -20,6 +20,8 @@ class UiImmediate {
  public:
   UiImmediate();
   ~UiImmediate();
+  // Whether the current world's GUI drew anything last frame.
+  bool Any() const;
   // Adds the current world's commands to the frame's stream and batches.
   void Add(GlyphAtlas* glyphs, int width, int height, std::vector<Vertex>& vertices, std::vector<UiBatch>& batches);
 

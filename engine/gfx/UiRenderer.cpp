@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -19,6 +20,8 @@
 namespace engine::gfx {
 
 namespace {
+
+constexpr int kUiStream = 1;
 
 // A panel's space on the screen: pixels = origin + x·ex + y·ey (the UI camera is orthographic).
 struct Affine {
@@ -70,10 +73,22 @@ struct UiRenderer::Impl {
   std::vector<Vertex> vertices;
   std::vector<UiBatch> batches;
   int width = 1, height = 1;
+  // What the last frame's stream was made from: each panel's batches and
+  // place; while all are the same, the buffer is drawn as it is.
+  struct Source {
+    const engine::ui::Panel* panel;
+    uint64_t batches;
+    Affine place;
+    ClipArea clip;
+  };
+  std::vector<Source> sources, lastSources;
+  bool streamed = false;
 
   explicit Impl(GpuCache& c) : cache(c) {}
-  void AddPanel(engine::ui::Panel& panel);
-  void Flush();
+  void AddSource(engine::ui::Panel& panel, std::vector<engine::ui::Panel*>& panels);
+  bool Same() const;
+  void AddPanel(engine::ui::Panel& panel, const Source& source);
+  void Flush(bool upload);
 };
 
 UiRenderer::UiRenderer(GpuCache& cache) : impl_(std::make_unique<Impl>(cache)) {
@@ -93,28 +108,54 @@ GlyphAtlas* UiRenderer::glyphs() { return impl_->glyphs.get(); }
 void UiRenderer::Draw(int width, int height) {
   Impl& d = *impl_;
   d.stats = {};
-  d.vertices.clear();
-  d.batches.clear();
+  if (!ok()) return;
+  const bool resized = d.width != std::max(1, width) || d.height != std::max(1, height);
   d.width = std::max(1, width);
   d.height = std::max(1, height);
-  if (!ok()) return;
+  d.sources.clear();
+  std::vector<engine::ui::Panel*> panels;
   if (engine::ui::UISystem::Find() != nullptr)
     for (engine::ui::Panel* panel : engine::ui::Panel::list())
-      if (panel->isActiveAndEnabled()) d.AddPanel(*panel);
-  d.immediate.Add(d.glyphs.get(), d.width, d.height, d.vertices, d.batches);
+      if (panel->isActiveAndEnabled()) d.AddSource(*panel, panels);
+  const bool immediate = d.immediate.Any();
+  const bool same = d.streamed && !resized && !immediate && d.Same();
+  std::swap(d.sources, d.lastSources);
+  d.streamed = !immediate;
+  if (!same) {
+    d.vertices.clear();
+    d.batches.clear();
+    for (size_t i = 0; i < panels.size(); ++i) d.AddPanel(*panels[i], d.lastSources[i]);
+    d.immediate.Add(d.glyphs.get(), d.width, d.height, d.vertices, d.batches);
+  }
   if (d.glyphs) d.glyphs->Flush();
-  d.Flush();
+  d.Flush(!same);
 }
 
-void UiRenderer::Impl::AddPanel(engine::ui::Panel& panel) {
+void UiRenderer::Impl::AddSource(engine::ui::Panel& panel, std::vector<engine::ui::Panel*>& panels) {
   const engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(panel.gameObject().layer());
   if (!camera) return;
-  const auto& calls = panel.drawCalls();
-  if (calls.empty()) return;
-  const Affine a = ScreenOf(panel, *camera);
+  panel.Refresh();
+  if (panel.drawCalls().empty()) return;
   const ClipArea clip = ClipOf(panel, *camera, width, height);
   if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
-  ++stats.panels;
+  panels.push_back(&panel);
+  sources.push_back({&panel, panel.batchCount(), ScreenOf(panel, *camera), clip});
+}
+
+bool UiRenderer::Impl::Same() const {
+  const auto bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+  if (sources.size() != lastSources.size()) return false;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const Source &a = sources[i], &b = lastSources[i];
+    if (a.panel != b.panel || a.batches != b.batches || !bits(a.place, b.place) || !bits(a.clip, b.clip)) return false;
+  }
+  return true;
+}
+
+void UiRenderer::Impl::AddPanel(engine::ui::Panel& panel, const Source& source) {
+  const auto& calls = panel.drawCalls();
+  const Affine& a = source.place;
+  const ClipArea& clip = source.clip;
   for (const engine::ui::DrawCall& call : calls) {
     const engine::ui::Geometry& g = call.geometry;
     UiBatch batch{static_cast<int>(vertices.size()), 0, call.texture.get(), clip};
@@ -133,7 +174,8 @@ void UiRenderer::Impl::AddPanel(engine::ui::Panel& panel) {
   }
 }
 
-void UiRenderer::Impl::Flush() {
+void UiRenderer::Impl::Flush(bool upload) {
+  stats.panels = static_cast<int>(lastSources.size());
   if (batches.empty()) return;
   gl::Viewport(0, 0, width, height);
   gl::Disable(GL_DEPTH_TEST);
@@ -145,7 +187,8 @@ void UiRenderer::Impl::Flush() {
   gl::UseProgram(program.id);
   gl::Uniform1i(program.texture, 0);
   gl::ActiveTexture(GL_TEXTURE0);
-  cache.Stream(vertices);
+  if (upload) cache.Stream(vertices, kUiStream);
+  else gl::BindVertexArray(cache.streamVao(kUiStream));
   for (const UiBatch& b : batches) {
     gl::Uniform4f(program.clip, b.clip.x0, b.clip.y0, b.clip.x1, b.clip.y1);
     gl::Uniform2f(program.softness, b.clip.softX, b.clip.softY);
@@ -161,7 +204,7 @@ int UiRenderer::DrawBuffersOnly() {
   Impl& d = *impl_;
   if (d.batches.empty()) return 0;
   gl::UseProgram(d.program.id);
-  gl::BindVertexArray(d.cache.streamVao());
+  gl::BindVertexArray(d.cache.streamVao(kUiStream));
   int calls = 0;
   for (const UiBatch& b : d.batches) {
     gl::DrawArrays(GL_TRIANGLES, b.first, b.count);
