@@ -53,14 +53,14 @@ GlyphAtlas::~GlyphAtlas() {
 
 std::optional<engine::ui::GlyphImage> GlyphAtlas::Find(char32_t codePoint, float size, bool bold) {
   if (!(size > 0) || !std::isfinite(size)) return std::nullopt;
-  const int pixels = std::clamp(static_cast<int>(std::lround(size * kEmOfLine)), 1, kLargest);
+  const int pixels = std::clamp(static_cast<int>(std::lround(size * kEmOfLine * pixelsPerUnit_)), 1, kLargest);
   const auto key = std::make_tuple(codePoint, pixels, bold);
   auto it = glyphs_.find(key);
   if (it == glyphs_.end()) it = glyphs_.emplace(key, Render(codePoint, pixels, bold)).first;
   if (!it->second) return std::nullopt;
   // Kept at the size it was drawn at: scale to this line (the same unless clamped).
   engine::ui::GlyphImage image = *it->second;
-  const float scale = size * kEmOfLine / static_cast<float>(pixels);
+  const float scale = size * kEmOfLine / static_cast<float>(pixels);  // UI units a pixel of the picture
   image.x0 *= scale, image.x1 *= scale;
   image.y0 = -size * kBaselineOfLine + image.y0 * scale;
   image.y1 = -size * kBaselineOfLine + image.y1 * scale;
@@ -105,6 +105,12 @@ std::optional<engine::ui::GlyphImage> GlyphAtlas::Render(char32_t codePoint, int
   shelfHeight_ = std::max(shelfHeight_, h);
   dirty_ = true;
   return image;
+}
+
+void GlyphAtlas::SetPixelsPerUnit(float pixels) {
+  if (!(pixels > 0) || !std::isfinite(pixels) || pixels == pixelsPerUnit_) return;
+  pixelsPerUnit_ = std::clamp(pixels, 0.05f, 20.0f);
+  engine::ui::GlyphImages::Install(this);
 }
 
 bool GlyphAtlas::Flush() {

@@ -26,6 +26,21 @@ class GlyphAtlas final : public engine::ui::GlyphImages {
 
   std::shared_ptr<Texture> texture() const override { return texture_; }
   std::optional<engine::ui::GlyphImage> Find(char32_t codePoint, float size, bool bold) override;
+  // Screen pixels a UI unit: glyphs are drawn at the size they show at.
+  // A change fills the labels again.
+  void SetPixelsPerUnit(float pixels);
+  // While one lives, sizes are screen pixels (the immediate GUI's text).
+  class ScreenPixels {
+   public:
+    explicit ScreenPixels(GlyphAtlas& atlas) : atlas_(atlas), kept_(atlas.pixelsPerUnit_) { atlas.pixelsPerUnit_ = 1; }
+    ~ScreenPixels() { atlas_.pixelsPerUnit_ = kept_; }
+    ScreenPixels(const ScreenPixels&) = delete;
+    ScreenPixels& operator=(const ScreenPixels&) = delete;
+
+   private:
+    GlyphAtlas& atlas_;
+    float kept_;
+  };
   // Sends glyphs added since the last call to the texture; false when none were.
   bool Flush();
   int glyphCount() const { return static_cast<int>(glyphs_.size()); }
@@ -43,6 +58,7 @@ class GlyphAtlas final : public engine::ui::GlyphImages {
   std::vector<Color32> pixels_;  // rows from the bottom
   bool dirty_ = false;
   bool fullLogged_ = false;
+  float pixelsPerUnit_ = 1;
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
   std::map<std::tuple<char32_t, int, bool>, std::optional<engine::ui::GlyphImage>> glyphs_;
 };

@@ -12,6 +12,7 @@
 #include "engine/gfx/SceneRenderer.h"
 #include "engine/gfx/UiRenderer.h"
 #include "engine/gfx/WindowEvents.h"
+#include "engine/imgui/GUI.h"
 #include "engine/gfx/Device.h"
 #include "engine/gfx/GfxTesting.h"
 #include "engine/ui/Atlas.h"
@@ -200,6 +201,34 @@ TEST_F(UiDraw, BatchesPerAtlasAndPanelAndNoReBatchingWhenNothingChanged) {
   EXPECT_GT(LitInAndOut(-1e4f, -1e4f, 1e4f, 1e4f).first, 0);
 }
 
+
+class Console final : public engine::imgui::GuiBehaviour {
+ public:
+  std::string typed = "kill";
+  void OnGUI() override {
+    engine::imgui::GUI::Box(engine::Rect(20, 20, 300, 120), "");
+    engine::imgui::GUI::Label(engine::Rect(30, 30, 280, 24), "> help");
+    typed = engine::imgui::GUI::TextField(engine::Rect(30, 100, 200, 24), typed);
+  }
+};
+
+TEST_F(UiDraw, TheConsoleDrawsOverThePanelsWithItsText) {
+  AddSprite(screen.rootObject(), "white", 1000, 600);  // the whole screen white beneath
+  screen.world.Spawn("console").AddComponent<Console>();
+  Draw();
+  // The GUI counts pixels from the top left.
+  const auto pixel = [&](int x, int y) {
+    const uint8_t* c = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+    return Rgb{c[0], c[1], c[2]};
+  };
+  EXPECT_TRUE(pixel(10, 10).Near(kWhite)) << "outside the console the panel shows";
+  EXPECT_LT(pixel(300, 80).r, 120) << "the box darkens what lies under it";
+  int text = 0;
+  for (int y = 30; y < 54; ++y)
+    for (int x = 30; x < 110; ++x) text += pixel(x, y).r > 120;
+  EXPECT_GT(text, 20) << "its label is written";
+  EXPECT_LT(pixel(200, 112).r, pixel(300, 80).r) << "the field is darker still";
+}
 
 // A common-atlas button that opens a panel, found in the picture by its colour
 // and clicked there through the window's mouse events.

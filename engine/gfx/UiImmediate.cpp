@@ -1,6 +1,7 @@
 #include "engine/gfx/UiImmediate.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/imgui/GuiSystem.h"
@@ -46,6 +47,8 @@ void UiImmediate::Add(GlyphAtlas* glyphs, int width, int height, std::vector<Ver
   if (!gui || gui->commands().empty()) return;
   const ClipArea screen{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 0};
   const float h = static_cast<float>(height);
+  std::optional<GlyphAtlas::ScreenPixels> pixels;
+  if (glyphs) pixels.emplace(*glyphs);
   const auto batch = [&](const Texture* texture, int first) {
     const int count = static_cast<int>(vertices.size()) - first;
     if (count <= 0) return;

@@ -14,6 +14,7 @@
 #include "engine/gfx/UiImmediate.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/Root.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/UISystem.h"
 
@@ -114,6 +115,8 @@ void UiRenderer::Draw(int width, int height) {
   d.height = std::max(1, height);
   d.sources.clear();
   std::vector<engine::ui::Panel*> panels;
+  if (engine::ui::UISystem* ui = engine::ui::UISystem::Find(); ui && d.glyphs && !ui->roots.empty())
+    d.glyphs->SetPixelsPerUnit(1 / ui->roots.front()->pixelSizeAdjustment());
   if (engine::ui::UISystem::Find() != nullptr)
     for (engine::ui::Panel* panel : engine::ui::Panel::list())
       if (panel->isActiveAndEnabled()) d.AddSource(*panel, panels);
