@@ -78,6 +78,7 @@ struct UiRenderer::Impl {
   // place; while all are the same, the buffer is drawn as it is.
   struct Source {
     const engine::ui::Panel* panel;
+    int64_t id;  // a panel made where a gone one was is another
     uint64_t batches;
     Affine place;
     ClipArea clip;
@@ -142,7 +143,7 @@ void UiRenderer::Impl::AddSource(engine::ui::Panel& panel, std::vector<engine::u
   const ClipArea clip = ClipOf(panel, *camera, width, height);
   if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
   panels.push_back(&panel);
-  sources.push_back({&panel, panel.batchCount(), ScreenOf(panel, *camera), clip});
+  sources.push_back({&panel, panel.GetInstanceID(), panel.batchCount(), ScreenOf(panel, *camera), clip});
 }
 
 bool UiRenderer::Impl::Same() const {
@@ -150,7 +151,7 @@ bool UiRenderer::Impl::Same() const {
   if (sources.size() != lastSources.size()) return false;
   for (size_t i = 0; i < sources.size(); ++i) {
     const Source &a = sources[i], &b = lastSources[i];
-    if (a.panel != b.panel || a.batches != b.batches || !bits(a.place, b.place) || !bits(a.clip, b.clip)) return false;
+    if (a.panel != b.panel || a.id != b.id || a.batches != b.batches || !bits(a.place, b.place) || !bits(a.clip, b.clip)) return false;
   }
   return true;
 }
