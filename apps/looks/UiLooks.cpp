@@ -90,52 +90,10 @@ void RoundButton(Canvas& c, Rgba colour, const std::function<float(float, float)
   c.Fill(mark, {colour.r, colour.g, colour.b, 230});
 }
 
-void Paint(Canvas& c, std::string_view n) {
+// The HUD's marks and icons, and a plate with a mark for any other name.
+void PaintHud(Canvas& c, std::string_view n) {
   const float w = c.w(), h = c.h(), cx = w / 2, cy = h / 2, m = std::min(w, h);
-  const Rgba white{255, 255, 255, 255}, dark{24, 28, 38, 255}, edge{10, 12, 18, 255};
-  if (n == "white") return c.Fill([](float, float) { return -1.0f; }, white);
-  if (Has(n, "button") && !Has(n, "switch")) {
-    Rgba fill{64, 112, 178, 255};
-    if (Has(n, "hover")) fill = {92, 144, 212, 255};
-    if (Has(n, "pressed")) fill = {36, 66, 112, 255};
-    if (Has(n, "disabled")) fill = {96, 98, 104, 255};
-    return Plate(c, fill, edge, 8);
-  }
-  if (Has(n, "tab_on")) return Plate(c, {222, 150, 40, 255}, edge, 8);
-  if (Has(n, "tab_off")) return Plate(c, {70, 76, 90, 255}, edge, 8);
-  if (n == "panel_bg") return Plate(c, {30, 34, 46, 235}, {96, 106, 128, 255}, 10);
-  if (n == "frame" || n == "minimap_frame" || n == "highlight" || n == "checkbox") {
-    const float t = n == "minimap_frame" ? 6 : 3;
-    const Rgba colour = n == "highlight" ? Rgba{255, 220, 90, 255} : Rgba{200, 204, 214, 255};
-    return c.Fill([&](float x, float y) { return std::abs(Box(x, y, t / 2, t / 2, w - t / 2, h - t / 2, 4)) - t / 2; }, colour);
-  }
-  if (n == "checkmark")
-    return c.Fill([&](float x, float y) {
-      return std::min(Segment(x, y, w * 0.2f, h * 0.5f, w * 0.42f, h * 0.75f, 2.5f),
-                      Segment(x, y, w * 0.42f, h * 0.75f, w * 0.82f, h * 0.25f, 2.5f));
-    }, {90, 220, 90, 255});
-  if (n == "input_bg") return Plate(c, {14, 16, 22, 255}, {130, 140, 160, 255}, 6);
-  if (n == "shadow") return c.Fill([&](float x, float y) { return (Box(x, y, 10, 10, w - 10, h - 10, 4) + 10) / 10 - 0.5f; }, {0, 0, 0, 160});
-  if (Has(n, "_bg")) return Plate(c, dark, edge, std::min(6.0f, m / 2));
-  if (Has(n, "_fg") || n == "progress_fill") return Plate(c, {80, 200, 90, 255}, {30, 90, 40, 255}, std::min(6.0f, m / 2));
-  if (Has(n, "thumb")) return n == "slider_thumb" ? Disc(c, white) : Plate(c, {170, 176, 190, 255}, edge, 6);
-  if (n == "ammo_bar") return Plate(c, {230, 190, 60, 255}, edge, 4);
-  if (n == "health_bar") return Plate(c, {210, 56, 50, 255}, edge, 4);
-  if (n == "armor_bar") return Plate(c, {60, 130, 220, 255}, edge, 4);
-  if (n == "icon_gold") return Ring(c, {150, 110, 20, 255}, 3, {246, 200, 50, 255});
-  if (n == "icon_silver") return Ring(c, {110, 116, 126, 255}, 3, {206, 212, 222, 255});
-  if (n == "icon_lock") {
-    c.Fill([&](float x, float y) { return std::abs(Circle(x, y, cx, h * 0.38f, w * 0.3f)) - 2.5f + (y > h * 0.4f ? 99 : 0); }, white);
-    return c.Fill([&](float x, float y) { return Box(x, y, 2, h * 0.42f, w - 2, h - 2, 3); }, {230, 190, 70, 255});
-  }
-  if (n == "arrow" || n == "weapon_switch") {
-    c.Fill([&](float x, float y) { return std::max(Segment(x, y, w * 0.2f, cy, w * 0.8f, cy, h * 0.4f), x - w * 0.8f + std::abs(y - cy) * 0.9f - 2); }, white);
-    return;
-  }
-  if (n == "stripe")
-    return c.Fill([&](float x, float y) { return std::abs(std::fmod(x + y, 16.0f) - 8) - 4; }, {255, 255, 255, 60});
-  if (n == "page_dot" || n == "minimap_player") return Disc(c, n == "minimap_player" ? Rgba{90, 230, 90, 255} : white);
-  if (n == "minimap_enemy") return Disc(c, {240, 60, 50, 255});
+  const Rgba white{255, 255, 255, 255}, edge{10, 12, 18, 255};
   if (n == "crosshair")
     return c.Fill([&](float x, float y) {
       const float gap = m * 0.12f, far = m * 0.46f;
@@ -184,6 +142,56 @@ void Paint(Canvas& c, std::string_view n) {
   const Rgba colour{static_cast<float>(120 + hash % 120), static_cast<float>(120 + hash / 7 % 120), static_cast<float>(120 + hash / 49 % 120), 255};
   Plate(c, {36, 40, 52, 220}, edge, 6);
   c.Fill([&](float x, float y) { return Star(x, y, cx, cy, m * 0.36f); }, colour);
+}
+
+// Controls, frames, bars and the common icons; the rest is the HUD's.
+void Paint(Canvas& c, std::string_view n) {
+  const float w = c.w(), h = c.h(), cx = w / 2, cy = h / 2, m = std::min(w, h);
+  const Rgba white{255, 255, 255, 255}, dark{24, 28, 38, 255}, edge{10, 12, 18, 255};
+  if (n == "white") return c.Fill([](float, float) { return -1.0f; }, white);
+  if (Has(n, "button") && !Has(n, "switch")) {
+    Rgba fill{64, 112, 178, 255};
+    if (Has(n, "hover")) fill = {92, 144, 212, 255};
+    if (Has(n, "pressed")) fill = {36, 66, 112, 255};
+    if (Has(n, "disabled")) fill = {96, 98, 104, 255};
+    return Plate(c, fill, edge, 8);
+  }
+  if (Has(n, "tab_on")) return Plate(c, {222, 150, 40, 255}, edge, 8);
+  if (Has(n, "tab_off")) return Plate(c, {70, 76, 90, 255}, edge, 8);
+  if (n == "panel_bg") return Plate(c, {30, 34, 46, 235}, {96, 106, 128, 255}, 10);
+  if (n == "frame" || n == "minimap_frame" || n == "highlight" || n == "checkbox") {
+    const float t = n == "minimap_frame" ? 6 : 3;
+    const Rgba colour = n == "highlight" ? Rgba{255, 220, 90, 255} : Rgba{200, 204, 214, 255};
+    return c.Fill([&](float x, float y) { return std::abs(Box(x, y, t / 2, t / 2, w - t / 2, h - t / 2, 4)) - t / 2; }, colour);
+  }
+  if (n == "checkmark")
+    return c.Fill([&](float x, float y) {
+      return std::min(Segment(x, y, w * 0.2f, h * 0.5f, w * 0.42f, h * 0.75f, 2.5f),
+                      Segment(x, y, w * 0.42f, h * 0.75f, w * 0.82f, h * 0.25f, 2.5f));
+    }, {90, 220, 90, 255});
+  if (n == "input_bg") return Plate(c, {14, 16, 22, 255}, {130, 140, 160, 255}, 6);
+  if (n == "shadow") return c.Fill([&](float x, float y) { return (Box(x, y, 10, 10, w - 10, h - 10, 4) + 10) / 10 - 0.5f; }, {0, 0, 0, 160});
+  if (Has(n, "_bg")) return Plate(c, dark, edge, std::min(6.0f, m / 2));
+  if (Has(n, "_fg") || n == "progress_fill") return Plate(c, {80, 200, 90, 255}, {30, 90, 40, 255}, std::min(6.0f, m / 2));
+  if (Has(n, "thumb")) return n == "slider_thumb" ? Disc(c, white) : Plate(c, {170, 176, 190, 255}, edge, 6);
+  if (n == "ammo_bar") return Plate(c, {230, 190, 60, 255}, edge, 4);
+  if (n == "health_bar") return Plate(c, {210, 56, 50, 255}, edge, 4);
+  if (n == "armor_bar") return Plate(c, {60, 130, 220, 255}, edge, 4);
+  if (n == "icon_gold") return Ring(c, {150, 110, 20, 255}, 3, {246, 200, 50, 255});
+  if (n == "icon_silver") return Ring(c, {110, 116, 126, 255}, 3, {206, 212, 222, 255});
+  if (n == "icon_lock") {
+    c.Fill([&](float x, float y) { return std::abs(Circle(x, y, cx, h * 0.38f, w * 0.3f)) - 2.5f + (y > h * 0.4f ? 99 : 0); }, white);
+    return c.Fill([&](float x, float y) { return Box(x, y, 2, h * 0.42f, w - 2, h - 2, 3); }, {230, 190, 70, 255});
+  }
+  if (n == "arrow" || n == "weapon_switch") {
+    c.Fill([&](float x, float y) { return std::max(Segment(x, y, w * 0.2f, cy, w * 0.8f, cy, h * 0.4f), x - w * 0.8f + std::abs(y - cy) * 0.9f - 2); }, white);
+    return;
+  }
+  if (n == "stripe")
+    return c.Fill([&](float x, float y) { return std::abs(std::fmod(x + y, 16.0f) - 8) - 4; }, {255, 255, 255, 60});
+  if (n == "page_dot" || n == "minimap_player") return Disc(c, n == "minimap_player" ? Rgba{90, 230, 90, 255} : white);
+  if (n == "minimap_enemy") return Disc(c, {240, 60, 50, 255});
+  PaintHud(c, n);
 }
 
 }  // namespace
