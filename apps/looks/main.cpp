@@ -1,30 +1,46 @@
-// Writes the block world's looks as PNG files: vexel-looks [output folder],
-// by default assets/blocks of the source tree.
+// Writes the block world's looks and the UI atlases' pictures as PNG files:
+// vexel-looks [blocks folder [UI atlases folder]], by default assets/blocks
+// and assets/ui/atlases of the source tree.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "apps/looks/LookGen.h"
+#include "apps/looks/UiLooks.h"
+#include "engine/assets/AssetFolder.h"
 #include "engine/render/ScreenCapture.h"
 
-int main(int argc, char** argv) {
-  const std::filesystem::path out = argc > 1 ? argv[1] : VEXEL_BLOCKS_DIR;
+namespace {
+
+bool Write(const std::filesystem::path& out, const vexel::looks::Picture& p) {
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
-  if (ec) {
-    std::fprintf(stderr, "cannot make %s: %s\n", out.c_str(), ec.message().c_str());
-    return 1;
+  const std::vector<uint8_t> png = engine::ScreenCapture::EncodePngRgba(p.width, p.height, p.rgba);
+  const std::filesystem::path file = out / (p.name + ".png");
+  std::ofstream f(file, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (ec || png.empty() || !f) {
+    std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    return false;
   }
-  for (const vexel::looks::Picture& p : vexel::looks::AllPictures()) {
-    const std::vector<uint8_t> png = engine::ScreenCapture::EncodePngRgba(p.width, p.height, p.rgba);
-    const std::filesystem::path file = out / (p.name + ".png");
-    std::ofstream f(file, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (png.empty() || !f) {
-      std::fprintf(stderr, "cannot write %s\n", file.c_str());
+  std::printf("%s: %d x %d, %zu bytes\n", file.c_str(), p.width, p.height, png.size());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path blocks = argc > 1 ? argv[1] : VEXEL_BLOCKS_DIR;
+  const std::filesystem::path atlases = argc > 2 ? argv[2] : VEXEL_UI_ATLAS_DIR;
+  for (const vexel::looks::Picture& p : vexel::looks::AllPictures())
+    if (!Write(blocks, p)) return 1;
+  for (const std::string& record : vexel::looks::UiAtlasRecords()) {
+    const auto json = engine::AssetFolder::ReadText(record);
+    const vexel::looks::Picture p = json ? vexel::looks::PaintAtlas(*json) : vexel::looks::Picture{};
+    if (p.width == 0 || !Write(atlases, p)) {
+      std::fprintf(stderr, "cannot paint %s\n", record.c_str());
       return 1;
     }
-    std::printf("%s: %d x %d, %zu bytes\n", file.c_str(), p.width, p.height, png.size());
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Pictures of the main job's match, drawn off screen: its start and the middle
-// from the local player's camera, and the map from above, as PNG files in a
+// Pictures of the main job's match, drawn off screen with the UI over them:
+// the main menu before it, its start and the HUD in its middle from the local
+// player's camera, the map from above and the end screen, as PNG files in a
 // folder beside the run's data. Without OpenGL the match plays on undrawn.
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class MatchShots {
   // The frame as the player sees it, saved as match-NAME.png (through a
   // camera of its own at the player's view when no camera of the scene shows it).
   void Take(const std::string& name);
+  bool drawing() const { return gfx_ != nullptr; }
   // The map from high above its middle, saved as match-NAME.png.
   void TakeFromAbove(const std::string& name);
   // Prints where the pictures went, or that none were drawn.

@@ -289,6 +289,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     // when the clock comes round to it again.
     for (VexelKeyInput& key : VexelInput::keyInput()) key.val = key.time = 0;
   }
+  // The main menu the start-up left, before the match leaves it.
+  MatchShots shots(options.shotsFolder);
+  shots.Take("menu");
   // A room shared with other clients runs in real time.
   SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
   const auto began = Clock::now();
@@ -317,7 +320,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
 
-  MatchShots shots(options.shotsFolder);
   shots.Take("start");
   if (options.inGame) options.inGame(world);
   std::optional<Autopilot> pilot;
@@ -350,7 +352,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (pilot) pilot->Frame();
     if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
       middleShot = true;
-      shots.Take("mid");
+      shots.Take("hud");
       shots.TakeFromAbove("above");
     }
     // A lost mission offers a revive for an advert; the shell declines it, which ends the match.
@@ -381,6 +383,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   stepper.afterFrame = nullptr;
   if (pilot) result.you = pilot->counts();
   pilot.reset();  // its fingers come off the screen
+  if (shots.drawing()) stepper.Until([] { return false; }, 1, 10);  // the end screen comes in
+  shots.Take("end");
   shots.Report();
   if (mission) {
     result.monsters = bcs->currentNumMonsters;

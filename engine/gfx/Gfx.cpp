@@ -1,11 +1,14 @@
 #include "engine/gfx/Gfx.h"
 
+#include <SDL.h>
+
 #include <fstream>
 
 #include "engine/base/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/gfx/Device.h"
+#include "engine/gfx/WindowEvents.h"
 #include "engine/gfx/SceneRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/ScreenCapture.h"
@@ -42,6 +45,7 @@ std::unique_ptr<Gfx> Gfx::Over(std::unique_ptr<Device> device) {
   gfx->device_ = std::move(device);
   gfx->device_->MakeCurrent();
   gfx->renderer_ = std::make_unique<SceneRenderer>(*gfx->device_);
+  gfx->events_ = std::make_unique<WindowEvents>();
   if (!gfx->renderer_->ok()) return nullptr;
   Log::Info("gfx: drawing with " + gfx->device_->rendererName() + (gfx->device_->windowed() ? " in a window" : " off screen"));
   installed = gfx.get();
@@ -65,7 +69,17 @@ Gfx::~Gfx() {
   renderer_.reset();
 }
 
+bool Gfx::PumpEvents() {
+  if (!device_->windowed()) return !closed_;
+  events_->FollowKeyboard();
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    if (!events_->Feed(event, device_->screenWidth(), device_->screenHeight())) closed_ = true;
+  return !closed_;
+}
+
 void Gfx::DrawFrame() {
+  PumpEvents();
   renderer_->DrawFrame();
   drawnFrame_ = Time::frameCount();
   drawnWorld_ = &World::Get();

@@ -9,6 +9,7 @@ namespace engine::gfx {
 
 class Device;
 class SceneRenderer;
+class WindowEvents;
 
 class Gfx {
  public:
@@ -24,6 +25,11 @@ class Gfx {
 
   // The current world's cameras, drawn now.
   void DrawFrame();
+  // A window's events since the last call into the input; false once it was
+  // closed. DrawFrame calls it; off screen there are none.
+  bool PumpEvents();
+  bool closed() const { return closed_; }
+  WindowEvents& events() { return *events_; }
   // DrawFrame unless this frame of the current world was drawn already.
   void DrawFrameOnce();
   // The screen's picture as a PNG file; false (logged) when it cannot be written.
@@ -35,6 +41,8 @@ class Gfx {
   Gfx() = default;
   std::unique_ptr<Device> device_;
   std::unique_ptr<SceneRenderer> renderer_;
+  std::unique_ptr<WindowEvents> events_;
+  bool closed_ = false;
   int drawnFrame_ = -1;
   const void* drawnWorld_ = nullptr;
 };

@@ -88,11 +88,13 @@ void Drop(GpuTexture& t) {
 GpuCache::GpuCache() {
   const uint8_t white[4] = {255, 255, 255, 255};
   white_ = MakeTexture(1, 1, white);
-  gl::GenVertexArrays(1, &streamVao_);
-  gl::GenBuffers(1, &streamVbo_);
-  gl::BindVertexArray(streamVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-  DescribeVertex();
+  gl::GenVertexArrays(kStreams, streamVao_);
+  gl::GenBuffers(kStreams, streamVbo_);
+  for (int i = 0; i < kStreams; ++i) {
+    gl::BindVertexArray(streamVao_[i]);
+    gl::BindBuffer(GL_ARRAY_BUFFER, streamVbo_[i]);
+    DescribeVertex();
+  }
   gl::BindVertexArray(0);
 }
 
@@ -105,8 +107,8 @@ GpuCache::~GpuCache() {
   for (auto* map : {&textures_, &targets_})
     for (auto& [id, t] : *map) Drop(t);
   gl::DeleteTextures(1, &white_);
-  gl::DeleteVertexArrays(1, &streamVao_);
-  gl::DeleteBuffers(1, &streamVbo_);
+  gl::DeleteVertexArrays(kStreams, streamVao_);
+  gl::DeleteBuffers(kStreams, streamVbo_);
 }
 
 GpuMesh& GpuCache::Mesh(const engine::Mesh& mesh) {
@@ -176,12 +178,12 @@ bool GpuCache::ReadTarget(const engine::Texture& texture, std::vector<Color32>& 
   return true;
 }
 
-unsigned GpuCache::Stream(const std::vector<Vertex>& vertices) {
-  gl::BindVertexArray(streamVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+unsigned GpuCache::Stream(const std::vector<Vertex>& vertices, int stream) {
+  gl::BindVertexArray(streamVao_[stream]);
+  gl::BindBuffer(GL_ARRAY_BUFFER, streamVbo_[stream]);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STREAM_DRAW);
-  return streamVao_;
+  return streamVao_[stream];
 }
 
 void GpuCache::EndFrame(int64_t frames) {

@@ -54,9 +54,11 @@ class GpuCache {
   GpuTexture& Target(const engine::Texture& texture);
   // The target's pixels, rows from the bottom; false while nothing drew it.
   bool ReadTarget(const engine::Texture& texture, std::vector<Color32>& out);
-  // One buffer of vertices drawn as triangles, filled anew each time.
-  unsigned Stream(const std::vector<Vertex>& vertices);
-  unsigned streamVao() const { return streamVao_; }
+  // A buffer of vertices drawn as triangles, filled anew each time: the
+  // scene's effects (0) and the UI (1) have one each.
+  static constexpr int kStreams = 2;
+  unsigned Stream(const std::vector<Vertex>& vertices, int stream = 0);
+  unsigned streamVao(int stream = 0) const { return streamVao_[stream]; }
   // Ends a frame: what went unused for `frames` frames is dropped.
   void EndFrame(int64_t frames = 300);
   int uploads() const { return uploads_; }
@@ -65,7 +67,7 @@ class GpuCache {
  private:
   std::unordered_map<int64_t, GpuMesh> meshes_;
   std::unordered_map<int64_t, GpuTexture> textures_, targets_;
-  unsigned white_ = 0, streamVao_ = 0, streamVbo_ = 0;
+  unsigned white_ = 0, streamVao_[kStreams] = {}, streamVbo_[kStreams] = {};
   int64_t frame_ = 0;
   int uploads_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/gfx/GpuCache.h"
 #include "engine/gfx/SceneItems.h"
 #include "engine/gfx/Shaders.h"
+#include "engine/gfx/UiRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -55,6 +56,7 @@ struct SceneRenderer::Impl {
   SkyProgram sky;
   unsigned skyVao = 0;
   GpuCache cache;
+  UiRenderer ui{cache};
   FrameStats stats;
   std::vector<DrawItem> items;
   std::vector<Vertex> stream;
@@ -82,7 +84,8 @@ SceneRenderer::~SceneRenderer() {
   gl::DeleteVertexArrays(1, &impl_->skyVao);
 }
 
-bool SceneRenderer::ok() const { return impl_->ok; }
+bool SceneRenderer::ok() const { return impl_->ok && impl_->ui.ok(); }
+UiRenderer& SceneRenderer::ui() { return impl_->ui; }
 const FrameStats& SceneRenderer::stats() const { return impl_->stats; }
 
 void SceneRenderer::DrawFrame() {
@@ -101,6 +104,12 @@ void SceneRenderer::DrawFrame() {
       if (overlay) stacked.push_back(overlay.get());
   std::erase_if(cameras, [&](Camera* c) { return std::find(stacked.begin(), stacked.end(), c) != stacked.end(); });
   std::stable_partition(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture != nullptr; });
+  // A screen that no camera clears (a UI alone) starts black, not with the last frame.
+  if (std::none_of(cameras.begin(), cameras.end(), [](Camera* c) { return c->targetTexture == nullptr; })) {
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (Camera* camera : cameras) {
     Target target = screen;
     if (camera->targetTexture) {
@@ -111,9 +120,11 @@ void SceneRenderer::DrawFrame() {
     for (const auto& overlay : camera->cameraStack)
       if (Camera* o = overlay.get(); o && o != camera && o->isActiveAndEnabled()) d.DrawCamera(*o, target);
   }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+  d.ui.Draw(screen.width, screen.height);
+  d.stats.drawCalls += d.ui.stats().drawCalls;
   d.stats.uploads = d.cache.uploads();
   d.cache.EndFrame();
-  gl::BindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
   d.device.Present();
 }
 

@@ -3,7 +3,7 @@
 // (render-texture cameras first, a camera's stack of overlays after it), each
 // clearing as its flags say and drawing the renderers on the layers it sees
 // and within its frustum: opaque ones front to back, then transparent ones
-// (water, glass, effects) back to front.
+// (water, glass, effects) back to front; then the UI over them all.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +18,7 @@ class Texture;
 namespace engine::gfx {
 
 class Device;
+class UiRenderer;
 
 struct FrameStats {
   int cameras = 0;
@@ -40,6 +41,8 @@ class SceneRenderer {
   // screen's size.
   void DrawFrame();
   const FrameStats& stats() const;
+  // The UI's drawing, which follows the cameras (its draw calls count in stats()).
+  UiRenderer& ui();
   // A render target's pixels as its camera drew them, rows from the bottom.
   bool ReadTarget(const Texture& texture, std::vector<Color32>& out);
   // The yardstick of the benchmark: the buffers the last frame drew through

@@ -98,6 +98,38 @@ unsigned Checked(unsigned id, GLenum pname, Status status, InfoLog infoLog, Dele
   return 0;
 }
 
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColour;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  gl_Position = vec4(aPosition.xy, 0.0, 1.0);
+  vUv = aUv;
+  vColour = aColour;
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+uniform vec4 uClip;      // x0, y0, x1, y1 in pixels
+uniform vec2 uSoftness;  // pixels
+out vec4 fragColour;
+void main() {
+  vec2 p = gl_FragCoord.xy;
+  vec2 inside = min(p - uClip.xy, uClip.zw - p);
+  if (inside.x < 0.0 || inside.y < 0.0) discard;
+  vec2 fade = clamp(inside / max(uSoftness, vec2(1e-4)), 0.0, 1.0);
+  vec4 c = texture(uTexture, vUv) * vColour;
+  c.a *= min(uSoftness.x > 0.0 ? fade.x : 1.0, uSoftness.y > 0.0 ? fade.y : 1.0);
+  if (c.a <= 0.0) discard;
+  fragColour = c;
+}
+)";
+
 unsigned Compile(unsigned type, const char* source, std::string* why) {
   unsigned shader = gl::CreateShader(type);
   gl::ShaderSource(shader, 1, &source, nullptr);
@@ -143,6 +175,13 @@ bool BuildSkyProgram(SkyProgram& p, std::string* why) {
   if (!p.id) return false;
   Find(p.id, {{&p.inverseViewProj, "uInverseViewProj"}, {&p.zenith, "uZenith"}, {&p.horizon, "uHorizon"},
               {&p.ground, "uGround"}});
+  return true;
+}
+
+bool BuildUiProgram(UiProgram& p, std::string* why) {
+  p.id = Link(kUiVertex, kUiFragment, why);
+  if (!p.id) return false;
+  Find(p.id, {{&p.texture, "uTexture"}, {&p.clip, "uClip"}, {&p.softness, "uSoftness"}});
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The drawing's two programs: the scene's surfaces (meshes, chunks, effects)
-// and the sky behind them.
+// The drawing's programs: the scene's surfaces (meshes, chunks, effects),
+// the sky behind them and the UI over them.
 #include <string>
 
 namespace engine::gfx {
@@ -22,8 +22,16 @@ struct SkyProgram {
   int inverseViewProj = -1, zenith = -1, horizon = -1, ground = -1;
 };
 
+// The UI's: screen positions, a texture times the vertex colour, faded
+// outside the clip area (pixels) over its soft widths.
+struct UiProgram {
+  unsigned id = 0;
+  int texture = -1, clip = -1, softness = -1;
+};
+
 // Compiled and linked in the current context; false, with the log in `why`.
 bool BuildSurfaceProgram(SurfaceProgram& out, std::string* why);
 bool BuildSkyProgram(SkyProgram& out, std::string* why);
+bool BuildUiProgram(UiProgram& out, std::string* why);
 
 }  // namespace engine::gfx

@@ -98,7 +98,21 @@ std::shared_ptr<Atlas> Atlas::Parse(std::string_view json, std::string_view orig
 
 std::shared_ptr<Atlas> Atlas::Load(std::string_view relativePath) {
   auto text = AssetFolder::ReadText(relativePath);
-  return text ? Parse(*text, relativePath) : nullptr;
+  auto atlas = text ? Parse(*text, relativePath) : nullptr;
+  if (!atlas || atlas->texture->name().empty()) return atlas;
+  // The picture lies beside the record; without it the sprites draw as plain tinted quads.
+  const std::string folder(relativePath.substr(0, relativePath.rfind('/') + 1));
+  const std::string picture = folder + atlas->texture->name();
+  const int width = atlas->texture->width(), height = atlas->texture->height();
+  auto bytes = AssetFolder::IsSafeName(picture) ? AssetFolder::ReadBytes(picture) : std::nullopt;
+  if (!bytes || !atlas->texture->LoadImage(*bytes)) {
+    Log::Warning("ui: the atlas " + atlas->name + " has no picture " + picture);
+  } else if (atlas->texture->width() != width || atlas->texture->height() != height) {
+    Log::Error("ui: the picture " + picture + " is not the size its atlas says; its sprites draw plain");
+    atlas->texture = std::make_shared<Texture>(atlas->texture->name(), width, height);
+    atlas->material->mainTexture = atlas->texture;
+  }
+  return atlas;
 }
 
 }  // namespace engine::ui

@@ -1,5 +1,7 @@
 #include "engine/ui/Label.h"
 
+#include "engine/ui/GlyphImages.h"
+
 #include "engine/math/Mathf.h"
 
 namespace engine::ui {
@@ -184,11 +186,26 @@ void Label::MakePixelPerfect() {
 
 void Label::OnFill(Geometry& g) {
   Color tint = drawingColor();
+  GlyphImages* images = GlyphImages::installed();
+  const float size = static_cast<float>(fontSize_) * fontScale_;
+  const bool boldLabel = fontStyle_ == FontStyle::Bold || fontStyle_ == FontStyle::BoldAndItalic;
   for (const auto& glyph : glyphs()) {
     Color c = glyph.color * tint;
-    g.AddQuad(glyph.rect.x, glyph.rect.y, glyph.rect.x + glyph.rect.width, glyph.rect.y + glyph.rect.height, 0, 0, 0,
-              0, c);
+    const engine::Rect& r = glyph.rect;
+    if (!images) {
+      g.AddQuad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 0, 0, c);
+      continue;
+    }
+    const auto image = images->Place(font(), glyph, size, boldLabel || (glyph.flags & text::kBold) != 0);
+    if (!image) continue;
+    const engine::Rect& uv = image->uv;
+    g.AddQuad(image->x0, image->y0, image->x1, image->y1, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, c);
   }
+}
+
+std::shared_ptr<Texture> Label::mainTexture() const {
+  GlyphImages* images = GlyphImages::installed();
+  return images ? images->texture() : nullptr;
 }
 
 }  // namespace engine::ui

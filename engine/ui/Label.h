@@ -62,6 +62,8 @@ class Label : public Widget {
   void MakePixelPerfect() override;
 
   void OnFill(Geometry& geometry) override;
+  // The installed glyph atlas's texture, when there is one.
+  std::shared_ptr<Texture> mainTexture() const override;
 
  protected:
   void OnResize() override;

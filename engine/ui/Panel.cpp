@@ -339,6 +339,7 @@ void Panel::Refresh() {
     same = same && sameCalls && !changed[i];
   }
   if (!same) {
+    ++batchCount_;
     if (sameCalls && Rebatch(drawn_, drawCalls_, toPanel, changed)) {
       toPanel_ = toPanel;
     } else {

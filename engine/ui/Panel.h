@@ -99,6 +99,9 @@ class Panel : public Rect {
   // Batches the widgets again; the draw calls are kept as they are when every
   // input of the batch is the same as at the last one.
   void Refresh();
+  // How often the draw calls were made again, wholly or in part (the drawing
+  // keeps its buffers while this stays).
+  uint64_t batchCount() const { return batchCount_; }
 
   // The panel that draws `t`: the nearest panel on it or an ancestor.
   static Panel* Find(const Transform& t);
@@ -145,6 +148,7 @@ class Panel : public Rect {
   std::vector<Drawing> drawn_;
   Matrix4x4 toPanel_;
   bool batched_ = false;
+  uint64_t batchCount_ = 0;
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,5 @@
 // The arena drawn from its first spawn point, off screen through Mesa, against
-// a reference picture. VEXEL_UPDATE_PICTURES=1 writes the reference anew.
+// a reference picture.
 #include "engine/base/DataFolder.h"
 #include <gtest/gtest.h>
 
@@ -22,21 +22,15 @@
 #include "game/world/DefaultBlockAssets.h"
 #include "game/world/MapSceneRecord.h"
 #include "game/world/WorldCubes.h"
+#include "tests/pictures/PictureCheck.h"
 
 namespace vexel {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 180;
-const std::filesystem::path kReference = std::filesystem::path(VEXEL_TESTS_DIR) / "arena-spawn.png";
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<uint8_t> Asset(const char* name) {
   const std::filesystem::path root = engine::FindDataFolder(engine::AssetsPlaces());
-  return root.empty() ? std::vector<uint8_t>{} : ReadFile(root / name);
+  return root.empty() ? std::vector<uint8_t>{} : pictures::ReadFile(root / name);
 }
 
 class ArenaPicture : public ::testing::Test {
@@ -76,33 +70,10 @@ class ArenaPicture : public ::testing::Test {
 
 TEST_F(ArenaPicture, FromTheSpawnPointItLooksAsTheReference) {
   SpawnCamera();
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
   gfx->DrawFrame();
-  ASSERT_TRUE(gfx->device().ReadScreen(width, height, rgb));
-  ASSERT_EQ(width, kWidth);
-  const std::vector<uint8_t> png = engine::ScreenCapture::EncodePng(width, height, rgb);
-  if (std::getenv("VEXEL_UPDATE_PICTURES")) {
-    std::ofstream(kReference, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    GTEST_SKIP() << "wrote " << kReference;
-  }
-  int refWidth = 0, refHeight = 0;
-  std::vector<uint8_t> reference;
-  ASSERT_TRUE(engine::ScreenCapture::DecodePng(ReadFile(kReference), refWidth, refHeight, reference)) << kReference;
-  ASSERT_EQ(refWidth, width);
-  ASSERT_EQ(refHeight, height);
-  // A pixel differs when a channel is more than 24 off; at most 2 % may differ.
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size() / 3; ++i)
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(static_cast<int>(rgb[i * 3 + c]) - static_cast<int>(reference[i * 4 + c])) > 24) {
-        ++differing;
-        break;
-      }
-  const std::string taken = ::testing::TempDir() + "arena-spawn-taken.png";
-  if (differing * 50 > rgb.size() / 3)
-    std::ofstream(taken, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  EXPECT_LE(differing * 50, rgb.size() / 3) << differing << " pixels differ; the picture taken is " << taken;
+  const pictures::Screen screen = pictures::Read(*gfx);
+  ASSERT_EQ(screen.width, kWidth);
+  pictures::ExpectLooksLike(screen, "arena-spawn");
 }
 
 TEST_F(ArenaPicture, TheFloorIsTexturedAndLitAndTheSkyAboveIt) {
