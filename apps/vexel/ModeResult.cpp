@@ -137,7 +137,12 @@ std::string ModeWinner(BattleControllerScript& bcs, const std::vector<BattleRow>
   if (bcs.gameMode() == GameMode::cooperative) return outcome == "win" ? "the players" : "nobody";
   if (TwoSides(bcs)) {
     const auto& t = bcs._teamScore;
-    return t[0] == t[1] ? "draw" : (t[0] > t[1] ? "team 1" : "team 2");
+    if (t[0] == t[1]) return "draw";
+    const int side = t[0] > t[1] ? 0 : 1;
+    // A side of one, as in a duel, is its player.
+    const auto members = std::count_if(table.begin(), table.end(), [side](const BattleRow& r) { return r.team == side; });
+    const auto one = std::find_if(table.begin(), table.end(), [side](const BattleRow& r) { return r.team == side; });
+    return members == 1 ? one->name : "team " + std::to_string(side + 1);
   }
   return table.empty() ? "nobody" : table.front().name;
 }

@@ -296,10 +296,13 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   const auto began = Clock::now();
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
   OfflineClanWar clanWar(mode->gameType);
+  const bool range = mode->gameType == static_cast<int>(GameType::shootingRange);
   if (online)
     manager->QuickPlay(mode->gameType);
   else
-    manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
+    // The range is practice on its own: a room the bots do not fill.
+    manager->createRoom("", mode->gameType, mapId,
+                        range ? online::SubGameType::auto_ : online::SubGameType::botpve, true);
 
   const auto battle = [&]() -> BattleControllerScript* {
     BattleControllerScript* bcs = Vexel::BCS.get();
@@ -324,6 +327,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: the team choice did not enter the game\n");
     return result;
   }
+  // The bot balance leaves a duel to the players it pairs: offline, the rival is a bot.
+  if (!online && mode->gameType == static_cast<int>(GameType::duel) && bcs->_bots.empty() && bcs->ps)
+    bcs->SpawnBot(bcs->ps->getTeam() == 0 ? 1 : 0);
 
   MatchShots shots(options.shotsFolder);
   shots.Take("start");
@@ -353,8 +359,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   SuicideCount suicides;
   const double middle = engine::Time::realtimeSinceStartupAsDouble() + warmUp + length / 2;
   // The range has no end of its own: the player leaves it, as through the menus, once its time is played.
-  const bool range = mode->gameType == static_cast<int>(GameType::shootingRange);
-  const double leaveRange = engine::Time::realtimeSinceStartupAsDouble() + length;
+  // Its room is no bot match, whose round the minutes cap: they cap the practice here.
+  const double leaveRange =
+      engine::Time::realtimeSinceStartupAsDouble() + (options.minutes > 0 ? std::min(length, options.minutes * 60) : length);
   bool middleShot = false;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
@@ -424,7 +431,8 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     result.deltaRating = gps->lastBattleStats->deltaRating;
   }
   if (const GameParamsScript* gps = Vexel::GPS.get()) result.playerId = gps->playerId;
-  result.reportAnswered = stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
+  // Practice on the range sends no match report.
+  result.reportAnswered = !range && stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
   result.frames = stepper.frames();
   result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
   result.wallSeconds = SecondsSince(began);
@@ -457,11 +465,14 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   std::printf("vexel: you: %s, experience %+d, money %+d (%+d for the match, %+d in prize cards), rating %+d, bonuses %s\n",
               result.outcome.c_str(), result.deltaExp, result.deltaMoney + result.prizeMoney, result.deltaMoney,
               result.prizeMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
-  if (!result.reportAnswered) {
+  if (range) {
+    std::printf("vexel: practice on the range sends no match report\n");
+  } else if (!result.reportAnswered) {
     std::printf("vexel: the back end did not answer the match report\n");
     return result;
+  } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
+    PrintBackendTotals(options.backendDb, gps->playerId);
   }
-  if (const GameParamsScript* gps = Vexel::GPS.get()) PrintBackendTotals(options.backendDb, gps->playerId);
   // Back to the main menu: out of the offline room, the battle scene gone.
   if (bcs) bcs->ExitGame();
   if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {

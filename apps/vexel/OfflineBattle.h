@@ -53,7 +53,7 @@ struct BattleRow {
 };
 
 struct BattleResult {
-  bool ok = false;  // the match ended and its report was answered (a skipped battle is ok)
+  bool ok = false;  // the match ended and its report was answered (a skipped battle is ok; the range sends none)
   int gameType = 0;
   std::string map;
   int bots = 0;
