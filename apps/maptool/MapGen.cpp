@@ -386,14 +386,23 @@ GeneratedMap SurvivalYard() {
   return m;
 }
 
+// The one-mode grounds' base: stone, a top layer of `ground` at height 2 and
+// brick walls round the edge from 3 to `wallTop`.
+void Yard(vexel::map::CubeGrid& g, int lastX, int lastZ, int ground, int wallTop) {
+  Box(g, 0, 0, 0, lastX, 1, lastZ, kStone);
+  Box(g, 0, 2, 0, lastX, 2, lastZ, ground);
+  Box(g, 0, 3, 0, lastX, wallTop, 0, kBrick);
+  Box(g, 0, 3, lastZ, lastX, wallTop, lastZ, kBrick);
+  Box(g, 0, 3, 0, 0, wallTop, lastZ, kBrick);
+  Box(g, lastX, 3, 0, lastX, wallTop, lastZ, kBrick);
+}
+
 // A small square for two: each side's spawn points at its own end, crates
 // between them to duel round.
 GeneratedMap DuelArena() {
   GeneratedMap m = Begin("duel", 32, 16, 32);
   auto& g = *m.grid;
-  Box(g, 0, 0, 0, 31, 1, 31, kStone);
-  Box(g, 0, 2, 0, 31, 2, 31, kGrass);
-  WallsRound(g, 31, 3, 6);
+  Yard(g, 31, 31, kGrass, 6);
   for (auto [x, z] : Points{{8, 12}, {22, 12}, {8, 19}, {22, 19}}) Box(g, x, 3, z, x + 1, 4, z, kPlanks);
   Scene s{m};
   for (auto [x, z] : Points{{6, 4}, {26, 27}}) s.At(K::respawn, x, z);
@@ -412,9 +421,7 @@ GeneratedMap DuelArena() {
 GeneratedMap ShootingRange() {
   GeneratedMap m = Begin("range", 48, 16, 48);
   auto& g = *m.grid;
-  Box(g, 0, 0, 0, 47, 1, 47, kStone);
-  Box(g, 0, 2, 0, 47, 2, 47, kSand);
-  WallsRound(g, 47, 3, 7);
+  Yard(g, 47, 47, kSand, 7);
   Box(g, 4, 3, 8, 43, 3, 8, kPlanks);  // the firing line's bench
   Scene s{m};
   for (int x : {18, 24, 30}) s.At(K::respawn, x, 4);
@@ -431,12 +438,7 @@ GeneratedMap ShootingRange() {
 GeneratedMap BunnyHopCourse() {
   GeneratedMap m = Begin("course", 24, 16, 80);
   auto& g = *m.grid;
-  Box(g, 0, 0, 0, 23, 1, 79, kStone);
-  Box(g, 0, 2, 0, 23, 2, 79, kGrass);
-  Box(g, 0, 3, 0, 0, 7, 79, kBrick);
-  Box(g, 23, 3, 0, 23, 7, 79, kBrick);
-  Box(g, 0, 3, 0, 23, 7, 0, kBrick);
-  Box(g, 0, 3, 79, 23, 7, 79, kBrick);
+  Yard(g, 23, 79, kGrass, 7);
   for (int z = 12; z <= 68; z += 8) Box(g, 1, 3, z, 22, 3, z, kPlanks);
   Scene s{m};
   for (int x : {8, 12, 16}) s.At(K::respawn, x, 4);

@@ -979,8 +979,8 @@ struct MatchWatch {
       }
       int& seen = deaths[c];
       if (c->facts.deadTimes > seen) {
-        const auto* killer = dynamic_cast<const PlayerScript*>(c->deathInfo.LastKiller.get());
-        if (sides && killer && killer != c && killer->bot && killer->getTeam() == c->getTeam()) ++botTeamKills;
+        auto* killer = dynamic_cast<PlayerScript*>(c->deathInfo.LastKiller.get());
+        if (sides && killer && killer != c && killer->bot && killer->facts.team == c->facts.team) ++botTeamKills;
       }
       seen = c->facts.deadTimes;
     }
