@@ -145,19 +145,19 @@ void PrintTable(const BattleResult& result, GameType type) {
 }  // namespace
 
 const std::vector<BattleMode>& BattleModes() {
-  // Every game type by its own name, the ones the tour plays first. The gun
-  // game leads: after other matches its bots' race up the ladder, which has no
-  // time limit, does not finish within the cap.
+  // Every game type by its own name. The gun game leads: after other matches
+  // its bots' race up the ladder, which has no time limit, does not finish
+  // within the cap.
   static const std::vector<BattleMode> modes = {
-      {"gungame", static_cast<int>(GameType::gungame), true},
-      {"shooter", static_cast<int>(GameType::shooter), true},
-      {"teams", static_cast<int>(GameType::teams), true},
-      {"bomb", static_cast<int>(GameType::bomb), true},
-      {"battleroyale", static_cast<int>(GameType::battleroyale), true},
-      {"captureTheFlag", static_cast<int>(GameType::captureTheFlag), true},
-      {"dominating", static_cast<int>(GameType::dominating), true},
-      {"mission", static_cast<int>(GameType::mission), true},
-      {"survival", static_cast<int>(GameType::survival), true},
+      {"gungame", static_cast<int>(GameType::gungame)},
+      {"shooter", static_cast<int>(GameType::shooter)},
+      {"teams", static_cast<int>(GameType::teams)},
+      {"bomb", static_cast<int>(GameType::bomb)},
+      {"battleroyale", static_cast<int>(GameType::battleroyale)},
+      {"captureTheFlag", static_cast<int>(GameType::captureTheFlag)},
+      {"dominating", static_cast<int>(GameType::dominating)},
+      {"mission", static_cast<int>(GameType::mission)},
+      {"survival", static_cast<int>(GameType::survival)},
       {"knives", static_cast<int>(GameType::knives)},
       {"snipers", static_cast<int>(GameType::snipers)},
       {"bunnyhop", static_cast<int>(GameType::bunnyhop)},

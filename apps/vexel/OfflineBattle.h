@@ -79,7 +79,6 @@ struct BattleResult {
 struct BattleMode {
   const char* name;
   int gameType;
-  bool toured = false;  // the tour plays it (the types the main job played first)
 };
 const std::vector<BattleMode>& BattleModes();  // the eighteen game types
 const BattleMode* FindBattleMode(std::string_view name);  // by its name or a short one; null: none

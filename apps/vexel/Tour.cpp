@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -197,9 +196,7 @@ void WalkMatch(engine::World& world, float step, TourResult& result) {
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
   // The gun game goes first: after other matches its bots' race to the last
   // weapon does not finish within the cap.
-  std::vector<BattleMode> modes;
-  std::copy_if(BattleModes().begin(), BattleModes().end(), std::back_inserter(modes),
-               [](const BattleMode& m) { return m.toured; });
+  std::vector<BattleMode> modes = BattleModes();
   std::stable_partition(modes.begin(), modes.end(),
                         [](const BattleMode& m) { return std::string_view(m.name) == "gungame"; });
   for (const BattleMode& mode : modes) {

@@ -992,7 +992,8 @@ struct MatchWatch {
 // Every game type, each in a short match of one client in turn, played by its
 // own rules to its end and its answered report, showing what makes it that type.
 TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
-  ASSERT_TRUE(StartUp().ok);
+  const app::StartupResult started = StartUp();  // keeps the back end running
+  ASSERT_TRUE(started.ok);
   using G = WeaponGroup;
   enum Check { none, sidesAddUp, clanRounds, rounds, ladder, duel, noTeamKills, targets, randomDraws, survivorFirst };
   struct Case {
@@ -1039,7 +1040,7 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
     ASSERT_TRUE(result.ok) << printed;
     EXPECT_EQ(result.mode, c.type);
     EXPECT_EQ(result.map, c.map);
-    EXPECT_TRUE(result.reportAnswered);
+    EXPECT_EQ(result.reportAnswered, c.check != targets) << "practice on the range sends no report";
     EXPECT_NE(printed.find("mode score: " + result.modeScore + "\n"), std::string::npos) << printed;
     EXPECT_FALSE(result.winner.empty());
     for (WeaponGroup g : watch.groupsHeld)
