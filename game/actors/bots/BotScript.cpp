@@ -81,7 +81,8 @@ PlayerBattleView* Battle() { return PlayerBattleView::current; }
 
 bool TeamGame() {
   const PlayerBattleView* battle = Battle();
-  if (battle != nullptr && battle->gameMode() == GameMode::teams) return true;
+  if (battle == nullptr) return false;
+  if (battle->gameMode() == GameMode::teams) return true;
   // Capture the flag counts as a shooter game, yet its controller plays two teams.
   const BattleControllerScript* bcs = Vexel::BCS.get();
   return bcs != nullptr && bcs->gameTypeController_ != nullptr && bcs->gameTypeController_->isTeamController();
