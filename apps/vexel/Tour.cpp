@@ -20,7 +20,6 @@
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Tools.h"
-#include "game/data/GameType.h"
 #include "game/ui/frame/Plex2UI.h"
 
 namespace vexel::app {
@@ -203,9 +202,7 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
   for (const BattleMode& mode : modes) {
     BattleOptions battle;
     battle.mode = mode.name;
-    // A flag is taken home or back, which shows points over it, within a minute, not a quarter.
-    battle.minutes = mode.gameType == static_cast<int>(GameType::captureTheFlag) ? std::max(1.0, options.matchMinutes)
-                                                                                : options.matchMinutes;
+    battle.minutes = options.matchMinutes;
     // After the other matches in one process a held mission does not end within the cap (a fresh
     // client wins it): its player stands, and the mission ends by its loss.
     battle.autopilot = std::string_view(mode.name) != "mission";
