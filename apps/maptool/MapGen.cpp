@@ -386,6 +386,68 @@ GeneratedMap SurvivalYard() {
   return m;
 }
 
+// The one-mode grounds' base: stone, a top layer of `ground` at height 2 and
+// brick walls round the edge from 3 to `wallTop`.
+void Yard(vexel::map::CubeGrid& g, int lastX, int lastZ, int ground, int wallTop) {
+  Box(g, 0, 0, 0, lastX, 1, lastZ, kStone);
+  Box(g, 0, 2, 0, lastX, 2, lastZ, ground);
+  Box(g, 0, 3, 0, lastX, wallTop, 0, kBrick);
+  Box(g, 0, 3, lastZ, lastX, wallTop, lastZ, kBrick);
+  Box(g, 0, 3, 0, 0, wallTop, lastZ, kBrick);
+  Box(g, lastX, 3, 0, lastX, wallTop, lastZ, kBrick);
+}
+
+// A small square for two: each side's spawn points at its own end, crates
+// between them to duel round.
+GeneratedMap DuelArena() {
+  GeneratedMap m = Begin("duel", 32, 16, 32);
+  auto& g = *m.grid;
+  Yard(g, 31, 31, kGrass, 6);
+  for (auto [x, z] : Points{{8, 12}, {22, 12}, {8, 19}, {22, 19}}) Box(g, x, 3, z, x + 1, 4, z, kPlanks);
+  Scene s{m};
+  for (auto [x, z] : Points{{6, 4}, {26, 27}}) s.At(K::respawn, x, z);
+  for (int x : {8, 16, 24}) {
+    s.At(K::respawnRed, x, 3, 0, 0);
+    s.At(K::respawnBlue, x, 28, 0, 180);
+  }
+  for (int x : {6, 16, 26})
+    for (int z : {6, 16, 26}) s.At(K::waypoint, x, z);
+  s.Camera(16, 12, 1, 35, 0);
+  return m;
+}
+
+// A shooting range: the firing line at the low-z end, and fifteen targets in
+// three rows down the range, each its own scene view.
+GeneratedMap ShootingRange() {
+  GeneratedMap m = Begin("range", 48, 16, 48);
+  auto& g = *m.grid;
+  Yard(g, 47, 47, kSand, 7);
+  Box(g, 4, 3, 8, 43, 3, 8, kPlanks);  // the firing line's bench
+  Scene s{m};
+  for (int x : {18, 24, 30}) s.At(K::respawn, x, 4);
+  uint16_t view = 1;
+  for (int z : {16, 28, 40})
+    for (int x : {8, 16, 24, 32, 40}) s.At(K::target, x, z, view++, 180);
+  for (int x : {12, 24, 36}) s.At(K::waypoint, x, 5);
+  s.Camera(24, 12, 1, 30, 0);
+  return m;
+}
+
+// A bunny-hop course: a lane of hurdles, one cell high, every eight cells,
+// and the exit at its far end.
+GeneratedMap BunnyHopCourse() {
+  GeneratedMap m = Begin("course", 24, 16, 80);
+  auto& g = *m.grid;
+  Yard(g, 23, 79, kGrass, 7);
+  for (int z = 12; z <= 68; z += 8) Box(g, 1, 3, z, 22, 3, z, kPlanks);
+  Scene s{m};
+  for (int x : {8, 12, 16}) s.At(K::respawn, x, 4);
+  for (int z : {6, 20, 36, 52, 66}) s.At(K::waypoint, 12, z);
+  s.At(K::exitTrigger, 12, 75, 3);
+  s.Camera(12, 12, 1, 30, 0);
+  return m;
+}
+
 std::vector<GeneratedMap> AllMaps() {
   std::vector<GeneratedMap> maps;
   maps.push_back(FlatArena());
@@ -396,6 +458,9 @@ std::vector<GeneratedMap> AllMaps() {
   maps.push_back(MissionMap("sr_mission2"));
   maps.push_back(MissionMap("sr_mission3"));
   maps.push_back(SurvivalYard());
+  maps.push_back(DuelArena());
+  maps.push_back(ShootingRange());
+  maps.push_back(BunnyHopCourse());
   return maps;
 }
 

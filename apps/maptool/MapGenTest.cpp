@@ -216,6 +216,12 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
       EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "sr_mission2" ? 1 : 0);
       EXPECT_EQ(count[MapSceneKind::missionActivator], map.name == "sr_mission2" ? 1 : 0);
       EXPECT_EQ(count[MapSceneKind::zone], 0);
+    } else if (map.name == "duel") {
+      for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
+                                MapSceneKind::waypoint})
+        EXPECT_GT(count[kind], 0) << static_cast<int>(kind);
+    } else if (map.name == "range" || map.name == "course") {
+      EXPECT_GT(count[MapSceneKind::respawn], 0);
     } else {
       for (MapSceneKind kind : {MapSceneKind::respawn, MapSceneKind::respawnRed, MapSceneKind::respawnBlue,
                                 MapSceneKind::flag, MapSceneKind::bombPlant, MapSceneKind::dominatingPoint,
@@ -237,8 +243,15 @@ TEST(MapGen, EveryMapHasAPlayableScene) {
             EXPECT_GE(float(o.id), std::hypot(o.position.x - cx, o.position.z - cz)) << cx << " " << cz;
       }
     } else if (!map.name.starts_with("sr_mission")) {
-      EXPECT_EQ(count[MapSceneKind::zone] + count[MapSceneKind::exitTrigger], 0);
+      EXPECT_EQ(count[MapSceneKind::zone], 0);
+      EXPECT_EQ(count[MapSceneKind::exitTrigger], map.name == "course" ? 1 : 0);
     }
+    // Only the range has targets, each on a scene view of its own beside the loot's.
+    EXPECT_EQ(count[MapSceneKind::target], map.name == "range" ? 15 : 0);
+    for (const MapSceneObject& o : map.scene.objects)
+      if (o.kind == MapSceneKind::target) {
+        EXPECT_TRUE(lootViews.insert(o.id).second) << o.id;
+      }
     // Survival's yard has monster spawn points and its one supply car; no other map has a car.
     EXPECT_EQ(count[MapSceneKind::ammoCar], map.name == "survival" ? 1 : 0);
     if (map.name == "survival") {

@@ -38,6 +38,7 @@
 #include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/UIHUD.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/Target.h"
 #include "game/world/TriggerScript.h"
 
 namespace vexel::app {
@@ -90,17 +91,20 @@ bool Shown(const engine::SceneObject* o) { return o != nullptr && o->activeInHie
 
 bool Monster(const Pawn& p) { return p.gameObject().CompareTag("Monster"); }
 
-// Monsters always; other players unless they are team mates or the mode plays together.
+// Monsters and range targets always; other players unless they are team mates
+// (capture the flag's too) or the mode plays together.
 bool Enemy(PlayerScript& me, Pawn& other) {
   if (&other == &me || other.dead) return false;
-  if (Monster(other)) return true;
+  if (Monster(other) || dynamic_cast<const Target*>(&other) != nullptr) return true;
   const BattleControllerScript* bcs = Vexel::BCS.get();
   const GameMode mode = bcs != nullptr ? bcs->gameMode() : GameMode::shooter;
   if (mode == GameMode::cooperative) return false;
-  return mode != GameMode::teams || other.getTeam() != me.getTeam();
+  const bool sides = mode == GameMode::teams ||
+                     (bcs != nullptr && bcs->gameTypeController_ != nullptr && bcs->gameTypeController_->isTeamController());
+  return !sides || other.getTeam() != me.getTeam();
 }
 
-// Every other character and monster of the battle.
+// Every other character, monster and range target of the battle.
 std::vector<Pawn*> Others() {
   std::vector<Pawn*> out;
   BattleControllerScript* bcs = Vexel::BCS.get();
@@ -109,6 +113,15 @@ std::vector<Pawn*> Others() {
     if (row != nullptr && row->ps) out.push_back(row->ps.get());
   for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Monster"))
     if (Pawn* p = o->GetComponent<Pawn>()) out.push_back(p);
+  // Only the range has targets: elsewhere the walk over every object is spared.
+  engine::World* world = engine::World::current();
+  if (bcs->gameType != GameType::shootingRange || world == nullptr) return out;
+  std::vector<Target*> targets = world->FindObjectsOfType<Target>();
+  std::sort(targets.begin(), targets.end(), [](Target* a, Target* b) {  // the same order on every run
+    return a->transform().position().x + 1000 * a->transform().position().z <
+           b->transform().position().x + 1000 * b->transform().position().z;
+  });
+  out.insert(out.end(), targets.begin(), targets.end());
   return out;
 }
 

@@ -65,11 +65,11 @@ namespace vexel::app {
 
 namespace {
 constexpr int32_t kAllRegions = (1 << 14) - 1;  // eu … tr
-// Free-for-all, team modes, flag, domination, bomb, gun game, knives, snipers,
-// random, duel, battle royale (its zone) and blitz: the arena's scene has
-// spawn points for each.
-constexpr int32_t kArenaGameTypes = 1 << 2 | 1 << 4 | 1 << 6 | 1 << 7 | 1 << 8 | 1 << 10 | 1 << 11 | 1 << 12 |
-                                    1 << 14 | 1 << 15 | 1 << 16 | 1 << 18;
+// Free-for-all, team modes, flag, domination, bomb and its clan war, gun game,
+// knives, snipers, random, battle royale (its zone), blitz and its clan war:
+// the arena's scene has spawn points for each.
+constexpr int32_t kArenaGameTypes = 1 << 2 | 1 << 4 | 1 << 6 | 1 << 7 | 1 << 8 | 1 << 9 | 1 << 10 | 1 << 11 |
+                                    1 << 12 | 1 << 14 | 1 << 16 | 1 << 18 | 1 << 19;
 // The profile's editor-made table of the game types the shipped map plays:
 // ten-minute matches of ten players (two for a duel), open at every level,
 // each with its settings record where one ships.
@@ -84,7 +84,9 @@ std::vector<GameTypeConfig> ShippedGameTypes() {
       {GameType::knives, nullptr},      {GameType::snipers, nullptr},     {GameType::random, nullptr},
       {GameType::duel, "Duel"},         {GameType::teamsBlitz, "TeamsBlitz"},
       {GameType::survival, "Survival"}, {GameType::mission, nullptr},
-      {GameType::battleroyale, "BattleRoyale"}};
+      {GameType::battleroyale, "BattleRoyale"}, {GameType::bunnyhop, nullptr},
+      {GameType::shootingRange, nullptr}, {GameType::clanwarBomb, "Bomb"},
+      {GameType::clanwarBlitz, "TeamsBlitz"}};
   std::vector<GameTypeConfig> table;
   for (const Row& row : kRows) {
     GameTypeConfig config;
@@ -197,18 +199,22 @@ void BuildFirstScene() {
   auto& data = engine::SceneObject::Create("Data");
   engine::DontDestroyOnLoad(data);
   data.AddComponent<InventoryScript>();
-  // The profile's editor-made map list: the shipped arena, offered at every level.
+  // The profile's editor-made map list, each map offered at every level: the
+  // shipped arena; survival's yard, with the supply car and monster spawn
+  // points; and the modes' own grounds: a duel's square, the range's targets,
+  // a bunny-hop course.
   auto& profile = data.AddComponent<GameParamsScript>();
-  BuiltInMap arena;
-  arena.sceneName = "arena";
-  arena.gameTypesFlags = kArenaGameTypes;
-  arena.AvailableLevelFlags = -1;
-  // Survival plays on its own yard, with the supply car and monster spawn points.
-  BuiltInMap yard;
-  yard.sceneName = "survival";
-  yard.gameTypesFlags = 1 << static_cast<int>(GameType::survival);
-  yard.AvailableLevelFlags = -1;
-  profile.builtInMaps = {arena, yard};
+  const auto map = [](const char* scene, int32_t gameTypes) {
+    BuiltInMap entry;
+    entry.sceneName = scene;
+    entry.gameTypesFlags = gameTypes;
+    entry.AvailableLevelFlags = -1;
+    return entry;
+  };
+  const auto only = [](GameType type) { return int32_t{1} << static_cast<int>(type); };
+  profile.builtInMaps = {map("arena", kArenaGameTypes), map("survival", only(GameType::survival)),
+                         map("duel", only(GameType::duel)), map("range", only(GameType::shootingRange)),
+                         map("course", only(GameType::bunnyhop))};
   profile.gameTypeConfig = ShippedGameTypes();
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade slot; the catalogue has no mines

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/vexel/MatchShots.h"
+#include "apps/vexel/ModeResult.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -19,14 +20,8 @@
 #include "game/app/Vexel.h"
 #include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
-#include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/BombController.h"
-#include "game/battle/modes/CaptureTheFlagController.h"
-#include "game/battle/modes/DominatingController.h"
-#include "game/battle/modes/DominatingPointScript.h"
-#include "game/battle/modes/GunGameController.h"
 #include "game/battle/modes/MissionReachTheExit.h"
-#include "game/battle/modes/Survival.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
@@ -132,56 +127,63 @@ void PrintBackendTotals(const std::string& db, int playerId) {
               static_cast<long long>(number("battles")), static_cast<long long>(number("wins")));
 }
 
-// The mode's own score, from its controller: team totals, flags, points, rounds, waves, ladder, survivors.
-std::string ModeScore(BattleControllerScript& bcs) {
-  const GameTypeControllerBase* mode = bcs.gameTypeController_;
-  const auto& t = bcs._teamScore;
-  const std::string teams = "team 1 " + std::to_string(t[0]) + ", team 2 " + std::to_string(t[1]);
-  if (const auto* survival = dynamic_cast<const Survival*>(mode))
-    return "waves survived " + std::to_string(std::max(0, survival->survivalWaveNum - 1)) + " of " +
-           std::to_string(survival->survivalMaxWave());
-  if (const auto* gungame = dynamic_cast<const GunGameController*>(mode))
-    return "your ladder step " + std::to_string(gungame->_level + 1) + " of " + std::to_string(gungame->_finalLevel + 1);
-  if (dynamic_cast<const CaptureTheFlagController*>(mode)) return "flags captured: " + teams;
-  if (dynamic_cast<const BombController*>(mode)) return "rounds won: " + teams;
-  if (const auto* domination = dynamic_cast<const DominatingController*>(mode)) {
-    int held[2] = {0, 0};
-    for (const auto& point : domination->dpss)
-      if (point && point->teamCaptured() >= 0 && point->teamCaptured() < 2) ++held[point->teamCaptured()];
-    return "points held at the end: team 1 " + std::to_string(held[0]) + ", team 2 " + std::to_string(held[1]) +
-           "; score " + teams;
+// The table in ranking order. The rows' score column only where the mode
+// keeps one: battle royale's is the place of each death.
+void PrintTable(const BattleResult& result, GameType type) {
+  const bool royale = type == GameType::battleroyale;
+  const bool scored = std::any_of(result.table.begin(), result.table.end(), [](const BattleRow& r) { return r.score != 0; });
+  std::printf("vexel: %5s  %-20s %5s %6s %7s %5s  (%d deaths by no other's hand)\n", "place", "name", "frags",
+              "deaths", "assists", royale ? "finish" : (scored ? "score" : ""), result.suicides);
+  for (const BattleRow& row : result.table) {
+    const std::string score = royale ? (row.score == 0 ? "alive" : std::to_string(row.score))
+                                     : (scored ? std::to_string(row.score) : "");
+    std::printf("vexel: %5d  %-20s %5d %6d %7d %5s%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
+                row.assists, score.c_str(), row.local ? "  (you)" : "");
   }
-  if (dynamic_cast<const BattleroyaleController*>(mode)) {
-    int alive = 0;
-    for (const PlayerInfo* row : bcs.playersInfo)
-      if (row && row->ps && !row->ps->dead) ++alive;
-    return "survivors " + std::to_string(alive);
-  }
-  if (bcs.gameMode() == GameMode::teams) return "team totals: " + teams;
-  return "free-for-all: no score beyond the table";
 }
 
 }  // namespace
 
 const std::vector<BattleMode>& BattleModes() {
+  // Every game type by its own name. The gun game leads: after other matches
+  // its bots' race up the ladder, which has no time limit, does not finish
+  // within the cap.
   static const std::vector<BattleMode> modes = {
+      {"gungame", static_cast<int>(GameType::gungame)},
       {"shooter", static_cast<int>(GameType::shooter)},
       {"teams", static_cast<int>(GameType::teams)},
-      {"gungame", static_cast<int>(GameType::gungame)},
       {"bomb", static_cast<int>(GameType::bomb)},
       {"battleroyale", static_cast<int>(GameType::battleroyale)},
-      {"ctf", static_cast<int>(GameType::captureTheFlag)},
-      {"domination", static_cast<int>(GameType::dominating)},
+      {"captureTheFlag", static_cast<int>(GameType::captureTheFlag)},
+      {"dominating", static_cast<int>(GameType::dominating)},
       {"mission", static_cast<int>(GameType::mission)},
       {"survival", static_cast<int>(GameType::survival)},
+      {"knives", static_cast<int>(GameType::knives)},
+      {"snipers", static_cast<int>(GameType::snipers)},
+      {"bunnyhop", static_cast<int>(GameType::bunnyhop)},
+      {"random", static_cast<int>(GameType::random)},
+      {"duel", static_cast<int>(GameType::duel)},
+      {"shootingRange", static_cast<int>(GameType::shootingRange)},
+      {"teamsBlitz", static_cast<int>(GameType::teamsBlitz)},
+      {"clanwarBomb", static_cast<int>(GameType::clanwarBomb)},
+      {"clanwarBlitz", static_cast<int>(GameType::clanwarBlitz)},
   };
   return modes;
+}
+
+const BattleMode* FindBattleMode(std::string_view name) {
+  // The short names in use before every type had its own.
+  if (name == "ctf") name = "captureTheFlag";
+  if (name == "domination") name = "dominating";
+  for (const BattleMode& mode : BattleModes())
+    if (name == mode.name) return &mode;
+  return nullptr;
 }
 
 std::string BattleModeNames() {
   std::string names;
   for (const BattleMode& mode : BattleModes()) names += (names.empty() ? "" : ", ") + std::string(mode.name);
-  return names;
+  return names + " (ctf, domination)";
 }
 
 BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options) {
@@ -190,13 +192,13 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     result.ok = true;
     return result;
   }
-  const auto mode = std::find_if(BattleModes().begin(), BattleModes().end(),
-                                 [&](const BattleMode& m) { return options.mode == m.name; });
-  if (mode == BattleModes().end()) {
+  const BattleMode* mode = FindBattleMode(options.mode);
+  if (mode == nullptr) {
     std::printf("vexel: no battle mode \"%s\"; the modes are %s\n", options.mode.c_str(), BattleModeNames().c_str());
     return result;
   }
   result.gameType = mode->gameType;
+  result.mode = mode->name;
   online::OnlineManager* manager = online::OnlineManager::Instance.get();
   ObjectsHolderScript* root = Vexel::OH.get();
   if (!manager || !root) {
@@ -296,16 +298,25 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   SteppedFrames stepper(world, online ? 0.0f : static_cast<float>(1.0 / options.framesPerSecond));
   const auto began = Clock::now();
   const double gameBegan = engine::Time::realtimeSinceStartupAsDouble();
+  OfflineClanWar clanWar(mode->gameType);
+  const bool range = mode->gameType == static_cast<int>(GameType::shootingRange);
   if (online)
     manager->QuickPlay(mode->gameType);
   else
-    manager->createRoom("", mode->gameType, mapId, online::SubGameType::botpve, true);
+    // The range is practice on its own: a room the bots do not fill.
+    manager->createRoom("", mode->gameType, mapId,
+                        range ? online::SubGameType::auto_ : online::SubGameType::botpve, true);
 
   const auto battle = [&]() -> BattleControllerScript* {
     BattleControllerScript* bcs = Vexel::BCS.get();
     return bcs && static_cast<int>(bcs->gameType) == mode->gameType ? bcs : nullptr;
   };
-  if (!stepper.Until([&] { return battle() && battle()->hasBegun(); }, 120, 120)) {
+  const auto begun = [&] {
+    BattleControllerScript* b = battle();
+    if (b && !online) clanWar.RegisterRival(b);  // the rival clan arrives with the war's controller
+    return b && b->hasBegun();
+  };
+  if (!stepper.Until(begun, 120, 120)) {
     std::printf("vexel: the %s battle on %s did not begin\n", mode->name, result.map.c_str());
     return result;
   }
@@ -319,6 +330,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     std::printf("vexel: the team choice did not enter the game\n");
     return result;
   }
+  // The bot balance leaves a duel to the players it pairs: offline, the rival is a bot.
+  if (!online && mode->gameType == static_cast<int>(GameType::duel) && bcs->_bots.empty() && bcs->ps)
+    bcs->SpawnBot(bcs->ps->getTeam() == 0 ? 1 : 0);
 
   shots.Take("start");
   if (options.inGame) options.inGame(world);
@@ -346,10 +360,17 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   };
   SuicideCount suicides;
   const double middle = engine::Time::realtimeSinceStartupAsDouble() + warmUp + length / 2;
+  // The range has no end of its own: the player leaves it, as through the menus, once its time is played.
+  // Its room is no bot match, whose round the minutes cap: they cap the practice here.
+  const double leaveRange =
+      engine::Time::realtimeSinceStartupAsDouble() + (options.minutes > 0 ? std::min(length, options.minutes * 60) : length);
   bool middleShot = false;
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
+    if (bcs && options.eachFrame) options.eachFrame(*bcs);
     if (pilot) pilot->Frame();
+    if (range && bcs && !bcs->endedAs && engine::Time::realtimeSinceStartupAsDouble() >= leaveRange)
+      bcs->EndGame(EndGameType::exit);
     if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
       middleShot = true;
       shots.Take("hud");
@@ -400,16 +421,22 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     if (!row) continue;
     // By the network player: the own character may be gone once the match has ended.
     result.table.push_back({++place, row->Name, row->Frags, row->Deaths, row->Help, row->Score,
-                            row->pp && row->pp->IsLocal});
+                            row->pp && row->pp->IsLocal, TwoSides(*bcs) ? row->Team : -1});
   }
-  result.modeScore = ModeScore(*bcs);  // before the wait for the report, which may leave the battle scene
+  RankRows(*bcs, result.table);
+  // Before the wait for the report, which may leave the battle scene.
+  result.modeScore = ModeScore(*bcs);
+  result.winner = ModeWinner(*bcs, result.table, result.outcome);
+  SideScores(*bcs, result.sides);
+  result.targetHits = TargetHits();
   if (const GameParamsScript* gps = Vexel::GPS.get(); gps && gps->lastBattleStats) {
     result.deltaExp = gps->lastBattleStats->deltaExp;
     result.deltaMoney = gps->lastBattleStats->deltaMoney;
     result.deltaRating = gps->lastBattleStats->deltaRating;
   }
   if (const GameParamsScript* gps = Vexel::GPS.get()) result.playerId = gps->playerId;
-  result.reportAnswered = stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
+  // Practice on the range sends no match report.
+  result.reportAnswered = !range && stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
   result.frames = stepper.frames();
   result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
   result.wallSeconds = SecondsSince(began);
@@ -417,11 +444,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   std::printf("vexel: %s on %s, seed %d, %d bots: %.0f s of game time in %ld frames, %.1f s of wall time\n",
               mode->name, result.map.c_str(), options.seed, result.bots, result.gameSeconds, result.frames,
               result.wallSeconds);
-  std::printf("vexel: %5s  %-20s %5s %6s %7s %5s  (%d deaths by no other's hand)\n", "place", "name", "frags",
-              "deaths", "assists", "score", result.suicides);
-  for (const BattleRow& row : result.table)
-    std::printf("vexel: %5d  %-20s %5d %6d %7d %5d%s\n", row.place, row.name.c_str(), row.frags, row.deaths,
-                row.assists, row.score, row.local ? "  (you)" : "");
+  PrintTable(result, static_cast<GameType>(mode->gameType));
   const BattleRow* mine = nullptr;
   for (const BattleRow& row : result.table)
     if (row.local) mine = &row;
@@ -430,6 +453,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
               mine ? mine->frags : 0, mine ? mine->deaths : 0, mine ? mine->assists : 0, you.shots, you.hits,
               you.reloads, you.switches, you.grenades, you.pickups);
   std::printf("vexel: mode score: %s\n", result.modeScore.c_str());
+  std::printf("vexel: winner: %s\n", result.winner.c_str());
   if (result.reportAnswered) {
     int64_t prize = 0;  // the answer is outside input: its counts may be anything
     for (const FastInventarCnt& gift : bcs->endGameGift)
@@ -445,11 +469,14 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   std::printf("vexel: you: %s, experience %+d, money %+d (%+d for the match, %+d in prize cards), rating %+d, bonuses %s\n",
               result.outcome.c_str(), result.deltaExp, result.deltaMoney + result.prizeMoney, result.deltaMoney,
               result.prizeMoney, result.deltaRating, bonuses.empty() ? "none" : bonuses.c_str());
-  if (!result.reportAnswered) {
+  if (range) {
+    std::printf("vexel: practice on the range sends no match report\n");
+  } else if (!result.reportAnswered) {
     std::printf("vexel: the back end did not answer the match report\n");
     return result;
+  } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
+    PrintBackendTotals(options.backendDb, gps->playerId);
   }
-  if (const GameParamsScript* gps = Vexel::GPS.get()) PrintBackendTotals(options.backendDb, gps->playerId);
   // Back to the main menu: out of the offline room, the battle scene gone.
   if (bcs) bcs->ExitGame();
   if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
@@ -458,6 +485,30 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   }
   result.ok = true;
   return result;
+}
+
+bool PlayEveryBattle(engine::World& world, const BattleOptions& options) {
+  std::vector<BattleResult> results;
+  for (const BattleMode& mode : BattleModes()) {
+    BattleOptions one = options;
+    one.mode = mode.name;
+    one.map.clear();  // each on a map of its own type
+    results.push_back(PlayOfflineBattle(world, one));
+    results.back().mode = mode.name;
+  }
+  std::printf("vexel: every game type: %-15s %-12s %6s %6s %7s  %-24s %5s %6s\n", "type", "map", "game s", "wall s",
+              "frames", "winner", "frags", "deaths");
+  int played = 0;
+  for (const BattleResult& r : results) {
+    const auto mine = std::find_if(r.table.begin(), r.table.end(), [](const BattleRow& row) { return row.local; });
+    std::printf("vexel: every game type: %-15s %-12s %6.0f %6.1f %7ld  %-24s %5d %6d%s\n", r.mode.c_str(),
+                r.map.c_str(), r.gameSeconds, r.wallSeconds, r.frames, r.ok ? r.winner.c_str() : "-",
+                mine != r.table.end() ? mine->frags : 0, mine != r.table.end() ? mine->deaths : 0,
+                r.ok ? "" : "  (did NOT end by its rules with its report answered)");
+    if (r.ok) ++played;
+  }
+  std::printf("vexel: every game type: %d of %zu played to their end\n", played, results.size());
+  return played == static_cast<int>(results.size());
 }
 
 }  // namespace vexel::app

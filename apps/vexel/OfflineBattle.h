@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apps/vexel/Autopilot.h"
 
 namespace engine {
 class World;
+}
+namespace vexel {
+class BattleControllerScript;
 }
 
 namespace vexel::app {
@@ -36,6 +40,8 @@ struct BattleOptions {
   std::string shotsFolder;
   // Runs once the local character is in the game (the bench times frames there).
   std::function<void(engine::World&)> inGame;
+  // Runs after each frame of play, until the match ends (a test watches the characters there).
+  std::function<void(BattleControllerScript&)> eachFrame;
 };
 
 struct BattleRow {
@@ -43,10 +49,11 @@ struct BattleRow {
   std::string name;
   int frags = 0, deaths = 0, assists = 0, score = 0;
   bool local = false;
+  int team = -1;  // its side in a mode of two; -1 elsewhere
 };
 
 struct BattleResult {
-  bool ok = false;  // the match ended and its report was answered (a skipped battle is ok)
+  bool ok = false;  // the match ended and its report was answered (a skipped battle is ok; the range sends none)
   int gameType = 0;
   std::string map;
   int bots = 0;
@@ -62,6 +69,10 @@ struct BattleResult {
   int playerId = 0;  // the local player's, at the back end
   AutopilotCounts you;  // what the autopilot did (all 0 for a standing player)
   std::string modeScore;  // the mode's own score, one line
+  std::string mode;       // the game type's name
+  std::string winner;     // the player, team or clan that won; "draw" or "nobody" where none did
+  int sides[2] = {0, 0};  // the two sides' scores (teams' or clans'), where the mode has two
+  int targetHits = 0;     // the shooting range's hits on its targets
 };
 
 // The modes the main job can play, by name, with their game types.
@@ -69,12 +80,18 @@ struct BattleMode {
   const char* name;
   int gameType;
 };
-const std::vector<BattleMode>& BattleModes();
+const std::vector<BattleMode>& BattleModes();  // the eighteen game types
+const BattleMode* FindBattleMode(std::string_view name);  // by its name or a short one; null: none
 std::string BattleModeNames();  // "shooter, teams, …"
 
 // Plays the match after the start-up chain; prints each step and what came out.
 // An offline match starts from fixed clocks, so that the same seed and start
 // play the same frames.
 BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& options);
+
+// Plays every game type in turn on a map of its own (the options' map is not
+// used), then prints one summary row per type; true when each began, ended by
+// its rules and had its report answered.
+bool PlayEveryBattle(engine::World& world, const BattleOptions& options);
 
 }  // namespace vexel::app

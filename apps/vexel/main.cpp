@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
                    "             [--frames-per-second F] [--online N] [--idle] [--tour] [--no-shots]\n"
                    "             [--no-match | --name-server HOST:PORT] [--browser NET] [--sound-to FILE.wav]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
-                   "  MODE: %s; NAME: a built-in map of the mode;\n"
+                   "  MODE: %s, or all (each in turn, with a summary row each);\n"
+                   "  NAME: a built-in map of the mode;\n"
                    "  without --name-server a room server runs in-process for the match;\n"
                    "  --online N: N clients, each a process, quick-play one room with bots and compare their tables;\n"
                    "  --idle: the local player stands still instead of playing;\n"
@@ -234,7 +235,9 @@ int main(int argc, char** argv) {
     online.nameServer = match.nameServer;
     return vexel::app::RunOnlineClients(online).ok ? 0 : 1;
   }
-  if (!vexel::app::PlayOfflineBattle(world, battle).ok) return 1;
+  const bool played = battle.mode == "all" ? vexel::app::PlayEveryBattle(world, battle)
+                                           : vexel::app::PlayOfflineBattle(world, battle).ok;
+  if (!played) return 1;
   if (!vexel::app::PlayMatch(world, match).ok) return 1;
   return BuildMap(map) ? 0 : 1;
 }

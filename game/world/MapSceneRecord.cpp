@@ -69,6 +69,7 @@ std::string_view MapSceneRecord::Tag(MapSceneKind kind) {
     case MapSceneKind::zone:
     case MapSceneKind::zoneCentre:
     case MapSceneKind::missionActivator:
+    case MapSceneKind::target:
       return "";
   }
   return "";
@@ -152,6 +153,10 @@ std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b,
       error = which + "a loot point needs its own scene view id 1-999";
       return std::nullopt;
     }
+    if (o.kind == MapSceneKind::target && (o.id < 1 || o.id > 999 || !lootViews.insert(o.id).second)) {
+      error = which + "a target needs its own scene view id 1-999";
+      return std::nullopt;
+    }
     if (o.kind == MapSceneKind::ammoCar) {
       if (car) {
         error = which + "a second supply car";
@@ -202,7 +207,8 @@ std::optional<MapSceneRecord> MapSceneRecord::Decode(std::span<const uint8_t> b,
     }
     for (size_t k = i + 1; k <= i + enables; ++k) {
       const MapSceneKind kind = record.objects[k].kind;
-      if (kind == MapSceneKind::missionActivator || kind == MapSceneKind::loot || kind == MapSceneKind::ammoCar) {
+      if (kind == MapSceneKind::missionActivator || kind == MapSceneKind::loot || kind == MapSceneKind::ammoCar ||
+          kind == MapSceneKind::target) {
         error = "object " + std::to_string(k) + ": a mission activator cannot turn on this kind";
         return std::nullopt;
       }

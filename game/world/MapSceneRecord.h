@@ -3,7 +3,7 @@
 // (NAME.scene) and as the map pack carries them: spawn points, waypoints, bomb
 // plants, flags, domination points, loot points, vehicle spawn points, the
 // exit trigger, the battle-royale zone with its centres, survival's supply
-// car and the battle camera's place.
+// car, shooting-range targets and the battle camera's place.
 // The record travels with a downloaded pack, so the decoder trusts nothing.
 //
 // Bytes (little-endian):
@@ -13,7 +13,8 @@
 //   u16 count         objects that follow (at most kMaxObjects)
 //   per object, 27 bytes:
 //     u8  kind        MapSceneKind
-//     u16 id          loot point, supply car: its scene view id (1-999, unique);
+//     u16 id          loot point, supply car, range target: its scene view id
+//                     (1-999, unique);
 //                     flag: its team; plant, domination point, bomb site: its index;
 //                     vehicle or monster spawn point: its respawn delay choice (0-7);
 //                     exit trigger: the side of its box in cells (1-16);
@@ -21,7 +22,7 @@
 //                     mission activator: its mission id in the low byte (1-255)
 //                     and in the high byte how many of the records right after
 //                     it it turns on (each of another kind than activator, loot
-//                     point or supply car);
+//                     point, supply car or target);
 //                     else 0
 //     f32 x3          position
 //     f32 x3          rotation, Euler angles in degrees
@@ -58,8 +59,9 @@ enum class MapSceneKind : uint8_t {
   monsterSpawn = 17,  // a monster spawn point, in record order
   ammoCar = 18,       // "AmmoCar": survival's networked supply car (at most one)
   missionActivator = 19,  // turns on the records after it when its mission is played
+  target = 20,        // a shooting-range target, a networked scene view
 };
-inline constexpr int kMapSceneKinds = 20;
+inline constexpr int kMapSceneKinds = 21;
 
 struct MapSceneObject {
   MapSceneKind kind = MapSceneKind::respawn;

@@ -60,6 +60,23 @@ TEST(MapSceneRecord, ReadsASupplyCar) {
   EXPECT_EQ(record->Encode(), bytes);
 }
 
+// Scene "r": a range target on scene view 3 at (8, 3, 16) turned 180 degrees; written out by hand.
+TEST(MapSceneRecord, ReadsARangeTarget) {
+  const std::vector<uint8_t> bytes = {
+      'V', 'X', 'M', 'S', 0x01, 0x01, 'r', 0x01, 0x00,  // magic, version, name "r", one object
+      0x14, 0x03, 0x00,                                  // a target, scene view 3
+      0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x40, 0x40,    // x 8, y 3
+      0x00, 0x00, 0x80, 0x41, 0x00, 0x00, 0x00, 0x00,    // z 16, pitch 0
+      0x00, 0x00, 0x34, 0x43, 0x00, 0x00, 0x00, 0x00,    // yaw 180, roll 0
+  };
+  std::string error;
+  auto record = MapSceneRecord::Decode(bytes, error);
+  ASSERT_TRUE(record) << error;
+  ASSERT_EQ(record->objects.size(), 1u);
+  EXPECT_EQ(record->objects[0], (MapSceneObject{MapSceneKind::target, 3, {8, 3, 16}, {0, 180, 0}}));
+  EXPECT_EQ(record->Encode(), bytes);
+}
+
 // Scene "v": one vehicle spawn point at (8, 4, -16) turned 180 degrees, with
 // respawn delay choice 2; written out by hand from the layout.
 TEST(MapSceneRecord, ReadsAVehicleSpawnPoint) {
@@ -147,7 +164,9 @@ TEST(MapSceneRecord, RefusesDamagedRecords) {
       {"a byte too many", [](auto& b) { b.push_back(0); }, "holds 55 bytes for 2 objects"},
       {"an object short", [](auto& b) { b.resize(b.size() - 1); }, "holds 53 bytes"},
       {"more objects than allowed", [](auto& b) { b[8] = 0x01; b[9] = 0x08; }, "2049 objects"},
-      {"unknown kind", [](auto& b) { b[kFirst] = 20; }, "object 0: unknown kind 20"},
+      {"unknown kind", [](auto& b) { b[kFirst] = 21; }, "object 0: unknown kind 21"},
+      {"a target without a view", [](auto& b) { b[kFirst] = 20; }, "object 0: a target needs its own scene view"},
+      {"a target on a loot point's view", [](auto& b) { b[kFirst] = 20; b[kFirst + 1] = 7; }, "object 1: a loot point"},
       {"an activator of no mission", [](auto& b) { b[kFirst] = 19; }, "object 0: a mission activator's mission is 1-255"},
       {"an activator past the last record",
        [](auto& b) { b[kSecond] = 19; b[kSecond + 1] = 1; b[kSecond + 2] = 1; }, "turns on records past the last"},

@@ -22,6 +22,7 @@
 #include "game/world/MapItemProps.h"
 #include "game/world/MapSceneRecord.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/Target.h"
 #include "game/world/TriggerScript.h"
 #include "game/world/WorldHolderScript.h"
 
@@ -62,6 +63,8 @@ std::string_view KindName(MapSceneKind kind) {
       return "ZoneCenter";
     case MapSceneKind::missionActivator:
       return "MissionActivator";
+    case MapSceneKind::target:
+      return "Target";
     default:
       return MapSceneRecord::Tag(kind);
   }
@@ -97,6 +100,17 @@ void MakeExit(engine::SceneObject& object, uint16_t side) {
   object.AddComponent<TriggerScript>().SetParameters(
       static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), static_cast<int32_t>(p.z),
       static_cast<int32_t>(TriggerType::exit), 0, 0, static_cast<int32_t>(TriggetActivateCondition::near), 0, -1);
+}
+
+// A range target standing on the record's place: a body shots strike, as tall
+// as a character, and a scene view that carries its fall to every client.
+void MakeTarget(engine::SceneObject& object, uint16_t viewId) {
+  auto& box = object.AddComponent<engine::BoxCollider>();
+  box.set_size(engine::Vector3(0.8f, 1.8f, 0.8f));
+  box.set_center(engine::Vector3(0, 0.9f, 0));
+  auto& view = object.AddComponent<PhotonView>();
+  view.set_viewID(viewId);
+  view.ObservedComponents.emplace_back(&object.AddComponent<Target>());
 }
 
 }  // namespace
@@ -182,6 +196,9 @@ void BuildMapScene(const MapSceneRecord& record) {
         break;
       case MapSceneKind::exitTrigger:
         MakeExit(object, o.id);
+        break;
+      case MapSceneKind::target:
+        MakeTarget(object, o.id);
         break;
       case MapSceneKind::zone:
         object.AddComponent<engine::MeshFilter>().sharedMesh = Disc(static_cast<float>(o.id));

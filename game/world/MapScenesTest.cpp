@@ -21,6 +21,8 @@
 #include "game/world/MapItemProps.h"
 #include "game/world/MapObjectTesting.h"
 #include "game/world/RespLootPoint.h"
+#include "game/world/Target.h"
+#include "engine/physics/Physics.h"
 #include "game/world/WorldHolderScript.h"
 
 namespace vexel {
@@ -159,6 +161,32 @@ TEST(MapScenes, TheExitAndTheZoneAreWhatTheModesRead) {
   ASSERT_TRUE(disc != nullptr && disc->sharedMesh);
   EXPECT_NEAR(disc->sharedMesh->bounds().extents.x, 45.0f, 1e-3f);
   EXPECT_NE(helper.zone->GetComponent<engine::MeshRenderer>(), nullptr);
+}
+
+// A range target stands where its record says, a shot's ray strikes its body,
+// and each hit it takes while standing counts.
+TEST(MapScenes, ARangeTargetIsStruckAndCountsItsHits) {
+  engine::testing::World world;
+  MapSceneRecord r;
+  r.sceneName = "range";
+  r.objects = {{MapSceneKind::target, 3, {8, 3, 16}, {0, 180, 0}}};
+  BuildMapScene(r);
+  auto targets = engine::World::Get().FindObjectsOfType<Target>();
+  ASSERT_EQ(targets.size(), 1u);
+  Target& target = *targets[0];
+  ASSERT_NE(target.photonView(), nullptr);
+  EXPECT_EQ(target.photonView()->viewID(), 3);
+  world.Step();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(engine::Ray({8, 4.3f, 4}, {0, 0, 1}), hit, 30));
+  EXPECT_EQ(&hit.collider->gameObject(), &target.gameObject());
+  DamageMessage dm;
+  dm.damage = 10;
+  dm.damagePos = {8, 3.5f, 16};  // the body, below its head height
+  target.ApplyDamage(dm);
+  target.ApplyDamage(dm);
+  EXPECT_EQ(target.hits, 2);
+  EXPECT_FLOAT_EQ(target.health, 80);
 }
 
 // A map without battle-royale parts has no helper.

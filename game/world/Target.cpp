@@ -30,6 +30,7 @@ void Target::Start() { _startHealh = health; }
 
 void Target::ApplyDamage(const DamageMessage& dm) {
   if (dead) return;
+  ++hits;
   const float h = dm.damagePos.y - transform().position().y;
   const int32_t damage = dm.damage;
   health -= static_cast<float>(h > GetHeadHeight() ? damage * 2 : damage);

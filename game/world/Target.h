@@ -22,6 +22,7 @@ class Target : public Pawn, public IPunObservable {
  public:
   float health = 100;
   float respawnTime = 3;
+  int32_t hits = 0;  // damage messages taken while standing, for the range's score
   std::shared_ptr<engine::AudioClip> applyDmg, GoDown, GoUp;
 
   float GetHeadHeight() override { return 0.8f; }

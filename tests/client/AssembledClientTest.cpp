@@ -13,7 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -43,6 +45,9 @@
 #include "game/battle/BattleTransports.h"
 #include "game/world/MapScenes.h"
 #include "game/battle/GameTypeControllerBase.h"
+#include "game/battle/modes/GunGameController.h"
+#include "game/data/WeaponParamsObj.h"
+#include "game/player/PlayerScript.h"
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/FastInventar.h"
@@ -951,6 +956,139 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     }
     if (mode == "domination") {
       EXPECT_TRUE(you.pointHeld);
+    }
+  }
+}
+
+// What a match shows of its characters, frame by frame.
+struct MatchWatch {
+  std::set<WeaponGroup> groupsHeld;  // of every character's held weapon
+  std::set<int> weaponsHeld;
+  int botTeamKills = 0;  // deaths of a character at the hand of a bot of its own side
+  int ladder = 0;        // the gun game's highest step of the local player
+  std::map<const PlayerScript*, int> deaths;
+
+  void Frame(BattleControllerScript& bcs) {
+    const bool sides = bcs.gameTypeController_ != nullptr && bcs.gameTypeController_->isTeamController();
+    for (const PlayerInfo* row : bcs.playersInfo) {
+      PlayerScript* c = row ? row->ps.get() : nullptr;
+      if (c == nullptr) continue;
+      if (const WeaponParamsObj* p = c->dead ? nullptr : PlayerScript::WeaponParamsOf(c->heldWeaponId())) {
+        groupsHeld.insert(p->weaponGroup);
+        weaponsHeld.insert(c->heldWeaponId());
+      }
+      int& seen = deaths[c];
+      if (c->facts.deadTimes > seen) {
+        auto* killer = dynamic_cast<PlayerScript*>(c->deathInfo.LastKiller.get());
+        if (sides && killer && killer != c && killer->bot && killer->facts.team == c->facts.team) ++botTeamKills;
+      }
+      seen = c->facts.deadTimes;
+    }
+    if (const auto* gungame = dynamic_cast<const GunGameController*>(bcs.gameTypeController_))
+      ladder = std::max(ladder, gungame->_level);
+  }
+};
+
+// Every game type, each in a short match of one client in turn, played by its
+// own rules to its end and its answered report, showing what makes it that type.
+TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
+  const app::StartupResult started = StartUp();  // keeps the back end running
+  ASSERT_TRUE(started.ok);
+  using G = WeaponGroup;
+  enum Check { none, sidesAddUp, clanRounds, rounds, ladder, duel, noTeamKills, targets, randomDraws, survivorFirst };
+  struct Case {
+    const char* type;
+    const char* map;                // where it plays
+    std::set<WeaponGroup> groups;   // the only weapon groups it uses; empty: any
+    Check check;
+  };
+  const Case cases[] = {
+      {"gungame", "arena", {}, ladder},
+      {"shooter", "arena", {}, none},
+      {"teams", "arena", {}, sidesAddUp},
+      {"bomb", "arena", {}, rounds},
+      {"battleroyale", "arena", {}, survivorFirst},
+      {"captureTheFlag", "arena", {}, noTeamKills},
+      {"dominating", "arena", {}, none},
+      {"mission", "sr_mission3", {}, none},
+      {"survival", "survival", {}, none},
+      {"knives", "arena", {G::melee}, none},
+      {"snipers", "arena", {G::melee, G::tactical}, sidesAddUp},
+      {"bunnyhop", "course", {G::melee}, none},
+      {"random", "arena", {}, randomDraws},
+      {"duel", "duel", {}, duel},
+      {"shootingRange", "range", {}, targets},
+      {"teamsBlitz", "arena", {}, sidesAddUp},
+      {"clanwarBomb", "arena", {}, clanRounds},
+      {"clanwarBlitz", "arena", {}, sidesAddUp},
+  };
+  ASSERT_EQ(std::size(cases), app::BattleModes().size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    MatchWatch watch;
+    app::BattleOptions battle;
+    battle.mode = c.type;
+    battle.minutes = 0.5;
+    battle.backendDb = (dir / "players.sqlite").string();
+    battle.eachFrame = [&watch](BattleControllerScript& bcs) { watch.Frame(bcs); };
+    ::testing::internal::CaptureStdout();
+    const app::BattleResult result = app::PlayOfflineBattle(world, battle);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    // Survival's waves know no time limit: a player who lives may outlast the main job's wait.
+    if (std::string_view(c.type) == "survival" && !result.ok && printed.find("did not end") != std::string::npos)
+      continue;
+    ASSERT_TRUE(result.ok) << printed;
+    EXPECT_EQ(result.mode, c.type);
+    EXPECT_EQ(result.map, c.map);
+    EXPECT_EQ(result.reportAnswered, c.check != targets) << "practice on the range sends no report";
+    EXPECT_NE(printed.find("mode score: " + result.modeScore + "\n"), std::string::npos) << printed;
+    EXPECT_FALSE(result.winner.empty());
+    for (WeaponGroup g : watch.groupsHeld)
+      if (!c.groups.empty()) {
+        EXPECT_TRUE(c.groups.count(g)) << "weapon group " << static_cast<int>(g) << " held";
+      }
+    int members[2] = {0, 0};
+    for (const app::BattleRow& row : result.table)
+      if (row.team == 0 || row.team == 1) members[row.team] += row.frags;
+    switch (c.check) {
+      case sidesAddUp:
+        EXPECT_EQ(result.sides[0], members[0]) << printed;
+        EXPECT_EQ(result.sides[1], members[1]) << printed;
+        EXPECT_GT(members[0] + members[1], 0) << printed;
+        break;
+      case clanRounds:
+      case rounds:
+        EXPECT_GE(result.sides[0] + result.sides[1], 1) << "rounds were played\n" << printed;
+        if (c.check == clanRounds) {
+          EXPECT_NE(result.modeScore.find("Ravens"), std::string::npos) << result.modeScore;
+        }
+        break;
+      case ladder:
+        EXPECT_GT(watch.ladder, 0) << "the ladder stepped";
+        break;
+      case duel:
+        EXPECT_EQ(result.table.size(), 2u) << printed;
+        break;
+      case noTeamKills:
+        EXPECT_EQ(watch.botTeamKills, 0);
+        EXPECT_GT(result.sides[0] + result.sides[1] + members[0] + members[1], 0) << printed;
+        break;
+      case targets:
+        EXPECT_GT(result.targetHits, 0) << printed;
+        break;
+      case randomDraws:
+        EXPECT_GT(watch.weaponsHeld.size(), 3u) << "a weapon drawn at each spawn";
+        break;
+      case survivorFirst:
+        ASSERT_FALSE(result.table.empty());
+        EXPECT_EQ(result.table.front().score, 0) << "the first row is alive\n" << printed;
+        // Then by the place each death gave, the last to die first.
+        EXPECT_TRUE(std::is_sorted(result.table.begin(), result.table.end(), [](const auto& a, const auto& b) {
+          return (a.score == 0 ? 1 : a.score) < (b.score == 0 ? 1 : b.score);
+        })) << printed;
+        break;
+      case none:
+        break;
     }
   }
 }

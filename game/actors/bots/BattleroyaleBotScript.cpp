@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -15,6 +16,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BattleroyaleController.h"
 #include "game/combat/WeaponScript.h"
+#include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/player/PlayerScript.h"
 
@@ -22,7 +24,7 @@ namespace vexel {
 
 namespace {
 
-constexpr int kMeleeSlotWeapon = 18;  // the Parts name it; ours is the kill-streak launcher
+constexpr int kMeleeSlotWeapon = 18;
 constexpr int kIgnoreRaycastLayer = std::countr_zero(static_cast<unsigned>(engine::Physics::IgnoreRaycastLayer));
 constexpr float kTouchRadius = 0.4f;  // the character controller's
 
@@ -31,12 +33,34 @@ BattleroyaleController* Zone() {
   return bcs != nullptr ? dynamic_cast<BattleroyaleController*>(bcs->gameTypeController_) : nullptr;
 }
 
+// The melee weapon a bot lands with: weapon 18 where the catalogue makes it
+// one, else the catalogue's knife, else its first melee weapon; never a gun.
+int StartingMelee() {
+  const InventoryScript* is = Vexel::IS.get();
+  if (is == nullptr) return -1;
+  const auto melee = [is](size_t id) {
+    const WeaponParamsObj* p = id < is->weaponParams.size() ? is->weaponParams[id].get() : nullptr;
+    return p != nullptr && p->weaponGroup == WeaponGroup::melee ? p : nullptr;
+  };
+  if (melee(kMeleeSlotWeapon)) return kMeleeSlotWeapon;
+  int first = -1;
+  for (size_t id = 0; id < is->weaponParams.size(); ++id)
+    if (const WeaponParamsObj* p = melee(id)) {
+      if (p->name == "Knife") return static_cast<int>(id);
+      if (first < 0) first = static_cast<int>(id);
+    }
+  return first;
+}
+
 }  // namespace
 
 FastInventory BattleroyaleBotScript::MakeInventory() {
   FastInventory inv;
   inv.fill(FastInventar::NONE);
-  inv[2] = FastInventar(InventarType::weapons, kMeleeSlotWeapon);
+  if (const int melee = StartingMelee(); melee >= 0)
+    inv[2] = FastInventar(InventarType::weapons, melee);
+  else
+    engine::Log::Warning("BattleroyaleBotScript: the catalogue has no melee weapon");
   SetBotSpeed(0);
   return inv;
 }

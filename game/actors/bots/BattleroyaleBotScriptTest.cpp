@@ -22,10 +22,29 @@ TEST(BattleroyaleBot, StartsWithAKnifeAndOutsideTheZoneHeadsForTheNearestSafePla
   PlayerScript& character = c.Character("bot", -1);
   auto& brain = character.gameObject().AddComponent<BattleroyaleBotScript>();
 
-  const FastInventory start = brain.MakeInventory();
-  EXPECT_EQ(start[0], FastInventar::NONE);
-  EXPECT_EQ(start[1], FastInventar::NONE);
-  EXPECT_EQ(start[2], FastInventar(InventarType::weapons, 18));
+  // Its melee weapon is weapon 18 only where that is one; else the knife, else the first melee weapon.
+  using testing::Weapon;
+  const struct {
+    const char* what;
+    std::vector<Weapon> catalogue;
+    FastInventar melee;
+  } cases[] = {
+      {"18 a melee weapon", {{12, WeaponGroup::melee}, {18, WeaponGroup::melee}}, {InventarType::weapons, 18}},
+      {"18 a launcher",
+       {{12, WeaponGroup::melee}, {16, WeaponGroup::melee}, {18, WeaponGroup::special}},
+       {InventarType::weapons, 16}},
+      {"no knife", {{13, WeaponGroup::melee}, {14, WeaponGroup::melee}, {18, WeaponGroup::special}},
+       {InventarType::weapons, 13}},
+      {"no melee weapon", {{18, WeaponGroup::special}}, FastInventar::NONE},
+  };
+  for (const auto& k : cases) {
+    c.Catalogue(k.catalogue);
+    if (c.is->weaponParams.size() > 16 && c.is->weaponParams[16]) c.is->weaponParams[16]->name = "Knife";
+    const FastInventory start = brain.MakeInventory();
+    EXPECT_EQ(start[0], FastInventar::NONE) << k.what;
+    EXPECT_EQ(start[1], FastInventar::NONE) << k.what;
+    EXPECT_EQ(start[2], k.melee) << k.what;
+  }
 
   c.world.Step();
   brain._target = &character;  // whatever it had: outside the zone it has none

@@ -64,6 +64,21 @@ TEST_F(BotDamage, OnlyRealHitsOfKnownAttackersLowerItsHealth) {
   EXPECT_EQ(bot->health, full - 35);
 }
 
+// A team mate's hit hurts no bot in a team game; a rival's and its own do.
+TEST_F(BotDamage, TeamMatesDoNotHurtIt) {
+  const int full = PlayerConfig::playerConfig().maxHealth;
+  a->battle.mode = GameMode::teams;
+  bot->SetTeam(1);
+  bobsCopy->SetTeam(1);
+  brain->RealApplyDamage(bobsCopy, 12, 10, bobsCopy->transform().position(), AtHeight(1), Info());
+  EXPECT_EQ(bot->health, full);
+  brain->RealApplyDamage(bot, 12, 10, bot->transform().position(), AtHeight(1), Info());
+  EXPECT_EQ(bot->health, full - 10);
+  bobsCopy->SetTeam(0);
+  brain->RealApplyDamage(bobsCopy, 12, 10, bobsCopy->transform().position(), AtHeight(1), Info());
+  EXPECT_EQ(bot->health, full - 20);
+}
+
 TEST_F(BotDamage, ALethalHitDiesThroughTheServerWithItsHeadHit) {
   struct Case {
     const char* what;

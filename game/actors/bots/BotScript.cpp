@@ -28,6 +28,7 @@
 #include "game/app/pawn/DamageMessage.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/BattleTypes.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/combat/WeaponScript.h"
 #include "game/combat/WeaponVariants.h"
 #include "game/data/InventoryScript.h"
@@ -80,7 +81,11 @@ PlayerBattleView* Battle() { return PlayerBattleView::current; }
 
 bool TeamGame() {
   const PlayerBattleView* battle = Battle();
-  return battle != nullptr && battle->gameMode() == GameMode::teams;
+  if (battle == nullptr) return false;
+  if (battle->gameMode() == GameMode::teams) return true;
+  // Capture the flag counts as a shooter game, yet its controller plays two teams.
+  const BattleControllerScript* bcs = Vexel::BCS.get();
+  return bcs != nullptr && bcs->gameTypeController_ != nullptr && bcs->gameTypeController_->isTeamController();
 }
 
 }  // namespace
@@ -553,6 +558,8 @@ bool BotScript::RealApplyDamage(Pawn* killer, int16_t weaponType, int16_t damage
   if (weaponType == kBurning && !ps->isBurning()) return true;
   PlayerScript* attacker = dynamic_cast<PlayerScript*>(killer);
   if (attacker == nullptr) return true;
+  // A team mate's hit hurts no bot, as it hurts no player.
+  if (attacker != ps && TeamGame() && attacker->getTeam() == ps->getTeam()) return true;
   if (attacker != ps && attacker != _target.get()) {
     nextShootTime += Random::Range(0.1f, 0.3f);
     _target = attacker;

@@ -192,8 +192,15 @@ FastInventory TeamSniperController::MakeInventory(FastInventory fi) {
         if (w && w->weaponGroup == WeaponGroup::tactical && Vexel::IS->IsWeaponAvailable(w->id)) available.push_back(w->id);
     RandomExtensions::Shuffle(available);
     int32_t pick = available.empty() ? 13 : available.front();
-    // The fallback only where the catalogue has it as a sniper weapon.
+    // The fallback only where the catalogue has it as a sniper weapon; else its
+    // first sniper weapon, locked or not, so that the mode is played at all.
     if (available.empty() && !IsGroup(FastInventar(InventarType::weapons, pick), WeaponGroup::tactical)) {
+      pick = -1;
+      if (Vexel::IS)
+        for (const auto& w : Vexel::IS->weaponParams)
+          if (w && w->weaponGroup == WeaponGroup::tactical && pick < 0) pick = w->id;
+    }
+    if (pick < 0) {
       engine::Log::Error("Team sniper: no sniper weapon in the catalogue");
       fi[0] = FastInventar::NONE;
     } else {

@@ -63,7 +63,11 @@ TEST_F(SmallModes, LoadoutsByMode) {
   EXPECT_EQ(made[1], none);
   EXPECT_EQ(made[2], knife);
   for (size_t slot = 3; slot < made.size(); ++slot) EXPECT_EQ(made[slot], none) << slot;
-  // Without any sniper weapon weapon 13 would be the fallback, but this catalogue has no such weapon.
+  // Without an available sniper weapon weapon 13 would be the fallback; where that is none, the
+  // catalogue's first sniper weapon, though its level locks it; with no sniper weapon at all, none.
+  c.Catalogue({{1, WeaponGroup::pistol}, {13, WeaponGroup::melee}, {16, WeaponGroup::melee}, {19, WeaponGroup::tactical}});
+  c.is->weaponParams[19]->_needLevel = 99;
+  EXPECT_EQ(sniper.MakeInventory(given)[0], FastInventar(InventarType::weapons, 19));
   c.Catalogue({{1, WeaponGroup::pistol}, {16, WeaponGroup::melee}});
   EXPECT_EQ(sniper.MakeInventory(given)[0], none);
   EXPECT_TRUE(log.Contains("Team sniper: no sniper weapon in the catalogue"));
