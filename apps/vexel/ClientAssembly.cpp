@@ -210,6 +210,8 @@ void BuildFirstScene() {
   yard.AvailableLevelFlags = -1;
   profile.builtInMaps = {arena, yard};
   profile.gameTypeConfig = ShippedGameTypes();
+  // The battle pass's editor-made season list.
+  profile.seasonItems = {engine::Records::Load<SeasonConfigObj>("config/seasons/Season1.json")};
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade slot; the catalogue has no mines
   // The music: pack Assets4's tracks, the menu's first, then the battles'.

@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
@@ -206,6 +207,15 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 1000)) {
     std::printf("vexel: %g frames per second is outside 1 ... 1000\n", options.framesPerSecond);
     return result;
+  }
+
+  // A new player starts in the tutorial's room; leaving it, as a player does,
+  // opens the main menu, whose packs entering the battle then releases.
+  if (BattleControllerScript* tutorial = Vexel::BCS.get()) {
+    tutorial->ExitToMainMenu();
+    SteppedFrames leaving(world, static_cast<float>(1.0 / options.framesPerSecond));
+    if (!leaving.Until([] { return DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; }, 60, 60))
+      std::printf("vexel: the tutorial's room was not left for the main menu\n");
   }
 
   // The seed draws the map and the room's name (which orders the bots' names).

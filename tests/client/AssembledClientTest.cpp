@@ -466,8 +466,8 @@ class AssembledClient : public ::testing::Test {
     engine::PackCache::SetFolder(dir / "packs");
     engine::Log::ClearMissingHooks();
     world.MakeCurrent();
-    app::AssembleClient();
     app::RegisterBuiltInResources(world);
+    app::AssembleClient();
     app::BuildFirstScene();
     Frames(10);
   }
@@ -850,8 +850,8 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
   {
     engine::World world;
     world.MakeCurrent();
-    app::AssembleClient();
     app::RegisterBuiltInResources(world);
+    app::AssembleClient();
     app::BuildFirstScene();
     app::StartupOptions options;
     options.backendDb = (dir / "players.sqlite").string();
