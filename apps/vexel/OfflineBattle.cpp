@@ -211,10 +211,14 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
 
   // A new player starts in the tutorial's room; leaving it, as a player does,
   // opens the main menu, whose packs entering the battle then releases.
-  if (BattleControllerScript* tutorial = Vexel::BCS.get()) {
-    tutorial->ExitToMainMenu();
+  if (Vexel::BCS) {
     SteppedFrames leaving(world, static_cast<float>(1.0 / options.framesPerSecond));
-    if (!leaving.Until([] { return DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; }, 60, 60))
+    // Not before the battle has begun and the back end has its start.
+    leaving.Until([] { return !Vexel::BCS || Vexel::BCS->hasBegun(); }, 30, 30);
+    leaving.Frames(10, 10);
+    if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
+    const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
+    if (!leaving.Until(inMenu, 60, 60))
       std::printf("vexel: the tutorial's room was not left for the main menu\n");
   }
 

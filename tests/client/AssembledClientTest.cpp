@@ -32,6 +32,11 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Time.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/PlayerScript.h"
+#include "game/player/RagdollHeadHelper.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/app/GUIConsole.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
@@ -869,6 +874,42 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   return result;
+}
+
+// The packs' character as a match spawns it: its animator offers what the
+// character and its bots set, it wears the skin's default clothes on its
+// attachment places, and its death leaves the pack's ragdoll, dressed too.
+TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-content-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.minutes = 0.2;
+  battle.autopilot = false;
+  bool seen = false;
+  battle.inGame = [&](engine::World&) {
+    PlayerScript* me = PlayerScript::local.get();
+    ASSERT_NE(me, nullptr);
+    auto* animator = me->gameObject().GetComponentInChildren<engine::Animator>(true);
+    ASSERT_NE(animator, nullptr);
+    for (const char* name : {"Speed", "Jump", "X", "Y", "Z", "JumpDir", "Grounded", "IsCrouching", "Aim", "IsJump",
+                             "Shoot", "Reload", "IsGrenade", "Weapon", "WeaponId"})
+      EXPECT_TRUE(animator->HasParameter(name)) << name;
+    auto* dress = me->gameObject().GetComponentInChildren<DressScript>(true);
+    ASSERT_NE(dress, nullptr);
+    const auto worn = std::count_if(dress->clothesTypeGO.begin(), dress->clothesTypeGO.end(),
+                                    [](const engine::Ref<engine::SceneObject>& piece) { return bool(piece); });
+    EXPECT_GT(worn, 0) << "the skin's default clothes";
+    me->ShowRagdoll();
+    engine::SceneObject* ragdoll = me->_ragdoll.get();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_FALSE(ragdoll->GetComponentsInChildren<engine::Rigidbody>().empty());
+    EXPECT_NE(me->_ragdollAutoDestroy.get(), nullptr);
+    EXPECT_NE(ragdoll->GetComponentInChildren<RagdollHeadHelper>(true), nullptr);
+    seen = true;
+  };
+  ::testing::internal::CaptureStdout();
+  PlayFreshSteppedMatch(dir, battle);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(seen) << printed;
 }
 
 // The autopilot plays the local player through the HUD and the input table in
