@@ -209,12 +209,14 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
 
-  // A new player starts in the tutorial's room; leaving it, as a player does,
-  // opens the main menu, whose packs entering the battle then releases.
-  if (Vexel::BCS) {
+  // A new player starts in the tutorial's room. The shell leaves it for the
+  // main menu once its battle has begun, as a player does: a room entered while
+  // the tutorial's level loads would be loaded on that load, without its own
+  // map, and the menu brings back the pack that entering a battle releases.
+  if (const Room* room = DizuvoNetwork::room(); room != nullptr && room->Name().ends_with("sr_tutorial")) {
     SteppedFrames leaving(world, static_cast<float>(1.0 / options.framesPerSecond));
     // Not before the battle has begun and the back end has its start.
-    leaving.Until([] { return !Vexel::BCS || Vexel::BCS->hasBegun(); }, 30, 30);
+    leaving.Until([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60, 60);
     leaving.Frames(10, 10);
     if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
     const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };

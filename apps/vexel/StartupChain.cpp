@@ -215,12 +215,6 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
                 platform._startConfigLoaded ? "after the start configuration" : "no start configuration");
     return result;
   }
-  // The tutorial room's level loads as any room's; a room entered before it is
-  // there would be loaded on the tutorial's load, without its own map.
-  if (DizuvoNetwork::room() != nullptr && !RunUntil(world, [] { return bool(Vexel::BCS); }, 60, options.stepSeconds)) {
-    std::printf("vexel: the tutorial room's level did not load\n");
-    return result;
-  }
   PrintProfile("start-up, login and profile", gps, MillisecondsSince(began), shell.scene);
   result.ok = true;
   return result;
