@@ -38,8 +38,8 @@ struct Client {
     dir = std::filesystem::temp_directory_path() / ("vexel-offline-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     world.MakeCurrent();
-    vexel::app::AssembleClient();
     vexel::app::RegisterBuiltInResources(world);
+    vexel::app::AssembleClient();
     vexel::app::BuildFirstScene();
     int frame = 0;
     world.RunRealtime([&] { return frame++ < 10; });

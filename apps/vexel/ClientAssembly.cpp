@@ -216,8 +216,12 @@ void BuildFirstScene() {
                          map("duel", only(GameType::duel)), map("range", only(GameType::shootingRange)),
                          map("course", only(GameType::bunnyhop))};
   profile.gameTypeConfig = ShippedGameTypes();
+  // The battle pass's editor-made season list.
+  profile.seasonItems = {engine::Records::Load<SeasonConfigObj>("config/seasons/Season1.json")};
   profile.defaultBomb = "Bomb";
-  profile.defaultGrenade = "FragGrenade";  // the supply car's grenade slot; the catalogue has no mines
+  profile.defaultGrenade = "FragGrenade";  // the supply car's grenade and mine slots
+  profile.defaultMine = "Mine";
+  profile.defaultLandMine = "LandMine";
   // The music: pack Assets4's tracks, the menu's first, then the battles'.
   auto& music = engine::SceneObject::Create("Music").AddComponent<MusicManagerScript>();
   for (int track = 0; track < 4; ++track)

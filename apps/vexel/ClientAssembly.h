@@ -19,7 +19,8 @@ const std::vector<std::string_view>& LinkedLibraries();
 // and harmless to call again.
 void AssembleClient();
 
-// The network layer's built-in settings assets and the game's input settings, registered in `world`.
+// The network layer's built-in settings assets and the game's input settings, registered in `world`;
+// before AssembleClient, whose installs already start the network layer that reads them.
 void RegisterBuiltInResources(engine::World& world);
 
 // The first scene's persistent objects, all created before any of them starts

@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelInput.h"
 #include "game/battle/BattleControllerScript.h"
@@ -208,6 +209,21 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 1000)) {
     std::printf("vexel: %g frames per second is outside 1 ... 1000\n", options.framesPerSecond);
     return result;
+  }
+
+  // A new player starts in the tutorial's room. The shell leaves it for the
+  // main menu once its battle has begun, as a player does: a room entered while
+  // the tutorial's level loads would be loaded on that load, without its own
+  // map, and the menu brings back the pack that entering a battle releases.
+  if (const Room* room = DizuvoNetwork::room(); room != nullptr && room->Name().ends_with("sr_tutorial")) {
+    SteppedFrames leaving(world, static_cast<float>(1.0 / options.framesPerSecond));
+    // Not before the battle has begun and the back end has its start.
+    leaving.Until([] { return Vexel::BCS && Vexel::BCS->hasBegun(); }, 60, 60);
+    leaving.Frames(10, 10);
+    if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
+    const auto inMenu = [] { return !Vexel::BCS && DizuvoNetwork::room() == nullptr && Vexel::RM && Vexel::RM->minASS2; };
+    if (!leaving.Until(inMenu, 60, 60))
+      std::printf("vexel: the tutorial's room was not left for the main menu\n");
   }
 
   // The seed draws the map and the room's name (which orders the bots' names).

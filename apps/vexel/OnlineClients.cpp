@@ -28,6 +28,29 @@ namespace vexel::app {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+pid_t SpawnMainJob(std::vector<std::string> args, const fs::path& folder, const fs::path& log) {
+  std::vector<std::string> env = {"VEXEL_PREFS=" + (folder / "prefs.sqlite").string(),
+                                  "XDG_CACHE_HOME=" + (folder / "cache").string()};
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with("VEXEL_PREFS=") && !entry.starts_with("XDG_CACHE_HOME=")) env.emplace_back(entry);
+  }
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -54,26 +77,7 @@ pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const C
                                    "--minutes", std::to_string(b.minutes),
                                    "--seed", std::to_string(b.seed)};
   if (!b.autopilot) args.push_back("--idle");
-  std::vector<std::string> env = {"VEXEL_PREFS=" + (folder / "prefs.sqlite").string(),
-                                  "XDG_CACHE_HOME=" + (folder / "cache").string()};
-  for (char** e = environ; e && *e; ++e) {
-    const std::string_view entry(*e);
-    if (!entry.starts_with("VEXEL_PREFS=") && !entry.starts_with("XDG_CACHE_HOME=")) env.emplace_back(entry);
-  }
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, child.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, options.program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? pid : -1;
+  return SpawnMainJob(std::move(args), folder, child.log);
 }
 
 // Waits for every child until the deadline; those still running then are stopped.

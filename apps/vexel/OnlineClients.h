@@ -4,12 +4,19 @@
 // one local back end, quick-play one room of the local room server with bots
 // and play it to its end. Each client hands its table back in a result file;
 // the tables must agree, and each client's report must reach the back end once.
+#include <sys/types.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "apps/vexel/OfflineBattle.h"
 
 namespace vexel::app {
+
+// Starts the main job `args` (the program first) with a device of its own in
+// `folder` (preferences and pack cache), its output in `log`; -1 when it did not start.
+pid_t SpawnMainJob(std::vector<std::string> args, const std::filesystem::path& folder, const std::filesystem::path& log);
 
 struct OnlineClientsOptions {
   int clients = 2;

@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
   engine::World world;
   world.MakeCurrent();
   engine::AudioOutput::Open(soundTo);
-  vexel::app::AssembleClient();
   vexel::app::RegisterBuiltInResources(world);
+  vexel::app::AssembleClient();
   vexel::app::BuildFirstScene();
   // The shell steps every frame, so the same seed plays the same run.
   startup.stepSeconds = static_cast<float>(1.0 / std::clamp(battle.framesPerSecond, 1.0, 1000.0));

@@ -74,6 +74,7 @@ class AssetsScript3 : public AssetBase {
   std::vector<std::shared_ptr<engine::Template>> bloodSplashFromBullets;
   std::vector<std::shared_ptr<engine::Template>> photonObjects;
   std::shared_ptr<engine::Template> flagCapturedEffect, BombExplosion, explosion, fire;
+  std::shared_ptr<engine::Template> healfRespItem, AmmoRespItem;  // loot points' health pack and ammunition
   std::shared_ptr<engine::Material> RespMat, lowMaterial;
 
   void Awake() override;
@@ -96,6 +97,8 @@ class AssetsScript3 : public AssetBase {
     f("BombExplosion", BombExplosion);
     f("explosion", explosion);
     f("fire", fire);
+    f("healfRespItem", healfRespItem);
+    f("AmmoRespItem", AmmoRespItem);
     f("RespMat", RespMat);
     f("lowMaterial", lowMaterial);
   }

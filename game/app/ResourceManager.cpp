@@ -202,6 +202,9 @@ bool UnloadHolder(const ResourcePackLinks& packs, engine::Ref<Holder>& field, st
     engine::Log::Error(std::string(fieldName) + " not ready");
     return false;
   }
+  // Off at once, so a require in this frame reads the pack again rather than
+  // finding the holder that is about to go.
+  field->gameObject().SetActive(false);
   engine::Object::Destroy(&field->gameObject());
   field = nullptr;
   if (Has(packs.unload, "unload")) packs.unload(pack);

@@ -94,7 +94,9 @@ void ServerScript::require(std::string_view name, AsyncCallback cb, ServerCallba
 bool ServerScript::GameObject_Find(std::string_view name) {
   bool found = false;
   engine::World::Get().ForEachObject([&](engine::SceneObject& o) {
-    if (!found && !o.transform().parent() && !o.components().empty() && StartsWith(o.name(), name)) found = true;
+    // A holder switched off is on its way out (see UnloadHolder).
+    if (!found && !o.transform().parent() && o.activeSelf() && !o.components().empty() && StartsWith(o.name(), name))
+      found = true;
   });
   return found;
 }

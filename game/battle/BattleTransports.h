@@ -16,7 +16,7 @@ class BattleTransports {
   virtual bool PointExists(int32_t index) const = 0;
   // The point's respawn delay in seconds; none when the point does not exist.
   virtual std::optional<float> RespawnSeconds(int32_t index) const = 0;
-  // Whether a live vehicle carries number `index`.
+  // Whether a vehicle carries number `index`, a wreck too until it is gone.
   virtual bool Serves(int32_t index) const = 0;
   // Whether `actor` owns the view of the vehicle carrying number `index`.
   virtual bool Owns(int32_t actor, int32_t index) const = 0;

@@ -7,6 +7,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/app/PackPrefab.h"
+#include "game/world/RespLootPoint.h"
+#include "game/app/Vexel.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/AssetHolders.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/net/PhotonView.h"
 #include "game/combat/AreaDamage.h"
@@ -48,9 +52,30 @@ void RegisterObserved(const char* name) {
   });
 }
 
+// What a loot point shows: the health pack and the ammunition of the effects
+// holder, an item's shop model, a weapon's third-person template.
+void InstallLootModels() {
+  RespLootLinks& loot = RespLootPoint::links();
+  loot.itemModel = [](int item) -> std::shared_ptr<engine::Template> {
+    constexpr int kAmmunition = 12, kHealthPack = 13;
+    if (item == kAmmunition || item == kHealthPack) {
+      const AssetsScript3* effects = Vexel::ASS3.get();
+      if (effects == nullptr) return nullptr;
+      return item == kHealthPack ? effects->healfRespItem : effects->AmmoRespItem;
+    }
+    const std::shared_ptr<engine::Template> asset = Vexel::RM ? Vexel::RM->gameItemsGO[item] : nullptr;
+    const auto* props = asset ? asset->Prototype().GetComponent<ItemPropsScript>() : nullptr;
+    return props && props->shopGoPrefab ? props->shopGoPrefab : asset;
+  };
+  loot.weaponModel = [](int weapon) -> std::shared_ptr<engine::Template> {
+    return Vexel::RM ? Vexel::RM->charWeaponsGO[weapon] : nullptr;
+  };
+}
+
 }  // namespace
 
 void InstallCombatLinks() {
+  InstallLootModels();
   RegisterObserved<NetGrenadeScript>("NetGrenadeScript");
   RegisterObserved<NetFlashScript>("NetFlashScript");
   RegisterObserved<NetRocketScript>("NetRocketScript");

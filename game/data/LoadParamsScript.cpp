@@ -259,8 +259,22 @@ void LoadParamsScript::LoadFirstScene() {
       VexelApp::LoadLevelAsync("MainMenu");
     return;
   }
+  finished_ = false;
   BeginLoading("");
-  if (Vexel::SS) Vexel::SS->require("Assets2");
+  // Entering the room unloads the menu pack again, so the room waits until the
+  // pack is there (or will not come), not for its download to lose the race.
+  const engine::Ref<LoadParamsScript> self(this);
+  const auto enter = [self] {
+    if (LoadParamsScript* loader = self.get(); loader != nullptr && !loader->finished_) loader->EnterTutorialRoom();
+  };
+  if (Vexel::SS && Vexel::SS->findInfo("Assets2"))
+    Vexel::SS->require("Assets2", enter, [enter](const std::string&) { enter(); });
+  else
+    enter();
+}
+
+void LoadParamsScript::EnterTutorialRoom() {
+  finished_ = true;
   // Joining the room loads its level as for any room, from this record.
   if (Vexel::OH) {
     TempMap tutorial;

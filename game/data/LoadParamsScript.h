@@ -71,6 +71,8 @@ class LoadParamsScript : public engine::Behaviour {
   void StartCheat();
   void OpenConnectionError();
   void LoadFIGrid(std::string_view text, int slots);
+  // The new player's first scene: the tutorial's offline room.
+  void EnterTutorialRoom();
   void ReadPlayerRecord(const nlohmann::json& data);
 
   bool finished_ = false;

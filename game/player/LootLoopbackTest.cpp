@@ -36,13 +36,14 @@ class Loot : public ArmedCharacters {
  protected:
   void SetUp() override {
     engine::LayerMask::SetLayerName(kSpectator, "Spectator");
+    ArmedCharacters::SetUp();
+    // After the installs, which give the pack's models.
     auto& l = RespLootPoint::links();
     l.itemCount = [] { return 20; };
     l.weaponCount = [] { return 16; };
     l.itemModel = [](int) { return Model(); };
     l.weaponModel = [](int) { return Model(); };
     l.pickupAmount = [this](int w) { return catalogue->weaponParams[static_cast<size_t>(w)]->puckupAmount; };
-    ArmedCharacters::SetUp();
     // A floor on both clients, so that the players stand on their own motors.
     for (Player* p : {a.get(), b.get()}) {
       p->MakeCurrent();

@@ -222,6 +222,8 @@ RpcMethod::Check ShotFromWhereSeen(std::function<PlayerScript*(const ValueArray&
                                    std::function<int(const ValueArray&, const PlayerScript&)> weapon) {
   return [shooter = std::move(shooter), weapon = std::move(weapon)](engine::Component& self, const ValueArray& args,
                                                                    const PhotonMessageInfo& info) -> std::string {
+    // This client's own call is its own raycast, not a peer's claim.
+    if (info.local) return {};
     auto& victim = static_cast<PlayerScript&>(self);
     PlayerScript* s = shooter(args, info);
     if (s == nullptr || s == &victim || victim.dead) return {};

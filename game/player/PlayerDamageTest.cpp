@@ -232,7 +232,7 @@ TEST_F(Offline, TheOutlineTakesItsProfileFromTheFlagsAndSparesTheLocalPlayer) {
 }
 
 TEST_F(Offline, TheRagdollIsMadeOnceAndItsHeadGearComesBackWhenItIsRemoved) {
-  engine::Templates::Register("TestRagdoll", [](engine::SceneObject& root) {
+  auto ragdollTemplate = engine::Templates::Register("TestRagdoll", [](engine::SceneObject& root) {
     root.AddComponent<AutoDestroyScript>().timeToDestroy = 30;
     auto& hips = engine::SceneObject::Create("hips", &root.transform());
     auto& hipsBody = hips.AddComponent<engine::Rigidbody>();
@@ -248,7 +248,7 @@ TEST_F(Offline, TheRagdollIsMadeOnceAndItsHeadGearComesBackWhenItIsRemoved) {
     helmet.AddComponent<RagdollHeadHelper>();
     root.AddComponent<RagDollWakeUp>();
   });
-  victim->ragdollPrefab = "TestRagdoll";
+  victim->ragdollPrefab = ragdollTemplate;
   victim->ShowRagdoll();
   victim->TryToLaunchHelmet(true);
   engine::SceneObject* ragdoll = victim->_ragdoll.get();

@@ -122,7 +122,8 @@ int32_t PlayerScript::InputCode() const {
 void PlayerScript::SendInputCode() {
   const int32_t code = InputCode();
   if (code == _lastInputCode) return;
-  if (PhotonView* view = photonView(); view != nullptr && DizuvoNetwork::room() != nullptr)
+  // A view whose number the match's end already freed speaks for no one.
+  if (PhotonView* view = photonView(); view != nullptr && view->viewID() > 0 && DizuvoNetwork::room() != nullptr)
     view->RPC("_RcvInput", PhotonTargets::Others, {engine::Value(code)});
   _lastInputCode = code;
 }

@@ -22,6 +22,8 @@
 #include "game/player/RagDollWakeUp.h"
 #include "game/player/RagdollHeadHelper.h"
 #include "game/player/SmoothFollow.h"
+#include "game/ui/arsenal/dressing/DressItemsScript.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/player/Spectator.h"
 
 namespace vexel {
@@ -73,8 +75,11 @@ PlayerScript& AddCharacter(engine::SceneObject& root) {
 void RegisterTemplateParts() {
   PackPrefab::RegisterType<PhotonView>("PhotonView");
   PackPrefab::RegisterType<PlayerMapCharacter>("PlayerMapCharacter");
-  PackPrefab::Register("PlayerScript",
-                       [](engine::SceneObject& o, engine::record_detail::Node, PackBuild&) { AddCharacter(o); });
+  PackPrefab::Register("PlayerScript", [](engine::SceneObject& o, engine::record_detail::Node fields, PackBuild& build) {
+    PlayerScript& character = AddCharacter(o);
+    PackFieldReader read(fields, build, o.name());
+    read("ragdollPrefab", character.ragdollPrefab);
+  });
 }
 
 // The character built in code, for tests that load no pack:
@@ -121,6 +126,9 @@ void InstallPlayerLinks() {
   Vector3i::Register();
   PackPrefab::RegisterType<RagdollHeadHelper>("RagdollHeadHelper");
   PackPrefab::RegisterType<RagDollWakeUp>("RagDollWakeUp");
+  // The character's and the ragdoll's clothes, and the clothes templates.
+  PackPrefab::RegisterType<DressScript>("DressScript");
+  PackPrefab::RegisterType<DressItemsScript>("DressItemsScript");
   RegisterPlayerKeys();
   RegisterTemplateParts();
   engine::Templates::Register(PlayerScript::kTemplate, BuildCharacter);

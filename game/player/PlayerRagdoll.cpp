@@ -14,14 +14,13 @@ namespace vexel {
 
 void PlayerScript::InstantiateOrActivateRagdoll() {
   if (!_ragdoll) {
-    std::shared_ptr<engine::Template> t = engine::Templates::Find(ragdollPrefab);
-    if (!t) {
+    if (!ragdollPrefab) {
       static bool logged = false;
-      if (!logged) engine::Log::Error("No ragdoll template " + ragdollPrefab + ": the dead keep no body");
+      if (!logged) engine::Log::Error("No ragdoll template: the dead keep no body");
       logged = true;
       return;
     }
-    engine::SceneObject* o = engine::Instantiate(*t, transform().position(), transform().rotation());
+    engine::SceneObject* o = engine::Instantiate(*ragdollPrefab, transform().position(), transform().rotation());
     if (o == nullptr) return;
     _ragdoll = engine::Ref<engine::SceneObject>(o);
     _ragdollAutoDestroy = engine::Ref<AutoDestroyScript>(o->GetComponentInChildren<AutoDestroyScript>(true));

@@ -19,6 +19,7 @@
 #include "game/app/Vexel.h"
 #include "game/combat/CombatHud.h"
 #include "game/combat/WeaponScript.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
@@ -594,10 +595,12 @@ void PlayerScript::SynhronizePlayer() {
       SyncMotor();
     }
   }
-  engine::ShortArray fi;
-  for (const FastInventar& f : _inventory)
-    fi.push_back(static_cast<int16_t>(f.Type == InventarType::none ? -1 : f.Num));
-  facts.fastInventory = std::move(fi);
+  // The profile's selected quick slots in their network form, which the
+  // battle's weapon preload and the killer's card decode.
+  if (const GameParamsScript* gps = Vexel::GPS.get()) {
+    const std::vector<int16_t> fi = gps->FastInventarToShort();
+    facts.fastInventory.assign(fi.begin(), fi.end());
+  }
   Hashtable changed = ChangedKeys(PublishedKeys(facts), me->CustomProperties);
   if (changed.size() > 0) DizuvoNetwork::SetPlayerCustomProperties(&changed);
 }

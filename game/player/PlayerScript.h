@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,7 @@ class CharacterController;
 class Material;
 class KinematicCharacterMotor;
 class PhysicMaterial;
+class Template;
 }
 
 namespace vexel {
@@ -547,7 +549,7 @@ class PlayerScript : public Pawn,
   static std::string RespawnBannerText(float remaining, bool mobile);
 
   // ---- ragdoll (PlayerRagdoll.cpp)
-  std::string ragdollPrefab = "Ragdoll";  // the template of the dead body
+  std::shared_ptr<engine::Template> ragdollPrefab;  // the template of the dead body, set by the pack
   engine::Ref<engine::SceneObject> _ragdoll;
   engine::Ref<AutoDestroyScript> _ragdollAutoDestroy;
   engine::Ref<RagdollHeadHelper> _ragdollHeadHelper;

@@ -34,7 +34,13 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Time.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/PlayerScript.h"
+#include "game/player/RagdollHeadHelper.h"
+#include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/app/GUIConsole.h"
+#include "game/app/MusicManagerScript.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
 #include "game/app/ResourceManager.h"
@@ -471,8 +477,8 @@ class AssembledClient : public ::testing::Test {
     engine::PackCache::SetFolder(dir / "packs");
     engine::Log::ClearMissingHooks();
     world.MakeCurrent();
-    app::AssembleClient();
     app::RegisterBuiltInResources(world);
+    app::AssembleClient();
     app::BuildFirstScene();
     Frames(10);
   }
@@ -694,6 +700,15 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
     return player ? nlohmann::json::parse(player->profile).value("money", int64_t{-1}) : -1;
   };
   const int64_t moneyBefore = money();
+  const auto battles = [&] {
+    const auto player = store.FindById(Vexel::GPS->playerId);
+    return player ? nlohmann::json::parse(player->profile).value("battles", 0) : -1;
+  };
+  const int battlesBefore = battles();
+  // Only the shots are listened for: the music's loudest notes would hide them.
+  ASSERT_TRUE(Vexel::MM);
+  Vexel::MM->musicVolume = 0;
+  engine::Prefs::SetFloat("musicVol", 0);  // as the options screen stores it, which a profile load reads back
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.backendDb = options.backendDb;
@@ -712,18 +727,20 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   const std::optional<engine::PcmData> heard =
       engine::DecodeWav(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
   ASSERT_TRUE(heard);
-  int farShots = 0;
+  // Judged by the median, as far shots fired in the same moment add up.
+  std::vector<float> farLevels;
   for (const ShotLog::Shot& shot : shots.shots) {
     const bool alone = std::none_of(shots.shots.begin(), shots.shots.end(), [&](const ShotLog::Shot& other) {
       return other.distance < 15 && other.at > shot.at - 0.8f && other.at < shot.at + 0.3f;
     });
     if (shot.own || shot.distance < 15 || !alone) continue;
-    ++farShots;
     const float level = LoudestBetween(*heard, shot.at - 0.05f, shot.at + 0.25f);
-    EXPECT_LT(level, 0.2f) << "a shot " << shot.distance << " m away";
     EXPECT_GT(level, 0.002f) << "a shot " << shot.distance << " m away is heard";
+    farLevels.push_back(level);
   }
-  EXPECT_GT(farShots, 0) << shots.shots.size() << " shots";
+  ASSERT_FALSE(farLevels.empty()) << shots.shots.size() << " shots";
+  std::nth_element(farLevels.begin(), farLevels.begin() + farLevels.size() / 2, farLevels.end());
+  EXPECT_LT(farLevels[farLevels.size() / 2], 0.2f) << farLevels.size() << " far shots";
   EXPECT_FALSE(Vexel::BCS) << "the battle scene is left, so that a next match finds its own";
   // The local result counts the money the back end granted: the match's own and its prize cards'.
   EXPECT_GT(result.prizeMoney, 0) << "a finished match turns prize cards";
@@ -750,9 +767,8 @@ TEST_F(AssembledClient, PlaysAnOfflineMatchToItsEndAndTheBackEndStoresTheReport)
   // The warm-up's half minute, then the capped half minute of play.
   EXPECT_GT(result.gameSeconds, 60);
   EXPECT_LT(result.gameSeconds, 90);
-  const auto player = store.FindById(Vexel::GPS->playerId);
-  ASSERT_TRUE(player);
-  EXPECT_EQ(nlohmann::json::parse(player->profile).value("battles", 0), 1);
+  // Two battles begun: the tutorial's, left on the way to the menu, and the match.
+  EXPECT_EQ(battles(), battlesBefore + 2);
 }
 
 // The back end's hold mission on the tower map: the mode factory makes its
@@ -855,8 +871,8 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
   {
     engine::World world;
     world.MakeCurrent();
-    app::AssembleClient();
     app::RegisterBuiltInResources(world);
+    app::AssembleClient();
     app::BuildFirstScene();
     app::StartupOptions options;
     options.backendDb = (dir / "players.sqlite").string();
@@ -874,6 +890,36 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   return result;
+}
+
+// The packs' character as a match spawns it: its animator offers what the
+// character and its bots set, it carries its dresser, and its death leaves
+// the pack's ragdoll with its bodies, timed removal and head gear.
+TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-content-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.minutes = 0.2;
+  battle.autopilot = false;
+  bool seen = false;
+  battle.inGame = [&](engine::World&) {
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    auto* animator = me->gameObject().GetComponentInChildren<engine::Animator>(true);
+    ASSERT_NE(animator, nullptr);
+    for (const char* name : {"Speed", "Jump", "X", "Y", "Z", "JumpDir", "Grounded", "IsCrouching", "Aim", "IsJump",
+                             "Shoot", "Reload", "IsGrenade", "Weapon", "WeaponId"})
+      EXPECT_TRUE(animator->HasParameter(name)) << name;
+    EXPECT_NE(me->gameObject().GetComponentInChildren<DressScript>(true), nullptr);
+    me->ShowRagdoll();
+    engine::SceneObject* ragdoll = me->_ragdoll.get();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_FALSE(ragdoll->GetComponentsInChildren<engine::Rigidbody>().empty());
+    EXPECT_NE(me->_ragdollAutoDestroy.get(), nullptr);
+    EXPECT_NE(ragdoll->GetComponentInChildren<RagdollHeadHelper>(true), nullptr);
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle);
+  EXPECT_TRUE(seen);
 }
 
 // The autopilot plays the local player through the HUD and the input table in

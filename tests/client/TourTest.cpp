@@ -57,8 +57,8 @@ class Tour : public ::testing::Test {
     previousPacks = engine::PackCache::Folder();
     engine::PackCache::SetFolder(dir / "packs");
     world.MakeCurrent();
-    app::AssembleClient();
     app::RegisterBuiltInResources(world);
+    app::AssembleClient();
     app::BuildFirstScene();
   }
   ~Tour() override {

@@ -260,7 +260,8 @@ int BotScript::InputCode(const Vector3& v) {
   if (v.x > 0) code |= 8;
   if (v.y > 0 && _PFMS && _PFMS->moveType() == MoveType::JumpUp) code |= 16;
   if (code != _lastInputCode) {
-    if (PhotonView* view = _ps ? _ps->photonView() : nullptr; view != nullptr && DizuvoNetwork::room() != nullptr)
+    if (PhotonView* view = _ps ? _ps->photonView() : nullptr;
+        view != nullptr && view->viewID() > 0 && DizuvoNetwork::room() != nullptr)
       view->RPC("_RcvInput", PhotonTargets::Others, {engine::Value(int32_t{code})});
     _lastInputCode = code;
   }

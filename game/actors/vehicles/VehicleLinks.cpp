@@ -32,7 +32,8 @@ class MapTransports final : public BattleTransports {
     if (p == nullptr) return std::nullopt;
     return p->RespawnSeconds();
   }
-  bool Serves(int32_t index) const override { return Vehicle(index) != nullptr; }
+  // A wreck keeps its number until it is gone: a new vehicle would give itself up to it.
+  bool Serves(int32_t index) const override { return Vehicle(index, true) != nullptr; }
   bool Owns(int32_t actor, int32_t index) const override {
     TransportScript* v = Vehicle(index);
     PhotonView* view = v != nullptr ? v->photonView() : nullptr;
@@ -50,9 +51,9 @@ class MapTransports final : public BattleTransports {
     if (!Vexel::WHS || index < 0 || static_cast<size_t>(index) >= Vexel::WHS->transportRespawnS.size()) return nullptr;
     return dynamic_cast<TransportRespawnScript*>(Vexel::WHS->transportRespawnS[static_cast<size_t>(index)].get());
   }
-  static TransportScript* Vehicle(int32_t index) {
+  static TransportScript* Vehicle(int32_t index, bool wrecks = false) {
     for (engine::SceneObject* o : engine::SceneObject::FindGameObjectsWithTag("Transport"))
-      if (auto* v = o->GetComponent<TransportScript>(); v != nullptr && !v->isDead && v->transportId_ == index)
+      if (auto* v = o->GetComponent<TransportScript>(); v != nullptr && (wrecks || !v->isDead) && v->transportId_ == index)
         return v;
     return nullptr;
   }

@@ -19,6 +19,14 @@ class DressItemsScript : public engine::Behaviour {
   std::shared_ptr<engine::Material> FBX_material;
   std::shared_ptr<engine::Template> shopGoPrefab;
 
+  template <class F>
+  void Fields(F& f) {
+    f("dressItemsPrefabs", dressItemsPrefabs);
+    f("transformToBind", transformToBind);
+    f("FBX_material", FBX_material);
+    f("shopGoPrefab", shopGoPrefab);
+  }
+
   // Replaces the piece instances with new ones attached under the parent's hierarchy.
   void DressMe();
   // The piece instances, then this object.

@@ -31,6 +31,11 @@ class DressScript : public engine::Behaviour {
   SetKind setKind = SetKind::None;
   int cachedClothesHash = 0;
 
+  template <class F>
+  void Fields(F& f) {
+    f("isRagdol", isRagdol);
+  }
+
   // Also reached by the message "DressSkin" with the string.
   void DressSkin(const std::string& dress);
   void SetView(bool thirdPerson);
