@@ -446,6 +446,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     return result;
   }
   if (const GameParamsScript* gps = Vexel::GPS.get()) PrintBackendTotals(options.backendDb, gps->playerId);
+  if (options.atEnd) options.atEnd(world);
   // Back to the main menu: out of the offline room, the battle scene gone.
   if (bcs) bcs->ExitGame();
   if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {
