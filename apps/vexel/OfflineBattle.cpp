@@ -348,6 +348,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   stepper.afterFrame = [&] {
     if (bcs) suicides.Watch(*bcs);
     if (pilot) pilot->Frame();
+    if (options.eachFrame) options.eachFrame();
     if (!middleShot && engine::Time::realtimeSinceStartupAsDouble() >= middle) {
       middleShot = true;
       shots.Take("mid");

@@ -36,6 +36,8 @@ struct BattleOptions {
   std::string shotsFolder;
   // Runs once the local character is in the game (the bench times frames there).
   std::function<void(engine::World&)> inGame;
+  // Runs after each frame of the match, while it is played.
+  std::function<void()> eachFrame;
   // Runs once the match has ended and its report is answered, before the
   // battle is left; it may leave the battle itself.
   std::function<void(engine::World&)> atEnd;
