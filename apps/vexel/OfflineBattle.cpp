@@ -493,6 +493,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   } else if (const GameParamsScript* gps = Vexel::GPS.get()) {
     PrintBackendTotals(options.backendDb, gps->playerId);
   }
+  if (options.atEnd) options.atEnd(world);
   // Back to the main menu: out of the offline room, the battle scene gone.
   if (bcs) bcs->ExitGame();
   if (!stepper.Until([] { return DizuvoNetwork::room() == nullptr && !Vexel::BCS; }, 30, 30)) {

@@ -40,8 +40,11 @@ struct BattleOptions {
   std::string shotsFolder;
   // Runs once the local character is in the game (the bench times frames there).
   std::function<void(engine::World&)> inGame;
-  // Runs after each frame of play, until the match ends (a test watches the characters there).
+  // Runs after each frame of play, until the match ends (tests and the tour watch the characters there).
   std::function<void(BattleControllerScript&)> eachFrame;
+  // Runs once the match has ended and its report is answered, before the
+  // battle is left; it may leave the battle itself.
+  std::function<void(engine::World&)> atEnd;
 };
 
 struct BattleRow {

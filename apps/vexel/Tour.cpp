@@ -20,6 +20,10 @@
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Tools.h"
+#include "game/app/Vexel.h"
+#include "game/battle/BattleControllerScript.h"
+#include "game/player/PlayerScript.h"
+#include "game/social/chat/ChatNew.h"
 #include "game/ui/frame/Plex2UI.h"
 
 namespace vexel::app {
@@ -30,14 +34,39 @@ namespace {
 struct Step {
   const char* press;
   const char* opens;
+  bool (*shown)() = nullptr;  // how to tell it opened, where its name shows nothing
 };
 
-// Walks from the home screen, each from a menu just opened: the tab bar, the
-// arsenal's skins and their dialogs, the task tile, and the burger's pages.
+bool ChatOpened() {
+  const chat::ChatNew* window = Plex2UI::instance ? Plex2UI::Find<chat::ChatNew>("ChatNew") : nullptr;
+  return window && window->IsOpened();
+}
+
+// Walks from the home screen, each from a menu just opened: home's buttons
+// (news, the tasks and their pages, the shop's shortcuts, cases, clans, the
+// battle pass, the play flow with its region and lobby, the squad, the chat
+// window and its pages), the tab bar with the shop's pages and the settings,
+// the arsenal's skins and their dialogs, the task tile, and the burger's pages.
 const std::vector<std::vector<Step>>& MenuWalks() {
   static const std::vector<std::vector<Step>> walks = {
       {{"btn_PLAY_MENU_ZR", "PLAY_MENU_ZR"}},
-      {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"}},
+      {{"news", "NEWS_ZR"}},
+      {{"tasks", "Tasks_menuZR"}, {"filter_contracts", "tab_contracts"}, {"filter_achievements", "tab_achievements"},
+       {"filter_clan", "tab_clan"}, {"filter_daily", "tab_daily"}},
+      {{"daily", "daily_menu"}},
+      {{"shop", "Currency"}},
+      {{"cases", "Cases"}, {"case10", "CaseMenuZR"}},
+      {{"clan", "findclan_menu"}, {"createClanButton", "dialog_message"}},
+      {{"battlepass", "Battlepass_menu"}, {"Battlepass_menu/tasks", "Tasks_menuZR"}},
+      {{"battlepass", "Battlepass_menu"}, {"buyPass", "dialog_battlepassBuyNEW"}},
+      {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/region", "dialog_choose_server"}},
+      {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/create", "LOBBY_MENU_ZR"}},
+      {{"loadout", "WeaponShopMenu2"}},
+      {{"invite", "dialog_squadZR"}},
+      {{"ChatNew/open", "ChatNew", ChatOpened}, {"friendsToggle", "ChatNew/table1"}, {"clanToggle", "ChatNew/table2"}},
+      {{"btn_Shop_menu_ZR2", "Shop_menu_ZR2"}, {"toggleBundles", "Bundles"}, {"toggleCases", "Cases"},
+       {"toggleBlackMarket", "BlackMarket"}, {"toggleWeaponExp", "WeaponExp"}, {"toggleCurrency", "Currency"},
+       {"toggleStocks", "Stocks"}},
       {{"btn_OPTIONS_ZR", "OPTIONS_ZR"}, {"filter_controls", "controls"}, {"filter_sound", "sound"},
        {"filter_other", "other"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"buy", "dialog_message"}},
@@ -79,14 +108,27 @@ engine::SceneObject* FindByName(engine::SceneObject& scope, std::string_view nam
   return nullptr;
 }
 
-// The first shown object of that name in the UI, or any when none is shown.
+// The first shown object of that name under `scope`.
+engine::SceneObject* FindShown(engine::SceneObject& scope, std::string_view name) {
+  if (!scope.activeInHierarchy()) return nullptr;
+  if (scope.name() == name) return &scope;
+  for (engine::Transform* child : scope.transform().children())
+    if (engine::SceneObject* found = FindShown(child->gameObject(), name)) return found;
+  return nullptr;
+}
+
+// The first shown object of that name in the UI, or any when none is shown;
+// "screen/name" looks for the name inside that screen.
 engine::SceneObject* FindInUi(std::string_view name) {
-  engine::SceneObject* found = Plex2UI::FindObject(name);
-  if (found && found->activeInHierarchy()) return found;
-  if (Plex2UI* ui = Plex2UI::instance.get())
-    for (engine::Transform* child : ui->transform().children())
-      if (engine::SceneObject* o = FindByName(child->gameObject(), name); o && o->activeInHierarchy()) return o;
-  return found;
+  if (const size_t slash = name.find('/'); slash != std::string_view::npos) {
+    engine::SceneObject* scope = FindInUi(name.substr(0, slash));
+    if (!scope) return nullptr;
+    engine::SceneObject* shown = FindShown(*scope, name.substr(slash + 1));
+    return shown ? shown : FindByName(*scope, name.substr(slash + 1));
+  }
+  Plex2UI* ui = Plex2UI::instance.get();
+  engine::SceneObject* shown = ui ? FindShown(ui->gameObject(), name) : nullptr;
+  return shown ? shown : Plex2UI::FindObject(name);
 }
 
 // The pixel of the control's collider centre, when the UI camera sees it.
@@ -170,27 +212,92 @@ void WalkMenu(engine::World& world, float step, TourResult& result) {
     DismissDialogs(frames);
     for (const Step& s : walk) {
       const bool pressed = Click(frames, s.press);
-      Report(result, s.press, s.opens, pressed, pressed && Shown(s.opens));
+      Report(result, s.press, s.opens, pressed, pressed && (s.shown ? s.shown() : Shown(s.opens)));
     }
   }
 }
 
-// In the match: the scores while Tab is held, and the in-battle shop by its
-// HUD button (a mode without a shop hides it). The pause menu is left out:
-// its resume button and the shop's close do not take a tap in a stepped run,
-// and a match left paused may not end.
+// Frames until `done` holds, for at most `seconds` of game time.
+bool FramesUntil(const FrameRunner& frames, float step, double seconds, const std::function<bool()>& done) {
+  for (double t = 0; t < seconds && !done(); t += step) frames(1);
+  return done();
+}
+
+// The battle UI's object of that name is shown (names like "menu" recur elsewhere).
+bool ShownInUi(std::string_view name) {
+  engine::SceneObject* o = FindInUi(name);
+  return o && o->activeInHierarchy();
+}
+
+// The pause menu by the back key, closed by its resume button.
+void WalkPauseMenu(const FrameRunner& frames, TourResult& result) {
+  PressKey(frames, engine::KeyCode::Escape);
+  Report(result, "Escape", "menu", true, ShownInUi("menu"));
+  const bool pressed = Click(frames, "resume");
+  const bool closed = !ShownInUi("menu");
+  std::printf("vexel: tour: menu %s by resume\n", closed ? "closed" : "NOT closed");
+  if (!pressed || !closed) result.failed.push_back("resume -> menu closed");
+}
+
+// What the played matches showed by themselves: the death screen, and in the
+// bomb match the spectator's tab of the round's survivors after a death.
+struct MatchWatch {
+  bool bomb = false, deathScreen = false, spectator = false;
+  void Frame() {
+    deathScreen = deathScreen || ShownInUi("deadTab");
+    spectator = spectator || (bomb && ShownInUi("spectatorTab"));
+  }
+};
+
+// In the match: the scores while Tab is held, the in-battle shop by its HUD
+// button (a mode without a shop hides it), the pause menu, and in a bomb match
+// the death and the spectator.
 void WalkMatch(engine::World& world, float step, TourResult& result) {
   const FrameRunner frames = MatchFrames(world, step);
   bool scores = false;
   PressKey(frames, engine::KeyCode::Tab, [&] { scores = Shown("score"); });
   Report(result, "Tab", "score", true, scores);
+  WalkPauseMenu(frames, result);
   engine::SceneObject* shopButton = FindInUi("weaponShopBtn");
   if (!shopButton || !shopButton->activeInHierarchy()) {
     std::printf("vexel: tour: this mode has no in-battle shop\n");
+  } else {
+    const bool pressed = Click(frames, "weaponShopBtn");
+    Report(result, "weaponShopBtn", "BattleShop", pressed, pressed && Shown("BattleShop"));
+  }
+}
+
+// After the match: the result card, the end-of-battle menu's pages by its next
+// button, the cards, and out of the battle by its exit button.
+void WalkEnd(engine::World& world, float step, TourResult& result) {
+  const FrameRunner frames = MatchFrames(world, step);
+  // A mission's card leads straight out of the battle, without the menu.
+  const bool mission = Vexel::BCS && Vexel::BCS->gameType == GameType::mission;
+  bool card = ShownInUi("EndScreen");
+  const bool menu = FramesUntil(frames, step, 10, [&] {
+    card = card || ShownInUi("EndScreen");
+    return mission ? !Vexel::BCS : ShownInUi("EndBattleMenu_NEW");
+  });
+  // The card may have played out during the wait for the report: the menu it opens shows it was there.
+  if (!card && menu && !mission) std::printf("vexel: tour: EndScreen closed at its card's end before this step\n");
+  Report(result, "the match's end", "EndScreen", true, card || (menu && !mission));
+  if (mission) {
+    std::printf("vexel: tour: the mission's battle %s by its result card\n", menu ? "left" : "NOT left");
+    if (!menu) result.failed.push_back("the mission's card -> battle left");
     return;
   }
-  const bool pressed = Click(frames, "weaponShopBtn");
-  Report(result, "weaponShopBtn", "BattleShop", pressed, pressed && Shown("BattleShop"));
+  Report(result, "the result card's end", "EndBattleMenu_NEW", true, menu);
+  if (!menu) return;
+  for (const char* page : {"levelPage", "progressPage", "cardsPage"}) {
+    const bool pressed = Click(frames, "okButton");
+    Report(result, "okButton", page, pressed, pressed && ShownInUi(page));
+  }
+  const bool cards = Click(frames, "cardsButton");
+  Report(result, "cardsButton", "EndBattleMenu_NEW/exitButton", cards, cards && ShownInUi("EndBattleMenu_NEW/exitButton"));
+  const bool pressed = Click(frames, "EndBattleMenu_NEW/exitButton");
+  const bool left = FramesUntil(frames, step, 30, [] { return !Vexel::BCS; });
+  std::printf("vexel: tour: the battle %s by exitButton\n", left ? "left" : "NOT left");
+  if (!pressed || !left) result.failed.push_back("exitButton -> battle left");
 }
 
 void PlayEachGameType(engine::World& world, const TourOptions& options, TourResult& result) {
@@ -199,6 +306,7 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
   std::vector<BattleMode> modes = BattleModes();
   std::stable_partition(modes.begin(), modes.end(),
                         [](const BattleMode& m) { return std::string_view(m.name) == "gungame"; });
+  MatchWatch watch;
   for (const BattleMode& mode : modes) {
     BattleOptions battle;
     battle.mode = mode.name;
@@ -208,12 +316,17 @@ void PlayEachGameType(engine::World& world, const TourOptions& options, TourResu
     battle.autopilot = std::string_view(mode.name) != "mission";
     battle.framesPerSecond = 1.0 / options.stepSeconds;
     battle.backendDb = options.backendDb;
+    watch.bomb = mode.gameType == static_cast<int>(GameType::bomb);
     battle.inGame = [&](engine::World& w) { WalkMatch(w, options.stepSeconds, result); };
+    battle.eachFrame = [&](BattleControllerScript&) { watch.Frame(); };
+    battle.atEnd = [&](engine::World& w) { WalkEnd(w, options.stepSeconds, result); };
     const BattleResult played = PlayOfflineBattle(world, battle);
     std::printf("vexel: tour: match %s (game type %d) %s\n", mode.name, mode.gameType,
                 played.ok ? "played to its end" : "did NOT end");
     if (!played.ok) result.failed.push_back(std::string("match ") + mode.name);
   }
+  Report(result, "a death in a match", "deadTab", true, watch.deathScreen);
+  Report(result, "a death in the bomb match", "spectatorTab", true, watch.spectator);
 }
 
 std::string Trimmed(std::string_view s) {

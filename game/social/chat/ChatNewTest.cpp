@@ -90,6 +90,19 @@ TEST_F(Window, OpensAndClosesOnlyByATouchOutside) {
   EXPECT_FALSE(window->IsOpened());
 }
 
+TEST_F(Window, AClosedWindowCoversNothingButItsHandleAndAnOpenOneSlidesOverTheScreen) {
+  ui.Box(ui.rootObject(), "under", 0, 0, 100, 100);
+  ui.world.Step();
+  EXPECT_TRUE(ui.ClickObject("under"));  // the screen under a closed window takes taps
+  ASSERT_TRUE(Open());
+  ui.world.Step();
+  EXPECT_FALSE(ui.ClickObject("under"));  // the tap lands on the open window
+  EXPECT_TRUE(window->IsOpened());
+  EXPECT_TRUE(ui.ClickObject("open"));
+  ui.world.Step();
+  EXPECT_TRUE(ui.ClickObject("under"));
+}
+
 TEST_F(Window, TogglesSwitchPagesAndRunTheirSteps) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ui.ClickObject("friendsToggle"));

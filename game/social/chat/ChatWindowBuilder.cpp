@@ -43,6 +43,28 @@ engine::ui::Label& Badge(engine::SceneObject& parent, const std::string& name, f
   return label;
 }
 
+// A closed window lies left of the 1000-wide canvas (only its handle shows), so
+// it covers nothing of the screen under it; "Open" slides it in.
+engine::AnimatorControllerLayer SlideLayer() {
+  constexpr float kClosedX = -950;
+  const auto at = [](const char* name, float x) {
+    auto clip = std::make_shared<engine::AnimationClip>(name, 0.25f, engine::WrapMode::ClampForever);
+    clip->SetCurve("", engine::AnimatedProperty::LocalPositionX, engine::AnimationCurve::Constant(0, 0.25f, x));
+    return clip;
+  };
+  const auto to = [](const char* state, engine::AnimatorConditionMode mode) {
+    engine::AnimatorStateTransition t;
+    t.destinationState = state;
+    t.duration = 0;
+    t.conditions.push_back({mode, "Open", 0});
+    return t;
+  };
+  engine::AnimatorControllerLayer layer;
+  layer.states.push_back({"Closed", "", at("ChatClosed", kClosedX), 1, {to("Opened", engine::AnimatorConditionMode::If)}});
+  layer.states.push_back({"Opened", "", at("ChatOpened", 0), 1, {to("Closed", engine::AnimatorConditionMode::IfNot)}});
+  return layer;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Template> MakeChatItemTemplate(std::string name) {
@@ -102,7 +124,8 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
   auto& window = o.AddComponent<ChatNew>();
   window.links = std::move(links);
   Clickable(o, "background", 0, 0, 800, 500, 0);
-  engine::ui::Widget& handle = Clickable(o, "open", -430, 0, 60, 120, 5);
+  // The handle on the window's right edge stays on screen while the window is slid out to the left.
+  engine::ui::Widget& handle = Clickable(o, "open", 430, 0, 60, 120, 5);
   handle.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
       engine::ui::Callback(&window, "OpenOrCloseChat", [&window] { window.OpenOrCloseChat(); }));
 
@@ -110,6 +133,7 @@ ChatNew& BuildChatWindow(engine::SceneObject& parent, ChatWindowLinks links, con
   auto controller = std::make_shared<engine::AnimatorController>();
   controller->name = "ChatNew";
   controller->parameters.push_back({"Open", engine::AnimatorControllerParameterType::Bool});
+  controller->layers.push_back(SlideLayer());
   animator.set_runtimeAnimatorController(controller);
   window._animator = &animator;
 

@@ -133,11 +133,15 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   SceneObject& left = Child(home, "leftMenuButtons");
   menu.leftMenuButtons = &left.AddComponent<engine::ui::Grid>();
   SceneObject& right = Child(home, "rightMenuButtons");
+  // A column at the right edge: its grid lays out the buttons, over nothing else of home.
+  right.transform().set_localPosition(engine::Vector3(400, 140, 0));
   menu.rightMenuButtons = &right.AddComponent<engine::ui::Grid>();
+  menu.rightMenuButtons->arrangement = engine::ui::Grid::Arrangement::Vertical;
+  menu.rightMenuButtons->cellHeight = 80;
   MenuHooks::Call(MenuHooks::hooks().buildFreeKit, "buildFreeKit", home);
-  Button(right, "news", 400, 100, [m] { m->onNewsClick(); });
-  Button(right, "tasks", 400, 20, [m] { m->onTasksClick(); });
-  Button(right, "daily", 400, -60, [m] { m->onDailyClick(); });
+  Button(right, "news", 0, 0, [m] { m->onNewsClick(); });
+  Button(right, "tasks", 0, -80, [m] { m->onTasksClick(); });
+  Button(right, "daily", 0, -160, [m] { m->onDailyClick(); });
   MenuHooks::Call(MenuHooks::hooks().buildTaskTile, "buildTaskTile", right);
   MenuHooks::Call(MenuHooks::hooks().buildOnlineCounter, "buildOnlineCounter", home);
   menu.packTile = std::make_shared<engine::Template>("pack_tile", [](SceneObject& t) {

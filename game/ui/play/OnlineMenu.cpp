@@ -108,8 +108,12 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     bool competitive;
   } cards[] = {{GameType::dynamic, false}, {GameType::teams, false}, {GameType::shooter, false},
                {GameType::bomb, true},     {GameType::teamsBlitz, true}, {GameType::duel, false}};
+  // The cards in a row, and the region and room buttons under them, each its own place to tap.
+  float x = -425;
   for (const auto& c : cards) {
     engine::SceneObject& o = engine::ui::Tools::AddChild(tab, "mode_" + std::to_string(static_cast<int>(c.mode)));
+    o.transform().set_localPosition(engine::Vector3(x, 60, 0));
+    x += 170;
     auto& card = o.AddComponent<OnlineModePlay>();
     card.ModeInPlayMenu = c.mode;
     card.competitive = c.competitive;
@@ -136,9 +140,9 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     }
     menu.Gamemodes.push_back(&card);
   }
-  play::AddButton(tab, "region", [m] { m->onSelectRegion(); });
+  play::AddButton(tab, "region", [m] { m->onSelectRegion(); }).transform().set_localPosition(engine::Vector3(-200, -150, 0));
   SelectServerToggle::Build(engine::ui::Tools::AddChild(tab, "regions"));
-  play::AddButton(tab, "create", [m] { m->onCreateServer(); });
+  play::AddButton(tab, "create", [m] { m->onCreateServer(); }).transform().set_localPosition(engine::Vector3(200, -150, 0));
 }
 
 void OnlineMenu::onSelectRegion() { Plex2UI::FindAndOpenDialog("dialog_choose_server"); }

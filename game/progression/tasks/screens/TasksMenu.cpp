@@ -42,6 +42,8 @@ TasksMenu& TasksMenu::Fill(engine::SceneObject& tab) {
 void TasksMenu::AddFilter(engine::SceneObject& tab, engine::SceneObject& page, const std::string& name) {
   const int index = static_cast<int>(filter.size());
   auto& toggle = MakeProgressionButton(tab, "filter_" + name).gameObject().AddComponent<engine::ui::Toggle>();
+  // In a row along the top, each its own place to tap.
+  toggle.transform().set_localPosition(engine::Vector3(-300.0f + 200.0f * static_cast<float>(index), 200, 0));
   toggle.group = kFilterGroup;
   toggle.onChange.Add(engine::ui::Callback(this, "OnToggle", [this, index] {
     if (filter[static_cast<size_t>(index)] && filter[static_cast<size_t>(index)]->value()) OnToggle(index);
