@@ -18,25 +18,30 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/UISystem.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/TouchController.h"
 #include "game/app/TouchStick.h"
 #include "game/app/TouchZone.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BombScript.h"
 #include "game/battle/modes/CaptureTheFlagController.h"
 #include "game/battle/modes/DominatingController.h"
 #include "game/battle/modes/DominatingPointScript.h"
+#include "game/battle/modes/FastWorldPickup.h"
 #include "game/battle/modes/FlagScript.h"
 #include "game/battle/modes/MissionExitInTime.h"
 #include "game/battle/modes/MissionReachTheExit.h"
 #include "game/combat/CombatBattleView.h"
+#include "game/combat/MagicItem.h"
 #include "game/combat/WeaponScript.h"
 #include "game/player/PlayerScript.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/UIHUD.h"
+#include "game/ui/slots/FastInventarPanel.h"
 #include "game/world/RespLootPoint.h"
 #include "game/world/Target.h"
 #include "game/world/TriggerScript.h"
@@ -53,6 +58,9 @@ constexpr float kSightRange = 60;
 constexpr int kSightMask = 257;        // the level's layers: what hides a character
 constexpr float kStickPixels = 120;    // the walk stick's full deflection
 constexpr float kLookLeash = 220;      // the look finger is lifted and put back past this
+constexpr float kReach = 2.5f;         // loot this close is offered to the hands
+// A bar's cell is tapped above its middle, clear of the buttons its lower half may lie under.
+const Vector2 kCellTop(0, 30);
 // Keys of the input table that the keyboard reaches too.
 constexpr auto kKeyUse = engine::KeyCode::E, kKeyCrouch = engine::KeyCode::LeftControl, kKeyReload = engine::KeyCode::R;
 
@@ -136,11 +144,38 @@ T* Mode() {
   return bcs != nullptr ? dynamic_cast<T*>(bcs->gameTypeController_) : nullptr;
 }
 
+struct Loot {
+  engine::SceneObject* object;
+  Vector3 at;
+};
+
+// What lies to be picked up: the loot points' contents and a battle royale's loot.
+std::vector<Loot> LyingLoot() {
+  std::vector<Loot> out;
+  for (RespLootPoint* loot : RespLootPoint::loots())
+    if (Lying(*loot)) out.push_back({&loot->gameObject(), loot->transform().position()});
+  if (const auto* royale = Mode<BattleroyaleController>())
+    for (const auto& o : royale->_lootAll) {
+      const auto* pickup = Shown(o.get()) ? o->GetComponent<FastWorldPickup>() : nullptr;
+      if (pickup != nullptr && pickup->fi.Type != InventarType::none && !pickup->_pickedup)
+        out.push_back({o.get(), o->transform().position()});
+    }
+  return out;
+}
+
 std::optional<Vector3> Nearest(const Vector3& here, const std::vector<Vector3>& places) {
   std::optional<Vector3> best;
   for (const Vector3& p : places)
     if (!best || Vector3::Distance(here, p) < Vector3::Distance(here, *best)) best = p;
   return best;
+}
+
+// A consumable whose icon it knows as a grenade's.
+bool Grenade(const FastInventar& item) {
+  ResourceManager* rm = Vexel::RM;
+  if (rm == nullptr || item.Type != InventarType::items || item.Num < 0) return false;
+  const std::shared_ptr<engine::Template> t = rm->gameItemsGO[item.Num];
+  return t && t->Prototype().GetComponent<MagicGrenade>() != nullptr;
 }
 
 // The fast-inventory slot holding the bomb, or -1.
@@ -205,11 +240,14 @@ Vector2 Autopilot::ScreenOf(engine::SceneObject& control, Vector2 local) const {
   return {at.x, at.y};
 }
 
-// A finger down on a HUD control for this frame; it comes up on the next.
-bool Autopilot::Tap(engine::SceneObject* control) {
+// A finger down on a HUD control for this frame; it comes up on the next; false
+// when the control is off the screen or under another.
+bool Autopilot::Tap(engine::SceneObject* control, Vector2 local) {
   if (tap_.down || !Shown(control) || Now() < nextTap_) return false;
-  const Vector2 at = ScreenOf(*control);
-  if (at.x < 0) return false;
+  const Vector2 at = ScreenOf(*control, local);
+  // Only what lies on the screen, on top there, takes a finger.
+  const engine::SceneObject* top = at.x < 0 ? nullptr : engine::ui::UISystem::Get().Raycast(at);
+  if (top == nullptr || (top != control && !top->transform().IsChildOf(control->transform()))) return false;
   Touch(tap_, at);
   nextTap_ = Now() + 0.15f;
   return true;
@@ -342,22 +380,39 @@ std::optional<Vector3> Autopilot::NearestEnemy() const {
   return best;
 }
 
-// Lying loot in view within 25 m.
-std::optional<Vector3> Autopilot::LootGoal() const {
-  std::optional<Vector3> best;
-  float bestDistance = 25;
+// The nearest loot it has seen lying and that still lies there: in view within
+// sight range once, it is remembered as a player remembers where loot lay.
+std::optional<Vector3> Autopilot::LootGoal() {
   const engine::Transform* eye = Eye();
-  if (eye == nullptr) return best;
-  for (RespLootPoint* loot : RespLootPoint::loots()) {
-    if (!Lying(*loot)) continue;
-    const Vector3 at = loot->transform().position() + Vector3::up * 0.3f;
-    const float d = Vector3::Distance(eye->position(), at);
-    if (d < bestDistance && Sees(at, bestDistance)) {
-      best = loot->transform().position();
+  if (eye == nullptr) return std::nullopt;
+  const std::vector<Loot> lying = LyingLoot();
+  const auto known = [this](const engine::SceneObject* o) {
+    return std::any_of(lootSeen_.begin(), lootSeen_.end(), [o](const auto& seen) { return seen.get() == o; });
+  };
+  for (const Loot& loot : lying)
+    if (!known(loot.object) && Sees(loot.at + Vector3::up * 0.3f, kSightRange, &loot.object->transform()))
+      lootSeen_.emplace_back(loot.object);
+  std::optional<Vector3> best;
+  float bestDistance = 1e9f;
+  for (const Loot& loot : lying) {
+    const float d = Vector3::Distance(eye->position(), loot.at);
+    if (known(loot.object) && d < bestDistance) {
+      best = loot.at;
       bestDistance = d;
     }
   }
   return best;
+}
+
+// Loot that lay within reach at the last look and lies no more was picked up.
+void Autopilot::NoteLoot(const Vector3& here) {
+  const std::vector<Loot> lying = LyingLoot();
+  for (const auto& o : pickupsOffered_)
+    if (o && std::none_of(lying.begin(), lying.end(), [&o](const Loot& l) { return l.object == o.get(); }))
+      ++counts_.pickups;
+  pickupsOffered_.clear();
+  for (const Loot& loot : lying)
+    if (Vector3::Distance(loot.at, here) < kReach) pickupsOffered_.emplace_back(loot.object);
 }
 
 namespace {
@@ -382,14 +437,16 @@ std::optional<Vector3> PointGoal(PlayerScript& me, const DominatingController& d
   return Nearest(me.transform().position(), open);
 }
 
-// The planted bomb to defuse, or a plant while it carries the bomb.
+// A plant while it carries the bomb, else the armed bomb to defuse.
 std::optional<Vector3> BombGoal(PlayerScript& me, const BombController& bomb) {
+  if (BombSlot(me) >= 0) {
+    std::vector<Vector3> plants;
+    for (engine::SceneObject* plant : engine::SceneObject::FindGameObjectsWithTag("BombPlant"))
+      plants.push_back(plant->transform().position());
+    return Nearest(me.transform().position(), plants);
+  }
   if (bomb.bps && bomb.bps->state() == BombScript::BombStates::Active) return bomb.bps->transform().position();
-  if (BombSlot(me) < 0) return std::nullopt;
-  std::vector<Vector3> plants;
-  for (engine::SceneObject* plant : engine::SceneObject::FindGameObjectsWithTag("BombPlant"))
-    plants.push_back(plant->transform().position());
-  return Nearest(me.transform().position(), plants);
+  return std::nullopt;
 }
 
 // A mission's exit, once it is on.
@@ -445,15 +502,8 @@ void Autopilot::Think() {
   }
   const bool moved = Vector3::Distance(*goal, goal_) > 3;
   if (moved || corner_ >= path_.size() || Now() - pathAt_ > 3) PlanPath(*goal);
-  // What lies close: a picked loot point no longer holds its content.
   const Vector3 here = me->transform().position();
-  for (const auto& o : pickupsOffered_)
-    if (o)
-      if (auto* loot = o->GetComponent<RespLootPoint>(); loot != nullptr && !Lying(*loot)) ++counts_.pickups;
-  pickupsOffered_.clear();
-  for (RespLootPoint* loot : RespLootPoint::loots())
-    if (Lying(*loot) && Vector3::Distance(loot->transform().position(), here) < 3)
-      pickupsOffered_.emplace_back(&loot->gameObject());
+  NoteLoot(here);
   if (auto* domination = Mode<DominatingController>())
     for (const auto& point : domination->dpss)
       if (point && point->teamCaptured() == me->getTeam() && Vector3::Distance(point->transform().position(), here) < 6)
@@ -487,6 +537,8 @@ void Autopilot::Dead() {
   if (!wasDead_) ++counts_.deaths;
   wasDead_ = true;
   for (Finger* f : {&walk_, &look_, &fire_}) Lift(*f);
+  if (planting_) engine::Input::System().ReleaseMouseButton(0);
+  planting_ = false;
   target_ = nullptr;
   path_.clear();
   // A touch on the screen outside the controls asks for the respawn.
@@ -607,11 +659,41 @@ void Autopilot::Fight() {
   } else {
     Lift(fire_);
   }
-  if (target != nullptr && throwNow_ && Now() >= nextGrenade_) {
-    Key(engine::KeyCode::G);
+  if (target == nullptr) throwNow_ = false;
+  if (throwNow_ && Now() >= nextGrenade_ && Throw()) {
     nextGrenade_ = Now() + 12;
+    throwNow_ = false;
   }
-  throwNow_ = false;
+  Aim();
+}
+
+// Every other grenade comes from the HUD's item bar, the rest by the G key, which
+// also throws when the bar shows no grenade within reach; false while the finger is busy.
+bool Autopilot::Throw() {
+  UIHUD* hud = TheHud();
+  auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
+  if (bar != nullptr && 2 * counts_.itemUses <= counts_.grenades)
+    for (const auto& cell : bar->slots)
+      if (cell && Shown(&cell->gameObject()) && Grenade(cell->invItem()) && Tap(&cell->gameObject(), kCellTop)) {
+        itemTapAt_ = Now();
+        return true;
+      }
+  if (tap_.down) return false;
+  Key(engine::KeyCode::G);
+  return true;
+}
+
+// The sights go up by the aim button for a far target, and down again without one.
+void Autopilot::Aim() {
+  UIHUD* hud = TheHud();
+  PlayerScript* me = Me();
+  const bool aiming = me->aimMode();
+  if (aiming && !wasAiming_) ++counts_.aims;
+  wasAiming_ = aiming;
+  Pawn* target = target_.get();
+  const bool far = target != nullptr && Vector3::Distance(Eye()->position(), AimPoint(*target)) > 12;
+  if (far != aiming && !planting_ && Now() >= nextAim_ && hud->zoom && Tap(&hud->zoom->gameObject()))
+    nextAim_ = Now() + 1;
 }
 
 // Reload on an empty magazine, switch weapons now and then, crouch when hurt, pick up what is offered.
@@ -619,7 +701,10 @@ void Autopilot::UseTheHud() {
   UIHUD* hud = TheHud();
   PlayerScript* me = Me();
   const bool throwing = (me->_stteFlags & 2) != 0;
-  if (throwing && !wasThrowing_) ++counts_.grenades;
+  if (throwing && !wasThrowing_) {
+    ++counts_.grenades;
+    if (Now() - itemTapAt_ < 0.5f) ++counts_.itemUses;
+  }
   wasThrowing_ = throwing;
   const bool empty = hud_.magazine == 0 && hud_.reserve > 0;
   const bool idleLow = !target_ && hud_.magazine >= 0 && hud_.magazine < largestMagazine_ / 3 && hud_.reserve > 0;
@@ -650,8 +735,9 @@ void Autopilot::UseTheHud() {
     pendingSwitchFrom_ = -2;
   }
   const bool offered = Shown(hud->weaponPickupSprite ? &hud->weaponPickupSprite->gameObject() : nullptr);
-  // What the HUD offers is taken; at a mode goal the use key works a trigger that wants a press.
-  const bool atGoal = modeGoal_ && corner_ >= path_.size() && Vector3::Distance(me->transform().position(), goal_) < 2.5f;
+  // What the HUD offers is taken; at a mode goal or loot the use key works a trigger that wants a press.
+  const bool atGoal = (modeGoal_ || !pickupsOffered_.empty()) && corner_ >= path_.size() &&
+                      Vector3::Distance(me->transform().position(), goal_) < kReach;
   if ((offered || atGoal) && Now() >= nextUse_) {
     Key(kKeyUse);
     nextUse_ = Now() + 0.5f;
@@ -690,9 +776,7 @@ void Autopilot::ModeJob() {
   if (bomb == nullptr) return;
   const Vector3 here = me->transform().position();
   BombScript* planted = bomb->bps.get();
-  const bool wasPlanted = bombSeen_;
   bombSeen_ = planted != nullptr && planted->state() == BombScript::BombStates::Active;
-  if (bombSeen_ && !wasPlanted && planting_) counts_.bombPlanted = true;
   if (planted != nullptr && planted->state() == BombScript::BombStates::Disarmed && defusing_) counts_.bombDefused = true;
   defusing_ = bombSeen_ && Vector3::Distance(planted->transform().position(), here) < 2.5f;
   auto& input = engine::Input::System();
@@ -701,15 +785,37 @@ void Autopilot::ModeJob() {
     defuseKey_ = defusing_;
   }
   const int slot = BombSlot(*me);
+  if (carriedBomb_ && slot < 0 && planting_) counts_.bombPlanted = true;  // the plant took it from the hands
+  carriedBomb_ = slot >= 0;
   bool atPlant = false;
   for (engine::SceneObject* plant : engine::SceneObject::FindGameObjectsWithTag("BombPlant"))
     if (Vector3::Distance(plant->transform().position(), here) < 1.8f) atPlant = true;
-  const bool plant = slot >= 0 && atPlant;
-  if (plant && me->ChosenFastInventar() != slot && switchStep_ == 0) SwitchTo(slot);
+  if (slot >= 0 && atPlant && me->ChosenFastInventar() != slot) TakeBombSlot(slot);
+  const bool plant = slot >= 0 && atPlant && me->ChosenFastInventar() == slot;
   if (plant != planting_) {
     plant ? input.PressMouseButton(0) : input.ReleaseMouseButton(0);
     planting_ = plant;
   }
+}
+
+// The bomb's slot lies past the weapon switch's three: the weapons bar, which
+// a switch shows, takes it.
+void Autopilot::TakeBombSlot(int slot) {
+  UIHUD* hud = TheHud();
+  PlayerScript* me = Me();
+  auto* bar = hud->weapons ? hud->weapons->GetComponentInChildren<FastWeaponPanel>(true) : nullptr;
+  if (bar == nullptr || switchStep_ > 0 || Now() - switchedAt_ < 0.5f) return;
+  if (!Shown(hud->weapons.get())) {
+    for (int other = 0; other < 3; ++other)
+      if (other != me->ChosenFastInventar() && me->fastInventar()[static_cast<size_t>(other)].Type == InventarType::weapons) {
+        pendingSwitchFrom_ = me->ChosenFastInventar();
+        SwitchTo(other);
+        break;
+      }
+    return;
+  }
+  for (size_t i = 0; i < bar->slots.size(); ++i)
+    if (bar->slots[i] && bar->FastSlotOf(static_cast<int>(i)) == slot) Tap(&bar->slots[i]->gameObject(), kCellTop);
 }
 
 }  // namespace vexel::app

@@ -34,6 +34,8 @@ namespace vexel::app {
 // What the local player did, as its own side saw it.
 struct AutopilotCounts {
   int shots = 0, hits = 0, reloads = 0, switches = 0, grenades = 0, pickups = 0;
+  int aims = 0;           // times the aim button put the sights up
+  int itemUses = 0;       // grenades thrown from the HUD's item bar
   int fullReloads = 0;    // reloads that left the magazine at its largest count seen
   int damageTaken = 0;    // health lost while alive
   int deaths = 0, respawns = 0;
@@ -72,7 +74,8 @@ class Autopilot {
   // Thinking, a few times a second.
   void Think();
   std::optional<engine::Vector3> ModeGoal() const;
-  std::optional<engine::Vector3> LootGoal() const;
+  std::optional<engine::Vector3> LootGoal();
+  void NoteLoot(const engine::Vector3& here);
   std::optional<engine::Vector3> NearestEnemy() const;
   void PlanPath(const engine::Vector3& goal);
   // Acting, every frame.
@@ -83,13 +86,16 @@ class Autopilot {
   void Look(const engine::Vector3& point);
   static void Learn(float& gain, engine::Vector2& sums, float pixels, float degrees);
   void Fight();
+  void Aim();
+  bool Throw();
   void UseTheHud();
   void Unstick();
   void ModeJob();
+  void TakeBombSlot(int slot);
   // The fingers and keys.
   void Touch(Finger& finger, engine::Vector2 at);
   void Lift(Finger& finger);
-  bool Tap(engine::SceneObject* control);
+  bool Tap(engine::SceneObject* control, engine::Vector2 local = {});
   void Key(engine::KeyCode key);
   void SwitchTo(int slot);
   engine::Vector2 ScreenOf(engine::SceneObject& control, engine::Vector2 local = {}) const;
@@ -113,12 +119,13 @@ class Autopilot {
   std::vector<engine::Vector3> path_;
   size_t corner_ = 0;
   float pathAt_ = -100;
-  float reloadAsked_ = 0, nextCrouch_ = 0, nextUse_ = 0, switchedAt_ = -100;
+  float reloadAsked_ = 0, nextCrouch_ = 0, nextUse_ = 0, switchedAt_ = -100, nextAim_ = 0, itemTapAt_ = -100;
+  bool wasAiming_ = false;
   bool wasThrowing_ = false, throwNow_ = false;
   int pendingSwitchFrom_ = -2;  // the slot a switch was asked from; -2: none asked
   bool modeGoal_ = false;
-  bool bombSeen_ = false, planting_ = false, defusing_ = false, defuseKey_ = false;
-  std::vector<engine::Ref<engine::SceneObject>> pickupsOffered_;
+  bool bombSeen_ = false, planting_ = false, defusing_ = false, defuseKey_ = false, carriedBomb_ = false;
+  std::vector<engine::Ref<engine::SceneObject>> pickupsOffered_, lootSeen_;
 };
 
 }  // namespace vexel::app

@@ -365,6 +365,9 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   // A bomb match is its rounds, each the round's length and the pause after it.
   if (const auto* bomb = dynamic_cast<const BombController*>(bcs->gameTypeController_); bomb && bomb->config)
     length = std::max(1, bomb->config->roundsCount) * (length + BombController::kRoundPauseSeconds);
+  // Survival's waves know no clock: each may take the match's length, with the pause and the banner around it.
+  if (const auto* survival = dynamic_cast<const Survival*>(bcs->gameTypeController_))
+    length = std::max(1, survival->survivalMaxWave()) * (length + Survival::kPause + Survival::kBanner);
   const auto progress = [&] {
     if (!bcs) return;
     const PlayerScript* me = bcs->ps.get();

@@ -229,6 +229,23 @@ TEST_F(LocalPlayer, OnlyASwitchToAnotherWeaponSlotTellsTheHud) {
   EXPECT_EQ(hud.chosen, (std::vector<int>{3, 0}));
 }
 
+// The bomb lies in a slot past the first three: a plant takes it from there, not
+// from the slot its weapon group names, and the hands take the next weapon.
+TEST_F(LocalPlayer, RemovingAWeaponEmptiesTheSlotThatHoldsIt) {
+  Spawn();
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[1] = {InventarType::weapons, 5};
+  inv[6] = {InventarType::weapons, 7};
+  ps->SetFastInventar(inv);
+  ps->ChoseFastInventar(6);
+  ASSERT_EQ(ps->heldWeaponId(), 7);
+  ps->RemoveWeapon(7);
+  EXPECT_EQ(ps->fastInventar()[6], FastInventar::NONE);
+  EXPECT_EQ(ps->fastInventar()[1], (FastInventar{InventarType::weapons, 5}));
+  EXPECT_EQ(ps->heldWeaponId(), 5) << "slot 0 is empty: the first weapon there is";
+}
+
 TEST_F(LocalPlayer, TheBKeyOpensTheShopUnlessTheChatIsOpen) {
   Spawn();
   for (bool chat : {false, true}) {

@@ -828,9 +828,15 @@ void PlayerScript::ChangeWeaponSlot(int slot) {
 }
 
 void PlayerScript::RemoveWeapon(int32_t weaponId) {
-  const int slot = invSlotOfWeapon(weaponId);
-  _inventory[static_cast<size_t>(slot)] = FastInventar::NONE;
-  if (weaponId == currentWeapon_) ChangeWeaponSlot(0);
+  // The slot that holds it: a weapon past the first three (the bomb) is not where its group puts it.
+  const FastInventar entry(InventarType::weapons, weaponId);
+  const auto held = std::find(_inventory.begin(), _inventory.end(), entry);
+  const size_t slot = held != _inventory.end() ? static_cast<size_t>(held - _inventory.begin())
+                                               : static_cast<size_t>(invSlotOfWeapon(weaponId));
+  _inventory[slot] = FastInventar::NONE;
+  if (weaponId != currentWeapon_) return;
+  ChangeWeaponSlot(0);
+  if (currentWeapon_ == weaponId) ChoseFirstAvailWeapon();  // slot 0 may be empty, as in a bomb round
 }
 
 WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {

@@ -924,45 +924,49 @@ TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
 
 // The autopilot plays the local player through the HUD and the input table in
 // a one-minute match of each mode; its own side shows the character's whole
-// road: shots and hits, reloads, switches, a grenade, damage, death and
-// respawn, loot where the map has it, and the mode's job.
+// road: shots and hits, the sights, reloads, switches, a grenade from the item
+// bar, damage, death and respawn, loot where the mode lays it, and the mode's job.
 TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
   const auto dir = std::filesystem::temp_directory_path() / ("vexel-autopilot-" + std::to_string(::getpid()));
-  // The gun game hands out one weapon a level and no items; a bomb round's loadout is a pistol
-  // and what the round's shop sells, which the autopilot does not buy; survival has one life,
-  // which the autopilot loses in the first wave, before the yard drops its loot.
+  // The gun game hands out one weapon a level and no items; a bomb round's loadout is a pistol,
+  // the profile's bomb and what the round's shop sells, which the autopilot does not buy, and
+  // no items; survival and battle royale have one life.
   struct Case {
     const char* mode;
-    bool frags, switches, grenades, loot;  // expected within the minute
+    bool frags, switches, grenades, loot, respawn, reload, aim;  // expected within the minute
   };
-  for (const Case& c : {Case{"shooter", true, true, true, false}, Case{"teams", true, true, true, false},
-                        Case{"gungame", true, false, false, false}, Case{"bomb", false, false, true, false},
-                        Case{"ctf", false, true, true, false}, Case{"domination", false, true, true, false},
-                        Case{"survival", false, true, false, false}}) {
+  // Survival's monsters come close before they are seen; battle royale's loot is one weapon
+  // with a magazine of reserve, which the minute may not empty.
+  for (const Case& c : {Case{"shooter", true, true, true, false, true, true, true},
+                        Case{"teams", true, true, true, false, true, true, true},
+                        Case{"gungame", true, false, false, false, true, true, true},
+                        Case{"bomb", false, false, false, false, true, true, true},
+                        Case{"battleroyale", false, false, false, true, false, false, true},
+                        Case{"ctf", false, true, true, false, true, true, true},
+                        Case{"domination", false, true, true, false, true, true, true},
+                        Case{"survival", false, true, false, false, false, true, false}}) {
     SCOPED_TRACE(c.mode);
     const std::string mode = c.mode;
-    // A player who bought frag grenades carries them in the fourth slot, which the G key uses.
-    const auto grenades = [] {
+    // A player who bought frag grenades carries them in the fourth slot, which the G key and the
+    // item bar use; in the bomb mode it carries the bomb too, in a slot past the weapon switch's.
+    const auto prepare = [&mode] {
       constexpr int kFragGrenade = 2;
       Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), kFragGrenade + 1));
       Vexel::GPS->inventarItems[kFragGrenade] = 5;
       Vexel::GPS->fastInventar()[3] = {InventarType::items, kFragGrenade};
+      if (mode != "bomb") return;
+      std::span<FastInventar> set = Vexel::GPS->fastInventar();
+      set[6] = {InventarType::weapons, Vexel::GPS->DefaultBombId()};
+      // A second weapon beside the round's pistol, whose switch shows the weapons bar.
+      if (set[2].Type != InventarType::weapons) set[2] = set[0];
     };
     app::BattleOptions battle;
     battle.mode = c.mode;
     battle.minutes = mode == "bomb" ? 0.5 : 1;
-    battle.seed = mode == "survival" ? 3 : 1;  // seed 1's survivor outlasts the main job's wait for the waves
     ::testing::internal::CaptureStdout();
-    const app::BattleResult result = PlayFreshSteppedMatch(dir / mode, battle, grenades);
+    const app::BattleResult result = PlayFreshSteppedMatch(dir / mode, battle, prepare);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     const app::AutopilotCounts& you = result.you;
-    // Survival's waves know no time limit: a player who lives may outlast the main job's wait.
-    if (mode == "survival" && !result.ok && printed.find("did not end") != std::string::npos) {
-      // Such a player kept the monsters at bay: it fought, though none may have reached it.
-      EXPECT_GT(you.shots, 0);
-      EXPECT_GT(you.hits, 0);
-      continue;
-    }
     ASSERT_TRUE(result.ok) << printed;
     const auto mine = std::find_if(result.table.begin(), result.table.end(), [](const app::BattleRow& r) { return r.local; });
     ASSERT_NE(mine, result.table.end());
@@ -976,26 +980,32 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     EXPECT_NE(printed.find("mode score: " + result.modeScore), std::string::npos);
     EXPECT_GT(you.shots, 0);
     EXPECT_GT(you.hits, 0);
-    EXPECT_GT(you.fullReloads, 0) << "a reload fills the magazine";
+    if (c.aim) {
+      EXPECT_GT(you.aims, 0) << "the aim button put the sights up";
+    }
+    if (c.reload) {
+      EXPECT_GT(you.fullReloads, 0) << "a reload fills the magazine";
+    }
     if (c.switches) {
       EXPECT_GT(you.switches, 0);
     }
     if (c.grenades) {
       EXPECT_GT(you.grenades, 0);
+      EXPECT_GT(you.itemUses, 0) << "a grenade thrown from the item bar";
     }
     EXPECT_GT(you.damageTaken, 0);
     EXPECT_GT(you.deaths, 0);
-    if (mode != "survival") {
-      EXPECT_GT(you.respawns, 0) << "survival has no respawn";
+    if (c.respawn) {
+      EXPECT_GT(you.respawns, 0);
     }
     if (c.frags) {
       EXPECT_GT(mine->frags, 0);
     }
     if (c.loot) {
-      EXPECT_GT(you.pickups, 0) << "the map's loot points hold something";
+      EXPECT_GT(you.pickups, 0) << "the mode lays loot";
     }
     if (mode == "bomb") {
-      EXPECT_TRUE(you.bombPlanted || you.bombDefused);
+      EXPECT_TRUE(you.bombPlanted) << "it carried the bomb to a plant";
     }
     if (mode == "ctf") {
       EXPECT_TRUE(you.flagTouched);
@@ -1156,8 +1166,8 @@ TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
   app::BattleOptions battle;
   battle.minutes = 0.5;
   battle.seed = 7;
-  // The standing player: a client's autopilot plays a second client in one process differently.
-  battle.autopilot = false;
+  // Played by the autopilot, whose own side must repeat too: nothing a client leaves behind
+  // may steer the next one.
   const app::BattleResult first = PlayFreshSteppedMatch(dir / "1", battle);
   ASSERT_TRUE(first.ok);
   const app::BattleResult second = PlayFreshSteppedMatch(dir / "2", battle);
@@ -1175,6 +1185,9 @@ TEST(AssembledClientReplay, TheSameSeedPlaysTheSameTableTwice) {
   EXPECT_EQ(first.suicides, second.suicides);
   EXPECT_EQ(first.outcome, second.outcome);
   EXPECT_EQ(first.deltaExp, second.deltaExp);
+  EXPECT_GT(first.you.shots, 0);
+  EXPECT_EQ(std::tie(first.you.shots, first.you.hits, first.you.reloads, first.you.switches, first.you.deaths),
+            std::tie(second.you.shots, second.you.hits, second.you.reloads, second.you.switches, second.you.deaths));
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }

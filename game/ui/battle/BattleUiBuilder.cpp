@@ -460,9 +460,9 @@ Plex2UI& BattleUiBuilder::Build() {
   UIHUD& hud = hudObject.AddComponent<UIHUD>();
   BuildHud(m, hud, hudObject, root);
   // The quick-inventory bars: the battle player's consumables with their counts, and its weapons
-  // (in the weapon bar, shown once the player switches weapons).
-  FastInventarPanel::Build<FastItemPanel>(hudObject, "FastItemPanel", 10, 0).editable = false;
-  FastInventarPanel::Build<FastWeaponPanel>(*hud.weapons, "FastWeaponPanel", 5, 0).editable = false;
+  // (in the weapon bar, shown once the player switches weapons). A tap on a cell takes its slot.
+  FastInventarPanel::Build<FastItemPanel>(hudObject, "FastItemPanel", 10, 0).BindTaps();
+  FastInventarPanel::Build<FastWeaponPanel>(*hud.weapons, "FastWeaponPanel", 5, 0).BindTaps();
   SceneObject& menu = m.Child(root, "menu", false);
   menu.AddComponent<engine::ui::Panel>().set_depth(1000);
   battleui::BuildBattleMenus(m, root, menu, hud);

@@ -418,6 +418,31 @@ TEST_F(Hud, ASwitchToAnotherWeaponShowsTheBarWithItsSlotMarked) {
   EXPECT_EQ(bar._current.get(), bar.slots[0]->frame.get());
 }
 
+// A touch player has no slot keys: a tap on a bar's cell takes the slot it shows,
+// the weapons bar's third weapon here being slot 6, and leaves the profile's set alone.
+TEST_F(Hud, ATapOnTheWeaponsBarTakesTheSlotItShows) {
+  PlayerScript& ps = Own();
+  FastInventory inv;
+  inv.fill(FastInventar::NONE);
+  inv[0] = {InventarType::weapons, 0};
+  inv[1] = {InventarType::weapons, 2};
+  inv[6] = {InventarType::weapons, 1};
+  ps.SetFastInventar(inv);
+  hud->Init();
+  ps.ChoseFastInventar(0);
+  ps.ChoseFastInventar(1);
+  world.Step();
+  ASSERT_TRUE(Shown("weapons"));
+  const std::vector<FastInventar> profile(gps->fastInventar().begin(), gps->fastInventar().end());
+  ASSERT_TRUE(engine::ui::testing::Click(world, *hud->weapons, "2"));
+  EXPECT_EQ(ps.ChosenFastInventar(), 6);
+  ASSERT_TRUE(engine::ui::testing::Click(world, *hud->weapons, "0"));
+  EXPECT_EQ(ps.ChosenFastInventar(), 0);
+  hud->weapons->GetComponentInChildren<FastWeaponPanel>()->TakeSlot(3);
+  EXPECT_EQ(ps.ChosenFastInventar(), 0) << "a cell past the last weapon takes nothing";
+  EXPECT_EQ(std::vector<FastInventar>(gps->fastInventar().begin(), gps->fastInventar().end()), profile);
+}
+
 TEST_F(Hud, TouchButtonsPressTheGameKeysAndTheLookZoneStaysFirst) {
   using engine::ui::testing::Press;
   using engine::ui::testing::Release;

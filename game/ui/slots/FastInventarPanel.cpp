@@ -137,6 +137,24 @@ int FastInventarPanel::SortByName(const engine::SceneObject& a, const engine::Sc
 
 // --- The HUD's bars ---
 
+void BattleBar::BindTaps() {
+  editable = false;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i]) slots[i]->onClick = [this, index = static_cast<int>(i)] { TakeSlot(index); };
+}
+
+void BattleBar::TakeSlot(int index) {
+  PlayerScript* ps = LocalPlayer();
+  const int slot = index >= 0 && static_cast<size_t>(index) < slots.size() ? FastSlotOf(index) : -1;
+  if (ps != nullptr && slot >= 0) ps->ChoseFastInventar(slot);
+}
+
+int FastItemPanel::FastSlotOf(int index) {
+  const SlotItem* slot = slots[static_cast<size_t>(index)].get();
+  const int at = slotOffset + index + (slot != nullptr ? slot->itemOffset : 0);
+  return at >= 0 && static_cast<size_t>(at) < fastInventar().size() ? at : -1;
+}
+
 std::span<const FastInventar> FastItemPanel::fastInventar() { return BattleOrProfileSet(); }
 
 void FastItemPanel::Invalidate() {
@@ -159,6 +177,15 @@ void FastItemPanel::Invalidate() {
 }
 
 std::span<const FastInventar> FastWeaponPanel::fastInventar() { return BattleOrProfileSet(); }
+
+// The slot of the index-th weapon of the set, as the redraw lays them out.
+int FastWeaponPanel::FastSlotOf(int index) {
+  const auto shown = fastInventar();
+  int seen = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i].Type == InventarType::weapons && seen++ == index) return static_cast<int>(i);
+  return -1;
+}
 
 void FastWeaponPanel::NameSlots() {
   FastInventarPanel::NameSlots();

@@ -59,19 +59,32 @@ class FastInventarPanel : public engine::Behaviour {
   void _Stop();
 };
 
+// A battle bar's tap does not edit the profile's set: it takes the slot of the
+// battle player that the tapped cell shows, as that slot's key does.
+class BattleBar : public FastInventarPanel {
+ public:
+  // The fast-inventory slot that panel slot `index` shows; -1 for none.
+  virtual int FastSlotOf(int index) = 0;
+  // Makes the bar read-only and binds every cell's tap to `TakeSlot`.
+  void BindTaps();
+  void TakeSlot(int index);
+};
+
 // The HUD's consumable-items bar: the battle player's items with their counts.
-class FastItemPanel : public FastInventarPanel {
+class FastItemPanel : public BattleBar {
  public:
   std::vector<engine::Ref<SlotItem>> _slots;
   std::span<const FastInventar> fastInventar() override;
   void Invalidate() override;
+  int FastSlotOf(int index) override;
 };
 
 // The HUD's weapons bar: the weapons of the set one after the other; weapon
 // slot 6 is the fourth, "Q".
-class FastWeaponPanel : public FastInventarPanel {
+class FastWeaponPanel : public BattleBar {
  public:
   std::span<const FastInventar> fastInventar() override;
+  int FastSlotOf(int index) override;
   int FindSlotIndex(int number) override { return number == 6 ? 3 : number; }
   void NameSlots() override;
   void Invalidate() override;
