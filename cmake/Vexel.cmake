@@ -1,11 +1,15 @@
 # One library per folder: every *.cpp of the folder except *Test.cpp builds the
 # library; the *Test.cpp files build one GoogleTest program registered with CTest.
 #
-#   vexel_module(<name> [DEPS libs...] [TEST_DEPS libs...] [EXCLUDE files...])
+#   vexel_module(<name> [DEPS libs...] [TEST_DEPS libs...] [EXCLUDE files...]
+#                [TEST_TIMEOUT seconds])
+#
+# TEST_TIMEOUT is for tests that play whole matches, which a loaded machine
+# makes slower than the default limit of scripts/test.
 #
 # Headers are included from the project root: #include "engine/core/Time.h".
 function(vexel_module name)
-  cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(M "" "TEST_TIMEOUT" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   list(FILTER sources EXCLUDE REGEX "Test\\.cpp$")
@@ -31,7 +35,11 @@ function(vexel_module name)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
     # No VEXEL_ASSETS: the tests find the assets as a program built here does.
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set(properties)
+    if(M_TEST_TIMEOUT)
+      set(properties PROPERTIES TIMEOUT ${M_TEST_TIMEOUT})
+    endif()
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} ${properties})
   endif()
 endfunction()
 

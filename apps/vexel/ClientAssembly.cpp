@@ -1,9 +1,13 @@
 #include "apps/vexel/ClientAssembly.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/assets/AssetFolder.h"
 #include "engine/assets/Record.h"
+#include "engine/base/Log.h"
+#include "engine/render/Material.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/LayerMask.h"
@@ -172,6 +176,25 @@ void AssembleClient() {
   InstallTutorialLinks();
 }
 
+namespace {
+
+// The sights' clip masks, which the HUD asks for by name ("sights/x5").
+void RegisterSightMasks(engine::World& world) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(engine::AssetFolder::Root() / "ui/sights", error)) {
+    if (entry.path().extension() != ".png") continue;
+    const std::string name = "sights/" + entry.path().stem().string();
+    auto texture = std::make_shared<engine::Texture>(name, 1, 1);
+    const auto bytes = engine::AssetFolder::ReadBytes("ui/" + name + ".png");
+    if (bytes && texture->LoadImage(*bytes))
+      world.RegisterResource(name, texture);
+    else
+      engine::Log::Error("The sight mask " + entry.path().string() + " is no picture");
+  }
+}
+
+}  // namespace
+
 void RegisterBuiltInResources(engine::World& world) {
   // The game's own named button beside the engine's defaults: crouch.
   engine::InputAxis down;
@@ -180,6 +203,7 @@ void RegisterBuiltInResources(engine::World& world) {
   world.GetSystem<engine::InputSystem>().DefineAxis(std::move(down));
   world.RegisterResource(DizuvoNetwork::rpcSettingsAssetFile, std::make_shared<RPCSettings>());
   world.RegisterResource(DizuvoNetwork::OFFLINE_SETTINGS_FILE, std::make_shared<ServerSettings>());
+  RegisterSightMasks(world);
 }
 
 void BuildFirstScene() {
