@@ -23,6 +23,7 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/MissionReachTheExit.h"
+#include "game/battle/modes/Survival.h"
 #include "game/data/BombConfigObj.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/MissionBox.h"
