@@ -238,7 +238,9 @@ OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
         const json profile = json::parse(player->profile, nullptr, false);
         battles = profile.is_object() ? static_cast<int>(profile.value("battles", int64_t{0})) : -1;
       }
-      if (battles != 1) ok = false;
+      // A new player's: the tutorial's, begun and left on the way to the menu, and the match.
+      constexpr int kBattles = 2;
+      if (battles != kBattles) ok = false;
       std::printf("vexel: client %zu is player %d; the back end counts %d battle%s of it\n", i + 1, r.playerId,
                   battles, battles == 1 ? "" : "s");
     }

@@ -901,7 +901,8 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
   _currentWeaponSetup = w != nullptr ? WeaponScript::encodeBase64(w) : "-";
   if (w != nullptr) LastValidWeaponSetup = _currentWeaponSetup;
   PhotonView* view = photonView();
-  if (view != nullptr && view->isMine() && InRoom())
+  // A view whose number the match's end already freed speaks for no one.
+  if (view != nullptr && view->viewID() > 0 && view->isMine() && InRoom())
     view->RPC("_ChangedWeapon", PhotonTargets::AllViaServer, {Value(_currentWeaponSetup)});
   if (w != nullptr) RedrawWeapon();
 }

@@ -855,7 +855,8 @@ TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
   }
   EXPECT_NE(result.clients[0].playerId, result.clients[1].playerId);
   EXPECT_TRUE(result.tablesAgree);
-  EXPECT_EQ(result.reportsStored, (std::vector<int>{1, 1}));
+  // Each a new player: the tutorial's battle, begun and left, and the match.
+  EXPECT_EQ(result.reportsStored, (std::vector<int>{2, 2}));
   EXPECT_TRUE(result.ok);
 }
 
@@ -935,13 +936,14 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     const char* mode;
     bool frags, switches, grenades, loot, respawn, reload, aim;  // expected within the minute
   };
-  // Survival's monsters come close before they are seen; battle royale's loot is one weapon
-  // with a magazine of reserve, which the minute may not empty.
+  // Survival's monsters come close before they are seen, as battle royale's rivals with their
+  // knives; battle royale's loot is one weapon with a magazine of reserve, which the minute may
+  // not empty.
   for (const Case& c : {Case{"shooter", true, true, true, false, true, true, true},
                         Case{"teams", true, true, true, false, true, true, true},
                         Case{"gungame", true, false, false, false, true, true, true},
                         Case{"bomb", false, false, false, false, true, true, true},
-                        Case{"battleroyale", false, false, false, true, false, false, true},
+                        Case{"battleroyale", false, false, false, true, false, false, false},
                         Case{"ctf", false, true, true, false, true, true, true},
                         Case{"domination", false, true, true, false, true, true, true},
                         Case{"survival", false, true, false, false, false, true, false}}) {

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kDeliberate[] = {
     "signs with the development seed",  // a release build without its own signing seed
     "Application Not Responding",       // the watchdog's, when a loaded machine stalls a frame for seconds
+    "not recorded: no such clan",       // the offline clan wars' made-up clans, which the back end does not know
 };
 
 struct MainJobRun {

@@ -109,7 +109,7 @@ class MapPacks : public ::testing::Test {
 
 TEST_F(MapPacks, PacksThreeToSixArriveWithTheirHolders) {
   ASSERT_TRUE(backend.started());
-  ASSERT_EQ(ss->downloadInfo.size(), 4u);
+  ASSERT_EQ(ss->downloadInfo.size(), 7u);  // packs 2 to 8
   for (const char* pack : {"Assets3", "Assets4", "Assets5", "Assets6"}) ss->require(pack);
   ASSERT_TRUE(RunUntil([&] { return Vexel::ASS3 && Vexel::ASS4 && Vexel::ASS5 && Vexel::ASS6 && !ss->isPending(); }));
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
