@@ -1745,7 +1745,8 @@ std::string BackendServer::Impl::EndLevel(Call& call) {
   if (std::abs(rating) > maxRating) return call.Refuse("a larger rating change than a match gives", "1");
 
   call.profile.erase("match");
-  call.Set("lastReport", Now());
+  // A report that took nothing (a match left at once) used none of the time the next one may claim.
+  if (deltaExp > 0 || deltaMoney > 0) call.Set("lastReport", Now());
   call.Set("exp", call.Get("exp") + deltaExp);
   call.Set("frags", call.Get("frags") + deltaFrags);
   call.Set("kills", call.Get("kills") + deltaKills);

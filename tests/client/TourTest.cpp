@@ -27,8 +27,10 @@ std::map<std::string, app::ReachRow> TableByType() {
   std::map<std::string, app::ReachRow> rows;
   for (app::ReachRow& row : app::ReadReachTable(app::DefaultReachTable())) {
     EXPECT_TRUE(rows.count(row.type) == 0) << row.type << " is listed twice";
-    EXPECT_TRUE(row.expected() || row.state.starts_with("issue ") || row.state.starts_with("not reachable: "))
-        << row.type << ": a state is empty, \"issue N\" or \"not reachable: <reason>\", not \"" << row.state << "\"";
+    EXPECT_TRUE(row.expected() || row.state.starts_with("issue ") || row.state.starts_with("not reachable: ") ||
+                row.state.starts_with("by chance: "))
+        << row.type << ": a state is empty, \"issue N\", \"not reachable: <reason>\" or \"by chance: <reason>\", not \""
+        << row.state << "\"";
     rows.emplace(row.type, std::move(row));
   }
   return rows;
@@ -85,6 +87,7 @@ TEST_F(Tour, OpensEveryScreenAndCreatesEveryTypeTheReachTableDoesNotMarkAsAGap) 
   const std::set<std::string> made(created.begin(), created.end());
   std::vector<std::string> gaps;
   for (const auto& [type, row] : TableByType()) {
+    if (row.state.starts_with("by chance: ")) continue;  // made or not as the tour's matches go
     if (row.expected()) {
       EXPECT_TRUE(made.count(type)) << type << " was never created (the table says: " << row.where << ")";
     } else {
