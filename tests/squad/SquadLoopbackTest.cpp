@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -403,13 +404,17 @@ TEST_F(LobbyLoopback, AllReadyPutTheTenIntoOneRoomTheSmallestIdMakingIt) {
 TEST_F(LobbyLoopback, ACancelBansBrieflyAndTheLeaverMakesTheOthersRematch) {
   Member& quitter = *members[4];
   quitter.MakeCurrent();
+  const auto cancelled = std::chrono::steady_clock::now();
   Lobby(quitter)->OnCancel();
   const std::string drop = std::to_string(quitter.gps->playerId) + " 1";  // CancelInCompetitiveRoom
   ASSERT_TRUE(Pump([&] { return Rematched(9, drop); }, 60000));
   EXPECT_EQ(Matchmaking().size(), 19u) << "everyone but the canceller";
   EXPECT_TRUE(quitter.gps->competitiveIsLocked());
+  // The ban runs on the clock while the others rematch, which a loaded machine makes slow.
+  const int64_t passed =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - cancelled).count();
   EXPECT_LE(quitter.gps->GetBanTimeSpan().count(), 30);
-  EXPECT_GT(quitter.gps->GetBanTimeSpan().count(), 20);
+  EXPECT_GT(quitter.gps->GetBanTimeSpan().count() + passed + 1, 20) << passed << " s passed";
   EXPECT_EQ(Drops().size(), 1u);
 }
 
