@@ -1,5 +1,5 @@
 // What a message from another client may claim of a character, judged on
-// this client's own copy: a death only after a hit that left no health, a hit
+// this client's own copy: a death only by a killer that hurt it, a hit
 // only from within the weapon's reach and sight, a move no faster than a
 // character goes. The allowances are wide on purpose: a copy trails its owner
 // by the stream's interval and the network's delay, and an honest player
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/base/Format.h"
 #include "engine/core/Time.h"
@@ -79,16 +80,34 @@ std::string PlayerScript::ShotImpossible(PlayerScript& victim, int weaponId, dou
     return engine::Format("{0} units away, beyond the weapon's reach of {1}", static_cast<int>(nearest),
                           static_cast<int>(range));
   if (splash) return {};  // a blast reaches round cover
-  // Any clear line from an eye to the victim's body will do.
-  for (const Vector3& s : {shooterAt[0], shooterAt[1]}) {
+  // Any clear line from an eye to the victim's body will do: first from where
+  // each was at the message's time, then from anywhere either was in the last
+  // second before it, as a copy that trails its owner round a corner sees it.
+  const auto clear = [&](const Vector3& s, const Vector3& v) {
     const Vector3 eye = s + Vector3::up * 0.9f * getHeight();
-    for (const Vector3& v : victimAt)
-      for (float part : {0.3f, 0.6f, 0.9f})
-        if (!engine::Physics::Linecast(eye, v + Vector3::up * part * victim.getHeight(), kSightMask,
-                                       engine::QueryTriggerInteraction::Ignore))
-          return {};
-  }
+    for (float part : {0.3f, 0.6f, 0.9f})
+      if (!engine::Physics::Linecast(eye, v + Vector3::up * part * victim.getHeight(), kSightMask,
+                                     engine::QueryTriggerInteraction::Ignore))
+        return true;
+    return false;
+  };
+  std::vector<Vector3> shooterWas{shooterAt[0], shooterAt[1]}, victimWas(std::begin(victimAt), std::end(victimAt));
+  for (const Vector3& was : PositionsSince(t - kLagSeconds)) shooterWas.push_back(was);
+  for (const Vector3& was : victim.PositionsSince(t - kLagSeconds)) victimWas.push_back(was);
+  for (const Vector3& s : shooterWas)
+    for (const Vector3& v : victimWas)
+      if (clear(s, v)) return {};
   return "out of sight of the shooter";
+}
+
+std::vector<Vector3> PlayerScript::PositionsSince(float time) const {
+  std::vector<Vector3> out;
+  for (int k = lagBufferCnt - 1; k >= std::max(0, lagBufferCnt - kLagBufferSize); --k) {
+    const LagBufferData& e = lagBuffer[static_cast<size_t>(k & kLagBufferMask)];
+    if (e.time < time) break;
+    out.push_back(e.pos);
+  }
+  return out;
 }
 
 // ------------------------------------------------------------------ places

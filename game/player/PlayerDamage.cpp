@@ -184,15 +184,18 @@ PlayerScript* VictimOf(const MessageContext& c) {
   return view != nullptr ? view->gameObject().GetComponent<PlayerScript>() : nullptr;
 }
 // The killer of an announced death. From the client that drives it: one
-// whose hit left the victim no health on this client. From the victim's own
-// client: itself, no one, or a pawn that hurt it in this life.
+// that hurt the victim in this life on this client; its word on the last hit
+// holds, as each client's count of the health may trail by a refused or
+// regenerated hit, and a death taken on one client and refused on another
+// would split their tables. From the victim's own client: itself, no one, or
+// a pawn that hurt it in this life.
 ArgRule KillerOfTheDeath() {
   return ArgRule::Int().And("a killer whose hits brought the victim down", [](const Value& v, const MessageContext& c) {
     const int32_t k = *v.TryGet<int32_t>();
     const PlayerScript* victim = VictimOf(c);
     if (victim == nullptr) return false;
     if (victim->dead) return true;  // a second word on one death changes nothing
-    if (Drives(k, c) && victim->DealtLethal(k)) return true;
+    if (Drives(k, c) && (victim->DealtDamage(k) || victim->DealtLethal(k))) return true;
     if (!OwnsVictim(c)) return false;
     if (k == -1 || k == c.viewId) return true;
     if (k == 0 || k == std::numeric_limits<int32_t>::min()) return false;

@@ -464,6 +464,8 @@ class PlayerScript : public Pawn,
                         const PhotonMessageInfo& info);
   // Lag compensation.
   engine::Vector3 GetLagBufferPos(float time) const;
+  // The positions of the streamed records stamped at `time` or later, newest first.
+  std::vector<engine::Vector3> PositionsSince(float time) const;
   std::optional<engine::ValueArray> GetReliablePosRot(float distance);
   Vector5b deltaVector();
   void TraceDamage(PlayerScript& victim, int16_t damage, int16_t distance, int16_t weaponType);

@@ -119,5 +119,27 @@ TEST_F(BotDamage, ALethalHitDiesThroughTheServerWithItsHeadHit) {
   }
 }
 
+// Bob's client counts the bot's health by its own copy and may find a hit
+// lethal that left health here: its announcement of the death holds on every
+// client once Bob's hits reached the bot, or the two tables would split.
+TEST_F(BotDamage, ADeathBobsClientAnnouncesAfterHisHitHoldsOnEveryClient) {
+  b->MakeCurrent();
+  bobs->GetNewWeapon(12, 60, 30, std::vector<int>{-1, -1, -1, -1, -1, -1, -1}, false, false, true);
+  ASSERT_TRUE(FramesUntil([&] { return bobsCopy->heldWeaponId() == 12; }, 3));
+  const engine::ValueArray death{Value(int16_t{100}), Value(false), Value(int16_t{12}), Value(bobId)};
+  b->SendOn(botId, "SendDieViaServer", death);
+  FramesUntil([] { return false; }, 0.5f);
+  EXPECT_FALSE(bot->dead) << "no hit of Bob's yet";
+  EXPECT_FALSE(b->Copy(botId)->dead);
+
+  b->SendOn(botId, "_ApplyDamage2", {Value(int16_t{12}), Value(int16_t{15}), Value(PlayerScript::encodePosXZ({6, 1, 6})),
+                                     Value(PlayerScript::encodePosXZ(bot->transform().position())), Value(int16_t{100})});
+  ASSERT_TRUE(FramesUntil([&] { return bot->health == PlayerConfig::playerConfig().maxHealth - 15; }, 3));
+  b->SendOn(botId, "SendDieViaServer", death);
+  ASSERT_TRUE(FramesUntil([&] { return bot->dead && b->Copy(botId)->dead; }, 3));
+  EXPECT_EQ(bot->facts.deadTimes, 1);
+  EXPECT_EQ(b->Copy(botId)->facts.deadTimes, 1);
+}
+
 }  // namespace
 }  // namespace vexel::bot_testing

@@ -569,6 +569,8 @@ bool BotScript::RealApplyDamage(Pawn* killer, int16_t weaponType, int16_t damage
   if (headHit && attacker->heldWeaponId() >= 1)
     if (const WeaponParamsObj* p = ParamsOf(attacker->heldWeaponId()); p != nullptr && p->bulletGroup == BulletGroup::rockets)
       headHit = false;
+  // Noted as a copy notes it: an announcement of this death from the attacker's client is checked against it.
+  ps->NoteDamage(attacker->onlineId, damage, ps->health - damage < 1);
   if (ps->health - damage < 1) ps->DieOnServer(attacker->onlineId, headHit, weaponType, damage);
   else ps->health -= damage;
   return true;

@@ -96,7 +96,7 @@ class Forgeries : public testing::ModesLoopback, public ::testing::WithParamInte
         if (i != kForger && Planar(CopyOn(i, ForgerId())->correctPlayerPos - at) > 1) return false;
       return true;
     }));
-    PumpUntil([] { return false; }, 600);  // the history holds only the new place
+    PumpUntil([] { return false; }, 1500);  // the last second's history holds only the new place
   }
   PlayerScript* CopyOn(int i, int32_t id) {
     for (const PlayerInfo* row : Bcs(i).playersInfo)
