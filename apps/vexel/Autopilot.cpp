@@ -27,6 +27,7 @@
 #include "game/battle/modes/BattleroyaleController.h"
 #include "game/battle/modes/BombController.h"
 #include "game/battle/modes/BombScript.h"
+#include "game/battle/modes/BunnyHopController.h"
 #include "game/battle/modes/CaptureTheFlagController.h"
 #include "game/battle/modes/DominatingController.h"
 #include "game/battle/modes/DominatingPointScript.h"
@@ -464,7 +465,9 @@ std::optional<Vector3> Autopilot::ModeGoal() const {
   if (const auto* ctf = Mode<CaptureTheFlagController>()) return FlagGoal(*me, *ctf);
   if (const auto* domination = Mode<DominatingController>()) return PointGoal(*me, *domination);
   if (const auto* bomb = Mode<BombController>()) return BombGoal(*me, *bomb);
-  if (Mode<MissionReachTheExit>() != nullptr || Mode<MissionExitInTime>() != nullptr) return ExitGoal();
+  if (Mode<MissionReachTheExit>() != nullptr || Mode<MissionExitInTime>() != nullptr ||
+      Mode<BunnyHopController>() != nullptr)
+    return ExitGoal();
   return std::nullopt;
 }
 
@@ -750,12 +753,14 @@ void Autopilot::UseTheHud() {
   }
 }
 
-// A step in the way is jumped; a wall that holds it for long gets a new path.
+// A step in the way is jumped (on the hop course, every step); a wall that holds it for long gets a new path.
 void Autopilot::Unstick() {
   PlayerScript* me = Me();
   UIHUD* hud = TheHud();
   const Vector3 here = me->transform().position();
   const bool walking = walk_.down;
+  // On the hop course it hops all the way: over the hurdles, and faster than it walks.
+  if (walking && Mode<BunnyHopController>() != nullptr && hud->jump) Tap(&hud->jump->gameObject());
   if (!walking || Vector3::Distance(here, lastPlace_) > 0.5f) {
     lastPlace_ = here;
     stuckSince_ = Now();

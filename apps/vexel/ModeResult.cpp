@@ -104,7 +104,7 @@ std::string ModeScore(BattleControllerScript& bcs) {
            ClanName(war->id[0]) + " " + std::to_string(war->score[0]) + ", " + ClanName(war->id[1]) + " " +
            std::to_string(war->score[1]);
   if (const auto* survival = dynamic_cast<const Survival*>(mode))
-    return "waves survived " + std::to_string(std::max(0, survival->survivalWaveNum - 1)) + " of " +
+    return "waves survived " + std::to_string(survival->survivalWaveNum) + " of " +
            std::to_string(survival->survivalMaxWave());
   if (const auto* gungame = dynamic_cast<const GunGameController*>(mode))
     return "your ladder step " + std::to_string(gungame->_level + 1) + " of " + std::to_string(gungame->_finalLevel + 1);

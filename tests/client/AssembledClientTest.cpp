@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "apps/vexel/StartupChain.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/assets/PackCache.h"
+#include "engine/assets/Record.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
@@ -57,7 +59,9 @@
 #include "game/combat/BulletHitDrawer.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/FastInventar.h"
+#include "game/data/DataTesting.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/GunGameConfigObj.h"
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
@@ -1015,7 +1019,23 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     if (mode == "domination") {
       EXPECT_TRUE(you.pointHeld);
     }
+    if (mode == "survival") {
+      int waves = 0;
+      EXPECT_EQ(std::sscanf(result.modeScore.c_str(), "waves survived %d", &waves), 1) << result.modeScore;
+      EXPECT_GT(waves, 0) << "it outlived a wave";
+    }
   }
+}
+
+// The gun game's last rung hands out its knife: a melee weapon of the shipped catalogue.
+TEST(AssembledClientContent, TheGunGamesKnifeIsAMeleeWeapon) {
+  testing::Profile p;
+  const auto gungame = std::dynamic_pointer_cast<GunGameConfigObj>(
+      engine::Records::Shared<GameTypeConfigObj>("config/gametypes/GunGame.json"));
+  ASSERT_NE(gungame, nullptr);
+  const WeaponParamsObj* knife = p.is->Weapon(gungame->KnifeId);
+  ASSERT_NE(knife, nullptr) << gungame->KnifeId;
+  EXPECT_EQ(knife->weaponGroup, WeaponGroup::melee) << knife->name;
 }
 
 // What a match shows of its characters, frame by frame.
@@ -1053,7 +1073,7 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
   const app::StartupResult started = StartUp();  // keeps the back end running
   ASSERT_TRUE(started.ok);
   using G = WeaponGroup;
-  enum Check { none, sidesAddUp, clanRounds, rounds, ladder, duel, noTeamKills, targets, randomDraws, survivorFirst };
+  enum Check { none, sidesAddUp, clanRounds, rounds, ladder, duel, noTeamKills, targets, randomDraws, survivorFirst, exit };
   struct Case {
     const char* type;
     const char* map;                // where it plays
@@ -1072,7 +1092,7 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
       {"survival", "survival", {}, none},
       {"knives", "arena", {G::melee}, none},
       {"snipers", "arena", {G::melee, G::tactical}, sidesAddUp},
-      {"bunnyhop", "course", {G::melee}, none},
+      {"bunnyhop", "course", {G::melee}, exit},
       {"random", "arena", {}, randomDraws},
       {"duel", "duel", {}, duel},
       {"shootingRange", "range", {}, targets},
@@ -1144,6 +1164,10 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
         EXPECT_TRUE(std::is_sorted(result.table.begin(), result.table.end(), [](const auto& a, const auto& b) {
           return (a.score == 0 ? 1 : a.score) < (b.score == 0 ? 1 : b.score);
         })) << printed;
+        break;
+      case exit:
+        EXPECT_EQ(result.outcome, "win") << "the course was run to its exit\n" << printed;
+        EXPECT_EQ(result.modeScore, "the exit reached");
         break;
       case none:
         break;
