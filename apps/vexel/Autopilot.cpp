@@ -483,6 +483,8 @@ void Autopilot::PlanPath(const Vector3& goal) {
   corner_ = 0;
   if (engine::NavMesh::CalculatePath(start, end, engine::NavMesh::AllAreas, path)) path_ = path.corners();
   if (path_.empty()) path_ = {goal};
+  // The course's hurdles cut its ground in strips: past the strip's end it runs on to the exit.
+  if (Mode<BunnyHopController>() != nullptr && Vector3::Distance(path_.back(), end) > 1) path_.push_back(goal);
   goal_ = goal;
   pathAt_ = Now();
 }
