@@ -24,6 +24,8 @@
 #include "game/combat/ActiveGrenades.h"
 #include "game/data/GameParamsScript.h"
 #include "game/net/RoomInfo.h"
+#include "game/player/PlayerMapCharacter.h"
+#include "game/world/MapBattleHub.h"
 
 namespace vexel {
 
@@ -43,6 +45,23 @@ BattleLinks& BattleControllerScript::links() {
   return l;
 }
 
+namespace {
+// The map's calls on the battle message hub, as the hub takes them.
+class MapHubOverNetworkObject : public MapBattleHub {
+ public:
+  explicit MapHubOverNetworkObject(const std::unique_ptr<NetworkObject>& no) : no_(no) {}
+  void SetAAParameters(const AAParameters& parameters, int32_t) override {
+    if (no_) no_->SetAAParameters(parameters);
+  }
+  void ChangeItemState(int32_t id, int32_t state) override {
+    if (no_) no_->ChangeItemState(id, state);
+  }
+
+ private:
+  const std::unique_ptr<NetworkObject>& no_;
+};
+}  // namespace
+
 std::unique_ptr<BattleHubHost> MakeBattleHubHost(BattleControllerScript& bcs);
 std::unique_ptr<PlayerBattleView> MakeCombatView(BattleControllerScript& bcs);
 std::unique_ptr<PlayerBattleMoves> MakeMovesView(BattleControllerScript& bcs);
@@ -50,6 +69,7 @@ std::unique_ptr<RootBattleView> MakeRootView(BattleControllerScript& bcs);
 
 BattleControllerScript::BattleControllerScript()
     : hubHost_(MakeBattleHubHost(*this)),
+      mapHub_(std::make_unique<MapHubOverNetworkObject>(NO)),
       combatView_(MakeCombatView(*this)),
       movesView_(MakeMovesView(*this)),
       rootView_(MakeRootView(*this)) {
@@ -344,6 +364,17 @@ bool BattleControllerScript::localPlayerTeam(int32_t& team) const {
 
 engine::SceneObject* BattleControllerScript::controllerObject() const {
   return &const_cast<BattleControllerScript*>(this)->gameObject();
+}
+
+MapCharacter* BattleControllerScript::localPlayer() const {
+  PlayerScript* me = ps.get();
+  return me != nullptr ? me->gameObject().GetComponent<PlayerMapCharacter>() : nullptr;
+}
+
+MapBattleHub* BattleControllerScript::hub() const { return NO ? mapHub_.get() : nullptr; }
+
+void BattleControllerScript::printMessage(const std::string& text, const engine::Color& color) {
+  if (GameParamsScript* gps = Vexel::GPS.get()) gps->printMessage(text, color);
 }
 
 bool BattleControllerScript::Drives(int32_t actor, int32_t playerId) const {

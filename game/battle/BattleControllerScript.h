@@ -39,6 +39,7 @@
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkObject.h"
 #include "game/world/BattleWorldView.h"
+#include "game/world/MapBattleHub.h"
 
 namespace engine {
 class Camera;
@@ -152,6 +153,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   std::array<int32_t, 4> _teamScore{};
   GameTypeControllerBase* gameTypeController_ = nullptr;
   std::unique_ptr<BattleHubHost> hubHost_;
+  // The map's doors and action areas reach the battle message hub through it.
+  std::unique_ptr<MapBattleHub> mapHub_;
   std::unique_ptr<PlayerBattleView> combatView_;
   // The match as the local player's moves, touches and chat lines see it.
   std::unique_ptr<PlayerBattleMoves> movesView_;
@@ -469,6 +472,10 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   GameMode gameMode() const override { return gameMode_; }
   bool localPlayerTeam(int32_t& team) const override;
   engine::SceneObject* controllerObject() const override;
+  MapCharacter* localPlayer() const override;
+  MapBattleHub* hub() const override;
+  void addSave() override { bonusCounters.Add(BonusVariableType::saves); }
+  void printMessage(const std::string& text, const engine::Color& color) override;
   // What the battle message hub reaches of the match.
   BattleHubHost& hubHost() { return *hubHost_; }
   int32_t& gameEndTime() { return gameEndTime_; }

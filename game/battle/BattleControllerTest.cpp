@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/player/PlayerMapCharacter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "game/battle/testing/TestPlayers.h"
 #include "game/combat/ActiveGrenades.h"
 #include "game/player/PlayerLinks.h"
+#include "game/player/PlayerMapCharacter.h"
 #include "game/player/Spectator.h"
 #include "game/data/GameParamsScript.h"
 #include "sdk/analytics/Analytics.h"
@@ -340,6 +343,24 @@ TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), first);
   EXPECT_TRUE(log.Contains("Duplicate player"));
   EXPECT_EQ(created, 1);
+}
+
+// The map's triggers, doors and rescue zones see the battle through it.
+TEST_F(Battle, TheMapSeesTheLocalPlayerTheHubAndTheSaveCount) {
+  SetUpRoom(2);
+  RegisterTestPlayer(*a);
+  PingedController& bcs = a->Enter();
+  BattleWorldView* view = BattleWorldView::current;
+  ASSERT_EQ(view, &bcs);
+  EXPECT_EQ(view->localPlayer(), nullptr) << "no character yet";
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  EXPECT_EQ(view->localPlayer(), bcs.ps->gameObject().GetComponent<PlayerMapCharacter>());
+  EXPECT_NE(view->localPlayer(), nullptr);
+  EXPECT_EQ(view->hub() != nullptr, bcs.NO != nullptr);
+  const int32_t saves = bcs.bonusCounters.Get(BonusVariableType::saves);
+  view->addSave();
+  EXPECT_EQ(bcs.bonusCounters.Get(BonusVariableType::saves), saves + 1);
 }
 
 TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {

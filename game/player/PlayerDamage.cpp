@@ -387,8 +387,10 @@ void PlayerScript::ApplyDamage(const DamageMessage& m) {
       gameType == GameType::mission || gameType == GameType::captureTheFlag || gameType == GameType::dominating;
   if (sameTeam && (objectiveType || mode == GameMode::teams)) {
     if (attackerId != onlineId) return;
-  } else if (mode == GameMode::cooperative && attackerId >= 1) {
-    return;  // players never hurt players there, themselves included
+  } else if (mode == GameMode::cooperative && attackerId >= 1 && !(attackerId == onlineId && m.weaponType == -1)) {
+    // Players never hurt players there, themselves included; leaving the
+    // map still kills, or a character that fell out would fall for good.
+    return;
   }
   if (m.weaponType != kIgnition && m.weaponType != kFire && attacker != nullptr && attacker->isLocalPlayer())
     attacker->DamageOther(*this);

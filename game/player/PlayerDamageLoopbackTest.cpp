@@ -85,6 +85,7 @@ TEST_F(Damage, AHitFoundOnOneClientIsAppliedOnEveryClient) {
       {"the thrower's own grenade counts", GameMode::shooter, true, -3, 30, {0, 0.5f, 0}, 30},
       {"co-operative: its own grenade does not hurt", GameMode::cooperative, true, -3, 30, {0, 0.5f, 0}, 0},
       {"co-operative: nor does its fall", GameMode::cooperative, true, -10, 30, {0, 0.5f, 0}, 0},
+      {"co-operative: leaving the map does", GameMode::cooperative, true, -1, 30, {0, 0.5f, 0}, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,7 +98,7 @@ TEST_F(Damage, AHitFoundOnOneClientIsAppliedOnEveryClient) {
     victim->facts.team = alice->facts.team;
     const Vector3 feet = c.victimIsAlice ? me : bob;
     DamageMessage m = Hit(*alice, c.w, c.damage, c.at == Vector3::zero ? c.at : feet + c.at, eye);
-    if (c.w == -10) m.id_killer = aliceId;
+    if (c.w == -10 || c.w == -1) m.id_killer = aliceId;
     victim->ApplyDamage(m);
     if (c.expected > 0) {
       EXPECT_TRUE(AllTook(victimId, c.expected)) << a->Copy(victimId)->damageTaken << " / "
