@@ -338,7 +338,6 @@ TEST(HostileClient, TheCacheHasABudgetPerUserAndInAll) {
   ASSERT_EQ(Enter(w, *a, "alice", 227, "R1", Options(8))->ReturnCode, 0);
   ASSERT_EQ(Enter(w, *b, "bob", 226, "R1")->ReturnCode, 0);
   const Value big(std::string(500000, 'e'));
-  const auto cache = [&](TestClient& c) { return RaiseToCache(c, big); };
   engine::LogCapture log;
   const struct {
     const char* what;
@@ -351,12 +350,12 @@ TEST(HostileClient, TheCacheHasABudgetPerUserAndInAll) {
       {"bob's first, beside her", b.get(), 0},
       {"bob's second: every room's budget", b.get(), 32709},
   };
-  for (const auto& c : cases) EXPECT_EQ(cache(*c.client), c.code) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(RaiseToCache(*c.client, big), c.code) << c.what;
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cache budget of user alice full"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cache budget of every room full"));
   // Alice's events go with her, and give their bytes back.
   ASSERT_EQ(a->Call(254, {}, kSealed)->ReturnCode, 0);
-  EXPECT_EQ(cache(*b), 0);
+  EXPECT_EQ(RaiseToCache(*b, big), 0);
 }
 
 // A logged-in connection that sends nothing gives its place back; one that
