@@ -306,6 +306,8 @@ TEST_F(Battle, BattleKeysKeepTheirWritersAndBounds) {
       {PropertyTarget::Room, master, 0, "!t", Value(now), true},
       {PropertyTarget::Room, other, 0, "!t", Value(now), false},  // only the master stamps
       {PropertyTarget::Room, master, 0, "!t", Value(now - 60000), false},
+      {PropertyTarget::Room, 0, 0, "!t", Value(now - 60000), true},  // the join answer's, of a running match
+      {PropertyTarget::Room, 0, 0, "!t", Value("soon"), false},
       {PropertyTarget::Room, other, 0, "m", Value(int64_t{3}), false},
       {PropertyTarget::Room, master, 0, "m", Value(int64_t{3}), true},
   };

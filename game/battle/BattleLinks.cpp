@@ -59,12 +59,13 @@ void RegisterBattleKeys() {
   // The clock and the map are the master's; a joiner gets them with the join answer.
   // A start stamp far from the server clock would move everybody's match.
   // The bomb modes' round end, which moves the clock too, is the master's as well.
+  // The service's copy (the join answer) is as old as the match it joins.
   PeerMessages::RegisterProperty(
       room, Value("!t"), SenderRule::Master() || SenderRule::Service(),
-      ArgRule::Int().And("within 15 s of the server clock", [](const Value& v, const MessageContext&) {
+      ArgRule::Int().And("within 15 s of the server clock", [](const Value& v, const MessageContext& ctx) {
         const int32_t* stamp = v.TryGet<int32_t>();
         const int32_t now = DizuvoNetwork::ServerTimestamp();
-        if (stamp == nullptr || now == 0) return true;
+        if (stamp == nullptr || now == 0 || ctx.sender == 0) return true;
         const int32_t diff = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(*stamp));
         return diff >= -15000 && diff <= 15000;
       }));

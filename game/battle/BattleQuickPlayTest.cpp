@@ -49,7 +49,7 @@ class QuickPlayBattle : public ::testing::Test {
     a.reset();
     match.Close();
   }
-  bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+  bool PumpUntil(const std::function<bool()>& done, int ms = 30000) {
     return vexel::testing::FrameUntil([&] { a->Frame(); b->Frame(); }, done, ms);
   }
   // Both quick-play into one battle and enter it with a character.

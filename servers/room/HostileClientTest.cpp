@@ -19,6 +19,17 @@ namespace Status = sdk::realtime::StatusCode;
 
 ParameterTable SetRoom(Hashtable changes) { return ParameterTable{{251, Value(std::move(changes))}, {250, Value(true)}}; }
 
+// Raises an event to cache and gives the server's refusal code, 0 once it took
+// it. A taken event has no answer, so a properties call after it (on the same
+// ordered channel) marks the point by which a refusal would have come.
+int16_t RaiseToCache(TestClient& c, const Value& content) {
+  EXPECT_TRUE(c.peer().SendOperation(253, Raise(1, content, 0, 4), kSealed));
+  EXPECT_TRUE(c.peer().SendOperation(251, {}, kSealed));
+  EXPECT_TRUE(c.TakeResponse(251, 30000)) << "no answer from the server";
+  auto refusal = c.TakeResponse(253, 0);
+  return refusal ? refusal->ReturnCode : int16_t{0};
+}
+
 TEST(HostileClient, OversizedWritesAreRefusedAndEveryAnswerStillGoes) {
   EnetWorld w;
   ASSERT_TRUE(w.started());
@@ -89,12 +100,8 @@ TEST(HostileClient, TheRoomCacheHasAByteBudget) {
   int cached = 0;
   int16_t refusal = 0;
   for (int i = 0; i < 12 && refusal == 0; ++i) {
-    ASSERT_TRUE(a->peer().SendOperation(253, Raise(1, big, 0, 4), kSealed));
-    if (auto answer = a->TakeResponse(253, 300)) {
-      refusal = answer->ReturnCode;
-    } else {
-      ++cached;
-    }
+    refusal = RaiseToCache(*a, big);
+    if (refusal == 0) ++cached;
   }
   EXPECT_EQ(refusal, 32709);
   EXPECT_EQ(cached, 8);  // 8 × 500 kB within 4 MiB, the 9th not
@@ -331,11 +338,6 @@ TEST(HostileClient, TheCacheHasABudgetPerUserAndInAll) {
   ASSERT_EQ(Enter(w, *a, "alice", 227, "R1", Options(8))->ReturnCode, 0);
   ASSERT_EQ(Enter(w, *b, "bob", 226, "R1")->ReturnCode, 0);
   const Value big(std::string(500000, 'e'));
-  const auto cache = [&](TestClient& c) {
-    EXPECT_TRUE(c.peer().SendOperation(253, Raise(1, big, 0, 4), kSealed));
-    auto answer = c.TakeResponse(253, 300);
-    return answer ? answer->ReturnCode : int16_t{0};  // no answer: cached and sent on
-  };
   engine::LogCapture log;
   const struct {
     const char* what;
@@ -348,12 +350,12 @@ TEST(HostileClient, TheCacheHasABudgetPerUserAndInAll) {
       {"bob's first, beside her", b.get(), 0},
       {"bob's second: every room's budget", b.get(), 32709},
   };
-  for (const auto& c : cases) EXPECT_EQ(cache(*c.client), c.code) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(RaiseToCache(*c.client, big), c.code) << c.what;
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cache budget of user alice full"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cache budget of every room full"));
   // Alice's events go with her, and give their bytes back.
   ASSERT_EQ(a->Call(254, {}, kSealed)->ReturnCode, 0);
-  EXPECT_EQ(cache(*b), 0);
+  EXPECT_EQ(RaiseToCache(*b, big), 0);
 }
 
 // A logged-in connection that sends nothing gives its place back; one that

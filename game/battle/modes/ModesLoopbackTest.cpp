@@ -51,7 +51,10 @@ TEST_F(FourClients, FreeForAllEndsByTimeThirdPlaceWinsFourthLosesAnnouncementsOn
   GameTypeConfig row;
   row.gametype = GameType::shooter;
   row.gameMaxTime = 65;
-  ASSERT_TRUE(AllBegin(GameType::shooter, row));
+  // The warm-up ends by the server's clock, so on a slow machine the match can
+  // start before the last player is in; the clients in hold their match clock
+  // meanwhile, so that no time mark passes before the HUDs below record it.
+  ASSERT_TRUE(AllBegin(GameType::shooter, row, true));
   std::vector<PlayerScript*> mine;
   for (int i = 0; i < kClients; ++i) {
     BattleControllerScript* bcs = clients[i]->bcs();
