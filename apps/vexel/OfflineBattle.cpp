@@ -424,9 +424,6 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   stepper.afterFrame = nullptr;
   if (pilot) result.you = pilot->counts();
   pilot.reset();  // its fingers come off the screen
-  if (shots.drawing()) stepper.Until([] { return false; }, 1, 10);  // the end screen comes in
-  shots.Take("end");
-  shots.Report();
   if (mission) {
     result.monsters = bcs->currentNumMonsters;
     std::printf("vexel: the mission's monsters at its end: %d\n", result.monsters);
@@ -455,6 +452,10 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
     result.deltaRating = gps->lastBattleStats->deltaRating;
   }
   if (const GameParamsScript* gps = Vexel::GPS.get()) result.playerId = gps->playerId;
+  // Read above while the battle lives: the range leaves it within the end screen's second.
+  if (shots.drawing()) stepper.Until([] { return false; }, 1, 10);  // the end screen comes in
+  shots.Take("end");
+  shots.Report();
   // Practice on the range sends no match report.
   result.reportAnswered = !range && stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
   result.frames = stepper.frames();
