@@ -28,6 +28,13 @@ bool LoggedIn(SfsClient& c) {
   return client != nullptr && client->CanChat() && client->connection()->MySelf() != nullptr;
 }
 
+// `c` knows `user` is in its joined room `room`.
+bool SeesIn(SfsClient& c, const std::string& room, const std::string& user) {
+  const sdk::smartfox::RoomPtr r = c.chat->client()->connection()->GetRoomByName(room);
+  return r != nullptr && r->isJoined &&
+         std::any_of(r->users.begin(), r->users.end(), [&](const auto& u) { return u != nullptr && u->name == user; });
+}
+
 bool Has(const std::vector<std::pair<int, std::string>>& list, int slot, const std::string& user) {
   return std::find(list.begin(), list.end(), std::make_pair(slot, user)) != list.end();
 }
@@ -278,6 +285,8 @@ TEST_F(SFSChatLoopback, PrivateMessagesGoByUserInASharedRoomElseThroughTheZone) 
     if (row.shareRoom) {
       ASSERT_TRUE(Joined(*a, 1, "room_1"));
       ASSERT_TRUE(Joined(*b, 1, "room_1"));
+      // B's own join can be framed before A hears that B came in; A routes by the room only then.
+      ASSERT_TRUE(Pump([&] { return SeesIn(*a, "room_1", B); }));
     }
     engine::LogCapture log;
     b->heard.privates.clear();
