@@ -121,8 +121,10 @@ bool AmmoCar::InRoom() const { return DizuvoNetwork::room() != nullptr; }
 
 void AmmoCar::Send(const std::string& name, PhotonTargets target, const engine::ValueArray& args) {
   PhotonView* view = photonView();
-  if (InRoom() && view != nullptr) {
-    // The health's keeper is the view's owner: the master for the map's car.
+  // The health's keeper is the view's owner: the master for the map's car. A call
+  // to one player runs nowhere offline, so the keeper's own call runs here.
+  const bool keeperHere = target == PhotonTargets::MasterClient && view != nullptr && view->isMine();
+  if (InRoom() && view != nullptr && !keeperHere) {
     if (target == PhotonTargets::MasterClient && view->owner()) {
       view->RPC(name, view->owner(), args);
     } else {

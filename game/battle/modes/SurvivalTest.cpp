@@ -647,5 +647,23 @@ TEST_F(SurvivalRoom, TheCarsHealthIsKeptByItsOwnerAndEndsOnce) {
   EXPECT_EQ(wrecks, 3);
 }
 
+// Offline the car's keeper is the one local player: a call addressed to one
+// player runs nowhere offline, so the car must still lower its own health.
+TEST(OfflineCar, TakesHitsAndEndsInTheLocalRoom) {
+  testing::Client client;
+  DizuvoNetwork::set_offlineMode(true);
+  ASSERT_TRUE(DizuvoNetwork::CreateRoom("solo", std::make_shared<RoomOptions>(), nullptr));
+  auto& object = client.world.Spawn("AmmoCar");
+  AmmoCar& car = AmmoCar::Build(object, kCarView);
+  ASSERT_NE(car.photonView()->owner(), nullptr);
+  DamageMessage dm;
+  dm.damage = 999;
+  object.SendMessage("ApplyDamage", engine::Value::Custom(dm), engine::SendMessageOptions::RequireReceiver);
+  EXPECT_EQ(car.health(), 1);
+  dm.damage = 1;
+  object.SendMessage("ApplyDamage", engine::Value::Custom(dm), engine::SendMessageOptions::RequireReceiver);
+  EXPECT_TRUE(car.dead);
+}
+
 }  // namespace
 }  // namespace vexel
