@@ -277,6 +277,13 @@ void NetGrenadeScript::Detonate() {
   detonated = true;
   const Vector3 pos = transform().position();
   PhotonView* view = photonView();
+  // Fallen off the map: nothing out there to hit, and no peer takes a blast there.
+  if (!InsideMapBox(pos)) {
+    ActiveGrenades::Remove(this);
+    RaiseExplode();
+    DizuvoNetwork::Destroy(view);
+    return;
+  }
   if (DizuvoNetwork::inRoom() && view != nullptr)
     view->RPC("_Explode", PhotonTargets::All, {Value(pos)});
   else

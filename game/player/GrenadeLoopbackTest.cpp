@@ -23,6 +23,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "game/player/testing/PlayerTesting.h"
+#include "game/world/WorldHolderScript.h"
+#include "game/app/Vexel.h"
 
 namespace vexel {
 namespace {
@@ -369,6 +371,29 @@ TEST_F(Grenades, LosingFocusRemovesTheGrenadeUnexplodedEverywhere) {
   EXPECT_TRUE(Booms(*a).empty());
   EXPECT_TRUE(Booms(*b).empty());
   EXPECT_EQ(Registered(*a) + Registered(*b), 0u);
+}
+
+// One that rolled off the map's edge goes when its time is up, with no blast
+// that every peer, its owner's own client too, would refuse out there.
+TEST_F(Grenades, OneFallenOffTheMapIsRemovedEverywhereWithoutABlast) {
+  a->MakeCurrent();
+  auto& map = a->world.Spawn("map").AddComponent<WorldHolderScript>();
+  map.set_enabled(false);
+  map.sizeX = map.sizeY = map.sizeZ = 32;
+  Vexel::WHS = &map;
+  engine::LogCapture log;
+  NetGrenadeScript* g = Throw(*a, *alice, {10, -30, 10}, kGrenadeItem);
+  ASSERT_NE(g, nullptr);
+  const int32_t id = g->photonView()->viewID();
+  ASSERT_NE(CopyOn(*b, id), nullptr);
+  a->MakeCurrent();
+  g->Detonate();
+  EXPECT_TRUE(PumpUntil([&] { return Gone(*a, id) && Gone(*b, id); }));
+  Vexel::WHS = nullptr;
+  EXPECT_TRUE(Booms(*a).empty());
+  EXPECT_TRUE(Booms(*b).empty());
+  EXPECT_EQ(Registered(*a) + Registered(*b), 0u);
+  EXPECT_FALSE(log.Contains("Refused RPC _Explode"));
 }
 
 TEST_F(Grenades, ADepartedPlayersGrenadesAreAllDeactivatedAndExplodeNoMoreThere) {
