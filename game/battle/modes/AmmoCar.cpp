@@ -86,6 +86,10 @@ AmmoCar& AmmoCar::Build(engine::SceneObject& object, uint16_t viewId) {
   body.set_layer(kHitLayer);
   body.transform().set_localPosition({0, 0.8f, 0});
   body.AddComponent<engine::BoxCollider>().set_size({2, 1.6f, 4});
+  // Its own shape too: a pawn's closest point, where monsters stop to strike, is on that.
+  auto& shape = object.AddComponent<engine::BoxCollider>();
+  shape.set_center({0, 0.8f, 0});
+  shape.set_size({2, 1.6f, 4});
   auto& siren = object.AddComponent<engine::AudioSource>();
   siren.playOnAwake = false;
   AmmoCar& car = object.AddComponent<AmmoCar>();

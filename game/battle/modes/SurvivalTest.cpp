@@ -649,13 +649,15 @@ TEST_F(SurvivalRoom, TheCarsHealthIsKeptByItsOwnerAndEndsOnce) {
 
 // Offline the car's keeper is the one local player: a call addressed to one
 // player runs nowhere offline, so the car must still lower its own health.
-TEST(OfflineCar, TakesHitsAndEndsInTheLocalRoom) {
+TEST(OfflineCar, IsStruckAtItsSideAndEndsInTheLocalRoom) {
   testing::Client client;
   DizuvoNetwork::set_offlineMode(true);
   ASSERT_TRUE(DizuvoNetwork::CreateRoom("solo", std::make_shared<RoomOptions>(), nullptr));
   auto& object = client.world.Spawn("AmmoCar");
   AmmoCar& car = AmmoCar::Build(object, kCarView);
   ASSERT_NE(car.photonView()->owner(), nullptr);
+  // A monster strikes from the car's side, not from its middle.
+  EXPECT_NEAR(car.ClosestPoint({5, 0.8f, 0}).x, 1, 1e-3f);
   DamageMessage dm;
   dm.damage = 999;
   object.SendMessage("ApplyDamage", engine::Value::Custom(dm), engine::SendMessageOptions::RequireReceiver);
