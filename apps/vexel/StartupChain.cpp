@@ -13,7 +13,9 @@
 #include "game/app/BlockingScreens.h"
 #include "game/app/IPlatformPayments.h"
 #include "game/app/ObjectsHolderScript.h"
+#include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelApp.h"
 #include "game/backend/ServerScript.h"
 #include "game/backend/StartupUi.h"
 #include "game/data/GameParamsScript.h"
@@ -77,7 +79,10 @@ struct ConsoleStartup : StartupUi, LoadParamsHost {
     if (auto* store = dynamic_cast<IPlatformPayments*>(Vexel::SN.get())) store->EnableWebPaymentHack();
     if (address && Vexel::SN) Vexel::SN->set_WebPaymentAddress(*address);
   }
-  void LoadScene(std::string_view name) override { scene = name; }
+  void LoadScene(std::string_view name) override {
+    scene = name;
+    VexelApp::LoadLevelAsync(name);
+  }
   int DeviceRAM() override { return 4096; }
   void OpenTutorialRoom() override {
     const bool asked = online::OpenTutorialRoom(Vexel::OH ? &Vexel::OH->gameObject() : nullptr);
@@ -216,6 +221,14 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     return result;
   }
   PrintProfile("start-up, login and profile", gps, MillisecondsSince(began), shell.scene);
+  // The player acts once the menu shows, its pack there: a match entered before
+  // it would unload a menu pack that has not come yet.
+  if (shell.scene == "MainMenu" &&
+      !RunUntil(world, [] {
+        ResourceManager* rm = Vexel::RM;
+        return rm && rm->minASS2 && rm->packs.ready && rm->packs.ready("Assets2");
+      }, 30, options.stepSeconds))
+    std::printf("vexel: the main menu's pack did not come\n");
   result.ok = true;
   return result;
 }

@@ -65,14 +65,21 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // One run per case, so that ctest runs them side by side: "plain" is the
-// default main job, each other a battle mode alone.
+// default main job, "returning" the same for a player who started once before,
+// each other a battle mode alone.
 class CleanLog : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CleanLog, TheMainJobLogsNoErrorOrWarning) {
   const std::string& name = GetParam();
   const fs::path dir = fs::temp_directory_path() / ("vexel-clean-log-" + name + "-" + std::to_string(::getpid()));
   std::vector<std::string> extra;
-  if (name != "plain") extra = {"--no-match", "--battle", name};
+  if (name == "returning") {
+    // A second start in the same place: past the tutorial, the stored player starts in the main menu.
+    const MainJobRun first = RunMainJob(dir, {"--no-match"});
+    EXPECT_EQ(first.status, 0) << first.tail;
+  } else if (name != "plain") {
+    extra = {"--no-match", "--battle", name};
+  }
   const MainJobRun run = RunMainJob(dir, extra);
   EXPECT_NE(run.status, -1) << "the main job did not start";
   EXPECT_TRUE(run.faults.empty()) << Joined(run.faults) << "--- its last lines:\n" << run.tail;
@@ -81,7 +88,7 @@ TEST_P(CleanLog, TheMainJobLogsNoErrorOrWarning) {
 }
 
 std::vector<std::string> Runs() {
-  std::vector<std::string> runs = {"plain"};
+  std::vector<std::string> runs = {"plain", "returning"};
   for (const app::BattleMode& mode : app::BattleModes()) runs.push_back(mode.name);
   return runs;
 }
