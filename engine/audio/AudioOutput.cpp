@@ -1,6 +1,7 @@
 #include "engine/audio/AudioOutput.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,14 @@ void WriteHeader(std::FILE* f, uint32_t dataBytes) {
   std::fseek(f, 0, SEEK_END);
 }
 
+// ALSA prints its own failures to the terminal, as on a machine with no sound
+// card; SDL's answer says why no device opened.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 // SDL's audio subsystem (beside whatever else of SDL runs) and its default
 // device; 0 when none opens.
 SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& want, std::string& why) {
+  snd_lib_error_set_handler(QuietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
     return 0;
