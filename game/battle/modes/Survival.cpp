@@ -144,7 +144,7 @@ AmmoCar* Survival::Car() {
 }
 
 void Survival::NoCar() {
-  if (noCarLogged_) return;
+  if (noCarLogged_ || carWrecked_) return;
   noCarLogged_ = true;
   Log::Warning("Survival: no supply car; its siren, mine slots and HUD value are skipped");
 }
@@ -450,7 +450,7 @@ void Survival::DropBonus(const engine::Vector3& position) {
   DizuvoNetwork::Instantiate(record.name, position, engine::Quaternion::identity, 0);
 }
 
-void Survival::AmmoCarDead(AmmoCar&) {}
+void Survival::AmmoCarDead(AmmoCar&) { carWrecked_ = true; }
 
 // ------------------------------------------------------------------ players, HUD, end
 
@@ -508,6 +508,8 @@ void Survival::UpdateHUD() {
   if (AmmoCar* car = _ammoCar.get(); car != nullptr && car->maxHealth > 0) {
     values[4] = std::to_string(car->health() * 100 / car->maxHealth);
     fill = static_cast<float>(car->health()) / static_cast<float>(car->maxHealth);
+  } else if (carWrecked_) {
+    values[4] = "0";
   } else if (began_) {
     NoCar();
   }

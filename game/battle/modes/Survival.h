@@ -106,6 +106,7 @@ class Survival : public GameTypeControllerBase {
   // A missing supply car skips its part; said once.
   void NoCar();
   bool noCarLogged_ = false;
+  bool carWrecked_ = false;  // the map's car was there and is gone: no fault of the map
   bool began_ = false;  // the map's car has been looked for
   bool emptyWavesLogged_ = false;
 

@@ -638,6 +638,7 @@ TEST_F(SurvivalRoom, TheCarsHealthIsKeptByItsOwnerAndEndsOnce) {
   Run(0.3f);
   for (auto& car : cars) EXPECT_TRUE(car && !car->dead);
   EXPECT_EQ(wrecks, 0);
+  engine::LogCapture log;
   hit(1, 1, nullptr);
   hit(2, 1, nullptr);
   for (size_t i = 0; i < clients.size(); ++i) {
@@ -645,6 +646,10 @@ TEST_F(SurvivalRoom, TheCarsHealthIsKeptByItsOwnerAndEndsOnce) {
     EXPECT_TRUE(engine::SceneObject::FindGameObjectsWithTag("AmmoCar").empty()) << i;
   }
   EXPECT_EQ(wrecks, 3);
+  // The wave goes on without it: the HUD shows it at nothing, and no missing car is reported.
+  Run(1);
+  for (auto& hud : huds) EXPECT_EQ(hud->values.at(4), "0");
+  EXPECT_FALSE(log.Contains("no supply car"));
 }
 
 // Offline the car's keeper is the one local player: a call addressed to one
