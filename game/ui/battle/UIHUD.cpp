@@ -705,6 +705,16 @@ void UIHUD::FirstPersonCrosshair(bool holdsWeapon, bool sniper) {
   c->TryShowCrosshair();
 }
 
+void UIHUD::WeaponChanged(bool holdsWeapon, bool sniper) {
+  if (HUDCrosshair* c = crosshair.get(); c != nullptr && holdsWeapon) {
+    c->SwitchSightVisibility(false);
+    const int32_t on = HUDCrosshair::Activated;
+    c->LinesVisibilityFlags = sniper ? (c->LinesVisibilityFlags & ~on) : (c->LinesVisibilityFlags | on);
+    c->TryShowCrosshair();
+  }
+  Show(aimCrosshair, false);
+}
+
 void UIHUD::AimChanged(bool aiming, bool sniper, float spread) {
   if (!aiming) {
     ClearAimTexture();
