@@ -33,6 +33,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/world/MapCharacter.h"
+#include "game/world/WeaponModelParts.h"
 #include "game/world/WorldHolderScript.h"
 
 ENGINE_MESSAGES_TABLE(vexel::PlayerScript, OnPhotonInstantiate, ApplyDamage, ApplyFlash)
@@ -620,6 +621,8 @@ void PlayerScript::SynhronizePlayer() {
   if (!me) return;
   PlayerBattleView* battle = PlayerBattleView::current;
   if (battle != nullptr && battle->rejoin() && RestoreCounters(me->CustomProperties, facts)) {
+    if (me->CustomProperties.Find(Value("t")) != nullptr)
+      if (PlayerHud* hud = PlayerHud::current) hud->SetTeam(facts.team);
     if (std::optional<ValueArray> snapshot = battle->TakeSnapshot(onlineId)) {
       PhotonStream stream(false, std::move(*snapshot));
       OnReconnectSerialize(stream);
@@ -639,9 +642,16 @@ void PlayerScript::SynhronizePlayer() {
   if (changed.size() > 0) DizuvoNetwork::SetPlayerCustomProperties(&changed);
 }
 
+TextMesh* PlayerScript::textGO() {
+  engine::Transform* plate = transform().Find("TextName/TextMesh");
+  return plate != nullptr ? plate->gameObject().GetComponent<TextMesh>() : nullptr;
+}
+
 void PlayerScript::_ReadSynhronizePlayer(const Hashtable* props) {
   PlayerPtr o = owner();
   if (!o || o->IsLocal) return;
+  if (!isLocalPlayer())
+    if (TextMesh* plate = textGO()) plate->text = playerName();
   const ReadFacts read = ReadPlayerKeys(props != nullptr ? *props : o->CustomProperties, facts);
   if (read.dress) _PlayerDressSkin(facts.playerSkin, facts.playerClothes, LocalInfo());
   if (read.teamSet) SetTeam(facts.team);

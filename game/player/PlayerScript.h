@@ -46,6 +46,7 @@ class Template;
 namespace vexel {
 
 class PlayerBotBrain;
+class TextMesh;
 class PlayerBattleView;
 class PlayerModeView;
 class AutoDestroyScript;
@@ -232,6 +233,8 @@ class PlayerScript : public Pawn,
   // ---- player properties
   void SynhronizePlayer();
   void _ReadSynhronizePlayer(const engine::Hashtable* props);
+  // The name plate's 3D text; null in a template without one.
+  TextMesh* textGO();
 
   // ---- respawn, restart, teleport
   void Respawn();
