@@ -765,6 +765,16 @@ class Aiming : public Shots {
   GameParamsScript* params = nullptr;
 };
 
+// A restart (a new round) takes the sights down and keeps them down for a second.
+TEST_F(Aiming, ARestartLeavesAimAndBlocksItForASecond) {
+  alice->set_aimMode(true);
+  ASSERT_TRUE(alice->_aimMode);
+  alice->Restart({2, 1, 2}, 0);
+  EXPECT_FALSE(alice->_aimMode);
+  alice->set_aimMode(true);
+  EXPECT_FALSE(alice->_aimMode) << "within the second after the restart";
+}
+
 TEST_F(Aiming, TheSetterEntersAndLeavesAimWithItsZoomTargetsAndCrosshair) {
   const PlayerConfig& config = PlayerConfig::playerConfig();
   std::vector<bool> told;

@@ -673,6 +673,7 @@ void PlayerScript::Respawn() {
 }
 
 void PlayerScript::Restart(const Vector3& position, float yaw) {
+  set_aimMode(false);
   PhotonView* view = photonView();
   if (view != nullptr && view->isMine()) {
     HackRPC("_Restart", {Value(position), Value(yaw)});
