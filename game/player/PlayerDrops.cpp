@@ -141,7 +141,10 @@ void PlayerScript::DestroyDroppedWeapons() {
 void PlayerScript::DropWeaponAndClearSlot(int32_t weaponIndex, bool switchToNextWeapon) {
   const int32_t weaponId = weaponIndex < 0 ? currentWeapon_ : weaponIndex;
   if (weaponId < 0) return;
-  const size_t slot = static_cast<size_t>(invSlotOfWeapon(weaponId));
+  // The slot that holds the weapon; a profile may keep it outside its catalogue slot.
+  const auto holding = std::find(_inventory.begin(), _inventory.end(), FastInventar(InventarType::weapons, weaponId));
+  const size_t slot = holding != _inventory.end() ? static_cast<size_t>(holding - _inventory.begin())
+                                                  : static_cast<size_t>(invSlotOfWeapon(weaponId));
   PlayerModeView* mode = PlayerModeView::current;
   if (mode == nullptr || !mode->CanDropWeapon(_inventory[slot].Num)) return;
   set_aimMode(false);

@@ -20,6 +20,7 @@
 #include "game/app/VexelInput.h"
 #include "game/combat/WeaponScript.h"
 #include "game/data/GameParamsScript.h"
+#include "game/data/InventoryScript.h"
 #include "game/data/PlayerSettings.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
@@ -175,6 +176,8 @@ void PlayerScript::PlayerInput() {
   if (const PlayerHud* hud = Hud(); hud != nullptr && hud->isChat()) {
     controlFire1 = VexelInput::GetAxis("Fire1") != 0;
     controlFire1Down_ = VexelInput::GetButtonDown("Fire1");
+    AnimInt("JumpDir", 0);
+    AnimFloat("Speed", 0);
     return;
   }
 
@@ -186,6 +189,9 @@ void PlayerScript::PlayerInput() {
   if (engine::Input::GetKey(engine::KeyCode::G)) ChoseFastInventar(3);
   if (VexelInput::GetKeyDown('c'))
     if (PlayerHud* hud = PlayerHud::current) hud->ShowWeaponsSelect();
+  if (VexelInput::GetKeyDown('x'))
+    if (const InventoryScript* catalogue = Vexel::IS.get(); catalogue != nullptr && catalogue->DroppableWeapon(currentWeapon_))
+      DropWeaponAndClearSlot(-1, true);
 
   _sprintPressed = StickSprint();
   const ObjectsHolderScript* oh = Vexel::OH.get();
@@ -247,6 +253,7 @@ void PlayerScript::_RcvInput(int32_t code, const PhotonMessageInfo&) {
   if (controlLeft) x = _weaponWeight - config.strafeSpeed;
   else if (controlRight) x = config.strafeSpeed + _weaponWeight;
   if (grounded && controlJump && nextJump < Now()) {
+    AnimTrigger("IsJump");
     if (!_view3face) {
       if (WeaponScript* w = weaponGOScript.get()) w->PlayJump();
     }

@@ -1,4 +1,5 @@
 #include "game/player/PlayerLinks.h"
+#include "game/world/WeaponModelParts.h"
 
 #include "game/net/CompactValues.h"
 
@@ -104,7 +105,7 @@ void BuildCharacter(engine::SceneObject& root) {
   engine::SceneObject::Create("Head", &neck.transform());
   engine::SceneObject::Create("WeaponHand", &chest.transform());
   auto& plate = engine::SceneObject::Create("TextName", &root.transform());
-  engine::SceneObject::Create("TextMesh", &plate.transform());
+  engine::SceneObject::Create("TextMesh", &plate.transform()).AddComponent<TextMesh>();
 }
 
 // The free camera of a player who only watches.

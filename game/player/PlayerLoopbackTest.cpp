@@ -11,6 +11,7 @@
 #include "game/app/PhotonPrefabPool.h"
 #include "game/combat/BulletScript.h"
 #include "game/combat/WeaponBomb.h"
+#include "game/world/WeaponModelParts.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "game/app/PlayerConfig.h"
@@ -195,9 +196,23 @@ TEST_F(CharactersOnTheRoomServer, PropertiesGoOutOnceAndCopiesReadThem) {
   EXPECT_EQ(seen->Count("OnPhotonPlayerPropertiesChanged"), before) << "nothing new, nothing sent";
 
   PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_NE(copy->textGO(), nullptr) << "the built-in character's name plate";
+  const TextMesh& text = *copy->textGO();
   copy->_ReadSynhronizePlayer(nullptr);
   EXPECT_EQ(copy->facts.team, 1);
   EXPECT_EQ(copy->facts.points, 30);
+  EXPECT_FALSE(text.text.empty());
+  EXPECT_EQ(text.text, copy->playerName()) << "the name plate shows the player's name";
+
+  // A rejoin takes the published team back and shows it on the HUD's team bar.
+  a->MakeCurrent();
+  a->battle.rejoining = true;
+  a->hud.teams.clear();
+  alice->facts.team = -1;
+  alice->SynhronizePlayer();
+  a->battle.rejoining = false;
+  EXPECT_EQ(alice->facts.team, 1);
+  EXPECT_EQ(a->hud.teams, (std::vector<int32_t>{1}));
 }
 
 TEST_F(ArmedCharacters, APickedUpWeaponKeepsItsSetupAndEachChangeReachesTheCopy) {
@@ -749,6 +764,16 @@ class Aiming : public Shots {
   }
   GameParamsScript* params = nullptr;
 };
+
+// A restart (a new round) takes the sights down and keeps them down for a second.
+TEST_F(Aiming, ARestartLeavesAimAndBlocksItForASecond) {
+  alice->set_aimMode(true);
+  ASSERT_TRUE(alice->_aimMode);
+  alice->Restart({2, 1, 2}, 0);
+  EXPECT_FALSE(alice->_aimMode);
+  alice->set_aimMode(true);
+  EXPECT_FALSE(alice->_aimMode) << "within the second after the restart";
+}
 
 TEST_F(Aiming, TheSetterEntersAndLeavesAimWithItsZoomTargetsAndCrosshair) {
   const PlayerConfig& config = PlayerConfig::playerConfig();

@@ -83,6 +83,10 @@ class PlayerHud {
   // The viewed character is shown in first person: the crosshair's point and
   // (with a weapon held, not a sniper) its lines are activated, and it is shown.
   virtual void FirstPersonCrosshair(bool /*holdsWeapon*/, bool /*sniper*/) {}
+  // The own character changed weapons: with one held (`holdsWeapon`, i.e. the
+  // id is not -1) the sight picture goes, the crosshair's lines follow the new
+  // weapon (none for a sniper) and the crosshair shows; the aim crosshair always hides.
+  virtual void WeaponChanged(bool /*holdsWeapon*/, bool /*sniper*/) {}
   // The sight overlay (UIHUD.aim) loses its texture.
   virtual void ClearAimTexture() {}
   // The own character switched to the weapon of fast-inventory slot `slot` (UIHUD.ChoseWeapon).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -62,6 +63,34 @@ void PlayerScript::AttachMotor() {
   if (auto* pivot = transform().Find("CameraPivot")) _cameraParentCached = pivot;
 }
 
+engine::Animator* PlayerScript::bodyAnimator() {
+  if (!anim) {
+    engine::Animator* found = gameObject().GetComponent<engine::Animator>();
+    anim = found != nullptr ? found : gameObject().GetComponentInChildren<engine::Animator>(true);
+  }
+  return anim.get();
+}
+
+void PlayerScript::AnimBool(std::string_view name, bool value) {
+  if (engine::Animator* a = bodyAnimator(); a != nullptr && a->HasParameter(name)) a->SetBool(name, value);
+}
+
+void PlayerScript::AnimInt(std::string_view name, int value) {
+  if (engine::Animator* a = bodyAnimator(); a != nullptr && a->HasParameter(name)) a->SetInteger(name, value);
+}
+
+void PlayerScript::AnimFloat(std::string_view name, float value) {
+  if (engine::Animator* a = bodyAnimator(); a != nullptr && a->HasParameter(name)) a->SetFloat(name, value);
+}
+
+void PlayerScript::AnimTrigger(std::string_view name) {
+  if (engine::Animator* a = bodyAnimator(); a != nullptr && a->HasParameter(name)) a->SetTrigger(name);
+}
+
+bool PlayerScript::_groundedByTime() const {
+  return Now() - _lastGroundedTime <= PlayerConfig::playerConfig().maxInAirTime;
+}
+
 void PlayerScript::SyncMotor() {
   if (engine::KinematicCharacterMotor* motor = _characterMotor.get()) {
     motor->SetPosition(transform().position());
@@ -103,6 +132,7 @@ void PlayerScript::MovementTargets() {
       } else if (nextJump < Now()) {
         JumpDir = 0;
       }
+      AnimInt("JumpDir", JumpDir);
       const float limit = (sprint ? sprintSpeed : runSpeed) + w;
       if (x * x + z * z > limit * limit) {
         const float scale = limit / std::sqrt(x * x + z * z);
@@ -162,6 +192,8 @@ void PlayerScript::DoJump() {
   JumpDir = 1;
   moveDir.y += jumpSpeed;
   nextJump = Now() + config.jumpDelay;
+  AnimInt("JumpDir", 1);
+  AnimTrigger("IsJump");
   EmitImpulse(gameObject(), _jumpImpulseStrength);
   if (AssetBundle4* sounds = Vexel::ASS4.get(); sounds != nullptr && sounds->JumpSound) {
     auto* source = gameObject().GetComponent<engine::AudioSource>();
@@ -212,6 +244,7 @@ void PlayerScript::PhyUpdate() {
     if (motor == nullptr || motor->enabled()) moveDir.y += g * dt;
     grounded = motor != nullptr && motor->GroundingStatus().FoundAnyGround;
     if (grounded && moveDir.y > 0) moveDir.y = 0;
+    AnimBool("Grounded", _groundedByTime());
   }
   const Vector3 position = transform().position();
   if (position.y < -100 || position.y > 50) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
@@ -32,6 +33,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMoveLinks.h"
 #include "game/world/MapCharacter.h"
+#include "game/world/WeaponModelParts.h"
 #include "game/world/WorldHolderScript.h"
 
 ENGINE_MESSAGES_TABLE(vexel::PlayerScript, OnPhotonInstantiate, ApplyDamage, ApplyFlash)
@@ -378,6 +380,7 @@ void PlayerScript::set_IsCrouch(bool value) {
   PlayerModeView* mode = PlayerModeView::current;
   _isCrouch = value && (mode == nullptr || mode->CanMove());
   _nextCrouchStateChangeTime = Now() + 0.25f;
+  AnimBool("IsCrouching", _isCrouch);
   if (PlayerHud* hud = PlayerHud::current; hud != nullptr && isLocalPlayer()) hud->ChangeCrouchState(_isCrouch);
 }
 
@@ -520,15 +523,47 @@ void PlayerScript::RemoteMotion(float dt) {
       return;
     }
   }
+  // The velocity the copy had before this frame, in its own axes.
+  const Vector3 localVelocity = transform().InverseTransformDirection(getVelocity());
   _currentVelocity = (p - from) / dt;
-  if (d > config.farPhyDistance || sides || controller == nullptr) {
+  const bool direct = d > config.farPhyDistance || sides || controller == nullptr;
+  const bool wasGrounded = grounded;
+  if (direct) {
     if (!dead) transform().set_position(p);
   } else if (!dead) {
+    const bool byTime = _groundedByTime();
     const auto flags = controller->Move(p - from);
     grounded = controller->isGrounded() || (flags & engine::CollisionFlags::Below) != engine::CollisionFlags::None;
+    AnimBool("Grounded", byTime);
   }
-  if (grounded) _lastGroundedTime = Now();
+  if (!_view3face && !wasGrounded && grounded) {
+    if (WeaponScript* w = weaponGOScript.get()) w->PlayLandingAnim();
+  }
+  if (grounded) {
+    _lastGroundedTime = Now();
+    _typePhysFloor = CubePhys::solid;
+  }
   transform().set_rotation(Quaternion::Slerp(transform().rotation(), correctPlayerRot, t));
+  if (!dead) RemoteAnimation(dt, direct ? Vector3(moveDir.x, 0, moveDir.z) : localVelocity, controller);
+}
+
+// The body animator of a copy: in the air, running, and its blend toward the way it moves.
+void PlayerScript::RemoteAnimation(float dt, const Vector3& motion, const engine::CharacterController* controller) {
+  if (isDriveTransport) {
+    if (PlayerVehicle* vehicle = transportToDriveScript; vehicle != nullptr && transportToDriveObject)
+      vehicle->AnimateDriver(transportToDrivePlace, *this);
+    return;
+  }
+  AnimFloat("Jump", _groundedByTime() ? 0.0f : moveDir.y);
+  const bool byVelocity =
+      controller != nullptr && std::abs(controller->velocity().y) <= PlayerConfig::playerConfig().validFallVelocity;
+  if (_typePhysFloor != CubePhys::solid && _typePhysFloor != CubePhys::ledder && !byVelocity) return;
+  AnimFloat("Speed", engine::Vector2(motion.x, motion.z).magnitude());
+  engine::Animator* a = bodyAnimator();
+  if (a == nullptr || !a->HasParameter("X") || !a->HasParameter("Z")) return;
+  const float k = engine::Mathf::Clamp01(dt * 10);
+  a->SetFloat("X", a->GetFloat("X") + (motion.x - a->GetFloat("X")) * k);
+  a->SetFloat("Z", a->GetFloat("Z") + (motion.z - a->GetFloat("Z")) * k);
 }
 
 // ------------------------------------------------------------------ rejoin stream
@@ -586,6 +621,8 @@ void PlayerScript::SynhronizePlayer() {
   if (!me) return;
   PlayerBattleView* battle = PlayerBattleView::current;
   if (battle != nullptr && battle->rejoin() && RestoreCounters(me->CustomProperties, facts)) {
+    if (me->CustomProperties.Find(Value("t")) != nullptr)
+      if (PlayerHud* hud = PlayerHud::current) hud->SetTeam(facts.team);
     if (std::optional<ValueArray> snapshot = battle->TakeSnapshot(onlineId)) {
       PhotonStream stream(false, std::move(*snapshot));
       OnReconnectSerialize(stream);
@@ -605,9 +642,16 @@ void PlayerScript::SynhronizePlayer() {
   if (changed.size() > 0) DizuvoNetwork::SetPlayerCustomProperties(&changed);
 }
 
+TextMesh* PlayerScript::textGO() {
+  engine::Transform* plate = transform().Find("TextName/TextMesh");
+  return plate != nullptr ? plate->gameObject().GetComponent<TextMesh>() : nullptr;
+}
+
 void PlayerScript::_ReadSynhronizePlayer(const Hashtable* props) {
   PlayerPtr o = owner();
   if (!o || o->IsLocal) return;
+  if (!isLocalPlayer())
+    if (TextMesh* plate = textGO()) plate->text = playerName();
   const ReadFacts read = ReadPlayerKeys(props != nullptr ? *props : o->CustomProperties, facts);
   if (read.dress) _PlayerDressSkin(facts.playerSkin, facts.playerClothes, LocalInfo());
   if (read.teamSet) SetTeam(facts.team);
@@ -629,6 +673,7 @@ void PlayerScript::Respawn() {
 }
 
 void PlayerScript::Restart(const Vector3& position, float yaw) {
+  set_aimMode(false);
   PhotonView* view = photonView();
   if (view != nullptr && view->isMine()) {
     HackRPC("_Restart", {Value(position), Value(yaw)});
@@ -866,6 +911,10 @@ WeaponScript* PlayerScript::InstantiateOrActivate(int32_t weaponId) {
 }
 
 void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vector<int>>& passed) {
+  if (smokeRoutine) StopRoutine(smokeRoutine);
+  _aimModeRequested = false;
+  if (engine::Animator* a = bodyAnimator(); a != nullptr && a->HasParameter("Shoot")) a->ResetTrigger("Shoot");
+  nextShotTime = 0;
   std::optional<std::vector<int>> setup = passed;
   if (!isLocalPlayer() && !setup) {
     if (isOwnBot() && localBot != nullptr) {
@@ -875,6 +924,7 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
       setup = std::vector<int>(WeaponScript::emptySetup.begin(), WeaponScript::emptySetup.end());
     }
   }
+  LeaveAimForChange();
   if (weaponId >= 0) lastWeaponIndex = weaponId;
   currentWeapon_ = weaponId;
   // A change ends a running reload or throw, and the reload's indicator with it.
@@ -897,6 +947,8 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
       w->Prepare(*this, weaponId, false);
       weaponGOScript = w;
     }
+    AnimInt("Weapon", params->SpecialAnim ? -1 : static_cast<int>(params->weaponGroup));
+    AnimInt("WeaponId", weaponId);
   }
   _currentWeaponSetup = w != nullptr ? WeaponScript::encodeBase64(w) : "-";
   if (w != nullptr) LastValidWeaponSetup = _currentWeaponSetup;
@@ -904,7 +956,17 @@ void PlayerScript::_ChangeWeapon(int32_t weaponId, const std::optional<std::vect
   // A view whose number the match's end already freed speaks for no one.
   if (view != nullptr && view->viewID() > 0 && view->isMine() && InRoom())
     view->RPC("_ChangedWeapon", PhotonTargets::AllViaServer, {Value(_currentWeaponSetup)});
-  if (w != nullptr) RedrawWeapon();
+  if (isLocalPlayer())
+    if (PlayerHud* hud = PlayerHud::current) hud->WeaponChanged(currentWeapon_ != -1, w != nullptr && w->sniper);
+  RedrawWeapon();
+}
+
+// The old weapon's sights go with it: a change always leaves aim, whatever
+// would hold the aim setter back.
+void PlayerScript::LeaveAimForChange() {
+  if (!_aimMode) return;
+  if (isLocalPlayer() || !_view3face) ChangeAimMode(false);
+  _aimMode = false;
 }
 
 void PlayerScript::_ChangedWeapon(const std::string& setup, const PhotonMessageInfo& info) {

@@ -31,6 +31,7 @@
 #include "game/world/CubePhys.h"
 
 namespace engine {
+class Animator;
 class AudioSource;
 class Outline;
 class VirtualCamera;
@@ -45,6 +46,7 @@ class Template;
 namespace vexel {
 
 class PlayerBotBrain;
+class TextMesh;
 class PlayerBattleView;
 class PlayerModeView;
 class AutoDestroyScript;
@@ -231,6 +233,8 @@ class PlayerScript : public Pawn,
   // ---- player properties
   void SynhronizePlayer();
   void _ReadSynhronizePlayer(const engine::Hashtable* props);
+  // The name plate's 3D text; null in a template without one.
+  TextMesh* textGO();
 
   // ---- respawn, restart, teleport
   void Respawn();
@@ -261,6 +265,7 @@ class PlayerScript : public Pawn,
   void _RestoreInventory(const PhotonMessageInfo& info);
   void BotRestoreInventory(bool renew);
   void _ChangedWeapon(const std::string& setup, const PhotonMessageInfo& info);
+  void LeaveAimForChange();
   void ReloadGun();
   // The owner's frame of a running magazine reload: the HUD's indicator, and
   // the rounds moved from the reserve once the reload time has passed.
@@ -358,6 +363,16 @@ class PlayerScript : public Pawn,
   void DropPhyUpdate();
   void setPhy(int kind);
   void DoJump();
+  // The body animator (the object's own, else the first below it); its
+  // parameters are set only where the controller offers them.
+  engine::Ref<engine::Animator> anim;
+  engine::Animator* bodyAnimator() override;
+  void AnimBool(std::string_view name, bool value);
+  void AnimInt(std::string_view name, int value);
+  void AnimFloat(std::string_view name, float value);
+  void AnimTrigger(std::string_view name);
+  // `PlayerConfig.maxInAirTime` has not passed since the last grounded frame.
+  bool _groundedByTime() const;
   void JumperPush(const engine::Vector3& dir, float force);
   void PlayStepSound() override;
   void SetWeaponWeight(float weight);
@@ -636,6 +651,7 @@ class PlayerScript : public Pawn,
   void ReceiveRespawn(const engine::Vector3& respawnPos, float respawnRotY, const PhotonMessageInfo& info);
   void WriteState(PhotonStream& stream);
   void RemoteMotion(float dt);
+  void RemoteAnimation(float dt, const engine::Vector3& motion, const engine::CharacterController* controller);
   void _ChangeWeapon(int32_t weaponId, const std::optional<std::vector<int>>& setup);
   WeaponScript* InstantiateOrActivate(int32_t weaponId);
   bool InRoom() const;

@@ -5,10 +5,13 @@
 #include <string_view>
 
 #include "engine/base/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/value/Value.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/GameUtils.h"
 #include "game/app/ResourceManager.h"
 #include "game/app/Vexel.h"
 #include "game/combat/WeaponScript.h"
@@ -144,6 +147,10 @@ void PlayerScript::RedrawWeapon() {
   WeaponScript* w = weaponGOScript.get();
   if (w == nullptr) return;
   w->SetView(_view3face);
+  // Only the first-person weapon camera draws the own weapon model.
+  engine::SceneObject* model = _view3face ? w->thirdPersonGO.get() : w->firstPersonGO.get();
+  const int layer = engine::LayerMask::NameToLayer(_view3face ? "Default" : "FPSWeapon");
+  if (model != nullptr && layer >= 0) game::GameUtils::SetLayersRecursively(model->transform(), layer);
   if (!_view3face) w->DressHands(facts.playerClothes, facts.playerSkin, facts.team);
 }
 

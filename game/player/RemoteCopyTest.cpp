@@ -3,11 +3,18 @@
 // prediction after the last record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Testing.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "game/net/PhotonStream.h"
 #include "game/player/PlayerScript.h"
+#include "game/player/testing/PlayerTesting.h"
 
 namespace vexel {
 namespace {
@@ -17,12 +24,44 @@ using engine::Vector3;
 
 struct Copy {
   engine::testing::World world;
+  player_testing::FakeBattle battle;  // its gravity, for a body copy
   PlayerScript* character = nullptr;
-  explicit Copy(Vector3 at) {
+  // `body`: on a floor, with a capsule and the body animator's parameters.
+  explicit Copy(Vector3 at, bool body = false) {
+    if (body) {
+      PlayerBattleView::current = &battle;
+      auto& floor = world.Spawn("floor");
+      floor.transform().set_position({0, -0.5f, 0});
+      floor.AddComponent<engine::BoxCollider>().set_size({40, 1, 40});
+    }
     engine::SceneObject& o = world.Spawn("copy");
     o.transform().set_position(at);
+    if (body) {
+      o.AddComponent<engine::CharacterController>();
+      auto controller = std::make_shared<engine::AnimatorController>();
+      using T = engine::AnimatorControllerParameterType;
+      for (auto [name, type] : {std::pair{"Grounded", T::Bool}, {"IsJump", T::Trigger}, {"Jump", T::Float},
+                                {"Speed", T::Float}, {"X", T::Float}, {"Z", T::Float}, {"IsCrouching", T::Bool}})
+        controller->parameters.push_back({name, type, 0, 0, type == T::Bool});
+      engine::AnimatorControllerLayer layer;
+      layer.states = {{.name = "Ground"}, {.name = "Air"}};
+      layer.anyStateTransitions.push_back({.destinationState = "Air", .conditions = {{engine::AnimatorConditionMode::If, "IsJump"}}, .duration = 0});
+      controller->layers.push_back(layer);
+      o.AddComponent<engine::Animator>().set_runtimeAnimatorController(controller);
+    }
     character = &o.AddComponent<PlayerScript>();
     world.Step(0.02f);  // its start
+  }
+  ~Copy() {
+    if (PlayerBattleView::current == &battle) PlayerBattleView::current = nullptr;
+  }
+  // Frames in which the owner's stream keeps arriving, so the copy keeps predicting.
+  void Stream(int frames, const std::function<void()>& each = {}) {
+    for (int i = 0; i < frames; ++i) {
+      character->lastUpdateTime = engine::Time::time();
+      world.Step(0.02f);
+      if (each) each();
+    }
   }
   // A record stamped at `time` seconds of server time.
   void Receive(Vector3 position, Vector3 move, uint8_t flags = 0, double time = 10.0) {
@@ -79,6 +118,45 @@ TEST(RemoteCopy, ACopyPredictsForOneSecondThenHalts) {
   for (int i = 0; i < 25; ++i) c.world.Step(0.02f);
   EXPECT_EQ(c.character->correctPlayerPos.z, halted) << "then the target stays";
   EXPECT_NEAR(c.character->transform().position().z, halted, 0.2f) << "and the copy closes on it";
+}
+
+// A copy jumps by its owner's input code, leaves the ground as the owner's
+// stream lifts it, shows the air once the in-air time is over, and lands;
+// running, its blend follows the way it moves.
+TEST(RemoteCopy, TheBodyAnimatorFollowsTheJumpTheAirAndTheRun) {
+  Copy c({0, 0.1f, 0}, true);
+  auto* anim = c.character->gameObject().GetComponent<engine::Animator>();
+  c.Stream(10);
+  ASSERT_TRUE(c.character->grounded);
+  EXPECT_TRUE(anim->GetBool("Grounded"));
+  const Vector3 ground = c.character->transform().position();
+  constexpr int32_t kJump = 16;
+  PhotonMessageInfo info;
+  c.character->_RcvInput(kJump, info);
+  c.world.Step(0.02f);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("Air")) << "the jump trigger";
+  bool airborne = false, shownInAir = false;
+  c.Stream(75, [&] {
+    c.Receive(ground + Vector3(0, 3, 0), {});
+    airborne = airborne || !c.character->grounded;
+    shownInAir = shownInAir || !anim->GetBool("Grounded");
+  });
+  EXPECT_TRUE(airborne);
+  EXPECT_TRUE(shownInAir) << "the animator is told it is off the ground";
+  EXPECT_NE(anim->GetFloat("Jump"), 0.0f);
+  c.character->_RcvInput(0, info);
+  c.Stream(75, [&] { c.Receive(ground, {}); });
+  EXPECT_TRUE(c.character->grounded);
+  EXPECT_TRUE(anim->GetBool("Grounded")) << "landed";
+  EXPECT_EQ(anim->GetFloat("Jump"), 0.0f);
+  Vector3 at = ground;
+  c.Stream(50, [&] {
+    at.z += 4 * 0.02f;
+    c.Receive(at, {0, 0, 4});
+  });
+  EXPECT_GT(anim->GetFloat("Speed"), 1.0f);
+  EXPECT_GT(anim->GetFloat("Z"), 1.0f) << "the blend moves toward the forward run";
+  EXPECT_NEAR(anim->GetFloat("X"), 0.0f, 0.2f);
 }
 
 }  // namespace

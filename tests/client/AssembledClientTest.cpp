@@ -36,7 +36,12 @@
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Time.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Tools.h"
 #include "game/player/PlayerScript.h"
 #include "game/player/RagdollHeadHelper.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
@@ -921,6 +926,103 @@ TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
     EXPECT_FALSE(ragdoll->GetComponentsInChildren<engine::Rigidbody>().empty());
     EXPECT_NE(me->_ragdollAutoDestroy.get(), nullptr);
     EXPECT_NE(ragdoll->GetComponentInChildren<RagdollHeadHelper>(true), nullptr);
+    seen = true;
+  };
+  PlayFreshSteppedMatch(dir, battle);
+  EXPECT_TRUE(seen);
+}
+
+// A finger on a HUD control inside a match, through the UI camera: down on it,
+// dragged by `way` in three steps, and lifted.
+void FingerInMatch(engine::World& world, engine::SceneObject& control, engine::Vector2 way = {}) {
+  engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(control.layer());
+  ASSERT_NE(camera, nullptr);
+  const engine::Vector3 at = camera->WorldToScreenPoint(control.transform().position());
+  const engine::Vector2 origin(at.x, at.y);
+  auto& input = engine::Input::System();
+  input.BeginTouch(5, origin);
+  world.Frame(0.02f);
+  for (int step = 1; step <= 3 && way.sqrMagnitude() > 0; ++step) {
+    input.MoveTouch(5, origin + way * (40.0f * static_cast<float>(step)));
+    world.Frame(0.02f);
+  }
+  input.EndTouch(5);
+  world.Frame(0.02f);
+  world.Frame(0.02f);
+}
+
+// The own character as the keys and the HUD drive it: the space bar's jump
+// reaches the body animator; the sights go up by the zoom button, and a switch
+// by the weapon switch leaves them, takes the aim crosshair down and shows the
+// new weapon's model on the weapon camera's layer; the X key drops it.
+TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimatorTheSightsAndTheWeaponLayer) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-character-" + std::to_string(::getpid()));
+  app::BattleOptions battle;
+  battle.minutes = 0.3;
+  battle.autopilot = false;
+  bool seen = false;
+  battle.inGame = [&](engine::World& world) {
+    const auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    };
+    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
+    ASSERT_NE(me, nullptr);
+    frames(60);
+    engine::Animator* body = me->bodyAnimator();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetInteger("JumpDir"), 0);
+    EXPECT_EQ(body->GetInteger("WeaponId"), me->currentWeapon_);
+    engine::Input::System().PressKey(engine::KeyCode::Space);
+    bool jumped = false;
+    for (int i = 0; i < 10 && !jumped; ++i) {
+      frames(1);
+      jumped = body->GetInteger("JumpDir") == 1;
+    }
+    engine::Input::System().ReleaseKey(engine::KeyCode::Space);
+    EXPECT_TRUE(jumped) << "the space bar's jump";
+    frames(100);  // past the pause after a jump
+    EXPECT_EQ(body->GetInteger("JumpDir"), 0);
+
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->zoom && hud->weaponSwitch && hud->aimCrosshair);
+    for (int i = 0; i < 5 && !me->aimMode(); ++i) FingerInMatch(world, hud->zoom->gameObject());
+    ASSERT_TRUE(me->aimMode()) << "the zoom button put the sights up";
+    int other = -1;
+    for (int slot = 0; slot < 3; ++slot) {
+      const FastInventar& entry = me->fastInventar()[static_cast<size_t>(slot)];
+      if (slot != me->ChosenFastInventar() && entry.Type == InventarType::weapons && entry.Num >= 0) other = slot;
+    }
+    ASSERT_GE(other, 0) << "a second weapon to switch to";
+    // The switch is dragged toward the slot: left the first, right the second, down the third.
+    const auto switchTo = [&](int slot) {
+      const engine::Vector2 way = slot == 0 ? engine::Vector2(-1, 0) : slot == 1 ? engine::Vector2(1, 0) : engine::Vector2(0, -1);
+      FingerInMatch(world, hud->weaponSwitch->gameObject(), way);
+      frames(5);
+    };
+    const int32_t before = me->currentWeapon_;
+    const int first = me->ChosenFastInventar();
+    switchTo(other);
+    ASSERT_NE(me->currentWeapon_, before) << "the weapon switch changed the weapon";
+    EXPECT_FALSE(me->aimMode()) << "the old weapon's sights went with it";
+    EXPECT_FALSE(hud->aimCrosshair->gameObject().activeSelf());
+    EXPECT_EQ(body->GetInteger("WeaponId"), me->currentWeapon_);
+    WeaponScript* held = me->weaponGOScript.get();
+    ASSERT_TRUE(held != nullptr && held->firstPersonGO);
+    EXPECT_EQ(held->firstPersonGO->layer(), engine::LayerMask::NameToLayer("FPSWeapon"));
+    // The X key drops a held weapon that may be dropped (not a knife) and empties its slot.
+    ASSERT_TRUE(Vexel::IS);
+    if (!Vexel::IS->DroppableWeapon(me->currentWeapon_)) switchTo(first);
+    const int32_t dropped = me->currentWeapon_;
+    ASSERT_TRUE(Vexel::IS->DroppableWeapon(dropped)) << dropped;
+    engine::Input::System().PressKey(engine::KeyCode::X);
+    frames(2);
+    engine::Input::System().ReleaseKey(engine::KeyCode::X);
+    frames(5);
+    const auto& slots = me->fastInventar();
+    EXPECT_TRUE(std::none_of(slots.begin(), slots.end(), [&](const FastInventar& e) {
+      return e.Type == InventarType::weapons && e.Num == dropped;
+    })) << "its slot is empty";
+    EXPECT_NE(me->currentWeapon_, dropped);
     seen = true;
   };
   PlayFreshSteppedMatch(dir, battle);

@@ -104,6 +104,8 @@ class FakeBattle : public PlayerBattleView {
     return it == bots.end() ? nullptr : it->second;
   }
   bool inRestartState() const override { return restart; }
+  bool rejoining = false;
+  bool rejoin() const override { return rejoining; }
   // A bomb mode whose sites take a plant anywhere, and the weapon id of its bomb.
   bool bomb = false;
   int bombWeapon = -1;

@@ -695,14 +695,29 @@ void UIHUD::ClearAimTexture() {
 
 void UIHUD::HideCrosshair() { Show(crosshair, false); }
 
+// A sniper weapon has its sight, not the crosshair's lines.
+static void ActivateLines(HUDCrosshair& c, bool sniper) {
+  const int32_t on = HUDCrosshair::Activated;
+  c.LinesVisibilityFlags = sniper ? (c.LinesVisibilityFlags & ~on) : (c.LinesVisibilityFlags | on);
+}
+
 void UIHUD::FirstPersonCrosshair(bool holdsWeapon, bool sniper) {
   HUDCrosshair* c = crosshair.get();
   if (c == nullptr) return;
   const int32_t on = HUDCrosshair::Activated;
-  if (holdsWeapon) c->LinesVisibilityFlags = sniper ? (c->LinesVisibilityFlags & ~on) : (c->LinesVisibilityFlags | on);
+  if (holdsWeapon) ActivateLines(*c, sniper);
   c->PointVisibilityFlags |= on;
   Show(crosshair, true);
   c->TryShowCrosshair();
+}
+
+void UIHUD::WeaponChanged(bool holdsWeapon, bool sniper) {
+  if (HUDCrosshair* c = crosshair.get(); c != nullptr && holdsWeapon) {
+    c->SwitchSightVisibility(false);
+    ActivateLines(*c, sniper);
+    c->TryShowCrosshair();
+  }
+  Show(aimCrosshair, false);
 }
 
 void UIHUD::AimChanged(bool aiming, bool sniper, float spread) {
@@ -719,7 +734,7 @@ void UIHUD::AimChanged(bool aiming, bool sniper, float spread) {
     c->PointVisibilityFlags &= ~on;
   } else {
     c->PointVisibilityFlags |= on;
-    c->LinesVisibilityFlags = sniper ? (c->LinesVisibilityFlags & ~on) : (c->LinesVisibilityFlags | on);
+    ActivateLines(*c, sniper);
   }
   c->TryShowCrosshair();
 }

@@ -241,6 +241,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ClearAimTexture() override;
   void HideCrosshair() override;
   void FirstPersonCrosshair(bool holdsWeapon, bool sniper) override;
+  void WeaponChanged(bool holdsWeapon, bool sniper) override;
 
   void Awake() override;
   void Start() override;
