@@ -441,7 +441,9 @@ TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
   EXPECT_EQ(overview.priority, 30);
 }
 
-TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
+// The hub's message info carries the time a call is handled, so a cached
+// stamp gives a late joiner's copy the time it read the cache.
+TEST_F(Battle, ALateJoinerStampsCharactersWithTheTimeItHandlesTheirCachedStamp) {
   a = std::make_unique<BattleClient>(server);
   a->MakeCurrent();
   auto options = std::make_shared<RoomOptions>();
