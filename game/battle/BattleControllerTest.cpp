@@ -331,13 +331,19 @@ void RegisterTestPlayer(BattleClient& client) {
   holder.playerModel = engine::Templates::Find(PlayerScript::kTemplate);
 }
 
+// The controller's battle camera, placed at `at`.
+engine::SceneObject& BattleCameraAt(BattleClient& client, BattleControllerScript& bcs, const engine::Vector3& at) {
+  auto& camera = client.world.Spawn("camera");
+  camera.transform().set_position(at);
+  bcs.battleCamera_ = &camera.transform();
+  return camera;
+}
+
 TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   SetUpRoom(2);
   RegisterTestPlayer(*a);
   PingedController& bcs = a->Enter();
-  auto& camera = a->world.Spawn("camera");
-  camera.transform().set_position({1, 2, 3});
-  bcs.battleCamera_ = &camera.transform();
+  engine::SceneObject& camera = BattleCameraAt(*a, bcs, {1, 2, 3});
   int created = 0;
   bcs.OnCreateLocalPlayerEvent.push_back([&] { ++created; });
   bcs.EnterGame();
@@ -360,9 +366,7 @@ TEST_F(Battle, TheNoViewerCameraGoesToTheMapsPlaceAndASpectatorStartsAtTheCharac
   SetUpRoom(2);
   RegisterTestPlayer(*a);
   PingedController& bcs = a->Enter();
-  auto& camera = a->world.Spawn("camera");
-  camera.transform().set_position({1, 2, 3});
-  bcs.battleCamera_ = &camera.transform();
+  engine::SceneObject& camera = BattleCameraAt(*a, bcs, {1, 2, 3});
   auto& place = a->world.Spawn("battleCameraPos");
   place.transform().set_position({7, 8, 9});
   place.transform().set_rotation(engine::Quaternion::Euler({0, 90, 0}));
