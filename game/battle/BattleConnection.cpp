@@ -92,7 +92,7 @@ void BattleControllerScript::OnConnectionFail(const Value& cause) {
   for (const PlayerInfo* row : playersInfo) plist += "!" + ServerScript::GetServerCode(row->serverId, 8);
   if (ServerScript* ss = Vexel::SS.get())
     ss->Request(2404, {{"roomname", roomChoice.roomName}, {"plist", plist}}, ServerCallback{}, true);
-  Log::Info(CMD_plist());
+  CMD_plist();
 }
 
 void BattleControllerScript::OnDisconnectedFromPhoton() {

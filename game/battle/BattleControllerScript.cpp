@@ -36,7 +36,8 @@ void BattleControllerScript::set_ShopMoney(int32_t value) {
 using engine::Log;
 using engine::Value;
 
-ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, OnPhotonPlayerConnected,
+ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, CMD_plist,
+                      CMD_clearscreen, CMD_clearhud, OnPhotonPlayerConnected,
                       OnPhotonPlayerDisconnected, OnPhotonPlayerActivityChanged, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
                       OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed, OnOwnershipTransfered, OnJoinedRoom)
 

@@ -93,6 +93,8 @@ struct BattleLinks {
   // The chat service's channels, by slot (the battle's is slot 1).
   std::function<void(int slot, const std::string& name)> joinChannel;
   std::function<void(int slot)> disconnectChannel;
+  // The chat service's safe form of a channel name.
+  std::function<std::string(std::string_view name)> safeEncodeRoomName;
   // Preloads of a player's weapons (catalogue ids) and look (skin, team, clothes).
   std::function<void(const std::vector<int16_t>& weapons)> precacheWeapons;
   std::function<void(int32_t skin, int32_t team, const std::string& clothes)> precacheDress;
@@ -370,8 +372,12 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void SaveMessage(const std::string& message) { chatLog += message + " \n"; }
   std::string chatLog;
   engine::Ref<engine::SceneObject> _spectator;
-  // The existing spectator, else one made locally from the "Spectator" template at the place.
+  // The existing spectator, else one made locally from the "Spectator" template at the place;
+  // without a place, at the local character's, else at the battle camera's.
   engine::SceneObject* CreateSpectator(const engine::Vector3& position, const engine::Quaternion& rotation);
+  engine::SceneObject* CreateSpectator();
+  // Moves the battle camera to the mode controller's place for no viewer, when it gives one.
+  void SetCameraToNoViewerTransform();
   // The camera that renders the battle: the one its virtual cameras drive
   // (a camera brain's), else the main camera; null without either.
   engine::Camera* GetCamera() const;
@@ -449,8 +455,13 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   // Every damageable pawn (cached 5 s) and the placed items' pawns (cached 3 s).
   const std::vector<Pawn*>& ListPawns();
   const std::vector<Pawn*>& getTargets();
-  std::string CMD_plist();
+  // Console commands: the players table to the clipboard and the log; the
+  // whole screen and the HUD's panel shown or hidden.
+  void CMD_plist();
   void CMD_gametime();
+  void CMD_clearscreen();
+  void CMD_clearhud();
+  bool _activeHud = true;
   // Creates nothing: scene objects of the network are not made here.
   engine::SceneObject* InstantiateSceneObject(const std::string& name, const engine::Vector3& position,
                                               const engine::Quaternion& rotation, int32_t group,
@@ -464,7 +475,6 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   bool pendingJoin = false;
   void StartTutorial();
   void TutorialShowAll(int32_t step);
-  static std::string SafeEncodeRoomName(std::string_view name);
   void OnEvent(uint8_t code, const engine::Value& content, int32_t senderId);
 
   // BattleWorldView.

@@ -16,6 +16,11 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/core/Application.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Root.h"
+#include "engine/ui/Tools.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/Vexel.h"
@@ -27,6 +32,7 @@
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/Spectator.h"
+#include "game/world/WorldHolderScript.h"
 #include "game/data/GameParamsScript.h"
 #include "sdk/analytics/Analytics.h"
 #include "game/net/NetTesting.h"
@@ -325,13 +331,19 @@ void RegisterTestPlayer(BattleClient& client) {
   holder.playerModel = engine::Templates::Find(PlayerScript::kTemplate);
 }
 
+// The controller's battle camera, placed at `at`.
+engine::SceneObject& BattleCameraAt(BattleClient& client, BattleControllerScript& bcs, const engine::Vector3& at) {
+  auto& camera = client.world.Spawn("camera");
+  camera.transform().set_position(at);
+  bcs.battleCamera_ = &camera.transform();
+  return camera;
+}
+
 TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   SetUpRoom(2);
   RegisterTestPlayer(*a);
   PingedController& bcs = a->Enter();
-  auto& camera = a->world.Spawn("camera");
-  camera.transform().set_position({1, 2, 3});
-  bcs.battleCamera_ = &camera.transform();
+  engine::SceneObject& camera = BattleCameraAt(*a, bcs, {1, 2, 3});
   int created = 0;
   bcs.OnCreateLocalPlayerEvent.push_back([&] { ++created; });
   bcs.EnterGame();
@@ -345,6 +357,39 @@ TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   EXPECT_EQ(bcs.CreatePlayer({}, engine::Quaternion::identity), first);
   EXPECT_TRUE(log.Contains("Duplicate player"));
   EXPECT_EQ(created, 1);
+}
+
+// With nothing to follow the battle camera goes to the map's battle camera
+// place; a spectator made without a place starts where the character stands,
+// or at the battle camera without one.
+TEST_F(Battle, TheNoViewerCameraGoesToTheMapsPlaceAndASpectatorStartsAtTheCharacter) {
+  SetUpRoom(2);
+  RegisterTestPlayer(*a);
+  PingedController& bcs = a->Enter();
+  engine::SceneObject& camera = BattleCameraAt(*a, bcs, {1, 2, 3});
+  auto& place = a->world.Spawn("battleCameraPos");
+  place.transform().set_position({7, 8, 9});
+  place.transform().set_rotation(engine::Quaternion::Euler({0, 90, 0}));
+  auto& map = a->world.Spawn("map").AddComponent<WorldHolderScript>();
+  map.battleCameraPos = &place.transform();
+  EXPECT_EQ(bcs.gameTypeController_->GetNoViewerCameraTransform(), &place.transform());
+  bcs.SetCameraToNoViewerTransform();
+  EXPECT_EQ(camera.transform().position(), engine::Vector3(7, 8, 9));
+  EXPECT_LT(engine::Quaternion::Angle(camera.transform().rotation(), place.transform().rotation()), 0.01f);
+
+  engine::SceneObject* atCamera = bcs.CreateSpectator();
+  ASSERT_NE(atCamera, nullptr);
+  EXPECT_EQ(atCamera->transform().position(), engine::Vector3(7, 8, 9)) << "no character: the battle camera's place";
+  EXPECT_EQ(bcs.CreateSpectator(), atCamera) << "one spectator";
+  engine::Object::Destroy(atCamera);
+  a->Step(0.1);
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  bcs.ps->transform().set_position({4, 5, 6});
+  engine::SceneObject* atCharacter = bcs.CreateSpectator();
+  ASSERT_NE(atCharacter, nullptr);
+  EXPECT_EQ(atCharacter->transform().position(), engine::Vector3(4, 5, 6));
+  Vexel::WHS = {};
 }
 
 // The map's triggers, doors and rescue zones see the battle through it.
@@ -400,7 +445,9 @@ TEST_F(Battle, TheRoomsSpectatorGetsACameraAndNoCharacter) {
   EXPECT_EQ(overview.priority, 30);
 }
 
-TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
+// The hub's message info carries the time a call is handled, so a cached
+// stamp gives a late joiner's copy the time it read the cache.
+TEST_F(Battle, ALateJoinerStampsCharactersWithTheTimeItHandlesTheirCachedStamp) {
   a = std::make_unique<BattleClient>(server);
   a->MakeCurrent();
   auto options = std::make_shared<RoomOptions>();
@@ -441,6 +488,31 @@ TEST_F(Battle, ALateJoinerStampsCharactersWithTheirCreationTime) {
   PumpAll();
   b->Step(0.1);
   EXPECT_DOUBLE_EQ(character.InstantiationTimestamp, 140.0);
+}
+
+// The controller's start tells the back end of the match (request 14) once.
+TEST_F(Battle, TheStartReportReachesTheBackEndOnce) {
+  SetUpRoom(2);
+  a->MakeCurrent();
+  testing::Backend backend;
+  a->world.Spawn("back end").AddComponent<ServerScript>().phpServer = backend.Url("/game/");
+  a->world.Spawn("profile").AddComponent<GameParamsScript>();
+  a->Enter();
+  const auto starts = [&backend] {
+    std::vector<std::string> bodies;
+    for (const auto& hit : backend.Hits("POST"))
+      if (hit.body.find("requestCode=14&") != std::string::npos || hit.body.ends_with("requestCode=14"))
+        bodies.push_back(hit.body);
+    return bodies;
+  };
+  for (int i = 0; i < 200 && starts().empty(); ++i) {
+    a->Step(0.05);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  a->Step(0.5);
+  const std::vector<std::string> sent = starts();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("gt=2"), std::string::npos) << sent[0];
 }
 
 TEST_F(Battle, BeginReportsTheLevelStartAndCountsTheBattle) {
@@ -526,6 +598,8 @@ TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
     calls.push_back("join " + std::to_string(slot) + " " + name);
   };
   BattleControllerScript::links().disconnectChannel = [&](int slot) { calls.push_back("leave " + std::to_string(slot)); };
+  // The chat service's rule makes the name safe, whatever it is.
+  BattleControllerScript::links().safeEncodeRoomName = [](std::string_view n) { return "<" + std::string(n) + ">"; };
   RegisterTestPlayer(*a);
   PingedController& bcs = a->Enter();
   bcs.EnterGame();
@@ -539,7 +613,7 @@ TEST_F(Battle, TheBattleChannelFollowsTheTeamAndNeverJoinsOffline) {
   bcs.ps->facts.team = 0;
   bcs.JoinChannel();
   bcs.JoinChannel();  // the same name again
-  EXPECT_EQ(calls, (std::vector<std::string>{"join 1 R_20m_2d1", "leave 1", "join 1 R_20m_2d0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"join 1 <R m-1>", "leave 1", "join 1 <R m-0>"}));
   DizuvoNetwork::S().isOfflineMode = true;
   bcs.ps->facts.team = 1;
   bcs.JoinChannel();
@@ -583,9 +657,42 @@ TEST_F(Battle, PawnListsAndThePlayerList) {
   ASSERT_EQ(bcs.ListPawns().size(), 4u);
   EXPECT_EQ(bcs.ListPawns()[3], nullptr);
   EXPECT_TRUE(bcs.getTargets().empty());
-  const std::string list = bcs.CMD_plist();
+}
+
+// The console sends its words as "CMD_" + word to the controller by name.
+TEST_F(Battle, TheConsoleCopiesThePlayersTableAndClearsTheScreenAndTheHud) {
+  SetUpRoom(4);
+  RegisterTestPlayer(*a);
+  PingedController& bcs = a->Enter();
+  bcs.EnterGame();
+  ASSERT_TRUE(bcs.ps);
+  a->Step(0.1);
+  engine::ui::Root& ui = engine::ui::Tools::CreateUI("UI Root");
+  auto* camera = ui.gameObject().GetComponentInChildren<engine::ui::EventCamera>(true);
+  auto* panel = ui.gameObject().GetComponent<engine::ui::Panel>();
+  ASSERT_TRUE(camera && panel);
+  auto command = [&](const std::string& word) {
+    bcs.gameObject().SendMessage("CMD_" + word, Value(engine::StringArray{word}));
+  };
+  engine::Application::systemCopyBuffer.clear();
+  engine::LogCapture log;
+  command("plist");
+  const std::string& list = engine::Application::systemCopyBuffer;
   EXPECT_EQ(list.rfind("=======================\r\n", 0), 0u);
-  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1 + static_cast<long>(bcs.playersInfo.size()));
+  EXPECT_TRUE(log.Contains(list)) << "and on the console";
+
+  command("clearscreen");
+  EXPECT_FALSE(camera->enabled());
+  EXPECT_TRUE(bcs.ps->view3face()) << "the own character seen from outside";
+  command("clearscreen");
+  EXPECT_TRUE(camera->enabled());
+  EXPECT_FALSE(bcs.ps->view3face());
+
+  command("clearhud");
+  EXPECT_FLOAT_EQ(panel->alpha(), 0);
+  command("clearhud");
+  EXPECT_FLOAT_EQ(panel->alpha(), 1);
 }
 
 TEST_F(Battle, TheWorstFrameRateIsTheLowestAverageOfTwentySamples) {
@@ -679,8 +786,7 @@ TEST_F(Battle, RespawnPlacesAreTheMapsRespawnPointsForEveryTeamAndBot) {
   EXPECT_EQ(mode.respawnPlaceForTeamBot(0), &point.transform());
 }
 
-TEST(BattleNames, SafeChannelNamesAndGameTypeNames) {
-  EXPECT_EQ(BattleControllerScript::SafeEncodeRoomName("ab-C 9"), "ab_2dC_209");
+TEST(BattleNames, GameTypeNames) {
   EXPECT_EQ(GameTypeName(GameType::shootingRange), "shooting_range");
   EXPECT_EQ(GameTypeName(GameType::captureTheFlag), "captureTheFlag");
   EXPECT_EQ(GameTypeName(static_cast<GameType>(40)), "unknown");

@@ -90,6 +90,20 @@ engine::SceneObject* BattleControllerScript::CreateSpectator(const engine::Vecto
   return object;
 }
 
+engine::SceneObject* BattleControllerScript::CreateSpectator() {
+  if (PlayerScript* me = ps.get()) return CreateSpectator(me->transform().position(), me->transform().rotation());
+  if (engine::Transform* camera = battleCamera_.get()) return CreateSpectator(camera->position(), camera->rotation());
+  return CreateSpectator(engine::Vector3(), engine::Quaternion::identity);
+}
+
+void BattleControllerScript::SetCameraToNoViewerTransform() {
+  engine::Transform* place = gameTypeController_ != nullptr ? gameTypeController_->GetNoViewerCameraTransform() : nullptr;
+  engine::Transform* camera = battleCamera_.get();
+  if (place == nullptr || camera == nullptr) return;
+  camera->set_localPosition(place->position());
+  camera->set_localRotation(place->rotation());
+}
+
 SpectatorViewer& SpectatorViewer::Of(Spectator& spectator) {
   SpectatorViewer* viewer = spectator.gameObject().GetComponent<SpectatorViewer>();
   if (viewer == nullptr) viewer = &spectator.gameObject().AddComponent<SpectatorViewer>();

@@ -5,11 +5,15 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/KeyCode.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/EventCamera.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Root.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -198,15 +202,45 @@ const std::vector<Pawn*>& BattleControllerScript::getTargets() {
   return targets_;
 }
 
-std::string BattleControllerScript::CMD_plist() {
+void BattleControllerScript::CMD_plist() {
   std::string text = "=======================\r\n";
   for (const PlayerInfo* row : playersInfo) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(row->serverId));
     text += std::string(hex) + " " + row->Name + "\r\n";
   }
+  engine::Application::systemCopyBuffer = text;
   Log::Info(text);
-  return text;
+}
+
+namespace {
+
+// The battle's UI root: the HUD's, else the first of the scene.
+engine::ui::Root* BattleUiRoot(BattleHud* hud) {
+  if (auto* view = dynamic_cast<engine::Component*>(hud))
+    if (engine::ui::Root* root = engine::ui::Root::Find(view->gameObject())) return root;
+  const std::vector<engine::ui::Root*> roots = engine::ui::Root::list();
+  return roots.empty() ? nullptr : roots.front();
+}
+
+}  // namespace
+
+void BattleControllerScript::CMD_clearscreen() {
+  _activeHud = !_activeHud;
+  if (engine::ui::Root* root = BattleUiRoot(hud))
+    if (auto* camera = root->gameObject().GetComponentInChildren<engine::ui::EventCamera>(true))
+      camera->set_enabled(_activeHud);
+  if (PlayerScript* me = ps.get()) me->SetView(!_activeHud);
+}
+
+void BattleControllerScript::CMD_clearhud() {
+  engine::ui::Root* root = BattleUiRoot(hud);
+  auto* panel = root != nullptr ? root->gameObject().GetComponent<engine::ui::Panel>() : nullptr;
+  if (panel == nullptr) {
+    Log::Warning("clearhud: no UI root panel");
+    return;
+  }
+  panel->set_alpha(panel->alpha() > 0 ? 0.0f : 1.0f);
 }
 
 void BattleControllerScript::CMD_gametime() { Log::Info(engine::Format("{0} {1}", gameStartTime, gameEndTime_)); }
@@ -215,20 +249,6 @@ engine::SceneObject* BattleControllerScript::InstantiateSceneObject(const std::s
                                                                    const engine::Quaternion&, int32_t,
                                                                    const engine::ValueArray&) {
   return nullptr;
-}
-
-std::string BattleControllerScript::SafeEncodeRoomName(std::string_view name) {
-  std::string out;
-  for (unsigned char c : name) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "_%x", c);
-      out += hex;
-    }
-  }
-  return out;
 }
 
 void BattleControllerScript::JoinChannel() {
@@ -241,7 +261,7 @@ void BattleControllerScript::__RealJoinChannel() {
   const Room* room = DizuvoNetwork::room();
   std::string name = room ? room->Name() : roomChoice.roomName;
   if (gameMode_ == GameMode::teams && ps) name += "-" + std::to_string(ps->facts.team);
-  name = SafeEncodeRoomName(name);
+  if (HasLink(links().safeEncodeRoomName, "safeEncodeRoomName")) name = links().safeEncodeRoomName(name);
   if (name == channelName) return;
   if (channelName && HasLink(links().disconnectChannel, "disconnectChannel")) links().disconnectChannel(1);
   channelName = name;

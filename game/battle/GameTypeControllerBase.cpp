@@ -250,6 +250,9 @@ void GameTypeControllerBase::PostWarmUp() {
   if (Vexel::BCS && Vexel::BCS->NO && !DizuvoNetwork::isMasterClient()) Vexel::BCS->NO->SendMeGameParams();
 }
 
-engine::Transform* GameTypeControllerBase::GetNoViewerCameraTransform() { return nullptr; }
+engine::Transform* GameTypeControllerBase::GetNoViewerCameraTransform() {
+  WorldHolderScript* world = Vexel::WHS.get();
+  return world != nullptr ? world->battleCameraPos.get() : nullptr;
+}
 
 }  // namespace vexel

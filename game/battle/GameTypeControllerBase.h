@@ -207,7 +207,8 @@ class GameTypeControllerBase : public engine::Behaviour, public BattleModeContro
   virtual bool HasDominatingPoint(int32_t /*pointId*/) const { return false; }
   virtual bool InsideDominatingPoint(int32_t /*actor*/, int32_t /*pointId*/) const { return false; }
   virtual void ChangeDominatingPointState(int32_t /*pointId*/, int32_t /*team*/, int32_t /*actor*/) {}
-  // Where the battle camera goes with nothing to follow; null for nowhere.
+  // Where the battle camera goes with nothing to follow: the map's battle
+  // camera place; null without one.
   virtual engine::Transform* GetNoViewerCameraTransform();
 
  protected:

@@ -612,14 +612,6 @@ void BombController::PlayerDeadByMe(PlayerScript& /*other*/) {
   if (bcs != nullptr && bcs->process() == GameProcess::game) bcs->set_ShopMoney(bcs->ShopMoney() + config->killReward);
 }
 
-void BombController::PlayerKilled(PlayerScript& victim, PlayerScript* killer, int32_t weaponType, bool isHeadshot,
-                                  double time) {
-  TeamShooterController::PlayerKilled(victim, killer, weaponType, isHeadshot, time);
-  // Only a kill inside the current round pays.
-  if (killer != nullptr && killer != &victim && killer->type == 0 && !killer->bot && CheckActionCurrentRound(time))
-    PlayerDeadByMe(victim);
-}
-
 bool BombController::DropStuff(PlayerScript& playerScript, const std::map<int32_t, std::string>& /*weaponPickup*/) {
   if (playerScript.facts.team == 1) return false;
   const FastInventar& slot6 = playerScript.fastInventar()[6];

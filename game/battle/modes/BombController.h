@@ -87,8 +87,6 @@ class BombController : public TeamShooterController {
   using TeamShooterController::MakeInventory;
   void KillAssistByMe(PlayerScript& other) override;
   void PlayerDeadByMe(PlayerScript& other) override;
-  void PlayerKilled(PlayerScript& victim, PlayerScript* killer, int32_t weaponType, bool isHeadshot,
-                    double time) override;
   void OnPhotonDisconnected() override;
   void PostWarmUp() override;
   void YouDied() override;

@@ -738,13 +738,17 @@ TEST_F(BombOne, MoneyAndLoadoutFollowTheRounds) {
     EXPECT_EQ(bcs.ShopMoney(), k.after) << k.what;
     EXPECT_EQ(brain.money, k.botAfter) << k.what << ": set, not added";
   }
-  // A kill stamped before this round's start pays nothing; one inside it does.
-  PlayerScript& victim = c->Character("victim", 1, false);
+  // A kill stamped before this round's start pays nothing; one inside it pays
+  // once, through the killer's credit, as the victim's death hands it on.
+  InstallBattleLinks();  // the killer's credit, routed as in the running client
+  Use(0);
+  PlayerScript& victim = botCharacter;  // a row the players table keeps
   bcs.set_gameProcess(GameProcess::game);
   bcs.set_ShopMoney(1000);
-  mode->PlayerKilled(victim, bcs.ps.get(), 5, false, mode->_roundStartTime - 2);
-  EXPECT_EQ(bcs.ShopMoney(), 1000);
-  mode->PlayerKilled(victim, bcs.ps.get(), 5, false, mode->_roundStartTime + 2);
+  for (const double offset : {-2.0, 2.0}) {
+    victim.deathInfo.DeathTime = mode->_roundStartTime + offset;
+    mode->PlayerKilled(victim, bcs.ps.get(), 5, false, victim.deathInfo.DeathTime);
+  }
   EXPECT_EQ(bcs.ShopMoney(), 1300);
 
   // A survivor keeps its rifle into the next round; a death or the swap resets the loadout.

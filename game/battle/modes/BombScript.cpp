@@ -178,12 +178,9 @@ void BombScript::KillNearbyPlayers() {
     dm.id_killer = c->onlineId;
     dm.damage = static_cast<int16_t>(std::min(maxHealth * 10, 32767));
     if (c == bcs->ps.get()) {
-      BombController* mode = controller_;
-      c->OnDieEvent.push_back([bcs, mode] {
+      c->OnDieEvent.push_back([bcs] {
         bcs->set_viewer(nullptr);
-        engine::Transform* place = mode->GetNoViewerCameraTransform();
-        if (place != nullptr && bcs->battleCamera_)
-          bcs->battleCamera_->set_position(place->position());
+        bcs->SetCameraToNoViewerTransform();
       });
     }
     Vector3 dir = c->transform().position() - at;

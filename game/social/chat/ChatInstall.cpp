@@ -79,6 +79,9 @@ void InstallChatLinks() {
   BattleControllerScript::links().disconnectChannel = [](int slot) {
     if (IChatManager* chat = ChatManager::ChatInstance()) chat->DisconnectChannel(slot);
   };
+  BattleControllerScript::links().safeEncodeRoomName = [](std::string_view name) {
+    return ChatManager::SafeEncodeRoomName(name);
+  };
 }
 
 void InitChat(std::optional<int32_t> chatMode) {

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Testing.h"
 #include "engine/assets/Record.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/social/chat/ChatInstall.h"
 #include "game/social/chat/ChatSettings.h"
 #include "game/social/chat/ChatManager.h"
@@ -101,6 +102,11 @@ TEST_F(ChatObject, TheInstallFunctionRoutesTheOnlineManagersChatCalls) {
   EXPECT_EQ(ChatManager::chatMode, 5);
   EXPECT_NE(dynamic_cast<NullChatManager*>(ChatManager::ChatInstance()), nullptr);
   links = {};
+  // The battle's channel name is the chat service's safe form.
+  auto& battle = BattleControllerScript::links();
+  ASSERT_TRUE(battle.safeEncodeRoomName);
+  EXPECT_EQ(battle.safeEncodeRoomName("R m-1"), "R_20m_2D1");
+  battle = {};
 }
 
 TEST(ChatSettingsRecord, CarriesTheBuiltInApplicationIdAndAddress) {
