@@ -5,10 +5,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/ui/Label.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefabEngine.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/ui/frame/HomeMenu.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
@@ -244,6 +248,43 @@ TEST_F(PlayTab, AStartButtonQuickPlaysAloneUnlessTheCardIsLocked) {
 
 namespace vexel {
 namespace {
+
+TEST_F(PlayTab, TheCardsRecountOnARoomListUpdateAndShowTheirModesMapCount) {
+  static std::vector<BuiltInMap>* listed = nullptr;
+  gps->builtInMaps.assign(3, BuiltInMap());
+  gps->builtInMaps[0].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[1].gameTypesFlags = 1 << 4 | 1 << 2;
+  gps->builtInMaps[2].gameTypesFlags = 1 << 2;
+  listed = &gps->builtInMaps;
+  ObjectsHolderScript::links().builtInMaps = [] { return listed; };
+  Step();  // the online manager starts and takes the network's message targets
+  net.world.Spawn("holder").AddComponent<ObjectsHolderScript>();
+  engine::SceneObject& tab = net.world.Spawn(OnlineMenu::kName);
+  OnlineMenu::Build(tab);
+  OnlineMenu& menu = *tab.GetComponent<OnlineMenu>();
+  OnlineModePlay* teams = nullptr;
+  for (OnlineModePlay* c : menu.Gamemodes)
+    if (c->ModeInPlayMenu == GameType::teams) teams = c;
+  ASSERT_NE(teams, nullptr);
+  online::RoomsInfo room;
+  room.name = "abcdefDen";
+  room.gameType = static_cast<uint16_t>(GameType::teams);
+  room.roomMapNumber = 1;
+  room.players = 3;
+  manager->rooms = std::vector<online::RoomsInfo>{room};
+  Step();
+  Step();
+  EXPECT_EQ(teams->maps->text(), Localize::T("ui_gametypemaps") + " 2");
+  EXPECT_EQ(teams->players->text(), Localize::T("ui_gametypeplayers") + " 3");
+  manager->rooms->push_back(room);
+  Step();
+  EXPECT_EQ(teams->players->text(), Localize::T("ui_gametypeplayers") + " 3") << "counted only when the list changes";
+  DizuvoNetwork::SendMonoMessage(DizuvoNetworkingMessage::OnReceivedRoomListUpdate, {});
+  Step();
+  EXPECT_EQ(teams->players->text(), Localize::T("ui_gametypeplayers") + " 6");
+  EXPECT_EQ(teams->servers->text(), Localize::T("ui_gametypeservers") + " 2");
+  ObjectsHolderScript::links() = {};
+}
 
 TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirPlayableMaps) {
   gps->gameTypeConfig.clear();
