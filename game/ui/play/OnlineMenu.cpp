@@ -25,6 +25,7 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/OnlineModePlay.h"
 #include "game/ui/play/PlayWidgets.h"
 #include "game/ui/play/RegionSelection.h"
@@ -153,6 +154,8 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
   play::AddButton(tab, "create", [m] { m->onCreateServer(); }).transform().set_localPosition(engine::Vector3(200, -150, 0));
   menu.onlineLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(tab, "online", 5);
   menu.onlineLabel->transform().set_localPosition(engine::Vector3(0, 250, 0));
+  // The player's statistics beside the cards, refreshed each time the tab is shown.
+  StatsDialog::Build(engine::ui::Tools::AddChild(tab, "stats")).transform().set_localPosition(engine::Vector3(450, 250, 0));
 }
 
 void OnlineMenu::onSelectRegion() { Plex2UI::FindAndOpenDialog("dialog_choose_server"); }
