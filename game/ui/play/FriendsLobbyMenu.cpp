@@ -18,6 +18,7 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/VGUITools.h"
 #include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/NetworkTargets.h"
 #include "game/ui/play/PlayWidgets.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
@@ -130,12 +131,11 @@ void FriendsLobbyMenu::Update() {
 }
 
 void FriendsLobbyMenu::Awake() {
-  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets) targets->emplace_back(&gameObject());
+  play::ListenToNetwork(gameObject());
 }
 
 void FriendsLobbyMenu::OnDestroy() {
-  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets)
-    std::erase_if(*targets, [this](const auto& t) { return !t || t.get() == &gameObject(); });
+  play::StopListeningToNetwork(gameObject());
 }
 
 void FriendsLobbyMenu::OnReceivedRoomListUpdate() {
@@ -185,11 +185,20 @@ void FriendsLobbyMenu::Invalidate() {
                             Localize::T("onl_unknown_map")));
     engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nnplayers", 5)
         .set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
-    play::AddButton(row, "join", [room] { onItemClick(room); });
+    // The row's latest data: counts are updated in place between rebuilds.
+    play::AddButton(row, "join", [self = engine::Ref<FriendsLobbyMenu>(this), room] {
+      const online::RoomsInfo* now = self ? self->ShownRoom(room.name) : nullptr;
+      onItemClick(now ? *now : room);
+    });
   }
   if (shown.empty()) {
     engine::ui::Tools::AddWidget<engine::ui::Label>(*container, "friendsInGame", 5).set_text(Localize::T("ui_friendsnoingame"));
   }
+}
+
+const online::RoomsInfo* FriendsLobbyMenu::ShownRoom(const std::string& name) const {
+  const auto at = std::find_if(shown.begin(), shown.end(), [&name](const auto& r) { return r.name == name; });
+  return at != shown.end() ? &*at : nullptr;
 }
 
 void FriendsLobbyMenu::onItemClick(const online::RoomsInfo& room) {

@@ -64,6 +64,7 @@ class FriendsLobbyMenu : public engine::Behaviour {
   void OnReceivedRoomListUpdate();
 
  private:
+  const online::RoomsInfo* ShownRoom(const std::string& name) const;
   float nextFindUpdate_ = 0, fullUpdate_ = 0;
   ENGINE_MESSAGES(FriendsLobbyMenu)
 };

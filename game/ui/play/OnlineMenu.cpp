@@ -27,6 +27,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/OnlineModePlay.h"
+#include "game/ui/play/NetworkTargets.h"
 #include "game/ui/play/PlayWidgets.h"
 #include "game/ui/play/RegionSelection.h"
 
@@ -167,7 +168,7 @@ void OnlineMenu::onCreateServer() {
 void OnlineMenu::Start() {
   _newBehaviour = engine::Prefs::GetInt(kHintPref, 0);
   // The network's notifications reach the tab from now on.
-  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets) targets->emplace_back(&gameObject());
+  play::ListenToNetwork(gameObject());
   const ObjectsHolderScript* holder = Vexel::OH.get();
   for (OnlineModePlay* card : Gamemodes)
     if (card && card->maps) {
@@ -178,8 +179,7 @@ void OnlineMenu::Start() {
 }
 
 void OnlineMenu::OnDestroy() {
-  if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets)
-    std::erase_if(*targets, [this](const auto& t) { return !t || t.get() == &gameObject(); });
+  play::StopListeningToNetwork(gameObject());
 }
 
 void OnlineMenu::OnConnectedToPhoton() {
