@@ -334,7 +334,6 @@ void GameParamsScript::SaveFastInventory() {
   for (size_t s = 0; s < FI_SETS; ++s)
     for (size_t slot = 0; slot < 7; ++slot) {
       const FastInventar fi = FastInventarABC[s][slot];
-      CachedFastInventarABC[s][slot] = fi;
       // A number beyond 8 bits would change the kind bits; such a slot is saved empty.
       const bool fits = fi.Num >= 0 && fi.Num <= 255;
       if (!fits)
@@ -343,6 +342,8 @@ void GameParamsScript::SaveFastInventory() {
       const FastInventar sent = fits ? fi : FastInventar::NONE;
       data += ServerScript::GetServerCode(sent.Num | ((static_cast<int>(sent.Type) & 15) << 8), 2);
     }
+  // The whole sets, slots beyond the sent seven included, or a change there would resend forever.
+  CachedFastInventarABC = FastInventarABC;
   RequestJSON(Code(ServerRequestCode::SaveFastInventory),
               {{"type", Num(set)}, {"data", data}, {"id", Num(playerId)}}, [](const nlohmann::json&) {}, false);
 }

@@ -384,6 +384,16 @@ TEST_F(ProfileRequests, QuickSlotsAndWeaponSetups) {
   Settle();
   EXPECT_EQ(LastForm().at("data"), "$0e5" + none);
   gps->SetRealInventory(0, 1, FastInventar::NONE);
+  // A slot past the sent seven changes nothing on the wire, and is sent once, not on every save.
+  backend.Clear();
+  gps->SetRealInventory(2, 9, FastInventar(InventarType::items, 7));
+  gps->SaveFastInventory();
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 1u);
+  gps->SaveFastInventory();
+  Settle();
+  EXPECT_EQ(backend.Count("POST"), 1u);
+  gps->SetRealInventory(2, 9, FastInventar::NONE);
 
   WSkinDescObj* high = WeaponSkins::Get(2);
   ASSERT_NE(high, nullptr);

@@ -191,9 +191,8 @@ void MaxSdk::ShowRewardedAd(const std::string&) {
     engine::Log::MissingHook("MaxSdk", "showBanner");
     return;
   }
-  std::string host = promotionService;
-  if (size_t scheme = host.find("://"); scheme != std::string::npos) host.erase(0, scheme + 3);
-  showBanner(*_advertisementImageURL, host + "/banner?click=true");
+  // The link keeps the service's scheme: the URL opener takes web addresses only.
+  showBanner(*_advertisementImageURL, promotionService + "/banner?click=true");
   const std::string today = Today();
   int count = 1;
   if (engine::Prefs::HasKey(REWARDED_ADD_DAILY_COUNT)) {

@@ -40,7 +40,7 @@ TEST_F(CrossPromotion, TheBannerPictureComesFromTheServicesOwnAddressesOnly) {
   EXPECT_EQ(backend.Hits("GET").back().path, "/banner");
   MaxSdk::ShowRewardedAd("unit");
   ASSERT_EQ(banners.size(), 1u);
-  EXPECT_EQ(banners[0].second, origin.substr(origin.find("://") + 3) + "/banner?click=true");
+  EXPECT_EQ(banners[0].second, origin + "/banner?click=true");
 
   const std::pair<std::string, bool> answers[] = {
       {"{\"img\":\"" + origin + "/a.png\"}", true},

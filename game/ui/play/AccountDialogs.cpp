@@ -202,6 +202,17 @@ void RateappDialog::OnDisable() {
 
 // ---- statistics
 
+StatsDialog& StatsDialog::Build(engine::SceneObject& dialog) {
+  auto& d = dialog.AddComponent<StatsDialog>();
+  float y = 0;
+  for (auto [label, key] : {std::pair{&d.name, "name"}, {&d.lvl, "lvl"}, {&d.kills, "kills"}, {&d.dead, "dead"}, {&d.prc, "prc"}}) {
+    *label = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, key, 5);
+    (*label)->transform().set_localPosition(engine::Vector3(0, y, 0));
+    y -= 30;
+  }
+  return d;
+}
+
 std::string StatsDialog::Ratio(int frags, int deaths) {
   return engine::Format("{0:0.00}", deaths == 0 ? 0.0f : static_cast<float>(frags) / static_cast<float>(deaths));
 }

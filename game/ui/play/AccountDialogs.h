@@ -81,6 +81,8 @@ class RateappDialog : public engine::Behaviour {
 class StatsDialog : public engine::Behaviour {
  public:
   engine::ui::Label *name = nullptr, *lvl = nullptr, *kills = nullptr, *dead = nullptr, *prc = nullptr;
+  // Its labels, one under the other, on `dialog`.
+  static StatsDialog& Build(engine::SceneObject& dialog);
   // Frags per death with two decimals; "0.00" without deaths.
   static std::string Ratio(int frags, int deaths);
   void OnEnable() override;

@@ -33,13 +33,8 @@ ChooseGamemodeDialog& ChooseGamemodeDialog::Build(engine::SceneObject& parent) {
   play::AddButton(o, "map_right", [self] { self->StepMap(1); });
   engine::SceneObject& box = Tools::AddChild(o, "passwordBox");
   d.password = &play::AddInput(box, "password");
-  for (const char* name : {"privateToggle", "spectatorToggle"}) {
-    auto& w = Tools::AddWidget<engine::ui::Widget>(o, name, 7);
-    w.SetDimensions(60, 60);
-    Tools::AddWidgetCollider(w.gameObject());
-    auto& t = w.gameObject().AddComponent<engine::ui::Toggle>();
-    (std::string_view(name) == "privateToggle" ? d.privateToggle : d.spectatorToggle) = &t;
-  }
+  d.privateToggle = &play::AddToggle(o, "privateToggle");
+  d.spectatorToggle = &play::AddToggle(o, "spectatorToggle");
   d.privateToggle->onChange.Add(engine::ui::Callback(&d, "ChooseGamemodeDialog.onToggle", [self] { self->onToggle(); }));
   play::AddButton(o, "create", [self] { self->onCreateClick(); });
   return d;

@@ -8,6 +8,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Input.h"
@@ -17,12 +18,17 @@
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/VGUITools.h"
 #include "game/ui/play/OnlineMenu.h"
+#include "game/ui/play/NetworkTargets.h"
 #include "game/ui/play/PlayWidgets.h"
 #include "game/app/Vexel.h"
 #include "game/data/GameParamsScript.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/ui/play/PlayText.h"
 
 namespace vexel {
+
+ENGINE_MESSAGES_TABLE(FriendsLobbyMenu, OnReceivedRoomListUpdate)
+
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -91,8 +97,10 @@ void FriendsLobbyMenu::Build(engine::SceneObject& tab) {
     int filter;
   } filters[] = {{"all", -1}, {"playlist", 0}, {"teams", 4}, {"shooter", 2}};
   for (const auto& f : filters) play::AddButton(tab, std::string("filter_") + f.name, [self, v = f.filter] { self->onGameTypeClick(v); });
-  play::AddButton(tab, "create", [] {
-    if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(NewServerDialog::kName, true);
+  play::AddButton(tab, "create", [self] {
+    Plex2Menu* shell = Plex2Menu::instance();
+    NewServerDialog* dialog = shell ? shell->OpenTab<NewServerDialog>(NewServerDialog::kName, true) : nullptr;
+    if (dialog != nullptr && self->currentGameType > 0) dialog->StartingMode(static_cast<GameType>(self->currentGameType));
   });
   // The quick creation of a matchmade room: three game types, a map and a password.
   ChooseGamemodeDialog& quick = ChooseGamemodeDialog::Build(tab);
@@ -119,12 +127,45 @@ void FriendsLobbyMenu::Update() {
     valid = false;
     nextFindUpdate_ = now + kSearchDelay;
   }
-  // The manager's list changes under the rows; they are rebuilt at most every 10 s.
+  if (!valid) Invalidate();
+}
+
+void FriendsLobbyMenu::Awake() {
+  play::ListenToNetwork(gameObject());
+}
+
+void FriendsLobbyMenu::OnDestroy() {
+  play::StopListeningToNetwork(gameObject());
+}
+
+void FriendsLobbyMenu::OnReceivedRoomListUpdate() {
+  const float now = engine::Time::time();
   if (now >= fullUpdate_) {
     valid = false;
     fullUpdate_ = now + kFullUpdateDelay;
+    return;
   }
-  if (!valid) Invalidate();
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (manager == nullptr || !manager->rooms) return;
+  const std::vector<online::RoomsInfo> rooms =
+      Shown(selectRoomsFriends(*manager->rooms, _findRoomName), currentGameType, OnlineMenu::playlistMods());
+  if (rooms.size() != _hash.size()) {
+    valid = false;
+    return;
+  }
+  for (const online::RoomsInfo& room : rooms) {
+    const auto row = _hash.find(room.name);
+    engine::SceneObject* o = row != _hash.end() ? row->second.get() : nullptr;
+    if (o == nullptr) {
+      valid = false;
+      return;
+    }
+    engine::Transform* at = o->transform().Find("nnplayers");
+    if (auto* label = at ? at->gameObject().GetComponent<engine::ui::Label>() : nullptr)
+      label->set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
+    o->set_name(engine::Format("{0:D6}", room.players));
+  }
+  shown = rooms;
 }
 
 void FriendsLobbyMenu::Invalidate() {
@@ -135,17 +176,29 @@ void FriendsLobbyMenu::Invalidate() {
   valid = true;
   if (!container) return;
   VGUITools::removeAllChildren(*container, true);
+  _hash.clear();
   for (const online::RoomsInfo& room : shown) {
     engine::SceneObject& row = engine::ui::Tools::AddChild(*container, engine::Format("{0:D6}", room.players));
+    _hash[room.name] = engine::Ref<engine::SceneObject>(&row);
     engine::ui::Tools::AddWidget<engine::ui::Label>(row, "title", 5)
-        .set_text(RoomTitle(room, {}, Localize::T("onl_unknown_map")));
+        .set_text(RoomTitle(room, Localize::buildinMapName.value_or(std::vector<std::string>{}),
+                            Localize::T("onl_unknown_map")));
     engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nnplayers", 5)
         .set_text(std::to_string(room.players) + "/" + std::to_string(room.maxPlayers));
-    play::AddButton(row, "join", [room] { onItemClick(room); });
+    // The row's latest data: counts are updated in place between rebuilds.
+    play::AddButton(row, "join", [self = engine::Ref<FriendsLobbyMenu>(this), room] {
+      const online::RoomsInfo* now = self ? self->ShownRoom(room.name) : nullptr;
+      onItemClick(now ? *now : room);
+    });
   }
   if (shown.empty()) {
     engine::ui::Tools::AddWidget<engine::ui::Label>(*container, "friendsInGame", 5).set_text(Localize::T("ui_friendsnoingame"));
   }
+}
+
+const online::RoomsInfo* FriendsLobbyMenu::ShownRoom(const std::string& name) const {
+  const auto at = std::find_if(shown.begin(), shown.end(), [&name](const auto& r) { return r.name == name; });
+  return at != shown.end() ? &*at : nullptr;
 }
 
 void FriendsLobbyMenu::onItemClick(const online::RoomsInfo& room) {
@@ -159,7 +212,10 @@ void NewServerDialog::Build(engine::SceneObject& tab) {
   auto& d = tab.AddComponent<NewServerDialog>();
   NewServerDialog* self = &d;
   d.nameInput = &play::AddInput(tab, "nameInput");
-  d.password = &play::AddInput(tab, "password");
+  d.password = &play::AddInput(engine::ui::Tools::AddChild(tab, "passwordBox"), "password");
+  d.privateToggle = &play::AddToggle(tab, "privateToggle");
+  d.spectatorToggle = &play::AddToggle(tab, "spectatorToggle");
+  d.privateToggle->onChange.Add(engine::ui::Callback(&d, "NewServerDialog.onToggle", [self] { self->onToggle(); }));
   d.gametypeLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(tab, "gametype", 5);
   d.mapLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(tab, "map", 5);
   play::AddButton(tab, "gametype_left", [self] { self->Step(-1); });
@@ -168,6 +224,7 @@ void NewServerDialog::Build(engine::SceneObject& tab) {
   play::AddButton(tab, "map_right", [self] { self->StepMap(1); });
   play::AddButton(tab, "botsToggle", [self] { self->bots = !self->bots; });
   play::AddButton(tab, "create", [self] { self->onCreateClick(); });
+  play::AddButton(tab, "create_private", [self] { self->CreatePrivateGame(); });
 }
 
 std::vector<GameType> NewServerDialog::CustomTypes() {
@@ -199,6 +256,39 @@ void NewServerDialog::OnEnable() {
   _itemsIndex = CustomTypes();
   selected = 0;
   Step(0);
+  onToggle();
+}
+
+void NewServerDialog::onToggle() {
+  if (password && privateToggle && password->transform().parent())
+    password->transform().parent()->gameObject().SetActive(privateToggle->value());
+}
+
+void NewServerDialog::StartingMode(GameType type) {
+  const auto at = std::find(_itemsIndex.begin(), _itemsIndex.end(), type);
+  if (at == _itemsIndex.end()) return;
+  selected = static_cast<int>(at - _itemsIndex.begin());
+  Step(0);
+}
+
+GameType NewServerDialog::getGameType() const {
+  return _itemsIndex.empty() ? GameType::teams : _itemsIndex[static_cast<size_t>(selected)];
+}
+
+std::string NewServerDialog::getPWD() const { return password ? password->value() : std::string(); }
+
+bool NewServerDialog::isSpectator() const { return spectatorToggle && spectatorToggle->value(); }
+
+void NewServerDialog::CreatePrivateGame() {
+  online::OnlineManager* manager = online::OnlineManager::Instance.get();
+  if (manager == nullptr || _itemsIndex.empty()) {
+    engine::Log::Warning("NewServerDialog: no online manager or game type to create a private room");
+    return;
+  }
+  const std::string typed = nameInput ? nameInput->value() : std::string();
+  const std::string name = typed.empty() && Vexel::GPS ? Vexel::GPS->playerName() : typed;
+  manager->createPrivate(name, static_cast<int32_t>(getGameType()), GetMapId(), getPWD(), isSpectator(), std::nullopt,
+                         bots);
 }
 
 namespace {
@@ -242,10 +332,8 @@ void NewServerDialog::onCreateClick() {
     engine::Log::Warning("NewServerDialog: no game type open to custom rooms");
     return;
   }
-  const GameType type = _itemsIndex[static_cast<size_t>(selected)];
   gameObject().SetActive(false);
-  CreateRoom(nameInput ? nameInput->value() : std::string(), type, GetMapId(), bots,
-                password ? password->value() : std::string());
+  CreateRoom(nameInput ? nameInput->value() : std::string(), getGameType(), GetMapId(), bots, getPWD());
 }
 
 NewServerDialog::Create NewServerDialog::CreateArgs(const std::string& typedName, const std::string& playerName,

@@ -2,6 +2,7 @@
 // The custom-room tab "LOBBY_MENU_ZR": the open custom rooms of the region,
 // filtered, searched and most populated first; and the room creation of
 // "PRIVATE_MODE_ZR".
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 namespace engine::ui {
 class Input;
 class Label;
+class Toggle;
 }
 
 namespace vexel {
@@ -50,14 +52,21 @@ class FriendsLobbyMenu : public engine::Behaviour {
   engine::ui::Input* findLabel = nullptr;
   engine::Ref<engine::SceneObject> container;
   std::vector<online::RoomsInfo> shown;  // the rows, in list order
+  std::map<std::string, engine::Ref<engine::SceneObject>> _hash;  // room name → row
 
+  void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void Update() override;
   void onGameTypeClick(int filter);
   void Invalidate();
+  // A changed room list: a full rebuild at most every 10 s, else the shown rows updated in place.
+  void OnReceivedRoomListUpdate();
 
  private:
+  const online::RoomsInfo* ShownRoom(const std::string& name) const;
   float nextFindUpdate_ = 0, fullUpdate_ = 0;
+  ENGINE_MESSAGES(FriendsLobbyMenu)
 };
 
 class NewServerDialog : public engine::Behaviour {
@@ -79,7 +88,17 @@ class NewServerDialog : public engine::Behaviour {
   bool bots = false;
   engine::ui::Input *nameInput = nullptr, *password = nullptr;
   engine::ui::Label *gametypeLabel = nullptr, *mapLabel = nullptr;
+  engine::ui::Toggle *privateToggle = nullptr, *spectatorToggle = nullptr;
   void OnEnable() override;
+  // The password box is shown exactly while the room is private.
+  void onToggle();
+  // Selects `type` when it is listed.
+  void StartingMode(GameType type);
+  GameType getGameType() const;
+  std::string getPWD() const;
+  bool isSpectator() const;
+  // A private room of the selected type and map, with the password, spectators and bots as set.
+  void CreatePrivateGame();
   void Step(int by);
   void StepMap(int by);
   // The selected map's id; the no-map value without a map to select.

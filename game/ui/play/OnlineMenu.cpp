@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
@@ -11,6 +13,8 @@
 #include "engine/ui/Widget.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/app/RandomExtensions.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
@@ -21,11 +25,16 @@
 #include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/OnlineModePlay.h"
+#include "game/ui/play/NetworkTargets.h"
 #include "game/ui/play/PlayWidgets.h"
 #include "game/ui/play/RegionSelection.h"
 
 namespace vexel {
+
+ENGINE_MESSAGES_TABLE(OnlineMenu, OnConnectedToPhoton, OnReceivedRoomList, OnReceivedRoomListUpdate, RoomListRefresh,
+                      OnDisconnectedFromPhoton)
 
 std::optional<std::vector<GameType>> OnlineMenu::_playlistMods;
 
@@ -121,6 +130,7 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
     card.startButton = engine::Ref<engine::SceneObject>(&play::AddButton(o, "start", [m, pc] { m->onGameTypeClick(*pc); }).gameObject());
     card.players = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "players", 5);
     card.servers = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "servers", 5);
+    card.maps = &engine::ui::Tools::AddWidget<engine::ui::Label>(o, "maps", 5);
     engine::SceneObject& lock = engine::ui::Tools::AddChild(o, "lvl_lock");
     lock.SetActive(false);
     card._lvlLock = engine::Ref<engine::SceneObject>(&lock);
@@ -143,6 +153,10 @@ void OnlineMenu::Build(engine::SceneObject& tab) {
   play::AddButton(tab, "region", [m] { m->onSelectRegion(); }).transform().set_localPosition(engine::Vector3(-200, -150, 0));
   SelectServerToggle::Build(engine::ui::Tools::AddChild(tab, "regions"));
   play::AddButton(tab, "create", [m] { m->onCreateServer(); }).transform().set_localPosition(engine::Vector3(200, -150, 0));
+  menu.onlineLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(tab, "online", 5);
+  menu.onlineLabel->transform().set_localPosition(engine::Vector3(0, 250, 0));
+  // The player's statistics beside the cards, refreshed each time the tab is shown.
+  StatsDialog::Build(engine::ui::Tools::AddChild(tab, "stats")).transform().set_localPosition(engine::Vector3(450, 250, 0));
 }
 
 void OnlineMenu::onSelectRegion() { Plex2UI::FindAndOpenDialog("dialog_choose_server"); }
@@ -153,7 +167,28 @@ void OnlineMenu::onCreateServer() {
 
 void OnlineMenu::Start() {
   _newBehaviour = engine::Prefs::GetInt(kHintPref, 0);
+  // The network's notifications reach the tab from now on.
+  play::ListenToNetwork(gameObject());
+  const ObjectsHolderScript* holder = Vexel::OH.get();
+  for (OnlineModePlay* card : Gamemodes)
+    if (card && card->maps) {
+      const size_t count = holder ? holder->findMaps(static_cast<int>(card->Mode())).size() : 0;
+      card->maps->set_text(Localize::T("ui_gametypemaps") + " " + std::to_string(count));
+    }
   _showCounters = true;
+}
+
+void OnlineMenu::OnDestroy() {
+  play::StopListeningToNetwork(gameObject());
+}
+
+void OnlineMenu::OnConnectedToPhoton() {
+  valid = false;
+  Invalidate();
+}
+
+void OnlineMenu::OnDisconnectedFromPhoton() {
+  if (online::OnlineManager* manager = online::OnlineManager::Instance.get()) manager->ConnectSilent();
 }
 
 void OnlineMenu::OnEnable() {
@@ -164,6 +199,8 @@ void OnlineMenu::OnEnable() {
 }
 
 void OnlineMenu::Update() {
+  if (onlineLabel && DizuvoNetwork::connected())
+    onlineLabel->set_text(engine::Format(Localize::T("onl_players_online"), DizuvoNetwork::countOfPlayers()));
   if (!valid) Invalidate();
 }
 

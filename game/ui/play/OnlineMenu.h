@@ -14,6 +14,10 @@
 #include "game/data/GameType.h"
 #include "game/net/online/OnlineManager.h"
 
+namespace engine::ui {
+class Label;
+}
+
 namespace vexel {
 
 class OnlineModePlay;
@@ -24,6 +28,7 @@ class OnlineMenu : public engine::Behaviour {
   static constexpr const char* kHintPref = "online_new";
 
   std::vector<OnlineModePlay*> Gamemodes;
+  engine::ui::Label* onlineLabel = nullptr;  // the players online
   bool valid = false;
   bool _showCounters = false;
   int _newBehaviour = 0;
@@ -53,12 +58,20 @@ class OnlineMenu : public engine::Behaviour {
   void Start() override;
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
   void Invalidate();
+  // The network's notifications by name: a changed room list recounts the cards.
+  void OnConnectedToPhoton();
+  void OnReceivedRoomList() { valid = false; }
+  void OnReceivedRoomListUpdate() { valid = false; }
+  void RoomListRefresh() { valid = false; }
+  void OnDisconnectedFromPhoton();
   void onGameTypeClick(OnlineModePlay& card);
   void OnSoloCompetitiveCancel();
 
  private:
   static std::optional<std::vector<GameType>> _playlistMods;
+  ENGINE_MESSAGES(OnlineMenu)
 };
 
 }  // namespace vexel

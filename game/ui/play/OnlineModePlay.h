@@ -46,6 +46,7 @@ class OnlineModePlay : public engine::Behaviour {
   engine::Ref<engine::SceneObject> startButton, Squadlock, _lvlLock;
   engine::ui::Label* servers = nullptr;
   engine::ui::Label* players = nullptr;
+  engine::ui::Label* maps = nullptr;  // the mode's playable built-in maps
   engine::ui::Label* _lockLabel = nullptr;
   // The playlist card: the countdown to the next rotation and the mode last drawn.
   engine::ui::Label* _changeModTimer = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/core/Testing.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "game/net/online/OnlineManager.h"
@@ -82,6 +83,22 @@ TEST(Regions, OnlyTheEnabledOnesInFlagOrder) {
   EXPECT_EQ(SelectServerDialog::EnabledRegions(F::tr | F::au),
             (std::vector<CloudRegionCode>{CloudRegionCode::au, CloudRegionCode::tr}));
   EXPECT_TRUE(SelectServerDialog::EnabledRegionNames(0).empty());
+}
+
+TEST(Regions, TheDialogShowsTheSelectedRegion) {
+  using F = photon::CloudRegionFlag;
+  engine::testing::World world;
+  online::OnlineManager::EnabledRegions = F::eu | F::ru;
+  engine::SceneObject& o = world.Spawn(SelectServerDialog::kName);
+  SelectServerDialog::Build(o);
+  SelectServerDialog& dialog = *o.GetComponent<SelectServerDialog>();
+  world.Step();
+  ASSERT_NE(dialog.gametype, nullptr);
+  EXPECT_EQ(dialog.gametype->text(), "eu");
+  dialog.Step(1);
+  EXPECT_EQ(dialog.gametype->text(), "ru");
+  dialog.Step(1);
+  EXPECT_EQ(dialog.gametype->text(), "eu");
 }
 
 TEST(Regions, TheTogglesOfferTheEnabledRegionsAndFollowTheCurrentOne) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Tools.h"
 #include "engine/ui/Widget.h"
 
@@ -29,6 +30,14 @@ inline engine::ui::Input& AddInput(engine::SceneObject& parent, const std::strin
   auto& input = label.gameObject().AddComponent<engine::ui::Input>();
   input.label = engine::Ref<engine::ui::Label>(&label);
   return input;
+}
+
+// A square on/off toggle under the UI camera.
+inline engine::ui::Toggle& AddToggle(engine::SceneObject& parent, const std::string& name) {
+  auto& w = engine::ui::Tools::AddWidget<engine::ui::Widget>(parent, name, 7);
+  w.SetDimensions(60, 60);
+  engine::ui::Tools::AddWidgetCollider(w.gameObject());
+  return w.gameObject().AddComponent<engine::ui::Toggle>();
 }
 
 }  // namespace vexel::play

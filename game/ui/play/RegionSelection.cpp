@@ -34,6 +34,7 @@ std::vector<std::string> SelectServerDialog::EnabledRegionNames(int32_t mask) {
 void SelectServerDialog::Build(engine::SceneObject& dialog) {
   auto& d = dialog.AddComponent<SelectServerDialog>();
   SelectServerDialog* self = &d;
+  d.gametype = &engine::ui::Tools::AddWidget<engine::ui::Label>(dialog, "gametype", 7);
   play::AddButton(dialog, "left", [self] { self->Step(-1); });
   play::AddButton(dialog, "right", [self] { self->Step(1); });
   play::AddButton(dialog, "select", [self] { self->onSelectBtn(); });
@@ -42,12 +43,14 @@ void SelectServerDialog::Build(engine::SceneObject& dialog) {
 void SelectServerDialog::Start() {
   entries = EnabledRegionNames(OnlineManager::EnabledRegions);
   selected = 0;
+  Step(0);
 }
 
 void SelectServerDialog::Step(int by) {
   if (entries.empty()) return;
   const int n = static_cast<int>(entries.size());
   selected = ((selected + by) % n + n) % n;
+  if (gametype) gametype->set_text(entries[static_cast<size_t>(selected)]);
 }
 
 void SelectServerDialog::onSelectBtn() {

@@ -10,6 +10,7 @@
 #include "game/net/NetTypes.h"
 
 namespace engine::ui {
+class Label;
 class Toggle;
 }
 
@@ -24,6 +25,7 @@ class SelectServerDialog : public engine::Behaviour {
 
   std::vector<std::string> entries;  // the selector's names
   int selected = 0;
+  engine::ui::Label* gametype = nullptr;  // shows the selected name
 
   static void Build(engine::SceneObject& dialog);
   void Start() override;

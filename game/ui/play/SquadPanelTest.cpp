@@ -5,12 +5,17 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/ui/Label.h"
 #include "game/app/AssetHolders.h"
+#include "game/app/Localize.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/PackPrefabEngine.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/InventoryScript.h"
+#include "game/net/DizuvoNetwork.h"
 #include "game/ui/arsenal/dressing/DressScript.h"
 #include "game/ui/frame/HomeMenu.h"
+#include "game/ui/play/AccountDialogs.h"
 #include "game/ui/play/FriendsLobbyMenu.h"
 #include "game/ui/play/OnlineMenu.h"
 #include "game/ui/play/OnlineModePlay.h"
@@ -244,6 +249,98 @@ TEST_F(PlayTab, AStartButtonQuickPlaysAloneUnlessTheCardIsLocked) {
 
 namespace vexel {
 namespace {
+
+TEST_F(PlayTab, TheCardsRecountOnARoomListUpdateAndShowTheirModesMapCount) {
+  static std::vector<BuiltInMap>* listed = nullptr;
+  gps->builtInMaps.assign(3, BuiltInMap());
+  gps->builtInMaps[0].gameTypesFlags = 1 << 4;
+  gps->builtInMaps[1].gameTypesFlags = 1 << 4 | 1 << 2;
+  gps->builtInMaps[2].gameTypesFlags = 1 << 2;
+  for (BuiltInMap& m : gps->builtInMaps) m.AvailableLevelFlags = -1;
+  listed = &gps->builtInMaps;
+  ObjectsHolderScript::links().builtInMaps = [] { return listed; };
+  Step();  // the online manager starts and takes the network's message targets
+  net.world.Spawn("holder").AddComponent<ObjectsHolderScript>();
+  engine::SceneObject& tab = net.world.Spawn(OnlineMenu::kName);
+  OnlineMenu::Build(tab);
+  OnlineMenu& menu = *tab.GetComponent<OnlineMenu>();
+  OnlineModePlay* teams = nullptr;
+  for (OnlineModePlay* c : menu.Gamemodes)
+    if (c->ModeInPlayMenu == GameType::teams) teams = c;
+  ASSERT_NE(teams, nullptr);
+  online::RoomsInfo room;
+  room.name = "abcdefDen";
+  room.gameType = static_cast<uint16_t>(GameType::teams);
+  room.roomMapNumber = 1;
+  room.players = 3;
+  manager->rooms = std::vector<online::RoomsInfo>{room};
+  Step();
+  Step();
+  EXPECT_EQ(teams->maps->text(), Localize::T("ui_gametypemaps") + " 2");
+  EXPECT_EQ(teams->players->text(), Localize::T("ui_gametypeplayers") + " 3");
+  manager->rooms->push_back(room);
+  Step();
+  EXPECT_EQ(teams->players->text(), Localize::T("ui_gametypeplayers") + " 3") << "counted only when the list changes";
+  tab.SendMessage("OnReceivedRoomListUpdate", engine::Value{});
+  Step();
+  EXPECT_EQ(teams->players->text(), Localize::T("ui_gametypeplayers") + " 6");
+  EXPECT_EQ(teams->servers->text(), Localize::T("ui_gametypeservers") + " 2");
+  ObjectsHolderScript::links() = {};
+}
+
+TEST_F(PlayTab, RoomListUpdatesRebuildTheRowsAtMostEveryTenSecondsAndElseUpdateThemInPlace) {
+  online::RoomsInfo room;
+  room.name = "abcdefDen";
+  room.roomType = 2;
+  room.gameType = static_cast<uint16_t>(GameType::teams);
+  room.isOpen = true;
+  room.players = 1;
+  room.maxPlayers = 10;
+  manager->rooms = std::vector<online::RoomsInfo>{room};
+  engine::SceneObject& tab = net.world.Spawn(FriendsLobbyMenu::kName);
+  FriendsLobbyMenu::Build(tab);
+  FriendsLobbyMenu& list = *tab.GetComponent<FriendsLobbyMenu>();
+  Step();
+  auto rows = [&] { return list.container->transform().childCount(); };
+  auto update = [&] {
+    tab.SendMessage("OnReceivedRoomListUpdate", engine::Value{});
+    Step();
+  };
+  ASSERT_EQ(rows(), 1);
+  update();  // the first update rebuilds and starts the 10 s period
+  engine::SceneObject* row = list._hash.at(room.name).get();
+  ASSERT_NE(row, nullptr);
+  (*manager->rooms)[0].players = 4;
+  update();
+  EXPECT_EQ(list._hash.at(room.name).get(), row) << "the row is kept";
+  EXPECT_EQ(row->name(), "000004");
+  EXPECT_EQ(row->transform().Find("nnplayers")->gameObject().GetComponent<engine::ui::Label>()->text(), "4/10");
+  room.name = "ghijklLoft";
+  manager->rooms->push_back(room);
+  update();  // a room without a row: rebuilt
+  EXPECT_EQ(list._hash.size(), 2u);
+  Step(10.0);
+  (*manager->rooms)[0].players = 5;
+  update();  // the period passed: rebuilt, the old rows gone
+  Step();
+  EXPECT_EQ(list._hash.size(), 2u);
+  EXPECT_EQ(list._hash.at("abcdefDen").get()->name(), "000005");
+}
+
+TEST_F(PlayTab, ThePlayTabShowsThePlayersStatisticsEachTimeItIsShown) {
+  engine::SceneObject& tab = net.world.Spawn(OnlineMenu::kName);
+  OnlineMenu::Build(tab);
+  StatsDialog* stats = tab.transform().Find("stats")->gameObject().GetComponent<StatsDialog>();
+  ASSERT_NE(stats, nullptr);
+  gps->playerFrags = 7;
+  gps->playerDead = 2;
+  tab.SetActive(false);
+  tab.SetActive(true);
+  Step();
+  EXPECT_EQ(stats->kills->text(), "7");
+  EXPECT_EQ(stats->dead->text(), "2");
+  EXPECT_EQ(stats->prc->text(), "3.50");
+}
 
 TEST_F(PlayTab, RoomCreationOffersTheCustomTypesAndTheirPlayableMaps) {
   gps->gameTypeConfig.clear();

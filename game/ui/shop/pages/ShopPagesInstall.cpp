@@ -20,6 +20,8 @@
 #include "game/ui/shop/pages/PageStocks.h"
 #include "game/ui/shop/pages/SpecialItemsMenu.h"
 #include "game/ui/shop/pages/UIPackItem.h"
+#include "game/ui/shop/widgets/CheckBoostX2.h"
+#include "game/ui/shop/widgets/VIPDialog30.h"
 
 namespace vexel {
 namespace {
@@ -27,6 +29,14 @@ namespace {
 constexpr int kCurrencyProducts = 4;
 constexpr int kKeyShopRows = 3;
 constexpr int kBlackMarketOffers = 6;
+
+// The boost page: the double weapon-experience indicator above, the VIP offer below.
+void BuildBoostPage(engine::SceneObject& page) {
+  CheckBoostX2::Build(page).transform().set_localPosition({0, 200, 0});
+  engine::SceneObject& vip = engine::ui::Tools::AddChild(page, VIPDialog30::kName);
+  vip.transform().set_localPosition({0, -100, 0});
+  VIPDialog30::Build(vip);
+}
 
 void BuildShop(engine::SceneObject& tab) {
   EpicShopMenu& shop = EpicShopMenu::Build(tab);
@@ -72,6 +82,7 @@ void BuildShop(engine::SceneObject& tab) {
   engine::SceneObject& currency = table(EpicShopMenu::Page::Currency);
   BuildGoldCurrencyPage(currency, kCurrencyProducts);
   BuildSilverCurrencyPage(currency, kCurrencyProducts);
+  BuildBoostPage(*shop.GetTabByPage(EpicShopMenu::Page::WeaponExp));
 }
 
 }  // namespace

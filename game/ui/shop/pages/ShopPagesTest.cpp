@@ -10,6 +10,7 @@
 #include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/shop/pages/ShopTesting.h"
+#include "game/ui/shop/widgets/VIPDialog30.h"
 
 namespace vexel {
 namespace {
@@ -53,6 +54,17 @@ TEST_F(ShopPages, EveryShortcutOpensTheShopTabOnItsPage) {
     EXPECT_EQ(ShownPages(), std::vector<std::string>{s.page}) << s.name;
     EXPECT_TRUE(Find(std::string("toggle") + s.page)->GetComponent<engine::ui::Toggle>()->value()) << s.name;
   }
+}
+
+TEST_F(ShopPages, TheBoostPageShowsTheBoostIndicatorAndTheVipOffer) {
+  w.gps->vipPrice[VIPDialog30::kTariff][0] = 150;
+  MainMenu::ShowBoostX2();
+  w.world.Step();
+  EXPECT_TRUE(Shown("WeaponExp/boostX2/inactive"));
+  EXPECT_FALSE(Shown("WeaponExp/boostX2/active"));
+  EXPECT_TRUE(Shown("WeaponExp/VIPDialog30/buy/buy_gold"));
+  EXPECT_FALSE(Shown("WeaponExp/VIPDialog30/buy/buy_real"));
+  EXPECT_EQ(Find("WeaponExp/VIPDialog30/buy/buy_gold/price")->GetComponent<engine::ui::Label>()->text(), "150");
 }
 
 TEST_F(ShopPages, TogglesSwitchPagesAndAPageOutsideThePagesChangesNothing) {

@@ -12,6 +12,7 @@ namespace vexel {
 class VIPDialog30 : public engine::Behaviour {
  public:
   static constexpr int kTariff = 2;
+  static constexpr const char* kName = "VIPDialog30";
 
   engine::Ref<engine::SceneObject> activate;   // the buy panel
   engine::Ref<engine::SceneObject> vipactive;  // shown while VIP is active

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/http/LocalServer.h"
 #include "game/app/Localize.h"
@@ -118,6 +119,7 @@ TEST_F(Widgets, TheBannerCanBeClosedFiveSecondsAfterItsPictureLoadEnded) {
   };
   for (const Case& c : cases) {
     engine::Application::openedUrls.clear();
+    engine::LogCapture log;
     ASSERT_TRUE(MaxSdk::showBanner) << "installed by the shop's widgets";
     MaxSdk::showBanner(c.picture, c.link);
     engine::SceneObject* o = engine::SceneObject::Find("CrossPromoBanner");
@@ -125,8 +127,12 @@ TEST_F(Widgets, TheBannerCanBeClosedFiveSecondsAfterItsPictureLoadEnded) {
     CrossPromoBanner& banner = *o->GetComponent<CrossPromoBanner>();
     EXPECT_TRUE(engine::testing::PumpUntil(a.http, [&] { return a.http.activeCount() == 0; }));
     w.world.Step();
-    EXPECT_EQ(banner._texture && banner._texture->width() == 1 && banner._showingCloseButtonTime > 0 && c.loaded,
-              c.loaded) << c.what;
+    // A failed load logs the address and leaves the banner's own empty 1x1 picture.
+    ASSERT_TRUE(banner._texture) << c.what;
+    EXPECT_EQ(banner._texture->name() != "CrossPromoBanner", c.loaded) << c.what;
+    EXPECT_EQ(banner._texture->width(), 1) << c.what;
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, "Bad texture domain " + c.picture), !c.loaded) << c.what;
+    EXPECT_GT(banner._showingCloseButtonTime, 0.0f) << c.what;
     w.world.StepSeconds(4.8f);
     EXPECT_FALSE(banner._onCloseButton->gameObject().activeSelf()) << c.what;
     w.world.StepSeconds(0.4f);
