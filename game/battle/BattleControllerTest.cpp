@@ -343,7 +343,7 @@ TEST_F(Battle, WithoutRespawnPointsThePlayerStartsAtTheBattleCamera) {
   SetUpRoom(2);
   RegisterTestPlayer(*a);
   PingedController& bcs = a->Enter();
-  engine::SceneObject& camera = BattleCameraAt(*a, bcs, {1, 2, 3});
+  BattleCameraAt(*a, bcs, {1, 2, 3});
   int created = 0;
   bcs.OnCreateLocalPlayerEvent.push_back([&] { ++created; });
   bcs.EnterGame();

@@ -44,8 +44,16 @@ struct Copy {
                                 {"Speed", T::Float}, {"X", T::Float}, {"Z", T::Float}, {"IsCrouching", T::Bool}})
         controller->parameters.push_back({name, type, 0, 0, type == T::Bool});
       engine::AnimatorControllerLayer layer;
-      layer.states = {{.name = "Ground"}, {.name = "Air"}};
-      layer.anyStateTransitions.push_back({.destinationState = "Air", .conditions = {{engine::AnimatorConditionMode::If, "IsJump"}}, .duration = 0});
+      for (const char* name : {"Ground", "Air"}) {
+        engine::AnimatorState state;
+        state.name = name;
+        layer.states.push_back(state);
+      }
+      engine::AnimatorStateTransition toAir;
+      toAir.destinationState = "Air";
+      toAir.conditions = {{engine::AnimatorConditionMode::If, "IsJump"}};
+      toAir.duration = 0;
+      layer.anyStateTransitions.push_back(toAir);
       controller->layers.push_back(layer);
       o.AddComponent<engine::Animator>().set_runtimeAnimatorController(controller);
     }
