@@ -1232,8 +1232,12 @@ TEST_F(AssembledClient, PlaysEveryGameTypeByItsOwnRules) {
       if (row.team == 0 || row.team == 1) members[row.team] += row.frags;
     switch (c.check) {
       case sidesAddUp:
-        EXPECT_EQ(result.sides[0], members[0]) << printed;
-        EXPECT_EQ(result.sides[1], members[1]) << printed;
+        // A side scores its members' frags; a death by one's own hand takes a point from one's side.
+        for (int side : {0, 1}) {
+          EXPECT_LE(result.sides[side], members[side]) << printed;
+          EXPECT_GE(result.sides[side], members[side] - result.suicides) << printed;
+        }
+        EXPECT_GE(result.sides[0] + result.sides[1], members[0] + members[1] - result.suicides) << printed;
         EXPECT_GT(members[0] + members[1], 0) << printed;
         break;
       case clanRounds:
