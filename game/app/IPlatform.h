@@ -3,8 +3,8 @@
 // logged-in player's identity and login data, money texts, social calls, the
 // back-end address, the language, the adverts switch. Exactly one object
 // implements it and stands in Vexel::SN; it registers itself when created.
-// The payment and phone-extras members join with their owners. Main thread
-// only.
+// Payments (IPlatformPayments) and the social progress (SocialProgress) are
+// interfaces of their own. Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +77,11 @@ class IPlatform : public engine::Behaviour {
   virtual void ShowAppHomepage() = 0;
   virtual void RestoreTransactions() = 0;
   virtual bool IsAdsEnabled() const = 0;
+  // The platform's own rating flow.
+  virtual void ShowRateApp() = 0;
+  // An address, or one of the named links "ui_public_url" and "ui_sn_url".
+  virtual void openURL(const std::string& url) = 0;
+  virtual void ProgressAchievement(const std::string& id, float progress) = 0;
   // The store's prices are known (pack tiles wait for them).
   virtual bool isPriceReady() const { return true; }
 };

@@ -74,7 +74,7 @@ void InstallPlatformLinks() {
   data::TaskBox::Hooks& tasks = data::TaskBox::hooks();
   tasks.gameServicesSignedIn = [] { return sdk::signin::PlayGames::localUser().authenticated; };
   tasks.progressAchievement = [](const std::string& achievement, int progress) {
-    sdk::signin::PlayGames::ReportProgress(achievement, progress);
+    if (IPlatform* sn = Platform()) sn->ProgressAchievement(achievement, static_cast<float>(progress));
   };
 
   ProfileUi& profile = ProfileUi::hooks();
@@ -88,7 +88,10 @@ void InstallPlatformLinks() {
 
   online::OnlineManager::Links& manager = online::OnlineManager::links();
   manager.playerUID = PlayerUID;
-  manager.mobile = true;  // the assembled client is the phone build
+  manager.mobile = [] {
+    IPlatform* sn = Platform();
+    return sn != nullptr && sn->isMobile();
+  };
 }
 
 }  // namespace vexel

@@ -14,6 +14,13 @@ void Mediation::Initialize(const std::string& appKey, const std::optional<std::s
   if (onInitSuccess) onInitSuccess();
 }
 
+bool Mediation::LaunchTestSuite() {
+  const auto it = metaData.find("is_test_suite");
+  if (it == metaData.end() || it->second != "enable") return false;
+  ++testSuiteLaunches;
+  return true;
+}
+
 void Mediation::Reset() {
   onInitSuccess = nullptr;
   onInitFailed = nullptr;
@@ -21,6 +28,7 @@ void Mediation::Reset() {
   hasUserConsent.reset();
   initKeys.clear();
   failingInits = 0;
+  testSuiteLaunches = 0;
   Ad::made().clear();
 }
 

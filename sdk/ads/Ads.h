@@ -27,12 +27,15 @@ class Mediation {
   // Answers through onInitSuccess or onInitFailed before it returns.
   static void Initialize(const std::string& appKey, const std::optional<std::string>& userId);
   static void SetHasUserConsent(bool consent) { hasUserConsent = consent; }
+  // The SDK's own test suite; it opens only with the meta-data "is_test_suite" = "enable".
+  static bool LaunchTestSuite();
 
   // What tests see and set.
   static inline std::map<std::string, std::string> metaData;
   static inline std::optional<bool> hasUserConsent;
   static inline std::vector<std::string> initKeys;  // the key of every Initialize
   static inline int failingInits = 0;  // this many next initialisations fail
+  static inline int testSuiteLaunches = 0;
   static void Reset();
 };
 

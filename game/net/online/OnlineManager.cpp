@@ -73,6 +73,7 @@ std::string RegionMaskName(int32_t mask) {
   return out.empty() ? std::to_string(mask) : out;
 }
 ServerScript* Backend() { return Vexel::SS.get(); }
+bool OnMobile() { return OnlineManager::links().mobile && OnlineManager::links().mobile(); }
 
 }  // namespace
 
@@ -284,7 +285,7 @@ bool OnlineManager::ConnectUsingSettings() {
 std::string OnlineManager::gameVersion() {
   const auto& client = DizuvoNetwork::S().clientSettings;
   std::string v = client ? client->OnlineVersion : RPCSettings().OnlineVersion;
-  if (links().mobile) v += "m";
+  if (OnMobile()) v += "m";
   return v;
 }
 
@@ -293,7 +294,7 @@ std::string OnlineManager::gameVersion() {
 engine::Hashtable OnlineManager::PlayerCustomProps() const {
   engine::Hashtable props;
   GameParamsScript* gp = Params();
-  props.Set(Value("sn"), Value(int32_t(links().mobile ? 6 : 0)));
+  props.Set(Value("sn"), Value(int32_t(OnMobile() ? 6 : 0)));
   props.Set(Value("l"), Value(int16_t(gp ? gp->playerLevelIndex : 0)));
   int rating = 0;
   if (gp) {

@@ -85,7 +85,7 @@ class OnlineManager : public engine::Behaviour {
   struct Links {
     std::function<std::shared_ptr<ServerSettings>(CloudRegionCode)> settingsByRegion;
     std::function<std::string()> playerUID;
-    bool mobile = false;
+    std::function<bool()> mobile;  // the platform is a phone (none: it is not)
     // Shows a yes/no box with `text`; `answer` gets 1 for OK.
     std::function<void(const std::string& text, std::function<void(int)> answer)> pushBox;
     // Which settings serve which regions, in order (the app root's list when not

@@ -24,7 +24,8 @@ class MobileBase : public SocialNetBase {
   std::vector<SnMissionDesc> getMissions() override { return {}; }
   void openRangTable() override;
 
-  // The maker's site and the "SN/base" viral settings (build settings).
+  // The maker's site and the "SN/base" viral settings (build settings, set by
+  // the phone platform from its settings record).
   static inline std::string makerSite;
   static inline SNViral baseViral;
 

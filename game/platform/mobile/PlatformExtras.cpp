@@ -5,14 +5,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/render/Material.h"
 #include "engine/value/Value.h"
 #include "game/app/DataUtils.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/platform/mobile/LocHlp.h"
-#include "game/platform/mobile/MaxSdk.h"
 #include "game/platform/mobile/PlatformMobile.h"
+#include "sdk/ads/Ads.h"
 #include "sdk/signin/PlayGames.h"
 
 namespace vexel {
@@ -89,6 +90,12 @@ void PlatformMobile::ProgressAchievement(const std::string& id, float progress) 
   });
 }
 
+bool PlatformMobile::tryLoadTexture(engine::Texture& texture, const std::vector<uint8_t>& bytes) {
+  if (texture.LoadImage(bytes)) return true;
+  engine::Log::Error("Bad texture");
+  return false;
+}
+
 // ---- viral tasks and events
 
 bool PlatformMobile::ViralTaskAction(int task) {
@@ -130,11 +137,7 @@ void PlatformMobile::getFriendsToInvite(FriendCallback cb) {
 void PlatformMobile::Invite(const std::string& uid) { engine::Log::Info("PlatformMobile: no invitations on phones: " + uid); }
 
 void PlatformMobile::CMD_adsdebug(const engine::Value&) {
-#ifndef NDEBUG
-  MaxSdk::ShowMediationDebugger();
-#else
-  engine::Log::Warning("adsdebug: debug builds only");
-#endif
+  if (!sdk::ads::Mediation::LaunchTestSuite()) engine::Log::Warning("adsdebug: the advert SDK was not started with its test suite");
 }
 
 }  // namespace vexel

@@ -3,8 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/MessagesTable.h"
+#include "engine/render/Material.h"
 #include "game/platform/mobile/MaxSdk.h"
 #include "game/platform/mobile/PlatformTesting.h"
+#include "game/app/Vexel.h"
+#include "game/data/TaskBox.h"
+#include "game/net/online/OnlineManager.h"
+#include "game/platform/PlatformLinks.h"
+#include "sdk/ads/Ads.h"
 #include "sdk/review/ReviewManager.h"
 #include "sdk/signin/PlayGames.h"
 
@@ -121,6 +127,14 @@ TEST_F(PhoneExtras, LinksOpenOnlyWebAddressesAndAchievementsNeedASignedInUser) {
   p->openURL("intent://x");
   p->openURL("https://example.invalid/terms");
   EXPECT_EQ(engine::Application::openedUrls, std::vector<std::string>{"https://example.invalid/terms"});
+  // A phone adapter's pages come from the platform's settings record.
+  p->_po = std::make_unique<MobileBase>(p);
+  p->openURL("ui_public_url");
+  p->openURL("ui_sn_url");
+  EXPECT_EQ(engine::Application::openedUrls,
+            (std::vector<std::string>{"https://example.invalid/terms", p->settings.baseViral.group_url, p->settings.makerSite}));
+  EXPECT_FALSE(p->settings.baseViral.group_url.empty());
+  p->_po.reset();
 
   p->ProgressAchievement("first_blood", 100);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "User not signed in."));
@@ -132,16 +146,40 @@ TEST_F(PhoneExtras, LinksOpenOnlyWebAddressesAndAchievementsNeedASignedInUser) {
   sdk::signin::PlayGames::reportAccepted = false;
   p->ProgressAchievement("second", 50);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Achievement unlock failed!"));
+
+  engine::Texture picture("picture", 1, 1);
+  EXPECT_FALSE(PlatformMobile::tryLoadTexture(picture, {0x89, 'P', 'N', 'G', 0}));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Bad texture"));
 }
 
-TEST_F(PhoneExtras, TheAdsConsoleCommandOpensTheMediationSuiteInDebugBuilds) {
-  const int before = MaxSdk::mediationDebuggerShown;
-  p->gameObject().SendMessage("CMD_adsdebug", engine::Value(engine::StringArray{"adsdebug"}));
-#ifndef NDEBUG
-  EXPECT_EQ(MaxSdk::mediationDebuggerShown, before + 1);
-#else
-  EXPECT_EQ(MaxSdk::mediationDebuggerShown, before);
-#endif
+// What the rest of the client asks of the host goes to the platform object.
+TEST_F(PhoneExtras, TheClientsLinksAskThePlatformObject) {
+  InstallPlatformLinks();
+  ASSERT_EQ(Vexel::SN.get(), p);
+  ASSERT_TRUE(online::OnlineManager::links().mobile);
+  EXPECT_TRUE(online::OnlineManager::links().mobile());
+  EXPECT_TRUE(online::OnlineManager::gameVersion().ends_with("m"));
+  sdk::signin::PlayGames::user.authenticated = true;
+  ASSERT_TRUE(data::TaskBox::hooks().progressAchievement);
+  data::TaskBox::hooks().progressAchievement("first_blood", 100);
+  EXPECT_EQ(sdk::signin::PlayGames::progress["first_blood"], 100);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Achievement unlocked!")) << "through the platform's report";
+  Vexel::SN = nullptr;
+  EXPECT_FALSE(online::OnlineManager::links().mobile()) << "no platform: not a phone";
+  online::OnlineManager::links() = {};
+}
+
+// The console's word reaches the mediation SDK that the start-up opened for its test suite.
+TEST_F(PhoneExtras, TheAdsConsoleCommandOpensTheMediationSdksTestSuite) {
+  sdk::ads::Mediation::Reset();
+  const int otherProvider = MaxSdk::mediationDebuggerShown;
+  Vexel::SendMonoMessage("CMD_adsdebug", {engine::Value(engine::StringArray{"adsdebug"})});
+  EXPECT_EQ(sdk::ads::Mediation::testSuiteLaunches, 0) << "not started with the suite";
+  sdk::ads::Mediation::SetMetaData("is_test_suite", "enable");
+  Vexel::SendMonoMessage("CMD_adsdebug", {engine::Value(engine::StringArray{"adsdebug"})});
+  EXPECT_EQ(sdk::ads::Mediation::testSuiteLaunches, 1);
+  EXPECT_EQ(MaxSdk::mediationDebuggerShown, otherProvider) << "the cross-promotion provider has no suite";
+  sdk::ads::Mediation::Reset();
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ void PlatformMobile::Awake() {
   _locale = stored >= -1 && stored <= static_cast<int>(LocaleEnum::zh_CN) ? static_cast<LocaleEnum>(stored)
                                                                            : DefaultLocale();
   MobileBase::makerSite = settings.makerSite;
+  MobileBase::baseViral = settings.baseViral;
   MaxSdk::promotionService = settings.promotionService;
 }
 

@@ -200,19 +200,21 @@ class PlatformMobile : public IPlatform,
   // The maker's sibling app, opened by a viral task (a build setting).
   std::string siblingAppUrl = "https://play.google.com/store/apps/developer?id=Zenthar";
 
-  void ShowRateApp();
+  void ShowRateApp() override;
   engine::Routine StartFlowRateApp();
   engine::Routine PrepareFlowRateApp();
   // The two named links go to the adapter; any other address opens only when
   // it is http or https.
-  void openURL(const std::string& url);
-  void ProgressAchievement(const std::string& id, float progress);
+  void openURL(const std::string& url) override;
+  void ProgressAchievement(const std::string& id, float progress) override;
   bool isQuestDone() override;
   bool ViralTaskAction(int task) override;
   std::vector<SnMissionDesc> getMissions() override;
   void getFriendsToInvite(FriendCallback cb);
   void Invite(const std::string& uid);
   void GetWebData(const std::string&) {}  // the page's answer: no page on a phone
+  // Decodes `bytes` into `texture`; "Bad texture" on any error.
+  static bool tryLoadTexture(engine::Texture& texture, const std::vector<uint8_t>& bytes);
   void CMD_adsdebug(const engine::Value& args);
 
   // The device language's default interface language.

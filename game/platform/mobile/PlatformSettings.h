@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/platform/SocialNetBase.h"
+
 namespace vexel {
 
 struct PlatformSettings {
@@ -16,6 +18,7 @@ struct PlatformSettings {
   std::string makerSite;          // the maker's web site
   std::string promotionService;   // scheme and host of the cross-promotion service
   std::string storeKey;           // the key the device store signs its receipts with
+  SNViral baseViral;              // the phone adapters' "SN/base" pages and attachments
 
   template <class F>
   void Fields(F& f) {
@@ -25,6 +28,7 @@ struct PlatformSettings {
     f("makerSite", makerSite);
     f("promotionService", promotionService);
     f("storeKey", storeKey);
+    f("baseViral", baseViral);
   }
 
   // Empty settings when the record cannot be read (logged).

@@ -97,7 +97,7 @@ class PlatformWeb : public IPlatform, public IPlatformPayments, public SocialPro
   // The page is asked for the missions' state; the adapter lists them.
   std::vector<SnMissionDesc> getMissions() override;
   bool isQuestDone() override { return _q; }
-  void openURL(const std::string& url);
+  void openURL(const std::string& url) override;
   // Marks mission n - 1 for the text n (1 to 32) and reports it (901).
   void OnMissionDone(const std::string& data) override;
   void InviteFrends() override;
@@ -147,6 +147,8 @@ class PlatformWeb : public IPlatform, public IPlatformPayments, public SocialPro
   void ShowAppHomepage() override {}
   void RestoreTransactions() override {}
   bool IsAdsEnabled() const override { return false; }
+  void ShowRateApp() override {}
+  void ProgressAchievement(const std::string&, float) override {}
   bool isPriceReady() const override { return true; }
 
   // ---- IPlatformPayments: each purchase opens the network's payment dialog

@@ -5,7 +5,10 @@
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatShell.h"
 #include "game/social/chat/ChatWindowLinks.h"
+#include "game/ui/frame/HeadPanel.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/play/SquadPanel.h"
 
 namespace vexel::chat {
@@ -82,6 +85,25 @@ class HomeSquad : public ChatSquadPanel {
   }
 };
 
+// The main menu shell as the chat's squad and clan commands reach it.
+class MenuShell : public ChatMenuShell {
+ public:
+  bool isSquad() override { return MainMenu::isSquad(); }
+  std::string squadMasterId() override {
+    return MainMenu::squadMasterId > 0 ? std::to_string(MainMenu::squadMasterId) : std::string();
+  }
+  void LeaveSquad() override {
+    if (MainMenu* menu = MainMenu::meinMenu()) menu->LeaveSquad();
+  }
+  void ShowMessage(const std::string& text) override { Plex2UI::MessageBox(text, nullptr); }
+  void ForgetAll() override {
+    if (MainMenu* menu = MainMenu::meinMenu(); menu && menu->head) menu->head->ForgetAll();
+  }
+  void CloseAndPopTab() override {
+    if (MainMenu* menu = MainMenu::meinMenu()) menu->CloseAndPopTab();
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<PlayChat> MakePlayChat(std::function<IChatManager*()> chat) {
@@ -91,8 +113,10 @@ std::unique_ptr<PlayChat> MakePlayChat(std::function<IChatManager*()> chat) {
 void InstallPlayChat() {
   static Adapter adapter([] { return ChatManager::ChatInstance(); });
   static HomeSquad home;
+  static MenuShell shell;
   PlayChat::Install([] { return static_cast<PlayChat*>(&adapter); });
   ChatManager::links().homeSquadPanel = []() -> ChatSquadPanel* { return SquadPanel::Home() ? &home : nullptr; };
+  ChatManager::links().menuShell = []() -> ChatMenuShell* { return MainMenu::meinMenu() ? &shell : nullptr; };
   ChatWindowLinks::menu().squadMembers = [] {
     std::vector<SquadMemberInfo> out;
     for (const auto& m : SquadPanel::SquadMembers()) out.push_back({m.playerId, m.playerName, m.profileCustoms});

@@ -6,22 +6,14 @@
 #include "game/data/EndGameStats.h"
 
 namespace vexel {
-namespace {
-
-// Bomb and team blitz are the competitive modes.
-bool CompetitiveMatch() {
-  const BattleControllerScript* bcs = Vexel::BCS.get();
-  return bcs && (bcs->gameType == GameType::bomb || bcs->gameType == GameType::teamsBlitz);
-}
-
-}  // namespace
 
 void ExitMenu::OnEnable() {
-  if (_competitiveAdvice) _competitiveAdvice->SetActive(CompetitiveMatch());
+  const BattleControllerScript* bcs = Vexel::BCS.get();
+  if (_competitiveAdvice) _competitiveAdvice->SetActive(bcs && bcs->isCompetitiveMatch());
 }
 
 void ExitMenu::OnExitButton() {
-  if (Vexel::BCS) Vexel::BCS->EndGame(EndGameType::exit);
+  if (Vexel::BCS) Vexel::BCS->ExitToMainMenu();
 }
 
 void ExitMenu::OnAppExitButton() { engine::World::Get().Quit(); }

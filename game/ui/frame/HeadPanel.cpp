@@ -7,6 +7,7 @@
 #include "game/app/VexelApp.h"
 #include "game/app/VexelScreen.h"
 #include "game/ui/frame/HeadTab.h"
+#include "game/ui/frame/MainMenu.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 
@@ -170,6 +171,8 @@ void HeadPanel::onQuit() { Plex2UI::FindAndOpenDialog("dialog_exit"); }
 void HeadPanel::onOptions() {
   if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab("OPTIONS_ZR", true);
 }
+
+void HeadPanel::onBank() { MainMenu::ShowBank(); }
 
 void HeadPanel::onFullscreen() {
   if (isUpdate || !engine::ui::Toggle::current) return;

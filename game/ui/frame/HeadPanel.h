@@ -57,6 +57,7 @@ class HeadPanel : public engine::Behaviour {
   void onBurgerClick();
   void onQuit();
   void onOptions();
+  void onBank();
   void onFullscreen();
 
   void Awake() override;

@@ -157,6 +157,32 @@ TEST_F(Home, TheBattlePassTimerShowsInItsLastFiveDays) {
   }
 }
 
+// The room camera glides to the squad view when a squad forms and back when it is left.
+TEST_F(Home, TheRoomCameraGlidesBetweenTheSoloAndTheSquadView) {
+  HomeMenu& home = Load();
+  ASSERT_TRUE(home.Cam && home.Cam->MovableObject && home._squadCamPosition);
+  engine::Transform& camera = *home.Cam->MovableObject;
+  const engine::Vector3 solo = home.Cam->DefaultPosition->position();
+  const engine::Vector3 squad = home._squadCamPosition->position();
+  w.Frames(240);
+  EXPECT_LT(engine::Vector3::Distance(camera.position(), solo), 0.05f) << "home keeps the solo view";
+  home.PlayerJoinSquad();
+  w.Frames(240);
+  EXPECT_LT(engine::Vector3::Distance(camera.position(), squad), 0.05f);
+  home.PlayerLeaveSquad();
+  w.Frames(240);
+  EXPECT_LT(engine::Vector3::Distance(camera.position(), solo), 0.05f);
+}
+
+TEST_F(Home, TheHeadersBankButtonOpensTheShopsOffers) {
+  Load();
+  // The offers shown at the menu's start lie over the whole screen.
+  if (engine::SceneObject* offers = engine::ui::testing::FindByName(*w.Root(), "OffersPopup")) offers->SetActive(false);
+  ASSERT_TRUE(w.Click("bank"));
+  EXPECT_EQ(w.hooks.Count("showShopPage(0)"), 1);
+  EXPECT_TRUE(w.Shown("Shop_menu_ZR2"));
+}
+
 TEST_F(Home, AReadySquadBannedFromCompetitivePlayCountsTheBanDown) {
   HomeMenu& home = Load();
   MainMenu::SquadCode = "QWERTYU";

@@ -211,6 +211,7 @@ MenuRoom BuildMenuRoom() {
   SceneObject& camera = Child(root, "homeCamera");
   room.homeCamera = &camera.AddComponent<engine::Camera>();
   room.cam = &camera.AddComponent<PositionController>();
+  room.cam->MovableObject = &camera.transform();
   SceneObject& solo = Child(root, "soloCamPosition");
   solo.transform().set_localPosition(engine::Vector3(0, 1.5f, -4));
   SceneObject& squad = Child(root, "squadCamPosition");

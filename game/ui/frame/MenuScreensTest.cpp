@@ -174,6 +174,12 @@ TEST(ExitDialog, WarnsOfACompetitiveMatchOnlyInsideOne) {
     EXPECT_EQ(exit->_competitiveAdvice->activeSelf(), type == GameType::bomb);
     exit->gameObject().SetActive(false);
   }
+  // A private bomb room is not competitive: leaving it costs nothing.
+  battle.gameType = GameType::bomb;
+  battle.roomChoice.SubGameType = 2;
+  exit->gameObject().SetActive(true);
+  EXPECT_FALSE(exit->_competitiveAdvice->activeSelf()) << "a private room";
+  exit->gameObject().SetActive(false);
   Vexel::BCS = nullptr;
 }
 

@@ -101,6 +101,9 @@ struct FakePlatform : IPlatform, IPlatformLogins {
   std::string GetLocale(const std::string&) const override { return {}; }
   void RestoreTransactions() override {}
   bool IsAdsEnabled() const override { return false; }
+  void ShowRateApp() override { calls.push_back("ShowRateApp"); }
+  void openURL(const std::string& url) override { calls.push_back("openURL(" + url + ")"); }
+  void ProgressAchievement(const std::string& id, float) override { calls.push_back("ProgressAchievement(" + id + ")"); }
 };
 
 // Every MenuHooks entry, recording its calls as "name" or "name(args)" and

@@ -22,7 +22,6 @@
 #include "engine/base/Format.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/IPlatform.h"
-#include "game/platform/mobile/PlatformMobile.h"
 #include "game/ui/frame/MainMenu.h"
 
 namespace vexel {
@@ -181,7 +180,7 @@ void RateappDialog::onRateClick(int index) {
   if (gps) gps->SendAnalyticsEvent("rateapp", {{"t", engine::Value(index)}}, false);
   int result = 1;
   if (index == 1) {
-    if (auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get())) phone->ShowRateApp();
+    if (IPlatform* platform = Vexel::SN.get()) platform->ShowRateApp();
     result = 5;
   }
   if (gps)

@@ -6,6 +6,8 @@
 #include "game/ui/arsenal/progress/WeaponsMenu.h"
 #include "game/ui/arsenal/cells/CellLinks.h"
 #include "game/ui/arsenal/view/WSkinsMenu.h"
+#include "game/ui/frame/MenuHooks.h"
+#include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
 namespace vexel {
@@ -18,6 +20,9 @@ void InstallArsenalProgressLinks() {
   UIRootBuilder::Register(WeaponsMenu::kHubName, [](engine::SceneObject& tab) { WeaponsMenu::Build(tab); });
   UIRootBuilder::Register(CustomCharMenu::kName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
   UIRootBuilder::Register(CustomCharMenu::kHomeName, [](engine::SceneObject& tab) { CustomCharMenu::Build(tab); });
+  MenuHooks::hooks().sendSelectItemId = [](int skin) {
+    if (auto* menu = Plex2UI::Find<CustomCharMenu>(CustomCharMenu::kHomeName)) menu->SendSelectItemId(skin);
+  };
   WSkinsMenu::openProgress = [] { WModsProgressMenu::Open(); };
   WSkinsMenu::showArsenalWeapon = [] {
     if (WeaponsMenu::Instance && WeaponsMenu::Instance->info) WeaponsMenu::Instance->info->ShowWeapon();

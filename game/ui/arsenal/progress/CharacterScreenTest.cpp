@@ -16,6 +16,7 @@
 #include "game/ui/arsenal/progress/ArsenalProgressInstall.h"
 #include "game/ui/arsenal/progress/ArsenalTesting.h"
 #include "game/ui/arsenal/progress/CustomCharMenu.h"
+#include "game/ui/frame/MenuHooks.h"
 #include "game/ui/frame/Plex2Menu.h"
 #include "servers/backend/BackendTesting.h"
 
@@ -101,6 +102,18 @@ TEST_F(Character, ASkinIsBoughtAndWorn) {
   a.Settle();
   EXPECT_EQ(w.gps->playerSkin, kGhost);
   EXPECT_EQ(local.Login("mob@character", "secret-character")->at("r")[18], "1");
+}
+
+// The home menu opens its own tab and has the unsaved preview dropped.
+TEST_F(Character, TheHomeMenusCallReloadsTheWorkingCopy) {
+  auto* home = Plex2Menu::instance()->OpenTab<CustomCharMenu>(CustomCharMenu::kHomeName, true);
+  ASSERT_NE(home, nullptr);
+  w.world.Step();
+  menu = home;
+  ASSERT_TRUE(Click("c1"));
+  ASSERT_EQ(home->playerSkin, kGhost) << "previewed";
+  MenuHooks::Call(MenuHooks::hooks().sendSelectItemId, "sendSelectItemId", w.gps->playerSkin);
+  EXPECT_EQ(home->playerSkin, w.gps->playerSkin);
 }
 
 TEST_F(Character, OnlyOwnedClothesAreSaved) {

@@ -280,6 +280,11 @@ void CustomCharMenu::onFilter(int index) {
 }
 
 // Owned skins first, the rarer first; unowned ones the commoner first.
+void CustomCharMenu::SendSelectItemId(int /*id: a debugging aid only*/) {
+  LoadWorkingCopy();
+  Invalidate();
+}
+
 void CustomCharMenu::Invalidate() {
   InventoryScript* is = Vexel::IS.get();
   GameParamsScript* gps = Vexel::GPS.get();

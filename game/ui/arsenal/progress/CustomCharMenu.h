@@ -92,6 +92,8 @@ class CustomCharMenu : public engine::Behaviour {
   void OnShowBundleClick();
 
   void Invalidate();
+  // After the home menu opens the screen: the working copy again from the profile.
+  void SendSelectItemId(int id);
   void onItemSelect(CharItem* cell);
   void onBuyClick();
   void onApplyClick();

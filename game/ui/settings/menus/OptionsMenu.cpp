@@ -23,7 +23,6 @@
 #include "game/battle/BattleControllerScript.h"
 #include "game/data/GameParamsScript.h"
 #include "game/data/PlayerSettings.h"
-#include "game/platform/mobile/PlatformMobile.h"
 #include "game/platform/mobile/UserConsentDialog.h"
 #include "game/platform/mobile/UserConsentManager.h"
 #include "game/ui/frame/LRButton.h"
@@ -473,10 +472,10 @@ void OptionsMenu::onLogout() {
 }
 
 namespace {
-// The phone platform knows the game's pages by their keys.
+// The platform knows the game's pages by their keys.
 void OpenPage(const char* key) {
-  if (auto* phone = dynamic_cast<PlatformMobile*>(Vexel::SN.get())) {
-    phone->openURL(key);
+  if (IPlatform* platform = Vexel::SN.get()) {
+    platform->openURL(key);
     return;
   }
   engine::Log::Warning(std::string("OptionsMenu: no platform to open ") + key);
