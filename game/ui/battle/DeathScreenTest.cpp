@@ -159,12 +159,12 @@ TEST_F(DeathScreen, TheReportButtonSendsOneReportOfTheKiller) {
   EXPECT_NE(posts[0].body.find("oid=" + std::to_string(killer->onlineId)), std::string::npos) << posts[0].body;
 }
 
-TEST(SpectatorChat, TheRefillStartsWhereTheLogsLengthSays) {
+TEST(SpectatorChat, TheRefillShowsTheLastSixLines) {
   struct Case {
     int lines;
     int first;  // number of the first line shown, 1-based
   };
-  for (const Case c : {Case{0, 1}, Case{3, 1}, Case{6, 1}, Case{7, 7}, Case{9, 7}, Case{11, 7}, Case{12, 7},
+  for (const Case c : {Case{0, 1}, Case{3, 1}, Case{6, 1}, Case{7, 2}, Case{9, 4}, Case{11, 6}, Case{12, 7},
                        Case{15, 10}}) {
     std::string log;
     for (int i = 1; i <= c.lines; ++i) log += "line" + std::to_string(i) + " \n";

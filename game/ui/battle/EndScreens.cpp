@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextureWidget.h"
 #include "engine/ui/Tools.h"
 #include "game/app/AssetBundle4.h"
@@ -81,7 +82,7 @@ engine::ui::Panel* KillBanner::panel() {
 void KillBanner::ShowKillBanner(const std::string& name, int avaId, int titulId, int levelIndex) {
   _showTime = engine::Time::time() + 2.5f;
   if (engine::ui::Panel* p = panel()) p->set_alpha(0);
-  if (_nameLabel) _nameLabel->set_text(name);
+  if (_nameLabel) _nameLabel->set_text(engine::ui::text::StripSymbolsFully(name));  // a name is no markup
   if (_titulLabel && Vexel::GPS) _titulLabel->set_text(Vexel::GPS->GetTitul(titulId, levelIndex + 1));
   if (_avaSprite) _avaSprite->set_spriteName(std::to_string(avaId));
 }

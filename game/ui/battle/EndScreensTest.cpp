@@ -187,9 +187,9 @@ TEST_F(EndOfMatch, ASecondKillRestartsTheBanner) {
   world.StepSeconds(1.0);
   EXPECT_FLOAT_EQ(panel->alpha(), 1) << "faded in";
   EXPECT_EQ(banner._nameLabel->text(), "Bob");
-  banner.ShowKillBanner("Carl", 5, 0, 4);
+  banner.ShowKillBanner("[ff0000]Ca[-][b]rl", 5, 0, 4);
   EXPECT_EQ(panel->alpha(), 0);
-  EXPECT_EQ(banner._nameLabel->text(), "Carl");
+  EXPECT_EQ(banner._nameLabel->text(), "Carl") << "the victim's markup is not shown";
   EXPECT_EQ(banner._avaSprite->spriteName(), "5");
   world.StepSeconds(2.4);
   EXPECT_FLOAT_EQ(panel->alpha(), 1) << "2.5 s from the second kill";

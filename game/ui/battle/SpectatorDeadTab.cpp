@@ -81,9 +81,10 @@ std::vector<std::string> SpectatorDeadTab::RefillLines(const std::string& chatLo
     if (end == std::string::npos) break;
     at = end + 1;
   }
+  // The last six lines, as the HUD's own chat box shows them (starting at the
+  // seventh line for a log of 7 to 11 would skip the newest ones' context).
   const size_t n = lines.size();
-  // A short log is shown whole; 7 to 11 lines from the seventh on; a longer one its last six.
-  const size_t first = n < 7 ? 0 : (n < 12 ? 6 : n - 6);
+  const size_t first = n > 6 ? n - 6 : 0;
   return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
 }
 
