@@ -49,6 +49,7 @@
 #include "game/ui/battle/UIHUD.h"
 #include "game/ui/battle/UiMaker.h"
 #include "game/ui/frame/Plex2UI.h"
+#include "game/ui/frame/UIRootBuilder.h"
 #include "game/ui/frame/VexelAnchor.h"
 
 namespace vexel {
@@ -469,6 +470,7 @@ Plex2UI& BattleUiBuilder::Build() {
   hud.BattleShop = &BattleShopMenu::Build(m.Child(root, "BattleShop", false));
   hud.killBanner = &BuildEndScreens(root, menu);
   BuildEndBattleMenu(root);
+  UIRootBuilder::BuildOther(root, "UserPopup");  // a score row's click opens it
   TouchController& tc = BuildTouch(m, root, hud);
   auto& ui = root.AddComponent<Plex2UI>();
   ui.hud = &hud;

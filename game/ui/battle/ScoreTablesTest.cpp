@@ -169,13 +169,14 @@ TEST_F(ScoreTables, AClickOnARowOpensTheUserPopupWithTheRowsPlayer) {
   std::vector<Shown> shown;
   BattleUiHooks::links().showUserPopup = [&](engine::SceneObject& popup, engine::SceneObject&, int id,
                                              const std::string& nick) { shown.push_back({&popup, id, nick}); };
-  engine::SceneObject& popup = engine::ui::Tools::AddChild(ui->gameObject(), "UserPopup");
+  engine::SceneObject* popup = Plex2UI::FindObject("UserPopup");
+  ASSERT_NE(popup, nullptr) << "the battle's UI root has the pop-up";
   bcs->gameType = GameType::shooter;
   Row("[b]Ann[/b]", 31, 0);
   Open();
   ASSERT_TRUE(engine::ui::testing::Click(world, hud->score.get() ? *hud->score : ui->gameObject(), "tab_row(Clone)"));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].popup, &popup);
+  EXPECT_EQ(shown[0].popup, popup);
   EXPECT_EQ(shown[0].id, 31);
   EXPECT_EQ(shown[0].nick, "Ann");  // markup removed
 }

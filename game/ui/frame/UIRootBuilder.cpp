@@ -134,6 +134,13 @@ const std::vector<std::string_view>& UIRootBuilder::OtherNames() {
   return names;
 }
 
+SceneObject& UIRootBuilder::BuildOther(SceneObject& parent, std::string_view name) {
+  SceneObject& o = Child(parent, std::string(name), false);
+  o.AddComponent<engine::ui::Panel>().set_depth(500);
+  Fill(o);
+  return o;
+}
+
 LoadingMenu& UIRootBuilder::BuildLoading(SceneObject& parent) {
   SceneObject& o = Child(parent, "Loading", false);
   o.AddComponent<engine::ui::Panel>().set_depth(5000);
@@ -230,11 +237,7 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
   MakeLabel(error, "label", 0, 60).gameObject().AddComponent<PlexLocalize>().key = "ui_connection_error";
   MakeButton(error, "retry", 0, -100);
   Fill(error);
-  for (std::string_view name : OtherNames()) {
-    SceneObject& o = Child(root, std::string(name), false);
-    o.AddComponent<engine::ui::Panel>().set_depth(500);
-    Fill(o);
-  }
+  for (std::string_view name : OtherNames()) BuildOther(root, name);
 
   SceneObject& waiting = Child(root, "waitingForAnswer", false);
   waiting.AddComponent<engine::ui::Panel>().set_depth(4000);

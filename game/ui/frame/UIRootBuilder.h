@@ -46,6 +46,9 @@ class UIRootBuilder {
   static const std::vector<std::string_view>& ShellDialogNames();
   // Other objects of the menu scene found by name.
   static const std::vector<std::string_view>& OtherNames();
+  // One of those, hidden under `parent` and filled by its owner (the battle's
+  // root has its "UserPopup" too).
+  static engine::SceneObject& BuildOther(engine::SceneObject& parent, std::string_view name);
   // The tabs with a button on the tab bar: the first entries of TabNames.
   static constexpr int kTabButtons = 4;
 };
