@@ -73,6 +73,8 @@ class PlayerHud {
   virtual void SetPainAlpha(float /*alpha*/) {}
   // The kill-streak meter after a kill of the local player (UIHUD.UpdateKillStreakState).
   virtual void UpdateKillStreakState() {}
+  // The kill-streak button for the slot the own character spawned with (UIHUD.ShowKillStreak).
+  virtual void ShowKillStreak() {}
   // Aim entered or left in first person: the sight overlay (UIHUD.aim) loses its
   // texture and, on leaving, hides; the crosshair's activated bits (the point
   // only out of aim, the lines only out of aim and not for a sniper); a spread

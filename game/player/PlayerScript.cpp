@@ -330,6 +330,7 @@ void PlayerScript::Spawn() {
     SetFastInventar(mode != nullptr ? mode->MakeInventory() : BaseInventory());
     if (canRestoreInventory) _RestoreInventory(LocalInfo());
     ChoseFirstAvailWeapon();
+    if (PlayerHud* hud = PlayerHud::current) hud->ShowKillStreak();
   }
   LocalDamage.clear();
 }

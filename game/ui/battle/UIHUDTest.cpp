@@ -18,6 +18,7 @@
 #include "game/app/TouchZone.h"
 #include "game/app/VexelInput.h"
 #include "game/battle/BattleViewer.h"
+#include "game/battle/GameTypeControllerBase.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
 #include "game/ui/battle/HUDGunGame.h"
@@ -300,6 +301,18 @@ TEST_F(Hud, SurrenderBarAndKillStreakMeterDrawWithoutDividingByZero) {
     EXPECT_FLOAT_EQ(hud->killStreakFillSprite->fillAmount(), s.fill);
     EXPECT_EQ(Active(hud->killStreakReady.get()), s.ready);
   }
+}
+
+// A mode that allows the kill streak, and nothing else of its own.
+struct StreakMode : GameTypeControllerBase {};
+
+TEST_F(Hud, TheOwnCharacterSpawnsWithItsKillStreakButton) {
+  bcs->gameTypeController_ = &bcs->gameObject().AddComponent<StreakMode>();
+  hud->killStreakBtn->SetActive(false);
+  PlayerScript& me = Own();
+  ASSERT_EQ(me.fastInventar()[5].Type, InventarType::weapons) << "the kill-streak slot";
+  EXPECT_TRUE(Active(hud->killStreakBtn.get()));
+  bcs->gameTypeController_ = nullptr;
 }
 
 TEST_F(Hud, MinimapFollowsTheViewerAfterATenthOfASecond) {
