@@ -280,7 +280,13 @@ void EndBattlePageCards::OnEnable() {
     _exp = _endGameStats.deltaExp;
     vexel::Show(_cardsAdvButton, false);
   }
-  if (_started) StartRoutine(WaitCardsAndSetup());
+  if (_started)
+    _setup = data::VexelTask::StartSingleCoroutine(
+        _setup, data::MethodCallback(this, &EndBattlePageCards::WaitCardsAndSetup, "WaitCardsAndSetup"), this);
+}
+
+void EndBattlePageCards::Update() {
+  if (_setup) _setup->WatchDog(30);
 }
 
 engine::Routine EndBattlePageCards::WaitCardsAndSetup() {

@@ -4,11 +4,13 @@
 // (scores, level, progress, prize cards last), with the money, card and
 // weapon-experience adverts.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
+#include "game/app/VexelTask.h"
 #include "game/data/EndGameStats.h"
 #include "game/data/FastInventar.h"
 
@@ -114,6 +116,7 @@ class EndBattlePageCards : public engine::Behaviour {
   int _exp = 0;
 
   void OnEnable() override;
+  void Update() override;
   void Show();
   void GetAllEndbattleCards();
   void ActivateLastCards();
@@ -125,6 +128,7 @@ class EndBattlePageCards : public engine::Behaviour {
   static bool GiftsArrived();
   bool _spinSent = false;  // "spin" goes once per match
   bool _started = false;
+  std::shared_ptr<data::VexelTask> _setup;  // the set-up run, revived when it stalls for 30 s
 };
 
 // The menu and its pages (scores, level, progress, cards) under the battle's UI root.

@@ -361,6 +361,20 @@ TEST_F(EndOfMatch, TheCardsSpinOnceAndTheCardAdvertFillsTheLockedOnes) {
   EXPECT_EQ(cards._cards[4].prize.fi.Type, InventarType::money);
 }
 
+TEST_F(EndOfMatch, AStalledCardSetUpIsRevivedAfterThirtySeconds) {
+  menu().Open(Stats(GameType::shooter, EndGameType::win), 0, "");
+  world.Step();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Click("okButton"));
+  auto& cards = *Object("cardsPage").GetComponent<EndBattlePageCards>();
+  world.Step();
+  cards.StopAllRoutines();  // the engine stopped stepping the set-up
+  bcs->endGameGift = FastInventar::ParseMultiple("$;10;$;10;$;10;;0;;0", true);
+  world.StepSeconds(5);
+  EXPECT_TRUE(Spins().empty()) << "stalled";
+  world.StepSeconds(26);
+  EXPECT_EQ(Spins(), std::vector<int>{3}) << "the watchdog ran it again";
+}
+
 TEST_F(EndOfMatch, TheMoneyAdvertPaysTheMatchsMoneyAgainThenLeaves) {
   EndGameStats s = Stats(GameType::shooter, EndGameType::win);
   s.deltaMoney = 120;
