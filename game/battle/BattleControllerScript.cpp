@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
@@ -36,7 +37,7 @@ void BattleControllerScript::set_ShopMoney(int32_t value) {
 using engine::Log;
 using engine::Value;
 
-ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, CMD_plist,
+ENGINE_MESSAGES_TABLE(BattleControllerScript, OnPhotonCustomRoomPropertiesChanged, CMD_gametime, CMD_plist, ApplyConfig,
                       CMD_clearscreen, CMD_clearhud, OnPhotonPlayerConnected,
                       OnPhotonPlayerDisconnected, OnPhotonPlayerActivityChanged, OnPhotonPlayerPropertiesChanged, OnMasterClientSwitched,
                       OnConnectionFail, OnDisconnectedFromPhoton, OnPhotonJoinRoomFailed, OnOwnershipTransfered, OnJoinedRoom)
@@ -188,9 +189,11 @@ engine::Routine BattleControllerScript::LoadingLevel() {
   while (load && !load->isDone) co_await engine::NextFrame();
   if (engine::Scene* scene = engine::SceneManager::GetSceneByName(mapName))
     engine::SceneManager::SetActiveScene(*scene);
+  engine::AudioListener::set_volume(0);  // silent while the match is built
   isLoadingWorldChanges = false;
   co_await engine::WaitForSeconds(1);
   PrecacheWeaponBulletsAndShells();
+  PrecacheGrenadesAndExplosions();
   // One player's look per frame, so a full room does not stall one frame.
   for (const PlayerPtr& player : DizuvoNetwork::playerList()) {
     PrecachePlayer(*player, false);
@@ -199,6 +202,7 @@ engine::Routine BattleControllerScript::LoadingLevel() {
   if (Vexel::OH) Vexel::OH->EndLoading();
   BeginGame();
   DizuvoNetwork::set_isMessageQueueRunning(true);
+  ApplyConfig();
 }
 
 void BattleControllerScript::BeginGame() {

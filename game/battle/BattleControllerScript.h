@@ -430,6 +430,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
 
   // Pre-creates pooled shot effects and rockets, and one player's weapons and look.
   void PrecacheWeaponBulletsAndShells();
+  // Three thrown grenades of every grenade item in the network pool, and three of its explosion.
+  void PrecacheGrenadesAndExplosions();
   static void PrecacheObject(const engine::Template& prefab, int32_t count);
   bool PrecachePlayer(const PhotonPlayer& player, bool skipWithoutSkin);
   // Reloads the players' looks after the hub's world changes.
@@ -462,6 +464,8 @@ class BattleControllerScript : public engine::Behaviour, public BattleWorldView 
   void CMD_clearscreen();
   void CMD_clearhud();
   bool _activeHud = true;
+  // The broadcast "ApplyConfig" of the settings: the listener plays at the UI's sound volume.
+  void ApplyConfig();
   // Creates nothing: scene objects of the network are not made here.
   engine::SceneObject* InstantiateSceneObject(const std::string& name, const engine::Vector3& position,
                                               const engine::Quaternion& rotation, int32_t group,

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -28,7 +29,12 @@
 #include "game/backend/ServerScript.h"
 #include "game/battle/BattleLinks.h"
 #include "game/battle/testing/TestPlayers.h"
+#include "game/app/ResourceManager.h"
 #include "game/combat/ActiveGrenades.h"
+#include "game/combat/MagicItem.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 #include "game/player/PlayerLinks.h"
 #include "game/player/PlayerMapCharacter.h"
 #include "game/player/Spectator.h"
@@ -693,6 +699,14 @@ TEST_F(Battle, TheConsoleCopiesThePlayersTableAndClearsTheScreenAndTheHud) {
   EXPECT_FLOAT_EQ(panel->alpha(), 0);
   command("clearhud");
   EXPECT_FLOAT_EQ(panel->alpha(), 1);
+
+  // The settings' broadcast sets the listener to the UI's sound volume.
+  const float before = engine::ui::Tools::soundVolume;
+  engine::ui::Tools::soundVolume = 0.25f;
+  Vexel::SendMonoMessage("ApplyConfig");
+  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.25f);
+  engine::ui::Tools::soundVolume = before;
+  engine::AudioListener::set_volume(1);
 }
 
 TEST_F(Battle, TheWorstFrameRateIsTheLowestAverageOfTwentySamples) {
@@ -762,6 +776,28 @@ TEST_F(Battle, ShotEffectsAndRocketsArePooledUpToTheirCounts) {
   bcs.PrecacheWeaponBulletsAndShells();  // taken and given back: still 3
   a->Step(0.1);
   EXPECT_EQ(game::CachedObject::PooledCount(*bullet), 3u);
+}
+
+TEST_F(Battle, EachGrenadeItemsExplosionIsPooledThreeTimes) {
+  SetUpRoom(2);
+  a->MakeCurrent();
+  auto explosion = std::make_shared<engine::Template>("Boom", [](engine::SceneObject&) {});
+  auto thrown = std::make_shared<engine::Template>("ThrownGrenade", [explosion](engine::SceneObject& o) {
+    o.AddComponent<NetGrenadeScript>().explosion = explosion;
+  });
+  auto item = std::make_shared<engine::Template>("GrenadeItem", [thrown](engine::SceneObject& o) {
+    o.AddComponent<MagicGrenade>().grenadeGO = thrown;
+  });
+  PingedController& bcs = a->Enter();
+  if (!Vexel::IS) a->world.Spawn("Inventory").AddComponent<InventoryScript>();
+  ASSERT_TRUE(Vexel::IS);
+  Vexel::IS->itemDesc = {std::make_shared<ItemDescObj>(), std::make_shared<GrenadeItemDesc>()};
+  Vexel::RM->gameItemsGO.Preset({item, item});
+  bcs.PrecacheGrenadesAndExplosions();
+  a->Step(0.1);
+  EXPECT_EQ(game::CachedObject::PooledCount(*explosion), 3u) << "once, for the one grenade item";
+  Vexel::IS->itemDesc.clear();
+  Vexel::RM->gameItemsGO.Clear();
 }
 
 TEST_F(Battle, TheModeBaseSpawnsAtRespawnPointsAndAdmitsDamage) {

@@ -28,6 +28,8 @@ class BattleHud : public CombatHud {
   virtual void ShowKillBannerOf(const PlayerScript& /*victim*/, const std::string& victimName) { ShowKillBanner(victimName); }
   virtual void Init() {}
   virtual void SetTimerVisible(bool /*visible*/) {}
+  // The player controls shown (false) or hidden for a watcher; armour only when both allow it.
+  virtual void DrawAsSpectator(bool /*isSpectator*/, bool /*isArmor*/) {}
   // The score board shown while Tab is held, and the whole HUD.
   virtual void SetScoreVisible(bool /*visible*/) {}
   virtual void SetVisible(bool /*visible*/) {}

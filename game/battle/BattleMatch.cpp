@@ -1,8 +1,10 @@
 // The match's own duties beside the table, the clock and the local player: the
 // matchmaking type, the frame-rate figures, menus and cursor, the pawn lists,
 // the battle's chat channel, the tutorial and the console commands.
+#include <algorithm>
 #include <cstdio>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/EventCamera.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Root.h"
+#include "engine/ui/Tools.h"
 #include "game/app/AssetHolders.h"
 #include "game/app/CachedObject.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -21,7 +24,14 @@
 #include "game/app/VexelInput.h"
 #include "game/app/VexelScreen.h"
 #include "game/backend/ServerScript.h"
+#include "game/app/PrefabLoader.h"
+#include "game/app/ResourceManager.h"
+#include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/combat/MagicItem.h"
+#include "game/combat/NetGrenadeScript.h"
+#include "game/data/InventoryScript.h"
+#include "game/data/ItemDescObj.h"
 
 namespace vexel {
 
@@ -34,6 +44,19 @@ void BattleControllerScript::PrecacheObject(const engine::Template& prefab, int3
       game::CachedObject::Destroy(o, 0);
 }
 
+namespace {
+
+// Fills the network pool up to `count` copies of the template's object.
+void FillPool(PhotonPrefabPool& pool, const std::string& name, int count) {
+  while (pool.GetCacheCount(name) < count) {
+    const int before = pool.GetCacheCount(name);
+    pool.Precahce(name);
+    if (pool.GetCacheCount(name) <= before) break;  // nothing can be made of it
+  }
+}
+
+}  // namespace
+
 void BattleControllerScript::PrecacheWeaponBulletsAndShells() {
   const AssetsScript6* holder = Vexel::ASS6.get();
   if (holder == nullptr) {
@@ -45,14 +68,24 @@ void BattleControllerScript::PrecacheWeaponBulletsAndShells() {
       if (entry.Prefab) PrecacheObject(*entry.Prefab, std::min(entry.Count, 256));
   auto pool = std::dynamic_pointer_cast<PhotonPrefabPool>(DizuvoNetwork::PrefabPool());
   if (!pool) return;
-  for (const auto& entry : holder->Rockets) {
-    if (!entry.Prefab) continue;
-    const std::string& name = entry.Prefab->name();
-    while (pool->GetCacheCount(name) < std::min(entry.Count, 256)) {
-      const int before = pool->GetCacheCount(name);
-      pool->Precahce(name);
-      if (pool->GetCacheCount(name) <= before) break;  // nothing can be made of it
-    }
+  for (const auto& entry : holder->Rockets)
+    if (entry.Prefab) FillPool(*pool, entry.Prefab->name(), std::min(entry.Count, 256));
+}
+
+void BattleControllerScript::PrecacheGrenadesAndExplosions() {
+  InventoryScript* is = Vexel::IS.get();
+  ResourceManager* rm = Vexel::RM;
+  if (is == nullptr || rm == nullptr) return;
+  auto pool = std::dynamic_pointer_cast<PhotonPrefabPool>(DizuvoNetwork::PrefabPool());
+  const int items = static_cast<int>(std::min<size_t>(is->itemDesc.size(), PrefabLoader<engine::Template>::Length));
+  for (int i = 0; i < items; ++i) {
+    if (!std::dynamic_pointer_cast<GrenadeItemDesc>(is->itemDesc[static_cast<size_t>(i)])) continue;
+    const std::shared_ptr<engine::Template> item = rm->gameItemsGO[i];
+    const MagicGrenade* magic = item ? item->Prototype().GetComponent<MagicGrenade>() : nullptr;
+    if (magic == nullptr || !magic->grenadeGO) continue;
+    if (pool) FillPool(*pool, magic->grenadeGO->name(), 3);
+    const auto* grenade = magic->grenadeGO->Prototype().GetComponent<NetGrenadeScript>();
+    if (grenade != nullptr && grenade->explosion) PrecacheObject(*grenade->explosion, 3);
   }
 }
 
@@ -242,6 +275,8 @@ void BattleControllerScript::CMD_clearhud() {
   }
   panel->set_alpha(panel->alpha() > 0 ? 0.0f : 1.0f);
 }
+
+void BattleControllerScript::ApplyConfig() { engine::AudioListener::set_volume(engine::ui::Tools::soundVolume); }
 
 void BattleControllerScript::CMD_gametime() { Log::Info(engine::Format("{0} {1}", gameStartTime, gameEndTime_)); }
 

@@ -339,6 +339,18 @@ TEST_F(Royale, ZoneHurtsOnlyDrivenCharactersTwoGrabbersOneGetsItTheLastAliveWins
 
 // The death screen's panel is up for the match; the own character's death
 // fills it with its kills and its place among the starters, a copy's does not.
+// Without an own character yet the mode begins the player's game, its controls shown.
+TEST_F(Royale, TheRealBeginningShowsThePlayersControls) {
+  clients[0]->MakeCurrent();
+  auto& mode = clients[0]->Mode<BattleroyaleController>(GameType::battleroyale);
+  clients[0]->Hub();
+  clients[0]->world.Step();
+  ASSERT_FALSE(clients[0]->bcs->ps);
+  mode.RealBeginGame();
+  EXPECT_EQ(clients[0]->hud.drawnAs, (std::vector<std::pair<bool, bool>>{{false, true}}));
+  EXPECT_EQ(clients[0]->bcs->process(), GameProcess::game);
+}
+
 TEST_F(Royale, TheOwnDeathShowsItsKillsAndPlace) {
   Begin();
   clients[0]->MakeCurrent();

@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "game/app/RandomExtensions.h"
 #include "game/app/Vexel.h"
+#include "game/app/VexelScreen.h"
 #include "game/app/pawn/DamageMessage.h"
 #include "game/battle/BattleControllerScript.h"
 #include "game/battle/modes/FastWorldPickup.h"
@@ -148,7 +149,9 @@ void BattleroyaleController::BeginGame() {
 void BattleroyaleController::RealBeginGame() {
   BattleControllerScript* bcs = Controller();
   if (bcs == nullptr || bcs->ps) return;
+  if (hud != nullptr) hud->DrawAsSpectator(false, true);
   CreateLocalPlayerAt(*bcs, respawnPlace());
+  VexelScreen::set_lockCursor(true);
   bcs->set_gameProcess(GameProcess::game);
 }
 

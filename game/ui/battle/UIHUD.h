@@ -148,7 +148,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   void ActivityProgress();
   void ShowBadConnection() override;
   void ActivateWeaponPickupButton(int32_t weaponId) override;
-  void DrawAsSpectator(bool isSpectator, bool isArmor);
+  void DrawAsSpectator(bool isSpectator, bool isArmor) override;
   void OpenShop() override;
   void OpenShopManual();
   void onBuyWeaponClick() { OpenShop(); }

@@ -37,6 +37,8 @@ class RecordingHud : public BattleHud {
   void ShowTeamChanged() override { ++teamChanged; }
   std::vector<float> followSwaps;
   bool royaleDeadTab = false;
+  std::vector<std::pair<bool, bool>> drawnAs;  // DrawAsSpectator's (spectator, armour)
+  void DrawAsSpectator(bool isSpectator, bool isArmor) override { drawnAs.emplace_back(isSpectator, isArmor); }
   std::vector<std::pair<int32_t, std::string>> royaleDeaths;
   void ShowBattleRoyaleDeadTab() override { royaleDeadTab = true; }
   void SetBattleRoyaleDeath(int32_t kills, const std::string& place) override { royaleDeaths.emplace_back(kills, place); }
