@@ -146,6 +146,7 @@ void GunGameController::Update() {
       hud->ShowMessage(Localize::Format("ui_leaderhaveknife", row->Name), engine::Color(1, 0, 0, 1),
                        config ? config->knifetime : 0);
     if (Vexel::ASS4 && Vexel::ASS4->playergetknife) Vexel::PlayClip(Vexel::ASS4->playergetknife, 1, 1);
+    if (PlayerScript* holder = row->ps.get()) ChangeMaterial(*holder, true);
   }
   if (bcs->playersInfo.empty()) return;
   PlayerScript* leader = bcs->playersInfo.front()->ps.get();
@@ -156,15 +157,29 @@ void GunGameController::Update() {
 }
 
 void GunGameController::LeaderSwitched(PlayerScript& character) {
+  const engine::Ref<PlayerScript> last = PlayerLeader;
   PlayerLeader = &character;
-  if (hud == nullptr) return;
   BattleControllerScript* bcs = Controller();
   if (bcs != nullptr && bcs->ps.get() == &character) {
-    hud->ShowMessage(Localize::T("ui_youleader"), engine::Color(0, 1, 0, 1), config ? config->youleadertime : 0);
+    if (hud != nullptr)
+      hud->ShowMessage(Localize::T("ui_youleader"), engine::Color(0, 1, 0, 1), config ? config->youleadertime : 0);
   } else {
-    hud->ShowMessage(Localize::Format("ui_newleader", character.playerName()), engine::Color(1, 1, 1, 1),
-                     config ? config->leadertime : 0);
+    ChangeMaterial(character, true);
+    if (hud != nullptr)
+      hud->ShowMessage(Localize::Format("ui_newleader", character.playerName()), engine::Color(1, 1, 1, 1),
+                       config ? config->leadertime : 0);
   }
+  // The last leader keeps his outline only while he holds the knife.
+  if (!last || last.get() == &character) return;
+  const auto knife = knifeTake.find(last->onlineId);
+  if (knife != knifeTake.end() && knife->second) return;
+  engine::Log::Info("=============> Last leader : " + last->playerName());
+  ChangeMaterial(*last, false);
+}
+
+void GunGameController::ChangeMaterial(PlayerScript& character, bool flag) {
+  const int32_t flags = character.HighlightingFlags();
+  character.set_HighlightingFlags(flag ? flags | PlayerScript::leader : flags & ~PlayerScript::leader);
 }
 
 }  // namespace vexel

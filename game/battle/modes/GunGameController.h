@@ -43,6 +43,8 @@ class GunGameController : public ShooterController {
                       const engine::Vector3& damagePos, double time) override;
   bool CanDropWeapon(int32_t) override { return false; }
   void LeaderSwitched(PlayerScript& character);
+  // Sets or clears the leader outline (highlight flag 2) of a character.
+  static void ChangeMaterial(PlayerScript& character, bool flag);
 
  protected:
   void InternalAwake() override;

@@ -20,6 +20,7 @@ template <class Mode>
 class Probe : public Mode {
  public:
   using Mode::_warmup;
+  using Mode::Update;
 };
 
 const std::vector<testing::Weapon> kCatalogue = {
@@ -148,6 +149,36 @@ TEST_F(GameEnd, EveryClientHasOneLadderTheFifthKillWinsAndEndsEveryMatchALaterJo
   late.bcs->set_gameProcess(GameProcess::game);
   Enter(late);
   EXPECT_EQ(late.bcs->endedAs, EndGameType::win);  // alone in its table: first
+}
+
+// The leader carries the leader outline until another leads, unless he holds the knife.
+TEST_F(GameEnd, TheLeaderAndTheKnifeHolderAreOutlined) {
+  ModeClient& c = Add(GameType::gungame, Ladder({{WeaponGroup::pistol, 1}, {WeaponGroup::melee, 1}}));
+  Enter(c);
+  auto& mode = c.Mode<Probe<GunGameController>>(GameType::gungame);
+  PlayerScript& me = c.Character("me", -1, true);
+  PlayerScript& bob = c.Character("bob", -1);
+  PlayerScript& carl = c.Character("carl", -1);
+  int32_t id = 10;
+  for (PlayerInfo* row : c.bcs->playersInfo) row->onlineId = row->ps->onlineId = id++;
+  const auto outlined = [](const PlayerScript& p) { return (p.HighlightingFlags() & PlayerScript::leader) != 0; };
+  mode.LeaderSwitched(bob);
+  EXPECT_TRUE(outlined(bob));
+  mode.LeaderSwitched(carl);
+  EXPECT_TRUE(outlined(carl));
+  EXPECT_FALSE(outlined(bob)) << "no longer leads";
+  EXPECT_TRUE(log.Contains("=============> Last leader : bob"));
+  mode.knifeTake[carl.onlineId] = true;
+  mode.LeaderSwitched(me);
+  EXPECT_TRUE(outlined(carl)) << "he holds the knife";
+  EXPECT_FALSE(outlined(me)) << "never the own character";
+  // Reaching the knife level outlines the row's character.
+  c.bcs->set_gameProcess(GameProcess::game);
+  c.bcs->ps = &me;
+  for (PlayerInfo* row : c.bcs->playersInfo)
+    if (row->ps.get() == &bob) row->Frags = 2;
+  mode.Update();
+  EXPECT_TRUE(outlined(bob));
 }
 
 TEST_F(GameEnd, AnEndEventIsRefusedInWarmupOutsideTheGameMalformedOrForKnivesWithoutTheKills) {
