@@ -9,6 +9,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "game/app/Localize.h"
+#include "game/app/Vexel.h"
 #include "game/data/DataTesting.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClanTexts.h"
@@ -177,6 +178,12 @@ TEST(MemberTab, OrderAndTheOwnerShownAsOwner) {
   engine::SceneObject* first = tab.ShownRows()[0];
   tab.set_items({tab.items()[0]});
   EXPECT_EQ(tab.ShownRows(), std::vector<engine::SceneObject*>{first});
+
+  // A role change is broadcast: the rows are sorted again.
+  tab.set_items({Member(2, ClanRole::def), Member(3, ClanRole::def)});
+  tab.items()[1]->role = ClanRole::admin;
+  Vexel::SendMonoMessage("BuyNewMapDone");
+  EXPECT_EQ(tab.items()[0]->id, 3);
 }
 
 TEST(MemberTab, PopUpRightsByTheViewersRole) {
@@ -274,6 +281,10 @@ TEST(ClanMenu, TheHeaderShowsOtherPlayersTextsWithoutMarkupAndNamesOnlyKnownNumb
   EXPECT_EQ(clans::RoleName(9), "def");
   EXPECT_EQ(clans::RoleName(-1), "def");
   EXPECT_EQ(clans::RoleName(3), "admin");
+  // An upgrade or a role change is broadcast: the header redraws.
+  screen._info->name = "Renamed";
+  Vexel::SendMonoMessage("BuyNewMapDone");
+  EXPECT_EQ(screen.clanname->text(), "[RD] Renamed");
   Localize::Reset();
 }
 

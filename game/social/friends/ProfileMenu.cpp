@@ -12,6 +12,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -196,6 +197,8 @@ void ProfileMenu::OnDisable() {
   if (gps == nullptr || !_IsLocalStatistic) return;
   if (newAvatar != gps->curAvatar || newTitul != gps->curTitul) gps->SetProfileCustoms(newAvatar, newTitul);
 }
+
+ENGINE_MESSAGES_TABLE(ProfileMenu, OpenOtherProfile)
 
 void ProfileMenu::OpenOtherProfile(int playerId) {
   _serverId = playerId;

@@ -87,6 +87,9 @@ class ProfileMenu : public engine::Behaviour {
 
   template <class Screen>
   static Screen& Fill(engine::SceneObject& tab);
+
+  // OpenOtherProfile comes by name from the squad cell's name click.
+  ENGINE_MESSAGES(ProfileMenu)
 };
 
 class OtherProfileMenu : public ProfileMenu {

@@ -70,7 +70,9 @@ TEST(ProfileMenu, OnlyTheAwaitedPlayersAnswerIsShown) {
   Localize::Reset();
   Localize::ui_bad_id = "no such player";
   auto& tab = ProfileMenu::Fill<OtherProfileMenu>(p.world.Spawn("other_profileZR"));
-  tab._serverId = 5;
+  // The squad cell's name click reaches the tab by message.
+  tab.gameObject().SendMessage("OpenOtherProfile", engine::Value(5));
+  EXPECT_EQ(tab._serverId, 5);
   GameParamsScript::UserStatistic late;
   late.playerId = 4;
   late.playerName = "Old";
