@@ -251,6 +251,52 @@ TEST(RequestTab, FullReloadOnceAMinuteElseAfterTheLastIndex) {
   EXPECT_TRUE(tab.items().empty());
 }
 
+TEST(RequestTab, AnOfficerAndAboveDecideOtherPlayersRequestsOutsideThePopUpMode) {
+  vexel::testing::Profile p;
+  p.gps->playerId = 1001;
+  std::vector<std::string> told;
+  MenuHooks::hooks().chatSendSystemMessage = [&](const std::string& to, const std::string& word, const std::string&,
+                                                 const std::string&) { told.push_back(to + " " + word); };
+  auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
+  screen._info->id = 4;
+  screen.onFilter(2);  // the requests page shown
+  auto& page = *screen.tabs[2]->GetComponent<RequestTab>();
+  // The shown row of player `id`'s request, and whether its button shows.
+  const auto rowOf = [&](int id) -> engine::SceneObject* {
+    for (engine::SceneObject* row : page.ShownRows())
+      if (row->transform().Find("name")->gameObject().GetComponent<engine::ui::Label>()->text() == "m" + std::to_string(id))
+        return row;
+    return nullptr;
+  };
+  const auto shown = [&](int id, const char* button) {
+    engine::SceneObject* row = rowOf(id);
+    engine::Transform* b = row ? row->transform().Find(button) : nullptr;
+    return b != nullptr && b->gameObject().activeSelf();
+  };
+  struct Case {
+    ClanRole role;
+    bool applies;
+  } cases[] = {{ClanRole::def, false}, {ClanRole::old, false}, {ClanRole::officer, true}, {ClanRole::admin, true},
+               {ClanRole::owner, true}};
+  for (const Case& c : cases) {
+    screen._info->members = {Member(1001, c.role)};
+    screen.PopulateTab(2, {Member(20, ClanRole::def), Member(1001, ClanRole::def)});
+    EXPECT_EQ(shown(20, "apply"), c.applies) << static_cast<int>(c.role);
+    EXPECT_EQ(shown(20, "deny"), c.applies) << static_cast<int>(c.role);
+  }
+  EXPECT_FALSE(shown(1001, "apply"));  // the own request
+  screen.PopulateTab(0, {Member(21, ClanRole::def)});  // the members page: pop-up only
+  EXPECT_EQ(screen.tabs[0]->GetComponent<MemberTab>()->ShownRows()[0]->transform().Find("apply"), nullptr);
+
+  // The officer's accept, clicked as the UI camera clicks: the applicant is told, the buttons go.
+  ASSERT_TRUE(shown(20, "apply"));
+  rowOf(20)->transform().Find("apply")->gameObject().SendMessage("OnClick");
+  EXPECT_EQ(told, std::vector<std::string>{"20 clanReqAccept"});
+  EXPECT_FALSE(shown(20, "apply"));
+  EXPECT_FALSE(shown(20, "deny"));
+  MenuHooks::hooks().chatSendSystemMessage = {};
+}
+
 TEST(ClanMenu, APagePastThePagesIsLoggedAndFillsNothing) {
   vexel::testing::Profile p;
   auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
