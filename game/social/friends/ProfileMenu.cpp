@@ -141,6 +141,10 @@ void ProfileMenu::set_newTitul(int id) {
 
 void ProfileMenu::onAvatarClick() { Plex2UI::FindAndOpenDialog("dialog_avatars"); }
 
+void ProfileMenu::onCareerClick() {
+  if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("Top_menuZR", true);
+}
+
 void ProfileMenu::onCopyIDClick() { engine::Application::systemCopyBuffer = FriendsMenu::FriendCode(_data.playerId); }
 
 void ProfileMenu::OnDrag(float dx) { newCharRotation += engine::Time::deltaTime() * dx * -10.0f; }
@@ -463,6 +467,7 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
     return box.gameObject();
   };
   button("copyId", &ProfileMenu::onCopyIDClick);
+  button("career", &ProfileMenu::onCareerClick);
   auto& drag = Tools::AddWidget<engine::ui::Widget>(tab, "drag", 29);
   drag.SetDimensions(400, 600);
   Tools::AddWidgetCollider(drag.gameObject());

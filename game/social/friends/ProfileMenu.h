@@ -71,6 +71,8 @@ class ProfileMenu : public engine::Behaviour {
   void set_newTitul(int id);
   void onAvatarClick();
   void onCopyIDClick();
+  // The career screen, with history.
+  void onCareerClick();
   void OnDrag(float dx);
   void Start() override;
   void OnEnable() override;
