@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/vexel/ClientAssembly.h"
 #include "apps/vexel/StartupChain.h"
-#include "engine/assets/PackCache.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UITesting.h"
 #include "game/app/FriendRecord.h"
@@ -39,6 +36,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "sdk/chat/ChatClient.h"
 #include "servers/backend/BackendTesting.h"
+#include "tests/client/AssembledDevice.h"
 
 namespace vexel {
 namespace {
@@ -76,27 +74,11 @@ class MenuChat : public ::testing::Test {
   }
 
  protected:
-  fs::path dir = fs::temp_directory_path() / ("vexel-menu-chat-" + std::to_string(::getpid()));
-  fs::path previousPacks;
-  engine::World world;
+  testing::AssembledDevice device{fs::temp_directory_path() / ("vexel-menu-chat-" + std::to_string(::getpid()))};
+  const fs::path& dir = device.dir;
+  engine::World& world = device.world;
 
-  MenuChat() {
-    fs::create_directories(dir);
-    engine::Prefs::Open((dir / "prefs.sqlite").string());
-    previousPacks = engine::PackCache::Folder();
-    engine::PackCache::SetFolder(dir / "packs");
-    world.MakeCurrent();
-    app::RegisterBuiltInResources(world);
-    app::AssembleClient();
-    app::BuildFirstScene();
-    RunUntil([] { return false; }, 0.2);
-  }
-  ~MenuChat() override {
-    engine::PackCache::SetFolder(previousPacks);
-    engine::Prefs::Close();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  MenuChat() { RunUntil([] { return false; }, 0.2); }
   bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     world.RunRealtime([&] {
