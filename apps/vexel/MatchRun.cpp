@@ -23,8 +23,8 @@
 #include "game/net/photon/NetworkingPeer.h"
 #include "game/player/PlayerScript.h"
 #include "game/ui/battle/UIHUD.h"
-#include "servers/backend/TokenCheck.h"
 #include "servers/room/EnetRunner.h"
+#include "apps/vexel/LocalChat.h"
 
 namespace vexel::app {
 
@@ -87,9 +87,7 @@ std::unique_ptr<servers::room::EnetRunner> StartLocalRoomServer(const std::strin
   servers::room::RoomServerConfig config;
   config.namePort = config.masterPort = config.gamePort = 0;
   // As a deployment does: the id a login claims is the one its token proves.
-  std::string check = backendUrl;
-  while (!check.empty() && check.back() == '/') check.pop_back();
-  config.auth = servers::room::MakeUrlProvider(check + servers::backend::kTokenCheckPath);
+  config.auth = servers::room::MakeUrlProvider(TokenCheckUrl(backendUrl));
   auto rooms = std::make_unique<servers::room::EnetRunner>(config, servers::room::EnetRunner::Options{"127.0.0.1"});
   if (rooms->StartThread()) return rooms;
   std::printf("vexel: the room server did not start\n");

@@ -17,8 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/vexel/LocalChat.h"
 #include "apps/vexel/MatchRun.h"
 #include "servers/backend/ProfileStore.h"
+#include "servers/chat/ChatEnetRunner.h"
 #include "servers/room/EnetRunner.h"
 
 extern char** environ;
@@ -71,6 +73,7 @@ pid_t Spawn(const OnlineClientsOptions& options, const fs::path& folder, const C
                                    "--backend", options.backendUrl,
                                    "--key-store", (folder / "keys").string(),
                                    "--name-server", options.nameServer,
+                                   "--chat-server", options.chatServer,
                                    "--online-client", child.result.string(),
                                    "--device", "online-client-" + std::to_string(index),
                                    "--battle", b.mode,
@@ -198,6 +201,13 @@ OnlineClientsResult RunOnlineClients(const OnlineClientsOptions& given) {
     if (!rooms) return out;
     options.nameServer = rooms->config().NameAddress();
     std::printf("vexel: room server %s in-process\n", options.nameServer.c_str());
+  }
+  std::unique_ptr<servers::chat::ChatEnetRunner> chat;
+  if (options.chatServer.empty()) {
+    chat = StartLocalChatServer(options.backendUrl);
+    if (!chat) return out;
+    options.chatServer = chat->Address();
+    std::printf("vexel: chat server %s in-process\n", options.chatServer.c_str());
   }
   // A folder of its own (mode 0700, a name no one could have made first) for the clients' devices.
   std::string made = (fs::temp_directory_path() / "vexel-online-XXXXXX").string();

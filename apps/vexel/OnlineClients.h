@@ -25,6 +25,7 @@ struct OnlineClientsOptions {
   std::string backendUrl;   // the running back end's address
   std::string backendDb;    // its player store, read for the reports; empty: not checked
   std::string nameServer;   // host:port of a running room server; empty: one in-process
+  std::string chatServer;   // host:port of a running chat server; empty: one in-process
 };
 
 struct OnlineClientsResult {

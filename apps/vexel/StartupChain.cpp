@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
+#include "apps/vexel/LocalChat.h"
 #include "apps/vexel/SteppedFrames.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -175,6 +176,16 @@ StartupResult RunStartupChain(engine::World& world, const StartupOptions& option
     std::printf("vexel: back end %s\n", ss.phpServer.c_str());
   }
   ss.streamingAssetsPath = ss.phpServer + "packs/";  // where the back end serves the asset packs
+  if (options.chatServer.empty()) {
+    began = Clock::now();
+    result.localChat = StartLocalChatServer(ss.phpServer);
+    if (!result.localChat) return result;
+    UseChatServer(result.localChat->Address());
+    std::printf("vexel: chat server %s in-process (%.1f ms)\n", result.localChat->Address().c_str(),
+                MillisecondsSince(began));
+  } else {
+    UseChatServer(options.chatServer);
+  }
 
   began = Clock::now();
   sdk::keystore::KeyStore::Open(options.keyStore);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "servers/backend/BackendServer.h"
+#include "servers/chat/ChatEnetRunner.h"
 
 namespace engine {
 class World;
@@ -19,6 +20,7 @@ struct StartupOptions {
   std::string backendUrl;                      // empty: the local back end in-process
   std::string backendDb = "vexel-backend.db";  // its player store
   std::string keyStore = "vexel-keys";         // the device's protected key store
+  std::string chatServer;                      // host:port of a running chat server; empty: one in-process
   // 0: frames in real time; above 0: frames of this step without sleeping,
   // each back-end answer awaited before the next frame, so that the same start
   // plays the same frames.
@@ -29,6 +31,8 @@ struct StartupResult {
   bool ok = false;
   // The back end started in-process, kept for the rest of the run.
   std::unique_ptr<servers::backend::BackendServer> localBackend;
+  // The chat server started in-process, kept for the rest of the run.
+  std::unique_ptr<servers::chat::ChatEnetRunner> localChat;
 };
 
 // Runs the chain in `world` on the first scene's back-end client and profile

@@ -168,16 +168,20 @@ int main(int argc, char** argv) {
       browser.network = argv[++i];
     } else if (arg == "--name-server" && i + 1 < argc) {
       match.nameServer = argv[++i];
+    } else if (arg == "--chat-server" && i + 1 < argc) {
+      startup.chatServer = argv[++i];
     } else {
       std::fprintf(stderr,
                    "usage: vexel [--frames N] [--build-map FILE] [--backend URL | --backend-db PATH] [--key-store PATH]\n"
                    "             [--no-battle | --battle MODE] [--map NAME] [--minutes M] [--seed N]\n"
                    "             [--frames-per-second F] [--online N] [--idle] [--tour] [--no-shots]\n"
-                   "             [--no-match | --name-server HOST:PORT] [--browser NET] [--sound-to FILE.wav]\n"
+                   "             [--no-match | --name-server HOST:PORT] [--chat-server HOST:PORT] [--browser NET]\n"
+                   "             [--sound-to FILE.wav]\n"
                    "  FILE: a file of assets/maps; without --backend the local back end runs in-process;\n"
                    "  MODE: %s, or all (each in turn, with a summary row each);\n"
                    "  NAME: a built-in map of the mode;\n"
                    "  without --name-server a room server runs in-process for the match;\n"
+                   "  without --chat-server a chat server runs in-process for the menu's chat;\n"
                    "  --online N: N clients, each a process, quick-play one room with bots and compare their tables;\n"
                    "  --idle: the local player stands still instead of playing;\n"
                    "  --tour: every menu screen through the UI camera and a short match of each mode, then\n"
@@ -233,6 +237,7 @@ int main(int argc, char** argv) {
     online.backendUrl = vexel::Vexel::SS ? vexel::Vexel::SS->phpServer : startup.backendUrl;
     online.backendDb = battle.backendDb;
     online.nameServer = match.nameServer;
+    online.chatServer = started.localChat ? started.localChat->Address() : startup.chatServer;
     return vexel::app::RunOnlineClients(online).ok ? 0 : 1;
   }
   const bool played = battle.mode == "all" ? vexel::app::PlayEveryBattle(world, battle)

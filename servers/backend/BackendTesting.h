@@ -158,8 +158,10 @@ inline auto ForwardTo(int port) {
   };
 }
 
-// A mobile player logged in at `backend` (request 1): its id and session token, {0, ""} on failure.
-inline std::pair<int, std::string> LoginPlayer(TestBackend& backend, const std::string& uid) {
+// A mobile player logged in at `backend` (request 1; anything that posts
+// signed fields): its id and session token, {0, ""} on failure.
+template <class Backend>
+std::pair<int, std::string> LoginPlayer(Backend& backend, const std::string& uid) {
   const std::string answer = backend.Post({{"age", "0"},
                                            {"b", "1079"},
                                            {"pt", "Android"},

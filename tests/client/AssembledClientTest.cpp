@@ -370,6 +370,7 @@ std::vector<Hook> EveryHook() {
       {"BattleUiHooks.dropWeaponAndClearSlot", kUiBattle, bool(screens.dropWeaponAndClearSlot), ""},
       {"BattleUiHooks.tutorialWeaponNumShop", kTutorial, bool(screens.tutorialWeaponNumShop), ""},
       {"BattleUiHooks.tutorialSetFinger", kTutorial, bool(screens.tutorialSetFinger), ""},
+      {"BattleUiHooks.placeEndBattleChat", "vexel_social_chat", bool(screens.placeEndBattleChat), ""},
       {"BattleUiHooks.tutorialShowPreviewFireZone", kTutorial, bool(screens.tutorialShowPreviewFireZone), ""},
       // The shared menu cells and shop widgets reach the screens and the platform above them.
       // The platform sits below the UI libraries: the shop's widgets reach its store on Vexel.SN.

@@ -18,6 +18,7 @@
 #include "engine/assets/PackCache.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "tests/client/AssembledDevice.h"
 #include "tests/client/GameTypes.h"
 
 namespace vexel {
@@ -49,26 +50,9 @@ TEST(ReachTable, ListsEveryConcreteComponentTypeOfGameAndNothingElse) {
 
 class Tour : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vexel-tour-" + std::to_string(::getpid()));
-  std::filesystem::path previousPacks;
-  engine::World world;
-
-  Tour() {
-    std::filesystem::create_directories(dir);
-    engine::Prefs::Open((dir / "prefs.sqlite").string());
-    previousPacks = engine::PackCache::Folder();
-    engine::PackCache::SetFolder(dir / "packs");
-    world.MakeCurrent();
-    app::RegisterBuiltInResources(world);
-    app::AssembleClient();
-    app::BuildFirstScene();
-  }
-  ~Tour() override {
-    engine::PackCache::SetFolder(previousPacks);
-    engine::Prefs::Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  testing::AssembledDevice device{std::filesystem::temp_directory_path() / ("vexel-tour-" + std::to_string(::getpid()))};
+  const std::filesystem::path& dir = device.dir;
+  engine::World& world = device.world;
 };
 
 TEST_F(Tour, OpensEveryScreenAndCreatesEveryTypeTheReachTableDoesNotMarkAsAGap) {

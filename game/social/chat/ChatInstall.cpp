@@ -6,6 +6,8 @@
 #include "game/net/online/OnlineManager.h"
 #include "game/social/chat/ChatManager.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/chat/EndBattleChat.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/social/chat/ChatWindowBuilder.h"
 #include "game/social/chat/ChatWindowLinks.h"
 #include "game/social/chat/PlayChatAdapter.h"
@@ -18,6 +20,7 @@ namespace vexel::chat {
 void InstallChatLinks() {
   InstallPlayChat();
   ChatManager::links().addSmartfoxBackend = [](engine::SceneObject&) { SFSChatManager::AddToChatObject(); };
+  BattleUiHooks::links().placeEndBattleChat = [](HUDChat& box) { EndBattleChat::PlaceOn(box); };
   auto& links = online::OnlineManager::links();
   links.chatFindFriends = [](const std::vector<std::string>& ids) {
     if (IChatManager* chat = ChatManager::ChatInstance()) chat->FindFriends(std::set<std::string>(ids.begin(), ids.end()));

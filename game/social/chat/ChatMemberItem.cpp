@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "game/app/FriendRecord.h"
 #include "game/data/Clans.h"
 #include "game/net/online/OnlineManager.h"
@@ -21,7 +22,8 @@ void ChatMemberItem::Bind(const std::string& userId, const std::string& playerNa
   if (checkOnlineStatus) CheckOnlineStatus();
   // A row made active before its page gave it the service listens from now on.
   if (checkOnlineStatus && isActiveAndEnabled()) Listen();
-  if (_nameLabel) _nameLabel->set_text(playerName);
+  // Another player's name shows as typed, never as markup.
+  if (_nameLabel) _nameLabel->set_text(engine::ui::text::StripSymbolsFully(playerName));
   if (!customs.empty() && _avatarSprite) _avatarSprite->set_spriteName(customs.substr(0, customs.find(';')));
 }
 

@@ -1,5 +1,7 @@
 #include "game/social/chat/ChatNew.h"
 
+#include <unicode/uchar.h>
+
 #include "engine/anim/Animator.h"
 #include "engine/base/Utf.h"
 #include "engine/core/MessagesTable.h"
@@ -38,6 +40,11 @@ void ChatNew::Awake() {
     if (tab) tab->Bind(*this);
   }
   if (!_chats.empty() && _chats[0]) _chatFilter->SetSendingDelay(_chats[0]->SendingDelay);
+}
+
+void ChatNew::Update() {
+  for (const auto& tab : _chats)
+    if (tab) tab->ListenToChat();
 }
 
 void ChatNew::Start() {
@@ -165,11 +172,18 @@ std::string ChatNew::Normalise(const std::string& text, int characterLimit) {
   std::string s = text;
   for (char& c : s)
     if (c == '\n') c = ' ';
-  auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-  size_t b = 0, e = s.size();
-  while (b < e && white(s[b])) ++b;
-  while (e > b && white(s[e - 1])) --e;
-  s = s.substr(b, e - b);
+  // Any Unicode white space counts (a typed U+3000 or U+00A0 too).
+  size_t b = 0, e = 0;
+  for (size_t at = 0; at < s.size();) {
+    const size_t start = at;
+    const char32_t c = engine::NextCodePoint(s, at);
+    if (u_isUWhiteSpace(static_cast<UChar32>(c))) {
+      if (b == start) b = at;
+    } else {
+      e = at;
+    }
+  }
+  s = e > b ? s.substr(b, e - b) : std::string();
   for (size_t at; (at = s.find("  ")) != std::string::npos;) s.erase(at, 1);
   if (characterLimit > 0 && engine::Utf16Length(s) > static_cast<size_t>(characterLimit))
     s = engine::CutToUtf16Length(s, static_cast<size_t>(characterLimit));

@@ -54,6 +54,8 @@ class ChatNew : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  // Pages hidden or shown follow the live chat service.
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 

@@ -177,6 +177,9 @@ TEST(ChatWindowText, NormalisesATypedLine) {
       {"one\n\ntwo", 50, "one two"},
       {"  a   b    c  ", 50, "a b c"},
       {"\ttab\t", 50, "tab"},
+      {"\xE3\x80\x80" "a\xE3\x80\x80", 50, "a"},            // ideographic space
+      {"\xC2\xA0 x\xE2\x80\x83y \xC2\xA0", 50, "x\xE2\x80\x83y"},  // no-break and em spaces; inner kept
+      {"\xE3\x80\x80\xE2\x80\xA8", 50, ""},                    // white space only
       {"abcdefghij", 4, "abcd"},
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 3, "\xF0\x9F\x98\x80"},  // a pair is not split
       {"abc", 0, "abc"},

@@ -33,11 +33,8 @@ bool ClanChatTab::Initialize() {
   if (!MenuChatTab::Initialize()) return false;
   if (data::ClanInfo* clan = ClanOf(links())) {
     _clainId = clan->id;
-    if (_chatManager) {
-      _chatManager->AddClient(this);
-      registered_ = true;
-      _chatManager->JoinChannel(_clanChatId, clan->ChatKey());
-    }
+    if (IChatManager* chat = Fresh(registered_)) chat->AddClient(this);
+    if (IChatManager* chat = Chat()) chat->JoinChannel(_clanChatId, clan->ChatKey());
     historyMade_ = true;
     StartHistory();
   }
@@ -119,7 +116,7 @@ void ClanChatTab::OnTextMessageLogReceivedEvent(int slot, const std::string& sen
   if (clan != nullptr)
     for (const auto& m : clan->members)
       if (m && std::to_string(m->id) == sender) member = m.get();
-  const auto listed = _chatManager ? _chatManager->GetMembers(_clanChatId, std::nullopt) : std::nullopt;
+  const auto listed = Chat() ? Chat()->GetMembers(_clanChatId, std::nullopt) : std::nullopt;
   if (member == nullptr ||
       (listed && !listed->empty() && std::find(listed->begin(), listed->end(), sender) == listed->end())) {
     engine::Log::Warning("ClanChatTab: line from " + sender + ", who is not in the clan channel, dropped");
@@ -154,7 +151,7 @@ void ClanChatTab::SendToChat(const std::string& text) {
   if (!window->chatFilter().PreFilter(m, _messagesLog)) return;
   if (clanLinks.send) clanLinks.send(_clainId, text);
   else engine::Log::MissingHook("ClanChatTab", "send");
-  if (_chatManager) _chatManager->SendTextMessage(_clanChatId, text, std::nullopt, "");
+  if (Chat()) Chat()->SendTextMessage(_clanChatId, text, std::nullopt, "");
   AddMessageToChat(m);
 }
 
@@ -166,12 +163,9 @@ void ClanChatTab::ClearShown() {
 }
 
 void ClanChatTab::JoinClanChannel() {
-  if (const data::ClanInfo* clan = ClanOf(links()); clan && _chatManager) {
-    if (!registered_) {
-      _chatManager->AddClient(this);
-      registered_ = true;
-    }
-    _chatManager->JoinChannel(_clanChatId, clan->ChatKey());
+  if (const data::ClanInfo* clan = ClanOf(links()); clan && Chat()) {
+    if (IChatManager* chat = Fresh(registered_)) chat->AddClient(this);
+    Chat()->JoinChannel(_clanChatId, clan->ChatKey());
   }
 }
 
@@ -205,7 +199,7 @@ void ClanChatTab::OnActivate() {
     for (const ChatLine& line : cached) AddMessageToChat(line);
   } else {
     ClearShown();
-    if (_chatManager) _chatManager->DisconnectChannel(_clanChatId);
+    if (Chat()) Chat()->DisconnectChannel(_clanChatId);
   }
   set_UnreadedMessagesCount(0);
   RefreshClan();
@@ -224,21 +218,27 @@ void ClanChatTab::OnDeactivate() {
 }
 
 void ClanChatTab::ListenToStatus(bool on) {
-  if (on && _chatManager && statusListening_ == nullptr) {
-    _chatManager->AddUserStatusListener(this);
-    statusListening_ = _chatManager;
-  } else if (!on && statusListening_) {
-    if (IChatManager* live = LiveChat(); live == statusListening_) live->RemoveUserStatusListener(this);
+  if (on) {
+    if (IChatManager* chat = Fresh(statusListening_)) chat->AddUserStatusListener(this);
+  } else if (statusListening_) {
+    if (IChatManager* live = Chat(); live == statusListening_) live->RemoveUserStatusListener(this);
     statusListening_ = nullptr;
   }
 }
 
 void ClanChatTab::OnUserChangeStatus(const std::string&, int) { RepositionMembers(); }
 
+void ClanChatTab::ListenToChat() {
+  if (!_initialized || ClanOf(links()) == nullptr) return;
+  if (IChatManager* chat = Fresh(registered_)) chat->AddClient(this);
+  if (statusListening_) ListenToStatus(true);
+}
+
 void ClanChatTab::Update() {
   const data::ClanInfo* clan = ClanOf(links());
-  if (clan == nullptr || _chatManager == nullptr || LiveChat() == nullptr) return;
-  if (!_chatManager->CanChatChannel(clan->ChatKey())) _chatManager->JoinChannel(_clanChatId, clan->ChatKey());
+  IChatManager* chat = Chat();
+  if (clan == nullptr || chat == nullptr) return;
+  if (!chat->CanChatChannel(clan->ChatKey())) chat->JoinChannel(_clanChatId, clan->ChatKey());
   if (engine::Time::time() - _lastMembersUpdateTime > _membersUpdateTime) {
     RefreshClan();
     _lastMembersUpdateTime = engine::Time::time();
@@ -247,11 +247,11 @@ void ClanChatTab::Update() {
 
 void ClanChatTab::OnDestroy() {
   OnDeactivate();
-  if (IChatManager* chat = LiveChat(); chat && registered_) {
+  if (IChatManager* chat = Chat(); chat && chat == registered_) {
     chat->RemoveClient(this);
     chat->DisconnectChannel(_clanChatId);
   }
-  registered_ = false;
+  registered_ = nullptr;
   ++historyPass_;  // the history stops
   historyRunning_ = false;
 }

@@ -36,6 +36,7 @@ class ClanChatTab : public MenuChatTab, public IChatManagerClient, public IChatU
   void OnUserChangeStatus(const std::string& user, int status) override;
   std::string ToString() const override { return "ClanChatTab"; }
 
+  void ListenToChat() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -65,7 +66,7 @@ class ClanChatTab : public MenuChatTab, public IChatManagerClient, public IChatU
   bool historyMade_ = false, historyRunning_ = false;
   float historyStarted_ = 0;
   uint64_t historyPass_ = 0;  // answers of an abandoned pass are dropped
-  bool registered_ = false;
+  IChatManager* registered_ = nullptr;  // compared only, never called
   IChatManager* statusListening_ = nullptr;
   online::HandlerList::Handle rebuild_ = 0;
 };

@@ -3,7 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/input/TouchScreenKeyboard.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Callback.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
+#include "game/ui/battle/HUDChat.h"
 #include "game/data/Clans.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/net/NetworkObject.h"
@@ -14,6 +19,19 @@
 namespace vexel::chat {
 
 ENGINE_MESSAGES_TABLE(EndBattleChat, OnClick)
+
+EndBattleChat& EndBattleChat::PlaceOn(HUDChat& box) {
+  auto& component = box.gameObject().AddComponent<EndBattleChat>();
+  component.chat = &box;
+  auto& button = engine::ui::Tools::AddWidget<engine::ui::Widget>(box.gameObject(), "keyboardButton", 6);
+  button.SetDimensions(80, 40);
+  button.transform().set_localPosition(engine::Vector3(0, -180, 0));
+  engine::ui::Tools::AddWidgetCollider(button.gameObject());
+  engine::Ref<EndBattleChat> self(&component);
+  button.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+      engine::ui::Callback(&component, "OnClick", [self] { if (self) self->OnClick(); }));
+  return component;
+}
 
 void EndBattleChat::Start() {
   if (chat) {

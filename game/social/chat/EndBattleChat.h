@@ -16,25 +16,23 @@ namespace engine {
 class TouchScreenKeyboard;
 }
 
-namespace vexel::chat {
+namespace vexel {
+class HUDChat;
+}
 
-// What the component uses of the in-battle chat box (HUDChat).
-class EndBattleChatBox {
- public:
-  using ChatPlayerMessageCallback = std::function<void(const std::string& line, bool team)>;
-  virtual ~EndBattleChatBox() = default;
-  ChatPlayerMessageCallback OnChatPlayerMessage;  // each line typed into the box
-  virtual void Add(const std::string& text) = 0;
-};
+namespace vexel::chat {
 
 class EndBattleChat : public engine::Behaviour {
  public:
   static constexpr uint8_t kEventCode = 3;
   static constexpr size_t kMaxLineUnits = 256;
 
-  EndBattleChatBox* chat = nullptr;
+  engine::Ref<HUDChat> chat;
   std::shared_ptr<engine::TouchScreenKeyboard> keyb;
   ChatEnvironment env = ChatEnvironment::Default();  // the player's name and clan
+
+  // The component on the box's object, with a button that types a line on the keyboard.
+  static EndBattleChat& PlaceOn(HUDChat& box);
 
   void Start() override;
   void OnDestroy() override;

@@ -9,7 +9,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchScreenKeyboard.h"
+#include "engine/ui/UITesting.h"
 #include "game/data/Clans.h"
+#include "game/ui/battle/HUDChat.h"
 #include "game/net/NetTesting.h"
 #include "game/net/photon/NetworkingPeer.h"
 #include "servers/room/TestWorld.h"
@@ -19,17 +21,13 @@ namespace {
 
 using engine::Value;
 
-struct BoxProbe : EndBattleChatBox {
-  std::vector<std::string> lines;
-  void Add(const std::string& text) override { lines.push_back(text); }
-};
-
 struct Player : vexel::testing::Client {
   explicit Player(const std::string& name) {
     DizuvoNetwork::set_autoJoinLobby(true);
     DizuvoNetwork::set_playerName(name);
-    component = &world.Spawn("endBattleChat").AddComponent<EndBattleChat>();
-    component->chat = &box;
+    box = &world.Spawn("chat").AddComponent<HUDChat>();
+    box->temporaryMessages = false;
+    component = &EndBattleChat::PlaceOn(*box);
     component->env.nick = [this] { return nick; };
     component->env.clan = [this] { return clan.get(); };
   }
@@ -41,7 +39,13 @@ struct Player : vexel::testing::Client {
     MakeCurrent();
     return DizuvoNetwork::connectionStateDetailed();
   }
-  BoxProbe box;
+  // The box's lines, oldest first.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const auto& p : box->paragraphs()) out.push_back(p->text);
+    return out;
+  }
+  HUDChat* box = nullptr;
   EndBattleChat* component = nullptr;
   std::string nick;
   std::shared_ptr<data::ClanInfo> clan;
@@ -83,22 +87,22 @@ TEST_F(EndBattleChatInRoom, LinesGoToTheOthersUnderTheRoomsNames) {
   b->clan = std::make_shared<data::ClanInfo>();
   b->clan->shortName = "WOLF";
   b->MakeCurrent();
-  b->box.OnChatPlayerMessage("[00ff00]gg[-] all", true);  // typed into the box's input
-  EXPECT_EQ(b->box.lines, (std::vector<std::string>{"[WOLF]bob: gg all"}));
-  ASSERT_TRUE(Pump([&] { return !a->box.lines.empty(); }));
-  EXPECT_EQ(a->box.lines, (std::vector<std::string>{"bob: gg all"}));  // the room's name, no clan tag
+  b->box->OnChatPlayerMessage("[00ff00]gg[-] all", true);  // typed into the box's input
+  EXPECT_EQ(b->lines(), (std::vector<std::string>{"[WOLF]bob: gg all"}));
+  ASSERT_TRUE(Pump([&] { return !a->lines().empty(); }));
+  EXPECT_EQ(a->lines(), (std::vector<std::string>{"bob: gg all"}));  // the room's name, no clan tag
 
   // The keyboard's line, an empty one too; the receiver never shows markup, not even in the sender's name.
   a->MakeCurrent();
-  a->component->OnClick();
+  engine::ui::testing::FindByName(a->box->gameObject(), "keyboardButton")->SendMessage("OnClick");  // its button
   engine::Input::System().SubmitKeyboard();
   a->Frame();
-  EXPECT_EQ(a->box.lines.back(), "alice: ");
-  ASSERT_TRUE(Pump([&] { return b->box.lines.size() == 2; }));
-  EXPECT_EQ(b->box.lines.back(), "alice: ");
+  EXPECT_EQ(a->lines().back(), "alice: ");
+  ASSERT_TRUE(Pump([&] { return b->lines().size() == 2; }));
+  EXPECT_EQ(b->lines().back(), "alice: ");
   Raise(*a, Value(engine::ValueArray{Value("[b]bold[/b] [url=x]link[/url]"), Value(false)}));
-  ASSERT_TRUE(Pump([&] { return b->box.lines.size() == 3; }));
-  EXPECT_EQ(b->box.lines.back(), "alice: bold link");
+  ASSERT_TRUE(Pump([&] { return b->lines().size() == 3; }));
+  EXPECT_EQ(b->lines().back(), "alice: bold link");
 }
 
 TEST_F(EndBattleChatInRoom, OtherCodesAndMalformedContentAreIgnored) {
@@ -117,9 +121,9 @@ TEST_F(EndBattleChatInRoom, OtherCodesAndMalformedContentAreIgnored) {
   };
   for (const Case& c : cases) Raise(*a, c.content, c.code);
   Raise(*a, Value(engine::ValueArray{Value(longLine), Value(false)}));  // the last, so all before have arrived
-  ASSERT_TRUE(Pump([&] { return !b->box.lines.empty(); }));
-  ASSERT_EQ(b->box.lines.size(), 1u);
-  EXPECT_EQ(b->box.lines[0], "alice: " + std::string(256, 'x'));
+  ASSERT_TRUE(Pump([&] { return !b->lines().empty(); }));
+  ASSERT_EQ(b->lines().size(), 1u);
+  EXPECT_EQ(b->lines()[0], "alice: " + std::string(256, 'x'));
 }
 
 TEST(EndBattleChatContent, ReadsTheLineOfAnArrayWithATextFirst) {

@@ -56,18 +56,15 @@ ChatMemberItem* FriendsChatTab::MemberRow(const std::string& id) const {
 
 bool FriendsChatTab::Initialize() {
   if (!MenuChatTab::Initialize()) return false;
-  if (_chatManager) {
-    _chatManager->AddPrivateListener(this);
-    privateListening_ = _chatManager;
-  }
+  ListenToChat();
   if (ChatNew* window = chatView()) window->ActivateChat(false);
   const ChatWindowLinks* l = links();
-  if (_chatManager && l && l->env.friends) {
+  if (Chat() && l && l->env.friends) {
     if (const std::vector<FriendRecord>* friends = l->env.friends()) {
       const std::vector<FriendRecord> copy = *friends;  // handling may change the list
       for (const FriendRecord& f : copy) {
         std::optional<PrivateChannelData> data;
-        if (!_chatManager->TryGetPrivateChannelData(std::to_string(f.id), data) || !data) continue;
+        if (!Chat()->TryGetPrivateChannelData(std::to_string(f.id), data) || !data) continue;
         for (size_t i = 0; i < data->messages.size() && i < data->senders.size(); ++i)
           OnPrivateMessageRecievedEvent(data->senders[i], data->messages[i], Now());
       }
@@ -78,11 +75,10 @@ bool FriendsChatTab::Initialize() {
 }
 
 void FriendsChatTab::ListenToStatus(bool on) {
-  if (on && _chatManager && statusListening_ == nullptr) {
-    _chatManager->AddUserStatusListener(this);
-    statusListening_ = _chatManager;
-  } else if (!on && statusListening_) {
-    if (IChatManager* live = LiveChat(); live == statusListening_) live->RemoveUserStatusListener(this);
+  if (on) {
+    if (IChatManager* chat = Fresh(statusListening_)) chat->AddUserStatusListener(this);
+  } else if (statusListening_) {
+    if (IChatManager* live = Chat(); live == statusListening_) live->RemoveUserStatusListener(this);
     statusListening_ = nullptr;
   }
 }
@@ -97,7 +93,7 @@ void FriendsChatTab::SendToChat(const std::string& text) {
   m.username = l && l->env.nick ? l->env.nick() : std::string();
   AddMessageToChat(m);
   // Sent whether or not the filter let the own row appear.
-  if (_chatManager) _chatManager->SendPrivateMessage(*_selectedUserId, text);
+  if (Chat()) Chat()->SendPrivateMessage(*_selectedUserId, text);
 }
 
 void FriendsChatTab::OnSendingSquadInvite(const std::string& friendId, const std::string& squadId) {
@@ -271,12 +267,18 @@ void FriendsChatTab::FlushShown() {
   _openDialogTime = engine::Time::time();
 }
 
+void FriendsChatTab::ListenToChat() {
+  if (!_initialized) return;
+  if (IChatManager* chat = Fresh(privateListening_)) chat->AddPrivateListener(this);
+  if (statusListening_) ListenToStatus(true);
+}
+
 void FriendsChatTab::Update() {
   const float now = engine::Time::time();
   ChatNew* window = chatView();
   if (_selectedUserId && window) {
     std::optional<PrivateChannelData> data;
-    const bool known = _chatManager && _chatManager->TryGetPrivateChannelData(*_selectedUserId, data);
+    const bool known = Chat() && Chat()->TryGetPrivateChannelData(*_selectedUserId, data);
     if (known || now - _openDialogTime > 3.0f) {
       if (window->_loadingSprite && window->_loadingSprite->activeSelf()) window->SwitchLoadingVisibility(false);
       window->ActivateChat(true);
@@ -360,13 +362,13 @@ void FriendsChatTab::OnUserChangeStatus(const std::string& user, int status) {
 }
 
 void FriendsChatTab::SendLogToUser(const std::string& user, int status) {
-  if (status != static_cast<int>(ChatUserStatus::Online) || _chatManager == nullptr) return;
+  if (status != static_cast<int>(ChatUserStatus::Online) || Chat() == nullptr) return;
   auto it = _userMessages.find(user);
   if (it == _userMessages.end()) return;
   // Each plain row goes back once, not again at every online status.
   for (const auto& row : it->second.Log) {
     if (!row || row->message.ns || !it->second.sentLog.insert(row->message).second) continue;
-    _chatManager->SendSystemMessage(user, "messageLog", row->message.text, row->message.senderId);
+    Chat()->SendSystemMessage(user, "messageLog", row->message.text, row->message.senderId);
   }
 }
 
@@ -387,11 +389,15 @@ void FriendsChatTab::OnDisconnected() {
     conv.Cached.clear();
     conv.sentLog.clear();
   }
+  // The cached lines are gone, so are their counts.
+  for (auto& [id, row] : _chatMembers)
+    if (row) row->set_MessagesCount(0);
+  set_UnreadedMessagesCount(0);
 }
 
 void FriendsChatTab::OnDestroy() {
   OnDeactivate();
-  if (IChatManager* live = LiveChat()) {
+  if (IChatManager* live = Chat()) {
     if (privateListening_ == live) live->RemovePrivateListener(this);
     if (statusListening_ == live) live->RemoveUserStatusListener(this);
   }

@@ -45,6 +45,7 @@ class FriendsChatTab : public MenuChatTab, public IPrivateMessagesListener, publ
   void OpenDialogWithFriend(const std::string& friendId);
   void SendLogToUser(const std::string& user, int status);
   void PlayerJoinSquad();
+  void ListenToChat() override;
   void Update() override;
   void OnDestroy() override;
 

@@ -21,8 +21,6 @@ void MenuChatTab::Bind(ChatNew& window) {
 
 bool MenuChatTab::Initialize() {
   if (_initialized) return false;
-  const ChatWindowLinks* l = links();
-  _chatManager = l && l->chatInstance ? l->chatInstance() : nullptr;
   set_UnreadedMessagesCount(0);
   if (_grid) {
     for (engine::Transform* child : _grid->transform().children()) engine::Object::Destroy(&child->gameObject());
@@ -88,10 +86,16 @@ std::string MenuChatTab::Received(const std::string& text) const {
   return limit > 0 ? StripChatText(text, static_cast<size_t>(limit)) : engine::ui::text::StripSymbolsFully(text);
 }
 
-IChatManager* MenuChatTab::LiveChat() const {
+IChatManager* MenuChatTab::Chat() const {
   const ChatWindowLinks* l = links();
-  IChatManager* live = l && l->chatInstance ? l->chatInstance() : nullptr;
-  return live != nullptr && live == _chatManager ? live : nullptr;
+  return l && l->chatInstance ? l->chatInstance() : nullptr;
+}
+
+IChatManager* MenuChatTab::Fresh(IChatManager*& with) const {
+  IChatManager* live = Chat();
+  if (live == nullptr || live == with) return nullptr;
+  with = live;
+  return live;
 }
 
 ChatItem* MenuChatTab::MakeRow(const std::shared_ptr<engine::Template>& tmpl, const ChatLine& line,

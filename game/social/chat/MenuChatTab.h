@@ -42,6 +42,9 @@ class MenuChatTab : public engine::Behaviour {
   // Run when the page becomes inactive and when the window closes.
   virtual void OnDeactivate();
   virtual bool Initialize();
+  // Registers the page's listeners with the live chat service where that has
+  // not heard of them (a change of chat mode brings a new backend).
+  virtual void ListenToChat() {}
 
   void Bind(ChatNew& window);
   int UnreadedMessagesCount() const { return m_messageCount; }
@@ -65,13 +68,16 @@ class MenuChatTab : public engine::Behaviour {
   ChatItem* MakeRow(const std::shared_ptr<engine::Template>& tmpl, const ChatLine& line,
                     std::function<void()> click = {});
   ChatMemberItem* MakeMember();
-  // The chat service when it is still the active one (pages unregister only then).
-  IChatManager* LiveChat() const;
+  // The active chat service, read at each use: a change of chat mode destroys
+  // the backend a page saw before.
+  IChatManager* Chat() const;
+  // The active service when `with` is not it, which then records it; else null.
+  // A backend that replaced another has not heard of the page's listeners.
+  IChatManager* Fresh(IChatManager*& with) const;
   void RepositionMembers();
 
   std::map<int, engine::Ref<ChatMemberItem>> _chatMembers;
   engine::Ref<ChatNew> _chatView;
-  IChatManager* _chatManager = nullptr;
   int m_messageCount = 0;
   bool _initialized = false;
 };

@@ -481,5 +481,21 @@ TEST(SFSChatClient, ChannelsKeepTheNewestMessagesAndHistoryDropsMalformedEntries
   EXPECT_EQ(chat::ChatClient::MessageOf("text", Hashtable{{"s0", 5}}), Value("text"));
 }
 
+TEST(SFSChatListeners, ATwiceAddedOrUnknownListenerIsLoggedAndChangesNothing) {
+  SfsClient player(5, "t");
+  ListenerRecorder extra;
+  engine::LogCapture log;
+  player.chat->AddClient(&player.heard);  // added by the client already
+  EXPECT_TRUE(log.Contains("Client listener is already listener"));
+  player.chat->RemoveClient(&extra);
+  EXPECT_TRUE(log.Contains("Client listener is not listener"));
+  log.Clear();
+  player.chat->RemoveClient(&player.heard);
+  EXPECT_FALSE(log.Contains("is not listener"));
+  player.chat->RemoveClient(&player.heard);
+  EXPECT_TRUE(log.Contains("Client listener is not listener"));
+  ChatManager::Reset();
+}
+
 }  // namespace
 }  // namespace vexel::chat::testing

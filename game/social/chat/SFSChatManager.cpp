@@ -15,6 +15,11 @@ namespace vexel::chat {
 namespace {
 float Now() { return engine::Time::time(); }
 bool ValidSlot(int slot) { return slot >= 0 && slot < ChatBackend::kSlots; }
+// A listener as the log names it: its object's name.
+std::string TextOf(IChatManagerClient* listener) {
+  const auto* object = dynamic_cast<const engine::Object*>(listener);
+  return object ? object->name() : std::string("listener");
+}
 }  // namespace
 
 void SFSChatManager::AddToChatObject() { AddChatComponent<SFSChatManager>(); }
@@ -202,10 +207,24 @@ bool SFSChatManager::TryGetPrivateChannelData(const std::string& userId, std::op
   return true;
 }
 
-void SFSChatManager::DebugReturn(int level, const std::string& message) {
-  if (level == ChatDebugLevel::Error) engine::Log::Error(message);
-  else if (level == ChatDebugLevel::Warning) engine::Log::Warning(message);
-  else engine::Log::Info(message);
+void SFSChatManager::DebugReturn(int, const std::string& message) {
+  engine::Log::Info("<color=orange>Smartfox: </color>: " + message);
+}
+
+void SFSChatManager::AddClient(IChatManagerClient* listener) {
+  if (listener && std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end()) {
+    engine::Log::Info("Client " + TextOf(listener) + " is already listener");
+    return;
+  }
+  ChatBackend::AddClient(listener);
+}
+
+void SFSChatManager::RemoveClient(IChatManagerClient* listener) {
+  if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end()) {
+    engine::Log::Info("Client " + TextOf(listener) + " is not listener");
+    return;
+  }
+  ChatBackend::RemoveClient(listener);
 }
 
 void SFSChatManager::OnChatStateChange(ChatState state) { engine::Log::Info(engine::Format("chat state {0}", int(state))); }

@@ -47,6 +47,9 @@ class SFSChatManager : public ChatBackend, private IChatClientListener {
   void ClearChannelMessages(int slot) override;
   void Disconnect() override;
   bool TryGetPrivateChannelData(const std::string& userId, std::optional<PrivateChannelData>& out) override;
+  // As the base does, with a log line for a listener added twice or removed unknown.
+  void AddClient(IChatManagerClient* listener) override;
+  void RemoveClient(IChatManagerClient* listener) override;
 
   // The broadcast after friend profiles were applied: every buddy's state again.
   void FrindProfilesUpdate();

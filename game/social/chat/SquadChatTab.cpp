@@ -18,16 +18,13 @@ ENGINE_MESSAGES_TABLE(SquadChatTab, PlayerJoinSquad, PlayerLeaveSquad)
 
 bool SquadChatTab::Initialize() {
   if (!MenuChatTab::Initialize()) return false;
-  if (_chatManager) {
-    _chatManager->AddClient(this);
-    registered_ = true;
-  }
+  ListenToChat();
   return true;
 }
 
 void SquadChatTab::SendToChat(const std::string& text) {
   // Shown only when the channel brings it back.
-  if (_chatManager) _chatManager->SendTextMessage(_squadChatId, text, std::nullopt, "");
+  if (Chat()) Chat()->SendTextMessage(_squadChatId, text, std::nullopt, "");
 }
 
 void SquadChatTab::OnActivate() {
@@ -52,8 +49,13 @@ void SquadChatTab::PlayerLeaveSquad() {
   if (ChatNew* window = chatView()) window->ResetScroll();
 }
 
+void SquadChatTab::ListenToChat() {
+  if (!_initialized) return;
+  if (IChatManager* chat = Fresh(registered_)) chat->AddClient(this);
+}
+
 void SquadChatTab::Update() {
-  if (_chatManager && _chatManager->CanChatChannel(_squadChatId))
+  if (Chat() && Chat()->CanChatChannel(_squadChatId))
     if (ChatNew* window = chatView())
       if (window->_loadingSprite && window->_loadingSprite->activeSelf()) window->SwitchLoadingVisibility(false);
 }
@@ -75,17 +77,17 @@ void SquadChatTab::OnDisconnected() {
 
 void SquadChatTab::TryReconnect() {
   const ChatWindowLinks* l = links();
-  if (_chatManager == nullptr || l == nullptr || !l->squadCode) return;
+  if (Chat() == nullptr || l == nullptr || !l->squadCode) return;
   const std::string name = "sq" + l->squadCode();
-  if (!_chatManager->CanChatChannel(name)) _chatManager->JoinChannel(_squadChatId, name);
+  if (!Chat()->CanChatChannel(name)) Chat()->JoinChannel(_squadChatId, name);
 }
 
 void SquadChatTab::OnDestroy() {
-  if (IChatManager* chat = LiveChat(); chat && registered_) {
+  if (IChatManager* chat = Chat(); chat && chat == registered_) {
     chat->RemoveClient(this);
     chat->DisconnectChannel(_squadChatId);
   }
-  registered_ = false;
+  registered_ = nullptr;
 }
 
 void SquadChatTab::OnTextMessageLogReceivedEvent(int slot, const std::string& sender, const ChatMessage* message,
@@ -94,7 +96,7 @@ void SquadChatTab::OnTextMessageLogReceivedEvent(int slot, const std::string& se
   ChatNew* window = chatView();
   if (window == nullptr) return;
   // Only the channel's members speak on it.
-  const auto members = _chatManager ? _chatManager->GetMembers(_squadChatId, std::nullopt) : std::nullopt;
+  const auto members = Chat() ? Chat()->GetMembers(_squadChatId, std::nullopt) : std::nullopt;
   if (!members || std::find(members->begin(), members->end(), sender) == members->end()) {
     engine::Log::Warning("SquadChatTab: line from " + sender + ", who is not in the squad channel, dropped");
     return;

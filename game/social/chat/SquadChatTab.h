@@ -32,6 +32,7 @@ class SquadChatTab : public MenuChatTab, public IChatManagerClient {
   void PlayerJoinSquad();
   void PlayerLeaveSquad();
   void TryReconnect();
+  void ListenToChat() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -45,7 +46,7 @@ class SquadChatTab : public MenuChatTab, public IChatManagerClient {
 
   std::deque<engine::Ref<ChatItem>> _messagesLog;
   std::vector<ChatLine> _cachedMessages;
-  bool registered_ = false;
+  IChatManager* registered_ = nullptr;  // compared only, never called
   ENGINE_MESSAGES(SquadChatTab)
 };
 

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/MessagesTable.h"
 #include "engine/base/Format.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -37,6 +38,8 @@
 #include "game/ui/play/PlaylistModePlay.h"
 
 namespace vexel {
+
+ENGINE_MESSAGES_TABLE(ClanMenu, BuyNewMapDone)
 
 namespace {
 

@@ -92,6 +92,8 @@ class ClanMenu : public engine::Behaviour, public IClanMenu {
   // Fills the wars page with the clan's wars; false when the screen has none.
   bool PopulateWarsTab(const std::vector<std::shared_ptr<data::ClanWar>>& wars);
   virtual void Invalidate();
+  // Broadcast after a role change or a clan upgrade: the screen redraws.
+  void BuyNewMapDone() { Invalidate(); }
   // Shows page `page` alone (the filter toggles).
   void onFilter(size_t page);
   // A filter toggle fired: its page when it is now on.
@@ -119,6 +121,8 @@ class ClanMenu : public engine::Behaviour, public IClanMenu {
   virtual bool ownClanScreen() const { return false; }
   // The player is no longer in the own clan: "ui_kicked", the clan dropped, back.
   void Removed();
+
+  ENGINE_MESSAGES(ClanMenu)
 };
 
 }  // namespace vexel

@@ -9,6 +9,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
 #include "game/app/Localize.h"
+#include "game/app/Vexel.h"
 #include "game/data/DataTesting.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClanTexts.h"
@@ -177,6 +178,12 @@ TEST(MemberTab, OrderAndTheOwnerShownAsOwner) {
   engine::SceneObject* first = tab.ShownRows()[0];
   tab.set_items({tab.items()[0]});
   EXPECT_EQ(tab.ShownRows(), std::vector<engine::SceneObject*>{first});
+
+  // A role change is broadcast: the rows are sorted again.
+  tab.set_items({Member(2, ClanRole::def), Member(3, ClanRole::def)});
+  tab.items()[1]->role = ClanRole::admin;
+  Vexel::SendMonoMessage("BuyNewMapDone");
+  EXPECT_EQ(tab.items()[0]->id, 3);
 }
 
 TEST(MemberTab, PopUpRightsByTheViewersRole) {
@@ -244,6 +251,52 @@ TEST(RequestTab, FullReloadOnceAMinuteElseAfterTheLastIndex) {
   EXPECT_TRUE(tab.items().empty());
 }
 
+TEST(RequestTab, AnOfficerAndAboveDecideOtherPlayersRequestsOutsideThePopUpMode) {
+  vexel::testing::Profile p;
+  p.gps->playerId = 1001;
+  std::vector<std::string> told;
+  MenuHooks::hooks().chatSendSystemMessage = [&](const std::string& to, const std::string& word, const std::string&,
+                                                 const std::string&) { told.push_back(to + " " + word); };
+  auto& screen = ClanMenu::Fill<MyClanMenu>(p.world.Spawn("myclan_menu"));
+  screen._info->id = 4;
+  screen.onFilter(2);  // the requests page shown
+  auto& page = *screen.tabs[2]->GetComponent<RequestTab>();
+  // The shown row of player `id`'s request, and whether its button shows.
+  const auto rowOf = [&](int id) -> engine::SceneObject* {
+    for (engine::SceneObject* row : page.ShownRows())
+      if (row->transform().Find("name")->gameObject().GetComponent<engine::ui::Label>()->text() == "m" + std::to_string(id))
+        return row;
+    return nullptr;
+  };
+  const auto shown = [&](int id, const char* button) {
+    engine::SceneObject* row = rowOf(id);
+    engine::Transform* b = row ? row->transform().Find(button) : nullptr;
+    return b != nullptr && b->gameObject().activeSelf();
+  };
+  struct Case {
+    ClanRole role;
+    bool applies;
+  } cases[] = {{ClanRole::def, false}, {ClanRole::old, false}, {ClanRole::officer, true}, {ClanRole::admin, true},
+               {ClanRole::owner, true}};
+  for (const Case& c : cases) {
+    screen._info->members = {Member(1001, c.role)};
+    screen.PopulateTab(2, {Member(20, ClanRole::def), Member(1001, ClanRole::def)});
+    EXPECT_EQ(shown(20, "apply"), c.applies) << static_cast<int>(c.role);
+    EXPECT_EQ(shown(20, "deny"), c.applies) << static_cast<int>(c.role);
+  }
+  EXPECT_FALSE(shown(1001, "apply"));  // the own request
+  screen.PopulateTab(0, {Member(21, ClanRole::def)});  // the members page: pop-up only
+  EXPECT_EQ(screen.tabs[0]->GetComponent<MemberTab>()->ShownRows()[0]->transform().Find("apply"), nullptr);
+
+  // The officer's accept, clicked as the UI camera clicks: the applicant is told, the buttons go.
+  ASSERT_TRUE(shown(20, "apply"));
+  rowOf(20)->transform().Find("apply")->gameObject().SendMessage("OnClick");
+  EXPECT_EQ(told, std::vector<std::string>{"20 clanReqAccept"});
+  EXPECT_FALSE(shown(20, "apply"));
+  EXPECT_FALSE(shown(20, "deny"));
+  MenuHooks::hooks().chatSendSystemMessage = {};
+}
+
 TEST(ClanMenu, APagePastThePagesIsLoggedAndFillsNothing) {
   vexel::testing::Profile p;
   auto& screen = ClanMenu::Fill<ClanMenu>(p.world.Spawn("otherclan_menuNEW"));
@@ -274,6 +327,10 @@ TEST(ClanMenu, TheHeaderShowsOtherPlayersTextsWithoutMarkupAndNamesOnlyKnownNumb
   EXPECT_EQ(clans::RoleName(9), "def");
   EXPECT_EQ(clans::RoleName(-1), "def");
   EXPECT_EQ(clans::RoleName(3), "admin");
+  // An upgrade or a role change is broadcast: the header redraws.
+  screen._info->name = "Renamed";
+  Vexel::SendMonoMessage("BuyNewMapDone");
+  EXPECT_EQ(screen.clanname->text(), "[RD] Renamed");
   Localize::Reset();
 }
 

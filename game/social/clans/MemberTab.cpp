@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/MessagesTable.h"
 #include "engine/base/Format.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
@@ -12,6 +13,8 @@
 #include "game/social/clans/ClanTexts.h"
 
 namespace vexel {
+
+ENGINE_MESSAGES_TABLE(MemberTab, BuyNewMapDone)
 
 MemberTab::Rights MemberTab::RightsOn(int viewerRole, int memberRole, bool self, bool isFriend) {
   Rights r;

@@ -41,6 +41,8 @@ class MemberTab : public engine::Behaviour {
   void set_items(std::vector<std::shared_ptr<data::ClanMember>> items);
   const std::vector<std::shared_ptr<data::ClanMember>>& items() const { return _items; }
   virtual void Invalidate();
+  // Broadcast after a role change or a clan upgrade: the rows redraw.
+  void BuyNewMapDone() { Invalidate(); }
   void OnEnable() override { internalEnable(); }
   // The shown rows in order (tests).
   std::vector<engine::SceneObject*> ShownRows() const;
@@ -51,6 +53,8 @@ class MemberTab : public engine::Behaviour {
   std::vector<std::shared_ptr<data::ClanMember>> _items;
   std::map<int, engine::Ref<engine::SceneObject>> _hash;
   std::vector<engine::Ref<engine::SceneObject>> _order;
+
+  ENGINE_MESSAGES(MemberTab)
 };
 
 }  // namespace vexel

@@ -7,7 +7,13 @@
 #include "engine/base/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Callback.h"
+#include "engine/ui/Tools.h"
+#include "engine/ui/Widget.h"
 #include "game/app/Vexel.h"
+#include "game/data/GameParamsScript.h"
+#include "game/social/clans/ClanMenu.h"
 #include "game/backend/ServerScript.h"
 
 namespace vexel {
@@ -47,6 +53,46 @@ void RequestTab::onReqUpdate(const std::string& answer) {
     return;
   }
   onReqUpdate(data::Clans::parseMembers(*j));
+}
+
+data::ClanMember* RequestTab::Held(int id) const {
+  for (const auto& r : _items)
+    if (r && r->id == id) return r.get();
+  return nullptr;
+}
+
+void RequestTab::Decide(int memberId, bool accept) {
+  data::ClanMember* request = Held(memberId);
+  ClanMenu* screen = menu.get();
+  if (request == nullptr || screen == nullptr) return;
+  if (auto it = _hash.find(memberId); it != _hash.end() && it->second)
+    for (const char* name : {"apply", "deny"})
+      if (engine::Transform* button = it->second->transform().Find(name)) button->gameObject().SetActive(false);
+  if (accept) screen->onYesMember(*request);
+  else screen->onNoMember(*request);
+}
+
+void RequestTab::FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) {
+  MemberTab::FillMemberItem(row, member, number);
+  const GameParamsScript* gps = Vexel::GPS.get();  // the player's own id, as the back end knows it
+  const bool decides = !onlyPopup && clan && clan->myRole() > data::ClanRole::old && gps && member.id != gps->playerId;
+  for (const bool accept : {true, false}) {
+    const char* name = accept ? "apply" : "deny";
+    engine::Transform* found = row.transform().Find(name);
+    engine::SceneObject* button = found ? &found->gameObject() : nullptr;
+    if (button == nullptr) {
+      auto& widget = engine::ui::Tools::AddWidget<engine::ui::Widget>(row, name, 31);
+      widget.SetDimensions(80, 40);
+      widget.transform().set_localPosition(engine::Vector3(accept ? 200.0f : 290.0f, 0, 0));
+      engine::ui::Tools::AddWidgetCollider(widget.gameObject());
+      engine::Ref<RequestTab> self(this);
+      const int id = member.id;  // rows are kept per player id
+      widget.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(
+          this, accept ? "OnClickYes" : "OnClickNo", [self, id, accept] { if (self) self->Decide(id, accept); }));
+      button = &widget.gameObject();
+    }
+    button->SetActive(decides);
+  }
 }
 
 void RequestTab::internalEnable() {

@@ -19,6 +19,14 @@ class RequestTab : public MemberTab {
 
  protected:
   void internalEnable() override;
+  // The row with its accept and refuse buttons, shown to an officer and above
+  // for another player's request outside the pop-up-only mode.
+  void FillMemberItem(engine::SceneObject& row, data::ClanMember& member, int number) override;
+
+ private:
+  // The held request of that player id, or null.
+  data::ClanMember* Held(int id) const;
+  void Decide(int memberId, bool accept);
 };
 
 }  // namespace vexel

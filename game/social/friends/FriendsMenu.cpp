@@ -359,14 +359,20 @@ FriendsMenu& FriendsMenu::Fill(engine::SceneObject& tab) {
     }));
     menu.tabs.emplace_back(&toggle);
   }
-  auto& invite = Tools::AddWidget<engine::ui::Widget>(tab, "inviteSN", 30);
-  invite.SetDimensions(160, 40);
-  Tools::AddWidgetCollider(invite.gameObject());
-  invite.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
-      engine::ui::Callback(&menu, "FriendsMenu.onInviteSN", [&menu] { menu.onInviteSN(); }));
-  menu.inviteSN = &invite.gameObject();
-  FindDialog::Create(tab);  // nothing opens it yet
   engine::Ref<FriendsMenu> self(&menu);
+  const auto button = [&](const char* name, void (FriendsMenu::*click)()) -> engine::SceneObject& {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(tab, name, 30);
+    box.SetDimensions(160, 40);
+    Tools::AddWidgetCollider(box.gameObject());
+    box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&menu, name, [self, click] {
+      if (FriendsMenu* m = self.get()) (m->*click)();
+    }));
+    return box.gameObject();
+  };
+  menu.inviteSN = &button("inviteSN", &FriendsMenu::onInviteSN);
+  button("sendReq", &FriendsMenu::onSendReq);
+  button("copyCode", &FriendsMenu::OnCopyCode);
+  FindDialog::Create(tab);  // nothing opens it yet
   menu.otherLabel->onChange.Add(engine::ui::Callback(&menu, "FriendsMenu.OnFriendIdChange", [self] {
     if (FriendsMenu* m = self.get()) m->OnFriendIdChange();
   }));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
 #include "game/app/ObjectsHolderScript.h"
@@ -97,6 +98,20 @@ TEST_F(FriendsTab, ListsCountsAndTheRequestsCaption) {
   menu->SelectList(0);
   EXPECT_EQ(menu->rows().size(), 300u);
   EXPECT_EQ(FriendsMenu::CountOnline(friends()), 300);
+}
+
+TEST_F(FriendsTab, TheCopyButtonCopiesTheOwnCodeAndTheSendButtonOpensTheTypedPlayer) {
+  std::vector<int> opened;
+  const auto installed = MenuHooks::hooks().openProfile;
+  MenuHooks::hooks().openProfile = [&](int id) { opened.push_back(id); };
+  menu->myLabel->set_text("3E9");
+  engine::ui::testing::FindByName(menu->gameObject(), "copyCode")->SendMessage("OnClick");
+  EXPECT_EQ(engine::Application::systemCopyBuffer, "3E9");
+  menu->otherLabel->set_value("1A");
+  engine::ui::testing::FindByName(menu->gameObject(), "sendReq")->SendMessage("OnClick");
+  EXPECT_EQ(opened, std::vector<int>{26});
+  EXPECT_EQ(menu->otherLabel->value(), "");
+  MenuHooks::hooks().openProfile = installed;
 }
 
 TEST_F(FriendsTab, ChatCommandsWithoutANumericIdChangeNothing) {

@@ -96,6 +96,10 @@ std::shared_ptr<engine::Template> ItemTemplate(std::string name, int height) {
     auto& item = root.AddComponent<NewsItem>();
     item.textLabel = &Tools::AddWidget<engine::ui::Label>(root, "text", 12);
     item.tx = &Tools::AddWidget<engine::ui::TextureWidget>(root, "picture", 11);
+    engine::Ref<NewsItem> self(&item);
+    root.AddComponent<engine::ui::Button>().onClick.Add(engine::ui::Callback(&item, "onClick", [self] {
+      if (self) self->onClick();
+    }));
   });
 }
 

@@ -113,7 +113,7 @@ TEST_F(News, AnswersByLocaleAndOpensOnlyWebLinks) {
           {"dt":"2025-12-31","type":2,"title":"b","url":"HTTPS://example.com/b"}])j"));
   OpenTab();
   ASSERT_EQ(dialog->rows().size(), 2u);
-  for (const auto& row : dialog->rows()) row->SendMessage("onClick");
+  for (const auto& row : dialog->rows()) row->SendMessage("OnClick");  // as the UI camera sends a click
   EXPECT_EQ(engine::Application::openedUrls, (std::vector<std::string>{"HTTPS://example.com/b"}));
   EXPECT_EQ(dialog->rows()[1]->name(), "newsItemBig(Clone)");
 }

@@ -12,6 +12,7 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
+#include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -140,6 +141,10 @@ void ProfileMenu::set_newTitul(int id) {
 
 void ProfileMenu::onAvatarClick() { Plex2UI::FindAndOpenDialog("dialog_avatars"); }
 
+void ProfileMenu::onCareerClick() {
+  if (Plex2Menu* menu = Plex2Menu::instance()) menu->OpenTab("Top_menuZR", true);
+}
+
 void ProfileMenu::onCopyIDClick() { engine::Application::systemCopyBuffer = FriendsMenu::FriendCode(_data.playerId); }
 
 void ProfileMenu::OnDrag(float dx) { newCharRotation += engine::Time::deltaTime() * dx * -10.0f; }
@@ -196,6 +201,8 @@ void ProfileMenu::OnDisable() {
   if (gps == nullptr || !_IsLocalStatistic) return;
   if (newAvatar != gps->curAvatar || newTitul != gps->curTitul) gps->SetProfileCustoms(newAvatar, newTitul);
 }
+
+ENGINE_MESSAGES_TABLE(ProfileMenu, OpenOtherProfile)
 
 void ProfileMenu::OpenOtherProfile(int playerId) {
   _serverId = playerId;
@@ -460,6 +467,7 @@ Screen& ProfileMenu::Fill(engine::SceneObject& tab) {
     return box.gameObject();
   };
   button("copyId", &ProfileMenu::onCopyIDClick);
+  button("career", &ProfileMenu::onCareerClick);
   auto& drag = Tools::AddWidget<engine::ui::Widget>(tab, "drag", 29);
   drag.SetDimensions(400, 600);
   Tools::AddWidgetCollider(drag.gameObject());

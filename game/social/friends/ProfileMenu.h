@@ -71,6 +71,8 @@ class ProfileMenu : public engine::Behaviour {
   void set_newTitul(int id);
   void onAvatarClick();
   void onCopyIDClick();
+  // The career screen, with history.
+  void onCareerClick();
   void OnDrag(float dx);
   void Start() override;
   void OnEnable() override;
@@ -87,6 +89,9 @@ class ProfileMenu : public engine::Behaviour {
 
   template <class Screen>
   static Screen& Fill(engine::SceneObject& tab);
+
+  // OpenOtherProfile comes by name from the squad cell's name click.
+  ENGINE_MESSAGES(ProfileMenu)
 };
 
 class OtherProfileMenu : public ProfileMenu {

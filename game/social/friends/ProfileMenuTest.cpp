@@ -16,10 +16,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/ui/EventListener.h"
+#include "engine/ui/UITesting.h"
 #include "game/social/clans/ClanMenu.h"
 #include "game/social/clans/ClansInstall.h"
 #include "game/ui/frame/HeadPanel.h"
 #include "game/ui/frame/MenuTesting.h"
+#include "game/ui/frame/Plex2Menu.h"
 #include "game/ui/frame/Plex2UI.h"
 #include "game/ui/frame/UIRootBuilder.h"
 
@@ -70,7 +72,9 @@ TEST(ProfileMenu, OnlyTheAwaitedPlayersAnswerIsShown) {
   Localize::Reset();
   Localize::ui_bad_id = "no such player";
   auto& tab = ProfileMenu::Fill<OtherProfileMenu>(p.world.Spawn("other_profileZR"));
-  tab._serverId = 5;
+  // The squad cell's name click reaches the tab by message.
+  tab.gameObject().SendMessage("OpenOtherProfile", engine::Value(5));
+  EXPECT_EQ(tab._serverId, 5);
   GameParamsScript::UserStatistic late;
   late.playerId = 4;
   late.playerName = "Old";
@@ -259,6 +263,21 @@ TEST(OtherProfileMenu, FriendClanAndSquadButtons) {
     EXPECT_EQ(calls, std::vector<std::string>{row.answer}) << row.members << " members, limit " << row.limit;
   }
   Localize::Reset();
+}
+
+TEST(ProfileMenu, TheCareerButtonOpensTheCareerScreen) {
+  testing::Profile p;
+  UIRootBuilder::Register("MY_INFORMATION_ZR", [](engine::SceneObject& tab) { ProfileMenu::Fill<ProfileMenu>(tab); });
+  UIRootBuilder::Build();
+  UIRootBuilder::ClearRegistrations();
+  p.world.Step();
+  ProfileMenu& profile = *Plex2UI::Find<ProfileMenu>(ProfileMenu::kTab);
+  ASSERT_NE(Plex2Menu::instance()->OpenTab(ProfileMenu::kTab, true), nullptr);
+  p.world.Step();
+  engine::ui::testing::FindByName(profile.gameObject(), "career")->SendMessage("OnClick");
+  engine::SceneObject* career = Plex2UI::FindObject("Top_menuZR");
+  ASSERT_NE(career, nullptr);
+  EXPECT_TRUE(career->activeSelf());
 }
 
 TEST(AvatarDialog, ShowsTheShownAvatarsAndHandsTheChoiceToTheProfile) {

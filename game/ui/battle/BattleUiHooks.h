@@ -12,6 +12,7 @@ class SceneObject;
 }
 
 namespace vexel {
+class HUDChat;
 class PlayerScript;
 namespace data {
 class SubTaskDesc;
@@ -60,6 +61,8 @@ struct BattleUiHooks {
   std::function<int()> tutorialWeaponNumShop;
   std::function<void(engine::SceneObject& target)> tutorialSetFinger;
   std::function<void()> tutorialShowPreviewFireZone;
+  // The chat of the players left in the room, put on the end-of-battle menu's chat box.
+  std::function<void(HUDChat& box)> placeEndBattleChat;
 };
 
 }  // namespace vexel

@@ -30,6 +30,7 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/platform/XADS.h"
 #include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/EndBattleProgress.h"
 #include "game/ui/battle/EndScreens.h"
 #include "game/ui/battle/HUDChat.h"
@@ -446,6 +447,8 @@ void BuildEndBattleMenu(SceneObject& root) {
   text.set_fontSize(20);
   chat.textLabel = &text;
   menu.chat = &chat;
+  if (const BattleUiHooks& hooks = BattleUiHooks::links(); BattleUiHooks::Has(hooks.placeEndBattleChat, "placeEndBattleChat"))
+    hooks.placeEndBattleChat(chat);
 }
 
 }  // namespace vexel

@@ -73,49 +73,63 @@ SquadPanel& SquadPanel::Build(engine::SceneObject& object) {
   panel.titleLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(object, "title", 5);
   engine::SceneObject& grid = engine::ui::Tools::AddChild(object, "grid");
   for (size_t i = 0; i < 5; ++i) {
-    SquadItem item;
     engine::SceneObject& row = engine::ui::Tools::AddChild(grid, "squad_item" + std::to_string(i));
-    item.row = engine::Ref<engine::SceneObject>(&row);
-    item.nickLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nick", 5);
-    item.deleteBtn =
-        engine::Ref<engine::SceneObject>(&play::AddButton(row, i == 4 ? "invite" : "kick", [self, i] { self->ChildClick(i); }).gameObject());
+    auto& cell = row.AddComponent<chat::SquadItem>();
+    engine::Ref<chat::SquadItem> ref(&cell);
+    if (i == 4) row.AddComponent<chat::SquadInviteItem>();
+    auto& nick = engine::ui::Tools::AddWidget<engine::ui::Label>(row, "nick", 5);
+    cell.nickLabel = &nick;
+    if (i < 4) {
+      // The member's name opens the member's profile.
+      engine::ui::Tools::AddWidgetCollider(nick.gameObject());
+      nick.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+          engine::ui::Callback("nick", [ref] { if (ref) ref->OnLabelClick(); }));
+    }
+    cell.deleteBtn = &play::AddButton(row, i == 4 ? "invite" : "kick", [ref] { if (ref) ref->Kick(); });
     row.SetActive(false);
-    panel.squadItem.push_back(item);
+    panel.squadItem.push_back(ref);
   }
   play::AddButton(object, "exit_squad", [self] { self->onExitClick(); });
   play::AddButton(object, "copy_id", [self] { self->CopyIDToBuffer(); });
   return panel;
 }
 
+void SquadPanel::ChildClick(chat::SquadItem& cell) {
+  for (size_t row = 0; row < squadItem.size(); ++row)
+    if (squadItem[row].get() == &cell) return ChildClick(row);
+}
+
 void SquadPanel::ChildClick(size_t row) {
-  if (row >= squadItem.size()) return;
+  if (row >= squadItem.size() || !squadItem[row]) return;
   if (row == 4) {
     if (ModalChild* dialog = Plex2UI::FindModal("dialog_squadZR"))
       MenuHooks::Call(MenuHooks::hooks().openInviteDialog, "openInviteDialog", dialog->gameObject());
     return;
   }
-  if (!squadItem[row].playerId.empty()) KickPlayer(squadItem[row].playerId);
+  if (squadItem[row]->playerId != 0) KickPlayer(std::to_string(squadItem[row]->playerId));
 }
 
 void SquadPanel::RebuildSquadMembers() {
   const std::vector<std::string> ids = SquadMemberIds();
   _squadMembersCount = static_cast<int>(ids.size());
-  if (squadItem.size() < 5) return;
+  if (squadItem.size() < 5 || std::find(squadItem.begin(), squadItem.end(), nullptr) != squadItem.end()) return;
   const std::string self = std::to_string(OwnId());
   size_t used = 0;
   for (const std::string& id : ids) {
-    if (id == self || used >= 4) continue;
-    SquadItem& item = squadItem[used++];
-    item.row->SetActive(true);
-    item.playerId = id;
+    int number = 0;
+    const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), number);
+    if (id == self || used >= 4 || ec != std::errc() || end != id.data() + id.size() || number <= 0) continue;
+    chat::SquadItem& item = *squadItem[used++];
+    item.gameObject().SetActive(true);
+    item.playerId = number;
     if (item.nickLabel) item.nickLabel->set_text(FindFriendName(static_cast<int>(used - 1), id));
-    if (item.deleteBtn) item.deleteBtn->SetActive(MainMenu::isSquadMaster());
+    if (item.deleteBtn) item.deleteBtn->gameObject().SetActive(MainMenu::isSquadMaster());
   }
-  squadItem[4].row->SetActive(used < 4);
+  squadItem[4]->gameObject().SetActive(used < 4);
   HomeMenu* home = HomeMenu::Instance.get();
   for (size_t i = used; i < 4; ++i) {
-    squadItem[i].row->SetActive(false);
-    squadItem[i].playerId.clear();
+    squadItem[i]->gameObject().SetActive(false);
+    squadItem[i]->playerId = 0;
     if (home != nullptr && i < home->squadCharacter.size() && home->squadCharacter[i]) home->squadCharacter[i]->SetActive(false);
   }
 }

@@ -18,6 +18,7 @@
 #include "game/data/GameParamsScript.h"
 #include "game/data/GameType.h"
 #include "game/ui/play/PlayChat.h"
+#include "game/ui/play/SquadItem.h"
 
 namespace engine::ui {
 class Label;
@@ -40,14 +41,11 @@ class SquadPanel : public engine::Behaviour, public PlayChatListener {
   // invite row) with their kick buttons, the exit and copy buttons.
   static SquadPanel& Build(engine::SceneObject& object);
 
-  struct SquadItem {
-    std::string playerId;
-    engine::Ref<engine::SceneObject> row, deleteBtn;
-    engine::ui::Label* nickLabel = nullptr;
-  };
-  std::vector<SquadItem> squadItem;  // rows 0–3 members, row 4 the invite row
+  std::vector<engine::Ref<chat::SquadItem>> squadItem;  // cells 0–3 members, cell 4 the invite cell
   engine::ui::Label* titleLabel = nullptr;
+  // The invite cell opens the invite dialog; a member's cell removes that member.
   void ChildClick(size_t row);
+  void ChildClick(chat::SquadItem& cell);
 
   bool ready() const { return _ready; }
   void set_ready(bool value);

@@ -113,11 +113,12 @@ TEST_F(Squad, AMemberFollowsOnlyTheMastersCommands) {
 TEST_F(Squad, TheMasterKicksASixthMemberAndTellsOthersTheMode) {
   SquadPanel& p = Join(1, 1, {1, 2, 3, 4, 5});
   // Four other members fill the rows; the master sees their kick buttons and no invite row.
-  EXPECT_EQ(p.squadItem[0].playerId, "2");
-  EXPECT_EQ(p.squadItem[3].playerId, "5");
-  EXPECT_TRUE(p.squadItem[3].deleteBtn->activeSelf());
-  EXPECT_FALSE(p.squadItem[4].row->activeSelf());
-  p.ChildClick(1);
+  EXPECT_EQ(p.squadItem[0]->playerId, 2);
+  EXPECT_EQ(p.squadItem[3]->playerId, 5);
+  EXPECT_TRUE(p.squadItem[3]->deleteBtn->gameObject().activeSelf());
+  EXPECT_FALSE(p.squadItem[4]->gameObject().activeSelf());
+  // The second cell's delete button, clicked as the UI camera clicks it.
+  p.squadItem[1]->deleteBtn->gameObject().SendMessage("OnClick");
   ASSERT_EQ(chat.privates.size(), 1u);
   EXPECT_EQ(chat.privates[0], (std::vector<std::string>{"3", "kick", "kick", "kick"}));
   chat.privates.clear();

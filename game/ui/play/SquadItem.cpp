@@ -1,17 +1,18 @@
-#include "game/social/chat/SquadItem.h"
+#include "game/ui/play/SquadItem.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
 #include "engine/value/Value.h"
 #include "game/ui/frame/Plex2Menu.h"
+#include "game/ui/play/SquadPanel.h"
 
 namespace vexel::chat {
 
 ENGINE_MESSAGES_TABLE(SquadItem, Kick, OnLabelClick)
 
 void SquadItem::Kick() {
-  if (SquadPanelCells* panel = gameObject().GetComponentInParent<SquadPanelCells>())
+  if (SquadPanel* panel = gameObject().GetComponentInParent<SquadPanel>())
     panel->ChildClick(*this);
   else
     engine::Log::Warning("SquadItem: no squad panel above the cell");

@@ -1,7 +1,8 @@
 #pragma once
 // A member cell of the squad panel: its delete button hands the cell to the
 // panel, its name opens that player's profile. SquadInviteItem marks the
-// panel's invite cell and does nothing itself.
+// panel's invite cell and does nothing itself. They live with the panel, below
+// the chat that names them.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 
@@ -12,21 +13,13 @@ class Label;
 
 namespace vexel::chat {
 
-class SquadItem;
-
-// What a cell reaches of the squad panel among its ancestors (SquadPanel.ChildClick):
-// the panel's fifth cell opens the invite dialog, another removes that player.
-class SquadPanelCells : public engine::Behaviour {
- public:
-  virtual void ChildClick(SquadItem& cell) = 0;
-};
-
 class SquadItem : public engine::Behaviour {
  public:
-  int playerId = 0;
+  int playerId = 0;  // 0: the cell shows no member
   engine::Ref<engine::ui::Label> nickLabel;
   engine::Ref<engine::ui::Button> deleteBtn;
 
+  // The squad panel among the cell's ancestors takes the cell (SquadPanel.ChildClick).
   void Kick();
   void OnLabelClick();
 
