@@ -167,8 +167,11 @@ OfflineClanWar::OfflineClanWar(int gameType)
   lent_ = true;
 }
 
-OfflineClanWar::~OfflineClanWar() {
+OfflineClanWar::~OfflineClanWar() { GiveBack(); }
+
+void OfflineClanWar::GiveBack() {
   if (GameParamsScript* gps = Vexel::GPS.get(); lent_ && gps) gps->set_clan(nullptr);
+  lent_ = false;
 }
 
 bool OfflineClanWar::RegisterRival(BattleControllerScript* bcs) {

@@ -48,6 +48,9 @@ class OfflineClanWar {
 
   // Registers the rival with the war's controller, once; false while there is none.
   bool RegisterRival(BattleControllerScript* bcs);
+  // The lent clan goes back once the match is reported, before the menu's clan
+  // chat would ask the chat server for a channel of a clan that does not exist.
+  void GiveBack();
 
  private:
   bool war_ = false, registered_ = false, lent_ = false;

@@ -458,6 +458,7 @@ BattleResult PlayOfflineBattle(engine::World& world, const BattleOptions& option
   shots.Report();
   // Practice on the range sends no match report.
   result.reportAnswered = !range && stepper.Until([&] { return !bcs || bcs->StatsSent; }, 60, 30) && bcs;
+  clanWar.GiveBack();
   result.frames = stepper.frames();
   result.gameSeconds = engine::Time::realtimeSinceStartupAsDouble() - gameBegan;
   result.wallSeconds = SecondsSince(began);

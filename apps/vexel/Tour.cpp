@@ -79,6 +79,8 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"BurgerButton", "burger_popup"}, {"burger_statistic", "MY_INFORMATION_ZR"}},
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}},
       {{"BurgerButton", "burger_popup"}, {"burger_settings", "options_menu"}},
+      {{"bank", "Stocks"}},
+      {{"drag_area", "customizechar_menu"}},
   };
   return walks;
 }
