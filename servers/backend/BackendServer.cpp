@@ -379,6 +379,7 @@ struct BackendServer::Impl {
   Limits limits;
   PackShelf packs;
   SocialStore social;
+  json rankLimits;  // the login's "ratingConfig2"; null without limits
   // A clan, friend or report request; nullopt for any other code.
   std::optional<std::string> Social(int64_t code, Call& call);
   json Card(int64_t id);
@@ -568,6 +569,12 @@ bool BackendServer::Start() {
     if (in && record) social.ReadRankLimits(*record);
     if (!social.rank8 || !social.rank18)
       engine::Log::Warning("backend: no rank limits in " + s.config.ratingConfigPath + "; clan minimum ranks are not checked");
+    // The login hands the client one list of rank limits for every game type
+    // ("ratingConfig2"): the bomb mode's, which the clan checks then use alike.
+    if (social.rank8) {
+      s.rankLimits = json(social.rank8->limits);
+      if (social.rank18) social.rank18->limits = social.rank8->limits;
+    }
   }
   if (!s.social.Open(s.store.handle(), std::move(social))) return false;
   if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
@@ -864,6 +871,7 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   for (const auto& [pack, revision] : packs.revisions()) bundles[pack] = std::to_string(revision);
   player["mss"] = Missions(profile);
   player["tss"] = Tasks(id);
+  if (rankLimits.is_array()) player["ratingConfig2"] = rankLimits;
   player["token"] = token;
   player["id"] = std::to_string(id);
   player["t"] = Now();
