@@ -391,7 +391,7 @@ struct BackendServer::Impl {
   std::string TaskReport(Call& call);
   std::string TaskScore(Call& call);
   std::string TaskDone(Call& call, const json& task, int64_t id);
-  std::string ClanTasks(Call& call) { return Tasks(call.playerId).dump(); }
+  std::string ClanTasks(Call& call);  // 8383: the clan's tasks only
   // The rewards of a task's "bonus" list granted; their texts joined by ";".
   std::string GrantBonus(Call& call, const std::vector<std::string>& fields);
 
@@ -1020,6 +1020,13 @@ json BackendServer::Impl::Tasks(int64_t player) {
     out.push_back(std::move(t));
   }
   return out;
+}
+
+std::string BackendServer::Impl::ClanTasks(Call& call) {
+  json out = json::array();
+  for (json& t : Tasks(call.playerId))
+    if (t.value("grp_id", int64_t{0}) == kClanTaskGroup) out.push_back(std::move(t));
+  return out.dump();
 }
 
 std::string BackendServer::Impl::GrantBonus(Call& call, const std::vector<std::string>& fields) {

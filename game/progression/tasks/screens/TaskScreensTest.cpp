@@ -634,6 +634,7 @@ TEST_F(TaskScreens, AClanTaskIsClaimedByAMemberWhoTookPart) {
   EXPECT_TRUE(row.getRewardButton->gameObject().activeSelf());
   EXPECT_FALSE(row.participateTaskLabel->gameObject().activeSelf());
   ASSERT_FALSE(data::TaskBox::FindStory(1).story.empty()) << "merging the answer keeps the story tasks";
+  EXPECT_NE(TaskBase::Get(data::TaskBox::GetTaskById(40)), nullptr) << "the clan's task counts in the next match";
   row.onGetRewardButton();
   row.onGetRewardButton();  // twice: one request
   Settle();
