@@ -453,6 +453,7 @@ std::vector<Hook> EveryHook() {
       {"UIShopItemsPresentationWidget.todaysBlackMarketSkins", "vexel_ui_shop_pages",
        bool(UIShopItemsPresentationWidget::todaysBlackMarketSkins()), ""},
       {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
+      {"MenuHooks.buildRankBadge", "vexel_social_ratings", bool(menu.buildRankBadge), ""},
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
