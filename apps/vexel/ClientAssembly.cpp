@@ -1,5 +1,6 @@
 #include "apps/vexel/ClientAssembly.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -193,6 +194,22 @@ void RegisterSightMasks(engine::World& world) {
   }
 }
 
+// The battle pass's editor-made season list: every season record, in season
+// order, as the back end reads them.
+std::vector<SeasonConfigObj> ShippedSeasons() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(engine::AssetFolder::Root() / "config/seasons", error))
+    if (entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
+  if (error) engine::Log::Error("No season records in " + (engine::AssetFolder::Root() / "config/seasons").string());
+  std::sort(names.begin(), names.end());
+  std::vector<SeasonConfigObj> seasons;
+  for (const std::string& name : names) seasons.push_back(engine::Records::Load<SeasonConfigObj>("config/seasons/" + name));
+  std::stable_sort(seasons.begin(), seasons.end(),
+                   [](const SeasonConfigObj& a, const SeasonConfigObj& b) { return a.SeasonIndex < b.SeasonIndex; });
+  return seasons;
+}
+
 }  // namespace
 
 void RegisterBuiltInResources(engine::World& world) {
@@ -240,8 +257,9 @@ void BuildFirstScene() {
                          map("duel", only(GameType::duel)), map("range", only(GameType::shootingRange)),
                          map("course", only(GameType::bunnyhop))};
   profile.gameTypeConfig = ShippedGameTypes();
-  // The battle pass's editor-made season list.
-  profile.seasonItems = {engine::Records::Load<SeasonConfigObj>("config/seasons/Season1.json")};
+  profile.seasonItems = ShippedSeasons();
+  // The editor-made rank limits; the login's "ratingConfig2" may replace them.
+  profile.RatingConfig = engine::Records::Load<RatingConfigObj>("config/RatingConfig.json");
   profile.defaultBomb = "Bomb";
   profile.defaultGrenade = "FragGrenade";  // the supply car's grenade and mine slots
   profile.defaultMine = "Mine";

@@ -21,11 +21,15 @@
 #include "engine/input/KeyCode.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/EventCamera.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Tools.h"
 #include "game/app/Vexel.h"
 #include "game/battle/BattleControllerScript.h"
+#include "game/data/GameParamsScript.h"
 #include "game/player/PlayerScript.h"
+#include "game/progression/battlepass/BattlePassMenu.h"
 #include "game/social/chat/ChatNew.h"
+#include "game/social/ratings/RatingTab.h"
 #include "game/ui/frame/Plex2UI.h"
 
 namespace vexel::app {
@@ -38,6 +42,25 @@ struct Step {
   const char* opens;
   bool (*shown)() = nullptr;  // how to tell it opened, where its name shows nothing
 };
+
+// The rating page shows the rank limits of its game type, ending in the top-100 mark.
+bool RanksShown() {
+  engine::SceneObject* page = Plex2UI::instance ? Plex2UI::FindObject("Top_menuZR") : nullptr;
+  const RatingTab* tab = page ? page->GetComponentInChildren<RatingTab>() : nullptr;
+  const GameParamsScript* gps = Vexel::GPS.get();
+  if (!tab || !tab->gameObject().activeInHierarchy() || !gps || tab->_ratingValueLabels.empty()) return false;
+  const int top = gps->RatingConfig.RatingLimitsByType.GetTop100Threshold(tab->_lastEnabledGameType);
+  const engine::ui::Label* last = tab->_ratingValueLabels.back().get();
+  return top > 0 && last && last->text() == std::to_string(top);
+}
+
+// The battle-pass strip holds a card for each level of the season.
+bool PassCardsShown() {
+  const BattlePassMenu* menu = Plex2UI::instance ? Plex2UI::Find<BattlePassMenu>("Battlepass_menu") : nullptr;
+  const SeasonConfigObj* season = Vexel::GPS ? Vexel::GPS->CurrentSeason() : nullptr;
+  return menu && menu->gameObject().activeInHierarchy() && season && !season->cards.empty() &&
+         menu->_battlepassCards.size() == season->cards.size();
+}
 
 bool ChatOpened() {
   const chat::ChatNew* window = Plex2UI::instance ? Plex2UI::Find<chat::ChatNew>("ChatNew") : nullptr;
@@ -59,7 +82,7 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"shop", "Currency"}},
       {{"cases", "Cases"}, {"case10", "CaseMenuZR"}},
       {{"clan", "findclan_menu"}, {"createClanButton", "dialog_message"}},
-      {{"battlepass", "Battlepass_menu"}, {"Battlepass_menu/tasks", "Tasks_menuZR"}},
+      {{"battlepass", "Battlepass_menu", PassCardsShown}, {"Battlepass_menu/tasks", "Tasks_menuZR"}},
       {{"battlepass", "Battlepass_menu"}, {"buyPass", "dialog_battlepassBuyNEW"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/region", "dialog_choose_server"}},
       {{"play", "PLAY_MENU_ZR"}, {"PLAY_MENU_ZR/create", "LOBBY_MENU_ZR"}},
@@ -74,7 +97,9 @@ const std::vector<std::vector<Step>>& MenuWalks() {
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"buy", "dialog_message"}},
       {{"btn_ARSENAL_ZR", "ARSENAL_ZR"}, {"customize", "WSKINSPROGRESS_ZR"}, {"use_card", "dialog_weaponlvlup"}},
       {{"task_tile", "dialog_storytasks"}},
-      {{"BurgerButton", "burger_popup"}, {"burger_rating", "career_menu"}},
+      {{"BurgerButton", "burger_popup"}, {"burger_rating", "Top_menuZR"}, {"burger_close", "Top_menuZR"},
+       {"rating_toggle", "rating", RanksShown}},
+      {{"rating", "Top_menuZR"}},
       {{"BurgerButton", "burger_popup"}, {"burger_clans", "findclan_menu"}},
       {{"BurgerButton", "burger_popup"}, {"burger_statistic", "MY_INFORMATION_ZR"}},
       {{"BurgerButton", "burger_popup"}, {"burger_friends", "Friends_menuZR"}},

@@ -100,6 +100,7 @@ void BattleControllerScript::Start() {
   PlayerBattleView::current = combatView_.get();
   PlayerBattleMoves::current = movesView_.get();
   registered_ = true;
+  if (HasLink(links().validateTasks, "validateTasks")) links().validateTasks();
   // The network's callbacks by name reach the controller from now on.
   if (auto& targets = DizuvoNetwork::S().SendMonoMessageTargets) targets->emplace_back(&gameObject());
   _gameProcess = GameProcess::start;

@@ -79,6 +79,8 @@ struct BattleLinks {
   std::function<void(bool active)> setTutorialUiActive;
   // The own character entered aim: the tutorial's zoom step is done.
   std::function<void()> tutorialZoomActive;
+  // The battle tasks rebuilt for the profile's active tasks before the match counts them.
+  std::function<void()> validateTasks;
   // The bots' roster at the game's begin.
   std::function<void()> botsBeginGame;
   std::function<void()> resetBotNames;

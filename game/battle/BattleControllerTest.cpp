@@ -149,8 +149,12 @@ class NoMode : public Battle, public ::testing::WithParamInterface<int32_t> {};
 TEST_P(NoMode, GameTypesWithoutAModeGoBackToTheMenu) {
   const int32_t type = GetParam();
   engine::Log::ClearMissingHooks();
+  // The battle tasks are rebuilt before any match, even one that goes back at once.
+  int validated = 0;
+  BattleControllerScript::links().validateTasks = [&validated] { ++validated; };
   SetUpRoom(type);
   PingedController& bcs = a->Enter();
+  EXPECT_EQ(validated, 1);
   EXPECT_EQ(bcs.gameType, static_cast<GameType>(type));
   EXPECT_EQ(bcs.gameTypeController_, nullptr);
   EXPECT_EQ(menus(), 1);

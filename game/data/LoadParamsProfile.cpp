@@ -444,10 +444,7 @@ void LoadParamsScript::ReadPlayerRecord(const nlohmann::json& data) {
   const double serverNow = IdAndServerTime(data, gps);
   if (const auto* v = params::Find(data, "tss")) {
     data::TaskBox::parse(*v);
-    if (Vexel::OH)
-      Vexel::OH->tasks = data::TaskBox::selectTasks();
-    else
-      engine::Log::Warning("profile: no app root for the selected tasks");
+    data::TaskBox::ActivateTasks();
   }
   RecordIdentity(r, gps);
   RecordProgress(r, serverNow, gps);

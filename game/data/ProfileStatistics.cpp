@@ -251,8 +251,7 @@ void GameParamsScript::ReadTasks(std::span<const std::uint8_t> bytes) {
     tasks.push_back(std::move(task));
   }
   data::TaskBox::parse(tasks);
-  if (Vexel::OH) Vexel::OH->tasks = data::TaskBox::selectTasks();
-  else engine::Log::Warning("GameParamsScript: no app root for the task list");
+  data::TaskBox::ActivateTasks();
 }
 
 }  // namespace vexel

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/app/StringExtensions.h"
+#include "game/app/ObjectsHolderScript.h"
 #include "game/app/TryConvert.h"
 #include "game/app/Vexel.h"
 #include "game/backend/ServerScript.h"
@@ -141,8 +142,7 @@ std::optional<TaskBonus> TaskHelper::parseBonus(std::string_view par1) {
   return out;
 }
 
-bool TaskBox::parse(const nlohmann::json& data) {
-  std::vector<std::shared_ptr<TaskDesc>> made;
+bool TaskBox::ParseList(const nlohmann::json& data, std::vector<std::shared_ptr<TaskDesc>>& made) {
   bool ok = true;
   if (!data.is_array()) {
     engine::Log::Error("TaskBox: the task list is no array");
@@ -179,6 +179,10 @@ bool TaskBox::parse(const nlohmann::json& data) {
       made.push_back(std::move(t));
     }
   }
+  return ok;
+}
+
+void TaskBox::TakeList(std::vector<std::shared_ptr<TaskDesc>> made) {
   std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
   tasks = std::move(made);
   FixStory(1);
@@ -188,6 +192,12 @@ bool TaskBox::parse(const nlohmann::json& data) {
     _eventStack = nullptr;
     cb();
   }
+}
+
+bool TaskBox::parse(const nlohmann::json& data) {
+  std::vector<std::shared_ptr<TaskDesc>> made;
+  const bool ok = ParseList(data, made);
+  TakeList(std::move(made));
   return ok;
 }
 
@@ -204,16 +214,28 @@ void TaskBox::FixStory(int grp_id) {
   }
 }
 
+// The clan's answer carries only the clan's tasks: the other tasks stay.
 bool TaskBox::append(const nlohmann::json& json) {
-  const std::vector<std::shared_ptr<TaskDesc>> kept = tasks;
-  const bool ok = parse(json);
-  for (auto& slot : tasks)
-    for (const auto& old : kept)
-      if (old->id == slot->id) {
-        slot = old;
-        break;
-      }
+  std::vector<std::shared_ptr<TaskDesc>> added;
+  const bool ok = ParseList(json, added);
+  std::vector<std::shared_ptr<TaskDesc>> merged = tasks;
+  for (auto& t : added) {
+    const bool known = std::any_of(merged.begin(), merged.end(), [&](const auto& old) { return old && old->id == t->id; });
+    if (!known) merged.push_back(std::move(t));
+  }
+  TakeList(std::move(merged));
   return ok;
+}
+
+void TaskBox::ActivateTasks() {
+  if (ObjectsHolderScript* oh = Vexel::OH.get())
+    oh->tasks = selectTasks();
+  else
+    engine::Log::Warning("TaskBox: no app root for the selected tasks");
+  if (hooks().validateTasks)
+    hooks().validateTasks();
+  else
+    MissingHook("validateTasks");
 }
 
 std::int64_t TaskBox::ServerLocalNow() {

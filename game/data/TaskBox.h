@@ -116,6 +116,7 @@ class TaskBox {
     std::function<bool()> gameServicesSignedIn;                                   // the platform's sign-in
     std::function<std::optional<std::pair<std::string, int>>(int taskId)> achievementOf;  // TaskMenuConfig
     std::function<void(const std::string& achievement, int progress)> progressAchievement;  // the platform
+    std::function<void()> validateTasks;                                          // TaskBase.Validate
   };
   static Hooks& hooks();
 
@@ -125,7 +126,11 @@ class TaskBox {
 
   // False when some field was missing or mistyped (logged; it keeps its default).
   static bool parse(const nlohmann::json& data);
+  // Adds the tasks of `json` to the list; tasks already known keep their objects.
   static bool append(const nlohmann::json& json);
+  // The app root's active list becomes selectTasks(), and the battle tasks are
+  // rebuilt for it: called wherever the profile's tasks change.
+  static void ActivateTasks();
   static std::vector<std::shared_ptr<TaskDesc>> selectTasks();
   // The first unclaimed task of the story groups: the active list's first entry, else null.
   static std::shared_ptr<TaskDesc> firstStoryTask();
@@ -146,6 +151,9 @@ class TaskBox {
 
  private:
   static void FixStory(int grp_id);
+  static bool ParseList(const nlohmann::json& data, std::vector<std::shared_ptr<TaskDesc>>& made);
+  // Sorts `made` into the list and tells those waiting for it.
+  static void TakeList(std::vector<std::shared_ptr<TaskDesc>> made);
   static void GatherReacivedAchievements(const std::vector<std::shared_ptr<TaskDesc>>& list);
 };
 

@@ -168,16 +168,25 @@ TEST_F(Tasks, SelectionStoriesContractsAndAchievements) {
   EXPECT_EQ(reported, (std::vector<std::pair<std::string, int>>{{"ach13", 66}}));
   EXPECT_EQ(engine::Prefs::GetInt(TaskBox::ACHIEVEMENTS_GATHERED_KEY), 1);
 
-  // append keeps the known objects and drops the tasks the new list lacks.
-  const auto kept = TaskBox::GetTaskById(2);
+  // The clan's answer carries the clan's tasks only: append adds the new one in
+  // order, a known one keeps its object, and every other task stays.
+  const auto kept = TaskBox::GetTaskById(14);
   kept->score = 9;
-  TaskBox::append(json::array({Task(2, 1, 1, 3), Task(20, 2, 1, 3)}));
-  ASSERT_EQ(TaskBox::tasks.size(), 2u);
-  EXPECT_EQ(TaskBox::GetTaskById(2), kept);
-  EXPECT_EQ(TaskBox::GetTaskById(2)->score, 9);
-  EXPECT_EQ(TaskBox::GetTaskById(1), nullptr);
-  EXPECT_EQ(TaskBox::FindTaskById(77)->id, 2);
+  TaskBox::append(json::array({Task(14, 6, 101, 4), Task(15, 0, 101, 4)}));
+  ids.clear();
+  for (const auto& t : TaskBox::tasks) ids.push_back(t->id);
+  EXPECT_EQ(ids, (std::vector<int>{15, 1, 2, 3, 12, 13, 14}));
+  EXPECT_EQ(TaskBox::GetTaskById(14), kept);
+  EXPECT_EQ(TaskBox::GetTaskById(14)->score, 9);
+  EXPECT_EQ(TaskBox::FindTaskById(77)->id, 15);
+  TaskBox::removeStory(101);
+  ids.clear();
+  for (const auto& t : TaskBox::tasks) ids.push_back(t->id);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 12, 13}));
   TaskBox::removeStory(1);
+  TaskBox::removeStory(2);
+  TaskBox::removeStory(3);
+  TaskBox::removeStory(4);
   EXPECT_TRUE(TaskBox::tasks.empty());
   EXPECT_EQ(TaskBox::FindTaskById(2), nullptr);
 }

@@ -379,6 +379,7 @@ struct BackendServer::Impl {
   Limits limits;
   PackShelf packs;
   SocialStore social;
+  json rankLimits;  // the login's "ratingConfig2"; null without limits
   // A clan, friend or report request; nullopt for any other code.
   std::optional<std::string> Social(int64_t code, Call& call);
   json Card(int64_t id);
@@ -390,7 +391,7 @@ struct BackendServer::Impl {
   std::string TaskReport(Call& call);
   std::string TaskScore(Call& call);
   std::string TaskDone(Call& call, const json& task, int64_t id);
-  std::string ClanTasks(Call& call) { return Tasks(call.playerId).dump(); }
+  std::string ClanTasks(Call& call);  // 8383: the clan's tasks only
   // The rewards of a task's "bonus" list granted; their texts joined by ";".
   std::string GrantBonus(Call& call, const std::vector<std::string>& fields);
 
@@ -568,6 +569,12 @@ bool BackendServer::Start() {
     if (in && record) social.ReadRankLimits(*record);
     if (!social.rank8 || !social.rank18)
       engine::Log::Warning("backend: no rank limits in " + s.config.ratingConfigPath + "; clan minimum ranks are not checked");
+    // The login hands the client one list of rank limits for every game type
+    // ("ratingConfig2"): the bomb mode's, which the clan checks then use alike.
+    if (social.rank8) {
+      s.rankLimits = json(social.rank8->limits);
+      if (social.rank18) social.rank18->limits = social.rank8->limits;
+    }
   }
   if (!s.social.Open(s.store.handle(), std::move(social))) return false;
   if (!s.market.Open(s.store.handle()) || !s.ReadCatalogue()) return false;
@@ -864,6 +871,7 @@ std::string BackendServer::Impl::ParametersAnswer(int64_t id, const std::string&
   for (const auto& [pack, revision] : packs.revisions()) bundles[pack] = std::to_string(revision);
   player["mss"] = Missions(profile);
   player["tss"] = Tasks(id);
+  if (rankLimits.is_array()) player["ratingConfig2"] = rankLimits;
   player["token"] = token;
   player["id"] = std::to_string(id);
   player["t"] = Now();
@@ -1012,6 +1020,13 @@ json BackendServer::Impl::Tasks(int64_t player) {
     out.push_back(std::move(t));
   }
   return out;
+}
+
+std::string BackendServer::Impl::ClanTasks(Call& call) {
+  json out = json::array();
+  for (json& t : Tasks(call.playerId))
+    if (t.value("grp_id", int64_t{0}) == kClanTaskGroup) out.push_back(std::move(t));
+  return out.dump();
 }
 
 std::string BackendServer::Impl::GrantBonus(Call& call, const std::vector<std::string>& fields) {

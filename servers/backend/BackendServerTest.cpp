@@ -92,6 +92,8 @@ TEST(BackendServer, AnswersTheStartConfigurationAndTheLogin) {
   EXPECT_EQ(r[25], "1735776000");
   EXPECT_EQ(r[39], "10");
   EXPECT_TRUE(r[29].is_object());
+  // The shipped rating record's bomb limits, which the client gives every game type.
+  EXPECT_EQ(params["ratingConfig2"], json::array({0, 1000, 1500, 2000, 2500}));
 }
 
 TEST(BackendServer, SquadsAreHeldByCodeAndTheViralStateByPlayer) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,8 @@
 #include "game/data/InventoryScript.h"
 #include "game/data/ProfileUi.h"
 #include "game/data/TaskBox.h"
+#include "game/progression/tasks/TaskBase.h"
+#include "game/progression/tasks/TaskKinds.h"
 #include "game/progression/tasks/TaskTexts.h"
 #include "game/progression/tasks/screens/TaskClaim.h"
 #include "game/ui/battle/HudTasksView.h"
@@ -114,6 +117,7 @@
 #include "game/backend/ServerMapBytes.h"
 #include "game/world/SceneMarkers.h"
 #include "servers/backend/ProfileStore.h"
+#include "servers/backend/TaskStore.h"
 
 namespace vexel {
 namespace {
@@ -220,6 +224,7 @@ std::vector<Hook> EveryHook() {
       {"BattleLinks.tutorialShowAll", kTutorial, bool(battle.tutorialShowAll), ""},
       {"BattleLinks.tutorialUiActive", kTutorial, bool(battle.tutorialUiActive), ""},
       {"BattleLinks.setTutorialUiActive", kTutorial, bool(battle.setTutorialUiActive), ""},
+      {"BattleLinks.validateTasks", kTasks, bool(battle.validateTasks), ""},
       {"BattleLinks.botsBeginGame", "vexel_actors_bots", bool(battle.botsBeginGame), ""},
       {"BattleLinks.resetBotNames", "vexel_actors_bots", bool(battle.resetBotNames), ""},
       {"BattleLinks.botNames", "vexel_actors_bots", bool(battle.botNames), ""},
@@ -298,6 +303,7 @@ std::vector<Hook> EveryHook() {
       {"TaskBox.gameServicesSignedIn", kPlatform, bool(tasks.gameServicesSignedIn), ""},
       {"TaskBox.achievementOf", "vexel_progression_tasks_screens", bool(tasks.achievementOf), ""},
       {"TaskBox.progressAchievement", kPlatform, bool(tasks.progressAchievement), ""},
+      {"TaskBox.validateTasks", kTasks, bool(tasks.validateTasks), ""},
       {"ProfileUi.messageBox", kFrame, bool(profile.messageBox), ""},
       {"ProfileUi.toggleItemMark", kFrame, bool(profile.toggleItemMark), ""},
       {"ProfileUi.toggleMark", kFrame, bool(profile.toggleMark), ""},
@@ -448,6 +454,7 @@ std::vector<Hook> EveryHook() {
       {"UIShopItemsPresentationWidget.todaysBlackMarketSkins", "vexel_ui_shop_pages",
        bool(UIShopItemsPresentationWidget::todaysBlackMarketSkins()), ""},
       {"MenuHooks.validateTasks", kTasks, bool(menu.validateTasks), ""},
+      {"MenuHooks.buildRankBadge", "vexel_social_ratings", bool(menu.buildRankBadge), ""},
       {"TutorialHudView.source", kTutorial, bool(TutorialHudView::source()), ""},
       {"HudTasksView.source", kUiBattle, bool(HudTasksView::source()), "the HUD's tasks widget (HUD issue)"},
       {"MenuHooks.openTaskDialog", "vexel_progression_tasks_screens", bool(menu.openTaskDialog), ""},
@@ -556,6 +563,13 @@ TEST_F(AssembledClient, StartsUpAndEntersTheTutorialRoomWithEveryLinkedHookInsta
 
   // The level curve reads the profile's levels.
   EXPECT_EQ(ObjectsHolderScript::GetLevel(2400), 3);
+  // The rank limits: the shipped record's, where the login's "ratingConfig2"
+  // gave every game type the back end's list.
+  const auto* blitz = Vexel::GPS->RatingConfig.RatingLimitsByType[GameType::teamsBlitz];
+  ASSERT_TRUE(blitz != nullptr && blitz->size() == 5u);
+  EXPECT_EQ((*blitz)[1].ratingRankLimits, 1000);
+  EXPECT_EQ(Vexel::GPS->rankIntForRating(1200, GameType::teamsBlitz), 2);
+  EXPECT_EQ(Vexel::GPS->rankIntForRating(2900, GameType::bomb), 6) << "past every limit and the top-100 mark";
 
   // A currency row bought through the shop's hook: the device store's stand-in
   // signs the receipt, 903 credits the row's amount with bonus, and the
@@ -872,8 +886,10 @@ TEST_F(AssembledClient, TwoOnlineClientsPlayOneRoomAndTheirTablesAgree) {
 
 // A fresh client as the main job runs it: every frame stepped, the start-up
 // included, then the offline `battle`; `prepare` may change the profile first.
+// `after` runs once the match is over, with the client and its back end still up.
 app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const app::BattleOptions& battle,
-                                        const std::function<void()>& prepare = {}) {
+                                        const std::function<void()>& prepare = {},
+                                        const std::function<void()>& after = {}) {
   std::filesystem::create_directories(dir);
   engine::Prefs::Open((dir / "prefs.sqlite").string());
   const std::filesystem::path previousPacks = engine::PackCache::Folder();
@@ -894,6 +910,7 @@ app::BattleResult PlayFreshSteppedMatch(const std::filesystem::path& dir, const 
     if (started.ok) {
       if (prepare) prepare();
       result = app::PlayOfflineBattle(world, battle);
+      if (after) after();
     }
   }
   engine::PackCache::SetFolder(previousPacks);
@@ -1072,8 +1089,23 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     app::BattleOptions battle;
     battle.mode = c.mode;
     battle.minutes = mode == "bomb" ? 0.5 : 1;
+    // The profile's kill-players story task (id 1) counted the match's kills
+    // and reported them with 301, which the back end stored.
+    std::optional<int> killTaskProgress;
+    bool killTaskCounted = false;
+    const auto after = [&] {
+      engine::SceneObject* holder = TaskBase::holder();
+      killTaskCounted = holder != nullptr && holder->name() == "Tasks" && Vexel::OH &&
+                        holder->transform().parent() == &Vexel::OH->transform() &&
+                        dynamic_cast<TaskKillNPlayers*>(TaskBase::Get(data::TaskBox::GetTaskById(1))) != nullptr;
+      servers::backend::ProfileStore store;
+      servers::backend::TaskStore tasks;
+      if (!store.Open((dir / mode / "players.sqlite").string()) || !tasks.Open(store.handle())) return;
+      if (const auto row = tasks.Find(Vexel::GPS->playerId, 1))
+        killTaskProgress = std::atoi(row->progress.substr(0, row->progress.find(';')).c_str());
+    };
     ::testing::internal::CaptureStdout();
-    const app::BattleResult result = PlayFreshSteppedMatch(dir / mode, battle, prepare);
+    const app::BattleResult result = PlayFreshSteppedMatch(dir / mode, battle, prepare, after);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     const app::AutopilotCounts& you = result.you;
     ASSERT_TRUE(result.ok) << printed;
@@ -1109,6 +1141,13 @@ TEST(AssembledClientAutopilot, PlaysEachModeThroughTheInputLayer) {
     }
     if (c.frags) {
       EXPECT_GT(mine->frags, 0);
+    }
+    EXPECT_TRUE(killTaskCounted) << "the match had the \"Tasks\" holder and the kill task's component";
+    ASSERT_TRUE(killTaskProgress.has_value()) << "the back end stored the kill task's report";
+    // A death by one's own hand takes a frag but is no kill of another.
+    EXPECT_GE(*killTaskProgress, mine->frags);
+    if (c.frags) {
+      EXPECT_GT(*killTaskProgress, 0);
     }
     if (c.loot) {
       EXPECT_GT(you.pickups, 0) << "the mode lays loot";

@@ -53,7 +53,8 @@ void BattlepassLvlUpDialog::OnEnable() {
   if (_fillSprite)
     _fillSprite->set_fillAmount(need > base ? static_cast<float>(gps->battlepassExp - base) / static_cast<float>(need - base)
                                             : 1.0f);
-  if (_expLabel) _expLabel->set_text(engine::Format("{0}/{1}", gps->battlepassExp, need));
+  // The same figures as the menu's level bar: the experience inside the level and its span.
+  if (_expLabel) _expLabel->set_text(engine::Format("{0}/{1}", gps->battlepassExp - base, need - base));
   if (_lvlLabel) _lvlLabel->set_text(std::to_string(level));
   if (!_lvlCounter) return;
   const SeasonConfigObj* season = gps->CurrentSeason();

@@ -68,7 +68,7 @@ TEST_F(LvlUpDialog, CounterAndBarFollowTheLevel) {
   gps->RefreshBattlepassCards();
   Open();
   EXPECT_FLOAT_EQ(dialog->_fillSprite->fillAmount(), 0.2f);
-  EXPECT_EQ(dialog->_expLabel->text(), "500/700");
+  EXPECT_EQ(dialog->_expLabel->text(), "50/250") << "the menu bar's figures";
   EXPECT_EQ(dialog->_lvlCounter->_maxCount, 1);  // one level left to buy
   Plus(3);
   EXPECT_EQ(dialog->_additionalLevels, 1);

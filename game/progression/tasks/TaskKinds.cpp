@@ -71,11 +71,11 @@ void TaskGainBonus::GainBonus(const engine::Value& bonusRow) {
 }
 
 void TaskHoldNSecond::Start() {
-  // The task picked in the dialog gives the time; without one, this task's own.
+  // The task's own time; the task picked in the dialog only stands in for a
+  // task without one (another picked task's config[1] may mean anything).
+  std::optional<int> seconds = taskDesc ? IntAt(taskDesc->config, 1) : std::nullopt;
   const ObjectsHolderScript* oh = Vexel::OH.get();
-  const std::shared_ptr<data::TaskDesc> picked = oh != nullptr ? oh->task : nullptr;
-  std::optional<int> seconds = picked ? IntAt(picked->config, 1) : std::nullopt;
-  if (!seconds && taskDesc) seconds = IntAt(taskDesc->config, 1);
+  if (!seconds && oh != nullptr && oh->task) seconds = IntAt(oh->task->config, 1);
   if (!seconds) engine::Log::Warning("Tasks: hold task without a time");
   endTime = static_cast<float>(seconds.value_or(0));
   if (battle() == nullptr) return;

@@ -161,7 +161,7 @@ TEST_F(TaskKinds, KillMonstersCountsItsKindAndDrivesTheHudCounter) {
   EXPECT_EQ(LastReport(2)["progress"], "2;;;;;");
 }
 
-TEST_F(TaskKinds, HoldTimerFreezesWhileThePlayerIsDeadAndFallsBackToItsOwnTime) {
+TEST_F(TaskKinds, HoldTimerFreezesWhileThePlayerIsDeadAndKeepsItsOwnTime) {
   const auto t = AddTask(1, TaskType::holdNSeconds, "1;2");
   world.Step();
   auto* hold = KindOf<TaskHoldNSecond>(t);
@@ -185,12 +185,14 @@ TEST_F(TaskKinds, HoldTimerFreezesWhileThePlayerIsDeadAndFallsBackToItsOwnTime) 
   EXPECT_EQ(hudTasks.timer.front(), 2);
   for (size_t i = 1; i < hudTasks.timer.size(); ++i) EXPECT_LE(hudTasks.timer[i], hudTasks.timer[i - 1]);
 
-  // With a task picked in the dialog, its time counts.
+  // A task picked in the dialog gives the time only to a hold task without its own.
   oh->task = std::make_shared<TaskDesc>();
   oh->task->config = data::TaskBox::parseTaskParams("1;30");
-  const auto picked = AddTask(2, TaskType::holdNSeconds, "1;2");
+  const auto own = AddTask(2, TaskType::holdNSeconds, "1;2");
+  const auto timeless = AddTask(3, TaskType::holdNSeconds, "1");
   world.Step();
-  EXPECT_EQ(KindOf<TaskHoldNSecond>(picked)->endTime, 30.0f);
+  EXPECT_EQ(KindOf<TaskHoldNSecond>(own)->endTime, 2.0f);
+  EXPECT_EQ(KindOf<TaskHoldNSecond>(timeless)->endTime, 30.0f);
   EXPECT_TRUE(Reports().empty());  // the hold kind never reports
 }
 

@@ -203,15 +203,20 @@ void TaskDialog::OnEnable() {
                        ? builders[static_cast<size_t>(type)](t.config)
                        : TypeText(type));
   if (icon) icon->set_spriteName(t.ico);
-  if (!t.bonus || !container) return;
-  VGUITools::removeAllChildren(*container, true);
-  for (const FastInventarCnt& r : taskDesc->bonusFic()) {
-    const std::string name = r.fi.Type == InventarType::weapons ? Entry(Localize::weaponNames, r.fi.Num)
-                                                                  : Entry(Localize::gameItemsNames, r.fi.Num);
-    if (rewardIcon()) rewardIcon()(*container, r, name);
+  if (t.bonus && container) ShowRewardIcons(*container, *taskDesc, true);
+}
+
+void TaskDialog::ShowRewardIcons(engine::SceneObject& container, data::TaskDesc& task, bool named) {
+  VGUITools::removeAllChildren(container, true);
+  for (const FastInventarCnt& r : task.bonusFic()) {
+    std::string name;
+    if (named)
+      name = r.fi.Type == InventarType::weapons ? Entry(Localize::weaponNames, r.fi.Num)
+                                                : Entry(Localize::gameItemsNames, r.fi.Num);
+    if (rewardIcon()) rewardIcon()(container, r, name);
     else engine::Log::MissingHook("TaskDialog", "rewardIcon");
   }
-  if (auto* grid = container->GetComponent<engine::ui::Grid>()) grid->Reposition();
+  if (auto* grid = container.GetComponent<engine::ui::Grid>()) grid->Reposition();
 }
 
 void TaskDialog::onClick() {

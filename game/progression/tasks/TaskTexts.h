@@ -69,6 +69,9 @@ class TaskDialog : public TaskDialogBase {
   // which know the item icons.
   using RewardIcon = std::function<void(engine::SceneObject& container, const FastInventarCnt& reward, const std::string& name)>;
   static RewardIcon& rewardIcon();
+  // The task's reward icons under `container`, in table order, named only when
+  // `named` (the generic dialog), and the container's grid laid out again.
+  static void ShowRewardIcons(engine::SceneObject& container, data::TaskDesc& task, bool named);
 
   void OnEnable() override;
   // Picks the task for the next battles.

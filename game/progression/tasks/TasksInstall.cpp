@@ -2,6 +2,7 @@
 
 #include "game/data/TaskBox.h"
 #include "engine/core/SceneObject.h"
+#include "game/battle/BattleControllerScript.h"
 #include "game/progression/tasks/TaskBase.h"
 #include "game/progression/tasks/TaskSubTasks.h"
 #include "game/ui/battle/BattleUiHooks.h"
@@ -12,6 +13,8 @@ namespace vexel {
 void InstallTaskLinks() {
   data::TaskBox::hooks().checkShowContract = [](const data::TaskDesc& t) { return TaskBase::CheckShowContract(t); };
   MenuHooks::hooks().validateTasks = [] { TaskBase::Validate(); };
+  data::TaskBox::hooks().validateTasks = [] { TaskBase::Validate(); };
+  BattleControllerScript::links().validateTasks = [] { TaskBase::Validate(); };
   // The pause menu's daily cards: a task's counter, and the first live daily one.
   BattleUiHooks& ui = BattleUiHooks::links();
   ui.taskCounter = [](const data::TaskDesc& t) -> const DailyTaskCounters* {

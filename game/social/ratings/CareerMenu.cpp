@@ -5,6 +5,7 @@
 
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
@@ -84,6 +85,8 @@ CareerMenu& CareerMenu::Fill(engine::SceneObject& screen) {
   const auto addToggle = [&](const std::string& name) {
     auto& box = Tools::AddWidget<engine::ui::Widget>(screen, name + "_toggle", 31);
     box.SetDimensions(150, 40);
+    // A column of page switches at the left edge, clear of the pages' lists.
+    box.transform().set_localPosition(engine::Vector3(-450, 200.0f - 50.0f * static_cast<float>(menu.toggle.size()), 0));
     Tools::AddWidgetCollider(box.gameObject());
     auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
     t.group = 81;

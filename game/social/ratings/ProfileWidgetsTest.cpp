@@ -67,6 +67,7 @@ TEST_F(Widgets, TheTitlePopupListsUsableTitlesAndClosesOnARowOrOutside) {
   titul(24, false, false, false);  // the default title
   engine::SceneObject& profileTab = engine::ui::Tools::AddChild(ui.rootObject(), "MY_INFORMATION_ZR");
   auto& profile = profileTab.AddComponent<ProfileMenu>();
+  profile.titulLabel = &engine::ui::Tools::AddWidget<engine::ui::Label>(profileTab, "titul", 1);
   ui.Box(ui.rootObject(), "elsewhere", 400, 250, 60, 40);
   UITituls& popup = UITituls::Fill(ui.rootObject());
 
@@ -96,6 +97,7 @@ TEST_F(Widgets, TheTitlePopupListsUsableTitlesAndClosesOnARowOrOutside) {
   second->gameObject().set_name("row5");
   ASSERT_TRUE(ui.ClickObject("row5"));
   EXPECT_EQ(profile.newTitul, 5);
+  EXPECT_EQ(profile.titulLabel->text(), "free one") << "the profile shows the chosen title";
   EXPECT_FALSE(popup.gameObject().activeSelf());
 
   // A finger closes it on touch-down.

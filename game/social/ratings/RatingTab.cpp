@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -62,9 +63,22 @@ RatingTab& RatingTab::Fill(engine::SceneObject& page) {
   const auto label = [&](engine::SceneObject& parent, const std::string& name) {
     return &Tools::AddWidget<engine::ui::Label>(parent, name, 31);
   };
+  // A button of the page at (x, y) that runs `click`.
+  const auto button = [&](const std::string& name, float x, float y, const char* handler, void (RatingTab::*click)()) {
+    auto& box = Tools::AddWidget<engine::ui::Widget>(page, name, 31);
+    box.SetDimensions(160, 50);
+    box.transform().set_localPosition(engine::Vector3(x, y, 0));
+    Tools::AddWidgetCollider(box.gameObject());
+    box.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
+        engine::ui::Callback(&tab, handler, [&tab, click] { (tab.*click)(); }));
+    return &box.gameObject();
+  };
+  float x = -300;
   for (int gameType : {8, 18}) {
     auto& box = Tools::AddWidget<engine::ui::Widget>(page, "gametype" + std::to_string(gameType), 31);
     box.SetDimensions(120, 40);
+    box.transform().set_localPosition(engine::Vector3(x, 180, 0));
+    x += 130;
     Tools::AddWidgetCollider(box.gameObject());
     auto& t = box.gameObject().AddComponent<engine::ui::Toggle>();
     t.group = 82;
@@ -83,12 +97,9 @@ RatingTab& RatingTab::Fill(engine::SceneObject& page) {
   tab._timerLabel = label(page, "timer");
   tab._topDescriptionLabel = label(page, "topDescription");
   tab._takeGiftLabel = label(page, "takeGiftLabel");
-  auto& gift = Tools::AddWidget<engine::ui::Widget>(page, "takeGift", 31);
-  gift.SetDimensions(160, 50);
-  Tools::AddWidgetCollider(gift.gameObject());
-  gift.gameObject().AddComponent<engine::ui::Button>().onClick.Add(
-      engine::ui::Callback(&tab, "OnTakeGiftClick", [&tab] { tab.OnTakeGiftClick(); }));
-  tab._takeGiftButton = &gift.gameObject();
+  tab._takeGiftButton = button("takeGift", 300, -200, "OnTakeGiftClick", &RatingTab::OnTakeGiftClick);
+  // The season reward case, shown in the case screen.
+  button("casePreview", 300, -120, "OnCasePreviewClick", &RatingTab::OnCasePreviewClick);
   return tab;
 }
 

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UITesting.h"
 #include "game/app/Localize.h"
 #include "game/data/ProfileTesting.h"
 #include "game/ui/frame/MenuHooks.h"
@@ -156,7 +158,10 @@ TEST_F(RatingPage, TheCountdownAndTheSeasonCaseButton) {
   }
   std::vector<std::pair<int, int>> opened;
   MenuHooks::hooks().openCase = [&](int num, int kind) { opened.emplace_back(num, kind); };
-  tab->OnCasePreviewClick();
+  // The page's case button shows the season reward case.
+  engine::SceneObject* preview = engine::ui::testing::FindByName(*page, "casePreview");
+  ASSERT_NE(preview, nullptr);
+  preview->GetComponent<engine::ui::Button>()->onClick.Execute();
   EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{24, 3}}));
 }
 

@@ -23,7 +23,7 @@ ENGINE_MESSAGES_TABLE(TitulItem, OnTitulClick)
 using engine::ui::Tools;
 
 void TitulItem::OnTitulClick() {
-  if (ProfileMenu* profile = Plex2UI::Find<ProfileMenu>(ProfileMenu::kTab)) profile->newTitul = index;
+  if (ProfileMenu* profile = Plex2UI::Find<ProfileMenu>(ProfileMenu::kTab)) profile->set_newTitul(index);
 }
 
 UITituls& UITituls::Fill(engine::SceneObject& parent) {

@@ -13,7 +13,8 @@ void BurgerPopup::Open(const char* tab) {
   if (Plex2Menu* shell = Plex2Menu::instance()) shell->OpenTab(tab, true);
 }
 
-void BurgerPopup::onRatingClick() { Open("career_menu"); }
+// The career screen with the ranks; the "career_menu" tab has nothing of its own to show.
+void BurgerPopup::onRatingClick() { Open("Top_menuZR"); }
 void BurgerPopup::onStatisticClick() { Open("MY_INFORMATION_ZR"); }
 void BurgerPopup::onFriendsClick() { Open("Friends_menuZR"); }
 void BurgerPopup::onSettingsClick() { Open("options_menu"); }

@@ -18,7 +18,11 @@
 
 namespace engine {
 class SceneObject;
-}
+namespace ui {
+class Label;
+class Sprite;
+}  // namespace ui
+}  // namespace engine
 
 namespace vexel {
 
@@ -99,6 +103,9 @@ struct MenuHooks {
   std::function<void()> validateTasks;  // TaskBase.Validate
   std::function<void(engine::SceneObject& dialog, const std::shared_ptr<data::TaskDesc>& task)> openTaskDialog;
   std::function<void(engine::SceneObject& column)> buildTaskTile;  // the home screen's UITaskItem tile
+  // The home screen's level badge (Rank): its level label, bar and bar text, with the tooltip.
+  std::function<void(engine::ui::Label& label, engine::ui::Sprite& progress, engine::ui::Label& progressLabel)>
+      buildRankBadge;
   std::function<void(engine::SceneObject& home)> buildOnlineCounter;  // the home screen's online friends
 
   // ---- the loadout tab "WeaponShopMenu2"

@@ -129,6 +129,8 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   menu.rank.progress = &Tools::AddWidget<engine::ui::Sprite>(home, "rank_progress", 5);
   menu.rank.progress->set_type(engine::ui::SpriteType::Filled);
   menu.rank.progressLabel = &Label(home, "rank_progress_label", -300, 130);
+  MenuHooks::Call(MenuHooks::hooks().buildRankBadge, "buildRankBadge", *menu.rank.label, *menu.rank.progress,
+                  *menu.rank.progressLabel);
   menu.version = &Label(home, "version", 300, -280);
   SceneObject& left = Child(home, "leftMenuButtons");
   menu.leftMenuButtons = &left.AddComponent<engine::ui::Grid>();
@@ -179,6 +181,7 @@ void FillHome(SceneObject& home, engine::Camera& homeCamera, PositionController&
   Button(home, "shop", 200, 250, [m] { m->onShopClick(); });
   Button(home, "cases", 200, 180, [m] { m->OpenCaseMenu(); });
   Button(home, "clan", 200, 110, [m] { m->onClanClick(); });
+  Button(home, "rating", 200, 40, [m] { m->onRatingClick(); });
   Button(home, "drag_area", 0, 0, [m] { m->OnDragClick(); });
   menu._battlepassButton = &Button(home, "battlepass", -400, -100, [m] { m->onBattlePassClick(); });
   menu._battlepassEndTimer = &Child(home, "battlepass_timer", false);

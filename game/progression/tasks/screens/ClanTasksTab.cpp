@@ -110,6 +110,7 @@ void ClanTasksTab::onClanTask(const std::string& answer) {
     return;
   }
   data::TaskBox::append(*list);
+  data::TaskBox::ActivateTasks();  // the clan's tasks count from the next match on
   Invalidate();
 }
 

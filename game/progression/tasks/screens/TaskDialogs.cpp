@@ -232,6 +232,9 @@ std::set<int>& TaskDoneDialog::reported() {
 TaskDoneDialog& TaskDoneDialog::Fill(engine::SceneObject& dialog) {
   auto& d = dialog.AddComponent<TaskDoneDialog>();
   d.money1 = &AddLabel(dialog, "money1");
+  engine::SceneObject& icons = Tools::AddChild(dialog, "container");
+  icons.AddComponent<engine::ui::Grid>().cellWidth = 120;
+  d.container = &icons;
   MakeProgressionButton(dialog, "postAndExit").onClick.Add(engine::ui::Callback(&d, "postAndExit", [&d] { d.postAndExit(); }));
   MakeProgressionButton(dialog, "exitDialog").onClick.Add(engine::ui::Callback(&d, "exitDialog", [&d] { d.exitDialog(); }));
   return d;
@@ -257,6 +260,7 @@ void TaskDoneDialog::OpenTask(const std::shared_ptr<data::TaskDesc>& task, int m
 
 void TaskDoneDialog::OnEnable() {
   if (!tadskDesc) return;
+  if (container) TaskDialog::ShowRewardIcons(*container, *tadskDesc, false);
   const data::TaskDesc& t = *tadskDesc;
   taskui::SetText(money1, std::to_string(t.score > 0 ? t.money / 10 : t.money));
   // Reported once per task: opening it again neither reports nor grants.

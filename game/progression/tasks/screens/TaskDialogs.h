@@ -67,6 +67,7 @@ class TaskDoneDialog : public engine::Behaviour {
  public:
   static constexpr const char* kName = "dialog_task_done";
   engine::Ref<engine::ui::Label> money1;
+  engine::Ref<engine::SceneObject> container;  // the reward icons
   std::shared_ptr<data::TaskDesc> tadskDesc;
   int _taskId = 0;
   int deltaExp = 0;  // of the match's statistics; empty statistics report 100

@@ -1,5 +1,6 @@
 #include "game/progression/tasks/screens/TaskScreensInstall.h"
 
+#include "engine/assets/Record.h"
 #include "engine/base/Log.h"
 #include "game/progression/tasks/screens/PauseTaskView.h"
 #include "game/progression/tasks/screens/TaskDialogs.h"
@@ -26,6 +27,7 @@ void InstallTaskScreens() {
   UIRootBuilder::Register(TaskDialogStory::kName, [](engine::SceneObject& d) { TaskDialogStory::Fill(d); });
   UIRootBuilder::Register(TaskDoneDialog::kName, [](engine::SceneObject& d) { TaskDoneDialog::Fill(d); });
   UIRootBuilder::Register(TaskDialog::kName, [](engine::SceneObject& d) { BuildTaskDialog(d); });
+  TaskMenuConfig::current() = engine::Records::Load<TaskMenuConfig>(std::string(TaskMenuConfig::kShipped));
   data::TaskBox::hooks().achievementOf = [](int taskId) -> std::optional<std::pair<std::string, int>> {
     auto found = TaskMenuConfig::current().GetTaskProgressAndIdentificator(taskId);
     if (found.first.empty()) return std::nullopt;

@@ -26,6 +26,8 @@
 #include "game/progression/tasks/screens/TaskDialogs.h"
 #include "game/progression/tasks/screens/UISubTaskItem.h"
 #include "game/progression/tasks/screens/UITaskItem.h"
+#include "game/ui/arsenal/cells/ItemDescIcon.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Atlas.h"
 #include "engine/ui/SpringPanel.h"
 #include "engine/ui/Tools.h"
@@ -475,6 +477,13 @@ TEST_F(TaskScreens, TheTaskDoneDialogReportsOnceAndGrantsWhenAnswered) {
   d.SetActive(true);
   d.SendMessage("Open", engine::Value(int32_t{50}));
   EXPECT_EQ(dialog.money1->text(), "100");
+  // The reward's icon: item 2, without a name.
+  ASSERT_EQ(dialog.container->transform().children().size(), 1u);
+  const auto* icon = dialog.container->transform().children()[0]->gameObject().GetComponent<ItemDescIcon>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->itemType, static_cast<int>(InventarType::items));
+  EXPECT_EQ(icon->itemId(), 2);
+  EXPECT_TRUE(icon->itemname.empty());
   EXPECT_EQ(gps->inventarItems[2], 0) << "nothing before the answer";
   Settle();
   EXPECT_EQ(gps->inventarItems[2], 1);
@@ -568,7 +577,8 @@ TEST_F(TaskScreens, AStageClaimAdvancesThePlatformAchievement) {
   // Stages 0 and 1 completed: stage 2 in progress, with the picture of two completed stages.
   data::TaskBox::GetTaskById(30)->score = 255;
   data::TaskBox::GetTaskById(31)->score = 255;
-  TaskMenuConfig::current().Achievements = {{"ach_kills", {30, 31, 32}}};
+  // The shipped list, which the screens' install loads, names the back end's three stages.
+  ASSERT_EQ(TaskMenuConfig::current().GetTaskProgressAndIdentificator(32), (std::pair<std::string, int>{"ach_kills", 100}));
   std::vector<std::pair<std::string, int>> advanced;
   data::TaskBox::hooks().progressAchievement = [&](const std::string& id, int p) { advanced.emplace_back(id, p); };
   OpenTasks();
@@ -590,7 +600,6 @@ TEST_F(TaskScreens, AStageClaimAdvancesThePlatformAchievement) {
   Settle();
   EXPECT_EQ(advanced, (std::vector<std::pair<std::string, int>>{{"ach_kills", 33}}));
   EXPECT_EQ(gps->playerMoney, 1100);
-  TaskMenuConfig::current().Achievements.clear();
   data::TaskBox::hooks().progressAchievement = nullptr;
 }
 
@@ -625,6 +634,7 @@ TEST_F(TaskScreens, AClanTaskIsClaimedByAMemberWhoTookPart) {
   EXPECT_TRUE(row.getRewardButton->gameObject().activeSelf());
   EXPECT_FALSE(row.participateTaskLabel->gameObject().activeSelf());
   ASSERT_FALSE(data::TaskBox::FindStory(1).story.empty()) << "merging the answer keeps the story tasks";
+  EXPECT_NE(TaskBase::Get(data::TaskBox::GetTaskById(40)), nullptr) << "the clan's task counts in the next match";
   row.onGetRewardButton();
   row.onGetRewardButton();  // twice: one request
   Settle();
