@@ -293,7 +293,8 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
   Vexel::GPS = engine::Ref<GameParamsScript>(&params);
   a->Frame();  // its start resets the owned weapons
   params.inventarWeaponsExpireTime.assign(16, 0);
-  params.inventarWeapons.Set(kPistol, 1);  // the player's own; the rifle is not
+  // The pistol is the player's own, rented and run out; the rifle is not the player's.
+  params.inventarWeaponsExpireTime[kPistol] = 1;
   struct Case {
     GameMode mode;
     bool vip;
@@ -346,6 +347,22 @@ TEST_F(Damage, TheLocalPlayersKillsPlayTheKillOrTheHeadshotSound) {
   EXPECT_EQ(played(*a, kill) + played(*b, kill), 1) << "a copy's kill plays nothing";
   engine::Object::Destroy(&sounds.gameObject());
   a->Frame();
+}
+
+TEST_F(Damage, AHealthPickupLeavesEveryClientWithTheSameHealthAndDamageCount) {
+  Heal(aliceId);
+  b->MakeCurrent();
+  const Vector3 feet = alice->transform().position();
+  b->Copy(aliceId)->ApplyDamage(Hit(*bobs, kRifle, 40, feet + Vector3::up * 0.5f, bobs->transform().position()));
+  ASSERT_TRUE(AllTook(aliceId, 40));
+  a->MakeCurrent();
+  const int healed = alice->maxHealth() - 10;
+  alice->GiveHealth(10, 30);
+  EXPECT_EQ(alice->health, healed);
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return copy->health == healed; }, 2000)) << copy->health;
+  EXPECT_EQ(alice->damageTaken, 40);
+  EXPECT_EQ(copy->damageTaken, 40);
 }
 
 TEST_F(Damage, ThePainVignetteRisesAtOnceAndFadesBack) {
