@@ -317,9 +317,11 @@ class PlayerScript : public Pawn,
   int32_t _lastNNChatMsg = 0;
   bool _paused = false;  // input held while a menu is open
   float nextControl = 0;
+  bool onlyMove = false;  // restricts the local player to movement
   bool paused() override { return _paused; }
   bool aimMode() override { return _aimMode; }
   bool controlFire1Down() override { return controlFire1Down_; }
+  bool fireHeld() override { return controlFire1; }
 
   // Input (the owner's step and the copies' receiver).
   void PlayerInput();
