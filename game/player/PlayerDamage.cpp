@@ -14,6 +14,7 @@
 #include "engine/math/Mathf.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
+#include "game/app/AssetBundle4.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 #include "game/combat/NetGrenadeScript.h"
@@ -392,6 +393,9 @@ void PlayerScript::ApplyDamage(const DamageMessage& m) {
     // map still kills, or a character that fell out would fall for good.
     return;
   }
+  if (isLocalPlayer())
+    if (const AssetBundle4* sounds = Vexel::ASS4.get(); sounds != nullptr && !sounds->painSounds.empty())
+      Vexel::PlayClipAtPointOnce(sounds->painSounds.front(), position, 1, 1);
   if (m.weaponType != kIgnition && m.weaponType != kFire && attacker != nullptr && attacker->isLocalPlayer())
     attacker->DamageOther(*this);
   if (viewType == 1 && Vexel::OH && Vexel::OH->CurrentPing() > PlayerConfig::playerConfig().damagePing) return;

@@ -349,6 +349,32 @@ TEST_F(Damage, TheLocalPlayersKillsPlayTheKillOrTheHeadshotSound) {
   a->Frame();
 }
 
+TEST_F(Damage, OnlyTheLocalPlayerHitOnItsOwnClientCriesOut) {
+  auto pain = std::make_shared<engine::AudioClip>("pain", 1);
+  const auto played = [&](Player& p) {
+    int n = 0;
+    for (engine::AudioSource* s : p.world.world().FindObjectsOfType<engine::AudioSource>()) n += s->clip == pain;
+    return n;
+  };
+  a->MakeCurrent();
+  auto& app = a->world.Spawn("app").AddComponent<ObjectsHolderScript>();  // keeps the clips of the frame
+  auto& sounds = a->world.Spawn("sounds").AddComponent<AssetBundle4>();
+  const auto voice = [](engine::SceneObject& o) { o.AddComponent<engine::AudioSource>().playOnAwake = false; };
+  sounds.soundPrefab = std::make_shared<engine::Template>("sound", voice);
+  sounds.soundPrefab2D = std::make_shared<engine::Template>("sound2D", voice);
+  sounds.painSounds = {pain};
+  Heal(aliceId);
+  Heal(bobId);
+  const Vector3 eye = bobs->transform().position() + Vector3::up * 1.5f;
+  a->Copy(bobId)->ApplyDamage(Hit(*alice, kKnife, 10, bobs->transform().position() + Vector3::up * 0.5f, eye));
+  EXPECT_EQ(played(*a), 0) << "a copy's hit";
+  alice->ApplyDamage(Hit(*bobs, kKnife, 10, alice->transform().position() + Vector3::up * 0.5f, eye));
+  EXPECT_EQ(played(*a), 1) << "the own character's hit";
+  engine::Object::Destroy(&sounds.gameObject());
+  engine::Object::Destroy(&app.gameObject());
+  a->Frame();
+}
+
 TEST_F(Damage, AHealthPickupLeavesEveryClientWithTheSameHealthAndDamageCount) {
   Heal(aliceId);
   b->MakeCurrent();
