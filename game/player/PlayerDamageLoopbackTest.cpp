@@ -13,6 +13,8 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/app/Localize.h"
 #include "game/data/GameParamsScript.h"
+#include "game/player/FPSCamera.h"
+#include "game/player/SmoothFollow.h"
 #include "game/player/testing/PlayerTesting.h"
 #include "game/world/MapCharacter.h"
 
@@ -213,6 +215,11 @@ TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThe
 
 TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
   a->MakeCurrent();
+  // The eye's follow camera without an owner yet: one's own death gives it the body.
+  engine::SceneObject& eye = a->world.Spawn("eye", &alice->transform());
+  auto& fps = eye.AddComponent<FPSCamera>();
+  auto& follow = eye.AddComponent<SmoothFollow>();
+  fps.follow = engine::Ref<SmoothFollow>(&follow);
   alice->DieOnServer(aliceId, false, -1, static_cast<int16_t>(alice->maxHealth()));
   ASSERT_TRUE(PumpUntil([&] { return a->battle.frags.size() == 1 && b->battle.frags.size() == 1; }));
   for (Player* p : {a.get(), b.get()}) {
@@ -221,6 +228,7 @@ TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
     EXPECT_EQ(f.weaponType, -1);
     EXPECT_EQ(p->Copy(aliceId)->facts.frags, 0) << "no kill credited";
   }
+  EXPECT_EQ(follow._owner.get(), alice);
 }
 
 // Hears what a character tells the battle controller's object.

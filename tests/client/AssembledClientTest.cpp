@@ -957,23 +957,37 @@ void FingerInMatch(engine::World& world, engine::SceneObject& control, engine::V
   world.Frame(0.02f);
 }
 
-// The own character as the keys and the HUD drive it: the space bar's jump
-// reaches the body animator; the sights go up by the zoom button, and a switch
-// by the weapon switch leaves them, takes the aim crosshair down and shows the
-// new weapon's model on the weapon camera's layer; the X key drops it.
-TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimatorTheSightsAndTheWeaponLayer) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vexel-character-" + std::to_string(::getpid()));
+// A fresh client's stepped match with the own character standing still: `play`
+// gets the world, a stepper of n frames and the character after its first second.
+using OwnCharacterPlay = std::function<void(engine::World&, const std::function<void(int)>&, PlayerScript&)>;
+void PlayOwnCharacter(const std::string& name, double minutes, const std::function<void()>& prepare,
+                      const OwnCharacterPlay& play) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-" + name + "-" + std::to_string(::getpid()));
   app::BattleOptions battle;
-  battle.minutes = 0.3;
+  battle.minutes = minutes;
   battle.autopilot = false;
   bool seen = false;
   battle.inGame = [&](engine::World& world) {
-    const auto frames = [&](int n) {
+    const std::function<void(int)> frames = [&](int n) {
       for (int i = 0; i < n; ++i) world.Frame(0.02f);
     };
     PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
     ASSERT_NE(me, nullptr);
     frames(60);
+    seen = true;
+    play(world, frames, *me);
+  };
+  PlayFreshSteppedMatch(dir, battle, prepare);
+  EXPECT_TRUE(seen);
+}
+
+// The own character as the keys and the HUD drive it: the space bar's jump
+// reaches the body animator; the sights go up by the zoom button, and a switch
+// by the weapon switch leaves them, takes the aim crosshair down and shows the
+// new weapon's model on the weapon camera's layer; the X key drops it.
+TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimatorTheSightsAndTheWeaponLayer) {
+  PlayOwnCharacter("character", 0.3, {}, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& self) {
+    PlayerScript* me = &self;
     engine::Animator* body = me->bodyAnimator();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetInteger("JumpDir"), 0);
@@ -1029,10 +1043,7 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
       return e.Type == InventarType::weapons && e.Num == dropped;
     })) << "its slot is empty";
     EXPECT_NE(me->currentWeapon_, dropped);
-    seen = true;
-  };
-  PlayFreshSteppedMatch(dir, battle);
-  EXPECT_TRUE(seen);
+  });
 }
 
 // The own character's weapon and items as the HUD and the keys drive them: the
@@ -1040,7 +1051,6 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
 // while held; the R key and the HUD's reload button each reload a part-empty
 // magazine; a mine set from the item bar goes off under a bot that walks on it.
 TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheItemBar) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vexel-rotary-" + std::to_string(::getpid()));
   constexpr int kMine = 19;
   const auto prepare = [] {
     const InventoryScript& catalogue = *Vexel::IS;
@@ -1055,17 +1065,8 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     Vexel::GPS->inventarItems[kMine] = 3;
     Vexel::GPS->fastInventar()[3] = {InventarType::items, kMine};
   };
-  app::BattleOptions battle;
-  battle.minutes = 0.5;
-  battle.autopilot = false;
-  bool seen = false;
-  battle.inGame = [&](engine::World& world) {
-    const auto frames = [&](int n) {
-      for (int i = 0; i < n; ++i) world.Frame(0.02f);
-    };
-    PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
-    ASSERT_NE(me, nullptr);
-    frames(60);
+  PlayOwnCharacter("rotary", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& self) {
+    PlayerScript* me = &self;
     auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
     ASSERT_TRUE(hud != nullptr && hud->fire && hud->touchReload);
     auto* gun = dynamic_cast<SpinningWeaponScript*>(me->weaponGOScript.get());
@@ -1137,10 +1138,7 @@ TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheI
     const auto hurt = bot->lifeDamage.find(me->onlineId);
     EXPECT_TRUE((hurt != bot->lifeDamage.end() && hurt->second > 0) || bot->facts.deadTimes > deaths)
         << "under the bot";
-    seen = true;
-  };
-  PlayFreshSteppedMatch(dir, battle, prepare);
-  EXPECT_TRUE(seen);
+  });
 }
 
 // The autopilot plays the local player through the HUD and the input table in
