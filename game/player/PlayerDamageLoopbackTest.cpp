@@ -216,10 +216,10 @@ TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThe
 TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
   a->MakeCurrent();
   // The eye's follow camera without an owner yet: one's own death gives it the body.
-  engine::SceneObject& eye = a->world.Spawn("eye", &alice->transform());
-  auto& fps = eye.AddComponent<FPSCamera>();
-  auto& follow = eye.AddComponent<SmoothFollow>();
-  fps.follow = engine::Ref<SmoothFollow>(&follow);
+  auto* fps = alice->gameObject().GetComponentInChildren<FPSCamera>(true);
+  if (fps == nullptr) fps = &a->world.Spawn("eye", &alice->transform()).AddComponent<FPSCamera>();
+  auto& follow = fps->gameObject().AddComponent<SmoothFollow>();
+  fps->follow = engine::Ref<SmoothFollow>(&follow);
   alice->DieOnServer(aliceId, false, -1, static_cast<int16_t>(alice->maxHealth()));
   ASSERT_TRUE(PumpUntil([&] { return a->battle.frags.size() == 1 && b->battle.frags.size() == 1; }));
   for (Player* p : {a.get(), b.get()}) {
