@@ -46,8 +46,6 @@ class CombatBattleView {
   virtual bool canPlant(const engine::Vector3& /*point*/) const { return false; }
   // The profile's bomb weapon (GameParamsScript.defaultBomb); -1 without one.
   virtual int defaultBomb() const { return -1; }
-  // The chance that a bot's melee swing lands (the profile's bot settings).
-  virtual float meleeDamageChance() const { return 1.0f; }
   // The camera that renders the battle; null when none.
   virtual engine::Camera* GetCamera() const { return nullptr; }
 

@@ -35,6 +35,8 @@ class CombatCharacter {
   virtual float lastShotTime() { return -1000.0f; }
   virtual bool FireOnButtonUp() { return false; }
   virtual bool controlFire1Down() { return false; }
+  // The fire control is held this frame (controlFire1), not only pressed.
+  virtual bool fireHeld() { return false; }
   // The eye camera's node; null without one.
   virtual engine::Transform* CameraTransform() { return nullptr; }
   virtual engine::Vector3 getVelocity() { return engine::Vector3::zero; }

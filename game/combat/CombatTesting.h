@@ -85,8 +85,6 @@ class FakeBattle : public CombatBattleView {
   CombatCharacter* localPlayer() const override { return local; }
   GameMode gameMode() const override { return mode; }
   GameType gameType() const override { return type; }
-  float meleeChance = 1;
-  float meleeDamageChance() const override { return meleeChance; }
   bool bomb = false, plantable = true;
   int bombWeapon = -1;
   bool bombMode() const override { return bomb; }
@@ -136,7 +134,8 @@ class HudRecorder : public CombatHud {
 // A character that holds weapons: what a weapon reads of it, set by the test.
 class FakeCharacter : public HitPawn {
  public:
-  bool aim = false, crouch = false, pause = false, fireOnUp = false, fireDown = false, thirdPerson = false;
+  bool aim = false, crouch = false, pause = false, fireOnUp = false, fireDown = false, fireHold = false,
+       thirdPerson = false;
   bool recharging = true;
   int inRow = 0;
   float lastShot = -1000.0f;
@@ -153,6 +152,7 @@ class FakeCharacter : public HitPawn {
   float lastShotTime() override { return lastShot; }
   bool FireOnButtonUp() override { return fireOnUp; }
   bool controlFire1Down() override { return fireDown; }
+  bool fireHeld() override { return fireHold; }
   engine::Transform* CameraTransform() override { return camera.get(); }
   engine::Vector3 getVelocity() override { return velocity; }
   void PlayStepSound() override { ++steps; }

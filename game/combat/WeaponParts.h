@@ -44,6 +44,8 @@ class WeaponCameraFollow : public engine::Behaviour {
   std::vector<engine::Ref<engine::SkinnedMeshRenderer>> Gloves;
   engine::Ref<engine::SceneObject> bulletForHide;
   engine::Ref<engine::Transform> SniperSightFollowTarget;
+  // The rotary gun's barrel bone.
+  engine::Ref<engine::Transform> SpinningWeaponRotator;
   std::vector<engine::Ref<engine::SceneObject>> _scopeExcessItems;
   template <class F>
   void Fields(F& f) {
@@ -61,6 +63,7 @@ class WeaponCameraFollow : public engine::Behaviour {
     f("Gloves", Gloves);
     f("bulletForHide", bulletForHide);
     f("SniperSightFollowTarget", SniperSightFollowTarget);
+    f("SpinningWeaponRotator", SpinningWeaponRotator);
     f("_scopeExcessItems", _scopeExcessItems);
   }
   void Start() override { SwitchScopeExcessItemsVisibility(false); }

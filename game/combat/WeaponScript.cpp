@@ -214,18 +214,7 @@ void WeaponScript::SetView(bool third) {
     engine::Transform* muzzle = Find(thirdPersonGO.get(), "Muzzle3rd");
     muzzleFlashGo = muzzle != nullptr ? &muzzle->gameObject() : nullptr;
   } else {
-    if (!firstPersonGO) {
-      std::shared_ptr<engine::Template> fp = Vexel::RM ? Vexel::RM->FPSWeaponsGO[weaponId] : nullptr;
-      if (_skinId != -1)
-        if (std::shared_ptr<WSkinMeshResources> res = WSkinMeshResources::Of(_skinId); res && res->FirstPersonGOReplacement)
-          fp = res->FirstPersonGOReplacement;
-      if (fp == nullptr) {
-        engine::Log::Error("WeaponScript: weapon " + std::to_string(weaponId) + " has no first-person model");
-      } else {
-        firstPersonGO = engine::Instantiate(*fp, engine::Vector3::zero, engine::Quaternion::identity, &transform());
-        _initialLocalScale = firstPersonGO->transform().localScale();
-      }
-    }
+    MakeFirstPersonGO();
     if (engine::SceneObject* fp = firstPersonGO.get()) {
       SetLeftHandedScale();
       engine::Transform* w = Find(fp, "weapon");
@@ -256,14 +245,9 @@ void WeaponScript::SetView(bool third) {
         }
       if (!_animator) _animator = fp->GetComponentInChildren<engine::Animator>(true);
       _startPassed = false;
-      if (owner) owner->StartRoutine(PassStart(engine::Ref<WeaponScript>(this)));
-      if (owner && !_stepCatcher && _animator) {
-        _stepCatcher = &_animator->gameObject().AddComponent<AnimatorEventsCatcher>();
-        _stepCatcher->animator = _animator;
+      PassStartNextFrame();
+      if (owner && CatchSteps()) {
         engine::Ref<WeaponScript> self(this);
-        _stepCatcher->OnStepEv.push_back([self] {
-          if (self && self->ps()) self->ps()->PlayStepSound();
-        });
         const WeaponParamsObj* e = entry();
         if (e != nullptr && e->PhasedReload)
           _stepCatcher->OnBulletInsertEv.push_back([self] {
@@ -280,6 +264,35 @@ void WeaponScript::SetView(bool third) {
   if (gameObject().activeInHierarchy()) CustomizeWeapon(third);
   if (muzzleFlashGo) muzzleFlashGo->SetActive(false);
   if (!shotPointTr) shotPointTr = &transform();
+}
+
+void WeaponScript::MakeFirstPersonGO() {
+  if (firstPersonGO) return;
+  std::shared_ptr<engine::Template> fp = Vexel::RM ? Vexel::RM->FPSWeaponsGO[weaponId] : nullptr;
+  if (_skinId != -1)
+    if (std::shared_ptr<WSkinMeshResources> res = WSkinMeshResources::Of(_skinId); res && res->FirstPersonGOReplacement)
+      fp = res->FirstPersonGOReplacement;
+  if (fp == nullptr) {
+    engine::Log::Error("WeaponScript: weapon " + std::to_string(weaponId) + " has no first-person model");
+    return;
+  }
+  firstPersonGO = engine::Instantiate(*fp, engine::Vector3::zero, engine::Quaternion::identity, &transform());
+  _initialLocalScale = firstPersonGO->transform().localScale();
+}
+
+bool WeaponScript::CatchSteps() {
+  if (_stepCatcher || !_animator) return false;
+  _stepCatcher = &_animator->gameObject().AddComponent<AnimatorEventsCatcher>();
+  _stepCatcher->animator = _animator;
+  engine::Ref<WeaponScript> self(this);
+  _stepCatcher->OnStepEv.push_back([self] {
+    if (self && self->ps()) self->ps()->PlayStepSound();
+  });
+  return true;
+}
+
+void WeaponScript::PassStartNextFrame() {
+  if (owner) owner->StartRoutine(PassStart(engine::Ref<WeaponScript>(this)));
 }
 
 engine::Routine WeaponScript::PassStart(engine::Ref<WeaponScript> weapon) {

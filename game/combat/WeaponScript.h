@@ -191,8 +191,16 @@ class WeaponScript : public WeaponBase {
   bool localOwner() const;
   virtual void Prepare(CombatCharacter& character, int weaponId, bool _renew);
   virtual void SetView(bool _isThirdPerson);
+  // Creates the first-person object when there is none: the skin's replacement, else the weapon's own.
+  void MakeFirstPersonGO();
+  // Adds the animator's event catcher with the character's step sound; false when there is one or no animator.
+  bool CatchSteps();
+  // Sets _startPassed on the next frame, on the character (FinalyzeSetViewing).
+  void PassStartNextFrame();
   // Hides (true) or shows the renderers of the third-person object.
   void HideWeapon(bool b);
+  // The first-person object's scale, mirrored for the left hand.
+  void SetLeftHandedScale();
   virtual void FirstPersonLateUpdate();
   void Aim(bool aim);
   void SetAnimatorWalkingValue(float x, float y, bool isSprint, bool controlFire);
@@ -290,7 +298,6 @@ class WeaponScript : public WeaponBase {
   void StartStep();
   void ApplyModification(int slot, int value);
   void WeaponSway();
-  void SetLeftHandedScale();
   WeaponScript& currentWeapon();
   void StartPhasedReload();
   engine::Routine PhasedReload();

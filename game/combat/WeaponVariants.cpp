@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Physics.h"
+#include "game/app/GameUtils.h"
 #include "game/app/Vexel.h"
 #include "game/app/pawn/Pawn.h"
 #include "game/combat/CombatBattleView.h"
@@ -22,6 +23,8 @@
 #include "game/combat/Explosion.h"
 #include "game/combat/NetGrenadeScript.h"
 #include "game/combat/WeaponParts.h"
+#include "game/data/BotConfig.h"
+#include "game/data/GameParamsScript.h"
 #include "game/data/WeaponParamsObj.h"
 #include "game/net/DizuvoNetwork.h"
 
@@ -101,6 +104,38 @@ int MeleeWeapon::PickTrigger() {
   return pick;
 }
 
+bool MeleeWeapon::CanDemo() const {
+  return Layer3AnimatorStateHash != InspectAnimHash && Layer3AnimatorTransitionHash != _anyToInspectTransitionHash &&
+         Layer2AnimatorStateHash != _grenadeAnimHash;
+}
+
+// A blade has no muzzle, light or sights: only the models, the hands' rig and the sound's space.
+void MeleeWeapon::SetView(bool third) {
+  if (firstPersonGO) firstPersonGO->SetActive(!third);
+  if (thirdPersonGO) thirdPersonGO->SetActive(third);
+  if (third) {
+    if (_audio) _audio->spatialBlend = 1;
+  } else {
+    MakeFirstPersonGO();
+    if (engine::SceneObject* fp = firstPersonGO.get()) {
+      if (engine::Transform* blade = game::GameUtils::FindChildRecursively(fp->transform(), "weapon")) {
+        _weaponTransform = blade;
+        blade->SetParent(&transform());
+        blade->set_localPosition(Vector3::zero);
+        blade->set_localRotation(Quaternion::identity);
+        initialSwayPosition = originalShift = blade->localPosition();
+      }
+      SetLeftHandedScale();
+      if (!_animator) _animator = fp->GetComponentInChildren<engine::Animator>(true);
+      PassStartNextFrame();
+      CatchSteps();
+    }
+    if (_audio) _audio->spatialBlend = 0;
+  }
+  if (gameObject().activeInHierarchy()) CustomizeWeapon(third);
+  shotPointTr = &transform();
+}
+
 void MeleeWeapon::WeaponShot(const std::shared_ptr<engine::Template>&, Vector3 hitPoint, const DamageMessage& dm) {
   if (engine::Animator* animator = _animator.get()) {
     if (!_fireAnimTriggers.empty()) SetAnimatorsTrigger(_fireAnimTriggers[static_cast<size_t>(PickTrigger())]);
@@ -123,8 +158,8 @@ engine::Routine MeleeWeapon::MeleeAttack(Vector3 shotPoint, DamageMessage dm) {
   auto* character = dynamic_cast<CombatCharacter*>(ownerPawn);
   if (character != nullptr) {
     if (character->isBotCharacter()) {
-      const CombatBattleView* battle = CombatBattleView::current;
-      const float chance = battle != nullptr ? battle->meleeDamageChance() : 1.0f;
+      GameParamsScript* profile = Vexel::GPS.get();
+      const float chance = profile != nullptr ? profile->botConfig().meleeDamageChance : BotConfig{}.meleeDamageChance;
       if (engine::Random::value() > chance) co_return;  // the swing misses
     }
     engine::Transform& body = ownerPawn->transform();
@@ -173,8 +208,13 @@ engine::Routine MeleeWeapon::MeleeAttack(Vector3 shotPoint, DamageMessage dm) {
 
 bool SpinningWeaponScript::canShoot() const {
   CombatCharacter* character = ps();
-  if (character != nullptr && !character->controlFire1Down()) return false;
+  if (character != nullptr && !character->fireHeld()) return false;
   return _currentSpinningSpeed >= _maxSpinnigSpeed;
+}
+
+void SpinningWeaponScript::SetView(bool third) {
+  WeaponScript::SetView(third);
+  if (!third && weaponCameraFollow) _rotatorBone = weaponCameraFollow->SpinningWeaponRotator;
 }
 
 void SpinningWeaponScript::Start() {
@@ -200,7 +240,7 @@ void SpinningWeaponScript::set_isSpinning(bool on) {
 void SpinningWeaponScript::FixedUpdate() {
   CombatCharacter* character = ps();
   if (clips >= 1) {
-    set_isSpinning(character != nullptr && character->controlFire1Down());
+    set_isSpinning(character != nullptr && character->fireHeld());
     if (_isSpinning || _currentSpinningSpeed > 0) {
       if (_lerpStep < 1) _lerpStep = std::clamp(_lerpStep + engine::Time::fixedDeltaTime() * _accelerationSpeed, 0.0f, 1.0f);
       const float speed = _isSpinning ? _maxSpinnigSpeed * _lerpStep : _maxSpinnigSpeed * (1 - _lerpStep);
@@ -221,7 +261,7 @@ void SpinningWeaponScript::FixedUpdate() {
 void SpinningWeaponScript::FirstPersonLateUpdate() {
   WeaponScript::FirstPersonLateUpdate();
   CombatCharacter* character = ps();
-  const bool held = character != nullptr && character->controlFire1Down();
+  const bool held = character != nullptr && character->fireHeld();
   if (clips >= 1 && (held || _currentSpinningSpeed > 0) && weaponCameraFollow) Spinning();
 }
 

@@ -64,7 +64,10 @@ class MeleeWeapon : public WeaponScript {
   int _previousAnimationIndex = -1;
 
   bool IsValidAnimationForShooting() const override { return true; }
+  // Not while inspecting or throwing a grenade; the equip animation does not hold it.
+  bool CanDemo() const override;
   bool CanAim() const override { return false; }
+  void SetView(bool isThirdPerson) override;
   void WeaponShot(const std::shared_ptr<engine::Template>& bulletGO, engine::Vector3 hitPoint,
                   const DamageMessage& dm) override;
   engine::Routine MeleeAttack(engine::Vector3 shotPoint, DamageMessage dm);
@@ -102,6 +105,7 @@ class SpinningWeaponScript : public WeaponScript {
 
   bool canShoot() const override;
   bool CanAim() const override { return false; }
+  void SetView(bool isThirdPerson) override;
   void Start() override;
   void FixedUpdate() override;
   void FirstPersonLateUpdate() override;

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/MessagesTable.h"
 #include "engine/math/Random.h"
+#include "game/data/GameParamsScript.h"
 #include "game/net/DizuvoNetwork.h"
 #include "game/combat/WeaponTesting.h"
 #include "game/combat/WeaponVariants.h"
@@ -102,13 +103,16 @@ TEST(RotaryGun, SpinsUpInAFifthOfASecondFiresOnlyAtFullSpinAndNeverWhenEmpty) {
     gun.Prepare(owner, WeaponWorld::kWeapon, false);
     gun.clips = c.clips;
     w.client.world.Step();
-    owner.fireDown = true;
-    w.client.world.StepFrames(5);
+    // The press frame, then the control held as the input reports it.
+    owner.fireDown = owner.fireHold = true;
+    w.client.world.Step();
+    owner.fireDown = false;
+    w.client.world.StepFrames(4);
     EXPECT_FALSE(gun.canShoot()) << "half way up";
     w.client.world.StepFrames(5);
     EXPECT_FLOAT_EQ(gun._currentSpinningSpeed, c.spinAfter);
     EXPECT_EQ(gun.canShoot(), c.fires);
-    owner.fireDown = false;
+    owner.fireHold = false;
     EXPECT_FALSE(gun.canShoot()) << "not without the fire control";
     w.client.world.StepFrames(3);
     if (c.fires) {
@@ -120,10 +124,10 @@ TEST(RotaryGun, SpinsUpInAFifthOfASecondFiresOnlyAtFullSpinAndNeverWhenEmpty) {
   auto& gun = w.client.world.Spawn("minigun", &copy.transform()).AddComponent<SpinningWeaponScript>();
   gun.Prepare(copy, WeaponWorld::kWeapon, false);
   gun.clips = 30;
-  copy.fireDown = true;
+  copy.fireHold = true;
   w.client.world.StepFrames(12);
   ASSERT_FLOAT_EQ(gun._currentSpinningSpeed, 30);
-  copy.fireDown = false;
+  copy.fireHold = false;
   w.client.world.StepFrames(1);
   EXPECT_FLOAT_EQ(gun._currentSpinningSpeed, 0);
 }
@@ -172,19 +176,48 @@ TEST_F(Melee, WithTwoTriggersTheSwingsAlternateAndWithOneItIsAlwaysThatOne) {
   }
 }
 
+TEST_F(Melee, InspectsDuringItsEquipButNotWhileInspectingOrThrowingAndSwingsFromItsOwnObject) {
+  FakeCharacter& c = w.Character();
+  MeleeWeapon& knife = Knife(c);
+  struct Case {
+    const char* what;
+    int layer2, layer3, transition;
+    bool demo;
+  } cases[] = {
+      {"during the equip, before the start passed", 0, WeaponScript::_equipAnimHash, 0, true},
+      {"inspecting", 0, WeaponScript::InspectAnimHash, 0, false},
+      {"turning to the inspect", 0, 0, WeaponScript::_anyToInspectTransitionHash, false},
+      {"throwing a grenade", WeaponScript::_grenadeAnimHash, 0, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    knife._startPassed = false;
+    knife.Layer2AnimatorStateHash = k.layer2;
+    knife.Layer3AnimatorStateHash = k.layer3;
+    knife.Layer3AnimatorTransitionHash = k.transition;
+    EXPECT_EQ(knife.CanDemo(), k.demo);
+  }
+  for (bool third : {true, false}) {
+    knife.SetView(third);
+    EXPECT_EQ(knife.shotPointTr.get(), &knife.transform()) << "third person " << third;
+  }
+}
+
 TEST_F(Melee, ABotsSwingLandsAsOftenAsItsChanceSays) {
   engine::Random::InitState(7);
   auto& bot = w.Pawn<BotCharacter>("bot", {10, 1, 10}, 3001);
   bot.type = 1;
   auto& target = w.Pawn("target", {10, 1, 11.2f}, 4001);
   MeleeWeapon& knife = Knife(bot);
+  auto& profile = w.client.world.Spawn("profile").AddComponent<GameParamsScript>();
+  EXPECT_FLOAT_EQ(profile.botConfig().meleeDamageChance, 0.5f) << "the shipped bot settings";
   struct Case {
     float chance;
     int least, most;  // hits of 100 swings
   } cases[] = {{1, 100, 100}, {0.3f, 18, 42}, {0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chance);
-    w.battle.meleeChance = c.chance;
+    profile.botConfig().meleeDamageChance = c.chance;
     target.hits.clear();
     for (int i = 0; i < 100; ++i) knife.StartRoutine(knife.MeleeAttack({10, 2, 12}, Record()));
     w.client.world.StepSeconds(0.2);

@@ -14,6 +14,7 @@
 #include "engine/math/Mathf.h"
 #include "game/app/ObjectsHolderScript.h"
 #include "game/app/PlayerConfig.h"
+#include "game/app/AssetBundle4.h"
 #include "game/app/Vexel.h"
 #include "game/app/VexelQuality.h"
 #include "game/combat/NetGrenadeScript.h"
@@ -343,6 +344,84 @@ Vector3 PlayerScript::decodePosXZ(int16_t value) {
   return {static_cast<float>(v & 255), 0.0f, static_cast<float>((v >> 8) & 255)};
 }
 
+// ------------------------------------------------------------------ the body's twitch
+
+namespace {
+
+// A hit on the head turns the neck; one on the chest, an arm or a hand the spine.
+void DeflectByHit(PlayerScript& victim, engine::Animator* body, const DamageMessage& m) {
+  engine::Transform* struck = m.tr.get();
+  if (body == nullptr || struck == nullptr) return;
+  using B = engine::HumanBodyBones;
+  B moved = B::LastBone;
+  if (struck == body->GetBoneTransform(B::Head)) {
+    moved = B::Neck;
+  } else {
+    for (B b : {B::Chest, B::LeftUpperArm, B::LeftLowerArm, B::LeftHand, B::RightUpperArm, B::RightLowerArm, B::RightHand})
+      if (struck == body->GetBoneTransform(b)) {
+        moved = B::Spine;
+        break;
+      }
+  }
+  auto& bones = victim.deflectedBones();
+  if (auto it = bones.find(static_cast<int>(moved)); it != bones.end()) it->second.DeflectBoneByDamage(m.damageDir);
+}
+
+}  // namespace
+
+void PlayerScript::DeflectedBone::DeflectBoneByDamage(const Vector3& direction) {
+  engine::Transform* bone = _bone.get();
+  if (bone == nullptr) return;
+  if (_initialAngles.sqrMagnitude() < 1e-10f) _initialAngles = bone->localEulerAngles();
+  const float length = direction.magnitude();
+  const Vector3 d = length > 0.00001f ? direction / length : Vector3::zero;
+  bone->set_localEulerAngles(_initialAngles);
+  _isDeflecting = true;
+  _currentAngle = 0;
+  const float f = Vector3::Dot(d, bone->forward()), r = Vector3::Dot(d, bone->right());
+  if (std::abs(f) >= 0.775f)
+    _rotationAxis = f > 0 ? -Vector3::right : Vector3::right;
+  else if (std::abs(r) >= 0.775f)
+    _rotationAxis = r < 0 ? -Vector3::forward : Vector3::forward;
+  else
+    _rotationAxis = ((r < 0 ? -Vector3::forward : Vector3::forward) + (f <= 0 ? Vector3::right : -Vector3::right)) * 0.5f;
+}
+
+void PlayerScript::DeflectedBone::AnimateDeflect(float strength, float speed) {
+  engine::Transform* bone = _bone.get();
+  if (bone == nullptr || _rotationAxis.sqrMagnitude() < 1e-10f) return;
+  const float step = engine::Time::deltaTime() * speed;
+  if (_isDeflecting) {
+    _deflectingStep += step;
+    if (_deflectingStep >= 1) _isDeflecting = false;
+  } else if (_deflectingStep > 0) {
+    _deflectingStep -= step;
+    if (_deflectingStep <= 0) {
+      _rotationAxis = Vector3::zero;
+      bone->set_localEulerAngles(_initialAngles);
+      return;
+    }
+  }
+  _currentAngle = std::clamp(_deflectingStep, 0.0f, 1.0f) * strength;
+  bone->set_localRotation(bone->localRotation() * engine::Quaternion::AngleAxis(_currentAngle, _rotationAxis));
+}
+
+std::map<int, PlayerScript::DeflectedBone>& PlayerScript::deflectedBones() {
+  if (!_deflectedBones.empty()) return _deflectedBones;
+  if (engine::Animator* body = gameObject().GetComponentInChildren<engine::Animator>(true))
+    for (engine::HumanBodyBones b : {engine::HumanBodyBones::Spine, engine::HumanBodyBones::Neck})
+      if (engine::Transform* bone = body->GetBoneTransform(b)) _deflectedBones.emplace(static_cast<int>(b), *bone);
+  return _deflectedBones;
+}
+
+void PlayerScript::ThirdPersonAnimUpdate() {
+  const auto& params = PlayerConfig::playerConfig().boneDeflectionParams;
+  for (auto& [id, bone] : deflectedBones()) {
+    const auto entry = std::find_if(params.begin(), params.end(), [id = id](const auto& p) { return p.bone == id; });
+    if (entry != params.end()) bone.AnimateDeflect(entry->Strength, entry->Speed);
+  }
+}
+
 // ------------------------------------------------------------------ the hit, on the client that found it
 
 void PlayerScript::ApplyDamage(const DamageMessage& m) {
@@ -371,6 +450,8 @@ void PlayerScript::ApplyDamage(const DamageMessage& m) {
   engine::Transform* head = body != nullptr ? body->GetBoneTransform(engine::HumanBodyBones::Head) : nullptr;
   const bool headHit = hitPoint.y - position.y > GetHeadHeight() || (head != nullptr && m.tr.get() == head);
 
+  if (_view3face) DeflectByHit(*this, body, m);
+
   int damage = m.damage;
   if (m.weaponType >= 0) {
     const bool behind = Vector3::Dot(transform().forward(), hitPoint - position) < 0;
@@ -392,6 +473,9 @@ void PlayerScript::ApplyDamage(const DamageMessage& m) {
     // map still kills, or a character that fell out would fall for good.
     return;
   }
+  if (isLocalPlayer())
+    if (const AssetBundle4* sounds = Vexel::ASS4.get(); sounds != nullptr && !sounds->painSounds.empty())
+      Vexel::PlayClipAtPointOnce(sounds->painSounds.front(), position, 1, 1);
   if (m.weaponType != kIgnition && m.weaponType != kFire && attacker != nullptr && attacker->isLocalPlayer())
     attacker->DamageOther(*this);
   if (viewType == 1 && Vexel::OH && Vexel::OH->CurrentPing() > PlayerConfig::playerConfig().damagePing) return;

@@ -13,6 +13,8 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/app/Localize.h"
 #include "game/data/GameParamsScript.h"
+#include "game/player/FPSCamera.h"
+#include "game/player/SmoothFollow.h"
 #include "game/player/testing/PlayerTesting.h"
 #include "game/world/MapCharacter.h"
 
@@ -213,6 +215,11 @@ TEST_F(Damage, AStreamedDeathOnlyMarksTheCopyAndTheLaterAnnouncementIsIgnoredThe
 
 TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
   a->MakeCurrent();
+  // The eye's follow camera without an owner yet: one's own death gives it the body.
+  auto* fps = alice->gameObject().GetComponentInChildren<FPSCamera>(true);
+  if (fps == nullptr) fps = &a->world.Spawn("eye", &alice->transform()).AddComponent<FPSCamera>();
+  auto& follow = fps->gameObject().AddComponent<SmoothFollow>();
+  fps->follow = engine::Ref<SmoothFollow>(&follow);
   alice->DieOnServer(aliceId, false, -1, static_cast<int16_t>(alice->maxHealth()));
   ASSERT_TRUE(PumpUntil([&] { return a->battle.frags.size() == 1 && b->battle.frags.size() == 1; }));
   for (Player* p : {a.get(), b.get()}) {
@@ -221,6 +228,7 @@ TEST_F(Damage, ATeamChangeKillsWithTheOwnIdAndShowsASuicide) {
     EXPECT_EQ(f.weaponType, -1);
     EXPECT_EQ(p->Copy(aliceId)->facts.frags, 0) << "no kill credited";
   }
+  EXPECT_EQ(follow._owner.get(), alice);
 }
 
 // Hears what a character tells the battle controller's object.
@@ -293,7 +301,8 @@ TEST_F(Damage, TheLocalPlayersDeathSetsItsRespawnWaitAndDropsPickedUpWeapons) {
   Vexel::GPS = engine::Ref<GameParamsScript>(&params);
   a->Frame();  // its start resets the owned weapons
   params.inventarWeaponsExpireTime.assign(16, 0);
-  params.inventarWeapons.Set(kPistol, 1);  // the player's own; the rifle is not
+  // The pistol is the player's own, rented and run out; the rifle is not the player's.
+  params.inventarWeaponsExpireTime[kPistol] = 1;
   struct Case {
     GameMode mode;
     bool vip;
@@ -346,6 +355,48 @@ TEST_F(Damage, TheLocalPlayersKillsPlayTheKillOrTheHeadshotSound) {
   EXPECT_EQ(played(*a, kill) + played(*b, kill), 1) << "a copy's kill plays nothing";
   engine::Object::Destroy(&sounds.gameObject());
   a->Frame();
+}
+
+TEST_F(Damage, OnlyTheLocalPlayerHitOnItsOwnClientCriesOut) {
+  auto pain = std::make_shared<engine::AudioClip>("pain", 1);
+  const auto played = [&](Player& p) {
+    int n = 0;
+    for (engine::AudioSource* s : p.world.world().FindObjectsOfType<engine::AudioSource>()) n += s->clip == pain;
+    return n;
+  };
+  a->MakeCurrent();
+  auto& app = a->world.Spawn("app").AddComponent<ObjectsHolderScript>();  // keeps the clips of the frame
+  auto& sounds = a->world.Spawn("sounds").AddComponent<AssetBundle4>();
+  const auto voice = [](engine::SceneObject& o) { o.AddComponent<engine::AudioSource>().playOnAwake = false; };
+  sounds.soundPrefab = std::make_shared<engine::Template>("sound", voice);
+  sounds.soundPrefab2D = std::make_shared<engine::Template>("sound2D", voice);
+  sounds.painSounds = {pain};
+  Heal(aliceId);
+  Heal(bobId);
+  const Vector3 eye = bobs->transform().position() + Vector3::up * 1.5f;
+  a->Copy(bobId)->ApplyDamage(Hit(*alice, kKnife, 10, bobs->transform().position() + Vector3::up * 0.5f, eye));
+  EXPECT_EQ(played(*a), 0) << "a copy's hit";
+  alice->ApplyDamage(Hit(*bobs, kKnife, 10, alice->transform().position() + Vector3::up * 0.5f, eye));
+  EXPECT_EQ(played(*a), 1) << "the own character's hit";
+  engine::Object::Destroy(&sounds.gameObject());
+  engine::Object::Destroy(&app.gameObject());
+  a->Frame();
+}
+
+TEST_F(Damage, AHealthPickupLeavesEveryClientWithTheSameHealthAndDamageCount) {
+  Heal(aliceId);
+  b->MakeCurrent();
+  const Vector3 feet = alice->transform().position();
+  b->Copy(aliceId)->ApplyDamage(Hit(*bobs, kRifle, 40, feet + Vector3::up * 0.5f, bobs->transform().position()));
+  ASSERT_TRUE(AllTook(aliceId, 40));
+  a->MakeCurrent();
+  const int healed = alice->maxHealth() - 10;
+  alice->GiveHealth(10, 30);
+  EXPECT_EQ(alice->health, healed);
+  PlayerScript* copy = b->Copy(aliceId);
+  ASSERT_TRUE(PumpUntil([&] { return copy->health == healed; }, 2000)) << copy->health;
+  EXPECT_EQ(alice->damageTaken, 40);
+  EXPECT_EQ(copy->damageTaken, 40);
 }
 
 TEST_F(Damage, ThePainVignetteRisesAtOnceAndFadesBack) {

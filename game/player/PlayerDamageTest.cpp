@@ -91,6 +91,45 @@ TEST(CompactPosition, RoundsHalvesToEvenAndKeepsNoHeight) {
   EXPECT_EQ(PlayerScript::decodePosXZ(PlayerScript::encodePosXZ({0, 3, 0})), Vector3::zero);
 }
 
+// A bone twitches about the world axis the hit's side gives, grows for 1/speed
+// seconds, returns as long, and then rests at its first angles again.
+TEST(DeflectedBone, TwitchesAboutTheAxisOfTheHitsSideAndComesBackToRest) {
+  engine::testing::World world;
+  engine::Transform& bone = world.Spawn("spine").transform();
+  bone.set_localEulerAngles({0, 0, 10});
+  struct Case {
+    const char* what;
+    Vector3 direction;  // of the hit, in the bone's frame (it faces +z)
+    Vector3 axis;
+  } cases[] = {
+      {"from behind", {0, 0, 2}, -Vector3::right},
+      {"from the front", {0, 0, -1}, Vector3::right},
+      {"from the left", {-1, 0, 0}, -Vector3::forward},
+      {"diagonal, ahead and right", {1, 0, 1}, (Vector3::forward - Vector3::right) * 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerScript::DeflectedBone twitch(bone);
+    const Vector3 rest = bone.localEulerAngles();
+    twitch.DeflectBoneByDamage(bone.rotation() * c.direction);
+    EXPECT_LT(Vector3::Distance(twitch._rotationAxis, c.axis), 1e-4f);
+    world.StepFrames(1);
+    twitch.AnimateDeflect(10, 5);
+    EXPECT_NEAR(twitch._currentAngle, 10 * 0.1f, 1e-4f);
+    for (int i = 0; i < 9 && twitch._isDeflecting; ++i) {
+      world.StepFrames(1);
+      twitch.AnimateDeflect(10, 5);
+    }
+    EXPECT_FALSE(twitch._isDeflecting) << "full after a fifth of a second";
+    for (int i = 0; i < 12; ++i) {
+      world.StepFrames(1);
+      twitch.AnimateDeflect(10, 5);
+    }
+    EXPECT_EQ(twitch._rotationAxis, Vector3::zero) << "back at rest";
+    EXPECT_LT(Vector3::Distance(bone.localEulerAngles(), rest), 1e-3f);
+  }
+}
+
 TEST_F(Offline, RegenerationCountsFromTheDelayAfterTheLastHit) {
   const PlayerConfig& c = PlayerConfig::playerConfig();
   const int step = static_cast<int>(c.regenHp);

@@ -177,6 +177,8 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
       _follow = engine::Ref<PlayerScript>(killer);
       SwapFollowTarget(killer);
       if (PlayerScript* f = _follow.get()) f->SetView(true);
+    } else if (auto* fps = gameObject().GetComponentInChildren<FPSCamera>(true); fps != nullptr && fps->follow) {
+      fps->follow->SetOwner(*this);  // one's own death: the camera stays with the body
     }
   } else {
     ShowName(false);
@@ -205,12 +207,14 @@ void PlayerScript::RealDie(int32_t killerId, bool headHit, int16_t weaponType, c
       for (engine::SceneObject* item : engine::SceneObject::FindGameObjectsWithTag("ThisPlayerItem"))
         item->SendMessage("OwnerIsDead", engine::SendMessageOptions::DontRequireReceiver);
     // Weapons picked up in the battle are not the player's own: they go with the life.
-    GameParamsScript* params = Vexel::GPS.get();
-    for (FastInventar& slot : _inventory) {
-      if (slot.Type != InventarType::weapons || params == nullptr) continue;
-      if (slot.Num >= 0 && slot.Num < params->inventarWeapons.Length() && params->inventarWeapons[slot.Num] == 0)
-        slot = FastInventar::NONE;
-    }
+    // A rented weapon whose time ran out during the battle is still the player's.
+    if (const GameParamsScript* params = Vexel::GPS.get())
+      for (FastInventar& slot : _inventory) {
+        if (slot.Type != InventarType::weapons || slot.Num < 0) continue;
+        const auto& expiry = params->inventarWeaponsExpireTime;
+        if (static_cast<size_t>(slot.Num) < expiry.size() && expiry[static_cast<size_t>(slot.Num)] == 0)
+          slot = FastInventar::NONE;
+      }
     Tell("PlayerDie", nullptr, true, true);
     if (isDriveTransport && transportToDriveScript != nullptr) transportToDriveScript->ExitDrive(onlineId);
     if (mode != nullptr) mode->YouDied();

@@ -271,8 +271,8 @@ void PlayerScript::GiveHealth(int kind, int amount) {
   if (kind == 11) {
     armor = std::min(armor + amount, config.maxArmor);
   } else if (kind == 10) {
+    // The damage count stays: every client keeps the same one, and the next hit sets health from it.
     health = std::min(health + amount, maxHealth());
-    damageTaken = std::max(0, maxHealth() - health);
   }
 }
 

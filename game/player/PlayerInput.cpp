@@ -327,6 +327,8 @@ void PlayerScript::PlayerReact() {
     if (engine::KinematicCharacterMotor* motor = _characterMotor.get()) motor->SetRotation(transform().rotation());
   }
   MovementTargets();
+  // A move-only character, or one behind a menu, neither fires, reloads nor throws.
+  if (const ObjectsHolderScript* oh = Vexel::OH.get(); onlyMove || (oh != nullptr && oh->isMenu())) return;
   if (_activity == PlayerActivity::Disarm && engine::Input::GetKey(engine::KeyCode::E)) {
     if (IWorldPickup* bomb = touchPickupItem()) {
       if (PlayerBattleMoves* battle = PlayerBattleMoves::current) battle->ActivateByPlayer(*bomb, *this);

@@ -745,6 +745,29 @@ TEST_F(Shots, TheReloadKeyFillsTheMagazineFromTheReserveAfterTheReloadTime) {
   EXPECT_EQ(rifle->clips, 29) << "firing works again";
 }
 
+// A move-only character, and one behind a menu, neither reloads nor fires; it still walks.
+TEST_F(Shots, AMoveOnlyCharacterOrOneBehindAMenuNeitherReloadsNorFires) {
+  a->MakeCurrent();
+  auto& app = a->world.Spawn("app").AddComponent<ObjectsHolderScript>();
+  rifle->clips = 10;
+  rifle->bullets = 60;
+  for (bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "behind a menu" : "move only");
+    alice->onlyMove = !menu;
+    app.set_isMenu(menu);
+    engine::Input::System().PressKey(engine::KeyCode::R);
+    a->Frame();
+    engine::Input::System().ReleaseKey(engine::KeyCode::R);
+    VexelInput::Press("Fire1", true, false);
+    for (int i = 0; i < 10; ++i) a->Frame();
+    VexelInput::Press("Fire1", false, false);
+    EXPECT_FALSE(alice->rechargingWeapon());
+    EXPECT_EQ(rifle->clips, 10);
+    alice->onlyMove = false;
+    app.set_isMenu(false);
+  }
+}
+
 // Aiming Alice's rifle with the profile's field of view at 75.
 class Aiming : public Shots {
  protected:

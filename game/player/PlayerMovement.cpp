@@ -325,6 +325,7 @@ float PlayerScript::GetHeadHeight() {
 // lets him off where he is), then a weapon seen from inside runs its late step.
 void PlayerScript::LateUpdate() {
   if (!started_) return;
+  if (_view3face && !dead) ThirdPersonAnimUpdate();
   if (isDriveTransport) {
     if (!transportToDriveObject) transportToDriveScript = nullptr;
     if (PlayerVehicle* vehicle = transportToDriveScript) {

@@ -317,9 +317,11 @@ class PlayerScript : public Pawn,
   int32_t _lastNNChatMsg = 0;
   bool _paused = false;  // input held while a menu is open
   float nextControl = 0;
+  bool onlyMove = false;  // restricts the local player to movement
   bool paused() override { return _paused; }
   bool aimMode() override { return _aimMode; }
   bool controlFire1Down() override { return controlFire1Down_; }
+  bool fireHeld() override { return controlFire1; }
 
   // Input (the owner's step and the copies' receiver).
   void PlayerInput();
@@ -455,6 +457,23 @@ class PlayerScript : public Pawn,
   static engine::Vector3 decodePosXZ(int16_t value);
   // A hit found on this client, by name "ApplyDamage".
   void ApplyDamage(const DamageMessage& m);
+  // A bone of the third-person body that twitches away from a hit and back.
+  class DeflectedBone {
+   public:
+    explicit DeflectedBone(engine::Transform& bone) : _bone(&bone) {}
+    void DeflectBoneByDamage(const engine::Vector3& direction);
+    // Once a frame while the body is shown: strength in degrees, speed per second.
+    void AnimateDeflect(float strength, float speed);
+    engine::Ref<engine::Transform> _bone;
+    float _deflectingStep = 0, _currentAngle = 0;
+    engine::Vector3 _initialAngles, _rotationAxis;  // a zero axis: idle
+    bool _isDeflecting = false;
+  };
+  // The spine and the neck, by humanoid bone id; filled once the body's animator has them.
+  std::map<int, DeflectedBone> _deflectedBones;
+  std::map<int, DeflectedBone>& deflectedBones();
+  // The third-person body's per-frame motion of a living character: the bones' twitches.
+  void ThirdPersonAnimUpdate();
   void _ApplyDamage0(int32_t killerId, int16_t weaponType, int16_t damage, const engine::Value& fromPos,
                      const engine::Value& damagePos, const PhotonMessageInfo& info);
   void _ApplyDamage(int16_t damage, int16_t efromPos, int16_t edmgPos, int16_t h, const PhotonMessageInfo& info);

@@ -37,6 +37,7 @@
 #include "engine/audio/WavDecoder.h"
 #include "engine/core/Time.h"
 #include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/input/Input.h"
@@ -62,7 +63,9 @@
 #include "game/data/WeaponParamsObj.h"
 #include "game/player/PlayerScript.h"
 #include "game/combat/BulletHitDrawer.h"
+#include "game/combat/Mines.h"
 #include "game/combat/WeaponScript.h"
+#include "game/combat/WeaponVariants.h"
 #include "game/data/FastInventar.h"
 #include "game/data/DataTesting.h"
 #include "game/data/GameParamsScript.h"
@@ -108,7 +111,9 @@
 #include "game/ui/battle/BattleUiHooks.h"
 #include "game/ui/battle/EndBattleMenu.h"
 #include "game/ui/battle/EndScreens.h"
+#include "game/ui/battle/HUDTouch.h"
 #include "game/ui/battle/UIHUD.h"
+#include "game/ui/slots/FastInventarPanel.h"
 #include "game/progression/missions/MissionLinks.h"
 #include "game/progression/missions/SocialQuestPlatform.h"
 #include "game/progression/battlepass/BattlePassLinks.h"
@@ -952,10 +957,11 @@ TEST(AssembledClientContent, TheCharacterIsAnimatedDressedAndLeavesARagdoll) {
 
 // A finger on a HUD control inside a match, through the UI camera: down on it,
 // dragged by `way` in three steps, and lifted.
-void FingerInMatch(engine::World& world, engine::SceneObject& control, engine::Vector2 way = {}) {
+void FingerInMatch(engine::World& world, engine::SceneObject& control, engine::Vector2 way = {},
+                   engine::Vector2 local = {}) {
   engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(control.layer());
   ASSERT_NE(camera, nullptr);
-  const engine::Vector3 at = camera->WorldToScreenPoint(control.transform().position());
+  const engine::Vector3 at = camera->WorldToScreenPoint(control.transform().TransformPoint({local.x, local.y, 0}));
   const engine::Vector2 origin(at.x, at.y);
   auto& input = engine::Input::System();
   input.BeginTouch(5, origin);
@@ -969,23 +975,37 @@ void FingerInMatch(engine::World& world, engine::SceneObject& control, engine::V
   world.Frame(0.02f);
 }
 
-// The own character as the keys and the HUD drive it: the space bar's jump
-// reaches the body animator; the sights go up by the zoom button, and a switch
-// by the weapon switch leaves them, takes the aim crosshair down and shows the
-// new weapon's model on the weapon camera's layer; the X key drops it.
-TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimatorTheSightsAndTheWeaponLayer) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vexel-character-" + std::to_string(::getpid()));
+// A fresh client's stepped match with the own character standing still: `play`
+// gets the world, a stepper of n frames and the character after its first second.
+using OwnCharacterPlay = std::function<void(engine::World&, const std::function<void(int)>&, PlayerScript&)>;
+void PlayOwnCharacter(const std::string& name, double minutes, const std::function<void()>& prepare,
+                      const OwnCharacterPlay& play) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vexel-" + name + "-" + std::to_string(::getpid()));
   app::BattleOptions battle;
-  battle.minutes = 0.3;
+  battle.minutes = minutes;
   battle.autopilot = false;
   bool seen = false;
   battle.inGame = [&](engine::World& world) {
-    const auto frames = [&](int n) {
+    const std::function<void(int)> frames = [&](int n) {
       for (int i = 0; i < n; ++i) world.Frame(0.02f);
     };
     PlayerScript* me = Vexel::BCS ? Vexel::BCS->ps.get() : nullptr;
     ASSERT_NE(me, nullptr);
     frames(60);
+    seen = true;
+    play(world, frames, *me);
+  };
+  PlayFreshSteppedMatch(dir, battle, prepare);
+  EXPECT_TRUE(seen);
+}
+
+// The own character as the keys and the HUD drive it: the space bar's jump
+// reaches the body animator; the sights go up by the zoom button, and a switch
+// by the weapon switch leaves them, takes the aim crosshair down and shows the
+// new weapon's model on the weapon camera's layer; the X key drops it.
+TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimatorTheSightsAndTheWeaponLayer) {
+  PlayOwnCharacter("character", 0.3, {}, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& self) {
+    PlayerScript* me = &self;
     engine::Animator* body = me->bodyAnimator();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetInteger("JumpDir"), 0);
@@ -1041,10 +1061,102 @@ TEST(AssembledClientCharacter, TheJumpTheWeaponSwitchAndTheDropKeyReachTheAnimat
       return e.Type == InventarType::weapons && e.Num == dropped;
     })) << "its slot is empty";
     EXPECT_NE(me->currentWeapon_, dropped);
-    seen = true;
+  });
+}
+
+// The own character's weapon and items as the HUD and the keys drive them: the
+// rotary gun held by the fire button spins up before its first round and fires
+// while held; the R key and the HUD's reload button each reload a part-empty
+// magazine; a mine set from the item bar goes off under a bot that walks on it.
+TEST(AssembledClientCharacter, TheRotaryGunTheReloadKeyAndButtonAndAMineFromTheItemBar) {
+  constexpr int kMine = 19;
+  const auto prepare = [] {
+    const InventoryScript& catalogue = *Vexel::IS;
+    int rotary = -1;
+    for (int id = 0; id < static_cast<int>(catalogue.weaponParams.size()); ++id)
+      if (const WeaponParamsObj* p = catalogue.Weapon(id); p != nullptr && p->name == "Buzzsaw") rotary = id;
+    ASSERT_GE(rotary, 0);
+    Vexel::GPS->inventarWeapons.Set(rotary, 1);
+    Vexel::GPS->inventarSpecItems[0] = 1;  // every gun unlocked, whatever the level
+    Vexel::GPS->fastInventar()[0] = {InventarType::weapons, rotary};
+    Vexel::GPS->inventarItems.resize(std::max<size_t>(Vexel::GPS->inventarItems.size(), kMine + 1));
+    Vexel::GPS->inventarItems[kMine] = 3;
+    Vexel::GPS->fastInventar()[3] = {InventarType::items, kMine};
   };
-  PlayFreshSteppedMatch(dir, battle);
-  EXPECT_TRUE(seen);
+  PlayOwnCharacter("rotary", 0.5, prepare, [](engine::World& world, const std::function<void(int)>& frames, PlayerScript& self) {
+    PlayerScript* me = &self;
+    auto* hud = dynamic_cast<UIHUD*>(PlayerHud::current);
+    ASSERT_TRUE(hud != nullptr && hud->fire && hud->touchReload);
+    auto* gun = dynamic_cast<SpinningWeaponScript*>(me->weaponGOScript.get());
+    ASSERT_NE(gun, nullptr) << "the rotary gun in hand";
+    auto& input = engine::Input::System();
+    const auto fireFor = [&](int n) {
+      engine::ui::EventCamera* camera = engine::ui::Tools::FindCameraForLayer(hud->fire->gameObject().layer());
+      const engine::Vector3 at = camera->WorldToScreenPoint(hud->fire->transform().position());
+      input.BeginTouch(6, {at.x, at.y});
+      frames(n);
+      input.EndTouch(6);
+      frames(2);
+    };
+    const int full = gun->clips;
+    fireFor(5);
+    EXPECT_EQ(gun->clips, full) << "no round before full spin";
+    EXPECT_GT(gun->_currentSpinningSpeed, 0) << "it spins while the button is held";
+    frames(30);
+    fireFor(40);
+    EXPECT_LT(gun->clips, full - 1) << "it fires while held";
+    EXPECT_GT(me->ShotsAtLifetime[static_cast<size_t>(gun->weaponId)], 1);
+
+    const auto reloaded = [&] {
+      for (int i = 0; i < 300 && gun->clips < full; ++i) frames(1);
+      return gun->clips == full;
+    };
+    input.PressKey(engine::KeyCode::R);
+    frames(1);
+    input.ReleaseKey(engine::KeyCode::R);
+    frames(1);
+    EXPECT_TRUE(me->rechargingWeapon()) << "the R key";
+    EXPECT_TRUE(reloaded());
+    fireFor(30);
+    ASSERT_LT(gun->clips, full);
+    auto* button = hud->touchReload->GetComponentInChildren<HUDTouch>();
+    ASSERT_NE(button, nullptr);
+    FingerInMatch(world, button->gameObject());
+    EXPECT_TRUE(me->rechargingWeapon()) << "the HUD's reload button";
+    EXPECT_TRUE(reloaded());
+
+    auto* bar = hud->gameObject().GetComponentInChildren<FastItemPanel>();
+    ASSERT_NE(bar, nullptr);
+    SlotItem* cell = nullptr;
+    for (const auto& c : bar->slots)
+      if (c && c->gameObject().activeInHierarchy() && c->invItem().Type == InventarType::items && c->invItem().Num == kMine)
+        cell = c.get();
+    ASSERT_NE(cell, nullptr) << "the mine on the item bar";
+    FingerInMatch(world, cell->gameObject(), {}, {0, 30});
+    frames(5);
+    MinaScript* mine = nullptr;
+    for (MinaScript* m : world.FindObjectsOfType<MinaScript>())
+      if (m->_owner.get() == me) mine = m;
+    ASSERT_NE(mine, nullptr) << "the mine was set";
+    const engine::Ref<MinaScript> placed(mine);
+    const engine::Vector3 at = mine->transform().position();
+    frames(static_cast<int>(mine->activationTime / 0.02f) + 10);
+    PlayerScript* bot = nullptr;
+    for (const PlayerInfo* row : Vexel::BCS->playersInfo)
+      if (row && row->ps && row->ps->bot && !row->ps->dead) bot = row->ps.get();
+    ASSERT_NE(bot, nullptr);
+    const int deaths = bot->facts.deadTimes;
+    // The bot walks where its nav-mesh agent stands: put it on the mine.
+    auto* agent = bot->gameObject().GetComponentInChildren<engine::NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    agent->Warp(at);
+    bot->transform().set_position(at);
+    frames(20);
+    EXPECT_TRUE(!placed || placed->startExp) << "the mine went off";
+    const auto hurt = bot->lifeDamage.find(me->onlineId);
+    EXPECT_TRUE((hurt != bot->lifeDamage.end() && hurt->second > 0) || bot->facts.deadTimes > deaths)
+        << "under the bot";
+  });
 }
 
 // The autopilot plays the local player through the HUD and the input table in
