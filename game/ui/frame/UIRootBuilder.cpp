@@ -215,7 +215,8 @@ Plex2UI& UIRootBuilder::Build(const ShellMaker& makeShell) {
   head.close->onClick.Add(engine::ui::Callback(bar, "CloseAll", [bar] { bar->CloseAll(); }));
   head.quit->GetComponent<engine::ui::Button>()->onClick.Add(
       engine::ui::Callback(bar, "onQuit", [bar] { bar->onQuit(); }));
-  MakeButton(header, "bank", -250, 190).onClick.Add(engine::ui::Callback(bar, "onBank", [bar] { bar->onBank(); }));
+  // The home screen's money display opens the bank (in the tabs the currency bar stands there instead).
+  MakeButton(*head.Money, "bank", -250, 250).onClick.Add(engine::ui::Callback(bar, "onBank", [bar] { bar->onBank(); }));
   head.fullscreenToggle->onChange.Add(engine::ui::Callback(bar, "onFullscreen", [bar] { bar->onFullscreen(); }));
   Plex2Menu& menu = makeShell ? makeShell(shell) : shell.AddComponent<Plex2Menu>();
   menu.head = &head;
