@@ -393,6 +393,7 @@ void BuildHud(Maker& m, UIHUD& hud, SceneObject& o, SceneObject& root) {
   hud.crosshair->_hitMarkerTr = &hud.hitMarkerGO->transform();
   SceneObject& streak = m.Child(o, "killStreakBtn", false, 420, 120);
   hud.killStreakBtn = &streak;
+  m.Texture(streak, "icon", 80, 80);  // the kill-streak weapon's picture
   hud.killStreakFillSprite = &m.Filled(streak, "fill", "fire", 0, 0, 96, 96);
   hud.killStreakReady = &m.Sprite(streak, "ready", "fire", 0, 0, 96, 96, false).gameObject();
   hud.hudOff = &touch;

@@ -419,7 +419,10 @@ void UIHUD::ShowKillStreak() {
   const bool holds = slot.Type == InventarType::weapons && slot.Num >= 0;
   Show(killStreakBtn.get(), holds && Mode() && Mode()->canUseKillstreak());
   ResetKillStreakState();
-  if (holds && Vexel::RM && !_killstreakTexture) _killstreakTexture = Vexel::RM->inventarWeaponsTex[slot.Num];
+  if (!holds) return;
+  if (!_killstreakTexture && killStreakBtn)
+    _killstreakTexture = killStreakBtn->GetComponentInChildren<engine::ui::TextureWidget>(true);
+  if (_killstreakTexture && Vexel::RM) _killstreakTexture->set_mainTexture(Vexel::RM->inventarWeaponsTex[slot.Num]);
 }
 
 void UIHUD::ResetKillStreakState() {

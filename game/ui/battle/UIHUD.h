@@ -260,7 +260,7 @@ class UIHUD : public engine::Behaviour, public BattleHud, public PlayerHud {
   bool _isVisible = true;
   bool _started = false;
   engine::Ref<PlayerScript> _ps;
-  std::shared_ptr<engine::Texture> _killstreakTexture;
+  engine::Ref<engine::ui::TextureWidget> _killstreakTexture;  // the button's picture, found on first use
   // When the minimap follows the last viewer (-1: not due), and that viewer.
   float _minimapTaskAt = -1;
   engine::Ref<CharacterViewer> _minimapViewer;

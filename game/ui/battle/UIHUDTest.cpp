@@ -11,6 +11,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Label.h"
 #include "game/app/Localize.h"
 #include "game/app/TouchController.h"
@@ -18,6 +19,7 @@
 #include "game/app/TouchZone.h"
 #include "game/app/VexelInput.h"
 #include "game/battle/BattleViewer.h"
+#include "game/app/ResourceManager.h"
 #include "game/battle/GameTypeControllerBase.h"
 #include "game/ui/battle/HUDBanner.h"
 #include "game/ui/battle/HUDBar.h"
@@ -309,9 +311,16 @@ struct StreakMode : GameTypeControllerBase {};
 TEST_F(Hud, TheOwnCharacterSpawnsWithItsKillStreakButton) {
   bcs->gameTypeController_ = &bcs->gameObject().AddComponent<StreakMode>();
   hud->killStreakBtn->SetActive(false);
+  auto picture = std::make_shared<engine::Texture>("streak", 4, 4);
+  Vexel::RM->inventarWeaponsTex.Preset(18, picture);
   PlayerScript& me = Own();
   ASSERT_EQ(me.fastInventar()[5].Type, InventarType::weapons) << "the kill-streak slot";
+  ASSERT_EQ(me.fastInventar()[5].Num, 18);
   EXPECT_TRUE(Active(hud->killStreakBtn.get()));
+  auto* icon = hud->killStreakBtn->GetComponentInChildren<engine::ui::TextureWidget>(true);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->mainTexture(), picture) << "the kill-streak weapon's picture";
+  Vexel::RM->inventarWeaponsTex.Clear();
   bcs->gameTypeController_ = nullptr;
 }
 
