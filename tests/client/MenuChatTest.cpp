@@ -36,7 +36,7 @@
 #include "game/ui/frame/Plex2UI.h"
 #include "sdk/chat/ChatClient.h"
 #include "servers/backend/BackendTesting.h"
-#include "tests/client/AssembledDevice.h"
+#include "tests/client/AssembledDeviceTesting.h"
 
 namespace vexel {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/assets/PackCache.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
-#include "tests/client/AssembledDevice.h"
+#include "tests/client/AssembledDeviceTesting.h"
 #include "tests/client/GameTypes.h"
 
 namespace vexel {
