@@ -224,6 +224,8 @@ TEST_F(SFSChatLoopback, JoinsAreThrottledAndHeldMessagesGoInOrderPerChannel) {
   EXPECT_EQ(a->chat->heldSends(), 0u);
   ASSERT_TRUE(Pump([&] { return b->heard.lines.size() == 2; }));
   EXPECT_EQ(Texts(b->heard.lines), (std::vector<std::string>{"s1", "s2"}));
+  // The clan line's echo to A comes on its own time.
+  ASSERT_TRUE(Pump([&] { return !a->heard.lines.empty(); }));
   EXPECT_EQ(a->heard.lines.front().message[1], "clan");
   size_t joins = 0;
   for (const auto& e : log.entries()) joins += e.message == "Join channel sqQWERTYU";
